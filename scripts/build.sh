@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Configures and builds the two trees: build/release and build/asan (sanitizers).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+
+configure() { # dir, extra cmake args...
+  local dir=$1; shift
+  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@"
+}
+
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/release -j "$jobs"
+ln -sfn ../build/release/bin/Release bin/Release 2>/dev/null || { mkdir -p bin; ln -sfn ../build/release/bin/Release bin/Release; }
+
+if [ "${ZAV_SKIP_ASAN:-0}" != 1 ]; then
+  configure build/asan -DCMAKE_BUILD_TYPE=Debug -DZAV_SANITIZE=ON -DZAV_BUILD_BENCH=OFF
+  cmake --build build/asan -j "$jobs"
+fi

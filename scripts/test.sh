@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs every test in both build trees (plain and sanitizers).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+status=0
+for tree in build/release build/asan; do
+  [ -d "$tree" ] || continue
+  echo "== tests in $tree"
+  ctest --test-dir "$tree" -j "$jobs" --output-on-failure --timeout 600 || status=1
+done
+exit $status

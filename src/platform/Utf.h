@@ -1,0 +1,20 @@
+#pragma once
+// Conversions between UTF-8, UTF-16 and cp1252. Invalid input never fails:
+// broken sequences become U+FFFD.
+#include <string>
+#include <string_view>
+
+namespace zav {
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
+// Windows-1252 to UTF-16; the five undefined bytes map to their C1 code points.
+std::u16string Cp1252ToUtf16(std::string_view bytes);
+// UTF-16 to Windows-1252; characters without a code become '?'.
+std::string Utf16ToCp1252(std::u16string_view text);
+// Reads text bytes of a file: UTF-8 (BOM skipped) when valid, else cp1252.
+std::u16string DecodeTextFile(std::string_view bytes);
+
+} // namespace zav

@@ -1,0 +1,60 @@
+#pragma once
+// Arena allocator: hands out pieces of a few large heap blocks and frees them
+// all at once. Holds XML trees and everything of one RPC call.
+// Not thread-safe: a pool belongs to one thread at a time.
+#include <cstddef>
+#include <cstdint>
+
+class CMemPool {
+ public:
+  struct Block {
+    Block* next;
+    std::uint32_t size; // data bytes
+    std::uint32_t used; // data bytes handed out
+    unsigned char* Data() { return reinterpret_cast<unsigned char*>(this + 1); }
+  };
+
+  CMemPool() = default;
+  ~CMemPool() { FreeAll(); }
+  CMemPool(const CMemPool&) = delete;
+  CMemPool& operator=(const CMemPool&) = delete;
+
+  int Create(std::uint32_t size) { return CreateEx(size, size, 1, 4); }
+  int CreateEx(std::uint32_t size, std::uint32_t growSize, int growable, std::uint32_t alignment);
+
+  void* Alloc(std::size_t n, std::uint32_t alignment = 0);
+  void* AllocZero(std::size_t n, std::uint32_t alignment = 0);
+  void* MemDup(const void* src, std::size_t n);
+  char* AllocStr(std::size_t n);
+  char* StrDup(const char* src, std::size_t n = 0);
+  char* StrCat(const char* a, const char* b);
+  char16_t* AllocWStr(std::size_t n);
+  char16_t* WcsDup(const char16_t* src, std::size_t n = 0);
+
+  int FreeAll();
+  int Reset();
+  void Compact();
+
+  std::uint32_t Total() const { return m_total; }
+  std::uint32_t GrowSize() const { return m_growSize; }
+  std::uint32_t Alignment() const { return m_alignment; }
+  const Block* ActiveList() const { return m_active; }
+  const Block* RetiredList() const { return m_retired; }
+  const Block* FirstBlock() const { return m_first; }
+
+  static constexpr std::uint32_t kHeaderSize = sizeof(Block);
+  static char EmptyString[1];
+
+ private:
+  Block* NewBlock(std::size_t dataBytes);
+  static void* TakeFrom(Block* block, std::size_t n, std::uint32_t alignment);
+  void RebuildActiveList();
+
+  std::uint32_t m_total = 0;
+  std::uint32_t m_growSize = 0;
+  int m_growable = 0;
+  std::uint32_t m_alignment = 4;
+  Block* m_active = nullptr;
+  Block* m_retired = nullptr;
+  Block* m_first = nullptr;
+};

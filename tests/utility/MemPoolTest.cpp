@@ -1,0 +1,80 @@
+#include "utility/MemPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+TEST(MemPool, LargeRequestNeedsGrowableFlag) {
+  CMemPool fixed;
+  ASSERT_EQ(fixed.CreateEx(1000, 1000, 0, 4), 1);
+  EXPECT_EQ(fixed.Alloc(2000, 0), nullptr);
+
+  CMemPool growable;
+  ASSERT_EQ(growable.CreateEx(1000, 1000, 1, 4), 1);
+  void* p = growable.Alloc(2000, 0);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(growable.RetiredList(), nullptr);
+  EXPECT_EQ(growable.RetiredList()->size, 2003u);
+  EXPECT_EQ(growable.ActiveList(), growable.FirstBlock());
+}
+
+TEST(MemPool, AlignmentAfterOddAllocation) {
+  CMemPool pool;
+  ASSERT_EQ(pool.Create(1000), 1);
+  auto* a = static_cast<char*>(pool.Alloc(1, 1));
+  auto* b = static_cast<char*>(pool.Alloc(4, 4));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % 4, 0u);
+  EXPECT_EQ(b - a, 4);
+}
+
+TEST(MemPool, NearlyFullBlocksAreRetired) {
+  CMemPool pool;
+  ASSERT_EQ(pool.CreateEx(1000, 1000, 1, 1), 1);
+  ASSERT_NE(pool.Alloc(990, 1), nullptr); // 10 bytes left in the first block
+  ASSERT_NE(pool.Alloc(100, 1), nullptr); // forces a new block
+  EXPECT_EQ(pool.RetiredList(), pool.FirstBlock());
+  EXPECT_EQ(pool.ActiveList()->next, nullptr);
+}
+
+TEST(MemPool, StringsAndReset) {
+  CMemPool pool;
+  ASSERT_EQ(pool.Create(100), 1);
+  const auto usedBefore = pool.FirstBlock()->used;
+  EXPECT_EQ(pool.StrDup(""), CMemPool::EmptyString);
+  EXPECT_EQ(pool.FirstBlock()->used, usedBefore);
+  char16_t* w = pool.WcsDup(u"");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(pool.FirstBlock()->used - usedBefore, 2u);
+  EXPECT_STREQ(pool.StrCat("ab", "cd"), "abcd");
+  EXPECT_EQ(pool.StrCat(nullptr, nullptr), nullptr);
+  EXPECT_EQ(pool.StrCat("", ""), CMemPool::EmptyString);
+  for (int i = 0; i < 1000; ++i) ASSERT_NE(pool.Alloc(37), nullptr);
+  const auto firstSize = pool.FirstBlock()->size;
+  EXPECT_EQ(pool.Reset(), 1);
+  EXPECT_EQ(pool.Total(), firstSize + CMemPool::kHeaderSize);
+  EXPECT_EQ(pool.Alloc(static_cast<std::size_t>(-1)), nullptr); // impossible size: null, never short
+  CMemPool never;
+  EXPECT_EQ(never.Alloc(8), nullptr);
+}
+
+TEST(MemPool, RandomAllocationsAreAlignedAndDisjoint) {
+  std::mt19937 rng(1234);
+  CMemPool pool;
+  ASSERT_EQ(pool.CreateEx(4096, 4096, 1, 4), 1);
+  struct Piece { unsigned char* p; std::size_t n; unsigned char fill; };
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 5000; ++i) {
+    const std::size_t n = 1 + rng() % (i % 50 == 0 ? 10000 : 200);
+    const std::uint32_t align = 1u << (rng() % 5);
+    auto* p = static_cast<unsigned char*>(pool.Alloc(n, align));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % align, 0u);
+    const auto fill = static_cast<unsigned char>(i);
+    std::memset(p, fill, n);
+    pieces.push_back({p, n, fill});
+  }
+  for (const auto& piece : pieces)
+    for (std::size_t k = 0; k < piece.n; ++k) ASSERT_EQ(piece.p[k], piece.fill);
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "middleware/rpc/RpcByteOrder.h"
 #include "middleware/rpc/RpcMessage.h"
 #include "middleware/rpc/RpcStream.h"
 #include "utility/MemPool.h"

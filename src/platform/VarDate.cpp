@@ -245,8 +245,8 @@ HRESULT VarDateFromStr(LPCWSTR text, LCID locale, ULONG flags, DATE* result) {
   if (flags & VAR_TIMEVALUEONLY) date = CalendarDate{};
   if (flags & VAR_DATEVALUEONLY) time = TimeOfDay{};
 
-  const double days = static_cast<double>(DaysFromCivil(date.year, static_cast<int>(date.month), static_cast<int>(date.day)) -
-                                          zav::civil::kDays1899To1970);
+  const double days = static_cast<double>(DaysFromCivil(date.year, static_cast<int>(date.month), static_cast<int>(date.day))
+                                          + zav::civil::kDays1899To1970);
   const double fraction = static_cast<double>(time.hour * 3600 + time.minute * 60 + time.second) / 86400.0;
   *result = days >= 0 ? days + fraction : days - fraction;
   return S_OK;

@@ -73,7 +73,7 @@ INT SystemTimeToVariantTime(const SYSTEMTIME* systemTime, DATE* variantTime) {
   SYSTEMTIME st = *systemTime;
   st.wMilliseconds = 0;
   if (!FieldsInRange(st, 100, 9999)) return 0;
-  const double days = static_cast<double>(DaysFromCivil(st.wYear, st.wMonth, st.wDay) - kDays1899To1970);
+  const double days = static_cast<double>(DaysFromCivil(st.wYear, st.wMonth, st.wDay) + kDays1899To1970);
   const double time = (st.wHour * 3600 + st.wMinute * 60 + st.wSecond) / 86400.0;
   // Before 1899-12-30 the fraction still counts forward from midnight.
   *variantTime = days >= 0 ? days + time : days - time;

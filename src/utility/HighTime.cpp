@@ -24,6 +24,11 @@ LARGE_INTEGER Ticks(LONGLONG value) {
   return li;
 }
 
+// Tick arithmetic wraps at the ends of the range instead of being undefined.
+LONGLONG WrappingAdd(LONGLONG a, LONGLONG b) {
+  return static_cast<LONGLONG>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));
+}
+
 } // namespace
 
 namespace zav::detail {
@@ -181,7 +186,8 @@ COleDateTime CHighTime::GetCOleDateTime(bool roundToSecond) const {
   CHighTime t(*this);
   if (roundToSecond) {
     const LONGLONG fraction = t.m_liTime.QuadPart - FloorDiv(t.m_liTime.QuadPart, kTicksPerSecond) * kTicksPerSecond;
-    t.m_liTime.QuadPart += fraction >= kTicksPerSecond / 2 ? kTicksPerSecond - fraction : -fraction;
+    t.m_liTime.QuadPart = WrappingAdd(t.m_liTime.QuadPart,
+                                      fraction >= kTicksPerSecond / 2 ? kTicksPerSecond - fraction : -fraction);
   }
   const _HighTimeFormat f = t.Split();
   return COleDateTime(f.nYear, f.nMonth, f.nDay, f.nHour, f.nMinute, f.nSecond);
@@ -372,10 +378,6 @@ bool CombineStatus(int a, int b, Result& result) {
   return true;
 }
 
-LONGLONG WrappingAdd(LONGLONG a, LONGLONG b) {
-  return static_cast<LONGLONG>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));
-}
-
 } // namespace
 
 CHighTime CHighTime::operator+(const CHighTimeSpan& span) const {
@@ -564,7 +566,7 @@ long NumberOfDaysPerMonth(long month, long year) {
 }
 
 long Modulo(long a, long b) {
-  if (b == -1) return 0; // the one quotient that would overflow
+  if (b == 0 || b == -1) return 0; // no remainder by zero; -1 would overflow for the smallest a
   const long r = a % b;
   return r < 0 ? r + b : r;
 }

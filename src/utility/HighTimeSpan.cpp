@@ -10,6 +10,7 @@ constexpr LONGLONG kTicksPerSecond = 10'000'000;
 constexpr LONGLONG kTicksPerMinute = 600'000'000;
 constexpr LONGLONG kTicksPerHour = 36'000'000'000;
 constexpr LONGLONG kTicksPerDay = 864'000'000'000;
+constexpr double kMaxSpanDays = 10'675'199.0;
 
 LARGE_INTEGER Ticks(LONGLONG value) {
   LARGE_INTEGER li;
@@ -54,7 +55,7 @@ CHighTimeSpan& CHighTimeSpan::operator=(LONGLONG ticks) { return *this = Ticks(t
 CHighTimeSpan& CHighTimeSpan::operator=(const COleDateTimeSpan& span) {
   const double halfSecond = 1.0 / 172'800.0;
   const double v = span.m_span;
-  if (!std::isfinite(v) || std::fabs(v) > 1e8) { // far beyond any span of 64-bit ticks
+  if (!std::isfinite(v) || std::fabs(v) > kMaxSpanDays) { // no 64-bit tick count holds it
     m_status = invalid;
     return *this;
   }

@@ -28,9 +28,9 @@ void RemoveNeedlessBrackets(CString& expr, std::vector<long>& positions) {
   int open = -1;
   bool clean = true;
   for (;;) {
-    const int found = expr.Mid(index).FindOneOf(u"() ");
-    if (found < 0) break;
-    const int p = index + found;
+    const size_t found = expr.str().find_first_of(u"() ", static_cast<size_t>(index));
+    if (found == std::u16string::npos) break;
+    const int p = static_cast<int>(found);
     const char16_t c = expr[p];
     if (c == u' ') {
       if (open >= 0) clean = false;

@@ -129,4 +129,15 @@ TEST_F(TzifFooter, TimeZoneComesFromTzOrTheNamedZoneFile) {
   EXPECT_EQ(tzi.DaylightDate.wMonth, 0);
 }
 
+TEST(SystemZone, NamedZoneFromTheZoneDirectory) {
+  if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no time-zone data installed";
+  setenv("TZ", "Europe/Berlin", 1);
+  TIME_ZONE_INFORMATION tzi{};
+  GetTimeZoneInformation(&tzi);
+  EXPECT_EQ(tzi.Bias, -60);
+  EXPECT_EQ(tzi.DaylightBias, -60);
+  EXPECT_EQ(tzi.DaylightDate.wMonth, 3);
+  EXPECT_EQ(tzi.StandardDate.wMonth, 10);
+}
+
 } // namespace

@@ -291,7 +291,7 @@ int CXmlParser::DecodeEntities(char16_t* text) {
 }
 
 int CXmlParser::AppendAttribute(SXmlAttr*& list, const char16_t* name, const char16_t* value) {
-  auto* attr = static_cast<SXmlAttr*>(m_pPool->Alloc(sizeof(SXmlAttr), 4));
+  auto* attr = static_cast<SXmlAttr*>(m_pPool->Alloc(sizeof(SXmlAttr), alignof(SXmlAttr)));
   if (attr == nullptr) return SetPoolExhausted();
   *attr = SXmlAttr{nullptr, name, value};
   SXmlAttr** tail = &list;
@@ -301,7 +301,7 @@ int CXmlParser::AppendAttribute(SXmlAttr*& list, const char16_t* name, const cha
 }
 
 SXmlNode* CXmlParser::NewNodeFromToken() {
-  auto* node = static_cast<SXmlNode*>(m_pPool->Alloc(sizeof(SXmlNode), 4));
+  auto* node = static_cast<SXmlNode*>(m_pPool->Alloc(sizeof(SXmlNode), alignof(SXmlNode)));
   if (node == nullptr) return nullptr;
   const bool element = m_nTokenKind == kEmptyElement || m_nTokenKind == kStartTag;
   *node = SXmlNode{nullptr, element ? 1 : 0, m_nLine, m_pszToken, m_pTokenAttrs, nullptr};

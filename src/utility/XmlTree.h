@@ -10,7 +10,7 @@ struct SXmlAttr {
 };
 
 struct SXmlNode {
-  SXmlNode* next;        // next sibling in document order
+  SXmlNode* next;        // next sibling in document order (pool, natural alignment)
   int isElement;         // 1 element, 0 text
   int line;              // line counter when the node was made
   const char16_t* text;  // element name, or the text of a text node

@@ -15,7 +15,7 @@ constexpr std::uint32_t kPoolBlockBytes = 1000000;
 std::u16string_view View(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
 bool StartsWith(const char16_t* text, std::u16string_view prefix) {
-  return View(text).substr(0, prefix.size()) == prefix && View(text).size() >= prefix.size();
+  return View(text).substr(0, prefix.size()) == prefix;
 }
 
 // Returns true when a first-only search is complete and everything stops.

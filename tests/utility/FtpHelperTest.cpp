@@ -88,6 +88,15 @@ TEST(FtpDownloadFailures, RefusedPortFailsWithAMessage) {
   EXPECT_FALSE(result.error.IsEmpty());
 }
 
+TEST(FtpDownloadFailures, ASilentServerRunsIntoTheReceiveTimeOut) {
+  LoopbackFtpServer silent({}, true);
+  CFtpHelper helper;
+  helper.SetOptionValues(1, 2000, 1000, 1000);
+  const Result result = Load("ftp://127.0.0.1:" + std::to_string(silent.Port()) + "/f", helper);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error, u"untouched");
+}
+
 TEST(FtpDownloadFailures, OtherSchemesAndBrokenUrlsAreRefused) {
   for (const char* url : {"file:///etc/passwd", "http://127.0.0.1/x", "FILE:///etc/hostname"}) {
     const Result result = Load(url);

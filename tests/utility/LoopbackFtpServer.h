@@ -16,7 +16,9 @@
 
 class LoopbackFtpServer {
  public:
-  explicit LoopbackFtpServer(std::map<std::string, std::string> files) : m_files(std::move(files)) {
+  // A silent server accepts connections but never answers.
+  explicit LoopbackFtpServer(std::map<std::string, std::string> files, bool silent = false)
+      : m_files(std::move(files)), m_silent(silent) {
     m_listener = Listen(&m_port);
     m_thread = std::thread([this] { Run(); });
   }
@@ -106,6 +108,12 @@ class LoopbackFtpServer {
   }
 
   void Serve(int control) {
+    if (m_silent) {
+      std::string ignored;
+      while (ReadLine(control, ignored)) {
+      }
+      return;
+    }
     Send(control, "220 loopback ready\r\n");
     std::string cwd = "/";
     int passive = -1;
@@ -168,6 +176,7 @@ class LoopbackFtpServer {
   }
 
   std::map<std::string, std::string> m_files;
+  bool m_silent = false;
   int m_listener = -1;
   unsigned short m_port = 0;
   std::atomic<bool> m_stop{false};

@@ -11,8 +11,8 @@
 namespace zav::magick {
 
 // Bounds of a decoded picture; larger ones are refused.
-constexpr unsigned kMaxWidth = 16384;
-constexpr unsigned kMaxHeight = 16384;
+constexpr unsigned kMaxWidth = 16000;
+constexpr unsigned kMaxHeight = 16000;
 constexpr unsigned long long kMaxArea = 32ull * 1024 * 1024; // pixels
 constexpr unsigned long long kMaxMemory = 256ull * 1024 * 1024;
 constexpr unsigned kMaxSeconds = 20; // per decode or rotation

@@ -271,6 +271,13 @@ TEST_F(DIBitmapTest, ForeignFormatsNamesAndHugeClaimsAreRefused) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
   EXPECT_FALSE(bitmap.IsValid());
 
+  // The width bound itself: one pixel row at the limit loads, one pixel more does not.
+  const Pixels widest(1, std::vector<COLORREF>(zav::magick::kMaxWidth, B));
+  const std::string atLimit = MakePng(widest);
+  EXPECT_TRUE(bitmap.LoadFromMem(atLimit.data(), static_cast<UINT>(atLimit.size())));
+  const std::string overLimit = MakePng(Pixels(1, std::vector<COLORREF>(zav::magick::kMaxWidth + 1, B)));
+  EXPECT_FALSE(bitmap.LoadFromMem(overLimit.data(), static_cast<UINT>(overLimit.size())));
+
   const std::string truncated = MakePng({{A, B}, {C, D}}).substr(0, 40);
   EXPECT_FALSE(bitmap.LoadFromMem(truncated.data(), static_cast<UINT>(truncated.size())));
   EXPECT_FALSE(bitmap.LoadFromMem(nullptr, 10));

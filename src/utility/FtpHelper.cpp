@@ -1,0 +1,147 @@
+#include "utility/FtpHelper.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "utility/FtpUrl.h"
+
+namespace {
+
+// The size the server announces only sizes the first reservation; beyond this
+// the buffer grows with the data that really arrives.
+constexpr curl_off_t kMaxReservation = 16 * 1024 * 1024;
+constexpr int kMaxErrorChars = 1024;
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+
+struct Download {
+  CURL* easy = nullptr;
+  std::vector<BYTE> bytes;
+  bool reserved = false;
+};
+
+size_t OnData(char* data, size_t size, size_t count, void* context) {
+  auto* download = static_cast<Download*>(context);
+  const size_t length = size * count;
+  if (!download->reserved) {
+    download->reserved = true;
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(download->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0)
+      download->bytes.reserve(static_cast<size_t>(std::min(announced, kMaxReservation)));
+  }
+  try {
+    download->bytes.insert(download->bytes.end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    return 0; // ends the transfer with a write error
+  }
+  return length;
+}
+
+long SecondsRoundedUp(DWORD milliseconds) { return static_cast<long>((milliseconds + 999ull) / 1000); }
+
+// A missing directory, a missing file or one that cannot be opened is not a
+// failure of the download: the caller just gets no data.
+bool IsMissingFile(CURLcode code) {
+  return code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_REMOTE_ACCESS_DENIED ||
+         code == CURLE_FTP_COULDNT_RETR_FILE;
+}
+
+} // namespace
+
+void CFtpHelper::SetOptionValues(DWORD connectRetries, DWORD connectTimeout, DWORD receiveTimeout,
+                                 DWORD sendTimeout) {
+  m_dwConnectRetries = connectRetries;
+  m_dwConnectTimeout = connectTimeout;
+  m_dwReceiveTimeout = receiveTimeout;
+  m_dwSendTimeout = sendTimeout;
+}
+
+bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT& size, bool& /*unused*/,
+                                CString& error) {
+  data.reset();
+  size = 0;
+  InitCurlOnce();
+
+  FtpUrlParts parts;
+  switch (SplitFtpUrl(url, parts)) {
+    case FtpUrlStatus::kOk:
+      break;
+    case FtpUrlStatus::kMalformed:
+      return false;
+    case FtpUrlStatus::kUnsupportedScheme:
+      error = u"Only ftp and ftps addresses can be downloaded.";
+      return false;
+  }
+
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) throw std::bad_alloc();
+  Download download;
+  download.easy = easy.get();
+  char curlError[CURL_ERROR_SIZE] = {};
+  const std::string url8 = url.ToUtf8();
+  CURL* handle = easy.get();
+  curl_easy_setopt(handle, CURLOPT_URL, url8.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps");
+  curl_easy_setopt(handle, CURLOPT_FTP_USE_EPSV, 0L); // plain passive mode
+  curl_easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L); // binary
+  curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1"); // loopback never goes through a proxy
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, curlError);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnData);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
+  if (m_dwConnectTimeout != kKeepDefault)
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_dwConnectTimeout));
+  if (m_dwReceiveTimeout != kKeepDefault)
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, SecondsRoundedUp(m_dwReceiveTimeout)));
+  // A data channel that stalls in either direction for the shorter of the two
+  // time-outs ends the transfer.
+  const DWORD stallMs = std::min(m_dwReceiveTimeout, m_dwSendTimeout);
+  if (stallMs != kKeepDefault) {
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, SecondsRoundedUp(stallMs)));
+  }
+
+  const DWORD attempts = m_dwConnectRetries == kKeepDefault ? 1 : std::max<DWORD>(1, m_dwConnectRetries);
+  CURLcode code = CURLE_OK;
+  for (DWORD attempt = 0; attempt < attempts; ++attempt) {
+    download.bytes.clear();
+    download.reserved = false;
+    curlError[0] = '\0';
+    code = curl_easy_perform(handle);
+    if (code != CURLE_COULDNT_CONNECT) break;
+  }
+
+  if (code == CURLE_OK && download.bytes.size() > UINT32_MAX) {
+    error = u"The file is too large.";
+    return false;
+  }
+  if (code == CURLE_OK) {
+    size = static_cast<UINT>(download.bytes.size());
+    data = std::make_unique_for_overwrite<BYTE[]>(size);
+    if (size > 0) std::memcpy(data.get(), download.bytes.data(), size);
+    return true;
+  }
+  if (IsMissingFile(code)) return true;
+  if (code == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
+
+  std::string message = curl_easy_strerror(code);
+  if (curlError[0] != '\0') message += std::string(": ") + curlError;
+  CString text = CString::FromUtf8(message);
+  error = text.Left(kMaxErrorChars);
+  return false;
+}

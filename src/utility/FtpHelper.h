@@ -1,0 +1,34 @@
+#pragma once
+// Fetches one file named by an ftp or ftps URL into memory: passive mode,
+// binary transfer, one session per call.
+#include <memory>
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class ZAV_EXPORT CFtpHelper {
+ public:
+  // An option holding this value leaves the transfer library's default.
+  static constexpr DWORD kKeepDefault = 0xFFFFFFFF;
+
+  CFtpHelper() = default;
+  ~CFtpHelper() = default;
+  CFtpHelper(const CFtpHelper&) = default;
+  CFtpHelper& operator=(const CFtpHelper&) = default;
+
+  // Connect attempts, then connect, receive and send time-outs in milliseconds.
+  void SetOptionValues(DWORD connectRetries, DWORD connectTimeout, DWORD receiveTimeout, DWORD sendTimeout);
+
+  // true with the file's bytes in `data` (an empty file gives a buffer of 0
+  // bytes); true with null data when the directory or file is missing or
+  // cannot be opened; false when the URL is not a usable ftp/ftps URL or the
+  // connection, login or transfer fails (then `error` holds the reason).
+  // The fourth argument is neither read nor written.
+  bool LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT& size, bool& unused, CString& error);
+
+ private:
+  DWORD m_dwConnectRetries = kKeepDefault;
+  DWORD m_dwConnectTimeout = kKeepDefault;
+  DWORD m_dwReceiveTimeout = kKeepDefault;
+  DWORD m_dwSendTimeout = kKeepDefault;
+};

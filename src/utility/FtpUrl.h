@@ -1,0 +1,24 @@
+#pragma once
+// Splits an ftp or ftps URL into its decoded parts, within the lengths the
+// downloader accepts.
+#include <string>
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+struct FtpUrlParts {
+  std::string scheme;
+  std::string user;
+  std::string password;
+  std::string host;
+  unsigned port = 0;
+  std::string path;
+};
+
+enum class FtpUrlStatus {
+  kOk,
+  kMalformed,         // cannot be split or decoded, a part too long, or control characters
+  kUnsupportedScheme, // anything but ftp and ftps
+};
+
+ZAV_EXPORT FtpUrlStatus SplitFtpUrl(const CString& url, FtpUrlParts& parts);

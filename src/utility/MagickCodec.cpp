@@ -1,0 +1,146 @@
+#include "utility/MagickCodec.h"
+
+#include <magick/MagickCore.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "utility/DIBitmapTypes.h"
+
+namespace zav::magick {
+namespace {
+
+void InitMagickOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    MagickCoreGenesis(nullptr, MagickFalse);
+    SetMagickResourceLimit(WidthResource, kMaxWidth);
+    SetMagickResourceLimit(HeightResource, kMaxHeight);
+    SetMagickResourceLimit(AreaResource, kMaxArea);
+    SetMagickResourceLimit(MemoryResource, kMaxMemory);
+    SetMagickResourceLimit(MapResource, kMaxMemory);
+    SetMagickResourceLimit(DiskResource, 0); // never spill a picture to disk
+    SetMagickResourceLimit(ListLengthResource, 16);
+    SetMagickResourceLimit(ThreadResource, 1);
+    // ImageMagick 6 counts its time limit from the first pixel cache of the
+    // whole process and ends the process when it runs out, so the time bound
+    // is kept per call by the progress monitor below instead.
+  });
+}
+
+struct ImageInfoDeleter {
+  void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
+};
+struct ImageDeleter {
+  void operator()(Image* image) const { DestroyImageList(image); }
+};
+struct ExceptionDeleter {
+  void operator()(ExceptionInfo* exception) const { DestroyExceptionInfo(exception); }
+};
+using ImageInfoPtr = std::unique_ptr<ImageInfo, ImageInfoDeleter>;
+using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
+using ExceptionPtr = std::unique_ptr<ExceptionInfo, ExceptionDeleter>;
+
+using Clock = std::chrono::steady_clock;
+
+// Returning false makes ImageMagick abandon the decode or rotation.
+MagickBooleanType WithinDeadline(const char*, const MagickOffsetType, const MagickSizeType, void* context) {
+  const auto* deadline = static_cast<const Clock::time_point*>(context);
+  return Clock::now() < *deadline ? MagickTrue : MagickFalse;
+}
+
+// An image info that reads exactly one frame with the named decoder.
+ImageInfoPtr ForcedDecoder(const char* magick, Clock::time_point* deadline) {
+  ImageInfoPtr info(AcquireImageInfo());
+  if (!info) return info;
+  info->filename[0] = '\0';
+  std::strncpy(info->magick, magick, sizeof info->magick - 1);
+  info->affirm = MagickTrue;
+  info->scene = 0;
+  info->number_scenes = 1;
+  SetImageInfoProgressMonitor(info.get(), &WithinDeadline, deadline);
+  return info;
+}
+
+ImagePtr Decode(const BYTE* data, std::size_t size, const char* magick, Clock::time_point* deadline) {
+  ImageInfoPtr info = ForcedDecoder(magick, deadline);
+  ExceptionPtr exception(AcquireExceptionInfo());
+  if (!info || !exception) return nullptr;
+  ImagePtr image(BlobToImage(info.get(), data, size, exception.get()));
+  if (image && exception->severity >= ErrorException) image.reset();
+  return image;
+}
+
+bool ExportDib(Image* image, std::vector<BYTE>& dib) {
+  const std::size_t width = image->columns;
+  const std::size_t height = image->rows;
+  if (width == 0 || height == 0 || width > kMaxWidth || height > kMaxHeight) return false;
+  if (image->colorspace != sRGBColorspace && image->colorspace != RGBColorspace &&
+      image->colorspace != GRAYColorspace && image->colorspace != Rec709LumaColorspace)
+    TransformImageColorspace(image, sRGBColorspace);
+  const std::size_t stride = (width * 3 + 3) & ~std::size_t{3};
+  const std::size_t imageSize = stride * height;
+  std::vector<BYTE> pixels(width * 3 * height);
+  ExceptionPtr exception(AcquireExceptionInfo());
+  if (!exception) return false;
+  if (!ExportImagePixels(image, 0, 0, width, height, "BGR", CharPixel, pixels.data(), exception.get()))
+    return false;
+
+  dib.assign(sizeof(BITMAPINFOHEADER) + imageSize, 0);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = static_cast<LONG>(width);
+  header.biHeight = static_cast<LONG>(height);
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = static_cast<DWORD>(imageSize);
+  std::memcpy(dib.data(), &header, sizeof header);
+  BYTE* bits = dib.data() + sizeof header;
+  for (std::size_t row = 0; row < height; ++row) // the DIB stores the bottom row first
+    std::memcpy(bits + row * stride, pixels.data() + (height - 1 - row) * width * 3, width * 3);
+  return true;
+}
+
+Clock::time_point Deadline() { return Clock::now() + std::chrono::seconds(kMaxSeconds); }
+
+} // namespace
+
+const char* SniffRasterFormat(const BYTE* data, std::size_t size) {
+  if (data == nullptr) return nullptr;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+  if (starts("\xFF\xD8\xFF")) return "JPEG";
+  if (starts("\x89PNG\r\n\x1A\n")) return "PNG";
+  if (starts("GIF87a") || starts("GIF89a")) return "GIF";
+  if (starts("BM") && size >= 14 + sizeof(BITMAPINFOHEADER)) return "BMP";
+  if (starts(std::string_view("II*\0", 4)) || starts(std::string_view("MM\0*", 4))) return "TIFF";
+  if (size >= 12 && starts("RIFF") && bytes.substr(8, 4) == "WEBP") return "WEBP";
+  return nullptr;
+}
+
+bool DecodeToDib(const BYTE* data, std::size_t size, std::vector<BYTE>& dib) {
+  const char* format = SniffRasterFormat(data, size);
+  if (format == nullptr) return false;
+  InitMagickOnce();
+  Clock::time_point deadline = Deadline();
+  ImagePtr image = Decode(data, size, format, &deadline);
+  return image && ExportDib(image.get(), dib);
+}
+
+bool RotateBmpToDib(const std::vector<BYTE>& bmp, bool clockwise, std::vector<BYTE>& dib, bool& decoded) {
+  InitMagickOnce();
+  Clock::time_point deadline = Deadline();
+  ImagePtr image = Decode(bmp.data(), bmp.size(), "BMP", &deadline);
+  decoded = image != nullptr;
+  if (!image) return false;
+  ExceptionPtr exception(AcquireExceptionInfo());
+  if (!exception) return false;
+  ImagePtr rotated(RotateImage(image.get(), clockwise ? 90.0 : 270.0, exception.get()));
+  return rotated && ExportDib(rotated.get(), dib);
+}
+
+} // namespace zav::magick

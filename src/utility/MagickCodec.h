@@ -1,0 +1,31 @@
+#pragma once
+// Decoding of pictures through ImageMagick into 24-bit packed DIBs, and
+// rotation. Only the raster formats below are decoded, each by its own
+// decoder chosen from the data's signature; no name from outside ever
+// reaches ImageMagick, and its resource limits bound every decode.
+#include <cstddef>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+namespace zav::magick {
+
+// Bounds of a decoded picture; larger ones are refused.
+constexpr unsigned kMaxWidth = 16000;
+constexpr unsigned kMaxHeight = 16000;
+constexpr unsigned long long kMaxArea = 32ull * 1024 * 1024; // pixels
+constexpr unsigned long long kMaxMemory = 256ull * 1024 * 1024;
+constexpr unsigned kMaxSeconds = 20; // per decode or rotation
+
+// "JPEG", "PNG", "GIF", "BMP", "TIFF" or "WEBP" by the leading bytes, or null.
+ZAV_EXPORT const char* SniffRasterFormat(const BYTE* data, std::size_t size);
+
+// Decodes the first frame of an image file held in memory into a bottom-up
+// 24-bit packed DIB (header, no colour table, padded rows).
+bool DecodeToDib(const BYTE* data, std::size_t size, std::vector<BYTE>& dib);
+
+// Turns a BMP file by a quarter turn (clockwise or the other way) into a
+// 24-bit packed DIB. `decoded` tells whether the BMP could be read at all.
+bool RotateBmpToDib(const std::vector<BYTE>& bmp, bool clockwise, std::vector<BYTE>& dib, bool& decoded);
+
+} // namespace zav::magick

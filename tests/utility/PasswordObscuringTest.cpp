@@ -1,0 +1,48 @@
+#include "utility/PasswordObscuring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string EveryByte() {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  return all;
+}
+
+} // namespace
+
+TEST(PasswordObscuring, RoundTripOverEveryByteValue) {
+  std::string password = EveryByte();
+  std::string obscured = CryptPwd(password);
+  EXPECT_EQ(password, EveryByte()); // the argument is left alone
+  ASSERT_EQ(obscured.size(), 2 * password.size());
+  EXPECT_EQ(obscured.find('\0'), std::string::npos);
+  EXPECT_EQ(DecodePassword(obscured), password);
+
+  for (int key : {0x00, 0x5A, 0xFF}) {
+    const auto k = static_cast<std::uint8_t>(key);
+    EXPECT_EQ(zav::RevealPassword(zav::ObscurePassword(password, k), k), password) << key;
+  }
+}
+
+TEST(PasswordObscuring, EachByteBecomesTwoLettersOfTheAlphabet) {
+  // 'A' (0x41) ^ 0xA5 = 0xE4 -> letters 14 and 4 of "ABCDEFGHIJKLMNOP".
+  EXPECT_EQ(zav::ObscurePassword("A", 0xA5), "OE");
+  EXPECT_EQ(zav::ObscurePassword("A", 0x00), "EB");
+  std::string empty;
+  EXPECT_EQ(CryptPwd(empty), "");
+  EXPECT_EQ(DecodePassword(empty), "");
+}
+
+TEST(PasswordObscuring, MalformedTextGivesAnEmptyPassword) {
+  for (std::string bad : {std::string("OEO"), std::string("OE1E"), std::string("oe"), std::string("OE\xFF\x80")}) {
+    EXPECT_EQ(DecodePassword(bad), "") << bad;
+    EXPECT_FALSE(zav::RevealPassword(bad, 0xA5).has_value()) << bad;
+  }
+  // Decoding stops at the first zero byte.
+  std::string withZero("OE\0GARBAGE", 10);
+  EXPECT_EQ(DecodePassword(withZero), "A");
+}

@@ -165,11 +165,13 @@ TEST_F(WinRegistryTest, DamagedFileKeepsReadableEntriesAndACopy) {
   const std::string damaged = "ZAV-REGISTRY 1\nK\tGood\nV\tA\tdword\t7\ngarbage line\nV\tB\tdword\tnotanumber\n";
   WriteFile(userHive, damaged);
   std::vector<std::u16string> notices;
+  RegKey key;
+  // The notifier may read settings itself: the store must not hold its lock then.
   zav::SetUserNotifier([&](std::u16string_view text, std::u16string_view, UINT) {
     notices.emplace_back(text);
+    EXPECT_EQ(key.QueryDWORD(u"A"), 7u);
     return IDOK;
   });
-  RegKey key;
   ASSERT_EQ(key.Open(HKEY_CURRENT_USER, u"Good", KEY_READ | KEY_WRITE), ERROR_SUCCESS);
   EXPECT_EQ(key.QueryDWORD(u"A"), 7u);
   ASSERT_EQ(key.SetDWORD(u"C", 9), ERROR_SUCCESS);

@@ -266,7 +266,11 @@ bool UpdateProfile(std::u16string_view file, bool createWhenMissing, Change chan
   }
   ProfileDocument doc = ProfileDocument::Parse(*bytes);
   if (!change(doc)) return true;
-  error = WriteFileAtomically(path, doc.Serialize());
+  const std::string bytesOut = doc.Serialize();
+  error = WriteFileAtomically(path, bytesOut);
+  // A writable file in a folder we may not create files in (beside the
+  // program, say): rewrite it in place rather than fail.
+  if ((error == EACCES || error == EPERM) && access(path.c_str(), W_OK) == 0) error = OverwriteFile(path, bytesOut);
   if (error != 0) {
     SetLastError(ErrnoToWin32(error));
     return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -155,6 +156,19 @@ TEST_F(ProfileFileTest, SymlinkedFileIsUpdatedThroughTheLink) {
   struct stat st {};
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(ProfileFileTest, WritableFileInALockedFolderIsRewrittenInPlace) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may create files anywhere";
+  const auto dir = home.Root() / "locked";
+  WriteFile(dir / "Zav.ini", "[S]\nK=1\n");
+  chmod(dir.c_str(), 0555);
+  EXPECT_TRUE(zav::WriteProfileString(U(dir / "Zav.ini"), u"S", u"K", u"2"));
+  EXPECT_EQ(ReadFile(dir / "Zav.ini"), "[S]\nK=2\n");
+  chmod((dir / "Zav.ini").c_str(), 0444);
+  EXPECT_FALSE(zav::WriteProfileString(U(dir / "Zav.ini"), u"S", u"K", u"3"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  chmod(dir.c_str(), 0755);
 }
 
 TEST_F(ProfileFileTest, BareNameLivesInTheConfigFolder) {

@@ -1,9 +1,9 @@
 #include "utility/FuncPtr.h"
 
+#include "platform/UserNotify.h"
 #include "utility/LogLine.h"
 #include "utility/LogSettings.h"
 #include "utility/SettingsAccess.h"
-#include "utility/UserNotice.h"
 
 #include <cstring>
 #include <optional>
@@ -55,8 +55,10 @@ CFuncPtr::CFuncPtr(CString key, CFuncPtrCache* cache) : m_clock(zav::LocalLogTim
     m_nLogMode = kFileLog;
     if (const int error = m_file.Open(zav::settings::NativePath(m_cstrLogFile))) {
       // The writer stays in file mode without a file: its writes do nothing.
-      zav::ShowErrorNotice(CString(u"The log file ") + m_cstrLogFile + u" could not be opened: " +
-                           CString::FromUtf8(std::strerror(error)));
+      zav::NotifyUser((CString(u"The log file ") + m_cstrLogFile + u" could not be opened: " +
+                       CString::FromUtf8(std::strerror(error)))
+                          .str(),
+                      u"Zav", MB_OK | MB_ICONERROR);
     }
   } else if (source.m_dwMemoryLogging) {
     m_nLogMode = kMemoryLog;

@@ -1,7 +1,9 @@
 #include "utility/LRUCache.h"
 
-#include "utility/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "utility/SettingsAccess.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -71,8 +73,8 @@ void CLRUCache::LoadFromFile() {
   }
 }
 
-// Written to a private temporary file and renamed over the list, so a failed
-// write leaves the old list in place and nobody else can read the addresses.
+// Replaced in one step, so a failed write leaves the old list in place; only
+// its owner may read the addresses.
 void CLRUCache::SaveToFile() {
   if (m_cstrFile.IsEmpty()) return;
   const size_t first = m_vecItems.size() > m_dwMaxCount ? m_vecItems.size() - m_dwMaxCount : 0;
@@ -82,5 +84,6 @@ void CLRUCache::SaveToFile() {
     content += m_vecItems[i].ToUtf8();
     content += '\n';
   }
-  zav::WriteFileAtomically(zav::settings::NativePath(m_cstrFile), content);
+  const std::string path = zav::settings::NativePath(m_cstrFile);
+  if (zav::WriteFileAtomically(path, content, 0600) == 0) ::chmod(path.c_str(), 0600);
 }

@@ -1,37 +1,32 @@
 #include "utility/SettingsAccess.h"
 
-#include <unistd.h>
-
-#include <climits>
-#include <string>
+#include "utility/Paths.h"
+#include "utility/Registry.h"
 
 namespace zav::settings {
 
-CString ReadText(std::u16string_view, std::u16string_view, std::u16string_view defaultValue) {
-  return CString(defaultValue);
+CString ReadText(std::u16string_view section, std::u16string_view key, std::u16string_view defaultValue) {
+  return CRegistry::GetPrivateProfileStringEx(CString(section), CString(key), CString(defaultValue), 1);
 }
 
-LONG ReadLong(std::u16string_view, std::u16string_view, LONG defaultValue) { return defaultValue; }
-
-USHORT ReadUShort(std::u16string_view, std::u16string_view, USHORT defaultValue) { return defaultValue; }
-
-DWORD ReadRegistryDword(std::u16string_view, std::u16string_view, DWORD defaultValue) { return defaultValue; }
-
-CString AppPath(const char16_t* file) {
-  char buffer[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return CString();
-  std::string path(buffer, static_cast<size_t>(length));
-  path.erase(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
-  CString result = CString::FromUtf8(path);
-  if (file) {
-    result += u'/';
-    result += file;
-  }
-  return result;
+LONG ReadLong(std::u16string_view section, std::u16string_view key, LONG defaultValue) {
+  return CRegistry::GetPrivateProfileLong(CString(section), CString(key), defaultValue);
 }
 
-CString ExpandPathVariables(const CString& path) { return path; }
+USHORT ReadUShort(std::u16string_view section, std::u16string_view key, USHORT defaultValue) {
+  return CRegistry::GetPrivateProfileUShort(CString(section), CString(key), defaultValue);
+}
+
+DWORD ReadRegistryDword(std::u16string_view keyPath, std::u16string_view name, DWORD defaultValue) {
+  CRegistry store{CString(keyPath)};
+  DWORD value = defaultValue;
+  store.ReadDWORD(CString(name).c_str(), value);
+  return value;
+}
+
+CString AppPath(const char16_t* file) { return GetAppPath(file); }
+
+CString ExpandPathVariables(const CString& path) { return ReplaceVariablesInPath(path); }
 
 std::string NativePath(const CString& path) { return path.ToUtf8(); }
 

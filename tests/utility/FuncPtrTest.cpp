@@ -1,6 +1,8 @@
 #include "utility/FuncPtr.h"
+#include "utility/Paths.h"
+#include "utility/Registry.h"
 
-#include "ScratchDir.h"
+#include "SettingsSandbox.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -65,7 +67,7 @@ class LogWriterTest : public ::testing::Test {
     return writer;
   }
 
-  ScratchDir m_dir;
+  SettingsSandbox m_dir;
   CFuncPtrCache m_cache;
 };
 
@@ -272,4 +274,96 @@ TEST_F(LogWriterTest, ConcurrentWritersNeverTearAnEntry) {
     start = end + 2;
   }
   EXPECT_EQ(seen.size(), size_t(kThreads * kLines));
+}
+
+TEST_F(LogWriterTest, WithoutCacheEverythingComesFromTheSettings) {
+  m_dir.home().Set("ZAVTEST_LOG_DIR", m_dir.path());
+  m_dir.WriteIni("[DEBUG]\nLOGFILE=%ZAVTEST_LOG_DIR%/from-ini.log\nWRITELOG=1\nTIMESTAMP=1\nEMAILLOG=1\n");
+  CFuncPtr writer;
+  EXPECT_EQ(writer.m_nLogMode, 1);
+  EXPECT_EQ(writer.m_cstrLogFile, CString::FromUtf8(m_dir / "from-ini.log"));
+  EXPECT_EQ(writer.m_lEmailLog, 1);
+  writer.SetClock(FixedTime);
+  writer.TimestampLog(u"x=%d", 5);
+  EXPECT_EQ(ReadBytes(m_dir / "from-ini.log"), std::string(kStamp) + "TIME:  x=5");
+
+  CFuncPtrCache cache;
+  EXPECT_EQ(cache.m_cstrLogFile, u"%ZAVTEST_LOG_DIR%/from-ini.log"); // before expansion
+}
+
+TEST_F(LogWriterTest, CacheLoadsEverySwitch) {
+  m_dir.WriteIni(
+      "[DEBUG]\nTIMESTAMP=1\nPARAMETERWRITE=2\nHTTPLOG=3\nRESULTINJECTION=4\nALARMLOG=5\nWERTELISTEN=6\n"
+      "POLLER=7\nXML=8\nSERVERCONFIGLOG=9\nWRITELOG=10\nMEMORYLOGGING=11\nEXTRALOGGING=-1\nZAVDEBUGMODE=13\n"
+      "ZEITBANDLOG=14\nLOCKLOG=15\nTABSLOG=16\nTHREADEXTATTLOG=17\nEMAILLOG=18\nLOGINLOG=19abc\n");
+  CFuncPtrCache cache;
+  const std::vector<DWORD> unsignedValues = {
+      cache.m_dwTimestamp, cache.m_dwParameterWrite, cache.m_dwHttpLog,       cache.m_dwResultInjection,
+      cache.m_dwAlarmLog,  cache.m_dwWertelisten,    cache.m_dwPoller,        cache.m_dwXml,
+      cache.m_dwServerConfigLog, cache.m_dwWriteLog, cache.m_dwMemoryLogging, cache.m_dwRegWriteLog};
+  EXPECT_EQ(unsignedValues, (std::vector<DWORD>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}));
+  EXPECT_EQ(cache.m_dwExtraLogging, 0xFFFFFFFFu);
+  const std::vector<LONG> signedValues = {cache.m_lExtraLogging, cache.m_lDebugMode,       cache.m_lZeitbandLog,
+                                          cache.m_lLockLog,      cache.m_lTabsLog,         cache.m_lThreadExtAttLog,
+                                          cache.m_lEmailLog,     cache.m_lLoginLog};
+  EXPECT_EQ(signedValues, (std::vector<LONG>{-1, 13, 14, 15, 16, 17, 18, 19}));
+  EXPECT_TRUE(cache.IsZavDebugMode());
+}
+
+TEST_F(LogWriterTest, RegistryWriteLogCountsOnlyAsNumber) {
+  {
+    CRegistry store(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+    store.WriteString(u"WriteLog", u"1");
+  }
+  EXPECT_EQ(CFuncPtrCache().m_dwRegWriteLog, 0u);
+  {
+    CRegistry store(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+    store.WriteDWORD(u"WriteLog", 1);
+  }
+  CFuncPtrCache cache;
+  EXPECT_EQ(cache.m_dwRegWriteLog, 1u);
+  CFuncPtr writer;
+  EXPECT_EQ(writer.m_nLogMode, 1);
+}
+
+TEST_F(LogWriterTest, KeyChoosesThePath) {
+  m_cache.m_cstrLogFile = u"/cache/path.log";
+  struct Case {
+    const char* ini;
+    const char16_t* key;
+    std::string path; // relative to the scratch folder; empty: beside the program
+  } cases[] = {
+      {"[DEBUG]\nLOGFILE=%ROOT%/main.log\n", u"LOGFILE", ""},   // the cache's path
+      {"[DEBUG]\nLOGFILE=%ROOT%/main.log\n", u"logfile", "main.log"},
+      {"[DEBUG]\nLOGFILE=%ROOT%/main.log\nNEVOLOGFILE=%ROOT%/nevo.log\n", u"NEVOLOGFILE", "nevo.log"},
+      {"[DEBUG]\nLOGFILE=%ROOT%/main.log\n", u"NEVOLOGFILE", "main.log"},
+      {"", u"NEVOLOGFILE", ""},
+  };
+  m_dir.home().Set("ROOT", m_dir.path());
+  for (const auto& c : cases) {
+    m_dir.WriteIni(c.ini);
+    CFuncPtr writer(c.key, &m_cache);
+    const CString expected = c.path.empty() ? (std::u16string_view(c.key) == u"LOGFILE" ? m_cache.m_cstrLogFile
+                                                                                        : GetAppPath(u"ZAVLOG.TXT"))
+                                            : CString::FromUtf8(m_dir / c.path);
+    EXPECT_EQ(writer.m_cstrLogFile, expected) << c.ini << CString(c.key).ToUtf8();
+  }
+}
+
+TEST_F(LogWriterTest, ResultInjectionReadsTheCallsKey) {
+  m_dir.WriteIni("[HTTPINTERFACE]\nGetPage=12\n[RPCINTERFACE]\nr_GetTreffer=65539\n");
+  m_cache.m_dwResultInjection = 1;
+  CFuncPtr writer(u"LOGFILE", &m_cache);
+  unsigned short result = 0;
+  writer.HTTPInject(&result, u"GetPage");
+  EXPECT_EQ(result, 12);
+  writer.RPCInject(&result, u"GetPage");
+  EXPECT_EQ(result, 12);
+  writer.RPCInject(&result, u"r_GetTreffer");
+  EXPECT_EQ(result, 3); // low 16 bits
+
+  m_cache.m_dwResultInjection = 0;
+  CFuncPtr off(u"LOGFILE", &m_cache);
+  off.HTTPInject(&result, u"GetPage");
+  EXPECT_EQ(result, 3);
 }

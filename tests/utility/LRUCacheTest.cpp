@@ -1,6 +1,6 @@
 #include "utility/LRUCache.h"
 
-#include "ScratchDir.h"
+#include "SettingsSandbox.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,7 +26,7 @@ std::vector<CString> Items(const CLRUCache& cache) {
 } // namespace
 
 TEST(LRUCache, RoundTripKeepsOrderAndTextAndIsPrivate) {
-  ScratchDir dir;
+  SettingsSandbox dir;
   const std::string file = dir / "email.lru";
   {
     CLRUCache cache(Path(file), 10);
@@ -46,7 +46,7 @@ TEST(LRUCache, RoundTripKeepsOrderAndTextAndIsPrivate) {
 }
 
 TEST(LRUCache, FileKeepsOnlyTheNewestMaxCountItems) {
-  ScratchDir dir;
+  SettingsSandbox dir;
   const std::string file = dir / "email.lru";
   {
     CLRUCache cache(Path(file), 2);
@@ -65,6 +65,7 @@ TEST(LRUCache, FileKeepsOnlyTheNewestMaxCountItems) {
 }
 
 TEST(LRUCache, MaxCountDefaultsTo3000) {
+  SettingsSandbox settings;
   InspectableLRUCache cache(CString(), 0);
   EXPECT_EQ(cache.MaxCount(), 3000u);
   InspectableLRUCache given(CString(), 7);
@@ -72,7 +73,7 @@ TEST(LRUCache, MaxCountDefaultsTo3000) {
 }
 
 TEST(LRUCache, StoredItemsCompareAsTheyAreOnlyTheArgumentIsNormalised) {
-  ScratchDir dir;
+  SettingsSandbox dir;
   const std::string file = dir / "email.lru";
   WriteBytes(file, "Upper@X.DE\r\nlower@x.de\r\n");
   CLRUCache cache(Path(file), 10);
@@ -85,7 +86,7 @@ TEST(LRUCache, StoredItemsCompareAsTheyAreOnlyTheArgumentIsNormalised) {
 }
 
 TEST(LRUCache, LegacyEightBitFileIsReadAsWindows1252) {
-  ScratchDir dir;
+  SettingsSandbox dir;
   const std::string file = dir / "email.lru";
   WriteBytes(file, "m\xFCller@example.de\n");
   CLRUCache cache(Path(file), 10);
@@ -93,6 +94,7 @@ TEST(LRUCache, LegacyEightBitFileIsReadAsWindows1252) {
 }
 
 TEST(LRUCache, SearchFiltersAndSorts) {
+  SettingsSandbox settings;
   CLRUCache cache(CString(), 10); // no file: memory only
   for (auto item : {u"xab", u"ab", u"b", u"abc", u"Zab"}) cache.Add(item);
   EXPECT_EQ(cache.Search(u"*AB*", false), (std::vector<CString>{u"ab", u"abc", u"xab", u"zab"}));
@@ -100,12 +102,34 @@ TEST(LRUCache, SearchFiltersAndSorts) {
 }
 
 TEST(LRUCache, UnwritableListLeavesNoFileAndDoesNotFail) {
-  ScratchDir dir;
+  SettingsSandbox dir;
   const std::string file = dir / "missing-folder/email.lru";
   {
     CLRUCache cache(Path(file), 10);
     cache.Add(u"a@b.c");
   }
   EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path())); // no stray temporary file
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path(); // no stray temporary file
+}
+
+TEST(LRUCache, SettingsFillInWhatTheCallerLeftOpen) {
+  SettingsSandbox dir;
+  dir.home().Set("ZAVTEST_LRU_DIR", dir.path());
+  dir.WriteIni("[NEVO]\nEMAIL_LRU=%ZAVTEST_LRU_DIR%/email.lru\nEMAIL_LRU_MAXCOUNT=2\n");
+  {
+    InspectableLRUCache cache;
+    EXPECT_EQ(cache.MaxCount(), 2u);
+    for (auto item : {u"a", u"b", u"c"}) cache.Add(item);
+  }
+  EXPECT_EQ(ReadBytes(dir / "email.lru"), "b\nc\n");
+
+  // Arguments win over the settings.
+  {
+    InspectableLRUCache cache(CString::FromUtf8(dir / "own.lru"), 5);
+    EXPECT_EQ(cache.MaxCount(), 5u);
+    cache.Add(u"x");
+  }
+  EXPECT_EQ(ReadBytes(dir / "own.lru"), "x\n");
+  EXPECT_EQ(ReadBytes(dir / "email.lru"), "b\nc\n");
 }

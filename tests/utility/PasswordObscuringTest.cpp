@@ -1,5 +1,7 @@
 #include "utility/PasswordObscuring.h"
 
+#include "SettingsSandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +17,7 @@ std::string EveryByte() {
 } // namespace
 
 TEST(PasswordObscuring, RoundTripOverEveryByteValue) {
+  SettingsSandbox settings;
   std::string password = EveryByte();
   std::string obscured = CryptPwd(password);
   EXPECT_EQ(password, EveryByte()); // the argument is left alone
@@ -29,6 +32,7 @@ TEST(PasswordObscuring, RoundTripOverEveryByteValue) {
 }
 
 TEST(PasswordObscuring, EachByteBecomesTwoLettersOfTheAlphabet) {
+  SettingsSandbox settings;
   // 'A' (0x41) ^ 0xA5 = 0xE4 -> letters 14 and 4 of "ABCDEFGHIJKLMNOP".
   EXPECT_EQ(zav::ObscurePassword("A", 0xA5), "OE");
   EXPECT_EQ(zav::ObscurePassword("A", 0x00), "EB");
@@ -38,6 +42,7 @@ TEST(PasswordObscuring, EachByteBecomesTwoLettersOfTheAlphabet) {
 }
 
 TEST(PasswordObscuring, MalformedTextGivesAnEmptyPassword) {
+  SettingsSandbox settings;
   for (std::string bad : {std::string("OEO"), std::string("OE1E"), std::string("oe"), std::string("OE\xFF\x80")}) {
     EXPECT_EQ(DecodePassword(bad), "") << bad;
     EXPECT_FALSE(zav::RevealPassword(bad, 0xA5).has_value()) << bad;
@@ -45,4 +50,24 @@ TEST(PasswordObscuring, MalformedTextGivesAnEmptyPassword) {
   // Decoding stops at the first zero byte.
   std::string withZero("OE\0GARBAGE", 10);
   EXPECT_EQ(DecodePassword(withZero), "A");
+}
+
+TEST(PasswordObscuring, KeyByteComesFromTheSettings) {
+  SettingsSandbox settings;
+  std::string password = "A";
+  struct Case {
+    const char* ini;
+    const char* obscured;
+  } cases[] = {
+      {"", "OE"},                             // default key 0xA5
+      {"[ZAV]\nPASSWORDKEY=0\n", "EB"},
+      {"[ZAV]\nPASSWORDKEY=300\n", "OE"},   // out of range: the default
+      {"[ZAV]\nPASSWORDKEY=-1\n", "OE"},
+  };
+  for (const auto& c : cases) {
+    settings.WriteIni(c.ini);
+    std::string obscured = CryptPwd(password);
+    EXPECT_EQ(obscured, c.obscured) << c.ini;
+    EXPECT_EQ(DecodePassword(obscured), "A") << c.ini;
+  }
 }

@@ -5,7 +5,6 @@
 #include "utility/LogSettings.h"
 #include "utility/SettingsAccess.h"
 
-#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -56,7 +55,7 @@ CFuncPtr::CFuncPtr(CString key, CFuncPtrCache* cache) : m_clock(zav::LocalLogTim
     if (const int error = m_file.Open(zav::settings::NativePath(m_cstrLogFile))) {
       // The writer stays in file mode without a file: its writes do nothing.
       zav::NotifyUser((CString(u"The log file ") + m_cstrLogFile + u" could not be opened: " +
-                       CString::FromUtf8(std::strerror(error)))
+                       CString::FromUtf8(std::generic_category().message(error)))
                           .str(),
                       u"Zav", MB_OK | MB_ICONERROR);
     }

@@ -1,4 +1,5 @@
 #include "utility/FuncPtr.h"
+#include "platform/UserNotify.h"
 #include "utility/Paths.h"
 #include "utility/Registry.h"
 
@@ -211,6 +212,7 @@ TEST_F(LogWriterTest, MemoryLogDumpsEverythingEveryTime) {
   EXPECT_EQ(writer->DumpMemLogToDisk(CString::FromUtf8(dump)), FALSE);
   EXPECT_FALSE(std::filesystem::exists(dump));
 
+  WriteBytes(dump, std::string(500, 'o')); // an older, longer dump is replaced
   writer->TimeStamp(u"one\n\u20AC\u4E2D");
   ASSERT_EQ(writer->DumpMemLogToDisk(CString::FromUtf8(dump)), TRUE);
   const std::string first = std::string(kStamp) + "one\r\n\x80?";
@@ -227,10 +229,19 @@ TEST_F(LogWriterTest, MemoryLogDumpsEverythingEveryTime) {
 
 TEST_F(LogWriterTest, UnopenableFileKeepsFileModeAndWritesNothing) {
   m_cache.m_cstrLogFile = CString::FromUtf8(m_dir / "no/such/dir/zav.log");
+  std::vector<std::u16string> shown;
+  zav::SetUserNotifier([&](std::u16string_view text, std::u16string_view, UINT) {
+    shown.emplace_back(text);
+    return IDOK;
+  });
   auto writer = FileWriter();
+  auto again = FileWriter(); // every construction tries again and tells again
+  zav::SetUserNotifier(nullptr);
   EXPECT_EQ(writer->m_nLogMode, 1);
   writer->TimeStamp(u"lost");
   writer->WriteStringInLog(u"lost");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].find(m_cache.m_cstrLogFile.str()), std::u16string::npos);
 }
 
 TEST_F(LogWriterTest, InjectionWithoutKeyOrPointersChangesNothing) {

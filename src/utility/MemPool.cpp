@@ -72,10 +72,12 @@ void* CMemPool::Alloc(std::size_t n, std::uint32_t alignment) {
   if (n == 0) return nullptr;
   if (alignment == 0) alignment = m_alignment;
   if (!IsPowerOfTwo(alignment)) return nullptr;
-  if (!m_active) return nullptr;
-  if (void* p = TakeFrom(m_active, n, alignment)) return p;
+  if (!m_first) return nullptr; // never created, or creation failed
+  // Compact may have retired every block; a growable pool then grows again.
+  if (m_active)
+    if (void* p = TakeFrom(m_active, n, alignment)) return p;
   if (m_growSize == 0) return nullptr;
-  for (Block* b = m_active->next; b; b = b->next)
+  for (Block* b = m_active ? m_active->next : nullptr; b; b = b->next)
     if (void* p = TakeFrom(b, n, alignment)) return p;
 
   if (n > m_growSize) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -77,4 +79,45 @@ TEST(MemPool, RandomAllocationsAreAlignedAndDisjoint) {
   }
   for (const auto& piece : pieces)
     for (std::size_t k = 0; k < piece.n; ++k) ASSERT_EQ(piece.p[k], piece.fill);
+
+  // Every piece lies inside the handed-out part of one block, and no two overlap.
+  std::vector<std::pair<const unsigned char*, const unsigned char*>> used;
+  for (const CMemPool::Block* list : {pool.ActiveList(), pool.RetiredList()})
+    for (auto* b = const_cast<CMemPool::Block*>(list); b; b = b->next) used.emplace_back(b->Data(), b->Data() + b->used);
+  for (const auto& piece : pieces) {
+    const bool inside = std::any_of(used.begin(), used.end(), [&](const auto& range) {
+      return piece.p >= range.first && piece.p + piece.n <= range.second;
+    });
+    ASSERT_TRUE(inside);
+  }
+  std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.p < b.p; });
+  for (std::size_t i = 1; i < pieces.size(); ++i) ASSERT_LE(pieces[i - 1].p + pieces[i - 1].n, pieces[i].p);
+}
+
+TEST(MemPool, GrowsAgainAfterCompactRetiredEveryBlock) {
+  CMemPool pool;
+  ASSERT_EQ(pool.CreateEx(256, 256, 1, 1), 1);
+  ASSERT_NE(pool.Alloc(250, 1), nullptr); // 6 bytes left: retired by Compact
+  pool.Compact();
+  EXPECT_EQ(pool.ActiveList(), nullptr);
+  EXPECT_NE(pool.Alloc(100, 1), nullptr);
+  EXPECT_NE(pool.ActiveList(), nullptr);
+
+  CMemPool fixed; // a pool that never grows stays full
+  ASSERT_EQ(fixed.CreateEx(256, 0, 0, 1), 1);
+  ASSERT_NE(fixed.Alloc(250, 1), nullptr);
+  fixed.Compact();
+  EXPECT_EQ(fixed.Alloc(1, 1), nullptr);
+}
+
+TEST(MemPool, ImpossibleSizesGiveNull) {
+  CMemPool pool;
+  ASSERT_EQ(pool.Create(1000), 1);
+  const std::size_t huge = std::numeric_limits<std::size_t>::max();
+  EXPECT_EQ(pool.Alloc(std::size_t(std::numeric_limits<std::uint32_t>::max()), 4), nullptr);
+  EXPECT_EQ(pool.AllocStr(huge), nullptr);
+  EXPECT_EQ(pool.AllocWStr(huge / 2), nullptr);
+  EXPECT_EQ(pool.Alloc(8, 3), nullptr); // not a power of two
+  EXPECT_EQ(pool.CreateEx(0, 100, 1, 4), 0);
+  EXPECT_EQ(pool.Alloc(8), nullptr);
 }

@@ -1,0 +1,49 @@
+#include "utility/LogFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zav {
+
+namespace {
+
+// One write() for the whole buffer; a short write (disk full, signal) is
+// continued so nothing is lost.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
+} // namespace
+
+int LogFile::Open(const std::string& path) {
+  Close();
+  m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  return m_fd >= 0 ? 0 : errno;
+}
+
+void LogFile::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+bool LogFile::Append(std::string_view bytes) { return m_fd >= 0 && WriteAll(m_fd, bytes) == 0; }
+
+int WriteWholeFile(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  const int written = WriteAll(fd, bytes);
+  const int closed = ::close(fd) == 0 ? 0 : errno;
+  return written ? written : closed;
+}
+
+} // namespace zav

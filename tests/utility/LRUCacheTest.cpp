@@ -1,0 +1,135 @@
+#include "utility/LRUCache.h"
+
+#include "SettingsSandbox.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace {
+
+class InspectableLRUCache : public CLRUCache {
+ public:
+  using CLRUCache::CLRUCache;
+  DWORD MaxCount() const { return m_dwMaxCount; }
+};
+
+CString Path(const std::string& path) { return CString::FromUtf8(path); }
+
+std::vector<CString> Items(const CLRUCache& cache) {
+  std::vector<CString> items;
+  for (unsigned i = 0; i < cache.size(); ++i) items.push_back(cache[i]);
+  return items;
+}
+
+} // namespace
+
+TEST(LRUCache, RoundTripKeepsOrderAndTextAndIsPrivate) {
+  SettingsSandbox dir;
+  const std::string file = dir / "email.lru";
+  {
+    CLRUCache cache(Path(file), 10);
+    EXPECT_TRUE(cache.Add(u"  Anna@Example.COM "));
+    EXPECT_TRUE(cache.Add(u"m\u00FCller@example.de"));
+    EXPECT_TRUE(cache.Add(u""));
+    EXPECT_TRUE(cache.Add(u"zed@example.org"));
+  }
+  EXPECT_EQ(ReadBytes(file), "anna@example.com\nm\xC3\xBCller@example.de\n\nzed@example.org\n");
+  struct stat info{};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  CLRUCache again(Path(file), 10);
+  EXPECT_EQ(Items(again), (std::vector<CString>{u"anna@example.com", u"m\u00FCller@example.de", u"",
+                                               u"zed@example.org"}));
+}
+
+TEST(LRUCache, FileKeepsOnlyTheNewestMaxCountItems) {
+  SettingsSandbox dir;
+  const std::string file = dir / "email.lru";
+  {
+    CLRUCache cache(Path(file), 2);
+    for (auto item : {u"a", u"b", u"c"}) cache.Add(item);
+    EXPECT_EQ(cache.size(), 3u); // memory keeps everything until saved
+  }
+  EXPECT_EQ(ReadBytes(file), "b\nc\n");
+
+  // Loading does not cut: a longer file is read whole and cut when saved.
+  WriteBytes(file, "1\n2\n3\n4\n");
+  {
+    CLRUCache cache(Path(file), 3);
+    EXPECT_EQ(cache.size(), 4u);
+  }
+  EXPECT_EQ(ReadBytes(file), "2\n3\n4\n");
+}
+
+TEST(LRUCache, MaxCountDefaultsTo3000) {
+  SettingsSandbox settings;
+  InspectableLRUCache cache(CString(), 0);
+  EXPECT_EQ(cache.MaxCount(), 3000u);
+  InspectableLRUCache given(CString(), 7);
+  EXPECT_EQ(given.MaxCount(), 7u);
+}
+
+TEST(LRUCache, StoredItemsCompareAsTheyAreOnlyTheArgumentIsNormalised) {
+  SettingsSandbox dir;
+  const std::string file = dir / "email.lru";
+  WriteBytes(file, "Upper@X.DE\r\nlower@x.de\r\n");
+  CLRUCache cache(Path(file), 10);
+  EXPECT_EQ(Items(cache), (std::vector<CString>{u"Upper@X.DE", u"lower@x.de"})); // CR LF lines read
+  EXPECT_FALSE(cache.Exists(u"Upper@X.DE"));
+  EXPECT_TRUE(cache.Exists(u" LOWER@x.de  "));
+  cache.Add(u"Upper@X.DE");
+  EXPECT_EQ(cache[2], u"upper@x.de");
+  EXPECT_EQ(cache[3], u""); // past the end: empty, never a crash
+}
+
+TEST(LRUCache, LegacyEightBitFileIsReadAsWindows1252) {
+  SettingsSandbox dir;
+  const std::string file = dir / "email.lru";
+  WriteBytes(file, "m\xFCller@example.de\n");
+  CLRUCache cache(Path(file), 10);
+  EXPECT_EQ(cache[0], u"m\u00FCller@example.de");
+}
+
+TEST(LRUCache, SearchFiltersAndSorts) {
+  SettingsSandbox settings;
+  CLRUCache cache(CString(), 10); // no file: memory only
+  for (auto item : {u"xab", u"ab", u"b", u"abc", u"Zab"}) cache.Add(item);
+  EXPECT_EQ(cache.Search(u"*AB*", false), (std::vector<CString>{u"ab", u"abc", u"xab", u"zab"}));
+  EXPECT_EQ(cache.Search(u" ab", true), (std::vector<CString>{u"abc", u"b", u"xab", u"zab"}));
+}
+
+TEST(LRUCache, UnwritableListLeavesNoFileAndDoesNotFail) {
+  SettingsSandbox dir;
+  const std::string file = dir / "missing-folder/email.lru";
+  {
+    CLRUCache cache(Path(file), 10);
+    cache.Add(u"a@b.c");
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path(); // no stray temporary file
+}
+
+TEST(LRUCache, SettingsFillInWhatTheCallerLeftOpen) {
+  SettingsSandbox dir;
+  dir.home().Set("ZAVTEST_LRU_DIR", dir.path());
+  dir.WriteIni("[NEVO]\nEMAIL_LRU=%ZAVTEST_LRU_DIR%/email.lru\nEMAIL_LRU_MAXCOUNT=2\n");
+  {
+    InspectableLRUCache cache;
+    EXPECT_EQ(cache.MaxCount(), 2u);
+    for (auto item : {u"a", u"b", u"c"}) cache.Add(item);
+  }
+  EXPECT_EQ(ReadBytes(dir / "email.lru"), "b\nc\n");
+
+  // Arguments win over the settings.
+  {
+    InspectableLRUCache cache(CString::FromUtf8(dir / "own.lru"), 5);
+    EXPECT_EQ(cache.MaxCount(), 5u);
+    cache.Add(u"x");
+  }
+  EXPECT_EQ(ReadBytes(dir / "own.lru"), "x\n");
+  EXPECT_EQ(ReadBytes(dir / "email.lru"), "b\nc\n");
+}

@@ -212,11 +212,11 @@ TEST_F(WinRegistryTest, DamagedFileKeepsReadableEntriesAndACopy) {
 // Damaged hive text never crashes, and what was read is written back stably.
 TEST(RegistryTree, AnyTextParsesAndReserializesStably) {
   std::mt19937 random(11);
-  const std::vector<std::string> pieces = {"ZAV-REGISTRY 1\n", "K\t", "V\t", "\t", "\n", "sz", "dword", "hex:3",
+  const std::vector<std::string> fragments = {"ZAV-REGISTRY 1\n", "K\t", "V\t", "\t", "\n", "sz", "dword", "hex:3",
                                            "multi_sz", "%41", "%", "\\", "4294967296", "ab", "\xC3", "\r"};
   for (int round = 0; round < 3000; ++round) {
     std::string text;
-    for (int i = static_cast<int>(random() % 30); i > 0; --i) text += pieces[random() % pieces.size()];
+    for (int i = static_cast<int>(random() % 30); i > 0; --i) text += fragments[random() % fragments.size()];
     auto once = zav::SerializeHive(*zav::ParseHive(text).root);
     auto parsedAgain = zav::ParseHive(once);
     EXPECT_EQ(parsedAgain.badLines, 0u) << round;

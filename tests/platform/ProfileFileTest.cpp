@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 
 using zavtest::ReadFile;
 using zavtest::WriteFile;
@@ -143,6 +144,25 @@ TEST_F(ProfileFileTest, EncodingsAreKept) {
   EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"K"), u"v");
   ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"K", u"w"));
   EXPECT_EQ(ReadFile(ini), std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0w\0", 16));
+}
+
+// Whatever a file holds, reading and writing it back unchanged keeps every byte.
+TEST(ProfileDocument, ParseThenSerializeKeepsAnyBytes) {
+  std::mt19937 random(7);
+  static constexpr char kAlphabet[] = "[]=; \t\r\n\"'aZ\xC3\xA9\xEF\xBB\xBF\xFF\xFE\x80\x00";
+  const std::string alphabet(kAlphabet, sizeof kAlphabet - 1);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    const size_t length = random() % 40;
+    for (size_t i = 0; i < length; ++i)
+      bytes += round % 2 ? static_cast<char>(random() & 0xFF) : alphabet[random() % alphabet.size()];
+    if (round % 5 == 0) bytes = "\xEF\xBB\xBF" + bytes;
+    if (round % 7 == 0) bytes = "\xFF\xFE" + bytes;
+    auto doc = zav::ProfileDocument::Parse(bytes);
+    ASSERT_EQ(doc.Serialize(), bytes) << round;
+    doc.Set(u"S", u"K", u"v"); // and a change never crashes
+    EXPECT_EQ(zav::ProfileDocument::Parse(doc.Serialize()).Get(u"s", u"k"), u"v") << round;
+  }
 }
 
 TEST_F(ProfileFileTest, SymlinkedFileIsUpdatedThroughTheLink) {

@@ -80,6 +80,7 @@ class CComBSTR {
   CString ToString() const { return CString(view()); }
   bool operator!() const { return m_str == nullptr; }
   friend bool operator==(const CComBSTR& a, std::u16string_view b) { return a.view() == b; }
+  friend bool operator==(const CComBSTR& a, const char16_t* b) { return a.view() == std::u16string_view(b ? b : u""); }
 
   BSTR m_str = nullptr;
 };

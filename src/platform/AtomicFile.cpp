@@ -1,0 +1,156 @@
+#include "platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+namespace zav {
+namespace {
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The file a write to path really replaces: the target of a symbolic link.
+std::string ResolveTarget(const std::string& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  std::vector<char> resolved(PATH_MAX + 1);
+  if (realpath(path.c_str(), resolved.data()) != nullptr) return resolved.data();
+  return path;
+}
+
+} // namespace
+
+std::optional<std::string> ReadFileBytes(const std::string& path, int* error) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      int saved = errno;
+      close(fd);
+      if (error) *error = saved;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  if (error) *error = 0;
+  return bytes;
+}
+
+int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+  const std::string target = ResolveTarget(path);
+  const std::string dir = DirectoryOf(target);
+  mode_t mode = newFileMode;
+  struct stat existing {};
+  if (stat(target.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+
+  std::string temp = target + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  int result = WriteAll(fd, bytes);
+  if (result == 0 && fchmod(fd, mode) != 0) result = errno;
+  if (result == 0 && fsync(fd) != 0) result = errno;
+  if (close(fd) != 0 && result == 0) result = errno;
+  if (result == 0 && rename(name.data(), target.c_str()) != 0) result = errno;
+  if (result != 0) {
+    unlink(name.data());
+    return result;
+  }
+  // The rename itself must reach the disk too.
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return 0;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    m_fd = other.m_fd;
+    other.m_fd = -1;
+  }
+  return *this;
+}
+
+FileLock::~FileLock() { Release(); }
+
+void FileLock::Release() {
+  if (m_fd >= 0) {
+    close(m_fd); // closing drops the flock
+    m_fd = -1;
+  }
+}
+
+int FileLock::Acquire(const std::string& path, bool create, mode_t newFileMode) {
+  Release();
+  for (;;) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), newFileMode);
+    if (fd < 0) return errno;
+    while (flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        int saved = errno;
+        close(fd);
+        return saved;
+      }
+    }
+    struct stat locked {};
+    struct stat current {};
+    if (fstat(fd, &locked) == 0 && stat(path.c_str(), &current) == 0 &&
+        locked.st_dev == current.st_dev && locked.st_ino == current.st_ino) {
+      m_fd = fd;
+      return 0;
+    }
+    close(fd); // replaced (or removed) while we waited: lock the file now in place
+    if (!create && access(path.c_str(), F_OK) != 0) return ENOENT;
+  }
+}
+
+int CreateDirectories(const std::string& path, mode_t mode) {
+  if (path.empty()) return ENOENT;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  const std::string parent = DirectoryOf(path);
+  if (parent != path && parent != "." && parent != "/") {
+    int result = CreateDirectories(parent, mode);
+    if (result != 0) return result;
+  }
+  if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+} // namespace zav

@@ -1,0 +1,49 @@
+#pragma once
+// Whole-file reads, crash-safe replacement of a file (temporary file, fsync,
+// rename) and an advisory lock that serialises read-modify-write cycles of
+// several processes.
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zav {
+
+// The file's bytes, or nothing (errno in *error) when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path, int* error = nullptr);
+
+// Replaces the file's content in one step: readers see the old or the new
+// content, never a mix, and a crash leaves the old file intact. A symbolic
+// link is followed, so the link stays and its target is replaced. An existing
+// file keeps its permission bits; a new one gets newFileMode. Returns 0 or errno.
+int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode = 0644);
+
+// Exclusive flock on a file, held for the object's lifetime. The lock follows
+// the file's current inode: when another process replaced the file while we
+// waited, the new file is locked instead, so atomic replacements and the lock
+// work together.
+class FileLock {
+ public:
+  FileLock() = default;
+  FileLock(FileLock&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+  // Waits for the lock. With create, a missing file is created empty (mode
+  // newFileMode before the umask). Returns 0 or errno.
+  int Acquire(const std::string& path, bool create, mode_t newFileMode = 0644);
+  bool IsHeld() const { return m_fd >= 0; }
+  void Release();
+
+ private:
+  int m_fd = -1;
+};
+
+// Creates a directory and its missing parents with the given mode.
+// Returns 0 or errno.
+int CreateDirectories(const std::string& path, mode_t mode);
+
+} // namespace zav

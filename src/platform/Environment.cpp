@@ -1,0 +1,84 @@
+#include "platform/Environment.h"
+
+#include "platform/KnownFolders.h"
+#include "platform/Utf.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace zav {
+namespace {
+
+std::string LoginName() {
+  if (const char* user = std::getenv("USER"); user && *user) return user;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* result = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_name)
+    return result->pw_name;
+  return {};
+}
+
+std::string HostName() {
+  char buffer[256] = {};
+  if (gethostname(buffer, sizeof buffer - 1) != 0) return {};
+  return buffer;
+}
+
+std::string Equivalent(std::string_view name) {
+  if (name == "APPDATA") return GetConfigHome();
+  if (name == "LOCALAPPDATA") return GetDataHome();
+  if (name == "USERPROFILE" || name == "HOMEPATH") return GetHomeDir();
+  if (name == "TEMP" || name == "TMP") return GetTempDir();
+  if (name == "USERNAME") return LoginName();
+  if (name == "COMPUTERNAME") return HostName();
+  return {};
+}
+
+} // namespace
+
+std::optional<std::u16string> GetEnvironmentValue(std::u16string_view name) {
+  if (name.empty() || name.find(u'=') != std::u16string_view::npos || name.find(u'\0') != std::u16string_view::npos)
+    return std::nullopt;
+  const std::string narrow = Utf16ToUtf8(name);
+  if (const char* value = std::getenv(narrow.c_str())) return Utf8ToUtf16(value);
+  std::string equivalent = Equivalent(narrow);
+  if (equivalent.empty()) return std::nullopt;
+  return Utf8ToUtf16(equivalent);
+}
+
+} // namespace zav
+
+DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size) {
+  if (source == nullptr) return 0;
+  std::u16string_view rest(source);
+  std::u16string out;
+  for (;;) {
+    size_t open = rest.find(u'%');
+    if (open == std::u16string_view::npos) break;
+    size_t close = rest.find(u'%', open + 1);
+    if (close == std::u16string_view::npos) break;
+    out += rest.substr(0, open);
+    auto value = zav::GetEnvironmentValue(rest.substr(open + 1, close - open - 1));
+    if (value) {
+      out += *value;
+      rest.remove_prefix(close + 1);
+    } else {
+      // Unknown: keep the first '%' and look for a variable from the second.
+      out += u'%';
+      out += rest.substr(open + 1, close - open - 1);
+      rest.remove_prefix(close);
+    }
+  }
+  out += rest;
+  const DWORD needed = static_cast<DWORD>(out.size() + 1);
+  if (destination != nullptr && size >= needed) {
+    std::copy(out.begin(), out.end(), destination);
+    destination[out.size()] = 0;
+  }
+  return needed;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Environment variables under their Windows names. A variable that is set is
+// taken as it is; the Windows folder variables that do not exist here give
+// their XDG or home-folder equivalents:
+//   APPDATA -> config home, LOCALAPPDATA -> data home, USERPROFILE and
+//   HOMEPATH -> home, TEMP and TMP -> temporary directory,
+//   USERNAME -> login name, COMPUTERNAME -> host name.
+#include "platform/WinTypes.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zav {
+
+std::optional<std::u16string> GetEnvironmentValue(std::u16string_view name);
+
+} // namespace zav
+
+// Replaces each %NAME% whose variable exists (see above); other text stays.
+// Returns the characters needed including the terminator (more than size
+// when the buffer is too small, in which case it holds nothing useful), or 0
+// on failure.
+DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size);

@@ -1,0 +1,414 @@
+#include "platform/WinRegistry.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/KnownFolders.h"
+#include "platform/RegistryTree.h"
+#include "platform/Utf.h"
+#include "platform/UserNotify.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+
+using zav::RegistryKey;
+using zav::RegistryValue;
+
+namespace {
+
+enum class Root : unsigned { ClassesRoot = 0, CurrentUser = 1, LocalMachine = 2, Users = 3 };
+constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+constexpr std::uintptr_t kPredefinedBase = 0x80000000u;
+constexpr size_t kMaxKeyNameLength = 255;
+
+struct OpenKey {
+  Root root;
+  std::vector<std::u16string> path;
+  REGSAM access;
+};
+
+std::string HiveFile(Root root) {
+  std::string dir = root == Root::LocalMachine ? zav::GetCommonAppDataDir() : zav::GetZavConfigDir();
+  if (dir.empty()) return {};
+  return dir + "/" + kRootNames[static_cast<unsigned>(root)] + ".reg";
+}
+
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino, st.st_size,
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+RegistryKey* Walk(RegistryKey* key, const std::vector<std::u16string>& path) {
+  for (const auto& part : path) {
+    if (key == nullptr) return nullptr;
+    key = key->FindSubkey(part);
+  }
+  return key;
+}
+
+// The process-wide state behind the handles: open keys and the hives last read.
+class RegistryStore {
+ public:
+  static RegistryStore& Instance() {
+    static RegistryStore store;
+    return store;
+  }
+
+  std::mutex& Mutex() { return m_mutex; }
+
+  LONG Resolve(HKEY key, OpenKey& out) const {
+    auto id = reinterpret_cast<std::uintptr_t>(key);
+    if (id >= kPredefinedBase && id <= kPredefinedBase + 3) {
+      out = OpenKey{static_cast<Root>(id - kPredefinedBase), {}, KEY_ALL_ACCESS};
+      return ERROR_SUCCESS;
+    }
+    auto it = m_handles.find(id);
+    if (it == m_handles.end()) return ERROR_INVALID_HANDLE;
+    out = it->second;
+    return ERROR_SUCCESS;
+  }
+
+  HKEY AddHandle(OpenKey key) {
+    std::uintptr_t id = m_nextHandle;
+    m_nextHandle += 4;
+    if (m_nextHandle >= kPredefinedBase) m_nextHandle = 0x1000;
+    m_handles[id] = std::move(key);
+    return reinterpret_cast<HKEY>(id);
+  }
+
+  LONG CloseHandle(HKEY key) {
+    auto id = reinterpret_cast<std::uintptr_t>(key);
+    if (id >= kPredefinedBase && id <= kPredefinedBase + 3) return ERROR_SUCCESS;
+    return m_handles.erase(id) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+  }
+
+  // The hive as it is on disk now (re-read only when the file changed).
+  LONG Load(Root root, RegistryKey*& out) {
+    const std::string path = HiveFile(root);
+    if (path.empty()) return ERROR_PATH_NOT_FOUND;
+    Cached& cached = m_cache[path];
+    FileStamp stamp = StampOf(path);
+    if (cached.root && cached.stamp == stamp) {
+      out = cached.root.get();
+      return ERROR_SUCCESS;
+    }
+    int error = 0;
+    auto bytes = stamp.exists ? zav::ReadFileBytes(path, &error) : std::optional<std::string>();
+    if (!bytes && stamp.exists && error != ENOENT) {
+      cached = {};
+      return zav::ErrnoToWin32(error);
+    }
+    cached.root = bytes ? zav::ParseHive(*bytes).root : std::make_unique<RegistryKey>();
+    cached.stamp = stamp;
+    out = cached.root.get();
+    return ERROR_SUCCESS;
+  }
+
+  // Runs change on the current content of the hive under its file lock and
+  // saves the result when change reports one.
+  LONG Modify(Root root, const std::function<LONG(RegistryKey&, bool&)>& change) {
+    const std::string path = HiveFile(root);
+    if (path.empty()) return ERROR_PATH_NOT_FOUND;
+    if (root != Root::LocalMachine) zav::CreateDirectories(path.substr(0, path.rfind('/')), 0700);
+    zav::FileLock lock;
+    int error = lock.Acquire(path + ".lock", true, 0600);
+    if (error != 0) return zav::ErrnoToWin32(error);
+    auto bytes = zav::ReadFileBytes(path, &error);
+    if (!bytes && error != ENOENT) return zav::ErrnoToWin32(error);
+    zav::ParsedHive hive = zav::ParseHive(bytes ? *bytes : std::string());
+    bool changed = false;
+    LONG result = change(*hive.root, changed);
+    if (result != ERROR_SUCCESS || !changed) return result;
+    if (hive.badLines > 0 && bytes) KeepDamagedCopy(path, *bytes);
+    error = zav::WriteFileAtomically(path, zav::SerializeHive(*hive.root), 0600);
+    if (error != 0) return zav::ErrnoToWin32(error);
+    Cached& cached = m_cache[path];
+    cached.root = std::move(hive.root);
+    cached.stamp = StampOf(path);
+    return ERROR_SUCCESS;
+  }
+
+ private:
+  struct Cached {
+    FileStamp stamp;
+    std::unique_ptr<RegistryKey> root;
+  };
+
+  // Lines we could not read would vanish with the next save: keep the old file.
+  static void KeepDamagedCopy(const std::string& path, const std::string& bytes) {
+    const std::string copy = path + ".bak";
+    if (zav::WriteFileAtomically(copy, bytes, 0600) != 0) return;
+    zav::NotifyUser(zav::Utf8ToUtf16("The settings file " + path +
+                                     " was damaged. Readable settings were kept; the old file was saved as " +
+                                     copy + "."),
+                    u"Zav", MB_OK | MB_ICONWARNING);
+  }
+
+  std::mutex m_mutex;
+  std::map<std::uintptr_t, OpenKey> m_handles;
+  std::uintptr_t m_nextHandle = 0x1000;
+  std::map<std::string, Cached> m_cache;
+};
+
+std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+bool ValidKeyPath(const std::vector<std::u16string>& parts) {
+  return std::all_of(parts.begin(), parts.end(), [](const auto& p) { return p.size() <= kMaxKeyNameLength; });
+}
+
+// Opens the handle's key for reading; result in key.
+LONG ReadKey(RegistryStore& store, HKEY handle, REGSAM needed, OpenKey& open, RegistryKey*& key) {
+  LONG result = store.Resolve(handle, open);
+  if (result != ERROR_SUCCESS) return result;
+  if ((open.access & needed & 0xFFFF) != (needed & 0xFFFF)) return ERROR_ACCESS_DENIED;
+  RegistryKey* root = nullptr;
+  result = store.Load(open.root, root);
+  if (result != ERROR_SUCCESS) return result;
+  key = Walk(root, open.path);
+  return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+LONG CopyName(std::u16string_view name, LPWSTR buffer, DWORD* size) {
+  if (buffer == nullptr || size == nullptr) return ERROR_INVALID_PARAMETER;
+  if (*size < name.size() + 1) return ERROR_MORE_DATA;
+  std::copy(name.begin(), name.end(), buffer);
+  buffer[name.size()] = 0;
+  *size = static_cast<DWORD>(name.size());
+  return ERROR_SUCCESS;
+}
+
+LONG CopyData(const std::vector<BYTE>& data, BYTE* buffer, DWORD* size) {
+  if (buffer == nullptr) {
+    if (size) *size = static_cast<DWORD>(data.size());
+    return ERROR_SUCCESS;
+  }
+  if (size == nullptr) return ERROR_INVALID_PARAMETER;
+  if (*size < data.size()) {
+    *size = static_cast<DWORD>(data.size());
+    return ERROR_MORE_DATA;
+  }
+  std::copy(data.begin(), data.end(), buffer);
+  *size = static_cast<DWORD>(data.size());
+  return ERROR_SUCCESS;
+}
+
+LONG DeleteSubtree(HKEY handle, LPCWSTR subKey, bool onlyLeaf) {
+  auto parts = zav::SplitKeyPath(View(subKey));
+  if (parts.empty()) return ERROR_INVALID_PARAMETER;
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  OpenKey open;
+  LONG result = store.Resolve(handle, open);
+  if (result != ERROR_SUCCESS) return result;
+  return store.Modify(open.root, [&](RegistryKey& root, bool& changed) -> LONG {
+    RegistryKey* base = Walk(&root, open.path);
+    if (base == nullptr) return ERROR_KEY_DELETED;
+    const std::u16string leaf = parts.back();
+    parts.pop_back();
+    RegistryKey* parent = Walk(base, parts);
+    RegistryKey* target = parent ? parent->FindSubkey(leaf) : nullptr;
+    if (target == nullptr) return ERROR_FILE_NOT_FOUND;
+    if (onlyLeaf && !target->subkeys.empty()) return ERROR_ACCESS_DENIED;
+    parent->RemoveSubkey(leaf);
+    changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+} // namespace
+
+LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD /*options*/, REGSAM access, PHKEY result) {
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  auto parts = zav::SplitKeyPath(View(subKey));
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  OpenKey open;
+  RegistryKey* base = nullptr;
+  LONG status = ReadKey(store, key, 0, open, base);
+  if (status != ERROR_SUCCESS) return status;
+  RegistryKey* current = base;
+  for (const auto& part : parts) {
+    current = current->FindSubkey(part);
+    if (current == nullptr) return ERROR_FILE_NOT_FOUND;
+    open.path.push_back(current->name);
+  }
+  open.access = access;
+  *result = store.AddHandle(std::move(open));
+  return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyClass*/, DWORD /*options*/,
+                     REGSAM access, const void* /*security*/, PHKEY result, DWORD* disposition) {
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  auto parts = zav::SplitKeyPath(View(subKey));
+  if (!ValidKeyPath(parts)) return ERROR_INVALID_PARAMETER;
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  OpenKey open;
+  RegistryKey* base = nullptr;
+  LONG status = ReadKey(store, key, 0, open, base);
+  if (status != ERROR_SUCCESS) return status;
+  OpenKey created = open;
+  created.access = access;
+  if (RegistryKey* existing = Walk(base, parts)) {
+    // Already there: no write, so read-only hives open fine.
+    for (RegistryKey* walk = base; const auto& part : parts) {
+      walk = walk->FindSubkey(part);
+      created.path.push_back(walk->name);
+    }
+    (void)existing;
+    if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
+    *result = store.AddHandle(std::move(created));
+    return ERROR_SUCCESS;
+  }
+  if ((open.access & KEY_CREATE_SUB_KEY) == 0) return ERROR_ACCESS_DENIED;
+  bool isNew = false;
+  status = store.Modify(open.root, [&](RegistryKey& root, bool& changed) -> LONG {
+    RegistryKey* current = Walk(&root, open.path);
+    if (current == nullptr) return ERROR_KEY_DELETED;
+    created.path = open.path;
+    for (const auto& part : parts) {
+      RegistryKey* next = current->FindSubkey(part);
+      if (next == nullptr) {
+        next = current->AddSubkey(part);
+        changed = isNew = true;
+      }
+      created.path.push_back(next->name);
+      current = next;
+    }
+    return ERROR_SUCCESS;
+  });
+  if (status != ERROR_SUCCESS) return status;
+  if (disposition) *disposition = isNew ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  *result = store.AddHandle(std::move(created));
+  return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  return store.CloseHandle(key);
+}
+
+LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* /*reserved*/, DWORD* type, BYTE* data,
+                      DWORD* dataSize) {
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  OpenKey open;
+  RegistryKey* node = nullptr;
+  LONG status = ReadKey(store, key, KEY_QUERY_VALUE, open, node);
+  if (status != ERROR_SUCCESS) return status;
+  const RegistryValue* value = node->FindValue(View(valueName));
+  if (value == nullptr) return ERROR_FILE_NOT_FOUND;
+  if (type) *type = value->type;
+  return CopyData(value->data, data, dataSize);
+}
+
+LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type, const BYTE* data,
+                    DWORD dataSize) {
+  if (data == nullptr && dataSize != 0) return ERROR_INVALID_PARAMETER;
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  OpenKey open;
+  LONG status = store.Resolve(key, open);
+  if (status != ERROR_SUCCESS) return status;
+  if ((open.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  std::vector<BYTE> bytes(data, data + dataSize);
+  return store.Modify(open.root, [&](RegistryKey& root, bool& changed) -> LONG {
+    RegistryKey* node = Walk(&root, open.path);
+    if (node == nullptr) return ERROR_KEY_DELETED;
+    RegistryValue* existing = node->FindValue(View(valueName));
+    if (existing && existing->type == type && existing->data == bytes) return ERROR_SUCCESS;
+    node->SetValue(View(valueName), type, std::move(bytes));
+    changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  OpenKey open;
+  LONG status = store.Resolve(key, open);
+  if (status != ERROR_SUCCESS) return status;
+  if ((open.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  return store.Modify(open.root, [&](RegistryKey& root, bool& changed) -> LONG {
+    RegistryKey* node = Walk(&root, open.path);
+    if (node == nullptr) return ERROR_KEY_DELETED;
+    if (!node->RemoveValue(View(valueName))) return ERROR_FILE_NOT_FOUND;
+    changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) { return DeleteSubtree(key, subKey, true); }
+
+LONG SHDeleteKeyW(HKEY key, LPCWSTR subKey) { return DeleteSubtree(key, subKey, false); }
+
+LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
+  if (!zav::SplitKeyPath(View(subKey)).empty()) return DeleteSubtree(key, subKey, false);
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  OpenKey open;
+  LONG status = store.Resolve(key, open);
+  if (status != ERROR_SUCCESS) return status;
+  return store.Modify(open.root, [&](RegistryKey& root, bool& changed) -> LONG {
+    RegistryKey* node = Walk(&root, open.path);
+    if (node == nullptr) return ERROR_KEY_DELETED;
+    changed = !node->values.empty() || !node->subkeys.empty();
+    node->values.clear();
+    node->subkeys.clear();
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, DWORD* nameSize, DWORD* /*reserved*/,
+                   DWORD* type, BYTE* data, DWORD* dataSize) {
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  OpenKey open;
+  RegistryKey* node = nullptr;
+  LONG status = ReadKey(store, key, KEY_QUERY_VALUE, open, node);
+  if (status != ERROR_SUCCESS) return status;
+  if (index >= node->values.size()) return ERROR_NO_MORE_ITEMS;
+  const RegistryValue& value = node->values[index];
+  status = CopyName(value.name, valueName, nameSize);
+  if (status != ERROR_SUCCESS) return status;
+  if (type) *type = value.type;
+  return CopyData(value.data, data, dataSize);
+}
+
+LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD* /*reserved*/, LPWSTR keyClass,
+                   DWORD* classSize, void* /*lastWriteTime*/) {
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  OpenKey open;
+  RegistryKey* node = nullptr;
+  LONG status = ReadKey(store, key, KEY_ENUMERATE_SUB_KEYS, open, node);
+  if (status != ERROR_SUCCESS) return status;
+  if (index >= node->subkeys.size()) return ERROR_NO_MORE_ITEMS;
+  status = CopyName(node->subkeys[index]->name, name, nameSize);
+  if (status != ERROR_SUCCESS) return status;
+  if (keyClass && classSize && *classSize > 0) {
+    keyClass[0] = 0;
+    *classSize = 0;
+  }
+  return ERROR_SUCCESS;
+}

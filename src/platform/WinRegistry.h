@@ -1,0 +1,127 @@
+#pragma once
+// A file-backed registry with the Win32 interface.
+//
+// Each root key is one hive file: HKEY_CURRENT_USER, HKEY_CLASSES_ROOT and
+// HKEY_USERS live in $XDG_CONFIG_HOME/zav/<root name>.reg, HKEY_LOCAL_MACHINE
+// in the common application-data folder (see KnownFolders.h), which ordinary
+// users can read but usually not write. Key and value names match without
+// regard to case; keys and values enumerate in insertion order.
+//
+// Every change is made under an exclusive lock of the hive (flock on
+// <hive>.lock): the file is read again, changed and replaced atomically, so
+// two processes never lose each other's writes. Reads need no lock.
+//
+// Handles name a key by its path; a handle whose key was deleted answers
+// ERROR_KEY_DELETED. All functions are thread-safe.
+#include "platform/WinError.h"
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct HKEY__;
+using HKEY = HKEY__*;
+using PHKEY = HKEY*;
+using REGSAM = DWORD;
+
+#define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000000u)))
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u)))
+#define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000002u)))
+#define HKEY_USERS (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000003u)))
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_DWORD_BIG_ENDIAN = 5;
+constexpr DWORD REG_LINK = 6;
+constexpr DWORD REG_MULTI_SZ = 7;
+constexpr DWORD REG_QWORD = 11;
+
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr REGSAM KEY_NOTIFY = 0x0010;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
+                     REGSAM access, const void* security, PHKEY result, DWORD* disposition);
+LONG RegCloseKey(HKEY key);
+// With data null only the size is reported. A buffer too small gives
+// ERROR_MORE_DATA with the needed size in *dataSize.
+LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data,
+                      DWORD* dataSize);
+LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+                    DWORD dataSize);
+LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
+// Deletes a key without subkeys (ERROR_ACCESS_DENIED when it has some).
+LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
+// Deletes the subkey with its whole subtree; with subKey null, the values and
+// subkeys of key itself.
+LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey);
+// Deletes the subkey with its whole subtree.
+LONG SHDeleteKeyW(HKEY key, LPCWSTR subKey);
+// nameSize: capacity in characters including the terminator on entry, length
+// without it on return.
+LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, DWORD* nameSize, DWORD* reserved,
+                   DWORD* type, BYTE* data, DWORD* dataSize);
+LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD* reserved,
+                   LPWSTR keyClass, DWORD* classSize, void* lastWriteTime);
+
+namespace zav {
+
+// An open registry key that closes itself. Convenience layer over the Reg*
+// functions for new code; every call returns a Win32 error code or an
+// optional that is empty when the value is missing or of another type.
+class RegKey {
+ public:
+  RegKey() = default;
+  explicit RegKey(HKEY key) : m_key(key) {}
+  RegKey(RegKey&& other) noexcept : m_key(other.m_key) { other.m_key = nullptr; }
+  RegKey& operator=(RegKey&& other) noexcept;
+  RegKey(const RegKey&) = delete;
+  RegKey& operator=(const RegKey&) = delete;
+  ~RegKey() { Close(); }
+
+  LONG Open(HKEY parent, std::u16string_view path, REGSAM access = KEY_READ);
+  LONG Create(HKEY parent, std::u16string_view path, REGSAM access = KEY_READ | KEY_WRITE);
+  void Close();
+  HKEY Get() const { return m_key; }
+  bool IsOpen() const { return m_key != nullptr; }
+
+  LONG SetString(std::u16string_view name, std::u16string_view value, DWORD type = REG_SZ);
+  LONG SetMultiString(std::u16string_view name, const std::vector<std::u16string>& values);
+  LONG SetDWORD(std::u16string_view name, DWORD value);
+  LONG SetQWORD(std::u16string_view name, ULONGLONG value);
+  LONG SetBinary(std::u16string_view name, const std::vector<BYTE>& data, DWORD type = REG_BINARY);
+
+  // REG_SZ or REG_EXPAND_SZ (not expanded), up to the first terminator.
+  std::optional<std::u16string> QueryString(std::u16string_view name) const;
+  std::optional<std::vector<std::u16string>> QueryMultiString(std::u16string_view name) const;
+  std::optional<DWORD> QueryDWORD(std::u16string_view name) const;
+  std::optional<ULONGLONG> QueryQWORD(std::u16string_view name) const;
+  // Raw data of any type; type receives the value's type.
+  std::optional<std::vector<BYTE>> QueryBinary(std::u16string_view name, DWORD* type = nullptr) const;
+
+  std::vector<std::u16string> SubkeyNames() const;
+  std::vector<std::u16string> ValueNames() const;
+  LONG DeleteValue(std::u16string_view name);
+  LONG DeleteTree(std::u16string_view subKey);
+
+ private:
+  HKEY m_key = nullptr;
+};
+
+} // namespace zav

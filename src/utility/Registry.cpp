@@ -1,0 +1,435 @@
+#include "utility/Registry.h"
+
+#include "platform/Environment.h"
+#include "platform/KnownFolders.h"
+#include "platform/ProfileFile.h"
+#include "platform/Utf.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+constexpr REGSAM kReadWrite = KEY_READ | KEY_WRITE;
+constexpr size_t kIniValueCapacity = 3000;     // characters, terminator included
+constexpr DWORD kRegStringCapacity = 19999;    // bytes
+constexpr DWORD kExpandCapacity = 1024;        // characters, terminator included
+
+struct RootPrefix {
+  std::u16string_view name;
+  HKEY key;
+};
+
+HKEY RootOf(const CString& path) {
+  const RootPrefix roots[] = {{u"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+                              {u"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+                              {u"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+                              {u"HKEY_USERS", HKEY_USERS}};
+  for (const auto& root : roots)
+    if (path.str().starts_with(root.name)) return root.key;
+  return nullptr;
+}
+
+// An INI value as the 3000-character buffer of the original delivered it.
+CString Capped(std::u16string value) {
+  if (value.size() > kIniValueCapacity - 1) value.resize(kIniValueCapacity - 1);
+  return CString(std::move(value));
+}
+
+std::optional<CString> ReadIniValue(const CString& file, const CString& section, const CString& key) {
+  auto value = zav::ReadProfileString(file.str(), section.str(), key.str());
+  if (!value) return std::nullopt;
+  return Capped(std::move(*value));
+}
+
+bool IsReadableFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  return regular;
+}
+
+// Text of UTF-16 registry data up to its first terminator within the bytes read.
+CString TextOf(const BYTE* data, DWORD size) {
+  std::u16string text;
+  for (DWORD i = 0; i + 1 < size; i += 2) {
+    char16_t ch = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    if (ch == 0) break;
+    text.push_back(ch);
+  }
+  return CString(std::move(text));
+}
+
+DWORD Dword(const BYTE* data) {
+  return static_cast<DWORD>(data[0]) | (static_cast<DWORD>(data[1]) << 8) | (static_cast<DWORD>(data[2]) << 16) |
+         (static_cast<DWORD>(data[3]) << 24);
+}
+
+// Unsigned decimal the way the C library reads it: leading white space, a
+// sign (minus negates in unsigned arithmetic), digits up to the first other
+// character (none give 0), and the largest 32-bit value on overflow.
+DWORD ParseProfileNumber(std::u16string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r'))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+  std::uint64_t number = 0;
+  for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+    number = number * 10 + static_cast<unsigned>(s[i] - u'0');
+    if (number > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+  }
+  DWORD result = static_cast<DWORD>(number);
+  return negative ? 0u - result : result;
+}
+
+} // namespace
+
+std::shared_mutex CRegistry::s_fileNamesMutex;
+CString CRegistry::m_cstrIniFile = u"Zav.ini";
+CString CRegistry::m_cstrExtIniFile;
+CString CRegistry::m_cstrAbsExtIniFile;
+CString CRegistry::m_cstrAbsIniFile = CRegistry::GetAbsoluteFileLocation(u"Zav.ini");
+
+CRegistry::CRegistry(CString path) : m_cstrPath(std::move(path)) {
+  if (!m_cstrPath.str().starts_with(u"HKEY")) return;
+  m_bRegistry = 1;
+  HKEY root = RootOf(m_cstrPath);
+  int slash = m_cstrPath.Find(u'\\');
+  if (slash >= 0) m_cstrPath = m_cstrPath.Mid(slash + 1);
+  // Failure leaves m_hKey null: reads give the defaults, writes do nothing.
+  RegCreateKeyExW(root, m_cstrPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWrite, nullptr, &m_hKey,
+                  nullptr);
+}
+
+CRegistry::~CRegistry() {
+  if (m_hUserKey) RegCloseKey(m_hUserKey);
+  if (m_hKey) RegCloseKey(m_hKey);
+}
+
+int CRegistry::SetUser(CString name) {
+  if (m_bRegistry && m_hUserKey) {
+    RegCloseKey(m_hUserKey);
+    m_hUserKey = nullptr;
+  }
+  m_cstrUser = std::move(name);
+  if (m_bRegistry && m_hKey && !m_cstrUser.IsEmpty()) {
+    if (RegCreateKeyExW(m_hKey, m_cstrUser.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWrite, nullptr,
+                        &m_hUserKey, nullptr) != ERROR_SUCCESS)
+      return 0;
+  }
+  return 1;
+}
+
+int CRegistry::SetSection(CString name) { return SetUser(std::move(name)); }
+
+HKEY CRegistry::OpenSubKey(CString& name) {
+  HKEY parent = m_hUserKey ? m_hUserKey : m_hKey;
+  int slash = name.ReverseFind(u'\\');
+  if (slash < 0) return parent;
+  CString subPath = name.Left(slash);
+  HKEY subKey = nullptr;
+  if (RegCreateKeyExW(parent, subPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWrite, nullptr, &subKey,
+                      nullptr) != ERROR_SUCCESS)
+    return nullptr;
+  name = name.Mid(slash + 1);
+  return subKey;
+}
+
+void CRegistry::CloseSubKey(HKEY key) {
+  if (key && key != m_hKey && key != m_hUserKey) RegCloseKey(key);
+}
+
+void CRegistry::SplitIniName(const char16_t* name, CString& section, CString& key) const {
+  key = CString(name);
+  if (!m_cstrUser.IsEmpty()) {
+    section = m_cstrUser;
+    return;
+  }
+  int slash = key.Find(u'\\');
+  if (slash < 0) {
+    section.Empty();
+    return;
+  }
+  section = key.Left(slash);
+  key = key.Mid(slash + 1);
+}
+
+int CRegistry::ReadString(const char16_t* name, CString& value) {
+  if (!m_bRegistry) {
+    CString section, key;
+    SplitIniName(name, section, key);
+    value = GetPrivateProfileStringEx(section, key, value, 1);
+    return 0;
+  }
+  CString valueName(name);
+  HKEY key = OpenSubKey(valueName);
+  if (key == nullptr) return 0;
+  std::vector<BYTE> buffer(20000, 0);
+  DWORD size = kRegStringCapacity;
+  DWORD type = REG_NONE;
+  LONG status = RegQueryValueExW(key, valueName.c_str(), nullptr, &type, buffer.data(), &size);
+  CloseSubKey(key);
+  if (status == ERROR_FILE_NOT_FOUND) return 1;
+  if (status != ERROR_SUCCESS) return 0;
+  if (type == REG_SZ) {
+    value = TextOf(buffer.data(), size);
+    return 1;
+  }
+  if (type != REG_EXPAND_SZ) return 0;
+  CString raw = TextOf(buffer.data(), size);
+  std::u16string expanded(kExpandCapacity, u'\0');
+  DWORD needed = ExpandEnvironmentStringsW(raw.c_str(), expanded.data(), kExpandCapacity);
+  if (needed == 0) return 0;
+  if (needed > kExpandCapacity) {
+    // Longer than the fixed buffer: expand in full rather than fail.
+    expanded.assign(needed, u'\0');
+    needed = ExpandEnvironmentStringsW(raw.c_str(), expanded.data(), needed);
+    if (needed == 0 || needed > expanded.size()) return 0;
+  }
+  expanded.resize(needed - 1);
+  value = CString(std::move(expanded));
+  return 1;
+}
+
+int CRegistry::ReadDWORD(const char16_t* name, DWORD& value) {
+  if (!m_bRegistry) {
+    CString section, key;
+    SplitIniName(name, section, key);
+    value = static_cast<DWORD>(GetPrivateProfileLong(section, key, static_cast<LONG>(value)));
+    return 1;
+  }
+  CString valueName(name);
+  HKEY key = OpenSubKey(valueName);
+  if (key == nullptr) return 1;
+  BYTE data[4] = {};
+  DWORD size = sizeof data;
+  DWORD type = REG_NONE;
+  LONG status = RegQueryValueExW(key, valueName.c_str(), nullptr, &type, data, &size);
+  CloseSubKey(key);
+  if (status == ERROR_SUCCESS && type == REG_DWORD && size == 4) value = Dword(data);
+  return 1;
+}
+
+int CRegistry::ReadDWORD(const char16_t* name, unsigned char& value) {
+  DWORD wide = value;
+  int result = ReadDWORD(name, wide);
+  value = static_cast<unsigned char>(wide & 0xFF);
+  return result;
+}
+
+int CRegistry::ReadDWORD(const char16_t* name, int& value) {
+  DWORD wide = static_cast<DWORD>(value);
+  int result = ReadDWORD(name, wide);
+  value = static_cast<int>(wide);
+  return result;
+}
+
+// long was 32 bits where these settings come from: the value is sign-extended.
+int CRegistry::ReadDWORD(const char16_t* name, long& value) {
+  DWORD wide = static_cast<DWORD>(value);
+  int result = ReadDWORD(name, wide);
+  value = static_cast<LONG>(wide);
+  return result;
+}
+
+int CRegistry::ReadDWORD(const char16_t* name, unsigned long& value) {
+  DWORD wide = static_cast<DWORD>(value);
+  int result = ReadDWORD(name, wide);
+  value = wide;
+  return result;
+}
+
+void CRegistry::WriteString(const char16_t* name, const CString& value) {
+  if (!m_bRegistry) {
+    CString section, key;
+    SplitIniName(name, section, key);
+    UpdatePrivateProfileString(section, key, value, m_cstrPath);
+    return;
+  }
+  CString valueName(name);
+  HKEY key = OpenSubKey(valueName);
+  if (key == nullptr) return;
+  std::vector<BYTE> data;
+  for (char16_t ch : value.str()) {
+    data.push_back(static_cast<BYTE>(ch & 0xFF));
+    data.push_back(static_cast<BYTE>(ch >> 8));
+  }
+  data.push_back(0);
+  data.push_back(0);
+  RegSetValueExW(key, valueName.c_str(), 0, REG_SZ, data.data(), static_cast<DWORD>(data.size()));
+  CloseSubKey(key);
+}
+
+void CRegistry::WriteDWORD(const char16_t* name, const DWORD& value) {
+  if (!m_bRegistry) {
+    CString section, key;
+    SplitIniName(name, section, key);
+    UpdatePrivateProfileString(section, key, CString::Formatted(u"%u", value), m_cstrPath);
+    return;
+  }
+  CString valueName(name);
+  HKEY key = OpenSubKey(valueName);
+  if (key == nullptr) return;
+  const BYTE data[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
+                        static_cast<BYTE>(value >> 24)};
+  RegSetValueExW(key, valueName.c_str(), 0, REG_DWORD, data, 4);
+  CloseSubKey(key);
+}
+
+int CRegistry::DeleteValue(const char16_t* name) {
+  if (!m_bRegistry) {
+    CString section, key;
+    SplitIniName(name, section, key);
+    return WritePrivateProfileStringW(section.c_str(), key.c_str(), nullptr, m_cstrPath.c_str());
+  }
+  CString valueName(name);
+  HKEY key = OpenSubKey(valueName);
+  if (key == nullptr) return 0;
+  RegDeleteValueW(key, valueName.c_str());
+  CloseSubKey(key);
+  return 0;
+}
+
+int CRegistry::DeleteKey(const char16_t* name) {
+  if (!m_bRegistry) return 1;
+  CString keyName(name);
+  if (m_hUserKey && keyName.CompareNoCase(m_cstrUser) == 0) {
+    RegCloseKey(m_hUserKey);
+    m_hUserKey = nullptr;
+    m_cstrUser.Empty();
+  }
+  SHDeleteKeyW(m_hUserKey ? m_hUserKey : m_hKey, keyName.c_str());
+  return 1;
+}
+
+CString CRegistry::RecurseEnumKeys() { return RecurseEnumKeys(m_hKey, 0, CString()); }
+
+CString CRegistry::RecurseEnumKeys(HKEY key, DWORD depth, CString prefix) {
+  constexpr DWORD kNameCapacity = 1024;
+  constexpr DWORD kDataCapacity = 1024;
+  CString dump;
+  std::u16string name(kNameCapacity, u'\0');
+  BYTE data[kDataCapacity];
+  for (DWORD index = 0;; ++index) {
+    DWORD nameSize = kNameCapacity;
+    DWORD dataSize = kDataCapacity;
+    DWORD type = REG_NONE;
+    std::fill(std::begin(data), std::end(data), BYTE{0});
+    if (RegEnumValueW(key, index, name.data(), &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+    dump += u'\t';
+    dump += std::u16string_view(name.data(), nameSize);
+    dump += u'\t';
+    switch (type) {
+      case REG_NONE: dump += u"REG_NONE\t"; break;
+      case REG_SZ: dump += u"REG_SZ\t" + TextOf(data, dataSize); break;
+      case REG_EXPAND_SZ: dump += u"REG_EXPAND_SZ\t" + TextOf(data, dataSize); break;
+      case REG_BINARY: dump.AppendFormat(u"REG_BINARY\t%u", static_cast<unsigned>(data[0])); break;
+      case REG_DWORD: dump.AppendFormat(u"REG_DWORD\t%d", static_cast<LONG>(Dword(data))); break;
+      case REG_LINK: dump += u"REG_LINK\t" + TextOf(data, dataSize); break;
+      case REG_MULTI_SZ: dump += u"REG_MULTI_SZ\t" + TextOf(data, dataSize); break;
+      case REG_QWORD: dump.AppendFormat(u"REG_QWORD\t%d", static_cast<LONG>(Dword(data))); break;
+      default: dump += u"unknown type"; break;
+    }
+    dump += u'\n';
+  }
+  for (DWORD index = 0;; ++index) {
+    DWORD nameSize = kNameCapacity;
+    if (RegEnumKeyExW(key, index, name.data(), &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    CString subName(std::u16string_view(name.data(), nameSize));
+    CString path = prefix + u"\\" + subName;
+    dump += path + u"\n";
+    HKEY subKey = nullptr;
+    if (RegOpenKeyExW(key, subName.c_str(), 0, KEY_READ, &subKey) == ERROR_SUCCESS) {
+      dump += RecurseEnumKeys(subKey, depth + 1, path);
+      RegCloseKey(subKey);
+    } else {
+      dump += u"\n";
+    }
+  }
+  return dump;
+}
+
+void CRegistry::SetIniFile(CString name) {
+  CString resolved = GetAbsoluteFileLocation(name);
+  std::unique_lock guard(s_fileNamesMutex);
+  m_cstrIniFile = std::move(name);
+  m_cstrAbsIniFile = std::move(resolved);
+}
+
+void CRegistry::SetExtIniFile(CString name) {
+  CString resolved = GetAbsoluteFileLocation(name);
+  std::unique_lock guard(s_fileNamesMutex);
+  m_cstrExtIniFile = std::move(name);
+  m_cstrAbsExtIniFile = std::move(resolved);
+}
+
+std::vector<CString> CRegistry::GetIniFilePaths() {
+  std::shared_lock guard(s_fileNamesMutex);
+  std::vector<CString> paths;
+  if (!m_cstrAbsIniFile.IsEmpty()) paths.push_back(m_cstrAbsIniFile);
+  if (!m_cstrAbsExtIniFile.IsEmpty()) paths.push_back(m_cstrAbsExtIniFile);
+  return paths;
+}
+
+CString CRegistry::GetAbsoluteFileLocation(CString name) {
+  std::string exe = zav::GetExecutablePath();
+  std::string exeDir = exe.substr(0, exe.rfind('/') == std::string::npos ? 0 : exe.rfind('/'));
+  int separator = std::max(name.ReverseFind(u'/'), name.ReverseFind(u'\\'));
+  CString fileName = name.Mid(separator + 1);
+  if (fileName.IsEmpty()) fileName = name;
+  const std::string file = fileName.ToUtf8();
+  if (!exe.empty()) {
+    std::string besideProgram = exeDir + "/" + file;
+    if (IsReadableFile(besideProgram)) return CString::FromUtf8(besideProgram);
+  }
+  std::string common = zav::GetCommonAppDataDir() + "/" + file;
+  if (IsReadableFile(common)) return CString::FromUtf8(common);
+  return name;
+}
+
+CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag) {
+  CString extFile, mainFile;
+  {
+    std::shared_lock guard(s_fileNamesMutex);
+    extFile = flag ? m_cstrAbsExtIniFile : m_cstrExtIniFile;
+    mainFile = flag ? m_cstrAbsIniFile : m_cstrIniFile;
+  }
+  if (!extFile.IsEmpty()) {
+    if (auto value = ReadIniValue(extFile, section, key)) return *value;
+  }
+  if (mainFile.IsEmpty()) return defaultValue;
+  auto value = ReadIniValue(mainFile, section, key);
+  return value ? *value : Capped(defaultValue.str());
+}
+
+CString CRegistry::GetPrivateProfileStringExFromFile(CString section, CString key, CString defaultValue,
+                                                     CString file, int flag) {
+  if (flag) file = GetAbsoluteFileLocation(file);
+  auto value = ReadIniValue(file, section, key);
+  return value ? *value : Capped(defaultValue.str());
+}
+
+LONG CRegistry::GetPrivateProfileLong(CString section, CString key, LONG defaultValue) {
+  CString text = GetPrivateProfileStringEx(section, key, CString(), 1);
+  return text.IsEmpty() ? defaultValue : static_cast<LONG>(ParseProfileNumber(text.str()));
+}
+
+unsigned short CRegistry::GetPrivateProfileUShort(CString section, CString key, unsigned short defaultValue) {
+  CString text = GetPrivateProfileStringEx(section, key, CString(), 1);
+  return text.IsEmpty() ? defaultValue : static_cast<unsigned short>(ParseProfileNumber(text.str()) & 0xFFFF);
+}
+
+int CRegistry::UpdatePrivateProfileString(CString section, CString key, CString value, CString file) {
+  if (file.IsEmpty()) {
+    std::shared_lock guard(s_fileNamesMutex);
+    file = m_cstrIniFile;
+  }
+  return WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str());
+}

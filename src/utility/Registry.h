@@ -1,0 +1,84 @@
+#pragma once
+// CRegistry: the settings store of the whole system. A path that begins with
+// "HKEY" opens a registry key (with a subkey per user, see SetUser); any other
+// path names an INI file. The static functions perform the system-wide INI
+// lookup: the external override INI first (a key that exists there wins, even
+// with an empty value), then the main INI "Zav.ini", found beside the program
+// or in the common application-data folder. Settings are never cached.
+#include "platform/CString.h"
+#include "platform/WinRegistry.h"
+#include "platform/WinTypes.h"
+
+#include <shared_mutex>
+#include <vector>
+
+class ZAV_EXPORT CRegistry {
+ public:
+  explicit CRegistry(CString path);
+  virtual ~CRegistry();
+  CRegistry(const CRegistry&) = delete;
+  CRegistry& operator=(const CRegistry&) = delete;
+
+  // INI mode: selects the section. Registry mode: opens (creates) the user
+  // subkey; an empty name returns to the base key. 0 only when the subkey
+  // cannot be opened.
+  int SetUser(CString name);
+  int SetSection(CString name);
+
+  // value holds the default on entry and is replaced only when a value is
+  // found. Registry mode: 1 on success or a missing value, 0 on a wrong type
+  // or an error. INI mode: always 0 (callers judge by the text).
+  int ReadString(const char16_t* name, CString& value);
+  // Always 1; value unchanged unless a DWORD is found.
+  int ReadDWORD(const char16_t* name, DWORD& value);
+  int ReadDWORD(const char16_t* name, unsigned char& value);
+  int ReadDWORD(const char16_t* name, int& value);
+  int ReadDWORD(const char16_t* name, long& value);
+  int ReadDWORD(const char16_t* name, unsigned long& value);
+
+  void WriteString(const char16_t* name, const CString& value);
+  void WriteDWORD(const char16_t* name, const DWORD& value);
+
+  virtual int DeleteValue(const char16_t* name);
+  virtual int DeleteKey(const char16_t* name);
+
+  // Text dump of the store's key (values, then every subkey by its path).
+  CString RecurseEnumKeys();
+  CString RecurseEnumKeys(HKEY key, DWORD depth, CString prefix);
+
+  static void SetIniFile(CString name);
+  static void SetExtIniFile(CString name);
+  // The resolved main INI, then the resolved external INI, each when set.
+  static std::vector<CString> GetIniFilePaths();
+  // The file beside the program, else in the common application-data
+  // folder, else the name as passed.
+  static CString GetAbsoluteFileLocation(CString name);
+  // The system-wide lookup; flag 1 uses the resolved locations.
+  static CString GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag = 1);
+  static CString GetPrivateProfileStringExFromFile(CString section, CString key, CString defaultValue,
+                                                   CString file, int flag);
+  static LONG GetPrivateProfileLong(CString section, CString key, LONG defaultValue);
+  static unsigned short GetPrivateProfileUShort(CString section, CString key, unsigned short defaultValue);
+  // An empty file means the main INI's name as set. Returns the write's success.
+  static int UpdatePrivateProfileString(CString section, CString key, CString value, CString file);
+
+ protected:
+  CString m_cstrPath;
+  CString m_cstrUser;
+  HKEY m_hKey = nullptr;
+  HKEY m_hUserKey = nullptr;
+  int m_bRegistry = 0;
+
+ private:
+  HKEY OpenSubKey(CString& name);
+  void CloseSubKey(HKEY key);
+  // INI mode: the section and key a value name stands for.
+  void SplitIniName(const char16_t* name, CString& section, CString& key) const;
+
+  static CString m_cstrIniFile;
+  static CString m_cstrExtIniFile;
+  static CString m_cstrAbsExtIniFile;
+  static CString m_cstrAbsIniFile;
+  // Separates a change of the file names from lookups in other threads.
+  static std::shared_mutex s_fileNamesMutex;
+};

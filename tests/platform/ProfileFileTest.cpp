@@ -1,0 +1,184 @@
+#include "platform/ProfileFile.h"
+
+#include "../support/TempHome.h"
+#include "platform/WinError.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+using zavtest::ReadFile;
+using zavtest::WriteFile;
+
+namespace {
+
+std::u16string U(const std::filesystem::path& path) { return std::u16string(path.u16string()); }
+
+class ProfileFileTest : public ::testing::Test {
+ protected:
+  zavtest::TempHome home;
+  std::filesystem::path ini = home.Root() / "test.ini";
+};
+
+TEST_F(ProfileFileTest, ReadsWithWindowsRules) {
+  WriteFile(ini,
+            "lost=before any section\n"
+            "[Network]\n"
+            "  Proxy  =  host:8080  \n"
+            "Quoted=\"  spaced  \"\n"
+            "Single='x'\n"
+            "Half=\"open\n"
+            "Empty=\n"
+            "; Comment=no\n"
+            "proxy=second wins never\n"
+            "[ network ]\n"
+            "Other=from duplicate section\n"
+            "[Debug]\r\n"
+            "Level=3\r\n");
+  struct Case {
+    std::u16string section, key;
+    std::optional<std::u16string> expected;
+  } cases[] = {
+      {u"NETWORK", u"proxy", u"host:8080"},
+      {u"network", u"Quoted", u"  spaced  "},
+      {u"Network", u"Single", u"x"},
+      {u"Network", u"Half", u"\"open"},
+      {u"Network", u"Empty", u""},
+      {u"Network", u"; Comment", std::nullopt},
+      {u"Network", u"Other", std::nullopt}, // the first of duplicate sections counts
+      {u"Network", u"Missing", std::nullopt},
+      {u"", u"lost", std::nullopt},
+      {u"debug", u"LEVEL", u"3"},
+      {u"Nope", u"Level", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(zav::ReadProfileString(U(ini), c.section, c.key), c.expected) << std::string(c.key.begin(), c.key.end());
+
+  EXPECT_EQ(zav::ReadProfileSectionNames(U(ini)), (std::vector<std::u16string>{u"Network", u"Debug"}));
+  EXPECT_EQ(zav::ReadProfileKeyNames(U(ini), u"network"),
+            (std::vector<std::u16string>{u"Proxy", u"Quoted", u"Single", u"Half", u"Empty"}));
+  EXPECT_EQ(zav::ReadProfileString(U(home.Root() / "missing.ini"), u"a", u"b"), std::nullopt);
+}
+
+TEST_F(ProfileFileTest, KeyNamesInFileOrder) {
+  WriteFile(ini, "[S]\nb=1\nA=2\nB=3\nnoequals\n");
+  EXPECT_EQ(zav::ReadProfileKeyNames(U(ini), u"s"), (std::vector<std::u16string>{u"b", u"A"}));
+}
+
+TEST_F(ProfileFileTest, WriteChangesOneLineAndKeepsTheRest) {
+  const std::string original =
+      "; settings\r\n"
+      "[Network]\r\n"
+      "Proxy = old\r\n"
+      "Port=80\r\n"
+      "\r\n"
+      "[Debug]\r\n"
+      "Level=1";
+  WriteFile(ini, original);
+
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"NETWORK", u"proxy", u"new value"));
+  EXPECT_EQ(ReadFile(ini),
+            "; settings\r\n[Network]\r\nproxy=new value\r\nPort=80\r\n\r\n[Debug]\r\nLevel=1");
+
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"Network", u"Timeout", u"30"));
+  EXPECT_EQ(ReadFile(ini),
+            "; settings\r\n[Network]\r\nproxy=new value\r\nPort=80\r\nTimeout=30\r\n\r\n[Debug]\r\nLevel=1");
+
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"Debug", u"Trace", u"1"));
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"Login", u"User", u"anna"));
+  EXPECT_EQ(ReadFile(ini),
+            "; settings\r\n[Network]\r\nproxy=new value\r\nPort=80\r\nTimeout=30\r\n\r\n[Debug]\r\nLevel=1\r\n"
+            "Trace=1\r\n[Login]\r\nUser=anna\r\n");
+
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"network", u"PORT", std::nullopt));
+  ASSERT_TRUE(zav::DeleteProfileSection(U(ini), u"debug"));
+  EXPECT_EQ(ReadFile(ini), "; settings\r\n[Network]\r\nproxy=new value\r\nTimeout=30\r\n\r\n[Login]\r\nUser=anna\r\n");
+
+  // Deleting what is not there changes nothing and succeeds.
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"Network", u"Missing", std::nullopt));
+  ASSERT_TRUE(zav::WriteProfileString(U(home.Root() / "none.ini"), u"S", u"K", std::nullopt));
+  EXPECT_FALSE(std::filesystem::exists(home.Root() / "none.ini"));
+}
+
+TEST_F(ProfileFileTest, WriteCreatesFileAndLeavesNoTemporaryFiles) {
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"K", u"v"));
+  EXPECT_EQ(ReadFile(ini), "[S]\nK=v\n");
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"K", std::u16string(1, u'a' + i)));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home.Root())) ++entries;
+  EXPECT_EQ(entries, 4u); // home, tmp, system and test.ini: no temporary leftovers
+}
+
+TEST_F(ProfileFileTest, RejectsTextThatWouldBreakTheLineStructure) {
+  WriteFile(ini, "[S]\nK=v\n");
+  EXPECT_FALSE(zav::WriteProfileString(U(ini), u"S", u"K", u"a\nInjected=1"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(zav::WriteProfileString(U(ini), u"S", u"A=B", u"v"));
+  EXPECT_FALSE(zav::WriteProfileString(U(ini), u"S]x", u"K", u"v"));
+  EXPECT_EQ(ReadFile(ini), "[S]\nK=v\n");
+}
+
+TEST_F(ProfileFileTest, EncodingsAreKept) {
+  // cp1252 (not valid UTF-8): read as cp1252, written back as cp1252.
+  WriteFile(ini, "[S]\nName=M\xFCller\nOther=\x80\n");
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"Name"), u"M\u00fcller");
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"Other"), u"\u20ac");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"City", u"K\u00f6ln"));
+  EXPECT_EQ(ReadFile(ini), "[S]\nName=M\xFCller\nOther=\x80\nCity=K\xF6ln\n");
+  // A character cp1252 lacks turns the whole file into UTF-8 rather than losing it.
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"Greek", u"\u03a9"));
+  EXPECT_EQ(ReadFile(ini), "[S]\nName=M\xC3\xBCller\nOther=\xE2\x82\xAC\nCity=K\xC3\xB6ln\nGreek=\xCE\xA9\n");
+
+  // UTF-8 with BOM keeps its BOM.
+  WriteFile(ini, "\xEF\xBB\xBF[S]\nK=\xC3\xA9\n");
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"K"), u"\u00e9");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"K", u"\u00e8"));
+  EXPECT_EQ(ReadFile(ini), "\xEF\xBB\xBF[S]\nK=\xC3\xA8\n");
+
+  // UTF-16LE with BOM, as Windows tools write it.
+  WriteFile(ini, std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0v\0", 16));
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"K"), u"v");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"K", u"w"));
+  EXPECT_EQ(ReadFile(ini), std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0w\0", 16));
+}
+
+TEST_F(ProfileFileTest, SymlinkedFileIsUpdatedThroughTheLink) {
+  const auto target = home.Root() / "real.ini";
+  WriteFile(target, "[S]\nK=1\n");
+  chmod(target.c_str(), 0640);
+  std::filesystem::create_symlink(target, ini);
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"K", u"2"));
+  EXPECT_TRUE(std::filesystem::is_symlink(ini));
+  EXPECT_EQ(ReadFile(target), "[S]\nK=2\n");
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(ProfileFileTest, BareNameLivesInTheConfigFolder) {
+  ASSERT_TRUE(zav::WriteProfileString(u"bare.ini", u"S", u"K", u"v"));
+  EXPECT_EQ(ReadFile(home.ConfigDir() / "bare.ini"), "[S]\nK=v\n");
+  EXPECT_EQ(zav::ReadProfileString(u"bare.ini", u"s", u"k"), u"v");
+}
+
+TEST_F(ProfileFileTest, Win32ShapedBuffers) {
+  WriteFile(ini, "[One]\nA=hello\nB=2\n[Two]\n");
+  char16_t buffer[32];
+  EXPECT_EQ(GetPrivateProfileStringW(u"one", u"a", u"dflt", buffer, 32, U(ini).c_str()), 5u);
+  EXPECT_EQ(std::u16string(buffer), u"hello");
+  EXPECT_EQ(GetPrivateProfileStringW(u"one", u"a", u"dflt", buffer, 4, U(ini).c_str()), 3u);
+  EXPECT_EQ(std::u16string(buffer), u"hel");
+  EXPECT_EQ(GetPrivateProfileStringW(u"one", u"x", u"dflt  ", buffer, 32, U(ini).c_str()), 4u);
+  EXPECT_EQ(std::u16string(buffer), u"dflt");
+  EXPECT_EQ(GetPrivateProfileStringW(nullptr, nullptr, u"", buffer, 32, U(ini).c_str()), 8u);
+  EXPECT_EQ(std::u16string(buffer, 9), std::u16string(u"One\0Two\0\0", 9));
+  EXPECT_EQ(GetPrivateProfileStringW(u"One", nullptr, u"", buffer, 32, U(ini).c_str()), 4u);
+  EXPECT_EQ(std::u16string(buffer, 5), std::u16string(u"A\0B\0\0", 5));
+
+  EXPECT_TRUE(WritePrivateProfileStringW(u"One", nullptr, nullptr, U(ini).c_str()));
+  EXPECT_EQ(ReadFile(ini), "[Two]\n");
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+#include "platform/WinRegistry.h"
+
+#include "../support/TempHome.h"
+#include "platform/RegistryTree.h"
+#include "platform/UserNotify.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using zav::RegKey;
+using zavtest::ReadFile;
+using zavtest::WriteFile;
+
+namespace {
+
+class WinRegistryTest : public ::testing::Test {
+ protected:
+  zavtest::TempHome home;
+  std::filesystem::path userHive = home.ConfigDir() / "HKEY_CURRENT_USER.reg";
+};
+
+TEST_F(WinRegistryTest, ValueTypesRoundTripThroughTheFile) {
+  RegKey key;
+  ASSERT_EQ(key.Create(HKEY_CURRENT_USER, u"Software\\Zav\\Test"), ERROR_SUCCESS);
+  ASSERT_EQ(key.SetString(u"Text", u"tab\there 100% \u00fc"), ERROR_SUCCESS);
+  ASSERT_EQ(key.SetString(u"Path", u"%HOME%\\x", REG_EXPAND_SZ), ERROR_SUCCESS);
+  ASSERT_EQ(key.SetMultiString(u"List", {u"a", u"b c"}), ERROR_SUCCESS);
+  ASSERT_EQ(key.SetDWORD(u"Count", 4294967295u), ERROR_SUCCESS);
+  ASSERT_EQ(key.SetQWORD(u"Big", 0x123456789ABCDEF0ull), ERROR_SUCCESS);
+  ASSERT_EQ(key.SetBinary(u"Blob", {0, 200, 255}), ERROR_SUCCESS);
+  ASSERT_EQ(key.SetBinary(u"OddText", {'a', 0, 'b'}, REG_SZ), ERROR_SUCCESS); // not a clean string: kept raw
+  ASSERT_EQ(key.SetString(u"", u"default value"), ERROR_SUCCESS);
+
+  // What is on disk reads back to exactly the same tree.
+  auto hive = zav::ParseHive(ReadFile(userHive));
+  EXPECT_EQ(hive.badLines, 0u);
+  EXPECT_EQ(zav::SerializeHive(*hive.root), ReadFile(userHive));
+  EXPECT_NE(ReadFile(userHive).find("V\tCount\tdword\t4294967295\n"), std::string::npos);
+
+  RegKey again;
+  ASSERT_EQ(again.Open(HKEY_CURRENT_USER, u"SOFTWARE\\zav\\TEST"), ERROR_SUCCESS);
+  EXPECT_EQ(again.QueryString(u"text"), u"tab\there 100% \u00fc");
+  EXPECT_EQ(again.QueryString(u"Path"), u"%HOME%\\x");
+  EXPECT_EQ(again.QueryMultiString(u"List"), (std::vector<std::u16string>{u"a", u"b c"}));
+  EXPECT_EQ(again.QueryDWORD(u"Count"), 4294967295u);
+  EXPECT_EQ(again.QueryQWORD(u"Big"), 0x123456789ABCDEF0ull);
+  DWORD type = 0;
+  EXPECT_EQ(again.QueryBinary(u"Blob", &type), (std::vector<BYTE>{0, 200, 255}));
+  EXPECT_EQ(type, REG_BINARY);
+  EXPECT_EQ(again.QueryBinary(u"OddText", &type), (std::vector<BYTE>{'a', 0, 'b'}));
+  EXPECT_EQ(again.QueryString(u""), u"default value");
+  EXPECT_EQ(again.QueryDWORD(u"Text"), std::nullopt); // wrong type
+  EXPECT_EQ(again.ValueNames(),
+            (std::vector<std::u16string>{u"Text", u"Path", u"List", u"Count", u"Big", u"Blob", u"OddText", u""}));
+}
+
+TEST_F(WinRegistryTest, NamesWithSpecialCharactersSurviveTheFile) {
+  RegKey key;
+  ASSERT_EQ(key.Create(HKEY_CLASSES_ROOT, u"CLSID\\{0A1B}\\Inproc\tServer%32"), ERROR_SUCCESS);
+  ASSERT_EQ(key.SetString(u"Line\nBreak\\slash", u"v"), ERROR_SUCCESS);
+  auto hive = zav::ParseHive(ReadFile(home.ConfigDir() / "HKEY_CLASSES_ROOT.reg"));
+  EXPECT_EQ(hive.badLines, 0u);
+  auto* clsid = hive.root->FindSubkey(u"clsid");
+  ASSERT_NE(clsid, nullptr);
+  auto* server = clsid->FindSubkey(u"{0a1b}")->FindSubkey(u"Inproc\tServer%32");
+  ASSERT_NE(server, nullptr);
+  ASSERT_EQ(server->values.size(), 1u);
+  EXPECT_EQ(server->values[0].name, u"Line\nBreak\\slash");
+}
+
+TEST_F(WinRegistryTest, EnumerationKeepsInsertionOrder) {
+  RegKey root;
+  ASSERT_EQ(root.Create(HKEY_CURRENT_USER, u"Order"), ERROR_SUCCESS);
+  for (auto name : {u"zeta", u"Alpha", u"mid"}) {
+    RegKey sub;
+    ASSERT_EQ(sub.Create(root.Get(), name), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(root.SubkeyNames(), (std::vector<std::u16string>{u"zeta", u"Alpha", u"mid"}));
+  // Overwriting a value keeps its place.
+  root.SetDWORD(u"b", 1);
+  root.SetDWORD(u"a", 2);
+  root.SetDWORD(u"B", 3);
+  EXPECT_EQ(root.ValueNames(), (std::vector<std::u16string>{u"b", u"a"}));
+  EXPECT_EQ(root.QueryDWORD(u"b"), 3u);
+}
+
+TEST_F(WinRegistryTest, Win32ErrorContract) {
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Missing\\Key", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(key, nullptr);
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"A\\B", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                            &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  const BYTE text[] = {'h', 0, 'i', 0, 0, 0};
+  ASSERT_EQ(RegSetValueExW(key, u"V", 0, REG_SZ, text, sizeof text), ERROR_SUCCESS);
+
+  DWORD size = 0, type = 0;
+  EXPECT_EQ(RegQueryValueExW(key, u"V", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 6u);
+  BYTE small[4];
+  size = sizeof small;
+  EXPECT_EQ(RegQueryValueExW(key, u"V", nullptr, &type, small, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(RegQueryValueExW(key, u"W", nullptr, &type, small, &size), ERROR_FILE_NOT_FOUND);
+
+  char16_t name[2];
+  DWORD nameSize = 2;
+  EXPECT_EQ(RegEnumValueW(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(nameSize, 1u);
+  EXPECT_EQ(RegEnumValueW(key, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+
+  HKEY readOnly = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"a\\b", 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(readOnly, u"V", 0, REG_SZ, text, sizeof text), ERROR_ACCESS_DENIED);
+
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"A"), ERROR_ACCESS_DENIED); // has a subkey
+  EXPECT_EQ(SHDeleteKeyW(HKEY_CURRENT_USER, u"a"), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(key, u"V", nullptr, &type, nullptr, &size), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegSetValueExW(key, u"V", 0, REG_SZ, text, sizeof text), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(readOnly), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(WinRegistryTest, DeleteTreeRemovesEverythingBelow) {
+  RegKey key;
+  ASSERT_EQ(key.Create(HKEY_CURRENT_USER, u"T\\x\\y\\z"), ERROR_SUCCESS);
+  key.SetDWORD(u"deep", 1);
+  RegKey top;
+  ASSERT_EQ(top.Create(HKEY_CURRENT_USER, u"T"), ERROR_SUCCESS);
+  top.SetDWORD(u"kept", 1);
+  EXPECT_EQ(top.DeleteTree(u"X"), ERROR_SUCCESS);
+  EXPECT_TRUE(top.SubkeyNames().empty());
+  EXPECT_EQ(top.QueryDWORD(u"kept"), 1u);
+  EXPECT_EQ(top.DeleteTree(u"X"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteTreeW(top.Get(), nullptr), ERROR_SUCCESS); // the key's own content
+  EXPECT_TRUE(top.ValueNames().empty());
+  RegKey still;
+  EXPECT_EQ(still.Open(HKEY_CURRENT_USER, u"T"), ERROR_SUCCESS);
+}
+
+TEST_F(WinRegistryTest, LocalMachineComesFromTheSystemFile) {
+  WriteFile(home.SystemDir() / "HKEY_LOCAL_MACHINE.reg",
+            "ZAV-REGISTRY 1\nK\tSOFTWARE\\UVO\nV\tInstallDir\tsz\t/opt/zav\n");
+  RegKey key;
+  ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, u"software\\uvo"), ERROR_SUCCESS);
+  EXPECT_EQ(key.QueryString(u"InstallDir"), u"/opt/zav");
+  // Opening an existing key with write access needs no write.
+  RegKey writable;
+  EXPECT_EQ(writable.Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\UVO"), ERROR_SUCCESS);
+  if (geteuid() != 0) { // root may write anywhere
+    chmod(home.SystemDir().c_str(), 0555);
+    EXPECT_EQ(writable.SetDWORD(u"x", 1), ERROR_ACCESS_DENIED);
+    RegKey created;
+    EXPECT_EQ(created.Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\New"), ERROR_ACCESS_DENIED);
+  }
+}
+
+TEST_F(WinRegistryTest, DamagedFileKeepsReadableEntriesAndACopy) {
+  const std::string damaged = "ZAV-REGISTRY 1\nK\tGood\nV\tA\tdword\t7\ngarbage line\nV\tB\tdword\tnotanumber\n";
+  WriteFile(userHive, damaged);
+  std::vector<std::u16string> notices;
+  zav::SetUserNotifier([&](std::u16string_view text, std::u16string_view, UINT) {
+    notices.emplace_back(text);
+    return IDOK;
+  });
+  RegKey key;
+  ASSERT_EQ(key.Open(HKEY_CURRENT_USER, u"Good", KEY_READ | KEY_WRITE), ERROR_SUCCESS);
+  EXPECT_EQ(key.QueryDWORD(u"A"), 7u);
+  ASSERT_EQ(key.SetDWORD(u"C", 9), ERROR_SUCCESS);
+  zav::SetUserNotifier({});
+  EXPECT_EQ(ReadFile(home.ConfigDir() / "HKEY_CURRENT_USER.reg.bak"), damaged);
+  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(zav::ParseHive(ReadFile(userHive)).badLines, 0u);
+  EXPECT_EQ(key.QueryDWORD(u"A"), 7u);
+}
+
+TEST_F(WinRegistryTest, ChangesOfAnotherProcessAreSeen) {
+  RegKey key;
+  ASSERT_EQ(key.Create(HKEY_CURRENT_USER, u"Shared"), ERROR_SUCCESS);
+  key.SetDWORD(u"mine", 1);
+  // Another writer replaces the file behind our back.
+  auto hive = zav::ParseHive(ReadFile(userHive));
+  hive.root->FindSubkey(u"Shared")->SetValue(u"theirs", REG_DWORD, {2, 0, 0, 0});
+  WriteFile(home.ConfigDir() / "other.reg", zav::SerializeHive(*hive.root));
+  std::filesystem::rename(home.ConfigDir() / "other.reg", userHive);
+  EXPECT_EQ(key.QueryDWORD(u"theirs"), 2u);
+  key.SetDWORD(u"mine", 3);
+  EXPECT_EQ(key.QueryDWORD(u"theirs"), 2u);
+  EXPECT_EQ(key.QueryDWORD(u"mine"), 3u);
+}
+
+// Two processes write different values at the same time; none may be lost.
+TEST_F(WinRegistryTest, TwoProcessesWritingAtOnceKeepEveryValue) {
+  constexpr int kValuesPerProcess = 60;
+  int startPipe[2];
+  ASSERT_EQ(pipe(startPipe), 0);
+  pid_t children[2];
+  for (int child = 0; child < 2; ++child) {
+    children[child] = fork();
+    ASSERT_GE(children[child], 0);
+    if (children[child] == 0) {
+      close(startPipe[1]);
+      char go;
+      (void)!read(startPipe[0], &go, 1); // returns when the parent closes the pipe
+      int failures = 0;
+      for (int i = 0; i < kValuesPerProcess; ++i) {
+        RegKey key;
+        std::u16string name = (child ? u"b" : u"a") + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                              std::u16string(1, static_cast<char16_t>(u'0' + i / 26));
+        if (key.Create(HKEY_CURRENT_USER, u"Race") != ERROR_SUCCESS) ++failures;
+        else if (key.SetDWORD(name, static_cast<DWORD>(i)) != ERROR_SUCCESS) ++failures;
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+  }
+  close(startPipe[0]);
+  close(startPipe[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  RegKey key;
+  ASSERT_EQ(key.Open(HKEY_CURRENT_USER, u"Race"), ERROR_SUCCESS);
+  EXPECT_EQ(key.ValueNames().size(), 2u * kValuesPerProcess);
+}
+
+} // namespace

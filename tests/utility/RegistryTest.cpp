@@ -1,0 +1,320 @@
+#include "utility/Registry.h"
+
+#include "../support/TempHome.h"
+#include "platform/KnownFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using zavtest::ReadFile;
+using zavtest::WriteFile;
+
+namespace {
+
+// Reaches the store's state for the checks.
+struct Probe : CRegistry {
+  using CRegistry::CRegistry;
+  using CRegistry::m_bRegistry;
+  using CRegistry::m_cstrPath;
+  using CRegistry::m_cstrUser;
+  using CRegistry::m_hKey;
+  using CRegistry::m_hUserKey;
+};
+
+CString C(const std::filesystem::path& path) { return CString::FromUtf8(path.string()); }
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CRegistry::SetIniFile(C(mainIni));
+    CRegistry::SetExtIniFile(u"");
+  }
+  void TearDown() override {
+    CRegistry::SetIniFile(u"Zav.ini");
+    CRegistry::SetExtIniFile(u"");
+  }
+
+  zavtest::TempHome home;
+  std::filesystem::path mainIni = home.Root() / "Zav.ini";
+  std::filesystem::path extIni = home.Root() / "client.ini";
+};
+
+TEST_F(RegistryTest, PathChoosesTheMode) {
+  struct Case {
+    const char16_t* path;
+    int registry;
+    const char16_t* keptPath;
+  } cases[] = {
+      {u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60", 1, u"SOFTWARE\\UVO\\ZAV60"},
+      {u"hkey_current_user\\SOFTWARE\\UVO\\ZAV60", 0, u"hkey_current_user\\SOFTWARE\\UVO\\ZAV60"},
+      {u"Zav.ini", 0, u"Zav.ini"},
+      {u"HKEY_CURRENT_USER", 1, u"HKEY_CURRENT_USER"}, // no backslash: a subkey of that name
+      {u"HKEY_NOWHERE\\X", 1, u"X"},
+  };
+  for (const auto& c : cases) {
+    Probe store(c.path);
+    EXPECT_EQ(store.m_bRegistry, c.registry) << CString(c.path).ToUtf8();
+    EXPECT_EQ(store.m_cstrPath, c.keptPath);
+  }
+  Probe unknownRoot(u"HKEY_NOWHERE\\X");
+  EXPECT_EQ(unknownRoot.m_hKey, nullptr);
+  CString value(u"default");
+  EXPECT_EQ(unknownRoot.ReadString(u"A", value), 0);
+  EXPECT_EQ(value, u"default");
+
+  Probe rootOnly(u"HKEY_CURRENT_USER");
+  EXPECT_NE(rootOnly.m_hKey, nullptr);
+  zav::RegKey created;
+  EXPECT_EQ(created.Open(HKEY_CURRENT_USER, u"HKEY_CURRENT_USER"), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, LookupOrderAndEmptyOverride) {
+  WriteFile(mainIni, "[NETWORK]\nPROXY=main-proxy\nPORT=8080\nEMPTY=main\n");
+  WriteFile(extIni, "[network]\nproxy=ext-proxy\nEmpty=\n");
+  struct Case {
+    bool withExt;
+    const char16_t* key;
+    const char16_t* expected;
+  } cases[] = {
+      {false, u"PROXY", u"main-proxy"},
+      {true, u"PROXY", u"ext-proxy"},
+      {true, u"EMPTY", u""},     // present but empty in the override: wins
+      {true, u"PORT", u"8080"},  // missing in the override: falls through
+      {true, u"NONE", u"dflt"},
+  };
+  for (const auto& c : cases) {
+    CRegistry::SetExtIniFile(c.withExt ? C(extIni) : CString());
+    EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"Network", c.key, u"dflt"), c.expected)
+        << CString(c.key).ToUtf8();
+  }
+  EXPECT_EQ(CRegistry::GetIniFilePaths(), (std::vector<CString>{C(mainIni), C(extIni)}));
+
+  CRegistry::SetExtIniFile(u"");
+  CRegistry::SetIniFile(u"");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"PROXY", u"unchanged  "), u"unchanged  ");
+  EXPECT_TRUE(CRegistry::GetIniFilePaths().empty());
+}
+
+TEST_F(RegistryTest, IniValuesAreCutTo2999Characters) {
+  WriteFile(mainIni, "[S]\nLong=" + std::string(4000, 'x') + "\n");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"S", u"Long", u"").GetLength(), 2999);
+}
+
+TEST_F(RegistryTest, NumberParsing) {
+  WriteFile(mainIni,
+            "[N]\nmixed=12abc\nletters=abc\nempty=\nminus=-1\nmax=4294967295\nhuge=99999999999\n"
+            "spaced=\"  7\"\nplus=+5\nnegHuge=-99999999999\nshort=70000\n");
+  struct Case {
+    const char16_t* key;
+    LONG expected;
+  } cases[] = {{u"mixed", 12},   {u"letters", 0}, {u"empty", 42},  {u"missing", 42}, {u"minus", -1},
+               {u"max", -1},     {u"huge", -1},   {u"spaced", 7},  {u"plus", 5},     {u"negHuge", -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CRegistry::GetPrivateProfileLong(u"N", c.key, 42), c.expected) << CString(c.key).ToUtf8();
+  EXPECT_EQ(CRegistry::GetPrivateProfileUShort(u"N", u"short", 1), 70000 & 0xFFFF);
+  EXPECT_EQ(CRegistry::GetPrivateProfileUShort(u"N", u"minus", 1), 65535);
+  EXPECT_EQ(CRegistry::GetPrivateProfileUShort(u"N", u"empty", 1), 1);
+}
+
+TEST_F(RegistryTest, IniModeNameSplittingAndReadDWORD) {
+  WriteFile(mainIni, "[LASTUSER]\nUSERNAME=anna\nQ\\R=deep\n[P]\nQ\\R=pq\n[S]\nLASTUSER\\USERNAME=in-s\nnum=300\n");
+  CRegistry store(u"Zav.ini");
+  CString value(u"dflt");
+  EXPECT_EQ(store.ReadString(u"LASTUSER\\USERNAME", value), 0);
+  EXPECT_EQ(value, u"anna");
+  value = u"dflt";
+  store.ReadString(u"P\\Q\\R", value); // section P, key Q\R
+  EXPECT_EQ(value, u"pq");
+  value = u"dflt";
+  store.ReadString(u"nosection", value);
+  EXPECT_EQ(value, u"dflt");
+
+  EXPECT_EQ(store.SetSection(u"S"), 1);
+  value = u"dflt";
+  store.ReadString(u"LASTUSER\\USERNAME", value); // with a section the name is the key
+  EXPECT_EQ(value, u"in-s");
+
+  unsigned char byte = 7;
+  EXPECT_EQ(store.ReadDWORD(u"num", byte), 1);
+  EXPECT_EQ(byte, 44);
+  long wide = 5;
+  store.ReadDWORD(u"missing", wide);
+  EXPECT_EQ(wide, 5);
+  EXPECT_EQ(store.RecurseEnumKeys(), u"");
+}
+
+TEST_F(RegistryTest, IniModeWritesGoToTheFileAsPassed) {
+  const auto own = home.Root() / "own.ini";
+  CRegistry store(C(own));
+  store.SetSection(u"Mail");
+  store.WriteString(u"Last", u"a@b.c");
+  store.WriteDWORD(u"Count", 4294967295u);
+  EXPECT_EQ(ReadFile(own), "[Mail]\nLast=a@b.c\nCount=4294967295\n");
+  EXPECT_EQ(store.DeleteValue(u"Last"), 1);
+  EXPECT_EQ(store.DeleteKey(u"Mail"), 1);
+  EXPECT_EQ(ReadFile(own), "[Mail]\nCount=4294967295\n");
+
+  EXPECT_EQ(CRegistry::UpdatePrivateProfileString(u"S", u"K", u"v", u""), 1);
+  // An empty file name means the main INI's name as set.
+  EXPECT_EQ(ReadFile(mainIni), "[S]\nK=v\n");
+}
+
+TEST_F(RegistryTest, RegistryModeUserSubkeyAndSplitting) {
+  Probe store(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+  ASSERT_NE(store.m_hKey, nullptr);
+  store.WriteString(u"Base", u"b");
+
+  EXPECT_EQ(store.SetUser(u"anna"), 1);
+  store.WriteString(u"Theme", u"dark");
+  store.WriteDWORD(u"Win\\Width", 800);
+
+  zav::RegKey user;
+  ASSERT_EQ(user.Open(HKEY_CURRENT_USER, u"SOFTWARE\\UVO\\ZAV60\\anna"), ERROR_SUCCESS);
+  EXPECT_EQ(user.QueryString(u"Theme"), u"dark");
+  zav::RegKey win;
+  ASSERT_EQ(win.Open(user.Get(), u"Win"), ERROR_SUCCESS);
+  EXPECT_EQ(win.QueryDWORD(u"Width"), 800u);
+
+  DWORD width = 1;
+  store.ReadDWORD(u"Win\\Width", width);
+  EXPECT_EQ(width, 800u);
+
+  // A missing subkey in the name is created; the value stays and the result is 1.
+  CString value(u"keep");
+  EXPECT_EQ(store.ReadString(u"LASTUSER\\USERNAME", value), 1);
+  EXPECT_EQ(value, u"keep");
+  zav::RegKey lastUser;
+  EXPECT_EQ(lastUser.Open(user.Get(), u"LASTUSER"), ERROR_SUCCESS);
+
+  // Two backslashes: value R of subkey P\Q.
+  store.WriteString(u"P\\Q\\R", u"pqr");
+  zav::RegKey pq;
+  ASSERT_EQ(pq.Open(user.Get(), u"P\\Q"), ERROR_SUCCESS);
+  EXPECT_EQ(pq.QueryString(u"R"), u"pqr");
+
+  EXPECT_EQ(store.SetUser(u""), 1);
+  EXPECT_EQ(store.m_hUserKey, nullptr);
+  value = u"x";
+  store.ReadString(u"Base", value);
+  EXPECT_EQ(value, u"b");
+
+  store.SetUser(u"anna");
+  EXPECT_EQ(store.DeleteKey(u"ANNA"), 1);
+  EXPECT_EQ(store.m_hUserKey, nullptr);
+  EXPECT_EQ(store.m_cstrUser, u"");
+  zav::RegKey gone;
+  EXPECT_EQ(gone.Open(HKEY_CURRENT_USER, u"SOFTWARE\\UVO\\ZAV60\\anna"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, RegistryModeReadResults) {
+  home.SetRaw("ZAVTEST_DIR", std::string("/data"));
+  zav::RegKey key;
+  ASSERT_EQ(key.Create(HKEY_CURRENT_USER, u"Types"), ERROR_SUCCESS);
+  key.SetString(u"Plain", u"text");
+  key.SetString(u"Expand", u"%ZAVTEST_DIR%\\zav", REG_EXPAND_SZ);
+  key.SetString(u"LongExpand", u"%ZAVTEST_DIR%" + std::u16string(1100, u'y'), REG_EXPAND_SZ);
+  key.SetDWORD(u"Number", 5);
+  key.SetBinary(u"Huge", std::vector<BYTE>(20000, 'a'), REG_SZ);
+  key.SetBinary(u"ShortDword", {1, 2}, REG_DWORD);
+
+  CRegistry store(u"HKEY_CURRENT_USER\\Types");
+  struct Case {
+    const char16_t* name;
+    int result;
+    std::u16string expected;
+  } cases[] = {
+      {u"Plain", 1, u"text"},
+      {u"Expand", 1, u"/data\\zav"},
+      {u"LongExpand", 1, u"/data" + std::u16string(1100, u'y')},
+      {u"Number", 0, u"dflt"},  // wrong type
+      {u"Huge", 0, u"dflt"},    // larger than the read buffer
+      {u"Missing", 1, u"dflt"},
+  };
+  for (const auto& c : cases) {
+    CString value(u"dflt");
+    EXPECT_EQ(store.ReadString(c.name, value), c.result) << CString(c.name).ToUtf8();
+    EXPECT_EQ(value.str(), c.expected) << CString(c.name).ToUtf8();
+  }
+  DWORD number = 9;
+  EXPECT_EQ(store.ReadDWORD(u"Plain", number), 1); // a string leaves the number alone
+  EXPECT_EQ(number, 9u);
+  EXPECT_EQ(store.ReadDWORD(u"ShortDword", number), 1);
+  EXPECT_EQ(number, 9u);
+  EXPECT_EQ(store.ReadDWORD(u"Number", number), 1);
+  EXPECT_EQ(number, 5u);
+  EXPECT_EQ(store.DeleteValue(u"Number"), 0);
+  number = 9;
+  store.ReadDWORD(u"Number", number);
+  EXPECT_EQ(number, 9u);
+}
+
+TEST_F(RegistryTest, DumpText) {
+  zav::RegKey key;
+  ASSERT_EQ(key.Create(HKEY_CURRENT_USER, u"Dump"), ERROR_SUCCESS);
+  key.SetString(u"S", u"text");
+  key.SetString(u"E", u"%HOME%", REG_EXPAND_SZ);
+  key.SetBinary(u"B", {200, 1});
+  key.SetDWORD(u"D", 4294967295u);
+  key.SetString(u"L", u"link", REG_LINK);
+  key.SetMultiString(u"M", {u"first", u"second"});
+  key.SetQWORD(u"Q", 0x1FFFFFFFEull);
+  key.SetBinary(u"N", {}, REG_NONE);
+  key.SetBinary(u"X", {1, 2, 3}, 9);
+  zav::RegKey sub, deep, second;
+  ASSERT_EQ(sub.Create(key.Get(), u"Sub"), ERROR_SUCCESS);
+  sub.SetString(u"v", u"1");
+  ASSERT_EQ(deep.Create(sub.Get(), u"Deep"), ERROR_SUCCESS);
+  ASSERT_EQ(second.Create(key.Get(), u"Second"), ERROR_SUCCESS);
+
+  CRegistry store(u"HKEY_CURRENT_USER\\Dump");
+  EXPECT_EQ(store.RecurseEnumKeys(),
+            u"\tS\tREG_SZ\ttext\n"
+            u"\tE\tREG_EXPAND_SZ\t%HOME%\n"
+            u"\tB\tREG_BINARY\t200\n"
+            u"\tD\tREG_DWORD\t-1\n"
+            u"\tL\tREG_LINK\tlink\n"
+            u"\tM\tREG_MULTI_SZ\tfirst\n"
+            u"\tQ\tREG_QWORD\t-2\n"
+            u"\tN\tREG_NONE\t\n"
+            u"\tX\tunknown type\n"
+            u"\\Sub\n"
+            u"\tv\tREG_SZ\t1\n"
+            u"\\Sub\\Deep\n"
+            u"\\Second\n");
+}
+
+TEST_F(RegistryTest, DumpStopsValuesAtOversizedDataButListsSubkeys) {
+  zav::RegKey key, sub;
+  ASSERT_EQ(key.Create(HKEY_CURRENT_USER, u"Big"), ERROR_SUCCESS);
+  key.SetDWORD(u"A", 1);
+  key.SetBinary(u"Large", std::vector<BYTE>(1025, 7));
+  key.SetDWORD(u"C", 3);
+  ASSERT_EQ(sub.Create(key.Get(), u"Child"), ERROR_SUCCESS);
+  CRegistry store(u"HKEY_CURRENT_USER\\Big");
+  EXPECT_EQ(store.RecurseEnumKeys(), u"\tA\tREG_DWORD\t1\n\\Child\n");
+}
+
+TEST_F(RegistryTest, AbsoluteFileLocationOrder) {
+  const std::string exe = zav::GetExecutablePath();
+  const std::filesystem::path exeDir = std::filesystem::path(exe).parent_path();
+  const std::string unique = "zavtest-" + std::to_string(getpid()) + ".ini";
+  WriteFile(home.SystemDir() / unique, "[S]\nK=common\n");
+
+  // Neither candidate: the name as passed.
+  EXPECT_EQ(CRegistry::GetAbsoluteFileLocation(u"/some/where/none.ini"), u"/some/where/none.ini");
+  // The common folder, by file name only.
+  EXPECT_EQ(CRegistry::GetAbsoluteFileLocation(CString::FromUtf8("/elsewhere/" + unique)),
+            C(home.SystemDir() / unique));
+  // Beside the program comes first.
+  WriteFile(exeDir / unique, "[S]\nK=beside\n");
+  EXPECT_EQ(CRegistry::GetAbsoluteFileLocation(CString::FromUtf8(unique)), C(exeDir / unique));
+  CRegistry::SetIniFile(CString::FromUtf8(unique));
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"S", u"K", u""), u"beside");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringExFromFile(u"S", u"K", u"", CString::FromUtf8(unique), 1), u"beside");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringExFromFile(u"S", u"K", u"d", C(home.SystemDir() / unique), 0),
+            u"common");
+  std::filesystem::remove(exeDir / unique);
+}
+
+} // namespace

@@ -10,4 +10,7 @@
 #include "platform/com/OleAuto.h"
 #include "platform/com/PictureInterfaces.h"
 #include "platform/com/StreamInterfaces.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ClassRegistrar.h"
+#include "platform/com/ClassStore.h"
 #include "platform/com/Unknown.h"

@@ -1,5 +1,6 @@
 #pragma once
 // Counted interface pointers.
+#include "platform/com/Activation.h"
 #include "platform/com/Unknown.h"
 
 #include <utility>
@@ -61,6 +62,17 @@ class CComPtr {
     *out = nullptr;
     if (!p) return E_POINTER;
     return p->QueryInterface(iid_of<Q>(), reinterpret_cast<void**>(out));
+  }
+  // Creates the registered class and holds its T (what was held is released first).
+  HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer = nullptr, DWORD context = CLSCTX_ALL) {
+    Release();
+    return ::CoCreateInstance(clsid, outer, context, iid_of<T>(), reinterpret_cast<void**>(&p));
+  }
+  HRESULT CoCreateInstance(LPCOLESTR progId, IUnknown* outer = nullptr, DWORD context = CLSCTX_ALL) {
+    Release();
+    CLSID clsid{};
+    HRESULT hr = ::CLSIDFromProgID(progId, &clsid);
+    return FAILED(hr) ? hr : CoCreateInstance(clsid, outer, context);
   }
   // True when both pointers reach the same object (compared by identity).
   bool IsEqualObject(IUnknown* other) const;

@@ -20,6 +20,10 @@ TEST_F(ActivationTest, CreationByProgIdLoadsTheLibraryAndReturnsAWorkingObject) 
   CComPtr<IUnknown> object;
   ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object)),
             S_OK);
+  CComPtr<IZavSelfTest> byProgId;
+  ASSERT_EQ(byProgId.CoCreateInstance(u"Zavnet.ZavSelfTest.1"), S_OK);
+  EXPECT_FALSE(byProgId.IsEqualObject(object)); // a second object
+  byProgId.Release();
   ASSERT_EQ(OleRun(object), S_OK);
   CComQIPtr<IZavSelfTest> selfTest(object);
   ASSERT_TRUE(selfTest);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -277,6 +278,59 @@ TEST_F(ConnectionPointTest, DestroyingTheSourceReleasesItsSinks) {
   source.Release();
   EXPECT_EQ(sink->AddRef(), 2u);
   sink->Release();
+}
+
+// Counts events from any thread.
+class CCountingSink : public CComObjectRootEx<CComMultiThreadModel>, public ITestEvents {
+ public:
+  using ComInterfaces = ComMap<ComEntry<ITestEvents>, ComEntry<IDispatch, ITestEvents>>;
+  HRESULT Ping(LONG, BSTR) override {
+    ++count;
+    return S_OK;
+  }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return S_OK; }
+  ULONG Refs() {
+    ULONG refs = AddRefOnSelf();
+    ReleaseOnSelf();
+    return refs - 1;
+  }
+  std::atomic<long> count{0};
+
+ private:
+  ULONG AddRefOnSelf() { return static_cast<ITestEvents*>(this)->AddRef(); }
+  void ReleaseOnSelf() { static_cast<ITestEvents*>(this)->Release(); }
+};
+
+TEST_F(ConnectionPointTest, FiringWhileOtherThreadsAdviseAndUnadvise) {
+  CComPtr<CComObject<CCountingSink>> steady;
+  ASSERT_EQ(zav::com::MakeObject<CCountingSink>(steady), S_OK);
+  DWORD steadyCookie = 0;
+  ASSERT_EQ(dual->Advise(static_cast<ITestEvents*>(steady), &steadyCookie), S_OK);
+
+  constexpr int kFirers = 4, kEvents = 2000, kChurners = 2, kRounds = 300;
+  std::vector<CComPtr<CComObject<CCountingSink>>> transient(kChurners);
+  for (auto& sink : transient) ASSERT_EQ(zav::com::MakeObject<CCountingSink>(sink), S_OK);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kFirers; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < kEvents; ++i) source->Fire_Ping(i, text);
+    });
+  for (int t = 0; t < kChurners; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        DWORD cookie = 0;
+        if (dual->Advise(static_cast<ITestEvents*>(transient[t]), &cookie) == S_OK) dual->Unadvise(cookie);
+      }
+    });
+  for (auto& thread : threads) thread.join();
+
+  EXPECT_EQ(steady->count.load(), kFirers * kEvents);
+  for (auto& sink : transient) EXPECT_EQ(sink->Refs(), 1u); // every reference the point took is back
+  EXPECT_EQ(steady->Refs(), 2u);
+  EXPECT_EQ(dual->Unadvise(steadyCookie), S_OK);
 }
 
 } // namespace

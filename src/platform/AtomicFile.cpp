@@ -98,6 +98,15 @@ int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t 
   return 0;
 }
 
+int OverwriteFile(const std::string& path, std::string_view bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int result = WriteAll(fd, bytes);
+  if (result == 0 && fsync(fd) != 0) result = errno;
+  if (close(fd) != 0 && result == 0) result = errno;
+  return result;
+}
+
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
     Release();

@@ -19,6 +19,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int* error = n
 // file keeps its permission bits; a new one gets newFileMode. Returns 0 or errno.
 int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode = 0644);
 
+// Rewrites an existing file in place (truncate, write, fsync). Not atomic:
+// only for files whose folder we may not create files in. Returns 0 or errno.
+int OverwriteFile(const std::string& path, std::string_view bytes);
+
 // Exclusive flock on a file, held for the object's lifetime. The lock follows
 // the file's current inode: when another process replaced the file while we
 // waited, the new file is locked instead, so atomic replacements and the lock

@@ -41,14 +41,27 @@ std::string Equivalent(std::string_view name) {
 
 } // namespace
 
-std::optional<std::u16string> GetEnvironmentValue(std::u16string_view name) {
-  if (name.empty() || name.find(u'=') != std::u16string_view::npos || name.find(u'\0') != std::u16string_view::npos)
-    return std::nullopt;
-  const std::string narrow = Utf16ToUtf8(name);
-  if (const char* value = std::getenv(narrow.c_str())) return Utf8ToUtf16(value);
-  std::string equivalent = Equivalent(narrow);
+bool IsVariableName(std::u16string_view name) {
+  return !name.empty() && name.find(u'=') == std::u16string_view::npos &&
+         name.find(u'\0') == std::u16string_view::npos;
+}
+
+std::optional<std::u16string> GetProcessVariable(std::u16string_view name) {
+  if (!IsVariableName(name)) return std::nullopt;
+  if (const char* value = std::getenv(Utf16ToUtf8(name).c_str())) return Utf8ToUtf16(value);
+  return std::nullopt;
+}
+
+std::optional<std::u16string> GetWindowsVariableEquivalent(std::u16string_view name) {
+  if (!IsVariableName(name)) return std::nullopt;
+  std::string equivalent = Equivalent(Utf16ToUtf8(name));
   if (equivalent.empty()) return std::nullopt;
   return Utf8ToUtf16(equivalent);
+}
+
+std::optional<std::u16string> GetEnvironmentValue(std::u16string_view name) {
+  if (auto value = GetProcessVariable(name)) return value;
+  return GetWindowsVariableEquivalent(name);
 }
 
 } // namespace zav

@@ -13,7 +13,12 @@
 
 namespace zav {
 
+// The variable itself, then its equivalent.
 std::optional<std::u16string> GetEnvironmentValue(std::u16string_view name);
+// Only the variable as set in the process environment.
+std::optional<std::u16string> GetProcessVariable(std::u16string_view name);
+// Only the equivalent of a Windows variable (nothing for other names).
+std::optional<std::u16string> GetWindowsVariableEquivalent(std::u16string_view name);
 
 } // namespace zav
 

@@ -78,22 +78,45 @@ std::string EncodeUtf16Le(std::u16string_view text) {
 
 } // namespace
 
+namespace {
+
+using TextEncoding = ProfileDocument::Encoding;
+
+std::u16string Decode(std::string_view bytes, TextEncoding& encoding) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    // A BOM before bytes that are not UTF-8 after all: keep both as they are.
+    bool valid = IsValidUtf8(bytes.substr(3));
+    encoding = valid ? TextEncoding::Utf8Bom : TextEncoding::Cp1252AfterBom;
+    return valid ? Utf8ToUtf16(bytes.substr(3)) : Cp1252ToUtf16(bytes.substr(3));
+  }
+  if (bytes.starts_with("\xFF\xFE") && bytes.size() % 2 == 0) {
+    encoding = TextEncoding::Utf16Le;
+    return DecodeUtf16Le(bytes.substr(2));
+  }
+  if (IsValidUtf8(bytes)) {
+    encoding = TextEncoding::Utf8;
+    return Utf8ToUtf16(bytes);
+  }
+  encoding = TextEncoding::Cp1252;
+  return Cp1252ToUtf16(bytes);
+}
+
+std::string Encode(std::u16string_view text, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8Bom: return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
+    case TextEncoding::Utf16Le: return "\xFF\xFE" + EncodeUtf16Le(text);
+    case TextEncoding::Cp1252: return Utf16ToCp1252(text);
+    case TextEncoding::Cp1252AfterBom: return "\xEF\xBB\xBF" + Utf16ToCp1252(text);
+    case TextEncoding::Utf8: break;
+  }
+  return Utf16ToUtf8(text);
+}
+
+} // namespace
+
 ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
   ProfileDocument doc;
-  std::u16string text;
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
-    doc.m_encoding = Encoding::Utf8Bom;
-    text = Utf8ToUtf16(bytes.substr(3));
-  } else if (bytes.starts_with("\xFF\xFE")) {
-    doc.m_encoding = Encoding::Utf16Le;
-    text = DecodeUtf16Le(bytes.substr(2));
-  } else if (IsValidUtf8(bytes)) {
-    doc.m_encoding = Encoding::Utf8;
-    text = Utf8ToUtf16(bytes);
-  } else {
-    doc.m_encoding = Encoding::Cp1252;
-    text = Cp1252ToUtf16(bytes);
-  }
+  std::u16string text = Decode(bytes, doc.m_encoding);
   size_t start = 0;
   while (start < text.size()) {
     size_t newline = text.find(u'\n', start);
@@ -115,18 +138,16 @@ std::string ProfileDocument::Serialize() const {
     text += line.text;
     text += line.ending;
   }
-  switch (m_encoding) {
-    case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
-    case Encoding::Utf16Le: return "\xFF\xFE" + EncodeUtf16Le(text);
-    case Encoding::Cp1252: {
-      std::string bytes = Utf16ToCp1252(text);
-      // Text that cp1252 cannot hold would be lost: the file becomes UTF-8.
-      if (Cp1252ToUtf16(bytes) == text) return bytes;
-      return Utf16ToUtf8(text);
-    }
-    case Encoding::Utf8: break;
+  // The file's own encoding, unless the text no longer reads back the same
+  // in it (a character cp1252 lacks, bytes that now look like another
+  // encoding): then UTF-8, with a BOM where even that would be ambiguous.
+  for (TextEncoding encoding :
+       {m_encoding, Encoding::Utf8, Encoding::Utf8Bom}) {
+    std::string bytes = Encode(text, encoding);
+    TextEncoding readAs = TextEncoding::Utf8;
+    if (Decode(bytes, readAs) == text) return bytes;
   }
-  return Utf16ToUtf8(text);
+  return Encode(text, TextEncoding::Utf8Bom);
 }
 
 std::optional<ProfileDocument::SectionRange> ProfileDocument::FindSection(std::u16string_view section) const {
@@ -266,7 +287,11 @@ bool UpdateProfile(std::u16string_view file, bool createWhenMissing, Change chan
   }
   ProfileDocument doc = ProfileDocument::Parse(*bytes);
   if (!change(doc)) return true;
-  error = WriteFileAtomically(path, doc.Serialize());
+  const std::string bytesOut = doc.Serialize();
+  error = WriteFileAtomically(path, bytesOut);
+  // A writable file in a folder we may not create files in (beside the
+  // program, say): rewrite it in place rather than fail.
+  if ((error == EACCES || error == EPERM) && access(path.c_str(), W_OK) == 0) error = OverwriteFile(path, bytesOut);
   if (error != 0) {
     SetLastError(ErrnoToWin32(error));
     return false;

@@ -22,6 +22,9 @@ namespace zav {
 // One INI file in memory, line by line.
 class ProfileDocument {
  public:
+  // How the file's bytes are stored; a BOM that precedes non-UTF-8 bytes is kept.
+  enum class Encoding { Utf8, Utf8Bom, Utf16Le, Cp1252, Cp1252AfterBom };
+
   static ProfileDocument Parse(std::string_view bytes);
   std::string Serialize() const;
 
@@ -34,7 +37,6 @@ class ProfileDocument {
   bool RemoveSection(std::u16string_view section);
 
  private:
-  enum class Encoding { Utf8, Utf8Bom, Utf16Le, Cp1252 };
   struct Line {
     std::u16string text;
     std::u16string ending; // "\n", "\r\n" or empty for a last line without one

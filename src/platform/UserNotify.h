@@ -26,9 +26,10 @@ namespace zav {
 // text, caption, MB_ flags -> the ID of the button chosen.
 using UserNotifier = std::function<int(std::u16string_view text, std::u16string_view caption, UINT type)>;
 
+// Process-wide, so visible to every module (one copy per process).
 // Installs the notifier; an empty function restores the standard-error one.
-void SetUserNotifier(UserNotifier notifier);
+ZAV_EXPORT void SetUserNotifier(UserNotifier notifier);
 // Shows the text through the installed notifier. Thread-safe.
-int NotifyUser(std::u16string_view text, std::u16string_view caption, UINT type = MB_OK);
+ZAV_EXPORT int NotifyUser(std::u16string_view text, std::u16string_view caption, UINT type = MB_OK);
 
 } // namespace zav

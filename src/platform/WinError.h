@@ -24,8 +24,9 @@ constexpr LONG ERROR_CANTREAD = 1012;
 constexpr LONG ERROR_CANTWRITE = 1013;
 constexpr LONG ERROR_KEY_DELETED = 1018;
 
-DWORD GetLastError();
-void SetLastError(DWORD code);
+// Visible to every module, so that all share one slot per thread.
+ZAV_EXPORT DWORD GetLastError();
+ZAV_EXPORT void SetLastError(DWORD code);
 
 namespace zav {
 // The Win32 code closest to an errno value from a failed file operation.

@@ -37,6 +37,22 @@ std::string HiveFile(Root root) {
   return dir + "/" + kRootNames[static_cast<unsigned>(root)] + ".reg";
 }
 
+// A notice raised under the store's lock waits for the lock's release: the
+// notifier may show UI or read settings itself.
+thread_local std::optional<std::u16string> t_pendingNotice;
+
+struct DeferredNotice {
+  DeferredNotice() = default;
+  DeferredNotice(const DeferredNotice&) = delete;
+  DeferredNotice& operator=(const DeferredNotice&) = delete;
+  ~DeferredNotice() {
+    if (!t_pendingNotice) return;
+    std::u16string text = std::move(*t_pendingNotice);
+    t_pendingNotice.reset();
+    zav::NotifyUser(text, u"Zav", MB_OK | MB_ICONWARNING);
+  }
+};
+
 struct FileStamp {
   bool exists = false;
   dev_t device = 0;
@@ -153,10 +169,9 @@ class RegistryStore {
   static void KeepDamagedCopy(const std::string& path, const std::string& bytes) {
     const std::string copy = path + ".bak";
     if (zav::WriteFileAtomically(copy, bytes, 0600) != 0) return;
-    zav::NotifyUser(zav::Utf8ToUtf16("The settings file " + path +
-                                     " was damaged. Readable settings were kept; the old file was saved as " +
-                                     copy + "."),
-                    u"Zav", MB_OK | MB_ICONWARNING);
+    t_pendingNotice = zav::Utf8ToUtf16("The settings file " + path +
+                                       " was damaged. Readable settings were kept; the old file was saved as " +
+                                       copy + ".");
   }
 
   std::mutex m_mutex;
@@ -211,6 +226,7 @@ LONG DeleteSubtree(HKEY handle, LPCWSTR subKey, bool onlyLeaf) {
   auto parts = zav::SplitKeyPath(View(subKey));
   if (parts.empty()) return ERROR_INVALID_PARAMETER;
   auto& store = RegistryStore::Instance();
+  DeferredNotice notice; // declared first: runs after the guard is gone
   std::lock_guard guard(store.Mutex());
   OpenKey open;
   LONG result = store.Resolve(handle, open);
@@ -260,6 +276,7 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyC
   auto parts = zav::SplitKeyPath(View(subKey));
   if (!ValidKeyPath(parts)) return ERROR_INVALID_PARAMETER;
   auto& store = RegistryStore::Instance();
+  DeferredNotice notice; // declared first: runs after the guard is gone
   std::lock_guard guard(store.Mutex());
   OpenKey open;
   RegistryKey* base = nullptr;
@@ -325,6 +342,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type,
                     DWORD dataSize) {
   if (data == nullptr && dataSize != 0) return ERROR_INVALID_PARAMETER;
   auto& store = RegistryStore::Instance();
+  DeferredNotice notice; // declared first: runs after the guard is gone
   std::lock_guard guard(store.Mutex());
   OpenKey open;
   LONG status = store.Resolve(key, open);
@@ -344,6 +362,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type,
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
   auto& store = RegistryStore::Instance();
+  DeferredNotice notice; // declared first: runs after the guard is gone
   std::lock_guard guard(store.Mutex());
   OpenKey open;
   LONG status = store.Resolve(key, open);
@@ -365,6 +384,7 @@ LONG SHDeleteKeyW(HKEY key, LPCWSTR subKey) { return DeleteSubtree(key, subKey, 
 LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
   if (!zav::SplitKeyPath(View(subKey)).empty()) return DeleteSubtree(key, subKey, false);
   auto& store = RegistryStore::Instance();
+  DeferredNotice notice; // declared first: runs after the guard is gone
   std::lock_guard guard(store.Mutex());
   OpenKey open;
   LONG status = store.Resolve(key, open);

@@ -12,7 +12,9 @@
 // two processes never lose each other's writes. Reads need no lock.
 //
 // Handles name a key by its path; a handle whose key was deleted answers
-// ERROR_KEY_DELETED. All functions are thread-safe.
+// ERROR_KEY_DELETED. All functions are thread-safe. The store is process-wide
+// state: its functions stay visible (ZAV_EXPORT) so that every module of the
+// process binds to one copy of it.
 #include "platform/WinError.h"
 #include "platform/WinTypes.h"
 
@@ -55,29 +57,29 @@ constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
-LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
+ZAV_EXPORT LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
+ZAV_EXPORT LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
                      REGSAM access, const void* security, PHKEY result, DWORD* disposition);
-LONG RegCloseKey(HKEY key);
+ZAV_EXPORT LONG RegCloseKey(HKEY key);
 // With data null only the size is reported. A buffer too small gives
 // ERROR_MORE_DATA with the needed size in *dataSize.
-LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data,
+ZAV_EXPORT LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* dataSize);
-LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+ZAV_EXPORT LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                     DWORD dataSize);
-LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
+ZAV_EXPORT LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
 // Deletes a key without subkeys (ERROR_ACCESS_DENIED when it has some).
-LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
+ZAV_EXPORT LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 // Deletes the subkey with its whole subtree; with subKey null, the values and
 // subkeys of key itself.
-LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey);
+ZAV_EXPORT LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey);
 // Deletes the subkey with its whole subtree.
-LONG SHDeleteKeyW(HKEY key, LPCWSTR subKey);
+ZAV_EXPORT LONG SHDeleteKeyW(HKEY key, LPCWSTR subKey);
 // nameSize: capacity in characters including the terminator on entry, length
 // without it on return.
-LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, DWORD* nameSize, DWORD* reserved,
+ZAV_EXPORT LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, DWORD* nameSize, DWORD* reserved,
                    DWORD* type, BYTE* data, DWORD* dataSize);
-LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD* reserved,
+ZAV_EXPORT LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD* reserved,
                    LPWSTR keyClass, DWORD* classSize, void* lastWriteTime);
 
 namespace zav {

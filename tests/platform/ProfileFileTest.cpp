@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <random>
 
 using zavtest::ReadFile;
 using zavtest::WriteFile;
@@ -144,6 +146,24 @@ TEST_F(ProfileFileTest, EncodingsAreKept) {
   EXPECT_EQ(ReadFile(ini), std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0w\0", 16));
 }
 
+// Whatever a file holds, reading and writing it back unchanged keeps every byte.
+TEST(ProfileDocument, ParseThenSerializeKeepsAnyBytes) {
+  std::mt19937 random(7);
+  const std::string alphabet = std::string("[]=; \t\r\n\"'aZ\xC3\xA9\xEF\xBB\xBF\xFF\xFE\x80\x00", 23);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    const size_t length = random() % 40;
+    for (size_t i = 0; i < length; ++i)
+      bytes += round % 2 ? static_cast<char>(random() & 0xFF) : alphabet[random() % alphabet.size()];
+    if (round % 5 == 0) bytes = "\xEF\xBB\xBF" + bytes;
+    if (round % 7 == 0) bytes = "\xFF\xFE" + bytes;
+    auto doc = zav::ProfileDocument::Parse(bytes);
+    ASSERT_EQ(doc.Serialize(), bytes) << round;
+    doc.Set(u"S", u"K", u"v"); // and a change never crashes
+    EXPECT_EQ(zav::ProfileDocument::Parse(doc.Serialize()).Get(u"s", u"k"), u"v") << round;
+  }
+}
+
 TEST_F(ProfileFileTest, SymlinkedFileIsUpdatedThroughTheLink) {
   const auto target = home.Root() / "real.ini";
   WriteFile(target, "[S]\nK=1\n");
@@ -155,6 +175,19 @@ TEST_F(ProfileFileTest, SymlinkedFileIsUpdatedThroughTheLink) {
   struct stat st {};
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(ProfileFileTest, WritableFileInALockedFolderIsRewrittenInPlace) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may create files anywhere";
+  const auto dir = home.Root() / "locked";
+  WriteFile(dir / "Zav.ini", "[S]\nK=1\n");
+  chmod(dir.c_str(), 0555);
+  EXPECT_TRUE(zav::WriteProfileString(U(dir / "Zav.ini"), u"S", u"K", u"2"));
+  EXPECT_EQ(ReadFile(dir / "Zav.ini"), "[S]\nK=2\n");
+  chmod((dir / "Zav.ini").c_str(), 0444);
+  EXPECT_FALSE(zav::WriteProfileString(U(dir / "Zav.ini"), u"S", u"K", u"3"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  chmod(dir.c_str(), 0755);
 }
 
 TEST_F(ProfileFileTest, BareNameLivesInTheConfigFolder) {

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <random>
+
 using zav::RegKey;
 using zavtest::ReadFile;
 using zavtest::WriteFile;
@@ -165,11 +167,13 @@ TEST_F(WinRegistryTest, DamagedFileKeepsReadableEntriesAndACopy) {
   const std::string damaged = "ZAV-REGISTRY 1\nK\tGood\nV\tA\tdword\t7\ngarbage line\nV\tB\tdword\tnotanumber\n";
   WriteFile(userHive, damaged);
   std::vector<std::u16string> notices;
+  RegKey key;
+  // The notifier may read settings itself: the store must not hold its lock then.
   zav::SetUserNotifier([&](std::u16string_view text, std::u16string_view, UINT) {
     notices.emplace_back(text);
+    EXPECT_EQ(key.QueryDWORD(u"A"), 7u);
     return IDOK;
   });
-  RegKey key;
   ASSERT_EQ(key.Open(HKEY_CURRENT_USER, u"Good", KEY_READ | KEY_WRITE), ERROR_SUCCESS);
   EXPECT_EQ(key.QueryDWORD(u"A"), 7u);
   ASSERT_EQ(key.SetDWORD(u"C", 9), ERROR_SUCCESS);
@@ -178,6 +182,21 @@ TEST_F(WinRegistryTest, DamagedFileKeepsReadableEntriesAndACopy) {
   EXPECT_EQ(notices.size(), 1u);
   EXPECT_EQ(zav::ParseHive(ReadFile(userHive)).badLines, 0u);
   EXPECT_EQ(key.QueryDWORD(u"A"), 7u);
+}
+
+// Damaged hive text never crashes, and what was read is written back stably.
+TEST(RegistryTree, AnyTextParsesAndReserializesStably) {
+  std::mt19937 random(11);
+  const std::vector<std::string> pieces = {"ZAV-REGISTRY 1\n", "K\t", "V\t", "\t", "\n", "sz", "dword", "hex:3",
+                                           "multi_sz", "%41", "%", "\\", "4294967296", "ab", "\xC3", "\r"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int i = static_cast<int>(random() % 30); i > 0; --i) text += pieces[random() % pieces.size()];
+    auto once = zav::SerializeHive(*zav::ParseHive(text).root);
+    auto parsedAgain = zav::ParseHive(once);
+    EXPECT_EQ(parsedAgain.badLines, 0u) << round;
+    ASSERT_EQ(zav::SerializeHive(*parsedAgain.root), once) << round;
+  }
 }
 
 TEST_F(WinRegistryTest, ChangesOfAnotherProcessAreSeen) {

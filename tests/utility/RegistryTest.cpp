@@ -308,6 +308,7 @@ TEST_F(RegistryTest, AbsoluteFileLocationOrder) {
             C(home.SystemDir() / unique));
   // Beside the program comes first.
   WriteFile(exeDir / unique, "[S]\nK=beside\n");
+  if (!std::filesystem::exists(exeDir / unique)) GTEST_SKIP() << "the program's folder is not writable";
   EXPECT_EQ(CRegistry::GetAbsoluteFileLocation(CString::FromUtf8(unique)), C(exeDir / unique));
   CRegistry::SetIniFile(CString::FromUtf8(unique));
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"S", u"K", u""), u"beside");

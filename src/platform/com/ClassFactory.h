@@ -11,7 +11,7 @@ using CreateInstanceFn = HRESULT (*)(IUnknown* outer, REFIID riid, void** ppv);
 // A factory for one class. The module keeps one reference for its whole life
 // (a cached factory); every further reference locks the module, so a client
 // holding the factory keeps the library loaded.
-class CachedClassFactory final : public IClassFactory {
+class ZAV_MODULE_LOCAL CachedClassFactory final : public IClassFactory {
  public:
   explicit CachedClassFactory(CreateInstanceFn create) : m_create(create) {}
   CachedClassFactory(const CachedClassFactory&) = delete;
@@ -48,10 +48,10 @@ struct ObjectMapEntry {
 };
 
 // DllGetClassObject over a map: the entry's cached factory, made on first use.
-HRESULT GetClassObjectFromMap(std::span<ObjectMapEntry> map, REFCLSID rclsid, REFIID riid, void** ppv);
+ZAV_MODULE_LOCAL HRESULT GetClassObjectFromMap(std::span<ObjectMapEntry> map, REFCLSID rclsid, REFIID riid, void** ppv);
 // Drops the cached factories (module termination).
-void ReleaseCachedFactories(std::span<ObjectMapEntry> map);
+ZAV_MODULE_LOCAL void ReleaseCachedFactories(std::span<ObjectMapEntry> map);
 // DllCanUnloadNow: S_OK only when the module lock count is 0.
-HRESULT CanUnloadModule();
+ZAV_MODULE_LOCAL HRESULT CanUnloadModule();
 
 } // namespace zav::com

@@ -1,11 +1,14 @@
 #pragma once
 // The per-library module state: the lock count that decides whether a
-// component library may be unloaded. Every shared library that links this
-// runtime has its own module (its symbols are private to that library).
+// component library may be unloaded. Every shared library and program that
+// links this runtime has a module of its own.
 #include "platform/com/ComTypes.h"
 
 #include <atomic>
 #include <mutex>
+
+// Marks what must bind to the library's own module, never to another library's copy.
+#define ZAV_MODULE_LOCAL __attribute__((visibility("hidden")))
 
 namespace zav::com {
 
@@ -22,6 +25,7 @@ class ComModule {
   std::mutex m_mutex;
 };
 
-ComModule& Module();
+// Hidden on purpose: each library binds to its own module, never to another's.
+ZAV_MODULE_LOCAL ComModule& Module();
 
 } // namespace zav::com

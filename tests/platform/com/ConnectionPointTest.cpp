@@ -43,6 +43,7 @@ class CEventSource : public CComObjectRootEx<CComMultiThreadModel>,
                      public CProxyDITestEvents<CEventSource> {
  public:
   using ComInterfaces = ComMap<ComEntry<IConnectionPointContainer>>;
+  static constexpr bool kAggregatable = true;
   using ConnectionPoints =
       ConnectionPointMap<IConnectionPointImpl<CEventSource, ITestEvents>, IConnectionPointImpl<CEventSource, DITestEvents>>;
   bool LockIsFree() {
@@ -278,6 +279,41 @@ TEST_F(ConnectionPointTest, DestroyingTheSourceReleasesItsSinks) {
   source.Release();
   EXPECT_EQ(sink->AddRef(), 2u);
   sink->Release();
+}
+
+// An outer object whose only interfaces come from an aggregated event source.
+class OuterOfSource final : public IUnknown {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IID_IUnknown) {
+      *ppv = this;
+      AddRef();
+      return S_OK;
+    }
+    return inner->QueryInterface(riid, ppv);
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  CComPtr<IUnknown> inner;
+  std::atomic<ULONG> refs{1};
+};
+
+TEST(AggregatedConnectionPointTest, PointsLiveOnTheOuterObject) {
+  OuterOfSource outer;
+  ASSERT_EQ(zav::com::CreateComInstance<CEventSource>(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)),
+            S_OK);
+  {
+    CComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(outer.QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
+    CComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(iid_of<ITestEvents>(), &point), S_OK);
+    EXPECT_EQ(outer.refs, 3u); // container and point both count on the outer object
+    CComPtr<IConnectionPointContainer> back;
+    ASSERT_EQ(point->GetConnectionPointContainer(&back), S_OK);
+    EXPECT_TRUE(back.IsEqualObject(&outer));
+  }
+  EXPECT_EQ(outer.refs, 1u);
+  outer.inner.Release();
 }
 
 // Counts events from any thread.

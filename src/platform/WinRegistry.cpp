@@ -198,6 +198,32 @@ LONG ReadKey(RegistryStore& store, HKEY handle, REGSAM needed, OpenKey& open, Re
   return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// The existing key at parts below base. Keys of HKEY_CLASSES_ROOT that the
+// user's hive lacks are looked up among the machine's classes
+// (HKEY_LOCAL_MACHINE\SOFTWARE\Classes), as Windows merges the two; a
+// handle found there refers to the machine's key.
+bool FindExisting(RegistryStore& store, const OpenKey& base, const std::vector<std::u16string>& parts,
+                  OpenKey& out) {
+  auto lookup = [&](OpenKey from) {
+    RegistryKey* root = nullptr;
+    if (store.Load(from.root, root) != ERROR_SUCCESS) return false;
+    RegistryKey* current = Walk(root, from.path);
+    for (const auto& part : parts) {
+      if (current == nullptr) break;
+      current = current->FindSubkey(part);
+      if (current) from.path.push_back(current->name);
+    }
+    if (current == nullptr) return false;
+    out = std::move(from);
+    return true;
+  };
+  if (lookup(base)) return true;
+  if (base.root != Root::ClassesRoot) return false;
+  OpenKey machine{Root::LocalMachine, {u"SOFTWARE", u"Classes"}, base.access};
+  machine.path.insert(machine.path.end(), base.path.begin(), base.path.end());
+  return lookup(std::move(machine));
+}
+
 LONG CopyName(std::u16string_view name, LPWSTR buffer, DWORD* size) {
   if (buffer == nullptr || size == nullptr) return ERROR_INVALID_PARAMETER;
   if (*size < name.size() + 1) return ERROR_MORE_DATA;
@@ -258,14 +284,10 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD /*options*/, REGSAM access, P
   RegistryKey* base = nullptr;
   LONG status = ReadKey(store, key, 0, open, base);
   if (status != ERROR_SUCCESS) return status;
-  RegistryKey* current = base;
-  for (const auto& part : parts) {
-    current = current->FindSubkey(part);
-    if (current == nullptr) return ERROR_FILE_NOT_FOUND;
-    open.path.push_back(current->name);
-  }
-  open.access = access;
-  *result = store.AddHandle(std::move(open));
+  OpenKey found;
+  if (!FindExisting(store, open, parts, found)) return ERROR_FILE_NOT_FOUND;
+  found.access = access;
+  *result = store.AddHandle(std::move(found));
   return ERROR_SUCCESS;
 }
 
@@ -284,15 +306,11 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyC
   if (status != ERROR_SUCCESS) return status;
   OpenKey created = open;
   created.access = access;
-  if (RegistryKey* existing = Walk(base, parts)) {
+  if (OpenKey found; FindExisting(store, open, parts, found)) {
     // Already there: no write, so read-only hives open fine.
-    for (RegistryKey* walk = base; const auto& part : parts) {
-      walk = walk->FindSubkey(part);
-      created.path.push_back(walk->name);
-    }
-    (void)existing;
+    found.access = access;
     if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
-    *result = store.AddHandle(std::move(created));
+    *result = store.AddHandle(std::move(found));
     return ERROR_SUCCESS;
   }
   if ((open.access & KEY_CREATE_SUB_KEY) == 0) return ERROR_ACCESS_DENIED;

@@ -5,7 +5,10 @@
 // HKEY_USERS live in $XDG_CONFIG_HOME/zav/<root name>.reg, HKEY_LOCAL_MACHINE
 // in the common application-data folder (see KnownFolders.h), which ordinary
 // users can read but usually not write. Key and value names match without
-// regard to case; keys and values enumerate in insertion order.
+// regard to case; keys and values enumerate in insertion order. As on
+// Windows, a key that HKEY_CLASSES_ROOT lacks in the user's hive is opened
+// from HKEY_LOCAL_MACHINE\SOFTWARE\Classes (system-wide registrations);
+// enumeration shows the user's keys only where the user has the key.
 //
 // Every change is made under an exclusive lock of the hive (flock on
 // <hive>.lock): the file is read again, changed and replaced atomically, so

@@ -149,7 +149,8 @@ TEST_F(ProfileFileTest, EncodingsAreKept) {
 // Whatever a file holds, reading and writing it back unchanged keeps every byte.
 TEST(ProfileDocument, ParseThenSerializeKeepsAnyBytes) {
   std::mt19937 random(7);
-  const std::string alphabet = std::string("[]=; \t\r\n\"'aZ\xC3\xA9\xEF\xBB\xBF\xFF\xFE\x80\x00", 23);
+  static constexpr char kAlphabet[] = "[]=; \t\r\n\"'aZ\xC3\xA9\xEF\xBB\xBF\xFF\xFE\x80\x00";
+  const std::string alphabet(kAlphabet, sizeof kAlphabet - 1);
   for (int round = 0; round < 3000; ++round) {
     std::string bytes;
     const size_t length = random() % 40;

@@ -163,6 +163,31 @@ TEST_F(WinRegistryTest, LocalMachineComesFromTheSystemFile) {
   }
 }
 
+TEST_F(WinRegistryTest, ClassesRootFallsBackToTheMachineClasses) {
+  WriteFile(home.SystemDir() / "HKEY_LOCAL_MACHINE.reg",
+            "ZAV-REGISTRY 1\nK\tSOFTWARE\\Classes\\CLSID\\{A}\\InprocServer32\nV\t\tsz\t/usr/lib/zav/libzavnet.so\n");
+  RegKey machine;
+  ASSERT_EQ(machine.Open(HKEY_CLASSES_ROOT, u"CLSID\\{a}\\InprocServer32"), ERROR_SUCCESS);
+  EXPECT_EQ(machine.QueryString(u""), u"/usr/lib/zav/libzavnet.so");
+
+  // A class the machine lacks is registered in the user's hive...
+  RegKey user;
+  ASSERT_EQ(user.Create(HKEY_CLASSES_ROOT, u"CLSID\\{B}\\InprocServer32"), ERROR_SUCCESS);
+  ASSERT_EQ(user.SetString(u"", u"/home/u/libplugin.so"), ERROR_SUCCESS);
+  EXPECT_TRUE(std::filesystem::exists(home.ConfigDir() / "HKEY_CLASSES_ROOT.reg"));
+  // ...and the machine's classes stay reachable beside it.
+  RegKey again;
+  ASSERT_EQ(again.Open(HKEY_CLASSES_ROOT, u"CLSID\\{A}\\InprocServer32"), ERROR_SUCCESS);
+  EXPECT_EQ(again.QueryString(u""), u"/usr/lib/zav/libzavnet.so");
+
+  // The user's own registration of a class comes first.
+  WriteFile(home.ConfigDir() / "HKEY_CLASSES_ROOT.reg",
+            "ZAV-REGISTRY 1\nK\tCLSID\\{A}\\InprocServer32\nV\t\tsz\t/home/u/libzavnet.so\n");
+  RegKey mine;
+  ASSERT_EQ(mine.Open(HKEY_CLASSES_ROOT, u"CLSID\\{A}\\InprocServer32"), ERROR_SUCCESS);
+  EXPECT_EQ(mine.QueryString(u""), u"/home/u/libzavnet.so");
+}
+
 TEST_F(WinRegistryTest, DamagedFileKeepsReadableEntriesAndACopy) {
   const std::string damaged = "ZAV-REGISTRY 1\nK\tGood\nV\tA\tdword\t7\ngarbage line\nV\tB\tdword\tnotanumber\n";
   WriteFile(userHive, damaged);
@@ -187,11 +212,11 @@ TEST_F(WinRegistryTest, DamagedFileKeepsReadableEntriesAndACopy) {
 // Damaged hive text never crashes, and what was read is written back stably.
 TEST(RegistryTree, AnyTextParsesAndReserializesStably) {
   std::mt19937 random(11);
-  const std::vector<std::string> pieces = {"ZAV-REGISTRY 1\n", "K\t", "V\t", "\t", "\n", "sz", "dword", "hex:3",
+  const std::vector<std::string> fragments = {"ZAV-REGISTRY 1\n", "K\t", "V\t", "\t", "\n", "sz", "dword", "hex:3",
                                            "multi_sz", "%41", "%", "\\", "4294967296", "ab", "\xC3", "\r"};
   for (int round = 0; round < 3000; ++round) {
     std::string text;
-    for (int i = static_cast<int>(random() % 30); i > 0; --i) text += pieces[random() % pieces.size()];
+    for (int i = static_cast<int>(random() % 30); i > 0; --i) text += fragments[random() % fragments.size()];
     auto once = zav::SerializeHive(*zav::ParseHive(text).root);
     auto parsedAgain = zav::ParseHive(once);
     EXPECT_EQ(parsedAgain.badLines, 0u) << round;

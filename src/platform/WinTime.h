@@ -2,11 +2,9 @@
 // The Windows date and time records and the few kernel and OLE automation
 // date functions the system uses, on top of the C library.
 #include "platform/WinTypes.h"
+#include "platform/com/ComTypes.h"
 
 using DATE = double;   // OLE automation date: days since 1899-12-30, time as fraction
-using HRESULT = std::int32_t;
-using SCODE = std::int32_t;
-using LCID = DWORD;
 
 union LARGE_INTEGER {
   struct {
@@ -51,11 +49,6 @@ inline constexpr DWORD TIME_ZONE_ID_UNKNOWN = 0;
 inline constexpr DWORD TIME_ZONE_ID_STANDARD = 1;
 inline constexpr DWORD TIME_ZONE_ID_DAYLIGHT = 2;
 
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
-inline constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005);
 inline constexpr HRESULT DISP_E_OVERFLOW = static_cast<HRESULT>(0x8002000A);
 
 // Flags of VarDateFromStr.
@@ -63,7 +56,6 @@ inline constexpr ULONG VAR_TIMEVALUEONLY = 0x1;
 inline constexpr ULONG VAR_DATEVALUEONLY = 0x2;
 
 inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
-inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 
 // FILETIME (100 ns since 1601-01-01) to calendar fields; FALSE above 2^63 - 1.
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);

@@ -17,6 +17,7 @@ using ULONGLONG = std::uint64_t;
 using DWORD_PTR = std::uintptr_t;
 using BOOL = std::int32_t;
 using WCHAR = char16_t;
+using HINSTANCE = void*; // a loaded module (the handle dlopen returns)
 using LPCWSTR = const char16_t*;
 using LPWSTR = char16_t*;
 

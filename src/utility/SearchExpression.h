@@ -7,7 +7,6 @@
 
 #include <vector>
 
-using HINSTANCE = void*;
 
 ZAV_EXPORT CString GetTokenSeperator();
 

@@ -72,7 +72,7 @@ class CTime {
   CTime() = default;
   CTime(LONGLONG seconds) : m_time(seconds) {} // NOLINT(google-explicit-constructor)
   LONGLONG GetTime() const { return m_time; }
-  // The local calendar fields; nullptr when the C library cannot convert the value.
+  // The local calendar fields; nullptr for a value before 1970 or after 3000 (UTC).
   std::tm* GetLocalTm(std::tm* result) const;
 
  private:

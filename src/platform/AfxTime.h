@@ -72,7 +72,8 @@ class CTime {
   CTime() = default;
   CTime(LONGLONG seconds) : m_time(seconds) {} // NOLINT(google-explicit-constructor)
   LONGLONG GetTime() const { return m_time; }
-  // The local calendar fields; nullptr for a value before 1970 or after 3000 (UTC).
+  // The local calendar fields; nullptr outside the run-time library's range
+  // (1970 to the start of 3001, UTC).
   std::tm* GetLocalTm(std::tm* result) const;
 
  private:

@@ -12,7 +12,7 @@ std::int64_t MakeTime64(std::tm& fields) {
   std::tm work = fields;
   const std::time_t t = std::mktime(&work);
   // mktime answers -1 both for failure and for one second before 1970; both are out of range.
-  if (t < 0 || static_cast<std::int64_t>(t) > kLastCrtTime64) return -1;
+  if (t < 0 || static_cast<std::int64_t>(t) > kLastCrtTime64 || work.tm_year > 3000 - 1900) return -1;
   fields = work;
   return static_cast<std::int64_t>(t);
 }

@@ -355,7 +355,8 @@ TEST_F(HighTimeTest, RunTimeSecondsAreReadAsLocalTime) {
 }
 
 // The run-time library converts time values from 1970-01-01 00:00:00 to
-// 3000-12-31 23:59:59 UTC only; outside them a time is an error, not a value.
+// 3001-01-01 07:59:59 UTC and local years up to 3000 only; outside them a
+// time is an error, not a value.
 TEST_F(HighTimeTest, RunTimeSecondsOutsideTheLibraryRangeAreErrors) {
   const struct {
     LONGLONG seconds;
@@ -363,8 +364,8 @@ TEST_F(HighTimeTest, RunTimeSecondsOutsideTheLibraryRangeAreErrors) {
   } fromSeconds[] = {
       {-1, nullptr},
       {0, "1970-01-01 01:00:00"},
-      {32'535'215'999, "3001-01-01 00:59:59"},
-      {32'535'216'000, nullptr},
+      {32'535'244'799, "3001-01-01 08:59:59"},
+      {32'535'244'800, nullptr},
   };
   for (const auto& c : fromSeconds) {
     const CHighTime viaValue(c.seconds);
@@ -385,8 +386,8 @@ TEST_F(HighTimeTest, RunTimeSecondsOutsideTheLibraryRangeAreErrors) {
   } toCTime[] = {
       {At(1970, 1, 1, 0, 30), -1}, // 1969-12-31 23:30 UTC
       {At(1970, 1, 1, 1), 0},
-      {At(3001, 1, 1, 0, 59, 59), 32'535'215'999},
-      {At(3001, 1, 1, 1), -1},
+      {At(3000, 12, 31, 23, 59, 59), 32'535'212'399},
+      {At(3001, 1, 1), -1},
   };
   for (const auto& c : toCTime) {
     try {

@@ -1,5 +1,7 @@
 #include "platform/AfxTime.h"
 
+#include "platform/CrtTime.h"
+
 #include <cmath>
 
 COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, int second) {
@@ -34,6 +36,5 @@ COleDateTimeSpan::COleDateTimeSpan(LONG days, int hours, int minutes, int second
 
 std::tm* CTime::GetLocalTm(std::tm* result) const {
   if (!result) return nullptr;
-  const std::time_t t = static_cast<std::time_t>(m_time);
-  return localtime_r(&t, result);
+  return zav::LocalTime64(m_time, *result) ? result : nullptr;
 }

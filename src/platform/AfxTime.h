@@ -72,7 +72,8 @@ class CTime {
   CTime() = default;
   CTime(LONGLONG seconds) : m_time(seconds) {} // NOLINT(google-explicit-constructor)
   LONGLONG GetTime() const { return m_time; }
-  // The local calendar fields; nullptr when the C library cannot convert the value.
+  // The local calendar fields; nullptr outside the run-time library's range
+  // (1970 to the start of 3001, UTC).
   std::tm* GetLocalTm(std::tm* result) const;
 
  private:

@@ -148,7 +148,7 @@ struct CalendarDate {
   long long day = 30;
 };
 
-Outcome ParseDate(const std::vector<Token>& tokens, LCID locale, CalendarDate& date) {
+Outcome ParseDate(const std::vector<Token>& tokens, LCID locale, bool haveTime, CalendarDate& date) {
   std::vector<const Token*> numbers;
   int monthByName = 0;
   char16_t separator = 0;
@@ -166,7 +166,9 @@ Outcome ParseDate(const std::vector<Token>& tokens, LCID locale, CalendarDate& d
       separator = t.text[0];
     }
   }
-  if (numbers.empty() && !monthByName) return Outcome::Ok; // a time alone: the date is day 0
+  if (numbers.empty() && !monthByName) { // a time alone: the date is day 0; nothing at all is no date
+    return haveTime ? Outcome::Ok : Outcome::Mismatch;
+  }
   if (numbers.size() > 3) return Outcome::Mismatch;
 
   long long year = CurrentYear();
@@ -237,7 +239,7 @@ HRESULT VarDateFromStr(LPCWSTR text, LCID locale, ULONG flags, DATE* result) {
   while (!dateTokens.empty() && dateTokens.back().kind == Token::Separator) dateTokens.pop_back();
 
   CalendarDate date;
-  switch (ParseDate(dateTokens, locale, date)) {
+  switch (ParseDate(dateTokens, locale, haveTime, date)) {
     case Outcome::Mismatch: return DISP_E_TYPEMISMATCH;
     case Outcome::Overflow: return DISP_E_OVERFLOW;
     case Outcome::Ok: break;

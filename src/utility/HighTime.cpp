@@ -3,6 +3,7 @@
 #include "utility/HighTimeShared.h"
 
 #include "platform/AfxException.h"
+#include "platform/CrtTime.h"
 
 #include <algorithm>
 
@@ -125,9 +126,8 @@ CHighTime& CHighTime::operator=(const CTime& time) {
 }
 
 CHighTime& CHighTime::operator=(const LONGLONG& seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm local{};
-  if (!localtime_r(&t, &local)) {
+  if (!zav::LocalTime64(seconds, local)) {
     m_status = invalid;
     return *this;
   }
@@ -208,9 +208,9 @@ CHighTime::operator CTime() const {
   local.tm_min = f.nMinute;
   local.tm_sec = f.nSecond;
   local.tm_isdst = -1;
-  const std::time_t seconds = std::mktime(&local);
-  if (seconds == static_cast<std::time_t>(-1)) throw COleException(E_INVALIDARG);
-  return CTime(static_cast<LONGLONG>(seconds));
+  const LONGLONG seconds = zav::MakeTime64(local);
+  if (seconds < 0) throw COleException(E_INVALIDARG);
+  return CTime(seconds);
 }
 
 // ---- components ---------------------------------------------------------------

@@ -53,7 +53,7 @@ TEST(HighTimeParse, DateAndTimeTexts) {
 
 TEST(HighTimeParse, TextsThatAreNoDateLeaveAnInvalidTimeOfTickZero) {
   for (const char16_t* text : {u"", u"no date", u"31.02.2024", u"25:00", u"17.05.2024 x", u"1.2.3.4", u"13:60",
-                               u"13 PM:"}) {
+                               u"13 PM:", u"-", u":", u" . ", u"Freitag"}) {
     CHighTime t(2024, 1, 1, 0, 0, 0, 0, 0, 0);
     EXPECT_FALSE(t.ParseDateTime(text, 0, kGerman)) << CString(text).ToUtf8();
     EXPECT_EQ(t.GetStatus(), CHighTime::invalid);

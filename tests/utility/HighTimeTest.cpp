@@ -354,6 +354,52 @@ TEST_F(HighTimeTest, RunTimeSecondsAreReadAsLocalTime) {
   EXPECT_EQ(static_cast<CTime>(invalid).GetTime(), 0);
 }
 
+// The run-time library converts time values from 1970-01-01 00:00:00 to
+// 3001-01-01 07:59:59 UTC and local years up to 3000 only; outside them a
+// time is an error, not a value.
+TEST_F(HighTimeTest, RunTimeSecondsOutsideTheLibraryRangeAreErrors) {
+  const struct {
+    LONGLONG seconds;
+    const char* local; // nullptr: invalid
+  } fromSeconds[] = {
+      {-1, nullptr},
+      {0, "1970-01-01 01:00:00"},
+      {32'535'244'799, "3001-01-01 08:59:59"},
+      {32'535'244'800, nullptr},
+  };
+  for (const auto& c : fromSeconds) {
+    const CHighTime viaValue(c.seconds);
+    CHighTime viaCTime = At(2024, 1, 1);
+    viaCTime = CTime(c.seconds);
+    for (const CHighTime& t : {viaValue, viaCTime}) {
+      if (c.local) {
+        EXPECT_EQ(Text(t), c.local) << c.seconds;
+      } else {
+        EXPECT_EQ(t.GetStatus(), CHighTime::invalid) << c.seconds;
+      }
+    }
+  }
+
+  const struct {
+    CHighTime local;
+    LONGLONG seconds; // -1: E_INVALIDARG
+  } toCTime[] = {
+      {At(1970, 1, 1, 0, 30), -1}, // 1969-12-31 23:30 UTC
+      {At(1970, 1, 1, 1), 0},
+      {At(3000, 12, 31, 23, 59, 59), 32'535'212'399},
+      {At(3001, 1, 1), -1},
+  };
+  for (const auto& c : toCTime) {
+    try {
+      const CTime ctime = c.local;
+      EXPECT_EQ(ctime.GetTime(), c.seconds) << Text(c.local);
+    } catch (const COleException& e) {
+      EXPECT_EQ(c.seconds, -1) << Text(c.local);
+      EXPECT_EQ(e.m_sc, E_INVALIDARG);
+    }
+  }
+}
+
 TEST_F(HighTimeTest, CurrentTimesDifferByTheZoneOffset) {
   const CHighTime utc = CHighTime::GetSystemTime();
   const CHighTime local = CHighTime::GetTickCount();

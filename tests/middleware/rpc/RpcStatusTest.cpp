@@ -36,12 +36,29 @@ TEST(RpcErrorText, EveryServerTextCarriesThePrefix) {
 }
 
 TEST(WinHttpErrorName, NamesKnownCodes) {
-  EXPECT_EQ(std::u16string(WinHttpErrorName(0)), u"OK");
-  EXPECT_EQ(std::u16string(WinHttpErrorName(12002)), u"ERROR_WINHTTP_TIMEOUT");
-  EXPECT_EQ(std::u16string(WinHttpErrorName(12032)), u"ERROR_WINHTTP_RESEND_REQUEST");
-  EXPECT_EQ(std::u16string(WinHttpErrorName(12175)), u"ERROR_WINHTTP_SECURE_FAILURE");
-  EXPECT_EQ(std::u16string(WinHttpErrorName(8)), u"ERROR_NOT_ENOUGH_MEMORY");
-  EXPECT_EQ(std::u16string(WinHttpErrorName(12003)), u"Unknown code returned from WINHTTP");
+  struct Case {
+    DWORD code;
+    const char16_t* name;
+  };
+  // Neighbours in the header range are easy to shift by one; pin them.
+  const Case cases[] = {
+      {0, u"OK"},
+      {8, u"ERROR_NOT_ENOUGH_MEMORY"},
+      {259, u"ERROR_NO_MORE_ITEMS"},
+      {12002, u"ERROR_WINHTTP_TIMEOUT"},
+      {12032, u"ERROR_WINHTTP_RESEND_REQUEST"},
+      {12150, u"ERROR_WINHTTP_HEADER_NOT_FOUND"},
+      {12152, u"ERROR_WINHTTP_INVALID_SERVER_RESPONSE"},
+      {12154, u"ERROR_WINHTTP_INVALID_QUERY_REQUEST"},
+      {12155, u"ERROR_WINHTTP_HEADER_ALREADY_EXISTS"},
+      {12156, u"ERROR_WINHTTP_REDIRECT_FAILED"},
+      {12157, u"ERROR_WINHTTP_SECURE_CHANNEL_ERROR"},
+      {12175, u"ERROR_WINHTTP_SECURE_FAILURE"},
+      {12184, u"ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW"},
+      {12003, u"Unknown code returned from WINHTTP"},
+      {12153, u"Unknown code returned from WINHTTP"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(std::u16string(WinHttpErrorName(c.code)), c.name) << c.code;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -381,4 +382,12 @@ std::uint16_t LoopbackHttpServer::RefusingPort() {
   return ntohs(address.sin_port);
 }
 
+} // namespace zavtest
+
+namespace zavtest {
+void ClearProxyEnvironment() {
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                           "no_proxy", "NO_PROXY"})
+    ::unsetenv(name);
+}
 } // namespace zavtest

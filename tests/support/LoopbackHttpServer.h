@@ -83,3 +83,9 @@ class LoopbackHttpServer {
 };
 
 } // namespace zavtest
+
+namespace zavtest {
+// Removes the proxy variables of the environment so that HTTP clients in tests
+// talk to the loopback servers directly.
+void ClearProxyEnvironment();
+} // namespace zavtest

@@ -98,6 +98,8 @@ int CHttpTransport::Request(const char* verb, RpcProgress& progress, const RpcSe
     if (exchange.sendFailed && IsProxyList()) {
       // The proxy in use did not take the request: move on to the next entry.
       const DWORD sendError = m_lastError;
+      m_lastError = 0; // a failure that the rotation gets past is not the request's
+      m_lastStep = nullptr;
       ++m_proxyIndex;
       if (const int proxyStatus = ApplyProxy(); proxyStatus != RPC_OK) return proxyStatus;
       if (m_proxyIndex == 0) ++m_listRounds;

@@ -13,6 +13,7 @@
 #include "middleware/rpc/HttpParams.h"
 #include "middleware/rpc/RpcMessage.h"
 #include "middleware/rpc/RpcProgress.h"
+#include "middleware/rpc/RpcTransport.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -42,7 +43,7 @@ inline constexpr const char16_t* kReceiveData = u"Receive RPC response via HTTP"
 inline constexpr const char16_t* kWriteFile = u"Receive RPC write to file failed";
 } // namespace HttpStep
 
-class CHttpTransport {
+class CHttpTransport : public CRpcTransport {
  public:
   static constexpr int kTextLimit = 199; // the transport's texts are cut to this many characters
   static constexpr int kDefaultConnectTimeout = 10;
@@ -50,15 +51,16 @@ class CHttpTransport {
   static constexpr int kDefaultReceiveTimeout = 300;
 
   CHttpTransport();
-  ~CHttpTransport();
+  ~CHttpTransport() override;
   CHttpTransport(const CHttpTransport&) = delete;
   CHttpTransport& operator=(const CHttpTransport&) = delete;
 
   // 0, 18 for a null pool or missing/unusable host or path, or the mapped
   // status of the failed step.
-  int Open(CMemPool* pool, const HttpParams& params);
+  int Open(CMemPool* pool, const HttpParams& params) override;
   // Sends the chain as the body of a POST; *body points into the pool.
-  int Post(RpcProgress& progress, const RpcSegment* chain, DWORD totalLength, BYTE** body, DWORD* bodyLength);
+  int Post(RpcProgress& progress, const RpcSegment* chain, DWORD totalLength, BYTE** body,
+           DWORD* bodyLength) override;
   // A GET whose body goes to the sink, else to the file, else into the pool.
   int DoGet(BYTE** body, DWORD* bodyLength, DWORD* bytesReceived, const char16_t* fileName, CHttpBodySink* sink);
   int Close();
@@ -71,8 +73,8 @@ class CHttpTransport {
   // Ends the running request with 39 as soon as it next looks (any thread).
   void Cancel() { m_cancelRequested = true; }
 
-  DWORD LastSystemError() const { return m_lastError; }
-  const char16_t* LastStep() const { return m_lastStep; }
+  DWORD LastSystemError() const override { return m_lastError; }
+  const char16_t* LastStep() const override { return m_lastStep; }
   int LastCurlCode() const { return m_lastCurlCode; }
   bool IsOpen() const { return m_open; }
   bool IsSecure() const { return m_secure; }

@@ -1,0 +1,221 @@
+#pragma once
+// CRpcStream: the encoding and decoding stream of one RPC call.
+//
+// Writing: BeginMessage takes the main part (exact size from the size pass) from the
+// pool; the header and the arguments are written at the write position; blob bytes are
+// linked as further segments behind the main part. Every write checks the room left:
+// a write that would run past the main part writes nothing, returns 18 and marks the
+// message as broken, so that ScrambleMessage refuses to deliver it.
+//
+// Reading: AttachReply (or AttachRequest on the server) makes the received bytes the
+// read buffer; every read is bounded by the bytes received and answers 33 when the
+// message ends too early or does not hold what it announces.
+//
+// Decoded UTF-16 text always lives in 2-byte aligned pool memory (the characters of a
+// wire string start at an odd offset, so they are never handed out in place). 8-bit
+// texts and blobs point into the received message unless converted or heap-copied.
+//
+// One stream belongs to one client and one thread at a time.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <bit>
+
+#include "middleware/rpc/RpcCharset.h"
+#include "middleware/rpc/RpcMessage.h"
+#include "middleware/rpc/RpcStatus.h"
+#include "platform/WinTypes.h"
+
+class CMemPool;
+
+// Options handed over when a stream is attached. Every client of this system uses
+// {31, off, off, off}.
+struct RpcStreamOptions {
+  LONG charset = RPC_CHARSET_UTF16; // own character set: strings are handed in and out in it
+  BOOL blobsAsHex = FALSE;          // callers hand blobs as hex text and receive them so
+  BOOL heapCopies = FALSE;          // decoded strings, blobs and objects go to the heap
+  BOOL pointerIds = FALSE;          // list links of requests are written as 32-bit ids
+};
+
+// A blob as held in a wire record. In hex mode bytes points to 2 * length hex digits.
+struct RpcBlob {
+  DWORD length;
+  BYTE* bytes;
+};
+
+// Frees memory handed out in heap-copy mode (strings, blobs, objects).
+void RpcHeapFree(void* memory);
+
+class CRpcStream {
+ public:
+  static constexpr DWORD kPointerBuckets = 99991;
+
+  CRpcStream();
+  ~CRpcStream();
+  CRpcStream(const CRpcStream&) = delete;
+  CRpcStream& operator=(const CRpcStream&) = delete;
+
+  // --- life cycle -------------------------------------------------------------------
+  // 0 (also when already attached; nothing changes then), 18 null pool, 7 unsupported
+  // own character set, 15 no memory for the pointer table.
+  int Attach(CMemPool* pool, const RpcStreamOptions& options);
+  // 13 when not attached. Empties chain, positions, pointer table; peer set = own.
+  int Reset();
+  // Takes the zeroed, 8-aligned main part of `size` bytes and makes it the first
+  // segment. Settles pointer-id mode for this message (see PointerId). 13, 15.
+  int BeginMessage(DWORD size);
+  // Links further bytes behind the chain (scrambled in place when sealed). 13, 15, 18.
+  int AppendSegment(BYTE* bytes, DWORD length);
+
+  // --- framing ----------------------------------------------------------------------
+  static constexpr DWORD HeaderSize() { return zav::rpc::kRequestHeaderSize; }
+  static constexpr DWORD ReplyHeaderSize() { return zav::rpc::kReplyHeaderSize; }
+  // Writes the 52-byte request header at the start of the main part. Flags bit 0,
+  // character set and body length come from the stream and are copied into the record.
+  int WriteRequestHeader(UvoRpcRequestHeader& header);
+  // Server side: writes the 18-byte reply header. Body length and character set come
+  // from the stream and are copied into the record; flags bit 0 = pointer-id mode.
+  int WriteReplyHeader(UvoRpcReplyHeader& header);
+  // Delivers the chain and its total length and scrambles from offset 5.
+  // 13 not attached, 18 no segment, first segment under 5 bytes, or a broken message.
+  int ScrambleMessage(RpcSegment** chain, DWORD* totalLength);
+  // Client side: resets the stream, takes the reply as read buffer and unscrambles it
+  // from offset 5 when it has at least 5 bytes. 13, 18 when missing.
+  int AttachReply(BYTE* reply, DWORD length);
+  // 0, the server's status negated, or 33 (short header, body length beyond the data).
+  int ReadReplyHeader(UvoRpcReplyHeader& header);
+  // Server side: resets the stream, checks type and checksum and unscrambles
+  // (RpcOpenRequest: 3, 18, 40).
+  int AttachRequest(BYTE* request, DWORD length);
+  // Server side: reads the 52-byte header; sets peer set, pointer-id decoding and the
+  // blob position. 33 for a short header or a body length beyond the data.
+  int ReadRequestHeader(UvoRpcRequestHeader& header);
+
+  // --- size pass --------------------------------------------------------------------
+  // Encoded size of a text in the own character set; 1 for null.
+  DWORD StringSize(const void* text) const;
+  DWORD StringSize(const char16_t* text) const { return StringSize(static_cast<const void*>(text)); }
+  DWORD StringSize(const char* text) const { return StringSize(static_cast<const void*>(text)); }
+  // Every blob field counts 8 bytes in the main part, though only its length is written.
+  static constexpr DWORD BlobSize(const RpcBlob* /*blob*/) { return 8; }
+
+  // --- writing ----------------------------------------------------------------------
+  // A text in the own character set (char16_t* for 31, char* otherwise); null allowed.
+  int PutString(const void* text);
+  int PutString(const char16_t* text) { return PutString(static_cast<const void*>(text)); }
+  int PutString(const char* text) { return PutString(static_cast<const void*>(text)); }
+  // Writes the length; links a pool copy of the bytes (or, in hex mode, the converted
+  // bytes, to which the record is then pointed). 5 length without bytes, 15, 33 bad hex.
+  int PutBlob(RpcBlob* blob);
+  // 1 for any non-zero byte, else 0.
+  int PutBool(BYTE value);
+  int PutBytes(const void* bytes, DWORD n);
+  // A fixed-width value, little-endian in its natural width.
+  template <typename T>
+  int PutValue(T value) {
+    static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
+    static_assert(std::endian::native == std::endian::little, "wire values are little-endian");
+    return PutBytes(&value, sizeof(T));
+  }
+
+  // --- reading ----------------------------------------------------------------------
+  int GetBytes(void* destination, DWORD n);
+  int GetByte(BYTE* destination);
+  // Reads a 32-bit flags word: bit 0 pointer-id decoding, bit 1 swap.
+  int GetFlags(DWORD* destination);
+  int GetBool(BYTE* destination);
+  template <typename T>
+  int GetValue(T* destination) {
+    static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
+    return GetBytes(destination, sizeof(T));
+  }
+  // A text in the own character set (converted from the peer's when they differ);
+  // null for a null string. 33 short message, 7/15/34/35 from the conversion.
+  int GetString(void** text);
+  int GetString(char16_t** text) { return GetStringAs(text); }
+  int GetString(char** text) { return GetStringAs(text); }
+  // Length from the main part, bytes from the blob area. 33 when they are not there.
+  int GetBlob(RpcBlob* blob);
+  // Memory for a decoded record: heap in heap-copy mode, else pool. Null on failure.
+  void* AllocObject(std::size_t size, DWORD alignment);
+
+  // --- pointer identity -------------------------------------------------------------
+  // Request side: 43 and id 0 for null; 43 and the known id for a repeat (marks repeat
+  // seen); 0 and a new id for a new record; 15 when no entry can be allocated.
+  int PointerId(const void* object, DWORD* id);
+  // Reply side: 43 and null for id 0; 43 and the record for a known id; 0 and a new,
+  // registered, uninitialised record for a new id; 15 on allocation failure. A known id
+  // asked for with another size or type tag is a malformed reply: 33.
+  int ObjectForId(DWORD id, std::size_t size, DWORD alignment, void** object, DWORD typeTag = 0);
+  // Bucket choice of the table: from the first four bytes of a record (request side;
+  // the record must have at least four bytes) and from an id (reply side).
+  static DWORD RecordBucket(const void* object);
+  static DWORD IdBucket(DWORD id) { return id % kPointerBuckets; }
+
+  // --- state for the generated code and the client ----------------------------------
+  bool IsAttached() const { return m_attached; }
+  bool Swap() const { return m_swap; }
+  bool BlobsAsHex() const { return m_blobsAsHex; }
+  bool HeapCopies() const { return m_heapCopies; }
+  bool PointerIdMode() const { return m_pointerIdMode; }
+  bool PointerIdDecoding() const { return m_pointerIdDecoding; }
+  bool RepeatSeen() const { return m_repeatSeen; }
+  LONG OwnCharset() const { return m_ownCharset; }
+  LONG PeerCharset() const { return m_peerCharset; }
+  CMemPool* Pool() const { return m_pool; }
+  // Writing: start of the main part; reading: start of the received message.
+  BYTE* Message() const { return m_message; }
+  // Writing: main part size; reading: bytes received.
+  DWORD Size() const { return m_size; }
+  DWORD WritePosition() const { return m_writePosition; }
+  DWORD ReadPosition() const { return m_readPosition; }
+  DWORD BlobPosition() const { return m_blobPosition; }
+  // Bytes left to read from the read position to the end of the received message.
+  DWORD Remaining() const { return m_readPosition < m_size ? m_size - m_readPosition : 0; }
+  const RpcSegment* Chain() const { return m_chainHead; }
+
+ private:
+  struct PointerEntry;
+
+  template <typename Char>
+  int GetStringAs(Char** text) {
+    void* raw = nullptr;
+    const int status = GetString(&raw);
+    *text = static_cast<Char*>(raw);
+    return status;
+  }
+
+  bool Reserve(DWORD n);           // room check for writers
+  int LinkSegment(BYTE* bytes, DWORD length);
+  void ClearPointerTable();
+  int AddPointerEntry(DWORD bucket, DWORD id, void* object, std::size_t size, DWORD typeTag);
+  void* AllocCopyMemory(std::size_t size, DWORD alignment);
+  int ReadCount(std::uint32_t* count);
+  int ReadReplyFields(UvoRpcReplyHeader& header);
+
+  bool m_swap = false;
+  bool m_attached = false;
+  bool m_blobsAsHex = false;
+  bool m_heapCopies = false;
+  bool m_pointerIdOption = false;
+  bool m_pointerIdMode = false;
+  bool m_pointerIdDecoding = false;
+  bool m_repeatSeen = false;
+  bool m_broken = false;      // a write ran out of room: the message must not be sent
+  bool m_tableUsed = false;   // the pointer table may hold entries
+  LONG m_ownCharset = RPC_CHARSET_UTF16;
+  LONG m_peerCharset = RPC_CHARSET_UTF16;
+  CMemPool* m_pool = nullptr;
+  BYTE* m_message = nullptr;
+  DWORD m_size = 0;
+  DWORD m_writePosition = 0;
+  DWORD m_readPosition = 0;
+  DWORD m_blobPosition = 0;
+  std::uint64_t m_chainLength = 0;
+  RpcSegment* m_chainHead = nullptr;
+  RpcSegment* m_chainTail = nullptr;
+  DWORD m_nextPointerId = 1;
+  std::unique_ptr<PointerEntry*[]> m_buckets;
+};

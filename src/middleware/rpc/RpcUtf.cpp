@@ -1,0 +1,112 @@
+#include "middleware/rpc/RpcUtf.h"
+
+namespace {
+
+bool IsSurrogate(std::int32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+} // namespace
+
+int Utf8EncodedLength(std::int32_t codePoint) {
+  if (codePoint < 0) return -1;
+  if (codePoint < 0x80) return 1;
+  if (codePoint < 0x800) return 2;
+  if (IsSurrogate(codePoint)) return -1;
+  if (codePoint < 0x10000) return 3;
+  if (codePoint < 0x10FFFD) return 4;
+  return -1;
+}
+
+int Utf8Encode(std::int32_t codePoint, unsigned char* buffer, int room) {
+  const int length = Utf8EncodedLength(codePoint);
+  if (length < 0 || !buffer || room <= 0 || room < length) return -1;
+  const auto cp = static_cast<std::uint32_t>(codePoint);
+  switch (length) {
+    case 1:
+      buffer[0] = static_cast<unsigned char>(cp);
+      break;
+    case 2:
+      buffer[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+      buffer[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+      break;
+    case 3:
+      buffer[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+      buffer[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+      buffer[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+      break;
+    default:
+      buffer[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+      buffer[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+      buffer[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+      buffer[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+      break;
+  }
+  return length;
+}
+
+std::int32_t Utf8Decode(const unsigned char* bytes, int* length) {
+  int dummy = 0;
+  if (!length) length = &dummy;
+  *length = 0;
+  if (!bytes) return -1;
+  const unsigned char first = bytes[0];
+  *length = 1;
+  // Bytes up to 0x80 and from 0xF8 stand for themselves.
+  if (first <= 0x80 || first >= 0xF8) return first;
+  if (first < 0xC0) return -1; // a continuation byte cannot start a character
+  int continuation;
+  std::int32_t cp;
+  if (first < 0xE0) {
+    continuation = 1;
+    cp = first & 0x1F;
+  } else if (first < 0xF0) {
+    continuation = 2;
+    cp = first & 0x0F;
+  } else {
+    continuation = 3;
+    cp = first & 0x07;
+  }
+  *length = continuation + 1;
+  // Stop at the first bad byte: a terminator is never passed.
+  for (int i = 1; i <= continuation; ++i) {
+    const unsigned char b = bytes[i];
+    if (b < 0x80 || b > 0xBF) return -1;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (IsSurrogate(cp)) return -1;
+  return cp;
+}
+
+int Utf16EncodedLength(std::int32_t codePoint) {
+  if (codePoint < 0 || IsSurrogate(codePoint)) return -1;
+  return codePoint < 0x10000 ? 1 : 2;
+}
+
+int Utf16Encode(std::int32_t codePoint, char16_t* buffer, int room) {
+  const int length = Utf16EncodedLength(codePoint);
+  if (length < 0 || !buffer || room < length) return -1;
+  if (length == 1) {
+    buffer[0] = static_cast<char16_t>(codePoint);
+    return 1;
+  }
+  // Code points beyond U+10FFFF have no UTF-16 form.
+  if (codePoint > 0x10FFFF) return -1;
+  const std::uint32_t v = static_cast<std::uint32_t>(codePoint) - 0x10000;
+  buffer[0] = static_cast<char16_t>(0xD800 + (v >> 10));
+  buffer[1] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+  return 2;
+}
+
+std::int32_t Utf16Decode(const char16_t* units, int* length) {
+  int dummy = 0;
+  if (!length) length = &dummy;
+  *length = 0;
+  if (!units) return -1;
+  const char16_t first = units[0];
+  *length = 1;
+  if (first < 0xD800 || first > 0xDFFF) return first;
+  if (first > 0xDBFF) return -1; // low surrogate first
+  const char16_t second = units[1];
+  if (second < 0xDC00 || second > 0xDFFF) return -1; // lone high surrogate (also before NUL)
+  *length = 2;
+  return 0x10000 + (std::int32_t(first) - 0xD800) * 1024 + (std::int32_t(second) - 0xDC00);
+}

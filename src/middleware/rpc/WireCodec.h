@@ -48,6 +48,12 @@ int WireEncodeBody(CRpcStream& stream, WireTypeId type, const void* value,
 int WireEncodePointer(CRpcStream& stream, WireTypeId type, const void* pointee,
                       const WireEncodeOptions& options = {});
 
+// Server side: makes the next message go with pointer ids even when no record is
+// reached twice (the stream otherwise drops ids for such a message). Call it after
+// the size pass and before CRpcStream::BeginMessage, on a stream attached with the
+// pointer-id option. 18 when the stream is not in pointer-id mode, 15.
+int WireForcePointerIds(CRpcStream& stream);
+
 // --- decoders: 0, 33 (short or malformed), 15 (no memory), or a reader's status -----
 // The body decoder fills an existing record (a list: its first node, then the chain).
 int WireDecodeBody(CRpcStream& stream, WireTypeId type, void* record);

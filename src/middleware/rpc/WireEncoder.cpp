@@ -180,4 +180,17 @@ int WireEncodePointer(CRpcStream& stream, WireTypeId type, const void* pointee,
   return Walker<WriteSink>(sink).Pointer(WireType(type), pointee);
 }
 
+int WireForcePointerIds(CRpcStream& stream) {
+  if (!stream.PointerIdMode()) return RPC_ERR_ILLEGAL_VALUE;
+  // A record met twice marks the message as one with repeats; BeginMessage then keeps
+  // the ids and empties the table, so this anchor leaves no trace in the message.
+  const DWORD anchor = 1;
+  for (int i = 0; i < 2; ++i) {
+    DWORD id = 0;
+    const int status = stream.PointerId(&anchor, &id);
+    if (status != RPC_OK && status != RPC_DONE) return status;
+  }
+  return RPC_OK;
+}
+
 }  // namespace zav::wire

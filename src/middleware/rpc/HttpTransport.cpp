@@ -66,6 +66,7 @@ int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
   m_listRounds = -1;
   if (!pool || !params.host || !*params.host) return RPC_ERR_ILLEGAL_VALUE;
   Close();
+  m_lastError = 0;
 
   const CString host = params.host;
   CString path = params.path && *params.path ? CString(params.path) : CString(u"/");

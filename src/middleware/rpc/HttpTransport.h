@@ -80,6 +80,9 @@ class CHttpTransport : public CRpcTransport {
   bool IsSecure() const { return m_secure; }
   int Port() const { return m_port; }
   const CString& Path() const { return m_path; }
+  long ConnectTimeoutMs() const { return m_connectTimeoutMs; }
+  long SendTimeoutMs() const { return m_sendTimeoutMs; }
+  long ReceiveTimeoutMs() const { return m_receiveTimeoutMs; }
   // The proxy list entry in use and the rotation state (for diagnostics and tests).
   const CString& CurrentProxyEntry() const { return m_currentEntry; }
   int ProxyIndex() const { return m_proxyIndex; }

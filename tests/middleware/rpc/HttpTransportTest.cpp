@@ -345,9 +345,16 @@ TEST_F(HttpTransportTest, OpenChoosesPortSchemeAndPath) {
 
   params = Params(0, u"host");
   params.path = nullptr;
+  params.connectTimeout = params.sendTimeout = params.receiveTimeout = -1;
   ASSERT_EQ(Open(transport, params), RPC_OK);
   EXPECT_EQ(transport.Port(), 80);
   EXPECT_EQ(transport.Path(), u"/");
+  EXPECT_EQ(transport.ConnectTimeoutMs(), 10000);
+  EXPECT_EQ(transport.SendTimeoutMs(), 30000);
+  EXPECT_EQ(transport.ReceiveTimeoutMs(), 300000);
+  params.connectTimeout = params.sendTimeout = params.receiveTimeout = 0;
+  ASSERT_EQ(Open(transport, params), RPC_OK);
+  EXPECT_EQ(transport.SendTimeoutMs(), 0); // no limit
 
   EXPECT_EQ(transport.Open(nullptr, params), RPC_ERR_ILLEGAL_VALUE);
   for (const char16_t* badHost : {u"", u"evil.invalid/x", u"user@host", u"a b", u"host\r\nX: 1"}) {
@@ -357,8 +364,10 @@ TEST_F(HttpTransportTest, OpenChoosesPortSchemeAndPath) {
   params.host = nullptr;
   EXPECT_EQ(Open(transport, params), RPC_ERR_ILLEGAL_VALUE);
   params = Params(80);
+  ASSERT_EQ(Open(transport, params), RPC_OK);
   params.path = u"/a\r\nInjected: 1";
   EXPECT_EQ(Open(transport, params), RPC_ERR_ILLEGAL_VALUE);
+  EXPECT_FALSE(transport.IsOpen()); // the earlier opening does not stay behind a refused one
 }
 
 TEST_F(HttpTransportTest, InvalidUseIsRefused) {

@@ -119,8 +119,7 @@ int COvClient::SendReceive() {
   RpcSegment* chain = nullptr;
   DWORD total = 0;
   if (const int status = stream.ScrambleMessage(&chain, &total); status != RPC_OK) return status;
-  if (!chain || !chain->bytes || chain->length < zav::rpc::kScrambleOffset) return RPC_ERR_ILLEGAL_VALUE;
-  RpcStoreLe32(chain->bytes + 1, RpcChecksum(chain));
+  if (const int status = RpcStoreChecksum(chain); status != RPC_OK) return status;
 
   RpcProgress progress;
   const void* version = nullptr;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,14 @@ TEST(RpcMessage, SealThenOpenOverRandomSplitsGivesTheBytesBack) {
     // Only the checksum bytes differ from what was sealed.
     std::copy(expected.begin() + 1, expected.begin() + 5, data.begin() + 1);
     EXPECT_EQ(data, expected) << "length " << length;
+
+    // A reply is scrambled the same way but carries no checksum.
+    Bytes reply = expected;
+    Chain replyChain(reply, rng, true);
+    ASSERT_EQ(RpcSealReply(replyChain.head()), 0);
+    EXPECT_TRUE(std::equal(reply.begin(), reply.begin() + 5, expected.begin()));
+    ASSERT_EQ(RpcOpenReply(reply.data(), DWORD(length)), 0);
+    EXPECT_EQ(reply, expected);
 
     // Unscrambling may also be split at any point.
     Bytes again = expected;

@@ -52,7 +52,7 @@ inline Bytes SealRequest(CRpcStream& stream) {
   DWORD total = 0;
   EXPECT_EQ(stream.ScrambleMessage(&chain, &total), 0);
   if (!chain) return {};
-  RpcStoreLe32(chain->bytes + 1, RpcChecksum(chain));
+  EXPECT_EQ(RpcStoreChecksum(chain), 0);
   Bytes flat = Flatten(chain);
   EXPECT_EQ(flat.size(), total);
   return flat;

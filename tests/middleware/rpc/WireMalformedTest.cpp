@@ -36,10 +36,11 @@ Bytes PlainReply(const std::vector<Output>& outputs, Marking marking) {
 
 // Seals a plain reply (with the body length set to what is there) and decodes its
 // outputs in order like a proxy; returns the first failure.
-int DecodeOutputs(Bytes plain, const std::vector<WireTypeId>& types) {
+// One client serves many replies, as in a client's life (its pool emptied per call).
+int DecodeOutputs(StreamWithPool& client, Bytes plain, const std::vector<WireTypeId>& types) {
   RpcStoreLe32(plain.data() + 10, static_cast<DWORD>(plain.size()));
   RpcScrambleBytes(plain.data(), static_cast<DWORD>(plain.size()));
-  StreamWithPool client;
+  client.pool.Reset();
   if (client.stream.AttachReply(plain.data(), static_cast<DWORD>(plain.size()))) return -1;
   UvoRpcReplyHeader header{};
   if (const int status = client.stream.ReadReplyHeader(header)) return status;
@@ -85,10 +86,11 @@ TEST_P(WireTruncation, EveryCutOfAHitListOrTheLargestTemplateGives33) {
   for (const auto& outputs : replies) {
     const std::vector<WireTypeId> types = {outputs[0].type, outputs[1].type};
     const Bytes full = PlainReply(outputs, GetParam());
-    ASSERT_EQ(DecodeOutputs(full, types), 0);
+    StreamWithPool client;
+    ASSERT_EQ(DecodeOutputs(client, full, types), 0);
     for (std::size_t cut = CRpcStream::ReplyHeaderSize(); cut < full.size(); ++cut) {
       const Bytes shorter(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
-      ASSERT_EQ(DecodeOutputs(shorter, types), RPC_ERR_PARSE) << WireType(types[0]).name << " cut at " << cut;
+      ASSERT_EQ(DecodeOutputs(client, shorter, types), RPC_ERR_PARSE) << WireType(types[0]).name << " cut at " << cut;
     }
   }
 }
@@ -101,6 +103,7 @@ TEST_P(WireTruncation, FlippedBytesGiveAStatusNeverACrash) {
   const std::vector<WireTypeId> types = {outputs[0].type, outputs[1].type};
   const Bytes full = PlainReply(outputs, GetParam());
   std::mt19937 rng(20261217);
+  StreamWithPool client;
   int failures = 0;
   for (int round = 0; round < 400; ++round) {
     Bytes corrupt = full;
@@ -109,7 +112,7 @@ TEST_P(WireTruncation, FlippedBytesGiveAStatusNeverACrash) {
       const std::size_t at = 5 + rng() % (corrupt.size() - 5);  // flags byte included
       corrupt[at] ^= static_cast<BYTE>(1u << (rng() % 8));
     }
-    if (DecodeOutputs(corrupt, types) != 0) ++failures;
+    if (DecodeOutputs(client, corrupt, types) != 0) ++failures;
   }
   EXPECT_GT(failures, 0);
 }
@@ -119,9 +122,18 @@ INSTANTIATE_TEST_SUITE_P(BothMarkings, WireTruncation,
                          [](const auto& p) { return p.param == Marking::PointerIds ? "Ids" : "Bytes"; });
 
 // Hand-made bodies in pointer-id mode (8-bit texts).
-int DecodeHandIds(const Bytes& body, WireTypeId type, void** value = nullptr) {
-  StreamWithPool client(RPC_CHARSET_ISO8859_1);
-  Bytes reply = HandReply(body, zav::rpc::kFlagPointerIds, RPC_CHARSET_ISO8859_1);
+// The decoded value lives in the client's pool and the reply buffer.
+struct HandDecode {
+  StreamWithPool client{RPC_CHARSET_ISO8859_1};
+  Bytes reply;
+};
+
+int DecodeHandIds(const Bytes& body, WireTypeId type, void** value = nullptr, HandDecode* keep = nullptr) {
+  HandDecode local;
+  HandDecode& d = keep ? *keep : local;
+  StreamWithPool& client = d.client;
+  Bytes& reply = d.reply;
+  reply = HandReply(body, zav::rpc::kFlagPointerIds, RPC_CHARSET_ISO8859_1);
   EXPECT_EQ(client.stream.AttachReply(reply.data(), static_cast<DWORD>(reply.size())), 0);
   UvoRpcReplyHeader header{};
   EXPECT_EQ(client.stream.ReadReplyHeader(header), 0);
@@ -164,7 +176,8 @@ TEST(WireHostile, SharedTailIsAccepted) {
                            Id(3),                                        // D's child: C again
                            Id(0)});                                      // end of the top chain
   void* value = nullptr;
-  ASSERT_EQ(DecodeHandIds(body, WireTypeId::_CKeywordTree, &value), 0);
+  HandDecode keep;
+  ASSERT_EQ(DecodeHandIds(body, WireTypeId::_CKeywordTree, &value, &keep), 0);
   auto* a = static_cast<_CKeywordTree*>(value);
   ASSERT_TRUE(a && a->pChild && a->pNext);
   EXPECT_EQ(a->pNext->pChild, a->pChild->pNext);

@@ -9,13 +9,21 @@
 namespace zav::wire::test {
 namespace {
 
-using Param = std::tuple<WireTypeId, Marking, Order>;
+using Param = std::tuple<Marking, Order>;
 
+// One test per marking and byte order, each over every type: a failure names the
+// type and the seed in its trace.
 class WireRoundTrip : public ::testing::TestWithParam<Param> {};
 
-TEST_P(WireRoundTrip, ReadsBackWhatWasWritten) {
-  const auto [type, marking, order] = GetParam();
+std::vector<WireTypeId> AllTypes() {
+  std::vector<WireTypeId> types;
+  for (std::size_t i = 0; i < kWireTypeCount; ++i) types.push_back(static_cast<WireTypeId>(i));
+  return types;
+}
+
+void RoundTrip(WireTypeId type, Marking marking, Order order) {
   const WireTypeInfo& info = WireType(type);
+  SCOPED_TRACE(info.name);
   const bool byValue = info.access == WireAccess::ByValue;
   for (std::uint32_t seed = 1; seed <= 4; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -29,7 +37,6 @@ TEST_P(WireRoundTrip, ReadsBackWhatWasWritten) {
     WrittenReply written = WriteReply(type, value, byValue, marking, order);
     ASSERT_EQ(written.status, 0);
     // The size pass is exact, but for the 4 unwritten bytes of every blob length.
-    StreamWithPool sizer(RPC_CHARSET_UTF16, marking == Marking::PointerIds);
     DWORD blobs = 0;
     std::function<void(WireTypeId, const void*)> countBlobs = [&](WireTypeId t, const void* v) {
       const WireTypeInfo& ti = WireType(t);
@@ -61,14 +68,18 @@ TEST_P(WireRoundTrip, ReadsBackWhatWasWritten) {
   }
 }
 
+TEST_P(WireRoundTrip, ReadsBackWhatWasWritten) {
+  const auto [marking, order] = GetParam();
+  for (WireTypeId type : AllTypes()) RoundTrip(type, marking, order);
+}
+
 // Requests go the other way: the client writes (always in its own order, with ids
 // only when a record repeats) and the server-side decoder reads them.
-using RequestParam = std::tuple<WireTypeId, Marking>;
-class WireRequestRoundTrip : public ::testing::TestWithParam<RequestParam> {};
+class WireRequestRoundTrip : public ::testing::TestWithParam<Marking> {};
 
-TEST_P(WireRequestRoundTrip, ServerReadsRequest) {
-  const auto [type, marking] = GetParam();
+void RequestRoundTrip(WireTypeId type, Marking marking) {
   const WireTypeInfo& info = WireType(type);
+  SCOPED_TRACE(info.name);
   const bool byValue = info.access == WireAccess::ByValue;
   CMemPool values;
   values.Create(1 << 16);
@@ -104,35 +115,23 @@ TEST_P(WireRequestRoundTrip, ServerReadsRequest) {
   ExpectSameValue(type, value, decoded, info.name);
 }
 
-std::vector<WireTypeId> AllTypes() {
-  std::vector<WireTypeId> types;
-  for (std::size_t i = 0; i < kWireTypeCount; ++i) types.push_back(static_cast<WireTypeId>(i));
-  return types;
+TEST_P(WireRequestRoundTrip, ServerReadsRequest) {
+  for (WireTypeId type : AllTypes()) RequestRoundTrip(type, GetParam());
 }
 
 std::string Name(const ::testing::TestParamInfo<Param>& p) {
-  const auto [type, marking, order] = p.param;
-  std::string name = WireType(type).name;
-  name += marking == Marking::PointerIds ? "_Ids" : "_Bytes";
-  name += order == Order::Opposite ? "_Opposite" : "_Native";
-  return name;
-}
-
-std::string RequestName(const ::testing::TestParamInfo<RequestParam>& p) {
-  const auto [type, marking] = p.param;
-  return std::string(WireType(type).name) + (marking == Marking::PointerIds ? "_IdOption" : "_Bytes");
+  const auto [marking, order] = p.param;
+  return std::string(marking == Marking::PointerIds ? "Ids" : "Bytes") + (order == Order::Opposite ? "_Opposite" : "_Native");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, WireRoundTrip,
-                         ::testing::Combine(::testing::ValuesIn(AllTypes()),
-                                            ::testing::Values(Marking::PresenceBytes, Marking::PointerIds),
+                         ::testing::Combine(::testing::Values(Marking::PresenceBytes, Marking::PointerIds),
                                             ::testing::Values(Order::Native, Order::Opposite)),
                          Name);
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, WireRequestRoundTrip,
-                         ::testing::Combine(::testing::ValuesIn(AllTypes()),
-                                            ::testing::Values(Marking::PresenceBytes, Marking::PointerIds)),
-                         RequestName);
+                         ::testing::Values(Marking::PresenceBytes, Marking::PointerIds),
+                         [](const auto& p) { return p.param == Marking::PointerIds ? "IdOption" : "Bytes"; });
 
 }  // namespace
 }  // namespace zav::wire::test

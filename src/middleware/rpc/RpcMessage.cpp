@@ -80,11 +80,16 @@ int CheckSealable(const RpcSegment* chain) {
 
 } // namespace
 
+int RpcStoreChecksum(RpcSegment* chain) {
+  if (const int status = CheckSealable(chain)) return status;
+  RpcStoreLe32(chain->bytes + 1, RpcChecksum(chain));
+  return RPC_OK;
+}
+
 int RpcSealRequest(RpcSegment* chain) {
   if (const int status = CheckSealable(chain)) return status;
   RpcScrambleChain(chain);
-  RpcStoreLe32(chain->bytes + 1, RpcChecksum(chain));
-  return RPC_OK;
+  return RpcStoreChecksum(chain);
 }
 
 int RpcSealReply(RpcSegment* chain) {

@@ -81,6 +81,9 @@ void RpcUnscrambleBytes(BYTE* message, DWORD length);
 // bytes little-endian at offset 1. 18 without a segment or with a first segment under
 // 5 bytes (or a chain longer than 4 GiB).
 int RpcSealRequest(RpcSegment* chain);
+// Stores the checksum of an already scrambled chain at offset 1 (the client's second
+// sealing step after CRpcStream::ScrambleMessage). 18 as for RpcSealRequest.
+int RpcStoreChecksum(RpcSegment* chain);
 // Reply sealing: scrambling only (a reply carries no checksum). 18 as above.
 int RpcSealReply(RpcSegment* chain);
 

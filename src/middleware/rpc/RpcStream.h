@@ -19,9 +19,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <bit>
 #include <memory>
 #include <type_traits>
-#include <bit>
 
 #include "middleware/rpc/RpcCharset.h"
 #include "middleware/rpc/RpcMessage.h"
@@ -115,7 +115,8 @@ class CRpcStream {
   // A fixed-width value, little-endian in its natural width.
   template <typename T>
   int PutValue(T value) {
-    static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
+    static_assert((std::is_arithmetic_v<T> || std::is_enum_v<T>) && !std::is_same_v<T, bool>,
+                  "booleans go through PutBool");
     static_assert(std::endian::native == std::endian::little, "wire values are little-endian");
     return PutBytes(&value, sizeof(T));
   }
@@ -128,7 +129,8 @@ class CRpcStream {
   int GetBool(BYTE* destination);
   template <typename T>
   int GetValue(T* destination) {
-    static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
+    static_assert((std::is_arithmetic_v<T> || std::is_enum_v<T>) && !std::is_same_v<T, bool>,
+                  "booleans go through GetBool: any byte may arrive");
     return GetBytes(destination, sizeof(T));
   }
   // A text in the own character set (converted from the peer's when they differ);

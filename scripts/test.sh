@@ -11,4 +11,9 @@ for tree in build/release build/asan; do
   echo "== tests in $tree"
   ctest --test-dir "$tree" -j "$jobs" --output-on-failure --timeout 600 || status=1
 done
+# The fuzzer of the reply decoders, for a bounded time, where clang is installed.
+if command -v clang++ >/dev/null 2>&1; then
+  echo "== fuzzing (${ZAV_FUZZ_SECONDS:-60} s per target)"
+  bash scripts/fuzz.sh || status=1
+fi
 exit $status

@@ -240,5 +240,36 @@ TEST(WireGolden, QivValueListsOfTheGlobalsInterface) {
   EXPECT_EQ(lov->ClassSubclasses->Flag2, 1);
 }
 
+TEST(WireGolden, RequestWithIdsWritesARepeatedRecordAsItsIdAlone) {
+  // Two pointer arguments naming one record: id 1 and the record, then id 1 alone.
+  _CErrorStatus status{7, T8("x"), nullptr};
+  StreamWithPool w(RPC_CHARSET_ISO8859_1, true);
+  CRpcStream& s = w.stream;
+  s.Reset();
+  const DWORD size = WirePointerSize(s, &status) + WirePointerSize(s, &status);
+  EXPECT_EQ(size, 4u + 6u + 4u);
+  ASSERT_TRUE(s.RepeatSeen());
+  ASSERT_EQ(s.BeginMessage(size), 0);
+  ASSERT_TRUE(s.PointerIdMode());
+  ASSERT_EQ(WireEncodePointer(s, &status), 0);
+  ASSERT_EQ(WireEncodePointer(s, &status), 0);
+  EXPECT_EQ(Bytes(s.Message(), s.Message() + s.WritePosition()),
+            (Bytes{1, 0, 0, 0, 0x07, 0x00, 0x02, 'x', 0x00, 0x00, 1, 0, 0, 0}));
+}
+
+TEST(WireGolden, CircularListIsWrittenWithIdsButRefusedWhenRead) {
+  // The writer ends a list that runs back to its first node with that node's id.
+  _CTextList second{T8("b"), nullptr};
+  _CTextList first{T8("a"), &second};
+  second.pNext = &first;
+  const Encoded e = Encode(WireTypeId::_CTextList, &first, false, true);
+  const Bytes expected = {1, 0, 0, 0, 0x02, 'a', 0x00, 2, 0, 0, 0, 0x02, 'b', 0x00, 1, 0, 0, 0};
+  EXPECT_EQ(e.bytes, expected);
+  // A reader that followed it would build a list without end: refused.
+  Decoded d;
+  Decode(d, expected, WireTypeId::_CTextList, zav::rpc::kFlagPointerIds);
+  EXPECT_EQ(d.status, RPC_ERR_PARSE);
+}
+
 }  // namespace
 }  // namespace zav::wire::test

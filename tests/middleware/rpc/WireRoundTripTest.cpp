@@ -77,10 +77,9 @@ TEST_P(WireRoundTrip, ReadsBackWhatWasWritten) {
 // only when a record repeats) and the server-side decoder reads them.
 class WireRequestRoundTrip : public ::testing::TestWithParam<Marking> {};
 
-void RequestRoundTrip(WireTypeId type, Marking marking) {
+void RequestRoundTrip(WireTypeId type, Marking marking, bool byValue) {
   const WireTypeInfo& info = WireType(type);
-  SCOPED_TRACE(info.name);
-  const bool byValue = info.access == WireAccess::ByValue;
+  SCOPED_TRACE(std::string(info.name) + (byValue ? " by value" : " by pointer"));
   CMemPool values;
   values.Create(1 << 16);
   RandomValues random(values, 4242u + static_cast<std::uint32_t>(type));
@@ -116,7 +115,12 @@ void RequestRoundTrip(WireTypeId type, Marking marking) {
 }
 
 TEST_P(WireRequestRoundTrip, ServerReadsRequest) {
-  for (WireTypeId type : AllTypes()) RequestRoundTrip(type, GetParam());
+  // Every type in the form it travels in; those with pointer forms also by value
+  // (a list argument passed by value: its first node, always present).
+  for (WireTypeId type : AllTypes()) {
+    RequestRoundTrip(type, GetParam(), true);
+    if (WireType(type).access == WireAccess::ByPointer) RequestRoundTrip(type, GetParam(), false);
+  }
 }
 
 std::string Name(const ::testing::TestParamInfo<Param>& p) {

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (tree build/fuzz) and runs each for a
+# bounded time over its committed corpus. New inputs go to a scratch directory,
+# so the committed corpus only changes when someone copies findings into it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${ZAV_FUZZ_SECONDS:-60}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+if [ ! -f build/fuzz/build.ninja ]; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZAV_SANITIZE=ON -DZAV_BUILD_FUZZERS=ON -DZAV_BUILD_TESTS=OFF -DZAV_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+fi
+cmake --build build/fuzz --target fuzz_wire_reply
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+build/fuzz/fuzz/fuzz_wire_reply -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
+  -print_final_stats=1 "$scratch" fuzz/corpus/wire_reply

@@ -30,11 +30,16 @@ struct Download {
   CURL* easy = nullptr;
   std::vector<BYTE> bytes;
   bool reserved = false;
+  bool tooLarge = false; // more than a UINT can count
 };
 
 size_t OnData(char* data, size_t size, size_t count, void* context) {
   auto* download = static_cast<Download*>(context);
   const size_t length = size * count;
+  if (length > UINT32_MAX - download->bytes.size()) {
+    download->tooLarge = true;
+    return 0; // ends the transfer before the buffer grows without bound
+  }
   if (!download->reserved) {
     download->reserved = true;
     curl_off_t announced = -1;
@@ -91,9 +96,12 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
   Download download;
   download.easy = easy.get();
   char curlError[CURL_ERROR_SIZE] = {};
-  const std::string url8 = url.ToUtf8();
   CURL* handle = easy.get();
-  curl_easy_setopt(handle, CURLOPT_URL, url8.c_str());
+  curl_easy_setopt(handle, CURLOPT_URL, parts.transferUrl.c_str());
+  // A URL naming a directory names no file that could be opened: log in and
+  // enter it, but transfer no listing.
+  const bool namesDirectory = parts.path.empty() || parts.path.back() == '/';
+  if (namesDirectory) curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps");
   curl_easy_setopt(handle, CURLOPT_FTP_USE_EPSV, 0L); // plain passive mode
@@ -121,15 +129,17 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
   for (DWORD attempt = 0; attempt < attempts; ++attempt) {
     download.bytes.clear();
     download.reserved = false;
+    download.tooLarge = false;
     curlError[0] = '\0';
     code = curl_easy_perform(handle);
     if (code != CURLE_COULDNT_CONNECT) break;
   }
 
-  if (code == CURLE_OK && download.bytes.size() > UINT32_MAX) {
+  if (download.tooLarge) {
     error = u"The file is too large.";
     return false;
   }
+  if (code == CURLE_OK && namesDirectory) return true;
   if (code == CURLE_OK) {
     size = static_cast<UINT>(download.bytes.size());
     data = std::make_unique_for_overwrite<BYTE[]>(size);

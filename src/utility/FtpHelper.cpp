@@ -16,6 +16,9 @@ namespace {
 // the buffer grows with the data that really arrives.
 constexpr curl_off_t kMaxReservation = 16 * 1024 * 1024;
 constexpr int kMaxErrorChars = 1024;
+// Left to the defaults, the transfer library would wait for a stalled data
+// channel forever; the control channel already gives up after two minutes.
+constexpr DWORD kDefaultStallMs = 120000;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -118,11 +121,10 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
     curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, SecondsRoundedUp(m_dwReceiveTimeout)));
   // A data channel that stalls in either direction for the shorter of the two
   // time-outs ends the transfer.
-  const DWORD stallMs = std::min(m_dwReceiveTimeout, m_dwSendTimeout);
-  if (stallMs != kKeepDefault) {
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, SecondsRoundedUp(stallMs)));
-  }
+  DWORD stallMs = std::min(m_dwReceiveTimeout, m_dwSendTimeout);
+  if (stallMs == kKeepDefault) stallMs = kDefaultStallMs;
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, SecondsRoundedUp(stallMs)));
 
   const DWORD attempts = m_dwConnectRetries == kKeepDefault ? 1 : std::max<DWORD>(1, m_dwConnectRetries);
   CURLcode code = CURLE_OK;

@@ -16,9 +16,9 @@ namespace {
 // the buffer grows with the data that really arrives.
 constexpr curl_off_t kMaxReservation = 16 * 1024 * 1024;
 constexpr int kMaxErrorChars = 1024;
-// Left to the defaults, the transfer library would wait for a stalled data
-// channel forever; the control channel already gives up after two minutes.
-constexpr DWORD kDefaultStallMs = 120000;
+// Left to the defaults, the transfer library may wait for a silent server
+// forever; without a time-out of the caller's this bound applies.
+constexpr DWORD kDefaultTimeoutMs = 120000;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -117,12 +117,12 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
   if (m_dwConnectTimeout != kKeepDefault)
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_dwConnectTimeout));
-  if (m_dwReceiveTimeout != kKeepDefault)
-    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, SecondsRoundedUp(m_dwReceiveTimeout)));
+  const DWORD responseMs = m_dwReceiveTimeout != kKeepDefault ? m_dwReceiveTimeout : kDefaultTimeoutMs;
+  curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, SecondsRoundedUp(responseMs)));
   // A data channel that stalls in either direction for the shorter of the two
   // time-outs ends the transfer.
   DWORD stallMs = std::min(m_dwReceiveTimeout, m_dwSendTimeout);
-  if (stallMs == kKeepDefault) stallMs = kDefaultStallMs;
+  if (stallMs == kKeepDefault) stallMs = kDefaultTimeoutMs;
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, SecondsRoundedUp(stallMs)));
 

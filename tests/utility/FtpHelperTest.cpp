@@ -153,6 +153,10 @@ TEST(FtpUrl, PartsAreDecodedAndThePortDefaults) {
   EXPECT_EQ(parts.host, "host.example");
   EXPECT_EQ(parts.port, 2121u);
   EXPECT_EQ(parts.path, "/dir/f ile.bin");
+  EXPECT_EQ(parts.transferUrl, "ftp://us%40er:p%3Ass@host.example:2121/%2fdir/f%20ile.bin");
+  ASSERT_EQ(SplitFtpUrl(u"ftp://host.example/a;type=a", parts), FtpUrlStatus::kOk);
+  EXPECT_EQ(parts.path, "/a;type=a");
+  EXPECT_EQ(parts.transferUrl, "ftp://host.example/%2fa%3btype=a");
   ASSERT_EQ(SplitFtpUrl(u"ftp://host.example/file", parts), FtpUrlStatus::kOk);
   EXPECT_EQ(parts.port, 21u);
   EXPECT_EQ(parts.user, "");

@@ -16,6 +16,9 @@ namespace {
 // the buffer grows with the data that really arrives.
 constexpr curl_off_t kMaxReservation = 16 * 1024 * 1024;
 constexpr int kMaxErrorChars = 1024;
+// Left to the defaults, the transfer library may wait for a silent server
+// forever; without a time-out of the caller's this bound applies.
+constexpr DWORD kDefaultTimeoutMs = 120000;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -30,11 +33,16 @@ struct Download {
   CURL* easy = nullptr;
   std::vector<BYTE> bytes;
   bool reserved = false;
+  bool tooLarge = false; // more than a UINT can count
 };
 
 size_t OnData(char* data, size_t size, size_t count, void* context) {
   auto* download = static_cast<Download*>(context);
   const size_t length = size * count;
+  if (length > UINT32_MAX - download->bytes.size()) {
+    download->tooLarge = true;
+    return 0; // ends the transfer before the buffer grows without bound
+  }
   if (!download->reserved) {
     download->reserved = true;
     curl_off_t announced = -1;
@@ -91,9 +99,12 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
   Download download;
   download.easy = easy.get();
   char curlError[CURL_ERROR_SIZE] = {};
-  const std::string url8 = url.ToUtf8();
   CURL* handle = easy.get();
-  curl_easy_setopt(handle, CURLOPT_URL, url8.c_str());
+  curl_easy_setopt(handle, CURLOPT_URL, parts.transferUrl.c_str());
+  // A URL naming a directory names no file that could be opened: log in and
+  // enter it, but transfer no listing.
+  const bool namesDirectory = parts.path.empty() || parts.path.back() == '/';
+  if (namesDirectory) curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps");
   curl_easy_setopt(handle, CURLOPT_FTP_USE_EPSV, 0L); // plain passive mode
@@ -106,30 +117,31 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
   if (m_dwConnectTimeout != kKeepDefault)
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_dwConnectTimeout));
-  if (m_dwReceiveTimeout != kKeepDefault)
-    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, SecondsRoundedUp(m_dwReceiveTimeout)));
+  const DWORD responseMs = m_dwReceiveTimeout != kKeepDefault ? m_dwReceiveTimeout : kDefaultTimeoutMs;
+  curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, SecondsRoundedUp(responseMs)));
   // A data channel that stalls in either direction for the shorter of the two
   // time-outs ends the transfer.
-  const DWORD stallMs = std::min(m_dwReceiveTimeout, m_dwSendTimeout);
-  if (stallMs != kKeepDefault) {
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, SecondsRoundedUp(stallMs)));
-  }
+  DWORD stallMs = std::min(m_dwReceiveTimeout, m_dwSendTimeout);
+  if (stallMs == kKeepDefault) stallMs = kDefaultTimeoutMs;
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, SecondsRoundedUp(stallMs)));
 
   const DWORD attempts = m_dwConnectRetries == kKeepDefault ? 1 : std::max<DWORD>(1, m_dwConnectRetries);
   CURLcode code = CURLE_OK;
   for (DWORD attempt = 0; attempt < attempts; ++attempt) {
     download.bytes.clear();
     download.reserved = false;
+    download.tooLarge = false;
     curlError[0] = '\0';
     code = curl_easy_perform(handle);
     if (code != CURLE_COULDNT_CONNECT) break;
   }
 
-  if (code == CURLE_OK && download.bytes.size() > UINT32_MAX) {
+  if (download.tooLarge) {
     error = u"The file is too large.";
     return false;
   }
+  if (code == CURLE_OK && namesDirectory) return true;
   if (code == CURLE_OK) {
     size = static_cast<UINT>(download.bytes.size());
     data = std::make_unique_for_overwrite<BYTE[]>(size);

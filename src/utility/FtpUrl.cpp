@@ -37,6 +37,21 @@ bool HasControlCharacters(std::string_view text) {
   return false;
 }
 
+// An ftp URL's path is relative to the login directory; the downloader names
+// files from "/". A leading "%2F" makes the path absolute, and ";" is escaped
+// so that a path ending in ";type=a" cannot switch the transfer to text mode.
+bool AnchorPathAtRoot(CURLU* url) {
+  std::string path;
+  if (!GetPart(url, CURLUPART_PATH, 0, path)) return false;
+  if (path.empty() || path[0] != '/') path.insert(0, "/");
+  std::string anchored = "/%2F";
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    if (path[i] == ';') anchored += "%3B";
+    else anchored += path[i];
+  }
+  return curl_url_set(url, CURLUPART_PATH, anchored.c_str(), 0) == CURLUE_OK;
+}
+
 } // namespace
 
 FtpUrlStatus SplitFtpUrl(const CString& url, FtpUrlParts& parts) {
@@ -62,5 +77,7 @@ FtpUrlStatus SplitFtpUrl(const CString& url, FtpUrlParts& parts) {
       HasControlCharacters(parts.path))
     return FtpUrlStatus::kMalformed;
   parts.port = static_cast<unsigned>(std::stoul(port));
+  if (!AnchorPathAtRoot(handle.get()) || !GetPart(handle.get(), CURLUPART_URL, 0, parts.transferUrl))
+    return FtpUrlStatus::kMalformed;
   return FtpUrlStatus::kOk;
 }

@@ -13,6 +13,10 @@ struct FtpUrlParts {
   std::string host;
   unsigned port = 0;
   std::string path;
+  // The URL the transfer runs on: its path taken from the server's root
+  // directory, not from the login directory, and read literally (no
+  // ";type=" transfer-mode suffix).
+  std::string transferUrl;
 };
 
 enum class FtpUrlStatus {

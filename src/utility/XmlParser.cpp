@@ -158,6 +158,7 @@ int CXmlParser::ParseProcessingInstruction() {
   const char16_t* target = nullptr;
   if (!ParseName(target)) return 0;
   SXmlAttr* attrs = nullptr;
+  SXmlAttr** tail = &attrs;
   while (m_ch != u'?') {
     const char16_t* name = nullptr;
     const char16_t* value = nullptr;
@@ -165,7 +166,7 @@ int CXmlParser::ParseProcessingInstruction() {
     if (m_ch != u'=') return SetError(u"Invalid Attr/Value-List");
     Advance(true);
     if (!ParseValue(value)) return 0;
-    if (!AppendAttribute(attrs, name, value)) return 0;
+    if (!AppendAttribute(tail, name, value)) return 0;
   }
   Advance(true);
   if (m_ch != u'>') return SetError(u"<? ?> Tag is not finished");
@@ -187,6 +188,7 @@ int CXmlParser::ParseTag() {
     m_nTokenKind = kEndTag;
   } else {
     if (!ParseName(m_pszToken)) return 0;
+    SXmlAttr** tail = &m_pTokenAttrs;
     for (;;) {
       if (m_ch == u'>') {
         m_nTokenKind = kStartTag;
@@ -203,7 +205,7 @@ int CXmlParser::ParseTag() {
       if (m_ch != u'=') return SetError(u"Invalid Attr/Value-List [Line %d]", m_nLine);
       Advance(true);
       if (!ParseValue(value)) return 0;
-      if (!AppendAttribute(m_pTokenAttrs, name, value)) return 0;
+      if (!AppendAttribute(tail, name, value)) return 0;
     }
     if (m_ch != u'>') return SetError(u"Tag is not finished");
   }
@@ -268,14 +270,22 @@ int CXmlParser::DecodeEntities(char16_t* text) {
   if (!m_bInitialized) return SetNotInitialized();
   if (text == nullptr) return SetIllegalParameter(u"TEXT");
   const std::size_t length = std::char_traits<char16_t>::length(text);
+  constexpr std::size_t kNone = std::u16string_view::npos;
+  // The first ";" after the current "&". Writing never overtakes reading, so
+  // the text ahead of the read position is unchanged and one forward search
+  // serves every "&" before that ";" (many "&" cost linear time).
+  std::size_t semicolon = 0;
   std::size_t read = 0;
   std::size_t write = 0;
   while (read < length) {
     const char16_t ch = text[read];
     if (ch == u'&') {
-      const char16_t* semicolon = std::char_traits<char16_t>::find(text + read + 1, length - read - 1, u';');
-      const std::size_t bodyLength = semicolon ? static_cast<std::size_t>(semicolon - (text + read + 1)) : 0;
-      if (semicolon != nullptr && bodyLength >= 1 && bodyLength <= 7) {
+      if (semicolon != kNone && semicolon <= read) {
+        const char16_t* found = std::char_traits<char16_t>::find(text + read + 1, length - read - 1, u';');
+        semicolon = found ? static_cast<std::size_t>(found - text) : kNone;
+      }
+      const std::size_t bodyLength = semicolon != kNone ? semicolon - read - 1 : 0;
+      if (semicolon != kNone && bodyLength >= 1 && bodyLength <= 7) {
         const char16_t decoded = EntityCharacter(text + read + 1, bodyLength);
         text[write++] = decoded;
         if (decoded == 0) return 1; // a reference to 0 ends the text
@@ -290,13 +300,12 @@ int CXmlParser::DecodeEntities(char16_t* text) {
   return 1;
 }
 
-int CXmlParser::AppendAttribute(SXmlAttr*& list, const char16_t* name, const char16_t* value) {
+int CXmlParser::AppendAttribute(SXmlAttr**& tail, const char16_t* name, const char16_t* value) {
   auto* attr = static_cast<SXmlAttr*>(m_pPool->Alloc(sizeof(SXmlAttr), alignof(SXmlAttr)));
   if (attr == nullptr) return SetPoolExhausted();
   *attr = SXmlAttr{nullptr, name, value};
-  SXmlAttr** tail = &list;
-  while (*tail != nullptr) tail = &(*tail)->next;
   *tail = attr;
+  tail = &attr->next;
   return 1;
 }
 

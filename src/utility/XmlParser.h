@@ -44,7 +44,9 @@ class ZAV_EXPORT CXmlParser : public CErrorRecord {
   int ParseValue(const char16_t*& value);
   int ParseComment();
   int ParseProcessingInstruction();
-  int AppendAttribute(SXmlAttr*& list, const char16_t* name, const char16_t* value);
+  // Appends at `tail` (the list's last link) and moves `tail` on, so a tag
+  // with many attributes costs linear time.
+  int AppendAttribute(SXmlAttr**& tail, const char16_t* name, const char16_t* value);
   SXmlNode* NewNodeFromToken();
   void Advance(bool split);
   void SkipWhitespace();

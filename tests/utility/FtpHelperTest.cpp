@@ -57,7 +57,7 @@ TEST_F(FtpDownload, FileArrivesWithDecodedCredentialsInPassiveBinaryMode) {
   EXPECT_TRUE(sent("PASS p:ss"));
   EXPECT_TRUE(sent("TYPE I"));
   EXPECT_TRUE(sent("PASV"));
-  EXPECT_TRUE(sent("CWD dir"));
+  EXPECT_TRUE(sent("CWD /dir"));
   EXPECT_TRUE(sent("RETR file.bin"));
 }
 
@@ -69,6 +69,38 @@ TEST_F(FtpDownload, MissingFileOrDirectoryGivesNoDataWithoutFailure) {
     EXPECT_EQ(result.size, 0u) << path;
     EXPECT_EQ(result.error, u"untouched") << path;
   }
+}
+
+TEST(FtpDownloadPaths, PathsCountFromTheRootAndDirectoriesGiveNoData) {
+  // The login starts in /home/user, which holds a decoy of the same name.
+  LoopbackFtpServer server({{"/dir/file.bin", "root file"},
+                            {"/home/user/dir/file.bin", "decoy"},
+                            {"/top.bin", "top"},
+                            {"/a;type=a", "semi\r\ncolon"}},
+                           false, "/home/user");
+  struct Case {
+    const char* path;
+    bool hasData;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"/dir/file.bin", true, "root file"},
+      {"/top.bin", true, "top"},
+      {"/a;type=a", true, "semi\r\ncolon"}, // read literally, still in binary mode
+      {"/dir/", false, ""},                   // a directory: no listing as data
+      {"/", false, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    const Result result = Load("ftp://127.0.0.1:" + std::to_string(server.Port()) + c.path);
+    EXPECT_TRUE(result.ok) << c.path << ": " << result.error.ToUtf8();
+    EXPECT_EQ(result.data != nullptr, c.hasData) << c.path;
+    EXPECT_EQ(Bytes(result), c.bytes) << c.path;
+    EXPECT_EQ(result.error, u"untouched") << c.path;
+  }
+  const std::vector<std::string> commands = server.Commands();
+  EXPECT_EQ(std::find(commands.begin(), commands.end(), "TYPE A"), commands.end());
+  EXPECT_EQ(std::find(commands.begin(), commands.end(), "LIST"), commands.end());
 }
 
 TEST_F(FtpDownload, EmptyFileGivesAnEmptyBuffer) {
@@ -121,6 +153,10 @@ TEST(FtpUrl, PartsAreDecodedAndThePortDefaults) {
   EXPECT_EQ(parts.host, "host.example");
   EXPECT_EQ(parts.port, 2121u);
   EXPECT_EQ(parts.path, "/dir/f ile.bin");
+  EXPECT_EQ(parts.transferUrl, "ftp://us%40er:p%3Ass@host.example:2121/%2fdir/f%20ile.bin");
+  ASSERT_EQ(SplitFtpUrl(u"ftp://host.example/a;type=a", parts), FtpUrlStatus::kOk);
+  EXPECT_EQ(parts.path, "/a;type=a");
+  EXPECT_EQ(parts.transferUrl, "ftp://host.example/%2fa%3btype=a");
   ASSERT_EQ(SplitFtpUrl(u"ftp://host.example/file", parts), FtpUrlStatus::kOk);
   EXPECT_EQ(parts.port, 21u);
   EXPECT_EQ(parts.user, "");

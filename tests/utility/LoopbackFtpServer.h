@@ -16,9 +16,11 @@
 
 class LoopbackFtpServer {
  public:
-  // A silent server accepts connections but never answers.
-  explicit LoopbackFtpServer(std::map<std::string, std::string> files, bool silent = false)
-      : m_files(std::move(files)), m_silent(silent) {
+  // A silent server accepts connections but never answers. A login starts in
+  // the `home` directory.
+  explicit LoopbackFtpServer(std::map<std::string, std::string> files, bool silent = false,
+                             std::string home = "/")
+      : m_files(std::move(files)), m_silent(silent), m_home(std::move(home)) {
     m_listener = Listen(&m_port);
     m_thread = std::thread([this] { Run(); });
   }
@@ -115,7 +117,7 @@ class LoopbackFtpServer {
       return;
     }
     Send(control, "220 loopback ready\r\n");
-    std::string cwd = "/";
+    std::string cwd = m_home;
     int passive = -1;
     std::string line;
     while (ReadLine(control, line)) {
@@ -130,7 +132,7 @@ class LoopbackFtpServer {
       } else if (verb == "PASS") {
         Send(control, "230 logged in\r\n");
       } else if (verb == "PWD") {
-        Send(control, "257 \"/\"\r\n");
+        Send(control, "257 \"" + cwd + "\"\r\n");
       } else if (verb == "CWD") {
         const std::string target = Resolve(cwd, arg);
         if (IsDirectory(target)) {
@@ -177,6 +179,7 @@ class LoopbackFtpServer {
 
   std::map<std::string, std::string> m_files;
   bool m_silent = false;
+  std::string m_home;
   int m_listener = -1;
   unsigned short m_port = 0;
   std::atomic<bool> m_stop{false};

@@ -109,6 +109,32 @@ TEST(XmlParser, NestingDepthIsBounded) {
   EXPECT_EQ(Parse(nested(100000)), "error: Xml input is not well-formed [Line 1 / Type 2]");
 }
 
+// A hostile reply of many "&" without ";" or a tag with a great many
+// attributes must not cost quadratic time.
+TEST(XmlParser, ManyAmpersandsAndAttributesAreHandledInOnePass) {
+  const std::string ampersands(1000000, '&');
+  EXPECT_EQ(Parse("<a>" + ampersands + "</a>"), "a(\"" + ampersands + "\")");
+  // Every "&" looks for the first ";" after it: the last ones reach the one of
+  // "&lt;" within seven characters and take "&&&&lt" as an unknown name.
+  EXPECT_EQ(Parse("<a>" + ampersands + "&lt;x</a>"), "a(\"" + ampersands.substr(5) + "¿x\")");
+
+  constexpr int kAttributes = 200000;
+  std::string tag = "<a";
+  for (int i = 0; i < kAttributes; ++i) tag += " b" + std::to_string(i) + "=''";
+  CXMLFunctions xmlFunctions;
+  CMemPool pool;
+  SXmlNode* root = nullptr;
+  CString error;
+  ASSERT_TRUE(xmlFunctions.ConvertXMLToDOM(CString::FromUtf8(tag + "/>"), root, pool, error)) << error.ToUtf8();
+  int count = 0;
+  const SXmlAttr* last = nullptr;
+  for (const SXmlAttr* attr = root->firstAttr; attr; attr = attr->next, ++count) last = attr;
+  EXPECT_EQ(count, kAttributes);
+  EXPECT_EQ(std::u16string(root->firstAttr->name), u"b0");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(CString(last->name).ToUtf8(), "b" + std::to_string(kAttributes - 1));
+}
+
 TEST(XmlParser, EveryPrefixOfARichDocumentParsesWithoutFault) {
   const std::string rich =
       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding='utf-8'?>\n<!-- head -- comment -->\n"

@@ -19,3 +19,8 @@ if [ "${ZAV_SKIP_ASAN:-0}" != 1 ]; then
   configure build/asan -DCMAKE_BUILD_TYPE=Debug -DZAV_SANITIZE=ON -DZAV_BUILD_BENCH=OFF
   cmake --build build/asan -j "$jobs"
 fi
+
+# The libFuzzer targets need clang; the test command runs them for a bounded time.
+if [ "${ZAV_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null 2>&1; then
+  bash scripts/fuzz.sh build
+fi

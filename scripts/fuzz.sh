@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets with clang (tree build/fuzz) and runs each for a
 # bounded time over its committed corpus. New inputs go to a scratch directory,
 # so the committed corpus only changes when someone copies findings into it.
+# Usage: fuzz.sh [build|run|all]   (default all)
 set -euo pipefail
+mode="${1:-all}"
 cd "$(dirname "$0")/.."
 seconds="${ZAV_FUZZ_SECONDS:-60}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
@@ -11,7 +13,10 @@ if [ ! -f build/fuzz/build.ninja ]; then
     -DZAV_SANITIZE=ON -DZAV_BUILD_FUZZERS=ON -DZAV_BUILD_TESTS=OFF -DZAV_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
-cmake --build build/fuzz --target fuzz_wire_reply
+if [ "$mode" != run ] || [ ! -x build/fuzz/fuzz/fuzz_wire_reply ]; then
+  cmake --build build/fuzz --target fuzz_wire_reply
+fi
+[ "$mode" = build ] && exit 0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"

@@ -6,14 +6,14 @@ jobs=$(nproc)
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 status=0
-for tree in build/release build/asan; do
+# The fuzzer of the reply decoders first, for a bounded time, where clang is installed.
+if command -v clang++ >/dev/null 2>&1 && [ "${ZAV_SKIP_FUZZ:-0}" != 1 ]; then
+  echo "== fuzzing (${ZAV_FUZZ_SECONDS:-60} s per target)"
+  bash scripts/fuzz.sh run || status=1
+fi
+for tree in build/asan build/release; do
   [ -d "$tree" ] || continue
   echo "== tests in $tree"
   ctest --test-dir "$tree" -j "$jobs" --output-on-failure --timeout 600 || status=1
 done
-# The fuzzer of the reply decoders, for a bounded time, where clang is installed.
-if command -v clang++ >/dev/null 2>&1; then
-  echo "== fuzzing (${ZAV_FUZZ_SECONDS:-60} s per target)"
-  bash scripts/fuzz.sh || status=1
-fi
 exit $status

@@ -47,7 +47,7 @@ std::optional<CString> ReadIniValue(const CString& file, const CString& section,
 }
 
 bool IsReadableFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a FIFO must not block us
   if (fd < 0) return false;
   struct stat st {};
   bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

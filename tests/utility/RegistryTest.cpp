@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using zavtest::ReadFile;
@@ -99,6 +100,17 @@ TEST_F(RegistryTest, LookupOrderAndEmptyOverride) {
 TEST_F(RegistryTest, IniValuesAreCutTo2999Characters) {
   WriteFile(mainIni, "[S]\nLong=" + std::string(4000, 'x') + "\n");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"S", u"Long", u"").GetLength(), 2999);
+}
+
+TEST_F(RegistryTest, AFifoInPlaceOfAnIniIsSkipped) {
+  WriteFile(mainIni, "[S]\nK=main\n");
+  const auto fifo = home.SystemDir() / ("zavtest-" + std::to_string(getpid()) + ".ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Not taken as the common folder's file, and read as no file at all.
+  EXPECT_EQ(CRegistry::GetAbsoluteFileLocation(CString::FromUtf8("/x/" + fifo.filename().string())),
+            CString::FromUtf8("/x/" + fifo.filename().string()));
+  CRegistry::SetExtIniFile(C(fifo));
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"S", u"K", u""), u"main");
 }
 
 TEST_F(RegistryTest, NumberParsing) {

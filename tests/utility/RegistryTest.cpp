@@ -91,6 +91,10 @@ TEST_F(RegistryTest, LookupOrderAndEmptyOverride) {
   }
   EXPECT_EQ(CRegistry::GetIniFilePaths(), (std::vector<CString>{C(mainIni), C(extIni)}));
 
+  // Read through the main INI, a default loses its trailing blanks, as the
+  // profile read returns it; with no main INI it comes back unchanged.
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"NONE", u"dflt  "), u"dflt");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringExFromFile(u"NETWORK", u"NONE", u" d ", C(mainIni), 0), u" d");
   CRegistry::SetExtIniFile(u"");
   CRegistry::SetIniFile(u"");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"PROXY", u"unchanged  "), u"unchanged  ");

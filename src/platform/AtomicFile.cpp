@@ -44,9 +44,17 @@ std::string ResolveTarget(const std::string& path) {
 } // namespace
 
 std::optional<std::string> ReadFileBytes(const std::string& path, int* error) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, and only regular files: a FIFO would hang the open or the
+  // read, a device such as /dev/zero never ends.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (error) *error = errno;
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    if (error) *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return std::nullopt;
   }
   std::string bytes;
@@ -128,7 +136,7 @@ void FileLock::Release() {
 int FileLock::Acquire(const std::string& path, bool create, mode_t newFileMode) {
   Release();
   for (;;) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), newFileMode);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0), newFileMode);
     if (fd < 0) return errno;
     while (flock(fd, LOCK_EX) != 0) {
       if (errno != EINTR) {

@@ -10,7 +10,8 @@
 
 namespace zav {
 
-// The file's bytes, or nothing (errno in *error) when it cannot be read.
+// The file's bytes, or nothing (errno in *error) when it cannot be read or
+// is no regular file.
 std::optional<std::string> ReadFileBytes(const std::string& path, int* error = nullptr);
 
 // Replaces the file's content in one step: readers see the old or the new

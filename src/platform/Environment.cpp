@@ -29,7 +29,29 @@ std::string HostName() {
   return buffer;
 }
 
-std::string Equivalent(std::string_view name) {
+// Windows names variables without regard to case ("%AppData%").
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& ch : upper)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return upper;
+}
+
+// The process variable of that name, an exact match first, else the first
+// one that differs only in case.
+const char* FindVariable(const std::string& name) {
+  if (const char* value = std::getenv(name.c_str())) return value;
+  const std::string wanted = UpperAscii(name);
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string_view text(*entry);
+    size_t equals = text.find('=');
+    if (equals != std::string_view::npos && UpperAscii(text.substr(0, equals)) == wanted) return *entry + equals + 1;
+  }
+  return nullptr;
+}
+
+std::string Equivalent(std::string_view rawName) {
+  const std::string name = UpperAscii(rawName);
   if (name == "APPDATA") return GetConfigHome();
   if (name == "LOCALAPPDATA") return GetDataHome();
   if (name == "USERPROFILE" || name == "HOMEPATH") return GetHomeDir();
@@ -48,7 +70,7 @@ bool IsVariableName(std::u16string_view name) {
 
 std::optional<std::u16string> GetProcessVariable(std::u16string_view name) {
   if (!IsVariableName(name)) return std::nullopt;
-  if (const char* value = std::getenv(Utf16ToUtf8(name).c_str())) return Utf8ToUtf16(value);
+  if (const char* value = FindVariable(Utf16ToUtf8(name))) return Utf8ToUtf16(value);
   return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Environment variables under their Windows names. A variable that is set is
-// taken as it is; the Windows folder variables that do not exist here give
+// Environment variables under their Windows names, which match without regard
+// to case (an exact match wins). A variable that is set is taken as it is; the Windows folder variables that do not exist here give
 // their XDG or home-folder equivalents:
 //   APPDATA -> config home, LOCALAPPDATA -> data home, USERPROFILE and
 //   HOMEPATH -> home, TEMP and TMP -> temporary directory,

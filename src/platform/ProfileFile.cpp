@@ -150,7 +150,10 @@ std::string ProfileDocument::Serialize() const {
   return Encode(text, TextEncoding::Utf8Bom);
 }
 
+// Names are compared, and written, without surrounding blanks, as the file's
+// own names are read: a padded name must find the line it wrote.
 std::optional<ProfileDocument::SectionRange> ProfileDocument::FindSection(std::u16string_view section) const {
+  section = TrimBlanks(section);
   for (size_t i = 0; i < m_lines.size(); ++i) {
     auto name = HeaderName(m_lines[i].text);
     if (!name || !SameName(*name, section)) continue;
@@ -164,6 +167,7 @@ std::optional<ProfileDocument::SectionRange> ProfileDocument::FindSection(std::u
 std::optional<std::u16string> ProfileDocument::Get(std::u16string_view section, std::u16string_view key) const {
   auto range = FindSection(section);
   if (!range) return std::nullopt;
+  key = TrimBlanks(key);
   for (size_t i = range->header + 1; i < range->end; ++i) {
     auto entry = ParseKeyLine(m_lines[i].text);
     if (entry && SameName(entry->key, key)) return std::u16string(StripQuotes(entry->value));
@@ -209,6 +213,8 @@ void ProfileDocument::InsertLine(size_t index, std::u16string text) {
 
 bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key,
                           std::optional<std::u16string_view> value) {
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
   auto range = FindSection(section);
   if (!range) {
     if (!value) return false;

@@ -298,12 +298,13 @@ ParsedHive ParseHive(std::string_view text) {
     auto fields = SplitTabs(line);
     if (fields[0] == "K" && fields.size() == 2) {
       auto path = Unescape(fields[1]);
-      if (!path) {
+      auto parts = path ? SplitKeyPath(*path) : std::vector<std::u16string>();
+      if (!path || parts.size() > kMaxKeyDepth) {
         ++hive.badLines;
         continue;
       }
       current = hive.root.get();
-      for (const auto& part : SplitKeyPath(*path)) current = current->AddSubkey(part);
+      for (const auto& part : parts) current = current->AddSubkey(part);
     } else if (fields[0] == "V") {
       auto value = ParseValue(fields);
       if (!value) {

@@ -21,6 +21,10 @@
 
 namespace zav {
 
+// Keys nest at most this deep below a hive's root, as on Windows; deeper
+// key lines of a file are not read (the tree is walked recursively).
+constexpr size_t kMaxKeyDepth = 512;
+
 struct RegistryValue {
   std::u16string name;
   DWORD type = 0;

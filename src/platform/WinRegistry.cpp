@@ -304,6 +304,7 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyC
   RegistryKey* base = nullptr;
   LONG status = ReadKey(store, key, 0, open, base);
   if (status != ERROR_SUCCESS) return status;
+  if (open.path.size() + parts.size() > zav::kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
   OpenKey created = open;
   created.access = access;
   if (OpenKey found; FindExisting(store, open, parts, found)) {

@@ -6,12 +6,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -25,15 +25,28 @@ bool IsSeparator(char16_t ch) { return ch == u'/' || ch == u'\\'; }
 
 std::string TempFolderName() { return zav::GetTempDir() + "/Zav-" + std::to_string(getuid()); }
 
-// Our temporary folder when it is a directory of ours that nobody else can
-// enter; created (0700) when missing and create is set.
-std::optional<std::string> PrivateTempFolder(bool create) {
+// Opens our temporary folder when it is a directory of ours that nobody else
+// can enter (a mode too open is tightened); created (0700) when missing and
+// create is set. Checked and tightened through the open descriptor, so that
+// nothing put in its place between the steps is used. -1 when not usable.
+int OpenPrivateTempFolder(bool create) {
   const std::string folder = TempFolderName();
-  if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
   struct stat st {};
-  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return std::nullopt;
-  if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return std::nullopt;
-  return folder;
+  if (fstat(fd, &st) != 0 || st.st_uid != getuid() || ((st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::optional<std::string> PrivateTempFolder(bool create) {
+  int fd = OpenPrivateTempFolder(create);
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  return TempFolderName();
 }
 
 CString WithoutRemovedCharacters(CString text) {
@@ -44,6 +57,43 @@ CString WithoutRemovedCharacters(CString text) {
 bool Exists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
+}
+
+// Windows wildcards: '*' any run of characters, '?' any one; every other
+// character stands for itself ('[' and '\\' are no pattern syntax there).
+bool MatchesWildcard(std::u16string_view pattern, std::u16string_view name) {
+  size_t p = 0, n = 0;
+  size_t starAt = std::u16string_view::npos, resumeAt = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == u'*') {
+      starAt = p++;
+      resumeAt = n;
+    } else if (starAt != std::u16string_view::npos) {
+      p = starAt + 1;
+      n = ++resumeAt;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
+}
+
+// Deletes the files (not folders) of an open directory whose names match;
+// failures are ignored.
+void RemoveMatchingFiles(DIR* listing, std::u16string_view wildcard) {
+  if (wildcard == u"*.*") wildcard = u"*"; // the Windows spelling of "every file"
+  while (dirent* entry = readdir(listing)) {
+    std::string_view entryName = entry->d_name;
+    if (entryName == "." || entryName == ".." || !MatchesWildcard(wildcard, CString::FromUtf8(entryName).str()))
+      continue;
+    struct stat st {};
+    if (fstatat(dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
+    unlinkat(dirfd(listing), entry->d_name, 0);
+  }
 }
 
 template <typename Text>
@@ -61,8 +111,11 @@ CString GetAppPath(const char16_t* file) {
   if (exe.empty()) return CString();
   CString dir = CString::FromUtf8(exe.substr(0, exe.rfind('/')));
   if (dir.IsEmpty()) dir = u"/";
-  if (file == nullptr || *file == 0) return dir;
-  return CatPath(dir, CString(file));
+  if (file == nullptr) return dir;
+  // Exactly one separator between, however many the name starts with.
+  std::u16string_view name(file);
+  while (!name.empty() && IsSeparator(name.front())) name.remove_prefix(1);
+  return name.empty() ? dir : CatPath(dir, CString(name));
 }
 
 CString GetZavTempPath() {
@@ -138,16 +191,9 @@ void RemoveFiles(const char16_t* pattern) {
   size_t slash = text.rfind('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
   std::string wildcard = slash == std::string::npos ? text : text.substr(slash + 1);
-  if (wildcard == "*.*") wildcard = "*"; // the Windows spelling of "every file"
   DIR* listing = opendir(dir.c_str());
   if (listing == nullptr) return;
-  while (dirent* entry = readdir(listing)) {
-    std::string entryName = entry->d_name;
-    if (entryName == "." || entryName == ".." || fnmatch(wildcard.c_str(), entryName.c_str(), 0) != 0) continue;
-    struct stat st {};
-    if (fstatat(dirfd(listing), entryName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
-    unlinkat(dirfd(listing), entryName.c_str(), 0); // failures are ignored
-  }
+  RemoveMatchingFiles(listing, CString::FromUtf8(wildcard).str());
   closedir(listing);
 }
 
@@ -161,7 +207,13 @@ void RemoveFiles(std::vector<CString> files) {
 }
 
 void DeleteTempFiles() {
-  auto folder = PrivateTempFolder(false);
-  if (!folder) return; // missing, or not ours: nothing of ours to delete
-  RemoveFiles(CString::FromUtf8(*folder + "/*").c_str());
+  int fd = OpenPrivateTempFolder(false);
+  if (fd < 0) return; // missing, or not ours: nothing of ours to delete
+  DIR* listing = fdopendir(fd);
+  if (listing == nullptr) {
+    close(fd);
+    return;
+  }
+  RemoveMatchingFiles(listing, u"*");
+  closedir(listing);
 }

@@ -40,6 +40,14 @@ CString Capped(std::u16string value) {
   return CString(std::move(value));
 }
 
+// The default as the platform's profile read hands it back: cut to the
+// buffer, trailing blanks dropped.
+CString DefaultAsRead(const CString& defaultValue) {
+  std::u16string text = Capped(defaultValue.str()).str();
+  while (!text.empty() && text.back() == u' ') text.pop_back();
+  return CString(std::move(text));
+}
+
 std::optional<CString> ReadIniValue(const CString& file, const CString& section, const CString& key) {
   auto value = zav::ReadProfileString(file.str(), section.str(), key.str());
   if (!value) return std::nullopt;
@@ -47,7 +55,7 @@ std::optional<CString> ReadIniValue(const CString& file, const CString& section,
 }
 
 bool IsReadableFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a FIFO must not block us
   if (fd < 0) return false;
   struct stat st {};
   bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -406,14 +414,14 @@ CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CStri
   }
   if (mainFile.IsEmpty()) return defaultValue;
   auto value = ReadIniValue(mainFile, section, key);
-  return value ? *value : Capped(defaultValue.str());
+  return value ? *value : DefaultAsRead(defaultValue);
 }
 
 CString CRegistry::GetPrivateProfileStringExFromFile(CString section, CString key, CString defaultValue,
                                                      CString file, int flag) {
   if (flag) file = GetAbsoluteFileLocation(file);
   auto value = ReadIniValue(file, section, key);
-  return value ? *value : Capped(defaultValue.str());
+  return value ? *value : DefaultAsRead(defaultValue);
 }
 
 LONG CRegistry::GetPrivateProfileLong(CString section, CString key, LONG defaultValue) {

@@ -17,6 +17,8 @@ TEST(Environment, ExpandsKnownVariablesAndWindowsFolders) {
       {u"%NOT_SET_ZAV%-%ZAVV%", u"%NOT_SET_ZAV%-val"},
       {u"100% sure", u"100% sure"},
       {u"%%ZAVV%", u"%val"},
+      {u"%zavV%", u"val"}, // names match without regard to case, as on Windows
+      {u"%AppData%", (home.Home() / ".config").u16string()},
   };
   for (const auto& c : cases) {
     char16_t buffer[512];

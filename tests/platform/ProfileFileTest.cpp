@@ -1,11 +1,13 @@
 #include "platform/ProfileFile.h"
 
 #include "../support/TempHome.h"
+#include "platform/CString.h"
 #include "platform/WinError.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -104,6 +106,16 @@ TEST_F(ProfileFileTest, WriteChangesOneLineAndKeepsTheRest) {
   EXPECT_FALSE(std::filesystem::exists(home.Root() / "none.ini"));
 }
 
+// Names padded with blanks find the lines they wrote, so a write never adds
+// a second section of the same name.
+TEST_F(ProfileFileTest, PaddedNamesMatchTheirLines) {
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u" S ", u" K ", u"1"));
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u" S ", u" K ", u"2"));
+  EXPECT_EQ(ReadFile(ini), "[S]\nK=2\n");
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"\ts ", u" k\t"), u"2");
+  EXPECT_EQ(zav::ReadProfileKeyNames(U(ini), u" S"), std::vector<std::u16string>{u"K"});
+}
+
 TEST_F(ProfileFileTest, WriteCreatesFileAndLeavesNoTemporaryFiles) {
   ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"K", u"v"));
   EXPECT_EQ(ReadFile(ini), "[S]\nK=v\n");
@@ -165,6 +177,38 @@ TEST(ProfileDocument, ParseThenSerializeKeepsAnyBytes) {
   }
 }
 
+// Two processes write different keys of one file at the same time; none is lost.
+TEST_F(ProfileFileTest, TwoProcessesWritingAtOnceKeepEveryKey) {
+  constexpr int kKeysPerProcess = 40;
+  int startPipe[2];
+  ASSERT_EQ(pipe(startPipe), 0);
+  pid_t children[2];
+  for (int child = 0; child < 2; ++child) {
+    children[child] = fork();
+    ASSERT_GE(children[child], 0);
+    if (children[child] == 0) {
+      close(startPipe[1]);
+      char go;
+      (void)!read(startPipe[0], &go, 1); // returns when the parent closes the pipe
+      int failures = 0;
+      for (int i = 0; i < kKeysPerProcess; ++i) {
+        std::u16string key = (child ? u"b" : u"a") + CString::FromUtf8(std::to_string(i)).str();
+        if (!zav::WriteProfileString(U(ini), u"Race", key, u"v")) ++failures;
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+  }
+  close(startPipe[0]);
+  close(startPipe[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(zav::ReadProfileKeyNames(U(ini), u"Race").size(), 2u * kKeysPerProcess);
+  EXPECT_EQ(zav::ReadProfileSectionNames(U(ini)).size(), 1u);
+}
+
 TEST_F(ProfileFileTest, SymlinkedFileIsUpdatedThroughTheLink) {
   const auto target = home.Root() / "real.ini";
   WriteFile(target, "[S]\nK=1\n");
@@ -189,6 +233,15 @@ TEST_F(ProfileFileTest, WritableFileInALockedFolderIsRewrittenInPlace) {
   EXPECT_FALSE(zav::WriteProfileString(U(dir / "Zav.ini"), u"S", u"K", u"3"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   chmod(dir.c_str(), 0755);
+}
+
+// A FIFO or a device in place of the file is no INI file: no hang, no endless read.
+TEST_F(ProfileFileTest, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"K"), std::nullopt);
+  EXPECT_FALSE(zav::WriteProfileString(U(ini), u"S", u"K", u"v"));
+  EXPECT_EQ(zav::ReadProfileString(u"/dev/zero", u"S", u"K"), std::nullopt);
+  EXPECT_EQ(zav::ReadProfileSectionNames(U(home.Root())), std::vector<std::u16string>{});
 }
 
 TEST_F(ProfileFileTest, BareNameLivesInTheConfigFolder) {

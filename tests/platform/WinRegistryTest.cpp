@@ -1,6 +1,7 @@
 #include "platform/WinRegistry.h"
 
 #include "../support/TempHome.h"
+#include "platform/CString.h"
 #include "platform/RegistryTree.h"
 #include "platform/UserNotify.h"
 
@@ -222,6 +223,26 @@ TEST(RegistryTree, AnyTextParsesAndReserializesStably) {
     EXPECT_EQ(parsedAgain.badLines, 0u) << round;
     ASSERT_EQ(zav::SerializeHive(*parsedAgain.root), once) << round;
   }
+}
+
+// Keys nest at most 512 deep: a deeper line of a damaged file is not read
+// (walking it would overflow the stack), and no deeper key is created.
+TEST_F(WinRegistryTest, KeyDepthIsBounded) {
+  auto path = [](size_t depth) {
+    std::string text = "k";
+    for (size_t i = 1; i < depth; ++i) text += "\\k";
+    return text;
+  };
+  auto deepest = zav::ParseHive("ZAV-REGISTRY 1\nK\t" + path(zav::kMaxKeyDepth) + "\n");
+  EXPECT_EQ(deepest.badLines, 0u);
+  auto tooDeep = zav::ParseHive("ZAV-REGISTRY 1\nK\t" + path(200000) + "\nK\tok\n");
+  EXPECT_EQ(tooDeep.badLines, 1u);
+  EXPECT_EQ(zav::SerializeHive(*tooDeep.root), "ZAV-REGISTRY 1\nK\tok\n");
+
+  std::u16string deepKey = CString::FromUtf8(path(zav::kMaxKeyDepth)).str();
+  RegKey key;
+  EXPECT_EQ(key.Create(HKEY_CURRENT_USER, deepKey), ERROR_SUCCESS);
+  EXPECT_EQ(key.Create(HKEY_CURRENT_USER, deepKey + u"\\more"), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(WinRegistryTest, ChangesOfAnotherProcessAreSeen) {

@@ -50,6 +50,8 @@ TEST_F(PathsTest, VariableExpansion) {
   } cases[] = {
       {u"/plain/path", "/plain/path"},
       {u"%APPDATA%\\ZAV60\\Log", config + "/ZAV60/Log"},
+      {u"%AppData%\\ZAV60", config + "/ZAV60"}, // Windows names ignore case
+      {u"%zavx%", "v"},
       {u"%LOCALAPPDATA%", (home.Home() / ".local/share").string()},
       {u"%USERPROFILE%/x", home.Home().string() + "/x"},
       {u"a%ZAVX%b", "a/v/b"},
@@ -82,6 +84,8 @@ TEST_F(PathsTest, AppPathIsTheProgramFolder) {
   EXPECT_EQ(GetAppPath(nullptr).ToUtf8(), dir);
   EXPECT_EQ(GetAppPath(u"help.chm").ToUtf8(), dir + "/help.chm");
   EXPECT_EQ(GetAppPath(u"/guides/a.pdf").ToUtf8(), dir + "/guides/a.pdf");
+  EXPECT_EQ(GetAppPath(u"\\\\plugins").ToUtf8(), dir + "/plugins"); // exactly one separator between
+  EXPECT_EQ(GetAppPath(u"").ToUtf8(), dir);
 }
 
 TEST_F(PathsTest, TempFolderIsPrivate) {
@@ -164,6 +168,17 @@ TEST_F(PathsTest, RemovingFiles) {
                                    C(tempFolder / "sub")});
   EXPECT_FALSE(std::filesystem::exists(tempFolder / "b.log"));
   EXPECT_TRUE(std::filesystem::exists(tempFolder / "sub"));
+
+  // Only '*' and '?' are wildcards: brackets in a name stand for themselves.
+  WriteFile(tempFolder / "r[1].pdf", "6");
+  WriteFile(tempFolder / "r1.pdf", "7");
+  WriteFile(tempFolder / "x.pdf", "8");
+  RemoveFiles(CString::FromUtf8((tempFolder / "r[1].pdf").string()).c_str());
+  EXPECT_FALSE(std::filesystem::exists(tempFolder / "r[1].pdf"));
+  EXPECT_TRUE(std::filesystem::exists(tempFolder / "r1.pdf"));
+  RemoveFiles(CString::FromUtf8((tempFolder / "r?.p*").string()).c_str());
+  EXPECT_FALSE(std::filesystem::exists(tempFolder / "r1.pdf"));
+  EXPECT_TRUE(std::filesystem::exists(tempFolder / "x.pdf"));
 
   WriteFile(tempFolder / "c", "5");
   DeleteTempFiles();

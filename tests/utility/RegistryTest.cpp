@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using zavtest::ReadFile;
@@ -90,6 +91,10 @@ TEST_F(RegistryTest, LookupOrderAndEmptyOverride) {
   }
   EXPECT_EQ(CRegistry::GetIniFilePaths(), (std::vector<CString>{C(mainIni), C(extIni)}));
 
+  // Read through the main INI, a default loses its trailing blanks, as the
+  // profile read returns it; with no main INI it comes back unchanged.
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"NONE", u"dflt  "), u"dflt");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringExFromFile(u"NETWORK", u"NONE", u" d ", C(mainIni), 0), u" d");
   CRegistry::SetExtIniFile(u"");
   CRegistry::SetIniFile(u"");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"PROXY", u"unchanged  "), u"unchanged  ");
@@ -99,6 +104,17 @@ TEST_F(RegistryTest, LookupOrderAndEmptyOverride) {
 TEST_F(RegistryTest, IniValuesAreCutTo2999Characters) {
   WriteFile(mainIni, "[S]\nLong=" + std::string(4000, 'x') + "\n");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"S", u"Long", u"").GetLength(), 2999);
+}
+
+TEST_F(RegistryTest, AFifoInPlaceOfAnIniIsSkipped) {
+  WriteFile(mainIni, "[S]\nK=main\n");
+  const auto fifo = home.SystemDir() / ("zavtest-" + std::to_string(getpid()) + ".ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Not taken as the common folder's file, and read as no file at all.
+  EXPECT_EQ(CRegistry::GetAbsoluteFileLocation(CString::FromUtf8("/x/" + fifo.filename().string())),
+            CString::FromUtf8("/x/" + fifo.filename().string()));
+  CRegistry::SetExtIniFile(C(fifo));
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"S", u"K", u""), u"main");
 }
 
 TEST_F(RegistryTest, NumberParsing) {

@@ -44,6 +44,8 @@ TEST(StringTableTest, TextsByIdAndLanguage) {
       {474, StringLanguage::German, u"Login im Firewall-Modus"},
       {520, StringLanguage::French, u"Erreur dans GetExtAttachmentInfo"},
       {520, StringLanguage::Italian, u"Fehler bei GetExtAttachmentInfo"},
+      {391, StringLanguage::French, u"Erreur dans GetTreffer"},
+      {445, StringLanguage::German, u"Suche nach \"%s\" in externen Quellen"},
       {99999, StringLanguage::German, u""},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadResString(c.id, c.language), c.text) << c.id;

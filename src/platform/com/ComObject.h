@@ -167,9 +167,11 @@ class CComObject final : public Base {
     } catch (...) {
       return E_FAIL;
     }
-    object->m_dwRef = 1; // keeps the object alive through FinalConstruct
+    // A temporary reference keeps the object alive through FinalConstruct; it
+    // is taken back by count, so references FinalConstruct handed out survive.
+    object->InternalAddRef();
     HRESULT hr = zav::com::Guard([&] { return object->FinalConstruct(); });
-    object->m_dwRef = 0;
+    object->InternalRelease();
     if (FAILED(hr)) {
       delete object;
       return hr;
@@ -241,9 +243,9 @@ class CComAggObject final : public IUnknown {
     } catch (...) {
       return E_FAIL;
     }
-    object->m_dwRef = 1;
+    ++object->m_dwRef;
     HRESULT hr = zav::com::Guard([&] { return object->m_contained.FinalConstructContained(); });
-    object->m_dwRef = 0;
+    --object->m_dwRef;
     if (FAILED(hr)) {
       delete object;
       return hr;

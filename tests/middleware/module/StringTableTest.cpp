@@ -32,6 +32,20 @@ TEST(StringTableTest, TextsByIdAndLanguage) {
       {302, StringLanguage::English, u"Error on creating value list for news agencies."},
       // No Italian text: the German one stands in.
       {302, StringLanguage::Italian, u"Fehler beim Erstellen der Agentur-Werteliste."},
+      // Texts of the connection, poller and hit Parts (login, options, polling, attachments).
+      {199, StringLanguage::German,
+       u"Serveradresse konnte nicht gefunden werden. Überprüfen Sie die Datei ZAV.INI oder installieren Sie den ZAV neu."},
+      {281, StringLanguage::English, u"Your password will expire in %d days. Do you want to change it now?"},
+      {279, StringLanguage::French, u"%d localisations"},
+      {364, StringLanguage::English, u"Error on PollingEvent."},
+      {369, StringLanguage::English, u"Error on GetThemenCluster."},
+      {441, StringLanguage::English, u"Error on GetUserWerteliste."},
+      {469, StringLanguage::German, u"Fehler bei NevoGetZorbUser"},
+      {474, StringLanguage::German, u"Login im Firewall-Modus"},
+      {520, StringLanguage::French, u"Erreur dans GetExtAttachmentInfo"},
+      {520, StringLanguage::Italian, u"Fehler bei GetExtAttachmentInfo"},
+      {391, StringLanguage::French, u"Erreur dans GetTreffer"},
+      {445, StringLanguage::German, u"Suche nach \"%s\" in externen Quellen"},
       {99999, StringLanguage::German, u""},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadResString(c.id, c.language), c.text) << c.id;

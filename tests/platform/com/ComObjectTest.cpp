@@ -125,6 +125,40 @@ class CFailsToConstruct : public CComObjectRootEx<CComMultiThreadModel>, public 
   HRESULT GetValue(LONG*) override { return E_NOTIMPL; }
 };
 
+// Hands a reference to itself to the outside while it is being built, as an
+// object does that registers itself with its owner.
+class CPublishesItself : public CComObjectRootEx<CComMultiThreadModel>, public ITestAlpha {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<ITestAlpha>>;
+  static constexpr bool kAggregatable = false;
+  static inline CComPtr<ITestAlpha> published;
+  static inline int destroyed = 0;
+  ~CPublishesItself() { ++destroyed; }
+  HRESULT FinalConstruct() {
+    published = static_cast<ITestAlpha*>(this);
+    return S_OK;
+  }
+  HRESULT GetValue(LONG* value) override {
+    *value = 7;
+    return S_OK;
+  }
+};
+
+TEST(ObjectLifetimeTest, ReferencesTakenDuringFinalConstructSurvive) {
+  CComPtr<ITestAlpha> created;
+  ASSERT_EQ(zav::com::CreateComInstance<CPublishesItself>(nullptr, iid_of<ITestAlpha>(),
+                                                          reinterpret_cast<void**>(&created)),
+            S_OK);
+  created.Release();
+  EXPECT_EQ(CPublishesItself::destroyed, 0);
+  LONG value = 0;
+  ASSERT_TRUE(CPublishesItself::published);
+  EXPECT_EQ(CPublishesItself::published->GetValue(&value), S_OK);
+  EXPECT_EQ(value, 7);
+  CPublishesItself::published.Release();
+  EXPECT_EQ(CPublishesItself::destroyed, 1);
+}
+
 class CThrowsInMethod : public CComObjectRootEx<CComMultiThreadModel>, public ITestAlpha {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<ITestAlpha>>;

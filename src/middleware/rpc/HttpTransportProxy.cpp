@@ -62,6 +62,9 @@ int CHttpTransport::ApplyProxy() {
 
   const std::string proxyText = proxy.ToUtf8();
   CURLcode rc = curl_easy_setopt(easy, CURLOPT_PROXY, fromEnvironment ? nullptr : proxyText.c_str());
+  // A configured proxy has no bypass list: the environment's no_proxy must not
+  // route around it. Only the environment's own proxy honours it.
+  if (rc == CURLE_OK) rc = curl_easy_setopt(easy, CURLOPT_NOPROXY, fromEnvironment ? nullptr : "");
   if (rc != CURLE_OK) return Fail(HttpStep::kSetProxy, WinErrorFromCurl(rc), 0);
 
   // Credentials go only to a proxy that was configured, and only when it asks.

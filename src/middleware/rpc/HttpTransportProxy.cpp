@@ -25,7 +25,10 @@ CString DirectAsEmpty(const CString& entry) { return entry == u"DIRECT" ? CStrin
 } // namespace
 
 bool CHttpTransport::IsProxyList() const {
-  return m_useProxy && m_proxy.FindOneOf(kListSeparators) >= 0;
+  // Separators alone name no entry: such a text cannot rotate (its index would
+  // never come back to 0 and the rotation would never end); it is used as it
+  // stands and fails as a proxy that cannot be found.
+  return m_useProxy && m_proxy.FindOneOf(kListSeparators) >= 0 && !SplitProxyList(m_proxy).empty();
 }
 
 int CHttpTransport::ApplyProxy() {

@@ -355,6 +355,21 @@ TEST_F(HttpTransportTest, ProxyListRotatesToAWorkingProxyAndGivesUpAfterTwoRound
   EXPECT_EQ(hopeless.ListRounds(), 2);
 }
 
+// A list of separators alone names no proxy: the request fails once instead of
+// rotating for ever.
+TEST_F(HttpTransportTest, ProxyListWithoutEntriesFailsInsteadOfRotating) {
+  HttpParams params = Params(LoopbackHttpServer::RefusingPort());
+  params.useProxy = 1;
+  for (const char16_t* text : {u";", u"; ;", u";;"}) {
+    SCOPED_TRACE(CString(text).ToUtf8());
+    params.proxy = text;
+    CHttpTransport transport;
+    ASSERT_EQ(Open(transport, params), RPC_OK);
+    EXPECT_NE(Post(transport), RPC_OK);
+    EXPECT_EQ(CString(transport.LastStep()), CString(HttpStep::kSendRequest));
+  }
+}
+
 TEST_F(HttpTransportTest, OpenChoosesPortSchemeAndPath) {
   HttpParams params = Params(0, u"rpc.example.invalid");
   params.https = 1;

@@ -70,13 +70,15 @@ bool CHttpGetResponse::Receive() {
 }
 
 bool CHttpGetResponse::WaitReadable(Clock::time_point until) {
+  // Data that is already there is taken even when the time is up: the time-out
+  // bounds waiting, not reading (a time-out of 0 must not refuse a ready answer).
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (left <= 0) return false;
     pollfd fd{m_socket, POLLIN, 0};
-    const int rc = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, 100)));
+    const int rc = ::poll(&fd, 1, static_cast<int>(std::clamp<long long>(left, 0, 100)));
     if (rc > 0) return true;
     if (rc < 0 && errno != EINTR) return false;
+    if (left <= 0) return false;
   }
 }
 

@@ -100,6 +100,9 @@ class CHttpTransport : public CRpcTransport {
   int Fail(const char16_t* step, DWORD systemError, int timeoutCode);
   void Notify(RpcProgress& progress, LONG phase);
   bool IsSendFailure(int curlCode, const Exchange& exchange) const;
+  // The step of a failure while waiting for more of the body: the message
+  // field with the bytes received so far and the announced length.
+  const char16_t* BodyWaitStep(const Exchange& exchange);
 
   // curl callbacks
   static size_t OnRead(char* buffer, size_t size, size_t count, void* context);

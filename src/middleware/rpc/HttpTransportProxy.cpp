@@ -25,7 +25,10 @@ CString DirectAsEmpty(const CString& entry) { return entry == u"DIRECT" ? CStrin
 } // namespace
 
 bool CHttpTransport::IsProxyList() const {
-  return m_useProxy && m_proxy.FindOneOf(kListSeparators) >= 0;
+  // Separators alone name no entry: such a text cannot rotate (its index would
+  // never come back to 0 and the rotation would never end); it is used as it
+  // stands and fails as a proxy that cannot be found.
+  return m_useProxy && m_proxy.FindOneOf(kListSeparators) >= 0 && !SplitProxyList(m_proxy).empty();
 }
 
 int CHttpTransport::ApplyProxy() {
@@ -62,6 +65,9 @@ int CHttpTransport::ApplyProxy() {
 
   const std::string proxyText = proxy.ToUtf8();
   CURLcode rc = curl_easy_setopt(easy, CURLOPT_PROXY, fromEnvironment ? nullptr : proxyText.c_str());
+  // A configured proxy has no bypass list: the environment's no_proxy must not
+  // route around it. Only the environment's own proxy honours it.
+  if (rc == CURLE_OK) rc = curl_easy_setopt(easy, CURLOPT_NOPROXY, fromEnvironment ? nullptr : "");
   if (rc != CURLE_OK) return Fail(HttpStep::kSetProxy, WinErrorFromCurl(rc), 0);
 
   // Credentials go only to a proxy that was configured, and only when it asks.

@@ -151,13 +151,19 @@ int CHttpTransport::Perform(Exchange& exchange) {
     }
     if (!exchange.statusSeen && rc == CURLE_SEND_ERROR) return Fail(HttpStep::kSendData, error, RPC_ERR_TIMEOUT_SEND);
     if (!exchange.headersComplete) return Fail(HttpStep::kReceiveResponse, error, RPC_ERR_TIMEOUT_REQUEST);
-    return Fail(HttpStep::kReceiveData, error, RPC_ERR_TIMEOUT_RECEIVE);
+    return Fail(BodyWaitStep(exchange), error, RPC_ERR_TIMEOUT_RECEIVE);
   }
   // A challenge left unanswered (no or wrong credentials) or any other answer
   // than 200 is a protocol error; so is a body that came up short.
   if (exchange.status != 200 || !exchange.headersComplete) return RPC_ERR_HTTP_PROTOCOL;
   if (exchange.received != exchange.length) return RPC_ERR_EOF;
   return RPC_OK;
+}
+
+const char16_t* CHttpTransport::BodyWaitStep(const Exchange& exchange) {
+  m_message = CString::Formatted(HttpStep::kQueryAvailable, static_cast<int>(exchange.received),
+                                 static_cast<int>(exchange.length));
+  return m_message.c_str();
 }
 
 bool CHttpTransport::StartBody(Exchange& exchange) {
@@ -353,11 +359,11 @@ int CHttpTransport::OnProgress(void* context, long long, long long dlNow, long l
     timeoutCode = RPC_ERR_TIMEOUT_REQUEST;
   } else {
     timeoutMs = self.m_receiveTimeoutMs;
-    step = HttpStep::kReceiveData;
+    step = nullptr; // waiting for more of the body: named when it strikes
     timeoutCode = RPC_ERR_TIMEOUT_RECEIVE;
   }
   if (timeoutMs > 0 && Exchange::Clock::now() - exchange.lastActivity > std::chrono::milliseconds(timeoutMs)) {
-    exchange.abortStatus = self.Fail(step, kErrWinHttpTimeout, timeoutCode);
+    exchange.abortStatus = self.Fail(step ? step : self.BodyWaitStep(exchange), kErrWinHttpTimeout, timeoutCode);
     return 1;
   }
   return 0;

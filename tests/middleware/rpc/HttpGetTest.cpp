@@ -161,6 +161,11 @@ TEST(HttpGetResponse, SilentServerTimesOut) {
   EXPECT_EQ(silent->GetStatus(), u"400"); // reported as an HTTP error by the download
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 
+  // A time-out of 0 bounds the waiting only: an answer that is already there is read.
+  FedResponse ready("HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabc", 0);
+  EXPECT_TRUE(ready->IsOk());
+  EXPECT_EQ(BodyOf(*ready), "abc");
+
   FedResponse stalled("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc", 1);
   EXPECT_TRUE(stalled->IsOk());
   EXPECT_FALSE(stalled->Receive()); // no byte more within the time-out

@@ -170,7 +170,7 @@ TEST_F(HttpTransportTest, MapsEveryFaultOfTheServerToItsStatus) {
       {"silence", With(HttpAnswer::Ok("x"), [](HttpAnswer& a) { a.fault = HttpAnswer::Fault::Silence; }),
        RPC_ERR_TIMEOUT_REQUEST, HttpStep::kReceiveResponse, kErrWinHttpTimeout},
       {"stall", With(HttpAnswer::Ok("0123456789"), [](HttpAnswer& a) { a.fault = HttpAnswer::Fault::StallMidBody; }),
-       RPC_ERR_TIMEOUT_RECEIVE, HttpStep::kReceiveData, kErrWinHttpTimeout},
+       RPC_ERR_TIMEOUT_RECEIVE, u"Query length of available data (Recv 5 of 10)", kErrWinHttpTimeout},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,6 +274,38 @@ TEST_F(HttpTransportTest, ProxyChallengeIsAnsweredOnlyWithConfiguredCredentials)
   EXPECT_EQ(requests.back().body, "request-body");                 // the body was sent again
 }
 
+// The environment decides only where nothing is configured: its no_proxy does
+// not route around a configured proxy, and a proxy it names never gets the
+// configured credentials.
+TEST_F(HttpTransportTest, EnvironmentNeitherBypassesAConfiguredProxyNorReceivesCredentials) {
+  LoopbackHttpServer proxy(BasicProxy);
+  const std::string proxyAddress = "127.0.0.1:" + std::to_string(proxy.Port());
+  const std::u16string proxyText = CString::FromUtf8(proxyAddress).str();
+  ::setenv("no_proxy", "*", 1);
+  HttpParams params = Params(8080, u"rpc.example.invalid");
+  params.useProxy = 1;
+  params.proxy = proxyText.c_str();
+  CHttpTransport configured;
+  configured.SetProxyCredentials(u"agent", u"s3cret");
+  ASSERT_EQ(Open(configured, params), RPC_OK);
+  std::string reply;
+  EXPECT_EQ(Post(configured, &reply), RPC_OK);
+  EXPECT_EQ(reply, "via proxy http://rpc.example.invalid:8080/cgi-bin/zav_login_6.8.2.cgi");
+  zavtest::ClearProxyEnvironment();
+
+  const size_t before = proxy.Requests().size();
+  ::setenv("http_proxy", ("http://" + proxyAddress).c_str(), 1);
+  params.proxy = nullptr;
+  CHttpTransport fromEnvironment;
+  fromEnvironment.SetProxyCredentials(u"agent", u"s3cret");
+  ASSERT_EQ(Open(fromEnvironment, params), RPC_OK);
+  EXPECT_EQ(Post(fromEnvironment), RPC_ERR_HTTP_PROTOCOL); // the challenge stays unanswered
+  zavtest::ClearProxyEnvironment();
+  const auto requests = proxy.Requests();
+  ASSERT_GT(requests.size(), before);
+  for (size_t i = before; i < requests.size(); ++i) EXPECT_FALSE(requests[i].HasHeader("Proxy-Authorization"));
+}
+
 TEST_F(HttpTransportTest, ProxyListRotatesToDirectAndKeepsItsPlace) {
   LoopbackHttpServer server([](const HttpRequestRecord& r) { return HttpAnswer::Ok("direct " + r.target); });
   const std::u16string list =
@@ -321,6 +353,21 @@ TEST_F(HttpTransportTest, ProxyListRotatesToAWorkingProxyAndGivesUpAfterTwoRound
   EXPECT_EQ(Post(hopeless), RPC_ERR_CONNECT);
   EXPECT_EQ(CString(hopeless.LastStep()), CString(HttpStep::kSendRequest));
   EXPECT_EQ(hopeless.ListRounds(), 2);
+}
+
+// A list of separators alone names no proxy: the request fails once instead of
+// rotating for ever.
+TEST_F(HttpTransportTest, ProxyListWithoutEntriesFailsInsteadOfRotating) {
+  HttpParams params = Params(LoopbackHttpServer::RefusingPort());
+  params.useProxy = 1;
+  for (const char16_t* text : {u";", u"; ;", u";;"}) {
+    SCOPED_TRACE(CString(text).ToUtf8());
+    params.proxy = text;
+    CHttpTransport transport;
+    ASSERT_EQ(Open(transport, params), RPC_OK);
+    EXPECT_NE(Post(transport), RPC_OK);
+    EXPECT_EQ(CString(transport.LastStep()), CString(HttpStep::kSendRequest));
+  }
 }
 
 TEST_F(HttpTransportTest, OpenChoosesPortSchemeAndPath) {

@@ -333,6 +333,7 @@ TEST_F(LogWriterTest, RegistryWriteLogCountsOnlyAsNumber) {
   }
   CFuncPtrCache cache;
   EXPECT_EQ(cache.m_dwRegWriteLog, 1u);
+  m_dir.WriteIni("[DEBUG]\nLOGFILE=" + LogPath() + "\n"); // not beside the test program
   CFuncPtr writer;
   EXPECT_EQ(writer.m_nLogMode, 1);
 }

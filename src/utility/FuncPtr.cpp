@@ -5,6 +5,7 @@
 #include "utility/LogSettings.h"
 #include "utility/SettingsAccess.h"
 
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -92,15 +93,20 @@ void CFuncPtr::Write(std::u16string_view text, bool stamped) {
     return; // the entry is dropped
   }
   // The time is taken under the lock, so one writer's entries are in order.
-  std::u16string composed;
-  if (stamped) {
-    composed = zav::log::ComposeEntry(m_clock(), text);
-    text = composed;
-  }
-  if (m_nLogMode == kMemoryLog && m_pMemFile) {
-    *m_pMemFile += zav::log::ToMemoryBytes(text);
-  } else if (m_nLogMode == kFileLog && m_file.IsOpen()) {
-    m_file.Append(zav::log::ToFileBytes(text));
+  try {
+    std::u16string composed;
+    if (stamped) {
+      composed = zav::log::ComposeEntry(m_clock(), text);
+      text = composed;
+    }
+    if (m_nLogMode == kMemoryLog && m_pMemFile) {
+      *m_pMemFile += zav::log::ToMemoryBytes(text);
+    } else if (m_nLogMode == kFileLog && m_file.IsOpen()) {
+      m_file.Append(zav::log::ToFileBytes(text));
+    }
+  } catch (const std::bad_alloc&) {
+    // A memory log that has outgrown the heap loses this entry, never the
+    // caller's work: logging must not fail the operation it records.
   }
 }
 

@@ -379,3 +379,16 @@ TEST_F(LogWriterTest, ResultInjectionReadsTheCallsKey) {
   off.HTTPInject(&result, u"GetPage");
   EXPECT_EQ(result, 3);
 }
+
+// Running out of memory while writing (a memory log that outgrew the heap)
+// drops that entry; the caller goes on and later entries are kept.
+TEST_F(LogWriterTest, AllocationFailureDropsOnlyThatEntry) {
+  for (bool memory : {true, false}) {
+    auto writer = memory ? MemoryWriter() : FileWriter();
+    writer->SetClock([]() -> zav::LogTime { throw std::bad_alloc(); });
+    EXPECT_NO_THROW(writer->TimeStamp(u"lost"));
+    writer->SetClock(FixedTime);
+    writer->TimeStamp(u"kept");
+    EXPECT_EQ(memory ? *writer->m_pMemFile : LogBytes(), std::string(kStamp) + "kept") << memory;
+  }
+}

@@ -146,3 +146,36 @@ TEST(MemPool, AlignmentNeedNotBeAPowerOfTwo) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big) % c.alignment, 0u);
   }
 }
+
+// A new block goes in front; of the others, the one with the most free bytes
+// comes next, nearly full ones (under 16 free bytes, or at most 2 %) retire.
+TEST(MemPool, NewBlockRebuildsTheActiveListMostFreeFirst) {
+  CMemPool pool;
+  ASSERT_EQ(pool.CreateEx(1000, 1000, 1, 1), 1);
+  auto list = [](const CMemPool::Block* b) {
+    std::vector<const CMemPool::Block*> blocks;
+    for (; b; b = b->next) blocks.push_back(b);
+    return blocks;
+  };
+  const CMemPool::Block* b1 = pool.FirstBlock();
+  ASSERT_NE(pool.Alloc(500, 1), nullptr); // b1: 500 free
+  ASSERT_NE(pool.Alloc(600, 1), nullptr); // b2: 400 free
+  const CMemPool::Block* b2 = pool.ActiveList();
+  EXPECT_EQ(list(pool.ActiveList()), (std::vector{b2, b1}));
+  ASSERT_NE(pool.Alloc(700, 1), nullptr); // b3: 300 free
+  const CMemPool::Block* b3 = pool.ActiveList();
+  EXPECT_EQ(list(pool.ActiveList()), (std::vector{b3, b1, b2}));
+  ASSERT_NE(pool.Alloc(800, 1), nullptr); // b4: 200 free
+  const CMemPool::Block* b4 = pool.ActiveList();
+  EXPECT_EQ(list(pool.ActiveList()), (std::vector{b4, b1, b2, b3}));
+
+  ASSERT_NE(pool.Alloc(480, 1), nullptr); // b1: 20 free, exactly 2 %
+  ASSERT_NE(pool.Alloc(190, 1), nullptr); // b4: 10 free
+  ASSERT_NE(pool.Alloc(390, 1), nullptr); // b2: 10 free
+  EXPECT_EQ(pool.RetiredList(), nullptr);
+  ASSERT_NE(pool.Alloc(600, 1), nullptr); // nothing fits: b5
+  const CMemPool::Block* b5 = pool.ActiveList();
+  EXPECT_EQ(list(pool.ActiveList()), (std::vector{b5, b3}));
+  EXPECT_EQ(list(pool.RetiredList()), (std::vector{b2, b1, b4}));
+  EXPECT_EQ(pool.Total(), 5 * (1000 + CMemPool::kHeaderSize));
+}

@@ -24,7 +24,7 @@ std::size_t BlockBytesFor(std::size_t n, std::uint32_t alignment) {
   return std::max(bytes, kMinBlock);
 }
 
-bool IsPowerOfTwo(std::uint32_t v) { return (v & (v - 1)) == 0; }
+bool IsPowerOfTwo(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 } // namespace
 

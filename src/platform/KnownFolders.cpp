@@ -77,4 +77,9 @@ std::string GetExecutablePath() {
   return std::string(buffer.data(), static_cast<size_t>(length));
 }
 
+std::string GetStateHome() {
+  std::string dir = AbsoluteEnv("XDG_STATE_HOME");
+  return dir.empty() ? BelowHome("/.local/state") : dir;
+}
+
 } // namespace zav

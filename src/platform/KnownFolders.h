@@ -24,5 +24,7 @@ std::string GetCommonAppDataDir();
 std::string GetTempDir();
 // The running executable's full path (from /proc/self/exe).
 std::string GetExecutablePath();
+// $XDG_STATE_HOME when absolute, else ~/.local/state (logs and other state).
+std::string GetStateHome();
 
 } // namespace zav

@@ -5,6 +5,7 @@
 #include "utility/LogSettings.h"
 #include "utility/SettingsAccess.h"
 
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -15,6 +16,8 @@ constexpr int kFileLog = 1;
 constexpr int kMemoryLog = 2;
 // The last error text is kept like a fixed buffer of 3,000 characters would.
 constexpr size_t kLastErrorCapacity = 2999;
+constexpr const char16_t* kDefaultLogName = u"ZAVLOG.TXT";
+constexpr std::string_view kDefaultLogNameUtf8 = "ZAVLOG.TXT";
 constexpr std::u16string_view kHttpSeparator =
     u"\n-------------------------------------------------------------\n";
 
@@ -52,7 +55,15 @@ CFuncPtr::CFuncPtr(CString key, CFuncPtrCache* cache) : m_clock(zav::LocalLogTim
 
   if (source.m_dwWriteLog || source.m_dwRegWriteLog) {
     m_nLogMode = kFileLog;
-    if (const int error = m_file.Open(zav::settings::NativePath(m_cstrLogFile))) {
+    // Only the default beside the program may move: a configured path is the
+    // user's choice and its failure is shown.
+    const bool isDefaultPath =
+        m_cstrLogFile == zav::settings::ExpandPathVariables(zav::settings::AppPath(kDefaultLogName));
+    const std::string configured = zav::settings::NativePath(m_cstrLogFile);
+    std::string path = configured;
+    const int error = zav::OpenLogFile(m_file, path, isDefaultPath ? kDefaultLogNameUtf8 : std::string_view());
+    if (error == 0 && path != configured) m_cstrLogFile = CString::FromUtf8(path);
+    if (error) {
       // The writer stays in file mode without a file: its writes do nothing.
       zav::NotifyUser((CString(u"The log file ") + m_cstrLogFile + u" could not be opened: " +
                        CString::FromUtf8(std::generic_category().message(error)))
@@ -82,15 +93,20 @@ void CFuncPtr::Write(std::u16string_view text, bool stamped) {
     return; // the entry is dropped
   }
   // The time is taken under the lock, so one writer's entries are in order.
-  std::u16string composed;
-  if (stamped) {
-    composed = zav::log::ComposeEntry(m_clock(), text);
-    text = composed;
-  }
-  if (m_nLogMode == kMemoryLog && m_pMemFile) {
-    *m_pMemFile += zav::log::ToMemoryBytes(text);
-  } else if (m_nLogMode == kFileLog && m_file.IsOpen()) {
-    m_file.Append(zav::log::ToFileBytes(text));
+  try {
+    std::u16string composed;
+    if (stamped) {
+      composed = zav::log::ComposeEntry(m_clock(), text);
+      text = composed;
+    }
+    if (m_nLogMode == kMemoryLog && m_pMemFile) {
+      *m_pMemFile += zav::log::ToMemoryBytes(text);
+    } else if (m_nLogMode == kFileLog && m_file.IsOpen()) {
+      m_file.Append(zav::log::ToFileBytes(text));
+    }
+  } catch (const std::bad_alloc&) {
+    // A memory log that has outgrown the heap loses this entry, never the
+    // caller's work: logging must not fail the operation it records.
   }
 }
 

@@ -1,9 +1,13 @@
 #include "utility/LogFile.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/KnownFolders.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace zav {
 
@@ -37,6 +41,19 @@ void LogFile::Close() {
 }
 
 bool LogFile::Append(std::string_view bytes) { return m_fd >= 0 && WriteAll(m_fd, bytes) == 0; }
+
+int OpenLogFile(LogFile& file, std::string& path, std::string_view fallbackName) {
+  const int error = file.Open(path);
+  if (error == 0 || fallbackName.empty()) return error;
+  const std::string stateHome = GetStateHome();
+  if (stateHome.empty()) return error;
+  const std::string folder = stateHome + "/zav";
+  if (CreateDirectories(folder, 0700) != 0) return error;
+  std::string fallback = folder + "/" + std::string(fallbackName);
+  if (file.Open(fallback) != 0) return error;
+  path = std::move(fallback);
+  return 0;
+}
 
 int WriteWholeFile(const std::string& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

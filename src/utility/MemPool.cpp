@@ -17,7 +17,7 @@ constexpr std::size_t kMaxBlock = std::numeric_limits<std::uint32_t>::max() - CM
 std::size_t BlockBytesFor(std::size_t n, std::uint32_t alignment) {
   std::size_t bytes = n;
   if (alignment >= 2) {
-    if (n > kMaxBlock - (alignment - 1)) return 0;
+    if (alignment - 1 > kMaxBlock || n > kMaxBlock - (alignment - 1)) return 0;
     bytes = n + alignment - 1;
   }
   if (bytes > kMaxBlock) return 0;
@@ -45,7 +45,7 @@ CMemPool::Block* CMemPool::NewBlock(std::size_t dataBytes) {
 int CMemPool::CreateEx(std::uint32_t size, std::uint32_t growSize, int growable, std::uint32_t alignment) {
   FreeAll();
   if (alignment == 0) alignment = 4;
-  if (size == 0 || !IsPowerOfTwo(alignment)) return 0;
+  if (size == 0) return 0;
   m_growSize = growSize;
   m_growable = growable;
   m_alignment = alignment;
@@ -60,8 +60,12 @@ void* CMemPool::TakeFrom(Block* block, std::size_t n, std::uint32_t alignment) {
   std::size_t used = block->used;
   if (alignment > 1) {
     const std::uintptr_t address = base + used;
-    const std::uintptr_t aligned = (address + alignment - 1) & ~std::uintptr_t(alignment - 1);
-    used += aligned - address;
+    if (IsPowerOfTwo(alignment)) {
+      const std::uintptr_t aligned = (address + alignment - 1) & ~std::uintptr_t(alignment - 1);
+      used += aligned - address;
+    } else {
+      used += (alignment - address % alignment) % alignment; // any other multiple, e.g. 12
+    }
   }
   if (used > block->size || n > block->size - used) return nullptr;
   block->used = static_cast<std::uint32_t>(used + n);
@@ -71,7 +75,6 @@ void* CMemPool::TakeFrom(Block* block, std::size_t n, std::uint32_t alignment) {
 void* CMemPool::Alloc(std::size_t n, std::uint32_t alignment) {
   if (n == 0) return nullptr;
   if (alignment == 0) alignment = m_alignment;
-  if (!IsPowerOfTwo(alignment)) return nullptr;
   if (!m_first) return nullptr; // never created, or creation failed
   // Compact may have retired every block; a growable pool then grows again.
   if (m_active)

@@ -333,6 +333,7 @@ TEST_F(LogWriterTest, RegistryWriteLogCountsOnlyAsNumber) {
   }
   CFuncPtrCache cache;
   EXPECT_EQ(cache.m_dwRegWriteLog, 1u);
+  m_dir.WriteIni("[DEBUG]\nLOGFILE=" + LogPath() + "\n"); // not beside the test program
   CFuncPtr writer;
   EXPECT_EQ(writer.m_nLogMode, 1);
 }
@@ -377,4 +378,17 @@ TEST_F(LogWriterTest, ResultInjectionReadsTheCallsKey) {
   CFuncPtr off(u"LOGFILE", &m_cache);
   off.HTTPInject(&result, u"GetPage");
   EXPECT_EQ(result, 3);
+}
+
+// Running out of memory while writing (a memory log that outgrew the heap)
+// drops that entry; the caller goes on and later entries are kept.
+TEST_F(LogWriterTest, AllocationFailureDropsOnlyThatEntry) {
+  for (bool memory : {true, false}) {
+    auto writer = memory ? MemoryWriter() : FileWriter();
+    writer->SetClock([]() -> zav::LogTime { throw std::bad_alloc(); });
+    EXPECT_NO_THROW(writer->TimeStamp(u"lost"));
+    writer->SetClock(FixedTime);
+    writer->TimeStamp(u"kept");
+    EXPECT_EQ(memory ? *writer->m_pMemFile : LogBytes(), std::string(kStamp) + "kept") << memory;
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -69,7 +70,8 @@ TEST(MemPool, RandomAllocationsAreAlignedAndDisjoint) {
   std::vector<Piece> pieces;
   for (int i = 0; i < 5000; ++i) {
     const std::size_t n = 1 + rng() % (i % 50 == 0 ? 10000 : 200);
-    const std::uint32_t align = 1u << (rng() % 5);
+    static constexpr std::uint32_t kAlignments[] = {1, 2, 3, 4, 6, 8, 12, 16, 24};
+    const std::uint32_t align = kAlignments[rng() % std::size(kAlignments)];
     auto* p = static_cast<unsigned char*>(pool.Alloc(n, align));
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % align, 0u);
@@ -117,7 +119,63 @@ TEST(MemPool, ImpossibleSizesGiveNull) {
   EXPECT_EQ(pool.Alloc(std::size_t(std::numeric_limits<std::uint32_t>::max()), 4), nullptr);
   EXPECT_EQ(pool.AllocStr(huge), nullptr);
   EXPECT_EQ(pool.AllocWStr(huge / 2), nullptr);
-  EXPECT_EQ(pool.Alloc(8, 3), nullptr); // not a power of two
+  EXPECT_EQ(pool.Alloc(huge - 20, std::numeric_limits<std::uint32_t>::max()), nullptr);
   EXPECT_EQ(pool.CreateEx(0, 100, 1, 4), 0);
   EXPECT_EQ(pool.Alloc(8), nullptr);
+}
+
+// Any alignment works, not only powers of two: the piece starts at a multiple of
+// it, and the pool's blocks are sized for the worst padding.
+TEST(MemPool, AlignmentNeedNotBeAPowerOfTwo) {
+  struct Case {
+    std::uint32_t createSize, alignment, firstBlock;
+  };
+  for (const Case& c : std::vector<Case>{{100, 3, 256}, {1000, 3, 1002}, {1000, 12, 1011}, {1000, 1, 1000}}) {
+    CMemPool pool;
+    ASSERT_EQ(pool.CreateEx(c.createSize, c.createSize, 1, c.alignment), 1) << c.alignment;
+    EXPECT_EQ(pool.FirstBlock()->size, c.firstBlock) << c.alignment;
+    ASSERT_NE(pool.Alloc(1, 1), nullptr);
+    for (int i = 0; i < 200; ++i) {
+      auto* p = pool.Alloc(7 + i % 5, 0);
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % c.alignment, 0u) << c.alignment;
+    }
+    // A dedicated block of the request plus the worst padding still fits it.
+    auto* big = pool.Alloc(c.createSize * 3, 0);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big) % c.alignment, 0u);
+  }
+}
+
+// A new block goes in front; of the others, the one with the most free bytes
+// comes next, nearly full ones (under 16 free bytes, or at most 2 %) retire.
+TEST(MemPool, NewBlockRebuildsTheActiveListMostFreeFirst) {
+  CMemPool pool;
+  ASSERT_EQ(pool.CreateEx(1000, 1000, 1, 1), 1);
+  auto list = [](const CMemPool::Block* b) {
+    std::vector<const CMemPool::Block*> blocks;
+    for (; b; b = b->next) blocks.push_back(b);
+    return blocks;
+  };
+  const CMemPool::Block* b1 = pool.FirstBlock();
+  ASSERT_NE(pool.Alloc(500, 1), nullptr); // b1: 500 free
+  ASSERT_NE(pool.Alloc(600, 1), nullptr); // b2: 400 free
+  const CMemPool::Block* b2 = pool.ActiveList();
+  EXPECT_EQ(list(pool.ActiveList()), (std::vector{b2, b1}));
+  ASSERT_NE(pool.Alloc(700, 1), nullptr); // b3: 300 free
+  const CMemPool::Block* b3 = pool.ActiveList();
+  EXPECT_EQ(list(pool.ActiveList()), (std::vector{b3, b1, b2}));
+  ASSERT_NE(pool.Alloc(800, 1), nullptr); // b4: 200 free
+  const CMemPool::Block* b4 = pool.ActiveList();
+  EXPECT_EQ(list(pool.ActiveList()), (std::vector{b4, b1, b2, b3}));
+
+  ASSERT_NE(pool.Alloc(480, 1), nullptr); // b1: 20 free, exactly 2 %
+  ASSERT_NE(pool.Alloc(190, 1), nullptr); // b4: 10 free
+  ASSERT_NE(pool.Alloc(390, 1), nullptr); // b2: 10 free
+  EXPECT_EQ(pool.RetiredList(), nullptr);
+  ASSERT_NE(pool.Alloc(600, 1), nullptr); // nothing fits: b5
+  const CMemPool::Block* b5 = pool.ActiveList();
+  EXPECT_EQ(list(pool.ActiveList()), (std::vector{b5, b3}));
+  EXPECT_EQ(list(pool.RetiredList()), (std::vector{b2, b1, b4}));
+  EXPECT_EQ(pool.Total(), 5 * (1000 + CMemPool::kHeaderSize));
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -63,20 +64,28 @@ CString CLRUCache::operator[](unsigned int index) const {
 // Lines may come from a file written on Windows (CR LF) or here (LF); bytes
 // that are not UTF-8 are read as Windows-1252.
 void CLRUCache::LoadFromFile() {
+  m_bLoaded = false;
   if (m_cstrFile.IsEmpty()) return;
-  std::ifstream in(zav::settings::NativePath(m_cstrFile), std::ios::binary);
+  const std::string path = zav::settings::NativePath(m_cstrFile);
+  struct stat info{};
+  if (::stat(path.c_str(), &info) != 0) {
+    m_bLoaded = errno == ENOENT; // no list yet: a new one may be written
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) return;
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     m_vecItems.push_back(CString::FromBytes(line));
   }
+  m_bLoaded = !in.bad();
 }
 
 // Replaced in one step, so a failed write leaves the old list in place; only
 // its owner may read the addresses.
 void CLRUCache::SaveToFile() {
-  if (m_cstrFile.IsEmpty()) return;
+  if (m_cstrFile.IsEmpty() || !m_bLoaded) return;
   const size_t first = m_vecItems.size() > m_dwMaxCount ? m_vecItems.size() - m_dwMaxCount : 0;
   std::string content;
   for (size_t i = first; i < m_vecItems.size(); ++i) {

@@ -35,4 +35,7 @@ class ZAV_EXPORT CLRUCache {
   CString m_cstrFile;
   DWORD m_dwMaxCount = 0;
   std::vector<CString> m_vecItems;
+  // False when a list file exists but could not be read: saving then would
+  // replace the user's addresses with whatever this session added.
+  bool m_bLoaded = false;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <vector>
 
@@ -111,6 +114,30 @@ TEST(LRUCache, UnwritableListLeavesNoFileAndDoesNotFail) {
   EXPECT_FALSE(std::filesystem::exists(file));
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     EXPECT_FALSE(entry.is_regular_file()) << entry.path(); // no stray temporary file
+}
+
+TEST(LRUCache, UnreadableListIsNotOverwritten) {
+  SettingsSandbox dir;
+  const std::string file = dir / "email.lru";
+  {
+    std::ofstream(file, std::ios::binary) << "kept@example.com\n";
+  }
+  ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  {
+    // Root reads any file, so read as an ordinary user and write as root again.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(::seteuid(65534), 0);
+    }
+    CLRUCache cache(Path(file), 10);
+    if (root) {
+      ASSERT_EQ(::seteuid(0), 0);
+    }
+    EXPECT_EQ(cache.size(), 0u);
+    cache.Add(u"new@example.com");
+  }
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  EXPECT_EQ(ReadBytes(file), "kept@example.com\n");
 }
 
 TEST(LRUCache, SettingsFillInWhatTheCallerLeftOpen) {

@@ -344,6 +344,7 @@ TEST(WireTable, SignednessAndCharacterCodesOfEveryType) {
     checked.insert(name);
   }
   EXPECT_EQ(checked.size(), kWireTypeCount - 3);
+  EXPECT_EQ(WireType(WireTypeId::_CSuchvorlageQivArtikelListe).fields[2].name, std::string("DigestFilter"));
 }
 
 }  // namespace

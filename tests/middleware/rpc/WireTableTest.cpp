@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "middleware/rpc/WireCodec.h"
 
@@ -192,6 +193,158 @@ TEST(WireTable, SignaturesOfTrickyTypes) {
   EXPECT_EQ(Signature(WireType(WireTypeId::_CSuchvorlageTermin)),
             "text, flag, 16-bit, flag, text, embedded _CSuchzeit, list _CTextList, list _CTextList, list _CTextList, "
             "list _CTextList, list _CTextList, list _CTextList, flag");
+}
+
+// The integer and character fields of every type, in wire order, transcribed by hand
+// from the record descriptions: the catalogue gives only widths, so a slip of
+// signedness or of a character code would otherwise go unnoticed until a wrapper or
+// the trace shows a wrong value. Three types are left out on purpose, because their
+// descriptions give a width without a sign: TextCodeList, _CDigestfilterInfo and
+// _CAttachmentIdList.
+std::string NumberWords(const WireTypeInfo& t) {
+  std::string s;
+  for (std::uint32_t i = 0; i < t.fieldCount; ++i) {
+    const WireFieldInfo& f = t.fields[i];
+    switch (f.kind) {
+      case WireKind::Char: case WireKind::Byte: case WireKind::I16: case WireKind::U16:
+      case WireKind::I32: case WireKind::U32: break;
+      default: continue;
+    }
+    std::string word = f.isCharacter ? "char" : (f.isSigned ? "i" : "u") + std::to_string(f.width * 8);
+    s += (s.empty() ? "" : " ") + word;
+  }
+  return s;
+}
+
+TEST(WireTable, SignednessAndCharacterCodesOfEveryType) {
+  const std::pair<const char*, const char*> expected[] = {
+      {"_CAblageNamen", "u32 u32"},
+      {"_CAgenturenWerteListe", "char char"},
+      {"_CAgenturRessortListe", "i16 char"},
+      {"_CAlarmfilter", "u16"},
+      {"_CAnhangFormatSize", "u32"},
+      {"_CAnhangInfo", ""},
+      {"_CAnhBerechtigungen", "char i32"},
+      {"_CAttachmentList", ""},
+      {"_CAttachmentReqParamsList", "u32 u16"},
+      {"_CAuswerteBenutzerListe", ""},
+      {"_CBerechtigungenAg", ""},
+      {"_CBerechtigungenFa", ""},
+      {"_CBerechtigungenZtg", ""},
+      {"_CBinaryResourceList", "i32"},
+      {"_CBinParamList", ""},
+      {"_CBooleanList", ""},
+      {"_CBranchencodes", ""},
+      {"_CBranchenLOVTermin", "i16"},
+      {"_CCategoryList", "u32"},
+      {"_CCloudList", "u32 u32 u32"},
+      {"_CClusterList", "u32 u16"},
+      {"_CConcept", ""},
+      {"_CDatenbankFelder", "u16"},
+      {"_CDatenbankFeldTyp", "u16"},
+      {"_CDatenbankWerte", ""},
+      {"_CDatenbankWerteAnzahl", "u32"},
+      {"_CDateTime", "char"},
+      {"_CDeviceParams", ""},
+      {"_CDiagrammDaten", ""},
+      {"_CDiagrammSerie", ""},
+      {"_CDigestfilter", "u32 u32 char char"},
+      {"_CDisplay", "u32 u32"},
+      {"_CEntityList", "u32 u32"},
+      {"_CEntityNameList", ""},
+      {"_CErrorStatus", "u16"},
+      {"_CExpertValues", ""},
+      {"_CExportDetail", "i32"},
+      {"_CFeedInfo", "u32"},
+      {"_CImageDataList", "u16"},
+      {"_CKeywordTree", ""},
+      {"_CLongList", "u32"},
+      {"_CMailOptions", ""},
+      {"_CMetaRessortListe", "char i16"},
+      {"_CMutationenLOV", ""},
+      {"_CNetzwerkDrucker", ""},
+      {"_CNevoAblagenInfo", "u16 u32 u32"},
+      {"_CNevoFilterList", ""},
+      {"_CNevoProfilList", "u32"},
+      {"_CNevoStationInfo", ""},
+      {"_CNevoStatusHistory", "u32"},
+      {"_CNumericalFieldDef", "u16 u32 u32"},
+      {"_CNumericalFieldRange", ""},
+      {"_CNumericalFieldStatistic", ""},
+      {"_CNumericalInterval", "u32"},
+      {"_CParamList", ""},
+      {"_CPollingAlarmResult", "u32 u32 u16"},
+      {"_CPollingEventResult", ""},
+      {"_CPollingRecherchenResult", "u16 u32 u32 u16"},
+      {"_CQivClassSubclass", ""},
+      {"_CQivDoctypes", "i32"},
+      {"_CQivFolderInfo", ""},
+      {"_CQivFolderListe", ""},
+      {"_CQivIssue", ""},
+      {"_CQivLOV", ""},
+      {"_CQuellenIntervall", ""},
+      {"_CQuellenLOV", ""},
+      {"_CQuellenLOVTermin", ""},
+      {"_CQuellenStatistic", "u32"},
+      {"_CQueryExpanderValues", ""},
+      {"_CRecheAnalyseListe", "u16 u32"},
+      {"_CRechercheIdList", "u16 u32"},
+      {"_CRegionenLOVTermin", "i16"},
+      {"_CRegisterEntryList", "u16"},
+      {"_CRegisterType", "u16"},
+      {"_CRegisterTypes", "u16"},
+      {"_CRelZeitLOV", "i16"},
+      {"_CResourceNameList", "i32"},
+      {"_CRessortLOVTermin", "i16"},
+      {"_CRessortsLOVZtg", ""},
+      {"_CRubrikenLOV", ""},
+      {"_CSearchHistory", "u16 u32"},
+      {"_CSearchTermInfo", ""},
+      {"_CServicefeaturesLOVTermin", "i16"},
+      {"_CStruktFelderWerteAnzahl", ""},
+      {"_CSubjectListe", ""},
+      {"_CSuchvorlageAgentur", "u16"},
+      {"_CSuchvorlageAgenturListe", ""},
+      {"_CSuchvorlageAnalyse", ""},
+      {"_CSuchvorlageCrossRe", "u16 u16"},
+      {"_CSuchvorlageCrossReListe", ""},
+      {"_CSuchvorlageName", "u16"},
+      {"_CSuchvorlageNameListe", ""},
+      {"_CSuchvorlageQivArtikel", "u16 u16 u16 u16 i32 i32 i16 char"},
+      {"_CSuchvorlageQivArtikelListe", ""},
+      {"_CSuchvorlageQivFolder", "u16 char"},
+      {"_CSuchvorlageTermin", "u16"},
+      {"_CSuchvorlageTerminListe", ""},
+      {"_CSuchzeit", ""},
+      {"_CTextList", ""},
+      {"_CTextResourceList", "i32"},
+      {"_CTopBegriffe", "u16"},
+      {"_CTrefferDokPEXVD", "u16 u32 i32"},
+      {"_CTrefferDokVD", "u32 i32"},
+      {"_CTrefferIndexListe", "u32"},
+      {"_CTrefferListe", "char u16"},
+      {"_CTrefferMutIndexListe", "u32"},
+      {"_CTrefferQuellenListe", "u32"},
+      {"_CTrefferTagVD", "i32 i32 i32 i32"},
+      {"_CTrefferTimeSlices", "u32"},
+      {"_CUserInfo", "i16 i16"},
+      {"_CUserWerteliste", ""},
+      {"_CVeranstaltungsartenLOVTermin", "i16"},
+      {"_CVerfuegbarkeit", "u32"},
+      {"_CWatchThisInfo", "u32"},
+      {"_CZorbFolder", ""},
+      {"_CZorbUser", ""},
+      {"_CZtgResMutRub", "char"},
+  };
+  std::set<std::string> checked;
+  for (const auto& [name, words] : expected) {
+    const WireTypeInfo* info = WireTypeByName(name);
+    ASSERT_NE(info, nullptr) << name;
+    EXPECT_EQ(NumberWords(*info), words) << name;
+    checked.insert(name);
+  }
+  EXPECT_EQ(checked.size(), kWireTypeCount - 3);
+  EXPECT_EQ(WireType(WireTypeId::_CSuchvorlageQivArtikelListe).fields[2].name, std::string("DigestFilter"));
 }
 
 }  // namespace

@@ -293,6 +293,18 @@ TEST(WireHostile, DiamondsThatUnfoldExponentiallyAre33) {
   EXPECT_EQ(DecodeHandIds(large, WireTypeId::_CKeywordTree), RPC_ERR_PARSE);
 }
 
+TEST(WireHostile, IdsChosenToCollideAre33) {
+  // A text list of null texts whose ids all fall into one bucket of the pointer
+  // table would make every lookup walk all earlier ones; numbered 1, 2, 3 ... the
+  // same list decodes.
+  for (const auto& [step, expected] : {std::pair{1u, RPC_OK}, std::pair{CRpcStream::kPointerBuckets, RPC_ERR_PARSE}}) {
+    Bytes body;
+    for (DWORD k = 0; k < 200; ++k) body = Join({body, Id(1 + k * step), {0x00}});
+    body = Join({body, Id(0)});
+    EXPECT_EQ(DecodeHandIds(body, WireTypeId::_CTextList), expected) << step;
+  }
+}
+
 TEST(WireHostile, NestingWithinTheBoundDecodes) {
   Bytes body;
   const int levels = kWireMaxDepth - 1;

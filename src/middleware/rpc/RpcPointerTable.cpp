@@ -45,6 +45,7 @@ void CRpcStream::ClearPointerTable() {
   if (!m_tableUsed || !m_buckets) return;
   std::fill_n(m_buckets.get(), kPointerBuckets, nullptr);
   m_tableUsed = false;
+  m_tableEntries = 0;
 }
 
 int CRpcStream::AddPointerEntry(DWORD bucket, DWORD id, void* object, std::size_t size, DWORD typeTag) {
@@ -57,6 +58,7 @@ int CRpcStream::AddPointerEntry(DWORD bucket, DWORD id, void* object, std::size_
   entry->size = size;
   m_buckets[bucket] = entry;
   m_tableUsed = true;
+  ++m_tableEntries;
   return RPC_OK;
 }
 
@@ -87,7 +89,8 @@ int CRpcStream::ObjectForId(DWORD id, std::size_t size, DWORD alignment, void** 
   if (id == 0) return RPC_DONE;
   if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
   const DWORD bucket = IdBucket(id);
-  for (const PointerEntry* e = m_buckets[bucket]; e; e = e->next) {
+  DWORD walked = 0;
+  for (const PointerEntry* e = m_buckets[bucket]; e; e = e->next, ++walked) {
     if (e->id == id) {
       // One id naming records of two kinds would alias unrelated memory.
       if (e->size != size || e->typeTag != typeTag) return RPC_ERR_PARSE;
@@ -95,6 +98,10 @@ int CRpcStream::ObjectForId(DWORD id, std::size_t size, DWORD alignment, void** 
       return RPC_DONE;
     }
   }
+  // Ids numbered by a writer spread evenly over the buckets; a chain far longer
+  // than the average is a reply whose ids were chosen to make every lookup walk
+  // it (quadratic time), so it is malformed.
+  if (walked > 2 * (m_tableEntries / kPointerBuckets) + kMaxIdChainSurplus) return RPC_ERR_PARSE;
   void* record = AllocObject(size, alignment);
   if (!record) return RPC_ERR_NO_MEMORY;
   if (const int status = AddPointerEntry(bucket, id, record, size, typeTag)) {

@@ -51,6 +51,9 @@ void RpcHeapFree(void* memory);
 class CRpcStream {
  public:
   static constexpr DWORD kPointerBuckets = 99991;
+  // Reply side: how much longer than twice the average an id's bucket chain may
+  // grow before the reply counts as malformed (33).
+  static constexpr DWORD kMaxIdChainSurplus = 32;
 
   CRpcStream();
   ~CRpcStream();
@@ -207,6 +210,7 @@ class CRpcStream {
   bool m_repeatSeen = false;
   bool m_broken = false;      // a write ran out of room: the message must not be sent
   bool m_tableUsed = false;   // the pointer table may hold entries
+  DWORD m_tableEntries = 0;   // entries since the table was last emptied
   LONG m_ownCharset = RPC_CHARSET_UTF16;
   LONG m_peerCharset = RPC_CHARSET_UTF16;
   CMemPool* m_pool = nullptr;

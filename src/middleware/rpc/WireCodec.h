@@ -15,8 +15,9 @@
 //
 // Replies come from the network, so the decoders refuse (33) what would leave
 // wild or cyclic records: an id that names a record still being decoded on the
-// current path (a cycle), an id reused for a record of another type, and
-// nesting deeper than kWireMaxDepth. Decoded records start zeroed, so a failed
+// current path (a cycle), an id reused for a record of another type, nesting
+// deeper than kWireMaxDepth (also through shared records), and shared records
+// that unfold to more than kWireMaxUnfolded. Decoded records start zeroed, so a failed
 // call leaves nothing undefined. Encoders check the room left in the measured
 // main part and return 15 instead of writing past it.
 #include <cstdint>
@@ -30,6 +31,12 @@ namespace zav::wire {
 // Nesting bound of the decoders (pointers, nested lists and child chains; the
 // nodes of one chain do not count). Deeper replies are malformed.
 inline constexpr int kWireMaxDepth = 100;
+
+// With pointer ids a record may be shared: decoded once, met again wherever its
+// id stands. The depth bound holds where it is met, and one output may unfold to
+// at most this many records for a walker (or the reply's length in bytes, when
+// that is larger); more is malformed.
+inline constexpr std::uint64_t kWireMaxUnfolded = std::uint64_t(1) << 24;
 
 struct WireEncodeOptions {
   // Write numbers and UTF-16 characters in the byte order opposite to ours

@@ -2,6 +2,7 @@
 // status, never in a crash, a cycle or a wild record.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "WireTestSupport.h"
@@ -229,6 +230,78 @@ TEST(WireHostile, DepthBombIs33) {
     ASSERT_EQ(client.stream.ReadReplyHeader(header), 0);
     void* tree = nullptr;
     EXPECT_EQ(WireDecodePointer(client.stream, WireTypeId::_CKeywordTree, &tree), RPC_ERR_PARSE) << ids;
+  }
+}
+
+// Keyword tree nodes with null texts, under fresh ids from `next`.
+struct TreeIds {
+  DWORD next = 1;
+  DWORD Node(Bytes& body) {
+    const DWORD id = next++;
+    const Bytes bytes = Join({Id(id), {0x00, 0x00, 0x00}});
+    body.insert(body.end(), bytes.begin(), bytes.end());
+    return id;
+  }
+  // `levels` nodes, each the only child of the one before; the deepest one's child
+  // marker is `deepestChild`. Returns the id of the first.
+  DWORD Nest(Bytes& body, int levels, const Bytes& deepestChild) {
+    const DWORD first = next;
+    for (int i = 0; i < levels; ++i) Node(body);
+    body.insert(body.end(), deepestChild.begin(), deepestChild.end());
+    for (int i = 0; i < levels; ++i) {
+      const Bytes end = Id(0);  // each node's link, from the deepest up
+      body.insert(body.end(), end.begin(), end.end());
+    }
+    return first;
+  }
+};
+
+TEST(WireHostile, SharedRecordsCountWhereTheyAreMet) {
+  // Two top nodes, each with a chain of nested children; the deepest child of the
+  // second names the first's nest again. A walker descends through both nests.
+  for (const auto& [levels, expected] : {std::pair{30, RPC_OK}, std::pair{60, RPC_ERR_PARSE}}) {
+    Bytes body;
+    TreeIds ids;
+    ids.Node(body);                                     // top node 1 (level 1)
+    const DWORD shared = ids.Nest(body, levels, Id(0));  // its nest: levels 2 ..
+    ids.Node(body);                                     // top node 2 (the link of node 1)
+    ids.Nest(body, levels, Id(shared));                 // its nest, ending in the first nest again
+    body.insert(body.end(), {0, 0, 0, 0});              // end of the top chain
+    EXPECT_EQ(DecodeHandIds(body, WireTypeId::_CKeywordTree), expected) << levels;
+  }
+}
+
+TEST(WireHostile, DiamondsThatUnfoldExponentiallyAre33) {
+  // Level k is the chain A_k, B_k; both have level k - 1 as children (B_k by its id).
+  // Forty levels are a few hundred bytes, but 2^41 records to whoever walks them.
+  TreeIds ids;
+  std::function<DWORD(Bytes&, int)> level = [&](Bytes& body, int k) {
+    const DWORD a = ids.Node(body);
+    const DWORD below = k > 1 ? level(body, k - 1) : 0;
+    if (k == 1) body.insert(body.end(), {0, 0, 0, 0});
+    ids.Node(body);
+    const Bytes child = Id(below);
+    body.insert(body.end(), child.begin(), child.end());
+    body.insert(body.end(), {0, 0, 0, 0});  // B_k ends the chain
+    return a;
+  };
+  Bytes small, large;
+  level(small, 8);  // 2^9 records unfolded: fine
+  ids = TreeIds{};
+  level(large, 40);
+  EXPECT_EQ(DecodeHandIds(small, WireTypeId::_CKeywordTree), RPC_OK);
+  EXPECT_EQ(DecodeHandIds(large, WireTypeId::_CKeywordTree), RPC_ERR_PARSE);
+}
+
+TEST(WireHostile, IdsChosenToCollideAre33) {
+  // A text list of null texts whose ids all fall into one bucket of the pointer
+  // table would make every lookup walk all earlier ones; numbered 1, 2, 3 ... the
+  // same list decodes.
+  for (const auto& [step, expected] : {std::pair{1u, RPC_OK}, std::pair{CRpcStream::kPointerBuckets, RPC_ERR_PARSE}}) {
+    Bytes body;
+    for (DWORD k = 0; k < 200; ++k) body = Join({body, Id(1 + k * step), {0x00}});
+    body = Join({body, Id(0)});
+    EXPECT_EQ(DecodeHandIds(body, WireTypeId::_CTextList), expected) << step;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "../support/RacingProcesses.h"
 #include "../support/TempHome.h"
 #include "platform/CString.h"
 #include "platform/WinError.h"
@@ -180,31 +181,14 @@ TEST(ProfileDocument, ParseThenSerializeKeepsAnyBytes) {
 // Two processes write different keys of one file at the same time; none is lost.
 TEST_F(ProfileFileTest, TwoProcessesWritingAtOnceKeepEveryKey) {
   constexpr int kKeysPerProcess = 40;
-  int startPipe[2];
-  ASSERT_EQ(pipe(startPipe), 0);
-  pid_t children[2];
-  for (int child = 0; child < 2; ++child) {
-    children[child] = fork();
-    ASSERT_GE(children[child], 0);
-    if (children[child] == 0) {
-      close(startPipe[1]);
-      char go;
-      (void)!read(startPipe[0], &go, 1); // returns when the parent closes the pipe
-      int failures = 0;
-      for (int i = 0; i < kKeysPerProcess; ++i) {
-        std::u16string key = (child ? u"b" : u"a") + CString::FromUtf8(std::to_string(i)).str();
-        if (!zav::WriteProfileString(U(ini), u"Race", key, u"v")) ++failures;
-      }
-      _exit(failures == 0 ? 0 : 1);
+  EXPECT_TRUE(zavtest::RunRacingProcesses(2, [&](int child) {
+    bool ok = true;
+    for (int i = 0; i < kKeysPerProcess; ++i) {
+      std::u16string key = (child ? u"b" : u"a") + CString::FromUtf8(std::to_string(i)).str();
+      ok = zav::WriteProfileString(U(ini), u"Race", key, u"v") && ok;
     }
-  }
-  close(startPipe[0]);
-  close(startPipe[1]);
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return ok;
+  }));
   EXPECT_EQ(zav::ReadProfileKeyNames(U(ini), u"Race").size(), 2u * kKeysPerProcess);
   EXPECT_EQ(zav::ReadProfileSectionNames(U(ini)).size(), 1u);
 }

@@ -1,5 +1,6 @@
 #include "platform/WinRegistry.h"
 
+#include "../support/RacingProcesses.h"
 #include "../support/TempHome.h"
 #include "platform/CString.h"
 #include "platform/RegistryTree.h"
@@ -263,34 +264,17 @@ TEST_F(WinRegistryTest, ChangesOfAnotherProcessAreSeen) {
 // Two processes write different values at the same time; none may be lost.
 TEST_F(WinRegistryTest, TwoProcessesWritingAtOnceKeepEveryValue) {
   constexpr int kValuesPerProcess = 60;
-  int startPipe[2];
-  ASSERT_EQ(pipe(startPipe), 0);
-  pid_t children[2];
-  for (int child = 0; child < 2; ++child) {
-    children[child] = fork();
-    ASSERT_GE(children[child], 0);
-    if (children[child] == 0) {
-      close(startPipe[1]);
-      char go;
-      (void)!read(startPipe[0], &go, 1); // returns when the parent closes the pipe
-      int failures = 0;
-      for (int i = 0; i < kValuesPerProcess; ++i) {
-        RegKey key;
-        std::u16string name = (child ? u"b" : u"a") + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
-                              std::u16string(1, static_cast<char16_t>(u'0' + i / 26));
-        if (key.Create(HKEY_CURRENT_USER, u"Race") != ERROR_SUCCESS) ++failures;
-        else if (key.SetDWORD(name, static_cast<DWORD>(i)) != ERROR_SUCCESS) ++failures;
-      }
-      _exit(failures == 0 ? 0 : 1);
+  EXPECT_TRUE(zavtest::RunRacingProcesses(2, [&](int child) {
+    bool ok = true;
+    for (int i = 0; i < kValuesPerProcess; ++i) {
+      RegKey key;
+      std::u16string name = (child ? u"b" : u"a") + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                            std::u16string(1, static_cast<char16_t>(u'0' + i / 26));
+      ok = key.Create(HKEY_CURRENT_USER, u"Race") == ERROR_SUCCESS &&
+           key.SetDWORD(name, static_cast<DWORD>(i)) == ERROR_SUCCESS && ok;
     }
-  }
-  close(startPipe[0]);
-  close(startPipe[1]);
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return ok;
+  }));
   RegKey key;
   ASSERT_EQ(key.Open(HKEY_CURRENT_USER, u"Race"), ERROR_SUCCESS);
   EXPECT_EQ(key.ValueNames().size(), 2u * kValuesPerProcess);

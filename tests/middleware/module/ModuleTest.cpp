@@ -1,4 +1,5 @@
 #include "ZavnetLibrary.h"
+#include "../../support/AggregatingOuter.h"
 
 #include "middleware/ZavSelfTest.h"
 #include "middleware/ZavnetClasses.h"
@@ -34,28 +35,11 @@ TEST(ZavnetModuleTest, CanUnloadNowFollowsTheLastObject) {
   EXPECT_EQ(library.CanUnloadNow(), S_OK);
 }
 
-// A minimal outer object around the library's class.
-class Outer final : public IUnknown {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return inner->QueryInterface(riid, ppv);
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  CComPtr<IUnknown> inner;
-  std::atomic<ULONG> refs{1};
-};
-
 TEST(ZavnetModuleTest, ClassesCanBeAggregated) {
   ZavnetLibrary library;
   CComPtr<IClassFactory> factory;
   ASSERT_EQ(library.GetClassObject(CLSID_ZavSelfTest, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-  Outer outer;
+  zavtest::AggregatingOuter outer;
   void* wrong = nullptr;
   EXPECT_EQ(factory->CreateInstance(&outer, iid_of<IZavSelfTest>(), &wrong), CLASS_E_NOAGGREGATION);
   ASSERT_EQ(factory->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)), S_OK);

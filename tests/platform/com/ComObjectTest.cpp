@@ -1,4 +1,5 @@
 #include "ComTestObjects.h"
+#include "../../support/AggregatingOuter.h"
 
 #include <gtest/gtest.h>
 
@@ -59,36 +60,11 @@ TEST(QueryInterfaceTest, FailuresClearTheOutPointerAndCountNothing) {
   EXPECT_EQ(impl->RefCount(), before);
 }
 
-// An outer object that aggregates CTestValue and adds nothing of its own.
-class Outer final : public IUnknown {
- public:
-  HRESULT Init() {
-    return CTestValue::CreateInstance(this, IID_IUnknown, reinterpret_cast<void**>(&m_inner));
-  }
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown) {
-      *ppv = static_cast<IUnknown*>(this);
-      AddRef();
-      return S_OK;
-    }
-    return m_inner->QueryInterface(riid, ppv);
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  IUnknown* Inner() const { return m_inner.get(); }
-  void DropInner() { m_inner.Release(); }
-  std::atomic<ULONG> refs{1};
-
- private:
-  CComPtr<IUnknown> m_inner;
-};
-
 TEST(AggregationTest, OuterUnknownAnswersForEveryInterfaceButTheInnerUnknown) {
-  Outer outer;
-  ASSERT_EQ(outer.Init(), S_OK);
-  ASSERT_NE(outer.Inner(), nullptr);
-  EXPECT_NE(outer.Inner(), static_cast<IUnknown*>(&outer));
+  zavtest::AggregatingOuter outer; // aggregates CTestValue and adds nothing of its own
+  ASSERT_EQ(CTestValue::CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)), S_OK);
+  ASSERT_NE(outer.inner.get(), nullptr);
+  EXPECT_NE(outer.inner.get(), static_cast<IUnknown*>(&outer));
 
   CComPtr<ITestAlpha> alpha = Query<ITestAlpha>(&outer);
   EXPECT_EQ(outer.refs, 2u); // the inner interface counts on the outer object
@@ -98,8 +74,8 @@ TEST(AggregationTest, OuterUnknownAnswersForEveryInterfaceButTheInnerUnknown) {
   EXPECT_EQ(outer.refs, 3u);
 
   // The inner unknown keeps its own identity and answers for the class's interfaces.
-  EXPECT_EQ(IdentityOf(outer.Inner()).get(), outer.Inner());
-  CComPtr<ITestBeta> viaInner = Query<ITestBeta>(outer.Inner());
+  EXPECT_EQ(IdentityOf(outer.inner.get()).get(), outer.inner.get());
+  CComPtr<ITestBeta> viaInner = Query<ITestBeta>(outer.inner.get());
   EXPECT_EQ(IdentityOf(viaInner).get(), static_cast<IUnknown*>(&outer));
 
   alpha.Release();
@@ -107,11 +83,11 @@ TEST(AggregationTest, OuterUnknownAnswersForEveryInterfaceButTheInnerUnknown) {
   viaInner.Release();
   EXPECT_EQ(outer.refs, 1u);
   EXPECT_GT(zav::com::Module().GetLockCount(), 0);
-  outer.DropInner();
+  outer.inner.Release();
 }
 
 TEST(AggregationTest, AggregationMustAskForIUnknown) {
-  Outer outer;
+  zavtest::AggregatingOuter outer;
   void* out = reinterpret_cast<void*>(0x1);
   EXPECT_EQ(CTestValue::CreateInstance(&outer, iid_of<ITestAlpha>(), &out), CLASS_E_NOAGGREGATION);
   EXPECT_EQ(out, nullptr);
@@ -175,7 +151,7 @@ TEST(ObjectLifetimeTest, ExceptionsNeverLeaveAComMethod) {
   void* out = nullptr;
   EXPECT_EQ(zav::com::CreateComInstance<CFailsToConstruct>(nullptr, IID_IUnknown, &out), E_FAIL);
   EXPECT_EQ(out, nullptr);
-  Outer outer;
+  zavtest::AggregatingOuter outer;
   EXPECT_EQ(zav::com::CreateComInstance<CFailsToConstruct>(&outer, IID_IUnknown, &out), CLASS_E_NOAGGREGATION);
   EXPECT_EQ(zav::com::Module().GetLockCount(), locks);
 

@@ -1,5 +1,7 @@
 #include "platform/com/Com.h"
 
+#include "../../support/AggregatingOuter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -281,25 +283,8 @@ TEST_F(ConnectionPointTest, DestroyingTheSourceReleasesItsSinks) {
   sink->Release();
 }
 
-// An outer object whose only interfaces come from an aggregated event source.
-class OuterOfSource final : public IUnknown {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return inner->QueryInterface(riid, ppv);
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  CComPtr<IUnknown> inner;
-  std::atomic<ULONG> refs{1};
-};
-
 TEST(AggregatedConnectionPointTest, PointsLiveOnTheOuterObject) {
-  OuterOfSource outer;
+  zavtest::AggregatingOuter outer; // its only interfaces come from the aggregated event source
   ASSERT_EQ(zav::com::CreateComInstance<CEventSource>(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)),
             S_OK);
   {

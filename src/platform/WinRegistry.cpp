@@ -248,21 +248,31 @@ LONG CopyData(const std::vector<BYTE>& data, BYTE* buffer, DWORD* size) {
   return ERROR_SUCCESS;
 }
 
-LONG DeleteSubtree(HKEY handle, LPCWSTR subKey, bool onlyLeaf) {
-  auto parts = zav::SplitKeyPath(View(subKey));
-  if (parts.empty()) return ERROR_INVALID_PARAMETER;
+// Changes the key behind the handle under the registry lock. The notice of a
+// damaged hive is shown only after the lock is released.
+template <typename Change>
+LONG ModifyOpenKey(HKEY handle, REGSAM needed, Change&& change) {
   auto& store = RegistryStore::Instance();
   DeferredNotice notice; // declared first: runs after the guard is gone
   std::lock_guard guard(store.Mutex());
   OpenKey open;
-  LONG result = store.Resolve(handle, open);
-  if (result != ERROR_SUCCESS) return result;
+  const LONG status = store.Resolve(handle, open);
+  if (status != ERROR_SUCCESS) return status;
+  if ((open.access & needed) != needed) return ERROR_ACCESS_DENIED;
   return store.Modify(open.root, [&](RegistryKey& root, bool& changed) -> LONG {
-    RegistryKey* base = Walk(&root, open.path);
-    if (base == nullptr) return ERROR_KEY_DELETED;
+    RegistryKey* node = Walk(&root, open.path);
+    if (node == nullptr) return ERROR_KEY_DELETED;
+    return change(*node, changed);
+  });
+}
+
+LONG DeleteSubtree(HKEY handle, LPCWSTR subKey, bool onlyLeaf) {
+  auto parts = zav::SplitKeyPath(View(subKey));
+  if (parts.empty()) return ERROR_INVALID_PARAMETER;
+  return ModifyOpenKey(handle, 0, [&](RegistryKey& base, bool& changed) -> LONG {
     const std::u16string leaf = parts.back();
     parts.pop_back();
-    RegistryKey* parent = Walk(base, parts);
+    RegistryKey* parent = Walk(&base, parts);
     RegistryKey* target = parent ? parent->FindSubkey(leaf) : nullptr;
     if (target == nullptr) return ERROR_FILE_NOT_FOUND;
     if (onlyLeaf && !target->subkeys.empty()) return ERROR_ACCESS_DENIED;
@@ -360,37 +370,19 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* /*reserved*/, DWORD* t
 LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type, const BYTE* data,
                     DWORD dataSize) {
   if (data == nullptr && dataSize != 0) return ERROR_INVALID_PARAMETER;
-  auto& store = RegistryStore::Instance();
-  DeferredNotice notice; // declared first: runs after the guard is gone
-  std::lock_guard guard(store.Mutex());
-  OpenKey open;
-  LONG status = store.Resolve(key, open);
-  if (status != ERROR_SUCCESS) return status;
-  if ((open.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
   std::vector<BYTE> bytes(data, data + dataSize);
-  return store.Modify(open.root, [&](RegistryKey& root, bool& changed) -> LONG {
-    RegistryKey* node = Walk(&root, open.path);
-    if (node == nullptr) return ERROR_KEY_DELETED;
-    RegistryValue* existing = node->FindValue(View(valueName));
+  return ModifyOpenKey(key, KEY_SET_VALUE, [&](RegistryKey& node, bool& changed) -> LONG {
+    RegistryValue* existing = node.FindValue(View(valueName));
     if (existing && existing->type == type && existing->data == bytes) return ERROR_SUCCESS;
-    node->SetValue(View(valueName), type, std::move(bytes));
+    node.SetValue(View(valueName), type, std::move(bytes));
     changed = true;
     return ERROR_SUCCESS;
   });
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
-  auto& store = RegistryStore::Instance();
-  DeferredNotice notice; // declared first: runs after the guard is gone
-  std::lock_guard guard(store.Mutex());
-  OpenKey open;
-  LONG status = store.Resolve(key, open);
-  if (status != ERROR_SUCCESS) return status;
-  if ((open.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
-  return store.Modify(open.root, [&](RegistryKey& root, bool& changed) -> LONG {
-    RegistryKey* node = Walk(&root, open.path);
-    if (node == nullptr) return ERROR_KEY_DELETED;
-    if (!node->RemoveValue(View(valueName))) return ERROR_FILE_NOT_FOUND;
+  return ModifyOpenKey(key, KEY_SET_VALUE, [&](RegistryKey& node, bool& changed) -> LONG {
+    if (!node.RemoveValue(View(valueName))) return ERROR_FILE_NOT_FOUND;
     changed = true;
     return ERROR_SUCCESS;
   });
@@ -402,18 +394,10 @@ LONG SHDeleteKeyW(HKEY key, LPCWSTR subKey) { return DeleteSubtree(key, subKey, 
 
 LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
   if (!zav::SplitKeyPath(View(subKey)).empty()) return DeleteSubtree(key, subKey, false);
-  auto& store = RegistryStore::Instance();
-  DeferredNotice notice; // declared first: runs after the guard is gone
-  std::lock_guard guard(store.Mutex());
-  OpenKey open;
-  LONG status = store.Resolve(key, open);
-  if (status != ERROR_SUCCESS) return status;
-  return store.Modify(open.root, [&](RegistryKey& root, bool& changed) -> LONG {
-    RegistryKey* node = Walk(&root, open.path);
-    if (node == nullptr) return ERROR_KEY_DELETED;
-    changed = !node->values.empty() || !node->subkeys.empty();
-    node->values.clear();
-    node->subkeys.clear();
+  return ModifyOpenKey(key, 0, [&](RegistryKey& node, bool& changed) -> LONG {
+    changed = !node.values.empty() || !node.subkeys.empty();
+    node.values.clear();
+    node.subkeys.clear();
     return ERROR_SUCCESS;
   });
 }

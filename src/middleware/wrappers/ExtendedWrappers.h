@@ -48,7 +48,7 @@ class CXParamList : public _TParamList<CXParamListElement> {
   bool Remove(const CString& name);
   // Empties this list, then appends every pair of `source` in order.
   template <class E>
-  void CopyFrom(const _TParamList<E>& source) {
+  void CopyFrom(const WireList<wire::_CParamList, E>& source) {
     if (static_cast<const void*>(&source) == static_cast<const void*>(this)) return;
     clear();
     for (const auto& pair : source) Add(pair.Name, pair.Value);

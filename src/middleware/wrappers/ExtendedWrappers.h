@@ -36,6 +36,7 @@ class CXParamList : public _TParamList<CXParamListElement> {
   using Base = _TParamList<CXParamListElement>;
   CXParamList() = default;
   explicit CXParamList(const wire::_CParamList* first) { Base::Assign(first); }
+  CXParamList(const Base& other) : Base(other) {}  // NOLINT(google-explicit-constructor)
 
   // Appends without looking for the name.
   void Add(const CString& name, const CString& value) { push_back(CXParamListElement(name, value)); }
@@ -60,6 +61,7 @@ class CXBinParamList : public _TBinParamList<_CBinParamListElement> {
   using Base = _TBinParamList<_CBinParamListElement>;
   CXBinParamList() = default;
   explicit CXBinParamList(const wire::_CBinParamList* first) { Base::Assign(first); }
+  CXBinParamList(const Base& other) : Base(other) {}  // NOLINT(google-explicit-constructor)
   void Add(const CString& name, DWORD count, const BYTE* bytes);
 };
 
@@ -69,6 +71,7 @@ class CXErrorStatus : public _CErrorStatus {
   CXErrorStatus() = default;
   // A null pointer gives code 0, empty texts and the missing flag.
   explicit CXErrorStatus(const wire::_CErrorStatus* status);
+  CXErrorStatus(const _CErrorStatus& other) : _CErrorStatus(other) {}  // NOLINT(google-explicit-constructor)
   bool IsMissing() const { return m_missing; }
 
  private:
@@ -201,6 +204,8 @@ class CXPollingEventResult : public _CPollingEventResult {
  public:
   CXPollingEventResult() = default;
   explicit CXPollingEventResult(const wire::_CPollingEventResult* first) { _CPollingEventResult::Assign(first); }
+  CXPollingEventResult(const _CPollingEventResult& other)  // NOLINT(google-explicit-constructor)
+      : _CPollingEventResult(other) {}
   // The value of the first pair with that name; `value` stays as it was when there is none.
   bool GetValue(const CString& name, CString& value) const;
   // Erases the first pair with that name and value.
@@ -213,6 +218,8 @@ class CXAttachmentIdList : public _CAttachmentIdList {
  public:
   CXAttachmentIdList() = default;
   explicit CXAttachmentIdList(const wire::_CAttachmentIdList* first) { _CAttachmentIdList::Assign(first); }
+  CXAttachmentIdList(const _CAttachmentIdList& other)  // NOLINT(google-explicit-constructor)
+      : _CAttachmentIdList(other) {}
   // Number, an empty first text, a, kind, b, c: the members in wire order.
   void Add(std::int32_t number, std::uint16_t kind, const CString& a, const CString& b, const CString& c);
 };
@@ -231,6 +238,8 @@ class CXResourceNameList : public _CResourceNameList {
  public:
   CXResourceNameList() = default;
   explicit CXResourceNameList(const wire::_CResourceNameList* first) { _CResourceNameList::Assign(first); }
+  CXResourceNameList(const _CResourceNameList& other)  // NOLINT(google-explicit-constructor)
+      : _CResourceNameList(other) {}
   void Add(const CString& name, std::int32_t number) { push_back(CXResourceNameListElement(name, number)); }
 };
 
@@ -242,6 +251,8 @@ class CXBinaryResourceList : public _CBinaryResourceList {
   // Nodes that announce bytes but carry none get the count 0 in the wire form
   // itself before the list takes them.
   explicit CXBinaryResourceList(wire::_CBinaryResourceList* first);
+  CXBinaryResourceList(const _CBinaryResourceList& other)  // NOLINT(google-explicit-constructor)
+      : _CBinaryResourceList(other) {}
 };
 
 class CXEntityNameListElement : public _CEntityNameListElement {
@@ -259,6 +270,8 @@ class CXEntityNameList : public _CEntityNameList {
  public:
   CXEntityNameList() = default;
   explicit CXEntityNameList(const wire::_CEntityNameList* first) { _CEntityNameList::Assign(first); }
+  CXEntityNameList(const _CEntityNameList& other)  // NOLINT(google-explicit-constructor)
+      : _CEntityNameList(other) {}
   void Add(const CString& a, const CString& b) { push_back(CXEntityNameListElement(a, b)); }
 };
 

@@ -1,8 +1,9 @@
 #pragma once
-// An owned byte block: the wrappers' form of a wire blob (count and pointer).
+// An owned byte block: the wrappers' form of a wire blob (RpcBlob: count and pointer).
 #include <cstdint>
 #include <vector>
 
+#include "middleware/rpc/RpcStream.h"
 #include "platform/WinTypes.h"
 
 namespace zavnet {
@@ -11,6 +12,7 @@ class COvBlob {
  public:
   COvBlob() = default;
   COvBlob(DWORD count, const BYTE* bytes) { Assign(count, bytes); }
+  explicit COvBlob(const RpcBlob& blob) { Assign(blob.length, blob.bytes); }
 
   DWORD GetSize() const { return static_cast<DWORD>(m_bytes.size()); }
   // Null when empty.
@@ -18,6 +20,7 @@ class COvBlob {
 
   // A count of 0 or a null pointer empties the block; otherwise it takes a copy.
   void Assign(DWORD count, const BYTE* bytes);
+  void Assign(const RpcBlob& blob) { Assign(blob.length, blob.bytes); }
   COvBlob& Clear();
 
   friend bool operator==(const COvBlob&, const COvBlob&) = default;

@@ -254,7 +254,7 @@ inline constexpr bool kPlainNumber = K == WireKind::Byte || K == WireKind::I16 |
 
 struct FieldFromWire {
   void operator()(KindTag<WireKind::Text>, CString& m, const char16_t* w) const { m = CString(w); }
-  void operator()(KindTag<WireKind::Blob>, COvBlob& m, const RpcBlob& w) const { m.Assign(w.length, w.bytes); }
+  void operator()(KindTag<WireKind::Blob>, COvBlob& m, const RpcBlob& w) const { m.Assign(w); }
   void operator()(KindTag<WireKind::Char>, std::int16_t& m, std::int8_t w) const { m = w; }
   void operator()(KindTag<WireKind::Flag>, bool& m, std::uint8_t w) const { m = w != 0; }
   template <WireKind K, class N>

@@ -105,7 +105,7 @@ TEST(WrapperFamily, CopiesAreDeepAndIndependent) {
   _CSuchvorlageCrossReListeElement source;
   source.TemplateName.Name = u"Vorlage";
   source.Template.SearchTime.From.Date = u"20240101";
-  static_cast<CXTextList&>(source.Template.TextList3).Add(u"dpa");
+  AddText(source.Template.TextList3, u"dpa");
   source.Digestfilter.Text13 = u"digest";
   source.Alarmfilter.Email = u"a@b.c";
 
@@ -113,7 +113,7 @@ TEST(WrapperFamily, CopiesAreDeepAndIndependent) {
   EXPECT_EQ(Str(copy.Template.SearchTime.From.Date), u"20240101");
   EXPECT_EQ(Str(copy.Digestfilter.Text13), u"digest");
   EXPECT_EQ(Str(copy.Alarmfilter.Email), u"a@b.c");
-  static_cast<CXTextList&>(copy.Template.TextList3).Add(u"afp");
+  AddText(copy.Template.TextList3, u"afp");
   copy.Template.TextList3.front().Text = u"changed";
   copy.TemplateName.Name = u"Kopie";
   EXPECT_EQ(Texts(source.Template.TextList3), std::vector<std::u16string>{u"dpa"});
@@ -217,7 +217,7 @@ TEST(WrapperFamily, HeapFormsBelongToTheCallerAndOneWalkFreesThem) {
   _CSuchvorlageAgenturListeElement& element = templates.Items().emplace_back();
   element.TemplateName.Name = u"Vorlage";
   element.Template.SearchTime.To.Date = u"20241231";
-  static_cast<CXTextList&>(element.Template.TextList1).Add(u"dpa");
+  AddText(element.Template.TextList1, u"dpa");
   element.Alarmfilter.Email = u"a@b.c";
   wire::_CSuchvorlageAgenturListe* heap = nullptr;
   templates.ToWire(&heap, nullptr);

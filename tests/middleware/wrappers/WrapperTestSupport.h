@@ -67,6 +67,8 @@ inline std::vector<std::u16string> WireTexts(const wire::_CTextList* first) {
   return texts;
 }
 
+inline void AddText(_CTextList& list, const char16_t* text) { list.Items().emplace_back().Text = text; }
+
 inline CXTextList MakeTextList(std::initializer_list<const char16_t*> texts) {
   CXTextList list;
   for (const char16_t* text : texts) list.Add(text);

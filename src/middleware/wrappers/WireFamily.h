@@ -85,7 +85,9 @@ class WireRecord : public WireFields<R> {
   WireRecord() = default;
   explicit WireRecord(const R* wire) { WireRecord::Assign(wire); }
   WireRecord(const WireRecord&) = default;
+  WireRecord(WireRecord&&) noexcept = default;
   WireRecord& operator=(const WireRecord&) = default;
+  WireRecord& operator=(WireRecord&&) noexcept = default;
   virtual ~WireRecord() = default;
 
   virtual void Assign(const R* wire) {
@@ -127,6 +129,8 @@ class WireList {
   WireList() = default;
   explicit WireList(const R* first) { WireList::Assign(first); }
   WireList(const WireList&) = default;
+  WireList(WireList&&) noexcept = default;
+  WireList& operator=(WireList&&) noexcept = default;
   // Pairwise: the first elements are assigned in place, then the source's surplus
   // is appended or the target's surplus destroyed.
   WireList& operator=(const WireList& other) {
@@ -199,7 +203,9 @@ class WireTree {
   WireTree() = default;
   explicit WireTree(const R* first) { WireTree::Assign(first); }
   WireTree(const WireTree&) = default;
+  WireTree(WireTree&&) noexcept = default;
   WireTree& operator=(const WireTree&) = default;
+  WireTree& operator=(WireTree&&) noexcept = default;
   virtual ~WireTree() = default;
 
   virtual void Assign(const R* first) {

@@ -4,11 +4,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "WrapperTestSupport.h"
 
 namespace zavnet::test {
 namespace {
+
+// The classic names are the generic templates.
+static_assert(std::is_same_v<_TTextList<_CTextListElement>, _CTextList>);
+static_assert(std::is_same_v<_CTextList, WireList<wire::_CTextList>>);
+static_assert(std::is_same_v<_CDatenbankWerte, WireTree<wire::_CDatenbankWerte>>);
+static_assert(std::is_same_v<CXQuellenStatisticElement, WireElement<wire::_CQuellenStatistic>>);
+static_assert(std::is_same_v<CXSuchzeit, WireRecord<wire::_CSuchzeit>>);
+static_assert(std::is_same_v<_CTrefferListe, WireList<wire::_CTrefferListe>>);
+static_assert(std::is_base_of_v<_TParamList<CXParamListElement>, CXParamList>);
+static_assert(std::is_base_of_v<_TTrefferListe<CXTrefferListeElement>, CXTrefferListe>);
+static_assert(std::is_same_v<decltype(_CSuchvorlageAgentur::SearchTime), _CSuchzeit>);
+static_assert(std::is_same_v<decltype(_CAgenturRessortListeElement::Char1), std::int16_t>);
+static_assert(std::is_same_v<decltype(_CBinParamListElement::Data), COvBlob>);
 
 struct AssignmentCase {
   int sourceCount;

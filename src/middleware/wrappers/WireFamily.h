@@ -33,7 +33,7 @@ namespace zavnet {
 
 namespace wire = zav::wire;
 
-// The members of one wire type (specialised per type in WireFields.h).
+// The members of one wire type (one per type, generated in WireFields.h).
 template <class R>
 struct WireFields;
 // Calls visit(KindTag, member, wireField) for every field in wire order.

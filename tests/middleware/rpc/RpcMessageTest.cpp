@@ -118,6 +118,39 @@ TEST(RpcMessage, KeyIsReusedAfter208BytesWhileTheAddendKeepsItsCycle) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(zeros[i], 0);
 }
 
+// Long enough to pass the addend's first climb and wrap the shift cycle
+// (lcm of the key length and the addend period) twice.
+TEST(RpcMessage, LongMessagesFollowTheByteRuleWholeAndInAnyPieces) {
+  std::mt19937 rng(6902);
+  const std::size_t scrambled = 2 * 6933 + 777;
+  const Bytes original = RandomBytes(rng, 5 + scrambled);
+  const auto addends = Addends(scrambled);
+  Bytes whole = original;
+  RpcScrambleBytes(whole.data(), DWORD(whole.size()));
+  ASSERT_TRUE(std::equal(whole.begin(), whole.begin() + 5, original.begin()));
+  for (std::size_t i = 0; i < scrambled; ++i) {
+    const auto shift = static_cast<BYTE>(static_cast<BYTE>(proto::kScrambleKey[i % proto::kScrambleKey.size()]) + addends[i]);
+    ASSERT_EQ(whole[5 + i], static_cast<BYTE>(original[5 + i] + shift)) << i;
+  }
+  for (int round = 0; round < 20; ++round) {
+    Bytes pieces = original;
+    CRpcScrambler forward;
+    for (std::size_t at = 0; at < pieces.size();) {
+      const std::size_t n = std::min<std::size_t>(rng() % 3000, pieces.size() - at);
+      forward.Scramble(pieces.data() + at, DWORD(n));
+      at += n;
+    }
+    ASSERT_EQ(pieces, whole) << "round " << round;
+    CRpcScrambler backward;
+    for (std::size_t at = 0; at < pieces.size();) {
+      const std::size_t n = std::min<std::size_t>(rng() % 3000, pieces.size() - at);
+      backward.Unscramble(pieces.data() + at, DWORD(n));
+      at += n;
+    }
+    ASSERT_EQ(pieces, original) << "round " << round;
+  }
+}
+
 TEST(RpcMessage, OpenRequestChecksTypeAndChecksum) {
   Bytes message(40, 7);
   message[0] = 1;

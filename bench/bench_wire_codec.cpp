@@ -111,4 +111,12 @@ BENCHMARK(BM_Wire_Decode)->ZAV_HIT_COUNTS;
 BENCHMARK(BM_Wire_Scramble)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Wire_MemcpyReplyBytes)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// The heap set up as the client's start sets it up.
+int main(int argc, char** argv) {
+  CMemPool::PrepareProcessHeap();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

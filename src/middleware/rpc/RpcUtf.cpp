@@ -132,6 +132,14 @@ ZAV_WHOLE_CHUNK_READS inline unsigned ZeroUnits(std::uintptr_t chunk) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_setzero_si128())));
 }
 
+// Zero units in the aligned 32-byte pair of chunks (both on one page).
+ZAV_WHOLE_CHUNK_READS inline bool PairHasZero(std::uintptr_t pair) {
+  const auto* p = reinterpret_cast<const __m128i*>(pair);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i either = _mm_or_si128(_mm_cmpeq_epi16(_mm_load_si128(p), zero), _mm_cmpeq_epi16(_mm_load_si128(p + 1), zero));
+  return _mm_movemask_epi8(either) != 0;
+}
+
 } // namespace
 
 ZAV_WHOLE_CHUNK_READS std::size_t Utf16Length(const char16_t* text) {
@@ -140,9 +148,21 @@ ZAV_WHOLE_CHUNK_READS std::size_t Utf16Length(const char16_t* text) {
   std::uintptr_t chunk = address & ~std::uintptr_t(15);
   // Terminators in the chunk before the text do not count.
   unsigned mask = ZeroUnits(chunk) & (~0u << (address - chunk));
-  while (mask == 0) {
+  if (mask == 0) {
     chunk += 16;
-    mask = ZeroUnits(chunk);
+    // Up to a 32-byte boundary, then two chunks a step.
+    if (chunk % 32 != 0) {
+      mask = ZeroUnits(chunk);
+      if (mask == 0) chunk += 16;
+    }
+    if (mask == 0) {
+      while (!PairHasZero(chunk)) chunk += 32;
+      mask = ZeroUnits(chunk);
+      if (mask == 0) {
+        chunk += 16;
+        mask = ZeroUnits(chunk);
+      }
+    }
   }
   return (chunk + static_cast<unsigned>(__builtin_ctz(mask)) - address) / 2;
 }

@@ -132,21 +132,20 @@ TEST(RpcMessage, LongMessagesFollowTheByteRuleWholeAndInAnyPieces) {
     const auto shift = static_cast<BYTE>(static_cast<BYTE>(proto::kScrambleKey[i % proto::kScrambleKey.size()]) + addends[i]);
     ASSERT_EQ(whole[5 + i], static_cast<BYTE>(original[5 + i] + shift)) << i;
   }
+  // Feeds one scrambler the buffer in random pieces (empty ones included).
+  auto inPieces = [&](Bytes& bytes, void (CRpcScrambler::*step)(BYTE*, DWORD)) {
+    CRpcScrambler scrambler;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t n = std::min<std::size_t>(rng() % 3000, bytes.size() - at);
+      (scrambler.*step)(bytes.data() + at, DWORD(n));
+      at += n;
+    }
+  };
   for (int round = 0; round < 20; ++round) {
     Bytes pieces = original;
-    CRpcScrambler forward;
-    for (std::size_t at = 0; at < pieces.size();) {
-      const std::size_t n = std::min<std::size_t>(rng() % 3000, pieces.size() - at);
-      forward.Scramble(pieces.data() + at, DWORD(n));
-      at += n;
-    }
+    inPieces(pieces, &CRpcScrambler::Scramble);
     ASSERT_EQ(pieces, whole) << "round " << round;
-    CRpcScrambler backward;
-    for (std::size_t at = 0; at < pieces.size();) {
-      const std::size_t n = std::min<std::size_t>(rng() % 3000, pieces.size() - at);
-      backward.Unscramble(pieces.data() + at, DWORD(n));
-      at += n;
-    }
+    inPieces(pieces, &CRpcScrambler::Unscramble);
     ASSERT_EQ(pieces, original) << "round " << round;
   }
 }

@@ -1,116 +1,97 @@
-// Throughput of the wire codec on a hit list of 10,000 hits, beside memcpy of the
-// same bytes as the ceiling.
+// The request and reply paths of the wire codec on a hit list of 100 to 100,000
+// hits, as they really run: size pass, encoding and scrambling of the sender;
+// unscrambling, reply header and decoding of the receiver. The parts alone, and
+// memcpy of the same bytes as the ceiling. When libprotobuf is found the same
+// executable also runs a Protocol Buffers peer on the same list.
+//
+// Counters: items are hits; "heap/msg" is the memory the receiver took for the
+// decoded list (pool blocks), divided by the size of the message.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "middleware/rpc/RpcMessage.h"
-#include "middleware/rpc/RpcStream.h"
-#include "middleware/rpc/WireCodec.h"
-#include "utility/MemPool.h"
+#include "HitListFixture.h"
 
 using namespace zav::wire;
+using namespace zav::bench;
 
 namespace {
 
-constexpr int kHits = 10000;
+void Per(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * state.range(0)); }
 
-struct Stream {
-  Stream() {
-    pool.Create(1 << 20);
-    stream.Attach(&pool, RpcStreamOptions{});
-  }
-  CMemPool pool;
-  CRpcStream stream;
-};
-
-// A hit list as a search returns it: title, previews, a few attributes, one attachment.
-_CTrefferListe* MakeHits(CMemPool& pool) {
-  auto text = [&](const std::u16string& s) { return pool.WcsDup(s.c_str(), s.size()); };
-  _CTrefferListe* first = nullptr;
-  _CTrefferListe* last = nullptr;
-  for (int i = 0; i < kHits; ++i) {
-    auto* hit = static_cast<_CTrefferListe*>(pool.AllocZero(sizeof(_CTrefferListe), 8));
-    hit->Title = text(u"Bundesregierung beschliesst Haushalt f\u00fcr das kommende Jahr");
-    hit->Preview2 = text(u"Berlin (zav) - Das Kabinett hat am Mittwoch den Entwurf verabschiedet.");
-    hit->Preview3 = nullptr;
-    auto* a1 = static_cast<_CTextList*>(pool.AllocZero(sizeof(_CTextList), 8));
-    auto* a2 = static_cast<_CTextList*>(pool.AllocZero(sizeof(_CTextList), 8));
-    a1->Text = text(u"QUELLE=ZAV");
-    a2->Text = text(u"TSTAMP=20261217084500");
-    a1->pNext = a2;
-    hit->Attributes = a1;
-    hit->HitType = 'T';
-    hit->Relevance = static_cast<std::uint16_t>(i % 100);
-    hit->Read = static_cast<std::uint8_t>(i & 1);
-    if (last) last->pNext = hit;
-    else first = hit;
-    last = hit;
-  }
-  return first;
-}
-
-// The sealed reply of a server that returns the hit list.
-std::vector<BYTE> EncodeReply(CRpcStream& s, const _CTrefferListe* hits) {
-  s.Reset();
-  const DWORD size = CRpcStream::ReplyHeaderSize() + WirePointerSize(s, hits);
-  s.BeginMessage(size);
-  UvoRpcReplyHeader header{};
-  s.WriteReplyHeader(header);
-  WireEncodePointer(s, hits);
-  RpcSegment* chain = nullptr;
-  DWORD total = 0;
-  s.ScrambleMessage(&chain, &total);
-  std::vector<BYTE> bytes;
-  for (const RpcSegment* seg = chain; seg; seg = seg->next) bytes.insert(bytes.end(), seg->bytes, seg->bytes + seg->length);
-  return bytes;
-}
-
-void BM_EncodeHitList(benchmark::State& state) {
-  Stream values;
-  const _CTrefferListe* hits = MakeHits(values.pool);
-  Stream server;
+void Encode(benchmark::State& state, bool scramble) {
+  BenchStream values;
+  const _CTrefferListe* hits = MakeHits(values.pool, state.range(0));
+  BenchStream server;
   DWORD size = 0;
   for (auto _ : state) {
     server.pool.Reset();
-    server.stream.Reset();
-    size = CRpcStream::ReplyHeaderSize() + WirePointerSize(server.stream, hits);
-    server.stream.BeginMessage(size);
+    CRpcStream& s = server.stream;
+    s.Reset();
+    size = CRpcStream::ReplyHeaderSize() + WirePointerSize(s, hits);
+    s.BeginMessage(size);
     UvoRpcReplyHeader header{};
-    server.stream.WriteReplyHeader(header);
-    if (WireEncodePointer(server.stream, hits)) state.SkipWithError("encode failed");
-    benchmark::DoNotOptimize(server.stream.Message());
+    s.WriteReplyHeader(header);
+    if (WireEncodePointer(s, hits)) state.SkipWithError("encode failed");
+    if (scramble) {
+      RpcSegment* chain = nullptr;
+      DWORD total = 0;
+      if (s.ScrambleMessage(&chain, &total)) state.SkipWithError("scramble failed");
+    }
+    benchmark::DoNotOptimize(s.Message());
   }
+  Per(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * size);
 }
 
-void BM_DecodeHitList(benchmark::State& state) {
-  Stream values;
-  Stream server;
-  const std::vector<BYTE> sealed = EncodeReply(server.stream, MakeHits(values.pool));
+void BM_Wire_EncodeScramble(benchmark::State& state) { Encode(state, true); }
+void BM_Wire_Encode(benchmark::State& state) { Encode(state, false); }
+
+// Each round works on a fresh copy of the sealed reply (not timed), as the
+// receiver unscrambles in place. Without `unscramble` the attaching is not timed
+// either: decoding alone.
+void Decode(benchmark::State& state, bool unscramble) {
+  const std::vector<BYTE> sealed = SealedReply(state.range(0));
   std::vector<BYTE> reply(sealed.size());
-  Stream client;
+  BenchStream client;
+  const auto length = static_cast<DWORD>(reply.size());
+  auto attach = [&] {
+    client.stream.AttachReply(reply.data(), length);
+    UvoRpcReplyHeader header{};
+    if (client.stream.ReadReplyHeader(header)) state.SkipWithError("bad header");
+  };
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(reply.data(), sealed.data(), sealed.size());
-    client.pool.Reset();
-    client.stream.AttachReply(reply.data(), static_cast<DWORD>(reply.size()));
-    UvoRpcReplyHeader header{};
-    client.stream.ReadReplyHeader(header);
+    if (!unscramble) attach();
     state.ResumeTiming();
+    client.pool.Reset();
+    if (unscramble) attach();
     _CTrefferListe* hits = nullptr;
     if (WireDecodePointer(client.stream, &hits)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(hits);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(sealed.size()));
+  Per(state);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
+  state.counters["heap/msg"] = double(client.pool.Total()) / length;
 }
 
-void BM_MemcpyHitListBytes(benchmark::State& state) {
-  Stream values;
-  Stream server;
-  const std::vector<BYTE> sealed = EncodeReply(server.stream, MakeHits(values.pool));
+void BM_Wire_UnscrambleDecode(benchmark::State& state) { Decode(state, true); }
+void BM_Wire_Decode(benchmark::State& state) { Decode(state, false); }
+
+void BM_Wire_Scramble(benchmark::State& state) {
+  std::vector<BYTE> message = SealedReply(state.range(0));
+  for (auto _ : state) {
+    RpcScrambleBytes(message.data(), static_cast<DWORD>(message.size()));
+    benchmark::DoNotOptimize(message.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(message.size()));
+}
+
+void BM_Wire_MemcpyReplyBytes(benchmark::State& state) {
+  const std::vector<BYTE> sealed = SealedReply(state.range(0));
   std::vector<BYTE> copy(sealed.size());
   for (auto _ : state) {
     std::memcpy(copy.data(), sealed.data(), sealed.size());
@@ -122,7 +103,20 @@ void BM_MemcpyHitListBytes(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EncodeHitList)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DecodeHitList)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemcpyHitListBytes)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+#define ZAV_HIT_COUNTS Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_Wire_EncodeScramble)->ZAV_HIT_COUNTS;
+BENCHMARK(BM_Wire_Encode)->ZAV_HIT_COUNTS;
+BENCHMARK(BM_Wire_UnscrambleDecode)->ZAV_HIT_COUNTS;
+BENCHMARK(BM_Wire_Decode)->ZAV_HIT_COUNTS;
+BENCHMARK(BM_Wire_Scramble)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Wire_MemcpyReplyBytes)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The heap set up as the client's start sets it up.
+int main(int argc, char** argv) {
+  CMemPool::PrepareProcessHeap();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

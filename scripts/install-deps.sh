@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libssl-dev openssl
   libmagickcore-6.q16-dev
   zlib1g-dev libsqlite3-dev

@@ -4,6 +4,7 @@
 #include "middleware/ZavnetRegistration.h"
 #include "platform/com/ClassRegistrar.h"
 #include "platform/Utf.h"
+#include "utility/MemPool.h"
 
 #ifdef ZAV_WITH_SELFTEST_CLASS
 #include "middleware/ZavSelfTest.h"
@@ -46,6 +47,8 @@ std::string ModulePath() {
 
 bool CZavnetApp::InitInstance() {
   zav::com::Module(); // built before this object, so it outlives ExitInstance
+  // Every call's pool frees its extra blocks at the next call; keep them in the heap.
+  CMemPool::PrepareProcessHeap();
   return true;
 }
 

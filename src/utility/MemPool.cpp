@@ -1,5 +1,7 @@
 #include "utility/MemPool.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -72,7 +74,7 @@ void* CMemPool::TakeFrom(Block* block, std::size_t n, std::uint32_t alignment) {
   return block->Data() + used;
 }
 
-void* CMemPool::Alloc(std::size_t n, std::uint32_t alignment) {
+void* CMemPool::AllocSlow(std::size_t n, std::uint32_t alignment) {
   if (n == 0) return nullptr;
   if (alignment == 0) alignment = m_alignment;
   if (!m_first) return nullptr; // never created, or creation failed
@@ -214,4 +216,18 @@ int CMemPool::Reset() {
   m_retired = nullptr;
   m_total = m_first->size + kHeaderSize;
   return 1;
+}
+
+void CMemPool::PrepareProcessHeap() {
+  // Pool blocks, also the dedicated ones of a large message's main part, stay
+  // below the mmap threshold (32 MiB, the most glibc accepts), so they come from
+  // the heap; the memory Reset frees at its top is kept up to the trim threshold,
+  // which the pool of a 100,000-hit reply fits into. Fixed values also end glibc's
+  // own adjusting of both thresholds.
+  static const bool done = [] {
+    mallopt(M_MMAP_THRESHOLD, kHeapMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kHeapTrimThreshold);
+    return true;
+  }();
+  (void)done;
 }

@@ -22,7 +22,21 @@ class CMemPool {
   int Create(std::uint32_t size) { return CreateEx(size, size, 1, 4); }
   int CreateEx(std::uint32_t size, std::uint32_t growSize, int growable, std::uint32_t alignment);
 
-  void* Alloc(std::size_t n, std::uint32_t alignment = 0);
+  // Bump-pointer fast path in the front block; everything else (another block, a
+  // new one, odd alignments, failures) goes to AllocSlow.
+  void* Alloc(std::size_t n, std::uint32_t alignment = 0) {
+    const std::uint32_t a = alignment ? alignment : m_alignment;
+    if (Block* b = m_active; b && n != 0 && (a & (a - 1)) == 0) {
+      const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(b->Data());
+      const std::uintptr_t start = (base + b->used + (a - 1)) & ~std::uintptr_t(a - 1);
+      const std::size_t offset = start - base;
+      if (offset <= b->size && n <= b->size - offset) {
+        b->used = static_cast<std::uint32_t>(offset + n);
+        return b->Data() + offset;
+      }
+    }
+    return AllocSlow(n, alignment);
+  }
   void* AllocZero(std::size_t n, std::uint32_t alignment = 0);
   void* MemDup(const void* src, std::size_t n);
   char* AllocStr(std::size_t n);
@@ -35,6 +49,14 @@ class CMemPool {
   int Reset();
   void Compact();
 
+  // Once per process, where the client starts (the middleware library's load):
+  // sets the C library's trim and mmap thresholds so that the blocks Reset hands
+  // back stay in the heap for the next call instead of going back to the kernel
+  // and being faulted in again. Later calls do nothing.
+  static void PrepareProcessHeap();
+  static constexpr int kHeapTrimThreshold = 64 << 20;
+  static constexpr int kHeapMmapThreshold = 32 << 20;
+
   std::uint32_t Total() const { return m_total; }
   std::uint32_t GrowSize() const { return m_growSize; }
   std::uint32_t Alignment() const { return m_alignment; }
@@ -46,6 +68,7 @@ class CMemPool {
   static char EmptyString[1];
 
  private:
+  void* AllocSlow(std::size_t n, std::uint32_t alignment);
   Block* NewBlock(std::size_t dataBytes);
   static void* TakeFrom(Block* block, std::size_t n, std::uint32_t alignment);
   void RebuildActiveList();

@@ -1,19 +1,105 @@
 #include "middleware/rpc/RpcMessage.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 
 #include "middleware/rpc/RpcStatus.h"
 
 using namespace zav::rpc;
 
+namespace {
+
+// The shift of the n-th scrambled byte is key[n % 203] + addend(n). The addend
+// climbs from its start value until it would pass the bound, then restarts at 0
+// and repeats from there. So the shifts are a lead-in (the addend's first climb)
+// followed by a cycle as long as the least common multiple of the key length and
+// the addend's period; one table of both replaces the byte-by-byte stepping.
+struct ScrambleShape {
+  std::uint32_t leadIn;
+  std::uint32_t cycle;
+};
+
+constexpr std::uint32_t NextAddend(std::uint32_t addend) {
+  const std::uint32_t grown = addend + kScrambleAddendStep;
+  return grown > kScrambleAddendBound ? 0 : grown;
+}
+
+constexpr ScrambleShape ShapeOfShifts() {
+  std::uint32_t leadIn = 0;
+  for (std::uint32_t a = kScrambleAddendStart; a != 0; a = NextAddend(a)) ++leadIn;
+  std::uint32_t addendPeriod = 0;
+  std::uint32_t a = 0;
+  do {
+    a = NextAddend(a);
+    ++addendPeriod;
+  } while (a != 0);
+  const auto keyLength = static_cast<std::uint32_t>(kScrambleKey.size());
+  std::uint32_t x = keyLength, y = addendPeriod;
+  while (y) {
+    const std::uint32_t r = x % y;
+    x = y;
+    y = r;
+  }
+  return {leadIn, keyLength / x * addendPeriod};
+}
+
+constexpr ScrambleShape kShape = ShapeOfShifts();
+constexpr std::size_t kShiftTableSize = std::size_t(kShape.leadIn) + kShape.cycle;
+
+constexpr std::array<BYTE, kShiftTableSize> MakeShiftTable() {
+  std::array<BYTE, kShiftTableSize> table{};
+  std::uint32_t addend = kScrambleAddendStart;
+  for (std::size_t n = 0; n < kShiftTableSize; ++n) {
+    table[n] = static_cast<BYTE>(static_cast<BYTE>(kScrambleKey[n % kScrambleKey.size()]) + addend);
+    addend = NextAddend(addend);
+  }
+  return table;
+}
+
+constexpr std::array<BYTE, kShiftTableSize> kShifts = MakeShiftTable();
+
+// Where in the table the shift of the n-th scrambled byte stands.
+std::size_t ShiftIndex(std::uint64_t n) {
+  if (n < kShape.leadIn) return static_cast<std::size_t>(n);
+  return kShape.leadIn + static_cast<std::size_t>((n - kShape.leadIn) % kShape.cycle);
+}
+
+// Sixteen bytes at a time (byte lanes wrap modulo 256 as the single bytes do),
+// whatever the optimiser's vectorising level; the rest one by one.
+using Lanes = BYTE __attribute__((vector_size(16)));
+
+template <bool Forward>
+void ApplyShifts(BYTE* bytes, const BYTE* shifts, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + sizeof(Lanes) <= n; i += sizeof(Lanes)) {
+    Lanes value, shift;
+    std::memcpy(&value, bytes + i, sizeof value);
+    std::memcpy(&shift, shifts + i, sizeof shift);
+    value = Forward ? value + shift : value - shift;
+    std::memcpy(bytes + i, &value, sizeof value);
+  }
+  for (; i < n; ++i) bytes[i] = static_cast<BYTE>(Forward ? bytes[i] + shifts[i] : bytes[i] - shifts[i]);
+}
+
+} // namespace
+
 void CRpcScrambler::Run(BYTE* bytes, DWORD length, bool forward) {
-  for (DWORD i = 0; i < length; ++i, ++m_position) {
-    if (m_position < kScrambleOffset) continue;
-    const auto shift = static_cast<BYTE>(static_cast<BYTE>(kScrambleKey[m_keyIndex]) + m_addend);
-    bytes[i] = static_cast<BYTE>(forward ? bytes[i] + shift : bytes[i] - shift);
-    if (++m_keyIndex == kScrambleKey.size()) m_keyIndex = 0;
-    const std::uint32_t grown = m_addend + kScrambleAddendStep;
-    m_addend = grown > kScrambleAddendBound ? 0 : grown;
+  std::size_t done = 0;
+  if (m_position < kScrambleOffset) {
+    done = static_cast<std::size_t>(std::min<std::uint64_t>(length, kScrambleOffset - m_position));
+    m_position += done;
+  }
+  while (done < length) {
+    const std::size_t at = ShiftIndex(m_position - kScrambleOffset);
+    const std::size_t run = std::min<std::size_t>(length - done, kShiftTableSize - at);
+    if (forward)
+      ApplyShifts<true>(bytes + done, kShifts.data() + at, run);
+    else
+      ApplyShifts<false>(bytes + done, kShifts.data() + at, run);
+    done += run;
+    m_position += run;
   }
 }
 

@@ -38,6 +38,8 @@ struct RpcSegment {
 
 // Running state of the scrambling, so that a message can be fed in any number of
 // pieces. Position 0 is the first byte of the message; bytes 0..4 pass untouched.
+// The shift of a byte depends only on its offset, so it comes from a table of the
+// shift sequence (see RpcMessage.cpp) rather than from stepping the key and addend.
 class CRpcScrambler {
  public:
   void Scramble(BYTE* bytes, DWORD length) { Run(bytes, length, true); }
@@ -46,8 +48,6 @@ class CRpcScrambler {
  private:
   void Run(BYTE* bytes, DWORD length, bool forward);
   std::uint64_t m_position = 0; // offset in the message of the next byte
-  std::uint32_t m_keyIndex = 0;
-  std::uint32_t m_addend = zav::rpc::kScrambleAddendStart;
 };
 
 // Running checksum from offset 5 on, fed in pieces like the scrambler.

@@ -96,36 +96,12 @@ int CRpcStream::LinkSegment(BYTE* bytes, DWORD length) {
   return RPC_OK;
 }
 
-bool CRpcStream::Reserve(DWORD n) {
-  if (!m_message || std::uint64_t(m_writePosition) + n > m_size) {
-    m_broken = true;
-    return false;
-  }
-  return true;
-}
-
-int CRpcStream::PutBytes(const void* bytes, DWORD n) {
-  if (n == 0) return RPC_OK;
-  if (!bytes || !Reserve(n)) return RPC_ERR_ILLEGAL_VALUE;
-  std::memcpy(m_message + m_writePosition, bytes, n);
-  m_writePosition += n;
-  return RPC_OK;
-}
 
 int CRpcStream::PutBool(BYTE value) {
   const BYTE normalised = value ? 1 : 0;
   return PutBytes(&normalised, 1);
 }
 
-int CRpcStream::GetBytes(void* destination, DWORD n) {
-  if (n == 0) return RPC_OK;
-  if (n > Remaining()) return RPC_ERR_PARSE;
-  if (destination) std::memcpy(destination, m_message + m_readPosition, n);
-  m_readPosition += n;
-  return RPC_OK;
-}
-
-int CRpcStream::GetByte(BYTE* destination) { return GetBytes(destination, 1); }
 
 int CRpcStream::GetFlags(DWORD* destination) {
   DWORD flags = 0;
@@ -152,8 +128,4 @@ void* CRpcStream::AllocCopyMemory(std::size_t size, DWORD alignment) {
     return std::aligned_alloc(alignment, rounded);
   }
   return m_pool ? m_pool->Alloc(size, alignment) : nullptr;
-}
-
-void* CRpcStream::AllocObject(std::size_t size, DWORD alignment) {
-  return AllocCopyMemory(size, alignment);
 }

@@ -27,8 +27,7 @@
 #include "middleware/rpc/RpcMessage.h"
 #include "middleware/rpc/RpcStatus.h"
 #include "platform/WinTypes.h"
-
-class CMemPool;
+#include "utility/MemPool.h"
 
 // Options handed over when a stream is attached. Every client of this system uses
 // {31, off, off, off}.
@@ -114,7 +113,17 @@ class CRpcStream {
   int PutBlob(RpcBlob* blob);
   // 1 for any non-zero byte, else 0.
   int PutBool(BYTE value);
-  int PutBytes(const void* bytes, DWORD n);
+  // The writers and readers of fixed widths are inline: they run once per field.
+  int PutBytes(const void* bytes, DWORD n) {
+    if (n == 0) return RPC_OK;
+    if (!bytes || !Reserve(n)) return RPC_ERR_ILLEGAL_VALUE;
+    std::memcpy(m_message + m_writePosition, bytes, n);
+    m_writePosition += n;
+    return RPC_OK;
+  }
+  // A text of known length: its first `units` code units in the own character set,
+  // then a terminator (the writer of callers that have measured the text already).
+  int PutStringOfLength(const void* text, std::size_t units);
   // A fixed-width value, little-endian in its natural width.
   template <typename T>
   int PutValue(T value) {
@@ -125,8 +134,14 @@ class CRpcStream {
   }
 
   // --- reading ----------------------------------------------------------------------
-  int GetBytes(void* destination, DWORD n);
-  int GetByte(BYTE* destination);
+  int GetBytes(void* destination, DWORD n) {
+    if (n == 0) return RPC_OK;
+    if (n > Remaining()) return RPC_ERR_PARSE;
+    if (destination) std::memcpy(destination, m_message + m_readPosition, n);
+    m_readPosition += n;
+    return RPC_OK;
+  }
+  int GetByte(BYTE* destination) { return GetValue(destination); }
   // Reads a 32-bit flags word: bit 0 pointer-id decoding, bit 1 swap.
   int GetFlags(DWORD* destination);
   int GetBool(BYTE* destination);
@@ -134,7 +149,10 @@ class CRpcStream {
   int GetValue(T* destination) {
     static_assert((std::is_arithmetic_v<T> || std::is_enum_v<T>) && !std::is_same_v<T, bool>,
                   "booleans go through GetBool: any byte may arrive");
-    return GetBytes(destination, sizeof(T));
+    if (sizeof(T) > Remaining()) return RPC_ERR_PARSE;
+    if (destination) std::memcpy(destination, m_message + m_readPosition, sizeof(T));
+    m_readPosition += sizeof(T);
+    return RPC_OK;
   }
   // A text in the own character set (converted from the peer's when they differ);
   // null for a null string. 33 short message, 7/15/34/35 from the conversion.
@@ -144,7 +162,10 @@ class CRpcStream {
   // Length from the main part, bytes from the blob area. 33 when they are not there.
   int GetBlob(RpcBlob* blob);
   // Memory for a decoded record: heap in heap-copy mode, else pool. Null on failure.
-  void* AllocObject(std::size_t size, DWORD alignment);
+  void* AllocObject(std::size_t size, DWORD alignment) {
+    if (!m_heapCopies && m_pool && size) return m_pool->Alloc(size, alignment ? alignment : 1);
+    return AllocCopyMemory(size, alignment);
+  }
 
   // --- pointer identity -------------------------------------------------------------
   // Request side: 43 and id 0 for null; 43 and the known id for a repeat (marks repeat
@@ -192,7 +213,14 @@ class CRpcStream {
     return status;
   }
 
-  bool Reserve(DWORD n);           // room check for writers
+  // Room check for writers; a write that does not fit breaks the message.
+  bool Reserve(DWORD n) {
+    if (!m_message || std::uint64_t(m_writePosition) + n > m_size) {
+      m_broken = true;
+      return false;
+    }
+    return true;
+  }
   int LinkSegment(BYTE* bytes, DWORD length);
   void ClearPointerTable();
   int AddPointerEntry(DWORD bucket, DWORD id, void* object, std::size_t size, DWORD typeTag);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "middleware/rpc/RpcStream.h"
+#include "middleware/rpc/RpcUtf.h"
 #include "utility/MemPool.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr std::uint64_t kMaxDword = std::numeric_limits<DWORD>::max();
 
 // Code units including the terminator.
 std::uint64_t UnitCount(const void* text, bool utf16) {
-  if (utf16) return std::char_traits<char16_t>::length(static_cast<const char16_t*>(text)) + 1;
+  if (utf16) return Utf16Length(static_cast<const char16_t*>(text)) + 1;
   return std::strlen(static_cast<const char*>(text)) + 1;
 }
 
@@ -36,8 +37,13 @@ DWORD CRpcStream::StringSize(const void* text) const {
 
 int CRpcStream::PutString(const void* text) {
   if (!text) return PutValue<BYTE>(0);
+  return PutStringOfLength(text, UnitCount(text, m_ownCharset == RPC_CHARSET_UTF16) - 1);
+}
+
+int CRpcStream::PutStringOfLength(const void* text, std::size_t units) {
+  if (!text) return PutValue<BYTE>(0);
   const bool utf16 = m_ownCharset == RPC_CHARSET_UTF16;
-  const std::uint64_t n = UnitCount(text, utf16);
+  const std::uint64_t n = std::uint64_t(units) + 1;
   const std::uint64_t size = EncodedSize(n, utf16);
   if (n > kMaxDword || size > kMaxDword || !Reserve(static_cast<DWORD>(size))) {
     m_broken = true;
@@ -55,12 +61,16 @@ int CRpcStream::PutString(const void* text) {
     // The main part is 8-aligned, so the parity of the address is that of the offset.
     const bool padFirst = ((p - m_message) % 2) == 0;
     if (padFirst) *p++ = 0;
-    std::memcpy(p, text, 2 * n);
-    p += 2 * n;
+    // The terminator is written, not copied: the text may go on behind `units`.
+    std::memcpy(p, text, 2 * (n - 1));
+    p += 2 * (n - 1);
+    *p++ = 0;
+    *p++ = 0;
     if (!padFirst) *p++ = 0;
   } else {
-    std::memcpy(p, text, n);
-    p += n;
+    std::memcpy(p, text, n - 1);
+    p += n - 1;
+    *p++ = 0;
   }
   m_writePosition = static_cast<DWORD>(p - m_message);
   return RPC_OK;
@@ -83,6 +93,25 @@ int CRpcStream::ReadCount(std::uint32_t* count) {
 int CRpcStream::GetString(void** text) {
   if (!text) return RPC_ERR_ILLEGAL_VALUE;
   *text = nullptr;
+  // The usual case, straight: UTF-16 on both sides, short count, same byte order,
+  // pool memory. One bounds check, one allocation, one copy.
+  if (m_readPosition < m_size && m_message[m_readPosition] != kLongCountMark &&
+      m_peerCharset == RPC_CHARSET_UTF16 && m_ownCharset == RPC_CHARSET_UTF16 && !m_swap && !m_heapCopies) {
+    const std::uint32_t n = m_message[m_readPosition++];
+    if (n == 0) return RPC_OK;
+    const bool padFirst = (m_readPosition % 2) == 0;
+    const std::size_t needed = 2 * std::size_t(n) + (padFirst ? 1 : 0);
+    if (needed > Remaining()) return RPC_ERR_PARSE;
+    auto* units = static_cast<char16_t*>(m_pool->Alloc(2 * std::size_t(n), 2));
+    if (!units) return RPC_ERR_NO_MEMORY;
+    std::memcpy(units, m_message + m_readPosition + (padFirst ? 1 : 0), 2 * std::size_t(n - 1));
+    units[n - 1] = 0;
+    m_readPosition += static_cast<DWORD>(needed);
+    if (!padFirst && m_readPosition < m_size) ++m_readPosition; // trailing pad
+    *text = units;
+    return RPC_OK;
+  }
+
   std::uint32_t n = 0;
   if (const int status = ReadCount(&n)) return status;
   if (n == 0) return RPC_OK;

@@ -1,5 +1,11 @@
 #include "middleware/rpc/RpcUtf.h"
 
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsSurrogate(std::int32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
@@ -110,3 +116,56 @@ std::int32_t Utf16Decode(const char16_t* units, int* length) {
   *length = 2;
   return 0x10000 + (std::int32_t(first) - 0xD800) * 1024 + (std::int32_t(second) - 0xDC00);
 }
+
+#if defined(__SSE2__)
+// Reads whole aligned 16-byte chunks, as the C library's string functions do: such
+// a chunk never crosses a page, so the bytes before the text and behind its
+// terminator that it may hold are always readable. The address sanitizer would
+// take them for overruns, hence it is off here (and only here).
+#define ZAV_WHOLE_CHUNK_READS __attribute__((no_sanitize("address")))
+
+namespace {
+
+// Bit pairs set for the zero units of the aligned chunk.
+ZAV_WHOLE_CHUNK_READS inline unsigned ZeroUnits(std::uintptr_t chunk) {
+  const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_setzero_si128())));
+}
+
+// Zero units in the aligned 32-byte pair of chunks (both on one page).
+ZAV_WHOLE_CHUNK_READS inline bool PairHasZero(std::uintptr_t pair) {
+  const auto* p = reinterpret_cast<const __m128i*>(pair);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i either = _mm_or_si128(_mm_cmpeq_epi16(_mm_load_si128(p), zero), _mm_cmpeq_epi16(_mm_load_si128(p + 1), zero));
+  return _mm_movemask_epi8(either) != 0;
+}
+
+} // namespace
+
+ZAV_WHOLE_CHUNK_READS std::size_t Utf16Length(const char16_t* text) {
+  const auto address = reinterpret_cast<std::uintptr_t>(text);
+  if (address % 2) return std::char_traits<char16_t>::length(text);
+  std::uintptr_t chunk = address & ~std::uintptr_t(15);
+  // Terminators in the chunk before the text do not count.
+  unsigned mask = ZeroUnits(chunk) & (~0u << (address - chunk));
+  if (mask == 0) {
+    chunk += 16;
+    // Up to a 32-byte boundary, then two chunks a step.
+    if (chunk % 32 != 0) {
+      mask = ZeroUnits(chunk);
+      if (mask == 0) chunk += 16;
+    }
+    if (mask == 0) {
+      while (!PairHasZero(chunk)) chunk += 32;
+      mask = ZeroUnits(chunk);
+      if (mask == 0) {
+        chunk += 16;
+        mask = ZeroUnits(chunk);
+      }
+    }
+  }
+  return (chunk + static_cast<unsigned>(__builtin_ctz(mask)) - address) / 2;
+}
+#else
+std::size_t Utf16Length(const char16_t* text) { return std::char_traits<char16_t>::length(text); }
+#endif

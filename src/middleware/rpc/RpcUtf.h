@@ -1,6 +1,7 @@
 #pragma once
 // Code-point level UTF-8 and UTF-16 helpers of the wire. Code points are signed
 // 32-bit; -1 means invalid.
+#include <cstddef>
 #include <cstdint>
 
 // Bytes UTF-8 needs for the code point; -1 for surrogates, negatives and from 0x10FFFD.
@@ -19,3 +20,7 @@ int Utf16EncodedLength(std::int32_t codePoint);
 int Utf16Encode(std::int32_t codePoint, char16_t* buffer, int room);
 // Decodes one character; *length in units. -1 for a lone or reversed surrogate and null.
 std::int32_t Utf16Decode(const char16_t* units, int* length);
+
+// Code units before the terminator of a UTF-16 text (2-byte aligned, as char16_t
+// is). Eight units per step where the processor allows.
+std::size_t Utf16Length(const char16_t* text);

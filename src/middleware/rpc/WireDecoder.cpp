@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "middleware/rpc/WireCodec.h"
+#include "middleware/rpc/WirePlan.h"
 #include "middleware/rpc/WirePointers.h"
 
 namespace zav::wire {
@@ -50,43 +51,44 @@ class Decoder {
 
   // Marker, then (for a new record) its value; the field receives null, an
   // earlier record, or the new one.
-  int Pointer(const WireTypeInfo& info, unsigned char* field) {
+  int Pointer(const WirePlan& plan, unsigned char* field) {
     StorePointer(field, nullptr);
     void* record = nullptr;
     bool fresh = false;
-    if (const int status = Marker(info, m_depth + 1, &record, &fresh)) return status;
+    if (const int status = Marker(*plan.info, m_depth + 1, &record, &fresh)) return status;
     StorePointer(field, record);
-    return fresh ? Nested(info, static_cast<unsigned char*>(record)) : RPC_OK;
+    return fresh ? Nested(plan, static_cast<unsigned char*>(record)) : RPC_OK;
   }
 
-  int Nested(const WireTypeInfo& info, unsigned char* record) {
+  int Nested(const WirePlan& plan, unsigned char* record) {
     if (m_depth >= kWireMaxDepth) return RPC_ERR_PARSE;
     ++m_depth;
-    const int status = Body(info, record);
+    const int status = Body(plan, record);
     --m_depth;
     return status;
   }
 
  private:
-  int Body(const WireTypeInfo& info, unsigned char* record) {
-    if (info.form == WireForm::Record) {
+  int Body(const WirePlan& plan, unsigned char* record) {
+    if (plan.info->form == WireForm::Record) {
       Open(record);
-      const int status = Fields(info, record);
+      const int status = Fields(plan, record);
       Close(record);
       return status;
     }
-    return Chain(info, record);
+    return Chain(plan, record);
   }
 
-  int Chain(const WireTypeInfo& info, unsigned char* first) {
+  int Chain(const WirePlan& plan, unsigned char* first) {
+    const WireTypeInfo& info = *plan.info;
     unsigned char* node = first;
     std::size_t opened = 0;
     int status = RPC_OK;
     for (;;) {
       Open(node);
       ++opened;
-      if ((status = Fields(info, node))) break;
-      if (info.child && (status = Pointer(info, node + info.child->offset))) break;
+      if ((status = Fields(plan, node))) break;
+      if (info.child && (status = Pointer(plan, node + info.child->offset))) break;
       unsigned char* link = node + info.link->offset;
       StorePointer(link, nullptr);
       void* next = nullptr;
@@ -106,25 +108,40 @@ class Decoder {
     return status;
   }
 
-  int Fields(const WireTypeInfo& info, unsigned char* record) {
-    for (std::uint32_t i = 0; i < info.fieldCount; ++i) {
-      const WireFieldInfo& f = info.fields[i];
-      unsigned char* at = record + f.offset;
+  int Fields(const WirePlan& plan, unsigned char* record) {
+    for (const WirePlanStep& step : plan.steps) {
+      unsigned char* at = record + step.offset;
       int status = RPC_OK;
-      switch (f.kind) {
-        case WireKind::Text: {
+      switch (step.op) {
+        case WirePlanStep::Op::Numbers: status = Numbers(plan, step, record); break;
+        case WirePlanStep::Op::Text: {
           void* text = nullptr;
           status = m_stream.GetString(&text);
           StorePointer(at, status == RPC_OK ? text : nullptr);
           break;
         }
-        case WireKind::Blob: status = m_stream.GetBlob(reinterpret_cast<RpcBlob*>(at)); break;
-        case WireKind::Embed: status = Fields(WireType(f.target), at); break;
-        case WireKind::List:
-        case WireKind::Ptr: status = Pointer(WireType(f.target), at); break;
-        default: status = m_stream.GetBytes(at, f.width); break;
+        case WirePlanStep::Op::Blob: status = m_stream.GetBlob(reinterpret_cast<RpcBlob*>(at)); break;
+        case WirePlanStep::Op::Pointer: status = Pointer(*step.target, at); break;
       }
       if (status) return status;
+    }
+    return RPC_OK;
+  }
+
+  // A run of adjacent fixed-width fields: one bounds check, then plain copies.
+  int Numbers(const WirePlan& plan, const WirePlanStep& step, unsigned char* record) {
+    const BYTE* source = m_stream.Message() + m_stream.ReadPosition();
+    if (const int status = m_stream.GetBytes(nullptr, step.runBytes)) return status;
+    const WirePlanNumber* number = plan.numbers.data() + step.firstNumber;
+    for (std::uint32_t i = 0; i < step.numberCount; ++i, ++number) {
+      unsigned char* at = record + number->offset;
+      switch (number->width) {
+        case 1: *at = *source; break;
+        case 2: std::memcpy(at, source, 2); break;
+        case 4: std::memcpy(at, source, 4); break;
+        default: std::memcpy(at, source, 8); break;
+      }
+      source += number->width;
     }
     return RPC_OK;
   }
@@ -231,16 +248,17 @@ class Decoder {
 }  // namespace
 
 int WireDecodeBody(CRpcStream& stream, WireTypeId type, void* record) {
-  const WireTypeInfo& info = WireType(type);
+  const WirePlan& plan = WirePlanOf(type);
+  const WireTypeInfo& info = *plan.info;
   if (!record) return info.form == WireForm::Record ? RPC_ERR_ILLEGAL_VALUE : RPC_OK;
   std::memset(record, 0, info.size);
-  return Decoder(stream).Nested(info, static_cast<unsigned char*>(record));
+  return Decoder(stream).Nested(plan, static_cast<unsigned char*>(record));
 }
 
 int WireDecodePointer(CRpcStream& stream, WireTypeId type, void** pointer) {
   if (!pointer) return RPC_ERR_NULL_OUTPUT;
   unsigned char field[sizeof(void*)];
-  const int status = Decoder(stream).Pointer(WireType(type), field);
+  const int status = Decoder(stream).Pointer(WirePlanOf(type), field);
   *pointer = LoadPointer(field);
   return status;
 }

@@ -6,7 +6,9 @@
 
 #include "middleware/rpc/RpcByteOrder.h"
 #include "middleware/rpc/WireCodec.h"
+#include "middleware/rpc/WirePlan.h"
 #include "middleware/rpc/WirePointers.h"
+#include "middleware/rpc/RpcUtf.h"
 
 namespace zav::wire {
 namespace {
@@ -15,7 +17,10 @@ namespace {
 class SizeSink {
  public:
   explicit SizeSink(CRpcStream& stream) : m_stream(stream), m_ids(stream.PointerIdMode()) {}
-  int Number(const unsigned char*, unsigned width) { m_total += width; return 0; }
+  int Numbers(const WirePlan&, const WirePlanStep& step, const unsigned char*) {
+    m_total += step.runBytes;
+    return 0;
+  }
   int Text(const void* text) { m_total += m_stream.StringSize(text); return 0; }
   int Blob(const RpcBlob* blob) { m_total += CRpcStream::BlobSize(blob); return 0; }
   // Sets *follows when the pointee's value is to follow the marker.
@@ -46,22 +51,42 @@ class WriteSink {
   WriteSink(CRpcStream& stream, const WireEncodeOptions& options)
       : m_stream(stream), m_ids(stream.PointerIdMode()), m_opposite(options.oppositeByteOrder) {}
 
-  int Number(const unsigned char* value, unsigned width) {
-    if (!Room(width)) return RPC_ERR_NO_MEMORY;
-    unsigned char bytes[8];
-    std::memcpy(bytes, value, width);
-    if (m_opposite) Reverse(bytes, width);
-    return m_stream.PutBytes(bytes, width);
-  }
-  int Text(const void* text) {
-    if (!Room(m_stream.StringSize(text))) return RPC_ERR_NO_MEMORY;
-    if (text && m_opposite && m_stream.OwnCharset() == RPC_CHARSET_UTF16) {
-      // The peer reads the characters in its own order; counts stay in ours.
-      std::u16string swapped(static_cast<const char16_t*>(text));
-      for (char16_t& unit : swapped) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
-      return m_stream.PutString(swapped.c_str());
+  // A run of adjacent fixed-width fields, staged and written at once.
+  int Numbers(const WirePlan& plan, const WirePlanStep& step, const unsigned char* record) {
+    if (!Room(step.runBytes)) return RPC_ERR_NO_MEMORY;
+    unsigned char bytes[kWirePlanMaxRun];
+    unsigned char* out = bytes;
+    const WirePlanNumber* number = plan.numbers.data() + step.firstNumber;
+    for (std::uint32_t i = 0; i < step.numberCount; ++i, ++number) {
+      const unsigned char* value = record + number->offset;
+      switch (number->width) {
+        case 1: *out = *value; break;
+        case 2: std::memcpy(out, value, 2); break;
+        case 4: std::memcpy(out, value, 4); break;
+        default: std::memcpy(out, value, 8); break;
+      }
+      if (m_opposite) Reverse(out, number->width);
+      out += number->width;
     }
-    return m_stream.PutString(text);
+    return m_stream.PutBytes(bytes, step.runBytes);
+  }
+  // Measures the text once, for the room check and the writing.
+  int Text(const void* text) {
+    if (!text) {
+      if (!Room(1)) return RPC_ERR_NO_MEMORY;
+      return m_stream.PutValue<BYTE>(0);
+    }
+    const bool utf16 = m_stream.OwnCharset() == RPC_CHARSET_UTF16;
+    const std::size_t units = utf16 ? Utf16Length(static_cast<const char16_t*>(text))
+                                    : std::strlen(static_cast<const char*>(text));
+    if (!Room(EncodedSize(units, utf16))) return RPC_ERR_NO_MEMORY;
+    if (m_opposite && utf16) {
+      // The peer reads the characters in its own order; counts stay in ours.
+      std::u16string swapped(static_cast<const char16_t*>(text), units);
+      for (char16_t& unit : swapped) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+      return m_stream.PutStringOfLength(swapped.c_str(), units);
+    }
+    return m_stream.PutStringOfLength(text, units);
   }
   int Blob(const RpcBlob* blob) {
     if (!Room(4)) return RPC_ERR_NO_MEMORY;
@@ -84,8 +109,14 @@ class WriteSink {
   }
 
  private:
-  bool Room(DWORD n) const {
+  bool Room(std::uint64_t n) const {
     return m_stream.WritePosition() <= m_stream.Size() && m_stream.Size() - m_stream.WritePosition() >= n;
+  }
+  // Bytes of a non-null text on the wire: count, characters and terminator (and
+  // for UTF-16 the pad byte), as CRpcStream::StringSize counts them.
+  static std::uint64_t EncodedSize(std::size_t units, bool utf16) {
+    const std::uint64_t n = std::uint64_t(units) + 1;
+    return (n < 0xFF ? 1 : 5) + (utf16 ? 2 * n + 1 : n);
   }
   static void Reverse(unsigned char* bytes, unsigned width) {
     switch (width) {
@@ -107,24 +138,25 @@ class Walker {
   explicit Walker(Sink& sink) : m_sink(sink) {}
 
   // A value passed by value: a record's fields, or a list's first node and its chain.
-  int Body(const WireTypeInfo& info, const unsigned char* value) {
-    if (!value) return info.form == WireForm::Record ? RPC_ERR_ILLEGAL_VALUE : RPC_OK;
-    if (info.form == WireForm::Record) return Fields(info, value);
-    return Chain(info, value);
+  int Body(const WirePlan& plan, const unsigned char* value) {
+    if (!value) return plan.info->form == WireForm::Record ? RPC_ERR_ILLEGAL_VALUE : RPC_OK;
+    if (plan.info->form == WireForm::Record) return Fields(plan, value);
+    return Chain(plan, value);
   }
 
-  int Pointer(const WireTypeInfo& info, const void* pointee) {
+  int Pointer(const WirePlan& plan, const void* pointee) {
     bool follows = false;
     if (const int status = m_sink.Marker(pointee, &follows)) return status;
-    return follows ? Body(info, static_cast<const unsigned char*>(pointee)) : RPC_OK;
+    return follows ? Body(plan, static_cast<const unsigned char*>(pointee)) : RPC_OK;
   }
 
  private:
-  int Chain(const WireTypeInfo& info, const unsigned char* node) {
+  int Chain(const WirePlan& plan, const unsigned char* node) {
+    const WireTypeInfo& info = *plan.info;
     while (node) {
-      if (const int status = Fields(info, node)) return status;
+      if (const int status = Fields(plan, node)) return status;
       if (info.child)
-        if (const int status = Pointer(info, LoadPointer(node + info.child->offset))) return status;
+        if (const int status = Pointer(plan, LoadPointer(node + info.child->offset))) return status;
       const void* next = LoadPointer(node + info.link->offset);
       bool follows = false;
       if (const int status = m_sink.Marker(next, &follows)) return status;
@@ -134,18 +166,15 @@ class Walker {
     return RPC_OK;
   }
 
-  int Fields(const WireTypeInfo& info, const unsigned char* record) {
-    for (std::uint32_t i = 0; i < info.fieldCount; ++i) {
-      const WireFieldInfo& f = info.fields[i];
-      const unsigned char* at = record + f.offset;
+  int Fields(const WirePlan& plan, const unsigned char* record) {
+    for (const WirePlanStep& step : plan.steps) {
+      const unsigned char* at = record + step.offset;
       int status = RPC_OK;
-      switch (f.kind) {
-        case WireKind::Text: status = m_sink.Text(LoadPointer(at)); break;
-        case WireKind::Blob: status = m_sink.Blob(reinterpret_cast<const RpcBlob*>(at)); break;
-        case WireKind::Embed: status = Fields(WireType(f.target), at); break;
-        case WireKind::List:
-        case WireKind::Ptr: status = Pointer(WireType(f.target), LoadPointer(at)); break;
-        default: status = m_sink.Number(at, f.width); break;
+      switch (step.op) {
+        case WirePlanStep::Op::Numbers: status = m_sink.Numbers(plan, step, record); break;
+        case WirePlanStep::Op::Text: status = m_sink.Text(LoadPointer(at)); break;
+        case WirePlanStep::Op::Blob: status = m_sink.Blob(reinterpret_cast<const RpcBlob*>(at)); break;
+        case WirePlanStep::Op::Pointer: status = Pointer(*step.target, LoadPointer(at)); break;
       }
       if (status) return status;
     }
@@ -159,25 +188,25 @@ class Walker {
 
 DWORD WireBodySize(CRpcStream& stream, WireTypeId type, const void* value) {
   SizeSink sink(stream);
-  Walker<SizeSink>(sink).Body(WireType(type), static_cast<const unsigned char*>(value));
+  Walker<SizeSink>(sink).Body(WirePlanOf(type), static_cast<const unsigned char*>(value));
   return sink.Total();
 }
 
 DWORD WirePointerSize(CRpcStream& stream, WireTypeId type, const void* pointee) {
   SizeSink sink(stream);
-  Walker<SizeSink>(sink).Pointer(WireType(type), pointee);
+  Walker<SizeSink>(sink).Pointer(WirePlanOf(type), pointee);
   return sink.Total();
 }
 
 int WireEncodeBody(CRpcStream& stream, WireTypeId type, const void* value, const WireEncodeOptions& options) {
   WriteSink sink(stream, options);
-  return Walker<WriteSink>(sink).Body(WireType(type), static_cast<const unsigned char*>(value));
+  return Walker<WriteSink>(sink).Body(WirePlanOf(type), static_cast<const unsigned char*>(value));
 }
 
 int WireEncodePointer(CRpcStream& stream, WireTypeId type, const void* pointee,
                       const WireEncodeOptions& options) {
   WriteSink sink(stream, options);
-  return Walker<WriteSink>(sink).Pointer(WireType(type), pointee);
+  return Walker<WriteSink>(sink).Pointer(WirePlanOf(type), pointee);
 }
 
 int WireForcePointerIds(CRpcStream& stream) {

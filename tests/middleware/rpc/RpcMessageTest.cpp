@@ -118,6 +118,38 @@ TEST(RpcMessage, KeyIsReusedAfter208BytesWhileTheAddendKeepsItsCycle) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(zeros[i], 0);
 }
 
+// Long enough to pass the addend's first climb and wrap the shift cycle
+// (lcm of the key length and the addend period) twice.
+TEST(RpcMessage, LongMessagesFollowTheByteRuleWholeAndInAnyPieces) {
+  std::mt19937 rng(6902);
+  const std::size_t scrambled = 2 * 6933 + 777;
+  const Bytes original = RandomBytes(rng, 5 + scrambled);
+  const auto addends = Addends(scrambled);
+  Bytes whole = original;
+  RpcScrambleBytes(whole.data(), DWORD(whole.size()));
+  ASSERT_TRUE(std::equal(whole.begin(), whole.begin() + 5, original.begin()));
+  for (std::size_t i = 0; i < scrambled; ++i) {
+    const auto shift = static_cast<BYTE>(static_cast<BYTE>(proto::kScrambleKey[i % proto::kScrambleKey.size()]) + addends[i]);
+    ASSERT_EQ(whole[5 + i], static_cast<BYTE>(original[5 + i] + shift)) << i;
+  }
+  // Feeds one scrambler the buffer in random pieces (empty ones included).
+  auto inPieces = [&](Bytes& bytes, void (CRpcScrambler::*step)(BYTE*, DWORD)) {
+    CRpcScrambler scrambler;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t n = std::min<std::size_t>(rng() % 3000, bytes.size() - at);
+      (scrambler.*step)(bytes.data() + at, DWORD(n));
+      at += n;
+    }
+  };
+  for (int round = 0; round < 20; ++round) {
+    Bytes pieces = original;
+    inPieces(pieces, &CRpcScrambler::Scramble);
+    ASSERT_EQ(pieces, whole) << "round " << round;
+    inPieces(pieces, &CRpcScrambler::Unscramble);
+    ASSERT_EQ(pieces, original) << "round " << round;
+  }
+}
+
 TEST(RpcMessage, OpenRequestChecksTypeAndChecksum) {
   Bytes message(40, 7);
   message[0] = 1;

@@ -137,6 +137,20 @@ TEST(RpcStreamString, NullAndEmptyEncodings) {
   EXPECT_EQ(Bytes(s.Message(), s.Message() + 5), expected);
 }
 
+TEST(RpcStreamString, TextOfKnownLengthEndsAtItsLengthWhateverFollows) {
+  for (LONG set : {LONG(RPC_CHARSET_UTF16), LONG(RPC_CHARSET_UTF8)}) {
+    Endpoint client(set);
+    CRpcStream& s = *client.stream;
+    ASSERT_EQ(s.BeginMessage(64), 0);
+    const std::u16string wide = u"abcdef";
+    const std::string narrow = "abcdef";
+    const void* text = set == RPC_CHARSET_UTF16 ? static_cast<const void*>(wide.c_str()) : narrow.c_str();
+    ASSERT_EQ(s.PutStringOfLength(text, 3), 0);
+    const Bytes expected = set == RPC_CHARSET_UTF16 ? Bytes{4, 'a', 0, 'b', 0, 'c', 0, 0, 0, 0} : Bytes{4, 'a', 'b', 'c', 0};
+    EXPECT_EQ(Bytes(s.Message(), s.Message() + s.WritePosition()), expected) << set;
+  }
+}
+
 // Reads strings out of hand-made reply bodies that start right after the header.
 struct ReplyReader {
   explicit ReplyReader(LONG readerSet) : reader(readerSet) {}

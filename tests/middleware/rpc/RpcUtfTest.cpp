@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "middleware/rpc/RpcUtf.h"
@@ -88,6 +90,27 @@ TEST(RpcUtf, Utf16EncodeAndDecode) {
   const char16_t plain[] = {0xE9, 0};
   EXPECT_EQ(Utf16Decode(plain, &length), 0xE9);
   EXPECT_EQ(length, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Every start within a 32-byte pair of chunks and lengths across several pairs,
+// with a terminator placed just before the text.
+TEST(RpcUtf, Utf16LengthFromEveryAlignment) {
+  alignas(32) char16_t buffer[160];
+  for (std::size_t start = 0; start < 16; ++start) {
+    for (std::size_t length = 0; length < 100; ++length) {
+      for (char16_t& unit : buffer) unit = u'x';
+      if (start > 0) buffer[start - 1] = 0;
+      buffer[start + length] = 0;
+      EXPECT_EQ(Utf16Length(buffer + start), length) << start << " " << length;
+      EXPECT_EQ(Utf16Length(buffer + start), std::char_traits<char16_t>::length(buffer + start));
+    }
+  }
+  const std::u16string high(300, u'\xFF00'); // units whose low byte is zero
+  EXPECT_EQ(Utf16Length(high.c_str()), 300u);
 }
 
 } // namespace

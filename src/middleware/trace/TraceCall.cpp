@@ -3,47 +3,46 @@
 #include "middleware/trace/TraceSecrets.h"
 #include "middleware/trace/TraceValues.h"
 
+#include <cstring>
+
 namespace zav::trace {
 namespace {
 
+using rpc::ParamKind;
+using rpc::ParamRole;
+
 constexpr std::size_t kIndent = 25;
 
-// The text arguments whose value is the app key: those marked so, and the text
-// that follows an app name standing first among the texts.
-bool IsAppKey(std::span<const TraceArg> args, std::size_t index) {
-  if (args[index].role == TraceArgRole::AppKey) return true;
-  int textsBefore = 0;
-  for (std::size_t i = 0; i < index; ++i) {
-    if (args[i].kind != TraceArgKind::Text) continue;
-    if (++textsBefore == 1 && args[i].role != TraceArgRole::AppName) return false;
-  }
-  return textsBefore == 1;
+template <typename T>
+T Read(const void* address) {
+  T value;
+  std::memcpy(&value, address, sizeof value);
+  return value;
 }
 
-void WriteArg(std::u16string& line, std::span<const TraceArg> args, std::size_t index) {
-  const TraceArg& arg = args[index];
-  switch (arg.kind) {
-    case TraceArgKind::U32:
-      if (arg.role == TraceArgRole::SessionId) {
-        line += SessionTag(arg.number);
+void WriteArg(std::u16string& line, const rpc::ProcedureParam& param, const void* value) {
+  switch (param.kind) {
+    case ParamKind::U32:
+      if (param.role == ParamRole::SessionId) {
+        line += SessionTag(Read<DWORD>(value));
       } else {
-        TraceWriteUInt(line, arg.number);
+        TraceWriteUInt(line, Read<DWORD>(value));
       }
       break;
-    case TraceArgKind::I32: TraceWriteInt(line, static_cast<std::int32_t>(arg.number)); break;
-    case TraceArgKind::U16: TraceWriteUShort(line, static_cast<std::uint16_t>(arg.number)); break;
-    case TraceArgKind::I16: TraceWriteShort(line, static_cast<std::int16_t>(arg.number)); break;
-    case TraceArgKind::Byte: TraceWriteByte(line, static_cast<std::uint8_t>(arg.number)); break;
-    case TraceArgKind::Text:
-      if (IsAppKey(args, index)) {
+    case ParamKind::I32: TraceWriteInt(line, Read<LONG>(value)); break;
+    case ParamKind::U16: TraceWriteUShort(line, Read<WORD>(value)); break;
+    case ParamKind::I16: TraceWriteShort(line, Read<SHORT>(value)); break;
+    case ParamKind::Bool: TraceWriteByte(line, Read<BYTE>(value)); break;
+    case ParamKind::Text:
+      if (param.role == ParamRole::AppKey) {
         TraceWriteMasked(line);
       } else {
-        TraceWriteText(line, arg.text);
+        TraceWriteText(line, Read<const char16_t*>(value));
       }
       break;
-    case TraceArgKind::Wire:
+    case ParamKind::Wire:
       line += u'[';
-      TraceWriteWire(line, arg.type, arg.value);
+      TraceWriteWire(line, param.type, Read<const void*>(value));
       line += u']';
       break;
   }
@@ -51,26 +50,27 @@ void WriteArg(std::u16string& line, std::span<const TraceArg> args, std::size_t 
 
 }  // namespace
 
-std::u16string ComposeTraceLine(std::u16string_view procedure, std::span<const TraceArg> args) {
+std::u16string ComposeTraceLine(const rpc::ProcedureInfo& procedure, std::span<const void* const> values) {
   std::u16string line(kIndent, u' ');
-  line += procedure;
+  line += std::u16string(procedure.name, procedure.name + std::strlen(procedure.name));
   line += u'(';
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  const auto params = procedure.Params();
+  for (std::size_t i = 0; i < params.size() && i < values.size(); ++i) {
     if (i > 0) line += u", ";
-    WriteArg(line, args, i);
+    WriteArg(line, params[i], values[i]);
   }
   line += u')';
   return line;
 }
 
-void TraceCall(IRpcErrorReporter* reporter, CFuncPtr* log, LONG result, DWORD kind, std::u16string_view procedure,
-               std::span<const TraceArg> args) {
+void TraceCall(IRpcErrorReporter* reporter, CFuncPtr* log, LONG result, DWORD kind,
+               const rpc::ProcedureInfo& procedure, std::span<const void* const> values) {
   if (result != 0) {
     if (reporter) reporter->ReportRpcError(kind, result);
     return;
   }
   if (!TraceIsOn(log)) return;
-  WriteTraceLine(*log, ComposeTraceLine(procedure, args));
+  WriteTraceLine(*log, ComposeTraceLine(procedure, values));
 }
 
 }  // namespace zav::trace

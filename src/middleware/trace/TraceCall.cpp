@@ -20,7 +20,24 @@ T Read(const void* address) {
   return value;
 }
 
-void WriteArg(std::u16string& line, const rpc::ProcedureParam& param, const void* value) {
+// Calls whose answer is a credential when the service they name is a secret
+// one: the HTTP service that hands out sign-on tickets ("GETTICKET") returns
+// the ticket in its text results, which are then masked.
+struct SecretAnswerRule {
+  rpc::ProcedureId procedure;
+  std::size_t serviceName;  // the text argument naming the service
+};
+constexpr SecretAnswerRule kSecretAnswers[] = {{rpc::ProcedureId::Reche_r_CallHttpService, 1}};
+
+bool AnswerIsSecret(const rpc::ProcedureInfo& procedure, std::span<const void* const> values) {
+  for (const SecretAnswerRule& rule : kSecretAnswers) {
+    if (&rpc::Procedure(rule.procedure) != &procedure || rule.serviceName >= values.size()) continue;
+    return IsSecretParamName(Read<const char16_t*>(values[rule.serviceName]));
+  }
+  return false;
+}
+
+void WriteArg(std::u16string& line, const rpc::ProcedureParam& param, const void* value, bool secretAnswer) {
   switch (param.kind) {
     case ParamKind::U32:
       if (param.role == ParamRole::SessionId) {
@@ -34,7 +51,7 @@ void WriteArg(std::u16string& line, const rpc::ProcedureParam& param, const void
     case ParamKind::I16: TraceWriteShort(line, Read<SHORT>(value)); break;
     case ParamKind::Bool: TraceWriteByte(line, Read<BYTE>(value)); break;
     case ParamKind::Text:
-      if (param.role == ParamRole::AppKey) {
+      if (param.role == ParamRole::AppKey || (secretAnswer && param.direction == rpc::ParamDirection::Out)) {
         TraceWriteMasked(line);
       } else {
         TraceWriteText(line, Read<const char16_t*>(value));
@@ -55,9 +72,10 @@ std::u16string ComposeTraceLine(const rpc::ProcedureInfo& procedure, std::span<c
   line += std::u16string(procedure.name, procedure.name + std::strlen(procedure.name));
   line += u'(';
   const auto params = procedure.Params();
+  const bool secretAnswer = AnswerIsSecret(procedure, values);
   for (std::size_t i = 0; i < params.size() && i < values.size(); ++i) {
     if (i > 0) line += u", ";
-    WriteArg(line, params[i], values[i]);
+    WriteArg(line, params[i], values[i], secretAnswer);
   }
   line += u')';
   return line;

@@ -149,7 +149,8 @@ void TraceWriteChar(std::u16string& line, std::int8_t code) {
 void TraceWriteDouble(std::u16string& line, double value) { line += zav::Format(u"%f", value); }
 
 void TraceWriteBlob(std::u16string& line, const RpcBlob& blob) {
-  TraceWriteUInt(line, blob.length);
+  // A block without bytes holds nothing, whatever its count says.
+  TraceWriteUInt(line, blob.bytes ? blob.length : 0);
   line += u"Bytes";
 }
 

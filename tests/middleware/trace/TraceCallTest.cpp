@@ -180,6 +180,28 @@ TEST(TraceGoldenLines, RecheProcedures) {
                                "r_CancelAnalysen(" + Tag(5) + ", [0,\"\",\"\"])");
 }
 
+TEST(TraceGoldenLines, TheAnswerOfATicketServiceIsMasked) {
+  _CParamList password{T(u"password"), T(u"geheim"), nullptr};
+  _CParamList user{T(u"username"), T(u"hans"), &password};
+  BYTE file[3] = {};
+  _CBinParamList upload{T(u"file"), RpcBlob{3, file}, nullptr};
+  struct Case {
+    const char16_t* service;
+    std::string answer;
+  } cases[] = {
+      {u"GETTICKET", "\"********\", \"********\""},
+      {u"GETWEATHER", "\"text/xml\", \"<STR>sunny</STR>\""},
+  };
+  for (const Case& c : cases) {
+    auto log = MemoryLog();
+    Trace_r_CallHttpService(nullptr, log.get(), 0, 2, 8, c.service, &user, &upload, 200, u"text/xml",
+                            u"<STR>sunny</STR>", nullptr);
+    EXPECT_EQ(Logged(*log), kIndent + "r_CallHttpService(" + Tag(8) + ", \"" + Utf8(c.service) +
+                                "\", [((\"username\",\"hans\"), (\"password\",\"********\"))], "
+                                "[((\"file\",3Bytes))], 200, " + c.answer + ", [0,\"\",\"\"])");
+  }
+}
+
 TEST(TraceSessionTag, SameIdSameTagAndTheIdNeverInClear) {
   EXPECT_EQ(SessionTag(123456789), SessionTag(123456789));
   EXPECT_NE(SessionTag(123456789), SessionTag(123456788));

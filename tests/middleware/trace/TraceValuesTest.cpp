@@ -51,6 +51,7 @@ TEST(TraceValueForms, EveryScalarKindHasItsWrittenForm) {
       {"double negative", [](auto& l) { TraceWriteDouble(l, -2.25); }, "-2.250000"},
       {"blob of 1024 bytes", [&](auto& l) { TraceWriteBlob(l, RpcBlob{1024, bytes}); }, "1024Bytes"},
       {"empty blob", [](auto& l) { TraceWriteBlob(l, RpcBlob{0, nullptr}); }, "0Bytes"},
+      {"count without bytes", [](auto& l) { TraceWriteBlob(l, RpcBlob{5, nullptr}); }, "0Bytes"},
       {"text", [](auto& l) { TraceWriteText(l, u"Sport"); }, "\"Sport\""},
       {"null text", [](auto& l) { TraceWriteText(l, nullptr); }, "\"\""},
       {"text unescaped", [](auto& l) { TraceWriteText(l, u"a\"b,(c)\nd"); }, "\"a\"b,(c)\nd\""},

@@ -26,17 +26,8 @@ inline std::unique_ptr<CFuncPtr> MemoryLog(LogSwitches switches = {}) {
   cache.m_dwParameterWrite = switches.parameterWrite ? 1 : 0;
   cache.m_dwTimestamp = switches.timestamp ? 1 : 0;
   auto log = std::make_unique<CFuncPtr>(u"LOGFILE", &cache);
-  log->SetClock([] {
-    zav::LogTime t;  // Wednesday, 2 January, 02:03:55.007
-    t.dayOfWeek = 3;
-    t.month = 1;
-    t.day = 2;
-    t.hour = 2;
-    t.minute = 3;
-    t.second = 55;
-    t.milliseconds = 7;
-    return t;
-  });
+  // Wednesday, 2 January, 02:03:55.007.
+  log->SetClock([] { return zav::LogTime{3, 1, 2, 2, 3, 55, 7}; });
   return log;
 }
 

@@ -5,7 +5,7 @@
 #include "middleware/trace/TraceCall.h"
 #include "middleware/trace/TraceSecrets.h"
 
-#include "../rpc/WireTestSupport.h"
+#include "support/WireTestSupport.h"
 #include "TraceLogFixture.h"
 #include "TraceTestText.h"
 

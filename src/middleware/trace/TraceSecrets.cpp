@@ -3,6 +3,8 @@
 #include "middleware/trace/SipHash.h"
 
 #include <array>
+#include <chrono>
+#include <exception>
 #include <random>
 
 namespace zav::trace {
@@ -17,10 +19,20 @@ char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'
 const SipHashKey& ProcessKey() {
   static const SipHashKey key = [] {
     SipHashKey k{};
-    std::random_device random;
-    for (std::size_t i = 0; i < k.size(); i += 4) {
-      const std::uint32_t r = random();
-      for (std::size_t j = 0; j < 4; ++j) k[i + j] = static_cast<std::uint8_t>(r >> (8 * j));
+    try {
+      std::random_device random;
+      for (std::size_t i = 0; i < k.size(); i += 4) {
+        const std::uint32_t r = random();
+        for (std::size_t j = 0; j < 4; ++j) k[i + j] = static_cast<std::uint8_t>(r >> (8 * j));
+      }
+    } catch (const std::exception&) {
+      // No entropy source: a key from the clock still keeps ids out of the log,
+      // and tracing must not fail the call it records.
+      std::seed_seq seed{static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
+                         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())};
+      std::array<std::uint32_t, 4> words{};
+      seed.generate(words.begin(), words.end());
+      for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<std::uint8_t>(words[i / 4] >> (8 * (i % 4)));
     }
     return k;
   }();

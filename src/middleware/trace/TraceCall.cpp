@@ -31,7 +31,10 @@ constexpr SecretAnswerRule kSecretAnswers[] = {{rpc::ProcedureId::Reche_r_CallHt
 
 bool AnswerIsSecret(const rpc::ProcedureInfo& procedure, std::span<const void* const> values) {
   for (const SecretAnswerRule& rule : kSecretAnswers) {
-    if (&rpc::Procedure(rule.procedure) != &procedure || rule.serviceName >= values.size()) continue;
+    const rpc::ProcedureInfo& target = rpc::Procedure(rule.procedure);
+    // Matched by interface and number, so that a copy of the description counts too.
+    if (target.iface != procedure.iface || target.number != procedure.number || rule.serviceName >= values.size())
+      continue;
     return IsSecretParamName(Read<const char16_t*>(values[rule.serviceName]));
   }
   return false;

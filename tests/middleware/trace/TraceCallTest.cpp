@@ -200,6 +200,19 @@ TEST(TraceGoldenLines, TheAnswerOfATicketServiceIsMasked) {
                                 "\", [((\"username\",\"hans\"), (\"password\",\"********\"))], "
                                 "[((\"file\",3Bytes))], 200, " + c.answer + ", [0,\"\",\"\"])");
   }
+
+  // The rule goes by the procedure, not by where its description is stored:
+  // a copy of the description masks the answer as well.
+  const zav::rpc::ProcedureInfo copy = zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_CallHttpService);
+  const DWORD session = 8;
+  const char16_t* service = u"GETTICKET";
+  const LONG code = 200;
+  const char16_t* type = u"text/xml";
+  const char16_t* body = u"<STR>T-4711</STR>";
+  const void* null = nullptr;
+  const void* const values[] = {&session, &service, &null, &null, &code, &type, &body, &null};
+  const std::string line = Utf8(ComposeTraceLine(copy, values));
+  EXPECT_EQ(line.find("T-4711"), std::string::npos) << line;
 }
 
 TEST(TraceSessionTag, SameIdSameTagAndTheIdNeverInClear) {

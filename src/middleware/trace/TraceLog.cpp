@@ -1,0 +1,19 @@
+#include "middleware/trace/TraceLog.h"
+
+#include <string>
+
+namespace zav::trace {
+
+bool TraceIsOn(const CFuncPtr* log) { return log && log->m_nLogMode != 0 && log->m_dwParameterWrite != 0; }
+
+void WriteTraceLine(CFuncPtr& log, std::u16string_view line) { log.WriteStringInLog(CString(line)); }
+
+void TraceCallStart(CFuncPtr& log, std::u16string_view procedure) {
+  log.TimestampLog(u"start %s\n", std::u16string(procedure));
+}
+
+void TraceCallEnd(CFuncPtr& log, std::u16string_view procedure, TraceEndWord word) {
+  log.TimestampLog(u"%s %s", word == TraceEndWord::End ? u"end" : u"stop", std::u16string(procedure));
+}
+
+}  // namespace zav::trace

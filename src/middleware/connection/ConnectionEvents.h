@@ -188,7 +188,7 @@ class CConnectionEventPoints : public CProxyIZavConnectionEvents<T>,
  private:
   template <class Fire>
   static void WithCopy(const CString& text, Fire&& fire) {
-    CComBSTR copy(text.str());
+    CComBSTR copy(text);
     fire(copy.m_str);
   }
 };

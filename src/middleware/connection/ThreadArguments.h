@@ -23,6 +23,10 @@ ThreadArgument ArgumentOf(const T& value) {
   return {static_cast<std::uint32_t>(sizeof(T)), &value};
 }
 
+// The block copies the bytes later: a temporary would be gone by then.
+template <class T>
+ThreadArgument ArgumentOf(const T&& value) = delete;
+
 struct FreeThreadBlock {
   void operator()(unsigned char* block) const { std::free(block); }
 };

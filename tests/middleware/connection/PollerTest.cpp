@@ -349,3 +349,28 @@ TEST_F(PollerTest, TheGuiHandshakeWaitsForTheUserInterface) {
   connection->StopPoller();
   EXPECT_EQ(connection->m_ThreadHandler.GetCount(), 0u);
 }
+
+TEST_F(PollerTest, ThePollerReportsAFailureOnlyOnceTheLastSuccessIsOlderThanTheWindow) {
+  struct Case {
+    LONG window;
+    bool reported;
+  };
+  // The first poll runs at once, so the last success is a moment old: the
+  // default window has not passed, a negative one has.
+  for (const Case& c : {Case{600, false}, Case{-1, true}}) {
+    auto polled = std::make_unique<TestConnection>();
+    polled->SetState(Connected);
+    polled->m_SelfTerminateTimeout = c.window;
+    FakeRecheClient& client = polled->Research(CConnection::kPollerClient);
+    client.scripts[u"r_PollingEvent"].rc = 36;
+    polled->StartPoller(600, polled.get(), &raiser);
+    ASSERT_TRUE(WaitUntil([&] { return client.Calls(u"r_PollingEvent") >= 1; }));
+    polled->StopPoller();
+    std::lock_guard guard(polled->mutex);
+    ASSERT_EQ(polled->checks.size(), c.reported ? 1u : 0u) << c.window;
+    if (c.reported) {
+      EXPECT_EQ(polled->checks[0].level, Fatal);
+      EXPECT_EQ(polled->checks[0].stringId, 364u);
+    }
+  }
+}

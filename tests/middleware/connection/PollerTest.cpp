@@ -332,7 +332,7 @@ TEST_F(PollerTest, MissingPartsOfTheBlockAreReported) {
   ThreadBlock block = PackThreadArguments(0, 0, none);
   EXPECT_EQ(PollerLoop(block.get()), 0u);
   ASSERT_EQ(connection->errors.size(), 1u);
-  EXPECT_EQ(connection->errors[0].text, zavnet::LoadResString(359));
+  EXPECT_EQ(connection->errors[0].text, u"Unable to create communication within poller.");
   EXPECT_EQ(connection->errors[0].level, ShowUser);
 }
 

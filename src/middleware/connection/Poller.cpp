@@ -118,8 +118,7 @@ void RunLoop(PollContext& context, const zav::EventHandle& wakeEvent, const zav:
       const CPollEvent event = context.eventList->GetNextEvent(&log, true);
       context.report = elapsed > connection.m_SelfTerminateTimeout;
       context.handshake = false;
-      // An empty queue (emptied after the timer was armed) gives nothing to do.
-      if (event.m_DueTime >= 0 && HandleEvent(context, event)) lastSuccess = Now();
+      if (HandleEvent(context, event)) lastSuccess = Now();
       context.eventList->UnlockList(&log);
       if (context.handshake) GuiHandshake(connection);
     } else {

@@ -63,7 +63,7 @@ class CPollEventList {
   // Empties the queue without the lock (the poller is not running then).
   void Clear() { m_events.clear(); }
 
-  // A copy of the queue in order (for inspection; takes the list lock).
+  // A copy of the queue in order (for diagnostics; takes the list lock).
   std::list<CPollEvent> Snapshot();
 
  private:

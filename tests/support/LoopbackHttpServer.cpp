@@ -15,6 +15,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -342,7 +343,11 @@ class LoopbackHttpServer::Impl {
 };
 
 LoopbackHttpServer::LoopbackHttpServer(HttpHandler handler, const SelfSignedCertificate* tls)
-    : m_impl(std::make_unique<Impl>(std::move(handler), tls)) {}
+    : m_impl(std::make_unique<Impl>(std::move(handler), tls)) {
+  // SSL_write to a client that already hung up (one that refused the
+  // certificate) would raise SIGPIPE and end the whole test process.
+  if (tls) std::signal(SIGPIPE, SIG_IGN);
+}
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
 

@@ -1,0 +1,121 @@
+#include "middleware/connection/Connection.h"
+
+#include "middleware/resources/StringTable.h"
+#include "middleware/rpc/HttpTransport.h"
+#include "middleware/rpc/RpcStatus.h"
+#include "platform/com/Bstr.h"
+
+namespace {
+
+constexpr const char16_t* kNetwork = u"NETWORK";
+constexpr const char16_t* kInterfaceVersion = u"6.8.2";
+
+enum ParamsKind : LONG { kLogin = 0, kGlobals = 1, kResearch = 2, kPoller = 3 };
+
+LONG ReadLong(const char16_t* key, LONG defaultValue) {
+  return CRegistry::GetPrivateProfileLong(kNetwork, key, defaultValue);
+}
+
+CString ReadText(const char16_t* key, const char16_t* defaultValue) {
+  return CRegistry::GetPrivateProfileStringEx(kNetwork, key, defaultValue);
+}
+
+int Count(const CString& text, std::u16string_view what) {
+  int count = 0;
+  for (int at = text.Find(what); at >= 0; at = text.Find(what, at + static_cast<int>(what.size()))) ++count;
+  return count;
+}
+
+// The path template gets the interface version only when "%s" is its one
+// and only directive; anything else is used as written.
+CString FormatPath(const CString& path) {
+  if (Count(path, u"%") != 1 || Count(path, u"%s") != 1) return path;
+  CString formatted = path;
+  formatted.Replace(u"%s", kInterfaceVersion);
+  return formatted;
+}
+
+void Release(const char16_t*& text) {
+  SysFreeString(const_cast<BSTR>(text));
+  text = nullptr;
+}
+
+} // namespace
+
+bool CConnection::InitHttpParams(HttpParams* params, const CString& host, LONG port, LONG kind) {
+  if (!params) return false;
+  params->host = zav::com::AllocBstr(host.str());
+  params->port = port;
+  const CString path = kind == kGlobals ? ReadText(u"OV_PATH_GLOBALS", u"/cgi-bin/zav_globals_%s.cgi")
+                                        : ReadText(u"OV_PATH", u"/cgi-bin/zav_login_%s.cgi");
+  params->path = zav::com::AllocBstr(FormatPath(path).str());
+  params->connectTimeout = ReadLong(u"OV_TMOCONNECT", 4);
+  params->progressCallback = nullptr;
+  params->retryCount = ReadLong(u"OV_RETRYCOUNT", 3);
+  CString proxy = ReadText(u"PROXY", u"");
+  proxy.Trim();
+  params->proxy = zav::com::AllocBstr(proxy.str());
+  params->useProxy = ReadLong(u"USEPROXY", 1);
+  params->useWpad = ReadLong(u"USEWPAD", 0);
+  const bool firewall = (kind == kResearch || kind == kPoller) && m_FirewallMode != 0;
+  params->usePathToken = firewall ? 1 : 0;
+  params->retryDelay = ReadLong(u"OV_RETRYDELAY", firewall ? 2 : 1);
+  // TLS unless a setting asks for plain HTTP; that is allowed, but never silently.
+  params->https = ReadLong(u"LSSSL", 1) != 0 ? 1 : 0;
+  if (!params->https)
+    m_Log.Log(u"WARNING: [NETWORK] LSSSL=0: client kind %d talks to %s in plain HTTP, without TLS", kind,
+              host.str());
+  if (firewall)
+    m_Log.Log(u"WARNING: [ZAV] LOGINMODUS=FW: client kind %d talks to %s in plain HTTP on port 80, without TLS",
+              kind, host.str());
+  params->callbackContext = 0;
+  params->sendTimeout = ReadLong(u"OV_TMOSEND", 20);
+  params->receiveTimeout = kind == kPoller ? ReadLong(u"OV_TMORESPOND_POLLER", 60) : ReadLong(u"OV_TMORESPOND", 240);
+  params->retryOnTimeout = ReadLong(u"OV_RETRYONTIMEOUT", 0);
+  params->retryOnError = ReadLong(u"OV_RETRYONERROR", 0);
+  return true;
+}
+
+bool CConnection::FreeHttpParams(HttpParams* params) {
+  if (!params) return false;
+  Release(params->host);
+  Release(params->path);
+  Release(params->proxy);
+  return true;
+}
+
+int CConnection::OpenClient(COvClient& client, const HttpParams& params) {
+  // Certificate checks always stay on; a setting may only add a CA file
+  // (such as that of a private server).
+  const CString caFile = ReadText(u"CAFILE", u"");
+  if (!caFile.IsEmpty())
+    if (CHttpTransport* transport = client.HttpTransport()) transport->SetCaFile(caFile);
+  return client.OpenUtf16(params);
+}
+
+void CConnection::OpenClients(const HttpParams& researchParams, const HttpParams& pollerParams, bool openMain) {
+  auto open = [&](int research, const HttpParams& params) {
+    IRecheProcedures* client = m_Clients.research[research].get();
+    return client ? OpenClient(client->Client(), params) : RPC_ERR_NOT_INITIALIZED;
+  };
+  if (openMain) m_ClientOpen[kMainOpen] = open(0, researchParams) == 0;
+  if (const int rc = open(kPollerClient, pollerParams); rc != 0)
+    ErrorCallback(zavnet::LoadResString(363), RpcErrorText(rc), ShowUser, FALSE, 0, FALSE);
+  // Extra clients fail silently: their callers fall back to client 0.
+  static constexpr std::pair<int, ClientFlag> kExtra[] = {{5, kParallelOpen}, {6, kCancelOpen}, {3, kRS3Open},
+                                                         {1, kRS1Open},      {2, kRS2Open},    {7, kRS7Open}};
+  for (const auto& [research, flag] : kExtra) m_ClientOpen[flag] = open(research, researchParams) == 0;
+}
+
+IRecheProcedures& CConnection::OpenRecheClient(HttpParams& params, IRecheProcedures& client) {
+  params = HttpParams{};
+  if (InitHttpParams(&params, m_RechBinding.host, m_RechBinding.port, kResearch) &&
+      OpenClient(client.Client(), params) == 0)
+    return client;
+  return *m_Clients.research[0];
+}
+
+CString CConnection::NormalizeUrl(const CString& url) {
+  if (url.Left(2) == u"//") return CString(u"https://") + url.Mid(2);
+  return url;
+}

@@ -1,0 +1,215 @@
+#pragma once
+// CConnection: what every server session of the middleware needs, whatever
+// its kind: the ten RPC clients and their parameter blocks, the session data,
+// the log, the locks, the operation bracket, the poll event list with the
+// poller's handles, and the worker-thread registry. Its virtual operations
+// are the seams through which the shared code reaches the root connection
+// object and the monitoring connection.
+#include "middleware/connection/ConnectionEvents.h"
+#include "middleware/connection/PollEvent.h"
+#include "middleware/connection/RecheProcedures.h"
+#include "middleware/connection/SearchSlots.h"
+#include "middleware/connection/ThreadHandler.h"
+#include "middleware/connection/ZavExceptions.h"
+#include "middleware/connection/ZavnetTypes.h"
+#include "middleware/rpc/HttpParams.h"
+#include "middleware/rpc/OvClient.h"
+#include "middleware/rpc/SerialMutex.h"
+#include "platform/CString.h"
+#include "platform/Semaphore.h"
+#include "platform/WaitableObjects.h"
+#include "utility/FuncPtr.h"
+#include "utility/Registry.h"
+
+#include <array>
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The clients a connection talks through; the derived connection builds the
+// generated clients, tests their fakes.
+struct ConnectionClients {
+  std::unique_ptr<COvClient> login;
+  std::unique_ptr<COvClient> globals;
+  // Research clients 0 to 7: 0 main, 1 hit blocks and task messages, 2 notes
+  // of monitored hits, 3 task lists and hit blocks, 4 poller, 5 parallel
+  // searches, 6 cancel, 7 moving monitored hits.
+  std::array<std::unique_ptr<IRecheProcedures>, 8> research;
+};
+
+struct ServerBinding {
+  CString host;
+  LONG port = 0;
+};
+
+// A name whose value the poller refreshes.
+struct UserValueEntry {
+  static constexpr LONG kFromUserValueList = 1;  // bit 0
+  static constexpr LONG kFromZorbUsers = 2;      // bit 1
+  CString name;
+  LONG value = 0;
+  LONG kinds = 0;
+};
+
+using ConnectionThreadHandler = CThreadHandler<ULONG, CSerialMutex, CFuncPtr>;
+
+class CConnection {
+ public:
+  // Which open flag belongs to which client, in the order of the flags.
+  enum ClientFlag : int {
+    kMainOpen,      // research client 0
+    kParallelOpen,  // research client 5
+    kCancelOpen,    // research client 6
+    kLoginOpen,
+    kGlobalsOpen,
+    kRS3Open,
+    kRS1Open,
+    kRS2Open,
+    kRS7Open,
+    kClientFlagCount
+  };
+  static constexpr int kPollerClient = 4;
+  static constexpr int kCancelClient = 6;
+  static constexpr ULONG kRootPollerKey = 1;
+  static constexpr DWORD kGuiLockTimeoutMs = 6000;
+  static constexpr int kGuiHandshakeRounds = 60;
+
+  // logName: the DEBUG key of the log file (empty = the main log).
+  CConnection(CString logName, ConnectionClients clients);
+  virtual ~CConnection();
+  CConnection(const CConnection&) = delete;
+  CConnection& operator=(const CConnection&) = delete;
+
+  // --- virtual operations, in slot order -----------------------------------
+  // Judges a call's result: true when the results may be used. rc ≠ 0 or an
+  // error status is reported (by the derived class); a null status is false.
+  virtual bool CheckError(LONG rc, const RpcErrorStatus* status, UINT stringId, bool useMainClient,
+                          ErrorLevel level, BOOL option1 = FALSE, LONG option2 = 0, BOOL option3 = FALSE) = 0;
+  virtual void ErrorCallback(const CString& text, const CString& detail, ErrorLevel level, BOOL option1,
+                             LONG option2, BOOL option3) = 0;
+  // Stores the state and fires StateChanged.
+  virtual void SetState(ConnectionState state) = 0;
+  // Throws pre_exception without a session unless allowUnconnected.
+  virtual void BeginOperation(bool allowUnconnected);
+  virtual void EndOperation();
+  virtual void OpenClients(const HttpParams& researchParams, const HttpParams& pollerParams, bool openMain);
+  virtual void OnAlarmTreffer(const CString& text1, const CString& text2, ULONG first, ULONG last);
+  virtual void OnClusteringAvailable(USHORT rechercheId);
+  virtual void SetUserValue(const CString& name, LONG kind, LONG value);
+  virtual void OnNewTreffer(USHORT rechercheId, ULONG from, ULONG to) = 0;
+  virtual void OnNevoMode() = 0;
+  virtual void SetYielding(bool yielding) = 0;
+  virtual LONG GetRechercheId(LONG slot);
+  virtual LONG FindSlot(ISearchSession* session);
+  virtual ISearchSession* FindSearch(LONG rechercheId);
+  virtual ISearchResult* GetFirstSearch();
+  virtual void HandOutTasks(const IZorbTaskList& tasks);
+  virtual LONG get_Canceled(LONG* value);
+  virtual LONG Cancel(LONG value);
+
+  // --- settings ----------------------------------------------------------------
+  // [ZAV] LOGINMODUS: firewall mode only for exactly "FW".
+  void ReadLoginMode();
+
+  // --- operation bracket and error lines ------------------------------------
+  // Records a duration of the current operation in the ring of its name.
+  void PerfRecordDuration(CRegistry* registry, LONG seconds);
+  // Integer average of the recorded durations, -1 for none.
+  LONG PerfAverage(CRegistry* registry);
+  LONG PerfReadValue(CRegistry* registry, const CString& operation, int index);
+  void PerfWriteValue(CRegistry* registry, const CString& operation, int index, LONG value);
+  // The failure line of a call on the client that kind names.
+  void LogHttpError(RpcClientKind kind, LONG rc);
+  // Where a finished call goes for the call trace: by default only a failed
+  // one, as its HTTP error line.
+  virtual void TraceRpcCall(RpcClientKind kind, const char16_t* procedure, LONG rc);
+  COvClient* ClientOfKind(LONG kind);
+
+  // --- HTTP parameter blocks and client opening ----------------------------
+  // kind: 0 login, 1 globals, 2 research, 3 poller. False for a null block.
+  bool InitHttpParams(HttpParams* params, const CString& host, LONG port, LONG kind);
+  static bool FreeHttpParams(HttpParams* params);
+  // Opens a client with the block and the configured extra CA file.
+  int OpenClient(COvClient& client, const HttpParams& params);
+  // Opens client for a call of its own; research client 0 when that fails.
+  IRecheProcedures& OpenRecheClient(HttpParams& params, IRecheProcedures& client);
+  static CString NormalizeUrl(const CString& url);
+
+  // --- poller ----------------------------------------------------------------
+  void CreatePollerEvent();
+  bool OpenPollerHandles();
+  void StopPoller();
+  bool SignalPoller();
+  bool SetAlarmPolling(USHORT seconds);
+  void SetRecherchePolling(USHORT seconds);
+  bool ArmPollerTimer();
+  void PollerMessagesUnLock(LONG lock);
+  void PollerUnLock(LONG lock);
+  bool PollerUnLockGUI_Internal(LONG lock);
+  // The starting sequence at login: interval (below 1 or the largest value
+  // means 60), a repeating Check event due at once, connected, then a fresh
+  // poller thread whose events go to the root connection's raiser.
+  void StartPoller(LONG pollingInterval, CConnection* root, IConnectionEventRaiser* events);
+
+  // --- search slots --------------------------------------------------------
+  std::vector<ISearchSession*>& Searches() { return m_Searches; }
+
+  // --- members ---------------------------------------------------------------
+  HttpParams m_LoginHttpParams{};
+  HttpParams m_GlobalsHttpParams{};
+  ConnectionClients m_Clients;
+  ServerBinding m_LoginBinding;
+  ServerBinding m_SecondBinding;
+  ServerBinding m_RechBinding;
+  std::array<BYTE, kClientFlagCount> m_ClientOpen{};
+  std::atomic<LONG> m_State{NotConnected};
+  std::atomic<LONG> m_Connected{0};
+  std::atomic<LONG> m_Yielding{0};
+  ULONG m_SessionId = 0;
+  CString m_RealUsername;
+  CString m_Username;
+  CString m_UserText;
+  CFuncPtr m_Log;
+  std::atomic<LONG> m_Canceled{0};
+  CSemaphore m_SemClusterSync{1, 1};
+  CSemaphore m_SemLoadTreffer{1, 1};
+  LONG m_OperationRunning = 0;
+  CString m_OperationName;
+  CString m_PollerName;
+  std::unique_ptr<CRegistry> m_PerfRegistry;
+  std::time_t m_OperationStart = 0;
+  USHORT m_OperationDepth = 0;
+  CPollEventList m_PollEventList;
+  zav::EventHandle m_PollerEventOwner;
+  CSemaphore m_semPollerGUI{1, 1};
+  LONG m_PollingInterval = 180;
+  CSerialMutex m_SerialMutex;
+  ConnectionThreadHandler m_ThreadHandler{&m_SerialMutex, &m_Log};
+  LONG m_TrefferProBlock = 35;
+  std::atomic<USHORT> m_SearchInProgress{0};
+  zav::EventHandle m_PollerEventWait;
+  zav::TimerHandle m_PollerTimer;
+  CString m_PollerEventName{u"ZAV_POLLEREVENT_ZAV"};
+  CString m_PollerTimerName;
+  ULONG m_PollerThreadKey = kRootPollerKey;
+  LONG m_MaxNachladeTreffer = 60000;
+  std::vector<CString> m_OwnEditors;
+  std::vector<CString> m_FurtherEditors;
+  std::vector<ISearchSession*> m_Searches;
+  std::vector<UserValueEntry> m_UserValues;
+  CString m_SessionType;
+  CString m_ClientLanguage{u"de"};
+  DWORD m_PollerThreadId = 0;
+  LONG m_SelfTerminateTimeout = 600;
+  LONG m_FirewallMode = 0;
+
+ protected:
+  // Keeps the bracket's members consistent between threads; never held
+  // while the state changes (that fires events into foreign code).
+  std::mutex m_BracketLock;
+
+ private:
+  void RecordDuration(CRegistry* registry, const CString& operation, LONG seconds);
+};

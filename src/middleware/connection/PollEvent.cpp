@@ -1,0 +1,138 @@
+#include "middleware/connection/PollEvent.h"
+
+#include "platform/WorkerThread.h"
+#include "utility/FuncPtr.h"
+
+#include <algorithm>
+
+namespace {
+
+LONGLONG Now() { return static_cast<LONGLONG>(std::time(nullptr)); }
+
+void Trace(CFuncPtr* log, const char16_t* format) {
+  if (log) log->PollerLog(format, GetCurrentThreadId());
+}
+
+} // namespace
+
+CPollEvent::CPollEvent(PollingEventType type, LONG repeat, LONG interval, LONG searchId, bool dueNow)
+    : m_Type(type), m_Repeat(repeat), m_RechercheId(searchId) {
+  if (interval <= 0) return;
+  m_Interval = std::min<LONG>(interval, kMaxInterval);
+  m_DueTime = dueNow ? Now() : Now() + m_Interval;
+}
+
+bool CPollEvent::ComputeDueTime() {
+  if (m_Interval < 0) {
+    m_DueTime = -1;
+    return false;
+  }
+  m_DueTime = Now() + m_Interval;
+  return true;
+}
+
+bool CPollEventList::Merges(PollingEventType type) {
+  return type == PollingEventCheck || type == PollingEventRecherche || type == PollingEventAlarm ||
+         type == PollingEventZorbTasks;
+}
+
+void CPollEventList::Insert(const CPollEvent& event) {
+  auto later = std::ranges::find_if(
+      m_events, [&](const CPollEvent& queued) { return queued.m_DueTime > event.m_DueTime || queued.m_DueTime < 0; });
+  m_events.insert(later, event);
+}
+
+bool CPollEventList::AddEvent(CPollEvent event, bool lock) {
+  if (lock && !LockList(nullptr)) return false;
+  if (Merges(event.m_Type)) {
+    for (auto queued = std::ranges::find(m_events, event.m_Type, &CPollEvent::m_Type); queued != m_events.end();
+         queued = std::ranges::find(m_events, event.m_Type, &CPollEvent::m_Type)) {
+      event.m_Repeat |= queued->m_Repeat;
+      event.m_Interval = std::min(event.m_Interval, queued->m_Interval);
+      event.m_DueTime = std::min(event.m_DueTime, queued->m_DueTime);
+      m_events.erase(queued);
+    }
+  }
+  if (event.m_DueTime >= 0) Insert(event);
+  if (lock) UnlockList(nullptr);
+  return true;
+}
+
+bool CPollEventList::RemoveEventsOfType(PollingEventType type) {
+  if (!LockList(nullptr)) return false;
+  std::erase_if(m_events, [&](const CPollEvent& queued) { return queued.m_Type == type; });
+  UnlockList(nullptr);
+  return true;
+}
+
+bool CPollEventList::RemoveRechercheEvents(USHORT searchId) {
+  if (searchId == 0xFFFF) return false;
+  if (!LockList(nullptr)) return false;
+  // Ids compare as 16-bit values; "no search" (-1) never matches a real id.
+  std::erase_if(m_events, [&](const CPollEvent& queued) {
+    return queued.m_RechercheId != -1 && static_cast<USHORT>(queued.m_RechercheId) == searchId;
+  });
+  UnlockList(nullptr);
+  return true;
+}
+
+LONGLONG CPollEventList::GetSecondsToNextEvent() {
+  if (!LockList(nullptr)) return -1;
+  LONGLONG seconds = -1;
+  if (!m_events.empty() && m_events.front().m_DueTime >= 0)
+    seconds = std::max<LONGLONG>(0, m_events.front().m_DueTime - Now());
+  UnlockList(nullptr);
+  return seconds;
+}
+
+CPollEvent CPollEventList::GetNextEvent(CFuncPtr* log, bool pop) {
+  // The lock stays held for the caller, who releases it after handling.
+  if (!LockList(log)) return CPollEvent();
+  if (m_events.empty() || m_events.front().m_DueTime < 0) return CPollEvent();
+  CPollEvent event = m_events.front();
+  if (pop) {
+    m_events.pop_front();
+    if (event.m_Repeat != 0 && event.ComputeDueTime()) AddEvent(event, false);
+  }
+  return event;
+}
+
+LONGLONG CPollEventList::GetIntervalOfType(PollingEventType type) {
+  const bool messages = m_messageLock.Lock(kLockTimeoutMs);
+  const bool list = m_listLock.Lock(kLockTimeoutMs);
+  LONGLONG interval = 0;
+  // The queue is read only under its lock.
+  for (const CPollEvent& queued : list ? m_events : std::list<CPollEvent>()) {
+    if (queued.m_Type != type) continue;
+    interval = queued.m_Interval;
+    if (interval > 0) break;
+  }
+  if (list) m_listLock.Unlock();
+  if (messages) m_messageLock.Unlock();
+  return interval;
+}
+
+bool CPollEventList::LockList(CFuncPtr* log) {
+  Trace(log, u"CPollEventList::LockList (%d)\n");
+  return m_listLock.Lock(kLockTimeoutMs);
+}
+
+bool CPollEventList::UnlockList(CFuncPtr* log) {
+  Trace(log, u"CPollEventList::UnlockList (%d)\n");
+  return m_listLock.Unlock();
+}
+
+bool CPollEventList::LockMessages(CFuncPtr* log) {
+  Trace(log, u"CPollEventList::LockMessages (%d)\n");
+  return m_messageLock.Lock(kLockTimeoutMs);
+}
+
+bool CPollEventList::UnlockMessages(CFuncPtr* log) {
+  Trace(log, u"CPollEventList::UnlockMessages (%d)\n");
+  return m_messageLock.Unlock();
+}
+
+std::list<CPollEvent> CPollEventList::Snapshot() {
+  std::lock_guard guard(m_listLock);
+  return m_events;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The poller thread of a connection and its handlers. The thread sleeps on
+// the connection's named event and waitable timer, handles one due poll event
+// per timer expiry on the poller client, and announces what it learns through
+// the connection's operations and the root connection's events.
+#include "middleware/connection/Connection.h"
+
+// What one handler works with.
+struct PollContext {
+  CConnection* connection = nullptr;
+  CConnection* root = nullptr;             // whose real user name filters task polls
+  IConnectionEventRaiser* events = nullptr; // the root connection's events
+  IRecheProcedures* client = nullptr;       // the poller client
+  CPollEventList* eventList = nullptr;
+  bool report = false;                      // report failures (the last success is too old)
+  bool handshake = false;                   // set by a handler that delivered to the user interface
+};
+
+// The thread procedure; its block holds, after the two header words, the
+// polled connection, the root connection, the root's event raiser, the
+// poller client and the poll event list.
+DWORD PollerLoop(void* block);
+void ReportPollerError(CConnection* connection, UINT stringId);
+
+bool PollCheck(PollContext& context);
+bool PollRecherchen(PollContext& context);
+bool PollAlarm(PollContext& context);
+bool PollCluster(PollContext& context, const CPollEvent& event);
+bool PollUserValues(PollContext& context);
+bool PollZorbTasks(PollContext& context);

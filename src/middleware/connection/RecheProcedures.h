@@ -1,0 +1,70 @@
+#pragma once
+// The research-interface procedures that the connection base calls itself
+// (the poller's polls and the cancel request), with their results in plain
+// form. The generated research client is adapted to this interface; tests
+// put a fake of their own behind it. Every procedure returns 0 or a
+// transport status and fills the server's error status.
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class COvClient;
+
+struct RpcErrorStatus {
+  LONG code = 0;
+  CString text;
+};
+
+// (key, value) pairs of the check poll, in the order received.
+using PollingEventPairs = std::vector<std::pair<CString, CString>>;
+
+struct PollingRechercheHit {
+  USHORT rechercheId = 0;
+  ULONG first = 0;
+  ULONG last = 0;
+};
+
+struct PollingAlarmHit {
+  CString text1;
+  CString text2;
+  ULONG first = 0;
+  ULONG last = 0;
+};
+
+// One user of the user value list or of the editorial-system user list.
+struct PolledUserValue {
+  CString name;
+  LONG value = 0; // the state word (1 = set) or the logged-in flag
+};
+
+// The editorial tasks of one poll. The searches that take them know their
+// concrete type; the connection only passes them on.
+class IZorbTaskList {
+ public:
+  virtual ~IZorbTaskList() = default;
+  virtual std::size_t Count() const = 0;
+};
+
+class IRecheProcedures {
+ public:
+  virtual ~IRecheProcedures() = default;
+
+  // The client base the procedures run on (opening, last error).
+  virtual COvClient& Client() = 0;
+
+  virtual int r_PollingEvent(ULONG sessionId, PollingEventPairs& result, RpcErrorStatus& status) = 0;
+  virtual int r_PollingRecherchen(ULONG sessionId, std::vector<PollingRechercheHit>& result,
+                                  RpcErrorStatus& status) = 0;
+  virtual int r_PollingAlarm(ULONG sessionId, std::vector<PollingAlarmHit>& result, RpcErrorStatus& status) = 0;
+  virtual int r_PollingClustering(ULONG sessionId, USHORT rechercheId, BYTE& ready, RpcErrorStatus& status) = 0;
+  virtual int r_GetUserWerteliste(ULONG sessionId, const std::vector<CString>& names,
+                                  std::vector<PolledUserValue>& result, RpcErrorStatus& status) = 0;
+  virtual int r_ZorbGetUser(ULONG sessionId, const std::vector<CString>& names, std::vector<PolledUserValue>& result,
+                            RpcErrorStatus& status) = 0;
+  virtual int r_ZorbGetAufgaben(ULONG sessionId, const CString& filter, const CString& editor, const CString& marker,
+                                CString& newMarker, std::unique_ptr<IZorbTaskList>& tasks, RpcErrorStatus& status) = 0;
+  virtual int r_Cancel(ULONG sessionId, USHORT rechercheId, RpcErrorStatus& status) = 0;
+};

@@ -1,0 +1,116 @@
+#pragma once
+// The registry of the worker threads a connection starts: each entry keeps
+// the thread's handle, its key and its start block, so the owner can find a
+// thread by key, wait for it and free what it was given. The table lock is a
+// semaphore taken without time-out; lock tracing goes through the logger.
+#include "middleware/connection/ThreadArguments.h"
+#include "platform/Semaphore.h"
+#include "platform/WorkerThread.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+template <class Key, class Mutex, class Logger>
+class CThreadHandler {
+ public:
+  static constexpr DWORD kWaitMs = 10000;
+
+  CThreadHandler(Mutex* mutex, Logger* log) : m_pLog(log), m_pMutex(mutex) {}
+  virtual ~CThreadHandler() = default;
+  CThreadHandler(const CThreadHandler&) = delete;
+  CThreadHandler& operator=(const CThreadHandler&) = delete;
+
+  // Starts procedure with a block of {handed mutex or null, log, values…}
+  // and registers it under key; the thread id, 0 when it could not start.
+  template <class... Values>
+  DWORD AddThread(ThreadProcedure procedure, bool handMutex, Key key, const Values&... values) {
+    const ThreadArgument arguments[] = {ArgumentOf(values)..., ThreadArgument{0, nullptr}};
+    ThreadBlock block = PackThreadArguments(handMutex ? reinterpret_cast<std::uintptr_t>(m_pMutex) : 0,
+                                            reinterpret_cast<std::uintptr_t>(m_pLog),
+                                            std::span(arguments, sizeof...(Values)));
+    if (!block) return 0;
+    std::unique_ptr<zav::WorkerThread> thread = zav::WorkerThread::Start(procedure, block.get());
+    if (!thread) return 0;
+    const DWORD id = thread->Id();
+    Trace(u"RACE_DEBUG: CThreadHandler::AddThread lock");
+    m_lock.Lock();
+    m_handles.push_back(std::move(thread));
+    m_keys.push_back(key);
+    m_blocks.push_back(std::move(block));
+    Trace(u"RACE_DEBUG: CThreadHandler::AddThread unlock");
+    m_lock.Unlock();
+    return id;
+  }
+
+  // Call with the table lock held; releases it. Closes the entry's handle
+  // and drops it (freeing its block on request); the removed key, 0 for -1.
+  Key RemoveElement(std::ptrdiff_t index, bool freeBlock) {
+    if (index == -1) {
+      m_lock.Unlock();
+      return Key{};
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= m_handles.size()) {
+      m_lock.Unlock();
+      throw std::invalid_argument("thread registry index out of range");
+    }
+    const Key key = m_keys[index];
+    m_handles.erase(m_handles.begin() + index);
+    m_keys.erase(m_keys.begin() + index);
+    // A block not freed here stays with whoever keeps its address.
+    if (!freeBlock) (void)m_blocks[index].release();
+    m_blocks.erase(m_blocks.begin() + index);
+    Trace(u"RACE_DEBUG: CThreadHandler::RemoveElement unlock");
+    m_lock.Unlock();
+    return key;
+  }
+
+  // Waits up to 10 s for the first thread registered under key and removes
+  // it either way; true when it ended (or no such thread exists).
+  bool WaitForOne(Key key) {
+    Trace(u"RACE_DEBUG: CThreadHandler::WaitForOne lock");
+    m_lock.Lock();
+    if (m_handles.empty()) {
+      Trace(u"RACE_DEBUG: CThreadHandler::WaitForOne unlock 1");
+      m_lock.Unlock();
+      return true;
+    }
+    std::ptrdiff_t index = -1;
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+      if (m_keys[i] == key) {
+        index = static_cast<std::ptrdiff_t>(i);
+        break;
+      }
+    }
+    if (index < 0) {
+      Trace(u"RACE_DEBUG: CThreadHandler::WaitForOne unlock 2");
+      m_lock.Unlock();
+      return true;
+    }
+    Trace(u"RACE_DEBUG: CThreadHandler::WaitForOne WaitForSingleObject(10000)");
+    const bool ended = m_handles[index]->Wait(kWaitMs);
+    RemoveElement(index, true);
+    return ended;
+  }
+
+  // Registered threads (taken under the table lock).
+  std::size_t GetCount() {
+    m_lock.Lock();
+    const std::size_t count = m_handles.size();
+    m_lock.Unlock();
+    return count;
+  }
+
+ private:
+  void Trace(const char16_t* line) {
+    if (m_pLog) m_pLog->LockLog(line);
+  }
+
+  std::vector<std::unique_ptr<zav::WorkerThread>> m_handles;
+  std::vector<Key> m_keys;
+  std::vector<ThreadBlock> m_blocks;
+  CSemaphore m_lock{1, 1};
+  Logger* m_pLog;
+  Mutex* m_pMutex;
+};

@@ -1,0 +1,80 @@
+#include "platform/WorkerThread.h"
+
+#include "platform/Sync.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+
+namespace zav {
+
+// Shared by the handle and the thread, so either may go first.
+struct WorkerThread::State {
+  std::mutex mutex;
+  std::condition_variable changed;
+  DWORD id = 0;
+  bool started = false;
+  bool ended = false;
+};
+
+WorkerThread::WorkerThread(Key) : m_state(std::make_shared<State>()) {}
+
+std::unique_ptr<WorkerThread> WorkerThread::Start(ThreadProcedure procedure, void* parameter) {
+  if (!procedure) return nullptr;
+  auto handle = std::make_unique<WorkerThread>(Key{});
+  std::shared_ptr<State> state = handle->m_state;
+  try {
+    handle->m_thread = std::thread([state, procedure, parameter] {
+      {
+        std::lock_guard guard(state->mutex);
+        state->id = GetCurrentThreadId();
+        state->started = true;
+      }
+      state->changed.notify_all();
+      procedure(parameter);
+      {
+        std::lock_guard guard(state->mutex);
+        state->ended = true;
+      }
+      state->changed.notify_all();
+    });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  std::unique_lock guard(state->mutex);
+  state->changed.wait(guard, [&] { return state->started; });
+  return handle;
+}
+
+WorkerThread::~WorkerThread() {
+  if (!m_thread.joinable()) return;
+  bool ended = false;
+  {
+    std::lock_guard guard(m_state->mutex);
+    ended = m_state->ended;
+  }
+  if (ended) m_thread.join();
+  else m_thread.detach();
+}
+
+DWORD WorkerThread::Id() const {
+  std::lock_guard guard(m_state->mutex);
+  return m_state->id;
+}
+
+bool WorkerThread::Wait(DWORD timeoutMs) {
+  std::unique_lock guard(m_state->mutex);
+  auto ended = [this] { return m_state->ended; };
+  if (timeoutMs == INFINITE) m_state->changed.wait(guard, ended);
+  else if (!m_state->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), ended)) return false;
+  return true;
+}
+
+} // namespace zav

@@ -1,0 +1,201 @@
+#include "ConnectionTestSupport.h"
+
+#include "middleware/rpc/RpcStatus.h"
+#include "platform/Sync.h"
+
+using conntest::TestConnection;
+
+namespace {
+
+constexpr const char16_t* kPerfKey = u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60\\PERFORMANCE";
+
+class OperationBracketTest : public ::testing::Test {
+ protected:
+  void SetUp() override { settings.WriteIni(conntest::kLoggingIni); }
+
+  std::vector<LONG> Ring(TestConnection& connection, CRegistry& registry, const CString& name, int n) {
+    std::vector<LONG> values;
+    for (int i = 0; i < n; ++i) values.push_back(connection.PerfReadValue(&registry, name, i));
+    return values;
+  }
+
+  SettingsSandbox settings;
+};
+
+} // namespace
+
+TEST_F(OperationBracketTest, NestedOperationsReturnToConnectedOnceAtTheOutermostEnd) {
+  TestConnection connection;
+  connection.m_Connected = 1;
+  connection.m_Canceled = 4;
+  connection.BeginOperation(false);
+  EXPECT_EQ(connection.m_Canceled, 0);
+  connection.BeginOperation(false);
+  connection.EndOperation();
+  EXPECT_EQ(connection.m_State, Working);
+  connection.EndOperation();
+  EXPECT_EQ(connection.states, (std::vector<ConnectionState>{Working, Working, Connected}));
+  EXPECT_EQ(connection.m_OperationDepth, 0);
+
+  connection.EndOperation(); // without a matching begin: nothing changes
+  EXPECT_EQ(connection.states.size(), 3u);
+}
+
+TEST_F(OperationBracketTest, WithoutSessionOnlyAllowedOperationsRun) {
+  TestConnection connection;
+  EXPECT_THROW(connection.BeginOperation(false), pre_exception);
+  EXPECT_TRUE(connection.states.empty());
+  EXPECT_EQ(connection.m_OperationDepth, 0);
+  EXPECT_EQ(connection.m_OperationRunning, 1); // stays set, as the bracket leaves it
+
+  connection.BeginOperation(true);
+  connection.EndOperation();
+  EXPECT_EQ(connection.states, (std::vector<ConnectionState>{Working, NotConnected}));
+}
+
+TEST_F(OperationBracketTest, PasswordStateOutlastsTheOperation) {
+  TestConnection connection;
+  connection.m_Connected = 1;
+  connection.BeginOperation(false);
+  connection.SetState(Password);
+  connection.EndOperation();
+  EXPECT_EQ(connection.states, (std::vector<ConnectionState>{Working, Password}));
+  EXPECT_EQ(connection.m_State, Password);
+}
+
+TEST_F(OperationBracketTest, DepthSurvivesOperationsOnManyThreads) {
+  TestConnection connection;
+  connection.m_Connected = 1;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 500; ++i) {
+        connection.BeginOperation(false);
+        connection.EndOperation();
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(connection.m_OperationDepth, 0);
+  EXPECT_EQ(connection.m_State, Connected);
+}
+
+TEST_F(OperationBracketTest, DurationsFillTheRingOldestFirstAndShiftWhenFull) {
+  TestConnection connection;
+  CRegistry registry(kPerfKey);
+  connection.m_OperationName = u"LOGIN";
+  for (LONG seconds = 1; seconds <= 5; ++seconds) connection.PerfRecordDuration(&registry, seconds);
+  EXPECT_EQ(Ring(connection, registry, u"LOGIN", 5), (std::vector<LONG>{1, 2, 3, 4, 5}));
+  connection.PerfRecordDuration(&registry, 6);
+  EXPECT_EQ(Ring(connection, registry, u"LOGIN", 6), (std::vector<LONG>{2, 3, 4, 5, 6, -1}));
+  EXPECT_EQ(connection.PerfAverage(&registry), 4);
+
+  connection.m_OperationName.Empty(); // no name: nothing recorded
+  connection.PerfRecordDuration(&registry, 99);
+  EXPECT_EQ(connection.PerfReadValue(&registry, u"", 0), -1);
+}
+
+TEST_F(OperationBracketTest, RingSizeComesFromPerflogAndIsAtLeastOne) {
+  struct Case {
+    const char* perflog;
+    std::vector<LONG> ring; // after recording 1, 2, 3
+  };
+  const Case cases[] = {{"2", {2, 3, -1}}, {"0", {3, -1, -1}}, {"-4", {3, -1, -1}}};
+  for (const Case& c : cases) {
+    settings.WriteIni(conntest::kLoggingIni + "[ZAV]\nPERFLOG=" + c.perflog + "\n");
+    TestConnection connection;
+    CRegistry registry(kPerfKey);
+    connection.m_OperationName = CString::FromUtf8(std::string("OP") + c.perflog);
+    for (LONG seconds = 1; seconds <= 3; ++seconds) connection.PerfRecordDuration(&registry, seconds);
+    EXPECT_EQ(Ring(connection, registry, connection.m_OperationName, 3), c.ring) << c.perflog;
+  }
+}
+
+TEST_F(OperationBracketTest, AverageStopsAtTheFirstMissingValue) {
+  TestConnection connection;
+  CRegistry registry(kPerfKey);
+  connection.m_OperationName = u"SUCHE";
+  EXPECT_EQ(connection.PerfAverage(&registry), -1);
+  connection.PerfWriteValue(&registry, u"SUCHE", 0, 4);
+  connection.PerfWriteValue(&registry, u"SUCHE", 1, 5);
+  connection.PerfWriteValue(&registry, u"SUCHE", 3, 100);
+  EXPECT_EQ(connection.PerfAverage(&registry), 4);
+}
+
+TEST_F(OperationBracketTest, TheBracketRecordsTheNamedOperation) {
+  TestConnection connection;
+  connection.m_Connected = 1;
+  connection.m_PerfRegistry = std::make_unique<CRegistry>(kPerfKey);
+  connection.m_OperationName = u"LOGIN";
+  connection.BeginOperation(false);
+  connection.EndOperation();
+  EXPECT_EQ(connection.PerfReadValue(connection.m_PerfRegistry.get(), u"LOGIN", 0), 0);
+  EXPECT_TRUE(connection.m_OperationName.IsEmpty());
+  EXPECT_EQ(connection.m_OperationRunning, 0);
+}
+
+TEST_F(OperationBracketTest, HttpErrorLineNamesTheClientOfTheKind) {
+  TestConnection connection;
+  connection.Research(4).FailOpening(RPC_ERR_CONNECT, 12029, u"Send HTTP request");
+  ASSERT_NE(connection.Research(4).Client().OpenUtf16(HttpParams{}), 0);
+  const COvClient& poller = connection.Research(4).Client();
+  ASSERT_EQ(CString(poller.LastErrorStep()), u"Send HTTP request");
+
+  connection.LogHttpError(RpcClientPoller, RPC_ERR_WINHTTP);
+  connection.LogHttpError(static_cast<RpcClientKind>(10), RPC_ERR_TIMEOUT);
+  connection.LogHttpError(RpcClientRecherche, RPC_ERR_CONNECT); // client 0 has no error
+
+  const std::string expected =
+      CString::Formatted(u"HTTP ERROR: %s (%d, %s) [%s]", poller.LastErrorStep(), poller.LastSystemError(),
+                         WinHttpErrorName(poller.LastSystemError()), RpcErrorText(RPC_ERR_WINHTTP))
+          .ToUtf8() +
+      CString::Formatted(u"HTTP ERROR:  (0, %s) [%s]", WinHttpErrorName(0), RpcErrorText(RPC_ERR_TIMEOUT)).ToUtf8() +
+      CString::Formatted(u"HTTP ERROR:  (0, %s) [%s]", WinHttpErrorName(0), RpcErrorText(RPC_ERR_CONNECT)).ToUtf8();
+  EXPECT_EQ(connection.LogText(), expected);
+}
+
+TEST_F(OperationBracketTest, HttpErrorLineNeedsLogging) {
+  settings.WriteIni("");
+  TestConnection connection;
+  connection.LogHttpError(RpcClientLogin, RPC_ERR_WINHTTP);
+  EXPECT_EQ(connection.m_Log.m_nLogMode, 0);
+}
+
+TEST_F(OperationBracketTest, CancelMarksAndStopsYieldingButCallsTheServerOnlyForARunningSearch) {
+  TestConnection connection;
+  conntest::FakeRecheClient& cancelClient = connection.Research(6);
+  EXPECT_EQ(connection.Cancel(0), 0);
+  EXPECT_TRUE(connection.yieldings.empty());
+
+  EXPECT_EQ(connection.Cancel(5), 0); // no search running: marker and yielding only
+  LONG marker = 0;
+  EXPECT_EQ(connection.get_Canceled(&marker), 0);
+  EXPECT_EQ(marker, 5);
+  EXPECT_EQ(connection.yieldings, std::vector<bool>{false});
+  EXPECT_EQ(connection.Cancel(5), 0); // the same value again: nothing
+  EXPECT_EQ(connection.yieldings.size(), 1u);
+  EXPECT_EQ(cancelClient.Calls(u"r_Cancel"), 0);
+
+  // A worker thread, a search in progress and an open cancel client.
+  static CEvent release(true, false);
+  release.ResetEvent();
+  ASSERT_NE(connection.m_ThreadHandler.AddThread(
+                [](void*) -> DWORD {
+                  release.Wait();
+                  return 0;
+                },
+                false, 9u),
+            0u);
+  connection.m_SessionId = 77;
+  connection.m_SearchInProgress = 12;
+  connection.m_ClientOpen[CConnection::kCancelOpen] = 1;
+  EXPECT_EQ(connection.Cancel(6), 0);
+  EXPECT_EQ(cancelClient.cancels, (std::vector<std::pair<ULONG, USHORT>>{{77, 12}}));
+  ASSERT_EQ(connection.checks.size(), 1u);
+  EXPECT_EQ(connection.checks[0].stringId, 201u);
+  EXPECT_NE(connection.LogText().find("TIME:  start r_Cancel (m_RSCancel)"), std::string::npos);
+  EXPECT_NE(connection.LogText().find("TIME:  stop r_Cancel"), std::string::npos);
+  EXPECT_EQ(connection.yieldings.size(), 2u);
+
+  release.SetEvent();
+  EXPECT_TRUE(connection.m_ThreadHandler.WaitForOne(9u));
+}

@@ -316,5 +316,15 @@ TEST(CXTrefferListeTest, LeadHitsKeepTheirGroupsInWireOrder) {
   EXPECT_EQ(CXTrefferListeElement().HitType, u' ');
 }
 
+TEST(CXTrefferListeTest, AddTakesAHitOfItsOwnGroup) {
+  CXTrefferListeElement lead;
+  CXTrefferListeElement hit;
+  hit.Title = u"grouped hit with a title too long for the small-string buffer";
+  lead.Add(hit);
+  for (int i = 0; i < 4; ++i) lead.Add(lead.GroupedHits().front());
+  ASSERT_EQ(lead.GroupedHits().size(), 5u);
+  for (const auto& grouped : lead.GroupedHits()) EXPECT_EQ(grouped.Title, hit.Title);
+}
+
 }  // namespace
 }  // namespace zavnet::test

@@ -146,6 +146,17 @@ TEST(WrapperFamily, CopiesAreDeepAndIndependent) {
   EXPECT_EQ(imageCopy.Data.GetSize(), 0u);
 }
 
+TEST(WrapperFamily, BlobTakesCountBytesEvenFromItsOwnBlock) {
+  const BYTE bytes[] = {1, 2, 3, 4};
+  COvBlob blob(4, bytes);
+  blob.Assign(3, blob.GetData() + 1);
+  ASSERT_EQ(blob.GetSize(), 3u);
+  EXPECT_EQ(std::memcmp(blob.GetData(), bytes + 1, 3), 0);
+  blob.Assign(2, blob.GetData());
+  ASSERT_EQ(blob.GetSize(), 2u);
+  EXPECT_EQ(std::memcmp(blob.GetData(), bytes + 1, 2), 0);
+}
+
 TEST(WrapperFamily, FieldRulesOfBothDirections) {
   WireBuilder b;
   // Flags: any non-zero byte is true and goes back as 1.

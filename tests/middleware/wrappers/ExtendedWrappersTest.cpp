@@ -147,6 +147,11 @@ TEST(ComparisonTest, AttachmentRightsCompareInOrder) {
   CXAnhBerechtigungen shorter(a);
   shorter.Items().pop_back();
   EXPECT_TRUE(a != shorter);
+
+  // Text (with case), kind and number each count.
+  const CXAnhBerechtigungenElement pdf = right(u"PDF", 'P', 1);
+  EXPECT_TRUE(pdf == right(u"PDF", 'P', 1));
+  for (const auto& other : {right(u"pdf", 'P', 1), right(u"PDF", 'Q', 1), right(u"PDF", 'P', 2)}) EXPECT_TRUE(pdf != other);
 }
 
 TEST(ComparisonTest, AvailabilityComparesItsFirstTextOnly) {

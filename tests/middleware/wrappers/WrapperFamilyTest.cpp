@@ -104,6 +104,22 @@ TEST(WrapperFamily, AssignAppendsToListsOverwritesRecordsAndIgnoresNull) {
   status.Assign(nullptr);
   EXPECT_EQ(status.Code, 7);
   EXPECT_EQ(Str(status.Text1), u"first");
+
+  // A record's own texts are overwritten, its nested lists appended to.
+  auto link = [&](const char16_t* text, const char16_t* name) {
+    auto* record = b.Node<wire::_CAttachmentList>();
+    record->Text1 = b.Text(text);
+    record->Params = b.Node<wire::_CParamList>();
+    record->Params->Name = b.Text(name);
+    return record;
+  };
+  _CAttachmentList download;
+  download.Assign(link(u"first", u"a"));
+  download.Assign(link(u"second", u"b"));
+  EXPECT_EQ(Str(download.Text1), u"second");
+  std::vector<std::u16string> names;
+  for (const auto& pair : download.Params) names.push_back(pair.Name.str());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"a", u"b"}));
 }
 
 TEST(WrapperFamily, DefaultsAreEmptyAndZero) {

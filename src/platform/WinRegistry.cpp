@@ -396,8 +396,8 @@ LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
   if (!zav::SplitKeyPath(View(subKey)).empty()) return DeleteSubtree(key, subKey, false);
   return ModifyOpenKey(key, 0, [&](RegistryKey& node, bool& changed) -> LONG {
     changed = !node.values.empty() || !node.subkeys.empty();
-    node.values.clear();
-    node.subkeys.clear();
+    node.RemoveAllValues();
+    node.RemoveAllSubkeys();
     return ERROR_SUCCESS;
   });
 }

@@ -107,6 +107,28 @@ TEST_F(ProfileFileTest, WriteChangesOneLineAndKeepsTheRest) {
   EXPECT_FALSE(std::filesystem::exists(home.Root() / "none.ini"));
 }
 
+// A key written twice in a section is gone after a delete: no older line shows through.
+TEST_F(ProfileFileTest, DeleteRemovesEveryLineOfTheKeyInItsSection) {
+  WriteFile(ini, "[S]\nK=1\nOther=x\n k = 2\n[T]\nK=3\n");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"K", std::nullopt));
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"K"), std::nullopt);
+  EXPECT_EQ(ReadFile(ini), "[S]\nOther=x\n[T]\nK=3\n");
+}
+
+// A carriage return alone ending the file ends its last line, like CR LF: the
+// value does not change when a line is appended after it, and the CR stays.
+TEST_F(ProfileFileTest, BareCarriageReturnEndingTheFileEndsTheLine) {
+  WriteFile(ini, "[S]\nA=1\r");
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"A"), u"1");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"B", u"2"));
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"A"), u"1");
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"B"), u"2");
+  EXPECT_EQ(ReadFile(ini), "[S]\nA=1\r\nB=2\n");
+  WriteFile(ini, "[S]\nA=1\r");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"A", u"3"));
+  EXPECT_EQ(ReadFile(ini), "[S]\nA=3\r");
+}
+
 // Names padded with blanks find the lines they wrote, so a write never adds
 // a second section of the same name.
 TEST_F(ProfileFileTest, PaddedNamesMatchTheirLines) {

@@ -277,7 +277,7 @@ namespace {
 
 std::optional<ProfileDocument> LoadDocument(std::u16string_view file) {
   if (file.empty()) return std::nullopt;
-  auto bytes = ReadFileBytes(ResolveProfilePath(file));
+  auto bytes = ReadSettledFileBytes(ResolveProfilePath(file));
   if (!bytes) return std::nullopt;
   return ProfileDocument::Parse(*bytes);
 }
@@ -303,7 +303,9 @@ bool UpdateProfile(std::u16string_view file, bool createWhenMissing, Change chan
     SetLastError(ErrnoToWin32(error));
     return false;
   }
-  auto bytes = ReadFileBytes(path, &error);
+  RemoveStaleSaves(path);
+  error = FinishPendingOverwrite(path);
+  auto bytes = error == 0 ? ReadFileBytes(path, &error) : std::nullopt;
   if (!bytes) {
     SetLastError(ErrnoToWin32(error));
     return false;

@@ -144,6 +144,7 @@ class RegistryStore {
     zav::FileLock lock;
     int error = lock.Acquire(path + ".lock", true, 0600);
     if (error != 0) return zav::ErrnoToWin32(error);
+    zav::RemoveStaleSaves(path);
     auto bytes = zav::ReadFileBytes(path, &error);
     if (!bytes && error != ENOENT) return zav::ErrnoToWin32(error);
     zav::ParsedHive hive = zav::ParseHive(bytes ? *bytes : std::string());

@@ -1,7 +1,9 @@
 #include "platform/ProfileFile.h"
 
+#include "../support/KilledProcess.h"
 #include "../support/RacingProcesses.h"
 #include "../support/TempHome.h"
+#include "platform/AtomicFile.h"
 #include "platform/CString.h"
 #include "platform/WinError.h"
 
@@ -148,6 +150,26 @@ TEST_F(ProfileFileTest, WriteCreatesFileAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(entries, 4u); // home, tmp, system and test.ini: no temporary leftovers
 }
 
+// What killed saves left beside the file goes with the next save; other files stay.
+TEST_F(ProfileFileTest, SaveRemovesTemporaryFilesOfKilledSaves) {
+  WriteFile(ini, "[S]\nK=1\n");
+  ASSERT_TRUE(zavtest::RunAndKill(
+      [&] {
+        for (;;) zav::WriteProfileString(U(ini), u"S", u"K", std::u16string(200000, u'x'));
+      },
+      std::chrono::milliseconds(50)));
+  WriteFile(home.Root() / "test.ini.zavsave-Ab12Cd", "stale");
+  WriteFile(home.Root() / "test.ini.backup", "the user's own");
+  WriteFile(home.Root() / "other.ini.zavsave-Ab12Cd", "another file's");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"K", u"2"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(home.Root()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"home", "other.ini.zavsave-Ab12Cd", "system", "test.ini",
+                                             "test.ini.backup", "tmp"}));
+}
+
 TEST_F(ProfileFileTest, RejectsTextThatWouldBreakTheLineStructure) {
   WriteFile(ini, "[S]\nK=v\n");
   EXPECT_FALSE(zav::WriteProfileString(U(ini), u"S", u"K", u"a\nInjected=1"));
@@ -239,6 +261,26 @@ TEST_F(ProfileFileTest, WritableFileInALockedFolderIsRewrittenInPlace) {
   EXPECT_FALSE(zav::WriteProfileString(U(dir / "Zav.ini"), u"S", u"K", u"3"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   chmod(dir.c_str(), 0755);
+}
+
+// The in-place rewrite (for a file whose folder refuses new files) killed at
+// any moment leaves the old or the new content, never an empty or cut file.
+TEST_F(ProfileFileTest, InPlaceRewriteKilledAtAnyMomentLeavesOldOrNewContent) {
+  const std::string before(1 << 20, 'a');
+  const std::string after(3 << 18, 'b');
+  WriteFile(ini, before);
+  std::mt19937 random(5);
+  for (int round = 0; round < 40; ++round) {
+    ASSERT_TRUE(zavtest::RunAndKill(
+        [&] {
+          for (int i = 0;; ++i) zav::OverwriteFile(ini.string(), i % 2 ? before : after);
+        },
+        std::chrono::microseconds(random() % 20000)));
+    const auto seen = zav::ReadSettledFileBytes(ini.string());
+    ASSERT_TRUE(seen && (*seen == before || *seen == after)) << round << ": " << (seen ? seen->size() : 0);
+    ASSERT_EQ(zav::FinishPendingOverwrite(ini.string()), 0);
+    ASSERT_EQ(ReadFile(ini), *seen) << round;
+  }
 }
 
 // A FIFO or a device in place of the file is no INI file: no hang, no endless read.

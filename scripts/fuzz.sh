@@ -13,7 +13,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 if [ ! -f build/fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZAV_SANITIZE=ON -DZAV_BUILD_FUZZERS=ON -DZAV_BUILD_TESTS=OFF -DZAV_BUILD_BENCH=OFF \
+    -DZAV_SANITIZE=ON -DZAV_WERROR=ON -DZAV_BUILD_FUZZERS=ON -DZAV_BUILD_TESTS=OFF -DZAV_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
 if [ "$mode" != run ] || [ ! -x build/fuzz/fuzz/fuzz_wire_reply ]; then

@@ -284,7 +284,7 @@ std::basic_string<CharT> FormatImpl(std::basic_string_view<CharT> fmt, std::span
         break;
       case 'o': {
         std::string d = ToDigits(TruncateUnsigned(a.AsUnsigned(), s.len), 8, false);
-        if (s.alt && d != "0") d.insert(0, "0");
+        if (s.alt && d != "0") d = "0" + d;
         AppendNumber(out, d, "", s, true);
         break;
       }

@@ -227,7 +227,8 @@ bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key,
   auto range = FindSection(section);
   if (!range) {
     if (!value) return false;
-    InsertLine(m_lines.size(), u"[" + std::u16string(section) + u"]");
+    std::u16string header(1, u'[');
+    InsertLine(m_lines.size(), header.append(section).append(u"]"));
     InsertLine(m_lines.size(), std::u16string(key) + u"=" + std::u16string(*value));
     return true;
   }

@@ -172,7 +172,7 @@ TEST(LRUCache, ProcessesSavingAtOnceKeepEachOthersItems) {
   EXPECT_TRUE(zavtest::RunRacingProcesses(2, [&](int child) {
     CLRUCache cache(Path(file), 3000);
     for (int i = 0; i < kPerProcess; ++i)
-      cache.Add(CString::FromUtf8("p" + std::to_string(child) + "-" + std::to_string(i) + "@example.com"));
+      cache.Add(CString::Formatted(u"p%d-%d@example.com", child, i));
     usleep(100000); // both have loaded before either saves
     return true;
   }));

@@ -147,7 +147,9 @@ class CConnection {
   bool ArmPollerTimer();
   void PollerMessagesUnLock(LONG lock);
   void PollerUnLock(LONG lock);
-  bool PollerUnLockGUI_Internal(LONG lock);
+  // giveUpWhenStopped: a lock request ends as soon as the state is
+  // NotConnected (the poller's own hand-shake, so that stopping is prompt).
+  bool PollerUnLockGUI_Internal(LONG lock, bool giveUpWhenStopped = false);
   // The starting sequence at login: interval (below 1 or the largest value
   // means 60), a repeating Check event due at once, connected, then a fresh
   // poller thread whose events go to the root connection's raiser.

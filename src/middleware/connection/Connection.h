@@ -15,6 +15,7 @@
 #include "middleware/rpc/HttpParams.h"
 #include "middleware/rpc/OvClient.h"
 #include "middleware/rpc/SerialMutex.h"
+#include "middleware/trace/TraceLog.h"
 #include "platform/CString.h"
 #include "platform/Semaphore.h"
 #include "platform/WaitableObjects.h"
@@ -55,7 +56,8 @@ struct UserValueEntry {
 
 using ConnectionThreadHandler = CThreadHandler<ULONG, CSerialMutex, CFuncPtr>;
 
-class CConnection {
+// The call trace reports a failed call to the connection that made it.
+class CConnection : public zav::trace::IRpcErrorReporter {
  public:
   // Which open flag belongs to which client, in the order of the flags.
   enum ClientFlag : int {
@@ -122,6 +124,7 @@ class CConnection {
   void PerfWriteValue(CRegistry* registry, const CString& operation, int index, LONG value);
   // The failure line of a call on the client that kind names.
   void LogHttpError(RpcClientKind kind, LONG rc);
+  void ReportRpcError(DWORD kind, LONG result) override;
   // Where a finished call goes for the call trace: by default only a failed
   // one, as its HTTP error line.
   virtual void TraceRpcCall(RpcClientKind kind, const char16_t* procedure, LONG rc);

@@ -138,6 +138,12 @@ void CConnection::LogHttpError(RpcClientKind kind, LONG rc) {
       CString::Formatted(u"HTTP ERROR: %s (%d, %s) [%s]", text, number, WinHttpErrorName(number), RpcErrorText(rc)));
 }
 
+void CConnection::ReportRpcError(DWORD kind, LONG result) {
+  // A kind beyond the clients names none (an empty text and number 0).
+  const LONG named = kind <= static_cast<DWORD>(RpcClientMove) ? static_cast<LONG>(kind) : -1;
+  LogHttpError(static_cast<RpcClientKind>(named), result);
+}
+
 void CConnection::TraceRpcCall(RpcClientKind kind, const char16_t*, LONG rc) {
   if (rc != 0) LogHttpError(kind, rc);
 }

@@ -1,6 +1,7 @@
 #include "ConnectionTestSupport.h"
 
 #include "middleware/rpc/RpcStatus.h"
+#include "middleware/trace/ProcedureTraces.h"
 #include "platform/Sync.h"
 
 using conntest::TestConnection;
@@ -151,6 +152,18 @@ TEST_F(OperationBracketTest, HttpErrorLineNamesTheClientOfTheKind) {
       CString::Formatted(u"HTTP ERROR:  (0, %s) [%s]", WinHttpErrorName(0), RpcErrorText(RPC_ERR_TIMEOUT)).ToUtf8() +
       CString::Formatted(u"HTTP ERROR:  (0, %s) [%s]", WinHttpErrorName(0), RpcErrorText(RPC_ERR_CONNECT)).ToUtf8();
   EXPECT_EQ(connection.LogText(), expected);
+}
+
+TEST_F(OperationBracketTest, TheCallTraceWritesAFailedCallAsTheHttpErrorLine) {
+  TestConnection connection;
+  connection.Research(4).FailOpening(RPC_ERR_CONNECT, 12029, u"Send HTTP request");
+  ASSERT_NE(connection.Research(4).Client().OpenUtf16(HttpParams{}), 0);
+  const COvClient& poller = connection.Research(4).Client();
+  zav::trace::Trace_r_Cancel(&connection, &connection.m_Log, RPC_ERR_TIMEOUT, RpcClientPoller, 77, 12, nullptr);
+  EXPECT_EQ(connection.LogText(),
+            CString::Formatted(u"HTTP ERROR: %s (%d, %s) [%s]", poller.LastErrorStep(), poller.LastSystemError(),
+                               WinHttpErrorName(poller.LastSystemError()), RpcErrorText(RPC_ERR_TIMEOUT))
+                .ToUtf8());
 }
 
 TEST_F(OperationBracketTest, HttpErrorLineNeedsLogging) {

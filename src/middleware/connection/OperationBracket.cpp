@@ -2,12 +2,14 @@
 
 #include "middleware/rpc/RpcStatus.h"
 
+#include <algorithm>
+
 namespace {
 
 std::time_t Now() { return std::time(nullptr); }
 
-// The ring size: [ZAV] PERFLOG.
-LONG PerfLogSize() { return CRegistry::GetPrivateProfileLong(u"ZAV", u"PERFLOG", 5); }
+// The ring size: [ZAV] PERFLOG, at least 1.
+LONG PerfLogSize() { return std::max<LONG>(CRegistry::GetPrivateProfileLong(u"ZAV", u"PERFLOG", 5), 1); }
 
 CString PerfValuePath(const CString& operation, int index) {
   return CString::Formatted(u"%s\\%s", operation.str(), CString::Formatted(u"VALUE%ld", index).str());
@@ -74,7 +76,7 @@ void CConnection::PerfRecordDuration(CRegistry* registry, LONG seconds) {
 
 void CConnection::RecordDuration(CRegistry* registry, const CString& operation, LONG seconds) {
   if (operation.IsEmpty() || !registry) return;
-  const LONG n = std::max<LONG>(PerfLogSize(), 1);
+  const LONG n = PerfLogSize();
   if (PerfReadValue(registry, operation, n - 1) != -1) {
     // The ring is full: the oldest value goes.
     for (int i = 0; i + 1 < n; ++i) {

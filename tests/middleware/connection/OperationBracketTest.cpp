@@ -99,8 +99,9 @@ TEST_F(OperationBracketTest, RingSizeComesFromPerflogAndIsAtLeastOne) {
   struct Case {
     const char* perflog;
     std::vector<LONG> ring; // after recording 1, 2, 3
+    LONG average;
   };
-  const Case cases[] = {{"2", {2, 3, -1}}, {"0", {3, -1, -1}}, {"-4", {3, -1, -1}}};
+  const Case cases[] = {{"2", {2, 3, -1}, 2}, {"0", {3, -1, -1}, 3}, {"-4", {3, -1, -1}, 3}};
   for (const Case& c : cases) {
     settings.WriteIni(conntest::kLoggingIni + "[ZAV]\nPERFLOG=" + c.perflog + "\n");
     TestConnection connection;
@@ -108,6 +109,7 @@ TEST_F(OperationBracketTest, RingSizeComesFromPerflogAndIsAtLeastOne) {
     connection.m_OperationName = CString::FromUtf8(std::string("OP") + c.perflog);
     for (LONG seconds = 1; seconds <= 3; ++seconds) connection.PerfRecordDuration(&registry, seconds);
     EXPECT_EQ(Ring(connection, registry, connection.m_OperationName, 3), c.ring) << c.perflog;
+    EXPECT_EQ(connection.PerfAverage(&registry), c.average) << c.perflog; // sees what the ring holds
   }
 }
 

@@ -3,7 +3,7 @@
 // agree on a wrong table; these bytes would not.
 #include <gtest/gtest.h>
 
-#include "WireTestSupport.h"
+#include "support/WireTestSupport.h"
 
 namespace zav::wire::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <random>
 
-#include "WireTestSupport.h"
+#include "support/WireTestSupport.h"
 
 namespace zav::wire::test {
 namespace {

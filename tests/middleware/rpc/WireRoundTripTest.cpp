@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "WireTestSupport.h"
+#include "support/WireTestSupport.h"
 
 namespace zav::wire::test {
 namespace {

@@ -21,6 +21,7 @@ struct SearchState {
   std::vector<std::int64_t> numbers; // message numbers in result order
   TimePeriod period;
   bool alarm = false;
+  bool byRelevance = false;
 };
 
 struct Session {

@@ -70,11 +70,6 @@ constexpr std::array<const char*, 6> kEnglishFiller = {
     "Experts expect further talks before the end of the year.",
     "The decision is seen as an important signal for the region."};
 
-std::string Capitalised(std::string text) {
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  return text;
-}
-
 } // namespace
 
 const std::vector<CorpusSource>& CorpusSources() {
@@ -123,7 +118,7 @@ NewsDocument GenerateMessage(const CorpusOptions& options, std::int64_t index) {
   }
   d.text += german ? " Meldung Nummer " : " Message number ";
   d.text += std::to_string(d.number) + ".";
-  d.attributes = {std::string("Sprache=") + source.language, "Ort=" + place, Capitalised(section.name)};
+  d.attributes = {std::string("SPRACHE=") + source.language, "ORT=" + place, std::string("RESSORTNAME=") + section.name};
   if (options.pictureEvery > 0 && index % options.pictureEvery == 0)
     d.pictures.push_back(NewsPicture{"image/png", d.title, SamplePicturePng()});
   return d;

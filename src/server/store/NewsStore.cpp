@@ -11,6 +11,7 @@ CREATE TABLE IF NOT EXISTS docs(
   language TEXT NOT NULL, title TEXT NOT NULL, preview TEXT NOT NULL, preview2 TEXT NOT NULL,
   body TEXT NOT NULL, attributes TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS docs_ts ON docs(ts, number);
+CREATE INDEX IF NOT EXISTS docs_title ON docs(title, source);
 CREATE TABLE IF NOT EXISTS pictures(
   number INTEGER NOT NULL, seq INTEGER NOT NULL, mime TEXT NOT NULL, caption TEXT NOT NULL,
   data BLOB NOT NULL, PRIMARY KEY(number, seq));
@@ -164,10 +165,10 @@ std::vector<std::int64_t> CNewsStore::Search(const StoreQuery& query) {
     }
     CSqliteStatement s(db, query.byRelevance
                                ? "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
-                                 "ORDER BY rank"
+                                   "ORDER BY rank LIMIT ?4"
                                : "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
-                                 "ORDER BY rowid DESC");
-    s.Bind(1, query.match).Bind(2, low).Bind(3, high);
+                                 "ORDER BY rowid DESC LIMIT ?4");
+    s.Bind(1, query.match).Bind(2, low).Bind(3, high).Bind(4, query.limit);
     while (s.Step()) numbers.push_back(s.Int(0));
     return numbers;
   }
@@ -177,8 +178,10 @@ std::vector<std::int64_t> CNewsStore::Search(const StoreQuery& query) {
                              : "SELECT d.number FROM docs d WHERE ?1 = ''";
   sql += " AND d.ts >= ?2 AND d.ts <= ?3";
   sql += (hasMatch && query.byRelevance) ? " ORDER BY f.rank" : " ORDER BY d.ts DESC, d.number DESC";
+  sql += " LIMIT ?4";
   CSqliteStatement s(db, sql);
   s.Bind(1, query.match).Bind(2, query.from.value_or(INT64_MIN)).Bind(3, query.to.value_or(INT64_MAX));
+  s.Bind(4, query.limit);
   while (s.Step()) numbers.push_back(s.Int(0));
   return numbers;
 }
@@ -258,6 +261,29 @@ std::vector<NewsDocument> CNewsStore::GetMany(const std::vector<std::int64_t>& n
     if (auto d = reader.Read(number)) documents.push_back(std::move(*d));
   }
   return documents;
+}
+
+std::vector<NewsDocument> CNewsStore::Variants(const NewsDocument& message, int limit) {
+  Lease lease(*this);
+  CSqliteStatement s(*lease,
+                     "SELECT number FROM docs WHERE title = ?1 AND source = ?2 AND number <> ?3 "
+                     "ORDER BY ts DESC, number DESC LIMIT ?4");
+  s.Bind(1, message.title).Bind(2, message.source).Bind(3, message.number).Bind(4, static_cast<std::int64_t>(limit));
+  std::vector<std::int64_t> numbers;
+  while (s.Step()) numbers.push_back(s.Int(0));
+  Reader reader(*lease, false);
+  std::vector<NewsDocument> documents;
+  for (std::int64_t number : numbers)
+    if (auto d = reader.Read(number)) documents.push_back(std::move(*d));
+  return documents;
+}
+
+std::vector<SourceStatistic> CNewsStore::SourceStatistics() {
+  Lease lease(*this);
+  CSqliteStatement s(*lease, "SELECT source, count(*), min(ts), max(ts) FROM docs GROUP BY source ORDER BY source");
+  std::vector<SourceStatistic> statistics;
+  while (s.Step()) statistics.push_back(SourceStatistic{s.Text(0), s.Int(1), TimePeriod{s.Int(2), s.Int(3)}});
+  return statistics;
 }
 
 std::vector<std::string> CNewsStore::Distinct(const char* sql) {

@@ -19,16 +19,23 @@
 
 namespace zav::server {
 
+struct TimePeriod {
+  std::int64_t oldest = 0;
+  std::int64_t newest = 0;
+};
+
 struct StoreQuery {
   std::string match;               // FTS5 expression; empty: every message
   std::optional<std::int64_t> from; // time stamps, both inclusive
   std::optional<std::int64_t> to;
   bool byRelevance = false;        // else newest first
+  std::int64_t limit = -1;         // most numbers to return; -1 = all
 };
 
-struct TimePeriod {
-  std::int64_t oldest = 0;
-  std::int64_t newest = 0;
+struct SourceStatistic {
+  std::string source;
+  std::int64_t count = 0;
+  TimePeriod period;
 };
 
 class CNewsStore {
@@ -50,6 +57,10 @@ class CNewsStore {
   // Header fields, text and picture descriptions (no picture bytes unless asked).
   std::optional<NewsDocument> Get(std::int64_t number, bool withPictureBytes = false);
   std::vector<NewsDocument> GetMany(const std::vector<std::int64_t>& numbers);
+  // Other messages with the same title and source (earlier versions of the
+  // story), newest first, at most `limit`.
+  std::vector<NewsDocument> Variants(const NewsDocument& message, int limit);
+  std::vector<SourceStatistic> SourceStatistics();
   // Distinct source and section codes, sorted.
   std::vector<std::string> Sources();
   std::vector<std::string> Sections();

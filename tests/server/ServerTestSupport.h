@@ -130,7 +130,7 @@ class CTestClient {
                                    &out, &status);
     values = zav::server::ParamMap(out);
     const CallResult result = Result(rc, status);
-    if (rc == 0 && result.code == 0 && !values["sessionid"].empty()) {
+    if (rc == 0 && result.code == 0 && values.count("sessionid")) {
       session = static_cast<DWORD>(std::stol(values["sessionid"]));
       const std::string binding = values["rechbinding"];
       const std::size_t open = binding.find('[');

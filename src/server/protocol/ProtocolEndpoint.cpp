@@ -2,16 +2,25 @@
 
 #include "server/protocol/ProcedureHandlers.h"
 
+#include "middleware/rpc/RpcMessage.h"
+
+#include <cstring>
+
 namespace zav::server {
 
 using zav::rpc::RpcInterface;
 
 namespace {
 
-// The procedure number travels in the clear (bytes 2 and 3 of the request).
+// The procedure a request names, for the fault switches: the scrambling of a
+// message depends only on the position, so a copy of the head can be opened alone.
 const char* ProcedureName(RpcInterface iface, const std::string& body) {
-  if (body.size() < 4) return "";
-  const WORD number = static_cast<WORD>(static_cast<unsigned char>(body[2]) | (static_cast<unsigned char>(body[3]) << 8));
+  constexpr std::size_t kProcedureOffset = 14;
+  if (body.size() < kProcedureOffset + 2) return "";
+  BYTE head[kProcedureOffset + 2];
+  std::memcpy(head, body.data(), sizeof head);
+  RpcUnscrambleBytes(head, sizeof head);
+  const WORD number = static_cast<WORD>(head[kProcedureOffset] | (head[kProcedureOffset + 1] << 8));
   const zav::rpc::ProcedureInfo* info = zav::rpc::FindProcedure(iface, number);
   return info ? info->name : "";
 }

@@ -16,12 +16,23 @@ if [ ! -f build/fuzz/build.ninja ]; then
     -DZAV_SANITIZE=ON -DZAV_BUILD_FUZZERS=ON -DZAV_BUILD_TESTS=OFF -DZAV_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
-if [ "$mode" != run ] || [ ! -x build/fuzz/fuzz/fuzz_wire_reply ]; then
-  cmake --build build/fuzz --target fuzz_wire_reply
+# Every fuzz_<name>.cpp is a target with its corpus in fuzz/corpus/<name>.
+targets=()
+for source in fuzz/fuzz_*.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+if [ "$mode" != run ]; then
+  cmake --build build/fuzz -j4 --target "${targets[@]}"
 fi
 [ "$mode" = build ] && exit 0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
-build/fuzz/fuzz/fuzz_wire_reply -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
-  -print_final_stats=1 "$scratch" fuzz/corpus/wire_reply
+for target in "${targets[@]}"; do
+  [ -x "build/fuzz/fuzz/$target" ] || cmake --build build/fuzz -j4 --target "$target"
+  name="${target#fuzz_}"
+  mkdir -p "$scratch/$name"
+  echo "== $target"
+  "build/fuzz/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
+    -print_final_stats=1 "$scratch/$name" "fuzz/corpus/$name"
+done

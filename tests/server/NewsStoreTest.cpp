@@ -103,7 +103,10 @@ TEST_F(NewsStoreTest, OutOfOrderNumbersFallBackToSortingByTime) {
   late[0].number = 100000;
   late[0].timestamp = m_options.firstTimestamp - 86400; // older than everything, highest number
   late[0].title = "Berlin: ein Nachzügler";
+  late[0].source = "NEU";
+  EXPECT_EQ(m_store->Sources().size(), CorpusSources().size());
   m_store->Insert(late);
+  EXPECT_EQ(m_store->Sources().size(), CorpusSources().size() + 1) << "an insert renews the kept source list";
   EXPECT_FALSE(m_store->NumbersFollowTime());
   auto after = Find("Berlin");
   ASSERT_EQ(after.size(), before.size() + 1);

@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::int64_t kDay = 86400;
 constexpr size_t kMaxExpressionLength = 8000;
+constexpr size_t kMaxCodes = 1000;
 
 std::int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
   y -= m <= 2;
@@ -353,6 +354,8 @@ QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
   try {
     StoreQuery query;
     query.byRelevance = search.byRelevance;
+    if (search.sources.size() > kMaxCodes || search.sections.size() > kMaxCodes)
+      return QueryError{"Die Suchvorlage nennt zu viele Quellen oder Ressorts", 0};
     if (search.expression.size() > kMaxExpressionLength)
       return QueryError{"Der Suchbegriff ist zu lang", static_cast<std::uint16_t>(kMaxExpressionLength)};
     CExpressionParser parser(search.expression);

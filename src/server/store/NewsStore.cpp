@@ -127,6 +127,10 @@ void CNewsStore::Insert(std::vector<NewsDocument>& documents) {
   CSqliteStatement flag(db, "UPDATE meta SET value=?1 WHERE key='ordered'");
   flag.Bind(1, ordered ? 1 : 0).Step();
   transaction.Commit();
+  std::lock_guard cache(m_cacheMutex);
+  m_sources.clear();
+  m_sections.clear();
+  m_statistics.clear();
 }
 
 std::int64_t CNewsStore::Count() {
@@ -279,10 +283,16 @@ std::vector<NewsDocument> CNewsStore::Variants(const NewsDocument& message, int 
 }
 
 std::vector<SourceStatistic> CNewsStore::SourceStatistics() {
+  {
+    std::lock_guard cache(m_cacheMutex);
+    if (!m_statistics.empty()) return m_statistics;
+  }
   Lease lease(*this);
   CSqliteStatement s(*lease, "SELECT source, count(*), min(ts), max(ts) FROM docs GROUP BY source ORDER BY source");
   std::vector<SourceStatistic> statistics;
   while (s.Step()) statistics.push_back(SourceStatistic{s.Text(0), s.Int(1), TimePeriod{s.Int(2), s.Int(3)}});
+  std::lock_guard cache(m_cacheMutex);
+  m_statistics = statistics;
   return statistics;
 }
 
@@ -294,7 +304,24 @@ std::vector<std::string> CNewsStore::Distinct(const char* sql) {
   return values;
 }
 
-std::vector<std::string> CNewsStore::Sources() { return Distinct("SELECT DISTINCT source FROM docs ORDER BY source"); }
-std::vector<std::string> CNewsStore::Sections() { return Distinct("SELECT DISTINCT section FROM docs ORDER BY section"); }
+std::vector<std::string> CNewsStore::Sources() {
+  {
+    std::lock_guard cache(m_cacheMutex);
+    if (!m_sources.empty()) return m_sources;
+  }
+  auto sources = Distinct("SELECT DISTINCT source FROM docs ORDER BY source");
+  std::lock_guard cache(m_cacheMutex);
+  return m_sources = sources;
+}
+
+std::vector<std::string> CNewsStore::Sections() {
+  {
+    std::lock_guard cache(m_cacheMutex);
+    if (!m_sections.empty()) return m_sections;
+  }
+  auto sections = Distinct("SELECT DISTINCT section FROM docs ORDER BY section");
+  std::lock_guard cache(m_cacheMutex);
+  return m_sections = sections;
+}
 
 } // namespace zav::server

@@ -61,7 +61,7 @@ class CNewsStore {
   // story), newest first, at most `limit`.
   std::vector<NewsDocument> Variants(const NewsDocument& message, int limit);
   std::vector<SourceStatistic> SourceStatistics();
-  // Distinct source and section codes, sorted.
+  // Distinct source and section codes, sorted (kept until the next insert).
   std::vector<std::string> Sources();
   std::vector<std::string> Sections();
   bool NumbersFollowTime();
@@ -76,6 +76,10 @@ class CNewsStore {
   std::string m_path;
   std::mutex m_mutex;
   std::vector<std::unique_ptr<CSqliteConnection>> m_idle;
+  std::mutex m_cacheMutex; // guards the lists below; empty = not read yet
+  std::vector<std::string> m_sources;
+  std::vector<std::string> m_sections;
+  std::vector<SourceStatistic> m_statistics;
 };
 
 } // namespace zav::server

@@ -70,8 +70,10 @@ void BM_TermNewestFirstRare(benchmark::State& state) { RunQuery(state, "424242")
 void BM_TermNewestFirstFrequent(benchmark::State& state) { RunQuery(state, "Hamburg"); }
 void BM_PhraseNewestFirst(benchmark::State& state) { RunQuery(state, "\"den Streik\""); }
 void BM_TermAndSourceNewestFirst(benchmark::State& state) { RunQuery(state, "Hamburg QUELLE=KNA"); }
+// The prefix index holds prefixes of 2 to 4 characters; longer ones walk the terms.
 void BM_PrefixWildcardShort(benchmark::State& state) { RunQuery(state, "Ha*"); }
-void BM_PrefixWildcardIndexed(benchmark::State& state) { RunQuery(state, "Hambu*"); }
+void BM_PrefixWildcardIndexed(benchmark::State& state) { RunQuery(state, "Hamb*"); }
+void BM_PrefixWildcardBeyondIndex(benchmark::State& state) { RunQuery(state, "Hambur*"); }
 
 // 100: the first page only; 100000: the whole list a search keeps.
 BENCHMARK(BM_TermNewestFirstRare)->Arg(100)->Unit(benchmark::kMicrosecond);
@@ -80,6 +82,7 @@ BENCHMARK(BM_PhraseNewestFirst)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrose
 BENCHMARK(BM_TermAndSourceNewestFirst)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefixWildcardShort)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefixWildcardIndexed)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefixWildcardBeyondIndex)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The whole stack, in process: a search, then the first page of 100 hits.
 class CStack {

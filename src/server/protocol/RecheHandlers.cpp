@@ -192,7 +192,6 @@ std::vector<std::string> HitFields(const NewsDocument& d) {
       "TSTAMP=" + std::to_string(d.timestamp),
       "PRIO=5",
       std::string("TYP=") + (d.pictures.empty() ? "T" : "B"),
-      "WORDCOUNT=" + std::to_string(std::count(d.text.begin(), d.text.end(), ' ') + 1),
   };
   if (!d.pictures.empty()) fields.push_back("GETEXTATTACHMENTINFO=1");
   fields.insert(fields.end(), d.attributes.begin(), d.attributes.end());
@@ -253,14 +252,18 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
   CWireBuilder b(call.Pool());
   wire::_CTrefferListe* head = nullptr;
   wire::_CTrefferListe* tail = nullptr;
-  std::uint16_t rank = 1000;
-  for (const NewsDocument& d : core.Store().GetMany(numbers)) {
-    auto* node = HitRecord(b, d, preview, "Aktuell", relevance ? rank-- : 0);
-    // Earlier versions of the same story hang below the hit as its variants.
+  // In relevance order the score falls with the hit's place in the list.
+  std::uint64_t place = first;
+  for (const NewsStory& story : core.Store().GetStories(numbers, kMaxVariants)) {
+    const auto score = static_cast<std::uint16_t>(relevance ? (place < 1000 ? 1000 - place : 1) : 0);
+    ++place;
+    auto* node = HitRecord(b, story.lead, preview, "Aktuell", score);
+    // Other versions of the same story hang below the hit as its variants.
     wire::_CTrefferListe* childTail = nullptr;
     int version = 1;
-    for (const NewsDocument& v : core.Store().Variants(d, kMaxVariants)) {
-      auto* child = HitRecord(b, v, preview, "Version " + std::to_string(version++), 0);
+    for (const NewsDocument& v : story.variants) {
+      // Variants go without previews: the list shows them by title under their hit.
+      auto* child = HitRecord(b, v, false, "Version " + std::to_string(version++), 0);
       CWireBuilder::Append(node->pChild, childTail, child);
     }
     CWireBuilder::Append(head, tail, node);

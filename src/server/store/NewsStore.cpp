@@ -11,7 +11,8 @@ CREATE TABLE IF NOT EXISTS docs(
   language TEXT NOT NULL, title TEXT NOT NULL, preview TEXT NOT NULL, preview2 TEXT NOT NULL,
   body TEXT NOT NULL, attributes TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS docs_ts ON docs(ts, number);
-CREATE INDEX IF NOT EXISTS docs_title ON docs(title, source);
+DROP INDEX IF EXISTS docs_title;
+CREATE INDEX IF NOT EXISTS docs_story ON docs(title, source, ts, number);
 CREATE TABLE IF NOT EXISTS pictures(
   number INTEGER NOT NULL, seq INTEGER NOT NULL, mime TEXT NOT NULL, caption TEXT NOT NULL,
   data BLOB NOT NULL, PRIMARY KEY(number, seq));
@@ -49,6 +50,13 @@ std::int64_t ScalarInt(CSqliteConnection& db, const char* sql) {
   return statement.Step() ? statement.Int(0) : 0;
 }
 
+// Reads go through a memory map and a larger page cache: a search touches
+// pages all over a large store, and read() calls per page would dominate.
+void Tune(CSqliteConnection& db) {
+  db.Execute("PRAGMA mmap_size=4294967296");
+  db.Execute("PRAGMA cache_size=-32768");
+}
+
 } // namespace
 
 // Returns the borrowed connection to the pool on every path.
@@ -67,6 +75,7 @@ CNewsStore::CNewsStore(std::string path, bool create) : m_path(std::move(path)) 
   auto db = std::make_unique<CSqliteConnection>(m_path, create);
   db->Execute("PRAGMA journal_mode=WAL");
   db->Execute("PRAGMA synchronous=NORMAL");
+  Tune(*db);
   db->Execute(kSchema);
   Release(std::move(db));
 }
@@ -83,7 +92,7 @@ std::unique_ptr<CSqliteConnection> CNewsStore::Acquire() {
     }
   }
   auto db = std::make_unique<CSqliteConnection>(m_path, false);
-  db->Execute("PRAGMA query_only=0");
+  Tune(*db);
   return db;
 }
 
@@ -217,9 +226,12 @@ TimePeriod CNewsStore::Period(const std::vector<std::int64_t>& numbers) {
 // Reads messages by number with two statements prepared once per batch.
 class CNewsStore::Reader {
  public:
-  Reader(CSqliteConnection& db, bool withPictureBytes)
-      : m_doc(db, "SELECT number, ts, source, section, language, title, preview, preview2, body, attributes "
-                  "FROM docs WHERE number = ?1"),
+  // Without text the body comes back empty (hit headers need no text).
+  Reader(CSqliteConnection& db, bool withPictureBytes, bool withText = true)
+      : m_doc(db, withText ? "SELECT number, ts, source, section, language, title, preview, preview2, body, attributes "
+                             "FROM docs WHERE number = ?1"
+                           : "SELECT number, ts, source, section, language, title, preview, preview2, '', attributes "
+                             "FROM docs WHERE number = ?1"),
         m_pictures(db, withPictureBytes
                            ? "SELECT mime, caption, data FROM pictures WHERE number = ?1 ORDER BY seq"
                            : "SELECT mime, caption, NULL FROM pictures WHERE number = ?1 ORDER BY seq") {}
@@ -258,6 +270,7 @@ std::optional<NewsDocument> CNewsStore::Get(std::int64_t number, bool withPictur
 
 std::vector<NewsDocument> CNewsStore::GetMany(const std::vector<std::int64_t>& numbers) {
   Lease lease(*this);
+  CReadTransaction snapshot(*lease);
   Reader reader(*lease, false);
   std::vector<NewsDocument> documents;
   documents.reserve(numbers.size());
@@ -267,19 +280,30 @@ std::vector<NewsDocument> CNewsStore::GetMany(const std::vector<std::int64_t>& n
   return documents;
 }
 
-std::vector<NewsDocument> CNewsStore::Variants(const NewsDocument& message, int limit) {
+std::vector<NewsStory> CNewsStore::GetStories(const std::vector<std::int64_t>& numbers, int variantLimit) {
   Lease lease(*this);
-  CSqliteStatement s(*lease,
-                     "SELECT number FROM docs WHERE title = ?1 AND source = ?2 AND number <> ?3 "
-                     "ORDER BY ts DESC, number DESC LIMIT ?4");
-  s.Bind(1, message.title).Bind(2, message.source).Bind(3, message.number).Bind(4, static_cast<std::int64_t>(limit));
-  std::vector<std::int64_t> numbers;
-  while (s.Step()) numbers.push_back(s.Int(0));
-  Reader reader(*lease, false);
-  std::vector<NewsDocument> documents;
-  for (std::int64_t number : numbers)
-    if (auto d = reader.Read(number)) documents.push_back(std::move(*d));
-  return documents;
+  CReadTransaction snapshot(*lease); // one lock for the whole page, not one per statement
+  Reader reader(*lease, false, false);
+  CSqliteStatement variants(*lease,
+                            "SELECT number FROM docs WHERE title = ?1 AND source = ?2 AND number <> ?3 "
+                            "ORDER BY ts DESC, number DESC LIMIT ?4");
+  std::vector<NewsStory> stories;
+  stories.reserve(numbers.size());
+  std::vector<std::int64_t> others;
+  for (std::int64_t number : numbers) {
+    auto lead = reader.Read(number);
+    if (!lead) continue;
+    variants.Reset();
+    variants.Bind(1, lead->title).Bind(2, lead->source).Bind(3, lead->number);
+    variants.Bind(4, static_cast<std::int64_t>(variantLimit));
+    others.clear();
+    while (variants.Step()) others.push_back(variants.Int(0));
+    NewsStory story{std::move(*lead), {}};
+    for (std::int64_t other : others)
+      if (auto d = reader.Read(other)) story.variants.push_back(std::move(*d));
+    stories.push_back(std::move(story));
+  }
+  return stories;
 }
 
 std::vector<SourceStatistic> CNewsStore::SourceStatistics() {

@@ -32,6 +32,12 @@ struct StoreQuery {
   std::int64_t limit = -1;         // most numbers to return; -1 = all
 };
 
+// A message with the earlier versions of its story (same title and source).
+struct NewsStory {
+  NewsDocument lead;
+  std::vector<NewsDocument> variants; // newest first
+};
+
 struct SourceStatistic {
   std::string source;
   std::int64_t count = 0;
@@ -57,9 +63,10 @@ class CNewsStore {
   // Header fields, text and picture descriptions (no picture bytes unless asked).
   std::optional<NewsDocument> Get(std::int64_t number, bool withPictureBytes = false);
   std::vector<NewsDocument> GetMany(const std::vector<std::int64_t>& numbers);
-  // Other messages with the same title and source (earlier versions of the
-  // story), newest first, at most `limit`.
-  std::vector<NewsDocument> Variants(const NewsDocument& message, int limit);
+  // The message headers (no text, no picture bytes) with at most
+  // `variantLimit` other versions of each story (other messages of the same
+  // title and source), in one pass.
+  std::vector<NewsStory> GetStories(const std::vector<std::int64_t>& numbers, int variantLimit);
   std::vector<SourceStatistic> SourceStatistics();
   // Distinct source and section codes, sorted (kept until the next insert).
   std::vector<std::string> Sources();

@@ -73,4 +73,17 @@ class CSqliteTransaction {
   bool m_done = false;
 };
 
+// A read transaction: the statements inside share one snapshot and one lock.
+// Ends (without writing anything) when left.
+class CReadTransaction {
+ public:
+  explicit CReadTransaction(CSqliteConnection& db) : m_db(db) { m_db.Execute("BEGIN"); }
+  ~CReadTransaction() { sqlite3_exec(m_db.Handle(), "COMMIT", nullptr, nullptr, nullptr); }
+  CReadTransaction(const CReadTransaction&) = delete;
+  CReadTransaction& operator=(const CReadTransaction&) = delete;
+
+ private:
+  CSqliteConnection& m_db;
+};
+
 } // namespace zav::server

@@ -125,12 +125,12 @@ def uncalled_set(text, numbers_by_name):
         return set(names)
     result = set()
     listed = re.sub(r"^procedures?\s+", "", text.strip())
-    for piece in re.split(r",|\band\b", listed):
-        piece = piece.strip()
-        if not piece:
+    for item in re.split(r",|\band\b", listed):
+        item = item.strip()
+        if not item:
             continue
-        r = re.fullmatch(r"(\d+) to (\d+)", piece)
-        lo, hi = (int(r.group(1)), int(r.group(2))) if r else (int(piece), int(piece))
+        r = re.fullmatch(r"(\d+) to (\d+)", item)
+        lo, hi = (int(r.group(1)), int(r.group(2))) if r else (int(item), int(item))
         for name, number in numbers_by_name.items():
             if lo <= number <= hi:
                 result.add(name)

@@ -179,6 +179,12 @@ class RandomValues {
     }
   }
 
+ public:
+  // Random bits, for numbers of any width.
+  std::uint32_t Bits() { return m_rng(); }
+  // Zero or one chance in n.
+  bool OneIn(int n) { return Pick(n) == 0; }
+
   // Null, empty, short ASCII, or a long non-ASCII text of 255 units or more.
   char16_t* Text() {
     std::u16string text;
@@ -194,6 +200,8 @@ class RandomValues {
     }
     return m_pool.WcsDup(text.c_str(), text.size());
   }
+
+ private:
 
   CMemPool& m_pool;
   std::mt19937 m_rng;

@@ -38,8 +38,6 @@
 
 namespace zav::rpc {
 
-inline constexpr std::size_t kMaxProcedureParams = 24;
-
 // One call as the server sees it.
 class CProcedureCall {
  public:

@@ -32,6 +32,13 @@ constexpr std::array<ProcedureInfo, kProcedureCount> kProcedures = {{
 #undef ZAV_PROC_CALLED_Uncalled
 }};
 
+constexpr bool EveryProcedureFits() {
+  for (const ProcedureInfo& info : kProcedures)
+    if (info.paramCount == 0 || info.paramCount > kMaxProcedureParams) return false;
+  return true;
+}
+static_assert(EveryProcedureFits(), "a procedure has no parameters or more than the frame has room for");
+
 // Where each interface starts in kProcedures; the rows stand interface by interface,
 // in number order (the table test holds them to it).
 struct Range {

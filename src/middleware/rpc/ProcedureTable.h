@@ -23,6 +23,8 @@ namespace zav::rpc {
 
 enum class RpcInterface : std::uint8_t { Login, Globals, Reche };
 inline constexpr std::size_t kRpcInterfaceCount = 3;
+// The most parameters a procedure has room for (the proxies' macros stop there).
+inline constexpr std::size_t kMaxProcedureParams = 24;
 
 enum class ParamDirection : std::uint8_t { In, Out };
 // Wire: a record, list or tree of wire_types.def (ProcedureParam::type names it).

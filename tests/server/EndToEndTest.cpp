@@ -125,6 +125,7 @@ TEST_P(EndToEndTest, LoginValueListsSearchPagingMessagePictureLogout) {
   LONG figure = 0;
   ASSERT_EQ(c.reche.r_GetUserInfo(c.session, u"demo", &rights, &info, &costCentres, &settings, &more, &figure, &status), 0);
   EXPECT_EQ(status->Code, 0);
+  EXPECT_EQ(TextListItems(rights), std::vector<std::string>{"AGENTUREN"});
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(Utf8(info->Text1), "--EMPTY--");
   WORD alarmId = 0, alarmInterval = 0;

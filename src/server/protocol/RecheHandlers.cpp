@@ -51,7 +51,7 @@ LONG DoLogoutRe(CProcedureCall&, CServerCore& core, Session& session) {
 LONG GetUserInfo(CProcedureCall& call, CServerCore&, Session& session) {
   CWireBuilder b(call.Pool());
   std::lock_guard lock(session.mutex);
-  call.SetOut(OutArg(call, 0), b.TextList({"AGENTUREN", "ALARM", "ABLAGE"}));
+  call.SetOut(OutArg(call, 0), b.TextList({"AGENTUREN"})); // agency searches only
   auto* info = b.New<wire::_CUserInfo>();
   info->Text1 = b.Text(session.email);
   info->Text2 = b.Text(session.user.realName);

@@ -36,6 +36,26 @@ TEST(DocumentImportTest, MalformedJsonIsRefusedWithAReason) {
   for (const char* json : bad) EXPECT_THROW(ParseJsonMessages(json, ImportDefaults{}), ImportError) << json;
 }
 
+TEST(DocumentImportTest, PicturesComeFromFilesInsideTheImportFolder) {
+  zavtest::TempHome home;
+  const auto folder = home.Root() / "import";
+  zavtest::WriteFile(folder / "bilder" / "a.png", "PNGDATA");
+  zavtest::WriteFile(home.Root() / "outside.png", "SECRET");
+  zavtest::WriteFile(folder / "news.json",
+                     R"({"title": "Mit Bild", "pictures": [{"file": "bilder/a.png", "caption": "Ein Bild"}]})");
+  const auto documents = ReadImportFile((folder / "news.json").string(), ImportDefaults{});
+  ASSERT_EQ(documents.size(), 1u);
+  ASSERT_EQ(documents[0].pictures.size(), 1u);
+  EXPECT_EQ(documents[0].pictures[0].mimeType, "image/png");
+  EXPECT_EQ(documents[0].pictures[0].caption, "Ein Bild");
+  EXPECT_EQ(std::string(documents[0].pictures[0].bytes.begin(), documents[0].pictures[0].bytes.end()), "PNGDATA");
+  for (const char* file : {"../outside.png", "/etc/passwd", "bilder/missing.png", "news.json"}) {
+    zavtest::WriteFile(folder / "bad.json",
+                       std::string(R"({"title": "x", "pictures": [{"file": ")") + file + R"("}]})");
+    EXPECT_THROW(ReadImportFile((folder / "bad.json").string(), ImportDefaults{}), ImportError) << file;
+  }
+}
+
 TEST(DocumentImportTest, PlainTextGivesTitleTextAndPreview) {
   const NewsDocument d = ParsePlainMessage("\r\nÜberschrift\r\n\r\nErster Absatz.\nNoch.\n\nZweiter.\n", 99, ImportDefaults{});
   EXPECT_EQ(d.title, "Überschrift");

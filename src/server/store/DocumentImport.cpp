@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,7 +39,39 @@ std::string TextMember(const nlohmann::json& object, const char* name, const std
   return it->get<std::string>();
 }
 
-NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults& defaults) {
+constexpr std::uintmax_t kMaxPicture = 16u * 1024u * 1024u;
+
+std::string ReadWhole(const std::filesystem::path& path, std::uintmax_t limit) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) throw ImportError(path.string() + ": " + error.message());
+  if (size > limit) throw ImportError(path.string() + ": file is too large");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ImportError(path.string() + ": cannot be read");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A picture file named by a message: relative, inside the import folder.
+NewsPicture PictureFromJson(const nlohmann::json& item, const std::string& folder) {
+  if (!item.is_object()) throw ImportError("a picture must be an object with \"file\"");
+  const std::string file = TextMember(item, "file", "");
+  const std::filesystem::path relative(file);
+  if (folder.empty()) throw ImportError("pictures can only be imported from a file");
+  if (file.empty() || relative.is_absolute() ||
+      std::any_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; }))
+    throw ImportError("picture \"" + file + "\" must be a path inside the import folder");
+  std::string extension = relative.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string mime;
+  if (extension == ".png") mime = "image/png";
+  else if (extension == ".jpg" || extension == ".jpeg") mime = "image/jpeg";
+  else if (extension == ".gif") mime = "image/gif";
+  else throw ImportError("picture \"" + file + "\" is no PNG, JPEG or GIF file");
+  const std::string bytes = ReadWhole(std::filesystem::path(folder) / relative, kMaxPicture);
+  return NewsPicture{mime, TextMember(item, "caption", ""), std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+}
+
+NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults& defaults, const std::string& folder) {
   if (!object.is_object()) throw ImportError("a message must be a JSON object");
   NewsDocument d;
   if (const auto it = object.find("number"); it != object.end()) {
@@ -67,12 +101,17 @@ NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults&
       d.attributes.push_back(item.get<std::string>());
     }
   }
+  if (const auto it = object.find("pictures"); it != object.end()) {
+    if (!it->is_array()) throw ImportError("member \"pictures\" must be an array");
+    for (const auto& item : *it) d.pictures.push_back(PictureFromJson(item, folder));
+  }
   return d;
 }
 
 } // namespace
 
-std::vector<NewsDocument> ParseJsonMessages(const std::string& json, const ImportDefaults& defaults) {
+std::vector<NewsDocument> ParseJsonMessages(const std::string& json, const ImportDefaults& defaults,
+                                            const std::string& folder) {
   nlohmann::json parsed;
   try {
     parsed = nlohmann::json::parse(json);
@@ -81,9 +120,9 @@ std::vector<NewsDocument> ParseJsonMessages(const std::string& json, const Impor
   }
   std::vector<NewsDocument> documents;
   if (parsed.is_array()) {
-    for (const auto& item : parsed) documents.push_back(MessageFromJson(item, defaults));
+    for (const auto& item : parsed) documents.push_back(MessageFromJson(item, defaults, folder));
   } else {
-    documents.push_back(MessageFromJson(parsed, defaults));
+    documents.push_back(MessageFromJson(parsed, defaults, folder));
   }
   return documents;
 }
@@ -112,15 +151,12 @@ NewsDocument ParsePlainMessage(const std::string& text, std::int64_t timestamp, 
 }
 
 std::vector<NewsDocument> ReadImportFile(const std::string& path, const ImportDefaults& defaults) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) throw ImportError(path + ": " + error.message());
-  if (size > kMaxImportFile) throw ImportError(path + ": file is larger than 256 MiB");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ImportError(path + ": cannot be read");
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string content = ReadWhole(path, kMaxImportFile);
   try {
-    if (std::filesystem::path(path).extension() == ".json") return ParseJsonMessages(content, defaults);
+    if (std::filesystem::path(path).extension() == ".json") {
+      const std::string folder = std::filesystem::path(path).parent_path().string();
+      return ParseJsonMessages(content, defaults, folder.empty() ? "." : folder);
+    }
     const auto written = std::filesystem::last_write_time(path);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::file_clock::to_sys(written).time_since_epoch());

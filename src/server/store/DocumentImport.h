@@ -3,7 +3,9 @@
 //  - *.json: one message object or an array of them, with the members
 //    number, time (seconds since 1970 or "YYYY-MM-DDTHH:MM:SSZ"), source,
 //    section, language, title, preview, preview2, text, attributes (array of
-//    texts); title or text is required, the rest falls back to the defaults;
+//    texts), pictures (array of {"file", "caption"}: PNG, JPEG or GIF files
+//    beside the JSON file or below its folder); title or text is required, the
+//    rest falls back to the defaults;
 //  - any other file: plain UTF-8 text, the first non-empty line the title, the
 //    rest the text, its first paragraph the preview, the file's time the time.
 #include <cstdint>
@@ -28,7 +30,9 @@ struct ImportDefaults {
 
 // Throws ImportError with the file name and the reason.
 std::vector<NewsDocument> ReadImportFile(const std::string& path, const ImportDefaults& defaults);
-std::vector<NewsDocument> ParseJsonMessages(const std::string& json, const ImportDefaults& defaults);
+// `folder` is where picture files are looked for ("" refuses pictures).
+std::vector<NewsDocument> ParseJsonMessages(const std::string& json, const ImportDefaults& defaults,
+                                            const std::string& folder = "");
 NewsDocument ParsePlainMessage(const std::string& text, std::int64_t timestamp, const ImportDefaults& defaults);
 
 } // namespace zav::server

@@ -21,24 +21,6 @@ using zav::wire::test::TextOf;
 
 using Slots = std::array<ProcedureSlot, kMaxProcedureParams>;
 
-// A random value of the argument's kind; records passed by value are never null.
-ProcedureSlot RandomSlot(RandomValues& random, const ProcedureParam& p) {
-  ProcedureSlot slot;
-  std::memset(&slot, 0, sizeof slot);
-  switch (p.kind) {
-    case ParamKind::Text: slot.text = random.Text(); break;
-    case ParamKind::Wire:
-      if (p.passing == ParamPassing::ByValue || !random.OneIn(4)) slot.record = random.Value(p.type);
-      break;
-    default: {
-      const std::uint32_t bits = random.Bits();
-      std::memcpy(&slot, &bits, FixedWidth(p.kind));  // a flag may be any byte
-      break;
-    }
-  }
-  return slot;
-}
-
 // Whether `actual` holds what `sent` said; a flag arrives as 0 or 1.
 void ExpectSameArg(const ProcedureParam& p, const ProcedureSlot& sent, const ProcedureSlot& actual,
                    const std::string& where) {

@@ -115,6 +115,12 @@ TEST(ProxyRoundTrip, EveryProcedureInBothByteOrders) {
 
       ASSERT_EQ(ProxyCalls()[id](clients, storage), RPC_OK);
       ASSERT_TRUE(exchange.served);
+      // The reply really was written the way this mode says.
+      const COvProxyClient& client = info.iface == RpcInterface::Login     ? *clients.Login
+                                     : info.iface == RpcInterface::Globals ? static_cast<COvProxyClient&>(*clients.Globals)
+                                                                           : *clients.Reche;
+      EXPECT_EQ(client.Stream().Swap(), mode.options.oppositeByteOrder);
+      EXPECT_EQ(client.Stream().PointerIdDecoding(), mode.options.pointerIds);
       for (std::size_t i = 0; i < params.size(); ++i) {
         if (params[i].direction != ParamDirection::Out) continue;
         ExpectSameArg(params[i], exchange.sentOuts[i], ProcedureSlotFrom(params[i], storage[i].bytes),

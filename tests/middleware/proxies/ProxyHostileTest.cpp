@@ -92,8 +92,7 @@ TEST(ProxyHostile, DispatcherAnswersDamagedRequestsOfEveryProcedure) {
       EXPECT_NE(Answer(dispatcher, Sealed(cut)), 0) << n;
       if (n < 52) continue;
       RpcStoreLe32(cut.data() + 16, static_cast<DWORD>(n));
-      const LONG status = Answer(dispatcher, Sealed(cut));
-      EXPECT_TRUE(status == RPC_ERR_PARSE || (status == 0 && n == clear.size() - 1)) << n << ": " << status;
+      EXPECT_EQ(Answer(dispatcher, Sealed(cut)), RPC_ERR_PARSE) << n;
     }
     // Random bytes over the header's fields and the arguments, sometimes with garbage
     // behind them, sometimes claiming pointer ids; answered in either byte order.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "ProxyTestSupport.h"
 
@@ -28,6 +30,29 @@ Bytes Join(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
+
+// Answers every request with the same sealed reply (given in the clear).
+class CFixedReplyTransport : public CRpcTransport {
+ public:
+  explicit CFixedReplyTransport(Bytes clear) : m_reply(std::move(clear)) {
+    RpcScrambleBytes(m_reply.data(), static_cast<DWORD>(m_reply.size()));
+  }
+  int Open(CMemPool* pool, const HttpParams&) override {
+    m_pool = pool;
+    return RPC_OK;
+  }
+  int Post(RpcProgress&, const RpcSegment*, DWORD, BYTE** body, DWORD* bodyLength) override {
+    *body = static_cast<BYTE*>(m_pool->MemDup(m_reply.data(), m_reply.size()));
+    *bodyLength = static_cast<DWORD>(m_reply.size());
+    return *body ? RPC_OK : RPC_ERR_NO_MEMORY;
+  }
+  DWORD LastSystemError() const override { return 0; }
+  const char16_t* LastStep() const override { return nullptr; }
+
+ private:
+  Bytes m_reply;
+  CMemPool* m_pool = nullptr;
+};
 
 struct Golden {
   const char* name;
@@ -130,6 +155,65 @@ TEST(ProxyGolden, RequestsAsWrittenByHand) {
     EXPECT_EQ(status->Code, 0);
     EXPECT_EQ(transport->LastRequestClear(), g.expected);
   }
+}
+
+// The other direction: a reply of a server of the other byte order, written out by hand.
+// The dispatcher must write exactly these bytes and the client must read host values
+// back from them; a round trip alone would pass if neither side turned the numbers.
+TEST(ProxyGolden, ReplyOfTheOtherByteOrderAsWrittenByHand) {
+  const Bytes reply = {
+      0x00, 0x00, 0x00, 0x00,  // status 0
+      0x00,                    // unused
+      0x02, 0x00, 0x00, 0x00,  // flags: the other byte order
+      0x1F,                    // UTF-16
+      0x21, 0x00, 0x00, 0x00,  // length 33
+      0x00, 0x00, 0x00, 0x00,  // server figure
+      0x01, 0x02, 0x03, 0x04,  // u32 0x01020304, most significant byte first
+      0x0A, 0x0B, 0x0C, 0x0D,  // u32 0x0A0B0C0D
+      0x12, 0x34,              // u16 0x1234
+      0x01,                    // the error status is present:
+      0x56, 0x78,              //   code 0x5678,
+      0x00, 0x00};             //   two null texts
+
+  CRpcDispatcher dispatcher(RpcInterface::Reche);
+  dispatcher.SetHandler(ProcedureId::Reche_r_PollingRecherche, [](CProcedureCall& call) -> LONG {
+    call.Arg(2).u32 = 0x01020304;
+    call.Arg(3).u32 = 0x0A0B0C0D;
+    call.Arg(4).u16 = 0x1234;
+    call.Status().Code = 0x5678;
+    return 0;
+  });
+  Connected<COvRecheClient> reche(dispatcher, {true, false, 0});
+  DWORD first = 0, second = 0;
+  WORD count = 0;
+  _CErrorStatus* status = nullptr;
+  ASSERT_EQ(reche.client->r_PollingRecherche(1, 2, &first, &second, &count, &status), RPC_OK);
+  EXPECT_EQ(first, 0x01020304u);
+  EXPECT_EQ(second, 0x0A0B0C0Du);
+  EXPECT_EQ(count, 0x1234);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->Code, 0x5678);
+
+  // The server's reply to that request, in the clear.
+  Bytes served = dispatcher.Serve(reche.transport->lastRequest.data(), reche.transport->lastRequest.size(),
+                                  {true, false, 0});
+  RpcUnscrambleBytes(served.data(), static_cast<DWORD>(served.size()));
+  EXPECT_EQ(served, reply);
+
+  // The hand-written reply read by a client on its own.
+  COvRecheClient client(std::make_unique<CFixedReplyTransport>(reply), nullptr);
+  HttpParams params;
+  params.host = u"127.0.0.1";
+  params.port = 1;
+  ASSERT_EQ(client.OpenUtf16(params), RPC_OK);
+  first = second = count = 0;
+  status = nullptr;
+  ASSERT_EQ(client.r_PollingRecherche(1, 2, &first, &second, &count, &status), RPC_OK);
+  EXPECT_EQ(first, 0x01020304u);
+  EXPECT_EQ(second, 0x0A0B0C0Du);
+  EXPECT_EQ(count, 0x1234);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->Code, 0x5678);
 }
 
 }  // namespace

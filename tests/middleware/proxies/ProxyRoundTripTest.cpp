@@ -21,24 +21,6 @@ using zav::wire::test::TextOf;
 
 using Slots = std::array<ProcedureSlot, kMaxProcedureParams>;
 
-// A random value of the argument's kind; records passed by value are never null.
-ProcedureSlot RandomSlot(RandomValues& random, const ProcedureParam& p) {
-  ProcedureSlot slot;
-  std::memset(&slot, 0, sizeof slot);
-  switch (p.kind) {
-    case ParamKind::Text: slot.text = random.Text(); break;
-    case ParamKind::Wire:
-      if (p.passing == ParamPassing::ByValue || !random.OneIn(4)) slot.record = random.Value(p.type);
-      break;
-    default: {
-      const std::uint32_t bits = random.Bits();
-      std::memcpy(&slot, &bits, FixedWidth(p.kind));  // a flag may be any byte
-      break;
-    }
-  }
-  return slot;
-}
-
 // Whether `actual` holds what `sent` said; a flag arrives as 0 or 1.
 void ExpectSameArg(const ProcedureParam& p, const ProcedureSlot& sent, const ProcedureSlot& actual,
                    const std::string& where) {
@@ -133,6 +115,12 @@ TEST(ProxyRoundTrip, EveryProcedureInBothByteOrders) {
 
       ASSERT_EQ(ProxyCalls()[id](clients, storage), RPC_OK);
       ASSERT_TRUE(exchange.served);
+      // The reply really was written the way this mode says.
+      const COvProxyClient& client = info.iface == RpcInterface::Login     ? *clients.Login
+                                     : info.iface == RpcInterface::Globals ? static_cast<COvProxyClient&>(*clients.Globals)
+                                                                           : *clients.Reche;
+      EXPECT_EQ(client.Stream().Swap(), mode.options.oppositeByteOrder);
+      EXPECT_EQ(client.Stream().PointerIdDecoding(), mode.options.pointerIds);
       for (std::size_t i = 0; i < params.size(); ++i) {
         if (params[i].direction != ParamDirection::Out) continue;
         ExpectSameArg(params[i], exchange.sentOuts[i], ProcedureSlotFrom(params[i], storage[i].bytes),

@@ -14,6 +14,7 @@
 #include "middleware/rpc/ProcedureDispatcher.h"
 #include "middleware/rpc/RpcStatus.h"
 #include "middleware/rpc/RpcTransport.h"
+#include "support/WireTestSupport.h"
 #include "utility/MemPool.h"
 
 namespace proxytest {
@@ -87,6 +88,25 @@ struct Connected {
   std::unique_ptr<Client> client;
   CDispatcherTransport* transport = nullptr;
 };
+
+// A random value of the argument's kind; records passed by value are never null.
+inline zav::rpc::ProcedureSlot RandomSlot(zav::wire::test::RandomValues& random, const zav::rpc::ProcedureParam& p) {
+  using namespace zav::rpc;
+  ProcedureSlot slot;
+  std::memset(&slot, 0, sizeof slot);
+  switch (p.kind) {
+    case ParamKind::Text: slot.text = random.Text(); break;
+    case ParamKind::Wire:
+      if (p.passing == ParamPassing::ByValue || !random.OneIn(4)) slot.record = random.Value(p.type);
+      break;
+    default: {
+      const std::uint32_t bits = random.Bits();
+      std::memcpy(&slot, &bits, FixedWidth(p.kind));  // a flag may be any byte
+      break;
+    }
+  }
+  return slot;
+}
 
 // ---- calling any procedure through its typed proxy ----------------------------------
 // Storage of one argument: the value of an in-argument, or the place an out-argument

@@ -75,6 +75,20 @@ void BM_PrefixWildcardShort(benchmark::State& state) { RunQuery(state, "Ha*"); }
 void BM_PrefixWildcardIndexed(benchmark::State& state) { RunQuery(state, "Hamb*"); }
 void BM_PrefixWildcardBeyondIndex(benchmark::State& state) { RunQuery(state, "Hambur*"); }
 
+// The store's part of the first page: 100 hits with their variants, no wire.
+void BM_StoriesOfTheFirstPage(benchmark::State& state) {
+  const std::vector<std::int64_t> numbers = Store().Search(Query("Hamburg", 100));
+  std::size_t variants = 0;
+  for (auto _ : state) {
+    const auto stories = Store().GetStories(numbers, 3);
+    variants = 0;
+    for (const NewsStory& story : stories) variants += story.variants.size();
+    benchmark::DoNotOptimize(stories.data());
+  }
+  state.counters["variants"] = static_cast<double>(variants);
+}
+BENCHMARK(BM_StoriesOfTheFirstPage)->Unit(benchmark::kMicrosecond);
+
 // 100: the first page only; 100000: the whole list a search keeps.
 BENCHMARK(BM_TermNewestFirstRare)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TermNewestFirstFrequent)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -240,19 +240,26 @@ class CNewsStore::Reader {
     m_doc.Reset();
     m_doc.Bind(1, number);
     if (!m_doc.Step()) return std::nullopt;
+    return FromRow(m_doc);
+  }
+
+  // The message on the current row of a statement whose columns are those of
+  // the reader's own (number, ts, source, section, language, title, preview,
+  // preview2, body, attributes), with its pictures.
+  NewsDocument FromRow(CSqliteStatement& row) {
     NewsDocument d;
-    d.number = m_doc.Int(0);
-    d.timestamp = m_doc.Int(1);
-    d.source = m_doc.Text(2);
-    d.section = m_doc.Text(3);
-    d.language = m_doc.Text(4);
-    d.title = m_doc.Text(5);
-    d.preview = m_doc.Text(6);
-    d.preview2 = m_doc.Text(7);
-    d.text = m_doc.Text(8);
-    d.attributes = SplitLines(m_doc.Text(9));
+    d.number = row.Int(0);
+    d.timestamp = row.Int(1);
+    d.source = row.Text(2);
+    d.section = row.Text(3);
+    d.language = row.Text(4);
+    d.title = row.Text(5);
+    d.preview = row.Text(6);
+    d.preview2 = row.Text(7);
+    d.text = row.Text(8);
+    d.attributes = SplitLines(row.Text(9));
     m_pictures.Reset();
-    m_pictures.Bind(1, number);
+    m_pictures.Bind(1, d.number);
     while (m_pictures.Step()) d.pictures.push_back(NewsPicture{m_pictures.Text(0), m_pictures.Text(1), m_pictures.Blob(2)});
     return d;
   }
@@ -284,23 +291,22 @@ std::vector<NewsStory> CNewsStore::GetStories(const std::vector<std::int64_t>& n
   Lease lease(*this);
   CReadTransaction snapshot(*lease); // one lock for the whole page, not one per statement
   Reader reader(*lease, false, false);
+  // Variants come in one statement with their rows, without previews and text
+  // (the hit list shows them by title).
   CSqliteStatement variants(*lease,
-                            "SELECT number FROM docs WHERE title = ?1 AND source = ?2 AND number <> ?3 "
+                            "SELECT number, ts, source, section, language, title, '', '', '', attributes "
+                            "FROM docs WHERE title = ?1 AND source = ?2 AND number <> ?3 "
                             "ORDER BY ts DESC, number DESC LIMIT ?4");
   std::vector<NewsStory> stories;
   stories.reserve(numbers.size());
-  std::vector<std::int64_t> others;
   for (std::int64_t number : numbers) {
     auto lead = reader.Read(number);
     if (!lead) continue;
     variants.Reset();
     variants.Bind(1, lead->title).Bind(2, lead->source).Bind(3, lead->number);
     variants.Bind(4, static_cast<std::int64_t>(variantLimit));
-    others.clear();
-    while (variants.Step()) others.push_back(variants.Int(0));
     NewsStory story{std::move(*lead), {}};
-    for (std::int64_t other : others)
-      if (auto d = reader.Read(other)) story.variants.push_back(std::move(*d));
+    while (variants.Step()) story.variants.push_back(reader.FromRow(variants));
     stories.push_back(std::move(story));
   }
   return stories;

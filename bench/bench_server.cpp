@@ -143,6 +143,10 @@ class CStack {
     m_client->r_DestroyRecherche(m_session, id, &a, &b, &status);
   }
   DWORD LastCount() const { return m_lastCount; }
+  void Cancel() {
+    wire::_CErrorStatus* status = nullptr;
+    m_client->r_Cancel(m_session, 1, &status);
+  }
 
  private:
   static CUserDirectory Users() {
@@ -180,6 +184,13 @@ void BM_FirstPageThroughTheStack(benchmark::State& state) {
   state.counters["page"] = static_cast<double>(page);
 }
 
+// The cost of one call beside its work: a session check and an empty reply.
+void BM_SmallCallThroughTheStack(benchmark::State& state) {
+  CStack stack;
+  for (auto _ : state) stack.Cancel();
+}
+
+BENCHMARK(BM_SmallCallThroughTheStack)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SearchAndFirstPageThroughTheStack, rare_term, "424242")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchAndFirstPageThroughTheStack, frequent_term, "Hamburg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPageThroughTheStack)->Unit(benchmark::kMillisecond);

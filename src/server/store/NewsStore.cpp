@@ -1,6 +1,7 @@
 #include "server/store/NewsStore.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace zav::server {
 namespace {
@@ -227,8 +228,10 @@ TimePeriod CNewsStore::Period(const std::vector<std::int64_t>& numbers) {
 class CNewsStore::Reader {
  public:
   // Without text the body comes back empty (hit headers need no text).
-  Reader(CSqliteConnection& db, bool withPictureBytes, bool withText = true)
-      : m_doc(db, withText ? "SELECT number, ts, source, section, language, title, preview, preview2, body, attributes "
+  // Without pictures the caller fetches them itself (see GetStories).
+  Reader(CSqliteConnection& db, bool withPictureBytes, bool withText = true, bool withPictures = true)
+      : m_withPictures(withPictures),
+        m_doc(db, withText ? "SELECT number, ts, source, section, language, title, preview, preview2, body, attributes "
                              "FROM docs WHERE number = ?1"
                            : "SELECT number, ts, source, section, language, title, preview, preview2, '', attributes "
                              "FROM docs WHERE number = ?1"),
@@ -258,6 +261,7 @@ class CNewsStore::Reader {
     d.preview2 = row.Text(7);
     d.text = row.Text(8);
     d.attributes = SplitLines(row.Text(9));
+    if (!m_withPictures) return d;
     m_pictures.Reset();
     m_pictures.Bind(1, d.number);
     while (m_pictures.Step()) d.pictures.push_back(NewsPicture{m_pictures.Text(0), m_pictures.Text(1), m_pictures.Blob(2)});
@@ -265,6 +269,7 @@ class CNewsStore::Reader {
   }
 
  private:
+  bool m_withPictures;
   CSqliteStatement m_doc;
   CSqliteStatement m_pictures;
 };
@@ -290,7 +295,7 @@ std::vector<NewsDocument> CNewsStore::GetMany(const std::vector<std::int64_t>& n
 std::vector<NewsStory> CNewsStore::GetStories(const std::vector<std::int64_t>& numbers, int variantLimit) {
   Lease lease(*this);
   CReadTransaction snapshot(*lease); // one lock for the whole page, not one per statement
-  Reader reader(*lease, false, false);
+  Reader reader(*lease, false, false, false);
   // Variants come in one statement with their rows, without previews and text
   // (the hit list shows them by title).
   CSqliteStatement variants(*lease,
@@ -308,6 +313,30 @@ std::vector<NewsStory> CNewsStore::GetStories(const std::vector<std::int64_t>& n
     NewsStory story{std::move(*lead), {}};
     while (variants.Step()) story.variants.push_back(reader.FromRow(variants));
     stories.push_back(std::move(story));
+  }
+  // The pictures of the whole page in one statement: most messages have none,
+  // and one probe each costs more than the rest of their reading.
+  std::unordered_map<std::int64_t, std::vector<NewsDocument*>> byNumber;
+  std::string list = "[";
+  for (NewsStory& story : stories) {
+    for (NewsDocument* d = &story.lead; d; d = nullptr) {
+      if (byNumber[d->number].empty()) list += (list.size() > 1 ? "," : "") + std::to_string(d->number);
+      byNumber[d->number].push_back(d);
+    }
+    for (NewsDocument& v : story.variants) {
+      if (byNumber[v.number].empty()) list += (list.size() > 1 ? "," : "") + std::to_string(v.number);
+      byNumber[v.number].push_back(&v);
+    }
+  }
+  list += "]";
+  CSqliteStatement pictures(*lease,
+                            "SELECT number, mime, caption FROM pictures "
+                            "WHERE number IN (SELECT value FROM json_each(?1)) ORDER BY number, seq");
+  pictures.Bind(1, list);
+  while (pictures.Step()) {
+    const auto it = byNumber.find(pictures.Int(0));
+    if (it == byNumber.end()) continue;
+    for (NewsDocument* d : it->second) d->pictures.push_back(NewsPicture{pictures.Text(1), pictures.Text(2), {}});
   }
   return stories;
 }

@@ -75,6 +75,20 @@ void BM_PrefixWildcardShort(benchmark::State& state) { RunQuery(state, "Ha*"); }
 void BM_PrefixWildcardIndexed(benchmark::State& state) { RunQuery(state, "Hamb*"); }
 void BM_PrefixWildcardBeyondIndex(benchmark::State& state) { RunQuery(state, "Hambur*"); }
 
+// The store's part of the first page: 100 hits with their variants, no wire.
+void BM_StoriesOfTheFirstPage(benchmark::State& state) {
+  const std::vector<std::int64_t> numbers = Store().Search(Query("Hamburg", 100));
+  std::size_t variants = 0;
+  for (auto _ : state) {
+    const auto stories = Store().GetStories(numbers, 3);
+    variants = 0;
+    for (const NewsStory& story : stories) variants += story.variants.size();
+    benchmark::DoNotOptimize(stories.data());
+  }
+  state.counters["variants"] = static_cast<double>(variants);
+}
+BENCHMARK(BM_StoriesOfTheFirstPage)->Unit(benchmark::kMicrosecond);
+
 // 100: the first page only; 100000: the whole list a search keeps.
 BENCHMARK(BM_TermNewestFirstRare)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TermNewestFirstFrequent)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -129,6 +143,10 @@ class CStack {
     m_client->r_DestroyRecherche(m_session, id, &a, &b, &status);
   }
   DWORD LastCount() const { return m_lastCount; }
+  void Cancel() {
+    wire::_CErrorStatus* status = nullptr;
+    m_client->r_Cancel(m_session, 1, &status);
+  }
 
  private:
   static CUserDirectory Users() {
@@ -166,6 +184,13 @@ void BM_FirstPageThroughTheStack(benchmark::State& state) {
   state.counters["page"] = static_cast<double>(page);
 }
 
+// The cost of one call beside its work: a session check and an empty reply.
+void BM_SmallCallThroughTheStack(benchmark::State& state) {
+  CStack stack;
+  for (auto _ : state) stack.Cancel();
+}
+
+BENCHMARK(BM_SmallCallThroughTheStack)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SearchAndFirstPageThroughTheStack, rare_term, "424242")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchAndFirstPageThroughTheStack, frequent_term, "Hamburg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPageThroughTheStack)->Unit(benchmark::kMillisecond);

@@ -47,21 +47,33 @@ constexpr std::array<char16_t, 32> kCp1252High = {
 
 } // namespace
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
+std::size_t Utf8ToUtf16(std::string_view utf8, char16_t* out) {
+  char16_t* const start = out;
   size_t i = 0;
   bool ok = true;
   while (i < utf8.size()) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {  // most texts are mostly ASCII
+      *out++ = b;
+      ++i;
+      continue;
+    }
     const char32_t cp = DecodeUtf8(utf8, i, ok);
     if (cp >= 0x10000) {
       const char32_t v = cp - 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+      *out++ = static_cast<char16_t>(0xD800 + (v >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *out++ = static_cast<char16_t>(cp);
     }
   }
+  return static_cast<std::size_t>(out - start);
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  // Every code point takes at least as many bytes as UTF-16 units.
+  std::u16string out(utf8.size(), u'\0');
+  out.resize(Utf8ToUtf16(utf8, out.data()));
   return out;
 }
 

@@ -7,6 +7,9 @@
 namespace zav {
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// The same into out, which has room for utf8.size() units (never more are
+// needed); returns the units written, without a terminator.
+std::size_t Utf8ToUtf16(std::string_view utf8, char16_t* out);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool IsValidUtf8(std::string_view bytes);

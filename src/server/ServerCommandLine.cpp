@@ -56,7 +56,8 @@ Sessions and protocol:
   --polling-interval SECONDS recommended polling interval (default 60)
   --load IP=N                load that the main address IP reports (default 10)
   --min-client-version V     refuse older clients in r_CheckUpdate
-  --update-url URL           where refused clients find the update
+  --current-client-version V offer older (not refused) clients an update
+  --update-url URL           where refused and offered clients find the update
 
 Faults for tests (repeatable):
   --fault status:PROC:CODE:TEXT   answer PROC with this error status
@@ -116,6 +117,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (option == "--polling-interval")
       o.protocol.pollingIntervalSeconds = static_cast<int>(Number(option, value, 1, 65535));
     else if (option == "--min-client-version") o.protocol.minimumClientVersion = value;
+    else if (option == "--current-client-version") o.protocol.currentClientVersion = value;
     else if (option == "--update-url") o.protocol.updateUrl = value;
     else if (option == "--load") {
       const size_t equals = value.find('=');

@@ -15,7 +15,7 @@ using namespace zav::server;
 namespace {
 
 // Sends the bytes and returns the status line of the answer ("" when the
-// server closed the connection without one).
+// server closed the connection without one, "no answer in time" after 5 s).
 std::string Exchange(std::uint16_t port, const std::string& request) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -35,6 +35,7 @@ std::string Exchange(std::uint16_t port, const std::string& request) {
   while (answer.find("\r\n") == std::string::npos && (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
     answer.append(buffer, static_cast<size_t>(n));
   close(fd);
+  if (n < 0) return "no answer in time";
   return answer.substr(0, answer.find("\r\n"));
 }
 
@@ -58,6 +59,13 @@ TEST(HttpLimitsTest, OversizedBodiesAndHeadsAndOtherMethodsAreRefused) {
   EXPECT_EQ(Exchange(port, "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2000\r\nConnection: close\r\n\r\n" + big)
                 .substr(0, 12),
             "HTTP/1.1 413");
+  // A body announced beyond the limit is refused at once, not after its sender
+  // has finished (or given up) sending it; one that grows beyond it while it
+  // arrives ends the connection there.
+  EXPECT_EQ(Exchange(port, "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 100000000000\r\n\r\n").substr(0, 12),
+            "HTTP/1.1 413");
+  EXPECT_EQ(Exchange(port, "POST /x HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n7d0\r\n" + big + "\r\n"),
+            "");
   EXPECT_EQ(Exchange(port, "POST /x HTTP/1.1\r\nHost: a\r\nX-Long: " + std::string(20000, 'h') +
                                "\r\nContent-Length: 0\r\n\r\n")
                 .substr(0, 10),

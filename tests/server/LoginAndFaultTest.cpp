@@ -69,23 +69,29 @@ TEST(LoginVariantsTest, AnOldSessionIsReportedAndEndedOnlyWithItsBinding) {
   EXPECT_EQ(status->Code, 0);
 }
 
-TEST(LoginVariantsTest, CheckUpdateRefusesOlderClients) {
+TEST(LoginVariantsTest, CheckUpdateRefusesOlderClientsAndOffersNewerVersions) {
+  // Refused below the minimum; accepted with an update offer (a message) below
+  // the current version; accepted silently from the current version on.
   CTestServer server(false, [](ServerOptions& o) {
     o.protocol.minimumClientVersion = "6.8.10";
+    o.protocol.currentClientVersion = "7.1";
     o.protocol.updateUrl = "https://example.invalid/setup";
   });
   CTestClient c(server);
-  for (const auto& [version, valid] : std::vector<std::pair<std::string, std::string>>{
-           {"6.8.9.3", "0"}, {"6.8.10", "1"}, {"7.0", "1"}, {"", "0"}}) {
+  const struct {
+    std::string version;
+    std::string valid;
+    bool offered;
+  } cases[] = {{"6.8.9.3", "0", true}, {"", "0", true},     {"6.8.10", "1", true},
+               {"7.0", "1", true},     {"7.1", "1", false}, {"7.10", "1", false}};
+  for (const auto& k : cases) {
     wire::_CParamList* out = nullptr;
     wire::_CErrorStatus* status = nullptr;
-    ASSERT_EQ(c.login.r_CheckUpdate(c.Params({{"clientversion", version}}), &out, &status), 0);
+    ASSERT_EQ(c.login.r_CheckUpdate(c.Params({{"clientversion", k.version}}), &out, &status), 0);
     auto values = ParamMap(out);
-    EXPECT_EQ(values["valid"], valid) << version;
-    if (valid == "0") {
-      EXPECT_EQ(values["updateurl"], "https://example.invalid/setup");
-      EXPECT_FALSE(values["message"].empty());
-    }
+    EXPECT_EQ(values["valid"], k.valid) << k.version;
+    EXPECT_EQ(!values["message"].empty(), k.offered) << k.version;
+    EXPECT_EQ(values["updateurl"], k.offered ? "https://example.invalid/setup" : "") << k.version;
   }
 }
 

@@ -138,6 +138,38 @@ TEST_F(NewsStoreTest, MessagesComeBackWithAttributesAndPictures) {
   EXPECT_EQ(period.newest, GenerateMessage(m_options, 8).timestamp);
 }
 
+TEST_F(NewsStoreTest, StoriesGroupTheNewestOtherVersionsOfTheSameTitleAndSource) {
+  // Four later versions of message 1 (one from another source, which is no
+  // variant); the story of message 1 holds the newest three of its source,
+  // with their fields and pictures but without previews or text.
+  const NewsDocument lead = *m_store->Get(1);
+  std::vector<NewsDocument> versions;
+  for (std::int64_t k = 1; k <= 5; ++k) {
+    NewsDocument v = GenerateMessage(m_options, 0);
+    v.number = 1000 + k;
+    v.timestamp = lead.timestamp + (k == 3 ? 1 : 100 * k);  // 1003 is the oldest
+    v.section = "V" + std::to_string(k);
+    if (k == 5) v.source = lead.source + "X";
+    versions.push_back(v);
+  }
+  m_store->Insert(versions);
+
+  const auto stories = m_store->GetStories({1, 2}, 3);
+  ASSERT_EQ(stories.size(), 2u);
+  EXPECT_EQ(stories[0].lead.preview, lead.preview);
+  std::vector<std::int64_t> numbers;
+  for (const NewsDocument& v : stories[0].variants) {
+    numbers.push_back(v.number);
+    EXPECT_EQ(v.title, lead.title);
+    EXPECT_EQ(v.section, "V" + std::to_string(v.number - 1000));
+    EXPECT_EQ(v.attributes, lead.attributes);
+    EXPECT_EQ(v.pictures.size(), 1u);
+    EXPECT_TRUE(v.preview.empty() && v.preview2.empty() && v.text.empty());
+  }
+  EXPECT_EQ(numbers, (std::vector<std::int64_t>{1004, 1002, 1001}));
+  EXPECT_TRUE(stories[1].variants.empty());
+}
+
 // Text that means something to FTS5 or SQL stays a plain word: it is either
 // refused with a text or searched literally, and the store never fails on it.
 TEST_F(NewsStoreTest, HostileExpressionsNeverReachTheIndexAsSyntax) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "middleware/rpc/RpcMessage.h"
 #include "middleware/rpc/RpcProtocol.h"
@@ -14,6 +15,66 @@ namespace zav::rpc {
 namespace {
 
 constexpr std::uint32_t kServerPoolSize = 100000;
+
+// What one call needs besides its bytes: the pool and a stream per pointer-id
+// setting (a stream keeps its options once attached). A stream's pointer table
+// is large, so each thread keeps its own and resets them per call instead of
+// building them anew; a call served while the thread's set is busy (a handler
+// that serves another request) gets a set of its own.
+struct CallWorkspace {
+  CMemPool pool;
+  std::array<std::unique_ptr<CRpcStream>, 2> streams;
+  bool busy = false;
+
+  // The stream for this call, attached and reset; null with the status in *status.
+  CRpcStream* Prepare(bool pointerIds, int* status) {
+    *status = RPC_OK;
+    if (!pool.FirstBlock() && !pool.Create(kServerPoolSize)) {
+      *status = RPC_ERR_NO_MEMORY;
+      return nullptr;
+    }
+    pool.Reset();
+    auto& stream = streams[pointerIds ? 1 : 0];
+    if (!stream) {
+      auto fresh = std::make_unique<CRpcStream>();
+      RpcStreamOptions options;
+      options.pointerIds = pointerIds ? TRUE : FALSE;
+      if ((*status = fresh->Attach(&pool, options))) return nullptr;
+      stream = std::move(fresh);
+    }
+    return stream.get();
+  }
+};
+
+// Marks the thread's workspace busy for one call.
+class CWorkspaceLease {
+ public:
+  CWorkspaceLease() {
+    thread_local CallWorkspace shared;
+    if (shared.busy) {
+      m_own = std::make_unique<CallWorkspace>();
+      m_workspace = m_own.get();
+    } else {
+      m_workspace = &shared;
+      m_shared = &shared;
+      shared.busy = true;
+    }
+  }
+  // The reply is copied out by now; what a large call grew the pool to goes back.
+  ~CWorkspaceLease() {
+    if (!m_shared) return;
+    m_shared->pool.Reset();
+    m_shared->busy = false;
+  }
+  CWorkspaceLease(const CWorkspaceLease&) = delete;
+  CWorkspaceLease& operator=(const CWorkspaceLease&) = delete;
+  CallWorkspace& operator*() { return *m_workspace; }
+
+ private:
+  std::unique_ptr<CallWorkspace> m_own;
+  CallWorkspace* m_workspace = nullptr;
+  CallWorkspace* m_shared = nullptr;
+};
 
 std::vector<BYTE> Flatten(const RpcSegment* chain) {
   std::vector<BYTE> bytes;
@@ -71,12 +132,12 @@ bool CRpcDispatcher::SetHandler(WORD number, ProcedureHandler handler) {
 std::vector<BYTE> CRpcDispatcher::Serve(const BYTE* request, std::size_t length, const RpcReplyOptions& options) const {
   if (!request || length > std::numeric_limits<DWORD>::max()) return RpcStatusReply(RPC_ERR_ILLEGAL_VALUE);
   std::vector<BYTE> message(request, request + length);  // opened in place
-  CMemPool pool;
-  if (!pool.Create(kServerPoolSize)) return RpcStatusReply(RPC_ERR_NO_MEMORY);
-  CRpcStream stream;
-  RpcStreamOptions streamOptions;
-  streamOptions.pointerIds = options.pointerIds ? TRUE : FALSE;
-  if (const int status = stream.Attach(&pool, streamOptions)) return RpcStatusReply(status);
+  CWorkspaceLease lease;
+  int prepared = RPC_OK;
+  CRpcStream* attached = (*lease).Prepare(options.pointerIds, &prepared);
+  if (!attached) return RpcStatusReply(prepared);
+  CRpcStream& stream = *attached;
+  CMemPool& pool = (*lease).pool;
   if (const int status = stream.AttachRequest(message.data(), static_cast<DWORD>(length)))
     return RpcStatusReply(status);
   UvoRpcRequestHeader header{};

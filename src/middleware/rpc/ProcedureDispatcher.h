@@ -24,7 +24,9 @@
 // memory runs out, or the non-zero status a handler returns.
 //
 // Serve is const and keeps its per-call state on its own, so one dispatcher may serve
-// several threads once its handlers are set.
+// several threads once its handlers are set. Each thread reuses one pool and stream
+// (with its pointer table) from call to call; a call served inside a handler on the
+// same thread gets fresh ones.
 #include <array>
 #include <cstddef>
 #include <functional>

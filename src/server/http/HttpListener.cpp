@@ -14,7 +14,6 @@ namespace {
 // What one request gathers while its body arrives.
 struct RequestState {
   std::string body;
-  bool tooLarge = false;
 };
 
 MHD_Result Answer(MHD_Connection* connection, unsigned status, const std::string& body) {
@@ -25,6 +24,10 @@ MHD_Result Answer(MHD_Connection* connection, unsigned status, const std::string
   const MHD_Result result = MHD_queue_response(connection, status, response);
   MHD_destroy_response(response);
   return result;
+}
+
+MHD_Result TooLarge(MHD_Connection* connection) {
+  return Answer(connection, MHD_HTTP_CONTENT_TOO_LARGE, "request body too large\n");
 }
 
 } // namespace
@@ -45,18 +48,19 @@ struct CHttpListener::State {
       request = new RequestState;
       *context = request;
       const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-      if (length && std::strtoull(length, nullptr, 10) > self->limits.maxBodyBytes) request->tooLarge = true;
+      // Refused at once: waiting for a body that will be thrown away would hold
+      // the connection as long as its sender likes.
+      if (length && std::strtoull(length, nullptr, 10) > self->limits.maxBodyBytes) return TooLarge(connection);
       return MHD_YES;
     }
     if (*uploadSize != 0) {
-      if (!request->tooLarge && request->body.size() + *uploadSize <= self->limits.maxBodyBytes)
-        request->body.append(upload, *uploadSize);
-      else
-        request->tooLarge = true;
+      // Too late for an answer (the library takes none while a body arrives): the
+      // connection ends here.
+      if (request->body.size() + *uploadSize > self->limits.maxBodyBytes) return MHD_NO;
+      request->body.append(upload, *uploadSize);
       *uploadSize = 0;
       return MHD_YES;
     }
-    if (request->tooLarge) return Answer(connection, MHD_HTTP_CONTENT_TOO_LARGE, "request body too large\n");
     if (std::strcmp(method, "POST") != 0) return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "POST only\n");
     HttpRequest in{method, url ? url : "", std::move(request->body), self->tls};
     HttpResponse out;

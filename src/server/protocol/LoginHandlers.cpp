@@ -59,6 +59,15 @@ LONG CheckUpdate(CProcedureCall& call, CServerCore& core) {
                  {"message", "Diese Programmversion wird nicht mehr unterstützt. Bitte installieren Sie Version " +
                                  minimum + " oder neuer."},
                  {"updateurl", core.Settings().updateUrl}});
+  } else if (const std::string& current = core.Settings().currentClientVersion;
+             !current.empty() && version != in.end() && VersionBelow(version->second, current)) {
+    // The client may log in and asks its user whether to update first.
+    Reply(call, {{"valid", "1"},
+                 {"invaliddate", ""},
+                 {"warningdate", ""},
+                 {"updatedisabled", "0"},
+                 {"message", "Version " + current + " ist verfügbar. Möchten Sie jetzt aktualisieren?"},
+                 {"updateurl", core.Settings().updateUrl}});
   } else {
     Reply(call, {{"valid", "1"}, {"invaliddate", ""}, {"warningdate", ""}, {"updatedisabled", "0"},
                  {"message", ""}, {"updateurl", ""}});

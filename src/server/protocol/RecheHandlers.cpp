@@ -182,20 +182,36 @@ LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& sessio
   return 0;
 }
 
-std::vector<std::string> HitFields(const NewsDocument& d) {
-  std::vector<std::string> fields = {
-      "QUELLE=" + d.source,
-      "RESSORT=" + d.section,
-      "MELDUNGSKEY=" + std::to_string(d.number),
-      "UNIKEY=" + d.source + "-" + std::to_string(d.number),
-      "DATUM=" + UtcText(d.timestamp, "%Y%m%d%H%M%S"),
-      "TSTAMP=" + std::to_string(d.timestamp),
-      "PRIO=5",
-      std::string("TYP=") + (d.pictures.empty() ? "T" : "B"),
+// The hit's fields as "NAME=value" texts, built straight into the reply: a page
+// holds a dozen per hit and variant.
+wire::_CTextList* HitFields(CWireBuilder& b, const NewsDocument& d) {
+  wire::_CTextList* head = nullptr;
+  wire::_CTextList* tail = nullptr;
+  std::string field;
+  auto add = [&](std::string_view name, std::string_view value) {
+    field.assign(name);
+    field += '=';
+    field += value;
+    auto* node = b.New<wire::_CTextList>();
+    node->Text = b.Text(field);
+    CWireBuilder::Append(head, tail, node);
   };
-  if (!d.pictures.empty()) fields.push_back("GETEXTATTACHMENTINFO=1");
-  fields.insert(fields.end(), d.attributes.begin(), d.attributes.end());
-  return fields;
+  const std::string number = std::to_string(d.number);
+  add("QUELLE", d.source);
+  add("RESSORT", d.section);
+  add("MELDUNGSKEY", number);
+  add("UNIKEY", d.source + "-" + number);
+  add("DATUM", UtcText(d.timestamp, "%Y%m%d%H%M%S"));
+  add("TSTAMP", std::to_string(d.timestamp));
+  add("PRIO", "5");
+  add("TYP", d.pictures.empty() ? "T" : "B");
+  if (!d.pictures.empty()) add("GETEXTATTACHMENTINFO", "1");
+  for (const std::string& attribute : d.attributes) {
+    auto* node = b.New<wire::_CTextList>();
+    node->Text = b.Text(attribute);
+    CWireBuilder::Append(head, tail, node);
+  }
+  return head;
 }
 
 wire::_CAnhangInfo* Attachments(CWireBuilder& b, const NewsDocument& d) {
@@ -220,7 +236,7 @@ wire::_CTrefferListe* HitRecord(CWireBuilder& b, const NewsDocument& d, bool pre
     node->Preview2 = b.Text(d.preview);
     node->Preview3 = b.Text(d.preview2);
   }
-  node->Attributes = b.TextList(HitFields(d));
+  node->Attributes = HitFields(b, d);
   node->HitType = 'A';
   node->Relevance = relevance;
   node->Attachments = Attachments(b, d);

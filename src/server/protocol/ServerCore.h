@@ -23,6 +23,7 @@ struct ProtocolSettings {
   std::map<std::string, int> loadByAddress; // the load each login address reports
   int defaultLoad = 10;
   std::string minimumClientVersion;   // older clients are refused ("" = all welcome)
+  std::string currentClientVersion;   // older clients that may log in are offered an update ("" = none)
   std::string updateUrl = "https://localhost/zav/update";
   int pollingIntervalSeconds = 60;
   int alarmPollingSeconds = 300;

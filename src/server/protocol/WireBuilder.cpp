@@ -7,10 +7,11 @@
 namespace zav::server {
 
 char16_t* CWireBuilder::TextOrEmpty(std::string_view utf8) {
-  const std::u16string wide = Utf8ToUtf16(utf8);
-  char16_t* copy = m_pool.WcsDup(wide.c_str(), wide.size());
-  if (!copy) throw std::bad_alloc();
-  return copy;
+  // Decoded straight into the pool: a hit page converts thousands of texts.
+  char16_t* text = m_pool.AllocWStr(utf8.size());
+  if (!text) throw std::bad_alloc();
+  text[Utf8ToUtf16(utf8, text)] = u'\0';
+  return text;
 }
 
 char16_t* CWireBuilder::Text(std::string_view utf8) { return utf8.empty() ? nullptr : TextOrEmpty(utf8); }

@@ -1,6 +1,7 @@
 #include "server/store/NewsStore.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace zav::server {
 namespace {
@@ -227,8 +228,10 @@ TimePeriod CNewsStore::Period(const std::vector<std::int64_t>& numbers) {
 class CNewsStore::Reader {
  public:
   // Without text the body comes back empty (hit headers need no text).
-  Reader(CSqliteConnection& db, bool withPictureBytes, bool withText = true)
-      : m_doc(db, withText ? "SELECT number, ts, source, section, language, title, preview, preview2, body, attributes "
+  // Without pictures the caller fetches them itself (see GetStories).
+  Reader(CSqliteConnection& db, bool withPictureBytes, bool withText = true, bool withPictures = true)
+      : m_withPictures(withPictures),
+        m_doc(db, withText ? "SELECT number, ts, source, section, language, title, preview, preview2, body, attributes "
                              "FROM docs WHERE number = ?1"
                            : "SELECT number, ts, source, section, language, title, preview, preview2, '', attributes "
                              "FROM docs WHERE number = ?1"),
@@ -240,24 +243,33 @@ class CNewsStore::Reader {
     m_doc.Reset();
     m_doc.Bind(1, number);
     if (!m_doc.Step()) return std::nullopt;
+    return FromRow(m_doc);
+  }
+
+  // The message on the current row of a statement whose columns are those of
+  // the reader's own (number, ts, source, section, language, title, preview,
+  // preview2, body, attributes), with its pictures.
+  NewsDocument FromRow(CSqliteStatement& row) {
     NewsDocument d;
-    d.number = m_doc.Int(0);
-    d.timestamp = m_doc.Int(1);
-    d.source = m_doc.Text(2);
-    d.section = m_doc.Text(3);
-    d.language = m_doc.Text(4);
-    d.title = m_doc.Text(5);
-    d.preview = m_doc.Text(6);
-    d.preview2 = m_doc.Text(7);
-    d.text = m_doc.Text(8);
-    d.attributes = SplitLines(m_doc.Text(9));
+    d.number = row.Int(0);
+    d.timestamp = row.Int(1);
+    d.source = row.Text(2);
+    d.section = row.Text(3);
+    d.language = row.Text(4);
+    d.title = row.Text(5);
+    d.preview = row.Text(6);
+    d.preview2 = row.Text(7);
+    d.text = row.Text(8);
+    d.attributes = SplitLines(row.Text(9));
+    if (!m_withPictures) return d;
     m_pictures.Reset();
-    m_pictures.Bind(1, number);
+    m_pictures.Bind(1, d.number);
     while (m_pictures.Step()) d.pictures.push_back(NewsPicture{m_pictures.Text(0), m_pictures.Text(1), m_pictures.Blob(2)});
     return d;
   }
 
  private:
+  bool m_withPictures;
   CSqliteStatement m_doc;
   CSqliteStatement m_pictures;
 };
@@ -283,25 +295,48 @@ std::vector<NewsDocument> CNewsStore::GetMany(const std::vector<std::int64_t>& n
 std::vector<NewsStory> CNewsStore::GetStories(const std::vector<std::int64_t>& numbers, int variantLimit) {
   Lease lease(*this);
   CReadTransaction snapshot(*lease); // one lock for the whole page, not one per statement
-  Reader reader(*lease, false, false);
+  Reader reader(*lease, false, false, false);
+  // Variants come in one statement with their rows, without previews and text
+  // (the hit list shows them by title).
   CSqliteStatement variants(*lease,
-                            "SELECT number FROM docs WHERE title = ?1 AND source = ?2 AND number <> ?3 "
+                            "SELECT number, ts, source, section, language, title, '', '', '', attributes "
+                            "FROM docs WHERE title = ?1 AND source = ?2 AND number <> ?3 "
                             "ORDER BY ts DESC, number DESC LIMIT ?4");
   std::vector<NewsStory> stories;
   stories.reserve(numbers.size());
-  std::vector<std::int64_t> others;
   for (std::int64_t number : numbers) {
     auto lead = reader.Read(number);
     if (!lead) continue;
     variants.Reset();
     variants.Bind(1, lead->title).Bind(2, lead->source).Bind(3, lead->number);
     variants.Bind(4, static_cast<std::int64_t>(variantLimit));
-    others.clear();
-    while (variants.Step()) others.push_back(variants.Int(0));
     NewsStory story{std::move(*lead), {}};
-    for (std::int64_t other : others)
-      if (auto d = reader.Read(other)) story.variants.push_back(std::move(*d));
+    while (variants.Step()) story.variants.push_back(reader.FromRow(variants));
     stories.push_back(std::move(story));
+  }
+  // The pictures of the whole page in one statement: most messages have none,
+  // and one probe each costs more than the rest of their reading.
+  std::unordered_map<std::int64_t, std::vector<NewsDocument*>> byNumber;
+  std::string list = "[";
+  for (NewsStory& story : stories) {
+    for (NewsDocument* d = &story.lead; d; d = nullptr) {
+      if (byNumber[d->number].empty()) list += (list.size() > 1 ? "," : "") + std::to_string(d->number);
+      byNumber[d->number].push_back(d);
+    }
+    for (NewsDocument& v : story.variants) {
+      if (byNumber[v.number].empty()) list += (list.size() > 1 ? "," : "") + std::to_string(v.number);
+      byNumber[v.number].push_back(&v);
+    }
+  }
+  list += "]";
+  CSqliteStatement pictures(*lease,
+                            "SELECT number, mime, caption FROM pictures "
+                            "WHERE number IN (SELECT value FROM json_each(?1)) ORDER BY number, seq");
+  pictures.Bind(1, list);
+  while (pictures.Step()) {
+    const auto it = byNumber.find(pictures.Int(0));
+    if (it == byNumber.end()) continue;
+    for (NewsDocument* d : it->second) d->pictures.push_back(NewsPicture{pictures.Text(1), pictures.Text(2), {}});
   }
   return stories;
 }

@@ -35,7 +35,7 @@ struct StoreQuery {
 // A message with the earlier versions of its story (same title and source).
 struct NewsStory {
   NewsDocument lead;
-  std::vector<NewsDocument> variants; // newest first
+  std::vector<NewsDocument> variants; // newest first, without previews and text
 };
 
 struct SourceStatistic {

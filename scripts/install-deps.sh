@@ -11,6 +11,8 @@ packages=(
   libmagickcore-6.q16-dev
   zlib1g-dev libsqlite3-dev
   python3
+  qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-translations-l10n
+  fonts-dejavu fonts-liberation
 )
 
 missing=()

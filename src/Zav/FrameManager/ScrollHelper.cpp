@@ -32,7 +32,11 @@ void CScrollHelper::AttachWnd(QWidget* owner) {
         case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
         case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
         case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-        default: bar->setSliderPosition(vertical ? m_scrollY : m_scrollX); return;
+        default: {
+          const QSignalBlocker block(bar);
+          bar->setSliderPosition(vertical ? m_scrollY : m_scrollX);
+          return;
+        }
       }
       scroll(vertical, code, bar->sliderPosition());
     });
@@ -129,7 +133,10 @@ void CScrollHelper::scroll(bool vertical, UINT code, int trackPos) {
   }
   const int wanted = std::clamp(pos + delta, 0, std::max(0, display - page));
   delta = wanted - pos;
-  if (bar) bar->setSliderPosition(pos + delta);
+  if (bar) {
+    const QSignalBlocker block(bar); // no second action from our own move
+    bar->setSliderPosition(pos + delta);
+  }
   if (delta == 0) return;
   pos += delta;
   if (bar) {
@@ -152,7 +159,13 @@ bool CScrollHelper::OnMouseWheel(UINT, int delta, QPoint) {
   return true;
 }
 
+// The children move, not the pixels: the owner may still be hidden.
 void CScrollHelper::moveContent(int dx, int dy) {
-  m_owner->scroll(dx, dy);
+  for (QObject* child : m_owner->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || w->isWindow() || w == m_hbar || w == m_vbar) continue;
+    w->move(w->pos() + QPoint(dx, dy));
+  }
+  m_owner->update();
   placeBars();
 }

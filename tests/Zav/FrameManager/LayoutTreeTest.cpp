@@ -67,9 +67,9 @@ TEST(LayoutTree, AnExistingPaneKeepsItsWindow) {
   ASSERT_TRUE(second.Create());
   EXPECT_EQ(second.pane(144), pane);
   EXPECT_EQ(pane->parentWidget(), second.stacked());
-  second.factory.reuse.clear();
-  second.root.reset(); // gives the shared pane back: the reusing factory keeps it
-  first.factory.reuse[144] = pane;
+  second.root.reset(); // its factory keeps the shared pane
+  EXPECT_EQ(second.factory.destroyed[144], 1);
+  pane->setParent(nullptr); // the first layout still owns it and deletes it
 }
 
 TEST(LayoutTree, StoresOneFlagWordPerNodeAndRestoresTheLayout) {

@@ -6,6 +6,7 @@
 #include "uikit/Color.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -168,6 +169,21 @@ void CFMDialogBase::keyPressEvent(QKeyEvent* event) {
 void CFMDialogBase::mousePressEvent(QMouseEvent* event) {
   ActivatePane();
   QWidget::mousePressEvent(event);
+}
+
+// A click anywhere in the pane, also on its controls, activates it.
+void CFMDialogBase::childEvent(QChildEvent* event) {
+  QWidget::childEvent(event);
+  if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+}
+
+bool CFMDialogBase::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) ActivatePane();
+  else if (event->type() == QEvent::ChildAdded) {
+    QObject* child = static_cast<QChildEvent*>(event)->child();
+    if (child->isWidgetType()) child->installEventFilter(this);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void CFMDialogBase::focusInEvent(QFocusEvent* event) {

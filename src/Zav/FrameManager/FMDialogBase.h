@@ -93,6 +93,8 @@ class CFMDialogBase : public QWidget, public CFMFrameBase, public IRefCount, pub
   void focusInEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool focusNextPrevChild(bool next) override;
+  void childEvent(QChildEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Snap {

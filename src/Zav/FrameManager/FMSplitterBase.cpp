@@ -16,6 +16,13 @@ CFMSplitterBase::CFMSplitterBase() : QWidget(nullptr), CFMFrameBase(this) {
 
 CFMSplitterBase::~CFMSplitterBase() {
   SavePlacement(0);
+  // The panes belong to their layout nodes: a pane still inside a container
+  // must not go down with this window.
+  for (int i = 0; i < 2; ++i)
+    if (m_containers[i] && m_paneWnds[i] && m_paneWnds[i]->parentWidget() == m_containers[i].get()) {
+      m_paneWnds[i]->hide();
+      m_paneWnds[i]->setParent(GetWnd());
+    }
   for (auto& container : m_containers) container.reset();
   for (auto& title : m_titles) title.reset();
 }

@@ -271,3 +271,24 @@ TEST(Splitter, SerialisesItsStateAndTitles) {
 
 } // namespace
 } // namespace fmtest
+
+namespace fmtest {
+namespace {
+
+TEST(Splitter, AClickInAPaneBringsItToTheFrontInOverlapMode) {
+  Layout layout(600, 400);
+  CFMSplitterBase* outer = layout.outer();
+  outer->SetActivePane(0);
+  outer->SetMode(1);
+  outer->RecalcLayout(0);
+  auto* control = new QWidget(layout.pane(145));
+  control->setGeometry(0, 0, 20, 20);
+  control->show();
+  zuitest::click(control, QPoint(5, 5));
+  EXPECT_EQ(outer->GetActivePane(), 1); // the statistics sit in the second pane of the outer splitter
+  zuitest::click(layout.pane(143), QPoint(5, 5));
+  EXPECT_EQ(outer->GetActivePane(), 0);
+}
+
+} // namespace
+} // namespace fmtest

@@ -18,15 +18,7 @@ namespace {
 std::atomic<Language> g_language{Language::German};
 
 QString Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    char next = text[++i];
-    out += next == 't' ? '\t' : next == 'n' ? '\n' : next;
-  }
+  const std::string out = zav::UnescapeTableText(text);
   return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 

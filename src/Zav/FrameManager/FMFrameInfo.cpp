@@ -125,6 +125,7 @@ CFMDialogBase* CFMFrameInfoDialog::Recreate() {
   parent->setUpdatesEnabled(false);
   const QRect placement = old ? old->geometry() : QRect();
   const bool wasVisible = old && !old->isHidden();
+  const bool wasEnabled = !old || old->isEnabled();
   m_dialog = nullptr;
   const bool got = Instantiate();
   if (old) {
@@ -145,6 +146,7 @@ CFMDialogBase* CFMFrameInfoDialog::Recreate() {
     }
     m_dialog->setGeometry(placement);
     m_dialog->setVisible(wasVisible);
+    m_dialog->setEnabled(wasEnabled);
     m_dialog->UpdateAppearance();
   }
   parent->setUpdatesEnabled(true);
@@ -156,6 +158,7 @@ CFMDialogBase* CFMFrameInfoDialog::Exchange(CFMDialogBase* other) {
   CFMDialogBase* old = m_dialog;
   const QRect placement = old->geometry();
   const bool wasVisible = !old->isHidden();
+  const bool wasEnabled = old->isEnabled();
   QWidget* parent = old->parentWidget();
   old->hide();
   old->setEnabled(false);
@@ -164,7 +167,9 @@ CFMDialogBase* CFMFrameInfoDialog::Exchange(CFMDialogBase* other) {
   else if (auto* container = dynamic_cast<COverlapContainer*>(parent); container && container->GetSplitter())
     container->GetSplitter()->ReplacePane(old, other);
   else if (parent) Reparent(other, parent);
-  other->setEnabled(old->GetParentFrame() ? true : other->isEnabled());
+  // The place keeps its window's state: the incoming pane may have been
+  // disabled when it was taken out earlier.
+  other->setEnabled(wasEnabled);
   other->setGeometry(placement);
   other->setVisible(wasVisible);
   return old;

@@ -107,6 +107,8 @@ TEST(LayoutTree, RecreateAndExchangePanes) {
   CFMDialogBase* fresh = node->Exchange(before);
   EXPECT_EQ(layout.pane(144), before);
   EXPECT_EQ(layout.stacked()->GetChild(0), before);
+  EXPECT_TRUE(before->isEnabled()); // taken out disabled, back in the place's state
+  EXPECT_FALSE(before->isHidden());
   delete fresh;
   CDlgText foreign;
   EXPECT_EQ(node->Exchange(&foreign), nullptr); // made by no factory

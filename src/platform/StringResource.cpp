@@ -31,4 +31,17 @@ std::optional<CString> LoadStringResource(UINT id) {
   return loader ? loader(id) : std::nullopt;
 }
 
+std::string UnescapeTableText(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    char next = text[++i];
+    out += next == 't' ? '\t' : next == 'n' ? '\n' : next;
+  }
+  return out;
+}
+
 } // namespace zav

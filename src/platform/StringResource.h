@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace zav {
 
@@ -13,5 +15,8 @@ using StringResourceLoader = std::function<std::optional<CString>(UINT id)>;
 
 void SetStringResourceLoader(StringResourceLoader loader);
 std::optional<CString> LoadStringResource(UINT id);
+
+// The escapes of the embedded string tables: \t tab, \n line feed, \x for x.
+std::string UnescapeTableText(std::string_view text);
 
 } // namespace zav

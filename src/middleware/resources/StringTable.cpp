@@ -1,5 +1,7 @@
 #include "middleware/resources/StringTable.h"
 
+#include "platform/StringResource.h"
+
 #include <atomic>
 #include <charconv>
 
@@ -22,19 +24,6 @@ bool LanguageFromCode(std::string_view code, StringLanguage& language) {
       return true;
     }
   return false;
-}
-
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    char next = text[++i];
-    out += next == 't' ? '\t' : next == 'n' ? '\n' : next;
-  }
-  return out;
 }
 
 const StringTableData& Table() {
@@ -62,7 +51,7 @@ StringTableData ParseStringTable(std::string_view text) {
       ++data.badLines;
       continue;
     }
-    data.texts[{id, language}] = CString::FromUtf8(Unescape(line.substr(tab2 + 1)));
+    data.texts[{id, language}] = CString::FromUtf8(zav::UnescapeTableText(line.substr(tab2 + 1)));
   }
   return data;
 }

@@ -1,0 +1,84 @@
+#include "uikit/Commands.h"
+
+#include "uikit/Resources.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QWidget>
+
+namespace zui {
+namespace {
+const char* const kRouterProperty = "zui.commandRouter";
+}
+
+CommandRouter::CommandRouter(QWidget* window) : QObject(window), m_window(window) {
+  window->setProperty(kRouterProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && m_window && now->window() == m_window) updateActions();
+  });
+}
+
+CommandRouter::~CommandRouter() = default;
+
+void CommandRouter::setChain(std::function<std::vector<CommandTarget*>()> chain) { m_chain = std::move(chain); }
+
+std::vector<CommandTarget*> CommandRouter::chain() const { return m_chain ? m_chain() : std::vector<CommandTarget*>{}; }
+
+bool CommandRouter::execute(UINT id) {
+  bool handled = false;
+  const CmdUI state = query(id);
+  if (state.enabled()) {
+    for (CommandTarget* target : chain())
+      if (target && target->onCommand(id)) { handled = true; break; }
+  }
+  updateActions();
+  return handled;
+}
+
+CmdUI CommandRouter::query(UINT id) const {
+  CmdUI cmdUI(id);
+  for (CommandTarget* target : chain())
+    if (target && target->onUpdateCommand(cmdUI)) return cmdUI;
+  // No target decides: the command stays enabled.
+  return cmdUI;
+}
+
+QAction* CommandRouter::action(UINT id) {
+  if (auto it = m_actions.find(id); it != m_actions.end()) return it->second;
+  auto* act = new QAction(this);
+  const CommandResource res = commandResource(id);
+  act->setText(res.menuText);
+  if (!res.tooltip.isEmpty()) act->setToolTip(res.tooltip);
+  if (!res.icon.isNull()) act->setIcon(res.icon);
+  if (!res.shortcuts.isEmpty()) act->setShortcuts(res.shortcuts);
+  act->setData(id);
+  connect(act, &QAction::triggered, this, [this, id] { execute(id); });
+  m_actions.emplace(id, act);
+  if (m_window) m_window->addAction(act);
+  return act;
+}
+
+void CommandRouter::updateActions() {
+  if (m_updating) return;
+  m_updating = true;
+  for (auto& [id, act] : m_actions) {
+    CmdUI state = query(id);
+    act->setEnabled(state.enabled());
+    act->setCheckable(act->isCheckable() || state.check() != 0);
+    act->setChecked(state.check() == 1);
+    if (state.text()) act->setText(*state.text());
+  }
+  m_updating = false;
+}
+
+void CommandRouter::watchMenu(QMenu* menu) {
+  connect(menu, &QMenu::aboutToShow, this, &CommandRouter::updateActions);
+}
+
+CommandRouter* CommandRouter::forWindow(QWidget* widget) {
+  if (!widget) return nullptr;
+  QVariant v = widget->window()->property(kRouterProperty);
+  return qobject_cast<CommandRouter*>(v.value<QObject*>());
+}
+
+} // namespace zui

@@ -1,0 +1,118 @@
+#include "uikit/AppMessage.h"
+
+#include "support/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using zuitest::RecordingWindow;
+
+struct Counted {
+  explicit Counted(std::atomic<int>* freed) : freed(freed) {}
+  Counted(Counted&& other) noexcept : freed(std::exchange(other.freed, nullptr)) {}
+  ~Counted() {
+    if (freed) ++*freed;
+  }
+  std::atomic<int>* freed;
+};
+
+std::unique_ptr<zui::Payload> CountedPayload(std::atomic<int>& freed) {
+  return std::make_unique<zui::PayloadOf<Counted>>(Counted(&freed));
+}
+
+TEST(AppMessage, SendAnswersAtOncePostArrivesInOrder) {
+  RecordingWindow window;
+  window.reply = [](zui::AppMessage& m) { return static_cast<LRESULT>(m.wParam * 2); };
+  const HWND id = zui::windowId(&window);
+  EXPECT_EQ(zui::sendAppMessage(id, 0xA29C, 21, 0), 42);
+  EXPECT_TRUE(zui::postAppMessage(id, 0xA29B, 1, -5));
+  EXPECT_TRUE(zui::postAppMessage(&window, 0xA29C, 2, 7));
+  ASSERT_EQ(window.records.size(), 1u); // posting never delivers at once
+  zuitest::pump();
+  ASSERT_EQ(window.records.size(), 3u);
+  EXPECT_EQ(window.records[1].message, 0xA29Bu);
+  EXPECT_EQ(window.records[1].lParam, -5);
+  EXPECT_EQ(window.records[2].wParam, 2u);
+  EXPECT_EQ(zui::windowId(&window), id); // stable
+}
+
+TEST(AppMessage, PayloadIsFreedWhenTheTargetDiesOrIsGone) {
+  std::atomic<int> freed = 0;
+  auto window = std::make_unique<RecordingWindow>();
+  const HWND id = zui::windowId(window.get());
+  ASSERT_TRUE(zui::postAppMessage(id, 0xA1D2, 0, 0, CountedPayload(freed)));
+  window.reset();
+  EXPECT_EQ(freed, 1);
+  EXPECT_FALSE(zui::IsWindow(id));
+  EXPECT_FALSE(zui::postAppMessage(id, 0xA1D2, 0, 0, CountedPayload(freed)));
+  EXPECT_EQ(freed, 2);
+  EXPECT_EQ(zui::sendAppMessage(id, 0xA1D2), 0);
+  zuitest::pump();
+  EXPECT_EQ(freed, 2);
+}
+
+TEST(AppMessage, HandlerMayTakeThePayloadOrLeaveItToTheEvent) {
+  std::atomic<int> freed = 0;
+  RecordingWindow window;
+  std::unique_ptr<zui::Payload> kept;
+  window.reply = [&](zui::AppMessage& m) {
+    if (m.wParam == 1) kept = std::move(m.payload);
+    return LRESULT(0);
+  };
+  zui::postAppMessage(&window, 0xA300, 1, 0, CountedPayload(freed));
+  zui::postAppMessage(&window, 0xA300, 2, 0, CountedPayload(freed));
+  zuitest::pump();
+  EXPECT_EQ(freed, 1);
+  kept.reset();
+  EXPECT_EQ(freed, 2);
+}
+
+TEST(AppMessage, TakeAndPurgeKeepWhatDoesNotMatch) {
+  std::atomic<int> freed = 0;
+  RecordingWindow a, b;
+  zui::postAppMessage(&a, 0xA100, 1);
+  zui::postAppMessage(&a, 0xA200, 2, 0, CountedPayload(freed));
+  zui::postAppMessage(&b, 0xA200, 3);
+  zui::postAppMessage(&a, 0xA300, 4);
+  zui::postAppMessage(&a, 0xA200, 5);
+  EXPECT_EQ(zui::pendingAppMessages(zui::windowId(&a)), 4u);
+
+  std::vector<zui::AppMessage> taken = zui::takeAppMessages(zui::windowId(&a), 0xA200, 0xA2FF);
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].wParam, 2u);
+  EXPECT_EQ(taken[1].wParam, 5u);
+  EXPECT_EQ(freed, 0); // the caller owns the payload now
+  taken.clear();
+  EXPECT_EQ(freed, 1);
+
+  EXPECT_EQ(zui::purgeAppMessages(zui::windowId(&a), 0xA300, 0xA300), 1u);
+  zuitest::pump();
+  ASSERT_EQ(a.records.size(), 1u);
+  EXPECT_EQ(a.records[0].wParam, 1u);
+  ASSERT_EQ(b.records.size(), 1u);
+  EXPECT_EQ(zui::pendingAppMessages(), 0u);
+}
+
+TEST(AppMessage, WorkerThreadsPostWhileTheWindowGoes) {
+  std::atomic<int> freed = 0;
+  std::atomic<int> posted = 0;
+  auto window = std::make_unique<RecordingWindow>();
+  const HWND id = zui::windowId(window.get());
+  std::thread worker([&] {
+    for (int i = 0; i < 2000; ++i)
+      if (zui::postAppMessage(id, 0xA29C, i, 0, CountedPayload(freed))) ++posted;
+  });
+  zuitest::pump(5);
+  window.reset();
+  worker.join();
+  zuitest::pump();
+  EXPECT_EQ(freed, 2000); // every payload freed: delivered, dropped with the window or refused
+  EXPECT_GT(posted, 0);
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#include "uikit/DialogTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr zui::DialogItem kItems[] = {
+    {zui::ControlKind::Static, 1000, 321, 7, 7, 60, 8, WS_VISIBLE},
+    {zui::ControlKind::Edit, 1001, 0, 7, 18, 100, 14, WS_VISIBLE | WS_TABSTOP},
+    {zui::ControlKind::Edit, 1002, 0, 7, 36, 100, 14, WS_VISIBLE | WS_TABSTOP | ES_PASSWORD},
+    {zui::ControlKind::Custom, 1003, 0, 120, 18, 40, 40, WS_VISIBLE | WS_TABSTOP, "ZavBanner"},
+    {zui::ControlKind::Custom, 1004, 0, 120, 60, 40, 10, WS_VISIBLE, "UnknownClass"},
+    {zui::ControlKind::DefPushButton, 1, 0, 120, 80, 50, 14, WS_VISIBLE | WS_TABSTOP},
+};
+constexpr zui::DialogTemplate kDialog{137, 0, "MS Shell Dlg", 8, 187, 100, kItems};
+
+TEST(DialogTemplate, LaysOutInDialogUnitsWithTabOrderAndCustomControls) {
+  int customMade = 0;
+  zui::registerCustomControl(QStringLiteral("ZavBanner"), [&](const zui::DialogItem&, QWidget* parent) {
+    ++customMade;
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("banner"));
+    return w;
+  });
+  QWidget dialog;
+  auto controls = zui::buildDialog(kDialog, &dialog);
+  const zui::Size bu = zui::DialogBaseUnits(zui::TemplateFont(kDialog));
+  EXPECT_EQ(QFontInfo(dialog.font()).family(), QStringLiteral("DejaVu Sans"));
+  EXPECT_GT(bu.cx, 3);
+  EXPECT_EQ(dialog.size(), QSize(187 * bu.cx / 4, 100 * bu.cy / 8));
+  QWidget* edit = zui::GetDlgItem(&dialog, 1001);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->geometry(), QRect(7 * bu.cx / 4, 18 * bu.cy / 8, 107 * bu.cx / 4 - 7 * bu.cx / 4, 32 * bu.cy / 8 - 18 * bu.cy / 8));
+  EXPECT_EQ(static_cast<QLineEdit*>(zui::GetDlgItem(&dialog, 1002))->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(customMade, 1);
+  EXPECT_EQ(controls.at(1003)->objectName(), QStringLiteral("banner"));
+  EXPECT_EQ(controls.at(1004)->objectName(), QStringLiteral("UnknownClass")); // a placeholder keeps its place
+  EXPECT_TRUE(static_cast<QPushButton*>(controls.at(1))->isDefault());
+  EXPECT_EQ(edit->nextInFocusChain(), controls.at(1002));
+  EXPECT_EQ(controls.at(1002)->nextInFocusChain(), controls.at(1003));
+  EXPECT_EQ(controls.at(1000)->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(zui::GetDlgItem(&dialog, 4711), nullptr);
+}
+
+} // namespace

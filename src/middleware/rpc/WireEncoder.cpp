@@ -31,6 +31,9 @@ class SizeSink {
   SizeSink(const SizeSink&) = delete;
   SizeSink& operator=(const SizeSink&) = delete;
 
+  static constexpr bool kMeasures = true;
+  // What a record's numbers and blobs take, whatever their values.
+  void Fixed(std::uint32_t bytes) { m_total += bytes; }
   int Numbers(const WirePlan&, const WirePlanStep& step, const unsigned char*) {
     m_total += step.runBytes;
     return 0;
@@ -89,6 +92,9 @@ class WriteSink {
         m_ids(stream.PointerIdMode()),
         m_opposite(options.oppositeByteOrder),
         m_utf16(Utf16Own(stream)) {}
+
+  static constexpr bool kMeasures = false;
+  void Fixed(std::uint32_t) {}
 
   // A run of adjacent fixed-width fields, written in place.
   int Numbers(const WirePlan& plan, const WirePlanStep& step, const unsigned char* record) {
@@ -222,6 +228,17 @@ class Walker {
   }
 
   int Fields(const WirePlan& plan, const unsigned char* record) {
+    if constexpr (Sink::kMeasures) {
+      // Only texts and pointers depend on the values.
+      m_sink.Fixed(plan.fixedBytes);
+      for (const WirePlanStep& step : plan.sizedSteps) {
+        const unsigned char* at = record + step.offset;
+        const int status = step.op == WirePlanStep::Op::Text ? m_sink.Text(LoadPointer(at))
+                                                             : Pointer(*step.target, LoadPointer(at));
+        if (status) return status;
+      }
+      return RPC_OK;
+    }
     for (const WirePlanStep& step : plan.steps) {
       const unsigned char* at = record + step.offset;
       int status = RPC_OK;

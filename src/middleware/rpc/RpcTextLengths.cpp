@@ -47,10 +47,6 @@ void CRpcTextLengths::StartRecord(const Key& key) {
 
 void CRpcTextLengths::NoteSlow(std::size_t units) {
   Record& record = m_records[m_open];
-  if (units > kMaxUnits) {
-    record.broken = true;
-    return;
-  }
   if (!m_tail || m_tailUsed == kChunkUnits) {
     Chunk* next = m_tail ? m_tail->next.get() : m_head.get();
     if (!next) {
@@ -71,7 +67,7 @@ void CRpcTextLengths::NoteSlow(std::size_t units) {
     m_tail = next;
     m_tailUsed = 0;
   }
-  m_tail->lengths[m_tailUsed++] = static_cast<std::uint32_t>(units);
+  m_tail->lengths[m_tailUsed++] = Short(units);
   ++record.count;
 }
 

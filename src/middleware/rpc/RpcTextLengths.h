@@ -8,17 +8,21 @@
 // takes them back in the same order. The caller owns the values from the size
 // pass to the last write, so a walk meets the same texts again. A write with no
 // matching record, or one that asks for more lengths than were recorded,
-// measures its texts itself. The store keeps its first chunk between calls and
-// frees the others at Reset.
+// measures its texts itself. A length takes one byte: texts of 255 units or more
+// are noted as long and measured again when written (their copy costs more than
+// the measuring). The store keeps its first chunk between calls and frees the
+// others at Reset.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 class CRpcTextLengths {
  public:
-  static constexpr std::uint32_t kChunkUnits = 4096;
+  static constexpr std::uint32_t kChunkUnits = 16384;
+  // The one-byte length of a text measured again when written.
+  static constexpr std::uint8_t kLong = 0xFF;
   struct Chunk {
-    std::uint32_t lengths[kChunkUnits];
+    std::uint8_t lengths[kChunkUnits];
     std::unique_ptr<Chunk> next;
   };
 
@@ -33,7 +37,7 @@ class CRpcTextLengths {
   // Lengths of one recorded pass, in walking order.
   class Replay {
    public:
-    // False when the record has none left: the caller measures.
+    // False when the record has none left or the text is long: the caller measures.
     bool Next(std::size_t* units) {
       if (m_left == 0) return false;
       if (m_index == kChunkUnits) {
@@ -41,8 +45,9 @@ class CRpcTextLengths {
         m_index = 0;
       }
       --m_left;
-      *units = m_chunk->lengths[m_index++];
-      return true;
+      const std::uint8_t length = m_chunk->lengths[m_index++];
+      *units = length;
+      return length != kLong;
     }
 
    private:
@@ -69,8 +74,8 @@ class CRpcTextLengths {
   // Notes one text's length in the open record.
   void Note(std::size_t units) {
     if (m_open < 0) return;
-    if (m_tailUsed == kChunkUnits || !m_tail || units > kMaxUnits) return NoteSlow(units);
-    m_tail->lengths[m_tailUsed++] = static_cast<std::uint32_t>(units);
+    if (m_tailUsed == kChunkUnits || !m_tail) return NoteSlow(units);
+    m_tail->lengths[m_tailUsed++] = Short(units);
     ++m_records[m_open].count;
   }
   void EndRecord() { m_open = -1; }
@@ -90,7 +95,7 @@ class CRpcTextLengths {
     bool broken;         // a length could not be kept: replay none of it
   };
   static constexpr int kMaxRecords = 32;
-  static constexpr std::size_t kMaxUnits = 0xFFFFFFFFu;
+  static std::uint8_t Short(std::size_t units) { return units < kLong ? static_cast<std::uint8_t>(units) : kLong; }
 
   void NoteSlow(std::size_t units);
   void FreeChunksAfterFirst();

@@ -4,8 +4,9 @@
 // memcpy of the same bytes as the ceiling. When libprotobuf is found the same
 // executable also runs a Protocol Buffers peer on the same list.
 //
-// Counters: items are hits; "heap/msg" is the memory the receiver took for the
-// decoded list (pool blocks), divided by the size of the message.
+// Counters: items are hits; "heap/msg" is the memory the sender took for the
+// message, or the receiver for the decoded list (pool blocks), divided by the
+// size of the message.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -43,6 +44,7 @@ void Encode(benchmark::State& state, bool scramble) {
   }
   Per(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * size);
+  state.counters["heap/msg"] = double(server.pool.Total()) / size;
 }
 
 void BM_Wire_EncodeScramble(benchmark::State& state) { Encode(state, true); }

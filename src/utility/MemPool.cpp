@@ -219,13 +219,16 @@ int CMemPool::Reset() {
 }
 
 void CMemPool::PrepareProcessHeap() {
-  // Pool blocks, also the dedicated ones of a large message's main part, stay
-  // below the mmap threshold (32 MiB, the most glibc accepts), so they come from
-  // the heap; the memory Reset frees at its top is kept up to the trim threshold,
-  // which the pool of a 100,000-hit reply fits into. Fixed values also end glibc's
-  // own adjusting of both thresholds.
+  // Pool blocks, also the dedicated ones of a large message's main part, come
+  // from the heap, never from a mapping of their own: glibc's mmap threshold
+  // stops at 32 MiB, and a main part above it (a 100,000-hit list) would be
+  // mapped, faulted in page by page and unmapped again at every call. The
+  // memory Reset frees at the heap's top is kept up to the trim threshold, which
+  // the pool of a 100,000-hit message fits into, and goes back to the kernel
+  // beyond it. Fixed values also end glibc's own adjusting of the thresholds.
   static const bool done = [] {
     mallopt(M_MMAP_THRESHOLD, kHeapMmapThreshold);
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, kHeapTrimThreshold);
     return true;
   }();

@@ -50,9 +50,10 @@ class CMemPool {
   void Compact();
 
   // Once per process, where the client starts (the middleware library's load):
-  // sets the C library's trim and mmap thresholds so that the blocks Reset hands
-  // back stay in the heap for the next call instead of going back to the kernel
-  // and being faulted in again. Later calls do nothing.
+  // sets the C library's trim threshold and turns its private mappings of large
+  // blocks off, so that the blocks Reset hands back stay in the heap for the next
+  // call instead of going back to the kernel and being faulted in again. Later
+  // calls do nothing.
   static void PrepareProcessHeap();
   static constexpr int kHeapTrimThreshold = 64 << 20;
   static constexpr int kHeapMmapThreshold = 32 << 20;

@@ -66,12 +66,13 @@ std::size_t ShiftIndex(std::uint64_t n) {
   return kShape.leadIn + static_cast<std::size_t>((n - kShape.leadIn) % kShape.cycle);
 }
 
-// Sixteen bytes at a time (byte lanes wrap modulo 256 as the single bytes do),
-// whatever the optimiser's vectorising level; the rest one by one.
-using Lanes = BYTE __attribute__((vector_size(16)));
+// Thirty-two bytes at a time (byte lanes wrap modulo 256 as the single bytes do),
+// whatever the optimiser's vectorising level; the rest one by one. Where the
+// processor has AVX2 a clone of the loop adds a whole lane vector in one step.
+using Lanes = BYTE __attribute__((vector_size(32)));
 
 template <bool Forward>
-void ApplyShifts(BYTE* bytes, const BYTE* shifts, std::size_t n) {
+inline void ApplyShiftsTo(BYTE* bytes, const BYTE* shifts, std::size_t n) {
   std::size_t i = 0;
   for (; i + sizeof(Lanes) <= n; i += sizeof(Lanes)) {
     Lanes value, shift;
@@ -81,6 +82,19 @@ void ApplyShifts(BYTE* bytes, const BYTE* shifts, std::size_t n) {
     std::memcpy(bytes + i, &value, sizeof value);
   }
   for (; i < n; ++i) bytes[i] = static_cast<BYTE>(Forward ? bytes[i] + shifts[i] : bytes[i] - shifts[i]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZAV_SCRAMBLE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZAV_SCRAMBLE_CLONES
+#endif
+
+ZAV_SCRAMBLE_CLONES void AddShifts(BYTE* bytes, const BYTE* shifts, std::size_t n) {
+  ApplyShiftsTo<true>(bytes, shifts, n);
+}
+ZAV_SCRAMBLE_CLONES void SubtractShifts(BYTE* bytes, const BYTE* shifts, std::size_t n) {
+  ApplyShiftsTo<false>(bytes, shifts, n);
 }
 
 } // namespace
@@ -95,9 +109,9 @@ void CRpcScrambler::Run(BYTE* bytes, DWORD length, bool forward) {
     const std::size_t at = ShiftIndex(m_position - kScrambleOffset);
     const std::size_t run = std::min<std::size_t>(length - done, kShiftTableSize - at);
     if (forward)
-      ApplyShifts<true>(bytes + done, kShifts.data() + at, run);
+      AddShifts(bytes + done, kShifts.data() + at, run);
     else
-      ApplyShifts<false>(bytes + done, kShifts.data() + at, run);
+      SubtractShifts(bytes + done, kShifts.data() + at, run);
     done += run;
     m_position += run;
   }

@@ -45,6 +45,7 @@ int CRpcStream::Reset() {
   m_nextPointerId = 1;
   m_peerCharset = m_ownCharset;
   ClearPointerTable();
+  m_textLengths.Reset();
   return RPC_OK;
 }
 
@@ -61,6 +62,7 @@ int CRpcStream::BeginMessage(DWORD size) {
   if (!main) return RPC_ERR_NO_MEMORY;
   m_message = main;
   m_size = size;
+  m_textLengths.BeginMessage();
   if (m_repeatSeen) {
     // The encoding pass must hand out the ids of the size pass again, in order.
     ClearPointerTable();

@@ -26,6 +26,7 @@
 #include "middleware/rpc/RpcCharset.h"
 #include "middleware/rpc/RpcMessage.h"
 #include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/RpcTextLengths.h"
 #include "platform/WinTypes.h"
 #include "utility/MemPool.h"
 
@@ -53,6 +54,8 @@ class CRpcStream {
   // Reply side: how much longer than twice the average an id's bucket chain may
   // grow before the reply counts as malformed (33).
   static constexpr DWORD kMaxIdChainSurplus = 32;
+  // Count byte of a wire string that announces a 32-bit count behind it.
+  static constexpr std::uint32_t kLongCount = 0xFF;
 
   CRpcStream();
   ~CRpcStream();
@@ -100,6 +103,12 @@ class CRpcStream {
   DWORD StringSize(const void* text) const;
   DWORD StringSize(const char16_t* text) const { return StringSize(static_cast<const void*>(text)); }
   DWORD StringSize(const char* text) const { return StringSize(static_cast<const void*>(text)); }
+  // Bytes of a non-null text of `units` code units on the wire (may exceed 32 bits):
+  // count, characters and terminator, and for UTF-16 the pad byte.
+  static constexpr std::uint64_t EncodedStringSize(std::uint64_t units, bool utf16) {
+    const std::uint64_t n = units + 1;
+    return (n < kLongCount ? 1 : 5) + (utf16 ? 2 * n + 1 : n);
+  }
   // Every blob field counts 8 bytes in the main part, though only its length is written.
   static constexpr DWORD BlobSize(const RpcBlob* /*blob*/) { return 8; }
 
@@ -123,7 +132,52 @@ class CRpcStream {
   }
   // A text of known length: its first `units` code units in the own character set,
   // then a terminator (the writer of callers that have measured the text already).
-  int PutStringOfLength(const void* text, std::size_t units);
+  // Inline: the encoder writes every text through it.
+  int PutStringOfLength(const void* text, std::size_t units) {
+    if (!text) return PutValue<BYTE>(0);
+    const bool utf16 = m_ownCharset == RPC_CHARSET_UTF16;
+    const std::uint64_t size = EncodedStringSize(units, utf16);
+    if (size > 0xFFFFFFFFu || !Reserve(static_cast<DWORD>(size))) {
+      m_broken = true;
+      return RPC_ERR_ILLEGAL_VALUE;
+    }
+    m_writePosition = static_cast<DWORD>(WriteText(m_message + m_writePosition, text, units, utf16) - m_message);
+    return RPC_OK;
+  }
+  // Lays out a non-null text of `units` code units at p, which has room for
+  // EncodedStringSize(units, utf16) bytes of an 8-aligned main part; returns the
+  // end. The terminator is written, not copied: the text may go on behind `units`.
+  static BYTE* WriteText(BYTE* p, const void* text, std::size_t units, bool utf16) {
+    const std::uint64_t n = std::uint64_t(units) + 1;
+    if (n < kLongCount) {
+      *p++ = static_cast<BYTE>(n);
+    } else {
+      *p++ = static_cast<BYTE>(kLongCount);
+      RpcStoreLe32(p, static_cast<DWORD>(n));
+      p += 4;
+    }
+    const std::size_t textBytes = utf16 ? 2 * units : units;
+    // UTF-16 characters start at an odd offset: one pad byte before or after them.
+    // The main part is 8-aligned, so the parity of the address is that of the offset.
+    const bool padFirst = utf16 && (reinterpret_cast<std::uintptr_t>(p) % 2) == 0;
+    if (padFirst) *p++ = 0;
+    std::memcpy(p, text, textBytes);
+    p += textBytes;
+    *p++ = 0;
+    if (utf16) {
+      *p++ = 0;
+      if (!padFirst) *p++ = 0;
+    }
+    return p;
+  }
+  // Room for n bytes at the write position, taken; the caller fills all of them.
+  // Null, and the message broken, when they do not fit.
+  BYTE* Claim(DWORD n) {
+    if (!Reserve(n)) return nullptr;
+    BYTE* p = m_message + m_writePosition;
+    m_writePosition += n;
+    return p;
+  }
   // A fixed-width value, little-endian in its natural width.
   template <typename T>
   int PutValue(T value) {
@@ -201,6 +255,8 @@ class CRpcStream {
   // Bytes left to read from the read position to the end of the received message.
   DWORD Remaining() const { return m_readPosition < m_size ? m_size - m_readPosition : 0; }
   const RpcSegment* Chain() const { return m_chainHead; }
+  // The text lengths of this message's size pass, for its write pass.
+  CRpcTextLengths& TextLengths() { return m_textLengths; }
 
  private:
   struct PointerEntry;
@@ -252,4 +308,5 @@ class CRpcStream {
   RpcSegment* m_chainTail = nullptr;
   DWORD m_nextPointerId = 1;
   std::unique_ptr<PointerEntry*[]> m_buckets;
+  CRpcTextLengths m_textLengths;
 };

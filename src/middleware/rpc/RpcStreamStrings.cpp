@@ -10,19 +10,43 @@
 
 namespace {
 
-constexpr std::uint32_t kLongCountMark = 0xFF;
+constexpr std::uint32_t kLongCountMark = CRpcStream::kLongCount;
 constexpr std::uint64_t kMaxDword = std::numeric_limits<DWORD>::max();
 
-// Code units including the terminator.
+// Code units before the terminator.
 std::uint64_t UnitCount(const void* text, bool utf16) {
-  if (utf16) return Utf16Length(static_cast<const char16_t*>(text)) + 1;
-  return std::strlen(static_cast<const char*>(text)) + 1;
+  if (utf16) return Utf16Length(static_cast<const char16_t*>(text));
+  return std::strlen(static_cast<const char*>(text));
 }
 
-std::uint64_t CountSize(std::uint64_t n) { return n < kLongCountMark ? 1 : 5; }
-
-std::uint64_t EncodedSize(std::uint64_t n, bool utf16) {
-  return CountSize(n) + (utf16 ? 2 * n + 1 : n);
+// Copies the characters of a short text (under 512 bytes) with fixed-width moves,
+// the last one overlapping the one before, never touching a byte outside either
+// range. The compiler would otherwise expand the bounded copy into a string
+// instruction whose start-up costs more than the copy of a usual text.
+inline void CopyShortText(void* destination, const void* source, std::size_t bytes) {
+  auto* to = static_cast<unsigned char*>(destination);
+  const auto* from = static_cast<const unsigned char*>(source);
+  auto move = [&](std::size_t at, auto width) {
+    decltype(width) chunk;
+    std::memcpy(&chunk, from + at, sizeof chunk);
+    std::memcpy(to + at, &chunk, sizeof chunk);
+  };
+  struct Sixteen { std::uint64_t low, high; };
+  if (bytes >= 16) {
+    for (std::size_t at = 0; at + 16 < bytes; at += 16) move(at, Sixteen{});
+    move(bytes - 16, Sixteen{});
+  } else if (bytes >= 8) {
+    move(0, std::uint64_t{});
+    move(bytes - 8, std::uint64_t{});
+  } else if (bytes >= 4) {
+    move(0, std::uint32_t{});
+    move(bytes - 4, std::uint32_t{});
+  } else if (bytes >= 2) {
+    move(0, std::uint16_t{});
+    move(bytes - 2, std::uint16_t{});
+  } else if (bytes == 1) {
+    *to = *from;
+  }
 }
 
 } // namespace
@@ -30,50 +54,14 @@ std::uint64_t EncodedSize(std::uint64_t n, bool utf16) {
 DWORD CRpcStream::StringSize(const void* text) const {
   if (!text) return 1;
   const bool utf16 = m_ownCharset == RPC_CHARSET_UTF16;
-  const std::uint64_t size = EncodedSize(UnitCount(text, utf16), utf16);
+  const std::uint64_t size = EncodedStringSize(UnitCount(text, utf16), utf16);
   // Saturates: such a size can never be allocated, so the message fails cleanly.
   return size > kMaxDword ? static_cast<DWORD>(kMaxDword) : static_cast<DWORD>(size);
 }
 
 int CRpcStream::PutString(const void* text) {
   if (!text) return PutValue<BYTE>(0);
-  return PutStringOfLength(text, UnitCount(text, m_ownCharset == RPC_CHARSET_UTF16) - 1);
-}
-
-int CRpcStream::PutStringOfLength(const void* text, std::size_t units) {
-  if (!text) return PutValue<BYTE>(0);
-  const bool utf16 = m_ownCharset == RPC_CHARSET_UTF16;
-  const std::uint64_t n = std::uint64_t(units) + 1;
-  const std::uint64_t size = EncodedSize(n, utf16);
-  if (n > kMaxDword || size > kMaxDword || !Reserve(static_cast<DWORD>(size))) {
-    m_broken = true;
-    return RPC_ERR_ILLEGAL_VALUE;
-  }
-  BYTE* p = m_message + m_writePosition;
-  if (n < kLongCountMark) {
-    *p++ = static_cast<BYTE>(n);
-  } else {
-    *p++ = static_cast<BYTE>(kLongCountMark);
-    RpcStoreLe32(p, static_cast<DWORD>(n));
-    p += 4;
-  }
-  if (utf16) {
-    // The main part is 8-aligned, so the parity of the address is that of the offset.
-    const bool padFirst = ((p - m_message) % 2) == 0;
-    if (padFirst) *p++ = 0;
-    // The terminator is written, not copied: the text may go on behind `units`.
-    std::memcpy(p, text, 2 * (n - 1));
-    p += 2 * (n - 1);
-    *p++ = 0;
-    *p++ = 0;
-    if (!padFirst) *p++ = 0;
-  } else {
-    std::memcpy(p, text, n - 1);
-    p += n - 1;
-    *p++ = 0;
-  }
-  m_writePosition = static_cast<DWORD>(p - m_message);
-  return RPC_OK;
+  return PutStringOfLength(text, UnitCount(text, m_ownCharset == RPC_CHARSET_UTF16));
 }
 
 int CRpcStream::ReadCount(std::uint32_t* count) {
@@ -104,7 +92,7 @@ int CRpcStream::GetString(void** text) {
     if (needed > Remaining()) return RPC_ERR_PARSE;
     auto* units = static_cast<char16_t*>(m_pool->Alloc(2 * std::size_t(n), 2));
     if (!units) return RPC_ERR_NO_MEMORY;
-    std::memcpy(units, m_message + m_readPosition + (padFirst ? 1 : 0), 2 * std::size_t(n - 1));
+    CopyShortText(units, m_message + m_readPosition + (padFirst ? 1 : 0), 2 * std::size_t(n - 1));
     units[n - 1] = 0;
     m_readPosition += static_cast<DWORD>(needed);
     if (!padFirst && m_readPosition < m_size) ++m_readPosition; // trailing pad

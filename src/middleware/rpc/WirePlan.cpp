@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "middleware/rpc/RpcStream.h"
+
 namespace zav::wire {
 namespace {
 
@@ -39,8 +41,16 @@ void AddFields(Plans& plans, WirePlan& plan, const WireTypeInfo& info, std::uint
 void BuildPlans(Plans& plans) {
   for (std::size_t i = 0; i < kWireTypeCount; ++i) {
     const WireTypeInfo& info = WireType(static_cast<WireTypeId>(i));
-    plans[i].info = &info;
-    AddFields(plans, plans[i], info, 0);
+    WirePlan& plan = plans[i];
+    plan.info = &info;
+    AddFields(plans, plan, info, 0);
+    for (const WirePlanStep& step : plan.steps) {
+      switch (step.op) {
+        case WirePlanStep::Op::Numbers: plan.fixedBytes += step.runBytes; break;
+        case WirePlanStep::Op::Blob: plan.fixedBytes += CRpcStream::BlobSize(nullptr); break;
+        default: plan.sizedSteps.push_back(step); break;
+      }
+    }
   }
 }
 

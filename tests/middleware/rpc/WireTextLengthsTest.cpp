@@ -1,0 +1,133 @@
+// The write pass takes the text lengths its size pass measured. Whatever it
+// takes them from, the bytes must be those of a writer that measures every
+// text itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/WireTestSupport.h"
+
+namespace zav::wire::test {
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// A text list whose texts are held as 8-bit or UTF-16 strings, as the stream's
+// own character set asks.
+struct Texts {
+  explicit Texts(bool utf16) : utf16(utf16) {}
+  void Add(const std::string& text, bool null = false) {
+    narrow.push_back(text);
+    wide.emplace_back(text.begin(), text.end());
+    nulls.push_back(null);
+  }
+  _CTextList* List() {
+    nodes.assign(narrow.size(), _CTextList{});
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      void* text = utf16 ? static_cast<void*>(wide[i].data()) : static_cast<void*>(narrow[i].data());
+      nodes[i].Text = nulls[i] ? nullptr : static_cast<char16_t*>(text);
+      if (i + 1 < nodes.size()) nodes[i].pNext = &nodes[i + 1];
+    }
+    return nodes.empty() ? nullptr : nodes.data();
+  }
+  bool utf16;
+  std::vector<std::string> narrow;
+  std::vector<std::u16string> wide;
+  std::vector<bool> nulls;
+  std::vector<_CTextList> nodes;
+};
+
+LONG Charset(bool utf16) { return utf16 ? RPC_CHARSET_UTF16 : RPC_CHARSET_ISO8859_1; }
+
+// The main part as a writer writes it that measured its texts itself: the size
+// comes from another stream, so this one has no lengths to take.
+Bytes Measured(bool utf16, const std::vector<const _CTextList*>& values) {
+  StreamWithPool other(Charset(utf16));
+  StreamWithPool w(Charset(utf16));
+  DWORD size = 0;
+  for (const _CTextList* value : values) size += WirePointerSize(other.stream, value);
+  EXPECT_EQ(w.stream.BeginMessage(size), 0);
+  for (const _CTextList* value : values) EXPECT_EQ(WireEncodePointer(w.stream, value), 0);
+  return Bytes(w.stream.Message(), w.stream.Message() + w.stream.WritePosition());
+}
+
+class WireTextLengths : public ::testing::TestWithParam<bool> {};
+
+// More texts than one chunk of lengths holds, null texts between them and
+// counts of both forms.
+TEST_P(WireTextLengths, ALongListIsWrittenAsIfEveryTextWereMeasuredAgain) {
+  const bool utf16 = GetParam();
+  Texts texts(utf16);
+  for (int i = 0; i < 9000; ++i)
+    texts.Add(std::string(static_cast<std::size_t>(i % 7 == 0 ? 300 : i % 40), char('a' + i % 26)), i % 11 == 0);
+  const _CTextList* list = texts.List();
+
+  StreamWithPool w(Charset(utf16));
+  const DWORD size = WirePointerSize(w.stream, list);
+  ASSERT_EQ(w.stream.BeginMessage(size), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, list), 0);
+  EXPECT_EQ(w.stream.WritePosition(), size);
+  EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + size), Measured(utf16, {list}));
+}
+
+// Each value takes its own lengths, in whatever order the values are written.
+TEST_P(WireTextLengths, ValuesWrittenInAnotherOrderThanMeasuredTakeTheirOwnLengths) {
+  const bool utf16 = GetParam();
+  Texts first(utf16), second(utf16);
+  first.Add("short");
+  first.Add("somewhat longer text");
+  second.Add(std::string(280, 'x'));
+  second.Add("");
+  const _CTextList* a = first.List();
+  const _CTextList* b = second.List();
+
+  StreamWithPool w(Charset(utf16));
+  const DWORD size = WirePointerSize(w.stream, a) + WirePointerSize(w.stream, b);
+  ASSERT_EQ(w.stream.BeginMessage(size), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, b), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, a), 0);
+  EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + w.stream.WritePosition()), Measured(utf16, {b, a}));
+}
+
+// A size pass whose message was begun but never written belongs to that
+// message: the next one, after the text has changed, must not take its lengths.
+TEST_P(WireTextLengths, LengthsOfAnAbandonedMessageAreNotTakenByTheNext) {
+  const bool utf16 = GetParam();
+  Texts texts(utf16);
+  texts.Add("a text that will be cut short");
+  _CTextList* list = texts.List();
+
+  StreamWithPool w(Charset(utf16));
+  ASSERT_EQ(w.stream.BeginMessage(WirePointerSize(w.stream, list)), 0);
+  // The caller gives up on that message and cuts the text (its buffer stays).
+  texts.narrow[0][6] = '\0';
+  texts.wide[0][6] = u'\0';
+  const DWORD size = WirePointerSize(w.stream, list);
+  ASSERT_EQ(w.stream.BeginMessage(size), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, list), 0);
+  EXPECT_EQ(w.stream.WritePosition(), size);
+  EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + size), Measured(utf16, {list}));
+}
+
+// A value written twice in one message takes the lengths once; the second
+// write measures for itself, and the room check still holds.
+TEST_P(WireTextLengths, AValueWrittenTwiceMeasuresTheSecondTime) {
+  const bool utf16 = GetParam();
+  Texts texts(utf16);
+  texts.Add("twice");
+  const _CTextList* list = texts.List();
+
+  StreamWithPool w(Charset(utf16));
+  const DWORD once = WirePointerSize(w.stream, list);
+  ASSERT_EQ(w.stream.BeginMessage(2 * once), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, list), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, list), 0);
+  EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + 2 * once), Measured(utf16, {list, list}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, WireTextLengths, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Utf16" : "Latin1"; });
+
+}  // namespace
+}  // namespace zav::wire::test

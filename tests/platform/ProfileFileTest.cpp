@@ -5,6 +5,7 @@
 #include "../support/TempHome.h"
 #include "platform/AtomicFile.h"
 #include "platform/CString.h"
+#include "platform/KnownFolders.h"
 #include "platform/WinError.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -281,6 +283,30 @@ TEST_F(ProfileFileTest, InPlaceRewriteKilledAtAnyMomentLeavesOldOrNewContent) {
     ASSERT_EQ(zav::FinishPendingOverwrite(ini.string()), 0);
     ASSERT_EQ(ReadFile(ini), *seen) << round;
   }
+}
+
+// A copy left by a killed rewrite never wins over what was written to the file
+// after it (an administrator's edit, a new installation): readers see the
+// newer file and the next save keeps it.
+TEST_F(ProfileFileTest, PendingCopyOfAKilledRewriteNeverOverridesALaterWrite) {
+  const std::string before = "[S]\nK=old\n" + std::string(1 << 20, ';');
+  const std::string after = "[S]\nK=new\n" + std::string(3 << 18, ';');
+  const std::filesystem::path pending = std::filesystem::path(zav::GetZavConfigDir()) / "pending";
+  bool copyLeft = false;
+  std::mt19937 random(7);
+  for (int round = 0; round < 200 && !copyLeft; ++round) {
+    WriteFile(ini, before);
+    ASSERT_TRUE(zavtest::RunAndKill([&] { for (;;) zav::OverwriteFile(ini.string(), after); },
+                                    std::chrono::microseconds(random() % 20000)));
+    copyLeft = std::filesystem::exists(pending) && ReadFile(ini) != after &&
+               std::any_of(std::filesystem::directory_iterator(pending), std::filesystem::directory_iterator(),
+                           [](const auto& entry) { return entry.path().extension() == ".overwrite"; });
+  }
+  ASSERT_TRUE(copyLeft);
+  WriteFile(ini, "[S]\nK=edited\n");
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"K"), u"edited");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"Other", u"1"));
+  EXPECT_EQ(ReadFile(ini), "[S]\nK=edited\nOther=1\n");
 }
 
 // A FIFO or a device in place of the file is no INI file: no hang, no endless read.

@@ -239,16 +239,22 @@ int FinishPendingOverwrite(const std::string& path) {
 
 std::optional<std::string> ReadSettledFileBytes(const std::string& path, int* error) {
   const std::string target = CanonicalTarget(path);
-  std::string pending;
-  std::optional<std::string> file;
-  const Pending state = ReadPendingCopy(target, PendingCopyPath(target), &pending, &file);
-  if (state == Pending::kApplies) {
-    if (error) *error = 0;
-    return pending;
-  }
-  if (state == Pending::kStale && file) {
-    if (error) *error = 0;
-    return file;
+  const std::string copyPath = PendingCopyPath(target);
+  // A copy that does not match the file may be one a writer has just replaced
+  // with the copy of a newer rewrite: look again before taking the file.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string pending;
+    std::optional<std::string> file;
+    const Pending state = ReadPendingCopy(target, copyPath, &pending, &file);
+    if (state == Pending::kApplies) {
+      if (error) *error = 0;
+      return pending;
+    }
+    if (state == Pending::kNone) break;
+    if (attempt == 2 && file) {
+      if (error) *error = 0;
+      return file;
+    }
   }
   return ReadFileBytes(path, error);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -292,15 +293,29 @@ TEST_F(ProfileFileTest, PendingCopyOfAKilledRewriteNeverOverridesALaterWrite) {
   const std::string before = "[S]\nK=old\n" + std::string(1 << 20, ';');
   const std::string after = "[S]\nK=new\n" + std::string(3 << 18, ';');
   const std::filesystem::path pending = std::filesystem::path(zav::GetZavConfigDir()) / "pending";
+  const auto copyExists = [&] {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(pending, error), end; !error && it != end; it.increment(error))
+      if (it->path().extension() == ".overwrite") return true;
+    return false;
+  };
+  // One rewrite per child, killed as soon as its copy shows: the file is then
+  // still old or half rewritten.
   bool copyLeft = false;
-  std::mt19937 random(7);
-  for (int round = 0; round < 200 && !copyLeft; ++round) {
+  for (int round = 0; round < 20 && !copyLeft; ++round) {
     WriteFile(ini, before);
-    ASSERT_TRUE(zavtest::RunAndKill([&] { for (;;) zav::OverwriteFile(ini.string(), after); },
-                                    std::chrono::microseconds(random() % 20000)));
-    copyLeft = std::filesystem::exists(pending) && ReadFile(ini) != after &&
-               std::any_of(std::filesystem::directory_iterator(pending), std::filesystem::directory_iterator(),
-                           [](const auto& entry) { return entry.path().extension() == ".overwrite"; });
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      zav::OverwriteFile(ini.string(), after);
+      _exit(0);
+    }
+    int status = 0;
+    while (!copyExists() && waitpid(child, &status, WNOHANG) == 0) {
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    copyLeft = copyExists() && ReadFile(ini) != after;
   }
   ASSERT_TRUE(copyLeft);
   WriteFile(ini, "[S]\nK=edited\n");

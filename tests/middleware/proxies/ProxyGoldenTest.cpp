@@ -3,9 +3,7 @@
 // wrong argument order or passing in that table.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "ProxyTestSupport.h"
@@ -23,7 +21,7 @@ Bytes Header(WORD procedure, DWORD total) {
                         BYTE(total), BYTE(total >> 8), BYTE(total >> 16), BYTE(total >> 24),
                         '6', '.', '8', '.', '2'};
   Bytes h(52, 0); // sized first: growing a vector built from a list trips GCC 12's -O3 bounds check
-  std::copy(std::begin(start), std::end(start), h.begin());
+  for (size_t i = 0; i < sizeof start; ++i) h[i] = start[i];
   return h;
 }
 

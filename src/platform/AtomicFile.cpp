@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace zav {
@@ -69,15 +71,62 @@ std::string CanonicalTarget(const std::string& path) {
   return path;
 }
 
-// The pending copy holds the target's path, a NUL and the new content; the
-// content only when the copy is really for this target.
-std::optional<std::string> ReadPendingCopy(const std::string& target, const std::string& copyPath) {
-  if (copyPath.empty()) return std::nullopt;
+// The pending copy holds the target's path, a NUL, the length of the old
+// content in decimal, a NUL, the old content and the new content.
+std::string PendingCopy(const std::string& target, std::string_view oldBytes, std::string_view newBytes) {
+  std::string copy = target;
+  copy += '\0';
+  copy += std::to_string(oldBytes.size());
+  copy += '\0';
+  copy += oldBytes;
+  copy += newBytes;
+  return copy;
+}
+
+// True when the file is what an in-place rewrite from oldBytes to newBytes
+// can leave when it is cut off: every byte the old or the new one at its place
+// (the rewrite writes over the old bytes, then cuts to the new length). Any
+// other content was written by someone else after the copy was made.
+bool LeftByRewrite(std::string_view file, std::string_view oldBytes, std::string_view newBytes) {
+  const size_t shorter = std::min(oldBytes.size(), newBytes.size());
+  const size_t longer = std::max(oldBytes.size(), newBytes.size());
+  if (file.size() < shorter || file.size() > longer) return false;
+  for (size_t i = 0; i < file.size(); ++i) {
+    const bool fromNew = i < newBytes.size() && file[i] == newBytes[i];
+    const bool fromOld = i < oldBytes.size() && file[i] == oldBytes[i];
+    if (!fromNew && !fromOld) return false;
+  }
+  return true;
+}
+
+enum class Pending { kNone, kApplies, kStale };
+
+// The new content of a pending copy, when the copy is for this target and the
+// file is still what the interrupted rewrite left: a file that changed since
+// (edited or replaced by anyone) is newer than the copy, which then is stale.
+Pending ReadPendingCopy(const std::string& target, const std::string& copyPath, std::string* newBytes,
+                        std::optional<std::string>* file = nullptr) {
+  if (copyPath.empty()) return Pending::kNone;
   auto bytes = ReadFileBytes(copyPath);
-  if (!bytes) return std::nullopt;
-  const size_t nul = bytes->find('\0');
-  if (nul == std::string::npos || std::string_view(*bytes).substr(0, nul) != target) return std::nullopt;
-  return bytes->substr(nul + 1);
+  if (!bytes) return Pending::kNone;
+  const std::string_view copy = *bytes;
+  const size_t nul = copy.find('\0');
+  if (nul == std::string_view::npos || copy.substr(0, nul) != target) return Pending::kNone;
+  const size_t lengthEnd = copy.find('\0', nul + 1);
+  if (lengthEnd == std::string_view::npos) return Pending::kStale;
+  const std::string digits(copy.substr(nul + 1, lengthEnd - nul - 1));
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long oldSize = std::strtoull(digits.c_str(), &end, 10);
+  const std::string_view contents = copy.substr(lengthEnd + 1);
+  if (digits.empty() || errno != 0 || *end != '\0' || oldSize > contents.size()) return Pending::kStale;
+  std::optional<std::string> current = ReadFileBytes(target);
+  if (!current || !LeftByRewrite(*current, contents.substr(0, oldSize), contents.substr(oldSize))) {
+    if (file) *file = std::move(current);
+    return Pending::kStale;
+  }
+  newBytes->assign(contents.substr(oldSize));
+  return Pending::kApplies;
 }
 
 // Writes over the file from its start, then cuts it to the new length: the
@@ -162,10 +211,11 @@ int OverwriteFile(const std::string& path, std::string_view bytes) {
   const std::string copyPath = PendingCopyPath(target);
   if (copyPath.empty()) return ENOENT;
   int result = CreateDirectories(DirectoryOf(copyPath), 0700);
-  std::string copy = target;
-  copy += '\0';
-  copy += bytes;
-  if (result == 0) result = WriteFileAtomically(copyPath, copy, 0600);
+  if (result != 0) return result;
+  RemoveStaleSaves(copyPath);
+  const auto oldBytes = ReadFileBytes(target, &result);
+  if (!oldBytes) return result;
+  result = WriteFileAtomically(copyPath, PendingCopy(target, *oldBytes, bytes), 0600);
   if (result != 0) return result;
   result = RewriteInPlace(target, bytes);
   if (result != 0) return result; // the copy stays: readers and the next writer take it
@@ -176,18 +226,35 @@ int OverwriteFile(const std::string& path, std::string_view bytes) {
 int FinishPendingOverwrite(const std::string& path) {
   const std::string target = CanonicalTarget(path);
   const std::string copyPath = PendingCopyPath(target);
-  const auto pending = ReadPendingCopy(target, copyPath);
-  if (!pending) return 0;
-  const int result = RewriteInPlace(target, *pending);
+  std::string pending;
+  switch (ReadPendingCopy(target, copyPath, &pending)) {
+    case Pending::kNone: return 0;
+    case Pending::kStale: unlink(copyPath.c_str()); return 0;
+    case Pending::kApplies: break;
+  }
+  const int result = RewriteInPlace(target, pending);
   if (result == 0) unlink(copyPath.c_str());
   return result;
 }
 
 std::optional<std::string> ReadSettledFileBytes(const std::string& path, int* error) {
   const std::string target = CanonicalTarget(path);
-  if (auto pending = ReadPendingCopy(target, PendingCopyPath(target))) {
-    if (error) *error = 0;
-    return pending;
+  const std::string copyPath = PendingCopyPath(target);
+  // A copy that does not match the file may be one a writer has just replaced
+  // with the copy of a newer rewrite: look again before taking the file.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string pending;
+    std::optional<std::string> file;
+    const Pending state = ReadPendingCopy(target, copyPath, &pending, &file);
+    if (state == Pending::kApplies) {
+      if (error) *error = 0;
+      return pending;
+    }
+    if (state == Pending::kNone) break;
+    if (attempt == 2 && file) {
+      if (error) *error = 0;
+      return file;
+    }
   }
   return ReadFileBytes(path, error);
 }

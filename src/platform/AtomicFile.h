@@ -21,7 +21,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int* error = n
 int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode = 0644);
 
 // Rewrites an existing file in place, only for files whose folder we may not
-// create files in. A copy of the new content goes first, synced, to a pending
+// create files in. A copy of the old and the new content goes first, synced, to a pending
 // file in our own settings folder; the file is then written over (never
 // truncated before the new bytes are in it) and synced, and only then does the
 // copy go. A process killed midway leaves the copy for the next reader and
@@ -29,11 +29,14 @@ int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t 
 int OverwriteFile(const std::string& path, std::string_view bytes);
 
 // Completes an in-place rewrite that a killed process left pending; call it
-// under the file's lock before reading for a change. Returns 0 or errno.
+// under the file's lock before reading for a change. A copy is dropped, not
+// applied, when the file changed since the rewrite was cut off: what was
+// written later wins. Returns 0 or errno.
 int FinishPendingOverwrite(const std::string& path);
 
 // The file's bytes as its last in-place rewrite meant them: the pending copy
-// when one is left, else the file itself (as ReadFileBytes).
+// when one is left and the file is still as the cut-off rewrite left it, else
+// the file itself (as ReadFileBytes).
 std::optional<std::string> ReadSettledFileBytes(const std::string& path, int* error = nullptr);
 
 // Removes what killed saves of the file left beside it (the temporary files of

@@ -5,14 +5,17 @@
 #include "../support/TempHome.h"
 #include "platform/AtomicFile.h"
 #include "platform/CString.h"
+#include "platform/KnownFolders.h"
 #include "platform/WinError.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -281,6 +284,44 @@ TEST_F(ProfileFileTest, InPlaceRewriteKilledAtAnyMomentLeavesOldOrNewContent) {
     ASSERT_EQ(zav::FinishPendingOverwrite(ini.string()), 0);
     ASSERT_EQ(ReadFile(ini), *seen) << round;
   }
+}
+
+// A copy left by a killed rewrite never wins over what was written to the file
+// after it (an administrator's edit, a new installation): readers see the
+// newer file and the next save keeps it.
+TEST_F(ProfileFileTest, PendingCopyOfAKilledRewriteNeverOverridesALaterWrite) {
+  const std::string before = "[S]\nK=old\n" + std::string(1 << 20, ';');
+  const std::string after = "[S]\nK=new\n" + std::string(3 << 18, ';');
+  const std::filesystem::path pending = std::filesystem::path(zav::GetZavConfigDir()) / "pending";
+  const auto copyExists = [&] {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(pending, error), end; !error && it != end; it.increment(error))
+      if (it->path().extension() == ".overwrite") return true;
+    return false;
+  };
+  // One rewrite per child, killed as soon as its copy shows: the file is then
+  // still old or half rewritten.
+  bool copyLeft = false;
+  for (int round = 0; round < 20 && !copyLeft; ++round) {
+    WriteFile(ini, before);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      zav::OverwriteFile(ini.string(), after);
+      _exit(0);
+    }
+    int status = 0;
+    while (!copyExists() && waitpid(child, &status, WNOHANG) == 0) {
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    copyLeft = copyExists() && ReadFile(ini) != after;
+  }
+  ASSERT_TRUE(copyLeft);
+  WriteFile(ini, "[S]\nK=edited\n");
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"K"), u"edited");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"Other", u"1"));
+  EXPECT_EQ(ReadFile(ini), "[S]\nK=edited\nOther=1\n");
 }
 
 // A FIFO or a device in place of the file is no INI file: no hang, no endless read.

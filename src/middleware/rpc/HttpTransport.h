@@ -50,6 +50,7 @@ class CHttpTransport : public CRpcTransport {
   static constexpr int kDefaultSendTimeout = 30;
   static constexpr int kDefaultReceiveTimeout = 300;
   static constexpr DWORD kDefaultMaxReplyBytes = 256u * 1024u * 1024u;
+  static constexpr long long kMinTransferBytesPerSecond = 1024;
 
   CHttpTransport();
   ~CHttpTransport() override;
@@ -84,9 +85,11 @@ class CHttpTransport : public CRpcTransport {
   long ConnectTimeoutMs() const { return m_connectTimeoutMs; }
   long SendTimeoutMs() const { return m_sendTimeoutMs; }
   long ReceiveTimeoutMs() const { return m_receiveTimeoutMs; }
-  // The most one call may take in all: each phase at its own time-out, the
-  // receive time-out once for the answer's head and once for its body; 0 when
-  // a phase has no time-out. Bounds servers that trickle bytes.
+  // The most one call may take in all before its bytes earn it more: each
+  // phase at its own time-out, the receive time-out once for the answer's head
+  // and once for its body; 0 when a phase has no time-out. Each byte sent or
+  // received adds the time it takes at kMinTransferBytesPerSecond, so servers
+  // that trickle bytes are bounded while slow large transfers go through.
   long OverallTimeoutMs() const { return m_overallTimeoutMs; }
   DWORD MaxReplyBytes() const { return m_maxReplyBytes; }
   // The proxy list entry in use and the rotation state (for diagnostics and tests).

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -383,8 +384,12 @@ int CHttpTransport::OnProgress(void* context, long long, long long dlNow, long l
   }
   const auto now = Exchange::Clock::now();
   const bool phaseTimedOut = timeoutMs > 0 && now - exchange.lastActivity > std::chrono::milliseconds(timeoutMs);
-  const bool callTimedOut = self.m_overallTimeoutMs > 0 &&
-                            now - exchange.started > std::chrono::milliseconds(self.m_overallTimeoutMs);
+  // Every byte moved earns the call more time at the lowest rate we accept, so
+  // a large request or reply that keeps flowing is never cut off; a trickle is.
+  const long long moved = std::max(exchange.lastUl, 0LL) + std::max(exchange.lastDl, 0LL);
+  const auto allowed = std::chrono::milliseconds(self.m_overallTimeoutMs) +
+                       std::chrono::milliseconds(moved * 1000 / kMinTransferBytesPerSecond);
+  const bool callTimedOut = self.m_overallTimeoutMs > 0 && now - exchange.started > allowed;
   if (phaseTimedOut || callTimedOut) {
     exchange.abortStatus = self.Fail(step ? step : self.BodyWaitStep(exchange), kErrWinHttpTimeout, timeoutCode);
     return 1;

@@ -19,10 +19,11 @@ using namespace zav::wire;
 // The 52-byte request header of the first call of a client: type 1, checksum (zeroed
 // here), flags 0, character set 31, sequence 1, procedure, total length, "6.8.2".
 Bytes Header(WORD procedure, DWORD total) {
-  Bytes h = {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x1F, 0x01, 0, 0, 0, BYTE(procedure), BYTE(procedure >> 8),
-             BYTE(total), BYTE(total >> 8), BYTE(total >> 16), BYTE(total >> 24),
-             '6', '.', '8', '.', '2'};
-  h.resize(52, 0);
+  const BYTE start[] = {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x1F, 0x01, 0, 0, 0, BYTE(procedure), BYTE(procedure >> 8),
+                        BYTE(total), BYTE(total >> 8), BYTE(total >> 16), BYTE(total >> 24),
+                        '6', '.', '8', '.', '2'};
+  Bytes h(52, 0); // sized first: growing a vector built from a list trips GCC 12's -O3 bounds check
+  for (size_t i = 0; i < sizeof start; ++i) h[i] = start[i];
   return h;
 }
 

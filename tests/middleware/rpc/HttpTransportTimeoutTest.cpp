@@ -211,6 +211,18 @@ INSTANTIATE_TEST_SUITE_P(
                     RPC_ERR_TIMEOUT_REQUEST}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A large answer that keeps flowing is no trickle: it may take longer than the
+// overall limit (4 s here) and still arrives whole.
+TEST_F(TransportTimeouts, SteadyAnswerOutlastsTheOverallLimit) {
+  constexpr int kPieces = 55;
+  const std::string piece(1500, 'x');
+  ScriptedPeer steady([&](ScriptedPeer& peer) {
+    peer.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPieces * piece.size()) + "\r\n\r\n") &&
+        peer.Trickle(piece, kPieces, std::chrono::milliseconds(100));
+  });
+  EXPECT_EQ(PostTo(steady.Port(), "request"), RPC_OK);
+}
+
 // The request reached the server: what goes wrong then is no failure to
 // connect and no lack of memory, so the retry rules do not send it again.
 TEST_F(TransportTimeouts, LostOrOversizedAnswersAreReceiveOrProtocolErrors) {

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace {
 
 CString Setting(const char16_t* section, const char16_t* key, const char16_t* defaultValue) {
@@ -46,7 +48,9 @@ void CZavConnection::ReadSettings() {
 
   // Resources are data the program can fetch again: the user's data folder.
   m_ResourcesDir = ReplaceVariablesInPath(Setting(u"NETINI", u"USERDIR", u"%LOCALAPPDATA%\\ZAV60") + u"\\resources");
-  MakeFolder(m_ResourcesDir);
+  // With every missing parent: on a fresh system the user's data folder may not hold ZAV60 yet.
+  std::error_code ignored;
+  std::filesystem::create_directories(zav::Utf16ToUtf8(m_ResourcesDir.str()), ignored);
   m_Resources.SetFolder(m_ResourcesDir);
 
   m_SessionType = Setting(u"USERTYPE", u"SESSIONTYPE", u"ZAV");

@@ -266,7 +266,7 @@ class CZavConnection : public CConnection,
   CString m_ClientName{u"WIN"};
   CResourceStore m_Resources{this};
   CComPtr<IZavAlarmSuche> m_SucheAlarm;
-  CComPtr<IUnknown> m_NevoConnection;
+  CComPtr<IZavNevoLink> m_NevoConnection;
   std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
       m_FieldGroupsRecherchen, m_AblageRecherchen;
   CComPtr<IUnknown> m_User;
@@ -317,8 +317,6 @@ class CZavConnection : public CConnection,
   CString m_UserShortcut;
   CString m_LastRealUsername;
   std::atomic<LONG> m_RepairPending{0};
-  std::atomic<bool> m_NevoLoggedIn{false}; // whether the monitoring connection has a user
-  std::atomic<bool> m_NevoRepairPending{false};
 
  private:
   void Construct();

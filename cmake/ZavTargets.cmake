@@ -1,7 +1,10 @@
 # Shared settings for the project's own targets.
 
 function(zav_project_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZAV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(ZAV_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

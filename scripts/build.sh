@@ -9,9 +9,15 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
+# Warnings are errors in our own trees (an option, off in a user's plain build);
+# an existing tree is re-configured so that it gets the option too.
 configure() { # dir, extra cmake args...
   local dir=$1; shift
-  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@"
+  if [ -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -DZAV_WERROR=ON "$@" >/dev/null
+  else
+    cmake -S . -B "$dir" -G Ninja -DZAV_WERROR=ON "$@"
+  fi
 }
 
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -11,6 +11,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl
   libmagickcore-6.q16-dev
   zlib1g-dev libsqlite3-dev
+  libmicrohttpd-dev nlohmann-json3-dev
   python3
 )
 

@@ -1,5 +1,8 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/KnownFolders.h"
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,7 +10,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace zav {
@@ -39,6 +44,52 @@ std::string ResolveTarget(const std::string& path) {
   std::vector<char> resolved(PATH_MAX + 1);
   if (realpath(path.c_str(), resolved.data()) != nullptr) return resolved.data();
   return path;
+}
+
+// Temporary files of a save are named <file><kSaveMarker>XXXXXX, distinct
+// enough that no file of the user's is mistaken for one.
+constexpr std::string_view kSaveMarker = ".zavsave-";
+
+// Where an in-place rewrite of target keeps its pending copy: a name derived
+// from the resolved path in our own settings folder.
+std::string PendingCopyPath(const std::string& target) {
+  const std::string dir = GetZavConfigDir();
+  if (dir.empty()) return {};
+  std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+  for (unsigned char byte : target) hash = (hash ^ byte) * 1099511628211ull;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name;
+  for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(hash >> shift) & 0xF];
+  return dir + "/pending/" + name + ".overwrite";
+}
+
+std::string CanonicalTarget(const std::string& path) {
+  std::vector<char> resolved(PATH_MAX + 1);
+  if (realpath(path.c_str(), resolved.data()) != nullptr) return resolved.data();
+  return path;
+}
+
+// The pending copy holds the target's path, a NUL and the new content; the
+// content only when the copy is really for this target.
+std::optional<std::string> ReadPendingCopy(const std::string& target, const std::string& copyPath) {
+  if (copyPath.empty()) return std::nullopt;
+  auto bytes = ReadFileBytes(copyPath);
+  if (!bytes) return std::nullopt;
+  const size_t nul = bytes->find('\0');
+  if (nul == std::string::npos || std::string_view(*bytes).substr(0, nul) != target) return std::nullopt;
+  return bytes->substr(nul + 1);
+}
+
+// Writes over the file from its start, then cuts it to the new length: the
+// old bytes stay until new ones replace them.
+int RewriteInPlace(const std::string& target, std::string_view bytes) {
+  int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int result = WriteAll(fd, bytes);
+  if (result == 0 && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) result = errno;
+  if (result == 0 && fsync(fd) != 0) result = errno;
+  if (close(fd) != 0 && result == 0) result = errno;
+  return result;
 }
 
 } // namespace
@@ -83,7 +134,7 @@ int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t 
   struct stat existing {};
   if (stat(target.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
 
-  std::string temp = target + ".XXXXXX";
+  std::string temp = target + std::string(kSaveMarker) + "XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   int fd = mkostemp(name.data(), O_CLOEXEC);
@@ -107,12 +158,55 @@ int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t 
 }
 
 int OverwriteFile(const std::string& path, std::string_view bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int result = WriteAll(fd, bytes);
-  if (result == 0 && fsync(fd) != 0) result = errno;
-  if (close(fd) != 0 && result == 0) result = errno;
+  const std::string target = CanonicalTarget(path);
+  const std::string copyPath = PendingCopyPath(target);
+  if (copyPath.empty()) return ENOENT;
+  int result = CreateDirectories(DirectoryOf(copyPath), 0700);
+  std::string copy = target;
+  copy += '\0';
+  copy += bytes;
+  if (result == 0) result = WriteFileAtomically(copyPath, copy, 0600);
+  if (result != 0) return result;
+  result = RewriteInPlace(target, bytes);
+  if (result != 0) return result; // the copy stays: readers and the next writer take it
+  unlink(copyPath.c_str());
+  return 0;
+}
+
+int FinishPendingOverwrite(const std::string& path) {
+  const std::string target = CanonicalTarget(path);
+  const std::string copyPath = PendingCopyPath(target);
+  const auto pending = ReadPendingCopy(target, copyPath);
+  if (!pending) return 0;
+  const int result = RewriteInPlace(target, *pending);
+  if (result == 0) unlink(copyPath.c_str());
   return result;
+}
+
+std::optional<std::string> ReadSettledFileBytes(const std::string& path, int* error) {
+  const std::string target = CanonicalTarget(path);
+  if (auto pending = ReadPendingCopy(target, PendingCopyPath(target))) {
+    if (error) *error = 0;
+    return pending;
+  }
+  return ReadFileBytes(path, error);
+}
+
+void RemoveStaleSaves(const std::string& path) {
+  const std::string target = ResolveTarget(path);
+  const std::string dir = DirectoryOf(target);
+  const size_t slash = target.rfind('/');
+  const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(kSaveMarker);
+  DIR* folder = opendir(dir.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) continue;
+    const std::string stale = dir + "/" + std::string(name);
+    struct stat st {};
+    if (lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) unlink(stale.c_str());
+  }
+  closedir(folder);
 }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {

@@ -20,9 +20,25 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int* error = n
 // file keeps its permission bits; a new one gets newFileMode. Returns 0 or errno.
 int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t newFileMode = 0644);
 
-// Rewrites an existing file in place (truncate, write, fsync). Not atomic:
-// only for files whose folder we may not create files in. Returns 0 or errno.
+// Rewrites an existing file in place, only for files whose folder we may not
+// create files in. A copy of the new content goes first, synced, to a pending
+// file in our own settings folder; the file is then written over (never
+// truncated before the new bytes are in it) and synced, and only then does the
+// copy go. A process killed midway leaves the copy for the next reader and
+// writer. Returns 0 or errno (nothing was changed when the copy failed).
 int OverwriteFile(const std::string& path, std::string_view bytes);
+
+// Completes an in-place rewrite that a killed process left pending; call it
+// under the file's lock before reading for a change. Returns 0 or errno.
+int FinishPendingOverwrite(const std::string& path);
+
+// The file's bytes as its last in-place rewrite meant them: the pending copy
+// when one is left, else the file itself (as ReadFileBytes).
+std::optional<std::string> ReadSettledFileBytes(const std::string& path, int* error = nullptr);
+
+// Removes what killed saves of the file left beside it (the temporary files of
+// WriteFileAtomically). Call it under the file's lock.
+void RemoveStaleSaves(const std::string& path);
 
 // Exclusive flock on a file, held for the object's lifetime. The lock follows
 // the file's current inode: when another process replaced the file while we

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace zav {
 
@@ -12,7 +14,14 @@ std::int64_t FormatArg::AsSigned() const {
     case Kind::Signed: return m_signed;
     case Kind::Unsigned:
     case Kind::Pointer: return static_cast<std::int64_t>(m_unsigned);
-    case Kind::Double: return std::isfinite(m_double) ? static_cast<std::int64_t>(m_double) : 0;
+    case Kind::Double: {
+      // Out-of-range conversions are undefined: clamp to the 64-bit range.
+      constexpr double kTwo63 = 9223372036854775808.0;
+      if (!std::isfinite(m_double)) return 0;
+      if (m_double >= kTwo63) return INT64_MAX;
+      if (m_double <= -kTwo63) return INT64_MIN;
+      return static_cast<std::int64_t>(m_double);
+    }
     default: return 0;
   }
 }
@@ -32,6 +41,9 @@ double FormatArg::AsDouble() const {
 }
 
 namespace {
+
+// The largest width or precision honoured, whether written as digits or taken by '*'.
+constexpr int kMaxWidth = 100000;
 
 struct Spec {
   bool left = false, plus = false, space = false, zero = false, alt = false;
@@ -132,20 +144,25 @@ std::string FormatDouble(double value, const Spec& s) {
   if (std::isnan(value)) return s.conv >= 'A' && s.conv <= 'Z' ? "NAN" : "nan";
   if (std::isinf(value)) return s.conv >= 'A' && s.conv <= 'Z' ? "INF" : "inf";
   const int precision = s.precision < 0 ? 6 : s.precision;
-  char buf[512];
+  // Room for the widest fixed form (309 integer digits below 1e300 is the
+  // switch point, sign aside) plus every requested fraction digit.
+  std::vector<char> storage(static_cast<size_t>(precision) + 400);
+  char* const buf = storage.data();
+  const size_t size = storage.size();
   std::to_chars_result r{};
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(s.conv)));
   const double magnitude = std::fabs(value);
   if (lower == 'f') {
-    r = magnitude < 1e300 ? std::to_chars(buf, buf + sizeof(buf), magnitude, std::chars_format::fixed, precision)
-                          : std::to_chars(buf, buf + sizeof(buf), magnitude, std::chars_format::scientific, precision);
+    r = magnitude < 1e300 ? std::to_chars(buf, buf + size, magnitude, std::chars_format::fixed, precision)
+                          : std::to_chars(buf, buf + size, magnitude, std::chars_format::scientific, precision);
   } else if (lower == 'e') {
-    r = std::to_chars(buf, buf + sizeof(buf), magnitude, std::chars_format::scientific, precision);
+    r = std::to_chars(buf, buf + size, magnitude, std::chars_format::scientific, precision);
   } else if (lower == 'a') {
-    r = std::to_chars(buf, buf + sizeof(buf), magnitude, std::chars_format::hex);
+    r = std::to_chars(buf, buf + size, magnitude, std::chars_format::hex);
   } else {
-    r = std::to_chars(buf, buf + sizeof(buf), magnitude, std::chars_format::general, precision == 0 ? 1 : precision);
+    r = std::to_chars(buf, buf + size, magnitude, std::chars_format::general, precision == 0 ? 1 : precision);
   }
+  if (r.ec != std::errc()) return "?"; // cannot happen with the room above; never show stale bytes
   std::string text(buf, r.ptr);
   if (s.alt && lower == 'f' && text.find('.') == std::string::npos) text += '.';
   if (lower == 'a') text.insert(0, "0x");
@@ -188,28 +205,33 @@ std::basic_string<CharT> FormatImpl(std::basic_string_view<CharT> fmt, std::span
       else break;
     }
     bool missing = false;
-    auto takeInt = [&]() -> int {
+    auto takeInt = [&]() -> std::int64_t {
       if (next >= args.size()) {
         missing = true;
         return 0;
       }
-      return static_cast<int>(args[next++].AsSigned());
+      return args[next++].AsSigned();
     };
     if (at(i) == '*') {
-      s.width = takeInt();
-      if (s.width < 0) { s.left = true; s.width = -s.width; }
+      std::int64_t width = takeInt();
+      if (width < 0) {
+        s.left = true;
+        width = width == INT64_MIN ? INT64_MAX : -width;
+      }
+      s.width = static_cast<int>(std::min<std::int64_t>(width, kMaxWidth));
       ++i;
     } else {
-      while (at(i) >= '0' && at(i) <= '9') { s.width = std::min(s.width * 10 + (at(i) - '0'), 100000); ++i; }
+      while (at(i) >= '0' && at(i) <= '9') { s.width = std::min(s.width * 10 + (at(i) - '0'), kMaxWidth); ++i; }
     }
     if (at(i) == '.') {
       ++i;
       s.precision = 0;
       if (at(i) == '*') {
-        s.precision = takeInt();
+        const std::int64_t precision = takeInt();
+        s.precision = precision < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(precision, kMaxWidth));
         ++i;
       } else {
-        while (at(i) >= '0' && at(i) <= '9') { s.precision = std::min(s.precision * 10 + (at(i) - '0'), 100000); ++i; }
+        while (at(i) >= '0' && at(i) <= '9') { s.precision = std::min(s.precision * 10 + (at(i) - '0'), kMaxWidth); ++i; }
       }
     }
     // Length modifiers.
@@ -262,7 +284,7 @@ std::basic_string<CharT> FormatImpl(std::basic_string_view<CharT> fmt, std::span
         break;
       case 'o': {
         std::string d = ToDigits(TruncateUnsigned(a.AsUnsigned(), s.len), 8, false);
-        if (s.alt && d != "0") d.insert(0, "0");
+        if (s.alt && d != "0") d = "0" + d;
         AppendNumber(out, d, "", s, true);
         break;
       }

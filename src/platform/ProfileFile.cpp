@@ -121,7 +121,11 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
   while (start < text.size()) {
     size_t newline = text.find(u'\n', start);
     if (newline == std::u16string::npos) {
-      doc.m_lines.push_back({text.substr(start), u""});
+      // A carriage return alone at the very end ends the last line as CR LF
+      // would; it stays its ending, so the value never takes it in.
+      const bool bareCr = text.back() == u'\r';
+      const size_t end = text.size() - (bareCr ? 1 : 0);
+      doc.m_lines.push_back({text.substr(start, end - start), bareCr ? u"\r" : u""});
       break;
     }
     size_t end = newline;
@@ -201,13 +205,18 @@ std::vector<std::u16string> ProfileDocument::KeyNames(std::u16string_view sectio
 
 std::u16string ProfileDocument::DefaultEnding() const {
   for (const Line& line : m_lines)
-    if (!line.ending.empty()) return line.ending;
+    if (line.ending.ends_with(u'\n')) return line.ending;
   return u"\n";
 }
 
 void ProfileDocument::InsertLine(size_t index, std::u16string text) {
   const std::u16string ending = DefaultEnding();
-  if (index > 0 && m_lines[index - 1].ending.empty()) m_lines[index - 1].ending = ending;
+  if (index > 0) {
+    // The line before must end in a line feed; a bare CR ending the file keeps its CR.
+    std::u16string& before = m_lines[index - 1].ending;
+    if (before.empty()) before = ending;
+    else if (!before.ends_with(u'\n')) before += u'\n';
+  }
   m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), Line{std::move(text), ending});
 }
 
@@ -218,7 +227,8 @@ bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key,
   auto range = FindSection(section);
   if (!range) {
     if (!value) return false;
-    InsertLine(m_lines.size(), u"[" + std::u16string(section) + u"]");
+    std::u16string header(1, u'[');
+    InsertLine(m_lines.size(), header.append(section).append(u"]"));
     InsertLine(m_lines.size(), std::u16string(key) + u"=" + std::u16string(*value));
     return true;
   }
@@ -228,7 +238,15 @@ bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key,
     auto entry = ParseKeyLine(m_lines[i].text);
     if (!entry || !SameName(entry->key, key)) continue;
     if (!value) {
-      m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
+      // Every line of the key goes, or a later duplicate would show through.
+      const auto first = m_lines.begin() + static_cast<std::ptrdiff_t>(i);
+      const auto last = m_lines.begin() + static_cast<std::ptrdiff_t>(range->end);
+      m_lines.erase(std::remove_if(first, last,
+                                   [&](const Line& line) {
+                                     auto other = ParseKeyLine(line.text);
+                                     return other && SameName(other->key, key);
+                                   }),
+                    last);
       return true;
     }
     std::u16string text = std::u16string(key) + u"=" + std::u16string(*value);
@@ -260,7 +278,7 @@ namespace {
 
 std::optional<ProfileDocument> LoadDocument(std::u16string_view file) {
   if (file.empty()) return std::nullopt;
-  auto bytes = ReadFileBytes(ResolveProfilePath(file));
+  auto bytes = ReadSettledFileBytes(ResolveProfilePath(file));
   if (!bytes) return std::nullopt;
   return ProfileDocument::Parse(*bytes);
 }
@@ -286,7 +304,9 @@ bool UpdateProfile(std::u16string_view file, bool createWhenMissing, Change chan
     SetLastError(ErrnoToWin32(error));
     return false;
   }
-  auto bytes = ReadFileBytes(path, &error);
+  RemoveStaleSaves(path);
+  error = FinishPendingOverwrite(path);
+  auto bytes = error == 0 ? ReadFileBytes(path, &error) : std::nullopt;
   if (!bytes) {
     SetLastError(ErrnoToWin32(error));
     return false;

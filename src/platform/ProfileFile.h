@@ -39,7 +39,7 @@ class ProfileDocument {
  private:
   struct Line {
     std::u16string text;
-    std::u16string ending; // "\n", "\r\n" or empty for a last line without one
+    std::u16string ending; // "\n", "\r\n"; for the last line also "\r" or empty
   };
   // [first, end) line range of a section's body; header index in 'header'.
   struct SectionRange {

@@ -13,7 +13,12 @@ namespace {
 
 constexpr std::string_view kHeader = "ZAV-REGISTRY 1";
 
-bool SameName(std::u16string_view a, std::u16string_view b) { return CompareNoCase(a, b) == 0; }
+// Names compare without case (CompareNoCase); this is the key of that equality.
+std::u16string Folded(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& ch : folded) ch = ToLower(ch);
+  return folded;
+}
 
 std::string Escape(std::u16string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -226,45 +231,62 @@ std::optional<RegistryValue> ParseValue(const std::vector<std::string_view>& fie
 } // namespace
 
 RegistryKey* RegistryKey::FindSubkey(std::u16string_view wanted) const {
-  for (const auto& sub : subkeys)
-    if (SameName(sub->name, wanted)) return sub.get();
-  return nullptr;
+  const auto it = m_subkeyIndex.find(Folded(wanted));
+  return it == m_subkeyIndex.end() ? nullptr : it->second;
 }
 
 RegistryKey* RegistryKey::AddSubkey(std::u16string_view newName) {
-  if (RegistryKey* existing = FindSubkey(newName)) return existing;
+  auto [it, added] = m_subkeyIndex.try_emplace(Folded(newName), nullptr);
+  if (!added) return it->second;
   subkeys.push_back(std::make_unique<RegistryKey>());
   subkeys.back()->name = std::u16string(newName);
-  return subkeys.back().get();
+  it->second = subkeys.back().get();
+  return it->second;
 }
 
 bool RegistryKey::RemoveSubkey(std::u16string_view wanted) {
-  auto it = std::find_if(subkeys.begin(), subkeys.end(), [&](const auto& sub) { return SameName(sub->name, wanted); });
-  if (it == subkeys.end()) return false;
-  subkeys.erase(it);
+  const auto it = m_subkeyIndex.find(Folded(wanted));
+  if (it == m_subkeyIndex.end()) return false;
+  const RegistryKey* gone = it->second;
+  m_subkeyIndex.erase(it);
+  std::erase_if(subkeys, [&](const auto& sub) { return sub.get() == gone; });
   return true;
 }
 
+void RegistryKey::RemoveAllSubkeys() {
+  subkeys.clear();
+  m_subkeyIndex.clear();
+}
+
 RegistryValue* RegistryKey::FindValue(std::u16string_view wanted) {
-  for (auto& value : values)
-    if (SameName(value.name, wanted)) return &value;
-  return nullptr;
+  const auto it = m_valueIndex.find(Folded(wanted));
+  return it == m_valueIndex.end() ? nullptr : &values[it->second];
 }
 
 void RegistryKey::SetValue(std::u16string_view valueName, DWORD type, std::vector<BYTE> data) {
-  if (RegistryValue* existing = FindValue(valueName)) {
-    existing->type = type;
-    existing->data = std::move(data);
+  auto [it, added] = m_valueIndex.try_emplace(Folded(valueName), values.size());
+  if (!added) {
+    values[it->second].type = type;
+    values[it->second].data = std::move(data);
     return;
   }
   values.push_back(RegistryValue{std::u16string(valueName), type, std::move(data)});
 }
 
 bool RegistryKey::RemoveValue(std::u16string_view wanted) {
-  auto it = std::find_if(values.begin(), values.end(), [&](const auto& v) { return SameName(v.name, wanted); });
-  if (it == values.end()) return false;
-  values.erase(it);
+  const auto it = m_valueIndex.find(Folded(wanted));
+  if (it == m_valueIndex.end()) return false;
+  const size_t position = it->second;
+  m_valueIndex.erase(it);
+  values.erase(values.begin() + static_cast<std::ptrdiff_t>(position));
+  for (auto& [folded, index] : m_valueIndex)
+    if (index > position) --index;
   return true;
+}
+
+void RegistryKey::RemoveAllValues() {
+  values.clear();
+  m_valueIndex.clear();
 }
 
 std::vector<std::u16string> SplitKeyPath(std::u16string_view path) {
@@ -299,7 +321,8 @@ ParsedHive ParseHive(std::string_view text) {
     if (fields[0] == "K" && fields.size() == 2) {
       auto path = Unescape(fields[1]);
       auto parts = path ? SplitKeyPath(*path) : std::vector<std::u16string>();
-      if (!path || parts.size() > kMaxKeyDepth) {
+      const bool holdsNul = path && path->find(u'\0') != std::u16string::npos;
+      if (!path || holdsNul || parts.size() > kMaxKeyDepth) {
         ++hive.badLines;
         continue;
       }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zav {
@@ -31,6 +32,8 @@ struct RegistryValue {
   std::vector<BYTE> data;
 };
 
+// Change subkeys and values only through the member functions: they keep the
+// lookup by case-folded name, so a hive with many siblings reads in linear time.
 struct RegistryKey {
   std::u16string name;
   std::vector<RegistryValue> values;                  // insertion order
@@ -39,9 +42,15 @@ struct RegistryKey {
   RegistryKey* FindSubkey(std::u16string_view name) const;
   RegistryKey* AddSubkey(std::u16string_view name);
   bool RemoveSubkey(std::u16string_view name);
+  void RemoveAllSubkeys();
   RegistryValue* FindValue(std::u16string_view name);
   void SetValue(std::u16string_view name, DWORD type, std::vector<BYTE> data);
   bool RemoveValue(std::u16string_view name);
+  void RemoveAllValues();
+
+ private:
+  std::unordered_map<std::u16string, RegistryKey*> m_subkeyIndex; // folded name -> subkey
+  std::unordered_map<std::u16string, size_t> m_valueIndex;        // folded name -> position in values
 };
 
 struct ParsedHive {

@@ -7,13 +7,22 @@ CSemaphore::CSemaphore(LONG initialCount, LONG maximumCount)
   if (m_count > m_maximum) m_count = m_maximum;
 }
 
-bool CSemaphore::Lock(DWORD timeoutMs) {
+bool CSemaphore::Lock(DWORD timeoutMs) { return Lock(timeoutMs, [] { return false; }); }
+
+bool CSemaphore::Lock(DWORD timeoutMs, const std::function<bool()>& giveUp) {
   std::unique_lock guard(m_mutex);
-  auto free = [this] { return m_count > 0; };
-  if (timeoutMs == INFINITE) m_released.wait(guard, free);
-  else if (!m_released.wait_for(guard, std::chrono::milliseconds(timeoutMs), free)) return false;
+  auto done = [&] { return m_count > 0 || giveUp(); };
+  if (timeoutMs == INFINITE) m_released.wait(guard, done);
+  else if (!m_released.wait_for(guard, std::chrono::milliseconds(timeoutMs), done)) return false;
+  if (m_count == 0) return false; // given up
   --m_count;
   return true;
+}
+
+void CSemaphore::WakeWaiters() {
+  // Taking the lock orders this after any give-up check already under way.
+  { std::lock_guard guard(m_mutex); }
+  m_released.notify_all();
 }
 
 bool CSemaphore::Unlock(LONG count, LONG* previousCount) {

@@ -5,6 +5,7 @@
 #include "platform/WinTypes.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 class CSemaphore {
@@ -15,6 +16,12 @@ class CSemaphore {
 
   // Takes one count; false when none became free within the time (ms).
   bool Lock(DWORD timeoutMs = INFINITE);
+  // As Lock, but gives up (false) once giveUp() holds. It is asked under the
+  // semaphore's own lock at the start and whenever WakeWaiters() runs, so a
+  // change made before calling WakeWaiters() is never missed.
+  bool Lock(DWORD timeoutMs, const std::function<bool()>& giveUp);
+  // Makes every waiter look at its give-up condition again.
+  void WakeWaiters();
   // Gives counts back; false (nothing changes) when that would pass the maximum.
   bool Unlock(LONG count = 1, LONG* previousCount = nullptr);
   LONG Count();

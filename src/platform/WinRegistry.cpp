@@ -144,6 +144,7 @@ class RegistryStore {
     zav::FileLock lock;
     int error = lock.Acquire(path + ".lock", true, 0600);
     if (error != 0) return zav::ErrnoToWin32(error);
+    zav::RemoveStaleSaves(path);
     auto bytes = zav::ReadFileBytes(path, &error);
     if (!bytes && error != ENOENT) return zav::ErrnoToWin32(error);
     zav::ParsedHive hive = zav::ParseHive(bytes ? *bytes : std::string());
@@ -396,8 +397,8 @@ LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
   if (!zav::SplitKeyPath(View(subKey)).empty()) return DeleteSubtree(key, subKey, false);
   return ModifyOpenKey(key, 0, [&](RegistryKey& node, bool& changed) -> LONG {
     changed = !node.values.empty() || !node.subkeys.empty();
-    node.values.clear();
-    node.subkeys.clear();
+    node.RemoveAllValues();
+    node.RemoveAllSubkeys();
     return ERROR_SUCCESS;
   });
 }

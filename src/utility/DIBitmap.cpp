@@ -18,6 +18,7 @@ namespace {
 constexpr std::uint64_t kMaxDibBytes = 512ull * 1024 * 1024;
 constexpr std::uint64_t kMaxFileBytes = zav::magick::kMaxMemory;
 constexpr std::size_t kFileHeaderBytes = 14;
+constexpr DWORD kBiBitfields = 3;
 constexpr COLORREF kClassicFace = RGB(192, 192, 192);
 
 std::atomic<IDibDesktop*> g_desktop{nullptr};
@@ -49,12 +50,16 @@ std::uint64_t ImageSize(const BITMAPINFOHEADER& h) {
 
 std::uint64_t BitsOffset(const BITMAPINFOHEADER& h) { return h.biSize + 4 * ColourCount(h); }
 
+// Pixels laid out row by row: every row must be inside the stated image size.
+bool IsUncompressed(const BITMAPINFOHEADER& h) { return h.biCompression == BI_RGB || h.biCompression == kBiBitfields; }
+
 bool IsPlausible(const BITMAPINFOHEADER& h) {
   const WORD depth = h.biBitCount;
   return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biSize <= 1024 && h.biWidth > 0 && h.biHeight != 0 &&
          h.biHeight != std::numeric_limits<LONG>::min() &&
          (depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32) &&
-         h.biClrUsed <= 256 && BitsOffset(h) + ImageSize(h) <= kMaxDibBytes;
+         h.biClrUsed <= 256 && BitsOffset(h) + ImageSize(h) <= kMaxDibBytes &&
+         (!IsUncompressed(h) || h.biSizeImage == 0 || h.biSizeImage >= AbsHeight(h) * RowBytes(h));
 }
 
 BYTE Clamp(int value) { return static_cast<BYTE>(std::clamp(value, 0, 255)); }

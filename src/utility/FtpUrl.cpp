@@ -43,7 +43,7 @@ bool HasControlCharacters(std::string_view text) {
 bool AnchorPathAtRoot(CURLU* url) {
   std::string path;
   if (!GetPart(url, CURLUPART_PATH, 0, path)) return false;
-  if (path.empty() || path[0] != '/') path.insert(0, "/");
+  if (path.empty() || path[0] != '/') path = "/" + path;
   std::string anchored = "/%2F";
   for (std::size_t i = 1; i < path.size(); ++i) {
     if (path[i] == ';') anchored += "%3B";

@@ -185,7 +185,8 @@ COleDateTime CHighTime::GetCOleDateTime(bool roundToSecond) const {
   if (m_status != valid) return COleDateTime(0.0);
   CHighTime t(*this);
   if (roundToSecond) {
-    const LONGLONG fraction = t.m_liTime.QuadPart - FloorDiv(t.m_liTime.QuadPart, kTicksPerSecond) * kTicksPerSecond;
+    LONGLONG fraction = t.m_liTime.QuadPart % kTicksPerSecond; // never multiply back: no overflow near the minimum
+    if (fraction < 0) fraction += kTicksPerSecond;
     t.m_liTime.QuadPart = WrappingAdd(t.m_liTime.QuadPart,
                                       fraction >= kTicksPerSecond / 2 ? kTicksPerSecond - fraction : -fraction);
   }
@@ -517,7 +518,10 @@ BOOL CHighTime::ConvertLongLongToTime(const LARGE_INTEGER& ticks, _HighTimeForma
   f.nMinute = static_cast<int>(sd / 60 % 60);
   f.nSecond = static_cast<int>(sd % 60);
 
-  const LONGLONG fraction = t - kTicksPerSecond * s;
+  // From the remainder, not t - s * 10^7: near the smallest tick count the
+  // product leaves the 64-bit range.
+  LONGLONG fraction = t % kTicksPerSecond;
+  if (fraction < 0) fraction += kTicksPerSecond;
   const LONGLONG u = fraction / 10;
   f.nMilli = static_cast<int>(u / 1'000);
   f.nMicro = static_cast<int>(u % 1'000);

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -61,38 +61,59 @@ CString CLRUCache::operator[](unsigned int index) const {
   return index < m_vecItems.size() ? m_vecItems[index] : CString();
 }
 
+namespace {
+
 // Lines may come from a file written on Windows (CR LF) or here (LF); bytes
 // that are not UTF-8 are read as Windows-1252.
+std::vector<CString> ParseItems(std::string_view bytes) {
+  std::vector<CString> items;
+  while (!bytes.empty()) {
+    const size_t newline = bytes.find('\n');
+    std::string_view line = bytes.substr(0, newline);
+    bytes.remove_prefix(newline == std::string_view::npos ? bytes.size() : newline + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    items.push_back(CString::FromBytes(line));
+  }
+  return items;
+}
+
+} // namespace
+
 void CLRUCache::LoadFromFile() {
   m_bLoaded = false;
   if (m_cstrFile.IsEmpty()) return;
-  const std::string path = zav::settings::NativePath(m_cstrFile);
-  struct stat info{};
-  if (::stat(path.c_str(), &info) != 0) {
-    m_bLoaded = errno == ENOENT; // no list yet: a new one may be written
+  int error = 0;
+  const auto bytes = zav::ReadFileBytes(zav::settings::NativePath(m_cstrFile), &error);
+  if (!bytes) {
+    m_bLoaded = error == ENOENT; // no list yet: a new one may be written
     return;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    m_vecItems.push_back(CString::FromBytes(line));
-  }
-  m_bLoaded = !in.bad();
+  m_vecItems = ParseItems(*bytes);
+  m_nLoadedItems = m_vecItems.size();
+  m_bLoaded = true;
 }
 
-// Replaced in one step, so a failed write leaves the old list in place; only
-// its owner may read the addresses.
+// Under the file's lock: what the file holds now (other processes may have
+// saved since we loaded), then this session's additions, replaced in one step
+// so a failed write leaves the old list in place; only its owner may read the
+// addresses.
 void CLRUCache::SaveToFile() {
   if (m_cstrFile.IsEmpty() || !m_bLoaded) return;
-  const size_t first = m_vecItems.size() > m_dwMaxCount ? m_vecItems.size() - m_dwMaxCount : 0;
+  const std::string path = zav::settings::NativePath(m_cstrFile);
+  zav::FileLock lock;
+  if (lock.Acquire(path, true, 0600) != 0) return;
+  zav::RemoveStaleSaves(path);
+  const auto current = zav::ReadFileBytes(path);
+  if (!current) return; // unreadable now: never replace it with our part alone
+  std::vector<CString> items = ParseItems(*current);
+  items.insert(items.end(), m_vecItems.begin() + static_cast<std::ptrdiff_t>(std::min(m_nLoadedItems, m_vecItems.size())),
+               m_vecItems.end());
+  const size_t first = items.size() > m_dwMaxCount ? items.size() - m_dwMaxCount : 0;
   std::string content;
-  for (size_t i = first; i < m_vecItems.size(); ++i) {
-    m_vecItems[i].Remove(u'\n');
-    content += m_vecItems[i].ToUtf8();
+  for (size_t i = first; i < items.size(); ++i) {
+    items[i].Remove(u'\n');
+    content += items[i].ToUtf8();
     content += '\n';
   }
-  const std::string path = zav::settings::NativePath(m_cstrFile);
   if (zav::WriteFileAtomically(path, content, 0600) == 0) ::chmod(path.c_str(), 0600);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A list of recently used texts (the e-mail addresses a user has typed), kept
-// in a text file with one item per line. Loaded when built, written back when
-// destroyed; the file keeps only the newest items up to a maximum count.
+// in a text file with one item per line. Loaded when built; when destroyed,
+// this session's additions are merged under the file's lock into what the file
+// holds by then, so several processes never lose each other's items. The file
+// keeps only the newest items up to a maximum count.
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -38,4 +40,6 @@ class ZAV_EXPORT CLRUCache {
   // False when a list file exists but could not be read: saving then would
   // replace the user's addresses with whatever this session added.
   bool m_bLoaded = false;
+  // Items read from the file; the ones after them are this session's additions.
+  size_t m_nLoadedItems = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 using zav::Format;
@@ -30,4 +31,23 @@ TEST(Format, StrayPercentIsHarmless) {
   EXPECT_EQ(Format(u"%%%q%n"), u"%%q");
   EXPECT_EQ(Format(u"%d", u"text"), u"0");
   EXPECT_EQ(Format(u"%s", 12), u"12");
+}
+
+TEST(Format, HostileWidthsPrecisionsAndValuesStayBounded) {
+  // A long precision prints exact digits, never stale buffer bytes.
+  const std::string wide = Format("%.600f", 0.5);
+  ASSERT_EQ(wide.size(), 602u);
+  EXPECT_EQ(wide.substr(0, 3), "0.5");
+  EXPECT_EQ(wide.find_first_not_of('0', 3), std::string::npos);
+  EXPECT_EQ(Format("%.400e", 1e300).size(), 407u);
+  EXPECT_EQ(Format("%.1f", 1e299).size(), 302u);
+  // Widths and precisions taken by '*' get the cap of literal digits.
+  EXPECT_EQ(Format("%*d", 0x7FFFFFF0, 1), Format("%100000d", 1));
+  EXPECT_EQ(Format("%*d", INT32_MIN, 1), Format("%-100000d", 1));
+  EXPECT_EQ(Format("%*d", std::int64_t{1} << 40, 1), Format("%100000d", 1));
+  EXPECT_EQ(Format("%.*d|", 0x7FFFFFF0, 1).size(), 100001u);
+  EXPECT_EQ(Format("%.*d|", -5, 1), "1|"); // a negative precision counts as none
+  // A double beyond the 64-bit range clamps under an integer conversion.
+  EXPECT_EQ(Format("%I64d %I64d %I64d", 1e300, -1e300, -9223372036854775808.0),
+            "9223372036854775807 -9223372036854775808 -9223372036854775808");
 }

@@ -1,7 +1,9 @@
 #include "platform/ProfileFile.h"
 
+#include "../support/KilledProcess.h"
 #include "../support/RacingProcesses.h"
 #include "../support/TempHome.h"
+#include "platform/AtomicFile.h"
 #include "platform/CString.h"
 #include "platform/WinError.h"
 
@@ -107,6 +109,28 @@ TEST_F(ProfileFileTest, WriteChangesOneLineAndKeepsTheRest) {
   EXPECT_FALSE(std::filesystem::exists(home.Root() / "none.ini"));
 }
 
+// A key written twice in a section is gone after a delete: no older line shows through.
+TEST_F(ProfileFileTest, DeleteRemovesEveryLineOfTheKeyInItsSection) {
+  WriteFile(ini, "[S]\nK=1\nOther=x\n k = 2\n[T]\nK=3\n");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"K", std::nullopt));
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"K"), std::nullopt);
+  EXPECT_EQ(ReadFile(ini), "[S]\nOther=x\n[T]\nK=3\n");
+}
+
+// A carriage return alone ending the file ends its last line, like CR LF: the
+// value does not change when a line is appended after it, and the CR stays.
+TEST_F(ProfileFileTest, BareCarriageReturnEndingTheFileEndsTheLine) {
+  WriteFile(ini, "[S]\nA=1\r");
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"A"), u"1");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"B", u"2"));
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"A"), u"1");
+  EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"B"), u"2");
+  EXPECT_EQ(ReadFile(ini), "[S]\nA=1\r\nB=2\n");
+  WriteFile(ini, "[S]\nA=1\r");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"A", u"3"));
+  EXPECT_EQ(ReadFile(ini), "[S]\nA=3\r");
+}
+
 // Names padded with blanks find the lines they wrote, so a write never adds
 // a second section of the same name.
 TEST_F(ProfileFileTest, PaddedNamesMatchTheirLines) {
@@ -124,6 +148,26 @@ TEST_F(ProfileFileTest, WriteCreatesFileAndLeavesNoTemporaryFiles) {
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home.Root())) ++entries;
   EXPECT_EQ(entries, 4u); // home, tmp, system and test.ini: no temporary leftovers
+}
+
+// What killed saves left beside the file goes with the next save; other files stay.
+TEST_F(ProfileFileTest, SaveRemovesTemporaryFilesOfKilledSaves) {
+  WriteFile(ini, "[S]\nK=1\n");
+  ASSERT_TRUE(zavtest::RunAndKill(
+      [&] {
+        for (;;) zav::WriteProfileString(U(ini), u"S", u"K", std::u16string(200000, u'x'));
+      },
+      std::chrono::milliseconds(50)));
+  WriteFile(home.Root() / "test.ini.zavsave-Ab12Cd", "stale");
+  WriteFile(home.Root() / "test.ini.backup", "the user's own");
+  WriteFile(home.Root() / "other.ini.zavsave-Ab12Cd", "another file's");
+  ASSERT_TRUE(zav::WriteProfileString(U(ini), u"S", u"K", u"2"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(home.Root()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"home", "other.ini.zavsave-Ab12Cd", "system", "test.ini",
+                                             "test.ini.backup", "tmp"}));
 }
 
 TEST_F(ProfileFileTest, RejectsTextThatWouldBreakTheLineStructure) {
@@ -217,6 +261,26 @@ TEST_F(ProfileFileTest, WritableFileInALockedFolderIsRewrittenInPlace) {
   EXPECT_FALSE(zav::WriteProfileString(U(dir / "Zav.ini"), u"S", u"K", u"3"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   chmod(dir.c_str(), 0755);
+}
+
+// The in-place rewrite (for a file whose folder refuses new files) killed at
+// any moment leaves the old or the new content, never an empty or cut file.
+TEST_F(ProfileFileTest, InPlaceRewriteKilledAtAnyMomentLeavesOldOrNewContent) {
+  const std::string before(1 << 20, 'a');
+  const std::string after(3 << 18, 'b');
+  WriteFile(ini, before);
+  std::mt19937 random(5);
+  for (int round = 0; round < 40; ++round) {
+    ASSERT_TRUE(zavtest::RunAndKill(
+        [&] {
+          for (int i = 0;; ++i) zav::OverwriteFile(ini.string(), i % 2 ? before : after);
+        },
+        std::chrono::microseconds(random() % 20000)));
+    const auto seen = zav::ReadSettledFileBytes(ini.string());
+    ASSERT_TRUE(seen && (*seen == before || *seen == after)) << round << ": " << (seen ? seen->size() : 0);
+    ASSERT_EQ(zav::FinishPendingOverwrite(ini.string()), 0);
+    ASSERT_EQ(ReadFile(ini), *seen) << round;
+  }
 }
 
 // A FIFO or a device in place of the file is no INI file: no hang, no endless read.

@@ -41,6 +41,31 @@ TEST(Semaphore, CountsUpToItsMaximumAndTimesOut) {
   releaser.join();
 }
 
+TEST(Semaphore, AWaiterGivesUpWhenWokenWithItsConditionMet) {
+  CSemaphore semaphore(0, 1);
+  std::atomic<bool> stop{false};
+  auto giveUp = [&] { return stop.load(); };
+  EXPECT_FALSE(semaphore.Lock(20, giveUp)); // an ordinary time-out
+
+  std::thread waker([&] {
+    std::this_thread::sleep_for(20ms);
+    semaphore.WakeWaiters(); // condition not met yet: the waiter stays
+    std::this_thread::sleep_for(20ms);
+    stop = true;
+    semaphore.WakeWaiters();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(semaphore.Lock(5000, giveUp));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  waker.join();
+  EXPECT_GE(waited, 35ms);
+  EXPECT_LT(waited, 2000ms);
+
+  semaphore.Unlock(); // a free count is still taken, whatever the condition
+  EXPECT_TRUE(semaphore.Lock(0, giveUp));
+  EXPECT_EQ(semaphore.Count(), 0);
+}
+
 TEST(Mutex, ReentrantForItsOwnerOnlyAndReleasedOnlyByIt) {
   CMutex mutex;
   ASSERT_TRUE(mutex.Lock(0));

@@ -281,3 +281,39 @@ TEST_F(WinRegistryTest, TwoProcessesWritingAtOnceKeepEveryValue) {
 }
 
 } // namespace
+
+// A NUL inside a key name would be cut wherever the name travels as a C text
+// (enumeration, then open by name), so such a line counts as damaged.
+TEST(RegistryTree, KeyNamesHoldingNulAreDamagedLines) {
+  auto hive = zav::ParseHive("ZAV-REGISTRY 1\nK\ta%00b\nK\tok\\x%00\nK\tok\nV\tv\tdword\t1\n");
+  EXPECT_EQ(hive.badLines, 2u);
+  EXPECT_EQ(zav::SerializeHive(*hive.root), "ZAV-REGISTRY 1\nK\tok\nV\tv\tdword\t1\n");
+}
+
+// Siblings are found by their folded name, however they were added or removed.
+TEST(RegistryTree, SiblingLookupFoldsCaseThroughChanges) {
+  std::string text = "ZAV-REGISTRY 1\n";
+  for (int i = 0; i < 40000; ++i) text += "K\tKey" + std::to_string(i) + "\nV\tVal" + std::to_string(i) + "\tdword\t1\n";
+  text += "K\tkey7\nV\tval7\tdword\t2\n";
+  auto hive = zav::ParseHive(text);
+  ASSERT_EQ(hive.root->subkeys.size(), 40000u);
+  zav::RegistryKey* seven = hive.root->FindSubkey(u"KEY7");
+  ASSERT_NE(seven, nullptr);
+  EXPECT_EQ(seven->FindValue(u"VAL7")->data, (std::vector<BYTE>{2, 0, 0, 0}));
+  EXPECT_TRUE(hive.root->RemoveSubkey(u"kEy7"));
+  EXPECT_EQ(hive.root->FindSubkey(u"Key7"), nullptr);
+  EXPECT_NE(hive.root->FindSubkey(u"KEY8"), nullptr);
+  hive.root->AddSubkey(u"KEY7");
+  EXPECT_EQ(hive.root->AddSubkey(u"key7"), hive.root->FindSubkey(u"Key7"));
+  EXPECT_EQ(hive.root->subkeys.size(), 40000u);
+  hive.root->RemoveAllSubkeys();
+  EXPECT_EQ(hive.root->FindSubkey(u"Key8"), nullptr);
+  zav::RegistryKey* key = hive.root->AddSubkey(u"K");
+  key->SetValue(u"A", REG_DWORD, {1, 0, 0, 0});
+  key->SetValue(u"B", REG_DWORD, {2, 0, 0, 0});
+  EXPECT_TRUE(key->RemoveValue(u"a"));
+  key->SetValue(u"b", REG_DWORD, {3, 0, 0, 0});
+  ASSERT_EQ(key->values.size(), 1u);
+  EXPECT_EQ(key->values[0].name, u"B");
+  EXPECT_EQ(key->FindValue(u"B")->data, (std::vector<BYTE>{3, 0, 0, 0}));
+}

@@ -110,10 +110,10 @@ inline ReadResult ReadReply(StreamWithPool& client, std::vector<BYTE>& reply, Wi
 
 // Builds a reply by hand: header fields, then the body bytes; sealed like a server's.
 inline std::vector<BYTE> HandReply(const std::vector<BYTE>& body, DWORD flags, BYTE charset = RPC_CHARSET_UTF16) {
-  std::vector<BYTE> m(CRpcStream::ReplyHeaderSize(), 0);
+  std::vector<BYTE> m(CRpcStream::ReplyHeaderSize() + body.size(), 0);
   RpcStoreLe32(m.data() + 5, flags);
   m[9] = charset;
-  m.insert(m.end(), body.begin(), body.end());
+  std::copy(body.begin(), body.end(), m.begin() + static_cast<std::ptrdiff_t>(CRpcStream::ReplyHeaderSize()));
   RpcStoreLe32(m.data() + 10, static_cast<DWORD>(m.size()));
   RpcScrambleBytes(m.data(), static_cast<DWORD>(m.size()));
   return m;

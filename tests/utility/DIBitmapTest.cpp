@@ -327,6 +327,12 @@ TEST_F(DIBitmapTest, BrokenHeadersAreRefused) {
   EXPECT_FALSE(withHeader([](BITMAPINFOHEADER& h) { h.biClrUsed = 100000; }));
   EXPECT_FALSE(withHeader([](BITMAPINFOHEADER& h) { h.biWidth = 0x7FFFFFFF; h.biHeight = 0x7FFFFFFF; }));
   EXPECT_FALSE(CDIBitmap(static_cast<const BITMAPINFOHEADER*>(nullptr)).IsValid());
+  // An uncompressed image size below rows x stride would let drawing read past the pixels.
+  dib = MakeDib24({{A, B}, {C, D}}); // stride 8, two rows
+  EXPECT_FALSE(withHeader([](BITMAPINFOHEADER& h) { h.biSizeImage = 4; }));
+  EXPECT_FALSE(withHeader([](BITMAPINFOHEADER& h) { h.biSizeImage = 15; }));
+  EXPECT_TRUE(withHeader([](BITMAPINFOHEADER& h) { h.biSizeImage = 16; }));
+  EXPECT_TRUE(withHeader([](BITMAPINFOHEADER& h) { h.biSizeImage = 0; }));
 }
 
 TEST_F(DIBitmapTest, CopiesAssignmentAndIdentity) {

@@ -53,6 +53,27 @@ TEST_F(HighTimeTest, LargestTickCountSplitsIntoTheLastRepresentableInstant) {
   EXPECT_EQ(t.GetNanoSecond(), 700);
 }
 
+// The smallest tick counts split exactly too (the fraction of a second is
+// taken without multiplying the seconds back, which would leave the range).
+TEST_F(HighTimeTest, SmallestTickCountsSplitExactly) {
+  struct Case {
+    LONGLONG ticks;
+    int milli, micro, nano;
+  } cases[] = {{INT64_MIN, 522, 419, 200}, {INT64_MIN + 4'775'807, 999, 999, 900}, {INT64_MIN + 4'775'808, 0, 0, 0},
+               {INT64_MIN + 9'999'999, 522, 419, 100}};
+  for (const Case& c : cases) {
+    CHighTime::_HighTimeFormat f{};
+    ASSERT_TRUE(CHighTime::ConvertLongLongToTime(Ticks(c.ticks), f));
+    EXPECT_EQ(f.nMilli, c.milli) << c.ticks;
+    EXPECT_EQ(f.nMicro, c.micro) << c.ticks;
+    EXPECT_EQ(f.nNano, c.nano) << c.ticks;
+    CHighTime rebuilt;
+    ASSERT_TRUE(rebuilt.SetDateTime(f.nYear, f.nMonth, f.nDay, f.nHour, f.nMinute, f.nSecond, f.nMilli, f.nMicro,
+                                    f.nNano));
+    EXPECT_EQ(static_cast<LONGLONG>(rebuilt), c.ticks);
+  }
+}
+
 // Every tick count, before 1601 too, splits into the proleptic Gregorian
 // calendar, and the fields build the same tick count again.
 TEST_F(HighTimeTest, RandomTickCountsAgreeWithCivilCalendarAndRoundTrip) {

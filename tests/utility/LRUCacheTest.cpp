@@ -1,5 +1,6 @@
 #include "utility/LRUCache.h"
 
+#include "../support/RacingProcesses.h"
 #include "SettingsSandbox.h"
 
 #include <gtest/gtest.h>
@@ -159,4 +160,25 @@ TEST(LRUCache, SettingsFillInWhatTheCallerLeftOpen) {
   }
   EXPECT_EQ(ReadBytes(dir / "own.lru"), "x\n");
   EXPECT_EQ(ReadBytes(dir / "email.lru"), "b\nc\n");
+}
+
+// Two processes hold the list open at once and each adds its own items: the
+// file keeps both sessions' additions and what was there before.
+TEST(LRUCache, ProcessesSavingAtOnceKeepEachOthersItems) {
+  SettingsSandbox dir;
+  const std::string file = dir / "email.lru";
+  WriteBytes(file, "old@example.com\n");
+  constexpr int kPerProcess = 100;
+  EXPECT_TRUE(zavtest::RunRacingProcesses(2, [&](int child) {
+    CLRUCache cache(Path(file), 3000);
+    for (int i = 0; i < kPerProcess; ++i)
+      cache.Add(CString::Formatted(u"p%d-%d@example.com", child, i));
+    usleep(100000); // both have loaded before either saves
+    return true;
+  }));
+  CLRUCache merged(Path(file), 3000);
+  ASSERT_EQ(merged.size(), 2u * kPerProcess + 1);
+  EXPECT_EQ(merged[0], u"old@example.com");
+  EXPECT_TRUE(merged.Exists(u"p0-99@example.com"));
+  EXPECT_TRUE(merged.Exists(u"p1-0@example.com"));
 }

@@ -18,7 +18,7 @@ std::string Dump(const SXmlNode* node) {
   if (!node->isElement) return "\"" + text + "\"";
   std::string out = text;
   for (const SXmlAttr* attr = node->firstAttr; attr; attr = attr->next)
-    out += "[" + CString(attr->name).ToUtf8() + "=" + CString(attr->value).ToUtf8() + "]";
+    out.append("[").append(CString(attr->name).ToUtf8()).append("=").append(CString(attr->value).ToUtf8()).append("]");
   if (node->firstChild) {
     out += "(";
     for (const SXmlNode* child = node->firstChild; child; child = child->next)
@@ -132,7 +132,7 @@ TEST(XmlParser, ManyAmpersandsAndAttributesAreHandledInOnePass) {
   EXPECT_EQ(count, kAttributes);
   EXPECT_EQ(std::u16string(root->firstAttr->name), u"b0");
   ASSERT_NE(last, nullptr);
-  EXPECT_EQ(CString(last->name).ToUtf8(), "b" + std::to_string(kAttributes - 1));
+  EXPECT_EQ(CString(last->name).ToUtf8(), std::string("b").append(std::to_string(kAttributes - 1)));
 }
 
 TEST(XmlParser, EveryPrefixOfARichDocumentParsesWithoutFault) {
@@ -258,7 +258,7 @@ class XmlQueries : public ::testing::Test {
     std::vector<SXmlNode*> out;
     m_xml.ChildrenMatchingXPath(CString(path), node, out, firstOnly);
     std::string dump;
-    for (SXmlNode* n : out) dump += (dump.empty() ? "" : " ") + Dump(n);
+    for (SXmlNode* n : out) dump.append(dump.empty() ? "" : " ").append(Dump(n));
     return dump;
   }
   CXMLFunctions m_xml;

@@ -15,6 +15,7 @@
 #include "middleware/rpc/HttpParams.h"
 #include "middleware/rpc/OvClient.h"
 #include "middleware/rpc/SerialMutex.h"
+#include "middleware/trace/TraceLog.h"
 #include "platform/CString.h"
 #include "platform/Semaphore.h"
 #include "platform/WaitableObjects.h"
@@ -55,7 +56,8 @@ struct UserValueEntry {
 
 using ConnectionThreadHandler = CThreadHandler<ULONG, CSerialMutex, CFuncPtr>;
 
-class CConnection {
+// The call trace reports a failed call to the connection that made it.
+class CConnection : public zav::trace::IRpcErrorReporter {
  public:
   // Which open flag belongs to which client, in the order of the flags.
   enum ClientFlag : int {
@@ -122,6 +124,7 @@ class CConnection {
   void PerfWriteValue(CRegistry* registry, const CString& operation, int index, LONG value);
   // The failure line of a call on the client that kind names.
   void LogHttpError(RpcClientKind kind, LONG rc);
+  void ReportRpcError(DWORD kind, LONG result) override;
   // Where a finished call goes for the call trace: by default only a failed
   // one, as its HTTP error line.
   virtual void TraceRpcCall(RpcClientKind kind, const char16_t* procedure, LONG rc);
@@ -147,7 +150,9 @@ class CConnection {
   bool ArmPollerTimer();
   void PollerMessagesUnLock(LONG lock);
   void PollerUnLock(LONG lock);
-  bool PollerUnLockGUI_Internal(LONG lock);
+  // giveUpWhenStopped: a lock request ends as soon as the state is
+  // NotConnected (the poller's own hand-shake, so that stopping is prompt).
+  bool PollerUnLockGUI_Internal(LONG lock, bool giveUpWhenStopped = false);
   // The starting sequence at login: interval (below 1 or the largest value
   // means 60), a repeating Check event due at once, connected, then a fresh
   // poller thread whose events go to the root connection's raiser.

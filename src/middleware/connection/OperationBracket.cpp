@@ -2,12 +2,14 @@
 
 #include "middleware/rpc/RpcStatus.h"
 
+#include <algorithm>
+
 namespace {
 
 std::time_t Now() { return std::time(nullptr); }
 
-// The ring size: [ZAV] PERFLOG.
-LONG PerfLogSize() { return CRegistry::GetPrivateProfileLong(u"ZAV", u"PERFLOG", 5); }
+// The ring size: [ZAV] PERFLOG, at least 1.
+LONG PerfLogSize() { return std::max<LONG>(CRegistry::GetPrivateProfileLong(u"ZAV", u"PERFLOG", 5), 1); }
 
 CString PerfValuePath(const CString& operation, int index) {
   return CString::Formatted(u"%s\\%s", operation.str(), CString::Formatted(u"VALUE%ld", index).str());
@@ -74,7 +76,7 @@ void CConnection::PerfRecordDuration(CRegistry* registry, LONG seconds) {
 
 void CConnection::RecordDuration(CRegistry* registry, const CString& operation, LONG seconds) {
   if (operation.IsEmpty() || !registry) return;
-  const LONG n = std::max<LONG>(PerfLogSize(), 1);
+  const LONG n = PerfLogSize();
   if (PerfReadValue(registry, operation, n - 1) != -1) {
     // The ring is full: the oldest value goes.
     for (int i = 0; i + 1 < n; ++i) {
@@ -136,6 +138,12 @@ void CConnection::LogHttpError(RpcClientKind kind, LONG rc) {
   const DWORD number = client ? client->LastSystemError() : 0;
   m_Log.WriteStringInLog(
       CString::Formatted(u"HTTP ERROR: %s (%d, %s) [%s]", text, number, WinHttpErrorName(number), RpcErrorText(rc)));
+}
+
+void CConnection::ReportRpcError(DWORD kind, LONG result) {
+  // A kind beyond the clients names none (an empty text and number 0).
+  const LONG named = kind <= static_cast<DWORD>(RpcClientMove) ? static_cast<LONG>(kind) : -1;
+  LogHttpError(static_cast<RpcClientKind>(named), result);
 }
 
 void CConnection::TraceRpcCall(RpcClientKind kind, const char16_t*, LONG rc) {

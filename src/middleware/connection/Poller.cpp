@@ -62,7 +62,7 @@ void GuiHandshake(CConnection& connection) {
   for (int round = 0; round < CConnection::kGuiHandshakeRounds; ++round) {
     log.LockLog(u"RACE_DEBUG: Poller %s loop index %d", name, round);
     log.LockLog(u"RACE_DEBUG: Poller: waiting for m_semPollerGUI signal");
-    if (connection.PollerUnLockGUI_Internal(1)) {
+    if (connection.PollerUnLockGUI_Internal(1, true)) {
       connection.PollerUnLockGUI_Internal(0);
       break;
     }

@@ -35,6 +35,9 @@ bool CConnection::OpenPollerHandles() {
 }
 
 bool CConnection::SignalPoller() {
+  // A poller waiting in its hand-shake with the user interface looks at the
+  // state again (a stop or logout ends that wait at once).
+  m_semPollerGUI.WakeWaiters();
   if (m_PollerEventOwner) return m_PollerEventOwner->SetEvent();
   ErrorCallback(zavnet::LoadResString(358), SystemErrorDetail(), ShowUser, TRUE, 0, FALSE);
   return false;
@@ -81,12 +84,14 @@ void CConnection::PollerUnLock(LONG lock) {
   else m_PollEventList.UnlockList(&m_Log);
 }
 
-bool CConnection::PollerUnLockGUI_Internal(LONG lock) {
+bool CConnection::PollerUnLockGUI_Internal(LONG lock, bool giveUpWhenStopped) {
   const DWORD thread = GetCurrentThreadId();
   if (lock) {
     m_Log.LockLog(u"RACE_DEBUG: CConnection::PollerUnLockGUI_Internal locking gui event Semaphore Lock ThreadId: %u",
                   thread);
-    const bool granted = m_semPollerGUI.Lock(kGuiLockTimeoutMs);
+    const bool granted = giveUpWhenStopped
+                             ? m_semPollerGUI.Lock(kGuiLockTimeoutMs, [this] { return m_State == NotConnected; })
+                             : m_semPollerGUI.Lock(kGuiLockTimeoutMs);
     m_Log.LockLog(granted ? u"RACE_DEBUG: CConnection::PollerUnLockGUI_Internal lock granted ThreadId: %u"
                           : u"RACE_DEBUG: CConnection::PollerUnLockGUI_Internal lock failed ThreadId: %u",
                   thread);

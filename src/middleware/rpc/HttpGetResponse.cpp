@@ -52,12 +52,17 @@ CString CHttpGetResponse::GetHeader(const CString& name) const {
 
 DWORD CHttpGetResponse::GetBody(const BYTE** body) const {
   if (body) *body = m_body.empty() ? nullptr : m_body.data();
-  return m_lengthAnnounced ? m_size : m_received;
+  return m_received;
+}
+
+bool CHttpGetResponse::IsComplete() const {
+  return m_ok && m_headersComplete && (m_lengthAnnounced ? m_received == m_size : !m_unknownLength);
 }
 
 double CHttpGetResponse::GetProgress() const {
-  if (m_size == 0) return 100.0;
-  return static_cast<double>(m_received) * 100.0 / static_cast<double>(m_size);
+  if (IsComplete()) return 100.0;
+  if (!m_lengthAnnounced || m_size == 0) return 0.0;
+  return std::min(static_cast<double>(m_received) * 100.0 / static_cast<double>(m_size), 99.99);
 }
 
 bool CHttpGetResponse::Receive() {
@@ -83,10 +88,9 @@ bool CHttpGetResponse::WaitReadable(Clock::time_point until) {
 }
 
 bool CHttpGetResponse::ReceiveHead() {
-  // The status line must come before the deadline; once it is there each
-  // further wait may take the time-out again, so a silent server never hangs us.
-  const auto until = m_statusParsed ? Clock::now() + m_timeout : m_deadline;
-  if (!WaitReadable(until)) return false;
+  // The whole head must come before one deadline: a server that trickles
+  // header lines cannot hold the download.
+  if (!WaitReadable(m_deadline)) return false;
   char chunk[kReadSize];
   const ssize_t count = ::recv(m_socket, chunk, sizeof chunk, 0);
   if (count <= 0) return false; // error, or the peer closed before the headers were complete
@@ -96,23 +100,17 @@ bool CHttpGetResponse::ReceiveHead() {
 
 bool CHttpGetResponse::ReceiveBody() {
   if (!WaitReadable(Clock::now() + m_timeout)) return false;
-  if (m_unknownLength && m_received == m_body.size()) {
-    if (m_body.size() + kReadSize > kMaxBodyBytes) return false;
-    m_body.resize(m_body.size() + kReadSize);
-  }
-  const size_t room = m_body.size() - m_received;
-  const ssize_t count = ::recv(m_socket, m_body.data() + m_received, room, 0);
+  char chunk[kReadSize];
+  const size_t room = m_lengthAnnounced ? std::min<size_t>(sizeof chunk, m_size - m_received) : sizeof chunk;
+  const ssize_t count = ::recv(m_socket, chunk, room, 0);
   if (count < 0) return errno == EINTR;
   if (count == 0) {
     if (!m_unknownLength) return false; // closed before the announced length arrived
     m_unknownLength = false;           // the end of the connection ends the body
     return true;
   }
-  if (m_log && IsTextBody())
-    m_log->HTTPLog(CString::FromBytes(std::string_view(reinterpret_cast<const char*>(m_body.data() + m_received),
-                                                       static_cast<size_t>(count))));
-  m_received += static_cast<DWORD>(count);
-  return true;
+  if (m_log && IsTextBody()) m_log->HTTPLog(CString::FromBytes(std::string_view(chunk, static_cast<size_t>(count))));
+  return AppendBody(chunk, static_cast<size_t>(count));
 }
 
 bool CHttpGetResponse::ParseHead(const char* bytes, size_t count) {
@@ -121,6 +119,9 @@ bool CHttpGetResponse::ParseHead(const char* bytes, size_t count) {
   for (;;) {
     const size_t lineEnd = m_headBytes.find("\r\n", lineStart);
     if (lineEnd == std::string::npos) break;
+    // Completed lines count too: the limit bounds the whole head.
+    m_headLinesBytes += lineEnd + 2 - lineStart;
+    if (m_headLinesBytes > kMaxHeaderBytes) return false;
     CString line = CString::FromBytes(std::string_view(m_headBytes).substr(lineStart, lineEnd - lineStart));
     lineStart = lineEnd + 2;
     if (!m_statusParsed) {
@@ -132,13 +133,11 @@ bool CHttpGetResponse::ParseHead(const char* bytes, size_t count) {
       const std::string rest = m_headBytes.substr(lineStart);
       m_headBytes.clear();
       m_headBytes.shrink_to_fit();
-      if (!StartBody()) return false;
-      AppendBody(rest.data(), rest.size());
-      return true;
+      return StartBody() && AppendBody(rest.data(), rest.size());
     }
   }
   m_headBytes.erase(0, lineStart);
-  return m_headBytes.size() <= kMaxHeaderBytes;
+  return m_headLinesBytes + m_headBytes.size() <= kMaxHeaderBytes;
 }
 
 bool CHttpGetResponse::ParseStatusLine(CString line) {
@@ -162,34 +161,24 @@ void CHttpGetResponse::ParseHeaderLine(CString line) {
   m_headers[name] = line;
 }
 
+// The body grows as its bytes arrive: an announced length reserves nothing.
 bool CHttpGetResponse::StartBody() {
   const CString length = GetHeader(u"Content-Length");
-  if (!length.IsEmpty()) {
-    if (!ParseLength(length, &m_size)) return false;
-    m_lengthAnnounced = true;
-    m_body.resize(m_size);
-  } else {
+  if (length.IsEmpty()) {
     m_unknownLength = true;
-    m_body.resize(kReadSize);
+    return true;
   }
+  if (!ParseLength(length, &m_size)) return false;
+  m_lengthAnnounced = true;
   return true;
 }
 
-void CHttpGetResponse::AppendBody(const char* bytes, size_t count) {
-  if (m_unknownLength) {
-    if (m_body.size() - m_received < count) {
-      if (size_t(m_received) + count > kMaxBodyBytes) {
-        Fail();
-        return;
-      }
-      m_body.resize(m_received + count);
-    }
-  } else {
-    count = std::min<size_t>(count, m_size - m_received); // bytes past the announced length are dropped
-  }
-  if (count == 0) return;
-  std::copy(bytes, bytes + count, m_body.begin() + m_received);
+bool CHttpGetResponse::AppendBody(const char* bytes, size_t count) {
+  if (m_lengthAnnounced) count = std::min<size_t>(count, m_size - m_received); // bytes past the length are dropped
+  else if (size_t(m_received) + count > kMaxBodyBytes) return false;
+  m_body.insert(m_body.end(), bytes, bytes + count);
   m_received += static_cast<DWORD>(count);
+  return true;
 }
 
 bool CHttpGetResponse::IsTextBody() const { return GetHeader(u"Content-Type").Find(u"text") >= 0; }

@@ -28,16 +28,22 @@ class CHttpGetResponse {
   CString GetReason() const { return m_reason; }
   // Value of the header with exactly that name, or "" when there is none.
   CString GetHeader(const CString& name) const;
-  // Body length; *body receives the buffer, which stays owned by the response.
-  // A body without Content-Length reports the bytes that arrived.
+  // The body bytes that arrived; *body receives the buffer, which stays owned
+  // by the response.
   DWORD GetBody(const BYTE** body) const;
+  // 100.0 only for a complete download; below 100 while the head or any of the
+  // announced body is missing.
   double GetProgress() const;
+  // The head was read and the body has the announced length (without one:
+  // the server ended the body by closing the connection).
+  bool IsComplete() const;
   bool IsOk() const { return m_ok; }
   bool IsClosed() const { return m_socket < 0; }
 
-  // Limits on what a server can make us hold.
+  // Limits on what a server can make us hold: the whole head (status line and
+  // every header line), and the body, which is an update file.
   static constexpr size_t kMaxHeaderBytes = 64 * 1024;
-  static constexpr DWORD kMaxBodyBytes = 1024u * 1024u * 1024u;
+  static constexpr DWORD kMaxBodyBytes = 256u * 1024u * 1024u;
   static constexpr size_t kReadSize = 10000;
 
  private:
@@ -51,7 +57,7 @@ class CHttpGetResponse {
   bool ParseStatusLine(CString line);
   void ParseHeaderLine(CString line);
   bool StartBody();
-  void AppendBody(const char* bytes, size_t count);
+  bool AppendBody(const char* bytes, size_t count);
   void Fail() { m_ok = false; }
   void CloseSocket();
   bool IsTextBody() const;
@@ -70,8 +76,9 @@ class CHttpGetResponse {
   std::map<CString, CString> m_headers;
   std::vector<BYTE> m_body;
   std::string m_headBytes; // status line and headers until the blank line is complete
+  size_t m_headLinesBytes = 0; // bytes of the completed head lines, counted against the head limit
   CHttpGetLog* m_log;
   int m_socket;
   std::chrono::seconds m_timeout;
-  Clock::time_point m_deadline; // for the status line
+  Clock::time_point m_deadline; // for the whole head
 };

@@ -25,4 +25,5 @@ struct HttpParams {
   INT sendTimeout = 0;          // seconds; negative = transport default
   INT receiveTimeout = 0;       // seconds; negative = transport default
   INT retryOnError = 0;
+  DWORD maxReplyBytes = 0;      // largest reply body held in memory; 0 = transport default
 };

@@ -133,6 +133,9 @@ int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
   m_connectTimeoutMs = TimeoutMs(params.connectTimeout, kDefaultConnectTimeout);
   m_sendTimeoutMs = TimeoutMs(params.sendTimeout, kDefaultSendTimeout);
   m_receiveTimeoutMs = TimeoutMs(params.receiveTimeout, kDefaultReceiveTimeout);
+  const bool everyPhaseBounded = m_connectTimeoutMs > 0 && m_sendTimeoutMs > 0 && m_receiveTimeoutMs > 0;
+  m_overallTimeoutMs = everyPhaseBounded ? m_connectTimeoutMs + m_sendTimeoutMs + 2 * m_receiveTimeoutMs : 0;
+  m_maxReplyBytes = params.maxReplyBytes != 0 ? params.maxReplyBytes : kDefaultMaxReplyBytes;
   if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, m_connectTimeoutMs) != CURLE_OK)
     return Fail(HttpStep::kSetTimeouts, kErrInvalidParameter, 0);
 

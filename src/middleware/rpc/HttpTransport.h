@@ -49,6 +49,7 @@ class CHttpTransport : public CRpcTransport {
   static constexpr int kDefaultConnectTimeout = 10;
   static constexpr int kDefaultSendTimeout = 30;
   static constexpr int kDefaultReceiveTimeout = 300;
+  static constexpr DWORD kDefaultMaxReplyBytes = 256u * 1024u * 1024u;
 
   CHttpTransport();
   ~CHttpTransport() override;
@@ -83,6 +84,11 @@ class CHttpTransport : public CRpcTransport {
   long ConnectTimeoutMs() const { return m_connectTimeoutMs; }
   long SendTimeoutMs() const { return m_sendTimeoutMs; }
   long ReceiveTimeoutMs() const { return m_receiveTimeoutMs; }
+  // The most one call may take in all: each phase at its own time-out, the
+  // receive time-out once for the answer's head and once for its body; 0 when
+  // a phase has no time-out. Bounds servers that trickle bytes.
+  long OverallTimeoutMs() const { return m_overallTimeoutMs; }
+  DWORD MaxReplyBytes() const { return m_maxReplyBytes; }
   // The proxy list entry in use and the rotation state (for diagnostics and tests).
   const CString& CurrentProxyEntry() const { return m_currentEntry; }
   int ProxyIndex() const { return m_proxyIndex; }
@@ -138,6 +144,8 @@ class CHttpTransport : public CRpcTransport {
   long m_connectTimeoutMs = 0;
   long m_sendTimeoutMs = 0;
   long m_receiveTimeoutMs = 0;
+  long m_overallTimeoutMs = 0;
+  DWORD m_maxReplyBytes = kDefaultMaxReplyBytes;
   std::string m_proxyUser;
   std::string m_proxyPassword;
   std::string m_caFile;

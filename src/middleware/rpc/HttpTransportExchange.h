@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 struct CHttpTransport::CurlHandle {
   CURL* easy = nullptr;
@@ -40,7 +41,9 @@ struct CHttpTransport::Exchange {
   bool lengthUnusable = false;
   DWORD length = 0;
   DWORD received = 0;
-  BYTE* buffer = nullptr;
+  BYTE* buffer = nullptr;      // the body in the pool, once complete
+  std::vector<BYTE> inMemory;  // a body for the pool grows here as it arrives
+  bool toMemory = false;
   int file = -1;
   const char16_t* fileName = nullptr;
   CHttpBodySink* sink = nullptr;
@@ -51,7 +54,8 @@ struct CHttpTransport::Exchange {
   // The connection could not be made or the request not sent at all.
   bool sendFailed = false;
 
-  // Time-outs count from the last sign of life.
+  // Time-outs count from the last sign of life; the overall one from the start.
+  Clock::time_point started = Clock::now();
   Clock::time_point lastActivity = Clock::now();
   long long lastUl = -1;
   long long lastDl = -1;

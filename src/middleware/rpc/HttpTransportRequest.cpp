@@ -136,6 +136,7 @@ int CHttpTransport::Perform(Exchange& exchange) {
   curl_easy_setopt(easy, CURLOPT_SEEKDATA, &exchange);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
   curl_easy_setopt(easy, CURLOPT_PREREQDATA, &exchange);
+  exchange.started = Exchange::Clock::now();
   exchange.Touch();
   const CURLcode rc = curl_easy_perform(easy);
   m_lastCurlCode = rc;
@@ -150,13 +151,29 @@ int CHttpTransport::Perform(Exchange& exchange) {
       return Fail(HttpStep::kSendRequest, error, RPC_ERR_TIMEOUT_CONNECT);
     }
     if (!exchange.statusSeen && rc == CURLE_SEND_ERROR) return Fail(HttpStep::kSendData, error, RPC_ERR_TIMEOUT_SEND);
-    if (!exchange.headersComplete) return Fail(HttpStep::kReceiveResponse, error, RPC_ERR_TIMEOUT_REQUEST);
-    return Fail(BodyWaitStep(exchange), error, RPC_ERR_TIMEOUT_RECEIVE);
+    const char16_t* step = exchange.headersComplete ? BodyWaitStep(exchange) : HttpStep::kReceiveResponse;
+    // The request reached the server, which may have acted on it: a lost or
+    // oversized answer is a receive or protocol error, never "cannot connect"
+    // or "out of memory", which the retry rules would send again.
+    if (exchange.connected && error == kErrWinHttpConnectionError) {
+      Fail(step, error, 0);
+      return RPC_ERR_RECEIVE;
+    }
+    if (exchange.connected && rc == CURLE_OUT_OF_MEMORY && !exchange.headersComplete) {
+      Fail(step, kErrWinHttpInvalidServerResponse, 0); // a head beyond libcurl's limits
+      return RPC_ERR_HTTP_PROTOCOL;
+    }
+    return Fail(step, error, exchange.headersComplete ? RPC_ERR_TIMEOUT_RECEIVE : RPC_ERR_TIMEOUT_REQUEST);
   }
   // A challenge left unanswered (no or wrong credentials) or any other answer
   // than 200 is a protocol error; so is a body that came up short.
   if (exchange.status != 200 || !exchange.headersComplete) return RPC_ERR_HTTP_PROTOCOL;
   if (exchange.received != exchange.length) return RPC_ERR_EOF;
+  if (exchange.toMemory) {
+    exchange.buffer = static_cast<BYTE*>(m_pool->Alloc(exchange.length, 8));
+    if (!exchange.buffer) return RPC_ERR_NO_MEMORY;
+    std::memcpy(exchange.buffer, exchange.inMemory.data(), exchange.length);
+  }
   return RPC_OK;
 }
 
@@ -187,11 +204,13 @@ bool CHttpTransport::StartBody(Exchange& exchange) {
     }
     return true;
   }
-  exchange.buffer = static_cast<BYTE*>(m_pool->Alloc(exchange.length, 8));
-  if (!exchange.buffer) {
-    exchange.abortStatus = RPC_ERR_NO_MEMORY;
+  // Held in memory: only up to the cap, and nothing is reserved before the
+  // bytes come (the pool gets the body once it is complete).
+  if (exchange.length > m_maxReplyBytes) {
+    exchange.abortStatus = RPC_ERR_HTTP_PROTOCOL;
     return false;
   }
+  exchange.toMemory = true;
   return true;
 }
 
@@ -321,7 +340,7 @@ size_t CHttpTransport::OnWrite(char* buffer, size_t size, size_t count, void* co
       return 0;
     }
   } else {
-    std::memcpy(exchange.buffer + exchange.received, buffer, total);
+    exchange.inMemory.insert(exchange.inMemory.end(), buffer, buffer + total);
   }
   exchange.received += static_cast<DWORD>(total);
   exchange.progress->bytesReceived += static_cast<DWORD>(total);
@@ -362,7 +381,11 @@ int CHttpTransport::OnProgress(void* context, long long, long long dlNow, long l
     step = nullptr; // waiting for more of the body: named when it strikes
     timeoutCode = RPC_ERR_TIMEOUT_RECEIVE;
   }
-  if (timeoutMs > 0 && Exchange::Clock::now() - exchange.lastActivity > std::chrono::milliseconds(timeoutMs)) {
+  const auto now = Exchange::Clock::now();
+  const bool phaseTimedOut = timeoutMs > 0 && now - exchange.lastActivity > std::chrono::milliseconds(timeoutMs);
+  const bool callTimedOut = self.m_overallTimeoutMs > 0 &&
+                            now - exchange.started > std::chrono::milliseconds(self.m_overallTimeoutMs);
+  if (phaseTimedOut || callTimedOut) {
     exchange.abortStatus = self.Fail(step ? step : self.BodyWaitStep(exchange), kErrWinHttpTimeout, timeoutCode);
     return 1;
   }

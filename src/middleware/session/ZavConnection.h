@@ -38,7 +38,6 @@ class CZavConnection : public CConnection,
                        public IZavConnection,
                        public CConnectionEventPoints<CZavConnection>,
                        public CComCoClass<CZavConnection, &CLSID_ZavConnection>,
-                       public zav::trace::IRpcErrorReporter,
                        public IResourceCalls {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavConnection>,
@@ -66,7 +65,6 @@ class CZavConnection : public CConnection,
   void SetYielding(bool start) override;
   // The calls write their own trace lines (the adapters and the wrappers below).
   void TraceRpcCall(RpcClientKind, const char16_t*, LONG) override {}
-  void ReportRpcError(DWORD kind, LONG result) override { LogHttpError(static_cast<RpcClientKind>(kind), result); }
 
   // --- error reporting -----------------------------------------------------
   // The central handler: records the error, fires its events and throws

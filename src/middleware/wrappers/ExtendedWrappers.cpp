@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace zavnet {
 
@@ -166,9 +167,10 @@ CXBinaryResourceList::CXBinaryResourceList(wire::_CBinaryResourceList* first) {
 
 // ---- hit list ----------------------------------------------------------------------
 CXTrefferListeElement& CXTrefferListeElement::Add(const CXTrefferListeElement& hit) {
-  CXTrefferListeElement& added = m_group.emplace_back();
+  // Copied before the group grows: `hit` may be one of its own elements.
+  CXTrefferListeElement added;
   added.AssignFrom(hit);
-  return added;
+  return m_group.emplace_back(std::move(added));
 }
 
 void CXTrefferListe::FromWire(const wire::_CTrefferListe* first) {

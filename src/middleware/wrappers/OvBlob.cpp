@@ -7,8 +7,9 @@ void COvBlob::Assign(DWORD count, const BYTE* bytes) {
     Clear();
     return;
   }
-  if (bytes == m_bytes.data()) return;  // its own block
-  m_bytes.assign(bytes, bytes + count);
+  // Copied aside first: the bytes may lie in this block.
+  std::vector<BYTE> copy(bytes, bytes + count);
+  m_bytes.swap(copy);
 }
 
 COvBlob& COvBlob::Clear() {

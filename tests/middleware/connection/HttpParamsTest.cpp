@@ -172,7 +172,8 @@ TEST_F(HttpParamsTest, OpenClientsSetsTheFlagsAndReportsOnlyThePoller) {
     EXPECT_EQ(connection.m_ClientOpen[flag], opened ? 1 : 0) << flag;
   }
   ASSERT_EQ(connection.errors.size(), 1u);
-  EXPECT_EQ(connection.errors[0].text, zavnet::LoadResString(363));
+  EXPECT_EQ(connection.errors[0].text, u"Fehler beim Anlegen des RSPollers"); // German unless set otherwise
+  EXPECT_EQ(zavnet::LoadResString(363, zavnet::StringLanguage::English), u"Error on setting RSPoller.");
   EXPECT_EQ(connection.errors[0].detail, RpcErrorText(RPC_ERR_ILLEGAL_VALUE));
   EXPECT_EQ(connection.errors[0].level, ShowUser);
 

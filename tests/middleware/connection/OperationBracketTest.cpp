@@ -1,6 +1,7 @@
 #include "ConnectionTestSupport.h"
 
 #include "middleware/rpc/RpcStatus.h"
+#include "middleware/trace/ProcedureTraces.h"
 #include "platform/Sync.h"
 
 using conntest::TestConnection;
@@ -98,8 +99,9 @@ TEST_F(OperationBracketTest, RingSizeComesFromPerflogAndIsAtLeastOne) {
   struct Case {
     const char* perflog;
     std::vector<LONG> ring; // after recording 1, 2, 3
+    LONG average;
   };
-  const Case cases[] = {{"2", {2, 3, -1}}, {"0", {3, -1, -1}}, {"-4", {3, -1, -1}}};
+  const Case cases[] = {{"2", {2, 3, -1}, 2}, {"0", {3, -1, -1}, 3}, {"-4", {3, -1, -1}, 3}};
   for (const Case& c : cases) {
     settings.WriteIni(conntest::kLoggingIni + "[ZAV]\nPERFLOG=" + c.perflog + "\n");
     TestConnection connection;
@@ -107,6 +109,7 @@ TEST_F(OperationBracketTest, RingSizeComesFromPerflogAndIsAtLeastOne) {
     connection.m_OperationName = CString::FromUtf8(std::string("OP") + c.perflog);
     for (LONG seconds = 1; seconds <= 3; ++seconds) connection.PerfRecordDuration(&registry, seconds);
     EXPECT_EQ(Ring(connection, registry, connection.m_OperationName, 3), c.ring) << c.perflog;
+    EXPECT_EQ(connection.PerfAverage(&registry), c.average) << c.perflog; // sees what the ring holds
   }
 }
 
@@ -151,6 +154,18 @@ TEST_F(OperationBracketTest, HttpErrorLineNamesTheClientOfTheKind) {
       CString::Formatted(u"HTTP ERROR:  (0, %s) [%s]", WinHttpErrorName(0), RpcErrorText(RPC_ERR_TIMEOUT)).ToUtf8() +
       CString::Formatted(u"HTTP ERROR:  (0, %s) [%s]", WinHttpErrorName(0), RpcErrorText(RPC_ERR_CONNECT)).ToUtf8();
   EXPECT_EQ(connection.LogText(), expected);
+}
+
+TEST_F(OperationBracketTest, TheCallTraceWritesAFailedCallAsTheHttpErrorLine) {
+  TestConnection connection;
+  connection.Research(4).FailOpening(RPC_ERR_CONNECT, 12029, u"Send HTTP request");
+  ASSERT_NE(connection.Research(4).Client().OpenUtf16(HttpParams{}), 0);
+  const COvClient& poller = connection.Research(4).Client();
+  zav::trace::Trace_r_Cancel(&connection, &connection.m_Log, RPC_ERR_TIMEOUT, RpcClientPoller, 77, 12, nullptr);
+  EXPECT_EQ(connection.LogText(),
+            CString::Formatted(u"HTTP ERROR: %s (%d, %s) [%s]", poller.LastErrorStep(), poller.LastSystemError(),
+                               WinHttpErrorName(poller.LastSystemError()), RpcErrorText(RPC_ERR_TIMEOUT))
+                .ToUtf8());
 }
 
 TEST_F(OperationBracketTest, HttpErrorLineNeedsLogging) {

@@ -350,6 +350,40 @@ TEST_F(PollerTest, TheGuiHandshakeWaitsForTheUserInterface) {
   EXPECT_EQ(connection->m_ThreadHandler.GetCount(), 0u);
 }
 
+TEST_F(PollerTest, AStopOrLogoutDuringTheGuiHandshakeEndsThePollerPromptly) {
+  struct Case {
+    const char* how;
+    std::function<bool(TestConnection&)> stop; // true once the poller thread is gone
+  };
+  const Case cases[] = {
+      {"stop",
+       [](TestConnection& c) {
+         c.StopPoller();
+         return c.m_ThreadHandler.GetCount() == 0;
+       }},
+      {"logout",
+       [](TestConnection& c) {
+         c.SetState(NotConnected);
+         c.SignalPoller();
+         return c.m_ThreadHandler.WaitForOne(CConnection::kRootPollerKey);
+       }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Poller().rechercheHits = {{3, 1, 2}};
+    connection->StartPoller(600, connection.get(), &raiser);
+    ASSERT_TRUE(connection->PollerUnLockGUI_Internal(1)); // the user interface keeps the hand-over
+    connection->SetRecherchePolling(1);
+    ASSERT_TRUE(WaitUntil([&] {
+      return connection->LogText().find("RACE_DEBUG: Poller ZAV loop index 0") != std::string::npos;
+    })) << c.how;
+    const auto requested = std::chrono::steady_clock::now();
+    EXPECT_TRUE(c.stop(*connection)) << c.how;
+    EXPECT_LT(std::chrono::steady_clock::now() - requested, 100ms) << c.how;
+    EXPECT_TRUE(connection->PollerUnLockGUI_Internal(0));
+  }
+}
+
 TEST_F(PollerTest, ThePollerReportsAFailureOnlyOnceTheLastSuccessIsOlderThanTheWindow) {
   struct Case {
     LONG window;

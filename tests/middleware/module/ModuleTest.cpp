@@ -8,6 +8,14 @@
 
 namespace {
 
+// The library that is built for shipping carries no test class.
+TEST(ZavnetModuleTest, ShippedLibraryHasNoSelfTestClass) {
+  ZavnetLibrary shipped(ZAVNET_SHIPPED_LIBRARY);
+  void* out = reinterpret_cast<void*>(0x1);
+  EXPECT_EQ(shipped.GetClassObject(CLSID_ZavSelfTest, IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(out, nullptr);
+}
+
 TEST(ZavnetModuleTest, UnknownClassIsNotAvailable) {
   ZavnetLibrary library;
   void* out = reinterpret_cast<void*>(0x1);

@@ -89,7 +89,7 @@ TEST(BuildRegistrationTest, TheBuildRegisteredTheLibraryItMade) {
   std::filesystem::copy_file(std::filesystem::path(ZAV_BUILD_CONFIG_HOME) / "zav/HKEY_CLASSES_ROOT.reg",
                              home.ConfigDir() / "HKEY_CLASSES_ROOT.reg");
   EXPECT_EQ(Read(u"CLSID\\{12177A33-76E3-4E2D-8E28-E9DD3DD953FC}\\InprocServer32"),
-            zav::Utf8ToUtf16(ZavnetLibrary::Path()));
+            zav::Utf8ToUtf16(std::filesystem::canonical(ZAVNET_SHIPPED_LIBRARY).string()));
 }
 
 } // namespace

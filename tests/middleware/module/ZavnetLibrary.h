@@ -13,8 +13,8 @@
 
 class ZavnetLibrary {
  public:
-  ZavnetLibrary() {
-    m_handle = dlopen(ZAVNET_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  explicit ZavnetLibrary(const char* path = ZAVNET_LIBRARY) {
+    m_handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) throw std::runtime_error(dlerror());
   }
   ~ZavnetLibrary() { dlclose(m_handle); }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -41,6 +42,10 @@ class FedResponse {
     if (!bytes.empty()) {
       EXPECT_EQ(::write(m_writer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
+  }
+  // For a feeder thread: false once the response has closed its end.
+  bool TryFeed(const std::string& bytes) {
+    return ::send(m_writer, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
   }
   void CloseWriter() {
     if (m_writer >= 0) ::close(m_writer);
@@ -170,6 +175,76 @@ TEST(HttpGetResponse, SilentServerTimesOut) {
   EXPECT_TRUE(stalled->IsOk());
   EXPECT_FALSE(stalled->Receive()); // no byte more within the time-out
   EXPECT_TRUE(stalled->IsClosed());
+}
+
+// Every head byte counts against the head limit, completed lines too.
+TEST(HttpGetResponse, HeadBeyondTheLimitFailsEvenInCompleteLines) {
+  std::string head = "HTTP/1.0 200 OK\r\n";
+  while (head.size() <= CHttpGetResponse::kMaxHeaderBytes) head += "X-Filler: " + std::string(100, 'f') + "\r\n";
+  FedResponse response(head.substr(0, 30000));
+  response.Feed(head.substr(30000) + "Content-Length: 2\r\n\r\nok");
+  while (response->Receive()) {
+  }
+  EXPECT_FALSE(response->IsOk());
+  EXPECT_FALSE(response->IsComplete());
+}
+
+// The whole head has one deadline: a server trickling header lines cannot hold the download.
+TEST(HttpGetResponse, TrickledHeadLinesMeetOneDeadline) {
+  FedResponse response("HTTP/1.0 200 OK\r\n", 1);
+  std::thread trickle([&] {
+    for (int i = 0; i < 8; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      if (!response.TryFeed("X-Line: " + std::to_string(i) + "\r\n")) return;
+    }
+    response.TryFeed("Content-Length: 2\r\n\r\nok");
+  });
+  while (response->Receive()) {
+  }
+  trickle.join();
+  EXPECT_FALSE(response->IsOk());
+}
+
+// Until the head is complete nothing looks finished, and only a body of the
+// announced length is complete.
+TEST(HttpGetResponse, SplitHeadIsNoFinishedDownload) {
+  FedResponse response("HTTP/1.0 200 OK\r\n");
+  EXPECT_LT(response->GetProgress(), 100.0);
+  EXPECT_FALSE(response->IsComplete());
+  response.Feed("Content-Length: 3\r\n\r\nabc");
+  while (response->GetProgress() < 100.0 && response->Receive()) {
+  }
+  EXPECT_TRUE(response->IsComplete());
+  EXPECT_EQ(BodyOf(*response), "abc");
+
+  FedResponse cut("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+  cut.CloseWriter();
+  while (cut->GetProgress() < 100.0 && cut->Receive()) {
+  }
+  EXPECT_FALSE(cut->IsComplete());
+  EXPECT_LT(cut->GetProgress(), 100.0);
+  EXPECT_EQ(cut->GetBody(nullptr), 3u); // only the bytes that came, never a zero-filled rest
+
+  FedResponse open("HTTP/1.0 200 OK\r\n\r\nab");
+  EXPECT_LT(open->GetProgress(), 100.0); // no length: complete only when the peer ends it
+  open.CloseWriter();
+  while (open->Receive()) {
+  }
+  EXPECT_TRUE(open->IsComplete());
+  EXPECT_DOUBLE_EQ(open->GetProgress(), 100.0);
+}
+
+// An announced length commits no memory before the bytes come, and one beyond
+// the cap for an update file is refused.
+TEST(HttpGetResponse, AnnouncedLengthIsNoAllocation) {
+  FedResponse big("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(CHttpGetResponse::kMaxBodyBytes) +
+                  "\r\n\r\nxy");
+  EXPECT_TRUE(big->IsOk());
+  EXPECT_EQ(big->GetBody(nullptr), 2u);
+  FedResponse tooBig("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(CHttpGetResponse::kMaxBodyBytes + 1) +
+                     "\r\n\r\n");
+  EXPECT_FALSE(tooBig->IsOk());
+  EXPECT_LE(CHttpGetResponse::kMaxBodyBytes, 256u * 1024 * 1024);
 }
 
 TEST(HttpGetRequest, SendsExactlyTheRequestLinesAndReadsTheAnswer) {

@@ -210,8 +210,9 @@ std::string NumberWords(const WireTypeInfo& t) {
       case WireKind::I32: case WireKind::U32: break;
       default: continue;
     }
-    std::string word = f.isCharacter ? "char" : (f.isSigned ? "i" : "u") + std::to_string(f.width * 8);
-    s += (s.empty() ? "" : " ") + word;
+    if (!s.empty()) s += ' ';
+    if (f.isCharacter) s += "char";
+    else s.append(f.isSigned ? "i" : "u").append(std::to_string(f.width * 8));
   }
   return s;
 }

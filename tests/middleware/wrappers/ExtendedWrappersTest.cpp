@@ -147,6 +147,11 @@ TEST(ComparisonTest, AttachmentRightsCompareInOrder) {
   CXAnhBerechtigungen shorter(a);
   shorter.Items().pop_back();
   EXPECT_TRUE(a != shorter);
+
+  // Text (with case), kind and number each count.
+  const CXAnhBerechtigungenElement pdf = right(u"PDF", 'P', 1);
+  EXPECT_TRUE(pdf == right(u"PDF", 'P', 1));
+  for (const auto& other : {right(u"pdf", 'P', 1), right(u"PDF", 'Q', 1), right(u"PDF", 'P', 2)}) EXPECT_TRUE(pdf != other);
 }
 
 TEST(ComparisonTest, AvailabilityComparesItsFirstTextOnly) {
@@ -314,6 +319,16 @@ TEST(CXTrefferListeTest, LeadHitsKeepTheirGroupsInWireOrder) {
   EXPECT_EQ(out->pNext->pNext, nullptr);
 
   EXPECT_EQ(CXTrefferListeElement().HitType, u' ');
+}
+
+TEST(CXTrefferListeTest, AddTakesAHitOfItsOwnGroup) {
+  CXTrefferListeElement lead;
+  CXTrefferListeElement hit;
+  hit.Title = u"grouped hit with a title too long for the small-string buffer";
+  lead.Add(hit);
+  for (int i = 0; i < 4; ++i) lead.Add(lead.GroupedHits().front());
+  ASSERT_EQ(lead.GroupedHits().size(), 5u);
+  for (const auto& grouped : lead.GroupedHits()) EXPECT_EQ(grouped.Title, hit.Title);
 }
 
 }  // namespace

@@ -104,6 +104,22 @@ TEST(WrapperFamily, AssignAppendsToListsOverwritesRecordsAndIgnoresNull) {
   status.Assign(nullptr);
   EXPECT_EQ(status.Code, 7);
   EXPECT_EQ(Str(status.Text1), u"first");
+
+  // A record's own texts are overwritten, its nested lists appended to.
+  auto link = [&](const char16_t* text, const char16_t* name) {
+    auto* record = b.Node<wire::_CAttachmentList>();
+    record->Text1 = b.Text(text);
+    record->Params = b.Node<wire::_CParamList>();
+    record->Params->Name = b.Text(name);
+    return record;
+  };
+  _CAttachmentList download;
+  download.Assign(link(u"first", u"a"));
+  download.Assign(link(u"second", u"b"));
+  EXPECT_EQ(Str(download.Text1), u"second");
+  std::vector<std::u16string> names;
+  for (const auto& pair : download.Params) names.push_back(pair.Name.str());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"a", u"b"}));
 }
 
 TEST(WrapperFamily, DefaultsAreEmptyAndZero) {
@@ -144,6 +160,17 @@ TEST(WrapperFamily, CopiesAreDeepAndIndependent) {
   imageCopy = image;
   EXPECT_EQ(imageCopy.Data.GetData(), nullptr);
   EXPECT_EQ(imageCopy.Data.GetSize(), 0u);
+}
+
+TEST(WrapperFamily, BlobTakesCountBytesEvenFromItsOwnBlock) {
+  const BYTE bytes[] = {1, 2, 3, 4};
+  COvBlob blob(4, bytes);
+  blob.Assign(3, blob.GetData() + 1);
+  ASSERT_EQ(blob.GetSize(), 3u);
+  EXPECT_EQ(std::memcmp(blob.GetData(), bytes + 1, 3), 0);
+  blob.Assign(2, blob.GetData());
+  ASSERT_EQ(blob.GetSize(), 2u);
+  EXPECT_EQ(std::memcmp(blob.GetData(), bytes + 1, 2), 0);
 }
 
 TEST(WrapperFamily, FieldRulesOfBothDirections) {

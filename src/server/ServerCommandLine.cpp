@@ -1,0 +1,138 @@
+#include "server/ServerCommandLine.h"
+
+#include <limits>
+
+namespace zav::server {
+namespace {
+
+long long Number(const std::string& option, const std::string& text, long long low, long long high) {
+  try {
+    size_t used = 0;
+    const long long value = std::stoll(text, &used);
+    if (used == text.size() && value >= low && value <= high) return value;
+  } catch (const std::exception&) {
+  }
+  throw CommandLineError(option + " expects a number from " + std::to_string(low) + " to " + std::to_string(high));
+}
+
+} // namespace
+
+std::string HelpText() {
+  return R"(Usage: zavserver [options]
+
+A server of the Zav protocol with a searchable news store.
+Login and Globals answer on the main port, Reche on the research port that
+the login names in its binding. Ctrl-C stops the server.
+
+Store and users:
+  --store PATH               SQLite store file (default zavserver.db)
+  --generate N               fill an empty store with N generated demo messages
+  --import FILE              load messages from a .json or plain text file (repeatable)
+  --users PATH               user file (default zavserver-users.txt; created with
+                             a demo user on the first run)
+  --demo-user NAME           name of that demo user (default demo)
+  --demo-password TEXT       its first password (default demo)
+  --set-password NAME        set NAME's password from standard input and exit
+
+Network:
+  --address IP               main-port address (repeatable; default 127.0.0.1)
+  --port N                   main port, Login and Globals (default 8080; 0 = any)
+  --research-address IP      research-port address (repeatable; default 127.0.0.1)
+  --research-port N          research port, Reche (default 8081; 0 = any)
+  --research-host HOST       host named in the research binding (default: the
+                             first research address)
+  --tls-cert FILE            PEM certificate; with --tls-key every port speaks HTTPS
+  --tls-key FILE             PEM private key
+  --threads N                worker threads per listening address (default 4)
+  --max-connections N        open connections per address (default 256)
+  --max-connections-per-peer N  per client address (default 64)
+  --max-head BYTES           memory per connection for the request head (default 32768)
+  --max-body BYTES           largest request body (default 16777216)
+  --timeout SECONDS          idle connection time-out (default 60)
+
+Sessions and protocol:
+  --max-sessions N           live sessions at most (default 1000)
+  --session-idle SECONDS     a session ends after this idle time (default 3600)
+  --polling-interval SECONDS recommended polling interval (default 60)
+  --load IP=N                load that the main address IP reports (default 10)
+  --min-client-version V     refuse older clients in r_CheckUpdate
+  --update-url URL           where refused clients find the update
+
+Faults for tests (repeatable):
+  --fault status:PROC:CODE:TEXT   answer PROC with this error status
+  --fault http500[:PROC]          answer with HTTP 500
+  --fault close[:PROC]            close the connection without an answer
+  --fault short[:PROC]            cut the reply in half
+  --fault swap[:PROC]             reply in the opposite byte order
+  --fault pointerids[:PROC]       reply with pointer ids
+  --fault slow:MS[:PROC]          answer after MS milliseconds
+
+  --help                     show this text
+)";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  ServerOptions& o = line.options;
+  bool mainAddressGiven = false;
+  bool researchAddressGiven = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& option = arguments[i];
+    if (option == "--help" || option == "-h") {
+      line.help = true;
+      continue;
+    }
+    if (i + 1 >= arguments.size()) throw CommandLineError(option == "" ? "empty option" : "unknown option or missing value: " + option);
+    const std::string& value = arguments[++i];
+    if (option == "--store") o.storePath = value;
+    else if (option == "--generate") o.generate = Number(option, value, 0, 100000000);
+    else if (option == "--import") o.imports.push_back(value);
+    else if (option == "--users") o.usersPath = value;
+    else if (option == "--demo-user") o.demoUser = value;
+    else if (option == "--demo-password") o.demoPassword = value;
+    else if (option == "--set-password") line.setPasswordFor = value;
+    else if (option == "--address") {
+      if (!mainAddressGiven) o.mainAddresses.clear();
+      mainAddressGiven = true;
+      o.mainAddresses.push_back(value);
+    } else if (option == "--research-address") {
+      if (!researchAddressGiven) o.researchAddresses.clear();
+      researchAddressGiven = true;
+      o.researchAddresses.push_back(value);
+    } else if (option == "--port") o.mainPort = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
+    else if (option == "--research-port") o.researchPort = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
+    else if (option == "--research-host") o.researchHost = value;
+    else if (option == "--tls-cert") line.certificateFile = value;
+    else if (option == "--tls-key") line.keyFile = value;
+    else if (option == "--threads") o.limits.threads = static_cast<unsigned>(Number(option, value, 1, 256));
+    else if (option == "--max-connections") o.limits.maxConnections = static_cast<unsigned>(Number(option, value, 1, 100000));
+    else if (option == "--max-connections-per-peer")
+      o.limits.maxConnectionsPerPeer = static_cast<unsigned>(Number(option, value, 1, 100000));
+    else if (option == "--max-head") o.limits.maxHeadBytes = static_cast<size_t>(Number(option, value, 4096, 1 << 24));
+    else if (option == "--max-body") o.limits.maxBodyBytes = static_cast<size_t>(Number(option, value, 1024, 1LL << 31));
+    else if (option == "--timeout") o.limits.idleTimeoutSeconds = static_cast<unsigned>(Number(option, value, 1, 86400));
+    else if (option == "--max-sessions") o.sessions.maxSessions = static_cast<size_t>(Number(option, value, 1, 1000000));
+    else if (option == "--session-idle") o.sessions.idleSeconds = Number(option, value, 1, 30LL * 86400);
+    else if (option == "--polling-interval")
+      o.protocol.pollingIntervalSeconds = static_cast<int>(Number(option, value, 1, 65535));
+    else if (option == "--min-client-version") o.protocol.minimumClientVersion = value;
+    else if (option == "--update-url") o.protocol.updateUrl = value;
+    else if (option == "--load") {
+      const size_t equals = value.find('=');
+      if (equals == std::string::npos || equals == 0) throw CommandLineError("--load expects IP=N");
+      o.protocol.loadByAddress[value.substr(0, equals)] =
+          static_cast<int>(Number(option, value.substr(equals + 1), -1, std::numeric_limits<int>::max()));
+    } else if (option == "--fault") {
+      const auto fault = CFaultSwitches::Parse(value);
+      if (!fault) throw CommandLineError("--fault: cannot read \"" + value + "\" (see --help)");
+      o.faults.push_back(*fault);
+    } else {
+      throw CommandLineError("unknown option: " + option);
+    }
+  }
+  if (line.certificateFile.empty() != line.keyFile.empty())
+    throw CommandLineError("--tls-cert and --tls-key go together");
+  return line;
+}
+
+} // namespace zav::server

@@ -1,0 +1,63 @@
+#pragma once
+// The whole server: the store, the users, the protocol endpoint and its HTTP(S)
+// listeners (Login and Globals on the main port, Reche on the research port,
+// each on every configured address). Stops cleanly when destroyed.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/auth/SessionTable.h"
+#include "server/http/HttpListener.h"
+#include "server/protocol/FaultSwitches.h"
+#include "server/protocol/ProtocolEndpoint.h"
+#include "server/protocol/ServerCore.h"
+#include "server/store/NewsStore.h"
+
+namespace zav::server {
+
+struct ServerOptions {
+  std::string storePath = "zavserver.db";
+  std::string usersPath = "zavserver-users.txt";
+  std::vector<std::string> mainAddresses = {"127.0.0.1"};
+  std::uint16_t mainPort = 8080;
+  std::vector<std::string> researchAddresses = {"127.0.0.1"};
+  std::uint16_t researchPort = 8081;
+  std::string researchHost; // named in the binding; default: the first research address
+  HttpTls tls;              // certificate and key in PEM: every port speaks HTTPS
+  HttpLimits limits;
+  SessionLimits sessions;
+  ProtocolSettings protocol;
+  std::int64_t generate = 0; // fill an empty store with this many generated messages
+  std::vector<std::string> imports;
+  std::string demoUser = "demo";
+  std::string demoPassword = "demo";
+  int hashIterations = 100000;
+  std::vector<FaultSwitch> faults;
+};
+
+class CZavServer {
+ public:
+  // Throws (StoreError, UserFileError, ImportError, HttpListenError) when it cannot start.
+  CZavServer(const ServerOptions& options, CServerLog::Sink log);
+  ~CZavServer();
+
+  std::uint16_t MainPort() const { return m_mainPort; }
+  std::uint16_t ResearchPort() const { return m_researchPort; }
+  CServerCore& Core() { return *m_core; }
+  CProtocolEndpoint& Endpoint() { return *m_endpoint; }
+  CNewsStore& Store() { return *m_store; }
+
+ private:
+  void StartListeners(const ServerOptions& options);
+
+  CServerLog m_log;
+  std::unique_ptr<CNewsStore> m_store;
+  std::unique_ptr<CServerCore> m_core;
+  std::unique_ptr<CProtocolEndpoint> m_endpoint;
+  std::vector<std::unique_ptr<CHttpListener>> m_listeners;
+  std::uint16_t m_mainPort = 0;
+  std::uint16_t m_researchPort = 0;
+};
+
+} // namespace zav::server

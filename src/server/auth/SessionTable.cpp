@@ -1,0 +1,58 @@
+#include "server/auth/SessionTable.h"
+
+#include "server/auth/PasswordHash.h"
+
+namespace zav::server {
+
+std::shared_ptr<Session> CSessionTable::Create(const UserRecord& user, std::int64_t now) {
+  std::lock_guard lock(m_mutex);
+  if (m_sessions.size() >= m_limits.maxSessions) DropIdle(now);
+  if (m_sessions.size() >= m_limits.maxSessions) return nullptr;
+  auto session = std::make_shared<Session>();
+  do {
+    session->id = static_cast<std::uint32_t>(std::stoul(RandomHex(4), nullptr, 16));
+  } while (session->id == 0 || m_sessions.count(session->id));
+  session->user = user;
+  session->bindingToken = RandomHex(8);
+  session->lastUse = now;
+  m_sessions[session->id] = session;
+  return session;
+}
+
+std::shared_ptr<Session> CSessionTable::Find(std::uint32_t id, std::int64_t now) {
+  std::lock_guard lock(m_mutex);
+  const auto it = m_sessions.find(id);
+  if (it == m_sessions.end()) return nullptr;
+  if (!Live(*it->second, now)) {
+    m_sessions.erase(it);
+    return nullptr;
+  }
+  it->second->lastUse = now;
+  return it->second;
+}
+
+std::shared_ptr<Session> CSessionTable::FindByUser(const std::string& name, std::int64_t now) {
+  std::lock_guard lock(m_mutex);
+  for (const auto& [id, session] : m_sessions)
+    if (session->user.name == name && Live(*session, now)) return session;
+  return nullptr;
+}
+
+bool CSessionTable::End(std::uint32_t id) {
+  std::lock_guard lock(m_mutex);
+  return m_sessions.erase(id) > 0;
+}
+
+std::size_t CSessionTable::Size() {
+  std::lock_guard lock(m_mutex);
+  return m_sessions.size();
+}
+
+void CSessionTable::DropIdle(std::int64_t now) {
+  for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+    if (Live(*it->second, now)) ++it;
+    else it = m_sessions.erase(it);
+  }
+}
+
+} // namespace zav::server

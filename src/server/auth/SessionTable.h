@@ -1,0 +1,69 @@
+#pragma once
+// The live sessions of the research interface. A session id is a random
+// 32-bit number (never 0) handed out by the login; every research call names
+// one and is refused when it is unknown, ended or idle too long. Each user has
+// at most one session; a second login learns the first one's binding token.
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/auth/UserDirectory.h"
+#include "server/store/NewsStore.h"
+
+namespace zav::server {
+
+struct SearchState {
+  std::vector<std::int64_t> numbers; // message numbers in result order
+  TimePeriod period;
+  bool alarm = false;
+  bool byRelevance = false;
+};
+
+struct Session {
+  std::uint32_t id = 0;
+  UserRecord user;
+  std::string bindingToken; // identifies the session to a later login of its user
+  std::int64_t lastUse = 0;
+
+  std::mutex mutex; // guards everything below
+  std::map<std::uint16_t, SearchState> searches;
+  std::uint16_t nextSearchId = 1;
+  std::string email = "--EMPTY--";
+  std::int16_t specialChars = 0;
+};
+
+struct SessionLimits {
+  std::size_t maxSessions = 1000;
+  std::size_t maxSearchesPerSession = 64;
+  std::int64_t idleSeconds = 3600;
+};
+
+class CSessionTable {
+ public:
+  explicit CSessionTable(SessionLimits limits = {}) : m_limits(limits) {}
+
+  // Null when the table is full even after dropping idle sessions.
+  std::shared_ptr<Session> Create(const UserRecord& user, std::int64_t now);
+  // The live session with that id (its last use set to now), or null.
+  std::shared_ptr<Session> Find(std::uint32_t id, std::int64_t now);
+  // The live session of a user, or null.
+  std::shared_ptr<Session> FindByUser(const std::string& name, std::int64_t now);
+  bool End(std::uint32_t id);
+  std::size_t Size();
+  const SessionLimits& Limits() const { return m_limits; }
+
+ private:
+  void DropIdle(std::int64_t now);
+  bool Live(const Session& s, std::int64_t now) const { return now - s.lastUse <= m_limits.idleSeconds; }
+
+  SessionLimits m_limits;
+  std::mutex m_mutex;
+  std::map<std::uint32_t, std::shared_ptr<Session>> m_sessions;
+};
+
+} // namespace zav::server

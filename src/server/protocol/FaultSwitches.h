@@ -1,0 +1,58 @@
+#pragma once
+// Faults the server can be told to produce, so that tests provoke every
+// failure the client must survive. Each switch names the procedure it hits
+// ("" hits every call) and stays until cleared. Thread-safe.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zav::server {
+
+enum class FaultKind {
+  Status,         // answer with this error status and text instead of the real answer
+  Http500,        // HTTP 500 without a reply message
+  CloseConnection, // drop the connection without answering
+  ShortReply,     // cut the reply message in the middle
+  OppositeByteOrder, // write the reply in the other byte order
+  PointerIds,     // write the reply with pointer ids even where nothing repeats
+  Slow,           // answer only after `milliseconds`
+};
+
+struct FaultSwitch {
+  FaultKind kind = FaultKind::Status;
+  std::string procedure; // "r_DoLogin"; "" = every procedure
+  std::uint16_t code = 0;
+  std::string text;
+  unsigned milliseconds = 0;
+};
+
+// The faults that apply to one call.
+struct FaultPlan {
+  std::optional<FaultSwitch> status;
+  bool http500 = false;
+  bool closeConnection = false;
+  bool shortReply = false;
+  bool oppositeByteOrder = false;
+  bool pointerIds = false;
+  unsigned delayMilliseconds = 0;
+};
+
+class CFaultSwitches {
+ public:
+  void Set(const FaultSwitch& fault);
+  void Clear();
+  FaultPlan PlanFor(const std::string& procedure) const;
+
+  // Reads a switch from its command-line form:
+  //   status:PROC:CODE:TEXT  http500[:PROC]  close[:PROC]  short[:PROC]
+  //   swap[:PROC]  pointerids[:PROC]  slow:MS[:PROC]
+  static std::optional<FaultSwitch> Parse(const std::string& text);
+
+ private:
+  mutable std::mutex m_mutex;
+  std::vector<FaultSwitch> m_switches;
+};
+
+} // namespace zav::server

@@ -1,0 +1,32 @@
+#pragma once
+// A carriage for the client classes that hands each sealed request straight to
+// a protocol endpoint in the same process: the whole protocol stack (encode,
+// decode, handler, reply) without sockets, for benchmarks and tests.
+#include <memory>
+#include <string>
+
+#include "middleware/rpc/ProcedureTable.h"
+#include "middleware/rpc/RpcTransport.h"
+#include "server/protocol/ProtocolEndpoint.h"
+
+namespace zav::server {
+
+class CInProcessTransport : public CRpcTransport {
+ public:
+  CInProcessTransport(CProtocolEndpoint& endpoint, zav::rpc::RpcInterface iface, std::string address = "127.0.0.1")
+      : m_endpoint(endpoint), m_interface(iface), m_address(std::move(address)) {}
+
+  int Open(CMemPool* pool, const HttpParams& params) override;
+  int Post(RpcProgress& progress, const RpcSegment* chain, DWORD totalLength, BYTE** body,
+           DWORD* bodyLength) override;
+  DWORD LastSystemError() const override { return 0; }
+  const char16_t* LastStep() const override { return u""; }
+
+ private:
+  CProtocolEndpoint& m_endpoint;
+  zav::rpc::RpcInterface m_interface;
+  std::string m_address;
+  CMemPool* m_pool = nullptr;
+};
+
+} // namespace zav::server

@@ -1,0 +1,191 @@
+#include "server/auth/PasswordHash.h"
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/WireBuilder.h"
+
+#include "middleware/rpc/RpcProtocol.h"
+#include "middleware/rpc/RpcStatus.h"
+
+namespace zav::server {
+
+using zav::rpc::CProcedureCall;
+using zav::rpc::ProcedureId;
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+// Dotted version numbers compare part by part as numbers ("6.10" > "6.9").
+bool VersionBelow(const std::string& version, const std::string& minimum) {
+  size_t a = 0, b = 0;
+  while (a < version.size() || b < minimum.size()) {
+    auto part = [](const std::string& s, size_t& i) {
+      long value = 0;
+      while (i < s.size() && s[i] != '.') {
+        if (s[i] >= '0' && s[i] <= '9') value = std::min(value * 10 + (s[i] - '0'), 1000000L);
+        ++i;
+      }
+      if (i < s.size()) ++i;
+      return value;
+    };
+    const long x = part(version, a), y = part(minimum, b);
+    if (x != y) return x < y;
+  }
+  return false;
+}
+
+const wire::_CParamList* InList(CProcedureCall& call) { return call.InRecord<wire::_CParamList>(0); }
+
+void Reply(CProcedureCall& call, const Params& params) {
+  call.SetOut(1, CWireBuilder(call.Pool()).ParamList(params));
+}
+
+LONG GetAuslastung(CProcedureCall& call, CServerCore& core, const std::string& address) {
+  const auto& loads = core.Settings().loadByAddress;
+  const auto it = loads.find(address);
+  Reply(call, {{"auslastung", std::to_string(it == loads.end() ? core.Settings().defaultLoad : it->second)}});
+  return 0;
+}
+
+LONG CheckUpdate(CProcedureCall& call, CServerCore& core) {
+  const auto in = ParamMap(InList(call));
+  const auto version = in.find("clientversion");
+  const std::string& minimum = core.Settings().minimumClientVersion;
+  const bool refused = !minimum.empty() && (version == in.end() || VersionBelow(version->second, minimum));
+  if (refused) {
+    core.Log().Write("r_CheckUpdate: client version refused");
+    Reply(call, {{"valid", "0"},
+                 {"invaliddate", ""},
+                 {"warningdate", ""},
+                 {"updatedisabled", "0"},
+                 {"message", "Diese Programmversion wird nicht mehr unterstützt. Bitte installieren Sie Version " +
+                                 minimum + " oder neuer."},
+                 {"updateurl", core.Settings().updateUrl}});
+  } else {
+    Reply(call, {{"valid", "1"}, {"invaliddate", ""}, {"warningdate", ""}, {"updatedisabled", "0"},
+                 {"message", ""}, {"updateurl", ""}});
+  }
+  return 0;
+}
+
+std::string OldBinding(CServerCore& core, const Session& session) {
+  return core.RechBinding() + "{" + session.bindingToken + "}";
+}
+
+LONG DoLogin(CProcedureCall& call, CServerCore& core) {
+  const auto in = ParamMap(InList(call));
+  auto value = [&](const char* name) {
+    const auto it = in.find(name);
+    return it == in.end() ? std::string() : it->second;
+  };
+  const std::string rsidl = value("clientrsidlversion");
+  if (rsidl != zav::rpc::kInterfaceVersion) {
+    core.Log().Write("r_DoLogin: interface version refused");
+    SetStatus(call, kLevelStopOp,
+              std::string("Diese Programmversion wird vom Server nicht unterstützt (Schnittstelle ") +
+                  zav::rpc::kInterfaceVersion + " erforderlich).");
+    return 0;
+  }
+  if (in.count("accesstoken")) {
+    SetStatus(call, kLevelStopOp, "Die Anmeldung mit Zugangstoken wird von diesem Server nicht unterstützt.");
+    return 0;
+  }
+  const std::string prefix = value("usernameprefix");
+  std::string name = value("username");
+  if (!prefix.empty() && name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+  const auto user = core.Users().Find(name);
+  if (!user || !VerifyPassword(value("password"), user->passwordHash)) {
+    core.Log().Write("r_DoLogin: wrong user name or password for \"" + name + "\"");
+    SetStatus(call, kLevelStopOp, "Benutzername oder Kennwort ist falsch.");
+    return 0;
+  }
+  const std::int64_t now = core.Now();
+  const int daysLeft = CUserDirectory::DaysLeft(*user, now);
+  if (daysLeft == 0) {
+    core.Log().Write("r_DoLogin: password of \"" + name + "\" has expired");
+    Reply(call, {{"passwordvalid", "0"}, {"oldrechbinding", ""}});
+    SetStatus(call, kLevelAsk, "Ihr Kennwort ist abgelaufen. Bitte ändern Sie es jetzt.");
+    return 0;
+  }
+  if (auto old = core.Sessions().FindByUser(name, now)) {
+    const std::string oldBinding = OldBinding(core, *old);
+    if (value("killoldrechbinding") != oldBinding) {
+      core.Log().Write("r_DoLogin: \"" + name + "\" still has a session");
+      Reply(call, {{"passwordvalid", std::to_string(daysLeft)}, {"oldrechbinding", oldBinding}});
+      SetStatus(call, kLevelNone,
+                "Sie sind bereits an einer anderen Stelle angemeldet. Soll die andere Sitzung beendet werden?");
+      return 0;
+    }
+    core.Sessions().End(old->id);
+    core.Log().Write("r_DoLogin: earlier session of \"" + name + "\" ended");
+  }
+  const auto session = core.Sessions().Create(*user, now);
+  if (!session) {
+    SetStatus(call, kLevelStopOp, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
+    return 0;
+  }
+  core.Log().Write("r_DoLogin: \"" + name + "\" logged in");
+  Reply(call, {{"passwordvalid", std::to_string(daysLeft)},
+               {"oldrechbinding", ""},
+               {"sessionid", std::to_string(static_cast<std::int32_t>(session->id))},
+               {"realusername", user->realName.empty() ? user->name : user->realName},
+               {"kundennummer", user->customer},
+               {"flagallgsuchvorlagen", "0"},
+               {"flaggruppensuchvorlagen", "0"},
+               {"gruppe", user->group},
+               {"rechbinding", core.RechBinding()},
+               {"recommendedpollinginterval", std::to_string(core.Settings().pollingIntervalSeconds)}});
+  return 0;
+}
+
+} // namespace
+
+void SetStatus(CProcedureCall& call, std::uint16_t code, const std::string& text) {
+  call.Status().Code = code;
+  call.Status().Text1 = CWireBuilder(call.Pool()).Text(text);
+}
+
+void AddLoginHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, const std::string& address) {
+  Register(dispatcher, core, ProcedureId::Login_r_GetAuslastung,
+           [&core, address](CProcedureCall& call) { return GetAuslastung(call, core, address); });
+  Register(dispatcher, core, ProcedureId::Login_r_CheckUpdate,
+           [&core](CProcedureCall& call) { return CheckUpdate(call, core); });
+  Register(dispatcher, core, ProcedureId::Login_r_DoLogin, [&core](CProcedureCall& call) { return DoLogin(call, core); });
+  dispatcher.SetFallback(NotSupported(core));
+}
+
+void Register(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, ProcedureId id,
+              zav::rpc::ProcedureHandler handler) {
+  dispatcher.SetHandler(id, Guarded(core, std::move(handler)));
+}
+
+zav::rpc::ProcedureHandler Guarded(CServerCore& core, zav::rpc::ProcedureHandler handler) {
+  return [&core, handler = std::move(handler)](CProcedureCall& call) -> LONG {
+    const FaultPlan plan = core.Faults().PlanFor(call.Procedure().name);
+    if (plan.status) {
+      SetStatus(call, plan.status->code, plan.status->text);
+      return 0;
+    }
+    try {
+      return handler(call);
+    } catch (const std::bad_alloc&) {
+      core.Log().Write(std::string(call.Procedure().name) + ": out of memory");
+      return RPC_ERR_NO_MEMORY;
+    } catch (const std::exception& e) {
+      core.Log().Write(std::string(call.Procedure().name) + ": " + e.what());
+      SetStatus(call, kLevelShowUser, "Interner Fehler des Servers.");
+      return 0;
+    }
+  };
+}
+
+std::string NotSupportedText(const CProcedureCall& call) {
+  return std::string("Die Funktion ") + call.Procedure().name + " wird von diesem Server nicht unterstützt.";
+}
+
+zav::rpc::ProcedureHandler NotSupported(CServerCore& core) {
+  return Guarded(core, [](CProcedureCall& call) -> LONG {
+    SetStatus(call, kLevelShowUser, NotSupportedText(call));
+    return 0;
+  });
+}
+
+} // namespace zav::server

@@ -1,0 +1,38 @@
+#pragma once
+// The handlers of the procedures this server answers for real, registered on
+// the dispatchers of the procedure table. Every other procedure gets the
+// "not supported" answer (ProtocolEndpoint).
+#include <string>
+
+#include "middleware/rpc/ProcedureDispatcher.h"
+#include "server/protocol/ServerCore.h"
+
+namespace zav::server {
+
+// Error levels the client knows (its ErrorLevel numbers).
+enum ErrorLevel : std::uint16_t { kLevelNone = 0, kLevelShowUser = 1, kLevelAsk = 2, kLevelStopOp = 3, kLevelRestart = 4 };
+
+// Registers a handler behind the fault switch "status" of its procedure and a
+// guard that turns exceptions into answers (15 for exhausted memory).
+void Register(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, zav::rpc::ProcedureId id,
+              zav::rpc::ProcedureHandler handler);
+zav::rpc::ProcedureHandler Guarded(CServerCore& core, zav::rpc::ProcedureHandler handler);
+// The answer of every procedure this server does not offer (yet).
+std::string NotSupportedText(const zav::rpc::CProcedureCall& call);
+// For Login and Globals: "not supported" without a session check.
+zav::rpc::ProcedureHandler NotSupported(CServerCore& core);
+
+// Sets the call's error status (code and first text).
+void SetStatus(zav::rpc::CProcedureCall& call, std::uint16_t code, const std::string& text);
+
+// `address` is the listening address the login dispatcher serves (its load).
+void AddLoginHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, const std::string& address);
+void AddGlobalsHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+void AddRecheHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+
+} // namespace zav::server
+
+namespace zav::server {
+// Index (in the procedure's parameter list) of its n-th out-argument, from 0.
+std::size_t OutArg(const zav::rpc::CProcedureCall& call, std::size_t n);
+} // namespace zav::server

@@ -1,0 +1,39 @@
+#pragma once
+// Carries protocol requests from HTTP to the dispatchers of the procedure
+// table and back, applying the fault switches on the way:
+//   main port: "…zav_globals…" paths reach Globals, every other path Login;
+//   research port: every path reaches Reche (a firewall path token in front
+//   of the path is allowed).
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "middleware/rpc/ProcedureDispatcher.h"
+#include "server/http/HttpListener.h"
+#include "server/protocol/ServerCore.h"
+
+namespace zav::server {
+
+enum class Port { Main, Research };
+
+class CProtocolEndpoint {
+ public:
+  explicit CProtocolEndpoint(CServerCore& core);
+
+  // The answer to one HTTP request that arrived on `port` of `address`.
+  HttpResponse Handle(Port port, const std::string& address, const HttpRequest& request);
+  // The sealed reply to one request message (no HTTP faults; tests and benchmarks).
+  std::vector<BYTE> Serve(zav::rpc::RpcInterface iface, const std::string& address, const std::string& body);
+
+ private:
+  const zav::rpc::CRpcDispatcher& LoginDispatcher(const std::string& address);
+
+  CServerCore& m_core;
+  zav::rpc::CRpcDispatcher m_globals;
+  zav::rpc::CRpcDispatcher m_reche;
+  std::mutex m_mutex;
+  std::map<std::string, std::unique_ptr<zav::rpc::CRpcDispatcher>> m_login; // by listening address
+};
+
+} // namespace zav::server

@@ -1,0 +1,404 @@
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/WireBuilder.h"
+#include "server/query/SearchQuery.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace zav::server {
+
+using zav::rpc::CProcedureCall;
+using zav::rpc::ProcedureId;
+
+namespace {
+
+constexpr std::uint32_t kMaxHitsPerCall = 1000; // one r_GetTreffer block at most
+constexpr int kMaxVariants = 3;
+constexpr std::int64_t kMaxHitsPerSearch = 100000;
+constexpr std::uint16_t kSortRelevance = 2;
+
+using Handler = LONG (*)(CProcedureCall&, CServerCore&, Session&);
+
+// The search a call names, or null with the status set.
+SearchState* FindSearch(CProcedureCall& call, Session& session, std::uint16_t id) {
+  const auto it = session.searches.find(id);
+  if (it != session.searches.end()) return &it->second;
+  SetStatus(call, kLevelShowUser, "Die Recherche " + std::to_string(id) + " ist auf dem Server nicht bekannt.");
+  return nullptr;
+}
+
+LONG CreateSearch(CProcedureCall& call, CServerCore& core, Session& session, bool alarm, std::uint16_t* id) {
+  std::lock_guard lock(session.mutex);
+  if (session.searches.size() >= core.Sessions().Limits().maxSearchesPerSession) {
+    SetStatus(call, kLevelStopOp, "Es sind zu viele Recherchen geöffnet. Bitte schließen Sie einige.");
+    return 0;
+  }
+  std::uint16_t next = session.nextSearchId;
+  while (next == 0 || next == 0xFFFF || session.searches.count(next)) ++next;
+  session.nextSearchId = static_cast<std::uint16_t>(next + 1);
+  session.searches[next].alarm = alarm;
+  *id = next;
+  return 0;
+}
+
+// --- session and account ----------------------------------------------------------
+LONG DoLogoutRe(CProcedureCall&, CServerCore& core, Session& session) {
+  core.Sessions().End(session.id);
+  core.Log().Write("r_DoLogoutRe: \"" + session.user.name + "\" logged out");
+  return 0;
+}
+
+LONG GetUserInfo(CProcedureCall& call, CServerCore&, Session& session) {
+  CWireBuilder b(call.Pool());
+  std::lock_guard lock(session.mutex);
+  call.SetOut(OutArg(call, 0), b.TextList({"AGENTUREN"})); // agency searches only
+  auto* info = b.New<wire::_CUserInfo>();
+  info->Text1 = b.Text(session.email);
+  info->Text2 = b.Text(session.user.realName);
+  info->Text3 = b.Text(session.user.customer);
+  info->Number1 = session.specialChars;
+  call.SetOut(OutArg(call, 1), info);
+  call.SetOut(OutArg(call, 3), b.ParamList({{"GET_TREFFER_ANZAHL", "35"}}));
+  return 0;
+}
+
+LONG SendUserInfo(CProcedureCall& call, CServerCore&, Session& session) {
+  const auto* info = call.InRecord<wire::_CUserInfo>(1);
+  std::lock_guard lock(session.mutex);
+  session.email = info && info->Text1 ? Utf8(info->Text1) : "--EMPTY--";
+  session.specialChars = info ? info->Number1 : 0;
+  return 0;
+}
+
+LONG GetGlobalSetting(CProcedureCall& call, CServerCore& core, Session&) {
+  std::vector<std::string> values;
+  for (const std::string& name : TextListItems(call.InRecord<wire::_CTextList>(1))) {
+    if (name == "POLLINGINTERVAL") values.push_back(std::to_string(core.Settings().pollingIntervalSeconds));
+    else if (name == "GET_TREFFER_ANZAHL") values.push_back("35");
+    else values.push_back("");
+  }
+  call.SetOut(OutArg(call, 0), CWireBuilder(call.Pool()).TextList(values));
+  return 0;
+}
+
+LONG GetServerConfigInfo(CProcedureCall& call, CServerCore& core, Session&) {
+  call.Arg(OutArg(call, 0)).text = CWireBuilder(call.Pool()).Text(
+      "zavserver; interface 6.8.2; messages " + std::to_string(core.Store().Count()));
+  return 0;
+}
+
+LONG GetBerechtigungAgentur(CProcedureCall& call, CServerCore& core, Session&) {
+  call.Arg(OutArg(call, 0)).i32 = core.Settings().valueListVersion;
+  CWireBuilder b(call.Pool());
+  wire::_CBerechtigungenAg* head = nullptr;
+  wire::_CBerechtigungenAg* tail = nullptr;
+  for (const std::string& source : core.Store().Sources()) {
+    auto* node = b.New<wire::_CBerechtigungenAg>();
+    node->Agentur = b.Text(source);
+    node->Flag1 = 1;
+    node->Flag2 = 1;
+    CWireBuilder::Append(head, tail, node);
+  }
+  call.SetOut(OutArg(call, 1), head);
+  return 0;
+}
+
+// --- polling: nothing arrives on its own in the demo store ------------------------
+LONG NothingNew(CProcedureCall&, CServerCore&, Session&) { return 0; }
+
+LONG CreateRechercheAlarm(CProcedureCall& call, CServerCore& core, Session& session) {
+  std::uint16_t id = 0;
+  CreateSearch(call, core, session, true, &id);
+  call.Arg(OutArg(call, 0)).u16 = id;
+  call.Arg(OutArg(call, 1)).u16 = static_cast<WORD>(core.Settings().alarmPollingSeconds);
+  return 0;
+}
+
+// --- searching --------------------------------------------------------------------
+LONG GetSuchvorlageNamen(CProcedureCall&, CServerCore&, Session&) { return 0; } // no stored templates
+
+LONG CreateRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
+  std::uint16_t id = 0;
+  CreateSearch(call, core, session, false, &id);
+  call.Arg(OutArg(call, 0)).u16 = id;
+  return 0;
+}
+
+WireTime FromWire(const wire::_CDateTime& t) { return WireTime{static_cast<char>(t.Kind), Utf8(t.Date), Utf8(t.Time)}; }
+
+void PeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* range) {
+  range->From.Kind = 'A';
+  range->From.Date = b.Text(UtcText(period.oldest, "%Y%m%d"));
+  range->From.Time = b.Text(UtcText(period.oldest, "%H%M%S"));
+  range->To.Kind = 'A';
+  range->To.Date = b.Text(UtcText(period.newest, "%Y%m%d"));
+  range->To.Time = b.Text(UtcText(period.newest, "%H%M%S"));
+}
+
+LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
+  const std::uint16_t searchId = call.In(1).u16;
+  const auto* body = call.InRecord<wire::_CSuchvorlageAgentur>(5);
+  SearchTemplate search;
+  search.expression = Utf8(body->Text1);
+  search.sources = TextListItems(body->TextList1);
+  search.sections = TextListItems(body->TextList2);
+  search.from = FromWire(body->SearchTime.From);
+  search.to = FromWire(body->SearchTime.To);
+  search.byRelevance = call.In(6).u16 == kSortRelevance;
+  {
+    std::lock_guard lock(session.mutex);
+    if (!FindSearch(call, session, searchId)) return 0;
+  }
+  const QueryResult translated = TranslateSearch(search, core.Now());
+  if (const auto* error = std::get_if<QueryError>(&translated)) {
+    SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
+    call.Arg(OutArg(call, 3)).u16 = error->position;
+    return 0;
+  }
+  StoreQuery query = std::get<StoreQuery>(translated);
+  query.limit = kMaxHitsPerSearch;
+  std::vector<std::int64_t> numbers;
+  try {
+    numbers = core.Store().Search(query);
+  } catch (const StoreError&) {
+    SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden.");
+    return 0;
+  }
+  const TimePeriod period = core.Store().Period(numbers);
+  CWireBuilder b(call.Pool());
+  if (!numbers.empty()) {
+    auto* range = b.New<wire::_CSuchzeit>();
+    PeriodToWire(b, period, range);
+    call.SetOut(OutArg(call, 1), range);
+  }
+  call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(numbers.size());
+  call.Arg(OutArg(call, 4)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
+  std::lock_guard lock(session.mutex);
+  if (SearchState* state = FindSearch(call, session, searchId)) {
+    state->numbers = std::move(numbers);
+    state->period = period;
+    state->byRelevance = query.byRelevance;
+  }
+  return 0;
+}
+
+std::vector<std::string> HitFields(const NewsDocument& d) {
+  std::vector<std::string> fields = {
+      "QUELLE=" + d.source,
+      "RESSORT=" + d.section,
+      "MELDUNGSKEY=" + std::to_string(d.number),
+      "UNIKEY=" + d.source + "-" + std::to_string(d.number),
+      "DATUM=" + UtcText(d.timestamp, "%Y%m%d%H%M%S"),
+      "TSTAMP=" + std::to_string(d.timestamp),
+      "PRIO=5",
+      std::string("TYP=") + (d.pictures.empty() ? "T" : "B"),
+  };
+  if (!d.pictures.empty()) fields.push_back("GETEXTATTACHMENTINFO=1");
+  fields.insert(fields.end(), d.attributes.begin(), d.attributes.end());
+  return fields;
+}
+
+wire::_CAnhangInfo* Attachments(CWireBuilder& b, const NewsDocument& d) {
+  wire::_CAnhangInfo* head = nullptr;
+  wire::_CAnhangInfo* tail = nullptr;
+  for (std::size_t i = 0; i < d.pictures.size(); ++i) {
+    auto* node = b.New<wire::_CAnhangInfo>();
+    node->Text1 = b.Text(std::to_string(d.number) + ":" + std::to_string(i));
+    node->Text2 = b.Text(d.pictures[i].mimeType);
+    node->Text3 = b.Text(d.pictures[i].caption);
+    node->Flag = 1;
+    CWireBuilder::Append(head, tail, node);
+  }
+  return head;
+}
+
+wire::_CTrefferListe* HitRecord(CWireBuilder& b, const NewsDocument& d, bool preview, const std::string& variant,
+                                std::uint16_t relevance) {
+  auto* node = b.New<wire::_CTrefferListe>();
+  node->Title = b.Text(d.title);
+  if (preview) {
+    node->Preview2 = b.Text(d.preview);
+    node->Preview3 = b.Text(d.preview2);
+  }
+  node->Attributes = b.TextList(HitFields(d));
+  node->HitType = 'A';
+  node->Relevance = relevance;
+  node->Attachments = Attachments(b, d);
+  node->MutationNames = b.TextList({variant});
+  return node;
+}
+
+LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
+  const std::uint16_t searchId = call.In(1).u16;
+  const DWORD first = call.In(2).u32;
+  const DWORD last = call.In(3).u32;
+  const bool preview = call.In(4).flag != 0;
+  if (last < first) {
+    SetStatus(call, kLevelShowUser, "Der letzte Trefferindex liegt vor dem ersten.");
+    return 0;
+  }
+  std::vector<std::int64_t> numbers;
+  bool relevance = false;
+  {
+    std::lock_guard lock(session.mutex);
+    SearchState* state = FindSearch(call, session, searchId);
+    if (!state) return 0;
+    const std::size_t end = std::min<std::size_t>(state->numbers.size(),
+                                                  std::min<std::uint64_t>(std::uint64_t(last) + 1,
+                                                                          std::uint64_t(first) + kMaxHitsPerCall));
+    if (first < end) numbers.assign(state->numbers.begin() + first, state->numbers.begin() + end);
+    relevance = state->byRelevance;
+  }
+  CWireBuilder b(call.Pool());
+  wire::_CTrefferListe* head = nullptr;
+  wire::_CTrefferListe* tail = nullptr;
+  // In relevance order the score falls with the hit's place in the list.
+  std::uint64_t place = first;
+  for (const NewsStory& story : core.Store().GetStories(numbers, kMaxVariants)) {
+    const auto score = static_cast<std::uint16_t>(relevance ? (place < 1000 ? 1000 - place : 1) : 0);
+    ++place;
+    auto* node = HitRecord(b, story.lead, preview, "Aktuell", score);
+    // Other versions of the same story hang below the hit as its variants.
+    wire::_CTrefferListe* childTail = nullptr;
+    int version = 1;
+    for (const NewsDocument& v : story.variants) {
+      // Variants go without previews: the list shows them by title under their hit.
+      auto* child = HitRecord(b, v, false, "Version " + std::to_string(version++), 0);
+      CWireBuilder::Append(node->pChild, childTail, child);
+    }
+    CWireBuilder::Append(head, tail, node);
+  }
+  call.SetOut(OutArg(call, 0), head);
+  return 0;
+}
+
+// The message behind a hit index of a search; null with the status set.
+std::optional<NewsDocument> MessageAt(CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t searchId,
+                                      DWORD index, bool withPictures) {
+  std::int64_t number = 0;
+  {
+    std::lock_guard lock(session.mutex);
+    SearchState* state = FindSearch(call, session, searchId);
+    if (!state) return std::nullopt;
+    if (index >= state->numbers.size()) {
+      SetStatus(call, kLevelShowUser, "Der Treffer " + std::to_string(index) + " gehört nicht zu dieser Recherche.");
+      return std::nullopt;
+    }
+    number = state->numbers[index];
+  }
+  auto d = core.Store().Get(number, withPictures);
+  if (!d) SetStatus(call, kLevelShowUser, "Die Meldung ist nicht mehr vorhanden.");
+  return d;
+}
+
+LONG GetMeldung(CProcedureCall& call, CServerCore& core, Session& session) {
+  const auto d = MessageAt(call, core, session, call.In(1).u16, call.In(2).u32, false);
+  if (!d) return 0;
+  CWireBuilder b(call.Pool());
+  call.Arg(OutArg(call, 0)).text = b.Text(d->title + "\n\n" + d->text);
+  call.Arg(OutArg(call, 1)).text =
+      b.Text("Quelle: " + d->source + "\nRessort: " + d->section + "\nDatum: " + UtcText(d->timestamp, "%d.%m.%Y %H:%M"));
+  return 0;
+}
+
+LONG GetImage(CProcedureCall& call, CServerCore& core, Session& session) {
+  CWireBuilder b(call.Pool());
+  wire::_CImageDataList* head = nullptr;
+  wire::_CImageDataList* tail = nullptr;
+  for (const auto* id = call.InRecord<wire::_CAttachmentIdList>(3); id; id = id->pNext) {
+    const auto d = MessageAt(call, core, session, call.In(1).u16, id->Number, true);
+    if (!d) return 0;
+    // The attachment id is "<message number>:<picture>"; the message must be the hit's.
+    const std::string text = Utf8(id->Text1);
+    const std::size_t colon = text.find(':');
+    const std::string picture = colon == std::string::npos ? "0" : text.substr(colon + 1);
+    std::size_t seq = 0;
+    if (picture.empty() || picture.size() > 4 || picture.find_first_not_of("0123456789") != std::string::npos ||
+        (colon != std::string::npos && text.substr(0, colon) != std::to_string(d->number)) ||
+        (seq = std::stoul(picture)) >= d->pictures.size()) {
+      SetStatus(call, kLevelShowUser, "Zu diesem Treffer gibt es dieses Bild nicht.");
+      return 0;
+    }
+    const NewsPicture& p = d->pictures[seq];
+    auto* node = b.New<wire::_CImageDataList>();
+    node->Data.length = static_cast<DWORD>(p.bytes.size());
+    node->Data.bytes = static_cast<BYTE*>(call.Pool().MemDup(p.bytes.data(), p.bytes.size()));
+    if (!node->Data.bytes && !p.bytes.empty()) throw std::bad_alloc();
+    node->Text1 = b.Text(std::to_string(d->number) + ":" + std::to_string(seq));
+    node->Text2 = b.Text(p.mimeType);
+    node->Number = static_cast<WORD>(seq);
+    CWireBuilder::Append(head, tail, node);
+  }
+  call.SetOut(OutArg(call, 0), head);
+  return 0;
+}
+
+LONG GetExtAttachmentInfo(CProcedureCall& call, CServerCore& core, Session& session) {
+  const auto d = MessageAt(call, core, session, call.In(1).u16, call.In(2).u32, false);
+  if (!d) return 0;
+  CWireBuilder b(call.Pool());
+  call.SetOut(OutArg(call, 0), Attachments(b, *d));
+  return 0;
+}
+
+// --- ending -----------------------------------------------------------------------
+LONG DestroyRecherche(CProcedureCall& call, CServerCore&, Session& session) {
+  std::lock_guard lock(session.mutex);
+  if (FindSearch(call, session, call.In(1).u16)) session.searches.erase(call.In(1).u16);
+  return 0;
+}
+
+LONG Cancel(CProcedureCall&, CServerCore&, Session&) { return 0; } // every operation here runs to its end at once
+
+} // namespace
+
+// Every research call names a live session, or gets the status the client
+// treats as a lost session.
+zav::rpc::ProcedureHandler WithSession(CServerCore& core, Handler handler) {
+  return [&core, handler](CProcedureCall& call) -> LONG {
+    const auto params = call.Procedure().Params();
+    std::shared_ptr<Session> session;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      if (params[i].role != zav::rpc::ParamRole::SessionId) continue;
+      session = core.Sessions().Find(call.In(i).u32, core.Now());
+      if (!session) {
+        core.Log().Write(std::string(call.Procedure().name) + ": unknown or ended session");
+        SetStatus(call, kLevelRestart, "Ihre Sitzung ist abgelaufen oder wurde beendet. Bitte melden Sie sich neu an.");
+        return 0;
+      }
+    }
+    if (!session || !handler) {
+      SetStatus(call, kLevelShowUser, NotSupportedText(call));
+      return 0;
+    }
+    return handler(call, core, *session);
+  };
+}
+
+void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
+  const std::pair<ProcedureId, Handler> handlers[] = {
+      {ProcedureId::Reche_r_DoLogoutRe, DoLogoutRe},
+      {ProcedureId::Reche_r_GetUserInfo, GetUserInfo},
+      {ProcedureId::Reche_r_SendUserInfo, SendUserInfo},
+      {ProcedureId::Reche_r_GetGlobalSetting, GetGlobalSetting},
+      {ProcedureId::Reche_r_GetServerConfigInfo, GetServerConfigInfo},
+      {ProcedureId::Reche_r_PollingEvent, NothingNew},
+      {ProcedureId::Reche_r_PollingRecherchen, NothingNew},
+      {ProcedureId::Reche_r_CreateRechercheAlarm, CreateRechercheAlarm},
+      {ProcedureId::Reche_r_PollingAlarm, NothingNew},
+      {ProcedureId::Reche_r_GetSuchvorlageNamen, GetSuchvorlageNamen},
+      {ProcedureId::Reche_r_CreateRechercheAgentur, CreateRechercheAgentur},
+      {ProcedureId::Reche_r_GetBerechtigungAgentur, GetBerechtigungAgentur},
+      {ProcedureId::Reche_r_DoRechercheAgentur, DoRechercheAgentur},
+      {ProcedureId::Reche_r_GetTreffer, GetTreffer},
+      {ProcedureId::Reche_r_GetMeldung, GetMeldung},
+      {ProcedureId::Reche_r_GetImage, GetImage},
+      {ProcedureId::Reche_r_GetExtAttachmentInfo, GetExtAttachmentInfo},
+      {ProcedureId::Reche_r_DestroyRecherche, DestroyRecherche},
+      {ProcedureId::Reche_r_Cancel, Cancel},
+  };
+  for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
+  d.SetFallback(Guarded(core, WithSession(core, nullptr)));
+}
+
+} // namespace zav::server

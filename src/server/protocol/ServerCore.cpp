@@ -1,0 +1,30 @@
+#include "server/protocol/ServerCore.h"
+
+#include <ctime>
+
+namespace zav::server {
+
+void CServerLog::Write(const std::string& line) {
+  if (!m_sink) return;
+  // Outside text (user names) must not forge lines or terminal controls.
+  std::string clean = line;
+  for (char& c : clean)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  std::lock_guard lock(m_mutex);
+  m_sink(clean);
+}
+
+CServerCore::CServerCore(CNewsStore& store, CUserDirectory users, ProtocolSettings settings, CServerLog& log,
+                         SessionLimits limits)
+    : m_store(store),
+      m_users(std::move(users)),
+      m_settings(std::move(settings)),
+      m_log(log),
+      m_sessions(limits),
+      m_clock([] { return static_cast<std::int64_t>(std::time(nullptr)); }) {}
+
+std::string CServerCore::RechBinding() const {
+  return "uvo_tcp:" + m_settings.recheHost + "[" + std::to_string(m_settings.rechePort) + "]";
+}
+
+} // namespace zav::server

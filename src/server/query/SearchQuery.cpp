@@ -1,0 +1,378 @@
+#include "server/query/SearchQuery.h"
+
+#include <cctype>
+#include <memory>
+
+namespace zav::server {
+namespace {
+
+constexpr std::int64_t kDay = 86400;
+constexpr size_t kMaxExpressionLength = 8000;
+constexpr size_t kMaxCodes = 1000;
+
+std::int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return static_cast<std::int64_t>(era) * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+bool AllDigits(const std::string& s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// YYYYMMDD → start of that day (UTC); nullopt when it is no valid date.
+std::optional<std::int64_t> ParseDay(const std::string& date) {
+  if (date.size() != 8 || !AllDigits(date)) return std::nullopt;
+  const int y = std::stoi(date.substr(0, 4));
+  const unsigned m = static_cast<unsigned>(std::stoi(date.substr(4, 2)));
+  const unsigned d = static_cast<unsigned>(std::stoi(date.substr(6, 2)));
+  if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
+  return DaysFromCivil(y, m, d) * kDay;
+}
+
+// HHMMSS or HHMM → seconds of the day.
+std::optional<std::int64_t> ParseClock(const std::string& time, bool end) {
+  if (time.empty()) return end ? kDay - 1 : 0;
+  if ((time.size() != 4 && time.size() != 6) || !AllDigits(time)) return std::nullopt;
+  const int h = std::stoi(time.substr(0, 2));
+  const int mi = std::stoi(time.substr(2, 2));
+  const int s = time.size() == 6 ? std::stoi(time.substr(4, 2)) : (end ? 59 : 0);
+  if (h > 23 || mi > 59 || s > 59) return std::nullopt;
+  return h * 3600 + mi * 60 + s;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// --- expression syntax tree -------------------------------------------------------
+struct Node {
+  enum Kind { Term, And, Or, Not, Time } kind = Term;
+  std::string fts;      // Term: the finished FTS5 phrase, with column filter
+  std::unique_ptr<Node> left, right;
+  std::optional<std::int64_t> from, to; // Time
+  std::uint16_t position = 0;
+};
+using NodePtr = std::unique_ptr<Node>;
+
+struct ParseFailure {
+  QueryError error;
+};
+
+class CExpressionParser {
+ public:
+  CExpressionParser(const std::string& text) : m_text(text) {}
+
+  NodePtr Parse() {
+    SkipSpace();
+    if (AtEnd()) return nullptr;
+    NodePtr node = ParseOr();
+    SkipSpace();
+    if (!AtEnd()) Fail(m_text[m_pos] == ')' ? "Klammer ohne öffnendes Gegenstück" : "Unerwartetes Zeichen");
+    return node;
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* text) { Fail(text, m_pos); }
+  [[noreturn]] void Fail(const char* text, size_t at) {
+    throw ParseFailure{QueryError{text, CharacterPosition(at)}};
+  }
+  // The client counts characters, not UTF-8 bytes.
+  std::uint16_t CharacterPosition(size_t byte) const {
+    size_t characters = 0;
+    for (size_t i = 0; i < byte && i < m_text.size(); ++i)
+      if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80) ++characters;
+    return static_cast<std::uint16_t>(std::min<size_t>(characters + 1, 65535));
+  }
+  bool AtEnd() const { return m_pos >= m_text.size(); }
+  void SkipSpace() {
+    while (!AtEnd() && std::isspace(static_cast<unsigned char>(m_text[m_pos]))) ++m_pos;
+  }
+  static bool IsWordChar(char c) {
+    return !std::isspace(static_cast<unsigned char>(c)) && c != '(' && c != ')' && c != '"' && c != '=' &&
+           c != '<' && c != '>';
+  }
+  // The operator word at the read position, without consuming it.
+  std::string PeekKeyword() {
+    size_t end = m_pos;
+    while (end < m_text.size() && IsWordChar(m_text[end])) ++end;
+    const std::string word = Upper(m_text.substr(m_pos, end - m_pos));
+    if (end < m_text.size() && (m_text[end] == '=' || m_text[end] == '<' || m_text[end] == '>')) return {};
+    if (word == "UND" || word == "AND") return "AND";
+    if (word == "ODER" || word == "OR") return "OR";
+    if (word == "NICHT" || word == "NOT") return "NOT";
+    return {};
+  }
+  void SkipKeyword() {
+    while (!AtEnd() && IsWordChar(m_text[m_pos])) ++m_pos;
+  }
+
+  NodePtr Combine(Node::Kind kind, NodePtr left, NodePtr right) {
+    auto node = std::make_unique<Node>();
+    node->kind = kind;
+    node->position = left->position;
+    node->left = std::move(left);
+    node->right = std::move(right);
+    return node;
+  }
+
+  NodePtr ParseOr() {
+    NodePtr left = ParseAnd();
+    for (;;) {
+      SkipSpace();
+      if (AtEnd() || PeekKeyword() != "OR") return left;
+      SkipKeyword();
+      left = Combine(Node::Or, std::move(left), ParseAnd());
+    }
+  }
+
+  NodePtr ParseAnd() {
+    NodePtr left = ParseUnary();
+    for (;;) {
+      SkipSpace();
+      if (AtEnd() || m_text[m_pos] == ')') return left;
+      const std::string keyword = PeekKeyword();
+      if (keyword == "OR") return left;
+      if (keyword == "AND") {
+        SkipKeyword();
+        left = Combine(Node::And, std::move(left), ParseUnary());
+      } else if (keyword == "NOT") {
+        SkipKeyword();
+        left = Combine(Node::Not, std::move(left), ParsePrimary());
+      } else {
+        left = Combine(Node::And, std::move(left), ParsePrimary());
+      }
+    }
+  }
+
+  NodePtr ParseUnary() {
+    SkipSpace();
+    if (!AtEnd() && PeekKeyword() == "NOT")
+      Fail("NICHT braucht einen Begriff davor, der eingeschlossen wird");
+    return ParsePrimary();
+  }
+
+  NodePtr ParsePrimary() {
+    SkipSpace();
+    if (AtEnd()) Fail("Der Suchbegriff endet mitten in einem Ausdruck");
+    const size_t start = m_pos;
+    const char c = m_text[m_pos];
+    if (c == '(') {
+      if (++m_depth > kMaxDepth) Fail("Zu viele Klammerebenen");
+      ++m_pos;
+      NodePtr inner = ParseOr();
+      --m_depth;
+      SkipSpace();
+      if (AtEnd() || m_text[m_pos] != ')') Fail("Klammer wird nicht geschlossen", start);
+      ++m_pos;
+      return inner;
+    }
+    if (c == ')') Fail("Leere Klammer oder fehlender Begriff");
+    if (!PeekKeyword().empty()) Fail("Operator ohne Begriff");
+    if (c == '"') return Term(ReadPhrase(), "", start);
+    if (!IsWordChar(c)) Fail("Unerwartetes Zeichen");
+    const std::string word = ReadWord();
+    if (!AtEnd() && (m_text[m_pos] == '=' || m_text[m_pos] == '<' || m_text[m_pos] == '>'))
+      return FieldCondition(Upper(word), start);
+    return WordTerm(word, "", start);
+  }
+
+  std::string ReadWord() {
+    const size_t start = m_pos;
+    while (!AtEnd() && IsWordChar(m_text[m_pos])) ++m_pos;
+    return m_text.substr(start, m_pos - start);
+  }
+
+  std::string ReadPhrase() {
+    const size_t start = m_pos++;
+    const size_t close = m_text.find('"', m_pos);
+    if (close == std::string::npos) Fail("Anführungszeichen wird nicht geschlossen", start);
+    std::string phrase = m_text.substr(m_pos, close - m_pos);
+    m_pos = close + 1;
+    if (!HasLetterOrDigit(phrase)) Fail("Leere Phrase", start);
+    return phrase;
+  }
+
+  static bool HasLetterOrDigit(const std::string& s) {
+    for (unsigned char c : s)
+      if (std::isalnum(c) || c >= 0x80) return true;
+    return false;
+  }
+
+  NodePtr Term(const std::string& phrase, const std::string& column, size_t at, bool prefix = false) {
+    Count(at);
+    auto node = std::make_unique<Node>();
+    node->kind = Node::Term;
+    node->position = CharacterPosition(at);
+    node->fts = (column.empty() ? "" : column + " : ") + Fts5Quote(phrase) + (prefix ? " *" : "");
+    return node;
+  }
+
+  NodePtr WordTerm(std::string word, const std::string& column, size_t at) {
+    bool prefix = false;
+    if (!word.empty() && word.back() == '*') {
+      prefix = true;
+      word.pop_back();
+    }
+    if (word.find_first_of("*?") != std::string::npos) Fail("Platzhalter sind nur am Wortende erlaubt", at);
+    if (!HasLetterOrDigit(word)) Fail("Begriff ohne Buchstaben oder Ziffern", at);
+    return Term(word, column, at, prefix);
+  }
+
+  NodePtr FieldCondition(const std::string& field, size_t at) {
+    std::string op(1, m_text[m_pos++]);
+    if (!AtEnd() && m_text[m_pos] == '=' && op != "=") op += m_text[m_pos++];
+    if (field == "DATUM" || field == "DATE") return TimeCondition(op, at);
+    std::string column;
+    if (field == "TITEL" || field == "TITLE") column = "title";
+    else if (field == "TEXT") column = "body";
+    else if (field == "QUELLE" || field == "SOURCE") column = "source";
+    else if (field == "RESSORT" || field == "SECTION") column = "section";
+    else Fail("Unbekanntes Feld", at);
+    if (op != "=") Fail("Dieses Feld kennt nur den Vergleich =", at);
+    if (AtEnd()) Fail("Feldbedingung ohne Wert", at);
+    const size_t valueAt = m_pos;
+    if (m_text[m_pos] == '"') return Term(ReadPhrase(), column, valueAt);
+    const std::string value = ReadWord();
+    if (value.empty()) Fail("Feldbedingung ohne Wert", at);
+    return WordTerm(value, column, valueAt);
+  }
+
+  NodePtr TimeCondition(const std::string& op, size_t at) {
+    const size_t valueAt = m_pos;
+    const std::string value = ReadWord();
+    const auto day = ParseDay(value);
+    if (!day) Fail("Datum muss die Form JJJJMMTT haben", valueAt);
+    Count(at);
+    auto node = std::make_unique<Node>();
+    node->kind = Node::Time;
+    node->position = CharacterPosition(at);
+    if (op == "=" || op == ">=") node->from = *day;
+    if (op == "=" || op == "<=") node->to = *day + kDay - 1;
+    if (op == ">") node->from = *day + kDay;
+    if (op == "<") node->to = *day - 1;
+    return node;
+  }
+
+  // Bounds keep the syntax tree (and every walk over it) small.
+  void Count(size_t at) {
+    if (++m_terms > kMaxTerms) Fail("Der Suchbegriff hat zu viele Begriffe", at);
+  }
+  static constexpr int kMaxDepth = 32;
+  static constexpr int kMaxTerms = 256;
+
+  const std::string& m_text;
+  size_t m_pos = 0;
+  int m_depth = 0;
+  int m_terms = 0;
+};
+
+// Collects the time conditions of the top-level UND chain; a time condition
+// anywhere else cannot be expressed and is refused.
+void TakeTimes(NodePtr& node, StoreQuery& query) {
+  if (!node) return;
+  if (node->kind == Node::And) {
+    TakeTimes(node->left, query);
+    TakeTimes(node->right, query);
+    if (!node->left) node = std::move(node->right);
+    else if (!node->right) node = std::move(node->left);
+    return;
+  }
+  if (node->kind == Node::Time) {
+    if (node->from) query.from = query.from ? std::max(*query.from, *node->from) : *node->from;
+    if (node->to) query.to = query.to ? std::min(*query.to, *node->to) : *node->to;
+    node.reset();
+  }
+}
+
+std::string Render(const Node& node) {
+  switch (node.kind) {
+    case Node::Term: return node.fts;
+    case Node::And: return "(" + Render(*node.left) + " AND " + Render(*node.right) + ")";
+    case Node::Or: return "(" + Render(*node.left) + " OR " + Render(*node.right) + ")";
+    case Node::Not: return "(" + Render(*node.left) + " NOT " + Render(*node.right) + ")";
+    case Node::Time: break;
+  }
+  throw ParseFailure{QueryError{"Datumsbedingung ist nur mit UND verknüpft erlaubt", node.position}};
+}
+
+std::string AnyOf(const char* column, const std::vector<std::string>& codes) {
+  std::string filter = std::string(column) + " : (";
+  for (size_t i = 0; i < codes.size(); ++i) filter += (i ? " OR " : "") + Fts5Quote(codes[i]);
+  return filter + ")";
+}
+
+// One end of the template's time range; nullopt for no bound.
+std::optional<std::int64_t> WireBound(const WireTime& t, bool end, std::int64_t now) {
+  if (t.kind == 0 && t.date.empty()) return std::nullopt;
+  if (t.kind == 'A') {
+    const auto day = ParseDay(t.date);
+    const auto clock = ParseClock(t.time, end);
+    if (!day || !clock) throw ParseFailure{QueryError{"Ungültige Suchzeit", 0}};
+    return *day + *clock;
+  }
+  if (t.kind == 'R') {
+    const std::string key = Upper(t.date);
+    const std::int64_t today = now - now % kDay;
+    if (key == "BEGIN") return std::nullopt;
+    if (key == "JETZT") return end ? std::optional<std::int64_t>() : now;
+    if (key == "HEUTE") return end ? today + kDay - 1 : today;
+    if (key == "GESTB") return end ? today - 1 : today - kDay;
+    if (key == "WOCHE") return end ? now : today - 7 * kDay;
+    if (key == "MONAT") return end ? now : today - 30 * kDay;
+    if (key == "JAHR") return end ? now : today - 365 * kDay;
+  }
+  throw ParseFailure{QueryError{"Unbekannte Suchzeit", 0}};
+}
+
+} // namespace
+
+std::string Fts5Quote(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+const std::vector<RelativeTime>& RelativeTimes() {
+  static const std::vector<RelativeTime> times = {
+      {"BEGIN", "Archivbeginn"}, {"JETZT", "Jetzt"},        {"HEUTE", "Heute"},       {"GESTB", "Seit gestern"},
+      {"WOCHE", "Letzte Woche"}, {"MONAT", "Letzter Monat"}, {"JAHR", "Letztes Jahr"},
+  };
+  return times;
+}
+
+QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
+  try {
+    StoreQuery query;
+    query.byRelevance = search.byRelevance;
+    if (search.sources.size() > kMaxCodes || search.sections.size() > kMaxCodes)
+      return QueryError{"Die Suchvorlage nennt zu viele Quellen oder Ressorts", 0};
+    if (search.expression.size() > kMaxExpressionLength)
+      return QueryError{"Der Suchbegriff ist zu lang", static_cast<std::uint16_t>(kMaxExpressionLength)};
+    CExpressionParser parser(search.expression);
+    NodePtr root = parser.Parse();
+    TakeTimes(root, query);
+    std::vector<std::string> parts;
+    if (root) parts.push_back(Render(*root));
+    if (!search.sources.empty()) parts.push_back(AnyOf("source", search.sources));
+    if (!search.sections.empty()) parts.push_back(AnyOf("section", search.sections));
+    for (size_t i = 0; i < parts.size(); ++i) query.match += (i ? " AND " : "") + parts[i];
+    if (const auto from = WireBound(search.from, false, now))
+      query.from = query.from ? std::max(*query.from, *from) : *from;
+    if (const auto to = WireBound(search.to, true, now)) query.to = query.to ? std::min(*query.to, *to) : *to;
+    return query;
+  } catch (const ParseFailure& failure) {
+    return failure.error;
+  }
+}
+
+} // namespace zav::server

@@ -1,0 +1,64 @@
+#pragma once
+// Turns a client's search expression and the filters of its search template
+// into a store query. The expression language is the client's:
+//
+//   words and "phrases"            Merkel "Europäische Union"
+//   trailing wildcard              Klima*            (prefix index)
+//   operators (either language)    UND/AND, ODER/OR, NICHT/NOT, brackets, and
+//                                  adjacency meaning UND
+//   field conditions               TITEL=…, TEXT=…, QUELLE=…, RESSORT=…,
+//                                  DATUM>=YYYYMMDD, DATUM<=…, DATUM=…
+//
+// Every word reaches the full-text index as an FTS5 string in double quotes
+// (inner quotes doubled), so no outside text is ever read as FTS5 syntax, and
+// the store binds the whole expression as a parameter. Anything the server
+// cannot read gives an error with a German text and the position (from 1).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "server/store/NewsStore.h"
+
+namespace zav::server {
+
+struct QueryError {
+  std::string text;
+  std::uint16_t position = 0; // character position in the expression, from 1; 0 = the template
+};
+
+// One end of a search-time range as the wire carries it: kind 'A' (absolute:
+// date YYYYMMDD, time HHMMSS or HHMM) or 'R' (relative keyword as the date).
+struct WireTime {
+  char kind = 0;
+  std::string date;
+  std::string time;
+};
+
+struct SearchTemplate {
+  std::string expression;
+  std::vector<std::string> sources;  // empty: all
+  std::vector<std::string> sections; // empty: all
+  WireTime from;
+  WireTime to;
+  bool byRelevance = false;
+};
+
+using QueryResult = std::variant<StoreQuery, QueryError>;
+
+// `now` is the server's clock (seconds since 1970, UTC) for relative times.
+QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now);
+
+// An FTS5 string for one word or phrase: double-quoted, inner quotes doubled.
+std::string Fts5Quote(const std::string& text);
+
+// The relative time keywords the server knows, with their German names
+// (also served as the relative-time value list).
+struct RelativeTime {
+  const char* keyword;
+  const char* name;
+};
+const std::vector<RelativeTime>& RelativeTimes();
+
+} // namespace zav::server

@@ -1,0 +1,151 @@
+#include "server/store/CorpusGenerator.h"
+
+#include <array>
+#include <string>
+
+namespace zav::server {
+namespace {
+
+// splitmix64: a small, fast generator that is the same on every platform.
+class CMix {
+ public:
+  explicit CMix(std::uint64_t seed) : m_state(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  template <typename T, size_t N>
+  const T& Pick(const std::array<T, N>& items) { return items[Next() % N]; }
+
+ private:
+  std::uint64_t m_state;
+};
+
+constexpr std::array<const char*, 16> kGermanSubjects = {
+    "Die Bundesregierung", "Der Stadtrat",   "Die Zentralbank",  "Der Verband",
+    "Die Opposition",      "Das Klimainstitut", "Die Gewerkschaft", "Der Autobauer",
+    "Die Polizei",         "Der Bundestag",  "Die Landesregierung", "Der Fußballverein",
+    "Die Universität",     "Das Museum",     "Die Bahn",         "Der Energiekonzern"};
+constexpr std::array<const char*, 12> kGermanVerbs = {
+    "kündigt an",   "kritisiert",  "begrüßt",     "plant",     "verschiebt", "prüft",
+    "bestätigt",    "lehnt ab",    "fordert",     "beschließt", "meldet",    "untersucht"};
+constexpr std::array<const char*, 16> kGermanObjects = {
+    "neue Klimaziele",       "höhere Löhne",         "den Haushaltsentwurf",  "die Zinswende",
+    "ein Tempolimit",        "den Ausbau der Windkraft", "mehr Personal",     "die Steuerreform",
+    "den Streik",            "eine Rekordbilanz",    "die Fusion",            "den Neubau des Bahnhofs",
+    "schärfere Kontrollen",  "die Ausstellung",      "den Trainerwechsel",    "Entlastungen für Familien"};
+constexpr std::array<const char*, 10> kGermanPlaces = {"Berlin", "Hamburg", "München", "Köln",    "Frankfurt",
+                                                       "Leipzig", "Dresden", "Stuttgart", "Bremen", "Hannover"};
+
+constexpr std::array<const char*, 16> kEnglishSubjects = {
+    "The government",   "The city council", "The central bank", "The trade association",
+    "The opposition",   "The climate institute", "The union",     "The carmaker",
+    "Police",           "Parliament",       "The regional government", "The football club",
+    "The university",   "The museum",       "The railway operator", "The energy company"};
+constexpr std::array<const char*, 12> kEnglishVerbs = {
+    "announces",  "criticises", "welcomes", "plans",   "postpones", "reviews",
+    "confirms",   "rejects",    "demands",  "approves", "reports",  "investigates"};
+constexpr std::array<const char*, 16> kEnglishObjects = {
+    "new climate targets",   "higher wages",       "the draft budget",     "a turn in interest rates",
+    "a speed limit",         "more wind power",    "more staff",           "the tax reform",
+    "the strike",            "record results",     "the merger",           "the new station building",
+    "stricter controls",     "the exhibition",     "a change of coach",    "relief for families"};
+constexpr std::array<const char*, 10> kEnglishPlaces = {"London", "Paris",  "Brussels", "Washington", "Geneva",
+                                                        "Vienna", "Madrid", "Rome",     "Dublin",     "Oslo"};
+
+constexpr std::array<const char*, 6> kGermanFiller = {
+    "Nach Angaben von Beobachtern ist mit einer raschen Entscheidung nicht zu rechnen.",
+    "Kritiker warnen vor den Folgen für Verbraucher und Unternehmen.",
+    "Eine Sprecherin sagte, man werde die Lage in den kommenden Wochen neu bewerten.",
+    "Die Reaktionen aus der Wirtschaft fielen gemischt aus.",
+    "Experten rechnen mit weiteren Gesprächen bis zum Jahresende.",
+    "Die Entscheidung gilt als wichtiges Signal für die Region."};
+constexpr std::array<const char*, 6> kEnglishFiller = {
+    "Observers do not expect a quick decision.",
+    "Critics warn of the consequences for consumers and companies.",
+    "A spokeswoman said the situation would be reassessed in the coming weeks.",
+    "Reactions from business were mixed.",
+    "Experts expect further talks before the end of the year.",
+    "The decision is seen as an important signal for the region."};
+
+} // namespace
+
+const std::vector<CorpusSource>& CorpusSources() {
+  static const std::vector<CorpusSource> sources = {
+      {"DPA", "Deutsche Nachrichtenagentur", "de"}, {"KNA", "Kirchliche Nachrichten", "de"},
+      {"SID", "Sport-Informations-Dienst", "de"},   {"AFP", "Agence News International", "en"},
+      {"RTR", "Wire Service English", "en"},
+  };
+  return sources;
+}
+
+const std::vector<CorpusSection>& CorpusSections() {
+  static const std::vector<CorpusSection> sections = {
+      {"POL", "Politik"}, {"WI", "Wirtschaft"}, {"SPO", "Sport"}, {"KUL", "Kultur"}, {"VM", "Vermischtes"},
+  };
+  return sections;
+}
+
+NewsDocument GenerateMessage(const CorpusOptions& options, std::int64_t index) {
+  CMix mix(options.seed ^ (static_cast<std::uint64_t>(index) * 0xD1B54A32D192ED03ull));
+  const auto& sources = CorpusSources();
+  const auto& sections = CorpusSections();
+  const CorpusSource& source = sources[mix.Next() % sources.size()];
+  const CorpusSection& section = sections[mix.Next() % sections.size()];
+  const bool german = std::string(source.language) == "de";
+
+  NewsDocument d;
+  d.number = index + 1;
+  const std::int64_t span = options.days * 86400;
+  d.timestamp = options.firstTimestamp + (options.count > 0 ? span * index / options.count : 0);
+  d.source = source.code;
+  d.section = section.code;
+  d.language = source.language;
+  const std::string place = german ? mix.Pick(kGermanPlaces) : mix.Pick(kEnglishPlaces);
+  const std::string subject = german ? mix.Pick(kGermanSubjects) : mix.Pick(kEnglishSubjects);
+  const std::string verb = german ? mix.Pick(kGermanVerbs) : mix.Pick(kEnglishVerbs);
+  const std::string object = german ? mix.Pick(kGermanObjects) : mix.Pick(kEnglishObjects);
+  d.title = place + ": " + subject + " " + verb + " " + object;
+  d.preview = place + " (" + d.source + ") - " + subject + " " + verb + " " + object + ".";
+  d.preview2 = std::string(section.name) + ", " + place;
+  d.text = d.preview;
+  const int sentences = 3 + static_cast<int>(mix.Next() % 5);
+  for (int i = 0; i < sentences; ++i) {
+    d.text += " ";
+    d.text += german ? mix.Pick(kGermanFiller) : mix.Pick(kEnglishFiller);
+  }
+  d.text += german ? " Meldung Nummer " : " Message number ";
+  d.text += std::to_string(d.number) + ".";
+  d.attributes = {std::string("SPRACHE=") + source.language, "ORT=" + place, std::string("RESSORTNAME=") + section.name};
+  if (options.pictureEvery > 0 && index % options.pictureEvery == 0)
+    d.pictures.push_back(NewsPicture{"image/png", d.title, SamplePicturePng()});
+  return d;
+}
+
+void GenerateCorpus(const CorpusOptions& options, std::int64_t batch,
+                    const std::function<void(std::vector<NewsDocument>&)>& sink) {
+  std::vector<NewsDocument> documents;
+  for (std::int64_t i = 0; i < options.count; ++i) {
+    documents.push_back(GenerateMessage(options, i));
+    if (static_cast<std::int64_t>(documents.size()) >= batch) {
+      sink(documents);
+      documents.clear();
+    }
+  }
+  if (!documents.empty()) sink(documents);
+}
+
+std::vector<std::uint8_t> SamplePicturePng() {
+  // 1x1 pixel RGB PNG.
+  static const std::vector<std::uint8_t> png = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+      0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53,
+      0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00,
+      0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
+      0x44, 0xAE, 0x42, 0x60, 0x82};
+  return png;
+}
+
+} // namespace zav::server

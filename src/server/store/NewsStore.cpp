@@ -1,0 +1,351 @@
+#include "server/store/NewsStore.h"
+
+#include <algorithm>
+
+namespace zav::server {
+namespace {
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS docs(
+  number INTEGER PRIMARY KEY, ts INTEGER NOT NULL, source TEXT NOT NULL, section TEXT NOT NULL,
+  language TEXT NOT NULL, title TEXT NOT NULL, preview TEXT NOT NULL, preview2 TEXT NOT NULL,
+  body TEXT NOT NULL, attributes TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS docs_ts ON docs(ts, number);
+DROP INDEX IF EXISTS docs_title;
+CREATE INDEX IF NOT EXISTS docs_story ON docs(title, source, ts, number);
+CREATE TABLE IF NOT EXISTS pictures(
+  number INTEGER NOT NULL, seq INTEGER NOT NULL, mime TEXT NOT NULL, caption TEXT NOT NULL,
+  data BLOB NOT NULL, PRIMARY KEY(number, seq));
+CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
+INSERT OR IGNORE INTO meta VALUES('ordered', 1);
+CREATE VIRTUAL TABLE IF NOT EXISTS docs_fts USING fts5(
+  title, body, source, section, content='docs', content_rowid='number',
+  prefix='2 3 4', tokenize='unicode61 remove_diacritics 2');
+)";
+
+// Attributes are stored one per line.
+std::string JoinLines(const std::vector<std::string>& items) {
+  std::string joined;
+  for (const std::string& item : items) {
+    if (!joined.empty()) joined += '\n';
+    for (char c : item) joined += (c == '\n' ? ' ' : c);
+  }
+  return joined;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return items;
+}
+
+std::int64_t ScalarInt(CSqliteConnection& db, const char* sql) {
+  CSqliteStatement statement(db, sql);
+  return statement.Step() ? statement.Int(0) : 0;
+}
+
+// Reads go through a memory map and a larger page cache: a search touches
+// pages all over a large store, and read() calls per page would dominate.
+void Tune(CSqliteConnection& db) {
+  db.Execute("PRAGMA mmap_size=4294967296");
+  db.Execute("PRAGMA cache_size=-32768");
+}
+
+} // namespace
+
+// Returns the borrowed connection to the pool on every path.
+class CNewsStore::Lease {
+ public:
+  explicit Lease(CNewsStore& store) : m_store(store), m_db(store.Acquire()) {}
+  ~Lease() { m_store.Release(std::move(m_db)); }
+  CSqliteConnection& operator*() { return *m_db; }
+
+ private:
+  CNewsStore& m_store;
+  std::unique_ptr<CSqliteConnection> m_db;
+};
+
+CNewsStore::CNewsStore(std::string path, bool create) : m_path(std::move(path)) {
+  auto db = std::make_unique<CSqliteConnection>(m_path, create);
+  db->Execute("PRAGMA journal_mode=WAL");
+  db->Execute("PRAGMA synchronous=NORMAL");
+  Tune(*db);
+  db->Execute(kSchema);
+  Release(std::move(db));
+}
+
+CNewsStore::~CNewsStore() = default;
+
+std::unique_ptr<CSqliteConnection> CNewsStore::Acquire() {
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_idle.empty()) {
+      auto db = std::move(m_idle.back());
+      m_idle.pop_back();
+      return db;
+    }
+  }
+  auto db = std::make_unique<CSqliteConnection>(m_path, false);
+  Tune(*db);
+  return db;
+}
+
+void CNewsStore::Release(std::unique_ptr<CSqliteConnection> db) {
+  if (!db) return;
+  std::lock_guard lock(m_mutex);
+  m_idle.push_back(std::move(db));
+}
+
+void CNewsStore::Insert(std::vector<NewsDocument>& documents) {
+  Lease lease(*this);
+  CSqliteConnection& db = *lease;
+  CSqliteTransaction transaction(db);
+  std::int64_t maxNumber = ScalarInt(db, "SELECT coalesce(max(number), 0) FROM docs");
+  std::int64_t maxTime = ScalarInt(db, "SELECT coalesce(max(ts), 0) FROM docs");
+  bool ordered = ScalarInt(db, "SELECT value FROM meta WHERE key='ordered'") != 0;
+  CSqliteStatement doc(db,
+                       "INSERT INTO docs(number, ts, source, section, language, title, preview, preview2, body, "
+                       "attributes) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+  CSqliteStatement fts(db, "INSERT INTO docs_fts(rowid, title, body, source, section) VALUES(?1, ?2, ?3, ?4, ?5)");
+  CSqliteStatement picture(db, "INSERT INTO pictures(number, seq, mime, caption, data) VALUES(?1, ?2, ?3, ?4, ?5)");
+  for (NewsDocument& d : documents) {
+    if (d.number <= 0) d.number = maxNumber + 1;
+    if (d.number <= maxNumber || d.timestamp < maxTime) ordered = false;
+    maxNumber = std::max(maxNumber, d.number);
+    maxTime = std::max(maxTime, d.timestamp);
+    doc.Reset();
+    doc.Bind(1, d.number).Bind(2, d.timestamp).Bind(3, d.source).Bind(4, d.section).Bind(5, d.language);
+    doc.Bind(6, d.title).Bind(7, d.preview).Bind(8, d.preview2).Bind(9, d.text).Bind(10, JoinLines(d.attributes));
+    doc.Step();
+    fts.Reset();
+    fts.Bind(1, d.number).Bind(2, d.title).Bind(3, d.text).Bind(4, d.source).Bind(5, d.section);
+    fts.Step();
+    for (size_t i = 0; i < d.pictures.size(); ++i) {
+      picture.Reset();
+      picture.Bind(1, d.number).Bind(2, static_cast<std::int64_t>(i)).Bind(3, d.pictures[i].mimeType);
+      picture.Bind(4, d.pictures[i].caption).BindBlob(5, d.pictures[i].bytes);
+      picture.Step();
+    }
+  }
+  CSqliteStatement flag(db, "UPDATE meta SET value=?1 WHERE key='ordered'");
+  flag.Bind(1, ordered ? 1 : 0).Step();
+  transaction.Commit();
+  std::lock_guard cache(m_cacheMutex);
+  m_sources.clear();
+  m_sections.clear();
+  m_statistics.clear();
+}
+
+std::int64_t CNewsStore::Count() {
+  Lease lease(*this);
+  return ScalarInt(*lease, "SELECT count(*) FROM docs");
+}
+
+bool CNewsStore::NumbersFollowTime() {
+  Lease lease(*this);
+  return ScalarInt(*lease, "SELECT value FROM meta WHERE key='ordered'") != 0;
+}
+
+std::vector<std::int64_t> CNewsStore::Search(const StoreQuery& query) {
+  Lease lease(*this);
+  CSqliteConnection& db = *lease;
+  const bool ordered = ScalarInt(db, "SELECT value FROM meta WHERE key='ordered'") != 0;
+  std::vector<std::int64_t> numbers;
+  const bool hasMatch = !query.match.empty();
+
+  // Fast road: numbers follow time, so the time range becomes a number range
+  // and newest first is the index's own descending order.
+  if (ordered && hasMatch) {
+    std::int64_t low = 0;
+    std::int64_t high = INT64_MAX;
+    if (query.from) {
+      CSqliteStatement s(db, "SELECT number FROM docs WHERE ts >= ?1 ORDER BY ts, number LIMIT 1");
+      s.Bind(1, *query.from);
+      if (!s.Step()) return numbers;
+      low = s.Int(0);
+    }
+    if (query.to) {
+      CSqliteStatement s(db, "SELECT number FROM docs WHERE ts <= ?1 ORDER BY ts DESC, number DESC LIMIT 1");
+      s.Bind(1, *query.to);
+      if (!s.Step()) return numbers;
+      high = s.Int(0);
+    }
+    CSqliteStatement s(db, query.byRelevance
+                               ? "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
+                                   "ORDER BY rank LIMIT ?4"
+                               : "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
+                                 "ORDER BY rowid DESC LIMIT ?4");
+    s.Bind(1, query.match).Bind(2, low).Bind(3, high).Bind(4, query.limit);
+    while (s.Step()) numbers.push_back(s.Int(0));
+    return numbers;
+  }
+
+  std::string sql = hasMatch ? "SELECT d.number FROM docs_fts f JOIN docs d ON d.number = f.rowid WHERE "
+                               "docs_fts MATCH ?1"
+                             : "SELECT d.number FROM docs d WHERE ?1 = ''";
+  sql += " AND d.ts >= ?2 AND d.ts <= ?3";
+  sql += (hasMatch && query.byRelevance) ? " ORDER BY f.rank" : " ORDER BY d.ts DESC, d.number DESC";
+  sql += " LIMIT ?4";
+  CSqliteStatement s(db, sql);
+  s.Bind(1, query.match).Bind(2, query.from.value_or(INT64_MIN)).Bind(3, query.to.value_or(INT64_MAX));
+  s.Bind(4, query.limit);
+  while (s.Step()) numbers.push_back(s.Int(0));
+  return numbers;
+}
+
+TimePeriod CNewsStore::Period(const std::vector<std::int64_t>& numbers) {
+  TimePeriod period;
+  if (numbers.empty()) return period;
+  Lease lease(*this);
+  CSqliteStatement s(*lease, "SELECT ts FROM docs WHERE number = ?1");
+  auto timeOf = [&](std::int64_t number) {
+    s.Reset();
+    s.Bind(1, number);
+    return s.Step() ? s.Int(0) : 0;
+  };
+  if (ScalarInt(*lease, "SELECT value FROM meta WHERE key='ordered'") != 0) {
+    const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
+    return TimePeriod{timeOf(*low), timeOf(*high)};
+  }
+  period.oldest = INT64_MAX;
+  period.newest = INT64_MIN;
+  for (std::int64_t number : numbers) {
+    const std::int64_t t = timeOf(number);
+    period.oldest = std::min(period.oldest, t);
+    period.newest = std::max(period.newest, t);
+  }
+  return period;
+}
+
+// Reads messages by number with two statements prepared once per batch.
+class CNewsStore::Reader {
+ public:
+  // Without text the body comes back empty (hit headers need no text).
+  Reader(CSqliteConnection& db, bool withPictureBytes, bool withText = true)
+      : m_doc(db, withText ? "SELECT number, ts, source, section, language, title, preview, preview2, body, attributes "
+                             "FROM docs WHERE number = ?1"
+                           : "SELECT number, ts, source, section, language, title, preview, preview2, '', attributes "
+                             "FROM docs WHERE number = ?1"),
+        m_pictures(db, withPictureBytes
+                           ? "SELECT mime, caption, data FROM pictures WHERE number = ?1 ORDER BY seq"
+                           : "SELECT mime, caption, NULL FROM pictures WHERE number = ?1 ORDER BY seq") {}
+
+  std::optional<NewsDocument> Read(std::int64_t number) {
+    m_doc.Reset();
+    m_doc.Bind(1, number);
+    if (!m_doc.Step()) return std::nullopt;
+    NewsDocument d;
+    d.number = m_doc.Int(0);
+    d.timestamp = m_doc.Int(1);
+    d.source = m_doc.Text(2);
+    d.section = m_doc.Text(3);
+    d.language = m_doc.Text(4);
+    d.title = m_doc.Text(5);
+    d.preview = m_doc.Text(6);
+    d.preview2 = m_doc.Text(7);
+    d.text = m_doc.Text(8);
+    d.attributes = SplitLines(m_doc.Text(9));
+    m_pictures.Reset();
+    m_pictures.Bind(1, number);
+    while (m_pictures.Step()) d.pictures.push_back(NewsPicture{m_pictures.Text(0), m_pictures.Text(1), m_pictures.Blob(2)});
+    return d;
+  }
+
+ private:
+  CSqliteStatement m_doc;
+  CSqliteStatement m_pictures;
+};
+
+std::optional<NewsDocument> CNewsStore::Get(std::int64_t number, bool withPictureBytes) {
+  Lease lease(*this);
+  Reader reader(*lease, withPictureBytes);
+  return reader.Read(number);
+}
+
+std::vector<NewsDocument> CNewsStore::GetMany(const std::vector<std::int64_t>& numbers) {
+  Lease lease(*this);
+  CReadTransaction snapshot(*lease);
+  Reader reader(*lease, false);
+  std::vector<NewsDocument> documents;
+  documents.reserve(numbers.size());
+  for (std::int64_t number : numbers) {
+    if (auto d = reader.Read(number)) documents.push_back(std::move(*d));
+  }
+  return documents;
+}
+
+std::vector<NewsStory> CNewsStore::GetStories(const std::vector<std::int64_t>& numbers, int variantLimit) {
+  Lease lease(*this);
+  CReadTransaction snapshot(*lease); // one lock for the whole page, not one per statement
+  Reader reader(*lease, false, false);
+  CSqliteStatement variants(*lease,
+                            "SELECT number FROM docs WHERE title = ?1 AND source = ?2 AND number <> ?3 "
+                            "ORDER BY ts DESC, number DESC LIMIT ?4");
+  std::vector<NewsStory> stories;
+  stories.reserve(numbers.size());
+  std::vector<std::int64_t> others;
+  for (std::int64_t number : numbers) {
+    auto lead = reader.Read(number);
+    if (!lead) continue;
+    variants.Reset();
+    variants.Bind(1, lead->title).Bind(2, lead->source).Bind(3, lead->number);
+    variants.Bind(4, static_cast<std::int64_t>(variantLimit));
+    others.clear();
+    while (variants.Step()) others.push_back(variants.Int(0));
+    NewsStory story{std::move(*lead), {}};
+    for (std::int64_t other : others)
+      if (auto d = reader.Read(other)) story.variants.push_back(std::move(*d));
+    stories.push_back(std::move(story));
+  }
+  return stories;
+}
+
+std::vector<SourceStatistic> CNewsStore::SourceStatistics() {
+  {
+    std::lock_guard cache(m_cacheMutex);
+    if (!m_statistics.empty()) return m_statistics;
+  }
+  Lease lease(*this);
+  CSqliteStatement s(*lease, "SELECT source, count(*), min(ts), max(ts) FROM docs GROUP BY source ORDER BY source");
+  std::vector<SourceStatistic> statistics;
+  while (s.Step()) statistics.push_back(SourceStatistic{s.Text(0), s.Int(1), TimePeriod{s.Int(2), s.Int(3)}});
+  std::lock_guard cache(m_cacheMutex);
+  m_statistics = statistics;
+  return statistics;
+}
+
+std::vector<std::string> CNewsStore::Distinct(const char* sql) {
+  Lease lease(*this);
+  CSqliteStatement s(*lease, sql);
+  std::vector<std::string> values;
+  while (s.Step()) values.push_back(s.Text(0));
+  return values;
+}
+
+std::vector<std::string> CNewsStore::Sources() {
+  {
+    std::lock_guard cache(m_cacheMutex);
+    if (!m_sources.empty()) return m_sources;
+  }
+  auto sources = Distinct("SELECT DISTINCT source FROM docs ORDER BY source");
+  std::lock_guard cache(m_cacheMutex);
+  return m_sources = sources;
+}
+
+std::vector<std::string> CNewsStore::Sections() {
+  {
+    std::lock_guard cache(m_cacheMutex);
+    if (!m_sections.empty()) return m_sections;
+  }
+  auto sections = Distinct("SELECT DISTINCT section FROM docs ORDER BY section");
+  std::lock_guard cache(m_cacheMutex);
+  return m_sections = sections;
+}
+
+} // namespace zav::server

@@ -1,0 +1,92 @@
+#pragma once
+// CNewsStore: the server's messages in one SQLite file, searchable through an
+// FTS5 index (title, text, source and section columns; prefix index for
+// wildcard words). Thread-safe: each call borrows a connection of its own.
+//
+// Message numbers normally rise with time (the generator and most imports
+// write them so); while that holds the store answers newest-first searches and
+// time ranges from the full-text index alone, by number. An insert that breaks
+// the order switches the store to sorting by time stamp for good.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/store/NewsDocument.h"
+#include "server/store/SqliteHandle.h"
+
+namespace zav::server {
+
+struct TimePeriod {
+  std::int64_t oldest = 0;
+  std::int64_t newest = 0;
+};
+
+struct StoreQuery {
+  std::string match;               // FTS5 expression; empty: every message
+  std::optional<std::int64_t> from; // time stamps, both inclusive
+  std::optional<std::int64_t> to;
+  bool byRelevance = false;        // else newest first
+  std::int64_t limit = -1;         // most numbers to return; -1 = all
+};
+
+// A message with the earlier versions of its story (same title and source).
+struct NewsStory {
+  NewsDocument lead;
+  std::vector<NewsDocument> variants; // newest first
+};
+
+struct SourceStatistic {
+  std::string source;
+  std::int64_t count = 0;
+  TimePeriod period;
+};
+
+class CNewsStore {
+ public:
+  // Opens (and with create, makes) the store file. Throws StoreError.
+  explicit CNewsStore(std::string path, bool create = true);
+  ~CNewsStore();
+
+  // Adds the documents in one transaction; a number of 0 gets the next free
+  // one and is written back. Throws StoreError (also for a number in use).
+  void Insert(std::vector<NewsDocument>& documents);
+
+  std::int64_t Count();
+  // Message numbers in result order. Throws StoreError, also for an FTS5
+  // expression the index refuses.
+  std::vector<std::int64_t> Search(const StoreQuery& query);
+  // Oldest and newest time stamp among the numbers (zeros when empty).
+  TimePeriod Period(const std::vector<std::int64_t>& numbers);
+  // Header fields, text and picture descriptions (no picture bytes unless asked).
+  std::optional<NewsDocument> Get(std::int64_t number, bool withPictureBytes = false);
+  std::vector<NewsDocument> GetMany(const std::vector<std::int64_t>& numbers);
+  // The message headers (no text, no picture bytes) with at most
+  // `variantLimit` other versions of each story (other messages of the same
+  // title and source), in one pass.
+  std::vector<NewsStory> GetStories(const std::vector<std::int64_t>& numbers, int variantLimit);
+  std::vector<SourceStatistic> SourceStatistics();
+  // Distinct source and section codes, sorted (kept until the next insert).
+  std::vector<std::string> Sources();
+  std::vector<std::string> Sections();
+  bool NumbersFollowTime();
+
+ private:
+  class Lease;
+  class Reader;
+  std::unique_ptr<CSqliteConnection> Acquire();
+  void Release(std::unique_ptr<CSqliteConnection> db);
+  std::vector<std::string> Distinct(const char* sql);
+
+  std::string m_path;
+  std::mutex m_mutex;
+  std::vector<std::unique_ptr<CSqliteConnection>> m_idle;
+  std::mutex m_cacheMutex; // guards the lists below; empty = not read yet
+  std::vector<std::string> m_sources;
+  std::vector<std::string> m_sections;
+  std::vector<SourceStatistic> m_statistics;
+};
+
+} // namespace zav::server

@@ -1,0 +1,256 @@
+// Every login variant the client must handle, the session check of the research
+// interface, and every fault switch, provoked over the real wire.
+#include "ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace zavtest;
+using namespace zav::server;
+namespace wire = zav::wire;
+
+namespace {
+
+TEST(LoginVariantsTest, WrongPasswordExpiredOldSessionAndRefusedVersion) {
+  CTestServer server;
+  const struct {
+    const char* user;
+    const char* password;
+    const char* rsidl;
+    std::uint16_t code;
+    const char* passwordValid; // nullptr: no session expected
+  } cases[] = {
+      {"demo", "falsch", "6.8.2", 3, nullptr},    // wrong password: the login ends
+      {"niemand", "geheim", "6.8.2", 3, nullptr}, // unknown user: the same answer
+      {"expired", "alt", "6.8.2", 2, "0"},        // expired password: Ask, days left 0
+      {"demo", "geheim", "6.8.1", 3, nullptr},    // refused interface version
+      {"soon", "bald", "6.8.2", 0, "3"},          // expires in three days: a warning on the client
+  };
+  for (const auto& c : cases) {
+    CTestClient client(server);
+    const CallResult r = client.Login(c.user, c.password, "", c.rsidl);
+    EXPECT_EQ(r.rc, 0) << c.user;
+    EXPECT_EQ(r.code, c.code) << c.user;
+    if (c.code != 0) {
+      EXPECT_FALSE(r.text.empty()) << c.user;
+    }
+    if (c.passwordValid) {
+      EXPECT_EQ(client.values["passwordvalid"], c.passwordValid) << c.user;
+    }
+    EXPECT_EQ(client.values.count("sessionid") != 0, c.code == 0) << c.user;
+  }
+}
+
+TEST(LoginVariantsTest, AnOldSessionIsReportedAndEndedOnlyWithItsBinding) {
+  CTestServer server;
+  CTestClient first(server);
+  ASSERT_EQ(first.Login("demo", "geheim").code, 0);
+
+  CTestClient second(server);
+  const CallResult again = second.Login("demo", "geheim");
+  EXPECT_EQ(again.code, 0);
+  EXPECT_FALSE(again.text.empty());
+  const std::string old = second.values["oldrechbinding"];
+  EXPECT_EQ(old.substr(0, 8), "uvo_tcp:");
+  EXPECT_EQ(second.values.count("sessionid"), 0u);
+
+  EXPECT_EQ(second.Login("demo", "geheim", old + "x").code, 0);
+  EXPECT_EQ(second.values.count("sessionid"), 0u) << "a wrong binding ends nothing";
+  ASSERT_EQ(second.Login("demo", "geheim", old).code, 0);
+  EXPECT_FALSE(second.values["sessionid"].empty());
+
+  // The first session is gone: its calls get the "session lost" level.
+  wire::_CErrorStatus* status = nullptr;
+  char16_t* config = nullptr;
+  ASSERT_EQ(first.reche.r_GetServerConfigInfo(first.session, &config, &status), 0);
+  EXPECT_EQ(status->Code, 4);
+  ASSERT_EQ(second.reche.r_GetServerConfigInfo(second.session, &config, &status), 0);
+  EXPECT_EQ(status->Code, 0);
+}
+
+TEST(LoginVariantsTest, CheckUpdateRefusesOlderClients) {
+  CTestServer server(false, [](ServerOptions& o) {
+    o.protocol.minimumClientVersion = "6.8.10";
+    o.protocol.updateUrl = "https://example.invalid/setup";
+  });
+  CTestClient c(server);
+  for (const auto& [version, valid] : std::vector<std::pair<std::string, std::string>>{
+           {"6.8.9.3", "0"}, {"6.8.10", "1"}, {"7.0", "1"}, {"", "0"}}) {
+    wire::_CParamList* out = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    ASSERT_EQ(c.login.r_CheckUpdate(c.Params({{"clientversion", version}}), &out, &status), 0);
+    auto values = ParamMap(out);
+    EXPECT_EQ(values["valid"], valid) << version;
+    if (valid == "0") {
+      EXPECT_EQ(values["updateurl"], "https://example.invalid/setup");
+      EXPECT_FALSE(values["message"].empty());
+    }
+  }
+}
+
+TEST(SessionCheckTest, ResearchCallsNeedALiveSessionAndOtherProceduresAreNotSupported) {
+  CTestServer server;
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "geheim").code, 0);
+  wire::_CErrorStatus* status = nullptr;
+  char16_t* config = nullptr;
+  ASSERT_EQ(c.reche.r_GetServerConfigInfo(c.session + 1, &config, &status), 0);
+  EXPECT_EQ(status->Code, 4);
+  EXPECT_FALSE(Utf8(status->Text1).empty());
+  ASSERT_EQ(c.reche.r_GetServerConfigInfo(0, &config, &status), 0);
+  EXPECT_EQ(status->Code, 4);
+
+  // A procedure without a handler: the session is checked first, then "not supported".
+  wire::_CTextList* groups = nullptr;
+  ASSERT_EQ(c.reche.r_GetAvailableGroups(c.session + 1, &groups, &status), 0);
+  EXPECT_EQ(status->Code, 4);
+  ASSERT_EQ(c.reche.r_GetAvailableGroups(c.session, &groups, &status), 0);
+  EXPECT_EQ(status->Code, 1);
+  EXPECT_NE(Utf8(status->Text1).find("r_GetAvailableGroups"), std::string::npos);
+  wire::_CParamList* options = nullptr;
+  ASSERT_EQ(c.login.r_GetOptions(u"RAROVOVED", u"KEY", u"", u"", u"", u"", &options, &status), 0);
+  EXPECT_EQ(status->Code, 1);
+  EXPECT_NE(Utf8(status->Text1).find("nicht unterstützt"), std::string::npos);
+}
+
+TEST(SessionCheckTest, AnUnreadableExpressionGivesATextAndItsPosition) {
+  CTestServer server;
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "geheim").code, 0);
+  wire::_CErrorStatus* status = nullptr;
+  WORD searchId = 0;
+  ASSERT_EQ(c.reche.r_CreateRechercheAgentur(c.session, u"", &searchId, &status), 0);
+  auto& b = c.Builder();
+  auto* body = b.New<wire::_CSuchvorlageAgentur>();
+  body->Text1 = b.Text("Wahl UND (Berlin ODER");
+  DWORD count = 99;
+  wire::_CSuchzeit* period = nullptr;
+  char16_t* suggestion = nullptr;
+  WORD position = 0, polling = 0;
+  ASSERT_EQ(c.reche.r_DoRechercheAgentur(c.session, searchId, 0, 0, u"", body, 1, u"", 0, 1, &count, &period,
+                                         &suggestion, &position, &polling, &status),
+            0);
+  EXPECT_EQ(status->Code, 1);
+  EXPECT_FALSE(Utf8(status->Text1).empty());
+  EXPECT_EQ(position, 22);
+  EXPECT_EQ(count, 0u);
+}
+
+// --- fault switches -------------------------------------------------------------
+struct FaultCase {
+  const char* name;
+  FaultSwitch fault;
+};
+
+class FaultSwitchTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultSwitchTest, TheClientSeesTheFaultOnlyOnTheNamedProcedure) {
+  CTestServer server;
+  CTestClient c(server, u"127.0.0.1", 2);
+  FaultSwitch fault = GetParam().fault;
+  fault.procedure = "r_GetAuslastung";
+  server.Core().Faults().Set(fault);
+
+  wire::_CParamList* out = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  const auto start = std::chrono::steady_clock::now();
+  const int rc = c.login.r_GetAuslastung(c.Params({{"appname", "RAROVOVED"}}), &out, &status);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  switch (fault.kind) {
+    case FaultKind::Status:
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(status->Code, 7);
+      EXPECT_EQ(Utf8(status->Text1), "Wartung");
+      EXPECT_EQ(out, nullptr);
+      break;
+    case FaultKind::Http500:
+    case FaultKind::CloseConnection:
+      EXPECT_NE(rc, 0);
+      break;
+    case FaultKind::ShortReply:
+      EXPECT_EQ(rc, 33);
+      break;
+    case FaultKind::OppositeByteOrder:
+      EXPECT_EQ(rc, 0);
+      EXPECT_TRUE(c.login.Stream().Swap());
+      EXPECT_EQ(ParamMap(out)["auslastung"], "10");
+      break;
+    case FaultKind::PointerIds:
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(ParamMap(out)["auslastung"], "10");
+      EXPECT_NE(c.login.ReplyHeader().flags & 1u, 0u);
+      break;
+    case FaultKind::Slow:
+      EXPECT_NE(rc, 0) << "the client waits two seconds at most";
+      EXPECT_GE(elapsed, std::chrono::seconds(2));
+      break;
+  }
+  // Other procedures are untouched.
+  wire::_CParamList* update = nullptr;
+  ASSERT_EQ(c.login.r_CheckUpdate(c.Params({{"clientversion", "6.8.2"}}), &update, &status), 0);
+  EXPECT_EQ(ParamMap(update)["valid"], "1");
+  server.Core().Faults().Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, FaultSwitchTest,
+    ::testing::Values(FaultCase{"Status", {FaultKind::Status, "", 7, "Wartung", 0}},
+                      FaultCase{"Http500", {FaultKind::Http500, "", 0, "", 0}},
+                      FaultCase{"Close", {FaultKind::CloseConnection, "", 0, "", 0}},
+                      FaultCase{"Short", {FaultKind::ShortReply, "", 0, "", 0}},
+                      FaultCase{"Swap", {FaultKind::OppositeByteOrder, "", 0, "", 0}},
+                      FaultCase{"PointerIds", {FaultKind::PointerIds, "", 0, "", 0}},
+                      FaultCase{"Slow", {FaultKind::Slow, "", 0, "", 2500}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FaultSwitchTest, SwitchesReadFromTheCommandLine) {
+  const struct {
+    const char* text;
+    bool valid;
+    FaultKind kind;
+    const char* procedure;
+  } cases[] = {
+      {"status:r_DoLogin:3:Gesperrt: bis morgen", true, FaultKind::Status, "r_DoLogin"},
+      {"http500", true, FaultKind::Http500, ""},
+      {"close:r_GetTreffer", true, FaultKind::CloseConnection, "r_GetTreffer"},
+      {"short", true, FaultKind::ShortReply, ""},
+      {"swap:r_GetTreffer", true, FaultKind::OppositeByteOrder, "r_GetTreffer"},
+      {"pointerids", true, FaultKind::PointerIds, ""},
+      {"slow:250:r_GetMeldung", true, FaultKind::Slow, "r_GetMeldung"},
+      {"status:r_DoLogin:70000:x", false, FaultKind::Status, ""},
+      {"status::3:x", false, FaultKind::Status, ""},
+      {"slow:abc", false, FaultKind::Slow, ""},
+      {"explode", false, FaultKind::Status, ""},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = CFaultSwitches::Parse(c.text);
+    ASSERT_EQ(parsed.has_value(), c.valid) << c.text;
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->kind, c.kind) << c.text;
+    EXPECT_EQ(parsed->procedure, c.procedure) << c.text;
+  }
+  EXPECT_EQ(CFaultSwitches::Parse("status:r_DoLogin:3:Gesperrt: bis morgen")->text, "Gesperrt: bis morgen");
+}
+
+// Several loopback addresses share one port, each reporting its own load: the
+// client's server choice by load can be exercised against one process.
+TEST(ServerChoiceTest, EveryAddressOfTheSharedPortReportsItsOwnLoad) {
+  CTestServer server(false, [](ServerOptions& o) {
+    o.mainAddresses = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    o.protocol.loadByAddress = {{"127.0.0.2", 5}, {"127.0.0.3", 3}, {"127.0.0.4", -1}};
+  });
+  const struct {
+    const char16_t* host;
+    const char* load;
+  } cases[] = {{u"127.0.0.2", "5"}, {u"127.0.0.3", "3"}, {u"127.0.0.4", "-1"}};
+  for (const auto& c : cases) {
+    CTestClient client(server, c.host);
+    wire::_CParamList* out = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    ASSERT_EQ(client.login.r_GetAuslastung(client.Params({}), &out, &status), 0);
+    EXPECT_EQ(ParamMap(out)["auslastung"], c.load);
+  }
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "server/query/SearchQuery.h"
+
+#include <gtest/gtest.h>
+
+using namespace zav::server;
+
+namespace {
+
+constexpr std::int64_t kNow = 1767225600 + 12 * 3600; // 2026-01-01 12:00 UTC
+
+QueryResult Translate(const std::string& expression) {
+  SearchTemplate search;
+  search.expression = expression;
+  return TranslateSearch(search, kNow);
+}
+
+TEST(SearchQueryTest, ExpressionsBecomeQuotedFts5) {
+  const struct {
+    const char* expression;
+    const char* match;
+  } cases[] = {
+      {"Merkel", "\"Merkel\""},
+      {"Merkel Macron", "(\"Merkel\" AND \"Macron\")"},
+      {"Merkel und Macron", "(\"Merkel\" AND \"Macron\")"},
+      {"a ODER b UND c", "(\"a\" OR (\"b\" AND \"c\"))"},
+      {"(a OR b) NOT c", "((\"a\" OR \"b\") NOT \"c\")"},
+      {"\"Europäische Union\"", "\"Europäische Union\""},
+      {"Klima*", "\"Klima\" *"},
+      {"TITEL=Wahl", "title : \"Wahl\""},
+      {"text=\"grüne Welle\"", "body : \"grüne Welle\""},
+      {"QUELLE=DPA RESSORT=POL", "(source : \"DPA\" AND section : \"POL\")"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    const QueryResult result = Translate(c.expression);
+    ASSERT_TRUE(std::holds_alternative<StoreQuery>(result)) << c.expression;
+    EXPECT_EQ(std::get<StoreQuery>(result).match, c.match) << c.expression;
+  }
+}
+
+TEST(SearchQueryTest, UnreadableExpressionsGiveATextAndThePosition) {
+  const struct {
+    const char* expression;
+    std::uint16_t position;
+  } cases[] = {
+      {"(Berlin", 1},       {"Berlin)", 7},      {"Berlin ODER", 12},  {"NICHT Berlin", 1},
+      {"Ber*lin", 1},       {"a \"b", 3},        {"FARBE=rot", 1},     {"DATUM>=2026", 8},
+      {"TITEL>=x", 1},      {"a (DATUM=20260101 OR b)", 4},            {"()", 2},       {"Köln)", 5},
+  };
+  for (const auto& c : cases) {
+    const QueryResult result = Translate(c.expression);
+    ASSERT_TRUE(std::holds_alternative<QueryError>(result)) << c.expression;
+    EXPECT_FALSE(std::get<QueryError>(result).text.empty());
+    EXPECT_EQ(std::get<QueryError>(result).position, c.position) << c.expression;
+  }
+}
+
+TEST(SearchQueryTest, DeepOrLongExpressionsAreRefusedNotRecursed) {
+  EXPECT_TRUE(std::holds_alternative<QueryError>(Translate(std::string(100000, '('))));
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "w ";
+  EXPECT_TRUE(std::holds_alternative<QueryError>(Translate(many)));
+}
+
+TEST(SearchQueryTest, TemplateFiltersAndTimesJoinTheExpression) {
+  SearchTemplate search;
+  search.expression = "Wahl";
+  search.sources = {"DPA", "A\"FP"};
+  search.sections = {"POL"};
+  search.from = WireTime{'A', "20251231", "0800"};
+  search.to = WireTime{'R', "JETZT", ""};
+  const auto query = std::get<StoreQuery>(TranslateSearch(search, kNow));
+  EXPECT_EQ(query.match, "\"Wahl\" AND source : (\"DPA\" OR \"A\"\"FP\") AND section : (\"POL\")");
+  EXPECT_EQ(query.from, 1767225600 - 86400 + 8 * 3600);
+  EXPECT_FALSE(query.to);
+
+  search.from = WireTime{'R', "HEUTE", ""};
+  search.to = WireTime{'R', "HEUTE", ""};
+  const auto today = std::get<StoreQuery>(TranslateSearch(search, kNow));
+  EXPECT_EQ(today.from, 1767225600);
+  EXPECT_EQ(today.to, 1767225600 + 86399);
+
+  search.from = WireTime{'A', "20261340", ""};
+  EXPECT_TRUE(std::holds_alternative<QueryError>(TranslateSearch(search, kNow)));
+  search.from = WireTime{'R', "ÜBERMORGEN", ""};
+  EXPECT_TRUE(std::holds_alternative<QueryError>(TranslateSearch(search, kNow)));
+}
+
+} // namespace

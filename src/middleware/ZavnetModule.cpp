@@ -2,6 +2,7 @@
 
 #include "middleware/ZavnetClasses.h"
 #include "middleware/ZavnetRegistration.h"
+#include "middleware/session/ZavConnection.h"
 #include "platform/com/ClassRegistrar.h"
 #include "platform/Utf.h"
 #include "utility/MemPool.h"
@@ -25,7 +26,7 @@ std::span<ObjectMapEntry> ObjectMap() {
   // A null creator marks a class whose implementation is not part of this
   // build yet; it is registered but its class object is not available.
   static std::array kMap = std::to_array<ObjectMapEntry>({
-      {&CLSID_ZavConnection, nullptr, &kRegZavConnection},
+      {&CLSID_ZavConnection, &CZavConnection::CreateInstance, &kRegZavConnection},
       {&CLSID_ZavSuchzeit, nullptr, &kRegZavSuchzeit},
       {&CLSID_ZavPicture, nullptr, &kRegZavPicture},
       {&CLSID_ZavStream, nullptr, &kRegZavStream},

@@ -12,10 +12,19 @@
 #include <vector>
 
 class COvClient;
+class COvRecheClient;
 
+// The server's error status of a call: a level, a text and the system
+// detail. missing: the reply carried no status record at all.
 struct RpcErrorStatus {
+  RpcErrorStatus() = default;
+  RpcErrorStatus(LONG code_, CString text_, CString detail_ = CString())
+      : code(code_), text(std::move(text_)), detail(std::move(detail_)) {}
+
   LONG code = 0;
   CString text;
+  CString detail;
+  bool missing = false;
 };
 
 // (key, value) pairs of the check poll, in the order received.
@@ -54,6 +63,9 @@ class IRecheProcedures {
 
   // The client base the procedures run on (opening, last error).
   virtual COvClient& Client() = 0;
+  // The generated client behind the procedures, for the calls the base does
+  // not make itself; null for a client without one (a test's fake).
+  virtual COvRecheClient* Generated() { return nullptr; }
 
   virtual int r_PollingEvent(ULONG sessionId, PollingEventPairs& result, RpcErrorStatus& status) = 0;
   virtual int r_PollingRecherchen(ULONG sessionId, std::vector<PollingRechercheHit>& result,

@@ -16,6 +16,9 @@ class ISearchResult {
   virtual void DropKnownTasks(const IZorbTaskList& tasks) = 0;
   // Appends the listed tasks that belong here and announces them.
   virtual void AppendTasks(const IZorbTaskList& tasks) = 0;
+  // Announces the new hits first..last of its search (the inbox sessions of
+  // the monitoring connection).
+  virtual void NotifyNewTreffer(ULONG /*first*/, ULONG /*last*/, const CString& /*filterName*/, LONG /*kind*/) {}
 
  protected:
   ~ISearchResult() = default;

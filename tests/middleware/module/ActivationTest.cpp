@@ -52,8 +52,7 @@ TEST_F(ActivationTest, ResolutionFailures) {
   EXPECT_EQ(out, nullptr);
 
   // Registered, but its class is not part of this build yet.
-  ASSERT_EQ(CLSIDFromProgID(u"Zavnet.ZavConnection", &clsid), S_OK);
-  EXPECT_EQ(clsid, CLSID_ZavConnection);
+  ASSERT_EQ(CLSIDFromProgID(u"Zavnet.ZavSuchzeit", &clsid), S_OK);
   EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, &out), CLASS_E_CLASSNOTAVAILABLE);
 
   // A registration naming a library that cannot be loaded.

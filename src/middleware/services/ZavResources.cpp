@@ -1,0 +1,99 @@
+#include "middleware/services/ZavResources.h"
+
+namespace {
+
+CString View(BSTR text) { return CString(std::u16string(zav::com::BstrView(text))); }
+
+bool Outside(LONG index, std::size_t size) { return index < 0 || static_cast<std::size_t>(index) >= size; }
+
+} // namespace
+
+HRESULT CZavResources::put_m_ResourceType(BSTR type) {
+  const CString value = View(type);
+  if (value != m_type) m_fetched = false;
+  m_type = value;
+  return S_OK;
+}
+
+HRESULT CZavResources::get_m_NrOfResources(LONG* count) {
+  if (!count) return E_POINTER;
+  *count = static_cast<LONG>(m_names.size());
+  return S_OK;
+}
+
+HRESULT CZavResources::put_m_NrOfResources(LONG count) {
+  if (count < 0) return E_INVALIDARG;
+  if (static_cast<std::size_t>(count) == m_names.size()) return S_OK;
+  m_fetched = false;
+  m_names.resize(static_cast<std::size_t>(count));
+  return S_OK;
+}
+
+HRESULT CZavResources::get_m_ResourceName(LONG index, BSTR* name) {
+  if (!name) return E_POINTER;
+  if (Outside(index, m_names.size())) return E_INVALIDARG;
+  *name = zav::com::AllocBstr(m_names[index].str());
+  return S_OK;
+}
+
+HRESULT CZavResources::put_m_ResourceName(LONG index, BSTR name) {
+  if (Outside(index, m_names.size())) return E_INVALIDARG;
+  const CString value = View(name);
+  if (value != m_names[index]) {
+    m_fetched = false;
+    m_names[index] = value;
+  }
+  return S_OK;
+}
+
+HRESULT CZavResources::get_m_TextResource(LONG index, BSTR* text) {
+  if (!text) return E_POINTER;
+  return zav::com::Guard([&] {
+    FetchTexts();
+    if (Outside(index, m_texts.size())) return E_INVALIDARG;
+    *text = zav::com::AllocBstr(m_texts[index].str());
+    return S_OK;
+  });
+}
+
+HRESULT CZavResources::get_m_BinaryResource(LONG index, BSTR* path) {
+  if (!path) return E_POINTER;
+  return zav::com::Guard([&] {
+    FetchFiles();
+    if (Outside(index, m_paths.size())) return E_INVALIDARG;
+    *path = zav::com::AllocBstr(m_paths[index].str());
+    return S_OK;
+  });
+}
+
+void CZavResources::FetchTexts() {
+  if (!m_calls || m_fetched) return;
+  zavnet::CXResourceNameList request;
+  for (const CString& name : m_names) {
+    zavnet::CXResourceNameListElement element;
+    element.Name = name;
+    element.Number = 0;
+    request.push_back(element);
+  }
+  zavnet::CXTextResourceList received;
+  try {
+    if (m_calls->r_GetTextResource(m_type, request, 0, false, &received)) {
+      m_texts.clear();
+      for (const auto& element : received) m_texts.push_back(element.Text);
+    }
+  } catch (...) {
+    // Unchecked fetches report nothing; the texts keep what they held.
+  }
+  m_fetched = true;
+}
+
+void CZavResources::FetchFiles() {
+  if (!m_calls || !m_store || m_fetched) return;
+  m_paths.assign(m_names.size(), CString());
+  try {
+    m_store->GetBinaryResources(m_type, m_names, {}, m_paths, false);
+  } catch (...) {
+    // As above: what the store placed stays.
+  }
+  m_fetched = true;
+}

@@ -1,0 +1,128 @@
+#include "middleware/proxies/OvLoginClient.h"
+#include "middleware/session/CallPattern.h"
+#include "middleware/session/VersionTexts.h"
+#include "middleware/trace/ProcedureTraces.h"
+#include "platform/Utf.h"
+#include "platform/WinRegistry.h"
+#include "utility/Registry.h"
+#include "utility/SearchExpression.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr std::size_t kMaxHostName = 1000;
+
+CString ServicePack() {
+  zav::RegKey key;
+  CString value;
+  if (key.Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion") == ERROR_SUCCESS)
+    if (std::optional<std::u16string> text = key.QueryString(u"CSDVersion")) value = *text;
+  return value.IsEmpty() ? CString(u"kein SP") : value;
+}
+
+} // namespace
+
+CString CZavConnection::ClientIpAddress() {
+  char host[kMaxHostName + 1] = {};
+  if (::gethostname(host, kMaxHostName) != 0) return CString();
+  in_addr dotted{};
+  if (::inet_pton(AF_INET, host, &dotted) == 1) return CString(zav::Utf8ToUtf16(host));
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  addrinfo* found = nullptr;
+  const int rc = ::getaddrinfo(host, nullptr, &hints, &found);
+  if (rc != 0 || !found) {
+    m_Log.WriteErrorMsg(0, u"gethostbyname (%s) failed: %d", zav::Utf8ToUtf16(host), rc);
+    return CString();
+  }
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+  ::freeaddrinfo(found);
+  return CString(zav::Utf8ToUtf16(text));
+}
+
+CString CZavConnection::ClientInfoText(const CString& clientVersion) {
+  CString bind;
+  for (const CString& host : m_Hosts) {
+    const int colon = host.ReverseFind(u':');
+    if (colon >= 0) bind += host.Mid(colon + 1);
+  }
+  CString perf;
+  {
+    std::lock_guard guard(m_BracketLock);
+    m_OperationName = u"LOGIN";
+  }
+  if (const LONG login = PerfAverage(m_PerfRegistry.get()); login > 0) perf += CString::Formatted(u"PL:%ld", login);
+  {
+    std::lock_guard guard(m_BracketLock);
+    m_OperationName = u"VOZOVOR";
+  }
+  if (const LONG search = PerfAverage(m_PerfRegistry.get()); search > 0) perf += CString::Formatted(u"PN:%ld", search);
+  return CString::Formatted(u"Conn:%s|OS:%s|%s|Dx:%s|Fnt:%s|Res:%dx%d|Sock:%s|Bind:%s|Perf:%s|DA:%d|MW:%s|App:%s",
+                            m_FirewallMode ? u"FW" : u"DIR", GetOsVersionText(false).str(), ServicePack().str(),
+                            GetDirectXVersionText().str(), m_ScreenDpiY >= 120 ? u"Large" : u"Small", m_ScreenWidth,
+                            m_ScreenHeight, u"BSD sockets", bind.str(), perf.str(),
+                            CRegistry::GetPrivateProfileLong(u"INSTALL", u"DISABLEUPDATE", 0),
+                            GetVersionString(nullptr).str(), clientVersion.str());
+}
+
+bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& message, CString& updateUrl) {
+  zavnet::CXParamList params;
+  params.Add(u"clientrsidlversion", IdlVersionText());
+  params.Add(u"clientname", m_ClientName);
+  params.Add(u"clientversion", GetVersionString(nullptr));
+  params.Add(u"osversion", GetOsVersionText(true));
+  params.Add(u"updatedisabled", disableUpdate ? u"1" : u"0");
+  params.Add(u"usernameprefix", m_SessionPrefix);
+  params.Add(u"appname", u"RAROVOVED");
+  params.Add(u"appkey", AppKey());
+  if (m_SessionId != 0) params.Add(u"sessionid", CString::Formatted(u"%lu", m_SessionId));
+  if (m_User && !m_UserName.IsEmpty()) params.Add(u"username", m_SessionPrefix + m_UserName);
+
+  CMemPool arena;
+  arena.Create(1000);
+  zav::wire::_CParamList* wire = nullptr;
+  params.ToWire(&wire, &arena);
+  zav::wire::_CParamList* result = nullptr;
+  zav::wire::_CErrorStatus* status = nullptr;
+  zav::trace::TraceCallStart(m_Log, u"r_CheckUpdate");
+  COvLoginClient* client = Login();
+  const int rc = client ? client->r_CheckUpdate(wire, &result, &status) : RPC_ERR_NOT_INITIALIZED;
+  zav::trace::Trace_r_CheckUpdate(this, &m_Log, rc, RpcClientLogin, wire, result, status);
+  zav::trace::TraceCallEnd(m_Log, u"r_CheckUpdate", zav::trace::TraceEndWord::End);
+  if (rc != 0 || !result) return true;
+  const zavnet::CXParamList answer(result);
+  message = answer.GetValue(u"message", u"");
+  updateUrl = answer.GetValue(u"updateurl", u"");
+  return answer.GetValue(u"valid", u"") == u"1";
+}
+
+void CZavConnection::r_SendUserInfo() {
+  try {
+    struct Bracket {
+      CZavConnection& connection;
+      ~Bracket() { connection.EndOperation(); }
+    } bracket{*this};
+    BeginOperation(false);
+    const CString email = m_Emailaddress.IsEmpty() ? CString(u"--EMPTY--") : m_Emailaddress;
+    zav::wire::_CUserInfo info{};
+    info.Text1 = const_cast<char16_t*>(email.c_str());
+    info.Text2 = const_cast<char16_t*>(u"");
+    info.Text3 = const_cast<char16_t*>(u"");
+    info.Number1 = -1;
+    info.Number2 = m_PSSpecialChars;
+    zav::wire::_CErrorStatus* status = nullptr;
+    zav::trace::TraceCallStart(m_Log, u"r_SendUserInfo");
+    COvRecheClient* client = Reche();
+    const int rc = client ? client->r_SendUserInfo(m_SessionId, &info, &status) : RPC_ERR_NOT_INITIALIZED;
+    zav::trace::Trace_r_SendUserInfo(this, &m_Log, rc, RpcClientRecherche, m_SessionId, &info, status);
+    zav::trace::TraceCallEnd(m_Log, u"r_SendUserInfo");
+  } catch (...) {
+    // The user information is sent on a best-effort basis; a failure shows in the trace.
+  }
+}

@@ -1,0 +1,212 @@
+#include "middleware/resources/StringTable.h"
+#include "middleware/session/ZavConnection.h"
+#include "platform/Utf.h"
+#include "utility/Paths.h"
+
+#include <algorithm>
+#include "utility/Registry.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+
+CString Setting(const char16_t* section, const char16_t* key, const char16_t* defaultValue) {
+  return CRegistry::GetPrivateProfileStringEx(section, key, defaultValue);
+}
+
+bool IsFolder(const CString& path) {
+  struct stat info {};
+  return ::stat(zav::Utf16ToUtf8(path.str()).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool MakeFolder(const CString& path) {
+  return ::mkdir(zav::Utf16ToUtf8(path.str()).c_str(), 0700) == 0 || IsFolder(path);
+}
+
+// The setting's value as the system's integer reading of a text.
+LONG AsInteger(const CString& value) { return zavnet::Wtol(value); }
+
+} // namespace
+
+void CZavConnection::ReadSettings() {
+  ReadLoginMode();
+
+  CString iconFolder = ReplaceVariablesInPath(Setting(u"NETINI", u"USERDIR", u"%APPDATA%\\ZAV65"));
+  if (!IsFolder(iconFolder) && !MakeFolder(iconFolder)) iconFolder = ReplaceVariablesInPath(u"%WINDIR%");
+  m_IconCacheDir = ReplaceVariablesInPath(iconFolder + u"\\ZAVCache\\Icons");
+
+  CString perfPath = Setting(u"ZAV", u"PERFPATH", u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60\\PERFORMANCE");
+  if (perfPath.Left(4) != u"HKEY") perfPath = ReplaceVariablesInPath(perfPath);
+  m_PerfRegistry = std::make_unique<CRegistry>(perfPath);
+
+  m_PollingInterval = CRegistry::GetPrivateProfileLong(u"NETWORK", u"POLLINGINTERVALL", 180);
+  m_HttpTimeout = CRegistry::GetPrivateProfileLong(u"HTTP", u"TIMEOUT", 30);
+  m_AnzMeldung = static_cast<USHORT>(CRegistry::GetPrivateProfileLong(u"RPC", u"ANZMELDUNG", 200));
+  m_WantAlarm = CRegistry::GetPrivateProfileLong(u"ZAV", u"WANTALARM", 1);
+
+  // Resources are data the program can fetch again: the user's data folder.
+  m_ResourcesDir = ReplaceVariablesInPath(Setting(u"NETINI", u"USERDIR", u"%LOCALAPPDATA%\\ZAV60") + u"\\resources");
+  // With every missing parent: on a fresh system the user's data folder may not hold ZAV60 yet.
+  std::error_code ignored;
+  std::filesystem::create_directories(zav::Utf16ToUtf8(m_ResourcesDir.str()), ignored);
+  m_Resources.SetFolder(m_ResourcesDir);
+
+  m_SessionType = Setting(u"USERTYPE", u"SESSIONTYPE", u"ZAV");
+  m_SessionPrefix = m_SessionType == u"OXA" ? CString(u"oxa-") : m_SessionType == u"KIV" ? CString(u"kiv-") : CString();
+  const CString prefix = Setting(u"USERTYPE", u"SESSIONPREFIX", u"");
+  if (!prefix.IsEmpty()) m_SessionPrefix = prefix;
+  m_Syntax = Setting(u"USERTYPE", u"SYNTAX", u"");
+
+  m_RealUsername.Empty();
+  m_KundenNummer.Empty();
+  m_FlagAllgSuchvorlagen.Empty();
+  m_FlagGruppenSuchvorlagen.Empty();
+  m_Gruppe.Empty();
+  m_SessionId = 0;
+  m_ClientName = Setting(u"LOGIN", u"CLIENTNAME", DefaultClientName().c_str());
+  m_PdfQualityValue.Empty();
+}
+
+CString CZavConnection::DefaultClientName() const { return m_SessionType == u"KIV" ? u"KIV" : u"WIN"; }
+
+void CZavConnection::SetPortParams(HttpParams& params) const {
+  params.https = CRegistry::GetPrivateProfileLong(u"NETWORK", u"LSSSL", 1) != 0 ? 1 : 0;
+  params.port = params.https ? CRegistry::GetPrivateProfileLong(u"NETWORK", u"PORTSSL", 443)
+                             : CRegistry::GetPrivateProfileLong(u"NETWORK", u"PORT", 80);
+}
+
+bool CZavConnection::OpenGlobalsClient() {
+  if (m_ClientOpen[kGlobalsOpen]) return true;
+  COvClient* client = m_Clients.globals.get();
+  if (!client) return false;
+  FreeHttpParams(&m_GlobalsHttpParams);
+  m_GlobalsHttpParams = HttpParams{};
+  SetPortParams(m_GlobalsHttpParams);
+  OpenClient(*client, m_GlobalsHttpParams);
+  if (!InitHttpParams(&m_GlobalsHttpParams, m_CurrentHost, m_GlobalsHttpParams.port, 1)) return false;
+  SetPortParams(m_GlobalsHttpParams);
+  const bool opened = OpenClient(*client, m_GlobalsHttpParams) == 0;
+  m_ClientOpen[kGlobalsOpen] = 1;
+  return opened;
+}
+
+// --- global client settings ---------------------------------------------------------
+
+bool CZavConnection::ReadGlobalClientSettings() {
+  static const std::vector<CString> kNames = {
+      u"GET_TREFFER_ANZAHL",  u"MAX_AUTO_CLUSTER_TREFFER_ANZAHL", u"CONTEXT_RELATED_SEARCHTERMS",
+      u"CONTEXT_SYNONYMS",    u"SELFTERMINATE_TIMEOUT",           u"CLIPBOARD_HIT_AVAILABLE_DAYS",
+      u"PEX_EINSENDEN_URL",   u"PDF_QUALITY",                     u"FEEDBACK_URL",
+      u"DIGEST_AVAILABLE",    u"TOOLBAR_WIN"};
+  std::map<CString, CString> values;
+  if (!r_GetGlobalSetting(kNames, values, true)) return false;
+  ApplyGlobalClientSettings(values);
+  return true;
+}
+
+void CZavConnection::ApplyGlobalClientSettings(const std::map<CString, CString>& settings) {
+  auto value = [&](const char16_t* key) -> const CString* {
+    auto found = settings.find(CString(key));
+    return found == settings.end() ? nullptr : &found->second;
+  };
+  auto nonEmpty = [&](const char16_t* key) -> const CString* {
+    const CString* text = value(key);
+    return text && !text->IsEmpty() ? text : nullptr;
+  };
+  if (const CString* text = nonEmpty(u"GET_TREFFER_ANZAHL")) m_TrefferProBlock = AsInteger(*text);
+  if (const CString* text = nonEmpty(u"MAX_AUTO_CLUSTER_TREFFER_ANZAHL"))
+    m_MaxTrefferAutoClustering = static_cast<ULONG>(AsInteger(*text));
+  if (const CString* text = nonEmpty(u"CONTEXT_RELATED_SEARCHTERMS"); text && !m_UserContextFromSettings) {
+    if (m_UserConceptContexts.empty()) m_UserConceptContexts.push_back(*text);
+    else m_UserConceptContexts[0] = *text;
+  }
+  if (const CString* text = nonEmpty(u"CONTEXT_SYNONYMS")) {
+    if (m_UserConceptContexts.size() < 2) m_UserConceptContexts.push_back(*text);
+    else m_UserConceptContexts[1] = *text;
+  }
+  if (const CString* text = nonEmpty(u"SELFTERMINATE_TIMEOUT")) m_SelfTerminateTimeout = AsInteger(*text);
+  if (const CString* text = nonEmpty(u"CLIPBOARD_HIT_AVAILABLE_DAYS")) m_AblageDayCount = AsInteger(*text);
+  if (const CString* text = value(u"TOOLBAR_WIN")) ReadToolbarEntries(*text);
+  if (const CString* text = value(u"PEX_EINSENDEN_URL")) m_PexEinsendenUrl = *text;
+  if (const CString* text = value(u"PDF_QUALITY")) ParsePdfQualities(*text);
+  if (const CString* text = value(u"FEEDBACK_URL")) m_FeedbackUrl = *text;
+  if (const CString* text = value(u"DIGEST_AVAILABLE"))
+    m_DigestAvailable = text->IsEmpty() ? 1 : AsInteger(*text) != 0 ? 1 : 0;
+}
+
+void CZavConnection::ReadToolbarEntries(const CString& text) {
+  static const std::u16string kMark = u"\u00BF"; // ¿
+  const std::u16string& all = text.str();
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    std::size_t end = all.find(u'|', start);
+    if (end == std::u16string::npos) end = all.size();
+    const std::u16string entry = all.substr(start, end - start);
+    start = end + 1;
+    const std::size_t mark = entry.find(kMark);
+    if (entry.empty() || mark == std::u16string::npos) continue;
+    const std::u16string keywords = entry.substr(0, mark);
+    std::size_t from = 0;
+    while (from <= keywords.size()) {
+      std::size_t comma = keywords.find(u',', from);
+      if (comma == std::u16string::npos) comma = keywords.size();
+      const CString keyword(keywords.substr(from, comma - from));
+      from = comma + 1;
+      if (std::ranges::find(m_Permissions, keyword) != m_Permissions.end()) {
+        m_ToolbarEntries.push_back(CString(entry.substr(mark + kMark.size())));
+        break;
+      }
+    }
+  }
+}
+
+void CZavConnection::ParsePdfQualities(const CString& text) {
+  m_PdfQualities.clear();
+  std::size_t current = 0;
+  const std::u16string& all = text.str();
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    std::size_t end = all.find(u"||", start);
+    if (end == std::u16string::npos) end = all.size();
+    std::u16string item = all.substr(start, end - start);
+    start = end + 2;
+    if (item.empty()) continue;
+    const std::size_t bar = item.find(u'|');
+    if (bar == std::u16string::npos) {
+      m_PdfQualities.emplace_back(CString(item), CString());
+      continue;
+    }
+    std::u16string key = item.substr(0, bar);
+    if (!key.empty() && key.front() == u'&') {
+      key.erase(0, 1);
+      current = m_PdfQualities.size();
+    }
+    m_PdfQualities.emplace_back(CString(key), CString(item.substr(bar + 1)));
+  }
+  if (current < m_PdfQualities.size()) m_PdfQualityValue = m_PdfQualities[current].first;
+}
+
+CString CZavConnection::GetPdfQuality(const CString& format) const {
+  return format.CompareNoCase(u"PDF") == 0 ? m_PdfQualityValue : CString();
+}
+
+CString CZavConnection::GeoOutputText(const CString& sourceKuerzel) {
+  auto found = m_GeoOutputTexts.find(sourceKuerzel);
+  if (found != m_GeoOutputTexts.end() && !found->second.IsEmpty()) return found->second;
+  CString text;
+  if (!sourceKuerzel.IsEmpty()) text = GetGlobalSetting(CString(u"GEO_OUTPUT_TEXT_") + sourceKuerzel, false);
+  if (text.IsEmpty()) text = GetGlobalSetting(u"GEO_OUTPUT_TEXT", false);
+  if (text.IsEmpty()) text = zavnet::LoadResString(410);
+  m_GeoOutputTexts[sourceKuerzel] = text;
+  return text;
+}
+
+bool CZavConnection::LoadClientSettings() {
+  CString text, path;
+  m_Resources.GetTextResource(u"CLIENT_SETTINGS", u"zav_client", text, path, false, false);
+  return false;
+}
+
+CString CZavConnection::AppKey() { return Setting(u"INSTALL", u"APPKEY", u""); }

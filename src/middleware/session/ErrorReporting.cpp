@@ -1,0 +1,204 @@
+#include "middleware/resources/StringTable.h"
+#include "middleware/rpc/RpcStatus.h"
+#include "middleware/session/ZavConnection.h"
+#include "utility/Registry.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD kClusterWaitMs = 30000;
+
+// The level a failed exchange is reported at, before the caller's minimum.
+LONG TransportLevel(LONG rc) {
+  if (rc == RPC_ERR_CONNECT) return Fatal;
+  if (rc == RPC_ERR_UTF16 || rc == RPC_ERR_UTF8) return StopOp;
+  return ShowUser;
+}
+
+} // namespace
+
+bool CZavConnection::CheckError(LONG rc, const RpcErrorStatus* status, UINT stringId, bool researchClient,
+                                ErrorLevel minLevel, BOOL mainThread, LONG repairKind, BOOL postedBox) {
+  const bool present = status && !status->missing;
+  bool result = true;
+  if (rc == 0) {
+    if (present && (status->code != 0 || !status->text.IsEmpty())) {
+      const LONG level = std::max<LONG>(status->code, minLevel);
+      result = ReportError(*status, level, mainThread != 0, repairKind, postedBox != 0);
+    }
+  } else if (m_Canceled == 0) {
+    const CString text = zavnet::LoadResString(stringId);
+    if (rc == RPC_ERR_WINHTTP) {
+      COvClient* client = researchClient ? ClientOfKind(RpcClientRecherche) : m_Clients.login.get();
+      const char16_t* step = client && client->LastErrorStep() ? client->LastErrorStep() : u"";
+      const DWORD number = client ? client->LastSystemError() : 0;
+      const CString detail = CString::Formatted(researchClient ? u"%s (%d, %s) " : u"%s (%d, %s)", step, number,
+                                                WinHttpErrorName(number));
+      ReportErrorCallback(text, detail, std::max<LONG>(minLevel, ShowUser), true, 0, false);
+    } else {
+      const CString detail = RpcErrorText(static_cast<int>(rc));
+      ReportErrorCallback(text, detail, std::max<LONG>(minLevel, TransportLevel(rc)), mainThread != 0, repairKind,
+                          false);
+    }
+    result = false;
+  }
+  return present ? result : false;
+}
+
+void CZavConnection::ErrorCallback(const CString& text, const CString& detail, ErrorLevel level, BOOL mainThread,
+                                   LONG repairKind, BOOL postedBox) {
+  ReportErrorCallback(text, detail, level, mainThread != 0, repairKind, postedBox != 0);
+}
+
+bool CZavConnection::ReportErrorCallback(const CString& text, const CString& detail, LONG level, bool mainThread,
+                                         LONG repairKind, bool postedBox) {
+  return ReportError(RpcErrorStatus(0, text, detail), level, mainThread, repairKind, postedBox);
+}
+
+bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool mainThread, LONG repairKind,
+                                 bool postedBox) {
+  CString errorText;
+  if (status.text.GetLength() > 1) errorText = status.text;
+  if (CRegistry::GetPrivateProfileLong(u"DEBUG", u"SHOWSYSERROR", 1) != 0) {
+    if (!errorText.IsEmpty() && !status.detail.IsEmpty()) errorText += u", ";
+    errorText += status.detail;
+  } else if (status.text.IsEmpty()) {
+    errorText += status.detail;
+  }
+  {
+    std::lock_guard guard(m_ErrorLock);
+    m_ErrorText = errorText;
+  }
+  m_ErrorLevel = level;
+  const LONG effective = std::max<LONG>(status.code, level);
+  if (effective >= StopOp) EndOperation();
+  m_Log.Log(u"zavnet: error(%d): %s - %s", effective, errorText.str(), status.detail.str());
+
+  const auto fire = [&](ErrorLevel firedLevel, bool posted) {
+    RaiseErrorCallback(errorText, firedLevel, mainThread ? 1 : 0, posted ? 1 : 0);
+  };
+  switch (effective) {
+    case None:
+      m_ErrorLevel = None;
+      if (!errorText.IsEmpty()) fire(None, false);
+      break;
+    case ShowUser:
+      m_ErrorLevel = ShowUser;
+      fire(ShowUser, postedBox);
+      break;
+    case Ask:
+    case StopOp:
+      m_ErrorLevel = effective;
+      fire(static_cast<ErrorLevel>(effective), false);
+      break;
+    case Limit:
+    case FrequencyLimit:
+      m_ErrorLevel = StopOp;
+      fire(StopOp, false);
+      break;
+    case Abort:
+      break;
+    case Restart:
+      m_ErrorLevel = Restart;
+      fire(Restart, false);
+      [[fallthrough]];
+    default: // Fatal and every value above Abort
+      m_ErrorLevel = Fatal;
+      m_Canceled = 0;
+      TriggerRepairEvent(repairKind);
+      break;
+  }
+  const LONG outcome = m_ErrorLevel;
+  if (outcome == StopOp) throw stop_exception();
+  if (outcome > StopOp) throw conn_exception();
+  return outcome == None;
+}
+
+void CZavConnection::TriggerRepairEvent(LONG connectionType) {
+  const bool nevo = connectionType == CTNevo;
+  const bool loggedIn = nevo ? (m_NevoConnection && m_NevoLoggedIn) : m_Connected != 0;
+  if (!loggedIn) return;
+  if (nevo ? m_NevoRepairPending.load() : m_RepairPending != 0) {
+    SetState(NotConnected);
+    return;
+  }
+  if (nevo) m_NevoRepairPending = true;
+  else m_RepairPending = 1;
+  RaiseRepair(nevo ? CTNevo : CTZav);
+  if (!nevo && m_Canceled != 0) SetState(NotConnected);
+}
+
+void CZavConnection::SetYielding(bool start) {
+  if (start) m_Yielding = 1;
+  RaiseYielding(start ? 1 : 0);
+  if (!start) m_Yielding = 0;
+}
+
+ULONG CZavConnection::NextEventId() {
+  ULONG current = m_EventCounter.load();
+  ULONG next = 0;
+  do {
+    next = (current + 1) % 100000;
+  } while (!m_EventCounter.compare_exchange_weak(current, next));
+  return next;
+}
+
+// --- notices of the poller -------------------------------------------------------
+
+void CZavConnection::OnAlarmTreffer(const CString& filterName, const CString&, ULONG first, ULONG last) {
+  CComPtr<IZavAlarmSuche> alarm = m_SucheAlarm;
+  if (!alarm) return;
+  const ULONG count = std::min<ULONG>(alarm->CountNewTreffer(first, last), static_cast<ULONG>(m_MaxNachladeTreffer));
+  const ULONG block = m_TrefferProBlock > 0 ? static_cast<ULONG>(m_TrefferProBlock) : 35;
+  if (count > block)
+    for (ULONG index = first; index <= last && index >= first; index += block) alarm->LoadBlock(index);
+  alarm->TakeRange(first, last, filterName);
+  alarm->FireNewTreffer(NTTAlarm, alarm->AlarmRechercheId(), count, filterName, NextEventId());
+}
+
+void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
+  const bool locked = m_PollEventList.LockMessages(&m_Log);
+  auto notify = [&](const std::vector<CComPtr<IZavSessionNode>>& sessions) {
+    for (const auto& session : sessions)
+      if (session->SessionRechercheId() == rechercheId)
+        if (ISucheNotices* suche = session->SessionSuche()) suche->NotifyNewTreffer(first, last, CString(), NTTNachlader);
+  };
+  notify(m_AgenturRecherchen);
+  notify(m_CrossRecherchen);
+  for (ISearchSession* session : m_Searches)
+    if (session && session->RechercheId() == rechercheId)
+      if (ISearchResult* result = session->CurrentResult()) result->NotifyNewTreffer(first, last, CString(), NTTInbox);
+  if (locked) m_PollEventList.UnlockMessages(&m_Log);
+}
+
+void CZavConnection::NotifyAblageTreffer(const CString& name, ULONG count) {
+  const bool locked = m_PollEventList.LockMessages(&m_Log);
+  for (const auto& session : m_AblageRecherchen) {
+    if (session->SessionName() != name) continue;
+    ISucheNotices* suche = session->SessionSuche();
+    if (!suche) continue;
+    const ULONG first = suche->TrefferCount();
+    const ULONG last = count == 0 ? first : first + count - 1;
+    suche->NotifyNewTreffer(first, last, CString(), NTTNachlader);
+  }
+  if (locked) m_PollEventList.UnlockMessages(&m_Log);
+}
+
+void CZavConnection::OnClusteringAvailable(USHORT rechercheId) {
+  m_Log.LockLog(u"RACE_DEBUG: CZavConnection::ClusteringAvailable m_SemClusterSync.Lock");
+  // When the wait times out the clustering is handed over all the same.
+  const bool semaphore = m_SemClusterSync.Lock(kClusterWaitMs);
+  const bool locked = m_PollEventList.LockMessages(&m_Log);
+  ISucheNotices* target = nullptr;
+  for (const auto* sessions : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen}) {
+    for (const auto& session : *sessions) {
+      if (session->SessionRechercheId() != rechercheId) continue;
+      if ((target = session->SessionSuche())) break;
+    }
+    if (target) break;
+  }
+  if (target) target->NotifyClusteringAvailable();
+  if (locked) m_PollEventList.UnlockMessages(&m_Log);
+  if (semaphore) m_SemClusterSync.Unlock();
+}

@@ -1,0 +1,203 @@
+#include "middleware/proxies/OvGlobalsClient.h"
+#include "middleware/session/CallPattern.h"
+#include "middleware/trace/ProcedureTraces.h"
+#include "platform/AtomicFile.h"
+#include "platform/Utf.h"
+
+#include <cstring>
+
+using namespace zav::wire;
+using zav::trace::TraceCallEnd;
+using zav::trace::TraceCallStart;
+
+namespace {
+
+constexpr const char16_t* kAppName = u"RAROVOVED";
+
+// A research client opened for one call; its parameter block is freed and
+// the client released when the call is over.
+class COwnRecheClient {
+ public:
+  COwnRecheClient(CZavConnection& connection)
+      : m_connection(connection), m_own(connection.m_NewRecheClient ? connection.m_NewRecheClient() : nullptr) {
+    if (auto* adapter = dynamic_cast<CRecheAdapter*>(m_own.get())) adapter->Bind(&connection.m_Log, &connection);
+  }
+  ~COwnRecheClient() { CConnection::FreeHttpParams(&m_params); }
+  COwnRecheClient(const COwnRecheClient&) = delete;
+  COwnRecheClient& operator=(const COwnRecheClient&) = delete;
+
+  // The opened client, or the connection's research client when it cannot be opened.
+  IRecheProcedures* Open() {
+    if (!m_own) return m_connection.m_Clients.research[0].get();
+    return &m_connection.OpenRecheClient(m_params, *m_own);
+  }
+
+ private:
+  CZavConnection& m_connection;
+  std::unique_ptr<IRecheProcedures> m_own;
+  HttpParams m_params{};
+};
+
+} // namespace
+
+bool CZavConnection::r_GetBinaryResource(const CString& type, const zavnet::CXResourceNameList& names,
+                                         UINT messageId, bool check, zavnet::CXBinaryResourceList* result) {
+  if (!result) return false;
+  const CString user = m_RealUsername.IsEmpty() ? m_LastRealUsername : m_RealUsername;
+  CMemPool arena;
+  arena.Create(1000);
+  _CResourceNameList* request = nullptr;
+  names.ToWire(&request, &arena);
+  const CString appKey = AppKey();
+  const CString idl = IdlVersionText();
+  _CBinaryResourceList* received = nullptr;
+  _CErrorStatus* status = nullptr;
+  TraceCallStart(m_Log, u"r_GetBinaryResource");
+  COvGlobalsClient* client = Globals();
+  const int rc = client ? client->r_GetBinaryResource(kAppName, appKey.c_str(), user.c_str(), m_SessionPrefix.c_str(),
+                                                      type.c_str(), request, 1, m_ClientName.c_str(), idl.c_str(),
+                                                      m_ClientLanguage.c_str(), &received, &status)
+                        : RPC_ERR_NOT_INITIALIZED;
+  zav::trace::Trace_r_GetBinaryResource(this, &m_Log, rc, RpcClientGlobals, kAppName, appKey.c_str(), user.c_str(),
+                                        m_SessionPrefix.c_str(), type.c_str(), request, 1, m_ClientName.c_str(),
+                                        idl.c_str(), m_ClientLanguage.c_str(), received, status);
+  TraceCallEnd(m_Log, u"r_GetBinaryResource");
+  // The list is handed over before the check, which may throw.
+  if (received) *result = zavnet::CXBinaryResourceList(received);
+  const RpcErrorStatus plain = PlainErrorStatus(status);
+  if (check)
+    return CheckError(rc, &plain, messageId, m_SessionId != 0, None, TRUE, 0, FALSE);
+  return rc == 0 && (plain.missing || plain.code == 0);
+}
+
+bool CZavConnection::r_GetTextResource(const CString& type, const zavnet::CXResourceNameList& names, UINT messageId,
+                                       bool check, zavnet::CXTextResourceList* result) {
+  if (!result) return false;
+  const CString user = m_RealUsername.IsEmpty() ? m_LastRealUsername : m_RealUsername;
+  CMemPool arena;
+  arena.Create(1000);
+  _CResourceNameList* request = nullptr;
+  names.ToWire(&request, &arena);
+  const CString appKey = AppKey();
+  const CString idl = IdlVersionText();
+  _CTextResourceList* received = nullptr;
+  _CErrorStatus* status = nullptr;
+  TraceCallStart(m_Log, u"r_GetTextResource");
+  COvGlobalsClient* client = Globals();
+  const int rc = client ? client->r_GetTextResource(kAppName, appKey.c_str(), user.c_str(), m_SessionPrefix.c_str(),
+                                                    m_ClientName.c_str(), idl.c_str(), m_ClientLanguage.c_str(),
+                                                    type.c_str(), request, &received, &status)
+                        : RPC_ERR_NOT_INITIALIZED;
+  zav::trace::Trace_r_GetTextResource(this, &m_Log, rc, RpcClientGlobals, kAppName, appKey.c_str(), user.c_str(),
+                                      m_SessionPrefix.c_str(), m_ClientName.c_str(), idl.c_str(),
+                                      m_ClientLanguage.c_str(), type.c_str(), request, received, status);
+  TraceCallEnd(m_Log, u"r_GetTextResource");
+  const RpcErrorStatus plain = PlainErrorStatus(status);
+  const bool answered = rc == 0 && !plain.missing && plain.code == 0;
+  if (answered && received) *result = zavnet::CXTextResourceList(received);
+  if (check) return CheckError(rc, &plain, messageId, m_SessionId != 0, None, TRUE, 0, FALSE) && answered;
+  return rc == 0 && (plain.missing || plain.code == 0);
+}
+
+bool CZavConnection::r_GetGlobalSetting(const std::vector<CString>& names, std::map<CString, CString>& values,
+                                        bool check) {
+  CMemPool arena;
+  arena.Create(10000);
+  zavnet::CXTextList list;
+  list.AddStrings(names);
+  _CTextList* request = nullptr;
+  list.ToWire(&request, &arena);
+  values.clear();
+  COwnRecheClient own(*this);
+  IRecheProcedures* procedures = own.Open();
+  COvRecheClient* client = procedures ? procedures->Generated() : nullptr;
+  const DWORD kind = procedures ? KindOf(*procedures) : static_cast<DWORD>(RpcClientRecherche);
+  _CTextList* received = nullptr;
+  _CErrorStatus* status = nullptr;
+  TraceCallStart(m_Log, u"r_GetGlobalSetting");
+  const int rc = client ? client->r_GetGlobalSetting(m_SessionId, request, &received, &status) : RPC_ERR_NOT_INITIALIZED;
+  zav::trace::Trace_r_GetGlobalSetting(this, &m_Log, rc, kind, m_SessionId, request, received, status);
+  TraceCallEnd(m_Log, u"r_GetGlobalSetting");
+  const RpcErrorStatus plain = PlainErrorStatus(status);
+  if ((check && !CheckError(rc, &plain, 198, true, None, TRUE, 0, FALSE)) || rc != 0) return false;
+  auto name = names.begin();
+  for (const _CTextList* node = received; node && name != names.end(); node = node->pNext, ++name)
+    values[*name] = node->Text ? CString(node->Text) : CString();
+  return true;
+}
+
+CString CZavConnection::GetGlobalSetting(const CString& name, bool check) {
+  std::map<CString, CString> values;
+  if (!r_GetGlobalSetting({name}, values, check) || values.empty()) return CString();
+  auto found = values.find(name);
+  return found == values.end() ? CString() : found->second;
+}
+
+HRESULT CZavConnection::r_NevoCleanup(ULONG sessionId, USHORT days) {
+  if (m_Connected == 0) return S_FALSE;
+  try {
+    _CErrorStatus* status = nullptr;
+    TraceCallStart(m_Log, u"r_NevoCleanup");
+    COvRecheClient* client = Reche();
+    const int rc = client ? client->r_NevoCleanup(sessionId, days, &status) : RPC_ERR_NOT_INITIALIZED;
+    zav::trace::Trace_r_NevoCleanup(this, &m_Log, rc, RpcClientRecherche, sessionId, days, status);
+    TraceCallEnd(m_Log, u"r_NevoCleanup");
+    const RpcErrorStatus plain = PlainErrorStatus(status);
+    return CheckError(rc, &plain, 446, true, None, TRUE, 0, FALSE) ? S_OK : S_FALSE;
+  } catch (const rpc_exception&) {
+    return S_FALSE;
+  }
+}
+
+bool CZavConnection::r_CallHttpService(const CString& service, const zavnet::CXParamList& params,
+                                       const std::vector<HttpServiceFile>& files, LONG& resultCode,
+                                       CString& contentType, CString& body) {
+  if (service.IsEmpty()) return false;
+  CMemPool arena;
+  arena.Create(1000);
+  contentType.Empty();
+  body.Empty();
+  zavnet::CXBinParamList binary;
+  for (const HttpServiceFile& file : files) {
+    int error = 0;
+    const std::optional<std::string> bytes = zav::ReadFileBytes(zav::Utf16ToUtf8(file.path.str()), &error);
+    if (!bytes) {
+      const char* message = error ? std::strerror(error) : nullptr;
+      contentType = message ? CString(zav::Utf8ToUtf16(std::string(message).substr(0, 255))) : CString(u"File Error");
+      body = contentType;
+      return false;
+    }
+    binary.Add(file.name, static_cast<DWORD>(bytes->size()), reinterpret_cast<const BYTE*>(bytes->data()));
+  }
+  if (m_SessionId == 0) return false;
+  COwnRecheClient own(*this);
+  IRecheProcedures* procedures = own.Open();
+  COvRecheClient* client = procedures ? procedures->Generated() : nullptr;
+  const DWORD kind = procedures ? KindOf(*procedures) : static_cast<DWORD>(RpcClientRecherche);
+  _CParamList* wireParams = nullptr;
+  params.ToWire(&wireParams, &arena);
+  _CBinParamList* wireFiles = nullptr;
+  binary.ToWire(&wireFiles, &arena);
+  char16_t* receivedType = nullptr;
+  char16_t* receivedBody = nullptr;
+  _CErrorStatus* status = nullptr;
+  try {
+    TraceCallStart(m_Log, u"r_CallHttpService");
+    const int rc = client ? client->r_CallHttpService(m_SessionId, service.c_str(), wireParams, wireFiles, &resultCode,
+                                                      &receivedType, &receivedBody, &status)
+                          : RPC_ERR_NOT_INITIALIZED;
+    zav::trace::Trace_r_CallHttpService(this, &m_Log, rc, kind, m_SessionId, service.c_str(), wireParams, wireFiles,
+                                        resultCode, receivedType, receivedBody, status);
+    TraceCallEnd(m_Log, u"r_CallHttpService");
+    const RpcErrorStatus plain = PlainErrorStatus(status);
+    if (!CheckError(rc, &plain, 202, true, None, TRUE, 0, FALSE)) return false;
+    contentType = receivedType ? CString(receivedType) : CString();
+    body = receivedBody ? CString(receivedBody) : CString();
+    return true;
+  } catch (const rpc_exception&) {
+    resultCode = -1;
+    contentType = u"Communication Error";
+    body = contentType;
+    return false;
+  }
+}

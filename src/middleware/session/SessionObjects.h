@@ -1,0 +1,52 @@
+#pragma once
+// What the connection object needs of the objects it keeps for a session
+// (search sessions, their result objects, the alarm search and the search
+// templates). Their classes implement these interfaces; the connection holds
+// counted references to them.
+#include "middleware/connection/ZavnetTypes.h"
+#include "platform/CString.h"
+#include "platform/com/Com.h"
+
+// A search result object as the connection tells it of new hits and finished clusterings.
+class ISucheNotices {
+ public:
+  // Announces the hits first..last (its new-hits notice and events).
+  virtual void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) = 0;
+  virtual void NotifyClusteringAvailable() = 0;
+  virtual ULONG TrefferCount() = 0;
+
+ protected:
+  ~ISucheNotices() = default;
+};
+
+// A search session in one of the connection's lists.
+struct IZavSessionNode : IUnknown {
+  virtual LONG SessionRechercheId() = 0;
+  virtual CString SessionName() = 0;
+  // Null while the session has no search object.
+  virtual ISucheNotices* SessionSuche() = 0;
+};
+ZAV_DECLARE_INTERFACE_ID(IZavSessionNode, u"{8E0B1C52-4D7A-4F36-A1E9-3C5D7B2F9E41}");
+
+// The alarm search: it counts and loads newly arrived alarm hits and announces them.
+struct IZavAlarmSuche : IUnknown {
+  virtual LONG AlarmRechercheId() = 0;
+  // The number of new hits in first..last.
+  virtual ULONG CountNewTreffer(ULONG first, ULONG last) = 0;
+  // Loads the block of hits that starts at index.
+  virtual void LoadBlock(ULONG index) = 0;
+  virtual void TakeRange(ULONG first, ULONG last, const CString& filterName) = 0;
+  // Fires NewTreffer on its own event interfaces.
+  virtual void FireNewTreffer(NewTrefferTyp kind, LONG rechercheId, ULONG count, const CString& filterName,
+                              ULONG eventId) = 0;
+};
+ZAV_DECLARE_INTERFACE_ID(IZavAlarmSuche, u"{2F7C9A10-6B3E-4D85-9E12-7A4C1B8D3F60}");
+
+// A search template as the connection's template lists keep it.
+struct IZavSuchvorlageEntry : IUnknown {
+  // "A", "L" (agency), "C" (all sources) or "T" (event calendar).
+  virtual CString ProductLetter() = 0;
+  virtual CString TemplateName() = 0;
+  virtual CString TemplateKey() = 0;
+};
+ZAV_DECLARE_INTERFACE_ID(IZavSuchvorlageEntry, u"{C3A1E5D7-0B9F-4E2A-8D64-5F1B7C9E2A38}");

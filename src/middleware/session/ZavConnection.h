@@ -1,0 +1,336 @@
+#pragma once
+// CZavConnection (coclass ZavConnection): the root object of the middleware,
+// one user's session with the server. It owns what belongs to the session,
+// fires the connection events and is the object through which the session's
+// server procedures are called. Members of IZavConnection whose topic is not
+// built yet answer E_NOTIMPL.
+#include "middleware/ZavnetClasses.h"
+#include "middleware/connection/Connection.h"
+#include "middleware/services/ResourceStore.h"
+#include "middleware/session/SessionObjects.h"
+#include "middleware/session/ZavConnectionInterface.h"
+#include "middleware/trace/TraceLog.h"
+#include "middleware/wrappers/Wrappers.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class COvLoginClient;
+class COvGlobalsClient;
+class COvRecheClient;
+
+// The sixteen permission flags in the order of their getters.
+enum PermissionFlag : int {
+  kAgenturen, kZeitungen, kFirmen, kTermine, kAblagen, kReceiveNevoAblagen, kSendNevoAblagen, kFieldGroups,
+  kSMS, kEmail, kEmailVolltext, kExternSearch, kNevoProfile, kNevo, kNewsCards, kLyrPlan, kPermissionCount
+};
+
+// One file sent with an HTTP-service call.
+struct HttpServiceFile {
+  CString name;
+  CString path;
+};
+
+class CZavConnection : public CConnection,
+                       public CComObjectRootEx<CComMultiThreadModel>,
+                       public IConnectionPointContainerImpl<CZavConnection>,
+                       public IZavConnection,
+                       public CConnectionEventPoints<CZavConnection>,
+                       public CComCoClass<CZavConnection, &CLSID_ZavConnection>,
+                       public zav::trace::IRpcErrorReporter,
+                       public IResourceCalls {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavConnection>,
+                                         zav::com::ComEntry<IConnectionPointContainer>>;
+
+  // The generated clients, created unopened.
+  CZavConnection();
+  // Clients given by the caller (a test's clients on an in-process server).
+  explicit CZavConnection(ConnectionClients clients);
+  ~CZavConnection() override;
+
+  static ConnectionClients MakeClients();
+
+  // --- virtual operations of the base -------------------------------------
+  bool CheckError(LONG rc, const RpcErrorStatus* status, UINT stringId, bool researchClient, ErrorLevel minLevel,
+                  BOOL mainThread = FALSE, LONG repairKind = 0, BOOL postedBox = FALSE) override;
+  void ErrorCallback(const CString& text, const CString& detail, ErrorLevel level, BOOL mainThread, LONG repairKind,
+                     BOOL postedBox) override;
+  void SetState(ConnectionState state) override;
+  void EndOperation() override;
+  void OnAlarmTreffer(const CString& filterName, const CString& value, ULONG first, ULONG last) override;
+  void OnClusteringAvailable(USHORT rechercheId) override;
+  void OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) override;
+  void OnNevoMode() override {}
+  void SetYielding(bool start) override;
+  // The calls write their own trace lines (the adapters and the wrappers below).
+  void TraceRpcCall(RpcClientKind, const char16_t*, LONG) override {}
+  void ReportRpcError(DWORD kind, LONG result) override { LogHttpError(static_cast<RpcClientKind>(kind), result); }
+
+  // --- error reporting -----------------------------------------------------
+  // The central handler: records the error, fires its events and throws
+  // stop_exception (StopOp, Limit, FrequencyLimit) or conn_exception (Restart,
+  // Fatal and above Abort). True only for level None.
+  bool ReportError(const RpcErrorStatus& status, LONG level, bool mainThread, LONG repairKind, bool postedBox);
+  bool ReportErrorCallback(const CString& text, const CString& detail, LONG level, bool mainThread, LONG repairKind,
+                           bool postedBox);
+  void TriggerRepairEvent(LONG connectionType);
+  ULONG NextEventId();
+  void NotifyAblageTreffer(const CString& name, ULONG count);
+  void FireInformation(LONG value, const CString& text) { RaiseInformation(value, text); }
+
+  // --- session -------------------------------------------------------------
+  void ResetSession();
+  void ApplyPermissions(const std::vector<CString>& keywords);
+  void AddSuchvorlage(IZavSuchvorlageEntry* entry, bool makeCurrent);
+  void ClearSuchvorlagen();
+
+  // --- settings and client identity ----------------------------------------
+  void ReadSettings();
+  CString DefaultClientName() const;
+  void SetPortParams(HttpParams& params) const;
+  bool OpenGlobalsClient();
+  CString ClientIpAddress();
+  CString ClientInfoText(const CString& clientVersion);
+  static CString IdlVersionText() { return u"6.8.2"; }
+  bool r_CheckUpdate(const CString& clientVersion, bool disableUpdate, CString& message, CString& updateUrl);
+  // Applies the global client settings the server answered.
+  void ApplyGlobalClientSettings(const std::map<CString, CString>& settings);
+  bool ReadGlobalClientSettings();
+  void ReadToolbarEntries(const CString& text);
+  void ParsePdfQualities(const CString& text);
+  CString GetPdfQuality(const CString& format) const;
+  CString GeoOutputText(const CString& sourceKuerzel);
+  bool LoadClientSettings();
+  void r_SendUserInfo();
+  static CString AppKey();
+
+  // --- server resources, global settings, cleanup, HTTP services ------------
+  bool r_GetBinaryResource(const CString& type, const zavnet::CXResourceNameList& names, UINT messageId, bool check,
+                           zavnet::CXBinaryResourceList* result) override;
+  bool r_GetTextResource(const CString& type, const zavnet::CXResourceNameList& names, UINT messageId, bool check,
+                         zavnet::CXTextResourceList* result) override;
+  bool r_GetGlobalSetting(const std::vector<CString>& names, std::map<CString, CString>& values, bool check);
+  CString GetGlobalSetting(const CString& name, bool check);
+  HRESULT r_NevoCleanup(ULONG sessionId, USHORT days);
+  bool r_CallHttpService(const CString& service, const zavnet::CXParamList& params,
+                         const std::vector<HttpServiceFile>& files, LONG& resultCode, CString& contentType,
+                         CString& body);
+  static void ReleaseHttpParams(HttpParams* params) { FreeHttpParams(params); }
+
+  CResourceStore& Resources() { return m_Resources; }
+
+  // --- IZavConnection --------------------------------------------------------
+  HRESULT get_m_DoRPCTimestamping(LONG* pVal) override;
+  HRESULT put_m_DoRPCTimestamping(LONG newVal) override;
+  HRESULT get_m_Canceled(LONG* pVal) override;
+  HRESULT put_m_Canceled(LONG newVal) override;
+  HRESULT get_m_Complete(LONG* pVal) override;
+  HRESULT get_m_Error(BSTR* errorString, ErrorLevel* pVal) override;
+  HRESULT get_m_State(ConnectionState* pVal) override;
+  HRESULT get_m_MaxTrefferAutoClustering(ULONG* pVal) override;
+  HRESULT get_m_AblageDayCount(LONG* pVal) override;
+  HRESULT get_m_PexEinsendenUrl(BSTR* pVal) override;
+  HRESULT get_m_FeedbackUrl(BSTR* pVal) override;
+  HRESULT get_m_DigestAvailable(LONG* pVal) override;
+  HRESULT Connect(BSTR, BSTR, BSTR, LONG, LONG, BSTR, BSTR, LONG*, BSTR*, IZavUser**, ErrorLevel*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT DisConnect(ErrorLevel*) override { return E_NOTIMPL; }
+  HRESULT MakeUpdate(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
+  HRESULT ChangePassword(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
+  HRESULT get_m_AlarmChannel(IZavAlarmChannel** alarmChannel) override;
+  HRESULT Repair(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT TriggerRepair() override { return E_NOTIMPL; }
+  HRESULT CreateNevoConnection(BSTR, BSTR, LONG, IZavNevoConnection**) override { return E_NOTIMPL; }
+  HRESULT DetachNevoConnection() override;
+  HRESULT get_m_AgenturenErlaubt(LONG* val) override { return Flag(kAgenturen, val); }
+  HRESULT get_m_ZeitungenErlaubt(LONG* val) override { return Flag(kZeitungen, val); }
+  HRESULT get_m_FirmenErlaubt(LONG* val) override { return Flag(kFirmen, val); }
+  HRESULT get_m_TermineErlaubt(LONG* val) override { return Flag(kTermine, val); }
+  HRESULT get_m_AblagenErlaubt(LONG* val) override { return Flag(kAblagen, val); }
+  HRESULT get_m_ReceiveNevoAblagenErlaubt(LONG* val) override { return Flag(kReceiveNevoAblagen, val); }
+  HRESULT get_m_SendNevoAblagenErlaubt(LONG* val) override { return Flag(kSendNevoAblagen, val); }
+  HRESULT get_m_FieldGroupsErlaubt(LONG* val) override { return Flag(kFieldGroups, val); }
+  HRESULT get_m_SMSErlaubt(LONG* val) override { return Flag(kSMS, val); }
+  HRESULT get_m_EmailErlaubt(LONG* val) override { return Flag(kEmail, val); }
+  HRESULT get_m_EmailVolltextErlaubt(LONG* val) override { return Flag(kEmailVolltext, val); }
+  HRESULT get_m_ExternSearchErlaubt(LONG* val) override { return Flag(kExternSearch, val); }
+  HRESULT get_m_NevoProfileErlaubt(LONG* val) override { return Flag(kNevoProfile, val); }
+  HRESULT get_m_NevoErlaubt(LONG* val) override { return Flag(kNevo, val); }
+  HRESULT get_m_NewsCardsErlaubt(LONG* val) override { return Flag(kNewsCards, val); }
+  HRESULT get_m_LyrPlanErlaubt(LONG* val) override { return Flag(kLyrPlan, val); }
+  HRESULT CalculateFields(IZavThema*, BSTR, IZavExpertenTyp**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheAgentur(BSTR, IZavRechercheAgentur**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheTermin(BSTR, IZavRechercheTermin**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheCross(BSTR, IZavRechercheCross**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheVDBD(IZavRechercheVDBD**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheVDPEX(IZavRechercheVDPEX**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheAblage(BSTR, BSTR, LONG*, BSTR*, IZavRechercheAblage**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheFieldGroups(BSTR, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
+  HRESULT DeleteAblage(BSTR) override { return E_NOTIMPL; }
+  HRESULT RenameAblage(BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_RechercheNevo(LONG, IZavRechercheNevo**) override { return E_NOTIMPL; }
+  HRESULT get_m_SucheAlarm(IZavSuche**) override { return E_NOTIMPL; }
+  HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm**) override { return E_NOTIMPL; }
+  HRESULT SendBestellung(BSTR text, LONG* success) override;
+  HRESULT get_m_BannerPicture(LONG, IPictureDisp**) override { return E_NOTIMPL; }
+  HRESULT get_m_BannerText(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_BannerUrl(BSTR*) override { return E_NOTIMPL; }
+  HRESULT FetchBannerData(BSTR) override { return E_NOTIMPL; }
+  HRESULT EmptyCache(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_Emailaddress(BSTR* pVal) override;
+  HRESULT put_m_Emailaddress(BSTR newVal) override;
+  HRESULT get_m_PSSpecialChars(LONG* pVal) override;
+  HRESULT put_m_PSSpecialChars(LONG newVal) override;
+  HRESULT get_m_UserShortcut(BSTR* pVal) override;
+  HRESULT put_m_UserShortcut(BSTR newVal) override;
+  HRESULT get_m_LastUsername(BSTR* pVal) override;
+  HRESULT put_m_LastUsername(BSTR newVal) override;
+  HRESULT get_m_ClientLanguage(BSTR* pVal) override;
+  HRESULT put_m_ClientLanguage(BSTR newVal) override;
+  HRESULT get_m_NrOfKostenstellen(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_Kostenstelle(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT AddKostenstelle(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
+  HRESULT DeleteKostenstelle(LONG, ErrorLevel*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfGroups(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_Group(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_ActiveGroup(BSTR*) override { return E_NOTIMPL; }
+  HRESULT SetGroup(BSTR) override { return E_NOTIMPL; }
+  HRESULT GetResources(IZavResources** resources) override;
+  HRESULT GetHttpService(IZavHttpService**) override { return E_NOTIMPL; }
+  HRESULT DumpMemoryLogFile(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_IDLVersion(BSTR*) override { return E_NOTIMPL; }
+  HRESULT PollerMessagesUnLock(LONG) override { return E_NOTIMPL; }
+  HRESULT PollerUnLock(LONG) override { return E_NOTIMPL; }
+  HRESULT PollerUnLockGUI(LONG) override { return E_NOTIMPL; }
+  HRESULT CancelRecherche(IZavRecherche*) override { return E_NOTIMPL; }
+  HRESULT GetRechercheAgentur(LONG, IZavRechercheAgentur**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheTermin(LONG, IZavRechercheTermin**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheCross(LONG, IZavRechercheCross**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheAblage(LONG, IZavRechercheAblage**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheFieldGroups(LONG, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
+  HRESULT SameIpLastLogin(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfAblageNamen(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_AblageNamen(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT SendAblage(BSTR, BSTR, BSTR, LONG) override { return E_NOTIMPL; }
+  HRESULT ApproveAblage(LONG, BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT PrepareTopBegriffe(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfTopBegriffe(TopBegriffeTyp, LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_TopBegriffe(TopBegriffeTyp, LONG, IZavTopBegriff**) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfExternProviders(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
+  HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetKundenNummer(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
+  HRESULT GetOption(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT SetOption(BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT DeleteOption(BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT GetOptions(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetOptionsValue(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfNevoStations(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_NevoStation(LONG, IZavNevoStation**) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfRecipientUsers(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_RecipientUser(LONG, IZavRecipientUser**) override { return E_NOTIMPL; }
+  HRESULT GetRecipientUser(BSTR, IZavRecipientUser**) override { return E_NOTIMPL; }
+  HRESULT GetRecipientUserDisplayNames(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetRecipientUserDisplayNamesByKuerzel(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetRecipientUserNames(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT AddRecipientUserEMail(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_m_RecipientEditorTyp(RecipientEditorTyp*) override { return E_NOTIMPL; }
+  HRESULT get_m_QueryExpand(BSTR, IZavQueryExpanded**) override { return E_NOTIMPL; }
+  HRESULT Cleanup(USHORT) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfPdfQuality(LONG*) override { return E_NOTIMPL; }
+  HRESULT getPdfQualityValue(LONG, BSTR*, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_PdfQualityValue(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_m_PdfQualityValue(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_m_PrintTemplate(BSTR*) override { return E_NOTIMPL; }
+  HRESULT SaveZavHtmlBanner(BSTR) override { return E_NOTIMPL; }
+  HRESULT GetZavStartUrl(BSTR, LONG, BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetFullUsername(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_FilenameCSSMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_HTMLTemplateMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_HTMLTemplateMeldungsHTMLSave(BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetURLTicket(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfToolbarEntries(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_ToolbarEntry(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetImage(BSTR, OLE_HANDLE*) override { return E_NOTIMPL; }
+
+  // --- members -----------------------------------------------------------------
+  CString m_KundenNummer;
+  CString m_FlagAllgSuchvorlagen;
+  CString m_FlagGruppenSuchvorlagen;
+  CString m_Gruppe;
+  CString m_ClientName{u"WIN"};
+  CResourceStore m_Resources{this};
+  CComPtr<IZavAlarmSuche> m_SucheAlarm;
+  CComPtr<IUnknown> m_NevoConnection;
+  std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
+      m_FieldGroupsRecherchen, m_AblageRecherchen;
+  CComPtr<IUnknown> m_User;
+  CString m_UserName; // the user name of the user object
+  std::array<LONG, kPermissionCount> m_Permission{};
+  CString m_MetaRessortGruppenName;
+  CString m_ServiceMeldungGruppenName;
+  CComPtr<IZavSuchvorlageEntry> m_AktAgenturSuchvorlage, m_AktCrossSuchvorlage, m_AktTerminSuchvorlage;
+  std::vector<CComPtr<IZavSuchvorlageEntry>> m_AgenturSuchvorlagen, m_CrossSuchvorlagen, m_TerminSuchvorlagen;
+  LONG m_AgenturSuchvorlagenState = 0, m_CrossSuchvorlagenState = 0, m_TerminSuchvorlagenState = 0;
+  CString m_OldRechBinding;
+  std::vector<CString> m_Hosts, m_FailedHosts;
+  LONG m_HostIndex = -1;
+  CString m_IconCacheDir;
+  LONG m_DoRPCTimestamping = 0;
+  LONG m_WantAlarm = 1;
+  LONGLONG m_HttpTimeout = 30;
+  USHORT m_AnzMeldung = 200;
+  ULONG m_MaxTrefferAutoClustering = 0;
+  LONG m_AblageDayCount = -1;
+  std::vector<CString> m_UserConceptContexts;
+  bool m_UserContextFromSettings = false;
+  CString m_PexEinsendenUrl, m_FeedbackUrl;
+  LONG m_DigestAvailable = 1;
+  CString m_ResourcesDir;
+  std::map<CString, CString> m_GeoOutputTexts;
+  std::vector<std::pair<CString, CString>> m_PdfQualities;
+  CString m_PdfQualityValue;
+  CString m_Emailaddress;
+  CString m_LastUsername;
+  std::atomic<ULONG> m_EventCounter{0};
+  SHORT m_PSSpecialChars = 0;
+  std::vector<CString> m_Permissions;
+  std::vector<CString> m_ToolbarEntries;
+  bool m_ValueListCacheEnabled = true;
+  // The screen the client runs on, as the user interface reports it (0 until then).
+  LONG m_ScreenWidth = 0, m_ScreenHeight = 0, m_ScreenDpiY = 0;
+  // Makes the research client of a call that runs on a client of its own.
+  std::function<std::unique_ptr<IRecheProcedures>()> m_NewRecheClient;
+
+  // Held by the base in the design; kept here with the session's other data.
+  std::atomic<LONG> m_ErrorLevel{None};
+  CString m_ErrorText;
+  CString m_CurrentHost;
+  LONG m_CurrentHostValue = 0;
+  CString m_SessionPrefix;
+  CString m_Syntax;
+  CString m_UserShortcut;
+  CString m_LastRealUsername;
+  std::atomic<LONG> m_RepairPending{0};
+  std::atomic<bool> m_NevoLoggedIn{false}; // whether the monitoring connection has a user
+  std::atomic<bool> m_NevoRepairPending{false};
+
+ private:
+  void Construct();
+  HRESULT Flag(PermissionFlag flag, LONG* value) const;
+  void BindAdapters();
+  COvRecheClient* Reche(int index = 0);
+  COvLoginClient* Login();
+  COvGlobalsClient* Globals();
+  // The call pattern around body, which returns the transport status and
+  // fills the error status: bracket, timing lines, check with stringId.
+  template <class Body>
+  bool CallProcedure(const char16_t* name, UINT stringId, Body&& body);
+  static CString LoadSessionCaption(UINT id);
+  std::mutex m_ErrorLock;
+};

@@ -1,0 +1,167 @@
+#include "SessionTestSupport.h"
+
+namespace {
+
+using namespace sessiontest;
+using zav::com::ComEntry;
+using zav::com::ComMap;
+
+class CTemplate : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuchvorlageEntry {
+ public:
+  using ComInterfaces = ComMap<ComEntry<IZavSuchvorlageEntry>>;
+  CTemplate(CString product, CString name, CString key) : m_product(product), m_name(name), m_key(key) {}
+  CString ProductLetter() override { return m_product; }
+  CString TemplateName() override { return m_name; }
+  CString TemplateKey() override { return m_key; }
+
+ private:
+  CString m_product, m_name, m_key;
+};
+
+struct Notice {
+  ULONG first, last;
+  LONG kind;
+};
+
+class CSession : public CComObjectRootEx<CComMultiThreadModel>, public IZavSessionNode, public ISucheNotices {
+ public:
+  using ComInterfaces = ComMap<ComEntry<IZavSessionNode>>;
+  CSession(LONG id, CString name, bool withSuche) : m_id(id), m_name(name), m_withSuche(withSuche) {}
+  LONG SessionRechercheId() override { return m_id; }
+  CString SessionName() override { return m_name; }
+  ISucheNotices* SessionSuche() override { return m_withSuche ? this : nullptr; }
+  void NotifyNewTreffer(ULONG first, ULONG last, const CString&, NewTrefferTyp kind) override {
+    notices.push_back({first, last, kind});
+  }
+  void NotifyClusteringAvailable() override { ++clusterings; }
+  ULONG TrefferCount() override { return count; }
+
+  std::vector<Notice> notices;
+  int clusterings = 0;
+  ULONG count = 0;
+
+ private:
+  LONG m_id;
+  CString m_name;
+  bool m_withSuche;
+};
+
+class CAlarm : public CComObjectRootEx<CComMultiThreadModel>, public IZavAlarmSuche {
+ public:
+  using ComInterfaces = ComMap<ComEntry<IZavAlarmSuche>>;
+  LONG AlarmRechercheId() override { return 17; }
+  ULONG CountNewTreffer(ULONG first, ULONG last) override { return last - first + 1; }
+  void LoadBlock(ULONG index) override { blocks.push_back(index); }
+  void TakeRange(ULONG first, ULONG last, const CString& filter) override { ranges.push_back({first, last, filter}); }
+  void FireNewTreffer(NewTrefferTyp kind, LONG id, ULONG count, const CString& filter, ULONG eventId) override {
+    fired.push_back({kind, id, count, filter, eventId});
+  }
+  struct Range {
+    ULONG first, last;
+    CString filter;
+  };
+  struct Fired {
+    NewTrefferTyp kind;
+    LONG id;
+    ULONG count;
+    CString filter;
+    ULONG eventId;
+  };
+  std::vector<ULONG> blocks;
+  std::vector<Range> ranges;
+  std::vector<Fired> fired;
+};
+
+template <class T, class... Args>
+CComPtr<CComObject<T>> Make(Args&&... args) {
+  CComPtr<CComObject<T>> object;
+  EXPECT_EQ(zav::com::MakeObject<T>(object, std::forward<Args>(args)...), S_OK);
+  return object;
+}
+
+class SessionObjectsTest : public SessionTest {};
+
+TEST_F(SessionObjectsTest, TemplatesAreKeptInNameOrderAndReplacedByNameAndKey) {
+  auto names = [](const std::vector<CComPtr<IZavSuchvorlageEntry>>& list) {
+    std::vector<CString> out;
+    for (const auto& entry : list) out.push_back(entry->TemplateName() + u":" + entry->TemplateKey());
+    return out;
+  };
+  connection->AddSuchvorlage(Make<CTemplate>(u"A", u"Politik", u"1"), false);
+  connection->AddSuchvorlage(Make<CTemplate>(u"L", u"ausland", u"2"), false);
+  connection->AddSuchvorlage(Make<CTemplate>(u"A", u"Wirtschaft", u"3"), false);
+  connection->AddSuchvorlage(Make<CTemplate>(u"A", u"Ausland", u"4"), true);
+  connection->AddSuchvorlage(Make<CTemplate>(u"A", u"Politik", u"1"), false); // replaces the first
+  EXPECT_EQ(names(connection->m_AgenturSuchvorlagen),
+            (std::vector<CString>{u"Ausland:4", u"ausland:2", u"Politik:1", u"Wirtschaft:3"}));
+  EXPECT_EQ(connection->m_AktAgenturSuchvorlage->TemplateKey(), u"4");
+  connection->AddSuchvorlage(Make<CTemplate>(u"C", u"Alle", u"5"), true);
+  connection->AddSuchvorlage(Make<CTemplate>(u"T", u"Termine", u"6"), false);
+  EXPECT_EQ(connection->m_CrossSuchvorlagen.size(), 1u);
+  EXPECT_EQ(connection->m_TerminSuchvorlagen.size(), 1u);
+  EXPECT_FALSE(connection->m_AktTerminSuchvorlage);
+  connection->ClearSuchvorlagen();
+  EXPECT_TRUE(connection->m_AgenturSuchvorlagen.empty());
+  EXPECT_FALSE(connection->m_AktAgenturSuchvorlage);
+}
+
+TEST_F(SessionObjectsTest, NewHitsReachTheSessionsOfTheirSearch) {
+  auto agentur = Make<CSession>(5, u"a", true);
+  auto other = Make<CSession>(6, u"b", true);
+  auto cross = Make<CSession>(5, u"c", true);
+  auto withoutSuche = Make<CSession>(5, u"d", false);
+  auto termin = Make<CSession>(5, u"e", true);
+  connection->m_AgenturRecherchen = {agentur.get(), other.get(), withoutSuche.get()};
+  connection->m_CrossRecherchen = {cross.get()};
+  connection->m_TerminRecherchen = {termin.get()};
+  connection->OnNewTreffer(5, 10, 12);
+  ASSERT_EQ(agentur->notices.size(), 1u);
+  EXPECT_EQ(agentur->notices[0].first, 10u);
+  EXPECT_EQ(agentur->notices[0].kind, NTTNachlader);
+  EXPECT_EQ(cross->notices.size(), 1u);
+  EXPECT_TRUE(other->notices.empty());
+  EXPECT_TRUE(termin->notices.empty()); // event-calendar sessions get no new hits
+
+  connection->OnClusteringAvailable(5);
+  connection->OnClusteringAvailable(99); // nobody: both locks are still free afterwards
+  EXPECT_EQ(agentur->clusterings, 1);
+  EXPECT_EQ(termin->clusterings, 0);
+  EXPECT_TRUE(connection->m_SemClusterSync.Lock(0));
+  connection->m_SemClusterSync.Unlock();
+  EXPECT_TRUE(connection->m_PollEventList.LockMessages(nullptr));
+  connection->m_PollEventList.UnlockMessages(nullptr);
+}
+
+TEST_F(SessionObjectsTest, StorageFolderHitsAreAnnouncedAfterTheCurrentCount) {
+  auto ablage = Make<CSession>(1, u"Ordner", true);
+  auto fremd = Make<CSession>(2, u"Anderer", true);
+  ablage->count = 7;
+  connection->m_AblageRecherchen = {ablage.get(), fremd.get()};
+  connection->NotifyAblageTreffer(u"Ordner", 3);
+  connection->NotifyAblageTreffer(u"Ordner", 0);
+  ASSERT_EQ(ablage->notices.size(), 2u);
+  EXPECT_EQ(ablage->notices[0].first, 7u);
+  EXPECT_EQ(ablage->notices[0].last, 9u);
+  EXPECT_EQ(ablage->notices[1].last, 7u);
+  EXPECT_TRUE(fremd->notices.empty());
+}
+
+TEST_F(SessionObjectsTest, AlarmHitsAreLoadedBlockByBlockAndAnnounced) {
+  connection->OnAlarmTreffer(u"Filter", u"", 0, 10); // no alarm search: nothing
+  auto alarm = Make<CAlarm>();
+  connection->m_SucheAlarm = alarm.get();
+  connection->OnAlarmTreffer(u"Filter", u"", 100, 110); // 11 hits: one block suffices
+  EXPECT_TRUE(alarm->blocks.empty());
+  connection->OnAlarmTreffer(u"Filter", u"", 0, 79); // 80 hits in blocks of 35
+  EXPECT_EQ(alarm->blocks, (std::vector<ULONG>{0, 35, 70}));
+  ASSERT_EQ(alarm->fired.size(), 2u);
+  EXPECT_EQ(alarm->fired[1].kind, NTTAlarm);
+  EXPECT_EQ(alarm->fired[1].id, 17);
+  EXPECT_EQ(alarm->fired[1].count, 80u);
+  EXPECT_EQ(alarm->fired[1].filter, u"Filter");
+  EXPECT_EQ(alarm->fired[0].eventId, 1u);
+  EXPECT_EQ(alarm->fired[1].eventId, 2u);
+  EXPECT_EQ(alarm->ranges.size(), 2u);
+}
+
+} // namespace

@@ -94,6 +94,38 @@ class CThreadHandler {
     return ended;
   }
 
+  // Waits for the first thread registered under key until it has ended,
+  // calling nudge every slice (to cancel what it is blocked in), and removes
+  // it. For an owner that goes away after the wait and must not leave the
+  // thread behind.
+  template <class Nudge>
+  void WaitForOneToEnd(Key key, Nudge&& nudge) {
+    constexpr DWORD kSliceMs = 50;
+    m_lock.Lock();
+    std::ptrdiff_t index = -1;
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+      if (m_keys[i] == key) {
+        index = static_cast<std::ptrdiff_t>(i);
+        break;
+      }
+    }
+    if (index < 0) {
+      m_lock.Unlock();
+      return;
+    }
+    zav::WorkerThread& thread = *m_handles[index];
+    m_lock.Unlock();
+    while (!thread.Wait(kSliceMs)) nudge();
+    m_lock.Lock();
+    for (std::size_t i = 0; i < m_handles.size(); ++i) {
+      if (m_handles[i].get() == &thread) {
+        RemoveElement(static_cast<std::ptrdiff_t>(i), true);
+        return;
+      }
+    }
+    m_lock.Unlock();
+  }
+
   // Registered threads (taken under the table lock).
   std::size_t GetCount() {
     m_lock.Lock();

@@ -155,6 +155,7 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
         PutUser(user, m_User);
         SetState(Connected);
         Put(retVal, static_cast<ErrorLevel>(m_ErrorLevel.load()));
+        CreateMessageCaches();
         FireInformation(0, zavnet::LoadResString(477));
       } else {
         Put(retVal, static_cast<ErrorLevel>(m_ErrorLevel.load()));
@@ -173,6 +174,8 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
       SetState(NotConnected);
       ResetSession();
       m_SessionActive = false;
+      m_PersistentCache.reset();
+      m_MemoryCache.reset();
       PutUser(user, nullptr);
       closeBracket();
       FireInformation(0, zavnet::LoadResString(476));
@@ -184,6 +187,17 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
     closeBracket();
     return S_OK;
   });
+}
+
+void CZavConnection::CreateMessageCaches() {
+  const LONG age = CRegistry::GetPrivateProfileLong(u"RPC", u"FILECACHEAGE", 2);
+  const std::int64_t cutOff = static_cast<std::int64_t>(std::time(nullptr)) - static_cast<std::int64_t>(age) * 86400;
+  // A negative size is taken as a very large limit.
+  const auto limit = static_cast<std::uint32_t>(CRegistry::GetPrivateProfileLong(u"RPC", u"FILECACHESIZE", 1500));
+  const CString folder = MessageCacheFolder(m_User ? m_User->CacheName() : m_UserName);
+  m_PersistentCache.reset();
+  m_PersistentCache = std::make_unique<CPersistentCache>(folder + u"/cache.zav", m_SessionType, folder, limit, cutOff);
+  m_MemoryCache = std::make_unique<CMemoryCache>(limit, cutOff);
 }
 
 HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
@@ -233,6 +247,8 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
     StopPoller();
     m_SessionActive = false;
     ResetSession();
+    m_PersistentCache.reset(); // writes its index
+    m_MemoryCache.reset();
     EndOperation();
     m_RepairPending = 0;
     FireInformation(0, zavnet::LoadResString(476));

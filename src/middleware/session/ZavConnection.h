@@ -6,6 +6,7 @@
 // built yet answer E_NOTIMPL.
 #include "middleware/ZavnetClasses.h"
 #include "middleware/connection/Connection.h"
+#include "middleware/services/DocumentCache.h"
 #include "middleware/services/ResourceStore.h"
 #include "middleware/session/SessionObjects.h"
 #include "middleware/session/ZavConnectionInterface.h"
@@ -310,6 +311,9 @@ class CZavConnection : public CConnection,
   std::atomic<bool> m_Disconnecting{false};
   USHORT m_LoginTries = 0;
   bool m_SessionActive = false;
+  // The message caches of a login (none outside one).
+  std::unique_ptr<CPersistentCache> m_PersistentCache;
+  std::unique_ptr<CMemoryCache> m_MemoryCache;
   std::array<LONG, kPermissionCount> m_Permission{};
   CString m_MetaRessortGruppenName;
   CString m_ServiceMeldungGruppenName;
@@ -364,6 +368,7 @@ class CZavConnection : public CConnection,
   void ReadHosts();
   zavnet::CXParamList LoadQueryParams() const;
   void StoreLoginMode(const CString& mode);
+  void CreateMessageCaches();
   HRESULT Flag(PermissionFlag flag, LONG* value) const;
   void BindAdapters();
   COvRecheClient* Reche(int index = 0);

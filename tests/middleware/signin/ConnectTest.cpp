@@ -2,6 +2,8 @@
 // over loopback HTTP and HTTPS, and DisConnect ending poller and session.
 #include "SignInTestSupport.h"
 
+#include <filesystem>
+
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/RpcStatus.h"
 
@@ -32,6 +34,9 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_TRUE(s.Saw(u"StateChanged 1"));
   EXPECT_TRUE(s.Saw(u"Information 0 " + Res(477)));
   EXPECT_FALSE(s.Saw(u"ErrorCallback"));
+  ASSERT_TRUE(s.connection->m_PersistentCache && s.connection->m_MemoryCache);
+  const std::string cacheIndex = std::string(std::getenv("XDG_CACHE_HOME")) + "/ZAV60/ZAVCache/demo/cache.zav";
+  EXPECT_TRUE(std::filesystem::exists(cacheIndex)) << "the message caches live in the user's cache folder";
   ASSERT_TRUE(s.connection->m_SucheAlarm);
   EXPECT_TRUE(static_cast<CTestAlarmSuche*>(s.connection->m_SucheAlarm.get())->active);
   EXPECT_NE(s.connection->m_SessionId, 0u);
@@ -54,6 +59,7 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_TRUE(s.Saw(u"Information 0 " + Res(476)));
   EXPECT_EQ(server.Core().Sessions().Size(), 0u) << "the server holds no session";
   EXPECT_EQ(s.connection->m_ThreadHandler.GetCount(), 0u);
+  EXPECT_FALSE(s.connection->m_PersistentCache);
   s.connection.Release();
   EXPECT_EQ(ThreadCount(), threadsBefore) << "no thread of the connection is left";
 }

@@ -81,6 +81,8 @@ void CZavConnection::Construct() {
 CZavConnection::~CZavConnection() {
   StopPoller();
   ResetSession();
+  FreeHttpParams(&m_LoginHttpParams);
+  FreeHttpParams(&m_GlobalsHttpParams);
 }
 
 void CZavConnection::BindAdapters() {

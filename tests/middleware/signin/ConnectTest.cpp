@@ -187,6 +187,16 @@ TEST_P(ConnectTest, AnOldSessionElsewhereIsEndedWhenTheUserAgrees) {
   EXPECT_FALSE(third.Saw(Res(197)));
 }
 
+TEST(SessionStartupTest, TheServerConfigurationIsFetchedOnlyWhenItsSwitchIsOn) {
+  CTestServer server;
+  for (const bool on : {false, true}) {
+    CSignIn s(server, {}, "", on ? "SERVERCONFIGLOG=1\n" : "");
+    ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+    EXPECT_EQ(s.Logged(u"start r_GetServerConfigInfo"), on);
+    EXPECT_TRUE(s.Logged(u"start r_GetUserInfo"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(HttpAndHttps, ConnectTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Https" : "Http"; });
 

@@ -71,10 +71,11 @@ struct ConnectResult {
 class CSignIn {
  public:
   // hosts: the [NETWORK] HOSTn entries; empty means the server's first address.
+  // extraDebug: further lines of the [DEBUG] section.
   explicit CSignIn(zavtest::CTestServer& server, std::vector<std::string> hosts = {},
-                   const std::string& extraIni = "") {
+                   const std::string& extraIni = "", const std::string& extraDebug = "") {
     if (hosts.empty()) hosts.push_back("127.0.0.1");
-    std::string ini = "[DEBUG]\nMEMORYLOGGING=1\nTIMESTAMP=1\nPARAMETERWRITE=1\n[NETWORK]\n";
+    std::string ini = "[DEBUG]\nMEMORYLOGGING=1\nTIMESTAMP=1\nPARAMETERWRITE=1\n" + extraDebug + "[NETWORK]\n";
     for (std::size_t i = 0; i < hosts.size(); ++i) ini += "HOST" + std::to_string(i) + "=" + hosts[i] + "\n";
     const std::string port = std::to_string(server.Server().MainPort());
     ini += "PORT=" + port + "\nPORTSSL=" + port + "\nLSSSL=" + (server.Tls() ? "1" : "0") + "\n";

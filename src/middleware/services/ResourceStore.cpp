@@ -84,6 +84,17 @@ CString FromUtf16Bytes(const std::string& bytes) {
 
 } // namespace
 
+zavnet::CXResourceNameList ResourceRequest(const std::vector<CString>& names, const std::vector<DWORD>& versions) {
+  zavnet::CXResourceNameList request;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    zavnet::CXResourceNameListElement element;
+    element.Name = names[i];
+    element.Number = i < versions.size() ? static_cast<std::int32_t>(versions[i]) : 0;
+    request.push_back(element);
+  }
+  return request;
+}
+
 CString ResourceExtension(const CString& type) {
   if (type == u"PDF") return u".pdf";
   if (type == u"INI" || type == u"CLIENT_SETTINGS") return u".ini";
@@ -206,13 +217,7 @@ bool CResourceStore::GetBinaryResources(const CString& type, const std::vector<C
       versions[i] = 0; // the caller wants the data itself: ask for all of it
     }
   }
-  zavnet::CXResourceNameList request;
-  for (std::size_t i = 0; i < n; ++i) {
-    zavnet::CXResourceNameListElement element;
-    element.Name = names[i];
-    element.Number = static_cast<std::int32_t>(versions[i]);
-    request.push_back(element);
-  }
+  const zavnet::CXResourceNameList request = ResourceRequest(names, versions);
   zavnet::CXBinaryResourceList received;
   if (!m_connection->r_GetBinaryResource(type, request, 0, reportErrors, &received)) return false;
   std::size_t i = 0;
@@ -268,13 +273,7 @@ bool CResourceStore::GetTextResources(const CString& type, const std::vector<CSt
     }
     texts[i] = utf16 ? FromUtf16Bytes(*bytes) : CString(zav::Cp1252ToUtf16(*bytes));
   }
-  zavnet::CXResourceNameList request;
-  for (std::size_t i = 0; i < n; ++i) {
-    zavnet::CXResourceNameListElement element;
-    element.Name = names[i];
-    element.Number = static_cast<std::int32_t>(versions[i]);
-    request.push_back(element);
-  }
+  const zavnet::CXResourceNameList request = ResourceRequest(names, versions);
   zavnet::CXTextResourceList received;
   if (!m_connection->r_GetTextResource(type, request, 0, reportErrors, &received)) return false;
   bool result = true;

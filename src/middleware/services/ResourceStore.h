@@ -92,5 +92,8 @@ class CResourceStore {
   CString m_folder;
 };
 
+// The request list: each name with its version (0 for every name when versions is empty).
+zavnet::CXResourceNameList ResourceRequest(const std::vector<CString>& names, const std::vector<DWORD>& versions);
+
 // The file extension of a resource type.
 CString ResourceExtension(const CString& type);

@@ -68,13 +68,7 @@ HRESULT CZavResources::get_m_BinaryResource(LONG index, BSTR* path) {
 
 void CZavResources::FetchTexts() {
   if (!m_calls || m_fetched) return;
-  zavnet::CXResourceNameList request;
-  for (const CString& name : m_names) {
-    zavnet::CXResourceNameListElement element;
-    element.Name = name;
-    element.Number = 0;
-    request.push_back(element);
-  }
+  const zavnet::CXResourceNameList request = ResourceRequest(m_names, {});
   zavnet::CXTextResourceList received;
   try {
     if (m_calls->r_GetTextResource(m_type, request, 0, false, &received)) {

@@ -117,13 +117,14 @@ bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool 
 
 void CZavConnection::TriggerRepairEvent(LONG connectionType) {
   const bool nevo = connectionType == CTNevo;
-  const bool loggedIn = nevo ? (m_NevoConnection && m_NevoLoggedIn) : m_Connected != 0;
+  CComPtr<IZavNevoLink> monitoring = m_NevoConnection;
+  const bool loggedIn = nevo ? (monitoring && monitoring->NevoLoggedIn()) : m_Connected != 0;
   if (!loggedIn) return;
-  if (nevo ? m_NevoRepairPending.load() : m_RepairPending != 0) {
+  if (nevo ? monitoring->NevoRepairPending() : m_RepairPending != 0) {
     SetState(NotConnected);
     return;
   }
-  if (nevo) m_NevoRepairPending = true;
+  if (nevo) monitoring->SetNevoRepairPending(true);
   else m_RepairPending = 1;
   RaiseRepair(nevo ? CTNevo : CTZav);
   if (!nevo && m_Canceled != 0) SetState(NotConnected);

@@ -38,18 +38,29 @@ class COwnRecheClient {
   HttpParams m_params{};
 };
 
+// What both resource fetches send besides kind and names; the request list lives in its own arena.
+struct ResourceCall {
+  ResourceCall(const CZavConnection& connection, const zavnet::CXResourceNameList& names)
+      : user(connection.m_RealUsername.IsEmpty() ? connection.m_LastRealUsername : connection.m_RealUsername),
+        appKey(CZavConnection::AppKey()), idl(CZavConnection::IdlVersionText()) {
+    arena.Create(1000);
+    names.ToWire(&request, &arena);
+  }
+  CMemPool arena;
+  _CResourceNameList* request = nullptr;
+  CString user, appKey, idl;
+};
+
 } // namespace
 
 bool CZavConnection::r_GetBinaryResource(const CString& type, const zavnet::CXResourceNameList& names,
                                          UINT messageId, bool check, zavnet::CXBinaryResourceList* result) {
   if (!result) return false;
-  const CString user = m_RealUsername.IsEmpty() ? m_LastRealUsername : m_RealUsername;
-  CMemPool arena;
-  arena.Create(1000);
-  _CResourceNameList* request = nullptr;
-  names.ToWire(&request, &arena);
-  const CString appKey = AppKey();
-  const CString idl = IdlVersionText();
+  const ResourceCall args(*this, names);
+  _CResourceNameList* request = args.request;
+  const CString& user = args.user;
+  const CString& appKey = args.appKey;
+  const CString& idl = args.idl;
   _CBinaryResourceList* received = nullptr;
   _CErrorStatus* status = nullptr;
   TraceCallStart(m_Log, u"r_GetBinaryResource");
@@ -73,13 +84,11 @@ bool CZavConnection::r_GetBinaryResource(const CString& type, const zavnet::CXRe
 bool CZavConnection::r_GetTextResource(const CString& type, const zavnet::CXResourceNameList& names, UINT messageId,
                                        bool check, zavnet::CXTextResourceList* result) {
   if (!result) return false;
-  const CString user = m_RealUsername.IsEmpty() ? m_LastRealUsername : m_RealUsername;
-  CMemPool arena;
-  arena.Create(1000);
-  _CResourceNameList* request = nullptr;
-  names.ToWire(&request, &arena);
-  const CString appKey = AppKey();
-  const CString idl = IdlVersionText();
+  const ResourceCall args(*this, names);
+  _CResourceNameList* request = args.request;
+  const CString& user = args.user;
+  const CString& appKey = args.appKey;
+  const CString& idl = args.idl;
   _CTextResourceList* received = nullptr;
   _CErrorStatus* status = nullptr;
   TraceCallStart(m_Log, u"r_GetTextResource");

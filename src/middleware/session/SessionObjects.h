@@ -50,3 +50,11 @@ struct IZavSuchvorlageEntry : IUnknown {
   virtual CString TemplateKey() = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavSuchvorlageEntry, u"{C3A1E5D7-0B9F-4E2A-8D64-5F1B7C9E2A38}");
+
+// The monitoring connection as the root connection reaches it.
+struct IZavNevoLink : IUnknown {
+  virtual bool NevoLoggedIn() = 0;
+  virtual bool NevoRepairPending() = 0;
+  virtual void SetNevoRepairPending(bool pending) = 0;
+};
+ZAV_DECLARE_INTERFACE_ID(IZavNevoLink, u"{5A8D2E17-9C4B-4E60-8F3A-B21D7C6E0F94}");

@@ -108,7 +108,6 @@ void CZavConnection::ResetSession() {
   ClearSuchvorlagen();
   m_SucheAlarm.Release();
   m_NevoConnection.Release();
-  m_NevoLoggedIn = false;
   m_User.Release();
   m_UserName.Empty();
   m_PerfRegistry.reset();
@@ -301,7 +300,6 @@ HRESULT CZavConnection::get_m_DigestAvailable(LONG* pVal) { return Out(pVal, m_D
 HRESULT CZavConnection::get_m_AlarmChannel(IZavAlarmChannel** alarmChannel) { return Out(alarmChannel, nullptr); }
 HRESULT CZavConnection::DetachNevoConnection() {
   m_NevoConnection.Release();
-  m_NevoLoggedIn = false;
   return S_OK;
 }
 HRESULT CZavConnection::get_m_Emailaddress(BSTR* pVal) { return Out(pVal, m_Emailaddress); }

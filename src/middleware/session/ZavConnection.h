@@ -83,7 +83,6 @@ class CZavConnection : public CConnection,
   void SetYielding(bool start) override;
   // The calls write their own trace lines (the adapters and the wrappers below).
   void TraceRpcCall(RpcClientKind, const char16_t*, LONG) override {}
-  void ReportRpcError(DWORD kind, LONG result) override { LogHttpError(static_cast<RpcClientKind>(kind), result); }
 
   // --- error reporting -----------------------------------------------------
   // The central handler: records the error, fires its events and throws
@@ -300,7 +299,7 @@ class CZavConnection : public CConnection,
   CString m_ClientName{u"WIN"};
   CResourceStore m_Resources{this};
   CComPtr<IZavAlarmSuche> m_SucheAlarm;
-  CComPtr<IUnknown> m_NevoConnection;
+  CComPtr<IZavNevoLink> m_NevoConnection;
   std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
       m_FieldGroupsRecherchen, m_AblageRecherchen;
   CComPtr<CComObject<CUser>> m_User;
@@ -360,8 +359,6 @@ class CZavConnection : public CConnection,
   CString m_UserShortcut;
   CString m_LastRealUsername;
   std::atomic<LONG> m_RepairPending{0};
-  std::atomic<bool> m_NevoLoggedIn{false}; // whether the monitoring connection has a user
-  std::atomic<bool> m_NevoRepairPending{false};
 
  private:
   void Construct();

@@ -30,6 +30,16 @@ Outcome Judge(Call&& call) {
 
 class ErrorReportingTest : public SessionTest {};
 
+class CNevoLink : public CComObjectRootEx<CComMultiThreadModel>, public IZavNevoLink {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavNevoLink>>;
+  bool NevoLoggedIn() override { return loggedIn; }
+  bool NevoRepairPending() override { return pending; }
+  void SetNevoRepairPending(bool value) override { pending = value; }
+  bool loggedIn = true;
+  bool pending = false;
+};
+
 // A server status with the code given: what comes back, what is thrown, which
 // events fire and which level stays behind.
 struct ServerRow {
@@ -190,6 +200,17 @@ TEST_F(ErrorReportingTest, RepairIsAnnouncedOncePerLoggedInConnection) {
   EXPECT_EQ(sink->dual, (std::vector<std::u16string>{u"Repair 0", u"StateChanged 0"}));
   connection->TriggerRepairEvent(CTNevo); // no monitoring connection
   EXPECT_EQ(sink->dual.size(), 2u);
+
+  CComPtr<CComObject<CNevoLink>> nevo;
+  ASSERT_EQ(zav::com::MakeObject<CNevoLink>(nevo), S_OK);
+  connection->m_NevoConnection = nevo.get();
+  connection->TriggerRepairEvent(CTNevo);
+  EXPECT_TRUE(nevo->pending);
+  EXPECT_EQ(sink->dual.back(), u"Repair 1");
+  nevo->loggedIn = false;
+  nevo->pending = false;
+  connection->TriggerRepairEvent(CTNevo);
+  EXPECT_FALSE(nevo->pending);
 }
 
 TEST_F(ErrorReportingTest, EventIdsCountToNinetyNineThousandNineHundredNinetyNineThenZero) {

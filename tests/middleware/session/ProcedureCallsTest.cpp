@@ -172,9 +172,16 @@ TEST_F(ProcedureCallsTest, GlobalSettingsPairNamesWithValuesInOrder) {
     return 0;
   });
   LogIn();
+  int ownClients = 0;
+  auto make = connection->m_NewRecheClient;
+  connection->m_NewRecheClient = [&] {
+    ++ownClients;
+    return make();
+  };
   std::map<CString, CString> result{{u"alt", u"weg"}};
   EXPECT_TRUE(connection->r_GetGlobalSetting({u"A", u"B", u"C"}, result, true));
   EXPECT_EQ(result, (std::map<CString, CString>{{u"A", u"eins"}, {u"B", u"zwei"}}));
+  EXPECT_EQ(ownClients, 1); // a research client of its own for the call
   values = {u"1", u"2", u"3"};
   EXPECT_TRUE(connection->r_GetGlobalSetting({u"A"}, result, true));
   EXPECT_EQ(result, (std::map<CString, CString>{{u"A", u"1"}}));

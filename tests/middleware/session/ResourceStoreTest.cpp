@@ -147,6 +147,43 @@ TEST_F(ResourceStoreTest, FilesAreAlwaysAskedForInFull) {
   EXPECT_EQ(asked[1][0].second, 0);
 }
 
+// A BMP of one blue pixel.
+std::string OnePixelBmp() {
+  auto le = [](std::string& out, DWORD value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  std::string bmp = "BM";
+  le(bmp, 58, 4);
+  le(bmp, 0, 4);
+  le(bmp, 54, 4);
+  for (DWORD value : {40u, 1u, 1u}) le(bmp, value, 4);
+  le(bmp, 1, 2);
+  le(bmp, 24, 2);
+  for (DWORD value : {0u, 4u, 2835u, 2835u, 0u, 0u}) le(bmp, value, 4);
+  bmp += std::string("\xFF\x00\x00\x00", 4);
+  return bmp;
+}
+
+TEST_F(ResourceStoreTest, PicturesAreCachedAsBitmapsAndLoadedFromTheCopy) {
+  bytes[u"banner"] = OnePixelBmp();
+  CDIBitmap picture;
+  CString path;
+  ASSERT_TRUE(Store().GetBinaryResource(u"BANNER", u"banner", &picture, path, true));
+  EXPECT_EQ(picture.getWidth(), 1);
+  EXPECT_EQ(path.ToUtf8(), Folder() + "BANNER/banner.bmp");
+  EXPECT_EQ(ReadBytes(path.ToUtf8()).substr(0, 2), "BM");
+  CDIBitmap again;
+  ASSERT_TRUE(Store().GetBinaryResource(u"BANNER", u"banner", &again, path, true));
+  EXPECT_TRUE(again.IsValid());
+  EXPECT_EQ(asked.back()[0].second, 3); // the copy's version: the server sent nothing new
+
+  bytes[u"kaputt"] = "kein Bild";
+  CDIBitmap broken;
+  CString untouched = u"vorher";
+  EXPECT_FALSE(Store().GetBinaryResource(u"BANNER", u"kaputt", &broken, untouched, true));
+  EXPECT_EQ(untouched, u"vorher");
+}
+
 TEST_F(ResourceStoreTest, ListFileRoundTripAndDamage) {
   texts[u"a"] = u"1";
   texts[u"b"] = u"2";

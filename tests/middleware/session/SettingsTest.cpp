@@ -2,6 +2,7 @@
 
 #include "middleware/session/VersionTexts.h"
 
+#include <arpa/inet.h>
 #include <sys/utsname.h>
 
 #include <algorithm>
@@ -216,6 +217,27 @@ TEST_F(SettingsTest, ResetSessionClearsTheSessionAndKeepsTheSettings) {
     EXPECT_EQ(connection->m_ClientName, u"WIN");
   }
   EXPECT_TRUE(sink->dual.empty()); // the state goes back without an event
+}
+
+TEST_F(SettingsTest, ClientInfoTextDescribesTheInstallation) {
+  WithIni("[INSTALL]\nDISABLEUPDATE=1\n");
+  connection->m_Hosts = {u"zav1.example:8443", u"zav2.example", u"zav3.example:80", u"ende:"};
+  connection->m_FirewallMode = 1;
+  connection->m_ScreenWidth = 1920;
+  connection->m_ScreenHeight = 1080;
+  connection->m_ScreenDpiY = 120;
+  const CString expected = CString(u"Conn:FW|OS:") + GetOsVersionText(false) +
+                           u"|kein SP|Dx:|Fnt:Large|Res:1920x1080|Sock:BSD sockets|Bind:844380|Perf:|DA:1|MW:6.8.2|App:7.1";
+  EXPECT_EQ(connection->ClientInfoText(u"7.1"), expected);
+  EXPECT_EQ(connection->m_OperationName, u"VOZOVOR");
+}
+
+TEST_F(SettingsTest, ClientIpAddressIsDottedOrEmpty) {
+  const std::string address = connection->ClientIpAddress().ToUtf8();
+  if (!address.empty()) {
+    in_addr parsed{};
+    EXPECT_EQ(inet_pton(AF_INET, address.c_str(), &parsed), 1) << address;
+  }
 }
 
 TEST(VersionTextsTest, DottedSystemVersionComesFromTheRunningKernel) {

@@ -76,13 +76,7 @@ class CThreadHandler {
       m_lock.Unlock();
       return true;
     }
-    std::ptrdiff_t index = -1;
-    for (std::size_t i = 0; i < m_keys.size(); ++i) {
-      if (m_keys[i] == key) {
-        index = static_cast<std::ptrdiff_t>(i);
-        break;
-      }
-    }
+    const std::ptrdiff_t index = IndexOf(key);
     if (index < 0) {
       Trace(u"RACE_DEBUG: CThreadHandler::WaitForOne unlock 2");
       m_lock.Unlock();
@@ -102,13 +96,7 @@ class CThreadHandler {
   void WaitForOneToEnd(Key key, Nudge&& nudge) {
     constexpr DWORD kSliceMs = 50;
     m_lock.Lock();
-    std::ptrdiff_t index = -1;
-    for (std::size_t i = 0; i < m_keys.size(); ++i) {
-      if (m_keys[i] == key) {
-        index = static_cast<std::ptrdiff_t>(i);
-        break;
-      }
-    }
+    const std::ptrdiff_t index = IndexOf(key);
     if (index < 0) {
       m_lock.Unlock();
       return;
@@ -135,6 +123,13 @@ class CThreadHandler {
   }
 
  private:
+  // The first entry under key, -1 for none; with the table lock held.
+  std::ptrdiff_t IndexOf(Key key) const {
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+      if (m_keys[i] == key) return static_cast<std::ptrdiff_t>(i);
+    return -1;
+  }
+
   void Trace(const char16_t* line) {
     if (m_pLog) m_pLog->LockLog(line);
   }

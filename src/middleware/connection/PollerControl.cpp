@@ -1,6 +1,7 @@
 #include "middleware/connection/Poller.h"
 
 #include "middleware/resources/StringTable.h"
+#include "middleware/rpc/HttpTransport.h"
 #include "platform/WinError.h"
 #include "platform/WorkerThread.h"
 
@@ -47,7 +48,14 @@ void CConnection::StopPoller() {
   if (!m_PollerEventOwner) return;
   const LONG state = m_State.exchange(NotConnected); // without SetState: no event for the moment
   SignalPoller();
-  m_ThreadHandler.WaitForOne(m_PollerThreadKey);
+  // A poll call in flight is cancelled (again each slice: a call that starts
+  // later clears the request), so the poller has really ended on return.
+  m_ThreadHandler.WaitForOneToEnd(m_PollerThreadKey, [this] {
+    if (IRecheProcedures* poller = m_Clients.research[kPollerClient].get())
+      if (CHttpTransport* transport = poller->Client().HttpTransport()) transport->Cancel();
+    m_semPollerGUI.WakeWaiters();
+    if (m_PollerEventOwner) m_PollerEventOwner->SetEvent();
+  });
   m_State = state;
   m_PollerEventOwner.reset();
   m_PollEventList.Clear();

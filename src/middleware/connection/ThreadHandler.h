@@ -76,13 +76,7 @@ class CThreadHandler {
       m_lock.Unlock();
       return true;
     }
-    std::ptrdiff_t index = -1;
-    for (std::size_t i = 0; i < m_keys.size(); ++i) {
-      if (m_keys[i] == key) {
-        index = static_cast<std::ptrdiff_t>(i);
-        break;
-      }
-    }
+    const std::ptrdiff_t index = IndexOf(key);
     if (index < 0) {
       Trace(u"RACE_DEBUG: CThreadHandler::WaitForOne unlock 2");
       m_lock.Unlock();
@@ -94,6 +88,32 @@ class CThreadHandler {
     return ended;
   }
 
+  // Waits for the first thread registered under key until it has ended,
+  // calling nudge every slice (to cancel what it is blocked in), and removes
+  // it. For an owner that goes away after the wait and must not leave the
+  // thread behind.
+  template <class Nudge>
+  void WaitForOneToEnd(Key key, Nudge&& nudge) {
+    constexpr DWORD kSliceMs = 50;
+    m_lock.Lock();
+    const std::ptrdiff_t index = IndexOf(key);
+    if (index < 0) {
+      m_lock.Unlock();
+      return;
+    }
+    zav::WorkerThread& thread = *m_handles[index];
+    m_lock.Unlock();
+    while (!thread.Wait(kSliceMs)) nudge();
+    m_lock.Lock();
+    for (std::size_t i = 0; i < m_handles.size(); ++i) {
+      if (m_handles[i].get() == &thread) {
+        RemoveElement(static_cast<std::ptrdiff_t>(i), true);
+        return;
+      }
+    }
+    m_lock.Unlock();
+  }
+
   // Registered threads (taken under the table lock).
   std::size_t GetCount() {
     m_lock.Lock();
@@ -103,6 +123,13 @@ class CThreadHandler {
   }
 
  private:
+  // The first entry under key, -1 for none; with the table lock held.
+  std::ptrdiff_t IndexOf(Key key) const {
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+      if (m_keys[i] == key) return static_cast<std::ptrdiff_t>(i);
+    return -1;
+  }
+
   void Trace(const char16_t* line) {
     if (m_pLog) m_pLog->LockLog(line);
   }

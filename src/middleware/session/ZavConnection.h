@@ -6,9 +6,11 @@
 // built yet answer E_NOTIMPL.
 #include "middleware/ZavnetClasses.h"
 #include "middleware/connection/Connection.h"
+#include "middleware/services/DocumentCache.h"
 #include "middleware/services/ResourceStore.h"
 #include "middleware/session/SessionObjects.h"
 #include "middleware/session/ZavConnectionInterface.h"
+#include "middleware/session/ZavUser.h"
 #include "middleware/trace/TraceLog.h"
 #include "middleware/wrappers/Wrappers.h"
 
@@ -25,6 +27,22 @@ enum PermissionFlag : int {
   kAgenturen, kZeitungen, kFirmen, kTermine, kAblagen, kReceiveNevoAblagen, kSendNevoAblagen, kFieldGroups,
   kSMS, kEmail, kEmailVolltext, kExternSearch, kNevoProfile, kNevo, kNewsCards, kLyrPlan, kPermissionCount
 };
+
+// Makes the alarm search and the alarm definition for a connection; the
+// search classes provide it. Without one the alarm search is reported as not
+// created and the login goes on.
+class IAlarmSearchFactory {
+ public:
+  virtual ~IAlarmSearchFactory() = default;
+  // The alarm search for the server's recherche id, with the connection as owner.
+  virtual CComPtr<IZavAlarmSuche> CreateAlarmSearch(CZavConnection& connection, USHORT rechercheId) = 0;
+  virtual CComPtr<IUnknown> CreateDefinitionAlarm(CZavConnection& connection) = 0;
+  virtual void Activate(IZavAlarmSuche& search) = 0;
+};
+
+// The binding text of the research server: seven characters, ':', the host,
+// '[' and the port. 0, or 18 when it is malformed.
+int ParseRechBinding(const CString& binding, ServerBinding& parsed);
 
 // One file sent with an HTTP-service call.
 struct HttpServiceFile {
@@ -84,6 +102,23 @@ class CZavConnection : public CConnection,
   void AddSuchvorlage(IZavSuchvorlageEntry* entry, bool makeCurrent);
   void ClearSuchvorlagen();
 
+  // --- sign-in ---------------------------------------------------------------
+  // Probes every configured host for its load and opens the login client on
+  // a least-loaded one: 0, -1 when no host could be prepared, or the open status.
+  int ChooseHost(LONG& index);
+  void ReportHostChoice(int error);
+  LONG ChooseAndOpenHost();
+  // One r_DoLogin: 0, -1, -2 (a session of the user is open elsewhere), the
+  // server's status code or the transport status.
+  int DoLogin(const CString& loginName, const CString& password, const CString& clientVersion,
+              const CString& clientInfo, LONG& daysLeft, bool* serverReached);
+  void GetUserInfo(const CString& loginName);
+  void GetServerConfigInfo();
+  bool CreateRechercheAlarm();
+  static bool SingleSignOn();
+  // Message 292 with the hotline's number from [INSTALL] HOTLINE.
+  static CString OldSessionMessage();
+
   // --- settings and client identity ----------------------------------------
   void ReadSettings();
   CString DefaultClientName() const;
@@ -132,10 +167,10 @@ class CZavConnection : public CConnection,
   HRESULT get_m_PexEinsendenUrl(BSTR* pVal) override;
   HRESULT get_m_FeedbackUrl(BSTR* pVal) override;
   HRESULT get_m_DigestAvailable(LONG* pVal) override;
-  HRESULT Connect(BSTR, BSTR, BSTR, LONG, LONG, BSTR, BSTR, LONG*, BSTR*, IZavUser**, ErrorLevel*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT DisConnect(ErrorLevel*) override { return E_NOTIMPL; }
+  HRESULT Connect(BSTR userName, BSTR passwortAccessToken, BSTR clientInfo, LONG disableUpdate, LONG wantAlarm,
+                  BSTR clientVersion, BSTR clientLanguage, LONG* doUpdate, BSTR* updateUrl, IZavUser** user,
+                  ErrorLevel* retVal) override;
+  HRESULT DisConnect(ErrorLevel* retVal) override;
   HRESULT MakeUpdate(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
   HRESULT ChangePassword(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
   HRESULT get_m_AlarmChannel(IZavAlarmChannel** alarmChannel) override;
@@ -267,8 +302,17 @@ class CZavConnection : public CConnection,
   CComPtr<IZavNevoLink> m_NevoConnection;
   std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
       m_FieldGroupsRecherchen, m_AblageRecherchen;
-  CComPtr<IUnknown> m_User;
+  CComPtr<CComObject<CUser>> m_User;
   CString m_UserName; // the user name of the user object
+  CComPtr<IUnknown> m_DefinitionAlarm;
+  std::unique_ptr<IAlarmSearchFactory> m_AlarmSearchFactory;
+  std::vector<CString> m_Kostenstellen;
+  std::atomic<bool> m_Disconnecting{false};
+  USHORT m_LoginTries = 0;
+  bool m_SessionActive = false;
+  // The message caches of a login (none outside one).
+  std::unique_ptr<CPersistentCache> m_PersistentCache;
+  std::unique_ptr<CMemoryCache> m_MemoryCache;
   std::array<LONG, kPermissionCount> m_Permission{};
   CString m_MetaRessortGruppenName;
   CString m_ServiceMeldungGruppenName;
@@ -318,6 +362,10 @@ class CZavConnection : public CConnection,
 
  private:
   void Construct();
+  void ReadHosts();
+  zavnet::CXParamList LoadQueryParams() const;
+  void StoreLoginMode(const CString& mode);
+  void CreateMessageCaches();
   HRESULT Flag(PermissionFlag flag, LONG* value) const;
   void BindAdapters();
   COvRecheClient* Reche(int index = 0);

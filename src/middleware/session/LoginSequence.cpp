@@ -1,0 +1,258 @@
+// Connect and DisConnect: the whole sign-in of a user and its end.
+#include "middleware/proxies/OvRecheClient.h"
+#include "middleware/resources/StringTable.h"
+#include "middleware/rpc/RpcStatus.h"
+#include "middleware/session/CallPattern.h"
+#include "middleware/trace/ProcedureTraces.h"
+#include "utility/Registry.h"
+
+#include <cstdlib>
+
+namespace {
+
+CString View(BSTR text) { return CString(std::u16string(zav::com::BstrView(text))); }
+
+LONG ToLong(const CString& text) { return std::strtol(text.ToUtf8().c_str(), nullptr, 10); }
+
+template <class T, class V>
+void Put(T* out, V value) {
+  if (out) *out = static_cast<T>(value);
+}
+
+void PutUser(IZavUser** out, IZavUser* user) {
+  if (!out) return;
+  *out = user;
+  if (user) user->AddRef();
+}
+
+} // namespace
+
+HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clientInfoText, LONG disableUpdate,
+                                LONG wantAlarm, BSTR clientVersionText, BSTR clientLanguageText, LONG* doUpdate,
+                                BSTR* updateUrlOut, IZavUser** user, ErrorLevel* retVal) {
+  return zav::com::Guard([&]() -> HRESULT {
+    const CString userName = View(userNameText), password = View(passwordText), clientInfo = View(clientInfoText);
+    const CString clientVersion = View(clientVersionText), clientLanguage = View(clientLanguageText);
+    const LONG stateBefore = m_State;
+    {
+      std::lock_guard guard(m_BracketLock);
+      m_OperationName = u"LOGIN";
+    }
+    BeginOperation(true);
+    bool bracketOpen = true;
+    auto closeBracket = [&] {
+      if (bracketOpen) EndOperation();
+      bracketOpen = false;
+    };
+    if (stateBefore == Password) {
+      closeBracket();
+      ErrorLevel level = None;
+      DisConnect(&level);
+      Put(retVal, level);
+      return Connect(userNameText, passwordText, clientInfoText, disableUpdate, wantAlarm, clientVersionText,
+                     clientLanguageText, doUpdate, updateUrlOut, user, retVal);
+    }
+    Put(doUpdate, 0L);
+    bool serverReached = false;
+    try {
+      if (m_Connected) throw pre_exception();
+      ReadSettings();
+      PutUser(user, nullptr);
+      m_User.Release();
+      m_UserName.Empty();
+      if (zav::com::MakeObject<CUser>(m_User) != S_OK) throw conn_exception();
+      m_User->Init(userName, password, this);
+      m_UserName = userName;
+      ReportHostChoice(ChooseHost(m_HostIndex));
+
+      CString message, url;
+      const bool accepted = r_CheckUpdate(clientVersion, disableUpdate != 0, message, url);
+      bool update = false;
+      const ErrorLevel updateLevel = disableUpdate ? ShowUser : Ask;
+      if (accepted) {
+        m_Canceled = 0;
+        if (!message.IsEmpty()) {
+          try {
+            ErrorCallback(message, CString(), updateLevel, TRUE, 0, FALSE);
+          } catch (const stop_exception&) {
+          }
+        }
+        if (!message.IsEmpty() && !m_Canceled && !disableUpdate) {
+          m_State = NotConnected;
+          update = true;
+        }
+      } else {
+        try {
+          ErrorCallback(message, CString(), updateLevel, TRUE, 0, FALSE);
+        } catch (const stop_exception&) {
+        }
+        update = !disableUpdate && !m_Canceled;
+      }
+
+      if (accepted && !update) {
+        const CString loginName = m_SessionPrefix + userName;
+        m_ClientLanguage = clientLanguage;
+        m_LoginTries = 0;
+        LONG daysLeft = 0;
+        int result = 0;
+        for (;;) {
+          result = DoLogin(loginName, password, clientVersion, clientInfo, daysLeft, &serverReached);
+          if (result == 0 || m_LoginTries >= 4 || m_Canceled || daysLeft == -1) break;
+          ++m_LoginTries;
+          if (result == Ask && daysLeft == 0 && !m_Canceled) {
+            // The server says the password has expired: change it first.
+            m_ErrorLevel = None;
+            SetState(Password);
+            m_User->SetLoginData(userName, password);
+            PutUser(user, m_User);
+            Put(retVal, None);
+            m_Connected = 0;
+            closeBracket();
+            return S_OK;
+          }
+        }
+        if (m_Canceled || m_LoginTries >= 3 || daysLeft == -1) {
+          if (m_LoginTries >= 3)
+            ErrorCallback(zavnet::LoadResString(197), RpcErrorText(result), ShowUser, TRUE, 0, FALSE);
+          throw rpc_exception();
+        }
+        m_ErrorLevel = None;
+        m_User->SetLoginData(userName, password);
+        m_User->SetSuperUser(ToLong(m_FlagAllgSuchvorlagen));
+        m_User->SetGroupSV(ToLong(m_FlagGruppenSuchvorlagen));
+        m_SessionActive = true;
+        OpenGlobalsClient();
+        GetUserInfo(loginName);
+        GetServerConfigInfo();
+        LoadClientSettings();
+        if (!SingleSignOn() && daysLeft < 5) {
+          m_ErrorLevel = Ask;
+          const CString text = daysLeft >= 2
+                                   ? CString::Formatted(zavnet::LoadResString(281).str(), static_cast<int>(daysLeft))
+                                   : zavnet::LoadResString(282);
+          m_Canceled = 0;
+          try {
+            ErrorCallback(text, CString(), Ask, TRUE, 0, FALSE);
+          } catch (const stop_exception&) {
+          }
+          if (!m_Canceled) {
+            // The session stays open for the password change.
+            m_ErrorLevel = None;
+            SetState(Password);
+            m_User->SetLoginData(userName, password);
+            PutUser(user, m_User);
+            Put(retVal, None);
+            closeBracket();
+            return S_OK;
+          }
+          m_Canceled = 0;
+        }
+        ReadGlobalClientSettings();
+        if (wantAlarm && m_Permission[kAgenturen] && m_WantAlarm) CreateRechercheAlarm();
+      }
+
+      if (accepted && !update) {
+        PutUser(user, m_User);
+        SetState(Connected);
+        Put(retVal, static_cast<ErrorLevel>(m_ErrorLevel.load()));
+        CreateMessageCaches();
+        FireInformation(0, zavnet::LoadResString(477));
+      } else {
+        Put(retVal, static_cast<ErrorLevel>(m_ErrorLevel.load()));
+        Put(doUpdate, update ? 1L : 0L);
+        if (updateUrlOut) *updateUrlOut = zav::com::AllocBstr(url.str());
+      }
+    } catch (const pre_exception&) {
+      PutUser(user, m_User);
+      Put(retVal, StopOp);
+      closeBracket();
+      return S_OK;
+    } catch (const rpc_exception&) {
+      m_FailedHosts.push_back(m_CurrentHost);
+      Put(retVal, None);
+      StopPoller();
+      SetState(NotConnected);
+      ResetSession();
+      m_SessionActive = false;
+      m_PersistentCache.reset();
+      m_MemoryCache.reset();
+      PutUser(user, nullptr);
+      closeBracket();
+      FireInformation(0, zavnet::LoadResString(476));
+      if (!serverReached) {
+        RaiseErrorCallback(zavnet::LoadResString(200), Fatal, 1, 0);
+      }
+      return S_OK;
+    }
+    closeBracket();
+    return S_OK;
+  });
+}
+
+void CZavConnection::CreateMessageCaches() {
+  const LONG age = CRegistry::GetPrivateProfileLong(u"RPC", u"FILECACHEAGE", 2);
+  const std::int64_t cutOff = static_cast<std::int64_t>(std::time(nullptr)) - static_cast<std::int64_t>(age) * 86400;
+  // A negative size is taken as a very large limit.
+  const auto limit = static_cast<std::uint32_t>(CRegistry::GetPrivateProfileLong(u"RPC", u"FILECACHESIZE", 1500));
+  const CString folder = MessageCacheFolder(m_User ? m_User->CacheName() : m_UserName);
+  m_PersistentCache.reset();
+  m_PersistentCache = std::make_unique<CPersistentCache>(folder + u"/cache.zav", m_SessionType, folder, limit, cutOff);
+  m_MemoryCache = std::make_unique<CMemoryCache>(limit, cutOff);
+}
+
+HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
+  return zav::com::Guard([&]() -> HRESULT {
+    const LONG stateBefore = m_State;
+    m_Disconnecting = true;
+    m_SucheAlarm.Release();
+    m_NevoConnection.Release();
+    m_DefinitionAlarm.Release();
+    if (!m_Connected) {
+      StopPoller();
+      Put(retVal, static_cast<ErrorLevel>(m_ErrorLevel.load()));
+      m_Disconnecting = false;
+      return S_OK;
+    }
+    BeginOperation(true);
+    try {
+      if (stateBefore != Password) {
+        m_Resources.Save();
+        FireInformation(50, zavnet::LoadResString(478));
+        StopPoller();
+        zav::wire::_CErrorStatus* error = nullptr;
+        zav::trace::TraceCallStart(m_Log, u"r_DoLogoutRe");
+        COvRecheClient* client = Reche();
+        const int rc = client ? client->r_DoLogoutRe(m_SessionId, &error) : RPC_ERR_NOT_INITIALIZED;
+        zav::trace::Trace_r_DoLogoutRe(this, &m_Log, rc, RpcClientRecherche, m_SessionId, error);
+        zav::trace::TraceCallEnd(m_Log, u"r_DoLogoutRe");
+        m_Disconnecting = false;
+        if (rc != 0) {
+          ErrorCallback(zavnet::LoadResString(338), RpcErrorText(rc), ShowUser, TRUE, 0, FALSE);
+        } else if (error && error->Code != 0) {
+          ReportError(PlainErrorStatus(error), ShowUser, true, 0, false);
+        }
+        FreeHttpParams(&m_LoginHttpParams);
+        FreeHttpParams(&m_GlobalsHttpParams);
+      }
+    } catch (const rpc_exception&) {
+      m_Log.Log(u"Caught rpc_exception");
+    }
+    m_Log.Log(u"Emptying Stringbindings");
+    m_Hosts.clear();
+    m_Log.Log(u"Disconnecting Alarm");
+    m_SessionId = 0;
+    m_Log.Log(u"Finishing");
+    Put(retVal, static_cast<ErrorLevel>(m_ErrorLevel.load()));
+    SetState(NotConnected);
+    StopPoller();
+    m_SessionActive = false;
+    ResetSession();
+    m_PersistentCache.reset(); // writes its index
+    m_MemoryCache.reset();
+    EndOperation();
+    m_RepairPending = 0;
+    FireInformation(0, zavnet::LoadResString(476));
+    m_Disconnecting = false;
+    return S_OK;
+  });
+}

@@ -1,0 +1,160 @@
+// The choice of a login host by load, among the configured [NETWORK] HOSTn.
+#include "middleware/proxies/OvLoginClient.h"
+#include "middleware/resources/StringTable.h"
+#include "middleware/rpc/RpcStatus.h"
+#include "middleware/session/CallPattern.h"
+#include "middleware/session/VersionTexts.h"
+#include "middleware/trace/ProcedureTraces.h"
+#include "utility/Registry.h"
+#include "utility/SearchExpression.h"
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+
+namespace {
+
+constexpr LONG kLoginParams = 0;
+
+struct HostPick {
+  CString host;
+  LONG index = 0;
+};
+
+// "auslastung" as a number; nullopt when missing or not a number.
+std::optional<long> LoadOf(const zavnet::CXParamList& answer) {
+  const CString text = answer.GetValue(u"auslastung", u"");
+  if (text.IsEmpty()) return std::nullopt;
+  const std::string digits = text.ToUtf8();
+  char* end = nullptr;
+  const long value = std::strtol(digits.c_str(), &end, 10);
+  if (end == digits.c_str()) return std::nullopt;
+  return value;
+}
+
+} // namespace
+
+void CZavConnection::ReadHosts() {
+  m_Hosts.clear();
+  for (int i = 0;; ++i) {
+    const CString host = CRegistry::GetPrivateProfileStringEx(u"NETWORK", CString::Formatted(u"HOST%d", i), u"");
+    if (host.IsEmpty()) break;
+    m_Hosts.push_back(host);
+  }
+}
+
+zavnet::CXParamList CZavConnection::LoadQueryParams() const {
+  zavnet::CXParamList params;
+  params.Add(u"clientrsidlversion", IdlVersionText());
+  params.Add(u"clientname", m_ClientName);
+  params.Add(u"clientversion", GetVersionString(nullptr));
+  params.Add(u"usernameprefix", m_SessionPrefix);
+  params.Add(u"appname", u"RAROVOVED");
+  params.Add(u"appkey", AppKey());
+  if (m_SessionId != 0) params.Add(u"sessionid", CString::Formatted(u"%d", static_cast<int>(m_SessionId)));
+  if (m_User && !m_User->UserName().IsEmpty()) params.Add(u"username", m_SessionPrefix + m_User->UserName());
+  return params;
+}
+
+int CZavConnection::ChooseHost(LONG& index) {
+  ReadHosts();
+  if (!m_FailedHosts.empty() && m_FailedHosts.size() >= m_Hosts.size()) m_FailedHosts.clear();
+  if (!m_FailedHosts.empty() && m_Hosts.size() > 1) {
+    // Only a host failed at the same position is set aside.
+    for (std::size_t i = 0; i < m_Hosts.size() && i < m_FailedHosts.size(); ++i) {
+      if (m_Hosts[i] == m_FailedHosts[i]) {
+        m_Hosts.erase(m_Hosts.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+  }
+  int error = -1;
+  if (m_Hosts.empty()) {
+    ErrorCallback(zavnet::LoadResString(199), CString(), ShowUser, TRUE, 0, FALSE);
+    index = -1;
+    return error;
+  }
+  std::vector<HostPick> best, reachable;
+  long bestLoad = INT_MAX;
+  COvLoginClient* client = Login();
+  for (std::size_t i = 0; i < m_Hosts.size(); ++i) {
+    HttpParams params{};
+    if (!InitHttpParams(&params, m_Hosts[i], 0, kLoginParams)) continue;
+    SetPortParams(params);
+    const int open = client ? OpenClient(*client, params) : RPC_ERR_NOT_INITIALIZED;
+    if (open != 0) {
+      if (error == -1) error = open;
+      FreeHttpParams(&params);
+      continue;
+    }
+    CMemPool arena;
+    arena.Create(1000);
+    zav::wire::_CParamList* wire = nullptr;
+    const zavnet::CXParamList query = LoadQueryParams();
+    query.ToWire(&wire, &arena);
+    zav::wire::_CParamList* result = nullptr;
+    zav::wire::_CErrorStatus* status = nullptr;
+    zav::trace::TraceCallStart(m_Log, u"r_GetAuslastung");
+    const int rc = client->r_GetAuslastung(wire, &result, &status);
+    zav::trace::Trace_r_GetAuslastung(this, &m_Log, rc, RpcClientLogin, wire, result, status);
+    zav::trace::TraceCallEnd(m_Log, u"r_GetAuslastung", zav::trace::TraceEndWord::End);
+    if (rc == 0) {
+      error = 0;
+      reachable.push_back({m_Hosts[i], static_cast<LONG>(i)});
+      if (result) {
+        if (const std::optional<long> load = LoadOf(zavnet::CXParamList(result)); load && *load >= 0) {
+          if (*load < bestLoad) {
+            best.clear();
+            best.push_back({m_Hosts[i], static_cast<LONG>(i)});
+            bestLoad = *load;
+          } else if (*load == bestLoad) {
+            best.push_back({m_Hosts[i], static_cast<LONG>(i)});
+          }
+        }
+      }
+    } else if (error == -1) {
+      error = rc;
+    }
+    FreeHttpParams(&params);
+  }
+  static thread_local std::minstd_rand random(static_cast<unsigned>(std::time(nullptr)));
+  const std::vector<HostPick>& pool = !best.empty() ? best : reachable;
+  if (!pool.empty()) {
+    const HostPick& pick = pool[random() % pool.size()];
+    m_CurrentHost = pick.host;
+    index = pick.index;
+  } else {
+    index = static_cast<LONG>(random() % m_Hosts.size());
+    m_CurrentHost = m_Hosts[static_cast<std::size_t>(index)];
+  }
+  FreeHttpParams(&m_LoginHttpParams);
+  m_LoginHttpParams = HttpParams{};
+  if (!InitHttpParams(&m_LoginHttpParams, m_CurrentHost, 0, kLoginParams)) {
+    index = -1;
+    return -1;
+  }
+  SetPortParams(m_LoginHttpParams);
+  error = client ? OpenClient(*client, m_LoginHttpParams) : RPC_ERR_NOT_INITIALIZED;
+  m_ClientOpen[kLoginOpen] = 1;
+  return error;
+}
+
+void CZavConnection::ReportHostChoice(int error) {
+  if (error == 0) return;
+  if (error == -1) {
+    ErrorCallback(zavnet::LoadResString(294), CString(), Fatal, TRUE, 0, FALSE);
+    return;
+  }
+  CString text = CString::Formatted(u"GetAuslastung: %s (%d)\n", RpcErrorText(error), error);
+  // The transport keeps no HTTP status code; the failed step stands for it.
+  if (COvClient* client = m_Clients.login.get(); client && client->LastErrorStep() && *client->LastErrorStep())
+    text += CString::Formatted(u"HTTP Error: %s\n", client->LastErrorStep());
+  ReportError(RpcErrorStatus(error, text), Fatal, true, 0, false);
+}
+
+LONG CZavConnection::ChooseAndOpenHost() {
+  LONG index = -1;
+  ReportHostChoice(ChooseHost(index));
+  return index;
+}

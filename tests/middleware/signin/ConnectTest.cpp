@@ -1,0 +1,220 @@
+// Connect through every row of its outcome table against the protocol server
+// over loopback HTTP and HTTPS, and DisConnect ending poller and session.
+#include "SignInTestSupport.h"
+
+#include <filesystem>
+
+#include "middleware/resources/StringTable.h"
+#include "middleware/rpc/RpcStatus.h"
+
+using namespace signintest;
+using zavtest::CTestServer;
+
+namespace {
+
+std::u16string Res(UINT id) { return zavnet::LoadResString(id).str(); }
+
+class ConnectTest : public ::testing::TestWithParam<bool> {
+ protected:
+  bool Tls() const { return GetParam(); }
+};
+
+TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
+  CTestServer server(Tls());
+  const std::size_t threadsBefore = ThreadCount();
+  CSignIn s(server);
+  const ConnectResult r = s.Connect(u"demo", u"geheim");
+  EXPECT_EQ(r.level, None);
+  EXPECT_EQ(s.State(), Connected);
+  EXPECT_EQ(r.doUpdate, 0);
+  ASSERT_TRUE(r.user);
+  CComBSTR name;
+  ASSERT_EQ(r.user->get_m_Username(&name), S_OK);
+  EXPECT_EQ(std::u16string(zav::com::BstrView(name)), u"demo");
+  EXPECT_TRUE(s.Saw(u"StateChanged 1"));
+  EXPECT_TRUE(s.Saw(u"Information 0 " + Res(477)));
+  EXPECT_FALSE(s.Saw(u"ErrorCallback"));
+  ASSERT_TRUE(s.connection->m_PersistentCache && s.connection->m_MemoryCache);
+  const std::string cacheIndex = std::string(std::getenv("XDG_CACHE_HOME")) + "/ZAV60/ZAVCache/demo/cache.zav";
+  EXPECT_TRUE(std::filesystem::exists(cacheIndex)) << "the message caches live in the user's cache folder";
+  ASSERT_TRUE(s.connection->m_SucheAlarm);
+  EXPECT_TRUE(static_cast<CTestAlarmSuche*>(s.connection->m_SucheAlarm.get())->active);
+  EXPECT_NE(s.connection->m_SessionId, 0u);
+  EXPECT_EQ(s.connection->m_RechBinding.port, server.Server().ResearchPort());
+  EXPECT_EQ(s.connection->m_RealUsername, u"Demo Nutzerin");
+  LONG agency = 0;
+  s.connection->get_m_AgenturenErlaubt(&agency);
+  EXPECT_EQ(agency, 1) << "permissions of r_GetUserInfo applied";
+  // The poller's first r_PollingEvent goes to the research port.
+  COvClient& poller = s.connection->m_Clients.research[CConnection::kPollerClient]->Client();
+  EXPECT_TRUE(WaitFor([&] { return poller.CallCount() >= 1; }));
+  EXPECT_EQ(server.Core().Sessions().Size(), 1u);
+
+  ErrorLevel level = Fatal;
+  ASSERT_EQ(s.connection->DisConnect(&level), S_OK);
+  EXPECT_EQ(level, None);
+  EXPECT_EQ(s.State(), NotConnected);
+  EXPECT_EQ(s.connection->m_SessionId, 0u);
+  EXPECT_TRUE(s.connection->m_Hosts.empty());
+  EXPECT_TRUE(s.Saw(u"Information 0 " + Res(476)));
+  EXPECT_EQ(server.Core().Sessions().Size(), 0u) << "the server holds no session";
+  EXPECT_EQ(s.connection->m_ThreadHandler.GetCount(), 0u);
+  EXPECT_FALSE(s.connection->m_PersistentCache);
+  s.connection.Release();
+  EXPECT_EQ(ThreadCount(), threadsBefore) << "no thread of the connection is left";
+}
+
+TEST_P(ConnectTest, AConnectWhileLoggedInAnswersStopOpAndChangesNothing) {
+  CTestServer server(Tls());
+  CSignIn s(server);
+  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+  const ULONG session = s.connection->m_SessionId;
+  const ConnectResult again = s.Connect(u"demo", u"geheim");
+  EXPECT_EQ(again.level, StopOp);
+  EXPECT_TRUE(again.user);
+  EXPECT_EQ(s.State(), Connected);
+  EXPECT_EQ(s.connection->m_SessionId, session);
+}
+
+TEST_P(ConnectTest, AnExpiredPasswordLeavesThePasswordStateWithoutSession) {
+  CTestServer server(Tls());
+  CSignIn s(server);
+  const ConnectResult r = s.Connect(u"expired", u"alt");
+  EXPECT_EQ(r.level, None);
+  EXPECT_EQ(s.State(), Password);
+  EXPECT_TRUE(r.user);
+  EXPECT_EQ(s.connection->m_Connected, 0);
+  // The next Connect first logs out (no server call from this state) and logs in again.
+  s.answerNo.clear();
+  const ConnectResult next = s.Connect(u"demo", u"geheim");
+  EXPECT_EQ(next.level, None);
+  EXPECT_EQ(s.State(), Connected);
+}
+
+TEST_P(ConnectTest, APasswordThatExpiresSoonAsksAndYesKeepsTheSessionForTheChange) {
+  CTestServer server(Tls());
+  CSignIn yes(server);
+  const ConnectResult r = yes.Connect(u"soon", u"bald");
+  EXPECT_EQ(r.level, None);
+  EXPECT_EQ(yes.State(), Password);
+  EXPECT_EQ(yes.connection->m_Connected, 1) << "logged in for the password change";
+  const std::u16string question = CString::Formatted(Res(281).c_str(), 3).str();
+  EXPECT_TRUE(yes.Saw(u"ErrorCallback " + question + u" 2"));
+  ErrorLevel level = None;
+  yes.connection->DisConnect(&level);
+  EXPECT_EQ(server.Core().Sessions().Size(), 1u) << "a logout from Password makes no server call";
+
+  CTestServer other(Tls());
+  CSignIn no(other);
+  no.answerNo = question;
+  const ConnectResult declined = no.Connect(u"soon", u"bald");
+  EXPECT_EQ(declined.level, Ask);
+  EXPECT_EQ(no.State(), Connected);
+}
+
+TEST_P(ConnectTest, AnUpdateRequiredReturnsDoUpdateAndTheUrl) {
+  CTestServer server(Tls(), [](zav::server::ServerOptions& o) {
+    o.protocol.minimumClientVersion = "999.0";
+    o.protocol.updateUrl = "https://localhost/zav/setup";
+  });
+  CSignIn s(server);
+  const ConnectResult r = s.Connect(u"demo", u"geheim");
+  EXPECT_EQ(r.doUpdate, 1);
+  EXPECT_EQ(r.updateUrl, u"https://localhost/zav/setup");
+  EXPECT_FALSE(r.user);
+  EXPECT_EQ(s.State(), NotConnected);
+  EXPECT_EQ(server.Core().Sessions().Size(), 0u);
+
+  // Declining the update: no update, no login.
+  CSignIn declined(server);
+  declined.answerNo = u" 2 1 0"; // any Ask question
+  const ConnectResult no = declined.Connect(u"demo", u"geheim");
+  EXPECT_EQ(no.doUpdate, 0);
+  EXPECT_EQ(declined.State(), NotConnected);
+}
+
+TEST_P(ConnectTest, ARefusedLoginFailsRemembersTheHostAndDoesNotClaimNoServer) {
+  CTestServer server(Tls());
+  CSignIn s(server);
+  const ConnectResult r = s.Connect(u"demo", u"falsch");
+  EXPECT_EQ(r.level, None);
+  EXPECT_FALSE(r.user);
+  EXPECT_EQ(s.State(), NotConnected);
+  EXPECT_TRUE(s.Saw(u"Information 0 " + Res(476)));
+  EXPECT_FALSE(s.Saw(Res(200))) << "the server answered";
+  ASSERT_EQ(s.connection->m_FailedHosts.size(), 1u);
+  EXPECT_EQ(s.connection->m_FailedHosts[0], u"127.0.0.1");
+  EXPECT_EQ(s.connection->m_ThreadHandler.GetCount(), 0u);
+}
+
+TEST_P(ConnectTest, AServerThatCannotBeReachedGivesMessage200) {
+  CTestServer server(Tls());
+  server.Core().Faults().Set({zav::server::FaultKind::CloseConnection, "", 0, "", 0});
+  CSignIn s(server);
+  const ConnectResult r = s.Connect(u"demo", u"geheim");
+  EXPECT_EQ(r.level, None);
+  EXPECT_EQ(s.State(), NotConnected);
+  EXPECT_TRUE(s.Saw(u"ErrorCallback " + Res(200) + u" 7 1 0"));
+  EXPECT_EQ(s.connection->m_FailedHosts.size(), 1u);
+}
+
+TEST_P(ConnectTest, AMalformedBindingIsReportedAndEndsTheLogin) {
+  CTestServer server(Tls(), [](zav::server::ServerOptions& o) { o.researchHost = std::string(79, 'h'); });
+  CSignIn s(server);
+  const ConnectResult r = s.Connect(u"demo", u"geheim");
+  EXPECT_EQ(s.State(), NotConnected);
+  EXPECT_FALSE(r.user);
+  EXPECT_TRUE(s.Logged(Res(293) + u", " + std::u16string(RpcErrorText(18)))) << "Fatal: logged, no event";
+  EXPECT_EQ(s.connection->m_ThreadHandler.GetCount(), 0u) << "no poller after a failed login";
+}
+
+TEST_P(ConnectTest, AnOldSessionElsewhereIsEndedWhenTheUserAgrees) {
+  CTestServer server(Tls());
+  CSignIn first(server);
+  ASSERT_EQ(first.Connect(u"demo", u"geheim").level, None);
+  CSignIn second(server);
+  const ConnectResult r = second.Connect(u"demo", u"geheim");
+  EXPECT_EQ(r.level, None);
+  EXPECT_EQ(second.State(), Connected);
+  EXPECT_EQ(second.connection->m_LoginTries, 0);
+  EXPECT_EQ(server.Core().Sessions().Size(), 1u) << "the other session was ended";
+
+  // Declining ends the login without message 197.
+  CSignIn third(server);
+  third.answerNo = u" 2 1 0";
+  third.Connect(u"demo", u"geheim");
+  EXPECT_EQ(third.State(), NotConnected);
+  EXPECT_FALSE(third.Saw(Res(197)));
+}
+
+TEST(SessionStartupTest, TheServerConfigurationIsFetchedOnlyWhenItsSwitchIsOn) {
+  CTestServer server;
+  for (const bool on : {false, true}) {
+    CSignIn s(server, {}, "", on ? "SERVERCONFIGLOG=1\n" : "");
+    ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+    EXPECT_EQ(s.Logged(u"start r_GetServerConfigInfo"), on);
+    EXPECT_TRUE(s.Logged(u"start r_GetUserInfo"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpAndHttps, ConnectTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Https" : "Http"; });
+
+TEST(DisConnectTest, APollCallInFlightIsCancelledSoThePollerHasEndedOnReturn) {
+  CTestServer server(false, [](zav::server::ServerOptions& o) {
+    o.limits.threads = 4;
+    o.protocol.pollingIntervalSeconds = 1;
+  });
+  CSignIn s(server);
+  const std::size_t threadsBefore = ThreadCount();
+  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+  // The next poll hangs longer than a plain wait for the poller would last.
+  server.Core().Faults().Set({zav::server::FaultKind::Slow, "r_PollingEvent", 0, "", 12000});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ErrorLevel level = None;
+  ASSERT_EQ(s.connection->DisConnect(&level), S_OK);
+  EXPECT_LE(ThreadCount(), threadsBefore) << "the poller ended with DisConnect";
+  server.Core().Faults().Clear();
+}
+
+} // namespace

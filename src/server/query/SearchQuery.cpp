@@ -291,12 +291,24 @@ void TakeTimes(NodePtr& node, StoreQuery& query) {
   }
 }
 
+std::string Render(const Node& node);
+
+// Appends piece by piece: GCC 12 at -O3 misreads "(" + string + ... as an overlapping copy.
+std::string Joined(const Node& node, const char* op) {
+  std::string text = "(";
+  text += Render(*node.left);
+  text += op;
+  text += Render(*node.right);
+  text += ')';
+  return text;
+}
+
 std::string Render(const Node& node) {
   switch (node.kind) {
     case Node::Term: return node.fts;
-    case Node::And: return "(" + Render(*node.left) + " AND " + Render(*node.right) + ")";
-    case Node::Or: return "(" + Render(*node.left) + " OR " + Render(*node.right) + ")";
-    case Node::Not: return "(" + Render(*node.left) + " NOT " + Render(*node.right) + ")";
+    case Node::And: return Joined(node, " AND ");
+    case Node::Or: return Joined(node, " OR ");
+    case Node::Not: return Joined(node, " NOT ");
     case Node::Time: break;
   }
   throw ParseFailure{QueryError{"Datumsbedingung ist nur mit UND verknüpft erlaubt", node.position}};

@@ -318,15 +318,17 @@ std::vector<NewsStory> CNewsStore::GetStories(const std::vector<std::int64_t>& n
   // and one probe each costs more than the rest of their reading.
   std::unordered_map<std::int64_t, std::vector<NewsDocument*>> byNumber;
   std::string list = "[";
+  auto note = [&](NewsDocument& d) {
+    std::vector<NewsDocument*>& same = byNumber[d.number];
+    if (same.empty()) {
+      if (list.size() > 1) list += ',';
+      list += std::to_string(d.number);
+    }
+    same.push_back(&d);
+  };
   for (NewsStory& story : stories) {
-    for (NewsDocument* d = &story.lead; d; d = nullptr) {
-      if (byNumber[d->number].empty()) list += (list.size() > 1 ? "," : "") + std::to_string(d->number);
-      byNumber[d->number].push_back(d);
-    }
-    for (NewsDocument& v : story.variants) {
-      if (byNumber[v.number].empty()) list += (list.size() > 1 ? "," : "") + std::to_string(v.number);
-      byNumber[v.number].push_back(&v);
-    }
+    note(story.lead);
+    for (NewsDocument& v : story.variants) note(v);
   }
   list += "]";
   CSqliteStatement pictures(*lease,

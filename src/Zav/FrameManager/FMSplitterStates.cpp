@@ -60,8 +60,11 @@ void CFMSplitterBase::SetPaneRules(bool firstMayClose, bool secondMayClose, bool
 }
 
 bool CFMSplitterBase::AreStatesValid(int first, int second) const {
-  if (!m_bothMayOpen && first == 1 && second == 1) return false;
-  if (!m_bothMayClose && first != 1 && second != 1) return false;
+  // A rule that forbids one pair admits only the three others: a state
+  // that is neither open nor closed never passes it.
+  const bool open1 = first == 1, open2 = second == 1, closed1 = first == 0, closed2 = second == 0;
+  if (!m_bothMayOpen && !((closed1 && (closed2 || open2)) || (open1 && closed2))) return false;
+  if (!m_bothMayClose && !((open1 && (open2 || closed2)) || (closed1 && open2))) return false;
   if (first != 1 && !m_mayClose[0]) return false;
   if (second != 1 && !m_mayClose[1]) return false;
   return true;

@@ -106,6 +106,10 @@ TEST(Splitter, PaneRulesNormaliseStates) {
   EXPECT_TRUE(s->NormalizeStates(1, a, b));
   EXPECT_EQ(std::make_pair(a, b), std::make_pair(1, 0));
   EXPECT_FALSE(s->AreStatesValid(0, 0));
+  EXPECT_FALSE(s->AreStatesValid(1, 2)); // neither open nor closed
+  s->SetPaneRules(true, true, true, false);
+  EXPECT_FALSE(s->AreStatesValid(2, 0));
+  EXPECT_TRUE(s->AreStatesValid(0, 0));
   s->SetPaneRules(false, true, true, true);
   EXPECT_FALSE(s->AreStatesValid(0, 1));
 }

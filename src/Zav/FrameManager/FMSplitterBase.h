@@ -38,6 +38,8 @@ class CFMSplitterBase : public QWidget, public CFMFrameBase {
   virtual void OnSplitterMoved(int changed) { (void)changed; }
   virtual void OnSplitterTrackStart() {}
   virtual bool LoadPlacement(int variant) { (void)variant; return false; }
+  // Also run by the close event: a factory close()s a splitter before it
+  // deletes it, since the destructor no longer reaches this override.
   virtual void SavePlacement(int variant) { (void)variant; }
   virtual void Serialize(CArchive& ar);
 

@@ -296,3 +296,21 @@ TEST(Splitter, AClickInAPaneBringsItToTheFrontInOverlapMode) {
 
 } // namespace
 } // namespace fmtest
+
+namespace fmtest {
+namespace {
+
+class PlacementSplitter : public CFMSplitterBase {
+ public:
+  std::vector<int> saved;
+  void SavePlacement(int variant) override { saved.push_back(variant); }
+};
+
+TEST(Splitter, ClosingTheWindowStoresThePlacementThroughTheOverride) {
+  auto splitter = std::make_unique<PlacementSplitter>();
+  splitter->close(); // what a factory does before it deletes a splitter
+  EXPECT_EQ(splitter->saved, std::vector<int>{0});
+}
+
+} // namespace
+} // namespace fmtest

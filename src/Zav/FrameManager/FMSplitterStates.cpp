@@ -265,8 +265,18 @@ void CFMSplitterBase::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void CFMSplitterBase::focusOutEvent(QFocusEvent* event) {
+  if (m_dragging) EndDrag(false, 0, false);
+  QWidget::focusOutEvent(event);
+}
+
+void CFMSplitterBase::hideEvent(QHideEvent* event) {
+  if (m_dragging) EndDrag(false, 0, false);
+  QWidget::hideEvent(event);
+}
+
 // The end of a drag: the ghost goes; on release the new position is applied.
-void CFMSplitterBase::EndDrag(bool apply, int mouseAxis) {
+void CFMSplitterBase::EndDrag(bool apply, int mouseAxis, bool restoreFocus) {
   DrawTracker(false);
   m_dragging = false;
   m_dragStart = -1;
@@ -298,7 +308,8 @@ void CFMSplitterBase::EndDrag(bool apply, int mouseAxis) {
     ApplyLayout(size, states[0], states[1], m, m_foreground, true, 0, 0);
     OnSplitterMoved(1);
   }
-  if (m_previousFocus) m_previousFocus->setFocus(Qt::OtherFocusReason);
+  // A drag lost to another window leaves the focus where that window put it.
+  if (restoreFocus && m_previousFocus) m_previousFocus->setFocus(Qt::OtherFocusReason);
 }
 
 // The ghost bar: a dark strip over the splitter's top pane area, shown while

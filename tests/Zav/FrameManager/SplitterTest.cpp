@@ -168,6 +168,20 @@ TEST(Splitter, DraggingTheBarMovesItAndEscapeCancels) {
   zuitest::mouseRelease(outer, QPoint(400, 100));
   EXPECT_EQ(outer->GetSplitPos(), 300);
 
+  // Another window taking the focus mid-drag ends it like Esc; so does hiding.
+  zuitest::mousePress(outer, QPoint(300, 100));
+  ASSERT_TRUE(outer->IsDragging());
+  layout.pane(143)->setFocus(Qt::OtherFocusReason);
+  EXPECT_FALSE(outer->IsDragging());
+  zuitest::mouseRelease(outer, QPoint(400, 100));
+  EXPECT_EQ(outer->GetSplitPos(), 300);
+  zuitest::mousePress(outer, QPoint(300, 100));
+  ASSERT_TRUE(outer->IsDragging());
+  outer->hide();
+  EXPECT_FALSE(outer->IsDragging());
+  outer->show();
+  EXPECT_EQ(outer->GetSplitPos(), 300);
+
   // Past the list's minimum the drag closes the list down to its title.
   layout.pane(143)->SetMinSize(150, 0);
   zuitest::drag(outer, QPoint(300, 200), QPoint(50, 200));

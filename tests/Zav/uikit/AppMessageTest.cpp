@@ -107,7 +107,9 @@ TEST(AppMessage, WorkerThreadsPostWhileTheWindowGoes) {
     for (int i = 0; i < 2000; ++i)
       if (zui::postAppMessage(id, 0xA29C, i, 0, CountedPayload(freed))) ++posted;
   });
-  zuitest::pump(5);
+  // Let the worker get going (a loaded machine starts threads late), then
+  // pull the window from under it.
+  for (int waited = 0; posted == 0 && waited < 2000; ++waited) zuitest::pump(1);
   window.reset();
   worker.join();
   zuitest::pump();

@@ -38,6 +38,8 @@ class CFMSplitterBase : public QWidget, public CFMFrameBase {
   virtual void OnSplitterMoved(int changed) { (void)changed; }
   virtual void OnSplitterTrackStart() {}
   virtual bool LoadPlacement(int variant) { (void)variant; return false; }
+  // Also run by the close event: a factory close()s a splitter before it
+  // deletes it, since the destructor no longer reaches this override.
   virtual void SavePlacement(int variant) { (void)variant; }
   virtual void Serialize(CArchive& ar);
 
@@ -135,6 +137,10 @@ class CFMSplitterBase : public QWidget, public CFMFrameBase {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Losing the focus or the screen mid-drag is losing the capture: the drag
+  // ends without moving the bar.
+  void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   friend class COverlapContainer;
@@ -148,7 +154,7 @@ class CFMSplitterBase : public QWidget, public CFMFrameBase {
   void UpdateTitleStates();
   void SetPositionOfOrientation(int position);
   int DefaultPosition() const;
-  void EndDrag(bool apply, int mouseAxis);
+  void EndDrag(bool apply, int mouseAxis, bool restoreFocus = true);
   void DrawTracker(bool show);
   int Axis(QPoint p) const { return m_orientation == 1 ? p.y() : p.x(); }
   int Axis(zui::Size s) const { return m_orientation == 1 ? s.cy : s.cx; }

@@ -60,8 +60,11 @@ void CFMSplitterBase::SetPaneRules(bool firstMayClose, bool secondMayClose, bool
 }
 
 bool CFMSplitterBase::AreStatesValid(int first, int second) const {
-  if (!m_bothMayOpen && first == 1 && second == 1) return false;
-  if (!m_bothMayClose && first != 1 && second != 1) return false;
+  // A rule that forbids one pair admits only the three others: a state
+  // that is neither open nor closed never passes it.
+  const bool open1 = first == 1, open2 = second == 1, closed1 = first == 0, closed2 = second == 0;
+  if (!m_bothMayOpen && !((closed1 && (closed2 || open2)) || (open1 && closed2))) return false;
+  if (!m_bothMayClose && !((open1 && (open2 || closed2)) || (closed1 && open2))) return false;
   if (first != 1 && !m_mayClose[0]) return false;
   if (second != 1 && !m_mayClose[1]) return false;
   return true;
@@ -262,8 +265,18 @@ void CFMSplitterBase::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void CFMSplitterBase::focusOutEvent(QFocusEvent* event) {
+  if (m_dragging) EndDrag(false, 0, false);
+  QWidget::focusOutEvent(event);
+}
+
+void CFMSplitterBase::hideEvent(QHideEvent* event) {
+  if (m_dragging) EndDrag(false, 0, false);
+  QWidget::hideEvent(event);
+}
+
 // The end of a drag: the ghost goes; on release the new position is applied.
-void CFMSplitterBase::EndDrag(bool apply, int mouseAxis) {
+void CFMSplitterBase::EndDrag(bool apply, int mouseAxis, bool restoreFocus) {
   DrawTracker(false);
   m_dragging = false;
   m_dragStart = -1;
@@ -295,7 +308,8 @@ void CFMSplitterBase::EndDrag(bool apply, int mouseAxis) {
     ApplyLayout(size, states[0], states[1], m, m_foreground, true, 0, 0);
     OnSplitterMoved(1);
   }
-  if (m_previousFocus) m_previousFocus->setFocus(Qt::OtherFocusReason);
+  // A drag lost to another window leaves the focus where that window put it.
+  if (restoreFocus && m_previousFocus) m_previousFocus->setFocus(Qt::OtherFocusReason);
 }
 
 // The ghost bar: a dark strip over the splitter's top pane area, shown while

@@ -11,6 +11,8 @@
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FrameSetInfo.h"
 
+#include <QPointer>
+
 #include <mutex>
 #include <vector>
 
@@ -121,9 +123,9 @@ class CZavFrameSetInfo : public CFrameSetInfo {
   bool HasCachedText() const { return m_text != nullptr; }
 
  private:
-  template <class Base, class Cache = Base*>
-  Base* Lookup(int frameId, const char* className, Base** cache) const {
-    if (cache && *cache) return *cache;
+  template <class Base>
+  Base* Lookup(int frameId, const char* className, QPointer<Base>* cache) const {
+    if (cache && *cache) return cache->data();
     CFMFrameInfo* node = m_root ? m_root->FindByFrameId(frameId) : nullptr;
     auto* object = node ? dynamic_cast<Base*>(node->GetWindow()) : nullptr;
     if (!FrameIsOf(object, className)) return nullptr;
@@ -132,10 +134,12 @@ class CZavFrameSetInfo : public CFrameSetInfo {
   }
 
   friend class CZavFrameSetInfoManager;
-  CFMDialogBase* m_list = nullptr;
-  CFMDialogBase* m_text = nullptr;
-  CFMDialogBase* m_searchCenter = nullptr;
-  CFMSplitterBase* m_listTextSplitter = nullptr;
+  // Weak, so that a pane destroyed before the next ClearCaches (a recreated
+  // pane, a layout torn down) is looked up again instead of answered freed.
+  QPointer<CFMDialogBase> m_list;
+  QPointer<CFMDialogBase> m_text;
+  QPointer<CFMDialogBase> m_searchCenter;
+  QPointer<CFMSplitterBase> m_listTextSplitter;
 };
 
 class CZavFrameSetInfoManager {

@@ -22,7 +22,9 @@ class AppMessageEvent;
 // with the window) or is no longer found.
 struct Registry {
   std::mutex lock;
-  std::unordered_map<HWND, QWidget*> windows;
+  // A widget first named while it is being destroyed (by a child's
+  // destructor, say) may never report its end: the weak pointer still does.
+  std::unordered_map<HWND, QPointer<QWidget>> windows;
   std::unordered_map<const QWidget*, HWND> ids;
   std::list<AppMessageEvent*> pending; // posting order
   HWND nextId = 0x10000;
@@ -97,7 +99,13 @@ HWND windowId(QWidget* widget) {
   Registry& r = TheRegistry();
   {
     std::lock_guard guard(r.lock);
-    if (auto it = r.ids.find(widget); it != r.ids.end()) return it->second;
+    if (auto it = r.ids.find(widget); it != r.ids.end()) {
+      auto live = r.windows.find(it->second);
+      if (live != r.windows.end() && live->second == widget) return it->second;
+      // A stale entry of a freed widget at the same address: forget it.
+      if (live != r.windows.end()) r.windows.erase(live);
+      r.ids.erase(it);
+    }
   }
   HWND id;
   {
@@ -118,7 +126,7 @@ HWND windowId(QWidget* widget) {
 QWidget* windowFromId(HWND id) {
   std::lock_guard guard(TheRegistry().lock);
   auto it = TheRegistry().windows.find(id);
-  return it == TheRegistry().windows.end() ? nullptr : it->second;
+  return it == TheRegistry().windows.end() ? nullptr : it->second.data();
 }
 
 bool IsWindow(HWND id) { return windowFromId(id) != nullptr; }
@@ -141,11 +149,11 @@ bool postAppMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam, std
   {
     std::lock_guard guard(r.lock);
     auto it = r.windows.find(target);
-    if (it == r.windows.end()) return false; // payload freed on return
+    if (it == r.windows.end() || !it->second) return false; // payload freed on return
     event = std::make_unique<AppMessageEvent>(target, AppMessage{message, wParam, lParam, std::move(payload)});
     r.pending.push_back(event.get());
     // postEvent may run the event loop's wake-up but never delivers here.
-    QCoreApplication::postEvent(it->second, event.release());
+    QCoreApplication::postEvent(it->second.data(), event.release());
   }
   return true;
 }

@@ -75,8 +75,14 @@ Size DialogBaseUnits(const QFont& font) {
 }
 
 Rect MapDialogRect(const Rect& r, Size bu) {
-  auto mx = [&](int v) { return v * bu.cx / 4; };
-  auto my = [&](int v) { return v * bu.cy / 8; };
+  // Rounded to the nearest pixel, halves away from zero, as the dialog
+  // manager's MulDiv does: truncating loses a pixel on every odd product.
+  auto mulDiv = [](int v, int mul, int div) {
+    const long long p = static_cast<long long>(v) * mul;
+    return static_cast<int>(p >= 0 ? (p + div / 2) / div : -((-p + div / 2) / div));
+  };
+  auto mx = [&](int v) { return mulDiv(v, bu.cx, 4); };
+  auto my = [&](int v) { return mulDiv(v, bu.cy, 8); };
   return {mx(r.left), my(r.top), mx(r.right), my(r.bottom)};
 }
 

@@ -63,6 +63,15 @@ TEST(FrameSetInfo, ClearCachesMakesTheNextLookupSearchAgain) {
   delete old;
 }
 
+TEST(FrameSetInfo, ACachedPaneThatIsDestroyedIsLookedUpAgain) {
+  ResultLayout layout;
+  CZavFrameSetInfo info(layout.root.get());
+  ASSERT_NE(info.GetDlgText<CDlgText>(), nullptr);
+  auto* node = dynamic_cast<CFMFrameInfoDialog*>(layout.root->FindByFrameId(144));
+  delete node->Recreate(); // no ClearCaches: the caller forgot it
+  EXPECT_EQ(info.GetDlgText<CDlgText>(), node->GetDialog());
+}
+
 TEST(FrameSetInfo, TheManagerKnowsExactlyTheLiveInfos) {
   auto a = std::make_unique<CZavFrameSetInfo>();
   auto b = std::make_unique<CZavFrameSetInfo>();

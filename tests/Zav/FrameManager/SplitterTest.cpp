@@ -106,6 +106,10 @@ TEST(Splitter, PaneRulesNormaliseStates) {
   EXPECT_TRUE(s->NormalizeStates(1, a, b));
   EXPECT_EQ(std::make_pair(a, b), std::make_pair(1, 0));
   EXPECT_FALSE(s->AreStatesValid(0, 0));
+  EXPECT_FALSE(s->AreStatesValid(1, 2)); // neither open nor closed
+  s->SetPaneRules(true, true, true, false);
+  EXPECT_FALSE(s->AreStatesValid(2, 0));
+  EXPECT_TRUE(s->AreStatesValid(0, 0));
   s->SetPaneRules(false, true, true, true);
   EXPECT_FALSE(s->AreStatesValid(0, 1));
 }
@@ -162,6 +166,20 @@ TEST(Splitter, DraggingTheBarMovesItAndEscapeCancels) {
   zuitest::pressKey(outer, Qt::Key_Escape);
   EXPECT_FALSE(outer->IsDragging());
   zuitest::mouseRelease(outer, QPoint(400, 100));
+  EXPECT_EQ(outer->GetSplitPos(), 300);
+
+  // Another window taking the focus mid-drag ends it like Esc; so does hiding.
+  zuitest::mousePress(outer, QPoint(300, 100));
+  ASSERT_TRUE(outer->IsDragging());
+  layout.pane(143)->setFocus(Qt::OtherFocusReason);
+  EXPECT_FALSE(outer->IsDragging());
+  zuitest::mouseRelease(outer, QPoint(400, 100));
+  EXPECT_EQ(outer->GetSplitPos(), 300);
+  zuitest::mousePress(outer, QPoint(300, 100));
+  ASSERT_TRUE(outer->IsDragging());
+  outer->hide();
+  EXPECT_FALSE(outer->IsDragging());
+  outer->show();
   EXPECT_EQ(outer->GetSplitPos(), 300);
 
   // Past the list's minimum the drag closes the list down to its title.
@@ -288,6 +306,24 @@ TEST(Splitter, AClickInAPaneBringsItToTheFrontInOverlapMode) {
   EXPECT_EQ(outer->GetActivePane(), 1); // the statistics sit in the second pane of the outer splitter
   zuitest::click(layout.pane(143), QPoint(5, 5));
   EXPECT_EQ(outer->GetActivePane(), 0);
+}
+
+} // namespace
+} // namespace fmtest
+
+namespace fmtest {
+namespace {
+
+class PlacementSplitter : public CFMSplitterBase {
+ public:
+  std::vector<int> saved;
+  void SavePlacement(int variant) override { saved.push_back(variant); }
+};
+
+TEST(Splitter, ClosingTheWindowStoresThePlacementThroughTheOverride) {
+  auto splitter = std::make_unique<PlacementSplitter>();
+  splitter->close(); // what a factory does before it deletes a splitter
+  EXPECT_EQ(splitter->saved, std::vector<int>{0});
 }
 
 } // namespace

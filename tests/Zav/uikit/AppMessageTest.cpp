@@ -107,7 +107,9 @@ TEST(AppMessage, WorkerThreadsPostWhileTheWindowGoes) {
     for (int i = 0; i < 2000; ++i)
       if (zui::postAppMessage(id, 0xA29C, i, 0, CountedPayload(freed))) ++posted;
   });
-  zuitest::pump(5);
+  // Let the worker get going (a loaded machine starts threads late), then
+  // pull the window from under it.
+  for (int waited = 0; posted == 0 && waited < 2000; ++waited) zuitest::pump(1);
   window.reset();
   worker.join();
   zuitest::pump();
@@ -116,3 +118,27 @@ TEST(AppMessage, WorkerThreadsPostWhileTheWindowGoes) {
 }
 
 } // namespace
+
+namespace {
+// A child that, as it is destroyed with its parent, asks for the parent's id
+// (as a pane telling its frame that it goes).
+class AsksParentOnDestruction : public QWidget {
+ public:
+  AsksParentOnDestruction(QWidget* parent, HWND* out) : QWidget(parent), m_out(out) {}
+  ~AsksParentOnDestruction() override { *m_out = zui::windowId(parentWidget()); }
+
+ private:
+  HWND* m_out;
+};
+} // namespace
+
+TEST(AppMessage, AnIdAskedForDuringDestructionNeverOutlivesTheWidget) {
+  HWND asked = 0;
+  auto parent = std::make_unique<RecordingWindow>();
+  new AsksParentOnDestruction(parent.get(), &asked);
+  parent.reset();
+  EXPECT_FALSE(zui::IsWindow(asked));
+  std::atomic<int> freed = 0;
+  EXPECT_FALSE(zui::postAppMessage(asked, 0xA1D2, 0, 0, CountedPayload(freed)));
+  EXPECT_EQ(freed, 1);
+}

@@ -32,10 +32,10 @@ TEST(DialogTemplate, LaysOutInDialogUnitsWithTabOrderAndCustomControls) {
   const zui::Size bu = zui::DialogBaseUnits(zui::TemplateFont(kDialog));
   EXPECT_EQ(QFontInfo(dialog.font()).family(), QStringLiteral("DejaVu Sans"));
   EXPECT_GT(bu.cx, 3);
-  EXPECT_EQ(dialog.size(), QSize(187 * bu.cx / 4, 100 * bu.cy / 8));
+  EXPECT_EQ(dialog.size(), zui::MapDialogRect(zui::Rect(0, 0, 187, 100), bu).toQRect().size());
   QWidget* edit = zui::GetDlgItem(&dialog, 1001);
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->geometry(), QRect(7 * bu.cx / 4, 18 * bu.cy / 8, 107 * bu.cx / 4 - 7 * bu.cx / 4, 32 * bu.cy / 8 - 18 * bu.cy / 8));
+  EXPECT_EQ(edit->geometry(), zui::MapDialogRect(zui::Rect(7, 18, 107, 32), bu).toQRect());
   EXPECT_EQ(static_cast<QLineEdit*>(zui::GetDlgItem(&dialog, 1002))->echoMode(), QLineEdit::Password);
   EXPECT_EQ(customMade, 1);
   EXPECT_EQ(controls.at(1003)->objectName(), QStringLiteral("banner"));
@@ -45,6 +45,16 @@ TEST(DialogTemplate, LaysOutInDialogUnitsWithTabOrderAndCustomControls) {
   EXPECT_EQ(controls.at(1002)->nextInFocusChain(), controls.at(1003));
   EXPECT_EQ(controls.at(1000)->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(zui::GetDlgItem(&dialog, 4711), nullptr);
+}
+
+TEST(DialogTemplate, DialogUnitsRoundToTheNearestPixel) {
+  struct Case { zui::Rect units; zui::Size base; zui::Rect pixels; };
+  const Case cases[] = {
+      {{2, 1, 3, 3}, {7, 13}, {4, 2, 5, 5}},     // 3.5 -> 4, 1.625 -> 2, 5.25 -> 5, 4.875 -> 5
+      {{0, 0, 187, 100}, {6, 13}, {0, 0, 281, 163}}, // 280.5 -> 281, 162.5 -> 163
+      {{-2, -1, 0, 0}, {7, 13}, {-4, -2, 0, 0}},  // halves go away from zero
+  };
+  for (const Case& c : cases) EXPECT_EQ(zui::MapDialogRect(c.units, c.base), c.pixels) << c.units.left;
 }
 
 } // namespace

@@ -64,6 +64,18 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_EQ(ThreadCount(), threadsBefore) << "no thread of the connection is left";
 }
 
+TEST_P(ConnectTest, TheGlobalsClientTalksToTheChosenHostAfterTheLogin) {
+  // The connection is created before any host is chosen; the login must still
+  // reach the globals interface of the host it chose.
+  CTestServer server(Tls());
+  CSignIn s(server);
+  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+  CDIBitmap logo;
+  CString path;
+  EXPECT_TRUE(s.connection->Resources().GetBinaryResource(u"TOOLBARICONS", u"logo.png", &logo, path, false));
+  EXPECT_FALSE(s.Logged(u"Object is not initialized"));
+}
+
 TEST_P(ConnectTest, AConnectWhileLoggedInAnswersStopOpAndChangesNothing) {
   CTestServer server(Tls());
   CSignIn s(server);

@@ -76,6 +76,17 @@ TEST_P(ConnectTest, TheGlobalsClientTalksToTheChosenHostAfterTheLogin) {
   EXPECT_FALSE(s.Logged(u"Object is not initialized"));
 }
 
+TEST_P(ConnectTest, ReleasingALoggedInConnectionLogsItsSessionOut) {
+  CTestServer server(Tls());
+  const std::size_t threadsBefore = ThreadCount();
+  CSignIn s(server);
+  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+  ASSERT_EQ(server.Core().Sessions().Size(), 1u);
+  s.connection.Release(); // the program ends without DisConnect
+  EXPECT_EQ(server.Core().Sessions().Size(), 0u) << "the destructor logs the session out";
+  EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
 TEST_P(ConnectTest, AConnectWhileLoggedInAnswersStopOpAndChangesNothing) {
   CTestServer server(Tls());
   CSignIn s(server);

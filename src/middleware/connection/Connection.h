@@ -207,6 +207,9 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   CString m_SessionType;
   CString m_ClientLanguage{u"de"};
   DWORD m_PollerThreadId = 0;
+  // Set when the poller is told to stop from its own thread (a handler of one
+  // of its events), which cannot wait for itself; the poller ends on its next turn.
+  std::atomic<bool> m_PollerStopRequested{false};
   LONG m_SelfTerminateTimeout = 600;
   LONG m_FirewallMode = 0;
 

@@ -112,7 +112,7 @@ void RunLoop(PollContext& context, const zav::EventHandle& wakeEvent, const zav:
       if (armed && !timer->Cancel()) ReportPollerError(&connection, 413);
       // The next round arms the timer for whatever is due first then.
     } else if (woken == WAIT_OBJECT_0 + 1) {
-      if (connection.m_State == NotConnected) continue;
+      if (connection.m_State == NotConnected || connection.m_PollerStopRequested) continue;
       log.PollerLog(u"[poller - %s] Timer signaled\n", connection.m_PollerName.str());
       if (connection.m_State == NotConnected) continue;
       const CPollEvent event = context.eventList->GetNextEvent(&log, true);
@@ -125,7 +125,7 @@ void RunLoop(PollContext& context, const zav::EventHandle& wakeEvent, const zav:
       log.PollerLog(u"[poller - %s] Event/timer not accessible, thread terminating\n", connection.m_PollerName.str());
       break;
     }
-  } while (connection.m_State != NotConnected);
+  } while (connection.m_State != NotConnected && !connection.m_PollerStopRequested);
   timer->Cancel();
 }
 

@@ -46,6 +46,13 @@ bool CConnection::SignalPoller() {
 
 void CConnection::StopPoller() {
   if (!m_PollerEventOwner) return;
+  if (GetCurrentThreadId() == m_PollerThreadId) {
+    // The poller cannot wait for itself: it ends when the handler returns, and
+    // the next stop from another thread joins it.
+    m_PollerStopRequested = true;
+    SignalPoller();
+    return;
+  }
   const LONG state = m_State.exchange(NotConnected); // without SetState: no event for the moment
   SignalPoller();
   // A poll call in flight is cancelled (again each slice: a call that starts
@@ -57,6 +64,7 @@ void CConnection::StopPoller() {
     if (m_PollerEventOwner) m_PollerEventOwner->SetEvent();
   });
   m_State = state;
+  m_PollerStopRequested = false;
   m_PollerEventOwner.reset();
   m_PollEventList.Clear();
 }

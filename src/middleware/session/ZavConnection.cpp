@@ -79,6 +79,10 @@ void CZavConnection::Construct() {
 }
 
 CZavConnection::~CZavConnection() {
+  // A program that ends without logging out must not leave its session open
+  // on the server; DisConnect also ends the poller.
+  ErrorLevel level = None;
+  DisConnect(&level);
   StopPoller();
   ResetSession();
   FreeHttpParams(&m_LoginHttpParams);

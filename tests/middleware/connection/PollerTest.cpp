@@ -3,6 +3,7 @@
 #include "middleware/connection/Poller.h"
 #include "middleware/resources/StringTable.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -101,6 +102,32 @@ class FakeSession : public ISearchSession {
 };
 
 } // namespace
+
+// A handler of a poller event that ends the session (as the program does on
+// the server's logout) stops the poller from the poller's own thread.
+class StoppingRaiser : public RecordingRaiser {
+ public:
+  void RaiseLogout() override {
+    RecordingRaiser::RaiseLogout();
+    connection->StopPoller();
+    returned = true;
+  }
+  CConnection* connection = nullptr;
+  std::atomic<bool> returned{false};
+};
+
+TEST_F(PollerTest, AHandlerOnThePollerThreadCanStopThePoller) {
+  StoppingRaiser stopping;
+  stopping.connection = connection.get();
+  Poller().eventPairs = {{u"EXIT", u""}};
+  connection->StartPoller(600, connection.get(), &stopping);
+  ASSERT_TRUE(WaitUntil([&] { return stopping.returned.load(); })) << "the poller waited for itself";
+  const auto requested = std::chrono::steady_clock::now();
+  connection->StopPoller();
+  EXPECT_LT(std::chrono::steady_clock::now() - requested, 1000ms);
+  EXPECT_EQ(connection->m_ThreadHandler.GetCount(), 0u);
+  EXPECT_EQ(Poller().Calls(u"r_PollingEvent"), 1) << "no poll after the stop";
+}
 
 TEST_F(PollerTest, PollsAnnouncesAndStopsPromptlyWithoutLeavingAThread) {
   Poller().eventPairs = {{u"ABLAGE", u"first"}, {u"TEXT", u"Hallo"}, {u"ABLAGE", u""},

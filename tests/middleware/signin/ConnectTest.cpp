@@ -64,6 +64,29 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_EQ(ThreadCount(), threadsBefore) << "no thread of the connection is left";
 }
 
+TEST_P(ConnectTest, TheGlobalsClientTalksToTheChosenHostAfterTheLogin) {
+  // The connection is created before any host is chosen; the login must still
+  // reach the globals interface of the host it chose.
+  CTestServer server(Tls());
+  CSignIn s(server);
+  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+  CDIBitmap logo;
+  CString path;
+  EXPECT_TRUE(s.connection->Resources().GetBinaryResource(u"TOOLBARICONS", u"logo.png", &logo, path, false));
+  EXPECT_FALSE(s.Logged(u"Object is not initialized"));
+}
+
+TEST_P(ConnectTest, ReleasingALoggedInConnectionLogsItsSessionOut) {
+  CTestServer server(Tls());
+  const std::size_t threadsBefore = ThreadCount();
+  CSignIn s(server);
+  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+  ASSERT_EQ(server.Core().Sessions().Size(), 1u);
+  s.connection.Release(); // the program ends without DisConnect
+  EXPECT_EQ(server.Core().Sessions().Size(), 0u) << "the destructor logs the session out";
+  EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
 TEST_P(ConnectTest, AConnectWhileLoggedInAnswersStopOpAndChangesNothing) {
   CTestServer server(Tls());
   CSignIn s(server);

@@ -71,6 +71,12 @@ class CRpcStream {
   // Takes the zeroed, 8-aligned main part of `size` bytes and makes it the first
   // segment. Settles pointer-id mode for this message (see PointerId). 13, 15.
   int BeginMessage(DWORD size);
+  // As BeginMessage, for a message that goes out through ScrambleMessage: the main
+  // part is not zeroed first. Writers fill it in order from the start, so only the
+  // bytes behind the write position can be left unwritten, and ScrambleMessage
+  // zeroes those; the bytes sent are those of BeginMessage. Message() holds
+  // undefined bytes there until then.
+  int BeginMessageToSeal(DWORD size);
   // Links further bytes behind the chain (scrambled in place when sealed). 13, 15, 18.
   int AppendSegment(BYTE* bytes, DWORD length);
 
@@ -278,6 +284,7 @@ class CRpcStream {
     return true;
   }
   int LinkSegment(BYTE* bytes, DWORD length);
+  int StartMessage(DWORD size, bool zeroed);
   void ClearPointerTable();
   int AddPointerEntry(DWORD bucket, DWORD id, void* object, std::size_t size, DWORD typeTag);
   void* AllocCopyMemory(std::size_t size, DWORD alignment);
@@ -292,6 +299,7 @@ class CRpcStream {
   bool m_pointerIdMode = false;
   bool m_pointerIdDecoding = false;
   bool m_repeatSeen = false;
+  bool m_tailUnzeroed = false;  // the main part behind the write position awaits zeroing
   bool m_broken = false;      // a write ran out of room: the message must not be sent
   bool m_tableUsed = false;   // the pointer table may hold entries
   DWORD m_tableEntries = 0;   // entries since the table was last emptied

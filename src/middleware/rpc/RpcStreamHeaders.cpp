@@ -67,6 +67,10 @@ int CRpcStream::ScrambleMessage(RpcSegment** chain, DWORD* totalLength) {
   if (m_broken || !m_chainHead || m_chainHead->length < kScrambleOffset) return RPC_ERR_ILLEGAL_VALUE;
   DWORD total = 0;
   if (!RpcChainLength(m_chainHead, &total)) return RPC_ERR_ILLEGAL_VALUE;
+  if (m_tailUnzeroed) {
+    std::memset(m_message + m_writePosition, 0, m_size - m_writePosition);
+    m_tailUnzeroed = false;
+  }
   RpcScrambleChain(m_chainHead);
   if (chain) *chain = m_chainHead;
   if (totalLength) *totalLength = total;

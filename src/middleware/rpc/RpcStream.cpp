@@ -39,7 +39,9 @@ int CRpcStream::Reset() {
   m_swap = false;
   m_repeatSeen = false;
   m_broken = false;
-  m_tailUnzeroed = false;
+  m_toSeal = false;
+  m_scrambler = CRpcScrambler();
+  m_scrambled = 0;
   m_pointerIdDecoding = false;
   // Every message is sized with ids again when the option asks for them.
   m_pointerIdMode = m_pointerIdOption;
@@ -63,10 +65,12 @@ int CRpcStream::StartMessage(DWORD size, bool zeroed) {
   m_size = 0;
   m_writePosition = m_readPosition = 0;
   m_broken = false;
-  m_tailUnzeroed = false;
+  m_toSeal = false;
+  m_scrambler = CRpcScrambler();
+  m_scrambled = 0;
   auto* main = static_cast<BYTE*>(zeroed ? m_pool->AllocZero(size, 8) : m_pool->Alloc(size, 8));
   if (!main) return RPC_ERR_NO_MEMORY;
-  m_tailUnzeroed = !zeroed;
+  m_toSeal = !zeroed;
   m_message = main;
   m_size = size;
   m_textLengths.BeginMessage();

@@ -57,7 +57,7 @@ struct BenchStream {
 inline int EncodeReply(CRpcStream& s, const zav::wire::_CTrefferListe* hits, RpcSegment** chain, DWORD* total) {
   s.Reset();
   const DWORD size = CRpcStream::ReplyHeaderSize() + zav::wire::WirePointerSize(s, hits);
-  if (const int status = s.BeginMessage(size)) return status;
+  if (const int status = s.BeginMessageToSeal(size)) return status;
   UvoRpcReplyHeader header{};
   if (const int status = s.WriteReplyHeader(header)) return status;
   if (const int status = zav::wire::WireEncodePointer(s, hits)) return status;

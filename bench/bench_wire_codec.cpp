@@ -31,7 +31,7 @@ void Encode(benchmark::State& state, bool scramble) {
     CRpcStream& s = server.stream;
     s.Reset();
     size = CRpcStream::ReplyHeaderSize() + WirePointerSize(s, hits);
-    s.BeginMessage(size);
+    s.BeginMessageToSeal(size);
     UvoRpcReplyHeader header{};
     s.WriteReplyHeader(header);
     if (WireEncodePointer(s, hits)) state.SkipWithError("encode failed");

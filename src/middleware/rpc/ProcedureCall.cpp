@@ -39,7 +39,7 @@ int RpcCallProcedure(COvClient& client, CRpcStream& stream, const ProcedureInfo&
     if (p.direction == ParamDirection::In && FixedWidth(p.kind) == 0)
       size += ProcedureArgSize(stream, p, InValue(p, args[i]));
   }
-  if (const int status = stream.BeginMessage(size)) return status;
+  if (const int status = stream.BeginMessageToSeal(size)) return status;
   if (const int status = stream.WriteRequestHeader(client.RequestHeader())) return status;
   for (std::size_t i = 0; i < params.size(); ++i) {
     const ProcedureParam& p = params[i];

@@ -91,7 +91,7 @@ std::vector<BYTE> WriteReply(CRpcStream& stream, CProcedureCall& call, const Rpc
   if (options.pointerIds) {
     if (const int status = wire::WireForcePointerIds(stream)) return RpcStatusReply(status);
   }
-  if (const int status = stream.BeginMessage(size)) return RpcStatusReply(status);
+  if (const int status = stream.BeginMessageToSeal(size)) return RpcStatusReply(status);
   UvoRpcReplyHeader header{};
   header.flags = options.oppositeByteOrder ? kFlagOppositeByteOrder : 0;
   header.serverFigure = options.serverFigure;

@@ -39,6 +39,9 @@ int CRpcStream::Reset() {
   m_swap = false;
   m_repeatSeen = false;
   m_broken = false;
+  m_toSeal = false;
+  m_scrambler = CRpcScrambler();
+  m_scrambled = 0;
   m_pointerIdDecoding = false;
   // Every message is sized with ids again when the option asks for them.
   m_pointerIdMode = m_pointerIdOption;
@@ -49,7 +52,11 @@ int CRpcStream::Reset() {
   return RPC_OK;
 }
 
-int CRpcStream::BeginMessage(DWORD size) {
+int CRpcStream::BeginMessage(DWORD size) { return StartMessage(size, true); }
+
+int CRpcStream::BeginMessageToSeal(DWORD size) { return StartMessage(size, false); }
+
+int CRpcStream::StartMessage(DWORD size, bool zeroed) {
   if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
   if (size == 0) return RPC_ERR_ILLEGAL_VALUE;
   m_chainHead = m_chainTail = nullptr;
@@ -58,8 +65,12 @@ int CRpcStream::BeginMessage(DWORD size) {
   m_size = 0;
   m_writePosition = m_readPosition = 0;
   m_broken = false;
-  auto* main = static_cast<BYTE*>(m_pool->AllocZero(size, 8));
+  m_toSeal = false;
+  m_scrambler = CRpcScrambler();
+  m_scrambled = 0;
+  auto* main = static_cast<BYTE*>(zeroed ? m_pool->AllocZero(size, 8) : m_pool->Alloc(size, 8));
   if (!main) return RPC_ERR_NO_MEMORY;
+  m_toSeal = !zeroed;
   m_message = main;
   m_size = size;
   m_textLengths.BeginMessage();

@@ -71,6 +71,21 @@ class CRpcStream {
   // Takes the zeroed, 8-aligned main part of `size` bytes and makes it the first
   // segment. Settles pointer-id mode for this message (see PointerId). 13, 15.
   int BeginMessage(DWORD size);
+  // As BeginMessage, for a message that goes out through ScrambleMessage: the main
+  // part is not zeroed first. Writers fill it in order from the start, so only the
+  // bytes behind the write position can be left unwritten, and ScrambleMessage
+  // zeroes those; the bytes sent are those of BeginMessage. Message() holds
+  // undefined bytes there until then.
+  int BeginMessageToSeal(DWORD size);
+  // For a message begun with BeginMessageToSeal: scrambles the main part up to the
+  // write position now, while those bytes are still in the cache; ScrambleMessage
+  // goes on from there. Nothing before the write position changes afterwards.
+  // Does nothing for other messages.
+  void ScrambleWritten() {
+    if (!m_toSeal) return;
+    m_scrambler.Scramble(m_message + m_scrambled, m_writePosition - m_scrambled);
+    m_scrambled = m_writePosition;
+  }
   // Links further bytes behind the chain (scrambled in place when sealed). 13, 15, 18.
   int AppendSegment(BYTE* bytes, DWORD length);
 
@@ -278,6 +293,7 @@ class CRpcStream {
     return true;
   }
   int LinkSegment(BYTE* bytes, DWORD length);
+  int StartMessage(DWORD size, bool zeroed);
   void ClearPointerTable();
   int AddPointerEntry(DWORD bucket, DWORD id, void* object, std::size_t size, DWORD typeTag);
   void* AllocCopyMemory(std::size_t size, DWORD alignment);
@@ -292,6 +308,9 @@ class CRpcStream {
   bool m_pointerIdMode = false;
   bool m_pointerIdDecoding = false;
   bool m_repeatSeen = false;
+  bool m_toSeal = false;  // the main part behind the write position awaits zeroing
+  CRpcScrambler m_scrambler;     // where ScrambleWritten stopped, for ScrambleMessage
+  DWORD m_scrambled = 0;         // bytes of the main part scrambled so far
   bool m_broken = false;      // a write ran out of room: the message must not be sent
   bool m_tableUsed = false;   // the pointer table may hold entries
   DWORD m_tableEntries = 0;   // entries since the table was last emptied

@@ -67,7 +67,17 @@ int CRpcStream::ScrambleMessage(RpcSegment** chain, DWORD* totalLength) {
   if (m_broken || !m_chainHead || m_chainHead->length < kScrambleOffset) return RPC_ERR_ILLEGAL_VALUE;
   DWORD total = 0;
   if (!RpcChainLength(m_chainHead, &total)) return RPC_ERR_ILLEGAL_VALUE;
-  RpcScrambleChain(m_chainHead);
+  if (m_toSeal) {
+    std::memset(m_message + m_writePosition, 0, m_size - m_writePosition);
+    m_toSeal = false;
+    // The main part may be scrambled in part already (ScrambleWritten).
+    m_scrambler.Scramble(m_message + m_scrambled, m_size - m_scrambled);
+    for (RpcSegment* s = m_chainHead->next; s; s = s->next) m_scrambler.Scramble(s->bytes, s->length);
+    m_scrambler = CRpcScrambler();
+    m_scrambled = 0;
+  } else {
+    RpcScrambleChain(m_chainHead);
+  }
   if (chain) *chain = m_chainHead;
   if (totalLength) *totalLength = total;
   return RPC_OK;

@@ -32,6 +32,7 @@ class SizeSink {
   SizeSink& operator=(const SizeSink&) = delete;
 
   static constexpr bool kMeasures = true;
+  int NodeDone() { return RPC_OK; }
   // What a record's numbers and blobs take, whatever their values.
   void Fixed(std::uint32_t bytes) { m_total += bytes; }
   int Numbers(const WirePlan&, const WirePlanStep& step, const unsigned char*) {
@@ -89,12 +90,23 @@ class WriteSink {
         m_message(stream.Message()),
         m_size(stream.Size()),
         m_position(stream.WritePosition()),
+        m_scrambleMark(m_position),
         m_ids(stream.PointerIdMode()),
         m_opposite(options.oppositeByteOrder),
         m_utf16(Utf16Own(stream)) {}
 
   static constexpr bool kMeasures = false;
   void Fixed(std::uint32_t) {}
+
+  // Between list nodes: hands every full block written to the stream's scrambling
+  // of a sealed message, while the block is still in the cache.
+  int NodeDone() {
+    if (m_position - m_scrambleMark < kScrambleBlock) return RPC_OK;
+    if (const int status = Flush()) return status;
+    m_stream.ScrambleWritten();
+    m_scrambleMark = m_position;
+    return RPC_OK;
+  }
 
   // A run of adjacent fixed-width fields, written in place.
   int Numbers(const WirePlan& plan, const WirePlanStep& step, const unsigned char* record) {
@@ -183,11 +195,14 @@ class WriteSink {
     }
   }
 
+  static constexpr DWORD kScrambleBlock = 32 * 1024;
+
   CRpcStream& m_stream;
   CRpcTextLengths::Replay m_lengths;
   BYTE* m_message;
   DWORD m_size;
   DWORD m_position;
+  DWORD m_scrambleMark;  // the write position at the last ScrambleWritten
   bool m_ids;
   bool m_opposite;
   bool m_utf16;
@@ -222,6 +237,7 @@ class Walker {
       bool follows = false;
       if (const int status = m_sink.Marker(next, &follows)) return status;
       if (!follows) break;
+      if (const int status = m_sink.NodeDone()) return status;
       node = static_cast<const unsigned char*>(next);
     }
     return RPC_OK;

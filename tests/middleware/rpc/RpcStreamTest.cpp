@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "RpcTestSupport.h"
+#include "middleware/rpc/WireCodec.h"
 
 using namespace rpctest;
 
@@ -163,3 +167,39 @@ TEST(RpcStream, HeapCopiedStringsAndObjects) {
 }
 
 } // namespace
+
+// A message begun unzeroed, scrambled block by block as its list is written, goes
+// out byte for byte as one begun zeroed and scrambled at the end: also behind the
+// writers (here 7 bytes measured but never written) and in a pool full of old bytes.
+TEST(RpcStream, AMessageBegunToSealGoesOutAsOneBegunZeroed) {
+  using namespace zav::wire;
+  Endpoint values;
+  std::vector<_CTextList> nodes(1100);
+  const std::u16string text(37, u'x');
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    nodes[i].Text = i % 5 == 0 ? nullptr : const_cast<char16_t*>(text.c_str());
+    nodes[i].pNext = i + 1 < nodes.size() ? &nodes[i + 1] : nullptr;
+  }
+  Endpoint server;
+  CRpcStream& s = *server.stream;
+  auto sealed = [&](bool zeroed) {
+    server.pool.Reset();
+    EXPECT_EQ(s.Reset(), 0);
+    const DWORD size = CRpcStream::ReplyHeaderSize() + WirePointerSize(s, nodes.data()) + 7;
+    EXPECT_EQ(zeroed ? s.BeginMessage(size) : s.BeginMessageToSeal(size), 0);
+    UvoRpcReplyHeader header{};
+    EXPECT_EQ(s.WriteReplyHeader(header), 0);
+    EXPECT_EQ(WireEncodePointer(s, nodes.data()), 0);
+    RpcSegment* chain = nullptr;
+    DWORD total = 0;
+    EXPECT_EQ(s.ScrambleMessage(&chain, &total), 0);
+    Bytes bytes;
+    for (const RpcSegment* seg = chain; seg; seg = seg->next) bytes.insert(bytes.end(), seg->bytes, seg->bytes + seg->length);
+    EXPECT_EQ(bytes.size(), total);
+    return bytes;
+  };
+  const Bytes expected = sealed(true);
+  ASSERT_GT(expected.size(), 65536u);  // more than one block, in the pool's first
+  EXPECT_EQ(sealed(false), expected);
+  EXPECT_EQ(sealed(false), expected);
+}

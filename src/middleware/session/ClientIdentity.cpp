@@ -1,4 +1,5 @@
 #include "middleware/proxies/OvLoginClient.h"
+#include "middleware/session/TracedCalls.h"
 #include "middleware/session/CallPattern.h"
 #include "middleware/session/VersionTexts.h"
 #include "middleware/trace/ProcedureTraces.h"
@@ -90,11 +91,8 @@ bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& 
   params.ToWire(&wire, &arena);
   zav::wire::_CParamList* result = nullptr;
   zav::wire::_CErrorStatus* status = nullptr;
-  zav::trace::TraceCallStart(m_Log, u"r_CheckUpdate");
-  COvLoginClient* client = Login();
-  const int rc = client ? client->r_CheckUpdate(wire, &result, &status) : RPC_ERR_NOT_INITIALIZED;
-  zav::trace::Trace_r_CheckUpdate(this, &m_Log, rc, RpcClientLogin, wire, result, status);
-  zav::trace::TraceCallEnd(m_Log, u"r_CheckUpdate", zav::trace::TraceEndWord::End);
+  const int rc = zav::trace::Traced_r_CheckUpdate({this, m_Log, RpcClientLogin, zav::trace::TraceEndWord::End}, Login(),
+      wire, &result, &status);
   if (rc != 0 || !result) return true;
   const zavnet::CXParamList answer(result);
   message = answer.GetValue(u"message", u"");
@@ -117,11 +115,8 @@ void CZavConnection::r_SendUserInfo() {
     info.Number1 = -1;
     info.Number2 = m_PSSpecialChars;
     zav::wire::_CErrorStatus* status = nullptr;
-    zav::trace::TraceCallStart(m_Log, u"r_SendUserInfo");
-    COvRecheClient* client = Reche();
-    const int rc = client ? client->r_SendUserInfo(m_SessionId, &info, &status) : RPC_ERR_NOT_INITIALIZED;
-    zav::trace::Trace_r_SendUserInfo(this, &m_Log, rc, RpcClientRecherche, m_SessionId, &info, status);
-    zav::trace::TraceCallEnd(m_Log, u"r_SendUserInfo");
+    zav::trace::Traced_r_SendUserInfo({this, m_Log, RpcClientRecherche}, Reche(),
+        m_SessionId, &info, &status);
   } catch (...) {
     // The user information is sent on a best-effort basis; a failure shows in the trace.
   }

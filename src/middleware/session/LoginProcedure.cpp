@@ -1,6 +1,7 @@
 // One call of the login procedure: credentials out, session data in, the
 // research binding parsed and the poller started.
 #include "middleware/proxies/OvLoginClient.h"
+#include "middleware/session/TracedCalls.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/RpcStatus.h"
 #include "middleware/session/CallPattern.h"
@@ -84,11 +85,8 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
   params.ToWire(&wire, &arena);
   zav::wire::_CParamList* result = nullptr;
   zav::wire::_CErrorStatus* status = nullptr;
-  zav::trace::TraceCallStart(m_Log, u"r_DoLogin");
-  COvLoginClient* client = Login();
-  const int rc = client ? client->r_DoLogin(wire, &result, &status) : RPC_ERR_NOT_INITIALIZED;
-  zav::trace::Trace_r_DoLogin(this, &m_Log, rc, RpcClientLogin, wire, result, status);
-  zav::trace::TraceCallEnd(m_Log, u"r_DoLogin", zav::trace::TraceEndWord::End);
+  const int rc = zav::trace::Traced_r_DoLogin({this, m_Log, RpcClientLogin, zav::trace::TraceEndWord::End}, Login(),
+      wire, &result, &status);
   if (serverReached && rc == 0) *serverReached = true;
 
   RpcErrorStatus plain = PlainErrorStatus(status);

@@ -1,5 +1,6 @@
 // Connect and DisConnect: the whole sign-in of a user and its end.
 #include "middleware/proxies/OvRecheClient.h"
+#include "middleware/session/TracedCalls.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/RpcStatus.h"
 #include "middleware/session/CallPattern.h"
@@ -220,11 +221,8 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
         FireInformation(50, zavnet::LoadResString(478));
         StopPoller();
         zav::wire::_CErrorStatus* error = nullptr;
-        zav::trace::TraceCallStart(m_Log, u"r_DoLogoutRe");
-        COvRecheClient* client = Reche();
-        const int rc = client ? client->r_DoLogoutRe(m_SessionId, &error) : RPC_ERR_NOT_INITIALIZED;
-        zav::trace::Trace_r_DoLogoutRe(this, &m_Log, rc, RpcClientRecherche, m_SessionId, error);
-        zav::trace::TraceCallEnd(m_Log, u"r_DoLogoutRe");
+        const int rc = zav::trace::Traced_r_DoLogoutRe({this, m_Log, RpcClientRecherche}, Reche(),
+            m_SessionId, &error);
         m_Disconnecting = false;
         if (rc != 0) {
           ErrorCallback(zavnet::LoadResString(338), RpcErrorText(rc), ShowUser, TRUE, 0, FALSE);

@@ -1,5 +1,6 @@
 // The choice of a login host by load, among the configured [NETWORK] HOSTn.
 #include "middleware/proxies/OvLoginClient.h"
+#include "middleware/session/TracedCalls.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/RpcStatus.h"
 #include "middleware/session/CallPattern.h"
@@ -95,10 +96,9 @@ int CZavConnection::ChooseHost(LONG& index) {
     query.ToWire(&wire, &arena);
     zav::wire::_CParamList* result = nullptr;
     zav::wire::_CErrorStatus* status = nullptr;
-    zav::trace::TraceCallStart(m_Log, u"r_GetAuslastung");
-    const int rc = client->r_GetAuslastung(wire, &result, &status);
-    zav::trace::Trace_r_GetAuslastung(this, &m_Log, rc, RpcClientLogin, wire, result, status);
-    zav::trace::TraceCallEnd(m_Log, u"r_GetAuslastung", zav::trace::TraceEndWord::End);
+    const zav::trace::TraceTarget target{this, m_Log, RpcClientLogin, zav::trace::TraceEndWord::End};
+    const int rc = zav::trace::Traced_r_GetAuslastung(target, client,
+        wire, &result, &status);
     if (rc == 0) {
       error = 0;
       reachable.push_back({m_Hosts[i], static_cast<LONG>(i)});

@@ -1,4 +1,5 @@
 #include "middleware/proxies/OvGlobalsClient.h"
+#include "middleware/session/TracedCalls.h"
 #include "middleware/session/CallPattern.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "platform/AtomicFile.h"
@@ -63,16 +64,9 @@ bool CZavConnection::r_GetBinaryResource(const CString& type, const zavnet::CXRe
   const CString& idl = args.idl;
   _CBinaryResourceList* received = nullptr;
   _CErrorStatus* status = nullptr;
-  TraceCallStart(m_Log, u"r_GetBinaryResource");
-  COvGlobalsClient* client = Globals();
-  const int rc = client ? client->r_GetBinaryResource(kAppName, appKey.c_str(), user.c_str(), m_SessionPrefix.c_str(),
-                                                      type.c_str(), request, 1, m_ClientName.c_str(), idl.c_str(),
-                                                      m_ClientLanguage.c_str(), &received, &status)
-                        : RPC_ERR_NOT_INITIALIZED;
-  zav::trace::Trace_r_GetBinaryResource(this, &m_Log, rc, RpcClientGlobals, kAppName, appKey.c_str(), user.c_str(),
-                                        m_SessionPrefix.c_str(), type.c_str(), request, 1, m_ClientName.c_str(),
-                                        idl.c_str(), m_ClientLanguage.c_str(), received, status);
-  TraceCallEnd(m_Log, u"r_GetBinaryResource");
+  const int rc = zav::trace::Traced_r_GetBinaryResource({this, m_Log, RpcClientGlobals}, Globals(),
+      kAppName, appKey.c_str(), user.c_str(), m_SessionPrefix.c_str(), type.c_str(), request, 1,
+      m_ClientName.c_str(), idl.c_str(), m_ClientLanguage.c_str(), &received, &status);
   // The list is handed over before the check, which may throw.
   if (received) *result = zavnet::CXBinaryResourceList(received);
   const RpcErrorStatus plain = PlainErrorStatus(status);
@@ -91,16 +85,9 @@ bool CZavConnection::r_GetTextResource(const CString& type, const zavnet::CXReso
   const CString& idl = args.idl;
   _CTextResourceList* received = nullptr;
   _CErrorStatus* status = nullptr;
-  TraceCallStart(m_Log, u"r_GetTextResource");
-  COvGlobalsClient* client = Globals();
-  const int rc = client ? client->r_GetTextResource(kAppName, appKey.c_str(), user.c_str(), m_SessionPrefix.c_str(),
-                                                    m_ClientName.c_str(), idl.c_str(), m_ClientLanguage.c_str(),
-                                                    type.c_str(), request, &received, &status)
-                        : RPC_ERR_NOT_INITIALIZED;
-  zav::trace::Trace_r_GetTextResource(this, &m_Log, rc, RpcClientGlobals, kAppName, appKey.c_str(), user.c_str(),
-                                      m_SessionPrefix.c_str(), m_ClientName.c_str(), idl.c_str(),
-                                      m_ClientLanguage.c_str(), type.c_str(), request, received, status);
-  TraceCallEnd(m_Log, u"r_GetTextResource");
+  const int rc = zav::trace::Traced_r_GetTextResource({this, m_Log, RpcClientGlobals}, Globals(),
+      kAppName, appKey.c_str(), user.c_str(), m_SessionPrefix.c_str(), m_ClientName.c_str(), idl.c_str(),
+      m_ClientLanguage.c_str(), type.c_str(), request, &received, &status);
   const RpcErrorStatus plain = PlainErrorStatus(status);
   const bool answered = rc == 0 && !plain.missing && plain.code == 0;
   if (answered && received) *result = zavnet::CXTextResourceList(received);
@@ -123,10 +110,8 @@ bool CZavConnection::r_GetGlobalSetting(const std::vector<CString>& names, std::
   const DWORD kind = procedures ? KindOf(*procedures) : static_cast<DWORD>(RpcClientRecherche);
   _CTextList* received = nullptr;
   _CErrorStatus* status = nullptr;
-  TraceCallStart(m_Log, u"r_GetGlobalSetting");
-  const int rc = client ? client->r_GetGlobalSetting(m_SessionId, request, &received, &status) : RPC_ERR_NOT_INITIALIZED;
-  zav::trace::Trace_r_GetGlobalSetting(this, &m_Log, rc, kind, m_SessionId, request, received, status);
-  TraceCallEnd(m_Log, u"r_GetGlobalSetting");
+  const int rc = zav::trace::Traced_r_GetGlobalSetting({this, m_Log, kind}, client,
+      m_SessionId, request, &received, &status);
   const RpcErrorStatus plain = PlainErrorStatus(status);
   if ((check && !CheckError(rc, &plain, 198, true, None, TRUE, 0, FALSE)) || rc != 0) return false;
   auto name = names.begin();
@@ -146,11 +131,8 @@ HRESULT CZavConnection::r_NevoCleanup(ULONG sessionId, USHORT days) {
   if (m_Connected == 0) return S_FALSE;
   try {
     _CErrorStatus* status = nullptr;
-    TraceCallStart(m_Log, u"r_NevoCleanup");
-    COvRecheClient* client = Reche();
-    const int rc = client ? client->r_NevoCleanup(sessionId, days, &status) : RPC_ERR_NOT_INITIALIZED;
-    zav::trace::Trace_r_NevoCleanup(this, &m_Log, rc, RpcClientRecherche, sessionId, days, status);
-    TraceCallEnd(m_Log, u"r_NevoCleanup");
+    const int rc = zav::trace::Traced_r_NevoCleanup({this, m_Log, RpcClientRecherche}, Reche(),
+        sessionId, days, &status);
     const RpcErrorStatus plain = PlainErrorStatus(status);
     return CheckError(rc, &plain, 446, true, None, TRUE, 0, FALSE) ? S_OK : S_FALSE;
   } catch (const rpc_exception&) {
@@ -191,13 +173,8 @@ bool CZavConnection::r_CallHttpService(const CString& service, const zavnet::CXP
   char16_t* receivedBody = nullptr;
   _CErrorStatus* status = nullptr;
   try {
-    TraceCallStart(m_Log, u"r_CallHttpService");
-    const int rc = client ? client->r_CallHttpService(m_SessionId, service.c_str(), wireParams, wireFiles, &resultCode,
-                                                      &receivedType, &receivedBody, &status)
-                          : RPC_ERR_NOT_INITIALIZED;
-    zav::trace::Trace_r_CallHttpService(this, &m_Log, rc, kind, m_SessionId, service.c_str(), wireParams, wireFiles,
-                                        resultCode, receivedType, receivedBody, status);
-    TraceCallEnd(m_Log, u"r_CallHttpService");
+    const int rc = zav::trace::Traced_r_CallHttpService({this, m_Log, kind}, client,
+        m_SessionId, service.c_str(), wireParams, wireFiles, &resultCode, &receivedType, &receivedBody, &status);
     const RpcErrorStatus plain = PlainErrorStatus(status);
     if (!CheckError(rc, &plain, 202, true, None, TRUE, 0, FALSE)) return false;
     contentType = receivedType ? CString(receivedType) : CString();

@@ -2,6 +2,7 @@
 // with the opening of the research clients, the diagnostic server
 // configuration, and the alarm search.
 #include "middleware/proxies/OvRecheClient.h"
+#include "middleware/session/TracedCalls.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/RpcStatus.h"
 #include "middleware/session/CallPattern.h"
@@ -33,14 +34,8 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
         zav::wire::_CTextList* further = nullptr;
         LONG number = 0;
         zav::wire::_CErrorStatus* error = nullptr;
-        zav::trace::TraceCallStart(m_Log, u"r_GetUserInfo");
-        COvRecheClient* client = Reche();
-        const int rc = client ? client->r_GetUserInfo(m_SessionId, loginName.c_str(), &permissions, &info,
-                                                      &costCentres, &values, &further, &number, &error)
-                              : RPC_ERR_NOT_INITIALIZED;
-        zav::trace::Trace_r_GetUserInfo(this, &m_Log, rc, RpcClientRecherche, m_SessionId, loginName.c_str(),
-                                        permissions, info, costCentres, values, further, number, error);
-        zav::trace::TraceCallEnd(m_Log, u"r_GetUserInfo");
+        const int rc = zav::trace::Traced_r_GetUserInfo({this, m_Log, RpcClientRecherche}, Reche(),
+            m_SessionId, loginName.c_str(), &permissions, &info, &costCentres, &values, &further, &number, &error);
         const RpcErrorStatus plain = PlainErrorStatus(error);
         const bool checked = CheckError(rc, &plain, 406, true, None, TRUE, 0, FALSE);
         if (checked && plain.code == 0) {
@@ -88,11 +83,8 @@ void CZavConnection::GetServerConfigInfo() {
   if (m_Log.m_dwServerConfigLog != 1) return;
   char16_t* config = nullptr;
   zav::wire::_CErrorStatus* error = nullptr;
-  zav::trace::TraceCallStart(m_Log, u"r_GetServerConfigInfo");
-  COvRecheClient* client = Reche();
-  const int rc = client ? client->r_GetServerConfigInfo(m_SessionId, &config, &error) : RPC_ERR_NOT_INITIALIZED;
-  zav::trace::Trace_r_GetServerConfigInfo(this, &m_Log, rc, RpcClientRecherche, m_SessionId, config, error);
-  zav::trace::TraceCallEnd(m_Log, u"r_GetServerConfigInfo");
+  zav::trace::Traced_r_GetServerConfigInfo({this, m_Log, RpcClientRecherche}, Reche(),
+      m_SessionId, &config, &error);
 }
 
 bool CZavConnection::CreateRechercheAlarm() {
@@ -101,13 +93,8 @@ bool CZavConnection::CreateRechercheAlarm() {
     USHORT rechercheId = 0;
     USHORT interval = 0;
     zav::wire::_CErrorStatus* error = nullptr;
-    zav::trace::TraceCallStart(m_Log, u"r_CreateRechercheAlarm");
-    COvRecheClient* client = Reche();
-    const int rc = client ? client->r_CreateRechercheAlarm(m_SessionId, &rechercheId, &interval, &error)
-                          : RPC_ERR_NOT_INITIALIZED;
-    zav::trace::Trace_r_CreateRechercheAlarm(this, &m_Log, rc, RpcClientRecherche, m_SessionId, rechercheId,
-                                             interval, error);
-    zav::trace::TraceCallEnd(m_Log, u"r_CreateRechercheAlarm");
+    const int rc = zav::trace::Traced_r_CreateRechercheAlarm({this, m_Log, RpcClientRecherche}, Reche(),
+        m_SessionId, &rechercheId, &interval, &error);
     const RpcErrorStatus plain = PlainErrorStatus(error);
     if (!CheckError(rc, &plain, 367, true, None, TRUE, 0, FALSE)) return true;
     m_SucheAlarm.Release();

@@ -27,32 +27,40 @@ function(zav_static_library target)
   zav_project_defaults(${target})
 endfunction()
 
-# One GoogleTest executable per test folder; every *.cpp in it is a source.
-function(zav_test_suite target dir)
+# The test executable of one folder (every *.cpp in it is a source), built
+# into build/<tree>/tests; sets ${target}_BUILT in the caller when there was one.
+function(zav_test_executable target dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
+    set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
   endif()
   add_executable(${target} ${sources})
   zav_project_defaults(${target})
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARGN})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${target} PRIVATE ZAV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  set(${target}_BUILT TRUE PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest executable per test folder.
+function(zav_test_suite target dir)
+  zav_test_executable(${target} ${dir})
+  if(NOT ${target}_BUILT)
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARGN})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # A GoogleTest executable of the user interface: the UI test kit brings its own
 # main (one QApplication on the offscreen platform), so gtest_main is left out.
 function(zav_ui_test_suite target dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(NOT sources)
+  zav_test_executable(${target} ${dir})
+  if(NOT ${target}_BUILT)
     return()
   endif()
-  add_executable(${target} ${sources})
-  zav_project_defaults(${target})
-  set_target_properties(${target} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE zavuitestsupport ${ARGN})
-  target_compile_definitions(${target} PRIVATE ZAV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

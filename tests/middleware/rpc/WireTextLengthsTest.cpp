@@ -59,7 +59,7 @@ class WireTextLengths : public ::testing::TestWithParam<bool> {};
 TEST_P(WireTextLengths, ALongListIsWrittenAsIfEveryTextWereMeasuredAgain) {
   const bool utf16 = GetParam();
   Texts texts(utf16);
-  for (int i = 0; i < 9000; ++i)
+  for (int i = 0; i < 40000; ++i)
     texts.Add(std::string(static_cast<std::size_t>(i % 7 == 0 ? 300 : i % 40), char('a' + i % 26)), i % 11 == 0);
   const _CTextList* list = texts.List();
 
@@ -88,6 +88,27 @@ TEST_P(WireTextLengths, ValuesWrittenInAnotherOrderThanMeasuredTakeTheirOwnLengt
   ASSERT_EQ(WireEncodePointer(w.stream, b), 0);
   ASSERT_EQ(WireEncodePointer(w.stream, a), 0);
   EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + w.stream.WritePosition()), Measured(utf16, {b, a}));
+}
+
+// The lengths of a value that starts exactly where a chunk of lengths ends are
+// found in the next chunk.
+TEST_P(WireTextLengths, AValueStartingAtTheEndOfAChunkTakesItsOwnLengths) {
+  const bool utf16 = GetParam();
+  Texts filling(utf16), behind(utf16);
+  for (std::uint32_t i = 0; i < CRpcTextLengths::kChunkUnits; ++i) filling.Add(std::string(i % 5, 'f'));
+  behind.Add("first after the chunk");
+  behind.Add(std::string(300, 'l'));
+  behind.Add("");
+  const _CTextList* a = filling.List();
+  const _CTextList* b = behind.List();
+
+  StreamWithPool w(Charset(utf16));
+  const DWORD size = WirePointerSize(w.stream, a) + WirePointerSize(w.stream, b);
+  ASSERT_EQ(w.stream.BeginMessage(size), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, b), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, a), 0);
+  EXPECT_EQ(w.stream.WritePosition(), size);
+  EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + size), Measured(utf16, {b, a}));
 }
 
 // A size pass whose message was begun but never written belongs to that

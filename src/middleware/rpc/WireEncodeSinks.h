@@ -22,49 +22,41 @@
 
 namespace zav::wire::encode {
 
+// The encoder is compiled twice: once for the usual message of a client (UTF-16
+// texts, presence bytes, our own byte order), where those choices are constants,
+// and once for every other kind.
+struct AnyMode {
+  static constexpr bool kUsual = false;
+};
+struct UsualMode {
+  static constexpr bool kUsual = true;
+};
+
 inline bool Utf16Own(const CRpcStream& stream) { return stream.OwnCharset() == RPC_CHARSET_UTF16; }
 
 inline std::size_t MeasureText(const void* text, bool utf16) {
   return utf16 ? Utf16Length(static_cast<const char16_t*>(text)) : std::strlen(static_cast<const char*>(text));
 }
 
-class SizeSink {
+// What the size pass keeps, whatever the mode.
+class SizeSinkState {
  public:
-  SizeSink(CRpcStream& stream, const CRpcTextLengths::Key& key)
+  SizeSinkState(CRpcStream& stream, const CRpcTextLengths::Key& key)
       : m_stream(stream), m_lengths(stream.TextLengths()), m_ids(stream.PointerIdMode()), m_utf16(Utf16Own(stream)) {
     m_lengths.StartRecord(key);
   }
-  ~SizeSink() { m_lengths.EndRecord(); }
-  SizeSink(const SizeSink&) = delete;
-  SizeSink& operator=(const SizeSink&) = delete;
+  ~SizeSinkState() { m_lengths.EndRecord(); }
+  SizeSinkState(const SizeSinkState&) = delete;
+  SizeSinkState& operator=(const SizeSinkState&) = delete;
 
-  bool Ids() const { return m_ids; }
-  // Presence byte or pointer id.
-  std::uint32_t MarkerBytes() const { return m_ids ? 4 : 1; }
   void Add(std::uint64_t bytes) { m_total += bytes; }
-
-  // As CRpcStream::StringSize counts a text: a size too large for 32 bits saturates.
-  [[gnu::always_inline]] std::uint64_t Text(const void* text) {
-    if (!text) return 1;
-    const std::size_t units = MeasureText(text, m_utf16);
-    m_lengths.Note(units);
-    const std::uint64_t size = CRpcStream::EncodedStringSize(units, m_utf16);
-    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size;
-  }
-
   // With pointer ids: asks the table as the writer will (the id's bytes are counted
   // with the record's fixed bytes). Sets *follows when the pointee is new.
-  int IdMarker(const void* pointee, bool* follows) {
-    DWORD id = 0;
-    const int status = m_stream.PointerId(pointee, &id);
-    *follows = status == RPC_OK;
-    return status == RPC_ERR_NO_MEMORY ? status : 0;
-  }
-
+  int IdMarker(const void* pointee, bool* follows);
   // Wraps at 32 bits as a DWORD sum would.
   DWORD Total() const { return static_cast<DWORD>(m_total); }
 
- private:
+ protected:
   CRpcStream& m_stream;
   CRpcTextLengths& m_lengths;
   bool m_ids;
@@ -72,26 +64,90 @@ class SizeSink {
   std::uint64_t m_total = 0;
 };
 
-class WriteSink {
+template <typename Mode>
+class SizeSink : public SizeSinkState {
  public:
-  WriteSink(CRpcStream& stream, bool oppositeByteOrder, const CRpcTextLengths::Key& key)
+  using SizeSinkState::SizeSinkState;
+
+  bool Ids() const {
+    if constexpr (Mode::kUsual) return false;
+    else return m_ids;
+  }
+  bool Utf16() const {
+    if constexpr (Mode::kUsual) return true;
+    else return m_utf16;
+  }
+  // Presence byte or pointer id.
+  std::uint32_t MarkerBytes() const { return Ids() ? 4 : 1; }
+
+  // As CRpcStream::StringSize counts a text: a size too large for 32 bits saturates.
+  [[gnu::always_inline]] std::uint64_t Text(const void* text) {
+    if (!text) return 1;
+    const std::size_t units = MeasureText(text, Utf16());
+    m_lengths.Note(units);
+    const std::uint64_t size = CRpcStream::EncodedStringSize(units, Utf16());
+    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size;
+  }
+};
+
+// What the write pass keeps, whatever the mode.
+class WriteSinkState {
+ public:
+  WriteSinkState(CRpcStream& stream, bool oppositeByteOrder, const CRpcTextLengths::Key& key)
       : p(stream.Message() + stream.WritePosition()),
         end(stream.Message() + stream.Size()),
-        opposite(oppositeByteOrder),
         m_stream(stream),
         m_lengths(stream.TextLengths().Take(key)),
         m_message(stream.Message()),
         m_scrambleMark(p),
         m_ids(stream.PointerIdMode()),
-        m_utf16(Utf16Own(stream)) {}
-  WriteSink(const WriteSink&) = delete;
-  WriteSink& operator=(const WriteSink&) = delete;
+        m_utf16(Utf16Own(stream)),
+        m_opposite(oppositeByteOrder) {}
+  WriteSinkState(const WriteSinkState&) = delete;
+  WriteSinkState& operator=(const WriteSinkState&) = delete;
 
   BYTE* p;          // the write position between records
   BYTE* const end;  // of the measured main part
-  const bool opposite;
 
-  bool Ids() const { return m_ids; }
+  // Writes the length at p; the stream links the bytes behind the main part.
+  int Blob(const RpcBlob* blob);
+  // Hands the bytes written to the stream.
+  int Flush();
+
+ protected:
+  static constexpr std::ptrdiff_t kScrambleBlock = 32 * 1024;
+
+  BYTE* SwappedText(BYTE* q, const void* text, std::size_t units);
+  int IdMarker(const void* pointee, bool* follows);
+  int ScrambleBlock();
+
+  CRpcStream& m_stream;
+  CRpcTextLengths::Replay m_lengths;
+  BYTE* m_message;
+  BYTE* m_scrambleMark;  // the write position at the last ScrambleWritten
+  bool m_ids;
+  bool m_utf16;
+  bool m_opposite;
+};
+
+template <typename Mode>
+class WriteSink : public WriteSinkState {
+ public:
+  using WriteSinkState::WriteSinkState;
+
+  bool Ids() const {
+    if constexpr (Mode::kUsual) return false;
+    else return m_ids;
+  }
+  bool Utf16() const {
+    if constexpr (Mode::kUsual) return true;
+    else return m_utf16;
+  }
+  // Numbers and characters in the peer's order, opposite to ours.
+  bool Opposite() const {
+    if constexpr (Mode::kUsual) return false;
+    else return m_opposite;
+  }
 
   // A fixed-width value at q, in the peer's order; null when it does not fit.
   template <typename T>
@@ -119,16 +175,16 @@ class WriteSink {
       return q + 1;
     }
     std::size_t units = 0;
-    if (!m_lengths.Next(&units)) units = MeasureText(text, m_utf16);
-    const std::uint64_t size = CRpcStream::EncodedStringSize(units, m_utf16);
+    if (!m_lengths.Next(&units)) units = MeasureText(text, Utf16());
+    const std::uint64_t size = CRpcStream::EncodedStringSize(units, Utf16());
     if (static_cast<std::uint64_t>(limit - q) < size) return nullptr;
-    if (opposite && m_utf16) return SwappedText(q, text, units);
-    return CRpcStream::WriteText(q, text, units, m_utf16);
+    if (Opposite() && Utf16()) return SwappedText(q, text, units);
+    return CRpcStream::WriteText(q, text, units, Utf16());
   }
 
   // Presence byte or pointer id of a pointer field, a child chain or a link at p.
   int Marker(const void* pointee, bool* follows) {
-    if (!m_ids) {
+    if (!Ids()) {
       if (p == end) return RPC_ERR_NO_MEMORY;
       *p++ = pointee ? 1 : 0;
       *follows = pointee != nullptr;
@@ -137,9 +193,6 @@ class WriteSink {
     return IdMarker(pointee, follows);
   }
 
-  // Writes the length at p; the stream links the bytes behind the main part.
-  int Blob(const RpcBlob* blob);
-
   // Between list nodes: hands every full block written to the stream's scrambling
   // of a sealed message, while the block is still in the cache.
   int NodeDone() {
@@ -147,29 +200,13 @@ class WriteSink {
     return ScrambleBlock();
   }
 
-  // Hands the bytes written to the stream.
-  int Flush();
-
  private:
-  static constexpr std::ptrdiff_t kScrambleBlock = 32 * 1024;
-
   template <typename Bits>
   static Bits ByteSwap(Bits bits) {
     if constexpr (sizeof(Bits) == 2) return __builtin_bswap16(bits);
     else if constexpr (sizeof(Bits) == 4) return __builtin_bswap32(bits);
     else return __builtin_bswap64(bits);
   }
-
-  BYTE* SwappedText(BYTE* q, const void* text, std::size_t units);
-  int IdMarker(const void* pointee, bool* follows);
-  int ScrambleBlock();
-
-  CRpcStream& m_stream;
-  CRpcTextLengths::Replay m_lengths;
-  BYTE* m_message;
-  BYTE* m_scrambleMark;  // the write position at the last ScrambleWritten
-  bool m_ids;
-  bool m_utf16;
 };
 
 }  // namespace zav::wire::encode

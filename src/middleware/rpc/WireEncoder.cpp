@@ -14,7 +14,9 @@
 namespace zav::wire {
 namespace {
 
+using encode::AnyMode;
 using encode::SizeSink;
+using encode::UsualMode;
 using encode::WriteSink;
 
 // --- per-type constants --------------------------------------------------------------
@@ -61,9 +63,11 @@ struct FixedPartOf;
 #undef WIRE_END
 
 // --- the routines of every type, declared first: types refer to each other -------------
-#define WIRE_TYPE(Name, Form, Access) \
-  int SizeFields(SizeSink& s, const Name* r); \
-  int WriteFields(WriteSink& s, const Name* r);
+#define WIRE_TYPE(Name, Form, Access)                    \
+  template <typename Mode>                               \
+  int SizeFields(SizeSink<Mode>& s, const Name* r);      \
+  template <typename Mode>                               \
+  int WriteFields(WriteSink<Mode>& s, const Name* r);
 #define WIRE_FIELD(Kind, Member)
 #define WIRE_REF(Kind, Type, Member)
 #define WIRE_END(Name, Form)
@@ -79,12 +83,12 @@ template <typename T>
 constexpr bool IsTree = WireTypeOf<T>::form == WireForm::Tree;
 
 // --- size pass -----------------------------------------------------------------------
-template <typename T>
-int SizeBody(SizeSink& s, const T* value);
+template <typename Mode, typename T>
+int SizeBody(SizeSink<Mode>& s, const T* value);
 
 // A pointer, child or link whose marker is counted already.
-template <typename T>
-int SizeReferred(SizeSink& s, const T* pointee) {
+template <typename Mode, typename T>
+int SizeReferred(SizeSink<Mode>& s, const T* pointee) {
   if (s.Ids()) {
     bool follows = false;
     if (const int status = s.IdMarker(pointee, &follows)) return status;
@@ -95,8 +99,8 @@ int SizeReferred(SizeSink& s, const T* pointee) {
   return SizeBody(s, pointee);
 }
 
-template <typename T>
-int SizeChain(SizeSink& s, const T* node) {
+template <typename Mode, typename T>
+int SizeChain(SizeSink<Mode>& s, const T* node) {
   for (;;) {
     if (const int status = SizeFields(s, node)) return status;
     if constexpr (IsTree<T>)
@@ -113,8 +117,8 @@ int SizeChain(SizeSink& s, const T* node) {
   }
 }
 
-template <typename T>
-int SizeBody(SizeSink& s, const T* value) {
+template <typename Mode, typename T>
+int SizeBody(SizeSink<Mode>& s, const T* value) {
   if constexpr (IsRecord<T>) return value ? SizeFields(s, value) : RPC_ERR_ILLEGAL_VALUE;
   else return value ? SizeChain(s, value) : RPC_OK;
 }
@@ -137,7 +141,8 @@ int SizeBody(SizeSink& s, const T* value) {
 #define ZAV_SIZE_REF_Ptr ZAV_SIZE_REF_List
 
 #define WIRE_TYPE(Name, Form, Access)                                          \
-  int SizeFields(SizeSink& s, const Name* r) {                                 \
+  template <typename Mode>                                                     \
+  int SizeFields(SizeSink<Mode>& s, const Name* r) {                           \
     (void)r;                                                                   \
     constexpr FixedPart fixed = FixedPartOf<Name>::value;                      \
     std::uint64_t bytes = fixed.bytes + std::uint64_t(fixed.markers) * s.MarkerBytes();
@@ -154,18 +159,18 @@ int SizeBody(SizeSink& s, const T* value) {
 #undef WIRE_END
 
 // --- write pass ----------------------------------------------------------------------
-template <typename T>
-int WriteBody(WriteSink& s, const T* value);
+template <typename Mode, typename T>
+int WriteBody(WriteSink<Mode>& s, const T* value);
 
-template <typename T>
-int WritePointer(WriteSink& s, const T* pointee) {
+template <typename Mode, typename T>
+int WritePointer(WriteSink<Mode>& s, const T* pointee) {
   bool follows = false;
   if (const int status = s.Marker(pointee, &follows)) return status;
   return follows ? WriteBody(s, pointee) : RPC_OK;
 }
 
-template <typename T>
-int WriteChain(WriteSink& s, const T* node) {
+template <typename Mode, typename T>
+int WriteChain(WriteSink<Mode>& s, const T* node) {
   for (;;) {
     if (const int status = WriteFields(s, node)) return status;
     if constexpr (IsTree<T>)
@@ -179,8 +184,8 @@ int WriteChain(WriteSink& s, const T* node) {
   }
 }
 
-template <typename T>
-int WriteBody(WriteSink& s, const T* value) {
+template <typename Mode, typename T>
+int WriteBody(WriteSink<Mode>& s, const T* value) {
   if constexpr (IsRecord<T>) return value ? WriteFields(s, value) : RPC_ERR_ILLEGAL_VALUE;
   else return value ? WriteChain(s, value) : RPC_OK;
 }
@@ -188,7 +193,7 @@ int WriteBody(WriteSink& s, const T* value) {
 // Numbers, texts and null presence bytes are written at the local position p;
 // everything that reaches the sink again gets p handed over first and returns it moved.
 #define ZAV_WRITE_NUMBER(Member) \
-  if (!(p = WriteSink::Number(p, end, r->Member, opposite))) return RPC_ERR_NO_MEMORY;
+  if (!(p = s.Number(p, end, r->Member, opposite))) return RPC_ERR_NO_MEMORY;
 #define ZAV_WRITE_FIELD_Text(Member) \
   if (!(p = s.Text(p, end, r->Member))) return RPC_ERR_NO_MEMORY;
 #define ZAV_WRITE_FIELD_Blob(Member)                              \
@@ -218,12 +223,13 @@ int WriteBody(WriteSink& s, const T* value) {
   }
 #define ZAV_WRITE_REF_Ptr ZAV_WRITE_REF_List
 
-#define WIRE_TYPE(Name, Form, Access)           \
-  int WriteFields(WriteSink& s, const Name* r) { \
-    (void)r;                                    \
-    BYTE* p = s.p;                              \
-    BYTE* const end = s.end;                    \
-    const bool opposite = s.opposite;           \
+#define WIRE_TYPE(Name, Form, Access)                  \
+  template <typename Mode>                             \
+  int WriteFields(WriteSink<Mode>& s, const Name* r) { \
+    (void)r;                                           \
+    BYTE* p = s.p;                                     \
+    BYTE* const end = s.end;                           \
+    const bool opposite = s.Opposite();                \
     (void)end;                                  \
     (void)opposite;
 #define WIRE_FIELD(Kind, Member) ZAV_WRITE_FIELD_##Kind(Member)
@@ -239,28 +245,34 @@ int WriteBody(WriteSink& s, const T* value) {
 #undef WIRE_END
 
 // --- entry points by type id ---------------------------------------------------------
-struct TypeRoutines {
-  int (*sizeBody)(SizeSink&, const void*);
-  int (*sizePointer)(SizeSink&, const void*);
-  int (*writeBody)(WriteSink&, const void*);
-  int (*writePointer)(WriteSink&, const void*);
+template <typename Mode>
+struct ModeRoutines {
+  int (*sizeBody)(SizeSink<Mode>&, const void*);
+  int (*sizePointer)(SizeSink<Mode>&, const void*);
+  int (*writeBody)(WriteSink<Mode>&, const void*);
+  int (*writePointer)(WriteSink<Mode>&, const void*);
 };
 
-template <typename T>
-constexpr TypeRoutines RoutinesOf() {
+struct TypeRoutines {
+  ModeRoutines<UsualMode> usual;
+  ModeRoutines<AnyMode> any;
+};
+
+template <typename Mode, typename T>
+constexpr ModeRoutines<Mode> ModeRoutinesOf() {
   return {
-      [](SizeSink& s, const void* v) { return SizeBody(s, static_cast<const T*>(v)); },
-      [](SizeSink& s, const void* v) {
+      [](SizeSink<Mode>& s, const void* v) { return SizeBody(s, static_cast<const T*>(v)); },
+      [](SizeSink<Mode>& s, const void* v) {
         s.Add(s.MarkerBytes());
         return SizeReferred(s, static_cast<const T*>(v));
       },
-      [](WriteSink& s, const void* v) { return WriteBody(s, static_cast<const T*>(v)); },
-      [](WriteSink& s, const void* v) { return WritePointer(s, static_cast<const T*>(v)); },
+      [](WriteSink<Mode>& s, const void* v) { return WriteBody(s, static_cast<const T*>(v)); },
+      [](WriteSink<Mode>& s, const void* v) { return WritePointer(s, static_cast<const T*>(v)); },
   };
 }
 
 constexpr std::array<TypeRoutines, kWireTypeCount> kRoutines = {
-#define WIRE_TYPE(Name, Form, Access) RoutinesOf<Name>(),
+#define WIRE_TYPE(Name, Form, Access) TypeRoutines{ModeRoutinesOf<UsualMode, Name>(), ModeRoutinesOf<AnyMode, Name>()},
 #define WIRE_FIELD(Kind, Member)
 #define WIRE_REF(Kind, Type, Member)
 #define WIRE_END(Name, Form)
@@ -273,13 +285,44 @@ constexpr std::array<TypeRoutines, kWireTypeCount> kRoutines = {
 
 const TypeRoutines& RoutinesFor(WireTypeId type) { return kRoutines[static_cast<std::size_t>(type)]; }
 
-int WriteAndFlush(CRpcStream& stream, WireTypeId type, const void* value, const WireEncodeOptions& options,
-                  bool byPointer) {
-  WriteSink sink(stream, options.oppositeByteOrder, {static_cast<int>(type), value, byPointer});
-  const TypeRoutines& routines = RoutinesFor(type);
+// The usual message of a client: UTF-16 texts, presence bytes, our byte order.
+bool UsualMessage(const CRpcStream& stream, bool opposite) {
+  return encode::Utf16Own(stream) && !stream.PointerIdMode() && !opposite;
+}
+
+template <typename Mode>
+DWORD MeasureIn(CRpcStream& stream, WireTypeId type, const void* value, bool byPointer) {
+  SizeSink<Mode> sink(stream, {static_cast<int>(type), value, byPointer});
+  const ModeRoutines<Mode>& routines = [&]() -> const ModeRoutines<Mode>& {
+    if constexpr (Mode::kUsual) return RoutinesFor(type).usual;
+    else return RoutinesFor(type).any;
+  }();
+  byPointer ? routines.sizePointer(sink, value) : routines.sizeBody(sink, value);
+  return sink.Total();
+}
+
+DWORD Measure(CRpcStream& stream, WireTypeId type, const void* value, bool byPointer) {
+  return UsualMessage(stream, false) ? MeasureIn<UsualMode>(stream, type, value, byPointer)
+                                     : MeasureIn<AnyMode>(stream, type, value, byPointer);
+}
+
+template <typename Mode>
+int WriteIn(CRpcStream& stream, WireTypeId type, const void* value, bool opposite, bool byPointer) {
+  WriteSink<Mode> sink(stream, opposite, {static_cast<int>(type), value, byPointer});
+  const ModeRoutines<Mode>& routines = [&]() -> const ModeRoutines<Mode>& {
+    if constexpr (Mode::kUsual) return RoutinesFor(type).usual;
+    else return RoutinesFor(type).any;
+  }();
   const int status = byPointer ? routines.writePointer(sink, value) : routines.writeBody(sink, value);
   const int flushed = sink.Flush();
   return status ? status : flushed;
+}
+
+int WriteAndFlush(CRpcStream& stream, WireTypeId type, const void* value, const WireEncodeOptions& options,
+                  bool byPointer) {
+  const bool opposite = options.oppositeByteOrder;
+  return UsualMessage(stream, opposite) ? WriteIn<UsualMode>(stream, type, value, opposite, byPointer)
+                                        : WriteIn<AnyMode>(stream, type, value, opposite, byPointer);
 }
 
 }  // namespace
@@ -287,7 +330,7 @@ int WriteAndFlush(CRpcStream& stream, WireTypeId type, const void* value, const 
 // --- the sink's out-of-line parts --------------------------------------------------------
 namespace encode {
 
-int WriteSink::Blob(const RpcBlob* blob) {
+int WriteSinkState::Blob(const RpcBlob* blob) {
   if (end - p < 4) return RPC_ERR_NO_MEMORY;
   if (const int status = Flush()) return status;
   // In hex mode the stream points the caller's record at the converted bytes.
@@ -296,27 +339,27 @@ int WriteSink::Blob(const RpcBlob* blob) {
   return status;
 }
 
-int WriteSink::Flush() {
+int WriteSinkState::Flush() {
   const auto written = static_cast<DWORD>(p - (m_message + m_stream.WritePosition()));
   if (written && !m_stream.Claim(written)) return RPC_ERR_ILLEGAL_VALUE;
   return RPC_OK;
 }
 
-int WriteSink::ScrambleBlock() {
+int WriteSinkState::ScrambleBlock() {
   if (const int status = Flush()) return status;
   m_stream.ScrambleWritten();
   m_scrambleMark = p;
   return RPC_OK;
 }
 
-BYTE* WriteSink::SwappedText(BYTE* q, const void* text, std::size_t units) {
+BYTE* WriteSinkState::SwappedText(BYTE* q, const void* text, std::size_t units) {
   // The peer reads the characters in its own order; counts stay in ours.
   std::u16string swapped(static_cast<const char16_t*>(text), units);
   for (char16_t& unit : swapped) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
   return CRpcStream::WriteText(q, swapped.c_str(), units, true);
 }
 
-int WriteSink::IdMarker(const void* pointee, bool* follows) {
+int WriteSinkState::IdMarker(const void* pointee, bool* follows) {
   *follows = false;
   DWORD id = 0;
   const int status = m_stream.PointerId(pointee, &id);
@@ -328,18 +371,21 @@ int WriteSink::IdMarker(const void* pointee, bool* follows) {
   return RPC_OK;
 }
 
+int SizeSinkState::IdMarker(const void* pointee, bool* follows) {
+  DWORD id = 0;
+  const int status = m_stream.PointerId(pointee, &id);
+  *follows = status == RPC_OK;
+  return status == RPC_ERR_NO_MEMORY ? status : 0;
+}
+
 }  // namespace encode
 
 DWORD WireBodySize(CRpcStream& stream, WireTypeId type, const void* value) {
-  SizeSink sink(stream, {static_cast<int>(type), value, false});
-  RoutinesFor(type).sizeBody(sink, value);
-  return sink.Total();
+  return Measure(stream, type, value, false);
 }
 
 DWORD WirePointerSize(CRpcStream& stream, WireTypeId type, const void* pointee) {
-  SizeSink sink(stream, {static_cast<int>(type), pointee, true});
-  RoutinesFor(type).sizePointer(sink, pointee);
-  return sink.Total();
+  return Measure(stream, type, pointee, true);
 }
 
 int WireEncodeBody(CRpcStream& stream, WireTypeId type, const void* value, const WireEncodeOptions& options) {

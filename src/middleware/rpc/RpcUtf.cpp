@@ -173,7 +173,7 @@ ZAV_WHOLE_CHUNK_READS std::size_t Utf16LengthSse2(const char16_t* text) {
 // Processors with AVX2 take sixteen units a step. The build targets any x86-64,
 // so the version is chosen once, when the program is loaded (as the compiler's
 // own function clones are).
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
 #define ZAV_AVX2 __attribute__((target("avx2")))
 
 namespace {

@@ -56,6 +56,18 @@ class SizeSinkState {
   // Wraps at 32 bits as a DWORD sum would.
   DWORD Total() const { return static_cast<DWORD>(m_total); }
 
+  // As CRpcStream::StringSize counts a text: a size too large for 32 bits saturates.
+  template <bool kUtf16>
+  std::uint64_t TextSize(const void* text) {
+    if (!text) return 1;
+    const std::size_t units = MeasureText(text, kUtf16);
+    m_lengths.Note(units);
+    const std::uint64_t size = CRpcStream::EncodedStringSize(units, kUtf16);
+    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size;
+  }
+  // Rarer messages: one copy of the text code, out of line.
+  std::uint64_t AnyTextSize(const void* text);
+
  protected:
   CRpcStream& m_stream;
   CRpcTextLengths& m_lengths;
@@ -73,20 +85,12 @@ class SizeSink : public SizeSinkState {
     if constexpr (Mode::kUsual) return false;
     else return m_ids;
   }
-  bool Utf16() const {
-    if constexpr (Mode::kUsual) return true;
-    else return m_utf16;
-  }
   // Presence byte or pointer id.
   std::uint32_t MarkerBytes() const { return Ids() ? 4 : 1; }
 
-  // As CRpcStream::StringSize counts a text: a size too large for 32 bits saturates.
   [[gnu::always_inline]] std::uint64_t Text(const void* text) {
-    if (!text) return 1;
-    const std::size_t units = MeasureText(text, Utf16());
-    m_lengths.Note(units);
-    const std::uint64_t size = CRpcStream::EncodedStringSize(units, Utf16());
-    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size;
+    if constexpr (Mode::kUsual) return TextSize<true>(text);
+    else return AnyTextSize(text);
   }
 };
 
@@ -114,6 +118,26 @@ class WriteSinkState {
   // Hands the bytes written to the stream.
   int Flush();
 
+  // A text at q (null: one zero byte); null when it does not fit. Its length comes
+  // from the size pass of the same value where there was one.
+  template <bool kUsual>
+  BYTE* PutText(BYTE* q, BYTE* limit, const void* text) {
+    if (!text) {
+      if (q == limit) return nullptr;
+      *q = 0;
+      return q + 1;
+    }
+    const bool utf16 = kUsual || m_utf16;
+    std::size_t units = 0;
+    if (!m_lengths.Next(&units)) units = MeasureText(text, utf16);
+    const std::uint64_t size = CRpcStream::EncodedStringSize(units, utf16);
+    if (static_cast<std::uint64_t>(limit - q) < size) return nullptr;
+    if (!kUsual && m_opposite && utf16) return SwappedText(q, text, units);
+    return CRpcStream::WriteText(q, text, units, utf16);
+  }
+  // Rarer messages: one copy of the text code, out of line.
+  BYTE* AnyPutText(BYTE* q, BYTE* limit, const void* text);
+
  protected:
   static constexpr std::ptrdiff_t kScrambleBlock = 32 * 1024;
 
@@ -139,10 +163,6 @@ class WriteSink : public WriteSinkState {
     if constexpr (Mode::kUsual) return false;
     else return m_ids;
   }
-  bool Utf16() const {
-    if constexpr (Mode::kUsual) return true;
-    else return m_utf16;
-  }
   // Numbers and characters in the peer's order, opposite to ours.
   bool Opposite() const {
     if constexpr (Mode::kUsual) return false;
@@ -166,20 +186,9 @@ class WriteSink : public WriteSinkState {
     return q + sizeof(T);
   }
 
-  // A text at q (null: one zero byte); null when it does not fit. Its length comes
-  // from the size pass of the same value where there was one.
   [[gnu::always_inline]] BYTE* Text(BYTE* q, BYTE* limit, const void* text) {
-    if (!text) {
-      if (q == limit) return nullptr;
-      *q = 0;
-      return q + 1;
-    }
-    std::size_t units = 0;
-    if (!m_lengths.Next(&units)) units = MeasureText(text, Utf16());
-    const std::uint64_t size = CRpcStream::EncodedStringSize(units, Utf16());
-    if (static_cast<std::uint64_t>(limit - q) < size) return nullptr;
-    if (Opposite() && Utf16()) return SwappedText(q, text, units);
-    return CRpcStream::WriteText(q, text, units, Utf16());
+    if constexpr (Mode::kUsual) return PutText<true>(q, limit, text);
+    else return AnyPutText(q, limit, text);
   }
 
   // Presence byte or pointer id of a pointer field, a child chain or a link at p.

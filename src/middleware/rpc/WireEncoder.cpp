@@ -371,6 +371,12 @@ int WriteSinkState::IdMarker(const void* pointee, bool* follows) {
   return RPC_OK;
 }
 
+std::uint64_t SizeSinkState::AnyTextSize(const void* text) {
+  return m_utf16 ? TextSize<true>(text) : TextSize<false>(text);
+}
+
+BYTE* WriteSinkState::AnyPutText(BYTE* q, BYTE* limit, const void* text) { return PutText<false>(q, limit, text); }
+
 int SizeSinkState::IdMarker(const void* pointee, bool* follows) {
   DWORD id = 0;
   const int status = m_stream.PointerId(pointee, &id);

@@ -492,6 +492,22 @@ TEST(WireEncodeReference, SharedAndCircularRecords) {
   }
 }
 
+// A blob the stream refuses keeps its status through the encoder: a length
+// without bytes (5), digits that are not hex in hex mode (33).
+TEST(WireEncodeReference, RefusedBlobsKeepTheirStatus) {
+  BYTE notHex[] = {'0', '1', 'x', 'y'};
+  for (const Kind& kind : Kinds(true, false)) {
+    SCOPED_TRACE(kind.Name());
+    KindWriter writer(kind);
+    for (const auto& [blob, status] : {std::pair{RpcBlob{2, nullptr}, RPC_ERR_ILLEGAL_BLOB},
+                                       std::pair{RpcBlob{2, notHex}, kind.hex ? RPC_ERR_PARSE : RPC_OK}}) {
+      _CBinParamList second{nullptr, blob, nullptr};
+      _CBinParamList first{nullptr, RpcBlob{0, nullptr}, &second};
+      EXPECT_EQ(writer.Encode(WireTypeId::_CBinParamList, &first, false).status, status);
+    }
+  }
+}
+
 // Every main part too small for the value, by one byte up to all of them: the
 // write stops with 15 inside texts, numbers, markers and blob lengths alike,
 // writes nothing past the part it was given, and what it wrote is the start of

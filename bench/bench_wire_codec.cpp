@@ -9,6 +9,7 @@
 // size of the message.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -52,7 +53,8 @@ void BM_Wire_Encode(benchmark::State& state) { Encode(state, false); }
 
 // Each round works on a fresh copy of the sealed reply (not timed), as the
 // receiver unscrambles in place. Without `unscramble` the attaching is not timed
-// either: decoding alone.
+// either: decoding alone. The rounds are timed by hand: pausing the benchmark's
+// own timer costs several microseconds a round, more than a small reply takes.
 void Decode(benchmark::State& state, bool unscramble) {
   const std::vector<BYTE> sealed = SealedReply(state.range(0));
   std::vector<BYTE> reply(sealed.size());
@@ -64,15 +66,15 @@ void Decode(benchmark::State& state, bool unscramble) {
     if (client.stream.ReadReplyHeader(header)) state.SkipWithError("bad header");
   };
   for (auto _ : state) {
-    state.PauseTiming();
     std::memcpy(reply.data(), sealed.data(), sealed.size());
     if (!unscramble) attach();
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     client.pool.Reset();
     if (unscramble) attach();
     _CTrefferListe* hits = nullptr;
     if (WireDecodePointer(client.stream, &hits)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(hits);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   Per(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
@@ -108,8 +110,8 @@ void BM_Wire_MemcpyReplyBytes(benchmark::State& state) {
 #define ZAV_HIT_COUNTS Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Wire_EncodeScramble)->ZAV_HIT_COUNTS;
 BENCHMARK(BM_Wire_Encode)->ZAV_HIT_COUNTS;
-BENCHMARK(BM_Wire_UnscrambleDecode)->ZAV_HIT_COUNTS;
-BENCHMARK(BM_Wire_Decode)->ZAV_HIT_COUNTS;
+BENCHMARK(BM_Wire_UnscrambleDecode)->ZAV_HIT_COUNTS->UseManualTime();
+BENCHMARK(BM_Wire_Decode)->ZAV_HIT_COUNTS->UseManualTime();
 BENCHMARK(BM_Wire_Scramble)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Wire_MemcpyReplyBytes)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

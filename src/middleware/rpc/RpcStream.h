@@ -24,6 +24,7 @@
 #include <type_traits>
 
 #include "middleware/rpc/RpcCharset.h"
+#include "middleware/rpc/RpcCopyText.h"
 #include "middleware/rpc/RpcMessage.h"
 #include "middleware/rpc/RpcStatus.h"
 #include "middleware/rpc/RpcTextLengths.h"
@@ -159,6 +160,8 @@ class CRpcStream {
     m_writePosition = static_cast<DWORD>(WriteText(m_message + m_writePosition, text, units, utf16) - m_message);
     return RPC_OK;
   }
+  // Texts up to this many bytes are copied inline; memcpy is quicker for longer ones.
+  static constexpr std::size_t kShortTextBytes = 256;
   // Lays out a non-null text of `units` code units at p, which has room for
   // EncodedStringSize(units, utf16) bytes of an 8-aligned main part; returns the
   // end. The terminator is written, not copied: the text may go on behind `units`.
@@ -176,7 +179,10 @@ class CRpcStream {
     // The main part is 8-aligned, so the parity of the address is that of the offset.
     const bool padFirst = utf16 && (reinterpret_cast<std::uintptr_t>(p) % 2) == 0;
     if (padFirst) *p++ = 0;
-    std::memcpy(p, text, textBytes);
+    if (textBytes <= kShortTextBytes)
+      RpcCopyShortText(p, text, textBytes);
+    else
+      std::memcpy(p, text, textBytes);
     p += textBytes;
     *p++ = 0;
     if (utf16) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "middleware/rpc/RpcCopyText.h"
 #include "middleware/rpc/RpcStream.h"
 #include "middleware/rpc/RpcUtf.h"
 #include "utility/MemPool.h"
@@ -17,36 +18,6 @@ constexpr std::uint64_t kMaxDword = std::numeric_limits<DWORD>::max();
 std::uint64_t UnitCount(const void* text, bool utf16) {
   if (utf16) return Utf16Length(static_cast<const char16_t*>(text));
   return std::strlen(static_cast<const char*>(text));
-}
-
-// Copies the characters of a short text (under 512 bytes) with fixed-width moves,
-// the last one overlapping the one before, never touching a byte outside either
-// range. The compiler would otherwise expand the bounded copy into a string
-// instruction whose start-up costs more than the copy of a usual text.
-inline void CopyShortText(void* destination, const void* source, std::size_t bytes) {
-  auto* to = static_cast<unsigned char*>(destination);
-  const auto* from = static_cast<const unsigned char*>(source);
-  auto move = [&](std::size_t at, auto width) {
-    decltype(width) chunk;
-    std::memcpy(&chunk, from + at, sizeof chunk);
-    std::memcpy(to + at, &chunk, sizeof chunk);
-  };
-  struct Sixteen { std::uint64_t low, high; };
-  if (bytes >= 16) {
-    for (std::size_t at = 0; at + 16 < bytes; at += 16) move(at, Sixteen{});
-    move(bytes - 16, Sixteen{});
-  } else if (bytes >= 8) {
-    move(0, std::uint64_t{});
-    move(bytes - 8, std::uint64_t{});
-  } else if (bytes >= 4) {
-    move(0, std::uint32_t{});
-    move(bytes - 4, std::uint32_t{});
-  } else if (bytes >= 2) {
-    move(0, std::uint16_t{});
-    move(bytes - 2, std::uint16_t{});
-  } else if (bytes == 1) {
-    *to = *from;
-  }
 }
 
 } // namespace
@@ -92,7 +63,7 @@ int CRpcStream::GetString(void** text) {
     if (needed > Remaining()) return RPC_ERR_PARSE;
     auto* units = static_cast<char16_t*>(m_pool->Alloc(2 * std::size_t(n), 2));
     if (!units) return RPC_ERR_NO_MEMORY;
-    CopyShortText(units, m_message + m_readPosition + (padFirst ? 1 : 0), 2 * std::size_t(n - 1));
+    RpcCopyShortText(units, m_message + m_readPosition + (padFirst ? 1 : 0), 2 * std::size_t(n - 1));
     units[n - 1] = 0;
     m_readPosition += static_cast<DWORD>(needed);
     if (!padFirst && m_readPosition < m_size) ++m_readPosition; // trailing pad

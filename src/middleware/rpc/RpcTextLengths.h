@@ -39,21 +39,20 @@ class CRpcTextLengths {
    public:
     // False when the record has none left or the text is long: the caller measures.
     bool Next(std::size_t* units) {
-      if (m_left == 0) return false;
-      if (m_index == kChunkUnits) {
-        m_chunk = m_chunk->next.get();
-        m_index = 0;
-      }
-      --m_left;
-      const std::uint8_t length = m_chunk->lengths[m_index++];
+      if (m_cursor == m_limit) return NextSlow(units);
+      const std::uint8_t length = *m_cursor++;
       *units = length;
       return length != kLong;
     }
 
    private:
     friend class CRpcTextLengths;
+    bool NextSlow(std::size_t* units);
+    // The lengths of the current chunk still to be taken, [m_cursor, m_limit),
+    // and how many follow in the chunks behind it.
+    const std::uint8_t* m_cursor = nullptr;
+    const std::uint8_t* m_limit = nullptr;
     const Chunk* m_chunk = nullptr;
-    std::uint32_t m_index = 0;
     std::uint32_t m_left = 0;
   };
 
@@ -73,12 +72,10 @@ class CRpcTextLengths {
   void StartRecord(const Key& key);
   // Notes one text's length in the open record.
   void Note(std::size_t units) {
-    if (m_open < 0) return;
-    if (m_tailUsed == kChunkUnits || !m_tail) return NoteSlow(units);
-    m_tail->lengths[m_tailUsed++] = Short(units);
-    ++m_records[m_open].count;
+    if (m_cursor == m_limit) return NoteSlow(units);
+    *m_cursor++ = Short(units);
   }
-  void EndRecord() { m_open = -1; }
+  void EndRecord();
 
   // The lengths recorded for this value by a size pass before this message
   // began, once; an empty replay when there are none.
@@ -89,6 +86,7 @@ class CRpcTextLengths {
     Key key;
     const Chunk* chunk;  // where its first length stands
     std::uint32_t index;
+    std::uint64_t start;  // the number of lengths noted before it since the first chunk
     std::uint32_t count;
     bool usable;         // made before this message's BeginMessage
     bool taken;
@@ -99,11 +97,18 @@ class CRpcTextLengths {
 
   void NoteSlow(std::size_t units);
   void FreeChunksAfterFirst();
+  // Lengths noted since the first chunk began.
+  std::uint64_t Noted() const { return m_tailStart + (m_tail ? std::uint64_t(m_cursor - m_tail->lengths) : 0); }
+  // Notes go to the slow path until a record opens or while it cannot keep them.
+  void CloseCursor() { m_limit = m_cursor; }
+  void OpenCursor() { m_limit = m_tail ? m_tail->lengths + kChunkUnits : m_cursor; }
 
   Record m_records[kMaxRecords];
   int m_recordCount = 0;
   int m_open = -1;
   std::unique_ptr<Chunk> m_head;
-  Chunk* m_tail = nullptr;          // the chunk being filled
-  std::uint32_t m_tailUsed = 0;
+  Chunk* m_tail = nullptr;            // the chunk being filled
+  std::uint8_t* m_cursor = nullptr;   // its next free length
+  std::uint8_t* m_limit = nullptr;    // its end while a record is open; else m_cursor
+  std::uint64_t m_tailStart = 0;      // lengths in the chunks before the tail
 };

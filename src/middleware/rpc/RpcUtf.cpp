@@ -3,12 +3,14 @@
 #include <string>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
 
 bool IsSurrogate(std::int32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+std::size_t PortableUtf16Length(const char16_t* text) { return std::char_traits<char16_t>::length(text); }
 
 } // namespace
 
@@ -118,9 +120,9 @@ std::int32_t Utf16Decode(const char16_t* units, int* length) {
 }
 
 #if defined(__SSE2__)
-// Reads whole aligned 16-byte chunks, as the C library's string functions do: such
-// a chunk never crosses a page, so the bytes before the text and behind its
-// terminator that it may hold are always readable. The address sanitizer would
+// Reads whole aligned chunks (16 or 32 bytes), as the C library's string functions
+// do: such a chunk never crosses a page, so the bytes before the text and behind
+// its terminator that it may hold are always readable. The address sanitizer would
 // take them for overruns, hence it is off here (and only here).
 #define ZAV_WHOLE_CHUNK_READS __attribute__((no_sanitize("address")))
 
@@ -140,11 +142,10 @@ ZAV_WHOLE_CHUNK_READS inline bool PairHasZero(std::uintptr_t pair) {
   return _mm_movemask_epi8(either) != 0;
 }
 
-} // namespace
-
-ZAV_WHOLE_CHUNK_READS std::size_t Utf16Length(const char16_t* text) {
+// Eight units a step.
+ZAV_WHOLE_CHUNK_READS std::size_t Utf16LengthSse2(const char16_t* text) {
   const auto address = reinterpret_cast<std::uintptr_t>(text);
-  if (address % 2) return std::char_traits<char16_t>::length(text);
+  if (address % 2) return PortableUtf16Length(text);
   std::uintptr_t chunk = address & ~std::uintptr_t(15);
   // Terminators in the chunk before the text do not count.
   unsigned mask = ZeroUnits(chunk) & (~0u << (address - chunk));
@@ -166,6 +167,66 @@ ZAV_WHOLE_CHUNK_READS std::size_t Utf16Length(const char16_t* text) {
   }
   return (chunk + static_cast<unsigned>(__builtin_ctz(mask)) - address) / 2;
 }
+
+} // namespace
+
+// Processors with AVX2 take sixteen units a step. The build targets any x86-64,
+// so the version is chosen once, when the program is loaded (as the compiler's
+// own function clones are).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+#define ZAV_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+// Bit pairs set for the zero units of the aligned 32-byte chunk.
+ZAV_AVX2 ZAV_WHOLE_CHUNK_READS inline unsigned ZeroUnits32(std::uintptr_t chunk) {
+  const __m256i units = _mm256_load_si256(reinterpret_cast<const __m256i*>(chunk));
+  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(units, _mm256_setzero_si256())));
+}
+
+// One chunk a step: the usual texts end in the first two or three.
+ZAV_AVX2 ZAV_WHOLE_CHUNK_READS std::size_t Utf16LengthAvx2(const char16_t* text) {
+  const auto address = reinterpret_cast<std::uintptr_t>(text);
+  if (address % 2) return PortableUtf16Length(text);
+  std::uintptr_t chunk = address & ~std::uintptr_t(31);
+  // Terminators in the chunk before the text do not count.
+  unsigned mask = ZeroUnits32(chunk) >> (address - chunk);
+  if (mask != 0) return static_cast<unsigned>(__builtin_ctz(mask)) / 2;
+  do {
+    chunk += 32;
+    mask = ZeroUnits32(chunk);
+  } while (mask == 0);
+  return (chunk + static_cast<unsigned>(__builtin_ctz(mask)) - address) / 2;
+}
+
+} // namespace
+
+using Utf16LengthFunction = std::size_t (*)(const char16_t*);
+
+extern "C" {
+// The loader's resolver of Utf16Length (C linkage gives it a name the attribute can
+// use). It runs while the program is loaded, before the sanitizers are set up.
+__attribute__((no_sanitize("address", "undefined"))) static Utf16LengthFunction ZavResolveUtf16Length() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? Utf16LengthAvx2 : Utf16LengthSse2;
+}
+}
+
+std::size_t Utf16Length(const char16_t* text) __attribute__((ifunc("ZavResolveUtf16Length")));
 #else
-std::size_t Utf16Length(const char16_t* text) { return std::char_traits<char16_t>::length(text); }
+std::size_t Utf16Length(const char16_t* text) { return Utf16LengthSse2(text); }
 #endif
+#else
+std::size_t Utf16Length(const char16_t* text) { return PortableUtf16Length(text); }
+#endif
+
+std::vector<Utf16LengthVersion> Utf16LengthVersions() {
+  std::vector<Utf16LengthVersion> versions = {{"portable", PortableUtf16Length}};
+#if defined(__SSE2__)
+  versions.push_back({"sse2", Utf16LengthSse2});
+#endif
+#if defined(ZAV_AVX2)
+  if (__builtin_cpu_supports("avx2")) versions.push_back({"avx2", Utf16LengthAvx2});
+#endif
+  return versions;
+}

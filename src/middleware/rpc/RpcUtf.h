@@ -3,6 +3,7 @@
 // 32-bit; -1 means invalid.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Bytes UTF-8 needs for the code point; -1 for surrogates, negatives and from 0x10FFFD.
 int Utf8EncodedLength(std::int32_t codePoint);
@@ -21,6 +22,14 @@ int Utf16Encode(std::int32_t codePoint, char16_t* buffer, int room);
 // Decodes one character; *length in units. -1 for a lone or reversed surrogate and null.
 std::int32_t Utf16Decode(const char16_t* units, int* length);
 
-// Code units before the terminator of a UTF-16 text (2-byte aligned, as char16_t
-// is). Eight units per step where the processor allows.
+// Code units before the terminator of a UTF-16 text. Eight or sixteen units per
+// step where the processor allows and the text is 2-byte aligned (as char16_t is).
 std::size_t Utf16Length(const char16_t* text);
+
+// The versions Utf16Length chooses from that this build and processor can run, for
+// the tests, which check each of them.
+struct Utf16LengthVersion {
+  const char* name;
+  std::size_t (*length)(const char16_t* text);
+};
+std::vector<Utf16LengthVersion> Utf16LengthVersions();

@@ -1,8 +1,9 @@
 #pragma once
-// The marshalling engine of the wire types: one table-driven routine per
-// operation serves all 120 types (see wire_types.def), for the client (encode
-// requests, decode replies) and for the protocol's server (decode requests,
-// encode replies) alike.
+// The marshalling engine of the wire types, derived from wire_types.def for all
+// 120 types: the size pass and the encoders are compiled per type, the decoders,
+// swappers and the visitor walk the field tables. It serves the client (encode
+// requests, decode replies) and the protocol's server (decode requests, encode
+// replies) alike.
 //
 //   size pass   WireBodySize / WirePointerSize    exact bytes of the main part
 //   encoders    WireEncodeBody / WireEncodePointer

@@ -1,304 +1,406 @@
-// Size pass and encoders of all wire types: one walk over the field tables,
-// run once with a measuring sink and once with a writing sink, so that the
-// size pass and the bytes written cannot drift apart. The size pass hands the
-// text lengths it measured to the write pass of the same value (CRpcTextLengths).
+// Size pass and encoders of all wire types, compiled per type from
+// wire_types.def: each type gets a size routine and a write routine that name
+// its fields in wire order, so that a record is measured and written in
+// straight-line code without looking anything up. Both passes are generated
+// from the same list and ask the pointer table in the same order, so the size
+// pass and the bytes written cannot drift apart.
+#include <array>
 #include <cstring>
 #include <string>
 
-#include "middleware/rpc/RpcByteOrder.h"
 #include "middleware/rpc/WireCodec.h"
-#include "middleware/rpc/WirePlan.h"
-#include "middleware/rpc/WirePointers.h"
-#include "middleware/rpc/RpcUtf.h"
+#include "middleware/rpc/WireEncodeSinks.h"
 
 namespace zav::wire {
 namespace {
 
-bool Utf16Own(const CRpcStream& stream) { return stream.OwnCharset() == RPC_CHARSET_UTF16; }
+using encode::AnyMode;
+using encode::SizeSink;
+using encode::UsualMode;
+using encode::WriteSink;
 
-std::size_t MeasureText(const void* text, bool utf16) {
-  return utf16 ? Utf16Length(static_cast<const char16_t*>(text)) : std::strlen(static_cast<const char*>(text));
+// --- per-type constants --------------------------------------------------------------
+// What a record takes whatever its values: the bytes of its numbers and the
+// main-part share of its blobs, and the markers it writes (pointer fields; for
+// list and tree nodes also the child and the link). Embedded records count their own.
+struct FixedPart {
+  std::uint32_t bytes = 0;
+  std::uint32_t markers = 0;
+};
+constexpr FixedPart operator+(FixedPart a, FixedPart b) { return {a.bytes + b.bytes, a.markers + b.markers}; }
+
+template <typename T>
+struct FixedPartOf;
+
+#define ZAV_FIXED_Text 0
+#define ZAV_FIXED_Blob CRpcStream::BlobSize(nullptr)
+#define ZAV_FIXED_Char 1
+#define ZAV_FIXED_Flag 1
+#define ZAV_FIXED_Byte 1
+#define ZAV_FIXED_I16 2
+#define ZAV_FIXED_U16 2
+#define ZAV_FIXED_I32 4
+#define ZAV_FIXED_U32 4
+#define ZAV_FIXED_Double 8
+#define ZAV_MARKERS_Embed 0
+#define ZAV_MARKERS_List 1
+#define ZAV_MARKERS_Ptr 1
+#define ZAV_NODE_MARKERS_Record 0
+#define ZAV_NODE_MARKERS_List 1
+#define ZAV_NODE_MARKERS_Tree 2
+
+#define WIRE_TYPE(Name, Form, Access) \
+  template <>                         \
+  struct FixedPartOf<Name> {          \
+    static constexpr FixedPart value = FixedPart{}
+#define WIRE_FIELD(Kind, Member) +FixedPart{ZAV_FIXED_##Kind, 0}
+#define WIRE_REF(Kind, Type, Member) +FixedPart{0, ZAV_MARKERS_##Kind}
+#define WIRE_END(Name, Form) +FixedPart{0, ZAV_NODE_MARKERS_##Form}; };
+#include "middleware/rpc/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+
+// --- the routines of every type, declared first: types refer to each other -------------
+#define WIRE_TYPE(Name, Form, Access)                    \
+  template <typename Mode>                               \
+  int SizeFields(SizeSink<Mode>& s, const Name* r);      \
+  template <typename Mode>                               \
+  int WriteFields(WriteSink<Mode>& s, const Name* r);
+#define WIRE_FIELD(Kind, Member)
+#define WIRE_REF(Kind, Type, Member)
+#define WIRE_END(Name, Form)
+#include "middleware/rpc/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+
+template <typename T>
+constexpr bool IsRecord = WireTypeOf<T>::form == WireForm::Record;
+template <typename T>
+constexpr bool IsTree = WireTypeOf<T>::form == WireForm::Tree;
+
+// --- size pass -----------------------------------------------------------------------
+template <typename Mode, typename T>
+int SizeBody(SizeSink<Mode>& s, const T* value);
+
+// A pointer, child or link whose marker is counted already.
+template <typename Mode, typename T>
+int SizeReferred(SizeSink<Mode>& s, const T* pointee) {
+  if (s.Ids()) {
+    bool follows = false;
+    if (const int status = s.IdMarker(pointee, &follows)) return status;
+    if (!follows) return RPC_OK;
+  } else if (!pointee) {
+    return RPC_OK;
+  }
+  return SizeBody(s, pointee);
 }
 
-// Adds up what the writer would write, and notes each text's length for it.
-class SizeSink {
- public:
-  SizeSink(CRpcStream& stream, const CRpcTextLengths::Key& key)
-      : m_stream(stream), m_lengths(stream.TextLengths()), m_ids(stream.PointerIdMode()), m_utf16(Utf16Own(stream)) {
-    m_lengths.StartRecord(key);
-  }
-  ~SizeSink() { m_lengths.EndRecord(); }
-  SizeSink(const SizeSink&) = delete;
-  SizeSink& operator=(const SizeSink&) = delete;
-
-  static constexpr bool kMeasures = true;
-  int NodeDone() { return RPC_OK; }
-  // What a record's numbers and blobs take, whatever their values.
-  void Fixed(std::uint32_t bytes) { m_total += bytes; }
-  int Numbers(const WirePlan&, const WirePlanStep& step, const unsigned char*) {
-    m_total += step.runBytes;
-    return 0;
-  }
-  // As CRpcStream::StringSize counts it: a size too large for 32 bits saturates.
-  int Text(const void* text) {
-    if (!text) {
-      m_total += 1;
-      return 0;
-    }
-    const std::size_t units = MeasureText(text, m_utf16);
-    m_lengths.Note(units);
-    const std::uint64_t size = CRpcStream::EncodedStringSize(units, m_utf16);
-    m_total += size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size;
-    return 0;
-  }
-  int Blob(const RpcBlob* blob) { m_total += CRpcStream::BlobSize(blob); return 0; }
-  // Sets *follows when the pointee's value is to follow the marker.
-  int Marker(const void* pointee, bool* follows) {
-    if (!m_ids) {
-      m_total += 1;
-      *follows = pointee != nullptr;
-      return 0;
-    }
-    DWORD id = 0;
-    const int status = m_stream.PointerId(pointee, &id);
-    m_total += 4;
-    *follows = status == RPC_OK;
-    return status == RPC_ERR_NO_MEMORY ? status : 0;
-  }
-  // Wraps at 32 bits as a DWORD sum would.
-  DWORD Total() const { return static_cast<DWORD>(m_total); }
-
- private:
-  CRpcStream& m_stream;
-  CRpcTextLengths& m_lengths;
-  bool m_ids;
-  bool m_utf16;
-  // Wider than the lengths the sink notes, so that noting one need not reload it.
-  std::uint64_t m_total = 0;
-};
-
-// Writes into the main part, refusing (15) anything that does not fit in what the
-// size pass measured. Texts take their lengths from the size pass of the same value
-// where there was one. The sink keeps its own write position and hands it to the
-// stream (Flush) before the stream writes itself and at the end: each step loads and
-// stores it once, whatever the bytes it writes may alias.
-class WriteSink {
- public:
-  WriteSink(CRpcStream& stream, const WireEncodeOptions& options, const CRpcTextLengths::Key& key)
-      : m_stream(stream),
-        m_lengths(stream.TextLengths().Take(key)),
-        m_message(stream.Message()),
-        m_size(stream.Size()),
-        m_position(stream.WritePosition()),
-        m_scrambleMark(m_position),
-        m_ids(stream.PointerIdMode()),
-        m_opposite(options.oppositeByteOrder),
-        m_utf16(Utf16Own(stream)) {}
-
-  static constexpr bool kMeasures = false;
-  void Fixed(std::uint32_t) {}
-
-  // Between list nodes: hands every full block written to the stream's scrambling
-  // of a sealed message, while the block is still in the cache.
-  int NodeDone() {
-    if (m_position - m_scrambleMark < kScrambleBlock) return RPC_OK;
-    if (const int status = Flush()) return status;
-    m_stream.ScrambleWritten();
-    m_scrambleMark = m_position;
-    return RPC_OK;
-  }
-
-  // A run of adjacent fixed-width fields, written in place.
-  int Numbers(const WirePlan& plan, const WirePlanStep& step, const unsigned char* record) {
-    const DWORD position = m_position;
-    if (!Room(position, step.runBytes)) return RPC_ERR_NO_MEMORY;
-    unsigned char* out = m_message + position;
-    const WirePlanNumber* number = plan.numbers.data() + step.firstNumber;
-    const bool opposite = m_opposite;
-    for (std::uint32_t i = 0; i < step.numberCount; ++i, ++number) {
-      const unsigned char* value = record + number->offset;
-      switch (number->width) {
-        case 1: *out = *value; break;
-        case 2: std::memcpy(out, value, 2); break;
-        case 4: std::memcpy(out, value, 4); break;
-        default: std::memcpy(out, value, 8); break;
-      }
-      if (opposite) Reverse(out, number->width);
-      out += number->width;
-    }
-    m_position = position + step.runBytes;
-    return RPC_OK;
-  }
-  int Text(const void* text) {
-    const DWORD position = m_position;
-    if (!text) return Byte(position, 0);
-    std::size_t units = 0;
-    if (!m_lengths.Next(&units)) units = MeasureText(text, m_utf16);
-    const std::uint64_t size = CRpcStream::EncodedStringSize(units, m_utf16);
-    if (!Room(position, size)) return RPC_ERR_NO_MEMORY;
-    if (m_opposite && m_utf16) {
-      // The peer reads the characters in its own order; counts stay in ours.
-      std::u16string swapped(static_cast<const char16_t*>(text), units);
-      for (char16_t& unit : swapped) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
-      CRpcStream::WriteText(m_message + position, swapped.c_str(), units, true);
-    } else {
-      CRpcStream::WriteText(m_message + position, text, units, m_utf16);
-    }
-    m_position = position + static_cast<DWORD>(size);
-    return RPC_OK;
-  }
-  int Blob(const RpcBlob* blob) {
-    if (!Room(m_position, 4)) return RPC_ERR_NO_MEMORY;
-    if (const int status = Flush()) return status;
-    // In hex mode the stream points the caller's record at the converted bytes.
-    const int status = m_stream.PutBlob(const_cast<RpcBlob*>(blob));
-    m_position = m_stream.WritePosition();
-    return status;
-  }
-  int Marker(const void* pointee, bool* follows) {
-    *follows = false;
-    const DWORD position = m_position;
-    if (!m_ids) {
-      *follows = pointee != nullptr;
-      return Byte(position, pointee ? 1 : 0);
-    }
-    DWORD id = 0;
-    const int status = m_stream.PointerId(pointee, &id);
-    if (status != RPC_OK && status != RPC_DONE) return status;
-    if (!Room(position, 4)) return RPC_ERR_NO_MEMORY;
-    *follows = status == RPC_OK;
-    std::memcpy(m_message + position, &id, 4);  // ids are never swapped
-    m_position = position + 4;
-    return RPC_OK;
-  }
-  // Hands the bytes written to the stream.
-  int Flush() {
-    const DWORD written = m_position - m_stream.WritePosition();
-    if (written && !m_stream.Claim(written)) return RPC_ERR_ILLEGAL_VALUE;
-    return RPC_OK;
-  }
-
- private:
-  bool Room(DWORD position, std::uint64_t n) const { return position <= m_size && m_size - position >= n; }
-  int Byte(DWORD position, BYTE value) {
-    if (!Room(position, 1)) return RPC_ERR_NO_MEMORY;
-    m_message[position] = value;
-    m_position = position + 1;
-    return RPC_OK;
-  }
-  static void Reverse(unsigned char* bytes, unsigned width) {
-    switch (width) {
-      case 2: RpcSwap16(bytes); break;
-      case 4: RpcSwap32(bytes); break;
-      case 8: RpcSwap64(bytes); break;
-      default: break;
-    }
-  }
-
-  static constexpr DWORD kScrambleBlock = 32 * 1024;
-
-  CRpcStream& m_stream;
-  CRpcTextLengths::Replay m_lengths;
-  BYTE* m_message;
-  DWORD m_size;
-  DWORD m_position;
-  DWORD m_scrambleMark;  // the write position at the last ScrambleWritten
-  bool m_ids;
-  bool m_opposite;
-  bool m_utf16;
-};
-
-template <typename Sink>
-class Walker {
- public:
-  explicit Walker(Sink& sink) : m_sink(sink) {}
-
-  // A value passed by value: a record's fields, or a list's first node and its chain.
-  int Body(const WirePlan& plan, const unsigned char* value) {
-    if (!value) return plan.info->form == WireForm::Record ? RPC_ERR_ILLEGAL_VALUE : RPC_OK;
-    if (plan.info->form == WireForm::Record) return Fields(plan, value);
-    return Chain(plan, value);
-  }
-
-  int Pointer(const WirePlan& plan, const void* pointee) {
-    bool follows = false;
-    if (const int status = m_sink.Marker(pointee, &follows)) return status;
-    return follows ? Body(plan, static_cast<const unsigned char*>(pointee)) : RPC_OK;
-  }
-
- private:
-  int Chain(const WirePlan& plan, const unsigned char* node) {
-    const WireTypeInfo& info = *plan.info;
-    while (node) {
-      if (const int status = Fields(plan, node)) return status;
-      if (info.child)
-        if (const int status = Pointer(plan, LoadPointer(node + info.child->offset))) return status;
-      const void* next = LoadPointer(node + info.link->offset);
+template <typename Mode, typename T>
+int SizeChain(SizeSink<Mode>& s, const T* node) {
+  for (;;) {
+    if (const int status = SizeFields(s, node)) return status;
+    if constexpr (IsTree<T>)
+      if (const int status = SizeReferred(s, node->pChild)) return status;
+    const T* next = node->pNext;
+    if (s.Ids()) {
       bool follows = false;
-      if (const int status = m_sink.Marker(next, &follows)) return status;
-      if (!follows) break;
-      if (const int status = m_sink.NodeDone()) return status;
-      node = static_cast<const unsigned char*>(next);
-    }
-    return RPC_OK;
-  }
-
-  int Fields(const WirePlan& plan, const unsigned char* record) {
-    if constexpr (Sink::kMeasures) {
-      // Only texts and pointers depend on the values.
-      m_sink.Fixed(plan.fixedBytes);
-      for (const WirePlanStep& step : plan.sizedSteps) {
-        const unsigned char* at = record + step.offset;
-        const int status = step.op == WirePlanStep::Op::Text ? m_sink.Text(LoadPointer(at))
-                                                             : Pointer(*step.target, LoadPointer(at));
-        if (status) return status;
-      }
+      if (const int status = s.IdMarker(next, &follows)) return status;
+      if (!follows) return RPC_OK;
+    } else if (!next) {
       return RPC_OK;
     }
-    for (const WirePlanStep& step : plan.steps) {
-      const unsigned char* at = record + step.offset;
-      int status = RPC_OK;
-      switch (step.op) {
-        case WirePlanStep::Op::Numbers: status = m_sink.Numbers(plan, step, record); break;
-        case WirePlanStep::Op::Text: status = m_sink.Text(LoadPointer(at)); break;
-        case WirePlanStep::Op::Blob: status = m_sink.Blob(reinterpret_cast<const RpcBlob*>(at)); break;
-        case WirePlanStep::Op::Pointer: status = Pointer(*step.target, LoadPointer(at)); break;
-      }
-      if (status) return status;
-    }
-    return RPC_OK;
+    node = next;
   }
+}
 
-  Sink& m_sink;
+template <typename Mode, typename T>
+int SizeBody(SizeSink<Mode>& s, const T* value) {
+  if constexpr (IsRecord<T>) return value ? SizeFields(s, value) : RPC_ERR_ILLEGAL_VALUE;
+  else return value ? SizeChain(s, value) : RPC_OK;
+}
+
+#define ZAV_SIZE_FIELD_Text(Member) bytes += s.Text(r->Member);
+#define ZAV_SIZE_FIELD_Number(Member)
+#define ZAV_SIZE_FIELD_Blob ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_Char ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_Flag ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_Byte ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_I16 ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_U16 ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_I32 ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_U32 ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_Double ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_REF_Embed(Member) \
+  if (const int status = SizeFields(s, &r->Member)) return status;
+#define ZAV_SIZE_REF_List(Member) \
+  if (const int status = SizeReferred(s, r->Member)) return status;
+#define ZAV_SIZE_REF_Ptr ZAV_SIZE_REF_List
+
+#define WIRE_TYPE(Name, Form, Access)                                          \
+  template <typename Mode>                                                     \
+  int SizeFields(SizeSink<Mode>& s, const Name* r) {                           \
+    (void)r;                                                                   \
+    constexpr FixedPart fixed = FixedPartOf<Name>::value;                      \
+    std::uint64_t bytes = fixed.bytes + std::uint64_t(fixed.markers) * s.MarkerBytes();
+#define WIRE_FIELD(Kind, Member) ZAV_SIZE_FIELD_##Kind(Member)
+#define WIRE_REF(Kind, Type, Member) ZAV_SIZE_REF_##Kind(Member)
+#define WIRE_END(Name, Form) \
+  s.Add(bytes);              \
+  return RPC_OK;             \
+  }
+#include "middleware/rpc/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+
+// --- write pass ----------------------------------------------------------------------
+template <typename Mode, typename T>
+int WriteBody(WriteSink<Mode>& s, const T* value);
+
+template <typename Mode, typename T>
+int WritePointer(WriteSink<Mode>& s, const T* pointee) {
+  bool follows = false;
+  if (const int status = s.Marker(pointee, &follows)) return status;
+  return follows ? WriteBody(s, pointee) : RPC_OK;
+}
+
+template <typename Mode, typename T>
+int WriteChain(WriteSink<Mode>& s, const T* node) {
+  for (;;) {
+    if (const int status = WriteFields(s, node)) return status;
+    if constexpr (IsTree<T>)
+      if (const int status = WritePointer(s, node->pChild)) return status;
+    const T* next = node->pNext;
+    bool follows = false;
+    if (const int status = s.Marker(next, &follows)) return status;
+    if (!follows) return RPC_OK;
+    if (const int status = s.NodeDone()) return status;
+    node = next;
+  }
+}
+
+template <typename Mode, typename T>
+int WriteBody(WriteSink<Mode>& s, const T* value) {
+  if constexpr (IsRecord<T>) return value ? WriteFields(s, value) : RPC_ERR_ILLEGAL_VALUE;
+  else return value ? WriteChain(s, value) : RPC_OK;
+}
+
+// Numbers, texts and null presence bytes are written at the local position p;
+// everything that reaches the sink again gets p handed over first and returns it moved.
+#define ZAV_WRITE_NUMBER(Member) \
+  if (!(p = s.Number(p, end, r->Member, opposite))) return RPC_ERR_NO_MEMORY;
+#define ZAV_WRITE_FIELD_Text(Member) \
+  if (!(p = s.Text(p, end, r->Member))) return RPC_ERR_NO_MEMORY;
+#define ZAV_WRITE_FIELD_Blob(Member)                              \
+  s.p = p;                                                        \
+  if (const int status = s.Blob(&r->Member)) return status;       \
+  p = s.p;
+#define ZAV_WRITE_FIELD_Char ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_Flag ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_Byte ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_I16 ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_U16 ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_I32 ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_U32 ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_Double ZAV_WRITE_NUMBER
+#define ZAV_WRITE_REF_Embed(Member)                                     \
+  s.p = p;                                                              \
+  if (const int status = WriteFields(s, &r->Member)) return status;     \
+  p = s.p;
+#define ZAV_WRITE_REF_List(Member)                                      \
+  if (!r->Member && !s.Ids()) {                                         \
+    if (p == end) return RPC_ERR_NO_MEMORY;                             \
+    *p++ = 0;                                                           \
+  } else {                                                              \
+    s.p = p;                                                            \
+    if (const int status = WritePointer(s, r->Member)) return status;   \
+    p = s.p;                                                            \
+  }
+#define ZAV_WRITE_REF_Ptr ZAV_WRITE_REF_List
+
+#define WIRE_TYPE(Name, Form, Access)                  \
+  template <typename Mode>                             \
+  int WriteFields(WriteSink<Mode>& s, const Name* r) { \
+    (void)r;                                           \
+    BYTE* p = s.p;                                     \
+    BYTE* const end = s.end;                           \
+    const bool opposite = s.Opposite();                \
+    (void)end;                                  \
+    (void)opposite;
+#define WIRE_FIELD(Kind, Member) ZAV_WRITE_FIELD_##Kind(Member)
+#define WIRE_REF(Kind, Type, Member) ZAV_WRITE_REF_##Kind(Member)
+#define WIRE_END(Name, Form) \
+  s.p = p;                   \
+  return RPC_OK;             \
+  }
+#include "middleware/rpc/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+
+// --- entry points by type id ---------------------------------------------------------
+template <typename Mode>
+struct ModeRoutines {
+  int (*sizeBody)(SizeSink<Mode>&, const void*);
+  int (*sizePointer)(SizeSink<Mode>&, const void*);
+  int (*writeBody)(WriteSink<Mode>&, const void*);
+  int (*writePointer)(WriteSink<Mode>&, const void*);
 };
+
+struct TypeRoutines {
+  ModeRoutines<UsualMode> usual;
+  ModeRoutines<AnyMode> any;
+};
+
+template <typename Mode, typename T>
+constexpr ModeRoutines<Mode> ModeRoutinesOf() {
+  return {
+      [](SizeSink<Mode>& s, const void* v) { return SizeBody(s, static_cast<const T*>(v)); },
+      [](SizeSink<Mode>& s, const void* v) {
+        s.Add(s.MarkerBytes());
+        return SizeReferred(s, static_cast<const T*>(v));
+      },
+      [](WriteSink<Mode>& s, const void* v) { return WriteBody(s, static_cast<const T*>(v)); },
+      [](WriteSink<Mode>& s, const void* v) { return WritePointer(s, static_cast<const T*>(v)); },
+  };
+}
+
+constexpr std::array<TypeRoutines, kWireTypeCount> kRoutines = {
+#define WIRE_TYPE(Name, Form, Access) TypeRoutines{ModeRoutinesOf<UsualMode, Name>(), ModeRoutinesOf<AnyMode, Name>()},
+#define WIRE_FIELD(Kind, Member)
+#define WIRE_REF(Kind, Type, Member)
+#define WIRE_END(Name, Form)
+#include "middleware/rpc/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+};
+
+const TypeRoutines& RoutinesFor(WireTypeId type) { return kRoutines[static_cast<std::size_t>(type)]; }
+
+// The usual message of a client: UTF-16 texts, presence bytes, our byte order.
+bool UsualMessage(const CRpcStream& stream, bool opposite) {
+  return encode::Utf16Own(stream) && !stream.PointerIdMode() && !opposite;
+}
+
+template <typename Mode>
+DWORD MeasureIn(CRpcStream& stream, WireTypeId type, const void* value, bool byPointer) {
+  SizeSink<Mode> sink(stream, {static_cast<int>(type), value, byPointer});
+  const ModeRoutines<Mode>& routines = [&]() -> const ModeRoutines<Mode>& {
+    if constexpr (Mode::kUsual) return RoutinesFor(type).usual;
+    else return RoutinesFor(type).any;
+  }();
+  byPointer ? routines.sizePointer(sink, value) : routines.sizeBody(sink, value);
+  return sink.Total();
+}
+
+DWORD Measure(CRpcStream& stream, WireTypeId type, const void* value, bool byPointer) {
+  return UsualMessage(stream, false) ? MeasureIn<UsualMode>(stream, type, value, byPointer)
+                                     : MeasureIn<AnyMode>(stream, type, value, byPointer);
+}
+
+template <typename Mode>
+int WriteIn(CRpcStream& stream, WireTypeId type, const void* value, bool opposite, bool byPointer) {
+  WriteSink<Mode> sink(stream, opposite, {static_cast<int>(type), value, byPointer});
+  const ModeRoutines<Mode>& routines = [&]() -> const ModeRoutines<Mode>& {
+    if constexpr (Mode::kUsual) return RoutinesFor(type).usual;
+    else return RoutinesFor(type).any;
+  }();
+  const int status = byPointer ? routines.writePointer(sink, value) : routines.writeBody(sink, value);
+  const int flushed = sink.Flush();
+  return status ? status : flushed;
+}
+
+int WriteAndFlush(CRpcStream& stream, WireTypeId type, const void* value, const WireEncodeOptions& options,
+                  bool byPointer) {
+  const bool opposite = options.oppositeByteOrder;
+  return UsualMessage(stream, opposite) ? WriteIn<UsualMode>(stream, type, value, opposite, byPointer)
+                                        : WriteIn<AnyMode>(stream, type, value, opposite, byPointer);
+}
 
 }  // namespace
 
+// --- the sink's out-of-line parts --------------------------------------------------------
+namespace encode {
+
+int WriteSinkState::Blob(const RpcBlob* blob) {
+  if (end - p < 4) return RPC_ERR_NO_MEMORY;
+  if (const int status = Flush()) return status;
+  // In hex mode the stream points the caller's record at the converted bytes.
+  const int status = m_stream.PutBlob(const_cast<RpcBlob*>(blob));
+  p = m_message + m_stream.WritePosition();
+  return status;
+}
+
+int WriteSinkState::Flush() {
+  const auto written = static_cast<DWORD>(p - (m_message + m_stream.WritePosition()));
+  if (written && !m_stream.Claim(written)) return RPC_ERR_ILLEGAL_VALUE;
+  return RPC_OK;
+}
+
+int WriteSinkState::ScrambleBlock() {
+  if (const int status = Flush()) return status;
+  m_stream.ScrambleWritten();
+  m_scrambleMark = p;
+  return RPC_OK;
+}
+
+BYTE* WriteSinkState::SwappedText(BYTE* q, const void* text, std::size_t units) {
+  // The peer reads the characters in its own order; counts stay in ours.
+  std::u16string swapped(static_cast<const char16_t*>(text), units);
+  for (char16_t& unit : swapped) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+  return CRpcStream::WriteText(q, swapped.c_str(), units, true);
+}
+
+int WriteSinkState::IdMarker(const void* pointee, bool* follows) {
+  *follows = false;
+  DWORD id = 0;
+  const int status = m_stream.PointerId(pointee, &id);
+  if (status != RPC_OK && status != RPC_DONE) return status;
+  if (end - p < 4) return RPC_ERR_NO_MEMORY;
+  *follows = status == RPC_OK;
+  std::memcpy(p, &id, 4);  // ids are never swapped
+  p += 4;
+  return RPC_OK;
+}
+
+std::uint64_t SizeSinkState::AnyTextSize(const void* text) {
+  return m_utf16 ? TextSize<true>(text) : TextSize<false>(text);
+}
+
+BYTE* WriteSinkState::AnyPutText(BYTE* q, BYTE* limit, const void* text) { return PutText<false>(q, limit, text); }
+
+int SizeSinkState::IdMarker(const void* pointee, bool* follows) {
+  DWORD id = 0;
+  const int status = m_stream.PointerId(pointee, &id);
+  *follows = status == RPC_OK;
+  return status == RPC_ERR_NO_MEMORY ? status : 0;
+}
+
+}  // namespace encode
+
 DWORD WireBodySize(CRpcStream& stream, WireTypeId type, const void* value) {
-  SizeSink sink(stream, {static_cast<int>(type), value, false});
-  Walker<SizeSink>(sink).Body(WirePlanOf(type), static_cast<const unsigned char*>(value));
-  return sink.Total();
+  return Measure(stream, type, value, false);
 }
 
 DWORD WirePointerSize(CRpcStream& stream, WireTypeId type, const void* pointee) {
-  SizeSink sink(stream, {static_cast<int>(type), pointee, true});
-  Walker<SizeSink>(sink).Pointer(WirePlanOf(type), pointee);
-  return sink.Total();
+  return Measure(stream, type, pointee, true);
 }
 
 int WireEncodeBody(CRpcStream& stream, WireTypeId type, const void* value, const WireEncodeOptions& options) {
-  WriteSink sink(stream, options, {static_cast<int>(type), value, false});
-  const int status = Walker<WriteSink>(sink).Body(WirePlanOf(type), static_cast<const unsigned char*>(value));
-  const int flushed = sink.Flush();
-  return status ? status : flushed;
+  return WriteAndFlush(stream, type, value, options, false);
 }
 
 int WireEncodePointer(CRpcStream& stream, WireTypeId type, const void* pointee,
                       const WireEncodeOptions& options) {
-  WriteSink sink(stream, options, {static_cast<int>(type), pointee, true});
-  const int status = Walker<WriteSink>(sink).Pointer(WirePlanOf(type), pointee);
-  const int flushed = sink.Flush();
-  return status ? status : flushed;
+  return WriteAndFlush(stream, type, pointee, options, true);
 }
 
 int WireForcePointerIds(CRpcStream& stream) {

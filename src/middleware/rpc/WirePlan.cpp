@@ -44,13 +44,6 @@ void BuildPlans(Plans& plans) {
     WirePlan& plan = plans[i];
     plan.info = &info;
     AddFields(plans, plan, info, 0);
-    for (const WirePlanStep& step : plan.steps) {
-      switch (step.op) {
-        case WirePlanStep::Op::Numbers: plan.fixedBytes += step.runBytes; break;
-        case WirePlanStep::Op::Blob: plan.fixedBytes += CRpcStream::BlobSize(nullptr); break;
-        default: plan.sizedSteps.push_back(step); break;
-      }
-    }
   }
 }
 

@@ -33,11 +33,6 @@ struct WirePlan {
   const WireTypeInfo* info = nullptr;
   std::vector<WirePlanStep> steps;
   std::vector<WirePlanNumber> numbers;
-  // For the size pass: the bytes of a record that do not depend on its values
-  // (runs of numbers, the main-part share of blobs), and the steps that do
-  // (texts and pointers).
-  std::uint32_t fixedBytes = 0;
-  std::vector<WirePlanStep> sizedSteps;
 };
 
 // Runs are cut at this many bytes, so that a writer can stage one on its stack.

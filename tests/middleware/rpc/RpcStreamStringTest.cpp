@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -148,6 +149,40 @@ TEST(RpcStreamString, TextOfKnownLengthEndsAtItsLengthWhateverFollows) {
     ASSERT_EQ(s.PutStringOfLength(text, 3), 0);
     const Bytes expected = set == RPC_CHARSET_UTF16 ? Bytes{4, 'a', 0, 'b', 0, 'c', 0, 0, 0, 0} : Bytes{4, 'a', 'b', 'c', 0};
     EXPECT_EQ(Bytes(s.Message(), s.Message() + s.WritePosition()), expected) << set;
+  }
+}
+
+// Every length from empty to past the inline copy's limit, in both character sets
+// and at both parities of the write address. Source and room are allocated to the
+// exact size, so a read past the text or a write past its encoded size shows under
+// the address sanitizer.
+TEST(RpcStreamString, WriteTextLaysOutEveryLength) {
+  for (const bool utf16 : {true, false}) {
+    const std::size_t unitBytes = utf16 ? 2 : 1;
+    for (std::size_t units = 0; units * unitBytes <= CRpcStream::kShortTextBytes + 40; ++units) {
+      const std::size_t textBytes = units * unitBytes;
+      const auto text = std::make_unique<BYTE[]>(textBytes);
+      for (std::size_t i = 0; i < textBytes; ++i) text[i] = static_cast<BYTE>(0x41 + i % 23);
+      const auto size = static_cast<std::size_t>(CRpcStream::EncodedStringSize(units, utf16));
+      for (const std::size_t start : {0, 1}) {
+        const auto room = std::make_unique<BYTE[]>(start + size);
+        BYTE* p = room.get() + start;
+        ASSERT_EQ(CRpcStream::WriteText(p, text.get(), units, utf16), p + size) << units;
+        Bytes expected;
+        if (units + 1 < CRpcStream::kLongCount) {
+          expected.push_back(static_cast<BYTE>(units + 1));
+        } else {
+          expected.push_back(static_cast<BYTE>(CRpcStream::kLongCount));
+          for (int shift = 0; shift < 32; shift += 8) expected.push_back(static_cast<BYTE>((units + 1) >> shift));
+        }
+        const bool padFirst = utf16 && (start + expected.size()) % 2 == 0;
+        if (padFirst) expected.push_back(0);
+        expected.insert(expected.end(), text.get(), text.get() + textBytes);
+        expected.insert(expected.end(), unitBytes, 0);
+        if (utf16 && !padFirst) expected.push_back(0);
+        ASSERT_EQ(Bytes(p, p + size), expected) << utf16 << " " << units << " " << start;
+      }
+    }
   }
 }
 

@@ -1,3 +1,7 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -96,21 +100,50 @@ TEST(RpcUtf, Utf16EncodeAndDecode) {
 
 namespace {
 
-// Every start within a 32-byte pair of chunks and lengths across several pairs,
-// with a terminator placed just before the text.
+// Every version this machine runs, from every start within a 32-byte chunk and
+// with lengths across several chunks, with a terminator placed just before the text.
 TEST(RpcUtf, Utf16LengthFromEveryAlignment) {
   alignas(32) char16_t buffer[160];
-  for (std::size_t start = 0; start < 16; ++start) {
-    for (std::size_t length = 0; length < 100; ++length) {
-      for (char16_t& unit : buffer) unit = u'x';
-      if (start > 0) buffer[start - 1] = 0;
-      buffer[start + length] = 0;
-      EXPECT_EQ(Utf16Length(buffer + start), length) << start << " " << length;
-      EXPECT_EQ(Utf16Length(buffer + start), std::char_traits<char16_t>::length(buffer + start));
-    }
-  }
   const std::u16string high(300, u'\xFF00'); // units whose low byte is zero
-  EXPECT_EQ(Utf16Length(high.c_str()), 300u);
+  for (const Utf16LengthVersion& version : Utf16LengthVersions()) {
+    for (std::size_t start = 0; start < 16; ++start) {
+      for (std::size_t length = 0; length < 100; ++length) {
+        for (char16_t& unit : buffer) unit = u'x';
+        if (start > 0) buffer[start - 1] = 0;
+        buffer[start + length] = 0;
+        ASSERT_EQ(version.length(buffer + start), length) << version.name << " " << start << " " << length;
+      }
+    }
+    EXPECT_EQ(version.length(high.c_str()), 300u) << version.name;
+  }
+  EXPECT_EQ(Utf16Length(high.c_str() + 1), 299u); // whichever was chosen
+}
+
+// Texts that end on the last unit of a page before an unmapped one, or start on
+// the first unit of a page after one: the whole-chunk reads stay on the page.
+TEST(RpcUtf, Utf16LengthAtPageEdges) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* mapped = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  auto* bytes = static_cast<unsigned char*>(mapped);
+  ASSERT_EQ(mprotect(bytes, page, PROT_NONE), 0);
+  ASSERT_EQ(mprotect(bytes + 2 * page, page, PROT_NONE), 0);
+  auto* first = reinterpret_cast<char16_t*>(bytes + page);
+  auto* end = reinterpret_cast<char16_t*>(bytes + 2 * page);
+  const std::size_t units = page / 2;
+  for (const Utf16LengthVersion& version : Utf16LengthVersions()) {
+    for (std::size_t length = 0; length < 80; ++length) {
+      std::fill(first, end, u'x');
+      end[-1] = 0;
+      EXPECT_EQ(version.length(end - 1 - length), length) << version.name << " " << length;
+      first[length] = 0;
+      EXPECT_EQ(version.length(first), length) << version.name << " " << length;
+    }
+    std::fill(first, end, u'x');
+    end[-1] = 0;
+    EXPECT_EQ(version.length(first), units - 1) << version.name;
+  }
+  munmap(mapped, 3 * page);
 }
 
 } // namespace

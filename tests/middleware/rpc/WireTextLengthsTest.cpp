@@ -3,10 +3,34 @@
 // text itself.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "support/WireTestSupport.h"
+
+// The store takes its chunks with a nothrow new: these tests make some of those
+// allocations fail, after letting a number of them through.
+namespace {
+int g_chunksToLetThrough = 0;
+int g_chunksToFail = 0;
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (size >= sizeof(CRpcTextLengths::Chunk) && g_chunksToFail > 0) {
+    if (g_chunksToLetThrough > 0) {
+      --g_chunksToLetThrough;
+    } else {
+      --g_chunksToFail;
+      return nullptr;
+    }
+  }
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace zav::wire::test {
 namespace {
@@ -59,7 +83,7 @@ class WireTextLengths : public ::testing::TestWithParam<bool> {};
 TEST_P(WireTextLengths, ALongListIsWrittenAsIfEveryTextWereMeasuredAgain) {
   const bool utf16 = GetParam();
   Texts texts(utf16);
-  for (int i = 0; i < 9000; ++i)
+  for (int i = 0; i < 40000; ++i)
     texts.Add(std::string(static_cast<std::size_t>(i % 7 == 0 ? 300 : i % 40), char('a' + i % 26)), i % 11 == 0);
   const _CTextList* list = texts.List();
 
@@ -88,6 +112,27 @@ TEST_P(WireTextLengths, ValuesWrittenInAnotherOrderThanMeasuredTakeTheirOwnLengt
   ASSERT_EQ(WireEncodePointer(w.stream, b), 0);
   ASSERT_EQ(WireEncodePointer(w.stream, a), 0);
   EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + w.stream.WritePosition()), Measured(utf16, {b, a}));
+}
+
+// The lengths of a value that starts exactly where a chunk of lengths ends are
+// found in the next chunk.
+TEST_P(WireTextLengths, AValueStartingAtTheEndOfAChunkTakesItsOwnLengths) {
+  const bool utf16 = GetParam();
+  Texts filling(utf16), behind(utf16);
+  for (std::uint32_t i = 0; i < CRpcTextLengths::kChunkUnits; ++i) filling.Add(std::string(i % 5, 'f'));
+  behind.Add("first after the chunk");
+  behind.Add(std::string(300, 'l'));
+  behind.Add("");
+  const _CTextList* a = filling.List();
+  const _CTextList* b = behind.List();
+
+  StreamWithPool w(Charset(utf16));
+  const DWORD size = WirePointerSize(w.stream, a) + WirePointerSize(w.stream, b);
+  ASSERT_EQ(w.stream.BeginMessage(size), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, b), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, a), 0);
+  EXPECT_EQ(w.stream.WritePosition(), size);
+  EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + size), Measured(utf16, {b, a}));
 }
 
 // A size pass whose message was begun but never written belongs to that
@@ -124,6 +169,84 @@ TEST_P(WireTextLengths, AValueWrittenTwiceMeasuresTheSecondTime) {
   ASSERT_EQ(WireEncodePointer(w.stream, list), 0);
   ASSERT_EQ(WireEncodePointer(w.stream, list), 0);
   EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + 2 * once), Measured(utf16, {list, list}));
+}
+
+// More values than the store keeps records for: the values beyond them measure
+// their texts when written. The next message fills the chunks again from the start.
+TEST_P(WireTextLengths, ValuesBeyondTheLastRecordMeasureForThemselves) {
+  const bool utf16 = GetParam();
+  std::vector<Texts> values(40, Texts(utf16));
+  for (std::size_t v = 0; v < values.size(); ++v)
+    for (std::size_t i = 0; i < 3 + v % 4; ++i) values[v].Add(std::string(v * 7 + i * 60, char('a' + v % 26)));
+  std::vector<const _CTextList*> lists;
+  for (Texts& value : values) lists.push_back(value.List());
+
+  StreamWithPool w(Charset(utf16));
+  for (int message = 0; message < 2; ++message) {
+    SCOPED_TRACE(message);
+    DWORD size = 0;
+    for (const _CTextList* list : lists) size += WirePointerSize(w.stream, list);
+    ASSERT_EQ(w.stream.BeginMessage(size), 0);
+    const std::vector<const _CTextList*> reversed(lists.rbegin(), lists.rend());
+    for (const _CTextList* list : reversed) ASSERT_EQ(WireEncodePointer(w.stream, list), 0);
+    EXPECT_EQ(w.stream.WritePosition(), size);
+    EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + size), Measured(utf16, reversed));
+  }
+}
+
+// Reset drops the lengths measured before it, though the lengths noted after it
+// take their place in the store.
+TEST_P(WireTextLengths, LengthsMeasuredBeforeAResetAreNotTaken) {
+  const bool utf16 = GetParam();
+  Texts texts(utf16), other(utf16);
+  texts.Add("a text that will be cut short");
+  other.Add("another text, measured first after the reset");
+  _CTextList* list = texts.List();
+  const _CTextList* first = other.List();
+
+  StreamWithPool w(Charset(utf16));
+  WirePointerSize(w.stream, list);
+  ASSERT_EQ(w.stream.Reset(), 0);
+  texts.narrow[0][6] = '\0';
+  texts.wide[0][6] = u'\0';
+  const DWORD size = WirePointerSize(w.stream, first) + WirePointerSize(w.stream, list);
+  ASSERT_EQ(w.stream.BeginMessage(size), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, list), 0);
+  ASSERT_EQ(WireEncodePointer(w.stream, first), 0);
+  EXPECT_EQ(w.stream.WritePosition(), size);
+  EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + size), Measured(utf16, {list, first}));
+}
+
+// A value whose lengths could not all be kept (no memory for another chunk, at
+// the first one or behind a full one) measures its texts when written; the
+// value measured after it, which then starts at a chunk's end, takes its own.
+TEST_P(WireTextLengths, AValueWhoseLengthsCouldNotBeKeptMeasuresForItself) {
+  const bool utf16 = GetParam();
+  for (const int chunksBefore : {0, 1}) {
+    SCOPED_TRACE(chunksBefore);
+    Texts broken(utf16), behind(utf16);
+    const std::uint32_t brokenTexts = chunksBefore * CRpcTextLengths::kChunkUnits + 50;
+    for (std::uint32_t i = 0; i < brokenTexts; ++i) broken.Add(std::string(i % 9, 'b'));
+    behind.Add("after the failure");
+    behind.Add(std::string(300, 'l'));
+    behind.Add("");
+    const _CTextList* a = broken.List();
+    const _CTextList* b = behind.List();
+
+    StreamWithPool w(Charset(utf16));
+    g_chunksToLetThrough = chunksBefore;
+    g_chunksToFail = 1;
+    DWORD size = WirePointerSize(w.stream, a);
+    const bool failed = g_chunksToFail == 0;
+    g_chunksToFail = 0;
+    ASSERT_TRUE(failed);
+    size += WirePointerSize(w.stream, b);
+    ASSERT_EQ(w.stream.BeginMessage(size), 0);
+    ASSERT_EQ(WireEncodePointer(w.stream, b), 0);
+    ASSERT_EQ(WireEncodePointer(w.stream, a), 0);
+    EXPECT_EQ(w.stream.WritePosition(), size);
+    EXPECT_EQ(Bytes(w.stream.Message(), w.stream.Message() + size), Measured(utf16, {b, a}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, WireTextLengths, ::testing::Bool(),

@@ -58,7 +58,7 @@ class SizeSinkState {
 
   // As CRpcStream::StringSize counts a text: a size too large for 32 bits saturates.
   template <bool kUtf16>
-  std::uint64_t TextSize(const void* text) {
+  [[gnu::always_inline]] std::uint64_t TextSize(const void* text) {
     if (!text) return 1;
     const std::size_t units = MeasureText(text, kUtf16);
     m_lengths.Note(units);
@@ -87,6 +87,13 @@ class SizeSink : public SizeSinkState {
   }
   // Presence byte or pointer id.
   std::uint32_t MarkerBytes() const { return Ids() ? 4 : 1; }
+  // The marker of a pointer field, a child chain or a link, its bytes counted with
+  // the record's: sets *follows when the pointee's value is to follow.
+  int Marker(const void* pointee, bool* follows) {
+    if (Ids()) return IdMarker(pointee, follows);
+    *follows = pointee != nullptr;
+    return RPC_OK;
+  }
 
   [[gnu::always_inline]] std::uint64_t Text(const void* text) {
     if constexpr (Mode::kUsual) return TextSize<true>(text);
@@ -121,7 +128,7 @@ class WriteSinkState {
   // A text at q (null: one zero byte); null when it does not fit. Its length comes
   // from the size pass of the same value where there was one.
   template <bool kUsual>
-  BYTE* PutText(BYTE* q, BYTE* limit, const void* text) {
+  [[gnu::always_inline]] BYTE* PutText(BYTE* q, BYTE* limit, const void* text) {
     if (!text) {
       if (q == limit) return nullptr;
       *q = 0;

@@ -89,14 +89,9 @@ int SizeBody(SizeSink<Mode>& s, const T* value);
 // A pointer, child or link whose marker is counted already.
 template <typename Mode, typename T>
 int SizeReferred(SizeSink<Mode>& s, const T* pointee) {
-  if (s.Ids()) {
-    bool follows = false;
-    if (const int status = s.IdMarker(pointee, &follows)) return status;
-    if (!follows) return RPC_OK;
-  } else if (!pointee) {
-    return RPC_OK;
-  }
-  return SizeBody(s, pointee);
+  bool follows = false;
+  if (const int status = s.Marker(pointee, &follows)) return status;
+  return follows ? SizeBody(s, pointee) : RPC_OK;
 }
 
 template <typename Mode, typename T>
@@ -106,13 +101,9 @@ int SizeChain(SizeSink<Mode>& s, const T* node) {
     if constexpr (IsTree<T>)
       if (const int status = SizeReferred(s, node->pChild)) return status;
     const T* next = node->pNext;
-    if (s.Ids()) {
-      bool follows = false;
-      if (const int status = s.IdMarker(next, &follows)) return status;
-      if (!follows) return RPC_OK;
-    } else if (!next) {
-      return RPC_OK;
-    }
+    bool follows = false;
+    if (const int status = s.Marker(next, &follows)) return status;
+    if (!follows) return RPC_OK;
     node = next;
   }
 }

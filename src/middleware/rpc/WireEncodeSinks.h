@@ -94,6 +94,8 @@ class SizeSink : public SizeSinkState {
     *follows = pointee != nullptr;
     return RPC_OK;
   }
+  // The size pass has nothing to do between list nodes.
+  int NodeDone() { return RPC_OK; }
 
   [[gnu::always_inline]] std::uint64_t Text(const void* text) {
     if constexpr (Mode::kUsual) return TextSize<true>(text);

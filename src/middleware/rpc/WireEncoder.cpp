@@ -65,9 +65,9 @@ struct FixedPartOf;
 // --- the routines of every type, declared first: types refer to each other -------------
 #define WIRE_TYPE(Name, Form, Access)                    \
   template <typename Mode>                               \
-  int SizeFields(SizeSink<Mode>& s, const Name* r);      \
+  int Fields(SizeSink<Mode>& s, const Name* r);          \
   template <typename Mode>                               \
-  int WriteFields(WriteSink<Mode>& s, const Name* r);
+  int Fields(WriteSink<Mode>& s, const Name* r);
 #define WIRE_FIELD(Kind, Member)
 #define WIRE_REF(Kind, Type, Member)
 #define WIRE_END(Name, Form)
@@ -82,38 +82,41 @@ constexpr bool IsRecord = WireTypeOf<T>::form == WireForm::Record;
 template <typename T>
 constexpr bool IsTree = WireTypeOf<T>::form == WireForm::Tree;
 
-// --- size pass -----------------------------------------------------------------------
-template <typename Mode, typename T>
-int SizeBody(SizeSink<Mode>& s, const T* value);
+// --- the walk of both passes --------------------------------------------------------
+// The sink decides what a marker, a text or a number costs; the walk is the same.
+template <typename Sink, typename T>
+int Body(Sink& s, const T* value);
 
-// A pointer, child or link whose marker is counted already.
-template <typename Mode, typename T>
-int SizeReferred(SizeSink<Mode>& s, const T* pointee) {
+// A pointer field or a child chain: its marker, then the value when it follows.
+template <typename Sink, typename T>
+int Pointer(Sink& s, const T* pointee) {
   bool follows = false;
   if (const int status = s.Marker(pointee, &follows)) return status;
-  return follows ? SizeBody(s, pointee) : RPC_OK;
+  return follows ? Body(s, pointee) : RPC_OK;
 }
 
-template <typename Mode, typename T>
-int SizeChain(SizeSink<Mode>& s, const T* node) {
+template <typename Sink, typename T>
+int Chain(Sink& s, const T* node) {
   for (;;) {
-    if (const int status = SizeFields(s, node)) return status;
+    if (const int status = Fields(s, node)) return status;
     if constexpr (IsTree<T>)
-      if (const int status = SizeReferred(s, node->pChild)) return status;
+      if (const int status = Pointer(s, node->pChild)) return status;
     const T* next = node->pNext;
     bool follows = false;
     if (const int status = s.Marker(next, &follows)) return status;
     if (!follows) return RPC_OK;
+    if (const int status = s.NodeDone()) return status;
     node = next;
   }
 }
 
-template <typename Mode, typename T>
-int SizeBody(SizeSink<Mode>& s, const T* value) {
-  if constexpr (IsRecord<T>) return value ? SizeFields(s, value) : RPC_ERR_ILLEGAL_VALUE;
-  else return value ? SizeChain(s, value) : RPC_OK;
+template <typename Sink, typename T>
+int Body(Sink& s, const T* value) {
+  if constexpr (IsRecord<T>) return value ? Fields(s, value) : RPC_ERR_ILLEGAL_VALUE;
+  else return value ? Chain(s, value) : RPC_OK;
 }
 
+// --- size pass -----------------------------------------------------------------------
 #define ZAV_SIZE_FIELD_Text(Member) bytes += s.Text(r->Member);
 #define ZAV_SIZE_FIELD_Number(Member)
 #define ZAV_SIZE_FIELD_Blob ZAV_SIZE_FIELD_Number
@@ -126,14 +129,14 @@ int SizeBody(SizeSink<Mode>& s, const T* value) {
 #define ZAV_SIZE_FIELD_U32 ZAV_SIZE_FIELD_Number
 #define ZAV_SIZE_FIELD_Double ZAV_SIZE_FIELD_Number
 #define ZAV_SIZE_REF_Embed(Member) \
-  if (const int status = SizeFields(s, &r->Member)) return status;
+  if (const int status = Fields(s, &r->Member)) return status;
 #define ZAV_SIZE_REF_List(Member) \
-  if (const int status = SizeReferred(s, r->Member)) return status;
+  if (const int status = Pointer(s, r->Member)) return status;
 #define ZAV_SIZE_REF_Ptr ZAV_SIZE_REF_List
 
 #define WIRE_TYPE(Name, Form, Access)                                          \
   template <typename Mode>                                                     \
-  int SizeFields(SizeSink<Mode>& s, const Name* r) {                           \
+  int Fields(SizeSink<Mode>& s, const Name* r) {                               \
     (void)r;                                                                   \
     constexpr FixedPart fixed = FixedPartOf<Name>::value;                      \
     std::uint64_t bytes = fixed.bytes + std::uint64_t(fixed.markers) * s.MarkerBytes();
@@ -150,37 +153,6 @@ int SizeBody(SizeSink<Mode>& s, const T* value) {
 #undef WIRE_END
 
 // --- write pass ----------------------------------------------------------------------
-template <typename Mode, typename T>
-int WriteBody(WriteSink<Mode>& s, const T* value);
-
-template <typename Mode, typename T>
-int WritePointer(WriteSink<Mode>& s, const T* pointee) {
-  bool follows = false;
-  if (const int status = s.Marker(pointee, &follows)) return status;
-  return follows ? WriteBody(s, pointee) : RPC_OK;
-}
-
-template <typename Mode, typename T>
-int WriteChain(WriteSink<Mode>& s, const T* node) {
-  for (;;) {
-    if (const int status = WriteFields(s, node)) return status;
-    if constexpr (IsTree<T>)
-      if (const int status = WritePointer(s, node->pChild)) return status;
-    const T* next = node->pNext;
-    bool follows = false;
-    if (const int status = s.Marker(next, &follows)) return status;
-    if (!follows) return RPC_OK;
-    if (const int status = s.NodeDone()) return status;
-    node = next;
-  }
-}
-
-template <typename Mode, typename T>
-int WriteBody(WriteSink<Mode>& s, const T* value) {
-  if constexpr (IsRecord<T>) return value ? WriteFields(s, value) : RPC_ERR_ILLEGAL_VALUE;
-  else return value ? WriteChain(s, value) : RPC_OK;
-}
-
 // Numbers, texts and null presence bytes are written at the local position p;
 // everything that reaches the sink again gets p handed over first and returns it moved.
 #define ZAV_WRITE_NUMBER(Member) \
@@ -201,7 +173,7 @@ int WriteBody(WriteSink<Mode>& s, const T* value) {
 #define ZAV_WRITE_FIELD_Double ZAV_WRITE_NUMBER
 #define ZAV_WRITE_REF_Embed(Member)                                     \
   s.p = p;                                                              \
-  if (const int status = WriteFields(s, &r->Member)) return status;     \
+  if (const int status = Fields(s, &r->Member)) return status;     \
   p = s.p;
 #define ZAV_WRITE_REF_List(Member)                                      \
   if (!r->Member && !s.Ids()) {                                         \
@@ -209,14 +181,14 @@ int WriteBody(WriteSink<Mode>& s, const T* value) {
     *p++ = 0;                                                           \
   } else {                                                              \
     s.p = p;                                                            \
-    if (const int status = WritePointer(s, r->Member)) return status;   \
+    if (const int status = Pointer(s, r->Member)) return status;   \
     p = s.p;                                                            \
   }
 #define ZAV_WRITE_REF_Ptr ZAV_WRITE_REF_List
 
 #define WIRE_TYPE(Name, Form, Access)                  \
   template <typename Mode>                             \
-  int WriteFields(WriteSink<Mode>& s, const Name* r) { \
+  int Fields(WriteSink<Mode>& s, const Name* r) {      \
     (void)r;                                           \
     BYTE* p = s.p;                                     \
     BYTE* const end = s.end;                           \
@@ -252,13 +224,13 @@ struct TypeRoutines {
 template <typename Mode, typename T>
 constexpr ModeRoutines<Mode> ModeRoutinesOf() {
   return {
-      [](SizeSink<Mode>& s, const void* v) { return SizeBody(s, static_cast<const T*>(v)); },
+      [](SizeSink<Mode>& s, const void* v) { return Body(s, static_cast<const T*>(v)); },
       [](SizeSink<Mode>& s, const void* v) {
         s.Add(s.MarkerBytes());
-        return SizeReferred(s, static_cast<const T*>(v));
+        return Pointer(s, static_cast<const T*>(v));
       },
-      [](WriteSink<Mode>& s, const void* v) { return WriteBody(s, static_cast<const T*>(v)); },
-      [](WriteSink<Mode>& s, const void* v) { return WritePointer(s, static_cast<const T*>(v)); },
+      [](WriteSink<Mode>& s, const void* v) { return Body(s, static_cast<const T*>(v)); },
+      [](WriteSink<Mode>& s, const void* v) { return Pointer(s, static_cast<const T*>(v)); },
   };
 }
 

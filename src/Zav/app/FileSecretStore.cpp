@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -70,8 +71,8 @@ class CUnprotectedFileSecretStore final : public ISecretStore {
   bool Write(const Entries& entries) const {
     std::string text = kHeader;
     for (const auto& [key, value] : entries) text += Encode(key) + "=" + Encode(value) + "\n";
-    const std::string folder = m_path.substr(0, m_path.rfind('/'));
-    ::mkdir(folder.c_str(), 0700);
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ignored);
     if (zav::WriteFileAtomically(m_path, text, 0600) != 0) return false;
     return ::chmod(m_path.c_str(), 0600) == 0;
   }
@@ -87,8 +88,10 @@ std::unique_ptr<ISecretStore> OpenUnprotectedFileSecretStore(std::string path) {
   return std::make_unique<CUnprotectedFileSecretStore>(std::move(path));
 }
 
-std::unique_ptr<ISecretStore> OpenSecretStore() {
-  if (auto keyring = OpenKeyringSecretStore()) return keyring;
+std::unique_ptr<ISecretStore> OpenSecretStore() { return ChooseSecretStore(OpenKeyringSecretStore()); }
+
+std::unique_ptr<ISecretStore> ChooseSecretStore(std::unique_ptr<ISecretStore> keyring) {
+  if (keyring) return keyring;
   if (CRegistry::GetPrivateProfileLong(u"ZAV", u"UNPROTECTEDPASSWORDFILE", 0) != 0)
     return OpenUnprotectedFileSecretStore(UnprotectedSecretFilePath());
   return nullptr;

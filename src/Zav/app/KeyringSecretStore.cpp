@@ -62,6 +62,15 @@ class CKeyringSecretStore final : public ISecretStore {
 
 std::unique_ptr<ISecretStore> OpenKeyringSecretStore() {
   ErrorSlot slot;
+  // The shared session-bus connection would otherwise raise SIGTERM in our
+  // process when the bus goes away; losing the keyring must not end Zav.
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &slot.error);
+  if (!bus || slot.failed()) {
+    if (bus) g_object_unref(bus);
+    return nullptr;
+  }
+  g_dbus_connection_set_exit_on_close(bus, FALSE);
+  g_object_unref(bus);
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &slot.error);
   if (!service || slot.failed()) {
     if (service) g_object_unref(service);

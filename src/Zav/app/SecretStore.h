@@ -28,5 +28,7 @@ std::unique_ptr<ISecretStore> OpenUnprotectedFileSecretStore(std::string path);
 // The keyring when reachable; else the unprotected file when the setting
 // allows it; else null (nothing is remembered).
 std::unique_ptr<ISecretStore> OpenSecretStore();
+// The same choice for a keyring already looked for (null: none answered).
+std::unique_ptr<ISecretStore> ChooseSecretStore(std::unique_ptr<ISecretStore> keyring);
 // Where the unprotected file lives: <config>/zav/passwords-not-protected.
 std::string UnprotectedSecretFilePath();

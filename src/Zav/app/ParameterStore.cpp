@@ -231,12 +231,13 @@ CString CParameterStore::SecretKey(const CString& valueName) const {
 // A value still in the settings (written in clear by an earlier version) is
 // moved into the secret store at this first read and removed from the file.
 CString CParameterStore::ReadPassword(const CString& valueName) {
-  if (m_secrets) {
-    if (std::optional<CString> secret = m_secrets->Lookup(SecretKey(valueName))) return *secret;
+  ISecretStore* secrets = Secrets();
+  if (secrets) {
+    if (std::optional<CString> secret = secrets->Lookup(SecretKey(valueName))) return *secret;
   }
   CString legacy;
   m_settings->ReadString(valueName.c_str(), legacy);
-  if (!legacy.IsEmpty() && m_secrets && m_secrets->Store(SecretKey(valueName), legacy))
+  if (!legacy.IsEmpty() && secrets && secrets->Store(SecretKey(valueName), legacy))
     m_settings->DeleteValue(valueName.c_str());
   return legacy;
 }
@@ -244,9 +245,10 @@ CString CParameterStore::ReadPassword(const CString& valueName) {
 void CParameterStore::WritePassword(const CString& valueName, const CString& value) {
   // Whatever happens below, no password stays in the settings file.
   m_settings->DeleteValue(valueName.c_str());
-  if (!m_secrets) return;
-  if (value.IsEmpty()) m_secrets->Remove(SecretKey(valueName));
-  else m_secrets->Store(SecretKey(valueName), value);
+  ISecretStore* secrets = Secrets();
+  if (!secrets) return;
+  if (value.IsEmpty()) secrets->Remove(SecretKey(valueName));
+  else secrets->Store(SecretKey(valueName), value);
 }
 
 COLORREF CParameterStore::ColorDefault(int id, bool& known) const {

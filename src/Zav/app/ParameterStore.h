@@ -11,6 +11,7 @@
 #include "uikit/WinDefs.h"
 #include "utility/Registry.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,7 +57,11 @@ class CParameterStore {
   // The edition text ([USERTYPE] SESSIONTYPE); "KIV" and "OXA" change defaults.
   void SetEdition(const CString& edition) { m_edition = edition; }
   // Where password options live (not owned; null: they are not stored).
-  void SetSecretStore(ISecretStore* secrets) { m_secrets = secrets; }
+  void SetSecretStore(ISecretStore* secrets) {
+    m_secretSource = [secrets] { return secrets; };
+  }
+  // The same, looked up only when a password is first needed.
+  void SetSecretStoreSource(std::function<ISecretStore*()> source) { m_secretSource = std::move(source); }
 
   bool Open(const CString& path);
   // The user object is only held (one reference) until ResetUser.
@@ -106,5 +111,6 @@ class CParameterStore {
   CString m_rootPath;
   CString m_userName;
   CString m_edition = u"ZAV";
-  ISecretStore* m_secrets = nullptr;
+  ISecretStore* Secrets() const { return m_secretSource ? m_secretSource() : nullptr; }
+  std::function<ISecretStore*()> m_secretSource;
 };

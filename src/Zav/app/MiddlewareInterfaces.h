@@ -3,6 +3,7 @@
 // in the application core that names middleware headers.
 #include "middleware/connection/ConnectionEvents.h"
 #include "middleware/connection/ZavnetTypes.h"
+#include "middleware/session/ClientDisplay.h"
 #include "middleware/session/ZavConnectionInterface.h"
 #include "middleware/session/ZavUser.h"
 

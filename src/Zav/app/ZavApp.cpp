@@ -13,6 +13,8 @@
 #include "utility/Paths.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMetaObject>
 
 #include <sys/stat.h>
@@ -144,6 +146,7 @@ bool CZavApp::CreateConnection() {
   }
   ReleaseConnection();
   m_connection = connection;
+  ReportScreen();
   if (!m_sinkCreated) {
     CComObject<CZavConnectionEventHandler>* sink = nullptr;
     if (SUCCEEDED(CComObject<CZavConnectionEventHandler>::CreateInstance(&sink))) {
@@ -158,6 +161,15 @@ bool CZavApp::CreateConnection() {
     }
   }
   return true;
+}
+
+// The screen and font size go with the client information of the login.
+void CZavApp::ReportScreen() {
+  CComQIPtr<IZavClientDisplay> display(m_connection.get());
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!display || !screen) return;
+  const QRect size = screen->geometry();
+  display->SetScreen(size.width(), size.height(), static_cast<LONG>(screen->logicalDotsPerInchY()));
 }
 
 void CZavApp::ReleaseConnection() {

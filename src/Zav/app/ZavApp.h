@@ -184,6 +184,7 @@ class CZavApp : public QObject {
   void ApplyUiLanguage(WORD languageId);
   void ApplyStoredLanguage(bool setThreadLocale);
   void ReleaseConnection();
+  void ReportScreen();
   void ScheduleIdle();
   HWND FrameId() const;
   ConnectionState State();

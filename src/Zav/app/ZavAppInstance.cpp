@@ -16,6 +16,7 @@ void CInstanceRequests::ActivateMainWindow() {
 }
 
 bool CInstanceRequests::OnDisplayRequest(const CDisplaySearchRequest& request) {
+  CFuncPtr(u"LOGFILE", &m_app.m_logSwitches).Log(u"Display request for %s", request.GetUserName());
   m_app.m_pendingRequest = std::make_unique<CDisplaySearchRequest>(request);
   if (m_app.m_mainFrame) return m_app.m_mainFrame->OnDisplayRequest(request);
   // Without a frame the request waits for the next login.

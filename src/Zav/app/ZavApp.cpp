@@ -44,6 +44,12 @@ CZavApp::~CZavApp() {
   if (g_theApp == this) g_theApp = nullptr;
 }
 
+void CZavApp::OpenSettingsRoot() {
+  const CString root = SettingsRootPath();
+  m_registryRoot = std::make_unique<CRegistry>(root);
+  m_parameterStore.Open(root);
+}
+
 void CZavApp::SetSecretStore(std::unique_ptr<ISecretStore> secrets) {
   m_secrets = std::move(secrets);
   m_secretsOpened = true;
@@ -113,9 +119,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   struct stat info {};
   if (::stat(externalIni.ToUtf8().c_str(), &info) == 0) CRegistry::SetExtIniFile(externalIni);
 
-  const CString root = SettingsRootPath();
-  m_registryRoot = std::make_unique<CRegistry>(root);
-  m_parameterStore.Open(root);
+  OpenSettingsRoot();
   m_timeouts = ReadTimeouts();
 
   if (m_pendingRequest == nullptr) LoadRequestFile();

@@ -70,6 +70,9 @@ class CZavApp : public QObject {
   // Qt's about-to-quit, so it runs before the process ends.
   int ExitInstance();
   bool CreateConnection();
+  // The settings root ([NETINI] LOCAL_MACHINE) for the last user and the
+  // settings store.
+  void OpenSettingsRoot();
   // Start-up's own sign-in where no login pane exists: the command line's
   // or the remembered user, when GetLastLogin says to log in.
   void LoginAtStartup();

@@ -1,6 +1,8 @@
 // The whole program: Zav started offscreen against a zavserver of the test.
 #include "../../server/ServerTestSupport.h"
 #include "ZavProcess.h"
+#include "support/PrivateKeyring.h"
+#include "utility/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,45 @@ TEST_F(ProgramTest, ASecondInstanceHandsOverAndAnotherUserStartsItsOwn) {
   first.Terminate();
   EXPECT_EQ(first.WaitForExit(), 0);
   EXPECT_EQ(Sessions(), 0u);
+}
+
+// Every file below the folder whose bytes hold the text.
+std::vector<std::string> FilesHolding(const std::filesystem::path& folder, const std::string& text) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && zavtest::ReadFile(entry.path()).find(text) != std::string::npos)
+      found.push_back(entry.path().string());
+  return found;
+}
+
+TEST_F(ProgramTest, TheRememberedPasswordIsInTheKeyringAndInNoFile) {
+  zavtest::PrivateKeyring keyring(root.Root() / "keyring");
+  ASSERT_TRUE(keyring.Ready()) << "gnome-keyring-daemon and dbus-daemon are needed";
+  anna.WriteIni(Ini());
+  {
+    // The user ticked "remember" at an earlier login.
+    zavtest::TempHome settings;
+    settings.Set("XDG_CONFIG_HOME", anna.Path("home/.config"));
+    CRegistry(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60").WriteDWORD(u"LASTUSER\\FASTLOG", 1);
+  }
+  const std::string passwordFile = anna.SecretFile("pw", "geheim");
+  {
+    ZavProcess zav(anna, {"--user=demo", "--pass=@" + passwordFile}, {{"DBUS_SESSION_BUS_ADDRESS", keyring.Address()}});
+    ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+    zav.Terminate();
+    EXPECT_EQ(zav.WaitForExit(), 0);
+  }
+  EXPECT_EQ(keyring.Lookup("setting", "HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60\\LASTUSER\\PASS"), "geheim");
+  std::filesystem::remove(passwordFile);
+  EXPECT_EQ(FilesHolding(anna.Path("home"), "geheim"), std::vector<std::string>{});
+  EXPECT_EQ(FilesHolding(anna.Path("run"), "geheim"), std::vector<std::string>{});
+  EXPECT_EQ(anna.Log().find("geheim"), std::string::npos);
+
+  // Signed in again from the keyring alone: mode 1 with a user given.
+  ZavProcess again(anna, {"--user=demo"}, {{"DBUS_SESSION_BUS_ADDRESS", keyring.Address()}});
+  ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  again.Terminate();
+  EXPECT_EQ(again.WaitForExit(), 0);
 }
 
 TEST_F(ProgramTest, HelpNeedsNoDisplay) {

@@ -56,4 +56,11 @@ class IAppDialogs {
   virtual void ShowProgress(const CString& title) = 0;
   virtual void HideProgress() = 0;
   virtual void ShowAbout(int mode) = 0;
+  // A storage sent by another user: 0 accept, 1 accept under another name,
+  // 2 reject.
+  virtual int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) = 0;
+  // The storage properties dialog; the name entered, or nothing when cancelled.
+  virtual std::optional<CString> AskAblageName(const CString& proposedName) = 0;
+  // The page set-up; false when cancelled. Margins in hundredths of a millimetre.
+  virtual bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) = 0;
 };

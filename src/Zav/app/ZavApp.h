@@ -146,6 +146,9 @@ class CZavApp : public QObject {
   void OnKeywordList() { OpenResourceDocument(u"stichwortliste"); }
   void OnNewLogin() { Logout(FALSE); }
   void ShowPopupText();
+  void OnFilePageSetup();
+  // A storage another user sent (the text the poller list carried).
+  void ProcessAblageReceived(const CString& text);
 
   // ---- Windows of other subsystems (not owned; null while absent)
   void SetMainFrame(IMainFrame* frame) { m_mainFrame = frame; }
@@ -250,6 +253,10 @@ class CZavApp : public QObject {
   IAppDialogs* m_dialogs = nullptr;
   std::function<bool(const CString&)> m_openDocument;
 };
+
+// The fields of a received-storage text: server name, sender, (unused),
+// proposed name, note; runs of ":" count as one separator.
+std::vector<CString> SplitAblageReceived(const CString& text);
 
 // The one application object (null before it is built and after it is gone).
 CZavApp* theAppPtr();

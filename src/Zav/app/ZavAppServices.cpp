@@ -103,3 +103,47 @@ void CZavApp::OnAppAbout() {
 void CZavApp::OnCustomerService() {
   if (m_dialogs) m_dialogs->ShowAbout(1);
 }
+
+std::vector<CString> SplitAblageReceived(const CString& text) {
+  std::vector<CString> fields;
+  int pos = 0;
+  for (CString field = text.Tokenize(u":", pos); pos >= 0; field = text.Tokenize(u":", pos)) fields.push_back(field);
+  fields.resize(std::max<std::size_t>(fields.size(), 5));
+  return fields;
+}
+
+void CZavApp::ProcessAblageReceived(const CString& text) {
+  if (!m_connection || !m_dialogs) return;
+  const std::vector<CString> fields = SplitAblageReceived(text);
+  const CString& serverName = fields[0];
+  for (int round = 0; round < 5; ++round) {
+    m_errorLevel = None;
+    const int choice = m_dialogs->AskAblageReceived(fields[3], fields[1], fields[4]);
+    if (choice == 0) {
+      m_connection->ApproveAblage(1, CComBSTR(serverName), CComBSTR(fields[3]));
+    } else if (choice == 1) {
+      std::optional<CString> name;
+      for (;;) {
+        name = m_dialogs->AskAblageName(fields[3]);
+        if (!name || ConfirmReplaceAblage(*name)) break; // a No asks for another name
+      }
+      if (!name) return;
+      m_connection->ApproveAblage(1, CComBSTR(serverName), CComBSTR(*name));
+    } else {
+      m_connection->ApproveAblage(0, CComBSTR(serverName), CComBSTR(serverName));
+    }
+    if (m_errorLevel < Ask) return; // otherwise the user is asked again
+  }
+}
+
+void CZavApp::OnFilePageSetup() {
+  if (!m_dialogs) return;
+  const ParameterRect stored = m_parameterStore.Get_Rect(0);
+  LONG margins[4] = {stored.left, stored.top, stored.right, stored.bottom};
+  CString header = m_parameterStore.Get_String(kStrPrintHeader);
+  CString footer = m_parameterStore.Get_String(kStrPrintFooter);
+  if (!m_dialogs->PageSetup(margins, header, footer)) return;
+  m_parameterStore.Put_Rect(0, {margins[0], margins[1], margins[2], margins[3]});
+  m_parameterStore.Put_String(kStrPrintHeader, header);
+  m_parameterStore.Put_String(kStrPrintFooter, footer);
+}

@@ -145,6 +145,19 @@ TEST_F(ZavAppTest, InboxAndAlarmNotices) {
   EXPECT_TRUE(frame.records[2].hadPayload);
 }
 
+TEST(AblageReceivedTest, FieldsSplitAtRunsOfColons) {
+  struct Case {
+    const char16_t* text;
+    std::vector<CString> fields;
+  } cases[] = {
+      {u"srv1:anna:x:Neu:Notiz", {u"srv1", u"anna", u"x", u"Neu", u"Notiz"}},
+      {u"srv1::anna:::Neu:Notiz", {u"srv1", u"anna", u"Neu", u"Notiz", u""}},
+      {u"srv1", {u"srv1", u"", u"", u"", u""}},
+      {u"", {u"", u"", u"", u"", u""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitAblageReceived(c.text), c.fields) << CString(c.text).ToUtf8();
+}
+
 TEST(ConnectionEventHandlerTest, LineFeedsBecomeCarriageReturnLineFeeds) {
   EXPECT_EQ(CZavConnectionEventHandler::WithCarriageReturns(CComBSTR(u"a\nb\r\nc")), u"a\r\nb\r\r\nc");
 }

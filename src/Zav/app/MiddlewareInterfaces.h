@@ -7,6 +7,9 @@
 #include "middleware/session/ZavConnectionInterface.h"
 #include "middleware/session/ZavUser.h"
 
+// The text of a BSTR the middleware handed out.
+inline CString BstrText(const CComBSTR& text) { return CString(text.view()); }
+
 // The resource pool's interface, without the middleware's resource store
 // behind it (the middleware's own header brings that along).
 #ifndef ZAV_IZAVRESOURCES_DECLARED

@@ -25,8 +25,6 @@ constexpr UINT IDS_REPAIR_ASK_NEVO = 921;
 constexpr UINT IDS_REPAIR_FAILED = 641;
 constexpr UINT IDS_REPAIR_DONE = 640;
 
-CString Text(const CComBSTR& text) { return CString(text.view()); }
-
 LONG GetLong(IZavConnection* connection, HRESULT (IZavConnection::*getter)(LONG*)) {
   LONG value = 0;
   if (connection) (connection->*getter)(&value);
@@ -84,7 +82,7 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
 
   CComBSTR fullName;
   zav::com::Check(m_connection->GetFullUsername(CComBSTR(user), &fullName));
-  m_parameterStore.SetUser(Text(fullName), m_user);
+  m_parameterStore.SetUser(BstrText(fullName), m_user);
 
   if (m_languageCode.IsEmpty()) m_languageCode = u"de";
   const bool changeable = LanguageChangeable();
@@ -109,7 +107,7 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
   const ConnectionState state = State();
   if (state == Connected) {
     if (m_loginPane) m_loginPane->Refresh();
-    m_parameterStore.SetUser(Text(fullName), m_user);
+    m_parameterStore.SetUser(BstrText(fullName), m_user);
     if (changeable) ApplyStoredLanguage(true);
     if (m_parameterStore.Get_DWORD(kParamUserFirstLogin)) m_parameterStore.Put_DWORD(kParamUserFirstLogin, 0);
     if (m_mainFrame) {
@@ -122,7 +120,7 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
     if (m_mainFrame && m_loginPane) m_mainFrame->SetFocusToFrame();
     ChangeExpiredPassword();
   } else if (doUpdate) {
-    StartSoftwareUpdate(Text(updateUrl));
+    StartSoftwareUpdate(BstrText(updateUrl));
   } else {
     m_userName.Empty();
     m_password.Empty();
@@ -155,7 +153,7 @@ void CZavApp::OnLoggedIn() {
     m_taskbarOverlay.SetCount(0);
     if (m_user) {
       CComBSTR name;
-      if (SUCCEEDED(m_user->get_m_Username(&name))) m_statusText = Text(name);
+      if (SUCCEEDED(m_user->get_m_Username(&name))) m_statusText = BstrText(name);
     }
   }
   if (!m_bLoggedIn) return;

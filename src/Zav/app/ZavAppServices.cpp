@@ -18,8 +18,6 @@ constexpr UINT IDS_RESOURCE_NOT_FOUND = 269;
 constexpr UINT IDS_RESOURCE_NOT_OPENED = 270;
 constexpr int kCostCentreLength = 30;
 
-CString Text(const CComBSTR& text) { return CString(text.view()); }
-
 // A document of the resource pool is opened only when it is a regular PDF
 // file: its type is checked by its first bytes, and it is handed to the
 // desktop's viewer as a file URL, never run and never put into a command line.
@@ -57,7 +55,7 @@ void CZavApp::CancelOperation() {
 CString CZavApp::GetEmailAddress() {
   CComBSTR address;
   if (m_connection) m_connection->get_m_Emailaddress(&address);
-  return Text(address);
+  return BstrText(address);
 }
 
 BOOL CZavApp::ConfirmReplaceAblage(const CString& name) {
@@ -67,7 +65,7 @@ BOOL CZavApp::ConfirmReplaceAblage(const CString& name) {
   for (LONG i = 0; i < count; ++i) {
     CComBSTR existing;
     m_connection->get_m_AblageNamen(i, &existing);
-    if (Text(existing) != name) continue; // exact: a name differing in case is another folder
+    if (BstrText(existing) != name) continue; // exact: a name differing in case is another folder
     const QString question =
         zui::loadString(IDS_REPLACE_ABLAGE).replace(QStringLiteral("%s"), QString::fromStdU16String(name.str()));
     if (zui::messageBox(nullptr, question, {}, MB_YESNO) == IDNO)
@@ -89,7 +87,7 @@ void CZavApp::OpenResourceDocument(const CString& name) {
   if (FAILED(pool->put_m_NrOfResources(1)) || FAILED(pool->put_m_ResourceType(CComBSTR(u"PDF"))) ||
       FAILED(pool->put_m_ResourceName(0, CComBSTR(name))) || FAILED(pool->get_m_BinaryResource(0, &path)))
     path.Empty();
-  const CString file = Text(path);
+  const CString file = BstrText(path);
   const bool opened = !file.IsEmpty() && IsPdfFile(file.ToUtf8()) &&
                       (m_openDocument ? m_openDocument(file)
                                       : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(file.str()))));

@@ -11,15 +11,6 @@
 
 namespace {
 
-// Every file below the folder whose bytes hold the text.
-std::vector<std::string> FilesHolding(const std::filesystem::path& folder, const std::string& text) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    if (entry.is_regular_file() && zavtest::ReadFile(entry.path()).find(text) != std::string::npos)
-      found.push_back(entry.path().string());
-  return found;
-}
-
 // The daemons stay up until the process ends: the bus connection of the
 // secret-service library lives as long as the process does.
 zavtest::PrivateKeyring& Keyring() {
@@ -51,7 +42,7 @@ TEST_F(KeyringTest, PasswordOptionsLiveInTheKeyringAndNowhereElse) {
   EXPECT_EQ(again.Get_String(37), u"imap-Pa55word");
   EXPECT_EQ(Keyring().Lookup("setting", "HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60\\anna\\Save\\NevoImapPassword"),
             "imap-Pa55word");
-  EXPECT_EQ(FilesHolding(home.Home(), "Pa55word"), std::vector<std::string>{});
+  EXPECT_EQ(zavtest::FilesHolding(home.Home(), "Pa55word"), std::vector<std::string>{});
 
   again.Put_String(37, u"");
   EXPECT_EQ(Keyring().Lookup("setting", "HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60\\anna\\Save\\NevoImapPassword"), "");

@@ -90,15 +90,6 @@ TEST_F(ProgramTest, ASecondInstanceHandsOverAndAnotherUserStartsItsOwn) {
   EXPECT_EQ(Sessions(), 0u);
 }
 
-// Every file below the folder whose bytes hold the text.
-std::vector<std::string> FilesHolding(const std::filesystem::path& folder, const std::string& text) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    if (entry.is_regular_file() && zavtest::ReadFile(entry.path()).find(text) != std::string::npos)
-      found.push_back(entry.path().string());
-  return found;
-}
-
 TEST_F(ProgramTest, TheRememberedPasswordIsInTheKeyringAndInNoFile) {
   zavtest::PrivateKeyring keyring(root.Root() / "keyring");
   ASSERT_TRUE(keyring.Ready()) << "gnome-keyring-daemon and dbus-daemon are needed";
@@ -118,8 +109,8 @@ TEST_F(ProgramTest, TheRememberedPasswordIsInTheKeyringAndInNoFile) {
   }
   EXPECT_EQ(keyring.Lookup("setting", "HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60\\LASTUSER\\PASS"), "geheim");
   std::filesystem::remove(passwordFile);
-  EXPECT_EQ(FilesHolding(anna.Path("home"), "geheim"), std::vector<std::string>{});
-  EXPECT_EQ(FilesHolding(anna.Path("run"), "geheim"), std::vector<std::string>{});
+  EXPECT_EQ(zavtest::FilesHolding(anna.Path("home"), "geheim"), std::vector<std::string>{});
+  EXPECT_EQ(zavtest::FilesHolding(anna.Path("run"), "geheim"), std::vector<std::string>{});
   EXPECT_EQ(anna.Log().find("geheim"), std::string::npos);
 
   // Signed in again from the keyring alone: mode 1 with a user given.

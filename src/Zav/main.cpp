@@ -2,6 +2,7 @@
 // which starts up, signs in and signs out again when Qt is about to quit
 // (the desktop's SIGTERM and SIGINT end the event loop the same way).
 #include "app/CommandLine.h"
+#include "app/CrashHandler.h"
 #include "app/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -58,6 +59,7 @@ std::optional<std::string> ReadInputLine() {
 } // namespace
 
 int main(int argc, char** argv) {
+  ArmCrashHandler("Uvo-Zavdesk 6.8.2.24");
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::cout << CZavCommandLineInfo::Usage();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -25,6 +26,10 @@ void OnFatalSignal(int signal) {
 } // namespace
 
 void ArmCrashHandler(const char* title) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)title; // the sanitizer's own report is worth more
+  return;
+#endif
   if (title && *title) {
     std::strncpy(g_title, title, sizeof g_title - 1);
     g_title[sizeof g_title - 1] = '\0';

@@ -34,7 +34,7 @@ class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
   void SetFocusToFrame() override { Note("Focus"); }
   void SetInactivityTimeout(LONG) override { Note("Timeout"); }
   void LoadUserCommandBars() override { Note("CommandBars"); }
-  bool CloseMonitoringFrame() override { return Note("CloseMonitoring"), true; }
+  bool CloseMonitoringFrame() override { return Note("CloseMonitoring"), !refuseClose; }
   void ResetAfterLogout() override { Note("Reset"); }
   void ShowStartPage(int) override { Note("StartPage"); }
   bool OpenStartProduct(int) override { return Note("StartProduct"), true; }
@@ -45,6 +45,7 @@ class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
 
   std::vector<std::string> calls;
   bool offThread = false;
+  bool refuseClose = false;
 
  private:
   void Note(const std::string& call) {
@@ -143,6 +144,16 @@ TEST_F(ZavAppTest, InboxAndAlarmNotices) {
   EXPECT_EQ(frame.records[1].lParam, 5);
   EXPECT_EQ(frame.records[2].message, WM_ZAV_NEWALARMTREFFER);
   EXPECT_TRUE(frame.records[2].hadPayload);
+}
+
+TEST_F(ZavAppTest, ALogoutTheMonitoringStationRefusesDoesNothingElse) {
+  frame.refuseClose = true;
+  app.Logout(FALSE);
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"CloseMonitoring"});
+}
+
+TEST_F(ZavAppTest, NoRechercheTypeIsAllowedWithoutAConnection) {
+  for (int type : {0, 1, 2, 3, 4, 5, 6, 7, -1}) EXPECT_FALSE(app.IsRechercheTypeAllowed(type)) << type;
 }
 
 TEST(AblageReceivedTest, FieldsSplitAtRunsOfColons) {

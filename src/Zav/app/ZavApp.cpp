@@ -34,7 +34,9 @@ CZavApp::CZavApp() : m_linkTemplates(DefaultLinkTemplates()) {
   g_theApp = this;
   m_uiThread = std::this_thread::get_id();
   CRegistry::SetIniFile(u"Zav.ini");
-  m_taskbarOverlay.SetSurfaceSource([this]() -> IOverlaySurface* { return m_mainFrame; });
+  // The badge sits on the program's icon and launcher entry, which exist
+  // with or without the main frame.
+  m_taskbarOverlay.SetSurfaceSource([this]() -> IOverlaySurface* { return &m_launcherBadge; });
   m_parameterStore.SetSecretStoreSource([this] { return Secrets(); });
 }
 

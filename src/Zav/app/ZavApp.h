@@ -15,6 +15,7 @@
 #include "app/AppWindows.h"
 #include "app/CommandLine.h"
 #include "app/DisplaySearchRequest.h"
+#include "app/LauncherBadge.h"
 #include "app/MiddlewareInterfaces.h"
 #include "app/ParameterStore.h"
 #include "app/PollerMessageList.h"
@@ -246,6 +247,7 @@ class CZavApp : public QObject {
 
   CPollerMessageList m_pollerMessages;
   std::atomic<bool> m_idleScheduled{false};
+  CLauncherBadge m_launcherBadge;
   CZavTaskbarOverlay m_taskbarOverlay;
 
   IMainFrame* m_mainFrame = nullptr;

@@ -1,8 +1,11 @@
+#include "app/LauncherBadge.h"
 #include "app/PollerMessageList.h"
 #include "app/TaskbarOverlay.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 #include <thread>
 
@@ -103,6 +106,23 @@ TEST(TaskbarOverlayTest, BadgesFollowTheCount) {
   EXPECT_EQ(withoutFrame.Count(), 3);
   withoutFrame.HideOverlay(); // no frame: the count stays
   EXPECT_EQ(withoutFrame.Count(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LauncherBadgeTest, TheCountGoesOntoTheProgramIcon) {
+  CLauncherBadge badge;
+  CZavTaskbarOverlay overlay([&] { return &badge; });
+  overlay.DisplayCount(3);
+  EXPECT_EQ(badge.Shown(), QStringLiteral("3"));
+  const QImage withBadge = QGuiApplication::windowIcon().pixmap(64, 64).toImage();
+  EXPECT_EQ(zuitest::pixel(withBadge, 33, 46), 0xC80000u) << "a red badge in the corner";
+  overlay.DisplayCount(-3);
+  EXPECT_TRUE(badge.Shown().isEmpty());
+  const QImage plain = QGuiApplication::windowIcon().pixmap(64, 64).toImage();
+  EXPECT_TRUE(plain.isNull() || zuitest::pixel(plain, 33, 46) != 0xC80000u) << "the badge is gone";
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 CLauncherBadge::CLauncherBadge(QString desktopId) : m_desktopId(std::move(desktopId)) {}
 
 void CLauncherBadge::SetOverlayIcon(UINT iconId, const QString& description) {
-  if (m_plainIcon.isNull()) m_plainIcon = QGuiApplication::windowIcon();
+  if (!m_captured) { // the icon as it was before any badge
+    m_plainIcon = QGuiApplication::windowIcon();
+    m_captured = true;
+  }
   const bool visible = iconId != IDI_OVERLAY_NONE && !description.isEmpty();
   m_shown = visible ? description : QString();
 

@@ -16,5 +16,6 @@ class CLauncherBadge : public IOverlaySurface {
  private:
   QString m_desktopId;
   QIcon m_plainIcon;
+  bool m_captured = false;
   QString m_shown;
 };

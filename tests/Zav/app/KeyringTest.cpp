@@ -13,9 +13,21 @@ namespace {
 
 // The daemons stay up until the process ends: the bus connection of the
 // secret-service library lives as long as the process does.
+// Its folder lies outside every test's private HOME, which goes with its test.
 zavtest::PrivateKeyring& Keyring() {
-  static const zavtest::TempHome root;
-  static zavtest::PrivateKeyring keyring(root.Root() / "keyring");
+  struct Folder {
+    Folder() {
+      char pattern[] = "/tmp/zav-keyring-XXXXXX";
+      if (::mkdtemp(pattern)) path = pattern;
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+  };
+  static const Folder folder;
+  static zavtest::PrivateKeyring keyring(folder.path);
   return keyring;
 }
 

@@ -52,20 +52,26 @@ bool IsCut(const QFont& font, const QPaintDevice* device, const QString& text, c
   return static_cast<int>(w.lines.size()) * lineHeight > rect.Height() || w.widest > rect.Width();
 }
 
-void Draw(QPainter& painter, const QString& text, const zui::Rect& rect) {
-  if (text.isEmpty() || rect.IsRectEmpty()) return;
+bool Draw(QPainter& painter, const QString& text, const zui::Rect& rect) {
+  if (text.isEmpty()) return false;
   const QFontMetrics fm(painter.font(), painter.device());
   const int lineHeight = fm.height();
   const int width = rect.Width();
+  const int natural = fm.horizontalAdvance(text);
+  const bool oneLine = natural <= width && !text.contains(u'\n');
+  if (rect.IsRectEmpty()) return true;
   painter.save();
   painter.setClipRect(rect.toQRect(), Qt::IntersectClip);
-  if ((fm.horizontalAdvance(text) <= width && !text.contains(u'\n')) || 2 * lineHeight > rect.Height()) {
+  bool cut;
+  if (oneLine || 2 * lineHeight > rect.Height()) {
     // One line: the common case of a list, elided at the end when it does not fit.
+    cut = !oneLine || lineHeight > rect.Height();
     QString line = text;
     line.replace(u'\n', u' ');
-    painter.drawText(QPoint(rect.left, rect.top + fm.ascent()), fm.elidedText(line, Qt::ElideRight, width));
+    painter.drawText(QPoint(rect.left, rect.top + fm.ascent()), oneLine ? line : fm.elidedText(line, Qt::ElideRight, width));
   } else {
     const Wrapped w = Wrap(painter.font(), painter.device(), text, width, rect.Height(), lineHeight);
+    cut = w.leftOver || w.widest > width;
     int y = rect.top;
     for (std::size_t i = 0; i < w.lines.size(); ++i) {
       const bool last = i + 1 == w.lines.size();
@@ -77,6 +83,34 @@ void Draw(QPainter& painter, const QString& text, const zui::Rect& rect) {
     }
   }
   painter.restore();
+  return cut;
+}
+
+bool Draw(QPainter& painter, const QString& text, const zui::Rect& rect, Cache& cache) {
+  if (text.isEmpty() || rect.IsRectEmpty()) return Draw(painter, text, rect);
+  if (cache.width != rect.Width() || cache.height != rect.Height() || !(cache.font == painter.font())) {
+    const QFontMetrics fm(painter.font(), painter.device());
+    const int lineHeight = fm.height();
+    const int natural = fm.horizontalAdvance(text);
+    const bool oneLine = natural <= rect.Width() && !text.contains(u'\n');
+    cache.font = painter.font();
+    cache.width = rect.Width();
+    cache.height = rect.Height();
+    cache.single = (oneLine || 2 * lineHeight > rect.Height()) && lineHeight <= rect.Height();
+    if (cache.single) {
+      cache.cut = !oneLine;
+      cache.ascent = fm.ascent();
+      QString line = text;
+      line.replace(u'\n', u' ');
+      cache.text.setText(oneLine ? line : fm.elidedText(line, Qt::ElideRight, rect.Width()));
+      cache.text.setTextFormat(Qt::PlainText);
+      cache.text.prepare(QTransform(), painter.font());
+    }
+  }
+  if (!cache.single) return Draw(painter, text, rect);
+  // The line fits the rectangle's height and the elided text its width: no clipping needed.
+  painter.drawStaticText(QPointF(rect.left, rect.top + cache.ascent - QFontMetricsF(cache.font).ascent()), cache.text);
+  return cache.cut;
 }
 
 } // namespace celltext

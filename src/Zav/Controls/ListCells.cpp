@@ -56,10 +56,9 @@ int CZavListEntryItem::Draw(const ListDrawContext& context) {
 void CZavListEntryItem::DrawContent(const ListDrawContext& context) {
   if (!context.dc) return;
   zui::Dc& dc = *context.dc;
-  m_cut = celltext::IsCut(dc.GetFont(), dc.device(), m_text, context.rect);
   dc.painter().setFont(dc.GetFont());
   dc.painter().setPen(zui::toQColor(dc.GetTextColor()));
-  celltext::Draw(dc.painter(), m_text, context.rect);
+  m_cut = celltext::Draw(dc.painter(), m_text, context.rect, m_textCache);
 }
 
 int CZavListEntryItem::MeasureWidth(zui::Dc& dc) {

@@ -6,6 +6,7 @@
 // hovering (WM_LISTCELL_HOVER). Cells are shared: the last reference
 // deletes the cell and the window it embeds.
 #include "Controls/ControlTypes.h"
+#include "Controls/CellText.h"
 #include "Controls/ImageList.h"
 #include "uikit/Dc.h"
 
@@ -53,7 +54,10 @@ class CZavListEntryItem {
   virtual bool IsEmpty() const { return m_text.isEmpty(); }
   virtual bool IsVisible() const { return m_visible; }
   virtual bool SizeTipToText() const { return true; }
-  virtual void SetText(const QString& text) { m_text = text; }
+  virtual void SetText(const QString& text) {
+    m_text = text;
+    m_textCache.width = -1;
+  }
   virtual bool SetRect(const zui::Rect& rect);
   virtual bool GetRect(zui::Rect& rect) const;
   virtual void SetColors(COLORREF background, COLORREF hoverBackground);
@@ -90,6 +94,7 @@ class CZavListEntryItem {
   COLORREF m_hoverBackground;
   bool m_hovered = false;
   QVariant m_sortKey;
+  celltext::Cache m_textCache;
 };
 
 using CellRef = std::shared_ptr<CZavListEntryItem>;

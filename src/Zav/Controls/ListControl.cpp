@@ -311,6 +311,9 @@ void CZavListControl::WithMeasuringDc(const std::function<void(zui::Dc&)>& use) 
 }
 
 int CZavListControl::MeasuredHeight(int row, zui::Dc* dc) {
+  // Rows of a uniform model all have the height of the first one measured:
+  // measuring them again would make rows that are not shown.
+  if (m_model->HasUniformRows() && m_uniformHeight > 0) return row >= 0 && row < GetRowCount() ? m_uniformHeight : 0;
   CZavListRow* r = m_model->Row(row);
   if (!r) return 0;
   if (dc) return r->GetHeight(dc, true);
@@ -321,6 +324,7 @@ int CZavListControl::MeasuredHeight(int row, zui::Dc* dc) {
 
 int CZavListControl::GetTopIndexForLastRow(int index, bool measure) {
   if (index < 0) return 0;
+  if (m_model->HasUniformRows() && m_uniformHeight > 0) measure = false;
   const int area = viewport()->height();
   int sum = 0;
   int result = 0;
@@ -343,6 +347,10 @@ int CZavListControl::GetLastVisibleIndex(int top) {
   const int count = GetRowCount();
   const int area = viewport()->height();
   int result = count - 1;
+  if (m_model->HasUniformRows() && m_uniformHeight > 0) {
+    const int fit = area / m_uniformHeight;
+    return fit == 0 ? top - 1 : std::min(count - 1, top + fit - 1);
+  }
   WithMeasuringDc([&](zui::Dc& dc) {
     int y = 0;
     for (int i = top; i < count; ++i) {
@@ -459,12 +467,15 @@ void CZavListControl::DrawList(zui::Dc& dc) {
   const int count = GetRowCount();
   if (count > 0) {
     dc.SetBkMode(TRANSPARENT);
+    m_cellOption.initFrom(this);
+    m_cellOption.font = dc.GetFont();
+    m_cellOption.palette.setColor(QPalette::Text, zui::toQColor(dc.GetTextColor()));
     int y = area.top;
     for (int i = m_topIndex; i < count && y < area.bottom; ++i) {
       CZavListRow* row = m_model->Row(i);
       if (!row) break;
       m_paintingRow = i;
-      const int h = row->GetHeight(&dc, true);
+      const int h = m_model->HasUniformRows() && m_uniformHeight > 0 ? m_uniformHeight : row->GetHeight(&dc, true);
       if (m_model->HasUniformRows() && m_uniformHeight == 0) m_uniformHeight = h;
       y += row->Draw(dc, zui::Rect(area.left, y, area.right, y + h));
     }
@@ -488,23 +499,20 @@ void CZavListControl::DrawList(zui::Dc& dc) {
 
 void CZavListControl::DrawCell(zui::Dc& dc, CZavListRow& row, const CZavListColumn& column, CZavListEntryItem& cell,
                                const zui::Rect& rect) {
-  QAbstractItemDelegate* delegate = nullptr;
-  int logical = -1;
-  for (int i = 0; i < m_header->GetColumnCount(); ++i)
-    if (m_header->GetColumn(i) == &column) logical = i;
   const int rowIndex = m_paintingRow >= 0 ? m_paintingRow : m_model->RowIndexOf(&row);
-  const QModelIndex index = m_model->index(rowIndex, logical);
-  delegate = itemDelegateForIndex(index);
-  if (!delegate || !index.isValid()) {
+  const QModelIndex index = m_model->index(rowIndex, column.m_itemIndex);
+  QAbstractItemDelegate* delegate = index.isValid() ? itemDelegateForIndex(index) : nullptr;
+  if (!delegate) {
     cell.Draw(ListDrawContext{this, rect, &dc});
     return;
   }
-  QStyleOptionViewItem option;
-  option.initFrom(this);
-  option.rect = rect.toQRect();
-  option.font = dc.GetFont();
-  option.palette.setColor(QPalette::Text, zui::toQColor(dc.GetTextColor()));
-  delegate->paint(&dc.painter(), option, index);
+  if (m_paintingRow < 0) {
+    m_cellOption.initFrom(this);
+    m_cellOption.font = dc.GetFont();
+    m_cellOption.palette.setColor(QPalette::Text, zui::toQColor(dc.GetTextColor()));
+  }
+  m_cellOption.rect = rect.toQRect();
+  delegate->paint(&dc.painter(), m_cellOption, index);
 }
 
 // ---- QAbstractItemView geometry ------------------------------------------------
@@ -512,9 +520,7 @@ void CZavListControl::DrawCell(zui::Dc& dc, CZavListRow& row, const CZavListColu
 int CZavListControl::ColumnIndexAt(int x) const {
   int left = 0;
   for (const CZavListColumn* column : m_header->VisibleColumns()) {
-    if (x >= left && x < left + column->m_width)
-      for (int i = 0; i < m_header->GetColumnCount(); ++i)
-        if (m_header->GetColumn(i) == column) return i;
+    if (x >= left && x < left + column->m_width) return column->m_itemIndex;
     left += column->m_width;
   }
   return -1;

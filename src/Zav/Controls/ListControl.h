@@ -13,6 +13,7 @@
 #include "uikit/Timers.h"
 
 #include <QAbstractItemView>
+#include <QStyleOptionViewItem>
 #include <QPointer>
 
 #include <map>
@@ -27,6 +28,9 @@ class CZavListControl : public QAbstractItemView, public zui::AppMessageHandler 
  public:
   static constexpr DWORD kStyleNoHeader = 0x4000;
   static constexpr int kHeaderHeight = 20;
+  // Scroll codes (the scroll bar's requests).
+  enum ScrollCode { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
+                    SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7 };
 
   explicit CZavListControl(QWidget* parent = nullptr, DWORD style = 0);
   ~CZavListControl() override;
@@ -97,6 +101,8 @@ class CZavListControl : public QAbstractItemView, public zui::AppMessageHandler 
   CZavListEntryItem* GetTipCell() const { return m_tipCell; }
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
+  // WM_VSCROLL: the new top row by scroll code.
+  void OnVScroll(int code, int trackPosition = 0);
 
   // QAbstractItemView.
   QRect visualRect(const QModelIndex& index) const override;
@@ -133,7 +139,6 @@ class CZavListControl : public QAbstractItemView, public zui::AppMessageHandler 
   virtual void DrawList(zui::Dc& dc);
 
  private:
-  void OnVScroll(int code, int trackPosition = 0);
   void PostVScroll(int code);
   void OnScrollAction(int action);
   void OnTimer(UINT id);
@@ -185,16 +190,7 @@ class CZavListControl : public QAbstractItemView, public zui::AppMessageHandler 
   int m_paintingRow = -1;
   bool m_syncingScrollBar = false;
   bool m_sortOnClick = false;
+  QStyleOptionViewItem m_cellOption; // made once per paint
   std::map<CZavListEntryItem*, QPointer<QWidget>> m_embedded;
   std::set<CZavListEntryItem*> m_drawnEmbedded;
 };
-
-// Scroll codes of OnVScroll.
-constexpr int SB_LINEUP = 0;
-constexpr int SB_LINEDOWN = 1;
-constexpr int SB_PAGEUP = 2;
-constexpr int SB_PAGEDOWN = 3;
-constexpr int SB_THUMBPOSITION = 4;
-constexpr int SB_THUMBTRACK = 5;
-constexpr int SB_TOP = 6;
-constexpr int SB_BOTTOM = 7;

@@ -50,6 +50,7 @@ CZavListHeader::~CZavListHeader() = default;
 bool CZavListHeader::AddColumn(int index, std::unique_ptr<CZavListColumn> column) {
   if (!column || m_columns.count(index)) return false;
   column->m_header = this;
+  column->m_itemIndex = index;
   m_columns[index] = std::move(column);
   InvalidateOrder();
   return true;

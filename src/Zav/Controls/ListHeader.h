@@ -46,6 +46,7 @@ class CZavListColumn {
   int m_width;
   int m_initialWidth;
   int m_image;
+  int m_itemIndex = -1; // the header item, set when the column is added
 };
 
 class CZavListHeader : public QHeaderView {

@@ -173,22 +173,16 @@ void CHTMLStatic::mousePressEvent(QMouseEvent* event) {
 void CHTMLStatic::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     m_buttonDown = false;
+    m_releasePoint = event->position().toPoint();
     if (m_armedLink && m_drawer.IsLink(m_armedLink) && !m_armedLink->link.isEmpty()) OnLinkClicked();
   }
   QWidget::mouseReleaseEvent(event);
 }
 
 void CHTMLStatic::OnLinkClicked() {
-  const QPoint pos = mapFromGlobal(QCursor::pos());
   CHTMLAtom* run = nullptr;
-  if (m_drawer.HitTestLink(zui::Point::fromQPoint(pos), run)) {
-    ActivateLink(run);
-  } else if (m_singleLinkClick && m_drawer.Links().size() == 1) {
-    ActivateLink(m_drawer.Links().front());
-  } else if (m_armedLink) {
-    // Synthetic clicks do not move the cursor: the armed run is the one under the press.
-    ActivateLink(m_armedLink);
-  }
+  if (m_drawer.HitTestLink(zui::Point::fromQPoint(m_releasePoint), run)) ActivateLink(run);
+  else if (m_singleLinkClick && m_drawer.Links().size() == 1) ActivateLink(m_drawer.Links().front());
 }
 
 void CHTMLStatic::ActivateLink(const CHTMLAtom* run) {

@@ -94,4 +94,5 @@ class CHTMLStatic : public QWidget {
   QString m_tooltipText;
   bool m_buttonDown = false;
   bool m_mouseInside = false;
+  QPoint m_releasePoint; // where the button went up, for OnLinkClicked
 };

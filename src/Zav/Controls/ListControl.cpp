@@ -82,9 +82,11 @@ void CZavListControl::AddColumn(std::unique_ptr<CZavListColumn> column) {
   const int index = m_header->GetColumnCount();
   CZavListColumn* added = column.get();
   if (!m_header->AddColumn(index, std::move(column))) return;
+  m_header->SetApplying(true);
   m_model->ColumnsChanged();
   m_header->resizeSection(index, added->m_width);
   if (!added->m_visible) m_header->hideSection(index);
+  m_header->SetApplying(false);
   m_header->FitColumns(-1);
   viewport()->update();
 }

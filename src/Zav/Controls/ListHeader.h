@@ -80,6 +80,8 @@ class CZavListHeader : public QHeaderView {
   int GetHotItem() const { return m_hotItem; }
   int GetHeldItem() const { return m_heldItem; }
   const CImageList& Images() const { return m_images; }
+  // While set, size changes of sections are the list's own (not the user's).
+  void SetApplying(bool applying) { m_applying = applying; }
 
  signals:
   // Widths, order or visibility changed by the user or by a fit.

@@ -376,6 +376,17 @@ void CZavListControl::UpdateScrollBar() {
     m_syncingScrollBar = false;
     return;
   }
+  if (!m_model->HasUniformRows()) {
+    // Rows not drawn yet count with their measured height, so a short list
+    // shows no scroll bar before its first paint.
+    bool pending = false;
+    for (int i = 0; i < count && !pending; ++i) pending = !m_model->PeekRow(i) || !m_model->PeekRow(i)->IsDrawn();
+    if (pending)
+      WithMeasuringDc([&](zui::Dc& dc) {
+        for (int i = 0; i < count; ++i)
+          if (CZavListRow* row = m_model->Row(i); row && !row->IsDrawn()) row->SetMeasuredHeight(row->GetHeight(&dc, true));
+      });
+  }
   m_largestTop = GetTopIndexForLastRow(count - 1, false);
   if (m_topIndex > m_largestTop) {
     m_syncingScrollBar = false;

@@ -59,6 +59,10 @@ class CZavListRow {
 
   const zui::Rect& GetRect() const { return m_rect; }
   bool IsDrawn() const { return m_drawn; }
+  // Before its first drawing: the height it will have (the list measures it ahead).
+  void SetMeasuredHeight(int height) {
+    if (!m_drawn) m_rect.bottom = m_rect.top + height;
+  }
   int GetGap() const { return m_gap; }
   CZavListEntryItem* GetCapturedCell() const { return m_captured; }
   void ForgetCapturedCell() { m_captured = nullptr; }

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #ifdef ZAV_HAVE_MULTIMEDIA
+#include <dlfcn.h>
+
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -25,6 +27,32 @@
 namespace {
 constexpr UINT IDS_MEDIA_UNAVAILABLE = 18210;
 constexpr int kTipLength = 79;
+
+#ifdef ZAV_HAVE_MULTIMEDIA
+// Qt's media back end crashes when GStreamer lacks the elements it links
+// (a machine without the base plugins): look for them before a player exists.
+bool MediaBackendUsable() {
+  static const bool usable = [] {
+    void* library = dlopen("libgstreamer-1.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return false;
+    using InitCheck = int (*)(int*, char***, void**);
+    using FactoryFind = void* (*)(const char*);
+    using Unref = void (*)(void*);
+    auto init = reinterpret_cast<InitCheck>(dlsym(library, "gst_init_check"));
+    auto find = reinterpret_cast<FactoryFind>(dlsym(library, "gst_element_factory_find"));
+    auto unref = reinterpret_cast<Unref>(dlsym(library, "gst_object_unref"));
+    if (!init || !find || !unref || !init(nullptr, nullptr, nullptr)) return false;
+    for (const char* element : {"uridecodebin", "playbin", "videoconvert", "videoscale", "audioconvert", "audioresample",
+                                "volume", "autoaudiosink"}) {
+      void* factory = find(element);
+      if (!factory) return false;
+      unref(factory);
+    }
+    return true; // the library stays loaded: GStreamer is in use from now on
+  }();
+  return usable;
+}
+#endif
 } // namespace
 
 // ---- list box with item tooltips -----------------------------------------------
@@ -204,8 +232,8 @@ CMediaplayer::CMediaplayer(QWidget* parent) : QWidget(parent), m_impl(std::make_
   auto* layout = new QVBoxLayout(this); // owned by this window
   layout->setContentsMargins(0, 0, 0, 0);
 #ifdef ZAV_HAVE_MULTIMEDIA
-  m_impl->player = std::make_unique<QMediaPlayer>();
-  if (m_impl->player->isAvailable()) {
+  if (MediaBackendUsable()) m_impl->player = std::make_unique<QMediaPlayer>();
+  if (m_impl->player && m_impl->player->isAvailable()) {
     m_impl->audio = std::make_unique<QAudioOutput>();
     m_impl->player->setAudioOutput(m_impl->audio.get());
     m_impl->video = new QVideoWidget(this); // owned by this window

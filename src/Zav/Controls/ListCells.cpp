@@ -236,103 +236,107 @@ bool CZavListEntryItemCheck::OnLButtonUp(CZavListControl*) {
   return true;
 }
 
+// ---- windows in cells -------------------------------------------------------------
+
+CellWindow::CellWindow(CZavListEntryItem* cell, CZavListControl* list, std::unique_ptr<QWidget> window)
+    : m_cell(cell), m_list(list) {
+  if (!window) return;
+  if (list) {
+    window->setParent(list->viewport());
+    window->show();
+  }
+  m_window = window.release(); // a child of the list's viewport; deleted by this object
+  if (list) list->RegisterEmbedded(cell, m_window);
+}
+
+CellWindow::~CellWindow() {
+  if (m_list) m_list->UnregisterEmbedded(m_cell);
+  std::unique_ptr<QWidget> owned(m_window.data());
+}
+
+CZavListControl* CellWindow::list() const { return m_list.data(); }
+
+void CellWindow::Place(const zui::Rect& rect) {
+  if (!m_window) return;
+  if (zui::Rect::fromQRect(m_window->geometry()) != rect) {
+    m_window->setGeometry(rect.toQRect());
+    m_window->update();
+  }
+  if (m_list) m_list->MarkEmbeddedDrawn(m_cell);
+}
+
 // ---- HTML link cell ----------------------------------------------------------
 
 namespace {
 std::atomic<long long> g_nextLinkNumber{1};
+
+std::unique_ptr<CHTMLStatic> MakeLinkLabel(CZavListControl* list, const zui::Rect& rect, long long number,
+                                           const QString& text, const QString& tooltip) {
+  auto label = std::make_unique<CHTMLStatic>();
+  label->setGeometry(rect.toQRect());
+  label->setFocusPolicy(Qt::TabFocus);
+  label->SetHtmlText(QStringLiteral("<a href=%1>%2</a>").arg(number).arg(text), list);
+  label->SetToolTip(tooltip, rect);
+  label->m_verticalAlignment = 4;
+  if (list) label->SetHtmlFont(CHTMLFont(list->font(), list));
+  return label;
+}
 } // namespace
 
 CZavListEntryItemHTML::CZavListEntryItemHTML(UINT cellId, CZavListControl* list, const QString& text,
                                              const QString& tooltip)
-    : CZavListEntryItem(cellId, text, RGB(255, 255, 255), CLR_NONE), m_linkNumber(g_nextLinkNumber++) {
+    : CZavListEntryItem(cellId, text, RGB(255, 255, 255), CLR_NONE), m_linkNumber(g_nextLinkNumber++),
+      m_label(this, list, MakeLinkLabel(list, zui::Rect(0, 0, 100, 18), m_linkNumber, text, tooltip)) {
   m_rect = zui::Rect(0, 0, 100, 18);
   m_margins = zui::Rect(1, 1, 1, 1);
-  auto label = std::make_unique<CHTMLStatic>(list ? list->viewport() : nullptr);
-  label->setGeometry(m_rect.toQRect());
-  label->setFocusPolicy(Qt::TabFocus);
-  label->SetHtmlText(QStringLiteral("<a href=%1>%2</a>").arg(m_linkNumber).arg(text), list);
-  label->SetToolTip(tooltip, m_rect);
-  label->m_verticalAlignment = 4;
-  if (list) label->SetHtmlFont(CHTMLFont(list->font(), list));
-  if (list) label->show();
-  m_label = label.release(); // owned by the list's viewport; the cell deletes it
-  m_embeddingList = list;
-  if (list) list->RegisterEmbedded(this, m_label);
 }
 
-CZavListEntryItemHTML::~CZavListEntryItemHTML() {
-  if (m_embeddingList) m_embeddingList->UnregisterEmbedded(this);
-  std::unique_ptr<CHTMLStatic> owned(m_label.data());
-}
+CHTMLStatic* CZavListEntryItemHTML::GetLabel() const { return static_cast<CHTMLStatic*>(m_label.get()); }
 
 void CZavListEntryItemHTML::DrawContent(const ListDrawContext& context) {
-  if (!context.dc || !m_label) return;
-  if (zui::Rect::fromQRect(m_label->geometry()) != context.rect) {
-    m_label->setGeometry(context.rect.toQRect());
-    m_label->update();
-  }
-  if (context.list) context.list->MarkEmbeddedDrawn(this);
+  if (context.dc) m_label.Place(context.rect);
 }
 
 void CZavListEntryItemHTML::SetColors(COLORREF background, COLORREF hoverBackground) {
-  if (m_label && m_label->m_bkColor != background) {
-    m_label->m_bkColor = background;
-    m_label->update();
+  if (CHTMLStatic* label = GetLabel(); label && label->m_bkColor != background) {
+    label->m_bkColor = background;
+    label->update();
   }
   CZavListEntryItem::SetColors(background, hoverBackground);
 }
 
 void CZavListEntryItemHTML::SetHovered(bool hovered) {
-  if (m_label) {
+  if (CHTMLStatic* label = GetLabel()) {
     const COLORREF wanted = hovered ? m_hoverBackground : m_background;
-    if (m_label->m_bkColor != wanted) {
-      m_label->m_bkColor = wanted;
-      m_label->update();
+    if (label->m_bkColor != wanted) {
+      label->m_bkColor = wanted;
+      label->update();
     }
   }
   CZavListEntryItem::SetHovered(hovered);
 }
 
 void CZavListEntryItemHTML::SetHtml(const QString& html) {
-  if (m_label) m_label->SetHtmlText(html, m_embeddingList.data());
+  if (CHTMLStatic* label = GetLabel()) label->SetHtmlText(html, m_label.list());
 }
 
-CHTMLStatic* CZavListEntryItemHTML::GetLabel() const { return m_label.data(); }
-
 void CZavListEntryItemHTML::SetToolTip(const QString& text) {
-  if (m_label) m_label->SetToolTip(text, m_rect);
+  if (CHTMLStatic* label = GetLabel()) label->SetToolTip(text, m_rect);
 }
 
 // ---- embedded dialog cell ----------------------------------------------------
 
 CZavListEntryItemDialog::CZavListEntryItemDialog(UINT cellId, CZavListControl* list, std::unique_ptr<QWidget> dialog)
-    : CZavListEntryItem(cellId, QString(), CLR_NONE, CLR_NONE) {
+    : CZavListEntryItem(cellId, QString(), CLR_NONE, CLR_NONE),
+      m_size(dialog ? zui::Size::fromQSize(dialog->size()) : zui::Size()), m_dialog(this, list, std::move(dialog)) {
   m_margins = zui::Rect();
-  if (dialog) {
-    if (list) dialog->setParent(list->viewport());
-    m_size = zui::Size::fromQSize(dialog->size());
-    m_rect = zui::Rect(0, 0, m_size.cx, m_size.cy);
-    if (list) dialog->show();
-    m_dialog = dialog.release(); // owned by the list's viewport; the cell deletes it
-    m_embeddingList = list;
-    if (list) list->RegisterEmbedded(this, m_dialog);
-  }
-}
-
-CZavListEntryItemDialog::~CZavListEntryItemDialog() {
-  if (m_embeddingList) m_embeddingList->UnregisterEmbedded(this);
-  std::unique_ptr<QWidget> owned(m_dialog.data());
+  m_rect = zui::Rect(0, 0, m_size.cx, m_size.cy);
 }
 
 int CZavListEntryItemDialog::MeasureHeight(const ListDrawContext&, bool) { return m_size.cy; }
 int CZavListEntryItemDialog::MeasureWidth(zui::Dc&) { return m_size.cx; }
 
 int CZavListEntryItemDialog::Draw(const ListDrawContext& context) {
-  if (!context.list || !m_dialog) return 0;
-  if (zui::Rect::fromQRect(m_dialog->geometry()) != context.rect) {
-    m_dialog->setGeometry(context.rect.toQRect());
-    m_dialog->update();
-  }
-  context.list->MarkEmbeddedDrawn(this);
+  if (context.list) m_dialog.Place(context.rect);
   return 0;
 }

@@ -174,11 +174,31 @@ class CZavListEntryItemCheck : public CZavListEntryItemButton {
   int Base() const { return m_state >= 4 ? 4 : 0; }
 };
 
+// A window a cell shows in its rectangle: a child of the list's viewport,
+// known to the list (which hides it while its row is out of view) and
+// destroyed with the cell.
+class CellWindow {
+ public:
+  CellWindow() = default;
+  CellWindow(CZavListEntryItem* cell, CZavListControl* list, std::unique_ptr<QWidget> window);
+  ~CellWindow();
+  CellWindow(const CellWindow&) = delete;
+  CellWindow& operator=(const CellWindow&) = delete;
+  QWidget* get() const { return m_window.data(); }
+  CZavListControl* list() const;
+  // Moves the window to rect when it is elsewhere and tells the list it was drawn.
+  void Place(const zui::Rect& rect);
+
+ private:
+  CZavListEntryItem* m_cell = nullptr;
+  QPointer<QWidget> m_window;
+  QPointer<CZavListControl> m_list;
+};
+
 // An HTML label that shows the text as one link; a click reports the cell.
 class CZavListEntryItemHTML : public CZavListEntryItem {
  public:
   CZavListEntryItemHTML(UINT cellId, CZavListControl* list, const QString& text, const QString& tooltip);
-  ~CZavListEntryItemHTML() override;
   ListCellKind Kind() const override { return ListCellKind::Html; }
   void DrawContent(const ListDrawContext& context) override;
   void SetColors(COLORREF background, COLORREF hoverBackground) override;
@@ -191,9 +211,8 @@ class CZavListEntryItemHTML : public CZavListEntryItem {
   CHTMLStatic* GetLabel() const;
 
  private:
-  QPointer<CHTMLStatic> m_label;
-  QPointer<CZavListControl> m_embeddingList;
   long long m_linkNumber;
+  CellWindow m_label;
 };
 
 // A child window embedded in the row (the alarm-settings and check-and-text
@@ -203,15 +222,13 @@ class CZavListEntryItemHTML : public CZavListEntryItem {
 class CZavListEntryItemDialog : public CZavListEntryItem {
  public:
   CZavListEntryItemDialog(UINT cellId, CZavListControl* list, std::unique_ptr<QWidget> dialog);
-  ~CZavListEntryItemDialog() override;
   ListCellKind Kind() const override { return ListCellKind::Dialog; }
   int MeasureHeight(const ListDrawContext& context, bool measure) override;
   int MeasureWidth(zui::Dc& dc) override;
   int Draw(const ListDrawContext& context) override;
-  QWidget* GetDialog() const { return m_dialog.data(); }
+  QWidget* GetDialog() const { return m_dialog.get(); }
 
  private:
-  QPointer<QWidget> m_dialog;
-  QPointer<CZavListControl> m_embeddingList;
   zui::Size m_size;
+  CellWindow m_dialog;
 };

@@ -1,6 +1,7 @@
 #include "Controls/SmallWidgets.h"
 
 #include "Controls/ControlMessages.h"
+#include "Controls/PrefixSearch.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Commands.h"
@@ -178,15 +179,12 @@ int CExpertSimpleList::SetCurSel(int index) {
 }
 
 int CExpertSimpleList::SelectString(int start, const QString& text) {
-  for (int k = 0; k < count(); ++k) {
-    const int i = (start + 1 + k) % count();
-    if (item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
-      setCurrentRow(i);
-      m_remembered = i;
-      return i;
-    }
+  const int found = FindEntryByPrefix(count(), start, text, [this](int i) { return item(i)->text(); });
+  if (found >= 0) {
+    setCurrentRow(found);
+    m_remembered = found;
   }
-  return -1;
+  return found;
 }
 
 // ---- monitoring status bar -----------------------------------------------------

@@ -1,5 +1,6 @@
 #include "Controls/ZavComboBox.h"
 
+#include "Controls/PrefixSearch.h"
 #include "Controls/XPEdit.h"
 #include "uikit/Color.h"
 #include "uikit/Font.h"
@@ -113,16 +114,10 @@ int CZavComboBox::SetCurSel(int index) {
 }
 
 int CZavComboBox::SelectString(int start, const QString& text) {
-  for (int k = 0; k < count(); ++k) {
-    const int i = (start + 1 + k) % std::max(1, count());
-    if (itemText(i).startsWith(text, Qt::CaseInsensitive)) {
-      setCurrentIndex(i);
-      m_remembered = i;
-      return i;
-    }
-  }
-  m_remembered = -1;
-  return -1;
+  const int found = FindEntryByPrefix(count(), start, text, [this](int i) { return itemText(i); });
+  if (found >= 0) setCurrentIndex(found);
+  m_remembered = found;
+  return found;
 }
 
 bool CZavComboBox::IsSelectionChanged() {

@@ -31,7 +31,7 @@ class CHTMLStatic : public QWidget {
   // Left, top and right of the last layout; as bottom the text height.
   zui::Rect GetTextRect() const;
   // Where the first run went at the last paint.
-  zui::Rect GetTextOccupiedRect() const { return m_firstRunRect; }
+  zui::Rect GetFirstRunRect() const { return m_firstRunRect; }
 
   virtual void Draw(zui::Dc& dc, const zui::Rect& rect);
   virtual void DrawBackground(zui::Dc& dc, const zui::Rect& rect);

@@ -279,7 +279,13 @@ void CStateImageTreeCtrl::keyPressEvent(QKeyEvent* event) {
 // ---- tri-state tree --------------------------------------------------------------
 
 CTristateTreeCtrl::CTristateTreeCtrl(QWidget* parent, bool checkBoxes) : CStateImageTreeCtrl(parent) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  for (UINT id : {IDI_TREE_FOLDER_CLOSED, IDI_TREE_FOLDER_OPEN, IDI_TREE_ITEM}) m_icons.AddImage(ControlBitmap(id));
   if (checkBoxes) m_stateImages = GetCheckImageList(this, true, 1, 0);
+}
+
+void CTristateTreeCtrl::SetItemImage(HTREEITEM item, int image) {
+  if (item) item->setIcon(0, QIcon(QPixmap::fromImage(m_icons.GetImage(image))));
 }
 
 void CTristateTreeCtrl::Notify(HTREEITEM item, UINT message) {

@@ -103,9 +103,12 @@ class CTristateTreeCtrl : public CStateImageTreeCtrl {
   void CollectAllTexts(HTREEITEM item, QStringList& texts) const;
   bool FindItemByText(HTREEITEM start, const QString& text, HTREEITEM& found) const;
   HTREEITEM InsertFixedItem(const QString& text, HTREEITEM parent, HTREEITEM after = nullptr);
+  // The item's icon from the tree's icons: 0 closed folder, 1 open folder, 2 item.
+  void SetItemImage(HTREEITEM item, int image);
 
  private:
   bool DisableLeaves(HTREEITEM item); // true when some leaf can be checked
+  CImageList m_icons{16, 16};
 };
 
 class CExpertTreeCtrl : public CTristateTreeCtrl {

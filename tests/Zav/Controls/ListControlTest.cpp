@@ -344,6 +344,18 @@ TEST_F(ListTest, DividerDoubleClickSizesToContentAndDragReorders) {
   EXPECT_FALSE(header->RestoreLayout(QStringLiteral("garbage;1:x:1;")));
 }
 
+TEST(ListWithoutHeader, TheHeaderCountsAsNothing) {
+  Host host;
+  CZavListControl list(&host, CZavListControl::kStyleNoHeader);
+  list.setGeometry(0, 0, 200, 100);
+  list.show();
+  zuitest::pump();
+  EXPECT_EQ(list.GetHeaderHeight(), 0);
+  EXPECT_FALSE(list.GetHeader()->isVisible());
+  EXPECT_EQ(list.GetTotalHeight(), 20);
+  EXPECT_EQ(list.viewport()->geometry().top(), list.contentsRect().top());
+}
+
 TEST(ListHeaderCaption, MarkupPlacesImagesAndAlignsText) {
   CImageList images(10, 10);
   QImage strip(60, 10, QImage::Format_RGB32);

@@ -87,6 +87,13 @@ TEST_F(Tristate, ClicksToggleAndMixedBecomesUnchecked) {
   EXPECT_EQ(host.records.size(), before);
 }
 
+TEST_F(Tristate, ItemIconsComeFromTheTreesImages) {
+  tree->SetItemImage(root, 0);
+  tree->SetItemImage(leaves[0], 2);
+  EXPECT_FALSE(root->icon(0).isNull());
+  EXPECT_NE(root->icon(0).pixmap(16, 16).toImage(), leaves[0]->icon(0).pixmap(16, 16).toImage());
+}
+
 TEST_F(Tristate, UncheckableBranchesAreDisabled) {
   data[1]->SetEnabled(false); // leaf 0
   data[3]->SetEnabled(false); // leaf 2

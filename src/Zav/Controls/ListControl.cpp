@@ -43,10 +43,8 @@ CZavListControl::CZavListControl(QWidget* parent, DWORD style)
   if (m_wheelDelta <= 0) m_wheelDelta = 120; // a broken setting must not divide by zero
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CZavListControl::OnScrollAction);
   connect(m_header, &CZavListHeader::sectionClicked, this, [this](int logical) {
-    if (!m_sortOnClick) return;
-    const bool same = m_header->sortIndicatorSection() == logical;
-    SortByColumn(logical, same && m_header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                        : Qt::AscendingOrder);
+    // The header has already turned its indicator for the click.
+    if (m_sortOnClick) SortByColumn(logical, m_header->sortIndicatorOrder());
   });
   UpdateLayout();
 }

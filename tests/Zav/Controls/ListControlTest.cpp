@@ -328,9 +328,11 @@ TEST_F(ListTest, DividerDoubleClickSizesToContentAndDragReorders) {
   const int before = header->GetColumnAt(1)->m_width;
   header->AutoSize(header->GetColumnAt(1));
   EXPECT_EQ(header->GetColumnAt(1)->m_width, before);
-  // Dragging the check column to the front: the rows draw it first.
+  // Dragging the check column's header to the front: the rows draw it first.
   const int xCheckBefore = CellCentre(0, kCheck).x();
-  header->moveSection(1, 0);
+  const int checkLeft = header->sectionViewportPosition(1);
+  zuitest::drag(header->viewport(), QPoint(checkLeft + 20, 10), QPoint(5, 10), 8);
+  ASSERT_EQ(header->GetColumnAt(0)->m_key, kCheck);
   list->viewport()->repaint();
   EXPECT_LT(CellCentre(0, kCheck).x(), xCheckBefore);
   EXPECT_LT(CellCentre(0, kCheck).x(), CellCentre(0, kName).x());
@@ -342,6 +344,27 @@ TEST_F(ListTest, DividerDoubleClickSizesToContentAndDragReorders) {
   EXPECT_EQ(header->GetColumnAt(0)->m_key, kCheck);
   EXPECT_TRUE(header->GetColumnAt(1)->m_visible);
   EXPECT_FALSE(header->RestoreLayout(QStringLiteral("garbage;1:x:1;")));
+}
+
+TEST_F(ListTest, HeaderClicksSortWhenEnabled) {
+  const int a = list->AddRow(), b = list->AddRow(), c = list->AddRow();
+  list->GetEntry(a)->SetCell(kName, std::make_shared<CZavListEntryItem>(kName, QStringLiteral("Mitte")));
+  list->GetEntry(b)->SetCell(kName, std::make_shared<CZavListEntryItem>(kName, QStringLiteral("Zuletzt")));
+  list->GetEntry(c)->SetCell(kName, std::make_shared<CZavListEntryItem>(kName, QStringLiteral("anfang")));
+  CZavListHeader* header = list->GetHeader();
+  auto names = [&] {
+    QStringList out;
+    for (int i = 0; i < list->GetRowCount(); ++i) out << list->GetEntry(i)->GetCellByColumnId(kName)->GetText();
+    return out;
+  };
+  zuitest::click(header->viewport(), QPoint(30, 10));
+  EXPECT_EQ(names(), (QStringList{QStringLiteral("Mitte"), QStringLiteral("Zuletzt"), QStringLiteral("anfang")}));
+  list->SetSortOnHeaderClick(true);
+  zuitest::click(header->viewport(), QPoint(30, 10));
+  EXPECT_EQ(names(), (QStringList{QStringLiteral("anfang"), QStringLiteral("Mitte"), QStringLiteral("Zuletzt")}));
+  EXPECT_EQ(list->GetEntry(0)->GetIndex(), 0);
+  zuitest::click(header->viewport(), QPoint(30, 10));
+  EXPECT_EQ(names().front(), QStringLiteral("Zuletzt"));
 }
 
 TEST(ListWithoutHeader, TheHeaderCountsAsNothing) {

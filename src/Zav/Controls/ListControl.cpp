@@ -67,6 +67,12 @@ void CZavListControl::SetListModel(CZavListModel* model) {
   m_model->Attach(this, m_header);
   setModel(m_model);
   m_header->setModel(m_model);
+  if (m_model != m_ownRows.get())
+    connect(m_model, &QObject::destroyed, this, [this] {
+      // A program model that goes first leaves the list with its own rows.
+      m_model = nullptr;
+      SetListModel(nullptr);
+    });
   connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] {
     BeginUpdate();
     UpdateScrollBar();

@@ -450,6 +450,20 @@ TEST_F(ListTest, SourceRowsAreMadeForTheScreenAndSortedByKey) {
   list->SetListModel(nullptr);
 }
 
+TEST_F(ListTest, AModelThatGoesFirstLeavesTheListWithItsOwnRows) {
+  {
+    Numbers model(50);
+    list->SetListModel(&model);
+    model.Reset();
+    list->viewport()->repaint();
+    EXPECT_EQ(list->GetRowCount(), 50);
+  }
+  EXPECT_EQ(list->GetRowCount(), 0);
+  list->viewport()->repaint();
+  AddRows(2);
+  EXPECT_EQ(list->GetRowCount(), 2);
+}
+
 TEST(ListSort, TextsByCollationNumbersNumerically) {
   const std::vector<QVariant> texts{QStringLiteral("Zebra"), QStringLiteral("äpfel"), QStringLiteral("Apfel"), QStringLiteral("birne")};
   const auto order = SortedPositions(texts, Qt::AscendingOrder);

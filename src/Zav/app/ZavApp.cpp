@@ -6,6 +6,7 @@
 #include "app/InstanceRequests.h"
 #include "app/LogRotation.h"
 #include "app/ParameterTables.h"
+#include "app/ServiceBridges.h"
 #include "app/TraceLog.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -41,6 +42,8 @@ CZavApp::CZavApp() : m_linkTemplates(DefaultLinkTemplates()) {
 }
 
 CZavApp::~CZavApp() {
+  if (m_frameServices) SetFrameServices(nullptr);
+  if (m_controlServices) SetControlServices(nullptr);
   ReleaseConnection();
   SetTraceLogCache(nullptr);
   if (g_theApp == this) g_theApp = nullptr;
@@ -123,6 +126,11 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
 
   OpenSettingsRoot();
   m_timeouts = ReadTimeouts();
+  // The frames and controls read their options from the store from now on.
+  m_frameServices = std::make_unique<CAppFrameServices>(m_parameterStore, QString::fromStdU16String(m_edition.edition.str()));
+  m_controlServices = std::make_unique<CAppControlServices>(m_parameterStore);
+  SetFrameServices(m_frameServices.get());
+  SetControlServices(m_controlServices.get());
 
   if (m_pendingRequest == nullptr) LoadRequestFile();
   m_showRequestAfterLogin = true;

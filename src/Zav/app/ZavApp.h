@@ -37,6 +37,8 @@ class CInstanceLock;
 class CInstanceServer;
 class CZavConnectionEventHandler;
 class CInstanceRequests;
+class CAppFrameServices;
+class CAppControlServices;
 
 // Messages the application posts to the main frame.
 constexpr UINT WM_ZAV_NEWALARMTREFFER = 0xA44E;
@@ -217,6 +219,8 @@ class CZavApp : public QObject {
   CParameterStore m_parameterStore;
   std::unique_ptr<ISecretStore> m_secrets;
   bool m_secretsOpened = false;
+  std::unique_ptr<CAppFrameServices> m_frameServices;
+  std::unique_ptr<CAppControlServices> m_controlServices;
 
   // Session
   CComPtr<IZavConnection> m_connection;

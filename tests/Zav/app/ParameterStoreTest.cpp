@@ -231,3 +231,25 @@ TEST_F(ParameterStoreTest, APasswordLeftInTheSettingsMovesAtFirstRead) {
 }
 
 } // namespace
+
+#include "app/ServiceBridges.h"
+
+namespace {
+
+TEST_F(ParameterStoreTest, FramesAndControlsReadTheirOptionsFromTheStore) {
+  CAppFrameServices frames(store, QStringLiteral("KIV"));
+  CAppControlServices controls(store);
+  SetFrameServices(&frames);
+  SetControlServices(&controls);
+  store.Put_Color(kColorFrmMgrSplitter, 0x010203);
+  EXPECT_EQ(FrameServices().GetColor(kColorFrmMgrSplitter), 0x010203u);
+  FrameServices().PutBool(18, false);
+  EXPECT_EQ(store.Get_DWORD(18), 0u);
+  ControlServices().PutString(10, QStringLiteral("XY"));
+  EXPECT_EQ(store.Get_String(10), u"XY");
+  EXPECT_EQ(ControlServices().GetDWORD(7), 7u);
+  SetFrameServices(nullptr);
+  SetControlServices(nullptr);
+}
+
+} // namespace

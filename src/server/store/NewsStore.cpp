@@ -117,8 +117,13 @@ void CNewsStore::CheckIntegrity() {
 void CNewsStore::LoadLate(CSqliteConnection& db) {
   auto late = std::make_shared<Late>();
   if (ScalarInt(db, "SELECT value FROM meta WHERE key='ordered'") != 0) {
-    CSqliteStatement s(db, "SELECT l.number, d.ts FROM late l JOIN docs d ON d.number = l.number");
-    while (s.Step()) (*late)[s.Int(0)] = s.Int(1);
+    CSqliteStatement s(db, "SELECT l.number, d.ts FROM late l JOIN docs d ON d.number = l.number ORDER BY l.number");
+    while (s.Step()) {
+      const std::int64_t number = s.Int(0);
+      late->times[number] = s.Int(1);
+      if (late->runs.empty() || late->runs.back().second != number - 1) late->runs.emplace_back(number, number);
+      else late->runs.back().second = number;
+    }
   }
   std::lock_guard lock(m_lateMutex);
   m_late = std::move(late);
@@ -240,12 +245,14 @@ std::vector<std::int64_t> CNewsStore::Search(const StoreQuery& query) {
 
   // Fast road: numbers follow time, so the time range becomes a number range
   // and newest first is the index's own descending order.
-  if (ordered && hasMatch) {
-    // Late messages stay out of the number range and are merged in afterwards.
-    const auto late = LateMessages();
+  // Late messages stay out of the number range and are merged in afterwards
+  // by time. By relevance they gain nothing from it: every match is ranked
+  // either way, so those searches take the road below.
+  const auto late = LateMessages();
+  if (ordered && hasMatch && late->runs.size() <= kMaxLateRuns && (late->runs.empty() || !query.byRelevance)) {
     auto firstInOrder = [&](CSqliteStatement& s) -> std::optional<std::int64_t> {
       while (s.Step())
-        if (!late->count(s.Int(0))) return s.Int(0);
+        if (!late->times.count(s.Int(0))) return s.Int(0);
       return std::nullopt;
     };
     std::int64_t low = 0;
@@ -263,20 +270,17 @@ std::vector<std::int64_t> CNewsStore::Search(const StoreQuery& query) {
       const auto last = firstInOrder(s);
       high = last.value_or(0);
     }
-    std::vector<double> ranks;
     CSqliteStatement s(db, query.byRelevance
-                               ? "SELECT rowid, rank FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
+                               ? "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
                                    "ORDER BY rank LIMIT ?4"
                                : "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
                                  "ORDER BY rowid DESC LIMIT ?4");
-    const auto lateCount = static_cast<std::int64_t>(late->size());
+    const auto lateCount = static_cast<std::int64_t>(late->times.size());
     s.Bind(1, query.match).Bind(2, low).Bind(3, high).Bind(4, query.limit < 0 ? -1 : query.limit + lateCount);
     while (s.Step()) {
-      if (late->count(s.Int(0))) continue;
-      numbers.push_back(s.Int(0));
-      if (query.byRelevance) ranks.push_back(s.Real(1));
+      if (!late->times.count(s.Int(0))) numbers.push_back(s.Int(0));
     }
-    if (!late->empty()) MergeLate(db, query, *late, numbers, ranks);
+    if (!late->runs.empty()) MergeLate(db, query, *late, numbers);
     if (query.limit >= 0 && numbers.size() > static_cast<std::size_t>(query.limit)) numbers.resize(query.limit);
     return numbers;
   }
@@ -294,53 +298,57 @@ std::vector<std::int64_t> CNewsStore::Search(const StoreQuery& query) {
   return numbers;
 }
 
-// The late messages that match, put where their time (or rank) places them
-// among the numbers found in order.
+// The late messages that match, put where their time places them among the
+// numbers found in order (newest first).
 void CNewsStore::MergeLate(CSqliteConnection& db, const StoreQuery& query, const Late& late,
-                           std::vector<std::int64_t>& numbers, const std::vector<double>& ranks) {
+                           std::vector<std::int64_t>& numbers) {
   struct Hit {
     std::int64_t number;
     std::int64_t time;
-    double rank;
   };
   std::vector<Hit> hits;
-  CSqliteStatement probe(db, "SELECT rank FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid = ?2");
-  for (const auto& [number, time] : late) {
-    if ((query.from && time < *query.from) || (query.to && time > *query.to)) continue;
-    probe.Reset();
-    probe.Bind(1, query.match).Bind(2, number);
-    if (probe.Step()) hits.push_back(Hit{number, time, probe.Real(0)});
+  // One query per run of neighbouring numbers (an import numbers its messages one after another).
+  CSqliteStatement run(db, "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3");
+  for (const auto& [first, last] : late.runs) {
+    run.Reset();
+    run.Bind(1, query.match).Bind(2, first).Bind(3, last);
+    while (run.Step()) {
+      const std::int64_t time = late.times.at(run.Int(0));
+      if ((!query.from || time >= *query.from) && (!query.to || time <= *query.to))
+        hits.push_back(Hit{run.Int(0), time});
+    }
   }
   if (hits.empty()) return;
-  // Newest first: (time, number) falls along the list, and the numbers in
-  // order have their times rising with the number.
-  CSqliteStatement timeOf(db, "SELECT ts FROM docs WHERE number = ?1");
-  auto before = [&](const Hit& a, const Hit& b) {
-    return query.byRelevance ? a.rank < b.rank : std::pair(a.time, a.number) > std::pair(b.time, b.number);
+  // Each hit goes behind the numbers in order that are newer: those above the
+  // newest one in order that is older than the hit, found in the time index.
+  CSqliteStatement older(db, "SELECT number FROM docs WHERE (ts, number) < (?1, ?2) ORDER BY ts DESC, number DESC");
+  auto place = [&](const Hit& hit) -> std::size_t {
+    older.Reset();
+    older.Bind(1, hit.time).Bind(2, hit.number);
+    std::int64_t bound = 0;
+    while (older.Step())
+      if (!late.times.count(older.Int(0))) {
+        bound = older.Int(0);
+        break;
+      }
+    return static_cast<std::size_t>(
+        std::partition_point(numbers.begin(), numbers.end(), [&](std::int64_t n) { return n > bound; }) -
+        numbers.begin());
   };
-  auto keyOf = [&](std::size_t i) {
-    if (query.byRelevance) return Hit{numbers[i], 0, ranks[i]};
-    timeOf.Reset();
-    timeOf.Bind(1, numbers[i]);
-    return Hit{numbers[i], timeOf.Step() ? timeOf.Int(0) : 0, 0};
-  };
-  std::sort(hits.begin(), hits.end(), before);
+  std::vector<std::pair<std::size_t, Hit>> placed;
+  for (const Hit& hit : hits) placed.emplace_back(place(hit), hit);
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return std::pair(a.second.time, a.second.number) > std::pair(b.second.time, b.second.number);
+  });
   std::vector<std::int64_t> merged;
-  merged.reserve(numbers.size() + hits.size());
+  merged.reserve(numbers.size() + placed.size());
   std::size_t taken = 0;
-  for (const Hit& hit : hits) {
-    // The first number in order that comes after the hit, found by halving.
-    std::size_t lo = taken;
-    std::size_t hi = numbers.size();
-    while (lo < hi) {
-      const std::size_t mid = lo + (hi - lo) / 2;
-      if (before(keyOf(mid), hit)) lo = mid + 1;
-      else hi = mid;
-    }
+  for (const auto& [at, hit] : placed) {
     merged.insert(merged.end(), numbers.begin() + static_cast<std::ptrdiff_t>(taken),
-                  numbers.begin() + static_cast<std::ptrdiff_t>(lo));
+                  numbers.begin() + static_cast<std::ptrdiff_t>(at));
     merged.push_back(hit.number);
-    taken = lo;
+    taken = at;
   }
   merged.insert(merged.end(), numbers.begin() + static_cast<std::ptrdiff_t>(taken), numbers.end());
   numbers = std::move(merged);
@@ -365,7 +373,7 @@ TimePeriod CNewsStore::Period(const std::vector<std::int64_t>& numbers) {
     std::int64_t low = INT64_MAX;
     std::int64_t high = INT64_MIN;
     for (std::int64_t number : numbers) {
-      if (const auto it = late->find(number); it != late->end()) {
+      if (const auto it = late->times.find(number); it != late->times.end()) {
         period.oldest = std::min(period.oldest, it->second);
         period.newest = std::max(period.newest, it->second);
       } else {

@@ -6,9 +6,10 @@
 // Message numbers normally rise with time (the generator and most imports
 // write them so); while that holds the store answers newest-first searches and
 // time ranges from the full-text index alone, by number. A message that breaks
-// the order (an older one imported later) is kept on a short list of late
-// messages that searches merge in by time; only when that list grows beyond
-// kMaxLate does the store switch to sorting by time stamp for good.
+// the order (an older one imported later) is kept on a list of late messages
+// that newest-first searches merge in by time. Beyond kMaxLate of them the
+// store switches to sorting by time stamp for good; while their numbers are
+// scattered over more than kMaxLateRuns runs, searches sort by time stamp too.
 //
 // One process at a time: a second store on the same file is refused.
 #include <cstdint>
@@ -53,6 +54,7 @@ struct SourceStatistic {
 class CNewsStore {
  public:
   static constexpr std::size_t kMaxLate = 1000;
+  static constexpr std::size_t kMaxLateRuns = 16;
   using Batches = std::function<void(std::vector<NewsDocument>&)>;
 
   // Opens (and with create, makes) the store file. Throws StoreError, also
@@ -93,10 +95,12 @@ class CNewsStore {
   class Reader;
   void InsertBatch(CSqliteConnection& db, std::vector<NewsDocument>& documents);
   void LoadLate(CSqliteConnection& db);
-  using Late = std::map<std::int64_t, std::int64_t>; // number -> time stamp
+  struct Late {
+    std::map<std::int64_t, std::int64_t> times; // number -> time stamp
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs; // first and last of neighbouring numbers
+  };
   std::shared_ptr<const Late> LateMessages();
-  void MergeLate(CSqliteConnection& db, const StoreQuery& query, const Late& late, std::vector<std::int64_t>& numbers,
-                 const std::vector<double>& ranks);
+  void MergeLate(CSqliteConnection& db, const StoreQuery& query, const Late& late, std::vector<std::int64_t>& numbers);
   std::unique_ptr<CSqliteConnection> Acquire();
   void Release(std::unique_ptr<CSqliteConnection> db);
   std::vector<std::string> Distinct(const char* sql);

@@ -47,7 +47,6 @@ class CSqliteStatement {
   void Reset();
 
   std::int64_t Int(int column) const { return sqlite3_column_int64(m_statement, column); }
-  double Real(int column) const { return sqlite3_column_double(m_statement, column); }
   std::string Text(int column) const;
   std::vector<std::uint8_t> Blob(int column) const;
   bool IsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }

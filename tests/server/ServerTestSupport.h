@@ -62,6 +62,7 @@ class CTestServer {
 
   zav::server::CZavServer& Server() { return *m_server; }
   zav::server::CServerCore& Core() { return m_server->Core(); }
+  std::string UsersPath() const { return (m_home.Root() / "users.txt").string(); }
   const std::string& CaFile() const { return m_caFile; }
   bool Tls() const { return !m_caFile.empty(); }
   std::string Log() {

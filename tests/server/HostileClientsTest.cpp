@@ -60,6 +60,11 @@ TEST(AttemptLimiterTest, SuccessesTakeTriesBackAndTheTableStaysBounded) {
   for (int i = 0; i < 100; ++i) limiter.Admit("flood" + std::to_string(i), i);
   EXPECT_EQ(limiter.Admit("flood99", 100).failures, 2) << "the newest keys are kept";
   EXPECT_EQ(limiter.Admit("flood0", 100).failures, 1) << "the oldest made room";
+  CAttemptLimiter afterwards(AttemptPolicy{1, 10, 10, 3, 100, 100, 4});
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(afterwards.Check("good", 0).wait, 0) << "checks alone count nothing";
+  afterwards.Fail("bad", 0);
+  EXPECT_EQ(afterwards.Fail("bad", 0).wait, 10);
+  EXPECT_EQ(afterwards.Check("bad", 1).wait, 9);
   CAttemptLimiter persistent(AttemptPolicy{1, 10, 10, 3, 100, 100, 4, true});
   persistent.Admit("k", 0);
   persistent.Admit("k", 0);

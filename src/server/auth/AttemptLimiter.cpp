@@ -39,17 +39,37 @@ std::int64_t CAttemptLimiter::Wait(const std::string& key, std::int64_t now) {
   return it == m_entries.end() ? 0 : WaitOf(it->second, now);
 }
 
+void CAttemptLimiter::Count(Entry& e, std::int64_t now, Admission& admission) const {
+  admission.locked = e.failures + 1 == m_policy.lockAfter;
+  e.failures = std::min(e.failures + 1, m_policy.lockAfter);
+  e.last = now;
+  admission.failures = e.failures;
+}
+
 CAttemptLimiter::Admission CAttemptLimiter::Admit(const std::string& key, std::int64_t now) {
   std::lock_guard lock(m_mutex);
   Entry& e = Touch(key, now);
+  Admission admission{WaitOf(e, now), e.failures, false};
+  if (!admission.wait || m_policy.refusalsCount) Count(e, now, admission);
+  return admission;
+}
+
+CAttemptLimiter::Admission CAttemptLimiter::Check(const std::string& key, std::int64_t now) {
+  std::lock_guard lock(m_mutex);
+  const auto it = m_entries.find(key);
+  if (it == m_entries.end()) return Admission{};
+  Entry& e = Touch(key, now);
+  Admission admission{WaitOf(e, now), e.failures, false};
+  if (admission.wait && m_policy.refusalsCount) Count(e, now, admission);
+  return admission;
+}
+
+CAttemptLimiter::Admission CAttemptLimiter::Fail(const std::string& key, std::int64_t now) {
+  std::lock_guard lock(m_mutex);
+  Entry& e = Touch(key, now);
   Admission admission;
+  Count(e, now, admission);
   admission.wait = WaitOf(e, now);
-  if (!admission.wait || m_policy.refusalsCount) {
-    admission.locked = e.failures + 1 == m_policy.lockAfter;
-    e.failures = std::min(e.failures + 1, m_policy.lockAfter);
-    e.last = now;
-  }
-  admission.failures = e.failures;
   return admission;
 }
 

@@ -5,8 +5,10 @@
 // without failures for a while starts afresh. The table is bounded: when it is
 // full, the key that failed longest ago makes room. Thread-safe.
 //
-// A try is counted when it is admitted, before its outcome is known, so that
-// many tries sent at once cannot all slip through; a success takes it back.
+// Tries are counted either when admitted, before their outcome is known, so
+// that many sent at once cannot all slip through (a success takes the count
+// back: Admit, Succeeded), or once they are known to have failed (Check, Fail),
+// where a key's tries at once are few and a success must cost nothing.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -41,6 +43,10 @@ class CAttemptLimiter {
   // When the key may try now, counts the try as a failure (wait 0); else
   // tells the wait, counting the try only with refusalsCount.
   Admission Admit(const std::string& key, std::int64_t now);
+  // Whether the key may try now; counts only a refused try, with refusalsCount.
+  Admission Check(const std::string& key, std::int64_t now);
+  // Counts a failure found after the try.
+  Admission Fail(const std::string& key, std::int64_t now);
   // Takes back one admitted try that succeeded.
   void Succeeded(const std::string& key);
   void Forget(const std::string& key);
@@ -55,6 +61,7 @@ class CAttemptLimiter {
   std::int64_t WaitOf(const Entry& e, std::int64_t now) const;
   bool Expired(const Entry& e, std::int64_t now) const;
   Entry& Touch(const std::string& key, std::int64_t now);
+  void Count(Entry& e, std::int64_t now, Admission& admission) const;
 
   AttemptPolicy m_policy;
   std::mutex m_mutex;

@@ -8,11 +8,10 @@ std::shared_ptr<Session> OpenSession(zav::rpc::CProcedureCall& call, CServerCore
   const std::string& peer = PeerOf(call);
   const std::int64_t now = core.Now();
   const std::string procedure = call.Procedure().name;
-  // Counted as a miss until the id proves right, so that many calls at once
-  // cannot all slip past the count.
-  const auto [wait, misses, cutNow] = core.SessionMisses().Admit(peer, now);
+  // Misses are counted once known: a right id costs nothing, and the calls of
+  // one address at once are bounded by the listener's threads.
   const AttemptPolicy& policy = core.SessionMisses().Policy();
-  if (wait) {
+  if (const auto [wait, misses, cutNow] = core.SessionMisses().Check(peer, now); wait) {
     if (cutNow)
       LogFor(core, call, procedure + ": kept calling while told to wait; the address is cut off for " +
                              std::to_string(policy.lockSeconds) + " s");
@@ -28,10 +27,8 @@ std::shared_ptr<Session> OpenSession(zav::rpc::CProcedureCall& call, CServerCore
                            " was used from another address than its sign-in");
     session = nullptr;
   }
-  if (session) {
-    core.SessionMisses().Succeeded(peer);
-    return session;
-  }
+  if (session) return session;
+  const auto [wait, misses, cutNow] = core.SessionMisses().Fail(peer, now);
   if (cutNow)
     LogFor(core, call, procedure + ": " + std::to_string(misses) + " unknown session ids; the address is cut off for " +
                            std::to_string(policy.lockSeconds) + " s");

@@ -110,30 +110,15 @@ TEST(PinnedHitsTest, SearchesAreRefusedWhenAllKeptHitsReachTheirBound) {
   CTestServer server(false, [](ServerOptions& o) { o.sessions.maxPinnedHits = kCorpusSize + 10; });
   CTestClient c(server);
   ASSERT_EQ(c.Login("demo", "geheim").code, 0);
-  auto search = [&](WORD* id) {
-    wire::_CErrorStatus* status = nullptr;
-    EXPECT_EQ(c.reche.r_CreateRechercheAgentur(c.session, u"", id, &status), 0);
-    auto& b = c.Builder();
-    auto* body = b.New<wire::_CSuchvorlageAgentur>();
-    body->Text1 = b.Text("");
-    DWORD count = 0;
-    wire::_CSuchzeit* period = nullptr;
-    char16_t* suggestion = nullptr;
-    WORD position = 0, polling = 0;
-    EXPECT_EQ(c.reche.r_DoRechercheAgentur(c.session, *id, 0, 0, u"", body, 1, u"", 0, 1, &count, &period, &suggestion,
-                                           &position, &polling, &status),
-              0);
-    return Result(0, status);
-  };
   WORD first = 0, second = 0;
-  EXPECT_EQ(search(&first).code, 0) << "every message: all but ten of the bound";
-  const CallResult refused = search(&second);
+  EXPECT_EQ(c.Search("", &first).code, 0) << "every message: all but ten of the bound";
+  const CallResult refused = c.Search("", &second);
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.text.find("ausgelastet"), std::string::npos) << refused.text;
   wire::_CErrorStatus* status = nullptr;
   WORD a = 0, b = 0;
   ASSERT_EQ(c.reche.r_DestroyRecherche(c.session, first, &a, &b, &status), 0);
-  EXPECT_EQ(search(&second).code, 0) << "a closed search gives its share back";
+  EXPECT_EQ(c.Search("", &second).code, 0) << "a closed search gives its share back";
 }
 
 TEST(LoginVariantsTest, CheckUpdateRefusesOlderClientsAndOffersNewerVersions) {

@@ -141,6 +141,22 @@ class CTestClient {
     return result;
   }
 
+  // A new search (its id in *id) run with the expression, newest first.
+  CallResult Search(const std::string& expression, WORD* id, DWORD* count = nullptr) {
+    zav::wire::_CErrorStatus* status = nullptr;
+    if (const int rc = reche.r_CreateRechercheAgentur(session, u"", id, &status); rc != 0) return Result(rc, status);
+    auto* body = m_builder.New<zav::wire::_CSuchvorlageAgentur>();
+    body->Text1 = m_builder.Text(expression);
+    DWORD hits = 0;
+    zav::wire::_CSuchzeit* period = nullptr;
+    char16_t* suggestion = nullptr;
+    WORD position = 0, polling = 0;
+    const int rc = reche.r_DoRechercheAgentur(session, *id, 0, 0, u"", body, 1, u"", 0, 1, &hits, &period, &suggestion,
+                                              &position, &polling, &status);
+    if (count) *count = hits;
+    return Result(rc, status);
+  }
+
   COvLoginClient login;
   COvGlobalsClient globals;
   COvRecheClient reche;

@@ -18,7 +18,7 @@ std::string CutUtf8(const std::string& text, std::size_t max) {
 
 std::string LogQuoted(const std::string& text, std::size_t max) { return "\"" + CutUtf8(text, max) + "\""; }
 
-CServerLog::CServerLog(Sink sink) : m_sink(std::move(sink)), m_clock([] { return std::chrono::steady_clock::now(); }) {}
+CServerLog::CServerLog(Sink sink) : m_sink(std::move(sink)) {}
 
 void CServerLog::WriteLocked(const std::string& line) {
   if (!m_sink) return;
@@ -35,7 +35,7 @@ void CServerLog::Write(const std::string& line) {
 
 void CServerLog::Write(const std::string& line, const std::string& peer) {
   std::lock_guard lock(m_mutex);
-  const auto now = m_clock();
+  const auto now = std::chrono::steady_clock::now();
   auto it = m_peers.find(peer);
   if (it == m_peers.end()) {
     if (m_peers.size() >= kMaxPeers) {

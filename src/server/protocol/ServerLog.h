@@ -16,7 +16,6 @@ namespace zav::server {
 class CServerLog {
  public:
   using Sink = std::function<void(const std::string&)>;
-  using Clock = std::function<std::chrono::steady_clock::time_point()>;
   static constexpr std::size_t kMaxLine = 1024;
   static constexpr int kPeerBurst = 20;
   static constexpr std::size_t kMaxPeers = 4096;
@@ -25,7 +24,6 @@ class CServerLog {
   void Write(const std::string& line);
   // A line caused by a request of the client at `peer`.
   void Write(const std::string& line, const std::string& peer);
-  void SetClock(Clock clock) { m_clock = std::move(clock); }
 
  private:
   struct Budget {
@@ -37,7 +35,6 @@ class CServerLog {
 
   std::mutex m_mutex;
   Sink m_sink;
-  Clock m_clock;
   std::unordered_map<std::string, Budget> m_peers;
 };
 

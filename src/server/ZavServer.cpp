@@ -102,7 +102,9 @@ void CZavServer::OpenStore(const ServerOptions& options) {
 void CZavServer::OpenUsers(const ServerOptions& options) {
   const std::string& path = options.usersPath;
   MakeFolderFor(path);
-  const std::string change = "change it with zavserver --users " + path + " --set-password " + options.demoUser;
+  const std::string change = "change it with zavserver" +
+                             (path == DefaultDataPath("zavserver-users.txt") ? "" : " --users " + path) +
+                             " --set-password " + options.demoUser;
   const bool created =
       CUserDirectory::CreateWithDemoUser(path, options.demoUser, options.demoPassword, options.hashIterations);
   if (created && options.demoPassword == kDefaultDemoPassword)

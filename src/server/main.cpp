@@ -59,6 +59,12 @@ int main(int argc, char** argv) {
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // Earlier versions kept their files in the folder they started in.
+    for (const auto& [name, used] : {std::pair<std::string, std::string>{"zavserver.db", line.options.storePath},
+                                     {"zavserver-users.txt", line.options.usersPath}})
+      if (used == DefaultDataPath(name) && used != name && access(name.c_str(), F_OK) == 0)
+        LogLine("found " + name + " in this folder; the server now uses " + used +
+                " (give --store or --users to keep using the old file)");
     CZavServer server(line.options, LogLine);
     LogLine("zavserver ready; Ctrl-C stops it");
     int received = 0;

@@ -150,8 +150,16 @@ struct Attackers {
 
 std::string Status(const wire::_CErrorStatus* status) { return status ? Utf8(status->Text1) : "<no status>"; }
 
+// The server's clock stands still from now on: what the guessers get is then
+// independent of how fast this machine runs them. Set before any request.
+void FreezeClock(CTestServer& server) {
+  const std::int64_t now = server.Core().Now();
+  server.Core().SetClock([now] { return now; });
+}
+
 TEST(HostileSignInTest, GuessersAreSlowedAndTheirLogIsBoundedWhileAUserSignsInAtOnce) {
   CTestServer server;
+  FreezeClock(server);
   const int port = server.Server().MainPort();
   {
     CTestClient earlier(server);
@@ -196,7 +204,7 @@ TEST(HostileSignInTest, GuessersAreSlowedAndTheirLogIsBoundedWhileAUserSignsInAt
   EXPECT_LT(took, kPromptly);
   const SignInLimits limits;
   for (int a = 0; a < kAddresses; ++a)
-    EXPECT_LE(checked[a].load(), limits.perPeer.freeFailures + 2) << "passwords checked for address " << a;
+    EXPECT_LE(checked[a].load(), limits.perPeer.freeFailures + 1) << "passwords checked for address " << a;
   const std::string log = server.Log();
   EXPECT_LT(log.size(), 64u * 1024u) << "names are cut and each address's lines are limited";
   EXPECT_NE(log.find("left out"), std::string::npos);
@@ -205,6 +213,7 @@ TEST(HostileSignInTest, GuessersAreSlowedAndTheirLogIsBoundedWhileAUserSignsInAt
 
 TEST(HostileSessionTest, IdGuessersAreCutOffWhileASignedInClientIsServedAtOnce) {
   CTestServer server;
+  FreezeClock(server);
   const int port = server.Server().ResearchPort();
   CTestClient user(server);
   ASSERT_EQ(user.Login("demo", "geheim").code, 0);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -132,15 +133,24 @@ TEST(SignInTimingTest, AnUnknownNameCostsTheSameWorkAsAWrongPassword) {
 }
 
 // --- hostile clients over the wire ---------------------------------------------------
+// One thread per hostile address (127.0.0.2 and on), each running `body`
+// with its number and address until it ends or is stopped.
 struct Attackers {
+  static constexpr int kAddresses = 4;
   std::atomic<bool> stop{false};
   std::atomic<int> calls{0};
   std::vector<std::thread> threads;
   ~Attackers() { Stop(); }
-  void Stop() {
-    stop = true;
+  void Start(const std::function<void(int, const std::string&)>& body) {
+    for (int a = 0; a < kAddresses; ++a) threads.emplace_back(body, a, "127.0.0." + std::to_string(a + 2));
+  }
+  void Join() {
     for (auto& t : threads)
       if (t.joinable()) t.join();
+  }
+  void Stop() {
+    stop = true;
+    Join();
   }
   void WaitForCalls(int n) {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -169,29 +179,26 @@ TEST(HostileSignInTest, GuessersAreSlowedAndTheirLogIsBoundedWhileAUserSignsInAt
   }
   // Four addresses guess demo's password and long random names as fast as they can.
   Attackers attackers;
-  constexpr int kAddresses = 4;
-  std::atomic<int> checked[kAddresses] = {};
-  for (int a = 0; a < kAddresses; ++a) {
-    attackers.threads.emplace_back([&, a] {
-      auto login = BoundClient<COvLoginClient>("127.0.0." + std::to_string(a + 2), port, kLoginPath);
-      CMemPool pool;
-      pool.Create(100000);
-      CWireBuilder builder(pool);
-      std::mt19937 random(a);
-      for (int i = 0; !attackers.stop && i < 400; ++i) {
-        const std::string name = i % 2 ? "demo" : std::string(10000, 'a') + std::to_string(random());
-        wire::_CParamList* out = nullptr;
-        wire::_CErrorStatus* status = nullptr;
-        login->r_DoLogin(builder.ParamList({{"username", name},
-                                             {"password", "rate" + std::to_string(i)},
-                                             {"clientrsidlversion", "6.8.2"}}),
-                         &out, &status);
-        if (Status(status) == "Benutzername oder Kennwort ist falsch.") ++checked[a];
-        ++attackers.calls;
-        pool.Reset();
-      }
-    });
-  }
+  std::atomic<int> checked[Attackers::kAddresses] = {};
+  attackers.Start([&](int a, const std::string& local) {
+    auto login = BoundClient<COvLoginClient>(local, port, kLoginPath);
+    CMemPool pool;
+    pool.Create(100000);
+    CWireBuilder builder(pool);
+    std::mt19937 random(a);
+    for (int i = 0; !attackers.stop && i < 400; ++i) {
+      const std::string name = i % 2 ? "demo" : std::string(10000, 'a') + std::to_string(random());
+      wire::_CParamList* out = nullptr;
+      wire::_CErrorStatus* status = nullptr;
+      login->r_DoLogin(builder.ParamList({{"username", name},
+                                          {"password", "rate" + std::to_string(i)},
+                                          {"clientrsidlversion", "6.8.2"}}),
+                       &out, &status);
+      if (Status(status) == "Benutzername oder Kennwort ist falsch.") ++checked[a];
+      ++attackers.calls;
+      pool.Reset();
+    }
+  });
   attackers.WaitForCalls(100);
   CTestClient user(server);
   const auto start = Clock::now();
@@ -203,7 +210,7 @@ TEST(HostileSignInTest, GuessersAreSlowedAndTheirLogIsBoundedWhileAUserSignsInAt
   EXPECT_FALSE(user.values["sessionid"].empty());
   EXPECT_LT(took, kPromptly);
   const SignInLimits limits;
-  for (int a = 0; a < kAddresses; ++a)
+  for (int a = 0; a < Attackers::kAddresses; ++a)
     EXPECT_LE(checked[a].load(), limits.perPeer.freeFailures + 1) << "passwords checked for address " << a;
   const std::string log = server.Log();
   EXPECT_LT(log.size(), 64u * 1024u) << "names are cut and each address's lines are limited";
@@ -219,26 +226,23 @@ TEST(HostileSessionTest, IdGuessersAreCutOffWhileASignedInClientIsServedAtOnce) 
   ASSERT_EQ(user.Login("demo", "geheim").code, 0);
 
   Attackers attackers;
-  constexpr int kAddresses = 4;
-  std::atomic<int> answered[kAddresses] = {};
-  std::atomic<bool> cut[kAddresses] = {};
-  for (int a = 0; a < kAddresses; ++a) {
-    attackers.threads.emplace_back([&, a] {
-      auto reche = BoundClient<COvRecheClient>("127.0.0." + std::to_string(a + 2), port, kLoginPath);
-      std::mt19937 random(a);
-      for (int i = 0; !attackers.stop && i < 2000; ++i) {
-        wire::_CErrorStatus* status = nullptr;
-        char16_t* config = nullptr;
-        const int rc = reche->r_GetServerConfigInfo(static_cast<DWORD>(random()), &config, &status);
-        ++attackers.calls;
-        if (rc != 0) {
-          cut[a] = true; // no answer: the address is cut off
-          break;
-        }
-        if (status && status->Code == 4) ++answered[a];
+  std::atomic<int> answered[Attackers::kAddresses] = {};
+  std::atomic<bool> cut[Attackers::kAddresses] = {};
+  attackers.Start([&](int a, const std::string& local) {
+    auto reche = BoundClient<COvRecheClient>(local, port, kLoginPath);
+    std::mt19937 random(a);
+    for (int i = 0; !attackers.stop && i < 2000; ++i) {
+      wire::_CErrorStatus* status = nullptr;
+      char16_t* config = nullptr;
+      const int rc = reche->r_GetServerConfigInfo(static_cast<DWORD>(random()), &config, &status);
+      ++attackers.calls;
+      if (rc != 0) {
+        cut[a] = true; // no answer: the address is cut off
+        break;
       }
-    });
-  }
+      if (status && status->Code == 4) ++answered[a];
+    }
+  });
   attackers.WaitForCalls(50);
   for (int i = 0; i < 10; ++i) {
     wire::_CErrorStatus* status = nullptr;
@@ -248,10 +252,10 @@ TEST(HostileSessionTest, IdGuessersAreCutOffWhileASignedInClientIsServedAtOnce) 
     EXPECT_LT(Clock::now() - start, kPromptly);
     EXPECT_EQ(status->Code, 0) << Status(status);
   }
-  for (auto& t : attackers.threads) t.join();
+  attackers.Join();
 
   const SecuritySettings settings;
-  for (int a = 0; a < kAddresses; ++a) {
+  for (int a = 0; a < Attackers::kAddresses; ++a) {
     EXPECT_TRUE(cut[a]) << "address " << a;
     EXPECT_LE(answered[a].load(), settings.sessionMisses.freeFailures + 1) << "ids looked up for address " << a;
   }

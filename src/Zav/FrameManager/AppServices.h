@@ -10,6 +10,7 @@
 #include "platform/com/ComPtr.h"
 #include "uikit/WinDefs.h"
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -47,6 +48,9 @@ class IAppServices {
   // Asks for a storage folder's name (the storage properties dialog); false when cancelled.
   virtual bool AskAblageName(QWidget* parent, QString& name) = 0;
   virtual void ReloadFonts() = 0;
+  // A bitmap of the resource cache by image index (0 "underline", 1
+  // "productlogo", 2 "companylogo"); null when the file is missing.
+  virtual QImage GetResourceBitmap(int index) = 0;
   virtual void PostQuit() = 0;
 
   // ----- connection (a failure raises _com_error) -----
@@ -90,6 +94,7 @@ class CDefaultAppServices : public IAppServices {
   bool WaitForWorker(int) override { return true; }
   bool AskAblageName(QWidget*, QString&) override { return false; }
   void ReloadFonts() override {}
+  QImage GetResourceBitmap(int) override { return {}; }
   void PostQuit() override {}
 
   HRESULT RenameAblage(const QString&, const QString&) override { throw _com_error(E_POINTER); }

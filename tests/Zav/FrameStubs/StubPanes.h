@@ -63,6 +63,9 @@ STUB_PANE(CDlgPlaceholder)
 class CDlgList : public StubPane, public IListPane {
   Q_OBJECT
  public:
+  static inline int alive = 0; // instances not yet destroyed
+  CDlgList() { ++alive; }
+  ~CDlgList() override { --alive; }
   SearchRef search;
   int rechercheType = 0;
   bool hasVisualisation = false;

@@ -302,7 +302,8 @@ void CDlgHeader::SwitchTab(int direction) {
   bool found = false;
   for (int i = 0; i < count && !found; ++i) {
     key = m_strip->GetNextKey(key, direction);
-    found = app.IsRechercheTypeAllowed(key / 10);
+    // The new-window tab opens a menu; it is no tab to switch to.
+    found = key / 10 != 7 && app.IsRechercheTypeAllowed(key / 10);
   }
   if (!found) return;
   m_switching = true;

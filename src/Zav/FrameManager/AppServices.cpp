@@ -47,3 +47,10 @@ int CDefaultAppServices::QuestionBoxCheck(const QString& text, bool& checked, UI
   checked = false;
   return zui::messageBox(nullptr, text, {}, style);
 }
+
+QString CDefaultAppServices::TransformFileName(const QString& text) {
+  QString name;
+  for (QChar c : text)
+    if (c.unicode() >= 0x20 && !QStringLiteral("\\/:*?\"<>|").contains(c)) name += c;
+  return name.trimmed();
+}

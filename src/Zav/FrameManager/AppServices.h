@@ -48,6 +48,12 @@ class IAppServices {
   // Asks for a storage folder's name (the storage properties dialog); false when cancelled.
   virtual bool AskAblageName(QWidget* parent, QString& name) = 0;
   virtual void ReloadFonts() = 0;
+  // A text made usable as a file name (forbidden characters removed).
+  virtual QString TransformFileName(const QString& text) = 0;
+  // Opens the program's help at a context id.
+  virtual void ShowHelpContext(int context) = 0;
+  // A time-stamped line in the program's log file.
+  virtual void TimestampLog(const QString& text) = 0;
   // A bitmap of the resource cache by image index (0 "underline", 1
   // "productlogo", 2 "companylogo"); null when the file is missing.
   virtual QImage GetResourceBitmap(int index) = 0;
@@ -94,6 +100,9 @@ class CDefaultAppServices : public IAppServices {
   bool WaitForWorker(int) override { return true; }
   bool AskAblageName(QWidget*, QString&) override { return false; }
   void ReloadFonts() override {}
+  QString TransformFileName(const QString& text) override;
+  void ShowHelpContext(int) override {}
+  void TimestampLog(const QString&) override {}
   QImage GetResourceBitmap(int) override { return {}; }
   void PostQuit() override {}
 

@@ -130,14 +130,7 @@ bool CLayoutProfile::ApplyLayoutProfile(int screenKind, CZavFrameSetInfo& frameS
 
 void CLayoutProfile::ApplySearchProfile(CZavFrameSetInfo& frameSet, int rechercheType) {
   const Steps s(frameSet, rechercheType);
-  if (rechercheType == 3) {
-    s.close(kExtraFeatures);
-    s.open(kSplExtraFeatures), s.bar(kSplExtraFeatures, false);
-    s.close(kSplPlain), s.bar(kSplPlain, false);
-    s.close(kSplListText);
-    s.close(kSearchSettings);
-    s.open(kSplPlain), s.bar(kSplPlain, false);
-  }
+  if (rechercheType == 3) ApplyStartProfile(frameSet); // the same steps
   UpdateStatusBarVisibility();
   if (m_settings.titleStatus == 1) {
     s.searchAreaTitles(false);

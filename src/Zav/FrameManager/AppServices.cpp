@@ -24,11 +24,16 @@ IAppServices& AppServices() {
 
 void SetAppServices(IAppServices* services) { g_app = services; }
 
-QString RechercheTypeTitleFromStrings(int type, bool withSuffix) {
+UINT RechercheTypeStringId(int type) {
   static const UINT kIds[] = {IDS_TYPE_NEWS, IDS_TYPE_ARCHIV, IDS_TYPE_TERMIN, IDS_TYPE_FIELDGROUPS,
                               IDS_TYPE_ALARM, IDS_TYPE_ABLAGE, IDS_TYPE_INBOX};
-  if (type < 0 || type > 6) return {};
-  const QString title = zui::loadString(kIds[type]);
+  return type >= 0 && type <= 6 ? kIds[type] : 0;
+}
+
+QString RechercheTypeTitleFromStrings(int type, bool withSuffix) {
+  const UINT id = RechercheTypeStringId(type);
+  if (!id) return {};
+  const QString title = zui::loadString(id);
   return withSuffix ? zui::FormatText(zui::loadString(IDS_NEW_WINDOW_SUFFIX), title) : title;
 }
 

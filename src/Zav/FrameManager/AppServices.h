@@ -126,3 +126,5 @@ class CDefaultAppServices : public IAppServices {
 // The display titles of the search-tab types from the string table (type 6
 // without a monitoring count), with the suffix of string 725 when asked.
 QString RechercheTypeTitleFromStrings(int type, bool withSuffix);
+// The string id of a search-tab type's name (0 for other types).
+UINT RechercheTypeStringId(int type);

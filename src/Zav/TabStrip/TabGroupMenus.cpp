@@ -21,11 +21,6 @@ constexpr UINT IDS_INVALID_FOLDER_NAME = 583;
 constexpr UINT IDS_REPLACE_FOLDER = 582;
 constexpr int kMaxListedFolders = 199;
 
-UINT TypeNameId(int type) {
-  static const UINT kIds[] = {541, 542, 543, 592, 544, 282, 792};
-  return type >= 0 && type <= 6 ? kIds[type] : 0;
-}
-
 bool IsSimpleText(const QString& text) {
   for (QChar c : text)
     if (!c.isLetterOrNumber() && !QStringLiteral(" +-./_").contains(c)) return false;
@@ -105,7 +100,7 @@ bool CTabGroupDlg::IsMenuGroupItem(const CTabLocation& location) {
 }
 
 QString CTabGroupDlg::GetNewTabText(int setIndex) {
-  const UINT nameId = TypeNameId(TypeOfSet(SetOfIndex(setIndex)));
+  const UINT nameId = RechercheTypeStringId(TypeOfSet(SetOfIndex(setIndex)));
   if (!nameId) return {};
   return zui::FormatText(zui::loadString(IDS_NEW_TAB_OF), zui::loadString(nameId));
 }

@@ -45,6 +45,9 @@ CZavFileDlg::CZavFileDlg(const QString& defaultName, DWORD partsOffered, COutput
     : QFileDialog(parent), m_options(callerOptions), m_outputPanes(outputPanes), m_callerOptions(callerOptions),
       m_defaultName(defaultName) {
   setOption(QFileDialog::DontUseNativeDialog);
+  // As the program always did: an existing file is replaced without a question
+  // (the output writers check their targets themselves).
+  setOption(QFileDialog::DontConfirmOverwrite);
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);
   setSizeGripEnabled(true);

@@ -8,6 +8,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -107,6 +108,9 @@ TEST(SaveAsDialog, ARefusingWriterKeepsTheDialogOpenAndCancelStoresNothing) {
 TEST(SaveAsDialog, OnlyTheChosenPartsAskTheirWriters) {
   SaveAs s;
   s.callerOptions.parts = kPartMessage;
+  QFile existing(s.folder.path() + QStringLiteral("/y.txt"));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly)); // replaced without a question
+  existing.close();
   auto dialog = s.Make();
   dialog->setDirectory(s.folder.path());
   ASSERT_EQ(s.Run(*dialog, s.folder.path() + QStringLiteral("/y.txt")), IDOK);

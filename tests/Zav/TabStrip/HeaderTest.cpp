@@ -72,6 +72,25 @@ TEST(Header, CloseButtonsFollowTheNumberOfTabsOfAType) {
   EXPECT_TRUE(p.header().IsTabClosable(1, 0)); // internal users close every tab
 }
 
+TEST(Header, ClickingACloseButtonClosesTheSearchTabAndItsLayout) {
+  Program p;
+  p.Open(0);
+  p.Open(0);
+  ASSERT_TRUE(p.header().IsTabClosable(0, 1));
+  CMyXTPTabControl* control = p.strip().ControlAt(0, 0);
+  int second = -1;
+  for (int i = 0; i < control->GetItemCount(); ++i)
+    if (control->GetItem(i).caption == p.header().GetTabText(0, 1)) second = i;
+  ASSERT_GE(second, 0);
+  const QPoint onClose = CMyAppearanceSet::CloseButtonRect(control->GetItem(second).rect).toQRect().center();
+  zuitest::mouseMove(control, onClose);
+  zuitest::click(control, onClose);
+  pump();
+  EXPECT_FALSE(p.doc.FindSearchTab(0, 1));
+  EXPECT_EQ(p.header().GetTabNumbers(0), std::vector<int>{0});
+  EXPECT_FALSE(p.header().IsTabClosable(0, 0)); // the last of its kind keeps no close button
+}
+
 TEST(Header, CtrlTabSkipsTypesTheUserMayNotUse) {
   Program p;
   p.Open(0);

@@ -37,14 +37,10 @@ class CFMPaneTitleWnd : public CHTMLStatic {
   // whether they are underlined always and under the mouse.
   void SetLinkAppearance(COLORREF link, COLORREF hover, bool underline, bool underlineHover) {
     m_linkColor = link;
-    m_hoverLinkColor = hover;
+    m_hoverColor = hover;
     m_linkUnderline = underline;
     m_hoverUnderline = underlineHover;
   }
-  COLORREF GetLinkColor() const { return m_linkColor; }
-  COLORREF GetHoverLinkColor() const { return m_hoverLinkColor; }
-  bool GetLinkUnderline() const { return m_linkUnderline; }
-  bool GetHoverUnderline() const { return m_hoverUnderline; }
 
   void UpdateButtons();
   virtual bool UpdateFromProperties();
@@ -102,8 +98,4 @@ class CFMPaneTitleWnd : public CHTMLStatic {
   bool m_captionCut = false;
   int m_reservedWidth = 0;
   QString m_currentTooltip;
-  COLORREF m_linkColor = RGB(0, 0, 255);
-  COLORREF m_hoverLinkColor = RGB(255, 0, 0);
-  bool m_linkUnderline = true;
-  bool m_hoverUnderline = true;
 };

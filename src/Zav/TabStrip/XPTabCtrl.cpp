@@ -1,5 +1,6 @@
 #include "TabStrip/XPTabCtrl.h"
 
+#include "Controls/ThemeHelper.h"
 #include "uikit/Color.h"
 
 #include <QCursor>
@@ -12,7 +13,6 @@
 #include <QStyleOptionTabWidgetFrame>
 
 namespace {
-bool g_themeActive = true;
 constexpr int kImageWidth = 16;
 constexpr int kImageHeight = 15;
 constexpr int kEdge = 2;
@@ -26,9 +26,6 @@ QTabBar::Shape ShapeOf(int orientation) {
   }
 }
 } // namespace
-
-bool IsXPThemeActive() { return g_themeActive; }
-void SetXPThemeActive(bool active) { g_themeActive = active; }
 
 CXPTabCtrl::CXPTabCtrl(QWidget* parent) : QWidget(parent), m_bkColor(zui::GetSysColor(zui::COLOR_BTNFACE)) {
   setMouseTracking(true);
@@ -57,7 +54,7 @@ void CXPTabCtrl::UpdateOrientation() {
   Relayout();
 }
 
-bool CXPTabCtrl::UsesStyledPainting() const { return m_styledPainting && IsXPThemeActive(); }
+bool CXPTabCtrl::UsesStyledPainting() const { return m_styledPainting && CXThemeHelper::IsAppThemed(); }
 
 int CXPTabCtrl::InsertItem(int index, const QString& text, int image) {
   index = std::clamp(index, 0, GetItemCount());
@@ -198,7 +195,7 @@ void CXPTabCtrl::focusOutEvent(QFocusEvent* event) {
 void CXPTabCtrl::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // A new style: the next paint opens its data again.
-  if (event->type() == QEvent::StyleChange && m_themeOpened && IsXPThemeActive()) m_themeOpened = false;
+  if (event->type() == QEvent::StyleChange && m_themeOpened && CXThemeHelper::IsAppThemed()) m_themeOpened = false;
 }
 
 // ----- painting -----

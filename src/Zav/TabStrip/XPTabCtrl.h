@@ -25,10 +25,6 @@ constexpr DWORD TCS_OWNERDRAWFIXED = 0x2000;
 constexpr int TCN_SELCHANGE = -551;
 constexpr int TCN_SELCHANGING = -552;
 
-// Whether the desktop's visual styles apply (switched off, controls paint the classic way).
-bool IsXPThemeActive();
-void SetXPThemeActive(bool active);
-
 class CXPTabCtrl : public QWidget {
   Q_OBJECT
  public:

@@ -17,7 +17,6 @@
 // Standard window messages that the program's classes also trade as app messages.
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_NOTIFY = 0x004E;  // lParam: NMHDR*
-constexpr UINT WM_COMMAND = 0x0111; // wParam: command id
 
 // The header of a WM_NOTIFY notification.
 struct NMHDR {

@@ -238,10 +238,10 @@ TEST(ProgramSplitter, TitleGetsTheLinkAppearanceOfTheSettings) {
   CFMSplitterBase* listText = tab.splitter(181);
   ASSERT_TRUE(listText->UpdateAppearance());
   CFMPaneTitleWnd* title = listText->GetPaneTitleWnd();
-  EXPECT_EQ(title->GetLinkColor(), RGB(1, 2, 3));
-  EXPECT_EQ(title->GetHoverLinkColor(), RGB(4, 5, 6));
-  EXPECT_FALSE(title->GetLinkUnderline());
-  EXPECT_TRUE(title->GetHoverUnderline());
+  EXPECT_EQ(title->m_linkColor, RGB(1, 2, 3));
+  EXPECT_EQ(title->m_hoverColor, RGB(4, 5, 6));
+  EXPECT_FALSE(title->m_linkUnderline);
+  EXPECT_TRUE(title->m_hoverUnderline);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Controls/ThemeHelper.h"
 #include "TabStrip/TabSwitchView.h"
 #include "FrameManager/FMTheme.h"
 #include "support/UiTest.h"
@@ -145,7 +146,7 @@ TEST(TabSwitch, StateRoundTripsAndSurvivesOtherTabCounts) {
 // Top and left tabs, styled and classic, under every frame-manager theme.
 TEST(TabSwitch, RendersStyledAndClassicInEveryOrientationAndTheme) {
   for (bool styled : {true, false}) {
-    SetXPThemeActive(styled);
+    CXThemeHelper::SetAppThemed(styled);
     for (DWORD style : {DWORD{0}, TCS_VERTICAL}) {
       for (int theme = 0; theme < 4; ++theme) {
         FMSelectTheme(theme);
@@ -173,7 +174,7 @@ TEST(TabSwitch, RendersStyledAndClassicInEveryOrientationAndTheme) {
       }
     }
   }
-  SetXPThemeActive(true);
+  CXThemeHelper::SetAppThemed(true);
   FMSelectTheme(0);
 }
 

@@ -1,8 +1,8 @@
 #include "middleware/connection/Connection.h"
 
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/HttpTransport.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/rpc/transport/HttpTransport.h"
 #include "platform/com/Bstr.h"
 
 namespace {

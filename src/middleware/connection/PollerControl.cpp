@@ -1,7 +1,7 @@
 #include "middleware/connection/Poller.h"
 
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/HttpTransport.h"
+#include "middleware/rpc/transport/HttpTransport.h"
 #include "platform/WinError.h"
 #include "platform/WorkerThread.h"
 

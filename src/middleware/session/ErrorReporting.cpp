@@ -1,5 +1,5 @@
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/session/ZavConnection.h"
 #include "utility/Registry.h"
 

@@ -1,9 +1,9 @@
 // Connect and DisConnect: the whole sign-in of a user and its end.
 #include "middleware/proxies/OvRecheClient.h"
-#include "middleware/session/TracedCalls.h"
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/session/CallPattern.h"
+#include "middleware/session/TracedCalls.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "utility/Registry.h"
 

@@ -1,9 +1,9 @@
 // The choice of a login host by load, among the configured [NETWORK] HOSTn.
 #include "middleware/proxies/OvLoginClient.h"
-#include "middleware/session/TracedCalls.h"
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/session/CallPattern.h"
+#include "middleware/session/TracedCalls.h"
 #include "middleware/session/VersionTexts.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "utility/Registry.h"

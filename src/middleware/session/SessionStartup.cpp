@@ -2,10 +2,10 @@
 // with the opening of the research clients, the diagnostic server
 // configuration, and the alarm search.
 #include "middleware/proxies/OvRecheClient.h"
-#include "middleware/session/TracedCalls.h"
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/session/CallPattern.h"
+#include "middleware/session/TracedCalls.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "platform/ProfileFile.h"
 #include "utility/Registry.h"

@@ -9,8 +9,8 @@
 #include "middleware/proxies/OvGlobalsClient.h"
 #include "middleware/proxies/OvLoginClient.h"
 #include "middleware/proxies/OvRecheClient.h"
-#include "middleware/rpc/ProcedureMacros.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/rpc/procedures/ProcedureMacros.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "middleware/trace/TraceLog.h"
 
@@ -45,7 +45,7 @@ struct TraceTarget {
     TraceCallEnd(target.log, u"" #Name, target.end);                                                          \
     return rc;                                                                                                \
   }
-#include "middleware/rpc/procedures.def"
+#include "middleware/rpc/procedures/procedures.def"
 #undef PROCEDURE
 
 #undef ZAV_TRACED_VALUE_Out

@@ -1,6 +1,6 @@
 #include "ConnectionTestSupport.h"
 
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "platform/Sync.h"
 

@@ -4,12 +4,12 @@
 // fires the connection events and is the object through which the session's
 // server procedures are called. Members of IZavConnection whose topic is not
 // built yet answer E_NOTIMPL.
-#include "middleware/ZavnetClasses.h"
 #include "middleware/connection/Connection.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/ZavnetClasses.h"
 #include "middleware/services/DocumentCache.h"
 #include "middleware/services/ResourceStore.h"
 #include "middleware/session/SessionObjects.h"
-#include "middleware/session/ZavConnectionInterface.h"
 #include "middleware/session/ZavUser.h"
 #include "middleware/trace/TraceLog.h"
 #include "middleware/wrappers/Wrappers.h"

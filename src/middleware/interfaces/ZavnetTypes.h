@@ -29,17 +29,6 @@ enum PollingEventType : LONG {
   PollingEventZorbTasks = 5,
 };
 
-// The numbers by which callers name the clients of a connection in trace and
-// error lines.
-enum RpcClientKind : LONG {
-  RpcClientLogin = 0,
-  RpcClientGlobals = 1,
-  RpcClientRecherche = 2,    // research client 0
-  RpcClientPoller = 3,       // research client 4
-  RpcClientParallel = 4,     // research client 5
-  RpcClientCancel = 5,       // research client 6
-  RpcClientZorbList = 6,     // research client 3
-  RpcClientBlocks = 7,       // research client 1
-  RpcClientNotes = 8,        // research client 2
-  RpcClientMove = 9,         // research client 7
-};
+// Kinds of the top terms and of the recipients' editor; their values come with their topics.
+enum TopBegriffeTyp : LONG {};
+enum RecipientEditorTyp : LONG {};

@@ -2,39 +2,12 @@
 // IZavConnection: the interface through which the main program holds one
 // user's session. Its members stand in the order of the type library (the
 // order of the virtual table after IUnknown). Interfaces of objects that the
-// connection hands out are declared here only by name; their own headers
-// define them.
-#include "middleware/connection/ZavnetTypes.h"
+// connection hands out are declared by name in ZavnetForward.h until their
+// own headers in this folder define them.
+#include "middleware/interfaces/ZavnetForward.h"
+#include "middleware/interfaces/ZavnetTypes.h"
 #include "platform/com/Com.h"
 #include "platform/com/PictureInterfaces.h"
-
-struct IZavAlarmChannel;
-struct IZavNevoConnection;
-struct IZavThema;
-struct IZavExpertenTyp;
-struct IZavRecherche;
-struct IZavRechercheAgentur;
-struct IZavRechercheTermin;
-struct IZavRechercheCross;
-struct IZavRechercheVDBD;
-struct IZavRechercheVDPEX;
-struct IZavRechercheAblage;
-struct IZavRechercheFieldGroups;
-struct IZavRechercheNevo;
-struct IZavSuche;
-struct IZavDefinitionAlarm;
-struct IPictureDisp;
-struct IZavUser;
-struct IZavResources;
-struct IZavHttpService;
-struct IZavTopBegriff;
-struct IZavQuelle;
-struct IZavNevoStation;
-struct IZavRecipientUser;
-struct IZavQueryExpanded;
-
-enum TopBegriffeTyp : LONG {};
-enum RecipientEditorTyp : LONG {};
 
 struct IZavConnection : IUnknown {
   virtual HRESULT get_m_DoRPCTimestamping(LONG* pVal) = 0;

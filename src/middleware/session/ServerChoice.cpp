@@ -1,10 +1,11 @@
 // The choice of a login host by load, among the configured [NETWORK] HOSTn.
+#include "middleware/connection/TracedCall.h"
+#include "middleware/connection/TracedCalls.h"
 #include "middleware/proxies/OvLoginClient.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/message/RpcStatus.h"
-#include "middleware/session/CallPattern.h"
-#include "middleware/session/TracedCalls.h"
 #include "middleware/session/VersionTexts.h"
+#include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "utility/Registry.h"
 #include "utility/SearchExpression.h"

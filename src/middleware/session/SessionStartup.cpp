@@ -1,11 +1,12 @@
 // What completes a session after the login: the user's data and permissions
 // with the opening of the research clients, the diagnostic server
 // configuration, and the alarm search.
+#include "middleware/connection/TracedCall.h"
+#include "middleware/connection/TracedCalls.h"
 #include "middleware/proxies/OvRecheClient.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/message/RpcStatus.h"
-#include "middleware/session/CallPattern.h"
-#include "middleware/session/TracedCalls.h"
+#include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "platform/ProfileFile.h"
 #include "utility/Registry.h"

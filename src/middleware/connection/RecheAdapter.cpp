@@ -1,4 +1,4 @@
-#include "middleware/session/RecheAdapter.h"
+#include "middleware/connection/RecheAdapter.h"
 
 #include "middleware/trace/ProcedureTraces.h"
 #include "middleware/wrappers/ExtendedWrappers.h"

@@ -85,6 +85,7 @@ bool CConnection::FreeHttpParams(HttpParams* params) {
 }
 
 int CConnection::OpenClient(COvClient& client, const HttpParams& params) {
+  const std::unique_lock hold = HoldClient(&client);
   // Certificate checks always stay on; a setting may only add a CA file
   // (such as that of a private server).
   const CString caFile = ReadText(u"CAFILE", u"");

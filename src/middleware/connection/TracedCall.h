@@ -15,15 +15,19 @@
 // The client is one of the connection's own (Reche(i), Login(), Globals(),
 // a research client through IRecheProcedures) or one the caller opened for
 // the call (OpenRecheClient); the kind names it in the trace and error lines.
+// Calls may come from any thread: one of the connection's own clients is
+// held for the call (HoldClient), one of the caller's own needs no lock, and
+// no lock is held while the failure's events run.
 //
 // The steps: the operation bracket opens (state Working; pre_exception when
-// there is no session, unless the rules allow it); body makes the call through
-// the generated Traced_r_X, which writes the timing lines, the value line
-// and, for a failure, the connection's HTTP error line, and copies the results; CheckError judges the outcome, reports a
-// failure and may throw stop_exception or conn_exception; the bracket closes on
-// every path. A COM method runs it inside ComBoundary, which turns those
-// exceptions into its result. HeldCall is the call alone, for a caller that
-// judges the outcome itself.
+// there is no session, unless the rules allow it); the client is held while
+// body makes the call through the generated Traced_r_X (timing lines, value
+// line and, for a failure, the connection's HTTP error line) and copies the
+// results; CheckError then judges the outcome, reports a failure and may
+// throw stop_exception or conn_exception; the bracket closes on every path.
+// A COM method runs it inside ComBoundary, which turns those exceptions into
+// its result. HeldCall is the call alone, for a caller that judges the
+// outcome itself.
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/TracedCalls.h"
@@ -50,10 +54,14 @@ struct CallOutcome {
   bool Succeeded() const { return rc == 0 && (status.missing || status.code == 0); }
 };
 
-// The call alone: body(target, client, &status), its outcome in plain form.
+// The call alone: body(target, client, &status) with the client held, its
+// outcome in plain form. Body copies what it needs of the results: they are
+// the client's until its next call, which may begin on another thread as soon
+// as this returns.
 template <class Client, class Body>
 CallOutcome HeldCall(CConnection& connection, Client* client, DWORD kind, const CallRules& rules, Body&& body) {
   const zav::trace::TraceTarget target{&connection, connection.m_Log, kind, rules.endWord};
+  const std::unique_lock hold = connection.HoldClient(client);
   zav::wire::_CErrorStatus* status = nullptr;
   CallOutcome outcome;
   outcome.rc = body(target, client, &status);

@@ -90,12 +90,18 @@ bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& 
   arena.Create(1000);
   zav::wire::_CParamList* wire = nullptr;
   params.ToWire(&wire, &arena);
-  zav::wire::_CParamList* result = nullptr;
-  zav::wire::_CErrorStatus* status = nullptr;
-  const int rc = zav::trace::Traced_r_CheckUpdate({this, m_Log, RpcClientLogin, zav::trace::TraceEndWord::End}, Login(),
-      wire, &result, &status);
-  if (rc != 0 || !result) return true;
-  const zavnet::CXParamList answer(result);
+  std::optional<zavnet::CXParamList> received;
+  CallRules rules;
+  rules.endWord = zav::trace::TraceEndWord::End;
+  const int rc = HeldCall(*this, Login(), RpcClientLogin, rules,
+      [&](const zav::trace::TraceTarget& target, COvLoginClient* client, zav::wire::_CErrorStatus** status) {
+        zav::wire::_CParamList* result = nullptr;
+        const int called = zav::trace::Traced_r_CheckUpdate(target, client, wire, &result, status);
+        if (result) received.emplace(result);
+        return called;
+      }).rc;
+  if (rc != 0 || !received) return true;
+  const zavnet::CXParamList& answer = *received;
   message = answer.GetValue(u"message", u"");
   updateUrl = answer.GetValue(u"updateurl", u"");
   return answer.GetValue(u"valid", u"") == u"1";
@@ -103,11 +109,6 @@ bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& 
 
 void CZavConnection::r_SendUserInfo() {
   try {
-    struct Bracket {
-      CZavConnection& connection;
-      ~Bracket() { connection.EndOperation(); }
-    } bracket{*this};
-    BeginOperation(false);
     const CString email = m_Emailaddress.IsEmpty() ? CString(u"--EMPTY--") : m_Emailaddress;
     zav::wire::_CUserInfo info{};
     info.Text1 = const_cast<char16_t*>(email.c_str());
@@ -115,9 +116,12 @@ void CZavConnection::r_SendUserInfo() {
     info.Text3 = const_cast<char16_t*>(u"");
     info.Number1 = -1;
     info.Number2 = m_PSSpecialChars;
-    zav::wire::_CErrorStatus* status = nullptr;
-    zav::trace::Traced_r_SendUserInfo({this, m_Log, RpcClientRecherche}, Reche(),
-        m_SessionId, &info, &status);
+    CallRules rules;
+    rules.check = false;
+    TracedCall(*this, Reche(), RpcClientRecherche, rules,
+               [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
+                 return zav::trace::Traced_r_SendUserInfo(target, client, m_SessionId, &info, status);
+               });
   } catch (...) {
     // The user information is sent on a best-effort basis; a failure shows in the trace.
   }

@@ -29,7 +29,8 @@ bool CZavConnection::CheckError(LONG rc, const RpcErrorStatus* status, UINT stri
     const CString text = zavnet::LoadResString(stringId);
     if (rc == RPC_ERR_WINHTTP) {
       COvClient* client = researchClient ? ClientOfKind(RpcClientRecherche) : m_Clients.login.get();
-      const char16_t* step = client && client->LastErrorStep() ? client->LastErrorStep() : u"";
+      const char16_t* last = client ? client->LastErrorStep() : nullptr; // read once: another call may change it
+      const char16_t* step = last ? last : u"";
       const DWORD number = client ? client->LastSystemError() : 0;
       const CString detail = CString::Formatted(researchClient ? u"%s (%d, %s) " : u"%s (%d, %s)", step, number,
                                                 WinHttpErrorName(number));

@@ -84,18 +84,26 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
   arena.Create(1000);
   zav::wire::_CParamList* wire = nullptr;
   params.ToWire(&wire, &arena);
-  zav::wire::_CParamList* result = nullptr;
-  zav::wire::_CErrorStatus* status = nullptr;
-  const int rc = zav::trace::Traced_r_DoLogin({this, m_Log, RpcClientLogin, zav::trace::TraceEndWord::End}, Login(),
-      wire, &result, &status);
+  bool answered = false;
+  zavnet::CXParamList answer;
+  CallRules rules;
+  rules.endWord = zav::trace::TraceEndWord::End;
+  const CallOutcome outcome = HeldCall(*this, Login(), RpcClientLogin, rules,
+      [&](const zav::trace::TraceTarget& target, COvLoginClient* client, zav::wire::_CErrorStatus** status) {
+        zav::wire::_CParamList* result = nullptr;
+        const int rc = zav::trace::Traced_r_DoLogin(target, client, wire, &result, status);
+        answered = result != nullptr;
+        if (result) answer = zavnet::CXParamList(result);
+        return rc;
+      });
+  const int rc = outcome.rc;
   if (serverReached && rc == 0) *serverReached = true;
 
-  RpcErrorStatus plain = PlainErrorStatus(status);
+  RpcErrorStatus plain = outcome.status;
   if (!plain.missing && plain.code == ShowUser) plain.code = Restart;
   int local = rc;
   const bool usable = CheckError(rc, &plain, 405, false, None, TRUE, 0, FALSE);
-  const zavnet::CXParamList answer = result ? zavnet::CXParamList(result) : zavnet::CXParamList();
-  if (usable && result) {
+  if (usable && answered) {
     local = 0;
     m_OldRechBinding = answer.GetValue(u"oldrechbinding", u"");
     m_SessionId = static_cast<ULONG>(ToLong(answer.GetValue(u"sessionid", u"")));

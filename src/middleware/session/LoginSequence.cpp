@@ -231,14 +231,15 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
         m_Resources.Save();
         FireInformation(50, zavnet::LoadResString(478));
         StopPoller();
-        zav::wire::_CErrorStatus* error = nullptr;
-        const int rc = zav::trace::Traced_r_DoLogoutRe({this, m_Log, RpcClientRecherche}, Reche(),
-            m_SessionId, &error);
+        const CallOutcome outcome = HeldCall(*this, Reche(), RpcClientRecherche, {},
+            [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** error) {
+              return zav::trace::Traced_r_DoLogoutRe(target, client, m_SessionId, error);
+            });
         m_Disconnecting = false;
-        if (rc != 0) {
-          ErrorCallback(zavnet::LoadResString(338), RpcErrorText(rc), ShowUser, TRUE, 0, FALSE);
-        } else if (error && error->Code != 0) {
-          ReportError(PlainErrorStatus(error), ShowUser, true, 0, false);
+        if (outcome.rc != 0) {
+          ErrorCallback(zavnet::LoadResString(338), RpcErrorText(outcome.rc), ShowUser, TRUE, 0, FALSE);
+        } else if (!outcome.status.missing && outcome.status.code != 0) {
+          ReportError(outcome.status, ShowUser, true, 0, false);
         }
         FreeHttpParams(&m_LoginHttpParams);
         FreeHttpParams(&m_GlobalsHttpParams);

@@ -95,16 +95,21 @@ int CZavConnection::ChooseHost(LONG& index) {
     zav::wire::_CParamList* wire = nullptr;
     const zavnet::CXParamList query = LoadQueryParams();
     query.ToWire(&wire, &arena);
-    zav::wire::_CParamList* result = nullptr;
-    zav::wire::_CErrorStatus* status = nullptr;
-    const zav::trace::TraceTarget target{this, m_Log, RpcClientLogin, zav::trace::TraceEndWord::End};
-    const int rc = zav::trace::Traced_r_GetAuslastung(target, client,
-        wire, &result, &status);
+    std::optional<zavnet::CXParamList> answer;
+    CallRules rules;
+    rules.endWord = zav::trace::TraceEndWord::End;
+    const int rc = HeldCall(*this, client, RpcClientLogin, rules,
+        [&](const zav::trace::TraceTarget& target, COvLoginClient* login, zav::wire::_CErrorStatus** status) {
+          zav::wire::_CParamList* result = nullptr;
+          const int called = zav::trace::Traced_r_GetAuslastung(target, login, wire, &result, status);
+          if (result) answer.emplace(result);
+          return called;
+        }).rc;
     if (rc == 0) {
       error = 0;
       reachable.push_back({m_Hosts[i], static_cast<LONG>(i)});
-      if (result) {
-        if (const std::optional<long> load = LoadOf(zavnet::CXParamList(result)); load && *load >= 0) {
+      if (answer) {
+        if (const std::optional<long> load = LoadOf(*answer); load && *load >= 0) {
           if (*load < bestLoad) {
             best.clear();
             best.push_back({m_Hosts[i], static_cast<LONG>(i)});
@@ -149,8 +154,9 @@ void CZavConnection::ReportHostChoice(int error) {
   }
   CString text = CString::Formatted(u"GetAuslastung: %s (%d)\n", RpcErrorText(error), error);
   // The transport keeps no HTTP status code; the failed step stands for it.
-  if (COvClient* client = m_Clients.login.get(); client && client->LastErrorStep() && *client->LastErrorStep())
-    text += CString::Formatted(u"HTTP Error: %s\n", client->LastErrorStep());
+  const COvClient* client = m_Clients.login.get();
+  if (const char16_t* step = client ? client->LastErrorStep() : nullptr; step && *step)
+    text += CString::Formatted(u"HTTP Error: %s\n", step);
   ReportError(RpcErrorStatus(error, text), Fatal, true, 0, false);
 }
 

@@ -107,14 +107,8 @@ void CZavConnection::SetState(ConnectionState state) {
 }
 
 void CZavConnection::EndOperation() {
-  USHORT before = 0;
-  {
-    std::lock_guard guard(m_BracketLock);
-    before = m_OperationDepth;
-  }
-  CConnection::EndOperation();
-  // Complete belongs to the end of the outermost operation, once.
-  if (before == 1) RaiseComplete(static_cast<ErrorLevel>(m_ErrorLevel.load()));
+  // Complete belongs to the end of the last operation open, once.
+  if (CloseOperation()) RaiseComplete(static_cast<ErrorLevel>(m_ErrorLevel.load()));
 }
 
 // --- IZavConnection: the connection itself -------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -74,8 +75,9 @@ class COvClient {
   LONG m_callCount = 0;
   LONG m_bytesSent = 0;
   LONG m_bytesReceived = 0;
-  DWORD m_lastError = 0;
-  const char16_t* m_lastErrorStep = nullptr;
+  // Read by error lines on other threads while a call may run.
+  std::atomic<DWORD> m_lastError{0};
+  std::atomic<const char16_t*> m_lastErrorStep{nullptr};
   bool m_open = false;
   CMemPool m_pool;
   std::unique_ptr<CRpcTransport> m_transport;

@@ -21,13 +21,13 @@
 //
 // The steps: the operation bracket opens (state Working; pre_exception when
 // there is no session, unless the rules allow it); the client is held while
-// body makes the call through the generated Traced_r_X (timing lines, value
-// line and, for a failure, the connection's HTTP error line) and copies the
-// results; CheckError then judges the outcome, reports a failure and may
-// throw stop_exception or conn_exception; the bracket closes on every path.
-// A COM method runs it inside ComBoundary, which turns those exceptions into
-// its result. HeldCall is the call alone, for a caller that judges the
-// outcome itself.
+// body makes the call through the generated Traced_r_X (timing lines with the
+// rules' texts, value line and, for a failure, the connection's HTTP error
+// line) and copies the results; CheckError then judges the outcome, reports a
+// failure and may throw stop_exception or conn_exception; the bracket closes
+// on every path. A COM method runs it inside ComBoundary, which turns those
+// exceptions into its result. HeldCall is the call alone, for a caller that
+// judges the outcome itself.
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/TracedCalls.h"
@@ -43,7 +43,11 @@ struct CallRules {
   bool check = true;                // judged by CheckError; otherwise true only for success
   bool researchClient = true;       // a transport failure's detail names the research client, else the login client
   BOOL mainThread = TRUE;
-  zav::trace::TraceEndWord endWord = zav::trace::TraceEndWord::Stop; // the closing timing line's word
+  // The timing lines: the closing line's word, and the texts of both lines
+  // where they are not the procedure's name ("start <startText>", "stop <endText>").
+  zav::trace::TraceEndWord endWord = zav::trace::TraceEndWord::Stop;
+  const char16_t* startText = nullptr;
+  const char16_t* endText = nullptr;
 };
 
 // What a call answered: the transport status and the error status in plain form.
@@ -60,7 +64,8 @@ struct CallOutcome {
 // as this returns.
 template <class Client, class Body>
 CallOutcome HeldCall(CConnection& connection, Client* client, DWORD kind, const CallRules& rules, Body&& body) {
-  const zav::trace::TraceTarget target{&connection, connection.m_Log, kind, rules.endWord};
+  const zav::trace::TraceTarget target{&connection, connection.m_Log, kind, rules.endWord, rules.startText,
+                                       rules.endText};
   const std::unique_lock hold = connection.HoldClient(client);
   zav::wire::_CErrorStatus* status = nullptr;
   CallOutcome outcome;

@@ -116,6 +116,12 @@ class LayerChecker {
   fs::path m_src;
 };
 
+std::string Listed(const std::vector<std::string>& violations) {
+  std::string listed;
+  for (const std::string& violation : violations) listed += violation + "\n";
+  return listed;
+}
+
 class FixtureTree {
  public:
   FixtureTree() : m_root(fs::path(::testing::TempDir()) / ("layer-rules-" + std::to_string(::getpid()))) {
@@ -136,9 +142,7 @@ class FixtureTree {
 
 TEST(LayerRules, TheSourceTreeKeepsThem) {
   const std::vector<std::string> violations = LayerChecker(fs::path(ZAV_SOURCE_DIR) / "src").Violations();
-  std::string listed;
-  for (const std::string& violation : violations) listed += violation + "\n";
-  EXPECT_TRUE(violations.empty()) << listed;
+  EXPECT_TRUE(violations.empty()) << Listed(violations);
 }
 
 TEST(LayerRules, DirectAndIndirectBreachesAreFound) {
@@ -177,7 +181,5 @@ TEST(LayerRules, DirectAndIndirectBreachesAreFound) {
   EXPECT_EQ(names("Zav/Bad.cpp", "middleware/session/Impl.h"), 1);
   EXPECT_EQ(names("middleware/interfaces/IGood.h", ""), 0);
   EXPECT_EQ(names("Zav/Good.cpp", ""), 0);
-  std::string listed;
-  for (const std::string& violation : violations) listed += violation + "\n";
-  EXPECT_EQ(violations.size(), 8u) << listed;
+  EXPECT_EQ(violations.size(), 8u) << Listed(violations);
 }

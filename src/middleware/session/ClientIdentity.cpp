@@ -1,6 +1,7 @@
 #include "middleware/connection/TracedCall.h"
 #include "middleware/connection/TracedCalls.h"
 #include "middleware/proxies/OvLoginClient.h"
+#include "middleware/session/LoginCalls.h"
 #include "middleware/session/VersionTexts.h"
 #include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
@@ -90,18 +91,9 @@ bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& 
   arena.Create(1000);
   zav::wire::_CParamList* wire = nullptr;
   params.ToWire(&wire, &arena);
-  std::optional<zavnet::CXParamList> received;
-  CallRules rules;
-  rules.endWord = zav::trace::TraceEndWord::End;
-  const int rc = HeldCall(*this, Login(), RpcClientLogin, rules,
-      [&](const zav::trace::TraceTarget& target, COvLoginClient* client, zav::wire::_CErrorStatus** status) {
-        zav::wire::_CParamList* result = nullptr;
-        const int called = zav::trace::Traced_r_CheckUpdate(target, client, wire, &result, status);
-        if (result) received.emplace(result);
-        return called;
-      }).rc;
-  if (rc != 0 || !received) return true;
-  const zavnet::CXParamList& answer = *received;
+  const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_CheckUpdate, wire);
+  if (received.outcome.rc != 0 || !received.answer) return true;
+  const zavnet::CXParamList& answer = *received.answer;
   message = answer.GetValue(u"message", u"");
   updateUrl = answer.GetValue(u"updateurl", u"");
   return answer.GetValue(u"valid", u"") == u"1";

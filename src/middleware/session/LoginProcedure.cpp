@@ -5,6 +5,7 @@
 #include "middleware/proxies/OvLoginClient.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/session/LoginCalls.h"
 #include "middleware/session/VersionTexts.h"
 #include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
@@ -84,22 +85,13 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
   arena.Create(1000);
   zav::wire::_CParamList* wire = nullptr;
   params.ToWire(&wire, &arena);
-  bool answered = false;
-  zavnet::CXParamList answer;
-  CallRules rules;
-  rules.endWord = zav::trace::TraceEndWord::End;
-  const CallOutcome outcome = HeldCall(*this, Login(), RpcClientLogin, rules,
-      [&](const zav::trace::TraceTarget& target, COvLoginClient* client, zav::wire::_CErrorStatus** status) {
-        zav::wire::_CParamList* result = nullptr;
-        const int rc = zav::trace::Traced_r_DoLogin(target, client, wire, &result, status);
-        answered = result != nullptr;
-        if (result) answer = zavnet::CXParamList(result);
-        return rc;
-      });
-  const int rc = outcome.rc;
+  const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_DoLogin, wire);
+  const int rc = received.outcome.rc;
   if (serverReached && rc == 0) *serverReached = true;
+  const bool answered = received.answer.has_value();
+  const zavnet::CXParamList answer = received.answer.value_or(zavnet::CXParamList());
 
-  RpcErrorStatus plain = outcome.status;
+  RpcErrorStatus plain = received.outcome.status;
   if (!plain.missing && plain.code == ShowUser) plain.code = Restart;
   int local = rc;
   const bool usable = CheckError(rc, &plain, 405, false, None, TRUE, 0, FALSE);

@@ -4,6 +4,7 @@
 #include "middleware/proxies/OvLoginClient.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/session/LoginCalls.h"
 #include "middleware/session/VersionTexts.h"
 #include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
@@ -95,16 +96,9 @@ int CZavConnection::ChooseHost(LONG& index) {
     zav::wire::_CParamList* wire = nullptr;
     const zavnet::CXParamList query = LoadQueryParams();
     query.ToWire(&wire, &arena);
-    std::optional<zavnet::CXParamList> answer;
-    CallRules rules;
-    rules.endWord = zav::trace::TraceEndWord::End;
-    const int rc = HeldCall(*this, client, RpcClientLogin, rules,
-        [&](const zav::trace::TraceTarget& target, COvLoginClient* login, zav::wire::_CErrorStatus** status) {
-          zav::wire::_CParamList* result = nullptr;
-          const int called = zav::trace::Traced_r_GetAuslastung(target, login, wire, &result, status);
-          if (result) answer.emplace(result);
-          return called;
-        }).rc;
+    const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_GetAuslastung, wire);
+    const int rc = received.outcome.rc;
+    const std::optional<zavnet::CXParamList>& answer = received.answer;
     if (rc == 0) {
       error = 0;
       reachable.push_back({m_Hosts[i], static_cast<LONG>(i)});

@@ -188,6 +188,29 @@ TEST_F(ListTest, WheelAddsALineAfterAChangeOfDirection) {
   EXPECT_EQ(list->GetTopIndex(), 2);
 }
 
+// A list that shows all its rows has no scroll bar: the wheel belongs to the
+// window around it (a settings page that scrolls as a whole), so the list
+// leaves the event to its parents.
+TEST_F(ListTest, WheelOverAListWithoutScrollBarGoesToItsParent) {
+  auto wheel = [&] {
+    QWheelEvent event(QPointF(10, 10), QPointF(vp()->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vp(), &event);
+    pump();
+    return event.isAccepted();
+  };
+  AddRows(2);
+  pump();
+  ASSERT_EQ(list->GetLargestTop(), 0);
+  EXPECT_FALSE(wheel());
+  EXPECT_EQ(list->GetTopIndex(), 0);
+
+  AddRows(40); // now it scrolls and keeps the wheel
+  pump();
+  EXPECT_TRUE(wheel());
+  EXPECT_GT(list->GetTopIndex(), 0);
+}
+
 TEST_F(ListTest, ScrollBarMovesByWholeRows) {
   AddRows(40);
   pump();

@@ -57,8 +57,8 @@ struct Panel : QWidget {
     combo->setGeometry(160, 45, 160, 26);
     tree = new CTristateTreeCtrl(this);
     tree->setGeometry(160, 75, 160, 80);
-    root = std::make_unique<CItemData>(QStringLiteral("Politik"));
-    leaf = std::make_unique<CItemData>(QStringLiteral("Inland"));
+    root = std::make_unique<CItemData>(QStringLiteral("Politik"), CItemData::kFlagEnabled);
+    leaf = std::make_unique<CItemData>(QStringLiteral("Inland"), CItemData::kFlagEnabled);
     HTREEITEM r = tree->InsertItem(QStringLiteral("Politik"), nullptr, root.get());
     tree->InsertItem(QStringLiteral("Inland"), r, leaf.get());
     tree->SetStateImage(r, 9);

@@ -32,13 +32,13 @@ void RegisterCheckboxClass() {
 
 constexpr zui::DialogItem kItems[] = {
     {zui::ControlKind::Custom, CCheckEditDlg::IDC_CHECK, 0, 0, 1, 10, 10, WS_VISIBLE | WS_TABSTOP, "ZavCheckbox"},
-    {zui::ControlKind::Edit, CCheckEditDlg::IDC_EDIT, 0, 12, 0, 150, 12, WS_VISIBLE | WS_TABSTOP},
-    {zui::ControlKind::Custom, CCheckEditDlg::IDC_RIGHT_CHECK, 0, 164, 1, 10, 10, WS_TABSTOP, "ZavCheckbox"},
-    {zui::ControlKind::Custom, CCheckEditDlg::IDC_EMPTY_MAIL, IDS_EMPTY_MAIL, 12, 15, 100, 10, WS_TABSTOP, "ZavCheckbox"},
-    {zui::ControlKind::Static, CCheckEditDlg::IDC_FORMAT_LABEL, IDS_FORMAT, 114, 16, 28, 8, 0},
-    {zui::ControlKind::ComboBox, CCheckEditDlg::IDC_FORMAT, 0, 142, 14, 50, 12, WS_TABSTOP},
+    {zui::ControlKind::Edit, CCheckEditDlg::IDC_EDIT, 0, 12, 0, 200, 12, WS_VISIBLE | WS_TABSTOP},
+    {zui::ControlKind::Custom, CCheckEditDlg::IDC_RIGHT_CHECK, 0, 214, 1, 10, 10, WS_TABSTOP, "ZavCheckbox"},
+    {zui::ControlKind::Custom, CCheckEditDlg::IDC_EMPTY_MAIL, IDS_EMPTY_MAIL, 12, 15, 112, 10, WS_TABSTOP, "ZavCheckbox"},
+    {zui::ControlKind::Static, CCheckEditDlg::IDC_FORMAT_LABEL, IDS_FORMAT, 126, 16, 27, 8, 0},
+    {zui::ControlKind::ComboBox, CCheckEditDlg::IDC_FORMAT, 0, 154, 14, 58, 12, WS_TABSTOP},
 };
-constexpr zui::DialogTemplate kTemplate{CCheckEditDlg::IDD, 0, "MS Sans Serif", 8, 176, 27, kItems};
+constexpr zui::DialogTemplate kTemplate{CCheckEditDlg::IDD, 0, "MS Sans Serif", 8, 226, 27, kItems};
 
 void SetBase(QWidget* w, COLORREF colour, QPalette::ColorRole role) {
   QPalette p = w->palette();
@@ -129,6 +129,13 @@ void CCheckEditDlg::RefreshColours() {
   SetBase(m_format, m_options & kFormatHighlight ? kHighlight : RGB(255, 255, 255), QPalette::Base);
   SetBase(m_format, m_options & kFormatHighlight ? kHighlight : RGB(255, 255, 255), QPalette::Button);
   SetBase(m_formatLabel, m_options & kFormatHighlight ? kHighlight : kBackground, QPalette::Window);
+  // The fields' backgrounds are the row's own light colours in every look,
+  // so their texts are dark in every look too.
+  SetBase(m_edit, RGB(0, 0, 0), QPalette::Text);
+  SetBase(m_format, RGB(0, 0, 0), QPalette::Text);
+  SetBase(m_format, RGB(0, 0, 0), QPalette::ButtonText);
+  SetBase(m_formatLabel, RGB(0, 0, 0), QPalette::WindowText);
+  for (CCheckbox* box : {m_check, m_rightCheck, m_emptyMail}) box->m_textColor = RGB(0, 0, 0);
   for (CCheckbox* box : {m_check, m_rightCheck, m_emptyMail}) box->update();
   update();
 }

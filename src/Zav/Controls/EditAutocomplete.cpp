@@ -24,6 +24,21 @@ constexpr int kLimitedWidth = 100;
 // record matches in, so one search covers them all.
 constexpr QChar kJoin = QChar(0x1F);
 
+using PairSet = std::array<quint64, 4>;
+PairSet Pairs(QStringView text) {
+  PairSet set{};
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    const unsigned bit = (text[i - 1].unicode() * 31u + text[i].unicode()) & 255u;
+    set[bit >> 6] |= quint64{1} << (bit & 63);
+  }
+  return set;
+}
+bool HasAll(const PairSet& of, const PairSet& wanted) {
+  for (std::size_t i = 0; i < of.size(); ++i)
+    if ((of[i] & wanted[i]) != wanted[i]) return false;
+  return true;
+}
+
 } // namespace
 
 CEditAutocomplete::CEditAutocomplete(QWidget* parent)
@@ -89,8 +104,12 @@ void CEditAutocomplete::EnsureMatchTexts() {
   if (!m_recipients || m_matchTexts.size() == m_recipients->size()) return;
   m_matchTexts.clear();
   m_matchTexts.reserve(m_recipients->size());
-  for (const CRecipientUserData& r : *m_recipients)
-    m_matchTexts.push_back((r.m_displayBenutzername + kJoin + r.FullName() + kJoin + r.m_email + kJoin + r.ShownShortcut()).toLower());
+  for (const CRecipientUserData& r : *m_recipients) {
+    MatchText entry;
+    entry.text = (r.m_displayBenutzername + kJoin + r.FullName() + kJoin + r.m_email + kJoin + r.ShownShortcut()).toLower();
+    entry.pairs = Pairs(entry.text);
+    m_matchTexts.push_back(std::move(entry));
+  }
 }
 
 void CEditAutocomplete::Search(const QString& word) {
@@ -112,13 +131,16 @@ void CEditAutocomplete::Search(const QString& word) {
   EnsureMatchTexts();
   const QString lowerWord = word.toLower();
   const bool containsJoin = lowerWord.contains(kJoin);
+  const PairSet wordPairs = Pairs(lowerWord);
   QList<QTreeWidgetItem*> rows;
   int widest[4] = {0, 0, 0, 0};
   if (m_recipients) {
     for (std::size_t i = 0; i < m_recipients->size() && rows.size() < maxRows; ++i) {
       const CRecipientUserData& r = (*m_recipients)[i];
       if (m_addressMode && r.m_email.isEmpty()) continue;
-      if (!word.isEmpty() && (containsJoin || !m_matchTexts[i].contains(lowerWord))) continue;
+      if (!word.isEmpty() && (containsJoin || !HasAll(m_matchTexts[i].pairs, wordPairs) ||
+                              !m_matchTexts[i].text.contains(lowerWord)))
+        continue;
       const QString name = r.FullName();
       const QStringList texts = m_addressMode ? QStringList{r.m_email, r.ShownShortcut(), r.m_displayBenutzername, name}
                                               : QStringList{r.m_displayBenutzername, r.ShownShortcut(), name, r.m_email};

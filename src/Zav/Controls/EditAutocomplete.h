@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <array>
 #include <vector>
 
 // Sent to the parent after every entry the field or the address combo box wrote.
@@ -65,6 +66,12 @@ class CEditAutocomplete : public QLineEdit, public zui::AppMessageHandler {
   bool m_react = true;
   bool m_addressMode = false;
   zui::TimerSet m_timers;
-  // The lower-cased texts a record matches in, joined (built once per set of records).
-  std::vector<QString> m_matchTexts;
+  // Per record: the lower-cased texts it matches in, joined, and the set of
+  // their adjacent character pairs (a record that lacks a pair of the word
+  // cannot hold it, so most records are passed over without a search).
+  struct MatchText {
+    QString text;
+    std::array<quint64, 4> pairs{};
+  };
+  std::vector<MatchText> m_matchTexts;
 };

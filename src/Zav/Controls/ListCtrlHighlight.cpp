@@ -79,6 +79,41 @@ QString Elide(const QFontMetrics& fm, const QString& text, int width, bool keepE
 
 } // namespace
 
+CListCtrlHighlight::Advances::Advances(const QFont& plainFont_, const QFont& boldFont_)
+    : plainFont(plainFont_), boldFont(boldFont_), plain(plainFont_), bold(boldFont_) {
+  for (int c = 0; c < 256; ++c) {
+    plainLatin[c] = plain.horizontalAdvance(QChar(c));
+    boldLatin[c] = bold.horizontalAdvance(QChar(c));
+  }
+}
+
+int CListCtrlHighlight::Advances::Width(QStringView text, bool isBold) {
+  const std::array<int, 256>& latin = isBold ? boldLatin : plainLatin;
+  std::unordered_map<char16_t, int>& other = isBold ? boldOther : plainOther;
+  int width = 0;
+  for (const QChar ch : text) {
+    const char16_t c = ch.unicode();
+    if (c < 256) {
+      width += latin[c];
+      continue;
+    }
+    auto it = other.find(c);
+    if (it == other.end()) it = other.emplace(c, (isBold ? bold : plain).horizontalAdvance(ch)).first;
+    width += it->second;
+  }
+  return width;
+}
+
+CListCtrlHighlight::Advances& CListCtrlHighlight::Metrics() const {
+  if (!m_advances) m_advances.emplace(font(), Bold(font()));
+  return *m_advances;
+}
+
+void CListCtrlHighlight::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) m_advances.reset();
+  QTreeWidget::changeEvent(event);
+}
+
 CListCtrlHighlight::CListCtrlHighlight(QWidget* parent)
     : QTreeWidget(parent), m_selText(OptionColour(kColorSelText, zui::COLOR_HIGHLIGHTTEXT)),
       m_selBk(OptionColour(kColorSelBg, zui::COLOR_HIGHLIGHT)),
@@ -124,16 +159,13 @@ QString CListCtrlHighlight::GetCompletion(int item, const QString& word) const {
 }
 
 QSize CListCtrlHighlight::MeasureCell(const QString& text, const QString& highlight, int widthLimit) const {
-  const QFontMetrics normal(font(), this);
-  const QFontMetrics bold(Bold(font()), this);
+  Advances& m = Metrics();
   int width = 0, height = 0;
   for (const auto& [piece, marked] : SplitHighlighted(text, highlight)) {
-    const QFontMetrics& fm = marked ? bold : normal;
-    int w = fm.horizontalAdvance(piece);
-    height = std::max(height, fm.height());
+    int w = m.Width(piece, marked);
+    height = std::max(height, (marked ? m.bold : m.plain).height());
     if (widthLimit >= 0 && width + w > widthLimit) {
-      w = fm.horizontalAdvance(Elide(fm, piece, std::max(0, widthLimit - width), false));
-      width += w;
+      width += m.Width(Elide(marked ? m.bold : m.plain, piece, std::max(0, widthLimit - width), false), marked);
       break;
     }
     width += w;
@@ -163,10 +195,9 @@ void CListCtrlHighlight::DrawRow(zui::Dc& dc, int row, const zui::Rect& rect, bo
 }
 
 void CListCtrlHighlight::DrawCell(zui::Dc& dc, const QString& text, zui::Rect cell, int alignment, int limit) const {
-  const QFont normalFont = font();
-  const QFont boldFont = Bold(normalFont);
-  dc.SelectFont(normalFont);
+  Advances& m = Metrics();
   if (m_highlight.isEmpty()) {
+    dc.SelectFont(m.plainFont);
     dc.DrawText(text, cell, DT_VCENTER | DT_SINGLELINE | alignment | DT_NOPREFIX | (alignment == DT_RIGHT ? 0 : DT_END_ELLIPSIS));
     return;
   }
@@ -180,27 +211,32 @@ void CListCtrlHighlight::DrawCell(zui::Dc& dc, const QString& text, zui::Rect ce
   int x = fromRight ? cell.right : cell.left;
   if (alignment == DT_CENTER) {
     int total = 0;
-    for (const auto& [piece, marked] : pieces) total += QFontMetrics(marked ? boldFont : normalFont).horizontalAdvance(piece);
+    for (const auto& [piece, marked] : pieces) total += m.Width(piece, marked);
     x = cell.left + std::max(0, (cell.Width() - std::min(total, room)) / 2);
   }
+  QPainter& painter = dc.painter();
+  painter.save();
+  painter.setPen(zui::toQColor(dc.GetTextColor()));
+  painter.setClipRect(cell.toQRect(), Qt::IntersectClip);
   for (const auto& [piece, marked] : pieces) {
-    const QFont& font = marked ? boldFont : normalFont;
-    const QFontMetrics fm(font);
+    const QFontMetrics& fm = marked ? m.bold : m.plain;
     QString shown = piece;
+    int w = m.Width(piece, marked);
     bool last = false;
-    if (used + fm.horizontalAdvance(piece) > room) {
+    if (used + w > room) {
       shown = Elide(fm, piece, room - used, fromRight);
+      w = m.Width(shown, marked);
       last = true;
     }
-    const int w = fm.horizontalAdvance(shown);
-    dc.SelectFont(font);
-    const zui::Rect r = fromRight ? zui::Rect(x - w, cell.top, x, cell.bottom) : zui::Rect(x, cell.top, x + w, cell.bottom);
-    dc.DrawText(shown, r, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
+    painter.setFont(marked ? m.boldFont : m.plainFont);
+    const int left = fromRight ? x - w : x;
+    painter.drawText(QPoint(left, cell.top + (cell.Height() - fm.height()) / 2 + fm.ascent()), shown);
     used += w;
     x = fromRight ? x - w : x + w;
     if (last) break;
   }
-  dc.SelectFont(normalFont);
+  painter.restore();
+  dc.SelectFont(m.plainFont);
 }
 
 void CListCtrlHighlight::FitToOwner() {

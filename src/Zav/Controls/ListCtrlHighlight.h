@@ -5,8 +5,13 @@
 // reported to the owner.
 #include "uikit/WinDefs.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 #include <QTreeWidget>
+
+#include <array>
+#include <optional>
+#include <unordered_map>
 
 #include <map>
 #include <utility>
@@ -68,10 +73,25 @@ class CListCtrlHighlight : public QTreeWidget {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // Character advances of the list's font, plain and bold: the widths of
+  // the many short cell texts are sums of them (measuring each piece with
+  // the text engine would cost a shaping pass per piece and keystroke).
+  struct Advances {
+    Advances(const QFont& plain, const QFont& bold);
+    int Width(QStringView text, bool bold);
+    QFont plainFont, boldFont;
+    QFontMetrics plain, bold;
+    std::array<int, 256> plainLatin{}, boldLatin{};
+    std::unordered_map<char16_t, int> plainOther, boldOther;
+  };
+  Advances& Metrics() const;
   void DrawCell(zui::Dc& dc, const QString& text, zui::Rect cell, int alignment, int limit) const;
   int TotalRowHeight() const;
+
+  mutable std::optional<Advances> m_advances;
 
   QString m_highlight;
   bool m_limitHeight = false;

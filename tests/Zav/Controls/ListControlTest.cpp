@@ -313,6 +313,22 @@ TEST_F(ListTest, HtmlCellsReportTheirLinkClicks) {
   EXPECT_TRUE(watch.isNull()); // the label goes with its cell
 }
 
+// A cell's rectangle is in the list's coordinates, its label's tooltip area in
+// the label's own: a new tooltip must cover the label wherever its row is.
+TEST_F(ListTest, HtmlCellTooltipsCoverTheirLabelInAnyRow) {
+  AddRows(3);
+  const int row = list->AddRow();
+  auto* html = static_cast<CZavListEntryItemHTML*>(list->GetEntry(row)->SetCell(
+      kName, std::make_shared<CZavListEntryItemHTML>(kName, list, QStringLiteral("Bearbeiten"), QStringLiteral("Tipp"))));
+  list->viewport()->repaint();
+  pump();
+  CHTMLStatic* label = html->GetLabel();
+  ASSERT_GT(label->y(), label->height()); // below the first row
+  html->SetToolTip(QStringLiteral("Neuer Tipp"));
+  EXPECT_EQ(label->GetTooltipText(), QStringLiteral("Neuer Tipp"));
+  EXPECT_TRUE(label->GetTooltipRect().PtInRect(zui::Point::fromQPoint(label->rect().center())));
+}
+
 // ---- header ---------------------------------------------------------------------
 
 TEST_F(ListTest, HeaderFitsColumnsToTheListArea) {

@@ -169,11 +169,7 @@ bool CComboDropDown::HandleKey(QKeyEvent* key) {
     case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down:
-      if (visible) {
-        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-        QApplication::sendEvent(m_list, &copy);
-        if (QTreeWidgetItem* current = m_list->currentItem()) current->setSelected(true);
-      }
+      if (visible) m_list->ForwardNavigation(key);
       return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -199,7 +195,7 @@ bool CComboDropDown::HandleKey(QKeyEvent* key) {
 
 bool CComboDropDown::HandleWheel(QWheelEvent* wheel) {
   if (!m_list) return false;
-  if (m_list->isVisible()) QApplication::sendEvent(m_list->viewport(), wheel);
+  if (m_list->isVisible()) m_list->ForwardNavigation(wheel);
   return true;
 }
 

@@ -218,13 +218,10 @@ bool CEditAutocomplete::HandleKey(QKeyEvent* key) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Up:
-    case Qt::Key_Down: {
+    case Qt::Key_Down:
       if (!visible) return false;
-      QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-      QApplication::sendEvent(m_list, &copy);
-      if (QTreeWidgetItem* current = m_list->currentItem()) current->setSelected(true);
+      m_list->ForwardNavigation(key);
       return true;
-    }
     case Qt::Key_Left:
     case Qt::Key_Right:
       m_list->hide();
@@ -243,7 +240,7 @@ bool CEditAutocomplete::event(QEvent* event) {
 
 void CEditAutocomplete::wheelEvent(QWheelEvent* event) {
   if (m_list && m_list->isVisible()) {
-    QApplication::sendEvent(m_list->viewport(), event);
+    m_list->ForwardNavigation(event);
     event->accept();
     return;
   }

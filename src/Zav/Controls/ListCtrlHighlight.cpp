@@ -5,7 +5,9 @@
 #include "uikit/Color.h"
 #include "uikit/Dc.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -274,6 +276,17 @@ void CListCtrlHighlight::FitToOwner() {
   if (room - limit < 1) return;
   setColumnWidth(last, room);
   SetColumnLimit(last, room);
+}
+
+void CListCtrlHighlight::ForwardNavigation(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+    QApplication::sendEvent(this, &copy);
+  } else if (event->type() == QEvent::Wheel) {
+    QApplication::sendEvent(viewport(), event);
+  }
+  if (QTreeWidgetItem* current = currentItem()) current->setSelected(true);
 }
 
 void CListCtrlHighlight::mouseReleaseEvent(QMouseEvent* event) {

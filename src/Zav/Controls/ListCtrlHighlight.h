@@ -63,6 +63,9 @@ class CListCtrlHighlight : public QTreeWidget {
   QString GetCompletion(int item, const QString& word) const;
   int RowHeight() const;
   int SelectedRow() const;
+  // Moves through the rows for a key the owning field passes on (Page Up,
+  // Page Down, Up, Down) or a wheel turn; the row reached is selected.
+  void ForwardNavigation(QEvent* event);
   // The row the mouse last entered (-1 for none).
   int HotRow() const { return m_hotRow; }
 

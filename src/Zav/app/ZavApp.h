@@ -140,6 +140,8 @@ class CZavApp : public QObject {
   void OpenAblageTab(const CString& name);
   // Opens a document of the middleware's resource pool by its checked type.
   void OpenResourceDocument(const CString& name);
+  // Opens a local PDF file in the desktop's viewer; false when it is none.
+  bool OpenPdfDocument(const CString& file);
   void FreeDisplaySearchRequest() { m_pendingRequest.reset(); }
   CDisplaySearchRequest* PendingDisplayRequest() { return m_pendingRequest.get(); }
 

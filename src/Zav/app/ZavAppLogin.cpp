@@ -110,7 +110,11 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
     if (m_loginPane) m_loginPane->Refresh();
     m_parameterStore.SetUser(BstrText(fullName), m_user);
     if (changeable) ApplyStoredLanguage(true);
-    if (m_parameterStore.Get_DWORD(kParamUserFirstLogin)) m_parameterStore.Put_DWORD(kParamUserFirstLogin, 0);
+    if (m_parameterStore.Get_DWORD(kParamUserFirstLogin)) {
+      m_parameterStore.Put_DWORD(kParamUserFirstLogin, 0);
+      // A first login shows the quick guide installed with the program.
+      if (m_mainFrame) OpenPdfDocument(GetAppPath(u"ZAV_Quickguide.pdf"));
+    }
     if (m_mainFrame) {
       m_mainFrame->LoadUserCommandBars();
       m_mainFrame->SetInactivityTimeout(m_timeouts.def);

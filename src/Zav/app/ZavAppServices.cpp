@@ -95,11 +95,13 @@ void CZavApp::OpenResourceDocument(const CString& name) {
   if (FAILED(pool->put_m_NrOfResources(1)) || FAILED(pool->put_m_ResourceType(CComBSTR(u"PDF"))) ||
       FAILED(pool->put_m_ResourceName(0, CComBSTR(name))) || FAILED(pool->get_m_BinaryResource(0, &path)))
     path.Empty();
-  const CString file = BstrText(path);
-  const bool opened = !file.IsEmpty() && IsPdfFile(file.ToUtf8()) &&
-                      (m_openDocument ? m_openDocument(file)
-                                      : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(file.str()))));
-  if (!opened) zui::messageBox(nullptr, IDS_RESOURCE_NOT_FOUND, MB_ICONWARNING);
+  if (!OpenPdfDocument(BstrText(path))) zui::messageBox(nullptr, IDS_RESOURCE_NOT_FOUND, MB_ICONWARNING);
+}
+
+bool CZavApp::OpenPdfDocument(const CString& file) {
+  return !file.IsEmpty() && IsPdfFile(file.ToUtf8()) &&
+         (m_openDocument ? m_openDocument(file)
+                         : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(file.str()))));
 }
 
 void CZavApp::OnAppAbout() {

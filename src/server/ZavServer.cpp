@@ -3,6 +3,9 @@
 #include "server/store/CorpusGenerator.h"
 #include "server/store/DocumentImport.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace zav::server {
 
 CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_log(std::move(log)) {
@@ -10,7 +13,7 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   if (options.generate > 0 && m_store->Count() == 0) {
     CorpusOptions corpus;
     corpus.count = options.generate;
-    GenerateCorpus(corpus, 10000, [&](std::vector<NewsDocument>& batch) { m_store->Insert(batch); });
+    m_store->Load([&](const CNewsStore::DocumentSink& sink) { GenerateCorpus(corpus, 10000, sink); });
     m_log.Write("generated " + std::to_string(options.generate) + " demo messages");
   }
   for (const std::string& file : options.imports) {
@@ -29,6 +32,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
                                          options.sessions);
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  m_searchPool = std::make_unique<CWorkerPool>(options.searchThreads ? options.searchThreads : processors);
   StartListeners(options);
 }
 
@@ -36,21 +41,42 @@ CZavServer::~CZavServer() {
   m_listeners.clear(); // stops the threads before the core goes
 }
 
+HttpHooks CZavServer::Hooks(Port port) {
+  HttpHooks hooks;
+  hooks.route = [this, port](const HttpRequest& r) {
+    return CProtocolEndpoint::IsLongWork(port, r) ? HttpRoute{m_searchPool.get(), CProtocolEndpoint::WorkKey(r)}
+                                                  : HttpRoute{};
+  };
+  hooks.log = [this](const std::string& line) { m_log.Write(line); };
+  return hooks;
+}
+
 void CZavServer::StartListeners(const ServerOptions& options) {
+  HttpLimits limits = options.limits;
+  // Clients poll at the interval the server recommends; a connection closed
+  // just before each poll would make every poll connect anew.
+  const unsigned polling = static_cast<unsigned>(std::max(0, m_core->Settings().pollingIntervalSeconds));
+  if (limits.idleTimeoutSeconds <= polling) {
+    limits.idleTimeoutSeconds = polling + std::max(15u, polling / 2);
+    m_log.Write("idle connection time-out raised to " + std::to_string(limits.idleTimeoutSeconds) +
+                " s, above the polling interval of " + std::to_string(polling) + " s");
+  }
   // Research first: its port goes into the binding the login hands out.
   std::uint16_t port = options.researchPort;
   for (const std::string& address : options.researchAddresses) {
     m_listeners.push_back(std::make_unique<CHttpListener>(
-        address, port, options.limits, options.tls,
-        [this, address](const HttpRequest& r) { return m_endpoint->Handle(Port::Research, address, r); }));
+        address, port, limits, options.tls,
+        [this, address](const HttpRequest& r) { return m_endpoint->Handle(Port::Research, address, r); },
+        Hooks(Port::Research)));
     port = m_researchPort = m_listeners.back()->Port();
   }
   m_core->Settings().rechePort = m_researchPort;
   port = options.mainPort;
   for (const std::string& address : options.mainAddresses) {
     m_listeners.push_back(std::make_unique<CHttpListener>(
-        address, port, options.limits, options.tls,
-        [this, address](const HttpRequest& r) { return m_endpoint->Handle(Port::Main, address, r); }));
+        address, port, limits, options.tls,
+        [this, address](const HttpRequest& r) { return m_endpoint->Handle(Port::Main, address, r); },
+        Hooks(Port::Main)));
     port = m_mainPort = m_listeners.back()->Port();
   }
   m_log.Write("listening: Login and Globals on port " + std::to_string(m_mainPort) + ", Reche on port " +

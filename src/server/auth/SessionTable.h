@@ -13,16 +13,9 @@
 #include <vector>
 
 #include "server/auth/UserDirectory.h"
-#include "server/store/NewsStore.h"
+#include "server/query/SearchState.h"
 
 namespace zav::server {
-
-struct SearchState {
-  std::vector<std::int64_t> numbers; // message numbers in result order
-  TimePeriod period;
-  bool alarm = false;
-  bool byRelevance = false;
-};
 
 struct Session {
   std::uint32_t id = 0;

@@ -25,6 +25,10 @@ class CProtocolEndpoint {
   HttpResponse Handle(Port port, const std::string& address, const HttpRequest& request);
   // The sealed reply to one request message (no HTTP faults; tests and benchmarks).
   std::vector<BYTE> Serve(zav::rpc::RpcInterface iface, const std::string& address, const std::string& body);
+  // Whether a request is long work (a search or a hit page) that goes to the
+  // worker pool, and the key it takes turns under there (its session).
+  static bool IsLongWork(Port port, const HttpRequest& request);
+  static std::uint64_t WorkKey(const HttpRequest& request);
 
  private:
   const zav::rpc::CRpcDispatcher& LoginDispatcher(const std::string& address);

@@ -1,4 +1,5 @@
 #include "server/store/NewsStore.h"
+#include "server/store/NewsStoreInternals.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -46,31 +47,90 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return items;
 }
 
-std::int64_t ScalarInt(CSqliteConnection& db, const char* sql) {
-  CSqliteStatement statement(db, sql);
-  return statement.Step() ? statement.Int(0) : 0;
-}
-
 // Reads go through a memory map and a larger page cache: a search touches
 // pages all over a large store, and read() calls per page would dominate.
 void Tune(CSqliteConnection& db) {
   db.Execute("PRAGMA mmap_size=4294967296");
-  db.Execute("PRAGMA cache_size=-32768");
+  db.Execute(store_detail::kPageCachePragma);
 }
 
 } // namespace
 
-// Returns the borrowed connection to the pool on every path.
-class CNewsStore::Lease {
- public:
-  explicit Lease(CNewsStore& store) : m_store(store), m_db(store.Acquire()) {}
-  ~Lease() { m_store.Release(std::move(m_db)); }
-  CSqliteConnection& operator*() { return *m_db; }
+namespace store_detail {
 
- private:
-  CNewsStore& m_store;
-  std::unique_ptr<CSqliteConnection> m_db;
-};
+std::int64_t ScalarInt(CSqliteConnection& db, const char* sql) {
+  auto statement = db.Statement(sql);
+  return statement->Step() ? statement->Int(0) : 0;
+}
+
+bool NumbersFollowTime(CSqliteConnection& db) {
+  return ScalarInt(db, "SELECT value FROM meta WHERE key='ordered'") != 0;
+}
+
+TimePeriod PeriodOf(CSqliteConnection& db, const std::vector<std::int64_t>& numbers) {
+  TimePeriod period;
+  if (numbers.empty()) return period;
+  auto s = db.Statement("SELECT ts FROM docs WHERE number = ?1");
+  auto timeOf = [&](std::int64_t number) {
+    s->Reset();
+    s->Bind(1, number);
+    return s->Step() ? s->Int(0) : 0;
+  };
+  if (NumbersFollowTime(db)) {
+    const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
+    return TimePeriod{timeOf(*low), timeOf(*high)};
+  }
+  period.oldest = INT64_MAX;
+  period.newest = INT64_MIN;
+  for (std::int64_t number : numbers) {
+    const std::int64_t t = timeOf(number);
+    period.oldest = std::min(period.oldest, t);
+    period.newest = std::max(period.newest, t);
+  }
+  return period;
+}
+
+CDocumentWriter::CDocumentWriter(CSqliteConnection& db, bool withIndex)
+    : m_db(db),
+      m_withIndex(withIndex),
+      m_maxNumber(ScalarInt(db, "SELECT coalesce(max(number), 0) FROM docs")),
+      m_maxTime(ScalarInt(db, "SELECT coalesce(max(ts), 0) FROM docs")),
+      m_ordered(NumbersFollowTime(db)),
+      m_doc(db.Statement("INSERT INTO docs(number, ts, source, section, language, title, preview, preview2, body, "
+                         "attributes) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
+      m_fts(db.Statement("INSERT INTO docs_fts(rowid, title, body, source, section) VALUES(?1, ?2, ?3, ?4, ?5)")),
+      m_picture(db.Statement("INSERT INTO pictures(number, seq, mime, caption, data) VALUES(?1, ?2, ?3, ?4, ?5)")) {}
+
+void CDocumentWriter::Add(NewsDocument& d) {
+  if (d.number <= 0) d.number = m_maxNumber + 1;
+  if (d.number <= m_maxNumber || d.timestamp < m_maxTime) m_ordered = false;
+  m_maxNumber = std::max(m_maxNumber, d.number);
+  m_maxTime = std::max(m_maxTime, d.timestamp);
+  m_doc->Reset();
+  m_doc->Bind(1, d.number).Bind(2, d.timestamp).Bind(3, d.source).Bind(4, d.section).Bind(5, d.language);
+  m_doc->Bind(6, d.title).Bind(7, d.preview).Bind(8, d.preview2).Bind(9, d.text).Bind(10, JoinLines(d.attributes));
+  m_doc->Step();
+  if (m_withIndex) {
+    m_fts->Reset();
+    m_fts->Bind(1, d.number).Bind(2, d.title).Bind(3, d.text).Bind(4, d.source).Bind(5, d.section);
+    m_fts->Step();
+  }
+  for (size_t i = 0; i < d.pictures.size(); ++i) {
+    m_picture->Reset();
+    m_picture->Bind(1, d.number).Bind(2, static_cast<std::int64_t>(i)).Bind(3, d.pictures[i].mimeType);
+    m_picture->Bind(4, d.pictures[i].caption).BindBlob(5, d.pictures[i].bytes);
+    m_picture->Step();
+  }
+}
+
+void CDocumentWriter::Finish() {
+  auto flag = m_db.Statement("UPDATE meta SET value=?1 WHERE key='ordered'");
+  flag->Bind(1, m_ordered ? 1 : 0).Step();
+}
+
+} // namespace store_detail
+
+using namespace store_detail;
 
 CNewsStore::CNewsStore(std::string path, bool create) : m_path(std::move(path)) {
   auto db = std::make_unique<CSqliteConnection>(m_path, create);
@@ -104,39 +164,19 @@ void CNewsStore::Release(std::unique_ptr<CSqliteConnection> db) {
 }
 
 void CNewsStore::Insert(std::vector<NewsDocument>& documents) {
-  Lease lease(*this);
-  CSqliteConnection& db = *lease;
-  CSqliteTransaction transaction(db);
-  std::int64_t maxNumber = ScalarInt(db, "SELECT coalesce(max(number), 0) FROM docs");
-  std::int64_t maxTime = ScalarInt(db, "SELECT coalesce(max(ts), 0) FROM docs");
-  bool ordered = ScalarInt(db, "SELECT value FROM meta WHERE key='ordered'") != 0;
-  CSqliteStatement doc(db,
-                       "INSERT INTO docs(number, ts, source, section, language, title, preview, preview2, body, "
-                       "attributes) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-  CSqliteStatement fts(db, "INSERT INTO docs_fts(rowid, title, body, source, section) VALUES(?1, ?2, ?3, ?4, ?5)");
-  CSqliteStatement picture(db, "INSERT INTO pictures(number, seq, mime, caption, data) VALUES(?1, ?2, ?3, ?4, ?5)");
-  for (NewsDocument& d : documents) {
-    if (d.number <= 0) d.number = maxNumber + 1;
-    if (d.number <= maxNumber || d.timestamp < maxTime) ordered = false;
-    maxNumber = std::max(maxNumber, d.number);
-    maxTime = std::max(maxTime, d.timestamp);
-    doc.Reset();
-    doc.Bind(1, d.number).Bind(2, d.timestamp).Bind(3, d.source).Bind(4, d.section).Bind(5, d.language);
-    doc.Bind(6, d.title).Bind(7, d.preview).Bind(8, d.preview2).Bind(9, d.text).Bind(10, JoinLines(d.attributes));
-    doc.Step();
-    fts.Reset();
-    fts.Bind(1, d.number).Bind(2, d.title).Bind(3, d.text).Bind(4, d.source).Bind(5, d.section);
-    fts.Step();
-    for (size_t i = 0; i < d.pictures.size(); ++i) {
-      picture.Reset();
-      picture.Bind(1, d.number).Bind(2, static_cast<std::int64_t>(i)).Bind(3, d.pictures[i].mimeType);
-      picture.Bind(4, d.pictures[i].caption).BindBlob(5, d.pictures[i].bytes);
-      picture.Step();
-    }
+  {
+    Lease lease(*this);
+    CSqliteConnection& db = *lease;
+    CSqliteTransaction transaction(db);
+    CDocumentWriter writer(db, true);
+    for (NewsDocument& d : documents) writer.Add(d);
+    writer.Finish();
+    transaction.Commit();
   }
-  CSqliteStatement flag(db, "UPDATE meta SET value=?1 WHERE key='ordered'");
-  flag.Bind(1, ordered ? 1 : 0).Step();
-  transaction.Commit();
+  ForgetLists();
+}
+
+void CNewsStore::ForgetLists() {
   std::lock_guard cache(m_cacheMutex);
   m_sources.clear();
   m_sections.clear();
@@ -150,100 +190,35 @@ std::int64_t CNewsStore::Count() {
 
 bool CNewsStore::NumbersFollowTime() {
   Lease lease(*this);
-  return ScalarInt(*lease, "SELECT value FROM meta WHERE key='ordered'") != 0;
-}
-
-std::vector<std::int64_t> CNewsStore::Search(const StoreQuery& query) {
-  Lease lease(*this);
-  CSqliteConnection& db = *lease;
-  const bool ordered = ScalarInt(db, "SELECT value FROM meta WHERE key='ordered'") != 0;
-  std::vector<std::int64_t> numbers;
-  const bool hasMatch = !query.match.empty();
-
-  // Fast road: numbers follow time, so the time range becomes a number range
-  // and newest first is the index's own descending order.
-  if (ordered && hasMatch) {
-    std::int64_t low = 0;
-    std::int64_t high = INT64_MAX;
-    if (query.from) {
-      CSqliteStatement s(db, "SELECT number FROM docs WHERE ts >= ?1 ORDER BY ts, number LIMIT 1");
-      s.Bind(1, *query.from);
-      if (!s.Step()) return numbers;
-      low = s.Int(0);
-    }
-    if (query.to) {
-      CSqliteStatement s(db, "SELECT number FROM docs WHERE ts <= ?1 ORDER BY ts DESC, number DESC LIMIT 1");
-      s.Bind(1, *query.to);
-      if (!s.Step()) return numbers;
-      high = s.Int(0);
-    }
-    CSqliteStatement s(db, query.byRelevance
-                               ? "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
-                                   "ORDER BY rank LIMIT ?4"
-                               : "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
-                                 "ORDER BY rowid DESC LIMIT ?4");
-    s.Bind(1, query.match).Bind(2, low).Bind(3, high).Bind(4, query.limit);
-    while (s.Step()) numbers.push_back(s.Int(0));
-    return numbers;
-  }
-
-  std::string sql = hasMatch ? "SELECT d.number FROM docs_fts f JOIN docs d ON d.number = f.rowid WHERE "
-                               "docs_fts MATCH ?1"
-                             : "SELECT d.number FROM docs d WHERE ?1 = ''";
-  sql += " AND d.ts >= ?2 AND d.ts <= ?3";
-  sql += (hasMatch && query.byRelevance) ? " ORDER BY f.rank" : " ORDER BY d.ts DESC, d.number DESC";
-  sql += " LIMIT ?4";
-  CSqliteStatement s(db, sql);
-  s.Bind(1, query.match).Bind(2, query.from.value_or(INT64_MIN)).Bind(3, query.to.value_or(INT64_MAX));
-  s.Bind(4, query.limit);
-  while (s.Step()) numbers.push_back(s.Int(0));
-  return numbers;
+  return store_detail::NumbersFollowTime(*lease);
 }
 
 TimePeriod CNewsStore::Period(const std::vector<std::int64_t>& numbers) {
-  TimePeriod period;
-  if (numbers.empty()) return period;
+  if (numbers.empty()) return TimePeriod{};
   Lease lease(*this);
-  CSqliteStatement s(*lease, "SELECT ts FROM docs WHERE number = ?1");
-  auto timeOf = [&](std::int64_t number) {
-    s.Reset();
-    s.Bind(1, number);
-    return s.Step() ? s.Int(0) : 0;
-  };
-  if (ScalarInt(*lease, "SELECT value FROM meta WHERE key='ordered'") != 0) {
-    const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
-    return TimePeriod{timeOf(*low), timeOf(*high)};
-  }
-  period.oldest = INT64_MAX;
-  period.newest = INT64_MIN;
-  for (std::int64_t number : numbers) {
-    const std::int64_t t = timeOf(number);
-    period.oldest = std::min(period.oldest, t);
-    period.newest = std::max(period.newest, t);
-  }
-  return period;
+  return PeriodOf(*lease, numbers);
 }
 
-// Reads messages by number with two statements prepared once per batch.
+// Reads messages by number with two kept statements.
 class CNewsStore::Reader {
  public:
   // Without text the body comes back empty (hit headers need no text).
   // Without pictures the caller fetches them itself (see GetStories).
   Reader(CSqliteConnection& db, bool withPictureBytes, bool withText = true, bool withPictures = true)
       : m_withPictures(withPictures),
-        m_doc(db, withText ? "SELECT number, ts, source, section, language, title, preview, preview2, body, attributes "
+        m_doc(db.Statement(withText ? "SELECT number, ts, source, section, language, title, preview, preview2, body, attributes "
                              "FROM docs WHERE number = ?1"
                            : "SELECT number, ts, source, section, language, title, preview, preview2, '', attributes "
-                             "FROM docs WHERE number = ?1"),
-        m_pictures(db, withPictureBytes
+                             "FROM docs WHERE number = ?1")),
+        m_pictures(db.Statement(withPictureBytes
                            ? "SELECT mime, caption, data FROM pictures WHERE number = ?1 ORDER BY seq"
-                           : "SELECT mime, caption, NULL FROM pictures WHERE number = ?1 ORDER BY seq") {}
+                           : "SELECT mime, caption, NULL FROM pictures WHERE number = ?1 ORDER BY seq")) {}
 
   std::optional<NewsDocument> Read(std::int64_t number) {
-    m_doc.Reset();
-    m_doc.Bind(1, number);
-    if (!m_doc.Step()) return std::nullopt;
-    return FromRow(m_doc);
+    m_doc->Reset();
+    m_doc->Bind(1, number);
+    if (!m_doc->Step()) return std::nullopt;
+    return FromRow(*m_doc);
   }
 
   // The message on the current row of a statement whose columns are those of
@@ -262,16 +237,17 @@ class CNewsStore::Reader {
     d.text = row.Text(8);
     d.attributes = SplitLines(row.Text(9));
     if (!m_withPictures) return d;
-    m_pictures.Reset();
-    m_pictures.Bind(1, d.number);
-    while (m_pictures.Step()) d.pictures.push_back(NewsPicture{m_pictures.Text(0), m_pictures.Text(1), m_pictures.Blob(2)});
+    m_pictures->Reset();
+    m_pictures->Bind(1, d.number);
+    while (m_pictures->Step())
+      d.pictures.push_back(NewsPicture{m_pictures->Text(0), m_pictures->Text(1), m_pictures->Blob(2)});
     return d;
   }
 
  private:
   bool m_withPictures;
-  CSqliteStatement m_doc;
-  CSqliteStatement m_pictures;
+  CCachedStatement m_doc;
+  CCachedStatement m_pictures;
 };
 
 std::optional<NewsDocument> CNewsStore::Get(std::int64_t number, bool withPictureBytes) {
@@ -292,26 +268,26 @@ std::vector<NewsDocument> CNewsStore::GetMany(const std::vector<std::int64_t>& n
   return documents;
 }
 
-std::vector<NewsStory> CNewsStore::GetStories(const std::vector<std::int64_t>& numbers, int variantLimit) {
-  Lease lease(*this);
+std::vector<NewsStory> CNewsStore::GetStories(const std::vector<std::int64_t>& numbers, int variantLimit,
+                                              StoreDeadline deadline) {
+  Lease lease(*this, deadline);
   CReadTransaction snapshot(*lease); // one lock for the whole page, not one per statement
   Reader reader(*lease, false, false, false);
   // Variants come in one statement with their rows, without previews and text
   // (the hit list shows them by title).
-  CSqliteStatement variants(*lease,
-                            "SELECT number, ts, source, section, language, title, '', '', '', attributes "
-                            "FROM docs WHERE title = ?1 AND source = ?2 AND number <> ?3 "
-                            "ORDER BY ts DESC, number DESC LIMIT ?4");
+  auto variants = (*lease).Statement("SELECT number, ts, source, section, language, title, '', '', '', attributes "
+                                     "FROM docs WHERE title = ?1 AND source = ?2 AND number <> ?3 "
+                                     "ORDER BY ts DESC, number DESC LIMIT ?4");
   std::vector<NewsStory> stories;
   stories.reserve(numbers.size());
   for (std::int64_t number : numbers) {
     auto lead = reader.Read(number);
     if (!lead) continue;
-    variants.Reset();
-    variants.Bind(1, lead->title).Bind(2, lead->source).Bind(3, lead->number);
-    variants.Bind(4, static_cast<std::int64_t>(variantLimit));
+    variants->Reset();
+    variants->Bind(1, lead->title).Bind(2, lead->source).Bind(3, lead->number);
+    variants->Bind(4, static_cast<std::int64_t>(variantLimit));
     NewsStory story{std::move(*lead), {}};
-    while (variants.Step()) story.variants.push_back(reader.FromRow(variants));
+    while (variants->Step()) story.variants.push_back(reader.FromRow(*variants));
     stories.push_back(std::move(story));
   }
   // The pictures of the whole page in one statement: most messages have none,
@@ -331,14 +307,13 @@ std::vector<NewsStory> CNewsStore::GetStories(const std::vector<std::int64_t>& n
     for (NewsDocument& v : story.variants) note(v);
   }
   list += "]";
-  CSqliteStatement pictures(*lease,
-                            "SELECT number, mime, caption FROM pictures "
-                            "WHERE number IN (SELECT value FROM json_each(?1)) ORDER BY number, seq");
-  pictures.Bind(1, list);
-  while (pictures.Step()) {
-    const auto it = byNumber.find(pictures.Int(0));
+  auto pictures = (*lease).Statement("SELECT number, mime, caption FROM pictures "
+                                     "WHERE number IN (SELECT value FROM json_each(?1)) ORDER BY number, seq");
+  pictures->Bind(1, list);
+  while (pictures->Step()) {
+    const auto it = byNumber.find(pictures->Int(0));
     if (it == byNumber.end()) continue;
-    for (NewsDocument* d : it->second) d->pictures.push_back(NewsPicture{pictures.Text(1), pictures.Text(2), {}});
+    for (NewsDocument* d : it->second) d->pictures.push_back(NewsPicture{pictures->Text(1), pictures->Text(2), {}});
   }
   return stories;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // CNewsStore: the server's messages in one SQLite file, searchable through an
 // FTS5 index (title, text, source and section columns; prefix index for
-// wildcard words). Thread-safe: each call borrows a connection of its own.
+// wildcard words). Thread-safe: each call borrows a connection of its own,
+// whose statements are prepared once and kept.
 //
 // Message numbers normally rise with time (the generator and most imports
 // write them so); while that holds the store answers newest-first searches and
 // time ranges from the full-text index alone, by number. An insert that breaks
 // the order switches the store to sorting by time stamp for good.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,6 +34,17 @@ struct StoreQuery {
   std::int64_t limit = -1;         // most numbers to return; -1 = all
 };
 
+// What a search keeps: how many hits it has, their period and the first block
+// of numbers; later numbers are read again when asked for (Numbers).
+struct SearchSummary {
+  std::int64_t count = 0;            // hits, at most the cap asked for
+  TimePeriod period;                 // oldest and newest of those hits
+  std::vector<std::int64_t> first;   // the first block, in result order
+};
+
+// A moment after which the store's statements stop with StoreTimeout; none: no limit.
+using StoreDeadline = std::optional<StoreClock::time_point>;
+
 // A message with the earlier versions of its story (same title and source).
 struct NewsStory {
   NewsDocument lead;
@@ -54,10 +67,22 @@ class CNewsStore {
   // one and is written back. Throws StoreError (also for a number in use).
   void Insert(std::vector<NewsDocument>& documents);
 
+  // Fills an empty store with the documents the producer hands to its sink,
+  // the way a large store is written best: the rows first in one transaction,
+  // then the secondary and full-text indexes in one pass each. Throws StoreError
+  // (also when the store is not empty).
+  using DocumentSink = std::function<void(std::vector<NewsDocument>&)>;
+  void Load(const std::function<void(const DocumentSink&)>& produce);
+
   std::int64_t Count();
-  // Message numbers in result order. Throws StoreError, also for an FTS5
-  // expression the index refuses.
+  // Message numbers in result order, up to the query's limit. Throws StoreError,
+  // also for an FTS5 expression the index refuses.
   std::vector<std::int64_t> Search(const StoreQuery& query);
+  // The count (at most `cap`), period and first `block` numbers of a search.
+  SearchSummary Summarize(const StoreQuery& query, std::int64_t block, std::int64_t cap, StoreDeadline deadline = {});
+  // Numbers [offset, offset + count) of a search in result order.
+  std::vector<std::int64_t> Numbers(const StoreQuery& query, std::int64_t offset, std::int64_t count,
+                                    StoreDeadline deadline = {});
   // Oldest and newest time stamp among the numbers (zeros when empty).
   TimePeriod Period(const std::vector<std::int64_t>& numbers);
   // Header fields, text and picture descriptions (no picture bytes unless asked).
@@ -66,7 +91,8 @@ class CNewsStore {
   // The message headers (no text, no picture bytes) with at most
   // `variantLimit` other versions of each story (other messages of the same
   // title and source), in one pass.
-  std::vector<NewsStory> GetStories(const std::vector<std::int64_t>& numbers, int variantLimit);
+  std::vector<NewsStory> GetStories(const std::vector<std::int64_t>& numbers, int variantLimit,
+                                    StoreDeadline deadline = {});
   std::vector<SourceStatistic> SourceStatistics();
   // Distinct source and section codes, sorted (kept until the next insert).
   std::vector<std::string> Sources();
@@ -76,9 +102,11 @@ class CNewsStore {
  private:
   class Lease;
   class Reader;
+  class SearchSql;
   std::unique_ptr<CSqliteConnection> Acquire();
   void Release(std::unique_ptr<CSqliteConnection> db);
   std::vector<std::string> Distinct(const char* sql);
+  void ForgetLists(); // the kept source and section lists, after an insert
 
   std::string m_path;
   std::mutex m_mutex;

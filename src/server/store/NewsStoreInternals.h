@@ -1,0 +1,65 @@
+#pragma once
+// What the parts of CNewsStore (rows, searches, loading) share inside the store.
+#include <string>
+#include <vector>
+
+#include "server/store/NewsStore.h"
+
+namespace zav::server {
+
+// Returns the borrowed connection to the pool on every path; with a deadline
+// the connection's statements stop there until the lease ends.
+class CNewsStore::Lease {
+ public:
+  explicit Lease(CNewsStore& store, StoreDeadline deadline = {}) : m_store(store), m_db(store.Acquire()) {
+    if (deadline) m_db->SetDeadline(deadline);
+    m_limited = deadline.has_value();
+  }
+  ~Lease() {
+    if (m_limited) m_db->SetDeadline(std::nullopt);
+    m_store.Release(std::move(m_db));
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  CSqliteConnection& operator*() { return *m_db; }
+
+ private:
+  CNewsStore& m_store;
+  std::unique_ptr<CSqliteConnection> m_db;
+  bool m_limited = false;
+};
+
+namespace store_detail {
+
+// Every connection's page cache (32 MiB): a search touches pages all over a large store.
+inline constexpr const char* kPageCachePragma = "PRAGMA cache_size=-32768";
+
+// The first column of the first row of SQL without parameters; 0 without a row.
+std::int64_t ScalarInt(CSqliteConnection& db, const char* sql);
+// Whether message numbers still follow time (the fast search road).
+bool NumbersFollowTime(CSqliteConnection& db);
+// Oldest and newest time stamp among the numbers (zeros when empty).
+TimePeriod PeriodOf(CSqliteConnection& db, const std::vector<std::int64_t>& numbers);
+
+// Writes documents into the open transaction of its connection: numbers for
+// those without, their rows and pictures, with or without their rows of the
+// full-text index, and whether numbers still follow time (Finish).
+class CDocumentWriter {
+ public:
+  CDocumentWriter(CSqliteConnection& db, bool withIndex);
+  void Add(NewsDocument& d);
+  void Finish();
+
+ private:
+  CSqliteConnection& m_db;
+  bool m_withIndex;
+  std::int64_t m_maxNumber;
+  std::int64_t m_maxTime;
+  bool m_ordered;
+  CCachedStatement m_doc;
+  CCachedStatement m_fts;
+  CCachedStatement m_picture;
+};
+
+} // namespace store_detail
+} // namespace zav::server

@@ -54,6 +54,7 @@ std::string Upper(std::string s) {
 struct Node {
   enum Kind { Term, And, Or, Not, Time } kind = Term;
   std::string fts;      // Term: the finished FTS5 phrase, with column filter
+  std::string plain;    // Term: its text when it has neither column filter nor wildcard
   std::unique_ptr<Node> left, right;
   std::optional<std::int64_t> from, to; // Time
   std::uint16_t position = 0;
@@ -209,6 +210,7 @@ class CExpressionParser {
     node->kind = Node::Term;
     node->position = CharacterPosition(at);
     node->fts = (column.empty() ? "" : column + " : ") + Fts5Quote(phrase) + (prefix ? " *" : "");
+    if (column.empty() && !prefix) node->plain = phrase;
     return node;
   }
 
@@ -404,6 +406,7 @@ QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
     if (!search.sources.empty()) parts.push_back(AnyOf("source", search.sources));
     if (!search.sections.empty()) parts.push_back(AnyOf("section", search.sections));
     for (size_t i = 0; i < parts.size(); ++i) query.match += (i ? " AND " : "") + parts[i];
+    if (root && root->kind == Node::Term && parts.size() == 1) query.plainWord = root->plain;
     if (const auto from = WireBound(search.from, false, now))
       query.from = query.from ? std::max(*query.from, *from) : *from;
     if (const auto to = WireBound(search.to, true, now)) query.to = query.to ? std::min(*query.to, *to) : *to;

@@ -1,5 +1,8 @@
 #include "server/store/NewsStore.h"
 #include "server/store/NewsStoreInternals.h"
+#include "server/store/IndexTokens.h"
+
+#include <string_view>
 
 #include <algorithm>
 #include <unordered_map>
@@ -12,18 +15,20 @@ CREATE TABLE IF NOT EXISTS docs(
   number INTEGER PRIMARY KEY, ts INTEGER NOT NULL, source TEXT NOT NULL, section TEXT NOT NULL,
   language TEXT NOT NULL, title TEXT NOT NULL, preview TEXT NOT NULL, preview2 TEXT NOT NULL,
   body TEXT NOT NULL, attributes TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS docs_ts ON docs(ts, number);
 DROP INDEX IF EXISTS docs_title;
-CREATE INDEX IF NOT EXISTS docs_story ON docs(title, source, ts, number);
+DROP INDEX IF EXISTS docs_story;
 CREATE TABLE IF NOT EXISTS pictures(
   number INTEGER NOT NULL, seq INTEGER NOT NULL, mime TEXT NOT NULL, caption TEXT NOT NULL,
   data BLOB NOT NULL, PRIMARY KEY(number, seq));
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT OR IGNORE INTO meta VALUES('ordered', 1);
+CREATE TABLE IF NOT EXISTS term_docs(term TEXT PRIMARY KEY, docs INTEGER NOT NULL) WITHOUT ROWID;
 CREATE VIRTUAL TABLE IF NOT EXISTS docs_fts USING fts5(
   title, body, source, section, content='docs', content_rowid='number',
   prefix='2 3 4', tokenize='unicode61 remove_diacritics 2');
 )";
+static_assert(std::string_view(kSchema).find(kIndexTokenizer) != std::string_view::npos,
+              "the index's tokenizer is the one the term counts use");
 
 // Attributes are stored one per line.
 std::string JoinLines(const std::vector<std::string>& items) {
@@ -96,6 +101,7 @@ CDocumentWriter::CDocumentWriter(CSqliteConnection& db, bool withIndex)
       m_maxNumber(ScalarInt(db, "SELECT coalesce(max(number), 0) FROM docs")),
       m_maxTime(ScalarInt(db, "SELECT coalesce(max(ts), 0) FROM docs")),
       m_ordered(NumbersFollowTime(db)),
+      m_terms(withIndex ? std::make_unique<CTermCounter>(db) : nullptr),
       m_doc(db.Statement("INSERT INTO docs(number, ts, source, section, language, title, preview, preview2, body, "
                          "attributes) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
       m_fts(db.Statement("INSERT INTO docs_fts(rowid, title, body, source, section) VALUES(?1, ?2, ?3, ?4, ?5)")),
@@ -114,6 +120,7 @@ void CDocumentWriter::Add(NewsDocument& d) {
     m_fts->Reset();
     m_fts->Bind(1, d.number).Bind(2, d.title).Bind(3, d.text).Bind(4, d.source).Bind(5, d.section);
     m_fts->Step();
+    m_terms->Add(d);
   }
   for (size_t i = 0; i < d.pictures.size(); ++i) {
     m_picture->Reset();
@@ -138,6 +145,13 @@ CNewsStore::CNewsStore(std::string path, bool create) : m_path(std::move(path)) 
   db->Execute("PRAGMA synchronous=NORMAL");
   Tune(*db);
   db->Execute(kSchema);
+  db->Execute(kSecondaryIndexes);
+  // A store written before the term counts existed gets them once.
+  if (ScalarInt(*db, "SELECT count(*) FROM meta WHERE key='term_docs' AND value=1") == 0) {
+    CSqliteTransaction transaction(*db);
+    CountTerms(*db);
+    transaction.Commit();
+  }
   Release(std::move(db));
 }
 

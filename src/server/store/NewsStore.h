@@ -32,6 +32,9 @@ struct StoreQuery {
   std::optional<std::int64_t> to;
   bool byRelevance = false;        // else newest first
   std::int64_t limit = -1;         // most numbers to return; -1 = all
+  // The whole match is this one word or phrase, without field or wildcard: when
+  // the index makes a single term of it, the index's term counts give its hits.
+  std::string plainWord;
 };
 
 // What a search keeps: how many hits it has, their period and the first block

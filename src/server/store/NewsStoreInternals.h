@@ -7,6 +7,8 @@
 
 namespace zav::server {
 
+class CIndexTokenizer;
+
 // Returns the borrowed connection to the pool on every path; with a deadline
 // the connection's statements stop there until the lease ends.
 class CNewsStore::Lease {
@@ -31,6 +33,13 @@ class CNewsStore::Lease {
 
 namespace store_detail {
 
+// The secondary indexes: by time, and the versions of a story (same title and
+// source) with every column a variant shows, so variants are read from the index alone.
+inline constexpr const char* kSecondaryIndexes =
+    "CREATE INDEX IF NOT EXISTS docs_ts ON docs(ts, number); "
+    "CREATE INDEX IF NOT EXISTS docs_stories ON docs(title, source, ts, number, section, language, attributes)";
+inline constexpr const char* kDropSecondaryIndexes = "DROP INDEX IF EXISTS docs_ts; DROP INDEX IF EXISTS docs_stories";
+
 // Every connection's page cache (32 MiB): a search touches pages all over a large store.
 inline constexpr const char* kPageCachePragma = "PRAGMA cache_size=-32768";
 
@@ -41,9 +50,25 @@ bool NumbersFollowTime(CSqliteConnection& db);
 // Oldest and newest time stamp among the numbers (zeros when empty).
 TimePeriod PeriodOf(CSqliteConnection& db, const std::vector<std::int64_t>& numbers);
 
+// Term counts (TermCounts.cpp): rebuilt from the index, raised per message.
+void CountTerms(CSqliteConnection& db);
+class CTermCounter {
+ public:
+  explicit CTermCounter(CSqliteConnection& db);
+  ~CTermCounter();
+  void Add(const NewsDocument& d);
+
+ private:
+  std::unique_ptr<CIndexTokenizer> m_tokenizer;
+  CCachedStatement m_add;
+};
+// Messages holding a plain word; nullopt when the index makes more than one term of it.
+std::optional<std::int64_t> PlainWordHits(CSqliteConnection& db, const std::string& word);
+
 // Writes documents into the open transaction of its connection: numbers for
 // those without, their rows and pictures, with or without their rows of the
-// full-text index, and whether numbers still follow time (Finish).
+// full-text index (and the term counts), and whether numbers still follow
+// time (Finish).
 class CDocumentWriter {
  public:
   CDocumentWriter(CSqliteConnection& db, bool withIndex);
@@ -56,6 +81,7 @@ class CDocumentWriter {
   std::int64_t m_maxNumber;
   std::int64_t m_maxTime;
   bool m_ordered;
+  std::unique_ptr<CTermCounter> m_terms; // with the index
   CCachedStatement m_doc;
   CCachedStatement m_fts;
   CCachedStatement m_picture;

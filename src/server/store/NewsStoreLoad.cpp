@@ -59,20 +59,20 @@ void CNewsStore::Load(const std::function<void(const DocumentSink&)>& produce) {
     CLoadSettings settings(db);
     {
       CSqliteTransaction transaction(db);
-      db.Execute("DROP INDEX IF EXISTS docs_ts; DROP INDEX IF EXISTS docs_story");
+      db.Execute(kDropSecondaryIndexes);
       CDocumentWriter writer(db, false);
       produce([&](std::vector<NewsDocument>& batch) {
         for (NewsDocument& d : batch) writer.Add(d);
       });
       writer.Finish();
-      db.Execute("CREATE INDEX docs_ts ON docs(ts, number); "
-                 "CREATE INDEX docs_story ON docs(title, source, ts, number)");
+      db.Execute(kSecondaryIndexes);
       // Few large segments (no merging while they are written), then one merge.
       db.Execute("INSERT INTO docs_fts(docs_fts, rank) VALUES('automerge', 0); "
                  "INSERT INTO docs_fts(docs_fts, rank) VALUES('crisismerge', 100000); "
                  "INSERT INTO docs_fts(docs_fts, rank) VALUES('hashsize', 134217728)");
       db.Execute("INSERT INTO docs_fts(docs_fts) VALUES('rebuild')");
       db.Execute("INSERT INTO docs_fts(docs_fts) VALUES('optimize')");
+      CountTerms(db);
       for (const char* reset : kIndexDefaults) db.Execute(reset);
       transaction.Commit();
     }

@@ -26,6 +26,7 @@ class CNewsStore::SearchSql {
       if (query.from) AddCondition(" AND rowid >= ?", FirstNumberFrom(*query.from));
       if (query.to) AddCondition(" AND rowid <= ?", LastNumberUpTo(*query.to));
       m_order = query.byRelevance ? " ORDER BY rank" : " ORDER BY rowid DESC";
+      m_newestFirstByNumber = !query.byRelevance;
       return;
     }
     m_number = "d.number";
@@ -63,6 +64,14 @@ class CNewsStore::SearchSql {
   // The period of the first `cap` hits in result order.
   TimePeriod PeriodOfFirst(std::int64_t cap) {
     if (m_empty) return TimePeriod{};
+    if (m_newestFirstByNumber) {
+      // The newest hit leads, the oldest is the last one kept.
+      auto s = Prepare("SELECT rowid " + m_where + " ORDER BY rowid DESC LIMIT 1 OFFSET ?");
+      s->Bind(static_cast<int>(m_values.size()) + 1, cap - 1);
+      auto t = Prepare("SELECT rowid " + m_where + " ORDER BY rowid DESC LIMIT 1");
+      if (!s->Step() || !t->Step()) return TimePeriod{};
+      return PeriodOf(m_db, {s->Int(0), t->Int(0)});
+    }
     auto s = Prepare("SELECT min(ts), max(ts) FROM docs WHERE number IN (SELECT " + m_number + " " + m_where +
                      m_order + " LIMIT ?)");
     s->Bind(static_cast<int>(m_values.size()) + 1, cap);
@@ -118,6 +127,7 @@ class CNewsStore::SearchSql {
 
   CSqliteConnection& m_db;
   bool m_fast = false;
+  bool m_newestFirstByNumber = false; // the fast road's own order
   bool m_empty = false;
   std::string m_number; // the column of the message number
   std::string m_where;  // FROM … WHERE …
@@ -150,7 +160,9 @@ SearchSummary CNewsStore::Summarize(const StoreQuery& query, std::int64_t block,
     summary.period = PeriodOf(*lease, summary.first);
     return summary;
   }
-  const std::int64_t all = sql.Count();
+  std::optional<std::int64_t> counted;
+  if (!query.plainWord.empty() && !query.from && !query.to) counted = PlainWordHits(*lease, query.plainWord);
+  const std::int64_t all = counted ? *counted : sql.Count();
   summary.count = std::min(all, cap);
   summary.period = all > cap ? sql.PeriodOfFirst(cap) : sql.Period();
   return summary;

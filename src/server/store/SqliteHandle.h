@@ -85,6 +85,7 @@ class CSqliteStatement {
   std::string Text(int column) const;
   std::vector<std::uint8_t> Blob(int column) const;
   bool IsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+  sqlite3_stmt* Handle() const { return m_statement; }
 
  private:
   CSqliteConnection& m_db;

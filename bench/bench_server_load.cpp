@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,8 +37,8 @@ namespace wire = zav::wire;
 
 namespace {
 
-constexpr int kSearchers = 8;
-constexpr auto kPhase = std::chrono::seconds(6);
+const int kSearchers = std::getenv("ZAV_BENCH_SEARCHERS") ? std::atoi(std::getenv("ZAV_BENCH_SEARCHERS")) : 8;
+const auto kPhase = std::chrono::seconds(std::getenv("ZAV_BENCH_PHASE") ? std::atoi(std::getenv("ZAV_BENCH_PHASE")) : 6);
 
 double ThreadCpuSeconds() {
   timespec now{};
@@ -75,6 +76,7 @@ class CBenchServer {
     options.usersPath = (m_root / "users.txt").string();
     options.mainPort = 0;
     options.researchPort = 0;
+    if (const char* threads = std::getenv("ZAV_BENCH_POOL")) options.searchThreads = static_cast<unsigned>(std::atoi(threads));
     CUserDirectory users;
     for (int i = 0; i <= kSearchers; ++i)
       users.Put(UserRecord{"bench" + std::to_string(i), HashPassword("bench", 1), "", "Bench", "1", "B"});
@@ -168,11 +170,14 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
 }
 
-// Small calls one after the other for the phase's time; their latencies in µs.
+// Small calls at a steady pace (one every 2 ms, like a user's clicks and
+// polls, not a load of their own) for the phase's time; their latencies in µs.
 std::vector<double> SmallCalls(CBenchClient& client) {
+  constexpr auto kPace = std::chrono::milliseconds(2);
   std::vector<double> latencies;
   const auto end = std::chrono::steady_clock::now() + kPhase;
-  while (std::chrono::steady_clock::now() < end) {
+  for (auto next = std::chrono::steady_clock::now(); next < end; next += kPace) {
+    std::this_thread::sleep_until(next);
     const auto start = std::chrono::steady_clock::now();
     client.SmallCall();
     latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
@@ -202,6 +207,10 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto& searcher : searchers)
       threads.emplace_back([&, client = searcher.get()] {
+        // The searching clients stand for other users' machines: here they
+        // share this one, and must not take the processor from the client
+        // being measured or from the server.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         const double cpu = ThreadCpuSeconds();
         while (!stop) {
           client->SearchAndFirstPage("Hamburg");

@@ -2,6 +2,7 @@
 
 #include "server/store/CorpusGenerator.h"
 #include "server/store/DocumentImport.h"
+#include "utility/MemPool.h"
 
 #include <algorithm>
 #include <thread>
@@ -9,6 +10,9 @@
 namespace zav::server {
 
 CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_log(std::move(log)) {
+  // Every hit page builds and frees a reply of hundreds of kilobytes: from the
+  // heap, not from mappings faulted in anew at every call.
+  CMemPool::PrepareProcessHeap();
   m_store = std::make_unique<CNewsStore>(options.storePath);
   if (options.generate > 0 && m_store->Count() == 0) {
     CorpusOptions corpus;
@@ -32,7 +36,9 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
                                          options.sessions);
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  // Half the processors: searches are processor-bound, and the connection
+  // threads and the rest of the machine keep the other half.
+  const unsigned processors = std::max(2u, std::thread::hardware_concurrency() / 2);
   m_searchPool = std::make_unique<CWorkerPool>(options.searchThreads ? options.searchThreads : processors);
   StartListeners(options);
 }

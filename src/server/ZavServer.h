@@ -27,7 +27,7 @@ struct ServerOptions {
   std::string researchHost; // named in the binding; default: the first research address
   HttpTls tls;              // certificate and key in PEM: every port speaks HTTPS
   HttpLimits limits;
-  unsigned searchThreads = 0; // threads of the search pool; 0: one per processor
+  unsigned searchThreads = 0; // threads of the search pool; 0: half the processors
   SessionLimits sessions;
   ProtocolSettings protocol;
   std::int64_t generate = 0; // fill an empty store with this many generated messages

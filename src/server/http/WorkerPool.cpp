@@ -1,6 +1,22 @@
 #include "server/http/WorkerPool.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace zav::server {
+namespace {
+
+// Long, processor-bound work: the scheduler favours every other thread over
+// it (a per-thread nice value on Linux, and the batch policy). Failing that,
+// the thread keeps the usual priority.
+void LowerThreadPriority() {
+  sched_param parameters{};
+  sched_setscheduler(0, SCHED_BATCH, &parameters);
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+}
+
+} // namespace
 
 CWorkerPool::CWorkerPool(unsigned threads) {
   for (unsigned i = 0; i < (threads ? threads : 1); ++i) m_threads.emplace_back([this] { Work(); });
@@ -28,6 +44,7 @@ void CWorkerPool::Submit(std::uint64_t key, std::function<void()> job) {
 }
 
 void CWorkerPool::Work() {
+  LowerThreadPriority();
   std::unique_lock lock(m_mutex);
   for (;;) {
     m_wake.wait(lock, [this] { return m_stopping || !m_turns.empty(); });

@@ -3,7 +3,9 @@
 // connection threads stay free for small calls. Jobs carry a key (the session
 // they work for): keys take turns, and one key runs one job at a time, so a
 // client that sends many searches at once waits for its own and holds up no
-// one else.
+// one else. Its threads run at a lower priority than the connection threads,
+// so that a small call that arrives while every processor searches is served
+// at once.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>

@@ -1,6 +1,7 @@
 #include "server/http/WorkerPool.h"
 
 #include <sched.h>
+#include <cmath>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,41 +32,70 @@ CWorkerPool::~CWorkerPool() {
   for (std::thread& thread : m_threads) thread.join();
 }
 
+double CWorkerPool::Usage::Now(Clock::time_point now) const {
+  const double age = std::chrono::duration<double>(now - at).count();
+  return seconds * std::exp2(-age / 10.0);
+}
+
 void CWorkerPool::Submit(std::uint64_t key, std::function<void()> job) {
   {
     std::lock_guard lock(m_mutex);
     auto& jobs = m_waiting[key];
     jobs.push_back(std::move(job));
-    // A key joins the turns with its first waiting job; one that runs joins
-    // again when its job ends.
-    if (jobs.size() == 1 && !m_running.count(key)) m_turns.push_back(key);
+    if (jobs.size() == 1 && !m_running.count(key)) ++m_ready;
   }
   m_wake.notify_one();
+}
+
+std::uint64_t CWorkerPool::NextKey(Clock::time_point now) {
+  std::uint64_t best = 0;
+  double least = 0;
+  bool found = false;
+  for (const auto& [key, jobs] : m_waiting) {
+    if (m_running.count(key)) continue;
+    const auto usage = m_usage.find(key);
+    const double used = usage == m_usage.end() ? 0 : usage->second.Now(now);
+    if (!found || used < least) {
+      best = key;
+      least = used;
+      found = true;
+    }
+  }
+  return best;
 }
 
 void CWorkerPool::Work() {
   LowerThreadPriority();
   std::unique_lock lock(m_mutex);
   for (;;) {
-    m_wake.wait(lock, [this] { return m_stopping || !m_turns.empty(); });
-    if (m_turns.empty()) return; // stopping, and nothing waits
-    const std::uint64_t key = m_turns.front();
-    m_turns.pop_front();
+    m_wake.wait(lock, [this] { return m_stopping || m_ready > 0; });
+    if (m_ready == 0) return; // stopping, and nothing waits
+    const std::uint64_t key = NextKey(Clock::now());
     auto waiting = m_waiting.find(key);
     std::function<void()> job = std::move(waiting->second.front());
     waiting->second.pop_front();
     m_running.insert(key);
+    --m_ready;
     lock.unlock();
+    const Clock::time_point start = Clock::now();
     job(); // jobs catch their own exceptions
+    const Clock::time_point end = Clock::now();
     lock.lock();
+    Usage& usage = m_usage[key];
+    usage.seconds = usage.Now(end) + std::chrono::duration<double>(end - start).count();
+    usage.at = end;
     m_running.erase(key);
     waiting = m_waiting.find(key);
     if (waiting->second.empty()) {
       m_waiting.erase(waiting);
     } else {
-      m_turns.push_back(key);
+      ++m_ready;
       m_wake.notify_one();
     }
+    // Keys that have not worked for a minute are forgotten (their usage is near nothing).
+    std::erase_if(m_usage, [&](const auto& entry) {
+      return !m_waiting.count(entry.first) && end - entry.second.at > std::chrono::minutes(1);
+    });
   }
 }
 

@@ -8,7 +8,9 @@
 // would count the store's pages once per connection).
 //
 // The store is the 1,000,000-message store of bench_server: $ZAV_BENCH_STORE,
-// built beforehand (bench_server builds it when it is missing).
+// built beforehand (bench_server builds it when it is missing). For looking
+// closer: ZAV_BENCH_SEARCHERS (clients searching, default 8), ZAV_BENCH_POOL
+// (the server's search threads) and ZAV_BENCH_PHASE (seconds per phase, 6).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

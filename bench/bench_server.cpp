@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "AgencySearchCall.h"
 #include "middleware/proxies/OvRecheClient.h"
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/InProcessTransport.h"
@@ -192,20 +193,8 @@ class CStack {
   }
 
   WORD Search(const std::string& expression) {
-    wire::_CErrorStatus* status = nullptr;
-    WORD id = 0;
-    m_client->r_CreateRechercheAgentur(m_session, u"", &id, &status);
     CWireBuilder b(m_pool);
-    auto* body = b.New<wire::_CSuchvorlageAgentur>();
-    body->Text1 = b.Text(expression);
-    DWORD count = 0;
-    wire::_CSuchzeit* period = nullptr;
-    char16_t* suggestion = nullptr;
-    WORD position = 0, polling = 0;
-    m_client->r_DoRechercheAgentur(m_session, id, 0, 0, u"", body, 1, u"", 0, 1, &count, &period, &suggestion,
-                                   &position, &polling, &status);
-    m_lastCount = count;
-    return id;
+    return RunAgencySearch(*m_client, m_session, b, expression, &m_lastCount);
   }
 
   std::size_t FirstPage(WORD id) {

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "AgencySearchCall.h"
 #include "middleware/proxies/OvLoginClient.h"
 #include "middleware/proxies/OvRecheClient.h"
 #include "server/ZavServer.h"
@@ -120,17 +121,9 @@ class CBenchClient {
 
   // A search for the term and its first page of 100 hits; the hits on the page.
   std::size_t SearchAndFirstPage(const std::string& term) {
-    wire::_CErrorStatus* status = nullptr;
-    WORD id = 0;
-    m_reche.r_CreateRechercheAgentur(m_session, u"", &id, &status);
-    auto* body = m_builder.New<wire::_CSuchvorlageAgentur>();
-    body->Text1 = m_builder.Text(term);
     DWORD count = 0;
-    wire::_CSuchzeit* period = nullptr;
-    char16_t* suggestion = nullptr;
-    WORD position = 0, polling = 0;
-    m_reche.r_DoRechercheAgentur(m_session, id, 0, 0, u"", body, 1, u"", 0, 1, &count, &period, &suggestion,
-                                 &position, &polling, &status);
+    const WORD id = RunAgencySearch(m_reche, m_session, m_builder, term, &count);
+    wire::_CErrorStatus* status = nullptr;
     wire::_CTrefferListe* hits = nullptr;
     m_reche.r_GetTreffer(m_session, id, 0, 99, 1, 0, u"", u"", 0, 1, &hits, &status);
     std::size_t page = 0;

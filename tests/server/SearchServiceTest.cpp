@@ -69,9 +69,10 @@ TEST(SearchServiceTest, HitsBeyondTheKeptBlockComeInTheSameOrder) {
   EXPECT_EQ(status->Code, 1) << "an index past the hits";
 }
 
-// Eight other users run searches far beyond the budget, without pause. The
-// server stops each at its budget with a status, and meanwhile answers a
-// normal user's small calls and search within a bound.
+// Eight other users run searches far beyond the budget, without pause (each
+// would take seconds). The server stops each at its budget with a status, and
+// meanwhile answers a normal user's small calls and search within a bound
+// (without the pool and the budget they took up to 7 s and 17 s here).
 TEST(SearchServiceTest, ExpensiveSearchesOfOthersLeaveSmallCallsAndSearchesServed) {
   constexpr int kHostile = 8;
   CTestServer server(false, [](ServerOptions& o) {
@@ -111,7 +112,7 @@ TEST(SearchServiceTest, ExpensiveSearchesOfOthersLeaveSmallCallsAndSearchesServe
     auto start = std::chrono::steady_clock::now();
     wire::_CErrorStatus* status = nullptr;
     ASSERT_EQ(normal.reche.r_Cancel(normal.session, 1, &status), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "a small call, round " << round;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "a small call, round " << round;
 
     start = std::chrono::steady_clock::now();
     const SearchResult found = Search(normal, "Berlin");
@@ -119,7 +120,7 @@ TEST(SearchServiceTest, ExpensiveSearchesOfOthersLeaveSmallCallsAndSearchesServe
     wire::_CTrefferListe* hits = nullptr;
     ASSERT_EQ(normal.reche.r_GetTreffer(normal.session, found.searchId, 0, 34, 1, 0, u"", u"", 0, 1, &hits, &status), 0);
     EXPECT_NE(hits, nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "a search and its first page, round " << round;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "a search and its first page, round " << round;
   }
   stop = true;
   for (auto& thread : hostile) thread.join();

@@ -2,19 +2,17 @@
 
 #include <sched.h>
 #include <cmath>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace zav::server {
 namespace {
 
-// Long, processor-bound work: the scheduler favours every other thread over
-// it (a per-thread nice value on Linux, and the batch policy). Failing that,
-// the thread keeps the usual priority.
-void LowerThreadPriority() {
+// Long, processor-bound work: under the batch policy a search thread that
+// wakes never preempts a running thread (a connection thread answering a
+// small call), yet it gets its share of the processor like any other, also
+// on a busy machine. Where the policy is refused, the thread keeps the usual one.
+void ScheduleAsBatch() {
   sched_param parameters{};
   sched_setscheduler(0, SCHED_BATCH, &parameters);
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 }
 
 } // namespace
@@ -65,7 +63,7 @@ std::uint64_t CWorkerPool::NextKey(Clock::time_point now) {
 }
 
 void CWorkerPool::Work() {
-  LowerThreadPriority();
+  ScheduleAsBatch();
   std::unique_lock lock(m_mutex);
   for (;;) {
     m_wake.wait(lock, [this] { return m_stopping || m_ready > 0; });

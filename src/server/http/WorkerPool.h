@@ -4,9 +4,8 @@
 // they work for); one key runs one job at a time, and of the keys waiting, the
 // one that has used the pool least lately goes first: a client that sends many
 // or heavy searches waits for its own, and a user who searches now and then is
-// served next. Its threads run at a lower priority than the connection
-// threads, so that a small call that arrives while every processor searches
-// is served at once.
+// served next. Its threads are scheduled as batch work: when one wakes, it
+// does not preempt a connection thread answering a small call.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>

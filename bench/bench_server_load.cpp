@@ -10,7 +10,9 @@
 // The store is the 1,000,000-message store of bench_server: $ZAV_BENCH_STORE,
 // built beforehand (bench_server builds it when it is missing). For looking
 // closer: ZAV_BENCH_SEARCHERS (clients searching, default 8), ZAV_BENCH_POOL
-// (the server's search threads) and ZAV_BENCH_PHASE (seconds per phase, 6).
+// (the server's search threads), ZAV_BENCH_PHASE (seconds per phase, 6) and
+// ZAV_BENCH_NICE_CLIENTS (set: the searching clients run at nice 10, as if
+// they were on other machines).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -41,6 +43,7 @@ namespace wire = zav::wire;
 namespace {
 
 const int kSearchers = std::getenv("ZAV_BENCH_SEARCHERS") ? std::atoi(std::getenv("ZAV_BENCH_SEARCHERS")) : 8;
+const bool kNiceClients = std::getenv("ZAV_BENCH_NICE_CLIENTS") != nullptr;
 const auto kPhase = std::chrono::seconds(std::getenv("ZAV_BENCH_PHASE") ? std::atoi(std::getenv("ZAV_BENCH_PHASE")) : 6);
 
 double ThreadCpuSeconds() {
@@ -202,10 +205,9 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto& searcher : searchers)
       threads.emplace_back([&, client = searcher.get()] {
-        // The searching clients stand for other users' machines: here they
-        // share this one, and must not take the processor from the client
-        // being measured or from the server.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+        // Off by default: the searching clients compete with the server as
+        // other users' programs would on a shared machine.
+        if (kNiceClients) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         const double cpu = ThreadCpuSeconds();
         while (!stop) {
           client->SearchAndFirstPage("Hamburg");

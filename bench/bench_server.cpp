@@ -183,7 +183,7 @@ class CTimedTransport : public CRpcTransport {
 class CStack {
  public:
   CStack() : m_core(Store(), Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
-    m_session = m_core.Sessions().Create(*m_core.Users().Find("bench"), m_core.Now())->id;
+    m_session = m_core.Sessions().Create(*m_core.Users()->users.Find("bench"), m_core.Now())->id;
     m_client = std::make_unique<COvRecheClient>(std::make_unique<CTimedTransport>(m_endpoint, m_serverSeconds),
                                                 [](DWORD) {});
     HttpParams params;

@@ -152,7 +152,7 @@ struct CHttpListener::State {
     if (request->answered) return self->Send(connection, request->answer); // back from the pool
     if (std::strcmp(method, "POST") != 0) return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "POST only\n");
     self->watch->Handling(Watched(connection));
-    HttpRequest in{method, url ? url : "", std::move(request->body), self->tls};
+    HttpRequest in{method, url ? url : "", std::move(request->body), self->tls, PeerAddress(connection)};
     const HttpRoute route = self->hooks.route ? self->hooks.route(in) : HttpRoute{};
     if (route.pool) {
       self->Offload(connection, request, std::move(in), route);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "server/auth/PinBudget.h"
 #include "server/store/NewsStore.h"
 
 namespace zav::server {
@@ -17,6 +18,7 @@ struct SearchState {
   std::vector<std::int64_t> first;    // numbers of the first hits, in result order
   bool alarm = false;
   bool byRelevance = false;
+  CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
 
   // The kept numbers of hits [from, to); nullopt when the range leaves the first block.
   std::optional<std::vector<std::int64_t>> Kept(std::int64_t from, std::int64_t to) const {

@@ -2,9 +2,14 @@
 #include "server/store/NewsStoreInternals.h"
 #include "server/store/IndexTokens.h"
 
-#include <string_view>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 namespace zav::server {
@@ -22,6 +27,7 @@ CREATE TABLE IF NOT EXISTS pictures(
   data BLOB NOT NULL, PRIMARY KEY(number, seq));
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT OR IGNORE INTO meta VALUES('ordered', 1);
+CREATE TABLE IF NOT EXISTS late(number INTEGER PRIMARY KEY);
 CREATE TABLE IF NOT EXISTS term_docs(term TEXT PRIMARY KEY, docs INTEGER NOT NULL) WITHOUT ROWID;
 CREATE VIRTUAL TABLE IF NOT EXISTS docs_fts USING fts5(
   title, body, source, section, content='docs', content_rowid='number',
@@ -72,7 +78,8 @@ bool NumbersFollowTime(CSqliteConnection& db) {
   return ScalarInt(db, "SELECT value FROM meta WHERE key='ordered'") != 0;
 }
 
-TimePeriod PeriodOf(CSqliteConnection& db, const std::vector<std::int64_t>& numbers) {
+TimePeriod PeriodOf(CSqliteConnection& db, const std::vector<std::int64_t>& numbers,
+                    const std::map<std::int64_t, std::int64_t>& lateTimes) {
   TimePeriod period;
   if (numbers.empty()) return period;
   auto s = db.Statement("SELECT ts FROM docs WHERE number = ?1");
@@ -82,8 +89,26 @@ TimePeriod PeriodOf(CSqliteConnection& db, const std::vector<std::int64_t>& numb
     return s->Step() ? s->Int(0) : 0;
   };
   if (NumbersFollowTime(db)) {
-    const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
-    return TimePeriod{timeOf(*low), timeOf(*high)};
+    // In order the lowest and highest number carry the oldest and newest time;
+    // late messages bring their own.
+    period.oldest = INT64_MAX;
+    period.newest = INT64_MIN;
+    std::int64_t low = INT64_MAX;
+    std::int64_t high = INT64_MIN;
+    for (std::int64_t number : numbers) {
+      if (const auto it = lateTimes.find(number); it != lateTimes.end()) {
+        period.oldest = std::min(period.oldest, it->second);
+        period.newest = std::max(period.newest, it->second);
+      } else {
+        low = std::min(low, number);
+        high = std::max(high, number);
+      }
+    }
+    if (low <= high) {
+      period.oldest = std::min(period.oldest, timeOf(low));
+      period.newest = std::max(period.newest, timeOf(high));
+    }
+    return period;
   }
   period.oldest = INT64_MAX;
   period.newest = INT64_MIN;
@@ -99,19 +124,42 @@ CDocumentWriter::CDocumentWriter(CSqliteConnection& db, bool withIndex)
     : m_db(db),
       m_withIndex(withIndex),
       m_maxNumber(ScalarInt(db, "SELECT coalesce(max(number), 0) FROM docs")),
-      m_maxTime(ScalarInt(db, "SELECT coalesce(max(ts), 0) FROM docs")),
       m_ordered(NumbersFollowTime(db)),
+      m_lateCount(ScalarInt(db, "SELECT count(*) FROM late")),
       m_terms(withIndex ? std::make_unique<CTermCounter>(db) : nullptr),
       m_doc(db.Statement("INSERT INTO docs(number, ts, source, section, language, title, preview, preview2, body, "
                          "attributes) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
       m_fts(db.Statement("INSERT INTO docs_fts(rowid, title, body, source, section) VALUES(?1, ?2, ?3, ?4, ?5)")),
-      m_picture(db.Statement("INSERT INTO pictures(number, seq, mime, caption, data) VALUES(?1, ?2, ?3, ?4, ?5)")) {}
+      m_picture(db.Statement("INSERT INTO pictures(number, seq, mime, caption, data) VALUES(?1, ?2, ?3, ?4, ?5)")),
+      m_late(db.Statement("INSERT INTO late(number) VALUES(?1)")) {
+  // The newest message in order: a message after it in number and time keeps
+  // the order, any other one is late.
+  auto s = db.Statement("SELECT number, ts FROM docs WHERE number NOT IN (SELECT number FROM late) "
+                        "ORDER BY number DESC LIMIT 1");
+  if (s->Step()) {
+    m_mainNumber = s->Int(0);
+    m_mainTime = s->Int(1);
+  }
+}
 
 void CDocumentWriter::Add(NewsDocument& d) {
-  if (d.number <= 0) d.number = m_maxNumber + 1;
-  if (d.number <= m_maxNumber || d.timestamp < m_maxTime) m_ordered = false;
+  if (d.number <= 0) {
+    if (m_maxNumber == INT64_MAX)
+      throw StoreError("no message number is left after " + std::to_string(m_maxNumber) +
+                       "; give the messages numbers of their own");
+    d.number = m_maxNumber + 1;
+  }
+  if (m_ordered && d.number > m_mainNumber && d.timestamp >= m_mainTime) {
+    m_mainNumber = d.number;
+    m_mainTime = d.timestamp;
+  } else if (m_ordered && m_lateCount < static_cast<std::int64_t>(CNewsStore::kMaxLate)) {
+    m_late->Reset();
+    m_late->Bind(1, d.number).Step();
+    ++m_lateCount;
+  } else {
+    m_ordered = false;
+  }
   m_maxNumber = std::max(m_maxNumber, d.number);
-  m_maxTime = std::max(m_maxTime, d.timestamp);
   m_doc->Reset();
   m_doc->Bind(1, d.number).Bind(2, d.timestamp).Bind(3, d.source).Bind(4, d.section).Bind(5, d.language);
   m_doc->Bind(6, d.title).Bind(7, d.preview).Bind(8, d.preview2).Bind(9, d.text).Bind(10, JoinLines(d.attributes));
@@ -133,29 +181,73 @@ void CDocumentWriter::Add(NewsDocument& d) {
 void CDocumentWriter::Finish() {
   auto flag = m_db.Statement("UPDATE meta SET value=?1 WHERE key='ordered'");
   flag->Bind(1, m_ordered ? 1 : 0).Step();
+  if (!m_ordered) m_db.Execute("DELETE FROM late");
 }
 
 } // namespace store_detail
 
 using namespace store_detail;
 
-CNewsStore::CNewsStore(std::string path, bool create) : m_path(std::move(path)) {
-  auto db = std::make_unique<CSqliteConnection>(m_path, create);
-  db->Execute("PRAGMA journal_mode=WAL");
-  db->Execute("PRAGMA synchronous=NORMAL");
-  Tune(*db);
-  db->Execute(kSchema);
-  db->Execute(kSecondaryIndexes);
-  // A store written before the term counts existed gets them once.
-  if (ScalarInt(*db, "SELECT count(*) FROM meta WHERE key='term_docs' AND value=1") == 0) {
-    CSqliteTransaction transaction(*db);
-    CountTerms(*db);
-    transaction.Commit();
-  }
-  Release(std::move(db));
+CNewsStore::ProcessLock::~ProcessLock() {
+  if (fd >= 0) ::close(fd);
 }
 
-CNewsStore::~CNewsStore() = default;
+CNewsStore::CNewsStore(std::string path, bool create) : m_path(std::move(path)) {
+  m_lock.fd = ::open(m_path.c_str(), (create ? O_RDWR | O_CREAT : O_RDWR) | O_CLOEXEC, 0644);
+  if (m_lock.fd < 0) throw StoreError("cannot open the store " + m_path + ": " + std::strerror(errno));
+  if (::flock(m_lock.fd, LOCK_EX | LOCK_NB) != 0)
+    throw StoreError("the store " + m_path + " is in use by another server; two servers cannot share one store");
+  try {
+    auto db = std::make_unique<CSqliteConnection>(m_path, create);
+    db->Execute("PRAGMA journal_mode=WAL");
+    db->Execute("PRAGMA synchronous=NORMAL");
+    Tune(*db);
+    db->Execute(kSchema);
+    db->Execute(kSecondaryIndexes);
+    // A store written before the term counts existed gets them once.
+    if (ScalarInt(*db, "SELECT count(*) FROM meta WHERE key='term_docs' AND value=1") == 0) {
+      CSqliteTransaction transaction(*db);
+      CountTerms(*db);
+      transaction.Commit();
+    }
+    LoadLate(*db);
+    Release(std::move(db));
+  } catch (const StoreError& e) {
+    if (std::string(e.what()).find(m_path) != std::string::npos) throw;
+    throw StoreError("the store " + m_path + ": " + e.what());
+  }
+}
+
+CNewsStore::~CNewsStore() { m_idle.clear(); }
+
+void CNewsStore::CheckIntegrity() {
+  Lease lease(*this);
+  CSqliteStatement check(*lease, "PRAGMA quick_check(1)");
+  const std::string result = check.Step() ? check.Text(0) : "no answer";
+  if (result != "ok")
+    throw StoreError("the store " + m_path + " is damaged (" + result +
+                     "); restore a copy, or move it away to start with an empty store");
+}
+
+void CNewsStore::LoadLate(CSqliteConnection& db) {
+  auto late = std::make_shared<Late>();
+  if (store_detail::NumbersFollowTime(db)) {
+    CSqliteStatement s(db, "SELECT l.number, d.ts FROM late l JOIN docs d ON d.number = l.number ORDER BY l.number");
+    while (s.Step()) {
+      const std::int64_t number = s.Int(0);
+      late->times[number] = s.Int(1);
+      if (late->runs.empty() || late->runs.back().second != number - 1) late->runs.emplace_back(number, number);
+      else late->runs.back().second = number;
+    }
+  }
+  std::lock_guard lock(m_lateMutex);
+  m_late = std::move(late);
+}
+
+std::shared_ptr<const CNewsStore::Late> CNewsStore::LateMessages() {
+  std::lock_guard lock(m_lateMutex);
+  return m_late;
+}
 
 std::unique_ptr<CSqliteConnection> CNewsStore::Acquire() {
   {
@@ -178,14 +270,21 @@ void CNewsStore::Release(std::unique_ptr<CSqliteConnection> db) {
 }
 
 void CNewsStore::Insert(std::vector<NewsDocument>& documents) {
+  InsertAll([&](const Batches& add) { add(documents); });
+}
+
+void CNewsStore::InsertAll(const std::function<void(const Batches&)>& produce) {
   {
     Lease lease(*this);
     CSqliteConnection& db = *lease;
     CSqliteTransaction transaction(db);
     CDocumentWriter writer(db, true);
-    for (NewsDocument& d : documents) writer.Add(d);
+    produce([&](std::vector<NewsDocument>& batch) {
+      for (NewsDocument& d : batch) writer.Add(d);
+    });
     writer.Finish();
     transaction.Commit();
+    LoadLate(db);
   }
   ForgetLists();
 }
@@ -210,7 +309,7 @@ bool CNewsStore::NumbersFollowTime() {
 TimePeriod CNewsStore::Period(const std::vector<std::int64_t>& numbers) {
   if (numbers.empty()) return TimePeriod{};
   Lease lease(*this);
-  return PeriodOf(*lease, numbers);
+  return PeriodOf(*lease, numbers, LateMessages()->times);
 }
 
 // Reads messages by number with two kept statements.

@@ -6,10 +6,16 @@
 //
 // Message numbers normally rise with time (the generator and most imports
 // write them so); while that holds the store answers newest-first searches and
-// time ranges from the full-text index alone, by number. An insert that breaks
-// the order switches the store to sorting by time stamp for good.
+// time ranges from the full-text index alone, by number. A message that breaks
+// the order (an older one imported later) is kept on a list of late messages
+// that newest-first searches merge in by time. Beyond kMaxLate of them the
+// store switches to sorting by time stamp for good; while their numbers are
+// scattered over more than kMaxLateRuns runs, searches sort by time stamp too.
+//
+// One process at a time: a second store on the same file is refused.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,19 +68,29 @@ struct SourceStatistic {
 
 class CNewsStore {
  public:
-  // Opens (and with create, makes) the store file. Throws StoreError.
+  static constexpr std::size_t kMaxLate = 1000;
+  static constexpr std::size_t kMaxLateRuns = 16;
+  using Batches = std::function<void(std::vector<NewsDocument>&)>;
+
+  // Opens (and with create, makes) the store file. Throws StoreError, also
+  // when another process has the store open.
   explicit CNewsStore(std::string path, bool create = true);
   ~CNewsStore();
 
   // Adds the documents in one transaction; a number of 0 gets the next free
   // one and is written back. Throws StoreError (also for a number in use).
   void Insert(std::vector<NewsDocument>& documents);
+  // One transaction for all batches `produce` hands to its argument: all of
+  // them are added, or none when it throws.
+  void InsertAll(const std::function<void(const Batches&)>& produce);
+  // Throws StoreError naming the first damage SQLite finds in the file.
+  void CheckIntegrity();
 
   // Fills an empty store with the documents the producer hands to its sink,
   // the way a large store is written best: the rows first in one transaction,
   // then the secondary and full-text indexes in one pass each. Throws StoreError
   // (also when the store is not empty).
-  using DocumentSink = std::function<void(std::vector<NewsDocument>&)>;
+  using DocumentSink = Batches;
   void Load(const std::function<void(const DocumentSink&)>& produce);
 
   std::int64_t Count();
@@ -106,11 +122,30 @@ class CNewsStore {
   class Lease;
   class Reader;
   class SearchSql;
+  struct Late {
+    std::map<std::int64_t, std::int64_t> times; // number -> time stamp
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs; // first and last of neighbouring numbers
+  };
+  void LoadLate(CSqliteConnection& db);
+  std::shared_ptr<const Late> LateMessages();
+  // Whether a search takes the road by number with the late messages merged in.
+  bool MergesLate(CSqliteConnection& db, const StoreQuery& query, const Late& late);
+  // That road: the numbers in result order, up to `limit` (-1: all).
+  std::vector<std::int64_t> SearchMergingLate(CSqliteConnection& db, const StoreQuery& query, const Late& late,
+                                              std::int64_t limit);
+  void MergeLate(CSqliteConnection& db, const StoreQuery& query, const Late& late, std::vector<std::int64_t>& numbers);
   std::unique_ptr<CSqliteConnection> Acquire();
   void Release(std::unique_ptr<CSqliteConnection> db);
   std::vector<std::string> Distinct(const char* sql);
   void ForgetLists(); // the kept source and section lists, after an insert
 
+  // An flock on the store file for the store's lifetime. Declared first, so it
+  // is closed after every connection: closing a file drops the process's
+  // SQLite locks on it.
+  struct ProcessLock {
+    int fd = -1;
+    ~ProcessLock();
+  } m_lock;
   std::string m_path;
   std::mutex m_mutex;
   std::vector<std::unique_ptr<CSqliteConnection>> m_idle;
@@ -118,6 +153,8 @@ class CNewsStore {
   std::vector<std::string> m_sources;
   std::vector<std::string> m_sections;
   std::vector<SourceStatistic> m_statistics;
+  std::mutex m_lateMutex;
+  std::shared_ptr<const Late> m_late; // empty while the store sorts by time stamp
 };
 
 } // namespace zav::server

@@ -48,7 +48,9 @@ std::int64_t ScalarInt(CSqliteConnection& db, const char* sql);
 // Whether message numbers still follow time (the fast search road).
 bool NumbersFollowTime(CSqliteConnection& db);
 // Oldest and newest time stamp among the numbers (zeros when empty).
-TimePeriod PeriodOf(CSqliteConnection& db, const std::vector<std::int64_t>& numbers);
+// (`lateTimes`: the store's late messages, which carry their own time).
+TimePeriod PeriodOf(CSqliteConnection& db, const std::vector<std::int64_t>& numbers,
+                    const std::map<std::int64_t, std::int64_t>& lateTimes);
 
 // Term counts (TermCounts.cpp): rebuilt from the index, raised per message.
 void CountTerms(CSqliteConnection& db);
@@ -67,8 +69,9 @@ std::optional<std::int64_t> PlainWordHits(CSqliteConnection& db, const std::stri
 
 // Writes documents into the open transaction of its connection: numbers for
 // those without, their rows and pictures, with or without their rows of the
-// full-text index (and the term counts), and whether numbers still follow
-// time (Finish).
+// full-text index (and the term counts), the late messages (older ones
+// written after newer, up to the store's bound) and whether numbers still
+// follow time (Finish).
 class CDocumentWriter {
  public:
   CDocumentWriter(CSqliteConnection& db, bool withIndex);
@@ -79,12 +82,15 @@ class CDocumentWriter {
   CSqliteConnection& m_db;
   bool m_withIndex;
   std::int64_t m_maxNumber;
-  std::int64_t m_maxTime;
   bool m_ordered;
+  std::int64_t m_lateCount;
+  std::int64_t m_mainNumber = 0;       // the newest message in order
+  std::int64_t m_mainTime = INT64_MIN;
   std::unique_ptr<CTermCounter> m_terms; // with the index
   CCachedStatement m_doc;
   CCachedStatement m_fts;
   CCachedStatement m_picture;
+  CCachedStatement m_late;
 };
 
 } // namespace store_detail

@@ -76,6 +76,7 @@ void CNewsStore::Load(const std::function<void(const DocumentSink&)>& produce) {
       for (const char* reset : kIndexDefaults) db.Execute(reset);
       transaction.Commit();
     }
+    LoadLate(db);
   }
   ForgetLists();
 }

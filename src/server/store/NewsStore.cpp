@@ -222,8 +222,19 @@ CNewsStore::~CNewsStore() { m_idle.clear(); }
 
 void CNewsStore::CheckIntegrity() {
   Lease lease(*this);
-  CSqliteStatement check(*lease, "PRAGMA quick_check(1)");
-  const std::string result = check.Step() ? check.Text(0) : "no answer";
+  // The whole file passes by: through the page cache, not the memory map, in
+  // which every page read would stay mapped (and counted) as long as the
+  // connection lives.
+  (*lease).Execute("PRAGMA mmap_size=0");
+  std::string result = "no answer";
+  try {
+    CSqliteStatement check(*lease, "PRAGMA quick_check(1)");
+    if (check.Step()) result = check.Text(0);
+  } catch (...) {
+    Tune(*lease);
+    throw;
+  }
+  Tune(*lease);
   if (result != "ok")
     throw StoreError("the store " + m_path + " is damaged (" + result +
                      "); restore a copy, or move it away to start with an empty store");

@@ -101,7 +101,7 @@ BENCHMARK(BM_PrefixWildcardBeyondIndex)->Arg(100)->Arg(100000)->Unit(benchmark::
 // The whole stack, in process: a search, then the first page of 100 hits.
 class CStack {
  public:
-  CStack() : m_core(Store(), Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
+  CStack() : m_catalogue(":memory:"), m_core(Store(), m_catalogue, Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
     m_session = m_core.Sessions().Create(*m_core.Users().Find("bench"), m_core.Now())->id;
     m_client = std::make_unique<COvRecheClient>(
         std::make_unique<CInProcessTransport>(m_endpoint, zav::rpc::RpcInterface::Reche), [](DWORD) {});
@@ -156,6 +156,7 @@ class CStack {
   }
 
   CServerLog m_log;
+  CValueListCatalogue m_catalogue;
   CServerCore m_core;
   CProtocolEndpoint m_endpoint;
   std::uint32_t m_session = 0;

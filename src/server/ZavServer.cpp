@@ -18,6 +18,11 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
     m_store->Insert(documents);
     m_log.Write("imported " + std::to_string(documents.size()) + " messages from " + file);
   }
+  // The value lists: the demo catalogue for a new store; agencies of newly
+  // imported messages join an existing one.
+  m_catalogue = std::make_unique<CValueListCatalogue>(options.storePath);
+  if (m_catalogue->Empty()) m_catalogue->Replace(DemoCatalogue(m_store->Sources()));
+  else m_catalogue->AddAgencies(m_store->Sources());
   if (CUserDirectory::CreateWithDemoUser(options.usersPath, options.demoUser, options.demoPassword,
                                          options.hashIterations))
     m_log.Write("created the user file " + options.usersPath + " with the demo user \"" + options.demoUser +
@@ -25,8 +30,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
                 "zavserver --users " + options.usersPath + " --set-password " + options.demoUser);
   ProtocolSettings settings = options.protocol;
   settings.recheHost = options.researchHost.empty() ? options.researchAddresses.front() : options.researchHost;
-  m_core = std::make_unique<CServerCore>(*m_store, CUserDirectory::Load(options.usersPath), settings, m_log,
-                                         options.sessions);
+  m_core = std::make_unique<CServerCore>(*m_store, *m_catalogue, CUserDirectory::Load(options.usersPath), settings,
+                                         m_log, options.sessions);
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
   StartListeners(options);

@@ -13,6 +13,7 @@
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/protocol/ServerCore.h"
 #include "server/store/NewsStore.h"
+#include "server/store/ValueListCatalogue.h"
 
 namespace zav::server {
 
@@ -47,12 +48,14 @@ class CZavServer {
   CServerCore& Core() { return *m_core; }
   CProtocolEndpoint& Endpoint() { return *m_endpoint; }
   CNewsStore& Store() { return *m_store; }
+  CValueListCatalogue& Catalogue() { return *m_catalogue; }
 
  private:
   void StartListeners(const ServerOptions& options);
 
   CServerLog m_log;
   std::unique_ptr<CNewsStore> m_store;
+  std::unique_ptr<CValueListCatalogue> m_catalogue;
   std::unique_ptr<CServerCore> m_core;
   std::unique_ptr<CProtocolEndpoint> m_endpoint;
   std::vector<std::unique_ptr<CHttpListener>> m_listeners;

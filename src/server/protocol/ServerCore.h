@@ -14,6 +14,7 @@
 #include "server/auth/UserDirectory.h"
 #include "server/protocol/FaultSwitches.h"
 #include "server/store/NewsStore.h"
+#include "server/store/ValueListCatalogue.h"
 
 namespace zav::server {
 
@@ -27,7 +28,21 @@ struct ProtocolSettings {
   std::string updateUrl = "https://localhost/zav/update";
   int pollingIntervalSeconds = 60;
   int alarmPollingSeconds = 300;
-  int valueListVersion = 1;
+};
+
+// How often each procedure was called, and how often a value-list procedure
+// sent its list (a client that holds the current list gets none).
+class CCallCounters {
+ public:
+  void Called(const std::string& procedure);
+  void Delivered(const std::string& procedure);
+  std::int64_t Calls(const std::string& procedure) const;
+  std::int64_t Deliveries(const std::string& procedure) const;
+  void Clear();
+
+ private:
+  mutable std::mutex m_mutex;
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> m_counts;
 };
 
 // Server log lines: procedure names, users and outcomes, never passwords,
@@ -47,10 +62,12 @@ class CServerCore {
  public:
   using Clock = std::function<std::int64_t()>;
 
-  CServerCore(CNewsStore& store, CUserDirectory users, ProtocolSettings settings, CServerLog& log,
-              SessionLimits limits = {});
+  CServerCore(CNewsStore& store, CValueListCatalogue& catalogue, CUserDirectory users, ProtocolSettings settings,
+              CServerLog& log, SessionLimits limits = {});
 
   CNewsStore& Store() { return m_store; }
+  CValueListCatalogue& Catalogue() { return m_catalogue; }
+  CCallCounters& Counters() { return m_counters; }
   const CUserDirectory& Users() const { return m_users; }
   CSessionTable& Sessions() { return m_sessions; }
   CFaultSwitches& Faults() { return m_faults; }
@@ -63,6 +80,8 @@ class CServerCore {
 
  private:
   CNewsStore& m_store;
+  CValueListCatalogue& m_catalogue;
+  CCallCounters m_counters;
   CUserDirectory m_users;
   ProtocolSettings m_settings;
   CServerLog& m_log;

@@ -1,5 +1,7 @@
 #include "server/query/SearchQuery.h"
 
+#include "middleware/rpc/SearchTimeKeywords.h"
+
 #include <cctype>
 #include <memory>
 
@@ -320,6 +322,23 @@ std::string AnyOf(const char* column, const std::vector<std::string>& codes) {
   return filter + ")";
 }
 
+// The calendar fields of a UTC time, as the keyword table reads a clock.
+zav::rpc::ClockReading UtcReading(std::int64_t now) {
+  std::int64_t year = 0, month = 0, day = 0;
+  const std::int64_t days = now >= 0 ? now / kDay : (now - kDay + 1) / kDay;
+  zav::rpc::CivilDateFromDays(days, year, month, day);
+  const std::int64_t second = now - days * kDay;
+  zav::rpc::ClockReading reading;
+  reading.year = static_cast<int>(year);
+  reading.month = static_cast<int>(month);
+  reading.day = static_cast<int>(day);
+  reading.hour = static_cast<int>(second / 3600);
+  reading.minute = static_cast<int>(second / 60 % 60);
+  reading.second = static_cast<int>(second % 60);
+  reading.weekday = static_cast<int>(((days % 7) + 7 + 4) % 7) + 1; // 1970-01-01 was a Thursday (5)
+  return reading;
+}
+
 // One end of the template's time range; nullopt for no bound.
 std::optional<std::int64_t> WireBound(const WireTime& t, bool end, std::int64_t now) {
   if (t.kind == 0 && t.date.empty()) return std::nullopt;
@@ -330,15 +349,14 @@ std::optional<std::int64_t> WireBound(const WireTime& t, bool end, std::int64_t 
     return *day + *clock;
   }
   if (t.kind == 'R') {
-    const std::string key = Upper(t.date);
-    const std::int64_t today = now - now % kDay;
-    if (key == "BEGIN") return std::nullopt;
-    if (key == "JETZT") return end ? std::optional<std::int64_t>() : now;
-    if (key == "HEUTE") return end ? today + kDay - 1 : today;
-    if (key == "GESTB") return end ? today - 1 : today - kDay;
-    if (key == "WOCHE") return end ? now : today - 7 * kDay;
-    if (key == "MONAT") return end ? now : today - 30 * kDay;
-    if (key == "JAHR") return end ? now : today - 365 * kDay;
+    // The keywords of the protocol, resolved against the server's clock (UTC):
+    // a start means the minute it names, an end the whole of that minute.
+    const auto resolved = zav::rpc::ResolveSearchTimeKeyword(std::string_view(t.date), UtcReading(now));
+    if (resolved) {
+      const std::int64_t minute = zav::rpc::DaysFromCivilDate(resolved->year, resolved->month, resolved->day) * kDay +
+                                  resolved->hour * 3600 + resolved->minute * 60;
+      return end ? minute + 59 : minute;
+    }
   }
   throw ParseFailure{QueryError{"Unbekannte Suchzeit", 0}};
 }
@@ -354,13 +372,6 @@ std::string Fts5Quote(const std::string& text) {
   return quoted + "\"";
 }
 
-const std::vector<RelativeTime>& RelativeTimes() {
-  static const std::vector<RelativeTime> times = {
-      {"BEGIN", "Archivbeginn"}, {"JETZT", "Jetzt"},        {"HEUTE", "Heute"},       {"GESTB", "Seit gestern"},
-      {"WOCHE", "Letzte Woche"}, {"MONAT", "Letzter Monat"}, {"JAHR", "Letztes Jahr"},
-  };
-  return times;
-}
 
 QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
   try {

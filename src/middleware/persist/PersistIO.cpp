@@ -81,8 +81,13 @@ HRESULT WriteText(IStream* stream, const CString& text) {
 
 HRESULT ReadText(IStream* stream, CString& text) {
   std::uint32_t length = 0;
-  HRESULT hr = ReadU32(stream, length);
+  const HRESULT hr = ReadU32(stream, length);
   if (FAILED(hr)) return hr;
+  return ReadTextUnits(stream, length, text);
+}
+
+HRESULT ReadTextUnits(IStream* stream, std::uint32_t length, CString& text) {
+  HRESULT hr = S_OK;
   if (length > kMaxTextUnits) return E_FAIL;
   // Read in pieces, growing with what arrives: a count the data cannot back
   // costs no more than the data.

@@ -36,6 +36,8 @@ void GuidToBytes(const GUID& guid, BYTE (&bytes)[16]);
 // leaves the text unchanged and gives the failure.
 HRESULT WriteText(IStream* stream, const CString& text);
 HRESULT ReadText(IStream* stream, CString& text);
+// The code units of a text whose count was read already.
+HRESULT ReadTextUnits(IStream* stream, std::uint32_t length, CString& text);
 
 // Runs steps in order until one fails; the result is the failure or the last step's result.
 class Steps {

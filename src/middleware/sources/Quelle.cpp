@@ -50,7 +50,7 @@ void SortByPrioritaet(CQuelle::Entries& entries) {
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return PrioritaetLess(a, b); });
 }
 
-void Grant(CQuelle::Entries& entries, char value) {
+void SetGranted(CQuelle::Entries& entries, char value) {
   for (auto& entry : entries) entry->m_Berechtigt = value;
 }
 
@@ -105,18 +105,18 @@ HRESULT CQuelle::get_m_Field(LONG, IZavDBEntry** pVal) {
 }
 
 void CQuelle::GrantSubEntries(char value) {
-  Grant(m_Ressorts, value);
-  Grant(m_ServiceMeldungRessorts, value);
-  Grant(m_Mutationen, value);
+  SetGranted(m_Ressorts, value);
+  SetGranted(m_ServiceMeldungRessorts, value);
+  SetGranted(m_Mutationen, value);
 }
 
 void CQuelle::SetDefaultAttachmentRights() { m_AnhBerechtigungen = {AttachmentRight{u"*", u'V', -1}}; }
 
 void CQuelle::Withdraw() {
   m_Berechtigt = 0;
-  Grant(m_Ressorts, 0);
-  Grant(m_MetaRessorts, 0);
-  Grant(m_ServiceMeldungRessorts, 0);
+  SetGranted(m_Ressorts, 0);
+  SetGranted(m_MetaRessorts, 0);
+  SetGranted(m_ServiceMeldungRessorts, 0);
 }
 
 bool CQuelle::InitAgentur(const AgencySourceRecord& entry) {
@@ -151,40 +151,50 @@ void CQuelle::ApplyBerechtigungAgentur(zavnet::CXBerechtigungenAg& rights) {
   const auto record = std::find_if(items.begin(), items.end(),
                                    [&](const auto& r) { return r.Agentur == m_Kuerzel; });
   if (record == items.end()) return;
+  ApplyBerechtigungAgentur(*record);
+  items.erase(record);
+}
+
+void CQuelle::ApplyBerechtigungAgentur(const zavnet::CXBerechtigungenAgElement& record) {
   m_Berechtigt = 1;
   m_AnhBerechtigungen.clear();
-  for (const auto& right : record->AnhBerechtigungen)
+  for (const auto& right : record.AnhBerechtigungen)
     m_AnhBerechtigungen.push_back({right.Text, static_cast<char16_t>(right.Char1 & 0xFF), right.Number});
-  if (record->Ressorts.empty()) {
-    Grant(m_Ressorts, 1);
-    Grant(m_MetaRessorts, 1);
-    Grant(m_ServiceMeldungRessorts, 1);
-  } else {
-    Grant(m_Ressorts, 0);
-    Grant(m_MetaRessorts, 0);
-    Grant(m_ServiceMeldungRessorts, 0);
-    for (const auto& right : record->Ressorts) {
-      const char16_t meta = static_cast<char16_t>(right.Char1 & 0xFF);
-      for (auto& ressort : m_Ressorts) {
-        if (ressort->m_Kuerzel != right.Kuerzel) continue;
-        ressort->m_Berechtigt = 1;
-        if (meta == u' ') {
-          // Every meta-ressort of the source becomes a granted value of the ressort.
-          ressort->m_Wert.clear();
-          for (const auto& m : m_MetaRessorts)
-            if (auto copy = CDBEntry::Make(m->m_Kuerzel, m->m_Name, m->m_Prioritaet, 1))
-              ressort->m_Wert.push_back(std::move(copy));
-        } else {
-          const auto metaEntry = std::find_if(m_MetaRessorts.begin(), m_MetaRessorts.end(),
-                                              [&](const auto& m) { return m->m_Kuerzel == CString(meta); });
-          if (metaEntry != m_MetaRessorts.end()) (*metaEntry)->m_Berechtigt = 1;
-        }
-      }
-      for (auto& service : m_ServiceMeldungRessorts)
-        if (service->m_Kuerzel == right.Kuerzel) service->m_Berechtigt = 1;
-    }
+  if (record.Ressorts.empty()) {
+    SetGranted(m_Ressorts, 1);
+    SetGranted(m_MetaRessorts, 1);
+    SetGranted(m_ServiceMeldungRessorts, 1);
+    return;
   }
-  items.erase(record);
+  SetGranted(m_Ressorts, 0);
+  SetGranted(m_MetaRessorts, 0);
+  SetGranted(m_ServiceMeldungRessorts, 0);
+  for (const auto& right : record.Ressorts) {
+    const char16_t meta = static_cast<char16_t>(right.Char1 & 0xFF);
+    for (auto& ressort : m_Ressorts) {
+      if (ressort->m_Kuerzel != right.Kuerzel) continue;
+      ressort->m_Berechtigt = 1;
+      if (meta == u' ') {
+        // Every meta-ressort of the source becomes a granted value of the ressort.
+        ressort->m_Wert.clear();
+        for (const auto& m : m_MetaRessorts)
+          if (auto copy = CDBEntry::Make(m->m_Kuerzel, m->m_Name, m->m_Prioritaet, 1))
+            ressort->m_Wert.push_back(std::move(copy));
+      } else {
+        const auto metaEntry = std::find_if(m_MetaRessorts.begin(), m_MetaRessorts.end(),
+                                            [&](const auto& m) { return m->m_Kuerzel == CString(meta); });
+        if (metaEntry != m_MetaRessorts.end()) (*metaEntry)->m_Berechtigt = 1;
+      }
+    }
+    for (auto& service : m_ServiceMeldungRessorts)
+      if (service->m_Kuerzel == right.Kuerzel) service->m_Berechtigt = 1;
+  }
+}
+
+void CQuelle::Grant(char subEntries) {
+  m_Berechtigt = 1;
+  GrantSubEntries(subEntries);
+  SetDefaultAttachmentRights();
 }
 
 namespace {
@@ -218,9 +228,7 @@ bool CQuelle::InitZeitung(const wire::_CZtgResMutRub* entry, const wire::_CBerec
   }
   for (const wire::_CBerechtigungenZtg* right = rights; right; right = right->pNext) {
     if (m_Kuerzel != CString(right->Text)) continue;
-    m_Berechtigt = 1;
-    GrantSubEntries(1);
-    SetDefaultAttachmentRights();
+    Grant(1);
     result = true;
     break;
   }
@@ -243,9 +251,7 @@ bool CQuelle::InitFirma(const wire::_CQuellenLOV* entry, const wire::_CBerechtig
   }
   for (const wire::_CBerechtigungenFa* right = rights; right; right = right->pNext) {
     if (m_Kuerzel != CString(right->Text)) continue;
-    m_Berechtigt = 1;
-    GrantSubEntries('V');
-    SetDefaultAttachmentRights();
+    Grant('V');
     result = true;
     break;
   }
@@ -280,9 +286,7 @@ bool CQuelle::InitTermin(const wire::_CQuellenLOVTermin* entry, const wire::_CRe
   const bool category = m_Typ == u'R' || m_Typ == u'V' || m_Typ == u'B' || m_Typ == u'S';
   for (const wire::_CTextList* right = rights; right; right = right->pNext) {
     if (!category && m_Kuerzel != CString(right->Text)) continue;
-    m_Berechtigt = 1;
-    SetDefaultAttachmentRights();
-    GrantSubEntries(1);
+    Grant(1);
     result = true;
   }
   return result;

@@ -72,6 +72,10 @@ class CQuelle : public CPersistStream<IZavQuelle>, public CComObjectRootEx<CComM
   bool InitAgentur(const AgencySourceRecord& entry);
   // Applies the first record for this source and removes it from rights.
   void ApplyBerechtigungAgentur(zavnet::CXBerechtigungenAg& rights);
+  // Applies one rights record of this source.
+  void ApplyBerechtigungAgentur(const zavnet::CXBerechtigungenAgElement& record);
+  // Permitted, sub-entries set to subEntries, attachment rights for every kind.
+  void Grant(char subEntries);
   // True when an entry was passed or the source was granted.
   bool InitZeitung(const zav::wire::_CZtgResMutRub* entry, const zav::wire::_CBerechtigungenZtg* rights);
   bool InitFirma(const zav::wire::_CQuellenLOV* entry, const zav::wire::_CBerechtigungenFa* rights);

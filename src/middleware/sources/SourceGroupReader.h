@@ -4,8 +4,6 @@
 #include "middleware/sources/Thema.h"
 #include "utility/XmlTree.h"
 
-using ThemaRef = CComPtr<CComObject<CThema>>;
-
 // A group becomes a sub-topic of *topic, or *topic itself when that is empty.
 // False for a group without a name, an element other than "SrcGroup" or "Src",
 // or a "Src" outside a group; what was built before stays attached.

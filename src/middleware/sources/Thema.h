@@ -47,3 +47,5 @@ class CThema : public CPersistStream<IZavThema>, public CComObjectRootEx<CComMul
   ProdType m_Product = Agenturen;
   void* m_Connection = nullptr; // the owning connection; not counted
 };
+
+using ThemaRef = CComPtr<CComObject<CThema>>;

@@ -217,19 +217,28 @@ HRESULT CDBEntry::PersistData(IStream* pstm, LONG save) {
     for (LONG type : m_Typ) steps([&](IStream* s) { return WriteI32(s, type); });
     return SUCCEEDED(steps.Result()) ? steps.Result() : S_OK;
   }
-  std::uint8_t onServer = 0, loaded = 0;
   steps([&](IStream* s) { return ReadText(s, m_GroupText); })([&](IStream* s) { return ReadText(s, m_Kuerzel); })(
-      [&](IStream* s) { return ReadText(s, m_Value); })([&](IStream* s) { return ReadText(s, m_Name); })(
-      [&](IStream* s) { return ReadI32(s, m_Prioritaet); })([&](IStream* s) { return ReadI32(s, m_Anzahl); })(
-      [&](IStream* s) { return ReadI32(s, m_Numerisch); })([&](IStream* s) {
-    const HRESULT hr = ReadU8(s, onServer);
-    if (SUCCEEDED(hr)) m_ValuesOnServer = onServer != 0;
-    return hr;
-  })([&](IStream* s) { return ReadI32(s, m_Reserved); })([&](IStream* s) {
-    const HRESULT hr = ReadU8(s, loaded);
-    if (SUCCEEDED(hr)) m_ValuesLoaded = loaded != 0;
-    return hr;
-  })([&](IStream* s) { return m_Wert.Load(s); });
+      [&](IStream* s) { return ReadText(s, m_Value); })([&](IStream* s) { return ReadText(s, m_Name); });
+  if (steps.Ok()) {
+    // The six numbers and flags in one read; a short read keeps the fields it
+    // delivered in full, as field-by-field reading would.
+    BYTE fixed[18];
+    ULONG got = 0;
+    const HRESULT hr = pstm->Read(fixed, sizeof fixed, &got);
+    if (FAILED(hr)) return S_OK;
+    auto i32 = [&](std::size_t at) {
+      return static_cast<LONG>(fixed[at] | (fixed[at + 1] << 8) | (fixed[at + 2] << 16) |
+                               (static_cast<std::uint32_t>(fixed[at + 3]) << 24));
+    };
+    if (got >= 4) m_Prioritaet = i32(0);
+    if (got >= 8) m_Anzahl = i32(4);
+    if (got >= 12) m_Numerisch = i32(8);
+    if (got >= 13) m_ValuesOnServer = fixed[12] != 0;
+    if (got >= 17) m_Reserved = i32(13);
+    if (got >= 18) m_ValuesLoaded = fixed[17] != 0;
+    if (got < sizeof fixed) return S_OK;
+  }
+  steps([&](IStream* s) { return m_Wert.Load(s); });
   std::uint32_t types = 0;
   steps([&](IStream* s) { return ReadU32(s, types); });
   if (steps.Ok()) {

@@ -87,10 +87,9 @@ HRESULT ReadText(IStream* stream, CString& text) {
 }
 
 HRESULT ReadTextUnits(IStream* stream, std::uint32_t length, CString& text) {
-  HRESULT hr = S_OK;
   if (length > kMaxTextUnits) return E_FAIL;
   // Read in pieces, growing with what arrives: a count the data cannot back
-  // costs no more than the data.
+  // costs no more than the data. Short texts take one piece.
   std::u16string units;
   constexpr std::uint32_t kPiece = 4096;
   while (units.size() < length) {
@@ -98,12 +97,12 @@ HRESULT ReadTextUnits(IStream* stream, std::uint32_t length, CString& text) {
     const std::size_t at = units.size();
     units.resize(at + want);
     ULONG got = 0;
-    hr = stream->Read(units.data() + at, want * 2, &got);
+    const HRESULT hr = stream->Read(units.data() + at, want * 2, &got);
     if (FAILED(hr)) return hr;
     units.resize(at + got / 2);
     if (got < want * 2) break;
   }
-  text = CString(std::move(units));
+  text.str() = std::move(units);
   return S_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "middleware/persist/PersistIO.h"
 #include "middleware/persist/ZavStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -115,6 +116,8 @@ class CPersistVector : public std::vector<CComPtr<CComObject<T>>> {
     HRESULT hr = zavnet::persist::ReadU32(pstm, count);
     if (FAILED(hr)) return hr;
     hr = S_OK;
+    // A hostile count must not reserve memory the data cannot back.
+    this->reserve(this->size() + std::min<std::uint32_t>(count, 64));
     for (std::uint32_t i = 0; i < count; ++i) {
       CComPtr<Element> element;
       if (FAILED(zav::com::MakeObject(element))) {

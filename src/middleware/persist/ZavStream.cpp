@@ -56,7 +56,7 @@ CStream::~CStream() { Close(); }
 
 HRESULT CStream::Read(void* pv, ULONG cb, ULONG* pcbRead) {
   if (!pv || !m_file) return E_POINTER;
-  const std::size_t got = std::fread(pv, 1, cb, m_file);
+  const std::size_t got = ::fread_unlocked(pv, 1, cb, m_file);
   if (got < cb) {
     ++m_shortReads;
     if (std::ferror(m_file)) {
@@ -75,7 +75,7 @@ HRESULT CStream::Read(void* pv, ULONG cb, ULONG* pcbRead) {
 
 HRESULT CStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten) {
   if (!pv || !m_file) return E_POINTER;
-  if (std::fwrite(pv, 1, cb, m_file) != cb) {
+  if (::fwrite_unlocked(pv, 1, cb, m_file) != cb) {
     const int error = errno;
     std::clearerr(m_file);
     return StreamFileError(error);

@@ -155,40 +155,82 @@ void CQuelle::ApplyBerechtigungAgentur(zavnet::CXBerechtigungenAg& rights) {
   items.erase(record);
 }
 
-void CQuelle::ApplyBerechtigungAgentur(const zavnet::CXBerechtigungenAgElement& record) {
-  m_Berechtigt = 1;
-  m_AnhBerechtigungen.clear();
-  for (const auto& right : record.AnhBerechtigungen)
-    m_AnhBerechtigungen.push_back({right.Text, static_cast<char16_t>(right.Char1 & 0xFF), right.Number});
-  if (record.Ressorts.empty()) {
-    SetGranted(m_Ressorts, 1);
-    SetGranted(m_MetaRessorts, 1);
-    SetGranted(m_ServiceMeldungRessorts, 1);
+namespace {
+
+// The two forms of a rights record, read alike: its attachment rights and its
+// department rights (Kuerzel and the one-letter meta code).
+struct RightsOfWrapper {
+  const zavnet::CXBerechtigungenAgElement& r;
+  template <class F>
+  void Attachments(F f) const {
+    for (const auto& a : r.AnhBerechtigungen) f(a.Text, a.Char1, a.Number);
+  }
+  bool NoDepartments() const { return r.Ressorts.empty(); }
+  template <class F>
+  void Departments(F f) const {
+    for (const auto& d : r.Ressorts) f(d.Kuerzel, d.Char1);
+  }
+};
+
+struct RightsOfWire {
+  const wire::_CBerechtigungenAg& r;
+  template <class F>
+  void Attachments(F f) const {
+    for (const auto* a = r.AnhBerechtigungen; a; a = a->pNext) f(CString(a->Text), a->Char1, a->Number);
+  }
+  bool NoDepartments() const { return r.Ressorts == nullptr; }
+  template <class F>
+  void Departments(F f) const {
+    for (const auto* d = r.Ressorts; d; d = d->pNext) f(CString(d->Kuerzel), d->Char1);
+  }
+};
+
+template <class Rights>
+void ApplyAgencyRights(CQuelle& q, const Rights& record) {
+  q.m_Berechtigt = 1;
+  q.m_AnhBerechtigungen.clear();
+  record.Attachments([&](const CString& kind, auto letter, LONG number) {
+    q.m_AnhBerechtigungen.push_back({kind, static_cast<char16_t>(letter & 0xFF), number});
+  });
+  if (record.NoDepartments()) {
+    SetGranted(q.m_Ressorts, 1);
+    SetGranted(q.m_MetaRessorts, 1);
+    SetGranted(q.m_ServiceMeldungRessorts, 1);
     return;
   }
-  SetGranted(m_Ressorts, 0);
-  SetGranted(m_MetaRessorts, 0);
-  SetGranted(m_ServiceMeldungRessorts, 0);
-  for (const auto& right : record.Ressorts) {
-    const char16_t meta = static_cast<char16_t>(right.Char1 & 0xFF);
-    for (auto& ressort : m_Ressorts) {
-      if (ressort->m_Kuerzel != right.Kuerzel) continue;
+  SetGranted(q.m_Ressorts, 0);
+  SetGranted(q.m_MetaRessorts, 0);
+  SetGranted(q.m_ServiceMeldungRessorts, 0);
+  record.Departments([&](const CString& kuerzel, auto code) {
+    const char16_t meta = static_cast<char16_t>(code & 0xFF);
+    for (auto& ressort : q.m_Ressorts) {
+      if (ressort->m_Kuerzel != kuerzel) continue;
       ressort->m_Berechtigt = 1;
       if (meta == u' ') {
         // Every meta-ressort of the source becomes a granted value of the ressort.
         ressort->m_Wert.clear();
-        for (const auto& m : m_MetaRessorts)
+        for (const auto& m : q.m_MetaRessorts)
           if (auto copy = CDBEntry::Make(m->m_Kuerzel, m->m_Name, m->m_Prioritaet, 1))
             ressort->m_Wert.push_back(std::move(copy));
       } else {
-        const auto metaEntry = std::find_if(m_MetaRessorts.begin(), m_MetaRessorts.end(),
+        const auto metaEntry = std::find_if(q.m_MetaRessorts.begin(), q.m_MetaRessorts.end(),
                                             [&](const auto& m) { return m->m_Kuerzel == CString(meta); });
-        if (metaEntry != m_MetaRessorts.end()) (*metaEntry)->m_Berechtigt = 1;
+        if (metaEntry != q.m_MetaRessorts.end()) (*metaEntry)->m_Berechtigt = 1;
       }
     }
-    for (auto& service : m_ServiceMeldungRessorts)
-      if (service->m_Kuerzel == right.Kuerzel) service->m_Berechtigt = 1;
-  }
+    for (auto& service : q.m_ServiceMeldungRessorts)
+      if (service->m_Kuerzel == kuerzel) service->m_Berechtigt = 1;
+  });
+}
+
+} // namespace
+
+void CQuelle::ApplyBerechtigungAgentur(const zavnet::CXBerechtigungenAgElement& record) {
+  ApplyAgencyRights(*this, RightsOfWrapper{record});
+}
+
+void CQuelle::ApplyBerechtigungAgentur(const wire::_CBerechtigungenAg& record) {
+  ApplyAgencyRights(*this, RightsOfWire{record});
 }
 
 void CQuelle::Grant(char subEntries) {

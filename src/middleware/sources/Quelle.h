@@ -72,8 +72,9 @@ class CQuelle : public CPersistStream<IZavQuelle>, public CComObjectRootEx<CComM
   bool InitAgentur(const AgencySourceRecord& entry);
   // Applies the first record for this source and removes it from rights.
   void ApplyBerechtigungAgentur(zavnet::CXBerechtigungenAg& rights);
-  // Applies one rights record of this source.
+  // Applies one rights record of this source (as a wrapper or straight from the wire).
   void ApplyBerechtigungAgentur(const zavnet::CXBerechtigungenAgElement& record);
+  void ApplyBerechtigungAgentur(const zav::wire::_CBerechtigungenAg& record);
   // Permitted, sub-entries set to subEntries, attachment rights for every kind.
   void Grant(char subEntries);
   // True when an entry was passed or the source was granted.

@@ -108,6 +108,6 @@ void RemoveNichtBerechtigteQuellen(QuellenVector& sources) {
 }
 
 void SortByKuerzel(QuellenVector& sources) {
-  std::sort(sources.begin(), sources.end(),
-            [](const auto& a, const auto& b) { return a->m_Kuerzel.str() < b->m_Kuerzel.str(); });
+  const auto less = [](const auto& a, const auto& b) { return a->m_Kuerzel.str() < b->m_Kuerzel.str(); };
+  if (!std::is_sorted(sources.begin(), sources.end(), less)) std::sort(sources.begin(), sources.end(), less);
 }

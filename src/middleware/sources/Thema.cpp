@@ -113,10 +113,13 @@ void CThema::CollectQuellen(std::vector<CQuelle*>& list) const {
 void CThema::SortPendingCodes() { std::sort(m_Pending.begin(), m_Pending.end()); }
 
 void CThema::ResolveQuellen(const QuellenVector& sorted) {
-  std::size_t i = 0;
+  // A merge walk: the position only moves forward, to the first source whose
+  // Kuerzel does not sort before the code (found by bisection, not step by step).
+  auto at = sorted.begin();
   for (const CString& code : m_Pending) {
-    while (i < sorted.size() && code > sorted[i]->m_Kuerzel) ++i;
-    if (i < sorted.size() && code == sorted[i]->m_Kuerzel) m_Quellen.push_back(sorted[i]);
+    at = std::lower_bound(at, sorted.end(), code,
+                          [](const auto& source, const CString& c) { return source->m_Kuerzel < c; });
+    if (at != sorted.end() && (*at)->m_Kuerzel == code) m_Quellen.push_back(*at);
   }
   m_Pending.clear();
   for (const auto& sub : m_Themen) sub->ResolveQuellen(sorted);

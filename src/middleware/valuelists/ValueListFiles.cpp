@@ -1,8 +1,12 @@
 // The value-list cache files: six small files, one per product group, that
-// keep the lists and their stamps between logins. A file is written whole to a
-// new file that then replaces the old one; a file that is cut short, damaged,
-// or of another session type or version is not used.
+// keep the lists and their stamps between logins. A file is written through
+// the file stream to a new file that then replaces the old one, and read whole
+// into memory; a file that is cut short, damaged, or of another session type
+// or version is not used.
 #include "middleware/persist/ComPersistence.h"
+#include "middleware/persist/MemoryReadStream.h"
+#include "middleware/persist/ZavStream.h"
+#include "platform/AtomicFile.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/valuelists/ValueLists.h"
 #include "utility/Paths.h"
@@ -101,12 +105,13 @@ void WriteTree(IStream* stream, const ThemaRef& tree, ULONG stamp) {
   zavnet::SaveComObject(stream, tree, nullptr);
 }
 
-// An open cache file for reading, checked whole at the end.
+// A cache file read whole into memory, checked whole at the end.
 class CReadFile {
  public:
   CReadFile(const std::string& path, const FileKind& kind, const CString& sessionType) {
-    if (FAILED(zav::com::MakeObject(m_stream)) || FAILED(m_stream->OpenPath(path, kStreamModeRead)))
-      throw FileError("Fehler beim Öffnen des Wertelisten-Files");
+    auto bytes = zav::ReadFileBytes(path);
+    if (!bytes || FAILED(zav::com::MakeObject(m_stream))) throw FileError("Fehler beim Öffnen des Wertelisten-Files");
+    m_stream->SetBytes(std::move(*bytes));
     ReadHeader(m_stream, kind.code, sessionType);
   }
   IStream* operator*() { return m_stream; }
@@ -114,12 +119,9 @@ class CReadFile {
   void CheckWhole() {
     if (m_stream->ShortReads() != 0 || !m_stream->AtEnd()) throw FileError("Das Wertelisten-File ist unvollständig");
   }
-  ~CReadFile() {
-    if (m_stream) m_stream->Close();
-  }
 
  private:
-  CComPtr<CComObject<CStream>> m_stream;
+  CComPtr<CComObject<CMemoryReadStream>> m_stream;
 };
 
 // A new cache file, written beside the old one and put in its place on Commit.

@@ -102,20 +102,30 @@ bool CValueLists::r_GetWertelisteAgentur(ULONG* stamp, zavnet::CXBerechtigungenA
                                                    id.sessionId, 0, &number, &rights, &status);
   if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
   m_Host.FireInformation(30, LoadResString(480));
-  permissions = zavnet::CXBerechtigungenAg(rights);
-  if (permissions.empty()) return true;
   // Each source takes the first record of its Kuerzel, which then leaves the
-  // list; the index finds it without walking the list for every source.
-  std::unordered_map<std::u16string, std::vector<zavnet::CXBerechtigungenAg::iterator>> byCode;
-  for (auto it = permissions.begin(); it != permissions.end(); ++it) byCode[it->Agentur.str()].push_back(it);
-  for (auto& codes : byCode) std::reverse(codes.second.begin(), codes.second.end());
+  // list: the records sorted by Kuerzel (list order kept among equals) find
+  // it without walking the list for every source. The caller's list keeps
+  // the records that matched no source.
+  std::vector<std::pair<std::u16string_view, const wire::_CBerechtigungenAg*>> byCode;
+  for (const auto* record = rights; record; record = record->pNext)
+    byCode.emplace_back(record->Agentur ? std::u16string_view(record->Agentur) : std::u16string_view(), record);
+  std::stable_sort(byCode.begin(), byCode.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<bool> used(byCode.size());
   for (auto& source : s.m_AgenturQuellen) {
-    const auto found = byCode.find(source->m_Kuerzel.str());
-    if (found == byCode.end() || found->second.empty()) continue;
-    source->ApplyBerechtigungAgentur(*found->second.back());
-    permissions.erase(found->second.back());
-    found->second.pop_back();
+    const std::u16string_view code(source->m_Kuerzel.str());
+    auto at = std::lower_bound(byCode.begin(), byCode.end(), code,
+                               [](const auto& entry, std::u16string_view c) { return entry.first < c; });
+    while (at != byCode.end() && at->first == code && used[static_cast<std::size_t>(at - byCode.begin())]) ++at;
+    if (at == byCode.end() || at->first != code) continue;
+    used[static_cast<std::size_t>(at - byCode.begin())] = true;
+    source->ApplyBerechtigungAgentur(*at->second);
   }
+  std::unordered_set<const wire::_CBerechtigungenAg*> taken;
+  for (std::size_t i = 0; i < byCode.size(); ++i)
+    if (used[i]) taken.insert(byCode[i].second);
+  permissions.clear();
+  for (const auto* record = rights; record; record = record->pNext)
+    if (!taken.count(record)) permissions.push_back(zavnet::CXBerechtigungenAgElement(record));
   return true;
 }
 

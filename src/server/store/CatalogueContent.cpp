@@ -140,6 +140,7 @@ CatalogueContent BulkCatalogue(int sources, int groups) {
   for (int i = 0; i < sources; ++i) {
     std::snprintf(buffer, sizeof buffer, "Q%05d", i + 1);
     CatalogueSource source = Agency(buffer, std::string("Nachrichtenquelle ") + buffer, i % 2 ? 'D' : 'I');
+    source.serviceSections = {{"SRV", "Servicemeldungen", 5, 'I'}};
     bundles[static_cast<std::size_t>(i) % bundles.size()].sources.push_back(buffer);
     all.push_back(buffer);
     c.sources.push_back(std::move(source));

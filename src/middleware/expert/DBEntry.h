@@ -2,7 +2,7 @@
 // CDBEntry (IZavDBEntry): a database field of the expert search, or one
 // selectable value of a field (values may carry values of their own). A
 // source's ressorts, meta-ressorts and mutations are entries too.
-#include "middleware/interfaces/ZavExpertInterfaces.h"
+#include "middleware/interfaces/IZavDBEntry.h"
 #include "middleware/persist/PersistStream.h"
 #include "middleware/rpc/WireTypes.h"
 #include "middleware/wrappers/Wrappers.h"

@@ -3,6 +3,7 @@
 // the expert search with a list of texts kept beside it; CExpertValue
 // (IZavExpertValue): one expert condition the server computed.
 #include "middleware/expert/DBEntry.h"
+#include "middleware/interfaces/IZavExpertenTyp.h"
 
 class CExpertenTyp : public CPersistStream<IZavExpertenTyp>, public CComObjectRootEx<CComMultiThreadModel> {
  public:

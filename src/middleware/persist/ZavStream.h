@@ -4,7 +4,7 @@
 // come back as the negative Windows error numbers of their cause (-2 file not
 // found, -5 access denied, -38 end of data, ...), not as HRESULTs made from them.
 #include "middleware/ZavnetClasses.h"
-#include "middleware/interfaces/ZavStreamInterface.h"
+#include "middleware/interfaces/IZavStream.h"
 
 #include <cstdio>
 #include <string>

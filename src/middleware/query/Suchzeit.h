@@ -4,7 +4,7 @@
 // (or a clock the owner gives it, such as a test's).
 #include "middleware/ZavnetClasses.h"
 #include "middleware/interfaces/ValueListTypes.h"
-#include "middleware/interfaces/ZavSuchzeitInterface.h"
+#include "middleware/interfaces/IZavSuchzeit.h"
 #include "middleware/persist/PersistStream.h"
 #include "middleware/rpc/SearchTimeKeywords.h"
 #include "middleware/rpc/WireTypes.h"

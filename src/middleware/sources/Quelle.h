@@ -3,7 +3,7 @@
 // the server's value lists, with the user's rights and the availability period
 // applied to it. Clients only read it.
 #include "middleware/expert/DBEntry.h"
-#include "middleware/interfaces/ZavQuelleInterface.h"
+#include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/rpc/WireTypes.h"
 #include "middleware/wrappers/Wrappers.h"
 

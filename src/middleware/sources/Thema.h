@@ -2,7 +2,7 @@
 // CThema (IZavThema): a named set of sources with sub-topics. Its sources are
 // the same objects as in the connection's source lists; stored, a topic keeps
 // only their Kuerzel, which ResolveQuellen turns back into sources.
-#include "middleware/interfaces/ZavThemaInterface.h"
+#include "middleware/interfaces/IZavThema.h"
 #include "middleware/sources/Quelle.h"
 
 class CThema : public CPersistStream<IZavThema>, public CComObjectRootEx<CComMultiThreadModel> {

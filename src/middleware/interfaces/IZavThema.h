@@ -1,6 +1,6 @@
 #pragma once
 // IZavThema: a named set of sources with sub-topics (a node of a source tree).
-#include "middleware/interfaces/ZavQuelleInterface.h"
+#include "middleware/interfaces/IZavQuelle.h"
 
 struct IZavThema : IZavPersistStream {
   virtual HRESULT get_m_Name(BSTR* pVal) = 0;

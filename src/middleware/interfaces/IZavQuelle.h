@@ -2,7 +2,7 @@
 // IZavQuelle: one source a user can search (an agency service, a newspaper,
 // a company database, an event-calendar source or category), read-only.
 #include "middleware/interfaces/ValueListTypes.h"
-#include "middleware/interfaces/ZavExpertInterfaces.h"
+#include "middleware/interfaces/IZavDBEntry.h"
 
 struct IZavQuelle : IZavPersistStream {
   virtual HRESULT get_m_QuellenTyp(QuellenTyp* pVal) = 0;

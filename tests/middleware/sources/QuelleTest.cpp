@@ -250,6 +250,25 @@ TEST(QuelleTest, StoredSourcesComeBackWithoutTheirRights) {
   EXPECT_EQ(loaded->m_AnhBerechtigungen.size(), 1u);
 }
 
+TEST(QuelleTest, AStoredSourceIsByteExact) {
+  Source source = CQuelle::Make();
+  source->m_QuellenTyp = QTAgentur;
+  source->m_Kuerzel = u"A";
+  source->m_Name = u"N";
+  source->m_Hidden = 0;
+  source->m_Typ = u'D';
+  auto stream = NewStream();
+  ASSERT_EQ(source->Save(stream, TRUE), S_OK);
+  EXPECT_EQ(stream->Hex(),
+            "34 6F EB 37 BF B3 75 4E AB 34 66 43 A1 02 A0 C1 "  // IZavQuelle
+            "01 00 00 00 41 00 00 00 00 00 00 00 00 00 "       // Kuerzel, QTAgentur, no display title
+            "01 00 00 00 4E 00 00 00 00 00 00 00 00 00 "       // name, no further text, not hidden
+            "44 00 54 00 00 00 "                               // type letter, medium text
+            "00 00 00 00 00 00 00 00 00 00 00 00 "             // open availability, its number
+            "00 00 00 00 00 00 00 00 00 00 00 00 "             // icon, price, description
+            "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"); // four empty entry lists
+}
+
 TEST(QuelleTest, AStoredSourceCutShortKeepsWhatWasRead) {
   Source source = CQuelle::Make();
   source->InitAgentur(Agency(u"DPA"));

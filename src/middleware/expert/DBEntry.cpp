@@ -1,5 +1,6 @@
 #include "middleware/expert/DBEntry.h"
 
+#include "middleware/common/ComItems.h"
 #include "middleware/common/TextCollation.h"
 #include "utility/FuncPtr.h"
 
@@ -53,11 +54,7 @@ HRESULT CDBEntry::get_m_NrOfWerte(LONG* pVal) {
 
 HRESULT CDBEntry::get_m_Wert(LONG index, IZavDBEntry** pVal) {
   EnsureValuesLoaded();
-  if (!pVal) return E_POINTER;
-  if (index < 0 || static_cast<std::size_t>(index) >= m_Wert.size()) return E_FAIL;
-  *pVal = m_Wert[static_cast<std::size_t>(index)];
-  (*pVal)->AddRef();
-  return S_OK;
+  return zavnet::OutItem(m_Wert, index, pVal);
 }
 
 HRESULT CDBEntry::get_m_Typ(LONG index, LONG* pVal) {

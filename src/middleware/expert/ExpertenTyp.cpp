@@ -1,5 +1,7 @@
 #include "middleware/expert/ExpertenTyp.h"
 
+#include "middleware/common/ComItems.h"
+
 #include <algorithm>
 
 using namespace zavnet::persist;
@@ -22,13 +24,7 @@ HRESULT CExpertenTyp::get_m_NrOfDBFelder(LONG* pVal) {
   return S_OK;
 }
 
-HRESULT CExpertenTyp::get_m_DBFeld(LONG index, IZavDBEntry** pVal) {
-  if (!pVal) return E_POINTER;
-  if (index < 0 || static_cast<std::size_t>(index) >= m_DBFeld.size()) return E_FAIL;
-  *pVal = m_DBFeld[static_cast<std::size_t>(index)];
-  (*pVal)->AddRef();
-  return S_OK;
-}
+HRESULT CExpertenTyp::get_m_DBFeld(LONG index, IZavDBEntry** pVal) { return zavnet::OutItem(m_DBFeld, index, pVal); }
 
 HRESULT CExpertenTyp::EraseDBFeld(LONG index) {
   if (index < 0 || static_cast<std::size_t>(index) >= m_DBFeld.size()) return E_FAIL;

@@ -1,6 +1,7 @@
 #include "middleware/query/Suchzeit.h"
 
 #include "middleware/resources/StringTable.h"
+#include "platform/CivilDate.h"
 #include "platform/CrtTime.h"
 
 #include <ctime>
@@ -15,10 +16,10 @@ constexpr UINT kYearNameIds[] = {259, 260}; // LE5J, LE10J: formats of the year
 
 // ISO 8601 week of a date: weeks start on Monday, week 1 holds the first Thursday.
 LONG IsoWeek(LONG year, LONG month, LONG day) {
-  const std::int64_t days = zav::rpc::DaysFromCivilDate(year, month, day);
-  const LONG weekday = static_cast<LONG>(((days % 7) + 7 + 3) % 7) + 1; // Monday = 1 (1970-01-01 was a Thursday)
-  const LONG dayOfYear = static_cast<LONG>(days - zav::rpc::DaysFromCivilDate(year, 1, 1)) + 1;
-  auto yearLength = [](LONG y) { return zav::rpc::IsLeapYear(y) ? 366 : 365; };
+  const std::int64_t days = zav::civil::DaysFromCivil(year, month, day);
+  const LONG weekday = (zav::civil::WeekdayFromDays(days) + 6) % 7 + 1; // Monday = 1
+  const LONG dayOfYear = static_cast<LONG>(days - zav::civil::DaysFromCivil(year, 1, 1)) + 1;
+  auto yearLength = [](LONG y) { return zav::civil::IsLeap(y) ? 366 : 365; };
   LONG t = dayOfYear - weekday + 7;
   LONG y = year;
   if (t > yearLength(y)) {
@@ -215,7 +216,7 @@ bool CSuchzeit::AddTimeInterval(TimeInterval interval) {
     default: return true;
   }
   // A month step onto a day the month lacks lands on its last day, not in the next month.
-  if (interval <= Monat) day = std::min<LONG>(day, zav::rpc::DaysInMonth(month, year));
+  if (interval <= Monat) day = std::min<LONG>(day, zav::civil::DaysInMonth(year, month));
   SetNormalized(year, month, day, hour, minute, m_Second);
   return true;
 }

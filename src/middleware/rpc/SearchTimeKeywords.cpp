@@ -1,44 +1,13 @@
 #include "middleware/rpc/SearchTimeKeywords.h"
 
+#include "platform/CivilDate.h"
+
 #include <string>
 
 namespace zav::rpc {
 
-namespace {
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b) * b; }
-
-} // namespace
-
-bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(std::int64_t month, std::int64_t year) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-std::int64_t DaysFromCivilDate(std::int64_t y, std::int64_t m, std::int64_t d) {
-  y -= m <= 2;
-  const std::int64_t era = FloorDiv(y, 400);
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilDateFromDays(std::int64_t z, std::int64_t& year, std::int64_t& month, std::int64_t& day) {
-  z += 719468;
-  const std::int64_t era = FloorDiv(z, 146097);
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  day = doy - (153 * mp + 2) / 5 + 1;
-  month = mp < 10 ? mp + 3 : mp - 9;
-  year = yoe + era * 400 + (month <= 2);
-}
+using zav::civil::FloorDiv;
+using zav::civil::FloorMod;
 
 SearchTimeFields NormalizeSearchTime(const SearchTimeFields& in) {
   // Far outside the range every value ends in a clamp; keep the arithmetic finite.
@@ -55,7 +24,11 @@ SearchTimeFields NormalizeSearchTime(const SearchTimeFields& in) {
   f.year += FloorDiv(f.month - 1, 12);
   f.month = FloorMod(f.month - 1, 12) + 1;
   // Stepping month by month through the calendar is plain day arithmetic.
-  CivilDateFromDays(DaysFromCivilDate(f.year, f.month, 1) + f.day - 1, f.year, f.month, f.day);
+  const zav::civil::YearMonthDay date =
+      zav::civil::CivilFromDays(zav::civil::DaysFromCivil(f.year, static_cast<int>(f.month), 1) + f.day - 1);
+  f.year = date.year;
+  f.month = date.month;
+  f.day = date.day;
   if (f.year > kSearchTimeLastYear) return {kSearchTimeLastYear, 12, 31, 23, 59, 0};
   if (f.year < kSearchTimeFirstYear) return {kSearchTimeFirstYear, 1, 1, 0, 0, 0};
   return f;

@@ -36,9 +36,6 @@ inline constexpr std::array<std::u16string_view, 36> kSearchTimeKeywords = {
 int SearchTimeKeywordIndex(std::u16string_view keyword);
 int SearchTimeKeywordIndex(std::string_view keyword);
 
-int DaysInMonth(std::int64_t month, std::int64_t year);
-bool IsLeapYear(std::int64_t year);
-
 // Seconds, minutes and hours carry into the next larger unit (the remainder
 // kept non-negative), months into years, days through the months; a result
 // after 2037 becomes 2037-12-31 23:59:00, one before 1902 1902-01-01 00:00:00.
@@ -50,9 +47,5 @@ std::optional<SearchTimeFields> ResolveSearchTimeKeyword(std::u16string_view key
                                                          const SearchTimeFields& held = {});
 std::optional<SearchTimeFields> ResolveSearchTimeKeyword(std::string_view keyword, const ClockReading& now,
                                                          const SearchTimeFields& held = {});
-
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t DaysFromCivilDate(std::int64_t year, std::int64_t month, std::int64_t day);
-void CivilDateFromDays(std::int64_t days, std::int64_t& year, std::int64_t& month, std::int64_t& day);
 
 } // namespace zav::rpc

@@ -1,5 +1,8 @@
 #include "middleware/sources/Quelle.h"
 
+#include "middleware/common/ComItems.h"
+#include "middleware/common/ModuleUtilities.h"
+
 #include <algorithm>
 
 using namespace zavnet::persist;
@@ -27,23 +30,7 @@ HRESULT Number(const M& member, T* out) {
 }
 
 HRESULT Entry(const CQuelle::Entries& entries, LONG index, IZavDBEntry** out) {
-  if (!out) return E_POINTER;
-  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return E_FAIL;
-  *out = entries[static_cast<std::size_t>(index)];
-  (*out)->AddRef();
-  return S_OK;
-}
-
-trefferTyp MediumOf(char16_t letter) {
-  switch (letter) {
-    case u'A': return Audio;
-    case u'B': return Bild;
-    case u'G': return Grafik;
-    case u'I': return ZorbTaskInfo;
-    case u'R': return ZorbTaskResponsible;
-    case u'X': return Multimedia;
-    default: return text;
-  }
+  return zavnet::OutItem(entries, index, out);
 }
 
 void SortByPrioritaet(CQuelle::Entries& entries) {
@@ -128,7 +115,7 @@ bool CQuelle::InitAgentur(const AgencySourceRecord& entry) {
   m_Bezeichnung = NormalizeLineEnds(entry.bezeichnung);
   m_PreisInfo = NormalizeLineEnds(entry.preisInfo);
   m_Typ = static_cast<char16_t>(static_cast<std::int16_t>(entry.typ));
-  m_Medium = MediumOf(entry.medium);
+  m_Medium = zavnet::TrefferTypFromLetter(entry.medium);
   m_Hidden = entry.hidden;
   m_Ressorts.clear();
   m_MetaRessorts.clear();

@@ -1,5 +1,6 @@
 #include "middleware/sources/Thema.h"
 
+#include "middleware/common/ComItems.h"
 #include "middleware/persist/ComPersistence.h"
 
 #include <algorithm>
@@ -37,13 +38,7 @@ HRESULT CThema::put_m_NrOfQuellen(LONG count) {
   return S_OK;
 }
 
-HRESULT CThema::get_m_Quelle(LONG index, IZavQuelle** pVal) {
-  if (!pVal) return E_POINTER;
-  if (index < 0 || static_cast<std::size_t>(index) >= m_Quellen.size()) return E_FAIL;
-  *pVal = m_Quellen[static_cast<std::size_t>(index)];
-  (*pVal)->AddRef();
-  return S_OK;
-}
+HRESULT CThema::get_m_Quelle(LONG index, IZavQuelle** pVal) { return zavnet::OutItem(m_Quellen, index, pVal); }
 
 // Every IZavQuelle of the middleware is a CQuelle.
 HRESULT CThema::putref_m_Quelle(LONG index, IZavQuelle* source) {
@@ -59,13 +54,7 @@ HRESULT CThema::get_m_NrOfThemen(LONG* pVal) {
   return S_OK;
 }
 
-HRESULT CThema::get_m_Thema(LONG index, IZavThema** pVal) {
-  if (!pVal) return E_POINTER;
-  if (index < 0 || static_cast<std::size_t>(index) >= m_Themen.size()) return E_FAIL;
-  *pVal = m_Themen[static_cast<std::size_t>(index)];
-  (*pVal)->AddRef();
-  return S_OK;
-}
+HRESULT CThema::get_m_Thema(LONG index, IZavThema** pVal) { return zavnet::OutItem(m_Themen, index, pVal); }
 
 void CThema::InitThema(ProdType product, void* connection, bool favourites) {
   m_Product = product;

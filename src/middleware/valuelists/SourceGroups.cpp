@@ -86,32 +86,31 @@ bool CValueLists::LoadAgenturVerkettungen(ULONG* stamp) {
   return true;
 }
 
-bool CValueLists::LoadAgenturQuellengruppen(ULONG* stamp) {
-  CValueListStore& s = m_Store;
-  if (s.m_StandAgenturThemen.fetched) return true;
-  s.m_StandAgenturThemen.fetched = true;
-  m_Host.FireInformation(55, LoadResString(490));
+// The bundle of a product: its group named by a setting (with a code), merged
+// into the product's tree under "Quellenbündelung".
+bool CValueLists::LoadBundle(ULONG* stamp, WertelistenStand& stand, ThemaRef& tree, const BundleKeys& keys) {
+  if (stand.fetched) return true;
+  stand.fetched = true;
   const bool kiv = m_Host.Identity().sessionType == u"KIV";
-  const CString name = CRegistry::GetPrivateProfileStringEx(u"ZAV", u"SOURCETREE_AGENTUR", u"Agenturquellengruppen");
-  const CString code = CRegistry::GetPrivateProfileStringEx(u"ZAV", u"SOURCETREE_AGENTUR_CODE", kiv ? u"KIVAQG" : u"AGTQG");
+  const CString name = CRegistry::GetPrivateProfileStringEx(u"ZAV", keys.nameKey, kiv ? keys.kivName : keys.name);
+  const CString code = CRegistry::GetPrivateProfileStringEx(u"ZAV", keys.codeKey, kiv ? keys.kivCode : keys.code);
   ThemaRef fetched;
   r_GetSourceGroups(stamp, name, code, kBundle, std::addressof(fetched));
-  MergeIntoTree(s.m_AgenturThemen, std::move(fetched), kBundle);
+  MergeIntoTree(tree, std::move(fetched), kBundle);
   return true;
 }
 
+bool CValueLists::LoadAgenturQuellengruppen(ULONG* stamp) {
+  if (!m_Store.m_StandAgenturThemen.fetched) m_Host.FireInformation(55, LoadResString(490));
+  return LoadBundle(stamp, m_Store.m_StandAgenturThemen, m_Store.m_AgenturThemen,
+                    {u"SOURCETREE_AGENTUR", u"Agenturquellengruppen", u"Agenturquellengruppen",
+                     u"SOURCETREE_AGENTUR_CODE", u"AGTQG", u"KIVAQG"});
+}
+
 bool CValueLists::LoadCrossQuellengruppen(ULONG* stamp) {
-  CValueListStore& s = m_Store;
-  if (s.m_StandCrossThemen.fetched) return true;
-  s.m_StandCrossThemen.fetched = true;
-  const bool kiv = m_Host.Identity().sessionType == u"KIV";
-  const CString name = CRegistry::GetPrivateProfileStringEx(u"ZAV", u"SOURCETREE_CROSS",
-                                                            kiv ? u"Crossrequellengruppen KIV" : u"Crossrequellengruppen");
-  const CString code = CRegistry::GetPrivateProfileStringEx(u"ZAV", u"SOURCETREE_CROSS_CODE", kiv ? u"KIVCQG" : u"CROSS");
-  ThemaRef fetched;
-  r_GetSourceGroups(stamp, name, code, kBundle, std::addressof(fetched));
-  MergeIntoTree(s.m_CrossThemen, std::move(fetched), kBundle);
-  return true;
+  return LoadBundle(stamp, m_Store.m_StandCrossThemen, m_Store.m_CrossThemen,
+                    {u"SOURCETREE_CROSS", u"Crossrequellengruppen", u"Crossrequellengruppen KIV",
+                     u"SOURCETREE_CROSS_CODE", u"CROSS", u"KIVCQG"});
 }
 
 bool CValueLists::LoadNeueQuellen(ULONG* stamp) {

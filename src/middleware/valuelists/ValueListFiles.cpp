@@ -93,6 +93,19 @@ void ReadCaption(IStream* stream, CString& caption, UINT defaultId) {
   caption = text;
 }
 
+// A stored source list is taken over only into an empty list in memory;
+// otherwise it is read and dropped, so the records behind it stand where they should.
+bool ReadSources(IStream* stream, QuellenVector& sources, ULONG& stamp) {
+  if (!sources.empty()) {
+    QuellenVector passedOver;
+    ULONG ignored = 0;
+    ReadList(stream, passedOver, &ignored);
+    return false;
+  }
+  ReadList(stream, sources, &stamp);
+  return true;
+}
+
 template <class T>
 void WriteList(IStream* stream, CPersistVector<T>& list, const ULONG* stamp) {
   const LONG value = stamp ? static_cast<LONG>(*stamp) : 0;
@@ -179,15 +192,10 @@ HRESULT CValueLists::LoadAgenturWertelistenFile(AgenturStamps& stamps) {
   CFuncPtr& log = m_Host.Log();
   try {
     CReadFile file(CatPath(m_Host.CacheFolder(), kAgentur.fileName), kAgentur, m_Host.Identity().sessionType);
-    if (s.m_AgenturQuellen.empty()) {
-      log.WertelistenLog(u"Lade Agentur-Werteliste");
-      ReadList(*file, s.m_AgenturQuellen, &s.m_StandAgenturQuellen.stamp);
+    const bool takeOver = s.m_AgenturQuellen.empty();
+    if (takeOver) log.WertelistenLog(u"Lade Agentur-Werteliste");
+    if (ReadSources(*file, s.m_AgenturQuellen, s.m_StandAgenturQuellen.stamp))
       log.WertelistenLog(u"AgenturQuellen geladen : %ld", static_cast<long>(s.m_StandAgenturQuellen.stamp));
-    } else {
-      QuellenVector passedOver;
-      ULONG ignored = 0;
-      ReadList(*file, passedOver, &ignored);
-    }
     ReadList(*file, s.m_RelZeitAgentur.von, &s.m_RelZeitAgentur.stand.stamp);
     log.WertelistenLog(u"%ld Relzeiten-Von geladen", static_cast<long>(s.m_RelZeitAgentur.von.size()));
     ReadList(*file, s.m_RelZeitAgentur.bis, nullptr);
@@ -232,14 +240,8 @@ HRESULT CValueLists::LoadZeitungWertelistenFile(ZeitungStamps& stamps) {
   try {
     log.WertelistenLog(u"Lade Zeitungs-Werteliste");
     CReadFile file(CatPath(m_Host.CacheFolder(), kZeitung.fileName), kZeitung, m_Host.Identity().sessionType);
-    if (s.m_ZeitungQuellen.empty()) {
-      ReadList(*file, s.m_ZeitungQuellen, &s.m_StandZeitungQuellen.stamp);
+    if (ReadSources(*file, s.m_ZeitungQuellen, s.m_StandZeitungQuellen.stamp))
       log.WertelistenLog(u"ZeitungsQuellen geladen: %ld", static_cast<long>(s.m_ZeitungQuellen.size()));
-    } else {
-      QuellenVector passedOver;
-      ULONG ignored = 0;
-      ReadList(*file, passedOver, &ignored);
-    }
     ReadList(*file, s.m_RelZeitZeitung.von, &s.m_RelZeitZeitung.stand.stamp);
     log.WertelistenLog(u"%ld Relzeiten-Von geladen", static_cast<long>(s.m_RelZeitZeitung.von.size()));
     ReadList(*file, s.m_RelZeitZeitung.bis, nullptr);
@@ -272,14 +274,8 @@ HRESULT CValueLists::LoadFirmenWertelistenFile(ULONG& stamp) {
   try {
     log.WertelistenLog(u"Lade Firmen-Werteliste");
     CReadFile file(CatPath(m_Host.CacheFolder(), kFirmen.fileName), kFirmen, m_Host.Identity().sessionType);
-    if (s.m_FirmenQuellen.empty()) {
-      ReadList(*file, s.m_FirmenQuellen, &s.m_StandFirmenQuellen.stamp);
+    if (ReadSources(*file, s.m_FirmenQuellen, s.m_StandFirmenQuellen.stamp))
       log.WertelistenLog(u"FirmenQuellen geladen: %ld", static_cast<long>(s.m_FirmenQuellen.size()));
-    } else {
-      QuellenVector passedOver;
-      ULONG ignored = 0;
-      ReadList(*file, passedOver, &ignored);
-    }
     file.CheckWhole();
     log.WertelistenLog(u"Firmen-Werteliste geladen");
   } catch (const std::exception& e) {
@@ -304,14 +300,8 @@ HRESULT CValueLists::LoadTerminWertelistenFile(TerminStamps& stamps) {
   try {
     log.WertelistenLog(u"Lade Termin-Werteliste");
     CReadFile file(CatPath(m_Host.CacheFolder(), kTermin.fileName), kTermin, m_Host.Identity().sessionType);
-    if (s.m_TerminQuellen.empty()) {
-      ReadList(*file, s.m_TerminQuellen, &s.m_StandTerminQuellen.stamp);
+    if (ReadSources(*file, s.m_TerminQuellen, s.m_StandTerminQuellen.stamp))
       log.WertelistenLog(u"FirmenQuellen geladen: %ld", static_cast<long>(s.m_TerminQuellen.size()));
-    } else {
-      QuellenVector passedOver;
-      ULONG ignored = 0;
-      ReadList(*file, passedOver, &ignored);
-    }
     ReadList(*file, s.m_RelZeitTermin.von, &s.m_RelZeitTermin.stand.stamp);
     log.WertelistenLog(u"%ld Relzeiten-Von geladen", static_cast<long>(s.m_RelZeitTermin.von.size()));
     ReadList(*file, s.m_RelZeitTermin.bis, nullptr);

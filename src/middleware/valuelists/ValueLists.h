@@ -99,6 +99,15 @@ class CValueLists {
   CQuelle* FindQuelle(const CString& kuerzel) const;
 
  private:
+  struct BundleKeys {
+    const char16_t* nameKey;
+    const char16_t* name;
+    const char16_t* kivName;
+    const char16_t* codeKey;
+    const char16_t* code;
+    const char16_t* kivCode;
+  };
+  bool LoadBundle(ULONG* stamp, WertelistenStand& stand, ThemaRef& tree, const BundleKeys& keys);
   CString Product() const;
   void MergeIntoTree(ThemaRef& tree, ThemaRef fetched, const CString& name);
   bool LoadSpecialGroup(WertelistenStand& stand, ThemaRef& tree, const CString& name);

@@ -1,6 +1,7 @@
 #include "server/query/SearchQuery.h"
 
 #include "middleware/rpc/SearchTimeKeywords.h"
+#include "platform/CivilDate.h"
 
 #include <cctype>
 #include <memory>
@@ -11,15 +12,6 @@ namespace {
 constexpr std::int64_t kDay = 86400;
 constexpr size_t kMaxExpressionLength = 8000;
 constexpr size_t kMaxCodes = 1000;
-
-std::int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<std::int64_t>(era) * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
 
 bool AllDigits(const std::string& s) {
   for (char c : s)
@@ -34,7 +26,7 @@ std::optional<std::int64_t> ParseDay(const std::string& date) {
   const unsigned m = static_cast<unsigned>(std::stoi(date.substr(4, 2)));
   const unsigned d = static_cast<unsigned>(std::stoi(date.substr(6, 2)));
   if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
-  return DaysFromCivil(y, m, d) * kDay;
+  return zav::civil::DaysFromCivil(y, static_cast<int>(m), static_cast<int>(d)) * kDay;
 }
 
 // HHMMSS or HHMM → seconds of the day.
@@ -324,18 +316,17 @@ std::string AnyOf(const char* column, const std::vector<std::string>& codes) {
 
 // The calendar fields of a UTC time, as the keyword table reads a clock.
 zav::rpc::ClockReading UtcReading(std::int64_t now) {
-  std::int64_t year = 0, month = 0, day = 0;
-  const std::int64_t days = now >= 0 ? now / kDay : (now - kDay + 1) / kDay;
-  zav::rpc::CivilDateFromDays(days, year, month, day);
+  const std::int64_t days = zav::civil::FloorDiv(now, kDay);
+  const zav::civil::YearMonthDay date = zav::civil::CivilFromDays(days);
   const std::int64_t second = now - days * kDay;
   zav::rpc::ClockReading reading;
-  reading.year = static_cast<int>(year);
-  reading.month = static_cast<int>(month);
-  reading.day = static_cast<int>(day);
+  reading.year = static_cast<int>(date.year);
+  reading.month = date.month;
+  reading.day = date.day;
   reading.hour = static_cast<int>(second / 3600);
   reading.minute = static_cast<int>(second / 60 % 60);
   reading.second = static_cast<int>(second % 60);
-  reading.weekday = static_cast<int>(((days % 7) + 7 + 4) % 7) + 1; // 1970-01-01 was a Thursday (5)
+  reading.weekday = zav::civil::WeekdayFromDays(days) + 1;
   return reading;
 }
 
@@ -353,7 +344,9 @@ std::optional<std::int64_t> WireBound(const WireTime& t, bool end, std::int64_t 
     // a start means the minute it names, an end the whole of that minute.
     const auto resolved = zav::rpc::ResolveSearchTimeKeyword(std::string_view(t.date), UtcReading(now));
     if (resolved) {
-      const std::int64_t minute = zav::rpc::DaysFromCivilDate(resolved->year, resolved->month, resolved->day) * kDay +
+      const std::int64_t minute =
+          zav::civil::DaysFromCivil(resolved->year, static_cast<int>(resolved->month), static_cast<int>(resolved->day)) *
+              kDay +
                                   resolved->hour * 3600 + resolved->minute * 60;
       return end ? minute + 59 : minute;
     }

@@ -23,12 +23,18 @@ void SortByPrioritaet(CDBEntry::Values& entries) {
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return PrioritaetLess(a, b); });
 }
 
-// The codes of a text list or of the code records of a permission list.
+// Every source a permission list names (or, with categoriesToo, every
+// event-calendar category once the list is there) is granted with its sub-entries.
 template <class R>
-std::unordered_set<std::u16string> CodesOf(const R* first) {
+void GrantListed(QuellenVector& sources, const R* rights, char subEntries, bool categoriesToo = false) {
+  if (!rights) return;
   std::unordered_set<std::u16string> codes;
-  for (const R* node = first; node; node = node->pNext) codes.insert(node->Text ? node->Text : u"");
-  return codes;
+  for (const R* node = rights; node; node = node->pNext) codes.insert(node->Text ? node->Text : u"");
+  for (auto& source : sources) {
+    const char16_t t = source->m_Typ;
+    const bool category = categoriesToo && (t == u'R' || t == u'V' || t == u'B' || t == u'S');
+    if (category || codes.count(source->m_Kuerzel.str())) source->Grant(subEntries);
+  }
 }
 
 } // namespace
@@ -154,11 +160,7 @@ bool CValueLists::r_GetWertelisteZeitung(ULONG* stamp, UINT stringId) {
                                                    id.sessionId, 0, &number, &rights, &status);
   if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
   m_Host.FireInformation(30, LoadResString(482));
-  if (rights) {
-    const auto codes = CodesOf(rights);
-    for (auto& source : s.m_ZeitungQuellen)
-      if (codes.count(source->m_Kuerzel.str())) source->Grant(1);
-  }
+  GrantListed(s.m_ZeitungQuellen, rights, 1);
   return true;
 }
 
@@ -188,11 +190,7 @@ bool CValueLists::r_GetWertelisteFirma(ULONG* stamp, UINT stringId) {
                                                  id.sessionId, 0, &number, &rights, &status);
   if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
   m_Host.FireInformation(30, LoadResString(483));
-  if (rights) {
-    const auto codes = CodesOf(rights);
-    for (auto& source : s.m_FirmenQuellen)
-      if (codes.count(source->m_Kuerzel.str())) source->Grant('V');
-  }
+  GrantListed(s.m_FirmenQuellen, rights, 'V');
   return true;
 }
 
@@ -231,13 +229,7 @@ bool CValueLists::r_GetWertelisteTermin(ULONG* stamp, UINT stringId) {
   rc = zav::trace::Traced_r_GetBerechtigungTermin(m_Host.TraceOf(true, TraceEndWord::Stop), m_Host.RecheClient(),
                                                   id.sessionId, 0, &number, &rights, &status);
   if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
-  if (rights) {
-    const auto codes = CodesOf(rights);
-    for (auto& source : s.m_TerminQuellen) {
-      const char16_t t = source->m_Typ;
-      if (codes.count(source->m_Kuerzel.str()) || t == u'R' || t == u'V' || t == u'B' || t == u'S') source->Grant(1);
-    }
-  }
+  GrantListed(s.m_TerminQuellen, rights, 1, true);
   return true;
 }
 

@@ -112,26 +112,26 @@ bool CValueLists::r_GetWertelisteAgentur(ULONG* stamp, zavnet::CXBerechtigungenA
   // list: the records sorted by Kuerzel (list order kept among equals) find
   // it without walking the list for every source. The caller's list keeps
   // the records that matched no source.
-  std::vector<std::pair<std::u16string_view, const wire::_CBerechtigungenAg*>> byCode;
-  for (const auto* record = rights; record; record = record->pNext)
-    byCode.emplace_back(record->Agentur ? std::u16string_view(record->Agentur) : std::u16string_view(), record);
+  std::vector<const wire::_CBerechtigungenAg*> records;
+  for (const auto* record = rights; record; record = record->pNext) records.push_back(record);
+  std::vector<std::pair<std::u16string_view, std::size_t>> byCode;  // Kuerzel, position in the list
+  byCode.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i)
+    byCode.emplace_back(records[i]->Agentur ? std::u16string_view(records[i]->Agentur) : std::u16string_view(), i);
   std::stable_sort(byCode.begin(), byCode.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<bool> used(byCode.size());
+  std::vector<bool> used(records.size());
   for (auto& source : s.m_AgenturQuellen) {
     const std::u16string_view code(source->m_Kuerzel.str());
     auto at = std::lower_bound(byCode.begin(), byCode.end(), code,
                                [](const auto& entry, std::u16string_view c) { return entry.first < c; });
-    while (at != byCode.end() && at->first == code && used[static_cast<std::size_t>(at - byCode.begin())]) ++at;
+    while (at != byCode.end() && at->first == code && used[at->second]) ++at;
     if (at == byCode.end() || at->first != code) continue;
-    used[static_cast<std::size_t>(at - byCode.begin())] = true;
-    source->ApplyBerechtigungAgentur(*at->second);
+    used[at->second] = true;
+    source->ApplyBerechtigungAgentur(*records[at->second]);
   }
-  std::unordered_set<const wire::_CBerechtigungenAg*> taken;
-  for (std::size_t i = 0; i < byCode.size(); ++i)
-    if (used[i]) taken.insert(byCode[i].second);
   permissions.clear();
-  for (const auto* record = rights; record; record = record->pNext)
-    if (!taken.count(record)) permissions.push_back(zavnet::CXBerechtigungenAgElement(record));
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (!used[i]) permissions.push_back(zavnet::CXBerechtigungenAgElement(records[i]));
   return true;
 }
 

@@ -130,7 +130,7 @@ void ConvertToBRText(const char16_t* text, const CString& added, CString& out, L
   out += extra;
 }
 
-void AppendToLogFile(const std::string& path, const CString& text) {
+void AppendTextToLogFile(const std::string& path, const CString& text) {
   std::FILE* file = std::fopen(path.c_str(), "a+");
   if (!file) return;
   const std::string bytes = text.ToUtf8();

@@ -43,8 +43,12 @@ CString GetConceptContext(const std::vector<CString>& contexts, int index);
 // 9), and an added text behind the divider. A null text leaves out unchanged.
 void ConvertToBRText(const char16_t* text, const CString& added, CString& out, LONG format);
 
-// Appends the text to the file; nothing happens when it cannot be opened.
-void AppendToLogFile(const std::string& path, const CString& text);
+// Appends the formatted text to the file; nothing happens when it cannot be opened.
+void AppendTextToLogFile(const std::string& path, const CString& text);
+template <class... Args>
+void AppendToLogFile(const std::string& path, std::u16string_view format, const Args&... args) {
+  AppendTextToLogFile(path, CString::Formatted(format, args...));
+}
 // Full paths of the files (not folders, not "." or "..") matching a pattern
 // whose last component may hold * and ?; in the order the folder gives them.
 void ListFiles(const std::string& pattern, std::vector<std::string>& files);

@@ -83,9 +83,9 @@ TEST(ModuleUtilitiesTest, FilesAreListedAndAppended) {
   ListFiles((dir / "*.idx").string(), files);
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{(dir / "a.idx").string(), (dir / "b.idx").string()}));
-  AppendToLogFile((dir / "log.txt").string(), u"one ");
-  AppendToLogFile((dir / "log.txt").string(), u"two");
-  EXPECT_EQ(zavtest::ReadFile(dir / "log.txt"), "one two");
+  AppendToLogFile((dir / "log.txt").string(), u"%s ", u"one");
+  AppendToLogFile((dir / "log.txt").string(), u"two %d", 2);
+  EXPECT_EQ(zavtest::ReadFile(dir / "log.txt"), "one two 2");
   AppendToLogFile((dir / "no/such/log.txt").string(), u"x");  // nothing happens
   errno = ENOENT;
   EXPECT_EQ(FormatLastError(u"%d: %s"), u"2: No such file or directory");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -60,6 +61,16 @@ TEST_F(ZavStreamTest, FileErrorsMapToTheirResults) {
   ASSERT_EQ(Open("w", kStreamModeCreate | kStreamModeWrite), S_OK);
   EXPECT_EQ(stream->Read(&byte, 1, nullptr), -6);
   EXPECT_EQ(stream->Revert(), E_NOTIMPL);
+}
+
+// The causes a file operation meets here and the results the stream gives for them.
+TEST(StreamFileErrorTest, CausesMapToTheWindowsNumbers) {
+  const std::pair<int, HRESULT> table[] = {
+      {ENOENT, -2},  {ENOTDIR, -3}, {ENAMETOOLONG, -3}, {EMFILE, -4}, {ENFILE, -4}, {EACCES, -5},
+      {EPERM, -5},   {EROFS, -5},   {EISDIR, -5},       {EBADF, -6},  {ESPIPE, -25}, {EINVAL, -25},
+      {ETXTBSY, -32}, {EAGAIN, -33}, {ENOSPC, -39},     {EDQUOT, -39}, {EIO, E_FAIL}, {ENOMEM, E_FAIL},
+  };
+  for (auto [error, result] : table) EXPECT_EQ(StreamFileError(error), result) << error;
 }
 
 TEST_F(ZavStreamTest, WritesCreateTruncateOrOverwriteByMode) {

@@ -191,13 +191,14 @@ HRESULT CStream::Clone(IStream** ppstm) {
 }
 
 HRESULT CStream::Open(BSTR name, LONG accessMode) {
+  const HRESULT hr = OpenPath(PathOf(name), accessMode);
   m_name = CString(zav::com::BstrView(name));
-  return OpenPath(PathOf(name), accessMode);
+  return hr;
 }
 
 HRESULT CStream::OpenPath(const std::string& path, LONG accessMode) {
   Close();
-  if (m_name.IsEmpty()) m_name = CString::FromUtf8(path);
+  m_name = CString::FromUtf8(path);
   m_accessMode = accessMode | kStreamModeBinary;
   m_shortReads = 0;
   int flags = O_CLOEXEC;

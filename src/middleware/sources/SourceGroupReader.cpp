@@ -17,10 +17,20 @@ const SXmlAttr* Attribute(const SXmlNode* node, std::u16string_view name) {
   return nullptr;
 }
 
+// Groups nest no deeper than a stored topic tree may (with the two levels
+// above them in the connection's trees), so every tree read can be cached.
+constexpr int kMaxGroupDepth = zavnet::persist::kMaxRecordDepth - 4;
+
+bool ReadGroup(SXmlNode* node, int level, ThemaRef* topic, int depth);
+
 } // namespace
 
-bool ReadSourceGroup(SXmlNode* node, int level, ThemaRef* topic) {
-  if (!topic || !node) return false;
+bool ReadSourceGroup(SXmlNode* node, int level, ThemaRef* topic) { return ReadGroup(node, level, topic, 0); }
+
+namespace {
+
+bool ReadGroup(SXmlNode* node, int level, ThemaRef* topic, int depth) {
+  if (!topic || !node || depth > kMaxGroupDepth) return false;
   if (Named(node, u"SrcGroup")) {
     const SXmlAttr* name = Attribute(node, u"name");
     if (!name) return false;
@@ -30,7 +40,7 @@ bool ReadSourceGroup(SXmlNode* node, int level, ThemaRef* topic) {
     else *topic = group;
     for (SXmlNode* child = node->firstChild; child; child = child->next) {
       if (!child->isElement) continue; // text between the elements
-      if (!ReadSourceGroup(child, level, std::addressof(group))) return false;
+      if (!ReadGroup(child, level, std::addressof(group), depth + 1)) return false;
     }
     group->SortPendingCodes();
     return true;
@@ -47,6 +57,8 @@ bool ReadSourceGroup(SXmlNode* node, int level, ThemaRef* topic) {
   }
   return false;
 }
+
+} // namespace
 
 bool FindSourceGroupInXml(SXmlNode* root, const CString& name, const CString& kuerzel, ThemaRef* topic) {
   CXMLFunctions xml;

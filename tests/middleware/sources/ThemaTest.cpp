@@ -153,6 +153,12 @@ TEST(SourceGroupReaderTest, UnexpectedElementsFailButKeepWhatWasBuilt) {
   auto unnamed = Xml(u"<SrcGroup><Src>A</Src></SrcGroup>");
   ThemaRef none;
   EXPECT_FALSE(ReadSourceGroup(unnamed->root, 0, std::addressof(none)));
+  std::u16string deep;
+  for (int i = 0; i < 100; ++i) deep += u"<SrcGroup name='g'>";
+  for (int i = 0; i < 100; ++i) deep += u"</SrcGroup>";
+  auto tooDeep = Xml(deep.c_str());
+  ThemaRef bounded;
+  EXPECT_FALSE(ReadSourceGroup(tooDeep->root, 0, std::addressof(bounded)));  // deeper than a stored tree may be
   auto lone = Xml(u"<Src>A</Src>");
   EXPECT_FALSE(ReadSourceGroup(lone->root, 0, std::addressof(none)));
   EXPECT_FALSE(ReadSourceGroup(lone->root, 0, nullptr));

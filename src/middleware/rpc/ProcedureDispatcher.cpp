@@ -146,6 +146,7 @@ std::vector<BYTE> CRpcDispatcher::Serve(const BYTE* request, std::size_t length,
   const ProcedureInfo* procedure = FindProcedure(m_interface, header.procedure);
   if (!procedure) return RpcStatusReply(RPC_ERR_PROCEDURE_NUMBER);
   CProcedureCall call(*procedure, pool, header);
+  call.SetContext(options.context);
   const auto params = procedure->Params();
   for (std::size_t i = 0; i < params.size(); ++i) {
     if (params[i].direction != ParamDirection::In) continue;

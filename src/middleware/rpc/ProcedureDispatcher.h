@@ -59,6 +59,9 @@ class CProcedureCall {
   void SetOut(std::size_t i, const T* record) { m_slots[i].record = record; }
   // The error status, the last argument; code 0 and null texts until the handler sets it.
   wire::_CErrorStatus& Status() { return m_status; }
+  // What the server passed along with the request (RpcReplyOptions::context).
+  const void* Context() const { return m_context; }
+  void SetContext(const void* context) { m_context = context; }
 
  private:
   const ProcedureInfo& m_procedure;
@@ -66,6 +69,7 @@ class CProcedureCall {
   UvoRpcRequestHeader m_header;
   std::array<ProcedureSlot, kMaxProcedureParams> m_slots;
   wire::_CErrorStatus m_status{};
+  const void* m_context = nullptr;
 };
 
 // 0 for a normal reply; a non-zero server status answers the call with that status.
@@ -75,6 +79,7 @@ struct RpcReplyOptions {
   bool oppositeByteOrder = false;  // answer as a server of the other byte order
   bool pointerIds = false;         // mark the records of the reply with pointer ids
   LONG serverFigure = 0;           // the per-call value the client adds to its totals
+  const void* context = nullptr;   // the server's own data on the request, for its handlers
 };
 
 class CRpcDispatcher {

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "middleware/session/RecheAdapter.h"
+#include "middleware/connection/RecheAdapter.h"
 #include "middleware/valuelists/ValueLists.h"
 #include "server/ZavServer.h"
 #include "server/auth/PasswordHash.h"

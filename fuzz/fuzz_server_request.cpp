@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "middleware/rpc/RpcMessage.h"
+#include "middleware/rpc/message/RpcMessage.h"
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/store/CorpusGenerator.h"

@@ -531,7 +531,8 @@ bool CBalloonHelp::eventFilter(QObject*, QEvent* event) {
       break;
     }
     case QEvent::KeyPress:
-      if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) forEach(Lists().keyboard, [](CBalloonHelp& b) { b.RequestClose(); });
+      // Any key being pressed, a repeat of one held down as well.
+      forEach(Lists().keyboard, [](CBalloonHelp& b) { b.RequestClose(); });
       break;
     default: break;
   }

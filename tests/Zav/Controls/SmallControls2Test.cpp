@@ -194,6 +194,15 @@ TEST_F(Balloons, MouseMovesBeyondTheToleranceAndKeysClose) {
   zuitest::pressKey(&anchor, Qt::Key_A, {}, QStringLiteral("a"));
   pump();
   EXPECT_FALSE(keyed.isVisible());
+
+  // A key held down since before the balloon opened is still being pressed.
+  CBalloonHelp held;
+  ASSERT_TRUE(held.Create(QString(), QStringLiteral("Text"), QPoint(10, 10), CBalloonHelp::kCloseOnKeyDown, &anchor));
+  pump();
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
+  QApplication::sendEvent(&anchor, &repeat);
+  pump();
+  EXPECT_FALSE(held.isVisible());
 }
 
 TEST_F(Balloons, KeepOpenDisarmsOnTheFirstClickAndSelfDeletingBalloonsGo) {

@@ -134,10 +134,16 @@ CBalloonHelp::CBalloonHelp()
   m_moveTolerance = hover > 0 ? hover : 3;
 }
 
-CBalloonHelp::~CBalloonHelp() { LeaveLists(); }
+CBalloonHelp::~CBalloonHelp() {
+  StopFade();
+  LeaveLists();
+}
 
 bool CBalloonHelp::Create(const QString& title, const QString& content, QPoint anchor, DWORD options, QWidget* anchorWindow,
                           const QString& link, int autoCloseMs, const QIcon& icon) {
+  // Created again while the last showing still fades out: that one ends here.
+  StopFade();
+  m_closing = false;
   m_content = content;
   m_anchor = anchor;
   m_options = options;
@@ -264,15 +270,27 @@ void CBalloonHelp::ShowNoActivate() {
 }
 
 void CBalloonHelp::Fade(bool in) {
-  if (in ? (m_options & kDisableFadeIn) : (m_options & kDisableFadeOut)) {
+  StopFade();
+  const bool atOnce = in ? (m_options & kDisableFadeIn) != 0 : (m_options & kDisableFadeOut) != 0 || !isVisible();
+  if (atOnce) {
     setWindowOpacity(1.0);
+    if (!in) FinishHide();
     return;
   }
-  auto* animation = new QPropertyAnimation(this, "windowOpacity", this); // owned by the balloon, deleted when done
-  animation->setDuration(kFadeMs);
-  animation->setStartValue(in ? 0.0 : 1.0);
-  animation->setEndValue(in ? 1.0 : 0.0);
-  animation->start(QAbstractAnimation::DeleteWhenStopped);
+  m_fade = new QPropertyAnimation(this, "windowOpacity", this); // owned by the balloon, deleted when stopped
+  m_fade->setDuration(kFadeMs);
+  m_fade->setStartValue(in ? 0.0 : windowOpacity());
+  m_fade->setEndValue(in ? 1.0 : 0.0);
+  if (!in) connect(m_fade, &QAbstractAnimation::finished, this, &CBalloonHelp::FinishHide);
+  m_fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CBalloonHelp::StopFade() {
+  if (!m_fade) return;
+  QPropertyAnimation* fade = m_fade;
+  m_fade = nullptr;
+  fade->disconnect(this);
+  fade->stop(); // and it deletes itself
 }
 
 void CBalloonHelp::RequestClose() {
@@ -296,10 +314,16 @@ void CBalloonHelp::HideBalloon() {
   m_closing = true;
   m_timers.killAll();
   LeaveLists();
+  Fade(false);
+}
+
+void CBalloonHelp::FinishHide() {
+  m_fade = nullptr;
   hide();
+  setWindowOpacity(1.0);
   m_created = false;
-  if (m_options & kDeleteThisOnClose) deleteLater();
   m_closing = false;
+  if (m_options & kDeleteThisOnClose) deleteLater();
 }
 
 void CBalloonHelp::closeEvent(QCloseEvent* event) {

@@ -56,6 +56,11 @@ TEST(HighlightList, PiecesCompletionAndHeight) {
             (Pieces{{QStringLiteral("Ann"), true}, {QStringLiteral("a "), false}, {QStringLiteral("Ann"), true},
                     {QStringLiteral("abelle"), false}}));
   EXPECT_TRUE(SplitHighlighted(QStringLiteral("Anna"), QString()).empty());
+  // A letter whose lower case is two characters long (the dotted capital I)
+  // moves neither the occurrences nor the text between them.
+  EXPECT_EQ(SplitHighlighted(QStringLiteral("\u0130zmir \u0130nci Mitte \u0130"), QStringLiteral("mitte")),
+            (Pieces{{QStringLiteral("\u0130zmir \u0130nci "), false}, {QStringLiteral("Mitte"), true},
+                    {QStringLiteral(" \u0130"), false}}));
 
   Host host;
   CListCtrlHighlight list(&host);

@@ -264,6 +264,9 @@ void CBalloonHelp::SetFillColor(COLORREF colour) {
 }
 
 void CBalloonHelp::ShowNoActivate() {
+  // Shown again while it still fades out: it stays.
+  StopFade();
+  m_closing = false;
   show();
   Fade(true);
   if (!(m_options & kKeepOpen)) SetAutoCloseDelay(m_autoCloseMs);

@@ -218,6 +218,14 @@ TEST_F(Balloons, FadesOutUnlessTheOptionOrTheSystemSaysNo) {
     fading.HideBalloon();
     EXPECT_TRUE(fading.isVisible()); // still fading out
     EXPECT_TRUE(WaitFor([&] { return !fading.isVisible(); }));
+    // Shown again while it fades out: it stays, and closes again later.
+    ASSERT_TRUE(fading.Create(QString(), QStringLiteral("Noch da"), QPoint(10, 10), CBalloonHelp::kDisableFadeIn, &anchor));
+    fading.HideBalloon();
+    fading.ShowNoActivate();
+    pump(300);
+    EXPECT_TRUE(fading.isVisible());
+    fading.HideBalloon();
+    EXPECT_TRUE(WaitFor([&] { return !fading.isVisible(); }));
     // Shown again while nothing fades: fully there.
     ASSERT_TRUE(fading.Create(QString(), QStringLiteral("Wieder da"), QPoint(10, 10), CBalloonHelp::kDisableFadeIn, &anchor));
     pump();

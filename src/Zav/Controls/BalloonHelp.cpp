@@ -427,7 +427,7 @@ QSize CBalloonHelp::MeasureWindowSize() {
 
 void CBalloonHelp::PlaceAndShape() {
   const QSize size = MeasureWindowSize();
-  m_placementArea = QRect();
+  ForgetPlacementArea();
   const int quadrant = GetAnchorQuadrant();
   ApplyShape(ComputeBalloonShape(size, quadrant, m_tailHeight, m_margin, GetAnchorScreenPoint(), GetPlacementArea()));
 }
@@ -603,6 +603,7 @@ QSize CBalloonStart::MeasureWindowSize() {
 
 void CBalloonStart::PlaceAndShape() {
   const QSize size = MeasureWindowSize();
+  ForgetPlacementArea();
   const int quadrant = GetAnchorQuadrant();
   ApplyShape(ComputeStartBalloonShape(size, quadrant, m_tailHeight, m_margin, GetAnchorScreenPoint(), GetPlacementArea(),
                                       m_textInset));

@@ -90,6 +90,9 @@ class CBalloonHelp : public QWidget {
   virtual void OnBeforeHide() {}
 
   void ApplyShape(const BalloonShape& shape);
+  // Every placement looks up the anchor's work area again (it may have moved
+  // to another screen).
+  void ForgetPlacementArea() { m_placementArea = QRect(); }
   const QString& Content() const { return m_content; }
   QFont TextFont() const { return m_textFont; }
   QPixmap m_image;

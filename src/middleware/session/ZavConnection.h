@@ -93,6 +93,8 @@ class CZavConnection : public CConnection,
   bool ReportErrorCallback(const CString& text, const CString& detail, LONG level, bool mainThread, LONG repairKind,
                            bool postedBox);
   void TriggerRepairEvent(LONG connectionType);
+  // A repair of that connection type was asked for and has not run yet.
+  bool RepairPending(LONG connectionType);
   ULONG NextEventId();
   void FireInformation(LONG value, const CString& text) { RaiseInformation(value, text); }
 

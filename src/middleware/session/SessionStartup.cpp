@@ -101,6 +101,12 @@ void CZavConnection::GetServerConfigInfo() {
 }
 
 bool CZavConnection::CreateRechercheAlarm() {
+  if (!m_AlarmSearchFactory) {
+    // No alarm search in this build: the session works without alarms, and
+    // the server is not asked to keep one that nobody would poll.
+    m_Log.Log(u"zavnet: no alarm search available, signing in without alarms");
+    return true;
+  }
   try {
     FireInformation(70, zavnet::LoadResString(470));
     USHORT rechercheId = 0;
@@ -117,15 +123,20 @@ bool CZavConnection::CreateRechercheAlarm() {
     m_SucheAlarm.Release();
     CComPtr<IZavAlarmSuche> alarm;
     try {
-      if (m_AlarmSearchFactory) alarm = m_AlarmSearchFactory->CreateAlarmSearch(*this, rechercheId);
+      alarm = m_AlarmSearchFactory->CreateAlarmSearch(*this, rechercheId);
     } catch (const std::exception&) {
       alarm.Release();
     }
-    if (!alarm) ErrorCallback(zavnet::LoadResString(291), CString(), StopOp, TRUE, 0, FALSE);
+    if (!alarm) {
+      // The session is established all the same: the user is told that alarms
+      // are off, and the sign-in does not end in an error.
+      ErrorCallback(zavnet::LoadResString(291), CString(), ShowUser, TRUE, 0, FALSE);
+      return true;
+    }
     m_SucheAlarm = alarm;
-    if (m_AlarmSearchFactory) m_DefinitionAlarm = m_AlarmSearchFactory->CreateDefinitionAlarm(*this);
+    m_DefinitionAlarm = m_AlarmSearchFactory->CreateDefinitionAlarm(*this);
     SetAlarmPolling(interval);
-    if (m_AlarmSearchFactory) m_AlarmSearchFactory->Activate(*m_SucheAlarm);
+    m_AlarmSearchFactory->Activate(*m_SucheAlarm);
   } catch (const rpc_exception&) {
     // Reported already; the login goes on without an alarm search.
   }

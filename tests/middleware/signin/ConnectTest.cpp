@@ -2,6 +2,7 @@
 // over loopback HTTP and HTTPS, and DisConnect ending poller and session.
 #include "SignInTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "middleware/resources/StringTable.h"
@@ -217,6 +218,27 @@ TEST(SessionStartupTest, TheServerConfigurationIsFetchedOnlyWhenItsSwitchIsOn) {
     ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
     EXPECT_EQ(s.Logged(u"start r_GetServerConfigInfo"), on);
     EXPECT_TRUE(s.Logged(u"start r_GetUserInfo"));
+  }
+}
+
+// The search classes provide the alarm search; until one is installed, or when
+// it cannot be made, an agency user is signed in without alarms.
+TEST(SessionStartupTest, WithoutAWorkingAlarmSearchTheUserIsSignedInAndTheResultAgrees) {
+  class CFailingFactory : public CTestAlarmFactory {
+    CComPtr<IZavAlarmSuche> CreateAlarmSearch(CZavConnection&, USHORT) override { return {}; }
+  };
+  CTestServer server;
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "a factory that fails" : "no factory");
+    CSignIn s(server);
+    if (installed) s.connection->m_AlarmSearchFactory = std::make_unique<CFailingFactory>();
+    else s.connection->m_AlarmSearchFactory.reset();
+    const ConnectResult r = s.Connect(u"demo", u"geheim");
+    EXPECT_EQ(s.State(), Connected);
+    EXPECT_EQ(r.level, installed ? ShowUser : None);
+    EXPECT_EQ(s.Saw(u"ErrorCallback " + Res(291) + u" 1 1 0"), installed) << "told, not stopped";
+    EXPECT_FALSE(s.connection->m_SucheAlarm);
+    EXPECT_EQ(s.Logged(u"start r_CreateRechercheAlarm"), installed) << "no alarm the client would not poll";
   }
 }
 

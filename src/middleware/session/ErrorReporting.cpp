@@ -107,6 +107,11 @@ bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool 
     default: // Fatal and every value above Abort
       m_ErrorLevel = Fatal;
       m_Canceled = 0;
+      if (m_SigningIn && repairKind != CTNevo) {
+        // The failing sign-in ends and says why (Restart has said it already).
+        if (effective != Restart) m_SignInFatalUnannounced = true;
+        break;
+      }
       TriggerRepairEvent(repairKind);
       break;
   }

@@ -66,6 +66,12 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
     }
     Put(doUpdate, 0L);
     bool serverReached = false;
+    m_SigningIn = true;
+    m_SignInFatalUnannounced = false;
+    struct SignInEnd {
+      std::atomic<bool>& flag;
+      ~SignInEnd() { flag = false; }
+    } signInEnd{m_SigningIn};
     try {
       if (m_Connected) throw pre_exception();
       ReadSettings();
@@ -180,6 +186,7 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
       closeBracket();
       return S_OK;
     } catch (const rpc_exception&) {
+      const CString failure = LastErrorText(); // before the reset empties it
       m_FailedHosts.push_back(m_CurrentHost);
       Put(retVal, None);
       StopPoller();
@@ -193,6 +200,8 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
       FireInformation(0, zavnet::LoadResString(476));
       if (!serverReached) {
         RaiseErrorCallback(zavnet::LoadResString(200), Fatal, 1, 0);
+      } else if (m_SignInFatalUnannounced.exchange(false)) {
+        RaiseErrorCallback(failure, Fatal, 1, 0);
       }
       return S_OK;
     }

@@ -21,6 +21,11 @@ struct SignInState {
   CComPtr<CComObject<CUser>> m_User;
   CString m_UserName; // the user name of the user object
   std::atomic<bool> m_Disconnecting{false};
+  // Between Connect's start and its end: a fatal error ends the sign-in with
+  // its message; repair is for a session that was established.
+  std::atomic<bool> m_SigningIn{false};
+  // A fatal error of this sign-in whose message the user has not seen yet.
+  std::atomic<bool> m_SignInFatalUnannounced{false};
   USHORT m_LoginTries = 0;
   bool m_SessionActive = false;
   // The message caches of a login (none outside one).

@@ -315,6 +315,10 @@ class CZavConnection : public CConnection,
   std::atomic<LONG> m_ErrorLevel{None};
   CString m_ErrorText;
   std::atomic<LONG> m_RepairPending{0};
+  CString LastErrorText() {
+    std::lock_guard guard(m_ErrorLock);
+    return m_ErrorText;
+  }
 
  private:
   void Construct();

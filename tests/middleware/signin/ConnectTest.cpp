@@ -242,6 +242,26 @@ TEST(SessionStartupTest, WithoutAWorkingAlarmSearchTheUserIsSignedInAndTheResult
   }
 }
 
+// A fatal answer while the session starts ends the sign-in with its message;
+// repair belongs to an established session.
+TEST(SessionStartupTest, AFatalErrorEndsTheSignInWithItsMessageAndNoRepair) {
+  for (const std::uint16_t code : {std::uint16_t{Restart}, std::uint16_t{Fatal}}) {
+    SCOPED_TRACE(code);
+    CTestServer server;
+    server.Core().Faults().Set({zav::server::FaultKind::Status, "r_GetUserInfo", code, "Benutzerdaten gesperrt", 0});
+    CSignIn s(server);
+    const ConnectResult r = s.Connect(u"demo", u"geheim");
+    EXPECT_EQ(s.State(), NotConnected);
+    EXPECT_FALSE(r.user);
+    EXPECT_FALSE(s.Saw(u"Repair"));
+    const auto told = std::ranges::count(s.sink->dual, u"ErrorCallback Benutzerdaten gesperrt " +
+                                                           std::u16string(1, u'0' + code) + u" 1 0");
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(s.Saw(Res(200))) << "the server was reached";
+    EXPECT_EQ(s.connection->m_ThreadHandler.GetCount(), 0u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(HttpAndHttps, ConnectTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Https" : "Http"; });
 

@@ -193,8 +193,7 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
       SetState(NotConnected);
       ResetSession();
       m_SessionActive = false;
-      m_PersistentCache.reset();
-      m_MemoryCache.reset();
+      DropMessageCaches();
       PutUser(user, nullptr);
       closeBracket();
       FireInformation(0, zavnet::LoadResString(476));
@@ -215,10 +214,33 @@ void CZavConnection::CreateMessageCaches() {
   const std::int64_t cutOff = static_cast<std::int64_t>(std::time(nullptr)) - static_cast<std::int64_t>(age) * 86400;
   // A negative size is taken as a very large limit.
   const auto limit = static_cast<std::uint32_t>(CRegistry::GetPrivateProfileLong(u"RPC", u"FILECACHESIZE", 1500));
-  const CString folder = MessageCacheFolder(m_User ? m_User->CacheName() : m_UserName);
-  m_PersistentCache.reset();
-  m_PersistentCache = std::make_unique<CPersistentCache>(folder + u"/cache.zav", m_SessionType, folder, limit, cutOff);
+  {
+    std::lock_guard guard(m_PersistentCacheLock);
+    m_PersistentCache.reset();
+    m_PersistentCacheSettings = PersistentCacheSettings{m_User ? m_User->CacheName() : m_UserName, m_SessionType,
+                                                        limit, cutOff};
+  }
   m_MemoryCache = std::make_unique<CMemoryCache>(limit, cutOff);
+}
+
+CPersistentCache* CZavConnection::PersistentCache() {
+  std::lock_guard guard(m_PersistentCacheLock);
+  if (!m_PersistentCache && m_PersistentCacheSettings) {
+    const PersistentCacheSettings& settings = *m_PersistentCacheSettings;
+    const CString folder = MessageCacheFolder(settings.cacheName);
+    m_PersistentCache = std::make_unique<CPersistentCache>(folder + u"/cache.zav", settings.version, folder,
+                                                           settings.limit, settings.cutOff);
+  }
+  return m_PersistentCache.get();
+}
+
+void CZavConnection::DropMessageCaches() {
+  {
+    std::lock_guard guard(m_PersistentCacheLock);
+    m_PersistentCacheSettings.reset();
+    m_PersistentCache.reset(); // writes its index when it was used
+  }
+  m_MemoryCache.reset();
 }
 
 HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
@@ -266,8 +288,7 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
     StopPoller();
     m_SessionActive = false;
     ResetSession();
-    m_PersistentCache.reset(); // writes its index
-    m_MemoryCache.reset();
+    DropMessageCaches();
     EndOperation();
     m_RepairPending = 0;
     FireInformation(0, zavnet::LoadResString(476));

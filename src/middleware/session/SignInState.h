@@ -9,7 +9,10 @@
 #include "platform/com/Com.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 struct SignInState {
@@ -28,9 +31,17 @@ struct SignInState {
   std::atomic<bool> m_SignInFatalUnannounced{false};
   USHORT m_LoginTries = 0;
   bool m_SessionActive = false;
-  // The message caches of a login (none outside one).
+  // The message caches of a login (none outside one). The persistent cache
+  // is made at its first use (PersistentCache()), from what the login chose.
   std::unique_ptr<CPersistentCache> m_PersistentCache;
   std::unique_ptr<CMemoryCache> m_MemoryCache;
+  struct PersistentCacheSettings {
+    CString cacheName, version;
+    std::uint32_t limit = 0;
+    std::int64_t cutOff = 0;
+  };
+  std::optional<PersistentCacheSettings> m_PersistentCacheSettings;
+  std::mutex m_PersistentCacheLock;
   CString m_OldRechBinding;
   std::vector<CString> m_Hosts, m_FailedHosts;
   LONG m_HostIndex = -1;

@@ -315,6 +315,9 @@ class CZavConnection : public CConnection,
   std::atomic<LONG> m_ErrorLevel{None};
   CString m_ErrorText;
   std::atomic<LONG> m_RepairPending{0};
+  // The persistent message cache of the login, made at its first use (its
+  // folder and index are not touched before); null outside a login.
+  CPersistentCache* PersistentCache();
   CString LastErrorText() {
     std::lock_guard guard(m_ErrorLock);
     return m_ErrorText;
@@ -326,6 +329,7 @@ class CZavConnection : public CConnection,
   zavnet::CXParamList LoadQueryParams() const;
   void StoreLoginMode(const CString& mode);
   void CreateMessageCaches();
+  void DropMessageCaches();
   HRESULT PermissionOf(PermissionFlag flag, LONG* value) const;
   void BindAdapters();
   std::mutex m_ErrorLock;

@@ -35,8 +35,11 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_TRUE(s.Saw(u"StateChanged 1"));
   EXPECT_TRUE(s.Saw(u"Information 0 " + Res(477)));
   EXPECT_FALSE(s.Saw(u"ErrorCallback"));
-  ASSERT_TRUE(s.connection->m_PersistentCache && s.connection->m_MemoryCache);
+  ASSERT_TRUE(s.connection->m_MemoryCache);
+  // The persistent cache costs the sign-in nothing: made at its first use.
   const std::string cacheIndex = std::string(std::getenv("XDG_CACHE_HOME")) + "/ZAV60/ZAVCache/demo/cache.zav";
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(cacheIndex).parent_path()));
+  ASSERT_TRUE(s.connection->PersistentCache());
   EXPECT_TRUE(std::filesystem::exists(cacheIndex)) << "the message caches live in the user's cache folder";
   ASSERT_TRUE(s.connection->m_SucheAlarm);
   EXPECT_TRUE(static_cast<CTestAlarmSuche*>(s.connection->m_SucheAlarm.get())->active);
@@ -60,7 +63,7 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_TRUE(s.Saw(u"Information 0 " + Res(476)));
   EXPECT_EQ(server.Core().Sessions().Size(), 0u) << "the server holds no session";
   EXPECT_EQ(s.connection->m_ThreadHandler.GetCount(), 0u);
-  EXPECT_FALSE(s.connection->m_PersistentCache);
+  EXPECT_FALSE(s.connection->PersistentCache()) << "no message cache outside a login";
   s.connection.Release();
   EXPECT_EQ(ThreadCount(), threadsBefore) << "no thread of the connection is left";
 }

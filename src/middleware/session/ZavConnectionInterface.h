@@ -5,6 +5,7 @@
 // connection hands out are declared here only by name; their own headers
 // define them.
 #include "middleware/connection/ZavnetTypes.h"
+#include "middleware/interfaces/ValueListTypes.h"
 #include "platform/com/Com.h"
 #include "platform/com/PictureInterfaces.h"
 
@@ -33,7 +34,6 @@ struct IZavNevoStation;
 struct IZavRecipientUser;
 struct IZavQueryExpanded;
 
-enum TopBegriffeTyp : LONG {};
 enum RecipientEditorTyp : LONG {};
 
 struct IZavConnection : IUnknown {

@@ -1,0 +1,172 @@
+// The server traffic the template kinds share: the save and load sequences
+// around each kind's own procedure, and filling a template from a record.
+#include "middleware/templates/Suchvorlage.h"
+
+#include "middleware/common/ModuleUtilities.h"
+#include "middleware/connection/ZavExceptions.h"
+#include "middleware/resources/StringTable.h"
+#include "middleware/session/RecheAdapter.h"
+#include "middleware/templates/TemplateLists.h"
+#include "middleware/templates/TemplateWire.h"
+
+namespace {
+
+// Ends the operation on every way out, also when beginning it failed.
+struct OperationBracket {
+  ITemplateHost& host;
+  ~OperationBracket() { host.EndOperation(); }
+};
+
+} // namespace
+
+zav::wire::_CSuchvorlageNameListe* CSuchvorlageCore::NameRecord(CMemPool& arena) const {
+  auto* names = static_cast<zav::wire::_CSuchvorlageNameListe*>(
+      arena.AllocZero(sizeof(zav::wire::_CSuchvorlageNameListe), alignof(zav::wire::_CSuchvorlageNameListe)));
+  if (names && m_Info) m_Info->ToNameRecord(names->TemplateName, arena);
+  return names;
+}
+
+HRESULT CSuchvorlageCore::SaveWith(LONG def, ErrorLevel* retVal, bool withAlarm, bool withDigest,
+                                   const SaveBody& body) {
+  if (!m_Loaded) {
+    RpcCallOutcome outcome;
+    if (FAILED(ReceiveSuchvorlage(outcome))) return S_OK;
+  }
+  if (!m_Connection) return E_FAIL;
+  ITemplateHost& host = *m_Connection;
+  OperationBracket bracket{host};
+  try {
+    host.BeginOperation();
+  } catch (const rpc_exception&) {
+    return E_FAIL;
+  }
+  if (!retVal || !m_Info) return E_FAIL;
+  *retVal = None;
+  try {
+    CMemPool arena;
+    CallContext context{host, host.Session(), GetRechercheId(), arena};
+    // A term the server does not understand is reported by the check; the save goes on.
+    CheckSuchbegriffOnServer();
+    zav::wire::_CSuchvorlageName name{};
+    const CString owner = context.session.usernamePrefix + context.session.userName;
+    zavnet::CStringToWireText(&name.Name, m_Info->m_Name, &arena);
+    name.Flag1 = m_Info->m_Allgemein ? 1 : 0;
+    zavnet::CStringToWireText(&name.Text2, owner, &arena);
+    zavnet::CStringToWireText(&name.Text3, m_Info->m_GroupName, &arena);
+    name.Flag2 = def ? 1 : 0;
+    SaveResult result;
+    if (!body(context, name, result)) return E_FAIL;
+    if (!host.CheckError(result.rc, PlainErrorStatus(result.status), 330, StopOp)) return S_OK;
+    if (withAlarm) {
+      m_AlarmfilterLoaded = 1;
+      if (auto* filter = dynamic_cast<CAlarmfilter*>(m_Alarmfilter.get()))
+        filter->GetTypFlag(result.interval, m_AlarmfilterTypFlag);
+    }
+    if (withDigest) {
+      m_DigestfilterLoaded = 1;
+      if (m_Digestfilter) m_AlarmfilterTypFlag |= aftfDigestFilter;
+    }
+    if (!m_ThemaFlag) {
+      SetDefault(def != 0);
+      if (CSuchvorlagenListe* list = host.Suchvorlagen(ProductLetter())) AddSuchvorlage(*list, *this, def != 0);
+    }
+  } catch (const pre_exception&) {
+    // A filter that cannot take its wire form.
+    return E_FAIL;
+  } catch (const rpc_exception&) {
+    *retVal = host.CurrentErrorLevel();
+  }
+  return S_OK;
+}
+
+HRESULT CSuchvorlageCore::ReceiveWith(RpcCallOutcome& outcome, UINT stringId, const ReceiveCall& call,
+                                      const ReceiveFill& fill) {
+  if (!m_Connection) return E_FAIL;
+  ITemplateHost& host = *m_Connection;
+  OperationBracket bracket{host};
+  try {
+    host.BeginOperation();
+  } catch (const rpc_exception&) {
+    return E_FAIL;
+  }
+  try {
+    CMemPool arena;
+    CallContext context{host, host.Session(), GetRechercheId(), arena};
+    zav::wire::_CErrorStatus* status = nullptr;
+    outcome.rc = call(context, &status);
+    outcome.status = PlainErrorStatus(status);
+    if (!host.CheckError(outcome.rc, outcome.status, stringId, None)) return S_OK;
+    m_Loaded = 1;
+    if (!fill()) {
+      // The server answered without the template: it stays unloaded, and the user learns why.
+      m_Loaded = 0;
+      host.ReportError(zavnet::LoadResString(stringId), ShowUser);
+    }
+  } catch (const rpc_exception&) {
+    host.Log().Log(u"ReceiveSuchvorlage rpc_exception\n");
+  }
+  return S_OK;
+}
+
+HRESULT CSuchvorlageCore::ReceiveExtWith(RpcCallOutcome& outcome, UINT stringId, HRESULT refused,
+                                         const ReceiveCall& call, const ReceiveFill& fill) {
+  if (!m_Connection) return E_FAIL;
+  ITemplateHost& host = *m_Connection;
+  OperationBracket bracket{host};
+  try {
+    host.BeginOperation();
+  } catch (const rpc_exception&) {
+    return E_FAIL;
+  }
+  try {
+    CMemPool arena;
+    CallContext context{host, host.Session(), GetRechercheId(), arena};
+    zav::wire::_CErrorStatus* status = nullptr;
+    outcome.rc = call(context, &status);
+    outcome.status = PlainErrorStatus(status);
+    if (!host.CheckError(outcome.rc, outcome.status, stringId, None)) return refused;
+    m_Loaded = 1;
+    if (!fill()) m_Loaded = 0;
+  } catch (const rpc_exception&) {
+    // A failed call of an external load is not logged.
+  }
+  return S_OK;
+}
+
+CComPtr<IZavSuchzeit> CSuchvorlageCore::PredefinedOrNew(const zav::wire::_CDateTime& dateTime, bool von) {
+  if (m_Connection)
+    if (const SuchzeitRefs* predefined = m_Connection->RelativeTimes(m_Typ, von))
+      if (CSuchzeit* shared = FindSuchzeitByKuerzel(*predefined, CString(dateTime.Date)))
+        return CComPtr<IZavSuchzeit>(shared);
+  CComPtr<CComObject<CSuchzeit>> time;
+  if (FAILED(zav::com::MakeObject(time))) return nullptr;
+  if (m_Clock) time->SetClock(m_Clock);
+  time->InitFromWire(dateTime);
+  return CComPtr<IZavSuchzeit>(time.get());
+}
+
+bool CSuchvorlageCore::CommonFromWire(const WireCommon& record, ITemplateHost* host) {
+  if (host) m_Connection = host;
+  m_Loaded = 1;
+  m_SuchzeitVon = PredefinedOrNew(record.range.From, true);
+  if (!m_SuchzeitVon) return false;
+  m_SuchzeitBis = PredefinedOrNew(record.range.To, false);
+  if (!m_SuchzeitBis) return false;
+  if (record.term) {
+    m_Suchbegriff = CString(record.term);
+    if (m_Connection) StripSyntax(m_Suchbegriff, m_Connection->Session().syntax);
+  }
+  // The fuzzy flag goes out with every save; it comes back with the load too.
+  m_Fuzzy = record.fuzzy ? 1 : 0;
+  m_Stemming = record.stemming ? 1 : 0;
+  m_KonzeptSuche = record.konzeptSuche ? 1 : 0;
+  m_KonzeptKontext = CString(record.konzeptKontext);
+  return true;
+}
+
+void CSuchvorlageCore::RemoveNichtBerechtigteQuellen() {
+  std::erase_if(m_Quellen, [](const CComPtr<IZavQuelle>& source) {
+    LONG granted = 0;
+    return FAILED(source->get_m_Berechtigt(&granted)) || granted == 0;
+  });
+}

@@ -33,6 +33,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_core = std::make_unique<CServerCore>(*m_store, *m_catalogue, CUserDirectory::Load(options.usersPath), settings,
                                          m_log, options.sessions);
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
+  m_templates = std::make_unique<CTemplateStore>(options.storePath);
+  m_core->AttachTemplates(m_templates.get());
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
   StartListeners(options);
 }

@@ -18,6 +18,8 @@
 
 namespace zav::server {
 
+class CTemplateStore;
+
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
   std::uint16_t rechePort = 0;
@@ -75,6 +77,9 @@ class CServerCore {
   CServerLog& Log() { return m_log; }
   std::int64_t Now() const { return m_clock(); }
   void SetClock(Clock clock) { m_clock = std::move(clock); }
+  // The users' search templates (none: the template procedures say so).
+  CTemplateStore* Templates() const { return m_templates; }
+  void AttachTemplates(CTemplateStore* templates) { m_templates = templates; }
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -88,6 +93,7 @@ class CServerCore {
   CSessionTable m_sessions;
   CFaultSwitches m_faults;
   Clock m_clock;
+  CTemplateStore* m_templates = nullptr;
 };
 
 } // namespace zav::server

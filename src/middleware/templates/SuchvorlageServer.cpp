@@ -2,6 +2,8 @@
 // around each kind's own procedure, and filling a template from a record.
 #include "middleware/templates/Suchvorlage.h"
 
+#include "middleware/templates/CallArena.h"
+
 #include "middleware/common/ModuleUtilities.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
@@ -43,7 +45,7 @@ HRESULT CSuchvorlageCore::SaveWith(LONG def, ErrorLevel* retVal, bool withAlarm,
   if (!retVal || !m_Info) return E_FAIL;
   *retVal = None;
   try {
-    CMemPool arena;
+    CCallArena arena;
     CallContext context{host, host.Session(), GetRechercheId(), arena};
     // A term the server does not understand is reported by the check; the save goes on.
     CheckSuchbegriffOnServer();
@@ -90,7 +92,7 @@ HRESULT CSuchvorlageCore::ReceiveWith(RpcCallOutcome& outcome, UINT stringId, co
     return E_FAIL;
   }
   try {
-    CMemPool arena;
+    CCallArena arena;
     CallContext context{host, host.Session(), GetRechercheId(), arena};
     zav::wire::_CErrorStatus* status = nullptr;
     outcome.rc = call(context, &status);
@@ -119,7 +121,7 @@ HRESULT CSuchvorlageCore::ReceiveExtWith(RpcCallOutcome& outcome, UINT stringId,
     return E_FAIL;
   }
   try {
-    CMemPool arena;
+    CCallArena arena;
     CallContext context{host, host.Session(), GetRechercheId(), arena};
     zav::wire::_CErrorStatus* status = nullptr;
     outcome.rc = call(context, &status);

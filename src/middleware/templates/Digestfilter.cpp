@@ -220,6 +220,9 @@ CString CDigestfilter::ToWire(zav::wire::_CDigestfilter& record, CMemPool& arena
   record.Char1 = static_cast<signed char>(m_Suchintervall & 0xFF);
   if (CSuchzeit* von = AsSuchzeit(m_SuchintervallVon)) zavnet::CStringToWireText(&record.Text8, von->GetZeitText(), &arena);
   zavnet::CStringToWireText(&record.Text9, start, &arena);
+  // The delivery pause goes with the save, so that a load gives it back.
+  if (CSuchzeit* pause = AsSuchzeit(m_LieferpauseVon)) zavnet::CStringToWireText(&record.Text10, pause->GetZeitText(), &arena);
+  if (CSuchzeit* pause = AsSuchzeit(m_LieferpauseBis)) zavnet::CStringToWireText(&record.Text11, pause->GetZeitText(), &arena);
   if (m_Suchintervall == DigestDaily) {
     CString times;
     for (const CString& time : m_Zeiten) {

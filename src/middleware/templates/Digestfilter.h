@@ -47,7 +47,8 @@ class CDigestfilter : public IZavDigestfilter, public CComObjectRootEx<CComMulti
   LONG IsEqual(const CDigestfilter* other) const;
   // Fills the record of a save and returns the start of the first window,
   // "YYYYMMDDhhmm00". A daily digest's interval start becomes "JETZT"; a
-  // weekly or monthly one's takes the first time of day.
+  // weekly or monthly one's takes the first time of day. The delivery pause
+  // goes with it.
   CString ToWire(zav::wire::_CDigestfilter& record, CMemPool& arena);
   // Binds the filter to the connection; a record replaces every setting.
   void InitFromWire(const zav::wire::_CDigestfilter* record, ITemplateHost* host);

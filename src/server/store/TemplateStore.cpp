@@ -7,7 +7,7 @@ constexpr const char* kTemplateSchema = R"(
 CREATE TABLE IF NOT EXISTS tpl_templates(
   user TEXT NOT NULL, product TEXT NOT NULL, favourite INTEGER NOT NULL, name TEXT NOT NULL, owner TEXT NOT NULL,
   group_name TEXT NOT NULL, general INTEGER NOT NULL, is_default INTEGER NOT NULL, body BLOB NOT NULL,
-  alarm BLOB NOT NULL, digest BLOB NOT NULL, alarm_active INTEGER NOT NULL,
+  alarm BLOB, digest BLOB, alarm_active INTEGER NOT NULL,
   PRIMARY KEY(user, product, favourite, name, owner));
 CREATE TABLE IF NOT EXISTS tpl_synonyms(term TEXT NOT NULL, ord INTEGER NOT NULL, variant TEXT NOT NULL,
   fuzzy INTEGER NOT NULL);

@@ -114,9 +114,8 @@ class CTestHost : public ITemplateHost {
   bool CheckError(int rc, const RpcErrorStatus& status, UINT stringId, ErrorLevel minLevel) override {
     LONG errorLevel = None;
     if (rc != 0) errorLevel = std::max<LONG>(minLevel, ShowUser);
-    else if (!status.missing && (status.code != 0 || !status.text.IsEmpty()))
-      errorLevel = std::max<LONG>(status.code, minLevel);
-    else if (status.missing) errorLevel = ShowUser;
+    else if (status.missing) return false;
+    else if (status.code != 0 || !status.text.IsEmpty()) errorLevel = std::max<LONG>(status.code, minLevel);
     if (errorLevel == None) return true;
     failedChecks.push_back(stringId);
     Raise(status.text, static_cast<ErrorLevel>(errorLevel));

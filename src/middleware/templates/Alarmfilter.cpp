@@ -157,25 +157,12 @@ void CAlarmfilter::GetTypFlag(USHORT interval, USHORT& flags) {
   if (interval != 0) m_Host->SetAlarmPolling(interval);
 }
 
-CComPtr<IZavSuchzeit> CAlarmfilter::TimeFromWire(const zav::wire::_CDateTime& dateTime, bool von) const {
-  if (m_Host) {
-    if (const SuchzeitRefs* predefined = m_Host->RelativeTimes(AlarmRe, von))
-      if (CSuchzeit* shared = FindSuchzeitByKuerzel(*predefined, CString(dateTime.Date)))
-        return CComPtr<IZavSuchzeit>(shared);
-  }
-  CComPtr<CComObject<CSuchzeit>> time;
-  if (FAILED(zav::com::MakeObject(time))) return nullptr;
-  if (m_Clock) time->SetClock(m_Clock);
-  time->InitFromWire(dateTime);
-  return CComPtr<IZavSuchzeit>(time.get());
-}
-
 void CAlarmfilter::InitFromWire(const zav::wire::_CAlarmfilter* record, ITemplateHost* host) {
   m_Host = host;
   if (!record) return;
-  m_GueltigVon = TimeFromWire(record->Gueltigkeit.From, true);
+  m_GueltigVon = ::TimeFromWire(record->Gueltigkeit.From, PredefinedTimes(true), m_Clock);
   if (!m_GueltigVon) return;
-  m_GueltigBis = TimeFromWire(record->Gueltigkeit.To, false);
+  m_GueltigBis = ::TimeFromWire(record->Gueltigkeit.To, PredefinedTimes(false), m_Clock);
   if (!m_GueltigBis) return;
   m_Aktiv = record->Aktiv != 0;
   if (record->Email) m_Email = CString(record->Email);

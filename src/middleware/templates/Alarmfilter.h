@@ -53,8 +53,8 @@ class CAlarmfilter : public IZavAlarmfilter, public CComObjectRootEx<CComMultiTh
 
  private:
   bool Granted(TemplateRight right) const { return m_Host && m_Host->Permitted(right); }
-  // The connection's predefined time with this keyword, else a new one from the record.
-  CComPtr<IZavSuchzeit> TimeFromWire(const zav::wire::_CDateTime& dateTime, bool von) const;
+  // The connection's relative start (von) or end times of alarm filters.
+  const SuchzeitRefs* PredefinedTimes(bool von) const { return m_Host ? m_Host->RelativeTimes(AlarmRe, von) : nullptr; }
   CComPtr<IZavSuchzeit> RelativeTime(const char16_t* keyword) const;
 
   CComPtr<IZavSuchzeit> m_GueltigVon;

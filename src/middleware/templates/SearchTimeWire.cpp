@@ -45,3 +45,15 @@ bool SuchzeitRangeToWire(CSuchzeit* from, CSuchzeit* to, zav::wire::_CSuchzeit**
   *out = range;
   return true;
 }
+
+CComPtr<IZavSuchzeit> TimeFromWire(const zav::wire::_CDateTime& dateTime, const SuchzeitRefs* predefined,
+                                   const SuchzeitClock& clock) {
+  if (predefined)
+    if (CSuchzeit* shared = FindSuchzeitByKuerzel(*predefined, CString(dateTime.Date)))
+      return CComPtr<IZavSuchzeit>(shared);
+  CComPtr<CComObject<CSuchzeit>> time;
+  if (FAILED(zav::com::MakeObject(time))) return nullptr;
+  if (clock) time->SetClock(clock);
+  time->InitFromWire(dateTime);
+  return CComPtr<IZavSuchzeit>(time.get());
+}

@@ -162,9 +162,13 @@ class CSuchvorlageCore {
   using ReceiveCall = std::function<int(CallContext&, zav::wire::_CErrorStatus**)>;
   // Fills the template from the kept reply; false when it holds no template.
   using ReceiveFill = std::function<bool()>;
-  HRESULT ReceiveWith(RpcCallOutcome& outcome, UINT stringId, const ReceiveCall& call, const ReceiveFill& fill);
-  HRESULT ReceiveExtWith(RpcCallOutcome& outcome, UINT stringId, HRESULT refused, const ReceiveCall& call,
-                         const ReceiveFill& fill);
+  struct ReceiveRules {
+    UINT stringId;            // the message of a failed load
+    HRESULT refused = S_OK;   // the result when the server refuses
+    bool external = false;    // an external template: a failed call goes unlogged
+  };
+  HRESULT ReceiveWith(RpcCallOutcome& outcome, const ReceiveRules& rules, const ReceiveCall& call,
+                      const ReceiveFill& fill);
   // The name record of a load: the info's values, the owner as stored.
   zav::wire::_CSuchvorlageNameListe* NameRecord(CMemPool& arena) const;
   // A new template of the same kind for a clone, handed out with its reference.
@@ -196,7 +200,6 @@ class CSuchvorlageCore {
   HRESULT PutSuchzeit(CComPtr<IZavSuchzeit>& held, IZavSuchzeit* time);
   template <class T>
   HRESULT LoadedValue(T* val, const T& value);
-  CComPtr<IZavSuchzeit> PredefinedOrNew(const zav::wire::_CDateTime& dateTime, bool von);
 
   IZavSuchvorlage* m_Self = nullptr;
   SuchvorlageLink m_Link;

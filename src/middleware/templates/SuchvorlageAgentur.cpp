@@ -5,16 +5,10 @@ using zav::trace::Traced_r_GetExtSuchvorlageAgentur;
 using zav::trace::Traced_r_GetSuchvorlagenAgentur;
 using zav::trace::Traced_r_SaveSuchvorlageAgentur;
 
-CComPtr<CComObject<CSuchvorlageAgentur>> CSuchvorlageAgentur::Make(ITemplateHost* host) {
-  CComPtr<CComObject<CSuchvorlageAgentur>> made;
-  if (SUCCEEDED(zav::com::MakeObject(made))) made->InitForUser(host);
-  return made;
-}
-
 HRESULT CSuchvorlageAgentur::ReceiveSuchvorlage(RpcCallOutcome& outcome) {
   zav::wire::_CSuchvorlageAgenturListe* reply = nullptr;
   return ReceiveWith(
-      outcome, 342,
+      outcome, {342},
       [&](CallContext& c, zav::wire::_CErrorStatus** status) {
         return Traced_r_GetSuchvorlagenAgentur(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
                                                c.rechercheId, NameRecord(c.arena), m_ThemaFlag, 1, &reply, status);
@@ -29,8 +23,8 @@ HRESULT CSuchvorlageAgentur::ReceiveSuchvorlage(RpcCallOutcome& outcome) {
 
 HRESULT CSuchvorlageAgentur::ReceiveExtSuchvorlage(const CString& name, RpcCallOutcome& outcome) {
   zav::wire::_CSuchvorlageAgentur* reply = nullptr;
-  return ReceiveExtWith(
-      outcome, 342, S_OK,
+  return ReceiveWith(
+      outcome, {342, S_OK, true},
       [&](CallContext& c, zav::wire::_CErrorStatus** status) {
         return Traced_r_GetExtSuchvorlageAgentur(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
                                                  c.rechercheId, name.c_str(), c.session.realUserName.c_str(), &reply,

@@ -5,16 +5,10 @@ using zav::trace::Traced_r_GetExtSuchvorlageCrossRe;
 using zav::trace::Traced_r_GetSuchvorlagenCrossRe;
 using zav::trace::Traced_r_SaveSuchvorlageCrossRe;
 
-CComPtr<CComObject<CSuchvorlageCross>> CSuchvorlageCross::Make(ITemplateHost* host) {
-  CComPtr<CComObject<CSuchvorlageCross>> made;
-  if (SUCCEEDED(zav::com::MakeObject(made))) made->InitForUser(host);
-  return made;
-}
-
 HRESULT CSuchvorlageCross::ReceiveSuchvorlage(RpcCallOutcome& outcome) {
   zav::wire::_CSuchvorlageCrossReListe* reply = nullptr;
   return ReceiveWith(
-      outcome, 342,
+      outcome, {342},
       [&](CallContext& c, zav::wire::_CErrorStatus** status) {
         return Traced_r_GetSuchvorlagenCrossRe(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
                                                c.rechercheId, NameRecord(c.arena), m_ThemaFlag, 1, &reply, status);
@@ -31,8 +25,8 @@ HRESULT CSuchvorlageCross::ReceiveSuchvorlage(RpcCallOutcome& outcome) {
 // An external template comes without filters; the cross kind then answers S_FALSE for a refusal.
 HRESULT CSuchvorlageCross::ReceiveExtSuchvorlage(const CString& name, RpcCallOutcome& outcome) {
   zav::wire::_CSuchvorlageCrossRe* reply = nullptr;
-  return ReceiveExtWith(
-      outcome, 342, S_FALSE,
+  return ReceiveWith(
+      outcome, {342, S_FALSE, true},
       [&](CallContext& c, zav::wire::_CErrorStatus** status) {
         return Traced_r_GetExtSuchvorlageCrossRe(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
                                                  c.rechercheId, name.c_str(), c.session.realUserName.c_str(), &reply,

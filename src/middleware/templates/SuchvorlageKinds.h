@@ -9,7 +9,6 @@
 class CSuchvorlageAgentur : public CSuchvorlage<IZavSuchvorlageAgentur> {
  public:
   CSuchvorlageAgentur() : CSuchvorlage(Agenturen) {}
-  static CComPtr<CComObject<CSuchvorlageAgentur>> Make(ITemplateHost* host);
 
   char16_t ProductLetter() const override { return u'A'; }
   HRESULT ReceiveSuchvorlage(RpcCallOutcome& outcome) override;
@@ -29,7 +28,6 @@ class CSuchvorlageAgentur : public CSuchvorlage<IZavSuchvorlageAgentur> {
 class CSuchvorlageCross : public CSuchvorlage<IZavSuchvorlageCross> {
  public:
   CSuchvorlageCross() : CSuchvorlage(CrossRe) {}
-  static CComPtr<CComObject<CSuchvorlageCross>> Make(ITemplateHost* host);
 
   char16_t ProductLetter() const override { return u'C'; }
   HRESULT ReceiveSuchvorlage(RpcCallOutcome& outcome) override;
@@ -53,7 +51,6 @@ class CSuchvorlageCross : public CSuchvorlage<IZavSuchvorlageCross> {
 class CSuchvorlageTermin : public CSuchvorlage<IZavSuchvorlageTermin> {
  public:
   CSuchvorlageTermin() : CSuchvorlage(Termine) {}
-  static CComPtr<CComObject<CSuchvorlageTermin>> Make(ITemplateHost* host);
 
   char16_t ProductLetter() const override { return u'T'; }
   HRESULT ReceiveSuchvorlage(RpcCallOutcome& outcome) override;
@@ -71,7 +68,6 @@ class CSuchvorlageTermin : public CSuchvorlage<IZavSuchvorlageTermin> {
 class CSuchvorlageAblage : public CSuchvorlage<IZavSuchvorlageAblage> {
  public:
   CSuchvorlageAblage() : CSuchvorlage(Ablage) {}
-  static CComPtr<CComObject<CSuchvorlageAblage>> Make(ITemplateHost* host);
 
   char16_t ProductLetter() const override { return 0; }
   HRESULT ReceiveSuchvorlage(RpcCallOutcome&) override { return S_OK; }
@@ -83,3 +79,12 @@ class CSuchvorlageAblage : public CSuchvorlage<IZavSuchvorlageAblage> {
  protected:
   KindRules Rules() const override { return {.times = false, .needsConnection = false}; }
 };
+
+// A new template of a kind for the user on the connection (none for a
+// free-standing one): nothing to load, its info naming the signed-in user.
+template <class Kind>
+CComPtr<CComObject<Kind>> MakeSuchvorlage(ITemplateHost* host) {
+  CComPtr<CComObject<Kind>> made;
+  if (SUCCEEDED(zav::com::MakeObject(made))) made->InitForUser(host);
+  return made;
+}

@@ -81,7 +81,7 @@ HRESULT CSuchvorlageCore::SaveWith(LONG def, ErrorLevel* retVal, bool withAlarm,
   return S_OK;
 }
 
-HRESULT CSuchvorlageCore::ReceiveWith(RpcCallOutcome& outcome, UINT stringId, const ReceiveCall& call,
+HRESULT CSuchvorlageCore::ReceiveWith(RpcCallOutcome& outcome, const ReceiveRules& rules, const ReceiveCall& call,
                                       const ReceiveFill& fill) {
   if (!m_Connection) return E_FAIL;
   ITemplateHost& host = *m_Connection;
@@ -97,62 +97,27 @@ HRESULT CSuchvorlageCore::ReceiveWith(RpcCallOutcome& outcome, UINT stringId, co
     zav::wire::_CErrorStatus* status = nullptr;
     outcome.rc = call(context, &status);
     outcome.status = PlainErrorStatus(status);
-    if (!host.CheckError(outcome.rc, outcome.status, stringId, None)) return S_OK;
+    if (!host.CheckError(outcome.rc, outcome.status, rules.stringId, None)) return rules.refused;
     m_Loaded = 1;
     if (!fill()) {
       // The server answered without the template: it stays unloaded, and the user learns why.
       m_Loaded = 0;
-      host.ReportError(zavnet::LoadResString(stringId), ShowUser);
+      host.ReportError(zavnet::LoadResString(rules.stringId), ShowUser);
     }
   } catch (const rpc_exception&) {
-    host.Log().Log(u"ReceiveSuchvorlage rpc_exception\n");
-  }
-  return S_OK;
-}
-
-HRESULT CSuchvorlageCore::ReceiveExtWith(RpcCallOutcome& outcome, UINT stringId, HRESULT refused,
-                                         const ReceiveCall& call, const ReceiveFill& fill) {
-  if (!m_Connection) return E_FAIL;
-  ITemplateHost& host = *m_Connection;
-  OperationBracket bracket{host};
-  try {
-    host.BeginOperation();
-  } catch (const rpc_exception&) {
-    return E_FAIL;
-  }
-  try {
-    CCallArena arena;
-    CallContext context{host, host.Session(), GetRechercheId(), arena};
-    zav::wire::_CErrorStatus* status = nullptr;
-    outcome.rc = call(context, &status);
-    outcome.status = PlainErrorStatus(status);
-    if (!host.CheckError(outcome.rc, outcome.status, stringId, None)) return refused;
-    m_Loaded = 1;
-    if (!fill()) m_Loaded = 0;
-  } catch (const rpc_exception&) {
     // A failed call of an external load is not logged.
+    if (!rules.external) host.Log().Log(u"ReceiveSuchvorlage rpc_exception\n");
   }
   return S_OK;
-}
-
-CComPtr<IZavSuchzeit> CSuchvorlageCore::PredefinedOrNew(const zav::wire::_CDateTime& dateTime, bool von) {
-  if (m_Connection)
-    if (const SuchzeitRefs* predefined = m_Connection->RelativeTimes(m_Typ, von))
-      if (CSuchzeit* shared = FindSuchzeitByKuerzel(*predefined, CString(dateTime.Date)))
-        return CComPtr<IZavSuchzeit>(shared);
-  CComPtr<CComObject<CSuchzeit>> time;
-  if (FAILED(zav::com::MakeObject(time))) return nullptr;
-  if (m_Clock) time->SetClock(m_Clock);
-  time->InitFromWire(dateTime);
-  return CComPtr<IZavSuchzeit>(time.get());
 }
 
 bool CSuchvorlageCore::CommonFromWire(const WireCommon& record, ITemplateHost* host) {
   if (host) m_Connection = host;
   m_Loaded = 1;
-  m_SuchzeitVon = PredefinedOrNew(record.range.From, true);
+  auto predefined = [&](bool von) { return m_Connection ? m_Connection->RelativeTimes(m_Typ, von) : nullptr; };
+  m_SuchzeitVon = TimeFromWire(record.range.From, predefined(true), m_Clock);
   if (!m_SuchzeitVon) return false;
-  m_SuchzeitBis = PredefinedOrNew(record.range.To, false);
+  m_SuchzeitBis = TimeFromWire(record.range.To, predefined(false), m_Clock);
   if (!m_SuchzeitBis) return false;
   if (record.term) {
     m_Suchbegriff = CString(record.term);

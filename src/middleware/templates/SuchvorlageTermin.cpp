@@ -5,16 +5,10 @@ using zav::trace::Traced_r_GetExtSuchvorlageTermin;
 using zav::trace::Traced_r_GetSuchvorlagenTermin;
 using zav::trace::Traced_r_SaveSuchvorlageTermin;
 
-CComPtr<CComObject<CSuchvorlageTermin>> CSuchvorlageTermin::Make(ITemplateHost* host) {
-  CComPtr<CComObject<CSuchvorlageTermin>> made;
-  if (SUCCEEDED(zav::com::MakeObject(made))) made->InitForUser(host);
-  return made;
-}
-
 HRESULT CSuchvorlageTermin::ReceiveSuchvorlage(RpcCallOutcome& outcome) {
   zav::wire::_CSuchvorlageTerminListe* reply = nullptr;
   return ReceiveWith(
-      outcome, 352,
+      outcome, {352},
       [&](CallContext& c, zav::wire::_CErrorStatus** status) {
         return Traced_r_GetSuchvorlagenTermin(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
                                               c.rechercheId, NameRecord(c.arena), 1, &reply, status);
@@ -28,8 +22,8 @@ HRESULT CSuchvorlageTermin::ReceiveSuchvorlage(RpcCallOutcome& outcome) {
 
 HRESULT CSuchvorlageTermin::ReceiveExtSuchvorlage(const CString& name, RpcCallOutcome& outcome) {
   zav::wire::_CSuchvorlageTermin* reply = nullptr;
-  return ReceiveExtWith(
-      outcome, 352, S_OK,
+  return ReceiveWith(
+      outcome, {352, S_OK, true},
       [&](CallContext& c, zav::wire::_CErrorStatus** status) {
         return Traced_r_GetExtSuchvorlageTermin(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
                                                 c.rechercheId, name.c_str(), c.session.realUserName.c_str(), &reply,

@@ -393,6 +393,13 @@ TEST_F(TemplateServerTest, LoadsThatFail) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(unknown->m_Loaded, 0);
   EXPECT_EQ(host.failedChecks.back(), 352u);
+  // This server keeps no external templates: the cross kind answers S_FALSE for the refusal.
+  RpcCallOutcome outcome;
+  auto external = Make<CSuchvorlageCross>(&host);
+  external->m_Loaded = 0;
+  EXPECT_EQ(external->ReceiveExtSuchvorlage(u"Extern", outcome), S_FALSE);
+  EXPECT_TRUE(outcome.Failed());
+  EXPECT_EQ(external->m_Loaded, 0);
   EXPECT_EQ(host.open, 0);
 }
 

@@ -155,7 +155,7 @@ class CTestHost : public ITemplateHost {
 
 template <class Kind>
 CComPtr<CComObject<Kind>> Make(ITemplateHost* host) {
-  auto made = Kind::Make(host);
+  auto made = MakeSuchvorlage<Kind>(host);
   EXPECT_TRUE(made);
   if (made) made->m_Clock = FixedNow;
   return made;

@@ -165,6 +165,49 @@ LONG GetSuchvorlagenTermin(CProcedureCall& call, CServerCore& core, Session& ses
   return 0;
 }
 
+// An external template: one of the signed-in user's stored templates, named
+// by the name alone (any owner) for the real user name the login answered.
+// Another user's name gets no template: the session's user reads only its own.
+template <class Body>
+LONG GetExtSuchvorlage(CProcedureCall& call, CServerCore& core, Session& session, char product) {
+  CTemplateStore* store = Templates(call, core);
+  if (!store) return 0;
+  const std::string name = Utf8(call.In(2).text);
+  const std::string realUser = Utf8(call.In(3).text);
+  if (name.empty()) {
+    SetStatus(call, kLevelShowUser, "Die Anfrage nennt keine Suchvorlage.");
+    return 0;
+  }
+  if (!realUser.empty() && realUser != session.user.name && realUser != session.user.realName) {
+    SetStatus(call, kLevelShowUser, "Sie haben keinen Zugriff auf die Suchvorlagen von \"" + realUser + "\".");
+    return 0;
+  }
+  for (const StoredTemplate& stored : store->List(session.user.name, product, false)) {
+    if (stored.name != name) continue;
+    const Body* body = ReadBody<Body>(call, core, session, stored);
+    if (!body) {
+      SetStatus(call, kLevelShowUser, "Die gespeicherte Suchvorlage \"" + name + "\" ist beschädigt.");
+      return 0;
+    }
+    auto* node = CWireBuilder(call.Pool()).New<Body>();
+    *node = *body;
+    call.SetOut(OutArg(call, 0), node);
+    return 0;
+  }
+  SetStatus(call, kLevelShowUser, "Die Suchvorlage \"" + name + "\" ist nicht gespeichert.");
+  return 0;
+}
+
+LONG GetExtSuchvorlageAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
+  return GetExtSuchvorlage<wire::_CSuchvorlageAgentur>(call, core, session, 'A');
+}
+LONG GetExtSuchvorlageCrossRe(CProcedureCall& call, CServerCore& core, Session& session) {
+  return GetExtSuchvorlage<wire::_CSuchvorlageCrossRe>(call, core, session, 'C');
+}
+LONG GetExtSuchvorlageTermin(CProcedureCall& call, CServerCore& core, Session& session) {
+  return GetExtSuchvorlage<wire::_CSuchvorlageTermin>(call, core, session, 'T');
+}
+
 // --- saving -----------------------------------------------------------------------------
 
 // What the server refuses of a save, as the status text; empty when it takes it.
@@ -305,6 +348,9 @@ void AddRecheTemplateHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_GetSuchvorlagenAgentur, GetSuchvorlagenAgentur},
       {ProcedureId::Reche_r_GetSuchvorlagenCrossRe, GetSuchvorlagenCrossRe},
       {ProcedureId::Reche_r_GetSuchvorlagenTermin, GetSuchvorlagenTermin},
+      {ProcedureId::Reche_r_GetExtSuchvorlageAgentur, GetExtSuchvorlageAgentur},
+      {ProcedureId::Reche_r_GetExtSuchvorlageCrossRe, GetExtSuchvorlageCrossRe},
+      {ProcedureId::Reche_r_GetExtSuchvorlageTermin, GetExtSuchvorlageTermin},
       {ProcedureId::Reche_r_SaveSuchvorlageAgentur, SaveSuchvorlageAgentur},
       {ProcedureId::Reche_r_SaveSuchvorlageCrossRe, SaveSuchvorlageCrossRe},
       {ProcedureId::Reche_r_SaveSuchvorlageTermin, SaveSuchvorlageTermin},

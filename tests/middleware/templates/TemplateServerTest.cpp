@@ -393,7 +393,7 @@ TEST_F(TemplateServerTest, LoadsThatFail) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(unknown->m_Loaded, 0);
   EXPECT_EQ(host.failedChecks.back(), 352u);
-  // This server keeps no external templates: the cross kind answers S_FALSE for the refusal.
+  // An external template the server does not keep: the cross kind answers S_FALSE for the refusal.
   RpcCallOutcome outcome;
   auto external = Make<CSuchvorlageCross>(&host);
   external->m_Loaded = 0;
@@ -401,6 +401,47 @@ TEST_F(TemplateServerTest, LoadsThatFail) {
   EXPECT_TRUE(outcome.Failed());
   EXPECT_EQ(external->m_Loaded, 0);
   EXPECT_EQ(host.open, 0);
+}
+
+// An external template is one of the user's stored templates, named by its
+// name alone for the real user name of the login; no filters come with it.
+TEST_F(TemplateServerTest, ExternalTemplatesLoadByName) {
+  host.session.realUserName = CString::FromUtf8(client.values["realusername"]);
+  EXPECT_EQ(Save(AgencyTemplate(u"Wahlen"), 0), None);
+  EXPECT_EQ(Save(CrossTemplate(u"Verkehr"), 0), None);
+  EXPECT_EQ(Save(EventTemplate(u"Messen"), 0), None);
+
+  RpcCallOutcome outcome;
+  auto agentur = Make<CSuchvorlageAgentur>(&host);
+  EXPECT_EQ(agentur->ReceiveExtSuchvorlage(u"Wahlen", outcome), S_OK);
+  EXPECT_FALSE(outcome.Failed());
+  EXPECT_EQ(agentur->m_Suchbegriff, u"Wahl UND Berlin");
+  EXPECT_EQ(agentur->m_Quellen.size(), 2u);
+  auto cross = Make<CSuchvorlageCross>(&host);
+  cross->m_AlarmfilterLoaded = cross->m_DigestfilterLoaded = 0;
+  EXPECT_EQ(cross->ReceiveExtSuchvorlage(u"Verkehr", outcome), S_OK);
+  EXPECT_EQ(cross->m_Suchbegriff, u"Bahn");
+  EXPECT_EQ(cross->m_Eigen, 0);
+  EXPECT_EQ(cross->m_AlarmfilterLoaded, 1);
+  EXPECT_EQ(cross->m_DigestfilterLoaded, 1);
+  EXPECT_FALSE(cross->m_Alarmfilter);
+  auto termin = Make<CSuchvorlageTermin>(&host);
+  EXPECT_EQ(termin->ReceiveExtSuchvorlage(u"Messen", outcome), S_OK);
+  EXPECT_EQ(termin->m_Suchbegriff, u"Messe");
+  EXPECT_TRUE(host.reports.empty()) << host.reports[0].first.ToUtf8();
+
+  // Templates of the wrong product, or of another user, do not come back.
+  auto wrongKind = Make<CSuchvorlageTermin>(&host);
+  wrongKind->m_Loaded = 0;
+  EXPECT_EQ(wrongKind->ReceiveExtSuchvorlage(u"Wahlen", outcome), S_OK);
+  EXPECT_TRUE(outcome.Failed());
+  EXPECT_EQ(wrongKind->m_Loaded, 0);
+  host.session.realUserName = u"jemand anderes";
+  auto foreign = Make<CSuchvorlageCross>(&host);
+  foreign->m_Loaded = 0;
+  EXPECT_EQ(foreign->ReceiveExtSuchvorlage(u"Verkehr", outcome), S_FALSE);
+  EXPECT_NE(outcome.status.text.Find(u"keinen Zugriff"), -1);
+  EXPECT_EQ(foreign->m_Loaded, 0);
 }
 
 TEST_F(TemplateServerTest, TermCheckAndExpansion) {

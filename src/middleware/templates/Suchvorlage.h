@@ -169,6 +169,8 @@ class CSuchvorlageCore {
   };
   HRESULT ReceiveWith(RpcCallOutcome& outcome, const ReceiveRules& rules, const ReceiveCall& call,
                       const ReceiveFill& fill);
+  // Marks the template loaded and fills it; false (and unloaded) when the reply holds none.
+  bool FillLoaded(const ReceiveFill& fill);
   // The name record of a load: the info's values, the owner as stored.
   zav::wire::_CSuchvorlageNameListe* NameRecord(CMemPool& arena) const;
   // A new template of the same kind for a clone, handed out with its reference.

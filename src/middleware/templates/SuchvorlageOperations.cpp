@@ -109,11 +109,18 @@ LONG CSuchvorlageCore::CheckSuchbegriffOnServer() {
   const CString term = expert ? m_Suchbegriff.Mid(1) : m_Suchbegriff;
   USHORT position = 0;
   try {
-    zav::wire::_CErrorStatus* status = nullptr;
-    const int rc = zav::trace::Traced_r_CheckSuchbegriff(m_Connection->Trace(), m_Connection->RecheClient(),
-                                                         m_Connection->Session().sessionId, GetRechercheId(),
-                                                         term.c_str(), expert ? 1 : 0, &position, &status);
-    if (m_Connection->CheckError(rc, PlainErrorStatus(status), 414, None) && position != 0)
+    const ULONG sessionId = m_Connection->Session().sessionId;
+    const USHORT rechercheId = GetRechercheId();
+    int rc = 0;
+    RpcErrorStatus status;
+    {
+      const std::unique_lock hold = m_Connection->HoldRecheClient();
+      zav::wire::_CErrorStatus* reply = nullptr;
+      rc = zav::trace::Traced_r_CheckSuchbegriff(m_Connection->Trace(), m_Connection->RecheClient(), sessionId,
+                                                 rechercheId, term.c_str(), expert ? 1 : 0, &position, &reply);
+      status = PlainErrorStatus(reply);
+    }
+    if (m_Connection->CheckError(rc, status, 414, None) && position != 0)
       m_Connection->ReportError(CString::Formatted(zavnet::LoadResString(355).str(), static_cast<int>(position)), StopOp);
   } catch (...) {
     if (position == 0) position = 1;
@@ -229,11 +236,18 @@ HRESULT CSuchvorlageCore::DeleteSuchvorlage(ErrorLevel* level) {
   const CString owner = session.usernamePrefix + session.userName;
   try {
     USHORT interval = 0;
-    zav::wire::_CErrorStatus* status = nullptr;
-    const int rc = zav::trace::Traced_r_DeleteSuchvorlage(host.Trace(), host.RecheClient(), session.sessionId,
-                                                          GetRechercheId(), m_Info->m_Name.c_str(), owner.c_str(),
-                                                          m_ThemaFlag, &interval, &status);
-    if (host.CheckError(rc, PlainErrorStatus(status), 353, None)) {
+    const USHORT rechercheId = GetRechercheId();
+    int rc = 0;
+    RpcErrorStatus status;
+    {
+      const std::unique_lock hold = host.HoldRecheClient();
+      zav::wire::_CErrorStatus* reply = nullptr;
+      rc = zav::trace::Traced_r_DeleteSuchvorlage(host.Trace(), host.RecheClient(), session.sessionId, rechercheId,
+                                                  m_Info->m_Name.c_str(), owner.c_str(), m_ThemaFlag, &interval,
+                                                  &reply);
+      status = PlainErrorStatus(reply);
+    }
+    if (host.CheckError(rc, status, 353, None)) {
       host.SetAlarmPolling(interval);
       if (!m_ThemaFlag) SetDefault(false);
     }

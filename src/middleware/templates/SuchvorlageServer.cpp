@@ -11,6 +11,8 @@
 #include "middleware/templates/TemplateLists.h"
 #include "middleware/templates/TemplateWire.h"
 
+#include <optional>
+
 namespace {
 
 // Ends the operation on every way out, also when beginning it failed.
@@ -57,8 +59,13 @@ HRESULT CSuchvorlageCore::SaveWith(LONG def, ErrorLevel* retVal, bool withAlarm,
     zavnet::CStringToWireText(&name.Text3, m_Info->m_GroupName, &arena);
     name.Flag2 = def ? 1 : 0;
     SaveResult result;
-    if (!body(context, name, result)) return E_FAIL;
-    if (!host.CheckError(result.rc, PlainErrorStatus(result.status), 330, StopOp)) return S_OK;
+    RpcErrorStatus status;
+    {
+      const std::unique_lock hold = host.HoldRecheClient();
+      if (!body(context, name, result)) return E_FAIL;
+      status = PlainErrorStatus(result.status);
+    }
+    if (!host.CheckError(result.rc, status, 330, StopOp)) return S_OK;
     if (withAlarm) {
       m_AlarmfilterLoaded = 1;
       if (auto* filter = dynamic_cast<CAlarmfilter*>(m_Alarmfilter.get()))
@@ -81,6 +88,13 @@ HRESULT CSuchvorlageCore::SaveWith(LONG def, ErrorLevel* retVal, bool withAlarm,
   return S_OK;
 }
 
+bool CSuchvorlageCore::FillLoaded(const ReceiveFill& fill) {
+  m_Loaded = 1;
+  if (fill()) return true;
+  m_Loaded = 0;
+  return false;
+}
+
 HRESULT CSuchvorlageCore::ReceiveWith(RpcCallOutcome& outcome, const ReceiveRules& rules, const ReceiveCall& call,
                                       const ReceiveFill& fill) {
   if (!m_Connection) return E_FAIL;
@@ -94,14 +108,20 @@ HRESULT CSuchvorlageCore::ReceiveWith(RpcCallOutcome& outcome, const ReceiveRule
   try {
     CCallArena arena;
     CallContext context{host, host.Session(), GetRechercheId(), arena};
-    zav::wire::_CErrorStatus* status = nullptr;
-    outcome.rc = call(context, &status);
-    outcome.status = PlainErrorStatus(status);
+    // The reply is the client's until its next call: a successful one is
+    // read while the client is held, the outcome judged after.
+    std::optional<bool> filled;
+    {
+      const std::unique_lock hold = host.HoldRecheClient();
+      zav::wire::_CErrorStatus* status = nullptr;
+      outcome.rc = call(context, &status);
+      outcome.status = PlainErrorStatus(status);
+      if (!outcome.Failed() && !outcome.status.missing) filled = FillLoaded(fill);
+    }
     if (!host.CheckError(outcome.rc, outcome.status, rules.stringId, None)) return rules.refused;
-    m_Loaded = 1;
-    if (!fill()) {
+    if (!filled) filled = FillLoaded(fill);
+    if (!*filled) {
       // The server answered without the template: it stays unloaded, and the user learns why.
-      m_Loaded = 0;
       host.ReportError(zavnet::LoadResString(rules.stringId), ShowUser);
     }
   } catch (const rpc_exception&) {

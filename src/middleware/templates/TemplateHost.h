@@ -11,6 +11,7 @@
 #include "middleware/session/TracedCalls.h"
 #include "middleware/sources/Quelle.h"
 
+#include <mutex>
 #include <vector>
 
 // The signed-in session as templates see it.
@@ -62,6 +63,10 @@ class ITemplateHost {
   // one): the database number the template procedures name.
   virtual USHORT FirstRechercheId(ProdType product) = 0;
   virtual COvRecheClient* RecheClient() = 0;
+  // The research client held for one call (calls may come from any thread):
+  // the call and the reading of its results happen while the returned lock
+  // is held, the judging of its outcome (CheckError) after it is released.
+  virtual std::unique_lock<std::mutex> HoldRecheClient() = 0;
   virtual zav::trace::TraceTarget Trace() = 0;
   virtual CFuncPtr& Log() = 0;
   // The operation bracket: pre_exception when nobody is signed in.

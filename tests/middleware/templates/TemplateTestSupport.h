@@ -99,6 +99,8 @@ class CTestHost : public ITemplateHost {
   }
   USHORT FirstRechercheId(ProdType) override { return rechercheId; }
   COvRecheClient* RecheClient() override { return client; }
+  // As on the connection: a second hold on the same thread would never end.
+  std::unique_lock<std::mutex> HoldRecheClient() override { return std::unique_lock(clientLock); }
   zav::trace::TraceTarget Trace() override { return {nullptr, log, static_cast<DWORD>(RpcClientRecherche)}; }
   CFuncPtr& Log() override { return log; }
   void BeginOperation() override {
@@ -135,6 +137,7 @@ class CTestHost : public ITemplateHost {
   std::map<char16_t, CSuchvorlagenListe> lists;
   USHORT rechercheId = 0;
   COvRecheClient* client = nullptr;
+  std::mutex clientLock;
   CFuncPtr log;
   bool signedIn = true;
   int open = 0;

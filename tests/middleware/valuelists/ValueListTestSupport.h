@@ -6,7 +6,8 @@
 #include "../../server/ServerTestSupport.h"
 #include "../../utility/SettingsSandbox.h"
 #include "../proxies/ProxyTestSupport.h"
-#include "middleware/session/RecheAdapter.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/RpcClientKind.h"
 #include "middleware/valuelists/ValueLists.h"
 #include "platform/Utf.h"
 #include "server/protocol/InProcessTransport.h"
@@ -105,7 +106,9 @@ class ValueListTest : public ::testing::Test {
   }
 
   SettingsSandbox sandbox;
-  zavtest::CTestServer server;
+  // The sign-in goes over loopback, the value lists in process (no peer
+  // address): the session is not bound to an address here.
+  zavtest::CTestServer server{false, [](zav::server::ServerOptions& o) { o.security.sessionsKeepAddress = false; }};
   std::unique_ptr<CTestHost> host;
   std::unique_ptr<CValueLists> lists;
 };

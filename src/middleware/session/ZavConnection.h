@@ -197,6 +197,9 @@ class CZavConnection : public CConnection,
   HRESULT CalculateFields(IZavThema* quellen, BSTR fieldGroupName, IZavExpertenTyp** fields) override;
 
   // --- templates (Templates.cpp) -------------------------------------------------
+  // What the connection's templates and their filters call through.
+  ITemplateHost* TemplateHost() { return &m_TemplateHost; }
+  HRESULT get_m_QueryExpand(BSTR query, IZavQueryExpanded** val) override;
 
   // --- session lists (SessionLists.cpp) ------------------------------------------
   // The poller's notice of a storage folder's new hits to its sessions.
@@ -305,7 +308,6 @@ class CZavConnection : public CConnection,
   HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
   HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_QueryExpand(BSTR, IZavQueryExpanded**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfPdfQuality(LONG*) override { return E_NOTIMPL; }
   HRESULT getPdfQualityValue(LONG, BSTR*, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_PdfQualityValue(BSTR*) override { return E_NOTIMPL; }
@@ -336,6 +338,7 @@ class CZavConnection : public CConnection,
     std::lock_guard guard(m_ErrorLock);
     return m_ErrorText;
   }
+  CConnectionTemplateHost m_TemplateHost{*this};
 
  private:
   void Construct();

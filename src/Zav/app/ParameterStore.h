@@ -6,14 +6,17 @@
 // do nothing. Used on the user-interface thread; numeric reads may also come
 // from worker threads, since they touch only constant tables and the settings
 // object's own per-call handles.
+#include "FrameSupport/OutputOptions.h"
 #include "platform/CString.h"
 #include "platform/com/Com.h"
+#include "uikit/Font.h"
 #include "uikit/WinDefs.h"
 #include "utility/Registry.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ISecretStore;
 
@@ -94,6 +97,49 @@ class CParameterStore {
   void Put_Rect(int id, const ParameterRect& rect);
 
   bool Get_DDAllowBrowserDrop();
+
+  // ---- Fonts, save and print options, find options, alarm and export modes
+  // Fonts come back in the one cached LOGFONT that every font call overwrites.
+  LOGFONT* Get_Font(int fontId, bool printer = false, bool defaultOnly = false);
+  void Put_Font(const LOGFONT& font, int fontId, bool printer = false);
+  // kind 0 saving, 1 printing.
+  LONG Get_SaveOptionDWORD(int kind, int id, bool defaultOnly = false);
+  void Put_SaveOptionDWORD(int kind, int id, DWORD value);
+  void Get_SaveOptions(int kind, COutputOptions& options);
+  void Put_SaveOptions(int kind, const COutputOptions& options);
+  DWORD Get_SPOption(int kind);
+  void ResetSaveOptions(int kind, COutputOptions& options);
+  void SetCachedPrintMargins(const ParameterRect& margins);
+  void ClearSaveItems();
+  void Get_SaveFields(COutputOptions& options);
+  void Get_SaveFieldsEnsureSelection(COutputOptions& options);
+  void Put_SaveFields(const COutputOptions& options);
+  void Get_FindOptions(CString& text, DWORD& flags);
+  void Put_FindOptions(const CString& text, DWORD flags);
+  DWORD Get_AlarmModus(bool defaultOnly = false);
+  void Put_AlarmModus(DWORD value);
+  DWORD Get_AlarmModusEingang(bool defaultOnly = false);
+  void Put_AlarmModusEingang(DWORD value);
+  DWORD Get_ExportModus(bool defaultOnly = false);
+  void Put_ExportModus(DWORD value);
+  DWORD Get_ExportModusZorb(bool defaultOnly = false);
+  void Put_ExportModusZorb(DWORD value);
+  // Message-beep types: -2 none, -1 beep, 0 default, 16/32/48/64 the icons' sounds.
+  int Get_AlarmSound(bool defaultOnly = false);
+  void Put_AlarmSound(int type);
+  int Get_AlarmSoundEingang(bool defaultOnly = false);
+  void Put_AlarmSoundEingang(int type);
+
+ private:
+  int ReadAlarmSound(const char16_t* name, bool defaultOnly);
+  void WriteAlarmSound(const char16_t* name, int type);
+  DWORD ReadAlways(const char16_t* name, DWORD def, bool defaultOnly) { return ReadDword(name, def, defaultOnly); }
+  void WriteAlways(const char16_t* name, DWORD value);
+  void InvalidateOutputCaches();
+
+  LOGFONT m_font;
+  COutputOptions m_outputCache[2];
+  bool m_outputCacheValid[2] = {false, false};
 
  private:
   bool IsKiv() const { return m_edition == u"KIV"; }

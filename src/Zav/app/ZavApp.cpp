@@ -126,6 +126,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
 
   OpenSettingsRoot();
   m_timeouts = ReadTimeouts();
+  m_parameterStore.SetEnvironment(ParameterEnvironment());
   // The frames and controls read their options from the store from now on.
   m_frameServices = std::make_unique<CAppFrameServices>(m_parameterStore, QString::fromStdU16String(m_edition.edition.str()));
   m_controlServices = std::make_unique<CAppControlServices>(m_parameterStore);

@@ -164,6 +164,8 @@ class CZavApp : public QObject {
   IZavConnection* Connection() const { return m_connection; }
   IZavUser* User() const { return m_user; }
   CParameterStore& Parameters() { return m_parameterStore; }
+  // What the settings store's window options need of the running program.
+  ParameterStoreEnvironment ParameterEnvironment();
   CFuncPtrCache& LogSwitches() { return m_logSwitches; }
   CZavTaskbarOverlay& TaskbarOverlay() { return m_taskbarOverlay; }
   BOOL IsLoggedIn() const { return m_bLoggedIn; }

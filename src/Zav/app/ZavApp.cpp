@@ -127,6 +127,8 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   OpenSettingsRoot();
   m_timeouts = ReadTimeouts();
   m_parameterStore.SetEnvironment(ParameterEnvironment());
+  m_userSettings.SetHost(UserSettingsHostFor());
+  m_nevoUserSettings.SetHost(UserSettingsHostFor());
   // The frames and controls read their options from the store from now on.
   m_frameServices = std::make_unique<CAppFrameServices>(m_parameterStore, QString::fromStdU16String(m_edition.edition.str()));
   m_controlServices = std::make_unique<CAppControlServices>(m_parameterStore);
@@ -160,6 +162,7 @@ bool CZavApp::CreateConnection() {
     return false;
   }
   ReleaseConnection();
+  m_optionCalls.reset();
   m_connection = connection;
   ReportScreen();
   if (!m_sinkCreated) {
@@ -194,6 +197,7 @@ void CZavApp::ReleaseConnection() {
     m_sink.Release();
   }
   m_sinkCreated = false;
+  m_optionCalls.reset(); // holds a reference of its own
   m_connection.Release();
 }
 

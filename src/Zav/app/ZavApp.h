@@ -22,6 +22,7 @@
 #include "app/SecretStore.h"
 #include "app/StartupSettings.h"
 #include "app/TaskbarOverlay.h"
+#include "app/UserSettingsStore.h"
 #include "utility/FuncPtrCache.h"
 
 #include <QObject>
@@ -166,6 +167,10 @@ class CZavApp : public QObject {
   CParameterStore& Parameters() { return m_parameterStore; }
   // What the settings store's window options need of the running program.
   ParameterStoreEnvironment ParameterEnvironment();
+  // The server-side options: 0 through the main connection, 1 through the
+  // monitoring connection.
+  CUserSettingsStore& UserSettings(int choice) { return choice == 0 ? m_userSettings : m_nevoUserSettings; }
+  UserSettingsHost UserSettingsHostFor();
   CFuncPtrCache& LogSwitches() { return m_logSwitches; }
   CZavTaskbarOverlay& TaskbarOverlay() { return m_taskbarOverlay; }
   BOOL IsLoggedIn() const { return m_bLoggedIn; }
@@ -226,6 +231,9 @@ class CZavApp : public QObject {
 
   // Session
   CComPtr<IZavConnection> m_connection;
+  std::unique_ptr<IServerOptionCalls> m_optionCalls;
+  CUserSettingsStore m_userSettings{0};
+  CUserSettingsStore m_nevoUserSettings{1};
   CComPtr<IZavUser> m_user;
   CComPtr<CComObject<CZavConnectionEventHandler>> m_sink;
   DWORD m_sinkCookie = 0;

@@ -150,6 +150,7 @@ BOOL CZavApp::LoginOrSingleSignOn(const CString& user, const CString& password) 
 
 void CZavApp::OnLoggedIn() {
   if (State() != NotConnected) {
+    m_userSettings.Clear(); // the options of this login, loaded at their first read
     m_taskbarOverlay.SetCount(0);
     if (m_user) {
       CComBSTR name;

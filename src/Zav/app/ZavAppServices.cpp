@@ -157,3 +157,17 @@ ParameterStoreEnvironment CZavApp::ParameterEnvironment() {
   env.timeoutMax = static_cast<DWORD>(m_timeouts.max);
   return env;
 }
+
+// The monitoring connection does not exist in the program yet: its store
+// answers defaults and writes nothing.
+UserSettingsHost CZavApp::UserSettingsHostFor() {
+  UserSettingsHost host;
+  host.connection = [this](int choice) -> IServerOptionCalls* {
+    if (choice != 0 || !m_connection) return nullptr;
+    if (!m_optionCalls) m_optionCalls = MakeServerOptionCalls(m_connection);
+    return m_optionCalls.get();
+  };
+  host.monitoringConnectionOpen = [] { return false; };
+  host.kivEdition = [this] { return m_edition.kiv; };
+  return host;
+}

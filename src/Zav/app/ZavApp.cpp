@@ -84,6 +84,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   m_logSwitches.LoadValues();
   SetTraceLogCache(&m_logSwitches);
   if (m_logSwitches.m_lExtraLogging != 0) m_extraLogger = std::make_unique<CFuncPtr>(u"LOGFILE", &m_logSwitches);
+  m_searchThreads.SetLogger(m_extraLogger.get());
   m_uiThread = std::this_thread::get_id();
 
   m_languageMap = FillLanguageMap();
@@ -223,6 +224,8 @@ int CZavApp::ExitInstance() {
     if (State() == Connected) Logout(TRUE);
     ReleaseConnection();
   }
+  // No worker may outlive the objects it was given.
+  WaitForWorkerThreads();
   m_registryRoot.reset();
   for (const auto& files : m_tempFiles) {
     RemoveFiles(std::vector<CString>{files[0], files[1]});
@@ -233,6 +236,7 @@ int CZavApp::ExitInstance() {
   m_instanceServer.reset();
   m_instanceLock.reset();
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV exiting");
+  m_searchThreads.SetLogger(nullptr);
   m_extraLogger.reset();
   return 0;
 }

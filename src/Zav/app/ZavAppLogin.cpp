@@ -205,6 +205,7 @@ void CZavApp::Logout(BOOL exiting) {
     ErrorLevel level = None;
     m_connection->DisConnect(&level);
   }
+  m_searchThreads.WaitForAll(); // the session's searches end with it
   ReleaseConnection();
   if (m_mainFrame) m_mainFrame->SetInactivityTimeout(0);
   m_statusText.Empty();

@@ -171,3 +171,9 @@ UserSettingsHost CZavApp::UserSettingsHostFor() {
   host.kivEdition = [this] { return m_edition.kiv; };
   return host;
 }
+
+bool CZavApp::WaitForWorkerThreads() {
+  const bool searches = m_searchThreads.WaitForAll();
+  const bool attachments = m_attachmentThreads.WaitForAll();
+  return searches && attachments;
+}

@@ -185,6 +185,8 @@ class CZavApp : public QObject {
   CSemaphore& YieldMutex() { return m_yieldMutex; }
   // Waits for every worker thread of both tables (logout and exit).
   bool WaitForWorkerThreads();
+  // The main frame's window id (0 without one), for posting to it.
+  HWND MainFrameId() const { return FrameId(); }
   CFuncPtrCache& LogSwitches() { return m_logSwitches; }
   CZavTaskbarOverlay& TaskbarOverlay() { return m_taskbarOverlay; }
   BOOL IsLoggedIn() const { return m_bLoggedIn; }

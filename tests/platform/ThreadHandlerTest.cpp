@@ -1,11 +1,11 @@
 // The thread registry's waits and removals, and who owns a start block.
 #include "platform/Sync.h"
 #include "platform/ThreadHandler.h"
+#include "../support/ThreadCount.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <dirent.h>
 #include <stdexcept>
 
 namespace {
@@ -30,15 +30,7 @@ DWORD AddValueLater(void* block) {
 DWORD Quick(void*) { return 0; }
 DWORD Throws(void*) { throw std::runtime_error("worker failed"); }
 
-std::size_t ThreadCount() {
-  std::size_t count = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (dirent* entry = readdir(tasks))
-      if (entry->d_name[0] != '.') ++count;
-    closedir(tasks);
-  }
-  return count;
-}
+using zavtest::ThreadCount;
 
 class ThreadTableTest : public ::testing::Test {
  protected:

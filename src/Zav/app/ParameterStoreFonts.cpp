@@ -1,5 +1,6 @@
 // The settings store's fonts, find options and the alarm and export modes.
 #include "FrameSupport/DisplayFonts.h"
+#include "app/LogFontFields.h"
 #include "app/ParameterStore.h"
 #include "utility/Registry.h"
 
@@ -42,37 +43,6 @@ LOGFONT DefaultFont(const FontRecord* record) {
   return font;
 }
 
-// The numeric fields as stored, in storage order.
-struct FontField {
-  const char16_t* name;
-  LONG LOGFONT::*wide;
-  BYTE LOGFONT::*narrow;
-};
-constexpr FontField kFontFields[] = {
-    {u"lfHeight", &LOGFONT::lfHeight, nullptr},
-    {u"lfWidth", &LOGFONT::lfWidth, nullptr},
-    {u"lfEscapement", &LOGFONT::lfEscapement, nullptr},
-    {u"lfOrientation", &LOGFONT::lfOrientation, nullptr},
-    {u"lfWeight", &LOGFONT::lfWeight, nullptr},
-    {u"lfItalic", nullptr, &LOGFONT::lfItalic},
-    {u"lfUnderline", nullptr, &LOGFONT::lfUnderline},
-    {u"lfStrikeOut", nullptr, &LOGFONT::lfStrikeOut},
-    {u"lfCharSet", nullptr, &LOGFONT::lfCharSet},
-    {u"lfOutPrecision", nullptr, &LOGFONT::lfOutPrecision},
-    {u"lfClipPrecision", nullptr, &LOGFONT::lfClipPrecision},
-    {u"lfQuality", nullptr, &LOGFONT::lfQuality},
-    {u"lfPitchAndFamily", nullptr, &LOGFONT::lfPitchAndFamily},
-};
-
-DWORD FieldValue(const LOGFONT& font, const FontField& field) {
-  return field.wide ? static_cast<DWORD>(font.*field.wide) : static_cast<DWORD>(font.*field.narrow);
-}
-
-void SetField(LOGFONT& font, const FontField& field, DWORD value) {
-  if (field.wide) font.*field.wide = static_cast<LONG>(value);
-  else font.*field.narrow = static_cast<BYTE>(value & 0xFF);
-}
-
 CString FontKey(const FontRecord& record, bool printer) {
   CString key = CString(u"Prefs\\") + record.name + u"\\";
   if (printer) key += u"print\\";
@@ -86,10 +56,10 @@ LOGFONT* CParameterStore::Get_Font(int fontId, bool printer, bool defaultOnly) {
   m_font = DefaultFont(record);
   if (m_settings && !defaultOnly && record) {
     const CString key = FontKey(*record, printer);
-    for (const FontField& field : kFontFields) {
-      DWORD value = FieldValue(m_font, field);
+    for (const LogFontField& field : kLogFontFields) {
+      auto value = static_cast<DWORD>(FieldValue(m_font, field));
       m_settings->ReadDWORD((key + field.name).c_str(), value);
-      SetField(m_font, field, value);
+      SetField(m_font, field, static_cast<LONG>(value));
     }
     CString face = record->face;
     m_settings->ReadString((key + u"lfFaceName").c_str(), face);
@@ -106,8 +76,9 @@ void CParameterStore::Put_Font(const LOGFONT& font, int fontId, bool printer) {
   stored.lfHeight = FontHeightToPoints(font.lfHeight);
   m_font = DefaultFont(record);
   const CString key = FontKey(*record, printer);
-  for (const FontField& field : kFontFields)
-    WriteOrDelete((key + field.name).c_str(), FieldValue(stored, field), FieldValue(m_font, field));
+  for (const LogFontField& field : kLogFontFields)
+    WriteOrDelete((key + field.name).c_str(), static_cast<DWORD>(FieldValue(stored, field)),
+                  static_cast<DWORD>(FieldValue(m_font, field)));
   const CString faceName = key + u"lfFaceName";
   if (stored.FaceName() == CString(record->face)) m_settings->DeleteValue(faceName.c_str());
   else m_settings->WriteString(faceName.c_str(), stored.FaceName());

@@ -1,6 +1,7 @@
 #include "app/UserSettingsStore.h"
 
 #include "FrameSupport/DisplayFonts.h"
+#include "app/LogFontFields.h"
 #include "platform/com/ComError.h"
 
 #include <QGuiApplication>
@@ -94,28 +95,6 @@ const NevoFont* FindNevoFont(int id) {
   for (const NevoFont& font : kNevoFonts)
     if (font.id == id) return &font;
   return nullptr;
-}
-
-// The numeric fields kept on the server (precision and quality are not).
-struct FontField {
-  const char16_t* name;
-  LONG LOGFONT::*wide;
-  BYTE LOGFONT::*narrow;
-};
-constexpr FontField kFontFields[] = {
-    {u"lfHeight", &LOGFONT::lfHeight, nullptr},       {u"lfWidth", &LOGFONT::lfWidth, nullptr},
-    {u"lfEscapement", &LOGFONT::lfEscapement, nullptr}, {u"lfOrientation", &LOGFONT::lfOrientation, nullptr},
-    {u"lfWeight", &LOGFONT::lfWeight, nullptr},       {u"lfItalic", nullptr, &LOGFONT::lfItalic},
-    {u"lfUnderline", nullptr, &LOGFONT::lfUnderline}, {u"lfStrikeOut", nullptr, &LOGFONT::lfStrikeOut},
-    {u"lfCharSet", nullptr, &LOGFONT::lfCharSet},     {u"lfPitchAndFamily", nullptr, &LOGFONT::lfPitchAndFamily},
-};
-
-LONG FieldValue(const LOGFONT& font, const FontField& field) {
-  return field.wide ? font.*field.wide : static_cast<LONG>(font.*field.narrow);
-}
-void SetField(LOGFONT& font, const FontField& field, LONG value) {
-  if (field.wide) font.*field.wide = value;
-  else font.*field.narrow = static_cast<BYTE>(value & 0xFF);
 }
 
 CString FontFieldKey(const NevoFont& font, bool printer, const char16_t* field) {
@@ -212,7 +191,8 @@ void CUserSettingsStore::LoadAll() {
   if (calls.GetOptions(kSection) != 0) {
     for (const NevoOption& option : NevoOptions()) AppendFromList(calls, option.key);
     for (const NevoFont& font : kNevoFonts) {
-      for (const FontField& field : kFontFields) {
+      for (const LogFontField& field : kLogFontFields) {
+        if (!field.serverSide) continue;
         AppendFromList(calls, FontFieldKey(font, false, field.name));
         AppendFromList(calls, FontFieldKey(font, true, field.name));
       }
@@ -318,7 +298,8 @@ LOGFONT* CUserSettingsStore::Get_NevoFont(int fontId, bool printer, bool default
   const NevoFont* record = FindNevoFont(fontId);
   m_font = DefaultNevoFont(record);
   if (record && !defaultOnly && MonitoringOpen()) {
-    for (const FontField& field : kFontFields) {
+    for (const LogFontField& field : kLogFontFields) {
+      if (!field.serverSide) continue;
       const CString text = GetString(FontFieldKey(*record, printer, field.name));
       if (!text.IsEmpty()) SetField(m_font, field, DecimalValue(text));
     }
@@ -335,8 +316,8 @@ void CUserSettingsStore::Put_NevoFont(const LOGFONT& font, int fontId, bool prin
   m_font = DefaultNevoFont(record);
   LOGFONT stored = font;
   stored.lfHeight = FontHeightToPoints(font.lfHeight);
-  for (const FontField& field : kFontFields)
-    SetDWORD(FontFieldKey(*record, printer, field.name), FieldValue(stored, field), FieldValue(m_font, field));
+  for (const LogFontField& field : kLogFontFields)
+    if (field.serverSide) SetDWORD(FontFieldKey(*record, printer, field.name), FieldValue(stored, field), FieldValue(m_font, field));
   SetString(FontFieldKey(*record, printer, u"lfFaceName"), stored.FaceName(), record->face, false);
 }
 

@@ -10,13 +10,7 @@ namespace {
 
 const CString kRoot = u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60";
 
-std::optional<CString> RawString(const CString& name) {
-  CRegistry reg(kRoot);
-  CString value = u"\x1F";
-  reg.ReadString(name.c_str(), value);
-  if (value == u"\x1F") return std::nullopt;
-  return value;
-}
+std::optional<CString> RawString(const CString& name) { return apptest::RawString(kRoot, name); }
 
 // Whether the user's hive holds any value (reads may leave empty keys behind).
 bool HoldsValues(const std::string& hive) {

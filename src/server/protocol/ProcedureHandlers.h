@@ -39,6 +39,14 @@ void AddGlobalsHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core)
 // The users' server-side options; on every login dispatcher.
 void AddOptionHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The value lists, permissions and fields (the catalogue of the store).
+void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+void AddRecheValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+
+struct Session;
+// A research handler behind the check of the session its call names.
+using SessionHandler = LONG (*)(zav::rpc::CProcedureCall&, CServerCore&, Session&);
+zav::rpc::ProcedureHandler WithSession(CServerCore& core, SessionHandler handler);
 
 } // namespace zav::server
 

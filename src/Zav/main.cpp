@@ -3,6 +3,7 @@
 // (the desktop's SIGTERM and SIGINT end the event loop the same way).
 #include "app/CommandLine.h"
 #include "app/CrashHandler.h"
+#include "app/CrashReportOffer.h"
 #include "app/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   zui::InstallStringTables();
   zui::InstallMessageBoxAsUserNotifier();
   QuitOnTerminationSignals(app);
+  OfferCrashReports(nullptr); // what an earlier run left after a crash
 
   std::vector<std::string> arguments; // what Qt left of the command line
   const QStringList qtArguments = QCoreApplication::arguments();

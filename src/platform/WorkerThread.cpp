@@ -28,22 +28,29 @@ WorkerThread::WorkerThread(Key) : m_state(std::make_shared<State>()) {}
 
 std::unique_ptr<WorkerThread> WorkerThread::Start(ThreadProcedure procedure, void* parameter) {
   if (!procedure) return nullptr;
+  return Start([procedure, parameter] { procedure(parameter); });
+}
+
+std::unique_ptr<WorkerThread> WorkerThread::Start(std::function<void()> body, std::function<void()> ended) {
+  if (!body) return nullptr;
   auto handle = std::make_unique<WorkerThread>(Key{});
   std::shared_ptr<State> state = handle->m_state;
   try {
-    handle->m_thread = std::thread([state, procedure, parameter] {
+    handle->m_thread = std::thread([state, body = std::move(body), ended = std::move(ended)]() mutable {
       {
         std::lock_guard guard(state->mutex);
         state->id = GetCurrentThreadId();
         state->started = true;
       }
       state->changed.notify_all();
-      procedure(parameter);
+      body();
+      body = nullptr; // what the body held goes before the thread counts as ended
       {
         std::lock_guard guard(state->mutex);
         state->ended = true;
       }
       state->changed.notify_all();
+      if (ended) ended();
     });
   } catch (const std::system_error&) {
     return nullptr;
@@ -69,7 +76,7 @@ DWORD WorkerThread::Id() const {
   return m_state->id;
 }
 
-bool WorkerThread::Wait(DWORD timeoutMs) {
+bool WorkerThread::Wait(DWORD timeoutMs) const {
   std::unique_lock guard(m_state->mutex);
   auto ended = [this] { return m_state->ended; };
   if (timeoutMs == INFINITE) m_state->changed.wait(guard, ended);

@@ -3,6 +3,7 @@
 // time-out, and closing the handle without ending the thread.
 #include "platform/WinTypes.h"
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -20,6 +21,10 @@ class WorkerThread {
   explicit WorkerThread(Key);
   // Starts procedure(parameter) at once; null when no thread could be made.
   static std::unique_ptr<WorkerThread> Start(ThreadProcedure procedure, void* parameter);
+  // Starts body at once. What body holds lives until the thread ends, also
+  // when the handle is closed earlier; ended runs on the thread after the
+  // thread counts as ended (Wait answers true from then on).
+  static std::unique_ptr<WorkerThread> Start(std::function<void()> body, std::function<void()> ended = {});
   // Closing the handle: an ended thread is joined, one still running goes on alone.
   ~WorkerThread();
   WorkerThread(const WorkerThread&) = delete;
@@ -27,7 +32,7 @@ class WorkerThread {
 
   DWORD Id() const;
   // True once the thread has ended; false when the time (ms) ran out first.
-  bool Wait(DWORD timeoutMs);
+  bool Wait(DWORD timeoutMs) const;
 
  private:
   struct State;

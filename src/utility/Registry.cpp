@@ -419,6 +419,16 @@ CString CRegistry::GetAbsoluteFileLocation(CString name) {
   return name;
 }
 
+bool CRegistry::IsLocalOnlySetting(const CString& section, const CString& key) {
+  CString s = section, k = key;
+  s.MakeUpper();
+  k.MakeUpper();
+  if (s == u"NETINI" || s == u"INSTALL") return true; // folders of the installation and its key
+  for (const char16_t* word : {u"PATH", u"DIR", u"FILE", u"FOLDER", u"KEY", u"PASSWORD", u"PASSWORT", u"SSL", u"CERT"})
+    if (k.Find(word) >= 0) return true;
+  return false;
+}
+
 CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag) {
   CString extFile, mainFile;
   {
@@ -426,7 +436,9 @@ CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CStri
     extFile = flag ? m_cstrAbsExtIniFile : m_cstrExtIniFile;
     mainFile = flag ? m_cstrAbsIniFile : m_cstrIniFile;
   }
-  if (!extFile.IsEmpty()) {
+  // The override INI comes from the server: paths and security keys are the
+  // installation's own.
+  if (!extFile.IsEmpty() && !IsLocalOnlySetting(section, key)) {
     if (auto value = ReadIniValue(extFile, section, key)) return *value;
   }
   if (mainFile.IsEmpty()) return defaultValue;

@@ -56,6 +56,9 @@ class ZAV_EXPORT CRegistry {
   // folder, else the name as passed.
   static CString GetAbsoluteFileLocation(CString name);
   // The system-wide lookup; flag 1 uses the resolved locations.
+  // Settings the override INI may not set: the installation's folders and
+  // key, and every key naming a path, file, folder, key, password, TLS or certificate.
+  static bool IsLocalOnlySetting(const CString& section, const CString& key);
   static CString GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag = 1);
   static CString GetPrivateProfileStringExFromFile(CString section, CString key, CString defaultValue,
                                                    CString file, int flag);

@@ -166,8 +166,8 @@ TEST(SessionCheckTest, ResearchCallsNeedALiveSessionAndOtherProceduresAreNotSupp
   ASSERT_EQ(c.reche.r_GetAvailableGroups(c.session, &groups, &status), 0);
   EXPECT_EQ(status->Code, 1);
   EXPECT_NE(Utf8(status->Text1).find("r_GetAvailableGroups"), std::string::npos);
-  wire::_CParamList* options = nullptr;
-  ASSERT_EQ(c.login.r_GetOptions(u"RAROVOVED", u"KEY", u"", u"", u"", u"", &options, &status), 0);
+  wire::_CParamList* info = nullptr;
+  ASSERT_EQ(c.login.r_GetBenutzerInfo(nullptr, &info, &status), 0);
   EXPECT_EQ(status->Code, 1);
   EXPECT_NE(Utf8(status->Text1).find("nicht unterstützt"), std::string::npos);
 }

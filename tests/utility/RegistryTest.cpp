@@ -91,6 +91,16 @@ TEST_F(RegistryTest, LookupOrderAndEmptyOverride) {
   }
   EXPECT_EQ(CRegistry::GetIniFilePaths(), (std::vector<CString>{C(mainIni), C(extIni)}));
 
+  // The override comes from the server: paths and security keys stay the installation's.
+  WriteFile(mainIni, "[NETWORK]\nCAFILE=/etc/zav/ca.pem\n[USERTYPE]\nFILENAMETRANSFORM_XMLFILE=/etc/zav/rules.xml\n"
+                     "[INSTALL]\nAPPKEY=local\n");
+  WriteFile(extIni, "[NETWORK]\nCAFILE=/tmp/evil.pem\nPROXY=ext-proxy\n[USERTYPE]\nFILENAMETRANSFORM_XMLFILE=/tmp/x.xml\n"
+                    "[INSTALL]\nAPPKEY=pushed\n");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"CAFILE", u""), u"/etc/zav/ca.pem");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"usertype", u"FileNameTransform_XmlFile", u""), u"/etc/zav/rules.xml");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"INSTALL", u"APPKEY", u""), u"local");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"PROXY", u""), u"ext-proxy");
+
   // Read through the main INI, a default loses its trailing blanks, as the
   // profile read returns it; with no main INI it comes back unchanged.
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"NONE", u"dflt  "), u"dflt");

@@ -4,6 +4,11 @@
 // refuse a target, and the options pane shown inside the file dialog. The
 // output area replaces these with its full classes; the dialog relies only on
 // what is declared here.
+#ifndef Q_MOC_RUN // these use C++20 that moc cannot read; moc needs nothing of them
+#include "platform/CString.h"
+#include "platform/com/ComPtr.h"
+#endif
+#include "uikit/Geometry.h"
 #include "uikit/WinDefs.h"
 
 #include <QCheckBox>
@@ -13,7 +18,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <map>
+#include <vector>
 
 // Output parts, shared by printing and saving.
 constexpr DWORD kPartMessage = 1;
@@ -25,11 +32,50 @@ constexpr DWORD kPartEntities = 16;
 // Output formats of the options pane.
 enum OutputFormat : int { kFormatRtf = 1, kFormatTxt = 2, kFormatHtml = 3, kFormatDocx = 4, kFormatNone = 5 };
 
+// One position of a saved attachment's file name: what goes there (0 title,
+// 1 full-text file name, 2 source, 3 date, 4 time, 5 message number, 6 format).
+struct COutputFileField {
+  CString name;
+  int part = 0;
+  BOOL selected = FALSE;
+};
+
+// A hit handed to a save or print run, with its text.
+struct COutputEntry {
+  CComPtr<IUnknown> item;
+  CString text;
+};
+
 struct COutputOptions {
   DWORD parts = kPartTitleList;
   QStringList formats;
   QString targetPath;
   QStringList texts;
+
+  // What the settings store keeps of a save or print run.
+  DWORD SPOption = 2;
+  DWORD LoadedSPOption = 2; // SPOption as the stored options had it
+  zui::Rect Margins{};
+  DWORD VisText = 1;
+  DWORD TextSelection = 0;
+  DWORD TLSelection = 1;
+  DWORD VisSize = 1024;
+  DWORD Hilight = 1;
+  DWORD Bold = 0;
+  DWORD RTFInsertPageBreak = 0;
+  DWORD Inhaltsverzeichnis = 0;
+  DWORD OptionSaveState = 1;
+  DWORD MetaSection = 0;
+  DWORD SinglePicture = 0;
+  std::vector<CString> ImageKinds;
+  std::vector<CString> AttachmentKinds;
+  std::vector<CString> AudioKinds;
+  CString VisType;
+  CString EntityType;
+  std::vector<COutputEntry> Entries;
+  std::array<COutputFileField, 7> FileFields{};
+  int AttTitleLength = 30;
+
   // Takes the choices (parts and formats) of another record.
   void CopyChoicesFrom(const COutputOptions& other) {
     parts = other.parts;

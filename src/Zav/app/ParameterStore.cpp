@@ -83,12 +83,14 @@ bool CParameterStore::Open(const CString& path) {
   m_rootPath = path;
   m_userName.Empty();
   m_settings = std::make_unique<CRegistry>(path);
+  InvalidateOutputCaches();
   return true;
 }
 
 int CParameterStore::SetUser(const CString& userName, IUnknown* user) {
   m_user = user; // CComPtr adds the new reference before releasing the old
   if (!m_settings) return 0;
+  InvalidateOutputCaches();
   m_userName = userName;
   return m_settings->SetUser(userName);
 }

@@ -6,14 +6,18 @@
 // do nothing. Used on the user-interface thread; numeric reads may also come
 // from worker threads, since they touch only constant tables and the settings
 // object's own per-call handles.
+#include "FrameManager/FrameServices.h"
+#include "FrameSupport/OutputOptions.h"
 #include "platform/CString.h"
 #include "platform/com/Com.h"
+#include "uikit/Font.h"
 #include "uikit/WinDefs.h"
 #include "utility/Registry.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ISecretStore;
 
@@ -40,6 +44,37 @@ enum StringParameterId : int {
   kStrNevoImapServer = 35,
   kStrNevoImapPassword = 37,
   kStrPdfResolution = 43,
+};
+
+// What the window-state options need of the running program; each has a
+// stand-in for a store used without the application (tests, tools).
+struct ParameterStoreEnvironment {
+  std::function<int()> framesetProfile;       // the frame manager's profile (3: none)
+  std::function<int()> nevoOrientation;       // 0 portrait, 1 landscape
+  std::function<bool(int)> isProductHidden;   // a recherche type hidden for the user
+  std::function<int()> mainWorkAreaWidth;     // of the monitor holding the main window
+  DWORD timeoutDefault = 43200, timeoutMin = 900, timeoutMax = 46740; // seconds
+};
+
+// A frame's placement as Windows keeps it.
+struct ParameterWindowPlacement {
+  UINT length = 0, flags = 0, showCmd = 0;
+  LONG minX = 0, minY = 0, maxX = 0, maxY = 0;
+  LONG left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A search that the start configuration opens after login.
+struct StartProductSearch {
+  CString templateName;
+  CString templateOwner;
+  DWORD automatic = 0;
+};
+struct StartProductConfig {
+  int rechercheType = 0;
+  DWORD display = 1;
+  DWORD lastOpened = 1;
+  DWORD count = 1;
+  std::vector<StartProductSearch> searches;
 };
 
 struct ParameterRect {
@@ -94,6 +129,109 @@ class CParameterStore {
   void Put_Rect(int id, const ParameterRect& rect);
 
   bool Get_DDAllowBrowserDrop();
+
+  // ---- Fonts, save and print options, find options, alarm and export modes
+  // Fonts come back in the one cached LOGFONT that every font call overwrites.
+  LOGFONT* Get_Font(int fontId, bool printer = false, bool defaultOnly = false);
+  void Put_Font(const LOGFONT& font, int fontId, bool printer = false);
+  // kind 0 saving, 1 printing.
+  LONG Get_SaveOptionDWORD(int kind, int id, bool defaultOnly = false);
+  void Put_SaveOptionDWORD(int kind, int id, DWORD value);
+  void Get_SaveOptions(int kind, COutputOptions& options);
+  void Put_SaveOptions(int kind, const COutputOptions& options);
+  DWORD Get_SPOption(int kind);
+  void ResetSaveOptions(int kind, COutputOptions& options);
+  void SetCachedPrintMargins(const ParameterRect& margins);
+  void ClearSaveItems();
+  void Get_SaveFields(COutputOptions& options);
+  void Get_SaveFieldsEnsureSelection(COutputOptions& options);
+  void Put_SaveFields(const COutputOptions& options);
+  void Get_FindOptions(CString& text, DWORD& flags);
+  void Put_FindOptions(const CString& text, DWORD flags);
+  DWORD Get_AlarmModus(bool defaultOnly = false);
+  void Put_AlarmModus(DWORD value);
+  DWORD Get_AlarmModusEingang(bool defaultOnly = false);
+  void Put_AlarmModusEingang(DWORD value);
+  DWORD Get_ExportModus(bool defaultOnly = false);
+  void Put_ExportModus(DWORD value);
+  DWORD Get_ExportModusZorb(bool defaultOnly = false);
+  void Put_ExportModusZorb(DWORD value);
+  // Message-beep types: -2 none, -1 beep, 0 default, 16/32/48/64 the icons' sounds.
+  int Get_AlarmSound(bool defaultOnly = false);
+  void Put_AlarmSound(int type);
+  int Get_AlarmSoundEingang(bool defaultOnly = false);
+  void Put_AlarmSoundEingang(int type);
+
+  // ---- Hit-list and dialog state (type: the recherche type)
+  void SetEnvironment(ParameterStoreEnvironment environment) { m_environment = std::move(environment); }
+  CString Get_ProfilePrefix() const;
+  CString Get_NevoListPrefix(int listKind) const;
+  DWORD Get_TrefferListenView(int type);
+  void Put_TrefferListenView(DWORD mode, int type);
+  DWORD Get_MessageListType(int type, bool defaultOnly = false);
+  void Put_MessageListType(DWORD value, int type);
+  DWORD Get_LineHeight(int type, bool defaultOnly = false);
+  void Put_LineHeight(DWORD value, int type);
+  CString Get_ListLayout(int type, DWORD displayMode);
+  void Put_ListLayout(int type, DWORD displayMode, const CString& layout);
+  DWORD Get_VisType(int type, bool defaultOnly = false);
+  void Put_VisType(int type, DWORD value);
+  DWORD Get_EntityType(int type, bool defaultOnly = false);
+  void Put_EntityType(int type, DWORD value);
+  DWORD Get_ExtraFeaturesType(int type, WORD& first, WORD& second, bool defaultOnly = false);
+  void Put_ExtraFeaturesType(int type, WORD first, WORD second);
+  static int Get_MaxTabs(int type);
+  DWORD Get_DlgPlacement(int type, const CString& pane);
+  void Put_DlgPlacement(int type, const CString& pane, DWORD value);
+  static DWORD Get_DlgPlacementDefault(int type, const CString& pane);
+  DWORD Get_DlgPlacementValue(int type, const CString& pane, const CString& name);
+  void Put_DlgPlacementValue(int type, const CString& pane, const CString& name, DWORD value);
+  // listKind 1 to 3 names a monitoring list, anything else the frame-set profile.
+  bool Get_SplitterPlacement(const CString& name, CSplitterPlacement& placement, int listKind = 0);
+  void Put_SplitterPlacement(const CString& name, const CSplitterPlacement& placement, int listKind = 0);
+  DWORD Get_FramesetProfile();
+  void Put_FramesetProfile(DWORD value);
+  DWORD Get_ListTextLayout();
+  void Put_ListTextLayout(DWORD value);
+  void Get_RelatedDlgState(DWORD& width, DWORD& height, DWORD& combo);
+  void Put_RelatedDlgState(DWORD width, DWORD height, DWORD combo);
+  DWORD Get_AttachmentDlgHeight(int n);
+  void Put_AttachmentDlgHeight(int n, DWORD value);
+  DWORD Get_AttachmentDlgWidth(int n);
+  void Put_AttachmentDlgWidth(int n, DWORD value);
+  void Get_NevoPosSize(LONG& left, LONG& top, LONG& right, LONG& bottom);
+  void Put_NevoPosSize(LONG left, LONG top, LONG right, LONG bottom);
+  bool Get_WindowPos(ParameterWindowPlacement& placement);
+  bool Put_WindowPos(const ParameterWindowPlacement& placement);
+  void Get_ExpertDlgList(const CString& dialog, std::vector<int>& numbers, std::vector<CString>& texts);
+  void Put_ExpertDlgList(const CString& dialog, const std::vector<int>& numbers, const std::vector<CString>& texts);
+  DWORD Get_Timeout();
+  void Put_Timeout(DWORD seconds);
+  DWORD Get_VersionUsed(bool defaultOnly = false);
+  void Put_VersionUsed(DWORD value);
+  bool Get_StartProduct(int type, DWORD& display, DWORD& lastOpened, DWORD& count,
+                        std::vector<StartProductSearch>& searches, bool defaultOnly = false);
+  void Put_StartProduct(const StartProductConfig& config);
+  void Get_LastOpenedSearchesList(int type, CString& text, bool defaultOnly = false);
+  void Put_LastOpenedSearchesList(int type, const CString& text);
+  void Get_SendUsers(const CString& key, std::vector<CString>& users, bool defaultOnly = false);
+  void Put_SendUsers(const std::vector<CString>& users, const CString& key);
+
+ private:
+  int ReadAlarmSound(const char16_t* name, bool defaultOnly);
+  void WriteAlarmSound(const char16_t* name, int type);
+  DWORD ReadAlways(const char16_t* name, DWORD def, bool defaultOnly) { return ReadDword(name, def, defaultOnly); }
+  void WriteAlways(const char16_t* name, DWORD value);
+  void InvalidateOutputCaches();
+
+  void WriteText(const CString& name, const CString& value);
+  CString ReadText(const CString& name, const CString& def);
+  void DisplayModeTrace(const CString& line);
+
+  ParameterStoreEnvironment m_environment;
+  LOGFONT m_font;
+  COutputOptions m_outputCache[2];
+  bool m_outputCacheValid[2] = {false, false};
 
  private:
   bool IsKiv() const { return m_edition == u"KIV"; }

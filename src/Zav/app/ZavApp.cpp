@@ -84,6 +84,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   m_logSwitches.LoadValues();
   SetTraceLogCache(&m_logSwitches);
   if (m_logSwitches.m_lExtraLogging != 0) m_extraLogger = std::make_unique<CFuncPtr>(u"LOGFILE", &m_logSwitches);
+  m_searchThreads.SetLogger(m_extraLogger.get());
   m_uiThread = std::this_thread::get_id();
 
   m_languageMap = FillLanguageMap();
@@ -126,6 +127,9 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
 
   OpenSettingsRoot();
   m_timeouts = ReadTimeouts();
+  m_parameterStore.SetEnvironment(ParameterEnvironment());
+  m_userSettings.SetHost(UserSettingsHostFor());
+  m_nevoUserSettings.SetHost(UserSettingsHostFor());
   // The frames and controls read their options from the store from now on.
   m_frameServices = std::make_unique<CAppFrameServices>(m_parameterStore, QString::fromStdU16String(m_edition.edition.str()));
   m_controlServices = std::make_unique<CAppControlServices>(m_parameterStore);
@@ -159,6 +163,7 @@ bool CZavApp::CreateConnection() {
     return false;
   }
   ReleaseConnection();
+  m_optionCalls.reset();
   m_connection = connection;
   ReportScreen();
   if (!m_sinkCreated) {
@@ -193,6 +198,7 @@ void CZavApp::ReleaseConnection() {
     m_sink.Release();
   }
   m_sinkCreated = false;
+  m_optionCalls.reset(); // holds a reference of its own
   m_connection.Release();
 }
 
@@ -218,6 +224,8 @@ int CZavApp::ExitInstance() {
     if (State() == Connected) Logout(TRUE);
     ReleaseConnection();
   }
+  // No worker may outlive the objects it was given.
+  WaitForWorkerThreads();
   m_registryRoot.reset();
   for (const auto& files : m_tempFiles) {
     RemoveFiles(std::vector<CString>{files[0], files[1]});
@@ -228,6 +236,7 @@ int CZavApp::ExitInstance() {
   m_instanceServer.reset();
   m_instanceLock.reset();
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV exiting");
+  m_searchThreads.SetLogger(nullptr);
   m_extraLogger.reset();
   return 0;
 }

@@ -12,6 +12,7 @@
 // them the core still starts, signs in from the command line or the saved
 // last user, and ends.
 #include "app/AppLanguage.h"
+#include "app/AppThreads.h"
 #include "app/AppWindows.h"
 #include "app/CommandLine.h"
 #include "app/DisplaySearchRequest.h"
@@ -22,6 +23,7 @@
 #include "app/SecretStore.h"
 #include "app/StartupSettings.h"
 #include "app/TaskbarOverlay.h"
+#include "app/UserSettingsStore.h"
 #include "utility/FuncPtrCache.h"
 
 #include <QObject>
@@ -168,6 +170,23 @@ class CZavApp : public QObject {
   IZavConnection* Connection() const { return m_connection; }
   IZavUser* User() const { return m_user; }
   CParameterStore& Parameters() { return m_parameterStore; }
+  // What the settings store's window options need of the running program.
+  ParameterStoreEnvironment ParameterEnvironment();
+  // The server-side options: 0 through the main connection, 1 through the
+  // monitoring connection.
+  CUserSettingsStore& UserSettings(int choice) { return choice == 0 ? m_userSettings : m_nevoUserSettings; }
+  UserSettingsHost UserSettingsHostFor();
+
+  // ---- Worker threads: searches and downloads (search table), the
+  // attachment fetch loop (attachment table); YieldMutex is the searches'
+  // start barrier.
+  CAppThreadHandler& SearchThreads() { return m_searchThreads; }
+  CAppThreadHandler& AttachmentThreads() { return m_attachmentThreads; }
+  CSemaphore& YieldMutex() { return m_yieldMutex; }
+  // Waits for every worker thread of both tables (logout and exit).
+  bool WaitForWorkerThreads();
+  // The main frame's window id (0 without one), for posting to it.
+  HWND MainFrameId() const { return FrameId(); }
   CFuncPtrCache& LogSwitches() { return m_logSwitches; }
   CZavTaskbarOverlay& TaskbarOverlay() { return m_taskbarOverlay; }
   BOOL IsLoggedIn() const { return m_bLoggedIn; }
@@ -230,6 +249,13 @@ class CZavApp : public QObject {
 
   // Session
   CComPtr<IZavConnection> m_connection;
+  std::unique_ptr<IServerOptionCalls> m_optionCalls;
+  CUserSettingsStore m_userSettings{0};
+  CUserSettingsStore m_nevoUserSettings{1};
+  CSemaphore m_yieldMutex{1, 1};
+  CSemaphore m_attachmentStart{1, 1};
+  CAppThreadHandler m_searchThreads{&m_yieldMutex, nullptr};
+  CAppThreadHandler m_attachmentThreads{&m_attachmentStart, nullptr};
   CComPtr<IZavUser> m_user;
   CComPtr<CComObject<CZavConnectionEventHandler>> m_sink;
   DWORD m_sinkCookie = 0;

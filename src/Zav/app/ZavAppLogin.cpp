@@ -155,6 +155,7 @@ BOOL CZavApp::LoginOrSingleSignOn(const CString& user, const CString& password) 
 
 void CZavApp::OnLoggedIn() {
   if (State() != NotConnected) {
+    m_userSettings.Clear(); // the options of this login, loaded at their first read
     m_taskbarOverlay.SetCount(0);
     if (m_user) {
       CComBSTR name;
@@ -209,6 +210,7 @@ void CZavApp::Logout(BOOL exiting) {
     ErrorLevel level = None;
     m_connection->DisConnect(&level);
   }
+  m_searchThreads.WaitForAll(); // the session's searches end with it
   ReleaseConnection();
   if (m_mainFrame) m_mainFrame->SetInactivityTimeout(0);
   m_statusText.Empty();

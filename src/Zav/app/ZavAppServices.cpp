@@ -1,6 +1,7 @@
 // Services the windows call and the application's own commands.
 #include "app/ZavApp.h"
 
+#include "FrameLayouts/LayoutProfile.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/FuncPtr.h"
@@ -156,4 +157,35 @@ void CZavApp::OnFilePageSetup() {
   m_parameterStore.Put_Rect(0, {margins[0], margins[1], margins[2], margins[3]});
   m_parameterStore.Put_String(kStrPrintHeader, header);
   m_parameterStore.Put_String(kStrPrintFooter, footer);
+}
+
+ParameterStoreEnvironment CZavApp::ParameterEnvironment() {
+  ParameterStoreEnvironment env;
+  env.framesetProfile = [] { return LayoutProfile().GetLayoutProfile(); };
+  env.nevoOrientation = [] { return LayoutProfile().GetNevoLayoutMode(); };
+  env.isProductHidden = [this](int type) { return IsRechercheTypeHidden(type) != FALSE; };
+  env.timeoutDefault = static_cast<DWORD>(m_timeouts.def);
+  env.timeoutMin = static_cast<DWORD>(m_timeouts.min);
+  env.timeoutMax = static_cast<DWORD>(m_timeouts.max);
+  return env;
+}
+
+// The monitoring connection does not exist in the program yet: its store
+// answers defaults and writes nothing.
+UserSettingsHost CZavApp::UserSettingsHostFor() {
+  UserSettingsHost host;
+  host.connection = [this](int choice) -> IServerOptionCalls* {
+    if (choice != 0 || !m_connection) return nullptr;
+    if (!m_optionCalls) m_optionCalls = MakeServerOptionCalls(m_connection);
+    return m_optionCalls.get();
+  };
+  host.monitoringConnectionOpen = [] { return false; };
+  host.kivEdition = [this] { return m_edition.kiv; };
+  return host;
+}
+
+bool CZavApp::WaitForWorkerThreads() {
+  const bool searches = m_searchThreads.WaitForAll();
+  const bool attachments = m_attachmentThreads.WaitForAll();
+  return searches && attachments;
 }

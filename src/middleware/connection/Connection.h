@@ -10,7 +10,7 @@
 #include "middleware/connection/RecheProcedures.h"
 #include "middleware/connection/RpcClientKind.h"
 #include "middleware/connection/SearchSlots.h"
-#include "middleware/connection/ThreadHandler.h"
+#include "platform/ThreadHandler.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/interfaces/ZavnetTypes.h"
 #include "middleware/rpc/transport/HttpParams.h"

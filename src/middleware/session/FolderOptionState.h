@@ -5,6 +5,7 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+#include <utility>
 #include <vector>
 
 struct FolderOptionState {
@@ -18,4 +19,6 @@ struct FolderOptionState {
   CString m_LastUsername;
   CString m_UserShortcut;
   SHORT m_PSSpecialChars = 0;
+  // The options of the section last loaded whole, in the server's order.
+  std::vector<std::pair<CString, CString>> m_ServerOptions;
 };

@@ -11,6 +11,7 @@ void FolderOptionState::Reset() {
   m_AblageDayCount = -1;
   m_UserShortcut.Empty();
   m_Emailaddress.Empty();
+  m_ServerOptions.clear(); // another user's options must not show through
 }
 
 HRESULT CZavConnection::get_m_AblageDayCount(LONG* pVal) { return Out(pVal, m_AblageDayCount); }

@@ -245,11 +245,18 @@ class CZavConnection : public CConnection,
   HRESULT get_m_AblageNamen(LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT SendAblage(BSTR, BSTR, BSTR, LONG) override { return E_NOTIMPL; }
   HRESULT ApproveAblage(LONG, BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT GetOption(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT SetOption(BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT DeleteOption(BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT GetOptions(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetOptionsValue(BSTR, BSTR*) override { return E_NOTIMPL; }
+  // ---- The user's server-side options (ServerOptions.cpp)
+  HRESULT GetOption(BSTR sectionName, BSTR key, BSTR* value) override;
+  HRESULT SetOption(BSTR sectionName, BSTR key, BSTR value) override;
+  HRESULT DeleteOption(BSTR sectionName, BSTR key) override;
+  HRESULT GetOptions(BSTR sectionName, LONG* count) override;
+  HRESULT GetOptionsValue(BSTR key, BSTR* value) override;
+  // An empty key loads the whole section into the option list.
+  HRESULT GetServerOption(const CString& user, const CString& section, const CString& key, CString& value);
+  HRESULT SetServerOption(const CString& user, const CString& section, const CString& key, const CString& value);
+  HRESULT DeleteServerOption(const CString& user, const CString& section, const CString& key);
+  LONG GetServerOptionsCount() const { return static_cast<LONG>(m_ServerOptions.size()); }
+  CString GetServerOptionsValue(const CString& key) const;
   HRESULT get_m_NrOfNevoStations(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_NevoStation(LONG, IZavNevoStation**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfRecipientUsers(LONG*) override { return E_NOTIMPL; }

@@ -183,6 +183,7 @@ void AddLoginHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, c
   Register(dispatcher, core, ProcedureId::Login_r_CheckUpdate,
            [&core](CProcedureCall& call) { return CheckUpdate(call, core); });
   Register(dispatcher, core, ProcedureId::Login_r_DoLogin, [&core](CProcedureCall& call) { return DoLogin(call, core); });
+  AddOptionHandlers(dispatcher, core);
   dispatcher.SetFallback(NotSupported(core));
 }
 

@@ -36,6 +36,8 @@ void SetStatus(zav::rpc::CProcedureCall& call, std::uint16_t code, const std::st
 // `address` is the listening address the login dispatcher serves (its load).
 void AddLoginHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, const std::string& address);
 void AddGlobalsHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The users' server-side options; on every login dispatcher.
+void AddOptionHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The value lists, permissions and fields (the catalogue of the store).
 void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);

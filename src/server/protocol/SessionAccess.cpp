@@ -4,7 +4,12 @@
 
 namespace zav::server {
 
-std::shared_ptr<Session> OpenSession(zav::rpc::CProcedureCall& call, CServerCore& core, std::uint32_t id) {
+namespace {
+
+using SessionLookup = std::shared_ptr<Session> (*)(CServerCore&, std::int64_t, const void*);
+
+std::shared_ptr<Session> Open(zav::rpc::CProcedureCall& call, CServerCore& core, SessionLookup lookup,
+                              const void* key) {
   const std::string& peer = PeerOf(call);
   const std::int64_t now = core.Now();
   const std::string procedure = call.Procedure().name;
@@ -21,7 +26,7 @@ std::shared_ptr<Session> OpenSession(zav::rpc::CProcedureCall& call, CServerCore
     return nullptr;
   }
   core.Users(); // a changed user file is read again now and then, ending the sessions of removed users
-  auto session = core.Sessions().Find(id, now);
+  auto session = lookup(core, now, key);
   if (session && core.Security().sessionsKeepAddress && session->peer != peer) {
     LogFor(core, call, procedure + ": the session of " + LogQuoted(session->user.name) +
                            " was used from another address than its sign-in");
@@ -38,6 +43,24 @@ std::shared_ptr<Session> OpenSession(zav::rpc::CProcedureCall& call, CServerCore
     LogFor(core, call, procedure + ": unknown or ended session");
   SetStatus(call, kLevelRestart, "Ihre Sitzung ist abgelaufen oder wurde beendet. Bitte melden Sie sich neu an.");
   return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<Session> OpenSession(zav::rpc::CProcedureCall& call, CServerCore& core, std::uint32_t id) {
+  return Open(call, core, [](CServerCore& c, std::int64_t now, const void* key) {
+    return c.Sessions().Find(*static_cast<const std::uint32_t*>(key), now);
+  }, &id);
+}
+
+std::shared_ptr<Session> OpenUserSession(zav::rpc::CProcedureCall& call, CServerCore& core, const std::string& user) {
+  if (user.empty()) {
+    SetStatus(call, kLevelShowUser, "Es ist kein Benutzer angegeben.");
+    return nullptr;
+  }
+  return Open(call, core, [](CServerCore& c, std::int64_t now, const void* key) {
+    return c.Sessions().FindByUser(*static_cast<const std::string*>(key), now);
+  }, &user);
 }
 
 } // namespace zav::server

@@ -6,6 +6,7 @@
 // serves only the address it signed in from, unless the setting allows any.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "middleware/rpc/procedures/ProcedureDispatcher.h"
 #include "server/protocol/ServerCore.h"
@@ -14,5 +15,8 @@ namespace zav::server {
 
 // The live session the call names, or null with the call's status set.
 std::shared_ptr<Session> OpenSession(zav::rpc::CProcedureCall& call, CServerCore& core, std::uint32_t id);
+// The same check for calls that name their user instead of a session: the
+// user's live session, from the caller's address unless any address may use it.
+std::shared_ptr<Session> OpenUserSession(zav::rpc::CProcedureCall& call, CServerCore& core, const std::string& user);
 
 } // namespace zav::server

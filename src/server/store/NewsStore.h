@@ -118,6 +118,16 @@ class CNewsStore {
   std::vector<std::string> Sections();
   bool NumbersFollowTime();
 
+  // The options users keep on the server, by section and key. An empty key
+  // reads the whole section. A write that would give one user more than
+  // kMaxUserOptions values is refused whole (false).
+  static constexpr std::size_t kMaxUserOptions = 10000;
+  std::vector<std::pair<std::string, std::string>> UserOptions(const std::string& user, const std::string& section,
+                                                               const std::string& key = {});
+  bool SetUserOptions(const std::string& user, const std::string& section,
+                      const std::vector<std::pair<std::string, std::string>>& options);
+  void DeleteUserOption(const std::string& user, const std::string& section, const std::string& key);
+
  private:
   class Lease;
   class Reader;

@@ -55,4 +55,13 @@ inline std::optional<DWORD> RawDword(const CString& key, const CString& name) {
   return sentinel;
 }
 
+// A text value as stored (nothing when the value is not there).
+inline std::optional<CString> RawString(const CString& key, const CString& name) {
+  CRegistry reg(key);
+  CString value = u"\x1F";
+  reg.ReadString(name.c_str(), value);
+  if (value == u"\x1F") return std::nullopt;
+  return value;
+}
+
 } // namespace apptest

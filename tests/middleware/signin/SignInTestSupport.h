@@ -5,6 +5,7 @@
 #include "../../server/ServerTestSupport.h"
 #include "../../utility/SettingsSandbox.h"
 #include "../connection/ConnectionEventSink.h"
+#include "../../support/ThreadCount.h"
 #include "middleware/session/ZavConnection.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,7 @@
 
 namespace signintest {
 
-inline std::size_t ThreadCount() {
-  std::size_t count = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (dirent* entry = readdir(tasks))
-      if (entry->d_name[0] != '.') ++count;
-    closedir(tasks);
-  }
-  return count;
-}
+using zavtest::ThreadCount;
 
 template <class Condition>
 bool WaitFor(Condition&& condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {

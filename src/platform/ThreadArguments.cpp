@@ -1,4 +1,4 @@
-#include "middleware/connection/ThreadArguments.h"
+#include "platform/ThreadArguments.h"
 
 ThreadBlock PackThreadArguments(std::uintptr_t first, std::uintptr_t second, std::span<const ThreadArgument> arguments) {
   std::size_t size = kThreadHeaderSize;

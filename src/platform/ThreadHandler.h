@@ -1,16 +1,49 @@
 #pragma once
-// The registry of the worker threads a connection starts: each entry keeps
-// the thread's handle, its key and its start block, so the owner can find a
-// thread by key, wait for it and free what it was given. The table lock is a
+// The registry of worker threads (of a connection, or of the main program):
+// each entry keeps the thread's handle, its key and its start block, so the
+// owner can find a thread by key, wait for it and drop it. The table lock is a
 // semaphore taken without time-out; lock tracing goes through the logger.
-#include "middleware/connection/ThreadArguments.h"
+//
+// A start block is shared by the entry and its thread: dropping an entry whose
+// thread still runs (a wait that timed out, RemoveAll) never frees what the
+// thread reads; the block goes with the last of the two. An exception leaving
+// a thread procedure ends that thread only.
 #include "platform/Semaphore.h"
+#include "platform/ThreadArguments.h"
 #include "platform/WorkerThread.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
+
+// Some registered thread has ended: a counter to wait on (shared with the
+// threads, which may outlive the table).
+class CThreadEndSignal {
+ public:
+  std::uint64_t Generation() {
+    std::lock_guard guard(m_mutex);
+    return m_generation;
+  }
+  void Notify() {
+    {
+      std::lock_guard guard(m_mutex);
+      ++m_generation;
+    }
+    m_changed.notify_all();
+  }
+  void WaitPast(std::uint64_t generation) {
+    std::unique_lock guard(m_mutex);
+    m_changed.wait(guard, [&] { return m_generation != generation; });
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::uint64_t m_generation = 0;
+};
 
 template <class Key, class Mutex, class Logger>
 class CThreadHandler {
@@ -19,6 +52,8 @@ class CThreadHandler {
 
   CThreadHandler(Mutex* mutex, Logger* log) : m_pLog(log), m_pMutex(mutex) {}
   virtual ~CThreadHandler() = default;
+  // The lock tracing, which the owner may start and end later (not owned).
+  void SetLogger(Logger* log) { m_pLog = log; }
   CThreadHandler(const CThreadHandler&) = delete;
   CThreadHandler& operator=(const CThreadHandler&) = delete;
 
@@ -35,7 +70,16 @@ class CThreadHandler {
     // the new thread's entry is in.
     Trace(u"RACE_DEBUG: CThreadHandler::AddThread lock");
     m_lock.Lock();
-    std::unique_ptr<zav::WorkerThread> thread = zav::WorkerThread::Start(procedure, block.get());
+    std::shared_ptr<unsigned char> shared(block.release(), FreeThreadBlock{});
+    std::unique_ptr<zav::WorkerThread> thread = zav::WorkerThread::Start(
+        [procedure, shared] {
+          try {
+            procedure(shared.get());
+          } catch (...) {
+            // The procedure's own handlers report its failures; nothing may end the process here.
+          }
+        },
+        [signal = m_ended] { signal->Notify(); });
     if (!thread) {
       m_lock.Unlock();
       return 0;
@@ -43,7 +87,7 @@ class CThreadHandler {
     const DWORD id = thread->Id();
     m_handles.push_back(std::move(thread));
     m_keys.push_back(key);
-    m_blocks.push_back(std::move(block));
+    m_blocks.push_back(std::move(shared));
     Trace(u"RACE_DEBUG: CThreadHandler::AddThread unlock");
     m_lock.Unlock();
     return id;
@@ -63,8 +107,8 @@ class CThreadHandler {
     const Key key = m_keys[index];
     m_handles.erase(m_handles.begin() + index);
     m_keys.erase(m_keys.begin() + index);
-    // A block not freed here stays with whoever keeps its address.
-    if (!freeBlock) (void)m_blocks[index].release();
+    // The thread holds its block as long as it runs; freeing means letting go of ours.
+    (void)freeBlock;
     m_blocks.erase(m_blocks.begin() + index);
     Trace(u"RACE_DEBUG: CThreadHandler::RemoveElement unlock");
     m_lock.Unlock();
@@ -138,6 +182,88 @@ class CThreadHandler {
     return count;
   }
 
+  // Waits without time-out until any registered thread has ended, removes it
+  // and gives its key; Key{} for an empty table.
+  Key WaitForAny() {
+    Trace(u"RACE_DEBUG: CThreadHandler::WaitForAny lock");
+    m_lock.Lock();
+    if (m_handles.empty()) {
+      Trace(u"RACE_DEBUG: CThreadHandler::WaitForAny unlock 1");
+      m_lock.Unlock();
+      return Key{};
+    }
+    Trace(u"RACE_DEBUG: CThreadHandler::WaitForAny WaitForMultipleObjects(INFINITE)");
+    for (;;) {
+      const std::uint64_t generation = m_ended->Generation();
+      for (std::size_t i = 0; i < m_handles.size(); ++i)
+        if (m_handles[i]->Wait(0)) return RemoveElement(static_cast<std::ptrdiff_t>(i), true);
+      m_ended->WaitPast(generation);
+    }
+  }
+
+  // Waits until no thread is registered any more; false when a wait failed.
+  bool WaitForAll() {
+    Trace(u"RACE_DEBUG: CThreadHandler::WaitForAll lock 1");
+    m_lock.Lock();
+    if (m_handles.empty()) {
+      Trace(u"RACE_DEBUG: CThreadHandler::WaitForAll unlock 1.1");
+      m_lock.Unlock();
+      return true;
+    }
+    Trace(u"RACE_DEBUG: CThreadHandler::WaitForAll unlock 1.2");
+    m_lock.Unlock();
+    for (;;) {
+      Trace(u"RACE_DEBUG: CThreadHandler::WaitForAll lock 2");
+      m_lock.Lock();
+      if (m_handles.empty()) {
+        Trace(u"RACE_DEBUG: CThreadHandler::WaitForAll unlock 2.1");
+        m_lock.Unlock();
+        return true;
+      }
+      Trace(u"RACE_DEBUG: CThreadHandler::WaitForAll unlock 2.2");
+      m_lock.Unlock();
+      try {
+        WaitForAny();
+      } catch (const std::exception&) {
+        return false;
+      }
+    }
+  }
+
+  // Drops every entry under key without waiting; their threads run on alone.
+  bool RemoveAll(Key key) {
+    Trace(u"RACE_DEBUG: CThreadHandler::RemoveAll lock");
+    m_lock.Lock();
+    if (m_handles.empty()) {
+      Trace(u"RACE_DEBUG: CThreadHandler::RemoveAll unlock 1");
+      m_lock.Unlock();
+      return true;
+    }
+    for (std::size_t i = 0; i < m_keys.size();) {
+      if (!(m_keys[i] == key)) {
+        ++i;
+        continue;
+      }
+      m_handles.erase(m_handles.begin() + static_cast<std::ptrdiff_t>(i));
+      m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(i));
+      m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    Trace(u"RACE_DEBUG: CThreadHandler::RemoveAll unlock 2");
+    m_lock.Unlock();
+    return true;
+  }
+
+  // For the owner's thread, which alone changes the table: the entries by index.
+  std::size_t GetSize() const { return m_handles.size(); }
+  Key GetKey(std::size_t index) const { return m_keys.at(index); }
+  // True while the thread of the entry still runs (a wait of zero).
+  bool IsRunning(std::size_t index) const { return !m_handles.at(index)->Wait(0); }
+  // True while the first thread under key still runs.
+  bool IsKeyRunning(Key key) const {
+    const std::ptrdiff_t index = IndexOf(key);
+    return index >= 0 && IsRunning(static_cast<std::size_t>(index));
+  }
+
  private:
   // The first entry under key, -1 for none; with the table lock held.
   std::ptrdiff_t IndexOf(Key key) const {
@@ -152,7 +278,8 @@ class CThreadHandler {
 
   std::vector<std::unique_ptr<zav::WorkerThread>> m_handles;
   std::vector<Key> m_keys;
-  std::vector<ThreadBlock> m_blocks;
+  std::vector<std::shared_ptr<unsigned char>> m_blocks;
+  std::shared_ptr<CThreadEndSignal> m_ended = std::make_shared<CThreadEndSignal>();
   CSemaphore m_lock{1, 1};
   Logger* m_pLog;
   Mutex* m_pMutex;

@@ -1,0 +1,19 @@
+#pragma once
+// The main program's worker threads: the table type, the start barrier and
+// the keys that say what a thread does.
+#include "platform/Semaphore.h"
+#include "platform/ThreadHandler.h"
+#include "utility/FuncPtr.h"
+
+using CAppThreadHandler = CThreadHandler<int, CSemaphore, CFuncPtr>;
+
+enum AppThreadKey : int {
+  kThreadSemanticSearch = 4,
+  kThreadSearch = 5,          // searches and display searches of the search center, external templates, batch runs
+  kThreadSimilarSearch = 6,   // similar-document and image searches of their dialogs
+  kThreadQueryExpand = 7,
+  kThreadExportRecall = 8,
+  kThreadExtAttachments = 10, // the attachment fetch loop (its own table)
+  kThreadChainSearch = 12,
+  kThreadDownloadAttachment = 13,
+};

@@ -1,0 +1,115 @@
+// A crashing child process leaves a text report for its user alone, with a
+// backtrace and nothing of its memory, and the next start finds it.
+#include "AppTestSupport.h"
+#include "app/CrashHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+volatile char* g_secret = nullptr;
+
+[[noreturn]] void CrashWithSecretsInMemory() {
+  static char password[] = "Pa55wort-geheim-4711";
+  static char session[] = "sessionid=987654321";
+  g_secret = password;
+  g_secret = session;
+  volatile int* nowhere = nullptr;
+  *nowhere = 1;
+  std::_Exit(3); // not reached
+}
+
+TEST(CrashReportTest, ASegfaultLeavesAPrivateReportThatTheNextStartFinds) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer reports crashes itself";
+#endif
+  apptest::AppHome home;
+  const std::string state = (home.Root() / "state").string();
+  ASSERT_EQ(setenv("XDG_STATE_HOME", state.c_str(), 1), 0);
+  EXPECT_TRUE(PendingCrashReports().empty());
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ArmCrashHandler("Uvo-Zavdesk 6.8.2.24");
+    CrashWithSecretsInMemory();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the default action ends the process";
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+
+  const std::vector<CString> reports = PendingCrashReports();
+  ASSERT_EQ(reports.size(), 1u);
+  struct stat info {};
+  ASSERT_EQ(stat(reports[0].ToUtf8().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(CrashReportFolder().ToUtf8().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  std::ifstream in(reports[0].ToUtf8());
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string report = text.str();
+  EXPECT_NE(report.find("Program: Uvo-Zavdesk 6.8.2.24"), std::string::npos) << report;
+  EXPECT_NE(report.find("Signal: SIGSEGV (11)"), std::string::npos);
+  EXPECT_NE(report.find("Address: 0x0"), std::string::npos);
+  EXPECT_NE(report.find("Backtrace:\n"), std::string::npos);
+  EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 6) << "a frame per line";
+  EXPECT_EQ(report.find("Pa55wort"), std::string::npos);
+  EXPECT_EQ(report.find("987654321"), std::string::npos);
+
+  MarkCrashReportOffered(reports[0]);
+  EXPECT_TRUE(PendingCrashReports().empty()) << "a report is offered once";
+  unsetenv("XDG_STATE_HOME");
+}
+
+} // namespace
+
+#include "Controls/ServiceDialogs.h"
+#include "app/CrashReportOffer.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+QString g_openedFolder;
+
+TEST(CrashReportOfferTest, EachReportIsOfferedOnceAndClosingDoesWhatWasTicked) {
+  apptest::AppHome home;
+  const std::string state = (home.Root() / "state").string();
+  ASSERT_EQ(setenv("XDG_STATE_HOME", state.c_str(), 1), 0);
+  const std::string folder = CrashReportFolder().ToUtf8();
+  std::filesystem::create_directories(folder);
+  zavtest::WriteFile(folder + "/zav-100-7.crash.txt", "Program: Zav\n");
+  g_openCrashReportFolder = [](const QString& opened) { g_openedFolder = opened; };
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  int shown = 0;
+  const auto answer = [&](CDumpFinishDlg& dialog) {
+    ++shown;
+    dialog.CopyPathBox()->setChecked(true);
+    dialog.OpenFolderBox()->setChecked(true);
+    dialog.accept();
+  };
+  OfferCrashReports(nullptr, answer);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), folder + "/zav-100-7.offered.txt");
+  EXPECT_EQ(g_openedFolder.toStdString(), folder);
+  OfferCrashReports(nullptr, answer);
+  EXPECT_EQ(shown, 1) << "offered once";
+  unsetenv("XDG_STATE_HOME");
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#include "ServerSession.h"
+
+#include "../../middleware/signin/SignInTestSupport.h"
+
+namespace {
+
+class CLoopbackSession : public CServerSession {
+ public:
+  CLoopbackSession() : m_signIn(m_server) { m_signedIn = m_signIn.Connect(u"demo", u"geheim").level == None; }
+  bool SignedIn() const override { return m_signedIn; }
+  std::unique_ptr<IServerOptionCalls> Calls() override { return MakeServerOptionCalls(m_signIn.connection.get()); }
+  CString OnServer(const CString& key) override {
+    CComBSTR value;
+    m_signIn.connection->GetOption(CComBSTR(u"USERSETTINGS"), CComBSTR(key.c_str()), &value);
+    return value.ToString();
+  }
+  void SignOut() override {
+    ErrorLevel level = None;
+    m_signIn.connection->DisConnect(&level);
+  }
+
+ private:
+  zavtest::CTestServer m_server;
+  signintest::CSignIn m_signIn;
+  bool m_signedIn = false;
+};
+
+} // namespace
+
+std::unique_ptr<CServerSession> CServerSession::Start() { return std::make_unique<CLoopbackSession>(); }

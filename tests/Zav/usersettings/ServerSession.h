@@ -1,0 +1,19 @@
+#pragma once
+// A signed-in connection object against a zavserver of the test, kept apart
+// from the program's headers (the middleware's internals are not for them).
+#include "app/ServerOptionCalls.h"
+
+#include <memory>
+
+class CServerSession {
+ public:
+  virtual ~CServerSession() = default;
+  // A server with the demo user and a connection signed in as that user.
+  static std::unique_ptr<CServerSession> Start();
+  virtual bool SignedIn() const = 0;
+  // The connection's option calls (the store's road to the server).
+  virtual std::unique_ptr<IServerOptionCalls> Calls() = 0;
+  // What the server holds now, past every cache of the program.
+  virtual CString OnServer(const CString& key) = 0;
+  virtual void SignOut() = 0;
+};

@@ -1,0 +1,187 @@
+// The server-side user settings against a zavserver on loopback, through a
+// real connection object: one load per login, each key fetched once,
+// unchanged values not written again, forced writes always.
+#include "ServerSession.h"
+#include "app/UserSettingsStore.h"
+#include "platform/com/ComError.h"
+#include "uikit/Color.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// Counts the calls that reach the server; GetOptionsValue reads the
+// connection's local list.
+class CCountingCalls : public IServerOptionCalls {
+ public:
+  explicit CCountingCalls(std::unique_ptr<IServerOptionCalls> real) : m_real(std::move(real)) {}
+  CString GetOption(const CString& s, const CString& k) override { return ++calls["GetOption"], m_real->GetOption(s, k); }
+  void SetOption(const CString& s, const CString& k, const CString& v) override {
+    ++calls["SetOption"];
+    m_real->SetOption(s, k, v);
+  }
+  void DeleteOption(const CString& s, const CString& k) override {
+    ++calls["DeleteOption"];
+    m_real->DeleteOption(s, k);
+  }
+  LONG GetOptions(const CString& s) override { return ++calls["GetOptions"], m_real->GetOptions(s); }
+  CString GetOptionsValue(const CString& k) override { return m_real->GetOptionsValue(k); }
+  int ServerCalls() const {
+    int n = 0;
+    for (const auto& [name, count] : calls) n += count;
+    return n;
+  }
+  std::map<std::string, int> calls;
+
+ private:
+  std::unique_ptr<IServerOptionCalls> m_real;
+};
+
+class UserSettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session->SignedIn());
+    calls = std::make_unique<CCountingCalls>(session->Calls());
+    store.SetHost(Host());
+  }
+  UserSettingsHost Host() {
+    UserSettingsHost host;
+    host.connection = [this](int) -> IServerOptionCalls* { return connected ? calls.get() : nullptr; };
+    host.monitoringConnectionOpen = [this] { return monitoringOpen; };
+    host.kivEdition = [this] { return kiv; };
+    host.coloursStale = [this] { ++staleColours; };
+    return host;
+  }
+  // What the server holds now, read past every cache.
+  CString OnServer(const char16_t* key) { return session->OnServer(key); }
+
+  std::unique_ptr<CServerSession> session = CServerSession::Start();
+  std::unique_ptr<CCountingCalls> calls;
+  CUserSettingsStore store{1};
+  bool connected = true;
+  bool monitoringOpen = true;
+  bool kiv = false;
+  int staleColours = 0;
+};
+
+TEST_F(UserSettingsStoreTest, WritesSkipUnchangedValuesAndDeleteDefaults) {
+  store.Put_NevoOption(8, 9);
+  EXPECT_EQ(OnServer(u"NEVO_ALARM_DURATION_VISUAL"), u"9");
+  EXPECT_EQ(store.Get_NevoOption(8), 9);
+  store.Put_NevoOption(8, 5);
+  EXPECT_EQ(OnServer(u"NEVO_ALARM_DURATION_VISUAL"), u"") << "the default deletes the key";
+  const int before = calls->ServerCalls();
+  store.Put_NevoOption(8, 5);
+  EXPECT_EQ(store.Get_NevoOption(8), 5);
+  EXPECT_EQ(calls->ServerCalls(), before) << "writing the cached value again makes no call";
+
+  store.Put_NevoButtonsConfig(u"a|b");
+  store.Put_NevoButtonsConfig(u"a|b");
+  EXPECT_EQ(calls->calls["SetOption"], 3) << "forced writes always reach the server";
+  store.Put_NevoMonitoringStation(u"Desk 1");
+  EXPECT_EQ(store.Get_NevoMonitoringStation(), u"Desk 1"); // a written key is cached by its next read
+  store.Put_NevoMonitoringStation(u"Desk 1");
+  EXPECT_EQ(calls->calls["SetOption"], 4);
+  EXPECT_EQ(OnServer(u"NevoMonitoringStation"), u"Desk 1");
+}
+
+TEST_F(UserSettingsStoreTest, OneLoadPerLoginAndMissingKeysAskedOnce) {
+  store.Put_NevoOption(0, 2);
+  store.Put_NevoSendButton(0, u"Button A");
+  store.Put_NevoSendButton(1, u"Button B");
+  store.Put_NevoGroupColor(2, 0x123456);
+  store.Put_NevoOptionFor(39, 1, u"Station 7");
+
+  // A new store of the same login: one GetOptions, the table, groups and buttons from the list.
+  CUserSettingsStore fresh(1);
+  fresh.SetHost(Host());
+  calls->calls.clear();
+  EXPECT_EQ(fresh.Get_NevoOption(0), 2);
+  EXPECT_EQ(fresh.Get_NevoSendButton(1), u"Button B");
+  EXPECT_EQ(fresh.Get_NevoGroupColor(2), 0x123456u);
+  EXPECT_EQ(fresh.Get_NevoOption(13), 45);
+  EXPECT_EQ(calls->calls, (std::map<std::string, int>{{"GetOptions", 1}}));
+
+  EXPECT_EQ(fresh.Get_NevoOptionFor(39, u"Station 7"), 1) << "a key outside the loaded set costs one call";
+  EXPECT_EQ(fresh.Get_NevoZorbFoldersHistory(), u"");
+  EXPECT_EQ(fresh.Get_NevoZorbFoldersHistory(), u"");
+  EXPECT_EQ(calls->calls["GetOption"], 2) << "a missing key is asked for once";
+
+  fresh.Clear();
+  EXPECT_EQ(staleColours, 1);
+  EXPECT_EQ(fresh.Get_NevoZorbFoldersHistory(), u"");
+  EXPECT_EQ(calls->calls["GetOptions"], 2);
+  EXPECT_EQ(calls->calls["GetOption"], 3);
+}
+
+TEST_F(UserSettingsStoreTest, DefaultsByIdEditionAndQualifier) {
+  EXPECT_EQ(store.Get_NevoOption(39), 0);
+  kiv = true;
+  EXPECT_EQ(store.Get_NevoOption(39), 1);
+  EXPECT_EQ(store.Get_NevoOptionFor(39, u"Station 7"), 0);
+  EXPECT_EQ(store.Get_NevoOption(50), -1);
+  calls->calls.clear();
+  EXPECT_EQ(store.Get_NevoOptionFor(39, u""), -1);
+  EXPECT_EQ(calls->ServerCalls(), 0);
+
+  EXPECT_EQ(store.Get_NevoGroupColor(2, true), 0x008000u);
+  EXPECT_EQ(store.Get_NevoGroupColor(2), zui::GetSysColor(zui::COLOR_WINDOWTEXT));
+  EXPECT_EQ(store.Get_NevoPrioColor(6, true), 0x147814u);
+  ASSERT_EQ(CUserSettingsStore::NevoOptions().size(), 51u);
+  EXPECT_EQ(CString(CUserSettingsStore::NevoOptions()[27].key), CString(u"NEVO_COMPLETED_FOCUS_ATKUELL"));
+}
+
+TEST_F(UserSettingsStoreTest, WithoutMonitoringConnectionNothingIsWrittenAndFontsAreDefaults) {
+  monitoringOpen = false;
+  calls->calls.clear();
+  store.Put_NevoOption(8, 9);
+  EXPECT_EQ(calls->ServerCalls(), 0);
+  CUserSettingsStore main(0);
+  main.SetHost(Host());
+  main.Put_NevoOption(8, 9);
+  EXPECT_EQ(calls->ServerCalls(), 0) << "also on the main connection's store";
+
+  const LOGFONT fixed = *store.Get_NevoFont(12);
+  EXPECT_EQ(fixed.FaceName(), u"Courier New");
+  EXPECT_EQ(fixed.lfWeight, 400);
+  EXPECT_EQ(fixed.lfHeight, -13);
+  EXPECT_EQ(calls->ServerCalls(), 0);
+}
+
+TEST_F(UserSettingsStoreTest, FontsAreStoredFieldByFieldInPoints) {
+  LOGFONT font = *store.Get_NevoFont(11);
+  font.lfWeight = 700;
+  font.lfHeight = -16; // 12 points
+  font.SetFaceName(u"Verdana");
+  store.Put_NevoFont(font, 11, true);
+  EXPECT_EQ(OnServer(u"NEVO_FONT_PROP_PRT_lfWeight"), u"700");
+  EXPECT_EQ(OnServer(u"NEVO_FONT_PROP_PRT_lfHeight"), u"12");
+  EXPECT_EQ(OnServer(u"NEVO_FONT_PROP_PRT_lfFaceName"), u"Verdana");
+  EXPECT_EQ(OnServer(u"NEVO_FONT_PROP_lfWeight"), u"") << "the screen variant is apart";
+  const LOGFONT read = *store.Get_NevoFont(11, true);
+  EXPECT_EQ(read.lfHeight, -16);
+  EXPECT_EQ(read.FaceName(), u"Verdana");
+  EXPECT_EQ(store.Get_NevoFont(11)->lfWeight, 400);
+}
+
+TEST_F(UserSettingsStoreTest, MissingConnectionRaisesForReadsAndFailsTextWrites) {
+  connected = false;
+  try {
+    store.GetString(u"NEVO_BTN_COUNT");
+    FAIL() << "no exception";
+  } catch (const _com_error& e) {
+    EXPECT_EQ(e.Error(), E_POINTER);
+  }
+  EXPECT_THROW(store.SetDWORD(u"k", 1, 0), _com_error);
+  EXPECT_EQ(store.SetString(u"k", u"v", u"", false), 0);
+}
+
+TEST_F(UserSettingsStoreTest, NoUserSignedInIsAnInvalidArgument) {
+  session->SignOut();
+  EXPECT_THROW(store.GetString(u"NEVO_BTN_COUNT"), _com_error);
+  EXPECT_EQ(store.SetString(u"NevoButtonsConfig", u"x", u"", true), 0);
+}
+
+} // namespace

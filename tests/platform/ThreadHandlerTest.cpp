@@ -1,0 +1,108 @@
+// The thread registry's waits and removals, and who owns a start block.
+#include "platform/Sync.h"
+#include "platform/ThreadHandler.h"
+#include "../support/ThreadCount.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+
+// Records lock-trace lines the way the log writer would.
+struct LineLog {
+  void LockLog(const char16_t* line) { lines.emplace_back(line); }
+  std::vector<std::u16string> lines;
+};
+using Table = CThreadHandler<int, CEvent, LineLog>;
+
+CEvent g_release(true, false);
+std::atomic<int> g_sum{0};
+
+// Waits for the release, then reads its value: the block must still be there.
+DWORD AddValueLater(void* block) {
+  g_release.Wait();
+  g_sum += ReadThreadArgument<int>(block, kThreadHeaderSize);
+  return 0;
+}
+
+DWORD Quick(void*) { return 0; }
+DWORD Throws(void*) { throw std::runtime_error("worker failed"); }
+
+using zavtest::ThreadCount;
+
+class ThreadTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_release.ResetEvent();
+    g_sum = 0;
+  }
+  void TearDown() override {
+    g_release.SetEvent();
+    table.WaitForAll();
+  }
+  LineLog log;
+  Table table{nullptr, &log};
+};
+
+TEST_F(ThreadTableTest, EmptyTableAnswersAtOnce) {
+  EXPECT_EQ(table.WaitForAny(), 0);
+  EXPECT_TRUE(table.WaitForAll());
+  EXPECT_TRUE(table.WaitForOne(5));
+  EXPECT_TRUE(table.RemoveAll(5));
+  EXPECT_EQ(log.lines, (std::vector<std::u16string>{
+                           u"RACE_DEBUG: CThreadHandler::WaitForAny lock", u"RACE_DEBUG: CThreadHandler::WaitForAny unlock 1",
+                           u"RACE_DEBUG: CThreadHandler::WaitForAll lock 1",
+                           u"RACE_DEBUG: CThreadHandler::WaitForAll unlock 1.1",
+                           u"RACE_DEBUG: CThreadHandler::WaitForOne lock", u"RACE_DEBUG: CThreadHandler::WaitForOne unlock 1",
+                           u"RACE_DEBUG: CThreadHandler::RemoveAll lock", u"RACE_DEBUG: CThreadHandler::RemoveAll unlock 1"}));
+}
+
+TEST_F(ThreadTableTest, WaitForAnyGivesTheKeyOfTheThreadThatEnded) {
+  const int value = 1;
+  ASSERT_NE(table.AddThread(AddValueLater, false, 4, value), 0u);
+  ASSERT_NE(table.AddThread(Quick, false, 7), 0u);
+  EXPECT_EQ(table.WaitForAny(), 7);
+  EXPECT_EQ(table.GetSize(), 1u);
+  EXPECT_TRUE(table.IsKeyRunning(4));
+  g_release.SetEvent();
+  EXPECT_EQ(table.WaitForAny(), 4);
+  EXPECT_EQ(g_sum, 1);
+}
+
+TEST_F(ThreadTableTest, RemoveAllDropsEveryEntryOfTheKeyAndTheThreadsKeepTheirBlocks) {
+  const std::size_t before = ThreadCount();
+  const int one = 1, ten = 10, hundred = 100;
+  ASSERT_NE(table.AddThread(AddValueLater, false, 5, one), 0u);
+  ASSERT_NE(table.AddThread(AddValueLater, false, 5, ten), 0u);
+  ASSERT_NE(table.AddThread(AddValueLater, false, 6, hundred), 0u);
+  ASSERT_NE(table.AddThread(AddValueLater, false, 5, one), 0u);
+  EXPECT_TRUE(table.RemoveAll(5));
+  ASSERT_EQ(table.GetSize(), 1u);
+  EXPECT_EQ(table.GetKey(0), 6);
+  // The dropped threads read their blocks only now (freed blocks would show under the sanitizer).
+  g_release.SetEvent();
+  EXPECT_EQ(table.WaitForAny(), 6);
+  while (g_sum != 112) std::this_thread::yield();
+  // Dropped threads end on their own; none is left behind once they have.
+  while (ThreadCount() > before) std::this_thread::yield();
+}
+
+TEST_F(ThreadTableTest, AFailingProcedureEndsOnlyItsThread) {
+  ASSERT_NE(table.AddThread(Throws, false, 5), 0u);
+  ASSERT_NE(table.AddThread(Quick, false, 5), 0u);
+  EXPECT_TRUE(table.WaitForAll());
+  EXPECT_EQ(table.GetSize(), 0u);
+}
+
+TEST_F(ThreadTableTest, WithoutLoggerNothingIsWritten) {
+  Table quiet(nullptr, nullptr);
+  ASSERT_NE(quiet.AddThread(Quick, false, 5), 0u);
+  EXPECT_TRUE(quiet.WaitForAll());
+  quiet.SetLogger(&log);
+  EXPECT_TRUE(quiet.WaitForAll());
+  EXPECT_EQ(log.lines.size(), 2u);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "SignInTestSupport.h"
 
 #include "middleware/interfaces/IZavResources.h"
+#include "middleware/valuelists/ValueLists.h"
 
 #include <atomic>
 #include <latch>
@@ -41,6 +42,26 @@ bool CallOnce(CZavConnection& connection, int thread) {
              std::u16string(zav::com::BstrView(text)) == u"Willkommen beim lokalen Nachrichtenarchiv.";
     }
   }
+}
+
+// One login's value lists as the session creations load them, after the
+// lists of the last login went (which may meet another thread's load), and
+// the fields of a field group: the globals and the first research client.
+bool LoadValueLists(CZavConnection& connection) {
+  CValueLists& lists = connection.ValueLists();
+  lists.Reset();
+  lists.PrepareCross(connection.Products(), 347);
+  lists.PrepareAgentur(339);
+  CComPtr<IZavExpertenTyp> fields;
+  CComBSTR name;
+  return connection.CalculateFields(nullptr, CComBSTR(u"Wirtschaftsdaten"), &fields) == S_OK && fields &&
+         fields->get_m_Name(&name) == S_OK && name.view() == u"UMSATZ,BRANCHE";
+}
+
+std::vector<CString> AllCodes(CValueLists& lists) {
+  std::vector<CString> codes;
+  for (const auto& source : lists.Store().m_AlleQuellen) codes.push_back(source->m_Kuerzel);
+  return codes;
 }
 
 } // namespace
@@ -88,4 +109,50 @@ TEST(ConcurrentCallsTest, EightThreadsCallOneSignedInConnectionAtOnce) {
   EXPECT_EQ(connection.m_OperationDepth, 0);
   EXPECT_FALSE(s.Saw(u"Repair"));
   EXPECT_EQ(server.Core().Sessions().Size(), 1u) << "the session is still the one of the sign-in";
+}
+
+// Value-list loads on four threads while four others call the connection on
+// the same clients: every call is served whole, the lists that stay are those
+// of one whole load, and no value-list call holds a client while a sink runs.
+TEST(ConcurrentCallsTest, ValueListLoadsMeetCallsOfTheConnectionOnItsClients) {
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 6;
+  zavtest::CTestServer server(false);
+  CSignIn s(server);
+  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+  CZavConnection& connection = *s.connection;
+  s.sink->onEvent = nullptr;
+  ASSERT_TRUE(LoadValueLists(connection));
+  const std::vector<CString> expected = AllCodes(connection.ValueLists());
+  ASSERT_FALSE(expected.empty());
+
+  // Every failure's event calls back into the connection on its first research client.
+  std::atomic<int> callsFromTheSink{0};
+  s.sink->onLine = [&](const std::u16string& line) {
+    static thread_local bool inSink = false;
+    if (inSink || line.rfind(u"ErrorCallback ", 0) != 0) return;
+    inSink = true;
+    connection.r_SendUserInfo();
+    ++callsFromTheSink;
+    inSink = false;
+  };
+
+  std::latch start(kThreads);
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      for (int round = 0; round < kRounds; ++round)
+        if (!(t % 2 ? CallOnce(connection, t / 2) : LoadValueLists(connection))) ++failed;
+    });
+  for (std::thread& thread : threads) thread.join();
+  s.sink->onLine = nullptr;
+
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(callsFromTheSink, kRounds) << "one per refused order, none from the value lists";
+  EXPECT_EQ(AllCodes(connection.ValueLists()), expected);
+  EXPECT_EQ(s.State(), Connected);
+  EXPECT_EQ(connection.m_OperationDepth, 0);
+  EXPECT_FALSE(s.Saw(u"Repair"));
 }

@@ -50,6 +50,9 @@ class CBenchHost : public IValueListHost {
   ValueListIdentity Identity() override { return identity; }
   COvGlobalsClient* GlobalsClient() override { return &m_globals; }
   COvRecheClient* RecheClient() override { return &m_reche; }
+  std::unique_lock<std::mutex> HoldClient(const COvClient* client) override {
+    return std::unique_lock(client == &m_globals ? m_globalsLock : m_recheLock);
+  }
   zav::trace::TraceTarget TraceOf(bool research, zav::trace::TraceEndWord end) override {
     return {nullptr, m_log, static_cast<DWORD>(research ? 2 : 1), end};
   }
@@ -66,6 +69,7 @@ class CBenchHost : public IValueListHost {
  private:
   COvGlobalsClient m_globals;
   COvRecheClient m_reche;
+  std::mutex m_globalsLock, m_recheLock;
   CFuncPtr m_log;
   std::string m_folder;
 };

@@ -28,6 +28,7 @@ class CConnectionValueListHost final : public IValueListHost {
   }
   COvGlobalsClient* GlobalsClient() override { return m_Connection.Globals(); }
   COvRecheClient* RecheClient() override { return m_Connection.Reche(); }
+  std::unique_lock<std::mutex> HoldClient(const COvClient* client) override { return m_Connection.HoldClient(client); }
   zav::trace::TraceTarget TraceOf(bool research, zav::trace::TraceEndWord end) override {
     return {&m_Connection, m_Connection.m_Log, static_cast<DWORD>(research ? RpcClientRecherche : RpcClientGlobals),
             end};

@@ -56,6 +56,7 @@ CComPtr<CComObject<CDBEntry>> GroupValue(const CString& kuerzel, const CString& 
 HRESULT CValueLists::CalculateFields(IZavThema* quellen, BSTR fieldGroupName, IZavExpertenTyp** fields) {
   if ((!quellen && !fieldGroupName) || !fields) return E_POINTER;
   *fields = nullptr;
+  const std::lock_guard guard(m_Lock);
   std::vector<CQuelle*> chosen;
   bool allAgencies = true;
   if (quellen) {
@@ -67,26 +68,29 @@ HRESULT CValueLists::CalculateFields(IZavThema* quellen, BSTR fieldGroupName, IZ
   std::vector<CString> codes;
   for (const CQuelle* source : chosen) codes.push_back(source->m_Kuerzel);
   const ValueListIdentity id = m_Host.Identity();
+  COvRecheClient* research = m_Host.RecheClient();
   zav::wire::_CDatenbankFelder* received = nullptr;
-  zav::wire::_CErrorStatus* status = nullptr;
   const CString group(zav::com::BstrView(fieldGroupName));
-  const int rc = zav::trace::Traced_r_GetFields(m_Host.TraceOf(true, TraceEndWord::End), m_Host.RecheClient(),
-                                                id.sessionId, zavnet::VectorToWireTextList(codes, &arena),
-                                                fieldGroupName ? group.c_str() : nullptr, &received, &status);
-  if (!m_Host.CheckError(rc, PlainErrorStatus(status), 203, true)) return S_OK;
-
+  const auto call = [&](zav::wire::_CErrorStatus** status) {
+    return zav::trace::Traced_r_GetFields(m_Host.TraceOf(true, TraceEndWord::End), research, id.sessionId,
+                                          zavnet::VectorToWireTextList(codes, &arena),
+                                          fieldGroupName ? group.c_str() : nullptr, &received, status);
+  };
   CComPtr<CComObject<CExpertenTyp>> type;
-  if (FAILED(zav::com::MakeObject(type))) return S_OK;
-  type->SetLog(&m_Host.Log());
-  for (const auto* record = received; record; record = record->pNext) {
-    CComPtr<CComObject<CDBEntry>> field;
-    if (FAILED(zav::com::MakeObject(field))) continue;
-    field->InitField(record->Texts ? CString(record->Texts->Text) : CString(), record, false, &m_Host.Log());
-    field->m_Kuerzel = CString(record->Text1);
-    if (!type->m_Name.IsEmpty()) type->m_Name += u",";
-    type->m_Name += field->m_Kuerzel;
-    type->m_DBFeld.push_back(std::move(field));
-  }
+  const auto read = [&](DeferredReports&) {
+    if (FAILED(zav::com::MakeObject(type))) return;
+    type->SetLog(&m_Host.Log());
+    for (const auto* record = received; record; record = record->pNext) {
+      CComPtr<CComObject<CDBEntry>> field;
+      if (FAILED(zav::com::MakeObject(field))) continue;
+      field->InitField(record->Texts ? CString(record->Texts->Text) : CString(), record, false, &m_Host.Log());
+      field->m_Kuerzel = CString(record->Text1);
+      if (!type->m_Name.IsEmpty()) type->m_Name += u",";
+      type->m_Name += field->m_Kuerzel;
+      type->m_DBFeld.push_back(std::move(field));
+    }
+  };
+  if (!CallHeld(research, true, 203, call, read) || !type) return S_OK;
   if (quellen) {
     bool ressortDone = false, mutationDone = false;
     for (auto& field : type->m_DBFeld) {

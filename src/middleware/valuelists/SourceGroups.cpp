@@ -20,22 +20,24 @@ constexpr const char16_t* kBundle = u"Quellenbündelung";
 void CValueLists::r_GetSourceGroups(ULONG*, const CString& name, const CString& kuerzel, const CString& title,
                                     ThemaRef* topic) {
   if (!topic) return;
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (!s.m_QuellenGruppenDOM) {
     const ValueListIdentity id = m_Host.Identity();
     LONG received = 0;
+    COvGlobalsClient* globals = m_Host.GlobalsClient();
     char16_t* xml = nullptr;
-    zav::wire::_CErrorStatus* status = nullptr;
+    CString text;
     // The stamp is not sent: the document is fetched once in every login.
-    const int rc = zav::trace::Traced_r_GetSourceGroups(m_Host.TraceOf(false, TraceEndWord::Stop),
-                                                        m_Host.GlobalsClient(), u"RAROVOVED", id.appKey.c_str(),
-                                                        id.clientName.c_str(), u"", u"", id.language.c_str(), 0,
-                                                        &received, &xml, &status);
-    if (m_Host.CheckError(rc, PlainErrorStatus(status), 339, false)) {
+    const auto call = [&](zav::wire::_CErrorStatus** status) {
+      return zav::trace::Traced_r_GetSourceGroups(m_Host.TraceOf(false, TraceEndWord::Stop), globals, u"RAROVOVED",
+                                                  id.appKey.c_str(), id.clientName.c_str(), u"", u"",
+                                                  id.language.c_str(), 0, &received, &xml, status);
+    };
+    if (CallHeld(globals, false, 339, call, [&](DeferredReports&) { text = CString(xml ? xml : u""); })) {
       m_Host.FireInformation(60, LoadResString(501));
-      if (xml && *xml) {
+      if (!text.IsEmpty()) {
         *topic = nullptr;
-        const CString text(xml);
         m_Host.Log().XMLLog(u"Parse XML:%s", text);
         CString error;
         SXmlNode* root = nullptr;
@@ -74,6 +76,7 @@ void CValueLists::MergeIntoTree(ThemaRef& tree, ThemaRef fetched, const CString&
 }
 
 bool CValueLists::LoadAgenturVerkettungen(ULONG* stamp) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (s.m_StandVerkettungen.fetched) return true;
   s.m_StandVerkettungen.fetched = true;
@@ -101,6 +104,7 @@ bool CValueLists::LoadBundle(ULONG* stamp, WertelistenStand& stand, ThemaRef& tr
 }
 
 bool CValueLists::LoadAgenturQuellengruppen(ULONG* stamp) {
+  const std::lock_guard guard(m_Lock);
   if (!m_Store.m_StandAgenturThemen.fetched) m_Host.FireInformation(55, LoadResString(490));
   return LoadBundle(stamp, m_Store.m_StandAgenturThemen, m_Store.m_AgenturThemen,
                     {u"SOURCETREE_AGENTUR", u"Agenturquellengruppen", u"Agenturquellengruppen",
@@ -108,12 +112,14 @@ bool CValueLists::LoadAgenturQuellengruppen(ULONG* stamp) {
 }
 
 bool CValueLists::LoadCrossQuellengruppen(ULONG* stamp) {
+  const std::lock_guard guard(m_Lock);
   return LoadBundle(stamp, m_Store.m_StandCrossThemen, m_Store.m_CrossThemen,
                     {u"SOURCETREE_CROSS", u"Crossrequellengruppen", u"Crossrequellengruppen KIV",
                      u"SOURCETREE_CROSS_CODE", u"CROSS", u"KIVCQG"});
 }
 
 bool CValueLists::LoadNeueQuellen(ULONG* stamp) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (s.m_StandNeueQuellen.fetched) return true;
   m_Host.FireInformation(55, LoadResString(490));
@@ -136,31 +142,37 @@ bool CValueLists::LoadSpecialGroup(WertelistenStand& stand, ThemaRef& tree, cons
 }
 
 CThema* CValueLists::GetBildaehnlichkeitsQuellen() {
+  const std::lock_guard guard(m_Lock);
   LoadSpecialGroup(m_Store.m_StandBildaehnlichkeit, m_Store.m_BildaehnlichkeitsQuellen, u"Bildähnlichkeitsquellen");
   return m_Store.m_BildaehnlichkeitsQuellen;
 }
 
 CThema* CValueLists::GetTopBegriffeQuellen() {
+  const std::lock_guard guard(m_Lock);
   LoadSpecialGroup(m_Store.m_StandTopBegriffe, m_Store.m_TopBegriffeQuellen, u"TopBegriffe/Personen Quellen");
   return m_Store.m_TopBegriffeQuellen;
 }
 
 CThema* CValueLists::GetExterneSucheQuellen() {
+  const std::lock_guard guard(m_Lock);
   LoadSpecialGroup(m_Store.m_StandExterneSuche, m_Store.m_ExterneSucheQuellen, u"ZAV Externe Suche Test");
   return m_Store.m_ExterneSucheQuellen;
 }
 
 CThema* CValueLists::GetBilderketteQuellen() {
+  const std::lock_guard guard(m_Lock);
   LoadSpecialGroup(m_Store.m_StandBilderkette, m_Store.m_BilderketteQuellen, u"Bilderkette Quellen");
   return m_Store.m_BilderketteQuellen;
 }
 
 bool CValueLists::IsBildaehnlichkeitsQuelle(const CString& kuerzel) {
+  const std::lock_guard guard(m_Lock);
   const CThema* tree = GetBildaehnlichkeitsQuellen();
   return tree && tree->FindQuelle(kuerzel);
 }
 
 bool CValueLists::IsBilderketteQuelle(const CString& kuerzel) {
+  const std::lock_guard guard(m_Lock);
   const CThema* tree = GetBilderketteQuellen();
   return tree && tree->FindQuelle(kuerzel);
 }

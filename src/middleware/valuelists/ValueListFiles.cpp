@@ -178,6 +178,7 @@ CString ErrorText(const std::exception& e) { return CString::FromUtf8(e.what());
 // --- loading -----------------------------------------------------------------------------
 
 HRESULT CValueLists::LoadAgenturWertelistenFile(AgenturStamps& stamps) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   auto handOut = [&] {
     stamps = {s.m_StandAgenturQuellen.stamp, s.m_RelZeitAgentur.stand.stamp, s.m_StandAgenturThemen.stamp,
@@ -228,6 +229,7 @@ HRESULT CValueLists::LoadAgenturWertelistenFile(AgenturStamps& stamps) {
 }
 
 HRESULT CValueLists::LoadZeitungWertelistenFile(ZeitungStamps& stamps) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   auto handOut = [&] {
     stamps = {s.m_StandZeitungQuellen.stamp, s.m_RelZeitZeitung.stand.stamp, s.m_StandZeitungThemen.stamp};
@@ -266,6 +268,7 @@ HRESULT CValueLists::LoadZeitungWertelistenFile(ZeitungStamps& stamps) {
 }
 
 HRESULT CValueLists::LoadFirmenWertelistenFile(ULONG& stamp) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   stamp = s.m_StandFirmenQuellen.stamp;
   if (stamp) return S_OK;
@@ -290,6 +293,7 @@ HRESULT CValueLists::LoadFirmenWertelistenFile(ULONG& stamp) {
 }
 
 HRESULT CValueLists::LoadTerminWertelistenFile(TerminStamps& stamps) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   auto handOut = [&] { stamps = {s.m_StandTerminQuellen.stamp, s.m_RelZeitTermin.stand.stamp}; };
   handOut();
@@ -323,6 +327,7 @@ HRESULT CValueLists::LoadTerminWertelistenFile(TerminStamps& stamps) {
 }
 
 HRESULT CValueLists::LoadCrossWertelistenFile(CrossStamps& stamps) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   auto handOut = [&] { stamps = {s.m_RelZeitCross.stand.stamp, s.m_StandCrossThemen.stamp, s.m_StandNeueQuellen.stamp}; };
   // The special groups start empty in every login that reads this file.
@@ -368,6 +373,7 @@ HRESULT CValueLists::LoadCrossWertelistenFile(CrossStamps& stamps) {
 }
 
 HRESULT CValueLists::LoadAlarmWertelistenFile(ULONG& stamp) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   stamp = s.m_RelZeitAlarm.stand.stamp;
   if (stamp) return S_OK;
@@ -431,6 +437,7 @@ static HRESULT SaveFile(IValueListHost& host, CValueListStore& s, const FileKind
 }
 
 HRESULT CValueLists::SaveAgenturWertelistenFile(const AgenturStamps& stamps) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   // Every one of the four stamps counts here, 0 included.
   if (stamps.quellen == s.m_StandAgenturQuellen.stamp && stamps.relZeit == s.m_RelZeitAgentur.stand.stamp &&
@@ -464,6 +471,7 @@ HRESULT CValueLists::SaveAgenturWertelistenFile(const AgenturStamps& stamps) {
 }
 
 HRESULT CValueLists::SaveZeitungWertelistenFile(const ZeitungStamps& stamps) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (!TakeStamps({{stamps.quellen, &s.m_StandZeitungQuellen}, {stamps.relZeit, &s.m_RelZeitZeitung.stand},
                    {stamps.themen, &s.m_StandZeitungThemen}}))
@@ -484,6 +492,7 @@ HRESULT CValueLists::SaveZeitungWertelistenFile(const ZeitungStamps& stamps) {
 }
 
 HRESULT CValueLists::SaveFirmenWertelistenFile(ULONG stamp) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (!TakeStamps({{stamp, &s.m_StandFirmenQuellen}})) return S_OK;
   return SaveFile(m_Host, s, kFirmen, [&](IStream* f, CFuncPtr& log) {
@@ -495,6 +504,7 @@ HRESULT CValueLists::SaveFirmenWertelistenFile(ULONG stamp) {
 }
 
 HRESULT CValueLists::SaveTerminWertelistenFile(const TerminStamps& stamps) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (!TakeStamps({{stamps.quellen, &s.m_StandTerminQuellen}, {stamps.relZeit, &s.m_RelZeitTermin.stand}}))
     return S_OK;
@@ -511,6 +521,7 @@ HRESULT CValueLists::SaveTerminWertelistenFile(const TerminStamps& stamps) {
 }
 
 HRESULT CValueLists::SaveCrossWertelistenFile(const CrossStamps& stamps) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (!TakeStamps({{stamps.relZeit, &s.m_RelZeitCross.stand}, {stamps.themen, &s.m_StandCrossThemen},
                    {stamps.neueQuellen, &s.m_StandNeueQuellen}}))
@@ -530,6 +541,7 @@ HRESULT CValueLists::SaveCrossWertelistenFile(const CrossStamps& stamps) {
 }
 
 HRESULT CValueLists::SaveAlarmWertelistenFile(ULONG stamp) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (!TakeStamps({{stamp, &s.m_RelZeitAlarm.stand}})) return S_OK;
   return SaveFile(m_Host, s, kAlarm, [&](IStream* f, CFuncPtr& log) {

@@ -6,6 +6,7 @@
 #include "middleware/interfaces/ZavnetTypes.h"
 #include "middleware/connection/TracedCalls.h"
 
+#include <mutex>
 #include <string>
 
 struct ValueListIdentity {
@@ -25,6 +26,10 @@ class IValueListHost {
   // The clients the value-list procedures go on (null when not open).
   virtual COvGlobalsClient* GlobalsClient() = 0;
   virtual COvRecheClient* RecheClient() = 0;
+  // One of those clients held for one call (calls may come from any thread):
+  // the call and the reading of its reply happen while the returned lock is
+  // held, the judging of its outcome (CheckError) after it is released.
+  virtual std::unique_lock<std::mutex> HoldClient(const COvClient* client) = 0;
   // Where a call's trace goes: the research or the globals client kind.
   virtual zav::trace::TraceTarget TraceOf(bool research, zav::trace::TraceEndWord end) = 0;
   virtual CFuncPtr& Log() = 0;

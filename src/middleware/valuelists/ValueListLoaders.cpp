@@ -44,23 +44,35 @@ CString CValueLists::Product() const {
 }
 
 bool CValueLists::r_GetWertelisteAgentur(ULONG* stamp, zavnet::CXBerechtigungenAg& permissions, UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (s.m_StandAgenturQuellen.fetched) return true;
   s.m_StandAgenturQuellen.fetched = true;
   const ValueListIdentity id = m_Host.Identity();
   LONG received = 0;
+  COvGlobalsClient* globals = m_Host.GlobalsClient();
   wire::_CAgenturenWerteListe* list = nullptr;
   char16_t *metaCaption = nullptr, *serviceCaption = nullptr;
   wire::_CMetaRessortListe* meta = nullptr;
   wire::_CAgenturRessortListe* service = nullptr;
-  wire::_CErrorStatus* status = nullptr;
-  int rc = zav::trace::Traced_r_GetWertelisteAgentur(
-      m_Host.TraceOf(false, TraceEndWord::Stop), m_Host.GlobalsClient(), kAppName, id.appKey.c_str(),
-      id.clientName.c_str(), Product().c_str(), id.language.c_str(), static_cast<LONG>(stamp ? *stamp : 0), &received,
-      &list, &metaCaption, &meta, &serviceCaption, &service, &status);
-  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) return false;
+  const auto call = [&](wire::_CErrorStatus** status) {
+    return zav::trace::Traced_r_GetWertelisteAgentur(
+        m_Host.TraceOf(false, TraceEndWord::Stop), globals, kAppName, id.appKey.c_str(), id.clientName.c_str(),
+        Product().c_str(), id.language.c_str(), static_cast<LONG>(stamp ? *stamp : 0), &received, &list, &metaCaption,
+        &meta, &serviceCaption, &service, status);
+  };
+  const auto read = [&](DeferredReports& reports) {
+    ReadAgentur(list, metaCaption, meta, serviceCaption, service, reports);
+  };
+  if (!CallHeld(globals, false, stringId, call, read)) return false;
   if (stamp) *stamp = static_cast<ULONG>(received);
+  return ApplyBerechtigungenAgentur(id, permissions, stringId);
+}
 
+void CValueLists::ReadAgentur(const wire::_CAgenturenWerteListe* list, const char16_t* metaCaption,
+                              const wire::_CMetaRessortListe* meta, const char16_t* serviceCaption,
+                              const wire::_CAgenturRessortListe* service, DeferredReports& reports) {
+  CValueListStore& s = m_Store;
   // A server that holds the same stamp sends neither lists nor captions: the
   // captions loaded from the cache file stay.
   if (meta || metaCaption)
@@ -74,7 +86,7 @@ bool CValueLists::r_GetWertelisteAgentur(ULONG* stamp, zavnet::CXBerechtigungenA
         continue;  // the first of one Kuerzel wins
       auto entry = CDBEntry::Make(kuerzel, CString(m->Text), m->Number, 1);
       if (!entry) {
-        m_Host.ReportError(LoadResString(301), ShowUser);
+        reports.emplace_back(LoadResString(301), ShowUser);
         continue;
       }
       s.m_MetaRessorts.push_back(std::move(entry));
@@ -88,7 +100,7 @@ bool CValueLists::r_GetWertelisteAgentur(ULONG* stamp, zavnet::CXBerechtigungenA
     for (const wire::_CAgenturRessortListe* r = service; r; r = r->pNext) {
       auto entry = CDBEntry::Make(CString(r->Kuerzel), CString(r->Name), r->Number, 1);
       if (!entry) {
-        m_Host.ReportError(LoadResString(301), ShowUser);
+        reports.emplace_back(LoadResString(301), ShowUser);
         continue;
       }
       s.m_ServiceMeldungRessorts.push_back(std::move(entry));
@@ -97,17 +109,28 @@ bool CValueLists::r_GetWertelisteAgentur(ULONG* stamp, zavnet::CXBerechtigungenA
   }
   if (list) {
     if (!BuildAgencySourceList(list, s.m_AgenturQuellen, s.m_MetaRessorts, s.m_ServiceMeldungRessorts))
-      m_Host.ReportError(LoadResString(302), StopOp);
+      reports.emplace_back(LoadResString(302), StopOp);
     SortByKuerzel(s.m_AgenturQuellen);
   }
+}
 
+bool CValueLists::ApplyBerechtigungenAgentur(const ValueListIdentity& id, zavnet::CXBerechtigungenAg& permissions,
+                                             UINT stringId) {
   LONG number = 0;
+  COvRecheClient* research = m_Host.RecheClient();
   wire::_CBerechtigungenAg* rights = nullptr;
-  status = nullptr;
-  rc = zav::trace::Traced_r_GetBerechtigungAgentur(m_Host.TraceOf(true, TraceEndWord::Stop), m_Host.RecheClient(),
-                                                   id.sessionId, 0, &number, &rights, &status);
-  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
+  const auto call = [&](wire::_CErrorStatus** status) {
+    return zav::trace::Traced_r_GetBerechtigungAgentur(m_Host.TraceOf(true, TraceEndWord::Stop), research,
+                                                       id.sessionId, 0, &number, &rights, status);
+  };
+  if (!CallHeld(research, true, stringId, call, [&](DeferredReports&) { ApplyAgenturRights(rights, permissions); }))
+    return false;
   m_Host.FireInformation(30, LoadResString(480));
+  return true;
+}
+
+void CValueLists::ApplyAgenturRights(const wire::_CBerechtigungenAg* rights, zavnet::CXBerechtigungenAg& permissions) {
+  CValueListStore& s = m_Store;
   // Each source takes the first record of its Kuerzel, which then leaves the
   // list: the records sorted by Kuerzel (list order kept among equals) find
   // it without walking the list for every source. The caller's list keeps
@@ -132,133 +155,157 @@ bool CValueLists::r_GetWertelisteAgentur(ULONG* stamp, zavnet::CXBerechtigungenA
   permissions.clear();
   for (std::size_t i = 0; i < records.size(); ++i)
     if (!used[i]) permissions.push_back(zavnet::CXBerechtigungenAgElement(records[i]));
-  return true;
 }
 
 bool CValueLists::r_GetWertelisteZeitung(ULONG* stamp, UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (s.m_StandZeitungQuellen.fetched) return true;
   s.m_StandZeitungQuellen.fetched = true;
   const ValueListIdentity id = m_Host.Identity();
   LONG received = 0;
+  COvGlobalsClient* globals = m_Host.GlobalsClient();
   wire::_CZtgResMutRub* list = nullptr;
-  wire::_CErrorStatus* status = nullptr;
-  int rc = zav::trace::Traced_r_GetWertelisteZeitung(m_Host.TraceOf(false, TraceEndWord::Stop), m_Host.GlobalsClient(),
-                                                     kAppName, id.appKey.c_str(), id.clientName.c_str(),
-                                                     Product().c_str(), id.language.c_str(),
-                                                     static_cast<LONG>(stamp ? *stamp : 0), &received, &list, &status);
-  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) return false;
-  if (stamp) *stamp = static_cast<ULONG>(received);
-  if (list) {
-    if (!ZeitungQuellenFromWire(list, nullptr, s.m_ZeitungQuellen)) m_Host.ReportError(LoadResString(348), StopOp);
+  const auto call = [&](wire::_CErrorStatus** status) {
+    return zav::trace::Traced_r_GetWertelisteZeitung(m_Host.TraceOf(false, TraceEndWord::Stop), globals, kAppName,
+                                                     id.appKey.c_str(), id.clientName.c_str(), Product().c_str(),
+                                                     id.language.c_str(), static_cast<LONG>(stamp ? *stamp : 0),
+                                                     &received, &list, status);
+  };
+  const auto read = [&](DeferredReports& reports) {
+    if (!list) return;
+    if (!ZeitungQuellenFromWire(list, nullptr, s.m_ZeitungQuellen)) reports.emplace_back(LoadResString(348), StopOp);
     SortByKuerzel(s.m_ZeitungQuellen);
-  }
+  };
+  if (!CallHeld(globals, false, stringId, call, read)) return false;
+  if (stamp) *stamp = static_cast<ULONG>(received);
   LONG number = 0;
+  COvRecheClient* research = m_Host.RecheClient();
   wire::_CBerechtigungenZtg* rights = nullptr;
-  status = nullptr;
-  rc = zav::trace::Traced_r_GetBerechtigungZeitung(m_Host.TraceOf(true, TraceEndWord::Stop), m_Host.RecheClient(),
-                                                   id.sessionId, 0, &number, &rights, &status);
-  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
+  const auto callRights = [&](wire::_CErrorStatus** status) {
+    return zav::trace::Traced_r_GetBerechtigungZeitung(m_Host.TraceOf(true, TraceEndWord::Stop), research,
+                                                       id.sessionId, 0, &number, &rights, status);
+  };
+  if (!CallHeld(research, true, stringId, callRights,
+                [&](DeferredReports&) { GrantListed(s.m_ZeitungQuellen, rights, 1); }))
+    return false;
   m_Host.FireInformation(30, LoadResString(482));
-  GrantListed(s.m_ZeitungQuellen, rights, 1);
   return true;
 }
 
 bool CValueLists::r_GetWertelisteFirma(ULONG* stamp, UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (s.m_StandFirmenQuellen.fetched) return true;
   s.m_StandFirmenQuellen.fetched = true;
   const ValueListIdentity id = m_Host.Identity();
   LONG received = 0;
+  COvGlobalsClient* globals = m_Host.GlobalsClient();
   wire::_CQuellenLOV* list = nullptr;
   wire::_CBranchencodes* branches = nullptr;
-  wire::_CErrorStatus* status = nullptr;
-  int rc = zav::trace::Traced_r_GetWertelisteFirma(m_Host.TraceOf(false, TraceEndWord::Stop), m_Host.GlobalsClient(),
-                                                   kAppName, id.appKey.c_str(), id.clientName.c_str(),
-                                                   id.language.c_str(), static_cast<LONG>(stamp ? *stamp : 0),
-                                                   &received, &list, &branches, &status);
-  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) return false;
-  if (stamp) *stamp = static_cast<ULONG>(received);
-  if (list) {
-    if (!FirmenQuellenFromWire(list, nullptr, s.m_FirmenQuellen)) m_Host.ReportError(LoadResString(349), StopOp);
+  const auto call = [&](wire::_CErrorStatus** status) {
+    return zav::trace::Traced_r_GetWertelisteFirma(m_Host.TraceOf(false, TraceEndWord::Stop), globals, kAppName,
+                                                   id.appKey.c_str(), id.clientName.c_str(), id.language.c_str(),
+                                                   static_cast<LONG>(stamp ? *stamp : 0), &received, &list, &branches,
+                                                   status);
+  };
+  const auto read = [&](DeferredReports& reports) {
+    if (!list) return;
+    if (!FirmenQuellenFromWire(list, nullptr, s.m_FirmenQuellen)) reports.emplace_back(LoadResString(349), StopOp);
     SortByKuerzel(s.m_FirmenQuellen);
-  }
+  };
+  if (!CallHeld(globals, false, stringId, call, read)) return false;
+  if (stamp) *stamp = static_cast<ULONG>(received);
   LONG number = 0;
+  COvRecheClient* research = m_Host.RecheClient();
   wire::_CBerechtigungenFa* rights = nullptr;
-  status = nullptr;
-  rc = zav::trace::Traced_r_GetBerechtigungFirma(m_Host.TraceOf(true, TraceEndWord::Stop), m_Host.RecheClient(),
-                                                 id.sessionId, 0, &number, &rights, &status);
-  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
+  const auto callRights = [&](wire::_CErrorStatus** status) {
+    return zav::trace::Traced_r_GetBerechtigungFirma(m_Host.TraceOf(true, TraceEndWord::Stop), research, id.sessionId,
+                                                     0, &number, &rights, status);
+  };
+  if (!CallHeld(research, true, stringId, callRights,
+                [&](DeferredReports&) { GrantListed(s.m_FirmenQuellen, rights, 'V'); }))
+    return false;
   m_Host.FireInformation(30, LoadResString(483));
-  GrantListed(s.m_FirmenQuellen, rights, 'V');
   return true;
 }
 
 bool CValueLists::r_GetWertelisteTermin(ULONG* stamp, UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (s.m_StandTerminQuellen.fetched) return true;
   s.m_StandTerminQuellen.fetched = true;
   const ValueListIdentity id = m_Host.Identity();
   LONG received = 0;
+  COvGlobalsClient* globals = m_Host.GlobalsClient();
   wire::_CQuellenLOVTermin* list = nullptr;
   wire::_CRegionenLOVTermin* regions = nullptr;
   wire::_CRessortLOVTermin* departments = nullptr;
   wire::_CBranchenLOVTermin* sectors = nullptr;
   wire::_CVeranstaltungsartenLOVTermin* kinds = nullptr;
   wire::_CServicefeaturesLOVTermin* features = nullptr;
-  wire::_CErrorStatus* status = nullptr;
-  int rc = zav::trace::Traced_r_GetWertelisteTermin(
-      m_Host.TraceOf(false, TraceEndWord::Stop), m_Host.GlobalsClient(), kAppName, id.appKey.c_str(),
-      id.clientName.c_str(), id.language.c_str(), static_cast<LONG>(stamp ? *stamp : 0), &received, &list, &regions,
-      &departments, &sectors, &kinds, &features, &status);
-  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) return false;
-  if (stamp) *stamp = static_cast<ULONG>(received);
-  m_Host.FireInformation(30, LoadResString(481));
-  if (list) {
+  const auto call = [&](wire::_CErrorStatus** status) {
+    return zav::trace::Traced_r_GetWertelisteTermin(m_Host.TraceOf(false, TraceEndWord::Stop), globals, kAppName,
+                                                    id.appKey.c_str(), id.clientName.c_str(), id.language.c_str(),
+                                                    static_cast<LONG>(stamp ? *stamp : 0), &received, &list, &regions,
+                                                    &departments, &sectors, &kinds, &features, status);
+  };
+  const auto read = [&](DeferredReports& reports) {
+    if (!list) return;
     if (!TerminQuellenFromWire(list, departments, nullptr, s.m_TerminQuellen))
-      m_Host.ReportError(LoadResString(305), StopOp);
+      reports.emplace_back(LoadResString(305), StopOp);
     SortByKuerzel(s.m_TerminQuellen);
     AppendTerminQuellen(zavnet::CXVeranstaltungsartenLOVTermin(kinds), s.m_TerminQuellen, u'V');
     AppendTerminQuellen(zavnet::CXRegionenLOVTermin(regions), s.m_TerminQuellen, u'R');
     AppendTerminQuellen(zavnet::CXBranchenLOVTermin(sectors), s.m_TerminQuellen, u'B');
     AppendTerminQuellen(zavnet::CXServicefeaturesLOVTermin(features), s.m_TerminQuellen, u'S');
-  }
+  };
+  if (!CallHeld(globals, false, stringId, call, read)) return false;
+  if (stamp) *stamp = static_cast<ULONG>(received);
+  m_Host.FireInformation(30, LoadResString(481));
   LONG number = 0;
+  COvRecheClient* research = m_Host.RecheClient();
   wire::_CTextList* rights = nullptr;
-  status = nullptr;
-  rc = zav::trace::Traced_r_GetBerechtigungTermin(m_Host.TraceOf(true, TraceEndWord::Stop), m_Host.RecheClient(),
-                                                  id.sessionId, 0, &number, &rights, &status);
-  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
-  GrantListed(s.m_TerminQuellen, rights, 1, true);
-  return true;
+  const auto callRights = [&](wire::_CErrorStatus** status) {
+    return zav::trace::Traced_r_GetBerechtigungTermin(m_Host.TraceOf(true, TraceEndWord::Stop), research,
+                                                      id.sessionId, 0, &number, &rights, status);
+  };
+  return CallHeld(research, true, stringId, callRights,
+                  [&](DeferredReports&) { GrantListed(s.m_TerminQuellen, rights, 1, true); });
 }
 
 bool CValueLists::r_GetRelZeit(RelZeitLists& times, ULONG* stamp, const CString& product, UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   if (times.stand.fetched) return true;
   times.stand.fetched = true;
   m_Host.FireInformation(20, LoadResString(484));
   const ValueListIdentity id = m_Host.Identity();
   LONG received = 0;
+  COvGlobalsClient* globals = m_Host.GlobalsClient();
   wire::_CRelZeitLOV* list = nullptr;
-  wire::_CErrorStatus* status = nullptr;
-  const int rc = zav::trace::Traced_r_GetRelZeit(m_Host.TraceOf(false, TraceEndWord::Stop), m_Host.GlobalsClient(),
-                                                 kAppName, id.appKey.c_str(), id.clientName.c_str(), product.c_str(),
-                                                 id.language.c_str(), static_cast<LONG>(stamp ? *stamp : 0), &received,
-                                                 &list, &status);
-  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) return true;
+  const auto call = [&](wire::_CErrorStatus** status) {
+    return zav::trace::Traced_r_GetRelZeit(m_Host.TraceOf(false, TraceEndWord::Stop), globals, kAppName,
+                                           id.appKey.c_str(), id.clientName.c_str(), product.c_str(),
+                                           id.language.c_str(), static_cast<LONG>(stamp ? *stamp : 0), &received,
+                                           &list, status);
+  };
+  const auto read = [&](DeferredReports&) {
+    if (!list) return;
+    times.von.clear();
+    times.bis.clear();
+    for (const wire::_CRelZeitLOV* entry = list; entry; entry = entry->pNext) {
+      for (auto [usable, target] :
+           {std::pair{entry->Flag1 != 0, &times.von}, std::pair{entry->Flag2 != 0, &times.bis}}) {
+        if (!usable) continue;
+        CComPtr<CComObject<CSuchzeit>> time;
+        if (FAILED(zav::com::MakeObject(time))) return;
+        if (time->InitFromWireKuerzel(*entry)) target->push_back(std::move(time));
+      }
+    }
+  };
+  if (!CallHeld(globals, false, stringId, call, read)) return true;
   if (stamp) *stamp = static_cast<ULONG>(received);
   m_Host.FireInformation(35, LoadResString(485));
-  if (!list) return true;
-  times.von.clear();
-  times.bis.clear();
-  for (const wire::_CRelZeitLOV* entry = list; entry; entry = entry->pNext) {
-    for (auto [usable, target] : {std::pair{entry->Flag1 != 0, &times.von}, std::pair{entry->Flag2 != 0, &times.bis}}) {
-      if (!usable) continue;
-      CComPtr<CComObject<CSuchzeit>> time;
-      if (FAILED(zav::com::MakeObject(time))) return true;
-      if (time->InitFromWireKuerzel(*entry)) target->push_back(std::move(time));
-    }
-  }
   return true;
 }
 
@@ -285,17 +332,21 @@ void ApplyAvailability(const zavnet::CXVerfuegbarkeit& entries, QuellenVector& s
 } // namespace
 
 bool CValueLists::r_GetVerfuegbarkeit(UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (s.m_Verfuegbarkeit.empty()) {
     m_Host.FireInformation(45, LoadResString(486));
     const ValueListIdentity id = m_Host.Identity();
+    COvGlobalsClient* globals = m_Host.GlobalsClient();
     wire::_CVerfuegbarkeit* list = nullptr;
-    wire::_CErrorStatus* status = nullptr;
-    const int rc = zav::trace::Traced_r_GetVerfuegbarkeit(m_Host.TraceOf(false, TraceEndWord::Stop),
-                                                          m_Host.GlobalsClient(), kAppName, id.appKey.c_str(),
-                                                          id.clientName.c_str(), id.language.c_str(), &list, &status);
-    if (m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) {
-      s.m_Verfuegbarkeit = zavnet::CXVerfuegbarkeit(list);
+    zavnet::CXVerfuegbarkeit received;
+    const auto call = [&](wire::_CErrorStatus** status) {
+      return zav::trace::Traced_r_GetVerfuegbarkeit(m_Host.TraceOf(false, TraceEndWord::Stop), globals, kAppName,
+                                                    id.appKey.c_str(), id.clientName.c_str(), id.language.c_str(),
+                                                    &list, status);
+    };
+    if (CallHeld(globals, false, stringId, call, [&](DeferredReports&) { received = zavnet::CXVerfuegbarkeit(list); })) {
+      s.m_Verfuegbarkeit = std::move(received);
       s.m_Verfuegbarkeit.Items().sort([](const auto& a, const auto& b) { return a.Text1 < b.Text1; });
       m_Host.FireInformation(50, LoadResString(487));
     }
@@ -309,27 +360,31 @@ bool CValueLists::r_GetVerfuegbarkeit(UINT stringId) {
 }
 
 bool CValueLists::r_GetWertelisteVD(UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (!s.m_VDUser.empty()) return true;
   try {
     m_Host.FireInformation(10, LoadResString(496));
     const ValueListIdentity id = m_Host.Identity();
+    COvRecheClient* research = m_Host.RecheClient();
     char16_t *today = nullptr, *unused = nullptr, *customer = nullptr;
     wire::_CAuswerteBenutzerListe* users = nullptr;
-    wire::_CErrorStatus* status = nullptr;
-    const int rc = zav::trace::Traced_r_GetWertelisteVD(m_Host.TraceOf(true, TraceEndWord::Stop),
-                                                        m_Host.RecheClient(), id.sessionId, &today, &unused, &users,
-                                                        &customer, &status);
-    if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return true;
-    if (today) s.m_VDAktuellesDatum = CString(today);
-    if (customer) s.m_VDKunde = CString(customer);
-    for (const auto* user = users; user; user = user->pNext) {
-      CString name(user->Text1);
-      if (!id.sessionPrefix.IsEmpty() && name.str().starts_with(id.sessionPrefix.str()))
-        name = name.Mid(id.sessionPrefix.GetLength());
-      s.m_VDUser.push_back(std::move(name));
-      s.m_VDUserInaktivitaet.emplace_back(user->Text2);
-    }
+    const auto call = [&](wire::_CErrorStatus** status) {
+      return zav::trace::Traced_r_GetWertelisteVD(m_Host.TraceOf(true, TraceEndWord::Stop), research, id.sessionId,
+                                                  &today, &unused, &users, &customer, status);
+    };
+    const auto read = [&](DeferredReports&) {
+      if (today) s.m_VDAktuellesDatum = CString(today);
+      if (customer) s.m_VDKunde = CString(customer);
+      for (const auto* user = users; user; user = user->pNext) {
+        CString name(user->Text1);
+        if (!id.sessionPrefix.IsEmpty() && name.str().starts_with(id.sessionPrefix.str()))
+          name = name.Mid(id.sessionPrefix.GetLength());
+        s.m_VDUser.push_back(std::move(name));
+        s.m_VDUserInaktivitaet.emplace_back(user->Text2);
+      }
+    };
+    if (!CallHeld(research, true, stringId, call, read)) return true;
     m_Host.FireInformation(10, LoadResString(497));
     return true;
   } catch (const rpc_exception&) {
@@ -338,27 +393,34 @@ bool CValueLists::r_GetWertelisteVD(UINT stringId) {
 }
 
 bool CValueLists::r_GetEinsenderPEXVD(UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (!s.m_PexEinsender.empty()) return true;
   m_Host.FireInformation(50, LoadResString(498));
   const ValueListIdentity id = m_Host.Identity();
+  COvRecheClient* research = m_Host.RecheClient();
   wire::_CTextList* senders = nullptr;
-  wire::_CErrorStatus* status = nullptr;
-  const int rc = zav::trace::Traced_r_GetEinsenderPEXVD(m_Host.TraceOf(true, TraceEndWord::Stop), m_Host.RecheClient(),
-                                                        id.sessionId, &senders, &status);
-  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
+  const auto call = [&](wire::_CErrorStatus** status) {
+    return zav::trace::Traced_r_GetEinsenderPEXVD(m_Host.TraceOf(true, TraceEndWord::Stop), research, id.sessionId,
+                                                  &senders, status);
+  };
+  const auto read = [&](DeferredReports&) {
+    for (const auto* sender = senders; sender; sender = sender->pNext) s.m_PexEinsender.emplace_back(sender->Text);
+  };
+  if (!CallHeld(research, true, stringId, call, read)) return false;
   m_Host.FireInformation(60, LoadResString(499));
-  for (const auto* sender = senders; sender; sender = sender->pNext) s.m_PexEinsender.emplace_back(sender->Text);
   return true;
 }
 
 CString CValueLists::GetMetaRessortKuerzel() const {
+  const std::lock_guard guard(m_Lock);
   CString joined;
   for (const auto& entry : m_Store.m_MetaRessorts) joined += entry->m_Kuerzel;
   return joined;
 }
 
 std::size_t CValueLists::FindMetaRessort(const CString& kuerzel) const {
+  const std::lock_guard guard(m_Lock);
   const auto& list = m_Store.m_MetaRessorts;
   const auto found = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e->m_Kuerzel == kuerzel; });
   return static_cast<std::size_t>(found - list.begin());

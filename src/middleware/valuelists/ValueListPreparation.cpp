@@ -14,6 +14,7 @@ void CValueLists::ReportSaveFailure(HRESULT hr, const CString& text) {
 }
 
 void CValueLists::RebuildAlleQuellen() {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   s.m_AlleQuellen.clear();
   s.m_AlleQuellen.reserve(s.m_AgenturQuellen.size() + s.m_ZeitungQuellen.size() + s.m_FirmenQuellen.size());
@@ -23,6 +24,7 @@ void CValueLists::RebuildAlleQuellen() {
 }
 
 CQuelle* CValueLists::FindQuelle(const CString& kuerzel) const {
+  const std::lock_guard guard(m_Lock);
   for (const QuellenVector* list : {&m_Store.m_AgenturQuellen, &m_Store.m_ZeitungQuellen, &m_Store.m_FirmenQuellen})
     for (const auto& source : *list)
       if (source->m_Kuerzel == kuerzel) return source;
@@ -30,6 +32,7 @@ CQuelle* CValueLists::FindQuelle(const CString& kuerzel) const {
 }
 
 void CValueLists::PrepareAgentur(UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   AgenturStamps agency;
   CrossStamps cross;
@@ -49,6 +52,7 @@ void CValueLists::PrepareAgentur(UINT stringId) {
 }
 
 void CValueLists::PrepareCross(const ProductPermissions& permissions, UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   AgenturStamps agency;
   ZeitungStamps newspaper;
@@ -80,6 +84,7 @@ void CValueLists::PrepareCross(const ProductPermissions& permissions, UINT strin
 }
 
 void CValueLists::PrepareTermin(UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   TerminStamps termin;
   CrossStamps cross;
@@ -94,6 +99,7 @@ void CValueLists::PrepareTermin(UINT stringId) {
 }
 
 void CValueLists::PrepareAlarmDefinition(UINT stringId) {
+  const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   AgenturStamps agency;
   ZeitungStamps newspaper;
@@ -120,6 +126,7 @@ void CValueLists::PrepareAlarmDefinition(UINT stringId) {
 }
 
 void CValueLists::PrepareVD(bool pexSenders) {
+  const std::lock_guard guard(m_Lock);
   r_GetWertelisteVD(376);
   if (pexSenders) r_GetEinsenderPEXVD(377);
 }

@@ -3,9 +3,21 @@
 // user's permissions, availability and relative times), the source groups
 // and trees, the field calculation, the cache files that keep the lists
 // between logins, and the value-list steps of the session creations.
+//
+// Calls may come from any thread: each member holds the object for its whole
+// work, so two loads that meet run one after the other and the second finds
+// the lists of the first (the lock is recursive: a member calls others, and a
+// sink may call back on its own thread). A server call holds its client for
+// the call and the reading of its reply only; the outcome is judged, and the
+// reply's faults reported, after the client is released.
+#include "middleware/connection/RecheAdapter.h"
 #include "middleware/expert/ExpertenTyp.h"
 #include "middleware/valuelists/ValueListHost.h"
 #include "middleware/valuelists/ValueListStore.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
 
 // The stamps a cache file hands out and takes back, in the order of the file.
 struct AgenturStamps {
@@ -32,9 +44,13 @@ class CValueLists {
   CValueLists(const CValueLists&) = delete;
   CValueLists& operator=(const CValueLists&) = delete;
 
+  // The lists themselves, for a caller that does not share the object with other threads.
   CValueListStore& Store() { return m_Store; }
   // Logout: every list, tree, stamp and flag goes; the cache switch stays.
-  void Reset() { m_Store.Reset(); }
+  void Reset() {
+    const std::lock_guard guard(m_Lock);
+    m_Store.Reset();
+  }
 
   // --- loaders (true when the list is present) --------------------------------
   bool r_GetWertelisteAgentur(ULONG* stamp, zavnet::CXBerechtigungenAg& permissions, UINT stringId);
@@ -99,6 +115,21 @@ class CValueLists {
   CQuelle* FindQuelle(const CString& kuerzel) const;
 
  private:
+  // Faults found while a reply is read, reported once its client is released.
+  using DeferredReports = std::vector<std::pair<CString, ErrorLevel>>;
+  // One call on client: call(&status) and, when the server answered,
+  // read(reports) with the client held; then the connection judges the
+  // outcome and the deferred faults are reported. True when the reply was usable.
+  template <class Client, class Call, class Read>
+  bool CallHeld(Client* client, bool research, UINT stringId, Call&& call, Read&& read);
+
+  // The agency loader's steps: the reply of the list, then the user's rights on the research client.
+  void ReadAgentur(const zav::wire::_CAgenturenWerteListe* list, const char16_t* metaCaption,
+                   const zav::wire::_CMetaRessortListe* meta, const char16_t* serviceCaption,
+                   const zav::wire::_CAgenturRessortListe* service, DeferredReports& reports);
+  bool ApplyBerechtigungenAgentur(const ValueListIdentity& id, zavnet::CXBerechtigungenAg& permissions, UINT stringId);
+  void ApplyAgenturRights(const zav::wire::_CBerechtigungenAg* rights, zavnet::CXBerechtigungenAg& permissions);
+
   struct BundleKeys {
     const char16_t* nameKey;
     const char16_t* name;
@@ -116,4 +147,23 @@ class CValueLists {
 
   IValueListHost& m_Host;
   CValueListStore m_Store;
+  mutable std::recursive_mutex m_Lock;
 };
+
+template <class Client, class Call, class Read>
+bool CValueLists::CallHeld(Client* client, bool research, UINT stringId, Call&& call, Read&& read) {
+  int rc = 0;
+  RpcErrorStatus status;
+  DeferredReports reports;
+  {
+    const std::unique_lock hold = m_Host.HoldClient(client);
+    zav::wire::_CErrorStatus* reply = nullptr;
+    rc = call(&reply);
+    status = PlainErrorStatus(reply);
+    // The reply is the client's until its next call, which may come from another thread.
+    if (rc == 0) read(reports);
+  }
+  if (!m_Host.CheckError(rc, status, stringId, research)) return false;
+  for (const auto& [text, level] : reports) m_Host.ReportError(text, level);
+  return true;
+}

@@ -5,8 +5,10 @@
 #include "SignInTestSupport.h"
 
 #include "middleware/interfaces/IZavResources.h"
+#include "middleware/valuelists/ValueLists.h"
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -43,49 +45,99 @@ bool CallOnce(CZavConnection& connection, int thread) {
   }
 }
 
+// One login's value lists as the session creations load them, after the
+// lists of the last login went (which may meet another thread's load), and
+// the fields of a field group: the globals and the first research client.
+bool LoadValueLists(CZavConnection& connection) {
+  CValueLists& lists = connection.ValueLists();
+  lists.Reset();
+  lists.PrepareCross(connection.Products(), 347);
+  lists.PrepareAgentur(339);
+  CComPtr<IZavExpertenTyp> fields;
+  CComBSTR name;
+  return connection.CalculateFields(nullptr, CComBSTR(u"Wirtschaftsdaten"), &fields) == S_OK && fields &&
+         fields->get_m_Name(&name) == S_OK && name.view() == u"UMSATZ,BRANCHE";
+}
+
+std::vector<CString> AllCodes(CValueLists& lists) {
+  std::vector<CString> codes;
+  for (const auto& source : lists.Store().m_AlleQuellen) codes.push_back(source->m_Kuerzel);
+  return codes;
+}
+
+// A signed-in connection whose sink calls back into it on the first research
+// client for every failure's event: a call that still held that client while
+// the event ran would wait for ever.
+class ConcurrentCallsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
+    s.sink->onEvent = nullptr;
+  }
+  void TearDown() override { s.sink->onLine = nullptr; }
+
+  // call(thread) kRounds times on each of kThreads threads started at once;
+  // the number of calls that failed.
+  int OnAllThreads(int rounds, const std::function<bool(int)>& call) {
+    constexpr int kThreads = 8;
+    s.sink->onLine = [this](const std::u16string& line) {
+      static thread_local bool inSink = false;
+      if (inSink || line.rfind(u"ErrorCallback ", 0) != 0) return;
+      inSink = true;
+      connection().r_SendUserInfo();
+      ++callsFromTheSink;
+      inSink = false;
+    };
+    std::latch start(kThreads);
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        start.arrive_and_wait();
+        for (int round = 0; round < rounds; ++round)
+          if (!call(t)) ++failed;
+      });
+    for (std::thread& thread : threads) thread.join();
+    s.sink->onLine = nullptr;
+    return failed;
+  }
+  CZavConnection& connection() { return *s.connection; }
+
+  zavtest::CTestServer server{false};
+  CSignIn s{server};
+  std::atomic<int> callsFromTheSink{0};
+};
+
 } // namespace
 
-TEST(ConcurrentCallsTest, EightThreadsCallOneSignedInConnectionAtOnce) {
-  constexpr int kThreads = 8;
+TEST_F(ConcurrentCallsTest, EightThreadsCallOneSignedInConnectionAtOnce) {
   constexpr int kRounds = 12;
-  zavtest::CTestServer server(false);
-  CSignIn s(server);
-  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
-  CZavConnection& connection = *s.connection;
-  s.sink->onEvent = nullptr;
-
-  // The refused order's event calls back into the connection on the client
-  // the order used; it would wait for ever if that client were still held.
-  std::atomic<int> callsFromTheSink{0};
-  s.sink->onLine = [&](const std::u16string& line) {
-    static thread_local bool inSink = false;
-    if (inSink || line.rfind(u"ErrorCallback ", 0) != 0) return;
-    inSink = true;
-    connection.r_SendUserInfo();
-    ++callsFromTheSink;
-    inSink = false;
-  };
-
-  std::latch start(kThreads);
-  std::atomic<int> failed{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&, t] {
-      start.arrive_and_wait();
-      for (int round = 0; round < kRounds; ++round)
-        if (!CallOnce(connection, t)) ++failed;
-    });
-  for (std::thread& thread : threads) thread.join();
-  s.sink->onLine = nullptr;
-
-  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(OnAllThreads(kRounds, [&](int t) { return CallOnce(connection(), t); }), 0);
   EXPECT_EQ(callsFromTheSink, 2 * kRounds) << "one per refused order";
   // Every bracket ended where it began: idle and connected again.
   EXPECT_EQ(s.State(), Connected);
   LONG complete = 0;
-  connection.get_m_Complete(&complete);
+  connection().get_m_Complete(&complete);
   EXPECT_EQ(complete, 1);
-  EXPECT_EQ(connection.m_OperationDepth, 0);
+  EXPECT_EQ(connection().m_OperationDepth, 0);
   EXPECT_FALSE(s.Saw(u"Repair"));
   EXPECT_EQ(server.Core().Sessions().Size(), 1u) << "the session is still the one of the sign-in";
+}
+
+// Value-list loads on four threads while four others call the connection on
+// the same clients: every call is served whole, the lists that stay are those
+// of one whole load, and no value-list call holds a client while a sink runs.
+TEST_F(ConcurrentCallsTest, ValueListLoadsMeetCallsOfTheConnectionOnItsClients) {
+  constexpr int kRounds = 6;
+  ASSERT_TRUE(LoadValueLists(connection()));
+  const std::vector<CString> expected = AllCodes(connection().ValueLists());
+  ASSERT_FALSE(expected.empty());
+
+  const auto call = [&](int t) { return t % 2 ? CallOnce(connection(), t / 2) : LoadValueLists(connection()); };
+  EXPECT_EQ(OnAllThreads(kRounds, call), 0);
+  EXPECT_EQ(callsFromTheSink, kRounds) << "one per refused order, none from the value lists";
+  EXPECT_EQ(AllCodes(connection().ValueLists()), expected);
+  EXPECT_EQ(s.State(), Connected);
+  EXPECT_EQ(connection().m_OperationDepth, 0);
+  EXPECT_FALSE(s.Saw(u"Repair"));
 }

@@ -36,6 +36,10 @@ class CTestHost : public IValueListHost {
   ValueListIdentity Identity() override { return identity; }
   COvGlobalsClient* GlobalsClient() override { return m_globals.get(); }
   COvRecheClient* RecheClient() override { return m_reche.get(); }
+  // As on the connection: a second hold on the same thread would never end.
+  std::unique_lock<std::mutex> HoldClient(const COvClient* client) override {
+    return std::unique_lock(client == m_globals.get() ? m_globalsLock : m_recheLock);
+  }
   zav::trace::TraceTarget TraceOf(bool research, zav::trace::TraceEndWord end) override {
     return {nullptr, log, static_cast<DWORD>(research ? RpcClientRecherche : RpcClientGlobals), end};
   }
@@ -62,6 +66,7 @@ class CTestHost : public IValueListHost {
  private:
   std::unique_ptr<COvGlobalsClient> m_globals;
   std::unique_ptr<COvRecheClient> m_reche;
+  std::mutex m_globalsLock, m_recheLock;
   std::string m_folder;
 };
 

@@ -2,11 +2,11 @@
 // A write-only IStream that collects the bytes in memory: a cache file is
 // put together whole before it goes to the disk, so that a file whose bytes
 // did not change is not written (and synced) again.
-#include "platform/com/Com.h"
+#include "middleware/persist/MemoryStreamBase.h"
 
 #include <string>
 
-class CMemoryWriteStream : public CComObjectRootEx<CComMultiThreadModel>, public IStream {
+class CMemoryWriteStream : public CComObjectRootEx<CComMultiThreadModel>, public CMemoryStreamBase {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IStream>, zav::com::ComEntry<ISequentialStream, IStream>>;
 
@@ -19,13 +19,6 @@ class CMemoryWriteStream : public CComObjectRootEx<CComMultiThreadModel>, public
   }
   HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
   HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-  HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  HRESULT Commit(DWORD) override { return S_OK; }
-  HRESULT Revert() override { return E_NOTIMPL; }
-  HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-  HRESULT Clone(IStream**) override { return E_NOTIMPL; }
 
   const std::string& Bytes() const { return m_bytes; }
 

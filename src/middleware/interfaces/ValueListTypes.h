@@ -50,3 +50,13 @@ enum DigestSuchintervall : LONG { DigestDaily = 84, DigestWeekly = 87, DigestMon
 enum NevoRecipientTyp : LONG { ERTNevo = 0, ERTZav = 1, ERTEmail = 2, ERTZorb = 3 };
 
 enum ConceptContext : LONG { ContextRelatedSearchterms = 0, ContextSynonyms = 1, ContextNone = 2 };
+
+// The alarm kinds of a search template, as bits.
+enum AlarmfilterTypFlag : LONG {
+  aftfZavAlarm = 1,
+  aftfEmailAlarm = 2,
+  aftfEmailVolltext = 4,
+  aftfSMSAlarm = 8,
+  aftfDigestFilter = 16,
+  aftfPushAlarm = 32,
+};

@@ -97,6 +97,8 @@ class CZavConnection : public CConnection,
   bool ReportErrorCallback(const CString& text, const CString& detail, LONG level, bool mainThread, LONG repairKind,
                            bool postedBox);
   void TriggerRepairEvent(LONG connectionType);
+  // A repair of that connection type was asked for and has not run yet.
+  bool RepairPending(LONG connectionType);
   ULONG NextEventId();
   void FireInformation(LONG value, const CString& text) { RaiseInformation(value, text); }
 
@@ -195,6 +197,9 @@ class CZavConnection : public CConnection,
   HRESULT CalculateFields(IZavThema* quellen, BSTR fieldGroupName, IZavExpertenTyp** fields) override;
 
   // --- templates (Templates.cpp) -------------------------------------------------
+  // What the connection's templates and their filters call through.
+  ITemplateHost* TemplateHost() { return &m_TemplateHost; }
+  HRESULT get_m_QueryExpand(BSTR query, IZavQueryExpanded** val) override;
 
   // --- session lists (SessionLists.cpp) ------------------------------------------
   // The poller's notice of a storage folder's new hits to its sessions.
@@ -303,7 +308,6 @@ class CZavConnection : public CConnection,
   HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
   HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_QueryExpand(BSTR, IZavQueryExpanded**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfPdfQuality(LONG*) override { return E_NOTIMPL; }
   HRESULT getPdfQualityValue(LONG, BSTR*, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_PdfQualityValue(BSTR*) override { return E_NOTIMPL; }
@@ -327,6 +331,14 @@ class CZavConnection : public CConnection,
   std::atomic<LONG> m_ErrorLevel{None};
   CString m_ErrorText;
   std::atomic<LONG> m_RepairPending{0};
+  // The persistent message cache of the login, made at its first use (its
+  // folder and index are not touched before); null outside a login.
+  CPersistentCache* PersistentCache();
+  CString LastErrorText() {
+    std::lock_guard guard(m_ErrorLock);
+    return m_ErrorText;
+  }
+  CConnectionTemplateHost m_TemplateHost{*this};
 
  private:
   void Construct();
@@ -334,6 +346,7 @@ class CZavConnection : public CConnection,
   zavnet::CXParamList LoadQueryParams() const;
   void StoreLoginMode(const CString& mode);
   void CreateMessageCaches();
+  void DropMessageCaches();
   HRESULT PermissionOf(PermissionFlag flag, LONG* value) const;
   void BindAdapters();
   void BindValueLists();

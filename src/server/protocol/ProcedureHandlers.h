@@ -40,6 +40,8 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The value lists, permissions and fields (the catalogue of the store).
 void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The search templates of the users (the template store) and the term check and expansion.
+void AddRecheTemplateHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 
 struct Session;
 // A research handler behind the check of the session its call names.

@@ -116,8 +116,6 @@ LONG CreateRechercheAlarm(CProcedureCall& call, CServerCore& core, Session& sess
 }
 
 // --- searching --------------------------------------------------------------------
-LONG GetSuchvorlageNamen(CProcedureCall&, CServerCore&, Session&) { return 0; } // no stored templates
-
 LONG CreateRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
   std::uint16_t id = 0;
   CreateSearch(call, core, session, false, &id);
@@ -428,7 +426,6 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_PollingRecherchen, NothingNew},
       {ProcedureId::Reche_r_CreateRechercheAlarm, CreateRechercheAlarm},
       {ProcedureId::Reche_r_PollingAlarm, NothingNew},
-      {ProcedureId::Reche_r_GetSuchvorlageNamen, GetSuchvorlageNamen},
       {ProcedureId::Reche_r_CreateRechercheAgentur, CreateRechercheAgentur},
       {ProcedureId::Reche_r_DoRechercheAgentur, DoRechercheAgentur},
       {ProcedureId::Reche_r_GetTreffer, GetTreffer},
@@ -440,6 +437,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   };
   for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
   AddRecheValueListHandlers(d, core);
+  AddRecheTemplateHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

@@ -21,6 +21,8 @@
 
 namespace zav::server {
 
+class CTemplateStore;
+
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
   std::uint16_t rechePort = 0;
@@ -81,6 +83,9 @@ class CServerCore {
   CServerLog& Log() { return m_log; }
   std::int64_t Now() const { return m_clock(); }
   void SetClock(Clock clock) { m_clock = std::move(clock); }
+  // The users' search templates (none: the template procedures say so).
+  CTemplateStore* Templates() const { return m_templates; }
+  void AttachTemplates(CTemplateStore* templates) { m_templates = templates; }
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -97,6 +102,7 @@ class CServerCore {
   CAttemptLimiter m_sessionMisses;
   CFaultSwitches m_faults;
   Clock m_clock;
+  CTemplateStore* m_templates = nullptr;
 };
 
 } // namespace zav::server

@@ -157,10 +157,16 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int* error) {
     if (error) *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return std::nullopt;
   }
+  // Read straight into a string sized from the file's length: a large file
+  // costs one allocation and one copy, not a chain of growing copies. The
+  // file may still grow or shrink while it is read.
   std::string bytes;
-  char buffer[65536];
+  size_t used = 0;
+  size_t capacity = static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
   for (;;) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (used == capacity) capacity = capacity * 2;
+    if (bytes.size() < capacity) bytes.resize(capacity);
+    ssize_t got = read(fd, bytes.data() + used, capacity - used);
     if (got < 0) {
       if (errno == EINTR) continue;
       int saved = errno;
@@ -169,8 +175,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int* error) {
       return std::nullopt;
     }
     if (got == 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
+    used += static_cast<size_t>(got);
   }
+  bytes.resize(used);
   close(fd);
   if (error) *error = 0;
   return bytes;

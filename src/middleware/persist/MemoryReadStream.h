@@ -2,11 +2,11 @@
 // A read-only IStream over bytes in memory: the cache files are read whole
 // and then taken apart from memory, which costs a copy per field instead of
 // a library call.
-#include "platform/com/Com.h"
+#include "middleware/persist/MemoryStreamBase.h"
 
 #include <string>
 
-class CMemoryReadStream : public CComObjectRootEx<CComMultiThreadModel>, public IStream {
+class CMemoryReadStream : public CComObjectRootEx<CComMultiThreadModel>, public CMemoryStreamBase {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IStream>, zav::com::ComEntry<ISequentialStream, IStream>>;
 
@@ -21,13 +21,6 @@ class CMemoryReadStream : public CComObjectRootEx<CComMultiThreadModel>, public 
   HRESULT Write(const void*, ULONG, ULONG*) override { return E_ACCESSDENIED; }
   HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
   HRESULT SetSize(ULARGE_INTEGER) override { return E_ACCESSDENIED; }
-  HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  HRESULT Commit(DWORD) override { return S_OK; }
-  HRESULT Revert() override { return E_NOTIMPL; }
-  HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-  HRESULT Clone(IStream**) override { return E_NOTIMPL; }
 
   // Reads that delivered fewer bytes than asked for, and whether all was read.
   ULONG ShortReads() const { return m_shortReads; }

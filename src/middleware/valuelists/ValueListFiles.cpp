@@ -1,10 +1,11 @@
 // The value-list cache files: six small files, one per product group, that
-// keep the lists and their stamps between logins. A file is written through
-// the file stream to a new file that then replaces the old one, and read whole
-// into memory; a file that is cut short, damaged, or of another session type
-// or version is not used.
+// keep the lists and their stamps between logins. A file is put together in
+// memory and written to a new file that then replaces the old one (an
+// unchanged file is left alone), and read whole into memory; a file that is
+// cut short, damaged, or of another session type or version is not used.
 #include "middleware/persist/ComPersistence.h"
 #include "middleware/persist/MemoryReadStream.h"
+#include "middleware/persist/MemoryWriteStream.h"
 #include "middleware/persist/ZavStream.h"
 #include "platform/AtomicFile.h"
 #include "middleware/resources/StringTable.h"
@@ -137,38 +138,36 @@ class CReadFile {
   CComPtr<CComObject<CMemoryReadStream>> m_stream;
 };
 
-// A new cache file, written beside the old one and put in its place on Commit.
+// A new cache file, put together in memory and put in the old one's place on
+// Commit (a new file beside it, synced, then renamed). A file whose bytes did
+// not change stays as it is: a login that brings no news writes nothing.
 class CWriteFile {
  public:
-  CWriteFile(const std::string& folder, const FileKind& kind, const CString& sessionType) {
+  CWriteFile(const std::string& folder, const FileKind& kind, const CString& sessionType)
+      : m_path(CatPath(folder, kind.fileName)) {
     zav::CreateDirectories(folder, 0700); // a failure shows at the file itself
-    m_path = CatPath(folder, kind.fileName);
-    std::string pattern = m_path + ".zavsave-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw FileError("Fehler beim Öffnen/Erstellen des Wertelisten-Files");
-    ::close(fd);
-    m_temp = pattern;
-    if (FAILED(zav::com::MakeObject(m_stream)) ||
-        FAILED(m_stream->OpenPath(m_temp, kStreamModeCreate | kStreamModeWrite)))
-      throw FileError("Fehler beim Öffnen/Erstellen des Wertelisten-Files");
+    if (FAILED(zav::com::MakeObject(m_stream))) throw FileError("Fehler beim Öffnen/Erstellen des Wertelisten-Files");
     const std::string header = HeaderText(kind.code, sessionType);
     if (FAILED(WriteAll(m_stream, header.data(), 16))) throw FileError("Fehler beim Schreiben des Headers");
   }
-  ~CWriteFile() {
-    if (m_stream) m_stream->Close();
-    if (!m_temp.empty()) ::unlink(m_temp.c_str());
-  }
   IStream* operator*() { return m_stream; }
   void Commit() {
-    if (FAILED(m_stream->Sync()) || FAILED(m_stream->Close()) || ::rename(m_temp.c_str(), m_path.c_str()) != 0)
-      throw FileError("Fehler beim Speichern der Werte");
-    m_temp.clear();
+    const std::string& bytes = m_stream->Bytes();
+    if (Unchanged(bytes)) return;
+    if (zav::WriteFileAtomically(m_path, bytes, 0600) != 0) throw FileError("Fehler beim Speichern der Werte");
   }
 
  private:
+  bool Unchanged(const std::string& bytes) const {
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != bytes.size())
+      return false;
+    const auto current = zav::ReadFileBytes(m_path);
+    return current && *current == bytes;
+  }
+
   std::string m_path;
-  std::string m_temp;
-  CComPtr<CComObject<CStream>> m_stream;
+  CComPtr<CComObject<CMemoryWriteStream>> m_stream;
 };
 
 CString ErrorText(const std::exception& e) { return CString::FromUtf8(e.what()); }

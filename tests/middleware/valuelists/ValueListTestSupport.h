@@ -22,11 +22,16 @@ inline const std::string kValueListIni = "[DEBUG]\nMEMORYLOGGING=1\nTIMESTAMP=1\
 
 class CTestHost : public IValueListHost {
  public:
-  CTestHost(std::unique_ptr<COvGlobalsClient> globals, std::unique_ptr<COvRecheClient> reche, std::string folder)
+  // open: the clients' transports need no address (in process); clients over
+  // HTTP are opened by the caller.
+  CTestHost(std::unique_ptr<COvGlobalsClient> globals, std::unique_ptr<COvRecheClient> reche, std::string folder,
+            bool open = true)
       : m_globals(std::move(globals)), m_reche(std::move(reche)), m_folder(std::move(folder)) {
     HttpParams params;
-    m_globals->OpenUtf16(params);
-    m_reche->OpenUtf16(params);
+    if (open) {
+      m_globals->OpenUtf16(params);
+      m_reche->OpenUtf16(params);
+    }
     identity.appKey = u"KEY";
     identity.clientName = u"WIN";
     identity.language = u"de";

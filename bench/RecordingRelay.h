@@ -22,6 +22,7 @@
 namespace zavbench {
 
 struct RecordedRequest {
+  std::uint16_t port = 0; // of the server it went to
   std::string target;
   std::string contentType;
   std::string body;
@@ -135,6 +136,7 @@ class CRecordingRelay {
       const std::size_t bodyLength = std::stoul("0" + HeaderValue(head, "Content-Length"));
       if (pending.size() < headEnd + 4 + bodyLength) return;
       RecordedRequest request;
+      request.port = m_serverPort;
       const std::size_t targetStart = head.find(' ') + 1;
       request.target = head.substr(targetStart, head.find(' ', targetStart) - targetStart);
       request.contentType = HeaderValue(head, "Content-Type");

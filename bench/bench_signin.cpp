@@ -15,6 +15,7 @@
 #include <string>
 
 #include "RecordingRelay.h"
+#include "middleware/rpc/message/RpcMessage.h"
 #include "middleware/session/ZavConnection.h"
 #include "platform/ProfileCache.h"
 #include "server/ZavServer.h"
@@ -57,20 +58,41 @@ bool SignIn(CZavConnection& connection, CComPtr<IZavUser>& signedIn) {
   return s == Connected;
 }
 
-// The requests of one sign-in and sign-out, as the client put them on the wire.
-std::vector<zavbench::RecordedRequest> RecordSignInAndOut(std::uint16_t serverPort, const std::string& ini) {
-  zavbench::CRecordingRelay relay(serverPort);
-  WriteIni(ini, relay.Port());
+// Whether a sealed request calls the procedure: its name is in the request
+// header, in UTF-16 of either byte order.
+bool Calls(const zavbench::RecordedRequest& request, const std::string& procedure) {
+  std::string message = request.body;
+  RpcUnscrambleBytes(reinterpret_cast<BYTE*>(message.data()), static_cast<DWORD>(message.size()));
+  std::string little, big;
+  for (char ch : procedure) {
+    little += {ch, '\0'};
+    big += {'\0', ch};
+  }
+  return message.find(little) != std::string::npos || message.find(big) != std::string::npos;
+}
+
+// The requests of one sign-in and sign-out, as the client put them on the
+// wire on both ports (the poller's calls left out).
+std::vector<zavbench::RecordedRequest> RecordSignInAndOut(zav::server::CZavServer& server, const std::string& ini) {
+  zavbench::CRecordingRelay login(server.MainPort());
+  zavbench::CRecordingRelay research(server.ResearchPort());
+  server.Core().Settings().rechePort = research.Port();
+  WriteIni(ini, login.Port());
   CRegistry::SetIniFile(CString::FromUtf8(ini));
   CComPtr<CComObject<CZavConnection>> connection;
   zav::com::MakeObject<CZavConnection>(connection);
   CComPtr<IZavUser> signedIn;
-  if (!SignIn(*connection, signedIn)) return {};
+  const bool connected = SignIn(*connection, signedIn);
   ErrorLevel level = None;
   connection->DisConnect(&level);
   signedIn.Release();
   connection.Release();
-  return relay.Requests();
+  server.Core().Settings().rechePort = server.ResearchPort();
+  if (!connected) return {};
+  std::vector<zavbench::RecordedRequest> requests = login.Requests();
+  for (auto& request : research.Requests())
+    if (!Calls(request, "r_PollingEvent")) requests.push_back(std::move(request));
+  return requests;
 }
 
 size_t KeepAnswer(char* data, size_t size, size_t count, void* answer) {
@@ -81,10 +103,10 @@ size_t KeepAnswer(char* data, size_t size, size_t count, void* answer) {
 // A plain HTTP client: one easy handle, kept between requests.
 class CPlainClient {
  public:
-  CPlainClient(std::uint16_t port, const std::vector<zavbench::RecordedRequest>& requests)
+  explicit CPlainClient(const std::vector<zavbench::RecordedRequest>& requests)
       : m_easy(curl_easy_init()), m_requests(requests) {
     for (const auto& r : m_requests) {
-      m_urls.push_back("http://127.0.0.1:" + std::to_string(port) + r.target);
+      m_urls.push_back("http://127.0.0.1:" + std::to_string(r.port) + r.target);
       m_headers.push_back(curl_slist_append(nullptr, ("Content-Type: " + r.contentType).c_str()));
     }
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, KeepAnswer);
@@ -140,13 +162,13 @@ void BM_ConnectToConnected(benchmark::State& state) {
   options.security.sessionMisses.freeFailures = 1 << 30;
   CZavServer server(options, [](const std::string&) {});
   const std::vector<zavbench::RecordedRequest> requests =
-      RecordSignInAndOut(server.MainPort(), (root / "Relayed.ini").string());
+      RecordSignInAndOut(server, (root / "Relayed.ini").string());
   server.Core().Sessions().EndUsers([](const std::string&) { return true; });
   if (requests.empty()) {
     state.SkipWithError("recording the sign-in failed");
     return;
   }
-  CPlainClient plain(server.MainPort(), requests);
+  CPlainClient plain(requests);
   const std::string ini = (root / "Zav.ini").string();
   WriteIni(ini, server.MainPort());
   CRegistry::SetIniFile(CString::FromUtf8(ini));

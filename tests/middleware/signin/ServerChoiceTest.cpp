@@ -103,7 +103,9 @@ TEST(ServerChoiceTest, AFailedChoiceQuotesTheHttpStatusTheHostAnswered) {
     s.connection->ReportHostChoice(RPC_ERR_HTTP_PROTOCOL);
   } catch (const conn_exception&) {
   }
-  EXPECT_TRUE(s.Logged(u"HTTP Code:  503 / Service Unavailable\n")) << "the status is kept past the reopen";
+  EXPECT_TRUE(s.Logged(u"GetAuslastung: Error in HTTP protocol (11)"));
+  EXPECT_TRUE(s.Logged(u"HTTP Code:  503 / Service Unavailable")) << "the status is kept past the reopen";
+  EXPECT_FALSE(s.Logged(u"HTTP Error:")) << "the answer came; no step failed";
 }
 
 TEST(ParseRechBindingTest, AcceptsOnlySevenCharactersAColonAHostAndAPort) {

@@ -58,18 +58,15 @@ bool SignIn(CZavConnection& connection, CComPtr<IZavUser>& signedIn) {
   return s == Connected;
 }
 
-// Whether a sealed request calls the procedure: its name is in the request
-// header, in UTF-16 of either byte order.
-bool Calls(const zavbench::RecordedRequest& request, const std::string& procedure) {
+// The procedure a sealed request calls: its number in the interface, a
+// little-endian word at offset 14 of the unscrambled request header.
+unsigned ProcedureOf(const zavbench::RecordedRequest& request) {
   std::string message = request.body;
+  if (message.size() < 16) return 0;
   RpcUnscrambleBytes(reinterpret_cast<BYTE*>(message.data()), static_cast<DWORD>(message.size()));
-  std::string little, big;
-  for (char ch : procedure) {
-    little += {ch, '\0'};
-    big += {'\0', ch};
-  }
-  return message.find(little) != std::string::npos || message.find(big) != std::string::npos;
+  return static_cast<unsigned char>(message[14]) | static_cast<unsigned>(static_cast<unsigned char>(message[15])) << 8;
 }
+constexpr unsigned kPollingEvent = 3; // r_PollingEvent of the research interface
 
 // The requests of one sign-in and sign-out, as the client put them on the
 // wire on both ports (the poller's calls left out).
@@ -91,7 +88,7 @@ std::vector<zavbench::RecordedRequest> RecordSignInAndOut(zav::server::CZavServe
   if (!connected) return {};
   std::vector<zavbench::RecordedRequest> requests = login.Requests();
   for (auto& request : research.Requests())
-    if (!Calls(request, "r_PollingEvent")) requests.push_back(std::move(request));
+    if (ProcedureOf(request) != kPollingEvent) requests.push_back(std::move(request));
   return requests;
 }
 
@@ -129,9 +126,12 @@ class CPlainClient {
       curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_requests[i].body.data());
       curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_requests[i].body.size()));
       long status = 0;
-      if (curl_easy_perform(m_easy) != CURLE_OK || curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
-          status != 200)
+      const CURLcode rc = curl_easy_perform(m_easy);
+      if (rc != CURLE_OK || curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
+          status != 200) {
+        std::fprintf(stderr, "plain request %zu (%s) answered %ld: %s\n", i, m_urls[i].c_str(), status, curl_easy_strerror(rc));
         return false;
+      }
     }
     return true;
   }
@@ -160,6 +160,7 @@ void BM_ConnectToConnected(benchmark::State& state) {
   // The plain client's replayed sign-out names a session that has ended: let
   // such misses cost nothing, so that they do not slow the client being measured.
   options.security.sessionMisses.freeFailures = 1 << 30;
+  options.security.sessionMisses.lockAfter = 1 << 30;
   CZavServer server(options, [](const std::string&) {});
   const std::vector<zavbench::RecordedRequest> requests =
       RecordSignInAndOut(server, (root / "Relayed.ini").string());

@@ -29,6 +29,7 @@ enum PollingEventType : LONG {
   PollingEventZorbTasks = 5,
 };
 
-// Kinds of the top terms and of the recipients' editor; their values come with their topics.
-enum TopBegriffeTyp : LONG {};
+// The kind of a top term; the values are the letters the server uses.
+enum TopBegriffeTyp : LONG { TBPerson = 80, TBThema = 84 };
+// The kind of the recipients' editor; its values come with its topic.
 enum RecipientEditorTyp : LONG {};

@@ -35,6 +35,7 @@
 class COvLoginClient;
 class COvGlobalsClient;
 class COvRecheClient;
+struct ProductPermissions;
 
 // The binding text of the research server: seven characters, ':', the host,
 // '[' and the port. 0, or 18 when it is malformed.
@@ -173,6 +174,10 @@ class CZavConnection : public CConnection,
 
   // --- value lists and permissions (ValueLists.cpp) -----------------------------
   void ApplyPermissions(const std::vector<CString>& keywords);
+  // The products the user may search, as the value lists take them.
+  ProductPermissions Products() const;
+  // The value lists of the login (the session creations load them).
+  CValueLists& ValueLists();
   HRESULT get_m_AgenturenErlaubt(LONG* val) override { return PermissionOf(kAgenturen, val); }
   HRESULT get_m_ZeitungenErlaubt(LONG* val) override { return PermissionOf(kZeitungen, val); }
   HRESULT get_m_FirmenErlaubt(LONG* val) override { return PermissionOf(kFirmen, val); }
@@ -189,9 +194,12 @@ class CZavConnection : public CConnection,
   HRESULT get_m_NevoErlaubt(LONG* val) override { return PermissionOf(kNevo, val); }
   HRESULT get_m_NewsCardsErlaubt(LONG* val) override { return PermissionOf(kNewsCards, val); }
   HRESULT get_m_LyrPlanErlaubt(LONG* val) override { return PermissionOf(kLyrPlan, val); }
-  HRESULT CalculateFields(IZavThema*, BSTR, IZavExpertenTyp**) override { return E_NOTIMPL; }
+  HRESULT CalculateFields(IZavThema* quellen, BSTR fieldGroupName, IZavExpertenTyp** fields) override;
 
   // --- templates (Templates.cpp) -------------------------------------------------
+  // What the connection's templates and their filters call through.
+  ITemplateHost* TemplateHost() { return &m_TemplateHost; }
+  HRESULT get_m_QueryExpand(BSTR query, IZavQueryExpanded** val) override;
 
   // --- session lists (SessionLists.cpp) ------------------------------------------
   // The poller's notice of a storage folder's new hits to its sessions.
@@ -300,7 +308,6 @@ class CZavConnection : public CConnection,
   HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
   HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_QueryExpand(BSTR, IZavQueryExpanded**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfPdfQuality(LONG*) override { return E_NOTIMPL; }
   HRESULT getPdfQualityValue(LONG, BSTR*, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_PdfQualityValue(BSTR*) override { return E_NOTIMPL; }
@@ -331,6 +338,7 @@ class CZavConnection : public CConnection,
     std::lock_guard guard(m_ErrorLock);
     return m_ErrorText;
   }
+  CConnectionTemplateHost m_TemplateHost{*this};
 
  private:
   void Construct();
@@ -341,5 +349,6 @@ class CZavConnection : public CConnection,
   void DropMessageCaches();
   HRESULT PermissionOf(PermissionFlag flag, LONG* value) const;
   void BindAdapters();
+  void BindValueLists();
   std::mutex m_ErrorLock;
 };

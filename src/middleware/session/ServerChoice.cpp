@@ -147,8 +147,9 @@ void CZavConnection::ReportHostChoice(int error) {
     return;
   }
   CString text = CString::Formatted(u"GetAuslastung: %s (%d)\n", RpcErrorText(error), error);
-  // The transport keeps no HTTP status code; the failed step stands for it.
   const COvClient* client = m_Clients.login.get();
+  if (const long status = client ? client->LastHttpStatus() : 0; status != 0)
+    text += CString::Formatted(u"HTTP Code:  %d / %s\n", static_cast<int>(status), client->LastHttpStatusText());
   if (const char16_t* step = client ? client->LastErrorStep() : nullptr; step && *step)
     text += CString::Formatted(u"HTTP Error: %s\n", step);
   ReportError(RpcErrorStatus(error, text), Fatal, true, 0, false);

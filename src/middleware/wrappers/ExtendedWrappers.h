@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "middleware/wrappers/WireFamily.h"
+#include "middleware/wrappers/WirePointerAssignment.h"
 #include "middleware/wrappers/WrapperNames.h"
 
 namespace zavnet {
@@ -81,22 +82,13 @@ class CXErrorStatus : public _CErrorStatus {
 // ---- texts and numbers -------------------------------------------------------------
 using CXTextListElement = _CTextListElement;
 
-class CXTextList : public _CTextList {
+class CXTextList : public WirePointerAssignment<CXTextList, _CTextList> {
  public:
   CXTextList() = default;
   explicit CXTextList(const wire::_CTextList* first) { _CTextList::Assign(first); }
-  CXTextList(const _CTextList& other) : _CTextList(other) {}  // NOLINT(google-explicit-constructor)
+  CXTextList(const _CTextList& other) : WirePointerAssignment(other) {}  // NOLINT(google-explicit-constructor)
 
-  // Assignment shorthands from a wire pointer: both go through the virtual
-  // Assign (which appends the nodes and ignores null).
-  CXTextList& operator=(const wire::_CTextList* first) {
-    if (first) Assign(first);
-    return *this;
-  }
-  CXTextList& operator=(wire::_CTextList* first) {
-    Assign(first);
-    return *this;
-  }
+  using WirePointerAssignment::operator=;
 
   void Add(const CString& text);
   // Appends one element per entry, behind what the list holds.
@@ -109,22 +101,13 @@ class CXTextList : public _CTextList {
 
 using CXLongListElement = _CLongListElement;
 
-class CXLongList : public _CLongList {
+class CXLongList : public WirePointerAssignment<CXLongList, _CLongList> {
  public:
   CXLongList() = default;
   explicit CXLongList(const wire::_CLongList* first) { _CLongList::Assign(first); }
-  CXLongList(const _CLongList& other) : _CLongList(other) {}  // NOLINT(google-explicit-constructor)
+  CXLongList(const _CLongList& other) : WirePointerAssignment(other) {}  // NOLINT(google-explicit-constructor)
 
-  // Assignment shorthands from a wire pointer: both go through the virtual
-  // Assign (which appends the nodes and ignores null).
-  CXLongList& operator=(const wire::_CLongList* first) {
-    if (first) Assign(first);
-    return *this;
-  }
-  CXLongList& operator=(wire::_CLongList* first) {
-    Assign(first);
-    return *this;
-  }
+  using WirePointerAssignment::operator=;
 
   void Add(std::int32_t value);
   // `value` when the list holds it, else -1.
@@ -135,23 +118,14 @@ class CXLongList : public _CLongList {
 
 using CXTrefferMutIndexListeElement = _CTrefferMutIndexListeElement;
 
-class CXTrefferMutIndexListe : public _CTrefferMutIndexListe {
+class CXTrefferMutIndexListe : public WirePointerAssignment<CXTrefferMutIndexListe, _CTrefferMutIndexListe> {
  public:
   CXTrefferMutIndexListe() = default;
   explicit CXTrefferMutIndexListe(const wire::_CTrefferMutIndexListe* first) { _CTrefferMutIndexListe::Assign(first); }
   CXTrefferMutIndexListe(const _CTrefferMutIndexListe& other)  // NOLINT(google-explicit-constructor)
-      : _CTrefferMutIndexListe(other) {}
+      : WirePointerAssignment(other) {}
 
-  // Assignment shorthands from a wire pointer: both go through the virtual
-  // Assign (which appends the nodes and ignores null).
-  CXTrefferMutIndexListe& operator=(const wire::_CTrefferMutIndexListe* first) {
-    if (first) Assign(first);
-    return *this;
-  }
-  CXTrefferMutIndexListe& operator=(wire::_CTrefferMutIndexListe* first) {
-    Assign(first);
-    return *this;
-  }
+  using WirePointerAssignment::operator=;
 
   void Add(const CXTrefferMutIndexListeElement& element) { push_back(element); }
   // The first element with the same index number and text; else index 0 and an empty text.

@@ -2,6 +2,8 @@
 #include "SignInTestSupport.h"
 
 #include "middleware/resources/StringTable.h"
+#include "middleware/rpc/message/RpcStatus.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <set>
 
@@ -86,6 +88,24 @@ TEST(ServerChoiceTest, WithoutAnyAnswerAConfiguredHostIsStillOpened) {
   LONG index = -1;
   EXPECT_EQ(s.connection->ChooseHost(index), 0) << "opening a client does not connect";
   EXPECT_TRUE(index == 0 || index == 1);
+}
+
+TEST(ServerChoiceTest, AFailedChoiceQuotesTheHttpStatusTheHostAnswered) {
+  zavtest::ClearProxyEnvironment();
+  zavtest::LoopbackHttpServer busy(
+      [](const zavtest::HttpRequestRecord&) { return zavtest::HttpAnswer::Status(503, "Service Unavailable"); });
+  CTestServer server = ThreeHosts(3, 3);
+  CSignIn s(server, {"127.0.0.1"}, "", "", busy.Port());
+  LONG index = -1;
+  EXPECT_EQ(s.connection->ChooseHost(index), 0) << "the host is still opened";
+  EXPECT_GE(busy.RequestCount(), 1u);
+  try {
+    s.connection->ReportHostChoice(RPC_ERR_HTTP_PROTOCOL);
+  } catch (const conn_exception&) {
+  }
+  EXPECT_TRUE(s.Logged(u"GetAuslastung: Error in HTTP protocol (11)"));
+  EXPECT_TRUE(s.Logged(u"HTTP Code:  503 / Service Unavailable")) << "the status is kept past the reopen";
+  EXPECT_FALSE(s.Logged(u"HTTP Error:")) << "the answer came; no step failed";
 }
 
 TEST(ParseRechBindingTest, AcceptsOnlySevenCharactersAColonAHostAndAPort) {

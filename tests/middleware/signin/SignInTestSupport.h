@@ -64,14 +64,14 @@ struct ConnectResult {
 class CSignIn {
  public:
   // hosts: the [NETWORK] HOSTn entries; empty means the server's first address.
-  // extraDebug: further lines of the [DEBUG] section.
+  // extraDebug: further lines of the [DEBUG] section. port: 0 for the server's.
   explicit CSignIn(zavtest::CTestServer& server, std::vector<std::string> hosts = {},
-                   const std::string& extraIni = "", const std::string& extraDebug = "") {
+                   const std::string& extraIni = "", const std::string& extraDebug = "", std::uint16_t port = 0) {
     if (hosts.empty()) hosts.push_back("127.0.0.1");
     std::string ini = "[DEBUG]\nMEMORYLOGGING=1\nTIMESTAMP=1\nPARAMETERWRITE=1\n" + extraDebug + "[NETWORK]\n";
     for (std::size_t i = 0; i < hosts.size(); ++i) ini += "HOST" + std::to_string(i) + "=" + hosts[i] + "\n";
-    const std::string port = std::to_string(server.Server().MainPort());
-    ini += "PORT=" + port + "\nPORTSSL=" + port + "\nLSSSL=" + (server.Tls() ? "1" : "0") + "\n";
+    const std::string portText = std::to_string(port ? port : server.Server().MainPort());
+    ini += "PORT=" + portText + "\nPORTSSL=" + portText + "\nLSSSL=" + (server.Tls() ? "1" : "0") + "\n";
     ini += "OV_RETRYCOUNT=0\nOV_TMOCONNECT=2\nOV_TMORESPOND=10\nOV_TMORESPOND_POLLER=30\n";
     if (server.Tls()) ini += "CAFILE=" + server.CaFile() + "\n";
     ini += "[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\nHOTLINE=+49 30 555 0100\n" + extraIni;

@@ -19,7 +19,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 class CMemPool;
 class CHttpBodySink;
@@ -46,6 +48,7 @@ inline constexpr const char16_t* kWriteFile = u"Receive RPC write to file failed
 class CHttpTransport : public CRpcTransport {
  public:
   static constexpr int kTextLimit = 199; // the transport's texts are cut to this many characters
+  static constexpr size_t kStatusTextLimit = 80; // of the server's HTTP status text
   static constexpr int kDefaultConnectTimeout = 10;
   static constexpr int kDefaultSendTimeout = 30;
   static constexpr int kDefaultReceiveTimeout = 300;
@@ -78,6 +81,8 @@ class CHttpTransport : public CRpcTransport {
   DWORD LastSystemError() const override { return m_lastError; }
   const char16_t* LastStep() const override { return m_lastStep; }
   int LastCurlCode() const { return m_lastCurlCode; }
+  long LastHttpStatus() const override { return m_lastHttpStatus; }
+  CString LastHttpStatusText() const override;
   bool IsOpen() const { return m_open; }
   bool IsSecure() const { return m_secure; }
   int Port() const { return m_port; }
@@ -121,10 +126,15 @@ class CHttpTransport : public CRpcTransport {
   static int OnProgress(void* context, long long dlTotal, long long dlNow, long long ulTotal, long long ulNow);
   static int OnConnected(void* context, char* primaryIp, char* localIp, int primaryPort, int localPort);
   bool StartBody(Exchange& exchange);
+  void KeepHttpStatus(long status, std::string_view statusLine);
 
   DWORD m_lastError = 0;
   const char16_t* m_lastStep = nullptr;
   int m_lastCurlCode = 0;
+  // Kept from the last final answer's status line; read by error reports on other threads.
+  std::atomic<long> m_lastHttpStatus{0};
+  mutable std::mutex m_statusTextMutex;
+  std::string m_lastHttpStatusText;
   bool m_open = false;
   CMemPool* m_pool = nullptr;
   std::unique_ptr<CurlHandle> m_curl;

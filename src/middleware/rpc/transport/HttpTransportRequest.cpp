@@ -56,6 +56,26 @@ bool WriteAll(int fd, const char* data, size_t count) {
 
 } // namespace
 
+void CHttpTransport::KeepHttpStatus(long status, std::string_view statusLine) {
+  // "HTTP/1.1 503 Service Unavailable": the text after the code, cut short and
+  // kept to printable ASCII, since it comes from the server and ends up in messages.
+  std::string text;
+  if (const size_t version = statusLine.find(' '); version != std::string_view::npos) {
+    std::string_view rest = statusLine.substr(version + 1);
+    const size_t code = rest.find(' ');
+    rest = code == std::string_view::npos ? std::string_view() : TrimBlanks(rest.substr(code + 1));
+    for (char ch : rest.substr(0, kStatusTextLimit)) text += ch >= 0x20 && ch < 0x7F ? ch : '?';
+  }
+  std::lock_guard lock(m_statusTextMutex);
+  m_lastHttpStatus = status;
+  m_lastHttpStatusText = std::move(text);
+}
+
+CString CHttpTransport::LastHttpStatusText() const {
+  std::lock_guard lock(m_statusTextMutex);
+  return CString::FromUtf8(m_lastHttpStatusText);
+}
+
 CHttpTransport::Exchange::~Exchange() {
   if (file >= 0) ::close(file);
 }
@@ -66,6 +86,7 @@ int CHttpTransport::Request(const char* verb, RpcProgress& progress, const RpcSe
   m_lastError = 0;
   m_lastStep = nullptr;
   m_lastCurlCode = 0;
+  KeepHttpStatus(0, {});
   m_cancelled = false;
   m_cancelRequested = false;
   if (body) *body = nullptr;
@@ -288,6 +309,7 @@ size_t CHttpTransport::OnHeader(char* buffer, size_t size, size_t count, void* c
     exchange.lengthUnusable = false;
     exchange.status = 0;
     curl_easy_getinfo(self.m_curl->easy, CURLINFO_RESPONSE_CODE, &exchange.status);
+    if (exchange.status >= 200) self.KeepHttpStatus(exchange.status, line);
     return total;
   }
   if (line == "\r\n" || line == "\n") {

@@ -50,6 +50,10 @@ class COvClient {
   bool IsOpen() const { return m_open; }
   DWORD LastSystemError() const { return m_lastError; }
   const char16_t* LastErrorStep() const { return m_lastErrorStep; }
+  // The HTTP status code and text of the last answer; an open keeps them, so
+  // they still tell what the server said after a failed reopen.
+  long LastHttpStatus() const { return m_transport->LastHttpStatus(); }
+  CString LastHttpStatusText() const { return m_transport->LastHttpStatusText(); }
   LONG LastServerFigure() const { return m_lastServerFigure; }
   LONG ServerFigureSum() const { return m_serverFigureSum; }
   LONG LastCallTime() const { return m_lastCallTime; }

@@ -5,6 +5,7 @@
 #include "middleware/rpc/message/RpcMessage.h"
 #include "middleware/rpc/transport/HttpParams.h"
 #include "middleware/rpc/transport/RpcProgress.h"
+#include "platform/CString.h"
 #include "platform/WinTypes.h"
 
 class CMemPool;
@@ -17,4 +18,8 @@ class CRpcTransport {
                    DWORD* bodyLength) = 0;
   virtual DWORD LastSystemError() const = 0;
   virtual const char16_t* LastStep() const = 0;
+  // The HTTP status of the last answer and its status text; 0 and empty when
+  // the last request got no answer or the carriage speaks no HTTP.
+  virtual long LastHttpStatus() const { return 0; }
+  virtual CString LastHttpStatusText() const { return {}; }
 };

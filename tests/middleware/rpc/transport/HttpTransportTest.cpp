@@ -184,6 +184,29 @@ TEST_F(HttpTransportTest, MapsEveryFaultOfTheServerToItsStatus) {
   }
 }
 
+TEST_F(HttpTransportTest, KeepsTheLastHttpStatusAndItsTextUntilTheNextRequest) {
+  LoopbackHttpServer busy([](const HttpRequestRecord&) { return HttpAnswer::Status(503, "Service Unavailable"); });
+  CHttpTransport transport;
+  EXPECT_EQ(PostTo(busy, transport), RPC_ERR_HTTP_PROTOCOL);
+  EXPECT_EQ(transport.LastHttpStatus(), 503);
+  EXPECT_EQ(transport.LastHttpStatusText(), u"Service Unavailable");
+  // A reopen keeps what the server said; a request that gets no answer clears it.
+  ASSERT_EQ(Open(transport, Params(LoopbackHttpServer::RefusingPort())), RPC_OK);
+  EXPECT_EQ(transport.LastHttpStatus(), 503);
+  EXPECT_EQ(Post(transport), RPC_ERR_CONNECT);
+  EXPECT_EQ(transport.LastHttpStatus(), 0);
+  EXPECT_EQ(transport.LastHttpStatusText(), u"");
+  // The server's text is cut short and kept printable.
+  LoopbackHttpServer odd([](const HttpRequestRecord&) {
+    return HttpAnswer::Status(502, "Bad\tGateway " + std::string(300, 'x'));
+  });
+  EXPECT_EQ(PostTo(odd, transport), RPC_ERR_HTTP_PROTOCOL);
+  EXPECT_EQ(transport.LastHttpStatus(), 502);
+  const std::u16string text = transport.LastHttpStatusText().str();
+  EXPECT_EQ(text.size(), CHttpTransport::kStatusTextLimit);
+  EXPECT_EQ(text.substr(0, 13), u"Bad?Gateway x");
+}
+
 TEST_F(HttpTransportTest, AnAnswerLongerThanAnnouncedIsCutAtTheAnnouncedLength) {
   LoopbackHttpServer server([](const HttpRequestRecord&) {
     HttpAnswer answer = HttpAnswer::Ok("abcdef");

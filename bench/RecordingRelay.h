@@ -1,0 +1,160 @@
+#pragma once
+// A loopback relay between an HTTP client and a server that keeps the
+// requests the client sent (target, content type, body), so that another
+// client can send the very same requests. Requests are kept in the order in
+// which they were complete; a client that waits for each answer before its
+// next request gets them in its own order.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zavbench {
+
+struct RecordedRequest {
+  std::uint16_t port = 0; // of the server it went to
+  std::string target;
+  std::string contentType;
+  std::string body;
+};
+
+class CRecordingRelay {
+ public:
+  explicit CRecordingRelay(std::uint16_t serverPort) : m_serverPort(serverPort) {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Loopback(0);
+    socklen_t length = sizeof address;
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 16) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("relay: cannot listen on loopback");
+    m_port = ntohs(address.sin_port);
+    m_acceptor = std::thread([this] { Accept(); });
+  }
+  ~CRecordingRelay() {
+    m_stop = true;
+    m_acceptor.join();
+    for (std::thread& pump : m_pumps) pump.join();
+    ::close(m_listener);
+  }
+  CRecordingRelay(const CRecordingRelay&) = delete;
+  CRecordingRelay& operator=(const CRecordingRelay&) = delete;
+
+  std::uint16_t Port() const { return m_port; }
+  std::vector<RecordedRequest> Requests() {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+  }
+
+ private:
+  static sockaddr_in Loopback(std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+  }
+
+  void Accept() {
+    while (!m_stop) {
+      pollfd wait{m_listener, POLLIN, 0};
+      if (::poll(&wait, 1, 50) <= 0) continue;
+      const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const sockaddr_in address = Loopback(m_serverPort);
+      if (server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(client);
+        if (server >= 0) ::close(server);
+        continue;
+      }
+      m_pumps.emplace_back([this, client, server] { Pump(client, server); });
+    }
+  }
+
+  // Carries bytes both ways until either side closes; keeps the client's requests.
+  void Pump(int client, int server) {
+    std::string pending;
+    char buffer[65536];
+    pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+    while (!m_stop) {
+      if (::poll(ends, 2, 50) <= 0) continue;
+      bool closed = false;
+      for (int side = 0; side < 2; ++side) {
+        if (!(ends[side].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const ssize_t n = ::recv(ends[side].fd, buffer, sizeof buffer, 0);
+        if (n <= 0 || !SendAll(ends[1 - side].fd, buffer, static_cast<std::size_t>(n))) {
+          closed = true;
+          break;
+        }
+        if (side == 0) {
+          pending.append(buffer, static_cast<std::size_t>(n));
+          TakeRequests(pending);
+        }
+      }
+      if (closed) break;
+    }
+    ::close(client);
+    ::close(server);
+  }
+
+  static bool SendAll(int fd, const char* data, std::size_t count) {
+    while (count > 0) {
+      const ssize_t n = ::send(fd, data, count, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      data += n;
+      count -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  static std::string HeaderValue(const std::string& head, const char* name) {
+    const std::string key = std::string("\r\n") + name + ":";
+    for (std::size_t at = 0; at + key.size() <= head.size(); ++at) {
+      if (::strncasecmp(head.c_str() + at, key.c_str(), key.size()) != 0) continue;
+      std::size_t begin = at + key.size();
+      while (begin < head.size() && head[begin] == ' ') ++begin;
+      return head.substr(begin, head.find("\r\n", begin) - begin);
+    }
+    return {};
+  }
+
+  void TakeRequests(std::string& pending) {
+    for (;;) {
+      const std::size_t headEnd = pending.find("\r\n\r\n");
+      if (headEnd == std::string::npos) return;
+      const std::string head = pending.substr(0, headEnd);
+      const std::size_t bodyLength = std::stoul("0" + HeaderValue(head, "Content-Length"));
+      if (pending.size() < headEnd + 4 + bodyLength) return;
+      RecordedRequest request;
+      request.port = m_serverPort;
+      const std::size_t targetStart = head.find(' ') + 1;
+      request.target = head.substr(targetStart, head.find(' ', targetStart) - targetStart);
+      request.contentType = HeaderValue(head, "Content-Type");
+      request.body = pending.substr(headEnd + 4, bodyLength);
+      pending.erase(0, headEnd + 4 + bodyLength);
+      std::lock_guard lock(m_mutex);
+      m_requests.push_back(std::move(request));
+    }
+  }
+
+  std::uint16_t m_serverPort;
+  std::uint16_t m_port = 0;
+  int m_listener = -1;
+  std::atomic<bool> m_stop{false};
+  std::thread m_acceptor;
+  std::vector<std::thread> m_pumps; // touched by the acceptor only, joined after it
+  std::mutex m_mutex;
+  std::vector<RecordedRequest> m_requests;
+};
+
+} // namespace zavbench

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "middleware/session/RecheAdapter.h"
+#include "middleware/connection/RecheAdapter.h"
 #include "middleware/valuelists/ValueLists.h"
 #include "server/ZavServer.h"
 #include "server/auth/PasswordHash.h"
@@ -86,7 +86,7 @@ struct CBenchServer {
     users.Save(options.usersPath);
     server = std::make_unique<CZavServer>(options, [](const std::string&) {});
     server->Catalogue().Replace(BulkCatalogue(5000, 200));
-    session = server->Core().Sessions().Create(*server->Core().Users().Find("demo"), server->Core().Now())->id;
+    session = server->Core().Sessions().Create(*server->Core().Users()->users.Find("demo"), server->Core().Now())->id;
     CRegistry::SetIniFile(CString::FromUtf8((root / "Zav.ini").string()));
   }
   ~CBenchServer() { CRegistry::SetIniFile(u"Zav.ini"); }

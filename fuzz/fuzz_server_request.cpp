@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "middleware/rpc/RpcMessage.h"
+#include "middleware/rpc/message/RpcMessage.h"
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/store/CorpusGenerator.h"
+#include "server/store/ValueListCatalogue.h"
 
 using namespace zav::server;
 
@@ -35,7 +36,9 @@ struct Server {
     GenerateCorpus(corpus, 200, [&](std::vector<NewsDocument>& batch) { store->Insert(batch); });
     CUserDirectory users;
     users.Put(UserRecord{"demo", HashPassword("demo", 1), "", "Demo", "1", "G"});
-    core = std::make_unique<CServerCore>(*store, users, ProtocolSettings{}, log);
+    catalogue = std::make_unique<CValueListCatalogue>(directory + "/news.db");
+    catalogue->Replace(DemoCatalogue(store->Sources()));
+    core = std::make_unique<CServerCore>(*store, *catalogue, users, ProtocolSettings{}, log);
     endpoint = std::make_unique<CProtocolEndpoint>(*core);
     session = core->Sessions().Create(*users.Find("demo"), core->Now())->id;
   }
@@ -44,6 +47,7 @@ struct Server {
   std::string directory;
   CServerLog log;
   std::unique_ptr<CNewsStore> store;
+  std::unique_ptr<CValueListCatalogue> catalogue;
   std::unique_ptr<CServerCore> core;
   std::unique_ptr<CProtocolEndpoint> endpoint;
   std::uint32_t session = 0;
@@ -68,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (reply.size() < zav::rpc::kReplyHeaderSize) __builtin_trap(); // every request gets an answer
   // Keep the session alive for the next input.
   if (!server.core->Sessions().Find(server.session, server.core->Now()))
-    server.session = server.core->Sessions().Create(*server.core->Users().Find("demo"), server.core->Now())->id;
+    server.session = server.core->Sessions().Create(*server.core->Users()->users.Find("demo"), server.core->Now())->id;
   return 0;
 }

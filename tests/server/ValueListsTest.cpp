@@ -2,7 +2,7 @@
 // list goes out again, and what each user may search.
 #include "ServerTestSupport.h"
 
-#include "middleware/rpc/SearchTimeKeywords.h"
+#include "middleware/rpc/wire/SearchTimeKeywords.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // message texts with the markup's line-break mark, files and system texts,
 // and the release of tables of interface pointers. None keeps state.
 #include "middleware/interfaces/ValueListTypes.h"
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/wire/WireTypes.h"
 #include "platform/CString.h"
 #include "platform/com/Com.h"
 #include "utility/MemPool.h"

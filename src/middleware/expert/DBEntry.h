@@ -4,7 +4,7 @@
 // source's ressorts, meta-ressorts and mutations are entries too.
 #include "middleware/interfaces/IZavDBEntry.h"
 #include "middleware/persist/PersistStream.h"
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/wire/WireTypes.h"
 #include "middleware/wrappers/Wrappers.h"
 
 class CFuncPtr;

@@ -51,9 +51,6 @@ enum NevoRecipientTyp : LONG { ERTNevo = 0, ERTZav = 1, ERTEmail = 2, ERTZorb = 
 
 enum ConceptContext : LONG { ContextRelatedSearchterms = 0, ContextSynonyms = 1, ContextNone = 2 };
 
-// The kind of a top term; the values are the letters the server uses.
-enum TopBegriffeTyp : LONG { TBPerson = 80, TBThema = 84 };
-
 // The alarm kinds of a search template, as bits.
 enum AlarmfilterTypFlag : LONG {
   aftfZavAlarm = 1,

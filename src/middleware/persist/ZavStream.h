@@ -3,7 +3,7 @@
 // file of the local disk plus Open, Close, Remove and CopyFrom. File errors
 // come back as the negative Windows error numbers of their cause (-2 file not
 // found, -5 access denied, -38 end of data, ...), not as HRESULTs made from them.
-#include "middleware/ZavnetClasses.h"
+#include "middleware/interfaces/ZavnetClasses.h"
 #include "middleware/interfaces/IZavStream.h"
 
 #include <cstdio>

@@ -2,12 +2,12 @@
 // CSuchzeit (coclass ZavSuchzeit): a search time, absolute or a relative
 // keyword resolved anew at every read against the workstation's local clock
 // (or a clock the owner gives it, such as a test's).
-#include "middleware/ZavnetClasses.h"
+#include "middleware/interfaces/ZavnetClasses.h"
 #include "middleware/interfaces/ValueListTypes.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
 #include "middleware/persist/PersistStream.h"
-#include "middleware/rpc/SearchTimeKeywords.h"
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/wire/SearchTimeKeywords.h"
+#include "middleware/rpc/wire/WireTypes.h"
 
 #include <functional>
 

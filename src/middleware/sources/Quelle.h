@@ -4,7 +4,7 @@
 // applied to it. Clients only read it.
 #include "middleware/expert/DBEntry.h"
 #include "middleware/interfaces/IZavQuelle.h"
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/wire/WireTypes.h"
 #include "middleware/wrappers/Wrappers.h"
 
 // One department of an agency source record: key, name and priority.

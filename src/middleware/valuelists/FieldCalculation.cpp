@@ -1,7 +1,7 @@
 // The fields a set of sources or a field group allows, as one expert type;
 // the choices of "RESSORT" and "MUTATION" come from the chosen sources.
 #include "middleware/common/ModuleUtilities.h"
-#include "middleware/session/RecheAdapter.h"
+#include "middleware/connection/RecheAdapter.h"
 #include "middleware/valuelists/ValueLists.h"
 
 using zav::trace::TraceEndWord;

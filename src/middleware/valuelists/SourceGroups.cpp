@@ -2,7 +2,7 @@
 // login, looked up by name (and code), merged into the connection's trees and
 // linked to the sources of the value lists.
 #include "middleware/resources/StringTable.h"
-#include "middleware/session/RecheAdapter.h"
+#include "middleware/connection/RecheAdapter.h"
 #include "middleware/sources/SourceGroupReader.h"
 #include "middleware/valuelists/ValueLists.h"
 #include "utility/Registry.h"

@@ -3,8 +3,8 @@
 // in, the clients and trace of its server calls, its error contract and its
 // events. The connection implements it; the value lists never see more of it.
 #include "middleware/connection/RecheProcedures.h"
-#include "middleware/connection/ZavnetTypes.h"
-#include "middleware/session/TracedCalls.h"
+#include "middleware/interfaces/ZavnetTypes.h"
+#include "middleware/connection/TracedCalls.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/sources/SourceLists.h"
-#include "middleware/session/RecheAdapter.h"
+#include "middleware/connection/RecheAdapter.h"
 #include "middleware/valuelists/ValueLists.h"
 
 #include <algorithm>

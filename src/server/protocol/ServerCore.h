@@ -10,9 +10,12 @@
 #include <mutex>
 #include <string>
 
+#include "server/auth/AttemptLimiter.h"
 #include "server/auth/SessionTable.h"
-#include "server/auth/UserDirectory.h"
+#include "server/auth/SignInGuard.h"
+#include "server/auth/UserFile.h"
 #include "server/protocol/FaultSwitches.h"
+#include "server/protocol/ServerLog.h"
 #include "server/store/NewsStore.h"
 #include "server/store/ValueListCatalogue.h"
 
@@ -47,17 +50,13 @@ class CCallCounters {
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> m_counts;
 };
 
-// Server log lines: procedure names, users and outcomes, never passwords,
-// tokens or session ids.
-class CServerLog {
- public:
-  using Sink = std::function<void(const std::string&)>;
-  explicit CServerLog(Sink sink = {}) : m_sink(std::move(sink)) {}
-  void Write(const std::string& line);
-
- private:
-  std::mutex m_mutex;
-  Sink m_sink;
+// What stands between hostile clients and the accounts and sessions.
+struct SecuritySettings {
+  SignInLimits signIn;
+  // Unknown session ids per client address: free ones, then delays, then the
+  // address is cut off (also when it keeps calling while told to wait).
+  AttemptPolicy sessionMisses{16, 1, 30, 48, 900, 900, 10000, true};
+  bool sessionsKeepAddress = true; // a session serves only the address it signed in from
 };
 
 class CServerCore {
@@ -65,12 +64,18 @@ class CServerCore {
   using Clock = std::function<std::int64_t()>;
 
   CServerCore(CNewsStore& store, CValueListCatalogue& catalogue, CUserDirectory users, ProtocolSettings settings,
-              CServerLog& log, SessionLimits limits = {});
+              CServerLog& log, SessionLimits limits = {}, SecuritySettings security = {});
 
   CNewsStore& Store() { return m_store; }
   CValueListCatalogue& Catalogue() { return m_catalogue; }
   CCallCounters& Counters() { return m_counters; }
-  const CUserDirectory& Users() const { return m_users; }
+  // The users now (see CUserFile::Current).
+  std::shared_ptr<const UserSnapshot> Users(bool look = false) { return m_users.Current(look); }
+  // Reads the user file and follows its changes; sessions of users taken out of it end.
+  void FollowUserFile(const std::string& path);
+  CSignInGuard& SignIns() { return m_signIns; }
+  CAttemptLimiter& SessionMisses() { return m_sessionMisses; }
+  const SecuritySettings& Security() const { return m_security; }
   CSessionTable& Sessions() { return m_sessions; }
   CFaultSwitches& Faults() { return m_faults; }
   ProtocolSettings& Settings() { return m_settings; }
@@ -87,10 +92,13 @@ class CServerCore {
   CNewsStore& m_store;
   CValueListCatalogue& m_catalogue;
   CCallCounters m_counters;
-  CUserDirectory m_users;
   ProtocolSettings m_settings;
   CServerLog& m_log;
+  SecuritySettings m_security;
   CSessionTable m_sessions;
+  CUserFile m_users;
+  CSignInGuard m_signIns;
+  CAttemptLimiter m_sessionMisses;
   CFaultSwitches m_faults;
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;

@@ -2,7 +2,7 @@
 // relative times, availability, source groups, fields, consumption data, and
 // the permissions of the signed-in user. A stamped list goes out only when the
 // client's stamp differs from the catalogue's.
-#include "middleware/rpc/SearchTimeKeywords.h"
+#include "middleware/rpc/wire/SearchTimeKeywords.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
 

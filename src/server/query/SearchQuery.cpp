@@ -1,6 +1,6 @@
 #include "server/query/SearchQuery.h"
 
-#include "middleware/rpc/SearchTimeKeywords.h"
+#include "middleware/rpc/wire/SearchTimeKeywords.h"
 #include "platform/CivilDate.h"
 
 #include <cctype>

@@ -1,9 +1,9 @@
 #include "ZavnetLibrary.h"
 
 #include "middleware/ZavSelfTest.h"
-#include "middleware/ZavnetClasses.h"
 #include "middleware/interfaces/IZavStream.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
+#include "middleware/interfaces/ZavnetClasses.h"
 #include "platform/WinRegistry.h"
 
 namespace {

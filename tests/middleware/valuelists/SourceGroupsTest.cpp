@@ -3,7 +3,7 @@
 #include "ValueListTestSupport.h"
 
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/ProcedureDispatcher.h"
+#include "middleware/rpc/procedures/ProcedureDispatcher.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
 

@@ -3,7 +3,7 @@
 // options and, stored on the server, its alarm and digest filters); its kind
 // interfaces, which add nothing but their identity; and IZavSuchvorlageInfo,
 // the name record of a template (name, group, owner, general and default).
-#include "middleware/connection/ZavnetTypes.h"
+#include "middleware/interfaces/ZavnetTypes.h"
 #include "middleware/interfaces/IZavAlarmfilter.h"
 #include "middleware/interfaces/IZavDBEntry.h"
 #include "middleware/interfaces/IZavDigestfilter.h"

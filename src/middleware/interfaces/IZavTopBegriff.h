@@ -1,6 +1,7 @@
 #pragma once
 // IZavTopBegriff: a person or topic mentioned most in recent days, with its weight.
 #include "middleware/interfaces/ValueListTypes.h"
+#include "middleware/interfaces/ZavnetTypes.h"
 #include "platform/com/Com.h"
 
 struct IZavTopBegriff : IUnknown {

@@ -2,7 +2,7 @@
 // CQueryExpanded (IZavQueryExpanded): the expanded terms r_ExpandQuery gave
 // for a search term, each with its fuzzy value, filled once and read-only.
 #include "middleware/interfaces/IZavQueryExpanded.h"
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/wire/WireTypes.h"
 #include "platform/CString.h"
 
 #include <utility>

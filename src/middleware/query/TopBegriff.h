@@ -2,7 +2,7 @@
 // CTopBegriff (IZavTopBegriff): one of the persons or topics mentioned most in
 // recent days, with its weight, as r_GetTopBegriffe delivers them.
 #include "middleware/interfaces/IZavTopBegriff.h"
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/wire/WireTypes.h"
 #include "platform/CString.h"
 
 #include <vector>

@@ -6,7 +6,7 @@
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
-#include "middleware/session/RecheAdapter.h"
+#include "middleware/connection/RecheAdapter.h"
 #include "middleware/sources/Thema.h"
 
 #include <algorithm>

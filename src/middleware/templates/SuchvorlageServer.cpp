@@ -7,7 +7,7 @@
 #include "middleware/common/ModuleUtilities.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
-#include "middleware/session/RecheAdapter.h"
+#include "middleware/connection/RecheAdapter.h"
 #include "middleware/templates/TemplateLists.h"
 #include "middleware/templates/TemplateWire.h"
 

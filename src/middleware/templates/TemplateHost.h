@@ -5,10 +5,11 @@
 // its trace and error contract, the alarm polling, and the connection's
 // template lists. The connection implements it; tests give a host of their own.
 #include "middleware/connection/RecheProcedures.h"
-#include "middleware/connection/ZavnetTypes.h"
+#include "middleware/interfaces/ZavnetTypes.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "middleware/query/RelativeSearchTimes.h"
-#include "middleware/session/TracedCalls.h"
+#include "middleware/connection/RpcClientKind.h"
+#include "middleware/connection/TracedCalls.h"
 #include "middleware/sources/Quelle.h"
 
 #include <mutex>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/wire/WireTypes.h"
 #include "utility/MemPool.h"
 
 namespace zav::server {

@@ -6,8 +6,7 @@
 
 #include "../../server/ServerTestSupport.h"
 #include "middleware/query/QueryExpanded.h"
-#include "middleware/session/RecheAdapter.h"
-#include "server/protocol/InProcessTransport.h"
+#include "middleware/connection/RecheAdapter.h"
 #include "server/store/RecordBlob.h"
 
 #include <sstream>
@@ -132,12 +131,9 @@ class TemplateServerTest : public ::testing::Test {
     for (const char* right : {"EMAIL_ALARM", "EMAIL_VOLLTEXT", "SMS_ALARM"}) rights.products.push_back(right);
     server.Server().Catalogue().SetRights("demo", rights);
     host.rights = {TemplateRight::EmailAlarm, TemplateRight::EmailVolltext, TemplateRight::SmsAlarm};
-    reche = std::make_unique<COvRecheClient>(
-        std::make_unique<zav::server::CInProcessTransport>(server.Server().Endpoint(), zav::rpc::RpcInterface::Reche),
-        nullptr);
-    HttpParams params;
-    reche->OpenUtf16(params);
-    host.client = reche.get();
+    // The research client the sign-in opens, over loopback: a session serves
+    // only the address it signed in from.
+    host.client = reche;
     SignIn();
   }
 
@@ -256,7 +252,7 @@ class TemplateServerTest : public ::testing::Test {
   zavtest::CTestServer server;
   zavtest::CTestClient client{server};
   CTestHost host;
-  std::unique_ptr<COvRecheClient> reche;
+  COvRecheClient* reche = &client.reche;
 };
 
 TEST_F(TemplateServerTest, EachKindComesBackAsItWasSaved) {

@@ -42,15 +42,6 @@ struct IZavAlarmSuche : IUnknown {
 };
 ZAV_DECLARE_INTERFACE_ID(IZavAlarmSuche, u"{2F7C9A10-6B3E-4D85-9E12-7A4C1B8D3F60}");
 
-// A search template as the connection's template lists keep it.
-struct IZavSuchvorlageEntry : IUnknown {
-  // "A", "L" (agency), "C" (all sources) or "T" (event calendar).
-  virtual CString ProductLetter() = 0;
-  virtual CString TemplateName() = 0;
-  virtual CString TemplateKey() = 0;
-};
-ZAV_DECLARE_INTERFACE_ID(IZavSuchvorlageEntry, u"{C3A1E5D7-0B9F-4E2A-8D64-5F1B7C9E2A38}");
-
 // The monitoring connection as the root connection reaches it.
 struct IZavNevoLink : IUnknown {
   virtual bool NevoLoggedIn() = 0;

@@ -1,25 +1,56 @@
 #pragma once
 // The connection's state of search templates: the template rights of the
-// login reply and the template lists of the three products with their
-// current templates. Its code: Templates.cpp.
-#include "middleware/session/SessionObjects.h"
+// login reply, the template lists of the three products with their default
+// templates, and the connection as the host its templates and their filters
+// call through. Its code: Templates.cpp.
+#include "middleware/templates/TemplateHost.h"
 #include "platform/CString.h"
-#include "platform/com/Com.h"
 
-#include <vector>
+class CSuchvorlageCore;
+class CZavConnection;
+
+// The connection as its templates see it: session and rights, the value
+// lists, the research client with its trace and error contract, the alarm
+// polling and the template lists.
+class CConnectionTemplateHost final : public ITemplateHost {
+ public:
+  explicit CConnectionTemplateHost(CZavConnection& connection) : m_Connection(connection) {}
+
+  TemplateSession Session() override;
+  bool Permitted(TemplateRight right) override;
+  const QuellenVector* Quellen(char16_t group) override;
+  CComPtr<IZavQuelle> FindQuelleByKuerzel(const CString& kuerzel) override;
+  const SuchzeitRefs* RelativeTimes(ProdType product, bool von) override;
+  // No search sessions yet: the database number of none.
+  USHORT FirstRechercheId(ProdType) override { return 0; }
+  COvRecheClient* RecheClient() override;
+  std::unique_lock<std::mutex> HoldRecheClient() override;
+  zav::trace::TraceTarget Trace() override;
+  CFuncPtr& Log() override;
+  void BeginOperation() override;
+  void EndOperation() override;
+  bool CheckError(int rc, const RpcErrorStatus& status, UINT stringId, ErrorLevel minLevel) override;
+  void ReportError(const CString& text, ErrorLevel level) override;
+  ErrorLevel CurrentErrorLevel() override;
+  void SetAlarmPolling(USHORT seconds) override;
+  CSuchvorlagenListe* Suchvorlagen(char16_t product) override;
+
+ private:
+  CZavConnection& m_Connection;
+};
 
 struct TemplateState {
-  // What a session's end resets (ResetSession): the lists and current templates.
+  // What a session's end resets (ResetSession): the lists and default templates.
   void Reset() { ClearSuchvorlagen(); }
 
-  // Into the list of its product ("C" cross, "T" event calendar, any other
-  // agency), replacing one of the same name and key, sorted by name.
-  void AddSuchvorlage(IZavSuchvorlageEntry* entry, bool makeCurrent);
+  // The list of a product: 'C' cross, 'T' event calendar, any other agency.
+  CSuchvorlagenListe& SuchvorlagenOf(char16_t product);
+  // Registers a saved template in its product's list: one entry per name and
+  // owner, in the collation order of the lower-cased names; def makes it the default.
+  void AddSuchvorlage(CSuchvorlageCore& suchvorlage, bool def, char16_t product);
   void ClearSuchvorlagen();
 
   CString m_FlagAllgSuchvorlagen;
   CString m_FlagGruppenSuchvorlagen;
-  CComPtr<IZavSuchvorlageEntry> m_AktAgenturSuchvorlage, m_AktCrossSuchvorlage, m_AktTerminSuchvorlage;
-  std::vector<CComPtr<IZavSuchvorlageEntry>> m_AgenturSuchvorlagen, m_CrossSuchvorlagen, m_TerminSuchvorlagen;
-  LONG m_AgenturSuchvorlagenState = 0, m_CrossSuchvorlagenState = 0, m_TerminSuchvorlagenState = 0;
+  CSuchvorlagenListe m_AgenturSuchvorlagen, m_CrossSuchvorlagen, m_TerminSuchvorlagen;
 };

@@ -182,6 +182,9 @@ class CZavConnection : public CConnection,
   HRESULT CalculateFields(IZavThema*, BSTR, IZavExpertenTyp**) override { return E_NOTIMPL; }
 
   // --- templates (Templates.cpp) -------------------------------------------------
+  // What the connection's templates and their filters call through.
+  ITemplateHost* TemplateHost() { return &m_TemplateHost; }
+  HRESULT get_m_QueryExpand(BSTR query, IZavQueryExpanded** val) override;
 
   // --- session lists (SessionLists.cpp) ------------------------------------------
   // The poller's notice of a storage folder's new hits to its sessions.
@@ -288,7 +291,6 @@ class CZavConnection : public CConnection,
   HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
   HRESULT GetKundenNummer(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_QueryExpand(BSTR, IZavQueryExpanded**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfPdfQuality(LONG*) override { return E_NOTIMPL; }
   HRESULT getPdfQualityValue(LONG, BSTR*, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_PdfQualityValue(BSTR*) override { return E_NOTIMPL; }
@@ -313,6 +315,7 @@ class CZavConnection : public CConnection,
   std::atomic<LONG> m_ErrorLevel{None};
   CString m_ErrorText;
   std::atomic<LONG> m_RepairPending{0};
+  CConnectionTemplateHost m_TemplateHost{*this};
 
  private:
   void Construct();

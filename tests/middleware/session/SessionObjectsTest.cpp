@@ -1,22 +1,12 @@
 #include "SessionTestSupport.h"
 
+#include "middleware/templates/SuchvorlageKinds.h"
+
 namespace {
 
 using namespace sessiontest;
 using zav::com::ComEntry;
 using zav::com::ComMap;
-
-class CTemplate : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuchvorlageEntry {
- public:
-  using ComInterfaces = ComMap<ComEntry<IZavSuchvorlageEntry>>;
-  CTemplate(CString product, CString name, CString key) : m_product(product), m_name(name), m_key(key) {}
-  CString ProductLetter() override { return m_product; }
-  CString TemplateName() override { return m_name; }
-  CString TemplateKey() override { return m_key; }
-
- private:
-  CString m_product, m_name, m_key;
-};
 
 struct Notice {
   ULONG first, last;
@@ -81,28 +71,42 @@ CComPtr<CComObject<T>> Make(Args&&... args) {
 
 class SessionObjectsTest : public SessionTest {};
 
-TEST_F(SessionObjectsTest, TemplatesAreKeptInNameOrderAndReplacedByNameAndKey) {
-  auto names = [](const std::vector<CComPtr<IZavSuchvorlageEntry>>& list) {
+// A stored template of a product as the server's list names it.
+template <class Kind>
+CComPtr<CComObject<Kind>> Template(const char16_t* name, const char16_t* owner) {
+  auto made = MakeSuchvorlage<Kind>(nullptr);
+  made->GetInfo()->m_Name = name;
+  made->GetInfo()->m_User = owner;
+  return made;
+}
+
+TEST_F(SessionObjectsTest, TemplatesAreKeptInNameOrderAndReplacedByNameAndOwner) {
+  auto names = [](const CSuchvorlagenListe& list) {
     std::vector<CString> out;
-    for (const auto& entry : list) out.push_back(entry->TemplateName() + u":" + entry->TemplateKey());
+    for (const auto& entry : list.entries)
+      out.push_back(CoreOf(entry)->GetInfo()->m_Name + u":" + CoreOf(entry)->GetInfo()->m_User);
     return out;
   };
-  connection->AddSuchvorlage(Make<CTemplate>(u"A", u"Politik", u"1"), false);
-  connection->AddSuchvorlage(Make<CTemplate>(u"L", u"ausland", u"2"), false);
-  connection->AddSuchvorlage(Make<CTemplate>(u"A", u"Wirtschaft", u"3"), false);
-  connection->AddSuchvorlage(Make<CTemplate>(u"A", u"Ausland", u"4"), true);
-  connection->AddSuchvorlage(Make<CTemplate>(u"A", u"Politik", u"1"), false); // replaces the first
+  auto ausland = Template<CSuchvorlageAgentur>(u"Ausland", u"4");
+  connection->AddSuchvorlage(*Template<CSuchvorlageAgentur>(u"Politik", u"1"), false, u'A');
+  connection->AddSuchvorlage(*Template<CSuchvorlageAgentur>(u"ausland", u"2"), false, u'L');
+  connection->AddSuchvorlage(*Template<CSuchvorlageAgentur>(u"Wirtschaft", u"3"), false, u'A');
+  connection->AddSuchvorlage(*ausland, true, u'A');
+  auto politik = Template<CSuchvorlageAgentur>(u"Politik", u"1");
+  connection->AddSuchvorlage(*politik, false, u'A'); // replaces the first
   EXPECT_EQ(names(connection->m_AgenturSuchvorlagen),
             (std::vector<CString>{u"Ausland:4", u"ausland:2", u"Politik:1", u"Wirtschaft:3"}));
-  EXPECT_EQ(connection->m_AktAgenturSuchvorlage->TemplateKey(), u"4");
-  connection->AddSuchvorlage(Make<CTemplate>(u"C", u"Alle", u"5"), true);
-  connection->AddSuchvorlage(Make<CTemplate>(u"T", u"Termine", u"6"), false);
-  EXPECT_EQ(connection->m_CrossSuchvorlagen.size(), 1u);
-  EXPECT_EQ(connection->m_TerminSuchvorlagen.size(), 1u);
-  EXPECT_FALSE(connection->m_AktTerminSuchvorlage);
-  connection->ClearSuchvorlagen();
-  EXPECT_TRUE(connection->m_AgenturSuchvorlagen.empty());
-  EXPECT_FALSE(connection->m_AktAgenturSuchvorlage);
+  EXPECT_EQ(connection->m_AgenturSuchvorlagen.entries[2].get(), politik->Self());
+  EXPECT_EQ(connection->m_AgenturSuchvorlagen.current.get(), ausland->Self());
+  connection->AddSuchvorlage(*Template<CSuchvorlageCross>(u"Alle", u"5"), true, u'C');
+  connection->AddSuchvorlage(*Template<CSuchvorlageTermin>(u"Termine", u"6"), false, u'T');
+  EXPECT_EQ(connection->m_CrossSuchvorlagen.entries.size(), 1u);
+  EXPECT_EQ(connection->m_TerminSuchvorlagen.entries.size(), 1u);
+  EXPECT_FALSE(connection->m_TerminSuchvorlagen.current);
+  connection->ResetSession();
+  EXPECT_TRUE(connection->m_AgenturSuchvorlagen.entries.empty());
+  EXPECT_FALSE(connection->m_AgenturSuchvorlagen.current);
+  EXPECT_TRUE(connection->m_CrossSuchvorlagen.entries.empty());
 }
 
 TEST_F(SessionObjectsTest, NewHitsReachTheSessionsOfTheirSearch) {

@@ -1,0 +1,119 @@
+// Search templates of a signed-in connection against zavserver over
+// loopback: the connection is their host, its lists and default slots follow
+// the saves, a refused save leaves them alone, the session's end empties
+// them; and the connection's expansion of a search term.
+#include "../signin/SignInTestSupport.h"
+#include "TemplateTestSupport.h"
+
+#include "middleware/interfaces/IZavQueryExpanded.h"
+
+namespace {
+
+using namespace templatetest;
+
+class ConnectionTemplatesTest : public ::testing::Test {
+ protected:
+  ConnectionTemplatesTest() { EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None); }
+
+  CComPtr<CComObject<CSuchvorlageCross>> CrossTemplate(const char16_t* name) {
+    auto t = Make<CSuchvorlageCross>(connection().TemplateHost());
+    t->GetInfo()->m_Name = name;
+    t->m_Suchbegriff = u"Bahn";
+    t->putref_m_SuchzeitVon(Relative(u"BEGIN"));
+    t->putref_m_SuchzeitBis(Relative(u"JETZT"));
+    CComPtr<IZavAlarmfilter> alarm;
+    t->MakeAlarmfilter(&alarm);
+    alarm->put_m_Aktiv(1);
+    t->putref_m_Alarmfilter(alarm);
+    CComPtr<IZavDigestfilter> digest;
+    t->MakeDigestfilter(&digest);
+    t->putref_m_Digestfilter(digest);
+    return t;
+  }
+
+  ErrorLevel Save(IZavSuchvorlage* t, LONG def) {
+    ErrorLevel level = Abort;
+    EXPECT_EQ(t->Save(def, &level), S_OK);
+    return level;
+  }
+
+  std::vector<CString> Names(const CSuchvorlagenListe& list) {
+    std::vector<CString> names;
+    for (const auto& entry : list.entries) names.push_back(NameOf(entry));
+    return names;
+  }
+
+  CZavConnection& connection() { return *signIn.connection; }
+
+  zavtest::CTestServer server{false};
+  signintest::CSignIn signIn{server};
+};
+
+TEST_F(ConnectionTemplatesTest, SavesFillTheConnectionsListsAndDefault) {
+  auto verkehr = CrossTemplate(u"Verkehr");
+  auto anfang = CrossTemplate(u"anfang");
+  EXPECT_EQ(Save(verkehr, 1), None);
+  EXPECT_EQ(Save(anfang, 0), None);
+  const CSuchvorlagenListe& cross = connection().m_CrossSuchvorlagen;
+  EXPECT_EQ(Names(cross), (std::vector<CString>{u"anfang", u"Verkehr"}));
+  EXPECT_EQ(cross.current.get(), verkehr->Self());
+  EXPECT_EQ(verkehr->GetInfo()->m_Default, 1);
+  EXPECT_EQ(verkehr->m_AlarmfilterTypFlag, aftfZavAlarm | aftfDigestFilter);
+  // The owner is the signed-in user.
+  CComBSTR owner;
+  EXPECT_EQ(verkehr->GetInfo()->get_m_User(&owner), S_OK);
+  EXPECT_EQ(owner.view(), u"demo");
+
+  // A general template is refused: the lists stay as they were.
+  auto general = CrossTemplate(u"Allgemein");
+  general->GetInfo()->m_Allgemein = 1;
+  EXPECT_EQ(Save(general, 1), StopOp);
+  EXPECT_EQ(Names(cross), (std::vector<CString>{u"anfang", u"Verkehr"}));
+  EXPECT_EQ(cross.current.get(), verkehr->Self());
+
+  // Deleting the default passes the mark on.
+  ErrorLevel level = Abort;
+  EXPECT_EQ(verkehr->DeleteSuchvorlage(&level), S_OK);
+  EXPECT_EQ(level, None);
+  EXPECT_EQ(cross.current.get(), anfang->Self());
+  EXPECT_TRUE(connection().m_AgenturSuchvorlagen.entries.empty());
+
+  // A template of the server's list loads through the connection.
+  auto listed = Make<CSuchvorlageCross>(connection().TemplateHost());
+  listed->m_Loaded = listed->m_AlarmfilterLoaded = listed->m_DigestfilterLoaded = 0;
+  listed->SetInfo(u"anfang", u"demo", 0);
+  CComBSTR term;
+  EXPECT_EQ(listed->get_m_Suchbegriff(&term), S_OK);
+  EXPECT_EQ(term.view(), u"Bahn");
+  CComPtr<IZavDigestfilter> digest;
+  EXPECT_EQ(listed->get_m_Digestfilter(&digest), S_OK);
+  EXPECT_TRUE(digest);
+
+  ErrorLevel out = Abort;
+  connection().DisConnect(&out);
+  EXPECT_TRUE(cross.entries.empty());
+  EXPECT_FALSE(cross.current);
+}
+
+TEST_F(ConnectionTemplatesTest, QueryExpansion) {
+  CComPtr<IZavQueryExpanded> expanded;
+  EXPECT_EQ(connection().get_m_QueryExpand(CComBSTR(u"Wahl"), nullptr), E_POINTER);
+  EXPECT_EQ(connection().get_m_QueryExpand(CComBSTR(u""), &expanded), E_INVALIDARG);
+  EXPECT_EQ(connection().get_m_QueryExpand(CComBSTR(u"Wahl"), &expanded), S_OK);
+  ASSERT_TRUE(expanded);
+  LONG count = 0;
+  EXPECT_EQ(expanded->get_m_NrOfQueryExpanded(&count), S_OK);
+  EXPECT_EQ(count, 4);
+  CComBSTR last;
+  EXPECT_EQ(expanded->get_m_QueryExpanded(count - 1, &last), S_OK);
+  EXPECT_EQ(last.view(), u"Abstimmung");
+  LONG fuzzy = 0;
+  EXPECT_EQ(expanded->get_m_Fuzzy(count - 1, &fuzzy), S_OK);
+  EXPECT_EQ(fuzzy, 60);
+  // A term without variants gives no object.
+  CComPtr<IZavQueryExpanded> none;
+  EXPECT_EQ(connection().get_m_QueryExpand(CComBSTR(u"Xylophon"), &none), S_OK);
+  EXPECT_FALSE(none);
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 // below; members of a topic not built yet answer E_NOTIMPL. Server calls go
 // through TracedCall (connection/TracedCall.h).
 #include "middleware/connection/Connection.h"
+#include "middleware/interfaces/IZavClientDisplay.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/ZavnetClasses.h"
 #include "middleware/services/ResourceStore.h"
@@ -34,6 +35,7 @@
 class COvLoginClient;
 class COvGlobalsClient;
 class COvRecheClient;
+struct ProductPermissions;
 
 // The binding text of the research server: seven characters, ':', the host,
 // '[' and the port. 0, or 18 when it is malformed.
@@ -49,6 +51,7 @@ class CZavConnection : public CConnection,
                        public CComObjectRootEx<CComMultiThreadModel>,
                        public IConnectionPointContainerImpl<CZavConnection>,
                        public IZavConnection,
+                       public IZavClientDisplay,
                        public CConnectionEventPoints<CZavConnection>,
                        public CComCoClass<CZavConnection, &CLSID_ZavConnection>,
                        public IResourceCalls,
@@ -60,7 +63,8 @@ class CZavConnection : public CConnection,
                        public ServiceState {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavConnection>,
-                                         zav::com::ComEntry<IConnectionPointContainer>>;
+                                         zav::com::ComEntry<IConnectionPointContainer>,
+                                         zav::com::ComEntry<IZavClientDisplay>>;
 
   // The generated clients, created unopened.
   CZavConnection();
@@ -160,9 +164,18 @@ class CZavConnection : public CConnection,
                   BSTR clientVersion, BSTR clientLanguage, LONG* doUpdate, BSTR* updateUrl, IZavUser** user,
                   ErrorLevel* retVal) override;
   HRESULT DisConnect(ErrorLevel* retVal) override;
+  // From the session data (ClientIdentity.cpp).
+  HRESULT GetFullUsername(BSTR strUsername, BSTR* pstrPrefixUsername) override;
+  HRESULT GetKundenNummer(LONG* val) override;
+  // IZavClientDisplay: the screen the client information names.
+  HRESULT SetScreen(LONG width, LONG height, LONG dpiY) override;
 
   // --- value lists and permissions (ValueLists.cpp) -----------------------------
   void ApplyPermissions(const std::vector<CString>& keywords);
+  // The products the user may search, as the value lists take them.
+  ProductPermissions Products() const;
+  // The value lists of the login (the session creations load them).
+  CValueLists& ValueLists();
   HRESULT get_m_AgenturenErlaubt(LONG* val) override { return PermissionOf(kAgenturen, val); }
   HRESULT get_m_ZeitungenErlaubt(LONG* val) override { return PermissionOf(kZeitungen, val); }
   HRESULT get_m_FirmenErlaubt(LONG* val) override { return PermissionOf(kFirmen, val); }
@@ -179,7 +192,7 @@ class CZavConnection : public CConnection,
   HRESULT get_m_NevoErlaubt(LONG* val) override { return PermissionOf(kNevo, val); }
   HRESULT get_m_NewsCardsErlaubt(LONG* val) override { return PermissionOf(kNewsCards, val); }
   HRESULT get_m_LyrPlanErlaubt(LONG* val) override { return PermissionOf(kLyrPlan, val); }
-  HRESULT CalculateFields(IZavThema*, BSTR, IZavExpertenTyp**) override { return E_NOTIMPL; }
+  HRESULT CalculateFields(IZavThema* quellen, BSTR fieldGroupName, IZavExpertenTyp** fields) override;
 
   // --- templates (Templates.cpp) -------------------------------------------------
   // What the connection's templates and their filters call through.
@@ -267,13 +280,16 @@ class CZavConnection : public CConnection,
   HRESULT TriggerRepair() override { return E_NOTIMPL; }
   HRESULT CreateNevoConnection(BSTR, BSTR, LONG, IZavNevoConnection**) override { return E_NOTIMPL; }
   HRESULT DetachNevoConnection() override;
-  HRESULT get_m_SucheAlarm(IZavSuche**) override { return E_NOTIMPL; }
+  // The alarm search object comes with the search classes; until then there
+  // is none, which callers take as "no alarm search".
+  HRESULT get_m_SucheAlarm(IZavSuche** suche) override;
   HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm**) override { return E_NOTIMPL; }
   HRESULT SendBestellung(BSTR text, LONG* success) override;
   HRESULT get_m_BannerPicture(LONG, IPictureDisp**) override { return E_NOTIMPL; }
   HRESULT get_m_BannerText(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_BannerUrl(BSTR*) override { return E_NOTIMPL; }
-  HRESULT FetchBannerData(BSTR) override { return E_NOTIMPL; }
+  // No banner until the banner service is built: nothing to fetch is no error.
+  HRESULT FetchBannerData(BSTR) override { return S_OK; }
   HRESULT EmptyCache(LONG*) override { return E_NOTIMPL; }
   HRESULT GetResources(IZavResources** resources) override;
   HRESULT GetHttpService(IZavHttpService**) override { return E_NOTIMPL; }
@@ -289,7 +305,6 @@ class CZavConnection : public CConnection,
   HRESULT get_m_NrOfExternProviders(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
   HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetKundenNummer(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfPdfQuality(LONG*) override { return E_NOTIMPL; }
   HRESULT getPdfQualityValue(LONG, BSTR*, BSTR*) override { return E_NOTIMPL; }
@@ -298,7 +313,6 @@ class CZavConnection : public CConnection,
   HRESULT get_m_PrintTemplate(BSTR*) override { return E_NOTIMPL; }
   HRESULT SaveZavHtmlBanner(BSTR) override { return E_NOTIMPL; }
   HRESULT GetZavStartUrl(BSTR, LONG, BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetFullUsername(BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_FilenameCSSMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_HTMLTemplateMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_HTMLTemplateMeldungsHTMLSave(BSTR*) override { return E_NOTIMPL; }
@@ -325,5 +339,6 @@ class CZavConnection : public CConnection,
   void CreateMessageCaches();
   HRESULT PermissionOf(PermissionFlag flag, LONG* value) const;
   void BindAdapters();
+  void BindValueLists();
   std::mutex m_ErrorLock;
 };

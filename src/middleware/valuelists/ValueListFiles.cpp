@@ -141,7 +141,7 @@ class CReadFile {
 class CWriteFile {
  public:
   CWriteFile(const std::string& folder, const FileKind& kind, const CString& sessionType) {
-    ::mkdir(folder.c_str(), 0700);
+    zav::CreateDirectories(folder, 0700); // a failure shows at the file itself
     m_path = CatPath(folder, kind.fileName);
     std::string pattern = m_path + ".zavsave-XXXXXX";
     const int fd = ::mkstemp(pattern.data());

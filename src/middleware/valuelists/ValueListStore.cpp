@@ -1,14 +1,23 @@
 #include "middleware/valuelists/ValueListStore.h"
 
+#include "middleware/resources/StringTable.h"
+
 #include <memory>
+
+CValueListStore::CValueListStore() { ResetCaptions(); }
+
+// Until a server or a cache file names them, the groups have their own names.
+void CValueListStore::ResetCaptions() {
+  m_MetaRessortGruppenName = zavnet::LoadResString(396);
+  m_ServiceMeldungGruppenName = zavnet::LoadResString(397);
+}
 
 void CValueListStore::Reset() {
   for (QuellenVector* list : {&m_AgenturQuellen, &m_ZeitungQuellen, &m_FirmenQuellen, &m_TerminQuellen, &m_AlleQuellen})
     list->clear();
   m_MetaRessorts.clear();
   m_ServiceMeldungRessorts.clear();
-  m_MetaRessortGruppenName.Empty();
-  m_ServiceMeldungGruppenName.Empty();
+  ResetCaptions();
   for (RelZeitLists* times : {&m_RelZeitAgentur, &m_RelZeitZeitung, &m_RelZeitTermin, &m_RelZeitCross, &m_RelZeitAlarm})
     *times = RelZeitLists{};
   m_Verfuegbarkeit.clear();

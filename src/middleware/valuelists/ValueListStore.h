@@ -23,6 +23,8 @@ struct RelZeitLists {
 };
 
 struct CValueListStore {
+  CValueListStore();
+
   QuellenVector m_AgenturQuellen;
   QuellenVector m_ZeitungQuellen;
   QuellenVector m_FirmenQuellen;
@@ -57,4 +59,5 @@ struct CValueListStore {
 
   // Everything of the login goes; the cache switch stays.
   void Reset();
+  void ResetCaptions();
 };

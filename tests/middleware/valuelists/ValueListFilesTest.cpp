@@ -38,6 +38,7 @@ TEST_F(ValueListTest, TheAgencyFileIsByteExact) {
   s.m_AgenturThemen = CThema::Make(u"ROOT");
   s.m_AgenturVerkettungen = CThema::Make(u"ROOT");
   s.m_MetaRessortGruppenName = u"Kategorie";
+  s.m_ServiceMeldungGruppenName.Empty();
   ASSERT_EQ(lists->SaveAgenturWertelistenFile({0x11, 0x22, 0x33, 0x44}), S_OK);
   const std::string root = "57 9C 3F 08 21 C3 BD 42 A2 68 97 D3 E8 DA 2E C1";
   const std::string thema = "21 DB AE E5 95 B9 6A 42 8D 0F 57 F8 6E 59 AA 61 04 00 00 00 " + Utf16Hex("ROOT") +

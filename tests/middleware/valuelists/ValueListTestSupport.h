@@ -106,7 +106,9 @@ class ValueListTest : public ::testing::Test {
   }
 
   SettingsSandbox sandbox;
-  zavtest::CTestServer server;
+  // The sign-in goes over loopback, the value lists in process (no peer
+  // address): the session is not bound to an address here.
+  zavtest::CTestServer server{false, [](zav::server::ServerOptions& o) { o.security.sessionsKeepAddress = false; }};
   std::unique_ptr<CTestHost> host;
   std::unique_ptr<CValueLists> lists;
 };

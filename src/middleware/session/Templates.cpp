@@ -8,6 +8,7 @@
 #include "middleware/resources/StringTable.h"
 #include "middleware/session/ZavConnection.h"
 #include "middleware/templates/TemplateLists.h"
+#include "middleware/valuelists/ValueLists.h"
 
 using zavnet::View;
 
@@ -59,9 +60,55 @@ bool CConnectionTemplateHost::Permitted(TemplateRight right) {
   return false;
 }
 
-const QuellenVector* CConnectionTemplateHost::Quellen(char16_t) { return nullptr; }
-CComPtr<IZavQuelle> CConnectionTemplateHost::FindQuelleByKuerzel(const CString&) { return nullptr; }
-const SuchzeitRefs* CConnectionTemplateHost::RelativeTimes(ProdType, bool) { return nullptr; }
+const QuellenVector* CConnectionTemplateHost::Quellen(char16_t group) {
+  if (!m_Connection.m_ValueLists) return nullptr;
+  const CValueListStore& store = m_Connection.m_ValueLists->Store();
+  switch (group) {
+    case u'A':
+      return &store.m_AgenturQuellen;
+    case u'Z':
+      return &store.m_ZeitungQuellen;
+    case u'F':
+      return &store.m_FirmenQuellen;
+    case u'T':
+      return &store.m_TerminQuellen;
+  }
+  return nullptr;
+}
+
+CComPtr<IZavQuelle> CConnectionTemplateHost::FindQuelleByKuerzel(const CString& kuerzel) {
+  for (const char16_t group : {u'A', u'Z', u'F', u'T'})
+    if (const QuellenVector* sources = Quellen(group))
+      for (const auto& source : *sources)
+        if (source->m_Kuerzel == kuerzel) return CComPtr<IZavQuelle>(source.get());
+  return nullptr;
+}
+
+const SuchzeitRefs* CConnectionTemplateHost::RelativeTimes(ProdType product, bool von) {
+  if (!m_Connection.m_ValueLists) return nullptr;
+  const CValueListStore& store = m_Connection.m_ValueLists->Store();
+  const RelZeitLists* lists = nullptr;
+  switch (product) {
+    case Agenturen:
+      lists = &store.m_RelZeitAgentur;
+      break;
+    case Zeitungen:
+      lists = &store.m_RelZeitZeitung;
+      break;
+    case Termine:
+      lists = &store.m_RelZeitTermin;
+      break;
+    case CrossRe:
+      lists = &store.m_RelZeitCross;
+      break;
+    case AlarmRe:
+      lists = &store.m_RelZeitAlarm;
+      break;
+    default:
+      return nullptr;
+  }
+  return von ? &lists->von : &lists->bis;
+}
 
 COvRecheClient* CConnectionTemplateHost::RecheClient() { return m_Connection.Reche(); }
 

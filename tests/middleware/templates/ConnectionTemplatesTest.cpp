@@ -6,6 +6,7 @@
 #include "TemplateTestSupport.h"
 
 #include "middleware/interfaces/IZavQueryExpanded.h"
+#include "middleware/valuelists/ValueLists.h"
 
 namespace {
 
@@ -93,6 +94,33 @@ TEST_F(ConnectionTemplatesTest, SavesFillTheConnectionsListsAndDefault) {
   connection().DisConnect(&out);
   EXPECT_TRUE(cross.entries.empty());
   EXPECT_FALSE(cross.current);
+}
+
+// Sources and predefined times come from the connection's value lists.
+TEST_F(ConnectionTemplatesTest, SourcesAndTimesOfTheValueLists) {
+  ASSERT_TRUE(connection().m_ValueLists);
+  CValueListStore& store = connection().m_ValueLists->Store();
+  store.m_AgenturQuellen.push_back(Source(u"dpa", u'D'));
+  store.m_ZeitungQuellen.push_back(Source(u"FAZ", u'Z'));
+  auto jetzt = Relative(u"JETZT");
+  store.m_RelZeitCross.bis.push_back(jetzt);
+  auto t = CrossTemplate(u"Quellen");
+  t->m_Quellen.clear();
+  EXPECT_EQ(t->AddQuelle(CComBSTR(u"FAZ")), S_OK);
+  EXPECT_EQ(t->AddQuelle(CComBSTR(u"dpa")), S_OK);
+  EXPECT_EQ(t->AddQuelle(CComBSTR(u"unbekannt")), S_OK);
+  ASSERT_EQ(t->m_Quellen.size(), 2u);
+  EXPECT_EQ(t->m_Quellen[0].get(), static_cast<IZavQuelle*>(store.m_ZeitungQuellen[0].get()));
+  EXPECT_EQ(Save(t, 0), None);
+
+  auto back = Make<CSuchvorlageCross>(connection().TemplateHost());
+  back->m_Loaded = 0;
+  back->SetInfo(u"Quellen", u"demo", 0);
+  LONG count = 0;
+  EXPECT_EQ(back->get_m_NrOfQuellen(&count), S_OK);
+  EXPECT_EQ(count, 2);
+  // The predefined end time is the connection's own object.
+  EXPECT_EQ(back->m_SuchzeitBis.get(), static_cast<IZavSuchzeit*>(jetzt.get()));
 }
 
 TEST_F(ConnectionTemplatesTest, QueryExpansion) {

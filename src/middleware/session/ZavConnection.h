@@ -202,7 +202,7 @@ class CZavConnection : public CConnection,
   // --- session lists (SessionLists.cpp) ------------------------------------------
   // The poller's notice of a storage folder's new hits to its sessions.
   void NotifyAblageTreffer(const CString& name, ULONG count);
-  HRESULT CreateRechercheAgentur(BSTR, IZavRechercheAgentur**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheAgentur** rech) override;
   HRESULT CreateRechercheTermin(BSTR, IZavRechercheTermin**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheCross(BSTR, IZavRechercheCross**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheVDBD(IZavRechercheVDBD**) override { return E_NOTIMPL; }
@@ -212,7 +212,7 @@ class CZavConnection : public CConnection,
   HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_RechercheNevo(LONG, IZavRechercheNevo**) override { return E_NOTIMPL; }
   HRESULT CancelRecherche(IZavRecherche*) override { return E_NOTIMPL; }
-  HRESULT GetRechercheAgentur(LONG, IZavRechercheAgentur**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) override;
   HRESULT GetRechercheTermin(LONG, IZavRechercheTermin**) override { return E_NOTIMPL; }
   HRESULT GetRechercheCross(LONG, IZavRechercheCross**) override { return E_NOTIMPL; }
   HRESULT GetRechercheAblage(LONG, IZavRechercheAblage**) override { return E_NOTIMPL; }
@@ -330,6 +330,7 @@ class CZavConnection : public CConnection,
   CString m_ErrorText;
   std::atomic<LONG> m_RepairPending{0};
   CConnectionTemplateHost m_TemplateHost{*this};
+  CConnectionSessionHost m_SessionHost{*this};
 
  private:
   void Construct();

@@ -196,10 +196,11 @@ void CRechercheCore::Release_() {
     CConnection& connection = m_pHost->Connection();
     const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
     auto& list = *m_pRechercheList;
-    if (m_EraseFromList)
-      list.erase(std::remove(list.begin(), list.end(), static_cast<IZavSessionNode*>(this)), list.end());
-    else
-      std::replace(list.begin(), list.end(), static_cast<IZavSessionNode*>(this), static_cast<IZavSessionNode*>(nullptr));
+    auto self = [this](const CComPtr<IZavSessionNode>& entry) { return entry.get() == this; };
+    // The entries are let go without a release: this session is already on its way out.
+    for (auto& entry : list)
+      if (self(entry)) static_cast<void>(entry.Detach());
+    if (m_EraseFromList) std::erase_if(list, [](const CComPtr<IZavSessionNode>& entry) { return !entry; });
     if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
     if (m_OnServer) {
       ErrorLevel ignored = None;

@@ -14,8 +14,8 @@
 
 #include <vector>
 
-// The connection's list of live sessions of a product (uncounted entries).
-using RechercheList = std::vector<IZavSessionNode*>;
+// The connection's list of the sessions of a product.
+using RechercheList = std::vector<CComPtr<IZavSessionNode>>;
 
 // What a session borrows from its creator; a null member is left as it was.
 struct RechercheInit {
@@ -96,7 +96,8 @@ class CRechercheCore : public IZavSessionNode {
  protected:
   CRechercheCore() = default;
   virtual ~CRechercheCore() = default;
-  // The release: out of the connection's list first, then off the server.
+  // The release: out of the session list first (a list that holds its
+  // sessions has let it go already), then off the server.
   void Release_();
   // Appends a run's template copy and hit count to the lists of the parent, or its own.
   void AddSuchergebnis(IZavSuchvorlage* vorlage, LONG anzahl);

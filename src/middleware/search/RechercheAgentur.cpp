@@ -76,7 +76,7 @@ HRESULT CRechercheAgentur::RunOnClone(IZavSuchvorlageAgentur* vorlage, VorschauT
     if (clone->m_pSuche && m_pRechercheList && m_pHost) {
       CConnection& connection = m_pHost->Connection();
       const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
-      m_pRechercheList->push_back(static_cast<IZavSessionNode*>(clone.get()));
+      m_pRechercheList->emplace_back(static_cast<IZavSessionNode*>(clone.get()));
       clone->m_pRechercheList = m_pRechercheList;
       if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
     }

@@ -15,8 +15,8 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   explicit CConnectionSessionHost(CZavConnection& connection) : m_Connection(connection) {}
   CConnection& Connection() override;
   ITemplateHost& Templates() override;
-  CString MetaressortGruppenName() override { return CString(); }
-  CString ServiceMeldungGruppenName() override { return CString(); }
+  CString MetaressortGruppenName() override;
+  CString ServiceMeldungGruppenName() override;
   USHORT PollingIntervalSetting() override;
 
  private:
@@ -27,8 +27,8 @@ struct SessionListState {
   // What a session's end resets (ResetSession).
   void Reset();
 
-  // The live sessions by product; a session takes itself out when it goes,
-  // so the entries are not counted.
-  std::vector<IZavSessionNode*> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
+  // The sessions created in this login by product, in creation order; they
+  // stay until the session's end.
+  std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
       m_FieldGroupsRecherchen, m_AblageRecherchen;
 };

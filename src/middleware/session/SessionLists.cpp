@@ -5,6 +5,7 @@
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/search/RechercheAgentur.h"
+#include "middleware/valuelists/ValueLists.h"
 #include "utility/Registry.h"
 
 namespace {
@@ -14,17 +15,19 @@ constexpr DWORD kClusterWaitMs = 30000;
 } // namespace
 
 void SessionListState::Reset() {
-  m_AgenturRecherchen.clear();
-  m_TerminRecherchen.clear();
-  m_CrossRecherchen.clear();
-  m_FieldGroupsRecherchen.clear();
-  m_AblageRecherchen.clear();
+  // A session that goes looks for itself in its list: the lists are emptied
+  // before their sessions are released.
+  for (auto* list : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen, &m_FieldGroupsRecherchen,
+                     &m_AblageRecherchen}) {
+    std::vector<CComPtr<IZavSessionNode>> released;
+    released.swap(*list);
+  }
 }
 
 void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
   const bool locked = m_PollEventList.LockMessages(&m_Log);
-  auto notify = [&](const std::vector<IZavSessionNode*>& sessions) {
-    for (IZavSessionNode* session : sessions)
+  auto notify = [&](const std::vector<CComPtr<IZavSessionNode>>& sessions) {
+    for (const auto& session : sessions)
       if (session && session->SessionRechercheId() == rechercheId)
         if (ISucheNotices* suche = session->SessionSuche()) suche->NotifyNewTreffer(first, last, CString(), NTTNachlader);
   };
@@ -38,7 +41,7 @@ void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
 
 void CZavConnection::NotifyAblageTreffer(const CString& name, ULONG count) {
   const bool locked = m_PollEventList.LockMessages(&m_Log);
-  for (IZavSessionNode* session : m_AblageRecherchen) {
+  for (const auto& session : m_AblageRecherchen) {
     if (!session || session->SessionName() != name) continue;
     ISucheNotices* suche = session->SessionSuche();
     if (!suche) continue;
@@ -56,7 +59,7 @@ void CZavConnection::OnClusteringAvailable(USHORT rechercheId) {
   const bool locked = m_PollEventList.LockMessages(&m_Log);
   ISucheNotices* target = nullptr;
   for (const auto* sessions : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen}) {
-    for (IZavSessionNode* session : *sessions) {
+    for (const auto& session : *sessions) {
       if (!session || session->SessionRechercheId() != rechercheId) continue;
       if ((target = session->SessionSuche())) break;
     }
@@ -78,57 +81,79 @@ USHORT CConnectionSessionHost::PollingIntervalSetting() {
 
 // --- creating and finding sessions ----------------------------------------------------------------
 
+CString CConnectionSessionHost::MetaressortGruppenName() {
+  return m_Connection.ValueLists().Store().m_MetaRessortGruppenName;
+}
+
+CString CConnectionSessionHost::ServiceMeldungGruppenName() {
+  return m_Connection.ValueLists().Store().m_ServiceMeldungGruppenName;
+}
+
+template <class Node>
+void CZavConnection::AppendSession(std::vector<CComPtr<IZavSessionNode>>& list, Node* session) {
+  const bool locked = m_PollEventList.LockMessages(&m_Log);
+  list.emplace_back(static_cast<IZavSessionNode*>(session));
+  if (locked) m_PollEventList.UnlockMessages(&m_Log);
+}
+
 HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheAgentur** rech) {
-  if (!rech) return E_POINTER;
-  *rech = nullptr;
-  CConnectionSessionHost* host = &m_SessionHost;
+  HRESULT result = S_OK;
   const CString cost = zavnet::View(kostenstelle);
   try {
+    m_OperationName = u"VOZOVOR";
     BeginOperation(false);
+    // The calls the creation makes itself leave the product's start time alone.
+    m_OperationName.Empty();
+    if (!rech) throw pre_exception();
+    *rech = nullptr;
+    if (!Products().agenturen) throw rpc_exception();
+    FireInformation(10, zavnet::LoadResString(491));
+    CComPtr<CComObject<CRechercheAgentur>> made;
+    if (FAILED(zav::com::MakeObject(made))) {
+      ReportErrorCallback(zavnet::LoadResString(301), CString(), StopOp, true, 0, false);
+      throw stop_exception();
+    }
+    // The server session first; a session that got none has nothing to end there.
+    made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &m_SessionHost});
+    const USHORT id = made->CreateServerRecherche(0);
+    if (id == 0) {
+      made->m_OnServer = false;
+      throw rpc_exception();
+    }
+    FireInformation(15, zavnet::LoadResString(492));
+    ValueLists().PrepareAgentur(339);
+    made->Init(RechercheInit{&m_AgenturRecherchen, m_TemplateHost.Quellen(u'A'),
+                             m_TemplateHost.RelativeTimes(Agenturen, true),
+                             m_TemplateHost.RelativeTimes(Agenturen, false), &SuchvorlagenOf(u'A'), id, cost,
+                             &m_SessionHost});
+    made->SetGruppenNamen(m_SessionHost.MetaressortGruppenName(), m_SessionHost.ServiceMeldungGruppenName());
+    *rech = made.get();
+    made->AddRef();
+    AppendSession(m_AgenturRecherchen, made.get());
+    FireInformation(80, zavnet::LoadResString(494));
+  } catch (const pre_exception&) {
+    result = E_POINTER;
   } catch (const rpc_exception&) {
-    return S_OK;
+    // Reported where it arose (or, for a missing right, not at all).
   }
-  // The server session first, then the object over it.
-  CComPtr<CComObject<CRechercheAgentur>> made;
-  if (FAILED(zav::com::MakeObject(made))) {
-    ReportErrorCallback(zavnet::LoadResString(301), CString(), StopOp, true, 0, false);
-    EndOperation();
-    return S_OK;
-  }
-  made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, host});
-  const USHORT id = made->CreateServerRecherche(0);
+  m_OperationName = u"VOZOVOR";
   EndOperation();
-  if (id == 0) {
-    made->m_OnServer = false; // nothing to end on the server
-    return S_OK;
-  }
-  RechercheInit init{&m_AgenturRecherchen,
-                     m_TemplateHost.Quellen(u'A'),
-                     m_TemplateHost.RelativeTimes(Agenturen, true),
-                     m_TemplateHost.RelativeTimes(Agenturen, false),
-                     &SuchvorlagenOf(u'A'),
-                     id,
-                     cost,
-                     host};
-  made->Init(init);
-  {
-    const bool locked = m_PollEventList.LockMessages(&m_Log);
-    m_AgenturRecherchen.push_back(static_cast<IZavSessionNode*>(made.get()));
-    if (locked) m_PollEventList.UnlockMessages(&m_Log);
-  }
-  *rech = made.get();
-  made->AddRef();
+  FireInformation(0, CString());
+  return result;
+}
+
+template <class I>
+HRESULT CZavConnection::SessionAt(const std::vector<CComPtr<IZavSessionNode>>& list, LONG index, I** rech) {
+  if (!rech) return E_POINTER;
+  *rech = nullptr;
+  const bool locked = m_PollEventList.LockMessages(&m_Log);
+  if (index >= 0 && static_cast<std::size_t>(index) < list.size())
+    if (IZavSessionNode* node = list[static_cast<std::size_t>(index)].get())
+      node->QueryInterface(iid_of<I>(), reinterpret_cast<void**>(rech));
+  if (locked) m_PollEventList.UnlockMessages(&m_Log);
   return S_OK;
 }
 
 HRESULT CZavConnection::GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) {
-  if (!rech) return E_POINTER;
-  *rech = nullptr;
-  const bool locked = m_PollEventList.LockMessages(&m_Log);
-  HRESULT hr = E_FAIL;
-  if (index >= 0 && static_cast<std::size_t>(index) < m_AgenturRecherchen.size())
-    if (IZavSessionNode* node = m_AgenturRecherchen[static_cast<std::size_t>(index)])
-      hr = node->QueryInterface(iid_of<IZavRechercheAgentur>(), reinterpret_cast<void**>(rech));
-  if (locked) m_PollEventList.UnlockMessages(&m_Log);
-  return hr;
+  return SessionAt(m_AgenturRecherchen, index, rech);
 }

@@ -331,6 +331,11 @@ class CZavConnection : public CConnection,
   std::atomic<LONG> m_RepairPending{0};
   CConnectionTemplateHost m_TemplateHost{*this};
   CConnectionSessionHost m_SessionHost{*this};
+  // The creation's entry in a session list, and a session of a list by index (S_OK, null outside it).
+  template <class Node>
+  void AppendSession(std::vector<CComPtr<IZavSessionNode>>& list, Node* session);
+  template <class I>
+  HRESULT SessionAt(const std::vector<CComPtr<IZavSessionNode>>& list, LONG index, I** rech);
 
  private:
   void Construct();

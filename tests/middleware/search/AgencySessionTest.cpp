@@ -23,9 +23,9 @@ class AgencySessionTest : public ::testing::Test {
     return session;
   }
 
-  CComPtr<IZavSuchvorlageAgentur> Template(const char16_t* term) {
+  static CComPtr<IZavSuchvorlageAgentur> Template(IZavRechercheAgentur* session, const char16_t* term) {
     CComPtr<IZavSuchvorlageAgentur> t;
-    EXPECT_EQ(Create()->MakeSuchvorlage(&t), S_OK);
+    EXPECT_EQ(session->MakeSuchvorlage(&t), S_OK);
     auto* core = dynamic_cast<CSuchvorlageAgentur*>(t.get());
     core->m_Suchbegriff = term;
     core->putref_m_SuchzeitVon(Relative(u"BEGIN"));
@@ -64,7 +64,7 @@ TEST_F(AgencySessionTest, SearchGivesHitsAndSecondSearchRunsOnAClone) {
   EXPECT_FALSE(none);
   ASSERT_EQ(connection().m_AgenturRecherchen.size(), 1u);
 
-  auto t = Template(u"Bahn");
+  auto t = Template(session, u"Bahn");
   CComPtr<IZavSuche> first = Search(session, t);
   ASSERT_TRUE(first);
   LONG hits = 0;
@@ -82,7 +82,7 @@ TEST_F(AgencySessionTest, SearchGivesHitsAndSecondSearchRunsOnAClone) {
   ASSERT_TRUE(second);
   EXPECT_EQ(Count(session), 2);
   EXPECT_EQ(connection().m_AgenturRecherchen.size(), 2u);
-  auto* clone = dynamic_cast<CRechercheAgentur*>(connection().m_AgenturRecherchen[1]);
+  auto* clone = dynamic_cast<CRechercheAgentur*>(connection().m_AgenturRecherchen[1].get());
   ASSERT_NE(clone, nullptr);
   EXPECT_NE(clone->RechercheId(), id);
   EXPECT_EQ(Count(clone), 2);
@@ -91,9 +91,16 @@ TEST_F(AgencySessionTest, SearchGivesHitsAndSecondSearchRunsOnAClone) {
   EXPECT_EQ(anzahl, hits);
   EXPECT_TRUE(copy);
 
-  // The clone lives as long as its result object and leaves the list with it.
+  // The connection finds both again by index until the session ends.
+  CComPtr<IZavRechercheAgentur> found;
+  EXPECT_EQ(connection().GetRechercheAgentur(1, &found), S_OK);
+  EXPECT_EQ(found.get(), static_cast<IZavRechercheAgentur*>(clone));
   second.Release();
-  EXPECT_EQ(connection().m_AgenturRecherchen.size(), 1u);
+  for (LONG outside : {-1, 2}) {
+    found.Release();
+    EXPECT_EQ(connection().GetRechercheAgentur(outside, &found), S_OK);
+    EXPECT_FALSE(found);
+  }
 }
 
 TEST_F(AgencySessionTest, DestroyEndsTheServerSessionOnceAndReleaseLeavesTheList) {
@@ -107,10 +114,11 @@ TEST_F(AgencySessionTest, DestroyEndsTheServerSessionOnceAndReleaseLeavesTheList
   EXPECT_EQ(id, 0);
   EXPECT_EQ(session->Destroy(&level), E_POINTER);
   // A search on the destroyed id is refused by the server and gives no result.
-  CComPtr<IZavSuche> suche = Search(session, Template(u"Bahn"));
+  CComPtr<IZavSuche> suche = Search(session, Template(session, u"Bahn"));
   EXPECT_FALSE(suche);
+  // Destroyed sessions stay in the connection's list until the session's end.
   session.Release();
-  EXPECT_TRUE(connection().m_AgenturRecherchen.empty());
+  EXPECT_EQ(connection().m_AgenturRecherchen.size(), 1u);
 }
 
 TEST_F(AgencySessionTest, CostCentreChangeMakesTheFirstRunAClone) {
@@ -120,7 +128,7 @@ TEST_F(AgencySessionTest, CostCentreChangeMakesTheFirstRunAClone) {
   EXPECT_FALSE(core->m_KostenstelleChanged);
   session->put_m_Kostenstelle(CComBSTR(u"4712"));
   EXPECT_TRUE(core->m_KostenstelleChanged);
-  CComPtr<IZavSuche> suche = Search(session, Template(u"Bahn"));
+  CComPtr<IZavSuche> suche = Search(session, Template(session, u"Bahn"));
   ASSERT_TRUE(suche);
   EXPECT_EQ(core->Suche(), nullptr); // the run went on the clone
   EXPECT_EQ(Count(session), 1);
@@ -131,6 +139,41 @@ TEST_F(AgencySessionTest, CostCentreChangeMakesTheFirstRunAClone) {
   session->get_m_NrOfQuellen(&n);
   EXPECT_EQ(session->get_m_Quelle(n, &quelle), E_FAIL);
   EXPECT_EQ(session->get_m_Quelle(-1, &quelle), E_FAIL);
+}
+
+TEST_F(AgencySessionTest, CreationAnnouncesItsStepsAndEndsEveryWayOut) {
+  auto informations = [&] {
+    std::vector<std::u16string> lines;
+    for (const auto& line : signIn.sink->dual)
+      if (line.rfind(u"Information", 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  signIn.sink->dual.clear();
+  CComPtr<IZavRechercheAgentur> session = Create();
+  ASSERT_TRUE(session);
+  // The creation's own notices around those of the value-list loads.
+  const auto lines = informations();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], u"Information 10 Erzeuge Rechercheobjekt");
+  EXPECT_EQ(lines[1], u"Information 15 Prüfe Agenturen");
+  EXPECT_EQ(lines[lines.size() - 2], u"Information 80 Hole Suchvorlagen und Favoriten");
+  EXPECT_EQ(lines.back(), u"Information 0 ");
+  LONG n = 0;
+  EXPECT_EQ(session->get_m_NrOfQuellen(&n), S_OK);
+  EXPECT_GT(n, 0); // the agency value lists came with the creation
+
+  // Without the agency right: no session, nothing reported but the end notice.
+  connection().m_Permission[kAgenturen] = 0;
+  signIn.sink->dual.clear();
+  CComPtr<IZavRechercheAgentur> refused;
+  EXPECT_EQ(connection().CreateRechercheAgentur(CComBSTR(u""), &refused), S_OK);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(informations(), (std::vector<std::u16string>{u"Information 0 "}));
+  EXPECT_EQ(connection().CreateRechercheAgentur(CComBSTR(u""), nullptr), E_POINTER);
+  EXPECT_EQ(connection().m_AgenturRecherchen.size(), 1u);
+  ConnectionState state = Working;
+  EXPECT_EQ(connection().get_m_State(&state), S_OK);
+  EXPECT_EQ(state, Connected); // every way out ended its operation
 }
 
 } // namespace

@@ -56,11 +56,29 @@ void CSucheAgentur::ClearRecherche() {
   m_Host = nullptr;
 }
 
-void CSucheAgentur::NotifyNewTreffer(ULONG, ULONG last, const CString&, NewTrefferTyp) {
-  std::lock_guard lock(m_Mutex);
-  // Hits first..last are now there; counts beyond the signed range stay at its top.
-  const ULONG count = last >= 0x7FFFFFFFu ? 0x7FFFFFFFu : last + 1;
-  if (static_cast<LONG>(count) > m_Anzahl) m_Anzahl = static_cast<LONG>(count);
+void CSucheAgentur::NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) {
+  if (last < first) return;
+  USHORT rechercheId = 0;
+  ULONG eventId = 0;
+  {
+    std::lock_guard lock(m_Mutex);
+    // Hits first..last are now there; counts beyond the signed range stay at its top.
+    const ULONG count = last >= 0x7FFFFFFFu ? 0x7FFFFFFFu : last + 1;
+    if (static_cast<LONG>(count) > m_Anzahl) m_Anzahl = static_cast<LONG>(count);
+    rechercheId = m_RechercheId;
+    eventId = ++m_EventId;
+  }
+  // Sinks run with no lock held: they may call back.
+  RaiseNewTreffer(kind, rechercheId, last - first + 1, filterName, eventId);
+}
+
+void CSucheAgentur::NotifyClusteringAvailable() {
+  USHORT rechercheId = 0;
+  {
+    std::lock_guard lock(m_Mutex);
+    rechercheId = m_RechercheId;
+  }
+  RaiseClusteringAvailable(rechercheId);
 }
 
 std::vector<CString> CSucheAgentur::Treffer(LONG index) {

@@ -4,6 +4,7 @@
 // of hits until the full result objects replace it.
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/rpc/wire/WireTypes.h"
+#include "middleware/search/SucheEvents.h"
 #include "middleware/session/SessionObjects.h"
 
 #include <mutex>
@@ -36,9 +37,12 @@ struct SuchePeriod {
 class CSucheAgentur : public IZavSuche,
                       public ISessionSuche,
                       public ISucheNotices,
-                      public CComObjectRootEx<CComMultiThreadModel> {
+                      public CComObjectRootEx<CComMultiThreadModel>,
+                      public IConnectionPointContainerImpl<CSucheAgentur>,
+                      public CSucheEventPoints<CSucheAgentur> {
  public:
-  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavSuche>>;
+  using ComInterfaces =
+      zav::com::ComMap<zav::com::ComEntry<IZavSuche>, zav::com::ComEntry<IConnectionPointContainer>>;
 
   // The host loads the blocks of hits (the session's research id).
   void SetHost(ISearchSessionHost* host, USHORT rechercheId) {
@@ -60,9 +64,9 @@ class CSucheAgentur : public IZavSuche,
   void SetSuchvorlage(IZavSuchvorlage* vorlage) override { m_Suchvorlage = vorlage; }
   void ClearRecherche() override;
 
-  // --- ISucheNotices: the poller's new hits raise the count
+  // --- ISucheNotices: the poller's new hits raise the count and are announced
   void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
-  void NotifyClusteringAvailable() override {}
+  void NotifyClusteringAvailable() override;
   ULONG TrefferCount() override { return static_cast<ULONG>(HitCount()); }
 
   SuchePeriod Period() const;
@@ -77,6 +81,7 @@ class CSucheAgentur : public IZavSuche,
   CComPtr<IZavSuchvorlage> m_Suchvorlage;
   ISearchSessionHost* m_Host = nullptr;
   USHORT m_RechercheId = 0;
+  ULONG m_EventId = 0;
   LONG m_Anzahl = 0;
   SuchePeriod m_Period;
   LONG m_BlockStart = -1;

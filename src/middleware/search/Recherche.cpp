@@ -191,6 +191,16 @@ HRESULT CRechercheCore::Destroy(ErrorLevel* retVal) {
   return S_OK;
 }
 
+void CRechercheCore::ForgetSuche(ISessionSuche* suche) {
+  CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
+  const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);
+  if (m_pSuche == suche) {
+    m_pSuche = nullptr;
+    m_pNotices = nullptr;
+  }
+  if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
+}
+
 void CRechercheCore::Release_() {
   if (m_pRechercheList && m_pHost) {
     CConnection& connection = m_pHost->Connection();

@@ -41,6 +41,9 @@ class CRechercheCore : public IZavSessionNode {
   USHORT RechercheId() const { return m_RechercheId; }
   bool OnServer() const { return m_OnServer; }
   ISessionSuche* Suche() const { return m_pSuche; }
+  // A result object that goes takes itself out of its session, so the
+  // session and the poller never reach a released result.
+  void ForgetSuche(ISessionSuche* suche);
   // The session's COM identity.
   virtual IZavRecherche* Self() = 0;
 
@@ -75,6 +78,7 @@ class CRechercheCore : public IZavSessionNode {
   ISearchSessionHost* m_pHost = nullptr;
   ISessionSuche* m_pSuche = nullptr;   // the last run's result object, not counted
   ISucheNotices* m_pNotices = nullptr; // the same object as the poller tells it of new hits
+  bool m_SearchRan = false;            // the server session is spent once a search ran in it
   USHORT m_PollingInterval = 0;
   bool m_OnServer = true;
   USHORT m_RechercheId = 0;

@@ -52,7 +52,7 @@ HRESULT CRechercheAgentur::DoSuche(IZavSuchvorlageAgentur* vorlage, VorschauType
   if (!suche) return E_POINTER;
   *suche = nullptr;
   // The server session of this one is spent on its first search.
-  if (m_pSuche || m_KostenstelleChanged)
+  if (m_pSuche || m_SearchRan || m_KostenstelleChanged)
     return RunOnClone(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
   return Run(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
 }
@@ -174,8 +174,14 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
       return S_OK;
     }
     result->SetHost(m_pHost, m_RechercheId);
-    m_pSuche = result.get();
-    m_pNotices = result.get();
+    {
+      // The poller reads the result under the message lock.
+      const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
+      m_pSuche = result.get();
+      m_pNotices = result.get();
+      m_SearchRan = true;
+      if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
+    }
     CComPtr<CComObject<CSuchvorlageAgentur>> copy;
     if (FAILED(zav::com::MakeObject(copy))) {
       Report(templates, 319, StopOp);
@@ -189,8 +195,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
     *suche = static_cast<IZavSuche*>(result.get());
     result->AddRef();
   } catch (const rpc_exception&) {
-    m_pSuche = nullptr;
-    m_pNotices = nullptr;
+    ForgetSuche(m_pSuche);
     *suche = nullptr;
   }
   cleanUp();

@@ -4,6 +4,7 @@
 
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
+#include "middleware/search/Recherche.h"
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/templates/CallArena.h"
 
@@ -17,7 +18,9 @@ CString TimeText(const zav::wire::_CDateTime& t) { return Text(t.Date) + Text(t.
 
 } // namespace
 
-CSucheAgentur::~CSucheAgentur() = default;
+CSucheAgentur::~CSucheAgentur() {
+  if (auto* session = dynamic_cast<CRechercheCore*>(m_Recherche.get())) session->ForgetSuche(this);
+}
 
 HRESULT CSucheAgentur::get_m_NrOfTreffer(LONG* count) {
   if (!count) return E_POINTER;

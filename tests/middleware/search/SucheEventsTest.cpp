@@ -87,6 +87,19 @@ TEST(SucheEventsTest, NewHitsOfTheSessionReachTheResultsSinksOnBothInterfaces) {
   LONG after = 0;
   suche->get_m_NrOfTreffer(&after);
   EXPECT_EQ(after, before + 3);
+
+  // A released result leaves its session: later notices reach nobody, and the
+  // session's spent server session still sends the next run to a clone.
+  auto* core = dynamic_cast<CRechercheAgentur*>(session.get());
+  sink.Release();
+  suche.Release();
+  EXPECT_EQ(core->Suche(), nullptr);
+  EXPECT_EQ(core->GetTrefferCount(), -1);
+  connection.OnNewTreffer(id, 0, 1);
+  ASSERT_EQ(session->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
+  EXPECT_TRUE(suche);
+  EXPECT_EQ(core->Suche(), nullptr);
+  EXPECT_EQ(connection.m_AgenturRecherchen.size(), 2u);
 }
 
 } // namespace

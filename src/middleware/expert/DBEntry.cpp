@@ -1,6 +1,7 @@
 #include "middleware/expert/DBEntry.h"
 
 #include "middleware/common/ComItems.h"
+#include "middleware/connection/ComValues.h"
 #include "middleware/common/TextCollation.h"
 #include "utility/FuncPtr.h"
 
@@ -18,32 +19,15 @@ CComPtr<CComObject<CDBEntry>> CDBEntry::Make(const CString& kuerzel, const CStri
   return entry;
 }
 
-namespace {
-
-HRESULT Text(CString& member, BSTR* out) {
-  if (!out) return E_POINTER;
-  *out = zav::com::AllocBstr(member.str());
-  return S_OK;
-}
-
-template <class T, class M>
-HRESULT Number(const M& member, T* out) {
-  if (!out) return E_POINTER;
-  *out = static_cast<T>(member);
-  return S_OK;
-}
-
-} // namespace
-
-HRESULT CDBEntry::get_m_Kuerzel(BSTR* pVal) { return Text(m_Kuerzel, pVal); }
-HRESULT CDBEntry::get_m_Name(BSTR* pVal) { return Text(m_Name, pVal); }
-HRESULT CDBEntry::get_m_Operator(BSTR* pVal) { return Text(m_Operator, pVal); }
-HRESULT CDBEntry::get_m_Value(BSTR* pVal) { return Text(m_Value, pVal); }
-HRESULT CDBEntry::get_m_Numerisch(LONG* pVal) { return Number(m_Numerisch, pVal); }
-HRESULT CDBEntry::get_m_Prioritaet(LONG* pVal) { return Number(m_Prioritaet, pVal); }
-HRESULT CDBEntry::get_m_Anzahl(LONG* pVal) { return Number(m_Anzahl, pVal); }
-HRESULT CDBEntry::get_m_Berechtigt(char* pVal) { return Number(m_Berechtigt, pVal); }
-HRESULT CDBEntry::get_m_NrOfTyp(LONG* pVal) { return Number(m_Typ.size(), pVal); }
+HRESULT CDBEntry::get_m_Kuerzel(BSTR* pVal) { return zavnet::Out(pVal, m_Kuerzel); }
+HRESULT CDBEntry::get_m_Name(BSTR* pVal) { return zavnet::Out(pVal, m_Name); }
+HRESULT CDBEntry::get_m_Operator(BSTR* pVal) { return zavnet::Out(pVal, m_Operator); }
+HRESULT CDBEntry::get_m_Value(BSTR* pVal) { return zavnet::Out(pVal, m_Value); }
+HRESULT CDBEntry::get_m_Numerisch(LONG* pVal) { return zavnet::Out(pVal, m_Numerisch); }
+HRESULT CDBEntry::get_m_Prioritaet(LONG* pVal) { return zavnet::Out(pVal, m_Prioritaet); }
+HRESULT CDBEntry::get_m_Anzahl(LONG* pVal) { return zavnet::Out(pVal, m_Anzahl); }
+HRESULT CDBEntry::get_m_Berechtigt(char* pVal) { return zavnet::Out(pVal, m_Berechtigt); }
+HRESULT CDBEntry::get_m_NrOfTyp(LONG* pVal) { return zavnet::Out(pVal, m_Typ.size()); }
 
 HRESULT CDBEntry::get_m_NrOfWerte(LONG* pVal) {
   if (!pVal) return E_POINTER;

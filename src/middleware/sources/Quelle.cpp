@@ -1,6 +1,7 @@
 #include "middleware/sources/Quelle.h"
 
 #include "middleware/common/ComItems.h"
+#include "middleware/connection/ComValues.h"
 #include "middleware/common/ModuleUtilities.h"
 
 #include <algorithm>
@@ -15,19 +16,6 @@ CComPtr<CComObject<CQuelle>> CQuelle::Make() {
 }
 
 namespace {
-
-HRESULT Text(const CString& member, BSTR* out) {
-  if (!out) return E_POINTER;
-  *out = zav::com::AllocBstr(member.str());
-  return S_OK;
-}
-
-template <class T, class M>
-HRESULT Number(const M& member, T* out) {
-  if (!out) return E_POINTER;
-  *out = static_cast<T>(member);
-  return S_OK;
-}
 
 HRESULT Entry(const CQuelle::Entries& entries, LONG index, IZavDBEntry** out) {
   return zavnet::OutItem(entries, index, out);
@@ -60,31 +48,31 @@ void AppendRessortEntry(const DepartmentRecord& record, CQuelle::Entries& entrie
 
 bool IsQuelleKuerzel(const CQuelle* source, const CString& kuerzel) { return source && source->m_Kuerzel == kuerzel; }
 
-HRESULT CQuelle::get_m_QuellenTyp(QuellenTyp* pVal) { return Number(m_QuellenTyp, pVal); }
-HRESULT CQuelle::get_m_Kuerzel(BSTR* pVal) { return Text(m_Kuerzel, pVal); }
-HRESULT CQuelle::get_m_Name(BSTR* pVal) { return Text(m_Name, pVal); }
-HRESULT CQuelle::get_m_Titelanzeige(BSTR* pVal) { return Text(m_Titelanzeige, pVal); }
-HRESULT CQuelle::get_m_Bezeichnung(BSTR* pVal) { return Text(m_Bezeichnung, pVal); }
-HRESULT CQuelle::get_m_VerfuegbarkeitFrom(BSTR* pVal) { return Text(m_VerfuegbarkeitFrom, pVal); }
-HRESULT CQuelle::get_m_VerfuegbarkeitTo(BSTR* pVal) { return Text(m_VerfuegbarkeitTo, pVal); }
-HRESULT CQuelle::get_m_Berechtigt(LONG* pVal) { return Number(m_Berechtigt, pVal); }
-HRESULT CQuelle::get_m_Typ(char* pVal) { return Number(static_cast<char>(m_Typ & 0xFF), pVal); }
-HRESULT CQuelle::get_m_Medium(trefferTyp* pVal) { return Number(m_Medium, pVal); }
-HRESULT CQuelle::get_m_Hidden(LONG* pVal) { return Number(m_Hidden, pVal); }
-HRESULT CQuelle::get_m_Icon(BSTR* pVal) { return Text(m_Icon, pVal); }
-HRESULT CQuelle::get_m_PreisInfo(BSTR* pVal) { return Text(m_PreisInfo, pVal); }
-HRESULT CQuelle::get_m_NrOfRessorts(LONG* pVal) { return Number(m_Ressorts.size(), pVal); }
+HRESULT CQuelle::get_m_QuellenTyp(QuellenTyp* pVal) { return zavnet::Out(pVal, m_QuellenTyp); }
+HRESULT CQuelle::get_m_Kuerzel(BSTR* pVal) { return zavnet::Out(pVal, m_Kuerzel); }
+HRESULT CQuelle::get_m_Name(BSTR* pVal) { return zavnet::Out(pVal, m_Name); }
+HRESULT CQuelle::get_m_Titelanzeige(BSTR* pVal) { return zavnet::Out(pVal, m_Titelanzeige); }
+HRESULT CQuelle::get_m_Bezeichnung(BSTR* pVal) { return zavnet::Out(pVal, m_Bezeichnung); }
+HRESULT CQuelle::get_m_VerfuegbarkeitFrom(BSTR* pVal) { return zavnet::Out(pVal, m_VerfuegbarkeitFrom); }
+HRESULT CQuelle::get_m_VerfuegbarkeitTo(BSTR* pVal) { return zavnet::Out(pVal, m_VerfuegbarkeitTo); }
+HRESULT CQuelle::get_m_Berechtigt(LONG* pVal) { return zavnet::Out(pVal, m_Berechtigt); }
+HRESULT CQuelle::get_m_Typ(char* pVal) { return zavnet::Out(pVal, static_cast<char>(m_Typ & 0xFF)); }
+HRESULT CQuelle::get_m_Medium(trefferTyp* pVal) { return zavnet::Out(pVal, m_Medium); }
+HRESULT CQuelle::get_m_Hidden(LONG* pVal) { return zavnet::Out(pVal, m_Hidden); }
+HRESULT CQuelle::get_m_Icon(BSTR* pVal) { return zavnet::Out(pVal, m_Icon); }
+HRESULT CQuelle::get_m_PreisInfo(BSTR* pVal) { return zavnet::Out(pVal, m_PreisInfo); }
+HRESULT CQuelle::get_m_NrOfRessorts(LONG* pVal) { return zavnet::Out(pVal, m_Ressorts.size()); }
 HRESULT CQuelle::get_m_Ressort(LONG index, IZavDBEntry** pVal) { return Entry(m_Ressorts, index, pVal); }
-HRESULT CQuelle::get_m_NrOfMetaRessorts(LONG* pVal) { return Number(m_MetaRessorts.size(), pVal); }
+HRESULT CQuelle::get_m_NrOfMetaRessorts(LONG* pVal) { return zavnet::Out(pVal, m_MetaRessorts.size()); }
 HRESULT CQuelle::get_m_MetaRessort(LONG index, IZavDBEntry** pVal) { return Entry(m_MetaRessorts, index, pVal); }
-HRESULT CQuelle::get_m_NrOfServiceMeldungRessorts(LONG* pVal) { return Number(m_ServiceMeldungRessorts.size(), pVal); }
+HRESULT CQuelle::get_m_NrOfServiceMeldungRessorts(LONG* pVal) { return zavnet::Out(pVal, m_ServiceMeldungRessorts.size()); }
 HRESULT CQuelle::get_m_ServiceMeldungRessort(LONG index, IZavDBEntry** pVal) {
   return Entry(m_ServiceMeldungRessorts, index, pVal);
 }
-HRESULT CQuelle::get_m_NrOfMutationen(LONG* pVal) { return Number(m_Mutationen.size(), pVal); }
+HRESULT CQuelle::get_m_NrOfMutationen(LONG* pVal) { return zavnet::Out(pVal, m_Mutationen.size()); }
 HRESULT CQuelle::get_m_Mutation(LONG index, IZavDBEntry** pVal) { return Entry(m_Mutationen, index, pVal); }
 // A source carries no set of database fields.
-HRESULT CQuelle::get_m_NrOfFields(LONG* pVal) { return Number(0, pVal); }
+HRESULT CQuelle::get_m_NrOfFields(LONG* pVal) { return zavnet::Out(pVal, 0); }
 HRESULT CQuelle::get_m_Field(LONG, IZavDBEntry** pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;

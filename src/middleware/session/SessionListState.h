@@ -1,15 +1,34 @@
 #pragma once
 // The connection's state of search sessions: its lists of sessions by kind.
 // Its code: SessionLists.cpp (with the poller's notices to the sessions).
+#include "middleware/search/SearchSessionHost.h"
 #include "middleware/session/SessionObjects.h"
 #include "platform/com/Com.h"
 
 #include <vector>
 
+class CZavConnection;
+
+// The connection as its search sessions see it.
+class CConnectionSessionHost final : public ISearchSessionHost {
+ public:
+  explicit CConnectionSessionHost(CZavConnection& connection) : m_Connection(connection) {}
+  CConnection& Connection() override;
+  ITemplateHost& Templates() override;
+  CString MetaressortGruppenName() override;
+  CString ServiceMeldungGruppenName() override;
+  USHORT PollingIntervalSetting() override;
+
+ private:
+  CZavConnection& m_Connection;
+};
+
 struct SessionListState {
   // What a session's end resets (ResetSession).
   void Reset();
 
+  // The sessions created in this login by product, in creation order; they
+  // stay until the session's end.
   std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
       m_FieldGroupsRecherchen, m_AblageRecherchen;
 };

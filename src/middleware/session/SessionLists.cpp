@@ -1,6 +1,13 @@
 // The connection's lists of search sessions, and the poller's notices to them.
 #include "middleware/session/ZavConnection.h"
 
+#include "middleware/connection/ComValues.h"
+#include "middleware/connection/ZavExceptions.h"
+#include "middleware/resources/StringTable.h"
+#include "middleware/search/RechercheAgentur.h"
+#include "middleware/valuelists/ValueLists.h"
+#include "utility/Registry.h"
+
 namespace {
 
 constexpr DWORD kClusterWaitMs = 30000;
@@ -8,18 +15,20 @@ constexpr DWORD kClusterWaitMs = 30000;
 } // namespace
 
 void SessionListState::Reset() {
-  m_AgenturRecherchen.clear();
-  m_TerminRecherchen.clear();
-  m_CrossRecherchen.clear();
-  m_FieldGroupsRecherchen.clear();
-  m_AblageRecherchen.clear();
+  // A session that goes looks for itself in its list: the lists are emptied
+  // before their sessions are released.
+  for (auto* list : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen, &m_FieldGroupsRecherchen,
+                     &m_AblageRecherchen}) {
+    std::vector<CComPtr<IZavSessionNode>> released;
+    released.swap(*list);
+  }
 }
 
 void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
   const bool locked = m_PollEventList.LockMessages(&m_Log);
   auto notify = [&](const std::vector<CComPtr<IZavSessionNode>>& sessions) {
     for (const auto& session : sessions)
-      if (session->SessionRechercheId() == rechercheId)
+      if (session && session->SessionRechercheId() == rechercheId)
         if (ISucheNotices* suche = session->SessionSuche()) suche->NotifyNewTreffer(first, last, CString(), NTTNachlader);
   };
   notify(m_AgenturRecherchen);
@@ -33,7 +42,7 @@ void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
 void CZavConnection::NotifyAblageTreffer(const CString& name, ULONG count) {
   const bool locked = m_PollEventList.LockMessages(&m_Log);
   for (const auto& session : m_AblageRecherchen) {
-    if (session->SessionName() != name) continue;
+    if (!session || session->SessionName() != name) continue;
     ISucheNotices* suche = session->SessionSuche();
     if (!suche) continue;
     const ULONG first = suche->TrefferCount();
@@ -51,7 +60,7 @@ void CZavConnection::OnClusteringAvailable(USHORT rechercheId) {
   ISucheNotices* target = nullptr;
   for (const auto* sessions : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen}) {
     for (const auto& session : *sessions) {
-      if (session->SessionRechercheId() != rechercheId) continue;
+      if (!session || session->SessionRechercheId() != rechercheId) continue;
       if ((target = session->SessionSuche())) break;
     }
     if (target) break;
@@ -59,4 +68,92 @@ void CZavConnection::OnClusteringAvailable(USHORT rechercheId) {
   if (target) target->NotifyClusteringAvailable();
   if (locked) m_PollEventList.UnlockMessages(&m_Log);
   if (semaphore) m_SemClusterSync.Unlock();
+}
+
+// --- the sessions' view of the connection ---------------------------------------------------
+
+CConnection& CConnectionSessionHost::Connection() { return m_Connection; }
+ITemplateHost& CConnectionSessionHost::Templates() { return *m_Connection.TemplateHost(); }
+
+USHORT CConnectionSessionHost::PollingIntervalSetting() {
+  return static_cast<USHORT>(CRegistry::GetPrivateProfileLong(u"NETWORK", u"POLLINGINTERVALL", 180));
+}
+
+// --- creating and finding sessions ----------------------------------------------------------------
+
+CString CConnectionSessionHost::MetaressortGruppenName() {
+  return m_Connection.ValueLists().Store().m_MetaRessortGruppenName;
+}
+
+CString CConnectionSessionHost::ServiceMeldungGruppenName() {
+  return m_Connection.ValueLists().Store().m_ServiceMeldungGruppenName;
+}
+
+template <class Node>
+void CZavConnection::AppendSession(std::vector<CComPtr<IZavSessionNode>>& list, Node* session) {
+  const bool locked = m_PollEventList.LockMessages(&m_Log);
+  list.emplace_back(static_cast<IZavSessionNode*>(session));
+  if (locked) m_PollEventList.UnlockMessages(&m_Log);
+}
+
+HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheAgentur** rech) {
+  HRESULT result = S_OK;
+  const CString cost = zavnet::View(kostenstelle);
+  try {
+    m_OperationName = u"VOZOVOR";
+    BeginOperation(false);
+    // The calls the creation makes itself leave the product's start time alone.
+    m_OperationName.Empty();
+    if (!rech) throw pre_exception();
+    *rech = nullptr;
+    if (!Products().agenturen) throw rpc_exception();
+    FireInformation(10, zavnet::LoadResString(491));
+    CComPtr<CComObject<CRechercheAgentur>> made;
+    if (FAILED(zav::com::MakeObject(made))) {
+      ReportErrorCallback(zavnet::LoadResString(301), CString(), StopOp, true, 0, false);
+      throw stop_exception();
+    }
+    // The server session first; a session that got none has nothing to end there.
+    made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &m_SessionHost});
+    const USHORT id = made->CreateServerRecherche(0);
+    if (id == 0) {
+      made->m_OnServer = false;
+      throw rpc_exception();
+    }
+    FireInformation(15, zavnet::LoadResString(492));
+    ValueLists().PrepareAgentur(339);
+    made->Init(RechercheInit{&m_AgenturRecherchen, m_TemplateHost.Quellen(u'A'),
+                             m_TemplateHost.RelativeTimes(Agenturen, true),
+                             m_TemplateHost.RelativeTimes(Agenturen, false), &SuchvorlagenOf(u'A'), id, cost,
+                             &m_SessionHost});
+    made->SetGruppenNamen(m_SessionHost.MetaressortGruppenName(), m_SessionHost.ServiceMeldungGruppenName());
+    *rech = made.get();
+    made->AddRef();
+    AppendSession(m_AgenturRecherchen, made.get());
+    FireInformation(80, zavnet::LoadResString(494));
+  } catch (const pre_exception&) {
+    result = E_POINTER;
+  } catch (const rpc_exception&) {
+    // Reported where it arose (or, for a missing right, not at all).
+  }
+  m_OperationName = u"VOZOVOR";
+  EndOperation();
+  FireInformation(0, CString());
+  return result;
+}
+
+template <class I>
+HRESULT CZavConnection::SessionAt(const std::vector<CComPtr<IZavSessionNode>>& list, LONG index, I** rech) {
+  if (!rech) return E_POINTER;
+  *rech = nullptr;
+  const bool locked = m_PollEventList.LockMessages(&m_Log);
+  if (index >= 0 && static_cast<std::size_t>(index) < list.size())
+    if (IZavSessionNode* node = list[static_cast<std::size_t>(index)].get())
+      node->QueryInterface(iid_of<I>(), reinterpret_cast<void**>(rech));
+  if (locked) m_PollEventList.UnlockMessages(&m_Log);
+  return S_OK;
+}
+
+HRESULT CZavConnection::GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) {
+  return SessionAt(m_AgenturRecherchen, index, rech);
 }

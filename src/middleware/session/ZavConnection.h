@@ -204,7 +204,7 @@ class CZavConnection : public CConnection,
   // --- session lists (SessionLists.cpp) ------------------------------------------
   // The poller's notice of a storage folder's new hits to its sessions.
   void NotifyAblageTreffer(const CString& name, ULONG count);
-  HRESULT CreateRechercheAgentur(BSTR, IZavRechercheAgentur**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheAgentur** rech) override;
   HRESULT CreateRechercheTermin(BSTR, IZavRechercheTermin**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheCross(BSTR, IZavRechercheCross**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheVDBD(IZavRechercheVDBD**) override { return E_NOTIMPL; }
@@ -214,7 +214,7 @@ class CZavConnection : public CConnection,
   HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_RechercheNevo(LONG, IZavRechercheNevo**) override { return E_NOTIMPL; }
   HRESULT CancelRecherche(IZavRecherche*) override { return E_NOTIMPL; }
-  HRESULT GetRechercheAgentur(LONG, IZavRechercheAgentur**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) override;
   HRESULT GetRechercheTermin(LONG, IZavRechercheTermin**) override { return E_NOTIMPL; }
   HRESULT GetRechercheCross(LONG, IZavRechercheCross**) override { return E_NOTIMPL; }
   HRESULT GetRechercheAblage(LONG, IZavRechercheAblage**) override { return E_NOTIMPL; }
@@ -346,6 +346,12 @@ class CZavConnection : public CConnection,
     return m_ErrorText;
   }
   CConnectionTemplateHost m_TemplateHost{*this};
+  CConnectionSessionHost m_SessionHost{*this};
+  // The creation's entry in a session list, and a session of a list by index (S_OK, null outside it).
+  template <class Node>
+  void AppendSession(std::vector<CComPtr<IZavSessionNode>>& list, Node* session);
+  template <class I>
+  HRESULT SessionAt(const std::vector<CComPtr<IZavSessionNode>>& list, LONG index, I** rech);
 
  private:
   void Construct();

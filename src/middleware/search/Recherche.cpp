@@ -1,0 +1,227 @@
+// What every search session has: its borrowed lists, its result lists,
+// the cost centre, and its end on the server and on release.
+#include "middleware/search/Recherche.h"
+
+#include "middleware/connection/ComValues.h"
+#include "middleware/connection/Connection.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/ZavExceptions.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class List, class Out>
+HRESULT ElementAt(const List& list, LONG index, Out** out) {
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return E_FAIL;
+  *out = list[static_cast<std::size_t>(index)];
+  if (*out) (*out)->AddRef();
+  return S_OK;
+}
+
+} // namespace
+
+void CRechercheCore::Init(const RechercheInit& init) {
+  if (init.rechercheList) m_pRechercheList = init.rechercheList;
+  if (init.quellen) m_pQuellen = init.quellen;
+  if (init.timesFrom) m_pTimesFrom = init.timesFrom;
+  if (init.timesTo) m_pTimesTo = init.timesTo;
+  if (init.suchvorlagen) m_pSuchvorlagen = init.suchvorlagen;
+  if (init.rechercheId) m_RechercheId = init.rechercheId;
+  m_Kostenstelle = init.kostenstelle;
+  if (init.host) m_pHost = init.host;
+}
+
+CRechercheCore* CRechercheCore::SetParentRecherche(CRechercheCore* parent) {
+  m_pParentRef = parent ? parent->Self() : nullptr;
+  m_pParent = parent;
+  if (parent) {
+    m_KeepSuchbegriff = parent->m_KeepSuchbegriff;
+    m_KeepSuchbegriffRequested = parent->m_KeepSuchbegriffRequested;
+  }
+  return parent;
+}
+
+void CRechercheCore::AddSuchergebnis(IZavSuchvorlage* vorlage, LONG anzahl) {
+  CRechercheCore& owner = m_pParent ? *m_pParent : *this;
+  owner.m_Suchergebnisse.emplace_back(vorlage);
+  owner.m_SuchergebnisAnzahl.push_back(anzahl);
+}
+
+HRESULT CRechercheCore::NrOfSuchvorlagen(LONG* retVal) {
+  if (!retVal) return E_POINTER;
+  // The product's templates come from the connection's list; loading it is the templates' part.
+  if (m_pSuchvorlagen) *retVal = static_cast<LONG>(m_pSuchvorlagen->entries.size());
+  return S_OK;
+}
+
+HRESULT CRechercheCore::Suchvorlage(LONG index, IZavSuchvorlage** suchvorlage) {
+  if (!suchvorlage) return E_POINTER;
+  if (index == -1) {
+    *suchvorlage = m_pSuchvorlagen ? m_pSuchvorlagen->current.get() : nullptr;
+    if (*suchvorlage) (*suchvorlage)->AddRef();
+    return S_OK;
+  }
+  if (!m_pSuchvorlagen) return E_FAIL;
+  return ElementAt(m_pSuchvorlagen->entries, index, suchvorlage);
+}
+
+HRESULT CRechercheCore::NrOfSuchergebnisse(LONG* retVal) {
+  if (!retVal) return E_POINTER;
+  const CRechercheCore& owner = m_pParent ? *m_pParent : *this;
+  *retVal = static_cast<LONG>(owner.m_Suchergebnisse.size());
+  return S_OK;
+}
+
+HRESULT CRechercheCore::Suchergebnis(LONG index, LONG* anzahl, IZavSuchvorlage** val) {
+  if (!anzahl || !val) return E_POINTER;
+  if (index < 0) return E_FAIL;
+  const CRechercheCore& owner = m_pParent ? *m_pParent : *this;
+  if (static_cast<std::size_t>(index) >= owner.m_SuchergebnisAnzahl.size()) {
+    *anzahl = 0;
+    *val = nullptr;
+    return S_OK;
+  }
+  *anzahl = owner.m_SuchergebnisAnzahl[static_cast<std::size_t>(index)];
+  return ElementAt(owner.m_Suchergebnisse, index, val);
+}
+
+HRESULT CRechercheCore::NrOfQuellen(LONG* retVal) {
+  if (!retVal) return E_POINTER;
+  *retVal = m_pQuellen ? static_cast<LONG>(m_pQuellen->size()) : 0;
+  return S_OK;
+}
+
+HRESULT CRechercheCore::Quelle(LONG index, IZavQuelle** quelle) {
+  if (!quelle) return E_POINTER;
+  if (!m_pQuellen) {
+    *quelle = nullptr;
+    return S_OK;
+  }
+  if (index < 0 || static_cast<std::size_t>(index) >= m_pQuellen->size()) return E_FAIL;
+  *quelle = (*m_pQuellen)[static_cast<std::size_t>(index)].get();
+  if (*quelle) (*quelle)->AddRef();
+  return S_OK;
+}
+
+HRESULT CRechercheCore::NrOfTimes(bool from, LONG* retVal) {
+  if (!retVal) return E_POINTER;
+  const SuchzeitRefs* list = from ? m_pTimesFrom : m_pTimesTo;
+  *retVal = list ? static_cast<LONG>(list->size()) : 0;
+  return S_OK;
+}
+
+HRESULT CRechercheCore::TimeAt(bool from, LONG index, IZavSuchzeit** zeit) {
+  if (!zeit) return E_POINTER;
+  const SuchzeitRefs* list = from ? m_pTimesFrom : m_pTimesTo;
+  if (!list) {
+    *zeit = nullptr;
+    return S_OK;
+  }
+  if (index < 0 || static_cast<std::size_t>(index) >= list->size()) return E_FAIL;
+  *zeit = (*list)[static_cast<std::size_t>(index)].get();
+  if (*zeit) (*zeit)->AddRef();
+  return S_OK;
+}
+
+HRESULT CRechercheCore::GetKostenstelle(BSTR* pVal) { return zavnet::Out(pVal, m_Kostenstelle); }
+
+HRESULT CRechercheCore::PutKostenstelle(BSTR newVal) {
+  const CString text = zavnet::View(newVal);
+  if (text != m_Kostenstelle) {
+    m_Kostenstelle = text;
+    m_KostenstelleChanged = true;
+  }
+  return S_OK;
+}
+
+HRESULT CRechercheCore::NrOfSuchbegriffPhrases(LONG* anzahl) {
+  return zavnet::Out(anzahl, static_cast<LONG>(m_SuchbegriffPhrases.size()));
+}
+
+HRESULT CRechercheCore::SuchbegriffPhrase(LONG index, BSTR* val) {
+  if (!val) return E_POINTER;
+  if (index < 0 || static_cast<std::size_t>(index) >= m_SuchbegriffPhrases.size()) return E_HANDLE;
+  return zavnet::Out(val, m_SuchbegriffPhrases[static_cast<std::size_t>(index)]);
+}
+
+HRESULT CRechercheCore::GetRechercheId(USHORT* retVal) { return zavnet::Out(retVal, m_RechercheId); }
+
+HRESULT CRechercheCore::Destroy(ErrorLevel* retVal) {
+  if (retVal) *retVal = None;
+  if (!m_pHost) return E_POINTER;
+  CConnection& connection = m_pHost->Connection();
+  ITemplateHost& templates = m_pHost->Templates();
+  struct Bracket {
+    CConnection& c;
+    bool begun = false;
+    ~Bracket() {
+      if (begun) c.EndOperation();
+    }
+  } bracket{connection};
+  try {
+    connection.BeginOperation(false);
+    bracket.begun = true;
+    if (!retVal || !m_OnServer) return E_POINTER;
+    connection.m_PollEventList.RemoveRechercheEvents(m_RechercheId);
+    if (m_DestroyOnServer) {
+      const TemplateSession session = templates.Session();
+      USHORT searchInterval = 0, alarmInterval = 0;
+      int rc = 0;
+      RpcErrorStatus status;
+      {
+        const std::unique_lock hold = templates.HoldRecheClient();
+        zav::wire::_CErrorStatus* error = nullptr;
+        rc = zav::trace::Traced_r_DestroyRecherche(templates.Trace(), templates.RecheClient(), session.sessionId,
+                                                   m_RechercheId, &searchInterval, &alarmInterval, &error);
+        status = PlainErrorStatus(error);
+      }
+      if (templates.CheckError(rc, status, 345, None)) {
+        connection.SetRecherchePolling(searchInterval);
+        connection.SetAlarmPolling(alarmInterval);
+      }
+    }
+    m_OnServer = false;
+    m_RechercheId = 0;
+  } catch (const pre_exception&) {
+    return E_POINTER;
+  } catch (const rpc_exception&) {
+    *retVal = templates.CurrentErrorLevel();
+  }
+  return S_OK;
+}
+
+void CRechercheCore::ForgetSuche(ISessionSuche* suche) {
+  CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
+  const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);
+  if (m_pSuche == suche) {
+    m_pSuche = nullptr;
+    m_pNotices = nullptr;
+  }
+  if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
+}
+
+void CRechercheCore::Release_() {
+  if (m_pRechercheList && m_pHost) {
+    CConnection& connection = m_pHost->Connection();
+    const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
+    auto& list = *m_pRechercheList;
+    auto self = [this](const CComPtr<IZavSessionNode>& entry) { return entry.get() == this; };
+    // The entries are let go without a release: this session is already on its way out.
+    for (auto& entry : list)
+      if (self(entry)) static_cast<void>(entry.Detach());
+    if (m_EraseFromList) std::erase_if(list, [](const CComPtr<IZavSessionNode>& entry) { return !entry; });
+    if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
+    if (m_OnServer) {
+      ErrorLevel ignored = None;
+      try {
+        Destroy(&ignored);
+      } catch (...) {
+        // The release goes on whatever the server answered.
+      }
+    }
+  }
+  m_Suchergebnisse.clear();
+  m_SuchergebnisAnzahl.clear();
+  m_pParentRef.Release();
+}

@@ -1,0 +1,243 @@
+// The agency session's searches: the run on the server, the re-run on a
+// clone, the server session it creates and its repair.
+#include "middleware/search/RechercheAgentur.h"
+
+#include "middleware/connection/ComValues.h"
+#include "middleware/connection/Connection.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/ZavExceptions.h"
+#include "middleware/resources/StringTable.h"
+#include "middleware/templates/CallArena.h"
+#include "middleware/templates/SuchvorlageKinds.h"
+#include "middleware/templates/TemplateWire.h"
+
+#include <algorithm>
+
+namespace {
+
+void Report(ITemplateHost& host, UINT stringId, ErrorLevel level) {
+  host.ReportError(zavnet::LoadResString(stringId), level);
+}
+
+// The hit count is unsigned on the wire; the session counts signed.
+LONG ClampCount(DWORD count) { return static_cast<LONG>(std::min<DWORD>(count, 0x7FFFFFFF)); }
+
+} // namespace
+
+HRESULT CRechercheAgentur::MakeSuchvorlage(IZavSuchvorlageAgentur** suchvorlage) {
+  if (!suchvorlage) return E_POINTER;
+  *suchvorlage = nullptr;
+  CComPtr<CComObject<CSuchvorlageAgentur>> made;
+  if (FAILED(zav::com::MakeObject(made))) return E_OUTOFMEMORY;
+  if (m_pHost) made->InitForUser(&m_pHost->Templates());
+  *suchvorlage = made.get();
+  made->AddRef();
+  return S_OK;
+}
+
+HRESULT CRechercheAgentur::get_m_MetaressortGruppenName(BSTR* pVal) { return zavnet::Out(pVal, m_MetaressortGruppenName); }
+
+HRESULT CRechercheAgentur::get_m_ServiceMeldungGruppenName(BSTR* pVal) {
+  return zavnet::Out(pVal, m_ServiceMeldungGruppenName);
+}
+
+void CRechercheAgentur::SetGruppenNamen(const CString& metaressort, const CString& serviceMeldung) {
+  m_MetaressortGruppenName = metaressort;
+  m_ServiceMeldungGruppenName = serviceMeldung;
+}
+
+HRESULT CRechercheAgentur::DoSuche(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau, SortCriteria sortType,
+                                   RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
+                                   IZavSuche** suche) {
+  if (!suche) return E_POINTER;
+  *suche = nullptr;
+  // The server session of this one is spent on its first search.
+  if (m_pSuche || m_SearchRan || m_KostenstelleChanged)
+    return RunOnClone(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
+  return Run(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
+}
+
+HRESULT CRechercheAgentur::RunOnClone(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau,
+                                      SortCriteria sortType, RechercheTyp rechercheTyp, LONG calledByMainThread,
+                                      USHORT* errorPos, IZavSuche** suche) {
+  try {
+    const USHORT id = CreateServerRecherche(0);
+    m_KostenstelleChanged = false;
+    if (id == 0) return S_OK;
+    CComPtr<CComObject<CRechercheAgentur>> clone;
+    if (FAILED(Clone(id, clone))) {
+      if (m_pHost) Report(m_pHost->Templates(), 318, StopOp);
+      return S_OK;
+    }
+    clone->SetParentRecherche(m_pParent ? m_pParent : this);
+    const HRESULT hr =
+        clone->DoSuche(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
+    // The result object keeps the clone alive; the list knows it while it lives.
+    if (clone->m_pSuche && m_pRechercheList && m_pHost) {
+      CConnection& connection = m_pHost->Connection();
+      const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
+      m_pRechercheList->emplace_back(static_cast<IZavSessionNode*>(clone.get()));
+      clone->m_pRechercheList = m_pRechercheList;
+      if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
+    }
+    return hr;
+  } catch (const std::exception&) {
+    if (*suche) (*suche)->Release();
+    *suche = nullptr;
+    return S_OK;
+  }
+}
+
+HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau, SortCriteria sortType,
+                               RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
+                               IZavSuche** suche) {
+  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
+  if (!m_pHost) return S_OK;
+  CConnection& connection = m_pHost->Connection();
+  ITemplateHost& templates = m_pHost->Templates();
+  CComPtr<CComObject<CSucheAgentur>> result;
+  bool begun = false, listLocked = false;
+  auto cleanUp = [&] {
+    if (begun) connection.EndOperation();
+    if (listLocked) connection.m_PollEventList.UnlockList(&connection.m_Log);
+  };
+  try {
+    connection.BeginOperation(false);
+    begun = true;
+    auto* source = dynamic_cast<CSuchvorlageAgentur*>(vorlage);
+    if (!source) throw pre_exception();
+    CCallArena arena;
+    const TemplateSession session = templates.Session();
+    zav::wire::_CSuchvorlageAgentur record{};
+    if (!SuchvorlageAgenturToWire(source, &record, arena, session.sessionPrefix, session.syntax, true))
+      Report(templates, 316, StopOp);
+    m_PollingInterval = m_pHost->PollingIntervalSetting();
+    connection.m_SearchInProgress = m_RechercheId;
+    listLocked = connection.m_PollEventList.LockList(&connection.m_Log);
+    connection.m_Canceled = 0;
+
+    DWORD count = 0;
+    zav::wire::_CSuchzeit* period = nullptr;
+    char16_t* suggested = nullptr;
+    USHORT position = 0;
+    USHORT interval = m_PollingInterval;
+    int rc = 0;
+    RpcErrorStatus status;
+    CString suggestedQuery;
+    zav::wire::_CSuchzeit periodCopy{};
+    CCallArena replyArena;
+    {
+      const std::unique_lock hold = templates.HoldRecheClient();
+      zav::wire::_CErrorStatus* error = nullptr;
+      rc = zav::trace::Traced_r_DoRechercheAgentur(templates.Trace(), templates.RecheClient(), session.sessionId,
+                                                   m_RechercheId, static_cast<USHORT>(rechercheTyp), 0, u"", &record,
+                                                   static_cast<USHORT>(sortType), u"", 0, 1, &count, &period,
+                                                   &suggested, &position, &interval, &error);
+      status = PlainErrorStatus(error);
+      if (suggested) suggestedQuery = CString(suggested);
+      if (period) {
+        // The reply is the client's until its next call.
+        auto copy = [&](const char16_t* text) {
+          if (!text) return static_cast<char16_t*>(nullptr);
+          const std::u16string_view view(text);
+          auto* out = static_cast<char16_t*>(replyArena.Alloc((view.size() + 1) * sizeof(char16_t), alignof(char16_t)));
+          std::copy(view.begin(), view.end(), out);
+          out[view.size()] = 0;
+          return out;
+        };
+        periodCopy.From.Kind = period->From.Kind;
+        periodCopy.From.Date = copy(period->From.Date);
+        periodCopy.From.Time = copy(period->From.Time);
+        periodCopy.To.Kind = period->To.Kind;
+        periodCopy.To.Date = copy(period->To.Date);
+        periodCopy.To.Time = copy(period->To.Time);
+      }
+    }
+    if (errorPos) *errorPos = position;
+    m_PollingInterval = interval;
+    (void)calledByMainThread; // the connection's error events carry no thread flag here
+    if (!templates.CheckError(rc, status, 339, None)) {
+      cleanUp();
+      return S_OK;
+    }
+    if (connection.m_Canceled) {
+      Report(templates, 350, Abort);
+      cleanUp();
+      return S_OK;
+    }
+    connection.m_PollEventList.AddEvent(CPollEvent(PollingEventRecherche, 1, m_PollingInterval, 0xFFFF, false), false);
+    connection.SignalPoller();
+    if (!suggestedQuery.IsEmpty()) source->m_SuggestedQuery = suggestedQuery;
+    if (FAILED(zav::com::MakeObject(result))) {
+      Report(templates, 301, StopOp);
+      cleanUp();
+      return S_OK;
+    }
+    result->SetHost(m_pHost, m_RechercheId);
+    {
+      // The poller reads the result under the message lock.
+      const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
+      m_pSuche = result.get();
+      m_pNotices = result.get();
+      m_SearchRan = true;
+      if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
+    }
+    CComPtr<CComObject<CSuchvorlageAgentur>> copy;
+    if (FAILED(zav::com::MakeObject(copy))) {
+      Report(templates, 319, StopOp);
+      cleanUp();
+      return S_OK;
+    }
+    source->CopyTo(*copy);
+    AddSuchergebnis(copy->Self(), ClampCount(count));
+    result->Init(Self(), copy->Self(), ClampCount(count), wantVorschau, sortType);
+    result->SetPeriod(period ? &periodCopy : nullptr);
+    *suche = static_cast<IZavSuche*>(result.get());
+    result->AddRef();
+  } catch (const rpc_exception&) {
+    ForgetSuche(m_pSuche);
+    *suche = nullptr;
+  }
+  cleanUp();
+  return S_OK;
+}
+
+USHORT CRechercheAgentur::CreateServerRecherche(int) {
+  if (!m_pHost) return 0;
+  try {
+    ITemplateHost& templates = m_pHost->Templates();
+    const TemplateSession session = templates.Session();
+    USHORT id = 0;
+    int rc = 0;
+    RpcErrorStatus status;
+    {
+      const std::unique_lock hold = templates.HoldRecheClient();
+      zav::wire::_CErrorStatus* error = nullptr;
+      rc = zav::trace::Traced_r_CreateRechercheAgentur(templates.Trace(), templates.RecheClient(), session.sessionId,
+                                                       m_Kostenstelle.c_str(), &id, &error);
+      status = PlainErrorStatus(error);
+    }
+    if (!templates.CheckError(rc, status, 339, None)) return 0;
+    SetGruppenNamen(m_pHost->MetaressortGruppenName(), m_pHost->ServiceMeldungGruppenName());
+    return id;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+HRESULT CRechercheAgentur::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheAgentur>>& clone) {
+  if (FAILED(zav::com::MakeObject(clone))) return E_OUTOFMEMORY;
+  RechercheInit init{m_pRechercheList, m_pQuellen, m_pTimesFrom, m_pTimesTo, m_pSuchvorlagen,
+                     rechercheId,      m_Kostenstelle, m_pHost};
+  // A clone enters the connection's list only when a search ran in it.
+  init.rechercheList = nullptr;
+  clone->Init(init);
+  return S_OK;
+}
+
+bool CRechercheAgentur::Repair(bool permitted) {
+  if (!permitted || !m_pHost) return false;
+  m_RechercheId = CreateServerRecherche(0);
+  m_OnServer = m_RechercheId != 0;
+  return m_RechercheId != 0;
+}

@@ -1,0 +1,135 @@
+// The small result object of a run: the hit count and period the server
+// answered, and the hits loaded a block at a time through the session's connection.
+#include "middleware/search/SessionSuche.h"
+
+#include "middleware/connection/Connection.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/search/Recherche.h"
+#include "middleware/search/SearchSessionHost.h"
+#include "middleware/templates/CallArena.h"
+
+namespace {
+
+constexpr LONG kBlock = 35; // hits a block, as the program's lists load them
+
+CString Text(const char16_t* text) { return text ? CString(text) : CString(); }
+
+CString TimeText(const zav::wire::_CDateTime& t) { return Text(t.Date) + Text(t.Time); }
+
+} // namespace
+
+CSucheAgentur::~CSucheAgentur() {
+  if (auto* session = dynamic_cast<CRechercheCore*>(m_Recherche.get())) session->ForgetSuche(this);
+}
+
+HRESULT CSucheAgentur::get_m_NrOfTreffer(LONG* count) {
+  if (!count) return E_POINTER;
+  *count = HitCount();
+  return S_OK;
+}
+
+void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
+                         SortCriteria sort) {
+  std::lock_guard lock(m_Mutex);
+  m_Recherche = recherche;
+  m_Suchvorlage = vorlage;
+  m_Anzahl = anzahl;
+  m_Vorschau = vorschau;
+  m_Sort = sort;
+}
+
+void CSucheAgentur::SetPeriod(const zav::wire::_CSuchzeit* period) {
+  std::lock_guard lock(m_Mutex);
+  m_Period = period ? SuchePeriod{TimeText(period->From), TimeText(period->To)} : SuchePeriod{};
+}
+
+SuchePeriod CSucheAgentur::Period() const {
+  std::lock_guard lock(m_Mutex);
+  return m_Period;
+}
+
+LONG CSucheAgentur::HitCount() {
+  std::lock_guard lock(m_Mutex);
+  return m_Anzahl;
+}
+
+void CSucheAgentur::ClearRecherche() {
+  std::lock_guard lock(m_Mutex);
+  m_Recherche.Release();
+  m_Host = nullptr;
+}
+
+void CSucheAgentur::NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) {
+  if (last < first) return;
+  USHORT rechercheId = 0;
+  ULONG eventId = 0;
+  {
+    std::lock_guard lock(m_Mutex);
+    // Hits first..last are now there; counts beyond the signed range stay at its top.
+    const ULONG count = last >= 0x7FFFFFFFu ? 0x7FFFFFFFu : last + 1;
+    if (static_cast<LONG>(count) > m_Anzahl) m_Anzahl = static_cast<LONG>(count);
+    rechercheId = m_RechercheId;
+    eventId = ++m_EventId;
+  }
+  // Sinks run with no lock held: they may call back.
+  RaiseNewTreffer(kind, rechercheId, last - first + 1, filterName, eventId);
+}
+
+void CSucheAgentur::NotifyClusteringAvailable() {
+  USHORT rechercheId = 0;
+  {
+    std::lock_guard lock(m_Mutex);
+    rechercheId = m_RechercheId;
+  }
+  RaiseClusteringAvailable(rechercheId);
+}
+
+std::vector<CString> CSucheAgentur::Treffer(LONG index) {
+  if (index < 0 || index >= HitCount()) return {};
+  const LONG first = index - index % kBlock;
+  {
+    std::lock_guard lock(m_Mutex);
+    if (first == m_BlockStart && index - first < static_cast<LONG>(m_Block.size()))
+      return m_Block[static_cast<std::size_t>(index - first)];
+  }
+  if (!LoadBlock(first)) return {};
+  std::lock_guard lock(m_Mutex);
+  if (first != m_BlockStart || index - first >= static_cast<LONG>(m_Block.size())) return {};
+  return m_Block[static_cast<std::size_t>(index - first)];
+}
+
+bool CSucheAgentur::LoadBlock(LONG first) {
+  ISearchSessionHost* host = nullptr;
+  USHORT rechercheId = 0;
+  {
+    std::lock_guard lock(m_Mutex);
+    host = m_Host;
+    rechercheId = m_RechercheId;
+  }
+  if (!host) return false;
+  ITemplateHost& templates = host->Templates();
+  const TemplateSession session = templates.Session();
+  std::vector<std::vector<CString>> block;
+  int rc = 0;
+  RpcErrorStatus status;
+  {
+    const std::unique_lock hold = templates.HoldRecheClient();
+    zav::wire::_CTrefferListe* hits = nullptr;
+    zav::wire::_CErrorStatus* error = nullptr;
+    rc = zav::trace::Traced_r_GetTreffer(templates.Trace(), templates.RecheClient(), session.sessionId, rechercheId,
+                                         static_cast<DWORD>(first), static_cast<DWORD>(first + kBlock - 1),
+                                         m_Vorschau != TitleOnly, 0, u"", u"", 0, 1, &hits, &error);
+    status = PlainErrorStatus(error);
+    if (rc == 0)
+      for (const auto* hit = hits; hit; hit = hit->pNext) {
+        std::vector<CString> fields{CString(u"TITEL=") + Text(hit->Title)};
+        for (const auto* a = hit->Attributes; a; a = a->pNext) fields.push_back(Text(a->Text));
+        block.push_back(std::move(fields));
+      }
+  }
+  if (!templates.CheckError(rc, status, 0, None)) return false;
+  std::lock_guard lock(m_Mutex);
+  m_BlockStart = first;
+  m_Block = std::move(block);
+  return true;
+}

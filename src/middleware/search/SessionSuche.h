@@ -1,0 +1,89 @@
+#pragma once
+// What a search session uses of the result object of a run, and the small
+// result object that holds the server's hit count, period and first block
+// of hits until the full result objects replace it.
+#include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/rpc/wire/WireTypes.h"
+#include "middleware/search/SucheEvents.h"
+#include "middleware/session/SessionObjects.h"
+
+#include <mutex>
+#include <vector>
+
+class ISearchSessionHost;
+
+class ISessionSuche {
+ public:
+  virtual void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
+                    SortCriteria sort) = 0;
+  virtual void SetPeriod(const zav::wire::_CSuchzeit* period) = 0;
+  virtual LONG HitCount() = 0;
+  // The hit's fields ("NAME=value") at index, loaded with its block; empty when there is none.
+  virtual std::vector<CString> Treffer(LONG index) = 0;
+  virtual IZavSuchvorlage* Suchvorlage() = 0;
+  virtual void SetSuchvorlage(IZavSuchvorlage* vorlage) = 0;
+  // The session goes before its result: the back-pointer is cleared.
+  virtual void ClearRecherche() = 0;
+
+ protected:
+  ~ISessionSuche() = default;
+};
+
+// The period of a run as the server gave it: "YYYYMMDDhhmmss" texts.
+struct SuchePeriod {
+  CString from, to;
+};
+
+class CSucheAgentur : public IZavSuche,
+                      public ISessionSuche,
+                      public ISucheNotices,
+                      public CComObjectRootEx<CComMultiThreadModel>,
+                      public IConnectionPointContainerImpl<CSucheAgentur>,
+                      public CSucheEventPoints<CSucheAgentur> {
+ public:
+  using ComInterfaces =
+      zav::com::ComMap<zav::com::ComEntry<IZavSuche>, zav::com::ComEntry<IConnectionPointContainer>>;
+
+  // The host loads the blocks of hits (the session's research id).
+  void SetHost(ISearchSessionHost* host, USHORT rechercheId) {
+    m_Host = host;
+    m_RechercheId = rechercheId;
+  }
+  ~CSucheAgentur();
+
+  // --- IZavSuche
+  HRESULT get_m_NrOfTreffer(LONG* count) override;
+
+  // --- ISessionSuche
+  void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
+            SortCriteria sort) override;
+  void SetPeriod(const zav::wire::_CSuchzeit* period) override;
+  LONG HitCount() override;
+  std::vector<CString> Treffer(LONG index) override;
+  IZavSuchvorlage* Suchvorlage() override { return m_Suchvorlage; }
+  void SetSuchvorlage(IZavSuchvorlage* vorlage) override { m_Suchvorlage = vorlage; }
+  void ClearRecherche() override;
+
+  // --- ISucheNotices: the poller's new hits raise the count and are announced
+  void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
+  void NotifyClusteringAvailable() override;
+  ULONG TrefferCount() override { return static_cast<ULONG>(HitCount()); }
+
+  SuchePeriod Period() const;
+  VorschauType m_Vorschau = TitleOnly;
+  SortCriteria m_Sort = Time;
+
+ private:
+  bool LoadBlock(LONG first);
+
+  mutable std::mutex m_Mutex;
+  CComPtr<IZavRecherche> m_Recherche; // the result keeps its session alive
+  CComPtr<IZavSuchvorlage> m_Suchvorlage;
+  ISearchSessionHost* m_Host = nullptr;
+  USHORT m_RechercheId = 0;
+  ULONG m_EventId = 0;
+  LONG m_Anzahl = 0;
+  SuchePeriod m_Period;
+  LONG m_BlockStart = -1;
+  std::vector<std::vector<CString>> m_Block;
+};

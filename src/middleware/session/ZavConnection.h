@@ -9,6 +9,7 @@
 #include "middleware/services/DocumentCache.h"
 #include "middleware/services/ResourceStore.h"
 #include "middleware/session/SessionObjects.h"
+#include "middleware/session/ClientDisplay.h"
 #include "middleware/session/ZavConnectionInterface.h"
 #include "middleware/session/ZavUser.h"
 #include "middleware/trace/TraceLog.h"
@@ -54,12 +55,14 @@ class CZavConnection : public CConnection,
                        public CComObjectRootEx<CComMultiThreadModel>,
                        public IConnectionPointContainerImpl<CZavConnection>,
                        public IZavConnection,
+                       public IZavClientDisplay,
                        public CConnectionEventPoints<CZavConnection>,
                        public CComCoClass<CZavConnection, &CLSID_ZavConnection>,
                        public IResourceCalls {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavConnection>,
-                                         zav::com::ComEntry<IConnectionPointContainer>>;
+                                         zav::com::ComEntry<IConnectionPointContainer>,
+                                         zav::com::ComEntry<IZavClientDisplay>>;
 
   // The generated clients, created unopened.
   CZavConnection();
@@ -206,13 +209,15 @@ class CZavConnection : public CConnection,
   HRESULT RenameAblage(BSTR, BSTR) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_RechercheNevo(LONG, IZavRechercheNevo**) override { return E_NOTIMPL; }
-  HRESULT get_m_SucheAlarm(IZavSuche**) override { return E_NOTIMPL; }
+  // The alarm search object comes with the search classes; until then
+  // there is none, which callers take as "no alarm search".
+  HRESULT get_m_SucheAlarm(IZavSuche** suche) override;
   HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm**) override { return E_NOTIMPL; }
   HRESULT SendBestellung(BSTR text, LONG* success) override;
   HRESULT get_m_BannerPicture(LONG, IPictureDisp**) override { return E_NOTIMPL; }
   HRESULT get_m_BannerText(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_BannerUrl(BSTR*) override { return E_NOTIMPL; }
-  HRESULT FetchBannerData(BSTR) override { return E_NOTIMPL; }
+  HRESULT FetchBannerData(BSTR) override { return S_OK; }
   HRESULT EmptyCache(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_Emailaddress(BSTR* pVal) override;
   HRESULT put_m_Emailaddress(BSTR newVal) override;
@@ -256,7 +261,7 @@ class CZavConnection : public CConnection,
   HRESULT get_m_NrOfExternProviders(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
   HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetKundenNummer(LONG*) override { return E_NOTIMPL; }
+  HRESULT GetKundenNummer(LONG* val) override;
   HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
   HRESULT GetOption(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT SetOption(BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
@@ -282,7 +287,8 @@ class CZavConnection : public CConnection,
   HRESULT get_m_PrintTemplate(BSTR*) override { return E_NOTIMPL; }
   HRESULT SaveZavHtmlBanner(BSTR) override { return E_NOTIMPL; }
   HRESULT GetZavStartUrl(BSTR, LONG, BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetFullUsername(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetFullUsername(BSTR strUsername, BSTR* pstrPrefixUsername) override;
+  HRESULT SetScreen(LONG width, LONG height, LONG dpiY) override;
   HRESULT get_m_FilenameCSSMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_HTMLTemplateMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_HTMLTemplateMeldungsHTMLSave(BSTR*) override { return E_NOTIMPL; }

@@ -3,6 +3,9 @@
 // (the desktop's SIGTERM and SIGINT end the event loop the same way).
 #include "app/CommandLine.h"
 #include "app/CrashHandler.h"
+#include "MainFrame/MainFrame.h"
+#include "StartPage/DlgStart.h"
+#include "app/AppServicesBridge.h"
 #include "app/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -79,8 +82,20 @@ int main(int argc, char** argv) {
   const bool started = zavApp.InitInstance(arguments, ReadInputLine);
   for (const std::string& error : zavApp.CommandLine().Errors()) std::cerr << "Zav: " << error << '\n';
   if (!started) return 0;
+  // The document, the main frame and its view: the main window with the
+  // start page and its login pane.
+  CAppServices services(zavApp);
+  SetAppServices(&services);
+  CMainFrame frame;
+  if (!frame.Create()) return 1;
+  zavApp.SetMainFrame(&frame);
+  zavApp.SetLoginPane(frame.View()->LoginPane());
+  frame.ActivateFrame();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &zavApp, [&zavApp] { zavApp.ExitInstance(); });
   // Signed in once the event loop runs, so events of the login are served.
   QTimer::singleShot(0, &zavApp, [&zavApp] { zavApp.LoginAtStartup(); });
-  return app.exec();
+  const int result = app.exec();
+  zavApp.SetLoginPane(nullptr);
+  zavApp.SetMainFrame(nullptr);
+  return result;
 }

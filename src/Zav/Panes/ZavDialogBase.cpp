@@ -92,11 +92,13 @@ bool CZavDialogBase::PreTranslateKey(QKeyEvent* event) {
     if (!g_tabSwitchInProgress && !(event->modifiers() & Qt::ControlModifier)) return false;
     g_tabSwitchInProgress = true;
     header->SwitchTab(shift || event->key() == Qt::Key_Backtab ? -1 : 1);
+    event->accept(); // taken: the key travels to no parent
     return true;
   }
   if (event->type() == QEvent::KeyRelease && event->key() == Qt::Key_Control && g_tabSwitchInProgress) {
     header->EndTabSwitch();
     g_tabSwitchInProgress = false;
+    event->accept();
     return true;
   }
   return false;

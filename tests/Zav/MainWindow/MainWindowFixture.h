@@ -43,6 +43,13 @@ class TestApp : public stubs::StubApp {
   }
   bool IsConnected() override { return loggedIn; }
   std::vector<QString> ToolbarEntryTexts() override { return entries; }
+  // The login pane's progress tiles (3 empty, 4 filled), as the program's resources.
+  QImage GetResourceBitmap(int index) override {
+    if (index != 3 && index != 4) return {};
+    QImage tile(8, 10, QImage::Format_RGB32);
+    tile.fill(index == 3 ? Qt::lightGray : Qt::darkBlue);
+    return tile;
+  }
 };
 
 // Services installed for one test; the settings may outlive a frame.

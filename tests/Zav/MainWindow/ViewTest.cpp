@@ -2,6 +2,7 @@
 
 #include "Panes/ZavDialogBase.h"
 #include "StartPage/DlgStart.h"
+#include "TabStrip/DlgHeader.h"
 #include "View/CommandIds.h"
 #include "uikit/Strings.h"
 
@@ -74,23 +75,30 @@ TEST(MainView, ClosingTabsKeepsOrReplacesTheLayoutOnView) {
     s.services.settings.PutBool(kOptionSingleLineTabs, singleLine);
     const int second = s.Doc().OpenSearchTab(0, -1, QString(), true, false);
     ASSERT_EQ(second, 1);
+    zuitest::pump(); // the header's selection reaches the view
     CFMFrameInfo* shown = s.View().GetFrameLayout();
+    ASSERT_EQ(shown, s.Doc().FindSearchTab(0, 1)->GetLayout());
     // Closing the tab that is not on view leaves the view as it is.
     EXPECT_TRUE(s.View().CloseSearchTab(0, 0));
     EXPECT_EQ(s.View().GetFrameLayout(), shown);
-    // Closing the last tab of a type opens a fresh one only with multi-row tabs.
-    EXPECT_TRUE(s.View().CloseSearchTab(0, 1));
+    // The user closes the last tab of a type, one with a search: a fresh
+    // one opens only with multi-row tabs.
+    s.Doc().MarkActiveTabUsed();
+    CDlgHeader::GetInstance()->Strip().RemoveTab(1);
+    zuitest::pump();
     EXPECT_EQ(s.Doc().CountSearchTabs(0), singleLine ? 0 : 1) << singleLine;
   }
 }
 
 TEST(MainView, ATabSwitchDropsInputButKeepsHitNotifications) {
   SignedIn s;
+  const int number = s.Doc().OpenSearchTab(1, -1, QString(), false, false);
+  ASSERT_GE(number, 0);
   const HWND frame = zui::windowId(s.frame.get());
   zui::postAppMessage(frame, 0xA29C, 3, 0);      // new hits
   zui::postAppMessage(frame, WM_COMMAND, cmd::FullScreen); // input queued during the switch
   zui::postAppMessage(frame, 0xA29B, 0, 1);      // removed hits
-  s.Doc().OpenSearchTab(1, -1, QString(), true, false);
+  ASSERT_TRUE(s.View().ActivateSearchTab(1, number, false));
   const std::vector<zui::AppMessage> left = zui::takeAppMessages(frame);
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0].message, 0xA29Cu);

@@ -330,7 +330,7 @@ void CMainFrame::ToggleFullScreen() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (!m_doc->CanCloseFrame(this)) {
+  if (!m_endingSession && !m_doc->CanCloseFrame(this)) {
     event->ignore();
     return;
   }

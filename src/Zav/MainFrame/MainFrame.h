@@ -63,6 +63,9 @@ class CMainFrame : public QMainWindow,
   // Shows the window with the stored placement (clamped to the screens).
   void ActivateFrame(int showCommand = -1);
   void SavePlacement();
+  // The desktop ends the program (a termination signal, the session's end):
+  // the window closes and saves its state without asking the user anything.
+  void SetEndingSession() { m_endingSession = true; }
 
   // ----- bars -----
   void RebuildBarsAfterLogin();
@@ -165,6 +168,7 @@ class CMainFrame : public QMainWindow,
   QTimer m_resourceCheckTimer;
   quint64 m_inactivityTimeout = 0;
   bool m_fullScreen = false;
+  bool m_endingSession = false;
   std::array<bool, 4> m_savedToolbarVisibility{false, false, false, false};
   std::vector<ToolbarEntry> m_entries;
   QString m_signOnText;

@@ -241,9 +241,9 @@ class CZavConnection : public CConnection,
   HRESULT GetHttpService(IZavHttpService**) override { return E_NOTIMPL; }
   HRESULT DumpMemoryLogFile(BSTR, LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_IDLVersion(BSTR*) override { return E_NOTIMPL; }
-  HRESULT PollerMessagesUnLock(LONG) override { return E_NOTIMPL; }
-  HRESULT PollerUnLock(LONG) override { return E_NOTIMPL; }
-  HRESULT PollerUnLockGUI(LONG) override { return E_NOTIMPL; }
+  HRESULT PollerMessagesUnLock(LONG lock) override;
+  HRESULT PollerUnLock(LONG lock) override;
+  HRESULT PollerUnLockGUI(LONG lock) override;
   HRESULT CancelRecherche(IZavRecherche*) override { return E_NOTIMPL; }
   HRESULT GetRechercheAgentur(LONG, IZavRechercheAgentur**) override { return E_NOTIMPL; }
   HRESULT GetRechercheTermin(LONG, IZavRechercheTermin**) override { return E_NOTIMPL; }
@@ -280,10 +280,10 @@ class CZavConnection : public CConnection,
   HRESULT get_m_RecipientEditorTyp(RecipientEditorTyp*) override { return E_NOTIMPL; }
   HRESULT get_m_QueryExpand(BSTR, IZavQueryExpanded**) override { return E_NOTIMPL; }
   HRESULT Cleanup(USHORT) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfPdfQuality(LONG*) override { return E_NOTIMPL; }
-  HRESULT getPdfQualityValue(LONG, BSTR*, BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_PdfQualityValue(BSTR*) override { return E_NOTIMPL; }
-  HRESULT put_m_PdfQualityValue(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfPdfQuality(LONG* pVal) override;
+  HRESULT getPdfQualityValue(LONG index, BSTR* key, BSTR* value) override;
+  HRESULT get_m_PdfQualityValue(BSTR* val) override;
+  HRESULT put_m_PdfQualityValue(BSTR newVal) override;
   HRESULT get_m_PrintTemplate(BSTR*) override { return E_NOTIMPL; }
   HRESULT SaveZavHtmlBanner(BSTR) override { return E_NOTIMPL; }
   HRESULT GetZavStartUrl(BSTR, LONG, BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
@@ -293,8 +293,8 @@ class CZavConnection : public CConnection,
   HRESULT get_m_HTMLTemplateMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_HTMLTemplateMeldungsHTMLSave(BSTR*) override { return E_NOTIMPL; }
   HRESULT GetURLTicket(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfToolbarEntries(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_ToolbarEntry(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfToolbarEntries(LONG* pVal) override;
+  HRESULT get_m_ToolbarEntry(LONG index, BSTR* pVal) override;
   HRESULT GetImage(BSTR, OLE_HANDLE*) override { return E_NOTIMPL; }
 
   // --- members -----------------------------------------------------------------

@@ -94,6 +94,8 @@ bool CMainFrame::Create() {
     setWindowTitle(title.isEmpty() ? product : title + QStringLiteral(" - ") + product);
   });
   setCentralWidget(m_view);
+  // The window never gets smaller than a view of 800 x 600 pixels plus its bars.
+  m_view->setMinimumSize(800, 600);
 
   m_router = std::make_unique<zui::CommandRouter>(this);
   m_router->setChain([this] {
@@ -159,7 +161,22 @@ void CMainFrame::CreateMenuBar() {
     QMenu* menu = bar->addMenu(zui::loadString(top.textId));
     m_router->watchMenu(menu);
     FillMenu(menu, IDR_MAINFRAME, index, 1);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { AddBatchItems(menu); });
   }
+}
+
+void CMainFrame::AddBatchItems(QMenu* menu) {
+  if (m_batchItemsAdded) return;
+  if (FrameServices().GetIniString(QStringLiteral("USERTYPE"), QStringLiteral("BATCHMODE"), QString()).toInt() == 0)
+    return;
+  QAction* exit = m_router->action(cmd::AppExit);
+  const QList<QAction*> actions = menu->actions();
+  if (!actions.contains(exit) || actions.contains(m_router->action(cmd::StartBatch))) return;
+  m_batchItemsAdded = true;
+  menu->insertSeparator(exit);
+  for (UINT id : {cmd::StartBatch, cmd::SaveBatchTemplate, cmd::SaveBatchResults})
+    menu->insertAction(exit, m_router->action(id));
+  menu->insertSeparator(exit);
 }
 
 QToolBar* CMainFrame::AddToolbar(const QString& name, UINT resourceId, bool visible) {

@@ -145,6 +145,9 @@ class CMainFrame : public QMainWindow,
   void CreateMenuBar();
   QToolBar* AddToolbar(const QString& name, UINT resourceId, bool visible);
   void FillMenu(QMenu* menu, UINT menuId, std::size_t& index, int depth);
+  // Before a popup shows: the batch items go into the popup that holds Exit,
+  // once per frame and only in batch mode ([USERTYPE] BATCHMODE).
+  void AddBatchItems(QMenu* menu);
   void SaveBarState(bool perUser);
   bool LoadBarState(bool perUser);
   void RemoveAllBars();
@@ -174,4 +177,5 @@ class CMainFrame : public QMainWindow,
   QString m_signOnText;
   bool m_loggedInBars = false;
   bool m_tabGroupsCreated = false;
+  bool m_batchItemsAdded = false;
 };

@@ -11,6 +11,7 @@
 #include "uikit/Strings.h"
 
 #include <QFocusEvent>
+#include <QTextDocumentFragment>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
@@ -136,7 +137,12 @@ bool CDlgStart::OnInitDialog() {
 }
 
 void CDlgStart::SetLinkText(UINT stringId, int link) {
-  if (m_link) m_link->SetHtmlText(zui::FormatText(zui::loadString(stringId), link), this);
+  if (!m_link) return;
+  const QString html = zui::FormatText(zui::loadString(stringId), link);
+  m_link->SetHtmlText(html, this);
+  // As wide as its text: the link stands beside the field's label, not over it.
+  const QString plain = QTextDocumentFragment::fromHtml(html).toPlainText().trimmed();
+  m_link->resize(m_link->fontMetrics().horizontalAdvance(plain) + 8, m_link->height());
 }
 
 bool CDlgStart::UpdateAppearance() {

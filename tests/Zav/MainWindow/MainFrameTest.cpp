@@ -3,6 +3,7 @@
 #include "StartPage/DlgStart.h"
 #include "View/CommandIds.h"
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -97,6 +98,29 @@ TEST(MainFrame, ServerLinkButtons) {
   EXPECT_EQ(frame->ToolbarEntries()[0].url, QStringLiteral("https://portal.example"));
   EXPECT_TRUE(frame->Router().action(cmd::ToolbarEntry)->isVisible());
   EXPECT_FALSE(frame->Router().action(cmd::ZavwebLink)->isVisible());
+}
+
+TEST(MainFrame, BatchItemsGoBeforeExitOnceAndOnlyInBatchMode) {
+  for (bool batchMode : {false, true}) {
+    Services services;
+    if (batchMode) services.settings.SetIniString(QStringLiteral("USERTYPE"), QStringLiteral("BATCHMODE"), QStringLiteral("1"));
+    auto frame = MakeFrame();
+    QMenu* file = frame->menuBar()->actions().front()->menu();
+    ASSERT_TRUE(file);
+    for (int shown = 0; shown < 2; ++shown) {
+      emit file->aboutToShow();
+      std::vector<UINT> ids;
+      for (QAction* action : file->actions())
+        if (!action->isSeparator()) ids.push_back(action->data().toUInt());
+      const auto exit = std::find(ids.begin(), ids.end(), cmd::AppExit);
+      ASSERT_NE(exit, ids.end());
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), cmd::StartBatch), batchMode ? 1 : 0);
+      if (batchMode) {
+        EXPECT_EQ(std::vector<UINT>(exit - 3, exit),
+                  (std::vector<UINT>{cmd::StartBatch, cmd::SaveBatchTemplate, cmd::SaveBatchResults}));
+      }
+    }
+  }
 }
 
 TEST(MainFrame, StoredPlacementIsRestoredMaximisedAndClampedToTheScreens) {

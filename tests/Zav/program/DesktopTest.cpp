@@ -69,7 +69,7 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   ASSERT_FALSE(window.empty()) << anna.Log();
   EXPECT_EQ(Sessions(), 0u);
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-start-page.png")));
-  SignInWith("demo", "demo");
+  SignInWith("demo", "geheim"); // the test server's demo user
   ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
   // Connected: the first search tab of the news agencies is on view.
   EXPECT_TRUE(WaitFor([&] {

@@ -27,7 +27,7 @@ function(zav_static_library target)
   zav_project_defaults(${target})
 endfunction()
 
-# The test executable of one folder (every *.cpp in it is a source), built
+# The test executable of one folder (every *.cpp in it and its sub-folders is a source), built
 # into build/<tree>/tests; sets ${target}_BUILT in the caller when there was one.
 function(zav_test_executable target dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -39,6 +39,8 @@ function(zav_test_executable target dir)
   zav_project_defaults(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${target} PRIVATE ZAV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  # A suite's shared helpers sit at its top; tests in sub-folders include them by name.
+  target_include_directories(${target} PRIVATE ${dir})
   set(${target}_BUILT TRUE PARENT_SCOPE)
 endfunction()
 

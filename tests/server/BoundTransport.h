@@ -2,8 +2,8 @@
 // A carriage for the client classes that sends each call over a connection of
 // its own from a chosen loopback address (127.0.0.x): the server sees that
 // address as the client's, so several "machines" can talk to one test server.
-#include "middleware/rpc/RpcStatus.h"
-#include "middleware/rpc/RpcTransport.h"
+#include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/rpc/transport/RpcTransport.h"
 #include "platform/CString.h"
 #include "utility/MemPool.h"
 

@@ -7,7 +7,7 @@
 #include "middleware/proxies/OvGlobalsClient.h"
 #include "middleware/proxies/OvLoginClient.h"
 #include "middleware/proxies/OvRecheClient.h"
-#include "middleware/rpc/HttpTransport.h"
+#include "middleware/rpc/transport/HttpTransport.h"
 #include "server/ZavServer.h"
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/WireBuilder.h"

@@ -2,8 +2,8 @@
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
 
-#include "middleware/rpc/RpcProtocol.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcProtocol.h"
+#include "middleware/rpc/message/RpcStatus.h"
 
 namespace zav::server {
 

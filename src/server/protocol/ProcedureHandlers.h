@@ -4,7 +4,7 @@
 // "not supported" answer (ProtocolEndpoint).
 #include <string>
 
-#include "middleware/rpc/ProcedureDispatcher.h"
+#include "middleware/rpc/procedures/ProcedureDispatcher.h"
 #include "server/protocol/ServerCore.h"
 
 namespace zav::server {

@@ -2,7 +2,7 @@
 
 #include "server/protocol/ProcedureHandlers.h"
 
-#include "middleware/rpc/RpcMessage.h"
+#include "middleware/rpc/message/RpcMessage.h"
 
 #include <cstring>
 

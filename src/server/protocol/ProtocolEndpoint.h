@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "middleware/rpc/ProcedureDispatcher.h"
+#include "middleware/rpc/procedures/ProcedureDispatcher.h"
 #include "server/http/HttpListener.h"
 #include "server/protocol/ServerCore.h"
 

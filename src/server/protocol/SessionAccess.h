@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "middleware/rpc/ProcedureDispatcher.h"
+#include "middleware/rpc/procedures/ProcedureDispatcher.h"
 #include "server/protocol/ServerCore.h"
 
 namespace zav::server {

@@ -1,7 +1,8 @@
 #pragma once
-// A virtual X display for the whole-program tests: Xvfb on a free display
-// number, synthetic keys and clicks through xdotool, screenshots through the
-// test's own grabber.
+// A virtual X display for the whole-program tests: Xvfb on a display number
+// of its own choosing, synthetic keys and clicks through xdotool,
+// screenshots through the test's own grabber.
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,35 +18,43 @@ namespace programtest {
 
 class XDisplay {
  public:
+  // Xvfb chooses a free display number itself and reports it on a pipe, so
+  // tests that run at the same time never share a display.
   XDisplay() {
     if (!Have("Xvfb") || !Have("xdotool")) return;
-    for (int number = 90; number < 140 && m_pid <= 0; ++number) {
-      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-          std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-        continue;
-      const std::string display = ":" + std::to_string(number);
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-      }
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) break; // that number was taken after all
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
-          m_pid = pid;
-          m_display = display;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      if (m_pid <= 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-      }
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
     }
+    ::close(fds[1]);
+    if (pid < 0) {
+      ::close(fds[0]);
+      return;
+    }
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
+      char c = 0;
+      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+      return;
+    }
+    m_pid = pid;
+    m_display = ":" + number;
   }
   ~XDisplay() {
     if (m_pid > 0) {

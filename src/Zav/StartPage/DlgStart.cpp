@@ -359,7 +359,10 @@ void CDlgStart::LayoutControls(int cx, int, bool loggedIn) {
   m_userLabel->move(userLeft + 4, 14 + m_userEdit->height());
   m_passwordLabel->move(m_passwordEdit->x() + 4, 14 + m_passwordEdit->height());
   const int linkRight = loggedIn ? userLeft + m_userEdit->width() : m_passwordEdit->x() + m_passwordEdit->width();
-  m_link->move(linkRight - m_link->width(), 14 + m_passwordEdit->height());
+  // Never over the label beside it (a long link text moves right instead).
+  const QLabel* besideLabel = loggedIn ? m_userLabel : m_passwordLabel;
+  const int linkLeft = std::max(linkRight - m_link->width(), besideLabel->x() + besideLabel->width() + 6);
+  m_link->move(linkLeft, 14 + m_passwordEdit->height());
   m_strip->setGeometry(userLeft, m_userLabel->y() + m_userLabel->height() + 11,
                        m_passwordEdit->x() + m_passwordEdit->width() - userLeft + 10, 10);
   // The two progress texts stand left of the fields.

@@ -94,6 +94,7 @@ bool CZavView::ActivateSearchTab(int type, int number, bool create) {
       if (auto* list = PaneAs<IListViewPane>(GetFrameSetInfo().GetDlgList<CFMDialogBase>())) list->TakeUpArrivedHits();
     }
     PurgeFrameMessages();
+    app.TimestampLog(QStringLiteral("Search tab %1 shown").arg(type * 10 + number));
   }
   LayoutProfile().CloseHintBalloon();
   return result;

@@ -23,7 +23,7 @@ class DesktopTest : public ::testing::Test {
     const std::string port = std::to_string(server.Server().MainPort());
     anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
                   "\nLSSSL=0\nOV_RETRYCOUNT=0\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nLOGFILE=" + anna.LogPath() + "\n");
+                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
     std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
   }
   std::size_t Sessions() { return server.Core().Sessions().Size(); }
@@ -72,6 +72,7 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   SignInWith("demo", "geheim"); // the test server's demo user
   ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
   // Connected: the first search tab of the news agencies is on view.
+  EXPECT_TRUE(WaitFor([&] { return anna.Log().find("Search tab 0 shown") != std::string::npos; })) << anna.Log();
   EXPECT_TRUE(WaitFor([&] {
     const std::string title = Title(window);
     return title.find("Agenturen") != std::string::npos || title.find("News agencies") != std::string::npos;

@@ -96,6 +96,7 @@ class CMainFrame : public QMainWindow,
   int InactivityTimerId() const { return m_inactivityTimer.isActive() ? 0xFFEE : 0; }
   void OnInactivityTimer();
   int ChooseSearchTabNoAsk(int type, bool reuse);
+  int SelectSearchTab(int type, int number);
   LRESULT onAppMessage(zui::AppMessage& message) override;
 
   // ----- IMainFrame -----

@@ -140,11 +140,14 @@ int CMainFrame::ChooseSearchTab(int type, int) {
   return numbers.back();
 }
 
+// Selects the tab in the header; the number, -1 for none.
+int CMainFrame::SelectSearchTab(int type, int number) {
+  if (number >= 0) CDlgHeader::GetInstance()->SelectTab(type, number);
+  return number;
+}
+
 int CMainFrame::ChooseSearchTabNoAsk(int type, bool reuse) {
-  auto select = [&](int number) {
-    if (number >= 0) CDlgHeader::GetInstance()->SelectTab(type, number);
-    return number;
-  };
+  auto select = [&](int number) { return SelectSearchTab(type, number); };
   if (reuse) {
     const int fresh = m_doc->AddSearchTab(type, -1, QString());
     if (fresh >= 0) return select(fresh);
@@ -158,10 +161,7 @@ int CMainFrame::ChooseSearchTabNoAsk(int type, bool reuse) {
 }
 
 int CMainFrame::ChooseSearchTabFirst(int type, bool reuse) {
-  auto select = [&](int number) {
-    if (number >= 0) CDlgHeader::GetInstance()->SelectTab(type, number);
-    return number;
-  };
+  auto select = [&](int number) { return SelectSearchTab(type, number); };
   if (reuse) {
     const int fresh = m_doc->AddSearchTab(type, -1, QString());
     if (fresh >= 0) return select(fresh);

@@ -29,6 +29,9 @@ class IMainFrame : public IOverlaySurface {
   virtual void ShowStartPage(int mode) = 0;
   // Opens the start tabs of a new session; false when none could be opened.
   virtual bool OpenStartProduct(int rechercheType) = 0;
+  // Opens (or selects) the storage tab of the named storage; closes it.
+  virtual void OpenAblageTab(const CString& name) = 0;
+  virtual void CloseAblageTab(const CString& name) = 0;
   virtual void RefreshMainView() = 0;
   // The status text of the main view (empty: the header's default text).
   virtual void SetStatusText(const CString& text) = 0;
@@ -53,7 +56,7 @@ class IAppDialogs {
   virtual ~IAppDialogs() = default;
   // The password-change dialog; the new password, or nothing when cancelled.
   virtual std::optional<CString> AskNewPassword(bool expired) = 0;
-  virtual void ShowProgress(const CString& title) = 0;
+  virtual void ShowProgress(const CString& title, const CString& text) = 0;
   virtual void HideProgress() = 0;
   virtual void ShowAbout(int mode) = 0;
   // A storage sent by another user: 0 accept, 1 accept under another name,

@@ -136,8 +136,12 @@ class CZavApp : public QObject {
   void SetQuiet(LONG quiet) { m_quiet = quiet; }
   CString GetEmailAddress();
   BOOL ConfirmReplaceAblage(const CString& name);
+  // Opens the storage tab of a storage the server has under exactly this name.
+  void OpenAblageTab(const CString& name);
   // Opens a document of the middleware's resource pool by its checked type.
   void OpenResourceDocument(const CString& name);
+  // Opens a local PDF file in the desktop's viewer; false when it is none.
+  bool OpenPdfDocument(const CString& file);
   void FreeDisplaySearchRequest() { m_pendingRequest.reset(); }
   CDisplaySearchRequest* PendingDisplayRequest() { return m_pendingRequest.get(); }
 
@@ -195,6 +199,8 @@ class CZavApp : public QObject {
   void RunOnUiThread(std::function<void()> work);
 
  private:
+  // Whether the server keeps a storage of exactly this name.
+  bool ServerHasAblage(const CString& name);
   friend class CInstanceRequests;
   void ReadLastUser(CString& user, LONG& mode, LONG* customerNumber);
   CString ReadRememberedPassword();

@@ -24,6 +24,7 @@ constexpr UINT IDS_REPAIR_ASK = 671;
 constexpr UINT IDS_REPAIR_ASK_NEVO = 921;
 constexpr UINT IDS_REPAIR_FAILED = 641;
 constexpr UINT IDS_REPAIR_DONE = 640;
+constexpr UINT IDS_RECONNECTING = 265;
 
 LONG GetLong(IZavConnection* connection, HRESULT (IZavConnection::*getter)(LONG*)) {
   LONG value = 0;
@@ -109,7 +110,11 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
     if (m_loginPane) m_loginPane->Refresh();
     m_parameterStore.SetUser(BstrText(fullName), m_user);
     if (changeable) ApplyStoredLanguage(true);
-    if (m_parameterStore.Get_DWORD(kParamUserFirstLogin)) m_parameterStore.Put_DWORD(kParamUserFirstLogin, 0);
+    if (m_parameterStore.Get_DWORD(kParamUserFirstLogin)) {
+      m_parameterStore.Put_DWORD(kParamUserFirstLogin, 0);
+      // A first login shows the quick guide installed with the program.
+      if (m_mainFrame) OpenPdfDocument(GetAppPath(u"ZAV_Quickguide.pdf"));
+    }
     if (m_mainFrame) {
       m_mainFrame->LoadUserCommandBars();
       m_mainFrame->SetInactivityTimeout(m_timeouts.def);
@@ -303,7 +308,7 @@ void CZavApp::ChangeExpiredPassword() {
 
 void CZavApp::StartSoftwareUpdate(const CString& url) {
   if (State() == Connected && zui::messageBox(nullptr, IDS_UPDATE_ASK, MB_YESNO) == IDNO) return;
-  if (m_dialogs) m_dialogs->ShowProgress(u"Fortschritt");
+  if (m_dialogs) m_dialogs->ShowProgress(u"Fortschritt", {});
   ErrorLevel level = None;
   const HRESULT hr = m_connection ? m_connection->MakeUpdate(CComBSTR(url), &level) : E_POINTER;
   if (m_dialogs) m_dialogs->HideProgress();
@@ -324,7 +329,7 @@ void CZavApp::Repair(LONG connectionType) {
     return;
   }
   m_suppressStateEvents = true;
-  if (m_dialogs) m_dialogs->ShowProgress(u"Repair");
+  if (m_dialogs) m_dialogs->ShowProgress(u"Repair", CString(zui::loadString(IDS_RECONNECTING).toStdU16String()));
   LONG ok = 0;
   if (FAILED(m_connection->Repair(CComBSTR(GetClientVersionString()), &ok))) ok = 0;
   if (m_dialogs) m_dialogs->HideProgress();

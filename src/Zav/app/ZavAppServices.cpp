@@ -58,22 +58,30 @@ CString CZavApp::GetEmailAddress() {
   return BstrText(address);
 }
 
-BOOL CZavApp::ConfirmReplaceAblage(const CString& name) {
-  if (!m_connection) return TRUE;
+bool CZavApp::ServerHasAblage(const CString& name) {
+  if (!m_connection) return false;
   LONG count = 0;
-  m_connection->get_m_NrOfAblageNamen(&count);
+  if (FAILED(m_connection->get_m_NrOfAblageNamen(&count))) return false;
   for (LONG i = 0; i < count; ++i) {
     CComBSTR existing;
-    m_connection->get_m_AblageNamen(i, &existing);
-    if (BstrText(existing) != name) continue; // exact: a name differing in case is another folder
-    const QString question =
-        zui::loadString(IDS_REPLACE_ABLAGE).replace(QStringLiteral("%s"), QString::fromStdU16String(name.str()));
-    if (zui::messageBox(nullptr, question, {}, MB_YESNO) == IDNO)
-      return FALSE;
-    m_connection->DeleteAblage(CComBSTR(name));
-    return TRUE;
+    // Exact: a name differing in case is another storage.
+    if (SUCCEEDED(m_connection->get_m_AblageNamen(i, &existing)) && BstrText(existing) == name) return true;
   }
+  return false;
+}
+
+BOOL CZavApp::ConfirmReplaceAblage(const CString& name) {
+  if (!ServerHasAblage(name)) return TRUE;
+  const QString question =
+      zui::loadString(IDS_REPLACE_ABLAGE).replace(QStringLiteral("%s"), QString::fromStdU16String(name.str()));
+  if (zui::messageBox(nullptr, question, {}, MB_YESNO) == IDNO) return FALSE;
+  if (m_mainFrame) m_mainFrame->CloseAblageTab(name);
+  m_connection->DeleteAblage(CComBSTR(name));
   return TRUE;
+}
+
+void CZavApp::OpenAblageTab(const CString& name) {
+  if (m_mainFrame && ServerHasAblage(name)) m_mainFrame->OpenAblageTab(name);
 }
 
 void CZavApp::OpenResourceDocument(const CString& name) {
@@ -87,11 +95,13 @@ void CZavApp::OpenResourceDocument(const CString& name) {
   if (FAILED(pool->put_m_NrOfResources(1)) || FAILED(pool->put_m_ResourceType(CComBSTR(u"PDF"))) ||
       FAILED(pool->put_m_ResourceName(0, CComBSTR(name))) || FAILED(pool->get_m_BinaryResource(0, &path)))
     path.Empty();
-  const CString file = BstrText(path);
-  const bool opened = !file.IsEmpty() && IsPdfFile(file.ToUtf8()) &&
-                      (m_openDocument ? m_openDocument(file)
-                                      : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(file.str()))));
-  if (!opened) zui::messageBox(nullptr, IDS_RESOURCE_NOT_FOUND, MB_ICONWARNING);
+  if (!OpenPdfDocument(BstrText(path))) zui::messageBox(nullptr, IDS_RESOURCE_NOT_FOUND, MB_ICONWARNING);
+}
+
+bool CZavApp::OpenPdfDocument(const CString& file) {
+  return !file.IsEmpty() && IsPdfFile(file.ToUtf8()) &&
+         (m_openDocument ? m_openDocument(file)
+                         : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(file.str()))));
 }
 
 void CZavApp::OnAppAbout() {
@@ -119,6 +129,7 @@ void CZavApp::ProcessAblageReceived(const CString& text) {
     const int choice = m_dialogs->AskAblageReceived(fields[3], fields[1], fields[4]);
     if (choice == 0) {
       m_connection->ApproveAblage(1, CComBSTR(serverName), CComBSTR(fields[3]));
+      if (m_errorLevel < Ask) OpenAblageTab(fields[3]);
     } else if (choice == 1) {
       std::optional<CString> name;
       for (;;) {
@@ -127,6 +138,7 @@ void CZavApp::ProcessAblageReceived(const CString& text) {
       }
       if (!name) return;
       m_connection->ApproveAblage(1, CComBSTR(serverName), CComBSTR(*name));
+      OpenAblageTab(*name);
     } else {
       m_connection->ApproveAblage(0, CComBSTR(serverName), CComBSTR(serverName));
     }

@@ -38,6 +38,8 @@ class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
   void ResetAfterLogout() override { Note("Reset"); }
   void ShowStartPage(int) override { Note("StartPage"); }
   bool OpenStartProduct(int) override { return Note("StartProduct"), true; }
+  void OpenAblageTab(const CString& name) override { Note("OpenAblage " + name.ToUtf8()); }
+  void CloseAblageTab(const CString& name) override { Note("CloseAblage " + name.ToUtf8()); }
   void RefreshMainView() override { Note("Refresh"); }
   void SetStatusText(const CString& text) override { Note("Status " + text.ToUtf8()); }
   bool OnDisplayRequest(const CDisplaySearchRequest&) override { return Note("Request"), true; }

@@ -109,6 +109,8 @@ class CMainFrame : public QMainWindow,
   void ResetAfterLogout() override;
   void ShowStartPage(int mode) override;
   bool OpenStartProduct(int rechercheType) override;
+  void OpenAblageTab(const CString& name) override;
+  void CloseAblageTab(const CString& name) override;
   void RefreshMainView() override;
   void SetStatusText(const CString& text) override;
   bool OnDisplayRequest(const CDisplaySearchRequest& request) override;

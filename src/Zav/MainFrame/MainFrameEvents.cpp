@@ -110,6 +110,25 @@ bool CMainFrame::OpenStartProduct(int rechercheType) {
   return ChooseSearchTabNoAsk(rechercheType, false) >= 0;
 }
 
+void CMainFrame::OpenAblageTab(const CString& name) {
+  const QString title = ToQString(name);
+  if (CSearchTab* tab = m_doc->FindSearchTabByTitle(title, 5)) {
+    SelectSearchTab(5, tab->GetNumber());
+    return;
+  }
+  m_doc->OpenSearchTab(5, -1, title, true, true);
+}
+
+// The tab goes without the header's deletion of the storage on the server:
+// the caller decides about the storage itself.
+void CMainFrame::CloseAblageTab(const CString& name) {
+  CSearchTab* tab = m_doc->FindSearchTabByTitle(ToQString(name), 5);
+  if (!tab) return;
+  const int number = tab->GetNumber();
+  CDlgHeader::GetInstance()->RemoveTab(5, number);
+  if (m_view) m_view->CloseSearchTab(5, number);
+}
+
 void CMainFrame::RefreshMainView() {
   if (m_view) {
     m_view->update();

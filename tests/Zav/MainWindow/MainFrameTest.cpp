@@ -123,6 +123,22 @@ TEST(MainFrame, BatchItemsGoBeforeExitOnceAndOnlyInBatchMode) {
   }
 }
 
+TEST(MainFrame, AReceivedStorageOpensOnceAndClosesWithoutDeletingItOnTheServer) {
+  Services services;
+  auto frame = MakeFrame();
+  SignIn(services, *frame);
+  frame->OpenAblageTab(u"Eingang");
+  frame->OpenAblageTab(u"Eingang");
+  zuitest::pump();
+  ASSERT_EQ(frame->Document().CountSearchTabs(5), 1);
+  ASSERT_TRUE(frame->Document().FindSearchTabByTitle(QStringLiteral("Eingang"), 5));
+  frame->CloseAblageTab(u"Eingang");
+  zuitest::pump();
+  EXPECT_EQ(frame->Document().CountSearchTabs(5), 0);
+  EXPECT_FALSE(services.app.calls.join(u'|').contains(QStringLiteral("DeleteAblage")));
+  frame->CloseAblageTab(u"Eingang"); // no such tab: nothing
+}
+
 TEST(MainFrame, StoredPlacementIsRestoredMaximisedAndClampedToTheScreens) {
   Services services;
   services.settings.PutStoredText(QStringLiteral("WindowPos"), false, QStringLiteral("3,-500,-500,900,700"));

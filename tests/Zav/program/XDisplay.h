@@ -18,43 +18,14 @@ namespace programtest {
 
 class XDisplay {
  public:
-  // Xvfb chooses a free display number itself and reports it on a pipe, so
+  // Tries display numbers from one that depends on the process id. Xvfb
+  // reports on a pipe once it serves the display; one that finds the number
+  // taken ends instead (end of file on the pipe), and the next is tried. So
   // tests that run at the same time never share a display.
   XDisplay() {
     if (!Have("Xvfb") || !Have("xdotool")) return;
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    if (pid < 0) {
-      ::close(fds[0]);
-      return;
-    }
-    std::string number;
-    pollfd wait{fds[0], POLLIN, 0};
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
-      char c = 0;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    if (number.empty()) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-      return;
-    }
-    m_pid = pid;
-    m_display = ":" + number;
+    const int first = 100 + static_cast<int>(::getpid() % 400);
+    for (int number = first; number < first + 50 && m_pid <= 0; ++number) Start(number);
   }
   ~XDisplay() {
     if (m_pid > 0) {
@@ -87,6 +58,48 @@ class XDisplay {
   }
 
  private:
+  void Start(int number) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const std::string display = ":" + std::to_string(number);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+      ::close(fds[0]);
+      return;
+    }
+    std::string reported;
+    pollfd wait{fds[0], POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
+      char c = 0;
+      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+      reported += c;
+    }
+    ::close(fds[0]);
+    if (reported == std::to_string(number)) {
+      m_pid = pid;
+      m_display = display;
+      // A client must get through before the display counts as ready.
+      for (int i = 0; i < 100; ++i) {
+        if (!Xdotool("getdisplaygeometry").empty()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      m_pid = -1;
+      m_display.clear();
+    }
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
   static bool Have(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
   }

@@ -66,7 +66,7 @@ class DesktopTest : public ::testing::Test {
 TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   std::unique_ptr<ZavProcess> zav;
   const std::string window = StartZav(zav);
-  ASSERT_FALSE(window.empty()) << anna.Log();
+  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
   EXPECT_EQ(Sessions(), 0u);
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-start-page.png")));
   SignInWith("demo", "geheim"); // the test server's demo user
@@ -87,7 +87,7 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
 TEST_F(DesktopTest, AWrongPasswordIsReportedAndStartsNoSession) {
   std::unique_ptr<ZavProcess> zav;
   const std::string window = StartZav(zav);
-  ASSERT_FALSE(window.empty()) << anna.Log();
+  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
   SignInWith("demo", "falsch");
   ASSERT_TRUE(WaitFor([&] { return anna.Log().find("ErrorCallback level") != std::string::npos; })) << anna.Log();
   // The message box stands over the main window.

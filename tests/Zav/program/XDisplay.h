@@ -37,6 +37,12 @@ class XDisplay {
   XDisplay& operator=(const XDisplay&) = delete;
 
   bool Ready() const { return m_pid > 0; }
+  // For a failure's message: whether the server still runs and answers.
+  std::string State() const {
+    const bool running = m_pid > 0 && ::kill(m_pid, 0) == 0;
+    return m_display + (running ? " running" : " gone") +
+           (Xdotool("getdisplaygeometry").empty() ? ", no answer" : ", answers");
+  }
   const std::string& Name() const { return m_display; }
 
   // Runs xdotool with the arguments on this display; its output.

@@ -35,6 +35,7 @@
 class COvLoginClient;
 class COvGlobalsClient;
 class COvRecheClient;
+struct ProductPermissions;
 
 // The binding text of the research server: seven characters, ':', the host,
 // '[' and the port. 0, or 18 when it is malformed.
@@ -96,6 +97,8 @@ class CZavConnection : public CConnection,
   bool ReportErrorCallback(const CString& text, const CString& detail, LONG level, bool mainThread, LONG repairKind,
                            bool postedBox);
   void TriggerRepairEvent(LONG connectionType);
+  // A repair of that connection type was asked for and has not run yet.
+  bool RepairPending(LONG connectionType);
   ULONG NextEventId();
   void FireInformation(LONG value, const CString& text) { RaiseInformation(value, text); }
 
@@ -171,6 +174,10 @@ class CZavConnection : public CConnection,
 
   // --- value lists and permissions (ValueLists.cpp) -----------------------------
   void ApplyPermissions(const std::vector<CString>& keywords);
+  // The products the user may search, as the value lists take them.
+  ProductPermissions Products() const;
+  // The value lists of the login (the session creations load them).
+  CValueLists& ValueLists();
   HRESULT get_m_AgenturenErlaubt(LONG* val) override { return PermissionOf(kAgenturen, val); }
   HRESULT get_m_ZeitungenErlaubt(LONG* val) override { return PermissionOf(kZeitungen, val); }
   HRESULT get_m_FirmenErlaubt(LONG* val) override { return PermissionOf(kFirmen, val); }
@@ -187,7 +194,7 @@ class CZavConnection : public CConnection,
   HRESULT get_m_NevoErlaubt(LONG* val) override { return PermissionOf(kNevo, val); }
   HRESULT get_m_NewsCardsErlaubt(LONG* val) override { return PermissionOf(kNewsCards, val); }
   HRESULT get_m_LyrPlanErlaubt(LONG* val) override { return PermissionOf(kLyrPlan, val); }
-  HRESULT CalculateFields(IZavThema*, BSTR, IZavExpertenTyp**) override { return E_NOTIMPL; }
+  HRESULT CalculateFields(IZavThema* quellen, BSTR fieldGroupName, IZavExpertenTyp** fields) override;
 
   // --- templates (Templates.cpp) -------------------------------------------------
 
@@ -322,6 +329,13 @@ class CZavConnection : public CConnection,
   std::atomic<LONG> m_ErrorLevel{None};
   CString m_ErrorText;
   std::atomic<LONG> m_RepairPending{0};
+  // The persistent message cache of the login, made at its first use (its
+  // folder and index are not touched before); null outside a login.
+  CPersistentCache* PersistentCache();
+  CString LastErrorText() {
+    std::lock_guard guard(m_ErrorLock);
+    return m_ErrorText;
+  }
 
  private:
   void Construct();
@@ -329,7 +343,9 @@ class CZavConnection : public CConnection,
   zavnet::CXParamList LoadQueryParams() const;
   void StoreLoginMode(const CString& mode);
   void CreateMessageCaches();
+  void DropMessageCaches();
   HRESULT PermissionOf(PermissionFlag flag, LONG* value) const;
   void BindAdapters();
+  void BindValueLists();
   std::mutex m_ErrorLock;
 };

@@ -1,6 +1,7 @@
 #include "SessionTestSupport.h"
 
 #include "middleware/session/VersionTexts.h"
+#include "middleware/valuelists/ValueLists.h"
 
 #include <arpa/inet.h>
 #include <sys/utsname.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -36,8 +38,8 @@ TEST_F(SettingsTest, DefaultsWithoutAnyEntry) {
   EXPECT_EQ(connection->m_SessionType, u"ZAV");
   EXPECT_EQ(connection->m_ClientName, u"WIN");
   EXPECT_EQ(connection->m_UserConceptContexts, (std::vector<CString>{u"UVO", u"SYN"}));
-  EXPECT_EQ(connection->m_MetaRessortGruppenName, u"Kategorie");
-  EXPECT_EQ(connection->m_ServiceMeldungGruppenName, u"Servicemeldungen");
+  EXPECT_EQ(connection->ValueLists().Store().m_MetaRessortGruppenName, u"Kategorie");
+  EXPECT_EQ(connection->ValueLists().Store().m_ServiceMeldungGruppenName, u"Servicemeldungen");
   EXPECT_EQ(connection->m_State, NotConnected);
   LONG flag = 0;
   connection->get_m_NevoErlaubt(&flag);
@@ -53,6 +55,14 @@ TEST_F(SettingsTest, OneUserFolderSettingServesBoth) {
   EXPECT_EQ(connection->m_ResourcesDir.ToUtf8(), folder + "/resources");
   EXPECT_EQ(connection->m_PollingInterval, 60);
   EXPECT_EQ(connection->m_AnzMeldung, 50);
+}
+
+TEST_F(SettingsTest, AUserFolderThatCannotBeMadeLeavesNoIconCacheAndSaysWhy) {
+  const std::string blocker = sandbox / "a-file";
+  std::ofstream(blocker) << "not a folder";
+  WithIni("[NETINI]\nUSERDIR=" + blocker + "/user\n");
+  EXPECT_TRUE(connection->m_IconCacheDir.IsEmpty()) << connection->m_IconCacheDir.ToUtf8();
+  EXPECT_NE(LogText().find("user folder " + blocker + "/user cannot be created"), std::string::npos);
 }
 
 TEST_F(SettingsTest, SessionTypeGivesPrefixAndClientName) {

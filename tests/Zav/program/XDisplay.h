@@ -22,6 +22,10 @@ class XDisplay {
   // reports on a pipe once it serves the display; one that finds the number
   // taken ends instead (end of file on the pipe), and the next is tried. So
   // tests that run at the same time never share a display.
+  // "-noreset": an X server resets when its last client leaves, and a client
+  // that connects during the reset is turned away. The test's own xdotool
+  // calls come and go while Zav connects, so without it Zav's start raced
+  // with the reset of a short xdotool call.
   XDisplay() {
     if (!Have("Xvfb") || !Have("xdotool")) return;
     const int first = 100 + static_cast<int>(::getpid() % 400);
@@ -72,8 +76,8 @@ class XDisplay {
     if (pid == 0) {
       ::close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
+      ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-noreset",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);

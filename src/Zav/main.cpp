@@ -4,9 +4,14 @@
 #include "app/CommandLine.h"
 #include "app/CrashHandler.h"
 #include "app/CrashReportOffer.h"
+#include "app/GuardedApplication.h"
+#include "MainFrame/MainFrame.h"
+#include "StartPage/DlgStart.h"
+#include "app/AppServicesBridge.h"
 #include "app/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "utility/FuncPtr.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -17,6 +22,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -30,12 +36,14 @@ void OnTerminate(int) {
 }
 
 // A quit request by signal, handled in the event loop like any other.
-void QuitOnTerminationSignals(QApplication& app) {
+// The main frame then closes without asking the user anything.
+void QuitOnTerminationSignals(QApplication& app, std::function<void()> beforeQuit) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, beforeQuit = std::move(beforeQuit)] {
     char byte;
     (void)::read(g_signalPipe[0], &byte, 1);
+    beforeQuit();
     app.quit();
   });
   struct sigaction action {};
@@ -67,10 +75,13 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  QApplication app(argc, argv);
+  CGuardedApplication app(argc, argv);
   zui::InstallStringTables();
   zui::InstallMessageBoxAsUserNotifier();
-  QuitOnTerminationSignals(app);
+  CMainFrame* mainFrame = nullptr; // once it exists
+  QuitOnTerminationSignals(app, [&mainFrame] {
+    if (mainFrame) mainFrame->SetEndingSession();
+  });
   OfferCrashReports(nullptr); // what an earlier run left after a crash
 
   std::vector<std::string> arguments; // what Qt left of the command line
@@ -78,11 +89,29 @@ int main(int argc, char** argv) {
   for (qsizetype i = 1; i < qtArguments.size(); ++i) arguments.push_back(qtArguments[i].toStdString());
 
   CZavApp zavApp;
+  app.SetErrorReporter([&zavApp](const QString& text) {
+    CFuncPtr(u"LOGFILE", &zavApp.LogSwitches()).Log(u"%s", CString(text.toStdU16String()));
+  });
   const bool started = zavApp.InitInstance(arguments, ReadInputLine);
   for (const std::string& error : zavApp.CommandLine().Errors()) std::cerr << "Zav: " << error << '\n';
   if (!started) return 0;
+  // The document, the main frame and its view: the main window with the
+  // start page and its login pane.
+  CAppServices services(zavApp);
+  SetAppServices(&services);
+  CMainFrame frame;
+  if (!frame.Create()) return 1;
+  mainFrame = &frame;
+  zavApp.SetMainFrame(&frame);
+  zavApp.SetLoginPane(frame.View()->LoginPane());
+  frame.ActivateFrame();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &zavApp, [&zavApp] { zavApp.ExitInstance(); });
   // Signed in once the event loop runs, so events of the login are served.
   QTimer::singleShot(0, &zavApp, [&zavApp] { zavApp.LoginAtStartup(); });
-  return app.exec();
+  const int result = app.exec();
+  zavApp.SetLoginPane(nullptr);
+  zavApp.SetMainFrame(nullptr);
+  mainFrame = nullptr;
+  app.SetErrorReporter({});
+  return result;
 }

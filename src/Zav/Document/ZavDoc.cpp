@@ -352,8 +352,10 @@ bool CZavDoc::CanCloseFrame(QWidget* frame) {
     m_host->ShutdownNevo();
     return true;
   }
-  if (nevoFrame && !m_host->IsNevoCloseRequested()) {
-    m_host->CloseNevoFrame();
+  if (nevoFrame) {
+    if (!m_host->IsNevoCloseRequested()) m_host->CloseNevoFrame();
+    // A monitoring window that is still there (refused, or closing on its
+    // own) keeps the main frame open; one that is closing takes it along.
     if (m_host->GetNevoFrame()) {
       if (m_host->IsNevoCloseRequested()) m_host->SetCloseAfterNevo(true);
       return false;

@@ -10,13 +10,6 @@ namespace {
 
 IListPane* ListOf(const CTabPaneSet& panes) { return PaneAs<IListPane>(panes.Get(CTabPaneSet::List)); }
 
-// Captures the tab's current panes first (panes keep their tab choices).
-void CaptureCurrent(CSearchTab& tab) {
-  if (!tab.GetLayout()) return;
-  const CTabPaneSet captured(tab.GetLayout());
-  (void)captured;
-}
-
 } // namespace
 
 IListPane* CZavDoc::ActiveListPane() const {
@@ -30,7 +23,6 @@ IListPane* CZavDoc::ActiveListPane() const {
 void CZavDoc::ShowWithPrevious(IUnknown* search, int kind) {
   CSearchTab* tab = GetActiveSearchTab();
   if (!tab) return;
-  CaptureCurrent(*tab);
   const CTabPaneSet panes = tab->PushSearchEntry(kind, search);
   IListPane* list = ListOf(panes);
   const SearchRef previous = tab->GetCurrentSearch();
@@ -44,7 +36,6 @@ void CZavDoc::ShowSubSearch(IUnknown* search) { ShowWithPrevious(search, 2); }
 void CZavDoc::ShowEntitySearch(IUnknown* search, const QVariant& entityState) {
   CSearchTab* tab = GetActiveSearchTab();
   if (!tab) return;
-  CaptureCurrent(*tab);
   const CTabPaneSet panes = tab->PushSearchEntry(12, search);
   const SearchRef previous = tab->GetCurrentSearch();
   auto* entity = PaneAs<IEntityPane>(panes.Get(CTabPaneSet::Entity));
@@ -60,7 +51,6 @@ void CZavDoc::ShowEntitySearch(IUnknown* search, const QVariant& entityState) {
 void CZavDoc::ShowSelectedRange(int first, int last) {
   CSearchTab* tab = GetActiveSearchTab();
   if (!tab || !tab->GetLayout()) return;
-  CaptureCurrent(*tab);
   CZavFrameSetInfo before(tab->GetLayout());
   auto* oldVisualisation = PaneAs<IVisualisationPane>(before.GetDlgVisualisation<CFMDialogBase>());
   auto* oldExtra = PaneAs<IExtraFeaturesPane>(before.GetDlgExtraFeatures<CFMDialogBase>());
@@ -84,7 +74,6 @@ void CZavDoc::ShowSelectedRange(int first, int last) {
 void CZavDoc::ShowPlain(IUnknown* search, int kind, const QString& title, bool displayModeOne) {
   CSearchTab* tab = GetActiveSearchTab();
   if (!tab) return;
-  CaptureCurrent(*tab);
   const CTabPaneSet panes = tab->PushSearchEntry(kind, search);
   IListPane* list = ListOf(panes);
   if (!list) return;
@@ -111,7 +100,6 @@ void CZavDoc::ShowInListOrRecord(IUnknown* search, int kind, const QString& titl
   CSearchTab* tab = GetActiveSearchTab();
   IListPane* current = ActiveListPane();
   if (!tab || !current) return;
-  CaptureCurrent(*tab);
   if (current->GetSearch()) {
     const CTabPaneSet panes = tab->PushSearchEntry(kind, search);
     if (IListPane* list = ListOf(panes)) {

@@ -21,6 +21,13 @@
 using SearchRef = CComPtr<IUnknown>;
 using HitRef = CComPtr<IUnknown>;
 
+// A top term of the user from the server: kind 80 person, 84 topic.
+struct TopTerm {
+  int type = 0;
+  QString name;
+  int weight = 0;
+};
+
 // The cached search sessions of the document.
 enum class SessionKind { Cross, Agentur };
 
@@ -69,6 +76,41 @@ class IAppServices {
   virtual void SetPdfQualityValue(const QString& value) = 0;
   virtual SearchRef CreateRecherche(SessionKind kind, const QString& costCentre) = 0;
   virtual QString CostCentreOf(IUnknown* session) = 0;
+
+  // ----- login and the session (the main window, the start page) -----
+  // The login to offer: user, password and the monitoring start value of the
+  // command line; true when it is to be submitted at once.
+  virtual bool GetRememberedLogin(bool useCommandLine, QString& user, QString& password, QString& monitoring) {
+    (void)useCommandLine, (void)user, (void)password, (void)monitoring;
+    return false;
+  }
+  // Signs in; the reasons of a failure are reported by the application.
+  virtual bool Login(const QString& user, const QString& password) { (void)user, (void)password; return false; }
+  // Signs out and in again with the session's user (the options may ask for it).
+  virtual bool LoginAgain() { return false; }
+  virtual void Logout() {}
+  // The text of the last error the connection reported.
+  virtual QString LastErrorText() { return {}; }
+  virtual QString GetUserName() { return {}; }
+  // The user name the connection offers at its next login.
+  virtual void SetLastUsername(const QString& user) { (void)user; }
+  // A monitoring start left by the login pane for after the login.
+  virtual void SetMonitoringStart(const QString& value) { (void)value; }
+  virtual QString TakeMonitoringStart() { return {}; }
+  // The pending display request's USERNAME and SUCHVORLAGEART; false without one.
+  virtual bool PendingRequestLogin(QString& user, QString& templateKind) { (void)user, (void)templateKind; return false; }
+  // A start request carried out after the login: state 0 a product (type),
+  // state 1 a term searched in the type's tab.
+  virtual void SetPendingStart(int state, int type, const QString& term) { (void)state, (void)type, (void)term; }
+  // Opens an address in the desktop's browser; false when that failed.
+  virtual bool OpenUrl(const QString& url) { (void)url; return false; }
+  // The connection's answers the main window asks (0 without a connection).
+  virtual bool IsConnected() { return IsLoggedIn(); }
+  virtual bool HasConnection() { return false; }
+  // The server's link buttons, "caption¿image¿url" each, in server order.
+  virtual std::vector<QString> ToolbarEntryTexts() { return {}; }
+  // The user's top terms in server order (a failure raises _com_error).
+  virtual std::vector<TopTerm> TopTerms(const QString& user) { (void)user; return {}; }
 
   // ----- searches and hits -----
   virtual SearchRef SelectRange(IUnknown* search, int first, int last) = 0;

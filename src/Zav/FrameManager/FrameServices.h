@@ -124,8 +124,20 @@ class IFrameServices {
   virtual void PutListTextLayout(int value) = 0;
   // A value of the program's INI file.
   virtual QString GetIniString(const QString& section, const QString& key, const QString& fallback) = 0;
+  // A text value under the user's settings key while a user is signed in
+  // (perUser), else under the general key; empty when none is stored.
+  virtual QString GetStoredText(const QString& name, bool perUser) {
+    auto it = m_storedTexts.find({perUser, name});
+    return it != m_storedTexts.end() ? it->second : QString();
+  }
+  virtual void PutStoredText(const QString& name, bool perUser, const QString& value) {
+    m_storedTexts[{perUser, name}] = value;
+  }
   virtual QString GetEdition() = 0; // "Kiv" for that edition
   virtual void WriteTraceLog(const QString& text, int category) = 0;
+
+ private:
+  std::map<std::pair<bool, QString>, QString> m_storedTexts; // in memory until a store is installed
 };
 
 // The installed services (the defaults when none is installed).

@@ -35,11 +35,15 @@ class CFMPaneTitleWnd : public CHTMLStatic {
   void SetReservedWidth(int width) { m_reservedWidth = width; }
   // How links in the caption look: colour, colour under the mouse, and
   // whether they are underlined always and under the mouse.
-  void SetLinkAppearance(COLORREF link, COLORREF hover, bool underline, bool underlineHover) {
+  // True when any of the four changed.
+  bool SetLinkAppearance(COLORREF link, COLORREF hover, bool underline, bool underlineHover) {
+    const bool changed = link != m_linkColor || hover != m_hoverColor || underline != m_linkUnderline ||
+                         underlineHover != m_hoverUnderline;
     m_linkColor = link;
     m_hoverColor = hover;
     m_linkUnderline = underline;
     m_hoverUnderline = underlineHover;
+    return changed;
   }
 
   void UpdateButtons();

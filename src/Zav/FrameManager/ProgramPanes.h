@@ -152,3 +152,47 @@ class IFieldGroupSearchCenterPane {
   virtual ~IFieldGroupSearchCenterPane() = default;
   virtual void FreeSuche() = 0;
 };
+
+// ----- what the main view asks of the panes (defaults answer as a pane
+// that does not take part) -----
+
+// A pane that writes its part of a save or print run (hit list, message,
+// visualisation, extra features, entities).
+class IOutputPane {
+ public:
+  virtual ~IOutputPane() = default;
+  // Adds what the pane offers to the parts of the run; false when it has nothing.
+  virtual bool AddOutputParts(DWORD& parts) { (void)parts; return false; }
+  // Writes the part (one bit of the output parts) to the file; 0 and 1 are success.
+  virtual int WriteOutput(DWORD part, const QString& path) { (void)part; (void)path; return -1; }
+  // True when the pane cannot write to this file (it tells the user why).
+  virtual bool RefusesOutputPath(const QString& path) { (void)path; return false; }
+};
+
+// The search center as the main view drives it when it opens a tab.
+class ISearchCenterTabPane {
+ public:
+  virtual ~ISearchCenterTabPane() = default;
+  virtual bool InitForTab(int type, int number, bool reinitialise) { (void)type; (void)number; (void)reinitialise; return true; }
+  virtual void ShowFull() {}
+  virtual QString GetKostenstelle() { return {}; }
+  virtual int GetTabNumber() { return -1; }
+  virtual void SetSearchTermLines(int lines) { (void)lines; }
+  // Runs a search for a text; the search (counted), null when none ran.
+  virtual SearchRef RunTextSearch(const QString& text) { (void)text; return {}; }
+  virtual void SetSearchTemplate(IUnknown* searchTemplate) { (void)searchTemplate; }
+  virtual bool SelectTemplateEntry(const QString& first, const QString& second) { (void)first; (void)second; return false; }
+  virtual void StartSearch() {}
+  virtual bool AgreesToOpen() { return true; }
+};
+
+// The hit list as the main view asks it.
+class IListViewPane {
+ public:
+  virtual ~IListViewPane() = default;
+  virtual bool IsListReady() { return false; }
+  virtual void ResetPresentation() {}
+  virtual void MarkCancelled() {}
+  // Takes up the hits its search received while the tab was not shown.
+  virtual void TakeUpArrivedHits() {}
+};

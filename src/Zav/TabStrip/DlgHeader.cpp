@@ -47,7 +47,7 @@ void CDlgHeader::ReleaseInstance() {
   }
 }
 
-CDlgHeader::CDlgHeader() : CFMDialogBase(nullptr), m_strip(new CTabGroupDlg(this)) {
+CDlgHeader::CDlgHeader() : CZavDialogBase(nullptr), m_strip(new CTabGroupDlg(this)) {
   m_strip->setProperty("controlId", kStripControlId);
   SetMinSize(kMinWidth, kSingleLineHeight);
   SetMaxSize(10000, kSingleLineHeight);
@@ -94,7 +94,7 @@ void CDlgHeader::CreateTabGroups() {
 }
 
 bool CDlgHeader::UpdateAppearance() {
-  if (!CFMDialogBase::UpdateAppearance()) return false;
+  if (!CZavDialogBase::UpdateAppearance()) return false;
   if (!AppServices().IsLoggedIn()) {
     SetBkColor(zui::GetSysColor(zui::COLOR_WINDOW));
     return true;
@@ -116,7 +116,7 @@ int CDlgHeader::SetBkColor(COLORREF colour) {
   const QString marker =
       settings.GetIniString(QStringLiteral("NETWORK"), QStringLiteral("TESTHOSTMARKER"), QStringLiteral("zavtest")).toLower();
   if (!marker.isEmpty() && host.contains(marker)) colour = kTestServerColour;
-  const bool pane = CFMDialogBase::SetBkColor(colour) != 0;
+  const bool pane = CZavDialogBase::SetBkColor(colour) != 0;
   const bool strip = m_strip->SetBkColor(colour);
   if (pane || strip) repaint();
   return pane || strip ? 1 : 0;
@@ -154,7 +154,7 @@ void CDlgHeader::LayoutTabGroup() {
 }
 
 void CDlgHeader::resizeEvent(QResizeEvent* event) {
-  CFMDialogBase::resizeEvent(event);
+  CZavDialogBase::resizeEvent(event);
   LayoutTabGroup();
 }
 
@@ -340,7 +340,7 @@ LRESULT CDlgHeader::onAppMessage(zui::AppMessage& message) {
     case TAB_MSG_RELAYOUT: LayoutTabGroup(); return 1;
     case TAB_MSG_QUERYDELETE:
       return record ? OnQueryDeleteTab(reinterpret_cast<BYTE*>(message.wParam), *record) : 0;
-    default: return CFMDialogBase::onAppMessage(message);
+    default: return CZavDialogBase::onAppMessage(message);
   }
 }
 

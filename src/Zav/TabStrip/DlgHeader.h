@@ -4,7 +4,7 @@
 // document's search tabs in its tab strip, paints the logos and the band
 // under the selected tab, turns the strip's notifications into actions of the
 // document and the main view, and switches tabs with Ctrl+Tab.
-#include "FrameManager/FMDialogBase.h"
+#include "Panes/ZavDialogBase.h"
 #include "TabStrip/TabGroupDlg.h"
 #include "TabStrip/TabStripTypes.h"
 
@@ -27,7 +27,7 @@ class IHeaderView {
   virtual void ResetInactivityTimer() = 0;
 };
 
-class CDlgHeader : public CFMDialogBase, public ITabHeader {
+class CDlgHeader : public CZavDialogBase, public ITabHeader {
   Q_OBJECT
  public:
   static constexpr int kStripControlId = 1022;

@@ -329,6 +329,9 @@ void CMyXTPTabControl::FinishRename() {
     edit->deleteLater();
   } else if (text.isEmpty()) {
     zui::messageBox(this, zui::loadString(IDS_EMPTY_TAB_NAME), {}, MB_OK);
+    // The box took the focus from the edit, whose focus-out asked to end the
+    // renaming again; the edit stays open for another name.
+    zui::purgeAppMessages(zui::windowId(this), TAB_MSG_ENDRENAME, TAB_MSG_ENDRENAME);
     edit->setText(edit->m_startText);
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();

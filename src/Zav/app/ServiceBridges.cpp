@@ -1,6 +1,8 @@
 #include "app/ServiceBridges.h"
 
 #include "app/ParameterStore.h"
+#include "app/ParameterTables.h"
+#include "app/StartupSettings.h"
 #include "app/TraceLog.h"
 #include "utility/Registry.h"
 
@@ -12,6 +14,51 @@ QString ToQString(const CString& text) { return QString::fromStdU16String(text.s
 COLORREF CAppFrameServices::GetColor(int colourId) { return m_store.Get_Color(colourId); }
 bool CAppFrameServices::GetBool(int optionId) { return m_store.Get_BOOL(optionId) != 0; }
 void CAppFrameServices::PutBool(int optionId, bool value) { m_store.Put_BOOL(optionId, value ? 1 : 0); }
+DWORD CAppFrameServices::GetDWORD(int optionId) {
+  return FindDwordOption(optionId) ? m_store.Get_DWORD(optionId) : CDefaultFrameServices::GetDWORD(optionId);
+}
+
+void CAppFrameServices::PutDWORD(int optionId, DWORD value) {
+  if (FindDwordOption(optionId)) m_store.Put_DWORD(optionId, value);
+  else CDefaultFrameServices::PutDWORD(optionId, value);
+}
+
+QString CAppFrameServices::GetString(int stringId) {
+  return FindStringOption(stringId) ? ToQString(m_store.Get_String(stringId)) : CDefaultFrameServices::GetString(stringId);
+}
+
+void CAppFrameServices::PutString(int stringId, const QString& text) {
+  if (FindStringOption(stringId)) m_store.Put_String(stringId, ToCString(text));
+  else CDefaultFrameServices::PutString(stringId, text);
+}
+
+QString CAppFrameServices::GetIniString(const QString& section, const QString& key, const QString& fallback) {
+  return ToQString(CRegistry::GetPrivateProfileStringEx(ToCString(section), ToCString(key), ToCString(fallback)));
+}
+
+namespace {
+CString StoredName(const CParameterStore& store, const QString& name, bool perUser) {
+  const CString own = ToCString(name);
+  return perUser && !store.UserName().IsEmpty() ? store.UserName() + u"\\" + own : own;
+}
+} // namespace
+
+QString CAppFrameServices::GetStoredText(const QString& name, bool perUser) {
+  CRegistry settings(SettingsRootPath());
+  CString value;
+  settings.ReadString(StoredName(m_store, name, perUser).c_str(), value);
+  return ToQString(value);
+}
+
+void CAppFrameServices::PutStoredText(const QString& name, bool perUser, const QString& value) {
+  CRegistry settings(SettingsRootPath());
+  settings.WriteString(StoredName(m_store, name, perUser).c_str(), ToCString(value));
+}
+
+QString CAppFrameServices::GetEdition() {
+  return m_edition.compare(QLatin1String("KIV"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Kiv") : m_edition;
+}
+
 void CAppFrameServices::WriteTraceLog(const QString& text, int category) {
   ::WriteTraceLog(ToCString(text), category);
 }

@@ -13,7 +13,16 @@ class CAppFrameServices : public CDefaultFrameServices {
   COLORREF GetColor(int colourId) override;
   bool GetBool(int optionId) override;
   void PutBool(int optionId, bool value) override;
-  QString GetEdition() override { return m_edition; }
+  // Options the store's tables name go to the store; others stay in memory.
+  DWORD GetDWORD(int optionId) override;
+  void PutDWORD(int optionId, DWORD value) override;
+  QString GetString(int stringId) override;
+  void PutString(int stringId, const QString& text) override;
+  QString GetIniString(const QString& section, const QString& key, const QString& fallback) override;
+  QString GetStoredText(const QString& name, bool perUser) override;
+  void PutStoredText(const QString& name, bool perUser, const QString& value) override;
+  // "Kiv" for the KIV session type, as the frame layer compares it.
+  QString GetEdition() override;
   void WriteTraceLog(const QString& text, int category) override;
 
  private:

@@ -190,6 +190,15 @@ class CZavApp : public QObject {
   CFuncPtrCache& LogSwitches() { return m_logSwitches; }
   CZavTaskbarOverlay& TaskbarOverlay() { return m_taskbarOverlay; }
   BOOL IsLoggedIn() const { return m_bLoggedIn; }
+  const CString& LoggedInUserName() const { return m_userName; }
+  bool GeocodingActive() const { return m_geocodingActive != 0; }
+  bool ExternSearchAllowed() const { return m_externSearchAllowed != 0; }
+  // A start request carried out after the login (a product or a term).
+  void SetPendingStart(int state, int type, const CString& term) {
+    m_pendingStartState = state;
+    m_pendingStartType = type;
+    m_pendingStartTerm = term;
+  }
   bool IsUiThread() const { return std::this_thread::get_id() == m_uiThread; }
   const CString& LanguageCode() const { return m_languageCode; }
   const EditionSettings& Edition() const { return m_edition; }
@@ -286,6 +295,9 @@ class CZavApp : public QObject {
   CLauncherBadge m_launcherBadge;
   CZavTaskbarOverlay m_taskbarOverlay;
 
+  int m_pendingStartState = -1;
+  int m_pendingStartType = 7;
+  CString m_pendingStartTerm;
   IMainFrame* m_mainFrame = nullptr;
   ILoginPane* m_loginPane = nullptr;
   IAppDialogs* m_dialogs = nullptr;

@@ -13,6 +13,8 @@ namespace {
 struct Toolbar {
   std::span<const ToolbarButton> buttons;
   QString imageFile;
+  QImage strip;       // the image file, read at the first button that needs it
+  bool read = false;
 };
 
 // Filled once at start on the user-interface thread, read afterwards.
@@ -33,7 +35,7 @@ Tables& TheTables() {
 void registerMenu(UINT menuId, std::span<const MenuEntry> entries) { TheTables().menus[menuId] = entries; }
 void registerAccelerators(UINT tableId, std::span<const Accelerator> entries) { TheTables().accelerators[tableId] = entries; }
 void registerToolbar(UINT toolbarId, std::span<const ToolbarButton> buttons, const QString& imageFile) {
-  TheTables().toolbars[toolbarId] = {buttons, imageFile};
+  TheTables().toolbars[toolbarId] = {buttons, imageFile, {}, false};
 }
 void registerImage(UINT id, const QString& file) { TheTables().images[id] = file; }
 
@@ -94,10 +96,13 @@ CommandResource commandResource(UINT id) {
   for (const auto& [tableId, entries] : TheTables().accelerators)
     for (const Accelerator& accel : entries)
       if (accel.id == id) res.shortcuts.append(QKeySequence(accel.keys));
-  for (const auto& [toolbarId, toolbar] : TheTables().toolbars)
+  for (auto& [toolbarId, toolbar] : TheTables().toolbars)
     for (const ToolbarButton& button : toolbar.buttons)
-      if (button.id == id && res.icon.isNull()) {
-        QImage strip(toolbar.imageFile);
+      if (button.id == id && res.icon.isNull() && !toolbar.imageFile.isEmpty()) {
+        // A toolbar's strip is read once, not again for each of its buttons.
+        if (!toolbar.read) toolbar.strip = QImage(toolbar.imageFile);
+        toolbar.read = true;
+        const QImage& strip = toolbar.strip;
         const int side = strip.height();
         if (side > 0 && (button.image + 1) * side <= strip.width())
           res.icon = QIcon(QPixmap::fromImage(strip.copy(button.image * side, 0, side, side)));

@@ -115,6 +115,53 @@ void CZavConnection::EndOperation() {
 // --- IZavConnection: the connection itself -------------------------------------------
 
 HRESULT CZavConnection::get_m_DoRPCTimestamping(LONG* pVal) { return Out(pVal, m_DoRPCTimestamping); }
+
+HRESULT CZavConnection::get_m_NrOfToolbarEntries(LONG* pVal) {
+  return Out(pVal, static_cast<LONG>(m_ToolbarEntries.size()));
+}
+
+// An index outside the entries hands nothing out and is no error.
+HRESULT CZavConnection::get_m_ToolbarEntry(LONG index, BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  if (index >= 0 && index < static_cast<LONG>(m_ToolbarEntries.size())) return Out(pVal, m_ToolbarEntries[index]);
+  return S_OK;
+}
+
+// The locks the program takes around its own work on the poller's messages;
+// the answer is S_OK whether or not a lock was obtained.
+HRESULT CZavConnection::PollerMessagesUnLock(LONG lock) {
+  CConnection::PollerMessagesUnLock(lock);
+  return S_OK;
+}
+HRESULT CZavConnection::PollerUnLock(LONG lock) {
+  CConnection::PollerUnLock(lock);
+  return S_OK;
+}
+HRESULT CZavConnection::PollerUnLockGUI(LONG lock) {
+  PollerUnLockGUI_Internal(lock);
+  return S_OK;
+}
+
+HRESULT CZavConnection::get_m_NrOfPdfQuality(LONG* pVal) { return Out(pVal, static_cast<LONG>(m_PdfQualities.size())); }
+HRESULT CZavConnection::getPdfQualityValue(LONG index, BSTR* key, BSTR* value) {
+  if (!key || !value) return E_POINTER;
+  if (index < 0 || index >= static_cast<LONG>(m_PdfQualities.size())) return S_FALSE;
+  Out(key, m_PdfQualities[index].first);
+  return Out(value, m_PdfQualities[index].second);
+}
+HRESULT CZavConnection::get_m_PdfQualityValue(BSTR* val) { return Out(val, m_PdfQualityValue); }
+// Only a key of the list becomes the current quality.
+HRESULT CZavConnection::put_m_PdfQualityValue(BSTR newVal) {
+  const CString wanted = View(newVal);
+  for (const auto& [key, label] : m_PdfQualities) {
+    if (key == wanted) {
+      m_PdfQualityValue = key;
+      return S_OK;
+    }
+  }
+  return S_FALSE;
+}
+
 HRESULT CZavConnection::put_m_DoRPCTimestamping(LONG newVal) {
   m_DoRPCTimestamping = newVal;
   return S_OK;

@@ -304,9 +304,9 @@ class CZavConnection : public CConnection,
   HRESULT GetHttpService(IZavHttpService**) override { return E_NOTIMPL; }
   HRESULT DumpMemoryLogFile(BSTR, LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_IDLVersion(BSTR*) override { return E_NOTIMPL; }
-  HRESULT PollerMessagesUnLock(LONG) override { return E_NOTIMPL; }
-  HRESULT PollerUnLock(LONG) override { return E_NOTIMPL; }
-  HRESULT PollerUnLockGUI(LONG) override { return E_NOTIMPL; }
+  HRESULT PollerMessagesUnLock(LONG lock) override;
+  HRESULT PollerUnLock(LONG lock) override;
+  HRESULT PollerUnLockGUI(LONG lock) override;
   HRESULT SameIpLastLogin(LONG*) override { return E_NOTIMPL; }
   HRESULT PrepareTopBegriffe(BSTR, LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfTopBegriffe(TopBegriffeTyp, LONG*) override { return E_NOTIMPL; }
@@ -315,10 +315,10 @@ class CZavConnection : public CConnection,
   HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
   HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfPdfQuality(LONG*) override { return E_NOTIMPL; }
-  HRESULT getPdfQualityValue(LONG, BSTR*, BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_PdfQualityValue(BSTR*) override { return E_NOTIMPL; }
-  HRESULT put_m_PdfQualityValue(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfPdfQuality(LONG* pVal) override;
+  HRESULT getPdfQualityValue(LONG index, BSTR* key, BSTR* value) override;
+  HRESULT get_m_PdfQualityValue(BSTR* val) override;
+  HRESULT put_m_PdfQualityValue(BSTR newVal) override;
   HRESULT get_m_PrintTemplate(BSTR*) override { return E_NOTIMPL; }
   HRESULT SaveZavHtmlBanner(BSTR) override { return E_NOTIMPL; }
   HRESULT GetZavStartUrl(BSTR, LONG, BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
@@ -326,8 +326,8 @@ class CZavConnection : public CConnection,
   HRESULT get_m_HTMLTemplateMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_HTMLTemplateMeldungsHTMLSave(BSTR*) override { return E_NOTIMPL; }
   HRESULT GetURLTicket(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfToolbarEntries(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_ToolbarEntry(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfToolbarEntries(LONG* pVal) override;
+  HRESULT get_m_ToolbarEntry(LONG index, BSTR* pVal) override;
   HRESULT GetImage(BSTR, OLE_HANDLE*) override { return E_NOTIMPL; }
 
   // --- members of the session itself ----------------------------------------------

@@ -1,25 +1,14 @@
 #pragma once
 // Structured-storage stream interfaces and the persistence interfaces on them.
+#include "platform/WinTime.h" // LARGE_INTEGER and FILETIME, one definition for every user
 #include "platform/com/Unknown.h"
 
-union LARGE_INTEGER {
-  struct {
-    DWORD LowPart;
-    LONG HighPart;
-  };
-  LONGLONG QuadPart;
-};
 union ULARGE_INTEGER {
   struct {
     DWORD LowPart;
     DWORD HighPart;
   };
   ULONGLONG QuadPart;
-};
-
-struct FILETIME {
-  DWORD dwLowDateTime;
-  DWORD dwHighDateTime;
 };
 
 struct STATSTG {

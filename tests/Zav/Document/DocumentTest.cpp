@@ -171,6 +171,82 @@ TEST(Document, ClosingTheMainFrameAsksOnlyASignedInUser) {
   }
 }
 
+// The main view with a monitoring window beside the main frame.
+class ViewWithMonitoring : public stubs::StubView {
+ public:
+  using StubView::StubView;
+  QWidget* GetNevoFrame() override { return open ? &monitoring : nullptr; }
+  bool HasNevoConnection() override { return true; }
+  bool IsNevoCloseRequested() override { return closeRequested; }
+  void ClearNevoCloseRequested() override { closeRequested = false; }
+  void SetCloseAfterNevo(bool on) override { closeAfter = on; }
+  void CloseNevoFrame() override {
+    ++closeSent;
+    if (closesOnRequest) open = false;
+  }
+  bool AskNevoClose(bool& asked) override {
+    asked = false;
+    return nightMode;
+  }
+  void SetNevoNightMode() override { nightSet = true; }
+  void ShutdownNevo() override { shutDown = true; }
+
+  QWidget monitoring;
+  bool open = true;
+  bool closeRequested = false;
+  bool closesOnRequest = true;
+  bool closeAfter = false;
+  bool nightMode = false;
+  bool nightSet = false;
+  bool shutDown = false;
+  int closeSent = 0;
+};
+
+struct MonitoredProgram {
+  MonitoredProgram() { services.app.loggedIn = true; }
+  stubs::ScopedServices services;
+  CZavDoc doc;
+  ViewWithMonitoring view{doc};
+};
+
+TEST(Document, TheMainFrameClosesOnlyAfterTheMonitoringWindow) {
+  struct Case {
+    bool closeRequested; // the monitoring window is already closing
+    bool closesOnRequest;
+    int closeSent;
+    bool mayClose;
+    bool closeAfter;
+    bool asked;
+  } cases[] = {{false, true, 1, true, false, true},   // it closes: the usual question follows
+               {false, false, 1, false, false, false}, // it refuses: the main frame stays
+               {true, false, 0, false, true, false}};   // it is closing: the main frame follows it
+  for (const Case& c : cases) {
+    MonitoredProgram p;
+    p.view.closeRequested = c.closeRequested;
+    p.view.closesOnRequest = c.closesOnRequest;
+    p.services.app.messageBoxAnswer = IDYES;
+    EXPECT_EQ(p.doc.CanCloseFrame(&p.view), c.mayClose) << c.closeRequested;
+    EXPECT_EQ(p.view.closeSent, c.closeSent);
+    EXPECT_EQ(p.view.closeAfter, c.closeAfter);
+    EXPECT_EQ(!p.services.app.calls.filter(QStringLiteral("MessageBoxCheck")).isEmpty(), c.asked);
+  }
+}
+
+TEST(Document, TheMonitoringWindowAsksBeforeItCloses) {
+  MonitoredProgram p;
+  p.view.closeRequested = true;
+  p.services.app.messageBoxAnswer = IDCANCEL;
+  EXPECT_FALSE(p.doc.CanCloseFrame(&p.view.monitoring));
+  EXPECT_FALSE(p.view.closeRequested);
+  EXPECT_FALSE(p.view.shutDown);
+  p.view.nightMode = true;
+  p.services.app.messageBoxAnswer = IDOK;
+  p.services.app.checkTicked = true;
+  EXPECT_TRUE(p.doc.CanCloseFrame(&p.view.monitoring));
+  EXPECT_TRUE(p.view.nightSet && p.view.shutDown);
+  EXPECT_TRUE(p.services.settings.GetBool(kOptionAutoNevoClose)); // not asked again
+}
+
 TEST(Document, ClosingTheDocumentFreesFieldGroupSearchesAndSignsOut) {
   Program p;
   p.Open(3);

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPointer>
+
 namespace striptest {
 namespace {
 
@@ -55,6 +59,45 @@ TEST(TabLook, DeleteButtonOnlyWhenTheOptionShowsIt) {
   s.strip->SetDeletable(50, true);
   s.strip->Recalc();
   EXPECT_EQ(s.control()->GetItem(0).data, CMyXTPTabControl::kClosable);
+}
+
+TEST(TabLook, RenamingInPlaceRefusesAnEmptyNameAndKeepsTheEditOpen) {
+  Strip s(true, 600, 40);
+  s.Add(0, 0, QStringLiteral("Agenturen"));
+  s.strip->SetSel(0);
+  zuitest::pump(20);
+  CMyXTPTabControl* control = s.control();
+  zuitest::doubleClick(control, s.Centre(0));
+  QPointer<CMyXTEdit> edit = control->RenameEdit();
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->text(), QStringLiteral("Agenturen"));
+  // The message box takes the focus from the edit, as a modal box does.
+  std::vector<QString> shown;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& request) {
+    shown.push_back(request.text);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(edit.data(), &out);
+    return IDOK;
+  });
+  edit->setText(QString());
+  control->FinishRename();
+  zuitest::pump(20);
+  zui::setMessageBoxHandler(previous);
+  EXPECT_EQ(shown, std::vector<QString>{zui::loadString(281)});
+  ASSERT_TRUE(edit) << "the edit stays open for another name";
+  EXPECT_EQ(edit->text(), QStringLiteral("Agenturen"));
+  EXPECT_EQ(s.strip->GetTabText(0), QStringLiteral("Agenturen"));
+  // Leaving it unchanged renames nothing; a new name is taken.
+  control->FinishRename();
+  zuitest::pump(20);
+  EXPECT_FALSE(edit);
+  EXPECT_EQ(s.strip->GetTabText(0), QStringLiteral("Agenturen"));
+  control->StartRename(0);
+  ASSERT_TRUE(control->RenameEdit());
+  control->RenameEdit()->setText(QStringLiteral("Morgenlage"));
+  control->FinishRename();
+  zuitest::pump(20);
+  EXPECT_EQ(s.strip->GetTabText(0), QStringLiteral("Morgenlage"));
 }
 
 TEST(TabLook, DeletingAskTheOwnerFirst) {

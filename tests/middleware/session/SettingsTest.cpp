@@ -180,6 +180,22 @@ TEST_F(SettingsTest, PdfQualities) {
     EXPECT_EQ(connection->GetPdfQuality(u"pdf"), row.current);
     EXPECT_EQ(connection->GetPdfQuality(u"DOCX"), u"");
   }
+  // Handed out and chosen through the properties: only a key of the list (exactly) is taken.
+  connection->ParsePdfQualities(u"hoch|300||niedrig|72");
+  LONG count = 0;
+  ASSERT_EQ(connection->get_m_NrOfPdfQuality(&count), S_OK);
+  EXPECT_EQ(count, 2);
+  CComBSTR key, value;
+  ASSERT_EQ(connection->getPdfQualityValue(1, &key, &value), S_OK);
+  EXPECT_EQ(zav::com::BstrView(key), u"niedrig");
+  EXPECT_EQ(zav::com::BstrView(value), u"72");
+  CComBSTR none, noValue;
+  EXPECT_EQ(connection->getPdfQualityValue(2, &none, &noValue), S_FALSE);
+  EXPECT_EQ(connection->put_m_PdfQualityValue(CComBSTR(u"niedrig")), S_OK);
+  EXPECT_EQ(connection->put_m_PdfQualityValue(CComBSTR(u"HOCH")), S_FALSE);
+  CComBSTR current;
+  ASSERT_EQ(connection->get_m_PdfQualityValue(&current), S_OK);
+  EXPECT_EQ(zav::com::BstrView(current), u"niedrig");
 }
 
 TEST_F(SettingsTest, ToolbarEntriesNeedOneOfTheirPermissions) {
@@ -187,6 +203,19 @@ TEST_F(SettingsTest, ToolbarEntriesNeedOneOfTheirPermissions) {
   connection->ReadToolbarEntries(u"FIRMEN,TERMINE\u00BFTermine|ZEITUNGEN\u00BFZeitungen|ohne Zeichen||"
                                  u"AGENTUREN\u00BFAgenturen\u00BFmit zweitem");
   EXPECT_EQ(connection->m_ToolbarEntries, (std::vector<CString>{u"Termine", u"Agenturen\u00BFmit zweitem"}));
+  // The properties the main frame reads them through; an index outside hands nothing out.
+  LONG count = 0;
+  ASSERT_EQ(connection->get_m_NrOfToolbarEntries(&count), S_OK);
+  EXPECT_EQ(count, 2);
+  CComBSTR entry;
+  ASSERT_EQ(connection->get_m_ToolbarEntry(1, &entry), S_OK);
+  EXPECT_EQ(zav::com::BstrView(entry), u"Agenturen\u00BFmit zweitem");
+  for (LONG outside : {-1, 2}) {
+    CComBSTR none;
+    EXPECT_EQ(connection->get_m_ToolbarEntry(outside, &none), S_OK);
+    EXPECT_EQ(static_cast<BSTR>(none), nullptr);
+  }
+  EXPECT_EQ(connection->get_m_ToolbarEntry(0, nullptr), E_POINTER);
 }
 
 TEST_F(SettingsTest, PermissionFlags) {

@@ -1,0 +1,47 @@
+#pragma once
+// The whole program for the start-up benchmarks: a user who never ran it
+// (empty folders, the middleware registered, an installation INI) and Zav
+// started offscreen as that user. Needs ZAV_EXECUTABLE and ZAV_BUILD_CONFIG_HOME.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace benchzav {
+
+namespace fs = std::filesystem;
+
+// extraIni follows the [NETWORK] section of the installation INI.
+inline fs::path FreshUser(const fs::path& base, int n, const std::string& extraIni = {}) {
+  const fs::path root = base / ("user" + std::to_string(n));
+  for (const char* dir : {"home/.config/zav", "run", "tmp", "system"}) fs::create_directories(root / dir);
+  ::chmod((root / "run").c_str(), 0700);
+  fs::copy_file(fs::path(ZAV_BUILD_CONFIG_HOME) / "zav/HKEY_CLASSES_ROOT.reg",
+                root / "home/.config/zav/HKEY_CLASSES_ROOT.reg");
+  std::ofstream(root / "system/Zav.ini") << "[NETWORK]\nHOST0=127.0.0.1\nPORT=9\n" << extraIni;
+  return root;
+}
+
+inline pid_t StartZav(const fs::path& root) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root / "home/.config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root / "home/.local/share").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root / "home/.cache").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (root / "home/.local/state").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+    ::setenv("ZAV_SYSTEM_CONFIG_DIR", (root / "system").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "run/no-bus").string()).c_str(), 1);
+    ::execl(ZAV_EXECUTABLE, ZAV_EXECUTABLE, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+} // namespace benchzav

@@ -1,0 +1,361 @@
+#include "MainFrame/MainFrame.h"
+
+#include "Controls/ControlMessages.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FMTheme.h"
+#include "FrameManager/FrameServices.h"
+#include "MainFrame/ProgramResources.h"
+#include "View/CommandIds.h"
+#include "uikit/Resources.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QWindowStateChangeEvent>
+
+namespace {
+
+CMainFrame* g_frame = nullptr;
+
+constexpr UINT IDS_PRODUCT_NAME = 1006;
+constexpr UINT IDS_DISPLAY_SEARCH = 355;
+constexpr UINT IDS_NEW_LOGIN = 572;
+constexpr UINT IDS_NEW_LOGIN_SSO = 37528;
+constexpr int kStatusWidths[] = {300, 250, 250, 300};
+
+// Icons of the style for the buttons that have one there.
+QIcon StandardIcon(UINT id) {
+  QStyle* style = QApplication::style();
+  switch (id) {
+    case cmd::FileSave: return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case cmd::AppAbout: return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case cmd::ContextHelp:
+    case cmd::Help: return style->standardIcon(QStyle::SP_DialogHelpButton);
+    case cmd::Back: return style->standardIcon(QStyle::SP_ArrowBack);
+    case cmd::StartSearch: return style->standardIcon(QStyle::SP_ArrowForward);
+    case cmd::Home: return style->standardIcon(QStyle::SP_DirHomeIcon);
+    case cmd::NextArticle: return style->standardIcon(QStyle::SP_ArrowUp);
+    case cmd::PreviousArticle: return style->standardIcon(QStyle::SP_ArrowDown);
+    case cmd::StartNevo: return zui::loadIcon(IDI_PROGRAM);
+    default: return {};
+  }
+}
+
+} // namespace
+
+CMainFrame* CMainFrame::GetMainFrame() { return g_frame; }
+
+CMainFrame::CMainFrame() : m_doc(std::make_unique<CZavDoc>()) {
+  g_frame = this;
+  RegisterProgramResources();
+  setObjectName(QStringLiteral("MainFrame"));
+  setWindowIcon(zui::loadIcon(IDI_PROGRAM));
+  m_inactivityTimer.setSingleShot(true);
+  connect(&m_inactivityTimer, &QTimer::timeout, this, [this] { OnInactivityTimer(); });
+  connect(&m_resourceCheckTimer, &QTimer::timeout, this, [] {
+    AppServices().TimestampLog(QStringLiteral("Resource check:") + zui::loadString(541));
+  });
+}
+
+CMainFrame::~CMainFrame() {
+  LayoutProfile().SetHost(nullptr);
+  if (m_view) m_view->SetFrame(nullptr);
+  // The view goes while the frame's services still answer it.
+  delete m_view;
+  m_view = nullptr;
+  m_detached.reset();
+  g_frame = nullptr;
+}
+
+bool CMainFrame::Create() {
+  // Status bar: the standard message pane and the three texts of the
+  // application and the document.
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  for (int i = 0; i < 4; ++i) {
+    auto* pane = new QLabel(bar);
+    pane->setMinimumWidth(kStatusWidths[i]);
+    if (i == 3) bar->addWidget(pane, 1);
+    else bar->addWidget(pane);
+    m_statusPanes.push_back(pane);
+  }
+
+  m_view = new CZavView(*m_doc, this);
+  m_view->SetFrame(this);
+  m_view->SetTitleSink([this](const QString& title) {
+    const QString product = AppServices().LoadBrandedString(IDS_PRODUCT_NAME);
+    setWindowTitle(title.isEmpty() ? product : title + QStringLiteral(" - ") + product);
+  });
+  setCentralWidget(m_view);
+  // The window never gets smaller than a view of 800 x 600 pixels plus its bars.
+  m_view->setMinimumSize(800, 600);
+
+  m_router = std::make_unique<zui::CommandRouter>(this);
+  m_router->setChain([this] {
+    std::vector<zui::CommandTarget*> chain;
+    if (m_view) chain.push_back(m_view);
+    chain.push_back(this);
+    return chain;
+  });
+  CreateMenuBar();
+  if (!AddToolbar(QStringLiteral("Standard"), IDR_MAINFRAME, true)) return false;
+  // The accelerators reach their commands also without a menu item.
+  for (UINT id : {cmd::OpenNews, cmd::OpenArchiv, cmd::OpenTermin, cmd::OpenAlarm, cmd::OpenInbox, cmd::NewTab,
+                  cmd::CloseTab, cmd::CloseTabW, cmd::ToggleStartPage, cmd::Back, cmd::StartSearch, cmd::FullScreen,
+                  cmd::MaximizePane, cmd::CreateDump, cmd::OpenPane, cmd::ClosePane, cmd::NextArticle,
+                  cmd::PreviousArticle, cmd::Help})
+    m_router->action(id);
+  for (UINT id = cmd::FocusPaneFirst; id <= cmd::FocusPaneLast; ++id) m_router->action(id);
+
+  LayoutProfile().SetHost(this);
+  FMSelectTheme(2);
+  LoadBarState(false);
+  UpdateBrandedControls();
+  UpdateMenuItems();
+  setWindowTitle(AppServices().LoadBrandedString(IDS_PRODUCT_NAME));
+  UpdateLinkButtons();
+  if (FrameServices().GetEdition() == QLatin1String("Kiv")) HideLinkButtons();
+  const bool ssoHint =
+      !FrameServices().GetIniString(QStringLiteral("SSO"), QStringLiteral("SSOIDPHINT"), QString()).isEmpty();
+  m_router->action(cmd::NewLogin)->setText(AppServices().LoadBrandedString(ssoHint ? IDS_NEW_LOGIN_SSO : IDS_NEW_LOGIN));
+  m_router->updateActions();
+  m_view->OnInitialUpdate();
+  return true;
+}
+
+// ----- menus and toolbars -----
+
+void CMainFrame::FillMenu(QMenu* menu, UINT menuId, std::size_t& index, int depth) {
+  const auto entries = zui::menuEntries(menuId);
+  while (index < entries.size() && entries[index].depth == depth) {
+    const zui::MenuEntry& entry = entries[index++];
+    if (entry.id == 0 && entry.textId == 0) {
+      menu->addSeparator();
+    } else if (entry.id == 0) {
+      QMenu* sub = menu->addMenu(zui::loadString(entry.textId));
+      m_router->watchMenu(sub);
+      FillMenu(sub, menuId, index, depth + 1);
+    } else {
+      QAction* action = m_router->action(entry.id);
+      if (action->icon().isNull()) action->setIcon(StandardIcon(entry.id));
+      menu->addAction(action);
+    }
+  }
+}
+
+void CMainFrame::CreateMenuBar() {
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  bar->setObjectName(QStringLiteral("Menu Bar"));
+  const auto entries = zui::menuEntries(IDR_MAINFRAME);
+  std::size_t index = 0;
+  while (index < entries.size()) {
+    const zui::MenuEntry& top = entries[index++];
+    QMenu* menu = bar->addMenu(zui::loadString(top.textId));
+    m_router->watchMenu(menu);
+    FillMenu(menu, IDR_MAINFRAME, index, 1);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { AddBatchItems(menu); });
+  }
+}
+
+void CMainFrame::AddBatchItems(QMenu* menu) {
+  if (m_batchItemsAdded) return;
+  if (FrameServices().GetIniString(QStringLiteral("USERTYPE"), QStringLiteral("BATCHMODE"), QString()).toInt() == 0)
+    return;
+  QAction* exit = m_router->action(cmd::AppExit);
+  const QList<QAction*> actions = menu->actions();
+  if (!actions.contains(exit) || actions.contains(m_router->action(cmd::StartBatch))) return;
+  m_batchItemsAdded = true;
+  menu->insertSeparator(exit);
+  for (UINT id : {cmd::StartBatch, cmd::SaveBatchTemplate, cmd::SaveBatchResults})
+    menu->insertAction(exit, m_router->action(id));
+  menu->insertSeparator(exit);
+}
+
+QToolBar* CMainFrame::AddToolbar(const QString& name, UINT resourceId, bool visible) {
+  auto* toolbar = new QToolBar(name, this);
+  toolbar->setObjectName(name);
+  toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  for (const zui::ToolbarButton& button : zui::toolbarButtons(resourceId)) {
+    if (button.id == 0) {
+      toolbar->addSeparator();
+    } else if (button.id == cmd::DisplaySearchCombo) {
+      auto* combo = new QComboBox(toolbar);
+      combo->setEditable(true);
+      combo->setMinimumWidth(250);
+      combo->setToolTip(zui::loadString(IDS_DISPLAY_SEARCH));
+      connect(combo->lineEdit(), &QLineEdit::returnPressed, this, [this] { OnDisplaySearchEdit(); });
+      toolbar->addWidget(combo);
+      m_displaySearch = combo;
+    } else {
+      QAction* action = m_router->action(button.id);
+      if (action->icon().isNull()) action->setIcon(StandardIcon(button.id));
+      toolbar->addAction(action);
+    }
+  }
+  addToolBar(Qt::TopToolBarArea, toolbar);
+  toolbar->setVisible(visible);
+  return toolbar;
+}
+
+QToolBar* CMainFrame::Toolbar(const QString& name) const {
+  for (QToolBar* toolbar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+    if (toolbar->objectName() == name) return toolbar;
+  return nullptr;
+}
+
+bool CMainFrame::IsToolbarVisible(const QString& name) {
+  QToolBar* toolbar = Toolbar(name);
+  return toolbar && !toolbar->isHidden();
+}
+
+void CMainFrame::ShowToolbar(const QString& name, bool show) {
+  if (QToolBar* toolbar = Toolbar(name)) toolbar->setVisible(show);
+}
+
+void CMainFrame::ShowListTextLayoutMenu(bool show) {
+  const QList<QAction*> menus = menuBar()->actions();
+  if (menus.size() < 3 || !menus[2]->menu()) return;
+  const QList<QAction*> entries = menus[2]->menu()->actions();
+  if (entries.size() > 7) entries[7]->setVisible(show);
+}
+
+// ----- status bar -----
+
+bool CMainFrame::IsStatusBarVisible() { return !statusBar()->isHidden(); }
+
+void CMainFrame::ShowStatusBar(bool show) { statusBar()->setVisible(show); }
+
+QString CMainFrame::StatusPaneText(int pane) const {
+  return pane >= 0 && pane < static_cast<int>(m_statusPanes.size()) && m_statusPanes[pane] ? m_statusPanes[pane]->text()
+                                                                                             : QString();
+}
+
+void CMainFrame::SetStatusText(const CString& text) {
+  const QString value = QString::fromStdU16String(text.str());
+  if (!m_statusPanes.empty() && m_statusPanes[0]) m_statusPanes[0]->setText(value);
+  // The steps of a login show in the login pane while it is on view.
+  if (!value.isEmpty() && m_view && m_view->IsStartPageShown()) m_view->SetLoginInfoText(value);
+}
+
+void CMainFrame::OnUpdateStatusBar() {
+  if (m_statusPanes.size() < 4) return;
+  m_statusPanes[1]->setText(AppServices().GetUserName());
+  m_statusPanes[2]->setText(m_doc->GetStatusInfo());
+  m_statusPanes[3]->setText(m_doc->GetCostCentreText());
+  for (QLabel* pane : {m_statusPanes[1].data(), m_statusPanes[2].data(), m_statusPanes[3].data()}) pane->repaint();
+}
+
+// ----- placement -----
+
+namespace {
+QRect VirtualScreen() {
+  QRect all;
+  for (const QScreen* screen : QGuiApplication::screens()) all = all.united(screen->geometry());
+  return all.isEmpty() ? QRect(0, 0, 1024, 768) : all;
+}
+QRect Clamped(QRect rect) {
+  const QRect screen = VirtualScreen();
+  rect.setLeft(std::max(rect.left(), screen.left()));
+  rect.setTop(std::max(rect.top(), screen.top()));
+  rect.setRight(std::min(rect.right(), screen.right()));
+  rect.setBottom(std::min(rect.bottom(), screen.bottom()));
+  return rect;
+}
+} // namespace
+
+void CMainFrame::ActivateFrame(int) {
+  // "show,left,top,right,bottom": 1 normal, 3 maximised.
+  const QStringList stored =
+      FrameServices().GetStoredText(QStringLiteral("WindowPos"), false).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (stored.size() == 5) {
+    const int show = stored[0].toInt();
+    const QRect rect = Clamped(QRect(QPoint(stored[1].toInt(), stored[2].toInt()), QPoint(stored[3].toInt(), stored[4].toInt())));
+    if (rect.width() > 100 && rect.height() > 100) setGeometry(rect);
+    if (show == 3) {
+      showMaximized();
+      raise();
+      return;
+    }
+  } else {
+    setGeometry(VirtualScreen().adjusted(20, 20, -20, -20));
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void CMainFrame::SavePlacement() {
+  const bool maximised = isMaximized() || (windowState() & Qt::WindowMinimized && property("wasMaximized").toBool());
+  const QRect rect = Clamped(m_fullScreen ? property("normalRect").toRect() : normalGeometry());
+  FrameServices().PutStoredText(QStringLiteral("WindowPos"), false,
+                                QStringLiteral("%1,%2,%3,%4,%5")
+                                    .arg(maximised ? 3 : 1)
+                                    .arg(rect.left())
+                                    .arg(rect.top())
+                                    .arg(rect.right())
+                                    .arg(rect.bottom()));
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (windowState() & Qt::WindowMinimized) setProperty("wasMaximized", bool(change->oldState() & Qt::WindowMaximized));
+  }
+  QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::Activate() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+void CMainFrame::SetFocusToFrame() { activateWindow(); }
+
+void CMainFrame::SetOverlayIcon(UINT, const QString&) {}
+
+// ----- full screen -----
+
+void CMainFrame::ToggleFullScreen() {
+  static const char* const kBars[] = {"Erweitert", "Display-Suche", "Plugins", "Suche"};
+  if (!m_fullScreen) {
+    for (int i = 0; i < 4; ++i) m_savedToolbarVisibility[i] = IsToolbarVisible(QLatin1String(kBars[i]));
+    setProperty("normalRect", normalGeometry());
+    menuBar()->hide();
+    for (const char* name : kBars) ShowToolbar(QLatin1String(name), false);
+    statusBar()->hide();
+    m_fullScreen = true;
+    showFullScreen();
+    return;
+  }
+  menuBar()->show();
+  ShowToolbar(QStringLiteral("Standard"), true);
+  for (int i = 0; i < 4; ++i) ShowToolbar(QLatin1String(kBars[i]), m_savedToolbarVisibility[i]);
+  statusBar()->show();
+  m_fullScreen = false;
+  showNormal();
+  setGeometry(property("normalRect").toRect());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!m_endingSession && !m_doc->CanCloseFrame(this)) {
+    event->ignore();
+    return;
+  }
+  m_inactivityTimer.stop();
+  // Closing signs out first, so the general bar state is the one saved.
+  m_doc->OnCloseDocument();
+  SavePlacement();
+  SaveBarState(false);
+  event->accept();
+  QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,184 @@
+#pragma once
+// The main window: menu bar, the five toolbars (Standard; after login also
+// Display-Suche, Suche, Erweitert and Plugins), the status bar, the window
+// placement and full-screen mode; per-user bar state with the rebuilds at
+// login and logout and the server's link buttons (MainFrameBars.cpp); the
+// inactivity watch, the middleware's events, display requests of a second
+// instance and the choice of a search tab (MainFrameEvents.cpp).
+#include "FrameLayouts/LayoutProfile.h"
+#include "View/ZavView.h"
+#include "app/AppWindows.h"
+#include "uikit/AppMessage.h"
+#include "uikit/Commands.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+
+// Messages the main frame handles besides the application's events.
+constexpr UINT WM_REQUEST_SELECTTAB = 0xA1CE;
+constexpr UINT WM_REQUEST_CHECKKIND = 0xA1CF;
+constexpr UINT WM_REQUEST_LOADTEMPLATE = 0xA1D0;
+constexpr UINT WM_REQUEST_RUNSEARCH = 0xA1D1;
+constexpr UINT WM_REQUEST_RESTART = 0xA1D2;
+constexpr UINT WM_REQUEST_DONE = 0xA1D3;
+constexpr UINT WM_SUSPEND_REPAIR = 0xA1EA;
+constexpr UINT WM_TOGGLE_FULLSCREEN = 0xA3E8;
+
+class CMainFrame : public QMainWindow,
+                   public IMainFrame,
+                   public IViewFrame,
+                   public IProfileHost,
+                   public zui::AppMessageHandler,
+                   public zui::CommandTarget {
+  Q_OBJECT
+ public:
+  // A server-defined link button.
+  struct ToolbarEntry {
+    QString caption;
+    QString url;
+    QIcon icon;
+  };
+
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // The one main frame (null before and after it).
+  static CMainFrame* GetMainFrame();
+  // Creates the bars and the view with its document; false when a bar
+  // cannot be built (the program then has no main window).
+  bool Create();
+  CZavView* View() const { return m_view; }
+  CZavDoc& Document() { return *m_doc; }
+  zui::CommandRouter& Router() { return *m_router; }
+
+  // ----- window placement -----
+  // Shows the window with the stored placement (clamped to the screens).
+  void ActivateFrame(int showCommand = -1);
+  void SavePlacement();
+  // The desktop ends the program (a termination signal, the session's end):
+  // the window closes and saves its state without asking the user anything.
+  void SetEndingSession() { m_endingSession = true; }
+
+  // ----- bars -----
+  void RebuildBarsAfterLogin();
+  void RebuildBarsAfterLogout();
+  QToolBar* Toolbar(const QString& name) const;
+  QToolBar* DetachedToolbar() const { return m_detached.get(); }
+  QMenuBar* MenuBar() const { return menuBar(); }
+  void UpdateBrandedControls();
+  void UpdateMenuItems();
+  void UpdateLinkButtons();
+  void HideLinkButtons();
+  void LoadToolbarEntries();
+  void FreeToolbarEntries();
+  void ShowToolbarEntries();
+  const std::vector<ToolbarEntry>& ToolbarEntries() const { return m_entries; }
+  // Parses a server entry "caption¿image¿url".
+  static ToolbarEntry ParseToolbarEntry(const QString& text);
+  void SetSignOnText(const QString& text) { m_signOnText = text; }
+  bool IsFullScreen() const { return m_fullScreen; }
+  void ToggleFullScreen();
+
+  // ----- status bar -----
+  QString StatusPaneText(int pane) const;
+  void OnUpdateStatusBar();
+
+  // ----- timers and events -----
+  BOOL SetInactivityTimeout64(quint64 seconds);
+  int InactivityTimerId() const { return m_inactivityTimer.isActive() ? 0xFFEE : 0; }
+  void OnInactivityTimer();
+  int ChooseSearchTabNoAsk(int type, bool reuse);
+  int SelectSearchTab(int type, int number);
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
+  // ----- IMainFrame -----
+  HWND FrameId() override { return zui::windowId(this); }
+  void Activate() override;
+  void SetFocusToFrame() override;
+  void SetInactivityTimeout(LONG seconds) override { SetInactivityTimeout64(static_cast<quint64>(seconds)); }
+  void LoadUserCommandBars() override { RebuildBarsAfterLogin(); }
+  bool CloseMonitoringFrame() override { return true; }
+  void ResetAfterLogout() override;
+  void ShowStartPage(int mode) override;
+  bool OpenStartProduct(int rechercheType) override;
+  void OpenAblageTab(const CString& name) override;
+  void CloseAblageTab(const CString& name) override;
+  void RefreshMainView() override;
+  void SetStatusText(const CString& text) override;
+  bool OnDisplayRequest(const CDisplaySearchRequest& request) override;
+  void SetOverlayIcon(UINT iconId, const QString& description) override;
+
+  // ----- IViewFrame -----
+  QWidget* FrameWindow() override { return this; }
+  bool IsPrintPreview() override { return false; }
+  bool IsStatusBarVisible() override;
+  void ShowStatusBar(bool show) override;
+  int ChooseSearchTab(int type, int mode) override;
+  int ChooseSearchTabFirst(int type, bool reuse) override;
+  void SetInactivityTimeout(quint64 seconds) override { SetInactivityTimeout64(seconds); }
+  void ResetInactivityTimer() override;
+  void StartNevo(const QString& station) override;
+  QString GetSignOnText() override { return m_signOnText; }
+  void UpdateStatusTexts() override { OnUpdateStatusBar(); }
+  bool IsToolbarVisible(const QString& name) override;
+  bool HasToolbar(const QString& name) override { return Toolbar(name) != nullptr; }
+  void ShowToolbar(const QString& name, bool show) override;
+
+  // ----- IProfileHost -----
+  void ShowListTextLayoutMenu(bool show) override;
+  int MainClientWidth() override { return m_view ? m_view->width() : width(); }
+
+  // ----- commands of the frame -----
+  bool onCommand(UINT id) override;
+  bool onUpdateCommand(zui::CmdUI& cmdUI) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void CreateMenuBar();
+  QToolBar* AddToolbar(const QString& name, UINT resourceId, bool visible);
+  void FillMenu(QMenu* menu, UINT menuId, std::size_t& index, int depth);
+  // Before a popup shows: the batch items go into the popup that holds Exit,
+  // once per frame and only in batch mode ([USERTYPE] BATCHMODE).
+  void AddBatchItems(QMenu* menu);
+  void SaveBarState(bool perUser);
+  bool LoadBarState(bool perUser);
+  void RemoveAllBars();
+  void OnDisplaySearchEdit();
+  void OnAfterLogin();
+  void OnRequestSelectTab();
+  void OnRequestCheckKind();
+  void OnRequestLoadTemplate();
+  void OnRequestRunSearch();
+  bool SelectRequestTab(bool ask);
+  int RequestRechercheType() const;
+  void OpenToolbarEntry(int index);
+
+  std::unique_ptr<CZavDoc> m_doc;
+  CZavView* m_view = nullptr;
+  std::unique_ptr<zui::CommandRouter> m_router;
+  std::vector<QPointer<QLabel>> m_statusPanes;
+  std::unique_ptr<QToolBar> m_detached;
+  QPointer<QComboBox> m_displaySearch;
+  QTimer m_inactivityTimer;
+  QTimer m_resourceCheckTimer;
+  quint64 m_inactivityTimeout = 0;
+  bool m_fullScreen = false;
+  bool m_endingSession = false;
+  std::array<bool, 4> m_savedToolbarVisibility{false, false, false, false};
+  std::vector<ToolbarEntry> m_entries;
+  QString m_signOnText;
+  bool m_loggedInBars = false;
+  bool m_tabGroupsCreated = false;
+  bool m_batchItemsAdded = false;
+};

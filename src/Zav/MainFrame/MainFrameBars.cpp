@@ -1,0 +1,223 @@
+// The main frame's bars per user: the stored arrangement before and after
+// login, the rebuilds at login and logout, the edition and entitlement rules
+// and the server-defined link buttons.
+#include "MainFrame/MainFrame.h"
+
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FMTheme.h"
+#include "FrameManager/FrameServices.h"
+#include "MainFrame/ProgramResources.h"
+#include "View/CommandIds.h"
+#include "uikit/Resources.h"
+#include "uikit/Strings.h"
+
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace {
+
+constexpr int kOptionLanguage = 53;
+constexpr UINT IDS_CONFIGURE_PLUGINS = 798;
+const char* const kGeneralBars = "GENERAL\\CommandBars";
+const char* const kUserBars = "TOOLBARS\\CommandBars";
+
+bool IsKiv() { return FrameServices().GetEdition().compare(QLatin1String("Kiv"), Qt::CaseInsensitive) == 0; }
+
+// The entitlement to the monitoring station; false without a connection.
+bool NevoAllowed() {
+  try {
+    return AppServices().NevoErlaubt();
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
+// The primary language id of the user-interface language.
+DWORD PrimaryLanguageOfInterface() {
+  switch (zui::language()) {
+    case zui::Language::English: return 0x09;
+    case zui::Language::French: return 0x0C;
+    case zui::Language::Italian: return 0x10;
+    default: return 0x07;
+  }
+}
+
+} // namespace
+
+// ----- stored arrangement -----
+
+void CMainFrame::SaveBarState(bool perUser) {
+  QStringList visible;
+  for (QToolBar* toolbar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!toolbar->isHidden()) visible << toolbar->objectName();
+  const QString state = QString::fromLatin1(saveState().toBase64()) + QLatin1Char('|') + visible.join(QLatin1Char(';'));
+  FrameServices().PutStoredText(QLatin1String(perUser ? kUserBars : kGeneralBars), perUser, state);
+}
+
+bool CMainFrame::LoadBarState(bool perUser) {
+  const QString stored = FrameServices().GetStoredText(QLatin1String(perUser ? kUserBars : kGeneralBars), perUser);
+  const qsizetype bar = stored.indexOf(QLatin1Char('|'));
+  if (stored.isEmpty() || bar < 0) return false;
+  // A damaged state leaves the bars as built.
+  if (!restoreState(QByteArray::fromBase64(stored.left(bar).toLatin1()))) return false;
+  const QStringList visible = stored.mid(bar + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  for (QToolBar* toolbar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+    toolbar->setVisible(visible.contains(toolbar->objectName()));
+  return true;
+}
+
+void CMainFrame::RemoveAllBars() {
+  for (QToolBar* toolbar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+    removeToolBar(toolbar);
+    delete toolbar;
+  }
+}
+
+// ----- login and logout -----
+
+void CMainFrame::RebuildBarsAfterLogin() {
+  IAppServices& app = AppServices();
+  if (!app.IsConnected() && !app.IsLoggedIn()) return;
+  SaveBarState(false);
+  m_loggedInBars = true;
+  const DWORD language = FrameServices().GetDWORD(kOptionLanguage);
+  if (language != 0 && (language & 0x3FF) != PrimaryLanguageOfInterface()) {
+    RemoveAllBars();
+    CreateMenuBar();
+    AddToolbar(QStringLiteral("Standard"), IDR_MAINFRAME, true);
+  }
+  if (!Toolbar(QStringLiteral("Display-Suche"))) AddToolbar(QStringLiteral("Display-Suche"), IDR_DISPLAYSEARCH, false);
+  if (!Toolbar(QStringLiteral("Plugins")) &&
+      FrameServices().GetIniString(QStringLiteral("USERTYPE"), QStringLiteral("EXPORTMODE"), QStringLiteral("0")).toInt() != 0) {
+    QToolBar* plugins = AddToolbar(QStringLiteral("Plugins"), IDR_PLUGINS, false);
+    const QList<QAction*> actions = plugins->actions();
+    if (actions.size() >= 3) {
+      actions[0]->setVisible(false);
+      actions[1]->setVisible(false);
+      actions[2]->setToolTip(zui::loadString(IDS_CONFIGURE_PLUGINS));
+    }
+  }
+  if (!Toolbar(QStringLiteral("Suche"))) AddToolbar(QStringLiteral("Suche"), IDR_SEARCH, false);
+  if (!Toolbar(QStringLiteral("Erweitert"))) {
+    QToolBar* expert = AddToolbar(QStringLiteral("Erweitert"), IDR_EXPERT, false);
+    for (QAction* action : expert->actions()) {
+      const UINT id = action->data().toUInt();
+      if (id == cmd::ViewGallery || id == cmd::ViewFilm || id == cmd::ViewTitle) expert->removeAction(action);
+    }
+  }
+  if (!m_detached) {
+    m_detached = std::make_unique<QToolBar>(QStringLiteral("Detached"));
+    for (const zui::ToolbarButton& button : zui::toolbarButtons(IDR_DETACHED))
+      if (button.id) m_detached->addAction(m_router->action(button.id));
+  }
+  LoadBarState(true);
+  if (IsKiv()) HideLinkButtons();
+  else ShowToolbarEntries();
+  UpdateMenuItems();
+  UpdateBrandedControls();
+  const bool germanSwitch =
+      FrameServices().GetIniString(QStringLiteral("USERTYPE"), QStringLiteral("SWITCHBUTTONGERMAN"), QStringLiteral("0")).toInt() != 0;
+  QToolBar* standard = Toolbar(QStringLiteral("Standard"));
+  QAction* german = m_router->action(cmd::GermanLocale);
+  if (standard) {
+    if (germanSwitch && !standard->actions().contains(german)) standard->addAction(german);
+    if (!germanSwitch) standard->removeAction(german);
+    standard->setVisible(true);
+  }
+  static const char* const kBars[] = {"Erweitert", "Display-Suche", "Plugins", "Suche"};
+  for (int i = 0; i < 4; ++i) m_savedToolbarVisibility[i] = IsToolbarVisible(QLatin1String(kBars[i]));
+  m_router->updateActions();
+  if (FrameServices().GetIniString(QStringLiteral("DEBUG"), QStringLiteral("TIMEDEXTRALOGGING"), QStringLiteral("0")).toInt() != 0)
+    m_resourceCheckTimer.start(30000);
+}
+
+void CMainFrame::RebuildBarsAfterLogout() {
+  if (!Toolbar(QStringLiteral("Standard"))) return;
+  if (m_fullScreen) ToggleFullScreen();
+  SaveBarState(true);
+  m_detached.reset();
+  RemoveAllBars();
+  m_signOnText.clear();
+  m_loggedInBars = false;
+  CreateMenuBar();
+  AddToolbar(QStringLiteral("Standard"), IDR_MAINFRAME, true);
+  LoadBarState(false);
+  UpdateBrandedControls();
+  FreeToolbarEntries();
+  UpdateLinkButtons();
+  FMSelectTheme(2);
+  m_resourceCheckTimer.stop();
+  m_router->updateActions();
+}
+
+// ----- edition and entitlement -----
+
+void CMainFrame::UpdateBrandedControls() {
+  IAppServices& app = AppServices();
+  QAction* nevo = m_router->action(cmd::StartNevo);
+  const bool allowed = NevoAllowed();
+  nevo->setVisible(allowed);
+  nevo->setText(app.LoadBrandedString(40114));
+  if (QToolBar* standard = Toolbar(QStringLiteral("Standard"))) {
+    if (!allowed) {
+      standard->removeAction(nevo);
+    } else if (!standard->actions().contains(nevo)) {
+      standard->insertAction(m_router->action(cmd::Home), nevo);
+    }
+  }
+  const bool kiv = IsKiv();
+  m_router->action(cmd::PexLink)->setVisible(!kiv);
+}
+
+void CMainFrame::UpdateMenuItems() {
+  const bool kiv = IsKiv();
+  const QList<QAction*> menus = menuBar()->actions();
+  // The usage and link popups (4 and 5) are not offered in the Kiv edition.
+  for (int index : {4, 5})
+    if (index < menus.size()) menus[index]->setVisible(!kiv);
+  m_router->action(cmd::FormatHtml)->setVisible(kiv);
+  m_router->action(cmd::FormatRtf)->setVisible(!kiv);
+  m_router->action(cmd::FormatStructured)->setVisible(!kiv);
+}
+
+void CMainFrame::UpdateLinkButtons() {
+  m_router->action(cmd::ToolbarEntry)->setVisible(false);
+  m_router->action(cmd::ZavwebLink)->setVisible(!IsKiv());
+}
+
+void CMainFrame::HideLinkButtons() {
+  m_router->action(cmd::ZavwebLink)->setVisible(false);
+  m_router->action(cmd::ToolbarEntry)->setVisible(false);
+}
+
+CMainFrame::ToolbarEntry CMainFrame::ParseToolbarEntry(const QString& text) {
+  const QStringList fields = text.split(QChar(0x00BF)); // "¿"
+  ToolbarEntry entry;
+  entry.caption = fields.value(0);
+  entry.url = fields.value(2);
+  return entry;
+}
+
+void CMainFrame::FreeToolbarEntries() { m_entries.clear(); }
+
+void CMainFrame::LoadToolbarEntries() {
+  FreeToolbarEntries();
+  for (const QString& text : AppServices().ToolbarEntryTexts()) m_entries.push_back(ParseToolbarEntry(text));
+}
+
+void CMainFrame::ShowToolbarEntries() {
+  LoadToolbarEntries();
+  if (m_entries.empty()) {
+    UpdateLinkButtons();
+    return;
+  }
+  QAction* entry = m_router->action(cmd::ToolbarEntry);
+  entry->setText(m_entries.front().caption);
+  entry->setIcon(m_entries.front().icon);
+  entry->setVisible(true);
+  m_router->action(cmd::ZavwebLink)->setVisible(false);
+}
+
+void CMainFrame::OpenToolbarEntry(int index) {
+  if (index >= 0 && index < static_cast<int>(m_entries.size())) AppServices().OpenUrl(m_entries[index].url);
+}

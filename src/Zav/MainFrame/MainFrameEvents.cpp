@@ -1,0 +1,437 @@
+// The main frame's work outside the user's own clicks: the inactivity watch,
+// the middleware's events posted by the application, display requests of a
+// second instance, the choice of a search tab for a new search and the
+// frame's own commands.
+#include "MainFrame/MainFrame.h"
+
+#include "Controls/ControlMessages.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FormatText.h"
+#include "FrameManager/FrameServices.h"
+#include "FrameManager/ProgramPanes.h"
+#include "StartPage/DlgStart.h"
+#include "View/CommandIds.h"
+#include "app/DisplaySearchRequest.h"
+#include "app/ZavApp.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+
+namespace {
+
+constexpr UINT IDS_TIMEOUT_CLOSED = 358;
+constexpr UINT IDS_CLOSED_BY_SERVER = 638;
+constexpr UINT IDS_CONNECTION_LOST = 639;
+constexpr UINT IDS_DUMP_QUESTION = 654;
+constexpr UINT IDS_DUMP_CLOSE = 655;
+constexpr UINT IDS_OTHER_USER = 701;
+constexpr UINT IDS_OTHER_USER_ABORTED = 703;
+constexpr UINT IDS_MISSING_USER = 734;
+constexpr UINT IDS_NO_TEMPLATE = 906;
+constexpr int kOptionTimeout = 81; // Prefs\Timeout
+
+QString ToQString(const CString& text) { return QString::fromStdU16String(text.str()); }
+
+CDisplaySearchRequest* PendingRequest() {
+  CZavApp* app = theAppPtr();
+  return app ? app->PendingDisplayRequest() : nullptr;
+}
+
+void FreeRequest() {
+  if (CZavApp* app = theAppPtr()) app->FreeDisplaySearchRequest();
+}
+
+} // namespace
+
+// ----- inactivity -----
+
+BOOL CMainFrame::SetInactivityTimeout64(quint64 seconds) {
+  m_inactivityTimer.stop();
+  if (seconds == 0) return TRUE;
+  m_inactivityTimeout = seconds;
+  FrameServices().PutStoredText(QStringLiteral("Prefs\\Timeout"), true, QString::number(static_cast<quint32>(seconds)));
+  const bool watch = FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("TIMEOUTSTART"), QStringLiteral("1")).toInt() != 0;
+  if (watch) m_inactivityTimer.start(static_cast<int>(std::min<quint64>(static_cast<quint32>(seconds) * 1000ull, INT32_MAX)));
+  return TRUE;
+}
+
+void CMainFrame::ResetInactivityTimer() {
+  m_inactivityTimer.stop();
+  if (m_inactivityTimeout) SetInactivityTimeout64(m_inactivityTimeout);
+}
+
+void CMainFrame::OnInactivityTimer() {
+  m_inactivityTimer.stop();
+  IAppServices& app = AppServices();
+  if (!app.IsConnected()) return;
+  if (FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("TIMEOUTCLOSEAPP"), QStringLiteral("0")).toInt() != 0) {
+    zui::postAppMessage(this, WM_CLOSE);
+    return;
+  }
+  app.ResetSession(false);
+  const long hours = static_cast<long>(m_inactivityTimeout / 3600);
+  const long minutes = static_cast<long>(m_inactivityTimeout / 60) - hours * 60;
+  const QDateTime now = QDateTime::currentDateTime();
+  zui::messageBox(this,
+                  zui::FormatText(zui::loadString(IDS_TIMEOUT_CLOSED), hours, minutes,
+                                  now.toString(QStringLiteral("dd.MM")), now.toString(QStringLiteral("HH:mm"))),
+                  {}, MB_ICONINFORMATION);
+}
+
+// ----- session -----
+
+void CMainFrame::ResetAfterLogout() {
+  m_tabGroupsCreated = false;
+  if (m_view) {
+    m_view->ResetForLogout();
+    m_view->RemoveTabLayout(nullptr);
+  }
+  if (CDlgHeader* header = CDlgHeader::ExistingInstance()) header->RemoveAllTabs();
+  RebuildBarsAfterLogout();
+  OnUpdateStatusBar();
+}
+
+void CMainFrame::ShowStartPage(int mode) {
+  if (m_view) m_view->ShowStartPage(mode);
+}
+
+bool CMainFrame::OpenStartProduct(int rechercheType) {
+  CDlgHeader* header = CDlgHeader::GetInstance();
+  if (!m_tabGroupsCreated) {
+    header->CreateTabGroups();
+    m_tabGroupsCreated = true;
+  }
+  header->UpdateAppearance();
+  if (m_view) m_view->ApplyStatusBarOption();
+  OnUpdateStatusBar();
+  return ChooseSearchTabNoAsk(rechercheType, false) >= 0;
+}
+
+void CMainFrame::OpenAblageTab(const CString& name) {
+  const QString title = ToQString(name);
+  if (CSearchTab* tab = m_doc->FindSearchTabByTitle(title, 5)) {
+    SelectSearchTab(5, tab->GetNumber());
+    return;
+  }
+  m_doc->OpenSearchTab(5, -1, title, true, true);
+}
+
+// The tab goes without the header's deletion of the storage on the server:
+// the caller decides about the storage itself.
+void CMainFrame::CloseAblageTab(const CString& name) {
+  CSearchTab* tab = m_doc->FindSearchTabByTitle(ToQString(name), 5);
+  if (!tab) return;
+  const int number = tab->GetNumber();
+  CDlgHeader::GetInstance()->RemoveTab(5, number);
+  if (m_view) m_view->CloseSearchTab(5, number);
+}
+
+void CMainFrame::RefreshMainView() {
+  if (m_view) {
+    m_view->update();
+    if (CFMFrameInfo* layout = m_view->GetFrameLayout()) layout->UpdateAppearance();
+  }
+}
+
+void CMainFrame::OnAfterLogin() {
+  if (CZavApp* app = theAppPtr()) app->OnLoggedIn();
+  else OpenStartProduct(0);
+  m_router->updateActions();
+}
+
+// ----- choosing a tab -----
+
+int CMainFrame::ChooseSearchTab(int type, int) {
+  std::vector<int> numbers;
+  m_doc->CollectTabNumbers(type, numbers);
+  for (auto it = numbers.rbegin(); it != numbers.rend(); ++it)
+    if (CSearchTab* tab = m_doc->FindSearchTab(type, *it); tab && tab->GetWorkflowState() == 1) {
+      CDlgHeader::GetInstance()->SelectTab(type, *it);
+      return *it;
+    }
+  const int number = m_doc->OpenSearchTab(type, -1, QString(), true, true);
+  if (number >= 0 || numbers.empty()) return number;
+  // The maximum is open: the last of them takes the search.
+  CDlgHeader::GetInstance()->SelectTab(type, numbers.back());
+  return numbers.back();
+}
+
+// Selects the tab in the header; the number, -1 for none.
+int CMainFrame::SelectSearchTab(int type, int number) {
+  if (number >= 0) CDlgHeader::GetInstance()->SelectTab(type, number);
+  return number;
+}
+
+int CMainFrame::ChooseSearchTabNoAsk(int type, bool reuse) {
+  auto select = [&](int number) { return SelectSearchTab(type, number); };
+  if (reuse) {
+    const int fresh = m_doc->AddSearchTab(type, -1, QString());
+    if (fresh >= 0) return select(fresh);
+  }
+  std::vector<int> numbers;
+  m_doc->CollectTabNumbers(type, numbers);
+  for (auto it = numbers.rbegin(); it != numbers.rend(); ++it)
+    if (CSearchTab* tab = m_doc->FindSearchTab(type, *it); tab && tab->GetWorkflowState() == 1) return select(*it);
+  if (reuse && !numbers.empty()) return select(numbers.front());
+  return select(m_doc->AddSearchTab(type, -1, QString()));
+}
+
+int CMainFrame::ChooseSearchTabFirst(int type, bool reuse) {
+  auto select = [&](int number) { return SelectSearchTab(type, number); };
+  if (reuse) {
+    const int fresh = m_doc->AddSearchTab(type, -1, QString());
+    if (fresh >= 0) return select(fresh);
+  }
+  std::vector<int> numbers;
+  m_doc->CollectTabNumbers(type, numbers);
+  if (!numbers.empty()) return select(numbers.front());
+  return select(m_doc->AddSearchTab(type, -1, QString()));
+}
+
+void CMainFrame::StartNevo(const QString&) {
+  // The monitoring station comes with its own area; its command stays
+  // disabled without the entitlement.
+}
+
+// ----- display requests -----
+
+bool CMainFrame::OnDisplayRequest(const CDisplaySearchRequest& request) {
+  IAppServices& app = AppServices();
+  if (!app.IsLoggedIn()) {
+    if (CDlgStart* login = m_view ? m_view->LoginPane() : nullptr) login->InitLoginFields(true);
+    return true;
+  }
+  const QString user = ToQString(request.GetUserName());
+  const QString kind = ToQString(request.Get(CDisplaySearchRequest::SuchvorlageArt));
+  if (user.isEmpty() && (kind == QLatin1String("ADE") || kind == QLatin1String("USERSV"))) {
+    zui::messageBox(this, zui::FormatText(zui::loadString(IDS_MISSING_USER), kind), {}, MB_OK);
+    FreeRequest();
+    return true;
+  }
+  if (user == app.GetUserName() || (user.isEmpty() && (kind == QLatin1String("PARAMETERSV") || kind.isEmpty()))) {
+    OnRequestSelectTab();
+    return true;
+  }
+  if (zui::messageBox(this, app.LoadBrandedString(IDS_OTHER_USER), {}, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+    app.ResetSession(false);
+  else
+    FreeRequest();
+  return true;
+}
+
+int CMainFrame::RequestRechercheType() const {
+  const CDisplaySearchRequest* request = PendingRequest();
+  if (!request) return 7;
+  const QString product = ToQString(request->Get(CDisplaySearchRequest::Produkt));
+  if (product == QLatin1String("AGENTUR")) return 0;
+  if (product == QLatin1String("CROSSRE")) return 1;
+  if (product == QLatin1String("TERMINE")) return 2;
+  return 7;
+}
+
+bool CMainFrame::SelectRequestTab(bool ask) {
+  const int type = RequestRechercheType();
+  if (type == 7) return false;
+  std::vector<int> numbers;
+  m_doc->CollectTabNumbers(type, numbers);
+  int chosen = -1;
+  for (auto it = numbers.rbegin(); it != numbers.rend() && chosen < 0; ++it)
+    if (CSearchTab* tab = m_doc->FindSearchTab(type, *it); tab && tab->GetWorkflowState() == 1) chosen = *it;
+  if (chosen < 0) chosen = m_doc->AddSearchTab(type, -1, QString());
+  if (chosen < 0) {
+    if (!ask || numbers.empty()) {
+      if (ask) FreeRequest();
+      return false;
+    }
+    chosen = numbers.back();
+  }
+  CDlgHeader::GetInstance()->SelectTabByKey(CDlgHeader::MakeKey(type, chosen));
+  return true;
+}
+
+void CMainFrame::OnRequestSelectTab() {
+  if (RequestRechercheType() == 7) {
+    FreeRequest();
+    return;
+  }
+  SelectRequestTab(false);
+  zui::postAppMessage(this, WM_REQUEST_CHECKKIND);
+}
+
+void CMainFrame::OnRequestCheckKind() {
+  CDisplaySearchRequest* request = PendingRequest();
+  if (!request) {
+    zui::postAppMessage(this, WM_REQUEST_RUNSEARCH);
+    return;
+  }
+  const QString kind = ToQString(request->Get(CDisplaySearchRequest::SuchvorlageArt));
+  if (kind.isEmpty()) {
+    FreeRequest();
+    return;
+  }
+  if (!SelectRequestTab(true)) return;
+  const bool load = kind == QLatin1String("USERSV") || kind == QLatin1String("PARAMETERSV");
+  zui::postAppMessage(this, load ? WM_REQUEST_LOADTEMPLATE : WM_REQUEST_RUNSEARCH);
+}
+
+void CMainFrame::OnRequestLoadTemplate() {
+  CDisplaySearchRequest* request = PendingRequest();
+  auto* center =
+      m_view ? PaneAs<ISearchCenterTabPane>(m_view->GetFrameSetInfo().GetDlgSearchCenter<CFMDialogBase>()) : nullptr;
+  if (request && center && ToQString(request->Get(CDisplaySearchRequest::SuchvorlageArt)) != QLatin1String("PARAMETERSV")) {
+    if (!center->SelectTemplateEntry(ToQString(request->Get(CDisplaySearchRequest::Suchvorlage)),
+                                     ToQString(request->GetUserName()))) {
+      zui::messageBox(this, zui::loadString(IDS_NO_TEMPLATE), {}, MB_OK);
+      return;
+    }
+  }
+  zui::postAppMessage(this, WM_REQUEST_RUNSEARCH);
+}
+
+void CMainFrame::OnRequestRunSearch() {
+  auto* center =
+      m_view ? PaneAs<ISearchCenterTabPane>(m_view->GetFrameSetInfo().GetDlgSearchCenter<CFMDialogBase>()) : nullptr;
+  if (center) center->StartSearch();
+  zui::postAppMessage(this, WM_REQUEST_DONE);
+}
+
+// ----- messages -----
+
+LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
+  IAppServices& app = AppServices();
+  CZavApp* zavApp = theAppPtr();
+  switch (message.message) {
+    case WM_COMMAND: {
+      const UINT id = static_cast<UINT>(message.wParam);
+      if (id == cmd::AfterLogin) OnAfterLogin();
+      else if (id == cmd::UpdateStatusBar) OnUpdateStatusBar();
+      else m_router->execute(id);
+      return 1;
+    }
+    case WM_CLOSE: close(); return 1;
+    case WM_ZAV_CONNECTIONERROR:
+      if (!app.IsLoggedIn()) return 0;
+      app.ResetSession(false);
+      if (message.lParam == 1) zui::messageBox(this, zui::loadString(IDS_CLOSED_BY_SERVER), {}, MB_ICONWARNING);
+      else if (message.lParam != 2) zui::messageBox(this, zui::loadString(IDS_CONNECTION_LOST), {}, MB_ICONWARNING);
+      return 1;
+    case WM_ZAV_ERRORCALLBACK:
+      if (zavApp)
+        if (const CString* text = message.payloadAs<CString>())
+          zavApp->ShowErrorCallback(*text, static_cast<ErrorLevel>(message.lParam), 0);
+      return 1;
+    case WM_ZAV_POSTEDMESSAGEBOX:
+      if (const CString* text = message.payloadAs<CString>())
+        zui::messageBox(this, ToQString(*text), {}, static_cast<UINT>(message.lParam));
+      return 1;
+    case WM_ZAV_REPAIR:
+      if (zavApp) zavApp->Repair(static_cast<LONG>(message.wParam));
+      return 1;
+    case WM_ZAV_POPUPTEXT:
+      if (isMinimized()) showNormal();
+      if (zavApp) zavApp->ShowPopupText();
+      return 1;
+    case WM_ZAV_ABLAGERECEIVED:
+      if (zavApp)
+        if (const CString* text = message.payloadAs<CString>()) zavApp->ProcessAblageReceived(*text);
+      return 1;
+    case WM_ZAV_NEWALARMTREFFER:
+    case WM_ZAV_NEWINBOXTREFFER: return 1; // the alarm managers come with their area
+    case WM_SUSPEND_REPAIR: return 1;
+    case WM_TOGGLE_FULLSCREEN: ToggleFullScreen(); return 1;
+    case WM_REQUEST_SELECTTAB: OnRequestSelectTab(); return 1;
+    case WM_REQUEST_CHECKKIND: OnRequestCheckKind(); return 1;
+    case WM_REQUEST_LOADTEMPLATE: OnRequestLoadTemplate(); return 1;
+    case WM_REQUEST_RUNSEARCH: OnRequestRunSearch(); return 1;
+    case WM_REQUEST_RESTART: zui::postAppMessage(this, WM_REQUEST_SELECTTAB); return 1;
+    case WM_REQUEST_DONE: FreeRequest(); return 1;
+    default: return 0;
+  }
+}
+
+// ----- the frame's commands -----
+
+bool CMainFrame::onCommand(UINT id) {
+  IAppServices& app = AppServices();
+  switch (id) {
+    case cmd::FullScreen:
+      ToggleFullScreen();
+      return true;
+    case cmd::AppExit: close(); return true;
+    case cmd::NewLogin: app.Logout(); return true;
+    case cmd::ChangePassword:
+      if (CZavApp* zavApp = theAppPtr()) zavApp->ChangeExpiredPassword();
+      return true;
+    case cmd::AppAbout:
+      if (CZavApp* zavApp = theAppPtr()) zavApp->OnAppAbout();
+      return true;
+    case cmd::QuickGuide:
+      if (CZavApp* zavApp = theAppPtr()) zavApp->OnQuickGuide();
+      return true;
+    case cmd::ZavwebLink:
+      app.OpenUrl(FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("ZAVWEBURL"),
+                                               QStringLiteral("https://www.zav.example")));
+      return true;
+    case cmd::PexLink:
+      app.OpenUrl(FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("PEXURL"),
+                                               QStringLiteral("https://pex.zav.example")) +
+                  QStringLiteral("?utm_source=Zav&utm_medium=Zav&utm_campaign=Zav"));
+      return true;
+    case cmd::ToolbarEntry: OpenToolbarEntry(0); return true;
+    case cmd::DisplaySearchGo: OnDisplaySearchEdit(); return true;
+    case cmd::CreateDump: {
+      if (zui::messageBox(this, zui::loadString(IDS_DUMP_QUESTION), {}, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
+      if (zui::messageBox(this, app.LoadBrandedString(IDS_DUMP_CLOSE), {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return true;
+      std::abort(); // the crash handler writes the report of the running process
+    }
+    default: break;
+  }
+  if (id >= cmd::ToolbarEntryFirst && id <= cmd::ToolbarEntryLast) {
+    OpenToolbarEntry(static_cast<int>(id - cmd::ToolbarEntryFirst));
+    return true;
+  }
+  if (id >= cmd::LinkItemFirst && id <= cmd::LinkItemLast) {
+    OpenToolbarEntry(static_cast<int>(id - cmd::LinkItemFirst));
+    return true;
+  }
+  return false;
+}
+
+bool CMainFrame::onUpdateCommand(zui::CmdUI& ui) {
+  const UINT id = ui.m_nID;
+  const bool in = AppServices().IsLoggedIn();
+  switch (id) {
+    case cmd::FullScreen: ui.Enable(in); ui.SetCheck(m_fullScreen ? 1 : 0); return true;
+    case cmd::AppExit:
+    case cmd::AppAbout:
+    case cmd::QuickGuide:
+    case cmd::PexLink:
+    case cmd::ZavwebLink:
+    case cmd::ToolbarEntry:
+    case cmd::CreateDump: ui.Enable(true); return true;
+    case cmd::NewLogin: ui.Enable(in); return true;
+    case cmd::DisplaySearchGo:
+      ui.Enable(in && m_displaySearch && !m_displaySearch->currentText().isEmpty());
+      return true;
+    default: break;
+  }
+  if ((id >= cmd::ToolbarEntryFirst && id <= cmd::ToolbarEntryLast) || (id >= cmd::LinkItemFirst && id <= cmd::LinkItemLast)) {
+    ui.Enable(true);
+    return true;
+  }
+  // The end of the chain: a command nobody takes is not offered.
+  ui.Enable(false);
+  return true;
+}
+
+void CMainFrame::OnDisplaySearchEdit() {
+  if (!m_displaySearch) return;
+  const QString text = m_displaySearch->currentText().toUpper();
+  m_displaySearch->setEditText(text);
+  if (text.isEmpty() || !AppServices().IsLoggedIn()) return;
+  if (m_displaySearch->findText(text) < 0) m_displaySearch->addItem(text);
+}

@@ -1,0 +1,232 @@
+#include "View/FMViewBase.h"
+
+#include "FrameLayouts/LayoutProfile.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FMDialogBase.h"
+#include "FrameManager/FrameServices.h"
+#include "FrameManager/ProgramPanes.h"
+#include "FrameSupport/ZavFileDlg.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+
+namespace {
+
+constexpr UINT IDS_SAVE_ERROR_MESSAGES = 190;
+constexpr UINT IDS_SAVE_ERROR_TITLES = 191;
+constexpr UINT IDS_SAVE_ERROR_MESSAGE = 192;
+constexpr UINT IDS_SAVE_ERROR_VISUALISATION = 193;
+// Parts the settings offer before the panes are asked.
+constexpr DWORD kAllParts = kPartMessage | kPartTitleList | kPartHitMessages | kPartVisualisation | kPartEntities;
+
+CFMViewBase::SaveDialogRunner& DialogRunner() {
+  static CFMViewBase::SaveDialogRunner runner;
+  return runner;
+}
+
+IOutputPane* OutputOf(CFMDialogBase* pane) { return dynamic_cast<IOutputPane*>(pane); }
+
+} // namespace
+
+CFMViewBase::CFMViewBase(QWidget* parent) : QWidget(parent), CFMFrameBase(this) {
+  setAttribute(Qt::WA_NoSystemBackground); // the layout covers the client area
+}
+
+CFMViewBase::~CFMViewBase() = default;
+
+bool CFMViewBase::CreateLayout(CFMFrameInfo* root) {
+  if (!root || !root->Create(root, this)) {
+    m_layout = nullptr;
+    return false;
+  }
+  return root->UpdateAppearance();
+}
+
+bool CFMViewBase::SetFrameLayout(CFMFrameInfo* root) {
+  if (!root || !root->GetWindow()) return false;
+  m_layout = root;
+  return true;
+}
+
+QWidget* CFMViewBase::GetRootWnd() const { return m_layout ? m_layout->GetWindow() : nullptr; }
+CFMFrameBase* CFMViewBase::GetRootFrame() const { return m_layout ? m_layout->GetFrame() : nullptr; }
+
+CZavFrameSetInfo& CFMViewBase::GetFrameSetInfo() {
+  if (!m_frameSet) m_frameSet = std::make_unique<CZavFrameSetInfo>(m_layout);
+  return *m_frameSet;
+}
+
+void CFMViewBase::RecalcLayout() { MoveFrame(zui::Rect(0, 0, width(), height())); }
+
+CFMFrameBase* CFMViewBase::GetMaximizedFrame() {
+  CFMFrameBase* root = GetRootFrame();
+  return root ? root->GetMaximizedFrame() : nullptr;
+}
+
+void CFMViewBase::RestoreMaximizedPane() {
+  if (CFMFrameBase* maximised = GetMaximizedFrame()) maximised->MaximizePane(0);
+}
+
+CFMFrameBase* CFMViewBase::FindMaximizingSplitter() {
+  CFMFrameBase* root = GetRootFrame();
+  return root ? root->FindMaximizingSplitter() : nullptr;
+}
+
+bool CFMViewBase::MoveFrame(const zui::Rect& rect) {
+  CFMFrameBase* target = FindMaximizingSplitter();
+  if (!target) target = GetRootFrame();
+  return target && target->MoveFrame(rect);
+}
+
+void CFMViewBase::GetMinMaxSize(zui::Size& minimum, zui::Size& maximum) {
+  minimum = {0, 0};
+  maximum = {10000, 10000};
+  CFMFrameBase* target = FindMaximizingSplitter();
+  if (!target) target = GetRootFrame();
+  if (target) target->GetMinMaxSize(minimum, maximum);
+}
+
+bool CFMViewBase::OnChildSizeRequest(CFMFrameBase*, zui::Size size) {
+  CFMFrameBase* target = FindMaximizingSplitter();
+  QWidget* window = target ? GetFrameWnd(target) : GetRootWnd();
+  if (!window || window == this) return false;
+  window->setGeometry(rect());
+  return size == zui::Size{width(), height()};
+}
+
+bool CFMViewBase::CompareClientSize(CFMFrameBase*, zui::Size size, zui::Size* out) {
+  if (out) *out = {width(), height()};
+  return size == zui::Size{width(), height()};
+}
+
+void CFMViewBase::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  CFMFrameBase* maximising = FindMaximizingSplitter();
+  if (maximising && GetFrameWnd(maximising)) {
+    maximising->MoveFrame(zui::Rect(0, 0, width(), height()));
+    return;
+  }
+  QWidget* root = GetRootWnd();
+  if (root && root != this) GetRootFrame()->MoveFrame(zui::Rect(0, 0, width(), height()));
+}
+
+void CFMViewBase::paintEvent(QPaintEvent*) {} // the background stays as the layout paints it
+
+CFMDialogBase* CFMViewBase::GetFocusPane() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || !isAncestorOf(focus)) focus = focusWidget(); // the last focused control of the view
+  for (QWidget* w = focus; w && w != this; w = w->parentWidget())
+    if (auto* pane = dynamic_cast<CFMDialogBase*>(w)) return pane;
+  return nullptr;
+}
+
+bool CFMViewBase::HasFocus() const {
+  QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == this || isAncestorOf(focus));
+}
+
+void CFMViewBase::SetDocTitle(const QString& title) {
+  m_savedTitle = title;
+  if (m_titleSink) m_titleSink(title);
+}
+
+void CFMViewBase::RestoreDocTitle() {
+  if (m_titleSink) m_titleSink(m_savedTitle);
+}
+
+// ----- output -----
+
+bool CFMViewBase::UsesExtraFeaturesPane() {
+  const CLayoutProfile& profile = LayoutProfile();
+  return profile.GetLayoutProfile() == 1 || (profile.GetLayoutProfile() == 2 && profile.Settings().titleStatus == 1);
+}
+
+void CFMViewBase::SetSaveDialogRunner(SaveDialogRunner runner) { DialogRunner() = std::move(runner); }
+
+DWORD CFMViewBase::CollectOutputParts(const CViewOutputPanes& panes, DWORD offer) {
+  DWORD collected = 0;
+  auto ask = [&](CFMDialogBase* pane, DWORD bits) {
+    IOutputPane* output = OutputOf(pane);
+    DWORD parts = offer & bits;
+    if (output && output->AddOutputParts(parts)) collected |= parts & bits;
+  };
+  if (!panes.fromExtraFeatures) {
+    ask(panes.entity, kPartEntities);
+    ask(panes.visualisation, kPartVisualisation);
+  } else {
+    ask(panes.extraFeatures, kPartVisualisation | kPartEntities);
+  }
+  ask(panes.list, kPartTitleList | kPartHitMessages);
+  ask(panes.text, kPartMessage);
+  return collected;
+}
+
+DWORD CFMViewBase::ChooseParts(DWORD stored, DWORD offer) { return (stored & offer) ? stored & offer : kPartTitleList; }
+
+QStringList CFMViewBase::WriteOutput(const CViewOutputPanes& panes, DWORD parts, const QString& path) {
+  QStringList errors;
+  auto write = [&](CFMDialogBase* pane, DWORD part, UINT errorId) {
+    if (!(parts & part)) return;
+    IOutputPane* output = OutputOf(pane);
+    const int result = output ? output->WriteOutput(part, path) : -1;
+    if (result != 0 && result != 1) errors << zui::loadString(errorId);
+  };
+  write(panes.list, kPartHitMessages, IDS_SAVE_ERROR_MESSAGES);
+  write(panes.list, kPartTitleList, IDS_SAVE_ERROR_TITLES);
+  write(panes.text, kPartMessage, IDS_SAVE_ERROR_MESSAGE);
+  if (!panes.fromExtraFeatures) {
+    write(panes.visualisation, kPartVisualisation, IDS_SAVE_ERROR_VISUALISATION);
+    write(panes.entity, kPartEntities, IDS_SAVE_ERROR_VISUALISATION);
+  } else if (parts & (kPartVisualisation | kPartEntities)) {
+    write(panes.extraFeatures, parts & (kPartVisualisation | kPartEntities), IDS_SAVE_ERROR_VISUALISATION);
+  }
+  return errors;
+}
+
+namespace {
+// The writers of the list and text panes as the file dialog asks them.
+class PaneWriter : public IOutputWriter {
+ public:
+  explicit PaneWriter(CFMDialogBase* pane) : m_pane(OutputOf(pane)) {}
+  bool RefusesTarget(const COutputTarget& target) override {
+    return m_pane && m_pane->RefusesOutputPath(target.Options().targetPath);
+  }
+  bool exists() const { return m_pane != nullptr; }
+
+ private:
+  IOutputPane* m_pane;
+};
+
+bool RunFileDialog(const QString& proposed, DWORD offer, const CViewOutputPanes& panes, COutputOptions& chosen,
+                   QWidget* parent) {
+  if (const auto& runner = DialogRunner()) return runner(proposed, offer, chosen);
+  IFrameServices& settings = FrameServices();
+  const bool html = settings.GetDWORD(kOptionMessageFormat) == 9 && settings.GetEdition() == QLatin1String("Kiv");
+  QString filter = html ? QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Nur Text (*.txt)|*.txt|HTML Format (*.html)|*.html||")
+                        : QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Nur Text (*.txt)|*.txt||");
+  PaneWriter list(panes.list), text(panes.text);
+  COutputPanes writers{list.exists() ? &list : nullptr, text.exists() ? &text : nullptr};
+  CZavFileDlg dialog(proposed, offer, chosen, &writers, html ? QStringLiteral("html") : QStringLiteral("rtf"), filter,
+                     parent);
+  if (dialog.DoModal() != IDOK) return false;
+  chosen = dialog.GetOutputOptions(false);
+  return true;
+}
+} // namespace
+
+void CFMViewBase::SaveAs() {
+  CViewOutputPanes panes;
+  if (!GetOutputPanes(panes)) return;
+  const DWORD offer = CollectOutputParts(panes, kAllParts);
+  COutputOptions chosen;
+  chosen.parts = ChooseParts(COutputOptions{}.parts, offer);
+  chosen.texts = GetOutputTexts(-1);
+  const QString proposed =
+      AppServices().TransformFileName(QString::fromStdU16String(GetPrintTitle().str())).trimmed();
+  if (!RunFileDialog(proposed, offer, panes, chosen, this)) return;
+  const QStringList errors = WriteOutput(panes, chosen.parts & offer, chosen.targetPath);
+  if (!errors.isEmpty())
+    zui::messageBox(this, errors.join(QLatin1Char('\n')) + QLatin1Char('\n') + chosen.targetPath, {}, MB_ICONWARNING);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The view that hosts one frame layout at a time and is its root frame: it
+// creates the layout's windows under itself, keeps the root sized to its
+// client area, routes maximising through the tree and runs the save-as of
+// the panes that write output.
+#include "FrameManager/FMFrameBase.h"
+#include "FrameManager/FMFrameInfo.h"
+#include "FrameManager/ZavFrameSetInfo.h"
+#include "FrameSupport/OutputOptions.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CFMDialogBase;
+
+// The panes that write a save or print run, and whether the visualisation
+// comes from the extra-features pane.
+struct CViewOutputPanes {
+  CFMDialogBase* list = nullptr;
+  CFMDialogBase* text = nullptr;
+  CFMDialogBase* visualisation = nullptr;
+  CFMDialogBase* entity = nullptr;
+  CFMDialogBase* extraFeatures = nullptr;
+  bool fromExtraFeatures = false;
+};
+
+class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
+  Q_OBJECT
+ public:
+  explicit CFMViewBase(QWidget* parent = nullptr);
+  ~CFMViewBase() override;
+
+  // ----- the hosted layout -----
+  // Creates the layout's windows under the view; false leaves the view without a layout.
+  bool CreateLayout(CFMFrameInfo* root);
+  // False for null or a root without window.
+  virtual bool SetFrameLayout(CFMFrameInfo* root);
+  CFMFrameInfo* GetFrameLayout() const { return m_layout; }
+  QWidget* GetRootWnd() const;
+  CFMFrameBase* GetRootFrame() const;
+  virtual CZavFrameSetInfo& GetFrameSetInfo();
+  void DropFrameSetInfo() { m_frameSet.reset(); }
+  void ClearLayout() { m_layout = nullptr; }
+
+  // ----- IFMHostView -----
+  void RecalcLayout() override;
+  CFMFrameBase* GetMaximizedFrame() override;
+  void RestoreMaximizedPane() override;
+
+  // ----- pane interface -----
+  bool MoveFrame(const zui::Rect& rect) override;
+  CFMFrameBase* FindMaximizingSplitter() override;
+  void GetMinMaxSize(zui::Size& minimum, zui::Size& maximum) override;
+  bool OnChildSizeRequest(CFMFrameBase* child, zui::Size size) override;
+  bool CompareClientSize(CFMFrameBase* child, zui::Size size, zui::Size* out) override;
+
+  // ----- focus and titles -----
+  // The pane dialog that holds the focus (or held it last), null when none.
+  CFMDialogBase* GetFocusPane() const;
+  bool HasFocus() const;
+  void SetDocTitle(const QString& title);
+  void RestoreDocTitle();
+  const QString& GetDocTitle() const { return m_savedTitle; }
+  // Where the document title goes (the main window's caption).
+  void SetTitleSink(std::function<void(const QString&)> sink) { m_titleSink = std::move(sink); }
+
+  // ----- output -----
+  virtual QString GetPrintJobTitle(const QString& text) { return text; }
+  virtual CFMDialogBase* GetListPane() { return nullptr; }
+  virtual bool GetOutputPanes(CViewOutputPanes& panes) = 0;
+  virtual CFMDialogBase* GetPrintPane() { return nullptr; }
+  virtual QStringList GetOutputTexts(int index) { (void)index; return {}; }
+  // The profile shows the visualisation in the extra-features pane.
+  static bool UsesExtraFeaturesPane();
+  void SaveAs();
+  // The parts offered by the output panes, starting from the settings' offer.
+  static DWORD CollectOutputParts(const CViewOutputPanes& panes, DWORD offer);
+  // The stored parts when they meet the offer, else the title list.
+  static DWORD ChooseParts(DWORD stored, DWORD offer);
+  // Writes each chosen part through its pane; the collected error lines.
+  static QStringList WriteOutput(const CViewOutputPanes& panes, DWORD parts, const QString& path);
+  // Replaces the file dialog's modal run (tests): the chosen path and parts,
+  // false when cancelled.
+  using SaveDialogRunner = std::function<bool(const QString& proposedName, DWORD offer, COutputOptions& chosen)>;
+  static void SetSaveDialogRunner(SaveDialogRunner runner);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  CFMFrameInfo* m_layout = nullptr;
+  std::unique_ptr<CZavFrameSetInfo> m_frameSet;
+  QString m_savedTitle;
+  std::function<void(const QString&)> m_titleSink;
+};

@@ -1,0 +1,83 @@
+#include "View/ZavDialogFactory.h"
+
+#include "FrameLayouts/ZavSplitters.h"
+#include "Panes/ZavDialogBase.h"
+#include "StartPage/DlgStart.h"
+#include "StartPage/DlgStartProducts.h"
+#include "StartPage/DlgStartTopItems.h"
+#include "StartPage/DlgStartZavInfo.h"
+#include "TabStrip/DlgHeader.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr int kHeader = 138;
+
+// Pane kinds by frame id (the dialog template ids).
+struct PaneKind {
+  int frameId;
+  const char* className;
+};
+constexpr PaneKind kPanes[] = {
+    {137, "CDlgStart"},           {138, "CDlgHeader"},         {139, "CDlgSearchCenter"},
+    {140, "CDlgExpertSearch"},    {141, "CDlgSourceSelection"}, {142, "CDlgVisualisation"},
+    {143, "CDlgList"},            {144, "CDlgText"},           {145, "CDlgStatistics"},
+    {146, "CDlgAttachment"},      {698, "CDlgEntity"},         {852, "CDlgExtraFeatures"},
+    {853, "CDlgSearchSettings"},  {921, "CDlgSimilarImageParameter"}, {922, "CDlgGeocodingTreffer"},
+    {923, "CDlgSimilarTreffer"},  {927, "CDlgPdfViewer"},      {972, "CDlgStartProducts"},
+    {973, "CDlgStartZavInfo"},    {989, "CDlgStartTopItemsContainer"}, {991, "CDlgFieldGroups"},
+    {992, "CDlgFieldGroupsArt"},  {993, "CDlgFieldGroupsSearchCenter"}, {1022, "CDlgExternSearch"},
+    {1095, "CDlgIEFrame"},        {1429, "CDlgWebView2Frame"}};
+
+constexpr int kSplitters[] = {115, 116, 120, 121, 122, 124, 171, 172, 177, 179, 181, 183, 185, 187, 189,
+                              596, 597, 775, 975, 976, 977, 978};
+
+// A pane of a built class, or null for the kinds that come with later areas.
+std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
+  switch (frameId) {
+    case 137: return std::make_unique<CDlgStart>();
+    case 972: return std::make_unique<CDlgStartProducts>();
+    case 973: return std::make_unique<CDlgStartZavInfo>();
+    case 989: return std::make_unique<CDlgStartTopItemsContainer>();
+    default: return nullptr;
+  }
+}
+
+} // namespace
+
+CZavDialogFactory::CZavDialogFactory() : m_holdsHeader(true) {}
+
+CZavDialogFactory::~CZavDialogFactory() {
+  if (m_holdsHeader && CDlgHeader::ExistingInstance()) CDlgHeader::ReleaseInstance();
+}
+
+QString CZavDialogFactory::PaneClassOf(int frameId) {
+  for (const PaneKind& kind : kPanes)
+    if (kind.frameId == frameId) return QString::fromLatin1(kind.className);
+  return {};
+}
+
+bool CZavDialogFactory::Knows(int frameId) {
+  return !PaneClassOf(frameId).isEmpty() || std::find(std::begin(kSplitters), std::end(kSplitters), frameId) !=
+                                                std::end(kSplitters);
+}
+
+QWidget* CZavDialogFactory::CreateFrame(int frameId) {
+  if (!Knows(frameId)) return nullptr;
+  if (frameId == kHeader) return CDlgHeader::GetInstance(); // one header for every layout
+  try {
+    if (CZavSplitterBase* splitter = CreateZavSplitter(frameId)) return splitter;
+    if (std::unique_ptr<CZavDialogBase> pane = BuiltPane(frameId)) return pane.release();
+    return std::make_unique<CDlgPlaceholder>(frameId, PaneClassOf(frameId)).release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void CZavDialogFactory::DestroyFrame(QWidget* object, int frameId) {
+  if (!object || frameId == kHeader || !Knows(frameId)) return;
+  object->close();
+  delete object;
+}

@@ -1,0 +1,411 @@
+#include "View/ZavView.h"
+
+#include "FrameLayouts/SearchTabLayouts.h"
+#include "FrameLayouts/StartPageLayouts.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FMTheme.h"
+#include "FrameManager/FrameServices.h"
+#include "FrameManager/ProgramPanes.h"
+#include "Panes/ZavDialogBase.h"
+#include "StartPage/DlgStart.h"
+#include "StartPage/DlgStartProducts.h"
+#include "StartPage/DlgStartTopItems.h"
+#include "StartPage/DlgStartZavInfo.h"
+#include "FrameManager/FormatText.h"
+#include "uikit/AppMessage.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace {
+
+CZavView* g_view = nullptr;
+
+constexpr UINT IDS_TITLE_HOME = 731;
+constexpr UINT IDS_TITLE_LOGIN = 370;
+constexpr int kOptionScrollFollowsMouse = 52;
+constexpr UINT ID_BACK = 129;
+
+template <class T>
+T* PaneIn(CFMFrameInfo* layout, int frameId) {
+  CFMFrameInfo* node = layout ? layout->FindByFrameId(frameId) : nullptr;
+  return node ? dynamic_cast<T*>(node->GetWindow()) : nullptr;
+}
+
+} // namespace
+
+CZavView* CZavView::GetView() { return g_view; }
+
+CZavView::CZavView(CZavDoc& document, QWidget* parent)
+    : CFMViewBase(parent), m_doc(document), m_factory(std::make_unique<CZavDialogFactory>()) {
+  g_view = this;
+  m_quickPrint = FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("QUICKPRINT"), QStringLiteral("1")).toInt();
+  m_doc.SetHost(this);
+  CDlgHeader* header = CDlgHeader::GetInstance();
+  header->SetView(this);
+  header->SetDocument(&m_doc);
+  setFocusPolicy(Qt::StrongFocus);
+  // The Back mouse button and the wheel that follows the mouse, for the whole thread.
+  qApp->installEventFilter(this);
+}
+
+CZavView::~CZavView() {
+  qApp->removeEventFilter(this);
+  // The layouts go before the factory that made their panes.
+  m_doc.CloseAllSearchTabs();
+  if (m_startPage) {
+    if (GetFrameLayout() == m_startPage.get()) ClearLayout();
+    m_startPage.reset();
+  }
+  if (CDlgHeader* header = CDlgHeader::ExistingInstance()) {
+    header->SetView(nullptr);
+    header->SetDocument(nullptr);
+    // The header's window belongs to the layouts' windows; it leaves them first.
+    header->setParent(nullptr);
+  }
+  m_factory.reset();
+  m_doc.SetHost(nullptr);
+  g_view = nullptr;
+}
+
+void CZavView::OnInitialUpdate() { ShowStartPage(0); }
+
+QWidget* CZavView::GetMainWindow() { return window(); }
+
+void CZavView::OnStatusTextsChanged() {
+  if (m_frame) m_frame->UpdateStatusTexts();
+}
+
+void CZavView::RefreshTextPane() {
+  if (auto* text = PaneAs<ITextPane>(GetFrameSetInfo().GetDlgText<CFMDialogBase>())) text->RefreshDisplay();
+}
+
+void CZavView::ResetInactivityTimer() {
+  if (m_frame) m_frame->ResetInactivityTimer();
+}
+
+void CZavView::SendToMainFrame(UINT command) {
+  QWidget* target = m_frame ? m_frame->FrameWindow() : window();
+  zui::postAppMessage(target, WM_COMMAND, command);
+}
+
+// ----- the layout on view -----
+
+bool CZavView::SetFrameLayout(CFMFrameInfo* root) {
+  QWidget* previous = GetRootWnd();
+  DropFrameSetInfo();
+  if (!CFMViewBase::SetFrameLayout(root)) return false;
+  setUpdatesEnabled(false);
+  QWidget* next = GetRootWnd();
+  if (previous && previous != next) previous->hide();
+  root->Attach(root, this, this);
+  next->show();
+  CFMViewBase::RecalcLayout();
+  setUpdatesEnabled(true);
+  CZavFrameSetInfo& frameSet = GetFrameSetInfo();
+  if (auto* list = PaneAs<IListViewPane>(frameSet.GetDlgList<CFMDialogBase>())) list->ResetPresentation();
+  update();
+  return true;
+}
+
+CFMDialogBase* CZavView::GetListPane() { return GetFrameSetInfo().GetDlgList<CFMDialogBase>(); }
+
+bool CZavView::IsListReady() {
+  auto* list = PaneAs<IListViewPane>(GetListPane());
+  return list && list->IsListReady();
+}
+
+CFMDialogBase* CZavView::RequestCancel() {
+  CFMDialogBase* list = GetListPane();
+  if (auto* pane = PaneAs<IListViewPane>(list)) pane->MarkCancelled();
+  return list;
+}
+
+bool CZavView::GetOutputPanes(CViewOutputPanes& panes) {
+  if (!GetFocusPane()) return false;
+  CZavFrameSetInfo& frameSet = GetFrameSetInfo();
+  panes.list = frameSet.GetDlgList<CFMDialogBase>();
+  panes.text = frameSet.GetDlgText<CFMDialogBase>();
+  panes.visualisation = frameSet.GetDlgVisualisation<CFMDialogBase>();
+  panes.entity = frameSet.GetDlgEntity<CFMDialogBase>();
+  panes.extraFeatures = frameSet.GetDlgExtraFeatures<CFMDialogBase>();
+  panes.fromExtraFeatures = UsesExtraFeaturesPane();
+  return true;
+}
+
+QStringList CZavView::GetOutputTexts(int) { return {}; }
+
+CString CZavView::GetPrintTitle() { return CString(m_doc.GetActiveCaption().toStdU16String()); }
+CString CZavView::GetPrintSubTitle() { return CString(m_doc.GetActiveHeading().toStdU16String()); }
+
+void CZavView::SetSearchTabState(int state, CFMFrameInfo* root) {
+  if (CSearchTab* tab = m_doc.FindSearchTabByLayout(root)) tab->SetWorkflowState(state);
+}
+
+int CZavView::GetSearchTabState(CFMFrameInfo* root) const {
+  CSearchTab* tab = m_doc.FindSearchTabByLayout(root);
+  return tab ? tab->GetWorkflowState() : 0;
+}
+
+bool CZavView::ResetTabHistories() {
+  m_doc.ResetAllTabs();
+  return true;
+}
+
+bool CZavView::ReinitSearchCenters() {
+  for (CZavFrameSetInfo& frameSet : m_doc.CollectLayouts(7)) {
+    CFMDialogBase* pane = frameSet.GetDlgSearchCenter<CFMDialogBase>();
+    auto* center = PaneAs<ISearchCenterTabPane>(pane);
+    auto* typed = PaneAs<ISearchCenterPane>(pane);
+    if (center && typed) center->InitForTab(typed->GetRechercheType(), center->GetTabNumber(), true);
+  }
+  return true;
+}
+
+int CZavView::ChooseSearchTab(int type, int mode) { return m_frame ? m_frame->ChooseSearchTab(type, mode) : -1; }
+int CZavView::ChooseSearchTabFirst(int type, bool reuse) {
+  return m_frame ? m_frame->ChooseSearchTabFirst(type, reuse) : -1;
+}
+
+// ----- start page -----
+
+CDlgStart* CZavView::LoginPane() const { return PaneIn<CDlgStart>(m_startPage.get(), CDlgStart::kFrameId); }
+
+bool CZavView::ShowStartPage(int kind) {
+  if (CSearchTab* active = m_doc.GetActiveSearchTab()) {
+    m_lastTabType = active->GetType();
+    if (m_lastTabType != 7) m_lastTabNumber = active->GetNumber();
+    RememberFocus();
+    active->SaveSnapshot();
+  }
+  const bool existed = m_startPage != nullptr;
+  if (!m_startPage) {
+    m_startPage = BuildStartPageLayout(m_factory.get());
+    if (!CreateLayout(m_startPage.get())) m_startPage.reset();
+  }
+  if (!m_startPage || !SetFrameLayout(m_startPage.get())) return true;
+  int selectedType = 7, selectedNumber = -1;
+  if (m_startPage->FindByFrameId(138)) {
+    CDlgHeader* header = CDlgHeader::GetInstance();
+    header->GetSelectedTab(selectedType, selectedNumber);
+    if (selectedType == 65535) selectedType = 7;
+    header->UpdateHeight();
+    header->ClearSelection();
+  }
+  (void)existed; // the web start page of later areas is told the kind here
+  (void)kind;
+  IAppServices& app = AppServices();
+  if (CDlgStart* login = LoginPane()) {
+    if (!app.IsLoggedIn()) m_doc.SetCostCentre(QString());
+    login->RequestSize({login->width(), 80});
+    login->SetLoggedInLayout(app.IsLoggedIn());
+    login->InitLoginFields(false);
+    login->SetReturnTab(selectedType, selectedNumber);
+    login->setFocus(Qt::OtherFocusReason);
+    login->FocusLoginField();
+  }
+  SetDocTitle(zui::loadString(app.IsLoggedIn() ? IDS_TITLE_HOME : IDS_TITLE_LOGIN));
+  return true;
+}
+
+void CZavView::SetStartPageMode(bool grey) {
+  FMSelectTheme(grey ? 3 : 2);
+  CFMFrameInfo* layout = GetFrameLayout();
+  if (auto* top = PaneIn<CDlgStartTopItemsContainer>(layout, CDlgStartTopItemsContainer::kFrameId))
+    top->SetStartPageMode(grey);
+  if (auto* info = PaneIn<CDlgStartZavInfo>(layout, CDlgStartZavInfo::kFrameId)) info->SetStartPageMode(grey);
+  if (auto* products = PaneIn<CDlgStartProducts>(layout, CDlgStartProducts::kFrameId)) {
+    products->m_startPageMode = grey;
+    products->update();
+  }
+  CDlgStart* login = PaneIn<CDlgStart>(layout, CDlgStart::kFrameId);
+  if (login) login->SetFocusFrames(grey);
+  if (grey != m_startPageLook) {
+    CFMViewBase::RecalcLayout();
+    update();
+  }
+  m_startPageLook = grey;
+  if (grey && login) {
+    login->LoginIfFilled();
+    login->FocusLoginField();
+  }
+}
+
+void CZavView::LayoutStartProducts(bool relayout) {
+  CFMFrameInfo* layout = GetFrameLayout();
+  auto* products = PaneIn<CDlgStartProducts>(layout, CDlgStartProducts::kFrameId);
+  CFMFrameInfo* area = layout ? layout->FindByFrameId(975) : nullptr;
+  if (!products || !area || !area->GetWindow()) return;
+  products->RequestSize({area->GetWindow()->width() / 2, 245});
+  if (relayout) CFMViewBase::RecalcLayout();
+}
+
+void CZavView::SetLoginInfoText(const QString& text) {
+  if (CDlgStart* login = PaneIn<CDlgStart>(GetFrameLayout(), CDlgStart::kFrameId)) login->ShowLoginProgress(text);
+}
+
+// ----- searches from outside -----
+
+void CZavView::StartSearchFromText(const QString& text) {
+  const int number = ChooseSearchTab(1, 0);
+  if (number < 0) return;
+  ActivateSearchTab(1, number, false);
+  CSearchTab* tab = m_doc.FindSearchTab(1, number);
+  if (!tab || !tab->GetLayout()) return;
+  CZavFrameSetInfo frameSet(tab->GetLayout());
+  auto* center = PaneAs<ISearchCenterTabPane>(frameSet.GetDlgSearchCenter<CFMDialogBase>());
+  if (!center) return;
+  const SearchRef search = center->RunTextSearch(text);
+  if (auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>())) {
+    list->SetDisplayMode(1);
+    list->SetSuche(search, nullptr, 14, nullptr, text);
+  }
+}
+
+void CZavView::OpenStorageFolders() {
+  // The storage manager of the storage area chooses the folders; until it
+  // exists the user opens one folder through the storage properties.
+  QString name;
+  if (!AppServices().AskAblageName(this, name) || name.isEmpty()) return;
+  if (m_doc.FindSearchTabByTitle(name, 5)) {
+    zui::messageBox(this, zui::FormatText(zui::loadString(284), name), {}, MB_OK);
+    return;
+  }
+  m_doc.OpenSearchTab(5, -1, name, true, true);
+}
+
+bool CZavView::SelectSearchTemplate(const QString& first, const QString& second, bool start) {
+  auto* center = PaneAs<ISearchCenterTabPane>(GetFrameSetInfo().GetDlgSearchCenter<CFMDialogBase>());
+  if (center && center->SelectTemplateEntry(first, second) && start) center->StartSearch();
+  return true;
+}
+
+void CZavView::OpenTemplateInTab(IUnknown* searchTemplate, int type) {
+  SearchRef keep(searchTemplate);
+  if (!searchTemplate) return;
+  ActivateSearchTab(type, 0, false);
+  if (auto* center = PaneAs<ISearchCenterTabPane>(GetFrameSetInfo().GetDlgSearchCenter<CFMDialogBase>()))
+    center->SetSearchTemplate(searchTemplate);
+}
+
+// ----- focus -----
+
+void CZavView::RememberFocus() {
+  m_rememberedFocus = nullptr;
+  QWidget* focus = QApplication::focusWidget();
+  CFMFrameBase* maximised = GetMaximizedFrame();
+  if (maximised && maximised->GetOwnWnd()) {
+    m_rememberedFocus = focus;
+    return;
+  }
+  QWidget* root = GetRootWnd();
+  if (!root || !focus) return;
+  CDlgHeader* header = CDlgHeader::ExistingInstance();
+  if (header && (focus == header || header->isAncestorOf(focus))) return;
+  if (isAncestorOf(root)) m_rememberedFocus = focus;
+}
+
+QWidget* CZavView::GetRememberedFocus() const {
+  QWidget* w = m_rememberedFocus;
+  return w && w->isEnabled() && w->isVisible() ? w : nullptr;
+}
+
+void CZavView::FocusLayout() {
+  CFMFrameBase* maximised = FindMaximizingSplitter();
+  QWidget* area = maximised ? maximised->GetOwnWnd() : GetRootWnd();
+  if (!area) return;
+  if (QWidget* next = CFMDialogBase::FindNextTabStop(area, area, false)) next->setFocus(Qt::TabFocusReason);
+}
+
+void CZavView::focusInEvent(QFocusEvent* event) {
+  CFMViewBase::focusInEvent(event);
+  QWidget* frame = m_frame ? m_frame->FrameWindow() : nullptr;
+  QWidget* previous = QApplication::focusWidget();
+  if (frame && previous && previous != this && frame->isAncestorOf(previous)) return;
+  FocusLayout();
+}
+
+// ----- status bar and logout -----
+
+void CZavView::SetStatusBarVisible(bool show) {
+  if (m_frame) m_frame->ShowStatusBar(show);
+  if (AppServices().IsLoggedIn()) FrameServices().PutDWORD(kOptionShowStatusBar, show ? 1 : 0);
+}
+
+void CZavView::ApplyStatusBarOption() {
+  if (AppServices().IsLoggedIn()) SetStatusBarVisible(FrameServices().GetDWORD(kOptionShowStatusBar) != 0);
+}
+
+void CZavView::ResetForLogout() {
+  m_doc.ReleaseSessions();
+  if (CDlgHeader* header = CDlgHeader::ExistingInstance()) header->ClearSelection();
+  if (m_frame) m_frame->ShowStatusBar(true);
+  if (AppServices().IsLoggedIn()) FrameServices().PutDWORD(kOptionShowStatusBar, 1);
+}
+
+// ----- the Back mouse button and the wheel -----
+
+bool CZavView::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::BackButton || !widget) break;
+      m_backButtonWindow = widget;
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::BackButton) break;
+      if (widget && widget == m_backButtonWindow) onCommand(ID_BACK);
+      m_backButtonWindow = nullptr;
+      return true;
+    }
+    case QEvent::Wheel: {
+      if (!FrameServices().GetDWORD(kOptionScrollFollowsMouse)) break;
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      QWidget* under = QApplication::widgetAt(wheel->globalPosition().toPoint());
+      if (!under) return true;
+      if (under == watched) break; // already where the mouse is
+      QWheelEvent redirected(under->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                             wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
+                             wheel->phase(), wheel->inverted());
+      QApplication::sendEvent(under, &redirected);
+      return true;
+    }
+    default: break;
+  }
+  return CFMViewBase::eventFilter(watched, event);
+}
+
+void CZavView::RestoreLayoutAfterAttachmentView(CSearchTab& tab) {
+  if (tab.GetLayout() != GetFrameLayout()) return;
+  CZavFrameSetInfo frameSet(tab.GetLayout());
+  frameSet.RestoreStackedLayout();
+  CFMViewBase::RecalcLayout();
+}
+
+// The PDF arrangement of a layout whose PDF viewer shows a document.
+void CZavView::ShowPdfArrangement(CZavFrameSetInfo& frameSet) {
+  CFMFrameBase* pdf = frameSet.FrameOf(927);
+  if (!pdf) return;
+  auto splitter = [&](int id) { return dynamic_cast<CFMSplitterBase*>(frameSet.FrameOf(id)); };
+  if (CFMSplitterBase* plain = splitter(172) ? splitter(172) : splitter(171)) plain->SetShowSplitterBar(true);
+  if (CFMFrameBase* pdfSplitter = frameSet.FrameOf(124)) pdfSplitter->SetPaneState(pdf->GetPaneState(), true);
+  CFMFrameBase* opener = frameSet.FrameOf(116) ? frameSet.FrameOf(116) : frameSet.FrameOf(181);
+  if (opener) opener->SetPaneState(1, false);
+  auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
+  const int type = list ? list->GetRechercheType() : 0;
+  if (CFMFrameBase* center = frameSet.FrameOf(139)) center->SetPaneState(type >= 4 && type <= 6 ? 0 : 1, false);
+  pdf->SetPaneState(0, false);
+  if (CFMFrameBase* centerSplitter = frameSet.FrameOf(183)) centerSplitter->SetPaneState(1, false);
+  if (auto* s = dynamic_cast<CFMSplitterBase*>(opener)) s->LoadPlacement(0);
+  if (CFMFrameBase* listText = frameSet.FrameOf(181)) listText->SetPaneState(1, false);
+  QWidget* text = frameSet.GetDlgText<CFMDialogBase>();
+  QWidget* listPane = frameSet.GetDlgList<CFMDialogBase>();
+  if (text && text->isVisible()) text->setFocus(Qt::OtherFocusReason);
+  else if (listPane && listPane->isVisible()) listPane->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The main view: the one view of the document inside the main frame. It
+// shows one layout at a time, the start page or the layout of the active
+// search tab, builds each tab's layout once with its own pane factory, keeps
+// the tab the start page replaced, remembers the focus per tab, takes the
+// Back mouse button and answers the pane lookups of the commands. Its
+// command map is ZavViewCommands.cpp.
+#include "Document/DocumentHost.h"
+#include "Document/ZavDoc.h"
+#include "FrameLayouts/LayoutProfile.h"
+#include "TabStrip/DlgHeader.h"
+#include "View/FMViewBase.h"
+#include "View/ZavDialogFactory.h"
+#include "uikit/Commands.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class CDlgStart;
+
+// What the view needs of the main frame around it.
+class IViewFrame {
+ public:
+  virtual ~IViewFrame() = default;
+  virtual QWidget* FrameWindow() = 0;
+  virtual bool IsPrintPreview() = 0;
+  virtual bool IsStatusBarVisible() = 0;
+  // Shows or hides the status bar and lays the frame out again.
+  virtual void ShowStatusBar(bool show) = 0;
+  virtual int ChooseSearchTab(int type, int mode) = 0;
+  virtual int ChooseSearchTabFirst(int type, bool reuse) = 0;
+  virtual void SetInactivityTimeout(quint64 seconds) = 0;
+  virtual void ResetInactivityTimer() = 0;
+  virtual void StartNevo(const QString& station) = 0;
+  virtual QString GetSignOnText() = 0;
+  virtual void UpdateStatusTexts() = 0;
+  // The command bars the view toggles, by name ("Standard", "Suche", …).
+  virtual bool IsToolbarVisible(const QString& name) = 0;
+  virtual bool HasToolbar(const QString& name) = 0;
+  virtual void ShowToolbar(const QString& name, bool show) = 0;
+};
+
+class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, public zui::CommandTarget {
+  Q_OBJECT
+ public:
+  explicit CZavView(CZavDoc& document, QWidget* parent = nullptr);
+  ~CZavView() override;
+
+  // The one view of the program (null before and after it).
+  static CZavView* GetView();
+  CZavDoc* GetDocument() const { return &m_doc; }
+  CZavDoc& Document() const { return m_doc; }
+  void SetFrame(IViewFrame* frame) { m_frame = frame; }
+  IViewFrame* Frame() const { return m_frame; }
+  CZavDialogFactory& Factory() { return *m_factory; }
+
+  // The initial update: the start page.
+  void OnInitialUpdate();
+
+  // ----- tabs -----
+  bool ActivateSearchTab(int type, int number, bool create) override;
+  bool CloseSearchTab(int type, int number) override;
+  void RemoveTabLayout(CFMFrameInfo* layout);
+  bool SetFrameLayout(CFMFrameInfo* root) override;
+  void SetSearchTabState(int state, CFMFrameInfo* root);
+  int GetSearchTabState(CFMFrameInfo* root) const;
+  bool ResetTabHistories();
+  bool ReinitSearchCenters();
+  void ShowPdfArrangement(CZavFrameSetInfo& frameSet);
+  int ChooseSearchTab(int type, int mode);
+  int ChooseSearchTabFirst(int type, bool reuse);
+
+  // ----- start page -----
+  bool ShowStartPage(int kind);
+  void SetStartPageMode(bool grey);
+  bool GetStartPageMode() const { return m_startPageLook; }
+  void LayoutStartProducts(bool relayout);
+  CFMFrameInfo* StartPageLayout() const { return m_startPage.get(); }
+  bool IsStartPageShown() const { return m_startPage && GetFrameLayout() == m_startPage.get(); }
+  CDlgStart* LoginPane() const;
+  void SetLoginInfoText(const QString& text);
+  void ShowWebLogoutPage() {}
+  int LastTabType() const { return m_lastTabType; }
+  int LastTabNumber() const { return m_lastTabNumber; }
+
+  // ----- searches from outside -----
+  void StartSearchFromText(const QString& text);
+  void OpenStorageFolders();
+  bool SelectSearchTemplate(const QString& first, const QString& second, bool start);
+  void OpenTemplateInTab(IUnknown* searchTemplate, int type);
+
+  // ----- focus -----
+  void RememberFocus();
+  QWidget* GetRememberedFocus() const;
+  void FocusLayout();
+
+  // ----- status bar, logout -----
+  void SetStatusBarVisible(bool show);
+  void ApplyStatusBarOption();
+  void ResetForLogout();
+  bool IsListReady();
+
+  // ----- pane lookups -----
+  CFMDialogBase* GetListPane() override;
+  bool GetOutputPanes(CViewOutputPanes& panes) override;
+  QStringList GetOutputTexts(int index) override;
+  CString GetPrintTitle() override;
+  CString GetPrintSubTitle() override;
+  CFMDialogBase* RequestCancel();
+
+  // ----- IDocumentHost -----
+  CFMFrameInfo* GetShownLayout() override { return GetFrameLayout(); }
+  QWidget* GetFocusWindow() override { return GetRememberedFocus(); }
+  QWidget* GetMainWindow() override;
+  void OnStatusTextsChanged() override;
+  void RestoreLayoutAfterAttachmentView(CSearchTab& tab) override;
+
+  // ----- IHeaderView -----
+  bool HasDocument() override { return true; }
+  void SetViewTitle(const QString& title) override { SetDocTitle(title); }
+  void RecalcLayout() override { CFMViewBase::RecalcLayout(); }
+  void RefreshTextPane() override;
+  void ResetInactivityTimer() override;
+
+  // ----- commands (ZavViewCommands.cpp) -----
+  bool onCommand(UINT id) override;
+  bool onUpdateCommand(zui::CmdUI& cmdUI) override;
+  // A command to the main frame (WM_COMMAND posted to its window).
+  void SendToMainFrame(UINT command);
+  // The monitoring start asked for at login, taken by the next update pass.
+  void SetPendingNevoStart(bool pending) { m_pendingNevoStart = pending; }
+
+  // The application messages a tab switch keeps (0xA29B and 0xA29C carry hits).
+  static bool KeptAcrossTabSwitch(UINT message);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::unique_ptr<CFMFrameInfo> BuildLayoutFor(int type);
+  bool PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet);
+  void PurgeFrameMessages();
+  CFMDialogBase* FocusPane() const { return GetFocusPane(); }
+  // Commands (ZavViewCommands.cpp).
+  void OnDoCmd(UINT id);
+  void OnUpdateDoCmd(zui::CmdUI& cmdUI);
+  void GoBack();
+  void HistoryNavigate(int id);
+  void GoHome();
+  void ToggleStartPage();
+  void OpenTabOfType(int type);
+  void CloseActiveTab();
+  void SetListTextArrangement(int mode);
+  void ToggleStatusBar();
+  void ChangeProfile(int profile);
+  bool ChangeUserProfileField(const std::function<void(CLayoutProfileSettings&)>& change);
+  void ToggleMaximizePane();
+  void SetPaneStateByKey(int state);
+  void FocusPaneByKey(int key);
+  void StartNevo();
+  void OnHelp();
+  void OpenFeedback();
+  void ShowOptions();
+  void ToggleOption(int option);
+
+  CZavDoc& m_doc;
+  IViewFrame* m_frame = nullptr;
+  std::unique_ptr<CZavDialogFactory> m_factory;
+  std::unique_ptr<CFMFrameInfo> m_startPage;
+  QPointer<QWidget> m_rememberedFocus;
+  int m_quickPrint = 1;
+  bool m_startPageLook = false;
+  int m_lastTabType = 7;
+  int m_lastTabNumber = -1;
+  bool m_pendingNevoStart = false;
+  QPointer<QWidget> m_backButtonWindow;
+};

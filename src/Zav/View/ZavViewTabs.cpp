@@ -1,0 +1,178 @@
+// The main view's search tabs: showing a tab's layout (built on its first
+// activation), closing a tab and picking the next one.
+#include "View/ZavView.h"
+
+#include "FrameLayouts/LayoutProfile.h"
+#include "FrameLayouts/SearchTabLayouts.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FMTheme.h"
+#include "FrameManager/FrameServices.h"
+#include "FrameManager/ProgramPanes.h"
+#include "Panes/ZavDialogBase.h"
+#include "uikit/AppMessage.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr int kOptionLastRechercheType = 6;
+
+// Application messages that survive the purge of a tab switch, in the order
+// they were posted.
+constexpr UINT kKeptMessages[] = {0xA165, 0xA1CE, 0xA1CF, 0xA1D0, 0xA1D1, 0xA1D2,
+                                  0xA25C, 0xA25D, 0xA260, 0xA29B, 0xA29C, 0xA44F};
+
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void SetDisplayModeOf(CFMDialogBase* pane, int mode) {
+  if (auto* zav = dynamic_cast<CZavDialogBase*>(pane)) zav->SetDisplayMode(static_cast<unsigned>(mode));
+}
+
+} // namespace
+
+bool CZavView::KeptAcrossTabSwitch(UINT message) {
+  return std::find(std::begin(kKeptMessages), std::end(kKeptMessages), message) != std::end(kKeptMessages);
+}
+
+std::unique_ptr<CFMFrameInfo> CZavView::BuildLayoutFor(int type) {
+  return BuildSearchTabLayout(type, m_factory.get(), window() ? window()->width() : width());
+}
+
+bool CZavView::ActivateSearchTab(int type, int number, bool create) {
+  IAppServices& app = AppServices();
+  if (!app.IsRechercheTypeAllowed(type) || type < 0 || type > 6) return false;
+  CDlgHeader* header = CDlgHeader::GetInstance();
+  if (!header->IsSingleLine() && !header->Strip().IsGroupActive(type)) {
+    if (!create) return false;
+    header->SelectTab(type, number);
+    if (!header->Strip().IsGroupActive(type)) m_doc.AddSearchTab(type, -1, QString());
+  }
+  if (m_frame && m_frame->IsPrintPreview()) return false;
+  WaitCursor wait;
+  RememberFocus();
+  CSearchTab* active = m_doc.GetActiveSearchTab();
+  CSearchTab* target = m_doc.FindSearchTab(type, number);
+  if (active) {
+    active->SaveSnapshot();
+    if (auto* attachment = PaneAs<IAttachmentPane>(GetFrameSetInfo().GetDlgAttachment<CFMDialogBase>()))
+      attachment->CloseAnimationThread();
+  }
+  RestoreMaximizedPane();
+  FMSelectTheme(0);
+
+  bool result = true;
+  if (target && target->GetLayout()) {
+    SetFrameLayout(target->GetLayout());
+    if (target != active) target->RestoreSnapshot();
+    header->SelectTab(type, number);
+    CZavFrameSetInfo& frameSet = GetFrameSetInfo();
+    if (auto* entity = PaneAs<IEntityPane>(frameSet.GetDlgEntity<CFMDialogBase>())) entity->RefreshPresentation();
+    if (auto* extra = PaneAs<IExtraFeaturesPane>(frameSet.GetDlgExtraFeatures<CFMDialogBase>()))
+      extra->RefreshPresentation();
+    auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
+    if (list && !list->GetSearch()) LayoutProfile().ApplyLayoutProfile(kProfileScreenSearch, frameSet, type);
+  } else {
+    std::unique_ptr<CFMFrameInfo> layout = BuildLayoutFor(type);
+    CFMFrameInfo* root = layout.get();
+    if (root && CreateLayout(root) && SetFrameLayout(root)) {
+      m_doc.BindSearchTab(std::move(layout), type, number);
+      CSearchTab* tab = m_doc.FindSearchTab(type, number);
+      CZavFrameSetInfo& frameSet = GetFrameSetInfo();
+      result = tab && PrepareTab(*tab, frameSet);
+      if (result) header->SelectTab(type, number);
+    } else if (layout) {
+      // A layout that cannot show is not bound; its panes go back to the factory.
+      layout->Attach(nullptr, nullptr, nullptr);
+    }
+  }
+  if (result) {
+    FrameServices().PutDWORD(kOptionLastRechercheType, static_cast<DWORD>(type));
+    if (type == 4 || type == 6) {
+      if (auto* list = PaneAs<IListViewPane>(GetFrameSetInfo().GetDlgList<CFMDialogBase>())) list->TakeUpArrivedHits();
+    }
+    PurgeFrameMessages();
+    app.TimestampLog(QStringLiteral("Search tab %1 shown").arg(type * 10 + number));
+  }
+  LayoutProfile().CloseHintBalloon();
+  return result;
+}
+
+// Prepares a tab whose layout was just built, by its type.
+bool CZavView::PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
+  const int type = tab.GetType();
+  CFMDialogBase* centerPane = frameSet.GetDlgSearchCenter<CFMDialogBase>();
+  if (type <= 2) {
+    auto* center = PaneAs<ISearchCenterTabPane>(centerPane);
+    // A search center not built yet leaves the tab as its layout shows it.
+    if (center) {
+      m_doc.SetCostCentre(center->GetKostenstelle());
+      if (!center->InitForTab(type, tab.GetNumber(), false)) return false;
+      center->ShowFull();
+    }
+    LayoutProfile().ApplyLayoutProfile(kProfileScreenSearch, frameSet, type);
+    if (centerPane) centerPane->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  if (type == 3) {
+    LayoutProfile().ApplyLayoutProfile(kProfileScreenSearch, frameSet, type);
+    return true;
+  }
+  // Alarm, storage and inbox tabs: their panes take the tab's kind.
+  for (CFMDialogBase* pane : {frameSet.GetDlgText<CFMDialogBase>(), frameSet.GetDlgAttachment<CFMDialogBase>(),
+                              centerPane, frameSet.GetDlgList<CFMDialogBase>()})
+    SetDisplayModeOf(pane, type);
+  if (auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>())) list->SetTabNumber(tab.GetNumber());
+  LayoutProfile().ApplyLayoutProfile(kProfileScreenResult, frameSet, type);
+  return true;
+}
+
+// Input that queued up while the layouts were swapped is dropped; the hit
+// notifications and the listed application messages are posted again.
+void CZavView::PurgeFrameMessages() {
+  QWidget* frame = m_frame ? m_frame->FrameWindow() : nullptr;
+  if (!frame) return;
+  const HWND id = zui::windowId(frame);
+  for (zui::AppMessage& message : zui::takeAppMessages(id)) {
+    if (!KeptAcrossTabSwitch(message.message)) continue;
+    zui::postAppMessage(id, message.message, message.wParam, message.lParam, std::move(message.payload));
+  }
+}
+
+bool CZavView::CloseSearchTab(int type, int number) {
+  CSearchTab* tab = m_doc.FindSearchTab(type, number);
+  if (!tab) return false;
+  const bool withoutSearch = m_doc.HasTabWithoutSearch(type, true);
+  CFMFrameInfo* layout = tab->GetLayout();
+  const bool onView = layout && layout == GetFrameLayout();
+  m_doc.CloseSearchTab(layout, type, number);
+  if (onView) {
+    DropFrameSetInfo();
+    ClearLayout();
+    const int key = CDlgHeader::GetInstance()->GetFirstKey(type);
+    if (key == -1) return false;
+    ActivateSearchTab(key / 10, key % 10, false);
+  } else if (CFMFrameInfo* shown = GetFrameLayout()) {
+    shown->Attach(shown, this, this);
+    CFMViewBase::RecalcLayout();
+  }
+  if (!withoutSearch && !FrameServices().GetBool(kOptionSingleLineTabs)) m_doc.AddSearchTab(type, -1, QString());
+  return true;
+}
+
+void CZavView::RemoveTabLayout(CFMFrameInfo* layout) {
+  if (layout) {
+    const bool onView = layout == GetFrameLayout();
+    m_doc.CloseSearchTab(layout, 7, -1);
+    if (onView) {
+      DropFrameSetInfo();
+      ClearLayout();
+    }
+    return;
+  }
+  DropFrameSetInfo();
+  if (!IsStartPageShown()) ClearLayout();
+  m_doc.CloseAllSearchTabs();
+}

@@ -1,0 +1,155 @@
+#include "app/AppServicesBridge.h"
+
+#include "Controls/Hyperlink.h"
+#include "app/MiddlewareInterfaces.h"
+#include "app/ZavApp.h"
+#include "utility/FuncPtr.h"
+
+#include <QCoreApplication>
+
+namespace {
+CString ToCString(const QString& text) { return CString(text.toStdU16String()); }
+QString ToQString(const CString& text) { return QString::fromStdU16String(text.str()); }
+QString ToQString(const CComBSTR& text) { return ToQString(BstrText(text)); }
+
+LONG LongOf(IZavConnection* connection, HRESULT (IZavConnection::*getter)(LONG*)) {
+  LONG value = 0;
+  if (connection) zav::com::Check((connection->*getter)(&value));
+  return value;
+}
+
+// The program's own pictures stand in for the resource cache's files.
+const char* const kResourcePictures[] = {nullptr, nullptr, nullptr, ":/zav/images/progressempty.svg",
+                                         ":/zav/images/progressfilled.svg"};
+} // namespace
+
+bool CAppServices::IsLoggedIn() { return m_app.IsLoggedIn() != FALSE; }
+bool CAppServices::IsInternalMode() { return m_app.Edition().internalMode; }
+bool CAppServices::IsGeocodingActive() { return m_app.GeocodingActive(); }
+bool CAppServices::IsExternSearchAllowed() { return m_app.ExternSearchAllowed(); }
+bool CAppServices::IsRechercheTypeAllowed(int type) { return m_app.IsRechercheTypeAllowed(type) != FALSE; }
+QString CAppServices::GetKostenstelle() { return ToQString(m_app.GetKostenstelle()); }
+void CAppServices::ResetSession(bool closing) { m_app.Logout(closing ? TRUE : FALSE); }
+void CAppServices::PostQuit() { QCoreApplication::quit(); }
+
+void CAppServices::TimestampLog(const QString& text) {
+  CFuncPtr(u"LOGFILE", &m_app.LogSwitches()).TimestampLog(u"%s", ToCString(text));
+}
+
+QImage CAppServices::GetResourceBitmap(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kResourcePictures)) || !kResourcePictures[index]) return {};
+  return QImage(QString::fromLatin1(kResourcePictures[index]));
+}
+
+HRESULT CAppServices::RenameAblage(const QString& oldName, const QString& newName) {
+  IZavConnection* connection = m_app.Connection();
+  if (!connection) zav::com::Check(E_POINTER);
+  const HRESULT hr = connection->RenameAblage(CComBSTR(ToCString(oldName)), CComBSTR(ToCString(newName)));
+  zav::com::Check(hr);
+  return hr;
+}
+
+void CAppServices::DeleteAblage(const QString& name) {
+  IZavConnection* connection = m_app.Connection();
+  if (!connection) zav::com::Check(E_POINTER);
+  zav::com::Check(connection->DeleteAblage(CComBSTR(ToCString(name))));
+}
+
+std::vector<QString> CAppServices::AblageNames() {
+  IZavConnection* connection = m_app.Connection();
+  if (!connection) zav::com::Check(E_POINTER);
+  std::vector<QString> names;
+  const LONG count = LongOf(connection, &IZavConnection::get_m_NrOfAblageNamen);
+  for (LONG i = 0; i < count; ++i) {
+    CComBSTR name;
+    zav::com::Check(connection->get_m_AblageNamen(i, &name));
+    names.push_back(ToQString(name));
+  }
+  return names;
+}
+
+void CAppServices::PollerMessagesUnLock(bool lock) {
+  if (IZavConnection* connection = m_app.Connection()) zav::com::Check(connection->PollerMessagesUnLock(lock ? 1 : 0));
+}
+
+bool CAppServices::NevoErlaubt() {
+  IZavConnection* connection = m_app.Connection();
+  if (!connection) zav::com::Check(E_POINTER);
+  return LongOf(connection, &IZavConnection::get_m_NevoErlaubt) != 0;
+}
+
+void CAppServices::SetPdfQualityValue(const QString& value) {
+  if (IZavConnection* connection = m_app.Connection())
+    zav::com::Check(connection->put_m_PdfQualityValue(CComBSTR(ToCString(value))));
+}
+
+bool CAppServices::GetRememberedLogin(bool useCommandLine, QString& user, QString& password, QString& monitoring) {
+  CString u, p, m;
+  LONG customer = 0, mode = 0;
+  const BOOL submit = m_app.GetLastLogin(u, p, &customer, &mode, useCommandLine ? TRUE : FALSE, m);
+  user = ToQString(u);
+  password = ToQString(p);
+  monitoring = ToQString(m);
+  return submit != FALSE;
+}
+
+bool CAppServices::Login(const QString& user, const QString& password) {
+  try {
+    return m_app.LoginOrSingleSignOn(ToCString(user), ToCString(password)) != FALSE;
+  } catch (const _com_error& error) {
+    CFuncPtr(u"LOGFILE", &m_app.LogSwitches()).Log(u"Unhandled COM Error: %s", error.ErrorMessage());
+    return false;
+  }
+}
+
+bool CAppServices::LoginAgain() {
+  const CString user = m_app.LoggedInUserName();
+  if (user.IsEmpty()) return false;
+  CString remembered, password, monitoring;
+  LONG customer = 0, mode = 0;
+  m_app.GetLastLogin(remembered, password, &customer, &mode, FALSE, monitoring);
+  m_app.Logout(FALSE);
+  return !password.IsEmpty() && Login(ToQString(user), ToQString(password));
+}
+
+void CAppServices::Logout() { m_app.Logout(FALSE); }
+QString CAppServices::LastErrorText() { return ToQString(m_app.LastErrorText()); }
+QString CAppServices::GetUserName() { return m_app.IsLoggedIn() ? ToQString(m_app.LoggedInUserName()) : QString(); }
+
+void CAppServices::SetLastUsername(const QString& user) {
+  if (IZavConnection* connection = m_app.Connection()) connection->put_m_LastUsername(CComBSTR(ToCString(user)));
+}
+
+bool CAppServices::PendingRequestLogin(QString& user, QString& templateKind) {
+  CDisplaySearchRequest* request = m_app.PendingDisplayRequest();
+  if (!request) return false;
+  user = ToQString(request->GetUserName());
+  templateKind = ToQString(request->Get(CDisplaySearchRequest::SuchvorlageArt));
+  return true;
+}
+
+void CAppServices::SetPendingStart(int state, int type, const QString& term) {
+  m_app.SetPendingStart(state, type, ToCString(term));
+}
+
+bool CAppServices::OpenUrl(const QString& url) { return OpenHyperlink(url) > 32; }
+
+bool CAppServices::IsConnected() {
+  IZavConnection* connection = m_app.Connection();
+  ConnectionState state = NotConnected;
+  return connection && SUCCEEDED(connection->get_m_State(&state)) && state != NotConnected;
+}
+
+bool CAppServices::HasConnection() { return m_app.Connection() != nullptr; }
+
+std::vector<QString> CAppServices::ToolbarEntryTexts() {
+  std::vector<QString> texts;
+  IZavConnection* connection = m_app.Connection();
+  if (!connection) return texts;
+  for (LONG i = 0; i < LongOf(connection, &IZavConnection::get_m_NrOfToolbarEntries); ++i) {
+    CComBSTR text;
+    zav::com::Check(connection->get_m_ToolbarEntry(i, &text));
+    texts.push_back(ToQString(text));
+  }
+  return texts;
+}

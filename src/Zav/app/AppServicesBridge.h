@@ -1,0 +1,51 @@
+#pragma once
+// The application object and its connection behind the interface through
+// which the frame layer, the main view and the start page ask for the
+// session, the login and the connection's storage folders.
+#include "FrameManager/AppServices.h"
+
+class CZavApp;
+
+class CAppServices : public CDefaultAppServices {
+ public:
+  explicit CAppServices(CZavApp& app) : m_app(app) {}
+
+  bool IsLoggedIn() override;
+  bool IsInternalMode() override;
+  bool IsGeocodingActive() override;
+  bool IsExternSearchAllowed() override;
+  bool IsRechercheTypeAllowed(int type) override;
+  QString GetKostenstelle() override;
+  void ResetSession(bool closing) override;
+  bool WaitForWorker(int) override { return true; }
+  void TimestampLog(const QString& text) override;
+  QImage GetResourceBitmap(int index) override;
+  void PostQuit() override;
+
+  HRESULT RenameAblage(const QString& oldName, const QString& newName) override;
+  void DeleteAblage(const QString& name) override;
+  std::vector<QString> AblageNames() override;
+  void PollerMessagesUnLock(bool lock) override;
+  bool NevoErlaubt() override;
+  void SetPdfQualityValue(const QString& value) override;
+
+  bool GetRememberedLogin(bool useCommandLine, QString& user, QString& password, QString& monitoring) override;
+  bool Login(const QString& user, const QString& password) override;
+  bool LoginAgain() override;
+  void Logout() override;
+  QString LastErrorText() override;
+  QString GetUserName() override;
+  void SetLastUsername(const QString& user) override;
+  void SetMonitoringStart(const QString& value) override { m_monitoringStart = value; }
+  QString TakeMonitoringStart() override { return std::exchange(m_monitoringStart, QString()); }
+  bool PendingRequestLogin(QString& user, QString& templateKind) override;
+  void SetPendingStart(int state, int type, const QString& term) override;
+  bool OpenUrl(const QString& url) override;
+  bool IsConnected() override;
+  bool HasConnection() override;
+  std::vector<QString> ToolbarEntryTexts() override;
+
+ private:
+  CZavApp& m_app;
+  QString m_monitoringStart;
+};

@@ -1,0 +1,197 @@
+#include "MainWindowFixture.h"
+
+#include "StartPage/DlgStart.h"
+#include "View/CommandIds.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+namespace mwtest {
+namespace {
+
+std::vector<QString> VisibleToolbars(CMainFrame& frame) {
+  std::vector<QString> names;
+  for (const char* name : {"Standard", "Display-Suche", "Suche", "Erweitert", "Plugins"})
+    if (frame.IsToolbarVisible(QLatin1String(name))) names.emplace_back(QLatin1String(name));
+  return names;
+}
+
+TEST(MainFrame, BarsBeforeAndAfterLoginAndBackAtLogout) {
+  Services services;
+  auto frame = MakeFrame();
+  EXPECT_TRUE(frame->Toolbar(QStringLiteral("Standard")));
+  EXPECT_FALSE(frame->Toolbar(QStringLiteral("Suche")));
+  EXPECT_EQ(frame->menuBar()->actions().size(), 9);
+  SignIn(services, *frame);
+  for (const char* name : {"Display-Suche", "Suche", "Erweitert"}) EXPECT_TRUE(frame->Toolbar(QLatin1String(name))) << name;
+  EXPECT_FALSE(frame->Toolbar(QStringLiteral("Plugins"))); // no export plug-in
+  EXPECT_EQ(VisibleToolbars(*frame), std::vector<QString>{QStringLiteral("Standard")});
+  EXPECT_TRUE(frame->DetachedToolbar());
+  services.app.loggedIn = false;
+  frame->ResetAfterLogout();
+  EXPECT_FALSE(frame->Toolbar(QStringLiteral("Suche")));
+  EXPECT_FALSE(frame->DetachedToolbar());
+}
+
+TEST(MainFrame, EachUsersBarArrangementSurvivesARestart) {
+  Services services;
+  {
+    auto frame = MakeFrame();
+    SignIn(services, *frame);
+    frame->Router().execute(cmd::ToolbarSearch); // the user shows Suche
+    EXPECT_TRUE(frame->IsToolbarVisible(QStringLiteral("Suche")));
+    services.app.loggedIn = false;
+    frame->ResetAfterLogout();
+    frame->close();
+  }
+  auto again = MakeFrame();
+  EXPECT_FALSE(again->Toolbar(QStringLiteral("Suche"))); // before login the general arrangement
+  SignIn(services, *again);
+  EXPECT_EQ(VisibleToolbars(*again), (std::vector<QString>{QStringLiteral("Standard"), QStringLiteral("Suche")}));
+}
+
+TEST(MainFrame, TheLoginRebuildOffersWhatThePermissionsAllow) {
+  Services services;
+  auto frame = MakeFrame();
+  services.app.nevoErlaubt = false;
+  SignIn(services, *frame);
+  QAction* nevo = frame->Router().action(cmd::StartNevo);
+  EXPECT_FALSE(nevo->isVisible());
+  EXPECT_FALSE(frame->Toolbar(QStringLiteral("Standard"))->actions().contains(nevo));
+  services.app.loggedIn = false;
+  frame->ResetAfterLogout();
+  services.app.nevoErlaubt = true;
+  SignIn(services, *frame);
+  QToolBar* standard = frame->Toolbar(QStringLiteral("Standard"));
+  const QList<QAction*> actions = standard->actions();
+  const qsizetype at = actions.indexOf(nevo);
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(actions.value(at + 1), frame->Router().action(cmd::Home)); // before Home
+  EXPECT_TRUE(frame->Router().query(cmd::StartNevo).enabled());
+}
+
+TEST(MainFrame, TheKivEditionHidesTheLinksAndOffersOnlyHtml) {
+  Services services;
+  services.settings.SetEdition(QStringLiteral("Kiv"));
+  auto frame = MakeFrame();
+  const QList<QAction*> menus = frame->menuBar()->actions();
+  EXPECT_FALSE(menus[4]->isVisible());
+  EXPECT_FALSE(menus[5]->isVisible());
+  EXPECT_FALSE(frame->Router().action(cmd::PexLink)->isVisible());
+  EXPECT_FALSE(frame->Router().action(cmd::ZavwebLink)->isVisible());
+  EXPECT_TRUE(frame->Router().action(cmd::FormatHtml)->isVisible());
+  EXPECT_FALSE(frame->Router().action(cmd::FormatRtf)->isVisible());
+}
+
+TEST(MainFrame, ServerLinkButtons) {
+  Services services;
+  const CMainFrame::ToolbarEntry plain = CMainFrame::ParseToolbarEntry(QStringLiteral("Nur Titel"));
+  EXPECT_EQ(plain.caption, QStringLiteral("Nur Titel"));
+  EXPECT_TRUE(plain.url.isEmpty());
+  auto frame = MakeFrame();
+  services.app.entries = {QStringLiteral("Portal\u00BFportal.bmp\u00BFhttps://portal.example")};
+  SignIn(services, *frame);
+  ASSERT_EQ(frame->ToolbarEntries().size(), 1u);
+  EXPECT_EQ(frame->ToolbarEntries()[0].url, QStringLiteral("https://portal.example"));
+  EXPECT_TRUE(frame->Router().action(cmd::ToolbarEntry)->isVisible());
+  EXPECT_FALSE(frame->Router().action(cmd::ZavwebLink)->isVisible());
+}
+
+TEST(MainFrame, BatchItemsGoBeforeExitOnceAndOnlyInBatchMode) {
+  for (bool batchMode : {false, true}) {
+    Services services;
+    if (batchMode) services.settings.SetIniString(QStringLiteral("USERTYPE"), QStringLiteral("BATCHMODE"), QStringLiteral("1"));
+    auto frame = MakeFrame();
+    QMenu* file = frame->menuBar()->actions().front()->menu();
+    ASSERT_TRUE(file);
+    for (int shown = 0; shown < 2; ++shown) {
+      emit file->aboutToShow();
+      std::vector<UINT> ids;
+      for (QAction* action : file->actions())
+        if (!action->isSeparator()) ids.push_back(action->data().toUInt());
+      const auto exit = std::find(ids.begin(), ids.end(), cmd::AppExit);
+      ASSERT_NE(exit, ids.end());
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), cmd::StartBatch), batchMode ? 1 : 0);
+      if (batchMode) {
+        EXPECT_EQ(std::vector<UINT>(exit - 3, exit),
+                  (std::vector<UINT>{cmd::StartBatch, cmd::SaveBatchTemplate, cmd::SaveBatchResults}));
+      }
+    }
+  }
+}
+
+TEST(MainFrame, AReceivedStorageOpensOnceAndClosesWithoutDeletingItOnTheServer) {
+  Services services;
+  auto frame = MakeFrame();
+  SignIn(services, *frame);
+  frame->OpenAblageTab(u"Eingang");
+  frame->OpenAblageTab(u"Eingang");
+  zuitest::pump();
+  ASSERT_EQ(frame->Document().CountSearchTabs(5), 1);
+  ASSERT_TRUE(frame->Document().FindSearchTabByTitle(QStringLiteral("Eingang"), 5));
+  frame->CloseAblageTab(u"Eingang");
+  zuitest::pump();
+  EXPECT_EQ(frame->Document().CountSearchTabs(5), 0);
+  EXPECT_FALSE(services.app.calls.join(u'|').contains(QStringLiteral("DeleteAblage")));
+  frame->CloseAblageTab(u"Eingang"); // no such tab: nothing
+}
+
+TEST(MainFrame, StoredPlacementIsRestoredMaximisedAndClampedToTheScreens) {
+  Services services;
+  services.settings.PutStoredText(QStringLiteral("WindowPos"), false, QStringLiteral("3,-500,-500,900,700"));
+  auto frame = std::make_unique<CMainFrame>();
+  ASSERT_TRUE(frame->Create());
+  frame->ActivateFrame();
+  zuitest::pump(10);
+  EXPECT_TRUE(frame->isMaximized());
+  EXPECT_GE(frame->normalGeometry().left(), 0);
+  frame->close();
+  EXPECT_TRUE(services.settings.GetStoredText(QStringLiteral("WindowPos"), false).startsWith(QLatin1String("3,")));
+}
+
+TEST(MainFrame, InactivityEndsOnlyAConnectedSession) {
+  Services services;
+  auto frame = MakeFrame();
+  frame->SetInactivityTimeout64(3600);
+  EXPECT_EQ(frame->InactivityTimerId(), 0xFFEE);
+  frame->OnInactivityTimer(); // not connected: nothing
+  EXPECT_EQ(frame->InactivityTimerId(), 0);
+  EXPECT_FALSE(services.app.calls.contains(QStringLiteral("ResetSession 0")));
+  services.app.loggedIn = true;
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  frame->SetInactivityTimeout64(5400);
+  frame->OnInactivityTimer();
+  EXPECT_TRUE(services.app.calls.contains(QStringLiteral("ResetSession 0")));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral(" 1 ")));  // hours
+  EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral(" 30 "))); // minutes
+}
+
+TEST(MainFrame, FullScreenRestoresTheToolbarsItHid) {
+  Services services;
+  auto frame = MakeFrame();
+  SignIn(services, *frame);
+  frame->ShowToolbar(QStringLiteral("Suche"), true);
+  frame->ToggleFullScreen();
+  EXPECT_FALSE(frame->menuBar()->isVisible());
+  EXPECT_FALSE(frame->IsToolbarVisible(QStringLiteral("Suche")));
+  EXPECT_TRUE(frame->IsToolbarVisible(QStringLiteral("Standard")));
+  frame->ToggleFullScreen();
+  EXPECT_EQ(VisibleToolbars(*frame), (std::vector<QString>{QStringLiteral("Standard"), QStringLiteral("Suche")}));
+  EXPECT_TRUE(frame->statusBar()->isVisible());
+}
+
+TEST(MainFrame, LoginStepsShowInTheLoginPaneAndTheStatusBar) {
+  Services services;
+  auto frame = MakeFrame();
+  frame->SetStatusText(u"Anmeldung am Server");
+  EXPECT_EQ(frame->StatusPaneText(0), QStringLiteral("Anmeldung am Server"));
+  EXPECT_EQ(frame->View()->LoginPane()->StateText()->text(), QStringLiteral("Anmeldung am Server"));
+}
+
+} // namespace
+} // namespace mwtest

@@ -1,0 +1,147 @@
+#include "MainWindowFixture.h"
+
+#include "Panes/ZavDialogBase.h"
+#include "StartPage/DlgStart.h"
+#include "TabStrip/DlgHeader.h"
+#include "View/CommandIds.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace mwtest {
+namespace {
+
+using zuitest::ScriptedMessageBoxes;
+
+struct SignedIn {
+  SignedIn() {
+    frame = MakeFrame();
+    SignIn(services, *frame);
+  }
+  CZavView& View() { return *frame->View(); }
+  CZavDoc& Doc() { return frame->Document(); }
+
+  Services services;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST(MainView, StartPageBeforeLoginAndTheTitleItShows) {
+  Services services;
+  auto frame = MakeFrame();
+  CZavView& view = *frame->View();
+  EXPECT_TRUE(view.IsStartPageShown());
+  ASSERT_TRUE(view.LoginPane());
+  EXPECT_FALSE(view.LoginPane()->IsLoggedInLayout());
+  EXPECT_TRUE(frame->windowTitle().startsWith(zui::loadString(370)));
+  EXPECT_FALSE(view.ActivateSearchTab(7, 0, true)); // no search tab
+}
+
+TEST(MainView, TabsActivateTheirOwnLayoutsAndHomeReturnsToTheStartPage) {
+  SignedIn s;
+  CSearchTab* news = s.Doc().FindSearchTab(0, 0);
+  ASSERT_TRUE(news && news->GetLayout());
+  EXPECT_EQ(s.View().GetFrameLayout(), news->GetLayout());
+  // Every pane of a later area stands in a placeholder; the layout shows all the same.
+  auto* list = dynamic_cast<CDlgPlaceholder*>(news->GetLayout()->FindByFrameId(143)->GetWindow());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->GetKind(), QStringLiteral("CDlgList"));
+  s.services.app.allowedTypes[2] = false;
+  EXPECT_FALSE(s.View().ActivateSearchTab(2, 0, true)); // not entitled
+  s.frame->Router().execute(cmd::Home);
+  EXPECT_TRUE(s.View().IsStartPageShown());
+  EXPECT_TRUE(s.View().LoginPane()->IsLoggedInLayout());
+  EXPECT_EQ(s.View().LastTabType(), 0);
+  EXPECT_TRUE(s.frame->windowTitle().startsWith(zui::loadString(731)));
+  // F12 goes back to the tab the start page replaced.
+  s.frame->Router().execute(cmd::ToggleStartPage);
+  EXPECT_EQ(s.View().GetFrameLayout(), news->GetLayout());
+}
+
+TEST(MainView, F12OnTheStartPageWithoutAnEarlierTabDoesNothing) {
+  Services services;
+  auto frame = MakeFrame();
+  services.app.loggedIn = true;
+  frame->View()->onCommand(cmd::ToggleStartPage);
+  EXPECT_TRUE(frame->View()->IsStartPageShown());
+}
+
+TEST(MainView, ClosingTabsKeepsOrReplacesTheLayoutOnView) {
+  for (bool singleLine : {true, false}) {
+    SignedIn s;
+    s.services.settings.PutBool(kOptionSingleLineTabs, singleLine);
+    const int second = s.Doc().OpenSearchTab(0, -1, QString(), true, false);
+    ASSERT_EQ(second, 1);
+    zuitest::pump(); // the header's selection reaches the view
+    CFMFrameInfo* shown = s.View().GetFrameLayout();
+    ASSERT_EQ(shown, s.Doc().FindSearchTab(0, 1)->GetLayout());
+    // Closing the tab that is not on view leaves the view as it is.
+    EXPECT_TRUE(s.View().CloseSearchTab(0, 0));
+    EXPECT_EQ(s.View().GetFrameLayout(), shown);
+    // The user closes the last tab of a type, one with a search: a fresh
+    // one opens only with multi-row tabs.
+    s.Doc().MarkActiveTabUsed();
+    CDlgHeader::GetInstance()->Strip().RemoveTab(1);
+    zuitest::pump();
+    EXPECT_EQ(s.Doc().CountSearchTabs(0), singleLine ? 0 : 1) << singleLine;
+  }
+}
+
+TEST(MainView, ATabSwitchDropsInputButKeepsHitNotifications) {
+  SignedIn s;
+  const int number = s.Doc().OpenSearchTab(1, -1, QString(), false, false);
+  ASSERT_GE(number, 0);
+  const HWND frame = zui::windowId(s.frame.get());
+  zui::postAppMessage(frame, 0xA29C, 3, 0);      // new hits
+  zui::postAppMessage(frame, WM_COMMAND, cmd::FullScreen); // input queued during the switch
+  zui::postAppMessage(frame, 0xA29B, 0, 1);      // removed hits
+  ASSERT_TRUE(s.View().ActivateSearchTab(1, number, false));
+  const std::vector<zui::AppMessage> left = zui::takeAppMessages(frame);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].message, 0xA29Cu);
+  EXPECT_EQ(left[0].wParam, 3u);
+  EXPECT_EQ(left[1].message, 0xA29Bu);
+}
+
+TEST(MainView, TheStatusBarCommandAsksBeforeReplacingAUserProfile) {
+  SignedIn s;
+  s.services.settings.PutDWORD(kOptionUserProfileAvailable, 1);
+  ScriptedMessageBoxes boxes;
+  boxes.answer(IDNO);
+  ASSERT_TRUE(s.frame->IsStatusBarVisible());
+  s.View().onCommand(cmd::StatusBar);
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(LayoutProfile().GetLayoutProfile(), 0);
+  EXPECT_TRUE(s.frame->IsStatusBarVisible());
+  boxes.answer(IDYES);
+  s.View().onCommand(cmd::StatusBar);
+  EXPECT_EQ(LayoutProfile().GetLayoutProfile(), 2);
+  EXPECT_FALSE(s.frame->IsStatusBarVisible());
+  EXPECT_EQ(s.services.settings.GetDWORD(kOptionShowStatusBar), 0u);
+}
+
+TEST(MainView, TheBackMouseButtonGoesBackWhereItWasPressed) {
+  SignedIn s;
+  CSearchTab* tab = s.Doc().GetActiveSearchTab();
+  ASSERT_TRUE(tab);
+  tab->PushViewEntry(1, CTabPaneSet(tab->GetLayout()));
+  ASSERT_EQ(tab->GetEntryCount(), 2);
+  QWidget* target = s.View().GetRootWnd();
+  auto button = [&](QEvent::Type type, QWidget* w) {
+    QMouseEvent event(type, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::BackButton,
+                      type == QEvent::MouseButtonPress ? Qt::BackButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+  };
+  button(QEvent::MouseButtonPress, target);
+  button(QEvent::MouseButtonRelease, s.frame->menuBar()); // released elsewhere: nothing
+  EXPECT_EQ(tab->GetEntryCount(), 2);
+  button(QEvent::MouseButtonPress, target);
+  button(QEvent::MouseButtonRelease, target);
+  EXPECT_EQ(tab->GetEntryCount(), 1);
+}
+
+} // namespace
+} // namespace mwtest

@@ -1,14 +1,34 @@
 # Shared settings for the project's own targets.
 
-function(zav_project_defaults target)
+# Build speed (docs/build-times.md). Both are on for every build and change
+# nothing in the program; either can be switched off to check that each
+# source compiles on its own.
+option(ZAV_UNITY_BUILD "Compile the sources of each folder in a few combined units" ON)
+set(ZAV_UNITY_BATCH_SIZE 8 CACHE STRING "Most sources of one folder in one combined unit")
+option(ZAV_PRECOMPILED_HEADERS "Precompile the heavy common headers (standard library, GoogleTest, Qt)" ON)
+# "optimised" builds only the suites that also run in the release tree
+# (ZAV_OPTIMISED_TEST_SUITES in tests/); the sanitizer tree builds them all.
+set(ZAV_TEST_SUITES all CACHE STRING "Test suites to build: all or optimised")
+set_property(CACHE ZAV_TEST_SUITES PROPERTY STRINGS all optimised)
+
+function(_zav_compile_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(ZAV_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
+    # A precompiled header that does not fit only costs time: say so, build on.
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=invalid-pch)
   endif()
   if(ZAV_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+endfunction()
+
+function(zav_project_defaults target)
+  _zav_compile_flags(${target})
+  # Unity groups and precompiled headers are settled once the folder that
+  # defines the target has given it all its sources and settings.
+  # (A deferred call reads its arguments when it runs, so the name goes in now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _zav_finish_target [[${target}]])")
 endfunction()
 
 # A shared library whose exported surface is chosen explicitly (ZAV_EXPORT).
@@ -31,7 +51,7 @@ endfunction()
 # into build/<tree>/tests; sets ${target}_BUILT in the caller when there was one.
 function(zav_test_executable target dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(NOT sources)
+  if(NOT sources OR (ZAV_TEST_SUITES STREQUAL "optimised" AND NOT target IN_LIST ZAV_OPTIMISED_TEST_SUITES))
     set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
   endif()
@@ -46,10 +66,12 @@ endfunction()
 function(zav_test_suite target dir)
   zav_test_executable(${target} ${dir})
   if(NOT ${target}_BUILT)
+    set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARGN})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(${target}_BUILT TRUE PARENT_SCOPE)
 endfunction()
 
 # A GoogleTest executable of the user interface: the UI test kit brings its own
@@ -57,10 +79,14 @@ endfunction()
 function(zav_ui_test_suite target dir)
   zav_test_executable(${target} ${dir})
   if(NOT ${target}_BUILT)
+    set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
   endif()
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE zavuitestsupport ${ARGN})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(${target}_BUILT TRUE PARENT_SCOPE)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/ZavBuildSpeed.cmake)

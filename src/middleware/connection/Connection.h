@@ -206,7 +206,9 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   std::vector<UserValueEntry> m_UserValues;
   CString m_SessionType;
   CString m_ClientLanguage{u"de"};
-  DWORD m_PollerThreadId = 0;
+  // Set by the poller thread itself before it handles anything, so that a
+  // handler on it knows its own thread even before StartPoller has returned.
+  std::atomic<DWORD> m_PollerThreadId{0};
   // Set when the poller is told to stop from its own thread (a handler of one
   // of its events), which cannot wait for itself; the poller ends on its next turn.
   std::atomic<bool> m_PollerStopRequested{false};

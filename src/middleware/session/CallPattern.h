@@ -5,6 +5,8 @@
 #include "middleware/session/ZavConnection.h"
 #include "middleware/trace/TraceLog.h"
 
+#include <cstdlib>
+
 // Runs body; an exception of the middleware ends it quietly (it has been
 // reported) and the method answers S_OK, any other failure E_FAIL.
 template <class Body>
@@ -41,3 +43,7 @@ inline DWORD KindOf(IRecheProcedures& procedures) {
   auto* adapter = dynamic_cast<CRecheAdapter*>(&procedures);
   return adapter ? adapter->Kind() : static_cast<DWORD>(RpcClientRecherche);
 }
+
+// A number in a server's answer or a login flag: its leading digits, 0 where
+// there are none.
+inline LONG ToLong(const CString& text) { return std::strtol(text.ToUtf8().c_str(), nullptr, 10); }

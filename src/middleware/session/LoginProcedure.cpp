@@ -16,8 +16,6 @@ namespace {
 
 constexpr LONG kPollerParams = 3;
 
-LONG ToLong(const CString& text) { return std::strtol(text.ToUtf8().c_str(), nullptr, 10); }
-
 } // namespace
 
 int ParseRechBinding(const CString& binding, ServerBinding& parsed) {

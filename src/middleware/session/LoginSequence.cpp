@@ -13,8 +13,6 @@ namespace {
 
 CString View(BSTR text) { return CString(std::u16string(zav::com::BstrView(text))); }
 
-LONG ToLong(const CString& text) { return std::strtol(text.ToUtf8().c_str(), nullptr, 10); }
-
 template <class T, class V>
 void Put(T* out, V value) {
   if (out) *out = static_cast<T>(value);

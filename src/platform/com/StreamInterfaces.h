@@ -2,6 +2,11 @@
 // Structured-storage stream interfaces and the persistence interfaces on them.
 #include "platform/com/Unknown.h"
 
+// glibc's <fcntl.h> gives its mandatory-lock flag the name of a stream lock
+// type as a macro; it is taken in first and dropped, so both can be seen.
+#include <fcntl.h>
+#undef LOCK_WRITE
+
 union LARGE_INTEGER {
   struct {
     DWORD LowPart;

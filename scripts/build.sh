@@ -20,7 +20,10 @@ configure() { # dir, extra cmake args...
   fi
 }
 
-configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The release tree builds the deliverables, the benchmarks and only the test
+# suites that must also pass optimised (tests/CMakeLists.txt); the sanitizer
+# tree builds and runs every suite.
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_TEST_SUITES="${ZAV_RELEASE_TEST_SUITES:-optimised}"
 cmake --build build/release -j "$jobs"
 ln -sfn ../build/release/bin/Release bin/Release 2>/dev/null || { mkdir -p bin; ln -sfn ../build/release/bin/Release bin/Release; }
 

@@ -127,8 +127,12 @@ endfunction()
 
 # One precompiled header per kind of target, made by a small object library
 # and reused by every target of that kind; the first target of a kind lends
-# it its usage requirements. A header that does not fit a target (GCC says
-# so with -Winvalid-pch) is skipped and only costs time.
+# it its usage requirements. Making one costs about as much as compiling a
+# few sources, so a kind's first target makes it only when it has at least
+# ZAV_PCH_MIN_SOURCES sources; a later, smaller target of the kind still
+# reuses it. A header that does not fit a target (GCC says so with
+# -Winvalid-pch) is skipped and only costs time.
+set(ZAV_PCH_MIN_SOURCES 8)
 function(_zav_precompiled_headers target)
   _zav_header_needs(${target} sets pic options)
   set(name zav_pch_std ${sets})
@@ -153,6 +157,12 @@ function(_zav_precompiled_headers target)
   endif()
   string(JOIN _ name ${name})
   if(NOT TARGET ${name})
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(LENGTH sources count)
+    if(count LESS ZAV_PCH_MIN_SOURCES)
+      return()
+    endif()
     set(headers ${ZAV_PCH_std})
     foreach(set IN LISTS sets)
       list(APPEND headers ${ZAV_PCH_${set}})

@@ -59,6 +59,12 @@ function(zav_test_executable target dir)
   zav_project_defaults(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${target} PRIVATE ZAV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  # In an optimised tree the code under test is the libraries' optimised code;
+  # the tests' own code needs no more than -O1 (which keeps the optimiser's
+  # warnings) and line tables (enough for every report and stack trace). Full
+  # optimisation and debug information of GoogleTest's templates would double
+  # the suites' compile time.
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
   set(${target}_BUILT TRUE PARENT_SCOPE)
 endfunction()
 

@@ -18,10 +18,13 @@ targets=()
 for src in fuzz/fuzz_*.cpp; do
   targets+=("$(basename "$src" .cpp)")
 done
+# Line tables are all a fuzzer's report needs; with a few sources per folder,
+# precompiled headers would cost more than they save here.
 if [ ! -f build/fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZAV_SANITIZE=ON -DZAV_WERROR=ON -DZAV_BUILD_FUZZERS=ON -DZAV_BUILD_TESTS=OFF -DZAV_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+    -DZAV_PRECOMPILED_HEADERS=OFF \
+    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG"
 fi
 cmake --build build/fuzz --target "${targets[@]}"
 [ "$mode" = build ] && exit 0

@@ -10,20 +10,24 @@ set -euo pipefail
 
 stages() { # log
   awk '
-    function stage(name, until) { if (name != "") printf "%-22s %5d s  %s\n", name, until - since, clock(until - since); since = until }
     function clock(s) { return sprintf("%d min %02d s", s / 60, s % 60) }
+    function stage(until) { if (name != "") printf "%-22s %5d s  %s\n", name, until - since, clock(until - since); since = until }
     BEGIN { since = 0; name = "dependencies" }
+    # A tree built in the background prints its log later: not a stage of its own.
+    / == fuzz tree \(built alongside\)/ { stage($1 + 0); name = ""; quoted = 1; next }
+    / == fuzzing / { quoted = 0 }
+    quoted { next }
     / -- The C compiler identification/ {
-      t = $1 + 0
-      if (name ~ /build$/ || name == "dependencies") stage(name, t)
+      stage($1 + 0)
       tree = (tree == "") ? "release" : (tree == "release") ? "asan" : "fuzz"
       name = tree " configure"
     }
-    / -- Build files have been written to: / { stage(name, $1 + 0); name = tree " build" }
-    / == fuzzing / { stage(name, $1 + 0); name = "fuzzing" }
-    / == tests in build\/asan/ { stage(name, $1 + 0); name = "asan tests" }
-    / == tests in build\/release/ { stage(name, $1 + 0); name = "release tests" }
-    /^TOTAL / { stage(name, $2 + 0); printf "%-22s %5d s  %s\n", "total", $2, clock($2) }
+    / -- Build files have been written to: / { stage($1 + 0); name = tree " build" }
+    / == waiting for the fuzz tree/ { stage($1 + 0); name = "fuzz tree (rest)" }
+    / == fuzzing / { stage($1 + 0); name = "fuzzing" }
+    / == tests in build\/asan/ { stage($1 + 0); name = "asan tests" }
+    / == tests in build\/release/ { stage($1 + 0); name = "release tests" }
+    /^TOTAL / { stage($2 + 0); printf "%-22s %5d s  %s\n", "total", $2, clock($2) }
   ' "$1"
 }
 

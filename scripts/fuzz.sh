@@ -26,7 +26,7 @@ if [ ! -f build/fuzz/build.ninja ]; then
     -DZAV_PRECOMPILED_HEADERS=OFF \
     -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG"
 fi
-cmake --build build/fuzz --target "${targets[@]}"
+cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]}"
 [ "$mode" = build ] && exit 0
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 # One target per core at a time, each for its full time; the output of each

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "middleware/rpc/RpcMessage.h"
-#include "middleware/rpc/RpcStream.h"
-#include "middleware/rpc/WireCodec.h"
+#include "middleware/rpc/message/RpcMessage.h"
+#include "middleware/rpc/stream/RpcStream.h"
+#include "middleware/rpc/wire/WireCodec.h"
 #include "utility/MemPool.h"
 
 namespace zav::bench {

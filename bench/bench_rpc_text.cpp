@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "HitListFixture.h"
-#include "middleware/rpc/RpcUtf.h"
+#include "middleware/rpc/stream/RpcUtf.h"
 
 using namespace zav::wire;
 using namespace zav::bench;

@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "middleware/rpc/RpcMessage.h"
-#include "middleware/rpc/RpcStream.h"
+#include "middleware/rpc/message/RpcMessage.h"
+#include "middleware/rpc/stream/RpcStream.h"
 #include "utility/MemPool.h"
 
 namespace {

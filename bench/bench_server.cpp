@@ -102,7 +102,7 @@ BENCHMARK(BM_PrefixWildcardBeyondIndex)->Arg(100)->Arg(100000)->Unit(benchmark::
 class CStack {
  public:
   CStack() : m_core(Store(), Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
-    m_session = m_core.Sessions().Create(*m_core.Users().Find("bench"), m_core.Now())->id;
+    m_session = m_core.Sessions().Create(*m_core.Users()->users.Find("bench"), m_core.Now())->id;
     m_client = std::make_unique<COvRecheClient>(
         std::make_unique<CInProcessTransport>(m_endpoint, zav::rpc::RpcInterface::Reche), [](DWORD) {});
     HttpParams params;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "middleware/rpc/RpcStream.h"
-#include "middleware/rpc/WireCodec.h"
-#include "middleware/rpc/WirePointers.h"
+#include "middleware/rpc/stream/RpcStream.h"
+#include "middleware/rpc/wire/WireCodec.h"
+#include "middleware/rpc/wire/WirePointers.h"
 #include "utility/MemPool.h"
 
 namespace zavfuzz {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "middleware/rpc/RpcMessage.h"
+#include "middleware/rpc/message/RpcMessage.h"
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/store/CorpusGenerator.h"
@@ -68,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (reply.size() < zav::rpc::kReplyHeaderSize) __builtin_trap(); // every request gets an answer
   // Keep the session alive for the next input.
   if (!server.core->Sessions().Find(server.session, server.core->Now()))
-    server.session = server.core->Sessions().Create(*server.core->Users().Find("demo"), server.core->Now())->id;
+    server.session = server.core->Sessions().Create(*server.core->Users()->users.Find("demo"), server.core->Now())->id;
   return 0;
 }

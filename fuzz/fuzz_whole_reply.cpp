@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "middleware/rpc/RpcMessage.h"
+#include "middleware/rpc/message/RpcMessage.h"
 
 using namespace zav::wire;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "middleware/rpc/RpcMessage.h"
+#include "middleware/rpc/message/RpcMessage.h"
 
 using namespace zav::wire;
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates src/middleware/rpc/procedures.def, the table of the server's procedures,
+"""Generates src/middleware/rpc/procedures/procedures.def, the table of the server's procedures,
 from the procedure tables of the interface description (a Markdown document).
 
 The document holds one section per group of procedures, titled "... Login interface
@@ -24,8 +24,8 @@ Run from the repository root:
 import re
 import sys
 
-OUTPUT = "src/middleware/rpc/procedures.def"
-WIRE_TABLE = "src/middleware/rpc/wire_types.def"
+OUTPUT = "src/middleware/rpc/procedures/procedures.def"
+WIRE_TABLE = "src/middleware/rpc/wire/wire_types.def"
 INTERFACES = ("Login", "Globals", "Reche")
 EXPECTED_COUNTS = {"Login": 17, "Globals": 11, "Reche": 194}
 SCALARS = {"u32": "U32", "i32": "I32", "u16": "U16", "i16": "I16", "bool": "Bool"}

@@ -2,7 +2,7 @@
 // The raw-socket GET's trace goes into the connection's log writer: step lines
 // as time-stamped lines (switch TIMESTAMP), protocol text framed (switch
 // HTTPLOG). Each switch is tested by the log writer itself.
-#include "middleware/rpc/HttpGetLog.h"
+#include "middleware/rpc/httpget/HttpGetLog.h"
 #include "utility/FuncPtr.h"
 
 class CHttpGetFuncPtrLog : public CHttpGetLog {

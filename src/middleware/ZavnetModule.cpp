@@ -1,10 +1,10 @@
 #include "middleware/ZavnetModule.h"
 
-#include "middleware/ZavnetClasses.h"
 #include "middleware/ZavnetRegistration.h"
+#include "middleware/interfaces/ZavnetClasses.h"
 #include "middleware/session/ZavConnection.h"
-#include "platform/com/ClassRegistrar.h"
 #include "platform/Utf.h"
+#include "platform/com/ClassRegistrar.h"
 #include "utility/MemPool.h"
 
 #ifdef ZAV_WITH_SELFTEST_CLASS

@@ -24,15 +24,18 @@ A server of the Zav protocol with a searchable news store.
 Login and Globals answer on the main port, Reche on the research port that
 the login names in its binding. Ctrl-C stops the server.
 
-Store and users:
-  --store PATH               SQLite store file (default zavserver.db)
+Store and users (files in ~/.local/share/zavserver unless given):
+  --store PATH               SQLite store file (default zavserver.db there)
   --generate N               fill an empty store with N generated demo messages
-  --import FILE              load messages from a .json or plain text file (repeatable)
-  --users PATH               user file (default zavserver-users.txt; created with
-                             a demo user on the first run)
+  --import FILE              load messages from a .json or plain text file
+                             (repeatable; the format is below)
+  --users PATH               user file (default zavserver-users.txt there;
+                             created with a demo user on the first run)
   --demo-user NAME           name of that demo user (default demo)
   --demo-password TEXT       its first password (default demo)
   --set-password NAME        set NAME's password from standard input and exit
+  --add-user NAME            add the user NAME with a password from standard
+                             input and exit (a running server sees it at once)
 
 Network:
   --address IP               main-port address (repeatable; default 127.0.0.1)
@@ -53,6 +56,8 @@ Network:
 Sessions and protocol:
   --max-sessions N           live sessions at most (default 1000)
   --session-idle SECONDS     a session ends after this idle time (default 3600)
+  --session-address same|any a session serves only the address it signed in
+                             from (same, the default) or any address
   --polling-interval SECONDS recommended polling interval (default 60)
   --load IP=N                load that the main address IP reports (default 10)
   --min-client-version V     refuse older clients in r_CheckUpdate
@@ -69,6 +74,25 @@ Faults for tests (repeatable):
   --fault slow:MS[:PROC]          answer after MS milliseconds
 
   --help                     show this text
+
+Import format:
+  A .json file (any case of the extension) holds one message object or an
+  array of them. Members: "title" and/or "text" (one is required), "number"
+  (positive integer; missing: the next free one), "time" (seconds since 1970,
+  or "2026-02-03T04:05:06Z" or with an offset such as "+01:00"; years 1970 to
+  2999; missing: now), "source" (default IMP), "section" (default VM),
+  "language" (default de), "preview" (default: the text's first line),
+  "preview2", "attributes" (array of texts such as "ORT=Bonn"), "pictures"
+  (array of {"file": "bilder/a.png", "caption": "..."}: PNG, JPEG or GIF files
+  inside the JSON file's folder). Example:
+    [{"number": 1, "time": "2026-02-03T04:05:06+01:00", "source": "DPA",
+      "title": "Titel", "text": "Erster Absatz.
+
+Zweiter."}]
+  Any other file is one message of plain UTF-8 text: the first non-empty line
+  is the title, the rest the text, its first paragraph the preview, and the
+  file's modification time the time. A file with a fault adds nothing; the
+  error names the file, the message and the reason.
 )";
 }
 
@@ -92,6 +116,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (option == "--demo-user") o.demoUser = value;
     else if (option == "--demo-password") o.demoPassword = value;
     else if (option == "--set-password") line.setPasswordFor = value;
+    else if (option == "--add-user") line.addUser = value;
     else if (option == "--address") {
       if (!mainAddressGiven) o.mainAddresses.clear();
       mainAddressGiven = true;
@@ -114,6 +139,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (option == "--timeout") o.limits.idleTimeoutSeconds = static_cast<unsigned>(Number(option, value, 1, 86400));
     else if (option == "--max-sessions") o.sessions.maxSessions = static_cast<size_t>(Number(option, value, 1, 1000000));
     else if (option == "--session-idle") o.sessions.idleSeconds = Number(option, value, 1, 30LL * 86400);
+    else if (option == "--session-address") {
+      if (value != "same" && value != "any") throw CommandLineError("--session-address expects same or any");
+      o.security.sessionsKeepAddress = value == "same";
+    }
     else if (option == "--polling-interval")
       o.protocol.pollingIntervalSeconds = static_cast<int>(Number(option, value, 1, 65535));
     else if (option == "--min-client-version") o.protocol.minimumClientVersion = value;
@@ -134,6 +163,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (line.certificateFile.empty() != line.keyFile.empty())
     throw CommandLineError("--tls-cert and --tls-key go together");
+  if (!line.setPasswordFor.empty() && !line.addUser.empty())
+    throw CommandLineError("--set-password and --add-user cannot go together");
   return line;
 }
 

@@ -18,6 +18,7 @@ struct CommandLine {
   ServerOptions options;
   bool help = false;
   std::string setPasswordFor; // change this user's password (read from standard input) and exit
+  std::string addUser;        // add this user (password from standard input) and exit
   std::string certificateFile;
   std::string keyFile;
 };

@@ -1,32 +1,72 @@
 #include "server/ZavServer.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/KnownFolders.h"
+#include "server/auth/PasswordHash.h"
 #include "server/store/CorpusGenerator.h"
 #include "server/store/DocumentImport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 namespace zav::server {
 
+namespace {
+
+// Makes the folder a file of ours goes into, for its owner only, when it is missing.
+void MakeFolderFor(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) return;
+  if (const int error = zav::CreateDirectories(folder, 0700))
+    throw std::runtime_error("cannot create the folder " + folder + " for " + path + ": " + std::strerror(error));
+}
+
+// Why the address and port cannot be listened on, asked of the system itself
+// ("" when it sees no reason).
+std::string ListenProblem(const std::string& address, std::uint16_t port) {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  if (auto* v4 = reinterpret_cast<sockaddr_in*>(&storage); inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    length = sizeof *v4;
+  } else if (auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+             inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    length = sizeof *v6;
+  } else {
+    return "";
+  }
+  const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::strerror(errno);
+  const int yes = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) == 0;
+  const int error = errno;
+  ::close(fd);
+  return bound ? "" : std::strerror(error);
+}
+
+} // namespace
+
+std::string DefaultDataPath(const std::string& name) {
+  const std::string home = zav::GetDataHome();
+  return home.empty() ? name : home + "/zavserver/" + name;
+}
+
 CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_log(std::move(log)) {
-  m_store = std::make_unique<CNewsStore>(options.storePath);
-  if (options.generate > 0 && m_store->Count() == 0) {
-    CorpusOptions corpus;
-    corpus.count = options.generate;
-    GenerateCorpus(corpus, 10000, [&](std::vector<NewsDocument>& batch) { m_store->Insert(batch); });
-    m_log.Write("generated " + std::to_string(options.generate) + " demo messages");
-  }
-  for (const std::string& file : options.imports) {
-    auto documents = ReadImportFile(file, ImportDefaults{});
-    m_store->Insert(documents);
-    m_log.Write("imported " + std::to_string(documents.size()) + " messages from " + file);
-  }
-  if (CUserDirectory::CreateWithDemoUser(options.usersPath, options.demoUser, options.demoPassword,
-                                         options.hashIterations))
-    m_log.Write("created the user file " + options.usersPath + " with the demo user \"" + options.demoUser +
-                "\"; its password is the value of --demo-password; change it with "
-                "zavserver --users " + options.usersPath + " --set-password " + options.demoUser);
+  OpenStore(options);
   ProtocolSettings settings = options.protocol;
   settings.recheHost = options.researchHost.empty() ? options.researchAddresses.front() : options.researchHost;
-  m_core = std::make_unique<CServerCore>(*m_store, CUserDirectory::Load(options.usersPath), settings, m_log,
-                                         options.sessions);
+  m_core = std::make_unique<CServerCore>(*m_store, CUserDirectory{}, settings, m_log, options.sessions, options.security);
+  OpenUsers(options);
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
   StartListeners(options);
@@ -36,23 +76,70 @@ CZavServer::~CZavServer() {
   m_listeners.clear(); // stops the threads before the core goes
 }
 
+void CZavServer::OpenStore(const ServerOptions& options) {
+  const std::string& path = options.storePath;
+  MakeFolderFor(path);
+  m_store = std::make_unique<CNewsStore>(path);
+  m_store->CheckIntegrity();
+  if (const std::int64_t held = m_store->Count(); options.generate > 0 && held > 0) {
+    m_log.Write("--generate " + std::to_string(options.generate) + " is ignored: the store " + path +
+                " already holds " + std::to_string(held) + " messages");
+  } else if (options.generate > 0) {
+    CorpusOptions corpus;
+    corpus.count = options.generate;
+    GenerateCorpus(corpus, 10000, [&](std::vector<NewsDocument>& batch) { m_store->Insert(batch); });
+    m_log.Write("generated " + std::to_string(options.generate) + " demo messages");
+  }
+  for (const std::string& file : options.imports) {
+    std::int64_t count = 0;
+    // One transaction per file: a file with a fault adds nothing.
+    m_store->InsertAll([&](const CNewsStore::Batches& add) { count = ImportFile(file, ImportDefaults{}, add); });
+    m_log.Write("imported " + std::to_string(count) + " messages from " + file);
+  }
+  m_log.Write("the store " + path + " holds " + std::to_string(m_store->Count()) + " messages");
+}
+
+void CZavServer::OpenUsers(const ServerOptions& options) {
+  const std::string& path = options.usersPath;
+  MakeFolderFor(path);
+  const std::string change = "change it with zavserver" +
+                             (path == DefaultDataPath("zavserver-users.txt") ? "" : " --users " + path) +
+                             " --set-password " + options.demoUser;
+  const bool created =
+      CUserDirectory::CreateWithDemoUser(path, options.demoUser, options.demoPassword, options.hashIterations);
+  if (created && options.demoPassword == kDefaultDemoPassword)
+    m_log.Write("created the user file " + path + " with the demo user \"" + options.demoUser + "\" and the password \"" +
+                kDefaultDemoPassword + "\"; " + change);
+  else if (created)
+    m_log.Write("created the user file " + path + " with the demo user \"" + options.demoUser +
+                "\"; its password is the value of --demo-password; " + change);
+  m_core->FollowUserFile(path);
+  const auto users = m_core->Users();
+  if (const auto demo = users->users.Find(options.demoUser);
+      !created && demo && VerifyPassword(kDefaultDemoPassword, demo->passwordHash))
+    m_log.Write("the user \"" + options.demoUser + "\" still has the password \"" + kDefaultDemoPassword + "\"; " +
+                change);
+  m_log.Write("the user file " + path + " holds " + std::to_string(users->users.Size()) + " users");
+}
+
 void CZavServer::StartListeners(const ServerOptions& options) {
+  auto listen = [&](const std::string& address, std::uint16_t port, Port kind) {
+    try {
+      m_listeners.push_back(std::make_unique<CHttpListener>(
+          address, port, options.limits, options.tls,
+          [this, address, kind](const HttpRequest& r) { return m_endpoint->Handle(kind, address, r); }));
+    } catch (const HttpListenError& e) {
+      const std::string problem = ListenProblem(address, port);
+      throw HttpListenError(problem.empty() ? e.what() : std::string(e.what()) + ": " + problem);
+    }
+    return m_listeners.back()->Port();
+  };
   // Research first: its port goes into the binding the login hands out.
   std::uint16_t port = options.researchPort;
-  for (const std::string& address : options.researchAddresses) {
-    m_listeners.push_back(std::make_unique<CHttpListener>(
-        address, port, options.limits, options.tls,
-        [this, address](const HttpRequest& r) { return m_endpoint->Handle(Port::Research, address, r); }));
-    port = m_researchPort = m_listeners.back()->Port();
-  }
+  for (const std::string& address : options.researchAddresses) port = m_researchPort = listen(address, port, Port::Research);
   m_core->Settings().rechePort = m_researchPort;
   port = options.mainPort;
-  for (const std::string& address : options.mainAddresses) {
-    m_listeners.push_back(std::make_unique<CHttpListener>(
-        address, port, options.limits, options.tls,
-        [this, address](const HttpRequest& r) { return m_endpoint->Handle(Port::Main, address, r); }));
-    port = m_mainPort = m_listeners.back()->Port();
-  }
+  for (const std::string& address : options.mainAddresses) port = m_mainPort = listen(address, port, Port::Main);
   m_log.Write("listening: Login and Globals on port " + std::to_string(m_mainPort) + ", Reche on port " +
               std::to_string(m_researchPort) + (options.tls.certificatePem.empty() ? " (HTTP)" : " (HTTPS)"));
 }

@@ -16,9 +16,15 @@
 
 namespace zav::server {
 
+inline constexpr char kDefaultDemoPassword[] = "demo";
+
+// A file of the server's own data folder ($XDG_DATA_HOME/zavserver, made on
+// the first start), so that nothing lands in the folder the server starts in.
+std::string DefaultDataPath(const std::string& name);
+
 struct ServerOptions {
-  std::string storePath = "zavserver.db";
-  std::string usersPath = "zavserver-users.txt";
+  std::string storePath = DefaultDataPath("zavserver.db");
+  std::string usersPath = DefaultDataPath("zavserver-users.txt");
   std::vector<std::string> mainAddresses = {"127.0.0.1"};
   std::uint16_t mainPort = 8080;
   std::vector<std::string> researchAddresses = {"127.0.0.1"};
@@ -27,18 +33,20 @@ struct ServerOptions {
   HttpTls tls;              // certificate and key in PEM: every port speaks HTTPS
   HttpLimits limits;
   SessionLimits sessions;
+  SecuritySettings security;
   ProtocolSettings protocol;
   std::int64_t generate = 0; // fill an empty store with this many generated messages
   std::vector<std::string> imports;
   std::string demoUser = "demo";
-  std::string demoPassword = "demo";
+  std::string demoPassword = kDefaultDemoPassword;
   int hashIterations = 100000;
   std::vector<FaultSwitch> faults;
 };
 
 class CZavServer {
  public:
-  // Throws (StoreError, UserFileError, ImportError, HttpListenError) when it cannot start.
+  // Throws (StoreError, UserFileError, ImportError, HttpListenError) when it
+  // cannot start, naming the file or address and the reason.
   CZavServer(const ServerOptions& options, CServerLog::Sink log);
   ~CZavServer();
 
@@ -49,6 +57,8 @@ class CZavServer {
   CNewsStore& Store() { return *m_store; }
 
  private:
+  void OpenStore(const ServerOptions& options);
+  void OpenUsers(const ServerOptions& options);
   void StartListeners(const ServerOptions& options);
 
   CServerLog m_log;

@@ -1,13 +1,14 @@
 // zavserver: the command-line program around CZavServer.
 #include "server/ServerCommandLine.h"
-#include "server/auth/PasswordHash.h"
-#include "server/auth/UserDirectory.h"
+#include "server/TlsIdentity.h"
+#include "server/UserCommands.h"
 
 #include <pthread.h>
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -17,9 +18,9 @@ using namespace zav::server;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path, const char* what) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
+  if (!in) throw std::runtime_error(std::string("cannot read the ") + what + " " + path + ": " + std::strerror(errno));
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
@@ -34,44 +35,6 @@ void LogLine(const std::string& line) {
   std::cerr << stamp << " " << line << std::endl;
 }
 
-// Reads a line from standard input without echo when it is a terminal.
-std::string ReadSecret(const char* prompt) {
-  termios old{};
-  const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
-  if (terminal) {
-    std::cerr << prompt << std::flush;
-    termios quiet = old;
-    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-  }
-  std::string secret;
-  std::getline(std::cin, secret);
-  if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &old);
-    std::cerr << "\n";
-  }
-  return secret;
-}
-
-int SetPassword(const CommandLine& line) {
-  CUserDirectory users = CUserDirectory::Load(line.options.usersPath);
-  auto user = users.Find(line.setPasswordFor);
-  if (!user) {
-    std::cerr << "zavserver: no user \"" << line.setPasswordFor << "\" in " << line.options.usersPath << "\n";
-    return 1;
-  }
-  const std::string password = ReadSecret("New password: ");
-  if (password.empty()) {
-    std::cerr << "zavserver: the password must not be empty\n";
-    return 1;
-  }
-  user->passwordHash = HashPassword(password, line.options.hashIterations);
-  users.Put(*user);
-  users.Save(line.options.usersPath);
-  std::cerr << "zavserver: password of \"" << user->name << "\" changed\n";
-  return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,10 +44,13 @@ int main(int argc, char** argv) {
       std::cout << HelpText();
       return 0;
     }
-    if (!line.setPasswordFor.empty()) return SetPassword(line);
+    if (!line.setPasswordFor.empty()) return SetPasswordCommand(line, std::cin, STDIN_FILENO, std::cerr);
+    if (!line.addUser.empty()) return AddUserCommand(line, std::cin, STDIN_FILENO, std::cerr);
     if (!line.certificateFile.empty()) {
-      line.options.tls.certificatePem = ReadFile(line.certificateFile);
-      line.options.tls.privateKeyPem = ReadFile(line.keyFile);
+      line.options.tls.certificatePem = ReadFile(line.certificateFile, "certificate");
+      line.options.tls.privateKeyPem = ReadFile(line.keyFile, "key");
+      CheckTlsIdentity(line.options.tls.certificatePem, line.options.tls.privateKeyPem, line.certificateFile,
+                       line.keyFile);
     }
     // Ctrl-C and SIGTERM are taken by sigwait below, not by the worker threads.
     sigset_t stop;
@@ -93,6 +59,12 @@ int main(int argc, char** argv) {
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // Earlier versions kept their files in the folder they started in.
+    for (const auto& [name, used] : {std::pair<std::string, std::string>{"zavserver.db", line.options.storePath},
+                                     {"zavserver-users.txt", line.options.usersPath}})
+      if (used == DefaultDataPath(name) && used != name && access(name.c_str(), F_OK) == 0)
+        LogLine("found " + name + " in this folder; the server now uses " + used +
+                " (give --store or --users to keep using the old file)");
     CZavServer server(line.options, LogLine);
     LogLine("zavserver ready; Ctrl-C stops it");
     int received = 0;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "server/UserCommands.h"
+
 #include <chrono>
+#include <filesystem>
+#include <sstream>
 
 using namespace zavtest;
 using namespace zav::server;
@@ -67,6 +71,54 @@ TEST(LoginVariantsTest, AnOldSessionIsReportedAndEndedOnlyWithItsBinding) {
   EXPECT_EQ(status->Code, 4);
   ASSERT_EQ(second.reche.r_GetServerConfigInfo(second.session, &config, &status), 0);
   EXPECT_EQ(status->Code, 0);
+}
+
+TEST(UserFileTest, ARunningServerFollowsTheUserFile) {
+  CTestServer server;
+  CommandLine line;
+  line.options.usersPath = server.UsersPath();
+  line.options.hashIterations = 1000;
+  CTestClient newcomer(server);
+  EXPECT_EQ(newcomer.Login("neu", "Anfang-1").code, 3) << "not in the file yet";
+  line.addUser = "neu";
+  std::istringstream password("Anfang-1\n");
+  std::ostringstream out;
+  ASSERT_EQ(AddUserCommand(line, password, -1, out), 0) << out.str();
+  ASSERT_EQ(newcomer.Login("neu", "Anfang-1").code, 0) << "added while the server runs";
+
+  // Taken out of the file: the next look at it ends the user's session.
+  CUserDirectory users = CUserDirectory::Load(line.options.usersPath);
+  CUserDirectory without;
+  for (const auto& [name, user] : users.Users())
+    if (name != "neu") without.Put(user);
+  without.Save(line.options.usersPath);
+  CTestClient other(server);
+  ASSERT_EQ(other.Login("demo", "geheim").code, 0);
+  wire::_CErrorStatus* status = nullptr;
+  char16_t* config = nullptr;
+  ASSERT_EQ(newcomer.reche.r_GetServerConfigInfo(newcomer.session, &config, &status), 0);
+  EXPECT_EQ(status->Code, 4);
+
+  // A file that cannot be read leaves the users as they were.
+  zavtest::WriteFile(line.options.usersPath, "kaputt\n");
+  CTestClient third(server);
+  EXPECT_EQ(third.Login("soon", "bald").code, 0);
+  EXPECT_NE(server.Log().find("the users stay as they were"), std::string::npos);
+}
+
+TEST(PinnedHitsTest, SearchesAreRefusedWhenAllKeptHitsReachTheirBound) {
+  CTestServer server(false, [](ServerOptions& o) { o.sessions.maxPinnedHits = kCorpusSize + 10; });
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "geheim").code, 0);
+  WORD first = 0, second = 0;
+  EXPECT_EQ(c.Search("", &first).code, 0) << "every message: all but ten of the bound";
+  const CallResult refused = c.Search("", &second);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.text.find("ausgelastet"), std::string::npos) << refused.text;
+  wire::_CErrorStatus* status = nullptr;
+  WORD a = 0, b = 0;
+  ASSERT_EQ(c.reche.r_DestroyRecherche(c.session, first, &a, &b, &status), 0);
+  EXPECT_EQ(c.Search("", &second).code, 0) << "a closed search gives its share back";
 }
 
 TEST(LoginVariantsTest, CheckUpdateRefusesOlderClientsAndOffersNewerVersions) {

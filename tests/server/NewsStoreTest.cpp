@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 using namespace zav::server;
 
@@ -97,22 +98,128 @@ TEST_F(NewsStoreTest, TimeRangesCountWholeDays) {
   EXPECT_EQ(Find("DATUM>=20260103 UND DATUM<=20260104"), numbers);
 }
 
-TEST_F(NewsStoreTest, OutOfOrderNumbersFallBackToSortingByTime) {
-  const auto before = Find("Berlin");
-  std::vector<NewsDocument> late = {GenerateMessage(m_options, 0)};
-  late[0].number = 100000;
-  late[0].timestamp = m_options.firstTimestamp - 86400; // older than everything, highest number
-  late[0].title = "Berlin: ein Nachzügler";
-  late[0].source = "NEU";
+// Older messages added later ("late") keep the fast search by number: they are
+// merged in by time. Every search must still give what sorting by time gives.
+TEST_F(NewsStoreTest, LateMessagesAreMergedInByTimeAndKeepTheFastSearch) {
+  std::vector<NewsDocument> all;
+  for (std::int64_t i = 0; i < m_options.count; ++i) all.push_back(GenerateMessage(m_options, i));
+  std::vector<NewsDocument> late;
+  const std::int64_t spread[] = {-86400, 3 * 86400 + 17, 5 * 86400, 9 * 86400 + 1};
+  for (std::size_t k = 0; k < std::size(spread); ++k) {
+    NewsDocument d = GenerateMessage(m_options, static_cast<std::int64_t>(k));
+    d.number = 100000 + static_cast<std::int64_t>(k);
+    d.timestamp = m_options.firstTimestamp + spread[k];
+    d.title = "Berlin: ein Nachzügler " + std::to_string(k);
+    d.source = "NEU";
+    late.push_back(d);
+  }
+  late.push_back(GenerateMessage(m_options, 7));
+  late.back().number = 0; // the next free number, with an old time
+  late.back().title = "Berlin: ohne eigene Nummer";
   EXPECT_EQ(m_store->Sources().size(), CorpusSources().size());
   m_store->Insert(late);
+  EXPECT_EQ(late.back().number, 100004);
   EXPECT_EQ(m_store->Sources().size(), CorpusSources().size() + 1) << "an insert renews the kept source list";
+  EXPECT_TRUE(m_store->NumbersFollowTime()) << "a few late messages keep the fast search";
+  all.insert(all.end(), late.begin(), late.end());
+
+  auto expected = [&](std::int64_t from, std::int64_t to) {
+    std::vector<const NewsDocument*> hits;
+    for (const NewsDocument& d : all)
+      if (Contains(d.title, "Berlin") && d.timestamp >= from && d.timestamp <= to) hits.push_back(&d);
+    std::sort(hits.begin(), hits.end(), [](const NewsDocument* a, const NewsDocument* b) {
+      return std::pair(a->timestamp, a->number) > std::pair(b->timestamp, b->number);
+    });
+    std::vector<std::int64_t> numbers;
+    for (const NewsDocument* d : hits) numbers.push_back(d->number);
+    return numbers;
+  };
+  EXPECT_EQ(Find("TITEL=Berlin"), expected(INT64_MIN, INT64_MAX));
+  SearchTemplate ranged;
+  ranged.expression = "TITEL=Berlin";
+  ranged.from = WireTime{'A', "20260104", ""};
+  ranged.to = WireTime{'A', "20260106", "235959"};
+  StoreQuery query = std::get<StoreQuery>(TranslateSearch(ranged, kNow));
+  const auto inRange = expected(*query.from, *query.to);
+  EXPECT_EQ(m_store->Search(query), inRange);
+  query.limit = 3;
+  EXPECT_EQ(m_store->Search(query), std::vector<std::int64_t>(inRange.begin(), inRange.begin() + 3));
+  const TimePeriod period = m_store->Period({1, 100000, 100003});
+  EXPECT_EQ(period.oldest, m_options.firstTimestamp - 86400);
+  EXPECT_EQ(period.newest, m_options.firstTimestamp + 9 * 86400 + 1);
+
+  auto byRank = Find("TITEL=Berlin", {}, true);
+  auto byTime = Find("TITEL=Berlin");
+  std::sort(byRank.begin(), byRank.end());
+  std::sort(byTime.begin(), byTime.end());
+  EXPECT_EQ(byRank, byTime);
+
+  // Beyond the bound of late messages the store sorts by time stamp instead.
+  std::vector<NewsDocument> many;
+  for (std::size_t k = 0; k <= CNewsStore::kMaxLate; ++k) {
+    NewsDocument d = GenerateMessage(m_options, 0);
+    d.number = 200000 + static_cast<std::int64_t>(k);
+    d.title = "Flut " + std::to_string(k);
+    many.push_back(d);
+  }
+  m_store->Insert(many);
   EXPECT_FALSE(m_store->NumbersFollowTime());
-  auto after = Find("Berlin");
-  ASSERT_EQ(after.size(), before.size() + 1);
-  EXPECT_EQ(after.back(), 100000);
-  after.pop_back();
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(Find("TITEL=Berlin"), expected(INT64_MIN, INT64_MAX));
+}
+
+TEST_F(NewsStoreTest, TheLastMessageNumberEndsNumberingWithAnError) {
+  std::vector<NewsDocument> last = {GenerateMessage(m_options, 1)};
+  last[0].number = INT64_MAX;
+  m_store->Insert(last);
+  std::vector<NewsDocument> next = {GenerateMessage(m_options, 2)};
+  next[0].number = 0;
+  try {
+    m_store->Insert(next);
+    FAIL() << "no number is left";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find("no message number is left"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(m_store->Count(), 301);
+  next[0].number = 5000;
+  EXPECT_NO_THROW(m_store->Insert(next)) << "numbers of their own still go";
+}
+
+TEST_F(NewsStoreTest, ASecondStoreOnTheSameFileIsRefused) {
+  const std::string path = (m_home.Root() / "news.db").string();
+  try {
+    CNewsStore second(path);
+    FAIL() << "two stores on one file";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+  }
+  m_store.reset();
+  CNewsStore again(path);
+  EXPECT_EQ(again.Count(), 300) << "once the first is closed, the file opens";
+}
+
+TEST_F(NewsStoreTest, ADamagedFileIsNamedWithTheFirstDamage) {
+  const std::string path = (m_home.Root() / "news.db").string();
+  m_store.reset(); // the log goes into the file
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(6 * 4096);
+    const std::string noise(3 * 4096, '\x5A');
+    file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  }
+  try {
+    CNewsStore damaged(path);
+    damaged.CheckIntegrity();
+    FAIL() << "the damage goes unnoticed";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+  zavtest::WriteFile(path, std::string(8192, 'x'));
+  try {
+    CNewsStore notAStore(path);
+    FAIL() << "a file of other bytes is taken";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(NewsStoreTest, RelevanceOrderHoldsTheSameMessages) {

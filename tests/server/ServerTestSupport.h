@@ -7,7 +7,7 @@
 #include "middleware/proxies/OvGlobalsClient.h"
 #include "middleware/proxies/OvLoginClient.h"
 #include "middleware/proxies/OvRecheClient.h"
-#include "middleware/rpc/HttpTransport.h"
+#include "middleware/rpc/transport/HttpTransport.h"
 #include "server/ZavServer.h"
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/WireBuilder.h"
@@ -62,6 +62,7 @@ class CTestServer {
 
   zav::server::CZavServer& Server() { return *m_server; }
   zav::server::CServerCore& Core() { return m_server->Core(); }
+  std::string UsersPath() const { return (m_home.Root() / "users.txt").string(); }
   const std::string& CaFile() const { return m_caFile; }
   bool Tls() const { return !m_caFile.empty(); }
   std::string Log() {
@@ -138,6 +139,22 @@ class CTestClient {
       EXPECT_EQ(Open(reche, std::stoi(binding.substr(open + 1)), kLoginPath), 0);
     }
     return result;
+  }
+
+  // A new search (its id in *id) run with the expression, newest first.
+  CallResult Search(const std::string& expression, WORD* id, DWORD* count = nullptr) {
+    zav::wire::_CErrorStatus* status = nullptr;
+    if (const int rc = reche.r_CreateRechercheAgentur(session, u"", id, &status); rc != 0) return Result(rc, status);
+    auto* body = m_builder.New<zav::wire::_CSuchvorlageAgentur>();
+    body->Text1 = m_builder.Text(expression);
+    DWORD hits = 0;
+    zav::wire::_CSuchzeit* period = nullptr;
+    char16_t* suggestion = nullptr;
+    WORD position = 0, polling = 0;
+    const int rc = reche.r_DoRechercheAgentur(session, *id, 0, 0, u"", body, 1, u"", 0, 1, &hits, &period, &suggestion,
+                                              &position, &polling, &status);
+    if (count) *count = hits;
+    return Result(rc, status);
   }
 
   COvLoginClient login;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "middleware/rpc/RpcMessage.h"
-#include "middleware/rpc/RpcStream.h"
-#include "middleware/rpc/WireCodec.h"
-#include "middleware/rpc/WirePointers.h"
+#include "middleware/rpc/message/RpcMessage.h"
+#include "middleware/rpc/stream/RpcStream.h"
+#include "middleware/rpc/wire/WireCodec.h"
+#include "middleware/rpc/wire/WirePointers.h"
 #include "support/WireValues.h"
 #include "utility/MemPool.h"
 

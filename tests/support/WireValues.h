@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "middleware/rpc/WireCodec.h"
-#include "middleware/rpc/WirePointers.h"
+#include "middleware/rpc/wire/WireCodec.h"
+#include "middleware/rpc/wire/WirePointers.h"
 #include "utility/MemPool.h"
 
 namespace zav::wire::test {

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace html {
@@ -52,10 +53,12 @@ void ApplyFontAttributes(ParseState& s, const QString& attributes) {
       s.font.face = value;
     } else if (Is(name, "size")) {
       const int old = s.font.sizeStep;
-      int step;
-      if (value.startsWith(u'+')) step = old + ParseSizeNumber(QStringView(value).mid(1));
-      else if (value.startsWith(u'-')) step = old - ParseSizeNumber(QStringView(value).mid(1));
-      else step = ParseSizeNumber(value);
+      // Relative steps saturate: hostile markup must not wrap the step round.
+      long long wide;
+      if (value.startsWith(u'+')) wide = static_cast<long long>(old) + ParseSizeNumber(QStringView(value).mid(1));
+      else if (value.startsWith(u'-')) wide = static_cast<long long>(old) - ParseSizeNumber(QStringView(value).mid(1));
+      else wide = ParseSizeNumber(value);
+      const int step = static_cast<int>(std::clamp<long long>(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
       s.font.pointSize = s.font.pointSize / HtmlSizeFactor(old) * HtmlSizeFactor(step);
       s.font.sizeStep = step;
     } else if (Is(name, "color")) {

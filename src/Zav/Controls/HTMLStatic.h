@@ -28,6 +28,7 @@ class CHTMLStatic : public QWidget {
   void SetToolTip(const QString& text, const zui::Rect& rect);
   void SetTooltip(const QString& text, const zui::Rect& rect) { SetToolTip(text, rect); }
   const QString& GetTooltipText() const { return m_tooltipText; }
+  const zui::Rect& GetTooltipRect() const { return m_tooltipRect; }
   // Left, top and right of the last layout; as bottom the text height.
   zui::Rect GetTextRect() const;
   // Where the first run went at the last paint.

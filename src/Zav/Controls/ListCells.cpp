@@ -321,7 +321,9 @@ void CZavListEntryItemHTML::SetHtml(const QString& html) {
 }
 
 void CZavListEntryItemHTML::SetToolTip(const QString& text) {
-  if (CHTMLStatic* label = GetLabel()) label->SetToolTip(text, m_rect);
+  // In the label's own coordinates: the cell's rectangle is the list's, and
+  // the label covers the cell wherever its row is.
+  if (CHTMLStatic* label = GetLabel()) label->SetToolTip(text, zui::Rect(0, 0, label->width(), label->height()));
 }
 
 // ---- embedded dialog cell ----------------------------------------------------

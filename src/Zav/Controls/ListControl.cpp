@@ -658,6 +658,11 @@ void CZavListControl::PostVScroll(int code) {
 void CZavListControl::wheelEvent(QWheelEvent* event) {
   m_timers.KillTimer(kHoverTimer);
   HideTip();
+  if (m_largestTop == 0) {
+    // Without a scroll bar the wheel is the surrounding window's.
+    event->ignore();
+    return;
+  }
   const int delta = event->angleDelta().y();
   if (delta == 0) return;
   const bool up = delta > 0;

@@ -138,7 +138,9 @@ void CPicEditCtrl::mouseMoveEvent(QMouseEvent* event) {
       case 2:
       case 4: setCursor(Qt::SizeVerCursor); break;
       case 5: setCursor(Qt::SizeAllCursor); break;
-      default: break;
+      // A set cursor stays until it is taken back; away from the rectangle
+      // the control's own arrow shows again.
+      default: unsetCursor(); break;
     }
     QWidget::mouseMoveEvent(event);
     return;

@@ -1,5 +1,6 @@
 #include "Controls/SmallWidgets.h"
 
+#include "Controls/Branding.h"
 #include "Controls/ControlMessages.h"
 #include "Controls/PrefixSearch.h"
 #include "uikit/AppMessage.h"
@@ -194,7 +195,8 @@ QMenu* CNevoStatusBar::PopupMenu() {
   m_menu = std::make_unique<QMenu>(this);
   for (UINT id : {ID_DAY_MODE, ID_NIGHT_MODE}) {
     if (id == ID_NIGHT_MODE) m_menu->addSeparator();
-    QAction* action = m_menu->addAction(zui::loadString(id));
+    // The station's day and night words are the edition's.
+    QAction* action = m_menu->addAction(LoadBrandedString(id));
     connect(action, &QAction::triggered, this, [this, id] {
       if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window())) router->execute(id);
       else zui::postAppMessage(window(), WM_COMMAND, id, 0);

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 class CFMFrameBase;
 class CFMDialogBase;
@@ -124,6 +126,12 @@ class CFMFrameInfoSplitter : public CFMFrameInfo {
   CFMFrameInfo* GetSecond() const { return m_second.get(); }
   CFMSplitterBase* GetSplitter() const { return m_splitter; }
   int GetSplitPosSetting() const { return m_initialPosition; }
+  int GetOrientation() const { return m_orientation; }
+  int GetBarWidth() const { return m_barWidth; }
+  bool IsMovable() const { return m_movable; }
+  // First may close, second may close, both may close, both may open.
+  std::array<bool, 4> GetPaneRules() const { return {m_firstMayClose, m_secondMayClose, m_bothMayClose, m_bothMayOpen}; }
+  std::pair<int, int> GetPaneStatesSetting() const { return {m_firstState, m_secondState}; }
 
   bool m_keepHeight = false; // written by the layouts right after construction
 

@@ -6,6 +6,7 @@
 // pos - lower half + width). In overlap mode each pane sits in a container
 // and the pane behind slides under the one in front.
 #include "FrameManager/FMFrameBase.h"
+#include "FrameManager/FrameServices.h"
 #include "uikit/Archive.h"
 
 #include <QPointer>
@@ -42,6 +43,13 @@ class CFMSplitterBase : public QWidget, public CFMFrameBase {
   // deletes it, since the destructor no longer reaches this override.
   virtual void SavePlacement(int variant) { (void)variant; }
   virtual void Serialize(CArchive& ar);
+  // The six values a stored placement holds: both bar positions and both overlap sizes.
+  CSplitterPlacement GetPlacementValues() const { return {m_posStacked, m_posSideBySide, m_overlapSize[0], m_overlapSize[1]}; }
+  void SetPlacementValues(const CSplitterPlacement& placement) {
+    m_posStacked = placement.stacked;
+    m_posSideBySide = placement.sideBySide;
+    m_overlapSize = {placement.first, placement.second};
+  }
 
   // ----- layout -----
   bool RecalcLayout(int moveMode);
@@ -57,6 +65,12 @@ class CFMSplitterBase : public QWidget, public CFMFrameBase {
   int GetOverlapSize(int paneIndex) const;
   void SetOverlapSize(int paneIndex, int size);
   void SetShowSplitterBar(bool show) { m_barGapShown = show; }
+  bool IsSplitterBarShown() const { return m_barGapShown; }
+  void SetMovable(bool movable) {
+    m_movable = movable;
+    update();
+  }
+  bool IsMovable() const { return m_movable; }
   int GetBarGap() const { return m_barGapShown ? m_barWidth : 0; }
   int GetBarWidth() const { return m_barWidth; }
   void InitLayoutState(int variant);

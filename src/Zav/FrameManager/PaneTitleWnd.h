@@ -33,6 +33,14 @@ class CFMPaneTitleWnd : public CHTMLStatic {
   void SetOrientation(int orientation);
   void SetButtonMode(int mode);
   void SetReservedWidth(int width) { m_reservedWidth = width; }
+  // How links in the caption look: colour, colour under the mouse, and
+  // whether they are underlined always and under the mouse.
+  void SetLinkAppearance(COLORREF link, COLORREF hover, bool underline, bool underlineHover) {
+    m_linkColor = link;
+    m_hoverColor = hover;
+    m_linkUnderline = underline;
+    m_hoverUnderline = underlineHover;
+  }
 
   void UpdateButtons();
   virtual bool UpdateFromProperties();

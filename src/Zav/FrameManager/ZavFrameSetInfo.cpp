@@ -40,6 +40,31 @@ void CZavFrameSetInfo::ClearCache() {
   m_listTextSplitter = nullptr;
 }
 
+const char* CZavFrameSetInfo::ClassOfFrameId(int frameId) {
+  static const std::pair<int, const char*> kClasses[] = {
+      {139, "CDlgSearchCenter"}, {140, "CDlgExpertSearch"}, {141, "CDlgSourceSelection"},
+      {142, "CDlgVisualisation"}, {143, "CDlgList"}, {144, "CDlgText"}, {145, "CDlgStatistics"},
+      {146, "CDlgAttachment"}, {698, "CDlgEntity"}, {852, "CDlgExtraFeatures"}, {853, "CDlgSearchSettings"},
+      {921, "CDlgSimilarImageParameter"}, {922, "CDlgGeocodingTreffer"}, {923, "CDlgSimilarTreffer"},
+      {927, "CDlgPdfViewer"}, {991, "CDlgFieldGroups"}, {992, "CDlgFieldGroupsArt"},
+      {993, "CDlgFieldGroupsSearchCenter"}, {1022, "CDlgExternSearch"},
+      {115, "CSplitterSearchSettings"}, {116, "CSplitterExtraFeatures"}, {120, "CSplitterStatsUndSImgParam"},
+      {121, "CSplitterMessageGeocodingSDoc"}, {122, "CSplitterGeocodingSimilarDoc"}, {124, "CSplitterPdfViewer"},
+      {177, "CZavSplitterBase"}, {179, "CSplitterExtendedSearch"}, {181, "CSplitterListeUndText"},
+      {183, "CSplitterSearchCenter"}, {185, "CSplitterMessage"}, {187, "CSplitterVisualisationUndEntity"},
+      {189, "CSplitterStatsUndListe"}};
+  for (auto [id, name] : kClasses)
+    if (id == frameId) return name;
+  return nullptr;
+}
+
+CFMFrameBase* CZavFrameSetInfo::FrameOf(int frameId) const {
+  const char* className = ClassOfFrameId(frameId);
+  if (!className) return nullptr;
+  if (className[1] == 'D') return DialogOf(frameId, className);
+  return SplitterOf(frameId, className);
+}
+
 void CZavFrameSetInfo::SaveSplitterLayouts() {
   for (auto [id, name] : {std::pair{kSplitterListText, "CSplitterListeUndText"}, std::pair{kSplitterMessage, "CSplitterMessage"},
                           std::pair{kSplitterSearchSettings, "CSplitterSearchSettings"},

@@ -110,6 +110,13 @@ class CZavFrameSetInfo : public CFrameSetInfo {
     return Lookup<CFMSplitterBase>(frameId, className, nullptr);
   }
   CFMSplitterBase* ListTextSplitter() { return Lookup<CFMSplitterBase>(181, "CSplitterListeUndText", &m_listTextSplitter); }
+  CFMDialogBase* DialogOf(int frameId, const char* className) const {
+    return Lookup<CFMDialogBase>(frameId, className, nullptr);
+  }
+  // The pane or splitter of a program frame id, checked by the class that
+  // the program's factory creates for it; null for an unknown id.
+  CFMFrameBase* FrameOf(int frameId) const;
+  static const char* ClassOfFrameId(int frameId);
 
   void SaveSplitterLayouts();
   void RestoreSplitterLayouts();

@@ -14,6 +14,17 @@
 #include <memory>
 #include <vector>
 
+// Standard window messages that the program's classes also trade as app messages.
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_NOTIFY = 0x004E;  // lParam: NMHDR*
+
+// The header of a WM_NOTIFY notification.
+struct NMHDR {
+  HWND hwndFrom = 0;
+  std::uintptr_t idFrom = 0;
+  int code = 0;
+};
+
 namespace zui {
 
 struct Payload {

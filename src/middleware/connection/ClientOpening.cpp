@@ -1,8 +1,8 @@
 #include "middleware/connection/Connection.h"
 
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/HttpTransport.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/rpc/transport/HttpTransport.h"
 #include "platform/com/Bstr.h"
 
 namespace {
@@ -85,6 +85,7 @@ bool CConnection::FreeHttpParams(HttpParams* params) {
 }
 
 int CConnection::OpenClient(COvClient& client, const HttpParams& params) {
+  const std::unique_lock hold = HoldClient(&client);
   // Certificate checks always stay on; a setting may only add a CA file
   // (such as that of a private server).
   const CString caFile = ReadText(u"CAFILE", u"");

@@ -8,13 +8,14 @@
 #include "middleware/connection/ConnectionEvents.h"
 #include "middleware/connection/PollEvent.h"
 #include "middleware/connection/RecheProcedures.h"
+#include "middleware/connection/RpcClientKind.h"
 #include "middleware/connection/SearchSlots.h"
 #include "middleware/connection/ThreadHandler.h"
 #include "middleware/connection/ZavExceptions.h"
-#include "middleware/connection/ZavnetTypes.h"
-#include "middleware/rpc/HttpParams.h"
-#include "middleware/rpc/OvClient.h"
-#include "middleware/rpc/SerialMutex.h"
+#include "middleware/interfaces/ZavnetTypes.h"
+#include "middleware/rpc/transport/HttpParams.h"
+#include "middleware/rpc/transport/OvClient.h"
+#include "middleware/rpc/transport/SerialMutex.h"
 #include "middleware/trace/TraceLog.h"
 #include "platform/CString.h"
 #include "platform/Semaphore.h"
@@ -27,6 +28,8 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 // The clients a connection talks through; the derived connection builds the
@@ -93,7 +96,9 @@ class CConnection : public zav::trace::IRpcErrorReporter {
                              LONG option2, BOOL option3) = 0;
   // Stores the state and fires StateChanged.
   virtual void SetState(ConnectionState state) = 0;
-  // Throws pre_exception without a session unless allowUnconnected.
+  // The operation bracket, per thread: each thread ends only what it began,
+  // and the outermost end of all threads returns the state to idle. Throws
+  // pre_exception without a session unless allowUnconnected.
   virtual void BeginOperation(bool allowUnconnected);
   virtual void EndOperation();
   virtual void OpenClients(const HttpParams& researchParams, const HttpParams& pollerParams, bool openMain);
@@ -129,6 +134,13 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // one, as its HTTP error line.
   virtual void TraceRpcCall(RpcClientKind kind, const char16_t* procedure, LONG rc);
   COvClient* ClientOfKind(LONG kind);
+
+  // --- one call at a time per client ----------------------------------------
+  // Holds one of the connection's own clients for a call: its stream, pool
+  // and decoded results serve one call at a time, from the call until its
+  // results are copied out. Any other client (one a caller opened for its
+  // call, or none) is not locked. Never held while an event sink runs.
+  std::unique_lock<std::mutex> HoldClient(const COvClient* client);
 
   // --- HTTP parameter blocks and client opening ----------------------------
   // kind: 0 login, 1 globals, 2 research, 3 poller. False for a null block.
@@ -216,10 +228,21 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   LONG m_FirewallMode = 0;
 
  protected:
+  // Ends the calling thread's innermost operation; true when it was the last
+  // one open on any thread (the state is then idle again, unless Password).
+  bool CloseOperation();
+
   // Keeps the bracket's members consistent between threads; never held
   // while the state changes (that fires events into foreign code).
   std::mutex m_BracketLock;
 
  private:
   void RecordDuration(CRegistry* registry, const CString& operation, LONG seconds);
+  // The idle state after the last operation; see OperationBracket.cpp.
+  void SettleIdleState();
+
+  // Operations open per thread, under m_BracketLock.
+  std::vector<std::pair<std::thread::id, USHORT>> m_OperationsOfThreads;
+  // Login, globals, research clients 0 to 7.
+  std::array<std::mutex, 10> m_ClientLocks;
 };

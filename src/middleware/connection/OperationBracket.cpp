@@ -1,6 +1,6 @@
 #include "middleware/connection/Connection.h"
 
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
 
 #include <algorithm>
 
@@ -23,16 +23,21 @@ void CConnection::BeginOperation(bool allowUnconnected) {
     m_OperationRunning = 1;
     if (!m_OperationName.IsEmpty()) m_OperationStart = Now();
     if (m_Connected == 0 && !allowUnconnected) throw pre_exception();
+    // Counted before the state changes, so that an end on another thread
+    // sees this operation.
+    ++m_OperationDepth;
+    const std::thread::id self = std::this_thread::get_id();
+    auto mine = std::ranges::find(m_OperationsOfThreads, self, &std::pair<std::thread::id, USHORT>::first);
+    if (mine == m_OperationsOfThreads.end()) m_OperationsOfThreads.emplace_back(self, 1);
+    else ++mine->second;
   }
   SetState(Working);
-  {
-    std::lock_guard guard(m_BracketLock);
-    ++m_OperationDepth;
-  }
   m_Canceled = 0;
 }
 
-void CConnection::EndOperation() {
+void CConnection::EndOperation() { CloseOperation(); }
+
+bool CConnection::CloseOperation() {
   bool record = false;
   LONG seconds = 0;
   CString operation;
@@ -53,15 +58,39 @@ void CConnection::EndOperation() {
   {
     std::lock_guard guard(m_BracketLock);
     m_OperationName.Empty();
-    if (m_OperationDepth == 0) return;
+    // A thread ends only what it began (an error report ends its own
+    // operation early; the bracket's close after it then has nothing left).
+    const std::thread::id self = std::this_thread::get_id();
+    auto mine = std::ranges::find(m_OperationsOfThreads, self, &std::pair<std::thread::id, USHORT>::first);
+    if (mine == m_OperationsOfThreads.end() || m_OperationDepth == 0) return false;
+    if (--mine->second == 0) m_OperationsOfThreads.erase(mine);
     outermost = --m_OperationDepth == 0;
   }
-  if (!outermost || m_State == Password) return;
-  if (m_Connected != 0) {
-    SetState(Connected);
-    m_State = Connected;
-  } else {
-    SetState(NotConnected);
+  if (outermost && m_State != Password) SettleIdleState();
+  return outermost;
+}
+
+// The last operation out makes the state idle. An operation that began on
+// another thread meanwhile may have had its Working overtaken by that change
+// (the events run outside the lock), so whoever changes the state looks at the
+// count again and puts the state it calls for, until the two agree.
+void CConnection::SettleIdleState() {
+  for (;;) {
+    if (m_Connected != 0) {
+      SetState(Connected);
+      m_State = Connected;
+    } else {
+      SetState(NotConnected);
+    }
+    {
+      std::lock_guard guard(m_BracketLock);
+      if (m_OperationDepth == 0) return;
+    }
+    SetState(Working);
+    {
+      std::lock_guard guard(m_BracketLock);
+      if (m_OperationDepth != 0) return;
+    }
   }
 }
 
@@ -131,10 +160,20 @@ COvClient* CConnection::ClientOfKind(LONG kind) {
   return client ? &client->Client() : nullptr;
 }
 
+std::unique_lock<std::mutex> CConnection::HoldClient(const COvClient* client) {
+  if (!client) return {};
+  if (client == m_Clients.login.get()) return std::unique_lock(m_ClientLocks[0]);
+  if (client == m_Clients.globals.get()) return std::unique_lock(m_ClientLocks[1]);
+  for (std::size_t i = 0; i < m_Clients.research.size(); ++i)
+    if (m_Clients.research[i] && client == &m_Clients.research[i]->Client()) return std::unique_lock(m_ClientLocks[2 + i]);
+  return {};
+}
+
 void CConnection::LogHttpError(RpcClientKind kind, LONG rc) {
   if (m_Log.m_nLogMode == 0) return;
   COvClient* client = ClientOfKind(kind);
-  const char16_t* text = client && client->LastErrorStep() ? client->LastErrorStep() : u"";
+  const char16_t* last = client ? client->LastErrorStep() : nullptr; // read once: another call may change it
+  const char16_t* text = last ? last : u"";
   const DWORD number = client ? client->LastSystemError() : 0;
   m_Log.WriteStringInLog(
       CString::Formatted(u"HTTP ERROR: %s (%d, %s) [%s]", text, number, WinHttpErrorName(number), RpcErrorText(rc)));
@@ -156,11 +195,15 @@ LONG CConnection::Cancel(LONG value) {
   const USHORT search = m_SearchInProgress;
   IRecheProcedures* cancelClient = m_Clients.research[kCancelClient].get();
   if (m_ThreadHandler.GetCount() > 0 && search != 0 && m_ClientOpen[kCancelOpen] && cancelClient) {
-    m_Log.TimestampLog(u"start r_Cancel (m_RSCancel)\n");
     RpcErrorStatus status;
-    const int rc = cancelClient->r_Cancel(m_SessionId, search, status);
-    TraceRpcCall(RpcClientCancel, u"r_Cancel", rc);
-    m_Log.TimestampLog(u"stop r_Cancel");
+    int rc = 0;
+    {
+      const std::unique_lock hold = HoldClient(&cancelClient->Client());
+      m_Log.TimestampLog(u"start r_Cancel (m_RSCancel)\n");
+      rc = cancelClient->r_Cancel(m_SessionId, search, status);
+      TraceRpcCall(RpcClientCancel, u"r_Cancel", rc);
+      m_Log.TimestampLog(u"stop r_Cancel");
+    }
     CheckError(rc, &status, 201, false, None);
   }
   SetYielding(false);

@@ -3,7 +3,7 @@
 // for the periodic kinds, with the list lock (re-entrant, so the poller may
 // add while it holds it) and the message lock between user interface and
 // poller. Both locks are taken with a time-out of 20 s.
-#include "middleware/connection/ZavnetTypes.h"
+#include "middleware/interfaces/ZavnetTypes.h"
 #include "platform/Mutex.h"
 #include "platform/Semaphore.h"
 

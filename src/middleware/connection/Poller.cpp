@@ -20,11 +20,15 @@ bool RunPoll(PollContext& context, const char16_t* procedure, const char16_t* li
   CConnection& connection = *context.connection;
   CFuncPtr& log = connection.m_Log;
   try {
-    log.TimestampLog(u"start %s\n", procedure);
     RpcErrorStatus status;
-    const int rc = call(status);
-    connection.TraceRpcCall(RpcClientPoller, procedure, rc);
-    log.TimestampLog(u"stop %s", procedure);
+    int rc = 0;
+    {
+      const std::unique_lock hold = connection.HoldClient(&context.client->Client());
+      log.TimestampLog(u"start %s\n", procedure);
+      rc = call(status);
+      connection.TraceRpcCall(RpcClientPoller, procedure, rc);
+      log.TimestampLog(u"stop %s", procedure);
+    }
     if (rc != 0) {
       if (!context.report) return false;
       connection.CheckError(rc, &status, stringId, true, Fatal);

@@ -1,7 +1,7 @@
 #include "middleware/connection/Poller.h"
 
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/HttpTransport.h"
+#include "middleware/rpc/transport/HttpTransport.h"
 #include "platform/WinError.h"
 #include "platform/WorkerThread.h"
 
@@ -46,7 +46,9 @@ bool CConnection::SignalPoller() {
 
 void CConnection::StopPoller() {
   if (!m_PollerEventOwner) return;
-  if (GetCurrentThreadId() == m_PollerThreadId) {
+  // Asked of the registry, not of the id StartPoller keeps: a handler of the
+  // first poll may run before StartPoller has stored it.
+  if (m_ThreadHandler.IsRegisteredThread(m_PollerThreadKey)) {
     // The poller cannot wait for itself: it ends when the handler returns, and
     // the next stop from another thread joins it.
     m_PollerStopRequested = true;
@@ -56,7 +58,8 @@ void CConnection::StopPoller() {
   const LONG state = m_State.exchange(NotConnected); // without SetState: no event for the moment
   SignalPoller();
   // A poll call in flight is cancelled (again each slice: a call that starts
-  // later clears the request), so the poller has really ended on return.
+  // later clears the request), so the poller has really ended, and left the
+  // registry, on return.
   m_ThreadHandler.WaitForOneToEnd(m_PollerThreadKey, [this] {
     if (IRecheProcedures* poller = m_Clients.research[kPollerClient].get())
       if (CHttpTransport* transport = poller->Client().HttpTransport()) transport->Cancel();

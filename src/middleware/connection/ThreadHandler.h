@@ -31,11 +31,16 @@ class CThreadHandler {
                                             reinterpret_cast<std::uintptr_t>(m_pLog),
                                             std::span(arguments, sizeof...(Values)));
     if (!block) return 0;
-    std::unique_ptr<zav::WorkerThread> thread = zav::WorkerThread::Start(procedure, block.get());
-    if (!thread) return 0;
-    const DWORD id = thread->Id();
+    // Registered before it can look itself up: the table stays locked until
+    // the new thread's entry is in.
     Trace(u"RACE_DEBUG: CThreadHandler::AddThread lock");
     m_lock.Lock();
+    std::unique_ptr<zav::WorkerThread> thread = zav::WorkerThread::Start(procedure, block.get());
+    if (!thread) {
+      m_lock.Unlock();
+      return 0;
+    }
+    const DWORD id = thread->Id();
     m_handles.push_back(std::move(thread));
     m_keys.push_back(key);
     m_blocks.push_back(std::move(block));
@@ -112,6 +117,17 @@ class CThreadHandler {
       }
     }
     m_lock.Unlock();
+  }
+
+  // True on a thread registered under key (its entry is in from its first step on).
+  bool IsRegisteredThread(Key key) {
+    const DWORD self = GetCurrentThreadId();
+    m_lock.Lock();
+    bool registered = false;
+    for (std::size_t i = 0; i < m_keys.size() && !registered; ++i)
+      registered = m_keys[i] == key && m_handles[i]->Id() == self;
+    m_lock.Unlock();
+    return registered;
   }
 
   // Registered threads (taken under the table lock).

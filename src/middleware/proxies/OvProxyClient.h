@@ -4,10 +4,10 @@
 #include <memory>
 #include <utility>
 
-#include "middleware/rpc/OvClient.h"
-#include "middleware/rpc/ProcedureCall.h"
-#include "middleware/rpc/ProcedureTable.h"
-#include "middleware/rpc/RpcStream.h"
+#include "middleware/rpc/procedures/ProcedureCall.h"
+#include "middleware/rpc/procedures/ProcedureTable.h"
+#include "middleware/rpc/stream/RpcStream.h"
+#include "middleware/rpc/transport/OvClient.h"
 
 class COvProxyClient : public COvClient {
  public:

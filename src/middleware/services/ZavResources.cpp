@@ -1,8 +1,10 @@
 #include "middleware/services/ZavResources.h"
 
-namespace {
+#include "middleware/connection/ComValues.h"
 
-CString View(BSTR text) { return CString(std::u16string(zav::com::BstrView(text))); }
+using zavnet::View;
+
+namespace {
 
 bool Outside(LONG index, std::size_t size) { return index < 0 || static_cast<std::size_t>(index) >= size; }
 

@@ -1,24 +1,11 @@
 #pragma once
-// The resources object: the main program names a resource type and a list
-// of names, then reads each resource as a text (straight from the server) or
-// as a local file (through the connection's resource store). One flag covers
-// every kind of result: the first read after a change fetches that kind.
+// CZavResources (IZavResources): each resource is read as a text (straight
+// from the server) or as a local file (through the connection's resource
+// store). One flag covers every kind of result: the first read after a change
+// fetches that kind.
+#include "middleware/interfaces/IZavResources.h"
 #include "middleware/services/ResourceStore.h"
 #include "platform/com/Com.h"
-
-struct IZavPicture;
-
-struct IZavResources : IUnknown {
-  virtual HRESULT put_m_ResourceType(BSTR type) = 0;
-  virtual HRESULT get_m_NrOfResources(LONG* count) = 0;
-  virtual HRESULT put_m_NrOfResources(LONG count) = 0;
-  virtual HRESULT get_m_ResourceName(LONG index, BSTR* name) = 0;
-  virtual HRESULT put_m_ResourceName(LONG index, BSTR name) = 0;
-  virtual HRESULT get_m_PicResource(LONG index, IZavPicture** picture) = 0;
-  virtual HRESULT get_m_TextResource(LONG index, BSTR* text) = 0;
-  virtual HRESULT get_m_BinaryResource(LONG index, BSTR* path) = 0;
-};
-ZAV_DECLARE_INTERFACE_ID(IZavResources, u"{7D2E4B81-3A5C-4F9D-B6E0-1C8A5F3D7B92}");
 
 class CZavResources : public CComObjectRootEx<CComMultiThreadModel>, public IZavResources {
  public:

@@ -1,7 +1,9 @@
+#include "middleware/connection/TracedCall.h"
+#include "middleware/connection/TracedCalls.h"
 #include "middleware/proxies/OvLoginClient.h"
-#include "middleware/session/TracedCalls.h"
-#include "middleware/session/CallPattern.h"
+#include "middleware/session/LoginCalls.h"
 #include "middleware/session/VersionTexts.h"
+#include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "platform/Utf.h"
 #include "platform/WinRegistry.h"
@@ -89,12 +91,9 @@ bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& 
   arena.Create(1000);
   zav::wire::_CParamList* wire = nullptr;
   params.ToWire(&wire, &arena);
-  zav::wire::_CParamList* result = nullptr;
-  zav::wire::_CErrorStatus* status = nullptr;
-  const int rc = zav::trace::Traced_r_CheckUpdate({this, m_Log, RpcClientLogin, zav::trace::TraceEndWord::End}, Login(),
-      wire, &result, &status);
-  if (rc != 0 || !result) return true;
-  const zavnet::CXParamList answer(result);
+  const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_CheckUpdate, wire);
+  if (received.outcome.rc != 0 || !received.answer) return true;
+  const zavnet::CXParamList& answer = *received.answer;
   message = answer.GetValue(u"message", u"");
   updateUrl = answer.GetValue(u"updateurl", u"");
   return answer.GetValue(u"valid", u"") == u"1";
@@ -102,11 +101,6 @@ bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& 
 
 void CZavConnection::r_SendUserInfo() {
   try {
-    struct Bracket {
-      CZavConnection& connection;
-      ~Bracket() { connection.EndOperation(); }
-    } bracket{*this};
-    BeginOperation(false);
     const CString email = m_Emailaddress.IsEmpty() ? CString(u"--EMPTY--") : m_Emailaddress;
     zav::wire::_CUserInfo info{};
     info.Text1 = const_cast<char16_t*>(email.c_str());
@@ -114,9 +108,12 @@ void CZavConnection::r_SendUserInfo() {
     info.Text3 = const_cast<char16_t*>(u"");
     info.Number1 = -1;
     info.Number2 = m_PSSpecialChars;
-    zav::wire::_CErrorStatus* status = nullptr;
-    zav::trace::Traced_r_SendUserInfo({this, m_Log, RpcClientRecherche}, Reche(),
-        m_SessionId, &info, &status);
+    CallRules rules;
+    rules.check = false;
+    TracedCall(*this, Reche(), RpcClientRecherche, rules,
+               [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
+                 return zav::trace::Traced_r_SendUserInfo(target, client, m_SessionId, &info, status);
+               });
   } catch (...) {
     // The user information is sent on a best-effort basis; a failure shows in the trace.
   }

@@ -1,3 +1,4 @@
+#include "middleware/connection/ComValues.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/session/ZavConnection.h"
 #include "platform/Utf.h"
@@ -211,5 +212,12 @@ bool CZavConnection::LoadClientSettings() {
   m_Resources.GetTextResource(u"CLIENT_SETTINGS", u"zav_client", text, path, false, false);
   return false;
 }
+
+HRESULT CZavConnection::get_m_MaxTrefferAutoClustering(ULONG* pVal) {
+  return zavnet::Out(pVal, m_MaxTrefferAutoClustering);
+}
+HRESULT CZavConnection::get_m_PexEinsendenUrl(BSTR* pVal) { return zavnet::Out(pVal, m_PexEinsendenUrl); }
+HRESULT CZavConnection::get_m_FeedbackUrl(BSTR* pVal) { return zavnet::Out(pVal, m_FeedbackUrl); }
+HRESULT CZavConnection::get_m_DigestAvailable(LONG* pVal) { return zavnet::Out(pVal, m_DigestAvailable); }
 
 CString CZavConnection::AppKey() { return Setting(u"INSTALL", u"APPKEY", u""); }

@@ -1,13 +1,11 @@
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/session/ZavConnection.h"
 #include "utility/Registry.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr DWORD kClusterWaitMs = 30000;
 
 // The level a failed exchange is reported at, before the caller's minimum.
 LONG TransportLevel(LONG rc) {
@@ -31,7 +29,8 @@ bool CZavConnection::CheckError(LONG rc, const RpcErrorStatus* status, UINT stri
     const CString text = zavnet::LoadResString(stringId);
     if (rc == RPC_ERR_WINHTTP) {
       COvClient* client = researchClient ? ClientOfKind(RpcClientRecherche) : m_Clients.login.get();
-      const char16_t* step = client && client->LastErrorStep() ? client->LastErrorStep() : u"";
+      const char16_t* last = client ? client->LastErrorStep() : nullptr; // read once: another call may change it
+      const char16_t* step = last ? last : u"";
       const DWORD number = client ? client->LastSystemError() : 0;
       const CString detail = CString::Formatted(researchClient ? u"%s (%d, %s) " : u"%s (%d, %s)", step, number,
                                                 WinHttpErrorName(number));
@@ -143,63 +142,4 @@ ULONG CZavConnection::NextEventId() {
     next = (current + 1) % 100000;
   } while (!m_EventCounter.compare_exchange_weak(current, next));
   return next;
-}
-
-// --- notices of the poller -------------------------------------------------------
-
-void CZavConnection::OnAlarmTreffer(const CString& filterName, const CString&, ULONG first, ULONG last) {
-  CComPtr<IZavAlarmSuche> alarm = m_SucheAlarm;
-  if (!alarm) return;
-  const ULONG count = std::min<ULONG>(alarm->CountNewTreffer(first, last), static_cast<ULONG>(m_MaxNachladeTreffer));
-  const ULONG block = m_TrefferProBlock > 0 ? static_cast<ULONG>(m_TrefferProBlock) : 35;
-  if (count > block)
-    for (ULONG index = first; index <= last && index >= first; index += block) alarm->LoadBlock(index);
-  alarm->TakeRange(first, last, filterName);
-  alarm->FireNewTreffer(NTTAlarm, alarm->AlarmRechercheId(), count, filterName, NextEventId());
-}
-
-void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
-  const bool locked = m_PollEventList.LockMessages(&m_Log);
-  auto notify = [&](const std::vector<CComPtr<IZavSessionNode>>& sessions) {
-    for (const auto& session : sessions)
-      if (session->SessionRechercheId() == rechercheId)
-        if (ISucheNotices* suche = session->SessionSuche()) suche->NotifyNewTreffer(first, last, CString(), NTTNachlader);
-  };
-  notify(m_AgenturRecherchen);
-  notify(m_CrossRecherchen);
-  for (ISearchSession* session : m_Searches)
-    if (session && session->RechercheId() == rechercheId)
-      if (ISearchResult* result = session->CurrentResult()) result->NotifyNewTreffer(first, last, CString(), NTTInbox);
-  if (locked) m_PollEventList.UnlockMessages(&m_Log);
-}
-
-void CZavConnection::NotifyAblageTreffer(const CString& name, ULONG count) {
-  const bool locked = m_PollEventList.LockMessages(&m_Log);
-  for (const auto& session : m_AblageRecherchen) {
-    if (session->SessionName() != name) continue;
-    ISucheNotices* suche = session->SessionSuche();
-    if (!suche) continue;
-    const ULONG first = suche->TrefferCount();
-    const ULONG last = count == 0 ? first : first + count - 1;
-    suche->NotifyNewTreffer(first, last, CString(), NTTNachlader);
-  }
-  if (locked) m_PollEventList.UnlockMessages(&m_Log);
-}
-
-void CZavConnection::OnClusteringAvailable(USHORT rechercheId) {
-  m_Log.LockLog(u"RACE_DEBUG: CZavConnection::ClusteringAvailable m_SemClusterSync.Lock");
-  // When the wait times out the clustering is handed over all the same.
-  const bool semaphore = m_SemClusterSync.Lock(kClusterWaitMs);
-  const bool locked = m_PollEventList.LockMessages(&m_Log);
-  ISucheNotices* target = nullptr;
-  for (const auto* sessions : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen}) {
-    for (const auto& session : *sessions) {
-      if (session->SessionRechercheId() != rechercheId) continue;
-      if ((target = session->SessionSuche())) break;
-    }
-    if (target) break;
-  }
-  if (target) target->NotifyClusteringAvailable();
-  if (locked) m_PollEventList.UnlockMessages(&m_Log);
-  if (semaphore) m_SemClusterSync.Unlock();
 }

@@ -1,11 +1,14 @@
 // One call of the login procedure: credentials out, session data in, the
 // research binding parsed and the poller started.
+#include "middleware/connection/TracedCall.h"
+#include "middleware/connection/TracedCalls.h"
 #include "middleware/proxies/OvLoginClient.h"
-#include "middleware/session/TracedCalls.h"
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/RpcStatus.h"
-#include "middleware/session/CallPattern.h"
+#include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/session/LoginCalls.h"
 #include "middleware/session/VersionTexts.h"
+#include "middleware/session/AnswerNumber.h"
+#include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "utility/Registry.h"
 #include "utility/SearchExpression.h"
@@ -81,18 +84,17 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
   arena.Create(1000);
   zav::wire::_CParamList* wire = nullptr;
   params.ToWire(&wire, &arena);
-  zav::wire::_CParamList* result = nullptr;
-  zav::wire::_CErrorStatus* status = nullptr;
-  const int rc = zav::trace::Traced_r_DoLogin({this, m_Log, RpcClientLogin, zav::trace::TraceEndWord::End}, Login(),
-      wire, &result, &status);
+  const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_DoLogin, wire);
+  const int rc = received.outcome.rc;
   if (serverReached && rc == 0) *serverReached = true;
+  const bool answered = received.answer.has_value();
+  const zavnet::CXParamList answer = received.answer.value_or(zavnet::CXParamList());
 
-  RpcErrorStatus plain = PlainErrorStatus(status);
+  RpcErrorStatus plain = received.outcome.status;
   if (!plain.missing && plain.code == ShowUser) plain.code = Restart;
   int local = rc;
   const bool usable = CheckError(rc, &plain, 405, false, None, TRUE, 0, FALSE);
-  const zavnet::CXParamList answer = result ? zavnet::CXParamList(result) : zavnet::CXParamList();
-  if (usable && result) {
+  if (usable && answered) {
     local = 0;
     m_OldRechBinding = answer.GetValue(u"oldrechbinding", u"");
     m_SessionId = static_cast<ULONG>(ToLong(answer.GetValue(u"sessionid", u"")));

@@ -1,17 +1,20 @@
 // Connect and DisConnect: the whole sign-in of a user and its end.
+#include "middleware/connection/ComValues.h"
+#include "middleware/connection/TracedCall.h"
+#include "middleware/connection/TracedCalls.h"
 #include "middleware/proxies/OvRecheClient.h"
-#include "middleware/session/TracedCalls.h"
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/RpcStatus.h"
-#include "middleware/session/CallPattern.h"
+#include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/session/AnswerNumber.h"
+#include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "utility/Registry.h"
 
 #include <cstdlib>
 
-namespace {
+using zavnet::View;
 
-CString View(BSTR text) { return CString(std::u16string(zav::com::BstrView(text))); }
+namespace {
 
 template <class T, class V>
 void Put(T* out, V value) {
@@ -25,6 +28,15 @@ void PutUser(IZavUser** out, IZavUser* user) {
 }
 
 } // namespace
+
+void SignInState::Reset() {
+  m_User.Release();
+  m_UserName.Empty();
+  m_MaxTrefferAutoClustering = 600;
+  m_HostIndex = -1;
+  m_DoRPCTimestamping = 0;
+  m_CurrentHost.Empty();
+}
 
 HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clientInfoText, LONG disableUpdate,
                                 LONG wantAlarm, BSTR clientVersionText, BSTR clientLanguageText, LONG* doUpdate,
@@ -218,14 +230,15 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
         m_Resources.Save();
         FireInformation(50, zavnet::LoadResString(478));
         StopPoller();
-        zav::wire::_CErrorStatus* error = nullptr;
-        const int rc = zav::trace::Traced_r_DoLogoutRe({this, m_Log, RpcClientRecherche}, Reche(),
-            m_SessionId, &error);
+        const CallOutcome outcome = HeldCall(*this, Reche(), RpcClientRecherche, {},
+            [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** error) {
+              return zav::trace::Traced_r_DoLogoutRe(target, client, m_SessionId, error);
+            });
         m_Disconnecting = false;
-        if (rc != 0) {
-          ErrorCallback(zavnet::LoadResString(338), RpcErrorText(rc), ShowUser, TRUE, 0, FALSE);
-        } else if (error && error->Code != 0) {
-          ReportError(PlainErrorStatus(error), ShowUser, true, 0, false);
+        if (outcome.rc != 0) {
+          ErrorCallback(zavnet::LoadResString(338), RpcErrorText(outcome.rc), ShowUser, TRUE, 0, FALSE);
+        } else if (!outcome.status.missing && outcome.status.code != 0) {
+          ReportError(outcome.status, ShowUser, true, 0, false);
         }
         FreeHttpParams(&m_LoginHttpParams);
         FreeHttpParams(&m_GlobalsHttpParams);

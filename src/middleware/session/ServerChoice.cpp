@@ -1,10 +1,12 @@
 // The choice of a login host by load, among the configured [NETWORK] HOSTn.
+#include "middleware/connection/TracedCall.h"
+#include "middleware/connection/TracedCalls.h"
 #include "middleware/proxies/OvLoginClient.h"
-#include "middleware/session/TracedCalls.h"
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/RpcStatus.h"
-#include "middleware/session/CallPattern.h"
+#include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/session/LoginCalls.h"
 #include "middleware/session/VersionTexts.h"
+#include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "utility/Registry.h"
 #include "utility/SearchExpression.h"
@@ -94,16 +96,14 @@ int CZavConnection::ChooseHost(LONG& index) {
     zav::wire::_CParamList* wire = nullptr;
     const zavnet::CXParamList query = LoadQueryParams();
     query.ToWire(&wire, &arena);
-    zav::wire::_CParamList* result = nullptr;
-    zav::wire::_CErrorStatus* status = nullptr;
-    const zav::trace::TraceTarget target{this, m_Log, RpcClientLogin, zav::trace::TraceEndWord::End};
-    const int rc = zav::trace::Traced_r_GetAuslastung(target, client,
-        wire, &result, &status);
+    const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_GetAuslastung, wire);
+    const int rc = received.outcome.rc;
+    const std::optional<zavnet::CXParamList>& answer = received.answer;
     if (rc == 0) {
       error = 0;
       reachable.push_back({m_Hosts[i], static_cast<LONG>(i)});
-      if (result) {
-        if (const std::optional<long> load = LoadOf(zavnet::CXParamList(result)); load && *load >= 0) {
+      if (answer) {
+        if (const std::optional<long> load = LoadOf(*answer); load && *load >= 0) {
           if (*load < bestLoad) {
             best.clear();
             best.push_back({m_Hosts[i], static_cast<LONG>(i)});
@@ -148,8 +148,9 @@ void CZavConnection::ReportHostChoice(int error) {
   }
   CString text = CString::Formatted(u"GetAuslastung: %s (%d)\n", RpcErrorText(error), error);
   // The transport keeps no HTTP status code; the failed step stands for it.
-  if (COvClient* client = m_Clients.login.get(); client && client->LastErrorStep() && *client->LastErrorStep())
-    text += CString::Formatted(u"HTTP Error: %s\n", client->LastErrorStep());
+  const COvClient* client = m_Clients.login.get();
+  if (const char16_t* step = client ? client->LastErrorStep() : nullptr; step && *step)
+    text += CString::Formatted(u"HTTP Error: %s\n", step);
   ReportError(RpcErrorStatus(error, text), Fatal, true, 0, false);
 }
 

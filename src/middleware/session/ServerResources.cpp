@@ -1,6 +1,7 @@
+#include "middleware/connection/TracedCall.h"
+#include "middleware/connection/TracedCalls.h"
 #include "middleware/proxies/OvGlobalsClient.h"
-#include "middleware/session/TracedCalls.h"
-#include "middleware/session/CallPattern.h"
+#include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "platform/AtomicFile.h"
 #include "platform/Utf.h"
@@ -8,8 +9,7 @@
 #include <cstring>
 
 using namespace zav::wire;
-using zav::trace::TraceCallEnd;
-using zav::trace::TraceCallStart;
+using zav::trace::TraceTarget;
 
 namespace {
 
@@ -62,17 +62,19 @@ bool CZavConnection::r_GetBinaryResource(const CString& type, const zavnet::CXRe
   const CString& user = args.user;
   const CString& appKey = args.appKey;
   const CString& idl = args.idl;
-  _CBinaryResourceList* received = nullptr;
-  _CErrorStatus* status = nullptr;
-  const int rc = zav::trace::Traced_r_GetBinaryResource({this, m_Log, RpcClientGlobals}, Globals(),
-      kAppName, appKey.c_str(), user.c_str(), m_SessionPrefix.c_str(), type.c_str(), request, 1,
-      m_ClientName.c_str(), idl.c_str(), m_ClientLanguage.c_str(), &received, &status);
-  // The list is handed over before the check, which may throw.
-  if (received) *result = zavnet::CXBinaryResourceList(received);
-  const RpcErrorStatus plain = PlainErrorStatus(status);
+  const CallOutcome outcome = HeldCall(*this, Globals(), RpcClientGlobals, {},
+      [&](const TraceTarget& target, COvGlobalsClient* client, _CErrorStatus** status) {
+        _CBinaryResourceList* received = nullptr;
+        const int rc = zav::trace::Traced_r_GetBinaryResource(target, client, kAppName, appKey.c_str(), user.c_str(),
+            m_SessionPrefix.c_str(), type.c_str(), request, 1, m_ClientName.c_str(), idl.c_str(),
+            m_ClientLanguage.c_str(), &received, status);
+        // The list is handed over before the check, which may throw.
+        if (received) *result = zavnet::CXBinaryResourceList(received);
+        return rc;
+      });
   if (check)
-    return CheckError(rc, &plain, messageId, m_SessionId != 0, None, TRUE, 0, FALSE);
-  return rc == 0 && (plain.missing || plain.code == 0);
+    return CheckError(outcome.rc, &outcome.status, messageId, m_SessionId != 0, None, TRUE, 0, FALSE);
+  return outcome.Succeeded();
 }
 
 bool CZavConnection::r_GetTextResource(const CString& type, const zavnet::CXResourceNameList& names, UINT messageId,
@@ -83,16 +85,19 @@ bool CZavConnection::r_GetTextResource(const CString& type, const zavnet::CXReso
   const CString& user = args.user;
   const CString& appKey = args.appKey;
   const CString& idl = args.idl;
-  _CTextResourceList* received = nullptr;
-  _CErrorStatus* status = nullptr;
-  const int rc = zav::trace::Traced_r_GetTextResource({this, m_Log, RpcClientGlobals}, Globals(),
-      kAppName, appKey.c_str(), user.c_str(), m_SessionPrefix.c_str(), m_ClientName.c_str(), idl.c_str(),
-      m_ClientLanguage.c_str(), type.c_str(), request, &received, &status);
-  const RpcErrorStatus plain = PlainErrorStatus(status);
-  const bool answered = rc == 0 && !plain.missing && plain.code == 0;
-  if (answered && received) *result = zavnet::CXTextResourceList(received);
-  if (check) return CheckError(rc, &plain, messageId, m_SessionId != 0, None, TRUE, 0, FALSE) && answered;
-  return rc == 0 && (plain.missing || plain.code == 0);
+  const CallOutcome outcome = HeldCall(*this, Globals(), RpcClientGlobals, {},
+      [&](const TraceTarget& target, COvGlobalsClient* client, _CErrorStatus** status) {
+        _CTextResourceList* received = nullptr;
+        const int rc = zav::trace::Traced_r_GetTextResource(target, client, kAppName, appKey.c_str(), user.c_str(),
+            m_SessionPrefix.c_str(), m_ClientName.c_str(), idl.c_str(), m_ClientLanguage.c_str(), type.c_str(),
+            request, &received, status);
+        const RpcErrorStatus plain = PlainErrorStatus(*status);
+        if (rc == 0 && !plain.missing && plain.code == 0 && received) *result = zavnet::CXTextResourceList(received);
+        return rc;
+      });
+  const bool answered = outcome.rc == 0 && !outcome.status.missing && outcome.status.code == 0;
+  if (check) return CheckError(outcome.rc, &outcome.status, messageId, m_SessionId != 0, None, TRUE, 0, FALSE) && answered;
+  return outcome.Succeeded();
 }
 
 bool CZavConnection::r_GetGlobalSetting(const std::vector<CString>& names, std::map<CString, CString>& values,
@@ -106,17 +111,20 @@ bool CZavConnection::r_GetGlobalSetting(const std::vector<CString>& names, std::
   values.clear();
   COwnRecheClient own(*this);
   IRecheProcedures* procedures = own.Open();
-  COvRecheClient* client = procedures ? procedures->Generated() : nullptr;
-  const DWORD kind = procedures ? KindOf(*procedures) : static_cast<DWORD>(RpcClientRecherche);
-  _CTextList* received = nullptr;
-  _CErrorStatus* status = nullptr;
-  const int rc = zav::trace::Traced_r_GetGlobalSetting({this, m_Log, kind}, client,
-      m_SessionId, request, &received, &status);
-  const RpcErrorStatus plain = PlainErrorStatus(status);
-  if ((check && !CheckError(rc, &plain, 198, true, None, TRUE, 0, FALSE)) || rc != 0) return false;
-  auto name = names.begin();
-  for (const _CTextList* node = received; node && name != names.end(); node = node->pNext, ++name)
-    values[*name] = node->Text ? CString(node->Text) : CString();
+  std::map<CString, CString> answered;
+  const CallOutcome outcome = HeldCall(*this, procedures ? procedures->Generated() : nullptr,
+      procedures ? KindOf(*procedures) : static_cast<DWORD>(RpcClientRecherche), {},
+      [&](const TraceTarget& target, COvRecheClient* client, _CErrorStatus** status) {
+        _CTextList* received = nullptr;
+        const int rc = zav::trace::Traced_r_GetGlobalSetting(target, client, m_SessionId, request, &received, status);
+        auto name = names.begin();
+        for (const _CTextList* node = received; node && name != names.end(); node = node->pNext, ++name)
+          answered[*name] = node->Text ? CString(node->Text) : CString();
+        return rc;
+      });
+  if ((check && !CheckError(outcome.rc, &outcome.status, 198, true, None, TRUE, 0, FALSE)) || outcome.rc != 0)
+    return false;
+  values = std::move(answered);
   return true;
 }
 
@@ -130,11 +138,15 @@ CString CZavConnection::GetGlobalSetting(const CString& name, bool check) {
 HRESULT CZavConnection::r_NevoCleanup(ULONG sessionId, USHORT days) {
   if (m_Connected == 0) return S_FALSE;
   try {
-    _CErrorStatus* status = nullptr;
-    const int rc = zav::trace::Traced_r_NevoCleanup({this, m_Log, RpcClientRecherche}, Reche(),
-        sessionId, days, &status);
-    const RpcErrorStatus plain = PlainErrorStatus(status);
-    return CheckError(rc, &plain, 446, true, None, TRUE, 0, FALSE) ? S_OK : S_FALSE;
+    CallRules rules;
+    rules.stringId = 446;
+    rules.bracket = false;
+    return TracedCall(*this, Reche(), RpcClientRecherche, rules,
+                      [&](const TraceTarget& target, COvRecheClient* client, _CErrorStatus** status) {
+                        return zav::trace::Traced_r_NevoCleanup(target, client, sessionId, days, status);
+                      })
+               ? S_OK
+               : S_FALSE;
   } catch (const rpc_exception&) {
     return S_FALSE;
   }
@@ -163,22 +175,28 @@ bool CZavConnection::r_CallHttpService(const CString& service, const zavnet::CXP
   if (m_SessionId == 0) return false;
   COwnRecheClient own(*this);
   IRecheProcedures* procedures = own.Open();
-  COvRecheClient* client = procedures ? procedures->Generated() : nullptr;
-  const DWORD kind = procedures ? KindOf(*procedures) : static_cast<DWORD>(RpcClientRecherche);
   _CParamList* wireParams = nullptr;
   params.ToWire(&wireParams, &arena);
   _CBinParamList* wireFiles = nullptr;
   binary.ToWire(&wireFiles, &arena);
-  char16_t* receivedType = nullptr;
-  char16_t* receivedBody = nullptr;
-  _CErrorStatus* status = nullptr;
+  CString answeredType, answeredBody;
   try {
-    const int rc = zav::trace::Traced_r_CallHttpService({this, m_Log, kind}, client,
-        m_SessionId, service.c_str(), wireParams, wireFiles, &resultCode, &receivedType, &receivedBody, &status);
-    const RpcErrorStatus plain = PlainErrorStatus(status);
-    if (!CheckError(rc, &plain, 202, true, None, TRUE, 0, FALSE)) return false;
-    contentType = receivedType ? CString(receivedType) : CString();
-    body = receivedBody ? CString(receivedBody) : CString();
+    CallRules rules;
+    rules.stringId = 202;
+    rules.bracket = false;
+    if (!TracedCall(*this, procedures, rules,
+                    [&](const TraceTarget& target, COvRecheClient* client, _CErrorStatus** status) {
+                      char16_t* receivedType = nullptr;
+                      char16_t* receivedBody = nullptr;
+                      const int rc = zav::trace::Traced_r_CallHttpService(target, client, m_SessionId, service.c_str(),
+                          wireParams, wireFiles, &resultCode, &receivedType, &receivedBody, status);
+                      answeredType = receivedType ? CString(receivedType) : CString();
+                      answeredBody = receivedBody ? CString(receivedBody) : CString();
+                      return rc;
+                    }))
+      return false;
+    contentType = answeredType;
+    body = answeredBody;
     return true;
   } catch (const rpc_exception&) {
     resultCode = -1;

@@ -3,7 +3,7 @@
 // (search sessions, their result objects, the alarm search and the search
 // templates). Their classes implement these interfaces; the connection holds
 // counted references to them.
-#include "middleware/connection/ZavnetTypes.h"
+#include "middleware/interfaces/ZavnetTypes.h"
 #include "platform/CString.h"
 #include "platform/com/Com.h"
 

@@ -1,14 +1,18 @@
 // What completes a session after the login: the user's data and permissions
 // with the opening of the research clients, the diagnostic server
 // configuration, and the alarm search.
+#include "middleware/connection/TracedCall.h"
+#include "middleware/connection/TracedCalls.h"
 #include "middleware/proxies/OvRecheClient.h"
-#include "middleware/session/TracedCalls.h"
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/RpcStatus.h"
-#include "middleware/session/CallPattern.h"
+#include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "platform/ProfileFile.h"
 #include "utility/Registry.h"
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -27,16 +31,30 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
       IRecheProcedures* main = m_Clients.research[0].get();
       status = main ? OpenClient(main->Client(), research) : RPC_ERR_NOT_INITIALIZED;
       if (status == 0) {
-        zav::wire::_CTextList* permissions = nullptr;
-        zav::wire::_CUserInfo* info = nullptr;
-        zav::wire::_CTextList* costCentres = nullptr;
-        zav::wire::_CParamList* values = nullptr;
-        zav::wire::_CTextList* further = nullptr;
-        LONG number = 0;
-        zav::wire::_CErrorStatus* error = nullptr;
-        const int rc = zav::trace::Traced_r_GetUserInfo({this, m_Log, RpcClientRecherche}, Reche(),
-            m_SessionId, loginName.c_str(), &permissions, &info, &costCentres, &values, &further, &number, &error);
-        const RpcErrorStatus plain = PlainErrorStatus(error);
+        // What the session keeps of the answer, taken while the client is held.
+        std::optional<std::vector<CString>> keywords, costCentreNames;
+        std::optional<CString> email;
+        std::optional<SHORT> specialChars;
+        const CallOutcome outcome = HeldCall(*this, Reche(), RpcClientRecherche, {},
+            [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** error) {
+              zav::wire::_CTextList* permissions = nullptr;
+              zav::wire::_CUserInfo* info = nullptr;
+              zav::wire::_CTextList* costCentres = nullptr;
+              zav::wire::_CParamList* values = nullptr;
+              zav::wire::_CTextList* further = nullptr;
+              LONG number = 0;
+              const int called = zav::trace::Traced_r_GetUserInfo(target, client, m_SessionId, loginName.c_str(),
+                  &permissions, &info, &costCentres, &values, &further, &number, error);
+              if (info) {
+                if (info->Text1) email = CString(info->Text1) == u"--EMPTY--" ? CString() : CString(info->Text1);
+                specialChars = static_cast<SHORT>(info->Number2);
+              }
+              if (costCentres) zavnet::CXTextList(costCentres).ToStringArray(costCentreNames.emplace());
+              if (permissions) zavnet::CXTextList(permissions).ToStringArray(keywords.emplace());
+              return called;
+            });
+        const int rc = outcome.rc;
+        const RpcErrorStatus& plain = outcome.status;
         const bool checked = CheckError(rc, &plain, 406, true, None, TRUE, 0, FALSE);
         if (checked && plain.code == 0) {
           HttpParams poller{};
@@ -49,16 +67,10 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
             OpenClients(research, research, false);
           if (polling) StartPoller(m_PollingInterval, this, this);
           m_ClientOpen[kMainOpen] = 1;
-          if (info) {
-            if (info->Text1) m_Emailaddress = CString(info->Text1) == u"--EMPTY--" ? CString() : CString(info->Text1);
-            m_PSSpecialChars = info->Number2;
-          }
-          if (costCentres) zavnet::CXTextList(costCentres).ToStringArray(m_Kostenstellen);
-          if (permissions) {
-            std::vector<CString> keywords;
-            zavnet::CXTextList(permissions).ToStringArray(keywords);
-            ApplyPermissions(keywords);
-          }
+          if (email) m_Emailaddress = *email;
+          if (specialChars) m_PSSpecialChars = *specialChars;
+          if (costCentreNames) m_Kostenstellen = *costCentreNames;
+          if (keywords) ApplyPermissions(*keywords);
           FreeHttpParams(&poller);
         } else if (rc == 0 && (plain.missing || checked)) {
           // An answer without success: the direct way failed, firewall mode once.
@@ -81,10 +93,11 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
 
 void CZavConnection::GetServerConfigInfo() {
   if (m_Log.m_dwServerConfigLog != 1) return;
-  char16_t* config = nullptr;
-  zav::wire::_CErrorStatus* error = nullptr;
-  zav::trace::Traced_r_GetServerConfigInfo({this, m_Log, RpcClientRecherche}, Reche(),
-      m_SessionId, &config, &error);
+  HeldCall(*this, Reche(), RpcClientRecherche, {},
+           [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** error) {
+             char16_t* config = nullptr;
+             return zav::trace::Traced_r_GetServerConfigInfo(target, client, m_SessionId, &config, error);
+           });
 }
 
 bool CZavConnection::CreateRechercheAlarm() {
@@ -92,11 +105,15 @@ bool CZavConnection::CreateRechercheAlarm() {
     FireInformation(70, zavnet::LoadResString(470));
     USHORT rechercheId = 0;
     USHORT interval = 0;
-    zav::wire::_CErrorStatus* error = nullptr;
-    const int rc = zav::trace::Traced_r_CreateRechercheAlarm({this, m_Log, RpcClientRecherche}, Reche(),
-        m_SessionId, &rechercheId, &interval, &error);
-    const RpcErrorStatus plain = PlainErrorStatus(error);
-    if (!CheckError(rc, &plain, 367, true, None, TRUE, 0, FALSE)) return true;
+    CallRules rules;
+    rules.stringId = 367;
+    rules.bracket = false;
+    if (!TracedCall(*this, Reche(), RpcClientRecherche, rules,
+                    [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** error) {
+                      return zav::trace::Traced_r_CreateRechercheAlarm(target, client, m_SessionId, &rechercheId,
+                                                                       &interval, error);
+                    }))
+      return true;
     m_SucheAlarm.Release();
     CComPtr<IZavAlarmSuche> alarm;
     try {

@@ -2,43 +2,38 @@
 // CZavConnection (coclass ZavConnection): the root object of the middleware,
 // one user's session with the server. It owns what belongs to the session,
 // fires the connection events and is the object through which the session's
-// server procedures are called. Members of IZavConnection whose topic is not
-// built yet answer E_NOTIMPL.
-#include "middleware/ZavnetClasses.h"
+// server procedures are called.
+//
+// Its state stands in blocks by topic, each a base with its own reset and
+// its code in its own files: sign-in and session (SignInState.h), value
+// lists (ValueListState.h), templates (TemplateState.h), session lists
+// (SessionListState.h), folders and options (FolderOptionState.h) and
+// services (ServiceState.h). A topic adds its members to its block, its
+// resets to the block's Reset, and its IZavConnection members in its section
+// below; members of a topic not built yet answer E_NOTIMPL. Server calls go
+// through TracedCall (connection/TracedCall.h).
 #include "middleware/connection/Connection.h"
-#include "middleware/services/DocumentCache.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/ZavnetClasses.h"
 #include "middleware/services/ResourceStore.h"
-#include "middleware/session/SessionObjects.h"
-#include "middleware/session/ZavConnectionInterface.h"
-#include "middleware/session/ZavUser.h"
-#include "middleware/trace/TraceLog.h"
+#include "middleware/session/FolderOptionState.h"
+#include "middleware/session/ServiceState.h"
+#include "middleware/session/SessionListState.h"
+#include "middleware/session/SignInState.h"
+#include "middleware/session/TemplateState.h"
+#include "middleware/session/ValueListState.h"
 #include "middleware/wrappers/Wrappers.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class COvLoginClient;
 class COvGlobalsClient;
 class COvRecheClient;
-
-// The sixteen permission flags in the order of their getters.
-enum PermissionFlag : int {
-  kAgenturen, kZeitungen, kFirmen, kTermine, kAblagen, kReceiveNevoAblagen, kSendNevoAblagen, kFieldGroups,
-  kSMS, kEmail, kEmailVolltext, kExternSearch, kNevoProfile, kNevo, kNewsCards, kLyrPlan, kPermissionCount
-};
-
-// Makes the alarm search and the alarm definition for a connection; the
-// search classes provide it. Without one the alarm search is reported as not
-// created and the login goes on.
-class IAlarmSearchFactory {
- public:
-  virtual ~IAlarmSearchFactory() = default;
-  // The alarm search for the server's recherche id, with the connection as owner.
-  virtual CComPtr<IZavAlarmSuche> CreateAlarmSearch(CZavConnection& connection, USHORT rechercheId) = 0;
-  virtual CComPtr<IUnknown> CreateDefinitionAlarm(CZavConnection& connection) = 0;
-  virtual void Activate(IZavAlarmSuche& search) = 0;
-};
 
 // The binding text of the research server: seven characters, ':', the host,
 // '[' and the port. 0, or 18 when it is malformed.
@@ -56,7 +51,13 @@ class CZavConnection : public CConnection,
                        public IZavConnection,
                        public CConnectionEventPoints<CZavConnection>,
                        public CComCoClass<CZavConnection, &CLSID_ZavConnection>,
-                       public IResourceCalls {
+                       public IResourceCalls,
+                       public SignInState,
+                       public ValueListState,
+                       public TemplateState,
+                       public SessionListState,
+                       public FolderOptionState,
+                       public ServiceState {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavConnection>,
                                          zav::com::ComEntry<IConnectionPointContainer>>;
@@ -81,10 +82,10 @@ class CZavConnection : public CConnection,
   void OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) override;
   void OnNevoMode() override {}
   void SetYielding(bool start) override;
-  // The calls write their own trace lines (the adapters and the wrappers below).
+  // The calls write their own trace lines (the adapters and the traced calls).
   void TraceRpcCall(RpcClientKind, const char16_t*, LONG) override {}
 
-  // --- error reporting -----------------------------------------------------
+  // --- error reporting (ErrorReporting.cpp) -----------------------------------
   // The central handler: records the error, fires its events and throws
   // stop_exception (StopOp, Limit, FrequencyLimit) or conn_exception (Restart,
   // Fatal and above Abort). True only for level None.
@@ -93,16 +94,30 @@ class CZavConnection : public CConnection,
                            bool postedBox);
   void TriggerRepairEvent(LONG connectionType);
   ULONG NextEventId();
-  void NotifyAblageTreffer(const CString& name, ULONG count);
   void FireInformation(LONG value, const CString& text) { RaiseInformation(value, text); }
 
   // --- session -------------------------------------------------------------
+  // Every block's reset, then the session data of the base.
   void ResetSession();
-  void ApplyPermissions(const std::vector<CString>& keywords);
-  void AddSuchvorlage(IZavSuchvorlageEntry* entry, bool makeCurrent);
-  void ClearSuchvorlagen();
 
-  // --- sign-in ---------------------------------------------------------------
+  // --- clients ---------------------------------------------------------------
+  // The generated clients behind the connection's own clients (null when missing).
+  COvRecheClient* Reche(int index = 0);
+  COvLoginClient* Login();
+  COvGlobalsClient* Globals();
+
+  // --- IZavConnection: the connection itself (ZavConnection.cpp) -------------
+  HRESULT get_m_DoRPCTimestamping(LONG* pVal) override;
+  HRESULT put_m_DoRPCTimestamping(LONG newVal) override;
+  HRESULT get_m_Canceled(LONG* pVal) override;
+  HRESULT put_m_Canceled(LONG newVal) override;
+  HRESULT get_m_Complete(LONG* pVal) override;
+  HRESULT get_m_Error(BSTR* errorString, ErrorLevel* pVal) override;
+  HRESULT get_m_State(ConnectionState* pVal) override;
+  HRESULT get_m_ClientLanguage(BSTR* pVal) override;
+  HRESULT put_m_ClientLanguage(BSTR newVal) override;
+
+  // --- sign-in and session -----------------------------------------------------
   // Probes every configured host for its load and opens the login client on
   // a least-loaded one: 0, -1 when no host could be prepared, or the open status.
   int ChooseHost(LONG& index);
@@ -118,8 +133,7 @@ class CZavConnection : public CConnection,
   static bool SingleSignOn();
   // Message 292 with the hotline's number from [INSTALL] HOTLINE.
   static CString OldSessionMessage();
-
-  // --- settings and client identity ----------------------------------------
+  // Settings and client identity.
   void ReadSettings();
   CString DefaultClientName() const;
   void SetPortParams(HttpParams& params) const;
@@ -138,32 +152,7 @@ class CZavConnection : public CConnection,
   bool LoadClientSettings();
   void r_SendUserInfo();
   static CString AppKey();
-
-  // --- server resources, global settings, cleanup, HTTP services ------------
-  bool r_GetBinaryResource(const CString& type, const zavnet::CXResourceNameList& names, UINT messageId, bool check,
-                           zavnet::CXBinaryResourceList* result) override;
-  bool r_GetTextResource(const CString& type, const zavnet::CXResourceNameList& names, UINT messageId, bool check,
-                         zavnet::CXTextResourceList* result) override;
-  bool r_GetGlobalSetting(const std::vector<CString>& names, std::map<CString, CString>& values, bool check);
-  CString GetGlobalSetting(const CString& name, bool check);
-  HRESULT r_NevoCleanup(ULONG sessionId, USHORT days);
-  bool r_CallHttpService(const CString& service, const zavnet::CXParamList& params,
-                         const std::vector<HttpServiceFile>& files, LONG& resultCode, CString& contentType,
-                         CString& body);
-  static void ReleaseHttpParams(HttpParams* params) { FreeHttpParams(params); }
-
-  CResourceStore& Resources() { return m_Resources; }
-
-  // --- IZavConnection --------------------------------------------------------
-  HRESULT get_m_DoRPCTimestamping(LONG* pVal) override;
-  HRESULT put_m_DoRPCTimestamping(LONG newVal) override;
-  HRESULT get_m_Canceled(LONG* pVal) override;
-  HRESULT put_m_Canceled(LONG newVal) override;
-  HRESULT get_m_Complete(LONG* pVal) override;
-  HRESULT get_m_Error(BSTR* errorString, ErrorLevel* pVal) override;
-  HRESULT get_m_State(ConnectionState* pVal) override;
   HRESULT get_m_MaxTrefferAutoClustering(ULONG* pVal) override;
-  HRESULT get_m_AblageDayCount(LONG* pVal) override;
   HRESULT get_m_PexEinsendenUrl(BSTR* pVal) override;
   HRESULT get_m_FeedbackUrl(BSTR* pVal) override;
   HRESULT get_m_DigestAvailable(LONG* pVal) override;
@@ -171,30 +160,32 @@ class CZavConnection : public CConnection,
                   BSTR clientVersion, BSTR clientLanguage, LONG* doUpdate, BSTR* updateUrl, IZavUser** user,
                   ErrorLevel* retVal) override;
   HRESULT DisConnect(ErrorLevel* retVal) override;
-  HRESULT MakeUpdate(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
-  HRESULT ChangePassword(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
-  HRESULT get_m_AlarmChannel(IZavAlarmChannel** alarmChannel) override;
-  HRESULT Repair(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT TriggerRepair() override { return E_NOTIMPL; }
-  HRESULT CreateNevoConnection(BSTR, BSTR, LONG, IZavNevoConnection**) override { return E_NOTIMPL; }
-  HRESULT DetachNevoConnection() override;
-  HRESULT get_m_AgenturenErlaubt(LONG* val) override { return Flag(kAgenturen, val); }
-  HRESULT get_m_ZeitungenErlaubt(LONG* val) override { return Flag(kZeitungen, val); }
-  HRESULT get_m_FirmenErlaubt(LONG* val) override { return Flag(kFirmen, val); }
-  HRESULT get_m_TermineErlaubt(LONG* val) override { return Flag(kTermine, val); }
-  HRESULT get_m_AblagenErlaubt(LONG* val) override { return Flag(kAblagen, val); }
-  HRESULT get_m_ReceiveNevoAblagenErlaubt(LONG* val) override { return Flag(kReceiveNevoAblagen, val); }
-  HRESULT get_m_SendNevoAblagenErlaubt(LONG* val) override { return Flag(kSendNevoAblagen, val); }
-  HRESULT get_m_FieldGroupsErlaubt(LONG* val) override { return Flag(kFieldGroups, val); }
-  HRESULT get_m_SMSErlaubt(LONG* val) override { return Flag(kSMS, val); }
-  HRESULT get_m_EmailErlaubt(LONG* val) override { return Flag(kEmail, val); }
-  HRESULT get_m_EmailVolltextErlaubt(LONG* val) override { return Flag(kEmailVolltext, val); }
-  HRESULT get_m_ExternSearchErlaubt(LONG* val) override { return Flag(kExternSearch, val); }
-  HRESULT get_m_NevoProfileErlaubt(LONG* val) override { return Flag(kNevoProfile, val); }
-  HRESULT get_m_NevoErlaubt(LONG* val) override { return Flag(kNevo, val); }
-  HRESULT get_m_NewsCardsErlaubt(LONG* val) override { return Flag(kNewsCards, val); }
-  HRESULT get_m_LyrPlanErlaubt(LONG* val) override { return Flag(kLyrPlan, val); }
+
+  // --- value lists and permissions (ValueLists.cpp) -----------------------------
+  void ApplyPermissions(const std::vector<CString>& keywords);
+  HRESULT get_m_AgenturenErlaubt(LONG* val) override { return PermissionOf(kAgenturen, val); }
+  HRESULT get_m_ZeitungenErlaubt(LONG* val) override { return PermissionOf(kZeitungen, val); }
+  HRESULT get_m_FirmenErlaubt(LONG* val) override { return PermissionOf(kFirmen, val); }
+  HRESULT get_m_TermineErlaubt(LONG* val) override { return PermissionOf(kTermine, val); }
+  HRESULT get_m_AblagenErlaubt(LONG* val) override { return PermissionOf(kAblagen, val); }
+  HRESULT get_m_ReceiveNevoAblagenErlaubt(LONG* val) override { return PermissionOf(kReceiveNevoAblagen, val); }
+  HRESULT get_m_SendNevoAblagenErlaubt(LONG* val) override { return PermissionOf(kSendNevoAblagen, val); }
+  HRESULT get_m_FieldGroupsErlaubt(LONG* val) override { return PermissionOf(kFieldGroups, val); }
+  HRESULT get_m_SMSErlaubt(LONG* val) override { return PermissionOf(kSMS, val); }
+  HRESULT get_m_EmailErlaubt(LONG* val) override { return PermissionOf(kEmail, val); }
+  HRESULT get_m_EmailVolltextErlaubt(LONG* val) override { return PermissionOf(kEmailVolltext, val); }
+  HRESULT get_m_ExternSearchErlaubt(LONG* val) override { return PermissionOf(kExternSearch, val); }
+  HRESULT get_m_NevoProfileErlaubt(LONG* val) override { return PermissionOf(kNevoProfile, val); }
+  HRESULT get_m_NevoErlaubt(LONG* val) override { return PermissionOf(kNevo, val); }
+  HRESULT get_m_NewsCardsErlaubt(LONG* val) override { return PermissionOf(kNewsCards, val); }
+  HRESULT get_m_LyrPlanErlaubt(LONG* val) override { return PermissionOf(kLyrPlan, val); }
   HRESULT CalculateFields(IZavThema*, BSTR, IZavExpertenTyp**) override { return E_NOTIMPL; }
+
+  // --- templates (Templates.cpp) -------------------------------------------------
+
+  // --- session lists (SessionLists.cpp) ------------------------------------------
+  // The poller's notice of a storage folder's new hits to its sessions.
+  void NotifyAblageTreffer(const CString& name, ULONG count);
   HRESULT CreateRechercheAgentur(BSTR, IZavRechercheAgentur**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheTermin(BSTR, IZavRechercheTermin**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheCross(BSTR, IZavRechercheCross**) override { return E_NOTIMPL; }
@@ -202,18 +193,20 @@ class CZavConnection : public CConnection,
   HRESULT CreateRechercheVDPEX(IZavRechercheVDPEX**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheAblage(BSTR, BSTR, LONG*, BSTR*, IZavRechercheAblage**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheFieldGroups(BSTR, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
-  HRESULT DeleteAblage(BSTR) override { return E_NOTIMPL; }
-  HRESULT RenameAblage(BSTR, BSTR) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_RechercheNevo(LONG, IZavRechercheNevo**) override { return E_NOTIMPL; }
-  HRESULT get_m_SucheAlarm(IZavSuche**) override { return E_NOTIMPL; }
-  HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm**) override { return E_NOTIMPL; }
-  HRESULT SendBestellung(BSTR text, LONG* success) override;
-  HRESULT get_m_BannerPicture(LONG, IPictureDisp**) override { return E_NOTIMPL; }
-  HRESULT get_m_BannerText(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_BannerUrl(BSTR*) override { return E_NOTIMPL; }
-  HRESULT FetchBannerData(BSTR) override { return E_NOTIMPL; }
-  HRESULT EmptyCache(LONG*) override { return E_NOTIMPL; }
+  HRESULT CancelRecherche(IZavRecherche*) override { return E_NOTIMPL; }
+  HRESULT GetRechercheAgentur(LONG, IZavRechercheAgentur**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheTermin(LONG, IZavRechercheTermin**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheCross(LONG, IZavRechercheCross**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheAblage(LONG, IZavRechercheAblage**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheFieldGroups(LONG, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
+  HRESULT Cleanup(USHORT) override { return E_NOTIMPL; }
+
+  // --- folders and options (FoldersAndOptions.cpp) -------------------------------
+  HRESULT get_m_AblageDayCount(LONG* pVal) override;
+  HRESULT DeleteAblage(BSTR) override { return E_NOTIMPL; }
+  HRESULT RenameAblage(BSTR, BSTR) override { return E_NOTIMPL; }
   HRESULT get_m_Emailaddress(BSTR* pVal) override;
   HRESULT put_m_Emailaddress(BSTR newVal) override;
   HRESULT get_m_PSSpecialChars(LONG* pVal) override;
@@ -222,8 +215,6 @@ class CZavConnection : public CConnection,
   HRESULT put_m_UserShortcut(BSTR newVal) override;
   HRESULT get_m_LastUsername(BSTR* pVal) override;
   HRESULT put_m_LastUsername(BSTR newVal) override;
-  HRESULT get_m_ClientLanguage(BSTR* pVal) override;
-  HRESULT put_m_ClientLanguage(BSTR newVal) override;
   HRESULT get_m_NrOfKostenstellen(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_Kostenstelle(LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT AddKostenstelle(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
@@ -232,32 +223,10 @@ class CZavConnection : public CConnection,
   HRESULT get_m_Group(LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_ActiveGroup(BSTR*) override { return E_NOTIMPL; }
   HRESULT SetGroup(BSTR) override { return E_NOTIMPL; }
-  HRESULT GetResources(IZavResources** resources) override;
-  HRESULT GetHttpService(IZavHttpService**) override { return E_NOTIMPL; }
-  HRESULT DumpMemoryLogFile(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_IDLVersion(BSTR*) override { return E_NOTIMPL; }
-  HRESULT PollerMessagesUnLock(LONG) override { return E_NOTIMPL; }
-  HRESULT PollerUnLock(LONG) override { return E_NOTIMPL; }
-  HRESULT PollerUnLockGUI(LONG) override { return E_NOTIMPL; }
-  HRESULT CancelRecherche(IZavRecherche*) override { return E_NOTIMPL; }
-  HRESULT GetRechercheAgentur(LONG, IZavRechercheAgentur**) override { return E_NOTIMPL; }
-  HRESULT GetRechercheTermin(LONG, IZavRechercheTermin**) override { return E_NOTIMPL; }
-  HRESULT GetRechercheCross(LONG, IZavRechercheCross**) override { return E_NOTIMPL; }
-  HRESULT GetRechercheAblage(LONG, IZavRechercheAblage**) override { return E_NOTIMPL; }
-  HRESULT GetRechercheFieldGroups(LONG, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
-  HRESULT SameIpLastLogin(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfAblageNamen(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_AblageNamen(LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT SendAblage(BSTR, BSTR, BSTR, LONG) override { return E_NOTIMPL; }
   HRESULT ApproveAblage(LONG, BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT PrepareTopBegriffe(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfTopBegriffe(TopBegriffeTyp, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_TopBegriffe(TopBegriffeTyp, LONG, IZavTopBegriff**) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfExternProviders(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
-  HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetKundenNummer(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
   HRESULT GetOption(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT SetOption(BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
   HRESULT DeleteOption(BSTR, BSTR) override { return E_NOTIMPL; }
@@ -273,8 +242,53 @@ class CZavConnection : public CConnection,
   HRESULT GetRecipientUserNames(BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT AddRecipientUserEMail(BSTR) override { return E_NOTIMPL; }
   HRESULT get_m_RecipientEditorTyp(RecipientEditorTyp*) override { return E_NOTIMPL; }
+
+  // --- services (Services.cpp, ServerResources.cpp) ------------------------------
+  // Server resources, global settings, cleanup, HTTP services.
+  bool r_GetBinaryResource(const CString& type, const zavnet::CXResourceNameList& names, UINT messageId, bool check,
+                           zavnet::CXBinaryResourceList* result) override;
+  bool r_GetTextResource(const CString& type, const zavnet::CXResourceNameList& names, UINT messageId, bool check,
+                         zavnet::CXTextResourceList* result) override;
+  bool r_GetGlobalSetting(const std::vector<CString>& names, std::map<CString, CString>& values, bool check);
+  CString GetGlobalSetting(const CString& name, bool check);
+  HRESULT r_NevoCleanup(ULONG sessionId, USHORT days);
+  bool r_CallHttpService(const CString& service, const zavnet::CXParamList& params,
+                         const std::vector<HttpServiceFile>& files, LONG& resultCode, CString& contentType,
+                         CString& body);
+  static void ReleaseHttpParams(HttpParams* params) { FreeHttpParams(params); }
+  CResourceStore& Resources() { return m_Resources; }
+  HRESULT MakeUpdate(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
+  HRESULT ChangePassword(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
+  HRESULT get_m_AlarmChannel(IZavAlarmChannel** alarmChannel) override;
+  HRESULT Repair(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT TriggerRepair() override { return E_NOTIMPL; }
+  HRESULT CreateNevoConnection(BSTR, BSTR, LONG, IZavNevoConnection**) override { return E_NOTIMPL; }
+  HRESULT DetachNevoConnection() override;
+  HRESULT get_m_SucheAlarm(IZavSuche**) override { return E_NOTIMPL; }
+  HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm**) override { return E_NOTIMPL; }
+  HRESULT SendBestellung(BSTR text, LONG* success) override;
+  HRESULT get_m_BannerPicture(LONG, IPictureDisp**) override { return E_NOTIMPL; }
+  HRESULT get_m_BannerText(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_BannerUrl(BSTR*) override { return E_NOTIMPL; }
+  HRESULT FetchBannerData(BSTR) override { return E_NOTIMPL; }
+  HRESULT EmptyCache(LONG*) override { return E_NOTIMPL; }
+  HRESULT GetResources(IZavResources** resources) override;
+  HRESULT GetHttpService(IZavHttpService**) override { return E_NOTIMPL; }
+  HRESULT DumpMemoryLogFile(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_IDLVersion(BSTR*) override { return E_NOTIMPL; }
+  HRESULT PollerMessagesUnLock(LONG) override { return E_NOTIMPL; }
+  HRESULT PollerUnLock(LONG) override { return E_NOTIMPL; }
+  HRESULT PollerUnLockGUI(LONG) override { return E_NOTIMPL; }
+  HRESULT SameIpLastLogin(LONG*) override { return E_NOTIMPL; }
+  HRESULT PrepareTopBegriffe(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfTopBegriffe(TopBegriffeTyp, LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_TopBegriffe(TopBegriffeTyp, LONG, IZavTopBegriff**) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfExternProviders(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
+  HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetKundenNummer(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_QueryExpand(BSTR, IZavQueryExpanded**) override { return E_NOTIMPL; }
-  HRESULT Cleanup(USHORT) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfPdfQuality(LONG*) override { return E_NOTIMPL; }
   HRESULT getPdfQualityValue(LONG, BSTR*, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_PdfQualityValue(BSTR*) override { return E_NOTIMPL; }
@@ -291,73 +305,13 @@ class CZavConnection : public CConnection,
   HRESULT get_m_ToolbarEntry(LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT GetImage(BSTR, OLE_HANDLE*) override { return E_NOTIMPL; }
 
-  // --- members -----------------------------------------------------------------
-  CString m_KundenNummer;
-  CString m_FlagAllgSuchvorlagen;
-  CString m_FlagGruppenSuchvorlagen;
-  CString m_Gruppe;
-  CString m_ClientName{u"WIN"};
-  CResourceStore m_Resources{this};
-  CComPtr<IZavAlarmSuche> m_SucheAlarm;
-  CComPtr<IZavNevoLink> m_NevoConnection;
-  std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
-      m_FieldGroupsRecherchen, m_AblageRecherchen;
-  CComPtr<CComObject<CUser>> m_User;
-  CString m_UserName; // the user name of the user object
-  CComPtr<IUnknown> m_DefinitionAlarm;
-  std::unique_ptr<IAlarmSearchFactory> m_AlarmSearchFactory;
-  std::vector<CString> m_Kostenstellen;
-  std::atomic<bool> m_Disconnecting{false};
-  USHORT m_LoginTries = 0;
-  bool m_SessionActive = false;
-  // The message caches of a login (none outside one).
-  std::unique_ptr<CPersistentCache> m_PersistentCache;
-  std::unique_ptr<CMemoryCache> m_MemoryCache;
-  std::array<LONG, kPermissionCount> m_Permission{};
-  CString m_MetaRessortGruppenName;
-  CString m_ServiceMeldungGruppenName;
-  CComPtr<IZavSuchvorlageEntry> m_AktAgenturSuchvorlage, m_AktCrossSuchvorlage, m_AktTerminSuchvorlage;
-  std::vector<CComPtr<IZavSuchvorlageEntry>> m_AgenturSuchvorlagen, m_CrossSuchvorlagen, m_TerminSuchvorlagen;
-  LONG m_AgenturSuchvorlagenState = 0, m_CrossSuchvorlagenState = 0, m_TerminSuchvorlagenState = 0;
-  CString m_OldRechBinding;
-  std::vector<CString> m_Hosts, m_FailedHosts;
-  LONG m_HostIndex = -1;
-  CString m_IconCacheDir;
-  LONG m_DoRPCTimestamping = 0;
-  LONG m_WantAlarm = 1;
-  LONGLONG m_HttpTimeout = 30;
-  USHORT m_AnzMeldung = 200;
-  ULONG m_MaxTrefferAutoClustering = 0;
-  LONG m_AblageDayCount = -1;
-  std::vector<CString> m_UserConceptContexts;
-  bool m_UserContextFromSettings = false;
-  CString m_PexEinsendenUrl, m_FeedbackUrl;
-  LONG m_DigestAvailable = 1;
-  CString m_ResourcesDir;
-  std::map<CString, CString> m_GeoOutputTexts;
-  std::vector<std::pair<CString, CString>> m_PdfQualities;
-  CString m_PdfQualityValue;
-  CString m_Emailaddress;
-  CString m_LastUsername;
+  // --- members of the session itself ----------------------------------------------
   std::atomic<ULONG> m_EventCounter{0};
-  SHORT m_PSSpecialChars = 0;
-  std::vector<CString> m_Permissions;
-  std::vector<CString> m_ToolbarEntries;
-  bool m_ValueListCacheEnabled = true;
-  // The screen the client runs on, as the user interface reports it (0 until then).
-  LONG m_ScreenWidth = 0, m_ScreenHeight = 0, m_ScreenDpiY = 0;
   // Makes the research client of a call that runs on a client of its own.
   std::function<std::unique_ptr<IRecheProcedures>()> m_NewRecheClient;
-
   // Held by the base in the design; kept here with the session's other data.
   std::atomic<LONG> m_ErrorLevel{None};
   CString m_ErrorText;
-  CString m_CurrentHost;
-  LONG m_CurrentHostValue = 0;
-  CString m_SessionPrefix;
-  CString m_Syntax;
-  CString m_UserShortcut;
-  CString m_LastRealUsername;
   std::atomic<LONG> m_RepairPending{0};
 
  private:
@@ -366,15 +320,7 @@ class CZavConnection : public CConnection,
   zavnet::CXParamList LoadQueryParams() const;
   void StoreLoginMode(const CString& mode);
   void CreateMessageCaches();
-  HRESULT Flag(PermissionFlag flag, LONG* value) const;
+  HRESULT PermissionOf(PermissionFlag flag, LONG* value) const;
   void BindAdapters();
-  COvRecheClient* Reche(int index = 0);
-  COvLoginClient* Login();
-  COvGlobalsClient* Globals();
-  // The call pattern around body, which returns the transport status and
-  // fills the error status: bracket, timing lines, check with stringId.
-  template <class Body>
-  bool CallProcedure(const char16_t* name, UINT stringId, Body&& body);
-  static CString LoadSessionCaption(UINT id);
   std::mutex m_ErrorLock;
 };

@@ -10,7 +10,7 @@ namespace zav::trace {
     const void* const values[] = {ZAV_PROC_ADDRESSES(__VA_ARGS__)};                                        \
     TraceCall(connection, log, result, kind, rpc::Procedure(rpc::ProcedureId::Iface##_##Name), values);   \
   }
-#include "middleware/rpc/procedures.def"
+#include "middleware/rpc/procedures/procedures.def"
 #undef PROCEDURE
 
 }  // namespace zav::trace

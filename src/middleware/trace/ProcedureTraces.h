@@ -10,7 +10,7 @@
 //                            count1, count2, status);
 //
 // connection may be null (a failure is then not reported). See TraceCall.h.
-#include "middleware/rpc/ProcedureTable.h"
+#include "middleware/rpc/procedures/ProcedureTable.h"
 #include "middleware/trace/TraceLog.h"
 
 namespace zav::trace {
@@ -22,7 +22,7 @@ namespace zav::trace {
 
 #define PROCEDURE(Iface, Number, Name, Called, ...) \
   void Trace_##Name(IRpcErrorReporter* connection, CFuncPtr* log, LONG result, DWORD kind, ZAV_TRACE_SIGNATURE(__VA_ARGS__));
-#include "middleware/rpc/procedures.def"
+#include "middleware/rpc/procedures/procedures.def"
 #undef PROCEDURE
 
 }  // namespace zav::trace

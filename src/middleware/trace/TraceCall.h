@@ -10,7 +10,7 @@
 //
 // numbers and texts in their forms (TraceValues.h), lists, records and trees
 // in "[" "]". The session id is written as its tag and the app key masked.
-#include "middleware/rpc/ProcedureTable.h"
+#include "middleware/rpc/procedures/ProcedureTable.h"
 #include "middleware/trace/TraceLog.h"
 
 #include <span>

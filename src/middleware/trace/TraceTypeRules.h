@@ -4,7 +4,7 @@
 // Everything else about a type's trace form follows from its field table in
 // wire_types.def; this side table names only the exceptions, so the .def stays
 // a description of the wire alone.
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/wire/WireTypes.h"
 
 #include <span>
 

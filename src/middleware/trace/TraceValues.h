@@ -12,8 +12,8 @@
 //   record    the fields joined by "," ; a nested record, list or tree in "(" ")"
 //   list      "(" then every element in "(" ")" joined by ", " then ")"
 //   tree      the list form, with the run of a node's children after its fields
-#include "middleware/rpc/RpcStream.h"
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/stream/RpcStream.h"
+#include "middleware/rpc/wire/WireTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "middleware/rpc/RpcStream.h"
+#include "middleware/rpc/stream/RpcStream.h"
 #include "platform/WinTypes.h"
 
 namespace zavnet {

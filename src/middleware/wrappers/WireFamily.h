@@ -23,8 +23,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "middleware/rpc/WireCodec.h"
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/wire/WireCodec.h"
+#include "middleware/rpc/wire/WireTypes.h"
 #include "middleware/wrappers/OvBlob.h"
 #include "middleware/wrappers/WireMemory.h"
 #include "platform/CString.h"

@@ -32,7 +32,7 @@ using WireMember_Double = double;
 #define WIRE_END(Name, Form) \
   }                          \
   ;
-#include "middleware/rpc/wire_types.def"
+#include "middleware/rpc/wire/wire_types.def"
 #undef WIRE_TYPE
 #undef WIRE_FIELD
 #undef WIRE_REF
@@ -52,7 +52,7 @@ using WireMember_Double = double;
   }                          \
   }                          \
   ;
-#include "middleware/rpc/wire_types.def"
+#include "middleware/rpc/wire/wire_types.def"
 #undef WIRE_TYPE
 #undef WIRE_FIELD
 #undef WIRE_REF

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "middleware/rpc/WireCodec.h"
-#include "middleware/rpc/WirePointers.h"
+#include "middleware/rpc/wire/WireCodec.h"
+#include "middleware/rpc/wire/WirePointers.h"
 #include "platform/CString.h"
 
 namespace zavnet {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/wire/WireTypes.h"
 #include "utility/MemPool.h"
 
 class CString;

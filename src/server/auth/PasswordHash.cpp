@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -64,25 +65,44 @@ std::string HashPassword(const std::string& password, int iterations) {
          ToHex(hash.data(), hash.size());
 }
 
-bool VerifyPassword(const std::string& password, const std::string& stored) {
+namespace {
+
+struct StoredHash {
+  int iterations = 0;
+  std::vector<unsigned char> salt;
+  std::vector<unsigned char> hash;
+};
+
+std::optional<StoredHash> ReadStored(const std::string& stored) {
   const std::string prefix = "pbkdf2-sha256$";
-  if (stored.compare(0, prefix.size(), prefix) != 0) return false;
+  if (stored.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
   const size_t a = stored.find('$', prefix.size());
   const size_t b = a == std::string::npos ? a : stored.find('$', a + 1);
-  if (b == std::string::npos) return false;
-  int iterations = 0;
+  if (b == std::string::npos) return std::nullopt;
+  StoredHash parsed;
   try {
-    iterations = std::stoi(stored.substr(prefix.size(), a - prefix.size()));
+    parsed.iterations = std::stoi(stored.substr(prefix.size(), a - prefix.size()));
   } catch (const std::exception&) {
-    return false;
+    return std::nullopt;
   }
-  std::vector<unsigned char> salt;
-  std::vector<unsigned char> expected;
-  if (iterations < 1 || iterations > kMaxIterations || !FromHex(stored.substr(a + 1, b - a - 1), salt) ||
-      !FromHex(stored.substr(b + 1), expected) || expected.size() != kHashBytes)
-    return false;
-  const auto hash = Derive(password, salt, iterations);
-  return CRYPTO_memcmp(hash.data(), expected.data(), kHashBytes) == 0;
+  if (parsed.iterations < 1 || parsed.iterations > kMaxIterations || !FromHex(stored.substr(a + 1, b - a - 1), parsed.salt) ||
+      !FromHex(stored.substr(b + 1), parsed.hash) || parsed.hash.size() != kHashBytes)
+    return std::nullopt;
+  return parsed;
+}
+
+} // namespace
+
+int HashIterations(const std::string& stored) {
+  const auto parsed = ReadStored(stored);
+  return parsed ? parsed->iterations : 0;
+}
+
+bool VerifyPassword(const std::string& password, const std::string& stored) {
+  const auto parsed = ReadStored(stored);
+  if (!parsed) return false;
+  const auto hash = Derive(password, parsed->salt, parsed->iterations);
+  return CRYPTO_memcmp(hash.data(), parsed->hash.data(), kHashBytes) == 0;
 }
 
 } // namespace zav::server

@@ -4,7 +4,7 @@
 
 namespace zav::server {
 
-std::shared_ptr<Session> CSessionTable::Create(const UserRecord& user, std::int64_t now) {
+std::shared_ptr<Session> CSessionTable::Create(const UserRecord& user, std::int64_t now, const std::string& peer) {
   std::lock_guard lock(m_mutex);
   if (m_sessions.size() >= m_limits.maxSessions) DropIdle(now);
   if (m_sessions.size() >= m_limits.maxSessions) return nullptr;
@@ -15,6 +15,7 @@ std::shared_ptr<Session> CSessionTable::Create(const UserRecord& user, std::int6
   session->user = user;
   session->bindingToken = RandomHex(8);
   session->lastUse = now;
+  session->peer = peer;
   m_sessions[session->id] = session;
   return session;
 }
@@ -41,6 +42,11 @@ std::shared_ptr<Session> CSessionTable::FindByUser(const std::string& name, std:
 bool CSessionTable::End(std::uint32_t id) {
   std::lock_guard lock(m_mutex);
   return m_sessions.erase(id) > 0;
+}
+
+std::size_t CSessionTable::EndUsers(const std::function<bool(const std::string& user)>& gone) {
+  std::lock_guard lock(m_mutex);
+  return std::erase_if(m_sessions, [&](const auto& item) { return gone(item.second->user.name); });
 }
 
 std::size_t CSessionTable::Size() {

@@ -3,8 +3,11 @@
 // 32-bit number (never 0) handed out by the login; every research call names
 // one and is refused when it is unknown, ended or idle too long. Each user has
 // at most one session; a second login learns the first one's binding token.
+// A session remembers the address it signed in from. The hit lists the
+// searches keep count against one budget for all sessions (PinBudget.h).
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "server/auth/PinBudget.h"
 #include "server/auth/UserDirectory.h"
 #include "server/store/NewsStore.h"
 
@@ -22,12 +26,14 @@ struct SearchState {
   TimePeriod period;
   bool alarm = false;
   bool byRelevance = false;
+  CPinBudget::Lease pin; // the share of the overall budget that `numbers` holds
 };
 
 struct Session {
   std::uint32_t id = 0;
   UserRecord user;
   std::string bindingToken; // identifies the session to a later login of its user
+  std::string peer;         // the client address it signed in from
   std::int64_t lastUse = 0;
 
   std::mutex mutex; // guards everything below
@@ -41,19 +47,24 @@ struct SessionLimits {
   std::size_t maxSessions = 1000;
   std::size_t maxSearchesPerSession = 64;
   std::int64_t idleSeconds = 3600;
+  std::size_t maxPinnedHits = 20000000; // hit numbers kept for all searches together
 };
 
 class CSessionTable {
  public:
-  explicit CSessionTable(SessionLimits limits = {}) : m_limits(limits) {}
+  explicit CSessionTable(SessionLimits limits = {}) : m_limits(limits), m_pins(limits.maxPinnedHits) {}
 
   // Null when the table is full even after dropping idle sessions.
-  std::shared_ptr<Session> Create(const UserRecord& user, std::int64_t now);
+  std::shared_ptr<Session> Create(const UserRecord& user, std::int64_t now, const std::string& peer = {});
   // The live session with that id (its last use set to now), or null.
   std::shared_ptr<Session> Find(std::uint32_t id, std::int64_t now);
   // The live session of a user, or null.
   std::shared_ptr<Session> FindByUser(const std::string& name, std::int64_t now);
   bool End(std::uint32_t id);
+  // Ends the sessions of the users `gone` names; returns how many ended.
+  std::size_t EndUsers(const std::function<bool(const std::string& user)>& gone);
+  // A share of the hit budget for a list of `count` numbers; nothing when it is spent.
+  std::optional<CPinBudget::Lease> Pin(std::size_t count) { return m_pins.Take(count); }
   std::size_t Size();
   const SessionLimits& Limits() const { return m_limits; }
 
@@ -62,6 +73,7 @@ class CSessionTable {
   bool Live(const Session& s, std::int64_t now) const { return now - s.lastUse <= m_limits.idleSeconds; }
 
   SessionLimits m_limits;
+  CPinBudget m_pins;
   std::mutex m_mutex;
   std::map<std::uint32_t, std::shared_ptr<Session>> m_sessions;
 };

@@ -2,13 +2,16 @@
 
 #include "server/auth/PasswordHash.h"
 
+#include "platform/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace zav::server {
@@ -48,9 +51,29 @@ bool IsDate(const std::string& s) {
 } // namespace
 
 CUserDirectory CUserDirectory::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw UserFileError("cannot read the user file " + path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw UserFileError("cannot read the user file " + path + ": " + std::strerror(errno));
+  struct stat info {};
+  const bool statted = ::fstat(fd, &info) == 0;
+  std::string content;
+  char buffer[8192];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  if (n < 0 || !statted) throw UserFileError("cannot read the user file " + path);
+  if (info.st_mode & (S_IWGRP | S_IWOTH))
+    throw UserFileError("the user file " + path + " may be changed by other users; make it the owner's alone (chmod 600 " +
+                        path + ")");
+
   CUserDirectory directory;
+  if (info.st_mode & (S_IRGRP | S_IROTH))
+    directory.m_warnings.push_back("the user file " + path + " is readable by other users (chmod 600 " + path + ")");
+  if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    content.erase(0, 3);
+    directory.m_warnings.push_back(path + " starts with a byte order mark; it is ignored");
+  }
+  std::map<std::string, int> lineOf;
+  std::istringstream in(content);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -58,11 +81,33 @@ CUserDirectory CUserDirectory::Load(const std::string& path) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     const auto f = SplitBars(line);
+    const std::string where = path + ", line " + std::to_string(number);
     if (f.size() != 6 || f[0].empty() || (f[2] != "-" && !IsDate(f[2])))
-      throw UserFileError(path + ", line " + std::to_string(number) + ": expected name|hash|valid until|real name|customer|group");
+      throw UserFileError(where + ": expected name|hash|valid until|real name|customer|group");
+    if (const auto [earlier, added] = lineOf.emplace(f[0], number); !added)
+      throw UserFileError(where + ": the user \"" + f[0] + "\" is already defined in line " +
+                          std::to_string(earlier->second));
+    const int iterations = HashIterations(f[1]);
+    if (iterations == 0)
+      directory.m_warnings.push_back(where + ": the password hash of \"" + f[0] + "\" cannot be read; the user " +
+                                     "cannot sign in until the password is set again");
+    else if (iterations < kMinSafeHashIterations)
+      directory.m_warnings.push_back(where + ": the password hash of \"" + f[0] + "\" is weak (" +
+                                     std::to_string(iterations) + " iterations); set the password again");
     directory.m_users[f[0]] = UserRecord{f[0], f[1], f[2] == "-" ? "" : f[2], f[3], f[4], f[5]};
   }
   return directory;
+}
+
+std::string CUserDirectory::DecoyHash() const {
+  std::map<int, int> counts;
+  for (const auto& [name, user] : m_users)
+    if (const int iterations = HashIterations(user.passwordHash)) ++counts[iterations];
+  int iterations = kDefaultHashIterations;
+  int most = 0;
+  for (const auto& [value, count] : counts)
+    if (count > most) std::tie(iterations, most) = std::pair(value, count);
+  return HashPassword(RandomHex(16), iterations);
 }
 
 bool CUserDirectory::CreateWithDemoUser(const std::string& path, const std::string& name, const std::string& password,
@@ -97,16 +142,11 @@ void CUserDirectory::Save(const std::string& path) const {
     out << u.name << '|' << u.passwordHash << '|' << (u.validUntil.empty() ? "-" : u.validUntil) << '|' << u.realName
         << '|' << u.customer << '|' << u.group << '\n';
   }
-  const std::string text = out.str();
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw UserFileError("cannot write " + temporary);
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    throw UserFileError("cannot write " + path);
-  }
+  // Group or world bits of an older file go first: the new content is never theirs to read.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && (info.st_mode & 077)) ::chmod(path.c_str(), info.st_mode & 0700);
+  if (const int error = zav::WriteFileAtomically(path, out.str(), 0600))
+    throw UserFileError("cannot write " + path + ": " + std::strerror(error));
 }
 
 } // namespace zav::server

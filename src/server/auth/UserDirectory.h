@@ -4,12 +4,16 @@
 //   # name|password hash|password valid until (YYYYMMDD or -)|real name|customer|group
 //   demo|pbkdf2-sha256$…|-|Demo-Benutzer|4711|Redaktion
 //
-// Passwords exist only as salted hashes (PasswordHash.h).
+// Passwords exist only as salted hashes (PasswordHash.h). A file that others
+// may change, or that names a user twice, is refused; one that others may
+// read, that starts with a byte order mark or holds weak or unreadable
+// hashes is taken with a warning.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zav::server {
 
@@ -35,6 +39,9 @@ class CUserDirectory {
   static bool CreateWithDemoUser(const std::string& path, const std::string& name, const std::string& password,
                                  int iterations);
 
+  // What the last Load found questionable, one text each (file and line named).
+  const std::vector<std::string>& Warnings() const { return m_warnings; }
+
   std::optional<UserRecord> Find(const std::string& name) const;
   // Days the password stays valid from `today` (YYYYMMDD), 0 when expired;
   // `noExpiry` for a password without end.
@@ -42,12 +49,18 @@ class CUserDirectory {
   static int DaysLeft(const UserRecord& user, std::int64_t now);
 
   void Put(const UserRecord& user) { m_users[user.name] = user; }
-  // Replaces the file atomically, readable by its owner only.
+  // Replaces the file atomically (a fresh temporary file beside it), readable
+  // by its owner only.
   void Save(const std::string& path) const;
   std::size_t Size() const { return m_users.size(); }
+  const std::map<std::string, UserRecord>& Users() const { return m_users; }
+  // A hash of a random password with the iteration count most users' hashes
+  // have: an unknown user name costs the same work as a known one.
+  std::string DecoyHash() const;
 
  private:
   std::map<std::string, UserRecord> m_users;
+  std::vector<std::string> m_warnings;
 };
 
 } // namespace zav::server

@@ -26,6 +26,17 @@ MHD_Result Answer(MHD_Connection* connection, unsigned status, const std::string
   return result;
 }
 
+std::string PeerAddress(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (!info || !info->client_addr) return "";
+  char text[INET6_ADDRSTRLEN] = "";
+  if (info->client_addr->sa_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(info->client_addr)->sin_addr, text, sizeof text);
+  else if (info->client_addr->sa_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(info->client_addr)->sin6_addr, text, sizeof text);
+  return text;
+}
+
 MHD_Result TooLarge(MHD_Connection* connection) {
   return Answer(connection, MHD_HTTP_CONTENT_TOO_LARGE, "request body too large\n");
 }
@@ -62,7 +73,7 @@ struct CHttpListener::State {
       return MHD_YES;
     }
     if (std::strcmp(method, "POST") != 0) return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "POST only\n");
-    HttpRequest in{method, url ? url : "", std::move(request->body), self->tls};
+    HttpRequest in{method, url ? url : "", std::move(request->body), self->tls, PeerAddress(connection)};
     HttpResponse out;
     try {
       out = self->handler(in);

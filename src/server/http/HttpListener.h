@@ -30,6 +30,7 @@ struct HttpRequest {
   std::string path;
   std::string body;
   bool tls = false;
+  std::string peer; // the client's address
 };
 
 struct HttpResponse {

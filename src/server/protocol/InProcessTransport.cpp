@@ -1,6 +1,6 @@
 #include "server/protocol/InProcessTransport.h"
 
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
 #include "utility/MemPool.h"
 
 #include <cstring>

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "middleware/rpc/ProcedureTable.h"
-#include "middleware/rpc/RpcTransport.h"
+#include "middleware/rpc/procedures/ProcedureTable.h"
+#include "middleware/rpc/transport/RpcTransport.h"
 #include "server/protocol/ProtocolEndpoint.h"
 
 namespace zav::server {

@@ -2,8 +2,8 @@
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
 
-#include "middleware/rpc/RpcProtocol.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcProtocol.h"
+#include "middleware/rpc/message/RpcStatus.h"
 
 namespace zav::server {
 
@@ -51,7 +51,7 @@ LONG CheckUpdate(CProcedureCall& call, CServerCore& core) {
   const std::string& minimum = core.Settings().minimumClientVersion;
   const bool refused = !minimum.empty() && (version == in.end() || VersionBelow(version->second, minimum));
   if (refused) {
-    core.Log().Write("r_CheckUpdate: client version refused");
+    LogFor(core, call, "r_CheckUpdate: client version refused");
     Reply(call, {{"valid", "0"},
                  {"invaliddate", ""},
                  {"warningdate", ""},
@@ -87,10 +87,13 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
   };
   const std::string rsidl = value("clientrsidlversion");
   if (rsidl != zav::rpc::kInterfaceVersion) {
-    core.Log().Write("r_DoLogin: interface version refused");
-    SetStatus(call, kLevelStopOp,
-              std::string("Diese Programmversion wird vom Server nicht unterstützt (Schnittstelle ") +
-                  zav::rpc::kInterfaceVersion + " erforderlich).");
+    LogFor(core, call, "r_DoLogin: interface version refused");
+    // Appended piece by piece: GCC 12 takes the moves of a chain of + for
+    // writes past the string's inline buffer (-Warray-bounds).
+    std::string refusal = "Diese Programmversion wird vom Server nicht unterstützt (Schnittstelle ";
+    refusal += zav::rpc::kInterfaceVersion;
+    refusal += " erforderlich).";
+    SetStatus(call, kLevelStopOp, refusal);
     return 0;
   }
   if (in.count("accesstoken")) {
@@ -100,16 +103,30 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
   const std::string prefix = value("usernameprefix");
   std::string name = value("username");
   if (!prefix.empty() && name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
-  const auto user = core.Users().Find(name);
-  if (!user || !VerifyPassword(value("password"), user->passwordHash)) {
-    core.Log().Write("r_DoLogin: wrong user name or password for \"" + name + "\"");
+  const std::string& peer = PeerOf(call);
+  const std::int64_t now = core.Now();
+  if (const std::int64_t wait = core.SignIns().Admit(name, peer, now)) {
+    LogFor(core, call, "r_DoLogin: sign-in of " + LogQuoted(name) + " refused for " + std::to_string(wait) +
+                           " s after failed tries");
+    SetStatus(call, kLevelStopOp,
+              "Zu viele fehlgeschlagene Anmeldeversuche. Bitte versuchen Sie es in " + std::to_string(wait) +
+                  " Sekunden noch einmal.");
+    return 0;
+  }
+  const auto users = core.Users(true);
+  const auto user = users->users.Find(name);
+  // An unknown name is checked against a decoy hash, so that it costs the
+  // same time as a known one and cannot be told apart.
+  const bool passwordRight = VerifyPassword(value("password"), user ? user->passwordHash : users->decoyHash);
+  if (!user || !passwordRight) {
+    LogFor(core, call, "r_DoLogin: wrong user name or password for " + LogQuoted(name));
     SetStatus(call, kLevelStopOp, "Benutzername oder Kennwort ist falsch.");
     return 0;
   }
-  const std::int64_t now = core.Now();
+  core.SignIns().Succeeded(name, peer, now);
   const int daysLeft = CUserDirectory::DaysLeft(*user, now);
   if (daysLeft == 0) {
-    core.Log().Write("r_DoLogin: password of \"" + name + "\" has expired");
+    LogFor(core, call, "r_DoLogin: password of " + LogQuoted(name) + " has expired");
     Reply(call, {{"passwordvalid", "0"}, {"oldrechbinding", ""}});
     SetStatus(call, kLevelAsk, "Ihr Kennwort ist abgelaufen. Bitte ändern Sie es jetzt.");
     return 0;
@@ -117,21 +134,21 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
   if (auto old = core.Sessions().FindByUser(name, now)) {
     const std::string oldBinding = OldBinding(core, *old);
     if (value("killoldrechbinding") != oldBinding) {
-      core.Log().Write("r_DoLogin: \"" + name + "\" still has a session");
+      LogFor(core, call, "r_DoLogin: " + LogQuoted(name) + " still has a session");
       Reply(call, {{"passwordvalid", std::to_string(daysLeft)}, {"oldrechbinding", oldBinding}});
       SetStatus(call, kLevelNone,
                 "Sie sind bereits an einer anderen Stelle angemeldet. Soll die andere Sitzung beendet werden?");
       return 0;
     }
     core.Sessions().End(old->id);
-    core.Log().Write("r_DoLogin: earlier session of \"" + name + "\" ended");
+    LogFor(core, call, "r_DoLogin: earlier session of " + LogQuoted(name) + " ended");
   }
-  const auto session = core.Sessions().Create(*user, now);
+  const auto session = core.Sessions().Create(*user, now, peer);
   if (!session) {
     SetStatus(call, kLevelStopOp, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
     return 0;
   }
-  core.Log().Write("r_DoLogin: \"" + name + "\" logged in");
+  LogFor(core, call, "r_DoLogin: " + LogQuoted(name) + " logged in");
   Reply(call, {{"passwordvalid", std::to_string(daysLeft)},
                {"oldrechbinding", ""},
                {"sessionid", std::to_string(static_cast<std::int32_t>(session->id))},
@@ -146,6 +163,17 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
 }
 
 } // namespace
+
+const std::string& PeerOf(const CProcedureCall& call) {
+  static const std::string inProcess;
+  const auto* origin = static_cast<const RequestOrigin*>(call.Context());
+  return origin ? origin->peer : inProcess;
+}
+
+void LogFor(CServerCore& core, const CProcedureCall& call, const std::string& line) {
+  const std::string& peer = PeerOf(call);
+  core.Log().Write(peer.empty() ? line : line + " (" + peer + ")", peer);
+}
 
 void SetStatus(CProcedureCall& call, std::uint16_t code, const std::string& text) {
   call.Status().Code = code;
@@ -176,10 +204,10 @@ zav::rpc::ProcedureHandler Guarded(CServerCore& core, zav::rpc::ProcedureHandler
     try {
       return handler(call);
     } catch (const std::bad_alloc&) {
-      core.Log().Write(std::string(call.Procedure().name) + ": out of memory");
+      LogFor(core, call, std::string(call.Procedure().name) + ": out of memory");
       return RPC_ERR_NO_MEMORY;
     } catch (const std::exception& e) {
-      core.Log().Write(std::string(call.Procedure().name) + ": " + e.what());
+      LogFor(core, call, std::string(call.Procedure().name) + ": " + e.what());
       SetStatus(call, kLevelShowUser, "Interner Fehler des Servers.");
       return 0;
     }

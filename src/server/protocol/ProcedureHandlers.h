@@ -4,10 +4,18 @@
 // "not supported" answer (ProtocolEndpoint).
 #include <string>
 
-#include "middleware/rpc/ProcedureDispatcher.h"
+#include "middleware/rpc/procedures/ProcedureDispatcher.h"
 #include "server/protocol/ServerCore.h"
 
 namespace zav::server {
+
+// What the server knows of the request a call arrived with (the call's context).
+struct RequestOrigin {
+  std::string peer; // the client's address; "" for calls made in process
+};
+const std::string& PeerOf(const zav::rpc::CProcedureCall& call);
+// A log line caused by the call's client (rate-limited per address).
+void LogFor(CServerCore& core, const zav::rpc::CProcedureCall& call, const std::string& line);
 
 // Error levels the client knows (its ErrorLevel numbers).
 enum ErrorLevel : std::uint16_t { kLevelNone = 0, kLevelShowUser = 1, kLevelAsk = 2, kLevelStopOp = 3, kLevelRestart = 4 };

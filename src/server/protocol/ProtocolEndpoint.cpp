@@ -2,7 +2,7 @@
 
 #include "server/protocol/ProcedureHandlers.h"
 
-#include "middleware/rpc/RpcMessage.h"
+#include "middleware/rpc/message/RpcMessage.h"
 
 #include <cstring>
 
@@ -43,11 +43,14 @@ const zav::rpc::CRpcDispatcher& CProtocolEndpoint::LoginDispatcher(const std::st
   return *dispatcher;
 }
 
-std::vector<BYTE> CProtocolEndpoint::Serve(RpcInterface iface, const std::string& address, const std::string& body) {
+std::vector<BYTE> CProtocolEndpoint::Serve(RpcInterface iface, const std::string& address, const std::string& body,
+                                           const std::string& peer) {
   const FaultPlan plan = m_core.Faults().PlanFor(ProcedureName(iface, body));
+  const RequestOrigin origin{peer};
   zav::rpc::RpcReplyOptions options;
   options.oppositeByteOrder = plan.oppositeByteOrder;
   options.pointerIds = plan.pointerIds;
+  options.context = &origin;
   const auto* bytes = reinterpret_cast<const BYTE*>(body.data());
   switch (iface) {
     case RpcInterface::Login: return LoginDispatcher(address).Serve(bytes, body.size(), options);
@@ -61,8 +64,13 @@ HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, co
   const RpcInterface iface = port == Port::Research ? RpcInterface::Reche
                              : request.path.find("zav_globals") != std::string::npos ? RpcInterface::Globals
                                                                                      : RpcInterface::Login;
-  const FaultPlan plan = m_core.Faults().PlanFor(ProcedureName(iface, request.body));
   HttpResponse response;
+  // An address cut off for guessing session ids gets no answer at all.
+  if (iface == RpcInterface::Reche && m_core.SessionMisses().Locked(request.peer, m_core.Now())) {
+    response.closeConnection = true;
+    return response;
+  }
+  const FaultPlan plan = m_core.Faults().PlanFor(ProcedureName(iface, request.body));
   response.delayMilliseconds = plan.delayMilliseconds;
   if (plan.closeConnection) {
     response.closeConnection = true;
@@ -73,7 +81,7 @@ HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, co
     response.body = "internal server error\n";
     return response;
   }
-  const std::vector<BYTE> reply = Serve(iface, address, request.body);
+  const std::vector<BYTE> reply = Serve(iface, address, request.body, request.peer);
   // A short reply keeps the first half of the message: the client must find it incomplete.
   const std::size_t length = plan.shortReply ? reply.size() / 2 : reply.size();
   response.body.assign(reinterpret_cast<const char*>(reply.data()), length);

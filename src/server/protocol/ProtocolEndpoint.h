@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "middleware/rpc/ProcedureDispatcher.h"
+#include "middleware/rpc/procedures/ProcedureDispatcher.h"
 #include "server/http/HttpListener.h"
 #include "server/protocol/ServerCore.h"
 
@@ -24,7 +24,9 @@ class CProtocolEndpoint {
   // The answer to one HTTP request that arrived on `port` of `address`.
   HttpResponse Handle(Port port, const std::string& address, const HttpRequest& request);
   // The sealed reply to one request message (no HTTP faults; tests and benchmarks).
-  std::vector<BYTE> Serve(zav::rpc::RpcInterface iface, const std::string& address, const std::string& body);
+  // `peer` is the client's address ("" in process).
+  std::vector<BYTE> Serve(zav::rpc::RpcInterface iface, const std::string& address, const std::string& body,
+                          const std::string& peer = {});
 
  private:
   const zav::rpc::CRpcDispatcher& LoginDispatcher(const std::string& address);

@@ -1,4 +1,5 @@
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/SessionAccess.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchQuery.h"
 
@@ -42,9 +43,9 @@ LONG CreateSearch(CProcedureCall& call, CServerCore& core, Session& session, boo
 }
 
 // --- session and account ----------------------------------------------------------
-LONG DoLogoutRe(CProcedureCall&, CServerCore& core, Session& session) {
+LONG DoLogoutRe(CProcedureCall& call, CServerCore& core, Session& session) {
   core.Sessions().End(session.id);
-  core.Log().Write("r_DoLogoutRe: \"" + session.user.name + "\" logged out");
+  LogFor(core, call, "r_DoLogoutRe: " + LogQuoted(session.user.name) + " logged out");
   return 0;
 }
 
@@ -164,6 +165,12 @@ LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& sessio
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden.");
     return 0;
   }
+  auto pin = core.Sessions().Pin(numbers.size());
+  if (!pin) {
+    core.Log().Write("r_DoRechercheAgentur: the hits kept for all searches reached their bound");
+    SetStatus(call, kLevelShowUser, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
+    return 0;
+  }
   const TimePeriod period = core.Store().Period(numbers);
   CWireBuilder b(call.Pool());
   if (!numbers.empty()) {
@@ -176,6 +183,7 @@ LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& sessio
   std::lock_guard lock(session.mutex);
   if (SearchState* state = FindSearch(call, session, searchId)) {
     state->numbers = std::move(numbers);
+    state->pin = std::move(*pin);
     state->period = period;
     state->byRelevance = query.byRelevance;
   }
@@ -376,12 +384,8 @@ zav::rpc::ProcedureHandler WithSession(CServerCore& core, Handler handler) {
     std::shared_ptr<Session> session;
     for (std::size_t i = 0; i < params.size(); ++i) {
       if (params[i].role != zav::rpc::ParamRole::SessionId) continue;
-      session = core.Sessions().Find(call.In(i).u32, core.Now());
-      if (!session) {
-        core.Log().Write(std::string(call.Procedure().name) + ": unknown or ended session");
-        SetStatus(call, kLevelRestart, "Ihre Sitzung ist abgelaufen oder wurde beendet. Bitte melden Sie sich neu an.");
-        return 0;
-      }
+      session = OpenSession(call, core, call.In(i).u32);
+      if (!session) return 0;
     }
     if (!session || !handler) {
       SetStatus(call, kLevelShowUser, NotSupportedText(call));

@@ -4,24 +4,27 @@
 
 namespace zav::server {
 
-void CServerLog::Write(const std::string& line) {
-  if (!m_sink) return;
-  // Outside text (user names) must not forge lines or terminal controls.
-  std::string clean = line;
-  for (char& c : clean)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  std::lock_guard lock(m_mutex);
-  m_sink(clean);
-}
-
 CServerCore::CServerCore(CNewsStore& store, CUserDirectory users, ProtocolSettings settings, CServerLog& log,
-                         SessionLimits limits)
+                         SessionLimits limits, SecuritySettings security)
     : m_store(store),
-      m_users(std::move(users)),
       m_settings(std::move(settings)),
       m_log(log),
+      m_security(security),
       m_sessions(limits),
+      m_users(std::move(users)),
+      m_signIns(security.signIn),
+      m_sessionMisses(security.sessionMisses),
       m_clock([] { return static_cast<std::int64_t>(std::time(nullptr)); }) {}
+
+void CServerCore::FollowUserFile(const std::string& path) {
+  m_users.Follow(
+      path, [this](const std::string& line) { m_log.Write(line); },
+      [this](const UserSnapshot& now) {
+        const std::size_t ended =
+            m_sessions.EndUsers([&](const std::string& user) { return !now.users.Find(user).has_value(); });
+        if (ended) m_log.Write(std::to_string(ended) + " sessions of users no longer in the user file ended");
+      });
+}
 
 std::string CServerCore::RechBinding() const {
   return "uvo_tcp:" + m_settings.recheHost + "[" + std::to_string(m_settings.rechePort) + "]";

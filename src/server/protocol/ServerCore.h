@@ -10,9 +10,12 @@
 #include <mutex>
 #include <string>
 
+#include "server/auth/AttemptLimiter.h"
 #include "server/auth/SessionTable.h"
-#include "server/auth/UserDirectory.h"
+#include "server/auth/SignInGuard.h"
+#include "server/auth/UserFile.h"
 #include "server/protocol/FaultSwitches.h"
+#include "server/protocol/ServerLog.h"
 #include "server/store/NewsStore.h"
 
 namespace zav::server {
@@ -30,17 +33,13 @@ struct ProtocolSettings {
   int valueListVersion = 1;
 };
 
-// Server log lines: procedure names, users and outcomes, never passwords,
-// tokens or session ids.
-class CServerLog {
- public:
-  using Sink = std::function<void(const std::string&)>;
-  explicit CServerLog(Sink sink = {}) : m_sink(std::move(sink)) {}
-  void Write(const std::string& line);
-
- private:
-  std::mutex m_mutex;
-  Sink m_sink;
+// What stands between hostile clients and the accounts and sessions.
+struct SecuritySettings {
+  SignInLimits signIn;
+  // Unknown session ids per client address: free ones, then delays, then the
+  // address is cut off (also when it keeps calling while told to wait).
+  AttemptPolicy sessionMisses{16, 1, 30, 48, 900, 900, 10000, true};
+  bool sessionsKeepAddress = true; // a session serves only the address it signed in from
 };
 
 class CServerCore {
@@ -48,10 +47,16 @@ class CServerCore {
   using Clock = std::function<std::int64_t()>;
 
   CServerCore(CNewsStore& store, CUserDirectory users, ProtocolSettings settings, CServerLog& log,
-              SessionLimits limits = {});
+              SessionLimits limits = {}, SecuritySettings security = {});
 
   CNewsStore& Store() { return m_store; }
-  const CUserDirectory& Users() const { return m_users; }
+  // The users now (see CUserFile::Current).
+  std::shared_ptr<const UserSnapshot> Users(bool look = false) { return m_users.Current(look); }
+  // Reads the user file and follows its changes; sessions of users taken out of it end.
+  void FollowUserFile(const std::string& path);
+  CSignInGuard& SignIns() { return m_signIns; }
+  CAttemptLimiter& SessionMisses() { return m_sessionMisses; }
+  const SecuritySettings& Security() const { return m_security; }
   CSessionTable& Sessions() { return m_sessions; }
   CFaultSwitches& Faults() { return m_faults; }
   ProtocolSettings& Settings() { return m_settings; }
@@ -63,10 +68,13 @@ class CServerCore {
 
  private:
   CNewsStore& m_store;
-  CUserDirectory m_users;
   ProtocolSettings m_settings;
   CServerLog& m_log;
+  SecuritySettings m_security;
   CSessionTable m_sessions;
+  CUserFile m_users;
+  CSignInGuard m_signIns;
+  CAttemptLimiter m_sessionMisses;
   CFaultSwitches m_faults;
   Clock m_clock;
 };

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "middleware/rpc/WireTypes.h"
+#include "middleware/rpc/wire/WireTypes.h"
 #include "utility/MemPool.h"
 
 namespace zav::server {

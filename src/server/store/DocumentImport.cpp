@@ -2,11 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,14 +20,58 @@
 namespace zav::server {
 namespace {
 
-constexpr std::uintmax_t kMaxImportFile = 256u * 1024u * 1024u;
+constexpr std::size_t kMaxPicture = 16u * 1024u * 1024u;
+// Times from 1970 to the end of 2999: what the client can show.
+constexpr std::int64_t kLatestTime = 32503680000 - 1;
 
+bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && LeapYear(y) ? 29 : days[m - 1];
+}
+
+std::int64_t CheckedTime(std::int64_t seconds) {
+  if (seconds < 0 || seconds > kLatestTime)
+    throw ImportError("time " + std::to_string(seconds) + " lies outside the years 1970 to 2999");
+  return seconds;
+}
+
+// "YYYY-MM-DDTHH:MM:SS", optionally with a fraction of a second, then "Z", an
+// offset "+HH:MM" / "-HH:MM" / "+HHMM", or nothing (UTC).
 std::int64_t ParseIsoTime(const std::string& text) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) < 6 ||
-      mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60)
-    throw ImportError("time \"" + text + "\" is not of the form YYYY-MM-DDTHH:MM:SSZ");
+  const auto refuse = [&](const std::string& why) -> std::int64_t {
+    throw ImportError("time \"" + text + "\" " + why + " (expected YYYY-MM-DDTHH:MM:SSZ or an offset like +01:00)");
+  };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) < 6 || used != 19)
+    return refuse("is not a date and time");
+  if (y < 1970 || y > 2999) return refuse("lies outside the years 1970 to 2999");
+  if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || s > 60)
+    return refuse("names no real day or time");
+  std::size_t at = static_cast<std::size_t>(used);
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    const std::size_t digits = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    if (at == digits) return refuse("has an empty fraction of a second");
+  }
+  std::int64_t offset = 0;
+  const std::string zone = text.substr(at);
+  if (!zone.empty() && zone != "Z") {
+    int oh = 0, om = 0, zoneUsed = 0;
+    const bool colon = std::sscanf(zone.c_str(), "%*[+-]%2d:%2d%n", &oh, &om, &zoneUsed) == 2 && zoneUsed == 6;
+    const bool plain = !colon && zone.size() == 5 && std::all_of(zone.begin() + 1, zone.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (plain) {
+      oh = std::stoi(zone.substr(1, 2));
+      om = std::stoi(zone.substr(3, 2));
+    }
+    if ((zone[0] != '+' && zone[0] != '-') || !(colon || plain) || oh > 18 || om > 59)
+      return refuse("has an unreadable time zone");
+    offset = (oh * 3600 + om * 60) * (zone[0] == '-' ? -1 : 1);
+  }
   std::tm fields{};
   fields.tm_year = y - 1900;
   fields.tm_mon = mo - 1;
@@ -29,7 +79,7 @@ std::int64_t ParseIsoTime(const std::string& text) {
   fields.tm_hour = h;
   fields.tm_min = mi;
   fields.tm_sec = s;
-  return static_cast<std::int64_t>(timegm(&fields));
+  return CheckedTime(static_cast<std::int64_t>(timegm(&fields)) - offset);
 }
 
 std::string TextMember(const nlohmann::json& object, const char* name, const std::string& fallback) {
@@ -39,16 +89,72 @@ std::string TextMember(const nlohmann::json& object, const char* name, const std
   return it->get<std::string>();
 }
 
-constexpr std::uintmax_t kMaxPicture = 16u * 1024u * 1024u;
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
-std::string ReadWhole(const std::filesystem::path& path, std::uintmax_t limit) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) throw ImportError(path.string() + ": " + error.message());
-  if (size > limit) throw ImportError(path.string() + ": file is too large");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ImportError(path.string() + ": cannot be read");
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// Opens folder/relative for reading without following a symbolic link on the
+// way, so that a link planted in the folder cannot lead outside it. -1 with
+// errno set when that is not possible.
+int OpenInside(const std::string& folder, const std::filesystem::path& relative) {
+  std::vector<std::string> parts;
+  for (const auto& part : relative)
+    if (!part.empty() && part != ".") parts.push_back(part.string());
+  if (parts.empty()) {
+    errno = EISDIR;
+    return -1;
+  }
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t i = 0; dir >= 0 && i + 1 < parts.size(); ++i) {
+    const int next = ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(dir);
+    errno = error;
+    dir = next;
+  }
+  if (dir < 0) return -1;
+  const int fd = ::openat(dir, parts.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int error = errno;
+  ::close(dir);
+  errno = error;
+  return fd;
+}
+
+std::vector<std::uint8_t> ReadPictureFile(const std::string& folder, const std::string& file) {
+  const int fd = OpenInside(folder, file);
+  if (fd < 0)
+    throw ImportError("picture \"" + file + "\" cannot be opened inside the import folder: " +
+                      (errno == ELOOP || errno == ENOTDIR ? "a symbolic link or no folder on the way"
+                                                          : std::strerror(errno)));
+  struct stat info {};
+  std::vector<std::uint8_t> bytes;
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular && static_cast<std::uintmax_t>(info.st_size) <= kMaxPicture) {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    ssize_t n = 0;
+    while (got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0)
+      got += static_cast<std::size_t>(n);
+    bytes.resize(got);
+  }
+  ::close(fd);
+  if (!regular) throw ImportError("picture \"" + file + "\" is no regular file");
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxPicture)
+    throw ImportError("picture \"" + file + "\" is larger than 16 MiB");
+  return bytes;
+}
+
+// The picture's type from its first bytes, which must agree with its name.
+bool StartsAs(const std::vector<std::uint8_t>& bytes, const std::string& mime) {
+  auto starts = [&](std::string_view magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin(), [](char a, std::uint8_t b) {
+             return static_cast<std::uint8_t>(a) == b;
+           });
+  };
+  if (mime == "image/png") return starts("\x89PNG\r\n\x1a\n");
+  if (mime == "image/jpeg") return starts("\xFF\xD8\xFF");
+  return starts("GIF87a") || starts("GIF89a");
 }
 
 // A picture file named by a message: relative, inside the import folder.
@@ -60,15 +166,15 @@ NewsPicture PictureFromJson(const nlohmann::json& item, const std::string& folde
   if (file.empty() || relative.is_absolute() ||
       std::any_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; }))
     throw ImportError("picture \"" + file + "\" must be a path inside the import folder");
-  std::string extension = relative.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string extension = Lower(relative.extension().string());
   std::string mime;
   if (extension == ".png") mime = "image/png";
   else if (extension == ".jpg" || extension == ".jpeg") mime = "image/jpeg";
   else if (extension == ".gif") mime = "image/gif";
   else throw ImportError("picture \"" + file + "\" is no PNG, JPEG or GIF file");
-  const std::string bytes = ReadWhole(std::filesystem::path(folder) / relative, kMaxPicture);
-  return NewsPicture{mime, TextMember(item, "caption", ""), std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+  std::vector<std::uint8_t> bytes = ReadPictureFile(folder, file);
+  if (!StartsAs(bytes, mime)) throw ImportError("picture \"" + file + "\" does not hold what its name says (" + mime + ")");
+  return NewsPicture{mime, TextMember(item, "caption", ""), std::move(bytes)};
 }
 
 NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults& defaults, const std::string& folder) {
@@ -80,7 +186,9 @@ NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults&
     d.number = it->get<std::int64_t>();
   }
   if (const auto it = object.find("time"); it != object.end()) {
-    if (it->is_number_integer()) d.timestamp = it->get<std::int64_t>();
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(kLatestTime))
+      throw ImportError("time lies outside the years 1970 to 2999");
+    if (it->is_number_integer()) d.timestamp = CheckedTime(it->get<std::int64_t>());
     else if (it->is_string()) d.timestamp = ParseIsoTime(it->get<std::string>());
     else throw ImportError("member \"time\" must be seconds or an ISO time text");
   } else {
@@ -108,22 +216,104 @@ NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults&
   return d;
 }
 
+// Hands the parser the bytes of a stream and refuses to let one message grow
+// beyond kMaxImportMessage: memory stays bounded whatever the file holds.
+class CMessageBoundedBuffer : public std::streambuf {
+ public:
+  struct TooLarge {};
+  explicit CMessageBoundedBuffer(std::istream& in) : m_in(in) {}
+  // A message begins at the byte the parser reads next.
+  void Mark() { m_mark = Consumed(); }
+
+ protected:
+  int_type underflow() override {
+    if (Consumed() - m_mark > kMaxImportMessage) throw TooLarge{};
+    m_in.read(m_buffer, sizeof m_buffer);
+    const std::streamsize got = m_in.gcount();
+    if (got <= 0) return traits_type::eof();
+    setg(m_buffer, m_buffer, m_buffer + got);
+    m_total += static_cast<std::uint64_t>(got);
+    return traits_type::to_int_type(m_buffer[0]);
+  }
+
+ private:
+  std::uint64_t Consumed() const { return m_total - static_cast<std::uint64_t>(egptr() - gptr()); }
+
+  std::istream& m_in;
+  char m_buffer[65536];
+  std::uint64_t m_total = 0;
+  std::uint64_t m_mark = 0;
+};
+
+std::string WithoutJsonPrefix(const std::string& what) {
+  const std::size_t end = what.find("] ");
+  return what.rfind("[json.exception", 0) == 0 && end != std::string::npos ? what.substr(end + 2) : what;
+}
+
+std::string ReadPlainFile(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) throw ImportError(path + ": " + error.message());
+  if (size > kMaxImportMessage) throw ImportError(path + ": larger than 64 MiB for one message");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ImportError(path + ": cannot be read");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 } // namespace
+
+std::int64_t ReadJsonMessages(std::istream& in, const ImportDefaults& defaults, const std::string& folder,
+                              const ImportSink& sink, std::size_t batch) {
+  using Json = nlohmann::json;
+  CMessageBoundedBuffer buffer(in);
+  std::istream bounded(&buffer);
+  std::vector<NewsDocument> pending;
+  std::int64_t started = 0;
+  int messageDepth = 0; // 1 inside a top-level array, 0 for a single object
+  auto take = [&](const Json& value) {
+    pending.push_back(MessageFromJson(value, defaults, folder));
+    if (pending.size() >= batch) {
+      sink(pending);
+      pending.clear();
+    }
+  };
+  const Json::parser_callback_t callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    if (depth == 0 && event == Json::parse_event_t::array_start) messageDepth = 1;
+    if (depth != messageDepth) return true;
+    if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start ||
+        event == Json::parse_event_t::value) {
+      ++started;
+      buffer.Mark();
+    }
+    if (event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end ||
+        event == Json::parse_event_t::value) {
+      take(parsed);
+      return false; // handled: the parser keeps nothing of it
+    }
+    return true;
+  };
+  try {
+    const Json rest = Json::parse(bounded, callback); // every message was handled and dropped on the way
+    (void)rest;
+  } catch (const Json::exception& e) {
+    throw ImportError("message " + std::to_string(std::max<std::int64_t>(started, 1)) +
+                      ": not valid JSON: " + WithoutJsonPrefix(e.what()));
+  } catch (const CMessageBoundedBuffer::TooLarge&) {
+    throw ImportError("message " + std::to_string(started) + " is larger than 64 MiB");
+  } catch (const ImportError& e) {
+    throw ImportError("message " + std::to_string(started) + ": " + e.what());
+  }
+  if (!pending.empty()) sink(pending);
+  return started;
+}
 
 std::vector<NewsDocument> ParseJsonMessages(const std::string& json, const ImportDefaults& defaults,
                                             const std::string& folder) {
-  nlohmann::json parsed;
-  try {
-    parsed = nlohmann::json::parse(json);
-  } catch (const nlohmann::json::exception& e) {
-    throw ImportError(std::string("not valid JSON: ") + e.what());
-  }
+  std::istringstream in(json);
   std::vector<NewsDocument> documents;
-  if (parsed.is_array()) {
-    for (const auto& item : parsed) documents.push_back(MessageFromJson(item, defaults, folder));
-  } else {
-    documents.push_back(MessageFromJson(parsed, defaults, folder));
-  }
+  ReadJsonMessages(in, defaults, folder, [&](std::vector<NewsDocument>& batch) {
+    std::move(batch.begin(), batch.end(), std::back_inserter(documents));
+  });
   return documents;
 }
 
@@ -150,20 +340,35 @@ NewsDocument ParsePlainMessage(const std::string& text, std::int64_t timestamp, 
   return d;
 }
 
-std::vector<NewsDocument> ReadImportFile(const std::string& path, const ImportDefaults& defaults) {
-  const std::string content = ReadWhole(path, kMaxImportFile);
+std::int64_t ImportFile(const std::string& path, const ImportDefaults& defaults, const ImportSink& sink,
+                        std::size_t batch) {
+  const std::filesystem::path file(path);
   try {
-    if (std::filesystem::path(path).extension() == ".json") {
-      const std::string folder = std::filesystem::path(path).parent_path().string();
-      return ParseJsonMessages(content, defaults, folder.empty() ? "." : folder);
+    if (Lower(file.extension().string()) == ".json") {
+      std::ifstream in(path, std::ios::binary);
+      if (!in) throw ImportError(std::string("cannot be read: ") + std::strerror(errno));
+      const std::string folder = file.parent_path().string();
+      return ReadJsonMessages(in, defaults, folder.empty() ? "." : folder, sink, batch);
     }
+    const std::string content = ReadPlainFile(path);
     const auto written = std::filesystem::last_write_time(path);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::file_clock::to_sys(written).time_since_epoch());
-    return {ParsePlainMessage(content, seconds.count(), defaults)};
+    std::vector<NewsDocument> one{ParsePlainMessage(content, seconds.count(), defaults)};
+    sink(one);
+    return 1;
   } catch (const ImportError& e) {
-    throw ImportError(path + ": " + e.what());
+    const std::string what = e.what();
+    throw ImportError(what.rfind(path, 0) == 0 ? what : path + ", " + what);
   }
+}
+
+std::vector<NewsDocument> ReadImportFile(const std::string& path, const ImportDefaults& defaults) {
+  std::vector<NewsDocument> documents;
+  ImportFile(path, defaults, [&](std::vector<NewsDocument>& batch) {
+    std::move(batch.begin(), batch.end(), std::back_inserter(documents));
+  });
+  return documents;
 }
 
 } // namespace zav::server

@@ -1,6 +1,13 @@
 #include "server/store/NewsStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <tuple>
 #include <unordered_map>
 
 namespace zav::server {
@@ -18,6 +25,7 @@ CREATE TABLE IF NOT EXISTS pictures(
   number INTEGER NOT NULL, seq INTEGER NOT NULL, mime TEXT NOT NULL, caption TEXT NOT NULL,
   data BLOB NOT NULL, PRIMARY KEY(number, seq));
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS late(number INTEGER PRIMARY KEY);
 INSERT OR IGNORE INTO meta VALUES('ordered', 1);
 CREATE VIRTUAL TABLE IF NOT EXISTS docs_fts USING fts5(
   title, body, source, section, content='docs', content_rowid='number',
@@ -72,16 +80,59 @@ class CNewsStore::Lease {
   std::unique_ptr<CSqliteConnection> m_db;
 };
 
-CNewsStore::CNewsStore(std::string path, bool create) : m_path(std::move(path)) {
-  auto db = std::make_unique<CSqliteConnection>(m_path, create);
-  db->Execute("PRAGMA journal_mode=WAL");
-  db->Execute("PRAGMA synchronous=NORMAL");
-  Tune(*db);
-  db->Execute(kSchema);
-  Release(std::move(db));
+CNewsStore::ProcessLock::~ProcessLock() {
+  if (fd >= 0) ::close(fd);
 }
 
-CNewsStore::~CNewsStore() = default;
+CNewsStore::CNewsStore(std::string path, bool create) : m_path(std::move(path)) {
+  m_lock.fd = ::open(m_path.c_str(), (create ? O_RDWR | O_CREAT : O_RDWR) | O_CLOEXEC, 0644);
+  if (m_lock.fd < 0) throw StoreError("cannot open the store " + m_path + ": " + std::strerror(errno));
+  if (::flock(m_lock.fd, LOCK_EX | LOCK_NB) != 0)
+    throw StoreError("the store " + m_path + " is in use by another server; two servers cannot share one store");
+  try {
+    auto db = std::make_unique<CSqliteConnection>(m_path, create);
+    db->Execute("PRAGMA journal_mode=WAL");
+    db->Execute("PRAGMA synchronous=NORMAL");
+    Tune(*db);
+    db->Execute(kSchema);
+    LoadLate(*db);
+    Release(std::move(db));
+  } catch (const StoreError& e) {
+    if (std::string(e.what()).find(m_path) != std::string::npos) throw;
+    throw StoreError("the store " + m_path + ": " + e.what());
+  }
+}
+
+CNewsStore::~CNewsStore() { m_idle.clear(); }
+
+void CNewsStore::CheckIntegrity() {
+  Lease lease(*this);
+  CSqliteStatement check(*lease, "PRAGMA quick_check(1)");
+  const std::string result = check.Step() ? check.Text(0) : "no answer";
+  if (result != "ok")
+    throw StoreError("the store " + m_path + " is damaged (" + result +
+                     "); restore a copy, or move it away to start with an empty store");
+}
+
+void CNewsStore::LoadLate(CSqliteConnection& db) {
+  auto late = std::make_shared<Late>();
+  if (ScalarInt(db, "SELECT value FROM meta WHERE key='ordered'") != 0) {
+    CSqliteStatement s(db, "SELECT l.number, d.ts FROM late l JOIN docs d ON d.number = l.number ORDER BY l.number");
+    while (s.Step()) {
+      const std::int64_t number = s.Int(0);
+      late->times[number] = s.Int(1);
+      if (late->runs.empty() || late->runs.back().second != number - 1) late->runs.emplace_back(number, number);
+      else late->runs.back().second = number;
+    }
+  }
+  std::lock_guard lock(m_lateMutex);
+  m_late = std::move(late);
+}
+
+std::shared_ptr<const CNewsStore::Late> CNewsStore::LateMessages() {
+  std::lock_guard lock(m_lateMutex);
+  return m_late;
+}
 
 std::unique_ptr<CSqliteConnection> CNewsStore::Acquire() {
   {
@@ -104,22 +155,58 @@ void CNewsStore::Release(std::unique_ptr<CSqliteConnection> db) {
 }
 
 void CNewsStore::Insert(std::vector<NewsDocument>& documents) {
+  InsertAll([&](const Batches& add) { add(documents); });
+}
+
+void CNewsStore::InsertAll(const std::function<void(const Batches&)>& produce) {
   Lease lease(*this);
   CSqliteConnection& db = *lease;
   CSqliteTransaction transaction(db);
+  produce([&](std::vector<NewsDocument>& batch) { InsertBatch(db, batch); });
+  transaction.Commit();
+  LoadLate(db);
+  std::lock_guard cache(m_cacheMutex);
+  m_sources.clear();
+  m_sections.clear();
+  m_statistics.clear();
+}
+
+void CNewsStore::InsertBatch(CSqliteConnection& db, std::vector<NewsDocument>& documents) {
   std::int64_t maxNumber = ScalarInt(db, "SELECT coalesce(max(number), 0) FROM docs");
-  std::int64_t maxTime = ScalarInt(db, "SELECT coalesce(max(ts), 0) FROM docs");
   bool ordered = ScalarInt(db, "SELECT value FROM meta WHERE key='ordered'") != 0;
+  // The newest message in order: a message after it in number and time keeps
+  // the order, any other one is late.
+  std::int64_t mainNumber = 0;
+  std::int64_t mainTime = INT64_MIN;
+  {
+    CSqliteStatement s(db, "SELECT number, ts FROM docs WHERE number NOT IN (SELECT number FROM late) "
+                           "ORDER BY number DESC LIMIT 1");
+    if (s.Step()) std::tie(mainNumber, mainTime) = std::pair(s.Int(0), s.Int(1));
+  }
+  std::int64_t lateCount = ScalarInt(db, "SELECT count(*) FROM late");
+  CSqliteStatement late(db, "INSERT INTO late(number) VALUES(?1)");
   CSqliteStatement doc(db,
                        "INSERT INTO docs(number, ts, source, section, language, title, preview, preview2, body, "
                        "attributes) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
   CSqliteStatement fts(db, "INSERT INTO docs_fts(rowid, title, body, source, section) VALUES(?1, ?2, ?3, ?4, ?5)");
   CSqliteStatement picture(db, "INSERT INTO pictures(number, seq, mime, caption, data) VALUES(?1, ?2, ?3, ?4, ?5)");
   for (NewsDocument& d : documents) {
-    if (d.number <= 0) d.number = maxNumber + 1;
-    if (d.number <= maxNumber || d.timestamp < maxTime) ordered = false;
+    if (d.number <= 0) {
+      if (maxNumber == INT64_MAX)
+        throw StoreError("no message number is left after " + std::to_string(maxNumber) +
+                         "; give the messages numbers of their own");
+      d.number = maxNumber + 1;
+    }
+    if (ordered && d.number > mainNumber && d.timestamp >= mainTime) {
+      std::tie(mainNumber, mainTime) = std::pair(d.number, d.timestamp);
+    } else if (ordered && lateCount < static_cast<std::int64_t>(kMaxLate)) {
+      late.Reset();
+      late.Bind(1, d.number).Step();
+      ++lateCount;
+    } else {
+      ordered = false;
+    }
     maxNumber = std::max(maxNumber, d.number);
-    maxTime = std::max(maxTime, d.timestamp);
     doc.Reset();
     doc.Bind(1, d.number).Bind(2, d.timestamp).Bind(3, d.source).Bind(4, d.section).Bind(5, d.language);
     doc.Bind(6, d.title).Bind(7, d.preview).Bind(8, d.preview2).Bind(9, d.text).Bind(10, JoinLines(d.attributes));
@@ -136,11 +223,7 @@ void CNewsStore::Insert(std::vector<NewsDocument>& documents) {
   }
   CSqliteStatement flag(db, "UPDATE meta SET value=?1 WHERE key='ordered'");
   flag.Bind(1, ordered ? 1 : 0).Step();
-  transaction.Commit();
-  std::lock_guard cache(m_cacheMutex);
-  m_sources.clear();
-  m_sections.clear();
-  m_statistics.clear();
+  if (!ordered) db.Execute("DELETE FROM late");
 }
 
 std::int64_t CNewsStore::Count() {
@@ -162,28 +245,43 @@ std::vector<std::int64_t> CNewsStore::Search(const StoreQuery& query) {
 
   // Fast road: numbers follow time, so the time range becomes a number range
   // and newest first is the index's own descending order.
-  if (ordered && hasMatch) {
+  // Late messages stay out of the number range and are merged in afterwards
+  // by time. By relevance they gain nothing from it: every match is ranked
+  // either way, so those searches take the road below.
+  const auto late = LateMessages();
+  if (ordered && hasMatch && late->runs.size() <= kMaxLateRuns && (late->runs.empty() || !query.byRelevance)) {
+    auto firstInOrder = [&](CSqliteStatement& s) -> std::optional<std::int64_t> {
+      while (s.Step())
+        if (!late->times.count(s.Int(0))) return s.Int(0);
+      return std::nullopt;
+    };
     std::int64_t low = 0;
     std::int64_t high = INT64_MAX;
     if (query.from) {
-      CSqliteStatement s(db, "SELECT number FROM docs WHERE ts >= ?1 ORDER BY ts, number LIMIT 1");
+      CSqliteStatement s(db, "SELECT number FROM docs WHERE ts >= ?1 ORDER BY ts, number");
       s.Bind(1, *query.from);
-      if (!s.Step()) return numbers;
-      low = s.Int(0);
+      const auto first = firstInOrder(s);
+      low = first.value_or(1);
+      if (!first) high = 0;
     }
-    if (query.to) {
-      CSqliteStatement s(db, "SELECT number FROM docs WHERE ts <= ?1 ORDER BY ts DESC, number DESC LIMIT 1");
+    if (query.to && low <= high) {
+      CSqliteStatement s(db, "SELECT number FROM docs WHERE ts <= ?1 ORDER BY ts DESC, number DESC");
       s.Bind(1, *query.to);
-      if (!s.Step()) return numbers;
-      high = s.Int(0);
+      const auto last = firstInOrder(s);
+      high = last.value_or(0);
     }
     CSqliteStatement s(db, query.byRelevance
                                ? "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
                                    "ORDER BY rank LIMIT ?4"
                                : "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
                                  "ORDER BY rowid DESC LIMIT ?4");
-    s.Bind(1, query.match).Bind(2, low).Bind(3, high).Bind(4, query.limit);
-    while (s.Step()) numbers.push_back(s.Int(0));
+    const auto lateCount = static_cast<std::int64_t>(late->times.size());
+    s.Bind(1, query.match).Bind(2, low).Bind(3, high).Bind(4, query.limit < 0 ? -1 : query.limit + lateCount);
+    while (s.Step()) {
+      if (!late->times.count(s.Int(0))) numbers.push_back(s.Int(0));
+    }
+    if (!late->runs.empty()) MergeLate(db, query, *late, numbers);
+    if (query.limit >= 0 && numbers.size() > static_cast<std::size_t>(query.limit)) numbers.resize(query.limit);
     return numbers;
   }
 
@@ -200,6 +298,62 @@ std::vector<std::int64_t> CNewsStore::Search(const StoreQuery& query) {
   return numbers;
 }
 
+// The late messages that match, put where their time places them among the
+// numbers found in order (newest first).
+void CNewsStore::MergeLate(CSqliteConnection& db, const StoreQuery& query, const Late& late,
+                           std::vector<std::int64_t>& numbers) {
+  struct Hit {
+    std::int64_t number;
+    std::int64_t time;
+  };
+  std::vector<Hit> hits;
+  // One query per run of neighbouring numbers (an import numbers its messages one after another).
+  CSqliteStatement run(db, "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3");
+  for (const auto& [first, last] : late.runs) {
+    run.Reset();
+    run.Bind(1, query.match).Bind(2, first).Bind(3, last);
+    while (run.Step()) {
+      const std::int64_t time = late.times.at(run.Int(0));
+      if ((!query.from || time >= *query.from) && (!query.to || time <= *query.to))
+        hits.push_back(Hit{run.Int(0), time});
+    }
+  }
+  if (hits.empty()) return;
+  // Each hit goes behind the numbers in order that are newer: those above the
+  // newest one in order that is older than the hit, found in the time index.
+  CSqliteStatement older(db, "SELECT number FROM docs WHERE (ts, number) < (?1, ?2) ORDER BY ts DESC, number DESC");
+  auto place = [&](const Hit& hit) -> std::size_t {
+    older.Reset();
+    older.Bind(1, hit.time).Bind(2, hit.number);
+    std::int64_t bound = 0;
+    while (older.Step())
+      if (!late.times.count(older.Int(0))) {
+        bound = older.Int(0);
+        break;
+      }
+    return static_cast<std::size_t>(
+        std::partition_point(numbers.begin(), numbers.end(), [&](std::int64_t n) { return n > bound; }) -
+        numbers.begin());
+  };
+  std::vector<std::pair<std::size_t, Hit>> placed;
+  for (const Hit& hit : hits) placed.emplace_back(place(hit), hit);
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return std::pair(a.second.time, a.second.number) > std::pair(b.second.time, b.second.number);
+  });
+  std::vector<std::int64_t> merged;
+  merged.reserve(numbers.size() + placed.size());
+  std::size_t taken = 0;
+  for (const auto& [at, hit] : placed) {
+    merged.insert(merged.end(), numbers.begin() + static_cast<std::ptrdiff_t>(taken),
+                  numbers.begin() + static_cast<std::ptrdiff_t>(at));
+    merged.push_back(hit.number);
+    taken = at;
+  }
+  merged.insert(merged.end(), numbers.begin() + static_cast<std::ptrdiff_t>(taken), numbers.end());
+  numbers = std::move(merged);
+}
+
 TimePeriod CNewsStore::Period(const std::vector<std::int64_t>& numbers) {
   TimePeriod period;
   if (numbers.empty()) return period;
@@ -210,12 +364,29 @@ TimePeriod CNewsStore::Period(const std::vector<std::int64_t>& numbers) {
     s.Bind(1, number);
     return s.Step() ? s.Int(0) : 0;
   };
-  if (ScalarInt(*lease, "SELECT value FROM meta WHERE key='ordered'") != 0) {
-    const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
-    return TimePeriod{timeOf(*low), timeOf(*high)};
-  }
   period.oldest = INT64_MAX;
   period.newest = INT64_MIN;
+  if (ScalarInt(*lease, "SELECT value FROM meta WHERE key='ordered'") != 0) {
+    // In order the lowest and highest number carry the oldest and newest time;
+    // late messages bring their own.
+    const auto late = LateMessages();
+    std::int64_t low = INT64_MAX;
+    std::int64_t high = INT64_MIN;
+    for (std::int64_t number : numbers) {
+      if (const auto it = late->times.find(number); it != late->times.end()) {
+        period.oldest = std::min(period.oldest, it->second);
+        period.newest = std::max(period.newest, it->second);
+      } else {
+        low = std::min(low, number);
+        high = std::max(high, number);
+      }
+    }
+    if (low <= high) {
+      period.oldest = std::min(period.oldest, timeOf(low));
+      period.newest = std::max(period.newest, timeOf(high));
+    }
+    return period;
+  }
   for (std::int64_t number : numbers) {
     const std::int64_t t = timeOf(number);
     period.oldest = std::min(period.oldest, t);

@@ -5,9 +5,16 @@
 //
 // Message numbers normally rise with time (the generator and most imports
 // write them so); while that holds the store answers newest-first searches and
-// time ranges from the full-text index alone, by number. An insert that breaks
-// the order switches the store to sorting by time stamp for good.
+// time ranges from the full-text index alone, by number. A message that breaks
+// the order (an older one imported later) is kept on a list of late messages
+// that newest-first searches merge in by time. Beyond kMaxLate of them the
+// store switches to sorting by time stamp for good; while their numbers are
+// scattered over more than kMaxLateRuns runs, searches sort by time stamp too.
+//
+// One process at a time: a second store on the same file is refused.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,13 +53,23 @@ struct SourceStatistic {
 
 class CNewsStore {
  public:
-  // Opens (and with create, makes) the store file. Throws StoreError.
+  static constexpr std::size_t kMaxLate = 1000;
+  static constexpr std::size_t kMaxLateRuns = 16;
+  using Batches = std::function<void(std::vector<NewsDocument>&)>;
+
+  // Opens (and with create, makes) the store file. Throws StoreError, also
+  // when another process has the store open.
   explicit CNewsStore(std::string path, bool create = true);
   ~CNewsStore();
 
   // Adds the documents in one transaction; a number of 0 gets the next free
   // one and is written back. Throws StoreError (also for a number in use).
   void Insert(std::vector<NewsDocument>& documents);
+  // One transaction for all batches `produce` hands to its argument: all of
+  // them are added, or none when it throws.
+  void InsertAll(const std::function<void(const Batches&)>& produce);
+  // Throws StoreError naming the first damage SQLite finds in the file.
+  void CheckIntegrity();
 
   std::int64_t Count();
   // Message numbers in result order. Throws StoreError, also for an FTS5
@@ -76,10 +93,25 @@ class CNewsStore {
  private:
   class Lease;
   class Reader;
+  void InsertBatch(CSqliteConnection& db, std::vector<NewsDocument>& documents);
+  void LoadLate(CSqliteConnection& db);
+  struct Late {
+    std::map<std::int64_t, std::int64_t> times; // number -> time stamp
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs; // first and last of neighbouring numbers
+  };
+  std::shared_ptr<const Late> LateMessages();
+  void MergeLate(CSqliteConnection& db, const StoreQuery& query, const Late& late, std::vector<std::int64_t>& numbers);
   std::unique_ptr<CSqliteConnection> Acquire();
   void Release(std::unique_ptr<CSqliteConnection> db);
   std::vector<std::string> Distinct(const char* sql);
 
+  // An flock on the store file for the store's lifetime. Declared first, so it
+  // is closed after every connection: closing a file drops the process's
+  // SQLite locks on it.
+  struct ProcessLock {
+    int fd = -1;
+    ~ProcessLock();
+  } m_lock;
   std::string m_path;
   std::mutex m_mutex;
   std::vector<std::unique_ptr<CSqliteConnection>> m_idle;
@@ -87,6 +119,8 @@ class CNewsStore {
   std::vector<std::string> m_sources;
   std::vector<std::string> m_sections;
   std::vector<SourceStatistic> m_statistics;
+  std::mutex m_lateMutex;
+  std::shared_ptr<const Late> m_late; // empty while the store sorts by time stamp
 };
 
 } // namespace zav::server

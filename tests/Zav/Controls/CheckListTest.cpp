@@ -21,7 +21,7 @@ class CheckList : public ::testing::Test {
     list->setProperty("controlId", 1200);
     list->show();
     for (int i = 0; i < 4; ++i) {
-      data.push_back(std::make_unique<CItemData>(QStringLiteral("Quelle %1").arg(i)));
+      data.push_back(std::make_unique<CItemData>(QStringLiteral("Quelle %1").arg(i), CItemData::kFlagEnabled));
       list->InsertItem(i, data.back()->GetText(), data.back().get());
     }
     zuitest::pump();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QElapsedTimer>
 #include <QPainter>
 
@@ -84,6 +86,12 @@ TEST(HtmlParse, FontSizesAndColours) {
   EXPECT_EQ(html::ParseColor(QStringLiteral("grey"), RGB(1, 2, 3)), RGB(1, 2, 3)); // only the "gray" forms
   EXPECT_EQ(html::ParseColor(QStringLiteral("gray"), 0), RGB(128, 128, 128));
   EXPECT_EQ(HtmlColorCount(), 140);
+  // Hostile steps saturate instead of wrapping round into small or negative sizes.
+  runs = html::ParseHtml(QStringLiteral("<font size=2147483647><font size=+9>a</font></font><font size=-2147483647><font size=-9>b"),
+                         CHTMLFont(), 0);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0]->font.sizeStep, std::numeric_limits<int>::max());
+  EXPECT_EQ(runs[1]->font.sizeStep, std::numeric_limits<int>::min());
   EXPECT_DOUBLE_EQ(HtmlSizeFactor(14), 6.0);
   EXPECT_DOUBLE_EQ(HtmlSizeFactor(-3), 1.0);
 }

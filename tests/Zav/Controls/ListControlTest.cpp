@@ -188,6 +188,29 @@ TEST_F(ListTest, WheelAddsALineAfterAChangeOfDirection) {
   EXPECT_EQ(list->GetTopIndex(), 2);
 }
 
+// A list that shows all its rows has no scroll bar: the wheel belongs to the
+// window around it (a settings page that scrolls as a whole), so the list
+// leaves the event to its parents.
+TEST_F(ListTest, WheelOverAListWithoutScrollBarGoesToItsParent) {
+  auto wheel = [&] {
+    QWheelEvent event(QPointF(10, 10), QPointF(vp()->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vp(), &event);
+    pump();
+    return event.isAccepted();
+  };
+  AddRows(2);
+  pump();
+  ASSERT_EQ(list->GetLargestTop(), 0);
+  EXPECT_FALSE(wheel());
+  EXPECT_EQ(list->GetTopIndex(), 0);
+
+  AddRows(40); // now it scrolls and keeps the wheel
+  pump();
+  EXPECT_TRUE(wheel());
+  EXPECT_GT(list->GetTopIndex(), 0);
+}
+
 TEST_F(ListTest, ScrollBarMovesByWholeRows) {
   AddRows(40);
   pump();
@@ -288,6 +311,22 @@ TEST_F(ListTest, HtmlCellsReportTheirLinkClicks) {
   QPointer<CHTMLStatic> watch(label);
   list->DeleteRow(row);
   EXPECT_TRUE(watch.isNull()); // the label goes with its cell
+}
+
+// A cell's rectangle is in the list's coordinates, its label's tooltip area in
+// the label's own: a new tooltip must cover the label wherever its row is.
+TEST_F(ListTest, HtmlCellTooltipsCoverTheirLabelInAnyRow) {
+  AddRows(3);
+  const int row = list->AddRow();
+  auto* html = static_cast<CZavListEntryItemHTML*>(list->GetEntry(row)->SetCell(
+      kName, std::make_shared<CZavListEntryItemHTML>(kName, list, QStringLiteral("Bearbeiten"), QStringLiteral("Tipp"))));
+  list->viewport()->repaint();
+  pump();
+  CHTMLStatic* label = html->GetLabel();
+  ASSERT_GT(label->y(), label->height()); // below the first row
+  html->SetToolTip(QStringLiteral("Neuer Tipp"));
+  EXPECT_EQ(label->GetTooltipText(), QStringLiteral("Neuer Tipp"));
+  EXPECT_TRUE(label->GetTooltipRect().PtInRect(zui::Point::fromQPoint(label->rect().center())));
 }
 
 // ---- header ---------------------------------------------------------------------

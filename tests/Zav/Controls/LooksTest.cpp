@@ -1,6 +1,11 @@
 // Every control rendered in the four looks (visual styles on and off, light
 // and dark palette), saved as artefacts and checked at sample points.
+#include "Controls/BalloonHelp.h"
+#include "Controls/BeyondStatic.h"
 #include "Controls/Buttons.h"
+#include "Controls/CheckEditDlg.h"
+#include "Controls/ColorPickerCB.h"
+#include "Controls/EditAutocomplete.h"
 #include "Controls/CheckListCtrl.h"
 #include "Controls/Checkbox.h"
 #include "Controls/HTMLStatic.h"
@@ -57,8 +62,8 @@ struct Panel : QWidget {
     combo->setGeometry(160, 45, 160, 26);
     tree = new CTristateTreeCtrl(this);
     tree->setGeometry(160, 75, 160, 80);
-    root = std::make_unique<CItemData>(QStringLiteral("Politik"));
-    leaf = std::make_unique<CItemData>(QStringLiteral("Inland"));
+    root = std::make_unique<CItemData>(QStringLiteral("Politik"), CItemData::kFlagEnabled);
+    leaf = std::make_unique<CItemData>(QStringLiteral("Inland"), CItemData::kFlagEnabled);
     HTREEITEM r = tree->InsertItem(QStringLiteral("Politik"), nullptr, root.get());
     tree->InsertItem(QStringLiteral("Inland"), r, leaf.get());
     tree->SetStateImage(r, 9);
@@ -135,6 +140,77 @@ TEST(Looks, EveryControlInEveryLook) {
   // Each look paints the buttons differently.
   EXPECT_NE(shots[0].copy(10, 10, 90, 26), shots[1].copy(10, 10, 90, 26));
   EXPECT_NE(shots[0].copy(10, 10, 90, 26), shots[2].copy(10, 10, 90, 26));
+}
+
+// The controls of the second part on one panel: check-edit row, colour
+// picker, blinking static, the recipient field with its drop-down open, and
+// a balloon beside it.
+struct SecondPanel : QWidget {
+  SecondPanel() {
+    resize(480, 260);
+    checkEdit = new CCheckEditDlg(this, CCheckEditDlg::kRightCheck | CCheckEditDlg::kEditHighlight, nullptr);
+    checkEdit->move(10, 10);
+    checkEdit->SetText(QStringLiteral("anna@example.de"), false);
+    checkEdit->SetCheck(true);
+    picker = new CColorPickerCB(this);
+    picker->setGeometry(10, 80, 150, 24);
+    picker->AddColor(QStringLiteral("Blau"), RGB(0, 0, 255));
+    picker->SelectColor(RGB(0, 0, 255));
+    beyond = new CBeyondStatic(this);
+    beyond->setText(QStringLiteral("3 neue Alarme"));
+    beyond->SetBkColor(RGB(255, 220, 0));
+    beyond->SetTextColor(RGB(0, 0, 0));
+    beyond->setGeometry(170, 80, 120, 24);
+    recipients = {[] {
+                    CRecipientUserData r;
+                    r.m_displayBenutzername = QStringLiteral("Anna Meier");
+                    r.m_vorname = QStringLiteral("Anna");
+                    r.m_nachname = QStringLiteral("Meier");
+                    r.m_email = QStringLiteral("anna@example.de");
+                    r.m_userShortcut = QStringLiteral("AM");
+                    return r;
+                  }()};
+    edit = new CEditAutocomplete(this);
+    edit->setGeometry(10, 120, 300, 24);
+    edit->CreateDropDown(this, 200, false, &recipients, 100);
+    edit->Search(QStringLiteral("ann"));
+  }
+  CCheckEditDlg* checkEdit;
+  CColorPickerCB* picker;
+  CBeyondStatic* beyond;
+  CEditAutocomplete* edit;
+  std::vector<CRecipientUserData> recipients;
+};
+
+TEST(Looks, SecondPartControlsInEveryLook) {
+  for (const auto& look : kLooks) {
+    controlstest::LookScope scope(look);
+    SecondPanel panel;
+    panel.show();
+    zuitest::pump();
+    const QImage image = zuitest::grabWidget(&panel);
+    zuitest::saveArtefact(image, QStringLiteral("controls2-%1").arg(QLatin1String(look.name)));
+    // The check-edit row keeps its own background and highlight in every look.
+    EXPECT_EQ(zuitest::pixel(image, 10 + panel.checkEdit->width() - 1, 10 + panel.checkEdit->height() - 1),
+              Rgb(CCheckEditDlg::kBackground))
+        << look.name;
+    const QPoint editCentre = panel.checkEdit->Edit()->geometry().center() + QPoint(10, 10);
+    EXPECT_GT(controlstest::CountColour(image.copy(editCentre.x() - 30, editCentre.y() - 3, 60, 6), qRgb(180, 200, 150), 8), 20)
+        << look.name;
+    EXPECT_EQ(zuitest::pixel(image, 172, 82), 0xFFDC00u) << look.name;
+    EXPECT_GT(controlstest::CountColour(image.copy(10, 80, 150, 24), qRgb(0, 0, 255), 0), 20) << look.name;
+    ASSERT_TRUE(panel.edit->DropDown()->isVisible()) << look.name;
+    EXPECT_GT(panel.edit->DropDown()->geometry().height(), 0) << look.name;
+
+    CBalloonHelp balloon;
+    balloon.Create(QStringLiteral("Hinweis"), QStringLiteral("Verwandte Suchbegriffe"), QPoint(20, 20),
+                   CBalloonHelp::kShowCloseButton | CBalloonHelp::kDisableFadeIn, &panel);
+    zuitest::pump();
+    const QImage tip = zuitest::grabWidget(&balloon);
+    zuitest::saveArtefact(tip, QStringLiteral("balloon-%1").arg(QLatin1String(look.name)));
+    const QRect client = balloon.GetClientRect();
+    EXPECT_EQ(zuitest::pixel(tip, client.left() + 1, client.bottom() - 1), Rgb(balloon.m_bkColor)) << look.name;
+  }
 }
 
 TEST(Looks, GoldenListAndButtonsInTheClassicLightLook) {

@@ -14,6 +14,7 @@
 
 #include <QClipboard>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSignalSpy>
 
 namespace {
@@ -268,6 +269,26 @@ TEST(PictureCrop, DragMovePullAndResize) {
   fresh.SetCropPercent(10, 20, 50, 60);
   fresh.resize(200, 100);
   EXPECT_EQ(fresh.GetCropRect(), zui::Rect(20, 20, 100, 60));
+}
+
+// The sizing cursors belong to the rectangle's edges and inside only: away
+// from it the control's own cursor comes back.
+TEST(PictureCrop, SizingCursorsOnlyOverTheRectangle) {
+  Host host;
+  CPicEditCtrl crop(nullptr, &host);
+  crop.setGeometry(0, 0, 200, 100);
+  crop.show();
+  zuitest::drag(&crop, QPoint(20, 20), QPoint(70, 60));
+  auto moveTo = [&](QPoint p) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(crop.mapToGlobal(p)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&crop, &move);
+  };
+  moveTo(QPoint(20, 40));
+  EXPECT_EQ(crop.cursor().shape(), Qt::SizeHorCursor);
+  moveTo(QPoint(40, 40));
+  EXPECT_EQ(crop.cursor().shape(), Qt::SizeAllCursor);
+  moveTo(QPoint(150, 90));
+  EXPECT_EQ(crop.cursor().shape(), Qt::ArrowCursor);
 }
 
 // ---- small widgets ---------------------------------------------------------------

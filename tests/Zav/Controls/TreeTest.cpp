@@ -23,7 +23,7 @@ class Tristate : public ::testing::Test {
     zuitest::pump();
   }
   HTREEITEM Add(const QString& text, HTREEITEM parent) {
-    data.push_back(std::make_unique<CItemData>(text));
+    data.push_back(std::make_unique<CItemData>(text, CItemData::kFlagEnabled));
     return tree->InsertItem(text, parent, data.back().get());
   }
   // What the owner does with a user toggle.

@@ -1,11 +1,13 @@
 #pragma once
 // A sink of the connection events on both interfaces: the dual calls are
-// written as text, the dispinterface calls kept as received.
+// written as text, the dispinterface calls kept as received. Events may come
+// from several threads at once; the lists are read once they have stopped.
 #include "middleware/connection/ConnectionEvents.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,7 @@ class CEventSink : public CComObjectRootEx<CComMultiThreadModel>, public IZavCon
     }
     DispCall call{id, {}};
     for (UINT i = 0; i < params->cArgs; ++i) call.args.emplace_back(params->rgvarg[i]);
+    std::lock_guard guard(m_mutex);
     disp.push_back(std::move(call));
     return S_OK;
   }
@@ -61,15 +64,22 @@ class CEventSink : public CComObjectRootEx<CComMultiThreadModel>, public IZavCon
   std::vector<std::u16string> dual;
   std::vector<DispCall> disp;
   std::function<void()> onEvent;
+  // Called with each dual event's text, on the thread that fired it, with no lock held.
+  std::function<void(const std::u16string&)> onLine;
 
  private:
   static std::u16string Num(LONG value) { return CString::Formatted(u"%d", value).str(); }
   static std::u16string Text(BSTR text) { return std::u16string(zav::com::BstrView(text)); }
   HRESULT Note(std::u16string line) {
-    dual.push_back(std::move(line));
+    if (onLine) onLine(line);
+    {
+      std::lock_guard guard(m_mutex);
+      dual.push_back(std::move(line));
+    }
     if (onEvent) onEvent();
     return S_OK;
   }
+  std::mutex m_mutex;
 };
 
 } // namespace conntest

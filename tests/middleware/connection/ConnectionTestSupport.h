@@ -196,7 +196,9 @@ class TestConnection : public CConnection {
     clusters.push_back(rechercheId);
   }
 
+  // Read under the log's own lock: the poller may be writing meanwhile.
   std::string LogText() {
+    std::lock_guard guard(*m_Log.m_pCritSect);
     return m_Log.m_pMemFile ? *m_Log.m_pMemFile : std::string();
   }
   FakeRecheClient& Research(int index) { return static_cast<FakeRecheClient&>(*m_Clients.research[index]); }

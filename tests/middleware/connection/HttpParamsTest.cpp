@@ -1,8 +1,8 @@
 #include "ConnectionTestSupport.h"
 
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/HttpTransport.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/rpc/transport/HttpTransport.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SelfSignedCertificate.h"
 

@@ -1,8 +1,10 @@
 #include "ConnectionTestSupport.h"
 
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "platform/Sync.h"
+
+#include <thread>
 
 using conntest::TestConnection;
 
@@ -78,6 +80,51 @@ TEST_F(OperationBracketTest, DepthSurvivesOperationsOnManyThreads) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(connection.m_OperationDepth, 0);
   EXPECT_EQ(connection.m_State, Connected);
+}
+
+TEST_F(OperationBracketTest, EachThreadEndsOnlyTheOperationsItBegan) {
+  TestConnection connection;
+  connection.m_Connected = 1;
+  connection.BeginOperation(false);
+  // A thread with nothing open (the poller reporting a failure) ends nothing;
+  // an early end by an error report, then the bracket's own close, end only
+  // that thread's operation.
+  std::thread([&] { connection.EndOperation(); }).join();
+  std::thread([&] {
+    connection.BeginOperation(false);
+    connection.EndOperation();
+    connection.EndOperation();
+  }).join();
+  EXPECT_EQ(connection.m_OperationDepth, 1);
+  EXPECT_EQ(connection.m_State, Working);
+  connection.EndOperation();
+  EXPECT_EQ(connection.m_OperationDepth, 0);
+  EXPECT_EQ(connection.m_State, Connected);
+}
+
+// The state change of the last operation's end runs outside the lock; here
+// an operation begins on another thread just before that change lands.
+class OvertakingConnection : public TestConnection {
+ public:
+  void SetState(ConnectionState state) override {
+    if (state == Connected && !overtaken) {
+      overtaken = true;
+      std::thread([this] { BeginOperation(false); }).join();
+    }
+    TestConnection::SetState(state);
+  }
+  bool overtaken = false;
+};
+
+TEST_F(OperationBracketTest, AnOperationBegunWhileTheLastEndsKeepsTheStateWorking) {
+  OvertakingConnection connection;
+  connection.m_Connected = 1;
+  connection.BeginOperation(false);
+  connection.EndOperation();
+  ASSERT_TRUE(connection.overtaken);
+  EXPECT_EQ(connection.m_OperationDepth, 1);
+  EXPECT_EQ(connection.m_State, Working) << "the other thread's operation is still running";
+  EXPECT_EQ(connection.states, (std::vector<ConnectionState>{Working, Working, Connected, Working}));
 }
 
 TEST_F(OperationBracketTest, DurationsFillTheRingOldestFirstAndShiftWhenFull) {

@@ -1,7 +1,7 @@
 #include "ZavnetLibrary.h"
 
 #include "middleware/ZavSelfTest.h"
-#include "middleware/ZavnetClasses.h"
+#include "middleware/interfaces/ZavnetClasses.h"
 #include "platform/WinRegistry.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "ZavnetLibrary.h"
 #include "../../support/AggregatingOuter.h"
+#include "ZavnetLibrary.h"
 
 #include "middleware/ZavSelfTest.h"
-#include "middleware/ZavnetClasses.h"
+#include "middleware/interfaces/ZavnetClasses.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #include "ZavnetLibrary.h"
 
-#include "middleware/ZavnetClasses.h"
+#include "middleware/interfaces/ZavnetClasses.h"
 #include "platform/Utf.h"
 #include "platform/WinRegistry.h"
 

@@ -1,9 +1,9 @@
-#include "../connection/ConnectionEventSink.h"
 #include "../../utility/SettingsSandbox.h"
+#include "../connection/ConnectionEventSink.h"
 #include "ZavnetLibrary.h"
 
-#include "middleware/ZavnetClasses.h"
-#include "middleware/session/ZavConnectionInterface.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/ZavnetClasses.h"
 
 #include <filesystem>
 

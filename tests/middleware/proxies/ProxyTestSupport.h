@@ -11,9 +11,9 @@
 #include "middleware/proxies/OvGlobalsClient.h"
 #include "middleware/proxies/OvLoginClient.h"
 #include "middleware/proxies/OvRecheClient.h"
-#include "middleware/rpc/ProcedureDispatcher.h"
-#include "middleware/rpc/RpcStatus.h"
-#include "middleware/rpc/RpcTransport.h"
+#include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/rpc/procedures/ProcedureDispatcher.h"
+#include "middleware/rpc/transport/RpcTransport.h"
 #include "support/WireTestSupport.h"
 #include "utility/MemPool.h"
 
@@ -148,7 +148,7 @@ inline const std::array<ProxyCall, zav::rpc::kProcedureCount>& ProxyCalls() {
   [](Clients& clients, ArgStorages& storage) -> int {                                      \
     return clients.Iface->Name(ZAV_PP_FOR_EACH(ZAV_TEST_ARG, __VA_ARGS__));                \
   },
-#include "middleware/rpc/procedures.def"
+#include "middleware/rpc/procedures/procedures.def"
 #undef PROCEDURE
   }};
   return calls;

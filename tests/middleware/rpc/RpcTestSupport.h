@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "middleware/rpc/RpcByteOrder.h"
-#include "middleware/rpc/RpcMessage.h"
-#include "middleware/rpc/RpcStream.h"
+#include "middleware/rpc/message/RpcMessage.h"
+#include "middleware/rpc/stream/RpcByteOrder.h"
+#include "middleware/rpc/stream/RpcStream.h"
 #include "utility/MemPool.h"
 
 namespace rpctest {

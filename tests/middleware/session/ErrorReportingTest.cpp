@@ -1,6 +1,6 @@
 #include "SessionTestSupport.h"
 
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
 
 #include <algorithm>
 

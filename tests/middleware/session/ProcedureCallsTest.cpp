@@ -51,6 +51,34 @@ TEST_F(ProcedureCallsTest, SendBestellungSendsTheLinesOfTheText) {
   EXPECT_EQ(connection->SendBestellung(CComBSTR(u"x"), nullptr), E_POINTER);
 }
 
+TEST_F(ProcedureCallsTest, ATracedCallWritesTheTimingLinesItIsGiven) {
+  reche.SetHandler(ProcedureId::Reche_r_SendBestellung, [](CProcedureCall&) { return 0; });
+  LogIn();
+  CMemPool arena;
+  arena.Create(1000);
+  zavnet::CXTextList lines;
+  lines.Add(u"x");
+  _CTextList* wire = nullptr;
+  lines.ToWire(&wire, &arena);
+  CallRules rules;
+  rules.stringId = 380;
+  rules.startText = u"r_SendBestellung (Bestellschein)";
+  rules.endText = u"Bestellschein";
+  EXPECT_TRUE(TracedCall(*connection, connection->Reche(), RpcClientRecherche, rules,
+                         [&](const zav::trace::TraceTarget& target, COvRecheClient* client, _CErrorStatus** status) {
+                           return zav::trace::Traced_r_SendBestellung(target, client, connection->m_SessionId, wire,
+                                                                      status);
+                         }));
+  const std::string log = LogText();
+  const auto start = log.find("TIME:  start r_SendBestellung (Bestellschein)");
+  const auto trace = log.find("r_SendBestellung(");
+  const auto stop = log.find("TIME:  stop Bestellschein");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(stop, std::string::npos);
+  EXPECT_TRUE(start < trace && trace < stop) << "the value line keeps the procedure's name";
+  EXPECT_EQ(log.find("stop r_SendBestellung"), std::string::npos);
+}
+
 TEST_F(ProcedureCallsTest, FailuresEndAtTheComBoundary) {
   int calls = 0;
   WORD code = 3;

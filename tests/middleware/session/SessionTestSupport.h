@@ -2,11 +2,11 @@
 // A connection object whose clients talk to dispatchers of the protocol's
 // server in this process (the real request and reply bytes), a sink on its
 // events, and a settings sandbox whose log keeps its lines in memory.
+#include "../../utility/SettingsSandbox.h"
 #include "../connection/ConnectionEventSink.h"
 #include "../proxies/ProxyTestSupport.h"
-#include "../../utility/SettingsSandbox.h"
-#include "middleware/session/CallPattern.h"
-#include "middleware/session/RecheAdapter.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/TracedCall.h"
 #include "middleware/session/ZavConnection.h"
 
 #include <gtest/gtest.h>

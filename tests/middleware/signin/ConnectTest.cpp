@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "middleware/resources/StringTable.h"
-#include "middleware/rpc/RpcStatus.h"
+#include "middleware/rpc/message/RpcStatus.h"
 
 using namespace signintest;
 using zavtest::CTestServer;

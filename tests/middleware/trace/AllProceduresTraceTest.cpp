@@ -5,9 +5,9 @@
 #include "middleware/trace/TraceCall.h"
 #include "middleware/trace/TraceSecrets.h"
 
-#include "support/WireTestSupport.h"
 #include "TraceLogFixture.h"
 #include "TraceTestText.h"
+#include "support/WireTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ const std::pair<ProcedureId, TypedWriter> kTypedWriters[] = {
   {ProcedureId::Iface##_##Name, [](CFuncPtr* log, const std::vector<const void*>& values) { \
      Trace_##Name(nullptr, log, 0, 2, ZAV_PP_FOR_EACH(ZAV_TEST_ARGUMENT, __VA_ARGS__));       \
    }},
-#include "middleware/rpc/procedures.def"
+#include "middleware/rpc/procedures/procedures.def"
 #undef PROCEDURE
 };
 

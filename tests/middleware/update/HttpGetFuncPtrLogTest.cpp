@@ -1,5 +1,5 @@
 #include "middleware/HttpGetFuncPtrLog.h"
-#include "middleware/rpc/HttpGetRequest.h"
+#include "middleware/rpc/httpget/HttpGetRequest.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempHome.h"
 

@@ -88,7 +88,7 @@ const std::map<WireTypeId, RoundTripFn>& RoundTrips() {
 #define WIRE_FIELD(Kind, Member)
 #define WIRE_REF(Kind, Type, Member)
 #define WIRE_END(Name, Form)
-#include "middleware/rpc/wire_types.def"
+#include "middleware/rpc/wire/wire_types.def"
 #undef WIRE_TYPE
 #undef WIRE_FIELD
 #undef WIRE_REF

@@ -1,0 +1,11 @@
+#include "Controls/EFXTPTabControl.h"
+
+bool CEFXTPTabControl::Create(const QRect& rect, QWidget* parent, int controlId) {
+  setParent(parent);
+  setGeometry(rect);
+  setCursor(Qt::ArrowCursor);
+  setAutoFillBackground(false);
+  setProperty("controlId", controlId);
+  show();
+  return true;
+}

@@ -1,0 +1,257 @@
+#include "FrameLayouts/SearchTabLayouts.h"
+
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FrameServices.h"
+#include "FrameManager/PaneTitleProperties.h"
+#include "uikit/Color.h"
+#include "uikit/Strings.h"
+
+#include <array>
+#include <map>
+
+namespace {
+
+using NodePtr = std::unique_ptr<CFMFrameInfo>;
+
+// String ids of the titles and title buttons.
+constexpr UINT IDS_SIMILAR_DOCUMENTS = 347;
+constexpr UINT IDS_GEOCODING = 279;
+constexpr UINT IDS_HITS_PER_SOURCE = 545;
+constexpr UINT IDS_SEARCHCENTER_PREFIX = 546;
+constexpr UINT IDS_TITLE_SOURCE_SELECTION = 547;
+constexpr UINT IDS_TITLE_EXPERT_SEARCH = 548;
+constexpr UINT IDS_TITLE_ARTICLES = 549;
+constexpr UINT IDS_TITLE_ARTICLE_VIEW = 550;
+constexpr UINT IDS_TITLE_LIST_AND_VIEW = 551;
+constexpr UINT IDS_TITLE_VISUALISATION = 552;
+
+CFMTitleButton Button(UINT textId, int frameId, std::initializer_list<int> further) {
+  CFMTitleButton button;
+  button.text = zui::loadString(textId);
+  button.kind = 0;
+  button.frameId = frameId;
+  button.frameIds = further;
+  return button;
+}
+
+CZavTitleProperties* Title(const QString& text, int style, int background, int textColour, bool shown = true) {
+  return new CZavTitleProperties(text, style, 0, background, textColour, shown ? 1 : 0);
+}
+CZavTitleProperties* T1() { return Title(zui::loadString(IDS_TITLE_SOURCE_SELECTION), 2, kColorTitleDlgSourceSelection, kColorTitleTextDlgSourceSelection); }
+CZavTitleProperties* T2() { return Title(zui::loadString(IDS_TITLE_EXPERT_SEARCH), 2, kColorTitleDlgExpertSearch, kColorTitleTextDlgExpertSearch); }
+CZavTitleProperties* T3(bool withButton) {
+  CZavTitleProperties* title = Title(zui::loadString(IDS_TITLE_ARTICLES), 2, kColorTitleDlgList, kColorTitleTextDlgList);
+  if (withButton) title->m_buttons.push_back(Button(IDS_HITS_PER_SOURCE, 145, {120}));
+  return title;
+}
+CZavTitleProperties* T4() { return Title(QString(), 2, kColorTitleDlgText, kColorTitleTextDlgText, false); }
+CZavTitleProperties* T5(bool withButtons) {
+  CZavTitleProperties* title = Title(zui::loadString(IDS_TITLE_ARTICLE_VIEW), 2, kColorTitleDlgText, kColorTitleTextDlgText);
+  if (withButtons) {
+    title->m_buttons.push_back(Button(IDS_SIMILAR_DOCUMENTS, 923, {121, 122}));
+    if (AppServices().IsGeocodingActive()) title->m_buttons.push_back(Button(IDS_GEOCODING, 922, {121, 122}));
+  }
+  return title;
+}
+CZavTitleProperties* T6() { return Title(zui::loadString(IDS_TITLE_LIST_AND_VIEW), 1, kColorTitleDlgList, kColorTitleTextDlgList); }
+CZavTitleProperties* T7() { return Title(zui::loadString(IDS_TITLE_VISUALISATION), 1, kColorTitleDlgVisualisation, kColorTitleTextDlgVisualisation); }
+CZavTitleProperties* T8(int type) {
+  IAppServices& app = AppServices();
+  return Title(app.LoadBrandedString(IDS_SEARCHCENTER_PREFIX) + app.GetRechercheTypeTitle(type, false), 1,
+               kColorTitleDlgSearchCenter, kColorTitleTextDlgSearchCenter);
+}
+
+// Builds nodes with one factory; settings are applied right after each node.
+class Builder {
+ public:
+  explicit Builder(IFrameFactory* factory) : m_factory(factory) {}
+
+  NodePtr Pane(int nodeId, const QString& name, int frameId, int background = -1,
+               CFMPaneTitleProperties* title = nullptr) {
+    auto node = std::make_unique<CFMFrameInfoDialog>(nodeId, name, m_factory, frameId);
+    if (background >= 0) node->m_bkColor = Colour(background);
+    if (title) node->SetTitleProperties(title);
+    return node;
+  }
+
+  // A splitter node; rules and states as in the tables (1 = yes / open).
+  struct Settings {
+    std::array<int, 4> rules{1, 1, 1, 1};
+    std::array<int, 2> states{1, 1};
+    int position = -1;
+    bool movable = true;
+    bool keepHeight = false;
+    CFMPaneTitleProperties* title = nullptr;
+  };
+  NodePtr Split(int nodeId, const QString& name, int frameId, int orientation, int bar, NodePtr first,
+                NodePtr second, const Settings& settings) {
+    auto node = std::make_unique<CFMFrameInfoSplitter>(nodeId, name, m_factory, frameId, orientation, bar,
+                                                       first.release(), second.release());
+    node->SetMovable(settings.movable);
+    node->SetPaneRules(settings.rules[0], settings.rules[1], settings.rules[2], settings.rules[3]);
+    node->SetSplitPos(settings.position);
+    node->SetPaneStates(settings.states[0], settings.states[1]);
+    node->m_keepHeight = settings.keepHeight;
+    if (settings.title) node->SetTitleProperties(settings.title);
+    return node;
+  }
+
+  // Options read once per layout.
+  COLORREF Colour(int option) {
+    auto it = m_colours.find(option);
+    if (it != m_colours.end()) return it->second;
+    return m_colours[option] = FrameServices().GetColor(option);
+  }
+
+ private:
+  IFrameFactory* m_factory;
+  std::map<int, COLORREF> m_colours;
+};
+
+using S = Builder::Settings;
+
+} // namespace
+
+std::unique_ptr<CFMFrameInfo> BuildResultLayout(ResultVariant variant, IFrameFactory* factory, int W) {
+  const int v = static_cast<int>(variant);
+  const bool termin = variant == ResultVariant::Termin;
+  const QString word = v == 0 ? QStringLiteral("News") : v == 1 ? QStringLiteral("Archiv") : QStringLiteral("Termin");
+  auto name = [&](const char* rest) { return QStringLiteral("DlgId") + word + QLatin1String(rest); };
+  // The geocoding and similar-documents nodes of the events tab share the news names.
+  auto shared = [&](const char* rest) {
+    return QStringLiteral("DlgId") + (termin ? QStringLiteral("News") : word) + QLatin1String(rest);
+  };
+  auto id = [&](int news, int archiv, int termin_) { return v == 0 ? news : v == 1 ? archiv : termin_; };
+  const bool metasearch = !termin && AppServices().IsExternSearchAllowed();
+  Builder b(factory);
+
+  NodePtr source = b.Pane(id(3, 24, 45), name("Source"), 141, kColorDlgSourceSelection, T1());
+  NodePtr expert = b.Pane(id(4, 25, 46), name("ExpertSearch"), 140, kColorDlgExpertSearch, T2());
+  NodePtr searchCenter = b.Pane(id(5, 26, 47), name("SearchCenter"), 139, kColorDlgSearchCenter);
+  NodePtr extended = b.Split(id(6, 27, 48), name("SplExtendedSearch"), 179, 1, 4, std::move(expert), std::move(source),
+                             S{.rules = {1, 1, 0, 0}, .states = {0, 1}});
+  NodePtr splSearchCenter = b.Split(id(7, 28, 49), name("SplSearchCenter"), 183, 1, 4, std::move(searchCenter),
+                                    std::move(extended), S{.rules = {0, 1, 1, 1}, .title = termin ? T8(2) : nullptr});
+  NodePtr list = b.Pane(id(8, 29, 50), name("List"), 143);
+  NodePtr statistics = b.Pane(id(12, 33, 54), name("Statistics"), 145, kColorDlgStatistics);
+  NodePtr imageParameters = b.Pane(id(96, 98, 100), name("SImgParam"), 921);
+  NodePtr statsImage = b.Split(id(95, 97, 99), name("SplStatsUndSImgParam"), 120, 1, 4, std::move(statistics),
+                               std::move(imageParameters), S{.states = {0, 0}});
+  NodePtr listArea = std::move(list);
+  if (metasearch) {
+    NodePtr meta = b.Pane(id(20, 42, 0), name("Metasearch"), 1022);
+    listArea = b.Split(id(19, 41, 0), name("SplMetasearch"), 775, 1, 4, std::move(listArea), std::move(meta),
+                       S{.states = {1, 0}});
+  }
+  NodePtr statsList = b.Split(id(13, 34, 55), name("SplStatsUndListe"), 189, 1, 4, std::move(statsImage),
+                              std::move(listArea), S{.rules = {1, 0, 1, 1}, .states = {0, 1}, .title = T3(true)});
+  NodePtr text = b.Pane(id(10, 31, 52), name("Text"), 144, -1, T4());
+  NodePtr attachment = b.Pane(id(9, 30, 51), name("Attachment"), 146, -1, T4());
+  NodePtr geocoding = b.Pane(id(101, 105, 101), shared("GeocodingTreffer"), 922);
+  NodePtr similar = b.Pane(id(102, 106, 102), shared("SimilarTreffer"), 923);
+  NodePtr geoSimilar = b.Split(id(104, 108, 104), shared("SplGeocodingSDoc"), 122, 1, 4, std::move(geocoding),
+                               std::move(similar), S{.states = {0, 0}});
+  NodePtr messageGeo = b.Split(id(103, 107, 103), shared("SplMessageGCodeSDoc"), 121, 1, 4, std::move(geoSimilar),
+                               std::move(attachment), S{.states = {0, 1}});
+  NodePtr message = b.Split(id(11, 32, 53), name("SplMessage"), 185, 1, 4, std::move(messageGeo), std::move(text),
+                            S{.rules = {1, 0, 0, 1}, .states = {0, 1}, .position = 2, .title = T5(true)});
+  NodePtr listText = b.Split(id(14, 35, 56), name("SplListeUndText"), 181, 0, 4, std::move(statsList),
+                             std::move(message), S{.rules = {1, 1, 0, 1}, .position = W / 2 + 2, .title = T6()});
+  NodePtr visualisation = b.Pane(id(15, 36, 57), name("Visualisation"), 142, kColorDlgVisualisation);
+  NodePtr entity = b.Pane(id(16, 37, 58), name("Entity"), 698, kColorDlgVisualisation);
+  NodePtr visEntity = b.Split(id(17, 38, 59), name("SplVisualisationUndEntity"), 187, 0, 4, std::move(visualisation),
+                              std::move(entity), S{.position = W * 78 / 100 + 2});
+  NodePtr searchSettings = b.Pane(id(84, 88, 92), name("SearchSettings"), 853);
+  NodePtr splSearchSettings =
+      b.Split(id(83, 87, 91), name("SplSearchSettings"), 115, 1, 0, std::move(visEntity), std::move(searchSettings),
+              S{.rules = {1, 1, 1, 0}, .states = {1, 0}, .title = T7()});
+  NodePtr searchResult =
+      b.Split(id(18, 39, 60), name("SplSearchResult"), 177, 1, 4, std::move(splSearchSettings), std::move(listText),
+              S{.states = {v == 0 ? 0 : 1, v == 0 ? 0 : 1}});
+  NodePtr extra = b.Pane(id(86, 90, 94), name("ExtraFeatures"), 852);
+  NodePtr splExtra = b.Split(id(85, 89, 93), name("SplExtraFeatures"), 116, 1, 4, std::move(searchResult),
+                             std::move(extra), S{.states = {1, 0}});
+  NodePtr recherche;
+  if (termin) {
+    recherche = b.Split(61, name("SplRecherche"), 172, 1, 4, std::move(splSearchCenter), std::move(splExtra),
+                        S{.rules = {1, 0, 0, 1}});
+  } else {
+    NodePtr pdf = b.Pane(id(113, 115, 0), name("PdfViewer"), 927);
+    NodePtr splPdf = b.Split(id(114, 116, 0), name("SplPdfViewer"), 124, 1, 4, std::move(splSearchCenter),
+                             std::move(pdf),
+                             S{.rules = {1, 1, 1, 0}, .states = {1, 0}, .movable = v != 0, .keepHeight = true,
+                               .title = T8(v)});
+    recherche = b.Split(id(21, 40, 0), name("SplRecherche"), 172, 1, 4, std::move(splPdf), std::move(splExtra), S{});
+  }
+  NodePtr header = b.Pane(id(22, 43, 62), name("Header"), 138, kColorDlgHeader);
+  return b.Split(id(23, 44, 63), name("SplRoot"), 171, 1, 0, std::move(header), std::move(recherche),
+                 S{.rules = {0, 0, 1, 1}, .movable = false});
+}
+
+std::unique_ptr<CFMFrameInfo> BuildFieldGroupLayout(IFrameFactory* factory, int W) {
+  Builder b(factory);
+  NodePtr groups = b.Pane(138, QStringLiteral("DlgIdFieldGroups"), 991, kColorDlgExpertSearch);
+  NodePtr kind = b.Pane(139, QStringLiteral("DlgIdFieldGroupsArt"), 992, kColorDlgExpertSearch);
+  NodePtr searchCenter = b.Pane(140, QStringLiteral("DlgIdFieldGroupsSearchCenter"), 993, kColorDlgExpertSearch);
+  NodePtr kindSc = b.Split(141, QStringLiteral("DlgIdSplFieldGroupsArtSC"), 597, 0, 4, std::move(kind),
+                           std::move(searchCenter), S{.rules = {0, 0, 1, 1}, .movable = false});
+  NodePtr splGroups = b.Split(142, QStringLiteral("DlgIdSplFieldGroups"), 596, 1, 4, std::move(kindSc),
+                              std::move(groups), S{.rules = {0, 0, 1, 1}, .movable = false});
+  // The trailing blank belongs to the stored name.
+  NodePtr list = b.Pane(143, QStringLiteral("DlgIdFieldGroupsList "), 143, -1, T3(false));
+  NodePtr text = b.Pane(148, QStringLiteral("DlgIdFieldGroupsText"), 144, -1, T4());
+  NodePtr attachment = b.Pane(149, QStringLiteral("DlgIdFieldGroupsAttachment"), 146, -1, T4());
+  NodePtr message = b.Split(154, QStringLiteral("DlgIdFieldGroupsSplMessage"), 185, 1, 4, std::move(attachment),
+                            std::move(text), S{.rules = {1, 0, 0, 1}, .states = {0, 1}, .position = 2, .title = T5(false)});
+  NodePtr listText = b.Split(155, QStringLiteral("DlgIdFieldGroupsSplListeUndText"), 181, 0, 4, std::move(list),
+                             std::move(message), S{.rules = {1, 1, 0, 1}, .position = W / 2 + 2, .title = T6()});
+  NodePtr pdf = b.Pane(160, QStringLiteral("DlgIdFieldGroupsPdfViewer"), 927);
+  NodePtr splPdf = b.Split(161, QStringLiteral("DlgIdFieldGroupsSplPdfViewer"), 124, 1, 4, std::move(pdf),
+                           std::move(splGroups), S{.rules = {1, 1, 0, 0}, .states = {0, 1}});
+  NodePtr recherche = b.Split(162, QStringLiteral("DlgIdFieldGroupsSplRecherche"), 172, 1, 4, std::move(splPdf),
+                              std::move(listText), S{.rules = {0, 1, 1, 1}});
+  NodePtr header = b.Pane(163, QStringLiteral("DlgIdFieldGroupHeader"), 138, kColorDlgHeader);
+  return b.Split(164, QStringLiteral("DlgIdFieldGroupsSplRoot"), 171, 1, 0, std::move(header), std::move(recherche),
+                 S{.rules = {0, 0, 1, 1}, .movable = false});
+}
+
+std::unique_ptr<CFMFrameInfo> BuildCompactLayout(CompactVariant variant, IFrameFactory* factory, int W) {
+  const int v = static_cast<int>(variant);
+  const QString word = v == 0 ? QStringLiteral("Alarm") : v == 1 ? QStringLiteral("Ablage") : QStringLiteral("ZavNevo");
+  auto name = [&](const char* rest) { return QStringLiteral("DlgId") + word + QLatin1String(rest); };
+  // The alarm variant spells its two PDF nodes differently; the names are stored keys.
+  auto pdfName = [&](const char* rest) {
+    return QStringLiteral("DlgId") + (v == 0 ? QStringLiteral("Alarme") : word) + QLatin1String(rest);
+  };
+  auto id = [&](int alarm, int ablage, int nevo) { return v == 0 ? alarm : v == 1 ? ablage : nevo; };
+  Builder b(factory);
+  NodePtr list = b.Pane(id(69, 117, 183), name("List"), 143, -1, T3(false));
+  NodePtr text = b.Pane(id(71, 118, 184), name("Text"), 144, -1, T4());
+  NodePtr attachment = b.Pane(id(70, 119, 175), name("Attachment"), 146, -1, T4());
+  NodePtr message = b.Split(id(72, 120, 176), name("SplMessage"), 185, 1, 4, std::move(attachment), std::move(text),
+                            S{.rules = {1, 0, 0, 1}, .states = {0, 1}, .position = 2, .title = T5(false)});
+  NodePtr listText = b.Split(id(75, 121, 177), name("SplListeUndText"), 181, 0, 4, std::move(list),
+                             std::move(message), S{.rules = {1, 1, 0, 1}, .position = W / 2 + 2});
+  NodePtr header = b.Pane(id(81, 122, 179), name("Header"), 138, kColorDlgHeader);
+  NodePtr pdf = b.Pane(id(127, 124, 180), pdfName("PdfViewer"), 927);
+  NodePtr splPdf = b.Split(id(128, 125, 181), pdfName("SplPdfViewer"), 124, 1, 4, std::move(pdf), std::move(listText),
+                           S{.rules = {1, 1, 0, 0}, .states = {0, 1}, .movable = false});
+  NodePtr searchCenter = b.Pane(id(47, 47, 178), name("SearchCenter"), 139);
+  NodePtr splSearchCenter = b.Split(id(126, 126, 174), name("SplSearchCenter"), 183, 1, 4, std::move(searchCenter),
+                                    std::move(splPdf), S{.rules = {1, 1, 0, 0}, .states = {0, 1}, .movable = false});
+  return b.Split(id(82, 123, 182), name("SplRoot"), 171, 1, 0, std::move(header), std::move(splSearchCenter),
+                 S{.rules = {0, 0, 1, 1}, .movable = false});
+}
+
+std::unique_ptr<CFMFrameInfo> BuildSearchTabLayout(int type, IFrameFactory* factory, int mainWidth) {
+  switch (type) {
+    case 0: return BuildResultLayout(ResultVariant::News, factory, mainWidth);
+    case 1: return BuildResultLayout(ResultVariant::Archiv, factory, mainWidth);
+    case 2: return BuildResultLayout(ResultVariant::Termin, factory, mainWidth);
+    case 3: return BuildFieldGroupLayout(factory, mainWidth);
+    case 4: return BuildCompactLayout(CompactVariant::Alarm, factory, mainWidth);
+    case 5: return BuildCompactLayout(CompactVariant::Ablage, factory, mainWidth);
+    case 6: return BuildCompactLayout(CompactVariant::ZavNevo, factory, mainWidth);
+    default: return nullptr;
+  }
+}

@@ -1,0 +1,154 @@
+#pragma once
+// What the frame framework asks of the program's panes that later areas
+// build (search center, hit list, message text, statistics, visualisation,
+// extra features, entities, attachments, PDF viewer …). Each pane class
+// implements the interface of its kind beside its CFMDialogBase; the frame
+// code finds the pane through the typed frame-set accessors and asks it
+// through these interfaces, so it needs none of the pane classes.
+#include "FrameManager/AppServices.h"
+#include "uikit/Geometry.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <array>
+
+class CFMDialogBase;
+class QWidget;
+
+// The pane of an object as an interface, null when it is none.
+template <class Interface, class Pane>
+Interface* PaneAs(Pane* pane) {
+  return dynamic_cast<Interface*>(pane);
+}
+
+// The hit list (CDlgList, frame 143).
+class IListPane {
+ public:
+  virtual ~IListPane() = default;
+  // The list's search, counted; null when it has none.
+  virtual SearchRef GetSearch() = 0;
+  virtual int GetRechercheType() = 0;
+  virtual bool HasVisualisation() = 0;
+  // Gives the list a search (null empties it); range is the selected hit
+  // range of a chart step, -1, -1 otherwise.
+  virtual void SetSuche(IUnknown* search, IUnknown* previous, int kind, IUnknown* extra, const QString& title,
+                        int rangeFirst = -1, int rangeLast = -1) = 0;
+  virtual void SetListMode(int mode) = 0;
+  // The caption describing what the list shows, asked with no search.
+  virtual QString BuildCaption() = 0;
+  virtual bool HasSearchFlag() = 0;
+  virtual void ClearSearchFlag() = 0;
+  virtual void RefreshStatus() = 0;
+  virtual void SetTabNumber(int number) = 0;
+  virtual int GetDisplayMode() = 0;
+  virtual void SetDisplayMode(int mode) = 0;
+  // The current list view (title, film or gallery) and the override that
+  // takes precedence when the display mode is applied.
+  virtual int GetListView() = 0;
+  virtual void SetListViewOverride(int view) = 0;
+  // The layout profile's presentation switch.
+  virtual void SetProfilePresentation(bool on) = 0;
+};
+
+// The message text (CDlgText, frame 144).
+class ITextPane {
+ public:
+  virtual ~ITextPane() = default;
+  virtual bool HasTreffer() = 0;
+  virtual void RefreshDisplay() = 0;
+  virtual void LinkToListPresentation() = 0;
+};
+
+// The search center (CDlgSearchCenter, frame 139).
+class ISearchCenterPane {
+ public:
+  virtual ~ISearchCenterPane() = default;
+  virtual bool CanCloseSearchInput() = 0;
+  virtual void ShowCompact() = 0;
+  // Returns the minimum size as it was; with lock the minimum becomes the
+  // pane's maximum, without it the given size.
+  virtual zui::Size ForceMinSizeToMax(bool lock, int width, int height) = 0;
+  virtual int GetRechercheType() = 0;
+  virtual void ReloadTemplates() = 0;
+};
+
+// The PDF viewer (CDlgPdfViewer, frame 927).
+class IPdfViewerPane {
+ public:
+  virtual ~IPdfViewerPane() = default;
+  virtual bool IsDocumentOpen() = 0;
+};
+
+// The attachment viewer (CDlgAttachment, frame 146).
+class IAttachmentPane {
+ public:
+  virtual ~IAttachmentPane() = default;
+  virtual void StoreSplitSize(int orientation) = 0;
+  virtual void CloseAnimationThread() = 0;
+};
+
+// What the visualisation and extra-features panes share.
+class IChartPane {
+ public:
+  virtual ~IChartPane() = default;
+  virtual void RefreshPresentation() = 0;
+  virtual int GetDisplayValue() = 0;
+  virtual void SetDisplayValue(int value) = 0;
+  virtual void SetSuche(IUnknown* search, IUnknown* parent, int mode, const std::array<int, 4>& values) = 0;
+  virtual void SetClusterParent(IUnknown* search, IUnknown* parent) = 0;
+};
+
+// The visualisation (CDlgVisualisation, frame 142).
+class IVisualisationPane : public virtual IChartPane {
+ public:
+  virtual void Refresh() = 0;
+};
+
+// The extra features (CDlgExtraFeatures, frame 852).
+class IExtraFeaturesPane : public virtual IChartPane {
+ public:
+  // Width fixed at the current width; with lock the height too (at least
+  // 20), without it between 20 and 10000.
+  virtual void SetHeightLock(bool lock) = 0;
+  virtual void FixSizeLimits() = 0;
+  virtual void SetEntityState(const QVariant& state) = 0;
+  virtual void RebuildStatistics() = 0;
+  virtual QWidget* GetTabControl() = 0;
+  virtual int GetFirstTabValue() = 0;
+  virtual bool HasHint() = 0;
+};
+
+// The hit statistics (CDlgStatistics, frame 145).
+class IStatisticsPane {
+ public:
+  virtual ~IStatisticsPane() = default;
+  virtual bool HasContent() = 0;
+  virtual void SetSuche(IUnknown* search) = 0;
+  virtual void Rebuild() = 0;
+};
+
+// The entities (CDlgEntity, frame 698).
+class IEntityPane {
+ public:
+  virtual ~IEntityPane() = default;
+  virtual void RefreshPresentation() = 0;
+  virtual void SetEntityState(const QVariant& state) = 0;
+  virtual int GetSelectedPage() = 0;
+  virtual void SelectPage(int index) = 0;
+};
+
+// Panes that only answer whether they have something to offer: the
+// similar-image parameters (921) and the external search (1022).
+class IAvailabilityPane {
+ public:
+  virtual ~IAvailabilityPane() = default;
+  virtual bool IsAvailable() = 0;
+};
+
+// The field-group search center (CDlgFieldGroupsSearchCenter, frame 993).
+class IFieldGroupSearchCenterPane {
+ public:
+  virtual ~IFieldGroupSearchCenterPane() = default;
+  virtual void FreeSuche() = 0;
+};

@@ -1,0 +1,73 @@
+#include "FrameSupport/OutputOptions.h"
+
+#include "FrameSupport/ZavFileDlg.h"
+#include "uikit/Strings.h"
+
+#include <QVBoxLayout>
+
+COutputTarget::COutputTarget(const COutputOptions& options) : m_options(options) {
+  if (options.parts & kPartMessage) m_flags |= 1;
+  if (options.parts & (kPartVisualisation | kPartEntities)) m_flags |= 2;
+  if (options.parts & (kPartTitleList | kPartHitMessages)) m_flags |= 4;
+}
+
+namespace {
+constexpr UINT IDS_SAVE_AREA = 689;
+struct ChoiceInfo {
+  DWORD part;
+  UINT id;
+};
+constexpr ChoiceInfo kChoices[] = {{kPartMessage, CFileOptionsDlg::IDC_CHOICE_MESSAGE},
+                                   {kPartTitleList, CFileOptionsDlg::IDC_CHOICE_TITLES},
+                                   {kPartHitMessages, CFileOptionsDlg::IDC_CHOICE_HITS},
+                                   {kPartVisualisation, CFileOptionsDlg::IDC_CHOICE_VISUALISATION},
+                                   {kPartEntities, CFileOptionsDlg::IDC_CHOICE_ENTITIES}};
+} // namespace
+
+CFileOptionsDlg::CFileOptionsDlg(CZavFileDlg* dialog, DWORD offered, const COutputOptions& defaults)
+    : m_dialog(dialog), m_options(defaults) {
+  auto* layout = new QVBoxLayout(this);
+  m_area = new QGroupBox(zui::loadString(IDS_SAVE_AREA), this);
+  m_area->setProperty("controlId", IDC_SAVE_AREA);
+  auto* choices = new QVBoxLayout(m_area);
+  for (const ChoiceInfo& info : kChoices) {
+    if (!(offered & info.part)) continue;
+    auto* box = new QCheckBox(zui::loadString(info.id), m_area);
+    box->setProperty("controlId", info.id);
+    box->setChecked(defaults.parts & info.part);
+    connect(box, &QCheckBox::toggled, this, [this] { OnChoiceChanged(); });
+    choices->addWidget(box);
+    m_choices[info.part] = box;
+  }
+  layout->addWidget(m_area);
+  m_formatLabel = new QLabel(this);
+  layout->addWidget(m_formatLabel);
+}
+
+QCheckBox* CFileOptionsDlg::Choice(DWORD part) const {
+  auto it = m_choices.find(part);
+  return it != m_choices.end() ? it->second : nullptr;
+}
+
+void CFileOptionsDlg::SetFormat(int format) {
+  m_format = format >= kFormatRtf && format <= kFormatDocx ? format : kFormatNone;
+  m_formatLabel->setProperty("format", m_format);
+}
+
+void CFileOptionsDlg::OnChoiceChanged() {
+  bool any = false;
+  for (auto [part, box] : m_choices) any = any || box->isChecked();
+  if (m_dialog) {
+    m_dialog->EnableOk(any);
+    m_dialog->IsNameChanged();
+  }
+}
+
+COutputOptions CFileOptionsDlg::GetOutputOptions(bool storeAsDefaults) {
+  DWORD parts = 0;
+  for (auto [part, box] : m_choices)
+    if (box->isChecked()) parts |= part;
+  m_options.parts = parts;
+  (void)storeAsDefaults; // the output area keeps the defaults
+  return m_options;
+}

@@ -1,0 +1,280 @@
+// The strip's answers to its tab controls, its menus and their commands.
+#include "Document/ZavDoc.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FormatText.h"
+#include "TabStrip/MyXTPTabControl.h"
+#include "TabStrip/TabGroupDlg.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QMenu>
+
+namespace {
+
+PopupTracker g_tracker;
+
+constexpr UINT IDS_NEW_TAB_OF = 280;
+constexpr UINT IDS_FOLDER_OPEN = 284;
+constexpr UINT IDS_NEW_FOLDER = 285;
+constexpr UINT IDS_INBOX = 792;
+constexpr UINT IDS_INVALID_FOLDER_NAME = 583;
+constexpr int kMaxListedFolders = 199;
+
+bool IsSimpleText(const QString& text) {
+  for (QChar c : text)
+    if (!c.isLetterOrNumber() && !QStringLiteral(" +-./_").contains(c)) return false;
+  return true;
+}
+
+} // namespace
+
+UINT TrackPopup(QMenu& menu, QPoint screenPoint) {
+  if (g_tracker) return g_tracker(menu, screenPoint);
+  QAction* chosen = menu.exec(screenPoint);
+  return chosen ? chosen->data().toUInt() : 0;
+}
+
+PopupTracker SetPopupTracker(PopupTracker tracker) { return std::exchange(g_tracker, std::move(tracker)); }
+
+// ----- answers to the tab controls -----
+
+bool CTabGroupDlg::QueryDeleteTab(const CTabLocation& location) {
+  const Tab* tab = TabAt(location);
+  if (!tab || !tab->set || tab->indexInSet < 0) return false;
+  BYTE answer = 0;
+  const TabRecord record{tab->key, tab->set->group()};
+  if (parentWidget())
+    zui::sendAppMessage(parentWidget(), TAB_MSG_QUERYDELETE, reinterpret_cast<WPARAM>(&answer),
+                        reinterpret_cast<LPARAM>(&record));
+  return answer != 0;
+}
+
+void CTabGroupDlg::MsgCloseTab(const CTabLocation& location, bool remove) {
+  Trace("MsgCloseTab start");
+  if (Tab* tab = TabAt(location)) {
+    Trace("MsgCloseTab _DoRemoveTab");
+    DoRemoveTab(tab, remove);
+  }
+  Trace("MsgCloseTab end");
+}
+
+bool CTabGroupDlg::MsgItemClick(const CTabLocation& location) {
+  Trace("MsgItemClick start");
+  Tab* tab = TabAt(location);
+  if (!tab || !tab->set) return false;
+  const int group = tab->set->group();
+  if (group < static_cast<int>(m_groups.size()) && m_groups[group].menuGroup) {
+    QMenu menu;
+    BuildNewTabMenu(menu);
+    if (!menu.actions().isEmpty()) {
+      const UINT id = TrackPopup(menu, QCursor::pos());
+      zui::postAppMessage(this, WM_COMMAND, id);
+    }
+    return true; // the new-window tab is never selected
+  }
+  Trace("MsgItemClick PollerMessagesUnLock(true)");
+  AppServices().PollerMessagesUnLock(true);
+  m_pollerLocked = true;
+  m_selectedSetId = tab->set->id;
+  m_selectedKey = tab->key;
+  for (auto& row : m_rows)
+    for (Placement& placement : row)
+      if (placement.control) placement.control->SetCurSel(-1);
+  bool handled = false;
+  if (!m_singleLine && location.row > 0) {
+    BringToFront(tab);
+    handled = true;
+  }
+  zui::postAppMessage(this, TAB_MSG_SELCHANGING);
+  Trace("MsgItemClick end");
+  return handled;
+}
+
+bool CTabGroupDlg::HasTabMenu(const CTabLocation& location) { return !IsMenuGroupItem(location) && TabAt(location); }
+
+bool CTabGroupDlg::IsMenuGroupItem(const CTabLocation& location) {
+  const Tab* tab = TabAt(location);
+  const int group = tab && tab->set ? tab->set->group() : -1;
+  return group >= 0 && group < static_cast<int>(m_groups.size()) && m_groups[group].menuGroup;
+}
+
+QString CTabGroupDlg::GetNewTabText(int setIndex) {
+  const UINT nameId = RechercheTypeStringId(TypeOfSet(SetOfIndex(setIndex)));
+  if (!nameId) return {};
+  return zui::FormatText(zui::loadString(IDS_NEW_TAB_OF), zui::loadString(nameId));
+}
+
+bool CTabGroupDlg::CanAddTab(int setIndex) {
+  const int type = TypeOfSet(SetOfIndex(setIndex));
+  if (type < 0) return false;
+  const int open = m_document ? m_document->CountSearchTabs(type) : 0;
+  return open < MaxTabsOfType(type);
+}
+
+void CTabGroupDlg::RequestNewTab(int setIndex) {
+  if (parentWidget())
+    zui::sendAppMessage(parentWidget(), TAB_MSG_NEWTAB, static_cast<WPARAM>(setIndex),
+                        TypeOfSet(SetOfIndex(setIndex)));
+}
+
+QString CTabGroupDlg::GetTabTitle(int setIndex) {
+  const Set* set = SetOfIndex(setIndex);
+  if (!set || set->tabs.empty() || !m_document) return {};
+  const int key = set->tabs.front()->key;
+  const CSearchTab* tab = m_document->FindSearchTab(key / 10, key % 10);
+  return tab ? tab->GetTitle() : QString();
+}
+
+void CTabGroupDlg::RenameTab(const CTabLocation& location, const QString& name, int setIndex) {
+  Tab* shown = TabAt(location);
+  const Set* set = SetOfIndex(setIndex);
+  if (!shown || !set || set->tabs.empty()) return;
+  const int key = set->tabs.front()->key;
+  CSearchTab* tab = m_document ? m_document->FindSearchTab(key / 10, key % 10) : nullptr;
+  if (!tab) {
+    shown->text = name;
+    return;
+  }
+  if (tab->IsType(5)) {
+    if (!IsSimpleText(name)) {
+      zui::messageBox(this, zui::loadString(IDS_INVALID_FOLDER_NAME), {}, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    IAppServices& app = AppServices();
+    const std::vector<QString> names = app.AblageNames();
+    if (std::find(names.begin(), names.end(), name) != names.end()) {
+      // The existing folder of that name is replaced only when the user agrees.
+      if (zui::messageBox(this, zui::FormatText(zui::loadString(IDS_REPLACE_FOLDER), name), {},
+                          MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+      if (CSearchTab* open = m_document->FindSearchTabByTitle(name, 5)) RemoveTab(50 + open->GetNumber());
+      app.DeleteAblage(name);
+    }
+    if (!tab->SetTitle(name)) return;
+  } else {
+    tab->SetTitle(name);
+    tab->SetTitleByUser();
+  }
+  SetTabText(key, name, name);
+}
+
+bool CTabGroupDlg::IsSetOfType(int setIndex, int type) { return TypeOfSet(SetOfIndex(setIndex)) == type; }
+
+void CTabGroupDlg::DropOnTab(int setIndex, HWND source) {
+  const QString title = GetTabTitle(setIndex);
+  zui::sendAppMessage(source, TAB_MSG_DROP, reinterpret_cast<WPARAM>(&title), TypeOfSet(SetOfIndex(setIndex)));
+}
+
+COLORREF CTabGroupDlg::GetSetColor(int setIndex) {
+  const int type = TypeOfSet(SetOfIndex(setIndex));
+  return type >= 0 && type < static_cast<int>(m_groups.size()) ? m_groups[type].colour : CLR_NONE;
+}
+
+COLORREF CTabGroupDlg::GetItemColor(const CTabLocation& location) {
+  const Tab* tab = TabAt(location);
+  const int group = tab && tab->set ? tab->set->group() : -1;
+  return group >= 0 && group < static_cast<int>(m_groups.size()) ? m_groups[group].colour : CLR_NONE;
+}
+
+// ----- menus -----
+
+void CTabGroupDlg::GetGroupMenu(QMenu& menu) {
+  menu.clear();
+  if (m_singleLine) {
+    const int count = static_cast<int>(m_sets.size());
+    for (int i = 0; i < count; ++i) {
+      const Set& set = *m_sets[i];
+      const int group = set.group();
+      if (set.tabs.empty() || (group < static_cast<int>(m_groups.size()) && m_groups[group].menuGroup)) continue;
+      if ((i == m_firstVisible && i != 0) || i == m_firstVisible + m_visibleCount) menu.addSeparator();
+      QAction* action = menu.addAction(set.tabs.front()->text);
+      action->setData(static_cast<int>(ID_TABGROUP_FIRST) + i);
+      action->setCheckable(true);
+      action->setChecked(set.tabs.front()->key == m_selectedKey);
+    }
+  } else if (m_groupMenu) {
+    const int selectedGroup = m_selectedSetId == -1 ? -1 : (m_selectedSetId & 0xFFFF);
+    for (int i = 0; i < static_cast<int>(m_groups.size()); ++i) {
+      QAction* action = menu.addAction(m_groups[i].title);
+      action->setData(static_cast<int>(ID_TABGROUP_FIRST) + i);
+      action->setCheckable(true);
+      action->setChecked(m_groups[i].shown);
+      action->setEnabled(i != selectedGroup);
+    }
+  }
+}
+
+void CTabGroupDlg::BuildNewTabMenu(QMenu& menu) {
+  menu.clear();
+  IAppServices& app = AppServices();
+  for (int i = 0; i < static_cast<int>(m_groups.size()); ++i) {
+    if (!app.IsRechercheTypeAllowed(i)) continue;
+    const Group& group = m_groups[i];
+    if (i != 5) {
+      if (group.menuGroup) continue;
+      QAction* action = menu.addAction(i == 6 ? zui::loadString(IDS_INBOX) : group.title);
+      action->setData(static_cast<int>(ID_NEWTAB_FIRST) + i);
+      const int open = static_cast<int>(std::count_if(m_sets.begin(), m_sets.end(), [&](const auto& set) {
+        return std::any_of(set->tabs.begin(), set->tabs.end(), [&](const auto& tab) { return tab->key / 10 == i; });
+      }));
+      action->setEnabled(open < group.mostTabs);
+      continue;
+    }
+    QMenu* folders = menu.addMenu(group.title);
+    m_ablageNames.clear();
+    for (const QString& name : app.AblageNames()) {
+      if (static_cast<int>(m_ablageNames.size()) >= kMaxListedFolders) break;
+      QAction* action = folders->addAction(name);
+      action->setData(static_cast<int>(ID_OPEN_ABLAGE_FIRST) + static_cast<int>(m_ablageNames.size()));
+      action->setEnabled(!(m_document && m_document->FindSearchTabByTitle(name, 5)));
+      m_ablageNames.push_back(name);
+    }
+    folders->addSeparator();
+    folders->addAction(zui::loadString(IDS_NEW_FOLDER))->setData(static_cast<int>(ID_NEW_ABLAGE));
+  }
+}
+
+void CTabGroupDlg::OnCommand(UINT id) {
+  if (id >= ID_TABGROUP_FIRST && id <= ID_TABGROUP_LAST) OnGroupMenuCommand(id);
+  else if (id >= ID_NEWTAB_FIRST && id <= ID_NEWTAB_LAST) OnNewTab(id);
+  else if (id >= ID_OPEN_ABLAGE_FIRST && id <= ID_OPEN_ABLAGE_LAST) OnOpenAblage(id);
+  else if (id == ID_NEW_ABLAGE) AppServices().OnNewAblage();
+}
+
+void CTabGroupDlg::OnGroupMenuCommand(UINT id) {
+  const int index = static_cast<int>(id - ID_TABGROUP_FIRST);
+  if (m_recalculating || index >= static_cast<int>(m_sets.size())) return;
+  if (m_singleLine) {
+    if (!m_sets[index]->tabs.empty()) SetSel(m_sets[index]->tabs.front()->key);
+    return;
+  }
+  if (index >= static_cast<int>(m_groups.size())) return;
+  m_groups[index].shown = !m_groups[index].shown;
+  MsgOnSize();
+  update();
+  QString states;
+  for (int i = 0; i < static_cast<int>(m_groups.size()); ++i)
+    states += QStringLiteral("%1(%2);").arg(i).arg(m_groups[i].shown ? 1 : 0);
+  if (parentWidget()) zui::sendAppMessage(parentWidget(), TAB_MSG_GROUPSCHANGED, 0, reinterpret_cast<LPARAM>(&states));
+}
+
+void CTabGroupDlg::OnNewTab(UINT id) {
+  Trace("RACE_DEBUG: CTabGroupDlg::OnNewTab");
+  if (m_recalculating) return;
+  Trace("OnNewTab start");
+  const int type = static_cast<int>(id - ID_NEWTAB_FIRST);
+  if (parentWidget())
+    zui::sendAppMessage(parentWidget(), TAB_MSG_NEWTAB, static_cast<WPARAM>(GetLastSetOfType(type)), type);
+  Trace("OnNewTab end");
+}
+
+void CTabGroupDlg::OnOpenAblage(UINT id) {
+  const std::size_t index = id - ID_OPEN_ABLAGE_FIRST;
+  if (index >= m_ablageNames.size() || !m_document) return;
+  const QString name = m_ablageNames[index];
+  if (m_document->FindSearchTabByTitle(name, 5)) {
+    zui::messageBox(this, zui::FormatText(zui::loadString(IDS_FOLDER_OPEN), name), {}, MB_OK);
+    return;
+  }
+  m_document->OpenSearchTabAndSelect(5, -1, name, true);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The interfaces the middleware hands out, by name. An interface that is
+// built gets its own header in this folder (IZavConnection.h, IZavUser.h, …);
+// one that is not yet stays here, so that the interfaces already defined can
+// name it. A topic that defines one replaces its line here by its header.
+
+// Connection, user, services.
+struct IZavAlarmChannel;
+struct IZavHttpService;
+struct IZavNevoConnection;
+struct IZavStream;
+struct IZavPersistStream;
+struct IZavPicture;
+struct IPictureDisp;
+
+// Value lists: sources, topics, fields, search time.
+struct IZavQuelle;
+struct IZavThema;
+struct IZavExpertenTyp;
+struct IZavExpertValue;
+struct IZavSuchzeit;
+struct IZavTimeSlice;
+struct IZavTopBegriff;
+struct IZavQueryExpanded;
+struct IZavDBEntry;
+
+// Templates.
+struct IZavSuchvorlage;
+struct IZavSuchvorlageInfo;
+struct IZavSuchvorlageAgentur;
+struct IZavSuchvorlageCross;
+struct IZavSuchvorlageTermin;
+struct IZavSuchvorlageAblage;
+
+// Search sessions and their searches, results and hits.
+struct IZavRecherche;
+struct IZavRechercheAgentur;
+struct IZavRechercheTermin;
+struct IZavRechercheCross;
+struct IZavRechercheVD;
+struct IZavRechercheVDBD;
+struct IZavRechercheVDPEX;
+struct IZavRechercheAblage;
+struct IZavRechercheFieldGroups;
+struct IZavRechercheNevo;
+struct IZavSuche;
+struct IZavSucheVD;
+struct IZavSucheVDPEX;
+struct IZavSucheSelection;
+struct IZavSucheEvents;
+struct IZavTreffer;
+struct IZavTrefferVDTag;
+struct IZavTrefferVDDok;
+struct IZavTrefferVDPEX;
+struct IZavAnhang;
+struct IZavDisplay;
+struct IZavWatchThis;
+
+// Alarms, monitoring, folders and recipients.
+struct IZavDefinitionAlarm;
+struct IZavAlarmfilter;
+struct IZavDigestfilter;
+struct IZavNevoStation;
+struct IZavNevoProfile;
+struct IZavNevoProfileList;
+struct IZavNevoAutomaticFilter;
+struct IZavNevoAutomaticFilterList;
+struct IZavNevoStatusHistory;
+struct IZavNevoStatusHistoryElement;
+struct IZavZorbFolder;
+struct IZavRecipientUser;
+
+// Defined in their own headers here.
+struct IZavUser;
+struct IZavResources;

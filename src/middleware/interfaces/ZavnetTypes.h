@@ -1,0 +1,34 @@
+#pragma once
+// Enumerations the middleware's interfaces share with the main program.
+#include "platform/WinTypes.h"
+
+enum ConnectionState : LONG { NotConnected = 0, Connected = 1, Working = 2, Password = 3 };
+
+enum ErrorLevel : LONG {
+  None = 0,
+  ShowUser = 1,
+  Ask = 2,
+  StopOp = 3,
+  Restart = 4,
+  Limit = 5,
+  FrequencyLimit = 6,
+  Fatal = 7,
+  Abort = 8,
+};
+
+enum ConnectionTyp : LONG { CTZav = 0, CTNevo = 1 };
+
+enum NewTrefferTyp : LONG { NTTNachlader = 0, NTTAlarm = 1, NTTInbox = 2 };
+
+enum PollingEventType : LONG {
+  PollingEventCheck = 0,
+  PollingEventRecherche = 1,
+  PollingEventAlarm = 2,
+  PollingEventCluster = 3,
+  PollingEventUserWerteListe = 4,
+  PollingEventZorbTasks = 5,
+};
+
+// Kinds of the top terms and of the recipients' editor; their values come with their topics.
+enum TopBegriffeTyp : LONG {};
+enum RecipientEditorTyp : LONG {};

@@ -1,0 +1,213 @@
+#include "middleware/rpc/message/RpcMessage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include "middleware/rpc/message/RpcStatus.h"
+
+using namespace zav::rpc;
+
+namespace {
+
+// The shift of the n-th scrambled byte is key[n % 203] + addend(n). The addend
+// climbs from its start value until it would pass the bound, then restarts at 0
+// and repeats from there. So the shifts are a lead-in (the addend's first climb)
+// followed by a cycle as long as the least common multiple of the key length and
+// the addend's period; one table of both replaces the byte-by-byte stepping.
+struct ScrambleShape {
+  std::uint32_t leadIn;
+  std::uint32_t cycle;
+};
+
+constexpr std::uint32_t NextAddend(std::uint32_t addend) {
+  const std::uint32_t grown = addend + kScrambleAddendStep;
+  return grown > kScrambleAddendBound ? 0 : grown;
+}
+
+constexpr ScrambleShape ShapeOfShifts() {
+  std::uint32_t leadIn = 0;
+  for (std::uint32_t a = kScrambleAddendStart; a != 0; a = NextAddend(a)) ++leadIn;
+  std::uint32_t addendPeriod = 0;
+  std::uint32_t a = 0;
+  do {
+    a = NextAddend(a);
+    ++addendPeriod;
+  } while (a != 0);
+  const auto keyLength = static_cast<std::uint32_t>(kScrambleKey.size());
+  std::uint32_t x = keyLength, y = addendPeriod;
+  while (y) {
+    const std::uint32_t r = x % y;
+    x = y;
+    y = r;
+  }
+  return {leadIn, keyLength / x * addendPeriod};
+}
+
+constexpr ScrambleShape kShape = ShapeOfShifts();
+constexpr std::size_t kShiftTableSize = std::size_t(kShape.leadIn) + kShape.cycle;
+
+constexpr std::array<BYTE, kShiftTableSize> MakeShiftTable() {
+  std::array<BYTE, kShiftTableSize> table{};
+  std::uint32_t addend = kScrambleAddendStart;
+  for (std::size_t n = 0; n < kShiftTableSize; ++n) {
+    table[n] = static_cast<BYTE>(static_cast<BYTE>(kScrambleKey[n % kScrambleKey.size()]) + addend);
+    addend = NextAddend(addend);
+  }
+  return table;
+}
+
+constexpr std::array<BYTE, kShiftTableSize> kShifts = MakeShiftTable();
+
+// Where in the table the shift of the n-th scrambled byte stands.
+std::size_t ShiftIndex(std::uint64_t n) {
+  if (n < kShape.leadIn) return static_cast<std::size_t>(n);
+  return kShape.leadIn + static_cast<std::size_t>((n - kShape.leadIn) % kShape.cycle);
+}
+
+// Thirty-two bytes at a time (byte lanes wrap modulo 256 as the single bytes do),
+// whatever the optimiser's vectorising level; the rest one by one. Where the
+// processor has AVX2 a clone of the loop adds a whole lane vector in one step.
+using Lanes = BYTE __attribute__((vector_size(32)));
+
+template <bool Forward>
+inline void ApplyShiftsTo(BYTE* bytes, const BYTE* shifts, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + sizeof(Lanes) <= n; i += sizeof(Lanes)) {
+    Lanes value, shift;
+    std::memcpy(&value, bytes + i, sizeof value);
+    std::memcpy(&shift, shifts + i, sizeof shift);
+    value = Forward ? value + shift : value - shift;
+    std::memcpy(bytes + i, &value, sizeof value);
+  }
+  for (; i < n; ++i) bytes[i] = static_cast<BYTE>(Forward ? bytes[i] + shifts[i] : bytes[i] - shifts[i]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZAV_SCRAMBLE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZAV_SCRAMBLE_CLONES
+#endif
+
+ZAV_SCRAMBLE_CLONES void AddShifts(BYTE* bytes, const BYTE* shifts, std::size_t n) {
+  ApplyShiftsTo<true>(bytes, shifts, n);
+}
+ZAV_SCRAMBLE_CLONES void SubtractShifts(BYTE* bytes, const BYTE* shifts, std::size_t n) {
+  ApplyShiftsTo<false>(bytes, shifts, n);
+}
+
+} // namespace
+
+void CRpcScrambler::Run(BYTE* bytes, DWORD length, bool forward) {
+  std::size_t done = 0;
+  if (m_position < kScrambleOffset) {
+    done = static_cast<std::size_t>(std::min<std::uint64_t>(length, kScrambleOffset - m_position));
+    m_position += done;
+  }
+  while (done < length) {
+    const std::size_t at = ShiftIndex(m_position - kScrambleOffset);
+    const std::size_t run = std::min<std::size_t>(length - done, kShiftTableSize - at);
+    if (forward)
+      AddShifts(bytes + done, kShifts.data() + at, run);
+    else
+      SubtractShifts(bytes + done, kShifts.data() + at, run);
+    done += run;
+    m_position += run;
+  }
+}
+
+void CRpcChecksum::Add(const BYTE* bytes, DWORD length) {
+  for (DWORD i = 0; i < length; ++i, ++m_position)
+    if (m_position >= kScrambleOffset) m_value = ChecksumStep(m_value, bytes[i]);
+}
+
+DWORD CRpcChecksum::Value() const { return m_value & 0x7FFFFFFFu; }
+
+bool RpcChainLength(const RpcSegment* chain, DWORD* total) {
+  std::uint64_t sum = 0;
+  for (const RpcSegment* s = chain; s; s = s->next) {
+    sum += s->length;
+    if (sum > std::numeric_limits<DWORD>::max()) return false;
+  }
+  if (total) *total = static_cast<DWORD>(sum);
+  return true;
+}
+
+DWORD RpcChecksum(const RpcSegment* chain) {
+  if (!chain || chain->length < kScrambleOffset) return 0;
+  CRpcChecksum checksum;
+  for (const RpcSegment* s = chain; s; s = s->next) checksum.Add(s->bytes, s->length);
+  return checksum.Value();
+}
+
+DWORD RpcChecksumBytes(const BYTE* message, DWORD length) {
+  if (!message || length < kScrambleOffset) return 0;
+  CRpcChecksum checksum;
+  checksum.Add(message, length);
+  return checksum.Value();
+}
+
+void RpcScrambleChain(RpcSegment* chain) {
+  CRpcScrambler scrambler;
+  for (RpcSegment* s = chain; s; s = s->next) scrambler.Scramble(s->bytes, s->length);
+}
+
+void RpcUnscrambleChain(RpcSegment* chain) {
+  CRpcScrambler scrambler;
+  for (RpcSegment* s = chain; s; s = s->next) scrambler.Unscramble(s->bytes, s->length);
+}
+
+void RpcScrambleBytes(BYTE* message, DWORD length) {
+  if (!message || length < kScrambleOffset) return;
+  CRpcScrambler().Scramble(message, length);
+}
+
+void RpcUnscrambleBytes(BYTE* message, DWORD length) {
+  if (!message || length < kScrambleOffset) return;
+  CRpcScrambler().Unscramble(message, length);
+}
+
+namespace {
+
+int CheckSealable(const RpcSegment* chain) {
+  if (!chain || !chain->bytes || chain->length < kScrambleOffset) return RPC_ERR_ILLEGAL_VALUE;
+  for (const RpcSegment* s = chain; s; s = s->next)
+    if (!s->bytes && s->length) return RPC_ERR_ILLEGAL_VALUE;
+  if (!RpcChainLength(chain, nullptr)) return RPC_ERR_ILLEGAL_VALUE;
+  return RPC_OK;
+}
+
+} // namespace
+
+int RpcStoreChecksum(RpcSegment* chain) {
+  if (const int status = CheckSealable(chain)) return status;
+  RpcStoreLe32(chain->bytes + 1, RpcChecksum(chain));
+  return RPC_OK;
+}
+
+int RpcSealRequest(RpcSegment* chain) {
+  if (const int status = CheckSealable(chain)) return status;
+  RpcScrambleChain(chain);
+  return RpcStoreChecksum(chain);
+}
+
+int RpcSealReply(RpcSegment* chain) {
+  if (const int status = CheckSealable(chain)) return status;
+  RpcScrambleChain(chain);
+  return RPC_OK;
+}
+
+int RpcOpenRequest(BYTE* message, DWORD length) {
+  if (!message || length < kScrambleOffset) return RPC_ERR_ILLEGAL_VALUE;
+  if (message[0] != kMessageTypeCall) return RPC_ERR_RPC_VERSION;
+  if (RpcLoadLe32(message + 1) != RpcChecksumBytes(message, length)) return RPC_ERR_CHECKSUM;
+  RpcUnscrambleBytes(message, length);
+  return RPC_OK;
+}
+
+int RpcOpenReply(BYTE* message, DWORD length) {
+  if (!message) return RPC_ERR_ILLEGAL_VALUE;
+  RpcUnscrambleBytes(message, length);
+  return RPC_OK;
+}

@@ -1,0 +1,144 @@
+#include "middleware/rpc/stream/RpcStream.h"
+
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+#include "utility/MemPool.h"
+
+void RpcHeapFree(void* memory) { std::free(memory); }
+
+CRpcStream::CRpcStream() = default;
+CRpcStream::~CRpcStream() = default;
+
+int CRpcStream::Attach(CMemPool* pool, const RpcStreamOptions& options) {
+  if (m_attached) return RPC_OK;
+  if (!pool) return RPC_ERR_ILLEGAL_VALUE;
+  if (options.charset < 0) return RPC_ERR_CHARSET;
+  if (const int status = RpcCheckCharset(static_cast<unsigned>(options.charset))) return status;
+  // The table is large; keep it off the stack of whoever holds the stream.
+  m_buckets.reset(new (std::nothrow) PointerEntry*[kPointerBuckets]());
+  if (!m_buckets) return RPC_ERR_NO_MEMORY;
+  m_attached = true;
+  m_pool = pool;
+  m_ownCharset = options.charset;
+  m_blobsAsHex = options.blobsAsHex != 0;
+  m_heapCopies = options.heapCopies != 0;
+  m_pointerIdOption = options.pointerIds != 0;
+  m_tableUsed = false;
+  return Reset();
+}
+
+int CRpcStream::Reset() {
+  if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
+  m_chainHead = m_chainTail = nullptr;
+  m_chainLength = 0;
+  m_message = nullptr;
+  m_size = 0;
+  m_writePosition = m_readPosition = m_blobPosition = 0;
+  m_swap = false;
+  m_repeatSeen = false;
+  m_broken = false;
+  m_toSeal = false;
+  m_scrambler = CRpcScrambler();
+  m_scrambled = 0;
+  m_pointerIdDecoding = false;
+  // Every message is sized with ids again when the option asks for them.
+  m_pointerIdMode = m_pointerIdOption;
+  m_nextPointerId = 1;
+  m_peerCharset = m_ownCharset;
+  ClearPointerTable();
+  m_textLengths.Reset();
+  return RPC_OK;
+}
+
+int CRpcStream::BeginMessage(DWORD size) { return StartMessage(size, true); }
+
+int CRpcStream::BeginMessageToSeal(DWORD size) { return StartMessage(size, false); }
+
+int CRpcStream::StartMessage(DWORD size, bool zeroed) {
+  if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
+  if (size == 0) return RPC_ERR_ILLEGAL_VALUE;
+  m_chainHead = m_chainTail = nullptr;
+  m_chainLength = 0;
+  m_message = nullptr;
+  m_size = 0;
+  m_writePosition = m_readPosition = 0;
+  m_broken = false;
+  m_toSeal = false;
+  m_scrambler = CRpcScrambler();
+  m_scrambled = 0;
+  auto* main = static_cast<BYTE*>(zeroed ? m_pool->AllocZero(size, 8) : m_pool->Alloc(size, 8));
+  if (!main) return RPC_ERR_NO_MEMORY;
+  m_toSeal = !zeroed;
+  m_message = main;
+  m_size = size;
+  m_textLengths.BeginMessage();
+  if (m_repeatSeen) {
+    // The encoding pass must hand out the ids of the size pass again, in order.
+    ClearPointerTable();
+    m_nextPointerId = 1;
+  } else {
+    m_pointerIdMode = false;
+  }
+  return LinkSegment(main, size);
+}
+
+int CRpcStream::AppendSegment(BYTE* bytes, DWORD length) {
+  if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
+  if (!bytes && length) return RPC_ERR_ILLEGAL_VALUE;
+  return LinkSegment(bytes, length);
+}
+
+int CRpcStream::LinkSegment(BYTE* bytes, DWORD length) {
+  if (m_chainLength + length > std::numeric_limits<DWORD>::max()) {
+    m_broken = true;
+    return RPC_ERR_ILLEGAL_VALUE;
+  }
+  auto* segment = static_cast<RpcSegment*>(m_pool->Alloc(sizeof(RpcSegment), 8));
+  if (!segment) return RPC_ERR_NO_MEMORY;
+  segment->next = nullptr;
+  segment->bytes = bytes;
+  segment->length = length;
+  if (m_chainTail)
+    m_chainTail->next = segment;
+  else
+    m_chainHead = segment;
+  m_chainTail = segment;
+  m_chainLength += length;
+  return RPC_OK;
+}
+
+
+int CRpcStream::PutBool(BYTE value) {
+  const BYTE normalised = value ? 1 : 0;
+  return PutBytes(&normalised, 1);
+}
+
+
+int CRpcStream::GetFlags(DWORD* destination) {
+  DWORD flags = 0;
+  if (const int status = GetBytes(&flags, sizeof flags)) return status;
+  m_pointerIdDecoding = (flags & zav::rpc::kFlagPointerIds) != 0;
+  m_swap = (flags & zav::rpc::kFlagOppositeByteOrder) != 0;
+  if (destination) *destination = flags;
+  return RPC_OK;
+}
+
+int CRpcStream::GetBool(BYTE* destination) {
+  BYTE value = 0;
+  if (const int status = GetBytes(&value, 1)) return status;
+  if (destination) *destination = value ? 1 : 0;
+  return RPC_OK;
+}
+
+void* CRpcStream::AllocCopyMemory(std::size_t size, DWORD alignment) {
+  if (size == 0) return nullptr;
+  if (alignment == 0) alignment = 1;
+  if (m_heapCopies) {
+    if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
+    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+    return std::aligned_alloc(alignment, rounded);
+  }
+  return m_pool ? m_pool->Alloc(size, alignment) : nullptr;
+}

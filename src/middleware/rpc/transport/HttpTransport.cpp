@@ -1,0 +1,187 @@
+#include "middleware/rpc/transport/HttpTransport.h"
+
+#include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/rpc/transport/HttpTransportErrors.h"
+#include "middleware/rpc/transport/HttpTransportExchange.h"
+#include "middleware/rpc/transport/PathToken.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace {
+
+constexpr char kUserAgent[] = "UvoRpc/1.0";
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CString Cut(const char16_t* text) {
+  CString s = text ? text : u"";
+  return s.GetLength() > CHttpTransport::kTextLimit ? s.Left(CHttpTransport::kTextLimit) : s;
+}
+
+// A host must stay a host once it is put into a URL.
+bool IsUsableHost(const CString& host) {
+  if (host.IsEmpty() || host.GetLength() > 253) return false;
+  for (char16_t ch : host.str())
+    if (ch <= u' ' || ch == 0x7F || std::u16string_view(u"/\\?#@%").find(ch) != std::u16string_view::npos) return false;
+  return true;
+}
+
+// A path must not carry anything that ends the request line or a header.
+bool IsUsablePath(const CString& path) {
+  for (char16_t ch : path.str())
+    if (ch <= u' ' || ch == 0x7F) return false;
+  return true;
+}
+
+long TimeoutMs(INT seconds, int defaultSeconds) {
+  return (seconds < 0 ? defaultSeconds : static_cast<long>(seconds)) * 1000L;
+}
+
+} // namespace
+
+CHttpTransport::CHttpTransport() = default;
+
+CHttpTransport::~CHttpTransport() { Close(); }
+
+int CHttpTransport::Fail(const char16_t* step, DWORD systemError, int timeoutCode) {
+  m_lastError = systemError;
+  m_lastStep = step;
+  return MapTransportError(systemError, timeoutCode, m_cancelled);
+}
+
+int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
+  m_lastError = 0;
+  m_lastStep = nullptr;
+  m_lastCurlCode = 0;
+  m_host.Empty();
+  m_proxy.Empty();
+  m_currentEntry.Empty();
+  m_savedList.Empty();
+  m_proxyIndex = -1;
+  m_listRounds = -1;
+  if (!pool || !params.host || !*params.host) return RPC_ERR_ILLEGAL_VALUE;
+  Close();
+  m_lastError = 0;
+
+  const CString host = params.host;
+  CString path = params.path && *params.path ? CString(params.path) : CString(u"/");
+  if (!IsUsableHost(host) || !IsUsablePath(path) || params.port > 65535) return RPC_ERR_ILLEGAL_VALUE;
+  if (path[0] != u'/') path = u"/" + path;
+
+  GlobalInit();
+  auto curl = std::make_unique<CurlHandle>();
+  curl->easy = curl_easy_init();
+  if (!curl->easy) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
+
+  m_secure = params.https != 0;
+  m_port = params.port > 0 ? params.port : (m_secure ? 443 : 80);
+  if (params.usePathToken) {
+    char16_t token[kPathTokenLength + 1];
+    const int status = MakePathToken(m_port, token);
+    if (status != RPC_OK) return status;
+    path = u"/" + CString(token) + path;
+    m_secure = false;
+    m_port = 80;
+  }
+  m_path = path;
+
+  std::string hostText = host.ToUtf8();
+  if (hostText.find(':') != std::string::npos && hostText.front() != '[') hostText = "[" + hostText + "]";
+  m_url = std::string(m_secure ? "https://" : "http://") + hostText + ":" + std::to_string(m_port) + m_path.ToUtf8();
+
+  CURL* easy = curl->easy;
+  for (const char* header : {"Content-Type: application/binary", "Pragma: no-cache", "Cache-Control: no-cache",
+                             "Accept:", "Expect:"}) {
+    curl_slist* grown = curl_slist_append(curl->headers, header);
+    if (!grown) return Fail(HttpStep::kCreateConnection, kErrNotEnoughMemory, 0);
+    curl->headers = grown;
+  }
+  const bool configured =
+      curl_easy_setopt(easy, CURLOPT_URL, m_url.c_str()) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, curl->headers) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CHttpTransport::OnHeader) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CHttpTransport::OnWrite) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_READFUNCTION, &CHttpTransport::OnRead) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &CHttpTransport::OnSeek) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CHttpTransport::OnProgress) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CHttpTransport::OnConnected) == CURLE_OK;
+  if (!configured) return Fail(HttpStep::kCreateConnection, kErrInvalidParameter, 0);
+
+  m_host = Cut(params.host);
+  m_proxy = Cut(params.proxy);
+  m_proxy.Trim();
+  m_namedProxy = !m_proxy.IsEmpty();
+  m_useProxy = params.useProxy != 0;
+  m_useWpad = params.useWpad != 0;
+
+  m_connectTimeoutMs = TimeoutMs(params.connectTimeout, kDefaultConnectTimeout);
+  m_sendTimeoutMs = TimeoutMs(params.sendTimeout, kDefaultSendTimeout);
+  m_receiveTimeoutMs = TimeoutMs(params.receiveTimeout, kDefaultReceiveTimeout);
+  const bool everyPhaseBounded = m_connectTimeoutMs > 0 && m_sendTimeoutMs > 0 && m_receiveTimeoutMs > 0;
+  m_overallTimeoutMs = everyPhaseBounded ? m_connectTimeoutMs + m_sendTimeoutMs + 2 * m_receiveTimeoutMs : 0;
+  m_maxReplyBytes = params.maxReplyBytes != 0 ? params.maxReplyBytes : kDefaultMaxReplyBytes;
+  if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, m_connectTimeoutMs) != CURLE_OK)
+    return Fail(HttpStep::kSetTimeouts, kErrInvalidParameter, 0);
+
+  m_curl = std::move(curl);
+  m_pool = pool;
+  m_open = true;
+  m_cancelled = false;
+  return RPC_OK;
+}
+
+int CHttpTransport::Close() {
+  m_curl.reset();
+  m_open = false;
+  m_cancelled = false;
+  m_lastError = 0;
+  return RPC_OK;
+}
+
+void CHttpTransport::SetProxyCredentials(const CString& user, const CString& password) {
+  m_proxyUser = user.ToUtf8();
+  m_proxyPassword = password.ToUtf8();
+}
+
+void CHttpTransport::Notify(RpcProgress& progress, LONG phase) {
+  if (progress.procedureNumber < 1 || progress.procedureNumber > 1024 || !progress.observer) return;
+  progress.phase = phase;
+  progress.observer(&progress);
+  if (progress.cancelRequest && m_open) m_cancelled = true;
+}
+
+int CHttpTransport::Post(RpcProgress& progress, const RpcSegment* chain, DWORD totalLength, BYTE** body,
+                         DWORD* bodyLength) {
+  ++progress.attempt;
+  progress.bytesToSend = totalLength;
+  progress.bytesSent = 0;
+  progress.bytesReceived = 0;
+  progress.bytesToReceive = 0;
+  Notify(progress, kRpcPhaseStart);
+  const int status = Request("POST", progress, chain, totalLength, body, bodyLength, nullptr, nullptr, nullptr);
+  progress.result = status;
+  Notify(progress, kRpcPhaseEnd);
+  return status;
+}
+
+int CHttpTransport::DoGet(BYTE** body, DWORD* bodyLength, DWORD* bytesReceived, const char16_t* fileName,
+                          CHttpBodySink* sink) {
+  RpcProgress silent; // procedure number 0: no notifications
+  return Request("GET", silent, nullptr, 0, body, bodyLength, bytesReceived, fileName, sink);
+}

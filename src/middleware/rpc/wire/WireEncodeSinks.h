@@ -1,0 +1,230 @@
+#pragma once
+// The state of the encoder's two passes over a value (internal to the codec).
+//
+// The size pass adds up what the write pass will write and notes each text's
+// length for it (CRpcTextLengths). The write pass fills the measured main part
+// and refuses (15) anything that does not fit. Both ask the stream's pointer
+// table in the same order, so that ids and sizes cannot drift apart.
+//
+// The per-type code (WireEncoder.cpp) keeps the write position in a local
+// variable while it writes one record's fields and hands it back to the sink
+// (`p`) before anything that reaches the sink or the stream again: byte stores
+// may alias any member, so a position held in a member would be reloaded after
+// every byte.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "middleware/rpc/stream/RpcStream.h"
+#include "middleware/rpc/stream/RpcUtf.h"
+
+namespace zav::wire::encode {
+
+// The encoder is compiled twice: once for the usual message of a client (UTF-16
+// texts, presence bytes, our own byte order), where those choices are constants,
+// and once for every other kind.
+struct AnyMode {
+  static constexpr bool kUsual = false;
+};
+struct UsualMode {
+  static constexpr bool kUsual = true;
+};
+
+inline bool Utf16Own(const CRpcStream& stream) { return stream.OwnCharset() == RPC_CHARSET_UTF16; }
+
+inline std::size_t MeasureText(const void* text, bool utf16) {
+  return utf16 ? Utf16Length(static_cast<const char16_t*>(text)) : std::strlen(static_cast<const char*>(text));
+}
+
+// What the size pass keeps, whatever the mode.
+class SizeSinkState {
+ public:
+  SizeSinkState(CRpcStream& stream, const CRpcTextLengths::Key& key)
+      : m_stream(stream), m_lengths(stream.TextLengths()), m_ids(stream.PointerIdMode()), m_utf16(Utf16Own(stream)) {
+    m_lengths.StartRecord(key);
+  }
+  ~SizeSinkState() { m_lengths.EndRecord(); }
+  SizeSinkState(const SizeSinkState&) = delete;
+  SizeSinkState& operator=(const SizeSinkState&) = delete;
+
+  void Add(std::uint64_t bytes) { m_total += bytes; }
+  // With pointer ids: asks the table as the writer will (the id's bytes are counted
+  // with the record's fixed bytes). Sets *follows when the pointee is new.
+  int IdMarker(const void* pointee, bool* follows);
+  // Wraps at 32 bits as a DWORD sum would.
+  DWORD Total() const { return static_cast<DWORD>(m_total); }
+
+  // As CRpcStream::StringSize counts a text: a size too large for 32 bits saturates.
+  template <bool kUtf16>
+  [[gnu::always_inline]] std::uint64_t TextSize(const void* text) {
+    if (!text) return 1;
+    const std::size_t units = MeasureText(text, kUtf16);
+    m_lengths.Note(units);
+    const std::uint64_t size = CRpcStream::EncodedStringSize(units, kUtf16);
+    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size;
+  }
+  // Rarer messages: one copy of the text code, out of line.
+  std::uint64_t AnyTextSize(const void* text);
+
+ protected:
+  CRpcStream& m_stream;
+  CRpcTextLengths& m_lengths;
+  bool m_ids;
+  bool m_utf16;
+  std::uint64_t m_total = 0;
+};
+
+template <typename Mode>
+class SizeSink : public SizeSinkState {
+ public:
+  using SizeSinkState::SizeSinkState;
+
+  bool Ids() const {
+    if constexpr (Mode::kUsual) return false;
+    else return m_ids;
+  }
+  // Presence byte or pointer id.
+  std::uint32_t MarkerBytes() const { return Ids() ? 4 : 1; }
+  // The marker of a pointer field, a child chain or a link, its bytes counted with
+  // the record's: sets *follows when the pointee's value is to follow.
+  int Marker(const void* pointee, bool* follows) {
+    if (Ids()) return IdMarker(pointee, follows);
+    *follows = pointee != nullptr;
+    return RPC_OK;
+  }
+  // The size pass has nothing to do between list nodes.
+  int NodeDone() { return RPC_OK; }
+
+  [[gnu::always_inline]] std::uint64_t Text(const void* text) {
+    if constexpr (Mode::kUsual) return TextSize<true>(text);
+    else return AnyTextSize(text);
+  }
+};
+
+// What the write pass keeps, whatever the mode.
+class WriteSinkState {
+ public:
+  WriteSinkState(CRpcStream& stream, bool oppositeByteOrder, const CRpcTextLengths::Key& key)
+      : p(stream.Message() + stream.WritePosition()),
+        end(stream.Message() + stream.Size()),
+        m_stream(stream),
+        m_lengths(stream.TextLengths().Take(key)),
+        m_message(stream.Message()),
+        m_scrambleMark(p),
+        m_ids(stream.PointerIdMode()),
+        m_utf16(Utf16Own(stream)),
+        m_opposite(oppositeByteOrder) {}
+  WriteSinkState(const WriteSinkState&) = delete;
+  WriteSinkState& operator=(const WriteSinkState&) = delete;
+
+  BYTE* p;          // the write position between records
+  BYTE* const end;  // of the measured main part
+
+  // Writes the length at p; the stream links the bytes behind the main part.
+  int Blob(const RpcBlob* blob);
+  // Hands the bytes written to the stream.
+  int Flush();
+
+  // A text at q (null: one zero byte); null when it does not fit. Its length comes
+  // from the size pass of the same value where there was one.
+  template <bool kUsual>
+  [[gnu::always_inline]] BYTE* PutText(BYTE* q, BYTE* limit, const void* text) {
+    if (!text) {
+      if (q == limit) return nullptr;
+      *q = 0;
+      return q + 1;
+    }
+    const bool utf16 = kUsual || m_utf16;
+    std::size_t units = 0;
+    if (!m_lengths.Next(&units)) units = MeasureText(text, utf16);
+    const std::uint64_t size = CRpcStream::EncodedStringSize(units, utf16);
+    if (static_cast<std::uint64_t>(limit - q) < size) return nullptr;
+    if (!kUsual && m_opposite && utf16) return SwappedText(q, text, units);
+    return CRpcStream::WriteText(q, text, units, utf16);
+  }
+  // Rarer messages: one copy of the text code, out of line.
+  BYTE* AnyPutText(BYTE* q, BYTE* limit, const void* text);
+
+ protected:
+  static constexpr std::ptrdiff_t kScrambleBlock = 32 * 1024;
+
+  BYTE* SwappedText(BYTE* q, const void* text, std::size_t units);
+  int IdMarker(const void* pointee, bool* follows);
+  int ScrambleBlock();
+
+  CRpcStream& m_stream;
+  CRpcTextLengths::Replay m_lengths;
+  BYTE* m_message;
+  BYTE* m_scrambleMark;  // the write position at the last ScrambleWritten
+  bool m_ids;
+  bool m_utf16;
+  bool m_opposite;
+};
+
+template <typename Mode>
+class WriteSink : public WriteSinkState {
+ public:
+  using WriteSinkState::WriteSinkState;
+
+  bool Ids() const {
+    if constexpr (Mode::kUsual) return false;
+    else return m_ids;
+  }
+  // Numbers and characters in the peer's order, opposite to ours.
+  bool Opposite() const {
+    if constexpr (Mode::kUsual) return false;
+    else return m_opposite;
+  }
+
+  // A fixed-width value at q, in the peer's order; null when it does not fit.
+  template <typename T>
+  static BYTE* Number(BYTE* q, BYTE* limit, T value, bool swap) {
+    static_assert(std::is_arithmetic_v<T> && sizeof(T) <= 8);
+    if (limit - q < static_cast<std::ptrdiff_t>(sizeof(T))) return nullptr;
+    if constexpr (sizeof(T) == 1) {
+      *q = static_cast<BYTE>(value);
+    } else {
+      using Bits = std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                      std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
+      Bits bits = std::bit_cast<Bits>(value);
+      if (swap) bits = ByteSwap(bits);
+      std::memcpy(q, &bits, sizeof bits);
+    }
+    return q + sizeof(T);
+  }
+
+  [[gnu::always_inline]] BYTE* Text(BYTE* q, BYTE* limit, const void* text) {
+    if constexpr (Mode::kUsual) return PutText<true>(q, limit, text);
+    else return AnyPutText(q, limit, text);
+  }
+
+  // Presence byte or pointer id of a pointer field, a child chain or a link at p.
+  int Marker(const void* pointee, bool* follows) {
+    if (!Ids()) {
+      if (p == end) return RPC_ERR_NO_MEMORY;
+      *p++ = pointee ? 1 : 0;
+      *follows = pointee != nullptr;
+      return RPC_OK;
+    }
+    return IdMarker(pointee, follows);
+  }
+
+  // Between list nodes: hands every full block written to the stream's scrambling
+  // of a sealed message, while the block is still in the cache.
+  int NodeDone() {
+    if (p - m_scrambleMark < kScrambleBlock) return RPC_OK;
+    return ScrambleBlock();
+  }
+
+ private:
+  template <typename Bits>
+  static Bits ByteSwap(Bits bits) {
+    if constexpr (sizeof(Bits) == 2) return __builtin_bswap16(bits);
+    else if constexpr (sizeof(Bits) == 4) return __builtin_bswap32(bits);
+    else return __builtin_bswap64(bits);
+  }
+};
+
+}  // namespace zav::wire::encode

@@ -1,0 +1,382 @@
+// Size pass and encoders of all wire types, compiled per type from
+// wire_types.def: each type gets a size routine and a write routine that name
+// its fields in wire order, so that a record is measured and written in
+// straight-line code without looking anything up. Both passes are generated
+// from the same list and ask the pointer table in the same order, so the size
+// pass and the bytes written cannot drift apart.
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "middleware/rpc/wire/WireCodec.h"
+#include "middleware/rpc/wire/WireEncodeSinks.h"
+
+namespace zav::wire {
+namespace {
+
+using encode::AnyMode;
+using encode::SizeSink;
+using encode::UsualMode;
+using encode::WriteSink;
+
+// --- per-type constants --------------------------------------------------------------
+// What a record takes whatever its values: the bytes of its numbers and the
+// main-part share of its blobs, and the markers it writes (pointer fields; for
+// list and tree nodes also the child and the link). Embedded records count their own.
+struct FixedPart {
+  std::uint32_t bytes = 0;
+  std::uint32_t markers = 0;
+};
+constexpr FixedPart operator+(FixedPart a, FixedPart b) { return {a.bytes + b.bytes, a.markers + b.markers}; }
+
+template <typename T>
+struct FixedPartOf;
+
+#define ZAV_FIXED_Text 0
+#define ZAV_FIXED_Blob CRpcStream::BlobSize(nullptr)
+#define ZAV_FIXED_Char 1
+#define ZAV_FIXED_Flag 1
+#define ZAV_FIXED_Byte 1
+#define ZAV_FIXED_I16 2
+#define ZAV_FIXED_U16 2
+#define ZAV_FIXED_I32 4
+#define ZAV_FIXED_U32 4
+#define ZAV_FIXED_Double 8
+#define ZAV_MARKERS_Embed 0
+#define ZAV_MARKERS_List 1
+#define ZAV_MARKERS_Ptr 1
+#define ZAV_NODE_MARKERS_Record 0
+#define ZAV_NODE_MARKERS_List 1
+#define ZAV_NODE_MARKERS_Tree 2
+
+#define WIRE_TYPE(Name, Form, Access) \
+  template <>                         \
+  struct FixedPartOf<Name> {          \
+    static constexpr FixedPart value = FixedPart{}
+#define WIRE_FIELD(Kind, Member) +FixedPart{ZAV_FIXED_##Kind, 0}
+#define WIRE_REF(Kind, Type, Member) +FixedPart{0, ZAV_MARKERS_##Kind}
+#define WIRE_END(Name, Form) +FixedPart{0, ZAV_NODE_MARKERS_##Form}; };
+#include "middleware/rpc/wire/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+
+// --- the routines of every type, declared first: types refer to each other -------------
+#define WIRE_TYPE(Name, Form, Access)                    \
+  template <typename Mode>                               \
+  int Fields(SizeSink<Mode>& s, const Name* r);          \
+  template <typename Mode>                               \
+  int Fields(WriteSink<Mode>& s, const Name* r);
+#define WIRE_FIELD(Kind, Member)
+#define WIRE_REF(Kind, Type, Member)
+#define WIRE_END(Name, Form)
+#include "middleware/rpc/wire/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+
+template <typename T>
+constexpr bool IsRecord = WireTypeOf<T>::form == WireForm::Record;
+template <typename T>
+constexpr bool IsTree = WireTypeOf<T>::form == WireForm::Tree;
+
+// --- the walk of both passes --------------------------------------------------------
+// The sink decides what a marker, a text or a number costs; the walk is the same.
+template <typename Sink, typename T>
+int Body(Sink& s, const T* value);
+
+// A pointer field or a child chain: its marker, then the value when it follows.
+template <typename Sink, typename T>
+int Pointer(Sink& s, const T* pointee) {
+  bool follows = false;
+  if (const int status = s.Marker(pointee, &follows)) return status;
+  return follows ? Body(s, pointee) : RPC_OK;
+}
+
+template <typename Sink, typename T>
+int Chain(Sink& s, const T* node) {
+  for (;;) {
+    if (const int status = Fields(s, node)) return status;
+    if constexpr (IsTree<T>)
+      if (const int status = Pointer(s, node->pChild)) return status;
+    const T* next = node->pNext;
+    bool follows = false;
+    if (const int status = s.Marker(next, &follows)) return status;
+    if (!follows) return RPC_OK;
+    if (const int status = s.NodeDone()) return status;
+    node = next;
+  }
+}
+
+template <typename Sink, typename T>
+int Body(Sink& s, const T* value) {
+  if constexpr (IsRecord<T>) return value ? Fields(s, value) : RPC_ERR_ILLEGAL_VALUE;
+  else return value ? Chain(s, value) : RPC_OK;
+}
+
+// --- size pass -----------------------------------------------------------------------
+#define ZAV_SIZE_FIELD_Text(Member) bytes += s.Text(r->Member);
+#define ZAV_SIZE_FIELD_Number(Member)
+#define ZAV_SIZE_FIELD_Blob ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_Char ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_Flag ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_Byte ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_I16 ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_U16 ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_I32 ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_U32 ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_FIELD_Double ZAV_SIZE_FIELD_Number
+#define ZAV_SIZE_REF_Embed(Member) \
+  if (const int status = Fields(s, &r->Member)) return status;
+#define ZAV_SIZE_REF_List(Member) \
+  if (const int status = Pointer(s, r->Member)) return status;
+#define ZAV_SIZE_REF_Ptr ZAV_SIZE_REF_List
+
+#define WIRE_TYPE(Name, Form, Access)                                          \
+  template <typename Mode>                                                     \
+  int Fields(SizeSink<Mode>& s, const Name* r) {                               \
+    (void)r;                                                                   \
+    constexpr FixedPart fixed = FixedPartOf<Name>::value;                      \
+    std::uint64_t bytes = fixed.bytes + std::uint64_t(fixed.markers) * s.MarkerBytes();
+#define WIRE_FIELD(Kind, Member) ZAV_SIZE_FIELD_##Kind(Member)
+#define WIRE_REF(Kind, Type, Member) ZAV_SIZE_REF_##Kind(Member)
+#define WIRE_END(Name, Form) \
+  s.Add(bytes);              \
+  return RPC_OK;             \
+  }
+#include "middleware/rpc/wire/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+
+// --- write pass ----------------------------------------------------------------------
+// Numbers, texts and null presence bytes are written at the local position p;
+// everything that reaches the sink again gets p handed over first and returns it moved.
+#define ZAV_WRITE_NUMBER(Member) \
+  if (!(p = s.Number(p, end, r->Member, opposite))) return RPC_ERR_NO_MEMORY;
+#define ZAV_WRITE_FIELD_Text(Member) \
+  if (!(p = s.Text(p, end, r->Member))) return RPC_ERR_NO_MEMORY;
+#define ZAV_WRITE_FIELD_Blob(Member)                              \
+  s.p = p;                                                        \
+  if (const int status = s.Blob(&r->Member)) return status;       \
+  p = s.p;
+#define ZAV_WRITE_FIELD_Char ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_Flag ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_Byte ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_I16 ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_U16 ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_I32 ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_U32 ZAV_WRITE_NUMBER
+#define ZAV_WRITE_FIELD_Double ZAV_WRITE_NUMBER
+#define ZAV_WRITE_REF_Embed(Member)                                     \
+  s.p = p;                                                              \
+  if (const int status = Fields(s, &r->Member)) return status;     \
+  p = s.p;
+#define ZAV_WRITE_REF_List(Member)                                      \
+  if (!r->Member && !s.Ids()) {                                         \
+    if (p == end) return RPC_ERR_NO_MEMORY;                             \
+    *p++ = 0;                                                           \
+  } else {                                                              \
+    s.p = p;                                                            \
+    if (const int status = Pointer(s, r->Member)) return status;   \
+    p = s.p;                                                            \
+  }
+#define ZAV_WRITE_REF_Ptr ZAV_WRITE_REF_List
+
+#define WIRE_TYPE(Name, Form, Access)                  \
+  template <typename Mode>                             \
+  int Fields(WriteSink<Mode>& s, const Name* r) {      \
+    (void)r;                                           \
+    BYTE* p = s.p;                                     \
+    BYTE* const end = s.end;                           \
+    const bool opposite = s.Opposite();                \
+    (void)end;                                  \
+    (void)opposite;
+#define WIRE_FIELD(Kind, Member) ZAV_WRITE_FIELD_##Kind(Member)
+#define WIRE_REF(Kind, Type, Member) ZAV_WRITE_REF_##Kind(Member)
+#define WIRE_END(Name, Form) \
+  s.p = p;                   \
+  return RPC_OK;             \
+  }
+#include "middleware/rpc/wire/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+
+// --- entry points by type id ---------------------------------------------------------
+template <typename Mode>
+struct ModeRoutines {
+  int (*sizeBody)(SizeSink<Mode>&, const void*);
+  int (*sizePointer)(SizeSink<Mode>&, const void*);
+  int (*writeBody)(WriteSink<Mode>&, const void*);
+  int (*writePointer)(WriteSink<Mode>&, const void*);
+};
+
+struct TypeRoutines {
+  ModeRoutines<UsualMode> usual;
+  ModeRoutines<AnyMode> any;
+};
+
+template <typename Mode, typename T>
+constexpr ModeRoutines<Mode> ModeRoutinesOf() {
+  return {
+      [](SizeSink<Mode>& s, const void* v) { return Body(s, static_cast<const T*>(v)); },
+      [](SizeSink<Mode>& s, const void* v) {
+        s.Add(s.MarkerBytes());
+        return Pointer(s, static_cast<const T*>(v));
+      },
+      [](WriteSink<Mode>& s, const void* v) { return Body(s, static_cast<const T*>(v)); },
+      [](WriteSink<Mode>& s, const void* v) { return Pointer(s, static_cast<const T*>(v)); },
+  };
+}
+
+constexpr std::array<TypeRoutines, kWireTypeCount> kRoutines = {
+#define WIRE_TYPE(Name, Form, Access) TypeRoutines{ModeRoutinesOf<UsualMode, Name>(), ModeRoutinesOf<AnyMode, Name>()},
+#define WIRE_FIELD(Kind, Member)
+#define WIRE_REF(Kind, Type, Member)
+#define WIRE_END(Name, Form)
+#include "middleware/rpc/wire/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+};
+
+const TypeRoutines& RoutinesFor(WireTypeId type) { return kRoutines[static_cast<std::size_t>(type)]; }
+
+// The usual message of a client: UTF-16 texts, presence bytes, our byte order.
+bool UsualMessage(const CRpcStream& stream, bool opposite) {
+  return encode::Utf16Own(stream) && !stream.PointerIdMode() && !opposite;
+}
+
+template <typename Mode>
+DWORD MeasureIn(CRpcStream& stream, WireTypeId type, const void* value, bool byPointer) {
+  SizeSink<Mode> sink(stream, {static_cast<int>(type), value, byPointer});
+  const ModeRoutines<Mode>& routines = [&]() -> const ModeRoutines<Mode>& {
+    if constexpr (Mode::kUsual) return RoutinesFor(type).usual;
+    else return RoutinesFor(type).any;
+  }();
+  byPointer ? routines.sizePointer(sink, value) : routines.sizeBody(sink, value);
+  return sink.Total();
+}
+
+DWORD Measure(CRpcStream& stream, WireTypeId type, const void* value, bool byPointer) {
+  return UsualMessage(stream, false) ? MeasureIn<UsualMode>(stream, type, value, byPointer)
+                                     : MeasureIn<AnyMode>(stream, type, value, byPointer);
+}
+
+template <typename Mode>
+int WriteIn(CRpcStream& stream, WireTypeId type, const void* value, bool opposite, bool byPointer) {
+  WriteSink<Mode> sink(stream, opposite, {static_cast<int>(type), value, byPointer});
+  const ModeRoutines<Mode>& routines = [&]() -> const ModeRoutines<Mode>& {
+    if constexpr (Mode::kUsual) return RoutinesFor(type).usual;
+    else return RoutinesFor(type).any;
+  }();
+  const int status = byPointer ? routines.writePointer(sink, value) : routines.writeBody(sink, value);
+  const int flushed = sink.Flush();
+  return status ? status : flushed;
+}
+
+int WriteAndFlush(CRpcStream& stream, WireTypeId type, const void* value, const WireEncodeOptions& options,
+                  bool byPointer) {
+  const bool opposite = options.oppositeByteOrder;
+  return UsualMessage(stream, opposite) ? WriteIn<UsualMode>(stream, type, value, opposite, byPointer)
+                                        : WriteIn<AnyMode>(stream, type, value, opposite, byPointer);
+}
+
+}  // namespace
+
+// --- the sink's out-of-line parts --------------------------------------------------------
+namespace encode {
+
+int WriteSinkState::Blob(const RpcBlob* blob) {
+  if (end - p < 4) return RPC_ERR_NO_MEMORY;
+  if (const int status = Flush()) return status;
+  // In hex mode the stream points the caller's record at the converted bytes.
+  const int status = m_stream.PutBlob(const_cast<RpcBlob*>(blob));
+  p = m_message + m_stream.WritePosition();
+  return status;
+}
+
+int WriteSinkState::Flush() {
+  const auto written = static_cast<DWORD>(p - (m_message + m_stream.WritePosition()));
+  if (written && !m_stream.Claim(written)) return RPC_ERR_ILLEGAL_VALUE;
+  return RPC_OK;
+}
+
+int WriteSinkState::ScrambleBlock() {
+  if (const int status = Flush()) return status;
+  m_stream.ScrambleWritten();
+  m_scrambleMark = p;
+  return RPC_OK;
+}
+
+BYTE* WriteSinkState::SwappedText(BYTE* q, const void* text, std::size_t units) {
+  // The peer reads the characters in its own order; counts stay in ours.
+  std::u16string swapped(static_cast<const char16_t*>(text), units);
+  for (char16_t& unit : swapped) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+  return CRpcStream::WriteText(q, swapped.c_str(), units, true);
+}
+
+int WriteSinkState::IdMarker(const void* pointee, bool* follows) {
+  *follows = false;
+  DWORD id = 0;
+  const int status = m_stream.PointerId(pointee, &id);
+  if (status != RPC_OK && status != RPC_DONE) return status;
+  if (end - p < 4) return RPC_ERR_NO_MEMORY;
+  *follows = status == RPC_OK;
+  std::memcpy(p, &id, 4);  // ids are never swapped
+  p += 4;
+  return RPC_OK;
+}
+
+std::uint64_t SizeSinkState::AnyTextSize(const void* text) {
+  return m_utf16 ? TextSize<true>(text) : TextSize<false>(text);
+}
+
+BYTE* WriteSinkState::AnyPutText(BYTE* q, BYTE* limit, const void* text) { return PutText<false>(q, limit, text); }
+
+int SizeSinkState::IdMarker(const void* pointee, bool* follows) {
+  DWORD id = 0;
+  const int status = m_stream.PointerId(pointee, &id);
+  *follows = status == RPC_OK;
+  return status == RPC_ERR_NO_MEMORY ? status : 0;
+}
+
+}  // namespace encode
+
+DWORD WireBodySize(CRpcStream& stream, WireTypeId type, const void* value) {
+  return Measure(stream, type, value, false);
+}
+
+DWORD WirePointerSize(CRpcStream& stream, WireTypeId type, const void* pointee) {
+  return Measure(stream, type, pointee, true);
+}
+
+int WireEncodeBody(CRpcStream& stream, WireTypeId type, const void* value, const WireEncodeOptions& options) {
+  return WriteAndFlush(stream, type, value, options, false);
+}
+
+int WireEncodePointer(CRpcStream& stream, WireTypeId type, const void* pointee,
+                      const WireEncodeOptions& options) {
+  return WriteAndFlush(stream, type, pointee, options, true);
+}
+
+int WireForcePointerIds(CRpcStream& stream) {
+  if (!stream.PointerIdMode()) return RPC_ERR_ILLEGAL_VALUE;
+  // A record met twice marks the message as one with repeats; BeginMessage then keeps
+  // the ids and empties the table, so this anchor leaves no trace in the message.
+  const DWORD anchor = 1;
+  for (int i = 0; i < 2; ++i) {
+    DWORD id = 0;
+    const int status = stream.PointerId(&anchor, &id);
+    if (status != RPC_OK && status != RPC_DONE) return status;
+  }
+  return RPC_OK;
+}
+
+}  // namespace zav::wire

@@ -1,0 +1,52 @@
+// Storage folders, cost centres and groups, options and recipients of the
+// connection, with the user's own data it sends to the server.
+#include "middleware/connection/ComValues.h"
+#include "middleware/connection/TracedCall.h"
+#include "middleware/session/ZavConnection.h"
+
+using zavnet::Out;
+using zavnet::View;
+
+void FolderOptionState::Reset() {
+  m_AblageDayCount = -1;
+  m_UserShortcut.Empty();
+  m_Emailaddress.Empty();
+}
+
+HRESULT CZavConnection::get_m_AblageDayCount(LONG* pVal) { return Out(pVal, m_AblageDayCount); }
+
+HRESULT CZavConnection::get_m_Emailaddress(BSTR* pVal) { return Out(pVal, m_Emailaddress); }
+HRESULT CZavConnection::put_m_Emailaddress(BSTR newVal) {
+  m_Emailaddress = View(newVal);
+  if (m_Emailaddress == u"--EMPTY--") m_Emailaddress.Empty();
+  r_SendUserInfo();
+  return S_OK;
+}
+HRESULT CZavConnection::get_m_PSSpecialChars(LONG* pVal) { return Out(pVal, m_PSSpecialChars); }
+HRESULT CZavConnection::put_m_PSSpecialChars(LONG newVal) {
+  m_PSSpecialChars = newVal != 0 ? 1 : 0;
+  r_SendUserInfo();
+  return S_OK;
+}
+// The user value list that these getters load first belongs to the recipient
+// lists; until they exist the getters hand out what is held.
+HRESULT CZavConnection::get_m_UserShortcut(BSTR* pVal) { return Out(pVal, m_UserShortcut); }
+HRESULT CZavConnection::put_m_UserShortcut(BSTR newVal) {
+  m_UserShortcut = View(newVal);
+  const CString fullName = m_SessionPrefix + m_UserName;
+  const CString shortcut = m_UserShortcut;
+  return ComBoundary(*this, [&] {
+    CallRules rules;
+    rules.stringId = 449;
+    TracedCall(*this, Reche(), RpcClientRecherche, rules,
+               [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
+                 return zav::trace::Traced_r_SetUserShortcut(target, client, m_SessionId, fullName.c_str(),
+                                                             shortcut.c_str(), status);
+               });
+  });
+}
+HRESULT CZavConnection::get_m_LastUsername(BSTR* pVal) { return Out(pVal, m_LastUsername); }
+HRESULT CZavConnection::put_m_LastUsername(BSTR newVal) {
+  m_LastUsername = View(newVal);
+  return S_OK;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The connection's state of its services: server resources, the alarm search
+// and definition, the monitoring connection, query expansion contexts, PDF
+// qualities, toolbar entries and geo texts. Its code: Services.cpp,
+// ServerResources.cpp.
+#include "middleware/services/ResourceStore.h"
+#include "middleware/session/SessionObjects.h"
+#include "platform/CString.h"
+#include "platform/com/Com.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CZavConnection;
+
+// Makes the alarm search and the alarm definition for a connection; the
+// search classes provide it. Without one the alarm search is reported as not
+// created and the login goes on.
+class IAlarmSearchFactory {
+ public:
+  virtual ~IAlarmSearchFactory() = default;
+  // The alarm search for the server's recherche id, with the connection as owner.
+  virtual CComPtr<IZavAlarmSuche> CreateAlarmSearch(CZavConnection& connection, USHORT rechercheId) = 0;
+  virtual CComPtr<IUnknown> CreateDefinitionAlarm(CZavConnection& connection) = 0;
+  virtual void Activate(IZavAlarmSuche& search) = 0;
+};
+
+struct ServiceState {
+  // calls: the connection's resource calls, for its resource store.
+  explicit ServiceState(IResourceCalls* calls);
+  // What a session's end resets (ResetSession).
+  void Reset();
+
+  CResourceStore m_Resources;
+  CString m_ResourcesDir;
+  CComPtr<IZavAlarmSuche> m_SucheAlarm;
+  CComPtr<IUnknown> m_DefinitionAlarm;
+  std::unique_ptr<IAlarmSearchFactory> m_AlarmSearchFactory;
+  CComPtr<IZavNevoLink> m_NevoConnection;
+  std::vector<CString> m_UserConceptContexts;
+  bool m_UserContextFromSettings = false;
+  std::map<CString, CString> m_GeoOutputTexts;
+  std::vector<std::pair<CString, CString>> m_PdfQualities;
+  CString m_PdfQualityValue;
+  std::vector<CString> m_ToolbarEntries;
+};

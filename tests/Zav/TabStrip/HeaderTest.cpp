@@ -1,0 +1,268 @@
+#include "StripFixture.h"
+#include "StubView.h"
+
+#include "FrameManager/FMTheme.h"
+#include "FrameManager/FormatText.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace striptest {
+namespace {
+
+using zuitest::pixel;
+using zuitest::pump;
+
+QRgb Rgb(COLORREF c) { return static_cast<QRgb>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); }
+
+// Logos of the resource cache, so the header paints and places as in the program.
+class AppWithLogos : public stubs::StubApp {
+ public:
+  QImage GetResourceBitmap(int index) override {
+    QImage image(index == 0 ? QSize(10, 12) : QSize(60, 40), QImage::Format_RGB32);
+    image.fill(index == 0 ? QColor(200, 200, 200) : index == 1 ? QColor(0, 0, 120) : QColor(0, 120, 0));
+    return image;
+  }
+};
+
+struct Program {
+  explicit Program(bool singleLine = true) {
+    services.app.loggedIn = true;
+    services.settings.PutBool(kOptionSingleLineTabs, singleLine);
+    header().CreateTabGroups();
+    header().UpdateAppearance();
+  }
+  CDlgHeader& header() { return view.Header(); }
+  CTabGroupDlg& strip() { return header().Strip(); }
+  int Open(int type, const QString& title = {}) {
+    const int number = doc.OpenSearchTab(type, -1, title, false, false);
+    if (number >= 0) view.ActivateSearchTab(type, number, false);
+    pump();
+    return number;
+  }
+  int SelectedKey() {
+    int key = 0, set = 0;
+    header().GetSelectedKey(key, set);
+    return key;
+  }
+  stubs::ScopedServices services;
+  CZavDoc doc;
+  stubs::StubView view{doc};
+};
+
+TEST(Header, CloseButtonsFollowTheNumberOfTabsOfAType) {
+  Program p;
+  p.Open(0);
+  EXPECT_FALSE(p.header().IsTabClosable(0, 0)); // the only search tab
+  p.Open(1);
+  EXPECT_FALSE(p.header().IsTabClosable(0, 0)); // one of its type
+  EXPECT_FALSE(p.header().IsTabClosable(1, 0));
+  p.Open(0);
+  EXPECT_TRUE(p.header().IsTabClosable(0, 0));
+  EXPECT_TRUE(p.header().IsTabClosable(0, 1));
+  EXPECT_FALSE(p.header().IsTabClosable(1, 0));
+  p.Open(5, QStringLiteral("Presse"));
+  p.Open(6);
+  EXPECT_TRUE(p.header().IsTabClosable(5, 0));
+  EXPECT_TRUE(p.strip().IsDeletable(50));
+  EXPECT_TRUE(p.header().IsTabClosable(6, 0));
+  EXPECT_FALSE(p.strip().IsDeletable(60));
+  p.services.app.internal = true;
+  p.header().RefreshTabFlags();
+  EXPECT_TRUE(p.header().IsTabClosable(1, 0)); // internal users close every tab
+}
+
+TEST(Header, ClickingACloseButtonClosesTheSearchTabAndItsLayout) {
+  Program p;
+  p.Open(0);
+  p.Open(0);
+  ASSERT_TRUE(p.header().IsTabClosable(0, 1));
+  CMyXTPTabControl* control = p.strip().ControlAt(0, 0);
+  int second = -1;
+  for (int i = 0; i < control->GetItemCount(); ++i)
+    if (control->GetItem(i).caption == p.header().GetTabText(0, 1)) second = i;
+  ASSERT_GE(second, 0);
+  const QPoint onClose = CMyAppearanceSet::CloseButtonRect(control->GetItem(second).rect).toQRect().center();
+  zuitest::mouseMove(control, onClose);
+  zuitest::click(control, onClose);
+  pump();
+  EXPECT_FALSE(p.doc.FindSearchTab(0, 1));
+  EXPECT_EQ(p.header().GetTabNumbers(0), std::vector<int>{0});
+  EXPECT_FALSE(p.header().IsTabClosable(0, 0)); // the last of its kind keeps no close button
+}
+
+TEST(Header, CtrlTabSkipsTypesTheUserMayNotUse) {
+  Program p;
+  p.Open(0);
+  p.Open(1);
+  p.Open(2);
+  p.view.ActivateSearchTab(0, 0, false);
+  pump();
+  ASSERT_EQ(p.SelectedKey(), 0);
+  p.services.app.allowedTypes[1] = false;
+  p.header().SwitchTab(1);
+  EXPECT_EQ(p.SelectedKey(), 20);
+  p.services.app.allowedTypes = {{0, false}, {1, false}, {2, false}, {7, false}};
+  p.header().SwitchTab(1);
+  EXPECT_EQ(p.SelectedKey(), 20); // nothing usable: nothing moves
+}
+
+TEST(Header, HoldingCtrlMovesTheHighlightAndReleasingActivatesOnce) {
+  Program p;
+  p.Open(0);
+  p.Open(1);
+  p.Open(2);
+  p.Open(4);
+  p.view.ActivateSearchTab(0, 0, false);
+  pump();
+  p.view.activated.clear();
+  for (int i = 0; i < 3; ++i) {
+    p.header().SwitchTab(1);
+    pump();
+  }
+  EXPECT_TRUE(p.view.activated.empty());
+  const int key = p.SelectedKey();
+  EXPECT_EQ(key, 40);
+  p.header().EndTabSwitch();
+  ASSERT_EQ(p.view.activated.size(), 1u);
+  EXPECT_EQ(p.view.activated[0], (std::pair{key / 10, key % 10}));
+}
+
+TEST(Header, ATabOfATypeTheUserMayNotUseIsRefused) {
+  Program p;
+  p.Open(0);
+  p.Open(1);
+  p.view.ActivateSearchTab(0, 0, false);
+  pump();
+  p.services.app.allowedTypes[1] = false;
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  p.view.activated.clear();
+  CMyXTPTabControl* control = p.strip().ControlAt(0, 0);
+  int archiv = -1;
+  for (int i = 0; i < control->GetItemCount(); ++i)
+    if (control->GetItem(i).caption == p.header().GetTabText(1, 0)) archiv = i;
+  ASSERT_GE(archiv, 0);
+  zuitest::click(control, control->GetItem(archiv).rect.toQRect().center());
+  pump();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(645));
+  for (auto [type, number] : p.view.activated) EXPECT_NE(type, 1);
+  EXPECT_EQ(p.SelectedKey(), 0); // the previous selection is back
+}
+
+TEST(Header, TestServerTurnsTheHeaderLightGreen) {
+  Program p;
+  p.services.settings.SetIniString(QStringLiteral("NETWORK"), QStringLiteral("HOST0"), QStringLiteral("ZavTest.example.org"));
+  p.header().UpdateAppearance();
+  EXPECT_EQ(p.header().GetBkColor(), CDlgHeader::kTestServerColour);
+  EXPECT_EQ(p.strip().GetBkColor(), CDlgHeader::kTestServerColour);
+}
+
+TEST(Header, RemovingTheNewWindowOrATemporaryTabDoesNothing) {
+  Program p;
+  p.Open(0);
+  const std::vector<int> keys = p.strip().GetAllKeys();
+  p.header().RemoveTab(7, 0);
+  p.header().RemoveTab(0, -1);
+  EXPECT_EQ(p.strip().GetAllKeys(), keys);
+}
+
+TEST(Header, DeletingTheLastFolderTabOpensANewsTabFirst) {
+  Program p;
+  p.services.app.ablageNames = {QStringLiteral("Presse")};
+  p.Open(5, QStringLiteral("Presse"));
+  ASSERT_EQ(p.doc.Tabs().size(), 1u);
+  p.services.settings.PutBool(kOptionAblageDelete, false); // no question
+  BYTE answer = 0;
+  const TabRecord record{50, 5};
+  ASSERT_EQ(zui::sendAppMessage(&p.header(), TAB_MSG_QUERYDELETE, reinterpret_cast<WPARAM>(&answer),
+                                reinterpret_cast<LPARAM>(&record)),
+            1);
+  ASSERT_EQ(answer, 1);
+  p.strip().MsgCloseTab({0, 0, 0}, true);
+  pump();
+  EXPECT_TRUE(p.doc.FindSearchTab(0, 0));
+  EXPECT_FALSE(p.doc.FindSearchTab(5, 0));
+  EXPECT_TRUE(p.services.app.calls.contains(QStringLiteral("DeleteAblage Presse")));
+}
+
+TEST(Header, DeleteQuestionCanBeSwitchedOffByItsCheckBox) {
+  Program p;
+  p.Open(5, QStringLiteral("Presse"));
+  const TabRecord record{50, 5};
+  BYTE answer = 0;
+  p.services.app.messageBoxAnswer = IDNO;
+  zui::sendAppMessage(&p.header(), TAB_MSG_QUERYDELETE, reinterpret_cast<WPARAM>(&answer), reinterpret_cast<LPARAM>(&record));
+  EXPECT_EQ(answer, 0);
+  EXPECT_TRUE(p.services.app.calls.back().contains(zui::FormatText(zui::loadString(289), QStringLiteral("Presse"))));
+  p.services.app.messageBoxAnswer = IDYES;
+  p.services.app.checkTicked = true;
+  zui::sendAppMessage(&p.header(), TAB_MSG_QUERYDELETE, reinterpret_cast<WPARAM>(&answer), reinterpret_cast<LPARAM>(&record));
+  EXPECT_EQ(answer, 1);
+  EXPECT_FALSE(p.services.settings.GetBool(kOptionAblageDelete));
+}
+
+TEST(Header, NewTabOfAFolderAsksForItsName) {
+  Program p;
+  p.Open(0);
+  p.services.app.askedNameOk = true;
+  p.services.app.askedName = QStringLiteral("Sport");
+  zui::sendAppMessage(&p.header(), TAB_MSG_NEWTAB, static_cast<WPARAM>(-1), 5);
+  pump();
+  ASSERT_TRUE(p.doc.FindSearchTabByTitle(QStringLiteral("Sport"), 5));
+  EXPECT_EQ(p.view.activated.back(), (std::pair{5, 0}));
+  zui::sendAppMessage(&p.header(), TAB_MSG_NEWTAB, 0, 1);
+  pump();
+  EXPECT_TRUE(p.doc.FindSearchTab(1, 0));
+}
+
+TEST(Header, GroupStatesOfTheMultiRowStripAreStored) {
+  Program p(false);
+  p.services.app.internal = true;
+  p.header().CreateTabGroups();
+  const QString states = QStringLiteral("0(1);1(0);");
+  zui::sendAppMessage(&p.header(), TAB_MSG_GROUPSCHANGED, 0, reinterpret_cast<LPARAM>(&states));
+  EXPECT_EQ(p.services.settings.GetString(kStringTabGroups), states);
+  EXPECT_EQ(p.header().minimumHeight(), 0);
+  zui::Size minimum, maximum;
+  p.header().GetMinMaxSize(minimum, maximum);
+  EXPECT_EQ(minimum, (zui::Size{475, 65}));
+}
+
+// The header with its logos and the band that joins the selected tab to the
+// pane below, in every frame-manager theme.
+TEST(Header, PaintsLogosAndTheBandUnderTheSelectedTab) {
+  for (int theme = 0; theme < 4; ++theme) {
+    AppWithLogos app;
+    Program p;
+    app.loggedIn = true;
+    SetAppServices(&app);
+    FMSelectTheme(theme);
+    p.header().CreateTabGroups();
+    p.header().UpdateAppearance();
+    p.Open(0);
+    p.Open(1);
+    p.view.ActivateSearchTab(1, 0, false);
+    pump();
+    const QImage image = zuitest::grabWidget(&p.header());
+    zuitest::saveArtefact(image, QStringLiteral("Header_theme%1").arg(theme));
+    const int w = image.width();
+    EXPECT_EQ(pixel(image, w - 1, 39), 0x007800u);  // company logo, bottom right
+    EXPECT_EQ(pixel(image, w - 61, 39), 0x000078u); // product logo left of it
+    EXPECT_EQ(pixel(image, 5, 39), 0xC8C8C8u);      // the underline from the left edge
+    const zui::Rect band = p.strip().GetSelectedItemRect();
+    ASSERT_GT(band.Width(), 0);
+    const int b = p.strip().geometry().bottom() + 1;
+    EXPECT_EQ(pixel(image, band.left + 20, b + 5), Rgb(kGroupColour[1])); // the band in the group colour
+    EXPECT_EQ(pixel(image, band.left, b + 5), 0xDEDDD8u);                // its edge line
+    if (theme == 0) {
+      EXPECT_TRUE(zuitest::matchesGolden(image, QStringLiteral("Header_selected")));
+    }
+    SetAppServices(&p.services.app);
+  }
+  FMSelectTheme(0);
+}
+
+} // namespace
+} // namespace striptest

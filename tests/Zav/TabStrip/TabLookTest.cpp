@@ -1,0 +1,119 @@
+#include "StripFixture.h"
+
+#include "FrameManager/FMTheme.h"
+#include "FrameManager/FormatText.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace striptest {
+namespace {
+
+using zuitest::pixel;
+
+QRgb Rgb(COLORREF c) { return static_cast<QRgb>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); }
+
+TEST(TabLook, CloseAndDeleteButtonsSitAtTheItemsRightEdge) {
+  struct Case {
+    zui::Rect item;
+    zui::Rect close;
+  } cases[] = {{{100, 0, 200, 21}, {183, 3, 197, 17}}, {{0, 5, 80, 27}, {62, 9, 76, 23}}, {{10, 0, 60, 14}, {46, 0, 60, 14}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CMyAppearanceSet::CloseButtonRect(c.item), c.close);
+    zui::Rect expectedDelete = c.close;
+    expectedDelete.OffsetRect(-19, 0);
+    EXPECT_EQ(CMyAppearanceSet::DeleteButtonRect(c.item), expectedDelete);
+  }
+}
+
+TEST(TabLook, ButtonsHaveTheirOwnTooltipsAndHotFrames) {
+  Strip s(true, 600, 40);
+  s.Add(5, 0, QStringLiteral("Presse"), true);
+  s.strip->SetDeletable(50, true);
+  s.strip->Recalc();
+  CMyXTPTabControl* control = s.control();
+  const zui::Rect item = control->GetItem(0).rect;
+  const QPoint onClose = CMyAppearanceSet::CloseButtonRect(item).toQRect().center();
+  const QPoint onDelete = CMyAppearanceSet::DeleteButtonRect(item).toQRect().center();
+  EXPECT_EQ(control->TooltipAt(onClose), zui::FormatText(zui::loadString(424), QStringLiteral("Presse")));
+  EXPECT_EQ(control->TooltipAt(onDelete), zui::FormatText(zui::loadString(739), QStringLiteral("Presse")));
+  EXPECT_EQ(control->TooltipAt(item.toQRect().topLeft() + QPoint(3, 10)), QStringLiteral("Presse"));
+  zuitest::mouseMove(control, onClose);
+  EXPECT_EQ(control->GetItem(0).data & CMyXTPTabControl::kHotClose, CMyXTPTabControl::kHotClose);
+  const QImage hot = zuitest::grabWidget(control);
+  const zui::Rect close = CMyAppearanceSet::CloseButtonRect(item);
+  EXPECT_EQ(pixel(hot, close.left, close.top + 5), Rgb(CMyAppearanceSet::kHotFrame));
+  zuitest::mouseMove(control, onDelete);
+  EXPECT_EQ(control->GetItem(0).data & (CMyXTPTabControl::kHotClose | CMyXTPTabControl::kHotDelete),
+            CMyXTPTabControl::kHotDelete);
+}
+
+TEST(TabLook, DeleteButtonOnlyWhenTheOptionShowsIt) {
+  Strip s(true, 600, 40);
+  s.services.settings.PutBool(kOptionAblageShowTabDelete, false);
+  s.Add(5, 0, QStringLiteral("Presse"), true);
+  s.strip->SetDeletable(50, true);
+  s.strip->Recalc();
+  EXPECT_EQ(s.control()->GetItem(0).data, CMyXTPTabControl::kClosable);
+}
+
+TEST(TabLook, DeletingAskTheOwnerFirst) {
+  Strip s(true, 600, 40);
+  s.Add(5, 0, QStringLiteral("Presse"), true);
+  s.Add(5, 1, QStringLiteral("Sport"), true);
+  for (int key : {50, 51}) s.strip->SetDeletable(key, true);
+  s.strip->Recalc();
+  const QPoint onDelete = CMyAppearanceSet::DeleteButtonRect(s.control()->GetItem(0).rect).toQRect().center();
+  s.owner.deleteAnswer = 0;
+  zuitest::mouseMove(s.control(), onDelete);
+  zuitest::click(s.control(), onDelete);
+  EXPECT_EQ(s.strip->GetAllKeys(), (std::vector<int>{50, 51}));
+  s.owner.deleteAnswer = 1;
+  zuitest::mouseMove(s.control(), onDelete);
+  zuitest::click(s.control(), onDelete);
+  zuitest::pump();
+  EXPECT_EQ(s.strip->GetAllKeys(), std::vector<int>{51});
+  ASSERT_EQ(s.owner.Of(TAB_MSG_CLOSED).size(), 1u);
+  EXPECT_EQ(s.owner.Of(TAB_MSG_CLOSED)[0].wParam, 1u);
+}
+
+// The strip of three tabs (the second selected, a closable one and a
+// deletable folder) in both looks and under every frame-manager theme.
+TEST(TabLook, StripRendersItsGroupColoursInBothLooksAndEveryTheme) {
+  for (int look : {0, 1}) {
+    for (int theme = 0; theme < 4; ++theme) {
+      FMSelectTheme(theme);
+      Strip s(true, 420, 40, look);
+      s.strip->SetBkColor(0xFFFFFF);
+      s.Add(0, 0, QStringLiteral("Agentur"), true);
+      s.Add(1, 0, QStringLiteral("Archiv"), true);
+      s.Add(5, 0, QStringLiteral("Ablage"), true);
+      s.strip->SetDeletable(50, true);
+      s.strip->SetSel(10);
+      zuitest::pump();
+      const QImage image = zuitest::grabWidget(s.strip);
+      zuitest::saveArtefact(image, QStringLiteral("TabStrip_look%1_theme%2").arg(look).arg(theme));
+      const zui::Rect first = s.control()->GetItem(0).rect;
+      const int y = 40 - 21 + 2;
+      // Above the items the strip's background shows.
+      EXPECT_EQ(pixel(image, first.left + 10, 5), 0xFFFFFFu);
+      if (look == 1) {
+        // Flat: the item is its group colour, selected or not.
+        EXPECT_EQ(pixel(image, first.left + 3, y + 10), Rgb(kGroupColour[0]));
+        EXPECT_EQ(pixel(image, s.control()->GetItem(1).rect.left + 3, y + 10), Rgb(kGroupColour[1]));
+      } else {
+        // Gradient: lighter at the top than at the middle of the item.
+        const QColor top = QColor::fromRgb(pixel(image, first.left + 3, y));
+        const QColor middle = QColor::fromRgb(pixel(image, first.left + 3, y + 12));
+        EXPECT_GT(top.lightness(), middle.lightness());
+      }
+      if (theme == 0) {
+        EXPECT_TRUE(zuitest::matchesGolden(image, QStringLiteral("TabStrip_look%1").arg(look)));
+      }
+    }
+  }
+  FMSelectTheme(0);
+}
+
+} // namespace
+} // namespace striptest

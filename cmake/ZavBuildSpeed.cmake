@@ -14,8 +14,9 @@ set(ZAV_PCH_qt
 
 # Sources of one folder of one target go into combined units of at most
 # ZAV_UNITY_BATCH_SIZE sources, in name order. Folders never share a unit, so
-# the sources that meet are those of one area. A source that cannot share a
-# unit opts out with the source property SKIP_UNITY_BUILD_INCLUSION.
+# the sources that meet are those of one area. The rule a source follows to
+# share a unit, and what to do when it cannot: "Combined units" in
+# docs/architecture.md.
 function(_zav_unity_groups target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
@@ -52,7 +53,9 @@ function(_zav_unity_groups target)
       math(EXPR index "${index} + 1")
     endforeach()
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # Whoever opens a unit after a compile error learns where it comes from.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "// Sources of one folder compiled together: see \"Combined units\" in docs/architecture.md")
   # Every source of a unit but the first counts as included, where GCC takes
   # a test fixture in an anonymous namespace for one in a header.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)

@@ -15,12 +15,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-constexpr LONG kPollerParams = 3;
-
-} // namespace
-
 int ParseRechBinding(const CString& binding, ServerBinding& parsed) {
   // Seven characters of protocol, a colon, the host, "[" and the port.
   if (binding.IsEmpty()) return RPC_ERR_ILLEGAL_VALUE;

@@ -14,6 +14,7 @@ packages=(
   libmicrohttpd-dev nlohmann-json3-dev
   python3
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-translations-l10n qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  libsecret-1-dev gnome-keyring dbus-daemon
   fonts-dejavu fonts-liberation
 )
 

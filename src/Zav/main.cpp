@@ -1,11 +1,86 @@
+// The program's entry: the Qt application, then the application object,
+// which starts up, signs in and signs out again when Qt is about to quit
+// (the desktop's SIGTERM and SIGINT end the event loop the same way).
+#include "app/CommandLine.h"
+#include "app/CrashHandler.h"
+#include "app/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminate(int) {
+  const char byte = 1;
+  (void)::write(g_signalPipe[1], &byte, 1);
+}
+
+// A quit request by signal, handled in the event loop like any other.
+void QuitOnTerminationSignals(QApplication& app) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+    char byte;
+    (void)::read(g_signalPipe[0], &byte, 1);
+    app.quit();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnTerminate;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// Standard input is read at most once, for --pass=- or --dde.
+std::optional<std::string> ReadInputLine() {
+  static bool read = false;
+  if (read) return std::nullopt;
+  read = true;
+  std::string line;
+  if (!std::getline(std::cin, line)) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+  ArmCrashHandler("Uvo-Zavdesk 6.8.2.24");
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << CZavCommandLineInfo::Usage();
+      return 0;
+    }
+  }
   QApplication app(argc, argv);
   zui::InstallStringTables();
   zui::InstallMessageBoxAsUserNotifier();
-  return 0;
+  QuitOnTerminationSignals(app);
+
+  std::vector<std::string> arguments; // what Qt left of the command line
+  const QStringList qtArguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < qtArguments.size(); ++i) arguments.push_back(qtArguments[i].toStdString());
+
+  CZavApp zavApp;
+  const bool started = zavApp.InitInstance(arguments, ReadInputLine);
+  for (const std::string& error : zavApp.CommandLine().Errors()) std::cerr << "Zav: " << error << '\n';
+  if (!started) return 0;
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &zavApp, [&zavApp] { zavApp.ExitInstance(); });
+  // Signed in once the event loop runs, so events of the login are served.
+  QTimer::singleShot(0, &zavApp, [&zavApp] { zavApp.LoginAtStartup(); });
+  return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "FrameManager/AppServices.h"
 
+#include "Controls/Branding.h"
 #include "FrameManager/FormatText.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -41,7 +42,7 @@ QString CDefaultAppServices::GetRechercheTypeTitle(int type, bool withSuffix) {
   return RechercheTypeTitleFromStrings(type, withSuffix);
 }
 
-QString CDefaultAppServices::LoadBrandedString(UINT id) { return zui::loadString(id); }
+QString CDefaultAppServices::LoadBrandedString(UINT id) { return ::LoadBrandedString(id); }
 
 int CDefaultAppServices::MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) {
   checked = false;

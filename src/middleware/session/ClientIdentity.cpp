@@ -118,3 +118,31 @@ void CZavConnection::r_SendUserInfo() {
     // The user information is sent on a best-effort basis; a failure shows in the trace.
   }
 }
+
+HRESULT CZavConnection::GetFullUsername(BSTR strUsername, BSTR* pstrPrefixUsername) {
+  if (!pstrPrefixUsername) return E_POINTER;
+  const CString full = m_SessionPrefix + CString(zav::com::BstrView(strUsername));
+  *pstrPrefixUsername = zav::com::AllocBstr(full.str());
+  return S_OK;
+}
+
+HRESULT CZavConnection::GetKundenNummer(LONG* val) {
+  if (!val) return E_POINTER;
+  *val = -1; // not known
+  if (m_Connected != 0 && !m_KundenNummer.IsEmpty()) {
+    LONG number = 0;
+    for (char16_t c : m_KundenNummer.str()) {
+      if (c < u'0' || c > u'9') break;
+      number = number * 10 + (c - u'0');
+    }
+    *val = number;
+  }
+  return S_OK;
+}
+
+HRESULT CZavConnection::SetScreen(LONG width, LONG height, LONG dpiY) {
+  m_ScreenWidth = width;
+  m_ScreenHeight = height;
+  m_ScreenDpiY = dpiY;
+  return S_OK;
+}

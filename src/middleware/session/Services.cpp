@@ -88,3 +88,8 @@ void CZavConnection::OnAlarmTreffer(const CString& filterName, const CString&, U
   alarm->FireNewTreffer(NTTAlarm, alarm->AlarmRechercheId(), count, filterName, NextEventId());
 }
 
+HRESULT CZavConnection::get_m_SucheAlarm(IZavSuche** suche) {
+  if (!suche) return E_POINTER;
+  *suche = nullptr;
+  return S_OK;
+}

@@ -94,6 +94,12 @@ void CZavConnection::GetServerConfigInfo() {
 }
 
 bool CZavConnection::CreateRechercheAlarm() {
+  // Without the search classes there is nothing to receive alarm hits; the
+  // session goes on without an alarm search instead of asking the user.
+  if (!m_AlarmSearchFactory) {
+    m_Log.Log(u"No alarm search: the search classes are not part of this build");
+    return true;
+  }
   try {
     FireInformation(70, zavnet::LoadResString(470));
     USHORT rechercheId = 0;
@@ -110,15 +116,15 @@ bool CZavConnection::CreateRechercheAlarm() {
     m_SucheAlarm.Release();
     CComPtr<IZavAlarmSuche> alarm;
     try {
-      if (m_AlarmSearchFactory) alarm = m_AlarmSearchFactory->CreateAlarmSearch(*this, rechercheId);
+      alarm = m_AlarmSearchFactory->CreateAlarmSearch(*this, rechercheId);
     } catch (const std::exception&) {
       alarm.Release();
     }
     if (!alarm) ErrorCallback(zavnet::LoadResString(291), CString(), StopOp, TRUE, 0, FALSE);
     m_SucheAlarm = alarm;
-    if (m_AlarmSearchFactory) m_DefinitionAlarm = m_AlarmSearchFactory->CreateDefinitionAlarm(*this);
+    m_DefinitionAlarm = m_AlarmSearchFactory->CreateDefinitionAlarm(*this);
     SetAlarmPolling(interval);
-    if (m_AlarmSearchFactory) m_AlarmSearchFactory->Activate(*m_SucheAlarm);
+    if (m_SucheAlarm) m_AlarmSearchFactory->Activate(*m_SucheAlarm); // none when the factory failed
   } catch (const rpc_exception&) {
     // Reported already; the login goes on without an alarm search.
   }

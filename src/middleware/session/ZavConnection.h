@@ -13,6 +13,7 @@
 // below; members of a topic not built yet answer E_NOTIMPL. Server calls go
 // through TracedCall (connection/TracedCall.h).
 #include "middleware/connection/Connection.h"
+#include "middleware/interfaces/IZavClientDisplay.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/ZavnetClasses.h"
 #include "middleware/services/ResourceStore.h"
@@ -49,6 +50,7 @@ class CZavConnection : public CConnection,
                        public CComObjectRootEx<CComMultiThreadModel>,
                        public IConnectionPointContainerImpl<CZavConnection>,
                        public IZavConnection,
+                       public IZavClientDisplay,
                        public CConnectionEventPoints<CZavConnection>,
                        public CComCoClass<CZavConnection, &CLSID_ZavConnection>,
                        public IResourceCalls,
@@ -60,7 +62,8 @@ class CZavConnection : public CConnection,
                        public ServiceState {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavConnection>,
-                                         zav::com::ComEntry<IConnectionPointContainer>>;
+                                         zav::com::ComEntry<IConnectionPointContainer>,
+                                         zav::com::ComEntry<IZavClientDisplay>>;
 
   // The generated clients, created unopened.
   CZavConnection();
@@ -160,6 +163,11 @@ class CZavConnection : public CConnection,
                   BSTR clientVersion, BSTR clientLanguage, LONG* doUpdate, BSTR* updateUrl, IZavUser** user,
                   ErrorLevel* retVal) override;
   HRESULT DisConnect(ErrorLevel* retVal) override;
+  // From the session data (ClientIdentity.cpp).
+  HRESULT GetFullUsername(BSTR strUsername, BSTR* pstrPrefixUsername) override;
+  HRESULT GetKundenNummer(LONG* val) override;
+  // IZavClientDisplay: the screen the client information names.
+  HRESULT SetScreen(LONG width, LONG height, LONG dpiY) override;
 
   // --- value lists and permissions (ValueLists.cpp) -----------------------------
   void ApplyPermissions(const std::vector<CString>& keywords);
@@ -264,13 +272,16 @@ class CZavConnection : public CConnection,
   HRESULT TriggerRepair() override { return E_NOTIMPL; }
   HRESULT CreateNevoConnection(BSTR, BSTR, LONG, IZavNevoConnection**) override { return E_NOTIMPL; }
   HRESULT DetachNevoConnection() override;
-  HRESULT get_m_SucheAlarm(IZavSuche**) override { return E_NOTIMPL; }
+  // The alarm search object comes with the search classes; until then there
+  // is none, which callers take as "no alarm search".
+  HRESULT get_m_SucheAlarm(IZavSuche** suche) override;
   HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm**) override { return E_NOTIMPL; }
   HRESULT SendBestellung(BSTR text, LONG* success) override;
   HRESULT get_m_BannerPicture(LONG, IPictureDisp**) override { return E_NOTIMPL; }
   HRESULT get_m_BannerText(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_BannerUrl(BSTR*) override { return E_NOTIMPL; }
-  HRESULT FetchBannerData(BSTR) override { return E_NOTIMPL; }
+  // No banner until the banner service is built: nothing to fetch is no error.
+  HRESULT FetchBannerData(BSTR) override { return S_OK; }
   HRESULT EmptyCache(LONG*) override { return E_NOTIMPL; }
   HRESULT GetResources(IZavResources** resources) override;
   HRESULT GetHttpService(IZavHttpService**) override { return E_NOTIMPL; }
@@ -286,7 +297,6 @@ class CZavConnection : public CConnection,
   HRESULT get_m_NrOfExternProviders(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
   HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
-  HRESULT GetKundenNummer(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_QueryExpand(BSTR, IZavQueryExpanded**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfPdfQuality(LONG*) override { return E_NOTIMPL; }
@@ -296,7 +306,6 @@ class CZavConnection : public CConnection,
   HRESULT get_m_PrintTemplate(BSTR*) override { return E_NOTIMPL; }
   HRESULT SaveZavHtmlBanner(BSTR) override { return E_NOTIMPL; }
   HRESULT GetZavStartUrl(BSTR, LONG, BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetFullUsername(BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_FilenameCSSMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_HTMLTemplateMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_HTMLTemplateMeldungsHTMLSave(BSTR*) override { return E_NOTIMPL; }

@@ -106,8 +106,8 @@ class ConnectionPointCore {
 template <class Sink, class Call>
 HRESULT ConnectionPointCore::FireEach(Call&& call) {
   HRESULT result = S_OK;
-  const std::size_t slots = m_vec.GetSize();
-  for (std::size_t i = 0; i < slots; ++i) {
+  const std::size_t slotCount = m_vec.GetSize(); // not "slots": Qt defines that word
+  for (std::size_t i = 0; i < slotCount; ++i) {
     CComPtr<IUnknown> sink;
     sink.Attach(TakeSink(i));
     if (sink) result = call(static_cast<Sink*>(sink.get()));

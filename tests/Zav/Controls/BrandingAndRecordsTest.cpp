@@ -6,6 +6,7 @@
 #include "Controls/EmailAddressCheck.h"
 #include "Controls/ItemData.h"
 #include "Controls/SmallWidgets.h"
+#include "FrameManager/AppServices.h"
 #include "ControlsFixture.h"
 #include "uikit/Strings.h"
 
@@ -52,6 +53,8 @@ TEST(Branding, KivEditionSwapsTheWordsEverywhere) {
       {"Brisel kiv-Direct", "Brisel kiv-Direct"},
   };
   for (const Case& c : cases) EXPECT_EQ(ApplyBranding(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  // The frame layer's texts (closing questions, tab titles) come branded too.
+  EXPECT_EQ(CDefaultAppServices().LoadBrandedString(1009), QStringLiteral("Brisel kiv-Direct"));
   // The status bar's day/night menu shows the edition's words.
   CNevoStatusBar bar;
   EXPECT_EQ(bar.PopupMenu()->actions()[0]->text(), QStringLiteral("In \"Team here\"-Modus wechseln"));

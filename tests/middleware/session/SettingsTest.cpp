@@ -76,6 +76,22 @@ TEST_F(SettingsTest, SessionTypeGivesPrefixAndClientName) {
   }
 }
 
+TEST_F(SettingsTest, SessionDataMembersBeforeLogin) {
+  WithIni("[USERTYPE]\nSESSIONTYPE=KIV\n");
+  CComBSTR full;
+  ASSERT_EQ(connection->GetFullUsername(CComBSTR(u"anna"), &full), S_OK);
+  EXPECT_EQ(std::u16string(full.view()), u"kiv-anna");
+  EXPECT_EQ(connection->GetFullUsername(CComBSTR(u"anna"), nullptr), E_POINTER);
+  LONG customer = 0;
+  ASSERT_EQ(connection->GetKundenNummer(&customer), S_OK);
+  EXPECT_EQ(customer, -1) << "not known before a login";
+  IZavSuche* alarm = reinterpret_cast<IZavSuche*>(0x1);
+  ASSERT_EQ(connection->get_m_SucheAlarm(&alarm), S_OK);
+  EXPECT_EQ(alarm, nullptr) << "no alarm search";
+  EXPECT_EQ(connection->get_m_SucheAlarm(nullptr), E_POINTER);
+  EXPECT_EQ(connection->FetchBannerData(CComBSTR(u"")), S_OK) << "no banner is no error";
+}
+
 TEST_F(SettingsTest, PortFollowsTheTlsSwitch) {
   struct Row {
     const char* ini;
@@ -223,9 +239,9 @@ TEST_F(SettingsTest, ClientInfoTextDescribesTheInstallation) {
   WithIni("[INSTALL]\nDISABLEUPDATE=1\n");
   connection->m_Hosts = {u"zav1.example:8443", u"zav2.example", u"zav3.example:80", u"ende:"};
   connection->m_FirewallMode = 1;
-  connection->m_ScreenWidth = 1920;
-  connection->m_ScreenHeight = 1080;
-  connection->m_ScreenDpiY = 120;
+  CComPtr<IZavClientDisplay> display; // as the main program reports its screen
+  ASSERT_EQ(connection->QueryInterface(&display), S_OK);
+  ASSERT_EQ(display->SetScreen(1920, 1080, 120), S_OK);
   const CString expected = CString(u"Conn:FW|OS:") + GetOsVersionText(false) +
                            u"|kein SP|Dx:|Fnt:Large|Res:1920x1080|Sock:BSD sockets|Bind:844380|Perf:|DA:1|MW:6.8.2|App:7.1";
   EXPECT_EQ(connection->ClientInfoText(u"7.1"), expected);

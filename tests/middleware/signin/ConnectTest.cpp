@@ -45,6 +45,9 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   LONG agency = 0;
   s.connection->get_m_AgenturenErlaubt(&agency);
   EXPECT_EQ(agency, 1) << "permissions of r_GetUserInfo applied";
+  LONG customer = 0;
+  ASSERT_EQ(s.connection->GetKundenNummer(&customer), S_OK);
+  EXPECT_EQ(customer, 4711) << "the customer number of the login reply";
   // The poller's first r_PollingEvent goes to the research port.
   COvClient& poller = s.connection->m_Clients.research[CConnection::kPollerClient]->Client();
   EXPECT_TRUE(WaitFor([&] { return poller.CallCount() >= 1; }));

@@ -1,0 +1,69 @@
+#pragma once
+// What the application core needs of windows that other parts of the
+// program build (main frame, start page with its login pane, dialogs). Each
+// is a small interface the window implements; the core works, and is
+// tested, without them (null: the window does not exist).
+#include "app/TaskbarOverlay.h"
+#include "platform/CString.h"
+#include "uikit/WinDefs.h"
+
+#include <optional>
+#include <vector>
+
+// The main frame (and its view) as far as start-up, login and events use it.
+class IMainFrame : public IOverlaySurface {
+ public:
+  // The id messages for the frame are posted to.
+  virtual HWND FrameId() = 0;
+  // Restores and raises the window (a second instance asked for it).
+  virtual void Activate() = 0;
+  virtual void SetFocusToFrame() = 0;
+  virtual void SetInactivityTimeout(LONG seconds) = 0;
+  virtual void LoadUserCommandBars() = 0;
+  // Closes an open monitoring frame; false when it refused (its user
+  // declined), true when none was open or it closed.
+  virtual bool CloseMonitoringFrame() = 0;
+  // Closes every tab and resets frame and view after a logout.
+  virtual void ResetAfterLogout() = 0;
+  // The start page in one of its modes (0 to 3, login / sign-on / logout).
+  virtual void ShowStartPage(int mode) = 0;
+  // Opens the start tabs of a new session; false when none could be opened.
+  virtual bool OpenStartProduct(int rechercheType) = 0;
+  // Opens (or selects) the storage tab of the named storage; closes it.
+  virtual void OpenAblageTab(const CString& name) = 0;
+  virtual void CloseAblageTab(const CString& name) = 0;
+  virtual void RefreshMainView() = 0;
+  // The status text of the main view (empty: the header's default text).
+  virtual void SetStatusText(const CString& text) = 0;
+  // A display request handed over by another instance (frame subsystem).
+  virtual bool OnDisplayRequest(const class CDisplaySearchRequest& request) = 0;
+};
+
+// The start page's login pane.
+class ILoginPane {
+ public:
+  virtual ~ILoginPane() = default;
+  // Fill user name and password; submit when told to.
+  virtual void Fill(const CString& user, const CString& password, bool submit) = 0;
+  // The banner or the pane's texts changed.
+  virtual void Refresh() = 0;
+  virtual void Focus() = 0;
+};
+
+// The dialogs of other subsystems that login and the commands open.
+class IAppDialogs {
+ public:
+  virtual ~IAppDialogs() = default;
+  // The password-change dialog; the new password, or nothing when cancelled.
+  virtual std::optional<CString> AskNewPassword(bool expired) = 0;
+  virtual void ShowProgress(const CString& title, const CString& text) = 0;
+  virtual void HideProgress() = 0;
+  virtual void ShowAbout(int mode) = 0;
+  // A storage sent by another user: 0 accept, 1 accept under another name,
+  // 2 reject.
+  virtual int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) = 0;
+  // The storage properties dialog; the name entered, or nothing when cancelled.
+  virtual std::optional<CString> AskAblageName(const CString& proposedName) = 0;
+  // The page set-up; false when cancelled. Margins in hundredths of a millimetre.
+  virtual bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) = 0;
+};

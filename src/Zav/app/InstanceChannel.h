@@ -1,0 +1,73 @@
+#pragma once
+// How the instances of one user find and talk to each other: a private
+// folder of the user (<XDG_RUNTIME_DIR>/zav, else a folder in the private
+// temporary folder), the single-instance lock in it and one local socket per
+// running instance. Other users never share the folder, and a running
+// instance answers only peers of its own user.
+#include "app/DisplaySearchRequest.h"
+#include "platform/CString.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The folder, created 0700 when missing; empty when it is not safely ours
+// (another owner, a link, group or other access).
+std::string InstanceFolder();
+
+// The single-instance marker: an exclusive lock on <folder>/instance.lock,
+// held for the whole run. Held() is false when another instance has it.
+class CInstanceLock {
+ public:
+  explicit CInstanceLock(const std::string& folder);
+  ~CInstanceLock();
+  CInstanceLock(const CInstanceLock&) = delete;
+  CInstanceLock& operator=(const CInstanceLock&) = delete;
+  bool Held() const { return m_fd >= 0; }
+
+ private:
+  int m_fd = -1;
+};
+
+// What a running instance answers to the others.
+class IInstanceRequests {
+ public:
+  virtual ~IInstanceRequests() = default;
+  virtual CString LoggedInUserName() = 0;
+  virtual void ActivateMainWindow() = 0;
+  virtual bool OnDisplayRequest(const CDisplaySearchRequest& request) = 0;
+  virtual bool OnDdeCommand(const CString& command) = 0;
+};
+
+// The running instance's end: a socket <folder>/instance-<pid>. Requests are
+// read without blocking the event loop and handled on its thread.
+class CInstanceServer : public QObject {
+ public:
+  CInstanceServer(std::string folder, IInstanceRequests& handler);
+  ~CInstanceServer() override;
+  bool Listen();
+  std::string SocketPath() const { return m_path; }
+
+ private:
+  void Accept();
+  void Serve(QLocalSocket* socket, const std::shared_ptr<std::string>& received);
+
+  std::string m_folder;
+  std::string m_path;
+  IInstanceRequests& m_handler;
+  std::unique_ptr<QLocalServer> m_server;
+};
+
+// The second instance's end. Sockets of running instances, oldest first;
+// sockets that nobody answers any more are removed.
+std::vector<std::string> FindRunningInstances(const std::string& folder);
+std::optional<CString> AskUserName(const std::string& socketPath);
+bool SendDisplayRequest(const std::string& socketPath, const CDisplaySearchRequest& request);
+bool SendActivate(const std::string& socketPath);
+std::optional<bool> SendDdeCommand(const std::string& socketPath, const CString& command);

@@ -1,0 +1,17 @@
+#pragma once
+// The running instance's answers to another instance of the same user.
+#include "app/InstanceChannel.h"
+
+class CZavApp;
+
+class CInstanceRequests : public IInstanceRequests {
+ public:
+  explicit CInstanceRequests(CZavApp& app) : m_app(app) {}
+  CString LoggedInUserName() override;
+  void ActivateMainWindow() override;
+  bool OnDisplayRequest(const CDisplaySearchRequest& request) override;
+  bool OnDdeCommand(const CString& command) override;
+
+ private:
+  CZavApp& m_app;
+};

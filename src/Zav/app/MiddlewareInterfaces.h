@@ -1,0 +1,13 @@
+#pragma once
+// The middleware's COM interfaces as the program calls them: the one place
+// in the application core that names middleware headers.
+#include "middleware/interfaces/IZavClientDisplay.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavConnectionEvents.h"
+#include "middleware/interfaces/IZavResources.h"
+#include "middleware/interfaces/IZavUser.h"
+#include "middleware/interfaces/ZavnetClasses.h"
+#include "middleware/interfaces/ZavnetTypes.h"
+
+// The text of a BSTR the middleware handed out.
+inline CString BstrText(const CComBSTR& text) { return CString(text.view()); }

@@ -1,0 +1,243 @@
+// Construction, start-up and shut-down of the application object.
+#include "app/ZavApp.h"
+
+#include "app/ConnectionEventHandler.h"
+#include "app/InstanceChannel.h"
+#include "app/InstanceRequests.h"
+#include "app/LogRotation.h"
+#include "app/ParameterTables.h"
+#include "app/ServiceBridges.h"
+#include "app/TraceLog.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+#include "utility/FuncPtr.h"
+#include "utility/Paths.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMetaObject>
+
+#include <sys/stat.h>
+
+namespace {
+
+CZavApp* g_theApp = nullptr;
+
+constexpr UINT IDS_OLE_INIT_FAILED = 600;
+constexpr UINT IDS_ZAVNET_MISSING = 647;
+
+} // namespace
+
+CZavApp* theAppPtr() { return g_theApp; }
+
+CZavApp::CZavApp() : m_linkTemplates(DefaultLinkTemplates()) {
+  g_theApp = this;
+  m_uiThread = std::this_thread::get_id();
+  CRegistry::SetIniFile(u"Zav.ini");
+  // The badge sits on the program's icon and launcher entry, which exist
+  // with or without the main frame.
+  m_taskbarOverlay.SetSurfaceSource([this]() -> IOverlaySurface* { return &m_launcherBadge; });
+  m_parameterStore.SetSecretStoreSource([this] { return Secrets(); });
+}
+
+CZavApp::~CZavApp() {
+  if (m_frameServices) SetFrameServices(nullptr);
+  if (m_controlServices) SetControlServices(nullptr);
+  ReleaseConnection();
+  SetTraceLogCache(nullptr);
+  if (g_theApp == this) g_theApp = nullptr;
+}
+
+void CZavApp::OpenSettingsRoot() {
+  const CString root = SettingsRootPath();
+  m_registryRoot = std::make_unique<CRegistry>(root);
+  m_parameterStore.Open(root);
+}
+
+void CZavApp::SetSecretStore(std::unique_ptr<ISecretStore> secrets) {
+  m_secrets = std::move(secrets);
+  m_secretsOpened = true;
+}
+
+ISecretStore* CZavApp::Secrets() {
+  // Opened at first use: a fresh start that needs no password never waits
+  // for the session bus.
+  if (!m_secretsOpened) {
+    m_secrets = OpenSecretStore();
+    m_secretsOpened = true;
+    if (!m_secrets) CFuncPtr(u"LOGFILE", &m_logSwitches).Log(u"No desktop keyring: passwords are not remembered");
+  }
+  return m_secrets.get();
+}
+
+void CZavApp::RunOnUiThread(std::function<void()> work) {
+  if (IsUiThread()) {
+    work();
+    return;
+  }
+  QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZavCommandLineInfo::LineReader& readLine) {
+  SetUpLog();
+  m_logSwitches.LoadValues();
+  SetTraceLogCache(&m_logSwitches);
+  if (m_logSwitches.m_lExtraLogging != 0) m_extraLogger = std::make_unique<CFuncPtr>(u"LOGFILE", &m_logSwitches);
+  m_uiThread = std::this_thread::get_id();
+
+  m_languageMap = FillLanguageMap();
+  const WORD language = GetLanguage();
+  SetThreadLocale(m_languageMap, language);
+  ApplyUiLanguage(language);
+
+  m_edition = ReadEditionSettings();
+  m_parameterStore.SetEdition(m_edition.edition);
+  FillColorTable(); // before any window exists
+  zui::setDefaultCaption(zui::loadString(m_edition.kiv ? 1009 : 1006));
+
+  m_cmdInfo.Parse(arguments, readLine);
+
+  // One instance per user: the lock lives in the user's private folder, so
+  // instances of other users never see it.
+  m_instanceFolder = InstanceFolder();
+  m_instanceLock = std::make_unique<CInstanceLock>(m_instanceFolder);
+  if (!m_instanceLock->Held() && !m_instanceFolder.empty()) {
+    m_runningInstances = FindRunningInstances(m_instanceFolder);
+    if (m_cmdInfo.DdeFromInput()) {
+      // The command comes from standard input and goes to the running one.
+      std::optional<std::string> line = readLine ? readLine() : std::nullopt;
+      if (line && !m_runningInstances.empty()) SendDdeCommand(m_runningInstances.front(), CString::FromUtf8(*line));
+      return false;
+    }
+    if (HandOverToRunningInstance()) return false;
+    if (m_edition.singleInstance && !m_runningInstances.empty()) {
+      SendActivate(m_runningInstances.front());
+      return false;
+    }
+  }
+  m_instanceRequests = std::make_unique<CInstanceRequests>(*this);
+  m_instanceServer = std::make_unique<CInstanceServer>(m_instanceFolder, *m_instanceRequests);
+  if (!m_instanceServer->Listen()) m_instanceServer.reset();
+
+  const CString externalIni = ExternalIniPath();
+  struct stat info {};
+  if (::stat(externalIni.ToUtf8().c_str(), &info) == 0) CRegistry::SetExtIniFile(externalIni);
+
+  OpenSettingsRoot();
+  m_timeouts = ReadTimeouts();
+  // The frames and controls read their options from the store from now on.
+  m_frameServices = std::make_unique<CAppFrameServices>(m_parameterStore, QString::fromStdU16String(m_edition.edition.str()));
+  m_controlServices = std::make_unique<CAppControlServices>(m_parameterStore);
+  SetFrameServices(m_frameServices.get());
+  SetControlServices(m_controlServices.get());
+
+  if (m_pendingRequest == nullptr) LoadRequestFile();
+  m_showRequestAfterLogin = true;
+  const bool created = CreateConnection();
+  if (!created) return false;
+
+  if (m_loginPane) {
+    m_connection->put_m_ClientLanguage(CComBSTR(m_languageCode));
+    m_connection->FetchBannerData(CComBSTR(u"")); // no banner is no error
+    m_loginPane->Refresh();
+  }
+  GetZavTempPath();
+  CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV started, waiting for login");
+  return true;
+}
+
+bool CZavApp::CreateConnection() {
+  CComPtr<IUnknown> unknown;
+  HRESULT hr = unknown.CoCreateInstance(u"Zavnet.ZavConnection");
+  if (SUCCEEDED(hr)) hr = OleRun(unknown);
+  CComPtr<IZavConnection> connection;
+  if (SUCCEEDED(hr)) hr = unknown.QueryInterface(&connection);
+  if (FAILED(hr) && hr != E_NOINTERFACE) {
+    CFuncPtr(u"LOGFILE", &m_logSwitches).Log(u"Creating the connection failed: 0x%08X", static_cast<unsigned>(hr));
+    zui::messageBox(nullptr, IDS_ZAVNET_MISSING, MB_ICONERROR);
+    return false;
+  }
+  ReleaseConnection();
+  m_connection = connection;
+  ReportScreen();
+  if (!m_sinkCreated) {
+    CComObject<CZavConnectionEventHandler>* sink = nullptr;
+    if (SUCCEEDED(CComObject<CZavConnectionEventHandler>::CreateInstance(&sink))) {
+      CComPtr<CComObject<CZavConnectionEventHandler>> held(sink);
+      if (FAILED(held->Advise(m_connection, false))) {
+        zui::messageBox(nullptr, QStringLiteral("AtlAdvise failed"), {}, MB_OK);
+        return true;
+      }
+      held->SetOwner(this);
+      m_sink = held;
+      m_sinkCreated = true;
+    }
+  }
+  return true;
+}
+
+// The screen and font size go with the client information of the login.
+void CZavApp::ReportScreen() {
+  CComQIPtr<IZavClientDisplay> display(m_connection.get());
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!display || !screen) return;
+  const QRect size = screen->geometry();
+  display->SetScreen(size.width(), size.height(), static_cast<LONG>(screen->logicalDotsPerInchY()));
+}
+
+void CZavApp::ReleaseConnection() {
+  if (m_sink) {
+    m_sink->SetOwner(nullptr); // late events of the old connection go nowhere
+    if (m_connection) m_sink->Advise(m_connection, true);
+    m_sink.Release();
+  }
+  m_sinkCreated = false;
+  m_connection.Release();
+}
+
+void CZavApp::LoginAtStartup() {
+  CString user, password, monitoring;
+  LONG customer = 0, mode = 0;
+  const BOOL submit = GetLastLogin(user, password, &customer, &mode, TRUE, monitoring);
+  m_rememberMode = mode;
+  if (m_loginPane) {
+    m_loginPane->Fill(user, password, submit);
+    return;
+  }
+  if (!submit || !m_connection) return;
+  try {
+    if (LoginOrSingleSignOn(user, password)) OnLoggedIn();
+  } catch (const _com_error& error) {
+    CFuncPtr(u"LOGFILE", &m_logSwitches).Log(u"Unhandled COM Error: %s", error.ErrorMessage());
+  }
+}
+
+int CZavApp::ExitInstance() {
+  if (m_connection) {
+    if (State() == Connected) Logout(TRUE);
+    ReleaseConnection();
+  }
+  m_registryRoot.reset();
+  for (const auto& files : m_tempFiles) {
+    RemoveFiles(std::vector<CString>{files[0], files[1]});
+    if (!files[2].IsEmpty()) RemoveFiles(std::vector<CString>{files[2]});
+  }
+  m_tempFiles.clear();
+  DeleteTempFiles();
+  m_instanceServer.reset();
+  m_instanceLock.reset();
+  CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV exiting");
+  m_extraLogger.reset();
+  return 0;
+}
+
+ConnectionState CZavApp::State() {
+  ConnectionState state = NotConnected;
+  if (m_connection) m_connection->get_m_State(&state);
+  return state;
+}
+
+HWND CZavApp::FrameId() const { return m_mainFrame ? m_mainFrame->FrameId() : 0; }
+
+void CZavApp::ApplyUiLanguage(WORD languageId) { m_languageCode = SetUiLanguage(m_languageMap, languageId); }

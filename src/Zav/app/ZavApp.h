@@ -1,0 +1,275 @@
+#pragma once
+// CZavApp: the program's application object. It starts the program as a
+// single instance per user, creates the middleware's connection and advises
+// its event sink, signs the user in and out, keeps the session's state and
+// turns every middleware event into work on the user-interface thread.
+// Middleware events arrive on middleware threads: there only the choice of
+// the thread runs, every window is touched on the user-interface thread
+// through a queued call, never a blocking one.
+//
+// Windows that other parts of the program build (main frame, login pane,
+// dialogs) are reached through the interfaces of AppWindows.h; without
+// them the core still starts, signs in from the command line or the saved
+// last user, and ends.
+#include "app/AppLanguage.h"
+#include "app/AppWindows.h"
+#include "app/CommandLine.h"
+#include "app/DisplaySearchRequest.h"
+#include "app/LauncherBadge.h"
+#include "app/MiddlewareInterfaces.h"
+#include "app/ParameterStore.h"
+#include "app/PollerMessageList.h"
+#include "app/SecretStore.h"
+#include "app/StartupSettings.h"
+#include "app/TaskbarOverlay.h"
+#include "utility/FuncPtrCache.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CInstanceLock;
+class CInstanceServer;
+class CZavConnectionEventHandler;
+class CInstanceRequests;
+class CAppFrameServices;
+class CAppControlServices;
+
+// Messages the application posts to the main frame.
+constexpr UINT WM_ZAV_NEWALARMTREFFER = 0xA44E;
+constexpr UINT WM_ZAV_REPAIR = 0xA44F;
+constexpr UINT WM_ZAV_POPUPTEXT = 0xA450;
+constexpr UINT WM_ZAV_CONNECTIONERROR = 0xA451;
+constexpr UINT WM_ZAV_ERRORCALLBACK = 0xA452;
+constexpr UINT WM_ZAV_NEWINBOXTREFFER = 0xA453;
+constexpr UINT WM_ZAV_ABLAGERECEIVED = 0xA264;
+constexpr UINT WM_ZAV_POSTEDMESSAGEBOX = 0xA29D;
+constexpr UINT WM_ZAV_SHOWDISPLAYREQUEST = 0xA1D2;
+// A command posted as a message (the Windows WM_COMMAND number), wParam the id.
+constexpr UINT WM_ZAV_COMMAND = 0x0111;
+constexpr UINT ID_ZAV_LOGGEDIN = 33114;
+constexpr UINT ID_ZAV_NEWLOGIN = 33115;
+
+// The program's own version, also sent at login.
+constexpr int kZavVersion[4] = {6, 8, 2, 24};
+
+class CZavApp : public QObject {
+ public:
+  CZavApp();
+  ~CZavApp() override;
+  CZavApp(const CZavApp&) = delete;
+  CZavApp& operator=(const CZavApp&) = delete;
+
+  // ---- Start-up and shut-down
+  // The arguments after the program name. False ends the program (another
+  // instance took the request, or the middleware is missing).
+  bool InitInstance(const std::vector<std::string>& arguments, const CZavCommandLineInfo::LineReader& readLine);
+  // Signs out (when connected) and releases the connection; connected to
+  // Qt's about-to-quit, so it runs before the process ends.
+  int ExitInstance();
+  bool CreateConnection();
+  // The settings root ([NETINI] LOCAL_MACHINE) for the last user and the
+  // settings store.
+  void OpenSettingsRoot();
+  // Start-up's own sign-in where no login pane exists: the command line's
+  // or the remembered user, when GetLastLogin says to log in.
+  void LoginAtStartup();
+
+  // ---- Login, logout, session
+  BOOL Login(const CString& user, const CString& password);
+  BOOL LoginOrSingleSignOn(const CString& user, const CString& password);
+  void Logout(BOOL exiting);
+  BOOL GetLastLogin(CString& user, CString& password, LONG* customerNumber, LONG* rememberMode, BOOL useCommandLine,
+                    CString& monitoringStart);
+  void SaveLastLogin(const CString& user, const CString& password, LONG customerNumber, LONG rememberMode);
+  void ChangeExpiredPassword();
+  void StartSoftwareUpdate(const CString& url);
+  void Repair(LONG connectionType);
+  void OnLoggedIn();
+  void LoadHiddenProducts();
+  BOOL IsRechercheTypeHidden(int type) const;
+  BOOL IsRechercheTypeAllowed(int type);
+
+  // ---- Connection events (any thread)
+  void OnConnectionError(const CString& text, ErrorLevel level);
+  void OnStateChanged(ConnectionState state);
+  void OnErrorCallback(const CString& text, ErrorLevel level, LONG mainThread, LONG usePostedMsgBox);
+  void OnYielding(bool start);
+  void OnComplete(ErrorLevel) {}
+  void OnInformation(LONG value, const CString& text);
+  void OnRepair(LONG connectionType);
+  void OnLogout();
+  void OnPopupText(const CString& text);
+  void OnBannerUpdated();
+  void OnRepairConnection(LONG start);
+  void OnAblageReceived(const CString& info);
+  void OnNewAlarmTreffer(LONG rechercheId, LONG count, const CString& filterName);
+  void PostNewInboxTreffer(LONG rechercheId, LONG count, LONG eventId);
+
+  void ShowErrorCallback(const CString& text, ErrorLevel level, LONG usePostedMsgBox);
+  int ShowErrorMessage(const CString& text, UINT type, LONG posted);
+
+  // ---- Poller message list
+  bool AddPollerMsgListItem(PollerMsgItem item);
+  CPollerMessageList& PollerMessages() { return m_pollerMessages; }
+  // One idle turn: posts one queued item, returns how many wait.
+  std::size_t OnIdle();
+
+  // ---- Command line, DDE, instances
+  BOOL OnDDECommand(const CString& command);
+  BOOL LoadRequestFile();
+  BOOL HandOverToRunningInstance();
+  CZavCommandLineInfo& CommandLine() { return m_cmdInfo; }
+
+  // ---- Services
+  static CString GetClientVersionString() { return ::GetClientVersionString(); }
+  int DoMessageBox(const CString& text, UINT type);
+  CString GetKostenstelle() const;
+  void SetKostenstelle(const CString& costCentre) { m_kostenstelle = costCentre; }
+  void AddTempFiles(const CString& first, const CString& second, const CString& third);
+  void CancelOperation();
+  void SetQuiet(LONG quiet) { m_quiet = quiet; }
+  CString GetEmailAddress();
+  BOOL ConfirmReplaceAblage(const CString& name);
+  // Opens the storage tab of a storage the server has under exactly this name.
+  void OpenAblageTab(const CString& name);
+  // Opens a document of the middleware's resource pool by its checked type.
+  void OpenResourceDocument(const CString& name);
+  // Opens a local PDF file in the desktop's viewer; false when it is none.
+  bool OpenPdfDocument(const CString& file);
+  void FreeDisplaySearchRequest() { m_pendingRequest.reset(); }
+  CDisplaySearchRequest* PendingDisplayRequest() { return m_pendingRequest.get(); }
+
+  // ---- Commands
+  void OnAppAbout();
+  void OnCustomerService();
+  void OnPriceList() { OpenResourceDocument(u"preisliste"); }
+  void OnQuickGuide() { OpenResourceDocument(u"ZAV_quickguide"); }
+  void OnKeywordList() { OpenResourceDocument(u"stichwortliste"); }
+  void OnNewLogin() { Logout(FALSE); }
+  void ShowPopupText();
+  void OnFilePageSetup();
+  // A storage another user sent (the text the poller list carried).
+  void ProcessAblageReceived(const CString& text);
+
+  // ---- Windows of other subsystems (not owned; null while absent)
+  void SetMainFrame(IMainFrame* frame) { m_mainFrame = frame; }
+  void SetLoginPane(ILoginPane* pane) { m_loginPane = pane; }
+  void SetDialogs(IAppDialogs* dialogs) { m_dialogs = dialogs; }
+  // Opens a checked local document (tests replace it).
+  void SetDocumentOpener(std::function<bool(const CString& path)> opener) { m_openDocument = std::move(opener); }
+
+  // ---- State read by the rest of the program
+  IZavConnection* Connection() const { return m_connection; }
+  IZavUser* User() const { return m_user; }
+  CParameterStore& Parameters() { return m_parameterStore; }
+  CFuncPtrCache& LogSwitches() { return m_logSwitches; }
+  CZavTaskbarOverlay& TaskbarOverlay() { return m_taskbarOverlay; }
+  BOOL IsLoggedIn() const { return m_bLoggedIn; }
+  bool IsUiThread() const { return std::this_thread::get_id() == m_uiThread; }
+  const CString& LanguageCode() const { return m_languageCode; }
+  const EditionSettings& Edition() const { return m_edition; }
+  const TimeoutSettings& Timeouts() const { return m_timeouts; }
+  const LinkTemplates& HtmlLinks() const { return m_linkTemplates; }
+  const CString& PopupText() const { return m_popupText; }
+  const CString& StatusText() const { return m_statusText; }
+  LONG LastErrorLevel() const { return m_errorLevel; }
+  const CString& LastErrorText() const { return m_errorText; }
+  bool StateLockHeld() const { return m_stateLockHeld; }
+  ISecretStore* Secrets();
+  void SetSecretStore(std::unique_ptr<ISecretStore> secrets);
+  const std::vector<int>& HiddenRechercheTypes() const { return m_hiddenTypes; }
+
+  // Runs work on the user-interface thread: now when called there, else
+  // queued (never waited for).
+  void RunOnUiThread(std::function<void()> work);
+
+ private:
+  // Whether the server keeps a storage of exactly this name.
+  bool ServerHasAblage(const CString& name);
+  friend class CInstanceRequests;
+  void ReadLastUser(CString& user, LONG& mode, LONG* customerNumber);
+  CString ReadRememberedPassword();
+  CString LastUserSecretKey() const;
+  void ApplyUiLanguage(WORD languageId);
+  void ApplyStoredLanguage(bool setThreadLocale);
+  void ReleaseConnection();
+  void ReportScreen();
+  void ScheduleIdle();
+  HWND FrameId() const;
+  ConnectionState State();
+
+  // Start-up state
+  std::unique_ptr<CInstanceLock> m_instanceLock;
+  std::unique_ptr<CInstanceServer> m_instanceServer;
+  std::unique_ptr<CInstanceRequests> m_instanceRequests;
+  std::string m_instanceFolder;
+  std::vector<std::string> m_runningInstances;
+  CZavCommandLineInfo m_cmdInfo;
+  std::unique_ptr<CDisplaySearchRequest> m_pendingRequest;
+  bool m_showRequestAfterLogin = false;
+  CFuncPtrCache m_logSwitches;
+  std::unique_ptr<class CFuncPtr> m_extraLogger;
+  std::thread::id m_uiThread;
+  LanguageMap m_languageMap;
+  CString m_languageCode = u"de";
+  EditionSettings m_edition;
+  TimeoutSettings m_timeouts;
+  LinkTemplates m_linkTemplates;
+  std::unique_ptr<CRegistry> m_registryRoot;
+  CParameterStore m_parameterStore;
+  std::unique_ptr<ISecretStore> m_secrets;
+  bool m_secretsOpened = false;
+  std::unique_ptr<CAppFrameServices> m_frameServices;
+  std::unique_ptr<CAppControlServices> m_controlServices;
+
+  // Session
+  CComPtr<IZavConnection> m_connection;
+  CComPtr<IZavUser> m_user;
+  CComPtr<CComObject<CZavConnectionEventHandler>> m_sink;
+  DWORD m_sinkCookie = 0;
+  bool m_sinkCreated = false;
+  BOOL m_bLoggedIn = FALSE;
+  CString m_userName;
+  CString m_password;
+  LONG m_rememberMode = 0;
+  std::vector<int> m_hiddenTypes;
+  bool m_suppressStateEvents = false;
+  LONG m_geocodingActive = 0;
+  LONG m_externSearchAllowed = 0;
+  std::atomic<LONG> m_lastInboxEvent{100001};
+  bool m_stateLockHeld = false;
+  std::timed_mutex m_stateLock;
+  LONG m_quiet = 0;
+  CString m_errorText;
+  LONG m_errorLevel = 0;
+  CString m_statusText;
+  LONG m_statusValue = 0;
+  CString m_popupText;
+  CString m_kostenstelle;
+  std::vector<std::array<CString, 3>> m_tempFiles;
+  std::atomic<LONG> m_alarmRechId{-1}; // the alarm manager's search, -1 without one
+
+  CPollerMessageList m_pollerMessages;
+  std::atomic<bool> m_idleScheduled{false};
+  CLauncherBadge m_launcherBadge;
+  CZavTaskbarOverlay m_taskbarOverlay;
+
+  IMainFrame* m_mainFrame = nullptr;
+  ILoginPane* m_loginPane = nullptr;
+  IAppDialogs* m_dialogs = nullptr;
+  std::function<bool(const CString&)> m_openDocument;
+};
+
+// The fields of a received-storage text: server name, sender, (unused),
+// proposed name, note; runs of ":" count as one separator.
+std::vector<CString> SplitAblageReceived(const CString& text);
+
+// The one application object (null before it is built and after it is gone).
+CZavApp* theAppPtr();
+inline CZavApp& theApp() { return *theAppPtr(); }

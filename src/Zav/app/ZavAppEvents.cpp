@@ -1,0 +1,165 @@
+// The connection's events and the poller message list. Events arrive on
+// middleware threads: what touches a window runs on the user-interface
+// thread through RunOnUiThread (queued), the rest is bookkeeping.
+#include "app/ZavApp.h"
+
+#include "app/TraceLog.h"
+#include "uikit/MessageBox.h"
+#include "utility/FuncPtr.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace {
+template <typename T>
+std::unique_ptr<zui::Payload> PayloadFor(T value) {
+  return std::make_unique<zui::PayloadOf<T>>(std::move(value));
+}
+} // namespace
+
+void CZavApp::OnConnectionError(const CString&, ErrorLevel) {
+  zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, 0, 0);
+}
+
+void CZavApp::OnStateChanged(ConnectionState state) {
+  RunOnUiThread([this, state] {
+    if (m_suppressStateEvents) return;
+    if (state == Working) {
+      if (m_stateLockHeld) return;
+      WriteTraceLog(u"RACE_DEBUG: CZavApp::OnStateChanged lock", kTraceLock);
+      m_stateLockHeld = m_stateLock.try_lock();
+      if (m_stateLockHeld) QApplication::setOverrideCursor(Qt::WaitCursor);
+      return;
+    }
+    if (m_stateLockHeld) {
+      WriteTraceLog(u"RACE_DEBUG: CZavApp::OnStateChanged unlock", kTraceLock);
+      m_stateLock.unlock();
+      m_stateLockHeld = false;
+      QApplication::restoreOverrideCursor();
+    }
+  });
+}
+
+void CZavApp::OnErrorCallback(const CString& text, ErrorLevel level, LONG, LONG usePostedMsgBox) {
+  if (IsUiThread()) {
+    if (!(m_suppressStateEvents && level == ShowUser)) ShowErrorCallback(text, level, usePostedMsgBox);
+    return;
+  }
+  // From another thread: the frame shows it on its own thread; before a
+  // frame exists the application does.
+  if (m_mainFrame) {
+    zui::postAppMessage(FrameId(), WM_ZAV_ERRORCALLBACK, 0, level, PayloadFor(text));
+    return;
+  }
+  RunOnUiThread([this, text, level, usePostedMsgBox] {
+    if (!(m_suppressStateEvents && level == ShowUser)) ShowErrorCallback(text, level, usePostedMsgBox);
+  });
+}
+
+void CZavApp::ShowErrorCallback(const CString& text, ErrorLevel level, LONG usePostedMsgBox) {
+  m_errorText = text;
+  m_errorLevel = level;
+  CFuncPtr(u"LOGFILE", &m_logSwitches).Log(u"ErrorCallback level %d: %s", static_cast<int>(level), text);
+  const bool quiet = m_quiet != 0;
+  switch (level) {
+    case None:
+      if (!quiet) DoMessageBox(text, MB_ICONINFORMATION);
+      break;
+    case ShowUser:
+      if (!quiet) ShowErrorMessage(text, MB_ICONWARNING, usePostedMsgBox);
+      break;
+    case Ask:
+      if (!quiet && DoMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDNO && m_connection)
+        m_connection->put_m_Canceled(1);
+      break;
+    case StopOp:
+      if (!quiet) DoMessageBox(text, MB_ICONERROR);
+      break;
+    default:
+      DoMessageBox(text, MB_ICONERROR);
+      zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, 0, 0);
+      break;
+  }
+  if (!quiet && m_mainFrame) m_mainFrame->SetFocusToFrame();
+  if (level == Restart && m_mainFrame && !CRegistry::GetPrivateProfileStringEx(u"SSO", u"SSOAUTHURL", u"").IsEmpty())
+    zui::postAppMessage(FrameId(), WM_ZAV_COMMAND, ID_ZAV_NEWLOGIN, 0);
+}
+
+int CZavApp::ShowErrorMessage(const CString& text, UINT type, LONG posted) {
+  if (!posted) return DoMessageBox(text, type);
+  zui::postAppMessage(FrameId(), WM_ZAV_POSTEDMESSAGEBOX, 0, type, PayloadFor(text));
+  return 0;
+}
+
+void CZavApp::OnYielding(bool) {}
+
+void CZavApp::OnInformation(LONG value, const CString& text) {
+  RunOnUiThread([this, value, text] {
+    m_statusText = text;
+    m_statusValue = value;
+    if (m_mainFrame) m_mainFrame->SetStatusText(text);
+  });
+}
+
+void CZavApp::OnRepair(LONG connectionType) {
+  AddPollerMsgListItem({FrameId(), WM_ZAV_REPAIR, static_cast<WPARAM>(connectionType), 0, nullptr});
+}
+
+void CZavApp::OnLogout() { zui::postAppMessage(FrameId(), WM_ZAV_CONNECTIONERROR, 0, 1); }
+
+void CZavApp::OnPopupText(const CString& text) {
+  RunOnUiThread([this, text] {
+    m_popupText = text;
+    zui::postAppMessage(FrameId(), WM_ZAV_POPUPTEXT, 0, 0);
+  });
+}
+
+void CZavApp::OnBannerUpdated() {
+  RunOnUiThread([this] {
+    if (m_loginPane) m_loginPane->Refresh();
+  });
+}
+
+void CZavApp::OnRepairConnection(LONG start) {
+  if (start) zui::postAppMessage(FrameId(), WM_ZAV_COMMAND, 33129, 0);
+}
+
+void CZavApp::OnAblageReceived(const CString& info) {
+  AddPollerMsgListItem({FrameId(), WM_ZAV_ABLAGERECEIVED, 0, 0, PayloadFor(info)});
+}
+
+void CZavApp::OnNewAlarmTreffer(LONG rechercheId, LONG count, const CString& filterName) {
+  const LONG alarmSearch = m_alarmRechId.load();
+  if (alarmSearch >= 0 && alarmSearch != rechercheId) return;
+  zui::postAppMessage(FrameId(), WM_ZAV_NEWALARMTREFFER, static_cast<WPARAM>(count), 0, PayloadFor(filterName));
+}
+
+void CZavApp::PostNewInboxTreffer(LONG rechercheId, LONG count, LONG eventId) {
+  if (m_lastInboxEvent.exchange(eventId) != eventId)
+    zui::postAppMessage(FrameId(), WM_ZAV_NEWINBOXTREFFER, static_cast<WPARAM>(rechercheId & 0xFFFF), count);
+}
+
+void CZavApp::ShowPopupText() {
+  if (!m_popupText.IsEmpty()) DoMessageBox(m_popupText, MB_ICONINFORMATION);
+}
+
+bool CZavApp::AddPollerMsgListItem(PollerMsgItem item) {
+  const bool queued = m_pollerMessages.AddPollerMsgListItem(std::move(item));
+  if (queued) ScheduleIdle();
+  return queued;
+}
+
+std::size_t CZavApp::OnIdle() { return m_pollerMessages.PostOne(); }
+
+// Qt has no idle hook: one queued call per item, each posting one, so the
+// event loop runs between them as it does between idle calls.
+void CZavApp::ScheduleIdle() {
+  if (m_idleScheduled.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_idleScheduled = false;
+        if (OnIdle() > 0) ScheduleIdle();
+      },
+      Qt::QueuedConnection);
+}

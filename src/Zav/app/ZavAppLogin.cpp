@@ -1,0 +1,344 @@
+// Login, logout, the last user and the session's state.
+#include "app/ZavApp.h"
+
+#include "app/TraceLog.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+#include "utility/FuncPtr.h"
+#include "utility/PasswordObscuring.h"
+#include "utility/Paths.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr UINT IDS_PASSWORD_CHANGED = 622;
+constexpr UINT IDS_PASSWORD_NOT_CHANGED = 623;
+constexpr UINT IDS_NOT_ENTITLED = 645;
+constexpr UINT IDS_UPDATE_ASK = 646;
+constexpr UINT IDS_SAME_IP = 254;
+constexpr UINT IDS_REPAIR_ASK = 671;
+constexpr UINT IDS_REPAIR_ASK_NEVO = 921;
+constexpr UINT IDS_REPAIR_FAILED = 641;
+constexpr UINT IDS_REPAIR_DONE = 640;
+constexpr UINT IDS_RECONNECTING = 265;
+
+LONG GetLong(IZavConnection* connection, HRESULT (IZavConnection::*getter)(LONG*)) {
+  LONG value = 0;
+  if (connection) (connection->*getter)(&value);
+  return value;
+}
+
+bool SsoConfigured() { return !CRegistry::GetPrivateProfileStringEx(u"SSO", u"SSOAUTHURL", u"").IsEmpty(); }
+bool LanguageChangeable() { return CRegistry::GetPrivateProfileLong(u"LANGUAGE", u"CHANGEABLE", 1) != 0; }
+
+} // namespace
+
+void CZavApp::LoadHiddenProducts() { m_hiddenTypes = ReadHiddenProducts(m_edition.kiv); }
+
+BOOL CZavApp::IsRechercheTypeHidden(int type) const {
+  return std::find(m_hiddenTypes.begin(), m_hiddenTypes.end(), type) != m_hiddenTypes.end();
+}
+
+BOOL CZavApp::IsRechercheTypeAllowed(int type) {
+  if (!m_connection || type > 6 || type < 0) return FALSE;
+  IZavConnection* c = m_connection;
+  bool allowed = false;
+  switch (type) {
+    case 0:
+    case 4: allowed = GetLong(c, &IZavConnection::get_m_AgenturenErlaubt) != 0; break;
+    case 1:
+      allowed = GetLong(c, &IZavConnection::get_m_AgenturenErlaubt) || GetLong(c, &IZavConnection::get_m_ZeitungenErlaubt) ||
+                GetLong(c, &IZavConnection::get_m_FirmenErlaubt);
+      break;
+    case 2: allowed = GetLong(c, &IZavConnection::get_m_TermineErlaubt) != 0; break;
+    case 3: allowed = GetLong(c, &IZavConnection::get_m_FieldGroupsErlaubt) != 0; break;
+    case 5: allowed = GetLong(c, &IZavConnection::get_m_AblagenErlaubt) != 0; break;
+    case 6: allowed = GetLong(c, &IZavConnection::get_m_ReceiveNevoAblagenErlaubt) != 0; break;
+    default: break;
+  }
+  return allowed && !IsRechercheTypeHidden(type);
+}
+
+void CZavApp::ApplyStoredLanguage(bool setThreadLocale) {
+  const WORD lang = static_cast<WORD>(m_parameterStore.Get_DWORD(kParamLanguage));
+  if (lang == 0) return;
+  if (setThreadLocale) SetThreadLocale(m_languageMap, lang);
+  ApplyUiLanguage(lang);
+}
+
+BOOL CZavApp::Login(const CString& user, const CString& password) {
+  if (!m_connection) zav::com::Check(E_POINTER);
+  m_taskbarOverlay.SetCount(0);
+  LoadHiddenProducts();
+  m_lastInboxEvent = 100001;
+  const LONG disableUpdate = CRegistry::GetPrivateProfileLong(u"INSTALL", u"DISABLEUPDATE", 0);
+  const LONG wantAlarm = CRegistry::GetPrivateProfileLong(u"ZAV", u"WANTALARM", 1);
+  m_user.Release();
+  const CString version = GetClientVersionString();
+  WriteTraceLogFormat(u"LOGIN: CZavApp::Login %s", user, kTraceLogin);
+
+  CComBSTR fullName;
+  zav::com::Check(m_connection->GetFullUsername(CComBSTR(user), &fullName));
+  m_parameterStore.SetUser(BstrText(fullName), m_user);
+
+  if (m_languageCode.IsEmpty()) m_languageCode = u"de";
+  const bool changeable = LanguageChangeable();
+  // The stored language is the user's choice; whether the locale follows it
+  // is the installation's.
+  ApplyStoredLanguage(changeable);
+  m_user.Release();
+
+  LONG doUpdate = 0;
+  CComBSTR updateUrl;
+  ErrorLevel level = None;
+  zav::com::Check(m_connection->Connect(CComBSTR(user), CComBSTR(password), CComBSTR(u"ZAV " + version), disableUpdate,
+                                        wantAlarm, CComBSTR(version), CComBSTR(m_languageCode), &doUpdate, &updateUrl,
+                                        &m_user, &level));
+
+  LONG customer = 0;
+  if (FAILED(m_connection->GetKundenNummer(&customer))) customer = 0;
+  SaveLastLogin(user, password, customer, m_rememberMode);
+  m_userName = user;
+  m_password = password;
+
+  const ConnectionState state = State();
+  if (state == Connected) {
+    if (m_loginPane) m_loginPane->Refresh();
+    m_parameterStore.SetUser(BstrText(fullName), m_user);
+    if (changeable) ApplyStoredLanguage(true);
+    if (m_parameterStore.Get_DWORD(kParamUserFirstLogin)) {
+      m_parameterStore.Put_DWORD(kParamUserFirstLogin, 0);
+      // A first login shows the quick guide installed with the program.
+      if (m_mainFrame) OpenPdfDocument(GetAppPath(u"ZAV_Quickguide.pdf"));
+    }
+    if (m_mainFrame) {
+      m_mainFrame->LoadUserCommandBars();
+      m_mainFrame->SetInactivityTimeout(m_timeouts.def);
+    }
+    m_geocodingActive = CRegistry::GetPrivateProfileLong(u"ZAV", u"GEOCODINGACTIVE", 0);
+    m_externSearchAllowed = GetLong(m_connection, &IZavConnection::get_m_ExternSearchErlaubt);
+  } else if (state == Password) {
+    if (m_mainFrame && m_loginPane) m_mainFrame->SetFocusToFrame();
+    ChangeExpiredPassword();
+  } else if (doUpdate) {
+    StartSoftwareUpdate(BstrText(updateUrl));
+  } else {
+    m_userName.Empty();
+    m_password.Empty();
+  }
+  if (m_loginPane) m_loginPane->Focus();
+  if (State() != Connected) {
+    m_parameterStore.ResetUser();
+    if (changeable) {
+      const WORD machine = GetLanguage();
+      SetThreadLocale(m_languageMap, machine);
+      ApplyUiLanguage(machine);
+    }
+  }
+  m_bLoggedIn = State() == Connected;
+  m_linkTemplates = ReadLinkTemplates();
+  CFuncPtr(u"LOGFILE", &m_logSwitches).Log(m_bLoggedIn ? u"Login: connected" : u"Login: not connected");
+  return m_bLoggedIn;
+}
+
+BOOL CZavApp::LoginOrSingleSignOn(const CString& user, const CString& password) {
+  if (SsoConfigured()) {
+    if (m_mainFrame) m_mainFrame->ShowStartPage(0);
+    return FALSE;
+  }
+  return Login(user, password);
+}
+
+void CZavApp::OnLoggedIn() {
+  if (State() != NotConnected) {
+    m_taskbarOverlay.SetCount(0);
+    if (m_user) {
+      CComBSTR name;
+      if (SUCCEEDED(m_user->get_m_Username(&name))) m_statusText = BstrText(name);
+    }
+  }
+  if (!m_bLoggedIn) return;
+  int type = m_parameterStore.Get_Int(kParamInitialRechercheType);
+  if (type == 7) type = m_parameterStore.Get_Int(kParamLastRechercheType);
+  if (!IsRechercheTypeAllowed(type)) {
+    int fallback = -1;
+    if (GetLong(m_connection, &IZavConnection::get_m_AgenturenErlaubt) && !IsRechercheTypeHidden(0)) fallback = 0;
+    else if (IsRechercheTypeAllowed(1)) fallback = 1;
+    else if (GetLong(m_connection, &IZavConnection::get_m_TermineErlaubt) && !IsRechercheTypeHidden(2)) fallback = 2;
+    else if (GetLong(m_connection, &IZavConnection::get_m_FieldGroupsErlaubt) && !IsRechercheTypeHidden(3)) fallback = 3;
+    if (fallback < 0) {
+      Logout(FALSE);
+      zui::messageBox(nullptr, IDS_NOT_ENTITLED, MB_OK);
+      return;
+    }
+    type = fallback;
+    m_parameterStore.Put_Int(kParamLastRechercheType, type);
+  }
+  if (m_mainFrame) m_mainFrame->OpenStartProduct(type);
+  if (m_pendingRequest && m_showRequestAfterLogin && m_mainFrame) {
+    m_showRequestAfterLogin = false;
+    zui::sendAppMessage(m_mainFrame->FrameId(), WM_ZAV_SHOWDISPLAYREQUEST);
+  }
+  const CString pdfQuality = m_parameterStore.Get_String(kStrPdfResolution);
+  if (!pdfQuality.IsEmpty() && m_connection) m_connection->put_m_PdfQualityValue(CComBSTR(pdfQuality));
+}
+
+void CZavApp::Logout(BOOL exiting) {
+  if (m_mainFrame && !m_mainFrame->CloseMonitoringFrame()) return; // the monitoring station refused
+  if (LanguageChangeable()) {
+    const WORD machine = GetLanguage();
+    SetThreadLocale(m_languageMap, machine);
+    ApplyUiLanguage(machine);
+  }
+  if (m_bLoggedIn) {
+    m_bLoggedIn = FALSE;
+    if (m_mainFrame) m_mainFrame->ResetAfterLogout();
+  }
+  m_user.Release();
+  if (!exiting) {
+    if (m_mainFrame && !(m_suppressStateEvents && SsoConfigured())) m_mainFrame->ShowStartPage(3);
+    m_userName.Empty();
+    m_password.Empty();
+  }
+  m_parameterStore.ResetUser();
+  if (m_connection) {
+    ErrorLevel level = None;
+    m_connection->DisConnect(&level);
+  }
+  ReleaseConnection();
+  if (m_mainFrame) m_mainFrame->SetInactivityTimeout(0);
+  m_statusText.Empty();
+  CFuncPtr(u"LOGFILE", &m_logSwitches).Log(u"Logout");
+  if (exiting) return;
+  if (m_mainFrame && !(m_suppressStateEvents && SsoConfigured())) m_mainFrame->ShowStartPage(2);
+  if (!CreateConnection()) std::exit(1); // without a middleware nothing can go on
+}
+
+void CZavApp::ReadLastUser(CString& user, LONG& mode, LONG* customerNumber) {
+  if (!m_registryRoot) return;
+  if (user.IsEmpty()) m_registryRoot->ReadString(u"LASTUSER\\USERNAME", user);
+  DWORD fastLog = 0;
+  m_registryRoot->ReadDWORD(u"LASTUSER\\FASTLOG", fastLog);
+  mode = static_cast<LONG>(fastLog);
+  if (customerNumber) {
+    DWORD kn = static_cast<DWORD>(*customerNumber);
+    m_registryRoot->ReadDWORD(u"LASTUSER\\KN", kn);
+    *customerNumber = static_cast<LONG>(kn);
+  }
+}
+
+CString CZavApp::LastUserSecretKey() const { return SettingsRootPath() + u"\\LASTUSER\\PASS"; }
+
+// The remembered password lives in the keyring. One left in the settings
+// by an earlier version (obscured) is read once, moved and removed there.
+CString CZavApp::ReadRememberedPassword() {
+  ISecretStore* secrets = Secrets();
+  if (secrets) {
+    if (std::optional<CString> stored = secrets->Lookup(LastUserSecretKey())) return *stored;
+  }
+  if (!m_registryRoot) return {};
+  CString legacy;
+  m_registryRoot->ReadString(u"LASTUSER\\PASS", legacy);
+  if (legacy.IsEmpty()) return {};
+  std::string obscured = legacy.ToUtf8();
+  const CString password = CString::FromBytes(DecodePassword(obscured));
+  if (secrets && secrets->Store(LastUserSecretKey(), password)) m_registryRoot->DeleteValue(u"LASTUSER\\PASS");
+  return password;
+}
+
+BOOL CZavApp::GetLastLogin(CString& user, CString& password, LONG* customerNumber, LONG* rememberMode,
+                           BOOL useCommandLine, CString& monitoringStart) {
+  if (useCommandLine && m_cmdInfo.GetUserNameReads() == 0) user = m_cmdInfo.TakeUserName();
+  const bool given = !user.IsEmpty();
+  LONG mode = 0;
+  ReadLastUser(user, mode, customerNumber);
+  if (useCommandLine) {
+    monitoringStart = m_cmdInfo.GetNevoValue();
+    if (m_cmdInfo.GetPasswordReads() == 0) password = m_cmdInfo.TakePassword();
+  }
+  if (rememberMode) *rememberMode = mode;
+  if (!password.IsEmpty()) return TRUE;
+  if (mode == 0) return given ? TRUE : FALSE;
+  password = ReadRememberedPassword();
+  return given || mode > 1;
+}
+
+void CZavApp::SaveLastLogin(const CString& user, const CString& password, LONG customerNumber, LONG rememberMode) {
+  if (!m_registryRoot) return;
+  m_registryRoot->WriteString(u"LASTUSER\\USERNAME", user);
+  m_registryRoot->DeleteValue(u"LASTUSER\\PASS"); // never kept in the settings
+  ISecretStore* secrets = rememberMode != 0 ? Secrets() : nullptr;
+  if (rememberMode != 0 && secrets && secrets->Store(LastUserSecretKey(), password)) {
+    m_registryRoot->WriteDWORD(u"LASTUSER\\FASTLOG", static_cast<DWORD>(rememberMode));
+    m_registryRoot->WriteDWORD(u"LASTUSER\\KN", static_cast<DWORD>(customerNumber));
+    return;
+  }
+  // Not remembered (by choice, or with nowhere safe to keep it).
+  m_registryRoot->DeleteValue(u"LASTUSER\\FASTLOG");
+  if (ISecretStore* store = m_secretsOpened ? m_secrets.get() : nullptr) store->Remove(LastUserSecretKey());
+}
+
+void CZavApp::ChangeExpiredPassword() {
+  const bool expired = State() == Password;
+  if (SsoConfigured()) {
+    if (m_mainFrame) m_mainFrame->ShowStartPage(1);
+    if (expired) Logout(FALSE);
+    return;
+  }
+  std::optional<CString> newPassword = m_dialogs ? m_dialogs->AskNewPassword(expired) : std::nullopt;
+  if (!newPassword) {
+    if (expired) Logout(FALSE);
+    return;
+  }
+  ErrorLevel level = None;
+  const HRESULT hr = m_connection ? m_connection->ChangePassword(CComBSTR(*newPassword), &level) : E_POINTER;
+  if (FAILED(hr) || level != None) {
+    zui::messageBox(nullptr, IDS_PASSWORD_NOT_CHANGED, MB_ICONERROR);
+    if (expired) Logout(FALSE);
+    return;
+  }
+  zui::messageBox(nullptr, IDS_PASSWORD_CHANGED, MB_ICONINFORMATION);
+  m_password = *newPassword;
+  if (expired) Login(m_userName, m_password);
+}
+
+void CZavApp::StartSoftwareUpdate(const CString& url) {
+  if (State() == Connected && zui::messageBox(nullptr, IDS_UPDATE_ASK, MB_YESNO) == IDNO) return;
+  if (m_dialogs) m_dialogs->ShowProgress(u"Fortschritt", {});
+  ErrorLevel level = None;
+  const HRESULT hr = m_connection ? m_connection->MakeUpdate(CComBSTR(url), &level) : E_POINTER;
+  if (m_dialogs) m_dialogs->HideProgress();
+  LONG canceled = 0;
+  if (m_connection) m_connection->get_m_Canceled(&canceled);
+  if (!canceled && SUCCEEDED(hr) && level == None) QCoreApplication::quit(); // the installer takes over
+}
+
+void CZavApp::Repair(LONG connectionType) {
+  if (!m_bLoggedIn || !m_connection) return;
+  LONG sameIp = 1;
+  m_connection->SameIpLastLogin(&sameIp);
+  if (sameIp == 0) zui::messageBox(nullptr, IDS_SAME_IP, MB_ICONINFORMATION);
+  if (zui::messageBox(nullptr, connectionType == 0 ? IDS_REPAIR_ASK : IDS_REPAIR_ASK_NEVO, MB_YESNO | MB_ICONQUESTION) !=
+      IDYES) {
+    if (connectionType == 0) Logout(FALSE);
+    else if (m_mainFrame) m_mainFrame->CloseMonitoringFrame();
+    return;
+  }
+  m_suppressStateEvents = true;
+  if (m_dialogs) m_dialogs->ShowProgress(u"Repair", CString(zui::loadString(IDS_RECONNECTING).toStdU16String()));
+  LONG ok = 0;
+  if (FAILED(m_connection->Repair(CComBSTR(GetClientVersionString()), &ok))) ok = 0;
+  if (m_dialogs) m_dialogs->HideProgress();
+  m_suppressStateEvents = false;
+  if (ok == 0 || !m_mainFrame) {
+    zui::messageBox(nullptr, IDS_REPAIR_FAILED, MB_ICONERROR);
+    Logout(FALSE);
+    return;
+  }
+  m_mainFrame->RefreshMainView();
+  zui::messageBox(nullptr, IDS_REPAIR_DONE, MB_ICONINFORMATION);
+}

@@ -1,0 +1,159 @@
+// Services the windows call and the application's own commands.
+#include "app/ZavApp.h"
+
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+#include "utility/FuncPtr.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr UINT IDS_NO_COST_CENTRE = 555;
+constexpr UINT IDS_REPLACE_ABLAGE = 582;
+constexpr UINT IDS_RESOURCE_NOT_FOUND = 269;
+constexpr UINT IDS_RESOURCE_NOT_OPENED = 270;
+constexpr int kCostCentreLength = 30;
+
+// A document of the resource pool is opened only when it is a regular PDF
+// file: its type is checked by its first bytes, and it is handed to the
+// desktop's viewer as a file URL, never run and never put into a command line.
+bool IsPdfFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char head[5] = {};
+  const std::size_t n = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  return n == sizeof head && std::string_view(head, 5) == "%PDF-";
+}
+
+} // namespace
+
+int CZavApp::DoMessageBox(const CString& text, UINT type) {
+  const UINT title = m_edition.kiv ? 1009 : 1006;
+  return zui::messageBox(nullptr, QString::fromStdU16String(text.str()), zui::loadString(title), type);
+}
+
+CString CZavApp::GetKostenstelle() const {
+  if (m_kostenstelle == CString(zui::loadString(IDS_NO_COST_CENTRE).toStdU16String())) return {};
+  return m_kostenstelle.Left(kCostCentreLength);
+}
+
+void CZavApp::AddTempFiles(const CString& first, const CString& second, const CString& third) {
+  m_tempFiles.push_back({first, second, third});
+}
+
+void CZavApp::CancelOperation() {
+  if (m_connection) m_connection->put_m_Canceled(1);
+}
+
+CString CZavApp::GetEmailAddress() {
+  CComBSTR address;
+  if (m_connection) m_connection->get_m_Emailaddress(&address);
+  return BstrText(address);
+}
+
+bool CZavApp::ServerHasAblage(const CString& name) {
+  if (!m_connection) return false;
+  LONG count = 0;
+  if (FAILED(m_connection->get_m_NrOfAblageNamen(&count))) return false;
+  for (LONG i = 0; i < count; ++i) {
+    CComBSTR existing;
+    // Exact: a name differing in case is another storage.
+    if (SUCCEEDED(m_connection->get_m_AblageNamen(i, &existing)) && BstrText(existing) == name) return true;
+  }
+  return false;
+}
+
+BOOL CZavApp::ConfirmReplaceAblage(const CString& name) {
+  if (!ServerHasAblage(name)) return TRUE;
+  const QString question =
+      zui::loadString(IDS_REPLACE_ABLAGE).replace(QStringLiteral("%s"), QString::fromStdU16String(name.str()));
+  if (zui::messageBox(nullptr, question, {}, MB_YESNO) == IDNO) return FALSE;
+  if (m_mainFrame) m_mainFrame->CloseAblageTab(name);
+  m_connection->DeleteAblage(CComBSTR(name));
+  return TRUE;
+}
+
+void CZavApp::OpenAblageTab(const CString& name) {
+  if (m_mainFrame && ServerHasAblage(name)) m_mainFrame->OpenAblageTab(name);
+}
+
+void CZavApp::OpenResourceDocument(const CString& name) {
+  if (!m_connection) return;
+  CComPtr<IZavResources> pool;
+  if (FAILED(m_connection->GetResources(&pool)) || !pool) {
+    zui::messageBox(nullptr, IDS_RESOURCE_NOT_OPENED, MB_ICONWARNING);
+    return;
+  }
+  CComBSTR path;
+  if (FAILED(pool->put_m_NrOfResources(1)) || FAILED(pool->put_m_ResourceType(CComBSTR(u"PDF"))) ||
+      FAILED(pool->put_m_ResourceName(0, CComBSTR(name))) || FAILED(pool->get_m_BinaryResource(0, &path)))
+    path.Empty();
+  if (!OpenPdfDocument(BstrText(path))) zui::messageBox(nullptr, IDS_RESOURCE_NOT_FOUND, MB_ICONWARNING);
+}
+
+bool CZavApp::OpenPdfDocument(const CString& file) {
+  return !file.IsEmpty() && IsPdfFile(file.ToUtf8()) &&
+         (m_openDocument ? m_openDocument(file)
+                         : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(file.str()))));
+}
+
+void CZavApp::OnAppAbout() {
+  if (m_dialogs) m_dialogs->ShowAbout(0);
+}
+
+void CZavApp::OnCustomerService() {
+  if (m_dialogs) m_dialogs->ShowAbout(1);
+}
+
+std::vector<CString> SplitAblageReceived(const CString& text) {
+  std::vector<CString> fields;
+  int pos = 0;
+  for (CString field = text.Tokenize(u":", pos); pos >= 0; field = text.Tokenize(u":", pos)) fields.push_back(field);
+  fields.resize(std::max<std::size_t>(fields.size(), 5));
+  return fields;
+}
+
+void CZavApp::ProcessAblageReceived(const CString& text) {
+  if (!m_connection || !m_dialogs) return;
+  const std::vector<CString> fields = SplitAblageReceived(text);
+  const CString& serverName = fields[0];
+  for (int round = 0; round < 5; ++round) {
+    m_errorLevel = None;
+    const int choice = m_dialogs->AskAblageReceived(fields[3], fields[1], fields[4]);
+    if (choice == 0) {
+      m_connection->ApproveAblage(1, CComBSTR(serverName), CComBSTR(fields[3]));
+      if (m_errorLevel < Ask) OpenAblageTab(fields[3]);
+    } else if (choice == 1) {
+      std::optional<CString> name;
+      for (;;) {
+        name = m_dialogs->AskAblageName(fields[3]);
+        if (!name || ConfirmReplaceAblage(*name)) break; // a No asks for another name
+      }
+      if (!name) return;
+      m_connection->ApproveAblage(1, CComBSTR(serverName), CComBSTR(*name));
+      OpenAblageTab(*name);
+    } else {
+      m_connection->ApproveAblage(0, CComBSTR(serverName), CComBSTR(serverName));
+    }
+    if (m_errorLevel < Ask) return; // otherwise the user is asked again
+  }
+}
+
+void CZavApp::OnFilePageSetup() {
+  if (!m_dialogs) return;
+  const ParameterRect stored = m_parameterStore.Get_Rect(0);
+  LONG margins[4] = {stored.left, stored.top, stored.right, stored.bottom};
+  CString header = m_parameterStore.Get_String(kStrPrintHeader);
+  CString footer = m_parameterStore.Get_String(kStrPrintFooter);
+  if (!m_dialogs->PageSetup(margins, header, footer)) return;
+  m_parameterStore.Put_Rect(0, {margins[0], margins[1], margins[2], margins[3]});
+  m_parameterStore.Put_String(kStrPrintHeader, header);
+  m_parameterStore.Put_String(kStrPrintFooter, footer);
+}

@@ -1,0 +1,168 @@
+#include "AppTestSupport.h"
+#include "app/InstanceChannel.h"
+#include "app/InstanceProtocol.h"
+#include "support/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLocalSocket>
+
+#include <future>
+#include <sys/stat.h>
+
+namespace {
+
+using instance::DecodeStatus;
+using instance::Kind;
+
+TEST(InstanceProtocolTest, ReceivedFramesAreCheckedFieldByField) {
+  const std::string userName = instance::Encode(Kind::GetUserName, "");
+  EXPECT_EQ(instance::Decode(userName).status, DecodeStatus::Complete);
+  EXPECT_EQ(instance::Decode(std::string_view(userName).substr(0, 7)).status, DecodeStatus::NeedMore);
+  EXPECT_EQ(instance::Decode("XAVI").status, DecodeStatus::Bad);
+  EXPECT_EQ(instance::Decode(instance::Encode(static_cast<Kind>(9), "")).status, DecodeStatus::Bad);
+  // A length beyond what the kind may carry is refused before it is read.
+  EXPECT_EQ(instance::Decode(instance::Encode(Kind::GetUserName, "x")).status, DecodeStatus::Bad);
+  std::string huge = instance::Encode(Kind::DdeCommand, "");
+  huge[8] = huge[9] = huge[10] = '\x7F';
+  EXPECT_EQ(instance::Decode(huge).status, DecodeStatus::Bad);
+
+  EXPECT_EQ(instance::DecodeText(instance::EncodeText(u"Anna"), 256), u"Anna");
+  EXPECT_EQ(instance::DecodeText(std::string("A\0B\0\0\0", 6), 256), u"AB");
+  EXPECT_FALSE(instance::DecodeText(std::string("A\0\0\0B\0\0\0", 8), 256)); // NUL inside
+  EXPECT_FALSE(instance::DecodeText(std::string("A\0B\0", 4), 256));          // no NUL
+  EXPECT_FALSE(instance::DecodeText(std::string("A\0\0", 3), 256));           // odd length
+  EXPECT_FALSE(instance::DecodeText(instance::EncodeText(CString(u'x', 300)), 256));
+
+  CDisplaySearchRequest request;
+  request.Set(CDisplaySearchRequest::UserName, u"anna");
+  EXPECT_TRUE(instance::DecodeCopyData(instance::EncodeCopyData(request)));
+  std::string wrongWord = instance::EncodeCopyData(request);
+  wrongWord[0] = 2;
+  EXPECT_FALSE(instance::DecodeCopyData(wrongWord));
+}
+
+// A running instance stand-in that records what reached it.
+struct RecordingInstance : IInstanceRequests {
+  CString LoggedInUserName() override { return user; }
+  void ActivateMainWindow() override { ++activations; }
+  bool OnDisplayRequest(const CDisplaySearchRequest& request) override {
+    requests.push_back(request.GetUserName());
+    return true;
+  }
+  bool OnDdeCommand(const CString& command) override {
+    commands.push_back(command);
+    return command.Find(u'|') >= 0;
+  }
+  CString user;
+  int activations = 0;
+  std::vector<CString> requests;
+  std::vector<CString> commands;
+};
+
+// Runs a second instance's call on its own thread while this thread serves.
+template <typename Call>
+auto FromSecondInstance(Call call) {
+  auto future = std::async(std::launch::async, call);
+  while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) zuitest::pump(5);
+  return future.get();
+}
+
+class InstanceChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home.Set("XDG_RUNTIME_DIR", home.Root() / "run");
+    std::filesystem::create_directories(home.Root() / "run");
+    ::chmod((home.Root() / "run").c_str(), 0700);
+    folder = InstanceFolder();
+    ASSERT_FALSE(folder.empty());
+  }
+  apptest::AppHome home;
+  std::string folder;
+};
+
+TEST_F(InstanceChannelTest, TheLockMarksOneInstancePerUser) {
+  EXPECT_EQ(folder, (home.Root() / "run/zav").string());
+  auto first = std::make_unique<CInstanceLock>(folder);
+  EXPECT_TRUE(first->Held());
+  EXPECT_FALSE(CInstanceLock(folder).Held());
+  first.reset();
+  EXPECT_TRUE(CInstanceLock(folder).Held());
+
+  // Another user's folder (here: another runtime folder) has its own lock.
+  CInstanceLock mine(folder);
+  apptest::AppHome other;
+  other.Set("XDG_RUNTIME_DIR", other.Root());
+  ::chmod(other.Root().c_str(), 0700);
+  EXPECT_TRUE(CInstanceLock(InstanceFolder()).Held());
+}
+
+TEST_F(InstanceChannelTest, AFolderOthersCanEnterIsNotUsed) {
+  ::chmod((home.Root() / "run/zav").c_str(), 0755);
+  EXPECT_TRUE(InstanceFolder().empty());
+  EXPECT_FALSE(CInstanceLock(InstanceFolder()).Held());
+}
+
+TEST_F(InstanceChannelTest, ASecondInstanceAsksAndHandsOver) {
+  RecordingInstance running;
+  running.user = u"anna";
+  CInstanceServer server(folder, running);
+  ASSERT_TRUE(server.Listen());
+
+  const std::vector<std::string> found = FromSecondInstance([&] { return FindRunningInstances(folder); });
+  ASSERT_EQ(found, std::vector<std::string>{server.SocketPath()});
+  EXPECT_EQ(FromSecondInstance([&] { return AskUserName(found[0]); }), u"anna");
+
+  CDisplaySearchRequest request;
+  request.Set(CDisplaySearchRequest::UserName, u"anna");
+  EXPECT_TRUE(FromSecondInstance([&] { return SendDisplayRequest(found[0], request); }));
+  EXPECT_TRUE(FromSecondInstance([&] { return SendActivate(found[0]); }));
+  EXPECT_EQ(FromSecondInstance([&] { return SendDdeCommand(found[0], u"LOGIN|/user=\"a\""); }), true);
+  EXPECT_EQ(running.requests, std::vector<CString>{u"anna"});
+  EXPECT_EQ(running.activations, 1);
+  EXPECT_EQ(running.commands.size(), 1u);
+}
+
+TEST_F(InstanceChannelTest, DamagedRequestsAreDroppedUnhandled) {
+  RecordingInstance running;
+  CInstanceServer server(folder, running);
+  ASSERT_TRUE(server.Listen());
+  CDisplaySearchRequest request;
+  std::string unterminated = instance::EncodeCopyData(request);
+  for (std::size_t i = 8; i < 8 + 402; i += 2) unterminated[i] = 'x';
+  std::string nulInside = instance::EncodeText(u"LOGIN|x");
+  nulInside[2] = nulInside[3] = '\0';
+  for (const std::string& frame : {instance::Encode(Kind::CopyData, unterminated),
+                                   instance::Encode(Kind::DdeCommand, nulInside), std::string("GARBAGE-GARBAGE")}) {
+    const bool answered = FromSecondInstance([&] {
+      QLocalSocket socket;
+      socket.connectToServer(QString::fromStdString(server.SocketPath()));
+      if (!socket.waitForConnected(5000)) return true;
+      socket.write(frame.data(), static_cast<qint64>(frame.size()));
+      socket.waitForBytesWritten(5000);
+      // The server closes the connection without a reply.
+      while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(5000)) {
+        if (socket.bytesAvailable() > 0) return true;
+      }
+      return socket.bytesAvailable() > 0;
+    });
+    EXPECT_FALSE(answered);
+  }
+  EXPECT_TRUE(running.requests.empty());
+  EXPECT_TRUE(running.commands.empty());
+}
+
+TEST_F(InstanceChannelTest, SocketsOfEndedInstancesAreTidied) {
+  RecordingInstance running;
+  std::string stale;
+  {
+    CInstanceServer server(folder, running);
+    ASSERT_TRUE(server.Listen());
+    stale = server.SocketPath();
+  }
+  EXPECT_TRUE(FromSecondInstance([&] { return FindRunningInstances(folder); }).empty());
+  EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+} // namespace

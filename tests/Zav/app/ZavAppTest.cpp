@@ -1,0 +1,254 @@
+#include "AppTestSupport.h"
+#include "app/ConnectionEventHandler.h"
+#include "app/ZavApp.h"
+#include "support/PrivateKeyring.h"
+#include "support/UiTest.h"
+#include "utility/PasswordObscuring.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <map>
+#include <thread>
+
+namespace {
+
+// Runs the event loop until the condition holds (or the time is up).
+template <typename Condition>
+bool PumpUntil(Condition condition, int limitMs = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    zuitest::pump(5);
+  }
+  return true;
+}
+
+// A main frame stand-in that notes on which thread each call arrived.
+class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
+ public:
+  explicit FrameStandIn(CZavApp& app) : m_app(app) {}
+  HWND FrameId() override { return zui::windowId(this); }
+  void Activate() override { Note("Activate"); }
+  void SetFocusToFrame() override { Note("Focus"); }
+  void SetInactivityTimeout(LONG) override { Note("Timeout"); }
+  void LoadUserCommandBars() override { Note("CommandBars"); }
+  bool CloseMonitoringFrame() override { return Note("CloseMonitoring"), !refuseClose; }
+  void ResetAfterLogout() override { Note("Reset"); }
+  void ShowStartPage(int) override { Note("StartPage"); }
+  bool OpenStartProduct(int) override { return Note("StartProduct"), true; }
+  void OpenAblageTab(const CString& name) override { Note("OpenAblage " + name.ToUtf8()); }
+  void CloseAblageTab(const CString& name) override { Note("CloseAblage " + name.ToUtf8()); }
+  void RefreshMainView() override { Note("Refresh"); }
+  void SetStatusText(const CString& text) override { Note("Status " + text.ToUtf8()); }
+  bool OnDisplayRequest(const CDisplaySearchRequest&) override { return Note("Request"), true; }
+  void SetOverlayIcon(UINT, const QString&) override { Note("Overlay"); }
+
+  std::vector<std::string> calls;
+  bool offThread = false;
+  bool refuseClose = false;
+
+ private:
+  void Note(const std::string& call) {
+    if (!m_app.IsUiThread()) offThread = true;
+    calls.push_back(call);
+  }
+  CZavApp& m_app;
+};
+
+class ZavAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.SetMainFrame(&frame);
+    ASSERT_EQ(CComObject<CZavConnectionEventHandler>::CreateInstance(&sinkObject), S_OK);
+    sink = sinkObject;
+    sink->SetOwner(&app);
+  }
+  void TearDown() override { sink->SetOwner(nullptr); }
+
+  // Fires the way the middleware does: a call on the sink from its thread.
+  template <typename Fire>
+  void FromMiddlewareThread(Fire fire) {
+    std::thread poller([&] { fire(*sink); });
+    poller.join();
+  }
+
+  apptest::AppHome home;
+  CZavApp app;
+  FrameStandIn frame{app};
+  CComObject<CZavConnectionEventHandler>* sinkObject = nullptr;
+  CComPtr<CComObject<CZavConnectionEventHandler>> sink;
+};
+
+TEST_F(ZavAppTest, EventsFromMiddlewareThreadsReachWindowsOnTheUserInterfaceThread) {
+  FromMiddlewareThread([](IZavConnectionEvents& s) {
+    s.StateChanged(Working);
+    s.Information(40, CComBSTR(u"Anmeldung läuft"));
+    s.ErrorCallback(CComBSTR(u"Server antwortet nicht"), StopOp, 0, 0);
+    s.PopupText(CComBSTR(u"Zeile 1\nZeile 2"));
+    s.Repair(CTZav);
+    s.AblageReceived(CComBSTR(u"srv:anna::Neu:Notiz"));
+    s.Logout();
+    s.ConnectionError(CComBSTR(u"x"), Fatal);
+  });
+  EXPECT_TRUE(frame.calls.empty()) << "nothing may touch the frame before the event loop runs";
+  EXPECT_FALSE(app.StateLockHeld());
+  ASSERT_TRUE(PumpUntil([&] { return frame.records.size() >= 6; }));
+  zuitest::pump(20);
+
+  EXPECT_FALSE(frame.offThread);
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"Status Anmeldung läuft"});
+  EXPECT_TRUE(app.StateLockHeld());
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(app.PopupText(), u"Zeile 1\r\nZeile 2");
+  std::map<UINT, int> seen;
+  std::vector<UINT> order;
+  for (const auto& r : frame.records) {
+    ++seen[r.message];
+    order.push_back(r.message);
+  }
+  EXPECT_EQ(seen, (std::map<UINT, int>{{WM_ZAV_ERRORCALLBACK, 1}, {WM_ZAV_POPUPTEXT, 1}, {WM_ZAV_CONNECTIONERROR, 2},
+                                       {WM_ZAV_REPAIR, 1}, {WM_ZAV_ABLAGERECEIVED, 1}}));
+  // The poller list keeps its order: the repair was queued first.
+  EXPECT_LT(std::find(order.begin(), order.end(), WM_ZAV_REPAIR) - order.begin(),
+            std::find(order.begin(), order.end(), WM_ZAV_ABLAGERECEIVED) - order.begin());
+  for (const auto& r : frame.records) {
+    if (r.message == WM_ZAV_ERRORCALLBACK || r.message == WM_ZAV_ABLAGERECEIVED) {
+      EXPECT_TRUE(r.hadPayload);
+    }
+  }
+
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.StateChanged(Connected); });
+  ASSERT_TRUE(PumpUntil([&] { return !app.StateLockHeld(); }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ZavAppTest, WithoutAFrameTheApplicationShowsErrorsOnItsOwnThread) {
+  app.SetMainFrame(nullptr);
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  FromMiddlewareThread([](IZavConnectionEvents& s) { s.ErrorCallback(CComBSTR(u"Server antwortet nicht"), StopOp, 0, 0); });
+  EXPECT_TRUE(boxes.shown().empty());
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.shown().empty(); }));
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Server antwortet nicht"));
+  EXPECT_EQ(app.LastErrorLevel(), StopOp);
+}
+
+TEST_F(ZavAppTest, InboxAndAlarmNotices) {
+  app.PostNewInboxTreffer(7, 3, 200);
+  app.PostNewInboxTreffer(7, 4, 200); // the same event once
+  app.PostNewInboxTreffer(7, 5, 201);
+  app.OnNewAlarmTreffer(12, 2, u"Filter");
+  zuitest::pump(20);
+  ASSERT_EQ(frame.records.size(), 3u);
+  EXPECT_EQ(frame.records[0].message, WM_ZAV_NEWINBOXTREFFER);
+  EXPECT_EQ(frame.records[1].lParam, 5);
+  EXPECT_EQ(frame.records[2].message, WM_ZAV_NEWALARMTREFFER);
+  EXPECT_TRUE(frame.records[2].hadPayload);
+}
+
+TEST_F(ZavAppTest, ALogoutTheMonitoringStationRefusesDoesNothingElse) {
+  frame.refuseClose = true;
+  app.Logout(FALSE);
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"CloseMonitoring"});
+}
+
+TEST_F(ZavAppTest, NoRechercheTypeIsAllowedWithoutAConnection) {
+  for (int type : {0, 1, 2, 3, 4, 5, 6, 7, -1}) EXPECT_FALSE(app.IsRechercheTypeAllowed(type)) << type;
+}
+
+TEST(AblageReceivedTest, FieldsSplitAtRunsOfColons) {
+  struct Case {
+    const char16_t* text;
+    std::vector<CString> fields;
+  } cases[] = {
+      {u"srv1:anna:x:Neu:Notiz", {u"srv1", u"anna", u"x", u"Neu", u"Notiz"}},
+      {u"srv1::anna:::Neu:Notiz", {u"srv1", u"anna", u"Neu", u"Notiz", u""}},
+      {u"srv1", {u"srv1", u"", u"", u"", u""}},
+      {u"", {u"", u"", u"", u"", u""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitAblageReceived(c.text), c.fields) << CString(c.text).ToUtf8();
+}
+
+TEST(ConnectionEventHandlerTest, LineFeedsBecomeCarriageReturnLineFeeds) {
+  EXPECT_EQ(CZavConnectionEventHandler::WithCarriageReturns(CComBSTR(u"a\nb\r\nc")), u"a\r\nb\r\r\nc");
+}
+
+class LastUserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.OpenSettingsRoot();
+    auto memory = std::make_unique<apptest::MemorySecretStore>();
+    secrets = memory.get();
+    app.SetSecretStore(std::move(memory));
+  }
+  BOOL Last(CString& user, CString& password, LONG& mode) {
+    CString monitoring;
+    LONG customer = 0;
+    return app.GetLastLogin(user, password, &customer, &mode, TRUE, monitoring);
+  }
+  apptest::AppHome home;
+  CZavApp app;
+  apptest::MemorySecretStore* secrets = nullptr;
+};
+
+TEST_F(LastUserTest, RememberModesDecideTheAutomaticLogin) {
+  CString user, password;
+  LONG mode = -1;
+  app.CommandLine().Parse({"--user=anna"}, {});
+  EXPECT_TRUE(Last(user, password, mode)); // a user given, nothing remembered: log in
+  EXPECT_EQ(user, u"anna");
+  EXPECT_TRUE(password.IsEmpty());
+  EXPECT_EQ(mode, 0);
+
+  app.SaveLastLogin(u"bernd", u"pw-1", 4711, 1);
+  user.Empty();
+  EXPECT_FALSE(Last(user, password, mode)); // the pane is filled, not submitted
+  EXPECT_EQ(user, u"bernd");
+  EXPECT_EQ(password, u"pw-1");
+  EXPECT_EQ(mode, 1);
+
+  app.SaveLastLogin(u"bernd", u"pw-2", 4711, 2);
+  user.Empty();
+  password.Empty();
+  EXPECT_TRUE(Last(user, password, mode));
+  EXPECT_EQ(password, u"pw-2");
+  EXPECT_EQ(home.UserHive().find("pw-"), std::string::npos);
+
+  app.SaveLastLogin(u"bernd", u"pw-2", 4711, 0); // unticked: forgotten
+  EXPECT_TRUE(secrets->secrets.empty());
+  user.Empty();
+  password.Empty();
+  EXPECT_FALSE(Last(user, password, mode));
+  EXPECT_TRUE(password.IsEmpty());
+}
+
+TEST_F(LastUserTest, AnObscuredPasswordOfAnEarlierVersionMovesToTheKeyring) {
+  CRegistry root(SettingsRootPath());
+  std::string plain = "alt-pw";
+  root.WriteString(u"LASTUSER\\USERNAME", u"carla");
+  root.WriteString(u"LASTUSER\\PASS", CString::FromUtf8(CryptPwd(plain)));
+  root.WriteDWORD(u"LASTUSER\\FASTLOG", 2);
+  CString user, password;
+  LONG mode = 0;
+  EXPECT_TRUE(Last(user, password, mode));
+  EXPECT_EQ(password, u"alt-pw");
+  EXPECT_EQ(secrets->secrets.size(), 1u);
+  EXPECT_EQ(home.UserHive().find("LASTUSER\\\\PASS"), std::string::npos) << home.UserHive();
+}
+
+TEST_F(LastUserTest, WithoutAnyPlaceForSecretsNothingIsRemembered) {
+  CZavApp bare;
+  bare.OpenSettingsRoot();
+  bare.SetSecretStore(nullptr);
+  bare.SaveLastLogin(u"dora", u"pw-3", 1, 2);
+  CString user, password, monitoring;
+  LONG mode = -1, customer = 0;
+  EXPECT_FALSE(bare.GetLastLogin(user, password, &customer, &mode, FALSE, monitoring));
+  EXPECT_EQ(user, u"dora");
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(home.UserHive().find("pw-3"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The whole program: Zav started offscreen against a zavserver of the test.
+#include "../../server/ServerTestSupport.h"
+#include "ZavProcess.h"
+#include "support/PrivateKeyring.h"
+#include "utility/Registry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using programtest::UserFolders;
+using programtest::WaitFor;
+using programtest::ZavProcess;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  std::string Ini() {
+    const std::string port = std::to_string(server.Server().MainPort());
+    return "[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
+           "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMOCONNECT=2\nOV_TMORESPOND=10\n"
+           "[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
+           "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" +
+           anna.LogPath() + "\n";
+  }
+  std::size_t Sessions() { return server.Core().Sessions().Size(); }
+
+  zavtest::CTestServer server;
+  zavtest::TempHome root;
+  UserFolders anna{root.Root() / "anna"};
+};
+
+TEST_F(ProgramTest, SignsInFromTheCommandLineAndOutAtQuit) {
+  anna.WriteIni(Ini());
+  ZavProcess zav(anna, {"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")});
+  ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  EXPECT_TRUE(WaitFor([&] { return anna.Log().find("Login: connected") != std::string::npos; })) << anna.Log();
+  zav.Terminate();
+  EXPECT_EQ(zav.WaitForExit(), 0);
+  EXPECT_EQ(Sessions(), 0u);
+  EXPECT_NE(anna.Log().find("ZAV exiting"), std::string::npos);
+  EXPECT_EQ(anna.Log().find("geheim"), std::string::npos);
+}
+
+TEST_F(ProgramTest, AWrongPasswordGivesTheMessageAndNoSession) {
+  anna.WriteIni(Ini());
+  ZavProcess zav(anna, {"--user=demo", "--pass=@" + anna.SecretFile("pw", "falsch")});
+  ASSERT_TRUE(WaitFor([&] { return anna.Log().find("ErrorCallback level") != std::string::npos; })) << anna.Log();
+  EXPECT_EQ(Sessions(), 0u);
+  zav.Terminate(); // also closes the message box
+  EXPECT_EQ(zav.WaitForExit(), 0);
+  EXPECT_EQ(Sessions(), 0u);
+}
+
+TEST_F(ProgramTest, APasswordOthersCanReadIsNotUsed) {
+  anna.WriteIni(Ini());
+  const std::string file = anna.SecretFile("pw", "geheim");
+  ::chmod(file.c_str(), 0644);
+  ZavProcess zav(anna, {"--user=demo", "--pass=@" + file});
+  ASSERT_TRUE(WaitFor([&] { return anna.Log().find("ZAV started") != std::string::npos; })) << anna.Log();
+  zav.Terminate();
+  EXPECT_EQ(zav.WaitForExit(), 0);
+  EXPECT_EQ(Sessions(), 0u);
+}
+
+TEST_F(ProgramTest, ASecondInstanceHandsOverAndAnotherUserStartsItsOwn) {
+  anna.WriteIni(Ini());
+  ZavProcess first(anna, {"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")});
+  ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+
+  const std::string request = anna.Path("request.ini");
+  zavtest::WriteFile(request, "[ZAV68]\nUSERNAME=demo\nPRODUKT=AGENTUR\nSUCHVORLAGEART=USERSV\n");
+  ZavProcess second(anna, {request});
+  EXPECT_EQ(second.WaitForExit(), 0);
+  EXPECT_TRUE(WaitFor([&] { return anna.Log().find("Display request for demo") != std::string::npos; }))
+      << anna.Log();
+  ZavProcess third(anna, {});
+  EXPECT_EQ(third.WaitForExit(), 0); // the first is brought to the front instead
+  EXPECT_EQ(Sessions(), 1u);
+
+  UserFolders bruno(root.Root() / "bruno");
+  bruno.WriteIni(Ini());
+  ZavProcess other(bruno, {});
+  ASSERT_TRUE(WaitFor([&] { return anna.Log().find("ZAV started") != anna.Log().rfind("ZAV started"); }))
+      << "the other user's Zav started on its own";
+  EXPECT_TRUE(other.Running());
+  other.Terminate();
+  EXPECT_EQ(other.WaitForExit(), 0);
+  first.Terminate();
+  EXPECT_EQ(first.WaitForExit(), 0);
+  EXPECT_EQ(Sessions(), 0u);
+}
+
+TEST_F(ProgramTest, TheRememberedPasswordIsInTheKeyringAndInNoFile) {
+  zavtest::PrivateKeyring keyring(root.Root() / "keyring");
+  ASSERT_TRUE(keyring.Ready()) << "gnome-keyring-daemon and dbus-daemon are needed";
+  anna.WriteIni(Ini());
+  {
+    // The user ticked "remember" at an earlier login.
+    zavtest::TempHome settings;
+    settings.Set("XDG_CONFIG_HOME", anna.Path("home/.config"));
+    CRegistry(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60").WriteDWORD(u"LASTUSER\\FASTLOG", 1);
+  }
+  const std::string passwordFile = anna.SecretFile("pw", "geheim");
+  {
+    ZavProcess zav(anna, {"--user=demo", "--pass=@" + passwordFile}, {{"DBUS_SESSION_BUS_ADDRESS", keyring.Address()}});
+    ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+    zav.Terminate();
+    EXPECT_EQ(zav.WaitForExit(), 0);
+  }
+  EXPECT_EQ(keyring.Lookup("setting", "HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60\\LASTUSER\\PASS"), "geheim");
+  std::filesystem::remove(passwordFile);
+  EXPECT_EQ(zavtest::FilesHolding(anna.Path("home"), "geheim"), std::vector<std::string>{});
+  EXPECT_EQ(zavtest::FilesHolding(anna.Path("run"), "geheim"), std::vector<std::string>{});
+  EXPECT_EQ(anna.Log().find("geheim"), std::string::npos);
+
+  // Signed in again from the keyring alone: mode 1 with a user given.
+  ZavProcess again(anna, {"--user=demo"}, {{"DBUS_SESSION_BUS_ADDRESS", keyring.Address()}});
+  ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  again.Terminate();
+  EXPECT_EQ(again.WaitForExit(), 0);
+}
+
+TEST_F(ProgramTest, HelpNeedsNoDisplay) {
+  ZavProcess zav(anna, {"--help"}, {{"QT_QPA_PLATFORM", "none"}});
+  EXPECT_EQ(zav.WaitForExit(), 0);
+}
+
+} // namespace

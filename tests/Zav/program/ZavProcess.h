@@ -1,0 +1,134 @@
+#pragma once
+// The program Zav as a child process of a test: a user's folders of its
+// own (HOME, XDG folders, runtime folder), a Zav.ini naming the test's
+// server, the middleware registered for that user, the offscreen platform.
+#include "support/TempHome.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace programtest {
+
+// The folders of one desktop user.
+class UserFolders {
+ public:
+  explicit UserFolders(const std::filesystem::path& root) : m_root(root) {
+    for (const char* dir : {"home/.config/zav", "home/.local/share", "home/.cache", "home/.local/state", "run", "tmp",
+                            "system"})
+      std::filesystem::create_directories(m_root / dir);
+    ::chmod((m_root / "run").c_str(), 0700);
+    std::filesystem::copy_file(std::filesystem::path(ZAV_BUILD_CONFIG_HOME) / "zav/HKEY_CLASSES_ROOT.reg",
+                               m_root / "home/.config/zav/HKEY_CLASSES_ROOT.reg");
+  }
+  std::map<std::string, std::string> Environment() const {
+    return {{"HOME", Path("home")},
+            {"XDG_CONFIG_HOME", Path("home/.config")},
+            {"XDG_DATA_HOME", Path("home/.local/share")},
+            {"XDG_CACHE_HOME", Path("home/.cache")},
+            {"XDG_STATE_HOME", Path("home/.local/state")},
+            {"XDG_RUNTIME_DIR", Path("run")},
+            {"TMPDIR", Path("tmp")},
+            {"ZAV_SYSTEM_CONFIG_DIR", Path("system")},
+            {"QT_QPA_PLATFORM", "offscreen"}};
+  }
+  std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
+  void WriteIni(const std::string& text) const { zavtest::WriteFile(m_root / "system/Zav.ini", text); }
+  std::string LogPath() const { return Path("zav.log"); }
+  std::string Log() const { return zavtest::ReadFile(LogPath()); }
+  // A password file only its owner may read.
+  std::string SecretFile(const std::string& name, const std::string& password) const {
+    const std::string path = Path(name);
+    zavtest::WriteFile(path, password + "\n");
+    ::chmod(path.c_str(), 0600);
+    return path;
+  }
+
+ private:
+  std::filesystem::path m_root;
+};
+
+class ZavProcess {
+ public:
+  ZavProcess(const UserFolders& user, const std::vector<std::string>& arguments,
+             const std::map<std::string, std::string>& extraEnvironment = {}) {
+    std::map<std::string, std::string> variables;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::size_t eq = entry.find('=');
+      const std::string name = entry.substr(0, eq);
+      if (!name.starts_with("XDG_")) variables[name] = entry.substr(eq + 1);
+    }
+    // No desktop session bus unless the test gives one.
+    variables["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + user.Path("run/no-bus");
+    for (const auto& [name, value] : user.Environment()) variables[name] = value;
+    for (const auto& [name, value] : extraEnvironment) variables[name] = value;
+    std::vector<std::string> env;
+    for (const auto& [name, value] : variables) env.push_back(name + "=" + value);
+    std::vector<std::string> argv{ZAV_EXECUTABLE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      std::vector<char*> a, e;
+      for (std::string& s : argv) a.push_back(s.data());
+      for (std::string& s : env) e.push_back(s.data());
+      a.push_back(nullptr);
+      e.push_back(nullptr);
+      ::execve(a[0], a.data(), e.data());
+      ::_exit(127);
+    }
+  }
+  ~ZavProcess() {
+    if (m_pid > 0 && !m_status) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+  }
+  ZavProcess(const ZavProcess&) = delete;
+  ZavProcess& operator=(const ZavProcess&) = delete;
+
+  void Terminate() { ::kill(m_pid, SIGTERM); }
+  // The exit code once the process has ended within the time, else nothing.
+  std::optional<int> WaitForExit(std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!m_status) {
+      int status = 0;
+      if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (std::chrono::steady_clock::now() > end) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return m_status;
+  }
+  bool Running() {
+    int status = 0;
+    return !m_status && ::waitpid(m_pid, &status, WNOHANG) == 0;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  std::optional<int> m_status;
+};
+
+template <class Condition>
+bool WaitFor(Condition&& condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+} // namespace programtest

@@ -1,0 +1,132 @@
+#pragma once
+// A desktop keyring of the test's own: a private session bus (dbus-daemon)
+// and a secret-service daemon (gnome-keyring) on it, unlocked with a test
+// password, with their folders under the given root. The bus address goes
+// into DBUS_SESSION_BUS_ADDRESS of this process (and so of its children);
+// both daemons end with the object.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zavtest {
+
+class PrivateKeyring {
+ public:
+  explicit PrivateKeyring(const std::filesystem::path& root) : m_root(root) {
+    std::filesystem::create_directories(m_root / "run");
+    std::filesystem::create_directories(m_root / "data");
+    ::chmod((m_root / "run").c_str(), 0700);
+    if (!StartBus()) return;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
+    if (!StartKeyring()) return;
+    m_ready = WaitForService();
+  }
+  ~PrivateKeyring() {
+    Stop(m_keyring);
+    Stop(m_bus);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  PrivateKeyring(const PrivateKeyring&) = delete;
+  PrivateKeyring& operator=(const PrivateKeyring&) = delete;
+
+  bool Ready() const { return m_ready; }
+  const std::string& Address() const { return m_address; }
+
+  // The secret stored under the attribute, as another client of the
+  // keyring sees it (secret-tool), or empty.
+  std::string Lookup(const std::string& attribute, const std::string& value) const {
+    return Run({"secret-tool", "lookup", attribute, value});
+  }
+
+ private:
+  // Runs a program with the keyring's environment and returns its output.
+  std::string Run(const std::vector<std::string>& argv, const std::string& input = {}, pid_t* keep = nullptr,
+                  int* outFd = nullptr) const {
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+      if (!m_address.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    if (!input.empty()) (void)::write(in[1], input.data(), input.size());
+    ::close(in[1]);
+    if (keep) {
+      *keep = pid;
+      *outFd = out[0];
+      return {};
+    }
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return output;
+  }
+
+  bool StartBus() {
+    int out = -1;
+    Run({"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address"}, {}, &m_bus, &out);
+    if (m_bus <= 0) return false;
+    char c;
+    while (::read(out, &c, 1) == 1 && c != '\n') m_address += c;
+    ::close(out);
+    return !m_address.empty();
+  }
+
+  bool StartKeyring() {
+    int out = -1;
+    Run({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, "zav-test-keyring", &m_keyring,
+        &out);
+    if (out >= 0) ::close(out);
+    return m_keyring > 0;
+  }
+
+  // The service is up once its name has an owner on the bus.
+  bool WaitForService() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string reply = Run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                     "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                     "string:org.freedesktop.secrets"});
+      if (reply.find("boolean true") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  static void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+
+  std::filesystem::path m_root;
+  std::string m_address;
+  pid_t m_bus = -1;
+  pid_t m_keyring = -1;
+  bool m_ready = false;
+};
+
+} // namespace zavtest

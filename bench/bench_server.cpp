@@ -1,16 +1,22 @@
 // The server's search on a generated corpus of 1,000,000 messages: newest-first
-// term and phrase queries, prefix wildcards through FTS5's prefix index, and the
-// first page of 100 hits through the whole stack (client encode, request
-// decode, query, hit records, reply encode, client decode) in process.
+// term and phrase queries, prefix wildcards through FTS5's prefix index, the
+// first-page query beside the same query made directly through SQLite, and a
+// search with its first page of 100 hits through the whole stack (client
+// encode, request decode, query, hit records, reply encode, client decode) in
+// process, with the server's own CPU time per search counted apart.
 //
 // The store is generated once into $ZAV_BENCH_STORE (default: the temporary
 // folder) and reused while it holds the full corpus.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
+#include "AgencySearchCall.h"
 #include "middleware/proxies/OvRecheClient.h"
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/InProcessTransport.h"
@@ -26,24 +32,37 @@ namespace {
 
 constexpr std::int64_t kMessages = 1000000;
 
+std::string StorePath() {
+  const char* configured = std::getenv("ZAV_BENCH_STORE");
+  return configured ? configured : (std::filesystem::temp_directory_path() / "zav-bench-news-1m.db").string();
+}
+
+void Generate(CNewsStore& store) {
+  CorpusOptions corpus;
+  corpus.count = kMessages;
+  corpus.days = 365;
+  store.Load([&](const CNewsStore::DocumentSink& sink) { GenerateCorpus(corpus, 20000, sink); });
+}
+
 CNewsStore& Store() {
   static std::unique_ptr<CNewsStore> store = [] {
-    const char* configured = std::getenv("ZAV_BENCH_STORE");
-    const std::string path = configured ? configured
-                                        : (std::filesystem::temp_directory_path() / "zav-bench-news-1m.db").string();
+    const std::string path = StorePath();
     auto s = std::make_unique<CNewsStore>(path);
     if (s->Count() != kMessages) {
       s.reset();
-      for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix);
       s = std::make_unique<CNewsStore>(path);
-      CorpusOptions corpus;
-      corpus.count = kMessages;
-      corpus.days = 365;
-      GenerateCorpus(corpus, 20000, [&](std::vector<NewsDocument>& batch) { s->Insert(batch); });
+      Generate(*s);
     }
     return s;
   }();
   return *store;
+}
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 StoreQuery Query(const std::string& expression, std::int64_t limit) {
@@ -75,6 +94,47 @@ void BM_PrefixWildcardShort(benchmark::State& state) { RunQuery(state, "Ha*"); }
 void BM_PrefixWildcardIndexed(benchmark::State& state) { RunQuery(state, "Hamb*"); }
 void BM_PrefixWildcardBeyondIndex(benchmark::State& state) { RunQuery(state, "Hambur*"); }
 
+// The first page's numbers through the store, and the same SQL made directly
+// through SQLite on a connection of its own (prepared once, memory-mapped like
+// the store's), in turns within one run.
+void BM_FirstPageQueryBesideDirectSqlite(benchmark::State& state) {
+  const StoreQuery query = Query("Hamburg", 100);
+  Store().Search(query);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(StorePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_exec(db, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
+  sqlite3_stmt* direct = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 ORDER BY rowid DESC LIMIT ?2", -1,
+                     &direct, nullptr);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration throughStore{};
+  Clock::duration straight{};
+  std::vector<std::int64_t> numbers;
+  for (auto _ : state) {
+    const auto a = Clock::now();
+    const auto viaStore = Store().Search(query);
+    const auto b = Clock::now();
+    numbers.clear();
+    sqlite3_bind_text(direct, 1, query.match.data(), static_cast<int>(query.match.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(direct, 2, 100);
+    while (sqlite3_step(direct) == SQLITE_ROW) numbers.push_back(sqlite3_column_int64(direct, 0));
+    sqlite3_reset(direct);
+    const auto c = Clock::now();
+    throughStore += b - a;
+    straight += c - b;
+    if (viaStore != numbers) state.SkipWithError("the store and SQLite disagree");
+  }
+  sqlite3_finalize(direct);
+  sqlite3_close(db);
+  const auto perCall = [&](Clock::duration total) {
+    return std::chrono::duration<double, std::micro>(total).count() / static_cast<double>(state.iterations());
+  };
+  state.counters["store_us"] = perCall(throughStore);
+  state.counters["direct_us"] = perCall(straight);
+  state.counters["ratio"] = perCall(throughStore) / perCall(straight);
+}
+BENCHMARK(BM_FirstPageQueryBesideDirectSqlite)->Unit(benchmark::kMicrosecond);
+
 // The store's part of the first page: 100 hits with their variants, no wire.
 void BM_StoriesOfTheFirstPage(benchmark::State& state) {
   const std::vector<std::int64_t> numbers = Store().Search(Query("Hamburg", 100));
@@ -98,13 +158,34 @@ BENCHMARK(BM_PrefixWildcardShort)->Arg(100)->Arg(100000)->Unit(benchmark::kMicro
 BENCHMARK(BM_PrefixWildcardIndexed)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefixWildcardBeyondIndex)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The in-process carriage, counting the CPU time the server spends on the calls.
+class CTimedTransport : public CRpcTransport {
+ public:
+  CTimedTransport(CProtocolEndpoint& endpoint, double& serverSeconds)
+      : m_inner(endpoint, zav::rpc::RpcInterface::Reche), m_serverSeconds(serverSeconds) {}
+  int Open(CMemPool* pool, const HttpParams& params) override { return m_inner.Open(pool, params); }
+  int Post(RpcProgress& progress, const RpcSegment* chain, DWORD totalLength, BYTE** body,
+           DWORD* bodyLength) override {
+    const double start = ThreadCpuSeconds();
+    const int rc = m_inner.Post(progress, chain, totalLength, body, bodyLength);
+    m_serverSeconds += ThreadCpuSeconds() - start;
+    return rc;
+  }
+  DWORD LastSystemError() const override { return 0; }
+  const char16_t* LastStep() const override { return u""; }
+
+ private:
+  CInProcessTransport m_inner;
+  double& m_serverSeconds;
+};
+
 // The whole stack, in process: a search, then the first page of 100 hits.
 class CStack {
  public:
   CStack() : m_core(Store(), Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
     m_session = m_core.Sessions().Create(*m_core.Users()->users.Find("bench"), m_core.Now())->id;
-    m_client = std::make_unique<COvRecheClient>(
-        std::make_unique<CInProcessTransport>(m_endpoint, zav::rpc::RpcInterface::Reche), [](DWORD) {});
+    m_client = std::make_unique<COvRecheClient>(std::make_unique<CTimedTransport>(m_endpoint, m_serverSeconds),
+                                                [](DWORD) {});
     HttpParams params;
     params.host = u"127.0.0.1";
     m_client->OpenUtf16(params);
@@ -112,20 +193,8 @@ class CStack {
   }
 
   WORD Search(const std::string& expression) {
-    wire::_CErrorStatus* status = nullptr;
-    WORD id = 0;
-    m_client->r_CreateRechercheAgentur(m_session, u"", &id, &status);
     CWireBuilder b(m_pool);
-    auto* body = b.New<wire::_CSuchvorlageAgentur>();
-    body->Text1 = b.Text(expression);
-    DWORD count = 0;
-    wire::_CSuchzeit* period = nullptr;
-    char16_t* suggestion = nullptr;
-    WORD position = 0, polling = 0;
-    m_client->r_DoRechercheAgentur(m_session, id, 0, 0, u"", body, 1, u"", 0, 1, &count, &period, &suggestion,
-                                   &position, &polling, &status);
-    m_lastCount = count;
-    return id;
+    return RunAgencySearch(*m_client, m_session, b, expression, &m_lastCount);
   }
 
   std::size_t FirstPage(WORD id) {
@@ -143,6 +212,8 @@ class CStack {
     m_client->r_DestroyRecherche(m_session, id, &a, &b, &status);
   }
   DWORD LastCount() const { return m_lastCount; }
+  // CPU seconds the server has spent on this stack's calls so far.
+  double ServerSeconds() const { return m_serverSeconds; }
   void Cancel() {
     wire::_CErrorStatus* status = nullptr;
     m_client->r_Cancel(m_session, 1, &status);
@@ -162,11 +233,13 @@ class CStack {
   std::unique_ptr<COvRecheClient> m_client;
   CMemPool m_pool;
   DWORD m_lastCount = 0;
+  double m_serverSeconds = 0;
 };
 
 void BM_SearchAndFirstPageThroughTheStack(benchmark::State& state, const char* expression) {
   CStack stack;
   std::size_t page = 0;
+  const double server = stack.ServerSeconds();
   for (auto _ : state) {
     const WORD id = stack.Search(expression);
     page = stack.FirstPage(id);
@@ -174,14 +247,17 @@ void BM_SearchAndFirstPageThroughTheStack(benchmark::State& state, const char* e
   }
   state.counters["hits"] = stack.LastCount();
   state.counters["page"] = static_cast<double>(page);
+  state.counters["server_cpu_ms"] = (stack.ServerSeconds() - server) * 1e3 / static_cast<double>(state.iterations());
 }
 
 void BM_FirstPageThroughTheStack(benchmark::State& state) {
   CStack stack;
   const WORD id = stack.Search("Hamburg");
   std::size_t page = 0;
+  const double server = stack.ServerSeconds();
   for (auto _ : state) page = stack.FirstPage(id);
   state.counters["page"] = static_cast<double>(page);
+  state.counters["server_cpu_ms"] = (stack.ServerSeconds() - server) * 1e3 / static_cast<double>(state.iterations());
 }
 
 // The cost of one call beside its work: a session check and an empty reply.

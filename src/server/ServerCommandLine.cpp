@@ -51,7 +51,14 @@ Network:
   --max-connections-per-peer N  per client address (default 64)
   --max-head BYTES           memory per connection for the request head (default 32768)
   --max-body BYTES           largest request body (default 16777216)
-  --timeout SECONDS          idle connection time-out (default 60)
+  --timeout SECONDS          idle time-out of a kept-alive connection (default 90;
+                             always above the polling interval)
+  --request-timeout SECONDS  a request must arrive, and its answer leave, within
+                             this (default 30)
+  --search-threads N         threads for searches and hit pages (default: half
+                             the processors)
+  --search-budget MS         a search or hit page that takes longer is stopped
+                             (default 2000)
 
 Sessions and protocol:
   --max-sessions N           live sessions at most (default 1000)
@@ -137,6 +144,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (option == "--max-head") o.limits.maxHeadBytes = static_cast<size_t>(Number(option, value, 4096, 1 << 24));
     else if (option == "--max-body") o.limits.maxBodyBytes = static_cast<size_t>(Number(option, value, 1024, 1LL << 31));
     else if (option == "--timeout") o.limits.idleTimeoutSeconds = static_cast<unsigned>(Number(option, value, 1, 86400));
+    else if (option == "--request-timeout")
+      o.limits.requestTimeoutSeconds = static_cast<unsigned>(Number(option, value, 1, 86400));
+    else if (option == "--search-threads") o.searchThreads = static_cast<unsigned>(Number(option, value, 1, 256));
+    else if (option == "--search-budget")
+      o.protocol.searchBudgetMilliseconds = static_cast<int>(Number(option, value, 1, 3600000));
     else if (option == "--max-sessions") o.sessions.maxSessions = static_cast<size_t>(Number(option, value, 1, 1000000));
     else if (option == "--session-idle") o.sessions.idleSeconds = Number(option, value, 1, 30LL * 86400);
     else if (option == "--session-address") {

@@ -5,6 +5,10 @@
 #include "server/auth/PasswordHash.h"
 #include "server/store/CorpusGenerator.h"
 #include "server/store/DocumentImport.h"
+#include "utility/MemPool.h"
+
+#include <algorithm>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -62,6 +66,9 @@ std::string DefaultDataPath(const std::string& name) {
 }
 
 CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_log(std::move(log)) {
+  // Every hit page builds and frees a reply of hundreds of kilobytes: from the
+  // heap, not from mappings faulted in anew at every call.
+  CMemPool::PrepareProcessHeap();
   OpenStore(options);
   ProtocolSettings settings = options.protocol;
   settings.recheHost = options.researchHost.empty() ? options.researchAddresses.front() : options.researchHost;
@@ -69,6 +76,10 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   OpenUsers(options);
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
+  // Half the processors: searches are processor-bound, and the connection
+  // threads and the rest of the machine keep the other half.
+  const unsigned processors = std::max(2u, std::thread::hardware_concurrency() / 2);
+  m_searchPool = std::make_unique<CWorkerPool>(options.searchThreads ? options.searchThreads : processors);
   StartListeners(options);
 }
 
@@ -87,7 +98,7 @@ void CZavServer::OpenStore(const ServerOptions& options) {
   } else if (options.generate > 0) {
     CorpusOptions corpus;
     corpus.count = options.generate;
-    GenerateCorpus(corpus, 10000, [&](std::vector<NewsDocument>& batch) { m_store->Insert(batch); });
+    m_store->Load([&](const CNewsStore::DocumentSink& sink) { GenerateCorpus(corpus, 10000, sink); });
     m_log.Write("generated " + std::to_string(options.generate) + " demo messages");
   }
   for (const std::string& file : options.imports) {
@@ -122,12 +133,31 @@ void CZavServer::OpenUsers(const ServerOptions& options) {
   m_log.Write("the user file " + path + " holds " + std::to_string(users->users.Size()) + " users");
 }
 
+HttpHooks CZavServer::Hooks(Port port) {
+  HttpHooks hooks;
+  hooks.route = [this, port](const HttpRequest& r) {
+    return CProtocolEndpoint::IsLongWork(port, r) ? HttpRoute{m_searchPool.get(), CProtocolEndpoint::WorkKey(r)}
+                                                  : HttpRoute{};
+  };
+  hooks.log = [this](const std::string& line) { m_log.Write(line); };
+  return hooks;
+}
+
 void CZavServer::StartListeners(const ServerOptions& options) {
+  HttpLimits limits = options.limits;
+  // Clients poll at the interval the server recommends; a connection closed
+  // just before each poll would make every poll connect anew.
+  const unsigned polling = static_cast<unsigned>(std::max(0, m_core->Settings().pollingIntervalSeconds));
+  if (limits.idleTimeoutSeconds <= polling) {
+    limits.idleTimeoutSeconds = polling + std::max(15u, polling / 2);
+    m_log.Write("idle connection time-out raised to " + std::to_string(limits.idleTimeoutSeconds) +
+                " s, above the polling interval of " + std::to_string(polling) + " s");
+  }
   auto listen = [&](const std::string& address, std::uint16_t port, Port kind) {
     try {
       m_listeners.push_back(std::make_unique<CHttpListener>(
-          address, port, options.limits, options.tls,
-          [this, address, kind](const HttpRequest& r) { return m_endpoint->Handle(kind, address, r); }));
+          address, port, limits, options.tls,
+          [this, address, kind](const HttpRequest& r) { return m_endpoint->Handle(kind, address, r); }, Hooks(kind)));
     } catch (const HttpListenError& e) {
       const std::string problem = ListenProblem(address, port);
       throw HttpListenError(problem.empty() ? e.what() : std::string(e.what()) + ": " + problem);

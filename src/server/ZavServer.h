@@ -9,6 +9,7 @@
 
 #include "server/auth/SessionTable.h"
 #include "server/http/HttpListener.h"
+#include "server/http/WorkerPool.h"
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/protocol/ServerCore.h"
@@ -32,6 +33,7 @@ struct ServerOptions {
   std::string researchHost; // named in the binding; default: the first research address
   HttpTls tls;              // certificate and key in PEM: every port speaks HTTPS
   HttpLimits limits;
+  unsigned searchThreads = 0; // threads of the search pool; 0: half the processors
   SessionLimits sessions;
   SecuritySettings security;
   ProtocolSettings protocol;
@@ -60,11 +62,13 @@ class CZavServer {
   void OpenStore(const ServerOptions& options);
   void OpenUsers(const ServerOptions& options);
   void StartListeners(const ServerOptions& options);
+  HttpHooks Hooks(Port port);
 
   CServerLog m_log;
   std::unique_ptr<CNewsStore> m_store;
   std::unique_ptr<CServerCore> m_core;
   std::unique_ptr<CProtocolEndpoint> m_endpoint;
+  std::unique_ptr<CWorkerPool> m_searchPool; // searches and hit pages; outlives the listeners
   std::vector<std::unique_ptr<CHttpListener>> m_listeners;
   std::uint16_t m_mainPort = 0;
   std::uint16_t m_researchPort = 0;

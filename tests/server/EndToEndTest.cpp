@@ -11,44 +11,6 @@ namespace wire = zav::wire;
 
 namespace {
 
-struct SearchResult {
-  CallResult status;
-  DWORD count = 0;
-  WORD searchId = 0;
-  WORD errorPosition = 0;
-  std::string periodFrom;
-};
-
-SearchResult Search(CTestClient& c, const std::string& expression, std::vector<std::string> sources = {},
-                    WORD sort = 1) {
-  SearchResult r;
-  wire::_CErrorStatus* status = nullptr;
-  EXPECT_EQ(c.reche.r_CreateRechercheAgentur(c.session, u"", &r.searchId, &status), 0);
-  auto& b = c.Builder();
-  auto* body = b.New<wire::_CSuchvorlageAgentur>();
-  body->Text1 = b.Text(expression);
-  body->SearchTime.From = wire::_CDateTime{'R', b.Text("BEGIN"), nullptr};
-  body->SearchTime.To = wire::_CDateTime{'R', b.Text("JETZT"), nullptr};
-  body->Text3 = b.Text("AI");
-  body->TextList1 = b.TextList(sources);
-  wire::_CSuchzeit* period = nullptr;
-  char16_t* suggestion = nullptr;
-  WORD polling = 0;
-  const int rc = c.reche.r_DoRechercheAgentur(c.session, r.searchId, 0, 0, u"", body, sort, u"", 0, 1, &r.count,
-                                              &period, &suggestion, &r.errorPosition, &polling, &status);
-  r.status = Result(rc, status);
-  if (period) r.periodFrom = Utf8(period->From.Date);
-  return r;
-}
-
-std::vector<std::string> Fields(const wire::_CTrefferListe* hit) { return TextListItems(hit->Attributes); }
-
-std::string Field(const wire::_CTrefferListe* hit, const std::string& name) {
-  for (const std::string& f : Fields(hit))
-    if (f.compare(0, name.size() + 1, name + "=") == 0) return f.substr(name.size() + 1);
-  return {};
-}
-
 std::vector<std::int64_t> ExpectedNumbers(const std::string& word) {
   std::vector<std::int64_t> numbers;
   CorpusOptions corpus;

@@ -1,77 +1,213 @@
-// The limits of the network-facing listener, seen from a raw socket.
+// The limits of the network-facing listener, seen from raw sockets.
 #include "server/http/HttpListener.h"
 
+#include "RawHttpClient.h"
+#include "support/SelfSignedCertificate.h"
+
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 using namespace zav::server;
+using zavtest::CRawHttpClient;
+using namespace std::chrono_literals;
 
 namespace {
 
-// Sends the bytes and returns the status line of the answer ("" when the
-// server closed the connection without one, "no answer in time" after 5 s).
+// Sends the bytes on a new connection and returns the status line of the answer.
 std::string Exchange(std::uint16_t port, const std::string& request) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-  timeval timeout{5, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return "no connection";
-  }
-  (void)!send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-  std::string answer;
-  char buffer[4096];
-  ssize_t n = 0;
-  while (answer.find("\r\n") == std::string::npos && (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
-    answer.append(buffer, static_cast<size_t>(n));
-  close(fd);
-  if (n < 0) return "no answer in time";
-  return answer.substr(0, answer.find("\r\n"));
+  CRawHttpClient client(port);
+  if (!client.Connected()) return "no connection";
+  client.Send(request);
+  return client.StatusLine();
 }
+
+// A listener that answers every request "echo:<body>" and counts them.
+struct EchoListener {
+  explicit EchoListener(HttpLimits limits, const HttpTls& tls = {})
+      : listener("127.0.0.1", 0, limits, tls, [this](const HttpRequest& r) {
+          ++handled;
+          return HttpResponse{200, "echo:" + r.body};
+        }) {}
+  std::atomic<int> handled{0};
+  CHttpListener listener;
+};
 
 TEST(HttpLimitsTest, OversizedBodiesAndHeadsAndOtherMethodsAreRefused) {
   HttpLimits limits;
   limits.threads = 1;
   limits.maxBodyBytes = 1024;
   limits.maxHeadBytes = 8192;
-  int handled = 0;
-  CHttpListener listener("127.0.0.1", 0, limits, HttpTls{}, [&](const HttpRequest& r) {
-    ++handled;
-    return HttpResponse{200, "echo:" + r.body};
-  });
-  const std::uint16_t port = listener.Port();
+  EchoListener echo(limits);
+  const std::uint16_t port = echo.listener.Port();
   ASSERT_NE(port, 0);
 
   EXPECT_EQ(Exchange(port, "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabc"),
             "HTTP/1.1 200 OK");
-  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(echo.handled, 1);
   const std::string big(2000, 'x');
   EXPECT_EQ(Exchange(port, "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2000\r\nConnection: close\r\n\r\n" + big)
                 .substr(0, 12),
             "HTTP/1.1 413");
   // A body announced beyond the limit is refused at once, not after its sender
-  // has finished (or given up) sending it; one that grows beyond it while it
-  // arrives ends the connection there.
+  // has finished (or given up) sending it.
   EXPECT_EQ(Exchange(port, "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 100000000000\r\n\r\n").substr(0, 12),
             "HTTP/1.1 413");
-  EXPECT_EQ(Exchange(port, "POST /x HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n7d0\r\n" + big + "\r\n"),
-            "");
   EXPECT_EQ(Exchange(port, "POST /x HTTP/1.1\r\nHost: a\r\nX-Long: " + std::string(20000, 'h') +
                                "\r\nContent-Length: 0\r\n\r\n")
                 .substr(0, 10),
             "HTTP/1.1 4");
   EXPECT_EQ(Exchange(port, "GET /x HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n").substr(0, 12), "HTTP/1.1 405");
-  EXPECT_EQ(handled, 1) << "refused requests never reach the handler";
+  EXPECT_EQ(echo.handled, 1) << "refused requests never reach the handler";
+}
+
+// A refused head is answered at once, before any of the body (or a chunk of
+// the announced size) would arrive.
+TEST(HttpLimitsTest, AmbiguousFramingIsRefusedAtOnce) {
+  HttpLimits limits;
+  limits.threads = 1;
+  limits.maxBodyBytes = 1024;
+  EchoListener echo(limits);
+  const struct {
+    const char* headers;
+    const char* body; // sent after the answer to the head came, or with the head
+    const char* status;
+  } cases[] = {
+      {"Content-Length: 3\r\nContent-Length: 5\r\n", "", "HTTP/1.1 400"},
+      {"Content-Length: 5\r\nContent-Length: 5\r\n", "hello", "HTTP/1.1 200"}, // one length, twice
+      {"Transfer-Encoding: chunked\r\n", "", "HTTP/1.1 411"},
+      {"Transfer-Encoding: gzip\r\n", "", "HTTP/1.1 501"},
+      {"Transfer-Encoding: gzip, chunked\r\n", "", "HTTP/1.1 501"},
+      {"Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", "", "HTTP/1.1 411"},
+      {"Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n", "", "HTTP/1.1 411"},
+  };
+  for (const auto& c : cases) {
+    CRawHttpClient client(echo.listener.Port());
+    client.Send(std::string("POST /x HTTP/1.1\r\nHost: a\r\n") + c.headers + "\r\n" + c.body);
+    EXPECT_EQ(client.StatusLine().substr(0, 12), c.status) << c.headers;
+  }
+  // A chunk of absurd size is never waited for: chunked bodies are refused with their head.
+  CRawHttpClient chunked(echo.listener.Port());
+  chunked.Send("POST /x HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\nfffffffffffffff\r\nabc");
+  EXPECT_EQ(chunked.StatusLine().substr(0, 12), "HTTP/1.1 411");
+  EXPECT_EQ(echo.handled, 1);
+}
+
+// A request must arrive within the deadline however it trickles in; the time
+// a kept-alive connection waits between requests does not count.
+TEST(HttpLimitsTest, ARequestHasADeadlineButIdleTimeBetweenRequestsIsFree) {
+  HttpLimits limits;
+  limits.threads = 1;
+  limits.requestTimeoutSeconds = 1;
+  limits.idleTimeoutSeconds = 30;
+  EchoListener echo(limits);
+
+  CRawHttpClient trickle(echo.listener.Port());
+  const std::string head = "POST /x HTTP/1.1\r\nHost: a\r\nX-Slow: " + std::string(40, 's') + "\r\n";
+  const auto start = std::chrono::steady_clock::now();
+  bool closed = false;
+  for (char c : head) {
+    if (!trickle.Send(std::string(1, c)) || trickle.ClosedWithin(100ms)) {
+      closed = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(closed || trickle.ClosedWithin(2s)) << "a head trickled over seconds is cut off";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+
+  CRawHttpClient patient(echo.listener.Port());
+  const std::string request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nhi";
+  ASSERT_TRUE(patient.Send(request));
+  EXPECT_EQ(patient.StatusLine(), "HTTP/1.1 200 OK");
+  // Idle for longer than a request may take: the connection stays open.
+  EXPECT_FALSE(patient.ClosedWithin(1500ms));
+  ASSERT_TRUE(patient.Send(request));
+  EXPECT_EQ(patient.StatusLine(), "HTTP/1.1 200 OK");
+}
+
+// Slow clients from several addresses keep the connection limits full and
+// open new connections as theirs close; a normal client is still served.
+TEST(HttpLimitsTest, SlowClientsAtTheLimitsMakeRoomForANormalClient) {
+  HttpLimits limits;
+  limits.threads = 2;
+  limits.maxConnections = 12;
+  limits.maxConnectionsPerPeer = 4;
+  limits.requestTimeoutSeconds = 2;
+  limits.idleTimeoutSeconds = 30;
+  EchoListener echo(limits);
+  const std::uint16_t port = echo.listener.Port();
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> filled{0}; // attackers that have opened their first six
+  std::vector<std::thread> attackers;
+  for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+    attackers.emplace_back([&, from] {
+      std::vector<std::unique_ptr<CRawHttpClient>> slow;
+      bool first = true;
+      while (!stop) {
+        // Keep six connections (more than a peer may have) with a head that never ends.
+        for (auto& c : slow)
+          if (!c->Send("X")) c.reset();
+        std::erase(slow, nullptr);
+        while (slow.size() < 6 && !stop) {
+          slow.push_back(std::make_unique<CRawHttpClient>(port, from));
+          slow.back()->Send("POST /x HTTP/1.1\r\nHost: a\r\nX-Slow: ");
+        }
+        if (std::exchange(first, false)) ++filled;
+        std::this_thread::sleep_for(50ms); // the attackers' own pace
+      }
+    });
+  }
+  while (filled < 4) std::this_thread::yield();
+
+  const std::string request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
+  for (int i = 0; i < 5; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    // Like the client's own retry: a connection refused at once is tried again.
+    std::string status;
+    while (status != "HTTP/1.1 200 OK" && std::chrono::steady_clock::now() - start < 3s) status = Exchange(port, request);
+    EXPECT_EQ(status, "HTTP/1.1 200 OK") << "call " << i;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "call " << i;
+  }
+  stop = true;
+  for (auto& attacker : attackers) attacker.join();
+}
+
+// A TLS client limited to the given protocol version; whether the handshake succeeds.
+bool HandshakeWith(std::uint16_t port, int version) {
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  SSL_CTX_set_security_level(context, 0); // let the client offer the old versions at all
+  SSL_CTX_set_cipher_list(context, "DEFAULT:@SECLEVEL=0");
+  SSL_CTX_set_min_proto_version(context, version);
+  SSL_CTX_set_max_proto_version(context, version);
+  SSL_CTX_set_verify(context, SSL_VERIFY_NONE, nullptr);
+  CRawHttpClient tcp(port);
+  SSL* ssl = SSL_new(context);
+  bool done = false;
+  if (tcp.Connected()) {
+    SSL_set_fd(ssl, tcp.Fd());
+    done = SSL_connect(ssl) == 1;
+  }
+  SSL_free(ssl);
+  SSL_CTX_free(context);
+  return done;
+}
+
+TEST(HttpLimitsTest, TlsBelowVersion12IsRefused) {
+  zavtest::SelfSignedCertificate identity;
+  HttpLimits limits;
+  limits.threads = 1;
+  EchoListener echo(limits, HttpTls{identity.CertificatePem(), identity.PrivateKeyPem()});
+  EXPECT_FALSE(HandshakeWith(echo.listener.Port(), TLS1_VERSION));
+  EXPECT_FALSE(HandshakeWith(echo.listener.Port(), TLS1_1_VERSION));
+  EXPECT_TRUE(HandshakeWith(echo.listener.Port(), TLS1_2_VERSION));
+  EXPECT_TRUE(HandshakeWith(echo.listener.Port(), TLS1_3_VERSION));
 }
 
 TEST(HttpLimitsTest, ABadAddressOrABusyPortIsReported) {

@@ -14,11 +14,13 @@ namespace wire = zav::wire;
 
 namespace {
 
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
+// The process's proportional set size: every database connection maps the
+// store, and resident size would count the store's pages once per connection.
+long ProportionalKilobytes() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
   std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  while (std::getline(rollup, line))
+    if (line.rfind("Pss:", 0) == 0) return std::stol(line.substr(4));
   return 0;
 }
 
@@ -95,10 +97,10 @@ TEST(LoadTest, TenThousandRequestsFromEightThreadsWithBoundedMemory) {
     return failures.load();
   };
   EXPECT_EQ(runAll(kPerThread / 5), 0); // warm-up: pools, caches and connections settle
-  const long before = ResidentKilobytes();
+  const long before = ProportionalKilobytes();
   EXPECT_EQ(runAll(kPerThread), 0);
-  const long growth = ResidentKilobytes() - before;
-  EXPECT_LT(growth, 64 * 1024) << "resident memory grew by " << growth << " KiB";
+  const long growth = ProportionalKilobytes() - before;
+  EXPECT_LT(growth, 64 * 1024) << "memory (PSS) grew by " << growth << " KiB";
   EXPECT_EQ(server.Core().Sessions().Size(), 1u);
 }
 

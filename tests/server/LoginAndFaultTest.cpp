@@ -191,7 +191,7 @@ TEST(SessionCheckTest, AnUnreadableExpressionGivesATextAndItsPosition) {
             0);
   EXPECT_EQ(status->Code, 1);
   EXPECT_FALSE(Utf8(status->Text1).empty());
-  EXPECT_EQ(position, 22);
+  EXPECT_EQ(position, 18); // the ODER that waits for its term, inside the text
   EXPECT_EQ(count, 0u);
 }
 

@@ -302,3 +302,167 @@ TEST_F(NewsStoreTest, HostileExpressionsNeverReachTheIndexAsSyntax) {
 }
 
 } // namespace
+
+namespace {
+
+// Whatever the road (numbers following time or not), a search's summary holds
+// what the full list of its hits would: their count (up to the cap), their
+// period and their first numbers; later numbers are read block by block.
+TEST_F(NewsStoreTest, SummariesAndBlocksAgreeWithTheFullListOfHits) {
+  const struct {
+    const char* expression;
+    std::vector<std::string> sources;
+    bool relevance;
+  } searches[] = {
+      {"Berlin", {}, false},          {"berlin", {}, true},        {"\"den Streik\"", {}, false},
+      {"Berlin ODER Hamburg", {}, false}, {"Hamb*", {}, false},    {"", {"AFP", "RTR"}, false},
+      {"DATUM>=20260103 UND DATUM<=20260105", {}, false},         {"Köln DATUM>=20260104", {}, false},
+      {"", {}, false},                {"Nummer NICHT Berlin", {}, true},
+  };
+  auto check = [&](const char* road) {
+    for (const auto& s : searches) {
+      SearchTemplate search;
+      search.expression = s.expression;
+      search.sources = s.sources;
+      search.byRelevance = s.relevance;
+      const StoreQuery query = std::get<StoreQuery>(TranslateSearch(search, kNow));
+      const std::vector<std::int64_t> all = m_store->Search(query);
+      ASSERT_GT(all.size(), 7u) << s.expression;
+      for (const std::int64_t cap : {std::int64_t(1000), std::int64_t(5)}) {
+        const SearchSummary summary = m_store->Summarize(query, 7, cap);
+        const std::vector<std::int64_t> kept(all.begin(), all.begin() + std::min<std::int64_t>(cap, all.size()));
+        EXPECT_EQ(summary.count, static_cast<std::int64_t>(kept.size())) << road << " " << s.expression;
+        EXPECT_EQ(summary.first, std::vector<std::int64_t>(kept.begin(), kept.begin() + std::min<std::size_t>(7, cap)))
+            << road << " " << s.expression;
+        const TimePeriod period = m_store->Period(kept);
+        EXPECT_EQ(summary.period.oldest, period.oldest) << road << " " << s.expression << " cap " << cap;
+        EXPECT_EQ(summary.period.newest, period.newest) << road << " " << s.expression << " cap " << cap;
+      }
+      EXPECT_EQ(m_store->Numbers(query, 3, 4), std::vector<std::int64_t>(all.begin() + 3, all.begin() + 7));
+    }
+  };
+  check("by number");
+  std::vector<NewsDocument> late = {GenerateMessage(m_options, 5)};
+  late[0].number = 100000;
+  late[0].timestamp = m_options.firstTimestamp - 86400;
+  m_store->Insert(late);
+  ASSERT_TRUE(m_store->NumbersFollowTime());
+  check("by number with a late message");
+  std::vector<NewsDocument> many;
+  for (std::size_t k = 0; k <= CNewsStore::kMaxLate; ++k) {
+    many.push_back(GenerateMessage(m_options, 6));
+    many.back().number = 200000 + static_cast<std::int64_t>(k);
+  }
+  m_store->Insert(many);
+  ASSERT_FALSE(m_store->NumbersFollowTime());
+  check("by time");
+}
+
+// A plain word's count comes from the term counts kept beside the index: they
+// follow inserts, fold case and accents as the index does, and a store written
+// before they existed gets them when it is opened.
+TEST_F(NewsStoreTest, TermCountsAgreeWithTheIndex) {
+  auto hits = [&](const std::string& word) {
+    SearchTemplate search;
+    search.expression = word;
+    const StoreQuery query = std::get<StoreQuery>(TranslateSearch(search, kNow));
+    EXPECT_EQ(query.plainWord, word);
+    const auto all = static_cast<std::int64_t>(m_store->Search(query).size());
+    EXPECT_EQ(m_store->Summarize(query, 1, 100000).count, all) << word;
+    return all;
+  };
+  const std::int64_t berlin = hits("Berlin");
+  EXPECT_GT(berlin, 1);
+  EXPECT_EQ(hits("BERLIN"), berlin);
+  hits("Köln");
+  EXPECT_EQ(hits("koln"), hits("Köln"));
+  hits("Nummer");
+
+  std::vector<NewsDocument> more = {GenerateMessage(m_options, 1), GenerateMessage(m_options, 2)};
+  more[0].number = m_options.count + 1;
+  more[0].title = "Berlin und noch einmal Berlin";
+  more[1].number = m_options.count + 2;
+  more[1].text = "Ein Zeppelin über Berlin";
+  m_store->Insert(more);
+  EXPECT_EQ(hits("Berlin"), berlin + 2);
+  EXPECT_EQ(hits("Zeppelin"), 1);
+
+  // As a store of an older version: no counts at all.
+  const std::string path = (m_home.Root() / "news.db").string();
+  m_store.reset();
+  {
+    CSqliteConnection db(path, false);
+    db.Execute("DROP TABLE term_docs; DELETE FROM meta WHERE key='term_docs'");
+  }
+  m_store = std::make_unique<CNewsStore>(path);
+  EXPECT_EQ(hits("Berlin"), berlin + 2);
+}
+
+// A store loaded in one go answers as one written message by message, and its
+// index passes the full-text engine's own check.
+TEST_F(NewsStoreTest, ALoadedStoreMatchesOneWrittenMessageByMessage) {
+  CNewsStore loaded((m_home.Root() / "loaded.db").string());
+  loaded.Load([&](const CNewsStore::DocumentSink& sink) { GenerateCorpus(m_options, 70, sink); });
+  EXPECT_EQ(loaded.Count(), m_store->Count());
+  EXPECT_TRUE(loaded.NumbersFollowTime());
+  for (const char* expression : {"Berlin", "\"den Streik\"", "Hamb*", "Nummer NICHT Berlin", "QUELLE=DPA"}) {
+    SearchTemplate search;
+    search.expression = expression;
+    const StoreQuery query = std::get<StoreQuery>(TranslateSearch(search, kNow));
+    EXPECT_EQ(loaded.Search(query), m_store->Search(query)) << expression;
+    EXPECT_EQ(loaded.Summarize(query, 10, 1000).count, m_store->Summarize(query, 10, 1000).count) << expression;
+  }
+  EXPECT_EQ(loaded.GetStories({1, 2, 3}, 3).size(), 3u);
+  EXPECT_EQ(loaded.Get(11, true)->pictures.size(), 1u);
+  CSqliteConnection db((m_home.Root() / "loaded.db").string(), false);
+  EXPECT_NO_THROW(db.Execute("INSERT INTO docs_fts(docs_fts) VALUES('integrity-check')"));
+  EXPECT_THROW(loaded.Load([](const CNewsStore::DocumentSink&) {}), StoreError) << "only an empty store is loaded";
+}
+
+// The largest expressions the limits let through (every term, every bracket
+// level, operators mixed at each level, all template filters) reach the index
+// and are taken by its parser.
+TEST_F(NewsStoreTest, TheLargestExpressionsWithinTheLimitsAreTaken) {
+  std::vector<std::string> expressions;
+  std::string nested = "x";
+  int terms = 1;
+  for (int level = 0; level < kMaxSearchDepth; ++level) {
+    nested = "a ODER TITEL=b* UND c NICHT (" + nested + ")";
+    terms += 3;
+  }
+  for (; terms < kMaxSearchTerms; ++terms) nested += " Berlin";
+  expressions.push_back(nested);
+  for (const char* op : {" ", " ODER ", " NICHT "}) {
+    std::string chain = "Berlin";
+    for (int i = 1; i < kMaxSearchTerms; ++i) chain += op + std::string(i % 2 ? "Hamb*" : "\"den Streik\"");
+    expressions.push_back(chain);
+  }
+  for (const std::string& expression : expressions) {
+    SearchTemplate search;
+    search.expression = expression;
+    for (int i = 0; i < 1000; ++i) search.sources.push_back("Q" + std::to_string(i));
+    search.sections = search.sources;
+    const QueryResult result = TranslateSearch(search, kNow);
+    ASSERT_TRUE(std::holds_alternative<StoreQuery>(result)) << std::get<QueryError>(result).text;
+    EXPECT_NO_THROW(m_store->Summarize(std::get<StoreQuery>(result), 10, 1000)) << expression.substr(0, 60);
+  }
+}
+
+// A search past its deadline stops with StoreTimeout, however much of it the
+// index does inside one step; the connection then serves the next search.
+TEST_F(NewsStoreTest, ADeadlineStopsASearchAndLeavesTheStoreUsable) {
+  std::string expression;
+  for (char letter = 'a'; letter < 'a' + 26; ++letter) expression += std::string(letter == 'a' ? "" : " ODER ") + letter + "*";
+  SearchTemplate search;
+  search.expression = expression;
+  search.byRelevance = true;
+  const StoreQuery heavy = std::get<StoreQuery>(TranslateSearch(search, kNow));
+  EXPECT_THROW(m_store->Summarize(heavy, 10, 1000, StoreClock::now()), StoreTimeout);
+  std::vector<std::int64_t> page;
+  for (std::int64_t n = 1; n <= m_options.count; ++n) page.push_back(n);
+  EXPECT_THROW(m_store->GetStories(page, 3, StoreClock::now() - std::chrono::seconds(1)), StoreTimeout);
+  EXPECT_EQ(m_store->Summarize(heavy, 10, 1000).count, m_options.count);
+  EXPECT_EQ(m_store->GetStories({1, 2, 3}, 3).size(), 3u);
+}
+
+} // namespace

@@ -171,4 +171,43 @@ class CTestClient {
   zav::server::CWireBuilder m_builder;
 };
 
+// A search made as the client makes it: a new search id, then the template.
+struct SearchResult {
+  CallResult status;
+  DWORD count = 0;
+  WORD searchId = 0;
+  WORD errorPosition = 0;
+  std::string periodFrom;
+};
+
+inline SearchResult Search(CTestClient& c, const std::string& expression, std::vector<std::string> sources = {},
+                           WORD sort = 1) {
+  namespace wire = zav::wire;
+  SearchResult r;
+  wire::_CErrorStatus* status = nullptr;
+  EXPECT_EQ(c.reche.r_CreateRechercheAgentur(c.session, u"", &r.searchId, &status), 0);
+  auto& b = c.Builder();
+  auto* body = b.New<wire::_CSuchvorlageAgentur>();
+  body->Text1 = b.Text(expression);
+  body->SearchTime.From = wire::_CDateTime{'R', b.Text("BEGIN"), nullptr};
+  body->SearchTime.To = wire::_CDateTime{'R', b.Text("JETZT"), nullptr};
+  body->Text3 = b.Text("AI");
+  body->TextList1 = b.TextList(sources);
+  wire::_CSuchzeit* period = nullptr;
+  char16_t* suggestion = nullptr;
+  WORD polling = 0;
+  const int rc = c.reche.r_DoRechercheAgentur(c.session, r.searchId, 0, 0, u"", body, sort, u"", 0, 1, &r.count,
+                                              &period, &suggestion, &r.errorPosition, &polling, &status);
+  r.status = Result(rc, status);
+  if (period) r.periodFrom = zav::server::Utf8(period->From.Date);
+  return r;
+}
+
+// A field ("NAME=value") of a hit.
+inline std::string Field(const zav::wire::_CTrefferListe* hit, const std::string& name) {
+  for (const std::string& f : zav::server::TextListItems(hit->Attributes))
+    if (f.compare(0, name.size() + 1, name + "=") == 0) return f.substr(name.size() + 1);
+  return {};
+}
+
 } // namespace zavtest

@@ -17,17 +17,9 @@
 
 #include "server/auth/PinBudget.h"
 #include "server/auth/UserDirectory.h"
-#include "server/store/NewsStore.h"
+#include "server/query/SearchState.h"
 
 namespace zav::server {
-
-struct SearchState {
-  std::vector<std::int64_t> numbers; // message numbers in result order
-  TimePeriod period;
-  bool alarm = false;
-  bool byRelevance = false;
-  CPinBudget::Lease pin; // the share of the overall budget that `numbers` holds
-};
 
 struct Session {
   std::uint32_t id = 0;

@@ -5,31 +5,60 @@
 #include <netinet/in.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
+
+#include "server/http/ConnectionWatch.h"
+#include "server/http/RequestFraming.h"
+#include "server/http/WorkerPool.h"
 
 namespace zav::server {
 namespace {
 
-// What one request gathers while its body arrives.
+// TLS 1.2 and 1.3 only, with GnuTLS's usual ciphers.
+constexpr const char* kTlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
+
+// What one request gathers while its body arrives, and its answer when that is
+// made on a worker pool.
 struct RequestState {
   std::string body;
+  bool answered = false;
+  HttpResponse answer;
 };
 
-MHD_Result Answer(MHD_Connection* connection, unsigned status, const std::string& body) {
+MHD_Result Answer(MHD_Connection* connection, unsigned status, const std::string& body, bool close = false) {
   MHD_Response* response =
       MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
   if (!response) return MHD_NO;
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/octet-stream");
+  // An answer given before the body was read: the rest of the connection's
+  // bytes cannot be told apart from a next request.
+  if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
   const MHD_Result result = MHD_queue_response(connection, status, response);
   MHD_destroy_response(response);
   return result;
 }
 
+std::vector<std::pair<std::string, std::string>> Headers(MHD_Connection* connection) {
+  std::vector<std::pair<std::string, std::string>> headers;
+  MHD_get_connection_values(
+      connection, MHD_HEADER_KIND,
+      [](void* list, MHD_ValueKind, const char* name, const char* value) {
+        static_cast<std::vector<std::pair<std::string, std::string>>*>(list)->emplace_back(name ? name : "",
+                                                                                         value ? value : "");
+        return MHD_YES;
+      },
+      &headers);
+  return headers;
+}
+
 std::string PeerAddress(MHD_Connection* connection) {
   const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-  if (!info || !info->client_addr) return "";
   char text[INET6_ADDRSTRLEN] = "";
+  if (!info || !info->client_addr) return text;
   if (info->client_addr->sa_family == AF_INET)
     inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(info->client_addr)->sin_addr, text, sizeof text);
   else if (info->client_addr->sa_family == AF_INET6)
@@ -37,19 +66,67 @@ std::string PeerAddress(MHD_Connection* connection) {
   return text;
 }
 
-MHD_Result TooLarge(MHD_Connection* connection) {
-  return Answer(connection, MHD_HTTP_CONTENT_TOO_LARGE, "request body too large\n");
+CConnectionWatch::Connection* Watched(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  return info ? static_cast<CConnectionWatch::Connection*>(info->socket_context) : nullptr;
 }
 
 } // namespace
 
 struct CHttpListener::State {
   HttpHandler handler;
+  HttpHooks hooks;
   HttpLimits limits;
   bool tls = false;
   std::string certificate; // libmicrohttpd keeps pointers to these
   std::string key;
+  std::unique_ptr<CConnectionWatch> watch;
   MHD_Daemon* daemon = nullptr;
+
+  // Requests on a worker pool, whose connections are suspended.
+  std::mutex mutex;
+  std::condition_variable allResumed;
+  unsigned suspended = 0;
+  bool stopping = false;
+
+  HttpResponse Run(const HttpRequest& in) {
+    HttpResponse out;
+    try {
+      out = handler(in);
+    } catch (const std::exception&) {
+      out = HttpResponse{500, "internal error\n"};
+    }
+    if (out.delayMilliseconds) std::this_thread::sleep_for(std::chrono::milliseconds(out.delayMilliseconds));
+    return out;
+  }
+
+  MHD_Result Send(MHD_Connection* connection, const HttpResponse& out) {
+    if (out.closeConnection) return MHD_NO;
+    watch->Answering(Watched(connection), out.body.size());
+    return Answer(connection, out.status, out.body);
+  }
+
+  // The request goes to the pool; its connection waits suspended and is
+  // resumed with the answer in its state.
+  void Offload(MHD_Connection* connection, RequestState* request, HttpRequest in, const HttpRoute& route) {
+    {
+      std::lock_guard lock(mutex);
+      ++suspended;
+    }
+    MHD_suspend_connection(connection);
+    route.pool->Submit(route.key, [this, connection, request, in = std::move(in)] {
+      bool stop = false;
+      {
+        std::lock_guard lock(mutex);
+        stop = stopping;
+      }
+      request->answer = stop ? HttpResponse{503, "the server is stopping\n", false, 0} : Run(in);
+      request->answered = true;
+      MHD_resume_connection(connection);
+      std::lock_guard lock(mutex);
+      if (--suspended == 0) allResumed.notify_all();
+    });
+  }
 
   static MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const char* method,
                            const char* /*version*/, const char* upload, size_t* uploadSize, void** context) {
@@ -58,10 +135,10 @@ struct CHttpListener::State {
     if (!request) {
       request = new RequestState;
       *context = request;
-      const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-      // Refused at once: waiting for a body that will be thrown away would hold
-      // the connection as long as its sender likes.
-      if (length && std::strtoull(length, nullptr, 10) > self->limits.maxBodyBytes) return TooLarge(connection);
+      // Refused before any of the body is read: waiting for a body that will
+      // be thrown away would hold the connection as long as its sender likes.
+      const FramingRefusal refusal = CheckFraming(Headers(connection), self->limits.maxBodyBytes);
+      if (refusal.status) return Answer(connection, refusal.status, refusal.text, true);
       return MHD_YES;
     }
     if (*uploadSize != 0) {
@@ -72,37 +149,59 @@ struct CHttpListener::State {
       *uploadSize = 0;
       return MHD_YES;
     }
+    if (request->answered) return self->Send(connection, request->answer); // back from the pool
     if (std::strcmp(method, "POST") != 0) return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "POST only\n");
+    self->watch->Handling(Watched(connection));
     HttpRequest in{method, url ? url : "", std::move(request->body), self->tls, PeerAddress(connection)};
-    HttpResponse out;
-    try {
-      out = self->handler(in);
-    } catch (const std::exception&) {
-      out = HttpResponse{500, "internal error\n"};
+    const HttpRoute route = self->hooks.route ? self->hooks.route(in) : HttpRoute{};
+    if (route.pool) {
+      self->Offload(connection, request, std::move(in), route);
+      return MHD_YES;
     }
-    if (out.delayMilliseconds) std::this_thread::sleep_for(std::chrono::milliseconds(out.delayMilliseconds));
-    if (out.closeConnection) return MHD_NO;
-    return Answer(connection, out.status, out.body);
+    return self->Send(connection, self->Run(in));
   }
 
-  static void Completed(void* /*cls*/, MHD_Connection* /*connection*/, void** context,
-                        MHD_RequestTerminationCode /*code*/) {
+  static void Completed(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode code) {
     delete static_cast<RequestState*>(*context);
     *context = nullptr;
+    // The answer is out: until the next request, the connection is idle.
+    if (code == MHD_REQUEST_TERMINATED_COMPLETED_OK) static_cast<State*>(cls)->watch->Completed(Watched(connection));
+  }
+
+  static void Notify(void* cls, MHD_Connection* connection, void** socketContext, MHD_ConnectionNotificationCode code) {
+    auto* self = static_cast<State*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+      const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      *socketContext = fd ? self->watch->Opened(fd->connect_fd, PeerAddress(connection)) : nullptr;
+    } else {
+      self->watch->Closed(static_cast<CConnectionWatch::Connection*>(*socketContext));
+      *socketContext = nullptr;
+    }
+  }
+
+  static void* RequestLine(void* cls, const char* /*uri*/, MHD_Connection* connection) {
+    static_cast<State*>(cls)->watch->Receiving(Watched(connection));
+    return nullptr;
   }
 };
 
 CHttpListener::CHttpListener(const std::string& address, std::uint16_t port, const HttpLimits& limits,
-                             const HttpTls& tls, HttpHandler handler)
+                             const HttpTls& tls, HttpHandler handler, HttpHooks hooks)
     : m_state(std::make_unique<State>()), m_address(address) {
   m_state->handler = std::move(handler);
+  m_state->hooks = std::move(hooks);
   m_state->limits = limits;
   m_state->tls = !tls.certificatePem.empty();
   m_state->certificate = tls.certificatePem;
   m_state->key = tls.privateKeyPem;
+  ConnectionPolicy policy;
+  policy.maxConnections = limits.maxConnections;
+  policy.maxConnectionsPerPeer = limits.maxConnectionsPerPeer;
+  policy.requestDeadline = std::chrono::seconds(limits.requestTimeoutSeconds);
+  m_state->watch = std::make_unique<CConnectionWatch>(policy, m_state->hooks.log);
 
   sockaddr_storage storage{};
-  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO;
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_ALLOW_SUSPEND_RESUME;
   if (auto* v4 = reinterpret_cast<sockaddr_in*>(&storage); inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
     v4->sin_family = AF_INET;
     v4->sin_port = htons(port);
@@ -116,21 +215,28 @@ CHttpListener::CHttpListener(const std::string& address, std::uint16_t port, con
   }
   if (m_state->tls) flags |= MHD_USE_TLS;
 
-  MHD_OptionItem options[] = {
+  // The watch keeps the connection limits (it can make room, the library can
+  // only refuse); the library's own limit is a backstop above it for
+  // connections the watch has shut down and the library has not closed yet.
+  std::vector<MHD_OptionItem> options = {
       {MHD_OPTION_SOCK_ADDR, 0, &storage},
       {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(limits.threads ? limits.threads : 1), nullptr},
-      {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(limits.maxConnections), nullptr},
-      {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(limits.maxConnectionsPerPeer), nullptr},
+      {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(limits.maxConnections + limits.maxConnections / 2 + 8),
+       nullptr},
       {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(limits.maxHeadBytes), nullptr},
       {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(limits.idleTimeoutSeconds), nullptr},
-      {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&State::Completed), nullptr},
-      {m_state->tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0,
-       const_cast<char*>(m_state->certificate.c_str())},
-      {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_state->key.c_str())},
-      {MHD_OPTION_END, 0, nullptr},
+      {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&State::Completed), m_state.get()},
+      {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&State::Notify), m_state.get()},
+      {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&State::RequestLine), m_state.get()},
   };
+  if (m_state->tls) {
+    options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_state->certificate.c_str())});
+    options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_state->key.c_str())});
+    options.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char*>(kTlsPriorities)});
+  }
+  options.push_back({MHD_OPTION_END, 0, nullptr});
   m_state->daemon = MHD_start_daemon(flags, port, nullptr, nullptr, &State::Access, m_state.get(),
-                                     MHD_OPTION_ARRAY, options, MHD_OPTION_END);
+                                     MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
   if (!m_state->daemon)
     throw HttpListenError("cannot listen on " + address + " port " + std::to_string(port) +
                           (m_state->tls ? " (HTTPS)" : ""));
@@ -139,7 +245,15 @@ CHttpListener::CHttpListener(const std::string& address, std::uint16_t port, con
 }
 
 CHttpListener::~CHttpListener() {
-  if (m_state->daemon) MHD_stop_daemon(m_state->daemon);
+  if (!m_state->daemon) return;
+  {
+    // Requests waiting on a pool are answered "stopping"; the library must not
+    // be stopped while a connection is suspended.
+    std::unique_lock lock(m_state->mutex);
+    m_state->stopping = true;
+    m_state->allResumed.wait(lock, [this] { return m_state->suspended == 0; });
+  }
+  MHD_stop_daemon(m_state->daemon);
 }
 
 } // namespace zav::server

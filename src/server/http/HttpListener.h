@@ -1,8 +1,12 @@
 #pragma once
 // One listening HTTP(S) endpoint (an address and a port) served by
 // libmicrohttpd with a thread pool and the limits a network-facing server
-// needs: connection limits overall and per peer, a memory bound per connection
-// (which caps the request head), a body size limit and an idle time-out.
+// needs: connection limits overall and per peer (slow and idle connections
+// make room for new ones, see ConnectionWatch.h), a deadline per request, a
+// memory bound per connection (which caps the request head), a body size
+// limit, strict message framing, an idle time-out between requests, and TLS
+// 1.2 or later. Long work can go to a worker pool while its connection waits
+// suspended, so that the connection threads keep serving small calls.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +21,11 @@ struct HttpLimits {
   unsigned maxConnectionsPerPeer = 64;
   std::size_t maxHeadBytes = 32 * 1024;       // memory per connection for the request head
   std::size_t maxBodyBytes = 16 * 1024 * 1024;
-  unsigned idleTimeoutSeconds = 60;
+  // A kept-alive connection without a request ends after this; above the
+  // polling interval the server recommends, so polls find their connection.
+  unsigned idleTimeoutSeconds = 90;
+  // A request must arrive (and its answer leave) within this, time with the server aside.
+  unsigned requestTimeoutSeconds = 30;
 };
 
 struct HttpTls {
@@ -42,6 +50,20 @@ struct HttpResponse {
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 
+class CWorkerPool;
+
+// Where a request is served: on its connection's thread, or (with a pool) on
+// the pool under the key, its connection suspended until the answer is there.
+struct HttpRoute {
+  CWorkerPool* pool = nullptr;
+  std::uint64_t key = 0;
+};
+
+struct HttpHooks {
+  std::function<HttpRoute(const HttpRequest&)> route; // none: every request on its connection's thread
+  std::function<void(const std::string&)> log;        // closed and refused connections
+};
+
 class HttpListenError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -52,8 +74,8 @@ class CHttpListener {
   // Starts listening at once; port 0 takes a free port (see Port()). Throws
   // HttpListenError for a bad address, a port in use or a TLS identity refused.
   CHttpListener(const std::string& address, std::uint16_t port, const HttpLimits& limits, const HttpTls& tls,
-                HttpHandler handler);
-  ~CHttpListener(); // stops and waits for the pool's threads
+                HttpHandler handler, HttpHooks hooks = {});
+  ~CHttpListener(); // waits for the requests on a worker pool, then stops the threads
   CHttpListener(const CHttpListener&) = delete;
   CHttpListener& operator=(const CHttpListener&) = delete;
 

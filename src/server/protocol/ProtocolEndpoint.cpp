@@ -4,7 +4,9 @@
 
 #include "middleware/rpc/message/RpcMessage.h"
 
+#include <array>
 #include <cstring>
+#include <optional>
 
 namespace zav::server {
 
@@ -12,16 +14,32 @@ using zav::rpc::RpcInterface;
 
 namespace {
 
-// The procedure a request names, for the fault switches: the scrambling of a
-// message depends only on the position, so a copy of the head can be opened alone.
+constexpr std::size_t kProcedureOffset = 14;
+// Every research procedure names its session first, right behind the header.
+constexpr std::size_t kSessionOffset = zav::rpc::kRequestHeaderSize;
+
+// The first N bytes of a request, opened: the scrambling of a message depends
+// only on the position, so a copy of its head can be opened alone. None when
+// the request is shorter.
+template <std::size_t N>
+std::optional<std::array<BYTE, N>> OpenedHead(const std::string& body) {
+  if (body.size() < N) return std::nullopt;
+  std::array<BYTE, N> head;
+  std::memcpy(head.data(), body.data(), N);
+  RpcUnscrambleBytes(head.data(), N);
+  return head;
+}
+
+const zav::rpc::ProcedureInfo* RequestedProcedure(RpcInterface iface, const std::string& body) {
+  const auto head = OpenedHead<kProcedureOffset + 2>(body);
+  if (!head) return nullptr;
+  const WORD number = static_cast<WORD>((*head)[kProcedureOffset] | ((*head)[kProcedureOffset + 1] << 8));
+  return zav::rpc::FindProcedure(iface, number);
+}
+
+// The procedure a request names, for the fault switches.
 const char* ProcedureName(RpcInterface iface, const std::string& body) {
-  constexpr std::size_t kProcedureOffset = 14;
-  if (body.size() < kProcedureOffset + 2) return "";
-  BYTE head[kProcedureOffset + 2];
-  std::memcpy(head, body.data(), sizeof head);
-  RpcUnscrambleBytes(head, sizeof head);
-  const WORD number = static_cast<WORD>(head[kProcedureOffset] | (head[kProcedureOffset + 1] << 8));
-  const zav::rpc::ProcedureInfo* info = zav::rpc::FindProcedure(iface, number);
+  const zav::rpc::ProcedureInfo* info = RequestedProcedure(iface, body);
   return info ? info->name : "";
 }
 
@@ -58,6 +76,18 @@ std::vector<BYTE> CProtocolEndpoint::Serve(RpcInterface iface, const std::string
     case RpcInterface::Reche: break;
   }
   return m_reche.Serve(bytes, body.size(), options);
+}
+
+bool CProtocolEndpoint::IsLongWork(Port port, const HttpRequest& request) {
+  if (port != Port::Research) return false;
+  const zav::rpc::ProcedureInfo* info = RequestedProcedure(RpcInterface::Reche, request.body);
+  return info && (info == &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_DoRechercheAgentur) ||
+                  info == &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_GetTreffer));
+}
+
+std::uint64_t CProtocolEndpoint::WorkKey(const HttpRequest& request) {
+  const auto head = OpenedHead<kSessionOffset + 4>(request.body);
+  return head ? RpcLoadLe32(head->data() + kSessionOffset) : 0;
 }
 
 HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, const HttpRequest& request) {

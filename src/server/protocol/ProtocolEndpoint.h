@@ -27,6 +27,10 @@ class CProtocolEndpoint {
   // `peer` is the client's address ("" in process).
   std::vector<BYTE> Serve(zav::rpc::RpcInterface iface, const std::string& address, const std::string& body,
                           const std::string& peer = {});
+  // Whether a request is long work (a search or a hit page) that goes to the
+  // worker pool, and the key it takes turns under there (its session).
+  static bool IsLongWork(Port port, const HttpRequest& request);
+  static std::uint64_t WorkKey(const HttpRequest& request);
 
  private:
   const zav::rpc::CRpcDispatcher& LoginDispatcher(const std::string& address);

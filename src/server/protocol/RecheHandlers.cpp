@@ -16,9 +16,24 @@ namespace {
 constexpr std::uint32_t kMaxHitsPerCall = 1000; // one r_GetTreffer block at most
 constexpr int kMaxVariants = 3;
 constexpr std::int64_t kMaxHitsPerSearch = 100000;
+constexpr std::int64_t kFirstBlock = kMaxHitsPerCall; // numbers a search keeps; later ones are read again
 constexpr std::uint16_t kSortRelevance = 2;
 
 using Handler = LONG (*)(CProcedureCall&, CServerCore&, Session&);
+
+// Every store read of a search or a hit page ends at the search budget.
+StoreDeadline SearchDeadline(CServerCore& core) {
+  return StoreClock::now() + std::chrono::milliseconds(core.Settings().searchBudgetMilliseconds);
+}
+
+std::string OverBudgetText(CServerCore& core) {
+  const int ms = core.Settings().searchBudgetMilliseconds;
+  const std::string budget = ms % 1000 == 0 ? std::to_string(ms / 1000) + (ms == 1000 ? " Sekunde" : " Sekunden")
+                                            : std::to_string(ms) + " Millisekunden";
+  return "Die Recherche wurde nach " + budget +
+         " abgebrochen, weil sie zu aufwendig ist. Bitte schränken Sie den Suchbegriff ein, zum Beispiel mit "
+         "weniger Platzhaltern (*) oder einem Zeitraum.";
+}
 
 // The search a call names, or null with the status set.
 SearchState* FindSearch(CProcedureCall& call, Session& session, std::uint16_t id) {
@@ -156,35 +171,38 @@ LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& sessio
     call.Arg(OutArg(call, 3)).u16 = error->position;
     return 0;
   }
-  StoreQuery query = std::get<StoreQuery>(translated);
-  query.limit = kMaxHitsPerSearch;
-  std::vector<std::int64_t> numbers;
+  const StoreQuery query = std::get<StoreQuery>(translated);
+  SearchSummary summary;
   try {
-    numbers = core.Store().Search(query);
+    summary = core.Store().Summarize(query, kFirstBlock, kMaxHitsPerSearch, SearchDeadline(core));
+  } catch (const StoreTimeout&) {
+    SetStatus(call, kLevelShowUser, OverBudgetText(core));
+    return 0;
   } catch (const StoreError&) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden.");
     return 0;
   }
-  auto pin = core.Sessions().Pin(numbers.size());
+  auto pin = core.Sessions().Pin(summary.first.size());
   if (!pin) {
     core.Log().Write("r_DoRechercheAgentur: the hits kept for all searches reached their bound");
     SetStatus(call, kLevelShowUser, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
     return 0;
   }
-  const TimePeriod period = core.Store().Period(numbers);
   CWireBuilder b(call.Pool());
-  if (!numbers.empty()) {
+  if (summary.count > 0) {
     auto* range = b.New<wire::_CSuchzeit>();
-    PeriodToWire(b, period, range);
+    PeriodToWire(b, summary.period, range);
     call.SetOut(OutArg(call, 1), range);
   }
-  call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(numbers.size());
+  call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(summary.count);
   call.Arg(OutArg(call, 4)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
   std::lock_guard lock(session.mutex);
   if (SearchState* state = FindSearch(call, session, searchId)) {
-    state->numbers = std::move(numbers);
+    state->query = query;
+    state->count = summary.count;
+    state->period = summary.period;
+    state->first = std::move(summary.first);
     state->pin = std::move(*pin);
-    state->period = period;
     state->byRelevance = query.byRelevance;
   }
   return 0;
@@ -261,24 +279,35 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
     SetStatus(call, kLevelShowUser, "Der letzte Trefferindex liegt vor dem ersten.");
     return 0;
   }
-  std::vector<std::int64_t> numbers;
+  std::optional<std::vector<std::int64_t>> numbers;
+  StoreQuery query;
   bool relevance = false;
+  std::int64_t end = 0;
   {
     std::lock_guard lock(session.mutex);
     SearchState* state = FindSearch(call, session, searchId);
     if (!state) return 0;
-    const std::size_t end = std::min<std::size_t>(state->numbers.size(),
-                                                  std::min<std::uint64_t>(std::uint64_t(last) + 1,
-                                                                          std::uint64_t(first) + kMaxHitsPerCall));
-    if (first < end) numbers.assign(state->numbers.begin() + first, state->numbers.begin() + end);
+    end = std::min<std::int64_t>(state->count, std::min<std::int64_t>(std::int64_t(last) + 1,
+                                                                      std::int64_t(first) + kMaxHitsPerCall));
+    numbers = state->Kept(first, std::max<std::int64_t>(first, end));
+    if (!numbers) query = state->query;
     relevance = state->byRelevance;
+  }
+  std::vector<NewsStory> stories;
+  try {
+    const StoreDeadline deadline = SearchDeadline(core);
+    if (!numbers) numbers = core.Store().Numbers(query, first, end - first, deadline);
+    stories = core.Store().GetStories(*numbers, kMaxVariants, deadline);
+  } catch (const StoreTimeout&) {
+    SetStatus(call, kLevelShowUser, OverBudgetText(core));
+    return 0;
   }
   CWireBuilder b(call.Pool());
   wire::_CTrefferListe* head = nullptr;
   wire::_CTrefferListe* tail = nullptr;
   // In relevance order the score falls with the hit's place in the list.
   std::uint64_t place = first;
-  for (const NewsStory& story : core.Store().GetStories(numbers, kMaxVariants)) {
+  for (const NewsStory& story : stories) {
     const auto score = static_cast<std::uint16_t>(relevance ? (place < 1000 ? 1000 - place : 1) : 0);
     ++place;
     auto* node = HitRecord(b, story.lead, preview, "Aktuell", score);
@@ -299,17 +328,25 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
 // The message behind a hit index of a search; null with the status set.
 std::optional<NewsDocument> MessageAt(CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t searchId,
                                       DWORD index, bool withPictures) {
-  std::int64_t number = 0;
+  std::optional<std::vector<std::int64_t>> kept;
+  StoreQuery query;
   {
     std::lock_guard lock(session.mutex);
     SearchState* state = FindSearch(call, session, searchId);
     if (!state) return std::nullopt;
-    if (index >= state->numbers.size()) {
+    if (std::int64_t(index) >= state->count) {
       SetStatus(call, kLevelShowUser, "Der Treffer " + std::to_string(index) + " gehört nicht zu dieser Recherche.");
       return std::nullopt;
     }
-    number = state->numbers[index];
+    kept = state->Kept(index, std::int64_t(index) + 1);
+    if (!kept) query = state->query;
   }
+  if (!kept) kept = core.Store().Numbers(query, index, 1, SearchDeadline(core));
+  if (kept->empty()) {
+    SetStatus(call, kLevelShowUser, "Die Meldung ist nicht mehr vorhanden.");
+    return std::nullopt;
+  }
+  const std::int64_t number = kept->front();
   auto d = core.Store().Get(number, withPictures);
   if (!d) SetStatus(call, kLevelShowUser, "Die Meldung ist nicht mehr vorhanden.");
   return d;

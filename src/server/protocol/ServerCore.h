@@ -29,6 +29,7 @@ struct ProtocolSettings {
   std::string currentClientVersion;   // older clients that may log in are offered an update ("" = none)
   std::string updateUrl = "https://localhost/zav/update";
   int pollingIntervalSeconds = 60;
+  int searchBudgetMilliseconds = 2000; // a search or hit page that takes longer is stopped
   int alarmPollingSeconds = 300;
   int valueListVersion = 1;
 };

@@ -6,11 +6,28 @@
 
 namespace zav::server {
 
+namespace {
+
+// UTF-16 of UTF-8 text, ASCII eight bytes at a time (nearly all of a hit
+// page's texts); the units written.
+std::size_t Widen(std::string_view utf8, char16_t* out) {
+  std::size_t i = 0;
+  for (; i + 8 <= utf8.size(); i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, utf8.data() + i, 8);
+    if (eight & 0x8080808080808080ull) break;
+    for (std::size_t k = 0; k < 8; ++k) out[i + k] = static_cast<unsigned char>(utf8[i + k]);
+  }
+  return i + Utf8ToUtf16(utf8.substr(i), out + i);
+}
+
+} // namespace
+
 char16_t* CWireBuilder::TextOrEmpty(std::string_view utf8) {
   // Decoded straight into the pool: a hit page converts thousands of texts.
   char16_t* text = m_pool.AllocWStr(utf8.size());
   if (!text) throw std::bad_alloc();
-  text[Utf8ToUtf16(utf8, text)] = u'\0';
+  text[Widen(utf8, text)] = u'\0';
   return text;
 }
 

@@ -7,7 +7,6 @@ namespace zav::server {
 namespace {
 
 constexpr std::int64_t kDay = 86400;
-constexpr size_t kMaxExpressionLength = 8000;
 constexpr size_t kMaxCodes = 1000;
 
 std::int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
@@ -55,6 +54,7 @@ std::string Upper(std::string s) {
 struct Node {
   enum Kind { Term, And, Or, Not, Time } kind = Term;
   std::string fts;      // Term: the finished FTS5 phrase, with column filter
+  std::string plain;    // Term: its text when it has neither column filter nor wildcard
   std::unique_ptr<Node> left, right;
   std::optional<std::int64_t> from, to; // Time
   std::uint16_t position = 0;
@@ -79,16 +79,12 @@ class CExpressionParser {
   }
 
  private:
-  [[noreturn]] void Fail(const char* text) { Fail(text, m_pos); }
-  [[noreturn]] void Fail(const char* text, size_t at) {
+  [[noreturn]] void Fail(const std::string& text) { Fail(text, m_pos); }
+  [[noreturn]] void Fail(const std::string& text, size_t at) {
     throw ParseFailure{QueryError{text, CharacterPosition(at)}};
   }
-  // The client counts characters, not UTF-8 bytes.
   std::uint16_t CharacterPosition(size_t byte) const {
-    size_t characters = 0;
-    for (size_t i = 0; i < byte && i < m_text.size(); ++i)
-      if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80) ++characters;
-    return static_cast<std::uint16_t>(std::min<size_t>(characters + 1, 65535));
+    return static_cast<std::uint16_t>(std::min<size_t>(Utf16Units(m_text, byte) + 1, 65535));
   }
   bool AtEnd() const { return m_pos >= m_text.size(); }
   void SkipSpace() {
@@ -110,6 +106,7 @@ class CExpressionParser {
     return {};
   }
   void SkipKeyword() {
+    m_operatorAt = m_pos;
     while (!AtEnd() && IsWordChar(m_text[m_pos])) ++m_pos;
   }
 
@@ -160,12 +157,14 @@ class CExpressionParser {
 
   NodePtr ParsePrimary() {
     SkipSpace();
-    if (AtEnd()) Fail("Der Suchbegriff endet mitten in einem Ausdruck");
+    // At the operator or bracket that waits for its term: a position inside the text.
+    if (AtEnd()) Fail("Der Suchbegriff endet mitten in einem Ausdruck", m_operatorAt);
     const size_t start = m_pos;
     const char c = m_text[m_pos];
     if (c == '(') {
-      if (++m_depth > kMaxDepth) Fail("Zu viele Klammerebenen");
-      ++m_pos;
+      if (++m_depth > kMaxSearchDepth)
+        Fail("Zu viele Klammerebenen (höchstens " + std::to_string(kMaxSearchDepth) + ")");
+      m_operatorAt = m_pos++;
       NodePtr inner = ParseOr();
       --m_depth;
       SkipSpace();
@@ -211,6 +210,7 @@ class CExpressionParser {
     node->kind = Node::Term;
     node->position = CharacterPosition(at);
     node->fts = (column.empty() ? "" : column + " : ") + Fts5Quote(phrase) + (prefix ? " *" : "");
+    if (column.empty() && !prefix) node->plain = phrase;
     return node;
   }
 
@@ -260,15 +260,16 @@ class CExpressionParser {
     return node;
   }
 
-  // Bounds keep the syntax tree (and every walk over it) small.
+  // Bounds keep the syntax tree (and every walk over it) small and the
+  // rendered expression within what the full-text index's parser takes.
   void Count(size_t at) {
-    if (++m_terms > kMaxTerms) Fail("Der Suchbegriff hat zu viele Begriffe", at);
+    if (++m_terms > kMaxSearchTerms)
+      Fail("Der Suchbegriff hat zu viele Begriffe (höchstens " + std::to_string(kMaxSearchTerms) + ")", at);
   }
-  static constexpr int kMaxDepth = 32;
-  static constexpr int kMaxTerms = 256;
 
   const std::string& m_text;
   size_t m_pos = 0;
+  size_t m_operatorAt = 0; // where the last operator or bracket began
   int m_depth = 0;
   int m_terms = 0;
 };
@@ -293,12 +294,29 @@ void TakeTimes(NodePtr& node, StoreQuery& query) {
 
 std::string Render(const Node& node);
 
-// Appends piece by piece: GCC 12 at -O3 misreads "(" + string + ... as an overlapping copy.
-std::string Joined(const Node& node, const char* op) {
+// The operands of a chain of one operator: AND and OR chains in either
+// direction, NOT chains on their left (a NOT b NOT c).
+void ChainOperands(const Node& node, Node::Kind kind, std::vector<const Node*>& operands) {
+  if (node.kind != kind) {
+    operands.push_back(&node);
+    return;
+  }
+  ChainOperands(*node.left, kind, operands);
+  if (kind == Node::Not) operands.push_back(node.right.get());
+  else ChainOperands(*node.right, kind, operands);
+}
+
+// A chain in one pair of brackets. Nesting brackets per operator would put a
+// level on the index parser's stack for every term, and it takes about a
+// hundred levels only.
+std::string Chain(const Node& node, const char* op) {
+  std::vector<const Node*> operands;
+  ChainOperands(node, node.kind, operands);
   std::string text = "(";
-  text += Render(*node.left);
-  text += op;
-  text += Render(*node.right);
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    if (i) text += op;
+    text += Render(*operands[i]);
+  }
   text += ')';
   return text;
 }
@@ -306,9 +324,9 @@ std::string Joined(const Node& node, const char* op) {
 std::string Render(const Node& node) {
   switch (node.kind) {
     case Node::Term: return node.fts;
-    case Node::And: return Joined(node, " AND ");
-    case Node::Or: return Joined(node, " OR ");
-    case Node::Not: return Joined(node, " NOT ");
+    case Node::And: return Chain(node, " AND ");
+    case Node::Or: return Chain(node, " OR ");
+    case Node::Not: return Chain(node, " NOT ");
     case Node::Time: break;
   }
   throw ParseFailure{QueryError{"Datumsbedingung ist nur mit UND verknüpft erlaubt", node.position}};
@@ -345,6 +363,15 @@ std::optional<std::int64_t> WireBound(const WireTime& t, bool end, std::int64_t 
 
 } // namespace
 
+std::size_t Utf16Units(const std::string& text, std::size_t bytes) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < bytes && i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1; // four bytes: a surrogate pair
+  }
+  return units;
+}
+
 std::string Fts5Quote(const std::string& text) {
   std::string quoted = "\"";
   for (char c : text) {
@@ -368,8 +395,9 @@ QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
     query.byRelevance = search.byRelevance;
     if (search.sources.size() > kMaxCodes || search.sections.size() > kMaxCodes)
       return QueryError{"Die Suchvorlage nennt zu viele Quellen oder Ressorts", 0};
-    if (search.expression.size() > kMaxExpressionLength)
-      return QueryError{"Der Suchbegriff ist zu lang", static_cast<std::uint16_t>(kMaxExpressionLength)};
+    if (Utf16Units(search.expression, search.expression.size()) > kMaxSearchCharacters)
+      return QueryError{"Der Suchbegriff ist zu lang (höchstens " + std::to_string(kMaxSearchCharacters) + " Zeichen)",
+                        static_cast<std::uint16_t>(kMaxSearchCharacters + 1)};
     CExpressionParser parser(search.expression);
     NodePtr root = parser.Parse();
     TakeTimes(root, query);
@@ -378,6 +406,7 @@ QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
     if (!search.sources.empty()) parts.push_back(AnyOf("source", search.sources));
     if (!search.sections.empty()) parts.push_back(AnyOf("section", search.sections));
     for (size_t i = 0; i < parts.size(); ++i) query.match += (i ? " AND " : "") + parts[i];
+    if (root && root->kind == Node::Term && parts.size() == 1) query.plainWord = root->plain;
     if (const auto from = WireBound(search.from, false, now))
       query.from = query.from ? std::max(*query.from, *from) : *from;
     if (const auto to = WireBound(search.to, true, now)) query.to = query.to ? std::min(*query.to, *to) : *to;

@@ -12,7 +12,9 @@
 // Every word reaches the full-text index as an FTS5 string in double quotes
 // (inner quotes doubled), so no outside text is ever read as FTS5 syntax, and
 // the store binds the whole expression as a parameter. Anything the server
-// cannot read gives an error with a German text and the position (from 1).
+// cannot read gives an error with a German text and the position (from 1, in
+// the client's UTF-16 characters, always inside the text).
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +24,13 @@
 #include "server/store/NewsStore.h"
 
 namespace zav::server {
+
+// Limits of an expression, named in the texts of their errors. Terms and
+// bracket levels are bounded so that the worst expression within them still
+// fits the full-text index's parser.
+inline constexpr std::size_t kMaxSearchCharacters = 8000;
+inline constexpr int kMaxSearchTerms = 64;
+inline constexpr int kMaxSearchDepth = 10;
 
 struct QueryError {
   std::string text;
@@ -49,6 +58,9 @@ using QueryResult = std::variant<StoreQuery, QueryError>;
 
 // `now` is the server's clock (seconds since 1970, UTC) for relative times.
 QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now);
+
+// UTF-16 units of the first `bytes` bytes of UTF-8 text (the client's characters).
+std::size_t Utf16Units(const std::string& text, std::size_t bytes);
 
 // An FTS5 string for one word or phrase: double-quoted, inner quotes doubled.
 std::string Fts5Quote(const std::string& text);

@@ -1,7 +1,8 @@
 #pragma once
 // CNewsStore: the server's messages in one SQLite file, searchable through an
 // FTS5 index (title, text, source and section columns; prefix index for
-// wildcard words). Thread-safe: each call borrows a connection of its own.
+// wildcard words). Thread-safe: each call borrows a connection of its own,
+// whose statements are prepared once and kept.
 //
 // Message numbers normally rise with time (the generator and most imports
 // write them so); while that holds the store answers newest-first searches and
@@ -37,7 +38,21 @@ struct StoreQuery {
   std::optional<std::int64_t> to;
   bool byRelevance = false;        // else newest first
   std::int64_t limit = -1;         // most numbers to return; -1 = all
+  // The whole match is this one word or phrase, without field or wildcard: when
+  // the index makes a single term of it, the index's term counts give its hits.
+  std::string plainWord;
 };
+
+// What a search keeps: how many hits it has, their period and the first block
+// of numbers; later numbers are read again when asked for (Numbers).
+struct SearchSummary {
+  std::int64_t count = 0;            // hits, at most the cap asked for
+  TimePeriod period;                 // oldest and newest of those hits
+  std::vector<std::int64_t> first;   // the first block, in result order
+};
+
+// A moment after which the store's statements stop with StoreTimeout; none: no limit.
+using StoreDeadline = std::optional<StoreClock::time_point>;
 
 // A message with the earlier versions of its story (same title and source).
 struct NewsStory {
@@ -71,10 +86,22 @@ class CNewsStore {
   // Throws StoreError naming the first damage SQLite finds in the file.
   void CheckIntegrity();
 
+  // Fills an empty store with the documents the producer hands to its sink,
+  // the way a large store is written best: the rows first in one transaction,
+  // then the secondary and full-text indexes in one pass each. Throws StoreError
+  // (also when the store is not empty).
+  using DocumentSink = Batches;
+  void Load(const std::function<void(const DocumentSink&)>& produce);
+
   std::int64_t Count();
-  // Message numbers in result order. Throws StoreError, also for an FTS5
-  // expression the index refuses.
+  // Message numbers in result order, up to the query's limit. Throws StoreError,
+  // also for an FTS5 expression the index refuses.
   std::vector<std::int64_t> Search(const StoreQuery& query);
+  // The count (at most `cap`), period and first `block` numbers of a search.
+  SearchSummary Summarize(const StoreQuery& query, std::int64_t block, std::int64_t cap, StoreDeadline deadline = {});
+  // Numbers [offset, offset + count) of a search in result order.
+  std::vector<std::int64_t> Numbers(const StoreQuery& query, std::int64_t offset, std::int64_t count,
+                                    StoreDeadline deadline = {});
   // Oldest and newest time stamp among the numbers (zeros when empty).
   TimePeriod Period(const std::vector<std::int64_t>& numbers);
   // Header fields, text and picture descriptions (no picture bytes unless asked).
@@ -83,7 +110,8 @@ class CNewsStore {
   // The message headers (no text, no picture bytes) with at most
   // `variantLimit` other versions of each story (other messages of the same
   // title and source), in one pass.
-  std::vector<NewsStory> GetStories(const std::vector<std::int64_t>& numbers, int variantLimit);
+  std::vector<NewsStory> GetStories(const std::vector<std::int64_t>& numbers, int variantLimit,
+                                    StoreDeadline deadline = {});
   std::vector<SourceStatistic> SourceStatistics();
   // Distinct source and section codes, sorted (kept until the next insert).
   std::vector<std::string> Sources();
@@ -93,17 +121,23 @@ class CNewsStore {
  private:
   class Lease;
   class Reader;
-  void InsertBatch(CSqliteConnection& db, std::vector<NewsDocument>& documents);
-  void LoadLate(CSqliteConnection& db);
+  class SearchSql;
   struct Late {
     std::map<std::int64_t, std::int64_t> times; // number -> time stamp
     std::vector<std::pair<std::int64_t, std::int64_t>> runs; // first and last of neighbouring numbers
   };
+  void LoadLate(CSqliteConnection& db);
   std::shared_ptr<const Late> LateMessages();
+  // Whether a search takes the road by number with the late messages merged in.
+  bool MergesLate(CSqliteConnection& db, const StoreQuery& query, const Late& late);
+  // That road: the numbers in result order, up to `limit` (-1: all).
+  std::vector<std::int64_t> SearchMergingLate(CSqliteConnection& db, const StoreQuery& query, const Late& late,
+                                              std::int64_t limit);
   void MergeLate(CSqliteConnection& db, const StoreQuery& query, const Late& late, std::vector<std::int64_t>& numbers);
   std::unique_ptr<CSqliteConnection> Acquire();
   void Release(std::unique_ptr<CSqliteConnection> db);
   std::vector<std::string> Distinct(const char* sql);
+  void ForgetLists(); // the kept source and section lists, after an insert
 
   // An flock on the store file for the store's lifetime. Declared first, so it
   // is closed after every connection: closing a file drops the process's

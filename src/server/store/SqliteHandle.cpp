@@ -1,6 +1,13 @@
 #include "server/store/SqliteHandle.h"
 
 namespace zav::server {
+namespace {
+
+// Steps of SQLite's machine between two looks at the clock: a look costs a few
+// nanoseconds, a thousand steps some microseconds.
+constexpr int kStepsPerDeadlineCheck = 1000;
+
+} // namespace
 
 CSqliteConnection::CSqliteConnection(const std::string& path, bool create) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
@@ -14,23 +21,61 @@ CSqliteConnection::CSqliteConnection(const std::string& path, bool create) {
   sqlite3_extended_result_codes(m_db, 1);
 }
 
-CSqliteConnection::~CSqliteConnection() { sqlite3_close(m_db); }
+CSqliteConnection::~CSqliteConnection() {
+  m_statements.clear(); // finalized before the connection closes
+  sqlite3_close(m_db);
+}
 
 void CSqliteConnection::Execute(const char* sql) {
   char* error = nullptr;
   if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
     const std::string message = error ? error : "unknown error";
     sqlite3_free(error);
+    if (m_timedOut) throw StoreTimeout(message);
     throw StoreError(message);
   }
 }
 
 void CSqliteConnection::Fail(const char* what) const {
-  throw StoreError(std::string(what) + ": " + sqlite3_errmsg(m_db));
+  const std::string message = std::string(what) + ": " + sqlite3_errmsg(m_db);
+  if (m_timedOut) throw StoreTimeout(message);
+  throw StoreError(message);
+}
+
+CCachedStatement CSqliteConnection::Statement(std::string_view sql) {
+  auto it = m_statements.find(std::string(sql));
+  if (it == m_statements.end())
+    it = m_statements.emplace(std::string(sql), Cached{std::make_unique<CSqliteStatement>(*this, sql), false}).first;
+  Cached& cached = it->second;
+  if (cached.inUse) {
+    auto own = std::make_unique<CSqliteStatement>(*this, sql);
+    CSqliteStatement& statement = *own;
+    return CCachedStatement(statement, nullptr, std::move(own));
+  }
+  cached.inUse = true;
+  return CCachedStatement(*cached.statement, &cached.inUse);
+}
+
+void CSqliteConnection::SetDeadline(std::optional<StoreClock::time_point> deadline) {
+  m_timedOut = false;
+  if (!deadline) {
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    return;
+  }
+  m_deadline = *deadline;
+  sqlite3_progress_handler(m_db, kStepsPerDeadlineCheck, &CSqliteConnection::Progress, this);
+}
+
+int CSqliteConnection::Progress(void* self) {
+  auto* connection = static_cast<CSqliteConnection*>(self);
+  if (StoreClock::now() < connection->m_deadline) return 0;
+  connection->m_timedOut = true;
+  return 1; // the statement stops with SQLITE_INTERRUPT
 }
 
 CSqliteStatement::CSqliteStatement(CSqliteConnection& db, std::string_view sql) : m_db(db) {
-  if (sqlite3_prepare_v2(db.Handle(), sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v3(db.Handle(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                         &m_statement, nullptr) != SQLITE_OK)
     db.Fail("prepare");
 }
 
@@ -74,6 +119,12 @@ std::vector<std::uint8_t> CSqliteStatement::Blob(int column) const {
   const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_statement, column));
   return bytes ? std::vector<std::uint8_t>(bytes, bytes + sqlite3_column_bytes(m_statement, column))
                : std::vector<std::uint8_t>();
+}
+
+CCachedStatement::~CCachedStatement() {
+  if (!m_statement) return; // moved from
+  m_statement->Reset();
+  if (m_inUse) *m_inUse = false;
 }
 
 } // namespace zav::server

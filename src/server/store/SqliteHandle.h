@@ -3,10 +3,15 @@
 // value from outside goes in through Bind, never into the SQL text.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zav::server {
@@ -15,6 +20,17 @@ class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A statement ran past the deadline its connection was given.
+class StoreTimeout : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
+
+using StoreClock = std::chrono::steady_clock;
+
+class CSqliteStatement;
+class CCachedStatement;
 
 class CSqliteConnection {
  public:
@@ -28,8 +44,27 @@ class CSqliteConnection {
   void Execute(const char* sql);
   [[noreturn]] void Fail(const char* what) const;
 
+  // The statement of this SQL text, prepared on first use and kept for the
+  // life of the connection; the use returned resets it when it ends. A text
+  // already in use (a nested use) gets a statement of its own.
+  CCachedStatement Statement(std::string_view sql);
+
+  // Statements stop with StoreTimeout once the deadline has passed (checked
+  // every few thousand steps of SQLite's machine, which include the full-text
+  // index's page reads). nullopt lifts it.
+  void SetDeadline(std::optional<StoreClock::time_point> deadline);
+
  private:
+  static int Progress(void* self);
+
   sqlite3* m_db = nullptr;
+  StoreClock::time_point m_deadline;
+  bool m_timedOut = false;
+  struct Cached {
+    std::unique_ptr<CSqliteStatement> statement;
+    bool inUse = false;
+  };
+  std::unordered_map<std::string, Cached> m_statements;
 };
 
 class CSqliteStatement {
@@ -42,7 +77,7 @@ class CSqliteStatement {
   CSqliteStatement& Bind(int index, std::int64_t value);
   CSqliteStatement& Bind(int index, std::string_view text);
   CSqliteStatement& BindBlob(int index, const std::vector<std::uint8_t>& bytes);
-  // true while a row is there; throws StoreError on failure.
+  // true while a row is there; throws StoreError (StoreTimeout past the deadline).
   bool Step();
   void Reset();
 
@@ -50,10 +85,34 @@ class CSqliteStatement {
   std::string Text(int column) const;
   std::vector<std::uint8_t> Blob(int column) const;
   bool IsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+  sqlite3_stmt* Handle() const { return m_statement; }
 
  private:
   CSqliteConnection& m_db;
   sqlite3_stmt* m_statement = nullptr;
+};
+
+// One use of a kept statement (see CSqliteConnection::Statement).
+class CCachedStatement {
+ public:
+  CCachedStatement(CSqliteStatement& statement, bool* inUse, std::unique_ptr<CSqliteStatement> own = nullptr)
+      : m_statement(&statement), m_inUse(inUse), m_own(std::move(own)) {}
+  CCachedStatement(CCachedStatement&& other) noexcept
+      : m_statement(std::exchange(other.m_statement, nullptr)),
+        m_inUse(std::exchange(other.m_inUse, nullptr)),
+        m_own(std::move(other.m_own)) {}
+  ~CCachedStatement();
+  CCachedStatement(const CCachedStatement&) = delete;
+  CCachedStatement& operator=(const CCachedStatement&) = delete;
+  CCachedStatement& operator=(CCachedStatement&&) = delete;
+
+  CSqliteStatement* operator->() { return m_statement; }
+  CSqliteStatement& operator*() { return *m_statement; }
+
+ private:
+  CSqliteStatement* m_statement;
+  bool* m_inUse;
+  std::unique_ptr<CSqliteStatement> m_own;
 };
 
 // Commits on Commit(), rolls back when left without it.
@@ -63,6 +122,8 @@ class CSqliteTransaction {
   ~CSqliteTransaction() {
     if (!m_done) sqlite3_exec(m_db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
+  CSqliteTransaction(const CSqliteTransaction&) = delete;
+  CSqliteTransaction& operator=(const CSqliteTransaction&) = delete;
   void Commit() {
     m_db.Execute("COMMIT");
     m_done = true;

@@ -1,0 +1,240 @@
+// zavserver on loopback HTTP under eight searching clients, in process: each
+// client runs a search for a frequent term and reads its first page of 100
+// hits, again and again, while a ninth client makes small calls one after the
+// other. One run measures, side by side: the small call's latency alone
+// (p50, p99), the same while the eight search, the searches per second, the
+// server's CPU per search (the process's CPU less the client threads' own) and
+// the server's memory as PSS (each database connection maps the store, so RSS
+// would count the store's pages once per connection).
+//
+// The store is the 1,000,000-message store of bench_server: $ZAV_BENCH_STORE,
+// built beforehand (bench_server builds it when it is missing). For looking
+// closer: ZAV_BENCH_SEARCHERS (clients searching, default 8), ZAV_BENCH_POOL
+// (the server's search threads), ZAV_BENCH_PHASE (seconds per phase, 6) and
+// ZAV_BENCH_NICE_CLIENTS (set: the searching clients run at nice 10, as if
+// they were on other machines).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AgencySearchCall.h"
+#include "middleware/proxies/OvLoginClient.h"
+#include "middleware/proxies/OvRecheClient.h"
+#include "server/ZavServer.h"
+#include "server/auth/PasswordHash.h"
+#include "server/protocol/WireBuilder.h"
+
+using namespace zav::server;
+namespace wire = zav::wire;
+
+namespace {
+
+const int kSearchers = std::getenv("ZAV_BENCH_SEARCHERS") ? std::atoi(std::getenv("ZAV_BENCH_SEARCHERS")) : 8;
+const bool kNiceClients = std::getenv("ZAV_BENCH_NICE_CLIENTS") != nullptr;
+const auto kPhase = std::chrono::seconds(std::getenv("ZAV_BENCH_PHASE") ? std::atoi(std::getenv("ZAV_BENCH_PHASE")) : 6);
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The process's proportional set size in MB (smaps_rollup).
+double PssMegabytes() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  std::string key;
+  std::string unit;
+  long kilobytes = 0;
+  while (rollup >> key) {
+    if (key == "Pss:" && rollup >> kilobytes >> unit) return static_cast<double>(kilobytes) / 1024;
+    rollup.ignore(1 << 10, '\n');
+  }
+  return 0;
+}
+
+class CBenchServer {
+ public:
+  CBenchServer() : m_root(std::filesystem::temp_directory_path() / ("zav-bench-load-" + std::to_string(getpid()))) {
+    const char* store = std::getenv("ZAV_BENCH_STORE");
+    std::filesystem::create_directories(m_root);
+    ServerOptions options;
+    options.storePath = store ? store : (std::filesystem::temp_directory_path() / "zav-bench-news-1m.db").string();
+    options.usersPath = (m_root / "users.txt").string();
+    options.mainPort = 0;
+    options.researchPort = 0;
+    if (const char* threads = std::getenv("ZAV_BENCH_POOL")) options.searchThreads = static_cast<unsigned>(std::atoi(threads));
+    CUserDirectory users;
+    for (int i = 0; i <= kSearchers; ++i)
+      users.Put(UserRecord{"bench" + std::to_string(i), HashPassword("bench", 1), "", "Bench", "1", "B"});
+    users.Save(options.usersPath);
+    m_server = std::make_unique<CZavServer>(options, [](const std::string&) {});
+  }
+  ~CBenchServer() {
+    m_server.reset();
+    std::filesystem::remove_all(m_root);
+  }
+  std::uint16_t MainPort() const { return m_server->MainPort(); }
+  std::int64_t Messages() { return m_server->Store().Count(); }
+
+ private:
+  std::filesystem::path m_root;
+  std::unique_ptr<CZavServer> m_server;
+};
+
+// One user's client over loopback: login, then research calls on its own connection.
+class CBenchClient {
+ public:
+  CBenchClient(std::uint16_t mainPort, int user) : m_builder(m_pool) {
+    m_pool.Create(100000);
+    Open(m_login, mainPort);
+    wire::_CParamList* out = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    m_login.r_DoLogin(m_builder.ParamList({{"username", "bench" + std::to_string(user)},
+                                           {"password", "bench"},
+                                           {"killoldrechbinding", "1"},
+                                           {"clientrsidlversion", "6.8.2"},
+                                           {"clientname", "bench"},
+                                           {"appname", "RAROVOVED"}}),
+                      &out, &status);
+    auto values = ParamMap(out);
+    m_session = static_cast<DWORD>(std::stoul(values["sessionid"]));
+    const std::string binding = values["rechbinding"];
+    Open(m_reche, static_cast<std::uint16_t>(std::stoi(binding.substr(binding.find('[') + 1))));
+  }
+
+  // A search for the term and its first page of 100 hits; the hits on the page.
+  std::size_t SearchAndFirstPage(const std::string& term) {
+    DWORD count = 0;
+    const WORD id = RunAgencySearch(m_reche, m_session, m_builder, term, &count);
+    wire::_CErrorStatus* status = nullptr;
+    wire::_CTrefferListe* hits = nullptr;
+    m_reche.r_GetTreffer(m_session, id, 0, 99, 1, 0, u"", u"", 0, 1, &hits, &status);
+    std::size_t page = 0;
+    for (; hits; hits = hits->pNext) ++page;
+    WORD a = 0, b = 0;
+    m_reche.r_DestroyRecherche(m_session, id, &a, &b, &status);
+    m_pool.Reset();
+    return page;
+  }
+
+  // A small call: the session check and a short answer.
+  void SmallCall() {
+    wire::_CErrorStatus* status = nullptr;
+    m_reche.r_Cancel(m_session, 1, &status);
+  }
+
+ private:
+  static void Open(COvClient& client, std::uint16_t port) {
+    HttpParams params;
+    params.host = u"127.0.0.1";
+    params.port = port;
+    params.path = u"/cgi-bin/zav_login_6.8.2.cgi";
+    params.connectTimeout = 5;
+    params.sendTimeout = 5;
+    params.receiveTimeout = 60;
+    client.OpenUtf16(params);
+  }
+
+  CMemPool m_pool;
+  CWireBuilder m_builder;
+  COvLoginClient m_login;
+  COvRecheClient m_reche;
+  DWORD m_session = 0;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
+}
+
+// Small calls at a steady pace (one every 2 ms, like a user's clicks and
+// polls, not a load of their own) for the phase's time; their latencies in µs.
+std::vector<double> SmallCalls(CBenchClient& client) {
+  constexpr auto kPace = std::chrono::milliseconds(2);
+  std::vector<double> latencies;
+  const auto end = std::chrono::steady_clock::now() + kPhase;
+  for (auto next = std::chrono::steady_clock::now(); next < end; next += kPace) {
+    std::this_thread::sleep_until(next);
+    const auto start = std::chrono::steady_clock::now();
+    client.SmallCall();
+    latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  return latencies;
+}
+
+void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
+  CBenchServer server;
+  if (server.Messages() < 1000000) {
+    state.SkipWithError("the 1,000,000-message store is missing: run bench_server first or set ZAV_BENCH_STORE");
+    return;
+  }
+  CBenchClient small(server.MainPort(), kSearchers);
+  std::vector<std::unique_ptr<CBenchClient>> searchers;
+  for (int i = 0; i < kSearchers; ++i) searchers.push_back(std::make_unique<CBenchClient>(server.MainPort(), i));
+  for (auto& searcher : searchers) searcher->SearchAndFirstPage("Hamburg"); // warm the store's pages
+  for (auto _ : state) {
+    SmallCalls(small); // warm-up
+    const std::vector<double> idle = SmallCalls(small);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> searches{0};
+    std::atomic<double> clientCpu{0};
+    std::vector<std::thread> threads;
+    const double processCpuBefore = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto& searcher : searchers)
+      threads.emplace_back([&, client = searcher.get()] {
+        // Off by default: the searching clients compete with the server as
+        // other users' programs would on a shared machine.
+        if (kNiceClients) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+        const double cpu = ThreadCpuSeconds();
+        while (!stop) {
+          client->SearchAndFirstPage("Hamburg");
+          ++searches;
+        }
+        clientCpu.fetch_add(ThreadCpuSeconds() - cpu);
+      });
+    const double smallCpu = ThreadCpuSeconds();
+    const std::vector<double> loaded = SmallCalls(small);
+    const double smallCpuUsed = ThreadCpuSeconds() - smallCpu;
+    stop = true;
+    for (auto& thread : threads) thread.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double serverCpu = ProcessCpuSeconds() - processCpuBefore - clientCpu - smallCpuUsed;
+
+    state.counters["idle_p50_us"] = Percentile(idle, 0.5);
+    state.counters["idle_p99_us"] = Percentile(idle, 0.99);
+    state.counters["loaded_p50_us"] = Percentile(loaded, 0.5);
+    state.counters["loaded_p99_us"] = Percentile(loaded, 0.99);
+    state.counters["p99_ratio"] = Percentile(loaded, 0.99) / Percentile(idle, 0.99);
+    state.counters["searches_per_s"] = static_cast<double>(searches) / seconds;
+    state.counters["server_cpu_ms_per_search"] = serverCpu * 1e3 / static_cast<double>(std::max(1L, searches.load()));
+    state.counters["server_pss_MB"] = PssMegabytes();
+  }
+}
+BENCHMARK(BM_EightClientsSearchWhileOneMakesSmallCalls)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,288 @@
+// Searching the store: the numbers of a search block by block, and its count
+// and period without reading every hit.
+#include "server/store/NewsStore.h"
+#include "server/store/NewsStoreInternals.h"
+
+#include <algorithm>
+#include <variant>
+
+namespace zav::server {
+
+using namespace store_detail;
+
+// The SQL of one search, shaped by the query: conditions only for what the
+// query has (a range that is not there costs nothing per hit), its values bound
+// in order. Each shape is one kept statement of the connection.
+class CNewsStore::SearchSql {
+ public:
+  // With late messages (which SearchMergingLate does not take) the search
+  // sorts by time stamp.
+  SearchSql(CSqliteConnection& db, const StoreQuery& query, const Late& late) : m_db(db) {
+    const bool hasMatch = !query.match.empty();
+    // Fast road: numbers follow time, so a time range becomes a number range
+    // and newest first is the index's own descending order.
+    m_fast = hasMatch && late.times.empty() && store_detail::NumbersFollowTime(db);
+    if (m_fast) {
+      m_number = "rowid";
+      m_where = "FROM docs_fts WHERE docs_fts MATCH ?";
+      m_values.emplace_back(query.match);
+      if (query.from) AddCondition(" AND rowid >= ?", FirstNumberFrom(*query.from));
+      if (query.to) AddCondition(" AND rowid <= ?", LastNumberUpTo(*query.to));
+      m_order = query.byRelevance ? " ORDER BY rank" : " ORDER BY rowid DESC";
+      m_newestFirstByNumber = !query.byRelevance;
+      return;
+    }
+    m_number = "d.number";
+    if (hasMatch) {
+      m_where = "FROM docs_fts f JOIN docs d ON d.number = f.rowid WHERE docs_fts MATCH ?";
+      m_values.emplace_back(query.match);
+    } else {
+      m_where = "FROM docs d WHERE 1";
+    }
+    if (query.from) AddCondition(" AND d.ts >= ?", *query.from);
+    if (query.to) AddCondition(" AND d.ts <= ?", *query.to);
+    m_order = (hasMatch && query.byRelevance) ? " ORDER BY f.rank" : " ORDER BY d.ts DESC, d.number DESC";
+  }
+
+  // A time range with no message in it: the search has no hits.
+  bool Empty() const { return m_empty; }
+  bool Fast() const { return m_fast; }
+
+  std::vector<std::int64_t> Numbers(std::int64_t offset, std::int64_t count) {
+    std::vector<std::int64_t> numbers;
+    if (m_empty) return numbers;
+    auto s = Prepare("SELECT " + m_number + " " + m_where + m_order + " LIMIT ? OFFSET ?");
+    int next = static_cast<int>(m_values.size()) + 1;
+    s->Bind(next, count).Bind(next + 1, offset);
+    while (s->Step()) numbers.push_back(s->Int(0));
+    return numbers;
+  }
+
+  std::int64_t Count() {
+    if (m_empty) return 0;
+    auto s = Prepare("SELECT count(*) " + m_where);
+    return s->Step() ? s->Int(0) : 0;
+  }
+
+  // The period of the first `cap` hits in result order.
+  TimePeriod PeriodOfFirst(std::int64_t cap) {
+    if (m_empty) return TimePeriod{};
+    if (m_newestFirstByNumber) {
+      // The newest hit leads, the oldest is the last one kept.
+      auto s = Prepare("SELECT rowid " + m_where + " ORDER BY rowid DESC LIMIT 1 OFFSET ?");
+      s->Bind(static_cast<int>(m_values.size()) + 1, cap - 1);
+      auto t = Prepare("SELECT rowid " + m_where + " ORDER BY rowid DESC LIMIT 1");
+      if (!s->Step() || !t->Step()) return TimePeriod{};
+      return PeriodOf(m_db, {s->Int(0), t->Int(0)}, {});
+    }
+    auto s = Prepare("SELECT min(ts), max(ts) FROM docs WHERE number IN (SELECT " + m_number + " " + m_where +
+                     m_order + " LIMIT ?)");
+    s->Bind(static_cast<int>(m_values.size()) + 1, cap);
+    return s->Step() ? TimePeriod{s->Int(0), s->Int(1)} : TimePeriod{};
+  }
+
+  // The period of all hits.
+  TimePeriod Period() {
+    if (m_empty) return TimePeriod{};
+    if (m_fast) {
+      // Numbers follow time: the oldest hit is the lowest number, found at the
+      // start of the index's order.
+      auto s = Prepare("SELECT rowid " + m_where + " ORDER BY rowid LIMIT 1");
+      auto t = Prepare("SELECT rowid " + m_where + " ORDER BY rowid DESC LIMIT 1");
+      if (!s->Step() || !t->Step()) return TimePeriod{};
+      return PeriodOf(m_db, {s->Int(0), t->Int(0)}, {});
+    }
+    auto s = Prepare("SELECT min(d.ts), max(d.ts) " + m_where);
+    return s->Step() ? TimePeriod{s->Int(0), s->Int(1)} : TimePeriod{};
+  }
+
+ private:
+  CCachedStatement Prepare(const std::string& sql) {
+    auto s = m_db.Statement(sql);
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+      const int index = static_cast<int>(i) + 1;
+      if (const auto* text = std::get_if<std::string>(&m_values[i])) s->Bind(index, *text);
+      else s->Bind(index, std::get<std::int64_t>(m_values[i]));
+    }
+    return s;
+  }
+
+  void AddCondition(const char* condition, std::optional<std::int64_t> value) {
+    if (!value) {
+      m_empty = true;
+      return;
+    }
+    m_where += condition;
+    m_values.emplace_back(*value);
+  }
+
+  std::optional<std::int64_t> FirstNumberFrom(std::int64_t time) {
+    auto s = m_db.Statement("SELECT number FROM docs WHERE ts >= ?1 ORDER BY ts, number LIMIT 1");
+    s->Bind(1, time);
+    return s->Step() ? std::optional<std::int64_t>(s->Int(0)) : std::nullopt;
+  }
+
+  std::optional<std::int64_t> LastNumberUpTo(std::int64_t time) {
+    auto s = m_db.Statement("SELECT number FROM docs WHERE ts <= ?1 ORDER BY ts DESC, number DESC LIMIT 1");
+    s->Bind(1, time);
+    return s->Step() ? std::optional<std::int64_t>(s->Int(0)) : std::nullopt;
+  }
+
+  CSqliteConnection& m_db;
+  bool m_fast = false;
+  bool m_newestFirstByNumber = false; // the fast road's own order
+  bool m_empty = false;
+  std::string m_number; // the column of the message number
+  std::string m_where;  // FROM … WHERE …
+  std::string m_order;
+  std::vector<std::variant<std::string, std::int64_t>> m_values; // the ? of m_where in order
+};
+
+bool CNewsStore::MergesLate(CSqliteConnection& db, const StoreQuery& query, const Late& late) {
+  // By relevance late messages gain nothing from the road by number: every
+  // match is ranked either way.
+  return !late.times.empty() && !query.match.empty() && !query.byRelevance && late.runs.size() <= kMaxLateRuns &&
+         store_detail::NumbersFollowTime(db);
+}
+
+// The road by number with late messages: they stay out of the number range
+// and are merged in afterwards by time. Every hit up to the limit is read, so
+// this road is kept for the few late messages an import of older ones leaves.
+std::vector<std::int64_t> CNewsStore::SearchMergingLate(CSqliteConnection& db, const StoreQuery& query,
+                                                        const Late& late, std::int64_t limit) {
+  auto firstInOrder = [&](CCachedStatement& s) -> std::optional<std::int64_t> {
+    while (s->Step())
+      if (!late.times.count(s->Int(0))) return s->Int(0);
+    return std::nullopt;
+  };
+  std::int64_t low = 0;
+  std::int64_t high = INT64_MAX;
+  if (query.from) {
+    auto s = db.Statement("SELECT number FROM docs WHERE ts >= ?1 ORDER BY ts, number");
+    s->Bind(1, *query.from);
+    const auto first = firstInOrder(s);
+    low = first.value_or(1);
+    if (!first) high = 0;
+  }
+  if (query.to && low <= high) {
+    auto s = db.Statement("SELECT number FROM docs WHERE ts <= ?1 ORDER BY ts DESC, number DESC");
+    s->Bind(1, *query.to);
+    high = firstInOrder(s).value_or(0);
+  }
+  auto s = db.Statement("SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
+                        "ORDER BY rowid DESC LIMIT ?4");
+  const auto lateCount = static_cast<std::int64_t>(late.times.size());
+  s->Bind(1, query.match).Bind(2, low).Bind(3, high).Bind(4, limit < 0 ? -1 : limit + lateCount);
+  std::vector<std::int64_t> numbers;
+  while (s->Step())
+    if (!late.times.count(s->Int(0))) numbers.push_back(s->Int(0));
+  MergeLate(db, query, late, numbers);
+  if (limit >= 0 && numbers.size() > static_cast<std::size_t>(limit)) numbers.resize(static_cast<std::size_t>(limit));
+  return numbers;
+}
+
+// The late messages that match, put where their time places them among the
+// numbers found in order (newest first).
+void CNewsStore::MergeLate(CSqliteConnection& db, const StoreQuery& query, const Late& late,
+                           std::vector<std::int64_t>& numbers) {
+  struct Hit {
+    std::int64_t number;
+    std::int64_t time;
+  };
+  std::vector<Hit> hits;
+  // One query per run of neighbouring numbers (an import numbers its messages one after another).
+  auto run = db.Statement("SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3");
+  for (const auto& [first, last] : late.runs) {
+    run->Reset();
+    run->Bind(1, query.match).Bind(2, first).Bind(3, last);
+    while (run->Step()) {
+      const std::int64_t time = late.times.at(run->Int(0));
+      if ((!query.from || time >= *query.from) && (!query.to || time <= *query.to))
+        hits.push_back(Hit{run->Int(0), time});
+    }
+  }
+  if (hits.empty()) return;
+  // Each hit goes behind the numbers in order that are newer: those above the
+  // newest one in order that is older than the hit, found in the time index.
+  auto older = db.Statement("SELECT number FROM docs WHERE (ts, number) < (?1, ?2) ORDER BY ts DESC, number DESC");
+  auto place = [&](const Hit& hit) -> std::size_t {
+    older->Reset();
+    older->Bind(1, hit.time).Bind(2, hit.number);
+    std::int64_t bound = 0;
+    while (older->Step())
+      if (!late.times.count(older->Int(0))) {
+        bound = older->Int(0);
+        break;
+      }
+    return static_cast<std::size_t>(
+        std::partition_point(numbers.begin(), numbers.end(), [&](std::int64_t n) { return n > bound; }) -
+        numbers.begin());
+  };
+  std::vector<std::pair<std::size_t, Hit>> placed;
+  for (const Hit& hit : hits) placed.emplace_back(place(hit), hit);
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return std::pair(a.second.time, a.second.number) > std::pair(b.second.time, b.second.number);
+  });
+  std::vector<std::int64_t> merged;
+  merged.reserve(numbers.size() + placed.size());
+  std::size_t taken = 0;
+  for (const auto& [at, hit] : placed) {
+    merged.insert(merged.end(), numbers.begin() + static_cast<std::ptrdiff_t>(taken),
+                  numbers.begin() + static_cast<std::ptrdiff_t>(at));
+    merged.push_back(hit.number);
+    taken = at;
+  }
+  merged.insert(merged.end(), numbers.begin() + static_cast<std::ptrdiff_t>(taken), numbers.end());
+  numbers = std::move(merged);
+}
+
+std::vector<std::int64_t> CNewsStore::Search(const StoreQuery& query) {
+  return Numbers(query, 0, query.limit);
+}
+
+std::vector<std::int64_t> CNewsStore::Numbers(const StoreQuery& query, std::int64_t offset, std::int64_t count,
+                                              StoreDeadline deadline) {
+  Lease lease(*this, deadline);
+  CReadTransaction snapshot(*lease);
+  const auto late = LateMessages();
+  if (MergesLate(*lease, query, *late)) {
+    auto numbers = SearchMergingLate(*lease, query, *late, count < 0 ? -1 : offset + count);
+    const auto from = std::min(static_cast<std::size_t>(std::max<std::int64_t>(0, offset)), numbers.size());
+    return std::vector<std::int64_t>(numbers.begin() + static_cast<std::ptrdiff_t>(from), numbers.end());
+  }
+  SearchSql sql(*lease, query, *late);
+  return sql.Numbers(offset, count);
+}
+
+SearchSummary CNewsStore::Summarize(const StoreQuery& query, std::int64_t block, std::int64_t cap,
+                                    StoreDeadline deadline) {
+  Lease lease(*this, deadline);
+  CReadTransaction snapshot(*lease);
+  SearchSummary summary;
+  const auto late = LateMessages();
+  if (MergesLate(*lease, query, *late)) {
+    auto numbers = SearchMergingLate(*lease, query, *late, cap);
+    summary.count = static_cast<std::int64_t>(numbers.size());
+    summary.period = PeriodOf(*lease, numbers, late->times);
+    numbers.resize(std::min(numbers.size(), static_cast<std::size_t>(std::max<std::int64_t>(0, block))));
+    summary.first = std::move(numbers);
+    return summary;
+  }
+  SearchSql sql(*lease, query, *late);
+  summary.first = sql.Numbers(0, std::min(block, cap));
+  if (static_cast<std::int64_t>(summary.first.size()) < std::min(block, cap)) {
+    // The first block holds every hit: nothing more to count.
+    summary.count = static_cast<std::int64_t>(summary.first.size());
+    summary.period = PeriodOf(*lease, summary.first, late->times);
+    return summary;
+  }
+  std::optional<std::int64_t> counted;
+  if (!query.plainWord.empty() && !query.from && !query.to) counted = PlainWordHits(*lease, query.plainWord);
+  const std::int64_t all = counted ? *counted : sql.Count();
+  summary.count = std::min(all, cap);
+  summary.period = all > cap ? sql.PeriodOfFirst(cap) : sql.Period();
+  return summary;
+}
+
+} // namespace zav::server

@@ -1,0 +1,148 @@
+// Searches as the client meets them over the wire: limits and budgets
+// answered with a status, hits beyond the block a search keeps, and a server
+// that keeps serving while other users run expensive searches.
+#include "RawHttpClient.h"
+#include "ServerTestSupport.h"
+#include "server/query/SearchQuery.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace zavtest;
+using namespace zav::server;
+namespace wire = zav::wire;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Every word with a single-letter wildcard, ranked: the full-text index merges
+// the lists of nearly all its terms, over and over.
+std::string ExpensiveExpression() {
+  std::string expression;
+  for (int i = 0; i < kMaxSearchTerms; ++i) expression += std::string(i ? " ODER " : "") + char('a' + i % 26) + "*";
+  return expression;
+}
+
+TEST(SearchServiceTest, TooManyTermsAreRefusedNamingTheLimit) {
+  CTestServer server;
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "geheim").code, 0);
+  std::string expression;
+  for (int i = 0; i < 97; ++i) expression += "Wort" + std::to_string(i) + " ";
+  const SearchResult refused = Search(c, expression);
+  EXPECT_EQ(refused.status.code, 1);
+  EXPECT_NE(refused.status.text.find("höchstens " + std::to_string(kMaxSearchTerms)), std::string::npos)
+      << refused.status.text;
+  EXPECT_GT(refused.errorPosition, 0);
+  EXPECT_LE(refused.errorPosition, expression.size());
+}
+
+// A search keeps its first block of numbers; pages and messages further on are
+// read again from the store, in the same order.
+TEST(SearchServiceTest, HitsBeyondTheKeptBlockComeInTheSameOrder) {
+  constexpr int kMessages = 2500;
+  CTestServer server(false, [](ServerOptions& o) { o.generate = kMessages; });
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "geheim").code, 0);
+  const SearchResult all = Search(c, "");
+  ASSERT_EQ(all.status.code, 0) << all.status.text;
+  ASSERT_EQ(all.count, static_cast<DWORD>(kMessages));
+  wire::_CErrorStatus* status = nullptr;
+  for (const DWORD first : {DWORD(990), DWORD(2480)}) {
+    wire::_CTrefferListe* hits = nullptr;
+    ASSERT_EQ(c.reche.r_GetTreffer(c.session, all.searchId, first, first + 34, 1, 0, u"", u"", 0, 1, &hits, &status), 0);
+    DWORD index = first;
+    for (auto* h = hits; h; h = h->pNext, ++index)
+      EXPECT_EQ(Field(h, "MELDUNGSKEY"), std::to_string(kMessages - index)) << index; // newest first
+    EXPECT_EQ(index, std::min<DWORD>(first + 35, kMessages));
+  }
+  char16_t *text = nullptr, *meta = nullptr;
+  ASSERT_EQ(c.reche.r_GetMeldung(c.session, all.searchId, 2000, nullptr, u"", u"VOLLFORMAT", 0, 1, &text, &meta, &status),
+            0);
+  EXPECT_NE(Utf8(text).find(" " + std::to_string(kMessages - 2000) + "."), std::string::npos) << Utf8(text);
+  ASSERT_EQ(c.reche.r_GetMeldung(c.session, all.searchId, kMessages, nullptr, u"", u"VOLLFORMAT", 0, 1, &text, &meta,
+                                 &status),
+            0);
+  EXPECT_EQ(status->Code, 1) << "an index past the hits";
+}
+
+// Eight other users run searches far beyond the budget, without pause (each
+// would take seconds). The server stops each at its budget with a status, and
+// meanwhile answers a normal user's small calls and search within a bound
+// (without the pool and the budget they took up to 7 s and 17 s here).
+TEST(SearchServiceTest, ExpensiveSearchesOfOthersLeaveSmallCallsAndSearchesServed) {
+  constexpr int kHostile = 8;
+  CTestServer server(false, [](ServerOptions& o) {
+    o.generate = 20000;
+    o.limits.threads = 2;
+    o.searchThreads = 2;
+    o.protocol.searchBudgetMilliseconds = 300;
+    CUserDirectory users = CUserDirectory::Load(o.usersPath);
+    for (int i = 0; i < kHostile; ++i)
+      users.Put(UserRecord{"h" + std::to_string(i), HashPassword("x", 1000), "", "H", "1", "G"});
+    users.Save(o.usersPath);
+  });
+  std::atomic<bool> stop{false};
+  std::atomic<int> started{0};
+  std::atomic<int> stopped{0}; // searches answered with the budget's status
+  std::vector<std::thread> hostile;
+  for (int i = 0; i < kHostile; ++i) {
+    hostile.emplace_back([&, i] {
+      CTestClient c(server, u"127.0.0.1", 60);
+      ASSERT_EQ(c.Login("h" + std::to_string(i), "x").code, 0);
+      bool first = true;
+      while (!stop) {
+        const SearchResult r = Search(c, ExpensiveExpression(), {}, 2);
+        if (r.status.code == 1 && r.status.text.find("abgebrochen") != std::string::npos) ++stopped;
+        if (std::exchange(first, false)) ++started;
+        wire::_CErrorStatus* status = nullptr;
+        WORD a = 0, b = 0;
+        c.reche.r_DestroyRecherche(c.session, r.searchId, &a, &b, &status);
+      }
+    });
+  }
+  while (started < kHostile) std::this_thread::yield(); // every hostile client searches now
+
+  CTestClient normal(server);
+  ASSERT_EQ(normal.Login("demo", "geheim").code, 0);
+  for (int round = 0; round < 3; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    wire::_CErrorStatus* status = nullptr;
+    ASSERT_EQ(normal.reche.r_Cancel(normal.session, 1, &status), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "a small call, round " << round;
+
+    start = std::chrono::steady_clock::now();
+    const SearchResult found = Search(normal, "Berlin");
+    ASSERT_EQ(found.status.code, 0) << found.status.text;
+    wire::_CTrefferListe* hits = nullptr;
+    ASSERT_EQ(normal.reche.r_GetTreffer(normal.session, found.searchId, 0, 34, 1, 0, u"", u"", 0, 1, &hits, &status), 0);
+    EXPECT_NE(hits, nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "a search and its first page, round " << round;
+  }
+  stop = true;
+  for (auto& thread : hostile) thread.join();
+  EXPECT_GT(stopped, 0) << "the expensive searches end at their budget";
+}
+
+// Clients poll at the interval the server recommends; a connection kept alive
+// that long is still open for the next poll, also when the idle time-out was
+// configured at or below the interval.
+TEST(SearchServiceTest, AKeptAliveConnectionOutlivesThePollingInterval) {
+  CTestServer server(false, [](ServerOptions& o) {
+    o.protocol.pollingIntervalSeconds = 1;
+    o.limits.idleTimeoutSeconds = 1;
+  });
+  CRawHttpClient poller(server.Server().ResearchPort());
+  const std::string poll = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nPOLL";
+  ASSERT_TRUE(poller.Send(poll));
+  EXPECT_EQ(poller.StatusLine(), "HTTP/1.1 200 OK");
+  EXPECT_FALSE(poller.ClosedWithin(1500ms)) << "closed within a polling interval and a half";
+  ASSERT_TRUE(poller.Send(poll));
+  EXPECT_EQ(poller.StatusLine(), "HTTP/1.1 200 OK");
+  EXPECT_NE(server.Log().find("idle connection time-out raised"), std::string::npos);
+}
+
+} // namespace

@@ -182,7 +182,7 @@ class CTimedTransport : public CRpcTransport {
 // The whole stack, in process: a search, then the first page of 100 hits.
 class CStack {
  public:
-  CStack() : m_core(Store(), Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
+  CStack() : m_catalogue(":memory:"), m_core(Store(), m_catalogue, Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
     m_session = m_core.Sessions().Create(*m_core.Users()->users.Find("bench"), m_core.Now())->id;
     m_client = std::make_unique<COvRecheClient>(std::make_unique<CTimedTransport>(m_endpoint, m_serverSeconds),
                                                 [](DWORD) {});
@@ -227,6 +227,7 @@ class CStack {
   }
 
   CServerLog m_log;
+  CValueListCatalogue m_catalogue;
   CServerCore m_core;
   CProtocolEndpoint m_endpoint;
   std::uint32_t m_session = 0;

@@ -18,6 +18,7 @@
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/store/CorpusGenerator.h"
+#include "server/store/ValueListCatalogue.h"
 
 using namespace zav::server;
 
@@ -35,7 +36,9 @@ struct Server {
     GenerateCorpus(corpus, 200, [&](std::vector<NewsDocument>& batch) { store->Insert(batch); });
     CUserDirectory users;
     users.Put(UserRecord{"demo", HashPassword("demo", 1), "", "Demo", "1", "G"});
-    core = std::make_unique<CServerCore>(*store, users, ProtocolSettings{}, log);
+    catalogue = std::make_unique<CValueListCatalogue>(directory + "/news.db");
+    catalogue->Replace(DemoCatalogue(store->Sources()));
+    core = std::make_unique<CServerCore>(*store, *catalogue, users, ProtocolSettings{}, log);
     endpoint = std::make_unique<CProtocolEndpoint>(*core);
     session = core->Sessions().Create(*users.Find("demo"), core->Now())->id;
   }
@@ -44,6 +47,7 @@ struct Server {
   std::string directory;
   CServerLog log;
   std::unique_ptr<CNewsStore> store;
+  std::unique_ptr<CValueListCatalogue> catalogue;
   std::unique_ptr<CServerCore> core;
   std::unique_ptr<CProtocolEndpoint> endpoint;
   std::uint32_t session = 0;

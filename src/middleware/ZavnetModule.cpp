@@ -2,6 +2,8 @@
 
 #include "middleware/ZavnetRegistration.h"
 #include "middleware/interfaces/ZavnetClasses.h"
+#include "middleware/persist/ZavStream.h"
+#include "middleware/query/Suchzeit.h"
 #include "middleware/session/ZavConnection.h"
 #include "platform/Utf.h"
 #include "platform/com/ClassRegistrar.h"
@@ -27,9 +29,9 @@ std::span<ObjectMapEntry> ObjectMap() {
   // build yet; it is registered but its class object is not available.
   static std::array kMap = std::to_array<ObjectMapEntry>({
       {&CLSID_ZavConnection, &CZavConnection::CreateInstance, &kRegZavConnection},
-      {&CLSID_ZavSuchzeit, nullptr, &kRegZavSuchzeit},
+      {&CLSID_ZavSuchzeit, &CSuchzeit::CreateInstance, &kRegZavSuchzeit},
       {&CLSID_ZavPicture, nullptr, &kRegZavPicture},
-      {&CLSID_ZavStream, nullptr, &kRegZavStream},
+      {&CLSID_ZavStream, &CStream::CreateInstance, &kRegZavStream},
 #ifdef ZAV_WITH_SELFTEST_CLASS
       {&CLSID_ZavSelfTest, &CZavSelfTest::CreateInstance, &kRegZavSelfTest},
 #endif

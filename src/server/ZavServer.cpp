@@ -72,7 +72,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   OpenStore(options);
   ProtocolSettings settings = options.protocol;
   settings.recheHost = options.researchHost.empty() ? options.researchAddresses.front() : options.researchHost;
-  m_core = std::make_unique<CServerCore>(*m_store, CUserDirectory{}, settings, m_log, options.sessions, options.security);
+  m_core = std::make_unique<CServerCore>(*m_store, *m_catalogue, CUserDirectory{}, settings, m_log, options.sessions,
+                                         options.security);
   OpenUsers(options);
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
@@ -108,6 +109,11 @@ void CZavServer::OpenStore(const ServerOptions& options) {
     m_log.Write("imported " + std::to_string(count) + " messages from " + file);
   }
   m_log.Write("the store " + path + " holds " + std::to_string(m_store->Count()) + " messages");
+  // The value lists: the demo catalogue for a new store; agencies of newly
+  // imported messages join an existing one.
+  m_catalogue = std::make_unique<CValueListCatalogue>(path);
+  if (m_catalogue->Empty()) m_catalogue->Replace(DemoCatalogue(m_store->Sources()));
+  else m_catalogue->AddAgencies(m_store->Sources());
 }
 
 void CZavServer::OpenUsers(const ServerOptions& options) {

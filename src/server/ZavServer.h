@@ -14,6 +14,7 @@
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/protocol/ServerCore.h"
 #include "server/store/NewsStore.h"
+#include "server/store/ValueListCatalogue.h"
 
 namespace zav::server {
 
@@ -57,6 +58,7 @@ class CZavServer {
   CServerCore& Core() { return *m_core; }
   CProtocolEndpoint& Endpoint() { return *m_endpoint; }
   CNewsStore& Store() { return *m_store; }
+  CValueListCatalogue& Catalogue() { return *m_catalogue; }
 
  private:
   void OpenStore(const ServerOptions& options);
@@ -66,6 +68,7 @@ class CZavServer {
 
   CServerLog m_log;
   std::unique_ptr<CNewsStore> m_store;
+  std::unique_ptr<CValueListCatalogue> m_catalogue;
   std::unique_ptr<CServerCore> m_core;
   std::unique_ptr<CProtocolEndpoint> m_endpoint;
   std::unique_ptr<CWorkerPool> m_searchPool; // searches and hit pages; outlives the listeners

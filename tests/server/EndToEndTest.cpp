@@ -52,7 +52,7 @@ TEST_P(EndToEndTest, LoginValueListsSearchPagingMessagePictureLogout) {
   ASSERT_EQ(c.globals.r_GetWertelisteAgentur(u"RAROVOVED", u"KEY", u"test", u"Zav", u"de", 0, &version, &agencies,
                                              &t1, &meta, &t2, &sections, &status),
             0);
-  EXPECT_EQ(version, 1);
+  EXPECT_NE(version, 0);
   std::vector<std::string> codes;
   for (auto* a = agencies; a; a = a->pNext) codes.push_back(Utf8(a->Kuerzel));
   EXPECT_EQ(codes, (std::vector<std::string>{"AFP", "DPA", "KNA", "RTR", "SID"}));
@@ -87,7 +87,7 @@ TEST_P(EndToEndTest, LoginValueListsSearchPagingMessagePictureLogout) {
   LONG figure = 0;
   ASSERT_EQ(c.reche.r_GetUserInfo(c.session, u"demo", &rights, &info, &costCentres, &settings, &more, &figure, &status), 0);
   EXPECT_EQ(status->Code, 0);
-  EXPECT_EQ(TextListItems(rights), std::vector<std::string>{"AGENTUREN"});
+  EXPECT_EQ(TextListItems(rights), zav::server::DefaultProducts());
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(Utf8(info->Text1), "--EMPTY--");
   WORD alarmId = 0, alarmInterval = 0;

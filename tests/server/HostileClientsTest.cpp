@@ -100,8 +100,9 @@ TEST(SignInTimingTest, AnUnknownNameCostsTheSameWorkAsAWrongPassword) {
   CUserDirectory users;
   users.Put(UserRecord{"anna", HashPassword("richtig", 20000), "", "Anna", "1", "G"});
   users.Put(UserRecord{"bernd", HashPassword("richtig", 20000), "", "Bernd", "1", "G"});
+  CValueListCatalogue catalogue(":memory:");
   CServerLog log;
-  CServerCore core(store, users, ProtocolSettings{}, log);
+  CServerCore core(store, catalogue, users, ProtocolSettings{}, log);
   CProtocolEndpoint endpoint(core);
   COvLoginClient client(std::make_unique<CInProcessTransport>(endpoint, zav::rpc::RpcInterface::Login), nullptr);
   HttpParams params;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 
 using namespace zav::server;
 
@@ -120,18 +121,53 @@ TEST(SearchQueryTest, TemplateFiltersAndTimesJoinTheExpression) {
   const auto query = std::get<StoreQuery>(TranslateSearch(search, kNewYearNoon));
   EXPECT_EQ(query.match, "\"Wahl\" AND source : (\"DPA\" OR \"A\"\"FP\") AND section : (\"POL\")");
   EXPECT_EQ(query.from, 1767225600 - 86400 + 8 * 3600);
-  EXPECT_FALSE(query.to);
+  EXPECT_EQ(query.to, kNewYearNoon + 59);  // to the end of the minute it names
 
   search.from = WireTime{'R', "HEUTE", ""};
-  search.to = WireTime{'R', "HEUTE", ""};
+  search.to = WireTime{'R', "GESTB", ""};
   const auto today = std::get<StoreQuery>(TranslateSearch(search, kNewYearNoon));
   EXPECT_EQ(today.from, 1767225600);
-  EXPECT_EQ(today.to, 1767225600 + 86399);
+  EXPECT_EQ(today.to, 1767225600 - 60 + 59);
+  search.from = WireTime{'R', "heute", ""};  // keywords are case-sensitive
+  EXPECT_TRUE(std::holds_alternative<QueryError>(TranslateSearch(search, kNewYearNoon)));
 
   search.from = WireTime{'A', "20261340", ""};
   EXPECT_TRUE(std::holds_alternative<QueryError>(TranslateSearch(search, kNewYearNoon)));
   search.from = WireTime{'R', "ÜBERMORGEN", ""};
   EXPECT_TRUE(std::holds_alternative<QueryError>(TranslateSearch(search, kNewYearNoon)));
+}
+
+// Every keyword as a start on Friday, 1 March 2024 at 00:10 UTC: the same
+// points the client's search times resolve to at that moment.
+TEST(SearchQueryTest, RelativeTimesAreTheKeywordsOfTheSearchTimes) {
+  const std::int64_t friday = 1709251200 + 10 * 60;
+  const std::pair<const char*, const char*> cases[] = {
+      {"ENDEB", "2037-12-31 23:59"}, {"ENDEA", "2037-12-31 00:00"}, {"JAHEN", "2024-12-31 23:59"},
+      {"JETZT", "2024-03-01 00:10"}, {"JETZA", "2024-03-01 00:10"}, {"ZULET", "2024-03-01 00:10"},
+      {"V30MI", "2024-02-29 23:40"}, {"V1STD", "2024-02-29 23:10"}, {"V2STD", "2024-02-29 22:10"},
+      {"HEUTE", "2024-03-01 00:00"}, {"GESTV", "2024-02-29 00:00"}, {"VORGV", "2024-02-28 00:00"},
+      {"LE7TA", "2024-02-23 00:00"}, {"MONBE", "2024-03-01 00:00"}, {"LE30T", "2024-01-31 00:00"},
+      {"LE90T", "2023-12-02 00:00"}, {"JAHBE", "2024-01-01 00:00"}, {"VJABE", "2023-01-01 00:00"},
+      {"BEGIN", "1902-01-01 00:00"}, {"GESTB", "2024-02-29 23:59"}, {"VORGB", "2024-02-28 23:59"},
+      {"MONEN", "2024-03-31 23:59"}, {"NAMNT", "2024-04-01 00:00"}, {"UNSON", "2024-03-10 23:59"},
+      {"NA7TA", "2024-03-08 23:59"}, {"NAMTG", "2024-03-04 00:00"}, {"UEMOB", "2024-03-03 23:59"},
+      {"MORGB", "2024-03-02 23:59"}, {"MORGV", "2024-03-02 00:00"}, {"NASON", "2024-03-03 23:59"},
+      {"EVJAH", "2023-12-31 23:59"}, {"BVMON", "2024-02-01 00:00"}, {"EVMON", "2024-02-29 23:59"},
+      {"LE5J", "2019-01-01 00:00"},  {"LE10J", "2014-01-01 00:00"}, {"BNMOB", "2024-04-01 23:59"},
+  };
+  for (const auto& [keyword, expected] : cases) {
+    SearchTemplate search;
+    search.expression = "Wahl";
+    search.from = WireTime{'R', keyword, ""};
+    const auto query = std::get<StoreQuery>(TranslateSearch(search, friday));
+    ASSERT_TRUE(query.from) << keyword;
+    std::tm fields{};
+    const std::time_t at = static_cast<std::time_t>(*query.from);
+    gmtime_r(&at, &fields);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &fields);
+    EXPECT_EQ(std::string(text), expected) << keyword;
+  }
 }
 
 } // namespace

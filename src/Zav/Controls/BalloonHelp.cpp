@@ -134,10 +134,16 @@ CBalloonHelp::CBalloonHelp()
   m_moveTolerance = hover > 0 ? hover : 3;
 }
 
-CBalloonHelp::~CBalloonHelp() { LeaveLists(); }
+CBalloonHelp::~CBalloonHelp() {
+  StopFade();
+  LeaveLists();
+}
 
 bool CBalloonHelp::Create(const QString& title, const QString& content, QPoint anchor, DWORD options, QWidget* anchorWindow,
                           const QString& link, int autoCloseMs, const QIcon& icon) {
+  // Created again while the last showing still fades out: that one ends here.
+  StopFade();
+  m_closing = false;
   m_content = content;
   m_anchor = anchor;
   m_options = options;
@@ -258,21 +264,36 @@ void CBalloonHelp::SetFillColor(COLORREF colour) {
 }
 
 void CBalloonHelp::ShowNoActivate() {
+  // Shown again while it still fades out: it stays.
+  StopFade();
+  m_closing = false;
   show();
   Fade(true);
   if (!(m_options & kKeepOpen)) SetAutoCloseDelay(m_autoCloseMs);
 }
 
 void CBalloonHelp::Fade(bool in) {
-  if (in ? (m_options & kDisableFadeIn) : (m_options & kDisableFadeOut)) {
+  StopFade();
+  const bool atOnce = in ? (m_options & kDisableFadeIn) != 0 : (m_options & kDisableFadeOut) != 0 || !isVisible();
+  if (atOnce) {
     setWindowOpacity(1.0);
+    if (!in) FinishHide();
     return;
   }
-  auto* animation = new QPropertyAnimation(this, "windowOpacity", this); // owned by the balloon, deleted when done
-  animation->setDuration(kFadeMs);
-  animation->setStartValue(in ? 0.0 : 1.0);
-  animation->setEndValue(in ? 1.0 : 0.0);
-  animation->start(QAbstractAnimation::DeleteWhenStopped);
+  m_fade = new QPropertyAnimation(this, "windowOpacity", this); // owned by the balloon, deleted when stopped
+  m_fade->setDuration(kFadeMs);
+  m_fade->setStartValue(in ? 0.0 : windowOpacity());
+  m_fade->setEndValue(in ? 1.0 : 0.0);
+  if (!in) connect(m_fade, &QAbstractAnimation::finished, this, &CBalloonHelp::FinishHide);
+  m_fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CBalloonHelp::StopFade() {
+  if (!m_fade) return;
+  QPropertyAnimation* fade = m_fade;
+  m_fade = nullptr;
+  fade->disconnect(this);
+  fade->stop(); // and it deletes itself
 }
 
 void CBalloonHelp::RequestClose() {
@@ -296,10 +317,16 @@ void CBalloonHelp::HideBalloon() {
   m_closing = true;
   m_timers.killAll();
   LeaveLists();
+  Fade(false);
+}
+
+void CBalloonHelp::FinishHide() {
+  m_fade = nullptr;
   hide();
+  setWindowOpacity(1.0);
   m_created = false;
-  if (m_options & kDeleteThisOnClose) deleteLater();
   m_closing = false;
+  if (m_options & kDeleteThisOnClose) deleteLater();
 }
 
 void CBalloonHelp::closeEvent(QCloseEvent* event) {
@@ -400,7 +427,7 @@ QSize CBalloonHelp::MeasureWindowSize() {
 
 void CBalloonHelp::PlaceAndShape() {
   const QSize size = MeasureWindowSize();
-  m_placementArea = QRect();
+  ForgetPlacementArea();
   const int quadrant = GetAnchorQuadrant();
   ApplyShape(ComputeBalloonShape(size, quadrant, m_tailHeight, m_margin, GetAnchorScreenPoint(), GetPlacementArea()));
 }
@@ -531,7 +558,8 @@ bool CBalloonHelp::eventFilter(QObject*, QEvent* event) {
       break;
     }
     case QEvent::KeyPress:
-      if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) forEach(Lists().keyboard, [](CBalloonHelp& b) { b.RequestClose(); });
+      // Any key being pressed, a repeat of one held down as well.
+      forEach(Lists().keyboard, [](CBalloonHelp& b) { b.RequestClose(); });
       break;
     default: break;
   }
@@ -575,6 +603,7 @@ QSize CBalloonStart::MeasureWindowSize() {
 
 void CBalloonStart::PlaceAndShape() {
   const QSize size = MeasureWindowSize();
+  ForgetPlacementArea();
   const int quadrant = GetAnchorQuadrant();
   ApplyShape(ComputeStartBalloonShape(size, quadrant, m_tailHeight, m_margin, GetAnchorScreenPoint(), GetPlacementArea(),
                                       m_textInset));

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class QPainter;
+class QPropertyAnimation;
 
 // Where the balloon goes: the window's place and size, its body (a rounded
 // rectangle) and the tail's three points (P1 the tip), all in window
@@ -89,6 +90,9 @@ class CBalloonHelp : public QWidget {
   virtual void OnBeforeHide() {}
 
   void ApplyShape(const BalloonShape& shape);
+  // Every placement looks up the anchor's work area again (it may have moved
+  // to another screen).
+  void ForgetPlacementArea() { m_placementArea = QRect(); }
   const QString& Content() const { return m_content; }
   QFont TextFont() const { return m_textFont; }
   QPixmap m_image;
@@ -104,7 +108,11 @@ class CBalloonHelp : public QWidget {
   void JoinLists();
   void LeaveLists();
   void RequestClose();
+  // Fades in from transparent, or out and then finishes hiding; without
+  // fading (the option or the system's setting) both happen at once.
   void Fade(bool in);
+  void StopFade();
+  void FinishHide();
 
   DWORD m_options = 0;
   int m_autoCloseMs = 0;
@@ -121,7 +129,8 @@ class CBalloonHelp : public QWidget {
   bool m_closeHot = false;
   int m_moveTolerance = 3;
   bool m_created = false;
-  bool m_closing = false;
+  bool m_closing = false; // hiding, possibly still fading out
+  QPointer<QPropertyAnimation> m_fade;
   bool m_closeRequested = false;
   // Watches the anchor window's moves (apart from the application-wide
   // watch of mouse and keys, so an event is not seen twice).

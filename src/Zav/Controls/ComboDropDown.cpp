@@ -148,11 +148,14 @@ bool CComboDropDown::HandleKey(QKeyEvent* key) {
   const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
   const int end = edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition();
   switch (key->key()) {
-    case Qt::Key_Tab:
+    case Qt::Key_Tab: {
       if (!visible) return false;
       m_list->hide();
+      // Accepting asks whether the list was opened on request: cleared after.
+      const bool written = AcceptSelection(start, end);
       m_openedByRequest = false;
-      return AcceptSelection(start, end);
+      return written;
+    }
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (!visible) return false;

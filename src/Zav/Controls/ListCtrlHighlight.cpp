@@ -13,11 +13,23 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+namespace {
+
+// Lower case character by character, so each index is still the text's: a
+// whole-text lower case may grow (the dotted capital I becomes two).
+QString LowerInPlace(const QString& text) {
+  QString lower(text.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) lower[i] = text[i].toLower();
+  return lower;
+}
+
+} // namespace
+
 std::vector<std::pair<QString, bool>> SplitHighlighted(const QString& text, const QString& highlight) {
   std::vector<std::pair<QString, bool>> pieces;
   if (highlight.isEmpty()) return pieces;
-  const QString lowerText = text.toLower();
-  const QString lowerHighlight = highlight.toLower();
+  const QString lowerText = LowerInPlace(text);
+  const QString lowerHighlight = LowerInPlace(highlight);
   qsizetype from = 0;
   for (;;) {
     const qsizetype at = lowerText.indexOf(lowerHighlight, from);

@@ -1,12 +1,17 @@
 #pragma once
 // The connection's state of value lists and permissions: the permission
-// flags of the user and the captions of the special source groups. Its code:
-// ValueLists.cpp.
+// flags of the user and the value lists of the login (sources, relative
+// times, source trees, cache files; middleware/valuelists), which the
+// connection serves as their host. Its code: ValueLists.cpp.
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
 #include <array>
+#include <memory>
 #include <vector>
+
+class CValueLists;
+class IValueListHost;
 
 // The sixteen permission flags in the order of their getters.
 enum PermissionFlag : int {
@@ -16,12 +21,14 @@ enum PermissionFlag : int {
 
 struct ValueListState {
   ValueListState();
-  // What a session's end resets (ResetSession).
+  ~ValueListState();
+  // What a session's end resets (ResetSession): the lists of the login go,
+  // the switch of the cache files stays.
   void Reset();
 
   std::array<LONG, kPermissionCount> m_Permission{};
   std::vector<CString> m_Permissions;
-  bool m_ValueListCacheEnabled = true;
-  CString m_MetaRessortGruppenName;
-  CString m_ServiceMeldungGruppenName;
+  // Set up with the connection (CZavConnection::Construct).
+  std::unique_ptr<IValueListHost> m_ValueListHost;
+  std::unique_ptr<CValueLists> m_ValueLists;
 };

@@ -36,6 +36,7 @@ CZavConnection::CZavConnection(ConnectionClients clients)
 // What needs the whole connection; each block sets up its own state.
 void CZavConnection::Construct() {
   BindAdapters();
+  BindValueLists();
   m_NewRecheClient = [] {
     return std::make_unique<CRecheAdapter>(std::make_unique<COvRecheClient>(), RpcClientRecherche);
   };

@@ -35,6 +35,7 @@
 class COvLoginClient;
 class COvGlobalsClient;
 class COvRecheClient;
+struct ProductPermissions;
 
 // The binding text of the research server: seven characters, ':', the host,
 // '[' and the port. 0, or 18 when it is malformed.
@@ -171,6 +172,10 @@ class CZavConnection : public CConnection,
 
   // --- value lists and permissions (ValueLists.cpp) -----------------------------
   void ApplyPermissions(const std::vector<CString>& keywords);
+  // The products the user may search, as the value lists take them.
+  ProductPermissions Products() const;
+  // The value lists of the login (the session creations load them).
+  CValueLists& ValueLists();
   HRESULT get_m_AgenturenErlaubt(LONG* val) override { return PermissionOf(kAgenturen, val); }
   HRESULT get_m_ZeitungenErlaubt(LONG* val) override { return PermissionOf(kZeitungen, val); }
   HRESULT get_m_FirmenErlaubt(LONG* val) override { return PermissionOf(kFirmen, val); }
@@ -187,7 +192,7 @@ class CZavConnection : public CConnection,
   HRESULT get_m_NevoErlaubt(LONG* val) override { return PermissionOf(kNevo, val); }
   HRESULT get_m_NewsCardsErlaubt(LONG* val) override { return PermissionOf(kNewsCards, val); }
   HRESULT get_m_LyrPlanErlaubt(LONG* val) override { return PermissionOf(kLyrPlan, val); }
-  HRESULT CalculateFields(IZavThema*, BSTR, IZavExpertenTyp**) override { return E_NOTIMPL; }
+  HRESULT CalculateFields(IZavThema* quellen, BSTR fieldGroupName, IZavExpertenTyp** fields) override;
 
   // --- templates (Templates.cpp) -------------------------------------------------
 
@@ -331,5 +336,6 @@ class CZavConnection : public CConnection,
   void CreateMessageCaches();
   HRESULT PermissionOf(PermissionFlag flag, LONG* value) const;
   void BindAdapters();
+  void BindValueLists();
   std::mutex m_ErrorLock;
 };

@@ -196,6 +196,7 @@ void Register(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, Procedure
 
 zav::rpc::ProcedureHandler Guarded(CServerCore& core, zav::rpc::ProcedureHandler handler) {
   return [&core, handler = std::move(handler)](CProcedureCall& call) -> LONG {
+    core.Counters().Called(call.Procedure().name);
     const FaultPlan plan = core.Faults().PlanFor(call.Procedure().name);
     if (plan.status) {
       SetStatus(call, plan.status->code, plan.status->text);

@@ -37,6 +37,14 @@ void SetStatus(zav::rpc::CProcedureCall& call, std::uint16_t code, const std::st
 void AddLoginHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, const std::string& address);
 void AddGlobalsHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The value lists, permissions and fields (the catalogue of the store).
+void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+void AddRecheValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+
+struct Session;
+// A research handler behind the check of the session its call names.
+using SessionHandler = LONG (*)(zav::rpc::CProcedureCall&, CServerCore&, Session&);
+zav::rpc::ProcedureHandler WithSession(CServerCore& core, SessionHandler handler);
 
 } // namespace zav::server
 

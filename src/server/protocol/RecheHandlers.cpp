@@ -19,7 +19,7 @@ constexpr std::int64_t kMaxHitsPerSearch = 100000;
 constexpr std::int64_t kFirstBlock = kMaxHitsPerCall; // numbers a search keeps; later ones are read again
 constexpr std::uint16_t kSortRelevance = 2;
 
-using Handler = LONG (*)(CProcedureCall&, CServerCore&, Session&);
+using Handler = SessionHandler;
 
 // Every store read of a search or a hit page ends at the search budget.
 StoreDeadline SearchDeadline(CServerCore& core) {
@@ -64,10 +64,11 @@ LONG DoLogoutRe(CProcedureCall& call, CServerCore& core, Session& session) {
   return 0;
 }
 
-LONG GetUserInfo(CProcedureCall& call, CServerCore&, Session& session) {
+LONG GetUserInfo(CProcedureCall& call, CServerCore& core, Session& session) {
   CWireBuilder b(call.Pool());
   std::lock_guard lock(session.mutex);
-  call.SetOut(OutArg(call, 0), b.TextList({"AGENTUREN"})); // agency searches only
+  // The products the user's permissions in the catalogue name.
+  call.SetOut(OutArg(call, 0), b.TextList(core.Catalogue().Rights(session.user.name).products));
   auto* info = b.New<wire::_CUserInfo>();
   info->Text1 = b.Text(session.email);
   info->Text2 = b.Text(session.user.realName);
@@ -100,22 +101,6 @@ LONG GetGlobalSetting(CProcedureCall& call, CServerCore& core, Session&) {
 LONG GetServerConfigInfo(CProcedureCall& call, CServerCore& core, Session&) {
   call.Arg(OutArg(call, 0)).text = CWireBuilder(call.Pool()).Text(
       "zavserver; interface 6.8.2; messages " + std::to_string(core.Store().Count()));
-  return 0;
-}
-
-LONG GetBerechtigungAgentur(CProcedureCall& call, CServerCore& core, Session&) {
-  call.Arg(OutArg(call, 0)).i32 = core.Settings().valueListVersion;
-  CWireBuilder b(call.Pool());
-  wire::_CBerechtigungenAg* head = nullptr;
-  wire::_CBerechtigungenAg* tail = nullptr;
-  for (const std::string& source : core.Store().Sources()) {
-    auto* node = b.New<wire::_CBerechtigungenAg>();
-    node->Agentur = b.Text(source);
-    node->Flag1 = 1;
-    node->Flag2 = 1;
-    CWireBuilder::Append(head, tail, node);
-  }
-  call.SetOut(OutArg(call, 1), head);
   return 0;
 }
 
@@ -445,7 +430,6 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_PollingAlarm, NothingNew},
       {ProcedureId::Reche_r_GetSuchvorlageNamen, GetSuchvorlageNamen},
       {ProcedureId::Reche_r_CreateRechercheAgentur, CreateRechercheAgentur},
-      {ProcedureId::Reche_r_GetBerechtigungAgentur, GetBerechtigungAgentur},
       {ProcedureId::Reche_r_DoRechercheAgentur, DoRechercheAgentur},
       {ProcedureId::Reche_r_GetTreffer, GetTreffer},
       {ProcedureId::Reche_r_GetMeldung, GetMeldung},
@@ -455,6 +439,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_Cancel, Cancel},
   };
   for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
+  AddRecheValueListHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

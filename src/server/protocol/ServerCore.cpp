@@ -4,9 +4,37 @@
 
 namespace zav::server {
 
-CServerCore::CServerCore(CNewsStore& store, CUserDirectory users, ProtocolSettings settings, CServerLog& log,
-                         SessionLimits limits, SecuritySettings security)
+void CCallCounters::Called(const std::string& procedure) {
+  std::lock_guard lock(m_mutex);
+  ++m_counts[procedure].first;
+}
+
+void CCallCounters::Delivered(const std::string& procedure) {
+  std::lock_guard lock(m_mutex);
+  ++m_counts[procedure].second;
+}
+
+std::int64_t CCallCounters::Calls(const std::string& procedure) const {
+  std::lock_guard lock(m_mutex);
+  const auto it = m_counts.find(procedure);
+  return it == m_counts.end() ? 0 : it->second.first;
+}
+
+std::int64_t CCallCounters::Deliveries(const std::string& procedure) const {
+  std::lock_guard lock(m_mutex);
+  const auto it = m_counts.find(procedure);
+  return it == m_counts.end() ? 0 : it->second.second;
+}
+
+void CCallCounters::Clear() {
+  std::lock_guard lock(m_mutex);
+  m_counts.clear();
+}
+
+CServerCore::CServerCore(CNewsStore& store, CValueListCatalogue& catalogue, CUserDirectory users,
+                         ProtocolSettings settings, CServerLog& log, SessionLimits limits, SecuritySettings security)
     : m_store(store),
+      m_catalogue(catalogue),
       m_settings(std::move(settings)),
       m_log(log),
       m_security(security),

@@ -17,6 +17,7 @@
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ServerLog.h"
 #include "server/store/NewsStore.h"
+#include "server/store/ValueListCatalogue.h"
 
 namespace zav::server {
 
@@ -31,7 +32,21 @@ struct ProtocolSettings {
   int pollingIntervalSeconds = 60;
   int searchBudgetMilliseconds = 2000; // a search or hit page that takes longer is stopped
   int alarmPollingSeconds = 300;
-  int valueListVersion = 1;
+};
+
+// How often each procedure was called, and how often a value-list procedure
+// sent its list (a client that holds the current list gets none).
+class CCallCounters {
+ public:
+  void Called(const std::string& procedure);
+  void Delivered(const std::string& procedure);
+  std::int64_t Calls(const std::string& procedure) const;
+  std::int64_t Deliveries(const std::string& procedure) const;
+  void Clear();
+
+ private:
+  mutable std::mutex m_mutex;
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> m_counts;
 };
 
 // What stands between hostile clients and the accounts and sessions.
@@ -47,10 +62,12 @@ class CServerCore {
  public:
   using Clock = std::function<std::int64_t()>;
 
-  CServerCore(CNewsStore& store, CUserDirectory users, ProtocolSettings settings, CServerLog& log,
-              SessionLimits limits = {}, SecuritySettings security = {});
+  CServerCore(CNewsStore& store, CValueListCatalogue& catalogue, CUserDirectory users, ProtocolSettings settings,
+              CServerLog& log, SessionLimits limits = {}, SecuritySettings security = {});
 
   CNewsStore& Store() { return m_store; }
+  CValueListCatalogue& Catalogue() { return m_catalogue; }
+  CCallCounters& Counters() { return m_counters; }
   // The users now (see CUserFile::Current).
   std::shared_ptr<const UserSnapshot> Users(bool look = false) { return m_users.Current(look); }
   // Reads the user file and follows its changes; sessions of users taken out of it end.
@@ -69,6 +86,8 @@ class CServerCore {
 
  private:
   CNewsStore& m_store;
+  CValueListCatalogue& m_catalogue;
+  CCallCounters m_counters;
   ProtocolSettings m_settings;
   CServerLog& m_log;
   SecuritySettings m_security;

@@ -1,5 +1,8 @@
 #include "server/query/SearchQuery.h"
 
+#include "middleware/rpc/wire/SearchTimeKeywords.h"
+#include "platform/CivilDate.h"
+
 #include <cctype>
 #include <memory>
 
@@ -8,15 +11,6 @@ namespace {
 
 constexpr std::int64_t kDay = 86400;
 constexpr size_t kMaxCodes = 1000;
-
-std::int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<std::int64_t>(era) * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
 
 bool AllDigits(const std::string& s) {
   for (char c : s)
@@ -31,7 +25,7 @@ std::optional<std::int64_t> ParseDay(const std::string& date) {
   const unsigned m = static_cast<unsigned>(std::stoi(date.substr(4, 2)));
   const unsigned d = static_cast<unsigned>(std::stoi(date.substr(6, 2)));
   if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
-  return DaysFromCivil(y, m, d) * kDay;
+  return zav::civil::DaysFromCivil(y, static_cast<int>(m), static_cast<int>(d)) * kDay;
 }
 
 // HHMMSS or HHMM → seconds of the day.
@@ -338,6 +332,22 @@ std::string AnyOf(const char* column, const std::vector<std::string>& codes) {
   return filter + ")";
 }
 
+// The calendar fields of a UTC time, as the keyword table reads a clock.
+zav::rpc::ClockReading UtcReading(std::int64_t now) {
+  const std::int64_t days = zav::civil::FloorDiv(now, kDay);
+  const zav::civil::YearMonthDay date = zav::civil::CivilFromDays(days);
+  const std::int64_t second = now - days * kDay;
+  zav::rpc::ClockReading reading;
+  reading.year = static_cast<int>(date.year);
+  reading.month = date.month;
+  reading.day = date.day;
+  reading.hour = static_cast<int>(second / 3600);
+  reading.minute = static_cast<int>(second / 60 % 60);
+  reading.second = static_cast<int>(second % 60);
+  reading.weekday = zav::civil::WeekdayFromDays(days) + 1;
+  return reading;
+}
+
 // One end of the template's time range; nullopt for no bound.
 std::optional<std::int64_t> WireBound(const WireTime& t, bool end, std::int64_t now) {
   if (t.kind == 0 && t.date.empty()) return std::nullopt;
@@ -348,15 +358,16 @@ std::optional<std::int64_t> WireBound(const WireTime& t, bool end, std::int64_t 
     return *day + *clock;
   }
   if (t.kind == 'R') {
-    const std::string key = Upper(t.date);
-    const std::int64_t today = now - now % kDay;
-    if (key == "BEGIN") return std::nullopt;
-    if (key == "JETZT") return end ? std::optional<std::int64_t>() : now;
-    if (key == "HEUTE") return end ? today + kDay - 1 : today;
-    if (key == "GESTB") return end ? today - 1 : today - kDay;
-    if (key == "WOCHE") return end ? now : today - 7 * kDay;
-    if (key == "MONAT") return end ? now : today - 30 * kDay;
-    if (key == "JAHR") return end ? now : today - 365 * kDay;
+    // The keywords of the protocol, resolved against the server's clock (UTC):
+    // a start means the minute it names, an end the whole of that minute.
+    const auto resolved = zav::rpc::ResolveSearchTimeKeyword(std::string_view(t.date), UtcReading(now));
+    if (resolved) {
+      const std::int64_t minute =
+          zav::civil::DaysFromCivil(resolved->year, static_cast<int>(resolved->month), static_cast<int>(resolved->day)) *
+              kDay +
+                                  resolved->hour * 3600 + resolved->minute * 60;
+      return end ? minute + 59 : minute;
+    }
   }
   throw ParseFailure{QueryError{"Unbekannte Suchzeit", 0}};
 }
@@ -381,13 +392,6 @@ std::string Fts5Quote(const std::string& text) {
   return quoted + "\"";
 }
 
-const std::vector<RelativeTime>& RelativeTimes() {
-  static const std::vector<RelativeTime> times = {
-      {"BEGIN", "Archivbeginn"}, {"JETZT", "Jetzt"},        {"HEUTE", "Heute"},       {"GESTB", "Seit gestern"},
-      {"WOCHE", "Letzte Woche"}, {"MONAT", "Letzter Monat"}, {"JAHR", "Letztes Jahr"},
-  };
-  return times;
-}
 
 QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
   try {

@@ -65,12 +65,5 @@ std::size_t Utf16Units(const std::string& text, std::size_t bytes);
 // An FTS5 string for one word or phrase: double-quoted, inner quotes doubled.
 std::string Fts5Quote(const std::string& text);
 
-// The relative time keywords the server knows, with their German names
-// (also served as the relative-time value list).
-struct RelativeTime {
-  const char* keyword;
-  const char* name;
-};
-const std::vector<RelativeTime>& RelativeTimes();
 
 } // namespace zav::server

@@ -56,6 +56,11 @@ TEST(HighlightList, PiecesCompletionAndHeight) {
             (Pieces{{QStringLiteral("Ann"), true}, {QStringLiteral("a "), false}, {QStringLiteral("Ann"), true},
                     {QStringLiteral("abelle"), false}}));
   EXPECT_TRUE(SplitHighlighted(QStringLiteral("Anna"), QString()).empty());
+  // A letter whose lower case is two characters long (the dotted capital I)
+  // moves neither the occurrences nor the text between them.
+  EXPECT_EQ(SplitHighlighted(QStringLiteral("\u0130zmir \u0130nci Mitte \u0130"), QStringLiteral("mitte")),
+            (Pieces{{QStringLiteral("\u0130zmir \u0130nci "), false}, {QStringLiteral("Mitte"), true},
+                    {QStringLiteral(" \u0130"), false}}));
 
   Host host;
   CListCtrlHighlight list(&host);
@@ -272,6 +277,24 @@ TEST_F(AddressCombo, KeysPickAndAcceptingTheLastEntryAppendsASeparator) {
   enter.ignore();
   QApplication::sendEvent(combo->lineEdit(), &enter);
   EXPECT_EQ(combo->currentText(), QStringLiteral("x@y.de; bernd@example.de; "));
+}
+
+TEST_F(AddressCombo, TabAndEnterAcceptAsTheListWasOpened) {
+  // A list opened on request keeps the name the user asked about, even when
+  // the typed entry is the row's address: Tab and Enter alike.
+  AddRow("Anna Meier", "anna@example.de", 0);
+  AddRow("Anna Berg", "berg@example.de", 0);
+  for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+    combo->setEditText(QStringLiteral("anna@example.de"));
+    combo->lineEdit()->setCursorPosition(15);
+    zuitest::pressKey(combo->lineEdit(), Qt::Key_U, Qt::ControlModifier);
+    ASSERT_TRUE(combo->m_openedByRequest) << key;
+    list->setCurrentItem(list->topLevelItem(0));
+    ASSERT_EQ(list->SelectedRow(), 0) << key;
+    zuitest::pressKey(combo->lineEdit(), key);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Anna Meier; ")) << key;
+    EXPECT_FALSE(combo->m_openedByRequest) << key;
+  }
 }
 
 TEST_F(AddressCombo, CtrlUResolvesThroughTheParentButNotWithASelection) {

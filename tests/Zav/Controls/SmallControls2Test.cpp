@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <map>
+
 namespace {
 
 using controlstest::Host;
@@ -194,6 +196,64 @@ TEST_F(Balloons, MouseMovesBeyondTheToleranceAndKeysClose) {
   zuitest::pressKey(&anchor, Qt::Key_A, {}, QStringLiteral("a"));
   pump();
   EXPECT_FALSE(keyed.isVisible());
+
+  // A key held down since before the balloon opened is still being pressed.
+  CBalloonHelp held;
+  ASSERT_TRUE(held.Create(QString(), QStringLiteral("Text"), QPoint(10, 10), CBalloonHelp::kCloseOnKeyDown, &anchor));
+  pump();
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
+  QApplication::sendEvent(&anchor, &repeat);
+  pump();
+  EXPECT_FALSE(held.isVisible());
+}
+
+TEST_F(Balloons, FadesOutUnlessTheOptionOrTheSystemSaysNo) {
+  const Qt::UIEffect effects[] = {Qt::UI_General, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip};
+  std::map<Qt::UIEffect, bool> before;
+  for (const Qt::UIEffect e : effects) before[e] = QApplication::isEffectEnabled(e), QApplication::setEffectEnabled(e, true);
+  {
+    CBalloonHelp fading;
+    ASSERT_TRUE(fading.Create(QString(), QStringLiteral("Geht langsam"), QPoint(10, 10), CBalloonHelp::kDisableFadeIn, &anchor));
+    pump();
+    fading.HideBalloon();
+    EXPECT_TRUE(fading.isVisible()); // still fading out
+    EXPECT_TRUE(WaitFor([&] { return !fading.isVisible(); }));
+    // Shown again while it fades out: it stays, and closes again later.
+    ASSERT_TRUE(fading.Create(QString(), QStringLiteral("Noch da"), QPoint(10, 10), CBalloonHelp::kDisableFadeIn, &anchor));
+    fading.HideBalloon();
+    fading.ShowNoActivate();
+    pump(300);
+    EXPECT_TRUE(fading.isVisible());
+    fading.HideBalloon();
+    EXPECT_TRUE(WaitFor([&] { return !fading.isVisible(); }));
+    // Shown again while nothing fades: fully there.
+    ASSERT_TRUE(fading.Create(QString(), QStringLiteral("Wieder da"), QPoint(10, 10), CBalloonHelp::kDisableFadeIn, &anchor));
+    pump();
+    EXPECT_TRUE(fading.isVisible());
+    EXPECT_EQ(fading.windowOpacity(), 1.0);
+
+    CBalloonHelp abrupt;
+    ASSERT_TRUE(abrupt.Create(QString(), QStringLiteral("Weg"), QPoint(10, 10),
+                              CBalloonHelp::kDisableFadeIn | CBalloonHelp::kDisableFadeOut, &anchor));
+    pump();
+    abrupt.HideBalloon();
+    EXPECT_FALSE(abrupt.isVisible());
+
+    // A self-deleting balloon goes once it has faded.
+    QPointer<CBalloonHelp> popped = CBalloonHelp::PopUp(QString(), QStringLiteral("Tsch\u00FCss"), QPoint(10, 10), QIcon(),
+                                                        CBalloonHelp::kDisableFadeIn, &anchor);
+    pump();
+    popped->HideBalloon();
+    EXPECT_TRUE(WaitFor([&] { return popped.isNull(); }));
+  }
+  // Fading switched off in the system: closes at once.
+  QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
+  CBalloonHelp plain;
+  ASSERT_TRUE(plain.Create(QString(), QStringLiteral("Sofort"), QPoint(10, 10), 0, &anchor));
+  pump();
+  plain.HideBalloon();
+  EXPECT_FALSE(plain.isVisible());
+  for (const Qt::UIEffect e : effects) QApplication::setEffectEnabled(e, before[e]);
 }
 
 TEST_F(Balloons, KeepOpenDisarmsOnTheFirstClickAndSelfDeletingBalloonsGo) {

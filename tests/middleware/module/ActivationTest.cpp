@@ -1,6 +1,8 @@
 #include "ZavnetLibrary.h"
 
 #include "middleware/ZavSelfTest.h"
+#include "middleware/interfaces/IZavStream.h"
+#include "middleware/interfaces/IZavSuchzeit.h"
 #include "middleware/interfaces/ZavnetClasses.h"
 #include "platform/WinRegistry.h"
 
@@ -40,6 +42,27 @@ TEST_F(ActivationTest, CreationByProgIdLoadsTheLibraryAndReturnsAWorkingObject) 
   CoUninitialize();
 }
 
+// The search time and the file stream are made by the main program itself.
+TEST_F(ActivationTest, SearchTimesAndStreamsAreCreatableByProgId) {
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  {
+    CComPtr<IZavSuchzeit> time;
+    ASSERT_EQ(time.CoCreateInstance(u"Zavnet.ZavSuchzeit"), S_OK);
+    ASSERT_EQ(time->Init(2024, 2, 30, 12, 0), S_OK);
+    LONG day = 0;
+    ASSERT_EQ(time->get_m_Tag(&day), S_OK);
+    EXPECT_EQ(day, 1);  // 30 February is 1 March
+    CComPtr<IZavStream> stream;
+    ASSERT_EQ(stream.CoCreateInstance(u"Zavnet.ZavStream.1"), S_OK);
+    CComQIPtr<IStream> plain(stream);
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(stream->Open(CComBSTR(u"/nonexistent/file"), 0), -2);
+    EXPECT_EQ(library.CanUnloadNow(), S_FALSE);
+  }
+  EXPECT_EQ(library.CanUnloadNow(), S_OK);
+  CoUninitialize();
+}
+
 TEST_F(ActivationTest, ResolutionFailures) {
   CLSID clsid = CLSID_ZavSelfTest;
   EXPECT_EQ(CLSIDFromProgID(u"Zavnet.NoSuchClass", &clsid), CO_E_CLASSSTRING);
@@ -52,7 +75,7 @@ TEST_F(ActivationTest, ResolutionFailures) {
   EXPECT_EQ(out, nullptr);
 
   // Registered, but its class is not part of this build yet.
-  ASSERT_EQ(CLSIDFromProgID(u"Zavnet.ZavSuchzeit", &clsid), S_OK);
+  ASSERT_EQ(CLSIDFromProgID(u"Zavnet.ZavPicture", &clsid), S_OK);
   EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, &out), CLASS_E_CLASSNOTAVAILABLE);
 
   // A registration naming a library that cannot be loaded.

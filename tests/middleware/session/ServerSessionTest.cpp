@@ -3,9 +3,12 @@
 #include "../../server/ServerTestSupport.h"
 #include "SessionTestSupport.h"
 
+#include "middleware/valuelists/ValueLists.h"
+#include "platform/KnownFolders.h"
 #include "server/protocol/InProcessTransport.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -101,6 +104,62 @@ TEST_F(ServerSessionTest, UnknownSessionIsReportedByTheServer) {
   ASSERT_EQ(connection->SendBestellung(CComBSTR(u"Bestellung"), &success), S_OK);
   EXPECT_EQ(success, 0);
   EXPECT_TRUE(std::ranges::any_of(sink->dual, [](const auto& l) { return l.starts_with(u"ErrorCallback"); }));
+}
+
+// The connection's value lists: from the server with the permissions of the
+// user's table, into the user folder, and after a logout from there, with no
+// list sent again.
+TEST_F(ServerSessionTest, ValueListsComeFromTheServerAndAfterALogoutFromTheUserFolder) {
+  SignIn();
+  ASSERT_EQ(zav::com::MakeObject<CUser>(connection->m_User), S_OK);
+  connection->m_User->Init(u"demo", u"geheim", connection);
+  zav::server::CatalogueRights rights;
+  rights.products = {"AGENTUREN", "ZEITUNGEN", "TERMINE"};
+  rights.allSources = false;
+  rights.sources["DPA"] = {};
+  rights.sources["FTB"] = {};
+  server.Server().Catalogue().SetRights("demo", rights);
+  connection->ApplyPermissions({u"AGENTUREN", u"ZEITUNGEN", u"TERMINE"});
+  const auto prepare = [&] {
+    CValueLists& lists = connection->ValueLists();
+    lists.PrepareCross(connection->Products(), 347);
+    lists.PrepareAgentur(339);
+    lists.PrepareTermin(351);
+    return &lists;
+  };
+  const auto content = server.Server().Catalogue().Content();
+  const auto count = [&](char product) {
+    return static_cast<std::size_t>(std::ranges::count(content->sources, product, &zav::server::CatalogueSource::product));
+  };
+  const auto check = [&](CValueLists* lists) {
+    const CValueListStore& s = lists->Store();
+    EXPECT_EQ(s.m_AgenturQuellen.size(), count('A'));
+    EXPECT_EQ(s.m_ZeitungQuellen.size(), count('Z'));
+    EXPECT_FALSE(s.m_TerminQuellen.empty()); // the event calendar's categories
+    EXPECT_TRUE(s.m_FirmenQuellen.empty()); // not a product of the user
+    ASSERT_NE(lists->FindQuelle(u"DPA"), nullptr);
+    EXPECT_EQ(lists->FindQuelle(u"DPA")->m_Berechtigt, 1);
+    EXPECT_EQ(lists->FindQuelle(u"AFP")->m_Berechtigt, 0);
+    EXPECT_EQ(lists->FindQuelle(u"FTB")->m_Berechtigt, 1);
+  };
+  check(prepare());
+  // No [NETINI] USERDIR: the files are in the user's cache folder.
+  const std::string folder = zav::GetCacheHome() + "/ZAV60";
+  EXPECT_TRUE(std::filesystem::exists(folder + "/ZAV_AG.zav")) << folder;
+
+  const auto delivered = [&] {
+    std::int64_t sum = 0;
+    for (const char* list : {"r_GetWertelisteAgentur", "r_GetWertelisteZeitung", "r_GetWertelisteTermin"})
+      sum += server.Core().Counters().Deliveries(list);
+    return sum;
+  };
+  const std::int64_t before = delivered();
+  connection->ValueListState::Reset(); // what a logout takes of the value lists
+  EXPECT_TRUE(connection->ValueLists().Store().m_AgenturQuellen.empty());
+  connection->ApplyPermissions({u"AGENTUREN", u"ZEITUNGEN", u"TERMINE"});
+  check(prepare());
+  EXPECT_EQ(delivered(), before);
+  EXPECT_TRUE(std::ranges::none_of(sink->dual, [](const auto& l) { return l.starts_with(u"ErrorCallback"); }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SessionTestSupport.h"
 
 #include "middleware/session/VersionTexts.h"
+#include "middleware/valuelists/ValueLists.h"
 
 #include <arpa/inet.h>
 #include <sys/utsname.h>
@@ -36,8 +37,8 @@ TEST_F(SettingsTest, DefaultsWithoutAnyEntry) {
   EXPECT_EQ(connection->m_SessionType, u"ZAV");
   EXPECT_EQ(connection->m_ClientName, u"WIN");
   EXPECT_EQ(connection->m_UserConceptContexts, (std::vector<CString>{u"UVO", u"SYN"}));
-  EXPECT_EQ(connection->m_MetaRessortGruppenName, u"Kategorie");
-  EXPECT_EQ(connection->m_ServiceMeldungGruppenName, u"Servicemeldungen");
+  EXPECT_EQ(connection->ValueLists().Store().m_MetaRessortGruppenName, u"Kategorie");
+  EXPECT_EQ(connection->ValueLists().Store().m_ServiceMeldungGruppenName, u"Servicemeldungen");
   EXPECT_EQ(connection->m_State, NotConnected);
   LONG flag = 0;
   connection->get_m_NevoErlaubt(&flag);

@@ -1,0 +1,365 @@
+// The loaders of the value lists: each asks the server once per login, with
+// the stamp of the list it holds, and applies the user's permissions.
+#include "middleware/connection/ZavExceptions.h"
+#include "middleware/resources/StringTable.h"
+#include "middleware/sources/SourceLists.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/valuelists/ValueLists.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+using zavnet::LoadResString;
+namespace wire = zav::wire;
+using zav::trace::TraceEndWord;
+
+namespace {
+
+constexpr const char16_t* kAppName = u"RAROVOVED";
+
+// Meta-ressorts and service-message ressorts: Kuerzel, name, priority, permitted.
+void SortByPrioritaet(CDBEntry::Values& entries) {
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return PrioritaetLess(a, b); });
+}
+
+// Every source a permission list names (or, with categoriesToo, every
+// event-calendar category once the list is there) is granted with its sub-entries.
+template <class R>
+void GrantListed(QuellenVector& sources, const R* rights, char subEntries, bool categoriesToo = false) {
+  if (!rights) return;
+  std::unordered_set<std::u16string> codes;
+  for (const R* node = rights; node; node = node->pNext) codes.insert(node->Text ? node->Text : u"");
+  for (auto& source : sources) {
+    const char16_t t = source->m_Typ;
+    const bool category = categoriesToo && (t == u'R' || t == u'V' || t == u'B' || t == u'S');
+    if (category || codes.count(source->m_Kuerzel.str())) source->Grant(subEntries);
+  }
+}
+
+} // namespace
+
+CString CValueLists::Product() const {
+  return m_Host.Identity().sessionType == u"KIV" ? CString(u"KIV") : CString(u"ZAV");
+}
+
+bool CValueLists::r_GetWertelisteAgentur(ULONG* stamp, zavnet::CXBerechtigungenAg& permissions, UINT stringId) {
+  CValueListStore& s = m_Store;
+  if (s.m_StandAgenturQuellen.fetched) return true;
+  s.m_StandAgenturQuellen.fetched = true;
+  const ValueListIdentity id = m_Host.Identity();
+  LONG received = 0;
+  wire::_CAgenturenWerteListe* list = nullptr;
+  char16_t *metaCaption = nullptr, *serviceCaption = nullptr;
+  wire::_CMetaRessortListe* meta = nullptr;
+  wire::_CAgenturRessortListe* service = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  int rc = zav::trace::Traced_r_GetWertelisteAgentur(
+      m_Host.TraceOf(false, TraceEndWord::Stop), m_Host.GlobalsClient(), kAppName, id.appKey.c_str(),
+      id.clientName.c_str(), Product().c_str(), id.language.c_str(), static_cast<LONG>(stamp ? *stamp : 0), &received,
+      &list, &metaCaption, &meta, &serviceCaption, &service, &status);
+  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) return false;
+  if (stamp) *stamp = static_cast<ULONG>(received);
+
+  // A server that holds the same stamp sends neither lists nor captions: the
+  // captions loaded from the cache file stay.
+  if (meta || metaCaption)
+    s.m_MetaRessortGruppenName = metaCaption && *metaCaption ? CString(metaCaption) : LoadResString(396);
+  if (meta) {
+    s.m_MetaRessorts.clear();
+    for (const wire::_CMetaRessortListe* m = meta; m; m = m->pNext) {
+      const CString kuerzel(static_cast<char16_t>(static_cast<unsigned char>(m->Char1)));
+      if (std::any_of(s.m_MetaRessorts.begin(), s.m_MetaRessorts.end(),
+                      [&](const auto& e) { return e->m_Kuerzel == kuerzel; }))
+        continue;  // the first of one Kuerzel wins
+      auto entry = CDBEntry::Make(kuerzel, CString(m->Text), m->Number, 1);
+      if (!entry) {
+        m_Host.ReportError(LoadResString(301), ShowUser);
+        continue;
+      }
+      s.m_MetaRessorts.push_back(std::move(entry));
+    }
+  }
+  SortByPrioritaet(s.m_MetaRessorts);
+  if (service || serviceCaption)
+    s.m_ServiceMeldungGruppenName = serviceCaption && *serviceCaption ? CString(serviceCaption) : LoadResString(397);
+  if (service) {
+    s.m_ServiceMeldungRessorts.clear();
+    for (const wire::_CAgenturRessortListe* r = service; r; r = r->pNext) {
+      auto entry = CDBEntry::Make(CString(r->Kuerzel), CString(r->Name), r->Number, 1);
+      if (!entry) {
+        m_Host.ReportError(LoadResString(301), ShowUser);
+        continue;
+      }
+      s.m_ServiceMeldungRessorts.push_back(std::move(entry));
+    }
+    SortByPrioritaet(s.m_ServiceMeldungRessorts);
+  }
+  if (list) {
+    if (!BuildAgencySourceList(list, s.m_AgenturQuellen, s.m_MetaRessorts, s.m_ServiceMeldungRessorts))
+      m_Host.ReportError(LoadResString(302), StopOp);
+    SortByKuerzel(s.m_AgenturQuellen);
+  }
+
+  LONG number = 0;
+  wire::_CBerechtigungenAg* rights = nullptr;
+  status = nullptr;
+  rc = zav::trace::Traced_r_GetBerechtigungAgentur(m_Host.TraceOf(true, TraceEndWord::Stop), m_Host.RecheClient(),
+                                                   id.sessionId, 0, &number, &rights, &status);
+  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
+  m_Host.FireInformation(30, LoadResString(480));
+  // Each source takes the first record of its Kuerzel, which then leaves the
+  // list: the records sorted by Kuerzel (list order kept among equals) find
+  // it without walking the list for every source. The caller's list keeps
+  // the records that matched no source.
+  std::vector<const wire::_CBerechtigungenAg*> records;
+  for (const auto* record = rights; record; record = record->pNext) records.push_back(record);
+  std::vector<std::pair<std::u16string_view, std::size_t>> byCode;  // Kuerzel, position in the list
+  byCode.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i)
+    byCode.emplace_back(records[i]->Agentur ? std::u16string_view(records[i]->Agentur) : std::u16string_view(), i);
+  std::stable_sort(byCode.begin(), byCode.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<bool> used(records.size());
+  for (auto& source : s.m_AgenturQuellen) {
+    const std::u16string_view code(source->m_Kuerzel.str());
+    auto at = std::lower_bound(byCode.begin(), byCode.end(), code,
+                               [](const auto& entry, std::u16string_view c) { return entry.first < c; });
+    while (at != byCode.end() && at->first == code && used[at->second]) ++at;
+    if (at == byCode.end() || at->first != code) continue;
+    used[at->second] = true;
+    source->ApplyBerechtigungAgentur(*records[at->second]);
+  }
+  permissions.clear();
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (!used[i]) permissions.push_back(zavnet::CXBerechtigungenAgElement(records[i]));
+  return true;
+}
+
+bool CValueLists::r_GetWertelisteZeitung(ULONG* stamp, UINT stringId) {
+  CValueListStore& s = m_Store;
+  if (s.m_StandZeitungQuellen.fetched) return true;
+  s.m_StandZeitungQuellen.fetched = true;
+  const ValueListIdentity id = m_Host.Identity();
+  LONG received = 0;
+  wire::_CZtgResMutRub* list = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  int rc = zav::trace::Traced_r_GetWertelisteZeitung(m_Host.TraceOf(false, TraceEndWord::Stop), m_Host.GlobalsClient(),
+                                                     kAppName, id.appKey.c_str(), id.clientName.c_str(),
+                                                     Product().c_str(), id.language.c_str(),
+                                                     static_cast<LONG>(stamp ? *stamp : 0), &received, &list, &status);
+  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) return false;
+  if (stamp) *stamp = static_cast<ULONG>(received);
+  if (list) {
+    if (!ZeitungQuellenFromWire(list, nullptr, s.m_ZeitungQuellen)) m_Host.ReportError(LoadResString(348), StopOp);
+    SortByKuerzel(s.m_ZeitungQuellen);
+  }
+  LONG number = 0;
+  wire::_CBerechtigungenZtg* rights = nullptr;
+  status = nullptr;
+  rc = zav::trace::Traced_r_GetBerechtigungZeitung(m_Host.TraceOf(true, TraceEndWord::Stop), m_Host.RecheClient(),
+                                                   id.sessionId, 0, &number, &rights, &status);
+  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
+  m_Host.FireInformation(30, LoadResString(482));
+  GrantListed(s.m_ZeitungQuellen, rights, 1);
+  return true;
+}
+
+bool CValueLists::r_GetWertelisteFirma(ULONG* stamp, UINT stringId) {
+  CValueListStore& s = m_Store;
+  if (s.m_StandFirmenQuellen.fetched) return true;
+  s.m_StandFirmenQuellen.fetched = true;
+  const ValueListIdentity id = m_Host.Identity();
+  LONG received = 0;
+  wire::_CQuellenLOV* list = nullptr;
+  wire::_CBranchencodes* branches = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  int rc = zav::trace::Traced_r_GetWertelisteFirma(m_Host.TraceOf(false, TraceEndWord::Stop), m_Host.GlobalsClient(),
+                                                   kAppName, id.appKey.c_str(), id.clientName.c_str(),
+                                                   id.language.c_str(), static_cast<LONG>(stamp ? *stamp : 0),
+                                                   &received, &list, &branches, &status);
+  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) return false;
+  if (stamp) *stamp = static_cast<ULONG>(received);
+  if (list) {
+    if (!FirmenQuellenFromWire(list, nullptr, s.m_FirmenQuellen)) m_Host.ReportError(LoadResString(349), StopOp);
+    SortByKuerzel(s.m_FirmenQuellen);
+  }
+  LONG number = 0;
+  wire::_CBerechtigungenFa* rights = nullptr;
+  status = nullptr;
+  rc = zav::trace::Traced_r_GetBerechtigungFirma(m_Host.TraceOf(true, TraceEndWord::Stop), m_Host.RecheClient(),
+                                                 id.sessionId, 0, &number, &rights, &status);
+  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
+  m_Host.FireInformation(30, LoadResString(483));
+  GrantListed(s.m_FirmenQuellen, rights, 'V');
+  return true;
+}
+
+bool CValueLists::r_GetWertelisteTermin(ULONG* stamp, UINT stringId) {
+  CValueListStore& s = m_Store;
+  if (s.m_StandTerminQuellen.fetched) return true;
+  s.m_StandTerminQuellen.fetched = true;
+  const ValueListIdentity id = m_Host.Identity();
+  LONG received = 0;
+  wire::_CQuellenLOVTermin* list = nullptr;
+  wire::_CRegionenLOVTermin* regions = nullptr;
+  wire::_CRessortLOVTermin* departments = nullptr;
+  wire::_CBranchenLOVTermin* sectors = nullptr;
+  wire::_CVeranstaltungsartenLOVTermin* kinds = nullptr;
+  wire::_CServicefeaturesLOVTermin* features = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  int rc = zav::trace::Traced_r_GetWertelisteTermin(
+      m_Host.TraceOf(false, TraceEndWord::Stop), m_Host.GlobalsClient(), kAppName, id.appKey.c_str(),
+      id.clientName.c_str(), id.language.c_str(), static_cast<LONG>(stamp ? *stamp : 0), &received, &list, &regions,
+      &departments, &sectors, &kinds, &features, &status);
+  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) return false;
+  if (stamp) *stamp = static_cast<ULONG>(received);
+  m_Host.FireInformation(30, LoadResString(481));
+  if (list) {
+    if (!TerminQuellenFromWire(list, departments, nullptr, s.m_TerminQuellen))
+      m_Host.ReportError(LoadResString(305), StopOp);
+    SortByKuerzel(s.m_TerminQuellen);
+    AppendTerminQuellen(zavnet::CXVeranstaltungsartenLOVTermin(kinds), s.m_TerminQuellen, u'V');
+    AppendTerminQuellen(zavnet::CXRegionenLOVTermin(regions), s.m_TerminQuellen, u'R');
+    AppendTerminQuellen(zavnet::CXBranchenLOVTermin(sectors), s.m_TerminQuellen, u'B');
+    AppendTerminQuellen(zavnet::CXServicefeaturesLOVTermin(features), s.m_TerminQuellen, u'S');
+  }
+  LONG number = 0;
+  wire::_CTextList* rights = nullptr;
+  status = nullptr;
+  rc = zav::trace::Traced_r_GetBerechtigungTermin(m_Host.TraceOf(true, TraceEndWord::Stop), m_Host.RecheClient(),
+                                                  id.sessionId, 0, &number, &rights, &status);
+  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
+  GrantListed(s.m_TerminQuellen, rights, 1, true);
+  return true;
+}
+
+bool CValueLists::r_GetRelZeit(RelZeitLists& times, ULONG* stamp, const CString& product, UINT stringId) {
+  if (times.stand.fetched) return true;
+  times.stand.fetched = true;
+  m_Host.FireInformation(20, LoadResString(484));
+  const ValueListIdentity id = m_Host.Identity();
+  LONG received = 0;
+  wire::_CRelZeitLOV* list = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  const int rc = zav::trace::Traced_r_GetRelZeit(m_Host.TraceOf(false, TraceEndWord::Stop), m_Host.GlobalsClient(),
+                                                 kAppName, id.appKey.c_str(), id.clientName.c_str(), product.c_str(),
+                                                 id.language.c_str(), static_cast<LONG>(stamp ? *stamp : 0), &received,
+                                                 &list, &status);
+  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) return true;
+  if (stamp) *stamp = static_cast<ULONG>(received);
+  m_Host.FireInformation(35, LoadResString(485));
+  if (!list) return true;
+  times.von.clear();
+  times.bis.clear();
+  for (const wire::_CRelZeitLOV* entry = list; entry; entry = entry->pNext) {
+    for (auto [usable, target] : {std::pair{entry->Flag1 != 0, &times.von}, std::pair{entry->Flag2 != 0, &times.bis}}) {
+      if (!usable) continue;
+      CComPtr<CComObject<CSuchzeit>> time;
+      if (FAILED(zav::com::MakeObject(time))) return true;
+      if (time->InitFromWireKuerzel(*entry)) target->push_back(std::move(time));
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// Walks the availability entries against a source list, both ascending by Kuerzel.
+void ApplyAvailability(const zavnet::CXVerfuegbarkeit& entries, QuellenVector& sources, bool nextEntryOnMatch) {
+  auto entry = entries.begin();
+  auto source = sources.begin();
+  while (entry != entries.end() && source != sources.end()) {
+    const int order = entry->Text1.Compare((*source)->m_Kuerzel);
+    if (order == 0) {
+      (*source)->SetVerfuegbarkeit(entry->Text2, entry->Text3, static_cast<LONG>(entry->Number));
+      ++source;
+      if (nextEntryOnMatch) ++entry;
+    } else if (order > 0) {
+      ++source;
+    } else {
+      ++entry;
+    }
+  }
+}
+
+} // namespace
+
+bool CValueLists::r_GetVerfuegbarkeit(UINT stringId) {
+  CValueListStore& s = m_Store;
+  if (s.m_Verfuegbarkeit.empty()) {
+    m_Host.FireInformation(45, LoadResString(486));
+    const ValueListIdentity id = m_Host.Identity();
+    wire::_CVerfuegbarkeit* list = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    const int rc = zav::trace::Traced_r_GetVerfuegbarkeit(m_Host.TraceOf(false, TraceEndWord::Stop),
+                                                          m_Host.GlobalsClient(), kAppName, id.appKey.c_str(),
+                                                          id.clientName.c_str(), id.language.c_str(), &list, &status);
+    if (m_Host.CheckError(rc, PlainErrorStatus(status), stringId, false)) {
+      s.m_Verfuegbarkeit = zavnet::CXVerfuegbarkeit(list);
+      s.m_Verfuegbarkeit.Items().sort([](const auto& a, const auto& b) { return a.Text1 < b.Text1; });
+      m_Host.FireInformation(50, LoadResString(487));
+    }
+  }
+  m_Host.FireInformation(50, LoadResString(488));
+  ApplyAvailability(s.m_Verfuegbarkeit, s.m_AgenturQuellen, true);
+  ApplyAvailability(s.m_Verfuegbarkeit, s.m_ZeitungQuellen, false);
+  ApplyAvailability(s.m_Verfuegbarkeit, s.m_FirmenQuellen, false);
+  ApplyAvailability(s.m_Verfuegbarkeit, s.m_TerminQuellen, false);
+  return true;
+}
+
+bool CValueLists::r_GetWertelisteVD(UINT stringId) {
+  CValueListStore& s = m_Store;
+  if (!s.m_VDUser.empty()) return true;
+  try {
+    m_Host.FireInformation(10, LoadResString(496));
+    const ValueListIdentity id = m_Host.Identity();
+    char16_t *today = nullptr, *unused = nullptr, *customer = nullptr;
+    wire::_CAuswerteBenutzerListe* users = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    const int rc = zav::trace::Traced_r_GetWertelisteVD(m_Host.TraceOf(true, TraceEndWord::Stop),
+                                                        m_Host.RecheClient(), id.sessionId, &today, &unused, &users,
+                                                        &customer, &status);
+    if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return true;
+    if (today) s.m_VDAktuellesDatum = CString(today);
+    if (customer) s.m_VDKunde = CString(customer);
+    for (const auto* user = users; user; user = user->pNext) {
+      CString name(user->Text1);
+      if (!id.sessionPrefix.IsEmpty() && name.str().starts_with(id.sessionPrefix.str()))
+        name = name.Mid(id.sessionPrefix.GetLength());
+      s.m_VDUser.push_back(std::move(name));
+      s.m_VDUserInaktivitaet.emplace_back(user->Text2);
+    }
+    m_Host.FireInformation(10, LoadResString(497));
+    return true;
+  } catch (const rpc_exception&) {
+    return false;
+  }
+}
+
+bool CValueLists::r_GetEinsenderPEXVD(UINT stringId) {
+  CValueListStore& s = m_Store;
+  if (!s.m_PexEinsender.empty()) return true;
+  m_Host.FireInformation(50, LoadResString(498));
+  const ValueListIdentity id = m_Host.Identity();
+  wire::_CTextList* senders = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  const int rc = zav::trace::Traced_r_GetEinsenderPEXVD(m_Host.TraceOf(true, TraceEndWord::Stop), m_Host.RecheClient(),
+                                                        id.sessionId, &senders, &status);
+  if (!m_Host.CheckError(rc, PlainErrorStatus(status), stringId, true)) return false;
+  m_Host.FireInformation(60, LoadResString(499));
+  for (const auto* sender = senders; sender; sender = sender->pNext) s.m_PexEinsender.emplace_back(sender->Text);
+  return true;
+}
+
+CString CValueLists::GetMetaRessortKuerzel() const {
+  CString joined;
+  for (const auto& entry : m_Store.m_MetaRessorts) joined += entry->m_Kuerzel;
+  return joined;
+}
+
+std::size_t CValueLists::FindMetaRessort(const CString& kuerzel) const {
+  const auto& list = m_Store.m_MetaRessorts;
+  const auto found = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e->m_Kuerzel == kuerzel; });
+  return static_cast<std::size_t>(found - list.begin());
+}

@@ -259,6 +259,8 @@ std::optional<std::string> ReadSettledFileBytes(const std::string& path, int* er
   return ReadFileBytes(path, error);
 }
 
+std::string PendingCopyPathOf(const std::string& path) { return PendingCopyPath(CanonicalTarget(path)); }
+
 void RemoveStaleSaves(const std::string& path) {
   const std::string target = ResolveTarget(path);
   const std::string dir = DirectoryOf(target);

@@ -39,6 +39,10 @@ int FinishPendingOverwrite(const std::string& path);
 // the file itself (as ReadFileBytes).
 std::optional<std::string> ReadSettledFileBytes(const std::string& path, int* error = nullptr);
 
+// Where an in-place rewrite of the file at path would leave its pending copy
+// (empty without a settings folder).
+std::string PendingCopyPathOf(const std::string& path);
+
 // Removes what killed saves of the file left beside it (the temporary files of
 // WriteFileAtomically). Call it under the file's lock.
 void RemoveStaleSaves(const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ProfileCache.h"
 #include "platform/CString.h"
 #include "platform/KnownFolders.h"
 #include "platform/Utf.h"
@@ -276,11 +277,14 @@ std::string ResolveProfilePath(std::u16string_view fileName) {
 
 namespace {
 
-std::optional<ProfileDocument> LoadDocument(std::u16string_view file) {
-  if (file.empty()) return std::nullopt;
-  auto bytes = ReadSettledFileBytes(ResolveProfilePath(file));
-  if (!bytes) return std::nullopt;
-  return ProfileDocument::Parse(*bytes);
+SharedProfile LoadDocument(std::u16string_view file) {
+  if (file.empty()) return nullptr;
+  const std::string path = ResolveProfilePath(file);
+  return CachedProfile(path, [&]() -> std::optional<ProfileDocument> {
+    auto bytes = ReadSettledFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return ProfileDocument::Parse(*bytes);
+  });
 }
 
 // Read, change and replace the file under its lock, so that concurrent
@@ -322,6 +326,7 @@ bool UpdateProfile(std::u16string_view file, bool createWhenMissing, Change chan
     SetLastError(ErrnoToWin32(error));
     return false;
   }
+  StoreProfile(path, std::move(doc)); // still under the lock: no writer of ours can come between
   return true;
 }
 

@@ -381,6 +381,20 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type,
   });
 }
 
+LONG zav::RegSetDwordValues(HKEY key, const std::vector<std::pair<std::u16string, DWORD>>& values) {
+  return ModifyOpenKey(key, KEY_SET_VALUE, [&](RegistryKey& node, bool& changed) -> LONG {
+    for (const auto& [name, value] : values) {
+      std::vector<BYTE> bytes{static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
+                              static_cast<BYTE>(value >> 24)};
+      RegistryValue* existing = node.FindValue(name);
+      if (existing && existing->type == REG_DWORD && existing->data == bytes) continue;
+      node.SetValue(name, REG_DWORD, std::move(bytes));
+      changed = true;
+    }
+    return ERROR_SUCCESS;
+  });
+}
+
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
   return ModifyOpenKey(key, KEY_SET_VALUE, [&](RegistryKey& node, bool& changed) -> LONG {
     if (!node.RemoveValue(View(valueName))) return ERROR_FILE_NOT_FOUND;

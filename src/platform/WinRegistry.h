@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct HKEY__;
@@ -86,6 +87,11 @@ ZAV_EXPORT LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameSiz
                    LPWSTR keyClass, DWORD* classSize, void* lastWriteTime);
 
 namespace zav {
+
+// Sets several REG_DWORD values of the key in one change of its hive (one
+// rewrite of the file, not one per value); values that already hold their
+// data are left alone, and nothing is written when none differs.
+ZAV_EXPORT LONG RegSetDwordValues(HKEY key, const std::vector<std::pair<std::u16string, DWORD>>& values);
 
 // An open registry key that closes itself. Convenience layer over the Reg*
 // functions for new code; every call returns a Win32 error code or an

@@ -290,6 +290,23 @@ void CRegistry::WriteDWORD(const char16_t* name, const DWORD& value) {
   CloseSubKey(key);
 }
 
+void CRegistry::WriteDWORDs(const CString& subKey, const std::vector<std::pair<CString, DWORD>>& values) {
+  if (values.empty()) return;
+  const CString prefix = subKey.IsEmpty() ? CString() : subKey + u"\\";
+  if (!m_bRegistry) {
+    for (const auto& [name, value] : values) WriteDWORD((prefix + name).c_str(), value);
+    return;
+  }
+  CString valueName = prefix + values.front().first;
+  HKEY key = OpenSubKey(valueName);
+  if (key == nullptr) return;
+  std::vector<std::pair<std::u16string, DWORD>> plain;
+  plain.reserve(values.size());
+  for (const auto& [name, value] : values) plain.emplace_back(name.str(), value);
+  zav::RegSetDwordValues(key, plain);
+  CloseSubKey(key);
+}
+
 int CRegistry::DeleteValue(const char16_t* name) {
   if (!m_bRegistry) {
     CString section, key;

@@ -38,6 +38,8 @@ class ZAV_EXPORT CRegistry {
 
   void WriteString(const char16_t* name, const CString& value);
   void WriteDWORD(const char16_t* name, const DWORD& value);
+  // Several values of one subkey ("" for the key itself) in one write.
+  void WriteDWORDs(const CString& subKey, const std::vector<std::pair<CString, DWORD>>& values);
 
   virtual int DeleteValue(const char16_t* name);
   virtual int DeleteKey(const char16_t* name);

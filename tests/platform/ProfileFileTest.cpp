@@ -4,6 +4,7 @@
 #include "../support/RacingProcesses.h"
 #include "../support/TempHome.h"
 #include "platform/AtomicFile.h"
+#include "platform/ProfileCache.h"
 #include "platform/CString.h"
 #include "platform/KnownFolders.h"
 #include "platform/WinError.h"
@@ -16,7 +17,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 
 using zavtest::ReadFile;
@@ -325,6 +329,46 @@ TEST_F(ProfileFileTest, PendingCopyOfAKilledRewriteNeverOverridesALaterWrite) {
 }
 
 // A FIFO or a device in place of the file is no INI file: no hang, no endless read.
+// A settings file is parsed once and kept while it stays as it was; every
+// way it can change since (replaced, rewritten in place, written through us,
+// removed) is seen at the next read.
+TEST_F(ProfileFileTest, AFileIsParsedOnceAndEveryChangeIsSeen) {
+  const auto path = home.Root() / "cached.ini";
+  const auto settle = [&] { // older than the tick of a coarse file clock
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::seconds(5));
+  };
+  const auto value = [&] { return zav::ReadProfileString(U(path), u"s", u"k"); };
+  WriteFile(path, "[s]\nk=one\n");
+  settle();
+  const std::size_t before = zav::ProfileLoadCount();
+  for (int read = 0; read < 5; ++read) EXPECT_EQ(value(), u"one");
+  EXPECT_EQ(zav::ProfileLoadCount() - before, 1u);
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::optional<std::u16string> seen;
+  };
+  const Change changes[] = {
+      {"replaced by a file of the same size",
+       [&] {
+         WriteFile(home.Root() / "next.ini", "[s]\nk=two\n");
+         std::filesystem::rename(home.Root() / "next.ini", path);
+       },
+       u"two"},
+      {"rewritten in place, same size", [&] { WriteFile(path, "[s]\nk=six\n"); }, u"six"},
+      {"written through the profile functions",
+       [&] { ASSERT_TRUE(zav::WriteProfileString(U(path), u"s", u"k", u"seven")); }, u"seven"},
+      {"removed", [&] { std::filesystem::remove(path); }, std::nullopt},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make();
+    if (std::filesystem::exists(path)) settle();
+    EXPECT_EQ(value(), change.seen);
+  }
+}
+
 TEST_F(ProfileFileTest, OnlyRegularFilesAreRead) {
   ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
   EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"K"), std::nullopt);

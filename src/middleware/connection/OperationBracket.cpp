@@ -3,6 +3,7 @@
 #include "middleware/rpc/message/RpcStatus.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -106,20 +107,21 @@ void CConnection::PerfRecordDuration(CRegistry* registry, LONG seconds) {
 void CConnection::RecordDuration(CRegistry* registry, const CString& operation, LONG seconds) {
   if (operation.IsEmpty() || !registry) return;
   const LONG n = PerfLogSize();
-  if (PerfReadValue(registry, operation, n - 1) != -1) {
+  std::vector<LONG> ring(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) ring[i] = PerfReadValue(registry, operation, i);
+  const std::vector<LONG> before = ring;
+  if (ring.back() != -1) {
     // The ring is full: the oldest value goes.
-    for (int i = 0; i + 1 < n; ++i) {
-      const LONG next = PerfReadValue(registry, operation, i + 1);
-      if (next != -1) PerfWriteValue(registry, operation, i, next);
-    }
-    PerfWriteValue(registry, operation, n - 1, -1);
+    for (int i = 0; i + 1 < n; ++i)
+      if (ring[i + 1] != -1) ring[i] = ring[i + 1];
+    ring.back() = -1;
   }
-  for (int i = 0; i < n; ++i) {
-    if (PerfReadValue(registry, operation, i) == -1) {
-      PerfWriteValue(registry, operation, i, seconds);
-      return;
-    }
-  }
+  if (auto free = std::ranges::find(ring, -1); free != ring.end()) *free = seconds;
+  // The changed values go to the registry together: one write of the key.
+  std::vector<std::pair<CString, DWORD>> changed;
+  for (int i = 0; i < n; ++i)
+    if (ring[i] != before[i]) changed.emplace_back(CString::Formatted(u"VALUE%ld", i), static_cast<DWORD>(ring[i]));
+  registry->WriteDWORDs(operation, changed);
 }
 
 LONG CConnection::PerfAverage(CRegistry* registry) {

@@ -312,7 +312,9 @@ bool CPersistentCache::WriteIndex() {
   bool ok = WriteUnits(file, m_Version.str());
   for (auto it = m_Entries.begin(); ok && it != m_Entries.end(); ++it)
     ok = it->first.WriteRecord(file) && it->second.WriteRecord(file);
-  ok = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0 && ok;
+  // No sync: after a crash the index may be cut short, and the next load
+  // keeps what it can read of it (the entries are a cache, not data).
+  ok = std::fflush(file) == 0 && ok;
   std::fclose(file);
   std::error_code error;
   if (!ok) {

@@ -239,7 +239,8 @@ class CPersistentCache : public CAgedCache<CPersistentKey, CPersistentData> {
   void Clear() override;
   // A new empty data file in the folder; empty when none could be made.
   CString NewDataFile();
-  // Written to a new file that then replaces the index, so a crash leaves the old one.
+  // Written to a new file that then replaces the index (not synced: the load
+  // keeps what it can read of a damaged index).
   bool WriteIndex();
 
  private:

@@ -155,6 +155,7 @@ bool CResourceStore::SetFolder(const CString& folder) {
 bool CResourceStore::Load() {
   m_entries.clear();
   const std::optional<std::string> bytes = zav::ReadFileBytes(Path8(m_folder + kResourceFile));
+  m_onDisk = bytes;
   if (!bytes) return false;
   std::size_t offset = 0;
   DWORD count = 0;
@@ -179,7 +180,10 @@ bool CResourceStore::Save() {
   std::string bytes;
   PutU32(bytes, static_cast<DWORD>(m_entries.size()));
   for (const CResourceEntry& entry : m_entries) entry.Write(bytes);
-  return zav::WriteFileAtomically(Path8(m_folder + kResourceFile), bytes, 0600) == 0;
+  if (bytes == m_onDisk) return true;
+  if (zav::WriteFileAtomically(Path8(m_folder + kResourceFile), bytes, 0600) != 0) return false;
+  m_onDisk = std::move(bytes);
+  return true;
 }
 
 CResourceEntry* CResourceStore::Find(const CResourceEntry& probe) {

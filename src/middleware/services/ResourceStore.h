@@ -11,6 +11,8 @@
 #include "utility/DIBitmap.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 // The server calls the store makes through its connection.
@@ -90,6 +92,9 @@ class CResourceStore {
   IResourceCalls* m_connection;
   std::vector<CResourceEntry> m_entries;
   CString m_folder;
+  // The list file's bytes as last read or written: a save that would write
+  // the same bytes again is left out (no rewrite, no sync).
+  std::optional<std::string> m_onDisk;
 };
 
 // The request list: each name with its version (0 for every name when versions is empty).

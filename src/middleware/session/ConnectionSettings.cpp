@@ -22,8 +22,13 @@ bool IsFolder(const CString& path) {
   return ::stat(zav::Utf16ToUtf8(path.str()).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool MakeFolder(const CString& path) {
-  return ::mkdir(zav::Utf16ToUtf8(path.str()).c_str(), 0700) == 0 || IsFolder(path);
+// The folder with every missing parent; why it failed in `why`.
+bool MakeFolder(const CString& path, CString& why) {
+  std::error_code error;
+  std::filesystem::create_directories(zav::Utf16ToUtf8(path.str()), error);
+  if (IsFolder(path)) return true;
+  why = CString::FromUtf8(error ? error.message() : std::string("not a folder"));
+  return false;
 }
 
 // The setting's value as the system's integer reading of a text.
@@ -34,9 +39,16 @@ LONG AsInteger(const CString& value) { return zavnet::Wtol(value); }
 void CZavConnection::ReadSettings() {
   ReadLoginMode();
 
-  CString iconFolder = ReplaceVariablesInPath(Setting(u"NETINI", u"USERDIR", u"%APPDATA%\\ZAV65"));
-  if (!IsFolder(iconFolder) && !MakeFolder(iconFolder)) iconFolder = ReplaceVariablesInPath(u"%WINDIR%");
-  m_IconCacheDir = ReplaceVariablesInPath(iconFolder + u"\\ZAVCache\\Icons");
+  const CString iconFolder = ReplaceVariablesInPath(Setting(u"NETINI", u"USERDIR", u"%APPDATA%\\ZAV65"));
+  CString why;
+  if (IsFolder(iconFolder) || MakeFolder(iconFolder, why)) {
+    m_IconCacheDir = ReplaceVariablesInPath(iconFolder + u"\\ZAVCache\\Icons");
+  } else {
+    // Without the user folder there is no icon cache: never a folder elsewhere.
+    m_IconCacheDir.Empty();
+    m_Log.Log(u"zavnet: error: the user folder %s cannot be created (%s); no icon cache", iconFolder.str(),
+              why.str());
+  }
 
   CString perfPath = Setting(u"ZAV", u"PERFPATH", u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60\\PERFORMANCE");
   if (perfPath.Left(4) != u"HKEY") perfPath = ReplaceVariablesInPath(perfPath);

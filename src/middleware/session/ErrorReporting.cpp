@@ -100,11 +100,18 @@ bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool 
       break;
     case Restart:
       m_ErrorLevel = Restart;
-      fire(Restart, false);
+      // Every call that meets a lost session reports it; the user hears of it
+      // once, while the repair it asked for is still pending.
+      if (!RepairPending(repairKind)) fire(Restart, false);
       [[fallthrough]];
     default: // Fatal and every value above Abort
       m_ErrorLevel = Fatal;
       m_Canceled = 0;
+      if (m_SigningIn && repairKind != CTNevo) {
+        // The failing sign-in ends and says why (Restart has said it already).
+        if (effective != Restart) m_SignInFatalUnannounced = true;
+        break;
+      }
       TriggerRepairEvent(repairKind);
       break;
   }
@@ -112,6 +119,12 @@ bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool 
   if (outcome == StopOp) throw stop_exception();
   if (outcome > StopOp) throw conn_exception();
   return outcome == None;
+}
+
+bool CZavConnection::RepairPending(LONG connectionType) {
+  if (connectionType != CTNevo) return m_Connected != 0 && m_RepairPending != 0;
+  CComPtr<IZavNevoLink> monitoring = m_NevoConnection;
+  return monitoring && monitoring->NevoLoggedIn() && monitoring->NevoRepairPending();
 }
 
 void CZavConnection::TriggerRepairEvent(LONG connectionType) {

@@ -65,6 +65,12 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
     }
     Put(doUpdate, 0L);
     bool serverReached = false;
+    m_SigningIn = true;
+    m_SignInFatalUnannounced = false;
+    struct SignInEnd {
+      std::atomic<bool>& flag;
+      ~SignInEnd() { flag = false; }
+    } signInEnd{m_SigningIn};
     try {
       if (m_Connected) throw pre_exception();
       ReadSettings();
@@ -179,19 +185,21 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
       closeBracket();
       return S_OK;
     } catch (const rpc_exception&) {
+      const CString failure = LastErrorText(); // before the reset empties it
       m_FailedHosts.push_back(m_CurrentHost);
       Put(retVal, None);
       StopPoller();
       SetState(NotConnected);
       ResetSession();
       m_SessionActive = false;
-      m_PersistentCache.reset();
-      m_MemoryCache.reset();
+      DropMessageCaches();
       PutUser(user, nullptr);
       closeBracket();
       FireInformation(0, zavnet::LoadResString(476));
       if (!serverReached) {
         RaiseErrorCallback(zavnet::LoadResString(200), Fatal, 1, 0);
+      } else if (m_SignInFatalUnannounced.exchange(false)) {
+        RaiseErrorCallback(failure, Fatal, 1, 0);
       }
       return S_OK;
     }
@@ -205,10 +213,33 @@ void CZavConnection::CreateMessageCaches() {
   const std::int64_t cutOff = static_cast<std::int64_t>(std::time(nullptr)) - static_cast<std::int64_t>(age) * 86400;
   // A negative size is taken as a very large limit.
   const auto limit = static_cast<std::uint32_t>(CRegistry::GetPrivateProfileLong(u"RPC", u"FILECACHESIZE", 1500));
-  const CString folder = MessageCacheFolder(m_User ? m_User->CacheName() : m_UserName);
-  m_PersistentCache.reset();
-  m_PersistentCache = std::make_unique<CPersistentCache>(folder + u"/cache.zav", m_SessionType, folder, limit, cutOff);
+  {
+    std::lock_guard guard(m_PersistentCacheLock);
+    m_PersistentCache.reset();
+    m_PersistentCacheSettings = PersistentCacheSettings{m_User ? m_User->CacheName() : m_UserName, m_SessionType,
+                                                        limit, cutOff};
+  }
   m_MemoryCache = std::make_unique<CMemoryCache>(limit, cutOff);
+}
+
+CPersistentCache* CZavConnection::PersistentCache() {
+  std::lock_guard guard(m_PersistentCacheLock);
+  if (!m_PersistentCache && m_PersistentCacheSettings) {
+    const PersistentCacheSettings& settings = *m_PersistentCacheSettings;
+    const CString folder = MessageCacheFolder(settings.cacheName);
+    m_PersistentCache = std::make_unique<CPersistentCache>(folder + u"/cache.zav", settings.version, folder,
+                                                           settings.limit, settings.cutOff);
+  }
+  return m_PersistentCache.get();
+}
+
+void CZavConnection::DropMessageCaches() {
+  {
+    std::lock_guard guard(m_PersistentCacheLock);
+    m_PersistentCacheSettings.reset();
+    m_PersistentCache.reset(); // writes its index when it was used
+  }
+  m_MemoryCache.reset();
 }
 
 HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
@@ -256,8 +287,7 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
     StopPoller();
     m_SessionActive = false;
     ResetSession();
-    m_PersistentCache.reset(); // writes its index
-    m_MemoryCache.reset();
+    DropMessageCaches();
     EndOperation();
     m_RepairPending = 0;
     FireInformation(0, zavnet::LoadResString(476));

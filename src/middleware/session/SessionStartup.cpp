@@ -18,6 +18,11 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
   for (;;) {
     FireInformation(60, zavnet::LoadResString(m_FirewallMode ? 472 : 471));
     HttpParams research{};
+    // Freed on every way out, a fatal answer's exception included.
+    struct ParamsRelease {
+      HttpParams& params;
+      ~ParamsRelease() { FreeHttpParams(&params); }
+    } releaseResearch{research};
     int status = -1;
     bool again = false;
     if (InitHttpParams(&research, m_RechBinding.host, m_RechBinding.port, kResearchParams)) {
@@ -51,6 +56,7 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
         const bool checked = CheckError(rc, &plain, 406, true, None, TRUE, 0, FALSE);
         if (checked && plain.code == 0) {
           HttpParams poller{};
+          ParamsRelease releasePoller{poller};
           // The poller runs since the login; its client is not reopened under a call of its own.
           const bool polling = m_PollerEventOwner != nullptr;
           if (polling) StopPoller();
@@ -64,7 +70,6 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
           if (specialChars) m_PSSpecialChars = *specialChars;
           if (costCentreNames) m_Kostenstellen = *costCentreNames;
           if (keywords) ApplyPermissions(*keywords);
-          FreeHttpParams(&poller);
         } else if (rc == 0 && (plain.missing || checked)) {
           // An answer without success: the direct way failed, firewall mode once.
           if (m_FirewallMode) {
@@ -77,7 +82,6 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
         }
       }
     }
-    FreeHttpParams(&research);
     if (again) continue;
     if (status != 0) ErrorCallback(zavnet::LoadResString(337), RpcErrorText(status), Fatal, TRUE, 0, FALSE);
     return;
@@ -94,10 +98,10 @@ void CZavConnection::GetServerConfigInfo() {
 }
 
 bool CZavConnection::CreateRechercheAlarm() {
-  // Without the search classes there is nothing to receive alarm hits; the
-  // session goes on without an alarm search instead of asking the user.
   if (!m_AlarmSearchFactory) {
-    m_Log.Log(u"No alarm search: the search classes are not part of this build");
+    // No alarm search in this build: the session works without alarms, and
+    // the server is not asked to keep one that nobody would poll.
+    m_Log.Log(u"zavnet: no alarm search available, signing in without alarms");
     return true;
   }
   try {
@@ -120,11 +124,16 @@ bool CZavConnection::CreateRechercheAlarm() {
     } catch (const std::exception&) {
       alarm.Release();
     }
-    if (!alarm) ErrorCallback(zavnet::LoadResString(291), CString(), StopOp, TRUE, 0, FALSE);
+    if (!alarm) {
+      // The session is established all the same: the user is told that alarms
+      // are off, and the sign-in does not end in an error.
+      ErrorCallback(zavnet::LoadResString(291), CString(), ShowUser, TRUE, 0, FALSE);
+      return true;
+    }
     m_SucheAlarm = alarm;
     m_DefinitionAlarm = m_AlarmSearchFactory->CreateDefinitionAlarm(*this);
     SetAlarmPolling(interval);
-    if (m_SucheAlarm) m_AlarmSearchFactory->Activate(*m_SucheAlarm); // none when the factory failed
+    m_AlarmSearchFactory->Activate(*m_SucheAlarm);
   } catch (const rpc_exception&) {
     // Reported already; the login goes on without an alarm search.
   }

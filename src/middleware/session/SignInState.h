@@ -9,7 +9,10 @@
 #include "platform/com/Com.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 struct SignInState {
@@ -21,11 +24,24 @@ struct SignInState {
   CComPtr<CComObject<CUser>> m_User;
   CString m_UserName; // the user name of the user object
   std::atomic<bool> m_Disconnecting{false};
+  // Between Connect's start and its end: a fatal error ends the sign-in with
+  // its message; repair is for a session that was established.
+  std::atomic<bool> m_SigningIn{false};
+  // A fatal error of this sign-in whose message the user has not seen yet.
+  std::atomic<bool> m_SignInFatalUnannounced{false};
   USHORT m_LoginTries = 0;
   bool m_SessionActive = false;
-  // The message caches of a login (none outside one).
+  // The message caches of a login (none outside one). The persistent cache
+  // is made at its first use (PersistentCache()), from what the login chose.
   std::unique_ptr<CPersistentCache> m_PersistentCache;
   std::unique_ptr<CMemoryCache> m_MemoryCache;
+  struct PersistentCacheSettings {
+    CString cacheName, version;
+    std::uint32_t limit = 0;
+    std::int64_t cutOff = 0;
+  };
+  std::optional<PersistentCacheSettings> m_PersistentCacheSettings;
+  std::mutex m_PersistentCacheLock;
   CString m_OldRechBinding;
   std::vector<CString> m_Hosts, m_FailedHosts;
   LONG m_HostIndex = -1;

@@ -97,6 +97,8 @@ class CZavConnection : public CConnection,
   bool ReportErrorCallback(const CString& text, const CString& detail, LONG level, bool mainThread, LONG repairKind,
                            bool postedBox);
   void TriggerRepairEvent(LONG connectionType);
+  // A repair of that connection type was asked for and has not run yet.
+  bool RepairPending(LONG connectionType);
   ULONG NextEventId();
   void FireInformation(LONG value, const CString& text) { RaiseInformation(value, text); }
 
@@ -327,6 +329,13 @@ class CZavConnection : public CConnection,
   std::atomic<LONG> m_ErrorLevel{None};
   CString m_ErrorText;
   std::atomic<LONG> m_RepairPending{0};
+  // The persistent message cache of the login, made at its first use (its
+  // folder and index are not touched before); null outside a login.
+  CPersistentCache* PersistentCache();
+  CString LastErrorText() {
+    std::lock_guard guard(m_ErrorLock);
+    return m_ErrorText;
+  }
 
  private:
   void Construct();
@@ -334,6 +343,7 @@ class CZavConnection : public CConnection,
   zavnet::CXParamList LoadQueryParams() const;
   void StoreLoginMode(const CString& mode);
   void CreateMessageCaches();
+  void DropMessageCaches();
   HRESULT PermissionOf(PermissionFlag flag, LONG* value) const;
   void BindAdapters();
   void BindValueLists();

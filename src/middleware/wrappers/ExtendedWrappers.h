@@ -87,6 +87,17 @@ class CXTextList : public _CTextList {
   explicit CXTextList(const wire::_CTextList* first) { _CTextList::Assign(first); }
   CXTextList(const _CTextList& other) : _CTextList(other) {}  // NOLINT(google-explicit-constructor)
 
+  // Assignment shorthands from a wire pointer: both go through the virtual
+  // Assign (which appends the nodes and ignores null).
+  CXTextList& operator=(const wire::_CTextList* first) {
+    if (first) Assign(first);
+    return *this;
+  }
+  CXTextList& operator=(wire::_CTextList* first) {
+    Assign(first);
+    return *this;
+  }
+
   void Add(const CString& text);
   // Appends one element per entry, behind what the list holds.
   void AddStrings(const CStringArray& texts);
@@ -104,6 +115,17 @@ class CXLongList : public _CLongList {
   explicit CXLongList(const wire::_CLongList* first) { _CLongList::Assign(first); }
   CXLongList(const _CLongList& other) : _CLongList(other) {}  // NOLINT(google-explicit-constructor)
 
+  // Assignment shorthands from a wire pointer: both go through the virtual
+  // Assign (which appends the nodes and ignores null).
+  CXLongList& operator=(const wire::_CLongList* first) {
+    if (first) Assign(first);
+    return *this;
+  }
+  CXLongList& operator=(wire::_CLongList* first) {
+    Assign(first);
+    return *this;
+  }
+
   void Add(std::int32_t value);
   // `value` when the list holds it, else -1.
   std::int32_t Find(std::int32_t value) const;
@@ -119,6 +141,17 @@ class CXTrefferMutIndexListe : public _CTrefferMutIndexListe {
   explicit CXTrefferMutIndexListe(const wire::_CTrefferMutIndexListe* first) { _CTrefferMutIndexListe::Assign(first); }
   CXTrefferMutIndexListe(const _CTrefferMutIndexListe& other)  // NOLINT(google-explicit-constructor)
       : _CTrefferMutIndexListe(other) {}
+
+  // Assignment shorthands from a wire pointer: both go through the virtual
+  // Assign (which appends the nodes and ignores null).
+  CXTrefferMutIndexListe& operator=(const wire::_CTrefferMutIndexListe* first) {
+    if (first) Assign(first);
+    return *this;
+  }
+  CXTrefferMutIndexListe& operator=(wire::_CTrefferMutIndexListe* first) {
+    Assign(first);
+    return *this;
+  }
 
   void Add(const CXTrefferMutIndexListeElement& element) { push_back(element); }
   // The first element with the same index number and text; else index 0 and an empty text.

@@ -4,6 +4,11 @@
 #include "middleware/trace/ProcedureTraces.h"
 #include "platform/Sync.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 using conntest::TestConnection;
@@ -133,7 +138,21 @@ TEST_F(OperationBracketTest, DurationsFillTheRingOldestFirstAndShiftWhenFull) {
   connection.m_OperationName = u"LOGIN";
   for (LONG seconds = 1; seconds <= 5; ++seconds) connection.PerfRecordDuration(&registry, seconds);
   EXPECT_EQ(Ring(connection, registry, u"LOGIN", 5), (std::vector<LONG>{1, 2, 3, 4, 5}));
+  // The shifted ring goes to the hive as one write, not one per value: each
+  // write of the hive creates a temporary file of its own beside it.
+  const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/zav";
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
   connection.PerfRecordDuration(&registry, 6);
+  int hiveWrites = 0;
+  alignas(inotify_event) char events[8192];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+    for (char* at = events; at < events + got; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+      if (std::string_view(reinterpret_cast<inotify_event*>(at)->name).starts_with("HKEY_CURRENT_USER.reg.zavsave-"))
+        ++hiveWrites;
+  close(watch);
+  EXPECT_EQ(hiveWrites, 1);
   EXPECT_EQ(Ring(connection, registry, u"LOGIN", 6), (std::vector<LONG>{2, 3, 4, 5, 6, -1}));
   EXPECT_EQ(connection.PerfAverage(&registry), 4);
 

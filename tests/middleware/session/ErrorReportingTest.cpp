@@ -213,6 +213,28 @@ TEST_F(ErrorReportingTest, RepairIsAnnouncedOncePerLoggedInConnection) {
   EXPECT_FALSE(nevo->pending);
 }
 
+// A lost session is reported by every call that meets it (the poller's next
+// round, a user's call): the user hears of it once, until the repair has run.
+TEST_F(ErrorReportingTest, ALostSessionIsAnnouncedOnceUntilTheRepairRan) {
+  const RpcErrorStatus ended(Restart, u"Sitzung beendet", u"");
+  const auto lostTwice = [&] {
+    for (int call = 0; call < 2; ++call)
+      EXPECT_THROW(connection->CheckError(0, &ended, 364, true, None, FALSE, 0, FALSE), conn_exception);
+  };
+  LogIn();
+  connection->m_State = Connected;
+  lostTwice();
+  EXPECT_EQ(sink->dual, (std::vector<std::u16string>{u"ErrorCallback Sitzung beendet 4 0 0", u"Repair 0",
+                                                     u"StateChanged 0"}));
+  // A repair that failed clears the pending mark: the next loss is news again.
+  LogIn();
+  connection->m_State = Connected;
+  connection->m_RepairPending = 0;
+  sink->dual.clear();
+  lostTwice();
+  EXPECT_EQ(std::ranges::count(sink->dual, u"ErrorCallback Sitzung beendet 4 0 0"), 1);
+}
+
 TEST_F(ErrorReportingTest, EventIdsCountToNinetyNineThousandNineHundredNinetyNineThenZero) {
   EXPECT_EQ(connection->NextEventId(), 1u);
   EXPECT_EQ(connection->NextEventId(), 2u);

@@ -3,6 +3,8 @@
 #include "middleware/services/ZavResources.h"
 #include "platform/Utf.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace {
@@ -196,7 +198,16 @@ TEST_F(ResourceStoreTest, ListFileRoundTripAndDamage) {
   EXPECT_EQ(Store().Entries()[0].m_Folder, u"T/");
   EXPECT_EQ(Store().Entries()[2].m_Version, 5u);
 
+  // A save of an unchanged list rewrites nothing (as every sign-out does).
   const std::string file = Folder() + "Zavresources.zav";
+  const auto inode = [&] {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+  };
+  const ino_t saved = inode();
+  ASSERT_TRUE(Store().Save());
+  EXPECT_EQ(inode(), saved);
+
   std::string content = ReadBytes(file);
   content[0] = 4; // a fourth entry whose name length is 0
   content += std::string(4, '\0');

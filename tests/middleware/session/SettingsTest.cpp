@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -54,6 +55,14 @@ TEST_F(SettingsTest, OneUserFolderSettingServesBoth) {
   EXPECT_EQ(connection->m_ResourcesDir.ToUtf8(), folder + "/resources");
   EXPECT_EQ(connection->m_PollingInterval, 60);
   EXPECT_EQ(connection->m_AnzMeldung, 50);
+}
+
+TEST_F(SettingsTest, AUserFolderThatCannotBeMadeLeavesNoIconCacheAndSaysWhy) {
+  const std::string blocker = sandbox / "a-file";
+  std::ofstream(blocker) << "not a folder";
+  WithIni("[NETINI]\nUSERDIR=" + blocker + "/user\n");
+  EXPECT_TRUE(connection->m_IconCacheDir.IsEmpty()) << connection->m_IconCacheDir.ToUtf8();
+  EXPECT_NE(LogText().find("user folder " + blocker + "/user cannot be created"), std::string::npos);
 }
 
 TEST_F(SettingsTest, SessionTypeGivesPrefixAndClientName) {

@@ -2,6 +2,7 @@
 // over loopback HTTP and HTTPS, and DisConnect ending poller and session.
 #include "SignInTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "middleware/resources/StringTable.h"
@@ -34,8 +35,11 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_TRUE(s.Saw(u"StateChanged 1"));
   EXPECT_TRUE(s.Saw(u"Information 0 " + Res(477)));
   EXPECT_FALSE(s.Saw(u"ErrorCallback"));
-  ASSERT_TRUE(s.connection->m_PersistentCache && s.connection->m_MemoryCache);
+  ASSERT_TRUE(s.connection->m_MemoryCache);
+  // The persistent cache costs the sign-in nothing: made at its first use.
   const std::string cacheIndex = std::string(std::getenv("XDG_CACHE_HOME")) + "/ZAV60/ZAVCache/demo/cache.zav";
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(cacheIndex).parent_path()));
+  ASSERT_TRUE(s.connection->PersistentCache());
   EXPECT_TRUE(std::filesystem::exists(cacheIndex)) << "the message caches live in the user's cache folder";
   ASSERT_TRUE(s.connection->m_SucheAlarm);
   EXPECT_TRUE(static_cast<CTestAlarmSuche*>(s.connection->m_SucheAlarm.get())->active);
@@ -62,7 +66,7 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_TRUE(s.Saw(u"Information 0 " + Res(476)));
   EXPECT_EQ(server.Core().Sessions().Size(), 0u) << "the server holds no session";
   EXPECT_EQ(s.connection->m_ThreadHandler.GetCount(), 0u);
-  EXPECT_FALSE(s.connection->m_PersistentCache);
+  EXPECT_FALSE(s.connection->PersistentCache()) << "no message cache outside a login";
   s.connection.Release();
   EXPECT_EQ(ThreadCount(), threadsBefore) << "no thread of the connection is left";
 }
@@ -220,6 +224,47 @@ TEST(SessionStartupTest, TheServerConfigurationIsFetchedOnlyWhenItsSwitchIsOn) {
     ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
     EXPECT_EQ(s.Logged(u"start r_GetServerConfigInfo"), on);
     EXPECT_TRUE(s.Logged(u"start r_GetUserInfo"));
+  }
+}
+
+// The search classes provide the alarm search; until one is installed, or when
+// it cannot be made, an agency user is signed in without alarms.
+TEST(SessionStartupTest, WithoutAWorkingAlarmSearchTheUserIsSignedInAndTheResultAgrees) {
+  class CFailingFactory : public CTestAlarmFactory {
+    CComPtr<IZavAlarmSuche> CreateAlarmSearch(CZavConnection&, USHORT) override { return {}; }
+  };
+  CTestServer server;
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "a factory that fails" : "no factory");
+    CSignIn s(server);
+    if (installed) s.connection->m_AlarmSearchFactory = std::make_unique<CFailingFactory>();
+    else s.connection->m_AlarmSearchFactory.reset();
+    const ConnectResult r = s.Connect(u"demo", u"geheim");
+    EXPECT_EQ(s.State(), Connected);
+    EXPECT_EQ(r.level, installed ? ShowUser : None);
+    EXPECT_EQ(s.Saw(u"ErrorCallback " + Res(291) + u" 1 1 0"), installed) << "told, not stopped";
+    EXPECT_FALSE(s.connection->m_SucheAlarm);
+    EXPECT_EQ(s.Logged(u"start r_CreateRechercheAlarm"), installed) << "no alarm the client would not poll";
+  }
+}
+
+// A fatal answer while the session starts ends the sign-in with its message;
+// repair belongs to an established session.
+TEST(SessionStartupTest, AFatalErrorEndsTheSignInWithItsMessageAndNoRepair) {
+  for (const std::uint16_t code : {std::uint16_t{Restart}, std::uint16_t{Fatal}}) {
+    SCOPED_TRACE(code);
+    CTestServer server;
+    server.Core().Faults().Set({zav::server::FaultKind::Status, "r_GetUserInfo", code, "Benutzerdaten gesperrt", 0});
+    CSignIn s(server);
+    const ConnectResult r = s.Connect(u"demo", u"geheim");
+    EXPECT_EQ(s.State(), NotConnected);
+    EXPECT_FALSE(r.user);
+    EXPECT_FALSE(s.Saw(u"Repair"));
+    const auto told = std::ranges::count(s.sink->dual, u"ErrorCallback Benutzerdaten gesperrt " +
+                                                           std::u16string(1, u'0' + code) + u" 1 0");
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(s.Saw(Res(200))) << "the server was reached";
+    EXPECT_EQ(s.connection->m_ThreadHandler.GetCount(), 0u);
   }
 }
 

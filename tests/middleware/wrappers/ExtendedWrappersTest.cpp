@@ -125,6 +125,38 @@ TEST(CXTrefferMutIndexListeTest, FindsByIndexAndExactTextAndAppendsIndices) {
   EXPECT_EQ(values, (std::vector<std::uint32_t>{1, 4, 9}));
 }
 
+// The wire-pointer assignments of the three lists take the nodes through
+// Assign: appended behind what the list holds, a null pointer changes nothing.
+TEST(WirePointerAssignmentTest, TextNumberAndIndexListsAppendTheNodes) {
+  WireBuilder b;
+  wire::_CTextList* texts = b.TextList({u"a", u"b"});
+  CXTextList textList = MakeTextList({u"x"});
+  textList = static_cast<const wire::_CTextList*>(texts);
+  textList = texts;
+  textList = static_cast<const wire::_CTextList*>(nullptr);
+  textList = static_cast<wire::_CTextList*>(nullptr);
+  EXPECT_EQ(Texts(textList), (std::vector<std::u16string>{u"x", u"a", u"b", u"a", u"b"}));
+
+  auto* number = b.Node<wire::_CLongList>();
+  number->Value = 7;
+  CXLongList numbers;
+  numbers = static_cast<const wire::_CLongList*>(number);
+  numbers = number;
+  std::vector<std::uint32_t> values;
+  for (const auto& element : numbers) values.push_back(element.Value);
+  EXPECT_EQ(values, (std::vector<std::uint32_t>{7, 7}));
+
+  auto* index = b.Node<wire::_CTrefferMutIndexListe>();
+  index->Number = 3;
+  index->Text = b.Text(u"Mut");
+  CXTrefferMutIndexListe indices;
+  indices = static_cast<const wire::_CTrefferMutIndexListe*>(index);
+  indices = static_cast<wire::_CTrefferMutIndexListe*>(nullptr);
+  ASSERT_EQ(indices.size(), 1u);
+  EXPECT_EQ(indices.begin()->Number, 3u);
+  EXPECT_EQ(Str(indices.begin()->Text), u"Mut");
+}
+
 TEST(ComparisonTest, AttachmentRightsCompareInOrder) {
   auto right = [](const char16_t* text, std::int16_t kind, std::int32_t number) {
     CXAnhBerechtigungenElement e;

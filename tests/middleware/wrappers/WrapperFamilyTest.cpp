@@ -122,6 +122,12 @@ TEST(WrapperFamily, AssignAppendsToListsOverwritesRecordsAndIgnoresNull) {
   EXPECT_EQ(names, (std::vector<std::u16string>{u"a", u"b"}));
 }
 
+// The classic template names, with their nested classes, name the wrappers.
+static_assert(std::is_same_v<_TSuchzeit<_CDateTime, _CDateTime>, _CSuchzeit>);
+static_assert(std::is_same_v<_TTextList<_CTextListElement>, _CTextList>);
+static_assert(std::is_same_v<_TTextListElement<>, _CTextListElement>);
+static_assert(std::is_same_v<_TTrefferMutIndexListeElement<>, CXTrefferMutIndexListeElement>);
+
 TEST(WrapperFamily, DefaultsAreEmptyAndZero) {
   const _CSuchvorlageCrossReListeElement element;
   EXPECT_EQ(element.Template.Number1, 0);

@@ -1,14 +1,36 @@
 # Shared settings for the project's own targets.
 
-function(zav_project_defaults target)
+# Build speed (docs/build-times.md). Both are on for every build and change
+# nothing in the program; either can be switched off to check that each
+# source compiles on its own.
+option(ZAV_UNITY_BUILD "Compile the sources of each folder in a few combined units" ON)
+set(ZAV_UNITY_BATCH_SIZE 8 CACHE STRING "Most sources of one folder in one combined unit")
+option(ZAV_PRECOMPILED_HEADERS "Precompile the heavy common headers (standard library, GoogleTest, Qt)" ON)
+# "optimised" builds only the suites that also run in the release tree
+# (ZAV_OPTIMISED_TEST_SUITES in tests/); the sanitizer tree builds them all.
+set(ZAV_TEST_SUITES all CACHE STRING "Test suites to build: all or optimised")
+set_property(CACHE ZAV_TEST_SUITES PROPERTY STRINGS all optimised)
+
+set(ZAV_TESTS_DIR ${CMAKE_SOURCE_DIR}/tests)
+
+function(_zav_compile_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(ZAV_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
+    # A precompiled header that does not fit only costs time: say so, build on.
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=invalid-pch)
   endif()
   if(ZAV_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+endfunction()
+
+function(zav_project_defaults target)
+  _zav_compile_flags(${target})
+  # Unity groups and precompiled headers are settled once the folder that
+  # defines the target has given it all its sources and settings.
+  # (A deferred call reads its arguments when it runs, so the name goes in now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _zav_finish_target [[${target}]])")
 endfunction()
 
 # A shared library whose exported surface is chosen explicitly (ZAV_EXPORT).
@@ -25,44 +47,80 @@ endfunction()
 function(zav_static_library target)
   add_library(${target} STATIC ${ARGN})
   zav_project_defaults(${target})
+  # A library of test helpers is built for the suites that link it, so a tree
+  # that leaves those suites out does not build it.
+  cmake_path(IS_PREFIX ZAV_TESTS_DIR ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE for_tests)
+  if(for_tests)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # The test executable of one folder (every *.cpp in it and its sub-folders is a source), built
-# into build/<tree>/tests; sets ${target}_BUILT in the caller when there was one.
+# into build/<tree>/tests; sets ${target}_BUILT in the caller when this tree builds and runs it.
+# A suite this tree leaves out (ZAV_TEST_SUITES) is still defined, outside "all"
+# and without tests, so that settings made on it after this call need no check.
 function(zav_test_executable target dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
   endif()
-  add_executable(${target} ${sources})
+  set(left_out)
+  if(ZAV_TEST_SUITES STREQUAL "optimised" AND NOT target IN_LIST ZAV_OPTIMISED_TEST_SUITES)
+    set(left_out EXCLUDE_FROM_ALL)
+  endif()
+  add_executable(${target} ${left_out} ${sources})
   zav_project_defaults(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${target} PRIVATE ZAV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  # In an optimised tree the code under test is the libraries' optimised code;
+  # the tests' own code needs no more than -O1 (which keeps the optimiser's
+  # warnings) and line tables (enough for every report and stack trace). Full
+  # optimisation and debug information of GoogleTest's templates would double
+  # the suites' compile time.
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
   # A suite's shared helpers sit at its top; tests in sub-folders include them by name.
   target_include_directories(${target} PRIVATE ${dir})
-  set(${target}_BUILT TRUE PARENT_SCOPE)
+  if(left_out)
+    set(${target}_BUILT FALSE PARENT_SCOPE)
+  else()
+    set(${target}_BUILT TRUE PARENT_SCOPE)
+  endif()
 endfunction()
 
 # One GoogleTest executable per test folder.
 function(zav_test_suite target dir)
   zav_test_executable(${target} ${dir})
-  if(NOT ${target}_BUILT)
+  if(NOT TARGET ${target})
+    set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
   endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARGN})
+  if(NOT ${target}_BUILT)
+    set(${target}_BUILT FALSE PARENT_SCOPE)
+    return()
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(${target}_BUILT TRUE PARENT_SCOPE)
 endfunction()
 
 # A GoogleTest executable of the user interface: the UI test kit brings its own
 # main (one QApplication on the offscreen platform), so gtest_main is left out.
 function(zav_ui_test_suite target dir)
   zav_test_executable(${target} ${dir})
-  if(NOT ${target}_BUILT)
+  if(NOT TARGET ${target})
+    set(${target}_BUILT FALSE PARENT_SCOPE)
     return()
   endif()
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE zavuitestsupport ${ARGN})
+  if(NOT ${target}_BUILT)
+    set(${target}_BUILT FALSE PARENT_SCOPE)
+    return()
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(${target}_BUILT TRUE PARENT_SCOPE)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/ZavBuildSpeed.cmake)

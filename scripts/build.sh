@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the two trees: build/release and build/asan (sanitizers).
+# Configures and builds the trees: build/release, build/asan (sanitizers) and,
+# where clang is installed, build/fuzz (libFuzzer targets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -20,7 +21,23 @@ configure() { # dir, extra cmake args...
   fi
 }
 
-configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The libFuzzer targets need clang; the test command runs them for a bounded
+# time. Their tree is built alongside the other two: its heaviest source
+# keeps one core busy on its own for a while, and the other trees' jobs fill
+# the rest. Its output follows once the others are done.
+fuzz_pid=
+if [ "${ZAV_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null 2>&1; then
+  mkdir -p build
+  setsid bash scripts/fuzz.sh build > build/fuzz-build.log 2>&1 &
+  fuzz_pid=$!
+  # Its own process group, so a failure here stops it too.
+  trap '[ -z "$fuzz_pid" ] || kill -- "-$fuzz_pid" 2>/dev/null || true' EXIT
+fi
+
+# The release tree builds the deliverables, the benchmarks and only the test
+# suites that must also pass optimised (tests/CMakeLists.txt); the sanitizer
+# tree builds and runs every suite.
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_TEST_SUITES="${ZAV_RELEASE_TEST_SUITES:-optimised}"
 cmake --build build/release -j "$jobs"
 ln -sfn ../build/release/bin/Release bin/Release 2>/dev/null || { mkdir -p bin; ln -sfn ../build/release/bin/Release bin/Release; }
 
@@ -29,7 +46,12 @@ if [ "${ZAV_SKIP_ASAN:-0}" != 1 ]; then
   cmake --build build/asan -j "$jobs"
 fi
 
-# The libFuzzer targets need clang; the test command runs them for a bounded time.
-if [ "${ZAV_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null 2>&1; then
-  bash scripts/fuzz.sh build
+if [ -n "$fuzz_pid" ]; then
+  echo "== waiting for the fuzz tree"
+  fuzz_status=0
+  wait "$fuzz_pid" || fuzz_status=$?
+  fuzz_pid=
+  echo "== fuzz tree (built alongside)"
+  cat build/fuzz-build.log
+  exit "$fuzz_status"
 fi

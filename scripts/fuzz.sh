@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (tree build/fuzz) and runs each for a
-# bounded time over its committed corpus. Every fuzz/fuzz_<name>.cpp is a target
+# bounded time over its committed corpus, as many at once as there are cores
+# (ZAV_FUZZ_JOBS). Every fuzz/fuzz_<name>.cpp is a target
 # with its corpus in fuzz/corpus/<name>. New inputs go to a scratch directory,
 # so the committed corpus only changes when someone merges findings into it
 # (fuzz_<name> -merge=1 fuzz/corpus/<name> <findings>).
@@ -17,22 +18,51 @@ targets=()
 for src in fuzz/fuzz_*.cpp; do
   targets+=("$(basename "$src" .cpp)")
 done
+# Line tables are all a fuzzer's report needs; with a few sources per folder,
+# precompiled headers would cost more than they save here.
 if [ ! -f build/fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZAV_SANITIZE=ON -DZAV_WERROR=ON -DZAV_BUILD_FUZZERS=ON -DZAV_BUILD_TESTS=OFF -DZAV_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+    -DZAV_PRECOMPILED_HEADERS=OFF \
+    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG"
 fi
-cmake --build build/fuzz --target "${targets[@]}"
+cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]}"
 [ "$mode" = build ] && exit 0
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
-status=0
-for target in "${targets[@]}"; do
-  corpus="fuzz/corpus/${target#fuzz_}"
+# One target per core at a time, each for its full time; the output of each
+# comes in one piece when it has finished.
+parallel="${ZAV_FUZZ_JOBS:-$(nproc)}"
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+fuzz_one() { # target
+  local target=$1 corpus="fuzz/corpus/${1#fuzz_}" scratch
   mkdir -p "$corpus"
   scratch=$(mktemp -d)
-  echo "== $target (${seconds} s)"
   build/fuzz/fuzz/"$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
-    -print_final_stats=1 "$scratch" "$corpus" || status=1
+    -print_final_stats=1 "$scratch" "$corpus" > "$logs/$target.log" 2>&1
+  local rc=$?
   rm -rf "$scratch"
+  return $rc
+}
+status=0
+report() { # target rc
+  echo "== $1 (${seconds} s)"
+  cat "$logs/$1.log"
+  [ "$2" = 0 ] || { echo "== $1 FAILED"; status=1; }
+}
+declare -A running=()
+for target in "${targets[@]}"; do
+  while ((${#running[@]} >= parallel)); do
+    wait -n -p done_pid && rc=0 || rc=$?
+    report "${running[$done_pid]}" "$rc"
+    unset "running[$done_pid]"
+  done
+  fuzz_one "$target" &
+  running[$!]=$target
+done
+while ((${#running[@]})); do
+  wait -n -p done_pid && rc=0 || rc=$?
+  report "${running[$done_pid]}" "$rc"
+  unset "running[$done_pid]"
 done
 exit $status

@@ -1,6 +1,7 @@
 #include "utility/HighTime.h"
 
 #include "utility/HighTimeShared.h"
+#include "utility/HighTimeTicks.h"
 
 #include "platform/AfxException.h"
 #include "platform/CrtTime.h"
@@ -9,7 +10,9 @@
 
 namespace {
 
-constexpr LONGLONG kTicksPerSecond = 10'000'000;
+using zav::detail::kTicksPerSecond;
+using zav::detail::Ticks;
+
 constexpr LONGLONG kSecondsPerDay = 86'400;
 constexpr LONGLONG kDaysFrom0000To1601 = 584'754;
 constexpr LONGLONG kDaysPer400Years = 146'097;
@@ -17,12 +20,6 @@ constexpr LONGLONG kDaysPer400Years = 146'097;
 LONGLONG FloorDiv(LONGLONG a, LONGLONG b) {
   const LONGLONG q = a / b;
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-LARGE_INTEGER Ticks(LONGLONG value) {
-  LARGE_INTEGER li;
-  li.QuadPart = value;
-  return li;
 }
 
 // Tick arithmetic wraps at the ends of the range instead of being undefined.

@@ -1,22 +1,20 @@
 #include "utility/HighTimeSpan.h"
 
+#include "utility/HighTimeTicks.h"
+
 #include <cmath>
 
 namespace {
 
+using zav::detail::kTicksPerSecond;
+using zav::detail::Ticks;
+
 constexpr LONGLONG kTicksPerMicro = 10;
 constexpr LONGLONG kTicksPerMilli = 10'000;
-constexpr LONGLONG kTicksPerSecond = 10'000'000;
 constexpr LONGLONG kTicksPerMinute = 600'000'000;
 constexpr LONGLONG kTicksPerHour = 36'000'000'000;
 constexpr LONGLONG kTicksPerDay = 864'000'000'000;
 constexpr double kMaxSpanDays = 10'675'199.0;
-
-LARGE_INTEGER Ticks(LONGLONG value) {
-  LARGE_INTEGER li;
-  li.QuadPart = value;
-  return li;
-}
 
 // Sum in 64 bits with wrap-around instead of undefined overflow.
 LONGLONG WrappingSum(std::initializer_list<LONGLONG> parts) {

@@ -9,12 +9,12 @@ using namespace zav::server;
 
 namespace {
 
-constexpr std::int64_t kNow = 1767225600 + 12 * 3600; // 2026-01-01 12:00 UTC
+constexpr std::int64_t kNewYearNoon = 1767225600 + 12 * 3600; // 2026-01-01 12:00 UTC
 
 QueryResult Translate(const std::string& expression) {
   SearchTemplate search;
   search.expression = expression;
-  return TranslateSearch(search, kNow);
+  return TranslateSearch(search, kNewYearNoon);
 }
 
 TEST(SearchQueryTest, ExpressionsBecomeQuotedFts5) {
@@ -118,23 +118,23 @@ TEST(SearchQueryTest, TemplateFiltersAndTimesJoinTheExpression) {
   search.sections = {"POL"};
   search.from = WireTime{'A', "20251231", "0800"};
   search.to = WireTime{'R', "JETZT", ""};
-  const auto query = std::get<StoreQuery>(TranslateSearch(search, kNow));
+  const auto query = std::get<StoreQuery>(TranslateSearch(search, kNewYearNoon));
   EXPECT_EQ(query.match, "\"Wahl\" AND source : (\"DPA\" OR \"A\"\"FP\") AND section : (\"POL\")");
   EXPECT_EQ(query.from, 1767225600 - 86400 + 8 * 3600);
-  EXPECT_EQ(query.to, kNow + 59);  // to the end of the minute it names
+  EXPECT_EQ(query.to, kNewYearNoon + 59);  // to the end of the minute it names
 
   search.from = WireTime{'R', "HEUTE", ""};
   search.to = WireTime{'R', "GESTB", ""};
-  const auto today = std::get<StoreQuery>(TranslateSearch(search, kNow));
+  const auto today = std::get<StoreQuery>(TranslateSearch(search, kNewYearNoon));
   EXPECT_EQ(today.from, 1767225600);
   EXPECT_EQ(today.to, 1767225600 - 60 + 59);
   search.from = WireTime{'R', "heute", ""};  // keywords are case-sensitive
-  EXPECT_TRUE(std::holds_alternative<QueryError>(TranslateSearch(search, kNow)));
+  EXPECT_TRUE(std::holds_alternative<QueryError>(TranslateSearch(search, kNewYearNoon)));
 
   search.from = WireTime{'A', "20261340", ""};
-  EXPECT_TRUE(std::holds_alternative<QueryError>(TranslateSearch(search, kNow)));
+  EXPECT_TRUE(std::holds_alternative<QueryError>(TranslateSearch(search, kNewYearNoon)));
   search.from = WireTime{'R', "ÜBERMORGEN", ""};
-  EXPECT_TRUE(std::holds_alternative<QueryError>(TranslateSearch(search, kNow)));
+  EXPECT_TRUE(std::holds_alternative<QueryError>(TranslateSearch(search, kNewYearNoon)));
 }
 
 // Every keyword as a start on Friday, 1 March 2024 at 00:10 UTC: the same

@@ -1,18 +1,15 @@
 #include "utility/HighTime.h"
 
+#include "UtilityTestTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-namespace {
+using zavtest::Text;
 
-std::string Text(const CHighTime& t) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.GetYear(), t.GetMonth(), t.GetDay(),
-                t.GetHour(), t.GetMinute(), t.GetSecond());
-  return buffer;
-}
+namespace {
 
 constexpr LCID kGerman = 0x0407;
 constexpr LCID kEnglishUs = 0x0409;

@@ -1,5 +1,7 @@
 #include "utility/HighTime.h"
 
+#include "UtilityTestTexts.h"
+
 #include "platform/AfxException.h"
 
 #include <gtest/gtest.h>
@@ -9,23 +11,15 @@
 #include <random>
 #include <string>
 
+using zavtest::At;
+using zavtest::Text;
+
 namespace {
 
 LARGE_INTEGER Ticks(LONGLONG value) {
   LARGE_INTEGER li;
   li.QuadPart = value;
   return li;
-}
-
-CHighTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-  return CHighTime(y, mo, d, h, mi, s, ms, 0, 0);
-}
-
-std::string Text(const CHighTime& t) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.GetYear(), t.GetMonth(), t.GetDay(),
-                t.GetHour(), t.GetMinute(), t.GetSecond());
-  return buffer;
 }
 
 // Times here are local to a zone one hour ahead of UTC without daylight saving.

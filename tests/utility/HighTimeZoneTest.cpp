@@ -1,5 +1,7 @@
 #include "utility/HighTime.h"
 
+#include "UtilityTestTexts.h"
+
 #include "platform/PosixTimeZone.h"
 
 #include <gtest/gtest.h>
@@ -8,24 +10,18 @@
 #include <ctime>
 #include <string>
 
+using zavtest::At;
+using zavtest::Text;
+
 namespace {
 
 constexpr LONGLONG kTicksPerSecond = 10'000'000;
 constexpr LONGLONG kSecondsFrom1601To1970 = 11'644'473'600;
 
-CHighTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return CHighTime(y, mo, d, h, mi, s, 0, 0, 0); }
-
 CHighTime FromUnix(std::time_t seconds) {
   LARGE_INTEGER li;
   li.QuadPart = (static_cast<LONGLONG>(seconds) + kSecondsFrom1601To1970) * kTicksPerSecond;
   return CHighTime(li);
-}
-
-std::string Text(const CHighTime& t) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.GetYear(), t.GetMonth(), t.GetDay(),
-                t.GetHour(), t.GetMinute(), t.GetSecond());
-  return buffer;
 }
 
 SYSTEMTIME Rule(int month, int day, int weekday, int hour) {

@@ -1,6 +1,7 @@
 #include "utility/Paths.h"
 
 #include "../support/TempHome.h"
+#include "UtilityTestTexts.h"
 #include "platform/KnownFolders.h"
 #include "platform/WinRegistry.h"
 
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 
+using zavtest::C;
 using zavtest::WriteFile;
 
 namespace {
@@ -20,8 +22,6 @@ class PathsTest : public ::testing::Test {
   zavtest::TempHome home;
   std::filesystem::path tempFolder = home.TempDir() / ("Zav-" + std::to_string(getuid()));
 };
-
-CString C(const std::filesystem::path& path) { return CString::FromUtf8(path.string()); }
 
 TEST(CatPath, JoinsWithOneSeparator) {
   struct Case {

@@ -1,6 +1,7 @@
 #include "utility/Registry.h"
 
 #include "../support/TempHome.h"
+#include "UtilityTestTexts.h"
 #include "platform/KnownFolders.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using zavtest::C;
 using zavtest::ReadFile;
 using zavtest::WriteFile;
 
@@ -22,8 +24,6 @@ struct Probe : CRegistry {
   using CRegistry::m_hKey;
   using CRegistry::m_hUserKey;
 };
-
-CString C(const std::filesystem::path& path) { return CString::FromUtf8(path.string()); }
 
 class RegistryTest : public ::testing::Test {
  protected:

@@ -4,15 +4,15 @@
 #include "utility/Registry.h"
 
 namespace {
-IControlServices* g_installed = nullptr;
+IControlServices* g_installedServices = nullptr;
 } // namespace
 
 IControlServices& ControlServices() {
   static CDefaultControlServices defaults;
-  return g_installed ? *g_installed : defaults;
+  return g_installedServices ? *g_installedServices : defaults;
 }
 
-void SetControlServices(IControlServices* services) { g_installed = services; }
+void SetControlServices(IControlServices* services) { g_installedServices = services; }
 
 DWORD CDefaultControlServices::GetDWORD(int optionId) {
   if (auto it = m_dwords.find(optionId); it != m_dwords.end()) return it->second;

@@ -26,16 +26,16 @@ class QtPrinterSystem : public IPrinterSystem {
   }
 };
 
-IPrinterSystem* g_installed = nullptr;
+IPrinterSystem* g_installedPrinters = nullptr;
 
 } // namespace
 
 IPrinterSystem& PrinterSystem() {
   static QtPrinterSystem qt;
-  return g_installed ? *g_installed : qt;
+  return g_installedPrinters ? *g_installedPrinters : qt;
 }
 
-void SetPrinterSystem(IPrinterSystem* system) { g_installed = system; }
+void SetPrinterSystem(IPrinterSystem* system) { g_installedPrinters = system; }
 
 QByteArray DevNames::ToBytes() const {
   const QString driverText = driver.left(15);

@@ -17,7 +17,6 @@ CDlgHeader* g_header = nullptr;
 constexpr UINT IDS_NEW_WINDOW = 219;
 constexpr UINT IDS_NOT_ENTITLED = 645;
 constexpr UINT IDS_DELETE_FOLDER_QUESTION = 289;
-constexpr UINT IDS_REPLACE_FOLDER = 582;
 constexpr int kNewWindowKey = 70;
 constexpr int kMinWidth = 475;
 constexpr COLORREF kBandEdge = 0xD8DDDE;

@@ -18,7 +18,6 @@ constexpr UINT IDS_FOLDER_OPEN = 284;
 constexpr UINT IDS_NEW_FOLDER = 285;
 constexpr UINT IDS_INBOX = 792;
 constexpr UINT IDS_INVALID_FOLDER_NAME = 583;
-constexpr UINT IDS_REPLACE_FOLDER = 582;
 constexpr int kMaxListedFolders = 199;
 
 bool IsSimpleText(const QString& text) {

@@ -15,6 +15,10 @@
 class QMenu;
 class QWidget;
 
+// The question before a folder of the same name is replaced (the header's new
+// folder tab and a tab renamed in the strip both ask it).
+constexpr UINT IDS_REPLACE_FOLDER = 582;
+
 // Messages of the strip to its owner (the record's address in lParam where named).
 constexpr UINT TAB_MSG_SELCHANGING = 0xA15F;
 constexpr UINT TAB_MSG_SELCHANGED = 0xA160;   // lParam: TabRecord*

@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -30,7 +31,10 @@ WORD PrimaryOf(QLocale::Language language) {
 } // namespace
 
 LanguageMap FillLanguageMap() {
-  return {{kEnglish, {5, u"en"}}, {kGerman, {5, u"de"}}, {kItalian, {2, u"it"}}, {kFrench, {4, u"fr"}}};
+  // Views of known length: from bare literals GCC 12 takes the copies of the
+  // texts for writes past their ends (-Warray-bounds) once it inlines enough.
+  using namespace std::string_view_literals;
+  return {{kEnglish, {5, u"en"sv}}, {kGerman, {5, u"de"sv}}, {kItalian, {2, u"it"sv}}, {kFrench, {4, u"fr"sv}}};
 }
 
 WORD GetSubLanguage(const LanguageMap& map, WORD primary) {

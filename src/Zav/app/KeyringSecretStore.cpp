@@ -2,7 +2,13 @@
 // main context, so they need no GLib loop of ours.
 #include "app/SecretStore.h"
 
+// GLib's headers name struct members "signals", which Qt's keyword macro
+// (from Qt headers included earlier, also through the precompiled header)
+// would turn into "public".
+#pragma push_macro("signals")
+#undef signals
 #include <libsecret/secret.h>
+#pragma pop_macro("signals")
 
 namespace {
 

@@ -10,8 +10,6 @@ namespace {
 constexpr const char16_t* kNetwork = u"NETWORK";
 constexpr const char16_t* kInterfaceVersion = u"6.8.2";
 
-enum ParamsKind : LONG { kLogin = 0, kGlobals = 1, kResearch = 2, kPoller = 3 };
-
 LONG ReadLong(const char16_t* key, LONG defaultValue) {
   return CRegistry::GetPrivateProfileLong(kNetwork, key, defaultValue);
 }
@@ -46,7 +44,7 @@ bool CConnection::InitHttpParams(HttpParams* params, const CString& host, LONG p
   if (!params) return false;
   params->host = zav::com::AllocBstr(host.str());
   params->port = port;
-  const CString path = kind == kGlobals ? ReadText(u"OV_PATH_GLOBALS", u"/cgi-bin/zav_globals_%s.cgi")
+  const CString path = kind == kGlobalsParams ? ReadText(u"OV_PATH_GLOBALS", u"/cgi-bin/zav_globals_%s.cgi")
                                         : ReadText(u"OV_PATH", u"/cgi-bin/zav_login_%s.cgi");
   params->path = zav::com::AllocBstr(FormatPath(path).str());
   params->connectTimeout = ReadLong(u"OV_TMOCONNECT", 4);
@@ -57,7 +55,7 @@ bool CConnection::InitHttpParams(HttpParams* params, const CString& host, LONG p
   params->proxy = zav::com::AllocBstr(proxy.str());
   params->useProxy = ReadLong(u"USEPROXY", 1);
   params->useWpad = ReadLong(u"USEWPAD", 0);
-  const bool firewall = (kind == kResearch || kind == kPoller) && m_FirewallMode != 0;
+  const bool firewall = (kind == kResearchParams || kind == kPollerParams) && m_FirewallMode != 0;
   params->usePathToken = firewall ? 1 : 0;
   params->retryDelay = ReadLong(u"OV_RETRYDELAY", firewall ? 2 : 1);
   // TLS unless a setting asks for plain HTTP; that is allowed, but never silently.
@@ -70,7 +68,7 @@ bool CConnection::InitHttpParams(HttpParams* params, const CString& host, LONG p
               kind, host.str());
   params->callbackContext = 0;
   params->sendTimeout = ReadLong(u"OV_TMOSEND", 20);
-  params->receiveTimeout = kind == kPoller ? ReadLong(u"OV_TMORESPOND_POLLER", 60) : ReadLong(u"OV_TMORESPOND", 240);
+  params->receiveTimeout = kind == kPollerParams ? ReadLong(u"OV_TMORESPOND_POLLER", 60) : ReadLong(u"OV_TMORESPOND", 240);
   params->retryOnTimeout = ReadLong(u"OV_RETRYONTIMEOUT", 0);
   params->retryOnError = ReadLong(u"OV_RETRYONERROR", 0);
   return true;
@@ -110,7 +108,7 @@ void CConnection::OpenClients(const HttpParams& researchParams, const HttpParams
 
 IRecheProcedures& CConnection::OpenRecheClient(HttpParams& params, IRecheProcedures& client) {
   params = HttpParams{};
-  if (InitHttpParams(&params, m_RechBinding.host, m_RechBinding.port, kResearch) &&
+  if (InitHttpParams(&params, m_RechBinding.host, m_RechBinding.port, kResearchParams) &&
       OpenClient(client.Client(), params) == 0)
     return client;
   return *m_Clients.research[0];

@@ -143,7 +143,8 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   std::unique_lock<std::mutex> HoldClient(const COvClient* client);
 
   // --- HTTP parameter blocks and client opening ----------------------------
-  // kind: 0 login, 1 globals, 2 research, 3 poller. False for a null block.
+  // kind: one of the kinds below. False for a null block.
+  enum HttpParamsKind : LONG { kLoginParams = 0, kGlobalsParams = 1, kResearchParams = 2, kPollerParams = 3 };
   bool InitHttpParams(HttpParams* params, const CString& host, LONG port, LONG kind);
   static bool FreeHttpParams(HttpParams* params);
   // Opens a client with the block and the configured extra CA file.
@@ -218,7 +219,9 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   std::vector<UserValueEntry> m_UserValues;
   CString m_SessionType;
   CString m_ClientLanguage{u"de"};
-  DWORD m_PollerThreadId = 0;
+  // Set by the poller thread itself before it handles anything, so that a
+  // handler on it knows its own thread even before StartPoller has returned.
+  std::atomic<DWORD> m_PollerThreadId{0};
   // Set when the poller is told to stop from its own thread (a handler of one
   // of its events), which cannot wait for itself; the poller ends on its next turn.
   std::atomic<bool> m_PollerStopRequested{false};

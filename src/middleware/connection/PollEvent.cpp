@@ -7,8 +7,6 @@
 
 namespace {
 
-LONGLONG Now() { return static_cast<LONGLONG>(std::time(nullptr)); }
-
 void Trace(CFuncPtr* log, const char16_t* format) {
   if (log) log->PollerLog(format, GetCurrentThreadId());
 }
@@ -19,7 +17,7 @@ CPollEvent::CPollEvent(PollingEventType type, LONG repeat, LONG interval, LONG s
     : m_Type(type), m_Repeat(repeat), m_RechercheId(searchId) {
   if (interval <= 0) return;
   m_Interval = std::min<LONG>(interval, kMaxInterval);
-  m_DueTime = dueNow ? Now() : Now() + m_Interval;
+  m_DueTime = dueNow ? PollClockNow() : PollClockNow() + m_Interval;
 }
 
 bool CPollEvent::ComputeDueTime() {
@@ -27,7 +25,7 @@ bool CPollEvent::ComputeDueTime() {
     m_DueTime = -1;
     return false;
   }
-  m_DueTime = Now() + m_Interval;
+  m_DueTime = PollClockNow() + m_Interval;
   return true;
 }
 
@@ -80,7 +78,7 @@ LONGLONG CPollEventList::GetSecondsToNextEvent() {
   if (!LockList(nullptr)) return -1;
   LONGLONG seconds = -1;
   if (!m_events.empty() && m_events.front().m_DueTime >= 0)
-    seconds = std::max<LONGLONG>(0, m_events.front().m_DueTime - Now());
+    seconds = std::max<LONGLONG>(0, m_events.front().m_DueTime - PollClockNow());
   UnlockList(nullptr);
   return seconds;
 }

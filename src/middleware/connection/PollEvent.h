@@ -12,6 +12,9 @@
 
 class CFuncPtr;
 
+// The poller's clock: whole seconds since 1970, as the due times count.
+inline LONGLONG PollClockNow() { return static_cast<LONGLONG>(std::time(nullptr)); }
+
 class CPollEvent {
  public:
   static constexpr LONG kMaxInterval = 600;

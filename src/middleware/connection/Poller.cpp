@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::size_t kMaxReportText = 1023;
 
-LONGLONG Now() { return static_cast<LONGLONG>(std::time(nullptr)); }
-
 // The call pattern of a poll without the operation bracket: start and stop
 // lines, the trace, and the error check; failures stay silent until the last
 // success is too old. Exceptions end the poll, never the thread.
@@ -104,13 +102,13 @@ bool HandleEvent(PollContext& context, const CPollEvent& event) {
 void RunLoop(PollContext& context, const zav::EventHandle& wakeEvent, const zav::TimerHandle& timer) {
   CConnection& connection = *context.connection;
   CFuncPtr& log = connection.m_Log;
-  LONGLONG lastSuccess = Now();
+  LONGLONG lastSuccess = PollClockNow();
   do {
     const bool armed = connection.ArmPollerTimer();
     if (!armed) ReportPollerError(&connection, 411);
     zav::WaitableObject* const handles[] = {wakeEvent.get(), timer.get()};
     const DWORD woken = zav::WaitForAnyObject(std::span(handles, armed ? 2 : 1), INFINITE);
-    const LONGLONG elapsed = Now() - lastSuccess;
+    const LONGLONG elapsed = PollClockNow() - lastSuccess;
     if (woken == WAIT_OBJECT_0) {
       log.PollerLog(u"[poller] Event signaled\n");
       if (armed && !timer->Cancel()) ReportPollerError(&connection, 413);
@@ -122,7 +120,7 @@ void RunLoop(PollContext& context, const zav::EventHandle& wakeEvent, const zav:
       const CPollEvent event = context.eventList->GetNextEvent(&log, true);
       context.report = elapsed > connection.m_SelfTerminateTimeout;
       context.handshake = false;
-      if (HandleEvent(context, event)) lastSuccess = Now();
+      if (HandleEvent(context, event)) lastSuccess = PollClockNow();
       context.eventList->UnlockList(&log);
       if (context.handshake) GuiHandshake(connection);
     } else {
@@ -154,6 +152,7 @@ DWORD PollerLoop(void* block) {
     ReportPollerError(context.connection, 359);
   } else {
     CConnection& connection = *context.connection;
+    connection.m_PollerThreadId = GetCurrentThreadId();
     connection.m_Log.PollerLog(u"[poller] PollerLoop started\n");
     const zav::EventHandle wakeEvent = connection.m_PollerEventWait;
     const zav::TimerHandle timer = connection.m_PollerTimer;

@@ -101,7 +101,7 @@ bool CZavConnection::OpenGlobalsClient() {
   // Without a chosen host there is nothing to talk to: leave the client unmarked
   // so that the login opens it on the host it chooses.
   if (m_CurrentHost.IsEmpty()) return false;
-  if (!InitHttpParams(&m_GlobalsHttpParams, m_CurrentHost, m_GlobalsHttpParams.port, 1)) return false;
+  if (!InitHttpParams(&m_GlobalsHttpParams, m_CurrentHost, m_GlobalsHttpParams.port, kGlobalsParams)) return false;
   SetPortParams(m_GlobalsHttpParams);
   const bool opened = OpenClient(*client, m_GlobalsHttpParams) == 0;
   m_ClientOpen[kGlobalsOpen] = 1;

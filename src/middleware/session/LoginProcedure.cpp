@@ -7,20 +7,13 @@
 #include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/session/LoginCalls.h"
 #include "middleware/session/VersionTexts.h"
+#include "middleware/session/AnswerNumber.h"
 #include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "utility/Registry.h"
 #include "utility/SearchExpression.h"
 
 #include <cstdlib>
-
-namespace {
-
-constexpr LONG kPollerParams = 3;
-
-LONG ToLong(const CString& text) { return std::strtol(text.ToUtf8().c_str(), nullptr, 10); }
-
-} // namespace
 
 int ParseRechBinding(const CString& binding, ServerBinding& parsed) {
   // Seven characters of protocol, a colon, the host, "[" and the port.

@@ -5,6 +5,7 @@
 #include "middleware/proxies/OvRecheClient.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/message/RpcStatus.h"
+#include "middleware/session/AnswerNumber.h"
 #include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
 #include "utility/Registry.h"
@@ -14,8 +15,6 @@
 using zavnet::View;
 
 namespace {
-
-LONG ToLong(const CString& text) { return std::strtol(text.ToUtf8().c_str(), nullptr, 10); }
 
 template <class T, class V>
 void Put(T* out, V value) {

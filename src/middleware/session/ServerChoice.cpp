@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr LONG kLoginParams = 0;
-
 struct HostPick {
   CString host;
   LONG index = 0;

@@ -14,13 +14,6 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-constexpr LONG kResearchParams = 2;
-constexpr LONG kPollerParams = 3;
-
-} // namespace
-
 void CZavConnection::GetUserInfo(const CString& loginName) {
   for (;;) {
     FireInformation(60, zavnet::LoadResString(m_FirewallMode ? 472 : 471));

@@ -3,6 +3,11 @@
 #include "platform/WinTime.h" // LARGE_INTEGER and FILETIME, one definition for every user
 #include "platform/com/Unknown.h"
 
+// glibc's <fcntl.h> gives its mandatory-lock flag the name of a stream lock
+// type as a macro; it is taken in first and dropped, so both can be seen.
+#include <fcntl.h>
+#undef LOCK_WRITE
+
 union ULARGE_INTEGER {
   struct {
     DWORD LowPart;

@@ -88,9 +88,12 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
   const std::string rsidl = value("clientrsidlversion");
   if (rsidl != zav::rpc::kInterfaceVersion) {
     LogFor(core, call, "r_DoLogin: interface version refused");
-    SetStatus(call, kLevelStopOp,
-              std::string("Diese Programmversion wird vom Server nicht unterstützt (Schnittstelle ") +
-                  zav::rpc::kInterfaceVersion + " erforderlich).");
+    // Appended piece by piece: GCC 12 takes the moves of a chain of + for
+    // writes past the string's inline buffer (-Warray-bounds).
+    std::string refusal = "Diese Programmversion wird vom Server nicht unterstützt (Schnittstelle ";
+    refusal += zav::rpc::kInterfaceVersion;
+    refusal += " erforderlich).";
+    SetStatus(call, kLevelStopOp, refusal);
     return 0;
   }
   if (in.count("accesstoken")) {

@@ -13,8 +13,6 @@ namespace {
 using zuitest::pixel;
 using zuitest::pump;
 
-QRgb Rgb(COLORREF c) { return static_cast<QRgb>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); }
-
 // Logos of the resource cache, so the header paints and places as in the program.
 class AppWithLogos : public stubs::StubApp {
  public:

@@ -10,6 +10,9 @@
 
 namespace striptest {
 
+// A colour value as the pixel of an image shows it (0xRRGGBB).
+inline QRgb Rgb(COLORREF c) { return static_cast<QRgb>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); }
+
 class StripOwner : public QWidget, public zui::AppMessageHandler {
  public:
   struct Message {

@@ -15,8 +15,6 @@ namespace {
 
 using zuitest::pixel;
 
-QRgb Rgb(COLORREF c) { return static_cast<QRgb>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); }
-
 TEST(TabLook, CloseAndDeleteButtonsSitAtTheItemsRightEdge) {
   struct Case {
     zui::Rect item;

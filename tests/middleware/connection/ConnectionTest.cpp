@@ -4,34 +4,11 @@
 
 #include <thread>
 
+using conntest::FakeResult;
+using conntest::FakeSession;
 using conntest::TestConnection;
 
 namespace {
-
-class FakeResult : public ISearchResult {
- public:
-  bool FiltersTasksByRealName() override { return filterByRealName; }
-  CString TaskMarker(const CString& editor) override { return markers[editor.str()]; }
-  void SetTaskMarker(const CString& editor, const CString& marker) override { markers[editor.str()] = marker; }
-  void DropKnownTasks(const IZorbTaskList& tasks) override { dropped += static_cast<int>(tasks.Count()); }
-  void AppendTasks(const IZorbTaskList& tasks) override { appended += static_cast<int>(tasks.Count()); }
-
-  bool filterByRealName = false;
-  std::map<std::u16string, CString> markers;
-  int dropped = 0;
-  int appended = 0;
-};
-
-class FakeSession : public ISearchSession {
- public:
-  FakeSession(LONG id, ISearchResult* result) : m_id(id), m_result(result) {}
-  LONG RechercheId() override { return m_id; }
-  ISearchResult* CurrentResult() override { return m_result; }
-
- private:
-  LONG m_id;
-  ISearchResult* m_result;
-};
 
 class ConnectionTest : public ::testing::Test {
  protected:

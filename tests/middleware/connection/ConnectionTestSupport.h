@@ -226,4 +226,32 @@ class TestConnection : public CConnection {
   std::atomic<int> nevoModes{0};
 };
 
+// A search result window as the connection sees it: its task filter and
+// markers, and how many tasks it was told to drop and to append.
+class FakeResult : public ISearchResult {
+ public:
+  bool FiltersTasksByRealName() override { return filterByRealName; }
+  CString TaskMarker(const CString& editor) override { return markers[editor.str()]; }
+  void SetTaskMarker(const CString& editor, const CString& marker) override { markers[editor.str()] = marker; }
+  void DropKnownTasks(const IZorbTaskList& tasks) override { dropped += static_cast<int>(tasks.Count()); }
+  void AppendTasks(const IZorbTaskList& tasks) override { appended += static_cast<int>(tasks.Count()); }
+
+  bool filterByRealName = false;
+  std::map<std::u16string, CString> markers;
+  int dropped = 0;
+  int appended = 0;
+};
+
+// A research session with its id and current result window.
+class FakeSession : public ISearchSession {
+ public:
+  FakeSession(LONG id, ISearchResult* result) : m_id(id), m_result(result) {}
+  LONG RechercheId() override { return m_id; }
+  ISearchResult* CurrentResult() override { return m_result; }
+
+ private:
+  LONG m_id;
+  ISearchResult* m_result;
+};
+
 } // namespace conntest

@@ -8,6 +8,8 @@
 #include <thread>
 
 using conntest::FakeRecheClient;
+using conntest::FakeResult;
+using conntest::FakeSession;
 using conntest::TestConnection;
 using namespace std::chrono_literals;
 
@@ -82,28 +84,6 @@ class PollerTest : public ::testing::Test {
   SettingsSandbox settings;
   RecordingRaiser raiser;
   std::unique_ptr<TestConnection> connection;
-};
-
-class FakeResult : public ISearchResult {
- public:
-  bool FiltersTasksByRealName() override { return filter; }
-  CString TaskMarker(const CString& editor) override { return markers[editor.str()]; }
-  void SetTaskMarker(const CString& editor, const CString& marker) override { markers[editor.str()] = marker; }
-  void DropKnownTasks(const IZorbTaskList&) override { ++drops; }
-  void AppendTasks(const IZorbTaskList& tasks) override { appended += static_cast<int>(tasks.Count()); }
-  bool filter = false;
-  std::map<std::u16string, CString> markers;
-  int drops = 0, appended = 0;
-};
-
-class FakeSession : public ISearchSession {
- public:
-  explicit FakeSession(ISearchResult* result) : m_result(result) {}
-  LONG RechercheId() override { return 1; }
-  ISearchResult* CurrentResult() override { return m_result; }
-
- private:
-  ISearchResult* m_result;
 };
 
 } // namespace
@@ -301,7 +281,7 @@ TEST_F(PollerTest, UserValuesArePolledPerSourceAndAFailedFirstStepStillRunsTheSe
 
 TEST_F(PollerTest, TaskPollsAskEveryEditorOnceWithItsMarker) {
   FakeResult result;
-  FakeSession session(&result);
+  FakeSession session(1, &result);
   connection->Searches() = {&session};
   connection->m_Username = u"user";
   connection->m_RealUsername = u"Real Name";
@@ -321,7 +301,7 @@ TEST_F(PollerTest, TaskPollsAskEveryEditorOnceWithItsMarker) {
   EXPECT_EQ(result.appended, 4);
 
   Poller().taskCalls.clear();
-  result.filter = true;
+  result.filterByRealName = true;
   PollContext filtered = Context();
   EXPECT_TRUE(PollZorbTasks(filtered));
   ASSERT_EQ(Poller().taskCalls.size(), 4u);

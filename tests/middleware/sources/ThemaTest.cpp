@@ -10,7 +10,7 @@ namespace {
 
 using persisttest::NewStream;
 
-CComPtr<CComObject<CQuelle>> Source(const char16_t* kuerzel) {
+CComPtr<CComObject<CQuelle>> SourceCalled(const char16_t* kuerzel) {
   auto source = CQuelle::Make();
   source->m_Kuerzel = kuerzel;
   return source;
@@ -28,15 +28,15 @@ TEST(ThemaTest, OnlyEditableTopicsChangeTheirSources) {
   EXPECT_EQ(favourites->m_Name, u"Favoriten");
   EXPECT_EQ(favourites->m_Editable, 0);
   EXPECT_EQ(favourites->m_Product, Zeitungen);
-  auto dpa = Source(u"DPA");
+  auto dpa = SourceCalled(u"DPA");
   EXPECT_EQ(favourites->putref_m_Quelle(0, dpa), S_OK);
   EXPECT_TRUE(favourites->m_Quellen.empty());
   EXPECT_EQ(favourites->put_m_NrOfQuellen(-1), S_OK);
 
   ThemaRef topic = CThema::Make(u"Meine", true);
   EXPECT_EQ(topic->putref_m_Quelle(3, dpa), S_OK);
-  EXPECT_EQ(topic->putref_m_Quelle(0, Source(u"AFP")), S_OK);  // replaces
-  EXPECT_EQ(topic->putref_m_Quelle(1, Source(u"RTR")), S_OK);
+  EXPECT_EQ(topic->putref_m_Quelle(0, SourceCalled(u"AFP")), S_OK);  // replaces
+  EXPECT_EQ(topic->putref_m_Quelle(1, SourceCalled(u"RTR")), S_OK);
   EXPECT_EQ(Codes(*topic), (std::vector<CString>{u"AFP", u"RTR"}));
   EXPECT_EQ(topic->putref_m_Quelle(-1, dpa), E_FAIL);
   EXPECT_EQ(topic->putref_m_Quelle(0, nullptr), E_POINTER);
@@ -59,7 +59,7 @@ TEST(ThemaTest, LookUpsPreferDirectSubTopics) {
   root->m_Themen.push_back(direct);
   EXPECT_EQ(root->FindThema(u"Ziel"), direct.p);
   EXPECT_EQ(root->FindThema(u"ROOT"), nullptr);
-  deep->m_Quellen.push_back(Source(u"DPA"));
+  deep->m_Quellen.push_back(SourceCalled(u"DPA"));
   EXPECT_NE(root->FindQuelle(u"DPA"), nullptr);
   EXPECT_EQ(root->FindQuelle(u"dpa"), nullptr);
   std::vector<CQuelle*> all;
@@ -70,8 +70,8 @@ TEST(ThemaTest, LookUpsPreferDirectSubTopics) {
 TEST(ThemaTest, StoredTopicsKeepCodesAndResolveAgainstTheSourceList) {
   ThemaRef topic = CThema::Make(u"T");
   topic->AddPendingCode(u"ZZ");
-  topic->m_Quellen.push_back(Source(u"B"));
-  topic->m_Quellen.push_back(Source(u"A"));
+  topic->m_Quellen.push_back(SourceCalled(u"B"));
+  topic->m_Quellen.push_back(SourceCalled(u"A"));
   ThemaRef sub = CThema::Make(u"S");
   sub->AddPendingCode(u"A");
   topic->m_Themen.push_back(sub);
@@ -85,8 +85,8 @@ TEST(ThemaTest, StoredTopicsKeepCodesAndResolveAgainstTheSourceList) {
   EXPECT_EQ(loaded->m_Pending, (std::vector<CString>{u"A", u"B", u"ZZ"}));
   EXPECT_TRUE(loaded->m_Quellen.empty());
   QuellenVector sorted;
-  sorted.push_back(Source(u"A"));
-  sorted.push_back(Source(u"ZZ"));
+  sorted.push_back(SourceCalled(u"A"));
+  sorted.push_back(SourceCalled(u"ZZ"));
   loaded->ResolveQuellen(sorted);
   EXPECT_EQ(Codes(*loaded), (std::vector<CString>{u"A", u"ZZ"}));
   EXPECT_TRUE(loaded->m_Pending.empty());
@@ -96,9 +96,9 @@ TEST(ThemaTest, StoredTopicsKeepCodesAndResolveAgainstTheSourceList) {
 
 TEST(ThemaTest, CopyFromTakesContentButKeepsIdentity) {
   ThemaRef target = CThema::Make(u"Quellenbündelung", true);
-  target->m_Quellen.push_back(Source(u"OLD"));
+  target->m_Quellen.push_back(SourceCalled(u"OLD"));
   ThemaRef source = CThema::Make(u"other");
-  source->m_Quellen.push_back(Source(u"NEW"));
+  source->m_Quellen.push_back(SourceCalled(u"NEW"));
   source->AddPendingCode(u"b");
   source->AddPendingCode(u"a");
   source->m_Themen.push_back(CThema::Make(u"sub"));

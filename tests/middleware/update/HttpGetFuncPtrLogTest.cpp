@@ -42,8 +42,11 @@ TEST(HttpGetFuncPtrLog, StepsAndProtocolTextFollowTheLogSwitches) {
   const std::string both = LogOfOneDownload({1, 1});
   EXPECT_NE(both.find("TIME:  start HTTP-Request (HTTPDoUpdate)"), std::string::npos);
   EXPECT_NE(both.find("TIME:  stop HTTP-Response (HTTPDoUpdate)"), std::string::npos);
-  EXPECT_NE(both.find(std::string(61, '-') + "\r\nGET /update/setup.exe HTTP/1.0\r\nConnection: close\r\n"),
-            std::string::npos);
+  // Appended, not concatenated: GCC 12 takes the temporary of "+" for an
+  // overflowing copy once this is inlined (-Warray-bounds).
+  std::string request(61, '-');
+  request += "\r\nGET /update/setup.exe HTTP/1.0\r\nConnection: close\r\n";
+  EXPECT_NE(both.find(request), std::string::npos);
 
   const std::string stepsOnly = LogOfOneDownload({1, 0});
   EXPECT_NE(stepsOnly.find("TIME:  start HTTP-Request (HTTPDoUpdate)"), std::string::npos);

@@ -14,18 +14,18 @@ using Bytes = std::vector<BYTE>;
 char16_t* T8(const char* text) { return reinterpret_cast<char16_t*>(const_cast<char*>(text)); }
 std::string S8(const void* text) { return text ? std::string(static_cast<const char*>(text)) : std::string("<null>"); }
 
-struct Encoded {
+struct GoldenBytes {
   Bytes bytes;
   DWORD measured = 0;
   int status = 0;
 };
 
 // Encodes one argument into a bare main part (no header) and returns its bytes.
-Encoded Encode(WireTypeId type, const void* value, bool byValue, bool ids = false, LONG charset = RPC_CHARSET_ISO8859_1) {
+GoldenBytes Encode(WireTypeId type, const void* value, bool byValue, bool ids = false, LONG charset = RPC_CHARSET_ISO8859_1) {
   StreamWithPool w(charset, ids);
   CRpcStream& s = w.stream;
   s.Reset();
-  Encoded out;
+  GoldenBytes out;
   out.measured = byValue ? WireBodySize(s, type, value) : WirePointerSize(s, type, value);
   if (ids) {
     EXPECT_EQ(WireForcePointerIds(s), 0);
@@ -67,7 +67,7 @@ TEST(WireGolden, ThreeDepartmentsWithTheirLinkMarkers) {
     expected.insert(expected.end(), element.begin(), element.end());
     expected.push_back(i < 2 ? 0x01 : 0x00);
   }
-  const Encoded e = Encode(WireTypeId::_CAgenturRessortListe, nodes, false);
+  const GoldenBytes e = Encode(WireTypeId::_CAgenturRessortListe, nodes, false);
   EXPECT_EQ(e.status, 0);
   EXPECT_EQ(e.bytes, expected);
   EXPECT_EQ(e.measured, expected.size());
@@ -91,7 +91,7 @@ TEST(WireGolden, TextListOfTwoInBothMarkerModes) {
   const Bytes bytes = {0x01, 0x03, 'a', 'b', 0x00, 0x01, 0x02, 'c', 0x00, 0x00};
   const Bytes ids = {0x01, 0, 0, 0, 0x03, 'a', 'b', 0x00, 0x02, 0, 0, 0, 0x02, 'c', 0x00, 0, 0, 0, 0};
   EXPECT_EQ(Encode(WireTypeId::_CTextList, &first, false).bytes, bytes);
-  const Encoded withIds = Encode(WireTypeId::_CTextList, &first, false, true);
+  const GoldenBytes withIds = Encode(WireTypeId::_CTextList, &first, false, true);
   EXPECT_EQ(withIds.bytes, ids);
   EXPECT_EQ(withIds.measured, ids.size());
 
@@ -135,7 +135,7 @@ TEST(WireGolden, SearchTimeAndAlarmFilter) {
   _CSuchzeit time{};
   time.From.Kind = 'A';
   time.To.Kind = 'R';
-  const Encoded t = Encode(WireTypeId::_CSuchzeit, &time, true);
+  const GoldenBytes t = Encode(WireTypeId::_CSuchzeit, &time, true);
   EXPECT_EQ(t.bytes, (Bytes{0x41, 0x00, 0x00, 0x52, 0x00, 0x00}));
 
   _CAlarmfilter alarm{};
@@ -149,16 +149,16 @@ TEST(WireGolden, SearchTimeAndAlarmFilter) {
 }
 
 TEST(WireGolden, NullPointersAndEmptyBlob) {
-  const Encoded off = Encode(WireTypeId::_CTrefferListe, nullptr, false);
+  const GoldenBytes off = Encode(WireTypeId::_CTrefferListe, nullptr, false);
   EXPECT_EQ(off.bytes, Bytes{0x00});
   EXPECT_EQ(off.measured, 1u);
-  const Encoded on = Encode(WireTypeId::_CTrefferListe, nullptr, false, true);
+  const GoldenBytes on = Encode(WireTypeId::_CTrefferListe, nullptr, false, true);
   EXPECT_EQ(on.bytes, (Bytes{0, 0, 0, 0}));
   EXPECT_EQ(on.measured, 4u);
 
   // A blob counts 8 in the size pass but writes only its 4-byte length.
   _CBinParamList param{T8("n"), RpcBlob{0, nullptr}, nullptr};
-  const Encoded blob = Encode(WireTypeId::_CBinParamList, &param, true);
+  const GoldenBytes blob = Encode(WireTypeId::_CBinParamList, &param, true);
   EXPECT_EQ(blob.bytes, (Bytes{0x02, 'n', 0x00, 0, 0, 0, 0, 0x00}));
   EXPECT_EQ(blob.measured, 12u);
 }
@@ -166,7 +166,7 @@ TEST(WireGolden, NullPointersAndEmptyBlob) {
 TEST(WireGolden, Utf16TextPadsToAnOddOffset) {
   // Marker at 0, count at 1, so the pad byte comes first and the characters start at 3.
   _CTextList one{const_cast<char16_t*>(u"A"), nullptr};
-  const Encoded e = Encode(WireTypeId::_CTextList, &one, false, false, RPC_CHARSET_UTF16);
+  const GoldenBytes e = Encode(WireTypeId::_CTextList, &one, false, false, RPC_CHARSET_UTF16);
   EXPECT_EQ(e.bytes, (Bytes{0x01, 0x02, 0x00, 0x41, 0x00, 0x00, 0x00, 0x00}));
   EXPECT_EQ(e.measured, 8u);
 }
@@ -262,7 +262,7 @@ TEST(WireGolden, CircularListIsWrittenWithIdsButRefusedWhenRead) {
   _CTextList second{T8("b"), nullptr};
   _CTextList first{T8("a"), &second};
   second.pNext = &first;
-  const Encoded e = Encode(WireTypeId::_CTextList, &first, false, true);
+  const GoldenBytes e = Encode(WireTypeId::_CTextList, &first, false, true);
   const Bytes expected = {1, 0, 0, 0, 0x02, 'a', 0x00, 2, 0, 0, 0, 0x02, 'b', 0x00, 1, 0, 0, 0};
   EXPECT_EQ(e.bytes, expected);
   // A reader that followed it would build a list without end: refused.

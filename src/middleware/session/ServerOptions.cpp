@@ -1,6 +1,7 @@
 // The user's options kept on the server, by section and key, on the login
 // interface. A whole section is loaded into the connection's option list, from
 // which single values are then taken without further calls.
+#include "middleware/session/AppName.h"
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/TracedCall.h"
 #include "middleware/session/ZavConnection.h"
@@ -11,7 +12,6 @@ using zavnet::View;
 
 namespace {
 
-constexpr const char16_t* kAppName = u"RAROVOVED";
 
 // Failed checks are reported through the connection's error events; what a
 // check throws ends the option call as a failure.

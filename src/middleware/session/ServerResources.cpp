@@ -1,3 +1,4 @@
+#include "middleware/session/AppName.h"
 #include "middleware/connection/TracedCall.h"
 #include "middleware/connection/TracedCalls.h"
 #include "middleware/proxies/OvGlobalsClient.h"
@@ -13,7 +14,6 @@ using zav::trace::TraceTarget;
 
 namespace {
 
-constexpr const char16_t* kAppName = u"RAROVOVED";
 
 // A research client opened for one call; its parameter block is freed and
 // the client released when the call is over.

@@ -1,5 +1,6 @@
 // The loaders of the value lists: each asks the server once per login, with
 // the stamp of the list it holds, and applies the user's permissions.
+#include "middleware/session/AppName.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/sources/SourceLists.h"
@@ -16,7 +17,6 @@ using zav::trace::TraceEndWord;
 
 namespace {
 
-constexpr const char16_t* kAppName = u"RAROVOVED";
 
 // Meta-ressorts and service-message ressorts: Kuerzel, name, priority, permitted.
 void SortByPrioritaet(CDBEntry::Values& entries) {

@@ -7,9 +7,9 @@
 
 namespace {
 
-const CString kRoot = u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60";
+const CString kWindowsRoot = u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60";
 
-std::optional<CString> RawString(const CString& name) { return apptest::RawString(kRoot, name); }
+std::optional<CString> RawString(const CString& name) { return apptest::RawString(kWindowsRoot, name); }
 
 class ParameterStoreWindowsTest : public ::testing::Test {
  protected:
@@ -23,7 +23,7 @@ class ParameterStoreWindowsTest : public ::testing::Test {
     env.timeoutMin = 900;
     env.timeoutMax = 7200;
     store.SetEnvironment(env);
-    store.Open(kRoot);
+    store.Open(kWindowsRoot);
   }
 
   int profile = 3;
@@ -53,15 +53,15 @@ TEST_F(ParameterStoreWindowsTest, HitListOptionsPerRechercheType) {
     EXPECT_EQ(store.Get_LineHeight(c.type), c.lineHeight) << c.type;
   }
   store.Put_MessageListType(1, 1);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"ZavList\\RechercheArchiv\\MessageListType"), 1u);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"ZavList\\RechercheArchiv\\MessageListType"), 1u);
   store.Put_MessageListType(2, 1);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"ZavList\\RechercheArchiv\\MessageListType"), std::nullopt);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"ZavList\\RechercheArchiv\\MessageListType"), std::nullopt);
 
   store.Put_TrefferListenView(2, 0);
   EXPECT_EQ(store.Get_TrefferListenView(0), 2u);
   store.Put_TrefferListenView(1, 0);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"ZavList\\RechercheNews\\DisplayMode"), std::nullopt);
-  CRegistry(kRoot).WriteDWORD(u"ZavList\\RechercheNews\\DisplayMode", 0);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"ZavList\\RechercheNews\\DisplayMode"), std::nullopt);
+  CRegistry(kWindowsRoot).WriteDWORD(u"ZavList\\RechercheNews\\DisplayMode", 0);
   EXPECT_EQ(store.Get_TrefferListenView(0), 1u);
 
   store.Put_ListLayout(0, 6, u"cols-text");
@@ -73,13 +73,13 @@ TEST_F(ParameterStoreWindowsTest, HitListOptionsPerRechercheType) {
   EXPECT_EQ(store.Get_ListLayout(0, 3), u"");
   EXPECT_EQ(RawString(u"ZavList\\RechercheNotSpecified\\TextMode"), std::nullopt);
 
-  CRegistry(kRoot).WriteDWORD(u"Visualisation\\RechercheNews\\ExtraFeaturesType", 0x0305);
+  CRegistry(kWindowsRoot).WriteDWORD(u"Visualisation\\RechercheNews\\ExtraFeaturesType", 0x0305);
   WORD first = 0, second = 0;
   EXPECT_EQ(store.Get_ExtraFeaturesType(0, first, second), 0x0305u);
   EXPECT_EQ(first, 5);
   EXPECT_EQ(second, 3);
   store.Put_ExtraFeaturesType(0, 0, 0);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Visualisation\\RechercheNews\\ExtraFeaturesType"), std::nullopt);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"Visualisation\\RechercheNews\\ExtraFeaturesType"), std::nullopt);
 
   for (auto [type, tabs] : {std::pair{0, 5}, {1, 5}, {5, 9}, {8, 1}, {2, 1}})
     EXPECT_EQ(CParameterStore::Get_MaxTabs(type), tabs) << type;
@@ -95,13 +95,13 @@ TEST_F(ParameterStoreWindowsTest, PanesFollowTheFramesetProfile) {
 
   profile = 1;
   store.Put_DlgPlacement(0, u"SearchCenter", 0);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"DlgPlacement\\ProfileStandardPlus\\RechercheNews\\SearchCenter"), 0u);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"DlgPlacement\\ProfileStandardPlus\\RechercheNews\\SearchCenter"), 0u);
   profile = 3;
   EXPECT_EQ(store.Get_DlgPlacement(0, u"SearchCenter"), 1u) << "another profile, another key";
   store.Put_DlgPlacement(0, u"SearchCenter", 0);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"DlgPlacement\\RechercheNews\\SearchCenter"), 0u);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"DlgPlacement\\RechercheNews\\SearchCenter"), 0u);
   store.Put_DlgPlacementValue(0, u"SearchCenter", u"Width", 0);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"DlgPlacement\\RechercheNews\\SearchCenter\\Width"), 0u);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"DlgPlacement\\RechercheNews\\SearchCenter\\Width"), 0u);
 
   workAreaWidth = 1024;
   EXPECT_EQ(store.Get_ListTextLayout(), 2u);
@@ -109,7 +109,7 @@ TEST_F(ParameterStoreWindowsTest, PanesFollowTheFramesetProfile) {
   EXPECT_EQ(store.Get_ListTextLayout(), 1u);
   profile = 2;
   store.Put_ListTextLayout(1);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Prefs\\ProfileUserDefined\\LIST_TEXT_LAYOUT"), 1u);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"Prefs\\ProfileUserDefined\\LIST_TEXT_LAYOUT"), 1u);
 }
 
 TEST_F(ParameterStoreWindowsTest, SplitterPlacementsAndWindowPositionParseCompletelyOrNotAtAll) {
@@ -121,7 +121,7 @@ TEST_F(ParameterStoreWindowsTest, SplitterPlacementsAndWindowPositionParseComple
   EXPECT_EQ(read, placement);
   EXPECT_FALSE(store.Get_SplitterPlacement(u"MainSplit", read, 0)) << "the profile's key holds nothing";
 
-  CRegistry(kRoot).WriteString(u"DlgPlacement\\Broken", u"10,20,(1,2),(3");
+  CRegistry(kWindowsRoot).WriteString(u"DlgPlacement\\Broken", u"10,20,(1,2),(3");
   CSplitterPlacement untouched{7, 7, {7, 7}, {7, 7}};
   EXPECT_FALSE(store.Get_SplitterPlacement(u"Broken", untouched));
   EXPECT_EQ(untouched.stacked, 7);
@@ -134,7 +134,7 @@ TEST_F(ParameterStoreWindowsTest, SplitterPlacementsAndWindowPositionParseComple
   EXPECT_EQ(back.length, 44u);
   EXPECT_EQ(back.bottom, 700);
   for (const char16_t* bad : {u"", u"2,3,-1,-1,-8,-8,100,50,900", u"2,3,x,-1,-8,-8,100,50,900,700"}) {
-    CRegistry(kRoot).WriteString(u"WindowPos", bad);
+    CRegistry(kWindowsRoot).WriteString(u"WindowPos", bad);
     ParameterWindowPlacement kept{1};
     EXPECT_FALSE(store.Get_WindowPos(kept)) << CString(bad).ToUtf8();
     EXPECT_EQ(kept.length, 1u);
@@ -148,12 +148,12 @@ TEST_F(ParameterStoreWindowsTest, SingleWindowsExpertListsAndTimeout) {
   EXPECT_EQ(store.Get_AttachmentDlgHeight(1), 0u);
   EXPECT_EQ(store.Get_AttachmentDlgWidth(3), 450u);
   store.Put_NevoPosSize(1, 2, 3, 4);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"DlgPlacement\\\\NevoPosSize\\bottom"), 4u);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"DlgPlacement\\\\NevoPosSize\\bottom"), 4u);
   LONG l, t, r, b;
   store.Get_NevoPosSize(l, t, r, b);
   EXPECT_EQ(r, 3);
 
-  CRegistry(kRoot).WriteString(u"ExpertDlg\\Fields", u"3,Titel|x|5,a,b||7");
+  CRegistry(kWindowsRoot).WriteString(u"ExpertDlg\\Fields", u"3,Titel|x|5,a,b||7");
   std::vector<int> numbers;
   std::vector<CString> texts;
   store.Get_ExpertDlgList(u"Fields", numbers, texts);
@@ -170,9 +170,9 @@ TEST_F(ParameterStoreWindowsTest, SingleWindowsExpertListsAndTimeout) {
     EXPECT_EQ(store.Get_Timeout(), read) << stored;
   }
   store.Put_VersionUsed(1);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"ZAVVER6.8_USED"), 1u);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"ZAVVER6.8_USED"), 1u);
   store.Put_VersionUsed(0);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"ZAVVER6.8_USED"), std::nullopt);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"ZAVVER6.8_USED"), std::nullopt);
 }
 
 TEST_F(ParameterStoreWindowsTest, StartConfigurationStoresOnlyCountEntries) {
@@ -184,7 +184,7 @@ TEST_F(ParameterStoreWindowsTest, StartConfigurationStoresOnlyCountEntries) {
   config.searches = {{u"Bahn", u"", 1}, {u"Post", u"anna", 0}, {u"Third", u"", 1}};
   store.Put_StartProduct(config);
   const CString key = u"Prefs\\STARTPRODUCT\\RechercheArchiv\\";
-  EXPECT_EQ(apptest::RawDword(kRoot, key + u"DisplayProduct"), std::nullopt);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, key + u"DisplayProduct"), std::nullopt);
   EXPECT_EQ(RawString(key + u"SVName1"), u"Post");
   EXPECT_EQ(RawString(key + u"SVUser0"), std::nullopt);
   EXPECT_EQ(RawString(key + u"SVName2"), std::nullopt);
@@ -210,7 +210,7 @@ TEST_F(ParameterStoreWindowsTest, StartConfigurationStoresOnlyCountEntries) {
 
   // A damaged count cannot make the read run away.
   hidden = -1;
-  CRegistry(kRoot).WriteDWORD((key + u"NrOfRecherche").c_str(), 0xFFFFFFFF);
+  CRegistry(kWindowsRoot).WriteDWORD((key + u"NrOfRecherche").c_str(), 0xFFFFFFFF);
   store.Get_StartProduct(1, display, lastOpened, count, searches);
   EXPECT_LE(searches.size(), 1024u);
 }
@@ -223,7 +223,7 @@ TEST_F(ParameterStoreWindowsTest, SendUsersAndLastOpenedSearches) {
   store.Get_SendUsers(u"Ablage\\Send", users, true);
   EXPECT_TRUE(users.empty());
   store.Put_SendUsers({}, u"Ablage\\Send");
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Ablage\\Send\\NrOfSendUsers"), std::nullopt);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"Ablage\\Send\\NrOfSendUsers"), std::nullopt);
 
   store.Put_LastOpenedSearchesList(0, u"a;b");
   CString text;

@@ -26,8 +26,6 @@ std::string Utf16Hex(const char* ascii) {
   return Hex(bytes);
 }
 
-const char* kStampedLists[] = {"r_GetWertelisteAgentur", "r_GetWertelisteZeitung", "r_GetWertelisteFirma",
-                               "r_GetWertelisteTermin", "r_GetRelZeit"};
 
 TEST_F(ValueListTest, TheAgencyFileIsByteExact) {
   CValueListStore& s = Store();

@@ -136,3 +136,8 @@ inline std::vector<CString> Keywords(const SuchzeitVector& times) {
 }
 
 } // namespace valuelisttest
+
+// The lists the server sends with a stamp: a second login with unchanged
+// stamps must not fetch any of them again.
+inline constexpr const char* kStampedLists[] = {"r_GetWertelisteAgentur", "r_GetWertelisteZeitung",
+                                                "r_GetWertelisteFirma", "r_GetWertelisteTermin", "r_GetRelZeit"};

@@ -12,8 +12,6 @@ namespace {
 using namespace valuelisttest;
 using zav::server::CatalogueContent;
 
-const char* const kStampedLists[] = {"r_GetWertelisteAgentur", "r_GetWertelisteZeitung", "r_GetWertelisteFirma",
-                                     "r_GetWertelisteTermin", "r_GetRelZeit"};
 
 std::set<CString> StoreCodes(const CatalogueContent& content, char product) {
   std::set<CString> codes;

@@ -6,11 +6,9 @@
 
 // Connection, user, services.
 struct IZavAlarmChannel;
-struct IZavHttpService;
 struct IZavNevoConnection;
 struct IZavStream;
 struct IZavPersistStream;
-struct IZavPicture;
 struct IPictureDisp;
 
 // Value lists: sources, topics, fields, search time.
@@ -73,3 +71,5 @@ struct IZavRecipientUser;
 // Defined in their own headers here.
 struct IZavUser;
 struct IZavResources;
+struct IZavHttpService;
+struct IZavPicture;

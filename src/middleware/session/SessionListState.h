@@ -5,9 +5,12 @@
 #include "middleware/session/SessionObjects.h"
 #include "platform/com/Com.h"
 
+#include <mutex>
 #include <vector>
 
 class CZavConnection;
+class CRechercheVDBD;
+class CRechercheVDPEX;
 
 // The connection as its search sessions see it.
 class CConnectionSessionHost final : public ISearchSessionHost {
@@ -31,4 +34,9 @@ struct SessionListState {
   // stay until the session's end.
   std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
       m_FieldGroupsRecherchen, m_AblageRecherchen;
+  // The single usage-data session of each kind, not counted: the session
+  // clears its entry when it goes (UsageSessions.cpp).
+  CRechercheVDBD* m_RechercheVDBD = nullptr;
+  CRechercheVDPEX* m_RechercheVDPEX = nullptr;
+  std::mutex m_UsageSessionLock;
 };

@@ -203,8 +203,12 @@ class CZavConnection : public CConnection,
   HRESULT CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheAgentur** rech) override;
   HRESULT CreateRechercheTermin(BSTR, IZavRechercheTermin**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheCross(BSTR, IZavRechercheCross**) override { return E_NOTIMPL; }
-  HRESULT CreateRechercheVDBD(IZavRechercheVDBD**) override { return E_NOTIMPL; }
-  HRESULT CreateRechercheVDPEX(IZavRechercheVDPEX**) override { return E_NOTIMPL; }
+  // The usage-data sessions (UsageSessions.cpp): one of each kind at a time.
+  HRESULT CreateRechercheVDBD(IZavRechercheVDBD** rech) override;
+  HRESULT CreateRechercheVDPEX(IZavRechercheVDPEX** rech) override;
+  void ForgetUsageSession(const CRechercheVDBD* session);
+  void ForgetUsageSession(const CRechercheVDPEX* session);
+  void DetachUsageSessions();
   HRESULT CreateRechercheAblage(BSTR, BSTR, LONG*, BSTR*, IZavRechercheAblage**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheFieldGroups(BSTR, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }

@@ -92,17 +92,45 @@ void FillPressRelease(CWireBuilder& b, wire::_CTrefferDokPEXVD& row, const std::
   row.Number3 = Times(lines, kCentsPerLine);
 }
 
-template <class T>
-T* Single(CWireBuilder& b) {
-  return b.New<T>();
+// The period of a query: from the first day on record (or any) to today unless named.
+std::pair<std::string, std::string> Period(CProcedureCall& call, CServerCore& core) {
+  const std::string today = UtcText(core.Now(), "%Y%m%d");
+  return {Day(call.In(2).text, "00000000"), Day(call.In(3).text, today)};
+}
+
+void KeepAnswer(Session& session, std::shared_ptr<const UsageAnswer> answer) {
+  std::lock_guard lock(session.mutex);
+  session.lastUsage = std::move(answer);
+}
+
+// The last query's answer, or null with the status set.
+std::shared_ptr<const UsageAnswer> LastAnswer(CProcedureCall& call, Session& session) {
+  std::shared_ptr<const UsageAnswer> answer;
+  {
+    std::lock_guard lock(session.mutex);
+    answer = session.lastUsage;
+  }
+  if (!answer) SetStatus(call, kLevelShowUser, "Es wurde noch keine Verbrauchsauswertung ausgeführt.");
+  return answer;
+}
+
+// One wire row per item, in order.
+template <class W, class Items, class Fill>
+W* Rows(CWireBuilder& b, const Items& items, Fill fill) {
+  W *head = nullptr, *tail = nullptr;
+  for (const auto& item : items) {
+    auto* row = b.New<W>();
+    fill(*row, item);
+    CWireBuilder::Append(head, tail, row);
+  }
+  return head;
 }
 
 LONG DoAusfuehrenFreiVD(CProcedureCall& call, CServerCore& core, Session& session) {
   CUsageLog* log = core.Usage();
   const std::vector<std::string> requested = TextListItems(call.InRecord<wire::_CTextList>(1));
   if (TooMany(call, requested)) return 0;
-  const std::string today = UtcText(core.Now(), "%Y%m%d");
-  const std::string from = Day(call.In(2).text, "00000000"), until = Day(call.In(3).text, today);
+  const auto [from, until] = Period(call, core);
   auto answer = std::make_shared<UsageAnswer>();
   if (log) {
     const std::vector<std::string> users = PermittedUsers(core, session, requested);
@@ -115,42 +143,26 @@ LONG DoAusfuehrenFreiVD(CProcedureCall& call, CServerCore& core, Session& sessio
     documents += day.documents;
   }
   CWireBuilder b(call.Pool());
-  auto* dayTotal = Single<wire::_CTrefferTagVD>(b);
+  auto* dayTotal = b.New<wire::_CTrefferTagVD>();
   FillDay(b, *dayTotal, "", searches, documents);
-  auto* docTotal = Single<wire::_CTrefferDokVD>(b);
+  auto* docTotal = b.New<wire::_CTrefferDokVD>();
   FillDocument(b, *docTotal, "", "", documents);
   call.SetOut(OutArg(call, 0), dayTotal);
   call.SetOut(OutArg(call, 1), docTotal);
-  std::lock_guard lock(session.mutex);
-  session.lastUsage = std::move(answer);
+  KeepAnswer(session, std::move(answer));
   return 0;
 }
 
 LONG GetTrefferVD(CProcedureCall& call, CServerCore&, Session& session) {
-  std::shared_ptr<const UsageAnswer> answer;
-  {
-    std::lock_guard lock(session.mutex);
-    answer = session.lastUsage;
-  }
-  if (!answer) {
-    SetStatus(call, kLevelShowUser, "Es wurde noch keine Verbrauchsauswertung ausgeführt.");
-    return 0;
-  }
+  const auto answer = LastAnswer(call, session);
+  if (!answer) return 0;
   CWireBuilder b(call.Pool());
-  wire::_CTrefferTagVD *days = nullptr, *daysTail = nullptr;
-  for (const DayUsage& day : answer->days) {
-    auto* row = b.New<wire::_CTrefferTagVD>();
-    FillDay(b, *row, day.day, day.searches, day.documents);
-    CWireBuilder::Append(days, daysTail, row);
-  }
-  wire::_CTrefferDokVD *docs = nullptr, *docsTail = nullptr;
-  for (const DocumentUsage& doc : answer->documents) {
-    auto* row = b.New<wire::_CTrefferDokVD>();
-    FillDocument(b, *row, doc.article, doc.format, doc.count);
-    CWireBuilder::Append(docs, docsTail, row);
-  }
-  call.SetOut(OutArg(call, 0), days);
-  call.SetOut(OutArg(call, 1), docs);
+  call.SetOut(OutArg(call, 0), Rows<wire::_CTrefferTagVD>(b, answer->days, [&](auto& row, const DayUsage& day) {
+    FillDay(b, row, day.day, day.searches, day.documents);
+  }));
+  call.SetOut(OutArg(call, 1), Rows<wire::_CTrefferDokVD>(b, answer->documents, [&](auto& row, const auto& doc) {
+    FillDocument(b, row, doc.article, doc.format, doc.count);
+  }));
   return 0;
 }
 
@@ -158,8 +170,7 @@ LONG DoAusfuehrenPEXVD(CProcedureCall& call, CServerCore& core, Session& session
   CUsageLog* log = core.Usage();
   const std::vector<std::string> senders = TextListItems(call.InRecord<wire::_CTextList>(1));
   if (TooMany(call, senders)) return 0;
-  const std::string today = UtcText(core.Now(), "%Y%m%d");
-  const std::string from = Day(call.In(2).text, "00000000"), until = Day(call.In(3).text, today);
+  const auto [from, until] = Period(call, core);
   auto answer = std::make_shared<UsageAnswer>();
   // Every user of the caller's customer (or the caller alone) fetched the releases.
   std::vector<std::string> users{session.user.name};
@@ -175,32 +186,21 @@ LONG DoAusfuehrenPEXVD(CProcedureCall& call, CServerCore& core, Session& session
     lines += day.lines;
   }
   CWireBuilder b(call.Pool());
-  auto* total = Single<wire::_CTrefferDokPEXVD>(b);
+  auto* total = b.New<wire::_CTrefferDokPEXVD>();
   FillPressRelease(b, *total, "", documents, lines);
   call.SetOut(OutArg(call, 0), total);
-  std::lock_guard lock(session.mutex);
-  session.lastUsage = std::move(answer);
+  KeepAnswer(session, std::move(answer));
   return 0;
 }
 
 LONG GetTrefferDokPEXVD(CProcedureCall& call, CServerCore&, Session& session) {
-  std::shared_ptr<const UsageAnswer> answer;
-  {
-    std::lock_guard lock(session.mutex);
-    answer = session.lastUsage;
-  }
-  if (!answer) {
-    SetStatus(call, kLevelShowUser, "Es wurde noch keine Verbrauchsauswertung ausgeführt.");
-    return 0;
-  }
+  const auto answer = LastAnswer(call, session);
+  if (!answer) return 0;
   CWireBuilder b(call.Pool());
-  wire::_CTrefferDokPEXVD *rows = nullptr, *tail = nullptr;
-  for (const PressReleaseUsage& day : answer->pressReleases) {
-    auto* row = b.New<wire::_CTrefferDokPEXVD>();
-    FillPressRelease(b, *row, day.day, day.documents, day.lines);
-    CWireBuilder::Append(rows, tail, row);
-  }
-  call.SetOut(OutArg(call, 0), rows);
+  call.SetOut(OutArg(call, 0),
+              Rows<wire::_CTrefferDokPEXVD>(b, answer->pressReleases, [&](auto& row, const PressReleaseUsage& day) {
+                FillPressRelease(b, row, day.day, day.documents, day.lines);
+              }));
   return 0;
 }
 

@@ -23,11 +23,6 @@ std::string Log(CZavConnection& connection) {
   return connection.m_Log.m_pMemFile ? *connection.m_Log.m_pMemFile : std::string();
 }
 
-CString Bstr(HRESULT hr, const CComBSTR& text) {
-  EXPECT_EQ(hr, S_OK);
-  return CString(std::u16string(zav::com::BstrView(text)));
-}
-
 class PresentationServicesTest : public ServerSessionTest {
  protected:
   void SignInWithUser(const char16_t* password = u"geheim") {
@@ -41,17 +36,17 @@ class PresentationServicesTest : public ServerSessionTest {
 
 TEST_F(PresentationServicesTest, TemplatesAreFetchedAndKeptForTheObjectsLife) {
   CComBSTR text;
-  EXPECT_EQ(Bstr(connection->get_m_PrintTemplate(&text), text), u""); // not fetched before a login
+  EXPECT_EQ(Answered(connection->get_m_PrintTemplate(&text), text), u""); // not fetched before a login
   SignInWithUser();
   text.Empty();
-  EXPECT_TRUE(Bstr(connection->get_m_PrintTemplate(&text), text).ToUtf8().starts_with("<html>"));
+  EXPECT_TRUE(Answered(connection->get_m_PrintTemplate(&text), text).ToUtf8().starts_with("<html>"));
 
   CComBSTR css, html, save;
-  const std::string cssPath = Bstr(connection->get_m_FilenameCSSMeldungsHTML(&css), css).ToUtf8();
+  const std::string cssPath = Answered(connection->get_m_FilenameCSSMeldungsHTML(&css), css).ToUtf8();
   EXPECT_TRUE(cssPath.find("/HTML_STYLES/volltext") != std::string::npos) << cssPath;
   EXPECT_NE(ReadBytes(cssPath).find("font-family"), std::string::npos);
-  EXPECT_NE(Bstr(connection->get_m_HTMLTemplateMeldungsHTML(&html), html).Find(u"%MELDUNG%"), -1);
-  EXPECT_NE(Bstr(connection->get_m_HTMLTemplateMeldungsHTMLSave(&save), save).Find(u"charset"), -1);
+  EXPECT_NE(Answered(connection->get_m_HTMLTemplateMeldungsHTML(&html), html).Find(u"%MELDUNG%"), -1);
+  EXPECT_NE(Answered(connection->get_m_HTMLTemplateMeldungsHTMLSave(&save), save).Find(u"charset"), -1);
 
   // Kept across a logout; the print template is not fetched outside a login.
   connection->ResetSession();
@@ -59,8 +54,8 @@ TEST_F(PresentationServicesTest, TemplatesAreFetchedAndKeptForTheObjectsLife) {
   const int fetches = Occurrences(Log(*connection), "r_GetTextResource(");
   css.Empty();
   text.Empty();
-  EXPECT_EQ(Bstr(connection->get_m_FilenameCSSMeldungsHTML(&css), css).ToUtf8(), cssPath);
-  EXPECT_TRUE(Bstr(connection->get_m_PrintTemplate(&text), text).ToUtf8().starts_with("<html>"));
+  EXPECT_EQ(Answered(connection->get_m_FilenameCSSMeldungsHTML(&css), css).ToUtf8(), cssPath);
+  EXPECT_TRUE(Answered(connection->get_m_PrintTemplate(&text), text).ToUtf8().starts_with("<html>"));
   EXPECT_EQ(Occurrences(Log(*connection), "r_GetTextResource("), fetches);
   EXPECT_EQ(connection->get_m_PrintTemplate(nullptr), E_POINTER);
 }
@@ -97,7 +92,7 @@ TEST_F(PresentationServicesTest, ToolbarImagesAreHandlesTheCallerFrees) {
 
 TEST_F(PresentationServicesTest, BannerPictureAndTextsComeFromTheServerOnce) {
   CComBSTR text, url;
-  EXPECT_EQ(Bstr(connection->get_m_BannerText(&text), text), u"");
+  EXPECT_EQ(Answered(connection->get_m_BannerText(&text), text), u"");
   SignInWithUser();
   connection->m_KundenNummer = u"4711";
   CComPtr<IZavPicture> picture;
@@ -108,8 +103,8 @@ TEST_F(PresentationServicesTest, BannerPictureAndTextsComeFromTheServerOnce) {
   EXPECT_EQ(width, 234);
   EXPECT_EQ(connection->m_KundenNummer, u""); // -1: no customer number
   text.Empty();
-  EXPECT_NE(Bstr(connection->get_m_BannerText(&text), text).Find(u"Archiv"), -1);
-  EXPECT_EQ(Bstr(connection->get_m_BannerUrl(&url), url), u"https://www.example.org/zavserver");
+  EXPECT_NE(Answered(connection->get_m_BannerText(&text), text).Find(u"Archiv"), -1);
+  EXPECT_EQ(Answered(connection->get_m_BannerUrl(&url), url), u"https://www.example.org/zavserver");
 
   // A new login builds the picture again from the kept file, without the server.
   picture.Release();
@@ -135,7 +130,7 @@ TEST_F(PresentationServicesTest, SimulatedBannerReplacesTheServersPicture) {
   picture->get_Width(&width);
   EXPECT_EQ(width, 7);
   CComBSTR text;
-  EXPECT_EQ(Bstr(connection->get_m_BannerText(&text), text), u"");
+  EXPECT_EQ(Answered(connection->get_m_BannerText(&text), text), u"");
   EXPECT_EQ(connection->m_KundenNummer, u"12");
 }
 
@@ -143,12 +138,12 @@ TEST_F(PresentationServicesTest, TicketOnlyForTheUsersOwnPassword) {
   SignInWithUser();
   CComBSTR ticket;
   ASSERT_EQ(connection->GetURLTicket(&ticket), S_OK);
-  EXPECT_EQ(Bstr(S_OK, ticket).GetLength(), 32);
+  EXPECT_EQ(Answered(S_OK, ticket).GetLength(), 32);
   EXPECT_EQ(Log(*connection).find("geheim"), std::string::npos); // the password is masked in the trace
   user->SetLoginData(u"demo", u"falsch");
   CComBSTR refused;
   ASSERT_EQ(connection->GetURLTicket(&refused), S_OK);
-  EXPECT_EQ(Bstr(S_OK, refused), u"");
+  EXPECT_EQ(Answered(S_OK, refused), u"");
   connection->m_User.Release();
   EXPECT_EQ(connection->GetURLTicket(&refused), E_POINTER);
 }
@@ -200,15 +195,15 @@ TEST_F(PresentationServicesTest, HttpServiceObjectCarriesItsRequestThroughTheSer
   body.Empty();
   ASSERT_EQ(service->CallService(&code, &type, &body), S_OK);
   EXPECT_EQ(code, 200);
-  EXPECT_NE(Bstr(S_OK, body).Find(u"<FILES>1</FILES><BYTES>6</BYTES>"), -1);
+  EXPECT_NE(Answered(S_OK, body).Find(u"<FILES>1</FILES><BYTES>6</BYTES>"), -1);
 
   service->AddFile(CComBSTR(u"fehlt"), CComBSTR(u"/nonexistent/file.xml"));
   type.Empty();
   body.Empty();
   EXPECT_EQ(service->CallService(&code, &type, &body), S_FALSE);
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(Bstr(S_OK, type), u"No such file or directory");
-  EXPECT_EQ(Bstr(S_OK, body), Bstr(S_OK, type));
+  EXPECT_EQ(Answered(S_OK, type), u"No such file or directory");
+  EXPECT_EQ(Answered(S_OK, body), Answered(S_OK, type));
 
   service->ClearFileList();
   service->put_m_ServiceName(CComBSTR(u"GIBTESNICHT"));
@@ -244,7 +239,7 @@ TEST_F(PresentationServicesTest, StartPageAddress) {
     sandbox.WriteIni(kLoggingIni + "[NETWORK]\n" + c.ini);
     connection->m_CurrentHost = c.host;
     CComBSTR url;
-    EXPECT_EQ(Bstr(connection->GetZavStartUrl(CComBSTR(c.user), c.customer, CComBSTR(c.version), CComBSTR(u"de"), &url),
+    EXPECT_EQ(Answered(connection->GetZavStartUrl(CComBSTR(c.user), c.customer, CComBSTR(c.version), CComBSTR(u"de"), &url),
                    url),
               CString(c.expected))
         << c.ini;

@@ -10,6 +10,12 @@ namespace sessiontest {
 
 using zav::server::CInProcessTransport;
 
+// A text a getter handed out, checked to have answered S_OK.
+inline CString Answered(HRESULT hr, const CComBSTR& text) {
+  EXPECT_EQ(hr, S_OK);
+  return CString(std::u16string(zav::com::BstrView(text)));
+}
+
 class ServerSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {

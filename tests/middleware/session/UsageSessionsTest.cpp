@@ -13,11 +13,6 @@ namespace {
 
 using namespace sessiontest;
 
-CString Text(HRESULT hr, const CComBSTR& text) {
-  EXPECT_EQ(hr, S_OK);
-  return CString(std::u16string(zav::com::BstrView(text)));
-}
-
 class UsageSessionsTest : public ServerSessionTest {
  protected:
   void SetUp() override {
@@ -48,15 +43,15 @@ TEST_F(UsageSessionsTest, UserQueryGivesTotalsDaysAndDocumentsOfTheCustomersUser
   EXPECT_EQ(second, nullptr); // one at a time
 
   CComBSTR min, from, until, today, customer;
-  EXPECT_EQ(Text(rech->get_m_MinDatum(&min), min), u"20260101");
-  EXPECT_EQ(Text(rech->get_m_From(&from), from), u"20260101");
-  EXPECT_EQ(Text(rech->get_m_Until(&until), until), Text(rech->get_m_AktuellesDatum(&today), today));
-  EXPECT_EQ(Text(rech->get_m_Kunde(&customer), customer), u"Demo-Redaktion");
+  EXPECT_EQ(Answered(rech->get_m_MinDatum(&min), min), u"20260101");
+  EXPECT_EQ(Answered(rech->get_m_From(&from), from), u"20260101");
+  EXPECT_EQ(Answered(rech->get_m_Until(&until), until), Answered(rech->get_m_AktuellesDatum(&today), today));
+  EXPECT_EQ(Answered(rech->get_m_Kunde(&customer), customer), u"Demo-Redaktion");
   LONG all = 0;
   ASSERT_EQ(rech->get_m_NrOfAllUser(&all), S_OK);
   EXPECT_EQ(all, 3);
   CComBSTR inactive;
-  EXPECT_EQ(Text(rech->get_m_AllUserInaktivitaetsdatum(2, &inactive), inactive), u"20250101");
+  EXPECT_EQ(Answered(rech->get_m_AllUserInaktivitaetsdatum(2, &inactive), inactive), u"20250101");
   BSTR untouched = reinterpret_cast<BSTR>(0x1);
   EXPECT_EQ(rech->get_m_AllUser(3, &untouched), S_OK);
   EXPECT_EQ(untouched, reinterpret_cast<BSTR>(0x1));
@@ -83,7 +78,7 @@ TEST_F(UsageSessionsTest, UserQueryGivesTotalsDaysAndDocumentsOfTheCustomersUser
   CComPtr<IZavTrefferVDDok> first;
   ASSERT_EQ(result->get_m_TrefferDok(0, &first), S_OK);
   CComBSTR article;
-  EXPECT_EQ(Text(first->get_m_Artikel(&article), article), u"dpa");
+  EXPECT_EQ(Answered(first->get_m_Artikel(&article), article), u"dpa");
   LONG count = 0, cost = -1, valid = 0;
   first->get_m_Anzahl(&count);
   EXPECT_EQ(count, 2);
@@ -109,7 +104,7 @@ TEST_F(UsageSessionsTest, PressReleaseQueryCountsDocumentsAndLinesOfTheChosenSen
   ASSERT_EQ(connection->CreateRechercheVDPEX(&rech), S_OK);
   ASSERT_NE(rech, nullptr);
   CComBSTR from;
-  EXPECT_EQ(Text(rech->get_m_From(&from), from), u""); // the sender session starts without a period
+  EXPECT_EQ(Answered(rech->get_m_From(&from), from), u""); // the sender session starts without a period
   LONG senders = 0;
   rech->get_m_NrOfAllEinsender(&senders);
   EXPECT_EQ(senders, 2);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,37 @@ struct AnswerCase {
 HttpAnswer With(HttpAnswer answer, void (*change)(HttpAnswer&)) {
   change(answer);
   return answer;
+}
+
+TEST_F(HttpTransportTest, SmallBodyGoesWithTheHeadAndTheConnectionOutlivesTheTransport) {
+  LoopbackHttpServer server([](const HttpRequestRecord& r) { return HttpAnswer::Ok("reply:" + r.body); });
+  std::vector<LONG> phases;
+  RpcProgress progress;
+  progress.procedureNumber = 7;
+  static std::vector<LONG>* seen;
+  seen = &phases;
+  progress.observer = [](RpcProgress* p) { seen->push_back(p->phase); };
+  {
+    CHttpTransport first;
+    ASSERT_EQ(Open(first, Params(server.Port())), RPC_OK);
+    std::string reply;
+    ASSERT_EQ(Post(first, &reply, &progress), RPC_OK);
+    EXPECT_EQ(reply, "reply:request-body");
+  }
+  EXPECT_EQ(progress.bytesSent, DWORD{12});
+  EXPECT_EQ(std::count(phases.begin(), phases.end(), kRpcPhaseSent), 1);
+  const auto sent = std::find(phases.begin(), phases.end(), kRpcPhaseSent);
+  EXPECT_LT(sent, std::find(phases.begin(), phases.end(), kRpcPhaseResponse));
+
+  // A transport opened later to the same server (the next sign-in) finds the
+  // connection still open.
+  CHttpTransport second;
+  std::string reply;
+  ASSERT_EQ(PostTo(server, second, &reply), RPC_OK);
+  EXPECT_EQ(reply, "reply:request-body");
+  EXPECT_EQ(server.ConnectionCount(), 1);
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(server.Requests()[1].body, "request-body");
 }
 
 TEST_F(HttpTransportTest, MapsEveryFaultOfTheServerToItsStatus) {

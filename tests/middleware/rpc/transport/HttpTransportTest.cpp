@@ -71,6 +71,16 @@ class HttpTransportTest : public ::testing::Test {
 
   int Open(CHttpTransport& transport, const HttpParams& params) { return transport.Open(&m_pool, params); }
 
+  // A progress block whose observer records the phases it is told of.
+  static RpcProgress RecordingProgress(std::vector<LONG>& phases) {
+    static std::vector<LONG>* seen;
+    seen = &phases;
+    RpcProgress progress;
+    progress.procedureNumber = 7;
+    progress.observer = [](RpcProgress* p) { seen->push_back(p->phase); };
+    return progress;
+  }
+
   int Post(CHttpTransport& transport, std::string* reply = nullptr, RpcProgress* progress = nullptr) {
     Chain chain({"request-", "body"});
     RpcProgress local;
@@ -98,11 +108,7 @@ TEST_F(HttpTransportTest, PostsTheChainWithFixedHeadersAndReceivesIntoThePool) {
   // A big middle segment makes libcurl ask for the body in several pieces.
   Chain chain({"head", std::string(200000, 'x'), "tail"});
   std::vector<LONG> phases;
-  RpcProgress progress;
-  progress.procedureNumber = 7;
-  static std::vector<LONG>* seen;
-  seen = &phases;
-  progress.observer = [](RpcProgress* p) { seen->push_back(p->phase); };
+  RpcProgress progress = RecordingProgress(phases);
   BYTE* body = nullptr;
   DWORD length = 0;
   ASSERT_EQ(transport.Post(progress, chain.Head(), chain.Total(), &body, &length), RPC_OK);
@@ -153,11 +159,7 @@ HttpAnswer With(HttpAnswer answer, void (*change)(HttpAnswer&)) {
 TEST_F(HttpTransportTest, SmallBodyGoesWithTheHeadAndTheConnectionOutlivesTheTransport) {
   LoopbackHttpServer server([](const HttpRequestRecord& r) { return HttpAnswer::Ok("reply:" + r.body); });
   std::vector<LONG> phases;
-  RpcProgress progress;
-  progress.procedureNumber = 7;
-  static std::vector<LONG>* seen;
-  seen = &phases;
-  progress.observer = [](RpcProgress* p) { seen->push_back(p->phase); };
+  RpcProgress progress = RecordingProgress(phases);
   {
     CHttpTransport first;
     ASSERT_EQ(Open(first, Params(server.Port())), RPC_OK);

@@ -42,6 +42,24 @@ CRechercheCore* CRechercheCore::SetParentRecherche(CRechercheCore* parent) {
   return parent;
 }
 
+void CRechercheCore::SetSuche(ISessionSuche* suche, ISucheNotices* notices) {
+  CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
+  const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);
+  m_pSuche = suche;
+  m_pNotices = notices;
+  if (suche) m_SearchRan = true;
+  if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
+}
+
+void CRechercheCore::AdoptIntoList(CRechercheCore& clone) {
+  if (!m_pRechercheList || !m_pHost) return;
+  CConnection& connection = m_pHost->Connection();
+  const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
+  m_pRechercheList->emplace_back(static_cast<IZavSessionNode*>(&clone));
+  clone.m_pRechercheList = m_pRechercheList;
+  if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
+}
+
 void CRechercheCore::AddSuchergebnis(IZavSuchvorlage* vorlage, LONG anzahl) {
   CRechercheCore& owner = m_pParent ? *m_pParent : *this;
   owner.m_Suchergebnisse.emplace_back(vorlage);

@@ -18,6 +18,13 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CString MetaressortGruppenName() override;
   CString ServiceMeldungGruppenName() override;
   USHORT PollingIntervalSetting() override;
+  CString ConceptContextName(int index) override;
+  CSuchvorlagenListe* SemanticSuchvorlagen() override;
+  CComPtr<IZavThema> TopBegriffeThema() override;
+  CComPtr<IZavThema> ExterneSucheThema() override;
+  bool CrossPermitted() override;
+  void Information(LONG value, UINT stringId) override;
+  void Yielding(LONG value) override;
 
  private:
   CZavConnection& m_Connection;
@@ -31,4 +38,6 @@ struct SessionListState {
   // stay until the session's end.
   std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
       m_FieldGroupsRecherchen, m_AblageRecherchen;
+  // The templates the semantic searches loaded, by their names.
+  CSuchvorlagenListe m_SemanticSuchvorlagen;
 };

@@ -185,6 +185,40 @@ TEST_F(CrossSessionTest, FollowUpSearchesDescribeTheirResults) {
   EXPECT_EQ(Results(session), 3);
 }
 
+TEST_F(CrossSessionTest, SemanticSearchLoadsItsDescriptionOnce) {
+  CComPtr<IZavRechercheCross> session = Create();
+  ASSERT_TRUE(session);
+  auto loads = [&] {
+    const std::string log = *connection().m_Log.m_pMemFile;
+    std::size_t n = 0;
+    for (std::size_t at = log.find("start r_GetSuchvorlagenCrossRe"); at != std::string::npos;
+         at = log.find("start r_GetSuchvorlagenCrossRe", at + 1))
+      ++n;
+    return n;
+  };
+  const std::size_t before = loads();
+  for (int run = 0; run < 2; ++run) {
+    CComPtr<IZavSuche> suche;
+    ASSERT_EQ(session->DoSucheSemantic(CComBSTR(u"Klimawandel"), TitleOnly, Time, 0, &suche), S_OK);
+    ASSERT_TRUE(suche);
+    EXPECT_EQ(dynamic_cast<CSucheCross*>(suche.get())->Description(), u"Klimawandel");
+    EXPECT_GT(Hits(suche), 0);
+  }
+  EXPECT_EQ(loads(), before + 1); // the second found it by name
+  // The session now lists the semantic templates.
+  LONG n = 0;
+  EXPECT_EQ(session->get_m_NrOfSuchvorlagen(&n), S_OK);
+  EXPECT_EQ(n, 1);
+
+  // Another letter case is another name: the server has none, the wait display ends.
+  signIn.sink->dual.clear();
+  CComPtr<IZavSuche> none;
+  EXPECT_EQ(session->DoSucheSemantic(CComBSTR(u"klimawandel"), TitleOnly, Time, 0, &none), S_OK);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(loads(), before + 2);
+  EXPECT_TRUE(signIn.Saw(u"Yielding 0"));
+}
+
 TEST(SimilarDescription, LeavesOutWhatTheHitsTimeLacks) {
   auto withTime = Absolute(2021, 3, 5, 9, 7);
   auto dateOnly = Absolute(2021, 1, 1);

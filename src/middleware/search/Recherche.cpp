@@ -1,6 +1,7 @@
 // What every search session has: its borrowed lists, its result lists,
 // the cost centre, and its end on the server and on release.
 #include "middleware/search/Recherche.h"
+#include "middleware/search/RechercheRuns.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
@@ -49,6 +50,20 @@ void CRechercheCore::SetSuche(ISessionSuche* suche, ISucheNotices* notices) {
   m_pNotices = notices;
   if (suche) m_SearchRan = true;
   if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
+}
+
+void CRechercheCore::AdoptResult(CSucheAgentur& result) {
+  result.SetHost(m_pHost, m_RechercheId);
+  SetSuche(&result, &result);
+}
+
+void CRechercheCore::HandOutResult(CSucheAgentur& result, IZavSuchvorlage* vorlage, DWORD count,
+                                   VorschauType vorschau, SortCriteria sort, const zav::wire::_CSuchzeit* period,
+                                   IZavSuche** suche) {
+  result.Init(Self(), vorlage, ClampHitCount(count), vorschau, sort);
+  result.SetPeriod(period);
+  *suche = static_cast<IZavSuche*>(&result);
+  (*suche)->AddRef();
 }
 
 void CRechercheCore::AdoptIntoList(CRechercheCore& clone) {

@@ -154,6 +154,12 @@ class CRechercheCore : public IZavSessionNode {
   void AddSuchergebnis(IZavSuchvorlage* vorlage, LONG anzahl);
   // The result of a run, set where the poller reads it (under the message lock).
   void SetSuche(ISessionSuche* suche, ISucheNotices* notices);
+  // A run's new result: bound to this session (its hits load through the
+  // session's connection) and set as the session's result.
+  void AdoptResult(CSucheAgentur& result);
+  // Its template, count, view, order and period; then out to the caller with a reference.
+  void HandOutResult(CSucheAgentur& result, IZavSuchvorlage* vorlage, DWORD count, VorschauType vorschau,
+                     SortCriteria sort, const zav::wire::_CSuchzeit* period, IZavSuche** suche);
   // One r_GetConceptNet for the term in a context; false when it failed.
   bool FetchConceptNet(const CString& term, int context, IZavSuchzeit* zeitVon, IZavSuchzeit* zeitBis,
                        ConceptList& reply);

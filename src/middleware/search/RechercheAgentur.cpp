@@ -119,8 +119,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
       cleanUp();
       return S_OK;
     }
-    result->SetHost(m_pHost, m_RechercheId);
-    SetSuche(result.get(), result.get());
+    AdoptResult(*result);
     CComPtr<CComObject<CSuchvorlageAgentur>> copy;
     if (FAILED(zav::com::MakeObject(copy))) {
       ReportString(templates, 319, StopOp);
@@ -129,10 +128,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
     }
     source->CopyTo(*copy);
     AddSuchergebnis(copy->Self(), ClampHitCount(count));
-    result->Init(Self(), copy->Self(), ClampHitCount(count), wantVorschau, sortType);
-    result->SetPeriod(keptPeriod);
-    *suche = static_cast<IZavSuche*>(result.get());
-    result->AddRef();
+    HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, keptPeriod, suche);
   } catch (const rpc_exception&) {
     ForgetSuche(m_pSuche);
     *suche = nullptr;

@@ -160,11 +160,8 @@ HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, Vorsch
           if (FAILED(zav::com::MakeObject(result))) {
             ReportString(templates, 320, StopOp);
           } else {
-            result->SetHost(m_pHost, m_RechercheId);
-            SetSuche(result.get(), result.get());
-            result->Init(Self(), copy->Self(), ClampHitCount(count), wantVorschau, sortType);
-            result->SetPeriod(period);
-            *suche = static_cast<IZavSuche*>(result.Detach());
+            AdoptResult(*result);
+            HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, period, suche);
           }
         }
       }
@@ -422,12 +419,8 @@ HRESULT CRechercheCross::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVo
         if (FAILED(zav::com::MakeObject(result))) {
           ReportString(templates, 515, StopOp);
         } else {
-          result->SetHost(m_pHost, m_RechercheId);
-          SetSuche(result.get(), result.get());
-          result->Init(Self(), nullptr, ClampHitCount(count), wantVorschau, sortType);
-          result->SetPeriod(period);
-          *suche = static_cast<IZavSuche*>(result.get());
-          result->AddRef();
+          AdoptResult(*result);
+          HandOutResult(*result, nullptr, count, wantVorschau, sortType, period, suche);
           MakeExtSuchvorlage<CSuchvorlageCross>(templates, *result, id);
         }
       }

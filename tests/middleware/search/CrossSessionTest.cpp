@@ -3,8 +3,7 @@
 // clones, the search by a stored template; the analysis of search terms and
 // the related terms and synonyms every session asks the server for; and the
 // refusal of a research id the signed-in user does not own.
-#include "../signin/SignInTestSupport.h"
-#include "../templates/TemplateTestSupport.h"
+#include "SearchSessionTestSupport.h"
 
 #include "middleware/interfaces/IZavExpertenTyp.h"
 #include "middleware/search/RechercheCross.h"
@@ -12,13 +11,10 @@
 namespace {
 
 using namespace templatetest;
+using namespace searchtest;
 
-class CrossSessionTest : public ::testing::Test {
+class CrossSessionTest : public SignedInTest {
  protected:
-  CrossSessionTest() { EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None); }
-
-  CZavConnection& connection() { return *signIn.connection; }
-
   CComPtr<IZavRechercheCross> Create(const char16_t* kostenstelle = u"4711") {
     CComPtr<IZavRechercheCross> session;
     EXPECT_EQ(connection().CreateRechercheCross(CComBSTR(kostenstelle), &session), S_OK);
@@ -26,32 +22,11 @@ class CrossSessionTest : public ::testing::Test {
   }
 
   static CComPtr<IZavSuchvorlageCross> Template(IZavRechercheCross* session, const char16_t* term) {
-    CComPtr<IZavSuchvorlageCross> t;
-    EXPECT_EQ(session->MakeSuchvorlage(&t), S_OK);
-    auto* core = dynamic_cast<CSuchvorlageCross*>(t.get());
-    core->m_Suchbegriff = term;
-    core->putref_m_SuchzeitVon(Relative(u"BEGIN"));
-    core->putref_m_SuchzeitBis(Relative(u"JETZT"));
-    return t;
+    return TemplateOf<CSuchvorlageCross, IZavRechercheCross, IZavSuchvorlageCross>(session, term);
   }
 
   static CComPtr<IZavSuche> Search(IZavRechercheCross* session, IZavSuchvorlageCross* t) {
-    CComPtr<IZavSuche> suche;
-    USHORT errorPos = 0;
-    EXPECT_EQ(session->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
-    return suche;
-  }
-
-  static LONG Hits(IZavSuche* suche) {
-    LONG n = -1;
-    EXPECT_EQ(suche->get_m_NrOfTreffer(&n), S_OK);
-    return n;
-  }
-
-  static LONG Results(IZavRecherche* session) {
-    LONG n = -1;
-    EXPECT_EQ(session->get_m_NrOfSuchergebnisse(&n), S_OK);
-    return n;
+    return SearchWith(session, t);
   }
 
   static CRechercheCross& Core(IZavRechercheCross* session) { return *dynamic_cast<CRechercheCross*>(session); }
@@ -63,9 +38,6 @@ class CrossSessionTest : public ::testing::Test {
       if (line.rfind(u"ErrorCallback ", 0) == 0) lines.push_back(line);
     return lines;
   }
-
-  zavtest::CTestServer server{false};
-  signintest::CSignIn signIn{server};
 };
 
 // A hit as the hit objects will show themselves to a similarity search.

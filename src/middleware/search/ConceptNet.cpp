@@ -15,7 +15,7 @@ CString ConceptText(const char16_t* text) { return text ? CString(text) : CStrin
 } // namespace
 
 bool CRechercheCore::FetchConceptNet(const CString& term, int context, IZavSuchzeit* zeitVon, IZavSuchzeit* zeitBis,
-                                     ConceptList& reply) {
+                                     ConceptList& reply) try {
   if (!m_pHost) return false;
   ITemplateHost& host = m_pHost->Templates();
   CConnection& connection = m_pHost->Connection();
@@ -48,6 +48,9 @@ bool CRechercheCore::FetchConceptNet(const CString& term, int context, IZavSuchz
   if (!host.CheckError(rc, status, 417, None)) return false;
   reply = std::move(received);
   return true;
+} catch (const std::exception&) {
+  // Reported where it arose; the operation has ended.
+  return false;
 }
 
 HRESULT CRechercheCore::LoadSynRelData(BSTR suchbegriff, LONG bSynonyms, LONG bRelated, IZavSuchzeit* zeitVon,
@@ -58,13 +61,7 @@ HRESULT CRechercheCore::LoadSynRelData(BSTR suchbegriff, LONG bSynonyms, LONG bR
   for (const auto& [wanted, context] : {std::pair{bSynonyms, 1}, std::pair{bRelated, 0}}) {
     if (!wanted) continue;
     ConceptList reply;
-    bool fetched = false;
-    try {
-      fetched = FetchConceptNet(term, context, zeitVon, zeitBis, reply);
-    } catch (const std::exception&) {
-      fetched = false;
-    }
-    if (!fetched) reply.clear();
+    if (!FetchConceptNet(term, context, zeitVon, zeitBis, reply)) reply.clear();
     for (const ConceptEntry& entry : reply)
       if (std::find(m_SuchbegriffPhrases.begin(), m_SuchbegriffPhrases.end(), entry.term) == m_SuchbegriffPhrases.end())
         m_SuchbegriffPhrases.push_back(entry.term);
@@ -94,12 +91,7 @@ HRESULT CRechercheCore::NrOfVerwandteSuchbegriffe(BSTR src, IZavSuchzeit* zeitVo
     if (entry != store.end()) m_VerwandteSuchbegriffe = entry->texts;
   } else {
     ConceptList reply;
-    bool fetched = false;
-    try {
-      fetched = FetchConceptNet(phrase, context, zeitVon, zeitBis, reply);
-    } catch (const std::exception&) {
-      fetched = false;
-    }
+    const bool fetched = FetchConceptNet(phrase, context, zeitVon, zeitBis, reply);
     // A failed request leaves no terms: the caller reads them as the phrase's.
     m_VerwandteSuchbegriffe.clear();
     if (fetched) {

@@ -52,6 +52,14 @@ void CRechercheCore::SetSuche(ISessionSuche* suche, ISucheNotices* notices) {
   if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
 }
 
+void CRechercheCore::SchedulePolling(bool takeLock) {
+  if (!m_pHost) return;
+  CConnection& connection = m_pHost->Connection();
+  connection.m_PollEventList.AddEvent(CPollEvent(PollingEventRecherche, 1, m_PollingInterval, 0xFFFF, false),
+                                      takeLock);
+  connection.SignalPoller();
+}
+
 void CRechercheCore::AdoptResult(CSucheAgentur& result) {
   result.SetHost(m_pHost, m_RechercheId);
   SetSuche(&result, &result);

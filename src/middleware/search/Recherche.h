@@ -154,6 +154,8 @@ class CRechercheCore : public IZavSessionNode {
   void AddSuchergebnis(IZavSuchvorlage* vorlage, LONG anzahl);
   // The result of a run, set where the poller reads it (under the message lock).
   void SetSuche(ISessionSuche* suche, ISucheNotices* notices);
+  // The poll event of a successful run (takeLock: the caller does not hold the list lock).
+  void SchedulePolling(bool takeLock);
   // A run's new result: bound to this session (its hits load through the
   // session's connection) and set as the session's result.
   void AdoptResult(CSucheAgentur& result);

@@ -111,8 +111,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
       cleanUp();
       return S_OK;
     }
-    connection.m_PollEventList.AddEvent(CPollEvent(PollingEventRecherche, 1, m_PollingInterval, 0xFFFF, false), false);
-    connection.SignalPoller();
+    SchedulePolling(false);
     if (!suggestedQuery.IsEmpty()) source->m_SuggestedQuery = suggestedQuery;
     if (FAILED(zav::com::MakeObject(result))) {
       ReportString(templates, 301, StopOp);

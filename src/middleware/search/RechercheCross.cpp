@@ -143,9 +143,7 @@ HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, Vorsch
       if (connection.m_Canceled) {
         ReportString(templates, 350, Abort);
       } else {
-        connection.m_PollEventList.AddEvent(CPollEvent(PollingEventRecherche, 1, m_PollingInterval, 0xFFFF, false),
-                                            true);
-        connection.SignalPoller();
+        SchedulePolling(true);
         if (didYouMean) source->m_SuggestedQuery = *didYouMean;
         CComPtr<CComObject<CSuchvorlageCross>> copy;
         CComPtr<CComObject<CSucheCross>> result;
@@ -413,9 +411,7 @@ HRESULT CRechercheCross::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVo
       if (connection.m_Canceled) {
         ReportString(templates, 350, Abort);
       } else {
-        connection.m_PollEventList.AddEvent(CPollEvent(PollingEventRecherche, 1, m_PollingInterval, 0xFFFF, false),
-                                            !listLocked);
-        connection.SignalPoller();
+        SchedulePolling(!listLocked);
         if (FAILED(zav::com::MakeObject(result))) {
           ReportString(templates, 515, StopOp);
         } else {

@@ -272,29 +272,26 @@ TEST_F(CrossSessionTest, RelatedTermsAndSynonymsComeFromTheServersTable) {
   ASSERT_TRUE(session);
   auto von = Relative(u"BEGIN");
   auto bis = Relative(u"JETZT");
+  // The texts a count and an indexed getter hand out.
+  auto texts = [](LONG n, const std::function<HRESULT(LONG, BSTR*)>& get) {
+    std::vector<std::u16string> out;
+    for (LONG i = 0; i < n; ++i) {
+      BSTR text = nullptr;
+      EXPECT_EQ(get(i, &text), S_OK);
+      out.emplace_back(zav::com::BstrView(text));
+      SysFreeString(text);
+    }
+    return out;
+  };
   auto terms = [&](const char16_t* phrase, ConceptContext context) {
     LONG n = -1;
     EXPECT_EQ(session->get_m_NrOfVerwandteSuchbegriffe(CComBSTR(phrase), von, bis, context, &n), S_OK);
-    std::vector<std::u16string> texts;
-    for (LONG i = 0; i < n; ++i) {
-      BSTR text = nullptr;
-      EXPECT_EQ(session->get_m_VerwandterSuchbegriff(i, &text), S_OK);
-      texts.emplace_back(zav::com::BstrView(text));
-      SysFreeString(text);
-    }
-    return texts;
+    return texts(n, [&](LONG i, BSTR* text) { return session->get_m_VerwandterSuchbegriff(i, text); });
   };
   auto phrases = [&] {
     LONG n = -1;
     EXPECT_EQ(session->get_m_NrOfSuchbegriffPhrases(&n), S_OK);
-    std::vector<std::u16string> texts;
-    for (LONG i = 0; i < n; ++i) {
-      BSTR text = nullptr;
-      EXPECT_EQ(session->get_m_SuchbegriffPhrase(i, &text), S_OK);
-      texts.emplace_back(zav::com::BstrView(text));
-      SysFreeString(text);
-    }
-    return texts;
+    return texts(n, [&](LONG i, BSTR* text) { return session->get_m_SuchbegriffPhrase(i, text); });
   };
 
   EXPECT_EQ(session->LoadSynRelData(CComBSTR(u"Wetter und Bahn"), 1, 1, von, bis), S_OK);

@@ -155,6 +155,16 @@ TEST_F(CrossSessionTest, FollowUpSearchesDescribeTheirResults) {
   EXPECT_TRUE(dynamic_cast<CSuchvorlageCore*>(similar->Suchvorlage())->m_Suchbegriff.IsEmpty());
   EXPECT_FALSE(Core(session).m_KeepSuchbegriffRequested);
   EXPECT_EQ(Results(session), 3);
+
+  // In parallel: on the client of parallel searches, outside any operation.
+  CComPtr<IZavSuche> parallel;
+  ASSERT_EQ(session->DoSucheSimilar(nullptr, CComBSTR(u"Der Streik bei der Bahn geht weiter."), Template(session, u""),
+                                    TitleOnly, 1, &parallel),
+            S_OK);
+  ASSERT_TRUE(parallel);
+  EXPECT_TRUE(dynamic_cast<CSucheCross*>(parallel.get())->Description().IsEmpty());
+  EXPECT_EQ(Results(session), 4);
+  EXPECT_EQ(connection().m_CrossRecherchen.size(), 4u);
 }
 
 TEST_F(CrossSessionTest, SemanticSearchLoadsItsDescriptionOnce) {
@@ -263,6 +273,57 @@ TEST_F(CrossSessionTest, CreationAnnouncesItsStepsAndEndsEveryWayOut) {
   ConnectionState state = Working;
   EXPECT_EQ(connection().get_m_State(&state), S_OK);
   EXPECT_EQ(state, Connected);
+}
+
+TEST_F(CrossSessionTest, FailedRunsGiveNoResultAndNoPolling) {
+  auto searchPolls = [&] {
+    std::size_t n = 0;
+    for (const CPollEvent& e : connection().m_PollEventList.Snapshot()) n += e.m_Type == PollingEventRecherche;
+    return n;
+  };
+  CComPtr<IZavRechercheCross> session = Create();
+  ASSERT_TRUE(session);
+  auto t = Template(session, u"Bahn");
+  auto fail = [&](const char* fault) {
+    server.Core().Faults().Set(zav::server::CFaultSwitches::Parse(fault).value());
+    const std::size_t before = Errors().size();
+    EXPECT_FALSE(Search(session, t)) << fault;
+    EXPECT_EQ(Errors().size(), before + 1) << fault; // reported once
+    server.Core().Faults().Clear();
+  };
+  fail("status:r_DoRechercheCrossRe:1:Nein");
+  EXPECT_EQ(Results(session), 0);
+  EXPECT_EQ(Core(session).Suche(), nullptr);
+  EXPECT_EQ(searchPolls(), 0u);
+
+  ASSERT_TRUE(Search(session, t));
+  EXPECT_EQ(searchPolls(), 1u);
+  // No new server session for the next run: no clone, no result.
+  fail("status:r_CreateRechercheCrossRe:1:Nein");
+  EXPECT_EQ(connection().m_CrossRecherchen.size(), 1u);
+  EXPECT_EQ(Results(session), 1);
+}
+
+TEST_F(CrossSessionTest, ACancelledRunReportsItAndGivesNoResult) {
+  CComPtr<IZavRechercheCross> session = Create();
+  ASSERT_TRUE(session);
+  USHORT id = 0;
+  session->get_m_RechercheId(&id);
+  auto t = Template(session, u"Bahn");
+  server.Core().Faults().Set(zav::server::CFaultSwitches::Parse("slow:2000:r_DoRechercheCrossRe").value());
+  CComPtr<IZavSuche> suche;
+  std::thread run([&] { suche = Search(session, t); });
+  // The run names its search before its call: cancelled while the server works on it.
+  ASSERT_TRUE(signintest::WaitFor([&] { return connection().m_SearchInProgress == id; }));
+  connection().m_Canceled = 1;
+  run.join();
+  server.Core().Faults().Clear();
+  EXPECT_FALSE(suche);
+  EXPECT_EQ(Results(session), 0);
+  // A cancel is logged, not shown: the operation ends at its level.
+  EXPECT_TRUE(signIn.Logged(u"error(8): Operation wurde abgebrochen"));
+  EXPECT_TRUE(signIn.Saw(u"Complete 8"));
+  EXPECT_TRUE(Errors().empty());
 }
 
 // --- related terms and synonyms -------------------------------------------------------------
@@ -385,6 +446,9 @@ TEST_F(CrossSessionTest, FieldValuesSplitTheTermIntoConditions) {
             S_OK);
   EXPECT_EQ(std::u16string(zav::com::BstrView(rest)), u"Merkel");
   SysFreeString(rest);
+  // The term check keeps its own closing line.
+  EXPECT_TRUE(signIn.Logged(u"end r_CheckSuchbegriff\r\n"));
+  EXPECT_TRUE(signIn.Logged(u"end r_GetFieldValues\r\n"));
 }
 
 TEST_F(CrossSessionTest, ServerTermJoinsExpertValuesAndChosenItems) {
@@ -464,6 +528,26 @@ TEST_F(CrossSessionTest, AResearchIdTheUserDoesNotOwnIsRefused) {
   EXPECT_NE(zav::server::Utf8(status->Text1).find("keinen Zugriff"), std::string::npos);
   EXPECT_NE(errors[before].find(u"ist auf dem Server nicht bekannt"), std::u16string::npos);
   EXPECT_NE(errors[before + 1].find(u"ist auf dem Server nicht bekannt"), std::u16string::npos);
+}
+
+TEST_F(CrossSessionTest, RepairGivesTheSessionANewServerSession) {
+  CComPtr<IZavRechercheCross> session = Create();
+  ASSERT_TRUE(session);
+  USHORT before = 0;
+  session->get_m_RechercheId(&before);
+  signIn.sink->dual.clear();
+  ASSERT_TRUE(Core(session).RepairRecherche());
+  USHORT after = 0;
+  session->get_m_RechercheId(&after);
+  EXPECT_NE(after, 0);
+  EXPECT_NE(after, before);
+  EXPECT_TRUE(signIn.Saw(u"Information 0 Repariere Alle Quellen"));
+  EXPECT_TRUE(signIn.Saw(u"Information 100 Alle Quellen repariert"));
+  // Without any of the three products nothing is repaired and nothing announced.
+  for (auto right : {kAgenturen, kZeitungen, kFirmen}) connection().m_Permission[right] = 0;
+  signIn.sink->dual.clear();
+  EXPECT_FALSE(Core(session).RepairRecherche());
+  EXPECT_FALSE(signIn.Saw(u"Information"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 namespace zav::server {
@@ -28,6 +29,8 @@ constexpr std::size_t kMaxAnalysedBytes = 16000; // a term, an expert value or a
 constexpr std::size_t kSimilarWords = 12;        // words of a document that make its similarity search
 constexpr std::size_t kMaxPhraseWords = 3;       // words of the longest phrase the synonym table is asked for
 constexpr int kSynonymDistance = 50;             // variants closer than this are synonyms, the others related terms
+constexpr std::size_t kMaxConceptWords = 256;    // words of a term the concept net looks at
+constexpr std::size_t kMaxListed = 64;           // expert values or concept choices of one request
 
 std::string AsciiUpper(std::string text) {
   for (char& c : text)
@@ -218,12 +221,22 @@ LONG GetFieldValues(CProcedureCall& call, CServerCore&, Session& session) {
   const bool insertFuzzy = call.In(4).flag != 0;
   struct Field {
     std::string code, name, kind;
-    std::vector<std::pair<std::string, std::string>> values;
   };
+  // The fields and their values by their letters, the first of each kept:
+  // every word of the term is looked up once, however many fields are sent.
   std::vector<Field> fields;
+  std::map<std::string, std::size_t> fieldByName;
+  std::map<std::string, std::pair<std::size_t, std::string>> valueByName;
   for (const auto* f = call.InRecord<wire::_CDatenbankFelder>(2); f; f = f->pNext) {
-    Field field{Utf8(f->Text1), Utf8(f->Text2), f->Texts ? Utf8(f->Texts->Text) : std::string(), {}};
-    for (const auto* v = f->Werte; v; v = v->pNext) field.values.emplace_back(Utf8(v->Text1), Utf8(v->Text2));
+    Field field{Utf8(f->Text1), Utf8(f->Text2), f->Texts ? Utf8(f->Texts->Text) : std::string()};
+    const std::size_t index = fields.size();
+    fieldByName.emplace(AsciiUpper(field.code), index);
+    fieldByName.emplace(AsciiUpper(field.name), index);
+    for (const auto* v = f->Werte; v; v = v->pNext) {
+      const std::string code = Utf8(v->Text1);
+      valueByName.emplace(AsciiUpper(code), std::pair{index, code});
+      valueByName.emplace(AsciiUpper(Utf8(v->Text2)), std::pair{index, code});
+    }
     fields.push_back(std::move(field));
   }
   CWireBuilder b(call.Pool());
@@ -240,20 +253,19 @@ LONG GetFieldValues(CProcedureCall& call, CServerCore&, Session& session) {
   };
   std::string rest;
   for (const std::string& word : TermWords(term)) {
-    bool taken = false;
-    if (const auto condition = SplitCondition(word))
-      for (const Field& field : fields)
-        if (!taken && (SameLetters(condition->field, field.code) || SameLetters(condition->field, field.name))) {
-          add(field, condition->op, condition->value);
-          taken = true;
-        }
-    for (const Field& field : fields)
-      for (const auto& [code, name] : field.values)
-        if (!taken && (SameLetters(word, code) || SameLetters(word, name))) {
-          add(field, "=", code);
-          taken = true;
-        }
-    if (!taken) rest += (rest.empty() ? "" : " ") + word;
+    if (const auto condition = SplitCondition(word)) {
+      const auto field = fieldByName.find(AsciiUpper(condition->field));
+      if (field != fieldByName.end()) {
+        add(fields[field->second], condition->op, condition->value);
+        continue;
+      }
+    }
+    const auto value = valueByName.find(AsciiUpper(word));
+    if (value != valueByName.end() && !word.empty()) {
+      add(fields[value->second.first], "=", value->second.second);
+      continue;
+    }
+    rest += (rest.empty() ? "" : " ") + word;
   }
   call.SetOut(OutArg(call, 0), head);
   call.Arg(OutArg(call, 1)).text = b.Text(rest);
@@ -270,7 +282,12 @@ LONG GetExpertenSuchbegriff(CProcedureCall& call, CServerCore&, Session& session
   static const std::set<std::string> kSearchedFields = {"TITEL", "TEXT", "QUELLE", "RESSORT"};
   std::vector<std::string> parts;
   if (!term.empty()) parts.push_back(term.find(' ') == std::string::npos ? term : "(" + term + ")");
+  std::size_t listed = 0;
   for (const auto* v = call.InRecord<wire::_CExpertValues>(4); v; v = v->pNext) {
+    if (++listed > kMaxListed) {
+      SetStatus(call, kLevelShowUser, "Es sind zu viele Feldbedingungen angegeben.");
+      return 0;
+    }
     const std::string field = AsciiUpper(Utf8(v->Text1));
     std::string op = Utf8(v->Text2);
     std::string value = Utf8(v->Text3);
@@ -319,7 +336,12 @@ LONG GetConceptSuchbegriff(CProcedureCall& call, CServerCore&, Session& session)
   if (!OwnResearch(call, session, call.In(1).u16)) return 0;
   std::string term = Utf8(call.In(2).text);
   if (!WithinBound(call, term)) return 0;
+  std::size_t listed = 0;
   for (const auto* element = call.InRecord<wire::_CConcept>(3); element; element = element->pNext) {
+    if (++listed > kMaxListed) {
+      SetStatus(call, kLevelShowUser, "Es sind zu viele Begriffe ausgewählt.");
+      return 0;
+    }
     const std::string phrase = Utf8(element->Text);
     const std::vector<std::string> items = TextListItems(element->Terms);
     if (phrase.empty() || items.empty()) continue;
@@ -345,7 +367,8 @@ LONG GetConceptNet(CProcedureCall& call, CServerCore& core, Session& session) {
   const std::string term = Utf8(call.In(2).text);
   if (!store || term.empty() || !WithinBound(call, term)) return 0;
   const bool synonyms = SameLetters(Utf8(call.In(3).text), "SYN");
-  const std::vector<std::string> words = WordsOf(term);
+  std::vector<std::string> words = WordsOf(term);
+  if (words.size() > kMaxConceptWords) words.resize(kMaxConceptWords);
   CWireBuilder b(call.Pool());
   wire::_CConcept* head = nullptr;
   wire::_CConcept* tail = nullptr;

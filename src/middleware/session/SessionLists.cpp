@@ -108,7 +108,7 @@ void CConnectionSessionHost::Information(LONG value, UINT stringId) {
   m_Connection.FireInformation(value, zavnet::LoadResString(stringId));
 }
 
-void CConnectionSessionHost::Yielding(LONG value) { m_Connection.RaiseYielding(value); }
+void CConnectionSessionHost::Yielding(LONG value) { m_Connection.SetYielding(value != 0); }
 
 // --- creating and finding sessions ----------------------------------------------------------------
 

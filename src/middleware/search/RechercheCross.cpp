@@ -93,6 +93,7 @@ HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, Vorsch
                                  SortCriteria sortType, RechercheTyp rechercheTyp, LONG,
                                  USHORT* errorPos, IZavSuche** suche) {
   m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
+  *suche = nullptr;
   if (!m_pHost) return S_OK;
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
@@ -105,7 +106,6 @@ HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, Vorsch
     }
     auto* source = dynamic_cast<CSuchvorlageCross*>(vorlage);
     if (!source) throw pre_exception();
-    *suche = nullptr;
     CCallArena arena;
     const TemplateSession session = templates.Session();
     zav::wire::_CSuchvorlageCrossRe record{};

@@ -284,6 +284,11 @@ TEST_F(CrossSessionTest, FailedRunsGiveNoResultAndNoPolling) {
   CComPtr<IZavRechercheCross> session = Create();
   ASSERT_TRUE(session);
   auto t = Template(session, u"Bahn");
+  // No template: nothing sent, the caller's pointer cleared.
+  IZavSuche* none = reinterpret_cast<IZavSuche*>(&session);
+  USHORT errorPos = 0;
+  EXPECT_EQ(session->DoSuche(nullptr, TitleOnly, Time, RTNormal, 0, &errorPos, &none), S_OK);
+  EXPECT_EQ(none, nullptr);
   auto fail = [&](const char* fault) {
     server.Core().Faults().Set(zav::server::CFaultSwitches::Parse(fault).value());
     const std::size_t before = Errors().size();

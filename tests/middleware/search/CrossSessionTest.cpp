@@ -285,8 +285,8 @@ TEST_F(CrossSessionTest, FailedRunsGiveNoResultAndNoPolling) {
   ASSERT_TRUE(session);
   auto t = Template(session, u"Bahn");
   // No template: nothing sent, the caller's pointer cleared.
-  IZavSuche* none = reinterpret_cast<IZavSuche*>(&session);
   USHORT errorPos = 0;
+  IZavSuche* none = reinterpret_cast<IZavSuche*>(&errorPos);
   EXPECT_EQ(session->DoSuche(nullptr, TitleOnly, Time, RTNormal, 0, &errorPos, &none), S_OK);
   EXPECT_EQ(none, nullptr);
   auto fail = [&](const char* fault) {

@@ -12,6 +12,7 @@
 // them the core still starts, signs in from the command line or the saved
 // last user, and ends.
 #include "app/AppLanguage.h"
+#include "app/ResourceCache.h"
 #include "app/AppThreads.h"
 #include "app/AppWindows.h"
 #include "app/CommandLine.h"
@@ -201,6 +202,10 @@ class CZavApp : public QObject {
   }
   bool IsUiThread() const { return std::this_thread::get_id() == m_uiThread; }
   const CString& LanguageCode() const { return m_languageCode; }
+  // Shared pictures, icons and fonts: the general cache, and the monitoring
+  // station's, whose fonts follow the station's settings.
+  CResourceCache& ResourceCache() { return *m_resourceCache; }
+  CResourceCache& NevoResourceCache() { return *m_nevoResourceCache; }
   const EditionSettings& Edition() const { return m_edition; }
   const TimeoutSettings& Timeouts() const { return m_timeouts; }
   const LinkTemplates& HtmlLinks() const { return m_linkTemplates; }
@@ -255,6 +260,8 @@ class CZavApp : public QObject {
   bool m_secretsOpened = false;
   std::unique_ptr<CAppFrameServices> m_frameServices;
   std::unique_ptr<CAppControlServices> m_controlServices;
+  std::unique_ptr<CResourceCache> m_resourceCache;
+  std::unique_ptr<CResourceCache> m_nevoResourceCache;
 
   // Session
   CComPtr<IZavConnection> m_connection;

@@ -34,6 +34,14 @@ void CXTPControlButtonWide::paintEvent(QPaintEvent*) {
   QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
   if (isEnabled() && (isDown() || underMouse())) mode = QIcon::Active;
   const QIcon::State state = isChecked() ? QIcon::On : QIcon::Off;
+  // A picture of another shape keeps its proportions within the 42 x 16 place.
   const QRect target = ImageRect(rect(), orientation);
-  painter.drawPixmap(target, icon().pixmap(target.size(), devicePixelRatioF(), mode, state));
+  painter.drawPixmap(target.topLeft(), icon().pixmap(target.size(), devicePixelRatioF(), mode, state));
+}
+
+QAction* AddWideButton(QToolBar* bar, QAction* command) {
+  QAction* holder = bar->addWidget(new CXTPControlButtonWide(command, bar));
+  holder->setVisible(command->isVisible());
+  QObject::connect(command, &QAction::changed, holder, [holder, command] { holder->setVisible(command->isVisible()); });
+  return holder;
 }

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 class QAction;
+class QToolBar;
 
 constexpr int kWideImageWidth = 42;
 constexpr int kWideImageHeight = 16;
@@ -23,3 +24,7 @@ class CXTPControlButtonWide : public QToolButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+// Puts a wide button of the command on the bar; the button shows and hides
+// with the command. Returns the bar's action of the button.
+QAction* AddWideButton(QToolBar* bar, QAction* command);

@@ -195,6 +195,17 @@ TEST(ControlButtonWideTest, ThePictureSitsLeftOnAHorizontalBarAndNearTheTopOnAnU
   EXPECT_NE(image.pixelColor(1, 1), QColor(Qt::red));
 }
 
+TEST(ControlButtonWideTest, TheButtonShowsAndHidesWithItsCommand) {
+  QToolBar bar;
+  QAction command(QStringLiteral("Pex"), &bar);
+  QAction* holder = AddWideButton(&bar, &command);
+  EXPECT_TRUE(holder->isVisible());
+  command.setVisible(false);
+  EXPECT_FALSE(holder->isVisible());
+  command.setVisible(true);
+  EXPECT_TRUE(holder->isVisible());
+}
+
 struct DropCase {
   const char* name;
   bool withFormat;

@@ -7,7 +7,7 @@
 
 CXTPControlButtonWide::CXTPControlButtonWide(QAction* command, QWidget* parent) : QToolButton(parent) {
   setDefaultAction(command);
-  setToolButtonStyle(Qt::ToolButtonIconOnly);
+  setToolButtonStyle(command->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
   setAutoRaise(true);
   setIconSize(QSize(kWideImageWidth, kWideImageHeight));
 }
@@ -20,7 +20,16 @@ QRect CXTPControlButtonWide::ImageRect(const QRect& r, Qt::Orientation barOrient
   return {left + 3, (top + bottom) / 2 - kWideImageHeight / 2, kWideImageWidth, kWideImageHeight};
 }
 
-void CXTPControlButtonWide::paintEvent(QPaintEvent*) {
+QSize CXTPControlButtonWide::sizeHint() const {
+  if (icon().isNull()) return QToolButton::sizeHint().expandedTo(QSize(49, 23));
+  return {49, 23};
+}
+
+void CXTPControlButtonWide::paintEvent(QPaintEvent* event) {
+  if (icon().isNull()) {
+    QToolButton::paintEvent(event);
+    return;
+  }
   QStylePainter painter(this);
   QStyleOptionToolButton option;
   initStyleOption(&option);

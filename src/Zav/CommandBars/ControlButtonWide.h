@@ -3,7 +3,7 @@
 // product links of the main frame). In a menu the command stays an ordinary
 // item; on a tool bar the button is 49 x 23 and draws its picture 3 pixels
 // from the left, vertically centred, or centred near the top on a bar docked
-// at the left or right edge.
+// at the left or right edge. A command without a picture shows its text.
 #include <QToolButton>
 
 class QAction;
@@ -16,7 +16,8 @@ class CXTPControlButtonWide : public QToolButton {
  public:
   CXTPControlButtonWide(QAction* command, QWidget* parent);
 
-  QSize sizeHint() const override { return {49, 23}; }
+  // 49 x 23; a command without a picture shows its text instead.
+  QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
   // Where the picture goes within rect for a bar of that orientation.
   static QRect ImageRect(const QRect& rect, Qt::Orientation barOrientation);

@@ -123,6 +123,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   m_instanceRequests = std::make_unique<CInstanceRequests>(*this);
   m_instanceServer = std::make_unique<CInstanceServer>(m_instanceFolder, *m_instanceRequests);
   if (!m_instanceServer->Listen()) m_instanceServer.reset();
+  m_powerWatch = std::make_unique<CPowerWatch>([this] { OnSystemSuspend(); });
 
   const CString externalIni = ExternalIniPath();
   struct stat info {};

@@ -88,7 +88,11 @@ CResourceCache::CResourceCache(CString programFolder)
 
 CResourceCache::~CResourceCache() = default;
 
-CString CResourceCache::LanguageSuffix() const { return CString(u"_") + m_languageCode; }
+CString CResourceCache::FileName(const char16_t* baseName, bool withLanguage, const char16_t* extension) const {
+  CString name(baseName);
+  if (withLanguage) name += CString(u"_") + m_languageCode;
+  return name + extension;
+}
 
 CString CResourceCache::FilePath(const CString& folder, const CString& fileName) const {
   CString path = m_programFolder;
@@ -145,8 +149,7 @@ UINT CResourceCache::GetBitmapResourceId(int index) {
 
 CString CResourceCache::GetBitmapFileName(int index, bool withLanguage) const {
   const ResourceImageEntry* entry = FindEntry(g_ImageTable, index);
-  if (!entry) return {};
-  return CString(entry->baseName) + (withLanguage ? LanguageSuffix() : CString()) + u".bmp";
+  return entry ? FileName(entry->baseName, withLanguage, u".bmp") : CString();
 }
 
 // ---- icons ----
@@ -187,8 +190,7 @@ UINT CResourceCache::GetIconResourceId(int index) {
 
 CString CResourceCache::GetIconFileName(int index, bool withLanguage) const {
   const ResourceIconEntry* entry = FindEntry(g_IconTable, index);
-  if (!entry) return {};
-  return CString(entry->baseName) + (withLanguage ? LanguageSuffix() : CString()) + u".ico";
+  return entry ? FileName(entry->baseName, withLanguage, u".ico") : CString();
 }
 
 // ---- plug-ins ----

@@ -129,7 +129,8 @@ class CResourceCache {
   using CheckListMap = std::map<int, std::map<int, std::shared_ptr<CImageList>>>;
 
   CString FilePath(const CString& folder, const CString& fileName) const;
-  CString LanguageSuffix() const;
+  // base name, "_" and the language code when asked, extension
+  CString FileName(const char16_t* baseName, bool withLanguage, const char16_t* extension) const;
   const CImageList* Share(std::shared_ptr<CImageList> list);
 
   CString m_programFolder;

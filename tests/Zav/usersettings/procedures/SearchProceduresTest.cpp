@@ -23,6 +23,12 @@ struct SearchProcedureTest : ::testing::Test {
     EXPECT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
     return session;
   }
+  // Posted messages arrive through the event loop (at most 10 s).
+  static void WaitForCompletion(const zuitest::RecordingWindow& window) {
+    QElapsedTimer clock;
+    clock.start();
+    while (window.records.empty() && clock.elapsed() < 10000) zuitest::pump(5);
+  }
   static bool BarrierFree(CSemaphore& barrier) {
     if (!barrier.Lock(0)) return false;
     barrier.Unlock();
@@ -94,9 +100,7 @@ TEST_F(SearchProcedureTest, AFailureLeavesTheSlotEmptyAndStillPostsTheCompletion
                                expandedAddress),
             0u);
   ASSERT_TRUE(searches.WaitForAll());
-  QElapsedTimer clock;
-  clock.start();
-  while (window.records.empty() && clock.elapsed() < 10000) zuitest::pump(5);
+  WaitForCompletion(window);
   ASSERT_EQ(window.records.size(), 1u);
   EXPECT_EQ(window.records[0].message, WM_SEARCH_PROCEDURE_DONE);
   EXPECT_EQ(window.records[0].wParam, command);
@@ -118,9 +122,7 @@ TEST_F(SearchProcedureTest, AQueryExpansionComesBackInTheSlotWithItsCompletion) 
             0u);
   ASSERT_TRUE(searches.WaitForAll());
   EXPECT_TRUE(expanded);
-  QElapsedTimer clock;
-  clock.start();
-  while (window.records.empty() && clock.elapsed() < 10000) zuitest::pump(5);
+  WaitForCompletion(window);
   ASSERT_EQ(window.records.size(), 1u);
   EXPECT_EQ(window.records[0].wParam, command);
 }

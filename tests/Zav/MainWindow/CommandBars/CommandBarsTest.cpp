@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QToolBar>
 
 #include <functional>
@@ -40,6 +41,15 @@ std::vector<UINT> Messages(const RecordingWindow& window) {
   for (const auto& record : window.records) ids.push_back(record.message);
   return ids;
 }
+
+// Notes the widest size a widget took (every step, not only those a poll sees).
+struct WidestSeen : QObject {
+  int width = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) width = std::max(width, static_cast<QResizeEvent*>(event)->size().width());
+    return false;
+  }
+};
 
 struct RightBarFixture : ::testing::Test {
   RecordingWindow pane;
@@ -117,12 +127,10 @@ TEST_F(RightBarFixture, ALeaveDuringTheOpeningSlideClosesOnlyAfterItHasFinished)
   LeaveTo({10, 10});
   ASSERT_TRUE(PumpUntil([&] { return bar->CurrentOperation() == CRightToolBar::kClosing; }));
   EXPECT_LT(bar->width(), bar->FullWidth());
-  int widest = 0;
-  ASSERT_TRUE(PumpUntil([&] {
-    widest = std::max(widest, bar->width());
-    return bar->CurrentOperation() == CRightToolBar::kCollapsed;
-  }));
-  EXPECT_EQ(widest, bar->FullWidth());
+  WidestSeen widest;
+  bar->installEventFilter(&widest);
+  ASSERT_TRUE(PumpUntil([&] { return bar->CurrentOperation() == CRightToolBar::kCollapsed; }));
+  EXPECT_EQ(widest.width, bar->FullWidth());
   EXPECT_EQ(bar->width(), kCollapsedToolbarWidth);
 }
 

@@ -1,30 +1,12 @@
 #include "app/SearchProcedures.h"
 
 #include "app/TraceLog.h"
-#include "platform/Semaphore.h"
-#include "platform/ThreadArguments.h"
+#include "app/ThreadItems.h"
 #include "uikit/AppMessage.h"
 
 namespace {
 
 using zav::com::Check;
-
-// Reads a block's items in order.
-class ItemReader {
- public:
-  explicit ItemReader(const void* block) : m_block(block) {}
-  CSemaphore* Barrier() const { return ReadThreadArgument<CSemaphore*>(m_block, 0); }
-  template <class T>
-  T Next() {
-    const T value = ReadThreadArgument<T>(m_block, m_at);
-    m_at += sizeof(T);
-    return value;
-  }
-
- private:
-  const void* m_block;
-  std::size_t m_at = kThreadHeaderSize;
-};
 
 CString Trace(const char16_t* procedure, const char16_t* what) {
   return CString(u"RACE_DEBUG: PAR_FUNC(") + procedure + u") " + what;
@@ -66,7 +48,7 @@ void PassStartBarrier(CSemaphore* barrier, const char16_t* procedure) {
 }
 
 DWORD DoSucheAgentur(void* block) {
-  ItemReader items(block);
+  CThreadItems items(block);
   auto* connection = items.Next<IZavConnection*>();
   auto* recherche = items.Next<IZavRechercheAgentur*>();
   auto* vorlage = items.Next<IZavSuchvorlageAgentur*>();
@@ -86,7 +68,7 @@ DWORD DoSucheAgentur(void* block) {
 }
 
 DWORD DoSucheExtSV(void* block) {
-  ItemReader items(block);
+  CThreadItems items(block);
   auto* connection = items.Next<IZavConnection*>();
   auto* recherche = items.Next<IZavRecherche*>();
   const auto preview = items.Next<VorschauType>();
@@ -107,7 +89,7 @@ DWORD DoSucheExtSV(void* block) {
 }
 
 DWORD GetQueryExpand(void* block) {
-  ItemReader items(block);
+  CThreadItems items(block);
   auto* connection = items.Next<IZavConnection*>();
   const auto* queryText = items.Next<const char16_t*>();
   const CString query(queryText ? queryText : u"");

@@ -15,6 +15,7 @@
 #include "server/protocol/ServerCore.h"
 #include "server/store/NewsStore.h"
 #include "server/store/TemplateStore.h"
+#include "server/store/UserDataStore.h"
 #include "server/store/ValueListCatalogue.h"
 
 namespace zav::server {
@@ -61,6 +62,7 @@ class CZavServer {
   CNewsStore& Store() { return *m_store; }
   CValueListCatalogue& Catalogue() { return *m_catalogue; }
   CTemplateStore& Templates() { return *m_templates; }
+  CUserDataStore& UserData() { return *m_userData; }
 
  private:
   void OpenStore(const ServerOptions& options);
@@ -72,6 +74,7 @@ class CZavServer {
   std::unique_ptr<CNewsStore> m_store;
   std::unique_ptr<CValueListCatalogue> m_catalogue;
   std::unique_ptr<CTemplateStore> m_templates;
+  std::unique_ptr<CUserDataStore> m_userData;
   std::unique_ptr<CServerCore> m_core;
   std::unique_ptr<CProtocolEndpoint> m_endpoint;
   std::unique_ptr<CWorkerPool> m_searchPool; // searches and hit pages; outlives the listeners

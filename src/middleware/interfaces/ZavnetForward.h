@@ -40,7 +40,6 @@ struct IZavRechercheCross;
 struct IZavRechercheVD;
 struct IZavRechercheVDBD;
 struct IZavRechercheVDPEX;
-struct IZavRechercheAblage;
 struct IZavRechercheFieldGroups;
 struct IZavRechercheNevo;
 struct IZavSuche;
@@ -60,16 +59,17 @@ struct IZavWatchThis;
 struct IZavDefinitionAlarm;
 struct IZavAlarmfilter;
 struct IZavDigestfilter;
-struct IZavNevoStation;
 struct IZavNevoProfile;
 struct IZavNevoProfileList;
 struct IZavNevoAutomaticFilter;
 struct IZavNevoAutomaticFilterList;
 struct IZavNevoStatusHistory;
 struct IZavNevoStatusHistoryElement;
-struct IZavZorbFolder;
-struct IZavRecipientUser;
 
 // Defined in their own headers here.
 struct IZavUser;
 struct IZavResources;
+struct IZavRechercheAblage;
+struct IZavNevoStation;
+struct IZavZorbFolder;
+struct IZavRecipientUser;

@@ -22,6 +22,7 @@
 namespace zav::server {
 
 class CTemplateStore;
+class CUserDataStore;
 
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
@@ -86,6 +87,9 @@ class CServerCore {
   // The users' search templates (none: the template procedures say so).
   CTemplateStore* Templates() const { return m_templates; }
   void AttachTemplates(CTemplateStore* templates) { m_templates = templates; }
+  // The users' folders, cost centres and directory data (none: those procedures say so).
+  CUserDataStore* UserData() const { return m_userData; }
+  void AttachUserData(CUserDataStore* data) { m_userData = data; }
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -103,6 +107,7 @@ class CServerCore {
   CFaultSwitches m_faults;
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
+  CUserDataStore* m_userData = nullptr;
 };
 
 } // namespace zav::server

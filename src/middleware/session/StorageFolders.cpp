@@ -259,7 +259,11 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
       made->SetNote(opening.note);
       *rech = made.get();
       made->AddRef();
-      AppendSession(m_AblageRecherchen, made.get());
+      {
+        const bool locked = m_PollEventList.LockMessages(&m_Log);
+        m_AblageRecherchen.emplace_back(static_cast<IZavSessionNode*>(made.get()));
+        if (locked) m_PollEventList.UnlockMessages(&m_Log);
+      }
       if (anzahlNichtBerechtigt) *anzahlNichtBerechtigt = opening.nichtBerechtigt;
       if (note) *note = zav::com::AllocBstr(opening.note.str());
     } catch (const pre_exception&) {
@@ -273,10 +277,6 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
     return S_OK;
   });
   return FAILED(guarded) ? guarded : result;
-}
-
-HRESULT CZavConnection::GetRechercheAblage(LONG index, IZavRechercheAblage** rech) {
-  return SessionAt(m_AblageRecherchen, index, rech);
 }
 
 USHORT CZavConnection::GetFirstRechercheId(ProdType product) {

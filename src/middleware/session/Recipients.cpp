@@ -28,8 +28,9 @@ bool RecipientCall(CZavConnection& connection, UINT stringId, Body&& body) {
 
 LONG EditorsNeeded() { return CRegistry::GetPrivateProfileLong(u"USERTYPE", u"RECIPIENTEDITORSNEEDED", 3); }
 
-// The items of a name list: it breaks at every semicolon and every blank.
-std::vector<CString> NameItems(BSTR text) { return DeTokenizeValue(View(text), u"; ", false, true); }
+// The items of a name list joined by "; ". Display names hold blanks
+// ("Station Eins"), so only the semicolon separates; blanks around an item go.
+std::vector<CString> NameItems(BSTR text) { return DeTokenizeValue(View(text), u";", true, true); }
 
 CString Joined(const std::vector<CString>& names) {
   CString joined;

@@ -100,10 +100,12 @@ CString CZavConnection::GetOptionValue(const CString& key) const {
   return it == m_Options.end() ? CString() : it->second;
 }
 
-// The options belong to the user the login named; without one there are none.
+// The options belong to the user the login named; while nobody is signed in
+// (also after a logout, which leaves the last name behind) there are none.
 namespace {
 bool OptionArgumentsValid(const CZavConnection& connection, BSTR section, BSTR key) {
-  return !connection.m_RealUsername.IsEmpty() && !View(section).IsEmpty() && (!key || !View(key).IsEmpty());
+  return connection.m_SessionId != 0 && !connection.m_RealUsername.IsEmpty() && !View(section).IsEmpty() &&
+         (!key || !View(key).IsEmpty());
 }
 } // namespace
 

@@ -14,6 +14,7 @@ class CLoopbackSession : public CServerSession {
     m_signIn.connection->GetOption(CComBSTR(u"USERSETTINGS"), CComBSTR(key.c_str()), &value);
     return value.ToString();
   }
+  IZavConnection* Connection() override { return m_signIn.connection.get(); }
   void SignOut() override {
     ErrorLevel level = None;
     m_signIn.connection->DisConnect(&level);

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+struct IZavConnection;
+
 class CServerSession {
  public:
   virtual ~CServerSession() = default;
@@ -16,4 +18,6 @@ class CServerSession {
   // What the server holds now, past every cache of the program.
   virtual CString OnServer(const CString& key) = 0;
   virtual void SignOut() = 0;
+  // The connection object itself, as the program holds it.
+  virtual IZavConnection* Connection() = 0;
 };

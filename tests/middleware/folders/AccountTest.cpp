@@ -134,8 +134,7 @@ TEST_F(AccountTest, OptionsLiveOnTheServerAndTheLoadedSectionIsACopy) {
   ErrorLevel level = None;
   connection().DisConnect(&level);
   EXPECT_EQ(connection().GetOptionsCount(), 0) << "the logout drops the copy";
-  EXPECT_EQ(connection().SetOption(section, CComBSTR(u"a"), CComBSTR(u"x")), E_FAIL)
-      << "the server keeps options only for a user signed in from the caller's address";
+  EXPECT_EQ(connection().SetOption(section, CComBSTR(u"a"), CComBSTR(u"x")), E_INVALIDARG) << "nobody signed in";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/TracedCall.h"
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/session/ResearchCall.h"
 #include "middleware/wrappers/ExtendedWrappers.h"
 
 #include <algorithm>
@@ -20,10 +21,7 @@ namespace {
 template <class Body>
 bool AccountCall(CZavConnection& connection, UINT stringId, Body&& body) {
   try {
-    CallRules rules;
-    rules.stringId = stringId;
-    rules.bracket = false;
-    return TracedCall(connection, connection.Reche(), RpcClientRecherche, rules, std::forward<Body>(body));
+    return ResearchCall(connection, stringId, std::forward<Body>(body));
   } catch (const rpc_exception&) {
     return false;
   }

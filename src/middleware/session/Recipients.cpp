@@ -8,6 +8,7 @@
 #include "middleware/connection/TracedCall.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
+#include "middleware/session/ResearchCall.h"
 #include "utility/Registry.h"
 #include "utility/SearchExpression.h"
 
@@ -18,12 +19,15 @@ using zavnet::View;
 
 namespace {
 
-template <class Body>
-bool RecipientCall(CZavConnection& connection, UINT stringId, Body&& body) {
-  CallRules rules;
-  rules.stringId = stringId;
-  rules.bracket = false;
-  return TracedCall(connection, connection.Reche(), RpcClientRecherche, rules, std::forward<Body>(body));
+// Runs a loader for a member: an exception that ends it (reported already) makes the member fail.
+template <class Loader>
+bool Ran(Loader&& load) {
+  try {
+    load();
+    return true;
+  } catch (const rpc_exception&) {
+    return false;
+  }
 }
 
 LONG EditorsNeeded() { return CRegistry::GetPrivateProfileLong(u"USERTYPE", u"RECIPIENTEDITORSNEEDED", 3); }
@@ -54,7 +58,7 @@ void CZavConnection::r_GetUserWerteliste() {
       if (recipient->m_Benutzername == ownId) m_UserShortcut = recipient->m_UserShortcut;
       m_RecipientUserListe.push_back(std::move(recipient));
     };
-    const bool users = RecipientCall(*this, 441,
+    const bool users = ResearchCall(*this, 441,
         [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
           zav::wire::_CUserWerteliste* list = nullptr;
           const int rc = zav::trace::Traced_r_GetUserWerteliste(target, client, m_SessionId, nullptr, nullptr, u"",
@@ -72,7 +76,7 @@ void CZavConnection::r_GetUserWerteliste() {
     }
     if (users) m_RecipientUserGeladen = true;
     if (users && (wanted & RETZORB)) {
-      const bool editorial = RecipientCall(*this, 469,
+      const bool editorial = ResearchCall(*this, 469,
           [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
             zav::wire::_CZorbUser* list = nullptr;
             const int rc = zav::trace::Traced_r_ZorbGetUser(target, client, m_SessionId, nullptr, &list, status);
@@ -112,7 +116,7 @@ void CZavConnection::r_GetStationen() {
   GetKundenNummer(&customer);
   NevoStationList stations;
   bool madeAll = true;
-  const bool ok = RecipientCall(*this, 427,
+  const bool ok = ResearchCall(*this, 427,
       [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
         zav::wire::_CNevoStationInfo* list = nullptr;
         const int rc = zav::trace::Traced_r_GetStationen(target, client, m_SessionId, static_cast<DWORD>(customer),
@@ -133,23 +137,14 @@ void CZavConnection::r_GetStationen() {
   m_NevoStationGeladen = true;
 }
 
-void CZavConnection::LoadRecipientsQuietly() {
-  try {
-    r_GetUserWerteliste();
-  } catch (const rpc_exception&) {
-    // Reported; the list is asked for again at its next use.
-  }
-}
+// Reported when it fails; the list is asked for again at its next use.
+void CZavConnection::LoadRecipientsQuietly() { Ran([&] { r_GetUserWerteliste(); }); }
 
 HRESULT CZavConnection::get_m_NrOfRecipientUsers(LONG* anzahl) {
   if (!anzahl) return E_POINTER;
   *anzahl = 0;
   return zav::com::Guard([&] {
-    try {
-      r_GetUserWerteliste();
-    } catch (const rpc_exception&) {
-      return E_FAIL;
-    }
+    if (!Ran([&] { r_GetUserWerteliste(); })) return E_FAIL;
     if (!m_RecipientUserGeladen) {
       // A failed load of this login is not asked again; one before the
       // sign-in must not leave the list empty for the whole session.
@@ -223,11 +218,7 @@ bool CZavConnection::IsRecipientLoggedIn(const CString& userName, LONG editorMas
 HRESULT CZavConnection::GetRecipientUser(BSTR benutzername, IZavRecipientUser** val) {
   if (!val) return E_POINTER;
   return zav::com::Guard([&] {
-    try {
-      r_GetUserWerteliste();
-    } catch (const rpc_exception&) {
-      return E_FAIL;
-    }
+    if (!Ran([&] { r_GetUserWerteliste(); })) return E_FAIL;
     if (!m_RecipientUserGeladen) return E_FAIL;
     *val = nullptr;
     const CString name = View(benutzername);
@@ -315,11 +306,7 @@ HRESULT CZavConnection::get_m_NrOfNevoStations(LONG* anzahl) {
   if (!anzahl) return E_POINTER;
   *anzahl = 0;
   return zav::com::Guard([&] {
-    try {
-      r_GetStationen();
-    } catch (const rpc_exception&) {
-      return E_FAIL;
-    }
+    if (!Ran([&] { r_GetStationen(); })) return E_FAIL;
     if (!m_NevoStationGeladen) {
       if (m_Connected != 0) m_NevoStationGeladen = true; // as for the recipients
       return S_FALSE;
@@ -332,11 +319,7 @@ HRESULT CZavConnection::get_m_NrOfNevoStations(LONG* anzahl) {
 HRESULT CZavConnection::get_m_NevoStation(LONG index, IZavNevoStation** val) {
   if (!val) return E_POINTER;
   return zav::com::Guard([&] {
-    try {
-      r_GetStationen();
-    } catch (const rpc_exception&) {
-      return E_FAIL;
-    }
+    if (!Ran([&] { r_GetStationen(); })) return E_FAIL;
     if (!m_NevoStationGeladen) return E_FAIL;
     *val = nullptr;
     if (index >= 0 && static_cast<std::size_t>(index) < m_NevoStationListe.size()) {

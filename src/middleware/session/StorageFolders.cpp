@@ -9,6 +9,7 @@
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/search/RechercheAblage.h"
+#include "middleware/session/ResearchCall.h"
 #include "middleware/valuelists/ValueLists.h"
 
 #include <algorithm>
@@ -18,14 +19,26 @@ using zavnet::View;
 
 namespace {
 
-// A folder call on the main research client, judged with its message; it
-// opens no operation of its own.
-template <class Body>
-bool FolderCall(CZavConnection& connection, UINT stringId, Body&& body) {
-  CallRules rules;
-  rules.stringId = stringId;
-  rules.bracket = false;
-  return TracedCall(connection, connection.Reche(), RpcClientRecherche, rules, std::forward<Body>(body));
+// A change of a folder as deletion and renaming make it: inside an operation
+// of the connection and only with the folder right (without it nothing is
+// done or reported); E_POINTER without a session, else what the change answers.
+template <class Change>
+HRESULT FolderChange(CZavConnection& connection, Change&& change) {
+  HRESULT result = S_OK;
+  const HRESULT guarded = zav::com::Guard([&] {
+    try {
+      connection.BeginOperation(false);
+      if (!connection.m_Permission[kAblagen]) throw rpc_exception();
+      result = change();
+    } catch (const pre_exception&) {
+      result = E_POINTER;
+    } catch (const rpc_exception&) {
+      // Reported by the check.
+    }
+    connection.EndOperation();
+    return S_OK;
+  });
+  return FAILED(guarded) ? guarded : result;
 }
 
 CString Trimmed(BSTR text) {
@@ -45,7 +58,7 @@ HRESULT CZavConnection::r_GetAblageNamen() {
   if (m_Connected == 0) return E_ABORT;
   try {
     std::vector<CString> names;
-    const bool ok = FolderCall(*this, 208,
+    const bool ok = ResearchCall(*this, 208,
         [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
           zav::wire::_CAblageNamen* list = nullptr;
           const int rc = zav::trace::Traced_r_GetAblageNamen(target, client, m_SessionId, u"", u"", &list, status);
@@ -87,72 +100,46 @@ HRESULT CZavConnection::get_m_AblageNamen(LONG index, BSTR* val) {
 
 HRESULT CZavConnection::DeleteAblage(BSTR ablageName) {
   const CString name = Trimmed(ablageName);
-  HRESULT result = S_OK;
-  const HRESULT guarded = zav::com::Guard([&] {
-    try {
-      BeginOperation(false);
-      if (!m_Permission[kAblagen]) throw rpc_exception();
-      const bool ok = FolderCall(*this, 211,
-          [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
-            return zav::trace::Traced_r_DeleteAblage(target, client, m_SessionId, name.c_str(), u"", status);
-          });
-      if (ok) {
-        CComPtr<IZavSessionNode> dropped; // released once the list is unlocked
-        const bool locked = m_PollEventList.LockMessages(&m_Log);
-        const auto it = std::ranges::find_if(m_AblageRecherchen, [&](const CComPtr<IZavSessionNode>& session) {
-          return session && session->SessionName() == name;
-        });
-        if (it != m_AblageRecherchen.end()) {
-          dropped.Attach(it->Detach());
-          m_AblageRecherchen.erase(it);
-        }
-        if (locked) m_PollEventList.UnlockMessages(&m_Log);
-        InvalidateAblageNamen();
-      }
-    } catch (const pre_exception&) {
-      result = E_POINTER;
-    } catch (const rpc_exception&) {
-      // Reported by the check (a missing right: not at all).
+  return FolderChange(*this, [&] {
+    if (!ResearchCall(*this, 211,
+            [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
+              return zav::trace::Traced_r_DeleteAblage(target, client, m_SessionId, name.c_str(), u"", status);
+            }))
+      return S_OK; // a refusal is no failure of the member
+    CComPtr<IZavSessionNode> dropped; // released once the list is unlocked
+    const bool locked = m_PollEventList.LockMessages(&m_Log);
+    const auto it = std::ranges::find_if(m_AblageRecherchen, [&](const CComPtr<IZavSessionNode>& session) {
+      return session && session->SessionName() == name;
+    });
+    if (it != m_AblageRecherchen.end()) {
+      dropped.Attach(it->Detach());
+      m_AblageRecherchen.erase(it);
     }
-    EndOperation();
+    if (locked) m_PollEventList.UnlockMessages(&m_Log);
+    InvalidateAblageNamen();
     return S_OK;
   });
-  return FAILED(guarded) ? guarded : result;
 }
 
 HRESULT CZavConnection::RenameAblage(BSTR oldAblageName, BSTR newAblageName) {
   const CString oldName = Trimmed(oldAblageName), newName = Trimmed(newAblageName);
-  HRESULT result = S_OK;
-  const HRESULT guarded = zav::com::Guard([&] {
-    try {
-      BeginOperation(false);
-      if (!m_Permission[kAblagen]) throw rpc_exception();
-      const bool ok = FolderCall(*this, 215,
-          [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
-            return zav::trace::Traced_r_RenameAblage(target, client, m_SessionId, oldName.c_str(), u"",
-                                                     newName.c_str(), status);
-          });
-      if (ok) {
-        const bool locked = m_PollEventList.LockMessages(&m_Log);
-        for (const auto& session : m_AblageRecherchen)
-          if (auto* ablage = dynamic_cast<CRechercheAblage*>(session.get()); ablage && ablage->GetAblageName() == oldName) {
-            ablage->SetAblageName(newName);
-            break;
-          }
-        if (locked) m_PollEventList.UnlockMessages(&m_Log);
-        InvalidateAblageNamen();
-      } else {
-        result = S_FALSE;
+  return FolderChange(*this, [&] {
+    if (!ResearchCall(*this, 215,
+            [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
+              return zav::trace::Traced_r_RenameAblage(target, client, m_SessionId, oldName.c_str(), u"",
+                                                       newName.c_str(), status);
+            }))
+      return S_FALSE;
+    const bool locked = m_PollEventList.LockMessages(&m_Log);
+    for (const auto& session : m_AblageRecherchen)
+      if (auto* ablage = dynamic_cast<CRechercheAblage*>(session.get()); ablage && ablage->GetAblageName() == oldName) {
+        ablage->SetAblageName(newName);
+        break;
       }
-    } catch (const pre_exception&) {
-      result = E_POINTER;
-    } catch (const rpc_exception&) {
-      // Reported by the check.
-    }
-    EndOperation();
+    if (locked) m_PollEventList.UnlockMessages(&m_Log);
+    InvalidateAblageNamen();
     return S_OK;
   });
-  return FAILED(guarded) ? guarded : result;
 }
 
 HRESULT CZavConnection::SendAblage(BSTR ablageName, BSTR receiverUserName, BSTR note, LONG sendInfoMail) {
@@ -163,7 +150,7 @@ HRESULT CZavConnection::SendAblage(BSTR ablageName, BSTR receiverUserName, BSTR 
       // The receivers as a list of exactly one name.
       zav::wire::_CTextList receivers{};
       receivers.Text = receiver.IsEmpty() ? nullptr : const_cast<char16_t*>(receiver.c_str());
-      FolderCall(*this, 220,
+      ResearchCall(*this, 220,
           [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
             return zav::trace::Traced_r_SendAblage(target, client, m_SessionId, name.c_str(), u"", &receivers,
                                                    static_cast<USHORT>(sendInfoMail), text.c_str(), status);
@@ -182,7 +169,7 @@ HRESULT CZavConnection::ApproveAblage(LONG approve, BSTR ablageName, BSTR newAbl
   const CString name = View(ablageName), newName = View(newAblageName);
   return zav::com::Guard([&] {
     try {
-      if (FolderCall(*this, 419,
+      if (ResearchCall(*this, 419,
               [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
                 return zav::trace::Traced_r_ApproveAblage(target, client, m_SessionId, approve != 0 ? 1 : 0,
                                                           name.c_str(), newName.c_str(), status);
@@ -236,7 +223,7 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
       const auto listed = [&] { return std::ranges::find(m_AblageNamenListe, name) != m_AblageNamenListe.end(); };
       if (!listed()) {
         FireInformation(10, zavnet::LoadResString(500));
-        if (!FolderCall(*this, 214,
+        if (!ResearchCall(*this, 214,
                 [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
                   return zav::trace::Traced_r_CreateAblage(target, client, m_SessionId, name.c_str(), u"", status);
                 }))

@@ -75,20 +75,20 @@ void CZavConnection::r_GetUserWerteliste() {
       throw stop_exception();
     }
     if (users) m_RecipientUserGeladen = true;
-    if (users && (wanted & RETZORB)) {
+    if (wanted & RETZORB) {
       const bool editorial = ResearchCall(*this, 469,
           [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
             zav::wire::_CZorbUser* list = nullptr;
             const int rc = zav::trace::Traced_r_ZorbGetUser(target, client, m_SessionId, nullptr, &list, status);
+            // With no users of this system, every editorial user is a recipient of its own.
             const bool fromEmpty = m_RecipientUserListe.empty();
-            const std::size_t systemUsers = m_RecipientUserListe.size();
             for (const auto* node = list; node && madeAll; node = node->pNext) {
               const CString name = node->Text1 ? CString(node->Text1) : CString();
-              const auto end = m_RecipientUserListe.begin() + static_cast<std::ptrdiff_t>(systemUsers);
-              const auto same = fromEmpty ? end
-                                          : std::find_if(m_RecipientUserListe.begin(), end,
-                                                         [&](const auto& r) { return r->m_Benutzername == name; });
-              if (same != end) {
+              const auto same = fromEmpty ? m_RecipientUserListe.end()
+                                          : std::ranges::find_if(m_RecipientUserListe, [&](const auto& r) {
+                                              return r->m_Benutzername == name;
+                                            });
+              if (same != m_RecipientUserListe.end()) {
                 (*same)->MergeZorbUser(*node);
                 continue;
               }
@@ -103,7 +103,7 @@ void CZavConnection::r_GetUserWerteliste() {
         ReportErrorCallback(zavnet::LoadResString(442), CString(), StopOp, true, 0, false);
         throw stop_exception();
       }
-      if (!editorial) m_RecipientUserGeladen = true;
+      if (editorial) m_RecipientUserGeladen = true;
     }
   }
   // The addresses used before; the settings name their file and count.

@@ -6,11 +6,9 @@
 
 // Connection, user, services.
 struct IZavAlarmChannel;
-struct IZavHttpService;
 struct IZavNevoConnection;
 struct IZavStream;
 struct IZavPersistStream;
-struct IZavPicture;
 struct IPictureDisp;
 
 // Value lists: sources, topics, fields, search time.
@@ -40,17 +38,13 @@ struct IZavRechercheCross;
 struct IZavRechercheVD;
 struct IZavRechercheVDBD;
 struct IZavRechercheVDPEX;
+struct IZavRechercheAblage;
 struct IZavRechercheFieldGroups;
 struct IZavRechercheNevo;
 struct IZavSuche;
-struct IZavSucheVD;
-struct IZavSucheVDPEX;
 struct IZavSucheSelection;
 struct IZavSucheEvents;
 struct IZavTreffer;
-struct IZavTrefferVDTag;
-struct IZavTrefferVDDok;
-struct IZavTrefferVDPEX;
 struct IZavAnhang;
 struct IZavDisplay;
 struct IZavWatchThis;
@@ -73,3 +67,13 @@ struct IZavRechercheAblage;
 struct IZavNevoStation;
 struct IZavZorbFolder;
 struct IZavRecipientUser;
+struct IZavHttpService;
+struct IZavPicture;
+struct IZavRechercheVD;
+struct IZavRechercheVDBD;
+struct IZavRechercheVDPEX;
+struct IZavSucheVD;
+struct IZavSucheVDPEX;
+struct IZavTrefferVDTag;
+struct IZavTrefferVDDok;
+struct IZavTrefferVDPEX;

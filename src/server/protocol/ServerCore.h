@@ -23,6 +23,7 @@ namespace zav::server {
 
 class CTemplateStore;
 class CUserDataStore;
+class CUsageLog;
 
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
@@ -90,6 +91,9 @@ class CServerCore {
   // The users' folders, cost centres and directory data (none: those procedures say so).
   CUserDataStore* UserData() const { return m_userData; }
   void AttachUserData(CUserDataStore* data) { m_userData = data; }
+  // What the users used (none: nothing is recorded, queries find nothing).
+  CUsageLog* Usage() const { return m_usage; }
+  void AttachUsage(CUsageLog* usage) { m_usage = usage; }
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -108,6 +112,7 @@ class CServerCore {
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
   CUserDataStore* m_userData = nullptr;
+  CUsageLog* m_usage = nullptr;
 };
 
 } // namespace zav::server

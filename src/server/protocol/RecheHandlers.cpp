@@ -128,8 +128,6 @@ LONG CreateRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& se
   return 0;
 }
 
-WireTime FromWire(const wire::_CDateTime& t) { return WireTime{static_cast<char>(t.Kind), Utf8(t.Date), Utf8(t.Time)}; }
-
 } // namespace
 
 void PeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* range) {

@@ -6,6 +6,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/resources/StringTable.h"
 
 #include <algorithm>
 
@@ -224,4 +225,14 @@ void CRechercheCore::Release_() {
   m_Suchergebnisse.clear();
   m_SuchergebnisAnzahl.clear();
   m_pParentRef.Release();
+}
+
+bool CRechercheCore::RepairSession() {
+  const RepairPlan plan = Repairing();
+  if (!m_pHost || (plan.right && !m_pHost->Permitted(*plan.right))) return false;
+  if (plan.startText) m_pHost->Information(0, zavnet::LoadResString(plan.startText));
+  m_RechercheId = CreateServerRecherche(0);
+  m_OnServer = m_RechercheId != 0;
+  if (plan.endText) m_pHost->Information(100, zavnet::LoadResString(plan.endText));
+  return m_RechercheId != 0;
 }

@@ -96,6 +96,8 @@ bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& 
   const zavnet::CXParamList& answer = *received.answer;
   message = answer.GetValue(u"message", u"");
   updateUrl = answer.GetValue(u"updateurl", u"");
+  // What an update offered here must match before it is handed over.
+  m_UpdateSha256 = answer.GetValue(u"updatesha256", u"");
   return answer.GetValue(u"valid", u"") == u"1";
 }
 

@@ -30,6 +30,11 @@ void ServiceState::Reset() {
   m_ToolbarEntries.clear();
   m_GeoOutputTexts.clear();
   m_PdfQualityValue.Empty();
+  m_TopBegriffeListe.clear();
+  m_TopBegriffeBereit = false;
+  m_ExternProviderListe.clear();
+  m_ExternProviderGeladen = false;
+  m_UpdateSha256.Empty();
 }
 
 HRESULT CZavConnection::SendBestellung(BSTR text, LONG* success) {

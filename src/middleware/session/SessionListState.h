@@ -18,6 +18,8 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CString MetaressortGruppenName() override;
   CString ServiceMeldungGruppenName() override;
   USHORT PollingIntervalSetting() override;
+  bool Permitted(PermissionFlag flag) override;
+  void Information(LONG value, const CString& text) override;
 
  private:
   CZavConnection& m_Connection;

@@ -438,6 +438,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
   AddRecheValueListHandlers(d, core);
   AddRecheTemplateHandlers(d, core);
+  AddRecheLookupHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

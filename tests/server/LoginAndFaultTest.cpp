@@ -217,7 +217,7 @@ TEST(SessionCheckTest, ResearchCallsNeedALiveSessionAndOtherProceduresAreNotSupp
   EXPECT_EQ(status->Code, 1);
   EXPECT_NE(Utf8(status->Text1).find("r_GetAvailableGroups"), std::string::npos);
   wire::_CParamList* info = nullptr;
-  ASSERT_EQ(c.login.r_GetBenutzerInfo(nullptr, &info, &status), 0);
+  ASSERT_EQ(c.login.r_CheckIpLogin(nullptr, &info, &status), 0);
   EXPECT_EQ(status->Code, 1);
   EXPECT_NE(Utf8(status->Text1).find("nicht unterstützt"), std::string::npos);
 }

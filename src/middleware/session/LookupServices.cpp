@@ -93,33 +93,31 @@ void CZavConnection::r_GetExternProviders() {
   m_ExternProviderGeladen = true;
 }
 
-HRESULT CZavConnection::get_m_NrOfExternProviders(LONG* anzahl) {
-  if (!anzahl) return E_POINTER;
-  *anzahl = 0;
+HRESULT CZavConnection::LoadExternProviders() {
   return zav::com::Guard([&]() -> HRESULT {
     try {
       r_GetExternProviders();
     } catch (const rpc_exception&) {
       return E_FAIL;
     }
-    if (!m_ExternProviderGeladen) return E_FAIL;
-    *anzahl = static_cast<LONG>(m_ExternProviderListe.size());
-    return S_OK;
+    return m_ExternProviderGeladen ? S_OK : E_FAIL;
   });
+}
+
+HRESULT CZavConnection::get_m_NrOfExternProviders(LONG* anzahl) {
+  if (!anzahl) return E_POINTER;
+  *anzahl = 0;
+  const HRESULT loaded = LoadExternProviders();
+  if (loaded == S_OK) *anzahl = static_cast<LONG>(m_ExternProviderListe.size());
+  return loaded;
 }
 
 HRESULT CZavConnection::get_m_ExternProvider(LONG index, IZavQuelle** val) {
   if (!val) return E_POINTER;
   *val = nullptr;
-  return zav::com::Guard([&]() -> HRESULT {
-    try {
-      r_GetExternProviders();
-    } catch (const rpc_exception&) {
-      return E_FAIL;
-    }
-    if (!m_ExternProviderGeladen) return E_FAIL;
-    if (index >= 0 && static_cast<std::size_t>(index) < m_ExternProviderListe.size())
-      return m_ExternProviderListe[static_cast<std::size_t>(index)]->QueryInterface(val);
-    return S_OK;
-  });
+  const HRESULT loaded = LoadExternProviders();
+  if (loaded != S_OK) return loaded;
+  if (index >= 0 && static_cast<std::size_t>(index) < m_ExternProviderListe.size())
+    return m_ExternProviderListe[static_cast<std::size_t>(index)]->QueryInterface(val);
+  return S_OK;
 }

@@ -25,11 +25,7 @@ HRESULT CZavConnection::ChangePassword(BSTR newPwd, ErrorLevel* pVal) {
       params.Add(u"appname", u"RAROVOVED");
       params.Add(u"appkey", AppKey());
       if (m_SessionId != 0) params.Add(u"sessionid", CString::Formatted(u"%d", static_cast<int>(m_SessionId)));
-      CMemPool arena;
-      arena.Create(1000);
-      zav::wire::_CParamList* wire = nullptr;
-      params.ToWire(&wire, &arena);
-      const ParamListAnswer answer = LoginParamListCall(*this, zav::trace::Traced_r_ChangePwd, wire);
+      const ParamListAnswer answer = LoginParamListCall(*this, zav::trace::Traced_r_ChangePwd, params);
       if (CheckError(answer.outcome.rc, &answer.outcome.status, 375, false, None, TRUE, 0, FALSE)) {
         m_SessionActive = true;
         // The next sign-in or repair uses the new password.

@@ -72,14 +72,7 @@ HRESULT CZavConnection::CancelRecherche(IZavRecherche* recherche) {
     if (!cancelClient) return S_OK;
     // The cancel client of its own: the search to end may hold the main one.
     RpcErrorStatus status;
-    int rc = 0;
-    {
-      const std::unique_lock hold = HoldClient(&cancelClient->Client());
-      m_Log.TimestampLog(u"start r_Cancel (m_RSCancel)\n");
-      rc = cancelClient->r_Cancel(m_SessionId, id, status);
-      TraceRpcCall(RpcClientCancel, u"r_Cancel", rc);
-      m_Log.TimestampLog(u"stop r_Cancel");
-    }
+    const int rc = CancelOnServer(*cancelClient, id, status);
     try {
       CheckError(rc, &status, 201, false, None, TRUE);
     } catch (const rpc_exception&) {
@@ -100,11 +93,7 @@ HRESULT CZavConnection::SameIpLastLogin(LONG* success) {
     params.Add(u"usernameprefix", m_SessionPrefix);
     params.Add(u"appname", u"RAROVOVED");
     params.Add(u"appkey", AppKey());
-    CMemPool arena;
-    arena.Create(1000);
-    zav::wire::_CParamList* wire = nullptr;
-    params.ToWire(&wire, &arena);
-    const ParamListAnswer answer = LoginParamListCall(*this, zav::trace::Traced_r_GetBenutzerInfo, wire);
+    const ParamListAnswer answer = LoginParamListCall(*this, zav::trace::Traced_r_GetBenutzerInfo, params);
     // A failed call is not reported and leaves the answer at 1.
     if (answer.outcome.rc != 0) return S_OK;
     const CString last = answer.answer ? answer.answer->GetValue(u"clientipaddr", u"") : CString();

@@ -323,6 +323,8 @@ class CZavConnection : public CConnection,
   HRESULT get_m_ExternProvider(LONG index, IZavQuelle** val) override;
   // Fetches the providers once per login (m_ExternProviderGeladen tells whether it did).
   void r_GetExternProviders();
+  // The same for the members: S_OK once loaded, else E_FAIL (no exception leaves it).
+  HRESULT LoadExternProviders();
   HRESULT GetPollerTimeIntervall(PollingEventType eventType, LONG* val) override;
   HRESULT get_m_GeoCodingActive(LONG* pVal) override;
   HRESULT get_m_NrOfPdfQuality(LONG* pVal) override;

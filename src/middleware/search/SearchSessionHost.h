@@ -5,6 +5,7 @@
 // value lists and template lists as its templates see them, the agency
 // group names and the polling interval of the settings.
 #include "middleware/session/ValueListState.h"
+#include "middleware/interfaces/IZavThema.h"
 #include "middleware/templates/TemplateHost.h"
 
 class CConnection;
@@ -21,7 +22,19 @@ class ISearchSessionHost {
   // [NETWORK] POLLINGINTERVALL, 180 when missing.
   virtual USHORT PollingIntervalSetting() = 0;
   // A permission of the signed-in user.
-  virtual bool Permitted(PermissionFlag flag) = 0;
-  // The connection's Information event (progress value and text).
-  virtual void Information(LONG value, const CString& text) = 0;
+  virtual bool Permitted(PermissionFlag) { return false; }
+
+  // --- what the cross searches and the term analysis read -----------------------------
+  // The server's name of a concept context (0 related terms, 1 synonyms).
+  virtual CString ConceptContextName(int index) { return index == 1 ? CString(u"SYN") : CString(u"UVO"); }
+  // The templates of the semantic searches, kept while the session lasts.
+  virtual CSuchvorlagenListe* SemanticSuchvorlagen() { return nullptr; }
+  // The source topics of the top-terms and the external searches (null: none).
+  virtual CComPtr<IZavThema> TopBegriffeThema() { return nullptr; }
+  virtual CComPtr<IZavThema> ExterneSucheThema() { return nullptr; }
+  // The cross products the login may search (agencies, newspapers, companies).
+  virtual bool CrossPermitted() { return false; }
+  // The connection's Information and Yielding events.
+  virtual void Information(LONG, UINT) {}
+  virtual void Yielding(LONG) {}
 };

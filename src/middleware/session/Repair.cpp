@@ -7,8 +7,6 @@
 
 using zavnet::View;
 
-void CConnectionSessionHost::Information(LONG value, const CString& text) { m_Connection.FireInformation(value, text); }
-
 bool CConnectionSessionHost::Permitted(PermissionFlag flag) { return m_Connection.m_Permission[flag] != 0; }
 
 void CZavConnection::RepairSessions() {

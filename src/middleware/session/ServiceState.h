@@ -6,10 +6,12 @@
 #include "middleware/interfaces/ZavnetForward.h"
 #include "middleware/query/TopBegriff.h"
 #include "middleware/services/ResourceStore.h"
+#include "middleware/interfaces/IZavPicture.h"
 #include "middleware/session/SessionObjects.h"
 #include "middleware/sources/Quelle.h"
 #include "platform/CString.h"
 #include "platform/com/Com.h"
+#include "utility/DIBitmap.h"
 
 #include <map>
 #include <memory>
@@ -63,4 +65,16 @@ struct ServiceState {
   // The providers of the external search, by Kuerzel, once fetched in a login.
   QuellenVector m_ExternProviderListe;
   bool m_ExternProviderGeladen = false;
+  // Kept for the object's life once fetched (a new login keeps them).
+  CString m_PrintTemplate;
+  CDIBitmap m_HtmlBanner;
+  bool m_HtmlBannerLoaded = false;
+  CString m_FilenameCSSMeldungsHTML;
+  CString m_HTMLTemplateMeldungsHTML;
+  // The banner: the picture is released by the session's reset, the file and
+  // texts stay, so a new login builds the picture again without the server.
+  CComPtr<IZavPicture> m_BannerPicture;
+  CString m_BannerFile;
+  CString m_BannerText;
+  CString m_BannerUrl;
 };

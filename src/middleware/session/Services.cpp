@@ -30,6 +30,7 @@ void ServiceState::Reset() {
   m_ToolbarEntries.clear();
   m_GeoOutputTexts.clear();
   m_PdfQualityValue.Empty();
+  m_BannerPicture.Release();
   m_TopBegriffeListe.clear();
   m_TopBegriffeBereit = false;
   m_ExternProviderListe.clear();

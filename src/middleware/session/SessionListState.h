@@ -5,9 +5,12 @@
 #include "middleware/session/SessionObjects.h"
 #include "platform/com/Com.h"
 
+#include <mutex>
 #include <vector>
 
 class CZavConnection;
+class CRechercheVDBD;
+class CRechercheVDPEX;
 
 // The connection as its search sessions see it.
 class CConnectionSessionHost final : public ISearchSessionHost {
@@ -19,7 +22,13 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CString ServiceMeldungGruppenName() override;
   USHORT PollingIntervalSetting() override;
   bool Permitted(PermissionFlag flag) override;
-  void Information(LONG value, const CString& text) override;
+  CString ConceptContextName(int index) override;
+  CSuchvorlagenListe* SemanticSuchvorlagen() override;
+  CComPtr<IZavThema> TopBegriffeThema() override;
+  CComPtr<IZavThema> ExterneSucheThema() override;
+  bool CrossPermitted() override;
+  void Information(LONG value, UINT stringId) override;
+  void Yielding(LONG value) override;
 
  private:
   CZavConnection& m_Connection;
@@ -33,4 +42,11 @@ struct SessionListState {
   // stay until the session's end.
   std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
       m_FieldGroupsRecherchen, m_AblageRecherchen;
+  // The single usage-data session of each kind, not counted: the session
+  // clears its entry when it goes (UsageSessions.cpp).
+  CRechercheVDBD* m_RechercheVDBD = nullptr;
+  CRechercheVDPEX* m_RechercheVDPEX = nullptr;
+  std::mutex m_UsageSessionLock;
+  // The templates the semantic searches loaded, by their names.
+  CSuchvorlagenListe m_SemanticSuchvorlagen;
 };

@@ -24,6 +24,7 @@
 namespace zav::server {
 
 class CTemplateStore;
+class CUsageLog;
 
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
@@ -99,6 +100,9 @@ class CServerCore {
   // The users' search templates (none: the template procedures say so).
   CTemplateStore* Templates() const { return m_templates; }
   void AttachTemplates(CTemplateStore* templates) { m_templates = templates; }
+  // What the users used (none: nothing is recorded, queries find nothing).
+  CUsageLog* Usage() const { return m_usage; }
+  void AttachUsage(CUsageLog* usage) { m_usage = usage; }
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -116,6 +120,7 @@ class CServerCore {
   CFaultSwitches m_faults;
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
+  CUsageLog* m_usage = nullptr;
   mutable std::mutex m_addressMutex;
   std::map<std::string, std::string> m_lastClientAddress; // known users only
 };

@@ -6,6 +6,7 @@
 
 #include "middleware/interfaces/IZavQueryExpanded.h"
 #include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavResources.h"
 
 #include <functional>
 

@@ -167,8 +167,11 @@ void CZavServer::StartListeners(const ServerOptions& options) {
   }
   auto listen = [&](const std::string& address, std::uint16_t port, Port kind) {
     try {
+      HttpLimits own = limits;
+      // The main port also serves the update package to a plain GET.
+      own.acceptGet = kind == Port::Main;
       m_listeners.push_back(std::make_unique<CHttpListener>(
-          address, port, limits, options.tls,
+          address, port, own, options.tls,
           [this, address, kind](const HttpRequest& r) { return m_endpoint->Handle(kind, address, r); }, Hooks(kind)));
     } catch (const HttpListenError& e) {
       const std::string problem = ListenProblem(address, port);

@@ -214,13 +214,13 @@ class CZavConnection : public CConnection,
   HRESULT CreateRechercheFieldGroups(BSTR, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_RechercheNevo(LONG, IZavRechercheNevo**) override { return E_NOTIMPL; }
-  HRESULT CancelRecherche(IZavRecherche*) override { return E_NOTIMPL; }
+  HRESULT CancelRecherche(IZavRecherche* recherche) override; // SessionServices.cpp
   HRESULT GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) override;
   HRESULT GetRechercheTermin(LONG, IZavRechercheTermin**) override { return E_NOTIMPL; }
   HRESULT GetRechercheCross(LONG index, IZavRechercheCross** rech) override;
   HRESULT GetRechercheAblage(LONG index, IZavRechercheAblage** rech) override;
   HRESULT GetRechercheFieldGroups(LONG, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
-  HRESULT Cleanup(USHORT) override { return E_NOTIMPL; }
+  HRESULT Cleanup(USHORT countDays) override; // SessionServices.cpp
 
   // --- folders and options (FoldersAndOptions.cpp) -------------------------------
   HRESULT get_m_AblageDayCount(LONG* pVal) override;
@@ -307,17 +307,23 @@ class CZavConnection : public CConnection,
   CString ServiceSessionType() const override { return m_SessionType; }
   static void ReleaseHttpParams(HttpParams* params) { FreeHttpParams(params); }
   CResourceStore& Resources() { return m_Resources; }
-  HRESULT MakeUpdate(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
-  HRESULT ChangePassword(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
+  // SoftwareUpdate.cpp
+  HRESULT MakeUpdate(BSTR updateUrl, ErrorLevel* pVal) override;
+  // PasswordChange.cpp
+  HRESULT ChangePassword(BSTR newPwd, ErrorLevel* pVal) override;
   HRESULT get_m_AlarmChannel(IZavAlarmChannel** alarmChannel) override;
-  HRESULT Repair(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT TriggerRepair() override { return E_NOTIMPL; }
+  // Repair.cpp: sign in again and re-create the search sessions.
+  HRESULT Repair(BSTR versionStr, LONG* pVal) override;
+  HRESULT TriggerRepair() override;
+  // Every session of the lists re-created on the server; rpc_exception at the first that fails.
+  void RepairSessions();
   HRESULT CreateNevoConnection(BSTR, BSTR, LONG, IZavNevoConnection**) override { return E_NOTIMPL; }
   HRESULT DetachNevoConnection() override;
   // The alarm search object comes with the search classes; until then there
   // is none, which callers take as "no alarm search".
   HRESULT get_m_SucheAlarm(IZavSuche** suche) override;
-  HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm**) override { return E_NOTIMPL; }
+  // AlarmDefinition.cpp
+  HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm** definition) override;
   HRESULT SendBestellung(BSTR text, LONG* success) override;
   // The banner (Banner.cpp): picture, text and link from the server's resources.
   HRESULT get_m_BannerPicture(LONG kundenNummer, IZavPicture** pic) override;
@@ -327,22 +333,28 @@ class CZavConnection : public CConnection,
   HRESULT FetchBannerData(BSTR) override { return S_OK; }
   void BuildBannerPicture(LONG kundenNummer);
   bool LoadBanner();
-  HRESULT EmptyCache(LONG*) override { return E_NOTIMPL; }
+  // SessionServices.cpp
+  HRESULT EmptyCache(LONG* success) override;
   HRESULT GetResources(IZavResources** resources) override;
   HRESULT GetHttpService(IZavHttpService** httpService) override;
-  HRESULT DumpMemoryLogFile(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_IDLVersion(BSTR*) override { return E_NOTIMPL; }
+  HRESULT DumpMemoryLogFile(BSTR destFilePath, LONG* success) override;
+  HRESULT get_m_IDLVersion(BSTR* pVal) override;
   HRESULT PollerMessagesUnLock(LONG lock) override;
   HRESULT PollerUnLock(LONG lock) override;
   HRESULT PollerUnLockGUI(LONG lock) override;
-  HRESULT SameIpLastLogin(LONG*) override { return E_NOTIMPL; }
-  HRESULT PrepareTopBegriffe(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfTopBegriffe(TopBegriffeTyp, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_TopBegriffe(TopBegriffeTyp, LONG, IZavTopBegriff**) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfExternProviders(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
-  HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
+  HRESULT SameIpLastLogin(LONG* success) override;
+  // LookupServices.cpp
+  HRESULT PrepareTopBegriffe(BSTR userName, LONG* anzahl) override;
+  HRESULT get_m_NrOfTopBegriffe(TopBegriffeTyp tbTyp, LONG* anzahl) override;
+  HRESULT get_m_TopBegriffe(TopBegriffeTyp tbTyp, LONG index, IZavTopBegriff** val) override;
+  HRESULT get_m_NrOfExternProviders(LONG* anzahl) override;
+  HRESULT get_m_ExternProvider(LONG index, IZavQuelle** val) override;
+  // Fetches the providers once per login (m_ExternProviderGeladen tells whether it did).
+  void r_GetExternProviders();
+  // The same for the members: S_OK once loaded, else E_FAIL (no exception leaves it).
+  HRESULT LoadExternProviders();
+  HRESULT GetPollerTimeIntervall(PollingEventType eventType, LONG* val) override;
+  HRESULT get_m_GeoCodingActive(LONG* pVal) override;
   HRESULT get_m_NrOfPdfQuality(LONG* pVal) override;
   HRESULT getPdfQualityValue(LONG index, BSTR* key, BSTR* value) override;
   HRESULT get_m_PdfQualityValue(BSTR* val) override;

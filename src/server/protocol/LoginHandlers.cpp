@@ -59,7 +59,8 @@ LONG CheckUpdate(CProcedureCall& call, CServerCore& core) {
                  {"updatedisabled", "0"},
                  {"message", "Diese Programmversion wird nicht mehr unterstützt. Bitte installieren Sie Version " +
                                  minimum + " oder neuer."},
-                 {"updateurl", core.Settings().updateUrl}});
+                 {"updateurl", core.Settings().updateUrl},
+                 {"updatesha256", core.Settings().updatePackageSha256}});
   } else if (const std::string& current = core.Settings().currentClientVersion;
              !current.empty() && version != in.end() && VersionBelow(version->second, current)) {
     // The client may log in and asks its user whether to update first.
@@ -68,7 +69,8 @@ LONG CheckUpdate(CProcedureCall& call, CServerCore& core) {
                  {"warningdate", ""},
                  {"updatedisabled", "0"},
                  {"message", "Version " + current + " ist verfügbar. Möchten Sie jetzt aktualisieren?"},
-                 {"updateurl", core.Settings().updateUrl}});
+                 {"updateurl", core.Settings().updateUrl},
+                 {"updatesha256", core.Settings().updatePackageSha256}});
   } else {
     Reply(call, {{"valid", "1"}, {"invaliddate", ""}, {"warningdate", ""}, {"updatedisabled", "0"},
                  {"message", ""}, {"updateurl", ""}});
@@ -153,6 +155,7 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
     return 0;
   }
   LogFor(core, call, "r_DoLogin: " + LogQuoted(name) + " logged in");
+  core.NoteClientAddress(user->name, value("clientipaddr"));
   Reply(call, {{"passwordvalid", std::to_string(daysLeft)},
                {"oldrechbinding", ""},
                {"sessionid", std::to_string(static_cast<std::int32_t>(session->id))},
@@ -192,6 +195,7 @@ void AddLoginHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, c
            [&core](CProcedureCall& call) { return CheckUpdate(call, core); });
   Register(dispatcher, core, ProcedureId::Login_r_DoLogin, [&core](CProcedureCall& call) { return DoLogin(call, core); });
   AddOptionHandlers(dispatcher, core);
+  AddAccountHandlers(dispatcher, core);
   dispatcher.SetFallback(NotSupported(core));
 }
 

@@ -39,6 +39,11 @@ void AddLoginHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, c
 void AddGlobalsHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The users' server-side options; on every login dispatcher.
 void AddOptionHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The password change and the account information; on every login dispatcher.
+void AddAccountHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The top terms (Globals) and the providers of the external search (Reche).
+void AddGlobalsLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+void AddRecheLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The value lists, permissions and fields (the catalogue of the store).
 void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);

@@ -467,6 +467,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddHttpServiceHandlers(d, core);
   AddUsageHandlers(d, core);
   AddRecheCrossHandlers(d, core);
+  AddRecheLookupHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/auth/AttemptLimiter.h"
 #include "server/auth/SessionTable.h"
@@ -33,6 +35,13 @@ struct ProtocolSettings {
   std::string minimumClientVersion;   // older clients are refused ("" = all welcome)
   std::string currentClientVersion;   // older clients that may log in are offered an update ("" = none)
   std::string updateUrl = "https://localhost/zav/update";
+  // The package the update URL's path serves (none: the offer names only the
+  // URL), and its SHA-256 as lower-case hex, which every offer carries.
+  std::shared_ptr<const std::string> updatePackage;
+  std::string updatePackageSha256;
+  bool updateTampered = false; // test switch: the package served differs from its checksum
+  // The providers of the external search (code, name); none is a valid answer.
+  std::vector<std::pair<std::string, std::string>> externProviders;
   int pollingIntervalSeconds = 60;
   int searchBudgetMilliseconds = 2000; // a search or hit page that takes longer is stopped
   int alarmPollingSeconds = 300;
@@ -80,6 +89,10 @@ class CServerCore {
   CAttemptLimiter& SessionMisses() { return m_sessionMisses; }
   const SecuritySettings& Security() const { return m_security; }
   CSessionTable& Sessions() { return m_sessions; }
+  CUserFile& UserFile() { return m_users; }
+  // The workstation address a user's client named at its last sign-in.
+  void NoteClientAddress(const std::string& user, const std::string& address);
+  std::string LastClientAddress(const std::string& user) const;
   CFaultSwitches& Faults() { return m_faults; }
   ProtocolSettings& Settings() { return m_settings; }
   CServerLog& Log() { return m_log; }
@@ -113,6 +126,8 @@ class CServerCore {
   CTemplateStore* m_templates = nullptr;
   CUserDataStore* m_userData = nullptr;
   CUsageLog* m_usage = nullptr;
+  mutable std::mutex m_addressMutex;
+  std::map<std::string, std::string> m_lastClientAddress; // known users only
 };
 
 } // namespace zav::server

@@ -164,8 +164,9 @@ HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, Vorsch
         }
       }
     }
-  } catch (const rpc_exception&) {
-    // Reported where it arose; the result goes back as far as it got.
+  } catch (const std::exception&) {
+    // Reported where it arose (any other failure still ends the operation);
+    // the result goes back as far as it got.
   }
   if (begun) connection.EndOperation();
   return S_OK;
@@ -305,6 +306,7 @@ HRESULT CRechercheCross::DoSucheTopBegriffe(BSTR name, VorschauType wantVorschau
   const CString term = zavnet::View(name);
   if (term.IsEmpty()) return E_INVALIDARG;
   *topBegriffeSuchvorlage = nullptr;
+  if (!m_pHost) return S_OK;
   try {
     auto vorlage = FollowUpTemplate(term);
     if (!vorlage) return S_OK;
@@ -347,6 +349,7 @@ HRESULT CRechercheCross::DoSucheLookup(BSTR name, IZavQuelle* pQuelle, VorschauT
   *val = nullptr;
   const CString term = zavnet::View(name);
   if (term.IsEmpty() || !pQuelle) return E_INVALIDARG;
+  if (!m_pHost) return S_OK;
   try {
     auto vorlage = FollowUpTemplate(term);
     if (!vorlage) return S_OK;
@@ -421,7 +424,7 @@ HRESULT CRechercheCross::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVo
         }
       }
     }
-  } catch (const rpc_exception&) {
+  } catch (const std::exception&) {
     if (result) ForgetSuche(result.get());
     if (*suche) (*suche)->Release();
     *suche = nullptr;

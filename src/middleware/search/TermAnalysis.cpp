@@ -78,7 +78,8 @@ HRESULT CRechercheCore::CalculateFieldValues(BSTR suchbegriff, LONG insertFuzzyO
                                              BSTR* restsuchbegriff) {
   if (!restsuchbegriff) return E_POINTER;
   *restsuchbegriff = nullptr;
-  const ULONG capacity = size && fieldvalue ? *size : 0;
+  // A caller whose array pointer is null has room for none, whatever it says.
+  const ULONG capacity = size && fieldvalue && *fieldvalue ? *size : 0;
   if (size) *size = 0;
   const CString term = zavnet::View(suchbegriff);
   if (term.IsEmpty() || !m_pHost) return S_OK;

@@ -451,6 +451,15 @@ TEST_F(CrossSessionTest, FieldValuesSplitTheTermIntoConditions) {
             S_OK);
   EXPECT_EQ(std::u16string(zav::com::BstrView(rest)), u"Merkel");
   SysFreeString(rest);
+  rest = nullptr;
+  // So is a size given with a null array behind the pointer.
+  ULONG size = 5;
+  IZavExpertValue** none = nullptr;
+  EXPECT_EQ(session->CalculateFieldValues(CComBSTR(u"RESSORT=POL Merkel"), 0, 0, fields, nullptr, &size, &none, &rest),
+            S_OK);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(std::u16string(zav::com::BstrView(rest)), u"Merkel");
+  SysFreeString(rest);
   // The term check keeps its own closing line.
   EXPECT_TRUE(signIn.Logged(u"end r_CheckSuchbegriff\r\n"));
   EXPECT_TRUE(signIn.Logged(u"end r_GetFieldValues\r\n"));

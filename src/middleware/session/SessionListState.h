@@ -21,6 +21,13 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CString MetaressortGruppenName() override;
   CString ServiceMeldungGruppenName() override;
   USHORT PollingIntervalSetting() override;
+  CString ConceptContextName(int index) override;
+  CSuchvorlagenListe* SemanticSuchvorlagen() override;
+  CComPtr<IZavThema> TopBegriffeThema() override;
+  CComPtr<IZavThema> ExterneSucheThema() override;
+  bool CrossPermitted() override;
+  void Information(LONG value, UINT stringId) override;
+  void Yielding(LONG value) override;
 
  private:
   CZavConnection& m_Connection;
@@ -39,4 +46,6 @@ struct SessionListState {
   CRechercheVDBD* m_RechercheVDBD = nullptr;
   CRechercheVDPEX* m_RechercheVDPEX = nullptr;
   std::mutex m_UsageSessionLock;
+  // The templates the semantic searches loaded, by their names.
+  CSuchvorlagenListe m_SemanticSuchvorlagen;
 };

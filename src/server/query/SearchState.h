@@ -17,6 +17,7 @@ struct SearchState {
   TimePeriod period;
   std::vector<std::int64_t> first;    // numbers of the first hits, in result order
   bool alarm = false;
+  char product = 0;                   // 'A' agency, 'C' cross; 0 for none named
   bool byRelevance = false;
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
 

@@ -78,6 +78,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_templates = std::make_unique<CTemplateStore>(options.storePath);
   m_core->AttachTemplates(m_templates.get());
+  m_userData = std::make_unique<CUserDataStore>(options.storePath);
+  m_core->AttachUserData(m_userData.get());
   m_usage = std::make_unique<CUsageLog>(options.storePath);
   m_core->AttachUsage(m_usage.get());
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);

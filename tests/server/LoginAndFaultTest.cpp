@@ -160,12 +160,12 @@ TEST(SessionCheckTest, ResearchCallsNeedALiveSessionAndOtherProceduresAreNotSupp
   EXPECT_EQ(status->Code, 4);
 
   // A procedure without a handler: the session is checked first, then "not supported".
-  wire::_CTextList* groups = nullptr;
-  ASSERT_EQ(c.reche.r_GetAvailableGroups(c.session + 1, &groups, &status), 0);
+  char16_t *tempName = nullptr, *tempId = nullptr;
+  ASSERT_EQ(c.reche.r_GetTempAblageName(c.session + 1, &tempName, &tempId, &status), 0);
   EXPECT_EQ(status->Code, 4);
-  ASSERT_EQ(c.reche.r_GetAvailableGroups(c.session, &groups, &status), 0);
+  ASSERT_EQ(c.reche.r_GetTempAblageName(c.session, &tempName, &tempId, &status), 0);
   EXPECT_EQ(status->Code, 1);
-  EXPECT_NE(Utf8(status->Text1).find("r_GetAvailableGroups"), std::string::npos);
+  EXPECT_NE(Utf8(status->Text1).find("r_GetTempAblageName"), std::string::npos);
   wire::_CParamList* info = nullptr;
   ASSERT_EQ(c.login.r_GetBenutzerInfo(nullptr, &info, &status), 0);
   EXPECT_EQ(status->Code, 1);

@@ -1,6 +1,7 @@
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
+#include "server/store/UserDataStore.h"
 
 #include "middleware/rpc/message/RpcProtocol.h"
 #include "middleware/rpc/message/RpcStatus.h"
@@ -143,7 +144,10 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
     core.Sessions().End(old->id);
     LogFor(core, call, "r_DoLogin: earlier session of " + LogQuoted(name) + " ended");
   }
-  const auto session = core.Sessions().Create(*user, now, peer);
+  // The group the user chose last counts over the user file's.
+  UserRecord record = *user;
+  if (CUserDataStore* data = core.UserData()) record.group = data->ChosenGroup(name).value_or(record.group);
+  const auto session = core.Sessions().Create(record, now, peer);
   if (!session) {
     SetStatus(call, kLevelStopOp, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
     return 0;
@@ -152,11 +156,12 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
   Reply(call, {{"passwordvalid", std::to_string(daysLeft)},
                {"oldrechbinding", ""},
                {"sessionid", std::to_string(static_cast<std::int32_t>(session->id))},
-               {"realusername", user->realName.empty() ? user->name : user->realName},
+               // The account's name: the user's options and folders are kept under it.
+               {"realusername", record.name},
                {"kundennummer", user->customer},
                {"flagallgsuchvorlagen", "0"},
                {"flaggruppensuchvorlagen", "0"},
-               {"gruppe", user->group},
+               {"gruppe", record.group},
                {"rechbinding", core.RechBinding()},
                {"recommendedpollinginterval", std::to_string(core.Settings().pollingIntervalSeconds)}});
   return 0;

@@ -22,6 +22,7 @@
 namespace zav::server {
 
 class CTemplateStore;
+class CUserDataStore;
 class CUsageLog;
 
 struct ProtocolSettings {
@@ -87,6 +88,9 @@ class CServerCore {
   // The users' search templates (none: the template procedures say so).
   CTemplateStore* Templates() const { return m_templates; }
   void AttachTemplates(CTemplateStore* templates) { m_templates = templates; }
+  // The users' folders, cost centres and directory data (none: those procedures say so).
+  CUserDataStore* UserData() const { return m_userData; }
+  void AttachUserData(CUserDataStore* data) { m_userData = data; }
   // What the users used (none: nothing is recorded, queries find nothing).
   CUsageLog* Usage() const { return m_usage; }
   void AttachUsage(CUsageLog* usage) { m_usage = usage; }
@@ -107,6 +111,7 @@ class CServerCore {
   CFaultSwitches m_faults;
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
+  CUserDataStore* m_userData = nullptr;
   CUsageLog* m_usage = nullptr;
 };
 

@@ -31,9 +31,8 @@ class UsageOperation {
     } catch (const rpc_exception&) {
     }
   }
-  ~UsageOperation() {
-    if (m_began) m_connection.EndOperation();
-  }
+  // Closed also when opening it threw, as the bracket's own bookkeeping expects.
+  ~UsageOperation() { m_connection.EndOperation(); }
   UsageOperation(const UsageOperation&) = delete;
   UsageOperation& operator=(const UsageOperation&) = delete;
   bool Began() const { return m_began; }

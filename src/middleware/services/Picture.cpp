@@ -90,8 +90,9 @@ HRESULT CPicture::Render(HDC hDC, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIM
 }
 
 HRESULT CPicture::set_hPal(OLE_HANDLE hPal) {
-  GdiObject* object = reinterpret_cast<GdiObject*>(hPal);
-  m_palette.reset(dynamic_cast<HPALETTE>(object));
+  HPALETTE palette = dynamic_cast<HPALETTE>(reinterpret_cast<GdiObject*>(hPal));
+  // Handing back the palette held already keeps it: deleting it would leave it dangling.
+  if (palette != m_palette.get()) m_palette.reset(palette);
   return S_OK;
 }
 

@@ -29,6 +29,7 @@ void ServiceState::Reset() {
   m_NevoConnection.Release();
   m_ToolbarEntries.clear();
   m_GeoOutputTexts.clear();
+  m_PdfQualities.clear();
   m_PdfQualityValue.Empty();
   m_BannerPicture.Release();
   m_TopBegriffeListe.clear();

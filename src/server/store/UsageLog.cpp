@@ -51,7 +51,13 @@ void CUsageLog::RecordDocument(const std::string& user, const std::string& day, 
 void CUsageLog::Add(Entry entry) {
   std::lock_guard lock(m_mutex);
   m_pending.push_back(std::move(entry));
-  if (m_pending.size() >= kBatch) Flush();
+  if (m_pending.size() < kBatch) return;
+  try {
+    Flush();
+  } catch (const StoreError&) {
+    // The entries stay pending for the next write: recording what was used
+    // never fails the search or the fetch it records.
+  }
 }
 
 void CUsageLog::Flush() {

@@ -3,7 +3,8 @@
 // every search and every message text fetched, by day. The usage-data
 // queries read it per day, per document kind and per press-release sender.
 // Entries are written in batches (a search does not wait for a disk write);
-// a read and the end of the log write what is pending.
+// a read and the end of the log write what is pending, and a batch that
+// cannot be written stays pending for the next write.
 #include <memory>
 #include <mutex>
 #include <string>

@@ -292,6 +292,12 @@ TEST_F(PictureTest, PaletteOnlyForImagesWithAColourTable) {
   ASSERT_EQ(entries->entries.size(), 2u);
   EXPECT_EQ(entries->entries[0].peRed, 255);
   EXPECT_EQ(entries->entries[1].peBlue, 255);
+  // The palette handed back is still the one held, not freed.
+  ASSERT_EQ(picture->set_hPal(handle), S_OK);
+  OLE_HANDLE again = 0;
+  ASSERT_EQ(picture->get_hPal(&again), S_OK);
+  ASSERT_EQ(again, handle);
+  EXPECT_EQ(entries->entries.size(), 2u);
   // Drawing selects the palette for the draw only.
   RecordingCanvas canvas;
   HDC__ dc(&canvas);

@@ -196,6 +196,11 @@ TEST_F(SettingsTest, PdfQualities) {
   CComBSTR current;
   ASSERT_EQ(connection->get_m_PdfQualityValue(&current), S_OK);
   EXPECT_EQ(zav::com::BstrView(current), u"niedrig");
+  // The entries belong to the login: after its end none is left to choose.
+  connection->ResetSession();
+  ASSERT_EQ(connection->get_m_NrOfPdfQuality(&count), S_OK);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(connection->put_m_PdfQualityValue(CComBSTR(u"niedrig")), S_FALSE);
 }
 
 TEST_F(SettingsTest, ToolbarEntriesNeedOneOfTheirPermissions) {

@@ -1,6 +1,8 @@
 // The agency session's searches: the run on the server, the re-run on a
 // clone, the server session it creates and its repair.
 #include "middleware/search/RechercheAgentur.h"
+#include "middleware/search/CloneRun.h"
+#include "middleware/search/SessionCalls.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
@@ -13,16 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-
-void Report(ITemplateHost& host, UINT stringId, ErrorLevel level) {
-  host.ReportError(zavnet::LoadResString(stringId), level);
-}
-
-// The hit count is unsigned on the wire; the session counts signed.
-LONG ClampCount(DWORD count) { return static_cast<LONG>(std::min<DWORD>(count, 0x7FFFFFFF)); }
-
-} // namespace
 
 HRESULT CRechercheAgentur::MakeSuchvorlage(IZavSuchvorlageAgentur** suchvorlage) {
   if (!suchvorlage) return E_POINTER;
@@ -60,32 +52,9 @@ HRESULT CRechercheAgentur::DoSuche(IZavSuchvorlageAgentur* vorlage, VorschauType
 HRESULT CRechercheAgentur::RunOnClone(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau,
                                       SortCriteria sortType, RechercheTyp rechercheTyp, LONG calledByMainThread,
                                       USHORT* errorPos, IZavSuche** suche) {
-  try {
-    const USHORT id = CreateServerRecherche(0);
-    m_KostenstelleChanged = false;
-    if (id == 0) return S_OK;
-    CComPtr<CComObject<CRechercheAgentur>> clone;
-    if (FAILED(Clone(id, clone))) {
-      if (m_pHost) Report(m_pHost->Templates(), 318, StopOp);
-      return S_OK;
-    }
-    clone->SetParentRecherche(m_pParent ? m_pParent : this);
-    const HRESULT hr =
-        clone->DoSuche(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
-    // The result object keeps the clone alive; the list knows it while it lives.
-    if (clone->m_pSuche && m_pRechercheList && m_pHost) {
-      CConnection& connection = m_pHost->Connection();
-      const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
-      m_pRechercheList->emplace_back(static_cast<IZavSessionNode*>(clone.get()));
-      clone->m_pRechercheList = m_pRechercheList;
-      if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
-    }
-    return hr;
-  } catch (const std::exception&) {
-    if (*suche) (*suche)->Release();
-    *suche = nullptr;
-    return S_OK;
-  }
+  return RunSearchOnClone(*this, suche, true, [&](CRechercheAgentur& clone) {
+    return clone.DoSuche(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
+  });
 }
 
 HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau, SortCriteria sortType,
@@ -110,7 +79,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
     const TemplateSession session = templates.Session();
     zav::wire::_CSuchvorlageAgentur record{};
     if (!SuchvorlageAgenturToWire(source, &record, arena, session.sessionPrefix, session.syntax, true))
-      Report(templates, 316, StopOp);
+      ReportSessionError(templates, 316, StopOp);
     m_PollingInterval = m_pHost->PollingIntervalSetting();
     connection.m_SearchInProgress = m_RechercheId;
     listLocked = connection.m_PollEventList.LockList(&connection.m_Log);
@@ -124,8 +93,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
     int rc = 0;
     RpcErrorStatus status;
     CString suggestedQuery;
-    zav::wire::_CSuchzeit periodCopy{};
-    CCallArena replyArena;
+    CReplyPeriod periodCopy;
     {
       const std::unique_lock hold = templates.HoldRecheClient();
       zav::wire::_CErrorStatus* error = nullptr;
@@ -135,23 +103,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
                                                    &suggested, &position, &interval, &error);
       status = PlainErrorStatus(error);
       if (suggested) suggestedQuery = CString(suggested);
-      if (period) {
-        // The reply is the client's until its next call.
-        auto copy = [&](const char16_t* text) {
-          if (!text) return static_cast<char16_t*>(nullptr);
-          const std::u16string_view view(text);
-          auto* out = static_cast<char16_t*>(replyArena.Alloc((view.size() + 1) * sizeof(char16_t), alignof(char16_t)));
-          std::copy(view.begin(), view.end(), out);
-          out[view.size()] = 0;
-          return out;
-        };
-        periodCopy.From.Kind = period->From.Kind;
-        periodCopy.From.Date = copy(period->From.Date);
-        periodCopy.From.Time = copy(period->From.Time);
-        periodCopy.To.Kind = period->To.Kind;
-        periodCopy.To.Date = copy(period->To.Date);
-        periodCopy.To.Time = copy(period->To.Time);
-      }
+      periodCopy.Take(period);
     }
     if (errorPos) *errorPos = position;
     m_PollingInterval = interval;
@@ -161,7 +113,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
       return S_OK;
     }
     if (connection.m_Canceled) {
-      Report(templates, 350, Abort);
+      ReportSessionError(templates, 350, Abort);
       cleanUp();
       return S_OK;
     }
@@ -169,7 +121,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
     connection.SignalPoller();
     if (!suggestedQuery.IsEmpty()) source->m_SuggestedQuery = suggestedQuery;
     if (FAILED(zav::com::MakeObject(result))) {
-      Report(templates, 301, StopOp);
+      ReportSessionError(templates, 301, StopOp);
       cleanUp();
       return S_OK;
     }
@@ -184,14 +136,14 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
     }
     CComPtr<CComObject<CSuchvorlageAgentur>> copy;
     if (FAILED(zav::com::MakeObject(copy))) {
-      Report(templates, 319, StopOp);
+      ReportSessionError(templates, 319, StopOp);
       cleanUp();
       return S_OK;
     }
     source->CopyTo(*copy);
     AddSuchergebnis(copy->Self(), ClampCount(count));
     result->Init(Self(), copy->Self(), ClampCount(count), wantVorschau, sortType);
-    result->SetPeriod(period ? &periodCopy : nullptr);
+    result->SetPeriod(periodCopy.Get());
     *suche = static_cast<IZavSuche*>(result.get());
     result->AddRef();
   } catch (const rpc_exception&) {

@@ -18,8 +18,12 @@ constexpr DWORD kClusterWaitMs = 30000;
 void SessionListState::Reset() {
   // A session that goes looks for itself in its list: the lists are emptied
   // before their sessions are released.
+  // Field-group and monitoring sessions and the results they hold keep each
+  // other alive: the pairs are parted first.
+  ReleaseHeldResults(m_FieldGroupsRecherchen, m_NevoRecherchen);
+  m_NevoAblagenGeladen = false;
   for (auto* list : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen, &m_FieldGroupsRecherchen,
-                     &m_AblageRecherchen}) {
+                     &m_AblageRecherchen, &m_NevoRecherchen}) {
     std::vector<CComPtr<IZavSessionNode>> released;
     released.swap(*list);
   }
@@ -33,6 +37,7 @@ void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
         if (ISucheNotices* suche = session->SessionSuche()) suche->NotifyNewTreffer(first, last, CString(), NTTNachlader);
   };
   notify(m_AgenturRecherchen);
+  notify(m_TerminRecherchen);
   notify(m_CrossRecherchen);
   for (ISearchSession* session : m_Searches)
     if (session && session->RechercheId() == rechercheId)

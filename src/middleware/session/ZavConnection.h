@@ -205,21 +205,23 @@ class CZavConnection : public CConnection,
   // The poller's notice of a storage folder's new hits to its sessions.
   void NotifyAblageTreffer(const CString& name, ULONG count);
   HRESULT CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheAgentur** rech) override;
-  HRESULT CreateRechercheTermin(BSTR, IZavRechercheTermin**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheTermin(BSTR kostenstelle, IZavRechercheTermin** rech) override;
   HRESULT CreateRechercheCross(BSTR, IZavRechercheCross**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheVDBD(IZavRechercheVDBD**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheVDPEX(IZavRechercheVDPEX**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheAblage(BSTR, BSTR, LONG*, BSTR*, IZavRechercheAblage**) override { return E_NOTIMPL; }
-  HRESULT CreateRechercheFieldGroups(BSTR, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_RechercheNevo(LONG, IZavRechercheNevo**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheFieldGroups(BSTR kostenstelle, IZavRechercheFieldGroups** rech) override;
+  HRESULT get_m_NrOfRechercheNevo(LONG* count) override;
+  HRESULT get_m_RechercheNevo(LONG index, IZavRechercheNevo** rech) override;
   HRESULT CancelRecherche(IZavRecherche*) override { return E_NOTIMPL; }
   HRESULT GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) override;
-  HRESULT GetRechercheTermin(LONG, IZavRechercheTermin**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheTermin(LONG index, IZavRechercheTermin** rech) override;
   HRESULT GetRechercheCross(LONG, IZavRechercheCross**) override { return E_NOTIMPL; }
   HRESULT GetRechercheAblage(LONG, IZavRechercheAblage**) override { return E_NOTIMPL; }
-  HRESULT GetRechercheFieldGroups(LONG, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
-  HRESULT Cleanup(USHORT) override { return E_NOTIMPL; }
+  HRESULT GetRechercheFieldGroups(LONG index, IZavRechercheFieldGroups** rech) override;
+  HRESULT Cleanup(USHORT countDays) override;
+  // Loads the user's monitoring storages once per login; whether they are loaded.
+  bool r_GetUserAblagen();
 
   // --- folders and options (FoldersAndOptions.cpp) -------------------------------
   HRESULT get_m_AblageDayCount(LONG* pVal) override;

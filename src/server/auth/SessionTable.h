@@ -33,6 +33,7 @@ struct Session {
   std::uint16_t nextSearchId = 1;
   std::string email = "--EMPTY--";
   std::int16_t specialChars = 0;
+  int monitoringDays = 7; // the inbox keeps the messages of that many days (r_NevoCleanup)
 };
 
 struct SessionLimits {

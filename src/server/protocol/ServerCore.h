@@ -22,6 +22,7 @@
 namespace zav::server {
 
 class CTemplateStore;
+class CEventCalendar;
 
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
@@ -86,6 +87,9 @@ class CServerCore {
   // The users' search templates (none: the template procedures say so).
   CTemplateStore* Templates() const { return m_templates; }
   void AttachTemplates(CTemplateStore* templates) { m_templates = templates; }
+  // The event calendar (none: its searches say so).
+  CEventCalendar* Events() const { return m_events; }
+  void AttachEvents(CEventCalendar* events) { m_events = events; }
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -103,6 +107,7 @@ class CServerCore {
   CFaultSwitches m_faults;
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
+  CEventCalendar* m_events = nullptr;
 };
 
 } // namespace zav::server

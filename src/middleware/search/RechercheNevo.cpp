@@ -75,7 +75,8 @@ HRESULT CRechercheNevo::DoSucheNevo(BSTR suchbegriff, SHORT category, LONG stemm
                                     LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche) {
   if (!suche) return E_INVALIDARG;
   *suche = nullptr;
-  if (!m_pSuche) return Run(zavnet::View(suchbegriff), category, stemming, sortType, calledByMainThread, errorPos, suche);
+  if (!m_pSuche)
+    return Run(zavnet::View(suchbegriff), category, stemming, sortType, calledByMainThread, errorPos, suche);
   // The session keeps its list; a clone under the same id runs the new search.
   CRechercheNevo* origin = this;
   return RunSearchOnClone(*this, suche, false, [&](CRechercheNevo& clone) {

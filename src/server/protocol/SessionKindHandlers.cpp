@@ -7,6 +7,8 @@
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/store/EventCalendar.h"
+#include "server/store/RecordBlob.h"
+#include "server/store/TemplateStore.h"
 
 #include <algorithm>
 
@@ -41,11 +43,20 @@ const StoreField* FindStoreField(const std::string& name) {
 constexpr const char* kStorages[][2] = {{"Posteingang", "INBOX"}, {"Eingangsablage", "INBOXABLAGE"},
                                         {"Erledigt", "COMPLETE"}};
 
-LONG CreateSearchOfSession(CProcedureCall& call, CServerCore& core, Session& session) {
+LONG CreateSearchOf(CProcedureCall& call, CServerCore& core, Session& session, char product) {
   std::uint16_t id = 0;
-  CreateSessionSearch(call, core, session, &id);
+  if (CreateSessionSearch(call, core, session, &id) == 0 && id != 0) {
+    std::lock_guard lock(session.mutex);
+    session.searches[id].product = product;
+  }
   call.Arg(OutArg(call, 0)).u16 = id;
   return 0;
+}
+LONG CreateRechercheCrossRe(CProcedureCall& call, CServerCore& core, Session& session) {
+  return CreateSearchOf(call, core, session, 'C');
+}
+LONG CreateRechercheTermin(CProcedureCall& call, CServerCore& core, Session& session) {
+  return CreateSearchOf(call, core, session, 'T');
 }
 
 // Runs a store search and keeps it as the session's search `id` (the caller
@@ -162,17 +173,21 @@ LONG DoRechercheFieldGroups(CProcedureCall& call, CServerCore& core, Session& se
 }
 
 // --- event calendar -------------------------------------------------------------------
-LONG DoRechercheTermin(CProcedureCall& call, CServerCore& core, Session& session) {
-  const std::uint16_t id = call.In(1).u16;
-  const auto* body = call.InRecord<wire::_CSuchvorlageTermin>(5);
+// Runs an event-calendar template and keeps it as the session's search `id`;
+// its count and period, or nothing with the status set (errorPosOut: the out
+// argument of the term's error position, if the procedure has one).
+std::optional<std::pair<std::int64_t, TimePeriod>> RunEventSearch(CProcedureCall& call, CServerCore& core,
+                                                                  Session& session, std::uint16_t id,
+                                                                  const wire::_CSuchvorlageTermin* body,
+                                                                  std::optional<std::size_t> errorPosOut) {
   {
     std::lock_guard lock(session.mutex);
-    if (!FindSessionSearch(call, session, id)) return 0;
+    if (!FindSessionSearch(call, session, id)) return std::nullopt;
   }
   CEventCalendar* calendar = core.Events();
   if (!calendar) {
     SetStatus(call, kLevelShowUser, "Dieser Server führt keinen Terminkalender.");
-    return 0;
+    return std::nullopt;
   }
   SearchTemplate search;
   search.expression = body && body->Text1 ? Utf8(body->Text1) : std::string();
@@ -185,8 +200,8 @@ LONG DoRechercheTermin(CProcedureCall& call, CServerCore& core, Session& session
   const QueryResult translated = TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
-    call.Arg(OutArg(call, 3)).u16 = error->position;
-    return 0;
+    if (errorPosOut) call.Arg(OutArg(call, *errorPosOut)).u16 = error->position;
+    return std::nullopt;
   }
   const StoreQuery& query = std::get<StoreQuery>(translated);
   CalendarQuery events{query.match, query.from, query.to, {}, {}};
@@ -204,28 +219,77 @@ LONG DoRechercheTermin(CProcedureCall& call, CServerCore& core, Session& session
     }
   } catch (const StoreError&) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden.");
-    return 0;
+    return std::nullopt;
   }
   auto pin = core.Sessions().Pin(numbers.size());
   if (!pin) {
     SetStatus(call, kLevelShowUser, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
-    return 0;
+    return std::nullopt;
   }
   const auto count = static_cast<std::int64_t>(numbers.size());
+  std::lock_guard lock(session.mutex);
+  SearchState* state = FindSessionSearch(call, session, id);
+  if (!state) return std::nullopt;
+  state->query = StoreQuery{};
+  state->count = count;
+  state->period = period;
+  state->first = std::move(numbers);
+  state->pin = std::move(*pin);
+  state->events = true;
+  state->folder.clear();
+  return std::pair{count, period};
+}
+
+LONG DoRechercheTermin(CProcedureCall& call, CServerCore& core, Session& session) {
+  const auto found = RunEventSearch(call, core, session, call.In(1).u16,
+                                    call.InRecord<wire::_CSuchvorlageTermin>(5), std::size_t{3});
+  if (!found) return 0;
+  call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(found->first);
+  PutPeriod(call, 1, found->first, found->second);
+  return 0;
+}
+
+// A template the user stored, run by its name in the session: event-calendar sessions only.
+LONG DoRechercheExtSV(CProcedureCall& call, CServerCore& core, Session& session) {
+  const std::uint16_t id = call.In(1).u16;
+  const std::string name = call.In(2).text ? Utf8(call.In(2).text) : std::string();
+  const std::string realUser = call.In(3).text ? Utf8(call.In(3).text) : std::string();
+  char product = 0;
   {
     std::lock_guard lock(session.mutex);
-    SearchState* state = FindSessionSearch(call, session, id);
+    const SearchState* state = FindSessionSearch(call, session, id);
     if (!state) return 0;
-    state->query = StoreQuery{};
-    state->count = count;
-    state->period = period;
-    state->first = std::move(numbers);
-    state->pin = std::move(*pin);
-    state->events = true;
-    state->folder.clear();
+    product = state->product;
   }
-  call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(count);
-  PutPeriod(call, 1, count, period);
+  if (product != 'T') {
+    SetStatus(call, kLevelShowUser, "Gespeicherte Suchvorlagen führt dieser Server nur im Terminkalender aus.");
+    return 0;
+  }
+  // Only the user's own templates: another user's name is refused.
+  if (!realUser.empty() && realUser != session.user.name && realUser != session.user.realName) {
+    SetStatus(call, kLevelShowUser, "Sie haben keinen Zugriff auf die Suchvorlagen von " + LogQuoted(realUser) + ".");
+    return 0;
+  }
+  CTemplateStore* store = core.Templates();
+  const wire::_CSuchvorlageTermin* body = nullptr;
+  bool stored = false;
+  if (store)
+    for (const StoredTemplate& t : store->List(session.user.name, 'T', false))
+      if (t.name == name) {
+        stored = true;
+        body = RecordFromBlob<wire::_CSuchvorlageTermin>(t.body, call.Pool());
+        break;
+      }
+  if (!stored || !body) {
+    SetStatus(call, kLevelShowUser,
+              "Die Suchvorlage " + LogQuoted(name) + (stored ? " ist beschädigt." : " ist nicht gespeichert."));
+    return 0;
+  }
+  const auto found = RunEventSearch(call, core, session, id, body, std::nullopt);
+  if (!found) return 0;
+  call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(found->first);
+  PutPeriod(call, 1, found->first, found->second);
+  call.Arg(OutArg(call, 2)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
   return 0;
 }
 
@@ -374,8 +438,9 @@ wire::_CTrefferListe* EventHitList(CProcedureCall& call, CServerCore& core, cons
 
 void AddRecheSessionKindHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   const std::pair<ProcedureId, SessionHandler> handlers[] = {
-      {ProcedureId::Reche_r_CreateRechercheCrossRe, CreateSearchOfSession},
-      {ProcedureId::Reche_r_CreateRechercheTermin, CreateSearchOfSession},
+      {ProcedureId::Reche_r_CreateRechercheCrossRe, CreateRechercheCrossRe},
+      {ProcedureId::Reche_r_CreateRechercheTermin, CreateRechercheTermin},
+      {ProcedureId::Reche_r_DoRechercheExtSV, DoRechercheExtSV},
       {ProcedureId::Reche_r_GetFieldGroupNames, GetFieldGroupNames},
       {ProcedureId::Reche_r_DoRechercheFieldGroups, DoRechercheFieldGroups},
       {ProcedureId::Reche_r_DoRechercheTermin, DoRechercheTermin},

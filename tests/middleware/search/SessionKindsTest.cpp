@@ -220,6 +220,26 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
   EXPECT_EQ(dynamic_cast<CRechercheTermin*>(other.get())->Suche(), nullptr);
   EXPECT_EQ(connection().m_TerminRecherchen.size(), 4u);
 
+  // A stored template runs by its name in the session itself, whose result it replaces.
+  vorlage->GetInfo()->m_Name = u"Konzerte";
+  ErrorLevel saved = Abort;
+  ASSERT_EQ(t->Save(0, &saved), S_OK);
+  ASSERT_EQ(saved, None);
+  CComPtr<IZavSuche> stored;
+  errorPos = 7;
+  ASSERT_EQ(session->DoSucheExtSV(CComBSTR(u"Konzerte"), TitleOnly, Time, RTNormal, 0, &errorPos, &stored), S_OK);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(errorPos, 7) << "left unwritten";
+  EXPECT_EQ(Hits(stored), Hits(first));
+  EXPECT_EQ(dynamic_cast<CRechercheTermin*>(session.get())->Suche(), Result(stored));
+  EXPECT_EQ(Results(session), 2) << "no result template for an external run";
+  CComPtr<IZavSuche> unknown;
+  EXPECT_EQ(session->DoSucheExtSV(CComBSTR(u"Gibt es nicht"), TitleOnly, Time, RTNormal, 0, &errorPos, &unknown),
+            S_OK);
+  EXPECT_FALSE(unknown);
+  EXPECT_EQ(session->DoSucheExtSV(CComBSTR(u"Konzerte"), TitleOnly, Time, RTNormal, 0, &errorPos, nullptr),
+            E_POINTER);
+
   // A repair gives the session a new server session and announces it.
   std::vector<std::pair<LONG, UINT>> notices;
   auto* core = dynamic_cast<CRechercheTermin*>(session.get());
@@ -240,6 +260,9 @@ TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {
   EXPECT_EQ(connection().get_m_NrOfRechercheNevo(&count), S_OK);
   EXPECT_EQ(calls("r_GetUserAblagen"), 1);
   EXPECT_EQ(calls("r_NevoCleanup"), 1);
+  // The storages are polled at the interval the server gave.
+  EXPECT_EQ(connection().m_PollEventList.GetIntervalOfType(PollingEventRecherche),
+            server.Core().Settings().pollingIntervalSeconds);
 
   CComPtr<IZavRechercheNevo> inbox;
   ASSERT_EQ(connection().get_m_RechercheNevo(0, &inbox), S_OK);

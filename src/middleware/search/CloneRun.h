@@ -32,3 +32,14 @@ HRESULT RunSearchOnClone(Kind& origin, IZavSuche** suche, bool newServerSession,
     return S_OK;
   }
 }
+
+// A new session of the kind over the given server session, with the origin's
+// lists and cost centre; it enters the connection's list only once a search
+// ran in it (RunSearchOnClone).
+template <class Kind>
+HRESULT CloneSession(const CRechercheCore& origin, USHORT rechercheId, CComPtr<CComObject<Kind>>& clone) {
+  if (FAILED(zav::com::MakeObject(clone))) return E_OUTOFMEMORY;
+  clone->Init(RechercheInit{nullptr, origin.m_pQuellen, origin.m_pTimesFrom, origin.m_pTimesTo,
+                            origin.m_pSuchvorlagen, rechercheId, origin.m_Kostenstelle, origin.m_pHost});
+  return S_OK;
+}

@@ -126,14 +126,8 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
       return S_OK;
     }
     result->SetHost(m_pHost, m_RechercheId);
-    {
-      // The poller reads the result under the message lock.
-      const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
-      m_pSuche = result.get();
-      m_pNotices = result.get();
-      m_SearchRan = true;
-      if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
-    }
+    SetSessionSuche(*this, result.get());
+    m_SearchRan = true;
     CComPtr<CComObject<CSuchvorlageAgentur>> copy;
     if (FAILED(zav::com::MakeObject(copy))) {
       ReportSessionError(templates, 319, StopOp);
@@ -155,36 +149,15 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
 }
 
 USHORT CRechercheAgentur::CreateServerRecherche(int) {
-  if (!m_pHost) return 0;
-  try {
-    ITemplateHost& templates = m_pHost->Templates();
-    const TemplateSession session = templates.Session();
-    USHORT id = 0;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_CreateRechercheAgentur(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                       m_Kostenstelle.c_str(), &id, &error);
-      status = PlainErrorStatus(error);
-    }
-    if (!templates.CheckError(rc, status, 339, None)) return 0;
-    SetGruppenNamen(m_pHost->MetaressortGruppenName(), m_pHost->ServiceMeldungGruppenName());
-    return id;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  const ServerRechercheCall call =
+      CreateServerRechercheCall(m_pHost, m_Kostenstelle, 339, &zav::trace::Traced_r_CreateRechercheAgentur);
+  if (!call.judged) return 0;
+  SetGruppenNamen(m_pHost->MetaressortGruppenName(), m_pHost->ServiceMeldungGruppenName());
+  return call.id;
 }
 
 HRESULT CRechercheAgentur::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheAgentur>>& clone) {
-  if (FAILED(zav::com::MakeObject(clone))) return E_OUTOFMEMORY;
-  RechercheInit init{m_pRechercheList, m_pQuellen, m_pTimesFrom, m_pTimesTo, m_pSuchvorlagen,
-                     rechercheId,      m_Kostenstelle, m_pHost};
-  // A clone enters the connection's list only when a search ran in it.
-  init.rechercheList = nullptr;
-  clone->Init(init);
-  return S_OK;
+  return CloneSession(*this, rechercheId, clone);
 }
 
 bool CRechercheAgentur::Repair(bool permitted) {

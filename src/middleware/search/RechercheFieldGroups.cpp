@@ -6,6 +6,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/CloneRun.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/common/ModuleUtilities.h"
 #include "middleware/search/SessionSuche.h"
@@ -165,10 +166,7 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
       }
       made->SetHost(m_pHost, m_RechercheId);
       m_SucheRef = static_cast<IZavSuche*>(made.get());
-      const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
-      m_pSuche = made.get();
-      m_pNotices = made.get();
-      if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
+      SetSessionSuche(*this, made.get());
     }
     m_pSuche->Init(Self(), nullptr, ClampCount(count), wantVorschau, sortType);
     m_pSuche->SetPeriod(period.Get());
@@ -182,15 +180,8 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
 }
 
 HRESULT CRechercheFieldGroups::FreeSuche() {
-  CComPtr<IZavSuche> released;
-  {
-    CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
-    const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);
-    m_pSuche = nullptr;
-    m_pNotices = nullptr;
-    released = std::move(m_SucheRef);
-    if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
-  }
+  const CComPtr<IZavSuche> released = std::move(m_SucheRef);
+  SetSessionSuche(*this, nullptr);
   // The result goes with no lock held: it takes itself out of this session.
   return S_OK;
 }
@@ -257,33 +248,12 @@ HRESULT CRechercheFieldGroups::get_m_DynamicDBEntry(LONG index, IZavDBEntry** va
 }
 
 USHORT CRechercheFieldGroups::CreateServerRecherche(int) {
-  if (!m_pHost) return 0;
-  try {
-    ITemplateHost& templates = m_pHost->Templates();
-    const TemplateSession session = templates.Session();
-    USHORT id = 0;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_CreateRechercheCrossRe(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                       m_Kostenstelle.c_str(), &id, &error);
-      status = PlainErrorStatus(error);
-    }
-    // The id the reply carried, also when the judgement failed (0 when it carried none).
-    templates.CheckError(rc, status, 347, None);
-    return rc == 0 ? id : 0;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  // The id the reply carried, also when the judgement failed (0 when it carried none).
+  return CreateServerRechercheCall(m_pHost, m_Kostenstelle, 347, &zav::trace::Traced_r_CreateRechercheCrossRe).id;
 }
 
 HRESULT CRechercheFieldGroups::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheFieldGroups>>& clone) {
-  if (FAILED(zav::com::MakeObject(clone))) return E_OUTOFMEMORY;
-  clone->Init(RechercheInit{m_pRechercheList, m_pQuellen, m_pTimesFrom, m_pTimesTo, m_pSuchvorlagen, rechercheId,
-                            m_Kostenstelle, m_pHost});
-  return S_OK;
+  return CloneSession(*this, rechercheId, clone);
 }
 
 bool CRechercheFieldGroups::Repair(bool permitted, const RepairNotice& inform) {

@@ -34,11 +34,7 @@ void CRechercheNevo::Init(const NevoAblageRecord& record) {
 }
 
 void CRechercheNevo::SetList(CSucheAgentur* list, bool held) {
-  CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
-  const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);
-  m_pSuche = list;
-  m_pNotices = list;
-  if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
+  SetSessionSuche(*this, list);
   m_ListRef = held && list ? static_cast<IZavSuche*>(list) : nullptr;
 }
 
@@ -196,27 +192,9 @@ bool CRechercheNevo::InitAblage(bool force) {
 }
 
 USHORT CRechercheNevo::CreateServerRecherche(int) {
-  if (!m_pHost) return 0;
-  try {
-    ITemplateHost& templates = m_pHost->Templates();
-    const TemplateSession session = templates.Session();
-    zav::trace::TraceTarget target = templates.Trace();
-    target.startText = u"r_CreateRechercheCrossRe ";
-    target.endText = u"r_CreateRechercheCrossRe";
-    USHORT id = 0;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_CreateRechercheCrossRe(target, templates.RecheClient(), session.sessionId,
-                                                       m_Kostenstelle.c_str(), &id, &error);
-      status = PlainErrorStatus(error);
-    }
-    return templates.CheckError(rc, status, 347, None) ? id : 0;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  const ServerRechercheCall call = CreateServerRechercheCall(
+      m_pHost, m_Kostenstelle, 347, &zav::trace::Traced_r_CreateRechercheCrossRe, u"r_CreateRechercheCrossRe ");
+  return call.judged ? call.id : 0;
 }
 
 HRESULT CRechercheNevo::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheNevo>>& clone) {

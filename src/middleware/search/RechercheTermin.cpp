@@ -105,14 +105,8 @@ HRESULT CRechercheTermin::Run(IZavSuchvorlageTermin* vorlage, VorschauType wantV
     result->SetHost(m_pHost, m_RechercheId);
     result->Init(Self(), copy->Self(), ClampCount(count), wantVorschau, sortType);
     result->SetPeriod(period.Get());
-    {
-      // The poller reads the result under the message lock.
-      const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
-      m_pSuche = result.get();
-      m_pNotices = result.get();
-      m_SearchRan = true;
-      if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
-    }
+    SetSessionSuche(*this, result.get());
+    m_SearchRan = true;
     *suche = static_cast<IZavSuche*>(result.get());
     result->AddRef();
   } catch (const rpc_exception&) {
@@ -170,13 +164,8 @@ HRESULT CRechercheTermin::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantV
           result->SetHost(m_pHost, m_RechercheId);
           result->Init(Self(), nullptr, ClampCount(count), wantVorschau, sortType);
           result->SetPeriod(period.Get());
-          {
-            const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
-            m_pSuche = result.get();
-            m_pNotices = result.get();
-            m_SearchRan = true;
-            if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
-          }
+          SetSessionSuche(*this, result.get());
+          m_SearchRan = true;
           // The stored template becomes the search's template, loaded from the server.
           auto ext = ::MakeSuchvorlage<CSuchvorlageTermin>(&templates);
           if (ext) {
@@ -201,34 +190,13 @@ HRESULT CRechercheTermin::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantV
 }
 
 USHORT CRechercheTermin::CreateServerRecherche(int) {
-  if (!m_pHost) return 0;
-  try {
-    ITemplateHost& templates = m_pHost->Templates();
-    const TemplateSession session = templates.Session();
-    USHORT id = 0;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_CreateRechercheTermin(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                      m_Kostenstelle.c_str(), &id, &error);
-      status = PlainErrorStatus(error);
-    }
-    return templates.CheckError(rc, status, 351, None) ? id : 0;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  const ServerRechercheCall call =
+      CreateServerRechercheCall(m_pHost, m_Kostenstelle, 351, &zav::trace::Traced_r_CreateRechercheTermin);
+  return call.judged ? call.id : 0;
 }
 
 HRESULT CRechercheTermin::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheTermin>>& clone) {
-  if (FAILED(zav::com::MakeObject(clone))) return E_OUTOFMEMORY;
-  RechercheInit init{m_pRechercheList, m_pQuellen, m_pTimesFrom, m_pTimesTo, m_pSuchvorlagen,
-                     rechercheId,      m_Kostenstelle, m_pHost};
-  // A clone enters the connection's list only when a search ran in it.
-  init.rechercheList = nullptr;
-  clone->Init(init);
-  return S_OK;
+  return CloneSession(*this, rechercheId, clone);
 }
 
 HRESULT CRechercheTermin::MakeCrossRecherche(USHORT, IZavRecherche** out) { return out ? S_OK : E_POINTER; }

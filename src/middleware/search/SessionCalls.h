@@ -5,6 +5,8 @@
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/wire/WireTypes.h"
 #include "middleware/templates/CallArena.h"
+#include "middleware/connection/TracedCalls.h"
+#include "middleware/search/SearchSessionHost.h"
 #include "middleware/templates/TemplateHost.h"
 
 #include <algorithm>
@@ -58,3 +60,19 @@ class CRechercheCore;
 struct IZavSessionNode;
 // A clone whose run gave a result enters the list of sessions its origin is kept in.
 void EnterSessionList(CRechercheCore& origin, CRechercheCore& clone, IZavSessionNode* node);
+
+class CSucheAgentur;
+// Makes the result the session's current one, under the lock the poller reads results under.
+void SetSessionSuche(CRechercheCore& session, CSucheAgentur* result);
+
+// The procedures that open a server session of a kind: session id and cost
+// centre in, the new recherche id out.
+using CreateRecherchePtr = int (*)(const zav::trace::TraceTarget&, COvRecheClient*, DWORD, const char16_t*, WORD*,
+                                   zav::wire::_CErrorStatus**);
+struct ServerRechercheCall {
+  USHORT id = 0;       // the id the reply carried (0 when the call failed)
+  bool judged = false; // CheckError let it pass
+};
+// One such call on the connection's research client, judged with the string.
+ServerRechercheCall CreateServerRechercheCall(ISearchSessionHost* host, const CString& kostenstelle, UINT stringId,
+                                              CreateRecherchePtr procedure, const char16_t* startText = nullptr);

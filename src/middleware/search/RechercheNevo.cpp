@@ -217,7 +217,8 @@ HRESULT CRechercheNevo::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheN
 void CRechercheNevo::FinalRelease() {
   // A clone's searches moved its origin's storage on the server: it is
   // initialised again, while there is a session to do it in.
-  if (m_pOrigin && m_pHost && m_pHost->Connection().m_Connected) m_pOrigin->InitAblage(true);
+  if (m_pOrigin && m_pHost && m_pHost->Connection().m_Connected && m_pHost->Templates().Session().sessionId)
+    m_pOrigin->InitAblage(true);
   m_pOrigin = nullptr;
   m_OriginRef.Release();
   ReleaseSuche();

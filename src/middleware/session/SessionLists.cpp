@@ -37,7 +37,6 @@ void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
         if (ISucheNotices* suche = session->SessionSuche()) suche->NotifyNewTreffer(first, last, CString(), NTTNachlader);
   };
   notify(m_AgenturRecherchen);
-  notify(m_TerminRecherchen);
   notify(m_CrossRecherchen);
   for (ISearchSession* session : m_Searches)
     if (session && session->RechercheId() == rechercheId)

@@ -255,11 +255,16 @@ TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {
   auto calls = [&](const char* procedure) { return server.Core().Counters().Calls(procedure); };
   LONG count = 0;
   EXPECT_EQ(connection().get_m_NrOfRechercheNevo(nullptr), E_POINTER);
+  // A load the server refuses leaves no storages, and the next read tries again.
+  server.Core().Faults().Set(zav::server::CFaultSwitches::Parse("status:r_GetUserAblagen:1:Nicht jetzt").value());
+  EXPECT_EQ(connection().get_m_NrOfRechercheNevo(&count), S_OK);
+  EXPECT_EQ(count, 0);
+  server.Core().Faults().Clear();
   EXPECT_EQ(connection().get_m_NrOfRechercheNevo(&count), S_OK);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(connection().get_m_NrOfRechercheNevo(&count), S_OK);
-  EXPECT_EQ(calls("r_GetUserAblagen"), 1);
-  EXPECT_EQ(calls("r_NevoCleanup"), 1);
+  EXPECT_EQ(calls("r_GetUserAblagen"), 2);
+  EXPECT_EQ(calls("r_NevoCleanup"), 2);
   // The storages are polled at the interval the server gave.
   EXPECT_EQ(connection().m_PollEventList.GetIntervalOfType(PollingEventRecherche),
             server.Core().Settings().pollingIntervalSeconds);

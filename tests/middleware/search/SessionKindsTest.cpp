@@ -145,6 +145,15 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
   EXPECT_FALSE(clone->m_NamesLoaded);
   clone->SetDestroyOnServer(false);
 
+  // A repair opens a new server session and announces it; without the right nothing happens.
+  std::vector<std::pair<LONG, UINT>> notices;
+  const auto inform = [&](LONG v, UINT s) { notices.emplace_back(v, s); };
+  const USHORT before = core->RechercheId();
+  EXPECT_FALSE(core->Repair(false, inform));
+  EXPECT_TRUE(core->Repair(true, inform));
+  EXPECT_NE(core->RechercheId(), before);
+  EXPECT_EQ(notices, (std::vector<std::pair<LONG, UINT>>{{0, 510}, {100, 511}}));
+
   ErrorLevel level = Abort;
   EXPECT_EQ(session->Destroy(&level), S_OK);
   EXPECT_EQ(level, None);

@@ -164,12 +164,14 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
         connection.EndOperation();
         return S_OK;
       }
-      made->SetHost(m_pHost, m_RechercheId);
       m_SucheRef = static_cast<IZavSuche*>(made.get());
       SetSessionSuche(*this, made.get());
     }
-    m_pSuche->Init(Self(), nullptr, ClampCount(count), wantVorschau, sortType);
-    m_pSuche->SetPeriod(period.Get());
+    // The same result serves every search of the session (its id may have changed in a repair).
+    auto* result = static_cast<CSucheAgentur*>(m_pSuche);
+    result->SetHost(m_pHost, m_RechercheId);
+    result->Init(Self(), nullptr, ClampCount(count), wantVorschau, sortType);
+    result->SetPeriod(period.Get());
     *suche = m_SucheRef.get();
     (*suche)->AddRef();
   } catch (const rpc_exception&) {

@@ -96,13 +96,19 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
   ASSERT_TRUE(first);
   const LONG all = Hits(first);
   ASSERT_GT(all, 0);
-  EXPECT_EQ(Result(first)->Treffer(0)[0].Left(6), u"TITEL=");
+  const std::vector<CString> firstHit = Result(first)->Treffer(0);
+  EXPECT_EQ(firstHit[0].Left(6), u"TITEL=");
   auto sources = Values(session, u"QUELLE");
-  ASSERT_FALSE(sources.empty());
+  ASSERT_GT(sources.size(), 1u);
   LONG sum = 0;
   for (const auto& [code, count] : sources) sum += count;
   EXPECT_EQ(sum, all);
-  const auto [source, sourceHits] = *sources.begin();
+  // A source other than the first hit's, so the restricted search's first hit differs.
+  auto chosen = sources.begin();
+  if (std::find(firstHit.begin(), firstHit.end(), CString(u"QUELLE=") + CString(chosen->first.c_str())) !=
+      firstHit.end())
+    ++chosen;
+  const auto [source, sourceHits] = *chosen;
 
   // Restricting one field: the same result object, the field's values marked
   // as the condition, an expert value of a value the field lacks not sent.
@@ -112,6 +118,10 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
   ASSERT_EQ(session->DoSuche(CComBSTR(u""), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &second), S_OK);
   EXPECT_EQ(second.get(), first.get());
   EXPECT_EQ(Hits(second), sourceHits);
+  const std::vector<CString> restrictedHit = Result(second)->Treffer(0);
+  EXPECT_NE(std::find(restrictedHit.begin(), restrictedHit.end(), CString(u"QUELLE=") + CString(source.c_str())),
+            restrictedHit.end())
+      << "the hits are those of the new search";
   for (const auto& [code, count] : Values(session, u"QUELLE")) EXPECT_EQ(count, -1);
   LONG sections = 0;
   for (const auto& [code, count] : Values(session, u"RESSORT")) sections += count;

@@ -62,6 +62,10 @@ bool CZavConnection::r_GetUserAblagen() {
       m_NevoRecherchen.resize(3);
       if (locked) m_PollEventList.UnlockMessages(&m_Log);
     }
+    // The server keeps its storages under the ids it gave again: the old
+    // sessions go without ending them there.
+    for (const auto& node : old)
+      if (auto* storage = dynamic_cast<CRechercheNevo*>(node.get())) storage->SetDestroyOnServer(false);
     std::vector<CComPtr<IZavSessionNode>> none;
     ReleaseHeldResults(none, old);
     old.clear();

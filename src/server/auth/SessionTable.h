@@ -34,6 +34,7 @@ struct Session {
   std::string email = "--EMPTY--";
   std::int16_t specialChars = 0;
   int monitoringDays = 7; // the inbox keeps the messages of that many days (r_NevoCleanup)
+  std::map<std::string, std::uint16_t> monitoringStorages; // storage kind -> the search standing for it
 };
 
 struct SessionLimits {

@@ -341,13 +341,14 @@ LONG GetUserAblagen(CProcedureCall& call, CServerCore& core, Session& session) {
     {
       std::lock_guard lock(session.mutex);
       days = session.monitoringDays;
-      for (const auto& [searchId, state] : session.searches)
-        if (state.folder == kind) id = searchId;
+      const auto known = session.monitoringStorages.find(kind);
+      if (known != session.monitoringStorages.end() && session.searches.count(known->second)) id = known->second;
     }
     if (id == 0) {
       if (CreateSessionSearch(call, core, session, &id) != 0 || id == 0) return 0;
       std::lock_guard lock(session.mutex);
       session.searches[id].folder = kind;
+      session.monitoringStorages[kind] = id;
     }
     SearchSummary summary;
     if (!FillStorage(call, core, session, id, kind, days, StoreQuery{}, summary)) return 0;

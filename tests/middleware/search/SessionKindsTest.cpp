@@ -339,6 +339,19 @@ TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(clone->GetName(), u"Posteingang");
   EXPECT_EQ(clone->AblageKind(), kInbox);
+
+  // Loaded again, the storages come back under the ids the server gave them,
+  // and the search made in one keeps its hits.
+  const USHORT inboxId = dynamic_cast<CRechercheNevo*>(inbox.get())->RechercheId();
+  connection().m_NevoAblagenGeladen = false;
+  EXPECT_EQ(connection().get_m_NrOfRechercheNevo(&count), S_OK);
+  EXPECT_EQ(count, 3);
+  CComPtr<IZavRechercheNevo> reloaded;
+  ASSERT_EQ(connection().get_m_RechercheNevo(0, &reloaded), S_OK);
+  ASSERT_TRUE(reloaded);
+  EXPECT_NE(reloaded.get(), inbox.get());
+  EXPECT_EQ(dynamic_cast<CRechercheNevo*>(reloaded.get())->RechercheId(), inboxId);
+  EXPECT_EQ(Result(found)->Treffer(hits - 1).empty(), false);
 }
 
 TEST_F(SessionKindsTest, CleanupNeedsTheMonitoringRight) {

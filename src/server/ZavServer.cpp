@@ -80,6 +80,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_core->AttachTemplates(m_templates.get());
   m_events = std::make_unique<CEventCalendar>(options.storePath);
   m_core->AttachEvents(m_events.get());
+  m_usage = std::make_unique<CUsageLog>(options.storePath);
+  m_core->AttachUsage(m_usage.get());
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
   // Half the processors: searches are processor-bound, and the connection
   // threads and the rest of the machine keep the other half.

@@ -1,20 +1,13 @@
 // The agency session's searches: the run on the server, the re-run on a
 // clone, the server session it creates and its repair.
 #include "middleware/search/RechercheAgentur.h"
-#include "middleware/search/CloneRun.h"
 #include "middleware/search/SessionCalls.h"
 
 #include "middleware/connection/ComValues.h"
-#include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
-#include "middleware/connection/ZavExceptions.h"
-#include "middleware/resources/StringTable.h"
-#include "middleware/templates/CallArena.h"
+#include "middleware/search/RechercheRuns.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 #include "middleware/templates/TemplateWire.h"
-
-#include <algorithm>
-
 
 HRESULT CRechercheAgentur::MakeSuchvorlage(IZavSuchvorlageAgentur** suchvorlage) {
   if (!suchvorlage) return E_POINTER;
@@ -52,7 +45,7 @@ HRESULT CRechercheAgentur::DoSuche(IZavSuchvorlageAgentur* vorlage, VorschauType
 HRESULT CRechercheAgentur::RunOnClone(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau,
                                       SortCriteria sortType, RechercheTyp rechercheTyp, LONG calledByMainThread,
                                       USHORT* errorPos, IZavSuche** suche) {
-  return RunSearchOnClone(*this, suche, true, [&](CRechercheAgentur& clone) {
+  return RunOnNewClone(*this, 0, suche, [&](CRechercheAgentur& clone) {
     return clone.DoSuche(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
   });
 }
@@ -79,7 +72,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
     const TemplateSession session = templates.Session();
     zav::wire::_CSuchvorlageAgentur record{};
     if (!SuchvorlageAgenturToWire(source, &record, arena, session.sessionPrefix, session.syntax, true))
-      ReportSessionError(templates, 316, StopOp);
+      ReportString(templates, 316, StopOp);
     m_PollingInterval = m_pHost->PollingIntervalSetting();
     connection.m_SearchInProgress = m_RechercheId;
     listLocked = connection.m_PollEventList.LockList(&connection.m_Log);
@@ -113,33 +106,27 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
       return S_OK;
     }
     if (connection.m_Canceled) {
-      ReportSessionError(templates, 350, Abort);
+      ReportString(templates, 350, Abort);
       cleanUp();
       return S_OK;
     }
-    connection.m_PollEventList.AddEvent(CPollEvent(PollingEventRecherche, 1, m_PollingInterval, 0xFFFF, false), false);
-    connection.SignalPoller();
+    SchedulePolling(false);
     if (!suggestedQuery.IsEmpty()) source->m_SuggestedQuery = suggestedQuery;
     if (FAILED(zav::com::MakeObject(result))) {
-      ReportSessionError(templates, 301, StopOp);
+      ReportString(templates, 301, StopOp);
       cleanUp();
       return S_OK;
     }
-    result->SetHost(m_pHost, m_RechercheId);
-    SetSessionSuche(*this, result.get());
-    m_SearchRan = true;
+    AdoptResult(*result);
     CComPtr<CComObject<CSuchvorlageAgentur>> copy;
     if (FAILED(zav::com::MakeObject(copy))) {
-      ReportSessionError(templates, 319, StopOp);
+      ReportString(templates, 319, StopOp);
       cleanUp();
       return S_OK;
     }
     source->CopyTo(*copy);
-    AddSuchergebnis(copy->Self(), ClampCount(count));
-    result->Init(Self(), copy->Self(), ClampCount(count), wantVorschau, sortType);
-    result->SetPeriod(periodCopy.Get());
-    *suche = static_cast<IZavSuche*>(result.get());
-    result->AddRef();
+    AddSuchergebnis(copy->Self(), ClampHitCount(count));
+    HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, periodCopy.Get(), suche);
   } catch (const rpc_exception&) {
     ForgetSuche(m_pSuche);
     *suche = nullptr;
@@ -157,7 +144,7 @@ USHORT CRechercheAgentur::CreateServerRecherche(int) {
 }
 
 HRESULT CRechercheAgentur::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheAgentur>>& clone) {
-  return CloneSession(*this, rechercheId, clone);
+  return CloneAs(rechercheId, clone);
 }
 
 bool CRechercheAgentur::Repair(bool permitted) {

@@ -6,22 +6,12 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
-#include "middleware/search/CloneRun.h"
+#include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/common/ModuleUtilities.h"
 #include "middleware/search/SessionSuche.h"
 
-HRESULT CRechercheFieldGroups::ClearExpertValues() {
-  m_ExpertValues.clear();
-  return S_OK;
-}
-
-HRESULT CRechercheFieldGroups::AddExpertValue(BSTR feldName, BSTR op, BSTR value, LONG bFuzzy) {
-  m_ExpertValues.push_back({zavnet::View(feldName), zavnet::View(op), zavnet::View(value), bFuzzy != 0});
-  return S_OK;
-}
-
-std::vector<CRechercheFieldGroups::ExpertValue> CRechercheFieldGroups::ExpertValuesToSend(
+std::vector<CRechercheCore::ExpertValue> CRechercheFieldGroups::ExpertValuesToSend(
     std::vector<CString>& restricted) const {
   std::vector<ExpertValue> sent;
   for (const ExpertValue& given : m_ExpertValues) {
@@ -51,7 +41,7 @@ std::vector<CRechercheFieldGroups::ReplyField> CRechercheFieldGroups::CopyFields
     ReplyField& f = copy.emplace_back();
     f.name = text(field->Text);
     for (const auto* v = field->Counts; v; v = v->pNext)
-      f.values.push_back({text(v->Text1), text(v->Text2), text(v->Text3), ClampCount(v->Anzahl)});
+      f.values.push_back({text(v->Text1), text(v->Text2), text(v->Text3), ClampHitCount(v->Anzahl)});
   }
   return copy;
 }
@@ -152,7 +142,7 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
       return S_OK;
     }
     if (connection.m_Canceled) {
-      ReportSessionError(templates, 350, Abort);
+      ReportString(templates, 350, Abort);
       connection.EndOperation();
       return S_OK;
     }
@@ -160,20 +150,16 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
     if (!m_SucheRef) {
       CComPtr<CComObject<CSucheAgentur>> made;
       if (FAILED(zav::com::MakeObject(made))) {
-        ReportSessionError(templates, 320, StopOp);
+        ReportString(templates, 320, StopOp);
         connection.EndOperation();
         return S_OK;
       }
       m_SucheRef = static_cast<IZavSuche*>(made.get());
-      SetSessionSuche(*this, made.get());
     }
     // The same result serves every search of the session (its id may have changed in a repair).
-    auto* result = static_cast<CSucheAgentur*>(m_pSuche);
-    result->SetHost(m_pHost, m_RechercheId);
-    result->Init(Self(), nullptr, ClampCount(count), wantVorschau, sortType);
-    result->SetPeriod(period.Get());
-    *suche = m_SucheRef.get();
-    (*suche)->AddRef();
+    auto& result = static_cast<CSucheAgentur&>(*m_SucheRef);
+    AdoptResult(result);
+    HandOutResult(result, nullptr, count, wantVorschau, sortType, period.Get(), suche);
   } catch (const rpc_exception&) {
     *suche = nullptr;
   }
@@ -183,7 +169,7 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
 
 HRESULT CRechercheFieldGroups::FreeSuche() {
   const CComPtr<IZavSuche> released = std::move(m_SucheRef);
-  SetSessionSuche(*this, nullptr);
+  SetSuche(nullptr, nullptr);
   // The result goes with no lock held: it takes itself out of this session.
   return S_OK;
 }
@@ -255,7 +241,7 @@ USHORT CRechercheFieldGroups::CreateServerRecherche(int) {
 }
 
 HRESULT CRechercheFieldGroups::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheFieldGroups>>& clone) {
-  return CloneSession(*this, rechercheId, clone);
+  return CloneAs(rechercheId, clone);
 }
 
 bool CRechercheFieldGroups::Repair(bool permitted, const RepairNotice& inform) {

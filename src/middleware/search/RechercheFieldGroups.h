@@ -13,12 +13,6 @@
 
 class CRechercheFieldGroups : public CRecherche<IZavRechercheFieldGroups> {
  public:
-  // One expert value as the session sends it.
-  struct ExpertValue {
-    CString feldName, op, value;
-    bool fuzzy = false;
-  };
-
   HRESULT DoSuche(BSTR fieldGroupName, BSTR suchbegriff, VorschauType wantVorschau, SortCriteria sortType,
                   RechercheTyp rechercheTyp, LONG calledByMainThread, IZavSuche** suche) override;
   HRESULT get_m_NrOfNames(LONG* pVal) override;
@@ -26,8 +20,6 @@ class CRechercheFieldGroups : public CRecherche<IZavRechercheFieldGroups> {
   HRESULT get_m_NrOfDynamicDBEntries(LONG* val) override;
   HRESULT get_m_DynamicDBEntry(LONG index, IZavDBEntry** val) override;
   HRESULT FreeSuche() override;
-  HRESULT ClearExpertValues() override;
-  HRESULT AddExpertValue(BSTR feldName, BSTR op, BSTR value, LONG bFuzzy) override;
 
   // Opens a cross session on the server (field groups are searched in one): its id, 0 on failure.
   USHORT CreateServerRecherche(int mode) override;
@@ -53,7 +45,6 @@ class CRechercheFieldGroups : public CRecherche<IZavRechercheFieldGroups> {
   // The reply's fields merged into the dynamic fields; restricted fields show -1.
   void MergeDynamicFields(const std::vector<ReplyField>& fields, const std::vector<CString>& restricted);
 
-  std::vector<ExpertValue> m_ExpertValues;
   CString m_FieldGroupName;
   bool m_NamesLoaded = false;
   std::vector<CString> m_Names;

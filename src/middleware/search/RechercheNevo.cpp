@@ -7,7 +7,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
-#include "middleware/search/CloneRun.h"
+#include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 
@@ -25,7 +25,7 @@ void CRechercheNevo::Init(const NevoAblageRecord& record) {
   if (!record.createList) return;
   CComPtr<CComObject<CSucheAgentur>> list;
   if (FAILED(zav::com::MakeObject(list))) {
-    if (m_pHost) ReportSessionError(m_pHost->Templates(), 430, StopOp);
+    if (m_pHost) ReportString(m_pHost->Templates(), 430, StopOp);
     return;
   }
   if (m_pHost) list->SetHost(m_pHost, m_RechercheId);
@@ -34,7 +34,7 @@ void CRechercheNevo::Init(const NevoAblageRecord& record) {
 }
 
 void CRechercheNevo::SetList(CSucheAgentur* list, bool held) {
-  SetSessionSuche(*this, list);
+  SetSuche(list, list);
   m_ListRef = held && list ? static_cast<IZavSuche*>(list) : nullptr;
 }
 
@@ -75,12 +75,15 @@ HRESULT CRechercheNevo::DoSucheNevo(BSTR suchbegriff, SHORT category, LONG stemm
     return Run(zavnet::View(suchbegriff), category, stemming, sortType, calledByMainThread, errorPos, suche);
   // The session keeps its list; a clone under the same id runs the new search.
   CRechercheNevo* origin = this;
-  return RunSearchOnClone(*this, suche, false, [&](CRechercheNevo& clone) {
-    const HRESULT hr = clone.DoSucheNevo(suchbegriff, category, stemming, sortType, rechercheTyp, displayZorbTasks,
-                                         fetchUserTasks, calledByMainThread, errorPos, suche);
-    clone.SetOrigin(origin);
-    return hr;
-  });
+  return RunOnNewClone(
+      *this, 0, suche,
+      [&](CRechercheNevo& clone) {
+        const HRESULT hr = clone.DoSucheNevo(suchbegriff, category, stemming, sortType, rechercheTyp,
+                                             displayZorbTasks, fetchUserTasks, calledByMainThread, errorPos, suche);
+        clone.SetOrigin(origin);
+        return hr;
+      },
+      false);
 }
 
 HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, SortCriteria sortType,
@@ -122,21 +125,21 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
       m_PollingInterval = interval;
       m_RechercheId = newId;
       if (connection.m_Canceled) {
-        ReportSessionError(templates, 350, Abort);
+        ReportString(templates, 350, Abort);
       } else {
         CComPtr<CComObject<CSuchvorlageCross>> vorlage;
         if (FAILED(zav::com::MakeObject(vorlage))) {
-          ReportSessionError(templates, 331, StopOp);
+          ReportString(templates, 331, StopOp);
         } else {
           // The result's template is complete as it is: it never loads from the server.
           vorlage->MarkLoaded();
-          AddSuchergebnis(vorlage->Self(), ClampCount(count));
+          AddSuchergebnis(vorlage->Self(), ClampHitCount(count));
           CComPtr<CComObject<CSucheAgentur>> list;
           if (FAILED(zav::com::MakeObject(list))) {
-            ReportSessionError(templates, 430, StopOp);
+            ReportString(templates, 430, StopOp);
           } else {
             list->SetHost(m_pHost, m_RechercheId);
-            list->Init(Self(), vorlage->Self(), ClampCount(count), Vorschau, sortType);
+            list->Init(Self(), vorlage->Self(), ClampHitCount(count), Vorschau, sortType);
             list->SetPeriod(period.Get());
             // The creation's reference goes to the caller; the session keeps a pointer.
             SetList(list.get(), false);
@@ -183,7 +186,7 @@ bool CRechercheNevo::InitAblage(bool force) {
     if (connection.CheckError(rc, &status, user ? 447 : 448, true, None, TRUE)) {
       m_AblageInitialised = true;
       if (CSucheAgentur* list = MergedList())
-        list->Init(Self(), list->Suchvorlage(), ClampCount(count), list->m_Vorschau, list->m_Sort);
+        list->Init(Self(), list->Suchvorlage(), ClampHitCount(count), list->m_Vorschau, list->m_Sort);
     }
   } catch (const rpc_exception&) {
     // Not initialised: the next read tries again.

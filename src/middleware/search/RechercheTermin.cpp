@@ -7,7 +7,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
-#include "middleware/search/CloneRun.h"
+#include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/search/SessionSuche.h"
 #include "middleware/templates/SuchvorlageKinds.h"
@@ -30,7 +30,7 @@ HRESULT CRechercheTermin::DoSuche(IZavSuchvorlageTermin* vorlage, VorschauType w
   // The server session of this one is spent on its first search.
   if (m_pSuche || m_SearchRan || m_KostenstelleChanged) {
     if (!suche) return S_OK;
-    return RunSearchOnClone(*this, suche, true, [&](CRechercheTermin& clone) {
+    return RunOnNewClone(*this, 0, suche, [&](CRechercheTermin& clone) {
       return clone.DoSuche(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
     });
   }
@@ -54,7 +54,7 @@ HRESULT CRechercheTermin::Run(IZavSuchvorlageTermin* vorlage, VorschauType wantV
     const TemplateSession session = templates.Session();
     zav::wire::_CSuchvorlageTermin record{};
     if (!SuchvorlageTerminToWire(source, &record, arena, session.sessionPrefix, session.syntax, true))
-      ReportSessionError(templates, 316, StopOp);
+      ReportString(templates, 316, StopOp);
     connection.m_SearchInProgress = m_RechercheId;
     DWORD count = 0;
     USHORT position = 0;
@@ -82,33 +82,28 @@ HRESULT CRechercheTermin::Run(IZavSuchvorlageTermin* vorlage, VorschauType wantV
       return S_OK;
     }
     if (connection.m_Canceled) {
-      ReportSessionError(templates, 350, Abort);
+      ReportString(templates, 350, Abort);
       connection.EndOperation();
       return S_OK;
     }
     if (!suggestedQuery.IsEmpty()) source->m_SuggestedQuery = suggestedQuery;
     CComPtr<CComObject<CSuchvorlageTermin>> copy;
     if (FAILED(zav::com::MakeObject(copy))) {
-      ReportSessionError(templates, 319, StopOp);
+      ReportString(templates, 319, StopOp);
       connection.EndOperation();
       return S_OK;
     }
     source->LoadCompletely();
     source->CopyValuesTo(*copy);
-    AddSuchergebnis(copy->Self(), ClampCount(count));
+    AddSuchergebnis(copy->Self(), ClampHitCount(count));
     CComPtr<CComObject<CSucheAgentur>> result;
     if (FAILED(zav::com::MakeObject(result))) {
-      ReportSessionError(templates, 321, StopOp);
+      ReportString(templates, 321, StopOp);
       connection.EndOperation();
       return S_OK;
     }
-    result->SetHost(m_pHost, m_RechercheId);
-    result->Init(Self(), copy->Self(), ClampCount(count), wantVorschau, sortType);
-    result->SetPeriod(period.Get());
-    SetSessionSuche(*this, result.get());
-    m_SearchRan = true;
-    *suche = static_cast<IZavSuche*>(result.get());
-    result->AddRef();
+    AdoptResult(*result);
+    HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, period.Get(), suche);
   } catch (const rpc_exception&) {
     if (suche) *suche = nullptr;
   }
@@ -153,29 +148,16 @@ HRESULT CRechercheTermin::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantV
     m_PollingInterval = interval;
     if (connection.CheckError(rc, &status, 514, true, None, calledByMainThread != 0)) {
       if (connection.m_Canceled) {
-        ReportSessionError(templates, 350, Abort);
+        ReportString(templates, 350, Abort);
       } else {
-        connection.m_PollEventList.AddEvent(CPollEvent(PollingEventRecherche, 1, m_PollingInterval, 0xFFFF, false),
-                                            false);
-        connection.SignalPoller();
+        SchedulePolling(false);
         if (FAILED(zav::com::MakeObject(result))) {
-          ReportSessionError(templates, 515, StopOp);
+          ReportString(templates, 515, StopOp);
         } else {
-          result->SetHost(m_pHost, m_RechercheId);
-          result->Init(Self(), nullptr, ClampCount(count), wantVorschau, sortType);
-          result->SetPeriod(period.Get());
-          SetSessionSuche(*this, result.get());
-          m_SearchRan = true;
+          AdoptResult(*result);
+          HandOutResult(*result, nullptr, count, wantVorschau, sortType, period.Get(), suche);
           // The stored template becomes the search's template, loaded from the server.
-          auto ext = ::MakeSuchvorlage<CSuchvorlageTermin>(&templates);
-          if (ext) {
-            ext->SetInfo(extId, session.userName, 0);
-            RpcCallOutcome outcome;
-            ext->ReceiveExtSuchvorlage(extId, outcome);
-            result->SetSuchvorlage(ext->Self());
-          }
-          *suche = static_cast<IZavSuche*>(result.get());
-          result->AddRef();
+          MakeExtSuchvorlage<CSuchvorlageTermin>(templates, *result, extId);
         }
       }
     }
@@ -196,7 +178,7 @@ USHORT CRechercheTermin::CreateServerRecherche(int) {
 }
 
 HRESULT CRechercheTermin::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheTermin>>& clone) {
-  return CloneSession(*this, rechercheId, clone);
+  return CloneAs(rechercheId, clone);
 }
 
 HRESULT CRechercheTermin::MakeCrossRecherche(USHORT, IZavRecherche** out) { return out ? S_OK : E_POINTER; }

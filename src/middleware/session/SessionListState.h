@@ -5,9 +5,12 @@
 #include "middleware/session/SessionObjects.h"
 #include "platform/com/Com.h"
 
+#include <mutex>
 #include <vector>
 
 class CZavConnection;
+class CRechercheVDBD;
+class CRechercheVDPEX;
 
 // The connection as its search sessions see it.
 class CConnectionSessionHost final : public ISearchSessionHost {
@@ -18,6 +21,13 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CString MetaressortGruppenName() override;
   CString ServiceMeldungGruppenName() override;
   USHORT PollingIntervalSetting() override;
+  CString ConceptContextName(int index) override;
+  CSuchvorlagenListe* SemanticSuchvorlagen() override;
+  CComPtr<IZavThema> TopBegriffeThema() override;
+  CComPtr<IZavThema> ExterneSucheThema() override;
+  bool CrossPermitted() override;
+  void Information(LONG value, UINT stringId) override;
+  void Yielding(LONG value) override;
 
  private:
   CZavConnection& m_Connection;
@@ -40,4 +50,11 @@ struct SessionListState {
   // (null when the server sent none), then the others; loaded once a login.
   std::vector<CComPtr<IZavSessionNode>> m_NevoRecherchen;
   bool m_NevoAblagenGeladen = false;
+  // The single usage-data session of each kind, not counted: the session
+  // clears its entry when it goes (UsageSessions.cpp).
+  CRechercheVDBD* m_RechercheVDBD = nullptr;
+  CRechercheVDPEX* m_RechercheVDPEX = nullptr;
+  std::mutex m_UsageSessionLock;
+  // The templates the semantic searches loaded, by their names.
+  CSuchvorlagenListe m_SemanticSuchvorlagen;
 };

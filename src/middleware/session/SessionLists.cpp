@@ -6,6 +6,7 @@
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/search/RechercheAgentur.h"
+#include "middleware/search/RechercheCross.h"
 #include "middleware/valuelists/ValueLists.h"
 #include "utility/Registry.h"
 
@@ -27,6 +28,7 @@ void SessionListState::Reset() {
     std::vector<CComPtr<IZavSessionNode>> released;
     released.swap(*list);
   }
+  m_SemanticSuchvorlagen.Clear();
 }
 
 void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
@@ -84,6 +86,35 @@ USHORT CConnectionSessionHost::PollingIntervalSetting() {
   return static_cast<USHORT>(CRegistry::GetPrivateProfileLong(u"NETWORK", u"POLLINGINTERVALL", 180));
 }
 
+CString CConnectionSessionHost::ConceptContextName(int index) {
+  // An empty or missing name is the default of related terms.
+  const auto& names = m_Connection.m_UserConceptContexts;
+  if (index >= 0 && static_cast<std::size_t>(index) < names.size() && !names[static_cast<std::size_t>(index)].IsEmpty())
+    return names[static_cast<std::size_t>(index)];
+  return index == 1 && names.size() < 2 ? CString(u"SYN") : CString(u"UVO");
+}
+
+CSuchvorlagenListe* CConnectionSessionHost::SemanticSuchvorlagen() { return &m_Connection.m_SemanticSuchvorlagen; }
+
+CComPtr<IZavThema> CConnectionSessionHost::TopBegriffeThema() {
+  return CComPtr<IZavThema>(m_Connection.ValueLists().GetTopBegriffeQuellen());
+}
+
+CComPtr<IZavThema> CConnectionSessionHost::ExterneSucheThema() {
+  return CComPtr<IZavThema>(m_Connection.ValueLists().GetExterneSucheQuellen());
+}
+
+bool CConnectionSessionHost::CrossPermitted() {
+  const ProductPermissions products = m_Connection.Products();
+  return products.agenturen || products.zeitungen || products.firmen;
+}
+
+void CConnectionSessionHost::Information(LONG value, UINT stringId) {
+  m_Connection.FireInformation(value, zavnet::LoadResString(stringId));
+}
+
+void CConnectionSessionHost::Yielding(LONG value) { m_Connection.SetYielding(value != 0); }
+
 // --- creating and finding sessions ----------------------------------------------------------------
 
 CString CConnectionSessionHost::MetaressortGruppenName() {
@@ -115,6 +146,26 @@ HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheA
     HandOutSession(*this, m_AgenturRecherchen, made.get(), rech);
     FireInformation(80, zavnet::LoadResString(494));
   });
+}
+
+HRESULT CZavConnection::CreateRechercheCross(BSTR kostenstelle, IZavRechercheCross** rech) {
+  const CString cost = zavnet::View(kostenstelle);
+  SessionCreationRules rules;
+  rules.permitted = m_SessionHost.CrossPermitted();
+  return RunSessionCreation(*this, rules, rech, [&] {
+    auto made = NewSessionObject<CRechercheCross>(*this);
+    made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &m_SessionHost});
+    const USHORT id = OpenServerSession(*made);
+    ValueLists().PrepareCross(Products(), 347);
+    made->Init(RechercheInit{&m_CrossRecherchen, &ValueLists().Store().m_AlleQuellen,
+                             m_TemplateHost.RelativeTimes(CrossRe, true), m_TemplateHost.RelativeTimes(CrossRe, false),
+                             &SuchvorlagenOf(u'C'), id, cost, &m_SessionHost});
+    HandOutSession(*this, m_CrossRecherchen, made.get(), rech);
+  });
+}
+
+HRESULT CZavConnection::GetRechercheCross(LONG index, IZavRechercheCross** rech) {
+  return SessionAt(m_CrossRecherchen, index, rech);
 }
 
 HRESULT CZavConnection::GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) {

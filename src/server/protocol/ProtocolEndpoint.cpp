@@ -84,7 +84,8 @@ bool CProtocolEndpoint::IsLongWork(Port port, const HttpRequest& request) {
   if (!info) return false;
   using zav::rpc::ProcedureId;
   // The calls that search the store (and may take up to the search budget).
-  for (const ProcedureId id : {ProcedureId::Reche_r_DoRechercheAgentur, ProcedureId::Reche_r_GetTreffer,
+  for (const ProcedureId id : {ProcedureId::Reche_r_DoRechercheAgentur, ProcedureId::Reche_r_DoRechercheCrossRe,
+                               ProcedureId::Reche_r_DoRechercheExtSV, ProcedureId::Reche_r_GetTreffer,
                                ProcedureId::Reche_r_DoRechercheFieldGroups, ProcedureId::Reche_r_DoRechercheNevo,
                                ProcedureId::Reche_r_GetUserAblagen, ProcedureId::Reche_r_InitUserAblage})
     if (info == &zav::rpc::Procedure(id)) return true;

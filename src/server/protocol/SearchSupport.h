@@ -23,7 +23,9 @@ LONG CreateSessionSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Sess
 StoreDeadline SearchBudgetDeadline(CServerCore& core);
 std::string SearchOverBudgetText(CServerCore& core);
 void SearchPeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* range);
-WireTime SearchTimeFromWire(const wire::_CDateTime& t);
+// A search by a stored template in an event-calendar session (the cross
+// handler routes it here).
+LONG DoEventExtSV(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session);
 // The hit records of events of the calendar, in the order of the numbers.
 wire::_CTrefferListe* EventHitList(zav::rpc::CProcedureCall& call, CServerCore& core,
                                    const std::vector<std::int64_t>& numbers, bool preview);

@@ -23,6 +23,7 @@ namespace zav::server {
 
 class CTemplateStore;
 class CEventCalendar;
+class CUsageLog;
 
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
@@ -90,6 +91,9 @@ class CServerCore {
   // The event calendar (none: its searches say so).
   CEventCalendar* Events() const { return m_events; }
   void AttachEvents(CEventCalendar* events) { m_events = events; }
+  // What the users used (none: nothing is recorded, queries find nothing).
+  CUsageLog* Usage() const { return m_usage; }
+  void AttachUsage(CUsageLog* usage) { m_usage = usage; }
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -108,6 +112,7 @@ class CServerCore {
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
   CEventCalendar* m_events = nullptr;
+  CUsageLog* m_usage = nullptr;
 };
 
 } // namespace zav::server

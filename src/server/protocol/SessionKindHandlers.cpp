@@ -5,6 +5,7 @@
 // session that created it: an id of another session is unknown here.
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
+#include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/store/EventCalendar.h"
 #include "server/store/RecordBlob.h"
@@ -43,20 +44,9 @@ const StoreField* FindStoreField(const std::string& name) {
 constexpr const char* kStorages[][2] = {{"Posteingang", "INBOX"}, {"Eingangsablage", "INBOXABLAGE"},
                                         {"Erledigt", "COMPLETE"}};
 
-LONG CreateSearchOf(CProcedureCall& call, CServerCore& core, Session& session, char product) {
-  std::uint16_t id = 0;
-  if (CreateSessionSearch(call, core, session, &id) == 0 && id != 0) {
-    std::lock_guard lock(session.mutex);
-    session.searches[id].product = product;
-  }
-  call.Arg(OutArg(call, 0)).u16 = id;
-  return 0;
-}
-LONG CreateRechercheCrossRe(CProcedureCall& call, CServerCore& core, Session& session) {
-  return CreateSearchOf(call, core, session, 'C');
-}
 LONG CreateRechercheTermin(CProcedureCall& call, CServerCore& core, Session& session) {
-  return CreateSearchOf(call, core, session, 'T');
+  call.Arg(OutArg(call, 0)).u16 = CreateResearch(call, core, session, 'T');
+  return 0;
 }
 
 // Runs a store search and keeps it as the session's search `id` (the caller
@@ -194,8 +184,8 @@ std::optional<std::pair<std::int64_t, TimePeriod>> RunEventSearch(CProcedureCall
   if (body) {
     search.sources = TextListItems(body->TextList1);
     search.sections = TextListItems(body->TextList3);
-    search.from = SearchTimeFromWire(body->SearchTime.From);
-    search.to = SearchTimeFromWire(body->SearchTime.To);
+    search.from = WireTimeOf(body->SearchTime.From);
+    search.to = WireTimeOf(body->SearchTime.To);
   }
   const QueryResult translated = TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
@@ -249,26 +239,16 @@ LONG DoRechercheTermin(CProcedureCall& call, CServerCore& core, Session& session
   return 0;
 }
 
-// A template the user stored, run by its name in the session: event-calendar sessions only.
-LONG DoRechercheExtSV(CProcedureCall& call, CServerCore& core, Session& session) {
+} // namespace
+
+// A template the user stored, run by its name in an event-calendar session
+// (the cross handler routes it here once the owner named in the call passed).
+LONG DoEventExtSV(CProcedureCall& call, CServerCore& core, Session& session) {
   const std::uint16_t id = call.In(1).u16;
   const std::string name = call.In(2).text ? Utf8(call.In(2).text) : std::string();
-  const std::string realUser = call.In(3).text ? Utf8(call.In(3).text) : std::string();
-  char product = 0;
   {
     std::lock_guard lock(session.mutex);
-    const SearchState* state = FindSessionSearch(call, session, id);
-    if (!state) return 0;
-    product = state->product;
-  }
-  if (product != 'T') {
-    SetStatus(call, kLevelShowUser, "Gespeicherte Suchvorlagen führt dieser Server nur im Terminkalender aus.");
-    return 0;
-  }
-  // Only the user's own templates: another user's name is refused.
-  if (!realUser.empty() && realUser != session.user.name && realUser != session.user.realName) {
-    SetStatus(call, kLevelShowUser, "Sie haben keinen Zugriff auf die Suchvorlagen von " + LogQuoted(realUser) + ".");
-    return 0;
+    if (!FindSessionSearch(call, session, id)) return 0;
   }
   CTemplateStore* store = core.Templates();
   const wire::_CSuchvorlageTermin* body = nullptr;
@@ -292,6 +272,8 @@ LONG DoRechercheExtSV(CProcedureCall& call, CServerCore& core, Session& session)
   call.Arg(OutArg(call, 2)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
   return 0;
 }
+
+namespace {
 
 // --- monitoring storages -----------------------------------------------------------------
 // The messages a storage holds: the inbox those of the days the user keeps,
@@ -439,9 +421,7 @@ wire::_CTrefferListe* EventHitList(CProcedureCall& call, CServerCore& core, cons
 
 void AddRecheSessionKindHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   const std::pair<ProcedureId, SessionHandler> handlers[] = {
-      {ProcedureId::Reche_r_CreateRechercheCrossRe, CreateRechercheCrossRe},
       {ProcedureId::Reche_r_CreateRechercheTermin, CreateRechercheTermin},
-      {ProcedureId::Reche_r_DoRechercheExtSV, DoRechercheExtSV},
       {ProcedureId::Reche_r_GetFieldGroupNames, GetFieldGroupNames},
       {ProcedureId::Reche_r_DoRechercheFieldGroups, DoRechercheFieldGroups},
       {ProcedureId::Reche_r_DoRechercheTermin, DoRechercheTermin},

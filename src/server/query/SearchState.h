@@ -18,10 +18,10 @@ struct SearchState {
   TimePeriod period;
   std::vector<std::int64_t> first;    // numbers of the first hits, in result order
   bool alarm = false;
+  char product = 0;                   // 'A' agency, 'C' cross, 'T' event calendar; 0 for none named
   bool byRelevance = false;
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
   bool events = false;               // `first` numbers events of the calendar, not messages
-  char product = 0;                   // the session kind's product ('T' event calendar; 0 any other)
   std::string folder;                 // the monitoring storage the search stands for ("" none)
 
   // The kept numbers of hits [from, to); nullopt when the range leaves the first block.

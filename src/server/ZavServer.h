@@ -13,6 +13,7 @@
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/protocol/ServerCore.h"
+#include "server/store/EventCalendar.h"
 #include "server/store/UsageLog.h"
 #include "server/store/NewsStore.h"
 #include "server/store/TemplateStore.h"
@@ -76,6 +77,7 @@ class CZavServer {
   std::unique_ptr<CValueListCatalogue> m_catalogue;
   std::unique_ptr<CTemplateStore> m_templates;
   std::unique_ptr<CUserDataStore> m_userData;
+  std::unique_ptr<CEventCalendar> m_events;
   std::unique_ptr<CUsageLog> m_usage;
   std::unique_ptr<CServerCore> m_core;
   std::unique_ptr<CProtocolEndpoint> m_endpoint;

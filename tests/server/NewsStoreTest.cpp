@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 using namespace zav::server;
 
@@ -463,6 +464,32 @@ TEST_F(NewsStoreTest, ADeadlineStopsASearchAndLeavesTheStoreUsable) {
   EXPECT_THROW(m_store->GetStories(page, 3, StoreClock::now() - std::chrono::seconds(1)), StoreTimeout);
   EXPECT_EQ(m_store->Summarize(heavy, 10, 1000).count, m_options.count);
   EXPECT_EQ(m_store->GetStories({1, 2, 3}, 3).size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// The grouped counts of a search are those of its generated messages, and
+// only the message columns a field stands for can be counted.
+TEST_F(NewsStoreTest, HitsCountByTheirSourceAndSection) {
+  const QueryResult result = TranslateSearch(SearchTemplate{"Bahn", {}, {}, {}, {}, false}, kNow);
+  ASSERT_TRUE(std::holds_alternative<StoreQuery>(result));
+  const StoreQuery& query = std::get<StoreQuery>(result);
+  const auto hits = m_store->Search(query);
+  ASSERT_FALSE(hits.empty());
+  for (const auto& [column, field] : {std::pair{"source", &NewsDocument::source},
+                                      std::pair{"section", &NewsDocument::section}}) {
+    std::map<std::string, std::int64_t> expected;
+    for (std::int64_t i = 0; i < m_options.count; ++i) {
+      const NewsDocument d = GenerateMessage(m_options, i);
+      if (std::find(hits.begin(), hits.end(), d.number) != hits.end()) ++expected[d.*field];
+    }
+    std::map<std::string, std::int64_t> counted;
+    for (const auto& [value, count] : m_store->CountBy(query, column)) counted[value] = count;
+    EXPECT_EQ(counted, expected) << column;
+  }
+  EXPECT_THROW(m_store->CountBy(query, "title"), StoreError);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The agency session's searches: the run on the server, the re-run on a
 // clone and the server session it creates.
 #include "middleware/search/RechercheAgentur.h"
+#include "middleware/search/SessionCalls.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/RecheAdapter.h"
@@ -85,9 +86,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
     int rc = 0;
     RpcErrorStatus status;
     CString suggestedQuery;
-    zav::wire::_CSuchzeit periodCopy{};
-    const zav::wire::_CSuchzeit* keptPeriod = nullptr;
-    CCallArena replyArena;
+    CReplyPeriod periodCopy;
     {
       const std::unique_lock hold = templates.HoldRecheClient();
       zav::wire::_CErrorStatus* error = nullptr;
@@ -97,7 +96,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
                                                    &suggested, &position, &interval, &error);
       status = PlainErrorStatus(error);
       if (suggested) suggestedQuery = CString(suggested);
-      keptPeriod = CopyReplyPeriod(period, replyArena, periodCopy);
+      periodCopy.Take(period);
     }
     if (errorPos) *errorPos = position;
     m_PollingInterval = interval;
@@ -127,7 +126,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
     }
     source->CopyTo(*copy);
     AddSuchergebnis(copy->Self(), ClampHitCount(count));
-    HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, keptPeriod, suche);
+    HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, periodCopy.Get(), suche);
   } catch (const rpc_exception&) {
     ForgetSuche(m_pSuche);
     *suche = nullptr;
@@ -137,26 +136,11 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
 }
 
 USHORT CRechercheAgentur::CreateServerRecherche(int) {
-  if (!m_pHost) return 0;
-  try {
-    ITemplateHost& templates = m_pHost->Templates();
-    const TemplateSession session = templates.Session();
-    USHORT id = 0;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_CreateRechercheAgentur(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                       m_Kostenstelle.c_str(), &id, &error);
-      status = PlainErrorStatus(error);
-    }
-    if (!templates.CheckError(rc, status, 339, None)) return 0;
-    SetGruppenNamen(m_pHost->MetaressortGruppenName(), m_pHost->ServiceMeldungGruppenName());
-    return id;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  const ServerRechercheCall call =
+      CreateServerRechercheCall(m_pHost, m_Kostenstelle, 339, &zav::trace::Traced_r_CreateRechercheAgentur);
+  if (!call.judged) return 0;
+  SetGruppenNamen(m_pHost->MetaressortGruppenName(), m_pHost->ServiceMeldungGruppenName());
+  return call.id;
 }
 
 HRESULT CRechercheAgentur::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheAgentur>>& clone) {

@@ -120,9 +120,7 @@ HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, Vorsch
     int rc = 0;
     RpcErrorStatus status;
     std::optional<CString> didYouMean;
-    zav::wire::_CSuchzeit periodCopy{};
-    const zav::wire::_CSuchzeit* period = nullptr;
-    CCallArena replyArena;
+    CReplyPeriod period;
     {
       CrossClient call = ClientFor(*m_pHost, mode);
       zav::wire::_CSuchzeit* replyPeriod = nullptr;
@@ -135,7 +133,7 @@ HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, Vorsch
           &statistics, &position, &interval, &error);
       status = PlainErrorStatus(error);
       if (suggested) didYouMean = CString(suggested);
-      period = CopyReplyPeriod(replyPeriod, replyArena, periodCopy);
+      period.Take(replyPeriod);
     }
     if (errorPos) *errorPos = position;
     m_PollingInterval = interval;
@@ -159,7 +157,7 @@ HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, Vorsch
             ReportString(templates, 320, StopOp);
           } else {
             AdoptResult(*result);
-            HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, period, suche);
+            HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, period.Get(), suche);
           }
         }
       }
@@ -395,9 +393,7 @@ HRESULT CRechercheCross::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVo
     USHORT interval = m_PollingInterval;
     int rc = 0;
     RpcErrorStatus status;
-    zav::wire::_CSuchzeit periodCopy{};
-    const zav::wire::_CSuchzeit* period = nullptr;
-    CCallArena replyArena;
+    CReplyPeriod period;
     {
       const std::unique_lock hold = templates.HoldRecheClient();
       zav::wire::_CSuchzeit* replyPeriod = nullptr;
@@ -407,7 +403,7 @@ HRESULT CRechercheCross::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVo
                                                  static_cast<USHORT>(sortType), u"", 0, 1, &count, &replyPeriod,
                                                  &interval, &error);
       status = PlainErrorStatus(error);
-      period = CopyReplyPeriod(replyPeriod, replyArena, periodCopy);
+      period.Take(replyPeriod);
     }
     m_PollingInterval = interval;
     if (templates.CheckError(rc, status, 514, None)) {
@@ -419,7 +415,7 @@ HRESULT CRechercheCross::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVo
           ReportString(templates, 515, StopOp);
         } else {
           AdoptResult(*result);
-          HandOutResult(*result, nullptr, count, wantVorschau, sortType, period, suche);
+          HandOutResult(*result, nullptr, count, wantVorschau, sortType, period.Get(), suche);
           MakeExtSuchvorlage<CSuchvorlageCross>(templates, *result, id);
         }
       }

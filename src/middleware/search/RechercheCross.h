@@ -40,6 +40,8 @@ class CRechercheCross : public CRecherche<IZavRechercheCross> {
                        RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
                        IZavSuche** suche) override;
 
+  // A new session of the kind over the given server session, with this one's lists.
+  HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheCross>>& clone) { return CloneAs(rechercheId, clone); }
   // Mode 1 is the parallel similarity search: its own research client, no operation bracket.
   USHORT CreateServerRecherche(int mode) override;
   HRESULT RunSearch(int mode, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau, SortCriteria sortType,

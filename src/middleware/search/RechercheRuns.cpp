@@ -3,23 +3,27 @@
 
 #include <new>
 
-const zav::wire::_CSuchzeit* CopyReplyPeriod(const zav::wire::_CSuchzeit* period, CCallArena& arena,
-                                             zav::wire::_CSuchzeit& copy) {
-  if (!period) return nullptr;
-  auto text = [&](const char16_t* from) -> char16_t* {
-    if (!from) return nullptr;
-    const std::u16string_view view(from);
-    auto* out = static_cast<char16_t*>(arena.Alloc((view.size() + 1) * sizeof(char16_t), alignof(char16_t)));
-    if (!out) throw std::bad_alloc();
-    std::copy(view.begin(), view.end(), out);
-    out[view.size()] = 0;
-    return out;
-  };
-  copy.From.Kind = period->From.Kind;
-  copy.From.Date = text(period->From.Date);
-  copy.From.Time = text(period->From.Time);
-  copy.To.Kind = period->To.Kind;
-  copy.To.Date = text(period->To.Date);
-  copy.To.Time = text(period->To.Time);
-  return &copy;
+void CReplyPeriod::Take(const zav::wire::_CSuchzeit* period) {
+  m_Present = period != nullptr;
+  if (!period) return;
+  m_Period.From = Copy(period->From);
+  m_Period.To = Copy(period->To);
+}
+
+zav::wire::_CDateTime CReplyPeriod::Copy(const zav::wire::_CDateTime& t) {
+  zav::wire::_CDateTime copy{};
+  copy.Kind = t.Kind;
+  copy.Date = Copy(t.Date);
+  copy.Time = Copy(t.Time);
+  return copy;
+}
+
+char16_t* CReplyPeriod::Copy(const char16_t* text) {
+  if (!text) return nullptr;
+  const std::u16string_view view(text);
+  auto* out = static_cast<char16_t*>(m_Arena.Alloc((view.size() + 1) * sizeof(char16_t), alignof(char16_t)));
+  if (!out) throw std::bad_alloc();
+  std::copy(view.begin(), view.end(), out);
+  out[view.size()] = 0;
+  return out;
 }

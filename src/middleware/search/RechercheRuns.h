@@ -20,23 +20,37 @@ inline void ReportString(ITemplateHost& host, UINT stringId, ErrorLevel level) {
   host.ReportError(zavnet::LoadResString(stringId), level);
 }
 
-// The reply's period copied into the arena (the reply is the client's until
-// its next call); null when the reply had none.
-const zav::wire::_CSuchzeit* CopyReplyPeriod(const zav::wire::_CSuchzeit* period, CCallArena& arena,
-                                             zav::wire::_CSuchzeit& copy);
+// A reply's period: the reply is the client's only until its next call, so
+// its texts are copied into an arena of the holder's own.
+class CReplyPeriod {
+ public:
+  void Take(const zav::wire::_CSuchzeit* period);
+  // Null when the reply had none.
+  const zav::wire::_CSuchzeit* Get() const { return m_Present ? &m_Period : nullptr; }
+
+ private:
+  zav::wire::_CDateTime Copy(const zav::wire::_CDateTime& t);
+  char16_t* Copy(const char16_t* text);
+
+  CCallArena m_Arena;
+  zav::wire::_CSuchzeit m_Period{};
+  bool m_Present = false;
+};
 
 // The server session of a session is spent on its first search: a further
 // run goes on a clone over a new server session (made in `mode`), which hangs
 // off the chain's first session and joins the connection's list once its
-// search gave a result. `run` runs the search in the clone.
+// search gave a result. `run` runs the search in the clone. With
+// newServerSession false the clone searches under the session's own id (the
+// monitoring storages keep theirs).
 template <class Kind, class Run>
-HRESULT RunOnNewClone(Kind& self, int mode, IZavSuche** suche, Run&& run) {
+HRESULT RunOnNewClone(Kind& self, int mode, IZavSuche** suche, Run&& run, bool newServerSession = true) {
   try {
-    const USHORT id = self.CreateServerRecherche(mode);
+    const USHORT id = newServerSession ? self.CreateServerRecherche(mode) : self.m_RechercheId;
     self.m_KostenstelleChanged = false;
     if (id == 0) return S_OK;
     CComPtr<CComObject<Kind>> clone;
-    if (FAILED(self.CloneAs(id, clone))) {
+    if (FAILED(self.Clone(id, clone))) {
       if (self.m_pHost) ReportString(self.m_pHost->Templates(), 318, StopOp);
       return S_OK;
     }

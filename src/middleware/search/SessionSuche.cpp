@@ -36,6 +36,10 @@ void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LON
   m_Anzahl = anzahl;
   m_Vorschau = vorschau;
   m_Sort = sort;
+  // A result given a run again (field groups, a storage initialised again)
+  // reads its hits anew: the block of the run before is stale.
+  m_BlockStart = -1;
+  m_Block.clear();
 }
 
 void CSucheAgentur::SetPeriod(const zav::wire::_CSuchzeit* period) {

@@ -34,6 +34,11 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CZavConnection& m_Connection;
 };
 
+// Parts the field-group and monitoring sessions from the results they hold
+// (each keeps the other alive), so both go when the lists let them go.
+void ReleaseHeldResults(std::vector<CComPtr<IZavSessionNode>>& fieldGroups,
+                        std::vector<CComPtr<IZavSessionNode>>& nevo);
+
 struct SessionListState {
   // What a session's end resets (ResetSession).
   void Reset();
@@ -42,6 +47,10 @@ struct SessionListState {
   // stay until the session's end.
   std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
       m_FieldGroupsRecherchen, m_AblageRecherchen;
+  // The user's monitoring storages: 0 inbox, 1 inbox storage, 2 completed
+  // (null when the server sent none), then the others; loaded once a login.
+  std::vector<CComPtr<IZavSessionNode>> m_NevoRecherchen;
+  bool m_NevoAblagenGeladen = false;
   // The single usage-data session of each kind, not counted: the session
   // clears its entry when it goes (UsageSessions.cpp).
   CRechercheVDBD* m_RechercheVDBD = nullptr;

@@ -1,5 +1,6 @@
 // The connection's lists of search sessions, and the poller's notices to them.
 #include "middleware/session/ZavConnection.h"
+#include "middleware/session/SessionCreation.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/ZavExceptions.h"
@@ -19,8 +20,12 @@ constexpr DWORD kClusterWaitMs = 30000;
 void SessionListState::Reset() {
   // A session that goes looks for itself in its list: the lists are emptied
   // before their sessions are released.
+  // Field-group and monitoring sessions and the results they hold keep each
+  // other alive: the pairs are parted first.
+  ReleaseHeldResults(m_FieldGroupsRecherchen, m_NevoRecherchen);
+  m_NevoAblagenGeladen = false;
   for (auto* list : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen, &m_FieldGroupsRecherchen,
-                     &m_AblageRecherchen}) {
+                     &m_AblageRecherchen, &m_NevoRecherchen}) {
     std::vector<CComPtr<IZavSessionNode>> released;
     released.swap(*list);
   }
@@ -121,37 +126,17 @@ CString CConnectionSessionHost::ServiceMeldungGruppenName() {
   return m_Connection.ValueLists().Store().m_ServiceMeldungGruppenName;
 }
 
-template <class Node>
-void CZavConnection::AppendSession(std::vector<CComPtr<IZavSessionNode>>& list, Node* session) {
-  const bool locked = m_PollEventList.LockMessages(&m_Log);
-  list.emplace_back(static_cast<IZavSessionNode*>(session));
-  if (locked) m_PollEventList.UnlockMessages(&m_Log);
-}
-
 HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheAgentur** rech) {
-  HRESULT result = S_OK;
   const CString cost = zavnet::View(kostenstelle);
-  try {
-    m_OperationName = u"VOZOVOR";
-    BeginOperation(false);
-    // The calls the creation makes itself leave the product's start time alone.
-    m_OperationName.Empty();
-    if (!rech) throw pre_exception();
-    *rech = nullptr;
-    if (!Products().agenturen) throw rpc_exception();
+  SessionCreationRules rules;
+  rules.bookedProduct = rules.bookedProductAtEnd = u"VOZOVOR";
+  rules.permitted = Products().agenturen;
+  rules.endNoticeAfterOperation = true;
+  return RunSessionCreation(*this, rules, rech, [&] {
     FireInformation(10, zavnet::LoadResString(491));
-    CComPtr<CComObject<CRechercheAgentur>> made;
-    if (FAILED(zav::com::MakeObject(made))) {
-      ReportErrorCallback(zavnet::LoadResString(301), CString(), StopOp, true, 0, false);
-      throw stop_exception();
-    }
-    // The server session first; a session that got none has nothing to end there.
+    auto made = NewSessionObject<CRechercheAgentur>(*this, 301);
     made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &m_SessionHost});
-    const USHORT id = made->CreateServerRecherche(0);
-    if (id == 0) {
-      made->m_OnServer = false;
-      throw rpc_exception();
-    }
+    const USHORT id = OpenServerSession(*made);
     FireInformation(15, zavnet::LoadResString(492));
     ValueLists().PrepareAgentur(339);
     made->Init(RechercheInit{&m_AgenturRecherchen, m_TemplateHost.Quellen(u'A'),
@@ -159,69 +144,29 @@ HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheA
                              m_TemplateHost.RelativeTimes(Agenturen, false), &SuchvorlagenOf(u'A'), id, cost,
                              &m_SessionHost});
     made->SetGruppenNamen(m_SessionHost.MetaressortGruppenName(), m_SessionHost.ServiceMeldungGruppenName());
-    *rech = made.get();
-    made->AddRef();
-    AppendSession(m_AgenturRecherchen, made.get());
+    HandOutSession(*this, m_AgenturRecherchen, made.get(), rech);
     FireInformation(80, zavnet::LoadResString(494));
-  } catch (const pre_exception&) {
-    result = E_POINTER;
-  } catch (const rpc_exception&) {
-    // Reported where it arose (or, for a missing right, not at all).
-  }
-  m_OperationName = u"VOZOVOR";
-  EndOperation();
-  FireInformation(0, CString());
-  return result;
+  });
 }
 
 HRESULT CZavConnection::CreateRechercheCross(BSTR kostenstelle, IZavRechercheCross** rech) {
-  HRESULT result = S_OK;
   const CString cost = zavnet::View(kostenstelle);
-  try {
-    BeginOperation(false);
-    if (!rech) throw pre_exception();
-    *rech = nullptr;
-    if (!m_SessionHost.CrossPermitted()) throw stop_exception();
-    CComPtr<CComObject<CRechercheCross>> made;
-    if (FAILED(zav::com::MakeObject(made))) throw stop_exception();
-    // The server session first; a session that got none has nothing to end there.
+  SessionCreationRules rules;
+  rules.permitted = m_SessionHost.CrossPermitted();
+  return RunSessionCreation(*this, rules, rech, [&] {
+    auto made = NewSessionObject<CRechercheCross>(*this);
     made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &m_SessionHost});
-    const USHORT id = made->CreateServerRecherche(0);
-    if (id == 0) {
-      made->m_OnServer = false;
-      throw rpc_exception();
-    }
+    const USHORT id = OpenServerSession(*made);
     ValueLists().PrepareCross(Products(), 347);
     made->Init(RechercheInit{&m_CrossRecherchen, &ValueLists().Store().m_AlleQuellen,
                              m_TemplateHost.RelativeTimes(CrossRe, true), m_TemplateHost.RelativeTimes(CrossRe, false),
                              &SuchvorlagenOf(u'C'), id, cost, &m_SessionHost});
-    *rech = made.get();
-    made->AddRef();
-    AppendSession(m_CrossRecherchen, made.get());
-  } catch (const pre_exception&) {
-    result = E_POINTER;
-  } catch (const rpc_exception&) {
-    // Reported where it arose (or, for a missing right, not at all).
-  }
-  FireInformation(0, CString());
-  EndOperation();
-  return result;
+    HandOutSession(*this, m_CrossRecherchen, made.get(), rech);
+  });
 }
 
 HRESULT CZavConnection::GetRechercheCross(LONG index, IZavRechercheCross** rech) {
   return SessionAt(m_CrossRecherchen, index, rech);
-}
-
-template <class I>
-HRESULT CZavConnection::SessionAt(const std::vector<CComPtr<IZavSessionNode>>& list, LONG index, I** rech) {
-  if (!rech) return E_POINTER;
-  *rech = nullptr;
-  const bool locked = m_PollEventList.LockMessages(&m_Log);
-  if (index >= 0 && static_cast<std::size_t>(index) < list.size())
-    if (IZavSessionNode* node = list[static_cast<std::size_t>(index)].get())
-      node->QueryInterface(iid_of<I>(), reinterpret_cast<void**>(rech));
-  if (locked) m_PollEventList.UnlockMessages(&m_Log);
-  return S_OK;
 }
 
 HRESULT CZavConnection::GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) {

@@ -115,7 +115,3 @@ HRESULT CZavConnection::get_m_GeoCodingActive(LONG* pVal) {
   return S_OK;
 }
 
-HRESULT CZavConnection::Cleanup(USHORT countDays) {
-  if (!m_Permission[kReceiveNevoAblagen]) return S_OK;
-  return r_NevoCleanup(m_SessionId, countDays);
-}

@@ -201,7 +201,7 @@ class CZavConnection : public CConnection,
   // The poller's notice of a storage folder's new hits to its sessions.
   void NotifyAblageTreffer(const CString& name, ULONG count);
   HRESULT CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheAgentur** rech) override;
-  HRESULT CreateRechercheTermin(BSTR, IZavRechercheTermin**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheTermin(BSTR kostenstelle, IZavRechercheTermin** rech) override;
   HRESULT CreateRechercheCross(BSTR kostenstelle, IZavRechercheCross** rech) override;
   // The usage-data sessions (UsageSessions.cpp): one of each kind at a time.
   HRESULT CreateRechercheVDBD(IZavRechercheVDBD** rech) override;
@@ -211,16 +211,18 @@ class CZavConnection : public CConnection,
   void DetachUsageSessions();
   HRESULT CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle, LONG* anzahlNichtBerechtigt, BSTR* note,
                                 IZavRechercheAblage** rech) override;
-  HRESULT CreateRechercheFieldGroups(BSTR, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_RechercheNevo(LONG, IZavRechercheNevo**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheFieldGroups(BSTR kostenstelle, IZavRechercheFieldGroups** rech) override;
+  HRESULT get_m_NrOfRechercheNevo(LONG* count) override;
+  HRESULT get_m_RechercheNevo(LONG index, IZavRechercheNevo** rech) override;
   HRESULT CancelRecherche(IZavRecherche* recherche) override; // SessionServices.cpp
   HRESULT GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) override;
-  HRESULT GetRechercheTermin(LONG, IZavRechercheTermin**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheTermin(LONG index, IZavRechercheTermin** rech) override;
   HRESULT GetRechercheCross(LONG index, IZavRechercheCross** rech) override;
   HRESULT GetRechercheAblage(LONG index, IZavRechercheAblage** rech) override;
-  HRESULT GetRechercheFieldGroups(LONG, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
-  HRESULT Cleanup(USHORT countDays) override; // SessionServices.cpp
+  HRESULT GetRechercheFieldGroups(LONG index, IZavRechercheFieldGroups** rech) override;
+  HRESULT Cleanup(USHORT countDays) override; // MonitoringSessions.cpp
+  // Loads the user's monitoring storages once per login; whether they are loaded.
+  bool r_GetUserAblagen();
 
   // --- folders and options (FoldersAndOptions.cpp) -------------------------------
   HRESULT get_m_AblageDayCount(LONG* pVal) override;

@@ -13,7 +13,8 @@ void TraceCallStart(CFuncPtr& log, std::u16string_view procedure) {
 }
 
 void TraceCallEnd(CFuncPtr& log, std::u16string_view procedure, TraceEndWord word) {
-  log.TimestampLog(u"%s %s", word == TraceEndWord::End ? u"end" : u"stop", std::u16string(procedure));
+  const char16_t* text = word == TraceEndWord::End ? u"end" : word == TraceEndWord::StopCapital ? u"Stop" : u"stop";
+  log.TimestampLog(u"%s %s", text, std::u16string(procedure));
 }
 
 }  // namespace zav::trace

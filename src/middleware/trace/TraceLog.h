@@ -28,7 +28,8 @@ void WriteTraceLine(CFuncPtr& log, std::u16string_view line);
 
 // The time-stamped lines around a call (written only while TIMESTAMP is on):
 // "start <name>" and a line break before it, "<word> <name>" after it.
-enum class TraceEndWord { Stop, End };
+// StopCapital: "Stop" (the storage initialisations write their closing line so).
+enum class TraceEndWord { Stop, End, StopCapital };
 void TraceCallStart(CFuncPtr& log, std::u16string_view procedure);
 void TraceCallEnd(CFuncPtr& log, std::u16string_view procedure, TraceEndWord word = TraceEndWord::Stop);
 

@@ -33,6 +33,8 @@ struct Session {
   std::uint16_t nextSearchId = 1;
   std::string email = "--EMPTY--";
   std::int16_t specialChars = 0;
+  int monitoringDays = 7; // the inbox keeps the messages of that many days (r_NevoCleanup)
+  std::map<std::string, std::uint16_t> monitoringStorages; // storage kind -> the search standing for it
   // The rows of the last usage-data query, for the procedure that fetches them.
   std::shared_ptr<const struct UsageAnswer> lastUsage;
 };

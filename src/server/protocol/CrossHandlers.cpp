@@ -5,6 +5,7 @@
 // Terms, field names and values are the user's input: read as data, bounded
 // in length, never part of SQL text.
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/SearchSupport.h"
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/store/RecordBlob.h"
@@ -140,6 +141,8 @@ LONG DoRechercheExtSV(CProcedureCall& call, CServerCore& core, Session& session)
     if (searchId == 0) SetStatus(call, kLevelShowUser, "Die Recherche 0 ist auf dem Server nicht bekannt.");
     return 0;
   }
+  // An event-calendar session runs its stored templates over the calendar.
+  if (product == 'T') return DoEventExtSV(call, core, session);
   SearchTemplate search;
   bool found = false;
   for (const char kind : {'C', 'A'}) {

@@ -50,6 +50,8 @@ void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCo
 void AddRecheValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The search templates of the users (the template store) and the term check and expansion.
 void AddRecheTemplateHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The field-group, event-date and monitoring sessions and their searches.
+void AddRecheSessionKindHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The web services called through the server (fixed demonstration answers).
 void AddHttpServiceHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The usage-data queries over the usage log; what a session used goes into it

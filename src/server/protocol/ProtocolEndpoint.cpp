@@ -82,10 +82,15 @@ std::vector<BYTE> CProtocolEndpoint::Serve(RpcInterface iface, const std::string
 bool CProtocolEndpoint::IsLongWork(Port port, const HttpRequest& request) {
   if (port != Port::Research) return false;
   const zav::rpc::ProcedureInfo* info = RequestedProcedure(RpcInterface::Reche, request.body);
-  return info && (info == &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_DoRechercheAgentur) ||
-                  info == &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_DoRechercheCrossRe) ||
-                  info == &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_DoRechercheExtSV) ||
-                  info == &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_GetTreffer));
+  if (!info) return false;
+  using zav::rpc::ProcedureId;
+  // The calls that search the store (and may take up to the search budget).
+  for (const ProcedureId id : {ProcedureId::Reche_r_DoRechercheAgentur, ProcedureId::Reche_r_DoRechercheCrossRe,
+                               ProcedureId::Reche_r_DoRechercheExtSV, ProcedureId::Reche_r_GetTreffer,
+                               ProcedureId::Reche_r_DoRechercheFieldGroups, ProcedureId::Reche_r_DoRechercheNevo,
+                               ProcedureId::Reche_r_GetUserAblagen, ProcedureId::Reche_r_InitUserAblage})
+    if (info == &zav::rpc::Procedure(id)) return true;
+  return false;
 }
 
 std::uint64_t CProtocolEndpoint::WorkKey(const HttpRequest& request) {

@@ -1,4 +1,5 @@
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/SearchSupport.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
@@ -227,6 +228,7 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
   std::optional<std::vector<std::int64_t>> numbers;
   StoreQuery query;
   bool relevance = false;
+  bool events = false;
   std::int64_t end = 0;
   {
     std::lock_guard lock(session.mutex);
@@ -237,6 +239,12 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
     numbers = state->Kept(first, std::max<std::int64_t>(first, end));
     if (!numbers) query = state->query;
     relevance = state->byRelevance;
+    events = state->events;
+  }
+  // An event search keeps every number it found.
+  if (events) {
+    call.SetOut(OutArg(call, 0), EventHitList(call, core, numbers.value_or(std::vector<std::int64_t>{}), preview));
+    return 0;
   }
   std::vector<NewsStory> stories;
   try {
@@ -281,6 +289,10 @@ std::optional<NewsDocument> MessageAt(CProcedureCall& call, CServerCore& core, S
     if (!state) return std::nullopt;
     if (std::int64_t(index) >= state->count) {
       SetStatus(call, kLevelShowUser, "Der Treffer " + std::to_string(index) + " gehört nicht zu dieser Recherche.");
+      return std::nullopt;
+    }
+    if (state->events) {
+      SetStatus(call, kLevelShowUser, "Zu Terminen gibt es keinen Meldungstext.");
       return std::nullopt;
     }
     kept = state->Kept(index, std::int64_t(index) + 1);
@@ -359,6 +371,17 @@ LONG Cancel(CProcedureCall&, CServerCore&, Session&) { return 0; } // every oper
 
 } // namespace
 
+SearchState* FindSessionSearch(CProcedureCall& call, Session& session, std::uint16_t id) {
+  return FindSearch(call, session, id);
+}
+LONG CreateSessionSearch(CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t* id) {
+  return CreateSearch(call, core, session, false, id);
+}
+StoreDeadline SearchBudgetDeadline(CServerCore& core) { return SearchDeadline(core); }
+std::string SearchOverBudgetText(CServerCore& core) { return OverBudgetText(core); }
+void SearchPeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* range) {
+  PeriodToWire(b, period, range);
+}
 WireTime WireTimeOf(const wire::_CDateTime& t) { return WireTime{static_cast<char>(t.Kind), Utf8(t.Date), Utf8(t.Time)}; }
 
 std::uint16_t CreateResearch(CProcedureCall& call, CServerCore& core, Session& session, char product) {
@@ -462,6 +485,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   };
   for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
   AddRecheValueListHandlers(d, core);
+  AddRecheSessionKindHandlers(d, core);
   AddRecheTemplateHandlers(d, core);
   AddRecheUserDataHandlers(d, core);
   AddHttpServiceHandlers(d, core);

@@ -25,6 +25,7 @@ namespace zav::server {
 
 class CTemplateStore;
 class CUserDataStore;
+class CEventCalendar;
 class CUsageLog;
 
 struct ProtocolSettings {
@@ -104,6 +105,9 @@ class CServerCore {
   // The users' folders, cost centres and directory data (none: those procedures say so).
   CUserDataStore* UserData() const { return m_userData; }
   void AttachUserData(CUserDataStore* data) { m_userData = data; }
+  // The event calendar (none: its searches say so).
+  CEventCalendar* Events() const { return m_events; }
+  void AttachEvents(CEventCalendar* events) { m_events = events; }
   // What the users used (none: nothing is recorded, queries find nothing).
   CUsageLog* Usage() const { return m_usage; }
   void AttachUsage(CUsageLog* usage) { m_usage = usage; }
@@ -125,6 +129,7 @@ class CServerCore {
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
   CUserDataStore* m_userData = nullptr;
+  CEventCalendar* m_events = nullptr;
   CUsageLog* m_usage = nullptr;
   mutable std::mutex m_addressMutex;
   std::map<std::string, std::string> m_lastClientAddress; // known users only

@@ -4,6 +4,7 @@
 // period and the first block of message numbers.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "server/auth/PinBudget.h"
@@ -17,9 +18,11 @@ struct SearchState {
   TimePeriod period;
   std::vector<std::int64_t> first;    // numbers of the first hits, in result order
   bool alarm = false;
-  char product = 0;                   // 'A' agency, 'C' cross; 0 for none named
+  char product = 0;                   // 'A' agency, 'C' cross, 'T' event calendar; 0 for none named
   bool byRelevance = false;
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
+  bool events = false;               // `first` numbers events of the calendar, not messages
+  std::string folder;                 // the monitoring storage the search stands for ("" none)
 
   // The kept numbers of hits [from, to); nullopt when the range leaves the first block.
   std::optional<std::vector<std::int64_t>> Kept(std::int64_t from, std::int64_t to) const {

@@ -102,6 +102,10 @@ class CNewsStore {
   // Numbers [offset, offset + count) of a search in result order.
   std::vector<std::int64_t> Numbers(const StoreQuery& query, std::int64_t offset, std::int64_t count,
                                     StoreDeadline deadline = {});
+  // The hits of a search counted by a column of the messages ("source" or
+  // "section"), by descending count. Throws StoreError for another column.
+  std::vector<std::pair<std::string, std::int64_t>> CountBy(const StoreQuery& query, const std::string& column,
+                                                            StoreDeadline deadline = {});
   // Oldest and newest time stamp among the numbers (zeros when empty).
   TimePeriod Period(const std::vector<std::int64_t>& numbers);
   // Header fields, text and picture descriptions (no picture bytes unless asked).

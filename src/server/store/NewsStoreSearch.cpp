@@ -81,6 +81,16 @@ class CNewsStore::SearchSql {
     return s->Step() ? TimePeriod{s->Int(0), s->Int(1)} : TimePeriod{};
   }
 
+  // The hits counted by a column of the messages (a name the caller checked).
+  std::vector<std::pair<std::string, std::int64_t>> CountBy(const char* column) {
+    std::vector<std::pair<std::string, std::int64_t>> counts;
+    if (m_empty) return counts;
+    auto s = Prepare(std::string("SELECT g.") + column + ", count(*) FROM docs g WHERE g.number IN (SELECT " +
+                     m_number + " " + m_where + ") GROUP BY g." + column + " ORDER BY 2 DESC, 1");
+    while (s->Step()) counts.emplace_back(s->Text(0), s->Int(1));
+    return counts;
+  }
+
   // The period of all hits.
   TimePeriod Period() {
     if (m_empty) return TimePeriod{};
@@ -283,6 +293,20 @@ SearchSummary CNewsStore::Summarize(const StoreQuery& query, std::int64_t block,
   summary.count = std::min(all, cap);
   summary.period = all > cap ? sql.PeriodOfFirst(cap) : sql.Period();
   return summary;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> CNewsStore::CountBy(const StoreQuery& query,
+                                                                     const std::string& column,
+                                                                     StoreDeadline deadline) {
+  // Only the columns a field of the messages stands for; never outside text in the SQL.
+  const char* name = column == "source" ? "source" : column == "section" ? "section" : nullptr;
+  if (!name) throw StoreError("no such column to count by: " + column);
+  Lease lease(*this, deadline);
+  CReadTransaction snapshot(*lease);
+  const auto late = LateMessages();
+  // Late messages change the order of hits, not which ones there are.
+  SearchSql sql(*lease, query, *late);
+  return sql.CountBy(name);
 }
 
 } // namespace zav::server

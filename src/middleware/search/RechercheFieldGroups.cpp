@@ -1,0 +1,254 @@
+// The field-group session's searches, its field-group names, the database
+// fields of its results, its server session and its repair.
+#include "middleware/search/RechercheFieldGroups.h"
+
+#include "middleware/connection/ComValues.h"
+#include "middleware/connection/Connection.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/RechercheRuns.h"
+#include "middleware/search/SessionCalls.h"
+#include "middleware/common/ModuleUtilities.h"
+#include "middleware/search/SessionSuche.h"
+
+std::vector<CRechercheCore::ExpertValue> CRechercheFieldGroups::ExpertValuesToSend(
+    std::vector<CString>& restricted) const {
+  std::vector<ExpertValue> sent;
+  for (const ExpertValue& given : m_ExpertValues) {
+    const auto field = std::find_if(m_DynamicDBEntries.begin(), m_DynamicDBEntries.end(),
+                                    [&](const auto& entry) { return entry->m_Name == given.feldName; });
+    if (field == m_DynamicDBEntries.end()) {
+      // A field the server has not reported goes as it was given.
+      sent.push_back(given);
+      restricted.push_back(given.feldName);
+      continue;
+    }
+    // A reported field takes the operator and code of its value; a value it
+    // does not have restricts nothing.
+    const CDBEntry* value = (*field)->FindValueByValue(given.value);
+    if (!value) continue;
+    sent.push_back({given.feldName, value->m_Operator, value->m_Kuerzel, false});
+    restricted.push_back(given.feldName);
+  }
+  return sent;
+}
+
+std::vector<CRechercheFieldGroups::ReplyField> CRechercheFieldGroups::CopyFields(
+    const zav::wire::_CStruktFelderWerteAnzahl* fields) {
+  auto text = [](const char16_t* t) { return t ? CString(t) : CString(); };
+  std::vector<ReplyField> copy;
+  for (const auto* field = fields; field; field = field->pNext) {
+    ReplyField& f = copy.emplace_back();
+    f.name = text(field->Text);
+    for (const auto* v = field->Counts; v; v = v->pNext)
+      f.values.push_back({text(v->Text1), text(v->Text2), text(v->Text3), ClampHitCount(v->Anzahl)});
+  }
+  return copy;
+}
+
+void CRechercheFieldGroups::MergeDynamicFields(const std::vector<ReplyField>& fields,
+                                               const std::vector<CString>& restricted) {
+  for (const auto& field : m_DynamicDBEntries) field->SetAnzahlOfValues(0);
+  for (const ReplyField& reply : fields) {
+    auto known = std::find_if(m_DynamicDBEntries.begin(), m_DynamicDBEntries.end(),
+                              [&](const auto& entry) { return entry->m_Name == reply.name; });
+    CDBEntry* field = known == m_DynamicDBEntries.end() ? nullptr : known->get();
+    if (!field) {
+      auto made = CDBEntry::Make(reply.name, reply.name, 0, 1);
+      if (!made) continue;
+      made->m_GroupText = reply.name;
+      m_DynamicDBEntries.push_back(made);
+      field = made.get();
+    }
+    if (reply.values.empty()) continue;
+    for (const ReplyValue& v : reply.values) {
+      if (CDBEntry* value = field->FindValueByName(v.name)) {
+        value->m_Anzahl = v.anzahl;
+        continue;
+      }
+      auto value = CDBEntry::Make(v.value, v.name, 0, 1);
+      if (!value) continue;
+      value->m_Value = v.value;
+      value->m_Operator = v.op;
+      value->m_Anzahl = v.anzahl;
+      field->m_Wert.push_back(std::move(value));
+    }
+    // The values came with the reply: the field does not ask the server for them.
+    field->m_ValuesLoaded = true;
+  }
+  for (const CString& name : restricted) {
+    if (name.IsEmpty()) continue;
+    for (const auto& field : m_DynamicDBEntries)
+      if (field->m_Name == name) field->SetAnzahlOfValues(-1);
+  }
+}
+
+HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, VorschauType wantVorschau,
+                                       SortCriteria sortType, RechercheTyp, LONG calledByMainThread,
+                                       IZavSuche** suche) {
+  if (!suche) return E_POINTER;
+  const CString group = zavnet::View(fieldGroupName);
+  if (group != m_FieldGroupName) {
+    m_DynamicDBEntries.clear();
+    m_FieldGroupName = group;
+  }
+  *suche = nullptr;
+  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
+  if (!m_pHost) return S_OK;
+  CConnection& connection = m_pHost->Connection();
+  ITemplateHost& templates = m_pHost->Templates();
+  bool begun = false;
+  try {
+    connection.BeginOperation(false);
+    begun = true;
+    connection.m_SearchInProgress = m_RechercheId;
+    std::vector<CString> restricted;
+    const std::vector<ExpertValue> values = ExpertValuesToSend(restricted);
+    CCallArena arena;
+    zav::wire::_CExpertValues* head = nullptr;
+    zav::wire::_CExpertValues** tail = &head;
+    for (const ExpertValue& v : values) {
+      auto* node = static_cast<zav::wire::_CExpertValues*>(arena.Alloc(sizeof(zav::wire::_CExpertValues), 8));
+      *node = zav::wire::_CExpertValues{};
+      zavnet::CStringToWireText(&node->Text1, v.feldName, &arena);
+      zavnet::CStringToWireText(&node->Text2, v.op, &arena);
+      zavnet::CStringToWireText(&node->Text3, v.value, &arena);
+      node->Flag = v.fuzzy ? 1 : 0;
+      *tail = node;
+      tail = &node->pNext;
+    }
+    const TemplateSession session = templates.Session();
+    const CString term = zavnet::View(suchbegriff);
+    DWORD count = 0;
+    BYTE flag = 0;
+    int rc = 0;
+    RpcErrorStatus status;
+    CReplyPeriod period;
+    std::vector<ReplyField> replyFields;
+    {
+      const std::unique_lock hold = templates.HoldRecheClient();
+      zav::wire::_CStruktFelderWerteAnzahl* fields = nullptr;
+      zav::wire::_CSuchzeit* range = nullptr;
+      zav::wire::_CErrorStatus* error = nullptr;
+      rc = zav::trace::Traced_r_DoRechercheFieldGroups(
+          templates.Trace(), templates.RecheClient(), session.sessionId, m_RechercheId, group.c_str(), term.c_str(),
+          head, static_cast<WORD>(sortType), u"", 0, 1, &fields, &count, &range, &flag, &error);
+      status = PlainErrorStatus(error);
+      period.Take(range);
+      if (rc == 0) replyFields = CopyFields(fields);
+    }
+    if (!connection.CheckError(rc, &status, 224, true, None, calledByMainThread != 0)) {
+      connection.EndOperation();
+      return S_OK;
+    }
+    if (connection.m_Canceled) {
+      ReportString(templates, 350, Abort);
+      connection.EndOperation();
+      return S_OK;
+    }
+    MergeDynamicFields(replyFields, restricted);
+    if (!m_SucheRef) {
+      CComPtr<CComObject<CSucheAgentur>> made;
+      if (FAILED(zav::com::MakeObject(made))) {
+        ReportString(templates, 320, StopOp);
+        connection.EndOperation();
+        return S_OK;
+      }
+      m_SucheRef = static_cast<IZavSuche*>(made.get());
+    }
+    // The same result serves every search of the session (its id may have changed in a repair).
+    auto& result = static_cast<CSucheAgentur&>(*m_SucheRef);
+    AdoptResult(result);
+    HandOutResult(result, nullptr, count, wantVorschau, sortType, period.Get(), suche);
+  } catch (const rpc_exception&) {
+    *suche = nullptr;
+  }
+  if (begun) connection.EndOperation();
+  return S_OK;
+}
+
+HRESULT CRechercheFieldGroups::FreeSuche() {
+  const CComPtr<IZavSuche> released = std::move(m_SucheRef);
+  SetSuche(nullptr, nullptr);
+  // The result goes with no lock held: it takes itself out of this session.
+  return S_OK;
+}
+
+bool CRechercheFieldGroups::LoadFieldGroupNames() {
+  m_NamesLoaded = false;
+  if (!m_pHost) return false;
+  ITemplateHost& templates = m_pHost->Templates();
+  bool begun = false;
+  try {
+    templates.BeginOperation();
+    begun = true;
+    const TemplateSession session = templates.Session();
+    std::vector<CString> names;
+    int rc = 0;
+    RpcErrorStatus status;
+    {
+      const std::unique_lock hold = templates.HoldRecheClient();
+      zav::wire::_CTextList* list = nullptr;
+      zav::wire::_CErrorStatus* error = nullptr;
+      zav::trace::TraceTarget target = templates.Trace();
+      target.end = zav::trace::TraceEndWord::Stop;
+      rc = zav::trace::Traced_r_GetFieldGroupNames(target, templates.RecheClient(), session.sessionId, &list, &error);
+      status = PlainErrorStatus(error);
+      for (const auto* node = list; rc == 0 && node; node = node->pNext)
+        names.push_back(node->Text ? CString(node->Text) : CString());
+    }
+    if (templates.CheckError(rc, status, 223, None)) {
+      m_Names = std::move(names);
+      m_NamesLoaded = true;
+    }
+  } catch (const rpc_exception&) {
+    // The load failed; the next use tries again.
+  }
+  if (begun) templates.EndOperation();
+  return m_NamesLoaded;
+}
+
+HRESULT CRechercheFieldGroups::get_m_NrOfNames(LONG* pVal) {
+  if (!pVal) return E_POINTER;
+  if (!m_NamesLoaded) LoadFieldGroupNames();
+  *pVal = m_NamesLoaded ? static_cast<LONG>(m_Names.size()) : 0;
+  return S_OK;
+}
+
+HRESULT CRechercheFieldGroups::get_m_Name(LONG index, BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = nullptr;
+  if (!m_NamesLoaded) LoadFieldGroupNames();
+  if (!m_NamesLoaded || index < 0 || static_cast<std::size_t>(index) >= m_Names.size()) return S_FALSE;
+  return zavnet::Out(pVal, m_Names[static_cast<std::size_t>(index)]);
+}
+
+HRESULT CRechercheFieldGroups::get_m_NrOfDynamicDBEntries(LONG* val) {
+  return zavnet::Out(val, static_cast<LONG>(m_DynamicDBEntries.size()));
+}
+
+HRESULT CRechercheFieldGroups::get_m_DynamicDBEntry(LONG index, IZavDBEntry** val) {
+  if (!val) return E_POINTER;
+  if (index < 0 || static_cast<std::size_t>(index) >= m_DynamicDBEntries.size()) return E_FAIL;
+  *val = m_DynamicDBEntries[static_cast<std::size_t>(index)].get();
+  (*val)->AddRef();
+  return S_OK;
+}
+
+USHORT CRechercheFieldGroups::CreateServerRecherche(int) {
+  // The id the reply carried, also when the judgement failed (0 when it carried none).
+  return CreateServerRechercheCall(m_pHost, m_Kostenstelle, 347, &zav::trace::Traced_r_CreateRechercheCrossRe).id;
+}
+
+HRESULT CRechercheFieldGroups::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheFieldGroups>>& clone) {
+  return CloneAs(rechercheId, clone);
+}
+
+bool CRechercheFieldGroups::Repair(bool permitted, const RepairNotice& inform) {
+  if (!permitted || !m_pHost) return false;
+  if (inform) inform(0, 510);
+  m_RechercheId = CreateServerRecherche(0);
+  m_OnServer = m_RechercheId != 0;
+  if (inform) inform(100, 511);
+  return m_RechercheId != 0;
+}

@@ -1,0 +1,229 @@
+// The monitoring session: its storage record, its searches (the first one
+// in the session, every later one on a clone), the storage's initialisation
+// on the server, its cross session on the server and its end.
+#include "middleware/search/RechercheNevo.h"
+
+#include "middleware/connection/ComValues.h"
+#include "middleware/connection/Connection.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/RechercheRuns.h"
+#include "middleware/search/SessionCalls.h"
+#include "middleware/templates/SuchvorlageKinds.h"
+
+void CRechercheNevo::Init(const NevoAblageRecord& record) {
+  m_AblageInitialised = record.initialised;
+  m_FilterCount = record.filterCount;
+  m_LoadUserTasks = record.loadUserTasks;
+  RechercheInit init;
+  init.rechercheList = record.ownerList;
+  init.rechercheId = record.rechercheId;
+  init.host = record.host;
+  CRechercheCore::Init(init);
+  m_AblageTyp = record.ablageTyp;
+  m_Name = record.name;
+  if (!record.createList) return;
+  CComPtr<CComObject<CSucheAgentur>> list;
+  if (FAILED(zav::com::MakeObject(list))) {
+    if (m_pHost) ReportString(m_pHost->Templates(), 430, StopOp);
+    return;
+  }
+  if (m_pHost) list->SetHost(m_pHost, m_RechercheId);
+  list->Init(Self(), nullptr, record.anzahl, Vorschau, Time);
+  SetList(list.get(), true);
+}
+
+void CRechercheNevo::SetList(CSucheAgentur* list, bool held) {
+  SetSuche(list, list);
+  m_ListRef = held && list ? static_cast<IZavSuche*>(list) : nullptr;
+}
+
+void CRechercheNevo::ReleaseSuche() {
+  CComPtr<IZavSuche> held = std::move(m_ListRef);
+  SetList(nullptr, false);
+  // The held list goes with no lock taken: it takes itself out of this session.
+}
+
+HRESULT CRechercheNevo::get_m_Name(BSTR* val) { return zavnet::Out(val, m_Name); }
+
+HRESULT CRechercheNevo::get_m_Suche(IZavSuche** val) {
+  if (!val) return E_INVALIDARG;
+  *val = MergedList();
+  if (*val) (*val)->AddRef();
+  return S_OK;
+}
+
+HRESULT CRechercheNevo::get_m_FilterCount(ULONG* val) { return zavnet::Out(val, m_FilterCount); }
+
+CString CRechercheNevo::SetName(const CString& name) {
+  CString old = m_Name;
+  m_Name = name;
+  return old;
+}
+
+void CRechercheNevo::SetOrigin(CRechercheNevo* origin) {
+  m_OriginRef = origin ? origin->Self() : nullptr;
+  m_pOrigin = origin;
+}
+
+HRESULT CRechercheNevo::DoSucheNevo(BSTR suchbegriff, SHORT category, LONG stemming, SortCriteria sortType,
+                                    RechercheTyp rechercheTyp, LONG displayZorbTasks, LONG fetchUserTasks,
+                                    LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche) {
+  if (!suche) return E_INVALIDARG;
+  *suche = nullptr;
+  if (!m_pSuche)
+    return Run(zavnet::View(suchbegriff), category, stemming, sortType, calledByMainThread, errorPos, suche);
+  // The session keeps its list; a clone under the same id runs the new search.
+  CRechercheNevo* origin = this;
+  return RunOnNewClone(
+      *this, 0, suche,
+      [&](CRechercheNevo& clone) {
+        const HRESULT hr = clone.DoSucheNevo(suchbegriff, category, stemming, sortType, rechercheTyp,
+                                             displayZorbTasks, fetchUserTasks, calledByMainThread, errorPos, suche);
+        clone.SetOrigin(origin);
+        return hr;
+      },
+      false);
+}
+
+HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, SortCriteria sortType,
+                            LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche) {
+  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
+  if (!m_pHost) return E_FAIL;
+  CConnection& connection = m_pHost->Connection();
+  ITemplateHost& templates = m_pHost->Templates();
+  // A call from a worker thread runs outside the connection's operations.
+  const bool foreground = calledByMainThread != 0;
+  bool begun = false;
+  HRESULT result = S_OK;
+  try {
+    if (foreground) {
+      connection.BeginOperation(false);
+      begun = true;
+    }
+    InitAblage(false);
+    connection.m_SearchInProgress = m_RechercheId;
+    const TemplateSession session = templates.Session();
+    USHORT newId = 0, position = 0, interval = m_PollingInterval;
+    DWORD count = 0;
+    int rc = 0;
+    RpcErrorStatus status;
+    CReplyPeriod period;
+    {
+      const std::unique_lock hold = templates.HoldRecheClient();
+      zav::wire::_CSuchzeit* range = nullptr;
+      zav::wire::_CErrorStatus* error = nullptr;
+      rc = zav::trace::Traced_r_DoRechercheNevo(templates.Trace(), templates.RecheClient(), session.sessionId,
+                                                m_RechercheId, category, term.c_str(),
+                                                static_cast<WORD>(stemming != 0 ? 1 : 0), static_cast<WORD>(sortType),
+                                                u"", 0, 1, &newId, &count, &range, &position, &interval, &error);
+      status = PlainErrorStatus(error);
+      period.Take(range);
+    }
+    if (errorPos) *errorPos = position;
+    if (connection.CheckError(rc, &status, 421, true, None, foreground)) {
+      m_PollingInterval = interval;
+      m_RechercheId = newId;
+      if (connection.m_Canceled) {
+        ReportString(templates, 350, Abort);
+      } else {
+        CComPtr<CComObject<CSuchvorlageCross>> vorlage;
+        if (FAILED(zav::com::MakeObject(vorlage))) {
+          ReportString(templates, 331, StopOp);
+        } else {
+          // The result's template is complete as it is: it never loads from the server.
+          vorlage->MarkLoaded();
+          AddSuchergebnis(vorlage->Self(), ClampHitCount(count));
+          CComPtr<CComObject<CSucheAgentur>> list;
+          if (FAILED(zav::com::MakeObject(list))) {
+            ReportString(templates, 430, StopOp);
+          } else {
+            list->SetHost(m_pHost, m_RechercheId);
+            list->Init(Self(), vorlage->Self(), ClampHitCount(count), Vorschau, sortType);
+            list->SetPeriod(period.Get());
+            // The creation's reference goes to the caller; the session keeps a pointer.
+            SetList(list.get(), false);
+            *suche = static_cast<IZavSuche*>(list.get());
+            list->AddRef();
+          }
+        }
+      }
+    }
+  } catch (const pre_exception&) {
+    result = E_FAIL;
+  } catch (const rpc_exception&) {
+    *suche = nullptr;
+  }
+  if (begun) connection.EndOperation();
+  return result;
+}
+
+bool CRechercheNevo::InitAblage(bool force) {
+  if (m_AblageInitialised && !force) return true;
+  if (!m_pHost || (m_AblageTyp != kUserAblage && m_AblageTyp != kNevoAblage)) return m_AblageInitialised;
+  try {
+    ITemplateHost& templates = m_pHost->Templates();
+    CConnection& connection = m_pHost->Connection();
+    const TemplateSession session = templates.Session();
+    const bool user = m_AblageTyp == kUserAblage;
+    const char16_t* name = user ? u"r_InitUserAblage" : u"r_InitNevoAblage";
+    const std::u16string endText = std::u16string(name) + u"\n";
+    zav::trace::TraceTarget target = templates.Trace();
+    target.end = zav::trace::TraceEndWord::StopCapital;
+    target.endText = endText.c_str();
+    DWORD count = 0;
+    int rc = 0;
+    RpcErrorStatus status;
+    {
+      const std::unique_lock hold = templates.HoldRecheClient();
+      zav::wire::_CErrorStatus* error = nullptr;
+      rc = user ? zav::trace::Traced_r_InitUserAblage(target, templates.RecheClient(), session.sessionId,
+                                                      m_RechercheId, &count, &error)
+                : zav::trace::Traced_r_InitNevoAblage(target, templates.RecheClient(), session.sessionId,
+                                                      m_RechercheId, &count, &error);
+      status = PlainErrorStatus(error);
+    }
+    if (connection.CheckError(rc, &status, user ? 447 : 448, true, None, TRUE)) {
+      m_AblageInitialised = true;
+      if (CSucheAgentur* list = MergedList())
+        list->Init(Self(), list->Suchvorlage(), ClampHitCount(count), list->m_Vorschau, list->m_Sort);
+    }
+  } catch (const rpc_exception&) {
+    // Not initialised: the next read tries again.
+  }
+  return m_AblageInitialised;
+}
+
+USHORT CRechercheNevo::CreateServerRecherche(int) {
+  const ServerRechercheCall call = CreateServerRechercheCall(
+      m_pHost, m_Kostenstelle, 347, &zav::trace::Traced_r_CreateRechercheCrossRe, u"r_CreateRechercheCrossRe ");
+  return call.judged ? call.id : 0;
+}
+
+HRESULT CRechercheNevo::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheNevo>>& clone) {
+  if (FAILED(zav::com::MakeObject(clone))) return E_OUTOFMEMORY;
+  NevoAblageRecord record;
+  record.ownerList = nullptr; // a clone enters the list only when its search gave a list
+  record.rechercheId = rechercheId;
+  record.name = m_Name;
+  record.anzahl = m_pSuche ? m_pSuche->HitCount() : 0;
+  record.loadUserTasks = m_LoadUserTasks;
+  record.host = m_pHost;
+  record.createList = false;
+  record.ablageTyp = m_AblageTyp;
+  record.initialised = m_AblageInitialised;
+  clone->Init(record);
+  clone->m_AblageKind = m_AblageKind;
+  return S_OK;
+}
+
+void CRechercheNevo::FinalRelease() {
+  // A clone's searches moved its origin's storage on the server: it is
+  // initialised again, while there is a session to do it in.
+  if (m_pOrigin && m_pHost && m_pHost->Connection().m_Connected && m_pHost->Templates().Session().sessionId)
+    m_pOrigin->InitAblage(true);
+  m_pOrigin = nullptr;
+  m_OriginRef.Release();
+  ReleaseSuche();
+  CRecherche<IZavRechercheNevo>::FinalRelease();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The monitoring session: one storage of the monitoring station or of the
+// user, with its merged result list. The connections create the sessions
+// (never the program); a storage is initialised on the server before its
+// hits are read, and a repeated search runs on a clone under the same id.
+#include "middleware/interfaces/IZavRechercheNevo.h"
+#include "middleware/search/Recherche.h"
+#include "middleware/search/SessionSuche.h"
+
+// Storage types: a user storage is initialised through the main connection,
+// a monitoring storage through the monitoring connection.
+enum NevoAblageTyp : LONG { kUserAblage = 0, kNevoAblage = 1 };
+// Storage kinds the server announces: "INBOX", "INBOXABLAGE", "COMPLETE", any other.
+enum NevoAblageKind : LONG { kInbox = 0, kInboxAblage = 1, kComplete = 2, kOtherAblage = 3 };
+
+// What a creator gives a new monitoring session.
+struct NevoAblageRecord {
+  RechercheList* ownerList = nullptr;
+  USHORT rechercheId = 0;
+  CString name;
+  LONG anzahl = 0;
+  ULONG filterCount = 0;
+  bool loadUserTasks = false;
+  ISearchSessionHost* host = nullptr;
+  bool createList = true;
+  LONG ablageTyp = kNevoAblage;
+  bool initialised = false;
+};
+
+class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
+ public:
+  CRechercheNevo() { m_EraseFromList = false; }
+  void FinalRelease();
+
+  HRESULT get_m_Name(BSTR* val) override;
+  HRESULT get_m_Suche(IZavSuche** val) override;
+  HRESULT get_m_FilterCount(ULONG* val) override;
+  HRESULT DoSucheNevo(BSTR suchbegriff, SHORT category, LONG stemming, SortCriteria sortType,
+                      RechercheTyp rechercheTyp, LONG displayZorbTasks, LONG fetchUserTasks, LONG calledByMainThread,
+                      USHORT* errorPos, IZavSuche** suche) override;
+
+  // A storage record of its creator; the list, when asked for, is held by the session.
+  void Init(const NevoAblageRecord& record);
+  // Opens a cross session on the server; its id, 0 on failure.
+  USHORT CreateServerRecherche(int mode) override;
+  HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheNevo>>& clone);
+  // Initialises the storage on the server once, or again when forced; the initialised flag.
+  bool InitAblage(bool force);
+  // Lets the merged list go (the session's reference when it holds one).
+  void ReleaseSuche();
+  void SetOrigin(CRechercheNevo* origin);
+  bool IsAblageType(LONG type) const { return m_AblageTyp == type; }
+  CString GetName() const { return m_Name; }
+  CString SetName(const CString& name);
+  void SetAblageKind(LONG kind) { m_AblageKind = kind; }
+  LONG AblageKind() const { return m_AblageKind; }
+  void SetFilterCount(ULONG count) { m_FilterCount = count; }
+  // The merged list (stand-in: the small result object); null without one.
+  CSucheAgentur* MergedList() const { return dynamic_cast<CSucheAgentur*>(m_pSuche); }
+
+  // --- IZavSessionNode
+  CString SessionName() override { return m_Name; }
+
+  CString m_Name;
+  LONG m_AblageTyp = kNevoAblage;
+  ULONG m_FilterCount = 0;
+  LONG m_AblageKind = kOtherAblage;
+  bool m_LoadUserTasks = false;
+  bool m_AblageInitialised = true;
+
+ private:
+  HRESULT Run(const CString& term, SHORT category, LONG stemming, SortCriteria sortType, LONG calledByMainThread,
+              USHORT* errorPos, IZavSuche** suche);
+  void SetList(CSucheAgentur* list, bool held);
+
+  CComPtr<IZavSuche> m_ListRef;         // the session's reference, when it holds one
+  CComPtr<IZavRecherche> m_OriginRef;   // the session this one was cloned from
+  CRechercheNevo* m_pOrigin = nullptr;
+};

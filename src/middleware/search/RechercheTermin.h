@@ -1,0 +1,29 @@
+#pragma once
+// The event-date session: runs event-calendar templates, or a stored
+// external template, on the server's event calendar and hands back their
+// result objects; a second run goes on a clone with a new server session.
+#include "middleware/interfaces/IZavRechercheTermin.h"
+#include "middleware/search/Recherche.h"
+#include "middleware/search/SessionCalls.h"
+
+class CRechercheTermin : public CRecherche<IZavRechercheTermin> {
+ public:
+  HRESULT MakeSuchvorlage(IZavSuchvorlageTermin** suchvorlage) override;
+  HRESULT DoDisplay(IZavSuchvorlageTermin*, USHORT*, IZavDisplay**) override { return E_NOTIMPL; }
+  HRESULT DoSuche(IZavSuchvorlageTermin* vorlage, VorschauType wantVorschau, SortCriteria sortType,
+                  RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche) override;
+  HRESULT DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,
+                       RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
+                       IZavSuche** suche) override;
+
+  USHORT CreateServerRecherche(int mode) override;
+  HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheTermin>>& clone);
+  // The event-date kind offers no follow-up session: S_OK and none (E_POINTER for a null out).
+  HRESULT MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out);
+  // After a re-established connection: a new server session; false without the event-calendar right.
+  bool Repair(bool permitted, const RepairNotice& inform);
+
+ private:
+  HRESULT Run(IZavSuchvorlageTermin* vorlage, VorschauType wantVorschau, SortCriteria sortType,
+              RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
+};

@@ -1,0 +1,33 @@
+#pragma once
+// What the handlers of every search kind share: a session's searches by id,
+// the search budget, the period of a search on the wire.
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/query/SearchQuery.h"
+#include "server/query/SearchState.h"
+
+namespace zav::wire {
+struct _CSuchzeit;
+struct _CDateTime;
+struct _CTrefferListe;
+} // namespace zav::wire
+
+namespace zav::server {
+
+class CWireBuilder;
+
+// The search a call names, or null with the status set (the caller holds the session's lock).
+SearchState* FindSessionSearch(zav::rpc::CProcedureCall& call, Session& session, std::uint16_t id);
+// A new search of the session: 0 with its id, or the status set when the session has too many.
+LONG CreateSessionSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t* id);
+// The moment a search or hit page must end by, and the text of one that did not.
+StoreDeadline SearchBudgetDeadline(CServerCore& core);
+std::string SearchOverBudgetText(CServerCore& core);
+void SearchPeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* range);
+// A search by a stored template in an event-calendar session (the cross
+// handler routes it here).
+LONG DoEventExtSV(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session);
+// The hit records of events of the calendar, in the order of the numbers.
+wire::_CTrefferListe* EventHitList(zav::rpc::CProcedureCall& call, CServerCore& core,
+                                   const std::vector<std::int64_t>& numbers, bool preview);
+
+} // namespace zav::server

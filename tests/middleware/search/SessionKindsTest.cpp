@@ -1,0 +1,413 @@
+// The field-group, event-date and monitoring sessions of a signed-in
+// connection against zavserver over loopback: created (or loaded) by the
+// connection, a search with its hit count and first block, the next search
+// on a clone, the end on the server, the repair, and a second user who
+// cannot use the first one's server sessions.
+#include "../signin/SignInTestSupport.h"
+#include "../templates/TemplateTestSupport.h"
+
+#include "middleware/search/RechercheFieldGroups.h"
+#include "middleware/search/RechercheNevo.h"
+#include "middleware/search/RechercheTermin.h"
+#include "server/auth/PasswordHash.h"
+#include "server/auth/UserDirectory.h"
+
+namespace {
+
+using namespace templatetest;
+
+// The corpus spreads over January 2026; the monitoring inbox keeps the last days before "now".
+constexpr std::int64_t kEndOfCorpus = 1769817600; // 2026-01-31 00:00 UTC
+
+class SessionKindsTest : public ::testing::Test {
+ protected:
+  SessionKindsTest() {
+    server.Core().SetClock([] { return kEndOfCorpus; });
+    EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None);
+  }
+
+  CZavConnection& connection() { return *signIn.connection; }
+
+  std::vector<std::u16string> Informations() {
+    std::vector<std::u16string> lines;
+    for (const auto& line : signIn.sink->dual)
+      if (line.rfind(u"Information", 0) == 0) lines.push_back(line);
+    return lines;
+  }
+
+  static CSucheAgentur* Result(IZavSuche* suche) { return dynamic_cast<CSucheAgentur*>(suche); }
+
+  static LONG Hits(IZavSuche* suche) {
+    LONG n = -1;
+    EXPECT_EQ(suche->get_m_NrOfTreffer(&n), S_OK);
+    return n;
+  }
+
+  static LONG Results(IZavRecherche* session) {
+    LONG n = -1;
+    EXPECT_EQ(session->get_m_NrOfSuchergebnisse(&n), S_OK);
+    return n;
+  }
+
+  // The field's values with their counts.
+  static std::map<std::u16string, LONG> Values(IZavRechercheFieldGroups* session, const char16_t* field) {
+    std::map<std::u16string, LONG> values;
+    LONG fields = 0;
+    session->get_m_NrOfDynamicDBEntries(&fields);
+    for (LONG i = 0; i < fields; ++i) {
+      CComPtr<IZavDBEntry> entry;
+      EXPECT_EQ(session->get_m_DynamicDBEntry(i, &entry), S_OK);
+      auto* e = dynamic_cast<CDBEntry*>(entry.get());
+      if (e->m_Name != field) continue;
+      for (const auto& v : e->m_Wert) values[v->m_Value.str()] = v->m_Anzahl;
+    }
+    return values;
+  }
+
+  zavtest::CTestServer server{false};
+  signintest::CSignIn signIn{server};
+};
+
+TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
+  signIn.sink->dual.clear();
+  CComPtr<IZavRechercheFieldGroups> session;
+  ASSERT_EQ(connection().CreateRechercheFieldGroups(CComBSTR(u"4711"), &session), S_OK);
+  ASSERT_TRUE(session);
+  EXPECT_EQ(Informations().back(), u"Information 0 ");
+  CComPtr<IZavRechercheFieldGroups> found;
+  EXPECT_EQ(connection().GetRechercheFieldGroups(0, &found), S_OK);
+  EXPECT_EQ(found.get(), session.get());
+
+  LONG names = 0;
+  EXPECT_EQ(session->get_m_NrOfNames(&names), S_OK);
+  ASSERT_EQ(names, 1);
+  BSTR name = nullptr;
+  EXPECT_EQ(session->get_m_Name(0, &name), S_OK);
+  EXPECT_EQ(CString(name), u"Meldungen");
+  SysFreeString(name);
+  for (LONG outside : {-1, 1}) {
+    name = reinterpret_cast<BSTR>(1);
+    EXPECT_EQ(session->get_m_Name(outside, &name), S_FALSE);
+    EXPECT_EQ(name, nullptr);
+  }
+
+  CComPtr<IZavSuche> first;
+  ASSERT_EQ(session->DoSuche(CComBSTR(u""), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &first), S_OK);
+  ASSERT_TRUE(first);
+  const LONG all = Hits(first);
+  ASSERT_GT(all, 0);
+  const std::vector<CString> firstHit = Result(first)->Treffer(0);
+  EXPECT_EQ(firstHit[0].Left(6), u"TITEL=");
+  auto sources = Values(session, u"QUELLE");
+  ASSERT_GT(sources.size(), 1u);
+  LONG sum = 0;
+  for (const auto& [code, count] : sources) sum += count;
+  EXPECT_EQ(sum, all);
+  // A source other than the first hit's, so the restricted search's first hit differs.
+  auto chosen = sources.begin();
+  if (std::find(firstHit.begin(), firstHit.end(), CString(u"QUELLE=") + CString(chosen->first.c_str())) !=
+      firstHit.end())
+    ++chosen;
+  const auto [source, sourceHits] = *chosen;
+
+  // Restricting one field: the same result object, the field's values marked
+  // as the condition, an expert value of a value the field lacks not sent.
+  session->AddExpertValue(CComBSTR(u"QUELLE"), CComBSTR(u"="), CComBSTR(source.c_str()), 0);
+  session->AddExpertValue(CComBSTR(u"RESSORT"), CComBSTR(u"="), CComBSTR(u"KEINRESSORT"), 0);
+  CComPtr<IZavSuche> second;
+  ASSERT_EQ(session->DoSuche(CComBSTR(u""), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &second), S_OK);
+  EXPECT_EQ(second.get(), first.get());
+  EXPECT_EQ(Hits(second), sourceHits);
+  const std::vector<CString> restrictedHit = Result(second)->Treffer(0);
+  EXPECT_NE(std::find(restrictedHit.begin(), restrictedHit.end(), CString(u"QUELLE=") + CString(source.c_str())),
+            restrictedHit.end())
+      << "the hits are those of the new search";
+  for (const auto& [code, count] : Values(session, u"QUELLE")) EXPECT_EQ(count, -1);
+  LONG sections = 0;
+  for (const auto& [code, count] : Values(session, u"RESSORT")) sections += count;
+  EXPECT_EQ(sections, sourceHits);
+  CComPtr<IZavDBEntry> none;
+  EXPECT_EQ(session->get_m_DynamicDBEntry(-1, &none), E_FAIL);
+
+  // A field the server does not know is refused by it: no result, the old one stays.
+  session->ClearExpertValues();
+  session->AddExpertValue(CComBSTR(u"UMSATZ"), CComBSTR(u">"), CComBSTR(u"5"), 0);
+  CComPtr<IZavSuche> refused;
+  EXPECT_EQ(session->DoSuche(CComBSTR(u""), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &refused), S_OK);
+  EXPECT_FALSE(refused);
+
+  // After FreeSuche the next search gets a result of its own; another group name starts empty.
+  session->ClearExpertValues();
+  EXPECT_EQ(session->FreeSuche(), S_OK);
+  CComPtr<IZavSuche> third;
+  EXPECT_EQ(session->DoSuche(CComBSTR(u"Meldungen"), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &third), S_OK);
+  ASSERT_TRUE(third);
+  EXPECT_NE(third.get(), first.get());
+  EXPECT_EQ(Hits(third), all);
+  EXPECT_EQ(session->DoSuche(CComBSTR(u"Meldungen"), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, nullptr),
+            E_POINTER);
+
+  auto* core = dynamic_cast<CRechercheFieldGroups*>(session.get());
+  CComPtr<CComObject<CRechercheFieldGroups>> clone;
+  ASSERT_EQ(core->Clone(77, clone), S_OK);
+  EXPECT_EQ(clone->RechercheId(), 77);
+  EXPECT_TRUE(clone->m_DynamicDBEntries.empty());
+  EXPECT_FALSE(clone->m_NamesLoaded);
+  clone->SetDestroyOnServer(false);
+
+  // A repair opens a new server session and announces it; without the right nothing happens.
+  std::vector<std::pair<LONG, UINT>> notices;
+  const auto inform = [&](LONG v, UINT s) { notices.emplace_back(v, s); };
+  const USHORT before = core->RechercheId();
+  EXPECT_FALSE(core->Repair(false, inform));
+  EXPECT_TRUE(core->Repair(true, inform));
+  EXPECT_NE(core->RechercheId(), before);
+  EXPECT_EQ(notices, (std::vector<std::pair<LONG, UINT>>{{0, 510}, {100, 511}}));
+
+  ErrorLevel level = Abort;
+  EXPECT_EQ(session->Destroy(&level), S_OK);
+  EXPECT_EQ(level, None);
+  CComPtr<IZavSuche> afterEnd;
+  EXPECT_EQ(session->DoSuche(CComBSTR(u""), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &afterEnd), S_OK);
+  EXPECT_FALSE(afterEnd) << "the server knows the id no more";
+  session->FreeSuche();
+}
+
+TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
+  signIn.sink->dual.clear();
+  CComPtr<IZavRechercheTermin> session;
+  ASSERT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &session), S_OK);
+  ASSERT_TRUE(session);
+  const auto informations = Informations();
+  ASSERT_GE(informations.size(), 3u);
+  EXPECT_EQ(informations.front(), u"Information 10 Erzeuge Rechercheobjekt");
+  EXPECT_EQ(informations.back(), u"Information 0 ");
+  LONG calendars = 0;
+  EXPECT_EQ(session->get_m_NrOfQuellen(&calendars), S_OK);
+  EXPECT_GT(calendars, 0);
+
+  CComPtr<IZavSuchvorlageTermin> t;
+  ASSERT_EQ(session->MakeSuchvorlage(&t), S_OK);
+  auto* vorlage = dynamic_cast<CSuchvorlageTermin*>(t.get());
+  vorlage->m_Suchbegriff = u"Konzert";
+  vorlage->putref_m_SuchzeitVon(Relative(u"BEGIN"));
+  vorlage->putref_m_SuchzeitBis(Relative(u"JETZT"));
+
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> first;
+  ASSERT_EQ(session->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &first), S_OK);
+  ASSERT_TRUE(first);
+  ASSERT_GT(Hits(first), 0);
+  const std::vector<CString> hit = Result(first)->Treffer(0);
+  ASSERT_FALSE(hit.empty());
+  EXPECT_NE(hit[0].Find(u"onzert"), -1);
+  EXPECT_NE(std::find(hit.begin(), hit.end(), CString(u"RESSORT=KON")), hit.end());
+  EXPECT_FALSE(Result(first)->Period().from.IsEmpty());
+
+  USHORT id = 0;
+  session->get_m_RechercheId(&id);
+  CComPtr<IZavSuche> second;
+  ASSERT_EQ(session->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &second), S_OK);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(Hits(second), Hits(first));
+  ASSERT_EQ(connection().m_TerminRecherchen.size(), 2u);
+  auto* clone = dynamic_cast<CRechercheTermin*>(connection().m_TerminRecherchen[1].get());
+  ASSERT_NE(clone, nullptr);
+  EXPECT_NE(clone->RechercheId(), id);
+  EXPECT_EQ(Results(session), 2);
+  EXPECT_EQ(Results(clone), 2);
+  CComPtr<IZavRechercheTermin> found;
+  EXPECT_EQ(connection().GetRechercheTermin(2, &found), S_OK);
+  EXPECT_FALSE(found);
+
+  // Without a template nothing is sent; the event kind offers no follow-up session.
+  CComPtr<IZavSuche> none;
+  EXPECT_EQ(session->DoSuche(nullptr, TitleOnly, Time, RTNormal, 0, &errorPos, &none), S_OK);
+  EXPECT_FALSE(none);
+  IZavRecherche* follow = nullptr;
+  EXPECT_EQ(clone->MakeCrossRecherche(1, &follow), S_OK);
+  EXPECT_EQ(follow, nullptr);
+  EXPECT_EQ(clone->MakeCrossRecherche(1, nullptr), E_POINTER);
+
+  // A changed cost centre makes even the first run of a new session a clone.
+  CComPtr<IZavRechercheTermin> other;
+  ASSERT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &other), S_OK);
+  other->put_m_Kostenstelle(CComBSTR(u"0815"));
+  CComPtr<IZavSuche> onClone;
+  ASSERT_EQ(other->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &onClone), S_OK);
+  ASSERT_TRUE(onClone);
+  EXPECT_EQ(dynamic_cast<CRechercheTermin*>(other.get())->Suche(), nullptr);
+  EXPECT_EQ(connection().m_TerminRecherchen.size(), 4u);
+
+  // A stored template runs by its name in the session itself, whose result it replaces.
+  vorlage->GetInfo()->m_Name = u"Konzerte";
+  ErrorLevel saved = Abort;
+  ASSERT_EQ(t->Save(0, &saved), S_OK);
+  ASSERT_EQ(saved, None);
+  CComPtr<IZavSuche> stored;
+  errorPos = 7;
+  ASSERT_EQ(session->DoSucheExtSV(CComBSTR(u"Konzerte"), TitleOnly, Time, RTNormal, 0, &errorPos, &stored), S_OK);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(errorPos, 7) << "left unwritten";
+  EXPECT_EQ(Hits(stored), Hits(first));
+  EXPECT_EQ(dynamic_cast<CRechercheTermin*>(session.get())->Suche(), Result(stored));
+  EXPECT_EQ(Results(session), 2) << "no result template for an external run";
+  CComPtr<IZavSuche> unknown;
+  EXPECT_EQ(session->DoSucheExtSV(CComBSTR(u"Gibt es nicht"), TitleOnly, Time, RTNormal, 0, &errorPos, &unknown),
+            S_OK);
+  EXPECT_FALSE(unknown);
+  EXPECT_EQ(session->DoSucheExtSV(CComBSTR(u"Konzerte"), TitleOnly, Time, RTNormal, 0, &errorPos, nullptr),
+            E_POINTER);
+
+  // A repair gives the session a new server session and announces it.
+  std::vector<std::pair<LONG, UINT>> notices;
+  auto* core = dynamic_cast<CRechercheTermin*>(session.get());
+  EXPECT_FALSE(core->Repair(false, [&](LONG v, UINT s) { notices.emplace_back(v, s); }));
+  EXPECT_TRUE(notices.empty());
+  EXPECT_TRUE(core->Repair(true, [&](LONG v, UINT s) { notices.emplace_back(v, s); }));
+  EXPECT_NE(core->RechercheId(), id);
+  EXPECT_EQ(notices, (std::vector<std::pair<LONG, UINT>>{{0, 512}, {100, 513}}));
+}
+
+TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {
+  connection().m_Permission[kReceiveNevoAblagen] = 1;
+  auto calls = [&](const char* procedure) { return server.Core().Counters().Calls(procedure); };
+  LONG count = 0;
+  EXPECT_EQ(connection().get_m_NrOfRechercheNevo(nullptr), E_POINTER);
+  // A load the server refuses leaves no storages, and the next read tries again.
+  server.Core().Faults().Set(zav::server::CFaultSwitches::Parse("status:r_GetUserAblagen:1:Nicht jetzt").value());
+  EXPECT_EQ(connection().get_m_NrOfRechercheNevo(&count), S_OK);
+  EXPECT_EQ(count, 0);
+  server.Core().Faults().Clear();
+  EXPECT_EQ(connection().get_m_NrOfRechercheNevo(&count), S_OK);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(connection().get_m_NrOfRechercheNevo(&count), S_OK);
+  EXPECT_EQ(calls("r_GetUserAblagen"), 2);
+  EXPECT_EQ(calls("r_NevoCleanup"), 2);
+  // The storages are polled at the interval the server gave.
+  EXPECT_EQ(connection().m_PollEventList.GetIntervalOfType(PollingEventRecherche),
+            server.Core().Settings().pollingIntervalSeconds);
+
+  CComPtr<IZavRechercheNevo> inbox;
+  ASSERT_EQ(connection().get_m_RechercheNevo(0, &inbox), S_OK);
+  ASSERT_TRUE(inbox);
+  BSTR name = nullptr;
+  inbox->get_m_Name(&name);
+  EXPECT_EQ(CString(name), u"Posteingang");
+  SysFreeString(name);
+  EXPECT_EQ(dynamic_cast<CRechercheNevo*>(inbox.get())->AblageKind(), kInbox);
+  CComPtr<IZavSuche> list;
+  EXPECT_EQ(inbox->get_m_Suche(&list), S_OK);
+  ASSERT_TRUE(list) << "a storage of the login has its list at once";
+  const LONG held = Hits(list);
+  EXPECT_GT(held, 0);
+  EXPECT_EQ(inbox->get_m_Suche(nullptr), E_INVALIDARG);
+  CComPtr<IZavRechercheNevo> outside;
+  EXPECT_EQ(connection().get_m_RechercheNevo(3, &outside), S_OK);
+  EXPECT_FALSE(outside);
+
+  // The session has its list: the search runs on a clone and the list stays.
+  USHORT errorPos = 0;
+  EXPECT_EQ(inbox->DoSucheNevo(CComBSTR(u"Bahn"), 0, 0, Time, RTNormal, 0, 0, 1, &errorPos, nullptr), E_INVALIDARG);
+  CComPtr<IZavSuche> found;
+  ASSERT_EQ(inbox->DoSucheNevo(CComBSTR(u"Bahn"), 0, 0, Time, RTNormal, 0, 0, 1, &errorPos, &found), S_OK);
+  ASSERT_TRUE(found);
+  EXPECT_NE(found.get(), list.get());
+  const LONG hits = Hits(found);
+  EXPECT_GT(hits, 0);
+  EXPECT_LE(hits, held);
+  EXPECT_EQ(Result(found)->Treffer(0)[0].Left(6), u"TITEL=");
+  CComPtr<IZavSuche> still;
+  inbox->get_m_Suche(&still);
+  EXPECT_EQ(still.get(), list.get());
+  EXPECT_EQ(connection().m_NevoRecherchen.size(), 4u);
+  EXPECT_EQ(calls("r_InitUserAblage"), 1) << "the storage was initialised before its first search";
+
+  // A storage that holds nothing searches nothing; a released list makes the next search a first one.
+  CComPtr<IZavRechercheNevo> done;
+  ASSERT_EQ(connection().get_m_RechercheNevo(2, &done), S_OK);
+  auto* doneCore = dynamic_cast<CRechercheNevo*>(done.get());
+  doneCore->ReleaseSuche();
+  CComPtr<IZavSuche> empty;
+  ASSERT_EQ(done->DoSucheNevo(CComBSTR(u"Bahn"), 0, 0, Time, RTNormal, 0, 0, 1, &errorPos, &empty), S_OK);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(Hits(empty), 0);
+  EXPECT_EQ(connection().m_NevoRecherchen.size(), 4u);
+
+  // The clone stands in the list with the storage's origin.
+  auto* clone = dynamic_cast<CRechercheNevo*>(connection().m_NevoRecherchen[3].get());
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->GetName(), u"Posteingang");
+  EXPECT_EQ(clone->AblageKind(), kInbox);
+
+  // Loaded again, the storages come back under the ids the server gave them,
+  // and the search made in one keeps its hits.
+  const USHORT inboxId = dynamic_cast<CRechercheNevo*>(inbox.get())->RechercheId();
+  connection().m_NevoAblagenGeladen = false;
+  EXPECT_EQ(connection().get_m_NrOfRechercheNevo(&count), S_OK);
+  EXPECT_EQ(count, 3);
+  CComPtr<IZavRechercheNevo> reloaded;
+  ASSERT_EQ(connection().get_m_RechercheNevo(0, &reloaded), S_OK);
+  ASSERT_TRUE(reloaded);
+  EXPECT_NE(reloaded.get(), inbox.get());
+  EXPECT_EQ(dynamic_cast<CRechercheNevo*>(reloaded.get())->RechercheId(), inboxId);
+  EXPECT_EQ(Result(found)->Treffer(hits - 1).empty(), false);
+}
+
+TEST_F(SessionKindsTest, CleanupNeedsTheMonitoringRight) {
+  connection().m_Permission[kReceiveNevoAblagen] = 0;
+  EXPECT_EQ(connection().Cleanup(3), S_OK);
+  EXPECT_EQ(server.Core().Counters().Calls("r_NevoCleanup"), 0);
+  connection().m_Permission[kReceiveNevoAblagen] = 1;
+  EXPECT_EQ(connection().Cleanup(3), S_OK);
+  EXPECT_EQ(server.Core().Counters().Calls("r_NevoCleanup"), 1);
+}
+
+TEST_F(SessionKindsTest, AnotherUserCannotUseTheSessionsOfTheFirst) {
+  auto users = zav::server::CUserDirectory::Load(server.UsersPath());
+  users.Put(zav::server::UserRecord{"zweite", zav::server::HashPassword("anders", 1000), "", "Zweite", "4712", "G"});
+  users.Save(server.UsersPath());
+
+  signintest::CSignIn second(server);
+  ASSERT_EQ(second.Connect(u"zweite", u"anders").level, None);
+  CComPtr<IZavRechercheFieldGroups> theirs;
+  ASSERT_EQ(second.connection->CreateRechercheFieldGroups(CComBSTR(u""), &theirs), S_OK);
+  ASSERT_TRUE(theirs);
+
+  // The first user's newest search has an id the second user's session has not given out.
+  CComPtr<IZavRechercheFieldGroups> mine;
+  for (int i = 0; i < 3; ++i) {
+    mine.Release();
+    ASSERT_EQ(connection().CreateRechercheFieldGroups(CComBSTR(u""), &mine), S_OK);
+  }
+  ASSERT_TRUE(mine);
+  USHORT id = 0;
+  mine->get_m_RechercheId(&id);
+  CComPtr<IZavRechercheFieldGroups> seen;
+  EXPECT_EQ(second.connection->GetRechercheFieldGroups(1, &seen), S_OK);
+  EXPECT_FALSE(seen) << "the second user's list holds only their own session";
+
+  // The search ids are the session's own: the second user's calls naming the
+  // first user's search are refused, and cannot end it.
+  {
+    const auto other = server.Core().Sessions().FindByUser("zweite", kEndOfCorpus);
+    ASSERT_TRUE(other);
+    std::lock_guard lock(other->mutex);
+    ASSERT_EQ(other->searches.count(id), 0u);
+  }
+  auto* borrowed = dynamic_cast<CRechercheFieldGroups*>(theirs.get());
+  borrowed->m_RechercheId = id;
+  CComPtr<IZavSuche> refused;
+  EXPECT_EQ(theirs->DoSuche(CComBSTR(u""), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &refused), S_OK);
+  EXPECT_FALSE(refused);
+  ErrorLevel level = Abort;
+  EXPECT_EQ(theirs->Destroy(&level), S_OK);
+
+  CComPtr<IZavSuche> suche;
+  ASSERT_EQ(mine->DoSuche(CComBSTR(u""), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &suche), S_OK);
+  ASSERT_TRUE(suche);
+  EXPECT_GT(Hits(suche), 0);
+  mine->FreeSuche();
+}
+
+} // namespace

@@ -53,8 +53,6 @@ struct IZavTrefferVDTag;
 struct IZavTrefferVDDok;
 struct IZavTrefferVDPEX;
 struct IZavAnhang;
-struct IZavDisplay;
-struct IZavWatchThis;
 
 // Alarms, monitoring, folders and recipients.
 struct IZavDefinitionAlarm;
@@ -73,3 +71,5 @@ struct IZavRecipientUser;
 // Defined in their own headers here.
 struct IZavUser;
 struct IZavResources;
+struct IZavDisplay;
+struct IZavWatchThis;

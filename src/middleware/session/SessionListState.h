@@ -2,6 +2,8 @@
 // The connection's state of search sessions: its lists of sessions by kind.
 // Its code: SessionLists.cpp (with the poller's notices to the sessions).
 #include "middleware/search/SearchSessionHost.h"
+#include "middleware/search/WatchThis.h"
+#include "middleware/sources/Thema.h"
 #include "middleware/session/SessionObjects.h"
 #include "platform/com/Com.h"
 
@@ -18,6 +20,8 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CString MetaressortGruppenName() override;
   CString ServiceMeldungGruppenName() override;
   USHORT PollingIntervalSetting() override;
+  USHORT DisplayBlockSize() override;
+  IZavThema* LookupThema() override;
 
  private:
   CZavConnection& m_Connection;
@@ -31,4 +35,9 @@ struct SessionListState {
   // stay until the session's end.
   std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
       m_FieldGroupsRecherchen, m_AblageRecherchen;
+  // What the sessions of a login share beside the template lists: the
+  // favourites nodes of the agency and cross topic trees (made with the first
+  // session of their product) and the user's watch items.
+  ThemaRef m_AgenturFavoriten, m_CrossFavoriten;
+  CWatchThisListe m_WatchThis;
 };

@@ -22,6 +22,9 @@ void SessionListState::Reset() {
     std::vector<CComPtr<IZavSessionNode>> released;
     released.swap(*list);
   }
+  m_AgenturFavoriten.Release();
+  m_CrossFavoriten.Release();
+  m_WatchThis.Clear();
 }
 
 void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
@@ -75,6 +78,10 @@ void CZavConnection::OnClusteringAvailable(USHORT rechercheId) {
 CConnection& CConnectionSessionHost::Connection() { return m_Connection; }
 ITemplateHost& CConnectionSessionHost::Templates() { return *m_Connection.TemplateHost(); }
 
+USHORT CConnectionSessionHost::DisplayBlockSize() { return m_Connection.m_AnzMeldung; }
+
+IZavThema* CConnectionSessionHost::LookupThema() { return m_Connection.ValueLists().GetExterneSucheQuellen(); }
+
 USHORT CConnectionSessionHost::PollingIntervalSetting() {
   return static_cast<USHORT>(CRegistry::GetPrivateProfileLong(u"NETWORK", u"POLLINGINTERVALL", 180));
 }
@@ -122,15 +129,19 @@ HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheA
     }
     FireInformation(15, zavnet::LoadResString(492));
     ValueLists().PrepareAgentur(339);
+    if (!m_AgenturFavoriten && (m_AgenturFavoriten = CThema::Make()))
+      m_AgenturFavoriten->InitThema(Agenturen, this, true);
     made->Init(RechercheInit{&m_AgenturRecherchen, m_TemplateHost.Quellen(u'A'),
                              m_TemplateHost.RelativeTimes(Agenturen, true),
                              m_TemplateHost.RelativeTimes(Agenturen, false), &SuchvorlagenOf(u'A'), id, cost,
-                             &m_SessionHost});
+                             &m_SessionHost, std::addressof(ValueLists().Store().m_AgenturThemen), std::addressof(m_AgenturFavoriten),
+                             &m_WatchThis});
     made->SetGruppenNamen(m_SessionHost.MetaressortGruppenName(), m_SessionHost.ServiceMeldungGruppenName());
     *rech = made.get();
     made->AddRef();
     AppendSession(m_AgenturRecherchen, made.get());
     FireInformation(80, zavnet::LoadResString(494));
+    LoadSessionTemplates(*made, true);
   } catch (const pre_exception&) {
     result = E_POINTER;
   } catch (const rpc_exception&) {
@@ -140,6 +151,18 @@ HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheA
   EndOperation();
   FireInformation(0, CString());
   return result;
+}
+
+void CZavConnection::LoadSessionTemplates(CRechercheCore& session, bool favourites) {
+  // The favourites first; a transport failure or a lost session ends the
+  // loading (its error was reported by the load itself, once).
+  if (favourites) {
+    RpcCallOutcome outcome;
+    session.ReceiveSuchvorlage(true, outcome);
+    if (outcome.rc != 0 || (!outcome.status.missing && outcome.status.code >= Restart)) return;
+  }
+  RpcCallOutcome outcome;
+  session.ReceiveSuchvorlage(false, outcome);
 }
 
 template <class I>

@@ -44,6 +44,8 @@ void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCo
 void AddRecheValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The search templates of the users (the template store) and the term check and expansion.
 void AddRecheTemplateHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The display lists of search terms and the users' watch items.
+void AddRecheSessionDataHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 
 struct Session;
 // A research handler behind the check of the session its call names.

@@ -119,6 +119,10 @@ LONG CreateRechercheAlarm(CProcedureCall& call, CServerCore& core, Session& sess
 LONG CreateRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
   std::uint16_t id = 0;
   CreateSearch(call, core, session, false, &id);
+  if (id) {
+    std::lock_guard lock(session.mutex);
+    session.searches[id].product = 'A';
+  }
   call.Arg(OutArg(call, 0)).u16 = id;
   return 0;
 }
@@ -438,6 +442,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
   AddRecheValueListHandlers(d, core);
   AddRecheTemplateHandlers(d, core);
+  AddRecheSessionDataHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

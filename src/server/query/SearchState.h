@@ -4,6 +4,8 @@
 // period and the first block of message numbers.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "server/auth/PinBudget.h"
@@ -17,8 +19,11 @@ struct SearchState {
   TimePeriod period;
   std::vector<std::int64_t> first;    // numbers of the first hits, in result order
   bool alarm = false;
+  char product = 0;                   // 'A', 'C', 'T'; 0: its templates are those of every product
   bool byRelevance = false;
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
+  // The display list of the session's last display request: terms and their hits.
+  std::vector<std::pair<std::string, std::int64_t>> display;
 
   // The kept numbers of hits [from, to); nullopt when the range leaves the first block.
   std::optional<std::vector<std::int64_t>> Kept(std::int64_t from, std::int64_t to) const {

@@ -57,6 +57,7 @@ std::string Lower(std::string text) {
 CTemplateStore::CTemplateStore(const std::string& path) : m_db(std::make_unique<CSqliteConnection>(path, true)) {
   m_db->Execute("PRAGMA busy_timeout=5000");
   m_db->Execute(kTemplateSchema);
+  CreateWatchTable();
   CSqliteStatement any(*m_db, "SELECT COUNT(*) FROM tpl_synonyms");
   if (any.Step() && any.Int(0) == 0)
     for (const auto& [term, variants] : DemoSynonyms()) PutSynonyms(term, variants);

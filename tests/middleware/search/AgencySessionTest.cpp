@@ -2,52 +2,19 @@
 // loopback: created by the connection, a search with its hit count and hits,
 // the second search on a clone whose results collect in the first session,
 // the end on the server and the release out of the connection's list.
-#include "../signin/SignInTestSupport.h"
-#include "../templates/TemplateTestSupport.h"
-
-#include "middleware/search/RechercheAgentur.h"
+#include "SearchSessionFixture.h"
 
 namespace {
 
-using namespace templatetest;
+using namespace searchtest;
 
-class AgencySessionTest : public ::testing::Test {
+class AgencySessionTest : public CSearchSessionTest {
  protected:
-  AgencySessionTest() { EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None); }
-
-  CZavConnection& connection() { return *signIn.connection; }
-
-  CComPtr<IZavRechercheAgentur> Create(const char16_t* kostenstelle = u"4711") {
-    CComPtr<IZavRechercheAgentur> session;
-    EXPECT_EQ(connection().CreateRechercheAgentur(CComBSTR(kostenstelle), &session), S_OK);
-    return session;
-  }
-
-  static CComPtr<IZavSuchvorlageAgentur> Template(IZavRechercheAgentur* session, const char16_t* term) {
-    CComPtr<IZavSuchvorlageAgentur> t;
-    EXPECT_EQ(session->MakeSuchvorlage(&t), S_OK);
-    auto* core = dynamic_cast<CSuchvorlageAgentur*>(t.get());
-    core->m_Suchbegriff = term;
-    core->putref_m_SuchzeitVon(Relative(u"BEGIN"));
-    core->putref_m_SuchzeitBis(Relative(u"JETZT"));
-    return t;
-  }
-
-  CComPtr<IZavSuche> Search(IZavRechercheAgentur* session, IZavSuchvorlageAgentur* t) {
-    CComPtr<IZavSuche> suche;
-    USHORT errorPos = 0;
-    EXPECT_EQ(session->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
-    return suche;
-  }
-
   static LONG Count(IZavRecherche* session) {
     LONG n = -1;
     EXPECT_EQ(session->get_m_NrOfSuchergebnisse(&n), S_OK);
     return n;
   }
-
-  zavtest::CTestServer server{false};
-  signintest::CSignIn signIn{server};
 };
 
 TEST_F(AgencySessionTest, SearchGivesHitsAndSecondSearchRunsOnAClone) {

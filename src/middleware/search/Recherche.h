@@ -5,6 +5,9 @@
 // views of the connection's lists of its product. CRechercheCore holds the
 // members and the common operations; CRecherche<I> makes the COM object of a
 // kind interface, and each kind adds its searches.
+#include "middleware/connection/Connection.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/ZavExceptions.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/query/RelativeSearchTimes.h"
 #include "middleware/search/SearchSessionHost.h"
@@ -16,6 +19,7 @@
 #include "middleware/templates/Suchvorlage.h"
 
 #include <functional>
+#include <utility>
 
 #include <vector>
 
@@ -184,7 +188,46 @@ class CRechercheCore : public IZavSessionNode {
   }
   // After a watch item was saved or deleted: an alarm poll, and the list loads again.
   void WatchThisChanged();
+
+  // One call on the research client, held for the call and the copying of
+  // its reply (inside `call`); the transport status and the error record.
+  template <class Call>
+  static std::pair<int, RpcErrorStatus> HeldRecheCall(ITemplateHost& templates, Call&& call) {
+    const std::unique_lock hold = templates.HoldRecheClient();
+    zav::wire::_CErrorStatus* error = nullptr;
+    const int rc = call(templates.Trace(), templates.RecheClient(), &error);
+    return {rc, PlainErrorStatus(error)};
+  }
+  // body(templates, session) inside a connection operation: E_FAIL without a
+  // host or when nobody is signed in; a failure reported (and raised) inside
+  // ends it with S_OK, after onFailure.
+  template <class Body, class OnFailure>
+  HRESULT InOperation(Body&& body, OnFailure&& onFailure);
+  template <class Body>
+  HRESULT InOperation(Body&& body) {
+    return InOperation(std::forward<Body>(body), [] {});
+  }
 };
+
+template <class Body, class OnFailure>
+HRESULT CRechercheCore::InOperation(Body&& body, OnFailure&& onFailure) {
+  if (!m_pHost) return E_FAIL;
+  CConnection& connection = m_pHost->Connection();
+  ITemplateHost& templates = m_pHost->Templates();
+  bool begun = false;
+  HRESULT result = S_OK;
+  try {
+    connection.BeginOperation(false);
+    begun = true;
+    body(templates, templates.Session());
+  } catch (const pre_exception&) {
+    result = E_FAIL;
+  } catch (const rpc_exception&) {
+    onFailure();
+  }
+  if (begun) connection.EndOperation();
+  return result;
+}
 
 template <class I>
 class CRecherche : public I, public CRechercheCore, public CComObjectRootEx<CComMultiThreadModel> {

@@ -27,39 +27,25 @@ struct DisplayEntry {
 
 HRESULT CRechercheCore::RunDisplay(const DisplayCall& kind, bool haveVorlage, USHORT* errorPos,
                                    IZavDisplay** display) {
-  if (!m_pHost) return S_OK;
-  CConnection& connection = m_pHost->Connection();
-  ITemplateHost& templates = m_pHost->Templates();
-  bool begun = false;
-  try {
-    connection.BeginOperation(false);
-    begun = true;
+  // Every failure, a missing argument included, ends without a display list and with S_OK.
+  InOperation([&](ITemplateHost& templates, const TemplateSession& session) {
     if (!haveVorlage || !display) throw pre_exception();
     *display = nullptr;
     CCallArena arena;
     if (!kind.convert(arena)) templates.ReportError(zavnet::LoadResString(316), StopOp);
-    const TemplateSession session = templates.Session();
+    CConnection& connection = m_pHost->Connection();
     connection.m_SearchInProgress = m_RechercheId;
     DWORD count = 0;
     USHORT position = 0;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = kind.call(templates.Trace(), templates.RecheClient(), session.sessionId, m_RechercheId, &count, &position,
-                     &error);
-      status = PlainErrorStatus(error);
-    }
+    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+      return kind.call(target, client, session.sessionId, m_RechercheId, &count, &position, error);
+    });
     connection.m_SearchInProgress = 0;
     if (errorPos) *errorPos = position;
     // The list is addressed by 16-bit positions: a longer one is cut at their end.
     const auto terms = static_cast<USHORT>(std::min<DWORD>(count, std::numeric_limits<USHORT>::max()));
     if (templates.CheckError(rc, status, kind.stringId, None) && !connection.m_Canceled) ReceiveDisplay(terms, display);
-  } catch (const rpc_exception&) {
-    // A precondition that failed, or a failure reported already: no display list.
-  }
-  if (begun) connection.EndOperation();
+  });
   return S_OK;
 }
 
@@ -78,20 +64,15 @@ bool CRechercheCore::ReceiveDisplay(USHORT n, IZavDisplay** display) {
   for (std::uint32_t from = 1; from <= n;) {
     const std::uint32_t to = std::min<std::uint32_t>(from + block, n);
     std::vector<DisplayEntry> entries;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
+    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CDisplay* list = nullptr;
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_GetDisplay(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                           m_RechercheId, static_cast<WORD>(from), static_cast<WORD>(to), &list,
-                                           &error);
-      status = PlainErrorStatus(error);
-      if (rc == 0)
+      const int result = zav::trace::Traced_r_GetDisplay(target, client, session.sessionId, m_RechercheId,
+                                                         static_cast<WORD>(from), static_cast<WORD>(to), &list, error);
+      if (result == 0)
         for (const auto* node = list; node; node = node->pNext)
           entries.push_back({CString(node->Text), DisplayCount(node->Number1)});
-    }
+      return result;
+    });
     from = to + 1;
     if (!templates.CheckError(rc, status, 383, None)) {
       complete = false;

@@ -49,73 +49,58 @@ HRESULT CRechercheCore::ReceiveSuchvorlage(bool favourites, RpcCallOutcome& outc
   if (!favourites && !list.entries.empty()) return S_OK;
   CThema* root = m_ppFavorit ? m_ppFavorit->get() : nullptr;
   if (favourites && (!root || !root->m_Themen.empty())) return S_OK;
-  if (!m_pHost) return E_FAIL;
-  CConnection& connection = m_pHost->Connection();
-  ITemplateHost& templates = m_pHost->Templates();
-  bool begun = false;
-  HRESULT result = S_OK;
-  try {
-    connection.BeginOperation(false);
-    begun = true;
-    const TemplateSession session = templates.Session();
+  auto load = [&](ITemplateHost& templates, const TemplateSession& session) {
     std::vector<NameRecordCopy> records;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CSuchvorlageNameListe* names = nullptr;
-      zav::wire::_CErrorStatus* error = nullptr;
-      outcome.rc = zav::trace::Traced_r_GetSuchvorlageNamen(templates.Trace(), templates.RecheClient(),
-                                                            session.sessionId, m_RechercheId, favourites ? 1 : 0,
-                                                            &names, &error);
-      outcome.status = PlainErrorStatus(error);
-      if (outcome.rc == 0)
-        for (const auto* node = names; node; node = node->pNext) {
-          const auto& r = node->TemplateName;
-          records.push_back({CString(r.Name), CString(r.Text2), CString(r.Text3), r.Flag1 != 0, r.Flag2 != 0,
-                             r.Number});
-        }
-    }
-    if (templates.CheckError(outcome.rc, outcome.status, 340, None)) {
-      for (const NameRecordCopy& copy : records) {
-        CComPtr<IZavSuchvorlage> made;
-        CSuchvorlageCore* core = SUCCEEDED(NewKindSuchvorlage(made)) ? CoreOf(made) : nullptr;
-        if (!core) {
-          templates.ReportError(zavnet::LoadResString(310), StopOp);
-          throw stop_exception();
-        }
-        core->SetConnection(&templates);
-        // A general default never displaces the default there is; a private one always does.
-        const bool def = copy.def && !(list.current && copy.general);
-        core->SetFromNameRecord(copy.Record(), def, favourites);
-        if (!favourites) {
-          const CString name = CString(copy.name).MakeLower();
-          const auto at = std::find_if(list.entries.begin(), list.entries.end(), [&](const auto& entry) {
-            return zavnet::Collate(name.str(), LowerInfoName(entry).str()) <= 0;
-          });
-          list.entries.insert(at, made);
-          continue;
-        }
-        // A favourite is loaded whole and becomes a topic of the favourites node.
-        core->EnsureLoaded();
-        ThemaRef topic = CThema::Make();
-        if (!topic || !core->CopyToThema(topic.get())) {
-          templates.ReportError(zavnet::LoadResString(311), StopOp);
-          throw stop_exception();
-        }
-        topic->m_Product = root->m_Product;
-        topic->m_Connection = root->m_Connection;
-        const auto at = std::find_if(root->m_Themen.begin(), root->m_Themen.end(),
-                                     [&](const auto& child) { return child->m_Name.str() > topic->m_Name.str(); });
-        root->m_Themen.insert(at, std::move(topic));
+    std::tie(outcome.rc, outcome.status) =
+        HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+          zav::wire::_CSuchvorlageNameListe* names = nullptr;
+          const int rc = zav::trace::Traced_r_GetSuchvorlageNamen(target, client, session.sessionId, m_RechercheId,
+                                                                  favourites ? 1 : 0, &names, error);
+          if (rc == 0)
+            for (const auto* node = names; node; node = node->pNext) {
+              const auto& r = node->TemplateName;
+              records.push_back({CString(r.Name), CString(r.Text2), CString(r.Text3), r.Flag1 != 0, r.Flag2 != 0,
+                                 r.Number});
+            }
+          return rc;
+        });
+    if (!templates.CheckError(outcome.rc, outcome.status, 340, None)) return;
+    for (const NameRecordCopy& copy : records) {
+      CComPtr<IZavSuchvorlage> made;
+      CSuchvorlageCore* core = SUCCEEDED(NewKindSuchvorlage(made)) ? CoreOf(made) : nullptr;
+      if (!core) {
+        templates.ReportError(zavnet::LoadResString(310), StopOp);
+        throw stop_exception();
       }
-      if (!favourites) list.loaded = true;
+      core->SetConnection(&templates);
+      // A general default never displaces the default there is; a private one always does.
+      const bool def = copy.def && !(list.current && copy.general);
+      core->SetFromNameRecord(copy.Record(), def, favourites);
+      if (!favourites) {
+        const CString name = CString(copy.name).MakeLower();
+        const auto at = std::find_if(list.entries.begin(), list.entries.end(), [&](const auto& entry) {
+          return zavnet::Collate(name.str(), LowerInfoName(entry).str()) <= 0;
+        });
+        list.entries.insert(at, made);
+        continue;
+      }
+      // A favourite is loaded whole and becomes a topic of the favourites node.
+      core->EnsureLoaded();
+      ThemaRef topic = CThema::Make();
+      if (!topic || !core->CopyToThema(topic.get())) {
+        templates.ReportError(zavnet::LoadResString(311), StopOp);
+        throw stop_exception();
+      }
+      topic->m_Product = root->m_Product;
+      topic->m_Connection = root->m_Connection;
+      const auto at = std::find_if(root->m_Themen.begin(), root->m_Themen.end(),
+                                   [&](const auto& child) { return child->m_Name.str() > topic->m_Name.str(); });
+      root->m_Themen.insert(at, std::move(topic));
     }
-  } catch (const pre_exception&) {
-    result = E_FAIL;
-  } catch (const rpc_exception&) {
-    connection.m_Log.Log(u"ReceiveSuchvorlage rpc_exception\n");
-  }
-  if (begun) connection.EndOperation();
-  return result;
+    if (!favourites) list.loaded = true;
+  };
+  // A load that stops part-way keeps what it inserted and leaves the list unloaded.
+  return InOperation(load, [&] { m_pHost->Connection().m_Log.Log(u"ReceiveSuchvorlage rpc_exception\n"); });
 }
 
 HRESULT CRechercheCore::MakeSuchvorlage(CComPtr<IZavSuchvorlage>& made) {

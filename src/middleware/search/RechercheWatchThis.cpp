@@ -35,7 +35,8 @@ zav::wire::_CTextList* WatchCodeList(const std::vector<CString>& codes, CMemPool
     auto* node = static_cast<zav::wire::_CTextList*>(arena.AllocZero(sizeof(zav::wire::_CTextList),
                                                                      alignof(zav::wire::_CTextList)));
     auto* text = static_cast<char16_t*>(arena.Alloc((code.str().size() + 1) * sizeof(char16_t), alignof(char16_t)));
-    if (!node || !text) throw std::bad_alloc();
+    // A code list that does not fit ends the call as a failure of the run time.
+    if (!node || !text) throw rpc_exception();
     std::copy(code.str().begin(), code.str().end(), text);
     text[code.str().size()] = 0;
     node->Text = text;
@@ -59,53 +60,34 @@ HRESULT CRechercheCore::ReceiveWatchThis() {
   if (!m_pWatchThis) return E_FAIL;
   CWatchThisListe& list = *m_pWatchThis;
   if (list.loaded || !list.entries.empty()) return S_OK;
-  if (!m_pHost) return E_FAIL;
-  CConnection& connection = m_pHost->Connection();
-  ITemplateHost& templates = m_pHost->Templates();
-  bool begun = false;
-  HRESULT result = S_OK;
-  try {
-    connection.BeginOperation(false);
-    begun = true;
-    const TemplateSession session = templates.Session();
+  // A load that stops part-way keeps the items inserted so far; the list loads again only after a change.
+  return InOperation([&](ITemplateHost& templates, const TemplateSession& session) {
     std::vector<WatchItemCopy> items;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
+    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CWatchThisInfo* info = nullptr;
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_GetWatchThisInfo(templates.Trace(), templates.RecheClient(), session.sessionId, &info,
-                                                 &error);
-      status = PlainErrorStatus(error);
-      if (rc == 0)
+      const int result = zav::trace::Traced_r_GetWatchThisInfo(target, client, session.sessionId, &info, error);
+      if (result == 0)
         for (const auto* node = info; node; node = node->pNext)
           items.push_back({CString(node->Text1), CString(node->Text2), CString(node->Text3), node->Number});
-    }
-    if (templates.CheckError(rc, status, 216, None)) {
-      for (const WatchItemCopy& copy : items) {
-        CComPtr<CComObject<CWatchThis>> item;
-        if (FAILED(zav::com::MakeObject(item))) {
-          templates.ReportError(zavnet::LoadResString(362), StopOp);
-          throw stop_exception();
-        }
-        item->m_pMainConnection = &templates;
-        item->SetFromWire(copy.key, copy.title, copy.created, copy.quelle);
-        const CString key = CString(copy.key).MakeLower();
-        const auto at = std::find_if(list.entries.begin(), list.entries.end(), [&](const auto& entry) {
-          return zavnet::Collate(key.str(), LowerKey(entry).str()) <= 0;
-        });
-        list.entries.insert(at, CComPtr<IZavWatchThis>(static_cast<IZavWatchThis*>(item.get())));
+      return result;
+    });
+    if (!templates.CheckError(rc, status, 216, None)) return;
+    for (const WatchItemCopy& copy : items) {
+      CComPtr<CComObject<CWatchThis>> item;
+      if (FAILED(zav::com::MakeObject(item))) {
+        templates.ReportError(zavnet::LoadResString(362), StopOp);
+        throw stop_exception();
       }
-      list.loaded = true;
+      item->m_pMainConnection = &templates;
+      item->SetFromWire(copy.key, copy.title, copy.created, copy.quelle);
+      const CString key = CString(copy.key).MakeLower();
+      const auto at = std::find_if(list.entries.begin(), list.entries.end(), [&](const auto& entry) {
+        return zavnet::Collate(key.str(), LowerKey(entry).str()) <= 0;
+      });
+      list.entries.insert(at, CComPtr<IZavWatchThis>(static_cast<IZavWatchThis*>(item.get())));
     }
-  } catch (const pre_exception&) {
-    result = E_FAIL;
-  } catch (const rpc_exception&) {
-    // The items inserted so far stay; the list loads again only after a change.
-  }
-  if (begun) connection.EndOperation();
-  return result;
+    list.loaded = true;
+  });
 }
 
 HRESULT CRechercheCore::NrOfWatchThis(LONG* retVal) {
@@ -139,32 +121,13 @@ void CRechercheCore::WatchThisChanged() {
 HRESULT CRechercheCore::DeleteWatchThisKey(BSTR meldungsKey) {
   const CString key = zavnet::View(meldungsKey);
   if (key.IsEmpty()) return E_POINTER;
-  if (!m_pHost) return E_FAIL;
-  CConnection& connection = m_pHost->Connection();
-  ITemplateHost& templates = m_pHost->Templates();
-  bool begun = false;
-  HRESULT result = S_OK;
-  try {
-    connection.BeginOperation(false);
-    begun = true;
-    const TemplateSession session = templates.Session();
+  return InOperation([&](ITemplateHost& templates, const TemplateSession& session) {
     USHORT ignored = 180;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_DeleteWatchThis(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                key.c_str(), &ignored, &error);
-      status = PlainErrorStatus(error);
-    }
+    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+      return zav::trace::Traced_r_DeleteWatchThis(target, client, session.sessionId, key.c_str(), &ignored, error);
+    });
     if (templates.CheckError(rc, status, 217, None)) WatchThisChanged();
-  } catch (const pre_exception&) {
-    result = E_FAIL;
-  } catch (const rpc_exception&) {
-  }
-  if (begun) connection.EndOperation();
-  return result;
+  });
 }
 
 HRESULT CRechercheCore::SaveWatchThisHit(LONG trefferIndex, IZavSuchvorlageCross* svCross) {
@@ -186,38 +149,17 @@ HRESULT CRechercheCore::SaveWatchThisHit(LONG trefferIndex, IZavSuchvorlageCross
     for (const auto& meta : core->m_MetaRessorts) metaSections += KuerzelOf(meta.get());
     for (const auto& ressort : core->m_Ressorts) sections.push_back(KuerzelOf(ressort.get()));
   }
-  if (!m_pHost) return E_FAIL;
-  CConnection& connection = m_pHost->Connection();
-  ITemplateHost& templates = m_pHost->Templates();
-  bool begun = false;
-  HRESULT result = S_OK;
-  try {
-    connection.BeginOperation(false);
-    begun = true;
-    const TemplateSession session = templates.Session();
+  return InOperation([&](ITemplateHost& templates, const TemplateSession& session) {
     CCallArena arena;
     zav::wire::_CTextList* agencyList = WatchCodeList(agencies, arena);
     zav::wire::_CTextList* sectionList = WatchCodeList(sections, arena);
     zav::wire::_CTextList* newspaperList = WatchCodeList(newspapers, arena);
     USHORT ignored = 180;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_SaveWatchThis(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                              m_RechercheId, static_cast<DWORD>(trefferIndex), key.c_str(),
-                                              agencyList, metaSections.c_str(), sectionList, newspaperList, &ignored,
-                                              &error);
-      status = PlainErrorStatus(error);
-    }
+    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+      return zav::trace::Traced_r_SaveWatchThis(target, client, session.sessionId, m_RechercheId,
+                                                static_cast<DWORD>(trefferIndex), key.c_str(), agencyList,
+                                                metaSections.c_str(), sectionList, newspaperList, &ignored, error);
+    });
     if (templates.CheckError(rc, status, 218, None)) WatchThisChanged();
-  } catch (const pre_exception&) {
-    result = E_FAIL;
-  } catch (const rpc_exception&) {
-  } catch (const std::bad_alloc&) {
-    result = E_OUTOFMEMORY;
-  }
-  if (begun) connection.EndOperation();
-  return result;
+  });
 }

@@ -151,35 +151,32 @@ WireTime WireTimeOf(const wire::_CDateTime& t) {
   return WireTime{static_cast<char>(t.Kind), Utf8(t.Date), Utf8(t.Time)};
 }
 
-LONG DoDisplayAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
-  const auto* body = call.InRecord<wire::_CSuchvorlageAgentur>(2);
+// The term and the time range of a kind's template record.
+template <class Record>
+SearchTemplate TermAndTimes(const Record* body) {
   SearchTemplate search;
   search.expression = Utf8(body->Text1);
-  search.sources = TextListItems(body->TextList1);
-  search.sections = TextListItems(body->TextList2);
   search.from = WireTimeOf(body->SearchTime.From);
   search.to = WireTimeOf(body->SearchTime.To);
+  return search;
+}
+
+LONG DoDisplayAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
+  const auto* body = call.InRecord<wire::_CSuchvorlageAgentur>(2);
+  SearchTemplate search = TermAndTimes(body);
+  search.sources = TextListItems(body->TextList1);
+  search.sections = TextListItems(body->TextList2);
   return ComputeDisplay(call, core, session, std::move(search));
 }
 
 // Cross and event-date templates: the term and the time range (their sources
 // name other products than the store's messages).
 LONG DoDisplayCrossRe(CProcedureCall& call, CServerCore& core, Session& session) {
-  const auto* body = call.InRecord<wire::_CSuchvorlageCrossRe>(2);
-  SearchTemplate search;
-  search.expression = Utf8(body->Text1);
-  search.from = WireTimeOf(body->SearchTime.From);
-  search.to = WireTimeOf(body->SearchTime.To);
-  return ComputeDisplay(call, core, session, std::move(search));
+  return ComputeDisplay(call, core, session, TermAndTimes(call.InRecord<wire::_CSuchvorlageCrossRe>(2)));
 }
 
 LONG DoDisplayTermin(CProcedureCall& call, CServerCore& core, Session& session) {
-  const auto* body = call.InRecord<wire::_CSuchvorlageTermin>(2);
-  SearchTemplate search;
-  search.expression = Utf8(body->Text1);
-  search.from = WireTimeOf(body->SearchTime.From);
-  search.to = WireTimeOf(body->SearchTime.To);
-  return ComputeDisplay(call, core, session, std::move(search));
+  return ComputeDisplay(call, core, session, TermAndTimes(call.InRecord<wire::_CSuchvorlageTermin>(2)));
 }
 
 // Positions first..last (from 1, inclusive) of the search's display list.

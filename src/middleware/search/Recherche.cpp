@@ -35,6 +35,15 @@ void CRechercheCore::Init(const RechercheInit& init) {
   if (init.watchThis) m_pWatchThis = init.watchThis;
 }
 
+RechercheInit CRechercheCore::SameLists(USHORT rechercheId) const {
+  RechercheInit init{m_pRechercheList, m_pQuellen, m_pTimesFrom, m_pTimesTo, m_pSuchvorlagen,
+                     rechercheId,      m_Kostenstelle, m_pHost};
+  init.thema = m_ppThema;
+  init.favorit = m_ppFavorit;
+  init.watchThis = m_pWatchThis;
+  return init;
+}
+
 CRechercheCore* CRechercheCore::SetParentRecherche(CRechercheCore* parent) {
   m_pParentRef = parent ? parent->Self() : nullptr;
   m_pParent = parent;

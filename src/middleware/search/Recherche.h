@@ -59,6 +59,9 @@ class CRechercheCore : public IZavSessionNode {
   CRechercheCore& operator=(const CRechercheCore&) = delete;
 
   void Init(const RechercheInit& init);
+  // What a session made from this one (a clone) borrows: the same lists and
+  // slots of the connection and the cost centre, over another server session.
+  RechercheInit SameLists(USHORT rechercheId) const;
   // The session whose result lists this one fills; returns it.
   CRechercheCore* SetParentRecherche(CRechercheCore* parent);
   void SetDestroyOnServer(bool destroy) { m_DestroyOnServer = destroy; }

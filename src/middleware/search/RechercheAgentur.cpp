@@ -233,8 +233,7 @@ USHORT CRechercheAgentur::CreateServerRecherche(int) {
 
 HRESULT CRechercheAgentur::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheAgentur>>& clone) {
   if (FAILED(zav::com::MakeObject(clone))) return E_OUTOFMEMORY;
-  RechercheInit init{m_pRechercheList, m_pQuellen, m_pTimesFrom, m_pTimesTo, m_pSuchvorlagen,
-                     rechercheId,      m_Kostenstelle, m_pHost};
+  RechercheInit init = SameLists(rechercheId);
   // A clone enters the connection's list only when a search ran in it.
   init.rechercheList = nullptr;
   clone->Init(init);

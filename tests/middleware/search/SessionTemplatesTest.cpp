@@ -208,6 +208,26 @@ TEST_F(SessionTemplatesTest, TopicsOfTheSession) {
   EXPECT_EQ(session->GetLookupThema(CComBSTR(u"b"), &lookup2), S_OK);
   EXPECT_EQ(lookup1.get(), lookup2.get());
   EXPECT_EQ(session->GetLookupThema(nullptr, nullptr), E_POINTER);
+
+  // A clone (the second search) borrows the same tree, favourites node, template list and watch items.
+  CComPtr<IZavSuche> first = Search(session, Template(session, u"Bahn"));
+  CComPtr<IZavSuche> second = Search(session, Template(session, u"Bahn"));
+  ASSERT_EQ(connection().m_AgenturRecherchen.size(), 2u);
+  auto* clone = dynamic_cast<CRechercheAgentur*>(connection().m_AgenturRecherchen[1].get());
+  ASSERT_NE(clone, nullptr);
+  for (auto member : {&IZavRecherche::get_m_Thema, &IZavRecherche::get_m_Favorit}) {
+    CComPtr<IZavThema> own, borrowed;
+    EXPECT_EQ((session.get()->*member)(&own), S_OK);
+    EXPECT_EQ((clone->*member)(&borrowed), S_OK);
+    EXPECT_EQ(own.get(), borrowed.get());
+  }
+  const std::int64_t loads = Calls("r_GetWatchThisInfo");
+  LONG items = -1;
+  EXPECT_EQ(session->get_m_NrOfWatchThis(&items), S_OK);
+  EXPECT_EQ(clone->get_m_NrOfWatchThis(&items), S_OK);
+  EXPECT_EQ(items, 0);
+  EXPECT_EQ(Calls("r_GetWatchThisInfo"), loads + 1);
+  EXPECT_EQ(clone->m_pSuchvorlagen, dynamic_cast<CRechercheAgentur*>(session.get())->m_pSuchvorlagen);
 }
 
 } // namespace

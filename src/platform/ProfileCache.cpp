@@ -1,6 +1,7 @@
 #include "platform/ProfileCache.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/SettingsCheckScope.h"
 
 #include <sys/stat.h>
 
@@ -65,24 +66,37 @@ std::mutex g_lock;
 std::unordered_map<std::string, Entry> g_entries;
 std::atomic<std::size_t> g_loads{0};
 
-void Put(const std::string& path, const FileStamp& stamp, SharedProfile document) {
-  if (Racy(stamp)) return;
+// False when the copy was not kept (the file changed too recently to tell).
+bool Put(const std::string& path, const FileStamp& stamp, SharedProfile document) {
   std::lock_guard guard(g_lock);
+  // An older copy must not outlive a newer content that could not be kept.
+  if (Racy(stamp)) {
+    g_entries.erase(path);
+    return false;
+  }
   if (g_entries.size() >= kMaxEntries && !g_entries.contains(path)) g_entries.clear();
   g_entries[path] = Entry{stamp, PendingCopyPathOf(path), std::move(document)};
+  return true;
 }
 
 } // namespace
 
 SharedProfile CachedProfile(const std::string& path, const std::function<std::optional<ProfileDocument>()>& load) {
+  if (CheckedInScope(path)) {
+    std::lock_guard guard(g_lock);
+    const auto found = g_entries.find(path);
+    if (found != g_entries.end()) return found->second.document;
+  }
   // Taken before the read: a change during the read leaves a stamp that no
   // longer matches, so the next read loads again.
   const std::optional<FileStamp> stamp = StampOf(path);
   if (stamp) {
     std::lock_guard guard(g_lock);
     const auto found = g_entries.find(path);
-    if (found != g_entries.end() && found->second.stamp == *stamp && !Exists(found->second.pendingCopy))
+    if (found != g_entries.end() && found->second.stamp == *stamp && !Exists(found->second.pendingCopy)) {
+      MarkCheckedInScope(path);
       return found->second.document;
+    }
   }
   std::optional<ProfileDocument> loaded = load();
   ++g_loads;
@@ -94,7 +108,7 @@ SharedProfile CachedProfile(const std::string& path, const std::function<std::op
   auto document = std::make_shared<const ProfileDocument>(std::move(*loaded));
   // A pending copy is preferred over the file until the next writer settles
   // it: such a read is not kept.
-  if (stamp && !Exists(PendingCopyPathOf(path))) Put(path, *stamp, document);
+  if (stamp && !Exists(PendingCopyPathOf(path)) && Put(path, *stamp, document)) MarkCheckedInScope(path);
   return document;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/RegistryTree.h"
+#include "platform/SettingsCheckScope.h"
 #include "platform/Utf.h"
 #include "platform/UserNotify.h"
 
@@ -118,8 +119,13 @@ class RegistryStore {
     const std::string path = HiveFile(root);
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     Cached& cached = m_cache[path];
+    if (cached.root && zav::CheckedInScope(path)) {
+      out = cached.root.get();
+      return ERROR_SUCCESS;
+    }
     FileStamp stamp = StampOf(path);
     if (cached.root && cached.stamp == stamp) {
+      zav::MarkCheckedInScope(path);
       out = cached.root.get();
       return ERROR_SUCCESS;
     }
@@ -127,10 +133,12 @@ class RegistryStore {
     auto bytes = stamp.exists ? zav::ReadFileBytes(path, &error) : std::optional<std::string>();
     if (!bytes && stamp.exists && error != ENOENT) {
       cached = {};
+      zav::ForgetCheckedInScope(path);
       return zav::ErrnoToWin32(error);
     }
     cached.root = bytes ? zav::ParseHive(*bytes).root : std::make_unique<RegistryKey>();
     cached.stamp = stamp;
+    zav::MarkCheckedInScope(path);
     out = cached.root.get();
     return ERROR_SUCCESS;
   }

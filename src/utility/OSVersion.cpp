@@ -84,16 +84,21 @@ std::string OsReleaseValue(std::string_view osRelease, std::string_view key) {
 COSVersion::~COSVersion() = default;
 
 OsFacts COSVersion::ReadFacts() {
-  OsFacts facts;
-  utsname names{};
-  if (::uname(&names) == 0) {
-    facts.haveKernel = true;
-    facts.sysname = names.sysname;
-    facts.release = names.release;
-    facts.machine = names.machine;
-  }
-  facts.osRelease = ReadSmallFile("/etc/os-release");
-  if (facts.osRelease.empty()) facts.osRelease = ReadSmallFile("/usr/lib/os-release");
+  // The kernel and the distribution stay what they are while the program
+  // runs; every sign-in asks twice.
+  static const OsFacts facts = [] {
+    OsFacts read;
+    utsname names{};
+    if (::uname(&names) == 0) {
+      read.haveKernel = true;
+      read.sysname = names.sysname;
+      read.release = names.release;
+      read.machine = names.machine;
+    }
+    read.osRelease = ReadSmallFile("/etc/os-release");
+    if (read.osRelease.empty()) read.osRelease = ReadSmallFile("/usr/lib/os-release");
+    return read;
+  }();
   return facts;
 }
 

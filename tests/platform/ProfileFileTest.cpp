@@ -5,6 +5,7 @@
 #include "../support/TempHome.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProfileCache.h"
+#include "platform/SettingsCheckScope.h"
 #include "platform/CString.h"
 #include "platform/KnownFolders.h"
 #include "platform/WinError.h"
@@ -367,6 +368,34 @@ TEST_F(ProfileFileTest, AFileIsParsedOnceAndEveryChangeIsSeen) {
     if (std::filesystem::exists(path)) settle();
     EXPECT_EQ(value(), change.seen);
   }
+}
+
+TEST_F(ProfileFileTest, InsideOneCallAFileIsCheckedOnceAndOwnWritesAreSeen) {
+  const auto path = home.Root() / "scoped.ini";
+  const auto settle = [&] {
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::seconds(5));
+  };
+  const auto value = [&] { return zav::ReadProfileString(U(path), u"s", u"k"); };
+  WriteFile(path, "[s]\nk=one\n");
+  settle();
+  {
+    const zav::SettingsCheckScope call;
+    EXPECT_EQ(value(), u"one");
+    // A hand edit in the middle of a call shows at the next call...
+    WriteFile(path, "[s]\nk=two\n");
+    settle();
+    EXPECT_EQ(value(), u"one");
+    // ...but what the program writes itself shows at once.
+    ASSERT_TRUE(zav::WriteProfileString(U(path), u"s", u"k", u"three"));
+    EXPECT_EQ(value(), u"three");
+    {
+      const zav::SettingsCheckScope nested;
+      EXPECT_EQ(value(), u"three");
+    }
+    WriteFile(path, "[s]\nk=four\n");
+    settle();
+  }
+  EXPECT_EQ(value(), u"four");
 }
 
 TEST_F(ProfileFileTest, OnlyRegularFilesAreRead) {

@@ -172,6 +172,37 @@ class CWriteFile {
 
 CString ErrorText(const std::exception& e) { return CString::FromUtf8(e.what()); }
 
+// The relative times "from" and "to", stamped by the first.
+void ReadRelZeiten(IStream* stream, RelZeitLists& times, CFuncPtr& log) {
+  ReadList(stream, times.von, &times.stand.stamp);
+  log.WertelistenLog(u"%ld Relzeiten-Von geladen", static_cast<long>(times.von.size()));
+  ReadList(stream, times.bis, nullptr);
+  log.WertelistenLog(u"%ld Relzeiten-Bis geladen", static_cast<long>(times.bis.size()));
+}
+
+// The frame every cache file is read in: its stands count as not fetched;
+// the file is read whole or not at all, and a failure logs the reason, zeroes
+// the stands and lets `reset` empty what the file fills.
+template <class Read, class Reset>
+HRESULT LoadListFile(CFuncPtr& log, const std::string& folder, const CString& sessionType, const FileKind& kind,
+                     std::initializer_list<WertelistenStand*> stands, const char16_t* startText,
+                     const char16_t* doneText, Read&& read, Reset&& reset) {
+  for (WertelistenStand* stand : stands) stand->fetched = false;
+  try {
+    if (startText) log.WertelistenLog(startText);
+    CReadFile file(CatPath(folder, kind.fileName), kind, sessionType);
+    read(*file);
+    file.CheckWhole();
+    log.WertelistenLog(doneText);
+  } catch (const std::exception& e) {
+    log.WertelistenLog(u"Fehler beim Laden der %s-Werteliste: %s", kind.listName, ErrorText(e).c_str());
+    for (WertelistenStand* stand : stands) stand->stamp = 0;
+    reset();
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
 } // namespace
 
 // --- loading -----------------------------------------------------------------------------
@@ -186,45 +217,34 @@ HRESULT CValueLists::LoadAgenturWertelistenFile(AgenturStamps& stamps) {
   handOut();
   if (!s.m_AgenturThemen) s.m_AgenturThemen = CThema::Make(u"ROOT");
   if (stamps.quellen || stamps.relZeit || stamps.themen || stamps.verkettungen) return S_OK;
-  for (WertelistenStand* stand : {&s.m_StandAgenturQuellen, &s.m_RelZeitAgentur.stand, &s.m_StandAgenturThemen,
-                                  &s.m_StandVerkettungen})
-    stand->fetched = false;
   CFuncPtr& log = m_Host.Log();
-  try {
-    CReadFile file(CatPath(m_Host.CacheFolder(), kAgentur.fileName), kAgentur, m_Host.Identity().sessionType);
-    const bool takeOver = s.m_AgenturQuellen.empty();
-    if (takeOver) log.WertelistenLog(u"Lade Agentur-Werteliste");
-    if (ReadSources(*file, s.m_AgenturQuellen, s.m_StandAgenturQuellen.stamp))
-      log.WertelistenLog(u"AgenturQuellen geladen : %ld", static_cast<long>(s.m_StandAgenturQuellen.stamp));
-    ReadList(*file, s.m_RelZeitAgentur.von, &s.m_RelZeitAgentur.stand.stamp);
-    log.WertelistenLog(u"%ld Relzeiten-Von geladen", static_cast<long>(s.m_RelZeitAgentur.von.size()));
-    ReadList(*file, s.m_RelZeitAgentur.bis, nullptr);
-    log.WertelistenLog(u"%ld Relzeiten-Bis geladen", static_cast<long>(s.m_RelZeitAgentur.bis.size()));
-    ReadTree(*file, s.m_AgenturThemen, s.m_StandAgenturThemen.stamp);
-    log.WertelistenLog(u"Themen geladen: ts=%ld", static_cast<long>(s.m_StandAgenturThemen.stamp));
-    ReadTree(*file, s.m_AgenturVerkettungen, s.m_StandVerkettungen.stamp);
-    log.WertelistenLog(u"Verkettungsagenturen geladen: ts=%ld", static_cast<long>(s.m_StandVerkettungen.stamp));
-    ReadCaption(*file, s.m_MetaRessortGruppenName, 396);
-    ReadList(*file, s.m_MetaRessorts, &s.m_StandAgenturQuellen.stamp);
-    ReadCaption(*file, s.m_ServiceMeldungGruppenName, 397);
-    ReadList(*file, s.m_ServiceMeldungRessorts, &s.m_StandAgenturQuellen.stamp);
-    file.CheckWhole();
-    log.WertelistenLog(u"Agentur-Werteliste geladen");
-  } catch (const std::exception& e) {
-    log.WertelistenLog(u"Fehler beim Laden der %s-Werteliste: %s", kAgentur.listName, ErrorText(e).c_str());
-    for (WertelistenStand* stand : {&s.m_StandAgenturQuellen, &s.m_RelZeitAgentur.stand, &s.m_StandAgenturThemen,
-                                    &s.m_StandVerkettungen})
-      stand->stamp = 0;
-    s.m_AgenturQuellen.clear();
-    s.m_RelZeitAgentur.von.clear();
-    s.m_RelZeitAgentur.bis.clear();
-    s.m_AgenturThemen = CThema::Make(u"ROOT");
-    s.m_AgenturVerkettungen = CThema::Make(u"ROOT");
-    handOut();
-    return E_FAIL;
-  }
+  const HRESULT hr = LoadListFile(
+      log, m_Host.CacheFolder(), m_Host.Identity().sessionType, kAgentur,
+      {&s.m_StandAgenturQuellen, &s.m_RelZeitAgentur.stand, &s.m_StandAgenturThemen, &s.m_StandVerkettungen},
+      nullptr, u"Agentur-Werteliste geladen",
+      [&](IStream* file) {
+        if (s.m_AgenturQuellen.empty()) log.WertelistenLog(u"Lade Agentur-Werteliste");
+        if (ReadSources(file, s.m_AgenturQuellen, s.m_StandAgenturQuellen.stamp))
+          log.WertelistenLog(u"AgenturQuellen geladen : %ld", static_cast<long>(s.m_StandAgenturQuellen.stamp));
+        ReadRelZeiten(file, s.m_RelZeitAgentur, log);
+        ReadTree(file, s.m_AgenturThemen, s.m_StandAgenturThemen.stamp);
+        log.WertelistenLog(u"Themen geladen: ts=%ld", static_cast<long>(s.m_StandAgenturThemen.stamp));
+        ReadTree(file, s.m_AgenturVerkettungen, s.m_StandVerkettungen.stamp);
+        log.WertelistenLog(u"Verkettungsagenturen geladen: ts=%ld", static_cast<long>(s.m_StandVerkettungen.stamp));
+        ReadCaption(file, s.m_MetaRessortGruppenName, 396);
+        ReadList(file, s.m_MetaRessorts, &s.m_StandAgenturQuellen.stamp);
+        ReadCaption(file, s.m_ServiceMeldungGruppenName, 397);
+        ReadList(file, s.m_ServiceMeldungRessorts, &s.m_StandAgenturQuellen.stamp);
+      },
+      [&] {
+        s.m_AgenturQuellen.clear();
+        s.m_RelZeitAgentur.von.clear();
+        s.m_RelZeitAgentur.bis.clear();
+        s.m_AgenturThemen = CThema::Make(u"ROOT");
+        s.m_AgenturVerkettungen = CThema::Make(u"ROOT");
+      });
   handOut();
-  return S_OK;
+  return hr;
 }
 
 HRESULT CValueLists::LoadZeitungWertelistenFile(ZeitungStamps& stamps) {
@@ -235,35 +255,26 @@ HRESULT CValueLists::LoadZeitungWertelistenFile(ZeitungStamps& stamps) {
   };
   handOut();
   if (stamps.quellen || stamps.relZeit || stamps.themen) return S_OK;
-  for (WertelistenStand* stand : {&s.m_StandZeitungQuellen, &s.m_RelZeitZeitung.stand, &s.m_StandZeitungThemen})
-    stand->fetched = false;
   CFuncPtr& log = m_Host.Log();
-  try {
-    log.WertelistenLog(u"Lade Zeitungs-Werteliste");
-    CReadFile file(CatPath(m_Host.CacheFolder(), kZeitung.fileName), kZeitung, m_Host.Identity().sessionType);
-    if (ReadSources(*file, s.m_ZeitungQuellen, s.m_StandZeitungQuellen.stamp))
-      log.WertelistenLog(u"ZeitungsQuellen geladen: %ld", static_cast<long>(s.m_ZeitungQuellen.size()));
-    ReadList(*file, s.m_RelZeitZeitung.von, &s.m_RelZeitZeitung.stand.stamp);
-    log.WertelistenLog(u"%ld Relzeiten-Von geladen", static_cast<long>(s.m_RelZeitZeitung.von.size()));
-    ReadList(*file, s.m_RelZeitZeitung.bis, nullptr);
-    log.WertelistenLog(u"%ld Relzeiten-Bis geladen", static_cast<long>(s.m_RelZeitZeitung.bis.size()));
-    ReadTree(*file, s.m_ZeitungThemen, s.m_StandZeitungThemen.stamp);
-    log.WertelistenLog(u"Themen geladen: ts=%ld", static_cast<long>(s.m_StandZeitungThemen.stamp));
-    file.CheckWhole();
-    log.WertelistenLog(u"Zeitungs-Werteliste geladen");
-  } catch (const std::exception& e) {
-    log.WertelistenLog(u"Fehler beim Laden der %s-Werteliste: %s", kZeitung.listName, ErrorText(e).c_str());
-    for (WertelistenStand* stand : {&s.m_StandZeitungQuellen, &s.m_RelZeitZeitung.stand, &s.m_StandZeitungThemen})
-      stand->stamp = 0;
-    s.m_ZeitungQuellen.clear();
-    s.m_RelZeitZeitung.von.clear();
-    s.m_RelZeitZeitung.bis.clear();
-    s.m_ZeitungThemen = CThema::Make(u"ROOT");
-    handOut();
-    return E_FAIL;
-  }
+  const HRESULT hr = LoadListFile(
+      log, m_Host.CacheFolder(), m_Host.Identity().sessionType, kZeitung,
+      {&s.m_StandZeitungQuellen, &s.m_RelZeitZeitung.stand, &s.m_StandZeitungThemen}, u"Lade Zeitungs-Werteliste",
+      u"Zeitungs-Werteliste geladen",
+      [&](IStream* file) {
+        if (ReadSources(file, s.m_ZeitungQuellen, s.m_StandZeitungQuellen.stamp))
+          log.WertelistenLog(u"ZeitungsQuellen geladen: %ld", static_cast<long>(s.m_ZeitungQuellen.size()));
+        ReadRelZeiten(file, s.m_RelZeitZeitung, log);
+        ReadTree(file, s.m_ZeitungThemen, s.m_StandZeitungThemen.stamp);
+        log.WertelistenLog(u"Themen geladen: ts=%ld", static_cast<long>(s.m_StandZeitungThemen.stamp));
+      },
+      [&] {
+        s.m_ZeitungQuellen.clear();
+        s.m_RelZeitZeitung.von.clear();
+        s.m_RelZeitZeitung.bis.clear();
+        s.m_ZeitungThemen = CThema::Make(u"ROOT");
+      });
   handOut();
-  return S_OK;
+  return hr;
 }
 
 HRESULT CValueLists::LoadFirmenWertelistenFile(ULONG& stamp) {
@@ -271,24 +282,17 @@ HRESULT CValueLists::LoadFirmenWertelistenFile(ULONG& stamp) {
   CValueListStore& s = m_Store;
   stamp = s.m_StandFirmenQuellen.stamp;
   if (stamp) return S_OK;
-  s.m_StandFirmenQuellen.fetched = false;
   CFuncPtr& log = m_Host.Log();
-  try {
-    log.WertelistenLog(u"Lade Firmen-Werteliste");
-    CReadFile file(CatPath(m_Host.CacheFolder(), kFirmen.fileName), kFirmen, m_Host.Identity().sessionType);
-    if (ReadSources(*file, s.m_FirmenQuellen, s.m_StandFirmenQuellen.stamp))
-      log.WertelistenLog(u"FirmenQuellen geladen: %ld", static_cast<long>(s.m_FirmenQuellen.size()));
-    file.CheckWhole();
-    log.WertelistenLog(u"Firmen-Werteliste geladen");
-  } catch (const std::exception& e) {
-    log.WertelistenLog(u"Fehler beim Laden der %s-Werteliste: %s", kFirmen.listName, ErrorText(e).c_str());
-    s.m_StandFirmenQuellen.stamp = 0;
-    s.m_FirmenQuellen.clear();
-    stamp = 0;
-    return E_FAIL;
-  }
+  const HRESULT hr = LoadListFile(
+      log, m_Host.CacheFolder(), m_Host.Identity().sessionType, kFirmen, {&s.m_StandFirmenQuellen},
+      u"Lade Firmen-Werteliste", u"Firmen-Werteliste geladen",
+      [&](IStream* file) {
+        if (ReadSources(file, s.m_FirmenQuellen, s.m_StandFirmenQuellen.stamp))
+          log.WertelistenLog(u"FirmenQuellen geladen: %ld", static_cast<long>(s.m_FirmenQuellen.size()));
+      },
+      [&] { s.m_FirmenQuellen.clear(); });
   stamp = s.m_StandFirmenQuellen.stamp;
-  return S_OK;
+  return hr;
 }
 
 HRESULT CValueLists::LoadTerminWertelistenFile(TerminStamps& stamps) {
@@ -297,78 +301,55 @@ HRESULT CValueLists::LoadTerminWertelistenFile(TerminStamps& stamps) {
   auto handOut = [&] { stamps = {s.m_StandTerminQuellen.stamp, s.m_RelZeitTermin.stand.stamp}; };
   handOut();
   if (stamps.quellen || stamps.relZeit) return S_OK;
-  s.m_StandTerminQuellen.fetched = false;
-  s.m_RelZeitTermin.stand.fetched = false;
   CFuncPtr& log = m_Host.Log();
-  try {
-    log.WertelistenLog(u"Lade Termin-Werteliste");
-    CReadFile file(CatPath(m_Host.CacheFolder(), kTermin.fileName), kTermin, m_Host.Identity().sessionType);
-    if (ReadSources(*file, s.m_TerminQuellen, s.m_StandTerminQuellen.stamp))
-      log.WertelistenLog(u"FirmenQuellen geladen: %ld", static_cast<long>(s.m_TerminQuellen.size()));
-    ReadList(*file, s.m_RelZeitTermin.von, &s.m_RelZeitTermin.stand.stamp);
-    log.WertelistenLog(u"%ld Relzeiten-Von geladen", static_cast<long>(s.m_RelZeitTermin.von.size()));
-    ReadList(*file, s.m_RelZeitTermin.bis, nullptr);
-    log.WertelistenLog(u"%ld Relzeiten-Bis geladen", static_cast<long>(s.m_RelZeitTermin.bis.size()));
-    file.CheckWhole();
-    log.WertelistenLog(u"Termin-Werteliste geladen");
-  } catch (const std::exception& e) {
-    log.WertelistenLog(u"Fehler beim Laden der %s-Werteliste: %s", kTermin.listName, ErrorText(e).c_str());
-    s.m_StandTerminQuellen.stamp = 0;
-    s.m_RelZeitTermin.stand.stamp = 0;
-    s.m_TerminQuellen.clear();
-    s.m_RelZeitTermin.von.clear();
-    s.m_RelZeitTermin.bis.clear();
-    handOut();
-    return E_FAIL;
-  }
+  const HRESULT hr = LoadListFile(
+      log, m_Host.CacheFolder(), m_Host.Identity().sessionType, kTermin,
+      {&s.m_StandTerminQuellen, &s.m_RelZeitTermin.stand}, u"Lade Termin-Werteliste", u"Termin-Werteliste geladen",
+      [&](IStream* file) {
+        if (ReadSources(file, s.m_TerminQuellen, s.m_StandTerminQuellen.stamp))
+          log.WertelistenLog(u"FirmenQuellen geladen: %ld", static_cast<long>(s.m_TerminQuellen.size()));
+        ReadRelZeiten(file, s.m_RelZeitTermin, log);
+      },
+      [&] {
+        s.m_TerminQuellen.clear();
+        s.m_RelZeitTermin.von.clear();
+        s.m_RelZeitTermin.bis.clear();
+      });
   handOut();
-  return S_OK;
+  return hr;
 }
 
 HRESULT CValueLists::LoadCrossWertelistenFile(CrossStamps& stamps) {
   const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   auto handOut = [&] { stamps = {s.m_RelZeitCross.stand.stamp, s.m_StandCrossThemen.stamp, s.m_StandNeueQuellen.stamp}; };
-  // The special groups start empty in every login that reads this file.
-  auto specialTrees = [&] {
-    s.m_BildaehnlichkeitsQuellen = CThema::Make();
-    s.m_TopBegriffeQuellen = CThema::Make();
-    s.m_ExterneSucheQuellen = CThema::Make();
-    if (!s.m_BilderketteQuellen) s.m_BilderketteQuellen = CThema::Make();
-  };
   handOut();
   if (stamps.relZeit || stamps.themen || stamps.neueQuellen) return S_OK;
-  for (WertelistenStand* stand : {&s.m_RelZeitCross.stand, &s.m_StandCrossThemen, &s.m_StandNeueQuellen})
-    stand->fetched = false;
   CFuncPtr& log = m_Host.Log();
-  try {
-    log.WertelistenLog(u"Lade CrossRe-Werteliste");
-    CReadFile file(CatPath(m_Host.CacheFolder(), kCross.fileName), kCross, m_Host.Identity().sessionType);
-    ReadList(*file, s.m_RelZeitCross.von, &s.m_RelZeitCross.stand.stamp);
-    log.WertelistenLog(u"%ld Relzeiten-Von geladen", static_cast<long>(s.m_RelZeitCross.von.size()));
-    ReadList(*file, s.m_RelZeitCross.bis, nullptr);
-    log.WertelistenLog(u"%ld Relzeiten-Bis geladen", static_cast<long>(s.m_RelZeitCross.bis.size()));
-    ReadTree(*file, s.m_CrossThemen, s.m_StandCrossThemen.stamp);
-    log.WertelistenLog(u"Themen geladen: ts=%ld", static_cast<long>(s.m_StandCrossThemen.stamp));
-    std::int32_t neue = 0;
-    if (FAILED(ReadI32(*file, neue))) throw FileError("Fehler beim Laden des Timestamps");
-    s.m_StandNeueQuellen.stamp = ToStamp(neue);
-    file.CheckWhole();
-    log.WertelistenLog(u"CrossRe-Werteliste geladen");
-  } catch (const std::exception& e) {
-    log.WertelistenLog(u"Fehler beim Laden der %s-Werteliste: %s", kCross.listName, ErrorText(e).c_str());
-    for (WertelistenStand* stand : {&s.m_RelZeitCross.stand, &s.m_StandCrossThemen, &s.m_StandNeueQuellen})
-      stand->stamp = 0;
-    s.m_RelZeitCross.von.clear();
-    s.m_RelZeitCross.bis.clear();
-    s.m_CrossThemen = CThema::Make(u"ROOT");
-    specialTrees();
-    handOut();
-    return E_FAIL;
-  }
-  specialTrees();
+  const HRESULT hr = LoadListFile(
+      log, m_Host.CacheFolder(), m_Host.Identity().sessionType, kCross,
+      {&s.m_RelZeitCross.stand, &s.m_StandCrossThemen, &s.m_StandNeueQuellen}, u"Lade CrossRe-Werteliste",
+      u"CrossRe-Werteliste geladen",
+      [&](IStream* file) {
+        ReadRelZeiten(file, s.m_RelZeitCross, log);
+        ReadTree(file, s.m_CrossThemen, s.m_StandCrossThemen.stamp);
+        log.WertelistenLog(u"Themen geladen: ts=%ld", static_cast<long>(s.m_StandCrossThemen.stamp));
+        std::int32_t neue = 0;
+        if (FAILED(ReadI32(file, neue))) throw FileError("Fehler beim Laden des Timestamps");
+        s.m_StandNeueQuellen.stamp = ToStamp(neue);
+      },
+      [&] {
+        s.m_RelZeitCross.von.clear();
+        s.m_RelZeitCross.bis.clear();
+        s.m_CrossThemen = CThema::Make(u"ROOT");
+      });
+  // The special groups start empty in every login that reads this file.
+  s.m_BildaehnlichkeitsQuellen = CThema::Make();
+  s.m_TopBegriffeQuellen = CThema::Make();
+  s.m_ExterneSucheQuellen = CThema::Make();
+  if (!s.m_BilderketteQuellen) s.m_BilderketteQuellen = CThema::Make();
   handOut();
-  return S_OK;
+  return hr;
 }
 
 HRESULT CValueLists::LoadAlarmWertelistenFile(ULONG& stamp) {
@@ -376,27 +357,17 @@ HRESULT CValueLists::LoadAlarmWertelistenFile(ULONG& stamp) {
   CValueListStore& s = m_Store;
   stamp = s.m_RelZeitAlarm.stand.stamp;
   if (stamp) return S_OK;
-  s.m_RelZeitAlarm.stand.fetched = false;
   CFuncPtr& log = m_Host.Log();
-  try {
-    log.WertelistenLog(u"Lade Alarm-Werteliste");
-    CReadFile file(CatPath(m_Host.CacheFolder(), kAlarm.fileName), kAlarm, m_Host.Identity().sessionType);
-    ReadList(*file, s.m_RelZeitAlarm.von, &s.m_RelZeitAlarm.stand.stamp);
-    log.WertelistenLog(u"%ld Relzeiten-Von geladen", static_cast<long>(s.m_RelZeitAlarm.von.size()));
-    ReadList(*file, s.m_RelZeitAlarm.bis, nullptr);
-    log.WertelistenLog(u"%ld Relzeiten-Bis geladen", static_cast<long>(s.m_RelZeitAlarm.bis.size()));
-    file.CheckWhole();
-    log.WertelistenLog(u"Alarm-Werteliste geladen");
-  } catch (const std::exception& e) {
-    log.WertelistenLog(u"Fehler beim Laden der %s-Werteliste: %s", kAlarm.listName, ErrorText(e).c_str());
-    s.m_RelZeitAlarm.stand.stamp = 0;
-    s.m_RelZeitAlarm.von.clear();
-    s.m_RelZeitAlarm.bis.clear();
-    stamp = 0;
-    return E_FAIL;
-  }
+  const HRESULT hr = LoadListFile(
+      log, m_Host.CacheFolder(), m_Host.Identity().sessionType, kAlarm, {&s.m_RelZeitAlarm.stand},
+      u"Lade Alarm-Werteliste", u"Alarm-Werteliste geladen",
+      [&](IStream* file) { ReadRelZeiten(file, s.m_RelZeitAlarm, log); },
+      [&] {
+        s.m_RelZeitAlarm.von.clear();
+        s.m_RelZeitAlarm.bis.clear();
+      });
   stamp = s.m_RelZeitAlarm.stand.stamp;
-  return S_OK;
+  return hr;
 }
 
 // --- saving ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/com/ComModule.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Unknown.h"
+#include "platform/SettingsCheckScope.h"
 
 #include <atomic>
 #include <limits>
@@ -17,9 +18,12 @@
 
 namespace zav::com {
 
-// Runs the body of a COM method so that no C++ exception leaves it.
+// Runs the body of a COM method so that no C++ exception leaves it. The call
+// is one operation: the settings files it reads are checked against the disk
+// once.
 template <class F>
 HRESULT Guard(F&& body) noexcept {
+  const ::zav::SettingsCheckScope settingsChecked;
   try {
     return body();
   } catch (const std::bad_alloc&) {

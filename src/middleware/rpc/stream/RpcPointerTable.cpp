@@ -3,6 +3,7 @@
 // with it; the table only remembers that it must be cleared.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "middleware/rpc/stream/RpcStream.h"
 #include "utility/MemPool.h"
@@ -49,6 +50,11 @@ void CRpcStream::ClearPointerTable() {
 }
 
 int CRpcStream::AddPointerEntry(DWORD bucket, DWORD id, void* object, std::size_t size, DWORD typeTag) {
+  if (!m_buckets) {
+    // Large: kept off the stack of whoever holds the stream.
+    m_buckets.reset(new (std::nothrow) PointerEntry*[kPointerBuckets]());
+    if (!m_buckets) return RPC_ERR_NO_MEMORY;
+  }
   auto* entry = static_cast<PointerEntry*>(m_pool->Alloc(sizeof(PointerEntry), 8));
   if (!entry) return RPC_ERR_NO_MEMORY;
   entry->next = m_buckets[bucket];
@@ -69,7 +75,7 @@ int CRpcStream::PointerId(const void* object, DWORD* id) {
   if (!object) return RPC_DONE;
   if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
   const DWORD bucket = RecordBucket(object);
-  for (const PointerEntry* e = m_buckets[bucket]; e; e = e->next) {
+  for (const PointerEntry* e = m_buckets ? m_buckets[bucket] : nullptr; e; e = e->next) {
     if (e->object == object) {
       *id = e->id;
       m_repeatSeen = true;
@@ -90,7 +96,7 @@ int CRpcStream::ObjectForId(DWORD id, std::size_t size, DWORD alignment, void** 
   if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
   const DWORD bucket = IdBucket(id);
   DWORD walked = 0;
-  for (const PointerEntry* e = m_buckets[bucket]; e; e = e->next, ++walked) {
+  for (const PointerEntry* e = m_buckets ? m_buckets[bucket] : nullptr; e; e = e->next, ++walked) {
     if (e->id == id) {
       // One id naming records of two kinds would alias unrelated memory.
       if (e->size != size || e->typeTag != typeTag) return RPC_ERR_PARSE;

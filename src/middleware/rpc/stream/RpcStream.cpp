@@ -16,9 +16,8 @@ int CRpcStream::Attach(CMemPool* pool, const RpcStreamOptions& options) {
   if (!pool) return RPC_ERR_ILLEGAL_VALUE;
   if (options.charset < 0) return RPC_ERR_CHARSET;
   if (const int status = RpcCheckCharset(static_cast<unsigned>(options.charset))) return status;
-  // The table is large; keep it off the stack of whoever holds the stream.
-  m_buckets.reset(new (std::nothrow) PointerEntry*[kPointerBuckets]());
-  if (!m_buckets) return RPC_ERR_NO_MEMORY;
+  // The pointer table is made at its first entry: most calls never use it,
+  // and zeroing it took longer than the rest of a small call.
   m_attached = true;
   m_pool = pool;
   m_ownCharset = options.charset;

@@ -73,11 +73,6 @@ int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
   if (!IsUsableHost(host) || !IsUsablePath(path) || params.port > 65535) return RPC_ERR_ILLEGAL_VALUE;
   if (path[0] != u'/') path = u"/" + path;
 
-  GlobalInit();
-  auto curl = std::make_unique<CurlHandle>();
-  curl->easy = curl_easy_init();
-  if (!curl->easy) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
-
   m_secure = params.https != 0;
   m_port = params.port > 0 ? params.port : (m_secure ? 443 : 80);
   if (params.usePathToken) {
@@ -92,7 +87,12 @@ int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
 
   std::string hostText = host.ToUtf8();
   if (hostText.find(':') != std::string::npos && hostText.front() != '[') hostText = "[" + hostText + "]";
-  m_url = std::string(m_secure ? "https://" : "http://") + hostText + ":" + std::to_string(m_port) + m_path.ToUtf8();
+  const std::string server = std::string(m_secure ? "https://" : "http://") + hostText + ":" + std::to_string(m_port);
+  m_url = server + m_path.ToUtf8();
+
+  GlobalInit();
+  auto curl = std::make_unique<CurlHandle>(server);
+  if (!curl->easy) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
 
   CURL* easy = curl->easy;
   for (const char* header : {"Content-Type: application/binary", "Pragma: no-cache", "Cache-Control: no-cache",

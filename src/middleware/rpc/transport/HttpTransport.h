@@ -54,6 +54,8 @@ class CHttpTransport : public CRpcTransport {
   static constexpr int kDefaultReceiveTimeout = 300;
   static constexpr DWORD kDefaultMaxReplyBytes = 256u * 1024u * 1024u;
   static constexpr long long kMinTransferBytesPerSecond = 1024;
+  // Bodies up to this size are sent together with the request head.
+  static constexpr DWORD kInlineBodyBytes = 60u * 1024u;
 
   CHttpTransport();
   ~CHttpTransport() override;
@@ -114,6 +116,7 @@ class CHttpTransport : public CRpcTransport {
   int Fail(const char16_t* step, DWORD systemError, int timeoutCode);
   void Notify(RpcProgress& progress, LONG phase);
   bool IsSendFailure(int curlCode, const Exchange& exchange) const;
+  void NoteInlineBodySent(Exchange& exchange);
   // The step of a failure while waiting for more of the body: the message
   // field with the bytes received so far and the announced length.
   const char16_t* BodyWaitStep(const Exchange& exchange);
@@ -138,6 +141,7 @@ class CHttpTransport : public CRpcTransport {
   bool m_open = false;
   CMemPool* m_pool = nullptr;
   std::unique_ptr<CurlHandle> m_curl;
+  std::string m_inlineBody; // the current small body, kept for libcurl until the request ends
   bool m_secure = false;
   bool m_cancelled = false;
   std::atomic<bool> m_cancelRequested{false};

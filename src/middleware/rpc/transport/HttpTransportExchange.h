@@ -1,6 +1,7 @@
 #pragma once
 // Private to the transport: libcurl's handle and the state of one running
 // request, shared by its callbacks.
+#include "middleware/rpc/transport/CurlHandlePool.h"
 #include "middleware/rpc/transport/HttpTransport.h"
 
 #include <curl/curl.h>
@@ -12,11 +13,14 @@
 struct CHttpTransport::CurlHandle {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
-  CurlHandle() = default;
+  std::string server; // scheme, host and port: which idle handle suits it next time
+  explicit CurlHandle(std::string serverKey)
+      : easy(zav::rpc::AcquireCurlHandle(serverKey)), server(std::move(serverKey)) {}
   CurlHandle(const CurlHandle&) = delete;
   CurlHandle& operator=(const CurlHandle&) = delete;
   ~CurlHandle() {
-    if (easy) curl_easy_cleanup(easy);
+    // The handle goes back with its open connections; the headers were ours.
+    zav::rpc::ReleaseCurlHandle(easy, server);
     curl_slist_free_all(headers);
   }
 };
@@ -31,6 +35,10 @@ struct CHttpTransport::Exchange {
   const RpcSegment* chain = nullptr;
   const RpcSegment* segment = nullptr;
   DWORD segmentOffset = 0;
+  // Or the whole body handed to libcurl at once: "sent" is noted once.
+  bool inlineBody = false;
+  bool inlineSent = false;
+  DWORD bodyLength = 0;
 
   // Receiving: the answer being read (each new status line starts over).
   bool connected = false;

@@ -98,10 +98,20 @@ int CHttpTransport::Request(const char* verb, RpcProgress& progress, const RpcSe
     return RPC_ERR_ILLEGAL_VALUE;
 
   CURL* easy = m_curl->easy;
+  // A small body goes out in one piece with the request head: one send, one
+  // segment, where the read callback would make two.
+  const bool inlineBody = post && totalLength <= kInlineBodyBytes;
+  if (inlineBody) {
+    m_inlineBody.clear();
+    for (const RpcSegment* segment = chain; segment; segment = segment->next)
+      m_inlineBody.append(reinterpret_cast<const char*>(segment->bytes), segment->length);
+  }
   const bool prepared =
       (post ? curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, inlineBody ? m_inlineBody.data() : nullptr) == CURLE_OK &&
                   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(totalLength)) == CURLE_OK
-            : curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK) &&
+            : curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK) &&
       curl_easy_setopt(easy, CURLOPT_CAINFO, m_caFile.empty() ? nullptr : m_caFile.c_str()) == CURLE_OK;
   if (!prepared) return Fail(HttpStep::kOpenRequest, kErrInvalidParameter, 0);
 
@@ -113,6 +123,8 @@ int CHttpTransport::Request(const char* verb, RpcProgress& progress, const RpcSe
     exchange.self = this;
     exchange.progress = &progress;
     exchange.chain = exchange.segment = chain;
+    exchange.inlineBody = inlineBody;
+    exchange.bodyLength = totalLength;
     exchange.fileName = fileName;
     exchange.sink = sink;
     exchange.bytesReceivedOut = bytesReceived;
@@ -250,6 +262,13 @@ int CHttpTransport::OnConnected(void* context, char*, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
+void CHttpTransport::NoteInlineBodySent(Exchange& exchange) {
+  if (!exchange.inlineBody || exchange.inlineSent) return;
+  exchange.inlineSent = true;
+  exchange.progress->bytesSent = exchange.bodyLength;
+  Notify(*exchange.progress, kRpcPhaseSent);
+}
+
 size_t CHttpTransport::OnRead(char* buffer, size_t size, size_t count, void* context) {
   auto& exchange = *static_cast<Exchange*>(context);
   CHttpTransport& self = *exchange.self;
@@ -303,6 +322,7 @@ size_t CHttpTransport::OnHeader(char* buffer, size_t size, size_t count, void* c
   exchange.Touch();
 
   if (line.starts_with("HTTP/")) { // a new answer: interim, challenge or final
+    self.NoteInlineBodySent(exchange);
     exchange.statusSeen = true;
     exchange.headersComplete = false;
     exchange.contentLength.reset();
@@ -380,6 +400,7 @@ int CHttpTransport::OnProgress(void* context, long long, long long dlNow, long l
     exchange.abortStatus = self.Fail(HttpStep::kReceiveResponse, kErrWinHttpCancelled, 0);
     return 1;
   }
+  if (ulTotal > 0 && ulNow >= ulTotal) self.NoteInlineBodySent(exchange);
   if (ulNow != exchange.lastUl || dlNow != exchange.lastDl) {
     exchange.lastUl = ulNow;
     exchange.lastDl = dlNow;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,16 @@ class HttpTransportTest : public ::testing::Test {
 
   int Open(CHttpTransport& transport, const HttpParams& params) { return transport.Open(&m_pool, params); }
 
+  // A progress block whose observer records the phases it is told of.
+  static RpcProgress RecordingProgress(std::vector<LONG>& phases) {
+    static std::vector<LONG>* seen;
+    seen = &phases;
+    RpcProgress progress;
+    progress.procedureNumber = 7;
+    progress.observer = [](RpcProgress* p) { seen->push_back(p->phase); };
+    return progress;
+  }
+
   int Post(CHttpTransport& transport, std::string* reply = nullptr, RpcProgress* progress = nullptr) {
     Chain chain({"request-", "body"});
     RpcProgress local;
@@ -97,11 +108,7 @@ TEST_F(HttpTransportTest, PostsTheChainWithFixedHeadersAndReceivesIntoThePool) {
   // A big middle segment makes libcurl ask for the body in several pieces.
   Chain chain({"head", std::string(200000, 'x'), "tail"});
   std::vector<LONG> phases;
-  RpcProgress progress;
-  progress.procedureNumber = 7;
-  static std::vector<LONG>* seen;
-  seen = &phases;
-  progress.observer = [](RpcProgress* p) { seen->push_back(p->phase); };
+  RpcProgress progress = RecordingProgress(phases);
   BYTE* body = nullptr;
   DWORD length = 0;
   ASSERT_EQ(transport.Post(progress, chain.Head(), chain.Total(), &body, &length), RPC_OK);
@@ -147,6 +154,33 @@ struct AnswerCase {
 HttpAnswer With(HttpAnswer answer, void (*change)(HttpAnswer&)) {
   change(answer);
   return answer;
+}
+
+TEST_F(HttpTransportTest, SmallBodyGoesWithTheHeadAndTheConnectionOutlivesTheTransport) {
+  LoopbackHttpServer server([](const HttpRequestRecord& r) { return HttpAnswer::Ok("reply:" + r.body); });
+  std::vector<LONG> phases;
+  RpcProgress progress = RecordingProgress(phases);
+  {
+    CHttpTransport first;
+    ASSERT_EQ(Open(first, Params(server.Port())), RPC_OK);
+    std::string reply;
+    ASSERT_EQ(Post(first, &reply, &progress), RPC_OK);
+    EXPECT_EQ(reply, "reply:request-body");
+  }
+  EXPECT_EQ(progress.bytesSent, DWORD{12});
+  EXPECT_EQ(std::count(phases.begin(), phases.end(), kRpcPhaseSent), 1);
+  const auto sent = std::find(phases.begin(), phases.end(), kRpcPhaseSent);
+  EXPECT_LT(sent, std::find(phases.begin(), phases.end(), kRpcPhaseResponse));
+
+  // A transport opened later to the same server (the next sign-in) finds the
+  // connection still open.
+  CHttpTransport second;
+  std::string reply;
+  ASSERT_EQ(PostTo(server, second, &reply), RPC_OK);
+  EXPECT_EQ(reply, "reply:request-body");
+  EXPECT_EQ(server.ConnectionCount(), 1);
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(server.Requests()[1].body, "request-body");
 }
 
 TEST_F(HttpTransportTest, MapsEveryFaultOfTheServerToItsStatus) {

@@ -4,6 +4,7 @@
 #include "middleware/interfaces/ZavnetClasses.h"
 #include "middleware/persist/ZavStream.h"
 #include "middleware/query/Suchzeit.h"
+#include "middleware/services/Picture.h"
 #include "middleware/session/ZavConnection.h"
 #include "platform/Utf.h"
 #include "platform/com/ClassRegistrar.h"
@@ -30,7 +31,7 @@ std::span<ObjectMapEntry> ObjectMap() {
   static std::array kMap = std::to_array<ObjectMapEntry>({
       {&CLSID_ZavConnection, &CZavConnection::CreateInstance, &kRegZavConnection},
       {&CLSID_ZavSuchzeit, &CSuchzeit::CreateInstance, &kRegZavSuchzeit},
-      {&CLSID_ZavPicture, nullptr, &kRegZavPicture},
+      {&CLSID_ZavPicture, &CPicture::CreateInstance, &kRegZavPicture},
       {&CLSID_ZavStream, &CStream::CreateInstance, &kRegZavStream},
 #ifdef ZAV_WITH_SELFTEST_CLASS
       {&CLSID_ZavSelfTest, &CZavSelfTest::CreateInstance, &kRegZavSelfTest},

@@ -78,6 +78,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_templates = std::make_unique<CTemplateStore>(options.storePath);
   m_core->AttachTemplates(m_templates.get());
+  m_usage = std::make_unique<CUsageLog>(options.storePath);
+  m_core->AttachUsage(m_usage.get());
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
   // Half the processors: searches are processor-bound, and the connection
   // threads and the rest of the machine keep the other half.

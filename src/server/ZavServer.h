@@ -13,6 +13,7 @@
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/protocol/ServerCore.h"
+#include "server/store/UsageLog.h"
 #include "server/store/NewsStore.h"
 #include "server/store/TemplateStore.h"
 #include "server/store/ValueListCatalogue.h"
@@ -72,6 +73,7 @@ class CZavServer {
   std::unique_ptr<CNewsStore> m_store;
   std::unique_ptr<CValueListCatalogue> m_catalogue;
   std::unique_ptr<CTemplateStore> m_templates;
+  std::unique_ptr<CUsageLog> m_usage;
   std::unique_ptr<CServerCore> m_core;
   std::unique_ptr<CProtocolEndpoint> m_endpoint;
   std::unique_ptr<CWorkerPool> m_searchPool; // searches and hit pages; outlives the listeners

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 
 #include "platform/CString.h"
 #include "utility/MagickCodec.h"
@@ -193,6 +194,18 @@ BOOL CDIBitmap::LoadFromRes(UINT id) {
   const std::vector<BYTE> dib = desktop->BitmapResource(id);
   m_bValid = StoreBitmapInfo(dib.data(), dib.size());
   return m_bValid;
+}
+
+BOOL CDIBitmap::LoadFromHBITMAP(HBITMAP bitmap) {
+  Cleanup();
+  if (bitmap == nullptr) return FALSE;
+  m_bValid = StoreBitmapInfo(bitmap->dib.data(), bitmap->dib.size());
+  return m_bValid;
+}
+
+HBITMAP CDIBitmap::CreateHBITMAP() const {
+  if (!HasImage()) return nullptr;
+  return std::make_unique<HBITMAP__>(m_block).release();
 }
 
 BOOL CDIBitmap::StoreBitmapInfo(const BYTE* dib, std::size_t available) {

@@ -10,6 +10,7 @@
 #include "platform/WinTypes.h"
 #include "utility/DIBitmapPlatform.h"
 #include "utility/DIBitmapTypes.h"
+#include "utility/GdiObjects.h"
 
 class ZAV_EXPORT CDIBitmap {
  public:
@@ -40,6 +41,8 @@ class ZAV_EXPORT CDIBitmap {
   BOOL LoadFromMem(const void* data, UINT size);
   BOOL LoadFromRes(const char16_t* name);
   BOOL LoadFromRes(UINT id);
+  // A copy of the bitmap handle's image; the caller keeps the handle.
+  BOOL LoadFromHBITMAP(HBITMAP bitmap);
 
   // Writes a BMP file (file header included).
   BOOL Save(std::ostream& file) const;
@@ -50,6 +53,9 @@ class ZAV_EXPORT CDIBitmap {
   BOOL Rotate(BOOL clockwise);
   void Show(IDibCanvas& canvas, CRect dest, UINT flags, CRect source) const;
   BOOL Copy() const;
+  // A new bitmap handle with a copy of the image, owned by the caller
+  // (DeleteObject); null without an image.
+  HBITMAP CreateHBITMAP() const;
   void AdjustGrayLevels(BOOL all);
   void AlphaBlending(BOOL enable, COLORREF colour, int percent);
 

@@ -423,7 +423,8 @@ bool CRegistry::IsLocalOnlySetting(const CString& section, const CString& key) {
   CString s = section, k = key;
   s.MakeUpper();
   k.MakeUpper();
-  if (s == u"NETINI" || s == u"INSTALL") return true; // folders of the installation and its key
+  // Folders of the installation and its key; every entry of [PATH] names a local file.
+  if (s == u"NETINI" || s == u"INSTALL" || s == u"PATH") return true;
   for (const char16_t* word : {u"PATH", u"DIR", u"FILE", u"FOLDER", u"KEY", u"PASSWORD", u"PASSWORT", u"SSL", u"CERT"})
     if (k.Find(word) >= 0) return true;
   return false;

@@ -416,3 +416,36 @@ TEST_F(DIBitmapTest, ShowStretchesWithTheFlagsRasterOperationAndDrawsASunkenFram
 }
 
 } // namespace
+
+namespace {
+
+// A bitmap handle holds its own copy: changes of the bitmap after its making,
+// and the bitmap's end, leave the handle's image as it was.
+TEST_F(DIBitmapTest, BitmapHandleIsAnOwnedCopyThatComesBack) {
+  EXPECT_EQ(CDIBitmap().CreateHBITMAP(), nullptr);
+  HBITMAP handle = nullptr;
+  {
+    CDIBitmap bitmap = FromDib(MakeDib24({{A, B, C}, {D, E, F}}));
+    handle = bitmap.CreateHBITMAP();
+    ASSERT_NE(handle, nullptr);
+    bitmap.AlphaBlending(TRUE, RGB(0, 0, 0), 100);
+  }
+  CDIBitmap back;
+  ASSERT_TRUE(back.LoadFromHBITMAP(handle));
+  EXPECT_EQ(Read(back), (Pixels{{A, B, C}, {D, E, F}}));
+  EXPECT_TRUE(DeleteObject(handle));
+  EXPECT_FALSE(DeleteObject(nullptr));
+  EXPECT_FALSE(back.LoadFromHBITMAP(nullptr));
+  EXPECT_FALSE(back.IsValid());
+}
+
+// A handle whose block is no plausible DIB is refused, never read past its end.
+TEST_F(DIBitmapTest, DamagedBitmapHandleIsRefused) {
+  std::vector<BYTE> dib = MakeDib24({{A, B}});
+  dib.resize(dib.size() - 2);
+  zav::UniqueBitmap handle(std::make_unique<HBITMAP__>(dib).release());
+  CDIBitmap bitmap;
+  EXPECT_FALSE(bitmap.LoadFromHBITMAP(handle.get()));
+}
+
+} // namespace

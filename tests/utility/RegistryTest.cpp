@@ -93,12 +93,13 @@ TEST_F(RegistryTest, LookupOrderAndEmptyOverride) {
 
   // The override comes from the server: paths and security keys stay the installation's.
   WriteFile(mainIni, "[NETWORK]\nCAFILE=/etc/zav/ca.pem\n[USERTYPE]\nFILENAMETRANSFORM_XMLFILE=/etc/zav/rules.xml\n"
-                     "[INSTALL]\nAPPKEY=local\n");
+                     "[INSTALL]\nAPPKEY=local\n[PATH]\nBANNERSIM=\n");
   WriteFile(extIni, "[NETWORK]\nCAFILE=/tmp/evil.pem\nPROXY=ext-proxy\n[USERTYPE]\nFILENAMETRANSFORM_XMLFILE=/tmp/x.xml\n"
-                    "[INSTALL]\nAPPKEY=pushed\n");
+                    "[INSTALL]\nAPPKEY=pushed\n[PATH]\nBANNERSIM=/home/other/secret.png\n");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"CAFILE", u""), u"/etc/zav/ca.pem");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"usertype", u"FileNameTransform_XmlFile", u""), u"/etc/zav/rules.xml");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"INSTALL", u"APPKEY", u""), u"local");
+  EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"PATH", u"BANNERSIM", u""), u"");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"PROXY", u""), u"ext-proxy");
 
   // Read through the main INI, a default loses its trailing blanks, as the

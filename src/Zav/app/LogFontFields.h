@@ -3,6 +3,8 @@
 // field; the byte fields keep the low byte of what is read.
 #include "uikit/Font.h"
 
+#include <cstddef>
+
 struct LogFontField {
   const char16_t* name;
   LONG LOGFONT::*wide;
@@ -32,4 +34,31 @@ inline LONG FieldValue(const LOGFONT& font, const LogFontField& field) {
 inline void SetField(LOGFONT& font, const LogFontField& field, LONG value) {
   if (field.wide) font.*field.wide = value;
   else font.*field.narrow = static_cast<BYTE>(value & 0xFF);
+}
+
+// A font the settings know by number, with the default it starts from.
+struct FontDefault {
+  int id;
+  const char16_t* key;
+  const char16_t* face;
+  LONG points;
+  LONG weight;
+};
+
+template <std::size_t N>
+const FontDefault* FindFontDefault(const FontDefault (&table)[N], int id) {
+  for (const FontDefault& font : table)
+    if (font.id == id) return &font;
+  return nullptr;
+}
+
+// A default font: every field 0 but face, height (points) and weight. Without
+// a record: the given height and face, weight 400.
+inline LOGFONT DefaultLogFont(const FontDefault* record, LONG heightWithout, const char16_t* faceWithout) {
+  LOGFONT font;
+  font.lfCharSet = 0;
+  font.lfWeight = record ? record->weight : 400;
+  font.lfHeight = record ? record->points : heightWithout;
+  if (const char16_t* face = record ? record->face : faceWithout) font.SetFaceName(face);
+  return font;
 }

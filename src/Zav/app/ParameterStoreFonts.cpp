@@ -6,15 +6,7 @@
 
 namespace {
 
-struct FontRecord {
-  int id;
-  const char16_t* name;
-  const char16_t* face;
-  LONG points;
-  LONG weight;
-};
-
-constexpr FontRecord kFonts[] = {
+constexpr FontDefault kFonts[] = {
     {0, u"FontTitleText", u"Arial", 11, 700},
     {1, u"FontProportionalDisplay", u"Arial", 10, 400},
     {2, u"FontFixedDisplay", u"Courier New", 10, 400},
@@ -27,24 +19,12 @@ constexpr FontRecord kFonts[] = {
     {13, u"FontAlarmNotificationTitle", u"Arial", 10, 700},
 };
 
-const FontRecord* FindFont(int id) {
-  for (const FontRecord& f : kFonts)
-    if (f.id == id) return &f;
-  return nullptr;
-}
+const FontDefault* FindFont(int id) { return FindFontDefault(kFonts, id); }
 
-// A default font: every field 0 but face, height (points) and weight.
-LOGFONT DefaultFont(const FontRecord* record) {
-  LOGFONT font;
-  font.lfWeight = record ? record->weight : 400;
-  font.lfCharSet = 0;
-  font.lfHeight = record ? record->points : 10;
-  font.SetFaceName(record ? record->face : u"Arial");
-  return font;
-}
+LOGFONT DefaultFont(const FontDefault* record) { return DefaultLogFont(record, 10, u"Arial"); }
 
-CString FontKey(const FontRecord& record, bool printer) {
-  CString key = CString(u"Prefs\\") + record.name + u"\\";
+CString FontKey(const FontDefault& record, bool printer) {
+  CString key = CString(u"Prefs\\") + record.key + u"\\";
   if (printer) key += u"print\\";
   return key;
 }
@@ -52,7 +32,7 @@ CString FontKey(const FontRecord& record, bool printer) {
 } // namespace
 
 LOGFONT* CParameterStore::Get_Font(int fontId, bool printer, bool defaultOnly) {
-  const FontRecord* record = FindFont(fontId);
+  const FontDefault* record = FindFont(fontId);
   m_font = DefaultFont(record);
   if (m_settings && !defaultOnly && record) {
     const CString key = FontKey(*record, printer);
@@ -70,7 +50,7 @@ LOGFONT* CParameterStore::Get_Font(int fontId, bool printer, bool defaultOnly) {
 }
 
 void CParameterStore::Put_Font(const LOGFONT& font, int fontId, bool printer) {
-  const FontRecord* record = FindFont(fontId);
+  const FontDefault* record = FindFont(fontId);
   if (!record || !m_settings) return;
   LOGFONT stored = font;
   stored.lfHeight = FontHeightToPoints(font.lfHeight);

@@ -77,27 +77,16 @@ const NevoOption* FindNevoOption(int id) {
   return nullptr;
 }
 
-struct NevoFont {
-  int id;
-  const char16_t* key;
-  const char16_t* face;
-  LONG points;
-  LONG weight;
-};
-constexpr NevoFont kNevoFonts[] = {
+constexpr FontDefault kNevoFonts[] = {
     {9, u"NEVO_FONT_LL_INFO", u"Arial", 10, 400},
     {10, u"NEVO_FONT_LL_TITLE", u"Arial", 10, 400},
     {11, u"NEVO_FONT_PROP", u"Arial", 10, 400},
     {12, u"NEVO_FONT_FIXED", u"Courier New", 10, 400},
 };
 
-const NevoFont* FindNevoFont(int id) {
-  for (const NevoFont& font : kNevoFonts)
-    if (font.id == id) return &font;
-  return nullptr;
-}
+const FontDefault* FindNevoFont(int id) { return FindFontDefault(kNevoFonts, id); }
 
-CString FontFieldKey(const NevoFont& font, bool printer, const char16_t* field) {
+CString FontFieldKey(const FontDefault& font, bool printer, const char16_t* field) {
   return CString(font.key) + (printer ? u"_PRT_" : u"_") + field;
 }
 
@@ -190,7 +179,7 @@ void CUserSettingsStore::LoadAll() {
   IServerOptionCalls& calls = Connection();
   if (calls.GetOptions(kSection) != 0) {
     for (const NevoOption& option : NevoOptions()) AppendFromList(calls, option.key);
-    for (const NevoFont& font : kNevoFonts) {
+    for (const FontDefault& font : kNevoFonts) {
       for (const LogFontField& field : kLogFontFields) {
         if (!field.serverSide) continue;
         AppendFromList(calls, FontFieldKey(font, false, field.name));
@@ -280,22 +269,11 @@ void CUserSettingsStore::Put_NevoOptionFor(int id, LONG value, const CString& qu
 bool CUserSettingsStore::IsNevoFontId(int id) { return FindNevoFont(id) != nullptr; }
 
 namespace {
-LOGFONT DefaultNevoFont(const NevoFont* record) {
-  LOGFONT font;
-  font.lfCharSet = 0;
-  font.lfWeight = 400;
-  font.lfHeight = StandardFontHeight();
-  if (record) {
-    font.SetFaceName(record->face);
-    font.lfHeight = record->points;
-    font.lfWeight = record->weight;
-  }
-  return font;
-}
+LOGFONT DefaultNevoFont(const FontDefault* record) { return DefaultLogFont(record, StandardFontHeight(), nullptr); }
 } // namespace
 
 LOGFONT* CUserSettingsStore::Get_NevoFont(int fontId, bool printer, bool defaultOnly) {
-  const NevoFont* record = FindNevoFont(fontId);
+  const FontDefault* record = FindNevoFont(fontId);
   m_font = DefaultNevoFont(record);
   if (record && !defaultOnly && MonitoringOpen()) {
     for (const LogFontField& field : kLogFontFields) {
@@ -311,7 +289,7 @@ LOGFONT* CUserSettingsStore::Get_NevoFont(int fontId, bool printer, bool default
 }
 
 void CUserSettingsStore::Put_NevoFont(const LOGFONT& font, int fontId, bool printer) {
-  const NevoFont* record = FindNevoFont(fontId);
+  const FontDefault* record = FindNevoFont(fontId);
   if (!record) return;
   m_font = DefaultNevoFont(record);
   LOGFONT stored = font;

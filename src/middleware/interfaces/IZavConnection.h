@@ -66,7 +66,7 @@ struct IZavConnection : IUnknown {
   virtual HRESULT get_m_SucheAlarm(IZavSuche** suche) = 0;
   virtual HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm** definition) = 0;
   virtual HRESULT SendBestellung(BSTR text, LONG* success) = 0;
-  virtual HRESULT get_m_BannerPicture(LONG kundenNummer, IPictureDisp** pic) = 0;
+  virtual HRESULT get_m_BannerPicture(LONG kundenNummer, IZavPicture** pic) = 0;
   virtual HRESULT get_m_BannerText(BSTR* pVal) = 0;
   virtual HRESULT get_m_BannerUrl(BSTR* pVal) = 0;
   virtual HRESULT FetchBannerData(BSTR userName) = 0;

@@ -6,11 +6,9 @@
 
 // Connection, user, services.
 struct IZavAlarmChannel;
-struct IZavHttpService;
 struct IZavNevoConnection;
 struct IZavStream;
 struct IZavPersistStream;
-struct IZavPicture;
 struct IPictureDisp;
 
 // Value lists: sources, topics, fields, search time.
@@ -37,21 +35,13 @@ struct IZavRecherche;
 struct IZavRechercheAgentur;
 struct IZavRechercheTermin;
 struct IZavRechercheCross;
-struct IZavRechercheVD;
-struct IZavRechercheVDBD;
-struct IZavRechercheVDPEX;
 struct IZavRechercheAblage;
 struct IZavRechercheFieldGroups;
 struct IZavRechercheNevo;
 struct IZavSuche;
-struct IZavSucheVD;
-struct IZavSucheVDPEX;
 struct IZavSucheSelection;
 struct IZavSucheEvents;
 struct IZavTreffer;
-struct IZavTrefferVDTag;
-struct IZavTrefferVDDok;
-struct IZavTrefferVDPEX;
 struct IZavAnhang;
 
 // Alarms, monitoring, folders and recipients.
@@ -71,5 +61,15 @@ struct IZavRecipientUser;
 // Defined in their own headers here.
 struct IZavUser;
 struct IZavResources;
+struct IZavHttpService;
+struct IZavPicture;
+struct IZavRechercheVD;
+struct IZavRechercheVDBD;
+struct IZavRechercheVDPEX;
+struct IZavSucheVD;
+struct IZavSucheVDPEX;
+struct IZavTrefferVDTag;
+struct IZavTrefferVDDok;
+struct IZavTrefferVDPEX;
 struct IZavDisplay;
 struct IZavWatchThis;

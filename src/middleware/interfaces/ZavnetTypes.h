@@ -33,3 +33,16 @@ enum PollingEventType : LONG {
 enum TopBegriffeTyp : LONG { TBPerson = 80, TBThema = 84 };
 // The kind of the recipients' editor; its values come with its topic.
 enum RecipientEditorTyp : LONG {};
+
+// The text formats of a message the result objects ask the server for.
+enum MeldungsFormat : LONG {
+  VollFormat = 1,
+  Bonitaet = 2,
+  Firmenbuch = 3,
+  StructVoll = 4,
+  Fliesstext = 5,
+  Tavex = 6,
+  MetaInfo = 7,
+  TavexCustom = 8,
+  VollFormatHTML = 9
+};

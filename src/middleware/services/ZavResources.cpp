@@ -1,6 +1,7 @@
 #include "middleware/services/ZavResources.h"
 
 #include "middleware/connection/ComValues.h"
+#include "middleware/services/Picture.h"
 
 using zavnet::View;
 
@@ -66,6 +67,42 @@ HRESULT CZavResources::get_m_BinaryResource(LONG index, BSTR* path) {
     *path = zav::com::AllocBstr(m_paths[index].str());
     return S_OK;
   });
+}
+
+HRESULT CZavResources::get_m_PicResource(LONG index, IZavPicture** picture) {
+  if (!picture) return E_POINTER;
+  return zav::com::Guard([&] {
+    FetchPictures();
+    if (Outside(index, m_pictures.size())) return E_INVALIDARG;
+    *picture = m_pictures[index];
+    if (*picture) (*picture)->AddRef();
+    return S_OK;
+  });
+}
+
+void CZavResources::FetchPictures() {
+  if (!m_calls || !m_store || m_fetched) return;
+  std::vector<CDIBitmap> holders(m_names.size());
+  std::vector<CDIBitmap*> pictures;
+  for (CDIBitmap& holder : holders) pictures.push_back(&holder);
+  std::vector<CString> paths(m_names.size());
+  // Until the store answers, each name has an empty picture.
+  m_pictures.clear();
+  for (std::size_t i = 0; i < m_names.size(); ++i) {
+    CComPtr<CComObject<CPicture>> empty;
+    CComPtr<IZavPicture> held;
+    if (SUCCEEDED(zav::com::MakeObject<CPicture>(empty))) empty->QueryInterface(&held);
+    m_pictures.push_back(held);
+  }
+  bool found = false;
+  try {
+    found = m_store->GetBinaryResources(m_type, m_names, pictures, paths, false);
+  } catch (...) {
+    // Unchecked: the empty pictures stay.
+  }
+  if (found)
+    for (std::size_t i = 0; i < paths.size() && i < m_pictures.size(); ++i) m_pictures[i] = CPicture::FromFile(paths[i]);
+  m_fetched = true;
 }
 
 void CZavResources::FetchTexts() {

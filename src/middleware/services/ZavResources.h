@@ -3,6 +3,7 @@
 // from the server) or as a local file (through the connection's resource
 // store). One flag covers every kind of result: the first read after a change
 // fetches that kind.
+#include "middleware/interfaces/IZavPicture.h"
 #include "middleware/interfaces/IZavResources.h"
 #include "middleware/services/ResourceStore.h"
 #include "platform/com/Com.h"
@@ -19,14 +20,14 @@ class CZavResources : public CComObjectRootEx<CComMultiThreadModel>, public IZav
   HRESULT put_m_NrOfResources(LONG count) override;
   HRESULT get_m_ResourceName(LONG index, BSTR* name) override;
   HRESULT put_m_ResourceName(LONG index, BSTR name) override;
-  // Picture objects are not part of this build yet.
-  HRESULT get_m_PicResource(LONG, IZavPicture** picture) override { return picture ? E_NOTIMPL : E_POINTER; }
+  HRESULT get_m_PicResource(LONG index, IZavPicture** picture) override;
   HRESULT get_m_TextResource(LONG index, BSTR* text) override;
   HRESULT get_m_BinaryResource(LONG index, BSTR* path) override;
 
  private:
   void FetchTexts();
   void FetchFiles();
+  void FetchPictures();
 
   IResourceCalls* m_calls;
   CResourceStore* m_store;
@@ -34,5 +35,6 @@ class CZavResources : public CComObjectRootEx<CComMultiThreadModel>, public IZav
   std::vector<CString> m_names;
   std::vector<CString> m_texts;
   std::vector<CString> m_paths;
+  std::vector<CComPtr<IZavPicture>> m_pictures;
   bool m_fetched = false;
 };

@@ -4,9 +4,11 @@
 // qualities, toolbar entries and geo texts. Its code: Services.cpp,
 // ServerResources.cpp.
 #include "middleware/services/ResourceStore.h"
+#include "middleware/interfaces/IZavPicture.h"
 #include "middleware/session/SessionObjects.h"
 #include "platform/CString.h"
 #include "platform/com/Com.h"
+#include "utility/DIBitmap.h"
 
 #include <map>
 #include <memory>
@@ -45,4 +47,16 @@ struct ServiceState {
   std::vector<std::pair<CString, CString>> m_PdfQualities;
   CString m_PdfQualityValue;
   std::vector<CString> m_ToolbarEntries;
+  // Kept for the object's life once fetched (a new login keeps them).
+  CString m_PrintTemplate;
+  CDIBitmap m_HtmlBanner;
+  bool m_HtmlBannerLoaded = false;
+  CString m_FilenameCSSMeldungsHTML;
+  CString m_HTMLTemplateMeldungsHTML;
+  // The banner: the picture is released by the session's reset, the file and
+  // texts stay, so a new login builds the picture again without the server.
+  CComPtr<IZavPicture> m_BannerPicture;
+  CString m_BannerFile;
+  CString m_BannerText;
+  CString m_BannerUrl;
 };

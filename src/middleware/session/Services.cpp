@@ -30,6 +30,7 @@ void ServiceState::Reset() {
   m_ToolbarEntries.clear();
   m_GeoOutputTexts.clear();
   m_PdfQualityValue.Empty();
+  m_BannerPicture.Release();
 }
 
 HRESULT CZavConnection::SendBestellung(BSTR text, LONG* success) {

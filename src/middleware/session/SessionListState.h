@@ -7,9 +7,12 @@
 #include "middleware/session/SessionObjects.h"
 #include "platform/com/Com.h"
 
+#include <mutex>
 #include <vector>
 
 class CZavConnection;
+class CRechercheVDBD;
+class CRechercheVDPEX;
 
 // The connection as its search sessions see it.
 class CConnectionSessionHost final : public ISearchSessionHost {
@@ -40,4 +43,9 @@ struct SessionListState {
   // session of their product) and the user's watch items.
   ThemaRef m_AgenturFavoriten, m_CrossFavoriten;
   CWatchThisListe m_WatchThis;
+  // The single usage-data session of each kind, not counted: the session
+  // clears its entry when it goes (UsageSessions.cpp).
+  CRechercheVDBD* m_RechercheVDBD = nullptr;
+  CRechercheVDPEX* m_RechercheVDPEX = nullptr;
+  std::mutex m_UsageSessionLock;
 };

@@ -57,6 +57,7 @@ CZavConnection::~CZavConnection() {
   DisConnect(&level);
   StopPoller();
   ResetSession();
+  DetachUsageSessions();
   FreeHttpParams(&m_LoginHttpParams);
   FreeHttpParams(&m_GlobalsHttpParams);
 }

@@ -16,6 +16,7 @@
 #include "middleware/interfaces/IZavClientDisplay.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/ZavnetClasses.h"
+#include "middleware/services/HttpService.h"
 #include "middleware/services/ResourceStore.h"
 #include "middleware/session/FolderOptionState.h"
 #include "middleware/session/ServiceState.h"
@@ -42,12 +43,6 @@ class CRechercheCore;
 // '[' and the port. 0, or 18 when it is malformed.
 int ParseRechBinding(const CString& binding, ServerBinding& parsed);
 
-// One file sent with an HTTP-service call.
-struct HttpServiceFile {
-  CString name;
-  CString path;
-};
-
 class CZavConnection : public CConnection,
                        public CComObjectRootEx<CComMultiThreadModel>,
                        public IConnectionPointContainerImpl<CZavConnection>,
@@ -56,6 +51,7 @@ class CZavConnection : public CConnection,
                        public CConnectionEventPoints<CZavConnection>,
                        public CComCoClass<CZavConnection, &CLSID_ZavConnection>,
                        public IResourceCalls,
+                       public IHttpServiceHost,
                        public SignInState,
                        public ValueListState,
                        public TemplateState,
@@ -208,8 +204,12 @@ class CZavConnection : public CConnection,
   HRESULT CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheAgentur** rech) override;
   HRESULT CreateRechercheTermin(BSTR, IZavRechercheTermin**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheCross(BSTR, IZavRechercheCross**) override { return E_NOTIMPL; }
-  HRESULT CreateRechercheVDBD(IZavRechercheVDBD**) override { return E_NOTIMPL; }
-  HRESULT CreateRechercheVDPEX(IZavRechercheVDPEX**) override { return E_NOTIMPL; }
+  // The usage-data sessions (UsageSessions.cpp): one of each kind at a time.
+  HRESULT CreateRechercheVDBD(IZavRechercheVDBD** rech) override;
+  HRESULT CreateRechercheVDPEX(IZavRechercheVDPEX** rech) override;
+  void ForgetUsageSession(const CRechercheVDBD* session);
+  void ForgetUsageSession(const CRechercheVDPEX* session);
+  void DetachUsageSessions();
   HRESULT CreateRechercheAblage(BSTR, BSTR, LONG*, BSTR*, IZavRechercheAblage**) override { return E_NOTIMPL; }
   HRESULT CreateRechercheFieldGroups(BSTR, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
@@ -280,7 +280,11 @@ class CZavConnection : public CConnection,
   HRESULT r_NevoCleanup(ULONG sessionId, USHORT days);
   bool r_CallHttpService(const CString& service, const zavnet::CXParamList& params,
                          const std::vector<HttpServiceFile>& files, LONG& resultCode, CString& contentType,
-                         CString& body);
+                         CString& body) override;
+  CString ServiceUserName() const override { return m_RealUsername; }
+  CString ServiceCustomerNumber() const override { return m_KundenNummer; }
+  CString ServiceLanguage() const override { return m_ClientLanguage; }
+  CString ServiceSessionType() const override { return m_SessionType; }
   static void ReleaseHttpParams(HttpParams* params) { FreeHttpParams(params); }
   CResourceStore& Resources() { return m_Resources; }
   HRESULT MakeUpdate(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
@@ -295,14 +299,17 @@ class CZavConnection : public CConnection,
   HRESULT get_m_SucheAlarm(IZavSuche** suche) override;
   HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm**) override { return E_NOTIMPL; }
   HRESULT SendBestellung(BSTR text, LONG* success) override;
-  HRESULT get_m_BannerPicture(LONG, IPictureDisp**) override { return E_NOTIMPL; }
-  HRESULT get_m_BannerText(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_BannerUrl(BSTR*) override { return E_NOTIMPL; }
-  // No banner until the banner service is built: nothing to fetch is no error.
+  // The banner (Banner.cpp): picture, text and link from the server's resources.
+  HRESULT get_m_BannerPicture(LONG kundenNummer, IZavPicture** pic) override;
+  HRESULT get_m_BannerText(BSTR* pVal) override;
+  HRESULT get_m_BannerUrl(BSTR* pVal) override;
+  // The banner is fetched with its picture; this asks for nothing more.
   HRESULT FetchBannerData(BSTR) override { return S_OK; }
+  void BuildBannerPicture(LONG kundenNummer);
+  bool LoadBanner();
   HRESULT EmptyCache(LONG*) override { return E_NOTIMPL; }
   HRESULT GetResources(IZavResources** resources) override;
-  HRESULT GetHttpService(IZavHttpService**) override { return E_NOTIMPL; }
+  HRESULT GetHttpService(IZavHttpService** httpService) override;
   HRESULT DumpMemoryLogFile(BSTR, LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_IDLVersion(BSTR*) override { return E_NOTIMPL; }
   HRESULT PollerMessagesUnLock(LONG lock) override;
@@ -320,16 +327,18 @@ class CZavConnection : public CConnection,
   HRESULT getPdfQualityValue(LONG index, BSTR* key, BSTR* value) override;
   HRESULT get_m_PdfQualityValue(BSTR* val) override;
   HRESULT put_m_PdfQualityValue(BSTR newVal) override;
-  HRESULT get_m_PrintTemplate(BSTR*) override { return E_NOTIMPL; }
-  HRESULT SaveZavHtmlBanner(BSTR) override { return E_NOTIMPL; }
-  HRESULT GetZavStartUrl(BSTR, LONG, BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_FilenameCSSMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_HTMLTemplateMeldungsHTML(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_HTMLTemplateMeldungsHTMLSave(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetURLTicket(BSTR*) override { return E_NOTIMPL; }
+  // Print and display templates, start page, ticket (PrintAndStartPage.cpp).
+  HRESULT get_m_PrintTemplate(BSTR* val) override;
+  HRESULT SaveZavHtmlBanner(BSTR strPath) override;
+  HRESULT GetZavStartUrl(BSTR userName, LONG kundenNummer, BSTR clientVersion, BSTR clientLanguage,
+                         BSTR* url) override;
+  HRESULT get_m_FilenameCSSMeldungsHTML(BSTR* pVal) override;
+  HRESULT get_m_HTMLTemplateMeldungsHTML(BSTR* pVal) override;
+  HRESULT get_m_HTMLTemplateMeldungsHTMLSave(BSTR* pVal) override;
+  HRESULT GetURLTicket(BSTR* ticket) override;
   HRESULT get_m_NrOfToolbarEntries(LONG* pVal) override;
   HRESULT get_m_ToolbarEntry(LONG index, BSTR* pVal) override;
-  HRESULT GetImage(BSTR, OLE_HANDLE*) override { return E_NOTIMPL; }
+  HRESULT GetImage(BSTR name, OLE_HANDLE* handle) override;
 
   // --- members of the session itself ----------------------------------------------
   std::atomic<ULONG> m_EventCounter{0};

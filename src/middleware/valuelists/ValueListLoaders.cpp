@@ -367,14 +367,15 @@ bool CValueLists::r_GetWertelisteVD(UINT stringId) {
     m_Host.FireInformation(10, LoadResString(496));
     const ValueListIdentity id = m_Host.Identity();
     COvRecheClient* research = m_Host.RecheClient();
-    char16_t *today = nullptr, *unused = nullptr, *customer = nullptr;
+    char16_t *today = nullptr, *oldest = nullptr, *customer = nullptr;
     wire::_CAuswerteBenutzerListe* users = nullptr;
     const auto call = [&](wire::_CErrorStatus** status) {
       return zav::trace::Traced_r_GetWertelisteVD(m_Host.TraceOf(true, TraceEndWord::Stop), research, id.sessionId,
-                                                  &today, &unused, &users, &customer, status);
+                                                  &today, &oldest, &users, &customer, status);
     };
     const auto read = [&](DeferredReports&) {
       if (today) s.m_VDAktuellesDatum = CString(today);
+      if (oldest) s.m_VDMinDatum = CString(oldest);
       if (customer) s.m_VDKunde = CString(customer);
       for (const auto* user = users; user; user = user->pNext) {
         CString name(user->Text1);

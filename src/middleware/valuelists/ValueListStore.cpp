@@ -23,6 +23,7 @@ void CValueListStore::Reset() {
   m_Verfuegbarkeit.clear();
   m_VDUser.clear();
   m_VDUserInaktivitaet.clear();
+  m_VDMinDatum.Empty();
   m_VDAktuellesDatum.Empty();
   m_VDKunde.Empty();
   m_PexEinsender.clear();

@@ -38,6 +38,7 @@ struct CValueListStore {
   zavnet::CXVerfuegbarkeit m_Verfuegbarkeit;
   std::vector<CString> m_VDUser;
   std::vector<CString> m_VDUserInaktivitaet;
+  CString m_VDMinDatum; // the oldest day with usage data
   CString m_VDAktuellesDatum;
   CString m_VDKunde;
   std::vector<CString> m_PexEinsender;

@@ -33,6 +33,8 @@ struct Session {
   std::uint16_t nextSearchId = 1;
   std::string email = "--EMPTY--";
   std::int16_t specialChars = 0;
+  // The rows of the last usage-data query, for the procedure that fetches them.
+  std::shared_ptr<const struct UsageAnswer> lastUsage;
 };
 
 struct SessionLimits {

@@ -1,3 +1,4 @@
+#include "server/protocol/DemoResources.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchQuery.h"
@@ -14,20 +15,14 @@ using zav::rpc::ProcedureId;
 
 namespace {
 
-// Named resources of the demo server. Unknown names come back with number -1.
-std::string TextResource(const std::string& name) {
-  if (name == "impressum") return "zavserver – lokaler Server für Demonstration und Offline-Betrieb.";
-  if (name == "willkommen") return "Willkommen beim lokalen Nachrichtenarchiv.";
-  return {};
-}
-
 LONG TextResources(CProcedureCall& call, CServerCore&) {
   CWireBuilder b(call.Pool());
   const auto* names = call.InRecord<wire::_CResourceNameList>(OutArg(call, 0) - 1);
+  const std::string kind = Utf8(call.In(OutArg(call, 0) - 2).text);
   wire::_CTextResourceList* head = nullptr;
   wire::_CTextResourceList* tail = nullptr;
   for (const auto* n = names; n; n = n->pNext) {
-    const std::string text = TextResource(Utf8(n->Name));
+    const std::string text = DemoTextResource(kind, Utf8(n->Name));
     auto* node = b.New<wire::_CTextResourceList>();
     node->Text = b.Text(text);
     node->Number = text.empty() ? -1 : n->Number;
@@ -41,16 +36,17 @@ LONG BinaryResources(CProcedureCall& call, CServerCore&) {
   CWireBuilder b(call.Pool());
   // The name list travels by value, so it is never null.
   const auto* names = call.InRecord<wire::_CResourceNameList>(5);
+  const std::string kind = Utf8(call.In(4).text);
   wire::_CBinaryResourceList* head = nullptr;
   wire::_CBinaryResourceList* tail = nullptr;
   for (const auto* n = names; n; n = n->pNext) {
     const std::string name = Utf8(n->Name);
     auto* node = b.New<wire::_CBinaryResourceList>();
     node->Name = b.Text(name);
-    if (name == "logo.png") {
-      static const std::vector<std::uint8_t> png = SamplePicturePng();
-      node->Data.length = static_cast<DWORD>(png.size());
-      node->Data.bytes = static_cast<BYTE*>(call.Pool().MemDup(png.data(), png.size()));
+    const std::vector<std::uint8_t> data = DemoBinaryResource(kind, name);
+    if (!data.empty()) {
+      node->Data.length = static_cast<DWORD>(data.size());
+      node->Data.bytes = static_cast<BYTE*>(call.Pool().MemDup(data.data(), data.size()));
       if (!node->Data.bytes) throw std::bad_alloc();
       node->Number = n->Number;
     } else {

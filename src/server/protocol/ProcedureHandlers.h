@@ -46,6 +46,16 @@ void AddRecheValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore
 void AddRecheTemplateHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The display lists of search terms and the users' watch items.
 void AddRecheSessionDataHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The web services called through the server (fixed demonstration answers).
+void AddHttpServiceHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The usage-data queries over the usage log; what a session used goes into it
+// (a search: no source and no format; a message text: its source and format).
+void AddUsageHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+struct Session;
+void RecordUsage(CServerCore& core, const Session& session, const std::string& source, const std::string& format,
+                 const std::string& text);
+// The first day of the usage log, today while it is empty (YYYYMMDD).
+std::string OldestUsageDay(CServerCore& core);
 
 struct Session;
 // A research handler behind the check of the session its call names.

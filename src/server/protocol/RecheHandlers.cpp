@@ -183,6 +183,7 @@ LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& sessio
   }
   call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(summary.count);
   call.Arg(OutArg(call, 4)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
+  RecordUsage(core, session, "", "", "");
   std::lock_guard lock(session.mutex);
   if (SearchState* state = FindSearch(call, session, searchId)) {
     state->query = query;
@@ -346,6 +347,7 @@ LONG GetMeldung(CProcedureCall& call, CServerCore& core, Session& session) {
   call.Arg(OutArg(call, 0)).text = b.Text(d->title + "\n\n" + d->text);
   call.Arg(OutArg(call, 1)).text =
       b.Text("Quelle: " + d->source + "\nRessort: " + d->section + "\nDatum: " + UtcText(d->timestamp, "%d.%m.%Y %H:%M"));
+  RecordUsage(core, session, d->source, Utf8(call.In(3).text), d->text);
   return 0;
 }
 
@@ -443,6 +445,8 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheValueListHandlers(d, core);
   AddRecheTemplateHandlers(d, core);
   AddRecheSessionDataHandlers(d, core);
+  AddHttpServiceHandlers(d, core);
+  AddUsageHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

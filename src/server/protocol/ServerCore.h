@@ -22,6 +22,7 @@
 namespace zav::server {
 
 class CTemplateStore;
+class CUsageLog;
 
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
@@ -86,6 +87,9 @@ class CServerCore {
   // The users' search templates (none: the template procedures say so).
   CTemplateStore* Templates() const { return m_templates; }
   void AttachTemplates(CTemplateStore* templates) { m_templates = templates; }
+  // What the users used (none: nothing is recorded, queries find nothing).
+  CUsageLog* Usage() const { return m_usage; }
+  void AttachUsage(CUsageLog* usage) { m_usage = usage; }
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -103,6 +107,7 @@ class CServerCore {
   CFaultSwitches m_faults;
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
+  CUsageLog* m_usage = nullptr;
 };
 
 } // namespace zav::server

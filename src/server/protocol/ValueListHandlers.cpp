@@ -373,6 +373,7 @@ LONG WertelisteVD(CProcedureCall& call, CServerCore& core, Session&) {
   const Content content = core.Catalogue().Content();
   CWireBuilder b(call.Pool());
   call.Arg(OutArg(call, 0)).text = b.Text(UtcText(core.Now(), "%Y%m%d"));
+  call.Arg(OutArg(call, 1)).text = b.Text(OldestUsageDay(core));
   const auto& users = content->vdUsers;
   call.SetOut(OutArg(call, 2), ListOf<wire::_CAuswerteBenutzerListe>(b, users.size(), [&](auto& n, std::size_t i) {
     n.Text1 = b.Text(users[i].id);

@@ -74,9 +74,12 @@ TEST_F(ActivationTest, ResolutionFailures) {
   EXPECT_EQ(CoCreateInstance(unregistered, nullptr, CLSCTX_ALL, IID_IUnknown, &out), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(out, nullptr);
 
-  // Registered, but its class is not part of this build yet.
+  // The picture class is creatable by its ProgID.
   ASSERT_EQ(CLSIDFromProgID(u"Zavnet.ZavPicture", &clsid), S_OK);
-  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, &out), CLASS_E_CLASSNOTAVAILABLE);
+  IUnknown* picture = nullptr;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&picture)), S_OK);
+  ASSERT_NE(picture, nullptr);
+  picture->Release();
 
   // A registration naming a library that cannot be loaded.
   zav::RegKey inproc;

@@ -22,7 +22,6 @@ TEST(ZavnetModuleTest, UnknownClassIsNotAvailable) {
   constexpr CLSID other = zav::com::MakeGuid(u"{0BADC0DE-0000-4000-8000-000000000001}");
   EXPECT_EQ(library.GetClassObject(other, IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(library.GetClassObject(CLSID_ZavPicture, IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(library.CanUnloadNow(), S_OK);
 }
 

@@ -47,7 +47,10 @@ struct IZavRecherche : IUnknown {
   virtual HRESULT RemoveFavorit(LONG index, ErrorLevel* retVal) = 0;
   virtual HRESULT MakeThema(BSTR name, IZavThema** pVal) = 0;
   virtual HRESULT GetLookupThema(BSTR name, IZavThema** pVal) = 0;
-  virtual HRESULT CalculateFieldValues() = 0;
+  // fieldvalue points to the caller's pointer to its array of *size entries.
+  virtual HRESULT CalculateFieldValues(BSTR suchbegriff, LONG doOptimization, LONG insertFuzzyOperator,
+                                       IZavExpertenTyp* pExperten, LONG* restFuzzyOperator, ULONG* size,
+                                       IZavExpertValue*** fieldvalue, BSTR* restsuchbegriff) = 0;
   virtual HRESULT LoadSynRelData(BSTR suchbegriff, LONG bSynonyms, LONG bRelated, IZavSuchzeit* zeitVon,
                                  IZavSuchzeit* zeitBis) = 0;
   virtual HRESULT get_m_NrOfSuchbegriffPhrases(LONG* anzahl) = 0;

@@ -1,6 +1,7 @@
 // What every search session has: its borrowed lists, its result lists,
 // the cost centre, and its end on the server and on release.
 #include "middleware/search/Recherche.h"
+#include "middleware/search/RechercheRuns.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
@@ -52,6 +53,46 @@ CRechercheCore* CRechercheCore::SetParentRecherche(CRechercheCore* parent) {
     m_KeepSuchbegriffRequested = parent->m_KeepSuchbegriffRequested;
   }
   return parent;
+}
+
+void CRechercheCore::SetSuche(ISessionSuche* suche, ISucheNotices* notices) {
+  CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
+  const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);
+  m_pSuche = suche;
+  m_pNotices = notices;
+  if (suche) m_SearchRan = true;
+  if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
+}
+
+void CRechercheCore::SchedulePolling(bool takeLock) {
+  if (!m_pHost) return;
+  CConnection& connection = m_pHost->Connection();
+  connection.m_PollEventList.AddEvent(CPollEvent(PollingEventRecherche, 1, m_PollingInterval, 0xFFFF, false),
+                                      takeLock);
+  connection.SignalPoller();
+}
+
+void CRechercheCore::AdoptResult(CSucheAgentur& result) {
+  result.SetHost(m_pHost, m_RechercheId);
+  SetSuche(&result, &result);
+}
+
+void CRechercheCore::HandOutResult(CSucheAgentur& result, IZavSuchvorlage* vorlage, DWORD count,
+                                   VorschauType vorschau, SortCriteria sort, const zav::wire::_CSuchzeit* period,
+                                   IZavSuche** suche) {
+  result.Init(Self(), vorlage, ClampHitCount(count), vorschau, sort);
+  result.SetPeriod(period);
+  *suche = static_cast<IZavSuche*>(&result);
+  (*suche)->AddRef();
+}
+
+void CRechercheCore::AdoptIntoList(CRechercheCore& clone) {
+  if (!m_pRechercheList || !m_pHost) return;
+  CConnection& connection = m_pHost->Connection();
+  const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
+  m_pRechercheList->emplace_back(static_cast<IZavSessionNode*>(&clone));
+  clone.m_pRechercheList = m_pRechercheList;
+  if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
 }
 
 void CRechercheCore::AddSuchergebnis(IZavSuchvorlage* vorlage, LONG anzahl) {

@@ -21,6 +21,8 @@
 #include <functional>
 #include <utility>
 
+#include <array>
+#include <map>
 #include <vector>
 
 // The connection's list of the sessions of a product.
@@ -73,6 +75,19 @@ class CRechercheCore : public IZavSessionNode {
   void ForgetSuche(ISessionSuche* suche);
   // The session's COM identity.
   virtual IZavRecherche* Self() = 0;
+
+  // A new session of the kind over the given server session, with this one's
+  // lists; it joins the connection's list only once a search ran in it.
+  template <class Kind>
+  HRESULT CloneAs(USHORT rechercheId, CComPtr<CComObject<Kind>>& clone) {
+    if (FAILED(zav::com::MakeObject(clone))) return E_OUTOFMEMORY;
+    RechercheInit init = SameLists(rechercheId);
+    init.rechercheList = nullptr;
+    clone->Init(init);
+    return S_OK;
+  }
+  // A clone whose search gave a result enters this session's list.
+  void AdoptIntoList(CRechercheCore& clone);
 
   // --- kinds ------------------------------------------------------------------------
   // Creates a new server session of the kind: its id, 0 on failure.
@@ -143,6 +158,21 @@ class CRechercheCore : public IZavSessionNode {
   HRESULT SuchbegriffPhrase(LONG index, BSTR* val);
   HRESULT Destroy(ErrorLevel* retVal);
   HRESULT GetRechercheId(USHORT* retVal);
+  // The search-term analysis (TermAnalysis.cpp).
+  HRESULT CalculateFieldValues(BSTR suchbegriff, LONG insertFuzzyOperator, IZavExpertenTyp* pExperten,
+                               LONG* restFuzzyOperator, ULONG* size, IZavExpertValue*** fieldvalue,
+                               BSTR* restsuchbegriff);
+  HRESULT ClearExpertValues();
+  HRESULT AddExpertValue(BSTR feldName, BSTR op, BSTR value, LONG bFuzzy);
+  HRESULT ClearPhraseInputItems();
+  HRESULT AddPhraseInputItems(BSTR phrase, BSTR item);
+  HRESULT GetServerSuchbegriff(BSTR* suchbegriff, LONG* bFuzzy);
+  // Related terms and synonyms (ConceptNet.cpp).
+  HRESULT NrOfVerwandteSuchbegriffe(BSTR src, IZavSuchzeit* zeitVon, IZavSuchzeit* zeitBis, ConceptContext context,
+                                    LONG* anzahl);
+  HRESULT VerwandterSuchbegriff(LONG index, BSTR* val);
+  HRESULT LoadSynRelData(BSTR suchbegriff, LONG bSynonyms, LONG bRelated, IZavSuchzeit* zeitVon,
+                         IZavSuchzeit* zeitBis);
 
   CString m_Kostenstelle;
   bool m_KostenstelleChanged = false;
@@ -171,6 +201,24 @@ class CRechercheCore : public IZavSessionNode {
   std::vector<CString> m_SuchbegriffPhrases;
   bool m_KeepSuchbegriff = false;
   bool m_KeepSuchbegriffRequested = false;
+
+  // The expert conditions the user entered, and the items chosen per phrase
+  // of the term (phrases in ordinal order).
+  struct ExpertValue {
+    CString feldName, op, value;
+    bool fuzzy = false;
+  };
+  std::vector<ExpertValue> m_ExpertValues;
+  std::map<CString, std::vector<CString>> m_PhraseInputItems;
+  // The concept net: the last reply per context (related terms, synonyms),
+  // and the terms of the phrase asked last.
+  struct ConceptEntry {
+    CString term;
+    std::vector<CString> texts;
+  };
+  using ConceptList = std::vector<ConceptEntry>;
+  std::array<ConceptList, 2> m_ConceptStore;
+  std::vector<CString> m_VerwandteSuchbegriffe;
 
  protected:
   CRechercheCore() = default;
@@ -210,6 +258,19 @@ class CRechercheCore : public IZavSessionNode {
   HRESULT InOperation(Body&& body) {
     return InOperation(std::forward<Body>(body), [] {});
   }
+  // The result of a run, set where the poller reads it (under the message lock).
+  void SetSuche(ISessionSuche* suche, ISucheNotices* notices);
+  // The poll event of a successful run (takeLock: the caller does not hold the list lock).
+  void SchedulePolling(bool takeLock);
+  // A run's new result: bound to this session (its hits load through the
+  // session's connection) and set as the session's result.
+  void AdoptResult(CSucheAgentur& result);
+  // Its template, count, view, order and period; then out to the caller with a reference.
+  void HandOutResult(CSucheAgentur& result, IZavSuchvorlage* vorlage, DWORD count, VorschauType vorschau,
+                     SortCriteria sort, const zav::wire::_CSuchzeit* period, IZavSuche** suche);
+  // One r_GetConceptNet for the term in a context; false when it failed.
+  bool FetchConceptNet(const CString& term, int context, IZavSuchzeit* zeitVon, IZavSuchzeit* zeitBis,
+                       ConceptList& reply);
 };
 
 template <class Body, class OnFailure>
@@ -256,26 +317,32 @@ class CRecherche : public I, public CRechercheCore, public CComObjectRootEx<CCom
   HRESULT put_m_Kostenstelle(BSTR v) override { return PutKostenstelle(v); }
   HRESULT get_m_Thema(IZavThema** v) override { return TopicOf(m_ppThema, v); }
   HRESULT get_m_Favorit(IZavThema** v) override { return TopicOf(m_ppFavorit, v); }
-  HRESULT get_m_NrOfVerwandteSuchbegriffe(BSTR, IZavSuchzeit*, IZavSuchzeit*, ConceptContext, LONG*) override {
-    return E_NOTIMPL;
+  HRESULT get_m_NrOfVerwandteSuchbegriffe(BSTR s, IZavSuchzeit* f, IZavSuchzeit* t, ConceptContext c, LONG* n) override {
+    return NrOfVerwandteSuchbegriffe(s, f, t, c, n);
   }
-  HRESULT get_m_VerwandterSuchbegriff(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_VerwandterSuchbegriff(LONG i, BSTR* v) override { return VerwandterSuchbegriff(i, v); }
   HRESULT AddFavorit(IZavThema* t, ErrorLevel* v) override { return AddFavoritThema(t, v); }
   HRESULT RemoveFavorit(LONG i, ErrorLevel* v) override { return RemoveFavoritThema(i, v); }
   HRESULT MakeThema(BSTR name, IZavThema** v) override { return MakeNewThema(name, v); }
   // The name is not used: there is one lookup topic.
   HRESULT GetLookupThema(BSTR, IZavThema** v) override { return LookupThema(v); }
-  HRESULT CalculateFieldValues() override { return E_NOTIMPL; }
-  HRESULT LoadSynRelData(BSTR, LONG, LONG, IZavSuchzeit*, IZavSuchzeit*) override { return E_NOTIMPL; }
+  // doOptimization is accepted and not used.
+  HRESULT CalculateFieldValues(BSTR term, LONG, LONG fuzzy, IZavExpertenTyp* experten, LONG* restFuzzy, ULONG* size,
+                               IZavExpertValue*** values, BSTR* rest) override {
+    return CRechercheCore::CalculateFieldValues(term, fuzzy, experten, restFuzzy, size, values, rest);
+  }
+  HRESULT LoadSynRelData(BSTR s, LONG syn, LONG rel, IZavSuchzeit* f, IZavSuchzeit* t) override {
+    return CRechercheCore::LoadSynRelData(s, syn, rel, f, t);
+  }
   HRESULT get_m_NrOfSuchbegriffPhrases(LONG* v) override { return NrOfSuchbegriffPhrases(v); }
   HRESULT get_m_SuchbegriffPhrase(LONG i, BSTR* v) override { return SuchbegriffPhrase(i, v); }
   HRESULT Destroy(ErrorLevel* v) override { return CRechercheCore::Destroy(v); }
   HRESULT get_m_RechercheId(USHORT* v) override { return GetRechercheId(v); }
-  HRESULT ClearExpertValues() override { return E_NOTIMPL; }
-  HRESULT AddExpertValue(BSTR, BSTR, BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT ClearPhraseInputItems() override { return E_NOTIMPL; }
-  HRESULT AddPhraseInputItems(BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT GetServerSuchbegriff(BSTR*, LONG*) override { return E_NOTIMPL; }
+  HRESULT ClearExpertValues() override { return CRechercheCore::ClearExpertValues(); }
+  HRESULT AddExpertValue(BSTR f, BSTR o, BSTR v, LONG z) override { return CRechercheCore::AddExpertValue(f, o, v, z); }
+  HRESULT ClearPhraseInputItems() override { return CRechercheCore::ClearPhraseInputItems(); }
+  HRESULT AddPhraseInputItems(BSTR p, BSTR i) override { return CRechercheCore::AddPhraseInputItems(p, i); }
+  HRESULT GetServerSuchbegriff(BSTR* s, LONG* f) override { return CRechercheCore::GetServerSuchbegriff(s, f); }
   HRESULT get_m_NrOfWatchThis(LONG* v) override { return NrOfWatchThis(v); }
   HRESULT get_m_WatchThis(LONG i, IZavWatchThis** v) override { return WatchThisAt(i, v); }
   HRESULT DeleteWatchThis(BSTR key) override { return DeleteWatchThisKey(key); }

@@ -3,27 +3,14 @@
 #include "middleware/search/RechercheAgentur.h"
 
 #include "middleware/connection/ComValues.h"
-#include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/search/DisplayCalls.h"
+#include "middleware/search/RechercheRuns.h"
 #include "middleware/templates/CallArena.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 #include "middleware/templates/TemplateWire.h"
-
-#include <algorithm>
-
-namespace {
-
-void Report(ITemplateHost& host, UINT stringId, ErrorLevel level) {
-  host.ReportError(zavnet::LoadResString(stringId), level);
-}
-
-// The hit count is unsigned on the wire; the session counts signed.
-LONG ClampCount(DWORD count) { return static_cast<LONG>(std::min<DWORD>(count, 0x7FFFFFFF)); }
-
-} // namespace
 
 HRESULT CRechercheAgentur::MakeSuchvorlage(IZavSuchvorlageAgentur** suchvorlage) {
   if (!suchvorlage) return E_POINTER;
@@ -66,32 +53,9 @@ HRESULT CRechercheAgentur::DoSuche(IZavSuchvorlageAgentur* vorlage, VorschauType
 HRESULT CRechercheAgentur::RunOnClone(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau,
                                       SortCriteria sortType, RechercheTyp rechercheTyp, LONG calledByMainThread,
                                       USHORT* errorPos, IZavSuche** suche) {
-  try {
-    const USHORT id = CreateServerRecherche(0);
-    m_KostenstelleChanged = false;
-    if (id == 0) return S_OK;
-    CComPtr<CComObject<CRechercheAgentur>> clone;
-    if (FAILED(Clone(id, clone))) {
-      if (m_pHost) Report(m_pHost->Templates(), 318, StopOp);
-      return S_OK;
-    }
-    clone->SetParentRecherche(m_pParent ? m_pParent : this);
-    const HRESULT hr =
-        clone->DoSuche(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
-    // The result object keeps the clone alive; the list knows it while it lives.
-    if (clone->m_pSuche && m_pRechercheList && m_pHost) {
-      CConnection& connection = m_pHost->Connection();
-      const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
-      m_pRechercheList->emplace_back(static_cast<IZavSessionNode*>(clone.get()));
-      clone->m_pRechercheList = m_pRechercheList;
-      if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
-    }
-    return hr;
-  } catch (const std::exception&) {
-    if (*suche) (*suche)->Release();
-    *suche = nullptr;
-    return S_OK;
-  }
+  return RunOnNewClone(*this, 0, suche, [&](CRechercheAgentur& clone) {
+    return clone.DoSuche(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
+  });
 }
 
 HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau, SortCriteria sortType,
@@ -116,7 +80,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
     const TemplateSession session = templates.Session();
     zav::wire::_CSuchvorlageAgentur record{};
     if (!SuchvorlageAgenturToWire(source, &record, arena, session.sessionPrefix, session.syntax, true))
-      Report(templates, 316, StopOp);
+      ReportString(templates, 316, StopOp);
     m_PollingInterval = m_pHost->PollingIntervalSetting();
     connection.m_SearchInProgress = m_RechercheId;
     listLocked = connection.m_PollEventList.LockList(&connection.m_Log);
@@ -131,6 +95,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
     RpcErrorStatus status;
     CString suggestedQuery;
     zav::wire::_CSuchzeit periodCopy{};
+    const zav::wire::_CSuchzeit* keptPeriod = nullptr;
     CCallArena replyArena;
     {
       const std::unique_lock hold = templates.HoldRecheClient();
@@ -141,23 +106,7 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
                                                    &suggested, &position, &interval, &error);
       status = PlainErrorStatus(error);
       if (suggested) suggestedQuery = CString(suggested);
-      if (period) {
-        // The reply is the client's until its next call.
-        auto copy = [&](const char16_t* text) {
-          if (!text) return static_cast<char16_t*>(nullptr);
-          const std::u16string_view view(text);
-          auto* out = static_cast<char16_t*>(replyArena.Alloc((view.size() + 1) * sizeof(char16_t), alignof(char16_t)));
-          std::copy(view.begin(), view.end(), out);
-          out[view.size()] = 0;
-          return out;
-        };
-        periodCopy.From.Kind = period->From.Kind;
-        periodCopy.From.Date = copy(period->From.Date);
-        periodCopy.From.Time = copy(period->From.Time);
-        periodCopy.To.Kind = period->To.Kind;
-        periodCopy.To.Date = copy(period->To.Date);
-        periodCopy.To.Time = copy(period->To.Time);
-      }
+      keptPeriod = CopyReplyPeriod(period, replyArena, periodCopy);
     }
     if (errorPos) *errorPos = position;
     m_PollingInterval = interval;
@@ -167,39 +116,27 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
       return S_OK;
     }
     if (connection.m_Canceled) {
-      Report(templates, 350, Abort);
+      ReportString(templates, 350, Abort);
       cleanUp();
       return S_OK;
     }
-    connection.m_PollEventList.AddEvent(CPollEvent(PollingEventRecherche, 1, m_PollingInterval, 0xFFFF, false), false);
-    connection.SignalPoller();
+    SchedulePolling(false);
     if (!suggestedQuery.IsEmpty()) source->m_SuggestedQuery = suggestedQuery;
     if (FAILED(zav::com::MakeObject(result))) {
-      Report(templates, 301, StopOp);
+      ReportString(templates, 301, StopOp);
       cleanUp();
       return S_OK;
     }
-    result->SetHost(m_pHost, m_RechercheId);
-    {
-      // The poller reads the result under the message lock.
-      const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
-      m_pSuche = result.get();
-      m_pNotices = result.get();
-      m_SearchRan = true;
-      if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
-    }
+    AdoptResult(*result);
     CComPtr<CComObject<CSuchvorlageAgentur>> copy;
     if (FAILED(zav::com::MakeObject(copy))) {
-      Report(templates, 319, StopOp);
+      ReportString(templates, 319, StopOp);
       cleanUp();
       return S_OK;
     }
     source->CopyTo(*copy);
-    AddSuchergebnis(copy->Self(), ClampCount(count));
-    result->Init(Self(), copy->Self(), ClampCount(count), wantVorschau, sortType);
-    result->SetPeriod(period ? &periodCopy : nullptr);
-    *suche = static_cast<IZavSuche*>(result.get());
-    result->AddRef();
+    AddSuchergebnis(copy->Self(), ClampHitCount(count));
+    HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, keptPeriod, suche);
   } catch (const rpc_exception&) {
     ForgetSuche(m_pSuche);
     *suche = nullptr;
@@ -232,12 +169,7 @@ USHORT CRechercheAgentur::CreateServerRecherche(int) {
 }
 
 HRESULT CRechercheAgentur::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheAgentur>>& clone) {
-  if (FAILED(zav::com::MakeObject(clone))) return E_OUTOFMEMORY;
-  RechercheInit init = SameLists(rechercheId);
-  // A clone enters the connection's list only when a search ran in it.
-  init.rechercheList = nullptr;
-  clone->Init(init);
-  return S_OK;
+  return CloneAs(rechercheId, clone);
 }
 
 bool CRechercheAgentur::Repair(bool permitted) {

@@ -4,6 +4,7 @@
 // poll events, cancel flag), and the connection object's side: the session,
 // value lists and template lists as its templates see them, the agency
 // group names and the polling interval of the settings.
+#include "middleware/interfaces/IZavThema.h"
 #include "middleware/templates/TemplateHost.h"
 
 class CConnection;
@@ -28,4 +29,18 @@ class ISearchSessionHost {
   virtual CRechercheCore* DefinitionAlarm() { return nullptr; }
   // The topic of the lookup searches, loaded at its first use in the login (null: none).
   virtual IZavThema* LookupThema() { return nullptr; }
+
+  // --- what the cross searches and the term analysis read -----------------------------
+  // The server's name of a concept context (0 related terms, 1 synonyms).
+  virtual CString ConceptContextName(int index) { return index == 1 ? CString(u"SYN") : CString(u"UVO"); }
+  // The templates of the semantic searches, kept while the session lasts.
+  virtual CSuchvorlagenListe* SemanticSuchvorlagen() { return nullptr; }
+  // The source topics of the top-terms and the external searches (null: none).
+  virtual CComPtr<IZavThema> TopBegriffeThema() { return nullptr; }
+  virtual CComPtr<IZavThema> ExterneSucheThema() { return nullptr; }
+  // The cross products the login may search (agencies, newspapers, companies).
+  virtual bool CrossPermitted() { return false; }
+  // The connection's Information and Yielding events.
+  virtual void Information(LONG, UINT) {}
+  virtual void Yielding(LONG) {}
 };

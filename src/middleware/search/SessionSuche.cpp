@@ -59,6 +59,31 @@ void CSucheAgentur::ClearRecherche() {
   m_Host = nullptr;
 }
 
+void CSucheAgentur::SetDescription(const CString& description) {
+  std::lock_guard lock(m_Mutex);
+  m_Description = description;
+}
+
+void CSucheAgentur::SetSuchtyp(LONG suchtyp) {
+  std::lock_guard lock(m_Mutex);
+  m_Suchtyp = suchtyp;
+}
+
+void CSucheAgentur::SetSortCriteria(SortCriteria sort) {
+  std::lock_guard lock(m_Mutex);
+  m_Sort = sort;
+}
+
+CString CSucheAgentur::Description() const {
+  std::lock_guard lock(m_Mutex);
+  return m_Description;
+}
+
+LONG CSucheAgentur::Suchtyp() const {
+  std::lock_guard lock(m_Mutex);
+  return m_Suchtyp;
+}
+
 void CSucheAgentur::NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) {
   if (last < first) return;
   USHORT rechercheId = 0;

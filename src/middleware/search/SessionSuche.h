@@ -24,6 +24,11 @@ class ISessionSuche {
   virtual void SetSuchvorlage(IZavSuchvorlage* vorlage) = 0;
   // The session goes before its result: the back-pointer is cleared.
   virtual void ClearRecherche() = 0;
+  // What the follow-up searches say of their result: a description (the
+  // source text, a term, a hit's number and date), its kind (SuchType) and order.
+  virtual void SetDescription(const CString& description) = 0;
+  virtual void SetSuchtyp(LONG suchtyp) = 0;
+  virtual void SetSortCriteria(SortCriteria sort) = 0;
 
  protected:
   ~ISessionSuche() = default;
@@ -63,6 +68,11 @@ class CSucheAgentur : public IZavSuche,
   IZavSuchvorlage* Suchvorlage() override { return m_Suchvorlage; }
   void SetSuchvorlage(IZavSuchvorlage* vorlage) override { m_Suchvorlage = vorlage; }
   void ClearRecherche() override;
+  void SetDescription(const CString& description) override;
+  void SetSuchtyp(LONG suchtyp) override;
+  void SetSortCriteria(SortCriteria sort) override;
+  CString Description() const;
+  LONG Suchtyp() const;
 
   // --- ISucheNotices: the poller's new hits raise the count and are announced
   void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
@@ -83,7 +93,12 @@ class CSucheAgentur : public IZavSuche,
   USHORT m_RechercheId = 0;
   ULONG m_EventId = 0;
   LONG m_Anzahl = 0;
+  CString m_Description;
+  LONG m_Suchtyp = 1; // a plain search
   SuchePeriod m_Period;
   LONG m_BlockStart = -1;
   std::vector<std::vector<CString>> m_Block;
 };
+
+// The cross searches hand out the same small result until the result objects replace it.
+using CSucheCross = CSucheAgentur;

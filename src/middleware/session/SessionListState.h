@@ -25,6 +25,13 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   USHORT PollingIntervalSetting() override;
   USHORT DisplayBlockSize() override;
   IZavThema* LookupThema() override;
+  CString ConceptContextName(int index) override;
+  CSuchvorlagenListe* SemanticSuchvorlagen() override;
+  CComPtr<IZavThema> TopBegriffeThema() override;
+  CComPtr<IZavThema> ExterneSucheThema() override;
+  bool CrossPermitted() override;
+  void Information(LONG value, UINT stringId) override;
+  void Yielding(LONG value) override;
 
  private:
   CZavConnection& m_Connection;
@@ -48,4 +55,6 @@ struct SessionListState {
   CRechercheVDBD* m_RechercheVDBD = nullptr;
   CRechercheVDPEX* m_RechercheVDPEX = nullptr;
   std::mutex m_UsageSessionLock;
+  // The templates the semantic searches loaded, by their names.
+  CSuchvorlagenListe m_SemanticSuchvorlagen;
 };

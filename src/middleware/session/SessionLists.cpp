@@ -5,6 +5,7 @@
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/search/RechercheAgentur.h"
+#include "middleware/search/RechercheCross.h"
 #include "middleware/valuelists/ValueLists.h"
 #include "utility/Registry.h"
 
@@ -25,6 +26,7 @@ void SessionListState::Reset() {
   m_AgenturFavoriten.Release();
   m_CrossFavoriten.Release();
   m_WatchThis.Clear();
+  m_SemanticSuchvorlagen.Clear();
 }
 
 void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
@@ -85,6 +87,35 @@ IZavThema* CConnectionSessionHost::LookupThema() { return m_Connection.ValueList
 USHORT CConnectionSessionHost::PollingIntervalSetting() {
   return static_cast<USHORT>(CRegistry::GetPrivateProfileLong(u"NETWORK", u"POLLINGINTERVALL", 180));
 }
+
+CString CConnectionSessionHost::ConceptContextName(int index) {
+  // An empty or missing name is the default of related terms.
+  const auto& names = m_Connection.m_UserConceptContexts;
+  if (index >= 0 && static_cast<std::size_t>(index) < names.size() && !names[static_cast<std::size_t>(index)].IsEmpty())
+    return names[static_cast<std::size_t>(index)];
+  return index == 1 && names.size() < 2 ? CString(u"SYN") : CString(u"UVO");
+}
+
+CSuchvorlagenListe* CConnectionSessionHost::SemanticSuchvorlagen() { return &m_Connection.m_SemanticSuchvorlagen; }
+
+CComPtr<IZavThema> CConnectionSessionHost::TopBegriffeThema() {
+  return CComPtr<IZavThema>(m_Connection.ValueLists().GetTopBegriffeQuellen());
+}
+
+CComPtr<IZavThema> CConnectionSessionHost::ExterneSucheThema() {
+  return CComPtr<IZavThema>(m_Connection.ValueLists().GetExterneSucheQuellen());
+}
+
+bool CConnectionSessionHost::CrossPermitted() {
+  const ProductPermissions products = m_Connection.Products();
+  return products.agenturen || products.zeitungen || products.firmen;
+}
+
+void CConnectionSessionHost::Information(LONG value, UINT stringId) {
+  m_Connection.FireInformation(value, zavnet::LoadResString(stringId));
+}
+
+void CConnectionSessionHost::Yielding(LONG value) { m_Connection.SetYielding(value != 0); }
 
 // --- creating and finding sessions ----------------------------------------------------------------
 
@@ -163,6 +194,44 @@ void CZavConnection::LoadSessionTemplates(CRechercheCore& session, bool favourit
   }
   RpcCallOutcome outcome;
   session.ReceiveSuchvorlage(false, outcome);
+}
+
+HRESULT CZavConnection::CreateRechercheCross(BSTR kostenstelle, IZavRechercheCross** rech) {
+  HRESULT result = S_OK;
+  const CString cost = zavnet::View(kostenstelle);
+  try {
+    BeginOperation(false);
+    if (!rech) throw pre_exception();
+    *rech = nullptr;
+    if (!m_SessionHost.CrossPermitted()) throw stop_exception();
+    CComPtr<CComObject<CRechercheCross>> made;
+    if (FAILED(zav::com::MakeObject(made))) throw stop_exception();
+    // The server session first; a session that got none has nothing to end there.
+    made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &m_SessionHost});
+    const USHORT id = made->CreateServerRecherche(0);
+    if (id == 0) {
+      made->m_OnServer = false;
+      throw rpc_exception();
+    }
+    ValueLists().PrepareCross(Products(), 347);
+    made->Init(RechercheInit{&m_CrossRecherchen, &ValueLists().Store().m_AlleQuellen,
+                             m_TemplateHost.RelativeTimes(CrossRe, true), m_TemplateHost.RelativeTimes(CrossRe, false),
+                             &SuchvorlagenOf(u'C'), id, cost, &m_SessionHost});
+    *rech = made.get();
+    made->AddRef();
+    AppendSession(m_CrossRecherchen, made.get());
+  } catch (const pre_exception&) {
+    result = E_POINTER;
+  } catch (const rpc_exception&) {
+    // Reported where it arose (or, for a missing right, not at all).
+  }
+  FireInformation(0, CString());
+  EndOperation();
+  return result;
+}
+
+HRESULT CZavConnection::GetRechercheCross(LONG index, IZavRechercheCross** rech) {
+  return SessionAt(m_CrossRecherchen, index, rech);
 }
 
 template <class I>

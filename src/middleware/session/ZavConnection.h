@@ -203,7 +203,7 @@ class CZavConnection : public CConnection,
   void NotifyAblageTreffer(const CString& name, ULONG count);
   HRESULT CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheAgentur** rech) override;
   HRESULT CreateRechercheTermin(BSTR, IZavRechercheTermin**) override { return E_NOTIMPL; }
-  HRESULT CreateRechercheCross(BSTR, IZavRechercheCross**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheCross(BSTR kostenstelle, IZavRechercheCross** rech) override;
   // The usage-data sessions (UsageSessions.cpp): one of each kind at a time.
   HRESULT CreateRechercheVDBD(IZavRechercheVDBD** rech) override;
   HRESULT CreateRechercheVDPEX(IZavRechercheVDPEX** rech) override;
@@ -217,7 +217,7 @@ class CZavConnection : public CConnection,
   HRESULT CancelRecherche(IZavRecherche*) override { return E_NOTIMPL; }
   HRESULT GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) override;
   HRESULT GetRechercheTermin(LONG, IZavRechercheTermin**) override { return E_NOTIMPL; }
-  HRESULT GetRechercheCross(LONG, IZavRechercheCross**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheCross(LONG index, IZavRechercheCross** rech) override;
   HRESULT GetRechercheAblage(LONG, IZavRechercheAblage**) override { return E_NOTIMPL; }
   HRESULT GetRechercheFieldGroups(LONG, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
   HRESULT Cleanup(USHORT) override { return E_NOTIMPL; }

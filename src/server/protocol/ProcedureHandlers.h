@@ -56,6 +56,8 @@ void RecordUsage(CServerCore& core, const Session& session, const std::string& s
                  const std::string& text);
 // The first day of the usage log, today while it is empty (YYYYMMDD).
 std::string OldestUsageDay(CServerCore& core);
+// The cross searches, searches by a stored template, the analysis of search terms and the concept net.
+void AddRecheCrossHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 
 struct Session;
 // A research handler behind the check of the session its call names.

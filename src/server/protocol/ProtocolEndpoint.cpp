@@ -82,6 +82,8 @@ bool CProtocolEndpoint::IsLongWork(Port port, const HttpRequest& request) {
   if (port != Port::Research) return false;
   const zav::rpc::ProcedureInfo* info = RequestedProcedure(RpcInterface::Reche, request.body);
   return info && (info == &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_DoRechercheAgentur) ||
+                  info == &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_DoRechercheCrossRe) ||
+                  info == &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_DoRechercheExtSV) ||
                   info == &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_GetTreffer));
 }
 

@@ -1,5 +1,6 @@
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SessionAccess.h"
+#include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchQuery.h"
 
@@ -117,17 +118,9 @@ LONG CreateRechercheAlarm(CProcedureCall& call, CServerCore& core, Session& sess
 
 // --- searching --------------------------------------------------------------------
 LONG CreateRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
-  std::uint16_t id = 0;
-  CreateSearch(call, core, session, false, &id);
-  if (id) {
-    std::lock_guard lock(session.mutex);
-    session.searches[id].product = 'A';
-  }
-  call.Arg(OutArg(call, 0)).u16 = id;
+  call.Arg(OutArg(call, 0)).u16 = CreateResearch(call, core, session, 'A');
   return 0;
 }
-
-WireTime FromWire(const wire::_CDateTime& t) { return WireTime{static_cast<char>(t.Kind), Utf8(t.Date), Utf8(t.Time)}; }
 
 void PeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* range) {
   range->From.Kind = 'A';
@@ -139,61 +132,15 @@ void PeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* r
 }
 
 LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
-  const std::uint16_t searchId = call.In(1).u16;
   const auto* body = call.InRecord<wire::_CSuchvorlageAgentur>(5);
   SearchTemplate search;
   search.expression = Utf8(body->Text1);
   search.sources = TextListItems(body->TextList1);
   search.sections = TextListItems(body->TextList2);
-  search.from = FromWire(body->SearchTime.From);
-  search.to = FromWire(body->SearchTime.To);
+  search.from = WireTimeOf(body->SearchTime.From);
+  search.to = WireTimeOf(body->SearchTime.To);
   search.byRelevance = call.In(6).u16 == kSortRelevance;
-  {
-    std::lock_guard lock(session.mutex);
-    if (!FindSearch(call, session, searchId)) return 0;
-  }
-  const QueryResult translated = TranslateSearch(search, core.Now());
-  if (const auto* error = std::get_if<QueryError>(&translated)) {
-    SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
-    call.Arg(OutArg(call, 3)).u16 = error->position;
-    return 0;
-  }
-  const StoreQuery query = std::get<StoreQuery>(translated);
-  SearchSummary summary;
-  try {
-    summary = core.Store().Summarize(query, kFirstBlock, kMaxHitsPerSearch, SearchDeadline(core));
-  } catch (const StoreTimeout&) {
-    SetStatus(call, kLevelShowUser, OverBudgetText(core));
-    return 0;
-  } catch (const StoreError&) {
-    SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden.");
-    return 0;
-  }
-  auto pin = core.Sessions().Pin(summary.first.size());
-  if (!pin) {
-    core.Log().Write("r_DoRechercheAgentur: the hits kept for all searches reached their bound");
-    SetStatus(call, kLevelShowUser, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
-    return 0;
-  }
-  CWireBuilder b(call.Pool());
-  if (summary.count > 0) {
-    auto* range = b.New<wire::_CSuchzeit>();
-    PeriodToWire(b, summary.period, range);
-    call.SetOut(OutArg(call, 1), range);
-  }
-  call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(summary.count);
-  call.Arg(OutArg(call, 4)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
-  RecordUsage(core, session, "", "", "");
-  std::lock_guard lock(session.mutex);
-  if (SearchState* state = FindSearch(call, session, searchId)) {
-    state->query = query;
-    state->count = summary.count;
-    state->period = summary.period;
-    state->first = std::move(summary.first);
-    state->pin = std::move(*pin);
-    state->byRelevance = query.byRelevance;
-  }
-  return 0;
+  return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 3, 4});
 }
 
 // The hit's fields as "NAME=value" texts, built straight into the reply: a page
@@ -402,6 +349,68 @@ LONG Cancel(CProcedureCall&, CServerCore&, Session&) { return 0; } // every oper
 
 } // namespace
 
+WireTime WireTimeOf(const wire::_CDateTime& t) { return WireTime{static_cast<char>(t.Kind), Utf8(t.Date), Utf8(t.Time)}; }
+
+std::uint16_t CreateResearch(CProcedureCall& call, CServerCore& core, Session& session, char product) {
+  std::uint16_t id = 0;
+  CreateSearch(call, core, session, false, &id);
+  if (id != 0) {
+    std::lock_guard lock(session.mutex);
+    session.searches[id].product = product;
+  }
+  return id;
+}
+
+LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t searchId,
+                    const SearchTemplate& search, const SearchOutArgs& outs) {
+  {
+    std::lock_guard lock(session.mutex);
+    if (!FindSearch(call, session, searchId)) return 0;
+  }
+  const QueryResult translated = TranslateSearch(search, core.Now());
+  if (const auto* error = std::get_if<QueryError>(&translated)) {
+    SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
+    if (outs.errorPosition != SearchOutArgs::kNone) call.Arg(OutArg(call, outs.errorPosition)).u16 = error->position;
+    return 0;
+  }
+  const StoreQuery query = std::get<StoreQuery>(translated);
+  SearchSummary summary;
+  try {
+    summary = core.Store().Summarize(query, kFirstBlock, kMaxHitsPerSearch, SearchDeadline(core));
+  } catch (const StoreTimeout&) {
+    SetStatus(call, kLevelShowUser, OverBudgetText(core));
+    return 0;
+  } catch (const StoreError&) {
+    SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden.");
+    return 0;
+  }
+  auto pin = core.Sessions().Pin(summary.first.size());
+  if (!pin) {
+    core.Log().Write(std::string(call.Procedure().name) + ": the hits kept for all searches reached their bound");
+    SetStatus(call, kLevelShowUser, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
+    return 0;
+  }
+  CWireBuilder b(call.Pool());
+  if (summary.count > 0) {
+    auto* range = b.New<wire::_CSuchzeit>();
+    PeriodToWire(b, summary.period, range);
+    call.SetOut(OutArg(call, outs.period), range);
+  }
+  call.Arg(OutArg(call, outs.count)).u32 = static_cast<DWORD>(summary.count);
+  call.Arg(OutArg(call, outs.polling)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
+  RecordUsage(core, session, "", "", "");
+  std::lock_guard lock(session.mutex);
+  if (SearchState* state = FindSearch(call, session, searchId)) {
+    state->query = query;
+    state->count = summary.count;
+    state->period = summary.period;
+    state->first = std::move(summary.first);
+    state->pin = std::move(*pin);
+    state->byRelevance = query.byRelevance;
+  }
+  return 0;
+}
+
 // Every research call names a live session, or gets the status the client
 // treats as a lost session.
 zav::rpc::ProcedureHandler WithSession(CServerCore& core, Handler handler) {
@@ -447,6 +456,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheSessionDataHandlers(d, core);
   AddHttpServiceHandlers(d, core);
   AddUsageHandlers(d, core);
+  AddRecheCrossHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

@@ -7,6 +7,7 @@
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchQuery.h"
 #include "server/store/RecordBlob.h"
+#include "server/store/SemanticTemplates.h"
 #include "server/store/TemplateStore.h"
 
 #include <algorithm>
@@ -119,7 +120,10 @@ std::optional<StoredTemplate> FindNamed(CProcedureCall& call, CServerCore& core,
     return std::nullopt;
   }
   const std::string name = Utf8(names->TemplateName.Name);
-  auto stored = store->Find(session.user.name, product, favourite, name, Utf8(names->TemplateName.Text2));
+  const std::string owner = Utf8(names->TemplateName.Text2);
+  // The semantic descriptions of the service user serve every user.
+  const bool semantic = owner == kSemanticOwner && product == 'C' && !favourite;
+  auto stored = store->Find(semantic ? kSemanticUserKey : session.user.name, product, favourite, name, owner);
   if (!stored) SetStatus(call, kLevelShowUser, "Die Suchvorlage \"" + name + "\" ist nicht gespeichert.");
   return stored;
 }

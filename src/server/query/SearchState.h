@@ -19,7 +19,7 @@ struct SearchState {
   TimePeriod period;
   std::vector<std::int64_t> first;    // numbers of the first hits, in result order
   bool alarm = false;
-  char product = 0;                   // 'A', 'C', 'T'; 0: its templates are those of every product
+  char product = 0;                   // 'A' agency, 'C' cross, 'T' event dates; 0: none named (templates of every product)
   bool byRelevance = false;
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
   // The display list of the session's last display request: terms and their hits.

@@ -1,5 +1,7 @@
 #include "server/store/TemplateStore.h"
 
+#include "server/store/SemanticTemplates.h"
+
 namespace zav::server {
 namespace {
 
@@ -61,6 +63,7 @@ CTemplateStore::CTemplateStore(const std::string& path) : m_db(std::make_unique<
   CSqliteStatement any(*m_db, "SELECT COUNT(*) FROM tpl_synonyms");
   if (any.Step() && any.Int(0) == 0)
     for (const auto& [term, variants] : DemoSynonyms()) PutSynonyms(term, variants);
+  SeedSemanticTemplates(*this);
 }
 
 CTemplateStore::~CTemplateStore() = default;

@@ -10,11 +10,7 @@ using namespace searchtest;
 
 class AgencySessionTest : public CSearchSessionTest {
  protected:
-  static LONG Count(IZavRecherche* session) {
-    LONG n = -1;
-    EXPECT_EQ(session->get_m_NrOfSuchergebnisse(&n), S_OK);
-    return n;
-  }
+  static LONG Count(IZavRecherche* session) { return Results(session); }
 };
 
 TEST_F(AgencySessionTest, SearchGivesHitsAndSecondSearchRunsOnAClone) {

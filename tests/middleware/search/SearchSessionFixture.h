@@ -1,9 +1,7 @@
 #pragma once
-// A signed-in connection against zavserver over loopback, with the steps of
-// the session tests: an agency session, a template with a term over the
-// whole time range, a search and its hit count.
-#include "../signin/SignInTestSupport.h"
-#include "../templates/TemplateTestSupport.h"
+// The agency session's steps for the session tests: a session, a template
+// with a term over the whole time range and a search.
+#include "SearchSessionTestSupport.h"
 
 #include "middleware/search/RechercheAgentur.h"
 
@@ -11,17 +9,9 @@ namespace searchtest {
 
 using namespace templatetest;
 
-class CSearchSessionTest : public ::testing::Test {
+class CSearchSessionTest : public SignedInTest {
  protected:
-  explicit CSearchSessionTest(const std::string& extraIni = "",
-                              const std::function<void(zav::server::ServerOptions&)>& adjust = {})
-      : server(false, adjust), signIn(server, {}, extraIni) {
-    EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None);
-  }
-
-  CZavConnection& connection() { return *signIn.connection; }
-  zav::server::CServerCore& core() { return server.Core(); }
-  std::int64_t Calls(const char* procedure) { return core().Counters().Calls(procedure); }
+  using SignedInTest::SignedInTest;
 
   CComPtr<IZavRechercheAgentur> Create(const char16_t* kostenstelle = u"4711") {
     CComPtr<IZavRechercheAgentur> session;
@@ -30,37 +20,12 @@ class CSearchSessionTest : public ::testing::Test {
   }
 
   static CComPtr<IZavSuchvorlageAgentur> Template(IZavRechercheAgentur* session, const char16_t* term) {
-    CComPtr<IZavSuchvorlageAgentur> t;
-    EXPECT_EQ(session->MakeSuchvorlage(&t), S_OK);
-    auto* core = dynamic_cast<CSuchvorlageAgentur*>(t.get());
-    core->m_Suchbegriff = term;
-    core->putref_m_SuchzeitVon(Relative(u"BEGIN"));
-    core->putref_m_SuchzeitBis(Relative(u"JETZT"));
-    return t;
+    return TemplateOf<CSuchvorlageAgentur, IZavRechercheAgentur, IZavSuchvorlageAgentur>(session, term);
   }
 
-  CComPtr<IZavSuche> Search(IZavRechercheAgentur* session, IZavSuchvorlageAgentur* t) {
-    CComPtr<IZavSuche> suche;
-    USHORT errorPos = 0;
-    EXPECT_EQ(session->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
-    return suche;
+  static CComPtr<IZavSuche> Search(IZavRechercheAgentur* session, IZavSuchvorlageAgentur* t) {
+    return SearchWith(session, t);
   }
-
-  static LONG Hits(IZavSuche* suche) {
-    LONG hits = -1;
-    EXPECT_EQ(suche->get_m_NrOfTreffer(&hits), S_OK);
-    return hits;
-  }
-
-  // Signs out and in again: a new login with empty per-login lists.
-  void SignInAgain() {
-    ErrorLevel level = None;
-    connection().DisConnect(&level);
-    EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None);
-  }
-
-  zavtest::CTestServer server;
-  signintest::CSignIn signIn;
 };
 
 } // namespace searchtest

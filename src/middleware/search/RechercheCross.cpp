@@ -1,0 +1,437 @@
+// The cross session's searches: the run on the server (on a clone when the
+// session's server session is spent), the follow-up searches, the search by
+// a stored template, the server session it creates and its repair.
+#include "middleware/search/RechercheCross.h"
+
+#include "middleware/connection/ComValues.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/query/Suchzeit.h"
+#include "middleware/search/RechercheRuns.h"
+#include "middleware/sources/Thema.h"
+#include "middleware/templates/SearchTimeWire.h"
+#include "middleware/templates/TemplateWire.h"
+
+#include <optional>
+
+namespace {
+
+// The service user whose stored templates describe the semantic searches.
+constexpr const char16_t* kSemanticOwner = u"davazodavevaro";
+
+// The research client of a call: the main one, or in mode 1 (a parallel
+// search) the connection's client of parallel searches, held for the call.
+struct CrossClient {
+  COvRecheClient* client = nullptr;
+  zav::trace::TraceTarget target;
+  std::unique_lock<std::mutex> hold;
+};
+
+CrossClient ClientFor(ISearchSessionHost& host, int mode) {
+  ITemplateHost& templates = host.Templates();
+  if (mode == 1) {
+    CConnection& connection = host.Connection();
+    if (IRecheProcedures* parallel = connection.m_Clients.research[5].get())
+      if (COvRecheClient* client = parallel->Generated()) {
+        zav::trace::TraceTarget target = templates.Trace();
+        target.kind = RpcClientParallel;
+        return {client, target, connection.HoldClient(&parallel->Client())};
+      }
+  }
+  return {templates.RecheClient(), templates.Trace(), templates.HoldRecheClient()};
+}
+
+CComPtr<CComObject<CSuchzeit>> RelativeTime(const char16_t* keyword) {
+  CComPtr<CComObject<CSuchzeit>> time;
+  if (SUCCEEDED(zav::com::MakeObject(time))) time->InitRelativ(CComBSTR(keyword));
+  return time;
+}
+
+ISessionSuche* ResultOf(IZavSuche* suche) { return dynamic_cast<ISessionSuche*>(suche); }
+
+} // namespace
+
+CString SimilarDescription(const CString& meldungsnummer, CSuchzeit* time) {
+  CString description = meldungsnummer;
+  if (!time) return description;
+  const auto f = time->Fields();
+  description += CString(zav::Format(u"/%ld.%ld.%ld", f.year, f.month, f.day));
+  if (time->HasTimeOfDay()) description += CString(zav::Format(u" %ld:%ld", f.hour, f.minute));
+  return description;
+}
+
+HRESULT CRechercheCross::MakeSuchvorlage(IZavSuchvorlageCross** suchvorlage) {
+  if (!suchvorlage) return E_POINTER;
+  *suchvorlage = nullptr;
+  auto made = ::MakeSuchvorlage<CSuchvorlageCross>(m_pHost ? &m_pHost->Templates() : nullptr);
+  if (!made) return E_OUTOFMEMORY;
+  *suchvorlage = made.Detach();
+  return S_OK;
+}
+
+HRESULT CRechercheCross::DoSuche(IZavSuchvorlageCross* vorlage, VorschauType wantVorschau, SortCriteria sortType,
+                                 RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
+                                 IZavSuche** suche) {
+  return RunSearch(0, vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
+}
+
+HRESULT CRechercheCross::RunSearch(int mode, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau,
+                                   SortCriteria sortType, RechercheTyp rechercheTyp, LONG calledByMainThread,
+                                   USHORT* errorPos, IZavSuche** suche) {
+  if (!suche) return S_OK;
+  if (m_pSuche || m_SearchRan || m_KostenstelleChanged) {
+    *suche = nullptr;
+    return RunOnNewClone(*this, mode, suche, [&](CRechercheCross& clone) {
+      return clone.RunSearch(mode, vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos,
+                             suche);
+    });
+  }
+  return RunHere(mode, vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
+}
+
+// The connection's error events carry no thread flag here: calledByMainThread changes nothing.
+HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau,
+                                 SortCriteria sortType, RechercheTyp rechercheTyp, LONG,
+                                 USHORT* errorPos, IZavSuche** suche) {
+  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
+  *suche = nullptr;
+  if (!m_pHost) return S_OK;
+  CConnection& connection = m_pHost->Connection();
+  ITemplateHost& templates = m_pHost->Templates();
+  bool begun = false;
+  try {
+    // A parallel search runs beside another: it is no operation of its own.
+    if (mode != 1) {
+      connection.BeginOperation(false);
+      begun = true;
+    }
+    auto* source = dynamic_cast<CSuchvorlageCross*>(vorlage);
+    if (!source) throw pre_exception();
+    CCallArena arena;
+    const TemplateSession session = templates.Session();
+    zav::wire::_CSuchvorlageCrossRe record{};
+    if (!SuchvorlageCrossToWire(source, &record, arena, session.sessionPrefix, session.syntax, m_KeepSuchbegriff,
+                                true, source->m_Text1, source->m_Text2))
+      ReportString(templates, 316, StopOp);
+    connection.m_SearchInProgress = m_RechercheId;
+
+    DWORD count = 0;
+    USHORT position = 0;
+    USHORT interval = m_PollingInterval;
+    int rc = 0;
+    RpcErrorStatus status;
+    std::optional<CString> didYouMean;
+    zav::wire::_CSuchzeit periodCopy{};
+    const zav::wire::_CSuchzeit* period = nullptr;
+    CCallArena replyArena;
+    {
+      CrossClient call = ClientFor(*m_pHost, mode);
+      zav::wire::_CSuchzeit* replyPeriod = nullptr;
+      char16_t* suggested = nullptr;
+      zav::wire::_CNumericalFieldStatistic* statistics = nullptr; // only traced
+      zav::wire::_CErrorStatus* error = nullptr;
+      rc = zav::trace::Traced_r_DoRechercheCrossRe(
+          call.target, call.client, session.sessionId, m_RechercheId, static_cast<USHORT>(rechercheTyp), 0, u"",
+          &record, static_cast<USHORT>(sortType), u"", nullptr, 2, 0, u"", 0, 1, &count, &replyPeriod, &suggested,
+          &statistics, &position, &interval, &error);
+      status = PlainErrorStatus(error);
+      if (suggested) didYouMean = CString(suggested);
+      period = CopyReplyPeriod(replyPeriod, replyArena, periodCopy);
+    }
+    if (errorPos) *errorPos = position;
+    m_PollingInterval = interval;
+    if (templates.CheckError(rc, status, 347, None)) {
+      if (connection.m_Canceled) {
+        ReportString(templates, 350, Abort);
+      } else {
+        SchedulePolling(true);
+        if (didYouMean) source->m_SuggestedQuery = *didYouMean;
+        CComPtr<CComObject<CSuchvorlageCross>> copy;
+        CComPtr<CComObject<CSucheCross>> result;
+        if (FAILED(zav::com::MakeObject(copy))) {
+          ReportString(templates, 331, StopOp);
+        } else {
+          // The copy must not load the filters from the server.
+          copy->m_AlarmfilterLoaded = 1;
+          copy->m_DigestfilterLoaded = 1;
+          source->CopyTo(*copy);
+          AddSuchergebnis(copy->Self(), ClampHitCount(count));
+          if (FAILED(zav::com::MakeObject(result))) {
+            ReportString(templates, 320, StopOp);
+          } else {
+            AdoptResult(*result);
+            HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, period, suche);
+          }
+        }
+      }
+    }
+  } catch (const rpc_exception&) {
+    // Reported where it arose; the result goes back as far as it got.
+  }
+  if (begun) connection.EndOperation();
+  return S_OK;
+}
+
+USHORT CRechercheCross::CreateServerRecherche(int mode) {
+  if (!m_pHost) return 0;
+  try {
+    ITemplateHost& templates = m_pHost->Templates();
+    const TemplateSession session = templates.Session();
+    USHORT id = 0;
+    int rc = 0;
+    RpcErrorStatus status;
+    {
+      CrossClient call = ClientFor(*m_pHost, mode);
+      call.target.startText = u"r_CreateRechercheCrossRe ";
+      zav::wire::_CErrorStatus* error = nullptr;
+      rc = zav::trace::Traced_r_CreateRechercheCrossRe(call.target, call.client, session.sessionId,
+                                                       m_Kostenstelle.c_str(), &id, &error);
+      status = PlainErrorStatus(error);
+    }
+    if (!templates.CheckError(rc, status, 347, None)) return 0;
+    return id;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+bool CRechercheCross::RepairRecherche() {
+  if (!m_pHost || !m_pHost->CrossPermitted()) return false;
+  m_pHost->Information(0, 506);
+  m_RechercheId = CreateServerRecherche(0);
+  m_pHost->Information(100, 507);
+  m_OnServer = m_RechercheId != 0;
+  return m_RechercheId != 0;
+}
+
+// --- follow-up searches ------------------------------------------------------------------------
+
+CComPtr<CComObject<CSuchvorlageCross>> CRechercheCross::FollowUpTemplate(const CString& term) {
+  CComPtr<IZavSuchvorlageCross> made;
+  MakeSuchvorlage(&made);
+  auto* core = dynamic_cast<CComObject<CSuchvorlageCross>*>(made.get());
+  if (!core) {
+    if (m_pHost) ReportString(m_pHost->Templates(), 330, StopOp);
+    return nullptr;
+  }
+  core->m_Suchbegriff = term;
+  return CComPtr<CComObject<CSuchvorlageCross>>(core);
+}
+
+HRESULT CRechercheCross::DoSucheSimilar(IZavTreffer* src, BSTR srcText, IZavSuchvorlageCross* vorlage,
+                                        VorschauType wantVorschau, LONG parallelCall, IZavSuche** val) {
+  if (!val || !vorlage) return E_POINTER;
+  *val = nullptr;
+  // The text of the source document is the search term, sent as it stands.
+  if (auto* core = dynamic_cast<CSuchvorlageCore*>(vorlage)) {
+    core->m_Stemming = 0;
+    core->m_Suchbegriff = zavnet::View(srcText);
+  }
+  m_KeepSuchbegriffRequested = true;
+  USHORT position = 0;
+  const HRESULT hr = RunSearch(parallelCall ? 1 : 0, vorlage, wantVorschau, Relevance, RTNormal,
+                               parallelCall ? 0 : 1, &position, val);
+  if (FAILED(hr) || !*val) return FAILED(hr) ? hr : S_OK;
+  m_KeepSuchbegriffRequested = false;
+  ISessionSuche* result = ResultOf(*val);
+  if (!result) return hr;
+  result->SetSuchtyp(static_cast<LONG>(SuchType::Similar));
+  result->SetSortCriteria(Relevance);
+  if (src) {
+    // A hit is a COM object: its identity through IUnknown.
+    CComPtr<ITrefferIdentity> hit;
+    if (SUCCEEDED(reinterpret_cast<IUnknown*>(src)->QueryInterface(iid_of<ITrefferIdentity>(),
+                                                                    reinterpret_cast<void**>(&hit))) &&
+        hit) {
+      const CComPtr<IZavSuchzeit> time = hit->Time();
+      result->SetDescription(SimilarDescription(hit->Meldungsnummer(), AsSuchzeit(time.get())));
+    }
+  }
+  if (auto* kept = dynamic_cast<CSuchvorlageCore*>(result->Suchvorlage())) kept->m_Suchbegriff.Empty();
+  return hr;
+}
+
+HRESULT CRechercheCross::DoSucheSemantic(BSTR src, VorschauType wantVorschau, SortCriteria sortType,
+                                         LONG calledByMainThread, IZavSuche** val) {
+  if (!val) return E_POINTER;
+  *val = nullptr;
+  if (!m_pHost) return S_OK;
+  try {
+    const CString name = zavnet::View(src);
+    // From now on the session's templates are the semantic ones.
+    if (CSuchvorlagenListe* cache = m_pHost->SemanticSuchvorlagen())
+      Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, cache, 0, m_Kostenstelle, nullptr});
+    CComPtr<IZavSuchvorlageCross> vorlage;
+    if (m_pSuchvorlagen)
+      for (const auto& entry : m_pSuchvorlagen->entries) {
+        auto* core = dynamic_cast<CSuchvorlageCross*>(entry.get());
+        if (core && core->GetInfo() && core->GetInfo()->m_Name == name) {
+          vorlage = static_cast<IZavSuchvorlageCross*>(core);
+          break;
+        }
+      }
+    if (!vorlage) {
+      CComPtr<CComObject<CSuchvorlageCross>> made;
+      if (FAILED(zav::com::MakeObject(made))) {
+        ReportString(m_pHost->Templates(), 330, StopOp);
+        return S_OK;
+      }
+      made->SetConnection(&m_pHost->Templates());
+      made->SetInfo(name, kSemanticOwner, 0);
+      // Reading the term loads the description from the server by name and owner.
+      CComBSTR term;
+      const HRESULT read = made->get_m_Suchbegriff(&term);
+      if (FAILED(read) || !made->m_Loaded) {
+        m_pHost->Yielding(0);
+        return read;
+      }
+      if (m_pSuchvorlagen) m_pSuchvorlagen->entries.emplace_back(made->Self());
+      vorlage = static_cast<IZavSuchvorlageCross*>(made.get());
+    }
+    USHORT position = 0;
+    const HRESULT hr = DoSuche(vorlage, wantVorschau, sortType, RTNormal, calledByMainThread, &position, val);
+    if (FAILED(hr) || !*val) return FAILED(hr) ? hr : S_OK;
+    if (ISessionSuche* result = ResultOf(*val)) result->SetDescription(name);
+  } catch (const std::exception&) {
+    // Reported where it arose.
+  }
+  return S_OK;
+}
+
+HRESULT CRechercheCross::DoSucheTopBegriffe(BSTR name, VorschauType wantVorschau, SortCriteria sortType,
+                                            LONG calledByMainThread, IZavSuchvorlageCross** topBegriffeSuchvorlage,
+                                            IZavSuche** val) {
+  if (!val || !topBegriffeSuchvorlage) return E_POINTER;
+  *val = nullptr;
+  const CString term = zavnet::View(name);
+  if (term.IsEmpty()) return E_INVALIDARG;
+  *topBegriffeSuchvorlage = nullptr;
+  try {
+    auto vorlage = FollowUpTemplate(term);
+    if (!vorlage) return S_OK;
+    const CComPtr<IZavThema> thema = m_pHost->TopBegriffeThema();
+    auto* topic = dynamic_cast<CThema*>(thema.get());
+    if (!topic) return S_FALSE;
+    // Every source of the topic and its subtopics, depth first.
+    std::vector<CQuelle*> quellen;
+    topic->CollectQuellen(quellen);
+    vorlage->put_m_NrOfQuellen(static_cast<LONG>(quellen.size()));
+    for (std::size_t i = 0; i < quellen.size(); ++i) vorlage->putref_m_Quelle(static_cast<LONG>(i), quellen[i]);
+    // From the same minute the given number of days back, to now.
+    auto to = RelativeTime(u"JETZT");
+    auto from = RelativeTime(u"JETZT");
+    if (!to || !from) return S_OK;
+    LONG year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    from->get_m_Jahr(&year);
+    from->get_m_Monat(&month);
+    from->get_m_Tag(&day);
+    from->get_m_Stunde(&hour);
+    from->get_m_Minute(&minute);
+    from->Init(year, month, day - kTopBegriffePeriodDays, hour, minute);
+    vorlage->putref_m_SuchzeitVon(from.get());
+    vorlage->putref_m_SuchzeitBis(to.get());
+    USHORT position = 0;
+    const HRESULT hr = DoSuche(vorlage.get(), wantVorschau, sortType, RTTopThemen, calledByMainThread, &position, val);
+    if (FAILED(hr) || !*val) return FAILED(hr) ? hr : S_OK;
+    if (ISessionSuche* result = ResultOf(*val)) result->SetDescription(term);
+    *topBegriffeSuchvorlage = vorlage.get();
+    vorlage->AddRef();
+  } catch (const std::exception&) {
+    // Reported where it arose; what was set so far stays.
+  }
+  return S_OK;
+}
+
+HRESULT CRechercheCross::DoSucheLookup(BSTR name, IZavQuelle* pQuelle, VorschauType wantVorschau,
+                                       SortCriteria sortType, LONG calledByMainThread, IZavSuche** val) {
+  if (!val) return E_POINTER;
+  *val = nullptr;
+  const CString term = zavnet::View(name);
+  if (term.IsEmpty() || !pQuelle) return E_INVALIDARG;
+  try {
+    auto vorlage = FollowUpTemplate(term);
+    if (!vorlage) return S_OK;
+    // The topic only has to exist: the look-up searches the one source given.
+    if (!m_pHost->ExterneSucheThema()) return S_FALSE;
+    vorlage->putref_m_Quelle(0, pQuelle);
+    auto from = RelativeTime(u"BEGIN");
+    auto to = RelativeTime(u"JETZT");
+    if (!to || !from) return S_OK;
+    vorlage->putref_m_SuchzeitVon(from.get());
+    vorlage->putref_m_SuchzeitBis(to.get());
+    USHORT position = 0;
+    const HRESULT hr = DoSuche(vorlage.get(), wantVorschau, sortType, RTNormal, calledByMainThread, &position, val);
+    if (FAILED(hr) || !*val) return FAILED(hr) ? hr : S_OK;
+    if (ISessionSuche* result = ResultOf(*val)) result->SetDescription(term);
+  } catch (const std::exception&) {
+    // Reported where it arose.
+  }
+  return S_OK;
+}
+
+// --- the search by a stored template --------------------------------------------------------------
+
+HRESULT CRechercheCross::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,
+                                      RechercheTyp, LONG, USHORT*, IZavSuche** suche) {
+  if (!suche) return E_POINTER;
+  *suche = nullptr;
+  if (!m_pHost) return S_OK;
+  const CString id = zavnet::View(extSuchvorlageId);
+  CConnection& connection = m_pHost->Connection();
+  ITemplateHost& templates = m_pHost->Templates();
+  bool begun = false, listLocked = false;
+  CComPtr<CComObject<CSucheCross>> result;
+  try {
+    connection.BeginOperation(false);
+    begun = true;
+    m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
+    m_PollingInterval = m_pHost->PollingIntervalSetting();
+    connection.m_SearchInProgress = m_RechercheId;
+    listLocked = connection.m_PollEventList.LockList(&connection.m_Log);
+    const TemplateSession session = templates.Session();
+    DWORD count = 0;
+    USHORT interval = m_PollingInterval;
+    int rc = 0;
+    RpcErrorStatus status;
+    zav::wire::_CSuchzeit periodCopy{};
+    const zav::wire::_CSuchzeit* period = nullptr;
+    CCallArena replyArena;
+    {
+      const std::unique_lock hold = templates.HoldRecheClient();
+      zav::wire::_CSuchzeit* replyPeriod = nullptr;
+      zav::wire::_CErrorStatus* error = nullptr;
+      rc = zav::trace::Traced_r_DoRechercheExtSV(templates.Trace(), templates.RecheClient(), session.sessionId,
+                                                 m_RechercheId, id.c_str(), session.userName.c_str(),
+                                                 static_cast<USHORT>(sortType), u"", 0, 1, &count, &replyPeriod,
+                                                 &interval, &error);
+      status = PlainErrorStatus(error);
+      period = CopyReplyPeriod(replyPeriod, replyArena, periodCopy);
+    }
+    m_PollingInterval = interval;
+    if (templates.CheckError(rc, status, 514, None)) {
+      if (connection.m_Canceled) {
+        ReportString(templates, 350, Abort);
+      } else {
+        SchedulePolling(!listLocked);
+        if (FAILED(zav::com::MakeObject(result))) {
+          ReportString(templates, 515, StopOp);
+        } else {
+          AdoptResult(*result);
+          HandOutResult(*result, nullptr, count, wantVorschau, sortType, period, suche);
+          // The stored template joins the result; its load's outcome is not judged.
+          if (!result->Suchvorlage()) {
+            CComPtr<IZavSuchvorlage> stored;
+            MakeExtSuchvorlage(stored, id);
+            if (stored) result->SetSuchvorlage(stored);
+          }
+        }
+      }
+    }
+  } catch (const rpc_exception&) {
+    if (result) ForgetSuche(result.get());
+    if (*suche) (*suche)->Release();
+    *suche = nullptr;
+  }
+  if (begun) connection.EndOperation();
+  if (listLocked) connection.m_PollEventList.UnlockList(&connection.m_Log);
+  return S_OK;
+}

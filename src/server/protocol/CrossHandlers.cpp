@@ -1,0 +1,415 @@
+// The cross search over agencies, newspapers and companies (the whole store),
+// the search by a template the user stored, and the analysis of search
+// terms: field values, expert terms, concept choices and the concept net of
+// related terms and synonyms, answered from the store's synonym table.
+// Terms, field names and values are the user's input: read as data, bounded
+// in length, never part of SQL text.
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/StoreSearch.h"
+#include "server/protocol/WireBuilder.h"
+#include "server/store/RecordBlob.h"
+#include "server/store/TemplateStore.h"
+
+#include "server/auth/SessionTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+namespace zav::server {
+
+using zav::rpc::CProcedureCall;
+using zav::rpc::ProcedureId;
+
+namespace {
+
+constexpr std::uint16_t kCrossSortRelevance = 2;
+constexpr std::size_t kMaxAnalysedBytes = 16000; // a term, an expert value or a concept item
+constexpr std::size_t kSimilarWords = 12;        // words of a document that make its similarity search
+constexpr std::size_t kMaxPhraseWords = 3;       // words of the longest phrase the synonym table is asked for
+constexpr int kSynonymDistance = 50;             // variants closer than this are synonyms, the others related terms
+constexpr std::size_t kMaxConceptWords = 256;    // words of a term the concept net looks at
+constexpr std::size_t kMaxListed = 64;           // expert values or concept choices of one request
+
+std::string AsciiUpper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+bool SameLetters(const std::string& a, const std::string& b) { return AsciiUpper(a) == AsciiUpper(b); }
+
+// A research id a call names must be one of the caller's own (0 names none).
+bool OwnResearch(CProcedureCall& call, Session& session, std::uint16_t id, char* product = nullptr) {
+  if (id == 0) return true;
+  std::lock_guard lock(session.mutex);
+  const auto found = session.searches.find(id);
+  if (found == session.searches.end()) {
+    SetStatus(call, kLevelShowUser, "Die Recherche " + std::to_string(id) + " ist auf dem Server nicht bekannt.");
+    return false;
+  }
+  if (product) *product = found->second.product;
+  return true;
+}
+
+bool WithinBound(CProcedureCall& call, const std::string& text) {
+  if (text.size() <= kMaxAnalysedBytes) return true;
+  SetStatus(call, kLevelShowUser, "Der Suchbegriff ist zu lang.");
+  return false;
+}
+
+bool IsWordByte(unsigned char c) { return std::isalnum(c) || c >= 0x80 || c == '_' || c == '-'; }
+
+// The words of a text (letters, digits and every non-ASCII character).
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char ch : text) {
+    if (IsWordByte(static_cast<unsigned char>(ch))) {
+      word += ch;
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// A value as one word of the expression language: quoted when it holds more.
+std::string QuotedValue(std::string value) {
+  std::erase(value, '"');
+  const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+    return IsWordByte(static_cast<unsigned char>(c)) || c == '*';
+  });
+  return plain ? value : "\"" + value + "\"";
+}
+
+// --- searching --------------------------------------------------------------------
+
+LONG CreateRechercheCrossRe(CProcedureCall& call, CServerCore& core, Session& session) {
+  call.Arg(OutArg(call, 0)).u16 = CreateResearch(call, core, session, 'C');
+  return 0;
+}
+
+// A similarity search sends a whole document as its term: its longest words,
+// any of them, ranked by relevance, find the documents like it.
+std::string SimilarityExpression(const std::string& document) {
+  std::vector<std::string> words;
+  std::set<std::string> seen;
+  for (std::string& word : WordsOf(document))
+    if (word.size() >= 4 && seen.insert(AsciiUpper(word)).second) words.push_back(std::move(word));
+  std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  if (words.size() > kSimilarWords) words.resize(kSimilarWords);
+  std::string expression;
+  for (const std::string& word : words) expression += (expression.empty() ? "" : " ODER ") + QuotedValue(word);
+  return expression;
+}
+
+LONG DoRechercheCrossRe(CProcedureCall& call, CServerCore& core, Session& session) {
+  const auto* body = call.InRecord<wire::_CSuchvorlageCrossRe>(5);
+  SearchTemplate search;
+  search.expression = Utf8(body->Text1);
+  for (const auto* list : {body->TextList1, body->TextList3, body->TextList4})
+    for (std::string& code : TextListItems(list)) search.sources.push_back(std::move(code));
+  search.from = WireTimeOf(body->SearchTime.From);
+  search.to = WireTimeOf(body->SearchTime.To);
+  search.byRelevance = call.In(6).u16 == kCrossSortRelevance;
+  // A term sent as it stands and ranked by relevance is a document to find the like of.
+  if (body->Flag3 && search.byRelevance) search.expression = SimilarityExpression(search.expression);
+  return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 4, 5});
+}
+
+// A search by one of the user's stored templates, named by its name.
+LONG DoRechercheExtSV(CProcedureCall& call, CServerCore& core, Session& session) {
+  CTemplateStore* store = core.Templates();
+  if (!store) {
+    SetStatus(call, kLevelShowUser, "Suchvorlagen werden auf diesem Server nicht gespeichert.");
+    return 0;
+  }
+  const std::uint16_t searchId = call.In(1).u16;
+  const std::string name = Utf8(call.In(2).text);
+  const std::string owner = Utf8(call.In(3).text);
+  if (!owner.empty() && owner != session.user.name && owner != session.user.realName) {
+    SetStatus(call, kLevelShowUser, "Sie haben keinen Zugriff auf die Suchvorlagen von \"" + owner + "\".");
+    return 0;
+  }
+  char product = 0;
+  if (searchId == 0 || !OwnResearch(call, session, searchId, &product)) {
+    if (searchId == 0) SetStatus(call, kLevelShowUser, "Die Recherche 0 ist auf dem Server nicht bekannt.");
+    return 0;
+  }
+  SearchTemplate search;
+  bool found = false;
+  for (const char kind : {'C', 'A'}) {
+    if (found || (product != 0 && product != kind)) continue;
+    for (const StoredTemplate& stored : store->List(session.user.name, kind, false)) {
+      if (stored.name != name) continue;
+      if (kind == 'C') {
+        const auto* body = RecordFromBlob<wire::_CSuchvorlageCrossRe>(stored.body, call.Pool());
+        if (!body) break;
+        search.expression = Utf8(body->Text1);
+        for (const auto* list : {body->TextList1, body->TextList3, body->TextList4})
+          for (std::string& code : TextListItems(list)) search.sources.push_back(std::move(code));
+        search.from = WireTimeOf(body->SearchTime.From);
+        search.to = WireTimeOf(body->SearchTime.To);
+      } else {
+        const auto* body = RecordFromBlob<wire::_CSuchvorlageAgentur>(stored.body, call.Pool());
+        if (!body) break;
+        search.expression = Utf8(body->Text1);
+        search.sources = TextListItems(body->TextList1);
+        search.sections = TextListItems(body->TextList2);
+        search.from = WireTimeOf(body->SearchTime.From);
+        search.to = WireTimeOf(body->SearchTime.To);
+      }
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    SetStatus(call, kLevelShowUser, "Die Suchvorlage \"" + name + "\" ist nicht gespeichert.");
+    return 0;
+  }
+  search.byRelevance = call.In(4).u16 == kCrossSortRelevance;
+  return RunStoreSearch(call, core, session, searchId, search, {0, 1, SearchOutArgs::kNone, 2});
+}
+
+// --- the terms ------------------------------------------------------------------------
+
+// A condition "FIELD=value" (or with <=, >=, <, >, :) of a term's word.
+struct FieldCondition {
+  std::string field, op, value;
+};
+
+std::optional<FieldCondition> SplitCondition(const std::string& word) {
+  const std::size_t at = word.find_first_of("=<>:");
+  if (at == std::string::npos || at == 0) return std::nullopt;
+  std::size_t valueAt = at + 1;
+  if ((word[at] == '<' || word[at] == '>') && valueAt < word.size() && word[valueAt] == '=') ++valueAt;
+  if (valueAt >= word.size()) return std::nullopt;
+  std::string op = word.substr(at, valueAt - at);
+  if (op == ":") op = "=";
+  return FieldCondition{word.substr(0, at), op, word.substr(valueAt)};
+}
+
+// The words of a term as the user wrote them, a quoted phrase one word.
+std::vector<std::string> TermWords(const std::string& term) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false;
+  for (const char ch : term) {
+    if (ch == '"') quoted = !quoted;
+    if (!quoted && (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r')) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += ch;
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// Splits a term into conditions of the fields sent: "FIELD=value" words of a
+// field's code or name, and words that are one of a field's values; the rest
+// stays the term.
+LONG GetFieldValues(CProcedureCall& call, CServerCore&, Session& session) {
+  if (!OwnResearch(call, session, call.In(1).u16)) return 0;
+  const std::string term = Utf8(call.In(3).text);
+  if (!WithinBound(call, term)) return 0;
+  const bool insertFuzzy = call.In(4).flag != 0;
+  struct Field {
+    std::string code, name, kind;
+  };
+  // The fields and their values by their letters, the first of each kept:
+  // every word of the term is looked up once, however many fields are sent.
+  std::vector<Field> fields;
+  std::map<std::string, std::size_t> fieldByName;
+  std::map<std::string, std::pair<std::size_t, std::string>> valueByName;
+  for (const auto* f = call.InRecord<wire::_CDatenbankFelder>(2); f; f = f->pNext) {
+    Field field{Utf8(f->Text1), Utf8(f->Text2), f->Texts ? Utf8(f->Texts->Text) : std::string()};
+    const std::size_t index = fields.size();
+    fieldByName.emplace(AsciiUpper(field.code), index);
+    fieldByName.emplace(AsciiUpper(field.name), index);
+    for (const auto* v = f->Werte; v; v = v->pNext) {
+      const std::string code = Utf8(v->Text1);
+      valueByName.emplace(AsciiUpper(code), std::pair{index, code});
+      valueByName.emplace(AsciiUpper(Utf8(v->Text2)), std::pair{index, code});
+    }
+    fields.push_back(std::move(field));
+  }
+  CWireBuilder b(call.Pool());
+  wire::_CExpertValues* head = nullptr;
+  wire::_CExpertValues* tail = nullptr;
+  auto add = [&](const Field& field, const std::string& op, const std::string& value) {
+    auto* node = b.New<wire::_CExpertValues>();
+    node->Text1 = b.Text(field.code);
+    node->Text2 = b.Text(op);
+    node->Text3 = b.Text(value);
+    // Text fields take the fuzzy search the caller asks for; numbers and dates never.
+    node->Flag = insertFuzzy && field.kind != "N" ? 1 : 0;
+    CWireBuilder::Append(head, tail, node);
+  };
+  std::string rest;
+  for (const std::string& word : TermWords(term)) {
+    if (const auto condition = SplitCondition(word)) {
+      const auto field = fieldByName.find(AsciiUpper(condition->field));
+      if (field != fieldByName.end()) {
+        add(fields[field->second], condition->op, condition->value);
+        continue;
+      }
+    }
+    const auto value = valueByName.find(AsciiUpper(word));
+    if (value != valueByName.end() && !word.empty()) {
+      add(fields[value->second.first], "=", value->second.second);
+      continue;
+    }
+    rest += (rest.empty() ? "" : " ") + word;
+  }
+  call.SetOut(OutArg(call, 0), head);
+  call.Arg(OutArg(call, 1)).text = b.Text(rest);
+  call.Arg(OutArg(call, 2)).flag = insertFuzzy && !rest.empty() ? 1 : 0;
+  return 0;
+}
+
+// The term with the expert values joined in: conditions of the fields the
+// store searches, the values of the others as words; a fuzzy value is a prefix.
+LONG GetExpertenSuchbegriff(CProcedureCall& call, CServerCore&, Session& session) {
+  if (!OwnResearch(call, session, call.In(1).u16)) return 0;
+  std::string term = Utf8(call.In(2).text);
+  if (!WithinBound(call, term)) return 0;
+  static const std::set<std::string> kSearchedFields = {"TITEL", "TEXT", "QUELLE", "RESSORT"};
+  std::vector<std::string> parts;
+  if (!term.empty()) parts.push_back(term.find(' ') == std::string::npos ? term : "(" + term + ")");
+  std::size_t listed = 0;
+  for (const auto* v = call.InRecord<wire::_CExpertValues>(4); v; v = v->pNext) {
+    if (++listed > kMaxListed) {
+      SetStatus(call, kLevelShowUser, "Es sind zu viele Feldbedingungen angegeben.");
+      return 0;
+    }
+    const std::string field = AsciiUpper(Utf8(v->Text1));
+    std::string op = Utf8(v->Text2);
+    std::string value = Utf8(v->Text3);
+    if (value.empty()) continue;
+    if (!WithinBound(call, value)) return 0;
+    if (v->Flag && value.find(' ') == std::string::npos && value.back() != '*') value += '*';
+    if (field == "DATUM") {
+      if (op != "=" && op != ">=" && op != "<=") {
+        SetStatus(call, kLevelShowUser, "Der Vergleich \"" + op + "\" ist für das Datum nicht möglich.");
+        return 0;
+      }
+      parts.push_back("DATUM" + op + QuotedValue(value));
+    } else if (kSearchedFields.count(field)) {
+      parts.push_back(field + "=" + QuotedValue(value));
+    } else {
+      parts.push_back(QuotedValue(value));
+    }
+  }
+  std::string expression;
+  for (const std::string& part : parts) expression += (expression.empty() ? "" : " UND ") + part;
+  if (!WithinBound(call, expression)) return 0;
+  CWireBuilder b(call.Pool());
+  call.Arg(OutArg(call, 0)).text = b.Text(expression);
+  call.Arg(OutArg(call, 1)).flag = call.In(3).flag != 0 ? 1 : 0;
+  return 0;
+}
+
+// Where the phrase stands in the term as a whole word run (exact letters first, then any case).
+std::size_t PhraseAt(const std::string& term, const std::string& phrase) {
+  auto whole = [&](const std::string& in, const std::string& what) {
+    for (std::size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) {
+      const bool before = at == 0 || !IsWordByte(static_cast<unsigned char>(in[at - 1]));
+      const std::size_t end = at + what.size();
+      const bool after = end >= in.size() || !IsWordByte(static_cast<unsigned char>(in[end]));
+      if (before && after) return at;
+    }
+    return std::string::npos;
+  };
+  const std::size_t exact = whole(term, phrase);
+  return exact != std::string::npos ? exact : whole(AsciiUpper(term), AsciiUpper(phrase));
+}
+
+// The user's choices for the phrases of a term: each phrase becomes the
+// phrase or any of its chosen items.
+LONG GetConceptSuchbegriff(CProcedureCall& call, CServerCore&, Session& session) {
+  if (!OwnResearch(call, session, call.In(1).u16)) return 0;
+  std::string term = Utf8(call.In(2).text);
+  if (!WithinBound(call, term)) return 0;
+  std::size_t listed = 0;
+  for (const auto* element = call.InRecord<wire::_CConcept>(3); element; element = element->pNext) {
+    if (++listed > kMaxListed) {
+      SetStatus(call, kLevelShowUser, "Es sind zu viele Begriffe ausgewählt.");
+      return 0;
+    }
+    const std::string phrase = Utf8(element->Text);
+    const std::vector<std::string> items = TextListItems(element->Terms);
+    if (phrase.empty() || items.empty()) continue;
+    const std::size_t at = PhraseAt(term, phrase);
+    if (at == std::string::npos) continue;
+    std::string choice = "(" + QuotedValue(term.substr(at, phrase.size()));
+    for (const std::string& item : items)
+      if (!item.empty()) choice += " ODER " + QuotedValue(item);
+    choice += ")";
+    term.replace(at, phrase.size(), choice);
+    if (!WithinBound(call, term)) return 0;
+  }
+  call.Arg(OutArg(call, 0)).text = CWireBuilder(call.Pool()).Text(term);
+  return 0;
+}
+
+// The concept net of a term: for every phrase of it (up to three words) that
+// the synonym table knows, its synonyms (the close variants) or its related
+// terms (every variant), by the context the client names.
+LONG GetConceptNet(CProcedureCall& call, CServerCore& core, Session& session) {
+  if (!OwnResearch(call, session, call.In(1).u16)) return 0;
+  CTemplateStore* store = core.Templates();
+  const std::string term = Utf8(call.In(2).text);
+  if (!store || term.empty() || !WithinBound(call, term)) return 0;
+  const bool synonyms = SameLetters(Utf8(call.In(3).text), "SYN");
+  std::vector<std::string> words = WordsOf(term);
+  if (words.size() > kMaxConceptWords) words.resize(kMaxConceptWords);
+  CWireBuilder b(call.Pool());
+  wire::_CConcept* head = nullptr;
+  wire::_CConcept* tail = nullptr;
+  std::set<std::string> listed;
+  for (std::size_t i = 0; i < words.size();) {
+    std::size_t taken = 1;
+    for (std::size_t n = std::min(kMaxPhraseWords, words.size() - i); n >= 1; --n) {
+      std::string phrase = words[i];
+      for (std::size_t k = 1; k < n; ++k) phrase += " " + words[i + k];
+      std::vector<std::string> texts;
+      for (const auto& [variant, distance] : store->Synonyms(phrase))
+        if (!synonyms || distance < kSynonymDistance) texts.push_back(variant);
+      if (texts.empty()) continue;
+      taken = n;
+      if (listed.insert(AsciiUpper(phrase)).second) {
+        auto* node = b.New<wire::_CConcept>();
+        node->Text = b.Text(phrase);
+        node->Terms = b.TextList(texts);
+        CWireBuilder::Append(head, tail, node);
+      }
+      break;
+    }
+    i += taken;
+  }
+  call.SetOut(OutArg(call, 0), head);
+  return 0;
+}
+
+} // namespace
+
+void AddRecheCrossHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
+  const std::pair<ProcedureId, SessionHandler> handlers[] = {
+      {ProcedureId::Reche_r_CreateRechercheCrossRe, CreateRechercheCrossRe},
+      {ProcedureId::Reche_r_DoRechercheCrossRe, DoRechercheCrossRe},
+      {ProcedureId::Reche_r_DoRechercheExtSV, DoRechercheExtSV},
+      {ProcedureId::Reche_r_GetFieldValues, GetFieldValues},
+      {ProcedureId::Reche_r_GetExpertenSuchbegriff, GetExpertenSuchbegriff},
+      {ProcedureId::Reche_r_GetConceptSuchbegriff, GetConceptSuchbegriff},
+      {ProcedureId::Reche_r_GetConceptNet, GetConceptNet},
+  };
+  for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
+}
+
+} // namespace zav::server

@@ -1,0 +1,29 @@
+#pragma once
+// The research sessions' searches over the store, shared by the handlers of
+// the search kinds: a new research session of a product, and one search run
+// whose summary (count, period, first block of numbers) the session keeps.
+#include <cstddef>
+#include <cstdint>
+
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/query/SearchQuery.h"
+
+namespace zav::server {
+
+// Where a search procedure's results go (out-argument numbers, from 0).
+struct SearchOutArgs {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t count;
+  std::size_t period;
+  std::size_t errorPosition; // kNone: the procedure has none
+  std::size_t polling;
+};
+
+WireTime WireTimeOf(const wire::_CDateTime& t);
+// The id of a new research session of the product ('A', 'C'); 0 with the status set.
+std::uint16_t CreateResearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, char product);
+// Runs the search in the session's research session `searchId` and answers it.
+LONG RunStoreSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t searchId,
+                    const SearchTemplate& search, const SearchOutArgs& outs);
+
+} // namespace zav::server

@@ -6,6 +6,7 @@
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/query/Suchzeit.h"
+#include "middleware/search/DisplayCalls.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/sources/Thema.h"
 #include "middleware/templates/SearchTimeWire.h"
@@ -66,6 +67,12 @@ HRESULT CRechercheCross::MakeSuchvorlage(IZavSuchvorlageCross** suchvorlage) {
   if (!made) return E_OUTOFMEMORY;
   *suchvorlage = made.Detach();
   return S_OK;
+}
+
+HRESULT CRechercheCross::DoDisplay(IZavSuchvorlageCross* suchvorlage, USHORT* errorPos, IZavDisplay** display) {
+  zav::wire::_CSuchvorlageCrossRe record{};
+  auto* vorlage = dynamic_cast<CSuchvorlageCross*>(suchvorlage);
+  return RunDisplay(CrossDisplayCall(vorlage, record), suchvorlage != nullptr, errorPos, display);
 }
 
 HRESULT CRechercheCross::DoSuche(IZavSuchvorlageCross* vorlage, VorschauType wantVorschau, SortCriteria sortType,

@@ -25,7 +25,7 @@ CString SimilarDescription(const CString& meldungsnummer, CSuchzeit* time);
 class CRechercheCross : public CRecherche<IZavRechercheCross> {
  public:
   HRESULT MakeSuchvorlage(IZavSuchvorlageCross** suchvorlage) override;
-  HRESULT DoDisplay(IZavSuchvorlageCross*, USHORT*, IZavDisplay**) override { return E_NOTIMPL; }
+  HRESULT DoDisplay(IZavSuchvorlageCross* suchvorlage, USHORT* errorPos, IZavDisplay** display) override;
   HRESULT DoSuche(IZavSuchvorlageCross* vorlage, VorschauType wantVorschau, SortCriteria sortType,
                   RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche) override;
   HRESULT DoSucheSimilar(IZavTreffer* src, BSTR srcText, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau,

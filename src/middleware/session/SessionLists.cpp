@@ -184,16 +184,17 @@ HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheA
   return result;
 }
 
-void CZavConnection::LoadSessionTemplates(CRechercheCore& session, bool favourites) {
+bool CZavConnection::LoadSessionTemplates(CRechercheCore& session, bool favourites) {
   // The favourites first; a transport failure or a lost session ends the
   // loading (its error was reported by the load itself, once).
   if (favourites) {
     RpcCallOutcome outcome;
     session.ReceiveSuchvorlage(true, outcome);
-    if (outcome.rc != 0 || (!outcome.status.missing && outcome.status.code >= Restart)) return;
+    if (outcome.rc != 0 || (!outcome.status.missing && outcome.status.code >= Restart)) return false;
   }
   RpcCallOutcome outcome;
   session.ReceiveSuchvorlage(false, outcome);
+  return !outcome.Failed();
 }
 
 HRESULT CZavConnection::CreateRechercheCross(BSTR kostenstelle, IZavRechercheCross** rech) {
@@ -214,12 +215,17 @@ HRESULT CZavConnection::CreateRechercheCross(BSTR kostenstelle, IZavRechercheCro
       throw rpc_exception();
     }
     ValueLists().PrepareCross(Products(), 347);
+    if (!m_CrossFavoriten && (m_CrossFavoriten = CThema::Make())) m_CrossFavoriten->InitThema(CrossRe, this, true);
     made->Init(RechercheInit{&m_CrossRecherchen, &ValueLists().Store().m_AlleQuellen,
                              m_TemplateHost.RelativeTimes(CrossRe, true), m_TemplateHost.RelativeTimes(CrossRe, false),
-                             &SuchvorlagenOf(u'C'), id, cost, &m_SessionHost});
+                             &SuchvorlagenOf(u'C'), id, cost, &m_SessionHost,
+                             std::addressof(ValueLists().Store().m_CrossThemen), std::addressof(m_CrossFavoriten),
+                             &m_WatchThis});
     *rech = made.get();
     made->AddRef();
     AppendSession(m_CrossRecherchen, made.get());
+    // A cross creation whose template names came announces its end here as well.
+    if (LoadSessionTemplates(*made, true)) FireInformation(0, CString());
   } catch (const pre_exception&) {
     result = E_POINTER;
   } catch (const rpc_exception&) {

@@ -363,7 +363,8 @@ class CZavConnection : public CConnection,
   template <class I>
   HRESULT SessionAt(const std::vector<CComPtr<IZavSessionNode>>& list, LONG index, I** rech);
   // Right after a session's creation: its product's templates (with favourites: those first).
-  void LoadSessionTemplates(CRechercheCore& session, bool favourites);
+  // true when the template names' check succeeded.
+  bool LoadSessionTemplates(CRechercheCore& session, bool favourites);
 
  private:
   void Construct();

@@ -114,6 +114,26 @@ TEST_F(DisplayRequestTest, EachKindAsksItsOwnProcedure) {
   }
 }
 
+TEST_F(DisplayRequestTest, CrossSessionDisplaysThroughItsProcedure) {
+  const LONG hits = Hits(Search(Create(), Template(Create(), u"Streik")));
+  CComPtr<IZavRechercheCross> cross = CreateCross();
+  ASSERT_TRUE(cross);
+  const std::int64_t before = Calls("r_DoDisplayCrossRe");
+  CComPtr<IZavDisplay> display;
+  USHORT errorPos = 9;
+  EXPECT_EQ(cross->DoDisplay(TemplateOf<CSuchvorlageCross, IZavRechercheCross, IZavSuchvorlageCross>(cross, u"Streik"),
+                             &errorPos, &display),
+            S_OK);
+  EXPECT_EQ(Calls("r_DoDisplayCrossRe"), before + 1);
+  ASSERT_TRUE(display);
+  EXPECT_EQ(Read(display), (DisplayList{{u"Streik"}, {hits}}));
+  EXPECT_EQ(errorPos, 0);
+  // No template: no list.
+  CComPtr<IZavDisplay> none;
+  EXPECT_EQ(cross->DoDisplay(nullptr, &errorPos, &none), S_OK);
+  EXPECT_FALSE(none);
+}
+
 TEST_F(DisplayRequestTest, FailuresGiveNoListOrTheBlocksThatArrived) {
   CComPtr<IZavRechercheAgentur> session = Create();
   // No words: an empty list without a block call.

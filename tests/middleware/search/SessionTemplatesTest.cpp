@@ -89,6 +89,37 @@ TEST_F(SessionTemplatesTest, ListLoadsOncePerLoginInCollationOrder) {
   EXPECT_EQ(session->get_m_Suchvorlage(-2, &outside), E_FAIL);
 }
 
+TEST_F(SessionTemplatesTest, CrossSessionLoadsItsProductsTemplatesOncePerLogin) {
+  EXPECT_EQ(SaveNamed(Create(), u"Agentur", 0), None);
+  CComPtr<IZavRechercheCross> cross = CreateCross();
+  ASSERT_TRUE(cross);
+  CComPtr<IZavSuchvorlageCross> t = TemplateOf<CSuchvorlageCross, IZavRechercheCross, IZavSuchvorlageCross>(cross, u"Bahn");
+  dynamic_cast<CSuchvorlageCross*>(t.get())->GetInfo()->m_Name = u"Quer";
+  ErrorLevel level = Abort;
+  EXPECT_EQ(t->Save(0, &level), S_OK);
+  EXPECT_EQ(level, None);
+  SignInAgain();
+
+  const std::int64_t before = Calls("r_GetSuchvorlageNamen");
+  cross = CreateCross();
+  ASSERT_TRUE(cross);
+  // Favourites, then the names; only the cross product's template.
+  EXPECT_EQ(Calls("r_GetSuchvorlageNamen"), before + 2);
+  EXPECT_EQ(Names(cross), std::vector<std::u16string>{u"Quer"});
+  CComPtr<IZavThema> favourites;
+  EXPECT_EQ(cross->get_m_Favorit(&favourites), S_OK);
+  EXPECT_TRUE(favourites);
+  CComPtr<IZavThema> topics;
+  EXPECT_EQ(cross->get_m_Thema(&topics), S_OK);
+  EXPECT_TRUE(topics);
+  CComPtr<IZavRechercheCross> second = CreateCross();
+  EXPECT_EQ(Names(second), Names(cross));
+  EXPECT_EQ(Calls("r_GetSuchvorlageNamen"), before + 2);
+  // The agency list is its own, loaded with the first agency session.
+  EXPECT_EQ(Names(Create()), std::vector<std::u16string>{u"Agentur"});
+  EXPECT_EQ(Calls("r_GetSuchvorlageNamen"), before + 4);
+}
+
 TEST_F(SessionTemplatesTest, DefaultRuleKeepsAPrivateDefault) {
   CComPtr<IZavRechercheAgentur> session = Create();
   EXPECT_EQ(SaveNamed(session, u"Alpha", 0), None);

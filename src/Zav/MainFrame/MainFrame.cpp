@@ -1,5 +1,7 @@
 #include "MainFrame/MainFrame.h"
 
+#include "CommandBars/ControlButtonWide.h"
+
 #include "Controls/ControlMessages.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMTheme.h"
@@ -197,7 +199,10 @@ QToolBar* CMainFrame::AddToolbar(const QString& name, UINT resourceId, bool visi
     } else {
       QAction* action = m_router->action(button.id);
       if (action->icon().isNull()) action->setIcon(StandardIcon(button.id));
-      toolbar->addAction(action);
+      // The product links carry wide pictures.
+      const bool wide = button.id == cmd::PexLink || (resourceId == IDR_MAINFRAME && (button.id == 33119 || button.id == 33311));
+      if (wide) AddWideButton(toolbar, action);
+      else toolbar->addAction(action);
     }
   }
   addToolBar(Qt::TopToolBarArea, toolbar);

@@ -29,7 +29,6 @@ constexpr UINT WM_REQUEST_LOADTEMPLATE = 0xA1D0;
 constexpr UINT WM_REQUEST_RUNSEARCH = 0xA1D1;
 constexpr UINT WM_REQUEST_RESTART = 0xA1D2;
 constexpr UINT WM_REQUEST_DONE = 0xA1D3;
-constexpr UINT WM_SUSPEND_REPAIR = 0xA1EA;
 constexpr UINT WM_TOGGLE_FULLSCREEN = 0xA3E8;
 
 class CMainFrame : public QMainWindow,

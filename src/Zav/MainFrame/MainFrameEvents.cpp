@@ -12,6 +12,7 @@
 #include "StartPage/DlgStart.h"
 #include "View/CommandIds.h"
 #include "app/DisplaySearchRequest.h"
+#include "app/TraceLog.h"
 #include "app/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -340,7 +341,14 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
       return 1;
     case WM_ZAV_NEWALARMTREFFER:
     case WM_ZAV_NEWINBOXTREFFER: return 1; // the alarm managers come with their area
-    case WM_SUSPEND_REPAIR: return 1;
+    case WM_SUSPEND_REPAIR:
+      try {
+        if (zavApp) zavApp->TriggerSuspendRepair();
+      } catch (const _com_error& error) {
+        // The next poll finds the connection's state; the repair is not retried.
+        WriteTraceLog(CString::Formatted(u"TriggerRepair failed: 0x%08X", static_cast<unsigned>(error.Error())), 0);
+      }
+      return 1;
     case WM_TOGGLE_FULLSCREEN: ToggleFullScreen(); return 1;
     case WM_REQUEST_SELECTTAB: OnRequestSelectTab(); return 1;
     case WM_REQUEST_CHECKKIND: OnRequestCheckKind(); return 1;

@@ -18,9 +18,6 @@ LONG LongOf(IZavConnection* connection, HRESULT (IZavConnection::*getter)(LONG*)
   return value;
 }
 
-// The program's own pictures stand in for the resource cache's files.
-const char* const kResourcePictures[] = {nullptr, nullptr, nullptr, ":/zav/images/progressempty.svg",
-                                         ":/zav/images/progressfilled.svg"};
 } // namespace
 
 bool CAppServices::IsLoggedIn() { return m_app.IsLoggedIn() != FALSE; }
@@ -37,8 +34,8 @@ void CAppServices::TimestampLog(const QString& text) {
 }
 
 QImage CAppServices::GetResourceBitmap(int index) {
-  if (index < 0 || index >= static_cast<int>(std::size(kResourcePictures)) || !kResourcePictures[index]) return {};
-  return QImage(QString::fromLatin1(kResourcePictures[index]));
+  if (index < 0 || index >= kResourceBitmapCount) return {};
+  return m_app.ResourceCache().GetBitmapHandle(index, m_app.Edition().edition);
 }
 
 HRESULT CAppServices::RenameAblage(const QString& oldName, const QString& newName) {

@@ -39,6 +39,9 @@ CZavApp::CZavApp() : m_linkTemplates(DefaultLinkTemplates()) {
   // with or without the main frame.
   m_taskbarOverlay.SetSurfaceSource([this]() -> IOverlaySurface* { return &m_launcherBadge; });
   m_parameterStore.SetSecretStoreSource([this] { return Secrets(); });
+  m_resourceCache = std::make_unique<CResourceCache>();
+  m_nevoResourceCache = std::make_unique<CResourceCache>();
+  m_nevoResourceCache->SetMonitoringMode(true);
 }
 
 CZavApp::~CZavApp() {
@@ -120,6 +123,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   m_instanceRequests = std::make_unique<CInstanceRequests>(*this);
   m_instanceServer = std::make_unique<CInstanceServer>(m_instanceFolder, *m_instanceRequests);
   if (!m_instanceServer->Listen()) m_instanceServer.reset();
+  m_powerWatch = std::make_unique<CPowerWatch>([this] { OnSystemSuspend(); });
 
   const CString externalIni = ExternalIniPath();
   struct stat info {};
@@ -249,4 +253,8 @@ ConnectionState CZavApp::State() {
 
 HWND CZavApp::FrameId() const { return m_mainFrame ? m_mainFrame->FrameId() : 0; }
 
-void CZavApp::ApplyUiLanguage(WORD languageId) { m_languageCode = SetUiLanguage(m_languageMap, languageId); }
+void CZavApp::ApplyUiLanguage(WORD languageId) {
+  m_languageCode = SetUiLanguage(m_languageMap, languageId);
+  m_resourceCache->SetLanguageCode(m_languageCode);
+  m_nevoResourceCache->SetLanguageCode(m_languageCode);
+}

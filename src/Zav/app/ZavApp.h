@@ -20,6 +20,8 @@
 #include "app/MiddlewareInterfaces.h"
 #include "app/ParameterStore.h"
 #include "app/PollerMessageList.h"
+#include "app/PowerWatch.h"
+#include "app/ResourceCache.h"
 #include "app/SecretStore.h"
 #include "app/StartupSettings.h"
 #include "app/TaskbarOverlay.h"
@@ -45,6 +47,8 @@ class CAppControlServices;
 // Messages the application posts to the main frame.
 constexpr UINT WM_ZAV_NEWALARMTREFFER = 0xA44E;
 constexpr UINT WM_ZAV_REPAIR = 0xA44F;
+// The system goes to sleep while a user is signed in: the connection is repaired.
+constexpr UINT WM_SUSPEND_REPAIR = 0xA1EA;
 constexpr UINT WM_ZAV_POPUPTEXT = 0xA450;
 constexpr UINT WM_ZAV_CONNECTIONERROR = 0xA451;
 constexpr UINT WM_ZAV_ERRORCALLBACK = 0xA452;
@@ -155,6 +159,11 @@ class CZavApp : public QObject {
   void OnKeywordList() { OpenResourceDocument(u"stichwortliste"); }
   void OnNewLogin() { Logout(FALSE); }
   void ShowPopupText();
+  // The system is about to sleep: while signed in (and unless [ZAV]
+  // POWERMANAGEMENTENABLED is 0) the frame is asked to repair the connection.
+  void OnSystemSuspend();
+  // The repair the frame asks for on a suspend (a failure raises _com_error).
+  void TriggerSuspendRepair();
   void OnFilePageSetup();
   // A storage another user sent (the text the poller list carried).
   void ProcessAblageReceived(const CString& text);
@@ -201,6 +210,10 @@ class CZavApp : public QObject {
   }
   bool IsUiThread() const { return std::this_thread::get_id() == m_uiThread; }
   const CString& LanguageCode() const { return m_languageCode; }
+  // Shared pictures, icons and fonts: the general cache, and the monitoring
+  // station's, whose fonts follow the station's settings.
+  CResourceCache& ResourceCache() { return *m_resourceCache; }
+  CResourceCache& NevoResourceCache() { return *m_nevoResourceCache; }
   const EditionSettings& Edition() const { return m_edition; }
   const TimeoutSettings& Timeouts() const { return m_timeouts; }
   const LinkTemplates& HtmlLinks() const { return m_linkTemplates; }
@@ -255,6 +268,9 @@ class CZavApp : public QObject {
   bool m_secretsOpened = false;
   std::unique_ptr<CAppFrameServices> m_frameServices;
   std::unique_ptr<CAppControlServices> m_controlServices;
+  std::unique_ptr<CResourceCache> m_resourceCache;
+  std::unique_ptr<CResourceCache> m_nevoResourceCache;
+  std::unique_ptr<CPowerWatch> m_powerWatch;
 
   // Session
   CComPtr<IZavConnection> m_connection;

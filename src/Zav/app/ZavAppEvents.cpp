@@ -6,6 +6,7 @@
 #include "app/TraceLog.h"
 #include "uikit/MessageBox.h"
 #include "utility/FuncPtr.h"
+#include "utility/Registry.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -137,6 +138,17 @@ void CZavApp::OnNewAlarmTreffer(LONG rechercheId, LONG count, const CString& fil
 void CZavApp::PostNewInboxTreffer(LONG rechercheId, LONG count, LONG eventId) {
   if (m_lastInboxEvent.exchange(eventId) != eventId)
     zui::postAppMessage(FrameId(), WM_ZAV_NEWINBOXTREFFER, static_cast<WPARAM>(rechercheId & 0xFFFF), count);
+}
+
+void CZavApp::OnSystemSuspend() {
+  WriteTraceLog(CString(u"WM_POWERBROADCAST received: PBT_APMSUSPEND"), kTraceGeneral);
+  if (!m_bLoggedIn || !m_connection) return;
+  if (CRegistry::GetPrivateProfileLong(u"ZAV", u"POWERMANAGEMENTENABLED", 1) == 0) return;
+  zui::postAppMessage(FrameId(), WM_SUSPEND_REPAIR);
+}
+
+void CZavApp::TriggerSuspendRepair() {
+  if (m_bLoggedIn && m_connection) zav::com::Check(m_connection->TriggerRepair());
 }
 
 void CZavApp::ShowPopupText() {

@@ -4,6 +4,7 @@
 // poll events, cancel flag), and the connection object's side: the session,
 // value lists and template lists as its templates see them, the agency
 // group names and the polling interval of the settings.
+#include "middleware/session/ValueListState.h"
 #include "middleware/interfaces/IZavThema.h"
 #include "middleware/templates/TemplateHost.h"
 
@@ -29,6 +30,8 @@ class ISearchSessionHost {
   virtual CRechercheCore* DefinitionAlarm() { return nullptr; }
   // The topic of the lookup searches, loaded at its first use in the login (null: none).
   virtual IZavThema* LookupThema() { return nullptr; }
+  // A permission of the signed-in user.
+  virtual bool Permitted(PermissionFlag) { return false; }
 
   // --- what the cross searches and the term analysis read -----------------------------
   // The server's name of a concept context (0 related terms, 1 synonyms).

@@ -25,6 +25,7 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   USHORT PollingIntervalSetting() override;
   USHORT DisplayBlockSize() override;
   IZavThema* LookupThema() override;
+  bool Permitted(PermissionFlag flag) override;
   CString ConceptContextName(int index) override;
   CSuchvorlagenListe* SemanticSuchvorlagen() override;
   CComPtr<IZavThema> TopBegriffeThema() override;

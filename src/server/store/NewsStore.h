@@ -116,6 +116,9 @@ class CNewsStore {
   // term order, each with the number of messages that hold it; at most `limit`.
   std::vector<std::pair<std::string, std::int64_t>> TermsWithPrefix(const std::string& word, std::size_t limit);
   std::vector<SourceStatistic> SourceStatistics();
+  // The index's terms held by the most messages (at least `minLength` bytes
+  // long), with their message counts, most frequent first.
+  std::vector<std::pair<std::string, std::int64_t>> FrequentTerms(std::size_t limit, std::size_t minLength);
   // Distinct source and section codes, sorted (kept until the next insert).
   std::vector<std::string> Sources();
   std::vector<std::string> Sections();

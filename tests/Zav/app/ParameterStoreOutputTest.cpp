@@ -8,9 +8,9 @@
 
 namespace {
 
-const CString kRoot = u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60";
+const CString kOutputRoot = u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60";
 
-std::optional<CString> RawString(const CString& name) { return apptest::RawString(kRoot, name); }
+std::optional<CString> RawString(const CString& name) { return apptest::RawString(kOutputRoot, name); }
 
 // Whether the user's hive holds any value (reads may leave empty keys behind).
 bool HoldsValues(const std::string& hive) {
@@ -24,7 +24,7 @@ bool HoldsValues(const std::string& hive) {
 
 class ParameterStoreOutputTest : public ::testing::Test {
  protected:
-  void SetUp() override { store.Open(kRoot); }
+  void SetUp() override { store.Open(kOutputRoot); }
   void TearDown() override { zui::setLanguage(zui::Language::German); }
 
   apptest::AppHome home;
@@ -52,9 +52,9 @@ TEST_F(ParameterStoreOutputTest, FontWritesOnlyWhatDiffersAndPrinterBesideScreen
 
   title.lfWeight = 400;
   store.Put_Font(title, 0);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Prefs\\FontTitleText\\lfWeight"), 400u);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Prefs\\FontTitleText\\lfWeight"), 400u);
   for (const char16_t* field : {u"lfHeight", u"lfWidth", u"lfItalic", u"lfCharSet"})
-    EXPECT_EQ(apptest::RawDword(kRoot, CString(u"Prefs\\FontTitleText\\") + field), std::nullopt) << CString(field).ToUtf8();
+    EXPECT_EQ(apptest::RawDword(kOutputRoot, CString(u"Prefs\\FontTitleText\\") + field), std::nullopt) << CString(field).ToUtf8();
   EXPECT_EQ(RawString(u"Prefs\\FontTitleText\\lfFaceName"), std::nullopt);
 
   LOGFONT printer = *store.Get_Font(0, true);
@@ -63,7 +63,7 @@ TEST_F(ParameterStoreOutputTest, FontWritesOnlyWhatDiffersAndPrinterBesideScreen
   printer.lfHeight = -16; // 12 points
   printer.lfItalic = 1;
   store.Put_Font(printer, 0, true);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Prefs\\FontTitleText\\print\\lfHeight"), 12u);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Prefs\\FontTitleText\\print\\lfHeight"), 12u);
   EXPECT_EQ(RawString(u"Prefs\\FontTitleText\\print\\lfFaceName"), u"Courier New");
 
   const LOGFONT screen = *store.Get_Font(0);
@@ -76,7 +76,7 @@ TEST_F(ParameterStoreOutputTest, FontWritesOnlyWhatDiffersAndPrinterBesideScreen
 }
 
 TEST_F(ParameterStoreOutputTest, StoredFontFieldsAreCutToTheirSize) {
-  CRegistry raw(kRoot);
+  CRegistry raw(kOutputRoot);
   raw.WriteDWORD(u"Prefs\\FontZavlistHeader\\lfItalic", 0x1FF);
   raw.WriteDWORD(u"Prefs\\FontZavlistHeader\\lfHeight", static_cast<DWORD>(-20));
   raw.WriteString(u"Prefs\\FontZavlistHeader\\lfFaceName", CString(u'x', 40));
@@ -91,7 +91,7 @@ TEST_F(ParameterStoreOutputTest, SaveOptionNumbersByKind) {
   EXPECT_EQ(store.Get_SaveOptionDWORD(0, 48), -1);
   store.Put_SaveOptionDWORD(0, 48, 3);
   store.Put_SaveOptionDWORD(1, 45, 0);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Print\\VisText"), 0u);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Print\\VisText"), 0u);
   EXPECT_EQ(store.Get_SaveOptionDWORD(0, 45), 1);
   store.Put_SaveOptionDWORD(1, 45, 1);
   EXPECT_EQ(home.UserHive().find("VisText"), std::string::npos);
@@ -106,11 +106,11 @@ TEST_F(ParameterStoreOutputTest, SaveOptionsWriteTheListsOnlyForTheirParts) {
   options.VisSize = 512;
   options.Bold = 1;
   store.Put_SaveOptions(0, options);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Save\\Bold"), 1u);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Save\\Bold"), 1u);
   for (const char16_t* name : {u"Save\\Images", u"Save\\Attachments", u"Save\\Audio", u"Save\\VisType",
                                u"Save\\EntityType"})
     EXPECT_EQ(RawString(name), std::nullopt) << CString(name).ToUtf8();
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Save\\VisSize"), std::nullopt);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Save\\VisSize"), std::nullopt);
 
   options.SPOption = 1 | 8 | 16;
   options.ImageKinds = {u"R", u"M"};
@@ -122,10 +122,10 @@ TEST_F(ParameterStoreOutputTest, SaveOptionsWriteTheListsOnlyForTheirParts) {
   EXPECT_EQ(RawString(u"Save\\Audio"), u"");
   EXPECT_EQ(RawString(u"Save\\VisType"), u"Cluster");
   EXPECT_EQ(RawString(u"Save\\EntityType"), u"Person");
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Save\\VisSize"), 512u);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Save\\VisSize"), 512u);
 
   // The cache is not valid before a first read, which loads what is stored.
-  CRegistry raw(kRoot);
+  CRegistry raw(kOutputRoot);
   raw.WriteString(u"Save\\Images", u"|R||N|");
   COutputOptions loaded;
   store.Get_SaveOptions(0, loaded);
@@ -142,7 +142,7 @@ TEST_F(ParameterStoreOutputTest, SaveOptionsWriteTheListsOnlyForTheirParts) {
 TEST_F(ParameterStoreOutputTest, OutputOptionsAreCachedPerKindUntilTheUserChanges) {
   COutputOptions first;
   store.Get_SaveOptions(1, first);
-  CRegistry raw(kRoot);
+  CRegistry raw(kOutputRoot);
   raw.WriteDWORD(u"Print\\SPOption", 7);
   EXPECT_EQ(store.Get_SPOption(1), 2u) << "read from the cache";
   EXPECT_EQ(store.Get_SPOption(0), 2u);
@@ -184,7 +184,7 @@ TEST_F(ParameterStoreOutputTest, FileNameFieldsAndTheirRepair) {
   EXPECT_TRUE(options.FileFields[1].selected) << "option 135 defaults to selected";
 
   zui::setLanguage(zui::Language::English);
-  CRegistry raw(kRoot);
+  CRegistry raw(kOutputRoot);
   raw.WriteDWORD(u"Save\\Field0_Enum", 5);
   store.Get_SaveFields(options);
   EXPECT_EQ(options.FileFields[0].name, u"Article number");
@@ -195,8 +195,8 @@ TEST_F(ParameterStoreOutputTest, FileNameFieldsAndTheirRepair) {
   options.FileFields[1].selected = TRUE;
   options.AttTitleLength = 100;
   store.Put_SaveFields(options);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Prefs\\AttachFileNameSelected"), std::nullopt);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Save\\AttTitleLength"), std::nullopt);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Prefs\\AttachFileNameSelected"), std::nullopt);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Save\\AttTitleLength"), std::nullopt);
   EXPECT_EQ(RawString(u"Save\\Field3_Name"), u"Date");
   COutputOptions repaired;
   store.Get_SaveFieldsEnsureSelection(repaired);
@@ -206,8 +206,8 @@ TEST_F(ParameterStoreOutputTest, FileNameFieldsAndTheirRepair) {
   EXPECT_EQ(selected, (std::vector<int>{0, 6}));
 
   store.ResetSaveOptions(0, repaired);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Save\\OptionSaveState"), 0u);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Save\\Field0_Selected"), 0u);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Save\\OptionSaveState"), 0u);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Save\\Field0_Selected"), 0u);
   EXPECT_TRUE(repaired.FileFields[1].selected);
   EXPECT_FALSE(repaired.FileFields[0].selected);
 }
@@ -226,14 +226,14 @@ TEST_F(ParameterStoreOutputTest, FindOptionsAndModes) {
   EXPECT_EQ(store.Get_AlarmSound(), -1);
   EXPECT_EQ(store.Get_AlarmSound(true), 1);
   store.Put_AlarmSound(-2);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Alarm\\AlarmSound"), 0u);
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Alarm\\AlarmSound"), 0u);
   EXPECT_EQ(store.Get_AlarmSound(), -2);
   store.Put_AlarmSoundEingang(48);
   EXPECT_EQ(store.Get_AlarmSoundEingang(), 48);
 
   EXPECT_EQ(store.Get_AlarmModus(), 4u);
   store.Put_AlarmModus(4);
-  EXPECT_EQ(apptest::RawDword(kRoot, u"Alarm\\AlarmModus"), 4u) << "modes are always written";
+  EXPECT_EQ(apptest::RawDword(kOutputRoot, u"Alarm\\AlarmModus"), 4u) << "modes are always written";
   EXPECT_EQ(store.Get_ExportModus(), 0u);
   home.WriteIni("[USERTYPE]\nEXPORTMODUS=3\n");
   EXPECT_EQ(store.Get_ExportModus(), 3u);

@@ -154,6 +154,13 @@ TEST_F(ZavAppTest, ALogoutTheMonitoringStationRefusesDoesNothingElse) {
   EXPECT_EQ(frame.calls, std::vector<std::string>{"CloseMonitoring"});
 }
 
+TEST_F(ZavAppTest, ASuspendWhileSignedOutAsksForNoRepair) {
+  app.OnSystemSuspend();
+  zuitest::pump();
+  EXPECT_TRUE(frame.records.empty());
+  EXPECT_NO_THROW(app.TriggerSuspendRepair());
+}
+
 TEST_F(ZavAppTest, NoRechercheTypeIsAllowedWithoutAConnection) {
   for (int type : {0, 1, 2, 3, 4, 5, 6, 7, -1}) EXPECT_FALSE(app.IsRechercheTypeAllowed(type)) << type;
 }

@@ -1,6 +1,7 @@
 #include "ServerSession.h"
 
 #include "../../middleware/signin/SignInTestSupport.h"
+#include "../../middleware/templates/TemplateTestSupport.h"
 
 namespace {
 
@@ -13,6 +14,15 @@ class CLoopbackSession : public CServerSession {
     CComBSTR value;
     m_signIn.connection->GetOption(CComBSTR(u"USERSETTINGS"), CComBSTR(key.c_str()), &value);
     return value.ToString();
+  }
+  IZavConnection* Connection() override { return m_signIn.connection.get(); }
+  CComPtr<IZavSuchvorlageAgentur> AgencyTemplate(IZavRechercheAgentur* session, const char16_t* term) override {
+    CComPtr<IZavSuchvorlageAgentur> t;
+    if (FAILED(session->MakeSuchvorlage(&t))) return nullptr;
+    t->put_m_Suchbegriff(CComBSTR(term));
+    t->putref_m_SuchzeitVon(templatetest::Relative(u"BEGIN"));
+    t->putref_m_SuchzeitBis(templatetest::Relative(u"JETZT"));
+    return t;
   }
   void SignOut() override {
     ErrorLevel level = None;

@@ -2,8 +2,11 @@
 // A signed-in connection object against a zavserver of the test, kept apart
 // from the program's headers (the middleware's internals are not for them).
 #include "app/ServerOptionCalls.h"
+#include "middleware/interfaces/IZavRecherche.h"
 
 #include <memory>
+
+struct IZavConnection;
 
 class CServerSession {
  public:
@@ -16,4 +19,8 @@ class CServerSession {
   // What the server holds now, past every cache of the program.
   virtual CString OnServer(const CString& key) = 0;
   virtual void SignOut() = 0;
+  // The signed-in connection as the program sees it.
+  virtual IZavConnection* Connection() = 0;
+  // An agency search template for the term over the whole stored time.
+  virtual CComPtr<IZavSuchvorlageAgentur> AgencyTemplate(IZavRechercheAgentur* session, const char16_t* term) = 0;
 };

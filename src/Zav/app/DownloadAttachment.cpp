@@ -1,0 +1,83 @@
+#include "app/DownloadAttachment.h"
+
+#include "app/ThreadItems.h"
+#include "app/TraceLog.h"
+#include "platform/WinError.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+void DebugLine(const CString& line) { WriteTraceLog(line, kTraceGeneral); }
+
+} // namespace
+
+bool DeleteDownloadTarget(const CString& path, DWORD& error) {
+  if (::unlink(path.ToUtf8().c_str()) == 0) return true;
+  // A file that cannot go because something holds it is the sharing case;
+  // everything else (missing, no right) ends the search for a free name.
+  error = (errno == EBUSY || errno == ETXTBSY) ? kErrorSharingViolation
+          : errno == ENOENT                     ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND)
+                                                : static_cast<DWORD>(ERROR_ACCESS_DENIED);
+  return false;
+}
+
+CString FreeAttachmentFileName(CString path, const DeleteFileFn& deleteFile) {
+  DebugLine(u"Start DownloadAttachment - DeleteFile");
+  for (int n = 1; n <= 10; ++n) {
+    DWORD error = 0;
+    if (deleteFile(path, error) || error != kErrorSharingViolation) break;
+    const CString index = CString::Formatted(u"(%d)", n + 1);
+    DebugLine(CString(u"strIndex: ") + index);
+    const std::size_t dot = path.str().rfind(u'.');
+    if (dot != std::u16string::npos && dot > 0) {
+      DebugLine(u"strAttFileName.Insert");
+      path.str().insert(dot, index.str());
+    } else {
+      DebugLine(u"strAttFileName.Append");
+      path += index;
+    }
+  }
+  return path;
+}
+
+DWORD ThreadDownloadAttachment(void* block) {
+  CThreadItems items(block);
+  auto* attachment = items.Next<IAttachmentSave*>();
+  const auto* pathText = items.Next<const char16_t*>();
+  const CString requested(pathText ? pathText : u"");
+  auto* stream = items.Next<IZavStream*>();
+  auto* errorResult = items.Next<DWORD*>();
+  auto* written = items.Next<LONG*>();
+  auto* received = items.Next<LONG*>();
+  const auto* format = items.Next<const char16_t*>();
+  auto setResult = [&](DWORD code) {
+    if (errorResult) *errorResult = code;
+  };
+  setResult(0);
+  try {
+    if (!attachment || !stream) zav::com::Check(E_POINTER);
+    const CString path = FreeAttachmentFileName(requested);
+    DebugLine(CString(u"pstrStream->Open (") + path + u")");
+    zav::com::Check(stream->Open(CComBSTR(path), kStreamModeCreate | kStreamModeWrite));
+    DebugLine(CString(u"ptrAttachment->Save(") + (format ? format : u"") + u")");
+    LONG success = 0;
+    zav::com::Check(attachment->Save(CComBSTR(format ? format : u""), stream, written, received, &success));
+    if (!success) {
+      // A save that failed without a reason is taken for a full disk.
+      const DWORD code = GetLastError();
+      DebugLine(CString::Formatted(u"ptrAttachment->Save ERROR: 0x%x", code));
+      if (code == 0) DebugLine(u"ptrAttachment->Save ERROR: ERROR_DISK_FULL");
+      setResult(code ? code : kErrorDiskFull);
+    }
+    zav::com::Check(stream->Close());
+  } catch (const _com_error& error) {
+    WriteTraceLog(CString(u"Download attachment error: ") + error.ErrorMessage(), kTraceGeneral);
+    const DWORD code = GetLastError();
+    // A failure is never reported as success.
+    setResult(code ? code : static_cast<DWORD>(ERROR_WRITE_FAULT));
+    if (stream) stream->Close();
+  }
+  return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The worker procedures that run a middleware search off the user-interface
+// thread, started through the application's search thread table
+// (AddThread(procedure, true, key, items...)): each copies its items, passes
+// the start barrier (the table's mutex, taken and given back at once), calls
+// the middleware, leaves the result in the caller's slot and, where it has
+// one, posts its completion to the caller's window.
+//
+// A failure inside a procedure is caught and logged; the slot is left empty
+// and the completion is still posted, so a caller waiting for it is never
+// left hanging. The caller keeps its interfaces and its slot alive until the
+// thread has ended (WaitForAll, WaitForOne or the completion).
+#include "app/MiddlewareInterfaces.h"
+#include "middleware/interfaces/IZavQueryExpanded.h"
+#include "middleware/interfaces/IZavRecherche.h"
+#include "uikit/WinDefs.h"
+
+// Posted to the caller's window on completion (wParam: its command id).
+constexpr UINT WM_SEARCH_PROCEDURE_DONE = 0x0111; // the window system's command message
+
+// Items after the block's header, in this order:
+// DoSucheAgentur: IZavConnection*, IZavRechercheAgentur*, IZavSuchvorlageAgentur*, VorschauType,
+//   SortCriteria, LONG preloadLast, CComPtr<IZavSuche>* slot.
+DWORD DoSucheAgentur(void* block);
+// DoSucheExtSV: IZavConnection*, IZavRecherche*, VorschauType, SortCriteria,
+//   const char16_t* template id (copied at once), LONG preloadLast, CComPtr<IZavSuche>* slot.
+DWORD DoSucheExtSV(void* block);
+// GetQueryExpand: IZavConnection*, const char16_t* query (copied at once),
+//   HWND window, UINT command id, CComPtr<IZavQueryExpanded>* slot.
+DWORD GetQueryExpand(void* block);
+
+// Takes the start barrier (no time-out) and gives it back at once, with the
+// lock trace lines of the procedure's name. No barrier: nothing to pass.
+class CSemaphore;
+void PassStartBarrier(CSemaphore* barrier, const char16_t* procedure);

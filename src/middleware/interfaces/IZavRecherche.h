@@ -3,10 +3,12 @@
 // kind has, and the agency kind IZavRechercheAgentur; with the enumerations
 // their searches take. IZavSuche is the search result as far as the
 // sessions hand it out.
+#include "middleware/interfaces/IZavDisplay.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
 #include "middleware/interfaces/IZavThema.h"
+#include "middleware/interfaces/IZavWatchThis.h"
 #include "middleware/interfaces/ValueListTypes.h"
 #include "middleware/interfaces/ZavnetForward.h"
 #include "middleware/interfaces/ZavnetTypes.h"

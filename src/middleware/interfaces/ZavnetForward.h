@@ -46,8 +46,6 @@ struct IZavSucheSelection;
 struct IZavSucheEvents;
 struct IZavTreffer;
 struct IZavAnhang;
-struct IZavDisplay;
-struct IZavWatchThis;
 
 // Alarms, monitoring, folders and recipients.
 struct IZavDefinitionAlarm;
@@ -77,3 +75,5 @@ struct IZavSucheVDPEX;
 struct IZavTrefferVDTag;
 struct IZavTrefferVDDok;
 struct IZavTrefferVDPEX;
+struct IZavDisplay;
+struct IZavWatchThis;

@@ -31,6 +31,18 @@ void CRechercheCore::Init(const RechercheInit& init) {
   if (init.rechercheId) m_RechercheId = init.rechercheId;
   m_Kostenstelle = init.kostenstelle;
   if (init.host) m_pHost = init.host;
+  if (init.thema) m_ppThema = init.thema;
+  if (init.favorit) m_ppFavorit = init.favorit;
+  if (init.watchThis) m_pWatchThis = init.watchThis;
+}
+
+RechercheInit CRechercheCore::SameLists(USHORT rechercheId) const {
+  RechercheInit init{m_pRechercheList, m_pQuellen, m_pTimesFrom, m_pTimesTo, m_pSuchvorlagen,
+                     rechercheId,      m_Kostenstelle, m_pHost};
+  init.thema = m_ppThema;
+  init.favorit = m_ppFavorit;
+  init.watchThis = m_pWatchThis;
+  return init;
 }
 
 CRechercheCore* CRechercheCore::SetParentRecherche(CRechercheCore* parent) {
@@ -91,9 +103,15 @@ void CRechercheCore::AddSuchergebnis(IZavSuchvorlage* vorlage, LONG anzahl) {
 
 HRESULT CRechercheCore::NrOfSuchvorlagen(LONG* retVal) {
   if (!retVal) return E_POINTER;
-  // The product's templates come from the connection's list; loading it is the templates' part.
+  // The product's templates load at their first use in the login.
+  HRESULT hr = S_OK;
+  if (m_pSuchvorlagen && !m_pSuchvorlagen->loaded) {
+    RpcCallOutcome outcome;
+    hr = ReceiveSuchvorlage(false, outcome);
+    if (FAILED(hr)) return hr;
+  }
   if (m_pSuchvorlagen) *retVal = static_cast<LONG>(m_pSuchvorlagen->entries.size());
-  return S_OK;
+  return hr;
 }
 
 HRESULT CRechercheCore::Suchvorlage(LONG index, IZavSuchvorlage** suchvorlage) {
@@ -104,6 +122,11 @@ HRESULT CRechercheCore::Suchvorlage(LONG index, IZavSuchvorlage** suchvorlage) {
     return S_OK;
   }
   if (!m_pSuchvorlagen) return E_FAIL;
+  if (!m_pSuchvorlagen->loaded) {
+    RpcCallOutcome outcome;
+    const HRESULT hr = ReceiveSuchvorlage(false, outcome);
+    if (FAILED(hr)) return hr;
+  }
   return ElementAt(m_pSuchvorlagen->entries, index, suchvorlage);
 }
 
@@ -230,6 +253,20 @@ HRESULT CRechercheCore::Destroy(ErrorLevel* retVal) {
     *retVal = templates.CurrentErrorLevel();
   }
   return S_OK;
+}
+
+IZavQuelle* CRechercheCore::FindQuelle(const CString& kuerzel) const {
+  if (kuerzel.IsEmpty()) return nullptr;
+  if (!m_pQuellen) {
+    CRechercheCore* alarm = m_pHost ? m_pHost->DefinitionAlarm() : nullptr;
+    return alarm && alarm != this ? alarm->FindQuelle(kuerzel) : nullptr;
+  }
+  for (const QuellenVector* list : {m_pQuellen, m_pQuellen2}) {
+    if (!list) continue;
+    for (const auto& quelle : *list)
+      if (quelle && quelle->m_Kuerzel == kuerzel) return quelle.get();
+  }
+  return nullptr;
 }
 
 void CRechercheCore::ForgetSuche(ISessionSuche* suche) {

@@ -5,12 +5,21 @@
 // views of the connection's lists of its product. CRechercheCore holds the
 // members and the common operations; CRecherche<I> makes the COM object of a
 // kind interface, and each kind adds its searches.
+#include "middleware/connection/Connection.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/ZavExceptions.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/query/RelativeSearchTimes.h"
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/search/SessionSuche.h"
+#include "middleware/search/WatchThis.h"
 #include "middleware/session/SessionObjects.h"
 #include "middleware/sources/Quelle.h"
+#include "middleware/sources/Thema.h"
+#include "middleware/templates/Suchvorlage.h"
+
+#include <functional>
+#include <utility>
 
 #include <array>
 #include <map>
@@ -30,6 +39,21 @@ struct RechercheInit {
   USHORT rechercheId = 0;
   CString kostenstelle; // always taken
   ISearchSessionHost* host = nullptr;
+  ThemaRef* thema = nullptr;             // the slot of the product's topic tree
+  ThemaRef* favorit = nullptr;           // the slot of the product's favourites node
+  CWatchThisListe* watchThis = nullptr;  // the connection's watch items
+};
+
+// The kind's part of a display request: the conversion of its template into
+// its wire record and the call of its display procedure.
+struct DisplayCall {
+  UINT stringId; // the message of a failed request
+  // Fills the kind's record in the arena; false when the template cannot be converted.
+  std::function<bool(CMemPool& arena)> convert;
+  // The call with the client held: the number of terms and the error position.
+  std::function<int(const zav::trace::TraceTarget& target, COvRecheClient* client, ULONG sessionId,
+                    USHORT rechercheId, DWORD* count, USHORT* errorPos, zav::wire::_CErrorStatus** status)>
+      call;
 };
 
 class CRechercheCore : public IZavSessionNode {
@@ -38,6 +62,9 @@ class CRechercheCore : public IZavSessionNode {
   CRechercheCore& operator=(const CRechercheCore&) = delete;
 
   void Init(const RechercheInit& init);
+  // What a session made from this one (a clone) borrows: the same lists and
+  // slots of the connection and the cost centre, over another server session.
+  RechercheInit SameLists(USHORT rechercheId) const;
   // The session whose result lists this one fills; returns it.
   CRechercheCore* SetParentRecherche(CRechercheCore* parent);
   void SetDestroyOnServer(bool destroy) { m_DestroyOnServer = destroy; }
@@ -55,8 +82,9 @@ class CRechercheCore : public IZavSessionNode {
   template <class Kind>
   HRESULT CloneAs(USHORT rechercheId, CComPtr<CComObject<Kind>>& clone) {
     if (FAILED(zav::com::MakeObject(clone))) return E_OUTOFMEMORY;
-    clone->Init(RechercheInit{nullptr, m_pQuellen, m_pTimesFrom, m_pTimesTo, m_pSuchvorlagen, rechercheId,
-                              m_Kostenstelle, m_pHost});
+    RechercheInit init = SameLists(rechercheId);
+    init.rechercheList = nullptr;
+    clone->Init(init);
     return S_OK;
   }
   // A clone whose search gave a result enters this session's list.
@@ -66,6 +94,50 @@ class CRechercheCore : public IZavSessionNode {
   // Creates a new server session of the kind: its id, 0 on failure.
   virtual USHORT CreateServerRecherche(int mode) = 0;
   virtual LONG GetTrefferCount() { return m_pSuche ? m_pSuche->HitCount() : -1; }
+  // The fields of the current search's hit at index; empty without one.
+  virtual std::vector<CString> GetTreffer(LONG index) {
+    return m_pSuche ? m_pSuche->Treffer(index) : std::vector<CString>{};
+  }
+  // A bare template object of the kind's family (not loaded, no connection).
+  // Kinds without templates of their own answer E_NOTIMPL.
+  virtual HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) {
+    made.Release();
+    return E_NOTIMPL;
+  }
+  void SetSecondSources(const QuellenVector* quellen) { m_pQuellen2 = quellen; }
+  // The source of the session's product with the Kuerzel (exact), else of the
+  // second list; a session without sources asks the alarm-definition session. Not counted.
+  IZavQuelle* FindQuelle(const CString& kuerzel) const;
+
+  // --- templates of the product (RechercheTemplates.cpp) --------------------------
+  // Loads the product's template names (favourites: its favourite topics) once per login.
+  HRESULT ReceiveSuchvorlage(bool favourites, RpcCallOutcome& outcome);
+  // A new template of the family for the signed-in user, marked loaded.
+  HRESULT MakeSuchvorlage(CComPtr<IZavSuchvorlage>& made);
+  // Fills an empty slot with the external template of that id, loaded from the server.
+  HRESULT MakeExtSuchvorlage(CComPtr<IZavSuchvorlage>& slot, const CString& extId);
+  HRESULT DeleteSuchvorlageAt(LONG index, ErrorLevel* retVal);
+  HRESULT GetExtSuchvorlageOf(BSTR extSvId, IZavSuchvorlage** extSuchvorlage);
+
+  // --- topics and favourites (RechercheTopics.cpp) ---------------------------------
+  HRESULT TopicOf(ThemaRef* slot, IZavThema** out) const;
+  HRESULT AddFavoritThema(IZavThema* newFavorit, ErrorLevel* retVal);
+  HRESULT RemoveFavoritThema(LONG index, ErrorLevel* retVal);
+  HRESULT MakeNewThema(BSTR name, IZavThema** pVal);
+  HRESULT LookupThema(IZavThema** pVal);
+
+  // --- watch items (RechercheWatchThis.cpp) -----------------------------------------
+  HRESULT ReceiveWatchThis();
+  HRESULT NrOfWatchThis(LONG* retVal);
+  HRESULT WatchThisAt(LONG index, IZavWatchThis** watchThis);
+  HRESULT DeleteWatchThisKey(BSTR meldungsKey);
+  HRESULT SaveWatchThisHit(LONG trefferIndex, IZavSuchvorlageCross* svCross);
+
+  // --- display requests (RechercheDisplay.cpp) --------------------------------------
+  // The request with the kind's record and procedure; S_OK, the display list or none.
+  HRESULT RunDisplay(const DisplayCall& kind, bool haveVorlage, USHORT* errorPos, IZavDisplay** display);
+  // Fetches the n terms of the server's display list block by block; true when every block arrived.
+  bool ReceiveDisplay(USHORT n, IZavDisplay** display);
 
   // --- IZavSessionNode
   LONG SessionRechercheId() override { return m_RechercheId; }
@@ -126,6 +198,10 @@ class CRechercheCore : public IZavSessionNode {
   const QuellenVector* m_pQuellen = nullptr;
   const SuchzeitRefs* m_pTimesFrom = nullptr;
   const SuchzeitRefs* m_pTimesTo = nullptr;
+  const QuellenVector* m_pQuellen2 = nullptr;
+  ThemaRef* m_ppThema = nullptr;
+  ThemaRef* m_ppFavorit = nullptr;
+  CWatchThisListe* m_pWatchThis = nullptr;
   std::vector<CString> m_SuchbegriffPhrases;
   bool m_KeepSuchbegriff = false;
   bool m_KeepSuchbegriffRequested = false;
@@ -163,6 +239,36 @@ class CRechercheCore : public IZavSessionNode {
   void Release_();
   // Appends a run's template copy and hit count to the lists of the parent, or its own.
   void AddSuchergebnis(IZavSuchvorlage* vorlage, LONG anzahl);
+  // A bare template of the kind's class, for NewKindSuchvorlage.
+  template <class Kind>
+  static HRESULT NewSuchvorlageOf(CComPtr<IZavSuchvorlage>& made) {
+    made.Release();
+    CComPtr<CComObject<Kind>> object;
+    if (FAILED(zav::com::MakeObject(object))) return E_OUTOFMEMORY;
+    made = object->Self();
+    return S_OK;
+  }
+  // After a watch item was saved or deleted: an alarm poll, and the list loads again.
+  void WatchThisChanged();
+
+  // One call on the research client, held for the call and the copying of
+  // its reply (inside `call`); the transport status and the error record.
+  template <class Call>
+  static std::pair<int, RpcErrorStatus> HeldRecheCall(ITemplateHost& templates, Call&& call) {
+    const std::unique_lock hold = templates.HoldRecheClient();
+    zav::wire::_CErrorStatus* error = nullptr;
+    const int rc = call(templates.Trace(), templates.RecheClient(), &error);
+    return {rc, PlainErrorStatus(error)};
+  }
+  // body(templates, session) inside a connection operation: E_FAIL without a
+  // host or when nobody is signed in; a failure reported (and raised) inside
+  // ends it with S_OK, after onFailure.
+  template <class Body, class OnFailure>
+  HRESULT InOperation(Body&& body, OnFailure&& onFailure);
+  template <class Body>
+  HRESULT InOperation(Body&& body) {
+    return InOperation(std::forward<Body>(body), [] {});
+  }
   // The result of a run, set where the poller reads it (under the message lock).
   void SetSuche(ISessionSuche* suche, ISucheNotices* notices);
   // The poll event of a successful run (takeLock: the caller does not hold the list lock).
@@ -178,6 +284,26 @@ class CRechercheCore : public IZavSessionNode {
                        ConceptList& reply);
 };
 
+template <class Body, class OnFailure>
+HRESULT CRechercheCore::InOperation(Body&& body, OnFailure&& onFailure) {
+  if (!m_pHost) return E_FAIL;
+  CConnection& connection = m_pHost->Connection();
+  ITemplateHost& templates = m_pHost->Templates();
+  bool begun = false;
+  HRESULT result = S_OK;
+  try {
+    connection.BeginOperation(false);
+    begun = true;
+    body(templates, templates.Session());
+  } catch (const pre_exception&) {
+    result = E_FAIL;
+  } catch (const rpc_exception&) {
+    onFailure();
+  }
+  if (begun) connection.EndOperation();
+  return result;
+}
+
 template <class I>
 class CRecherche : public I, public CRechercheCore, public CComObjectRootEx<CComMultiThreadModel> {
  public:
@@ -186,10 +312,10 @@ class CRecherche : public I, public CRechercheCore, public CComObjectRootEx<CCom
   IZavRecherche* Self() override { return static_cast<I*>(this); }
   void FinalRelease() { Release_(); }
 
-  HRESULT DeleteSuchvorlage(LONG, ErrorLevel*) override { return E_NOTIMPL; }
+  HRESULT DeleteSuchvorlage(LONG i, ErrorLevel* v) override { return DeleteSuchvorlageAt(i, v); }
   HRESULT get_m_NrOfSuchvorlagen(LONG* v) override { return NrOfSuchvorlagen(v); }
   HRESULT get_m_Suchvorlage(LONG i, IZavSuchvorlage** v) override { return Suchvorlage(i, v); }
-  HRESULT GetExtSuchvorlage(BSTR, IZavSuchvorlage**) override { return E_NOTIMPL; }
+  HRESULT GetExtSuchvorlage(BSTR id, IZavSuchvorlage** v) override { return GetExtSuchvorlageOf(id, v); }
   HRESULT get_m_NrOfSuchergebnisse(LONG* v) override { return NrOfSuchergebnisse(v); }
   HRESULT get_m_Suchergebnis(LONG i, LONG* n, IZavSuchvorlage** v) override { return Suchergebnis(i, n, v); }
   HRESULT get_m_NrOfQuellen(LONG* v) override { return NrOfQuellen(v); }
@@ -200,16 +326,17 @@ class CRecherche : public I, public CRechercheCore, public CComObjectRootEx<CCom
   HRESULT get_m_TimeTo(LONG i, IZavSuchzeit** v) override { return TimeAt(false, i, v); }
   HRESULT get_m_Kostenstelle(BSTR* v) override { return GetKostenstelle(v); }
   HRESULT put_m_Kostenstelle(BSTR v) override { return PutKostenstelle(v); }
-  HRESULT get_m_Thema(IZavThema** v) override { return NoTopic(v); }
-  HRESULT get_m_Favorit(IZavThema** v) override { return NoTopic(v); }
+  HRESULT get_m_Thema(IZavThema** v) override { return TopicOf(m_ppThema, v); }
+  HRESULT get_m_Favorit(IZavThema** v) override { return TopicOf(m_ppFavorit, v); }
   HRESULT get_m_NrOfVerwandteSuchbegriffe(BSTR s, IZavSuchzeit* f, IZavSuchzeit* t, ConceptContext c, LONG* n) override {
     return NrOfVerwandteSuchbegriffe(s, f, t, c, n);
   }
   HRESULT get_m_VerwandterSuchbegriff(LONG i, BSTR* v) override { return VerwandterSuchbegriff(i, v); }
-  HRESULT AddFavorit(IZavThema*, ErrorLevel*) override { return E_NOTIMPL; }
-  HRESULT RemoveFavorit(LONG, ErrorLevel*) override { return E_NOTIMPL; }
-  HRESULT MakeThema(BSTR, IZavThema**) override { return E_NOTIMPL; }
-  HRESULT GetLookupThema(BSTR, IZavThema**) override { return E_NOTIMPL; }
+  HRESULT AddFavorit(IZavThema* t, ErrorLevel* v) override { return AddFavoritThema(t, v); }
+  HRESULT RemoveFavorit(LONG i, ErrorLevel* v) override { return RemoveFavoritThema(i, v); }
+  HRESULT MakeThema(BSTR name, IZavThema** v) override { return MakeNewThema(name, v); }
+  // The name is not used: there is one lookup topic.
+  HRESULT GetLookupThema(BSTR, IZavThema** v) override { return LookupThema(v); }
   // doOptimization is accepted and not used.
   HRESULT CalculateFieldValues(BSTR term, LONG, LONG fuzzy, IZavExpertenTyp* experten, LONG* restFuzzy, ULONG* size,
                                IZavExpertValue*** values, BSTR* rest) override {
@@ -227,19 +354,12 @@ class CRecherche : public I, public CRechercheCore, public CComObjectRootEx<CCom
   HRESULT ClearPhraseInputItems() override { return CRechercheCore::ClearPhraseInputItems(); }
   HRESULT AddPhraseInputItems(BSTR p, BSTR i) override { return CRechercheCore::AddPhraseInputItems(p, i); }
   HRESULT GetServerSuchbegriff(BSTR* s, LONG* f) override { return CRechercheCore::GetServerSuchbegriff(s, f); }
-  HRESULT get_m_NrOfWatchThis(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_WatchThis(LONG, IZavWatchThis**) override { return E_NOTIMPL; }
-  HRESULT DeleteWatchThis(BSTR) override { return E_NOTIMPL; }
-  HRESULT SaveWatchThis(LONG, IZavSuchvorlageCross*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfWatchThis(LONG* v) override { return NrOfWatchThis(v); }
+  HRESULT get_m_WatchThis(LONG i, IZavWatchThis** v) override { return WatchThisAt(i, v); }
+  HRESULT DeleteWatchThis(BSTR key) override { return DeleteWatchThisKey(key); }
+  HRESULT SaveWatchThis(LONG i, IZavSuchvorlageCross* sv) override { return SaveWatchThisHit(i, sv); }
   // Kinds without searches by an external template.
   HRESULT DoSucheExtSV(BSTR, VorschauType, SortCriteria, RechercheTyp, LONG, USHORT*, IZavSuche**) override {
     return static_cast<HRESULT>(-1);
-  }
-
- private:
-  static HRESULT NoTopic(IZavThema** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    return S_OK;
   }
 };

@@ -5,19 +5,28 @@
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/ZavExceptions.h"
+#include "middleware/resources/StringTable.h"
+#include "middleware/search/DisplayCalls.h"
 #include "middleware/search/RechercheRuns.h"
+#include "middleware/templates/CallArena.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 #include "middleware/templates/TemplateWire.h"
 
 HRESULT CRechercheAgentur::MakeSuchvorlage(IZavSuchvorlageAgentur** suchvorlage) {
   if (!suchvorlage) return E_POINTER;
   *suchvorlage = nullptr;
-  CComPtr<CComObject<CSuchvorlageAgentur>> made;
-  if (FAILED(zav::com::MakeObject(made))) return E_OUTOFMEMORY;
-  if (m_pHost) made->InitForUser(&m_pHost->Templates());
-  *suchvorlage = made.get();
-  made->AddRef();
+  CComPtr<IZavSuchvorlage> made;
+  if (FAILED(CRechercheCore::MakeSuchvorlage(made))) return E_FAIL;
+  *suchvorlage = static_cast<CSuchvorlageAgentur*>(CoreOf(made));
+  (*suchvorlage)->AddRef();
   return S_OK;
+}
+
+HRESULT CRechercheAgentur::DoDisplay(IZavSuchvorlageAgentur* suchvorlage, USHORT* errorPos, IZavDisplay** display) {
+  zav::wire::_CSuchvorlageAgentur record{};
+  auto* vorlage = dynamic_cast<CSuchvorlageAgentur*>(suchvorlage);
+  return RunDisplay(AgenturDisplayCall(vorlage, record), suchvorlage != nullptr, errorPos, display);
 }
 
 HRESULT CRechercheAgentur::get_m_MetaressortGruppenName(BSTR* pVal) { return zavnet::Out(pVal, m_MetaressortGruppenName); }

@@ -6,6 +6,7 @@
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/query/Suchzeit.h"
+#include "middleware/search/DisplayCalls.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/sources/Thema.h"
 #include "middleware/templates/SearchTimeWire.h"
@@ -66,6 +67,12 @@ HRESULT CRechercheCross::MakeSuchvorlage(IZavSuchvorlageCross** suchvorlage) {
   if (!made) return E_OUTOFMEMORY;
   *suchvorlage = made.Detach();
   return S_OK;
+}
+
+HRESULT CRechercheCross::DoDisplay(IZavSuchvorlageCross* suchvorlage, USHORT* errorPos, IZavDisplay** display) {
+  zav::wire::_CSuchvorlageCrossRe record{};
+  auto* vorlage = dynamic_cast<CSuchvorlageCross*>(suchvorlage);
+  return RunDisplay(CrossDisplayCall(vorlage, record), suchvorlage != nullptr, errorPos, display);
 }
 
 HRESULT CRechercheCross::DoSuche(IZavSuchvorlageCross* vorlage, VorschauType wantVorschau, SortCriteria sortType,
@@ -416,7 +423,12 @@ HRESULT CRechercheCross::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVo
         } else {
           AdoptResult(*result);
           HandOutResult(*result, nullptr, count, wantVorschau, sortType, period.Get(), suche);
-          MakeExtSuchvorlage<CSuchvorlageCross>(templates, *result, id);
+          // The stored template joins the result; its load's outcome is not judged.
+          if (!result->Suchvorlage()) {
+            CComPtr<IZavSuchvorlage> stored;
+            MakeExtSuchvorlage(stored, id);
+            if (stored) result->SetSuchvorlage(stored);
+          }
         }
       }
     }

@@ -25,7 +25,7 @@ CString SimilarDescription(const CString& meldungsnummer, CSuchzeit* time);
 class CRechercheCross : public CRecherche<IZavRechercheCross> {
  public:
   HRESULT MakeSuchvorlage(IZavSuchvorlageCross** suchvorlage) override;
-  HRESULT DoDisplay(IZavSuchvorlageCross*, USHORT*, IZavDisplay**) override { return E_NOTIMPL; }
+  HRESULT DoDisplay(IZavSuchvorlageCross* suchvorlage, USHORT* errorPos, IZavDisplay** display) override;
   HRESULT DoSuche(IZavSuchvorlageCross* vorlage, VorschauType wantVorschau, SortCriteria sortType,
                   RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche) override;
   HRESULT DoSucheSimilar(IZavTreffer* src, BSTR srcText, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau,
@@ -42,6 +42,9 @@ class CRechercheCross : public CRecherche<IZavRechercheCross> {
 
   // A new session of the kind over the given server session, with this one's lists.
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheCross>>& clone) { return CloneAs(rechercheId, clone); }
+  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override {
+    return NewSuchvorlageOf<CSuchvorlageCross>(made);
+  }
   // Mode 1 is the parallel similarity search: its own research client, no operation bracket.
   USHORT CreateServerRecherche(int mode) override;
   HRESULT RunSearch(int mode, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau, SortCriteria sortType,

@@ -65,21 +65,3 @@ HRESULT RunOnNewClone(Kind& self, int mode, IZavSuche** suche, Run&& run, bool n
     return S_OK;
   }
 }
-
-// The template of a search by a stored template: made for the result (when
-// it has none), named by the template's id for the signed-in user, and
-// loaded from the server as an external template; its outcome is not judged.
-template <class TemplateKind>
-void MakeExtSuchvorlage(ITemplateHost& host, ISessionSuche& result, const CString& id) {
-  if (result.Suchvorlage()) return;
-  CComPtr<CComObject<TemplateKind>> made;
-  if (FAILED(zav::com::MakeObject(made))) {
-    ReportString(host, 310, StopOp);
-    return;
-  }
-  made->SetConnection(&host);
-  made->SetInfo(id, host.Session().userName, 0);
-  result.SetSuchvorlage(made->Self());
-  RpcCallOutcome outcome;
-  made->ReceiveExtSuchvorlage(id, outcome);
-}

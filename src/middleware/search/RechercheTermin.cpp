@@ -156,8 +156,13 @@ HRESULT CRechercheTermin::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantV
         } else {
           AdoptResult(*result);
           HandOutResult(*result, nullptr, count, wantVorschau, sortType, period.Get(), suche);
-          // The stored template becomes the search's template, loaded from the server.
-          MakeExtSuchvorlage<CSuchvorlageTermin>(templates, *result, extId);
+          // The stored template becomes the search's template, loaded from the
+          // server; its load's outcome is not judged.
+          if (!result->Suchvorlage()) {
+            CComPtr<IZavSuchvorlage> stored;
+            MakeExtSuchvorlage(stored, extId);
+            if (stored) result->SetSuchvorlage(stored);
+          }
         }
       }
     }

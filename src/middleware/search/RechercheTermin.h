@@ -5,6 +5,7 @@
 #include "middleware/interfaces/IZavRechercheTermin.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/search/SessionCalls.h"
+#include "middleware/templates/SuchvorlageKinds.h"
 
 class CRechercheTermin : public CRecherche<IZavRechercheTermin> {
  public:
@@ -18,6 +19,9 @@ class CRechercheTermin : public CRecherche<IZavRechercheTermin> {
 
   USHORT CreateServerRecherche(int mode) override;
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheTermin>>& clone);
+  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override {
+    return NewSuchvorlageOf<CSuchvorlageTermin>(made);
+  }
   // The event-date kind offers no follow-up session: S_OK and none (E_POINTER for a null out).
   HRESULT MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out);
   // After a re-established connection: a new server session; false without the event-calendar right.

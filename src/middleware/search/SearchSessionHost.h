@@ -9,6 +9,8 @@
 #include "middleware/templates/TemplateHost.h"
 
 class CConnection;
+class CRechercheCore;
+struct IZavThema;
 
 class ISearchSessionHost {
  public:
@@ -21,6 +23,13 @@ class ISearchSessionHost {
   virtual CString ServiceMeldungGruppenName() = 0;
   // [NETWORK] POLLINGINTERVALL, 180 when missing.
   virtual USHORT PollingIntervalSetting() = 0;
+  // [RPC] ANZMELDUNG: a block of a display list holds one term more.
+  virtual USHORT DisplayBlockSize() { return 200; }
+  // The connection's alarm-definition session, which sessions without sources
+  // ask for theirs (null: none).
+  virtual CRechercheCore* DefinitionAlarm() { return nullptr; }
+  // The topic of the lookup searches, loaded at its first use in the login (null: none).
+  virtual IZavThema* LookupThema() { return nullptr; }
   // A permission of the signed-in user.
   virtual bool Permitted(PermissionFlag) { return false; }
 

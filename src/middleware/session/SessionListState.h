@@ -2,6 +2,8 @@
 // The connection's state of search sessions: its lists of sessions by kind.
 // Its code: SessionLists.cpp (with the poller's notices to the sessions).
 #include "middleware/search/SearchSessionHost.h"
+#include "middleware/search/WatchThis.h"
+#include "middleware/sources/Thema.h"
 #include "middleware/session/SessionObjects.h"
 #include "platform/com/Com.h"
 
@@ -21,6 +23,8 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CString MetaressortGruppenName() override;
   CString ServiceMeldungGruppenName() override;
   USHORT PollingIntervalSetting() override;
+  USHORT DisplayBlockSize() override;
+  IZavThema* LookupThema() override;
   bool Permitted(PermissionFlag flag) override;
   CString ConceptContextName(int index) override;
   CSuchvorlagenListe* SemanticSuchvorlagen() override;
@@ -51,6 +55,11 @@ struct SessionListState {
   // (null when the server sent none), then the others; loaded once a login.
   std::vector<CComPtr<IZavSessionNode>> m_NevoRecherchen;
   bool m_NevoAblagenGeladen = false;
+  // What the sessions of a login share beside the template lists: the
+  // favourites nodes of the agency and cross topic trees (made with the first
+  // session of their product) and the user's watch items.
+  ThemaRef m_AgenturFavoriten, m_CrossFavoriten;
+  CWatchThisListe m_WatchThis;
   // The single usage-data session of each kind, not counted: the session
   // clears its entry when it goes (UsageSessions.cpp).
   CRechercheVDBD* m_RechercheVDBD = nullptr;

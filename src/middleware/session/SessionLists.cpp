@@ -29,6 +29,9 @@ void SessionListState::Reset() {
     std::vector<CComPtr<IZavSessionNode>> released;
     released.swap(*list);
   }
+  m_AgenturFavoriten.Release();
+  m_CrossFavoriten.Release();
+  m_WatchThis.Clear();
   m_SemanticSuchvorlagen.Clear();
 }
 
@@ -82,6 +85,10 @@ void CZavConnection::OnClusteringAvailable(USHORT rechercheId) {
 
 CConnection& CConnectionSessionHost::Connection() { return m_Connection; }
 ITemplateHost& CConnectionSessionHost::Templates() { return *m_Connection.TemplateHost(); }
+
+USHORT CConnectionSessionHost::DisplayBlockSize() { return m_Connection.m_AnzMeldung; }
+
+IZavThema* CConnectionSessionHost::LookupThema() { return m_Connection.ValueLists().GetExterneSucheQuellen(); }
 
 USHORT CConnectionSessionHost::PollingIntervalSetting() {
   return static_cast<USHORT>(CRegistry::GetPrivateProfileLong(u"NETWORK", u"POLLINGINTERVALL", 180));
@@ -139,14 +146,31 @@ HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheA
     const USHORT id = OpenServerSession(*made);
     FireInformation(15, zavnet::LoadResString(492));
     ValueLists().PrepareAgentur(339);
+    if (!m_AgenturFavoriten && (m_AgenturFavoriten = CThema::Make()))
+      m_AgenturFavoriten->InitThema(Agenturen, this, true);
     made->Init(RechercheInit{&m_AgenturRecherchen, m_TemplateHost.Quellen(u'A'),
                              m_TemplateHost.RelativeTimes(Agenturen, true),
                              m_TemplateHost.RelativeTimes(Agenturen, false), &SuchvorlagenOf(u'A'), id, cost,
-                             &m_SessionHost});
+                             &m_SessionHost, std::addressof(ValueLists().Store().m_AgenturThemen), std::addressof(m_AgenturFavoriten),
+                             &m_WatchThis});
     made->SetGruppenNamen(m_SessionHost.MetaressortGruppenName(), m_SessionHost.ServiceMeldungGruppenName());
     HandOutSession(*this, m_AgenturRecherchen, made.get(), rech);
     FireInformation(80, zavnet::LoadResString(494));
+    LoadSessionTemplates(*made, true);
   });
+}
+
+bool CZavConnection::LoadSessionTemplates(CRechercheCore& session, bool favourites) {
+  // The favourites first; a transport failure or a lost session ends the
+  // loading (its error was reported by the load itself, once).
+  if (favourites) {
+    RpcCallOutcome outcome;
+    session.ReceiveSuchvorlage(true, outcome);
+    if (outcome.rc != 0 || (!outcome.status.missing && outcome.status.code >= Restart)) return false;
+  }
+  RpcCallOutcome outcome;
+  session.ReceiveSuchvorlage(false, outcome);
+  return !outcome.Failed();
 }
 
 HRESULT CZavConnection::CreateRechercheCross(BSTR kostenstelle, IZavRechercheCross** rech) {
@@ -158,10 +182,15 @@ HRESULT CZavConnection::CreateRechercheCross(BSTR kostenstelle, IZavRechercheCro
     made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &m_SessionHost});
     const USHORT id = OpenServerSession(*made);
     ValueLists().PrepareCross(Products(), 347);
+    if (!m_CrossFavoriten && (m_CrossFavoriten = CThema::Make())) m_CrossFavoriten->InitThema(CrossRe, this, true);
     made->Init(RechercheInit{&m_CrossRecherchen, &ValueLists().Store().m_AlleQuellen,
                              m_TemplateHost.RelativeTimes(CrossRe, true), m_TemplateHost.RelativeTimes(CrossRe, false),
-                             &SuchvorlagenOf(u'C'), id, cost, &m_SessionHost});
+                             &SuchvorlagenOf(u'C'), id, cost, &m_SessionHost,
+                             std::addressof(ValueLists().Store().m_CrossThemen), std::addressof(m_CrossFavoriten),
+                             &m_WatchThis});
     HandOutSession(*this, m_CrossRecherchen, made.get(), rech);
+    // A cross creation whose template names came announces its end here as well.
+    if (LoadSessionTemplates(*made, true)) FireInformation(0, CString());
   });
 }
 

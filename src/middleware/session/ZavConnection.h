@@ -37,6 +37,7 @@ class COvLoginClient;
 class COvGlobalsClient;
 class COvRecheClient;
 struct ProductPermissions;
+class CRechercheCore;
 
 // The binding text of the research server: seven characters, ':', the host,
 // '[' and the port. 0, or 18 when it is malformed.
@@ -396,6 +397,9 @@ class CZavConnection : public CConnection,
   void AppendSession(std::vector<CComPtr<IZavSessionNode>>& list, Node* session);
   template <class I>
   HRESULT SessionAt(const std::vector<CComPtr<IZavSessionNode>>& list, LONG index, I** rech);
+  // Right after a session's creation: its product's templates (with favourites: those first).
+  // true when the template names' check succeeded.
+  bool LoadSessionTemplates(CRechercheCore& session, bool favourites);
 
  private:
   void Construct();

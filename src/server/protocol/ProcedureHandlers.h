@@ -52,6 +52,8 @@ void AddRecheValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore
 void AddRecheTemplateHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The field-group, event-date and monitoring sessions and their searches.
 void AddRecheSessionKindHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The display lists of search terms and the users' watch items.
+void AddRecheSessionDataHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The web services called through the server (fixed demonstration answers).
 void AddHttpServiceHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The usage-data queries over the usage log; what a session used goes into it

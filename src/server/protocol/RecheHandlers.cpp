@@ -487,6 +487,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheValueListHandlers(d, core);
   AddRecheSessionKindHandlers(d, core);
   AddRecheTemplateHandlers(d, core);
+  AddRecheSessionDataHandlers(d, core);
   AddRecheUserDataHandlers(d, core);
   AddHttpServiceHandlers(d, core);
   AddUsageHandlers(d, core);

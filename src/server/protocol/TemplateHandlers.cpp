@@ -79,7 +79,11 @@ WORD AlarmInterval(CServerCore& core, CTemplateStore& store, const Session& sess
 // --- names ------------------------------------------------------------------------------
 
 // The product of the search the call names; 0 (every product) for none known.
-char ProductOfSearch(Session&, std::uint16_t) { return 0; }
+char ProductOfSearch(Session& session, std::uint16_t id) {
+  std::lock_guard lock(session.mutex);
+  const auto it = session.searches.find(id);
+  return it == session.searches.end() ? 0 : it->second.product;
+}
 
 LONG GetSuchvorlageNamen(CProcedureCall& call, CServerCore& core, Session& session) {
   CTemplateStore* store = Templates(call, core);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/auth/PinBudget.h"
@@ -18,11 +19,13 @@ struct SearchState {
   TimePeriod period;
   std::vector<std::int64_t> first;    // numbers of the first hits, in result order
   bool alarm = false;
-  char product = 0;                   // 'A' agency, 'C' cross, 'T' event calendar; 0 for none named
+  char product = 0;                   // 'A' agency, 'C' cross, 'T' event dates; 0: none named (templates of every product)
   bool byRelevance = false;
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
   bool events = false;               // `first` numbers events of the calendar, not messages
   std::string folder;                 // the monitoring storage the search stands for ("" none)
+  // The display list of the session's last display request: terms and their hits.
+  std::vector<std::pair<std::string, std::int64_t>> display;
 
   // The kept numbers of hits [from, to); nullopt when the range leaves the first block.
   std::optional<std::vector<std::int64_t>> Kept(std::int64_t from, std::int64_t to) const {

@@ -116,6 +116,9 @@ class CNewsStore {
   // title and source), in one pass.
   std::vector<NewsStory> GetStories(const std::vector<std::int64_t>& numbers, int variantLimit,
                                     StoreDeadline deadline = {});
+  // The index's terms that begin with the word (as the index splits it), in
+  // term order, each with the number of messages that hold it; at most `limit`.
+  std::vector<std::pair<std::string, std::int64_t>> TermsWithPrefix(const std::string& word, std::size_t limit);
   std::vector<SourceStatistic> SourceStatistics();
   // The index's terms held by the most messages (at least `minLength` bytes
   // long), with their message counts, most frequent first.

@@ -16,8 +16,9 @@ CREATE TABLE IF NOT EXISTS tpl_synonyms(term TEXT NOT NULL, ord INTEGER NOT NULL
 CREATE INDEX IF NOT EXISTS tpl_synonyms_term ON tpl_synonyms(term);
 )";
 
-constexpr const char* kColumns =
-    "product, favourite, name, owner, group_name, general, is_default, body, alarm, digest, alarm_active";
+// A literal, so each statement is one literal too.
+#define ZAV_TEMPLATE_COLUMNS \
+  "product, favourite, name, owner, group_name, general, is_default, body, alarm, digest, alarm_active"
 
 StoredTemplate ReadRow(const CSqliteStatement& row) {
   StoredTemplate t;
@@ -59,6 +60,7 @@ std::string Lower(std::string text) {
 CTemplateStore::CTemplateStore(const std::string& path) : m_db(std::make_unique<CSqliteConnection>(path, true)) {
   m_db->Execute("PRAGMA busy_timeout=5000");
   m_db->Execute(kTemplateSchema);
+  CreateWatchTable();
   CSqliteStatement any(*m_db, "SELECT COUNT(*) FROM tpl_synonyms");
   if (any.Step() && any.Int(0) == 0)
     for (const auto& [term, variants] : DemoSynonyms()) PutSynonyms(term, variants);
@@ -69,7 +71,7 @@ CTemplateStore::~CTemplateStore() = default;
 
 std::vector<StoredTemplate> CTemplateStore::List(const std::string& user, char product, bool favourite) {
   std::lock_guard lock(m_mutex);
-  CSqliteStatement select(*m_db, std::string("SELECT ") + kColumns +
+  CSqliteStatement select(*m_db, "SELECT " ZAV_TEMPLATE_COLUMNS
                                      " FROM tpl_templates WHERE user = ?1 AND favourite = ?2 AND"
                                      " (?3 = '' OR product = ?3) ORDER BY product, name, owner");
   select.Bind(1, user).Bind(2, favourite ? 1 : 0).Bind(3, product ? std::string(1, product) : std::string());
@@ -81,7 +83,7 @@ std::vector<StoredTemplate> CTemplateStore::List(const std::string& user, char p
 std::optional<StoredTemplate> CTemplateStore::Find(const std::string& user, char product, bool favourite,
                                                    const std::string& name, const std::string& owner) {
   std::lock_guard lock(m_mutex);
-  CSqliteStatement select(*m_db, std::string("SELECT ") + kColumns +
+  CSqliteStatement select(*m_db, "SELECT " ZAV_TEMPLATE_COLUMNS
                                      " FROM tpl_templates WHERE user = ?1 AND product = ?2 AND favourite = ?3"
                                      " AND name = ?4 AND owner = ?5");
   select.Bind(1, user).Bind(2, std::string(1, product)).Bind(3, favourite ? 1 : 0).Bind(4, name).Bind(5, owner);

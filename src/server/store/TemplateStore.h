@@ -30,6 +30,16 @@ struct StoredTemplate {
   bool alarmActive = false;
 };
 
+// A watch item of a user: the watched message and the scope its alarms look in.
+struct StoredWatchItem {
+  std::string key;    // the message key of the watched message
+  std::string title;
+  std::int64_t created = 0; // seconds since 1970, UTC
+  std::string source;
+  std::vector<std::string> agencySources, sections, newspaperSources;
+  std::string metaSections;
+};
+
 class CTemplateStore {
  public:
   // Opens the tables in the store file (creating them when missing). Throws StoreError.
@@ -48,11 +58,21 @@ class CTemplateStore {
   std::size_t Count(const std::string& user);
   bool AnyActiveAlarm(const std::string& user);
 
+  // The user's watch items, oldest first (TemplateStoreWatch.cpp). A put
+  // replaces the user's item of the same key; a user keeps at most kMaxWatchItems.
+  static constexpr std::size_t kMaxWatchItems = 1000;
+  std::vector<StoredWatchItem> WatchItems(const std::string& user);
+  bool PutWatchItem(const std::string& user, const StoredWatchItem& item);
+  // The number of items removed (0 or 1).
+  int DeleteWatchItem(const std::string& user, const std::string& key);
+
   // The variants of a term, each with its fuzzy value, in their order.
   std::vector<std::pair<std::string, int>> Synonyms(const std::string& term);
   void PutSynonyms(const std::string& term, const std::vector<std::pair<std::string, int>>& variants);
 
  private:
+  void CreateWatchTable();
+
   std::unique_ptr<CSqliteConnection> m_db;
   std::mutex m_mutex;
 };

@@ -2,31 +2,14 @@
 // loopback: created by the connection, a search with its hit count and hits,
 // the second search on a clone whose results collect in the first session,
 // the end on the server and the release out of the connection's list.
-#include "SearchSessionTestSupport.h"
-
-#include "middleware/search/RechercheAgentur.h"
+#include "SearchSessionFixture.h"
 
 namespace {
 
-using namespace templatetest;
 using namespace searchtest;
 
-class AgencySessionTest : public SignedInTest {
+class AgencySessionTest : public CSearchSessionTest {
  protected:
-  CComPtr<IZavRechercheAgentur> Create(const char16_t* kostenstelle = u"4711") {
-    CComPtr<IZavRechercheAgentur> session;
-    EXPECT_EQ(connection().CreateRechercheAgentur(CComBSTR(kostenstelle), &session), S_OK);
-    return session;
-  }
-
-  static CComPtr<IZavSuchvorlageAgentur> Template(IZavRechercheAgentur* session, const char16_t* term) {
-    return TemplateOf<CSuchvorlageAgentur, IZavRechercheAgentur, IZavSuchvorlageAgentur>(session, term);
-  }
-
-  static CComPtr<IZavSuche> Search(IZavRechercheAgentur* session, IZavSuchvorlageAgentur* t) {
-    return SearchWith(session, t);
-  }
-
   static LONG Count(IZavRecherche* session) { return Results(session); }
 };
 

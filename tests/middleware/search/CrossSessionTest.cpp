@@ -255,9 +255,11 @@ TEST_F(CrossSessionTest, CreationAnnouncesItsStepsAndEndsEveryWayOut) {
   signIn.sink->dual.clear();
   ASSERT_TRUE(Create());
   const auto lines = informations();
-  ASSERT_GE(lines.size(), 4u);
+  ASSERT_GE(lines.size(), 5u);
   EXPECT_NE(std::find(lines.begin(), lines.end(), u"Information 90 Speichere Wertelisten"), lines.end());
-  EXPECT_EQ(lines[lines.size() - 2], u"Information 100 Hole Suchvorlagen und Favoriten");
+  // The loaded template names end it once, the way out once more.
+  EXPECT_EQ(lines[lines.size() - 3], u"Information 100 Hole Suchvorlagen und Favoriten");
+  EXPECT_EQ(lines[lines.size() - 2], u"Information 0 ");
   EXPECT_EQ(lines.back(), u"Information 0 ");
 
   // Without any of the three products: no session, no report, the end notice.

@@ -6,16 +6,32 @@
 #include "../templates/TemplateTestSupport.h"
 #include "middleware/interfaces/IZavRecherche.h"
 
+#include <functional>
+#include <string>
+
 namespace searchtest {
 
 class SignedInTest : public ::testing::Test {
  protected:
-  SignedInTest() { EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None); }
+  explicit SignedInTest(const std::string& extraIni = "",
+                        const std::function<void(zav::server::ServerOptions&)>& adjust = {})
+      : server(false, adjust), signIn(server, {}, extraIni) {
+    EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None);
+  }
 
   CZavConnection& connection() { return *signIn.connection; }
+  zav::server::CServerCore& core() { return server.Core(); }
+  std::int64_t Calls(const char* procedure) { return core().Counters().Calls(procedure); }
 
-  zavtest::CTestServer server{false};
-  signintest::CSignIn signIn{server};
+  // Signs out and in again: a new login with empty per-login lists.
+  void SignInAgain() {
+    ErrorLevel level = None;
+    connection().DisConnect(&level);
+    EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None);
+  }
+
+  zavtest::CTestServer server;
+  signintest::CSignIn signIn;
 };
 
 // A new template of the session's kind for the term, from BEGIN to JETZT.

@@ -1,0 +1,158 @@
+// The stored templates of a session's product: the names loaded once per
+// login into the connection's list (favourites become topics of the
+// favourites node), entries by index and their deletion, new templates for
+// the user and templates loaded by an external id.
+#include "middleware/search/Recherche.h"
+
+#include "middleware/common/TextCollation.h"
+#include "middleware/connection/ComValues.h"
+#include "middleware/connection/Connection.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/ZavExceptions.h"
+#include "middleware/resources/StringTable.h"
+
+#include <algorithm>
+
+namespace {
+
+// A name record copied out of the reply, which is the client's only until its next call.
+struct NameRecordCopy {
+  CString name, owner, group;
+  bool general = false, def = false;
+  USHORT typeFlags = 0;
+
+  zav::wire::_CSuchvorlageName Record() const {
+    zav::wire::_CSuchvorlageName record{};
+    record.Name = const_cast<char16_t*>(name.c_str());
+    record.Flag1 = general ? 1 : 0;
+    record.Text2 = const_cast<char16_t*>(owner.c_str());
+    record.Text3 = const_cast<char16_t*>(group.c_str());
+    record.Flag2 = def ? 1 : 0;
+    record.Number = typeFlags;
+    return record;
+  }
+};
+
+CString LowerInfoName(const CComPtr<IZavSuchvorlage>& entry) {
+  const CSuchvorlageCore* core = CoreOf(entry);
+  CString name = core && core->GetInfo() ? core->GetInfo()->m_Name : CString();
+  return name.MakeLower();
+}
+
+} // namespace
+
+HRESULT CRechercheCore::ReceiveSuchvorlage(bool favourites, RpcCallOutcome& outcome) {
+  // Sessions without a template family have nothing to load.
+  if (!m_pSuchvorlagen) return S_OK;
+  CSuchvorlagenListe& list = *m_pSuchvorlagen;
+  if (list.loaded) return S_OK;
+  if (!favourites && !list.entries.empty()) return S_OK;
+  CThema* root = m_ppFavorit ? m_ppFavorit->get() : nullptr;
+  if (favourites && (!root || !root->m_Themen.empty())) return S_OK;
+  auto load = [&](ITemplateHost& templates, const TemplateSession& session) {
+    std::vector<NameRecordCopy> records;
+    std::tie(outcome.rc, outcome.status) =
+        HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+          zav::wire::_CSuchvorlageNameListe* names = nullptr;
+          const int rc = zav::trace::Traced_r_GetSuchvorlageNamen(target, client, session.sessionId, m_RechercheId,
+                                                                  favourites ? 1 : 0, &names, error);
+          if (rc == 0)
+            for (const auto* node = names; node; node = node->pNext) {
+              const auto& r = node->TemplateName;
+              records.push_back({CString(r.Name), CString(r.Text2), CString(r.Text3), r.Flag1 != 0, r.Flag2 != 0,
+                                 r.Number});
+            }
+          return rc;
+        });
+    if (!templates.CheckError(outcome.rc, outcome.status, 340, None)) return;
+    for (const NameRecordCopy& copy : records) {
+      CComPtr<IZavSuchvorlage> made;
+      CSuchvorlageCore* core = SUCCEEDED(NewKindSuchvorlage(made)) ? CoreOf(made) : nullptr;
+      if (!core) {
+        templates.ReportError(zavnet::LoadResString(310), StopOp);
+        throw stop_exception();
+      }
+      core->SetConnection(&templates);
+      // A general default never displaces the default there is; a private one always does.
+      const bool def = copy.def && !(list.current && copy.general);
+      core->SetFromNameRecord(copy.Record(), def, favourites);
+      if (!favourites) {
+        const CString name = CString(copy.name).MakeLower();
+        const auto at = std::find_if(list.entries.begin(), list.entries.end(), [&](const auto& entry) {
+          return zavnet::Collate(name.str(), LowerInfoName(entry).str()) <= 0;
+        });
+        list.entries.insert(at, made);
+        continue;
+      }
+      // A favourite is loaded whole and becomes a topic of the favourites node.
+      core->EnsureLoaded();
+      ThemaRef topic = CThema::Make();
+      if (!topic || !core->CopyToThema(topic.get())) {
+        templates.ReportError(zavnet::LoadResString(311), StopOp);
+        throw stop_exception();
+      }
+      topic->m_Product = root->m_Product;
+      topic->m_Connection = root->m_Connection;
+      const auto at = std::find_if(root->m_Themen.begin(), root->m_Themen.end(),
+                                   [&](const auto& child) { return child->m_Name.str() > topic->m_Name.str(); });
+      root->m_Themen.insert(at, std::move(topic));
+    }
+    if (!favourites) list.loaded = true;
+  };
+  // A load that stops part-way keeps what it inserted and leaves the list unloaded.
+  return InOperation(load, [&] { m_pHost->Connection().m_Log.Log(u"ReceiveSuchvorlage rpc_exception\n"); });
+}
+
+HRESULT CRechercheCore::MakeSuchvorlage(CComPtr<IZavSuchvorlage>& made) {
+  if (FAILED(NewKindSuchvorlage(made)) || !made) return E_FAIL;
+  CSuchvorlageCore* core = CoreOf(made);
+  core->InitForUser(m_pHost ? &m_pHost->Templates() : nullptr);
+  return S_OK;
+}
+
+HRESULT CRechercheCore::MakeExtSuchvorlage(CComPtr<IZavSuchvorlage>& slot, const CString& extId) {
+  if (slot) return S_OK;
+  CSuchvorlageCore* core = SUCCEEDED(NewKindSuchvorlage(slot)) ? CoreOf(slot) : nullptr;
+  if (!core) {
+    slot.Release();
+    if (m_pHost) m_pHost->Templates().ReportError(zavnet::LoadResString(310), StopOp);
+    return S_OK;
+  }
+  if (!m_pHost) return E_FAIL;
+  ITemplateHost& templates = m_pHost->Templates();
+  core->SetConnection(&templates);
+  const TemplateSession session = templates.Session();
+  NameRecordCopy record;
+  record.name = extId;
+  record.owner = session.usernamePrefix + session.userName;
+  core->SetFromNameRecord(record.Record(), false, false);
+  RpcCallOutcome outcome;
+  return core->ReceiveExtSuchvorlage(extId, outcome);
+}
+
+HRESULT CRechercheCore::DeleteSuchvorlageAt(LONG index, ErrorLevel* retVal) {
+  if (!retVal) return E_POINTER;
+  if (!m_pSuchvorlagen) return E_FAIL;
+  CSuchvorlagenListe& list = *m_pSuchvorlagen;
+  if (!list.loaded) {
+    RpcCallOutcome outcome;
+    const HRESULT hr = ReceiveSuchvorlage(false, outcome);
+    if (FAILED(hr)) return hr;
+  }
+  if (index < 0 || static_cast<std::size_t>(index) >= list.entries.size()) return E_FAIL;
+  // The entry leaves the list whatever the server answered; a caller that holds it keeps a working object.
+  CComPtr<IZavSuchvorlage> entry = list.entries[static_cast<std::size_t>(index)];
+  CSuchvorlageCore* core = CoreOf(entry);
+  const HRESULT hr = core ? core->DeleteSuchvorlage(retVal) : E_FAIL;
+  list.entries.erase(list.entries.begin() + index);
+  if (list.current == entry) list.current.Release();
+  return hr;
+}
+
+HRESULT CRechercheCore::GetExtSuchvorlageOf(BSTR extSvId, IZavSuchvorlage** extSuchvorlage) {
+  if (!extSuchvorlage || !m_pHost) return E_POINTER;
+  *extSuchvorlage = nullptr;
+  CComPtr<IZavSuchvorlage> slot;
+  if (MakeExtSuchvorlage(slot, zavnet::View(extSvId)) == S_OK && slot) *extSuchvorlage = slot.Detach();
+  return S_OK;
+}

@@ -1,0 +1,34 @@
+#include "middleware/search/WatchThis.h"
+
+#include "middleware/connection/ComValues.h"
+#include "middleware/query/Suchzeit.h"
+#include "platform/CrtTime.h"
+
+HRESULT CWatchThis::get_m_MeldungsKey(BSTR* pVal) { return zavnet::Out(pVal, m_MeldungsKey); }
+HRESULT CWatchThis::get_m_MeldungsTitel(BSTR* pVal) { return zavnet::Out(pVal, m_MeldungsTitel); }
+HRESULT CWatchThis::get_m_QuellenKuerzel(BSTR* pVal) { return zavnet::Out(pVal, m_QuellenKuerzel); }
+
+HRESULT CWatchThis::get_m_CreationTime(IZavSuchzeit** pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = m_CreationTime.get();
+  if (*pVal) (*pVal)->AddRef();
+  return S_OK;
+}
+
+void CWatchThis::SetFromWire(const CString& key, const CString& title, ULONG created, const CString& quelle) {
+  m_MeldungsKey = key;
+  m_QuellenKuerzel = quelle;
+  std::u16string flat;
+  for (const char16_t c : title.str())
+    if (c != u'\n' && c != u'\r') flat.push_back(c);
+  m_MeldungsTitel = CString(flat);
+  m_CreationTime.Release();
+  CComPtr<CComObject<CSuchzeit>> zeit;
+  if (FAILED(zav::com::MakeObject(zeit))) return;
+  std::tm local{};
+  if (zav::LocalTime64(static_cast<std::int64_t>(created), local))
+    zeit->Init(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+  else
+    zeit->Init(0, 0, 0, -1, -1);
+  m_CreationTime = static_cast<IZavSuchzeit*>(zeit.get());
+}

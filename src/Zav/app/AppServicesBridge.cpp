@@ -1,9 +1,11 @@
 #include "app/AppServicesBridge.h"
 
+#include "Controls/DibPainter.h"
 #include "Controls/Hyperlink.h"
 #include "app/MiddlewareInterfaces.h"
 #include "app/ZavApp.h"
 #include "utility/FuncPtr.h"
+#include "utility/GdiObjects.h"
 
 #include <QCoreApplication>
 
@@ -149,4 +151,14 @@ std::vector<QString> CAppServices::ToolbarEntryTexts() {
     texts.push_back(ToQString(text));
   }
   return texts;
+}
+
+QImage CAppServices::ToolbarImage(const QString& name) {
+  IZavConnection* connection = m_app.Connection();
+  if (!connection || name.isEmpty()) return {};
+  OLE_HANDLE handle = 0;
+  if (FAILED(connection->GetImage(CComBSTR(name.toStdU16String().c_str()), &handle)) || !handle) return {};
+  // The handle is ours: the picture is copied out and the handle freed.
+  const UniqueBitmap bitmap(reinterpret_cast<HBITMAP>(handle));
+  return ImageOfBitmap(bitmap.get());
 }

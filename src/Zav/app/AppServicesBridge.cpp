@@ -5,7 +5,6 @@
 #include "app/MiddlewareInterfaces.h"
 #include "app/ZavApp.h"
 #include "utility/FuncPtr.h"
-#include "utility/GdiObjects.h"
 
 #include <QCoreApplication>
 
@@ -159,6 +158,5 @@ QImage CAppServices::ToolbarImage(const QString& name) {
   OLE_HANDLE handle = 0;
   if (FAILED(connection->GetImage(CComBSTR(name.toStdU16String().c_str()), &handle)) || !handle) return {};
   // The handle is ours: the picture is copied out and the handle freed.
-  const UniqueBitmap bitmap(reinterpret_cast<HBITMAP>(handle));
-  return ImageOfBitmap(bitmap.get());
+  return TakeImageOfBitmap(reinterpret_cast<HBITMAP__*>(handle));
 }

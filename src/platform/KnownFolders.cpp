@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #ifndef ZAV_SYSTEM_CONFIG_DIR
@@ -80,6 +82,25 @@ std::string GetExecutablePath() {
 std::string GetStateHome() {
   std::string dir = AbsoluteEnv("XDG_STATE_HOME");
   return dir.empty() ? BelowHome("/.local/state") : dir;
+}
+
+std::string GetDownloadDir() {
+  std::string dir = AbsoluteEnv("XDG_DOWNLOAD_DIR");
+  if (!dir.empty()) return dir;
+  // The desktop's own choice: XDG_DOWNLOAD_DIR="$HOME/..." or an absolute path.
+  const std::string config = GetConfigHome();
+  if (!config.empty()) {
+    std::ifstream dirs(config + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(dirs, line)) {
+      const std::string key = "XDG_DOWNLOAD_DIR=\"";
+      if (line.compare(0, key.size(), key) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+      std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+      if (value.compare(0, 5, "$HOME") == 0) value = GetHomeDir() + value.substr(5);
+      if (!value.empty() && value[0] == '/' && value.find('"') == std::string::npos) return value;
+    }
+  }
+  return BelowHome("/Downloads");
 }
 
 } // namespace zav

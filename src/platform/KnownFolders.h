@@ -26,5 +26,7 @@ std::string GetTempDir();
 std::string GetExecutablePath();
 // $XDG_STATE_HOME when absolute, else ~/.local/state (logs and other state).
 std::string GetStateHome();
+// $XDG_DOWNLOAD_DIR when absolute, else the desktop's user-dirs.dirs entry, else ~/Downloads.
+std::string GetDownloadDir();
 
 } // namespace zav

@@ -1,5 +1,9 @@
 #include "server/ServerCommandLine.h"
 
+#include "server/protocol/UpdatePackage.h"
+
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace zav::server {
@@ -13,6 +17,18 @@ long long Number(const std::string& option, const std::string& text, long long l
   } catch (const std::exception&) {
   }
   throw CommandLineError(option + " expects a number from " + std::to_string(low) + " to " + std::to_string(high));
+}
+
+// The update package, read whole (at most what a client takes).
+std::string ReadPackage(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes;
+  if (in) {
+    constexpr std::size_t kMax = std::size_t{256} << 20;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.bad() && bytes.size() <= kMax) return bytes;
+  }
+  throw CommandLineError("--update-package: cannot read " + path + " (or it is larger than 256 MiB)");
 }
 
 } // namespace
@@ -70,6 +86,8 @@ Sessions and protocol:
   --min-client-version V     refuse older clients in r_CheckUpdate
   --current-client-version V offer older (not refused) clients an update
   --update-url URL           where refused and offered clients find the update
+  --update-package FILE      serve FILE at the update URL's path; offers carry its SHA-256
+  --update-tampered          (tests) serve the package with one byte changed
 
 Faults for tests (repeatable):
   --fault status:PROC:CODE:TEXT   answer PROC with this error status
@@ -112,6 +130,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const std::string& option = arguments[i];
     if (option == "--help" || option == "-h") {
       line.help = true;
+      continue;
+    }
+    if (option == "--update-tampered") {
+      o.protocol.updateTampered = true;
       continue;
     }
     if (i + 1 >= arguments.size()) throw CommandLineError(option == "" ? "empty option" : "unknown option or missing value: " + option);
@@ -160,6 +182,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (option == "--min-client-version") o.protocol.minimumClientVersion = value;
     else if (option == "--current-client-version") o.protocol.currentClientVersion = value;
     else if (option == "--update-url") o.protocol.updateUrl = value;
+    else if (option == "--update-package") AttachUpdatePackage(o.protocol, ReadPackage(value));
     else if (option == "--load") {
       const size_t equals = value.find('=');
       if (equals == std::string::npos || equals == 0) throw CommandLineError("--load expects IP=N");

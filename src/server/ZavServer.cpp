@@ -78,6 +78,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_templates = std::make_unique<CTemplateStore>(options.storePath);
   m_core->AttachTemplates(m_templates.get());
+  m_userData = std::make_unique<CUserDataStore>(options.storePath);
+  m_core->AttachUserData(m_userData.get());
   m_usage = std::make_unique<CUsageLog>(options.storePath);
   m_core->AttachUsage(m_usage.get());
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
@@ -165,8 +167,11 @@ void CZavServer::StartListeners(const ServerOptions& options) {
   }
   auto listen = [&](const std::string& address, std::uint16_t port, Port kind) {
     try {
+      HttpLimits own = limits;
+      // The main port also serves the update package to a plain GET.
+      own.acceptGet = kind == Port::Main;
       m_listeners.push_back(std::make_unique<CHttpListener>(
-          address, port, limits, options.tls,
+          address, port, own, options.tls,
           [this, address, kind](const HttpRequest& r) { return m_endpoint->Handle(kind, address, r); }, Hooks(kind)));
     } catch (const HttpListenError& e) {
       const std::string problem = ListenProblem(address, port);

@@ -16,6 +16,7 @@
 #include "server/store/UsageLog.h"
 #include "server/store/NewsStore.h"
 #include "server/store/TemplateStore.h"
+#include "server/store/UserDataStore.h"
 #include "server/store/ValueListCatalogue.h"
 
 namespace zav::server {
@@ -62,6 +63,7 @@ class CZavServer {
   CNewsStore& Store() { return *m_store; }
   CValueListCatalogue& Catalogue() { return *m_catalogue; }
   CTemplateStore& Templates() { return *m_templates; }
+  CUserDataStore& UserData() { return *m_userData; }
 
  private:
   void OpenStore(const ServerOptions& options);
@@ -73,6 +75,7 @@ class CZavServer {
   std::unique_ptr<CNewsStore> m_store;
   std::unique_ptr<CValueListCatalogue> m_catalogue;
   std::unique_ptr<CTemplateStore> m_templates;
+  std::unique_ptr<CUserDataStore> m_userData;
   std::unique_ptr<CUsageLog> m_usage;
   std::unique_ptr<CServerCore> m_core;
   std::unique_ptr<CProtocolEndpoint> m_endpoint;

@@ -39,7 +39,7 @@ TEST_P(EndToEndTest, LoginValueListsSearchPagingMessagePictureLogout) {
   const CallResult login = c.Login("demo", "geheim");
   ASSERT_EQ(login.rc, 0);
   ASSERT_EQ(login.code, 0) << login.text;
-  EXPECT_EQ(c.values["realusername"], "Demo Nutzerin");
+  EXPECT_EQ(c.values["realusername"], "demo");
   EXPECT_EQ(c.values["passwordvalid"], "9999");
   EXPECT_EQ(c.values["oldrechbinding"], "");
 

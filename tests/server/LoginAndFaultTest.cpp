@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "server/UserCommands.h"
+#include "server/auth/PasswordHash.h"
+#include "server/protocol/UpdatePackage.h"
+#include "RawHttpClient.h"
 
 #include <chrono>
 #include <filesystem>
@@ -106,6 +109,53 @@ TEST(UserFileTest, ARunningServerFollowsTheUserFile) {
   EXPECT_NE(server.Log().find("the users stay as they were"), std::string::npos);
 }
 
+TEST(PasswordChangeTest, TheOldPasswordMustMatchAndTheNewHashGoesIntoTheFile) {
+  CTestServer server;
+  CTestClient c(server);
+  auto change = [&](const std::string& user, const std::string& old, const std::string& fresh) {
+    wire::_CParamList* out = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    const int rc = c.login.r_ChangePwd(
+        c.Params({{"username", user}, {"oldpassword", old}, {"newpassword", fresh}, {"usernameprefix", ""}}), &out,
+        &status);
+    return Result(rc, status);
+  };
+  EXPECT_EQ(change("demo", "falsch", "neu-1").code, 3);
+  EXPECT_EQ(change("niemand", "geheim", "neu-1").code, 3);
+  EXPECT_EQ(change("demo", "geheim", "").code, 1) << "an empty password is refused";
+  EXPECT_EQ(change("expired", "alt", "neu-2").code, 0);
+  // The expired user's new password has no end, in the file as in the server.
+  const auto stored = CUserDirectory::Load(server.UsersPath()).Find("expired");
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->validUntil.empty());
+  EXPECT_TRUE(VerifyPassword("neu-2", stored->passwordHash));
+  EXPECT_EQ(HashIterations(stored->passwordHash), 1000);
+  EXPECT_EQ(c.Login("expired", "neu-2").code, 0);
+  // Wrong old passwords count like failed sign-ins (three without a wait).
+  for (int i = 0; i < 4; ++i) change("soon", "falsch", "x");
+  EXPECT_NE(change("soon", "bald", "neu-3").text.find("Anmeldeversuche"), std::string::npos);
+  EXPECT_EQ(server.Log().find("neu-"), std::string::npos) << "no password in the log";
+}
+
+TEST(UpdatePackageTest, OnlyTheMainPortServesThePackageToAGet) {
+  const std::string package = "package bytes";
+  CTestServer server(false, [&](ServerOptions& o) {
+    o.protocol.updateUrl = "https://example.invalid/zav/setup.deb";
+    AttachUpdatePackage(o.protocol, package);
+  });
+  EXPECT_EQ(server.Core().Settings().updatePackageSha256.size(), 64u);
+  auto get = [](std::uint16_t port, const std::string& path) {
+    CRawHttpClient client(port);
+    client.Send("GET " + path + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    return client.StatusLine();
+  };
+  EXPECT_EQ(get(server.Server().MainPort(), "/zav/setup.deb"), "HTTP/1.1 200 OK");
+  EXPECT_EQ(get(server.Server().MainPort(), "/zav/other.deb").substr(0, 12), "HTTP/1.1 404");
+  EXPECT_EQ(get(server.Server().ResearchPort(), "/zav/setup.deb").substr(0, 12), "HTTP/1.1 405");
+  EXPECT_EQ(UrlPath("https://h:1/a/b"), "/a/b");
+  EXPECT_EQ(UrlPath("/a"), "/a");
+}
+
 TEST(PinnedHitsTest, SearchesAreRefusedWhenAllKeptHitsReachTheirBound) {
   CTestServer server(false, [](ServerOptions& o) { o.sessions.maxPinnedHits = kCorpusSize + 10; });
   CTestClient c(server);
@@ -160,14 +210,14 @@ TEST(SessionCheckTest, ResearchCallsNeedALiveSessionAndOtherProceduresAreNotSupp
   EXPECT_EQ(status->Code, 4);
 
   // A procedure without a handler: the session is checked first, then "not supported".
-  wire::_CTextList* groups = nullptr;
-  ASSERT_EQ(c.reche.r_GetAvailableGroups(c.session + 1, &groups, &status), 0);
+  char16_t *tempName = nullptr, *tempId = nullptr;
+  ASSERT_EQ(c.reche.r_GetTempAblageName(c.session + 1, &tempName, &tempId, &status), 0);
   EXPECT_EQ(status->Code, 4);
-  ASSERT_EQ(c.reche.r_GetAvailableGroups(c.session, &groups, &status), 0);
+  ASSERT_EQ(c.reche.r_GetTempAblageName(c.session, &tempName, &tempId, &status), 0);
   EXPECT_EQ(status->Code, 1);
-  EXPECT_NE(Utf8(status->Text1).find("r_GetAvailableGroups"), std::string::npos);
+  EXPECT_NE(Utf8(status->Text1).find("r_GetTempAblageName"), std::string::npos);
   wire::_CParamList* info = nullptr;
-  ASSERT_EQ(c.login.r_GetBenutzerInfo(nullptr, &info, &status), 0);
+  ASSERT_EQ(c.login.r_CheckIpLogin(nullptr, &info, &status), 0);
   EXPECT_EQ(status->Code, 1);
   EXPECT_NE(Utf8(status->Text1).find("nicht unterstützt"), std::string::npos);
 }

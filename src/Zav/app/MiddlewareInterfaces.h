@@ -4,6 +4,7 @@
 #include "middleware/interfaces/IZavClientDisplay.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavConnectionEvents.h"
+#include "middleware/interfaces/IZavRecipientUser.h"
 #include "middleware/interfaces/IZavResources.h"
 #include "middleware/interfaces/IZavUser.h"
 #include "middleware/interfaces/ZavnetClasses.h"

@@ -115,6 +115,9 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   virtual void HandOutTasks(const IZorbTaskList& tasks);
   virtual LONG get_Canceled(LONG* value);
   virtual LONG Cancel(LONG value);
+  // r_Cancel of a search on the cancel client (held for the call), with its
+  // timing and trace lines: the transport status. Not judged here.
+  int CancelOnServer(IRecheProcedures& cancelClient, USHORT rechercheId, RpcErrorStatus& status);
 
   // --- settings ----------------------------------------------------------------
   // [ZAV] LOGINMODUS: firewall mode only for exactly "FW".

@@ -191,6 +191,15 @@ void CConnection::TraceRpcCall(RpcClientKind kind, const char16_t*, LONG rc) {
   if (rc != 0) LogHttpError(kind, rc);
 }
 
+int CConnection::CancelOnServer(IRecheProcedures& cancelClient, USHORT rechercheId, RpcErrorStatus& status) {
+  const std::unique_lock hold = HoldClient(&cancelClient.Client());
+  m_Log.TimestampLog(u"start r_Cancel (m_RSCancel)\n");
+  const int rc = cancelClient.r_Cancel(m_SessionId, rechercheId, status);
+  TraceRpcCall(RpcClientCancel, u"r_Cancel", rc);
+  m_Log.TimestampLog(u"stop r_Cancel");
+  return rc;
+}
+
 LONG CConnection::Cancel(LONG value) {
   if (value == 0 || value == m_Canceled) return 0;
   m_Canceled = value;
@@ -198,14 +207,7 @@ LONG CConnection::Cancel(LONG value) {
   IRecheProcedures* cancelClient = m_Clients.research[kCancelClient].get();
   if (m_ThreadHandler.GetCount() > 0 && search != 0 && m_ClientOpen[kCancelOpen] && cancelClient) {
     RpcErrorStatus status;
-    int rc = 0;
-    {
-      const std::unique_lock hold = HoldClient(&cancelClient->Client());
-      m_Log.TimestampLog(u"start r_Cancel (m_RSCancel)\n");
-      rc = cancelClient->r_Cancel(m_SessionId, search, status);
-      TraceRpcCall(RpcClientCancel, u"r_Cancel", rc);
-      m_Log.TimestampLog(u"stop r_Cancel");
-    }
+    const int rc = CancelOnServer(*cancelClient, search, status);
     CheckError(rc, &status, 201, false, None);
   }
   SetYielding(false);

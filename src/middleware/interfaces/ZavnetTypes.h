@@ -31,8 +31,8 @@ enum PollingEventType : LONG {
 
 // The kind of a top term; the values are the letters the server uses.
 enum TopBegriffeTyp : LONG { TBPerson = 80, TBThema = 84 };
-// The kind of the recipients' editor; its values come with its topic.
-enum RecipientEditorTyp : LONG {};
+// The systems a recipient is a user of (bits).
+enum RecipientEditorTyp : LONG { RETZAV = 1, RETZORB = 2, RETALL = 3 };
 
 // The text formats of a message the result objects ask the server for.
 enum MeldungsFormat : LONG {

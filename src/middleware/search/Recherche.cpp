@@ -266,3 +266,13 @@ void CRechercheCore::Release_() {
   m_SuchergebnisAnzahl.clear();
   m_pParentRef.Release();
 }
+
+bool CRechercheCore::RepairSession() {
+  const RepairPlan plan = Repairing();
+  if (!m_pHost || (plan.right && !m_pHost->Permitted(*plan.right))) return false;
+  if (plan.startText) m_pHost->Information(0, plan.startText);
+  m_RechercheId = CreateServerRecherche(0);
+  m_OnServer = m_RechercheId != 0;
+  if (plan.endText) m_pHost->Information(100, plan.endText);
+  return m_RechercheId != 0;
+}

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 // The connection's list of the sessions of a product.
@@ -70,6 +71,9 @@ class CRechercheCore : public IZavSessionNode {
   LONG SessionRechercheId() override { return m_RechercheId; }
   CString SessionName() override { return CString(); }
   ISucheNotices* SessionSuche() override { return m_pNotices; }
+  // The right it needs, then a new server session of the kind between the
+  // kind's two progress texts.
+  bool RepairSession() override;
 
   // --- members of IZavRecherche built here
   HRESULT NrOfSuchvorlagen(LONG* retVal);
@@ -147,6 +151,13 @@ class CRechercheCore : public IZavSessionNode {
  protected:
   CRechercheCore() = default;
   virtual ~CRechercheCore() = default;
+  // What a kind's repair needs: the right (none: every user may) and the
+  // string ids of its progress texts (0: no text).
+  struct RepairPlan {
+    std::optional<PermissionFlag> right;
+    UINT startText = 0, endText = 0;
+  };
+  virtual RepairPlan Repairing() const { return {}; }
   // The release: out of the session list first (a list that holds its
   // sessions has let it go already), then off the server.
   void Release_();

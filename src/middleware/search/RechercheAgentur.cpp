@@ -1,5 +1,5 @@
 // The agency session's searches: the run on the server, the re-run on a
-// clone, the server session it creates and its repair.
+// clone and the server session it creates.
 #include "middleware/search/RechercheAgentur.h"
 
 #include "middleware/connection/ComValues.h"
@@ -161,11 +161,4 @@ USHORT CRechercheAgentur::CreateServerRecherche(int) {
 
 HRESULT CRechercheAgentur::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheAgentur>>& clone) {
   return CloneAs(rechercheId, clone);
-}
-
-bool CRechercheAgentur::Repair(bool permitted) {
-  if (!permitted || !m_pHost) return false;
-  m_RechercheId = CreateServerRecherche(0);
-  m_OnServer = m_RechercheId != 0;
-  return m_RechercheId != 0;
 }

@@ -18,8 +18,9 @@ class CRechercheAgentur : public CRecherche<IZavRechercheAgentur> {
   void SetGruppenNamen(const CString& metaressort, const CString& serviceMeldung);
   // A new session of the kind over the given server session, with this one's lists.
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheAgentur>>& clone);
-  // After a re-established connection: a new server session; false without the agency right.
-  bool Repair(bool permitted);
+ protected:
+  RepairPlan Repairing() const override { return {kAgenturen, 504, 505}; }
+ public:
 
   CString m_MetaressortGruppenName;
   CString m_ServiceMeldungGruppenName;

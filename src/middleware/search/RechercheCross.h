@@ -46,6 +46,8 @@ class CRechercheCross : public CRecherche<IZavRechercheCross> {
                     RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
   // After a re-established connection: a new server session; false without any cross product.
   bool RepairRecherche();
+  // The connection's repair reaches it through the common session interface.
+  bool RepairSession() override { return RepairRecherche(); }
 
   // Days the top-terms search looks back.
   static constexpr LONG kTopBegriffePeriodDays = 1;

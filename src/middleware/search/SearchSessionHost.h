@@ -4,6 +4,7 @@
 // poll events, cancel flag), and the connection object's side: the session,
 // value lists and template lists as its templates see them, the agency
 // group names and the polling interval of the settings.
+#include "middleware/session/ValueListState.h"
 #include "middleware/interfaces/IZavThema.h"
 #include "middleware/templates/TemplateHost.h"
 
@@ -20,6 +21,8 @@ class ISearchSessionHost {
   virtual CString ServiceMeldungGruppenName() = 0;
   // [NETWORK] POLLINGINTERVALL, 180 when missing.
   virtual USHORT PollingIntervalSetting() = 0;
+  // A permission of the signed-in user.
+  virtual bool Permitted(PermissionFlag) { return false; }
 
   // --- what the cross searches and the term analysis read -----------------------------
   // The server's name of a concept context (0 related terms, 1 synonyms).

@@ -87,15 +87,13 @@ bool CZavConnection::r_CheckUpdate(const CString&, bool disableUpdate, CString& 
   if (m_SessionId != 0) params.Add(u"sessionid", CString::Formatted(u"%lu", m_SessionId));
   if (m_User && !m_UserName.IsEmpty()) params.Add(u"username", m_SessionPrefix + m_UserName);
 
-  CMemPool arena;
-  arena.Create(1000);
-  zav::wire::_CParamList* wire = nullptr;
-  params.ToWire(&wire, &arena);
-  const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_CheckUpdate, wire);
+  const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_CheckUpdate, params);
   if (received.outcome.rc != 0 || !received.answer) return true;
   const zavnet::CXParamList& answer = *received.answer;
   message = answer.GetValue(u"message", u"");
   updateUrl = answer.GetValue(u"updateurl", u"");
+  // What an update offered here must match before it is handed over.
+  m_UpdateSha256 = answer.GetValue(u"updatesha256", u"");
   return answer.GetValue(u"valid", u"") == u"1";
 }
 

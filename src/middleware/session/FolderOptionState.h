@@ -1,10 +1,15 @@
 #pragma once
 // The connection's state of storage folders, cost centres and groups,
 // options and recipients, with the user's own data sent to the server
-// (e-mail address, shortcut). Its code: FoldersAndOptions.cpp.
+// (e-mail address, shortcut). Its code: FoldersAndOptions.cpp,
+// StorageFolders.cpp, CostCentres.cpp, ServerOptions.cpp, Recipients.cpp.
+#include "middleware/recipients/RecipientUser.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
+#include "utility/LRUCache.h"
 
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,12 +18,23 @@ struct FolderOptionState {
   void Reset();
 
   LONG m_AblageDayCount = -1;
+  // The names of the user's storage folders in the server's order, fetched
+  // at the first read and dropped after every change of a folder.
+  std::vector<CString> m_AblageNamenListe;
+  bool m_AblageNamenGeladen = false;
   std::vector<CString> m_Kostenstellen;
+  std::vector<CString> m_Gruppen;
   CString m_Gruppe;
   CString m_Emailaddress;
   CString m_LastUsername;
   CString m_UserShortcut;
   SHORT m_PSSpecialChars = 0;
-  // The options of the section last loaded whole, in the server's order.
-  std::vector<std::pair<CString, CString>> m_ServerOptions;
+  // The options of the section last loaded whole, by key.
+  std::map<CString, CString> m_Options;
+  // The recipients and stations of the login, loaded at their first use.
+  std::vector<CComPtr<CComObject<CRecipientUser>>> m_RecipientUserListe;
+  bool m_RecipientUserGeladen = false;
+  std::unique_ptr<CLRUCache> m_RecipientEmailListe;
+  NevoStationList m_NevoStationListe;
+  bool m_NevoStationGeladen = false;
 };

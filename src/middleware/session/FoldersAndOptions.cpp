@@ -9,9 +9,19 @@ using zavnet::View;
 
 void FolderOptionState::Reset() {
   m_AblageDayCount = -1;
+  m_AblageNamenListe.clear();
+  m_AblageNamenGeladen = false;
+  // The next user's cost centres and groups come with the next login.
+  m_Kostenstellen.clear();
+  m_Gruppen.clear();
   m_UserShortcut.Empty();
   m_Emailaddress.Empty();
-  m_ServerOptions.clear(); // another user's options must not show through
+  m_Options.clear(); // another user's options must not show through
+  m_RecipientUserListe.clear();
+  m_RecipientUserGeladen = false;
+  m_RecipientEmailListe.reset(); // writes its file
+  m_NevoStationListe.clear();
+  m_NevoStationGeladen = false;
 }
 
 HRESULT CZavConnection::get_m_AblageDayCount(LONG* pVal) { return Out(pVal, m_AblageDayCount); }
@@ -29,9 +39,12 @@ HRESULT CZavConnection::put_m_PSSpecialChars(LONG newVal) {
   r_SendUserInfo();
   return S_OK;
 }
-// The user value list that these getters load first belongs to the recipient
-// lists; until they exist the getters hand out what is held.
-HRESULT CZavConnection::get_m_UserShortcut(BSTR* pVal) { return Out(pVal, m_UserShortcut); }
+// The user value list comes first: the own recipient's shortcut is the user's.
+HRESULT CZavConnection::get_m_UserShortcut(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  LoadRecipientsQuietly();
+  return Out(pVal, m_UserShortcut);
+}
 HRESULT CZavConnection::put_m_UserShortcut(BSTR newVal) {
   m_UserShortcut = View(newVal);
   const CString fullName = m_SessionPrefix + m_UserName;
@@ -46,7 +59,11 @@ HRESULT CZavConnection::put_m_UserShortcut(BSTR newVal) {
                });
   });
 }
-HRESULT CZavConnection::get_m_LastUsername(BSTR* pVal) { return Out(pVal, m_LastUsername); }
+HRESULT CZavConnection::get_m_LastUsername(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  LoadRecipientsQuietly();
+  return Out(pVal, m_LastUsername);
+}
 HRESULT CZavConnection::put_m_LastUsername(BSTR newVal) {
   m_LastUsername = View(newVal);
   return S_OK;

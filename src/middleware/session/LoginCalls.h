@@ -27,3 +27,13 @@ ParamListAnswer LoginParamListCall(CZavConnection& connection, Traced traced, za
       });
   return answered;
 }
+
+// The same with the parameters in their wrapper form (put on the wire here).
+template <class Traced>
+ParamListAnswer LoginParamListCall(CZavConnection& connection, Traced traced, const zavnet::CXParamList& params) {
+  CMemPool arena;
+  arena.Create(1000);
+  zav::wire::_CParamList* wire = nullptr;
+  params.ToWire(&wire, &arena);
+  return LoginParamListCall(connection, traced, wire);
+}

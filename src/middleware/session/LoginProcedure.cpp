@@ -74,11 +74,7 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
   params.Add(u"appname", u"RAROVOVED");
   params.Add(u"appkey", AppKey());
 
-  CMemPool arena;
-  arena.Create(1000);
-  zav::wire::_CParamList* wire = nullptr;
-  params.ToWire(&wire, &arena);
-  const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_DoLogin, wire);
+  const ParamListAnswer received = LoginParamListCall(*this, zav::trace::Traced_r_DoLogin, params);
   const int rc = received.outcome.rc;
   if (serverReached && rc == 0) *serverReached = true;
   const bool answered = received.answer.has_value();

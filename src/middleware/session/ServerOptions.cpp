@@ -12,19 +12,15 @@ using zavnet::View;
 
 namespace {
 
-
-// Failed checks are reported through the connection's error events; what a
-// check throws ends the option call as a failure.
+// None of the option calls opens an operation of the connection; a check
+// that escalates ends the call as a failure.
 template <class Body>
 bool OptionCall(CZavConnection& connection, UINT stringId, Body&& body) {
-  try {
-    CallRules rules;
-    rules.stringId = stringId;
-    rules.researchClient = false;
-    return TracedCall(connection, connection.Login(), RpcClientLogin, rules, std::forward<Body>(body));
-  } catch (const rpc_exception&) {
-    return false;
-  }
+  CallRules rules;
+  rules.stringId = stringId;
+  rules.bracket = false;
+  rules.researchClient = false;
+  return TracedCall(connection, connection.Login(), RpcClientLogin, rules, std::forward<Body>(body));
 }
 
 } // namespace
@@ -35,31 +31,26 @@ HRESULT CZavConnection::GetServerOption(const CString& user, const CString& sect
   if (user.IsEmpty() || section.IsEmpty()) return S_OK;
   const CString appKey = AppKey();
   std::optional<zavnet::CXParamList> received;
-  bool failed = false, answered = false;
+  bool answered = false;
   try {
-    CallRules rules;
-    rules.stringId = 225;
-    rules.researchClient = false;
-    answered = TracedCall(*this, Login(), RpcClientLogin, rules,
-               [&](const zav::trace::TraceTarget& target, COvLoginClient* client, zav::wire::_CErrorStatus** status) {
-                 zav::wire::_CParamList* list = nullptr;
-                 const int rc = zav::trace::Traced_r_GetOptions(target, client, kAppName, appKey.c_str(), user.c_str(),
-                                                                section.c_str(), key.c_str(),
-                                                                m_ClientLanguage.c_str(), &list, status);
-                 if (list) received.emplace(list);
-                 return rc;
-               });
+    answered = OptionCall(*this, 225,
+        [&](const zav::trace::TraceTarget& target, COvLoginClient* client, zav::wire::_CErrorStatus** status) {
+          zav::wire::_CParamList* list = nullptr;
+          const int rc = zav::trace::Traced_r_GetOptions(target, client, kAppName, appKey.c_str(), user.c_str(),
+                                                         section.c_str(), key.c_str(), m_ClientLanguage.c_str(),
+                                                         &list, status);
+          if (list) received.emplace(list);
+          return rc;
+        });
   } catch (const rpc_exception&) {
-    failed = true;
+    return E_FAIL;
   }
-  if (failed) return E_FAIL;
-  if (!answered) return S_OK;
+  // A failed call or an empty answer keeps the loaded section as it was.
+  if (!answered || !received || received->empty()) return S_OK;
   if (key.IsEmpty()) {
-    // The list is the section as the server has it now, also when it is empty.
-    m_ServerOptions.clear();
-    if (received)
-      for (const auto& element : *received) m_ServerOptions.emplace_back(element.Name, element.Value);
-  } else if (received && !received->empty()) {
+    m_Options.clear();
+    for (const auto& element : *received) m_Options[element.Name] = element.Value;
+  } else {
     value = received->front().Value;
   }
   return S_OK;
@@ -75,65 +66,77 @@ HRESULT CZavConnection::SetServerOption(const CString& user, const CString& sect
   arena.Create(1000);
   zav::wire::_CParamList* wire = nullptr;
   pair.ToWire(&wire, &arena);
-  const bool ok = OptionCall(*this, 386,
-      [&](const zav::trace::TraceTarget& target, COvLoginClient* client, zav::wire::_CErrorStatus** status) {
-        return zav::trace::Traced_r_SetOptions(target, client, kAppName, appKey.c_str(), user.c_str(),
-                                               section.c_str(), wire, m_ClientLanguage.c_str(), status);
-      });
-  return ok ? S_OK : E_FAIL;
+  try {
+    const bool ok = OptionCall(*this, 386,
+        [&](const zav::trace::TraceTarget& target, COvLoginClient* client, zav::wire::_CErrorStatus** status) {
+          return zav::trace::Traced_r_SetOptions(target, client, kAppName, appKey.c_str(), user.c_str(),
+                                                 section.c_str(), wire, m_ClientLanguage.c_str(), status);
+        });
+    return ok ? S_OK : E_FAIL;
+  } catch (const rpc_exception&) {
+    return E_FAIL;
+  }
 }
 
 HRESULT CZavConnection::DeleteServerOption(const CString& user, const CString& section, const CString& key) {
+  if (user.IsEmpty() || section.IsEmpty() || key.IsEmpty()) return E_FAIL;
   const CString appKey = AppKey();
-  const bool ok = OptionCall(*this, 409,
-      [&](const zav::trace::TraceTarget& target, COvLoginClient* client, zav::wire::_CErrorStatus** status) {
-        return zav::trace::Traced_r_DeleteOptions(target, client, kAppName, appKey.c_str(), user.c_str(),
-                                                  section.c_str(), key.c_str(), m_ClientLanguage.c_str(), status);
-      });
-  return ok ? S_OK : E_FAIL;
+  try {
+    const bool ok = OptionCall(*this, 409,
+        [&](const zav::trace::TraceTarget& target, COvLoginClient* client, zav::wire::_CErrorStatus** status) {
+          return zav::trace::Traced_r_DeleteOptions(target, client, kAppName, appKey.c_str(), user.c_str(),
+                                                    section.c_str(), key.c_str(), m_ClientLanguage.c_str(), status);
+        });
+    return ok ? S_OK : E_FAIL;
+  } catch (const rpc_exception&) {
+    return E_FAIL;
+  }
 }
 
-CString CZavConnection::GetServerOptionsValue(const CString& key) const {
-  for (const auto& [name, value] : m_ServerOptions)
-    if (name == key) return value;
-  return CString();
+// A key that is not there reads as empty and is not added: the section's
+// count stays what the server sent.
+CString CZavConnection::GetOptionValue(const CString& key) const {
+  const auto it = m_Options.find(key);
+  return it == m_Options.end() ? CString() : it->second;
 }
 
-// The user's options are reached only while a user is signed in.
+// The options belong to the user the login named; while nobody is signed in
+// (also after a logout, which leaves the last name behind) there are none.
 namespace {
-bool OptionArgumentsValid(const CZavConnection& connection, const CString& user, BSTR section, BSTR key) {
-  return connection.m_SessionId != 0 && !user.IsEmpty() && !View(section).IsEmpty() && (!key || !View(key).IsEmpty());
+bool OptionArgumentsValid(const CZavConnection& connection, BSTR section, BSTR key) {
+  return connection.m_SessionId != 0 && !connection.m_RealUsername.IsEmpty() && !View(section).IsEmpty() &&
+         (!key || !View(key).IsEmpty());
 }
 } // namespace
 
 HRESULT CZavConnection::GetOption(BSTR sectionName, BSTR key, BSTR* value) {
   if (!value) return E_POINTER;
-  if (!key || !OptionArgumentsValid(*this, m_UserName, sectionName, key)) return E_INVALIDARG;
+  if (!key || !OptionArgumentsValid(*this, sectionName, key)) return E_INVALIDARG;
   CString text;
-  GetServerOption(m_UserName, View(sectionName), View(key), text); // a failed call reads as not stored
+  GetServerOption(m_RealUsername, View(sectionName), View(key), text); // a failed call reads as not stored
   return Out(value, text);
 }
 
 HRESULT CZavConnection::SetOption(BSTR sectionName, BSTR key, BSTR value) {
-  if (!key || !OptionArgumentsValid(*this, m_UserName, sectionName, key)) return E_INVALIDARG;
-  return SetServerOption(m_UserName, View(sectionName), View(key), View(value));
+  if (!key || !OptionArgumentsValid(*this, sectionName, key)) return E_INVALIDARG;
+  return SetServerOption(m_RealUsername, View(sectionName), View(key), View(value));
 }
 
 HRESULT CZavConnection::DeleteOption(BSTR sectionName, BSTR key) {
-  if (!key || !OptionArgumentsValid(*this, m_UserName, sectionName, key)) return E_INVALIDARG;
-  return DeleteServerOption(m_UserName, View(sectionName), View(key));
+  if (!key || !OptionArgumentsValid(*this, sectionName, key)) return E_INVALIDARG;
+  return DeleteServerOption(m_RealUsername, View(sectionName), View(key));
 }
 
 HRESULT CZavConnection::GetOptions(BSTR sectionName, LONG* count) {
   if (!count) return E_POINTER;
-  if (!OptionArgumentsValid(*this, m_UserName, sectionName, nullptr)) return E_INVALIDARG;
+  if (!OptionArgumentsValid(*this, sectionName, nullptr)) return E_INVALIDARG;
   CString unused;
-  GetServerOption(m_UserName, View(sectionName), CString(), unused);
-  *count = GetServerOptionsCount();
+  GetServerOption(m_RealUsername, View(sectionName), CString(), unused);
+  *count = GetOptionsCount();
   return S_OK;
 }
 
 HRESULT CZavConnection::GetOptionsValue(BSTR key, BSTR* value) {
   if (!value) return E_POINTER;
-  return Out(value, GetServerOptionsValue(View(key)));
+  return Out(value, GetOptionValue(View(key)));
 }

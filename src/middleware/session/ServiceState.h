@@ -3,9 +3,12 @@
 // and definition, the monitoring connection, query expansion contexts, PDF
 // qualities, toolbar entries and geo texts. Its code: Services.cpp,
 // ServerResources.cpp.
+#include "middleware/interfaces/ZavnetForward.h"
+#include "middleware/query/TopBegriff.h"
 #include "middleware/services/ResourceStore.h"
 #include "middleware/interfaces/IZavPicture.h"
 #include "middleware/session/SessionObjects.h"
+#include "middleware/sources/Quelle.h"
 #include "platform/CString.h"
 #include "platform/com/Com.h"
 #include "utility/DIBitmap.h"
@@ -27,6 +30,13 @@ class IAlarmSearchFactory {
   virtual CComPtr<IZavAlarmSuche> CreateAlarmSearch(CZavConnection& connection, USHORT rechercheId) = 0;
   virtual CComPtr<IUnknown> CreateDefinitionAlarm(CZavConnection& connection) = 0;
   virtual void Activate(IZavAlarmSuche& search) = 0;
+  // A new definition object of the alarm filters over the alarm search's
+  // recherche id, initialised with the connection's lists; one reference
+  // goes to the caller. Factories without the definition class make none.
+  virtual HRESULT MakeDefinitionAlarm(CZavConnection&, USHORT /*rechercheId*/, IZavDefinitionAlarm** definition) {
+    if (definition) *definition = nullptr;
+    return E_NOTIMPL;
+  }
 };
 
 struct ServiceState {
@@ -47,6 +57,14 @@ struct ServiceState {
   std::vector<std::pair<CString, CString>> m_PdfQualities;
   CString m_PdfQualityValue;
   std::vector<CString> m_ToolbarEntries;
+  // The SHA-256 (hex) of the package the last update offer named.
+  CString m_UpdateSha256;
+  // The top terms of the last successful preparation, by descending weight.
+  TopBegriffVector m_TopBegriffeListe;
+  bool m_TopBegriffeBereit = false;
+  // The providers of the external search, by Kuerzel, once fetched in a login.
+  QuellenVector m_ExternProviderListe;
+  bool m_ExternProviderGeladen = false;
   // Kept for the object's life once fetched (a new login keeps them).
   CString m_PrintTemplate;
   CDIBitmap m_HtmlBanner;

@@ -31,6 +31,11 @@ void ServiceState::Reset() {
   m_GeoOutputTexts.clear();
   m_PdfQualityValue.Empty();
   m_BannerPicture.Release();
+  m_TopBegriffeListe.clear();
+  m_TopBegriffeBereit = false;
+  m_ExternProviderListe.clear();
+  m_ExternProviderGeladen = false;
+  m_UpdateSha256.Empty();
 }
 
 HRESULT CZavConnection::SendBestellung(BSTR text, LONG* success) {

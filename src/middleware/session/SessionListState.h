@@ -21,6 +21,7 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CString MetaressortGruppenName() override;
   CString ServiceMeldungGruppenName() override;
   USHORT PollingIntervalSetting() override;
+  bool Permitted(PermissionFlag flag) override;
   CString ConceptContextName(int index) override;
   CSuchvorlagenListe* SemanticSuchvorlagen() override;
   CComPtr<IZavThema> TopBegriffeThema() override;

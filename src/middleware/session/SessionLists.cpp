@@ -4,6 +4,7 @@
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
+#include "middleware/interfaces/IZavRechercheAblage.h"
 #include "middleware/search/RechercheAgentur.h"
 #include "middleware/search/RechercheCross.h"
 #include "middleware/valuelists/ValueLists.h"
@@ -225,4 +226,8 @@ HRESULT CZavConnection::SessionAt(const std::vector<CComPtr<IZavSessionNode>>& l
 
 HRESULT CZavConnection::GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) {
   return SessionAt(m_AgenturRecherchen, index, rech);
+}
+
+HRESULT CZavConnection::GetRechercheAblage(LONG index, IZavRechercheAblage** rech) {
+  return SessionAt(m_AblageRecherchen, index, rech);
 }

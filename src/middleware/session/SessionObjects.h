@@ -25,6 +25,9 @@ struct IZavSessionNode : IUnknown {
   virtual CString SessionName() = 0;
   // Null while the session has no search object.
   virtual ISucheNotices* SessionSuche() = 0;
+  // After the connection signed in again: a new session on the server. False
+  // when the session could not be re-created (or the user lost its right).
+  virtual bool RepairSession() = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavSessionNode, u"{8E0B1C52-4D7A-4F36-A1E9-3C5D7B2F9E41}");
 

@@ -21,8 +21,8 @@ class CConnectionTemplateHost final : public ITemplateHost {
   const QuellenVector* Quellen(char16_t group) override;
   CComPtr<IZavQuelle> FindQuelleByKuerzel(const CString& kuerzel) override;
   const SuchzeitRefs* RelativeTimes(ProdType product, bool von) override;
-  // No search sessions yet: the database number of none.
-  USHORT FirstRechercheId(ProdType) override { return 0; }
+  // The first session of the product (StorageFolders.cpp).
+  USHORT FirstRechercheId(ProdType product) override;
   COvRecheClient* RecheClient() override;
   std::unique_lock<std::mutex> HoldRecheClient() override;
   zav::trace::TraceTarget Trace() override;

@@ -6,6 +6,7 @@
 #include "middleware/connection/TracedCall.h"
 #include "middleware/query/QueryExpanded.h"
 #include "middleware/resources/StringTable.h"
+#include "middleware/session/OwnRecheClient.h"
 #include "middleware/session/ZavConnection.h"
 #include "middleware/templates/TemplateLists.h"
 #include "middleware/valuelists/ValueLists.h"
@@ -152,8 +153,12 @@ HRESULT CZavConnection::get_m_QueryExpand(BSTR query, IZavQueryExpanded** val) {
   return ComBoundary(*this, [&] {
     CComPtr<CComObject<CQueryExpanded>> expanded;
     bool made = true;
-    // Only a call that succeeded with no message text and gave a list makes the object.
-    HeldCall(*this, Reche(), RpcClientRecherche, CallRules{},
+    // On a client of its own, so that it may run beside a search on the main
+    // one. Only a call that succeeded with no message text and gave a list makes the object.
+    COwnRecheClient own(*this);
+    IRecheProcedures* procedures = own.Open();
+    HeldCall(*this, procedures ? procedures->Generated() : nullptr,
+             procedures ? KindOf(*procedures) : static_cast<DWORD>(RpcClientRecherche), CallRules{},
              [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
                zav::wire::_CQueryExpanderValues* list = nullptr;
                const int rc = zav::trace::Traced_r_ExpandQuery(target, client, m_SessionId, text.c_str(), &list, status);

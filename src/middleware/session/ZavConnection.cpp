@@ -190,7 +190,11 @@ HRESULT CZavConnection::get_m_Error(BSTR* errorString, ErrorLevel* pVal) {
   return S_OK;
 }
 HRESULT CZavConnection::get_m_State(ConnectionState* pVal) { return Out(pVal, m_State.load()); }
-HRESULT CZavConnection::get_m_ClientLanguage(BSTR* pVal) { return Out(pVal, m_ClientLanguage); }
+HRESULT CZavConnection::get_m_ClientLanguage(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  LoadRecipientsQuietly(); // the user value list comes first, as for the user's other data
+  return Out(pVal, m_ClientLanguage);
+}
 HRESULT CZavConnection::put_m_ClientLanguage(BSTR newVal) {
   m_ClientLanguage = View(newVal);
   return S_OK;

@@ -209,22 +209,34 @@ class CZavConnection : public CConnection,
   void ForgetUsageSession(const CRechercheVDBD* session);
   void ForgetUsageSession(const CRechercheVDPEX* session);
   void DetachUsageSessions();
-  HRESULT CreateRechercheAblage(BSTR, BSTR, LONG*, BSTR*, IZavRechercheAblage**) override { return E_NOTIMPL; }
+  HRESULT CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle, LONG* anzahlNichtBerechtigt, BSTR* note,
+                                IZavRechercheAblage** rech) override;
   HRESULT CreateRechercheFieldGroups(BSTR, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfRechercheNevo(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_RechercheNevo(LONG, IZavRechercheNevo**) override { return E_NOTIMPL; }
-  HRESULT CancelRecherche(IZavRecherche*) override { return E_NOTIMPL; }
+  HRESULT CancelRecherche(IZavRecherche* recherche) override; // SessionServices.cpp
   HRESULT GetRechercheAgentur(LONG index, IZavRechercheAgentur** rech) override;
   HRESULT GetRechercheTermin(LONG, IZavRechercheTermin**) override { return E_NOTIMPL; }
   HRESULT GetRechercheCross(LONG index, IZavRechercheCross** rech) override;
-  HRESULT GetRechercheAblage(LONG, IZavRechercheAblage**) override { return E_NOTIMPL; }
+  HRESULT GetRechercheAblage(LONG index, IZavRechercheAblage** rech) override;
   HRESULT GetRechercheFieldGroups(LONG, IZavRechercheFieldGroups**) override { return E_NOTIMPL; }
-  HRESULT Cleanup(USHORT) override { return E_NOTIMPL; }
+  HRESULT Cleanup(USHORT countDays) override; // SessionServices.cpp
 
   // --- folders and options (FoldersAndOptions.cpp) -------------------------------
   HRESULT get_m_AblageDayCount(LONG* pVal) override;
-  HRESULT DeleteAblage(BSTR) override { return E_NOTIMPL; }
-  HRESULT RenameAblage(BSTR, BSTR) override { return E_NOTIMPL; }
+  // ---- Storage folders (StorageFolders.cpp)
+  // Fetches the folder names: S_OK, E_ABORT without a session, E_FAIL when the call could not begin.
+  HRESULT r_GetAblageNamen();
+  // The names are fetched again at their next read.
+  void InvalidateAblageNamen();
+  // The recherche id of the first session of a product, 0 when there is none.
+  USHORT GetFirstRechercheId(ProdType product);
+  HRESULT DeleteAblage(BSTR ablageName) override;
+  HRESULT RenameAblage(BSTR oldAblageName, BSTR newAblageName) override;
+  HRESULT get_m_NrOfAblageNamen(LONG* anzahl) override;
+  HRESULT get_m_AblageNamen(LONG index, BSTR* val) override;
+  HRESULT SendAblage(BSTR ablageName, BSTR receiverUserName, BSTR note, LONG sendInfoMail) override;
+  HRESULT ApproveAblage(LONG approve, BSTR ablageName, BSTR newAblageName) override;
   HRESULT get_m_Emailaddress(BSTR* pVal) override;
   HRESULT put_m_Emailaddress(BSTR newVal) override;
   HRESULT get_m_PSSpecialChars(LONG* pVal) override;
@@ -233,18 +245,15 @@ class CZavConnection : public CConnection,
   HRESULT put_m_UserShortcut(BSTR newVal) override;
   HRESULT get_m_LastUsername(BSTR* pVal) override;
   HRESULT put_m_LastUsername(BSTR newVal) override;
-  HRESULT get_m_NrOfKostenstellen(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_Kostenstelle(LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT AddKostenstelle(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
-  HRESULT DeleteKostenstelle(LONG, ErrorLevel*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfGroups(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_Group(LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_ActiveGroup(BSTR*) override { return E_NOTIMPL; }
-  HRESULT SetGroup(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfAblageNamen(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_AblageNamen(LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT SendAblage(BSTR, BSTR, BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT ApproveAblage(LONG, BSTR, BSTR) override { return E_NOTIMPL; }
+  // ---- Cost centres and groups (CostCentres.cpp)
+  HRESULT get_m_NrOfKostenstellen(LONG* kostenstellen) override;
+  HRESULT get_m_Kostenstelle(LONG index, BSTR* kostenstelle) override;
+  HRESULT AddKostenstelle(BSTR name, ErrorLevel* retVal) override;
+  HRESULT DeleteKostenstelle(LONG index, ErrorLevel* retVal) override;
+  HRESULT get_m_NrOfGroups(LONG* groupCount) override;
+  HRESULT get_m_Group(LONG index, BSTR* group) override;
+  HRESULT get_m_ActiveGroup(BSTR* group) override;
+  HRESULT SetGroup(BSTR name) override;
   // ---- The user's server-side options (ServerOptions.cpp)
   HRESULT GetOption(BSTR sectionName, BSTR key, BSTR* value) override;
   HRESULT SetOption(BSTR sectionName, BSTR key, BSTR value) override;
@@ -255,18 +264,30 @@ class CZavConnection : public CConnection,
   HRESULT GetServerOption(const CString& user, const CString& section, const CString& key, CString& value);
   HRESULT SetServerOption(const CString& user, const CString& section, const CString& key, const CString& value);
   HRESULT DeleteServerOption(const CString& user, const CString& section, const CString& key);
-  LONG GetServerOptionsCount() const { return static_cast<LONG>(m_ServerOptions.size()); }
-  CString GetServerOptionsValue(const CString& key) const;
-  HRESULT get_m_NrOfNevoStations(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_NevoStation(LONG, IZavNevoStation**) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfRecipientUsers(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_RecipientUser(LONG, IZavRecipientUser**) override { return E_NOTIMPL; }
-  HRESULT GetRecipientUser(BSTR, IZavRecipientUser**) override { return E_NOTIMPL; }
-  HRESULT GetRecipientUserDisplayNames(BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetRecipientUserDisplayNamesByKuerzel(BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetRecipientUserNames(BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT AddRecipientUserEMail(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_m_RecipientEditorTyp(RecipientEditorTyp*) override { return E_NOTIMPL; }
+  // The loaded section's size, and a value of it (empty when the key is not there).
+  LONG GetOptionsCount() const { return static_cast<LONG>(m_Options.size()); }
+  CString GetOptionValue(const CString& key) const;
+  // ---- Recipients and monitoring stations (Recipients.cpp)
+  // Load once per login (a failed load is tried again at the next use); the
+  // recipients' loader also makes the e-mail list.
+  void r_GetUserWerteliste();
+  void r_GetStationen();
+  // The recipients' loader with its exceptions ended (they have been reported).
+  void LoadRecipientsQuietly();
+  // Whether the first recipient of that name and one of the editor bits is logged in to one of them.
+  bool IsRecipientLoggedIn(const CString& userName, LONG editorMask);
+  // The recipient of that user name (without a reference), also with the edition prefix; null when none.
+  CRecipientUser* FindRecipientUser(const CString& name);
+  HRESULT get_m_NrOfNevoStations(LONG* anzahl) override;
+  HRESULT get_m_NevoStation(LONG index, IZavNevoStation** val) override;
+  HRESULT get_m_NrOfRecipientUsers(LONG* anzahl) override;
+  HRESULT get_m_RecipientUser(LONG index, IZavRecipientUser** val) override;
+  HRESULT GetRecipientUser(BSTR benutzername, IZavRecipientUser** val) override;
+  HRESULT GetRecipientUserDisplayNames(BSTR benutzerNames, BSTR* val) override;
+  HRESULT GetRecipientUserDisplayNamesByKuerzel(BSTR benutzerKuerzels, BSTR* val) override;
+  HRESULT GetRecipientUserNames(BSTR benutzerDisplayNames, BSTR* val) override;
+  HRESULT AddRecipientUserEMail(BSTR emailAddress) override;
+  HRESULT get_m_RecipientEditorTyp(RecipientEditorTyp* val) override;
 
   // --- services (Services.cpp, ServerResources.cpp) ------------------------------
   // Server resources, global settings, cleanup, HTTP services.
@@ -286,17 +307,23 @@ class CZavConnection : public CConnection,
   CString ServiceSessionType() const override { return m_SessionType; }
   static void ReleaseHttpParams(HttpParams* params) { FreeHttpParams(params); }
   CResourceStore& Resources() { return m_Resources; }
-  HRESULT MakeUpdate(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
-  HRESULT ChangePassword(BSTR, ErrorLevel*) override { return E_NOTIMPL; }
+  // SoftwareUpdate.cpp
+  HRESULT MakeUpdate(BSTR updateUrl, ErrorLevel* pVal) override;
+  // PasswordChange.cpp
+  HRESULT ChangePassword(BSTR newPwd, ErrorLevel* pVal) override;
   HRESULT get_m_AlarmChannel(IZavAlarmChannel** alarmChannel) override;
-  HRESULT Repair(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT TriggerRepair() override { return E_NOTIMPL; }
+  // Repair.cpp: sign in again and re-create the search sessions.
+  HRESULT Repair(BSTR versionStr, LONG* pVal) override;
+  HRESULT TriggerRepair() override;
+  // Every session of the lists re-created on the server; rpc_exception at the first that fails.
+  void RepairSessions();
   HRESULT CreateNevoConnection(BSTR, BSTR, LONG, IZavNevoConnection**) override { return E_NOTIMPL; }
   HRESULT DetachNevoConnection() override;
   // The alarm search object comes with the search classes; until then there
   // is none, which callers take as "no alarm search".
   HRESULT get_m_SucheAlarm(IZavSuche** suche) override;
-  HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm**) override { return E_NOTIMPL; }
+  // AlarmDefinition.cpp
+  HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm** definition) override;
   HRESULT SendBestellung(BSTR text, LONG* success) override;
   // The banner (Banner.cpp): picture, text and link from the server's resources.
   HRESULT get_m_BannerPicture(LONG kundenNummer, IZavPicture** pic) override;
@@ -306,22 +333,28 @@ class CZavConnection : public CConnection,
   HRESULT FetchBannerData(BSTR) override { return S_OK; }
   void BuildBannerPicture(LONG kundenNummer);
   bool LoadBanner();
-  HRESULT EmptyCache(LONG*) override { return E_NOTIMPL; }
+  // SessionServices.cpp
+  HRESULT EmptyCache(LONG* success) override;
   HRESULT GetResources(IZavResources** resources) override;
   HRESULT GetHttpService(IZavHttpService** httpService) override;
-  HRESULT DumpMemoryLogFile(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_IDLVersion(BSTR*) override { return E_NOTIMPL; }
+  HRESULT DumpMemoryLogFile(BSTR destFilePath, LONG* success) override;
+  HRESULT get_m_IDLVersion(BSTR* pVal) override;
   HRESULT PollerMessagesUnLock(LONG lock) override;
   HRESULT PollerUnLock(LONG lock) override;
   HRESULT PollerUnLockGUI(LONG lock) override;
-  HRESULT SameIpLastLogin(LONG*) override { return E_NOTIMPL; }
-  HRESULT PrepareTopBegriffe(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfTopBegriffe(TopBegriffeTyp, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_TopBegriffe(TopBegriffeTyp, LONG, IZavTopBegriff**) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfExternProviders(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_ExternProvider(LONG, IZavQuelle**) override { return E_NOTIMPL; }
-  HRESULT GetPollerTimeIntervall(PollingEventType, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_GeoCodingActive(LONG*) override { return E_NOTIMPL; }
+  HRESULT SameIpLastLogin(LONG* success) override;
+  // LookupServices.cpp
+  HRESULT PrepareTopBegriffe(BSTR userName, LONG* anzahl) override;
+  HRESULT get_m_NrOfTopBegriffe(TopBegriffeTyp tbTyp, LONG* anzahl) override;
+  HRESULT get_m_TopBegriffe(TopBegriffeTyp tbTyp, LONG index, IZavTopBegriff** val) override;
+  HRESULT get_m_NrOfExternProviders(LONG* anzahl) override;
+  HRESULT get_m_ExternProvider(LONG index, IZavQuelle** val) override;
+  // Fetches the providers once per login (m_ExternProviderGeladen tells whether it did).
+  void r_GetExternProviders();
+  // The same for the members: S_OK once loaded, else E_FAIL (no exception leaves it).
+  HRESULT LoadExternProviders();
+  HRESULT GetPollerTimeIntervall(PollingEventType eventType, LONG* val) override;
+  HRESULT get_m_GeoCodingActive(LONG* pVal) override;
   HRESULT get_m_NrOfPdfQuality(LONG* pVal) override;
   HRESULT getPdfQualityValue(LONG index, BSTR* key, BSTR* value) override;
   HRESULT get_m_PdfQualityValue(BSTR* val) override;

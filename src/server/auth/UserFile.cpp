@@ -1,5 +1,9 @@
 #include "server/auth/UserFile.h"
 
+#include "platform/AtomicFile.h"
+
+#include <cstring>
+
 namespace zav::server {
 
 namespace {
@@ -67,6 +71,34 @@ std::shared_ptr<const UserSnapshot> CUserFile::Current(bool look) {
   }
   if (reloaded) reloaded(*fresh);
   return fresh;
+}
+
+bool CUserFile::ChangeUser(const std::string& name, const std::function<void(UserRecord&)>& change) {
+  std::lock_guard lock(m_mutex);
+  if (m_path.empty()) {
+    CUserDirectory users = m_current->users;
+    auto user = users.Find(name);
+    if (!user) return false;
+    change(*user);
+    users.Put(*user);
+    m_current = Snapshot(std::move(users));
+    return true;
+  }
+  zav::FileLock fileLock;
+  if (const int error = fileLock.Acquire(m_path, false, 0600))
+    throw UserFileError("cannot open the user file " + m_path + ": " + std::strerror(error));
+  CUserDirectory users = CUserDirectory::Load(m_path);
+  auto user = users.Find(name);
+  if (!user) return false;
+  change(*user);
+  users.Put(*user);
+  users.Save(m_path);
+  // The sessions' next look finds the file as this change left it.
+  Identity identity;
+  m_current = Read(identity);
+  m_identity = identity;
+  m_failed = Identity{};
+  return true;
 }
 
 } // namespace zav::server

@@ -37,6 +37,11 @@ class CUserFile {
   // once a second.
   std::shared_ptr<const UserSnapshot> Current(bool look = false);
 
+  // Changes one user's record: in the file (changed under its lock and
+  // replaced atomically) when there is one, else in memory. False when the
+  // user is unknown; throws UserFileError when the file cannot be written.
+  bool ChangeUser(const std::string& name, const std::function<void(UserRecord&)>& change);
+
  private:
   struct Identity {
     dev_t device = 0;

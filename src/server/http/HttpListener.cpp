@@ -150,7 +150,9 @@ struct CHttpListener::State {
       return MHD_YES;
     }
     if (request->answered) return self->Send(connection, request->answer); // back from the pool
-    if (std::strcmp(method, "POST") != 0) return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "POST only\n");
+    const bool get = self->limits.acceptGet && std::strcmp(method, "GET") == 0;
+    if (std::strcmp(method, "POST") != 0 && !get)
+      return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "POST only\n");
     self->watch->Handling(Watched(connection));
     HttpRequest in{method, url ? url : "", std::move(request->body), self->tls, PeerAddress(connection)};
     const HttpRoute route = self->hooks.route ? self->hooks.route(in) : HttpRoute{};

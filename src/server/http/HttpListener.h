@@ -26,6 +26,8 @@ struct HttpLimits {
   unsigned idleTimeoutSeconds = 90;
   // A request must arrive (and its answer leave) within this, time with the server aside.
   unsigned requestTimeoutSeconds = 30;
+  // GET requests reach the handler too (else only POST; others are answered 405).
+  bool acceptGet = false;
 };
 
 struct HttpTls {

@@ -68,6 +68,7 @@ void AddGlobalsHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   };
   for (const auto& [id, fn] : handlers) Register(d, core, id, [&core, fn = fn](CProcedureCall& c) { return fn(c, core); });
   AddGlobalsValueListHandlers(d, core);
+  AddGlobalsLookupHandlers(d, core);
   d.SetFallback(NotSupported(core));
 }
 

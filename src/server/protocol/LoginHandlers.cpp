@@ -1,6 +1,7 @@
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
+#include "server/store/UserDataStore.h"
 
 #include "middleware/rpc/message/RpcProtocol.h"
 #include "middleware/rpc/message/RpcStatus.h"
@@ -58,7 +59,8 @@ LONG CheckUpdate(CProcedureCall& call, CServerCore& core) {
                  {"updatedisabled", "0"},
                  {"message", "Diese Programmversion wird nicht mehr unterstützt. Bitte installieren Sie Version " +
                                  minimum + " oder neuer."},
-                 {"updateurl", core.Settings().updateUrl}});
+                 {"updateurl", core.Settings().updateUrl},
+                 {"updatesha256", core.Settings().updatePackageSha256}});
   } else if (const std::string& current = core.Settings().currentClientVersion;
              !current.empty() && version != in.end() && VersionBelow(version->second, current)) {
     // The client may log in and asks its user whether to update first.
@@ -67,7 +69,8 @@ LONG CheckUpdate(CProcedureCall& call, CServerCore& core) {
                  {"warningdate", ""},
                  {"updatedisabled", "0"},
                  {"message", "Version " + current + " ist verfügbar. Möchten Sie jetzt aktualisieren?"},
-                 {"updateurl", core.Settings().updateUrl}});
+                 {"updateurl", core.Settings().updateUrl},
+                 {"updatesha256", core.Settings().updatePackageSha256}});
   } else {
     Reply(call, {{"valid", "1"}, {"invaliddate", ""}, {"warningdate", ""}, {"updatedisabled", "0"},
                  {"message", ""}, {"updateurl", ""}});
@@ -143,20 +146,25 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
     core.Sessions().End(old->id);
     LogFor(core, call, "r_DoLogin: earlier session of " + LogQuoted(name) + " ended");
   }
-  const auto session = core.Sessions().Create(*user, now, peer);
+  // The group the user chose last counts over the user file's.
+  UserRecord record = *user;
+  if (CUserDataStore* data = core.UserData()) record.group = data->ChosenGroup(name).value_or(record.group);
+  const auto session = core.Sessions().Create(record, now, peer);
   if (!session) {
     SetStatus(call, kLevelStopOp, "Der Server ist ausgelastet. Bitte versuchen Sie es später noch einmal.");
     return 0;
   }
   LogFor(core, call, "r_DoLogin: " + LogQuoted(name) + " logged in");
+  core.NoteClientAddress(user->name, value("clientipaddr"));
   Reply(call, {{"passwordvalid", std::to_string(daysLeft)},
                {"oldrechbinding", ""},
                {"sessionid", std::to_string(static_cast<std::int32_t>(session->id))},
-               {"realusername", user->realName.empty() ? user->name : user->realName},
+               // The account's name: the user's options and folders are kept under it.
+               {"realusername", record.name},
                {"kundennummer", user->customer},
                {"flagallgsuchvorlagen", "0"},
                {"flaggruppensuchvorlagen", "0"},
-               {"gruppe", user->group},
+               {"gruppe", record.group},
                {"rechbinding", core.RechBinding()},
                {"recommendedpollinginterval", std::to_string(core.Settings().pollingIntervalSeconds)}});
   return 0;
@@ -187,6 +195,7 @@ void AddLoginHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, c
            [&core](CProcedureCall& call) { return CheckUpdate(call, core); });
   Register(dispatcher, core, ProcedureId::Login_r_DoLogin, [&core](CProcedureCall& call) { return DoLogin(call, core); });
   AddOptionHandlers(dispatcher, core);
+  AddAccountHandlers(dispatcher, core);
   dispatcher.SetFallback(NotSupported(core));
 }
 

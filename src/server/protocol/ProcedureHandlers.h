@@ -6,6 +6,7 @@
 
 #include "middleware/rpc/procedures/ProcedureDispatcher.h"
 #include "server/protocol/ServerCore.h"
+#include "server/protocol/WireBuilder.h"
 
 namespace zav::server {
 
@@ -38,6 +39,11 @@ void AddLoginHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, c
 void AddGlobalsHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The users' server-side options; on every login dispatcher.
 void AddOptionHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The password change and the account information; on every login dispatcher.
+void AddAccountHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The top terms (Globals) and the providers of the external search (Reche).
+void AddGlobalsLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+void AddRecheLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The value lists, permissions and fields (the catalogue of the store).
 void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
@@ -61,6 +67,16 @@ struct Session;
 // A research handler behind the check of the session its call names.
 using SessionHandler = LONG (*)(zav::rpc::CProcedureCall&, CServerCore&, Session&);
 zav::rpc::ProcedureHandler WithSession(CServerCore& core, SessionHandler handler);
+// A new search of the session (its id in `id`, 0 with the status set when the session holds too many).
+LONG CreateSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, bool alarm, std::uint16_t* id);
+// A period as the wire's search time (absolute, UTC).
+void PeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* range);
+// The users' storage folders; their cost centres, groups, recipients, stations and editorial folders.
+void AddRecheFolderHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core);
+void AddRecheUserDataHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core);
+// The store of those, or null with the call's status set when the server keeps none.
+class CUserDataStore;
+CUserDataStore* UserDataFor(zav::rpc::CProcedureCall& call, CServerCore& core);
 
 } // namespace zav::server
 

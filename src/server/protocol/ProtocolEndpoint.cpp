@@ -1,6 +1,7 @@
 #include "server/protocol/ProtocolEndpoint.h"
 
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/UpdatePackage.h"
 
 #include "middleware/rpc/message/RpcMessage.h"
 
@@ -97,6 +98,14 @@ HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, co
                              : request.path.find("zav_globals") != std::string::npos ? RpcInterface::Globals
                                                                                      : RpcInterface::Login;
   HttpResponse response;
+  if (request.method != "POST") {
+    // The one thing fetched without a call: the update package.
+    if (port == Port::Main)
+      if (auto package = ServeUpdatePackage(m_core.Settings(), request)) return *package;
+    response.status = 404;
+    response.body = "not found\n";
+    return response;
+  }
   // An address cut off for guessing session ids gets no answer at all.
   if (iface == RpcInterface::Reche && m_core.SessionMisses().Locked(request.peer, m_core.Now())) {
     response.closeConnection = true;

@@ -3,6 +3,7 @@
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchQuery.h"
+#include "server/store/UserDataStore.h"
 
 #include <cstdio>
 #include <ctime>
@@ -44,6 +45,8 @@ SearchState* FindSearch(CProcedureCall& call, Session& session, std::uint16_t id
   return nullptr;
 }
 
+} // namespace
+
 LONG CreateSearch(CProcedureCall& call, CServerCore& core, Session& session, bool alarm, std::uint16_t* id) {
   std::lock_guard lock(session.mutex);
   if (session.searches.size() >= core.Sessions().Limits().maxSearchesPerSession) {
@@ -57,6 +60,8 @@ LONG CreateSearch(CProcedureCall& call, CServerCore& core, Session& session, boo
   *id = next;
   return 0;
 }
+
+namespace {
 
 // --- session and account ----------------------------------------------------------
 LONG DoLogoutRe(CProcedureCall& call, CServerCore& core, Session& session) {
@@ -76,6 +81,7 @@ LONG GetUserInfo(CProcedureCall& call, CServerCore& core, Session& session) {
   info->Text3 = b.Text(session.user.customer);
   info->Number1 = session.specialChars;
   call.SetOut(OutArg(call, 1), info);
+  if (CUserDataStore* data = core.UserData()) call.SetOut(OutArg(call, 2), b.TextList(data->CostCentres(session.user.name)));
   call.SetOut(OutArg(call, 3), b.ParamList({{"GET_TREFFER_ANZAHL", "35"}}));
   return 0;
 }
@@ -122,6 +128,8 @@ LONG CreateRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& se
   return 0;
 }
 
+} // namespace
+
 void PeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* range) {
   range->From.Kind = 'A';
   range->From.Date = b.Text(UtcText(period.oldest, "%Y%m%d"));
@@ -130,6 +138,8 @@ void PeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* r
   range->To.Date = b.Text(UtcText(period.newest, "%Y%m%d"));
   range->To.Time = b.Text(UtcText(period.newest, "%H%M%S"));
 }
+
+namespace {
 
 LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
   const auto* body = call.InRecord<wire::_CSuchvorlageAgentur>(5);
@@ -453,9 +463,11 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
   AddRecheValueListHandlers(d, core);
   AddRecheTemplateHandlers(d, core);
+  AddRecheUserDataHandlers(d, core);
   AddHttpServiceHandlers(d, core);
   AddUsageHandlers(d, core);
   AddRecheCrossHandlers(d, core);
+  AddRecheLookupHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

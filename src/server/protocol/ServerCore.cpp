@@ -58,4 +58,15 @@ std::string CServerCore::RechBinding() const {
   return "uvo_tcp:" + m_settings.recheHost + "[" + std::to_string(m_settings.rechePort) + "]";
 }
 
+void CServerCore::NoteClientAddress(const std::string& user, const std::string& address) {
+  std::lock_guard lock(m_addressMutex);
+  m_lastClientAddress[user] = address.substr(0, 64);
+}
+
+std::string CServerCore::LastClientAddress(const std::string& user) const {
+  std::lock_guard lock(m_addressMutex);
+  const auto it = m_lastClientAddress.find(user);
+  return it == m_lastClientAddress.end() ? std::string() : it->second;
+}
+
 } // namespace zav::server

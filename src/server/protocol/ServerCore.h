@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/auth/AttemptLimiter.h"
 #include "server/auth/SessionTable.h"
@@ -22,6 +24,7 @@
 namespace zav::server {
 
 class CTemplateStore;
+class CUserDataStore;
 class CUsageLog;
 
 struct ProtocolSettings {
@@ -32,6 +35,13 @@ struct ProtocolSettings {
   std::string minimumClientVersion;   // older clients are refused ("" = all welcome)
   std::string currentClientVersion;   // older clients that may log in are offered an update ("" = none)
   std::string updateUrl = "https://localhost/zav/update";
+  // The package the update URL's path serves (none: the offer names only the
+  // URL), and its SHA-256 as lower-case hex, which every offer carries.
+  std::shared_ptr<const std::string> updatePackage;
+  std::string updatePackageSha256;
+  bool updateTampered = false; // test switch: the package served differs from its checksum
+  // The providers of the external search (code, name); none is a valid answer.
+  std::vector<std::pair<std::string, std::string>> externProviders;
   int pollingIntervalSeconds = 60;
   int searchBudgetMilliseconds = 2000; // a search or hit page that takes longer is stopped
   int alarmPollingSeconds = 300;
@@ -79,6 +89,10 @@ class CServerCore {
   CAttemptLimiter& SessionMisses() { return m_sessionMisses; }
   const SecuritySettings& Security() const { return m_security; }
   CSessionTable& Sessions() { return m_sessions; }
+  CUserFile& UserFile() { return m_users; }
+  // The workstation address a user's client named at its last sign-in.
+  void NoteClientAddress(const std::string& user, const std::string& address);
+  std::string LastClientAddress(const std::string& user) const;
   CFaultSwitches& Faults() { return m_faults; }
   ProtocolSettings& Settings() { return m_settings; }
   CServerLog& Log() { return m_log; }
@@ -87,6 +101,9 @@ class CServerCore {
   // The users' search templates (none: the template procedures say so).
   CTemplateStore* Templates() const { return m_templates; }
   void AttachTemplates(CTemplateStore* templates) { m_templates = templates; }
+  // The users' folders, cost centres and directory data (none: those procedures say so).
+  CUserDataStore* UserData() const { return m_userData; }
+  void AttachUserData(CUserDataStore* data) { m_userData = data; }
   // What the users used (none: nothing is recorded, queries find nothing).
   CUsageLog* Usage() const { return m_usage; }
   void AttachUsage(CUsageLog* usage) { m_usage = usage; }
@@ -107,7 +124,10 @@ class CServerCore {
   CFaultSwitches m_faults;
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
+  CUserDataStore* m_userData = nullptr;
   CUsageLog* m_usage = nullptr;
+  mutable std::mutex m_addressMutex;
+  std::map<std::string, std::string> m_lastClientAddress; // known users only
 };
 
 } // namespace zav::server

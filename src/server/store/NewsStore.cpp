@@ -459,6 +459,16 @@ std::vector<SourceStatistic> CNewsStore::SourceStatistics() {
   return statistics;
 }
 
+std::vector<std::pair<std::string, std::int64_t>> CNewsStore::FrequentTerms(std::size_t limit, std::size_t minLength) {
+  Lease lease(*this);
+  CSqliteStatement s(*lease, "SELECT term, docs FROM term_docs WHERE length(CAST(term AS BLOB)) >= ?1 "
+                             "ORDER BY docs DESC, term LIMIT ?2");
+  s.Bind(1, static_cast<std::int64_t>(minLength)).Bind(2, static_cast<std::int64_t>(limit));
+  std::vector<std::pair<std::string, std::int64_t>> terms;
+  while (s.Step()) terms.emplace_back(s.Text(0), s.Int(1));
+  return terms;
+}
+
 std::vector<std::string> CNewsStore::Distinct(const char* sql) {
   Lease lease(*this);
   CSqliteStatement s(*lease, sql);

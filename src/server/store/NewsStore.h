@@ -113,6 +113,9 @@ class CNewsStore {
   std::vector<NewsStory> GetStories(const std::vector<std::int64_t>& numbers, int variantLimit,
                                     StoreDeadline deadline = {});
   std::vector<SourceStatistic> SourceStatistics();
+  // The index's terms held by the most messages (at least `minLength` bytes
+  // long), with their message counts, most frequent first.
+  std::vector<std::pair<std::string, std::int64_t>> FrequentTerms(std::size_t limit, std::size_t minLength);
   // Distinct source and section codes, sorted (kept until the next insert).
   std::vector<std::string> Sources();
   std::vector<std::string> Sections();

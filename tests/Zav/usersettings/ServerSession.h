@@ -6,6 +6,8 @@
 
 #include <memory>
 
+struct IZavConnection;
+
 class CServerSession {
  public:
   virtual ~CServerSession() = default;

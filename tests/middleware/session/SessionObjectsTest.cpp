@@ -25,8 +25,14 @@ class CSession : public CComObjectRootEx<CComMultiThreadModel>, public IZavSessi
   }
   void NotifyClusteringAvailable() override { ++clusterings; }
   ULONG TrefferCount() override { return count; }
+  bool RepairSession() override {
+    if (repairs) repairs->push_back(m_name);
+    return repairable;
+  }
 
   std::vector<Notice> notices;
+  std::vector<CString>* repairs = nullptr;
+  bool repairable = true;
   int clusterings = 0;
   ULONG count = 0;
 
@@ -134,6 +140,30 @@ TEST_F(SessionObjectsTest, NewHitsReachTheSessionsOfTheirSearch) {
   connection->m_SemClusterSync.Unlock();
   EXPECT_TRUE(connection->m_PollEventList.LockMessages(nullptr));
   connection->m_PollEventList.UnlockMessages(nullptr);
+}
+
+TEST_F(SessionObjectsTest, RepairWalksTheListsInTheirOrderAndStopsAtTheFirstFailure) {
+  std::vector<CString> repaired;
+  auto session = [&](const char16_t* name) {
+    auto made = Make<CSession>(1, name, false);
+    made->repairs = &repaired;
+    return made;
+  };
+  auto agentur = session(u"agentur"), clone = session(u"clone"), cross = session(u"cross"),
+       fields = session(u"fields"), termin = session(u"termin"), ablage = session(u"ablage");
+  connection->m_AblageRecherchen = {ablage.get()};
+  connection->m_TerminRecherchen = {termin.get()};
+  connection->m_FieldGroupsRecherchen = {fields.get()};
+  connection->m_CrossRecherchen = {cross.get()};
+  connection->m_AgenturRecherchen = {agentur.get(), clone.get()};
+  EXPECT_NO_THROW(connection->RepairSessions());
+  EXPECT_EQ(repaired, (std::vector<CString>{u"agentur", u"clone", u"cross", u"fields", u"termin", u"ablage"}));
+
+  repaired.clear();
+  fields->repairable = false;
+  EXPECT_THROW(connection->RepairSessions(), rpc_exception);
+  EXPECT_EQ(repaired, (std::vector<CString>{u"agentur", u"clone", u"cross", u"fields"}));
+  connection->ResetSession();
 }
 
 TEST_F(SessionObjectsTest, StorageFolderHitsAreAnnouncedAfterTheCurrentCount) {

@@ -45,7 +45,7 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_TRUE(static_cast<CTestAlarmSuche*>(s.connection->m_SucheAlarm.get())->active);
   EXPECT_NE(s.connection->m_SessionId, 0u);
   EXPECT_EQ(s.connection->m_RechBinding.port, server.Server().ResearchPort());
-  EXPECT_EQ(s.connection->m_RealUsername, u"Demo Nutzerin");
+  EXPECT_EQ(s.connection->m_RealUsername, u"demo");
   LONG agency = 0;
   s.connection->get_m_AgenturenErlaubt(&agency);
   EXPECT_EQ(agency, 1) << "permissions of r_GetUserInfo applied";

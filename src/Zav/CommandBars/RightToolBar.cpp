@@ -15,6 +15,7 @@ namespace {
 constexpr int kHideDelayMs = 1000;
 constexpr int kSlideStepMs = 10;
 constexpr int kCloseStep = 3;
+constexpr int kTraceCategoryLock = 3; // the trace log's lock lines
 // One lock for the fade state of every right-hand bar of the process.
 std::mutex g_fadeMutex;
 } // namespace
@@ -45,11 +46,16 @@ bool CRightToolBar::CreateBar(UINT toolbarId, QWidget* parent) {
 }
 
 bool CRightToolBar::SetCurrentOperation(int operation) {
-  std::lock_guard lock(g_fadeMutex);
-  const bool allowed = (m_nCurrentOperation == kCollapsed && operation == kOpening) ||
-                       (m_nCurrentOperation == kOpening && operation == kClosing) ||
-                       (m_nCurrentOperation == kClosing && operation == kCollapsed);
-  if (allowed) m_nCurrentOperation = operation;
+  FrameServices().WriteTraceLog(QStringLiteral("RACE_DEBUG: CRightToolBar::SetCurrentOperation lock"), kTraceCategoryLock);
+  bool allowed = false;
+  {
+    std::lock_guard lock(g_fadeMutex);
+    allowed = (m_nCurrentOperation == kCollapsed && operation == kOpening) ||
+              (m_nCurrentOperation == kOpening && operation == kClosing) ||
+              (m_nCurrentOperation == kClosing && operation == kCollapsed);
+    if (allowed) m_nCurrentOperation = operation;
+  }
+  FrameServices().WriteTraceLog(QStringLiteral("RACE_DEBUG: CRightToolBar::SetCurrentOperation unlock"), kTraceCategoryLock);
   return allowed;
 }
 

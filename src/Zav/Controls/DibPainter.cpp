@@ -108,3 +108,8 @@ QImage ImageOfBitmap(HBITMAP handle) {
   if (!bitmap.LoadFromHBITMAP(handle)) return {};
   return ImageOf(bitmap);
 }
+
+QImage TakeImageOfBitmap(HBITMAP handle) {
+  const zav::UniqueBitmap owned(handle);
+  return ImageOfBitmap(owned.get());
+}

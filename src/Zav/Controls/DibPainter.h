@@ -33,3 +33,5 @@ class CQtDeviceContext {
 QImage ImageOf(const CDIBitmap& bitmap);
 // The image of a bitmap handle (checked like any outside DIB); the caller keeps the handle.
 QImage ImageOfBitmap(HBITMAP__* bitmap);
+// The same for a handle handed over to the caller: it is freed afterwards.
+QImage TakeImageOfBitmap(HBITMAP__* bitmap);

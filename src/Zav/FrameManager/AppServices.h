@@ -109,6 +109,9 @@ class IAppServices {
   virtual bool HasConnection() { return false; }
   // The server's link buttons, "caption¿image¿url" each, in server order.
   virtual std::vector<QString> ToolbarEntryTexts() { return {}; }
+  // A link button's picture by its name (without extension); null when the
+  // server has none.
+  virtual QImage ToolbarImage(const QString& name) { (void)name; return {}; }
   // The user's top terms in server order (a failure raises _com_error).
   virtual std::vector<TopTerm> TopTerms(const QString& user) { (void)user; return {}; }
 

@@ -44,6 +44,7 @@ class CMainFrame : public QMainWindow,
     QString caption;
     QString url;
     QIcon icon;
+    QString imageName; // the server's picture, without its file extension
   };
 
   CMainFrame();

@@ -194,6 +194,9 @@ CMainFrame::ToolbarEntry CMainFrame::ParseToolbarEntry(const QString& text) {
   const QStringList fields = text.split(QChar(0x00BF)); // "¿"
   ToolbarEntry entry;
   entry.caption = fields.value(0);
+  entry.imageName = fields.value(1);
+  const qsizetype dot = entry.imageName.lastIndexOf(u'.');
+  if (dot >= 0) entry.imageName.truncate(dot);
   entry.url = fields.value(2);
   return entry;
 }
@@ -202,7 +205,12 @@ void CMainFrame::FreeToolbarEntries() { m_entries.clear(); }
 
 void CMainFrame::LoadToolbarEntries() {
   FreeToolbarEntries();
-  for (const QString& text : AppServices().ToolbarEntryTexts()) m_entries.push_back(ParseToolbarEntry(text));
+  for (const QString& text : AppServices().ToolbarEntryTexts()) {
+    ToolbarEntry entry = ParseToolbarEntry(text);
+    const QImage picture = AppServices().ToolbarImage(entry.imageName);
+    if (!picture.isNull()) entry.icon = QIcon(QPixmap::fromImage(picture));
+    m_entries.push_back(std::move(entry));
+  }
 }
 
 void CMainFrame::ShowToolbarEntries() {

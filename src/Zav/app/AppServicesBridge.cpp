@@ -1,5 +1,6 @@
 #include "app/AppServicesBridge.h"
 
+#include "Controls/DibPainter.h"
 #include "Controls/Hyperlink.h"
 #include "app/MiddlewareInterfaces.h"
 #include "app/ZavApp.h"
@@ -149,4 +150,13 @@ std::vector<QString> CAppServices::ToolbarEntryTexts() {
     texts.push_back(ToQString(text));
   }
   return texts;
+}
+
+QImage CAppServices::ToolbarImage(const QString& name) {
+  IZavConnection* connection = m_app.Connection();
+  if (!connection || name.isEmpty()) return {};
+  OLE_HANDLE handle = 0;
+  if (FAILED(connection->GetImage(CComBSTR(name.toStdU16String().c_str()), &handle)) || !handle) return {};
+  // The handle is ours: the picture is copied out and the handle freed.
+  return TakeImageOfBitmap(reinterpret_cast<HBITMAP__*>(handle));
 }

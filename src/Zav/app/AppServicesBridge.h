@@ -44,6 +44,7 @@ class CAppServices : public CDefaultAppServices {
   bool IsConnected() override;
   bool HasConnection() override;
   std::vector<QString> ToolbarEntryTexts() override;
+  QImage ToolbarImage(const QString& name) override;
 
  private:
   CZavApp& m_app;

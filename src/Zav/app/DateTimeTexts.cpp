@@ -40,10 +40,15 @@ void InitRelativ(IZavSuchzeit* time, const CString& keyword) {
   Check(time->InitRelativ(text));
 }
 
-// Digits of text[from, to) as a decimal number; no digits give 0.
+// Digits of text[from, to) as a decimal number; no digits give 0. A number
+// too long for a LONG stays at its largest value instead of overflowing.
 LONG NumberBetween(const CString& text, int from, int to) {
+  constexpr LONG kLargest = 0x7FFFFFFF;
   LONG value = 0;
-  for (int i = from; i < to && text[i] >= u'0' && text[i] <= u'9'; ++i) value = value * 10 + (text[i] - u'0');
+  for (int i = from; i < to && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    const LONG digit = text[i] - u'0';
+    value = value > (kLargest - digit) / 10 ? kLargest : value * 10 + digit;
+  }
   return value;
 }
 

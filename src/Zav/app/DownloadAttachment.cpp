@@ -9,7 +9,8 @@
 
 namespace {
 
-void DebugLine(const CString& line) { WriteTraceLog(line, kTraceGeneral); }
+// The download's progress lines belong to the debug-mode log.
+void DebugLine(const CString& line) { WriteDebugModeLog(line); }
 
 } // namespace
 
@@ -30,8 +31,12 @@ CString FreeAttachmentFileName(CString path, const DeleteFileFn& deleteFile) {
     if (deleteFile(path, error) || error != kErrorSharingViolation) break;
     const CString index = CString::Formatted(u"(%d)", n + 1);
     DebugLine(CString(u"strIndex: ") + index);
+    // Only the file name's own extension counts: a dot in a folder name or
+    // at the start of a hidden file's name would put the number elsewhere.
+    const std::size_t slash = path.str().rfind(u'/');
+    const std::size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
     const std::size_t dot = path.str().rfind(u'.');
-    if (dot != std::u16string::npos && dot > 0) {
+    if (dot != std::u16string::npos && dot > nameStart) {
       DebugLine(u"strAttFileName.Insert");
       path.str().insert(dot, index.str());
     } else {

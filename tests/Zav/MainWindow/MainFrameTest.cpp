@@ -96,6 +96,10 @@ TEST(MainFrame, ServerLinkButtons) {
   SignIn(services, *frame);
   ASSERT_EQ(frame->ToolbarEntries().size(), 1u);
   EXPECT_EQ(frame->ToolbarEntries()[0].url, QStringLiteral("https://portal.example"));
+  // The picture is asked for by its name without the extension.
+  EXPECT_TRUE(services.app.imagesAsked.contains(QStringLiteral("portal")));
+  EXPECT_FALSE(frame->ToolbarEntries()[0].icon.isNull());
+  EXPECT_FALSE(frame->Router().action(cmd::ToolbarEntry)->icon().isNull());
   EXPECT_TRUE(frame->Router().action(cmd::ToolbarEntry)->isVisible());
   EXPECT_FALSE(frame->Router().action(cmd::ZavwebLink)->isVisible());
 }

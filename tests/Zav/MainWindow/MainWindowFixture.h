@@ -43,6 +43,15 @@ class TestApp : public stubs::StubApp {
   }
   bool IsConnected() override { return loggedIn; }
   std::vector<QString> ToolbarEntryTexts() override { return entries; }
+  // The server holds one link picture, "portal".
+  QImage ToolbarImage(const QString& name) override {
+    imagesAsked << name;
+    if (name != QStringLiteral("portal")) return {};
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    return picture;
+  }
+  QStringList imagesAsked;
   // The login pane's progress tiles (3 empty, 4 filled), as the program's resources.
   QImage GetResourceBitmap(int index) override {
     if (index != 3 && index != 4) return {};

@@ -95,6 +95,7 @@ TEST(DateTimeTextsTest, EditTextsParseOrNameTheFieldInGerman) {
       {u"1.1.2024,24:00", u"Zeitfehler (Stunde nicht gültig)"},
       {u"1.1.2024,10:60", u"Zeitfehler (minute nicht gültig)"},
       {u"1.1.2024,10:", nullptr}, // a missing number counts as 0
+      {u"4294967297.1.2024,10:00", u"Zeitfehler (Tag nicht gültig)"}, // too long for a LONG: no valid day
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QString::fromStdU16String(c.text).toStdString());

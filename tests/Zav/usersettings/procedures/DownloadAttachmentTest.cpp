@@ -102,6 +102,8 @@ TEST(FreeAttachmentFileNameTest, AHeldFileGivesTheNameANumber) {
       {u"/tmp/a/bild.jpg", 2, u"/tmp/a/bild(2)(3).jpg"}, // the numbers add up
       {u"/tmp/a/bild", 1, u"/tmp/a/bild(2)"},            // no extension: at the end
       {u".profil", 1, u".profil(2)"},                      // a leading dot is no extension
+      {u"/tmp/a/.profil", 1, u"/tmp/a/.profil(2)"},        // nor in a folder
+      {u"/tmp/ab.c/bild", 1, u"/tmp/ab.c/bild(2)"},         // a folder's dot is no extension
       {u"x.doc", 99, u"x(2)(3)(4)(5)(6)(7)(8)(9)(10)(11).doc"},
   };
   for (const Case& c : cases) {

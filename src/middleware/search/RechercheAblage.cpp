@@ -128,15 +128,6 @@ USHORT CRechercheAblage::CreateServerRecherche(int) {
   }
 }
 
-bool CRechercheAblage::Repair(bool permitted, IConnectionEventRaiser& events) {
-  if (!permitted) return false;
-  events.RaiseInformation(0, zavnet::LoadResString(502));
-  m_RechercheId = CreateServerRecherche(0);
-  m_OnServer = m_RechercheId != 0;
-  events.RaiseInformation(100, zavnet::LoadResString(503));
-  return m_RechercheId != 0;
-}
-
 HRESULT CRechercheAblage::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheAblage>>& clone) {
   if (FAILED(zav::com::MakeObject(clone))) return E_OUTOFMEMORY;
   clone->Setup(AblageSetup{m_pRechercheList, m_pQuellen, rechercheId, m_AblageName, m_Kostenstelle,

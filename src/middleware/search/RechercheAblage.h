@@ -52,13 +52,15 @@ class CRechercheAblage : public CRecherche<IZavRechercheAblage> {
 
   // Opens the folder again for this session: its new id, 0 on failure.
   USHORT CreateServerRecherche(int mode) override;
-  // After a repaired connection; false without the folder right or when the server refused.
-  bool Repair(bool permitted, IConnectionEventRaiser& events);
   // A session of the same folder over the given server session, without a result object.
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheAblage>>& clone);
 
   CString SessionName() override { return m_AblageName; }
   void FinalRelease();
+
+ protected:
+  // After a repaired connection the folder opens again, with the folder right only.
+  RepairPlan Repairing() const override { return {kAblagen, 502, 503}; }
 
  private:
   void DropSuche();

@@ -5,6 +5,7 @@
 #include "../templates/TemplateTestSupport.h"
 
 #include "middleware/resources/StringTable.h"
+#include "middleware/search/RechercheAblage.h"
 #include "middleware/search/RechercheAgentur.h"
 
 namespace {
@@ -86,6 +87,22 @@ TEST_F(RepairTest, ASessionEndedOnTheServerIsRepairedAndItsSearchSessionsComeBac
   LONG hits = 0;
   EXPECT_EQ(found->get_m_NrOfTreffer(&hits), S_OK);
   EXPECT_GT(hits, 0);
+}
+
+TEST_F(RepairTest, AStorageFolderSessionOpensAgainBetweenItsOwnNotices) {
+  CComPtr<IZavRechercheAblage> folder;
+  ASSERT_EQ(connection().CreateRechercheAblage(CComBSTR(u"Mappe"), CComBSTR(u"4711"), nullptr, nullptr, &folder), S_OK);
+  ASSERT_TRUE(folder);
+  ASSERT_TRUE(server.Core().Sessions().End(connection().m_SessionId));
+
+  signIn.sink->dual.clear();
+  EXPECT_EQ(Repair(), 1);
+  EXPECT_NE(IdOf(folder), 0);
+  std::vector<std::u16string> notices;
+  for (const auto& line : signIn.sink->dual)
+    if (line.find(u"UVO-Ablage") != std::u16string::npos) notices.push_back(line);
+  EXPECT_EQ(notices, (std::vector<std::u16string>{u"Information 0 " + zavnet::LoadResString(502).str(),
+                                                  u"Information 100 " + zavnet::LoadResString(503).str()}));
 }
 
 TEST_F(RepairTest, ARepairWhileTheOldSessionLivesEndsItAndSucceedsWithoutSessions) {

@@ -50,6 +50,10 @@ class CRechercheFieldGroups : public CRecherche<IZavRechercheFieldGroups> {
   std::vector<CString> m_Names;
   std::vector<CComPtr<CComObject<CDBEntry>>> m_DynamicDBEntries;
 
+ protected:
+  // After a repaired connection the session opens again, with its right and texts.
+  RepairPlan Repairing() const override { return {kFieldGroups, 510, 511}; }
+
  private:
   bool LoadFieldGroupNames();
   CComPtr<IZavSuche> m_SucheRef; // the session's own reference to its result

@@ -27,6 +27,10 @@ class CRechercheTermin : public CRecherche<IZavRechercheTermin> {
   // After a re-established connection: a new server session; false without the event-calendar right.
   bool Repair(bool permitted, const RepairNotice& inform);
 
+ protected:
+  // After a repaired connection the session opens again, with its right and texts.
+  RepairPlan Repairing() const override { return {kTermine, 512, 513}; }
+
  private:
   HRESULT Run(IZavSuchvorlageTermin* vorlage, VorschauType wantVorschau, SortCriteria sortType,
               RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);

@@ -8,21 +8,34 @@
 #include <fstream>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZAV_TEST_UNDER_ASAN 1
+// The sanitizer runtime's count of live heap bytes (GCC ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace zavtest;
 using namespace zav::server;
 namespace wire = zav::wire;
 
 namespace {
 
+#ifdef ZAV_TEST_UNDER_ASAN
+// The address sanitizer keeps freed blocks in a quarantine of up to 256 MB,
+// resident by design, so the process's size grows with every byte freed; the
+// live heap is what must stay bounded.
+long MemoryKilobytes() { return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024); }
+#else
 // The process's proportional set size: every database connection maps the
 // store, and resident size would count the store's pages once per connection.
-long ProportionalKilobytes() {
+long MemoryKilobytes() {
   std::ifstream rollup("/proc/self/smaps_rollup");
   std::string line;
   while (std::getline(rollup, line))
     if (line.rfind("Pss:", 0) == 0) return std::stol(line.substr(4));
   return 0;
 }
+#endif
 
 // One thread's share: searches, hit blocks, texts and polls in turn; every
 // search is released before the next one is made, as the client does.
@@ -97,10 +110,10 @@ TEST(LoadTest, TenThousandRequestsFromEightThreadsWithBoundedMemory) {
     return failures.load();
   };
   EXPECT_EQ(runAll(kPerThread / 5), 0); // warm-up: pools, caches and connections settle
-  const long before = ProportionalKilobytes();
+  const long before = MemoryKilobytes();
   EXPECT_EQ(runAll(kPerThread), 0);
-  const long growth = ProportionalKilobytes() - before;
-  EXPECT_LT(growth, 64 * 1024) << "memory (PSS) grew by " << growth << " KiB";
+  const long growth = MemoryKilobytes() - before;
+  EXPECT_LT(growth, 64 * 1024) << "memory grew by " << growth << " KiB";
   EXPECT_EQ(server.Core().Sessions().Size(), 1u);
 }
 

@@ -8,6 +8,7 @@
 #include "middleware/interfaces/IZavRechercheFieldGroups.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/search/SessionCalls.h"
+#include "middleware/templates/SuchvorlageKinds.h"
 
 #include <vector>
 
@@ -29,6 +30,8 @@ class CRechercheFieldGroups : public CRecherche<IZavRechercheFieldGroups> {
   // After a re-established connection: a new server session, announced
   // through inform; false without the field-group right.
   bool Repair(bool permitted, const RepairNotice& inform);
+  // Its templates and favourites are the cross family's.
+  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override { return NewSuchvorlageOf<CSuchvorlageCross>(made); }
 
   // The expert values sent to the server with their field names noted (what the search restricted).
   std::vector<ExpertValue> ExpertValuesToSend(std::vector<CString>& restricted) const;

@@ -6,6 +6,7 @@
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/search/SessionSuche.h"
+#include "middleware/templates/SuchvorlageKinds.h"
 
 // Storage types: a user storage is initialised through the main connection,
 // a monitoring storage through the monitoring connection.
@@ -46,6 +47,8 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheNevo>>& clone);
   // Initialises the storage on the server once, or again when forced; the initialised flag.
   bool InitAblage(bool force);
+  // Monitoring searches take cross templates.
+  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override { return NewSuchvorlageOf<CSuchvorlageCross>(made); }
   // Lets the merged list go (the session's reference when it holds one).
   void ReleaseSuche();
   void SetOrigin(CRechercheNevo* origin);

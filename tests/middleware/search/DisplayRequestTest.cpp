@@ -3,6 +3,7 @@
 // each kind's display procedure; failures and the look-up of sources.
 #include "SearchSessionFixture.h"
 
+#include "middleware/interfaces/IZavRechercheTermin.h"
 #include "middleware/search/DisplayCalls.h"
 
 namespace {
@@ -198,6 +199,34 @@ TEST_F(DisplayRequestTest, FindQuelleMatchesTheKuerzelExactly) {
   CComPtr<CComObject<CRechercheAgentur>> bare;
   ASSERT_EQ(zav::com::MakeObject(bare), S_OK);
   EXPECT_EQ(bare->FindQuelle(kuerzel), nullptr);
+  // With the connection's alarm-definition session, it asks that one's sources.
+  RechercheInit onConnection;
+  onConnection.host = &connection().m_SessionHost;
+  bare->Init(onConnection);
+  EXPECT_EQ(bare->FindQuelle(kuerzel), nullptr);
+  CComPtr<IZavRechercheCross> definition = CreateCross();
+  CComPtr<IZavQuelle> theirs;
+  ASSERT_EQ(definition->get_m_Quelle(0, &theirs), S_OK);
+  connection().m_DefinitionAlarm = static_cast<IUnknown*>(definition.get());
+  EXPECT_EQ(bare->FindQuelle(KuerzelOf(theirs.get())), theirs.get());
+  EXPECT_EQ(bare->FindQuelle(u"fehlt"), nullptr);
+  connection().m_DefinitionAlarm.Release();
+}
+
+TEST_F(DisplayRequestTest, EventDateSessionDisplaysThroughItsProcedure) {
+  CComPtr<IZavRechercheTermin> dates;
+  ASSERT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &dates), S_OK);
+  ASSERT_TRUE(dates);
+  const std::int64_t before = Calls("r_DoDisplayTermin");
+  CComPtr<IZavDisplay> display;
+  USHORT errorPos = 9;
+  EXPECT_EQ(dates->DoDisplay(TemplateOf<CSuchvorlageTermin, IZavRechercheTermin, IZavSuchvorlageTermin>(dates, u"Streik"),
+                             &errorPos, &display),
+            S_OK);
+  EXPECT_EQ(Calls("r_DoDisplayTermin"), before + 1);
+  ASSERT_TRUE(display);
+  EXPECT_EQ(Read(display).terms, std::vector<std::u16string>{u"Streik"});
+  EXPECT_EQ(errorPos, 0);
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "middleware/search/DisplayCalls.h"
 
-#include "middleware/search/RechercheTermin.h"
-
 #include "middleware/templates/SuchvorlageKinds.h"
 #include "middleware/templates/TemplateWire.h"
 
@@ -47,10 +45,4 @@ DisplayCall TerminDisplayCall(CSuchvorlageCore* vorlage, zav::wire::_CSuchvorlag
         return SuchvorlageTerminToWire(vorlage, target, arena, CString(), CString(), true);
       },
       zav::trace::Traced_r_DoDisplayTermin);
-}
-
-HRESULT CRechercheTermin::DoDisplay(IZavSuchvorlageTermin* suchvorlage, USHORT* errorPos, IZavDisplay** display) {
-  zav::wire::_CSuchvorlageTermin record{};
-  auto* vorlage = dynamic_cast<CSuchvorlageTermin*>(suchvorlage);
-  return RunDisplay(TerminDisplayCall(vorlage, record), suchvorlage != nullptr, errorPos, display);
 }

@@ -21,6 +21,8 @@ class CRechercheFieldGroups : public CRecherche<IZavRechercheFieldGroups> {
   HRESULT get_m_NrOfDynamicDBEntries(LONG* val) override;
   HRESULT get_m_DynamicDBEntry(LONG index, IZavDBEntry** val) override;
   HRESULT FreeSuche() override;
+  // Its templates and favourites are the cross family's.
+  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override { return NewSuchvorlageOf<CSuchvorlageCross>(made); }
 
   // Opens a cross session on the server (field groups are searched in one): its id, 0 on failure.
   USHORT CreateServerRecherche(int mode) override;
@@ -30,8 +32,6 @@ class CRechercheFieldGroups : public CRecherche<IZavRechercheFieldGroups> {
   // After a re-established connection: a new server session, announced
   // through inform; false without the field-group right.
   bool Repair(bool permitted, const RepairNotice& inform);
-  // Its templates and favourites are the cross family's.
-  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override { return NewSuchvorlageOf<CSuchvorlageCross>(made); }
 
   // The expert values sent to the server with their field names noted (what the search restricted).
   std::vector<ExpertValue> ExpertValuesToSend(std::vector<CString>& restricted) const;

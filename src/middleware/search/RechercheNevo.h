@@ -47,8 +47,6 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheNevo>>& clone);
   // Initialises the storage on the server once, or again when forced; the initialised flag.
   bool InitAblage(bool force);
-  // Monitoring searches take cross templates.
-  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override { return NewSuchvorlageOf<CSuchvorlageCross>(made); }
   // Lets the merged list go (the session's reference when it holds one).
   void ReleaseSuche();
   void SetOrigin(CRechercheNevo* origin);
@@ -63,6 +61,8 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
 
   // --- IZavSessionNode
   CString SessionName() override { return m_Name; }
+  // Monitoring searches take cross templates.
+  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override { return NewSuchvorlageOf<CSuchvorlageCross>(made); }
 
   CString m_Name;
   LONG m_AblageTyp = kNevoAblage;

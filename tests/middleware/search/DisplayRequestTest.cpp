@@ -3,7 +3,6 @@
 // each kind's display procedure; failures and the look-up of sources.
 #include "SearchSessionFixture.h"
 
-#include "middleware/interfaces/IZavRechercheTermin.h"
 #include "middleware/search/DisplayCalls.h"
 
 namespace {
@@ -211,22 +210,6 @@ TEST_F(DisplayRequestTest, FindQuelleMatchesTheKuerzelExactly) {
   EXPECT_EQ(bare->FindQuelle(KuerzelOf(theirs.get())), theirs.get());
   EXPECT_EQ(bare->FindQuelle(u"fehlt"), nullptr);
   connection().m_DefinitionAlarm.Release();
-}
-
-TEST_F(DisplayRequestTest, EventDateSessionDisplaysThroughItsProcedure) {
-  CComPtr<IZavRechercheTermin> dates;
-  ASSERT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &dates), S_OK);
-  ASSERT_TRUE(dates);
-  const std::int64_t before = Calls("r_DoDisplayTermin");
-  CComPtr<IZavDisplay> display;
-  USHORT errorPos = 9;
-  EXPECT_EQ(dates->DoDisplay(TemplateOf<CSuchvorlageTermin, IZavRechercheTermin, IZavSuchvorlageTermin>(dates, u"Streik"),
-                             &errorPos, &display),
-            S_OK);
-  EXPECT_EQ(Calls("r_DoDisplayTermin"), before + 1);
-  ASSERT_TRUE(display);
-  EXPECT_EQ(Read(display).terms, std::vector<std::u16string>{u"Streik"});
-  EXPECT_EQ(errorPos, 0);
 }
 
 } // namespace

@@ -98,7 +98,7 @@ class CMainFrame : public QMainWindow,
   void ShowFindDialog();
   // Searches the focused pane again for the last text; without one opens the dialog.
   void FindNext();
-  CFindDialog* FindDialog() const { return m_findDialog; }
+  CFindDialog* FindDialog() const;
 
   // ----- status bar -----
   QString StatusPaneText(int pane) const;

@@ -11,6 +11,8 @@ namespace {
 CZavDialogBase* ActiveZavPane(CZavView* view) { return view ? dynamic_cast<CZavDialogBase*>(view->GetFocusPane()) : nullptr; }
 } // namespace
 
+CFindDialog* CMainFrame::FindDialog() const { return m_findDialog; }
+
 void CMainFrame::ShowFindDialog() {
   if (m_findDialog) return;
   QString text;

@@ -231,15 +231,10 @@ HRESULT CRechercheCore::Destroy(ErrorLevel* retVal) {
     if (m_DestroyOnServer) {
       const TemplateSession session = templates.Session();
       USHORT searchInterval = 0, alarmInterval = 0;
-      int rc = 0;
-      RpcErrorStatus status;
-      {
-        const std::unique_lock hold = templates.HoldRecheClient();
-        zav::wire::_CErrorStatus* error = nullptr;
-        rc = zav::trace::Traced_r_DestroyRecherche(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                   m_RechercheId, &searchInterval, &alarmInterval, &error);
-        status = PlainErrorStatus(error);
-      }
+      const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+        return zav::trace::Traced_r_DestroyRecherche(target, client, session.sessionId, m_RechercheId,
+                                                     &searchInterval, &alarmInterval, error);
+      });
       if (templates.CheckError(rc, status, 345, None)) {
         connection.SetRecherchePolling(searchInterval);
         connection.SetAlarmPolling(alarmInterval);

@@ -105,12 +105,7 @@ TEST_F(AgencySessionTest, CostCentreChangeMakesTheFirstRunAClone) {
 }
 
 TEST_F(AgencySessionTest, CreationAnnouncesItsStepsAndEndsEveryWayOut) {
-  auto informations = [&] {
-    std::vector<std::u16string> lines;
-    for (const auto& line : signIn.sink->dual)
-      if (line.rfind(u"Information", 0) == 0) lines.push_back(line);
-    return lines;
-  };
+  auto informations = [&] { return InformationLines(signIn); };
   signIn.sink->dual.clear();
   CComPtr<IZavRechercheAgentur> session = Create();
   ASSERT_TRUE(session);

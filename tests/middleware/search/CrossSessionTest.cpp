@@ -246,12 +246,7 @@ TEST_F(CrossSessionTest, SearchByAStoredTemplateRunsOnTheSessionItself) {
 }
 
 TEST_F(CrossSessionTest, CreationAnnouncesItsStepsAndEndsEveryWayOut) {
-  auto informations = [&] {
-    std::vector<std::u16string> lines;
-    for (const auto& line : signIn.sink->dual)
-      if (line.rfind(u"Information", 0) == 0) lines.push_back(line);
-    return lines;
-  };
+  auto informations = [&] { return InformationLines(signIn); };
   signIn.sink->dual.clear();
   ASSERT_TRUE(Create());
   const auto lines = informations();

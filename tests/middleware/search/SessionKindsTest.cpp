@@ -5,6 +5,7 @@
 // cannot use the first one's server sessions.
 #include "../signin/SignInTestSupport.h"
 #include "../templates/TemplateTestSupport.h"
+#include "SearchSessionTestSupport.h"
 
 #include "middleware/search/RechercheFieldGroups.h"
 #include "middleware/search/RechercheNevo.h"
@@ -15,6 +16,8 @@
 namespace {
 
 using namespace templatetest;
+using searchtest::Hits;
+using searchtest::Results;
 
 // The corpus spreads over January 2026; the monitoring inbox keeps the last days before "now".
 constexpr std::int64_t kEndOfCorpus = 1769817600; // 2026-01-31 00:00 UTC
@@ -28,26 +31,9 @@ class SessionKindsTest : public ::testing::Test {
 
   CZavConnection& connection() { return *signIn.connection; }
 
-  std::vector<std::u16string> Informations() {
-    std::vector<std::u16string> lines;
-    for (const auto& line : signIn.sink->dual)
-      if (line.rfind(u"Information", 0) == 0) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::u16string> Informations() { return searchtest::InformationLines(signIn); }
 
   static CSucheAgentur* Result(IZavSuche* suche) { return dynamic_cast<CSucheAgentur*>(suche); }
-
-  static LONG Hits(IZavSuche* suche) {
-    LONG n = -1;
-    EXPECT_EQ(suche->get_m_NrOfTreffer(&n), S_OK);
-    return n;
-  }
-
-  static LONG Results(IZavRecherche* session) {
-    LONG n = -1;
-    EXPECT_EQ(session->get_m_NrOfSuchergebnisse(&n), S_OK);
-    return n;
-  }
 
   // The field's values with their counts.
   static std::map<std::u16string, LONG> Values(IZavRechercheFieldGroups* session, const char16_t* field) {

@@ -224,12 +224,3 @@ USHORT CRechercheFieldGroups::CreateServerRecherche(int) {
 HRESULT CRechercheFieldGroups::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheFieldGroups>>& clone) {
   return CloneAs(rechercheId, clone);
 }
-
-bool CRechercheFieldGroups::Repair(bool permitted, const RepairNotice& inform) {
-  if (!permitted || !m_pHost) return false;
-  if (inform) inform(0, 510);
-  m_RechercheId = CreateServerRecherche(0);
-  m_OnServer = m_RechercheId != 0;
-  if (inform) inform(100, 511);
-  return m_RechercheId != 0;
-}

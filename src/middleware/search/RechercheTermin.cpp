@@ -110,12 +110,3 @@ HRESULT CRechercheTermin::Clone(USHORT rechercheId, CComPtr<CComObject<CRecherch
 }
 
 HRESULT CRechercheTermin::MakeCrossRecherche(USHORT, IZavRecherche** out) { return out ? S_OK : E_POINTER; }
-
-bool CRechercheTermin::Repair(bool permitted, const RepairNotice& inform) {
-  if (!permitted || !m_pHost) return false;
-  if (inform) inform(0, 512);
-  m_RechercheId = CreateServerRecherche(0);
-  m_OnServer = m_RechercheId != 0;
-  if (inform) inform(100, 513);
-  return m_RechercheId != 0;
-}

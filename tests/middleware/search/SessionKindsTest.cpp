@@ -142,13 +142,16 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
   clone->SetDestroyOnServer(false);
 
   // A repair opens a new server session and announces it; without the right nothing happens.
-  std::vector<std::pair<LONG, UINT>> notices;
-  const auto inform = [&](LONG v, UINT s) { notices.emplace_back(v, s); };
   const USHORT before = core->RechercheId();
-  EXPECT_FALSE(core->Repair(false, inform));
-  EXPECT_TRUE(core->Repair(true, inform));
+  connection().m_Permission[kFieldGroups] = 0;
+  signIn.sink->dual.clear();
+  EXPECT_FALSE(core->RepairSession());
+  EXPECT_TRUE(Informations().empty());
+  connection().m_Permission[kFieldGroups] = 1;
+  EXPECT_TRUE(core->RepairSession());
   EXPECT_NE(core->RechercheId(), before);
-  EXPECT_EQ(notices, (std::vector<std::pair<LONG, UINT>>{{0, 510}, {100, 511}}));
+  EXPECT_EQ(Informations(), (std::vector<std::u16string>{u"Information 0 Repariere UVO FieldGroups",
+                                                         u"Information 100 UVO FieldGroups repariert"}));
 
   ErrorLevel level = Abort;
   EXPECT_EQ(session->Destroy(&level), S_OK);
@@ -246,13 +249,16 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
             E_POINTER);
 
   // A repair gives the session a new server session and announces it.
-  std::vector<std::pair<LONG, UINT>> notices;
   auto* core = dynamic_cast<CRechercheTermin*>(session.get());
-  EXPECT_FALSE(core->Repair(false, [&](LONG v, UINT s) { notices.emplace_back(v, s); }));
-  EXPECT_TRUE(notices.empty());
-  EXPECT_TRUE(core->Repair(true, [&](LONG v, UINT s) { notices.emplace_back(v, s); }));
+  connection().m_Permission[kTermine] = 0;
+  signIn.sink->dual.clear();
+  EXPECT_FALSE(core->RepairSession());
+  EXPECT_TRUE(Informations().empty());
+  connection().m_Permission[kTermine] = 1;
+  EXPECT_TRUE(core->RepairSession());
   EXPECT_NE(core->RechercheId(), id);
-  EXPECT_EQ(notices, (std::vector<std::pair<LONG, UINT>>{{0, 512}, {100, 513}}));
+  EXPECT_EQ(Informations(),
+            (std::vector<std::u16string>{u"Information 0 Repariere Termine", u"Information 100 Termine repariert"}));
 }
 
 TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {

@@ -285,13 +285,16 @@ void CRechercheCore::Release_() {
       if (self(entry)) static_cast<void>(entry.Detach());
     if (m_EraseFromList) std::erase_if(list, [](const CComPtr<IZavSessionNode>& entry) { return !entry; });
     if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
-    if (m_OnServer) {
-      ErrorLevel ignored = None;
-      try {
-        Destroy(&ignored);
-      } catch (...) {
-        // The release goes on whatever the server answered.
-      }
+  }
+  // Listed or not (a clone whose search gave no result, a creation that
+  // failed after its server session was opened), a session that holds a
+  // server session ends it there; without a signed-in user Destroy sends nothing.
+  if (m_pHost && m_OnServer && m_RechercheId != 0) {
+    ErrorLevel ignored = None;
+    try {
+      Destroy(&ignored);
+    } catch (...) {
+      // The release goes on whatever the server answered.
     }
   }
   m_Suchergebnisse.clear();

@@ -51,6 +51,12 @@ HRESULT CRechercheAgentur::DoSuche(IZavSuchvorlageAgentur* vorlage, VorschauType
   return Run(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
 }
 
+// A stored template runs in this session whatever its state, and records no result template.
+HRESULT CRechercheAgentur::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,
+                                       RechercheTyp, LONG calledByMainThread, USHORT*, IZavSuche** suche) {
+  return RunExtSV<CSucheAgentur>(extSuchvorlageId, wantVorschau, sortType, calledByMainThread, suche);
+}
+
 HRESULT CRechercheAgentur::RunOnClone(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau,
                                       SortCriteria sortType, RechercheTyp rechercheTyp, LONG calledByMainThread,
                                       USHORT* errorPos, IZavSuche** suche) {

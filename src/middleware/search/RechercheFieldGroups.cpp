@@ -6,6 +6,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/CrossFollowUp.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/common/ModuleUtilities.h"
@@ -219,6 +220,10 @@ HRESULT CRechercheFieldGroups::get_m_DynamicDBEntry(LONG index, IZavDBEntry** va
 USHORT CRechercheFieldGroups::CreateServerRecherche(int) {
   // The id the reply carried, also when the judgement failed (0 when it carried none).
   return CreateServerRechercheCall(m_pHost, m_Kostenstelle, 347, &zav::trace::Traced_r_CreateRechercheCrossRe).id;
+}
+
+HRESULT CRechercheFieldGroups::MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out) {
+  return MakeCrossFollowUp(*this, rechercheId, out);
 }
 
 HRESULT CRechercheFieldGroups::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheFieldGroups>>& clone) {

@@ -26,6 +26,8 @@ class CRechercheFieldGroups : public CRecherche<IZavRechercheFieldGroups> {
   // A new session of the kind over the given server session, with this one's
   // lists; its field-group members start empty.
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheFieldGroups>>& clone);
+  // The cross session of a follow-up search, over the given server session with this one's lists.
+  HRESULT MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out);
 
   // The expert values sent to the server with their field names noted (what the search restricted).
   std::vector<ExpertValue> ExpertValuesToSend(std::vector<CString>& restricted) const;

@@ -7,6 +7,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/CrossFollowUp.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/templates/SuchvorlageKinds.h"
@@ -92,7 +93,8 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
   if (!m_pHost) return E_FAIL;
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
-  // A call from a worker thread runs outside the connection's operations.
+  // A call from a worker thread runs outside the connection's operations, on
+  // the connection's client for calls from other threads.
   const bool foreground = calledByMainThread != 0;
   try {
     const COperationScope operation(connection, foreground);
@@ -102,7 +104,7 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
     USHORT newId = 0, position = 0, interval = m_PollingInterval;
     DWORD count = 0;
     CReplyPeriod period;
-    HeldClient held = HoldMainClient(templates);
+    HeldClient held = foreground ? HoldMainClient(templates) : HoldResearchClient(*m_pHost, 3, RpcClientZorbList, CConnection::kRS3Open);
     const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CSuchzeit* range = nullptr;
       const int called = zav::trace::Traced_r_DoRechercheNevo(
@@ -155,7 +157,9 @@ bool CRechercheNevo::InitAblage(bool force) {
     const bool user = m_AblageTyp == kUserAblage;
     const char16_t* name = user ? u"r_InitUserAblage" : u"r_InitNevoAblage";
     const std::u16string endText = std::u16string(name) + u"\n";
-    HeldClient held = HoldMainClient(templates);
+    // The poller reads its lists on a research client of its own.
+    const bool poller = connection.m_PollerThreadId.load() == GetCurrentThreadId();
+    HeldClient held = poller ? HoldResearchClient(*m_pHost, 4, RpcClientPoller) : HoldMainClient(templates);
     held.target.end = zav::trace::TraceEndWord::StopCapital;
     held.target.endText = endText.c_str();
     DWORD count = 0;
@@ -178,6 +182,10 @@ USHORT CRechercheNevo::CreateServerRecherche(int) {
   const ServerRechercheCall call = CreateServerRechercheCall(
       m_pHost, m_Kostenstelle, 347, &zav::trace::Traced_r_CreateRechercheCrossRe, u"r_CreateRechercheCrossRe ");
   return call.judged ? call.id : 0;
+}
+
+HRESULT CRechercheNevo::MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out) {
+  return MakeCrossFollowUp(*this, rechercheId, out);
 }
 
 HRESULT CRechercheNevo::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheNevo>>& clone) {

@@ -87,7 +87,8 @@ class CReplyPeriod {
 // The server session of a session is spent on its first search: a further
 // run goes on a clone over a new server session (made in `mode`), which hangs
 // off the chain's first session and joins the connection's list once its
-// search gave a result. `run` runs the search in the clone. With
+// search gave a result; one without a result ends its server session when
+// it goes. `run` runs the search in the clone. With
 // newServerSession false the clone searches under the session's own id (the
 // monitoring storages keep theirs).
 template <class Kind, class Run>
@@ -105,6 +106,9 @@ HRESULT RunOnNewClone(Kind& self, int mode, IZavSuche** suche, Run&& run, bool n
     const HRESULT hr = run(static_cast<Kind&>(*clone));
     // The result object keeps the clone alive; the list knows it while it lives.
     if (clone->m_pSuche) self.AdoptIntoList(*clone);
+    // A clone without a result goes with its release, and its server session
+    // with it, unless that is still the one it shares with this session.
+    else if (clone->m_RechercheId == self.m_RechercheId) clone->m_OnServer = false;
     return hr;
   } catch (const std::exception&) {
     if (*suche) (*suche)->Release();

@@ -7,6 +7,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/DisplayCalls.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/search/SessionSuche.h"
@@ -21,6 +22,12 @@ HRESULT CRechercheTermin::MakeSuchvorlage(IZavSuchvorlageTermin** suchvorlage) {
   *suchvorlage = made.get();
   made->AddRef();
   return S_OK;
+}
+
+HRESULT CRechercheTermin::DoDisplay(IZavSuchvorlageTermin* suchvorlage, USHORT* errorPos, IZavDisplay** display) {
+  zav::wire::_CSuchvorlageTermin record{};
+  auto* vorlage = dynamic_cast<CSuchvorlageTermin*>(suchvorlage);
+  return RunDisplay(TerminDisplayCall(vorlage, record), suchvorlage != nullptr, errorPos, display);
 }
 
 HRESULT CRechercheTermin::DoSuche(IZavSuchvorlageTermin* vorlage, VorschauType wantVorschau, SortCriteria sortType,

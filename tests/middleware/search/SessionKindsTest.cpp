@@ -60,6 +60,13 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
   ASSERT_EQ(connection().CreateRechercheFieldGroups(CComBSTR(u"4711"), &session), S_OK);
   ASSERT_TRUE(session);
   EXPECT_EQ(Informations().back(), u"Information 0 ");
+  // The cross family's topic tree, favourites and template names came with the creation.
+  EXPECT_EQ(server.Core().Counters().Calls("r_GetSuchvorlageNamen"), 2);
+  for (auto tree : {&IZavRecherche::get_m_Favorit, &IZavRecherche::get_m_Thema}) {
+    CComPtr<IZavThema> topic;
+    EXPECT_EQ((session.get()->*tree)(&topic), S_OK);
+    EXPECT_TRUE(topic);
+  }
   CComPtr<IZavRechercheFieldGroups> found;
   EXPECT_EQ(connection().GetRechercheFieldGroups(0, &found), S_OK);
   EXPECT_EQ(found.get(), session.get());
@@ -167,10 +174,19 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
   CComPtr<IZavRechercheTermin> session;
   ASSERT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &session), S_OK);
   ASSERT_TRUE(session);
+  // After the value lists' own notices: the template names once the session
+  // was handed out, the value lists' files last.
   const auto informations = Informations();
-  ASSERT_GE(informations.size(), 3u);
+  ASSERT_GE(informations.size(), 5u);
   EXPECT_EQ(informations.front(), u"Information 10 Erzeuge Rechercheobjekt");
-  EXPECT_EQ(informations.back(), u"Information 0 ");
+  EXPECT_EQ(std::vector<std::u16string>(informations.end() - 4, informations.end()),
+            (std::vector<std::u16string>{u"Information 80 Hole Suchvorlagen und Favoriten",
+                                         u"Information 90 Suchvorlagen geholt", u"Information 90 Speichere Wertelisten",
+                                         u"Information 0 "}));
+  EXPECT_EQ(server.Core().Counters().Calls("r_GetSuchvorlageNamen"), 1);
+  CComPtr<IZavThema> noFavourites;
+  EXPECT_EQ(session->get_m_Favorit(&noFavourites), S_OK);
+  EXPECT_FALSE(noFavourites);
   LONG calendars = 0;
   EXPECT_EQ(session->get_m_NrOfQuellen(&calendars), S_OK);
   EXPECT_GT(calendars, 0);
@@ -208,6 +224,12 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
   CComPtr<IZavRechercheTermin> found;
   EXPECT_EQ(connection().GetRechercheTermin(2, &found), S_OK);
   EXPECT_FALSE(found);
+
+  // The display request of the kind: the terms of the template's query.
+  CComPtr<IZavDisplay> display;
+  EXPECT_EQ(session->DoDisplay(t, &errorPos, &display), S_OK);
+  EXPECT_TRUE(display);
+  EXPECT_EQ(server.Core().Counters().Calls("r_DoDisplayTermin"), 1);
 
   // Without a template nothing is sent; the event kind offers no follow-up session.
   CComPtr<IZavSuche> none;

@@ -33,6 +33,20 @@ class SessionKindsTest : public ::testing::Test {
 
   std::vector<std::u16string> Informations() { return searchtest::InformationLines(signIn); }
 
+  // A repair opens a new server session between its two notices; without the right nothing happens.
+  void ExpectRepair(CRechercheCore& core, PermissionFlag right, const char16_t* start, const char16_t* end) {
+    const USHORT before = core.RechercheId();
+    connection().m_Permission[right] = 0;
+    signIn.sink->dual.clear();
+    EXPECT_FALSE(core.RepairSession());
+    EXPECT_TRUE(Informations().empty());
+    connection().m_Permission[right] = 1;
+    EXPECT_TRUE(core.RepairSession());
+    EXPECT_NE(core.RechercheId(), before);
+    EXPECT_EQ(Informations(), (std::vector<std::u16string>{std::u16string(u"Information 0 ") + start,
+                                                           std::u16string(u"Information 100 ") + end}));
+  }
+
   static CSucheAgentur* Result(IZavSuche* suche) { return dynamic_cast<CSucheAgentur*>(suche); }
 
   // The field's values with their counts.
@@ -148,17 +162,7 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
   EXPECT_FALSE(clone->m_NamesLoaded);
   clone->SetDestroyOnServer(false);
 
-  // A repair opens a new server session and announces it; without the right nothing happens.
-  const USHORT before = core->RechercheId();
-  connection().m_Permission[kFieldGroups] = 0;
-  signIn.sink->dual.clear();
-  EXPECT_FALSE(core->RepairSession());
-  EXPECT_TRUE(Informations().empty());
-  connection().m_Permission[kFieldGroups] = 1;
-  EXPECT_TRUE(core->RepairSession());
-  EXPECT_NE(core->RechercheId(), before);
-  EXPECT_EQ(Informations(), (std::vector<std::u16string>{u"Information 0 Repariere UVO FieldGroups",
-                                                         u"Information 100 UVO FieldGroups repariert"}));
+  ExpectRepair(*core, kFieldGroups, u"Repariere UVO FieldGroups", u"UVO FieldGroups repariert");
 
   ErrorLevel level = Abort;
   EXPECT_EQ(session->Destroy(&level), S_OK);
@@ -270,17 +274,7 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
   EXPECT_EQ(session->DoSucheExtSV(CComBSTR(u"Konzerte"), TitleOnly, Time, RTNormal, 0, &errorPos, nullptr),
             E_POINTER);
 
-  // A repair gives the session a new server session and announces it.
-  auto* core = dynamic_cast<CRechercheTermin*>(session.get());
-  connection().m_Permission[kTermine] = 0;
-  signIn.sink->dual.clear();
-  EXPECT_FALSE(core->RepairSession());
-  EXPECT_TRUE(Informations().empty());
-  connection().m_Permission[kTermine] = 1;
-  EXPECT_TRUE(core->RepairSession());
-  EXPECT_NE(core->RechercheId(), id);
-  EXPECT_EQ(Informations(),
-            (std::vector<std::u16string>{u"Information 0 Repariere Termine", u"Information 100 Termine repariert"}));
+  ExpectRepair(*dynamic_cast<CRechercheTermin*>(session.get()), kTermine, u"Repariere Termine", u"Termine repariert");
 }
 
 TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {

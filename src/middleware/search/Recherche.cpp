@@ -304,7 +304,7 @@ void CRechercheCore::Release_() {
 
 bool CRechercheCore::RepairSession() {
   const RepairPlan plan = Repairing();
-  if (!m_pHost || (plan.right && !m_pHost->Permitted(*plan.right))) return false;
+  if (!m_pHost || !RepairPermitted(plan)) return false;
   if (plan.startText) m_pHost->Information(0, plan.startText);
   m_RechercheId = CreateServerRecherche(0);
   m_OnServer = m_RechercheId != 0;

@@ -235,6 +235,8 @@ class CRechercheCore : public IZavSessionNode {
     UINT startText = 0, endText = 0;
   };
   virtual RepairPlan Repairing() const { return {}; }
+  // Whether the signed-in user may have the session repaired: the plan's right (none: everyone).
+  virtual bool RepairPermitted(const RepairPlan& plan) { return !plan.right || m_pHost->Permitted(*plan.right); }
   // The release: out of the session list first (a list that holds its
   // sessions has let it go already), then off the server.
   void Release_();

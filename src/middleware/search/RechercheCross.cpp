@@ -167,15 +167,6 @@ USHORT CRechercheCross::CreateServerRecherche(int mode) {
   }
 }
 
-bool CRechercheCross::RepairRecherche() {
-  if (!m_pHost || !m_pHost->CrossPermitted()) return false;
-  m_pHost->Information(0, 506);
-  m_RechercheId = CreateServerRecherche(0);
-  m_pHost->Information(100, 507);
-  m_OnServer = m_RechercheId != 0;
-  return m_RechercheId != 0;
-}
-
 // --- follow-up searches ------------------------------------------------------------------------
 
 CComPtr<CComObject<CSuchvorlageCross>> CRechercheCross::FollowUpTemplate(const CString& term) {

@@ -547,7 +547,7 @@ TEST_F(CrossSessionTest, RepairGivesTheSessionANewServerSession) {
   USHORT before = 0;
   session->get_m_RechercheId(&before);
   signIn.sink->dual.clear();
-  ASSERT_TRUE(Core(session).RepairRecherche());
+  ASSERT_TRUE(Core(session).RepairSession());
   USHORT after = 0;
   session->get_m_RechercheId(&after);
   EXPECT_NE(after, 0);
@@ -557,7 +557,7 @@ TEST_F(CrossSessionTest, RepairGivesTheSessionANewServerSession) {
   // Without any of the three products nothing is repaired and nothing announced.
   for (auto right : {kAgenturen, kZeitungen, kFirmen}) connection().m_Permission[right] = 0;
   signIn.sink->dual.clear();
-  EXPECT_FALSE(Core(session).RepairRecherche());
+  EXPECT_FALSE(Core(session).RepairSession());
   EXPECT_FALSE(signIn.Saw(u"Information"));
 }
 

@@ -30,6 +30,9 @@ inline HeldClient HoldMainClient(ITemplateHost& templates) {
 // not open it.
 HeldClient HoldResearchClient(ISearchSessionHost& host, std::size_t index, RpcClientKind kind, int openFlag = -1);
 
+// The connection's client for calls from other threads (the main one when it did not open).
+HeldClient HoldOtherThreadsClient(ISearchSessionHost& host);
+
 // One call on a held client: `call(target, client, &error)`, which copies
 // what it keeps of the reply before the client is let go; the transport
 // status and the error record.

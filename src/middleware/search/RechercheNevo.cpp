@@ -104,7 +104,7 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
     USHORT newId = 0, position = 0, interval = m_PollingInterval;
     DWORD count = 0;
     CReplyPeriod period;
-    HeldClient held = foreground ? HoldMainClient(templates) : HoldResearchClient(*m_pHost, 3, RpcClientZorbList, CConnection::kRS3Open);
+    HeldClient held = foreground ? HoldMainClient(templates) : HoldOtherThreadsClient(*m_pHost);
     const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CSuchzeit* range = nullptr;
       const int called = zav::trace::Traced_r_DoRechercheNevo(
@@ -164,8 +164,8 @@ bool CRechercheNevo::InitAblage(bool force) {
     held.target.endText = endText.c_str();
     DWORD count = 0;
     const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
-      return user ? zav::trace::Traced_r_InitUserAblage(target, client, session.sessionId, m_RechercheId, &count, error)
-                  : zav::trace::Traced_r_InitNevoAblage(target, client, session.sessionId, m_RechercheId, &count, error);
+      const auto procedure = user ? &zav::trace::Traced_r_InitUserAblage : &zav::trace::Traced_r_InitNevoAblage;
+      return procedure(target, client, session.sessionId, m_RechercheId, &count, error);
     });
     if (connection.CheckError(rc, &status, user ? 447 : 448, true, None, TRUE)) {
       m_AblageInitialised = true;
@@ -178,9 +178,11 @@ bool CRechercheNevo::InitAblage(bool force) {
   return m_AblageInitialised;
 }
 
-USHORT CRechercheNevo::CreateServerRecherche(int) {
-  const ServerRechercheCall call = CreateServerRechercheCall(
-      m_pHost, m_Kostenstelle, 347, &zav::trace::Traced_r_CreateRechercheCrossRe, u"r_CreateRechercheCrossRe ");
+// Mode 1 is a call from another thread, on the connection's client for such calls.
+USHORT CRechercheNevo::CreateServerRecherche(int mode) {
+  const ServerRechercheCall call =
+      CreateServerRechercheCall(m_pHost, m_Kostenstelle, 347, &zav::trace::Traced_r_CreateRechercheCrossRe,
+                                u"r_CreateRechercheCrossRe ", mode == 1);
   return call.judged ? call.id : 0;
 }
 

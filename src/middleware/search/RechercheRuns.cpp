@@ -17,6 +17,10 @@ HeldClient HoldResearchClient(ISearchSessionHost& host, std::size_t index, RpcCl
   return HoldMainClient(templates);
 }
 
+HeldClient HoldOtherThreadsClient(ISearchSessionHost& host) {
+  return HoldResearchClient(host, 3, RpcClientZorbList, CConnection::kRS3Open);
+}
+
 void CReplyPeriod::Take(const zav::wire::_CSuchzeit* period) {
   m_Present = period != nullptr;
   if (!period) return;

@@ -5,12 +5,13 @@
 #include "middleware/search/HeldClient.h"
 
 ServerRechercheCall CreateServerRechercheCall(ISearchSessionHost* host, const CString& kostenstelle, UINT stringId,
-                                              CreateRecherchePtr procedure, const char16_t* startText) {
+                                              CreateRecherchePtr procedure, const char16_t* startText,
+                                              bool background) {
   if (!host) return {};
   try {
     ITemplateHost& templates = host->Templates();
     const TemplateSession session = templates.Session();
-    HeldClient held = HoldMainClient(templates);
+    HeldClient held = background ? HoldOtherThreadsClient(*host) : HoldMainClient(templates);
     if (startText) held.target.startText = startText;
     USHORT id = 0;
     const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {

@@ -15,6 +15,8 @@ struct ServerRechercheCall {
   USHORT id = 0;       // the id the reply carried (0 when the call failed)
   bool judged = false; // CheckError let it pass
 };
-// One such call on the connection's research client, judged with the string.
+// One such call on the connection's main research client (background: its
+// client for calls from other threads), judged with the string.
 ServerRechercheCall CreateServerRechercheCall(ISearchSessionHost* host, const CString& kostenstelle, UINT stringId,
-                                              CreateRecherchePtr procedure, const char16_t* startText = nullptr);
+                                              CreateRecherchePtr procedure, const char16_t* startText = nullptr,
+                                              bool background = false);

@@ -16,8 +16,9 @@ HRESULT CZavConnection::CreateRechercheFieldGroups(BSTR kostenstelle, IZavRecher
   SessionCreationRules rules;
   rules.permitted = m_SessionHost.CrossPermitted();
   // Field groups are searched in a cross session of the server, with the cross family's lists.
-  return RunSessionCreation(*this, rules, rech,
-                            [&] { CreateCrossFamilySession<CRechercheFieldGroups>(*this, cost, m_FieldGroupsRecherchen, rech); });
+  return RunSessionCreation(*this, rules, rech, [&] {
+    CreateCrossFamilySession<CRechercheFieldGroups>(*this, cost, m_FieldGroupsRecherchen, rech);
+  });
 }
 
 HRESULT CZavConnection::CreateRechercheTermin(BSTR kostenstelle, IZavRechercheTermin** rech) {

@@ -118,6 +118,7 @@ TEST_F(SessionEndTest, AMonitoringCloneWithoutResultLeavesItsStoragesServerSessi
   EXPECT_EQ(Calls("r_DestroyRecherche"), 0);
   EXPECT_EQ(ServerSearches(), open);
   // From another thread, on the client for calls from other threads.
+  ASSERT_TRUE(connection().m_ClientOpen[CConnection::kRS3Open]);
   CComPtr<IZavSuche> found;
   EXPECT_EQ(inbox->DoSucheNevo(CComBSTR(u"Bahn"), 0, 0, Time, RTNormal, 0, 0, 0, &errorPos, &found), S_OK);
   EXPECT_TRUE(found) << "the storage's server session lives on";
@@ -139,7 +140,7 @@ TEST_F(SessionEndTest, FollowUpCrossSessionsShareTheirOriginsListsAndNameTheCros
   EXPECT_EQ(core->m_Kostenstelle, u"4711");
   EXPECT_TRUE(connection().m_CrossRecherchen.empty()) << "it joins no list";
   // It searches over its server session.
-  CComPtr<IZavSuchvorlageCross> t = TemplateOf<CSuchvorlageCross, IZavRechercheCross, IZavSuchvorlageCross>(asCross, u"Bahn");
+  auto t = TemplateOf<CSuchvorlageCross, IZavRechercheCross, IZavSuchvorlageCross>(asCross.get(), u"Bahn");
   EXPECT_TRUE(SearchWith(asCross.get(), t.get()));
 
   connection().m_Permission[kReceiveNevoAblagen] = 1;

@@ -113,9 +113,24 @@ class ZavProcess {
     return m_status;
   }
   bool Running() {
+    if (m_pid <= 0 || m_status) return false;
     int status = 0;
-    return m_pid > 0 && !m_status && ::waitpid(m_pid, &status, WNOHANG) == 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
   }
+  // Waits for a condition that needs this Zav running: false as soon as it
+  // has ended without it (its exit code is then ExitCode()).
+  template <class Condition>
+  bool WaitFor(Condition&& condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+      if (!Running() || std::chrono::steady_clock::now() > end) return condition();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  std::optional<int> ExitCode() const { return m_status; }
 
  private:
   pid_t m_pid = -1;

@@ -8,6 +8,7 @@
 #include "middleware/interfaces/IZavRechercheFieldGroups.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/search/SessionCalls.h"
+#include "middleware/templates/SuchvorlageKinds.h"
 
 #include <vector>
 
@@ -20,6 +21,8 @@ class CRechercheFieldGroups : public CRecherche<IZavRechercheFieldGroups> {
   HRESULT get_m_NrOfDynamicDBEntries(LONG* val) override;
   HRESULT get_m_DynamicDBEntry(LONG index, IZavDBEntry** val) override;
   HRESULT FreeSuche() override;
+  // Its templates and favourites are the cross family's.
+  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override { return NewSuchvorlageOf<CSuchvorlageCross>(made); }
 
   // Opens a cross session on the server (field groups are searched in one): its id, 0 on failure.
   USHORT CreateServerRecherche(int mode) override;

@@ -6,6 +6,7 @@
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/search/SessionSuche.h"
+#include "middleware/templates/SuchvorlageKinds.h"
 
 // Storage types: a user storage is initialised through the main connection,
 // a monitoring storage through the monitoring connection.
@@ -60,6 +61,8 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
 
   // --- IZavSessionNode
   CString SessionName() override { return m_Name; }
+  // Monitoring searches take cross templates.
+  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override { return NewSuchvorlageOf<CSuchvorlageCross>(made); }
 
   CString m_Name;
   LONG m_AblageTyp = kNevoAblage;

@@ -25,6 +25,7 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   USHORT PollingIntervalSetting() override;
   USHORT DisplayBlockSize() override;
   IZavThema* LookupThema() override;
+  CRechercheCore* DefinitionAlarm() override;
   bool Permitted(PermissionFlag flag) override;
   CString ConceptContextName(int index) override;
   CSuchvorlagenListe* SemanticSuchvorlagen() override;

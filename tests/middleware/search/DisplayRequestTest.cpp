@@ -198,6 +198,18 @@ TEST_F(DisplayRequestTest, FindQuelleMatchesTheKuerzelExactly) {
   CComPtr<CComObject<CRechercheAgentur>> bare;
   ASSERT_EQ(zav::com::MakeObject(bare), S_OK);
   EXPECT_EQ(bare->FindQuelle(kuerzel), nullptr);
+  // With the connection's alarm-definition session, it asks that one's sources.
+  RechercheInit onConnection;
+  onConnection.host = &connection().m_SessionHost;
+  bare->Init(onConnection);
+  EXPECT_EQ(bare->FindQuelle(kuerzel), nullptr);
+  CComPtr<IZavRechercheCross> definition = CreateCross();
+  CComPtr<IZavQuelle> theirs;
+  ASSERT_EQ(definition->get_m_Quelle(0, &theirs), S_OK);
+  connection().m_DefinitionAlarm = static_cast<IUnknown*>(definition.get());
+  EXPECT_EQ(bare->FindQuelle(KuerzelOf(theirs.get())), theirs.get());
+  EXPECT_EQ(bare->FindQuelle(u"fehlt"), nullptr);
+  connection().m_DefinitionAlarm.Release();
 }
 
 } // namespace

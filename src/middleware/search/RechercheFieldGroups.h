@@ -29,9 +29,8 @@ class CRechercheFieldGroups : public CRecherche<IZavRechercheFieldGroups> {
   // A new session of the kind over the given server session, with this one's
   // lists; its field-group members start empty.
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheFieldGroups>>& clone);
-  // After a re-established connection: a new server session, announced
-  // through inform; false without the field-group right.
-  bool Repair(bool permitted, const RepairNotice& inform);
+  // The cross session of a follow-up search, over the given server session with this one's lists.
+  HRESULT MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out);
 
   // The expert values sent to the server with their field names noted (what the search restricted).
   std::vector<ExpertValue> ExpertValuesToSend(std::vector<CString>& restricted) const;

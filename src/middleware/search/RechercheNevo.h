@@ -45,6 +45,8 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   // Opens a cross session on the server; its id, 0 on failure.
   USHORT CreateServerRecherche(int mode) override;
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheNevo>>& clone);
+  // The cross session of an image or meta follow-up search, over the given server session.
+  HRESULT MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out);
   // Initialises the storage on the server once, or again when forced; the initialised flag.
   bool InitAblage(bool force);
   // Lets the merged list go (the session's reference when it holds one).

@@ -10,7 +10,7 @@
 class CRechercheTermin : public CRecherche<IZavRechercheTermin> {
  public:
   HRESULT MakeSuchvorlage(IZavSuchvorlageTermin** suchvorlage) override;
-  HRESULT DoDisplay(IZavSuchvorlageTermin*, USHORT*, IZavDisplay**) override { return E_NOTIMPL; }
+  HRESULT DoDisplay(IZavSuchvorlageTermin* suchvorlage, USHORT* errorPos, IZavDisplay** display) override;
   HRESULT DoSuche(IZavSuchvorlageTermin* vorlage, VorschauType wantVorschau, SortCriteria sortType,
                   RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche) override;
   HRESULT DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,
@@ -24,8 +24,6 @@ class CRechercheTermin : public CRecherche<IZavRechercheTermin> {
   }
   // The event-date kind offers no follow-up session: S_OK and none (E_POINTER for a null out).
   HRESULT MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out);
-  // After a re-established connection: a new server session; false without the event-calendar right.
-  bool Repair(bool permitted, const RepairNotice& inform);
 
  protected:
   // After a repaired connection the session opens again, with its right and texts.

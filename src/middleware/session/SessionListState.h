@@ -32,6 +32,7 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CComPtr<IZavThema> TopBegriffeThema() override;
   CComPtr<IZavThema> ExterneSucheThema() override;
   bool CrossPermitted() override;
+  std::vector<CComPtr<IZavSessionNode>>* CrossRecherchen() override;
   void Information(LONG value, UINT stringId) override;
   void Yielding(LONG value) override;
 

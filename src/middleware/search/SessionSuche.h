@@ -58,6 +58,9 @@ class CSucheAgentur : public IZavSuche,
 
   // --- IZavSuche
   HRESULT get_m_NrOfTreffer(LONG* count) override;
+  HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) override;
+  HRESULT get_m_ParallelMode(LONG* mode) override;
+  HRESULT put_m_ParallelMode(LONG mode) override;
 
   // --- ISessionSuche
   void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
@@ -85,6 +88,8 @@ class CSucheAgentur : public IZavSuche,
 
  private:
   bool LoadBlock(LONG first);
+  // The session's source named by the hit's "QUELLE" field (null: none).
+  CComPtr<IZavQuelle> SourceOf(const std::vector<CString>& fields);
 
   mutable std::mutex m_Mutex;
   CComPtr<IZavRecherche> m_Recherche; // the result keeps its session alive
@@ -98,6 +103,9 @@ class CSucheAgentur : public IZavSuche,
   SuchePeriod m_Period;
   LONG m_BlockStart = -1;
   std::vector<std::vector<CString>> m_Block;
+  // The hit objects handed out, by hit index: a hit stays one object for the life of the run.
+  std::vector<CComPtr<IZavTreffer>> m_Hits;
+  LONG m_ParallelMode = 0;
 };
 
 // The cross searches hand out the same small result until the result objects replace it.

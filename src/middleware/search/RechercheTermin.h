@@ -10,7 +10,7 @@
 class CRechercheTermin : public CRecherche<IZavRechercheTermin> {
  public:
   HRESULT MakeSuchvorlage(IZavSuchvorlageTermin** suchvorlage) override;
-  HRESULT DoDisplay(IZavSuchvorlageTermin*, USHORT*, IZavDisplay**) override { return E_NOTIMPL; }
+  HRESULT DoDisplay(IZavSuchvorlageTermin* suchvorlage, USHORT* errorPos, IZavDisplay** display) override;
   HRESULT DoSuche(IZavSuchvorlageTermin* vorlage, VorschauType wantVorschau, SortCriteria sortType,
                   RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche) override;
   HRESULT DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,

@@ -4,6 +4,8 @@
 #include "SearchSessionFixture.h"
 
 #include "middleware/search/DisplayCalls.h"
+#include "middleware/search/RechercheTermin.h"
+#include "middleware/templates/SuchvorlageKinds.h"
 
 namespace {
 
@@ -112,6 +114,26 @@ TEST_F(DisplayRequestTest, EachKindAsksItsOwnProcedure) {
     EXPECT_EQ(Read(display), (DisplayList{{u"Streik"}, {hits}}));
     EXPECT_EQ(errorPos, 0);
   }
+}
+
+TEST_F(DisplayRequestTest, EventDateSessionDisplaysThroughItsProcedure) {
+  CComPtr<IZavRechercheTermin> termin;
+  ASSERT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &termin), S_OK);
+  const std::int64_t before = Calls("r_DoDisplayTermin");
+  CComPtr<IZavDisplay> display;
+  USHORT errorPos = 9;
+  EXPECT_EQ(termin->DoDisplay(
+                TemplateOf<CSuchvorlageTermin, IZavRechercheTermin, IZavSuchvorlageTermin>(termin, u"Konzert"),
+                &errorPos, &display),
+            S_OK);
+  EXPECT_EQ(Calls("r_DoDisplayTermin"), before + 1);
+  ASSERT_TRUE(display);
+  LONG terms = 0;
+  EXPECT_EQ(display->get_m_NrOfBegriffe(&terms), S_OK);
+  EXPECT_GT(terms, 0);
+  CComPtr<IZavDisplay> none;
+  EXPECT_EQ(termin->DoDisplay(nullptr, &errorPos, &none), S_OK);
+  EXPECT_FALSE(none);
 }
 
 TEST_F(DisplayRequestTest, CrossSessionDisplaysThroughItsProcedure) {

@@ -20,6 +20,9 @@ CString TimeText(const zav::wire::_CDateTime& t) { return Text(t.Date) + Text(t.
 } // namespace
 
 CSucheAgentur::~CSucheAgentur() {
+  // A hit the program still holds outlives its list: it no longer reaches it.
+  for (const CComPtr<IZavTreffer>& hit : m_Hits)
+    if (hit) static_cast<CTreffer*>(hit.get())->Detach();
   if (auto* session = dynamic_cast<CRechercheCore*>(m_Recherche.get())) session->ForgetSuche(this);
 }
 
@@ -54,6 +57,7 @@ HRESULT CSucheAgentur::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer
     CComPtr<CComObject<CTreffer>> made;
     if (FAILED(zav::com::MakeObject<CTreffer>(made))) return E_OUTOFMEMORY;
     made->Init(fields, SourceOf(fields), Suchvorlage());
+    made->Bind(this, index);
     std::lock_guard lock(m_Mutex);
     if (m_Hits.size() <= at) m_Hits.resize(at + 1);
     if (!m_Hits[at]) m_Hits[at] = made; // a thread that loaded it meanwhile keeps its object
@@ -89,17 +93,23 @@ HRESULT CSucheAgentur::put_m_ParallelMode(LONG mode) {
 
 void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
                          SortCriteria sort) {
-  std::lock_guard lock(m_Mutex);
-  m_Recherche = recherche;
-  m_Suchvorlage = vorlage;
-  m_Anzahl = anzahl;
-  m_Vorschau = vorschau;
-  m_Sort = sort;
-  // A result given a run again (field groups, a storage initialised again)
-  // reads its hits anew: the block of the run before is stale.
-  m_BlockStart = -1;
-  m_Block.clear();
-  m_Hits.clear();
+  std::vector<CComPtr<IZavTreffer>> stale;
+  {
+    std::lock_guard lock(m_Mutex);
+    m_Recherche = recherche;
+    m_Suchvorlage = vorlage;
+    m_Anzahl = anzahl;
+    m_Vorschau = vorschau;
+    m_Sort = sort;
+    // A result given a run again (field groups, a storage initialised again)
+    // reads its hits anew: the block and the hits of the run before are stale.
+    m_BlockStart = -1;
+    m_Block.clear();
+    stale.swap(m_Hits);
+  }
+  // Detached outside the lock: a hit's chain probe holds its own lock while it calls here.
+  for (const CComPtr<IZavTreffer>& hit : stale)
+    if (hit) static_cast<CTreffer*>(hit.get())->Detach();
 }
 
 void CSucheAgentur::SetPeriod(const zav::wire::_CSuchzeit* period) {

@@ -4,6 +4,7 @@
 // of hits until the full result objects replace it.
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/rpc/wire/WireTypes.h"
+#include "middleware/search/TrefferOwner.h"
 #include "middleware/search/SucheEvents.h"
 #include "middleware/session/SessionObjects.h"
 
@@ -41,6 +42,7 @@ struct SuchePeriod {
 
 class CSucheAgentur : public IZavSuche,
                       public ISessionSuche,
+                      public ITrefferOwner,
                       public ISucheNotices,
                       public CComObjectRootEx<CComMultiThreadModel>,
                       public IConnectionPointContainerImpl<CSucheAgentur>,
@@ -76,6 +78,9 @@ class CSucheAgentur : public IZavSuche,
   void SetSortCriteria(SortCriteria sort) override;
   CString Description() const;
   LONG Suchtyp() const;
+
+  // --- ITrefferOwner: runs the hit's chain on the server and destroys it again
+  HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
 
   // --- ISucheNotices: the poller's new hits raise the count and are announced
   void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;

@@ -43,6 +43,22 @@ HRESULT CTreffer::get_m_Quelle(IZavQuelle** quelle) {
   return m_Quelle ? m_Quelle.CopyTo(quelle) : S_OK;
 }
 
+void CTreffer::Bind(ITrefferOwner* owner, LONG index) {
+  std::lock_guard lock(m_OwnerMutex);
+  m_Owner = owner;
+  m_Index = index;
+}
+
+HRESULT CTreffer::DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG, LONG* anzahl) {
+  if (!anzahl) return E_POINTER;
+  *anzahl = 0;
+  return zav::com::Guard([&] {
+    const CString term(std::u16string(zav::com::BstrView(suchbegriff)));
+    std::lock_guard lock(m_OwnerMutex);
+    return m_Owner ? m_Owner->ChainCount(m_Index, term, kettenTyp, *anzahl) : S_OK;
+  });
+}
+
 CComPtr<IZavSuchzeit> CTreffer::Time() {
   const CString datum = Field(u"DATUM");
   if (datum.GetLength() < 8) return nullptr;

@@ -5,8 +5,10 @@
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/search/RechercheCross.h"
+#include "middleware/search/TrefferOwner.h"
 #include "platform/CString.h"
 
+#include <mutex>
 #include <vector>
 
 class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectRootEx<CComMultiThreadModel> {
@@ -18,6 +20,10 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
     m_Quelle = quelle;
     m_Suchvorlage = vorlage;
   }
+  // The list and index the hit belongs to (not counted: the list detaches
+  // its hits before it goes).
+  void Bind(ITrefferOwner* owner, LONG index);
+  void Detach() { Bind(nullptr, -1); }
   // The value of the first field of that name; empty when there is none.
   CString Field(const CString& name) const;
 
@@ -26,6 +32,7 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   HRESULT get_m_Suchvorlage(IZavSuchvorlage** vorlage) override;
   HRESULT get_m_Time(IZavSuchzeit** time) override;
   HRESULT get_m_Quelle(IZavQuelle** quelle) override;
+  HRESULT DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread, LONG* anzahl) override;
 
   // --- ITrefferIdentity: what a similarity search tells of its source hit
   CString Meldungsnummer() override { return Field(u"MELDUNGSKEY"); }
@@ -38,4 +45,8 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   std::vector<CString> m_Fields;
   CComPtr<IZavQuelle> m_Quelle;
   CComPtr<IZavSuchvorlage> m_Suchvorlage;
+  // Held while the owner is called, so the list cannot detach meanwhile.
+  std::mutex m_OwnerMutex;
+  ITrefferOwner* m_Owner = nullptr;
+  LONG m_Index = -1;
 };

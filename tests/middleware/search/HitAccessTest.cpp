@@ -106,4 +106,31 @@ TEST_F(HitAccessTest, AHitOfTheListIsTheSourceOfASimilaritySearch) {
   EXPECT_GT(description.GetLength(), key.GetLength() + 6) << description.ToUtf8();
 }
 
+// The chain probe of a hit: a server search of its own, counted and
+// destroyed again; a hit whose list is gone probes nothing.
+TEST_F(HitAccessTest, AHitCountsItsChainWithoutKeepingTheChainsSearch) {
+  CComPtr<IZavRechercheAgentur> session = Create();
+  CComPtr<IZavSuche> suche = Search(session, Template(session, u"Bahn"));
+  ASSERT_TRUE(suche);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &hit), S_OK);
+  ASSERT_TRUE(hit);
+  const std::int64_t probes = Calls("r_DoRechercheKette"), destroyed = Calls("r_DestroyRecherche");
+
+  LONG count = -1;
+  ASSERT_EQ(hit->DoSucheKette(nullptr, KTMeldungTermin, 0, &count), S_OK);
+  EXPECT_GE(count, 1); // the hit belongs to its own story
+  ASSERT_EQ(hit->DoSucheKette(CComBSTR(u"Xyzzyqwvkette"), KTMeldung, 0, &count), S_OK);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(Calls("r_DoRechercheKette"), probes + 2);
+  EXPECT_EQ(Calls("r_DestroyRecherche"), destroyed + 2);
+  EXPECT_EQ(hit->DoSucheKette(nullptr, KTMeldung, 0, nullptr), E_POINTER);
+
+  suche.Release(); // the program keeps the hit, not its list
+  count = -1;
+  EXPECT_EQ(hit->DoSucheKette(nullptr, KTMeldung, 0, &count), S_OK);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(Calls("r_DoRechercheKette"), probes + 2);
+}
+
 } // namespace

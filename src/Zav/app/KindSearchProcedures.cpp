@@ -3,6 +3,7 @@
 #include "app/ProcedureFrame.h"
 #include "app/SearchProcedures.h"
 #include "app/ThreadItems.h"
+#include "platform/Mutex.h"
 
 namespace {
 
@@ -141,5 +142,29 @@ DWORD DoSucheTopBegriffe(void* block) {
     *templateSlot = vorlage;
     StoreAndPreload(slot, found, preloadLast, false);
   });
+  return 0;
+}
+
+DWORD DoSucheKette(void* block) {
+  CThreadItems items(block);
+  auto* mutSync = items.Next<CMutex*>();
+  auto* hit = items.Next<IZavTreffer*>();
+  const CComBSTR term = TakeBstr(items);
+  const auto kettenTyp = items.Next<KettenTyp>();
+  const auto window = items.Next<HWND>();
+  const auto message = items.Next<UINT>();
+  LONG count = 0;
+  if (hit) {
+    WriteTraceLog(procframe::Trace(u"DoSucheKette", u"mutSync lock(2000)ms"), kTraceLock);
+    const bool obtained = mutSync && mutSync->Lock(2000); // the chain runs either way
+    RunGuarded(u"DoSucheKette", static_cast<CComPtr<IUnknown>*>(nullptr), [&] {
+      LONG found = 0;
+      Check(hit->DoSucheKette(term, kettenTyp, 0, &found));
+      count = found; // a failed probe counts 0
+    });
+    WriteTraceLog(procframe::Trace(u"DoSucheKette", u"mutSync unlock"), kTraceLock);
+    if (obtained) mutSync->Unlock();
+  }
+  if (window) zui::postAppMessage(window, message, static_cast<WPARAM>(count < 0 ? 0 : count), 0);
   return 0;
 }

@@ -47,6 +47,12 @@ DWORD DoSucheTopBegriffe(void* block);
 DWORD DoDisplayAgentur(void* block);
 DWORD DoDisplayCross(void* block);
 DWORD DoDisplayTermin(void* block);
+// DoSucheKette (no start barrier): CMutex* the application's sync mutex, IZavTreffer* hit,
+//   BSTR term (owned, may be null), KettenTyp, HWND window, UINT message. Waits up to
+//   2 s for the mutex and probes the chain whether or not it got it, releasing only
+//   what it got; posts the message with wParam = the chain's hits (0 without a hit or
+//   on failure) while the window exists.
+DWORD DoSucheKette(void* block);
 // DoSucheExtSV: IZavConnection*, IZavRecherche*, VorschauType, SortCriteria,
 //   const char16_t* template id (copied at once), LONG preloadLast, CComPtr<IZavSuche>* slot.
 DWORD DoSucheExtSV(void* block);

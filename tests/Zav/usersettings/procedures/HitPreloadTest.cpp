@@ -46,6 +46,7 @@ class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZ
   HRESULT get_m_Suchvorlage(IZavSuchvorlage** none) override { return Nothing(none); }
   HRESULT get_m_Time(IZavSuchzeit** none) override { return Nothing(none); }
   HRESULT get_m_Quelle(IZavQuelle** none) override { return Nothing(none); }
+  HRESULT DoSucheKette(BSTR, KettenTyp, LONG, LONG*) override { return E_NOTIMPL; }
   template <class T>
   static HRESULT Nothing(T** out) {
     *out = nullptr;

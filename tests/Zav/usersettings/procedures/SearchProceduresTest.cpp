@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -305,6 +306,81 @@ TEST_F(SearchProcedureTest, SemanticAndTopTermSearchesCopyTheirTextsAndFillBothS
   ASSERT_EQ(topTemplate->get_m_Suchbegriff(&term), S_OK);
   EXPECT_EQ(std::u16string(zav::com::BstrView(term)), u"Bahn");
   EXPECT_TRUE(BarrierFree(yieldMutex));
+}
+
+// The message display's chain check: no start barrier, the sync mutex
+// waited for at most 2 s and released only when obtained, the count posted
+// while the window exists.
+TEST_F(SearchProcedureTest, AChainCheckPostsItsCountAndReleasesOnlyWhatItTook) {
+  ASSERT_TRUE(server->SignedIn());
+  CComPtr<IZavRechercheAgentur> agency = Session();
+  CComPtr<IZavSuche> suche;
+  {
+    USHORT errorPos = 0;
+    ASSERT_EQ(agency->DoSuche(server->AgencyTemplate(agency, u"Bahn"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                              &suche),
+              S_OK);
+    ASSERT_TRUE(suche);
+  }
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(suche->get_m_Treffer(0, 0, &hit), S_OK);
+  ASSERT_TRUE(hit);
+  CMutex mutSync;
+  const UINT message = 41470;
+  const KettenTyp kettenTyp = KTMeldungTermin;
+  auto run = [&](IZavTreffer* source, HWND window) {
+    CMutex* mutex = &mutSync;
+    BSTR term = nullptr; // no term: the hit's own chain
+    ASSERT_NE(searches.AddThread(DoSucheKette, false, kThreadChainSearch, mutex, source, term, kettenTyp, window,
+                                 message),
+              0u);
+    ASSERT_TRUE(searches.WaitForAll());
+  };
+  auto posted = [](zuitest::RecordingWindow& window) {
+    WaitForCompletion(window);
+    EXPECT_EQ(window.records.size(), 1u);
+    return window.records.empty() ? WPARAM(-1) : window.records[0].wParam;
+  };
+  auto heldElsewhere = [&mutSync] {
+    bool taken = false;
+    std::thread probe([&] {
+      taken = mutSync.Lock(0);
+      if (taken) mutSync.Unlock();
+    });
+    probe.join();
+    return !taken;
+  };
+
+  {
+    zuitest::RecordingWindow window;
+    run(nullptr, zui::windowId(&window)); // no hit: 0 at once
+    EXPECT_EQ(posted(window), WPARAM(0));
+  }
+  {
+    zuitest::RecordingWindow window;
+    run(hit, zui::windowId(&window));
+    EXPECT_GE(posted(window), WPARAM(1));
+    EXPECT_FALSE(heldElsewhere()); // taken and given back
+  }
+  {
+    // Held by this thread: the check waits its 2 s, runs anyway and leaves the mutex to its owner.
+    ASSERT_TRUE(mutSync.Lock());
+    zuitest::RecordingWindow window;
+    run(hit, zui::windowId(&window));
+    EXPECT_GE(posted(window), WPARAM(1));
+    EXPECT_TRUE(heldElsewhere());
+    EXPECT_TRUE(mutSync.Unlock());
+  }
+  {
+    // A window closed meanwhile gets nothing, and nothing breaks.
+    HWND gone = 0;
+    {
+      zuitest::RecordingWindow window;
+      gone = zui::windowId(&window);
+    }
+    run(hit, gone);
+    EXPECT_FALSE(zui::IsWindow(gone));
+  }
 }
 
 } // namespace

@@ -34,6 +34,21 @@ struct SearchProcedureTest : ::testing::Test {
     EXPECT_EQ(server->Connection()->CreateRechercheTermin(CComBSTR(u"4711"), &session), S_OK);
     return session;
   }
+  // A search of the session and its first hit (the hit reaches its list while the list lives).
+  struct Found {
+    CComPtr<IZavSuche> suche;
+    CComPtr<IZavTreffer> hit;
+  };
+  template <class Recherche, class Vorlage>
+  static Found FirstHit(Recherche* session, Vorlage* vorlage) {
+    Found found;
+    USHORT errorPos = 0;
+    EXPECT_EQ(session->DoSuche(vorlage, TitleOnly, Time, RTNormal, 0, &errorPos, &found.suche), S_OK);
+    if (found.suche) {
+      EXPECT_EQ(found.suche->get_m_Treffer(0, 0, &found.hit), S_OK);
+    }
+    return found;
+  }
   static LONG Hits(IZavSuche* suche) {
     LONG n = -1;
     EXPECT_EQ(suche->get_m_NrOfTreffer(&n), S_OK);
@@ -211,16 +226,7 @@ TEST_F(SearchProcedureTest, KindSearchesAndDisplaysFillTheirSlotsWithTheFirstHit
 TEST_F(SearchProcedureTest, ASimilarSearchPostsItsCompletionOnlyInParallelToAWindow) {
   ASSERT_TRUE(server->SignedIn());
   CComPtr<IZavRechercheCross> cross = CrossSession();
-  CComPtr<IZavSuche> source;
-  {
-    USHORT errorPos = 0;
-    ASSERT_EQ(cross->DoSuche(server->CrossTemplate(cross, u"Bahn"), TitleOnly, Time, RTNormal, 0, &errorPos,
-                             &source),
-              S_OK);
-    ASSERT_TRUE(source);
-  }
-  CComPtr<IZavTreffer> hit;
-  ASSERT_EQ(source->get_m_Treffer(0, 0, &hit), S_OK);
+  const auto [source, hit] = FirstHit(cross.get(), server->CrossTemplate(cross, u"Bahn").get());
   ASSERT_TRUE(hit);
 
   struct Case {
@@ -314,16 +320,7 @@ TEST_F(SearchProcedureTest, SemanticAndTopTermSearchesCopyTheirTextsAndFillBothS
 TEST_F(SearchProcedureTest, AChainCheckPostsItsCountAndReleasesOnlyWhatItTook) {
   ASSERT_TRUE(server->SignedIn());
   CComPtr<IZavRechercheAgentur> agency = Session();
-  CComPtr<IZavSuche> suche;
-  {
-    USHORT errorPos = 0;
-    ASSERT_EQ(agency->DoSuche(server->AgencyTemplate(agency, u"Bahn"), TitleOnly, Time, RTNormal, 0, &errorPos,
-                              &suche),
-              S_OK);
-    ASSERT_TRUE(suche);
-  }
-  CComPtr<IZavTreffer> hit;
-  ASSERT_EQ(suche->get_m_Treffer(0, 0, &hit), S_OK);
+  const auto [suche, hit] = FirstHit(agency.get(), server->AgencyTemplate(agency, u"Bahn").get());
   ASSERT_TRUE(hit);
   CMutex mutSync;
   const UINT message = 41470;

@@ -48,12 +48,17 @@ class PollerHold {
 };
 
 // Stores the new search in the caller's slot and preloads its first (or last)
-// hit; with a connection its poller messages wait meanwhile.
+// hit; with a connection its poller messages wait meanwhile. A failed preload
+// keeps the search: its list loads the hits again when it shows them.
 inline void StoreAndPreload(CComPtr<IZavSuche>* slot, IZavSuche* found, bool last, bool parallel,
                             IZavConnection* pollerConnection = nullptr) {
   *slot = found;
-  const PollerHold hold(pollerConnection);
-  PreloadTreffer(found, last, parallel);
+  try {
+    const PollerHold hold(pollerConnection);
+    PreloadTreffer(found, last, parallel);
+  } catch (const _com_error& error) {
+    WriteTraceLog(CString::Formatted(u"preload failed: 0x%08X", static_cast<unsigned>(error.Error())), kTraceGeneral);
+  }
 }
 
 // Tells the caller's window that the procedure has ended (no window: nobody waits).

@@ -24,32 +24,33 @@ void CRecipientUser::TieStation(const NevoStationList& stations, bool displayNam
   }
 }
 
-void CRecipientUser::InitFromZavUser(const zav::wire::_CUserWerteliste& user, const NevoStationList& stations,
-                                     const CString& prefix) {
-  SetName(user.Text1, prefix);
-  m_Vorname = RecipientText(user.Text2);
-  m_Nachname = RecipientText(user.Text3);
-  m_Email = RecipientText(user.Text4);
-  m_UserShortcut = RecipientText(user.Text5);
-  m_IsLoggedIn = user.Flag ? RETZAV : 0;
+void CRecipientUser::InitFrom(const UserFields& fields, LONG editor, const NevoStationList& stations,
+                              const CString& prefix, bool stationDisplayName) {
+  SetName(fields.name, prefix);
+  m_Vorname = RecipientText(fields.vorname);
+  m_Nachname = RecipientText(fields.nachname);
+  m_Email = RecipientText(fields.email);
+  m_UserShortcut = RecipientText(fields.shortcut);
+  m_Team = RecipientText(fields.team);
+  m_IsLoggedIn = fields.loggedIn ? editor : 0;
   m_UserTyp = RUTEditor;
-  m_EditorTyp |= RETZAV;
-  TieStation(stations, true);
+  m_EditorTyp |= editor;
+  TieStation(stations, stationDisplayName);
   m_Email.Trim();
   m_Email.MakeLower();
 }
 
+void CRecipientUser::InitFromZavUser(const zav::wire::_CUserWerteliste& user, const NevoStationList& stations,
+                                     const CString& prefix) {
+  InitFrom({user.Text1, user.Text2, user.Text3, user.Text4, user.Text5, nullptr, user.Flag != 0}, RETZAV, stations,
+           prefix, true);
+}
+
 void CRecipientUser::InitFromZorbUser(const zav::wire::_CZorbUser& user, const NevoStationList& stations,
                                       const CString& prefix) {
-  SetName(user.Text1, prefix);
-  m_UserShortcut = RecipientText(user.Text2);
-  m_Vorname = RecipientText(user.Text3);
-  m_Nachname = RecipientText(user.Text4);
-  m_Team = RecipientText(user.Text5);
-  m_IsLoggedIn = user.Flag ? RETZORB : 0;
-  m_UserTyp = RUTEditor;
-  m_EditorTyp |= RETZORB;
-  TieStation(stations, false);
+  // An editorial user's station does not rename him.
+  InitFrom({user.Text1, user.Text3, user.Text4, nullptr, user.Text2, user.Text5, user.Flag != 0}, RETZORB, stations,
+           prefix, false);
 }
 
 void CRecipientUser::MergeZorbUser(const zav::wire::_CZorbUser& user) {

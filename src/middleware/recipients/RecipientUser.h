@@ -52,6 +52,16 @@ class CRecipientUser : public CComObjectRootEx<CComMultiThreadModel>, public IZa
   LONG m_UserTyp = RUTEditor;
 
  private:
+  // What the two user lists tell of a person (null: empty).
+  struct UserFields {
+    const char16_t *name, *vorname, *nachname, *email, *shortcut, *team;
+    bool loggedIn;
+  };
+  // A new recipient of a list: its fields, the list's editor bit (logged in
+  // and kind), its station, and whether the station's description becomes
+  // the display name.
+  void InitFrom(const UserFields& fields, LONG editor, const NevoStationList& stations, const CString& prefix,
+                bool stationDisplayName);
   // Name, display name without the prefix, and the station of the same user name.
   void SetName(const char16_t* name, const CString& prefix);
   // The station of the same user name; the display name too when asked.

@@ -16,13 +16,6 @@ LONG Clamped(std::uint32_t value) {
   return static_cast<LONG>(std::min<std::uint32_t>(value, std::numeric_limits<LONG>::max()));
 }
 
-HRESULT Cost(LONG cost, bool costValid, LONG* kosten, LONG* valid) {
-  if (!kosten || !valid) return E_POINTER;
-  *valid = costValid ? 1 : 0;
-  if (costValid) *kosten = cost;
-  return S_OK;
-}
-
 template <class Row, class I, class Record>
 CComPtr<I> MakeRow(const Record* record) {
   CComPtr<CComObject<Row>> row;
@@ -56,14 +49,12 @@ void CTrefferVDTag::InitFromWire(const zav::wire::_CTrefferTagVD* row) {
   if (!row) return;
   m_Datum = TextOf(row->Text1);
   m_CPUEinheiten = row->Number1;
-  m_CPUKosten = row->Number2;
+  SetKosten(row->Number2);
   m_ConnectTime = TextOf(row->Text2);
   m_NrOfRecherchen = row->Number4;
-  m_KostenValid = m_CPUKosten != kNoUsageCost;
 }
 HRESULT CTrefferVDTag::get_m_Datum(BSTR* pVal) { return Out(pVal, m_Datum); }
 HRESULT CTrefferVDTag::get_m_CPUEinheiten(LONG* pVal) { return Out(pVal, m_CPUEinheiten); }
-HRESULT CTrefferVDTag::get_m_CPUKosten(LONG* val, LONG* valid) { return Cost(m_CPUKosten, m_KostenValid, val, valid); }
 HRESULT CTrefferVDTag::get_m_ConnectTime(BSTR* pVal) { return Out(pVal, m_ConnectTime); }
 HRESULT CTrefferVDTag::get_m_NrOfRecherchen(LONG* pVal) { return Out(pVal, m_NrOfRecherchen); }
 
@@ -72,26 +63,22 @@ void CTrefferVDDok::InitFromWire(const zav::wire::_CTrefferDokVD* row) {
   m_Artikel = TextOf(row->Text2);
   m_Anzahl = Clamped(row->Number1);
   m_Format = TextOf(row->Text3);
-  m_Kosten = row->Number2;
-  m_KostenValid = m_Kosten != kNoUsageCost;
+  SetKosten(row->Number2);
 }
 HRESULT CTrefferVDDok::get_m_Artikel(BSTR* pVal) { return Out(pVal, m_Artikel); }
 HRESULT CTrefferVDDok::get_m_Anzahl(LONG* pVal) { return Out(pVal, m_Anzahl); }
 HRESULT CTrefferVDDok::get_m_Format(BSTR* pVal) { return Out(pVal, m_Format); }
-HRESULT CTrefferVDDok::get_m_Kosten(LONG* kosten, LONG* valid) { return Cost(m_Kosten, m_KostenValid, kosten, valid); }
 
 void CTrefferVDPEX::InitFromWire(const zav::wire::_CTrefferDokPEXVD* row) {
   if (!row) return;
   m_Datum = TextOf(row->Text);
   m_AnzahlDok = row->Number1;
   m_AnzahlZeilen = Clamped(row->Number2);
-  m_Kosten = row->Number3;
-  m_KostenValid = m_Kosten != kNoUsageCost;
+  SetKosten(row->Number3);
 }
 HRESULT CTrefferVDPEX::get_m_Datum(BSTR* pVal) { return Out(pVal, m_Datum); }
 HRESULT CTrefferVDPEX::get_m_AnzahlDok(LONG* pVal) { return Out(pVal, m_AnzahlDok); }
 HRESULT CTrefferVDPEX::get_m_AnzahlZeilen(LONG* pVal) { return Out(pVal, m_AnzahlZeilen); }
-HRESULT CTrefferVDPEX::get_m_Kosten(LONG* kosten, LONG* valid) { return Cost(m_Kosten, m_KostenValid, kosten, valid); }
 
 HRESULT CSucheVD::get_m_SummeTag(IZavTrefferVDTag** summeTag) { return Held(m_SummeTag, summeTag); }
 HRESULT CSucheVD::get_m_SummeDok(IZavTrefferVDDok** summeDok) { return Held(m_SummeDok, summeDok); }

@@ -8,50 +8,69 @@
 
 #include <vector>
 
-class CTrefferVDTag : public CComObjectRootEx<CComMultiThreadModel>, public IZavTrefferVDTag {
+// What every row has beside its own fields: its cost, which the server may
+// leave out (kNoUsageCost).
+template <class I>
+class CUsageRow : public CComObjectRootEx<CComMultiThreadModel>, public I {
  public:
-  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTrefferVDTag>>;
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<I>>;
+
+ protected:
+  void SetKosten(LONG kosten) {
+    m_Kosten = kosten;
+    m_KostenValid = kosten != kNoUsageCost;
+  }
+  // valid: whether there is a cost; the cost only when there is one.
+  HRESULT KostenOut(LONG* kosten, LONG* valid) const {
+    if (!kosten || !valid) return E_POINTER;
+    *valid = m_KostenValid ? 1 : 0;
+    if (m_KostenValid) *kosten = m_Kosten;
+    return S_OK;
+  }
+
+ private:
+  LONG m_Kosten = 0;
+  bool m_KostenValid = false;
+};
+
+class CTrefferVDTag : public CUsageRow<IZavTrefferVDTag> {
+ public:
   void InitFromWire(const zav::wire::_CTrefferTagVD* row);
   HRESULT get_m_Datum(BSTR* pVal) override;
   HRESULT get_m_CPUEinheiten(LONG* pVal) override;
-  HRESULT get_m_CPUKosten(LONG* val, LONG* valid) override;
+  HRESULT get_m_CPUKosten(LONG* val, LONG* valid) override { return KostenOut(val, valid); }
   HRESULT get_m_ConnectTime(BSTR* pVal) override;
   HRESULT get_m_NrOfRecherchen(LONG* pVal) override;
 
  private:
   CString m_Datum, m_ConnectTime;
-  LONG m_CPUEinheiten = 0, m_CPUKosten = 0, m_NrOfRecherchen = 0;
-  bool m_KostenValid = false;
+  LONG m_CPUEinheiten = 0, m_NrOfRecherchen = 0;
 };
 
-class CTrefferVDDok : public CComObjectRootEx<CComMultiThreadModel>, public IZavTrefferVDDok {
+class CTrefferVDDok : public CUsageRow<IZavTrefferVDDok> {
  public:
-  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTrefferVDDok>>;
   void InitFromWire(const zav::wire::_CTrefferDokVD* row);
   HRESULT get_m_Artikel(BSTR* pVal) override;
   HRESULT get_m_Anzahl(LONG* pVal) override;
   HRESULT get_m_Format(BSTR* pVal) override;
-  HRESULT get_m_Kosten(LONG* kosten, LONG* valid) override;
+  HRESULT get_m_Kosten(LONG* kosten, LONG* valid) override { return KostenOut(kosten, valid); }
 
  private:
   CString m_Artikel, m_Format;
-  LONG m_Anzahl = 0, m_Kosten = 0;
-  bool m_KostenValid = false;
+  LONG m_Anzahl = 0;
 };
 
-class CTrefferVDPEX : public CComObjectRootEx<CComMultiThreadModel>, public IZavTrefferVDPEX {
+class CTrefferVDPEX : public CUsageRow<IZavTrefferVDPEX> {
  public:
-  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTrefferVDPEX>>;
   void InitFromWire(const zav::wire::_CTrefferDokPEXVD* row);
   HRESULT get_m_Datum(BSTR* pVal) override;
   HRESULT get_m_AnzahlDok(LONG* pVal) override;
   HRESULT get_m_AnzahlZeilen(LONG* pVal) override;
-  HRESULT get_m_Kosten(LONG* kosten, LONG* valid) override;
+  HRESULT get_m_Kosten(LONG* kosten, LONG* valid) override { return KostenOut(kosten, valid); }
 
  private:
   CString m_Datum;
-  LONG m_AnzahlDok = 0, m_AnzahlZeilen = 0, m_Kosten = 0;
-  bool m_KostenValid = false;
+  LONG m_AnzahlDok = 0, m_AnzahlZeilen = 0;
 };
 
 class CSucheVD : public CComObjectRootEx<CComMultiThreadModel>, public IZavSucheVD {

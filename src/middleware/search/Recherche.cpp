@@ -231,15 +231,10 @@ HRESULT CRechercheCore::Destroy(ErrorLevel* retVal) {
     if (m_DestroyOnServer) {
       const TemplateSession session = templates.Session();
       USHORT searchInterval = 0, alarmInterval = 0;
-      int rc = 0;
-      RpcErrorStatus status;
-      {
-        const std::unique_lock hold = templates.HoldRecheClient();
-        zav::wire::_CErrorStatus* error = nullptr;
-        rc = zav::trace::Traced_r_DestroyRecherche(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                   m_RechercheId, &searchInterval, &alarmInterval, &error);
-        status = PlainErrorStatus(error);
-      }
+      const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+        return zav::trace::Traced_r_DestroyRecherche(target, client, session.sessionId, m_RechercheId,
+                                                     &searchInterval, &alarmInterval, error);
+      });
       if (templates.CheckError(rc, status, 345, None)) {
         connection.SetRecherchePolling(searchInterval);
         connection.SetAlarmPolling(alarmInterval);
@@ -290,13 +285,16 @@ void CRechercheCore::Release_() {
       if (self(entry)) static_cast<void>(entry.Detach());
     if (m_EraseFromList) std::erase_if(list, [](const CComPtr<IZavSessionNode>& entry) { return !entry; });
     if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
-    if (m_OnServer) {
-      ErrorLevel ignored = None;
-      try {
-        Destroy(&ignored);
-      } catch (...) {
-        // The release goes on whatever the server answered.
-      }
+  }
+  // Listed or not (a clone whose search gave no result, a creation that
+  // failed after its server session was opened), a session that holds a
+  // server session ends it there; without a signed-in user Destroy sends nothing.
+  if (m_pHost && m_OnServer && m_RechercheId != 0) {
+    ErrorLevel ignored = None;
+    try {
+      Destroy(&ignored);
+    } catch (...) {
+      // The release goes on whatever the server answered.
     }
   }
   m_Suchergebnisse.clear();
@@ -306,7 +304,7 @@ void CRechercheCore::Release_() {
 
 bool CRechercheCore::RepairSession() {
   const RepairPlan plan = Repairing();
-  if (!m_pHost || (plan.right && !m_pHost->Permitted(*plan.right))) return false;
+  if (!m_pHost || !RepairPermitted(plan)) return false;
   if (plan.startText) m_pHost->Information(0, plan.startText);
   m_RechercheId = CreateServerRecherche(0);
   m_OnServer = m_RechercheId != 0;

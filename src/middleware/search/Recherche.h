@@ -10,6 +10,7 @@
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/query/RelativeSearchTimes.h"
+#include "middleware/search/HeldClient.h"
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/search/SessionSuche.h"
 #include "middleware/search/WatchThis.h"
@@ -234,6 +235,8 @@ class CRechercheCore : public IZavSessionNode {
     UINT startText = 0, endText = 0;
   };
   virtual RepairPlan Repairing() const { return {}; }
+  // Whether the signed-in user may have the session repaired: the plan's right (none: everyone).
+  virtual bool RepairPermitted(const RepairPlan& plan) { return !plan.right || m_pHost->Permitted(*plan.right); }
   // The release: out of the session list first (a list that holds its
   // sessions has let it go already), then off the server.
   void Release_();
@@ -255,11 +258,14 @@ class CRechercheCore : public IZavSessionNode {
   // its reply (inside `call`); the transport status and the error record.
   template <class Call>
   static std::pair<int, RpcErrorStatus> HeldRecheCall(ITemplateHost& templates, Call&& call) {
-    const std::unique_lock hold = templates.HoldRecheClient();
-    zav::wire::_CErrorStatus* error = nullptr;
-    const int rc = call(templates.Trace(), templates.RecheClient(), &error);
-    return {rc, PlainErrorStatus(error)};
+    return CallHeld(HoldMainClient(templates), std::forward<Call>(call));
   }
+  // The search by a stored template of the user (RechercheRuns.h): run in
+  // this session whatever its state, with a result object of class Result
+  // that takes the stored template; S_OK but for a null suche.
+  template <class Result>
+  HRESULT RunExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType, LONG calledByMainThread,
+                   IZavSuche** suche);
   // body(templates, session) inside a connection operation: E_FAIL without a
   // host or when nobody is signed in; a failure reported (and raised) inside
   // ends it with S_OK, after onFailure.

@@ -5,6 +5,7 @@
 // folder's note, and holds its result object from then on.
 #include "middleware/interfaces/IZavRechercheAblage.h"
 #include "middleware/search/Recherche.h"
+#include "middleware/templates/SuchvorlageKinds.h"
 
 // What a storage-folder session is set up with (the creation, a re-opening, a clone).
 struct AblageSetup {
@@ -54,6 +55,7 @@ class CRechercheAblage : public CRecherche<IZavRechercheAblage> {
   USHORT CreateServerRecherche(int mode) override;
   // A session of the same folder over the given server session, without a result object.
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheAblage>>& clone);
+  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override { return NewSuchvorlageOf<CSuchvorlageAblage>(made); }
 
   CString SessionName() override { return m_AblageName; }
   void FinalRelease();

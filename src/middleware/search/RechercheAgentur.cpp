@@ -51,6 +51,12 @@ HRESULT CRechercheAgentur::DoSuche(IZavSuchvorlageAgentur* vorlage, VorschauType
   return Run(vorlage, wantVorschau, sortType, rechercheTyp, calledByMainThread, errorPos, suche);
 }
 
+// A stored template runs in this session whatever its state, and records no result template.
+HRESULT CRechercheAgentur::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,
+                                       RechercheTyp, LONG calledByMainThread, USHORT*, IZavSuche** suche) {
+  return RunExtSV<CSucheAgentur>(extSuchvorlageId, wantVorschau, sortType, calledByMainThread, suche);
+}
+
 HRESULT CRechercheAgentur::RunOnClone(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau,
                                       SortCriteria sortType, RechercheTyp rechercheTyp, LONG calledByMainThread,
                                       USHORT* errorPos, IZavSuche** suche) {
@@ -60,21 +66,13 @@ HRESULT CRechercheAgentur::RunOnClone(IZavSuchvorlageAgentur* vorlage, VorschauT
 }
 
 HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau, SortCriteria sortType,
-                               RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
-                               IZavSuche** suche) {
+                               RechercheTyp rechercheTyp, LONG, USHORT* errorPos, IZavSuche** suche) {
   m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
   if (!m_pHost) return S_OK;
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
-  CComPtr<CComObject<CSucheAgentur>> result;
-  bool begun = false, listLocked = false;
-  auto cleanUp = [&] {
-    if (begun) connection.EndOperation();
-    if (listLocked) connection.m_PollEventList.UnlockList(&connection.m_Log);
-  };
   try {
-    connection.BeginOperation(false);
-    begun = true;
+    const COperationScope operation(connection);
     auto* source = dynamic_cast<CSuchvorlageAgentur*>(vorlage);
     if (!source) throw pre_exception();
     CCallArena arena;
@@ -84,63 +82,49 @@ HRESULT CRechercheAgentur::Run(IZavSuchvorlageAgentur* vorlage, VorschauType wan
       ReportString(templates, 316, StopOp);
     m_PollingInterval = m_pHost->PollingIntervalSetting();
     connection.m_SearchInProgress = m_RechercheId;
-    listLocked = connection.m_PollEventList.LockList(&connection.m_Log);
+    const CPollListScope listLock(connection);
     connection.m_Canceled = 0;
 
     DWORD count = 0;
-    zav::wire::_CSuchzeit* period = nullptr;
-    char16_t* suggested = nullptr;
     USHORT position = 0;
     USHORT interval = m_PollingInterval;
-    int rc = 0;
-    RpcErrorStatus status;
     CString suggestedQuery;
-    CReplyPeriod periodCopy;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_DoRechercheAgentur(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                   m_RechercheId, static_cast<USHORT>(rechercheTyp), 0, u"", &record,
-                                                   static_cast<USHORT>(sortType), u"", 0, 1, &count, &period,
-                                                   &suggested, &position, &interval, &error);
-      status = PlainErrorStatus(error);
+    CReplyPeriod period;
+    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+      zav::wire::_CSuchzeit* range = nullptr;
+      char16_t* suggested = nullptr;
+      const int called = zav::trace::Traced_r_DoRechercheAgentur(
+          target, client, session.sessionId, m_RechercheId, static_cast<USHORT>(rechercheTyp), 0, u"", &record,
+          static_cast<USHORT>(sortType), u"", 0, 1, &count, &range, &suggested, &position, &interval, error);
       if (suggested) suggestedQuery = CString(suggested);
-      periodCopy.Take(period);
-    }
+      period.Take(range);
+      return called;
+    });
     if (errorPos) *errorPos = position;
     m_PollingInterval = interval;
-    (void)calledByMainThread; // the connection's error events carry no thread flag here
-    if (!templates.CheckError(rc, status, 339, None)) {
-      cleanUp();
-      return S_OK;
-    }
-    if (connection.m_Canceled) {
-      ReportString(templates, 350, Abort);
-      cleanUp();
-      return S_OK;
-    }
+    // The connection's error events carry no thread flag here: calledByMainThread changes nothing.
+    if (!templates.CheckError(rc, status, 339, None)) return S_OK;
+    if (RunCancelled(templates, connection)) return S_OK;
     SchedulePolling(false);
     if (!suggestedQuery.IsEmpty()) source->m_SuggestedQuery = suggestedQuery;
+    CComPtr<CComObject<CSucheAgentur>> result;
     if (FAILED(zav::com::MakeObject(result))) {
       ReportString(templates, 301, StopOp);
-      cleanUp();
       return S_OK;
     }
     AdoptResult(*result);
     CComPtr<CComObject<CSuchvorlageAgentur>> copy;
     if (FAILED(zav::com::MakeObject(copy))) {
       ReportString(templates, 319, StopOp);
-      cleanUp();
       return S_OK;
     }
     source->CopyTo(*copy);
     AddSuchergebnis(copy->Self(), ClampHitCount(count));
-    HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, periodCopy.Get(), suche);
+    HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, period.Get(), suche);
   } catch (const rpc_exception&) {
     ForgetSuche(m_pSuche);
     *suche = nullptr;
   }
-  cleanUp();
   return S_OK;
 }
 

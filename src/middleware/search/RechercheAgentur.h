@@ -12,6 +12,9 @@ class CRechercheAgentur : public CRecherche<IZavRechercheAgentur> {
   HRESULT DoDisplay(IZavSuchvorlageAgentur* suchvorlage, USHORT* errorPos, IZavDisplay** display) override;
   HRESULT DoSuche(IZavSuchvorlageAgentur* vorlage, VorschauType wantVorschau, SortCriteria sortType,
                   RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche) override;
+  HRESULT DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,
+                       RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos,
+                       IZavSuche** suche) override;
   HRESULT get_m_MetaressortGruppenName(BSTR* pVal) override;
   HRESULT get_m_ServiceMeldungGruppenName(BSTR* pVal) override;
 

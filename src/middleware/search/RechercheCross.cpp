@@ -20,25 +20,10 @@ namespace {
 constexpr const char16_t* kSemanticOwner = u"davazodavevaro";
 
 // The research client of a call: the main one, or in mode 1 (a parallel
-// search) the connection's client of parallel searches, held for the call.
-struct CrossClient {
-  COvRecheClient* client = nullptr;
-  zav::trace::TraceTarget target;
-  std::unique_lock<std::mutex> hold;
-};
-
-CrossClient ClientFor(ISearchSessionHost& host, int mode) {
-  ITemplateHost& templates = host.Templates();
-  if (mode == 1) {
-    CConnection& connection = host.Connection();
-    if (IRecheProcedures* parallel = connection.m_Clients.research[5].get())
-      if (COvRecheClient* client = parallel->Generated()) {
-        zav::trace::TraceTarget target = templates.Trace();
-        target.kind = RpcClientParallel;
-        return {client, target, connection.HoldClient(&parallel->Client())};
-      }
-  }
-  return {templates.RecheClient(), templates.Trace(), templates.HoldRecheClient()};
+// search) the connection's client of parallel searches.
+HeldClient ClientFor(ISearchSessionHost& host, int mode) {
+  if (mode == 1) return HoldResearchClient(host, 5, RpcClientParallel, CConnection::kParallelOpen);
+  return HoldMainClient(host.Templates());
 }
 
 CComPtr<CComObject<CSuchzeit>> RelativeTime(const char16_t* keyword) {
@@ -104,13 +89,9 @@ HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, Vorsch
   if (!m_pHost) return S_OK;
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
-  bool begun = false;
   try {
     // A parallel search runs beside another: it is no operation of its own.
-    if (mode != 1) {
-      connection.BeginOperation(false);
-      begun = true;
-    }
+    const COperationScope operation(connection, mode != 1);
     auto* source = dynamic_cast<CSuchvorlageCross*>(vorlage);
     if (!source) throw pre_exception();
     CCallArena arena;
@@ -124,56 +105,46 @@ HRESULT CRechercheCross::RunHere(int mode, IZavSuchvorlageCross* vorlage, Vorsch
     DWORD count = 0;
     USHORT position = 0;
     USHORT interval = m_PollingInterval;
-    int rc = 0;
-    RpcErrorStatus status;
     std::optional<CString> didYouMean;
     CReplyPeriod period;
-    {
-      CrossClient call = ClientFor(*m_pHost, mode);
+    const auto [rc, status] = CallHeld(ClientFor(*m_pHost, mode), [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CSuchzeit* replyPeriod = nullptr;
       char16_t* suggested = nullptr;
       zav::wire::_CNumericalFieldStatistic* statistics = nullptr; // only traced
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_DoRechercheCrossRe(
-          call.target, call.client, session.sessionId, m_RechercheId, static_cast<USHORT>(rechercheTyp), 0, u"",
-          &record, static_cast<USHORT>(sortType), u"", nullptr, 2, 0, u"", 0, 1, &count, &replyPeriod, &suggested,
-          &statistics, &position, &interval, &error);
-      status = PlainErrorStatus(error);
+      const int called = zav::trace::Traced_r_DoRechercheCrossRe(
+          target, client, session.sessionId, m_RechercheId, static_cast<USHORT>(rechercheTyp), 0, u"", &record,
+          static_cast<USHORT>(sortType), u"", nullptr, 2, 0, u"", 0, 1, &count, &replyPeriod, &suggested,
+          &statistics, &position, &interval, error);
       if (suggested) didYouMean = CString(suggested);
       period.Take(replyPeriod);
-    }
+      return called;
+    });
     if (errorPos) *errorPos = position;
     m_PollingInterval = interval;
-    if (templates.CheckError(rc, status, 347, None)) {
-      if (connection.m_Canceled) {
-        ReportString(templates, 350, Abort);
-      } else {
-        SchedulePolling(true);
-        if (didYouMean) source->m_SuggestedQuery = *didYouMean;
-        CComPtr<CComObject<CSuchvorlageCross>> copy;
-        CComPtr<CComObject<CSucheCross>> result;
-        if (FAILED(zav::com::MakeObject(copy))) {
-          ReportString(templates, 331, StopOp);
-        } else {
-          // The copy must not load the filters from the server.
-          copy->m_AlarmfilterLoaded = 1;
-          copy->m_DigestfilterLoaded = 1;
-          source->CopyTo(*copy);
-          AddSuchergebnis(copy->Self(), ClampHitCount(count));
-          if (FAILED(zav::com::MakeObject(result))) {
-            ReportString(templates, 320, StopOp);
-          } else {
-            AdoptResult(*result);
-            HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, period.Get(), suche);
-          }
-        }
-      }
+    if (!templates.CheckError(rc, status, 347, None) || RunCancelled(templates, connection)) return S_OK;
+    SchedulePolling(true);
+    if (didYouMean) source->m_SuggestedQuery = *didYouMean;
+    CComPtr<CComObject<CSuchvorlageCross>> copy;
+    if (FAILED(zav::com::MakeObject(copy))) {
+      ReportString(templates, 331, StopOp);
+      return S_OK;
     }
+    // The copy must not load the filters from the server.
+    copy->m_AlarmfilterLoaded = 1;
+    copy->m_DigestfilterLoaded = 1;
+    source->CopyTo(*copy);
+    AddSuchergebnis(copy->Self(), ClampHitCount(count));
+    CComPtr<CComObject<CSucheCross>> result;
+    if (FAILED(zav::com::MakeObject(result))) {
+      ReportString(templates, 320, StopOp);
+      return S_OK;
+    }
+    AdoptResult(*result);
+    HandOutResult(*result, copy->Self(), count, wantVorschau, sortType, period.Get(), suche);
   } catch (const std::exception&) {
     // Reported where it arose (any other failure still ends the operation);
     // the result goes back as far as it got.
   }
-  if (begun) connection.EndOperation();
   return S_OK;
 }
 
@@ -182,31 +153,18 @@ USHORT CRechercheCross::CreateServerRecherche(int mode) {
   try {
     ITemplateHost& templates = m_pHost->Templates();
     const TemplateSession session = templates.Session();
+    HeldClient held = ClientFor(*m_pHost, mode);
+    held.target.startText = u"r_CreateRechercheCrossRe ";
     USHORT id = 0;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      CrossClient call = ClientFor(*m_pHost, mode);
-      call.target.startText = u"r_CreateRechercheCrossRe ";
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_CreateRechercheCrossRe(call.target, call.client, session.sessionId,
-                                                       m_Kostenstelle.c_str(), &id, &error);
-      status = PlainErrorStatus(error);
-    }
+    const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
+      return zav::trace::Traced_r_CreateRechercheCrossRe(target, client, session.sessionId, m_Kostenstelle.c_str(),
+                                                         &id, error);
+    });
     if (!templates.CheckError(rc, status, 347, None)) return 0;
     return id;
   } catch (const std::exception&) {
     return 0;
   }
-}
-
-bool CRechercheCross::RepairRecherche() {
-  if (!m_pHost || !m_pHost->CrossPermitted()) return false;
-  m_pHost->Information(0, 506);
-  m_RechercheId = CreateServerRecherche(0);
-  m_pHost->Information(100, 507);
-  m_OnServer = m_RechercheId != 0;
-  return m_RechercheId != 0;
 }
 
 // --- follow-up searches ------------------------------------------------------------------------
@@ -379,65 +337,6 @@ HRESULT CRechercheCross::DoSucheLookup(BSTR name, IZavQuelle* pQuelle, VorschauT
 // --- the search by a stored template --------------------------------------------------------------
 
 HRESULT CRechercheCross::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,
-                                      RechercheTyp, LONG, USHORT*, IZavSuche** suche) {
-  if (!suche) return E_POINTER;
-  *suche = nullptr;
-  if (!m_pHost) return S_OK;
-  const CString id = zavnet::View(extSuchvorlageId);
-  CConnection& connection = m_pHost->Connection();
-  ITemplateHost& templates = m_pHost->Templates();
-  bool begun = false, listLocked = false;
-  CComPtr<CComObject<CSucheCross>> result;
-  try {
-    connection.BeginOperation(false);
-    begun = true;
-    m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
-    m_PollingInterval = m_pHost->PollingIntervalSetting();
-    connection.m_SearchInProgress = m_RechercheId;
-    listLocked = connection.m_PollEventList.LockList(&connection.m_Log);
-    const TemplateSession session = templates.Session();
-    DWORD count = 0;
-    USHORT interval = m_PollingInterval;
-    int rc = 0;
-    RpcErrorStatus status;
-    CReplyPeriod period;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CSuchzeit* replyPeriod = nullptr;
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_DoRechercheExtSV(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                 m_RechercheId, id.c_str(), session.userName.c_str(),
-                                                 static_cast<USHORT>(sortType), u"", 0, 1, &count, &replyPeriod,
-                                                 &interval, &error);
-      status = PlainErrorStatus(error);
-      period.Take(replyPeriod);
-    }
-    m_PollingInterval = interval;
-    if (templates.CheckError(rc, status, 514, None)) {
-      if (connection.m_Canceled) {
-        ReportString(templates, 350, Abort);
-      } else {
-        SchedulePolling(!listLocked);
-        if (FAILED(zav::com::MakeObject(result))) {
-          ReportString(templates, 515, StopOp);
-        } else {
-          AdoptResult(*result);
-          HandOutResult(*result, nullptr, count, wantVorschau, sortType, period.Get(), suche);
-          // The stored template joins the result; its load's outcome is not judged.
-          if (!result->Suchvorlage()) {
-            CComPtr<IZavSuchvorlage> stored;
-            MakeExtSuchvorlage(stored, id);
-            if (stored) result->SetSuchvorlage(stored);
-          }
-        }
-      }
-    }
-  } catch (const std::exception&) {
-    if (result) ForgetSuche(result.get());
-    if (*suche) (*suche)->Release();
-    *suche = nullptr;
-  }
-  if (begun) connection.EndOperation();
-  if (listLocked) connection.m_PollEventList.UnlockList(&connection.m_Log);
-  return S_OK;
+                                      RechercheTyp, LONG calledByMainThread, USHORT*, IZavSuche** suche) {
+  return RunExtSV<CSucheCross>(extSuchvorlageId, wantVorschau, sortType, calledByMainThread, suche);
 }

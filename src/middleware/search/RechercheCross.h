@@ -49,13 +49,14 @@ class CRechercheCross : public CRecherche<IZavRechercheCross> {
   USHORT CreateServerRecherche(int mode) override;
   HRESULT RunSearch(int mode, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau, SortCriteria sortType,
                     RechercheTyp rechercheTyp, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
-  // After a re-established connection: a new server session; false without any cross product.
-  bool RepairRecherche();
-  // The connection's repair reaches it through the common session interface.
-  bool RepairSession() override { return RepairRecherche(); }
 
   // Days the top-terms search looks back.
   static constexpr LONG kTopBegriffePeriodDays = 1;
+
+ protected:
+  // After a repaired connection the session opens again, with any of the three cross products.
+  RepairPlan Repairing() const override { return {std::nullopt, 506, 507}; }
+  bool RepairPermitted(const RepairPlan&) override { return m_pHost->CrossPermitted(); }
 
  private:
   HRESULT RunHere(int mode, IZavSuchvorlageCross* vorlage, VorschauType wantVorschau, SortCriteria sortType,

@@ -6,6 +6,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/CrossFollowUp.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/common/ModuleUtilities.h"
@@ -97,10 +98,8 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
   if (!m_pHost) return S_OK;
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
-  bool begun = false;
   try {
-    connection.BeginOperation(false);
-    begun = true;
+    const COperationScope operation(connection);
     connection.m_SearchInProgress = m_RechercheId;
     std::vector<CString> restricted;
     const std::vector<ExpertValue> values = ExpertValuesToSend(restricted);
@@ -120,38 +119,26 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
     const TemplateSession session = templates.Session();
     const CString term = zavnet::View(suchbegriff);
     DWORD count = 0;
-    BYTE flag = 0;
-    int rc = 0;
-    RpcErrorStatus status;
     CReplyPeriod period;
     std::vector<ReplyField> replyFields;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
+    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CStruktFelderWerteAnzahl* fields = nullptr;
       zav::wire::_CSuchzeit* range = nullptr;
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_DoRechercheFieldGroups(
-          templates.Trace(), templates.RecheClient(), session.sessionId, m_RechercheId, group.c_str(), term.c_str(),
-          head, static_cast<WORD>(sortType), u"", 0, 1, &fields, &count, &range, &flag, &error);
-      status = PlainErrorStatus(error);
+      BYTE flag = 0; // only traced
+      const int called = zav::trace::Traced_r_DoRechercheFieldGroups(
+          target, client, session.sessionId, m_RechercheId, group.c_str(), term.c_str(), head,
+          static_cast<WORD>(sortType), u"", 0, 1, &fields, &count, &range, &flag, error);
       period.Take(range);
-      if (rc == 0) replyFields = CopyFields(fields);
-    }
-    if (!connection.CheckError(rc, &status, 224, true, None, calledByMainThread != 0)) {
-      connection.EndOperation();
-      return S_OK;
-    }
-    if (connection.m_Canceled) {
-      ReportString(templates, 350, Abort);
-      connection.EndOperation();
-      return S_OK;
-    }
+      if (called == 0) replyFields = CopyFields(fields);
+      return called;
+    });
+    if (!connection.CheckError(rc, &status, 224, true, None, calledByMainThread != 0)) return S_OK;
+    if (RunCancelled(templates, connection)) return S_OK;
     MergeDynamicFields(replyFields, restricted);
     if (!m_SucheRef) {
       CComPtr<CComObject<CSucheAgentur>> made;
       if (FAILED(zav::com::MakeObject(made))) {
         ReportString(templates, 320, StopOp);
-        connection.EndOperation();
         return S_OK;
       }
       m_SucheRef = static_cast<IZavSuche*>(made.get());
@@ -163,7 +150,6 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
   } catch (const rpc_exception&) {
     *suche = nullptr;
   }
-  if (begun) connection.EndOperation();
   return S_OK;
 }
 
@@ -184,19 +170,15 @@ bool CRechercheFieldGroups::LoadFieldGroupNames() {
     begun = true;
     const TemplateSession session = templates.Session();
     std::vector<CString> names;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
+    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CTextList* list = nullptr;
-      zav::wire::_CErrorStatus* error = nullptr;
-      zav::trace::TraceTarget target = templates.Trace();
-      target.end = zav::trace::TraceEndWord::Stop;
-      rc = zav::trace::Traced_r_GetFieldGroupNames(target, templates.RecheClient(), session.sessionId, &list, &error);
-      status = PlainErrorStatus(error);
-      for (const auto* node = list; rc == 0 && node; node = node->pNext)
+      zav::trace::TraceTarget stopped = target;
+      stopped.end = zav::trace::TraceEndWord::Stop;
+      const int called = zav::trace::Traced_r_GetFieldGroupNames(stopped, client, session.sessionId, &list, error);
+      for (const auto* node = list; called == 0 && node; node = node->pNext)
         names.push_back(node->Text ? CString(node->Text) : CString());
-    }
+      return called;
+    });
     if (templates.CheckError(rc, status, 223, None)) {
       m_Names = std::move(names);
       m_NamesLoaded = true;
@@ -240,15 +222,10 @@ USHORT CRechercheFieldGroups::CreateServerRecherche(int) {
   return CreateServerRechercheCall(m_pHost, m_Kostenstelle, 347, &zav::trace::Traced_r_CreateRechercheCrossRe).id;
 }
 
-HRESULT CRechercheFieldGroups::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheFieldGroups>>& clone) {
-  return CloneAs(rechercheId, clone);
+HRESULT CRechercheFieldGroups::MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out) {
+  return MakeCrossFollowUp(*this, rechercheId, out);
 }
 
-bool CRechercheFieldGroups::Repair(bool permitted, const RepairNotice& inform) {
-  if (!permitted || !m_pHost) return false;
-  if (inform) inform(0, 510);
-  m_RechercheId = CreateServerRecherche(0);
-  m_OnServer = m_RechercheId != 0;
-  if (inform) inform(100, 511);
-  return m_RechercheId != 0;
+HRESULT CRechercheFieldGroups::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheFieldGroups>>& clone) {
+  return CloneAs(rechercheId, clone);
 }

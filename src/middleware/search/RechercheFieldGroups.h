@@ -8,6 +8,7 @@
 #include "middleware/interfaces/IZavRechercheFieldGroups.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/search/SessionCalls.h"
+#include "middleware/templates/SuchvorlageKinds.h"
 
 #include <vector>
 
@@ -20,15 +21,16 @@ class CRechercheFieldGroups : public CRecherche<IZavRechercheFieldGroups> {
   HRESULT get_m_NrOfDynamicDBEntries(LONG* val) override;
   HRESULT get_m_DynamicDBEntry(LONG index, IZavDBEntry** val) override;
   HRESULT FreeSuche() override;
+  // Its templates and favourites are the cross family's.
+  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override { return NewSuchvorlageOf<CSuchvorlageCross>(made); }
 
   // Opens a cross session on the server (field groups are searched in one): its id, 0 on failure.
   USHORT CreateServerRecherche(int mode) override;
   // A new session of the kind over the given server session, with this one's
   // lists; its field-group members start empty.
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheFieldGroups>>& clone);
-  // After a re-established connection: a new server session, announced
-  // through inform; false without the field-group right.
-  bool Repair(bool permitted, const RepairNotice& inform);
+  // The cross session of a follow-up search, over the given server session with this one's lists.
+  HRESULT MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out);
 
   // The expert values sent to the server with their field names noted (what the search restricted).
   std::vector<ExpertValue> ExpertValuesToSend(std::vector<CString>& restricted) const;

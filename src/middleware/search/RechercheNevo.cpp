@@ -7,6 +7,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/CrossFollowUp.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/templates/SuchvorlageKinds.h"
@@ -92,70 +93,58 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
   if (!m_pHost) return E_FAIL;
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
-  // A call from a worker thread runs outside the connection's operations.
+  // A call from a worker thread runs outside the connection's operations, on
+  // the connection's client for calls from other threads.
   const bool foreground = calledByMainThread != 0;
-  bool begun = false;
-  HRESULT result = S_OK;
   try {
-    if (foreground) {
-      connection.BeginOperation(false);
-      begun = true;
-    }
+    const COperationScope operation(connection, foreground);
     InitAblage(false);
     connection.m_SearchInProgress = m_RechercheId;
     const TemplateSession session = templates.Session();
     USHORT newId = 0, position = 0, interval = m_PollingInterval;
     DWORD count = 0;
-    int rc = 0;
-    RpcErrorStatus status;
     CReplyPeriod period;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
+    HeldClient held = foreground ? HoldMainClient(templates) : HoldOtherThreadsClient(*m_pHost);
+    const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CSuchzeit* range = nullptr;
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_DoRechercheNevo(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                m_RechercheId, category, term.c_str(),
-                                                static_cast<WORD>(stemming != 0 ? 1 : 0), static_cast<WORD>(sortType),
-                                                u"", 0, 1, &newId, &count, &range, &position, &interval, &error);
-      status = PlainErrorStatus(error);
+      const int called = zav::trace::Traced_r_DoRechercheNevo(
+          target, client, session.sessionId, m_RechercheId, category, term.c_str(),
+          static_cast<WORD>(stemming != 0 ? 1 : 0), static_cast<WORD>(sortType), u"", 0, 1, &newId, &count, &range,
+          &position, &interval, error);
       period.Take(range);
-    }
+      return called;
+    });
     if (errorPos) *errorPos = position;
-    if (connection.CheckError(rc, &status, 421, true, None, foreground)) {
-      m_PollingInterval = interval;
-      m_RechercheId = newId;
-      if (connection.m_Canceled) {
-        ReportString(templates, 350, Abort);
-      } else {
-        CComPtr<CComObject<CSuchvorlageCross>> vorlage;
-        if (FAILED(zav::com::MakeObject(vorlage))) {
-          ReportString(templates, 331, StopOp);
-        } else {
-          // The result's template is complete as it is: it never loads from the server.
-          vorlage->MarkLoaded();
-          AddSuchergebnis(vorlage->Self(), ClampHitCount(count));
-          CComPtr<CComObject<CSucheAgentur>> list;
-          if (FAILED(zav::com::MakeObject(list))) {
-            ReportString(templates, 430, StopOp);
-          } else {
-            list->SetHost(m_pHost, m_RechercheId);
-            list->Init(Self(), vorlage->Self(), ClampHitCount(count), Vorschau, sortType);
-            list->SetPeriod(period.Get());
-            // The creation's reference goes to the caller; the session keeps a pointer.
-            SetList(list.get(), false);
-            *suche = static_cast<IZavSuche*>(list.get());
-            list->AddRef();
-          }
-        }
-      }
+    if (!connection.CheckError(rc, &status, 421, true, None, foreground)) return S_OK;
+    m_PollingInterval = interval;
+    m_RechercheId = newId;
+    if (RunCancelled(templates, connection)) return S_OK;
+    CComPtr<CComObject<CSuchvorlageCross>> vorlage;
+    if (FAILED(zav::com::MakeObject(vorlage))) {
+      ReportString(templates, 331, StopOp);
+      return S_OK;
     }
+    // The result's template is complete as it is: it never loads from the server.
+    vorlage->MarkLoaded();
+    AddSuchergebnis(vorlage->Self(), ClampHitCount(count));
+    CComPtr<CComObject<CSucheAgentur>> list;
+    if (FAILED(zav::com::MakeObject(list))) {
+      ReportString(templates, 430, StopOp);
+      return S_OK;
+    }
+    list->SetHost(m_pHost, m_RechercheId);
+    list->Init(Self(), vorlage->Self(), ClampHitCount(count), Vorschau, sortType);
+    list->SetPeriod(period.Get());
+    // The creation's reference goes to the caller; the session keeps a pointer.
+    SetList(list.get(), false);
+    *suche = static_cast<IZavSuche*>(list.get());
+    list->AddRef();
   } catch (const pre_exception&) {
-    result = E_FAIL;
+    return E_FAIL;
   } catch (const rpc_exception&) {
     *suche = nullptr;
   }
-  if (begun) connection.EndOperation();
-  return result;
+  return S_OK;
 }
 
 bool CRechercheNevo::InitAblage(bool force) {
@@ -168,21 +157,16 @@ bool CRechercheNevo::InitAblage(bool force) {
     const bool user = m_AblageTyp == kUserAblage;
     const char16_t* name = user ? u"r_InitUserAblage" : u"r_InitNevoAblage";
     const std::u16string endText = std::u16string(name) + u"\n";
-    zav::trace::TraceTarget target = templates.Trace();
-    target.end = zav::trace::TraceEndWord::StopCapital;
-    target.endText = endText.c_str();
+    // The poller reads its lists on a research client of its own.
+    const bool poller = connection.m_PollerThreadId.load() == GetCurrentThreadId();
+    HeldClient held = poller ? HoldResearchClient(*m_pHost, 4, RpcClientPoller) : HoldMainClient(templates);
+    held.target.end = zav::trace::TraceEndWord::StopCapital;
+    held.target.endText = endText.c_str();
     DWORD count = 0;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = user ? zav::trace::Traced_r_InitUserAblage(target, templates.RecheClient(), session.sessionId,
-                                                      m_RechercheId, &count, &error)
-                : zav::trace::Traced_r_InitNevoAblage(target, templates.RecheClient(), session.sessionId,
-                                                      m_RechercheId, &count, &error);
-      status = PlainErrorStatus(error);
-    }
+    const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
+      const auto procedure = user ? &zav::trace::Traced_r_InitUserAblage : &zav::trace::Traced_r_InitNevoAblage;
+      return procedure(target, client, session.sessionId, m_RechercheId, &count, error);
+    });
     if (connection.CheckError(rc, &status, user ? 447 : 448, true, None, TRUE)) {
       m_AblageInitialised = true;
       if (CSucheAgentur* list = MergedList())
@@ -194,10 +178,16 @@ bool CRechercheNevo::InitAblage(bool force) {
   return m_AblageInitialised;
 }
 
-USHORT CRechercheNevo::CreateServerRecherche(int) {
-  const ServerRechercheCall call = CreateServerRechercheCall(
-      m_pHost, m_Kostenstelle, 347, &zav::trace::Traced_r_CreateRechercheCrossRe, u"r_CreateRechercheCrossRe ");
+// Mode 1 is a call from another thread, on the connection's client for such calls.
+USHORT CRechercheNevo::CreateServerRecherche(int mode) {
+  const ServerRechercheCall call =
+      CreateServerRechercheCall(m_pHost, m_Kostenstelle, 347, &zav::trace::Traced_r_CreateRechercheCrossRe,
+                                u"r_CreateRechercheCrossRe ", mode == 1);
   return call.judged ? call.id : 0;
+}
+
+HRESULT CRechercheNevo::MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out) {
+  return MakeCrossFollowUp(*this, rechercheId, out);
 }
 
 HRESULT CRechercheNevo::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheNevo>>& clone) {

@@ -6,6 +6,7 @@
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/search/SessionSuche.h"
+#include "middleware/templates/SuchvorlageKinds.h"
 
 // Storage types: a user storage is initialised through the main connection,
 // a monitoring storage through the monitoring connection.
@@ -44,6 +45,8 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   // Opens a cross session on the server; its id, 0 on failure.
   USHORT CreateServerRecherche(int mode) override;
   HRESULT Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheNevo>>& clone);
+  // The cross session of an image or meta follow-up search, over the given server session.
+  HRESULT MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out);
   // Initialises the storage on the server once, or again when forced; the initialised flag.
   bool InitAblage(bool force);
   // Lets the merged list go (the session's reference when it holds one).
@@ -60,6 +63,8 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
 
   // --- IZavSessionNode
   CString SessionName() override { return m_Name; }
+  // Monitoring searches take cross templates.
+  HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) override { return NewSuchvorlageOf<CSuchvorlageCross>(made); }
 
   CString m_Name;
   LONG m_AblageTyp = kNevoAblage;

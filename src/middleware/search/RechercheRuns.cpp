@@ -3,6 +3,24 @@
 
 #include <new>
 
+HeldClient HoldResearchClient(ISearchSessionHost& host, std::size_t index, RpcClientKind kind, int openFlag) {
+  ITemplateHost& templates = host.Templates();
+  CConnection& connection = host.Connection();
+  const bool open = openFlag < 0 || connection.m_ClientOpen[static_cast<std::size_t>(openFlag)] != 0;
+  if (open && index < connection.m_Clients.research.size())
+    if (IRecheProcedures* other = connection.m_Clients.research[index].get())
+      if (COvRecheClient* client = other->Generated()) {
+        zav::trace::TraceTarget target = templates.Trace();
+        target.kind = kind;
+        return {client, target, connection.HoldClient(&other->Client())};
+      }
+  return HoldMainClient(templates);
+}
+
+HeldClient HoldOtherThreadsClient(ISearchSessionHost& host) {
+  return HoldResearchClient(host, 3, RpcClientZorbList, CConnection::kRS3Open);
+}
+
 void CReplyPeriod::Take(const zav::wire::_CSuchzeit* period) {
   m_Present = period != nullptr;
   if (!period) return;

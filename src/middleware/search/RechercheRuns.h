@@ -10,7 +10,9 @@
 #include "middleware/templates/CallArena.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <utility>
 
 // The hit count is unsigned on the wire; the sessions count signed.
 inline LONG ClampHitCount(DWORD count) { return static_cast<LONG>(std::min<DWORD>(count, 0x7FFFFFFF)); }
@@ -18,6 +20,51 @@ inline LONG ClampHitCount(DWORD count) { return static_cast<LONG>(std::min<DWORD
 // A failure the session found itself, by its string id.
 inline void ReportString(ITemplateHost& host, UINT stringId, ErrorLevel level) {
   host.ReportError(zavnet::LoadResString(stringId), level);
+}
+
+// The connection operation a search runs in: begun here when `begin` (a
+// refusal throws before anything is held) and ended on every way out.
+class COperationScope {
+ public:
+  COperationScope(CConnection& connection, bool begin = true) : m_Connection(connection) {
+    if (!begin) return;
+    connection.BeginOperation(false);
+    m_Begun = true;
+  }
+  ~COperationScope() {
+    if (m_Begun) m_Connection.EndOperation();
+  }
+  COperationScope(const COperationScope&) = delete;
+  COperationScope& operator=(const COperationScope&) = delete;
+
+ private:
+  CConnection& m_Connection;
+  bool m_Begun = false;
+};
+
+// The poll-event list held from before a search's call to its end; a lock
+// not granted in time is neither held nor given back.
+class CPollListScope {
+ public:
+  explicit CPollListScope(CConnection& connection)
+      : m_Connection(connection), m_Locked(connection.m_PollEventList.LockList(&connection.m_Log)) {}
+  ~CPollListScope() {
+    if (m_Locked) m_Connection.m_PollEventList.UnlockList(&m_Connection.m_Log);
+  }
+  bool Locked() const { return m_Locked; }
+  CPollListScope(const CPollListScope&) = delete;
+  CPollListScope& operator=(const CPollListScope&) = delete;
+
+ private:
+  CConnection& m_Connection;
+  bool m_Locked;
+};
+
+// True (and reported at level Abort) when the user cancelled while the call ran.
+inline bool RunCancelled(ITemplateHost& templates, CConnection& connection) {
+  if (!connection.m_Canceled) return false;
+  ReportString(templates, 350, Abort);
+  return true;
 }
 
 // A reply's period: the reply is the client's only until its next call, so
@@ -40,7 +87,8 @@ class CReplyPeriod {
 // The server session of a session is spent on its first search: a further
 // run goes on a clone over a new server session (made in `mode`), which hangs
 // off the chain's first session and joins the connection's list once its
-// search gave a result. `run` runs the search in the clone. With
+// search gave a result; one without a result ends its server session when
+// it goes. `run` runs the search in the clone. With
 // newServerSession false the clone searches under the session's own id (the
 // monitoring storages keep theirs).
 template <class Kind, class Run>
@@ -58,10 +106,67 @@ HRESULT RunOnNewClone(Kind& self, int mode, IZavSuche** suche, Run&& run, bool n
     const HRESULT hr = run(static_cast<Kind&>(*clone));
     // The result object keeps the clone alive; the list knows it while it lives.
     if (clone->m_pSuche) self.AdoptIntoList(*clone);
+    // A clone without a result goes with its release, and its server session
+    // with it, unless that is still the one it shares with this session.
+    else if (clone->m_RechercheId == self.m_RechercheId) clone->m_OnServer = false;
     return hr;
   } catch (const std::exception&) {
     if (*suche) (*suche)->Release();
     *suche = nullptr;
     return S_OK;
   }
+}
+
+template <class Result>
+HRESULT CRechercheCore::RunExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,
+                                 LONG calledByMainThread, IZavSuche** suche) {
+  if (!suche) return E_POINTER;
+  *suche = nullptr;
+  const CString id = zavnet::View(extSuchvorlageId);
+  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
+  if (!m_pHost) return S_OK;
+  CConnection& connection = m_pHost->Connection();
+  ITemplateHost& templates = m_pHost->Templates();
+  CComPtr<CComObject<Result>> result;
+  try {
+    const COperationScope operation(connection);
+    m_PollingInterval = m_pHost->PollingIntervalSetting();
+    connection.m_SearchInProgress = m_RechercheId;
+    const CPollListScope listLock(connection);
+    const TemplateSession session = templates.Session();
+    DWORD count = 0;
+    USHORT interval = m_PollingInterval;
+    CReplyPeriod period;
+    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
+      zav::wire::_CSuchzeit* range = nullptr;
+      const int called = zav::trace::Traced_r_DoRechercheExtSV(target, client, session.sessionId, m_RechercheId,
+                                                               id.c_str(), session.userName.c_str(),
+                                                               static_cast<USHORT>(sortType), u"", 0, 1, &count,
+                                                               &range, &interval, error);
+      period.Take(range);
+      return called;
+    });
+    m_PollingInterval = interval;
+    if (!connection.CheckError(rc, &status, 514, true, None, calledByMainThread != 0)) return S_OK;
+    if (RunCancelled(templates, connection)) return S_OK;
+    // Under the list lock when it was granted; else the event takes it itself.
+    SchedulePolling(!listLock.Locked());
+    if (FAILED(zav::com::MakeObject(result))) {
+      ReportString(templates, 515, StopOp);
+      return S_OK;
+    }
+    AdoptResult(*result);
+    HandOutResult(*result, nullptr, count, wantVorschau, sortType, period.Get(), suche);
+    // The stored template joins the result, loaded from the server; its load's outcome is not judged.
+    if (!result->Suchvorlage()) {
+      CComPtr<IZavSuchvorlage> stored;
+      MakeExtSuchvorlage(stored, id);
+      if (stored) result->SetSuchvorlage(stored);
+    }
+  } catch (const std::exception&) {
+    if (result) ForgetSuche(result.get());
+    if (*suche) (*suche)->Release();
+    *suche = nullptr;
+  }
+  return S_OK;
 }

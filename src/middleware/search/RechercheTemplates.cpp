@@ -153,6 +153,10 @@ HRESULT CRechercheCore::GetExtSuchvorlageOf(BSTR extSvId, IZavSuchvorlage** extS
   if (!extSuchvorlage || !m_pHost) return E_POINTER;
   *extSuchvorlage = nullptr;
   CComPtr<IZavSuchvorlage> slot;
-  if (MakeExtSuchvorlage(slot, zavnet::View(extSvId)) == S_OK && slot) *extSuchvorlage = slot.Detach();
+  try {
+    if (MakeExtSuchvorlage(slot, zavnet::View(extSvId)) == S_OK && slot) *extSuchvorlage = slot.Detach();
+  } catch (const rpc_exception&) {
+    // A failure that ended the load was reported where it arose: no template.
+  }
   return S_OK;
 }

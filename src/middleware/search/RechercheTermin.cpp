@@ -7,6 +7,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/DisplayCalls.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/search/SessionSuche.h"
@@ -21,6 +22,12 @@ HRESULT CRechercheTermin::MakeSuchvorlage(IZavSuchvorlageTermin** suchvorlage) {
   *suchvorlage = made.get();
   made->AddRef();
   return S_OK;
+}
+
+HRESULT CRechercheTermin::DoDisplay(IZavSuchvorlageTermin* suchvorlage, USHORT* errorPos, IZavDisplay** display) {
+  zav::wire::_CSuchvorlageTermin record{};
+  auto* vorlage = dynamic_cast<CSuchvorlageTermin*>(suchvorlage);
+  return RunDisplay(TerminDisplayCall(vorlage, record), suchvorlage != nullptr, errorPos, display);
 }
 
 HRESULT CRechercheTermin::DoSuche(IZavSuchvorlageTermin* vorlage, VorschauType wantVorschau, SortCriteria sortType,
@@ -44,10 +51,8 @@ HRESULT CRechercheTermin::Run(IZavSuchvorlageTermin* vorlage, VorschauType wantV
   if (!m_pHost) return S_OK;
   CConnection& connection = m_pHost->Connection();
   ITemplateHost& templates = m_pHost->Templates();
-  bool begun = false;
   try {
-    connection.BeginOperation(false);
-    begun = true;
+    const COperationScope operation(connection);
     auto* source = dynamic_cast<CSuchvorlageTermin*>(vorlage);
     if (!source || !suche) throw pre_exception();
     CCallArena arena;
@@ -58,39 +63,26 @@ HRESULT CRechercheTermin::Run(IZavSuchvorlageTermin* vorlage, VorschauType wantV
     connection.m_SearchInProgress = m_RechercheId;
     DWORD count = 0;
     USHORT position = 0;
-    int rc = 0;
-    RpcErrorStatus status;
     CString suggestedQuery;
     CReplyPeriod period;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
+    const auto [rc, status] = HeldRecheCall(templates, [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CSuchzeit* range = nullptr;
       char16_t* suggested = nullptr;
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_DoRechercheTermin(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                  m_RechercheId, static_cast<WORD>(rechercheTyp), 0, u"", &record,
-                                                  static_cast<WORD>(sortType), u"", 0, 1, &count, &range,
-                                                  &suggested, &position, &error);
-      status = PlainErrorStatus(error);
+      const int called = zav::trace::Traced_r_DoRechercheTermin(
+          target, client, session.sessionId, m_RechercheId, static_cast<WORD>(rechercheTyp), 0, u"", &record,
+          static_cast<WORD>(sortType), u"", 0, 1, &count, &range, &suggested, &position, error);
       if (suggested) suggestedQuery = CString(suggested);
       period.Take(range);
-    }
+      return called;
+    });
     connection.m_SearchInProgress = 0;
     if (errorPos) *errorPos = position;
-    if (!connection.CheckError(rc, &status, 351, true, None, calledByMainThread != 0)) {
-      connection.EndOperation();
-      return S_OK;
-    }
-    if (connection.m_Canceled) {
-      ReportString(templates, 350, Abort);
-      connection.EndOperation();
-      return S_OK;
-    }
+    if (!connection.CheckError(rc, &status, 351, true, None, calledByMainThread != 0)) return S_OK;
+    if (RunCancelled(templates, connection)) return S_OK;
     if (!suggestedQuery.IsEmpty()) source->m_SuggestedQuery = suggestedQuery;
     CComPtr<CComObject<CSuchvorlageTermin>> copy;
     if (FAILED(zav::com::MakeObject(copy))) {
       ReportString(templates, 319, StopOp);
-      connection.EndOperation();
       return S_OK;
     }
     source->LoadCompletely();
@@ -99,7 +91,6 @@ HRESULT CRechercheTermin::Run(IZavSuchvorlageTermin* vorlage, VorschauType wantV
     CComPtr<CComObject<CSucheAgentur>> result;
     if (FAILED(zav::com::MakeObject(result))) {
       ReportString(templates, 321, StopOp);
-      connection.EndOperation();
       return S_OK;
     }
     AdoptResult(*result);
@@ -107,73 +98,12 @@ HRESULT CRechercheTermin::Run(IZavSuchvorlageTermin* vorlage, VorschauType wantV
   } catch (const rpc_exception&) {
     if (suche) *suche = nullptr;
   }
-  if (begun) connection.EndOperation();
   return S_OK;
 }
 
 HRESULT CRechercheTermin::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,
                                        RechercheTyp, LONG calledByMainThread, USHORT*, IZavSuche** suche) {
-  if (!suche) return E_POINTER;
-  *suche = nullptr;
-  const CString extId = zavnet::View(extSuchvorlageId);
-  m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
-  if (!m_pHost) return S_OK;
-  CConnection& connection = m_pHost->Connection();
-  ITemplateHost& templates = m_pHost->Templates();
-  bool begun = false, listLocked = false;
-  CComPtr<CComObject<CSucheAgentur>> result;
-  try {
-    connection.BeginOperation(false);
-    begun = true;
-    m_PollingInterval = m_pHost->PollingIntervalSetting();
-    connection.m_SearchInProgress = m_RechercheId;
-    listLocked = connection.m_PollEventList.LockList(&connection.m_Log);
-    const TemplateSession session = templates.Session();
-    DWORD count = 0;
-    USHORT interval = m_PollingInterval;
-    int rc = 0;
-    RpcErrorStatus status;
-    CReplyPeriod period;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CSuchzeit* range = nullptr;
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = zav::trace::Traced_r_DoRechercheExtSV(templates.Trace(), templates.RecheClient(), session.sessionId,
-                                                 m_RechercheId, extId.c_str(), session.userName.c_str(),
-                                                 static_cast<WORD>(sortType), u"", 0, 1, &count, &range, &interval,
-                                                 &error);
-      status = PlainErrorStatus(error);
-      period.Take(range);
-    }
-    m_PollingInterval = interval;
-    if (connection.CheckError(rc, &status, 514, true, None, calledByMainThread != 0)) {
-      if (connection.m_Canceled) {
-        ReportString(templates, 350, Abort);
-      } else {
-        SchedulePolling(false);
-        if (FAILED(zav::com::MakeObject(result))) {
-          ReportString(templates, 515, StopOp);
-        } else {
-          AdoptResult(*result);
-          HandOutResult(*result, nullptr, count, wantVorschau, sortType, period.Get(), suche);
-          // The stored template becomes the search's template, loaded from the
-          // server; its load's outcome is not judged.
-          if (!result->Suchvorlage()) {
-            CComPtr<IZavSuchvorlage> stored;
-            MakeExtSuchvorlage(stored, extId);
-            if (stored) result->SetSuchvorlage(stored);
-          }
-        }
-      }
-    }
-  } catch (const rpc_exception&) {
-    if (result) ForgetSuche(result.get());
-    if (*suche) (*suche)->Release();
-    *suche = nullptr;
-  }
-  if (begun) connection.EndOperation();
-  if (listLocked) connection.m_PollEventList.UnlockList(&connection.m_Log);
-  return S_OK;
+  return RunExtSV<CSucheAgentur>(extSuchvorlageId, wantVorschau, sortType, calledByMainThread, suche);
 }
 
 USHORT CRechercheTermin::CreateServerRecherche(int) {
@@ -187,12 +117,3 @@ HRESULT CRechercheTermin::Clone(USHORT rechercheId, CComPtr<CComObject<CRecherch
 }
 
 HRESULT CRechercheTermin::MakeCrossRecherche(USHORT, IZavRecherche** out) { return out ? S_OK : E_POINTER; }
-
-bool CRechercheTermin::Repair(bool permitted, const RepairNotice& inform) {
-  if (!permitted || !m_pHost) return false;
-  if (inform) inform(0, 512);
-  m_RechercheId = CreateServerRecherche(0);
-  m_OnServer = m_RechercheId != 0;
-  if (inform) inform(100, 513);
-  return m_RechercheId != 0;
-}

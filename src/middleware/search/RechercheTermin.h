@@ -24,8 +24,6 @@ class CRechercheTermin : public CRecherche<IZavRechercheTermin> {
   }
   // The event-date kind offers no follow-up session: S_OK and none (E_POINTER for a null out).
   HRESULT MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out);
-  // After a re-established connection: a new server session; false without the event-calendar right.
-  bool Repair(bool permitted, const RepairNotice& inform);
 
  protected:
   // After a repaired connection the session opens again, with its right and texts.

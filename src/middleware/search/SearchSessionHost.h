@@ -8,7 +8,10 @@
 #include "middleware/interfaces/IZavThema.h"
 #include "middleware/templates/TemplateHost.h"
 
+#include <vector>
+
 class CConnection;
+struct IZavSessionNode;
 class CRechercheCore;
 struct IZavThema;
 
@@ -43,6 +46,9 @@ class ISearchSessionHost {
   virtual CComPtr<IZavThema> ExterneSucheThema() { return nullptr; }
   // The cross products the login may search (agencies, newspapers, companies).
   virtual bool CrossPermitted() { return false; }
+  // The connection's list of cross sessions (null: none), which the cross
+  // sessions of other kinds' follow-up searches name as theirs.
+  virtual std::vector<CComPtr<IZavSessionNode>>* CrossRecherchen() { return nullptr; }
   // The connection's Information and Yielding events.
   virtual void Information(LONG, UINT) {}
   virtual void Yielding(LONG) {}

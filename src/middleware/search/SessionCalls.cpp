@@ -2,24 +2,21 @@
 #include "middleware/search/SessionCalls.h"
 
 #include "middleware/connection/RecheAdapter.h"
+#include "middleware/search/HeldClient.h"
 
 ServerRechercheCall CreateServerRechercheCall(ISearchSessionHost* host, const CString& kostenstelle, UINT stringId,
-                                              CreateRecherchePtr procedure, const char16_t* startText) {
+                                              CreateRecherchePtr procedure, const char16_t* startText,
+                                              bool background) {
   if (!host) return {};
   try {
     ITemplateHost& templates = host->Templates();
     const TemplateSession session = templates.Session();
-    zav::trace::TraceTarget target = templates.Trace();
-    if (startText) target.startText = startText;
+    HeldClient held = background ? HoldOtherThreadsClient(*host) : HoldMainClient(templates);
+    if (startText) held.target.startText = startText;
     USHORT id = 0;
-    int rc = 0;
-    RpcErrorStatus status;
-    {
-      const std::unique_lock hold = templates.HoldRecheClient();
-      zav::wire::_CErrorStatus* error = nullptr;
-      rc = procedure(target, templates.RecheClient(), session.sessionId, kostenstelle.c_str(), &id, &error);
-      status = PlainErrorStatus(error);
-    }
+    const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
+      return procedure(target, client, session.sessionId, kostenstelle.c_str(), &id, error);
+    });
     const bool judged = templates.CheckError(rc, status, stringId, None);
     return {rc == 0 ? id : USHORT(0), judged};
   } catch (const std::exception&) {

@@ -1,15 +1,11 @@
 #pragma once
-// What the session kinds share beyond their runs: the notice of a repair
-// step, and the call that opens a server session of a kind.
+// The call that opens a server session of a kind.
 #include "middleware/connection/TracedCalls.h"
 #include "middleware/rpc/wire/WireTypes.h"
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/templates/TemplateHost.h"
 
 #include <functional>
-
-// Announces a step of a session's repair (the connection's Information event with the string).
-using RepairNotice = std::function<void(LONG value, UINT stringId)>;
 
 // The procedures that open a server session of a kind: session id and cost
 // centre in, the new recherche id out.
@@ -19,6 +15,8 @@ struct ServerRechercheCall {
   USHORT id = 0;       // the id the reply carried (0 when the call failed)
   bool judged = false; // CheckError let it pass
 };
-// One such call on the connection's research client, judged with the string.
+// One such call on the connection's main research client (background: its
+// client for calls from other threads), judged with the string.
 ServerRechercheCall CreateServerRechercheCall(ISearchSessionHost* host, const CString& kostenstelle, UINT stringId,
-                                              CreateRecherchePtr procedure, const char16_t* startText = nullptr);
+                                              CreateRecherchePtr procedure, const char16_t* startText = nullptr,
+                                              bool background = false);

@@ -1,5 +1,6 @@
 // The alarm search and the definition object of the user's alarm filters.
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/Recherche.h"
 #include "middleware/session/ZavConnection.h"
 #include "middleware/valuelists/ValueLists.h"
 
@@ -30,4 +31,9 @@ HRESULT CZavConnection::CreateDefinitionAlarm(IZavDefinitionAlarm** definition) 
     EndOperation();
     return result;
   });
+}
+
+CRechercheCore* CConnectionSessionHost::DefinitionAlarm() {
+  // The connection's reference keeps it alive until the logout.
+  return dynamic_cast<CRechercheCore*>(m_Connection.m_DefinitionAlarm.get());
 }

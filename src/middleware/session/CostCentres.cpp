@@ -17,13 +17,17 @@ using zavnet::View;
 namespace {
 
 // One of the members' calls: judged with its message, no operation of its
-// own; what the check throws ends the call as a failure.
+// own. A check that ends the operation (stop or lost connection) has
+// reported itself: the member then answers S_OK and changes nothing, not
+// even its level.
+enum class Outcome { Done, Refused, Ended };
+
 template <class Body>
-bool AccountCall(CZavConnection& connection, UINT stringId, Body&& body) {
+Outcome AccountCall(CZavConnection& connection, UINT stringId, Body&& body) {
   try {
-    return ResearchCall(connection, stringId, std::forward<Body>(body));
+    return ResearchCall(connection, stringId, std::forward<Body>(body)) ? Outcome::Done : Outcome::Refused;
   } catch (const rpc_exception&) {
-    return false;
+    return Outcome::Ended;
   }
 }
 
@@ -46,16 +50,15 @@ HRESULT CZavConnection::get_m_Kostenstelle(LONG index, BSTR* kostenstelle) {
 HRESULT CZavConnection::AddKostenstelle(BSTR name, ErrorLevel* retVal) {
   const CString text = View(name);
   return zav::com::Guard([&] {
-    ErrorLevel level = None;
+    Outcome outcome = Outcome::Done;
     if (std::ranges::find(m_Kostenstellen, text) == m_Kostenstellen.end()) {
-      const bool ok = AccountCall(*this, 381,
+      outcome = AccountCall(*this, 381,
           [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
             return zav::trace::Traced_r_SaveKostenstelle(target, client, m_SessionId, text.c_str(), status);
           });
-      if (ok) m_Kostenstellen.push_back(text);
-      else level = ShowUser;
+      if (outcome == Outcome::Done) m_Kostenstellen.push_back(text);
     }
-    if (retVal) *retVal = level;
+    if (retVal && outcome != Outcome::Ended) *retVal = outcome == Outcome::Done ? None : ShowUser;
     return S_OK;
   });
 }
@@ -65,15 +68,15 @@ HRESULT CZavConnection::DeleteKostenstelle(LONG index, ErrorLevel* retVal) {
   if (index < 0 || static_cast<std::size_t>(index) >= m_Kostenstellen.size()) return kInvalidIndex;
   const CString text = m_Kostenstellen[static_cast<std::size_t>(index)];
   return zav::com::Guard([&] {
-    const bool ok = AccountCall(*this, 381,
+    const Outcome outcome = AccountCall(*this, 381,
         [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
           return zav::trace::Traced_r_DeleteKostenstelle(target, client, m_SessionId, text.c_str(), status);
         });
     // The list is looked at again: a call may have changed it meanwhile.
-    if (ok && static_cast<std::size_t>(index) < m_Kostenstellen.size() &&
+    if (outcome == Outcome::Done && static_cast<std::size_t>(index) < m_Kostenstellen.size() &&
         m_Kostenstellen[static_cast<std::size_t>(index)] == text)
       m_Kostenstellen.erase(m_Kostenstellen.begin() + index);
-    if (retVal) *retVal = ok ? None : ShowUser;
+    if (retVal && outcome != Outcome::Ended) *retVal = outcome == Outcome::Done ? None : ShowUser;
     return S_OK;
   });
 }
@@ -82,14 +85,14 @@ HRESULT CZavConnection::get_m_NrOfGroups(LONG* groupCount) {
   if (!groupCount) return E_POINTER;
   return zav::com::Guard([&] {
     std::optional<std::vector<CString>> groups;
-    const bool ok = AccountCall(*this, 518,
+    const Outcome outcome = AccountCall(*this, 518,
         [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
           zav::wire::_CTextList* list = nullptr;
           const int rc = zav::trace::Traced_r_GetAvailableGroups(target, client, m_SessionId, &list, status);
           if (list) zavnet::CXTextList(list).ToStringArray(groups.emplace());
           return rc;
         });
-    if (ok && groups) m_Gruppen = std::move(*groups);
+    if (outcome == Outcome::Done && groups) m_Gruppen = std::move(*groups);
     *groupCount = static_cast<LONG>(m_Gruppen.size());
     return S_OK;
   });
@@ -102,14 +105,20 @@ HRESULT CZavConnection::get_m_ActiveGroup(BSTR* group) { return Out(group, m_Gru
 HRESULT CZavConnection::SetGroup(BSTR name) {
   const CString group = View(name);
   return zav::com::Guard([&] {
-    const bool ok = AccountCall(*this, 519,
+    const Outcome outcome = AccountCall(*this, 519,
         [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
           return zav::trace::Traced_r_SetGroup(target, client, m_SessionId, group.c_str(), status);
         });
-    if (!ok) return S_FALSE;
-    // Another group sees other templates: they are loaded again.
-    if (group != m_Gruppe) ClearSuchvorlagen();
+    if (outcome == Outcome::Refused) return S_FALSE;
+    if (outcome == Outcome::Ended) return S_OK;
+    if (group != m_Gruppe) ClearGruppenDaten();
     m_Gruppe = group;
     return S_OK;
   });
+}
+
+void CZavConnection::ClearGruppenDaten() {
+  // Another group sees other templates and watch items: every session loads them again.
+  ClearSuchvorlagen();
+  m_WatchThis.Clear();
 }

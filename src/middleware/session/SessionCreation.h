@@ -6,6 +6,8 @@
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/session/ZavConnection.h"
+#include "middleware/search/Recherche.h"
+#include "middleware/valuelists/ValueLists.h"
 
 struct SessionCreationRules {
   // The product booked while the operation begins and again at its end
@@ -59,15 +61,16 @@ CComPtr<CComObject<Kind>> NewSessionObject(CZavConnection& connection, UINT fail
 }
 
 // Opens the server session through the object (the call its re-runs use
-// too). A session that got none has nothing to end there, and the creation
-// stops: the call's judgement has reported why.
+// too) and gives the object its id at once, so that a creation failing later
+// ends the server session with the object. A session that got none has
+// nothing to end there, and the creation stops: the call's judgement has
+// reported why.
 template <class Kind>
 USHORT OpenServerSession(Kind& made) {
   const USHORT id = made.CreateServerRecherche(0);
-  if (id == 0) {
-    made.m_OnServer = false;
-    throw rpc_exception();
-  }
+  made.m_RechercheId = id;
+  made.m_OnServer = id != 0;
+  if (id == 0) throw rpc_exception();
   return id;
 }
 
@@ -78,6 +81,28 @@ void HandOutSession(CZavConnection& connection, std::vector<CComPtr<IZavSessionN
   *rech = made;
   made->AddRef();
   connection.AppendSession(list, made);
+}
+
+// The work of the cross family's creations (cross and field-group sessions):
+// a server session, the value lists of every source, the shared favourites
+// tree, the session with the all-sources lists in `list`, handed out; then
+// its favourites and template names. True when the template names came.
+template <class Kind, class I>
+bool CreateCrossFamilySession(CZavConnection& connection, const CString& cost,
+                              std::vector<CComPtr<IZavSessionNode>>& list, I** rech) {
+  auto made = NewSessionObject<Kind>(connection);
+  made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &connection.m_SessionHost});
+  const USHORT id = OpenServerSession(*made);
+  CValueLists& values = connection.ValueLists();
+  values.PrepareCross(connection.Products(), 347);
+  if (!connection.m_CrossFavoriten && (connection.m_CrossFavoriten = CThema::Make()))
+    connection.m_CrossFavoriten->InitThema(CrossRe, &connection, true);
+  made->Init(RechercheInit{&list, &values.Store().m_AlleQuellen, connection.m_TemplateHost.RelativeTimes(CrossRe, true),
+                           connection.m_TemplateHost.RelativeTimes(CrossRe, false), &connection.SuchvorlagenOf(u'C'),
+                           id, cost, &connection.m_SessionHost, std::addressof(values.Store().m_CrossThemen),
+                           std::addressof(connection.m_CrossFavoriten), &connection.m_WatchThis});
+  HandOutSession(connection, list, made.get(), rech);
+  return connection.LoadSessionTemplates(*made, true);
 }
 
 template <class Node>

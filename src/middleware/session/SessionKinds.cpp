@@ -13,19 +13,11 @@
 
 HRESULT CZavConnection::CreateRechercheFieldGroups(BSTR kostenstelle, IZavRechercheFieldGroups** rech) {
   const CString cost = zavnet::View(kostenstelle);
-  const ProductPermissions products = Products();
   SessionCreationRules rules;
-  rules.permitted = products.agenturen || products.zeitungen || products.firmen;
+  rules.permitted = m_SessionHost.CrossPermitted();
+  // Field groups are searched in a cross session of the server, with the cross family's lists.
   return RunSessionCreation(*this, rules, rech, [&] {
-    // Field groups are searched in a cross session of the server.
-    auto made = NewSessionObject<CRechercheFieldGroups>(*this);
-    made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &m_SessionHost});
-    const USHORT id = OpenServerSession(*made);
-    ValueLists().PrepareCross(products, 347);
-    made->Init(RechercheInit{&m_FieldGroupsRecherchen, &ValueLists().Store().m_AlleQuellen,
-                             m_TemplateHost.RelativeTimes(CrossRe, true), m_TemplateHost.RelativeTimes(CrossRe, false),
-                             &SuchvorlagenOf(u'C'), id, cost, &m_SessionHost});
-    HandOutSession(*this, m_FieldGroupsRecherchen, made.get(), rech);
+    CreateCrossFamilySession<CRechercheFieldGroups>(*this, cost, m_FieldGroupsRecherchen, rech);
   });
 }
 
@@ -40,13 +32,18 @@ HRESULT CZavConnection::CreateRechercheTermin(BSTR kostenstelle, IZavRechercheTe
     auto made = NewSessionObject<CRechercheTermin>(*this);
     made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &m_SessionHost});
     const USHORT id = OpenServerSession(*made);
-    ValueLists().PrepareTermin(351);
-    made->Init(RechercheInit{&m_TerminRecherchen, m_TemplateHost.Quellen(u'T'),
-                             m_TemplateHost.RelativeTimes(Termine, true), m_TemplateHost.RelativeTimes(Termine, false),
-                             &SuchvorlagenOf(u'T'), id, cost, &m_SessionHost});
+    const CValueLists::TerminFiles files = ValueLists().FetchTermin(351);
+    // No topic tree and no favourites: the event calendar has none.
+    RechercheInit init{&m_TerminRecherchen, m_TemplateHost.Quellen(u'T'), m_TemplateHost.RelativeTimes(Termine, true),
+                       m_TemplateHost.RelativeTimes(Termine, false), &SuchvorlagenOf(u'T'), id, cost, &m_SessionHost};
+    init.watchThis = &m_WatchThis;
+    made->Init(init);
     HandOutSession(*this, m_TerminRecherchen, made.get(), rech);
     FireInformation(80, zavnet::LoadResString(494));
+    LoadSessionTemplates(*made, false);
     FireInformation(90, zavnet::LoadResString(495));
+    // The value lists go to their files last, after the session was handed out.
+    ValueLists().SaveTermin(files);
   });
 }
 

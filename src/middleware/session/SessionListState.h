@@ -25,12 +25,14 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   USHORT PollingIntervalSetting() override;
   USHORT DisplayBlockSize() override;
   IZavThema* LookupThema() override;
+  CRechercheCore* DefinitionAlarm() override;
   bool Permitted(PermissionFlag flag) override;
   CString ConceptContextName(int index) override;
   CSuchvorlagenListe* SemanticSuchvorlagen() override;
   CComPtr<IZavThema> TopBegriffeThema() override;
   CComPtr<IZavThema> ExterneSucheThema() override;
   bool CrossPermitted() override;
+  std::vector<CComPtr<IZavSessionNode>>* CrossRecherchen() override;
   void Information(LONG value, UINT stringId) override;
   void Yielding(LONG value) override;
 

@@ -117,6 +117,10 @@ bool CConnectionSessionHost::CrossPermitted() {
   return products.agenturen || products.zeitungen || products.firmen;
 }
 
+std::vector<CComPtr<IZavSessionNode>>* CConnectionSessionHost::CrossRecherchen() {
+  return &m_Connection.m_CrossRecherchen;
+}
+
 void CConnectionSessionHost::Information(LONG value, UINT stringId) {
   m_Connection.FireInformation(value, zavnet::LoadResString(stringId));
 }
@@ -178,19 +182,8 @@ HRESULT CZavConnection::CreateRechercheCross(BSTR kostenstelle, IZavRechercheCro
   SessionCreationRules rules;
   rules.permitted = m_SessionHost.CrossPermitted();
   return RunSessionCreation(*this, rules, rech, [&] {
-    auto made = NewSessionObject<CRechercheCross>(*this);
-    made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &m_SessionHost});
-    const USHORT id = OpenServerSession(*made);
-    ValueLists().PrepareCross(Products(), 347);
-    if (!m_CrossFavoriten && (m_CrossFavoriten = CThema::Make())) m_CrossFavoriten->InitThema(CrossRe, this, true);
-    made->Init(RechercheInit{&m_CrossRecherchen, &ValueLists().Store().m_AlleQuellen,
-                             m_TemplateHost.RelativeTimes(CrossRe, true), m_TemplateHost.RelativeTimes(CrossRe, false),
-                             &SuchvorlagenOf(u'C'), id, cost, &m_SessionHost,
-                             std::addressof(ValueLists().Store().m_CrossThemen), std::addressof(m_CrossFavoriten),
-                             &m_WatchThis});
-    HandOutSession(*this, m_CrossRecherchen, made.get(), rech);
     // A cross creation whose template names came announces its end here as well.
-    if (LoadSessionTemplates(*made, true)) FireInformation(0, CString());
+    if (CreateCrossFamilySession<CRechercheCross>(*this, cost, m_CrossRecherchen, rech)) FireInformation(0, CString());
   });
 }
 

@@ -273,6 +273,8 @@ USHORT CZavConnection::GetFirstRechercheId(ProdType product) {
     case Termine: list = &m_TerminRecherchen; break;
     case CrossRe: list = &m_CrossRecherchen; break;
     case FieldGroups: list = &m_FieldGroupsRecherchen; break;
+    // The monitoring storages' list begins with the inbox (an empty slot when the server sent none).
+    case Nevo: list = &m_NevoRecherchen; break;
     case AlarmRe: return m_SucheAlarm ? static_cast<USHORT>(m_SucheAlarm->AlarmRechercheId()) : 0;
     default: return 0; // storage folders and the rest have no database of their own
   }

@@ -257,6 +257,8 @@ class CZavConnection : public CConnection,
   HRESULT get_m_Group(LONG index, BSTR* group) override;
   HRESULT get_m_ActiveGroup(BSTR* group) override;
   HRESULT SetGroup(BSTR name) override;
+  // Drops what depends on the user's group: the template lists and the watch items.
+  void ClearGruppenDaten();
   // ---- The user's server-side options (ServerOptions.cpp)
   HRESULT GetOption(BSTR sectionName, BSTR key, BSTR* value) override;
   HRESULT SetOption(BSTR sectionName, BSTR key, BSTR value) override;

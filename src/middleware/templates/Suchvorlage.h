@@ -169,6 +169,33 @@ class CSuchvorlageCore {
   };
   HRESULT ReceiveWith(RpcCallOutcome& outcome, const ReceiveRules& rules, const ReceiveCall& call,
                       const ReceiveFill& fill);
+  // A load whose call (context, &reply, status) leaves its reply in `Reply`;
+  // apply(reply) fills the template from a reply that holds one.
+  template <class Reply, class Call, class Apply>
+  HRESULT ReceiveReplyWith(RpcCallOutcome& outcome, const ReceiveRules& rules, Call&& call, Apply&& apply) {
+    Reply* reply = nullptr;
+    return ReceiveWith(
+        outcome, rules,
+        [&](CallContext& c, zav::wire::_CErrorStatus** status) { return call(c, &reply, status); },
+        [&] {
+          if (!reply) return false;
+          apply(*reply);
+          return true;
+        });
+  }
+  // The load of an external template by its name for the signed-in user
+  // through the kind's procedure; `refused` answers a refusal.
+  template <class Reply, class Procedure, class Apply>
+  HRESULT ReceiveExtWith(const CString& name, RpcCallOutcome& outcome, UINT stringId, HRESULT refused,
+                         Procedure procedure, Apply&& apply) {
+    return ReceiveReplyWith<Reply>(
+        outcome, {stringId, refused, true},
+        [&](CallContext& c, Reply** reply, zav::wire::_CErrorStatus** status) {
+          return procedure(c.host.Trace(), c.host.RecheClient(), c.session.sessionId, c.rechercheId, name.c_str(),
+                           c.session.realUserName.c_str(), reply, status);
+        },
+        std::forward<Apply>(apply));
+  }
   // Marks the template loaded and fills it; false (and unloaded) when the reply holds none.
   bool FillLoaded(const ReceiveFill& fill);
   // The name record of a load: the info's values, the owner as stored.

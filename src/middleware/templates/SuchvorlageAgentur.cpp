@@ -6,35 +6,22 @@ using zav::trace::Traced_r_GetSuchvorlagenAgentur;
 using zav::trace::Traced_r_SaveSuchvorlageAgentur;
 
 HRESULT CSuchvorlageAgentur::ReceiveSuchvorlage(RpcCallOutcome& outcome) {
-  zav::wire::_CSuchvorlageAgenturListe* reply = nullptr;
-  return ReceiveWith(
+  return ReceiveReplyWith<zav::wire::_CSuchvorlageAgenturListe>(
       outcome, {342},
-      [&](CallContext& c, zav::wire::_CErrorStatus** status) {
+      [&](CallContext& c, auto** reply, zav::wire::_CErrorStatus** status) {
         return Traced_r_GetSuchvorlagenAgentur(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
-                                               c.rechercheId, NameRecord(c.arena), m_ThemaFlag, 1, &reply, status);
+                                               c.rechercheId, NameRecord(c.arena), m_ThemaFlag, 1, reply, status);
       },
-      [&] {
-        if (!reply) return false;
-        FromWire(&reply->Template, nullptr, nullptr);
-        SetAlarmfilterFromWire(reply->Alarmfilter);
-        return true;
+      [&](const zav::wire::_CSuchvorlageAgenturListe& reply) {
+        FromWire(&reply.Template, nullptr, nullptr);
+        SetAlarmfilterFromWire(reply.Alarmfilter);
       });
 }
 
 HRESULT CSuchvorlageAgentur::ReceiveExtSuchvorlage(const CString& name, RpcCallOutcome& outcome) {
-  zav::wire::_CSuchvorlageAgentur* reply = nullptr;
-  return ReceiveWith(
-      outcome, {342, S_OK, true},
-      [&](CallContext& c, zav::wire::_CErrorStatus** status) {
-        return Traced_r_GetExtSuchvorlageAgentur(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
-                                                 c.rechercheId, name.c_str(), c.session.realUserName.c_str(), &reply,
-                                                 status);
-      },
-      [&] {
-        if (!reply) return false;
-        FromWire(reply, nullptr, nullptr);
-        return true;
-      });
+  return ReceiveExtWith<zav::wire::_CSuchvorlageAgentur>(
+      name, outcome, 342, S_OK, Traced_r_GetExtSuchvorlageAgentur,
+      [&](const zav::wire::_CSuchvorlageAgentur& reply) { FromWire(&reply, nullptr, nullptr); });
 }
 
 HRESULT CSuchvorlageAgentur::SaveSuchvorlage(LONG def, ErrorLevel* retVal) {

@@ -6,39 +6,28 @@ using zav::trace::Traced_r_GetSuchvorlagenCrossRe;
 using zav::trace::Traced_r_SaveSuchvorlageCrossRe;
 
 HRESULT CSuchvorlageCross::ReceiveSuchvorlage(RpcCallOutcome& outcome) {
-  zav::wire::_CSuchvorlageCrossReListe* reply = nullptr;
-  return ReceiveWith(
+  return ReceiveReplyWith<zav::wire::_CSuchvorlageCrossReListe>(
       outcome, {342},
-      [&](CallContext& c, zav::wire::_CErrorStatus** status) {
+      [&](CallContext& c, auto** reply, zav::wire::_CErrorStatus** status) {
         return Traced_r_GetSuchvorlagenCrossRe(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
-                                               c.rechercheId, NameRecord(c.arena), m_ThemaFlag, 1, &reply, status);
+                                               c.rechercheId, NameRecord(c.arena), m_ThemaFlag, 1, reply, status);
       },
-      [&] {
-        if (!reply) return false;
-        FromWire(&reply->Template, nullptr);
-        SetAlarmfilterFromWire(reply->Alarmfilter);
-        SetDigestfilterFromWire(reply->Digestfilter);
-        return true;
+      [&](const zav::wire::_CSuchvorlageCrossReListe& reply) {
+        FromWire(&reply.Template, nullptr);
+        SetAlarmfilterFromWire(reply.Alarmfilter);
+        SetDigestfilterFromWire(reply.Digestfilter);
       });
 }
 
 // An external template comes without filters; the cross kind then answers S_FALSE for a refusal.
 HRESULT CSuchvorlageCross::ReceiveExtSuchvorlage(const CString& name, RpcCallOutcome& outcome) {
-  zav::wire::_CSuchvorlageCrossRe* reply = nullptr;
-  return ReceiveWith(
-      outcome, {342, S_FALSE, true},
-      [&](CallContext& c, zav::wire::_CErrorStatus** status) {
-        return Traced_r_GetExtSuchvorlageCrossRe(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
-                                                 c.rechercheId, name.c_str(), c.session.realUserName.c_str(), &reply,
-                                                 status);
-      },
-      [&] {
-        if (!reply) return false;
-        FromWire(reply, nullptr);
+  return ReceiveExtWith<zav::wire::_CSuchvorlageCrossRe>(
+      name, outcome, 342, S_FALSE, Traced_r_GetExtSuchvorlageCrossRe,
+      [&](const zav::wire::_CSuchvorlageCrossRe& reply) {
+        FromWire(&reply, nullptr);
         m_Eigen = 0;
         m_DigestfilterLoaded = 1;
         m_AlarmfilterLoaded = 1;
-        return true;
       });
 }
 

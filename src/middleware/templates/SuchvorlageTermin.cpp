@@ -6,34 +6,19 @@ using zav::trace::Traced_r_GetSuchvorlagenTermin;
 using zav::trace::Traced_r_SaveSuchvorlageTermin;
 
 HRESULT CSuchvorlageTermin::ReceiveSuchvorlage(RpcCallOutcome& outcome) {
-  zav::wire::_CSuchvorlageTerminListe* reply = nullptr;
-  return ReceiveWith(
+  return ReceiveReplyWith<zav::wire::_CSuchvorlageTerminListe>(
       outcome, {352},
-      [&](CallContext& c, zav::wire::_CErrorStatus** status) {
+      [&](CallContext& c, auto** reply, zav::wire::_CErrorStatus** status) {
         return Traced_r_GetSuchvorlagenTermin(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
-                                              c.rechercheId, NameRecord(c.arena), 1, &reply, status);
+                                              c.rechercheId, NameRecord(c.arena), 1, reply, status);
       },
-      [&] {
-        if (!reply) return false;
-        FromWire(&reply->Template, nullptr);
-        return true;
-      });
+      [&](const zav::wire::_CSuchvorlageTerminListe& reply) { FromWire(&reply.Template, nullptr); });
 }
 
 HRESULT CSuchvorlageTermin::ReceiveExtSuchvorlage(const CString& name, RpcCallOutcome& outcome) {
-  zav::wire::_CSuchvorlageTermin* reply = nullptr;
-  return ReceiveWith(
-      outcome, {352, S_OK, true},
-      [&](CallContext& c, zav::wire::_CErrorStatus** status) {
-        return Traced_r_GetExtSuchvorlageTermin(c.host.Trace(), c.host.RecheClient(), c.session.sessionId,
-                                                c.rechercheId, name.c_str(), c.session.realUserName.c_str(), &reply,
-                                                status);
-      },
-      [&] {
-        if (!reply) return false;
-        FromWire(reply, nullptr);
-        return true;
-      });
+  return ReceiveExtWith<zav::wire::_CSuchvorlageTermin>(
+      name, outcome, 352, S_OK, Traced_r_GetExtSuchvorlageTermin,
+      [&](const zav::wire::_CSuchvorlageTermin& reply) { FromWire(&reply, nullptr); });
 }
 
 HRESULT CSuchvorlageTermin::SaveSuchvorlage(LONG def, ErrorLevel* retVal) {

@@ -83,19 +83,25 @@ void CValueLists::PrepareCross(const ProductPermissions& permissions, UINT strin
   m_Host.FireInformation(100, LoadResString(494));
 }
 
-void CValueLists::PrepareTermin(UINT stringId) {
+void CValueLists::PrepareTermin(UINT stringId) { SaveTermin(FetchTermin(stringId)); }
+
+CValueLists::TerminFiles CValueLists::FetchTermin(UINT stringId) {
   const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
-  TerminStamps termin;
-  CrossStamps cross;
-  LoadTerminWertelistenFile(termin);
-  LoadCrossWertelistenFile(cross);
-  r_GetWertelisteTermin(&termin.quellen, stringId);
-  r_GetRelZeit(s.m_RelZeitTermin, &termin.relZeit, u"TERMIN", stringId);
+  TerminFiles files;
+  LoadTerminWertelistenFile(files.termin);
+  LoadCrossWertelistenFile(files.cross);
+  r_GetWertelisteTermin(&files.termin.quellen, stringId);
+  r_GetRelZeit(s.m_RelZeitTermin, &files.termin.relZeit, u"TERMIN", stringId);
   r_GetVerfuegbarkeit(stringId);
+  return files;
+}
+
+void CValueLists::SaveTermin(const TerminFiles& files) {
+  const std::lock_guard guard(m_Lock);
   m_Host.FireInformation(90, LoadResString(493));
-  ReportSaveFailure(SaveTerminWertelistenFile(termin), 306);
-  ReportSaveFailure(SaveCrossWertelistenFile(cross), 304);
+  ReportSaveFailure(SaveTerminWertelistenFile(files.termin), 306);
+  ReportSaveFailure(SaveCrossWertelistenFile(files.cross), 304);
 }
 
 void CValueLists::PrepareAlarmDefinition(UINT stringId) {

@@ -107,6 +107,14 @@ class CValueLists {
   void PrepareAgentur(UINT stringId);
   void PrepareCross(const ProductPermissions& permissions, UINT stringId);
   void PrepareTermin(UINT stringId);
+  // The event calendar's steps apart, for a creation that makes its session
+  // between the server's lists and the files (with the versions the files gave).
+  struct TerminFiles {
+    TerminStamps termin;
+    CrossStamps cross;
+  };
+  TerminFiles FetchTermin(UINT stringId);
+  void SaveTermin(const TerminFiles& files);
   void PrepareAlarmDefinition(UINT stringId);
   void PrepareVD(bool pexSenders);
   // All agency, newspaper and company sources, sorted by Kuerzel.

@@ -3,6 +3,8 @@
 // drops, which calls reach the server and how refusals answer.
 #include "FolderTestSupport.h"
 
+#include "middleware/interfaces/IZavRecherche.h"
+
 namespace {
 
 using namespace foldertest;
@@ -96,6 +98,51 @@ TEST_F(AccountTest, GroupsAreFetchedAndTheChosenOneStays) {
   active.Empty();
   connection().get_m_ActiveGroup(&active);
   EXPECT_EQ(active.view(), u"Sport") << "the server keeps the chosen group";
+}
+
+TEST_F(AccountTest, AnotherGroupDropsTheTemplatesAndWatchItemsTheSameGroupKeepsThem) {
+  Store().PutGroup("Sport");
+  ASSERT_EQ(SignIn(), None);
+  CComPtr<IZavRechercheAgentur> session;
+  ASSERT_EQ(connection().CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+  ASSERT_TRUE(session);
+  // The calls that reading the session's template and watch-item counts makes.
+  auto loads = [&] {
+    const std::int64_t templates = Calls("r_GetSuchvorlageNamen"), items = Calls("r_GetWatchThisInfo");
+    LONG count = -1;
+    EXPECT_EQ(session->get_m_NrOfSuchvorlagen(&count), S_OK);
+    EXPECT_EQ(session->get_m_NrOfWatchThis(&count), S_OK);
+    return std::pair{Calls("r_GetSuchvorlageNamen") - templates, Calls("r_GetWatchThisInfo") - items};
+  };
+  ASSERT_EQ(loads(), std::pair(std::int64_t{0}, std::int64_t{1})) << "the creation loaded the templates";
+  EXPECT_EQ(connection().SetGroup(CComBSTR(u"Redaktion")), S_OK); // the active group
+  EXPECT_EQ(loads(), std::pair(std::int64_t{0}, std::int64_t{0}));
+  EXPECT_EQ(connection().SetGroup(CComBSTR(u"Sport")), S_OK);
+  EXPECT_EQ(loads(), std::pair(std::int64_t{1}, std::int64_t{1}));
+}
+
+TEST_F(AccountTest, ACheckThatEndsTheOperationLeavesEverythingAsItWas) {
+  Store().AddCostCentre("demo", "Sport");
+  Store().PutGroup("Wirtschaft");
+  ASSERT_EQ(SignIn(), None);
+  // StopOp ends the operation, Fatal the connection (so it comes last).
+  for (const ErrorLevel ending : {StopOp, Fatal}) {
+    SCOPED_TRACE(ending);
+    for (const char* procedure : {"r_SaveKostenstelle", "r_DeleteKostenstelle", "r_SetGroup"})
+      server.Core().Faults().Set(zav::server::FaultSwitch{zav::server::FaultKind::Status, procedure,
+                                                          static_cast<std::uint16_t>(ending), "Abgebrochen"});
+    ErrorLevel added = Abort, deleted = Abort; // a level these members never answer
+    EXPECT_EQ(connection().AddKostenstelle(CComBSTR(u"Neu"), &added), S_OK);
+    EXPECT_EQ(connection().DeleteKostenstelle(0, &deleted), S_OK);
+    EXPECT_EQ(connection().SetGroup(CComBSTR(u"Wirtschaft")), S_OK);
+    server.Core().Faults().Clear();
+    EXPECT_EQ(added, Abort);
+    EXPECT_EQ(deleted, Abort);
+    EXPECT_EQ(CostCentres(), std::vector<CString>{u"Sport"});
+    CComBSTR active;
+    connection().get_m_ActiveGroup(&active);
+    EXPECT_EQ(active.view(), u"Redaktion");
+  }
 }
 
 TEST_F(AccountTest, OptionsLiveOnTheServerAndTheLoadedSectionIsACopy) {

@@ -8,6 +8,7 @@
 #include "middleware/connection/TracedCall.h"
 #include "middleware/search/RechercheAblage.h"
 #include "middleware/search/RechercheAgentur.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
 
 namespace {
 
@@ -167,6 +168,33 @@ TEST_F(StorageFolderTest, RefusedChangesAnswerAsTheirMembersDo) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(connection().get_m_NrOfAblageNamen(&count), S_OK);
   EXPECT_EQ(Calls("r_GetAblageNamen"), asked + 1);
+}
+
+TEST_F(StorageFolderTest, TemplatesFindTheFirstSessionOfTheirProduct) {
+  auto idOf = [](IZavRecherche* session) {
+    USHORT id = 0;
+    EXPECT_EQ(session->get_m_RechercheId(&id), S_OK);
+    return id;
+  };
+  CComPtr<IZavRechercheAblage> folder = Open(u"Akte");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(connection().GetFirstRechercheId(Ablage), 0) << "storage folders have no templates";
+  CComPtr<IZavRechercheAgentur> first, second;
+  ASSERT_EQ(connection().CreateRechercheAgentur(CComBSTR(u""), &first), S_OK);
+  ASSERT_EQ(connection().CreateRechercheAgentur(CComBSTR(u""), &second), S_OK);
+  EXPECT_EQ(connection().GetFirstRechercheId(Agenturen), idOf(first));
+
+  // The monitoring storages count once they are loaded: the inbox first.
+  connection().m_Permission[kReceiveNevoAblagen] = 1;
+  EXPECT_EQ(connection().GetFirstRechercheId(Nevo), 0);
+  LONG storages = 0;
+  ASSERT_EQ(connection().get_m_NrOfRechercheNevo(&storages), S_OK);
+  ASSERT_GT(storages, 0);
+  CComPtr<IZavRechercheNevo> inbox;
+  ASSERT_EQ(connection().get_m_RechercheNevo(0, &inbox), S_OK);
+  ASSERT_TRUE(inbox);
+  EXPECT_NE(idOf(inbox), 0);
+  EXPECT_EQ(connection().GetFirstRechercheId(Nevo), idOf(inbox));
 }
 
 TEST_F(StorageFolderTest, WithoutSessionTheMembersRefuse) {

@@ -84,6 +84,33 @@ TEST_F(AgencySessionTest, DestroyEndsTheServerSessionOnceAndReleaseLeavesTheList
   EXPECT_EQ(connection().m_AgenturRecherchen.size(), 1u);
 }
 
+TEST_F(AgencySessionTest, SearchByAStoredTemplateRunsOnTheSessionItself) {
+  CComPtr<IZavRechercheAgentur> session = Create();
+  ASSERT_TRUE(session);
+  auto stored = Template(session, u"Bahn");
+  dynamic_cast<CSuchvorlageAgentur*>(stored.get())->SetInfo(u"Meine Bahn", u"demo", 0);
+  ErrorLevel level = Abort;
+  ASSERT_EQ(stored->Save(0, &level), S_OK);
+  ASSERT_EQ(level, None);
+  ASSERT_TRUE(Search(session, Template(session, u"Wetter")));
+
+  // Also with a result already: no clone, the session's result replaced, no result template.
+  CComPtr<IZavSuche> byName;
+  USHORT errorPos = 77;
+  const auto created = Calls("r_CreateRechercheAgentur");
+  ASSERT_EQ(session->DoSucheExtSV(CComBSTR(u"Meine Bahn"), TitleOnly, Time, RTNormal, 0, &errorPos, &byName), S_OK);
+  ASSERT_TRUE(byName);
+  EXPECT_EQ(errorPos, 77);
+  EXPECT_EQ(Calls("r_CreateRechercheAgentur"), created);
+  EXPECT_EQ(dynamic_cast<CRechercheCore*>(session.get())->Suche(), dynamic_cast<ISessionSuche*>(byName.get()));
+  EXPECT_EQ(Results(session), 1);
+  auto* loaded = dynamic_cast<CSuchvorlageAgentur*>(dynamic_cast<CSucheAgentur*>(byName.get())->Suchvorlage());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->m_Suchbegriff, u"Bahn");
+  EXPECT_EQ(session->DoSucheExtSV(CComBSTR(u"Meine Bahn"), TitleOnly, Time, RTNormal, 0, &errorPos, nullptr),
+            E_POINTER);
+}
+
 TEST_F(AgencySessionTest, CostCentreChangeMakesTheFirstRunAClone) {
   CComPtr<IZavRechercheAgentur> session = Create();
   auto* core = dynamic_cast<CRechercheAgentur*>(session.get());
@@ -105,12 +132,7 @@ TEST_F(AgencySessionTest, CostCentreChangeMakesTheFirstRunAClone) {
 }
 
 TEST_F(AgencySessionTest, CreationAnnouncesItsStepsAndEndsEveryWayOut) {
-  auto informations = [&] {
-    std::vector<std::u16string> lines;
-    for (const auto& line : signIn.sink->dual)
-      if (line.rfind(u"Information", 0) == 0) lines.push_back(line);
-    return lines;
-  };
+  auto informations = [&] { return InformationLines(signIn); };
   signIn.sink->dual.clear();
   CComPtr<IZavRechercheAgentur> session = Create();
   ASSERT_TRUE(session);

@@ -246,12 +246,7 @@ TEST_F(CrossSessionTest, SearchByAStoredTemplateRunsOnTheSessionItself) {
 }
 
 TEST_F(CrossSessionTest, CreationAnnouncesItsStepsAndEndsEveryWayOut) {
-  auto informations = [&] {
-    std::vector<std::u16string> lines;
-    for (const auto& line : signIn.sink->dual)
-      if (line.rfind(u"Information", 0) == 0) lines.push_back(line);
-    return lines;
-  };
+  auto informations = [&] { return InformationLines(signIn); };
   signIn.sink->dual.clear();
   ASSERT_TRUE(Create());
   const auto lines = informations();
@@ -552,7 +547,7 @@ TEST_F(CrossSessionTest, RepairGivesTheSessionANewServerSession) {
   USHORT before = 0;
   session->get_m_RechercheId(&before);
   signIn.sink->dual.clear();
-  ASSERT_TRUE(Core(session).RepairRecherche());
+  ASSERT_TRUE(Core(session).RepairSession());
   USHORT after = 0;
   session->get_m_RechercheId(&after);
   EXPECT_NE(after, 0);
@@ -562,7 +557,7 @@ TEST_F(CrossSessionTest, RepairGivesTheSessionANewServerSession) {
   // Without any of the three products nothing is repaired and nothing announced.
   for (auto right : {kAgenturen, kZeitungen, kFirmen}) connection().m_Permission[right] = 0;
   signIn.sink->dual.clear();
-  EXPECT_FALSE(Core(session).RepairRecherche());
+  EXPECT_FALSE(Core(session).RepairSession());
   EXPECT_FALSE(signIn.Saw(u"Information"));
 }
 

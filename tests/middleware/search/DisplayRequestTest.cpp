@@ -4,8 +4,6 @@
 #include "SearchSessionFixture.h"
 
 #include "middleware/search/DisplayCalls.h"
-#include "middleware/search/RechercheTermin.h"
-#include "middleware/templates/SuchvorlageKinds.h"
 
 namespace {
 
@@ -116,26 +114,6 @@ TEST_F(DisplayRequestTest, EachKindAsksItsOwnProcedure) {
   }
 }
 
-TEST_F(DisplayRequestTest, EventDateSessionDisplaysThroughItsProcedure) {
-  CComPtr<IZavRechercheTermin> termin;
-  ASSERT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &termin), S_OK);
-  const std::int64_t before = Calls("r_DoDisplayTermin");
-  CComPtr<IZavDisplay> display;
-  USHORT errorPos = 9;
-  EXPECT_EQ(termin->DoDisplay(
-                TemplateOf<CSuchvorlageTermin, IZavRechercheTermin, IZavSuchvorlageTermin>(termin, u"Konzert"),
-                &errorPos, &display),
-            S_OK);
-  EXPECT_EQ(Calls("r_DoDisplayTermin"), before + 1);
-  ASSERT_TRUE(display);
-  LONG terms = 0;
-  EXPECT_EQ(display->get_m_NrOfBegriffe(&terms), S_OK);
-  EXPECT_GT(terms, 0);
-  CComPtr<IZavDisplay> none;
-  EXPECT_EQ(termin->DoDisplay(nullptr, &errorPos, &none), S_OK);
-  EXPECT_FALSE(none);
-}
-
 TEST_F(DisplayRequestTest, CrossSessionDisplaysThroughItsProcedure) {
   const LONG hits = Hits(Search(Create(), Template(Create(), u"Streik")));
   CComPtr<IZavRechercheCross> cross = CreateCross();
@@ -220,6 +198,18 @@ TEST_F(DisplayRequestTest, FindQuelleMatchesTheKuerzelExactly) {
   CComPtr<CComObject<CRechercheAgentur>> bare;
   ASSERT_EQ(zav::com::MakeObject(bare), S_OK);
   EXPECT_EQ(bare->FindQuelle(kuerzel), nullptr);
+  // With the connection's alarm-definition session, it asks that one's sources.
+  RechercheInit onConnection;
+  onConnection.host = &connection().m_SessionHost;
+  bare->Init(onConnection);
+  EXPECT_EQ(bare->FindQuelle(kuerzel), nullptr);
+  CComPtr<IZavRechercheCross> definition = CreateCross();
+  CComPtr<IZavQuelle> theirs;
+  ASSERT_EQ(definition->get_m_Quelle(0, &theirs), S_OK);
+  connection().m_DefinitionAlarm = static_cast<IUnknown*>(definition.get());
+  EXPECT_EQ(bare->FindQuelle(KuerzelOf(theirs.get())), theirs.get());
+  EXPECT_EQ(bare->FindQuelle(u"fehlt"), nullptr);
+  connection().m_DefinitionAlarm.Release();
 }
 
 } // namespace

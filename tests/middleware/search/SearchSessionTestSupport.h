@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace searchtest {
 
@@ -53,6 +54,14 @@ CComPtr<IZavSuche> SearchWith(Session* session, Template* t) {
   USHORT errorPos = 0;
   EXPECT_EQ(session->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
   return suche;
+}
+
+// The connection's Information events the sign-in's sink has seen, in order.
+inline std::vector<std::u16string> InformationLines(const signintest::CSignIn& signIn) {
+  std::vector<std::u16string> lines;
+  for (const auto& line : signIn.sink->dual)
+    if (line.rfind(u"Information", 0) == 0) lines.push_back(line);
+  return lines;
 }
 
 inline LONG Results(IZavRecherche* session) {

@@ -5,6 +5,7 @@
 // cannot use the first one's server sessions.
 #include "../signin/SignInTestSupport.h"
 #include "../templates/TemplateTestSupport.h"
+#include "SearchSessionTestSupport.h"
 
 #include "middleware/search/RechercheFieldGroups.h"
 #include "middleware/search/RechercheNevo.h"
@@ -15,6 +16,8 @@
 namespace {
 
 using namespace templatetest;
+using searchtest::Hits;
+using searchtest::Results;
 
 // The corpus spreads over January 2026; the monitoring inbox keeps the last days before "now".
 constexpr std::int64_t kEndOfCorpus = 1769817600; // 2026-01-31 00:00 UTC
@@ -28,26 +31,23 @@ class SessionKindsTest : public ::testing::Test {
 
   CZavConnection& connection() { return *signIn.connection; }
 
-  std::vector<std::u16string> Informations() {
-    std::vector<std::u16string> lines;
-    for (const auto& line : signIn.sink->dual)
-      if (line.rfind(u"Information", 0) == 0) lines.push_back(line);
-    return lines;
+  std::vector<std::u16string> Informations() { return searchtest::InformationLines(signIn); }
+
+  // A repair opens a new server session between its two notices; without the right nothing happens.
+  void ExpectRepair(CRechercheCore& core, PermissionFlag right, const char16_t* start, const char16_t* end) {
+    const USHORT before = core.RechercheId();
+    connection().m_Permission[right] = 0;
+    signIn.sink->dual.clear();
+    EXPECT_FALSE(core.RepairSession());
+    EXPECT_TRUE(Informations().empty());
+    connection().m_Permission[right] = 1;
+    EXPECT_TRUE(core.RepairSession());
+    EXPECT_NE(core.RechercheId(), before);
+    EXPECT_EQ(Informations(), (std::vector<std::u16string>{std::u16string(u"Information 0 ") + start,
+                                                           std::u16string(u"Information 100 ") + end}));
   }
 
   static CSucheAgentur* Result(IZavSuche* suche) { return dynamic_cast<CSucheAgentur*>(suche); }
-
-  static LONG Hits(IZavSuche* suche) {
-    LONG n = -1;
-    EXPECT_EQ(suche->get_m_NrOfTreffer(&n), S_OK);
-    return n;
-  }
-
-  static LONG Results(IZavRecherche* session) {
-    LONG n = -1;
-    EXPECT_EQ(session->get_m_NrOfSuchergebnisse(&n), S_OK);
-    return n;
-  }
 
   // The field's values with their counts.
   static std::map<std::u16string, LONG> Values(IZavRechercheFieldGroups* session, const char16_t* field) {
@@ -74,6 +74,13 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
   ASSERT_EQ(connection().CreateRechercheFieldGroups(CComBSTR(u"4711"), &session), S_OK);
   ASSERT_TRUE(session);
   EXPECT_EQ(Informations().back(), u"Information 0 ");
+  // The cross family's topic tree, favourites and template names came with the creation.
+  EXPECT_EQ(server.Core().Counters().Calls("r_GetSuchvorlageNamen"), 2);
+  for (auto tree : {&IZavRecherche::get_m_Favorit, &IZavRecherche::get_m_Thema}) {
+    CComPtr<IZavThema> topic;
+    EXPECT_EQ((session.get()->*tree)(&topic), S_OK);
+    EXPECT_TRUE(topic);
+  }
   CComPtr<IZavRechercheFieldGroups> found;
   EXPECT_EQ(connection().GetRechercheFieldGroups(0, &found), S_OK);
   EXPECT_EQ(found.get(), session.get());
@@ -155,14 +162,7 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
   EXPECT_FALSE(clone->m_NamesLoaded);
   clone->SetDestroyOnServer(false);
 
-  // A repair opens a new server session and announces it; without the right nothing happens.
-  std::vector<std::pair<LONG, UINT>> notices;
-  const auto inform = [&](LONG v, UINT s) { notices.emplace_back(v, s); };
-  const USHORT before = core->RechercheId();
-  EXPECT_FALSE(core->Repair(false, inform));
-  EXPECT_TRUE(core->Repair(true, inform));
-  EXPECT_NE(core->RechercheId(), before);
-  EXPECT_EQ(notices, (std::vector<std::pair<LONG, UINT>>{{0, 510}, {100, 511}}));
+  ExpectRepair(*core, kFieldGroups, u"Repariere UVO FieldGroups", u"UVO FieldGroups repariert");
 
   ErrorLevel level = Abort;
   EXPECT_EQ(session->Destroy(&level), S_OK);
@@ -178,10 +178,19 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
   CComPtr<IZavRechercheTermin> session;
   ASSERT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &session), S_OK);
   ASSERT_TRUE(session);
+  // After the value lists' own notices: the template names once the session
+  // was handed out, the value lists' files last.
   const auto informations = Informations();
-  ASSERT_GE(informations.size(), 3u);
+  ASSERT_GE(informations.size(), 5u);
   EXPECT_EQ(informations.front(), u"Information 10 Erzeuge Rechercheobjekt");
-  EXPECT_EQ(informations.back(), u"Information 0 ");
+  EXPECT_EQ(std::vector<std::u16string>(informations.end() - 4, informations.end()),
+            (std::vector<std::u16string>{u"Information 80 Hole Suchvorlagen und Favoriten",
+                                         u"Information 90 Suchvorlagen geholt", u"Information 90 Speichere Wertelisten",
+                                         u"Information 0 "}));
+  EXPECT_EQ(server.Core().Counters().Calls("r_GetSuchvorlageNamen"), 1);
+  CComPtr<IZavThema> noFavourites;
+  EXPECT_EQ(session->get_m_Favorit(&noFavourites), S_OK);
+  EXPECT_FALSE(noFavourites);
   LONG calendars = 0;
   EXPECT_EQ(session->get_m_NrOfQuellen(&calendars), S_OK);
   EXPECT_GT(calendars, 0);
@@ -219,6 +228,12 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
   CComPtr<IZavRechercheTermin> found;
   EXPECT_EQ(connection().GetRechercheTermin(2, &found), S_OK);
   EXPECT_FALSE(found);
+
+  // The display request of the kind: the terms of the template's query.
+  CComPtr<IZavDisplay> display;
+  EXPECT_EQ(session->DoDisplay(t, &errorPos, &display), S_OK);
+  EXPECT_TRUE(display);
+  EXPECT_EQ(server.Core().Counters().Calls("r_DoDisplayTermin"), 1);
 
   // Without a template nothing is sent; the event kind offers no follow-up session.
   CComPtr<IZavSuche> none;
@@ -259,14 +274,7 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
   EXPECT_EQ(session->DoSucheExtSV(CComBSTR(u"Konzerte"), TitleOnly, Time, RTNormal, 0, &errorPos, nullptr),
             E_POINTER);
 
-  // A repair gives the session a new server session and announces it.
-  std::vector<std::pair<LONG, UINT>> notices;
-  auto* core = dynamic_cast<CRechercheTermin*>(session.get());
-  EXPECT_FALSE(core->Repair(false, [&](LONG v, UINT s) { notices.emplace_back(v, s); }));
-  EXPECT_TRUE(notices.empty());
-  EXPECT_TRUE(core->Repair(true, [&](LONG v, UINT s) { notices.emplace_back(v, s); }));
-  EXPECT_NE(core->RechercheId(), id);
-  EXPECT_EQ(notices, (std::vector<std::pair<LONG, UINT>>{{0, 512}, {100, 513}}));
+  ExpectRepair(*dynamic_cast<CRechercheTermin*>(session.get()), kTermine, u"Repariere Termine", u"Termine repariert");
 }
 
 TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {

@@ -3,6 +3,9 @@
 // the default rule, deletion, favourites stored as favourite templates.
 #include "SearchSessionFixture.h"
 
+#include "middleware/interfaces/IZavRechercheAblage.h"
+#include "middleware/interfaces/IZavRechercheFieldGroups.h"
+#include "middleware/interfaces/IZavRechercheTermin.h"
 #include "middleware/valuelists/ValueLists.h"
 
 #include <sqlite3.h>
@@ -118,6 +121,69 @@ TEST_F(SessionTemplatesTest, CrossSessionLoadsItsProductsTemplatesOncePerLogin) 
   // The agency list is its own, loaded with the first agency session.
   EXPECT_EQ(Names(Create()), std::vector<std::u16string>{u"Agentur"});
   EXPECT_EQ(Calls("r_GetSuchvorlageNamen"), before + 4);
+}
+
+TEST_F(SessionTemplatesTest, EveryKindMakesTheTemplatesOfItsFamily) {
+  CComPtr<IZavRechercheCross> cross = CreateCross();
+  CComPtr<IZavSuchvorlageCross> t = TemplateOf<CSuchvorlageCross, IZavRechercheCross, IZavSuchvorlageCross>(cross, u"Bahn");
+  dynamic_cast<CSuchvorlageCross*>(t.get())->GetInfo()->m_Name = u"Quer";
+  ErrorLevel level = Abort;
+  ASSERT_EQ(t->Save(0, &level), S_OK);
+  cross.Release();
+  SignInAgain();
+
+  // A field-group session is the first of the login to read the cross family's list.
+  CComPtr<IZavRechercheFieldGroups> groups;
+  ASSERT_EQ(connection().CreateRechercheFieldGroups(CComBSTR(u"4711"), &groups), S_OK);
+  ASSERT_TRUE(groups);
+  EXPECT_EQ(Names(groups), std::vector<std::u16string>{u"Quer"});
+  EXPECT_FALSE(signIn.Saw(u"SearchTemplate"));
+  CComPtr<IZavSuchvorlage> entry;
+  ASSERT_EQ(groups->get_m_Suchvorlage(0, &entry), S_OK);
+  EXPECT_NE(dynamic_cast<CSuchvorlageCross*>(entry.get()), nullptr);
+
+  // Each kind's own template class, and an external template that is not there gives none.
+  CComPtr<IZavRechercheAblage> folder;
+  LONG hidden = 0;
+  BSTR note = nullptr;
+  ASSERT_EQ(connection().CreateRechercheAblage(CComBSTR(u"Akte"), CComBSTR(u""), &hidden, &note, &folder), S_OK);
+  SysFreeString(note);
+  ASSERT_TRUE(folder);
+  CComPtr<IZavRechercheTermin> dates;
+  ASSERT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &dates), S_OK);
+  ASSERT_TRUE(dates);
+  CComPtr<IZavQuelle> quelle;
+  ASSERT_EQ(dates->get_m_Quelle(0, &quelle), S_OK);
+  const struct {
+    IZavRecherche* session;
+    bool (*isFamily)(IZavSuchvorlage*);
+    bool favourites;
+  } kinds[] = {
+      {groups, [](IZavSuchvorlage* s) { return dynamic_cast<CSuchvorlageCross*>(s) != nullptr; }, true},
+      {folder, [](IZavSuchvorlage* s) { return dynamic_cast<CSuchvorlageAblage*>(s) != nullptr; }, false},
+      {dates, [](IZavSuchvorlage* s) { return dynamic_cast<CSuchvorlageTermin*>(s) != nullptr; }, false},
+  };
+  for (const auto& kind : kinds) {
+    auto* core = dynamic_cast<CRechercheCore*>(kind.session);
+    ASSERT_NE(core, nullptr);
+    CComPtr<IZavSuchvorlage> made;
+    ASSERT_EQ(core->MakeSuchvorlage(made), S_OK);
+    EXPECT_TRUE(kind.isFamily(made));
+    CComPtr<IZavSuchvorlage> external;
+    EXPECT_EQ(kind.session->GetExtSuchvorlage(CComBSTR(u"fehlt"), &external), S_OK);
+    if (kind.favourites) continue;
+    // Kinds without a topic tree: no topics, and no favourites to add or remove.
+    CComPtr<IZavThema> topic;
+    EXPECT_EQ(kind.session->get_m_Favorit(&topic), S_OK);
+    EXPECT_FALSE(topic);
+    EXPECT_EQ(kind.session->get_m_Thema(&topic), S_OK);
+    EXPECT_FALSE(topic);
+    ErrorLevel added = None, removed = None;
+    EXPECT_EQ(kind.session->AddFavorit(Topic(kind.session, u"F", quelle), &added), S_OK);
+    EXPECT_EQ(kind.session->RemoveFavorit(0, &removed), S_OK);
+    EXPECT_EQ(added, StopOp);
+    EXPECT_EQ(removed, StopOp);
+  }
 }
 
 TEST_F(SessionTemplatesTest, DefaultRuleKeepsAPrivateDefault) {

@@ -72,7 +72,7 @@ Network:
   --request-timeout SECONDS  a request must arrive, and its answer leave, within
                              this (default 30)
   --search-threads N         threads for searches and hit pages (default: half
-                             the processors)
+                             the usable processors, one left free at least)
   --search-budget MS         a search or hit page that takes longer is stopped
                              (default 2000)
 

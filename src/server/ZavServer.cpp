@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <arpa/inet.h>
+#include <sched.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -60,6 +61,20 @@ std::string ListenProblem(const std::string& address, std::uint16_t port) {
 
 } // namespace
 
+unsigned DefaultSearchThreads() {
+  // The processors this process may run on (taskset, a container's limit),
+  // not all the machine has.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const unsigned processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                  ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                                  : std::thread::hardware_concurrency();
+  // Searches are processor-bound: they get half the processors and never
+  // all of them, so that a connection thread answering a small call finds
+  // a processor free instead of waiting for a search's time slice to end.
+  return std::max(1u, std::min(processors / 2, processors - 1));
+}
+
 std::string DefaultDataPath(const std::string& name) {
   const std::string home = zav::GetDataHome();
   return home.empty() ? name : home + "/zavserver/" + name;
@@ -82,13 +97,10 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_core->AttachUserData(m_userData.get());
   m_events = std::make_unique<CEventCalendar>(options.storePath);
   m_core->AttachEvents(m_events.get());
-  m_usage = std::make_unique<CUsageLog>(options.storePath);
+  m_usage = std::make_unique<CUsageLog>(options.storePath, [this](const std::string& line) { m_log.Write(line); });
   m_core->AttachUsage(m_usage.get());
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
-  // Half the processors: searches are processor-bound, and the connection
-  // threads and the rest of the machine keep the other half.
-  const unsigned processors = std::max(2u, std::thread::hardware_concurrency() / 2);
-  m_searchPool = std::make_unique<CWorkerPool>(options.searchThreads ? options.searchThreads : processors);
+  m_searchPool = std::make_unique<CWorkerPool>(options.searchThreads ? options.searchThreads : DefaultSearchThreads());
   StartListeners(options);
 }
 

@@ -27,6 +27,9 @@ inline constexpr char kDefaultDemoPassword[] = "demo";
 // A file of the server's own data folder ($XDG_DATA_HOME/zavserver, made on
 // the first start), so that nothing lands in the folder the server starts in.
 std::string DefaultDataPath(const std::string& name);
+// The search pool's threads when none are named: half the processors the
+// process may run on, one of them left free at least.
+unsigned DefaultSearchThreads();
 
 struct ServerOptions {
   std::string storePath = DefaultDataPath("zavserver.db");
@@ -38,7 +41,7 @@ struct ServerOptions {
   std::string researchHost; // named in the binding; default: the first research address
   HttpTls tls;              // certificate and key in PEM: every port speaks HTTPS
   HttpLimits limits;
-  unsigned searchThreads = 0; // threads of the search pool; 0: half the processors
+  unsigned searchThreads = 0; // threads of the search pool; 0: DefaultSearchThreads()
   SessionLimits sessions;
   SecuritySettings security;
   ProtocolSettings protocol;

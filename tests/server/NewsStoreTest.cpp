@@ -314,11 +314,17 @@ TEST_F(NewsStoreTest, SummariesAndBlocksAgreeWithTheFullListOfHits) {
     const char* expression;
     std::vector<std::string> sources;
     bool relevance;
+    const char* from = ""; // the template's period (YYYYMMDD), as a client sends it
+    const char* to = "";
   } searches[] = {
       {"Berlin", {}, false},          {"berlin", {}, true},        {"\"den Streik\"", {}, false},
       {"Berlin ODER Hamburg", {}, false}, {"Hamb*", {}, false},    {"", {"AFP", "RTR"}, false},
       {"DATUM>=20260103 UND DATUM<=20260105", {}, false},         {"Köln DATUM>=20260104", {}, false},
       {"", {}, false},                {"Nummer NICHT Berlin", {}, true},
+      // A plain word in a period that holds most of the store, one bound of
+      // it, and a narrow one.
+      {"Berlin", {}, false, "20260102", "20260109"}, {"Berlin", {}, false, "20260102"},
+      {"Berlin", {}, false, "", "20260108"},          {"Berlin", {}, false, "20260103", "20260106"},
   };
   auto check = [&](const char* road) {
     for (const auto& s : searches) {
@@ -326,9 +332,11 @@ TEST_F(NewsStoreTest, SummariesAndBlocksAgreeWithTheFullListOfHits) {
       search.expression = s.expression;
       search.sources = s.sources;
       search.byRelevance = s.relevance;
+      if (*s.from) search.from = WireTime{'A', s.from, ""};
+      if (*s.to) search.to = WireTime{'A', s.to, ""};
       const StoreQuery query = std::get<StoreQuery>(TranslateSearch(search, kNow));
       const std::vector<std::int64_t> all = m_store->Search(query);
-      ASSERT_GT(all.size(), 7u) << s.expression;
+      ASSERT_GT(all.size(), 7u) << s.expression << " " << s.from << "-" << s.to;
       for (const std::int64_t cap : {std::int64_t(1000), std::int64_t(5)}) {
         const SearchSummary summary = m_store->Summarize(query, 7, cap);
         const std::vector<std::int64_t> kept(all.begin(), all.begin() + std::min<std::int64_t>(cap, all.size()));

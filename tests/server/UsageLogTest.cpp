@@ -1,27 +1,111 @@
 // The usage log keeps what it could not write: recording a search never fails
-// it, and the entries arrive with the next write that succeeds.
+// or waits for it, the entries arrive with the next write that succeeds, and
+// while the database stays broken the oldest entries beyond the cap go, with
+// one warning per outage. A query can name more users than SQLite binds.
 #include "server/store/SqliteHandle.h"
 #include "server/store/UsageLog.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
+
 namespace {
 
 using namespace zav::server;
 
-TEST(UsageLogTest, ABatchThatCannotBeWrittenStaysPendingAndIsNotLost) {
+class UsageLogTest : public ::testing::Test {
+ protected:
+  std::string Path() const { return (home.Root() / "store.db").string(); }
+  // Writes fail while the table is away.
+  void BreakTable(CSqliteConnection& other) { other.Execute("ALTER TABLE usage_log RENAME TO usage_log_away"); }
+  void MendTable(CSqliteConnection& other) { other.Execute("ALTER TABLE usage_log_away RENAME TO usage_log"); }
+
   zavtest::TempHome home;
-  const std::string path = (home.Root() / "store.db").string();
-  CUsageLog log(path);
-  CSqliteConnection other(path, false);
-  other.Execute("ALTER TABLE usage_log RENAME TO usage_log_away");
+};
+
+TEST_F(UsageLogTest, ABatchThatCannotBeWrittenStaysPendingAndIsNotLost) {
+  CUsageLog log(Path());
+  CSqliteConnection other(Path(), false);
+  BreakTable(other);
   constexpr int kSearches = 100; // more than one batch
   for (int i = 0; i < kSearches; ++i) EXPECT_NO_THROW(log.RecordSearch("demo", "20260101"));
-  other.Execute("ALTER TABLE usage_log_away RENAME TO usage_log");
+  EXPECT_THROW(log.Days({"demo"}, "20260101", "20260101"), StoreError);
+  MendTable(other);
   const std::vector<DayUsage> days = log.Days({"demo"}, "20260101", "20260101");
   ASSERT_EQ(days.size(), 1u);
   EXPECT_EQ(days[0].searches, kSearches);
+}
+
+TEST_F(UsageLogTest, ABrokenDatabaseKeepsTheNewestEntriesUpToTheCapWithOneWarningPerOutage) {
+  std::mutex mutex; // the writer thread warns too
+  std::size_t warnings = 0;
+  const auto Warnings = [&] {
+    std::lock_guard lock(mutex);
+    return warnings;
+  };
+  constexpr std::size_t kCap = 100;
+  CUsageLog log(Path(), [&](const std::string&) {
+    std::lock_guard lock(mutex);
+    ++warnings;
+  }, kCap);
+  CSqliteConnection other(Path(), false);
+
+  BreakTable(other);
+  for (int i = 0; i < 70; ++i) log.RecordSearch("demo", "20260101");
+  for (std::size_t i = 0; i < kCap; ++i) log.RecordSearch("demo", "20260102");
+  // A read that cannot write the queue leaves it trimmed: whatever writes
+  // next, it writes the newest entries only.
+  EXPECT_THROW(log.Days({"demo"}, "20260101", "20260103"), StoreError);
+  EXPECT_EQ(Warnings(), 1u);
+  MendTable(other);
+  const std::vector<DayUsage> days = log.Days({"demo"}, "20260101", "20260103");
+  ASSERT_EQ(days.size(), 1u) << "the oldest entries go first";
+  EXPECT_EQ(days[0].day, "20260102");
+  EXPECT_EQ(days[0].searches, static_cast<int>(kCap));
+
+  // Written again in between: the next outage is announced again.
+  BreakTable(other);
+  for (std::size_t i = 0; i <= kCap; ++i) log.RecordSearch("demo", "20260103");
+  EXPECT_THROW(log.Days({"demo"}, "20260103", "20260103"), StoreError);
+  EXPECT_EQ(Warnings(), 2u);
+  MendTable(other);
+  EXPECT_EQ(log.Days({"demo"}, "20260103", "20260103").at(0).searches, static_cast<int>(kCap));
+}
+
+TEST_F(UsageLogTest, RecordingDoesNotWaitForALockedDatabase) {
+  CUsageLog log(Path());
+  CSqliteConnection other(Path(), false);
+  other.Execute("BEGIN EXCLUSIVE");
+  // A write waits up to 5 s for the lock; a search recorded meanwhile must not.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 200; ++i) log.RecordSearch("demo", "20260101");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  other.Execute("ROLLBACK");
+  EXPECT_EQ(log.Days({"demo"}, "20260101", "20260101").at(0).searches, 200);
+}
+
+TEST_F(UsageLogTest, QueriesNameMoreUsersThanAStatementCanBind) {
+  CUsageLog log(Path());
+  std::vector<std::string> users;
+  for (int i = 0; i < 40000; ++i) users.push_back("user" + std::to_string(i));
+  log.RecordDocument(users.front(), "20260101", "ots", "ZAV_MELDUNGSTEXT", 3);
+  log.RecordDocument(users.back(), "20260101", "ots", "ZAV_MELDUNGSTEXT", 4);
+  log.RecordDocument("outsider", "20260101", "ots", "ZAV_MELDUNGSTEXT", 5);
+  log.RecordSearch(users.back(), "20260101");
+
+  const std::vector<PressReleaseUsage> releases = log.PressReleases(users, {"ots"}, "20260101", "20260101");
+  ASSERT_EQ(releases.size(), 1u);
+  EXPECT_EQ(releases[0].documents, 2);
+  EXPECT_EQ(releases[0].lines, 7);
+  const std::vector<DayUsage> days = log.Days(users, "20260101", "20260101");
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(days[0].documents, 2);
+  EXPECT_EQ(days[0].searches, 1);
+  ASSERT_EQ(log.Documents(users, "20260101", "20260101").size(), 1u);
+  // The table of one query does not leak into the next.
+  EXPECT_EQ(log.Days({"outsider"}, "20260101", "20260101").at(0).documents, 1);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The search pool: one job per key at a time, and the key that has used the
 // pool least goes first.
 #include "server/http/WorkerPool.h"
+#include "server/ZavServer.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -91,6 +94,26 @@ TEST(WorkerPoolTest, AKeyRunsOneJobAtATimeAndTheLeastBusyKeyGoesFirst) {
   freed.Open();
   EXPECT_EQ(after.WaitFor(2), (std::vector<int>{3, 1}));
   held.Open();
+}
+
+// The pool's size follows the processors the server may use (taskset, a
+// container), not all the machine has, and leaves one of them free.
+TEST(WorkerPoolTest, DefaultSizeIsHalfTheUsableProcessorsWithOneLeftFree) {
+  cpu_set_t original;
+  ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &original)) cpus.push_back(cpu);
+  const std::pair<std::size_t, unsigned> cases[] = {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {8, 4}};
+  for (const auto& [usable, threads] : cases) {
+    if (usable > cpus.size()) continue;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (std::size_t i = 0; i < usable; ++i) CPU_SET(cpus[i], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    EXPECT_EQ(DefaultSearchThreads(), threads) << usable << " usable processors";
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ HRESULT CRechercheCross::MakeSuchvorlage(IZavSuchvorlageCross** suchvorlage) {
   if (!suchvorlage) return E_POINTER;
   *suchvorlage = nullptr;
   auto made = ::MakeSuchvorlage<CSuchvorlageCross>(m_pHost ? &m_pHost->Templates() : nullptr);
-  if (!made) return E_OUTOFMEMORY;
+  if (!made) return E_FAIL;
   *suchvorlage = made.Detach();
   return S_OK;
 }

@@ -18,7 +18,7 @@ HRESULT CRechercheTermin::MakeSuchvorlage(IZavSuchvorlageTermin** suchvorlage) {
   if (!suchvorlage) return E_POINTER;
   *suchvorlage = nullptr;
   auto made = ::MakeSuchvorlage<CSuchvorlageTermin>(m_pHost ? &m_pHost->Templates() : nullptr);
-  if (!made) return E_OUTOFMEMORY;
+  if (!made) return E_FAIL;
   *suchvorlage = made.get();
   made->AddRef();
   return S_OK;

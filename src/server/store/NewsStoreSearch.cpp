@@ -26,8 +26,8 @@ class CNewsStore::SearchSql {
       m_number = "rowid";
       m_where = "FROM docs_fts WHERE docs_fts MATCH ?";
       m_values.emplace_back(query.match);
-      if (query.from) AddCondition(" AND rowid >= ?", FirstNumberFrom(*query.from));
-      if (query.to) AddCondition(" AND rowid <= ?", LastNumberUpTo(*query.to));
+      if (query.from) AddCondition(" AND rowid >= ?", m_low = FirstNumberFrom(*query.from));
+      if (query.to) AddCondition(" AND rowid <= ?", m_high = LastNumberUpTo(*query.to));
       m_order = query.byRelevance ? " ORDER BY rank" : " ORDER BY rowid DESC";
       m_newestFirstByNumber = !query.byRelevance;
       return;
@@ -62,6 +62,30 @@ class CNewsStore::SearchSql {
     if (m_empty) return 0;
     auto s = Prepare("SELECT count(*) " + m_where);
     return s->Step() ? s->Int(0) : 0;
+  }
+
+  // The hits in the number range from the count of all hits (a plain word's,
+  // kept beside the index) less those outside the range, when the range holds
+  // most of the store: the index then walks the few hits outside it, not the
+  // many within. Nothing when that road does not apply.
+  std::optional<std::int64_t> CountFromAll(std::int64_t all) {
+    if (!m_fast || m_empty || (!m_low && !m_high)) return std::nullopt;
+    // Two subqueries: min and max in one select would scan every message.
+    auto bounds = m_db.Statement("SELECT (SELECT min(number) FROM docs), (SELECT max(number) FROM docs)");
+    if (!bounds->Step() || bounds->IsNull(0)) return std::nullopt;
+    const std::int64_t first = bounds->Int(0);
+    const std::int64_t last = bounds->Int(1);
+    const std::int64_t low = m_low.value_or(first);
+    const std::int64_t high = m_high.value_or(last);
+    if (2 * (high - low) < last - first) return std::nullopt; // narrow: count within
+    // One bound each: the index seeks to a rowid bound, not to either of two.
+    const std::string& match = std::get<std::string>(m_values.front());
+    auto below = m_db.Statement("SELECT count(*) FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid < ?2");
+    auto above = m_db.Statement("SELECT count(*) FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid > ?2");
+    below->Bind(1, match).Bind(2, low);
+    above->Bind(1, match).Bind(2, high);
+    if (!below->Step() || !above->Step()) return std::nullopt;
+    return all - below->Int(0) - above->Int(0);
   }
 
   // The period of the first `cap` hits in result order.
@@ -142,6 +166,7 @@ class CNewsStore::SearchSql {
   bool m_fast = false;
   bool m_newestFirstByNumber = false; // the fast road's own order
   bool m_empty = false;
+  std::optional<std::int64_t> m_low, m_high; // the fast road's number range
   std::string m_number; // the column of the message number
   std::string m_where;  // FROM … WHERE …
   std::string m_order;
@@ -288,7 +313,10 @@ SearchSummary CNewsStore::Summarize(const StoreQuery& query, std::int64_t block,
     return summary;
   }
   std::optional<std::int64_t> counted;
-  if (!query.plainWord.empty() && !query.from && !query.to) counted = PlainWordHits(*lease, query.plainWord);
+  if (!query.plainWord.empty()) {
+    counted = PlainWordHits(*lease, query.plainWord);
+    if (counted && (query.from || query.to)) counted = sql.CountFromAll(*counted);
+  }
   const std::int64_t all = counted ? *counted : sql.Count();
   summary.count = std::min(all, cap);
   summary.period = all > cap ? sql.PeriodOfFirst(cap) : sql.Period();

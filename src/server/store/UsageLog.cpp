@@ -2,6 +2,9 @@
 
 #include "server/store/SqliteHandle.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace zav::server {
 namespace {
 
@@ -10,6 +13,7 @@ CREATE TABLE IF NOT EXISTS usage_log(
   seq INTEGER PRIMARY KEY, user TEXT NOT NULL, day TEXT NOT NULL, kind TEXT NOT NULL,
   source TEXT NOT NULL, format TEXT NOT NULL, lines INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS usage_log_user_day ON usage_log(user, day);
+CREATE TEMP TABLE IF NOT EXISTS query_users(name TEXT PRIMARY KEY) WITHOUT ROWID;
 )";
 
 // "?n, ?n+1, …" for a list of values bound from `first` on.
@@ -24,18 +28,30 @@ void BindAll(CSqliteStatement& statement, const std::vector<std::string>& values
 }
 
 constexpr std::size_t kBatch = 64;
+// After a failed write the writer tries again after this pause, not at every new entry.
+constexpr auto kRetryAfter = std::chrono::seconds(1);
 
 } // namespace
 
-CUsageLog::CUsageLog(const std::string& path) : m_db(std::make_unique<CSqliteConnection>(path, true)) {
+CUsageLog::CUsageLog(const std::string& path, Warn warn, std::size_t maxPending)
+    : m_db(std::make_unique<CSqliteConnection>(path, true)),
+      m_warn(std::move(warn)),
+      m_maxPending(std::max<std::size_t>(1, maxPending)) {
   m_db->Execute("PRAGMA busy_timeout=5000");
   m_db->Execute(kUsageSchema);
+  m_writer = std::thread([this] { WriterLoop(); });
 }
 
 CUsageLog::~CUsageLog() {
-  std::lock_guard lock(m_mutex);
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopping = true;
+  }
+  m_wake.notify_all();
+  m_writer.join();
+  std::lock_guard db(m_dbMutex);
   try {
-    Flush();
+    WritePending();
   } catch (const StoreError&) {
     // The store is going away; what could not be written is lost.
   }
@@ -49,45 +65,96 @@ void CUsageLog::RecordDocument(const std::string& user, const std::string& day, 
 }
 
 void CUsageLog::Add(Entry entry) {
-  std::lock_guard lock(m_mutex);
-  m_pending.push_back(std::move(entry));
-  if (m_pending.size() < kBatch) return;
-  try {
-    Flush();
-  } catch (const StoreError&) {
-    // The entries stay pending for the next write: recording what was used
-    // never fails the search or the fetch it records.
+  bool full = false;
+  {
+    std::lock_guard lock(m_mutex);
+    m_pending.push_back(std::move(entry));
+    KeepWithinCap();
+    full = m_pending.size() >= std::min(kBatch, m_maxPending);
+  }
+  if (full) m_wake.notify_one();
+}
+
+void CUsageLog::KeepWithinCap() {
+  if (m_pending.size() <= m_maxPending) return;
+  const std::size_t dropped = m_pending.size() - m_maxPending;
+  m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(dropped));
+  if (m_warned) return;
+  m_warned = true;
+  if (m_warn)
+    m_warn("the usage log cannot be written: while it stays so, the oldest of the " + std::to_string(m_maxPending) +
+           " pending entries are dropped");
+}
+
+void CUsageLog::WriterLoop() {
+  std::unique_lock lock(m_mutex);
+  bool failed = false;
+  for (;;) {
+    if (failed) m_wake.wait_for(lock, kRetryAfter, [this] { return m_stopping; });
+    else m_wake.wait(lock, [this] { return m_stopping || m_pending.size() >= std::min(kBatch, m_maxPending); });
+    if (m_stopping) return; // the destructor writes the rest
+    lock.unlock();
+    {
+      std::lock_guard db(m_dbMutex);
+      try {
+        WritePending();
+        failed = false;
+      } catch (const StoreError&) {
+        failed = true; // the entries wait for the next attempt
+      }
+    }
+    lock.lock();
   }
 }
 
-void CUsageLog::Flush() {
-  if (m_pending.empty()) return;
-  m_db->Execute("BEGIN IMMEDIATE");
+void CUsageLog::WritePending() {
+  std::deque<Entry> batch;
+  {
+    std::lock_guard lock(m_mutex);
+    batch.swap(m_pending);
+  }
+  if (batch.empty()) return;
   try {
-    for (const Entry& e : m_pending) {
-      CSqliteStatement insert(*m_db, "INSERT INTO usage_log(user, day, kind, source, format, lines)"
-                                     " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    CSqliteTransaction transaction(*m_db);
+    CSqliteStatement insert(*m_db, "INSERT INTO usage_log(user, day, kind, source, format, lines)"
+                                   " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    for (const Entry& e : batch) {
       insert.Bind(1, e.user).Bind(2, e.day).Bind(3, e.kind).Bind(4, e.source).Bind(5, e.format).Bind(6, e.lines).Step();
+      insert.Reset();
     }
-    m_db->Execute("COMMIT");
-  } catch (...) {
-    m_db->Execute("ROLLBACK");
+    transaction.Commit();
+  } catch (const StoreError&) {
+    std::lock_guard lock(m_mutex);
+    // Older than anything recorded meanwhile: back to the front, in order.
+    std::move(m_pending.begin(), m_pending.end(), std::back_inserter(batch));
+    m_pending.swap(batch);
+    KeepWithinCap();
     throw;
   }
-  m_pending.clear();
+  std::lock_guard lock(m_mutex);
+  m_warned = false; // written again: a later outage is announced anew
+}
+
+void CUsageLog::SetQueryUsers(const std::vector<std::string>& users) {
+  m_db->Execute("DELETE FROM temp.query_users");
+  CSqliteStatement insert(*m_db, "INSERT OR IGNORE INTO temp.query_users(name) VALUES(?1)");
+  for (const std::string& user : users) {
+    insert.Bind(1, user).Step();
+    insert.Reset();
+  }
 }
 
 std::vector<DayUsage> CUsageLog::Days(const std::vector<std::string>& users, const std::string& from,
                                       const std::string& until) {
   std::vector<DayUsage> days;
   if (users.empty()) return days;
-  std::lock_guard lock(m_mutex);
-  Flush();
+  std::lock_guard db(m_dbMutex);
+  WritePending();
+  CReadTransaction read(*m_db);
+  SetQueryUsers(users);
   CSqliteStatement select(*m_db, "SELECT day, SUM(kind = 'S'), SUM(kind = 'D') FROM usage_log WHERE day >= ?1 AND"
-                                 " day <= ?2 AND user IN (" + Placeholders(users.size(), 3) + ") GROUP BY day"
-                                 " ORDER BY day");
+                                 " day <= ?2 AND user IN temp.query_users GROUP BY day ORDER BY day");
   select.Bind(1, from).Bind(2, until);
-  BindAll(select, users, 3);
   while (select.Step()) days.push_back({select.Text(0), static_cast<int>(select.Int(1)), static_cast<int>(select.Int(2))});
   return days;
 }
@@ -96,13 +163,13 @@ std::vector<DocumentUsage> CUsageLog::Documents(const std::vector<std::string>& 
                                                 const std::string& until) {
   std::vector<DocumentUsage> documents;
   if (users.empty()) return documents;
-  std::lock_guard lock(m_mutex);
-  Flush();
+  std::lock_guard db(m_dbMutex);
+  WritePending();
+  CReadTransaction read(*m_db);
+  SetQueryUsers(users);
   CSqliteStatement select(*m_db, "SELECT source, format, COUNT(*) FROM usage_log WHERE kind = 'D' AND day >= ?1 AND"
-                                 " day <= ?2 AND user IN (" + Placeholders(users.size(), 3) + ")"
-                                 " GROUP BY source, format ORDER BY MIN(seq)");
+                                 " day <= ?2 AND user IN temp.query_users GROUP BY source, format ORDER BY MIN(seq)");
   select.Bind(1, from).Bind(2, until);
-  BindAll(select, users, 3);
   while (select.Step()) documents.push_back({select.Text(0), select.Text(1), static_cast<int>(select.Int(2))});
   return documents;
 }
@@ -112,23 +179,24 @@ std::vector<PressReleaseUsage> CUsageLog::PressReleases(const std::vector<std::s
                                                         const std::string& from, const std::string& until) {
   std::vector<PressReleaseUsage> days;
   if (users.empty() || senders.empty()) return days;
-  std::lock_guard lock(m_mutex);
-  Flush();
-  const int sendersFrom = 3 + static_cast<int>(users.size());
+  std::lock_guard db(m_dbMutex);
+  WritePending();
+  CReadTransaction read(*m_db);
+  SetQueryUsers(users);
+  // The senders are few (the handler caps them); the users are a whole customer's.
   CSqliteStatement select(*m_db, "SELECT day, COUNT(*), SUM(lines) FROM usage_log WHERE kind = 'D' AND day >= ?1 AND"
-                                 " day <= ?2 AND user IN (" + Placeholders(users.size(), 3) + ") AND source IN (" +
-                                 Placeholders(senders.size(), sendersFrom) + ") GROUP BY day ORDER BY day");
+                                 " day <= ?2 AND user IN temp.query_users AND source IN (" +
+                                 Placeholders(senders.size(), 3) + ") GROUP BY day ORDER BY day");
   select.Bind(1, from).Bind(2, until);
-  BindAll(select, users, 3);
-  BindAll(select, senders, sendersFrom);
+  BindAll(select, senders, 3);
   while (select.Step())
     days.push_back({select.Text(0), static_cast<int>(select.Int(1)), static_cast<int>(select.Int(2))});
   return days;
 }
 
 std::string CUsageLog::OldestDay() {
-  std::lock_guard lock(m_mutex);
-  Flush();
+  std::lock_guard db(m_dbMutex);
+  WritePending();
   CSqliteStatement select(*m_db, "SELECT MIN(day) FROM usage_log");
   return select.Step() ? select.Text(0) : std::string();
 }

@@ -2,12 +2,20 @@
 // What each user has used of the service, kept in a table of the store's file:
 // every search and every message text fetched, by day. The usage-data
 // queries read it per day, per document kind and per press-release sender.
-// Entries are written in batches (a search does not wait for a disk write);
-// a read and the end of the log write what is pending, and a batch that
-// cannot be written stays pending for the next write.
+// Recording never touches the database: entries wait in memory and a writer
+// thread of the log's own writes them in batches, so a search never waits for
+// a disk write or a lock. A read writes what is pending first. A batch that
+// cannot be written stays pending for the next attempt; while the database
+// stays broken, the pending entries are capped and the oldest dropped, with
+// one warning per outage.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zav::server {
@@ -34,14 +42,21 @@ struct PressReleaseUsage {
 
 class CUsageLog {
  public:
+  using Warn = std::function<void(const std::string&)>;
+  // About 200 bytes an entry: some 20 MB while the database cannot be written.
+  static constexpr std::size_t kMaxPending = 100000;
+
   // Opens the table in the store file (creating it when missing). Throws StoreError.
-  explicit CUsageLog(const std::string& path);
-  ~CUsageLog();
+  explicit CUsageLog(const std::string& path, Warn warn = {}, std::size_t maxPending = kMaxPending);
+  ~CUsageLog(); // writes what is pending
+  CUsageLog(const CUsageLog&) = delete;
+  CUsageLog& operator=(const CUsageLog&) = delete;
 
   void RecordSearch(const std::string& user, const std::string& day);
   void RecordDocument(const std::string& user, const std::string& day, const std::string& source,
                       const std::string& format, int lines);
 
+  // The queries write what is pending first (StoreError when that fails).
   // Days from `from` to `until` (YYYYMMDD, both included) of the named users, oldest first.
   std::vector<DayUsage> Days(const std::vector<std::string>& users, const std::string& from, const std::string& until);
   // Per source and format, in the order of their first use.
@@ -60,12 +75,27 @@ class CUsageLog {
     int lines = 0;
   };
   void Add(Entry entry);
-  // Writes the pending entries in one transaction; the caller holds the lock.
-  void Flush();
+  // Drops the oldest entries beyond the cap; the caller holds m_mutex.
+  void KeepWithinCap();
+  void WriterLoop();
+  // Writes the pending entries in one transaction; the caller holds m_dbMutex.
+  // What cannot be written goes back to the front of the queue (StoreError).
+  void WritePending();
+  // The users a query asks about, in a temporary table: a customer can have
+  // more users than a statement can bind values. The caller holds m_dbMutex.
+  void SetQueryUsers(const std::vector<std::string>& users);
 
   std::unique_ptr<CSqliteConnection> m_db;
-  std::mutex m_mutex;
-  std::vector<Entry> m_pending;
+  std::mutex m_dbMutex; // the connection is used by one thread at a time
+  Warn m_warn;
+  const std::size_t m_maxPending;
+
+  std::mutex m_mutex; // the queue and the writer's state
+  std::condition_variable m_wake;
+  std::deque<Entry> m_pending;
+  bool m_warned = false; // the current outage's drop was announced
+  bool m_stopping = false;
+  std::thread m_writer;
 };
 
 } // namespace zav::server

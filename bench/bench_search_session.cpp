@@ -1,0 +1,354 @@
+// The middleware's main road against the zavserver program over loopback
+// HTTP, as the program walks it: sign in (Connect), create the agency search
+// session, search a frequent term in the 1,000,000-message store, read the
+// first 100 hits from the result, sign out. Each step's wall time, the
+// client's CPU time (the whole process: the calling thread, the poller and
+// every other thread of the middleware) and the server's CPU time (its
+// threads' run time from /proc), over repeated runs: median and p95.
+//
+// The server is the zavserver program in a process of its own on the store
+// of bench_server: $ZAV_BENCH_STORE, built beforehand (bench_server builds it
+// when it is missing). ZAV_BENCH_RUNS sets the runs (default 30, after two
+// that warm the caches), ZAV_BENCH_TERM the term (default "Hamburg").
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/query/Suchzeit.h"
+#include "middleware/search/SessionSuche.h"
+#include "middleware/session/ZavConnection.h"
+#include "support/TempHome.h"
+#include "utility/Registry.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr LONG kFirstHits = 100;
+constexpr const char16_t* kPassword = u"Bench-4711";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The zavserver program on the benchmark's store, its log in the folder.
+class CServerProcess {
+ public:
+  CServerProcess(const fs::path& folder, const std::string& store) : m_log(folder / "server.log") {
+    std::vector<std::string> arguments = {ZAVSERVER_PATH,     "--store",         store,
+                                          "--users",          (folder / "users.txt").string(),
+                                          "--port",           "0",
+                                          "--research-port",  "0",
+                                          "--demo-password",  "Bench-4711"};
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&m_pid, ZAVSERVER_PATH, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~CServerProcess() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGINT);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (waitpid(m_pid, nullptr, WNOHANG) == 0) {
+      if (Clock::now() > deadline) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  CServerProcess(const CServerProcess&) = delete;
+  CServerProcess& operator=(const CServerProcess&) = delete;
+
+  // Waits for the server to be ready; its log when it is not.
+  std::string Start() {
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    for (;;) {
+      const std::string log = ReadFile(m_log);
+      if (log.find("zavserver ready") != std::string::npos) {
+        std::smatch found;
+        if (std::regex_search(log, found, std::regex("Login and Globals on port (\\d+)")))
+          m_mainPort = static_cast<std::uint16_t>(std::stoi(found[1]));
+        if (std::regex_search(log, found, std::regex("holds (\\d+) messages")))
+          m_messages = std::stoll(found[1]);
+        return {};
+      }
+      if (m_pid <= 0 || waitpid(m_pid, nullptr, WNOHANG) != 0 || Clock::now() > deadline) {
+        m_pid = -1;
+        return log.empty() ? "the server did not start" : log;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  std::uint16_t MainPort() const { return m_mainPort; }
+  std::int64_t Messages() const { return m_messages; }
+
+  // The run time of all the server's threads so far (ms), from their schedstat.
+  double CpuMs() const {
+    const std::string tasks = "/proc/" + std::to_string(m_pid) + "/task";
+    double ns = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+      while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+        double onCpu = 0;
+        if (stat >> onCpu) ns += onCpu;
+      }
+      closedir(dir);
+    }
+    return ns / 1e6;
+  }
+
+ private:
+  fs::path m_log;
+  pid_t m_pid = -1;
+  std::uint16_t m_mainPort = 0;
+  std::int64_t m_messages = 0;
+};
+
+void WriteIni(const fs::path& path, std::uint16_t port) {
+  std::ofstream(path) << "[NETWORK]\nHOST0=127.0.0.1\nPORT=" << port << "\nLSSSL=0\n";
+  // A user's settings file is older than a tick of the file clock.
+  fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(1));
+}
+
+CComPtr<IZavSuchzeit> Relative(const char16_t* keyword) {
+  CComPtr<CComObject<CSuchzeit>> time;
+  zav::com::MakeObject(time);
+  time->InitRelativ(CComBSTR(keyword));
+  return CComPtr<IZavSuchzeit>(time.get());
+}
+
+enum Step { SignIn, CreateSession, Search, FirstHits, SignOut, kSteps };
+constexpr std::array<const char*, kSteps> kStepNames = {"sign in", "create agency session", "search",
+                                                        "first 100 hits", "sign out"};
+
+struct Sample {
+  double wallMs = 0, clientCpuMs = 0, serverCpuMs = 0;
+};
+
+// One run of the road; false (with the reason) when a step did not do its work.
+class CRoad {
+ public:
+  CRoad(CServerProcess& server, std::u16string term) : m_server(server), m_term(std::move(term)) {
+    zav::com::MakeObject<CZavConnection>(m_connection);
+  }
+  ~CRoad() { m_connection.Release(); }
+  CRoad(const CRoad&) = delete;
+  CRoad& operator=(const CRoad&) = delete;
+
+  bool Run(std::array<Sample, kSteps>& samples, std::string& error) {
+    CComPtr<IZavUser> user;
+    CComPtr<IZavRechercheAgentur> session;
+    CComPtr<IZavSuche> suche;
+    LONG hits = 0;
+    std::size_t read = 0;
+    const auto timed = [&](Step step, auto&& work) {
+      const double server = m_server.CpuMs();
+      const double cpu = ProcessCpuMs();
+      const auto start = Clock::now();
+      work();
+      samples[step].wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      samples[step].clientCpuMs = ProcessCpuMs() - cpu;
+      samples[step].serverCpuMs = m_server.CpuMs() - server;
+    };
+    timed(SignIn, [&] {
+      CComBSTR name(u"demo"), password(kPassword), info(u""), version(u"6.8.2.0"), language(u"de");
+      LONG doUpdate = 0;
+      BSTR url = nullptr;
+      ErrorLevel level = None;
+      m_connection->Connect(name, password, info, 1, 0, version, language, &doUpdate, &url, &user, &level);
+      SysFreeString(url);
+    });
+    ConnectionState state = NotConnected;
+    m_connection->get_m_State(&state);
+    if (state != Connected) {
+      error = "the sign-in failed";
+      return false;
+    }
+    timed(CreateSession, [&] { m_connection->CreateRechercheAgentur(CComBSTR(u""), &session); });
+    if (!session) {
+      error = "the agency session was not created";
+      return false;
+    }
+    // The template as the user fills it in: the term over the whole store.
+    CComPtr<IZavSuchvorlageAgentur> vorlage;
+    session->MakeSuchvorlage(&vorlage);
+    vorlage->put_m_Suchbegriff(CComBSTR(m_term.c_str()));
+    vorlage->putref_m_SuchzeitVon(Relative(u"BEGIN"));
+    vorlage->putref_m_SuchzeitBis(Relative(u"JETZT"));
+    timed(Search, [&] {
+      USHORT errorPos = 0;
+      session->DoSuche(vorlage, TitleOnly, Time, RTNormal, 0, &errorPos, &suche);
+      if (suche) suche->get_m_NrOfTreffer(&hits);
+    });
+    auto* result = dynamic_cast<CSucheAgentur*>(suche.get());
+    if (!result || hits < kFirstHits) {
+      error = "the search gave " + std::to_string(hits) + " hits";
+      return false;
+    }
+    timed(FirstHits, [&] {
+      for (LONG i = 0; i < kFirstHits; ++i) read += result->Treffer(i).empty() ? 0 : 1;
+    });
+    if (read != static_cast<std::size_t>(kFirstHits)) {
+      error = "read " + std::to_string(read) + " of the first 100 hits";
+      return false;
+    }
+    m_hits = hits;
+    timed(SignOut, [&] {
+      suche.Release();
+      vorlage.Release();
+      session.Release();
+      ErrorLevel level = None;
+      m_connection->DisConnect(&level);
+      user.Release();
+    });
+    return true;
+  }
+  LONG Hits() const { return m_hits; }
+
+ private:
+  CServerProcess& m_server;
+  std::u16string m_term;
+  CComPtr<CComObject<CZavConnection>> m_connection;
+  LONG m_hits = 0;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  // Nearest rank: the smallest value with at least `fraction` of the runs at or below it.
+  const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
+  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+void BM_SignInSearchAndFirstHits(benchmark::State& state) {
+  const char* store = std::getenv("ZAV_BENCH_STORE");
+  if (!store || !fs::exists(store)) {
+    state.SkipWithError("set ZAV_BENCH_STORE to the 1,000,000-message store (bench_server builds it)");
+    return;
+  }
+  const int runs = std::getenv("ZAV_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("ZAV_BENCH_RUNS"))) : 30;
+  const std::string termText = std::getenv("ZAV_BENCH_TERM") ? std::getenv("ZAV_BENCH_TERM") : "Hamburg";
+  zavtest::TempHome home;
+  CServerProcess server(home.Root(), store);
+  if (const std::string problem = server.Start(); !problem.empty()) {
+    state.SkipWithError(("zavserver: " + problem).c_str());
+    return;
+  }
+  if (server.Messages() < 1000000) {
+    state.SkipWithError("the store holds fewer than 1,000,000 messages: run bench_server first");
+    return;
+  }
+  const fs::path ini = home.Root() / "Zav.ini";
+  WriteIni(ini, server.MainPort());
+  CRegistry::SetIniFile(CString::FromUtf8(ini.string()));
+
+  std::vector<std::array<Sample, kSteps>> kept;
+  std::string error;
+  LONG hits = 0;
+  {
+    CRoad road(server, std::u16string(termText.begin(), termText.end()));
+    for (auto _ : state) {
+      for (int run = -2; run < runs && error.empty(); ++run) {
+        std::array<Sample, kSteps> samples{};
+        if (road.Run(samples, error) && run >= 0) kept.push_back(samples);
+      }
+    }
+    hits = road.Hits();
+  }
+  CRegistry::SetIniFile(u"Zav.ini");
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+
+  // Per step and for search plus first hits, and for the whole road.
+  struct Row {
+    std::string name;
+    std::vector<double> wall, cpu, server;
+  };
+  std::vector<Row> rows;
+  for (int step = 0; step < kSteps; ++step) rows.push_back({kStepNames[static_cast<std::size_t>(step)], {}, {}, {}});
+  rows.push_back({"search + first 100 hits", {}, {}, {}});
+  rows.push_back({"all steps", {}, {}, {}});
+  for (const auto& samples : kept) {
+    Sample pair, all;
+    for (int step = 0; step < kSteps; ++step) {
+      const Sample& s = samples[static_cast<std::size_t>(step)];
+      rows[static_cast<std::size_t>(step)].wall.push_back(s.wallMs);
+      rows[static_cast<std::size_t>(step)].cpu.push_back(s.clientCpuMs);
+      rows[static_cast<std::size_t>(step)].server.push_back(s.serverCpuMs);
+      for (Sample* sum : {&pair, &all}) {
+        if (sum == &pair && step != Search && step != FirstHits) continue;
+        sum->wallMs += s.wallMs;
+        sum->clientCpuMs += s.clientCpuMs;
+        sum->serverCpuMs += s.serverCpuMs;
+      }
+    }
+    for (auto [row, sum] : {std::pair{&rows[kSteps], &pair}, std::pair{&rows[kSteps + 1], &all}}) {
+      row->wall.push_back(sum->wallMs);
+      row->cpu.push_back(sum->clientCpuMs);
+      row->server.push_back(sum->serverCpuMs);
+    }
+  }
+  std::printf("\n%zu runs, \"%s\": %ld hits; times in ms, median / p95\n", kept.size(), termText.c_str(),
+              static_cast<long>(hits));
+  std::printf("%-26s %18s %18s %18s\n", "step", "wall", "client CPU", "server CPU");
+  for (const Row& row : rows)
+    std::printf("%-26s %8.2f / %7.2f %8.2f / %7.2f %8.2f / %7.2f\n", row.name.c_str(), Percentile(row.wall, 0.5),
+                Percentile(row.wall, 0.95), Percentile(row.cpu, 0.5), Percentile(row.cpu, 0.95),
+                Percentile(row.server, 0.5), Percentile(row.server, 0.95));
+  std::printf("\n");
+  const Row& pair = rows[kSteps];
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["search_hits_wall_p50_ms"] = Percentile(pair.wall, 0.5);
+  state.counters["search_hits_wall_p95_ms"] = Percentile(pair.wall, 0.95);
+  state.counters["search_hits_client_cpu_p50_ms"] = Percentile(pair.cpu, 0.5);
+  state.counters["all_wall_p50_ms"] = Percentile(rows.back().wall, 0.5);
+}
+BENCHMARK(BM_SignInSearchAndFirstHits)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #pragma once
 // The main program's worker threads: the table type, the start barrier and
 // the keys that say what a thread does.
+#include "platform/Mutex.h"
 #include "platform/Semaphore.h"
 #include "platform/ThreadHandler.h"
 #include "utility/FuncPtr.h"

@@ -251,3 +251,36 @@ LONG GetSimilarSearchTimeRange(const SimilarRangeBasis& basis, IZavSuchzeit* fro
   if (order < 0) InitRelativ(to, u"JETZT");
   return 1;
 }
+
+SimilarRangeBasis SimilarRangeBasisOfHit(IZavSuchvorlage* searchTemplate, IZavTreffer* hit) {
+  if (!hit) Check(E_POINTER);
+  SimilarRangeBasis basis;
+  CComPtr<IZavSuchvorlage> hitTemplate;
+  Check(hit->get_m_Suchvorlage(&hitTemplate));
+  if (!SimilarRangeDatesOfTemplate(hitTemplate, basis)) {
+    CComPtr<IZavSuchzeit> date;
+    Check(hit->get_m_Time(&date));
+    if (date) {
+      basis.startYear = basis.endYear = Read(date, &IZavSuchzeit::get_m_Jahr);
+      basis.startMonth = basis.endMonth = Read(date, &IZavSuchzeit::get_m_Monat);
+      basis.startDay = basis.endDay = Read(date, &IZavSuchzeit::get_m_Tag);
+    }
+  }
+  if (searchTemplate) {
+    AddAvailabilityStarts(searchTemplate, basis);
+  } else {
+    CComPtr<IZavQuelle> own;
+    Check(hit->get_m_Quelle(&own));
+    if (own) {
+      CComBSTR start;
+      Check(own->get_m_VerfuegbarkeitFrom(&start));
+      basis.availabilityStarts.push_back(BstrText(start));
+    }
+  }
+  return basis;
+}
+
+LONG GetSimilarSearchTimeRange(IZavSuchvorlage* searchTemplate, IZavTreffer* hit, IZavSuchzeit* from,
+                               IZavSuchzeit* to, const SuchzeitSource& source) {
+  return GetSimilarSearchTimeRange(SimilarRangeBasisOfHit(searchTemplate, hit), from, to, source);
+}

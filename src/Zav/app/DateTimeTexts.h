@@ -6,6 +6,7 @@
 // except in ParseDateTimeText, which reports every failure as its text.
 #include "app/MiddlewareInterfaces.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
 #include "platform/CString.h"
 #include "platform/WinTime.h"
@@ -53,3 +54,10 @@ void AddAvailabilityStarts(IZavSuchvorlage* searchTemplate, SimilarRangeBasis& b
 // without dates. Returns 1.
 LONG GetSimilarSearchTimeRange(const SimilarRangeBasis& basis, IZavSuchzeit* from, IZavSuchzeit* to,
                                const SuchzeitSource& source = DefaultSuchzeitSource());
+// The basis of a hit: the times of its search's template when it has both,
+// else the hit's date; the availability starts of the given template's
+// sources or, without a template, of the hit's own source.
+SimilarRangeBasis SimilarRangeBasisOfHit(IZavSuchvorlage* searchTemplate, IZavTreffer* hit);
+// The range of a similar- or nearby-documents search around the hit.
+LONG GetSimilarSearchTimeRange(IZavSuchvorlage* searchTemplate, IZavTreffer* hit, IZavSuchzeit* from,
+                               IZavSuchzeit* to, const SuchzeitSource& source = DefaultSuchzeitSource());

@@ -1,48 +1,21 @@
 #include "app/SearchProcedures.h"
 
-#include "app/TraceLog.h"
+#include "app/ProcedureFrame.h"
 #include "app/ThreadItems.h"
-#include "uikit/AppMessage.h"
 
 namespace {
 
 using zav::com::Check;
-
-CString Trace(const char16_t* procedure, const char16_t* what) {
-  return CString(u"RACE_DEBUG: PAR_FUNC(") + procedure + u") " + what;
-}
-
-// Runs the middleware part; a failure is logged and leaves the slot empty.
-template <class Slot, class Work>
-void RunGuarded(const char16_t* procedure, Slot* slot, Work&& work) {
-  try {
-    work();
-  } catch (const _com_error& error) {
-    if (slot) slot->Release();
-    WriteTraceLog(CString(procedure) + CString::Formatted(u" failed: 0x%08X", static_cast<unsigned>(error.Error())),
-                  kTraceGeneral);
-  } catch (const std::exception&) {
-    if (slot) slot->Release();
-    WriteTraceLog(CString(procedure) + u" failed", kTraceGeneral);
-  }
-}
-
-// Stores the search; the agency searches hold the poller's messages back
-// while the first hits load.
-void StoreSearch(IZavConnection* connection, CComPtr<IZavSuche>* slot, IZavSuche* found) {
-  *slot = found;
-  if (connection) {
-    Check(connection->PollerMessagesUnLock(1));
-    Check(connection->PollerMessagesUnLock(0));
-  }
-}
+using procframe::RunGuarded;
+using procframe::StoreAndPreload;
+using procframe::Trace;
 
 } // namespace
 
 void PassStartBarrier(CSemaphore* barrier, const char16_t* procedure) {
   if (!barrier) return;
   WriteTraceLog(Trace(procedure, u"lock"), kTraceLock);
-  barrier->Lock();
+  if (!barrier->Lock()) return; // nothing obtained, nothing to give back
   WriteTraceLog(Trace(procedure, u"unlock"), kTraceLock);
   barrier->Unlock();
 }
@@ -54,7 +27,7 @@ DWORD DoSucheAgentur(void* block) {
   auto* vorlage = items.Next<IZavSuchvorlageAgentur*>();
   const auto preview = items.Next<VorschauType>();
   const auto sort = items.Next<SortCriteria>();
-  (void)items.Next<LONG>(); // preload last: hits are preloaded once the hit object exists
+  const bool preloadLast = items.Next<LONG>() != 0;
   auto* slot = items.Next<CComPtr<IZavSuche>*>();
   PassStartBarrier(items.Barrier(), u"DoSucheAgentur");
   RunGuarded(u"DoSucheAgentur", slot, [&] {
@@ -62,7 +35,7 @@ DWORD DoSucheAgentur(void* block) {
     CComPtr<IZavSuche> found;
     USHORT errorPos = 0;
     Check(recherche->DoSuche(vorlage, preview, sort, RTNormal, 0, &errorPos, &found));
-    StoreSearch(connection, slot, found);
+    StoreAndPreload(slot, found, preloadLast, false, connection);
   });
   return 0;
 }
@@ -75,7 +48,7 @@ DWORD DoSucheExtSV(void* block) {
   const auto sort = items.Next<SortCriteria>();
   const auto* idText = items.Next<const char16_t*>();
   const CString templateId(idText ? idText : u""); // the caller's text lives only until here
-  (void)items.Next<LONG>();
+  const bool preloadLast = items.Next<LONG>() != 0;
   auto* slot = items.Next<CComPtr<IZavSuche>*>();
   PassStartBarrier(items.Barrier(), u"DoSucheExtSV");
   RunGuarded(u"DoSucheExtSV", slot, [&] {
@@ -83,7 +56,7 @@ DWORD DoSucheExtSV(void* block) {
     CComPtr<IZavSuche> found;
     USHORT errorPos = 0;
     Check(recherche->DoSucheExtSV(CComBSTR(templateId), preview, sort, RTNormal, 0, &errorPos, &found));
-    StoreSearch(connection, slot, found);
+    StoreAndPreload(slot, found, preloadLast, false, connection);
   });
   return 0;
 }
@@ -104,6 +77,6 @@ DWORD GetQueryExpand(void* block) {
     *slot = expanded;
   });
   WriteTraceLog(Trace(u"GetQueryExpand", u"PostMessage"), kTraceLock);
-  if (window) zui::postAppMessage(window, WM_SEARCH_PROCEDURE_DONE, command, 0);
+  procframe::PostCompletion(window, command);
   return 0;
 }

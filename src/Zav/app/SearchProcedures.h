@@ -13,15 +13,46 @@
 #include "app/MiddlewareInterfaces.h"
 #include "middleware/interfaces/IZavQueryExpanded.h"
 #include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavRechercheCross.h"
+#include "middleware/interfaces/IZavRechercheTermin.h"
 #include "uikit/WinDefs.h"
 
 // Posted to the caller's window on completion (wParam: its command id).
 constexpr UINT WM_SEARCH_PROCEDURE_DONE = 0x0111; // the window system's command message
 
-// Items after the block's header, in this order:
+// Items after the block's header, in this order. Interfaces are borrowed;
+// a BSTR item is owned by the procedure, which frees it; a char16_t text is
+// the caller's and copied before the barrier. A search's first hit (the last
+// with preloadLast) is loaded on the worker before it ends.
 // DoSucheAgentur: IZavConnection*, IZavRechercheAgentur*, IZavSuchvorlageAgentur*, VorschauType,
-//   SortCriteria, LONG preloadLast, CComPtr<IZavSuche>* slot.
+//   SortCriteria, LONG preloadLast, CComPtr<IZavSuche>* slot. The connection's
+//   poller messages wait while the first hits load.
 DWORD DoSucheAgentur(void* block);
+// DoSucheCross, DoSucheTermin: IZavRechercheCross* / IZavRechercheTermin*, the kind's template,
+//   VorschauType, SortCriteria, LONG preloadLast, CComPtr<IZavSuche>* slot.
+DWORD DoSucheCross(void* block);
+DWORD DoSucheTermin(void* block);
+// DoSucheSimilar: IZavRechercheCross*, IZavSuchvorlageCross*, VorschauType, IZavTreffer* source hit,
+//   BSTR source text (owned), LONG preloadLast, LONG parallel, HWND window, UINT command id,
+//   CComPtr<IZavSuche>* slot. With parallel set and a window, the window gets the completion.
+DWORD DoSucheSimilar(void* block);
+// DoSucheSemantic: IZavRechercheCross*, VorschauType, SortCriteria, LONG preloadLast,
+//   const char16_t* source text, CComPtr<IZavSuche>* slot.
+DWORD DoSucheSemantic(void* block);
+// DoSucheTopBegriffe: IZavRechercheCross*, VorschauType, SortCriteria, LONG preloadLast,
+//   const char16_t* name, CComPtr<IZavSuchvorlageCross>* template slot, CComPtr<IZavSuche>* slot.
+DWORD DoSucheTopBegriffe(void* block);
+// DoDisplayAgentur, DoDisplayCross, DoDisplayTermin: the kind's session, its template,
+//   CComPtr<IZavDisplay>* slot.
+DWORD DoDisplayAgentur(void* block);
+DWORD DoDisplayCross(void* block);
+DWORD DoDisplayTermin(void* block);
+// DoSucheKette (no start barrier): CMutex* the application's sync mutex, IZavTreffer* hit,
+//   BSTR term (owned, may be null), KettenTyp, HWND window, UINT message. Waits up to
+//   2 s for the mutex and probes the chain whether or not it got it, releasing only
+//   what it got; posts the message with wParam = the chain's hits (0 without a hit or
+//   on failure) while the window exists.
+DWORD DoSucheKette(void* block);
 // DoSucheExtSV: IZavConnection*, IZavRecherche*, VorschauType, SortCriteria,
 //   const char16_t* template id (copied at once), LONG preloadLast, CComPtr<IZavSuche>* slot.
 DWORD DoSucheExtSV(void* block);

@@ -192,6 +192,8 @@ class CZavApp : public QObject {
   CAppThreadHandler& SearchThreads() { return m_searchThreads; }
   CAppThreadHandler& AttachmentThreads() { return m_attachmentThreads; }
   CSemaphore& YieldMutex() { return m_yieldMutex; }
+  // Keeps a chain search and the attachment fetch loop's work apart (each waits 2 s at most).
+  CMutex& SyncMutex() { return m_mutSync; }
   // Waits for every worker thread of both tables (logout and exit).
   bool WaitForWorkerThreads();
   // The main frame's window id (0 without one), for posting to it.
@@ -279,6 +281,7 @@ class CZavApp : public QObject {
   CUserSettingsStore m_nevoUserSettings{1};
   CSemaphore m_yieldMutex{1, 1};
   CSemaphore m_attachmentStart{1, 1};
+  CMutex m_mutSync;
   CAppThreadHandler m_searchThreads{&m_yieldMutex, nullptr};
   CAppThreadHandler m_attachmentThreads{&m_attachmentStart, nullptr};
   CComPtr<IZavUser> m_user;

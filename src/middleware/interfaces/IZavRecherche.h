@@ -8,6 +8,7 @@
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
 #include "middleware/interfaces/IZavThema.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/interfaces/IZavWatchThis.h"
 #include "middleware/interfaces/ValueListTypes.h"
 #include "middleware/interfaces/ZavnetForward.h"
@@ -17,9 +18,14 @@ enum VorschauType : LONG { TitleOnly = 1, Vorschau = 2, TrefferUmgebung = 3 };
 enum SortCriteria : LONG { Time = 1, Relevance = 2 };
 enum RechercheTyp : LONG { RTNormal = 0, RTTopThemen = 1 };
 
-// The result of one search run; its members come with the result objects.
+// The result of one search run: its hits, each loaded with its block on first access.
 struct IZavSuche : IUnknown {
   virtual HRESULT get_m_NrOfTreffer(LONG* count) = 0;
+  // The hit at index in variant slot indexMutation; S_OK and no hit when the server sent none.
+  virtual HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) = 0;
+  // Non-zero while a worker thread reads hits of the list.
+  virtual HRESULT get_m_ParallelMode(LONG* mode) = 0;
+  virtual HRESULT put_m_ParallelMode(LONG mode) = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavSuche, u"{6B3F1A2C-8D4E-4F71-9A05-2C7E9B1D4F36}");
 

@@ -6,6 +6,7 @@
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/search/SearchSessionHost.h"
+#include "middleware/search/SessionTreffer.h"
 #include "middleware/templates/CallArena.h"
 
 namespace {
@@ -19,6 +20,9 @@ CString TimeText(const zav::wire::_CDateTime& t) { return Text(t.Date) + Text(t.
 } // namespace
 
 CSucheAgentur::~CSucheAgentur() {
+  // A hit the program still holds outlives its list: it no longer reaches it.
+  for (const CComPtr<IZavTreffer>& hit : m_Hits)
+    if (hit) static_cast<CTreffer*>(hit.get())->Detach();
   if (auto* session = dynamic_cast<CRechercheCore*>(m_Recherche.get())) session->ForgetSuche(this);
 }
 
@@ -28,18 +32,84 @@ HRESULT CSucheAgentur::get_m_NrOfTreffer(LONG* count) {
   return S_OK;
 }
 
+HRESULT CSucheAgentur::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) {
+  if (!treffer) return E_POINTER;
+  *treffer = nullptr;
+  if (index < 0) return E_FAIL;
+  return zav::com::Guard([&]() -> HRESULT {
+    const LONG count = HitCount();
+    if (index >= count) {
+      std::unique_lock lock(m_Mutex);
+      if (ISearchSessionHost* host = m_Host) {
+        lock.unlock();
+        host->Connection().m_Log.Log(u"Error: Get Treffer mit index %d, nur %d Treffer vorhanden", index, count);
+      }
+      return E_FAIL;
+    }
+    if (indexMutation != 0) return E_FAIL; // one variant slot per hit in this list
+    const auto at = static_cast<std::size_t>(index);
+    {
+      std::lock_guard lock(m_Mutex);
+      if (at < m_Hits.size() && m_Hits[at]) return m_Hits[at].CopyTo(treffer);
+    }
+    std::vector<CString> fields = Treffer(index);
+    if (fields.empty()) return S_OK; // the server sent no hit there
+    CComPtr<CComObject<CTreffer>> made;
+    if (FAILED(zav::com::MakeObject<CTreffer>(made))) return E_OUTOFMEMORY;
+    made->Init(fields, SourceOf(fields), Suchvorlage());
+    made->Bind(this, index);
+    std::lock_guard lock(m_Mutex);
+    if (m_Hits.size() <= at) m_Hits.resize(at + 1);
+    if (!m_Hits[at]) m_Hits[at] = made; // a thread that loaded it meanwhile keeps its object
+    return m_Hits[at].CopyTo(treffer);
+  });
+}
+
+CComPtr<IZavQuelle> CSucheAgentur::SourceOf(const std::vector<CString>& fields) {
+  CComPtr<IZavRecherche> recherche;
+  {
+    std::lock_guard lock(m_Mutex);
+    recherche = m_Recherche;
+  }
+  auto* session = dynamic_cast<CRechercheCore*>(recherche.get());
+  if (!session) return nullptr;
+  for (const CString& field : fields)
+    if (field.Left(7) == u"QUELLE=") return session->FindQuelle(field.Mid(7));
+  return nullptr;
+}
+
+HRESULT CSucheAgentur::get_m_ParallelMode(LONG* mode) {
+  if (!mode) return E_POINTER;
+  std::lock_guard lock(m_Mutex);
+  *mode = m_ParallelMode;
+  return S_OK;
+}
+
+HRESULT CSucheAgentur::put_m_ParallelMode(LONG mode) {
+  std::lock_guard lock(m_Mutex);
+  m_ParallelMode = mode;
+  return S_OK;
+}
+
 void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
                          SortCriteria sort) {
-  std::lock_guard lock(m_Mutex);
-  m_Recherche = recherche;
-  m_Suchvorlage = vorlage;
-  m_Anzahl = anzahl;
-  m_Vorschau = vorschau;
-  m_Sort = sort;
-  // A result given a run again (field groups, a storage initialised again)
-  // reads its hits anew: the block of the run before is stale.
-  m_BlockStart = -1;
-  m_Block.clear();
+  std::vector<CComPtr<IZavTreffer>> stale;
+  {
+    std::lock_guard lock(m_Mutex);
+    m_Recherche = recherche;
+    m_Suchvorlage = vorlage;
+    m_Anzahl = anzahl;
+    m_Vorschau = vorschau;
+    m_Sort = sort;
+    // A result given a run again (field groups, a storage initialised again)
+    // reads its hits anew: the block and the hits of the run before are stale.
+    m_BlockStart = -1;
+    m_Block.clear();
+    stale.swap(m_Hits);
+  }
+  // Detached outside the lock: a hit's chain probe holds its own lock while it calls here.
+  for (const CComPtr<IZavTreffer>& hit : stale)
+    if (hit) static_cast<CTreffer*>(hit.get())->Detach();
 }
 
 void CSucheAgentur::SetPeriod(const zav::wire::_CSuchzeit* period) {

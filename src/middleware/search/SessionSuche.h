@@ -4,6 +4,7 @@
 // of hits until the full result objects replace it.
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/rpc/wire/WireTypes.h"
+#include "middleware/search/TrefferOwner.h"
 #include "middleware/search/SucheEvents.h"
 #include "middleware/session/SessionObjects.h"
 
@@ -41,6 +42,7 @@ struct SuchePeriod {
 
 class CSucheAgentur : public IZavSuche,
                       public ISessionSuche,
+                      public ITrefferOwner,
                       public ISucheNotices,
                       public CComObjectRootEx<CComMultiThreadModel>,
                       public IConnectionPointContainerImpl<CSucheAgentur>,
@@ -58,6 +60,9 @@ class CSucheAgentur : public IZavSuche,
 
   // --- IZavSuche
   HRESULT get_m_NrOfTreffer(LONG* count) override;
+  HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) override;
+  HRESULT get_m_ParallelMode(LONG* mode) override;
+  HRESULT put_m_ParallelMode(LONG mode) override;
 
   // --- ISessionSuche
   void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
@@ -74,6 +79,9 @@ class CSucheAgentur : public IZavSuche,
   CString Description() const;
   LONG Suchtyp() const;
 
+  // --- ITrefferOwner: runs the hit's chain on the server and destroys it again
+  HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
+
   // --- ISucheNotices: the poller's new hits raise the count and are announced
   void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
   void NotifyClusteringAvailable() override;
@@ -85,6 +93,8 @@ class CSucheAgentur : public IZavSuche,
 
  private:
   bool LoadBlock(LONG first);
+  // The session's source named by the hit's "QUELLE" field (null: none).
+  CComPtr<IZavQuelle> SourceOf(const std::vector<CString>& fields);
 
   mutable std::mutex m_Mutex;
   CComPtr<IZavRecherche> m_Recherche; // the result keeps its session alive
@@ -98,6 +108,9 @@ class CSucheAgentur : public IZavSuche,
   SuchePeriod m_Period;
   LONG m_BlockStart = -1;
   std::vector<std::vector<CString>> m_Block;
+  // The hit objects handed out, by hit index: a hit stays one object for the life of the run.
+  std::vector<CComPtr<IZavTreffer>> m_Hits;
+  LONG m_ParallelMode = 0;
 };
 
 // The cross searches hand out the same small result until the result objects replace it.

@@ -5,7 +5,8 @@
 
 using zavnet::View;
 
-void CZavHttpService::SetConnection(IHttpServiceHost* connection) {
+void CZavHttpService::SetConnection(IHttpServiceHost* connection, IUnknown* owner) {
+  m_owner = owner;
   m_connection = connection;
   SetStandardParams();
 }

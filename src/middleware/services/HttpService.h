@@ -37,8 +37,10 @@ class CZavHttpService : public CComObjectRootEx<CComMultiThreadModel>, public IZ
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavHttpService>>;
 
   CZavHttpService() { SetStandardParams(); }
-  // Binds the object to its connection (not counted: it outlives the object).
-  void SetConnection(IHttpServiceHost* connection);
+  // Binds the object to its connection. The object counts a reference on the
+  // connection's COM identity (owner): a program may release its connection
+  // while it still holds a service object.
+  void SetConnection(IHttpServiceHost* connection, IUnknown* owner);
 
   HRESULT put_m_ServiceName(BSTR name) override;
   HRESULT get_m_NrOfParams(LONG* count) override;
@@ -54,6 +56,7 @@ class CZavHttpService : public CComObjectRootEx<CComMultiThreadModel>, public IZ
  private:
   void SetStandardParams();
 
+  CComPtr<IUnknown> m_owner; // keeps m_connection alive
   IHttpServiceHost* m_connection = nullptr;
   CString m_serviceName;
   zavnet::CXParamList m_params;

@@ -153,7 +153,7 @@ HRESULT CZavConnection::GetHttpService(IZavHttpService** httpService) {
       ErrorCallback(zavnet::LoadResString(408), CString(), ShowUser, TRUE, 0, FALSE);
       return;
     }
-    object->SetConnection(this);
+    object->SetConnection(this, static_cast<IZavConnection*>(this));
     object->QueryInterface(httpService);
   });
 }

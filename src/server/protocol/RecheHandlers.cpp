@@ -378,6 +378,10 @@ LONG CreateSessionSearch(CProcedureCall& call, CServerCore& core, Session& sessi
   return CreateSearch(call, core, session, false, id);
 }
 StoreDeadline SearchBudgetDeadline(CServerCore& core) { return SearchDeadline(core); }
+std::optional<NewsDocument> SessionMessageAt(CProcedureCall& call, CServerCore& core, Session& session,
+                                             std::uint16_t searchId, DWORD index) {
+  return MessageAt(call, core, session, searchId, index, false);
+}
 std::string SearchOverBudgetText(CServerCore& core) { return OverBudgetText(core); }
 void SearchPeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchzeit* range) {
   PeriodToWire(b, period, range);
@@ -430,7 +434,8 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
     call.SetOut(OutArg(call, outs.period), range);
   }
   call.Arg(OutArg(call, outs.count)).u32 = static_cast<DWORD>(summary.count);
-  call.Arg(OutArg(call, outs.polling)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
+  if (outs.polling != SearchOutArgs::kNone)
+    call.Arg(OutArg(call, outs.polling)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
   RecordUsage(core, session, "", "", "");
   std::lock_guard lock(session.mutex);
   if (SearchState* state = FindSearch(call, session, searchId)) {
@@ -493,6 +498,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddUsageHandlers(d, core);
   AddRecheCrossHandlers(d, core);
   AddRecheLookupHandlers(d, core);
+  AddRecheChainHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

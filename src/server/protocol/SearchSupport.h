@@ -4,6 +4,9 @@
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/query/SearchQuery.h"
 #include "server/query/SearchState.h"
+#include "server/store/NewsDocument.h"
+
+#include <optional>
 
 namespace zav::wire {
 struct _CSuchzeit;
@@ -19,6 +22,9 @@ class CWireBuilder;
 SearchState* FindSessionSearch(zav::rpc::CProcedureCall& call, Session& session, std::uint16_t id);
 // A new search of the session: 0 with its id, or the status set when the session has too many.
 LONG CreateSessionSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t* id);
+// The message behind a hit index of a search; none with the status set.
+std::optional<NewsDocument> SessionMessageAt(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session,
+                                             std::uint16_t searchId, DWORD index);
 // The moment a search or hit page must end by, and the text of one that did not.
 StoreDeadline SearchBudgetDeadline(CServerCore& core);
 std::string SearchOverBudgetText(CServerCore& core);

@@ -2,6 +2,9 @@
 // middleware's own search-time object with a fixed clock.
 #include "app/DateTimeTexts.h"
 #include "middleware/query/Suchzeit.h"
+#include "middleware/search/SessionTreffer.h"
+#include "middleware/sources/Quelle.h"
+#include "middleware/templates/SuchvorlageKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +176,63 @@ TEST(DateTimeTextsTest, TheSimilarRangeSpansTwoMonthsEitherSideWithinAvailabilit
   GetSimilarSearchTimeRange(recent, from, to, kSource);
   EXPECT_EQ(Edit(from), CString(u"30.4.2024,0:0"));
   EXPECT_EQ(Edit(to), CString(u"20.9.2024,23:59"));
+}
+
+// The range around a hit: its search's template times, else its date; the
+// availability of the given template's sources, else of the hit's own source.
+TEST(DateTimeTextsTest, TheSimilarRangeOfAHitStartsFromItsTemplateOrItsDate) {
+  auto source = [](const char16_t* available) {
+    CComPtr<CComObject<CQuelle>> quelle = CQuelle::Make();
+    quelle->m_Kuerzel = u"APA";
+    quelle->m_VerfuegbarkeitFrom = available;
+    return quelle;
+  };
+  auto vorlage = [](IZavSuchzeit* from, IZavSuchzeit* to, IZavQuelle* quelle) {
+    CComPtr<CComObject<CSuchvorlageCross>> made;
+    EXPECT_EQ(zav::com::MakeObject(made), S_OK);
+    made->MarkLoaded();
+    made->putref_m_SuchzeitVon(from);
+    made->putref_m_SuchzeitBis(to);
+    if (quelle) made->m_Quellen.emplace_back(quelle);
+    return made;
+  };
+  const CComPtr<IZavSuchzeit> july1 = Absolute(2024, 7, 1, 8, 0), july20 = Absolute(2024, 7, 20, 8, 0);
+  const auto hitTemplate = vorlage(july1, july20, nullptr);
+  const auto halfTemplate = vorlage(july1, nullptr, nullptr);
+  const auto givenTemplate = vorlage(nullptr, nullptr, source(u"20240520"));
+  const auto ownSource = source(u"20240601");
+  const auto oldSource = source(u"20100101");
+  struct Case {
+    IZavSuchvorlage* hitTemplate;
+    const char16_t* datum;
+    IZavQuelle* own;
+    IZavSuchvorlage* given;
+    const char16_t *from, *to;
+  };
+  const Case cases[] = {
+      {hitTemplate, u"20240710120000", oldSource, nullptr, u"30.4.2024,0:0", u"20.9.2024,23:59"},
+      {halfTemplate, u"20240710120000", oldSource, nullptr, u"9.5.2024,0:0", u"10.9.2024,23:59"},
+      {halfTemplate, u"20240710120000", nullptr, nullptr, u"2.8.2024,0:0", u"10.9.2024,23:59"}, // no source: today
+      {nullptr, u"20240710120000", ownSource, nullptr, u"1.6.2024,0:0", u"10.9.2024,23:59"},
+      {nullptr, u"20240710120000", ownSource, givenTemplate, u"20.5.2024,0:0", u"10.9.2024,23:59"},
+      {nullptr, u"", ownSource, nullptr, u"BVMON", u"JETZT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.from).ToUtf8());
+    CComPtr<CComObject<CTreffer>> hit;
+    ASSERT_EQ(zav::com::MakeObject(hit), S_OK);
+    hit->Init({CString(u"DATUM=") + c.datum, u"QUELLE=APA"}, c.own, c.hitTemplate);
+    CComPtr<IZavSuchzeit> from, to;
+    kSource.create(&from);
+    kSource.create(&to);
+    EXPECT_EQ(GetSimilarSearchTimeRange(c.given, hit, from, to, kSource), 1);
+    EXPECT_EQ(Edit(from), CString(c.from));
+    EXPECT_EQ(Edit(to), CString(c.to));
+  }
+  CComPtr<IZavSuchzeit> from, to;
+  kSource.create(&from);
+  kSource.create(&to);
+  EXPECT_THROW(GetSimilarSearchTimeRange(nullptr, nullptr, from, to, kSource), _com_error);
 }
 
 } // namespace

@@ -17,19 +17,31 @@ class CLoopbackSession : public CServerSession {
   }
   IZavConnection* Connection() override { return m_signIn.connection.get(); }
   CComPtr<IZavSuchvorlageAgentur> AgencyTemplate(IZavRechercheAgentur* session, const char16_t* term) override {
-    CComPtr<IZavSuchvorlageAgentur> t;
-    if (FAILED(session->MakeSuchvorlage(&t))) return nullptr;
-    t->put_m_Suchbegriff(CComBSTR(term));
-    t->putref_m_SuchzeitVon(templatetest::Relative(u"BEGIN"));
-    t->putref_m_SuchzeitBis(templatetest::Relative(u"JETZT"));
-    return t;
+    return AllTime<IZavSuchvorlageAgentur>(session, term);
   }
+  CComPtr<IZavSuchvorlageCross> CrossTemplate(IZavRechercheCross* session, const char16_t* term) override {
+    return AllTime<IZavSuchvorlageCross>(session, term);
+  }
+  CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) override {
+    return AllTime<IZavSuchvorlageTermin>(session, term);
+  }
+  std::int64_t ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
   void SignOut() override {
     ErrorLevel level = None;
     m_signIn.connection->DisConnect(&level);
   }
 
  private:
+  template <class Vorlage, class Session>
+  static CComPtr<Vorlage> AllTime(Session* session, const char16_t* term) {
+    CComPtr<Vorlage> t;
+    if (FAILED(session->MakeSuchvorlage(&t))) return nullptr;
+    t->put_m_Suchbegriff(CComBSTR(term));
+    t->putref_m_SuchzeitVon(templatetest::Relative(u"BEGIN"));
+    t->putref_m_SuchzeitBis(templatetest::Relative(u"JETZT"));
+    return t;
+  }
+
   zavtest::CTestServer m_server;
   signintest::CSignIn m_signIn;
   bool m_signedIn = false;

@@ -3,7 +3,10 @@
 // from the program's headers (the middleware's internals are not for them).
 #include "app/ServerOptionCalls.h"
 #include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavRechercheCross.h"
+#include "middleware/interfaces/IZavRechercheTermin.h"
 
+#include <cstdint>
 #include <memory>
 
 struct IZavConnection;
@@ -19,8 +22,13 @@ class CServerSession {
   // What the server holds now, past every cache of the program.
   virtual CString OnServer(const CString& key) = 0;
   virtual void SignOut() = 0;
+  // How often the server has answered the procedure so far.
+  virtual std::int64_t ServerCalls(const char* procedure) = 0;
   // The signed-in connection as the program sees it.
   virtual IZavConnection* Connection() = 0;
   // An agency search template for the term over the whole stored time.
   virtual CComPtr<IZavSuchvorlageAgentur> AgencyTemplate(IZavRechercheAgentur* session, const char16_t* term) = 0;
+  // The same for the cross and event-date sessions.
+  virtual CComPtr<IZavSuchvorlageCross> CrossTemplate(IZavRechercheCross* session, const char16_t* term) = 0;
+  virtual CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) = 0;
 };

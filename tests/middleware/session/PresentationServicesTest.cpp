@@ -213,6 +213,26 @@ TEST_F(PresentationServicesTest, HttpServiceObjectCarriesItsRequestThroughTheSer
   EXPECT_EQ(code, 404);
 }
 
+// A program may drop its connection while it still holds a service object:
+// the object keeps the connection alive and calls through it, and the
+// connection goes with the object's last reference.
+TEST_F(PresentationServicesTest, HttpServiceOutlivesTheReleasedConnectionPointer) {
+  SignIn();
+  CComPtr<IZavHttpService> service;
+  ASSERT_EQ(connection->GetHttpService(&service), S_OK);
+  IUnknown* identity = static_cast<IZavConnection*>(connection.get());
+  connection.Release();
+
+  EXPECT_EQ(identity->AddRef(), 2u); // the service's reference and this one
+  EXPECT_EQ(identity->Release(), 1u);
+  service->put_m_ServiceName(CComBSTR(u"GIBTESNICHT"));
+  LONG code = 0;
+  CComBSTR type, body;
+  EXPECT_EQ(service->CallService(&code, &type, &body), S_OK);
+  EXPECT_EQ(code, 404);
+  service.Release(); // frees the connection (the sanitizer tree reports a leak otherwise)
+}
+
 // The start page's address: the base from the settings or the login host,
 // then the parameters, each escaped so a value cannot add parameters.
 TEST_F(PresentationServicesTest, StartPageAddress) {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -22,6 +23,36 @@ struct SearchProcedureTest : ::testing::Test {
     CComPtr<IZavRechercheAgentur> session;
     EXPECT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
     return session;
+  }
+  CComPtr<IZavRechercheCross> CrossSession() {
+    CComPtr<IZavRechercheCross> session;
+    EXPECT_EQ(server->Connection()->CreateRechercheCross(CComBSTR(u"4711"), &session), S_OK);
+    return session;
+  }
+  CComPtr<IZavRechercheTermin> TerminSession() {
+    CComPtr<IZavRechercheTermin> session;
+    EXPECT_EQ(server->Connection()->CreateRechercheTermin(CComBSTR(u"4711"), &session), S_OK);
+    return session;
+  }
+  // A search of the session and its first hit (the hit reaches its list while the list lives).
+  struct Found {
+    CComPtr<IZavSuche> suche;
+    CComPtr<IZavTreffer> hit;
+  };
+  template <class Recherche, class Vorlage>
+  static Found FirstHit(Recherche* session, Vorlage* vorlage) {
+    Found found;
+    USHORT errorPos = 0;
+    EXPECT_EQ(session->DoSuche(vorlage, TitleOnly, Time, RTNormal, 0, &errorPos, &found.suche), S_OK);
+    if (found.suche) {
+      EXPECT_EQ(found.suche->get_m_Treffer(0, 0, &found.hit), S_OK);
+    }
+    return found;
+  }
+  static LONG Hits(IZavSuche* suche) {
+    LONG n = -1;
+    EXPECT_EQ(suche->get_m_NrOfTreffer(&n), S_OK);
+    return n;
   }
   // Posted messages arrive through the event loop (at most 10 s).
   static void WaitForCompletion(const zuitest::RecordingWindow& window) {
@@ -125,6 +156,228 @@ TEST_F(SearchProcedureTest, AQueryExpansionComesBackInTheSlotWithItsCompletion) 
   WaitForCompletion(window);
   ASSERT_EQ(window.records.size(), 1u);
   EXPECT_EQ(window.records[0].wParam, command);
+}
+
+// A batch run: the searches, then the display requests, of several sessions
+// at once, the barrier free. Each search's first hits are loaded on its worker, before the caller
+// reads them.
+TEST_F(SearchProcedureTest, KindSearchesAndDisplaysFillTheirSlotsWithTheFirstHitsLoaded) {
+  ASSERT_TRUE(server->SignedIn());
+  CComPtr<IZavRechercheAgentur> agency = Session();
+  CComPtr<IZavRechercheCross> cross = CrossSession();
+  CComPtr<IZavRechercheTermin> termin = TerminSession();
+  CComPtr<IZavSuchvorlageAgentur> agencyTemplate = server->AgencyTemplate(agency, u"Bahn");
+  CComPtr<IZavSuchvorlageCross> crossTemplate = server->CrossTemplate(cross, u"Bahn");
+  CComPtr<IZavSuchvorlageTermin> terminTemplate = server->TerminTemplate(termin, u"Konzert");
+  IZavRechercheAgentur* agencyPtr = agency;
+  IZavRechercheCross* crossPtr = cross;
+  IZavRechercheTermin* terminPtr = termin;
+  IZavSuchvorlageAgentur* agencyTemplatePtr = agencyTemplate;
+  IZavSuchvorlageCross* crossTemplatePtr = crossTemplate;
+  IZavSuchvorlageTermin* terminTemplatePtr = terminTemplate;
+  const VorschauType preview = TitleOnly;
+  const SortCriteria sort = Time;
+  const LONG first = 0, last = 1;
+  CComPtr<IZavSuche> crossSlot, terminSlot;
+  CComPtr<IZavSuche>* crossAddress = std::addressof(crossSlot);
+  CComPtr<IZavSuche>* terminAddress = std::addressof(terminSlot);
+  CComPtr<IZavDisplay> displays[3];
+  CComPtr<IZavDisplay>* displayAddress[3] = {std::addressof(displays[0]), std::addressof(displays[1]),
+                                             std::addressof(displays[2])};
+  const std::int64_t loads = server->ServerCalls("r_GetTreffer");
+
+  ASSERT_NE(searches.AddThread(DoSucheCross, true, kThreadSearch, crossPtr, crossTemplatePtr, preview, sort, first,
+                               crossAddress),
+            0u);
+  ASSERT_NE(searches.AddThread(DoSucheTermin, true, kThreadSearch, terminPtr, terminTemplatePtr, preview, sort, last,
+                               terminAddress),
+            0u);
+  ASSERT_TRUE(searches.WaitForAll());
+  // One operation at a time per session: the display requests follow.
+  ASSERT_NE(searches.AddThread(DoDisplayAgentur, true, kThreadSearch, agencyPtr, agencyTemplatePtr, displayAddress[0]),
+            0u);
+  ASSERT_NE(searches.AddThread(DoDisplayCross, true, kThreadSearch, crossPtr, crossTemplatePtr, displayAddress[1]),
+            0u);
+  ASSERT_NE(searches.AddThread(DoDisplayTermin, true, kThreadSearch, terminPtr, terminTemplatePtr, displayAddress[2]),
+            0u);
+  ASSERT_TRUE(searches.WaitForAll());
+
+  ASSERT_TRUE(crossSlot);
+  ASSERT_TRUE(terminSlot);
+  EXPECT_GT(Hits(crossSlot), 0);
+  EXPECT_GT(Hits(terminSlot), 0);
+  EXPECT_EQ(server->ServerCalls("r_GetTreffer"), loads + 2); // one block each, on the workers
+  CComPtr<IZavTreffer> lastHit;
+  ASSERT_EQ(terminSlot->get_m_Treffer(Hits(terminSlot) - 1, 0, &lastHit), S_OK);
+  EXPECT_TRUE(lastHit);
+  EXPECT_EQ(server->ServerCalls("r_GetTreffer"), loads + 2); // the last hit's block came with the preload
+  for (const auto& display : displays) {
+    SCOPED_TRACE(&display - displays);
+    ASSERT_TRUE(display);
+    LONG terms = -1;
+    EXPECT_EQ(display->get_m_NrOfBegriffe(&terms), S_OK);
+    EXPECT_GE(terms, 0);
+  }
+  EXPECT_TRUE(BarrierFree(yieldMutex));
+}
+
+// The similar-documents search tells its dialog when it ran in parallel and
+// the dialog has a window, a failed one too; it frees the text it was handed.
+TEST_F(SearchProcedureTest, ASimilarSearchPostsItsCompletionOnlyInParallelToAWindow) {
+  ASSERT_TRUE(server->SignedIn());
+  CComPtr<IZavRechercheCross> cross = CrossSession();
+  const auto [source, hit] = FirstHit(cross.get(), server->CrossTemplate(cross, u"Bahn").get());
+  ASSERT_TRUE(hit);
+
+  struct Case {
+    bool parallel, window, session;
+    bool posted, found;
+  };
+  const Case cases[] = {
+      {true, true, true, true, true},
+      {false, true, true, false, true},
+      {true, false, true, false, true},
+      {true, true, false, true, false}, // the failure still tells the dialog
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "parallel " << c.parallel << " window " << c.window << " session "
+                                    << c.session);
+    zuitest::RecordingWindow window;
+    CComPtr<IZavSuchvorlageCross> vorlage = server->CrossTemplate(cross, u"");
+    IZavRechercheCross* recherche = c.session ? cross.get() : nullptr;
+    IZavSuchvorlageCross* vorlagePtr = vorlage;
+    const VorschauType preview = TitleOnly;
+    IZavTreffer* sourceHit = hit;
+    BSTR text = zav::com::AllocBstr(u"Die Bahn erhöht die Preise für Fahrkarten."); // owned by the procedure
+    const LONG preloadLast = 0;
+    const LONG parallel = c.parallel ? 1 : 0;
+    const HWND id = c.window ? zui::windowId(&window) : HWND{};
+    const UINT command = 41461;
+    CComPtr<IZavSuche> slot = source; // a result from before goes when the new one comes
+    CComPtr<IZavSuche>* slotAddress = std::addressof(slot);
+    ASSERT_NE(searches.AddThread(DoSucheSimilar, true, kThreadSimilarSearch, recherche, vorlagePtr, preview,
+                                 sourceHit, text, preloadLast, parallel, id, command, slotAddress),
+              0u);
+    ASSERT_TRUE(searches.WaitForAll());
+    EXPECT_EQ(bool(slot), c.found);
+    if (slot) {
+      EXPECT_NE(slot.get(), source.get());
+    }
+    // A marker posted after the thread's end arrives after anything the thread posted.
+    const UINT marker = 0x8123;
+    ASSERT_TRUE(zui::postAppMessage(&window, marker));
+    QElapsedTimer clock;
+    clock.start();
+    while ((window.records.empty() || window.records.back().message != marker) && clock.elapsed() < 10000)
+      zuitest::pump(5);
+    ASSERT_FALSE(window.records.empty());
+    ASSERT_EQ(window.records.back().message, marker);
+    ASSERT_EQ(window.records.size(), c.posted ? 2u : 1u);
+    if (c.posted) {
+      EXPECT_EQ(window.records[0].message, WM_SEARCH_PROCEDURE_DONE);
+      EXPECT_EQ(window.records[0].wParam, command);
+    }
+  }
+}
+
+// The semantic and top-term searches: the top-term search also hands back
+// the template it built, in the caller's second slot.
+TEST_F(SearchProcedureTest, SemanticAndTopTermSearchesCopyTheirTextsAndFillBothSlots) {
+  ASSERT_TRUE(server->SignedIn());
+  CComPtr<IZavRechercheCross> cross = CrossSession();
+  IZavRechercheCross* recherche = cross;
+  const VorschauType preview = TitleOnly;
+  const SortCriteria sort = Time;
+  const LONG preloadLast = 0;
+  const char16_t* semanticPtr = u"Klimawandel"; // a stored semantic template
+  const char16_t* topPtr = u"Bahn";
+  CComPtr<IZavSuche> semantic, top;
+  CComPtr<IZavSuchvorlageCross> topTemplate;
+  CComPtr<IZavSuche>* semanticAddress = std::addressof(semantic);
+  CComPtr<IZavSuche>* topAddress = std::addressof(top);
+  CComPtr<IZavSuchvorlageCross>* topTemplateAddress = std::addressof(topTemplate);
+
+  ASSERT_NE(searches.AddThread(DoSucheSemantic, true, kThreadSemanticSearch, recherche, preview, sort, preloadLast,
+                               semanticPtr, semanticAddress),
+            0u);
+  ASSERT_TRUE(searches.WaitForAll());
+  ASSERT_NE(searches.AddThread(DoSucheTopBegriffe, true, kThreadSearch, recherche, preview, sort, preloadLast, topPtr,
+                               topTemplateAddress, topAddress),
+            0u);
+  ASSERT_TRUE(searches.WaitForAll());
+  ASSERT_TRUE(semantic);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(topTemplate);
+  CComBSTR term;
+  ASSERT_EQ(topTemplate->get_m_Suchbegriff(&term), S_OK);
+  EXPECT_EQ(std::u16string(zav::com::BstrView(term)), u"Bahn");
+  EXPECT_TRUE(BarrierFree(yieldMutex));
+}
+
+// The message display's chain check: no start barrier, the sync mutex
+// waited for at most 2 s and released only when obtained, the count posted
+// while the window exists.
+TEST_F(SearchProcedureTest, AChainCheckPostsItsCountAndReleasesOnlyWhatItTook) {
+  ASSERT_TRUE(server->SignedIn());
+  CComPtr<IZavRechercheAgentur> agency = Session();
+  const auto [suche, hit] = FirstHit(agency.get(), server->AgencyTemplate(agency, u"Bahn").get());
+  ASSERT_TRUE(hit);
+  CMutex mutSync;
+  const UINT message = 41470;
+  const KettenTyp kettenTyp = KTMeldungTermin;
+  auto run = [&](IZavTreffer* source, HWND window) {
+    CMutex* mutex = &mutSync;
+    BSTR term = nullptr; // no term: the hit's own chain
+    ASSERT_NE(searches.AddThread(DoSucheKette, false, kThreadChainSearch, mutex, source, term, kettenTyp, window,
+                                 message),
+              0u);
+    ASSERT_TRUE(searches.WaitForAll());
+  };
+  auto posted = [](zuitest::RecordingWindow& window) {
+    WaitForCompletion(window);
+    EXPECT_EQ(window.records.size(), 1u);
+    return window.records.empty() ? WPARAM(-1) : window.records[0].wParam;
+  };
+  auto heldElsewhere = [&mutSync] {
+    bool taken = false;
+    std::thread probe([&] {
+      taken = mutSync.Lock(0);
+      if (taken) mutSync.Unlock();
+    });
+    probe.join();
+    return !taken;
+  };
+
+  {
+    zuitest::RecordingWindow window;
+    run(nullptr, zui::windowId(&window)); // no hit: 0 at once
+    EXPECT_EQ(posted(window), WPARAM(0));
+  }
+  {
+    zuitest::RecordingWindow window;
+    run(hit, zui::windowId(&window));
+    EXPECT_GE(posted(window), WPARAM(1));
+    EXPECT_FALSE(heldElsewhere()); // taken and given back
+  }
+  {
+    // Held by this thread: the check waits its 2 s, runs anyway and leaves the mutex to its owner.
+    ASSERT_TRUE(mutSync.Lock());
+    zuitest::RecordingWindow window;
+    run(hit, zui::windowId(&window));
+    EXPECT_GE(posted(window), WPARAM(1));
+    EXPECT_TRUE(heldElsewhere());
+    EXPECT_TRUE(mutSync.Unlock());
+  }
+  {
+    // A window closed meanwhile gets nothing, and nothing breaks.
+    HWND gone = 0;
+    {
+      zuitest::RecordingWindow window;
+      gone = zui::windowId(&window);
+    }
+    run(hit, gone);
+    EXPECT_FALSE(zui::IsWindow(gone));
+  }
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// IZavTreffer: one hit of a result list, as far as the program reads it yet:
+// its title line, its unique message key, the template of its search, its
+// date and its source, and the size of the chain it belongs to.
+#include "middleware/interfaces/ZavnetForward.h"
+#include "platform/com/Com.h"
+
+// The kinds of chain a hit may belong to.
+enum KettenTyp : LONG {
+  KTMeldung = 0,
+  KTPDF = 1,
+  KTThema = 2,
+  KTTermin = 3,
+  KTQivWux = 4,
+  KTYzoVerrechnung = 5,
+  KTMeldungTermin = 6,
+};
+
+struct IZavTreffer : IUnknown {
+  virtual HRESULT get_m_Titel(BSTR* titel) = 0;
+  virtual HRESULT get_m_MeldungsKey(BSTR* key) = 0;
+  // The search template of the hit's search; S_OK and none when it has none.
+  virtual HRESULT get_m_Suchvorlage(IZavSuchvorlage** vorlage) = 0;
+  // The hit's date and time; S_OK and none when it has none.
+  virtual HRESULT get_m_Time(IZavSuchzeit** time) = 0;
+  // The source the hit comes from; S_OK and none when it is not known.
+  virtual HRESULT get_m_Quelle(IZavQuelle** quelle) = 0;
+  // The number of hits of the hit's chain of that kind, narrowed by the term
+  // (null or empty: none); the chain's search is not kept.
+  virtual HRESULT DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread, LONG* anzahl) = 0;
+};
+ZAV_DECLARE_INTERFACE_ID(IZavTreffer, u"{5E9C0B42-7A13-4D86-B2F1-C84D6A0E3F95}");

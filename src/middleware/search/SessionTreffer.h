@@ -1,0 +1,52 @@
+#pragma once
+// CTreffer (IZavTreffer): one hit of a result list, made from the fields the
+// server sent with its block ("NAME=value" texts); filled once, then only read.
+// It keeps its source and its search's template, both found when it is made.
+#include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "middleware/search/RechercheCross.h"
+#include "middleware/search/TrefferOwner.h"
+#include "platform/CString.h"
+
+#include <mutex>
+#include <vector>
+
+class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectRootEx<CComMultiThreadModel> {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>, zav::com::ComEntry<ITrefferIdentity>>;
+
+  void Init(std::vector<CString> fields, IZavQuelle* quelle, IZavSuchvorlage* vorlage) {
+    m_Fields = std::move(fields);
+    m_Quelle = quelle;
+    m_Suchvorlage = vorlage;
+  }
+  // The list and index the hit belongs to (not counted: the list detaches
+  // its hits before it goes).
+  void Bind(ITrefferOwner* owner, LONG index);
+  void Detach() { Bind(nullptr, -1); }
+  // The value of the first field of that name; empty when there is none.
+  CString Field(const CString& name) const;
+
+  HRESULT get_m_Titel(BSTR* titel) override;
+  HRESULT get_m_MeldungsKey(BSTR* key) override;
+  HRESULT get_m_Suchvorlage(IZavSuchvorlage** vorlage) override;
+  HRESULT get_m_Time(IZavSuchzeit** time) override;
+  HRESULT get_m_Quelle(IZavQuelle** quelle) override;
+  HRESULT DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread, LONG* anzahl) override;
+
+  // --- ITrefferIdentity: what a similarity search tells of its source hit
+  CString Meldungsnummer() override { return Field(u"MELDUNGSKEY"); }
+  // The hit's date ("YYYYMMDDhhmmss"); null when it has none.
+  CComPtr<IZavSuchzeit> Time() override;
+
+ private:
+  HRESULT FieldOut(const char16_t* name, BSTR* out) const;
+
+  std::vector<CString> m_Fields;
+  CComPtr<IZavQuelle> m_Quelle;
+  CComPtr<IZavSuchvorlage> m_Suchvorlage;
+  // Held while the owner is called, so the list cannot detach meanwhile.
+  std::mutex m_OwnerMutex;
+  ITrefferOwner* m_Owner = nullptr;
+  LONG m_Index = -1;
+};

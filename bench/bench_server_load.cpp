@@ -20,7 +20,10 @@
 // closer: ZAV_BENCH_SEARCHERS (clients searching, default 8), ZAV_BENCH_POOL
 // (the server's search threads), ZAV_BENCH_PHASE (seconds per phase, 6) and
 // ZAV_BENCH_NICE_CLIENTS (set: the searching clients run at nice 10, as if
-// they were on other machines).
+// they were on other machines), ZAV_BENCH_SMALL_CPUS (a CPU list: the
+// measuring client runs there and the searching clients on the rest) and
+// ZAV_BENCH_SMALL_RT (set: the measuring client runs under SCHED_FIFO, so that
+// the other work on a shared machine's processors does not delay it).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -267,6 +270,33 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
   std::vector<std::unique_ptr<CBenchClient>> searchers;
   for (int i = 0; i < kSearchers; ++i) searchers.push_back(std::make_unique<CBenchClient>(server.MainPort(), i));
   for (auto& searcher : searchers) searcher->SearchAndFirstPage("Hamburg"); // warm the store's pages
+  // The measuring client on processors of its own, away from the searching
+  // clients (which keep the rest of this process's processors).
+  cpu_set_t searcherCpus;
+  sched_getaffinity(0, sizeof searcherCpus, &searcherCpus);
+  if (const char* list = std::getenv("ZAV_BENCH_SMALL_CPUS")) {
+    cpu_set_t smallCpus;
+    if (!zavbench::ParseCpuList(list, smallCpus) || sched_setaffinity(0, sizeof smallCpus, &smallCpus) != 0) {
+      state.SkipWithError("ZAV_BENCH_SMALL_CPUS is not a usable CPU list");
+      return;
+    }
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &smallCpus)) CPU_CLR(cpu, &searcherCpus);
+    if (CPU_COUNT(&searcherCpus) == 0) {
+      state.SkipWithError("ZAV_BENCH_SMALL_CPUS leaves the searching clients no processor");
+      return;
+    }
+  }
+  // Other work on a shared machine's processors should not time the
+  // measuring client: under the real-time policy it runs as soon as it wakes.
+  if (std::getenv("ZAV_BENCH_SMALL_RT")) {
+    sched_param fifo{};
+    fifo.sched_priority = 1;
+    if (sched_setscheduler(0, SCHED_FIFO, &fifo) != 0) {
+      state.SkipWithError("ZAV_BENCH_SMALL_RT: the real-time policy was refused");
+      return;
+    }
+  }
   for (auto _ : state) {
     SmallCalls(small); // warm-up
     const std::vector<double> idle = SmallCalls(small);
@@ -281,6 +311,9 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
       threads.emplace_back([&, client = searcher.get()] {
         // Off by default: the searching clients compete with the server as
         // other users' programs would on a shared machine.
+        sched_setaffinity(0, sizeof searcherCpus, &searcherCpus);
+        const sched_param usual{};
+        sched_setscheduler(0, SCHED_OTHER, &usual); // not the measuring thread's policy
         if (kNiceClients) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         const double cpu = ThreadCpuSeconds();
         while (!stop) {

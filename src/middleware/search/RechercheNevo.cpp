@@ -45,6 +45,26 @@ void CRechercheNevo::ReleaseSuche() {
   // The held list goes with no lock taken: it takes itself out of this session.
 }
 
+LONG CRechercheNevo::RechercheIdAt(LONG index) const {
+  if (!m_pHost || !m_pRechercheList || index < 0 || static_cast<size_t>(index) >= m_pRechercheList->size())
+    return -1;
+  const auto& entry = (*m_pRechercheList)[static_cast<size_t>(index)];
+  return entry ? entry->SessionRechercheId() : -1;
+}
+
+LONG CRechercheNevo::OwnIndex() const {
+  if (!m_pHost || !m_pHost->IsNevoConnection() || !m_pRechercheList) return -1;
+  for (size_t i = 0; i < m_pRechercheList->size(); ++i)
+    if ((*m_pRechercheList)[i].p == static_cast<const IZavSessionNode*>(this)) return static_cast<LONG>(i);
+  return -1;
+}
+
+bool CRechercheNevo::IsSameOrOrigin(LONG index) const {
+  const LONG own = OwnIndex();
+  if (own >= 0 && index == own) return true;
+  return m_pOrigin && m_pOrigin->IsSameOrOrigin(index);
+}
+
 HRESULT CRechercheNevo::get_m_Name(BSTR* val) { return zavnet::Out(val, m_Name); }
 
 HRESULT CRechercheNevo::get_m_Suche(IZavSuche** val) {

@@ -53,6 +53,14 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   void ReleaseSuche();
   void SetOrigin(CRechercheNevo* origin);
   bool IsAblageType(LONG type) const { return m_AblageTyp == type; }
+  // The server id of the session at `index` of the connection's list; -1
+  // without a connection or an entry there.
+  LONG RechercheIdAt(LONG index) const;
+  // This session's place in the monitoring connection's list; -1 on another
+  // connection or when not listed.
+  LONG OwnIndex() const;
+  // Whether `index` is this session's place or, for a clone, its origin's.
+  bool IsSameOrOrigin(LONG index) const;
   CString GetName() const { return m_Name; }
   CString SetName(const CString& name);
   void SetAblageKind(LONG kind) { m_AblageKind = kind; }

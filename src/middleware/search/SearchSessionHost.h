@@ -49,6 +49,9 @@ class ISearchSessionHost {
   // The connection's list of cross sessions (null: none), which the cross
   // sessions of other kinds' follow-up searches name as theirs.
   virtual std::vector<CComPtr<IZavSessionNode>>* CrossRecherchen() { return nullptr; }
+  // True only for the monitoring connection: its storages keep fixed places
+  // in its session list (inbox 0, inbox storage 1, complete list 2).
+  virtual bool IsNevoConnection() { return false; }
   // The connection's Information and Yielding events.
   virtual void Information(LONG, UINT) {}
   virtual void Yielding(LONG) {}

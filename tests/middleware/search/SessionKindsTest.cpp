@@ -362,6 +362,66 @@ TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {
   EXPECT_EQ(Result(found)->Treffer(hits - 1).empty(), false);
 }
 
+// The monitoring connection's side, as far as its storages' places go.
+class NevoPlacesHost : public ISearchSessionHost {
+ public:
+  explicit NevoPlacesHost(ISearchSessionHost& inner, bool monitoring) : m_inner(inner), m_monitoring(monitoring) {}
+  CConnection& Connection() override { return m_inner.Connection(); }
+  ITemplateHost& Templates() override { return m_inner.Templates(); }
+  CString MetaressortGruppenName() override { return {}; }
+  CString ServiceMeldungGruppenName() override { return {}; }
+  USHORT PollingIntervalSetting() override { return 180; }
+  bool IsNevoConnection() override { return m_monitoring; }
+
+ private:
+  ISearchSessionHost& m_inner;
+  bool m_monitoring;
+};
+
+TEST_F(SessionKindsTest, StoragesKnowTheirPlacesOnlyInTheMonitoringConnectionsList) {
+  for (bool monitoring : {true, false}) {
+    SCOPED_TRACE(monitoring ? "monitoring connection" : "main connection");
+    NevoPlacesHost host(connection().m_SessionHost, monitoring);
+    RechercheList places;
+    auto make = [&](USHORT id) {
+      CComPtr<CComObject<CRechercheNevo>> made;
+      EXPECT_EQ(zav::com::MakeObject(made), S_OK);
+      NevoAblageRecord record;
+      record.ownerList = &places;
+      record.rechercheId = id;
+      record.host = &host;
+      record.createList = false;
+      made->Init(record);
+      return made;
+    };
+    auto inbox = make(11);
+    auto storage = make(12);
+    auto clone = make(13); // a repeated search of the inbox, not listed
+    places.push_back(static_cast<IZavSessionNode*>(inbox.get()));
+    places.push_back(nullptr); // a storage the server did not send keeps its place
+    places.push_back(static_cast<IZavSessionNode*>(storage.get()));
+    clone->SetOrigin(inbox.get());
+
+    EXPECT_EQ(clone->RechercheIdAt(0), 11);
+    EXPECT_EQ(clone->RechercheIdAt(2), 12);
+    for (LONG none : {-1L, 1L, 3L}) EXPECT_EQ(clone->RechercheIdAt(none), -1) << none;
+    EXPECT_EQ(storage->OwnIndex(), monitoring ? 2 : -1);
+    EXPECT_EQ(clone->OwnIndex(), -1);
+    EXPECT_EQ(clone->IsSameOrOrigin(0), monitoring) << "through its origin";
+    EXPECT_FALSE(clone->IsSameOrOrigin(2));
+    EXPECT_FALSE(clone->IsSameOrOrigin(-1));
+    EXPECT_EQ(storage->IsSameOrOrigin(2), monitoring);
+    // The list goes as the connection lets it go: entry by entry, the list itself intact meanwhile.
+    clone->SetOrigin(nullptr);
+    inbox = nullptr;
+    storage = nullptr;
+    for (auto& entry : places) {
+      CComPtr<IZavSessionNode> last;
+      last.Attach(entry.Detach());
+    }
+  }
+}
+
 TEST_F(SessionKindsTest, CleanupNeedsTheMonitoringRight) {
   connection().m_Permission[kReceiveNevoAblagen] = 0;
   EXPECT_EQ(connection().Cleanup(3), S_OK);

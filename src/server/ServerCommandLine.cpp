@@ -72,9 +72,7 @@ Network:
   --request-timeout SECONDS  a request must arrive, and its answer leave, within
                              this (default 30)
   --search-threads N         threads for searches and hit pages (default: half
-                             the usable processors, one left free at least);
-                             spare ones on the other processors search only
-                             while no connection thread needs the processor
+                             the usable processors, one left free at least)
   --search-budget MS         a search or hit page that takes longer is stopped
                              (default 2000)
 

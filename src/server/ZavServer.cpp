@@ -61,17 +61,14 @@ std::string ListenProblem(const std::string& address, std::uint16_t port) {
 
 } // namespace
 
-unsigned UsableProcessors() {
+unsigned DefaultSearchThreads() {
   // The processors this process may run on (taskset, a container's limit),
   // not all the machine has.
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? static_cast<unsigned>(CPU_COUNT(&allowed))
-                                                             : std::max(1u, std::thread::hardware_concurrency());
-}
-
-unsigned DefaultSearchThreads() {
-  const unsigned processors = UsableProcessors();
+  const unsigned processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                  ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                                  : std::thread::hardware_concurrency();
   // Searches are processor-bound: they get half the processors and never
   // all of them, so that a connection thread answering a small call finds
   // a processor free instead of waiting for a search's time slice to end.
@@ -103,11 +100,7 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_usage = std::make_unique<CUsageLog>(options.storePath, [this](const std::string& line) { m_log.Write(line); });
   m_core->AttachUsage(m_usage.get());
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
-  // Spare search threads fill the processors the usual ones leave: they
-  // search only on processors no connection thread wants at the moment.
-  const unsigned searchThreads = options.searchThreads ? options.searchThreads : DefaultSearchThreads();
-  const unsigned processors = UsableProcessors();
-  m_searchPool = std::make_unique<CWorkerPool>(searchThreads, processors > searchThreads ? processors - searchThreads : 0);
+  m_searchPool = std::make_unique<CWorkerPool>(options.searchThreads ? options.searchThreads : DefaultSearchThreads());
   StartListeners(options);
 }
 

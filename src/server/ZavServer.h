@@ -27,11 +27,8 @@ inline constexpr char kDefaultDemoPassword[] = "demo";
 // A file of the server's own data folder ($XDG_DATA_HOME/zavserver, made on
 // the first start), so that nothing lands in the folder the server starts in.
 std::string DefaultDataPath(const std::string& name);
-// The processors the process may run on (its affinity).
-unsigned UsableProcessors();
-// The search pool's usual threads when none are named: half the processors
-// the process may run on, one of them left free at least. Spare threads,
-// which yield their processor to any other thread at once, fill the rest.
+// The search pool's threads when none are named: half the processors the
+// process may run on, one of them left free at least.
 unsigned DefaultSearchThreads();
 
 struct ServerOptions {

@@ -96,31 +96,6 @@ TEST(WorkerPoolTest, AKeyRunsOneJobAtATimeAndTheLeastBusyKeyGoesFirst) {
   held.Open();
 }
 
-// With every usual thread busy, a job of another key runs at once on a spare
-// thread, under the idle policy, so that it yields its processor to any
-// connection thread; the usual thread searches as batch work.
-TEST(WorkerPoolTest, ASpareThreadTakesWorkUnderTheIdlePolicyWhileTheUsualOneIsBusy) {
-  CWorkerPool pool(1, 1);
-  Gate held;
-  Journal journal;
-  std::atomic<int> policies[2] = {-1, -1};
-  pool.Submit(1, [&] {
-    policies[0] = sched_getscheduler(0);
-    journal.Note(1);
-    held.Wait();
-  });
-  journal.WaitFor(1);
-  pool.Submit(2, [&] {
-    policies[1] = sched_getscheduler(0);
-    journal.Note(2);
-  });
-  EXPECT_EQ(journal.WaitFor(2), (std::vector<int>{1, 2})); // key 2 did not wait for key 1's job
-  held.Open();
-  // Either thread may have taken the first job: one of each policy ran them.
-  EXPECT_EQ(std::min(policies[0].load(), policies[1].load()), SCHED_BATCH);
-  EXPECT_EQ(std::max(policies[0].load(), policies[1].load()), SCHED_IDLE);
-}
-
 // The pool's size follows the processors the server may use (taskset, a
 // container), not all the machine has, and leaves one of them free.
 TEST(WorkerPoolTest, DefaultSizeIsHalfTheUsableProcessorsWithOneLeftFree) {

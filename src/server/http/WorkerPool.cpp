@@ -9,19 +9,16 @@ namespace {
 // Long, processor-bound work: under the batch policy a search thread that
 // wakes never preempts a running thread (a connection thread answering a
 // small call), yet it gets its share of the processor like any other, also
-// on a busy machine. A spare thread runs under the idle policy: any other
-// thread that wakes on its processor takes it at once. Where the policy is
-// refused, the thread keeps the usual one.
-void Schedule(bool spare) {
+// on a busy machine. Where the policy is refused, the thread keeps the usual one.
+void ScheduleAsBatch() {
   sched_param parameters{};
-  sched_setscheduler(0, spare ? SCHED_IDLE : SCHED_BATCH, &parameters);
+  sched_setscheduler(0, SCHED_BATCH, &parameters);
 }
 
 } // namespace
 
-CWorkerPool::CWorkerPool(unsigned threads, unsigned spareThreads) {
-  for (unsigned i = 0; i < (threads ? threads : 1); ++i) m_threads.emplace_back([this] { Work(false); });
-  for (unsigned i = 0; i < spareThreads; ++i) m_threads.emplace_back([this] { Work(true); });
+CWorkerPool::CWorkerPool(unsigned threads) {
+  for (unsigned i = 0; i < (threads ? threads : 1); ++i) m_threads.emplace_back([this] { Work(); });
 }
 
 CWorkerPool::~CWorkerPool() {
@@ -29,8 +26,7 @@ CWorkerPool::~CWorkerPool() {
     std::lock_guard lock(m_mutex);
     m_stopping = true;
   }
-  m_wakeUsual.notify_all();
-  m_wakeSpare.notify_all();
+  m_wake.notify_all();
   for (std::thread& thread : m_threads) thread.join();
 }
 
@@ -40,21 +36,13 @@ double CWorkerPool::Usage::Now(Clock::time_point now) const {
 }
 
 void CWorkerPool::Submit(std::uint64_t key, std::function<void()> job) {
-  std::lock_guard lock(m_mutex);
-  auto& jobs = m_waiting[key];
-  jobs.push_back(std::move(job));
-  if (jobs.size() == 1 && !m_running.count(key)) {
-    ++m_ready;
-    WakeForReady();
+  {
+    std::lock_guard lock(m_mutex);
+    auto& jobs = m_waiting[key];
+    jobs.push_back(std::move(job));
+    if (jobs.size() == 1 && !m_running.count(key)) ++m_ready;
   }
-}
-
-void CWorkerPool::WakeForReady() {
-  if (m_ready == 0) return;
-  // A usual thread that was woken still counts as waiting until it runs:
-  // only the ready keys beyond those threads are for the spare ones.
-  if (m_waitingUsual > 0) m_wakeUsual.notify_one();
-  if (m_ready > m_waitingUsual) m_wakeSpare.notify_one();
+  m_wake.notify_one();
 }
 
 std::uint64_t CWorkerPool::NextKey(Clock::time_point now) {
@@ -74,17 +62,11 @@ std::uint64_t CWorkerPool::NextKey(Clock::time_point now) {
   return best;
 }
 
-void CWorkerPool::Work(bool spare) {
-  Schedule(spare);
+void CWorkerPool::Work() {
+  ScheduleAsBatch();
   std::unique_lock lock(m_mutex);
   for (;;) {
-    if (spare) {
-      m_wakeSpare.wait(lock, [this] { return m_stopping || m_ready > m_waitingUsual; });
-    } else {
-      ++m_waitingUsual;
-      m_wakeUsual.wait(lock, [this] { return m_stopping || m_ready > 0; });
-      --m_waitingUsual;
-    }
+    m_wake.wait(lock, [this] { return m_stopping || m_ready > 0; });
     if (m_ready == 0) return; // stopping, and nothing waits
     const std::uint64_t key = NextKey(Clock::now());
     auto waiting = m_waiting.find(key);
@@ -92,7 +74,6 @@ void CWorkerPool::Work(bool spare) {
     waiting->second.pop_front();
     m_running.insert(key);
     --m_ready;
-    WakeForReady(); // more ready keys than this thread: another thread takes the next
     lock.unlock();
     const Clock::time_point start = Clock::now();
     job(); // jobs catch their own exceptions
@@ -107,7 +88,7 @@ void CWorkerPool::Work(bool spare) {
       m_waiting.erase(waiting);
     } else {
       ++m_ready;
-      WakeForReady();
+      m_wake.notify_one();
     }
     // Keys that have not worked for a minute are forgotten (their usage is near nothing).
     std::erase_if(m_usage, [&](const auto& entry) {

@@ -4,11 +4,8 @@
 // they work for); one key runs one job at a time, and of the keys waiting, the
 // one that has used the pool least lately goes first: a client that sends many
 // or heavy searches waits for its own, and a user who searches now and then is
-// served next. Its usual threads are scheduled as batch work: when one wakes,
-// it does not preempt a connection thread answering a small call. Its spare
-// threads take a job only while every usual thread is busy, and run under the
-// idle policy: on processors nobody else wants, left at once to a connection
-// thread that wakes (which a batch thread does only at its slice's end).
+// served next. Its threads are scheduled as batch work: when one wakes, it
+// does not preempt a connection thread answering a small call.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -24,7 +21,7 @@ namespace zav::server {
 
 class CWorkerPool {
  public:
-  explicit CWorkerPool(unsigned threads, unsigned spareThreads = 0);
+  explicit CWorkerPool(unsigned threads);
   ~CWorkerPool(); // runs the jobs still waiting, then joins the threads
   CWorkerPool(const CWorkerPool&) = delete;
   CWorkerPool& operator=(const CWorkerPool&) = delete;
@@ -40,17 +37,12 @@ class CWorkerPool {
     double Now(Clock::time_point now) const;
   };
 
-  void Work(bool spare);
-  // Wakes a thread for the ready keys: a usual one while one waits, else a
-  // spare one. Called with m_mutex held.
-  void WakeForReady();
+  void Work();
   // The waiting key that goes next; m_waiting must hold one that is not running.
   std::uint64_t NextKey(Clock::time_point now);
 
   std::mutex m_mutex;
-  std::condition_variable m_wakeUsual;
-  std::condition_variable m_wakeSpare;
-  std::size_t m_waitingUsual = 0; // usual threads waiting for work
+  std::condition_variable m_wake;
   std::map<std::uint64_t, std::deque<std::function<void()>>> m_waiting; // jobs by key
   std::size_t m_ready = 0; // keys with waiting jobs and none running
   std::set<std::uint64_t> m_running;

@@ -286,7 +286,9 @@ void CDIBitmap::Show(IDibCanvas& canvas, CRect dest, UINT flags, CRect source) c
   const DWORD rop = (flags & kShowMasked) ? SRCAND : (flags & kShowInverted) ? NOTSRCCOPY : SRCCOPY;
   CRect target = dest;
   if (flags & kShowSunken) target.OffsetRect(1, 1);
-  canvas.StretchDIBits(target, source, info, getBits(info), rop);
+  const BYTE* bits = getBits(info);
+  const auto before = static_cast<std::size_t>(bits - m_block.data());
+  canvas.StretchDIBits(target, source, info, bits, before < m_block.size() ? m_block.size() - before : 0, rop);
   if (!(flags & kShowSunken)) return;
 
   // A sunken frame, drawn pixel by pixel from (0, 0) in the size of `dest`.

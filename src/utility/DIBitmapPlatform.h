@@ -1,6 +1,7 @@
 #pragma once
 // What the bitmap class needs of the desktop it runs on. The user interface
 // fills these in; the library itself draws nothing and owns no clipboard.
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -12,9 +13,10 @@ class ZAV_EXPORT IDibCanvas {
  public:
   virtual ~IDibCanvas() = default;
   virtual void SetStretchMode(int mode) = 0;
-  // Draws the `source` part of the packed DIB into `dest` with the raster operation.
+  // Draws the `source` part of the packed DIB into `dest` with the raster
+  // operation; the pixel rows start at `bits` and hold `bitsSize` bytes.
   virtual void StretchDIBits(const CRect& dest, const CRect& source, const BITMAPINFOHEADER* info,
-                             const BYTE* bits, DWORD rop) = 0;
+                             const BYTE* bits, std::size_t bitsSize, DWORD rop) = 0;
   virtual void SetPixel(int x, int y, COLORREF colour) = 0;
 };
 

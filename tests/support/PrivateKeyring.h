@@ -4,6 +4,8 @@
 // password, with their folders under the given root. The bus address goes
 // into DBUS_SESSION_BUS_ADDRESS of this process (and so of its children);
 // both daemons end with the object.
+#include "SpawnedProcess.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,18 +56,24 @@ class PrivateKeyring {
                   int* outFd = nullptr) const {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      ::setenv("XDG_RUNTIME_DIR", (m_root / "run").c_str(), 1);
-      ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-      if (!m_address.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execvp(args[0], args.data());
-      ::_exit(127);
+    std::map<std::string, std::string> environment;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::size_t eq = entry.find('=');
+      if (eq != std::string::npos) environment[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    environment["XDG_RUNTIME_DIR"] = (m_root / "run").string();
+    environment["XDG_DATA_HOME"] = (m_root / "data").string();
+    if (!m_address.empty()) environment["DBUS_SESSION_BUS_ADDRESS"] = m_address;
+    SpawnRequest request;
+    request.argv = argv;
+    request.environment = &environment;
+    request.stdinFd = in[0];
+    request.stdoutFd = out[1];
+    const pid_t pid = Spawn(request);
+    if (pid <= 0) {
+      for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+      return {};
     }
     ::close(in[0]);
     ::close(out[1]);

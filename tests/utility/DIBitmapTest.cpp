@@ -372,7 +372,8 @@ class RecordingCanvas : public IDibCanvas {
   const BYTE* bits = nullptr;
   std::map<std::pair<int, int>, COLORREF> pixels;
   void SetStretchMode(int mode) override { stretchMode = mode; }
-  void StretchDIBits(const CRect& d, const CRect& s, const BITMAPINFOHEADER*, const BYTE* b, DWORD r) override {
+  void StretchDIBits(const CRect& d, const CRect& s, const BITMAPINFOHEADER*, const BYTE* b, std::size_t,
+                     DWORD r) override {
     dest = d;
     source = s;
     bits = b;

@@ -133,11 +133,22 @@ class IFrameServices {
   virtual void PutStoredText(const QString& name, bool perUser, const QString& value) {
     m_storedTexts[{perUser, name}] = value;
   }
+  // The find dialog's last text and flags (down 1, whole word 2, match case 4; down when none).
+  virtual void GetFindOptions(QString& text, DWORD& flags) {
+    text = m_findText;
+    flags = m_findFlags != 0 ? m_findFlags : 1;
+  }
+  virtual void PutFindOptions(const QString& text, DWORD flags) {
+    m_findText = text;
+    m_findFlags = flags;
+  }
   virtual QString GetEdition() = 0; // "Kiv" for that edition
   virtual void WriteTraceLog(const QString& text, int category) = 0;
 
  private:
   std::map<std::pair<bool, QString>, QString> m_storedTexts; // in memory until a store is installed
+  QString m_findText;
+  DWORD m_findFlags = 0;
 };
 
 // The installed services (the defaults when none is installed).

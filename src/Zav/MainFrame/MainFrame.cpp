@@ -118,6 +118,7 @@ bool CMainFrame::Create() {
 
   LayoutProfile().SetHost(this);
   FMSelectTheme(2);
+  ResetCommandBarsOptions();
   LoadBarState(false);
   UpdateBrandedControls();
   UpdateMenuItems();
@@ -154,6 +155,9 @@ void CMainFrame::FillMenu(QMenu* menu, UINT menuId, std::size_t& index, int dept
 
 void CMainFrame::CreateMenuBar() {
   QMenuBar* bar = menuBar();
+  // The popups of an earlier build go with it (the commands' actions stay).
+  for (QAction* top : bar->actions())
+    if (top->menu()) top->menu()->deleteLater();
   bar->clear();
   bar->setObjectName(QStringLiteral("Menu Bar"));
   const auto entries = zui::menuEntries(IDR_MAINFRAME);
@@ -185,29 +189,43 @@ QToolBar* CMainFrame::AddToolbar(const QString& name, UINT resourceId, bool visi
   auto* toolbar = new QToolBar(name, this);
   toolbar->setObjectName(name);
   toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  for (const zui::ToolbarButton& button : zui::toolbarButtons(resourceId)) {
-    if (button.id == 0) {
-      toolbar->addSeparator();
-    } else if (button.id == cmd::DisplaySearchCombo) {
-      auto* combo = new QComboBox(toolbar);
-      combo->setEditable(true);
-      combo->setMinimumWidth(250);
-      combo->setToolTip(zui::loadString(IDS_DISPLAY_SEARCH));
-      connect(combo->lineEdit(), &QLineEdit::returnPressed, this, [this] { OnDisplaySearchEdit(); });
-      toolbar->addWidget(combo);
-      m_displaySearch = combo;
-    } else {
-      QAction* action = m_router->action(button.id);
-      if (action->icon().isNull()) action->setIcon(StandardIcon(button.id));
-      // The product links carry wide pictures.
-      const bool wide = button.id == cmd::PexLink || (resourceId == IDR_MAINFRAME && (button.id == 33119 || button.id == 33311));
-      if (wide) AddWideButton(toolbar, action);
-      else toolbar->addAction(action);
-    }
-  }
+  toolbar->setProperty("resourceId", resourceId);
+  FillBar(toolbar, resourceId);
   addToolBar(Qt::TopToolBarArea, toolbar);
   toolbar->setVisible(visible);
+  SetOptions(m_barOptions);
   return toolbar;
+}
+
+void CMainFrame::FillBar(QToolBar* bar, UINT resourceId) {
+  for (const zui::ToolbarButton& button : zui::toolbarButtons(resourceId)) {
+    // The three article views of the Erweitert bar are not offered there.
+    if (resourceId == IDR_EXPERT && (button.id == cmd::ViewGallery || button.id == cmd::ViewFilm || button.id == cmd::ViewTitle))
+      continue;
+    AddBarControl(bar, button.id);
+  }
+}
+
+void CMainFrame::AddBarControl(QToolBar* toolbar, UINT id) {
+  if (id == 0) {
+    toolbar->addSeparator();
+  } else if (id == cmd::DisplaySearchCombo) {
+    if (m_displaySearch) return; // one combo for the whole window
+    auto* combo = new QComboBox(toolbar);
+    combo->setEditable(true);
+    combo->setMinimumWidth(250);
+    combo->setToolTip(zui::loadString(IDS_DISPLAY_SEARCH));
+    connect(combo->lineEdit(), &QLineEdit::returnPressed, this, [this] { OnDisplaySearchEdit(); });
+    toolbar->addWidget(combo);
+    m_displaySearch = combo;
+  } else {
+    QAction* action = m_router->action(id);
+    if (action->icon().isNull()) action->setIcon(StandardIcon(id));
+    // The product links carry wide pictures.
+    const bool wide = id == cmd::PexLink || (toolbar->objectName() == QLatin1String("Standard") && (id == 33119 || id == 33311));
+    if (wide) AddWideButton(toolbar, action);
+    else toolbar->addAction(action);
+  }
 }
 
 QToolBar* CMainFrame::Toolbar(const QString& name) const {

@@ -5,6 +5,7 @@
 // login and logout and the server's link buttons (MainFrameBars.cpp); the
 // inactivity watch, the middleware's events, display requests of a second
 // instance and the choice of a search tab (MainFrameEvents.cpp).
+#include "CommandBars/CommandBarsHost.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "View/ZavView.h"
 #include "app/AppWindows.h"
@@ -20,7 +21,9 @@
 #include <memory>
 #include <vector>
 
+class CFindDialog;
 class QComboBox;
+class QToolButton;
 
 // Messages the main frame handles besides the application's events.
 constexpr UINT WM_REQUEST_SELECTTAB = 0xA1CE;
@@ -36,7 +39,8 @@ class CMainFrame : public QMainWindow,
                    public IViewFrame,
                    public IProfileHost,
                    public zui::AppMessageHandler,
-                   public zui::CommandTarget {
+                   public zui::CommandTarget,
+                   public ICommandBarsHost {
   Q_OBJECT
  public:
   // A server-defined link button.
@@ -81,11 +85,20 @@ class CMainFrame : public QMainWindow,
   void FreeToolbarEntries();
   void ShowToolbarEntries();
   const std::vector<ToolbarEntry>& ToolbarEntries() const { return m_entries; }
+  // The split button of the first entry on the Standard bar (null until entries come).
+  QToolButton* LinkSplitButton() const;
   // Parses a server entry "caption¿image¿url".
   static ToolbarEntry ParseToolbarEntry(const QString& text);
   void SetSignOnText(const QString& text) { m_signOnText = text; }
   bool IsFullScreen() const { return m_fullScreen; }
   void ToggleFullScreen();
+
+  // ----- find dialog (MainFrameFind.cpp) -----
+  // Opens the modeless find dialog with the last text and flags, unless one is open.
+  void ShowFindDialog();
+  // Searches the focused pane again for the last text; without one opens the dialog.
+  void FindNext();
+  CFindDialog* FindDialog() const;
 
   // ----- status bar -----
   QString StatusPaneText(int pane) const;
@@ -136,6 +149,17 @@ class CMainFrame : public QMainWindow,
   void ShowListTextLayoutMenu(bool show) override;
   int MainClientWidth() override { return m_view ? m_view->width() : width(); }
 
+  // ----- customising the bars (MainFrameCustomize.cpp) -----
+  // The customise dialog (command 35001), shown modally.
+  void OnCustomize();
+  std::vector<QToolBar*> CommandBars() override;
+  QAction* CommandAction(UINT id) override { return m_router->action(id); }
+  void AddCommandToBar(QToolBar* bar, UINT id) override;
+  bool RemoveCommandFromBar(QToolBar* bar, UINT id) override;
+  void ResetBar(QToolBar* bar) override;
+  CommandBarsOptions Options() override { return m_barOptions; }
+  void SetOptions(const CommandBarsOptions& options) override;
+
   // ----- commands of the frame -----
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& cmdUI) override;
@@ -147,6 +171,15 @@ class CMainFrame : public QMainWindow,
  private:
   void CreateMenuBar();
   QToolBar* AddToolbar(const QString& name, UINT resourceId, bool visible);
+  // One control of a bar: a separator (0), the display-search combo, a wide
+  // button of a product link or the command's button.
+  void AddBarControl(QToolBar* bar, UINT id);
+  void FillBar(QToolBar* bar, UINT resourceId);
+  void ClearBar(QToolBar* bar);
+  // The bars' contents and options as stored with their arrangement.
+  QString BarContents() const;
+  void RestoreBarContents(const QString& stored);
+  void ResetCommandBarsOptions() { SetOptions({}); }
   void FillMenu(QMenu* menu, UINT menuId, std::size_t& index, int depth);
   // Before a popup shows: the batch items go into the popup that holds Exit,
   // once per frame and only in batch mode ([USERTYPE] BATCHMODE).
@@ -163,6 +196,14 @@ class CMainFrame : public QMainWindow,
   bool SelectRequestTab(bool ask);
   int RequestRechercheType() const;
   void OpenToolbarEntry(int index);
+  void OnFindReplace(CFindDialog* dialog);
+  // The menu bar's popup that holds the Zavweb item, where the link items go.
+  QMenu* LinksPopup() const;
+  void RemoveLinkMenuItems();
+  QAction* BarActionOf(QToolBar* bar, UINT id) const;
+  // The first entry's button right after the Pex button, with a popup of all entries.
+  void MakeLinkSplitButton();
+  void FillLinkPopup(QMenu* popup);
 
   std::unique_ptr<CZavDoc> m_doc;
   CZavView* m_view = nullptr;
@@ -181,4 +222,7 @@ class CMainFrame : public QMainWindow,
   bool m_loggedInBars = false;
   bool m_tabGroupsCreated = false;
   bool m_batchItemsAdded = false;
+  QPointer<CFindDialog> m_findDialog;
+  CommandBarsOptions m_barOptions;
+  std::unique_ptr<QObject> m_screenTipFilter;
 };

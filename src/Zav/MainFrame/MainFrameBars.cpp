@@ -11,8 +11,10 @@
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QToolButton>
 
 namespace {
 
@@ -20,6 +22,8 @@ constexpr int kOptionLanguage = 53;
 constexpr UINT IDS_CONFIGURE_PLUGINS = 798;
 const char* const kGeneralBars = "GENERAL\\CommandBars";
 const char* const kUserBars = "TOOLBARS\\CommandBars";
+// Link items of the menu bar, one per server entry; past the tenth they have no command.
+constexpr std::size_t kMaxLinkItems = 64;
 
 bool IsKiv() { return FrameServices().GetEdition().compare(QLatin1String("Kiv"), Qt::CaseInsensitive) == 0; }
 
@@ -50,7 +54,8 @@ void CMainFrame::SaveBarState(bool perUser) {
   QStringList visible;
   for (QToolBar* toolbar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
     if (!toolbar->isHidden()) visible << toolbar->objectName();
-  const QString state = QString::fromLatin1(saveState().toBase64()) + QLatin1Char('|') + visible.join(QLatin1Char(';'));
+  const QString state = QString::fromLatin1(saveState().toBase64()) + QLatin1Char('|') + visible.join(QLatin1Char(';')) +
+                        QLatin1Char('|') + BarContents();
   FrameServices().PutStoredText(QLatin1String(perUser ? kUserBars : kGeneralBars), perUser, state);
 }
 
@@ -60,7 +65,10 @@ bool CMainFrame::LoadBarState(bool perUser) {
   if (stored.isEmpty() || bar < 0) return false;
   // A damaged state leaves the bars as built.
   if (!restoreState(QByteArray::fromBase64(stored.left(bar).toLatin1()))) return false;
-  const QStringList visible = stored.mid(bar + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  const QString rest = stored.mid(bar + 1);
+  const qsizetype contents = rest.indexOf(QLatin1Char('|'));
+  if (contents >= 0) RestoreBarContents(rest.mid(contents + 1));
+  const QStringList visible = rest.left(contents).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   for (QToolBar* toolbar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
     toolbar->setVisible(visible.contains(toolbar->objectName()));
   return true;
@@ -98,18 +106,13 @@ void CMainFrame::RebuildBarsAfterLogin() {
     }
   }
   if (!Toolbar(QStringLiteral("Suche"))) AddToolbar(QStringLiteral("Suche"), IDR_SEARCH, false);
-  if (!Toolbar(QStringLiteral("Erweitert"))) {
-    QToolBar* expert = AddToolbar(QStringLiteral("Erweitert"), IDR_EXPERT, false);
-    for (QAction* action : expert->actions()) {
-      const UINT id = action->data().toUInt();
-      if (id == cmd::ViewGallery || id == cmd::ViewFilm || id == cmd::ViewTitle) expert->removeAction(action);
-    }
-  }
+  if (!Toolbar(QStringLiteral("Erweitert"))) AddToolbar(QStringLiteral("Erweitert"), IDR_EXPERT, false);
   if (!m_detached) {
     m_detached = std::make_unique<QToolBar>(QStringLiteral("Detached"));
     for (const zui::ToolbarButton& button : zui::toolbarButtons(IDR_DETACHED))
       if (button.id) m_detached->addAction(m_router->action(button.id));
   }
+  ResetCommandBarsOptions();
   LoadBarState(true);
   if (IsKiv()) HideLinkButtons();
   else ShowToolbarEntries();
@@ -141,6 +144,7 @@ void CMainFrame::RebuildBarsAfterLogout() {
   m_loggedInBars = false;
   CreateMenuBar();
   AddToolbar(QStringLiteral("Standard"), IDR_MAINFRAME, true);
+  ResetCommandBarsOptions();
   LoadBarState(false);
   UpdateBrandedControls();
   FreeToolbarEntries();
@@ -201,7 +205,85 @@ CMainFrame::ToolbarEntry CMainFrame::ParseToolbarEntry(const QString& text) {
   return entry;
 }
 
-void CMainFrame::FreeToolbarEntries() { m_entries.clear(); }
+void CMainFrame::FreeToolbarEntries() {
+  RemoveLinkMenuItems();
+  m_entries.clear();
+}
+
+QMenu* CMainFrame::LinksPopup() const {
+  QAction* zavweb = m_router->action(cmd::ZavwebLink);
+  std::vector<QMenu*> open;
+  for (QAction* top : menuBar()->actions())
+    if (top->menu()) open.push_back(top->menu());
+  while (!open.empty()) {
+    QMenu* menu = open.back();
+    open.pop_back();
+    if (menu->actions().contains(zavweb)) return menu;
+    for (QAction* action : menu->actions())
+      if (action->menu()) open.push_back(action->menu());
+  }
+  return nullptr;
+}
+
+void CMainFrame::RemoveLinkMenuItems() {
+  QMenu* links = LinksPopup();
+  if (!links) return;
+  for (QAction* action : links->actions()) {
+    const UINT id = action->data().toUInt();
+    // Entries beyond the tenth have items past the last link command.
+    if (id >= cmd::LinkItemFirst && id < cmd::LinkItemFirst + kMaxLinkItems) links->removeAction(action);
+  }
+}
+
+QToolButton* CMainFrame::LinkSplitButton() const {
+  QToolBar* standard = Toolbar(QStringLiteral("Standard"));
+  return standard ? standard->findChild<QToolButton*>(QStringLiteral("LinkSplitButton")) : nullptr;
+}
+
+// The Standard bar's action holding the command: its own or a wide button's.
+QAction* CMainFrame::BarActionOf(QToolBar* bar, UINT id) const {
+  QAction* command = m_router->action(id);
+  for (QAction* action : bar->actions()) {
+    if (action == command) return action;
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)); button && button->defaultAction() == command)
+      return action;
+  }
+  return nullptr;
+}
+
+void CMainFrame::MakeLinkSplitButton() {
+  QToolBar* standard = Toolbar(QStringLiteral("Standard"));
+  QAction* pex = standard ? BarActionOf(standard, cmd::PexLink) : nullptr;
+  if (!pex || LinkSplitButton()) return;
+  QAction* entry = m_router->action(cmd::ToolbarEntry);
+  standard->removeAction(entry);
+  auto* button = new QToolButton(standard);
+  button->setObjectName(QStringLiteral("LinkSplitButton"));
+  button->setDefaultAction(entry);
+  button->setPopupMode(QToolButton::MenuButtonPopup);
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  auto* popup = new QMenu(button);
+  m_router->watchMenu(popup);
+  connect(popup, &QMenu::aboutToShow, this, [this, popup] { FillLinkPopup(popup); });
+  button->setMenu(popup);
+  const QList<QAction*> actions = standard->actions();
+  const qsizetype after = actions.indexOf(pex) + 1;
+  QAction* holder = after < actions.size() ? standard->insertWidget(actions[after], button) : standard->addWidget(button);
+  holder->setVisible(entry->isVisible());
+  connect(entry, &QAction::changed, holder, [holder, entry] { holder->setVisible(entry->isVisible()); });
+}
+
+void CMainFrame::FillLinkPopup(QMenu* popup) {
+  if (IsKiv() || m_entries.empty()) return;
+  popup->clear();
+  const int count = std::min<int>(static_cast<int>(m_entries.size()), cmd::ToolbarEntryLast - cmd::ToolbarEntryFirst + 1);
+  for (int i = 0; i < count; ++i) {
+    QAction* item = m_router->action(cmd::ToolbarEntryFirst + i);
+    item->setText(m_entries[i].caption);
+    item->setIcon(m_entries[i].icon);
+    popup->addAction(item);
+  }
+}
 
 void CMainFrame::LoadToolbarEntries() {
   FreeToolbarEntries();
@@ -219,11 +301,21 @@ void CMainFrame::ShowToolbarEntries() {
     UpdateLinkButtons();
     return;
   }
+  MakeLinkSplitButton();
   QAction* entry = m_router->action(cmd::ToolbarEntry);
   entry->setText(m_entries.front().caption);
   entry->setIcon(m_entries.front().icon);
   entry->setVisible(true);
   m_router->action(cmd::ZavwebLink)->setVisible(false);
+  RemoveLinkMenuItems();
+  QMenu* links = LinksPopup();
+  if (!links) return;
+  for (std::size_t i = 0; i < m_entries.size() && i < kMaxLinkItems; ++i) {
+    QAction* item = m_router->action(cmd::LinkItemFirst + static_cast<UINT>(i));
+    item->setText(m_entries[i].caption);
+    item->setIcon(m_entries[i].icon);
+    links->addAction(item);
+  }
 }
 
 void CMainFrame::OpenToolbarEntry(int index) {

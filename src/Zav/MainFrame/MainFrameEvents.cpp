@@ -389,6 +389,7 @@ bool CMainFrame::onCommand(UINT id) {
                   QStringLiteral("?utm_source=Zav&utm_medium=Zav&utm_campaign=Zav"));
       return true;
     case cmd::ToolbarEntry: OpenToolbarEntry(0); return true;
+    case cmd::Customize: OnCustomize(); return true;
     case cmd::DisplaySearchGo: OnDisplaySearchEdit(); return true;
     case cmd::CreateDump: {
       if (zui::messageBox(this, zui::loadString(IDS_DUMP_QUESTION), {}, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
@@ -420,6 +421,7 @@ bool CMainFrame::onUpdateCommand(zui::CmdUI& ui) {
     case cmd::PexLink:
     case cmd::ZavwebLink:
     case cmd::ToolbarEntry:
+    case cmd::Customize:
     case cmd::CreateDump: ui.Enable(true); return true;
     case cmd::NewLogin: ui.Enable(in); return true;
     case cmd::DisplaySearchGo:

@@ -45,6 +45,8 @@ constexpr MenuEntry kMainMenu[] = {
     {2, cmd::ToolbarSearch, 40134},
     {2, cmd::ToolbarExpert, 40135},
     {2, cmd::ToolbarPlugins, 40136},
+    {2, 0, 0},
+    {2, cmd::Customize, 35001},
     {1, cmd::StatusBar, 40137},
     {1, 0, 0},
     {1, cmd::FullScreen, 40138},

@@ -15,6 +15,7 @@
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "View/WheelRouting.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -365,15 +366,21 @@ bool CZavView::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::Wheel: {
-      if (!FrameServices().GetDWORD(kOptionScrollFollowsMouse)) break;
+      // A turn this filter passed on climbs to the target's parents unchanged.
+      if (m_routingWheel || !widget || widget->window() != window()) break;
       auto* wheel = static_cast<QWheelEvent*>(event);
-      QWidget* under = QApplication::widgetAt(wheel->globalPosition().toPoint());
-      if (!under) return true;
-      if (under == watched) break; // already where the mouse is
-      QWheelEvent redirected(under->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
-                             wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
-                             wheel->phase(), wheel->inverted());
-      QApplication::sendEvent(under, &redirected);
+      const WheelRoute route =
+          RouteWheel(FrameServices().GetDWORD(kOptionScrollFollowsMouse) != 0, widget,
+                     QApplication::widgetAt(wheel->globalPosition().toPoint()), QApplication::focusWidget());
+      if (route.kind == WheelRoute::Deliver) break;
+      if (route.kind == WheelRoute::Redirect) {
+        QWheelEvent redirected(route.target->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                               wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
+                               wheel->phase(), wheel->inverted());
+        m_routingWheel = true;
+        QApplication::sendEvent(route.target, &redirected);
+        m_routingWheel = false;
+      }
       return true;
     }
     default: break;

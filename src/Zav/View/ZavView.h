@@ -176,4 +176,5 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   int m_lastTabNumber = -1;
   bool m_pendingNevoStart = false;
   QPointer<QWidget> m_backButtonWindow;
+  bool m_routingWheel = false;
 };

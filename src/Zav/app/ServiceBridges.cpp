@@ -55,6 +55,15 @@ void CAppFrameServices::PutStoredText(const QString& name, bool perUser, const Q
   settings.WriteString(StoredName(m_store, name, perUser).c_str(), ToCString(value));
 }
 
+void CAppFrameServices::GetFindOptions(QString& text, DWORD& flags) {
+  CString stored;
+  flags = 0;
+  m_store.Get_FindOptions(stored, flags);
+  text = ToQString(stored);
+}
+
+void CAppFrameServices::PutFindOptions(const QString& text, DWORD flags) { m_store.Put_FindOptions(ToCString(text), flags); }
+
 QString CAppFrameServices::GetEdition() {
   return m_edition.compare(QLatin1String("KIV"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Kiv") : m_edition;
 }

@@ -21,6 +21,8 @@ class CAppFrameServices : public CDefaultFrameServices {
   QString GetIniString(const QString& section, const QString& key, const QString& fallback) override;
   QString GetStoredText(const QString& name, bool perUser) override;
   void PutStoredText(const QString& name, bool perUser, const QString& value) override;
+  void GetFindOptions(QString& text, DWORD& flags) override;
+  void PutFindOptions(const QString& text, DWORD flags) override;
   // "Kiv" for the KIV session type, as the frame layer compares it.
   QString GetEdition() override;
   void WriteTraceLog(const QString& text, int category) override;

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,69 @@ TEST(MainFrame, ServerLinkButtons) {
   EXPECT_FALSE(frame->Router().action(cmd::ToolbarEntry)->icon().isNull());
   EXPECT_TRUE(frame->Router().action(cmd::ToolbarEntry)->isVisible());
   EXPECT_FALSE(frame->Router().action(cmd::ZavwebLink)->isVisible());
+}
+
+TEST(MainFrame, EveryServerLinkGetsAMenuItemAndTheFirstTenASplitButtonItem) {
+  Services services;
+  auto frame = MakeFrame();
+  for (int i = 0; i < 11; ++i)
+    services.app.entries.push_back(QStringLiteral("Link %1\u00BFportal.bmp\u00BFhttps://link%1.example").arg(i));
+  SignIn(services, *frame);
+  auto ids = [](const QList<QAction*>& actions) {
+    std::vector<UINT> out;
+    for (QAction* action : actions) out.push_back(action->data().toUInt());
+    return out;
+  };
+  auto linkItems = [&] {
+    std::vector<QAction*> items;
+    for (QAction* top : frame->menuBar()->actions())
+      if (top->menu() && top->menu()->actions().contains(frame->Router().action(cmd::ZavwebLink)))
+        for (QAction* action : top->menu()->actions())
+          if (action->data().toUInt() >= cmd::LinkItemFirst) items.push_back(action);
+    return items;
+  };
+  const std::vector<QAction*> items = linkItems();
+  ASSERT_EQ(items.size(), 11u);
+  EXPECT_EQ(items[0]->data().toUInt(), cmd::LinkItemFirst);
+  EXPECT_EQ(items[10]->data().toUInt(), cmd::LinkItemLast + 1);
+  EXPECT_EQ(items[3]->text(), QStringLiteral("Link 3"));
+
+  // The split button follows the Pex button; its popup lists the first ten.
+  QToolButton* split = frame->LinkSplitButton();
+  ASSERT_TRUE(split);
+  QToolBar* bar = frame->Toolbar(QStringLiteral("Standard"));
+  const QList<QAction*> standard = bar->actions();
+  QWidget* before = nullptr;
+  for (qsizetype i = 1; i < standard.size(); ++i)
+    if (bar->widgetForAction(standard[i]) == split) before = bar->widgetForAction(standard[i - 1]);
+  auto* pex = qobject_cast<QToolButton*>(before);
+  ASSERT_TRUE(pex);
+  EXPECT_EQ(pex->defaultAction(), frame->Router().action(cmd::PexLink));
+  EXPECT_EQ(split->text(), QStringLiteral("Link 0"));
+  emit split->menu()->aboutToShow();
+  const std::vector<UINT> popup = ids(split->menu()->actions());
+  ASSERT_EQ(popup.size(), 10u);
+  EXPECT_EQ(popup.front(), cmd::ToolbarEntryFirst);
+  EXPECT_EQ(popup.back(), cmd::ToolbarEntryLast);
+  EXPECT_EQ(split->menu()->actions()[9]->text(), QStringLiteral("Link 9"));
+
+  // Each item opens its own entry; the eleventh item has no command.
+  frame->Router().execute(cmd::LinkItemFirst + 2);
+  frame->Router().execute(cmd::ToolbarEntryFirst + 9);
+  frame->Router().execute(cmd::LinkItemLast + 1);
+  EXPECT_EQ(services.app.openedUrls,
+            QStringList({QStringLiteral("https://link2.example"), QStringLiteral("https://link9.example")}));
+
+  // Fewer entries at the next login leave no stale items; none at all bring Zavweb back.
+  services.app.entries.resize(2);
+  frame->LoadToolbarEntries();
+  frame->ShowToolbarEntries();
+  EXPECT_EQ(linkItems().size(), 2u);
+  services.app.entries.clear();
+  frame->ShowToolbarEntries();
+  EXPECT_TRUE(linkItems().empty());
+  EXPECT_TRUE(frame->Router().action(cmd::ZavwebLink)->isVisible());
+  EXPECT_FALSE(frame->Router().action(cmd::ToolbarEntry)->isVisible());
 }
 
 TEST(MainFrame, BatchItemsGoBeforeExitOnceAndOnlyInBatchMode) {

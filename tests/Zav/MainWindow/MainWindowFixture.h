@@ -52,6 +52,11 @@ class TestApp : public stubs::StubApp {
     return picture;
   }
   QStringList imagesAsked;
+  bool OpenUrl(const QString& url) override {
+    openedUrls << url;
+    return true;
+  }
+  QStringList openedUrls;
   // The login pane's progress tiles (3 empty, 4 filled), as the program's resources.
   QImage GetResourceBitmap(int index) override {
     if (index != 3 && index != 4) return {};

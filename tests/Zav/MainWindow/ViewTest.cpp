@@ -4,11 +4,15 @@
 #include "StartPage/DlgStart.h"
 #include "TabStrip/DlgHeader.h"
 #include "View/CommandIds.h"
+#include "View/WheelRouting.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +145,50 @@ TEST(MainView, TheBackMouseButtonGoesBackWhereItWasPressed) {
   button(QEvent::MouseButtonPress, target);
   button(QEvent::MouseButtonRelease, target);
   EXPECT_EQ(tab->GetEntryCount(), 1);
+}
+
+TEST(MainView, TheWheelScrollsTheFocusedPaneUnlessItFollowsTheCursor) {
+  SignedIn s;
+  QWidget* root = s.View().GetRootWnd();
+  ASSERT_TRUE(root);
+  auto makeText = [&](int x) {
+    auto* text = new QPlainTextEdit(root);
+    QStringList lines;
+    for (int i = 0; i < 300; ++i) lines << QStringLiteral("Zeile %1").arg(i);
+    text->setPlainText(lines.join(QLatin1Char('\n')));
+    text->setGeometry(x, 10, 200, 150);
+    text->show();
+    return text;
+  };
+  std::unique_ptr<QPlainTextEdit> focused(makeText(10)), pointed(makeText(300));
+  s.frame->activateWindow();
+  QApplication::setActiveWindow(s.frame.get());
+  focused->setFocus();
+  zuitest::pump(5);
+  ASSERT_EQ(QApplication::focusWidget(), focused.get());
+  auto turn = [&] {
+    QWidget* viewport = pointed->viewport();
+    const QPointF local(50, 50);
+    QWheelEvent wheel(local, viewport->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+  };
+  auto position = [](QPlainTextEdit* text) { return text->verticalScrollBar()->value(); };
+
+  turn(); // the option's default: the focused pane scrolls
+  EXPECT_GT(position(focused.get()), 0);
+  EXPECT_EQ(position(pointed.get()), 0);
+
+  s.services.settings.PutDWORD(52, 1); // Prefs\ScrollFollowsMousePos
+  const int before = position(focused.get());
+  turn();
+  EXPECT_EQ(position(focused.get()), before);
+  EXPECT_GT(position(pointed.get()), 0);
+
+  // Over no window of ours the turn is dropped; a dialog keeps its own wheel.
+  EXPECT_EQ(RouteWheel(true, focused.get(), nullptr, focused.get()).kind, WheelRoute::Consume);
+  QWidget dialog;
+  EXPECT_EQ(RouteWheel(false, &dialog, &dialog, focused.get()).kind, WheelRoute::Deliver);
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 namespace {
 
 using programtest::UserFolders;
-using programtest::WaitFor;
 using programtest::XDisplay;
 using programtest::ZavProcess;
 
@@ -35,7 +34,7 @@ class DesktopTest : public ::testing::Test {
         anna, std::vector<std::string>{},
         std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
     std::string window;
-    WaitFor([&] {
+    zav->WaitFor([&] {
       window = display.Xdotool("search --onlyvisible --name Zavdesk");
       return !window.empty();
     });
@@ -70,10 +69,10 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   EXPECT_EQ(Sessions(), 0u);
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-start-page.png")));
   SignInWith("demo", "geheim"); // the test server's demo user
-  ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 1; })) << anna.Log();
   // Connected: the first search tab of the news agencies is on view.
-  EXPECT_TRUE(WaitFor([&] { return anna.Log().find("Search tab 0 shown") != std::string::npos; })) << anna.Log();
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search tab 0 shown") != std::string::npos; })) << anna.Log();
+  EXPECT_TRUE(zav->WaitFor([&] {
     const std::string title = Title(window);
     return title.find("Agenturen") != std::string::npos || title.find("News agencies") != std::string::npos;
   })) << Title(window);
@@ -89,15 +88,15 @@ TEST_F(DesktopTest, AWrongPasswordIsReportedAndStartsNoSession) {
   const std::string window = StartZav(zav);
   ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
   SignInWith("demo", "falsch");
-  ASSERT_TRUE(WaitFor([&] { return anna.Log().find("ErrorCallback level") != std::string::npos; })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("ErrorCallback level") != std::string::npos; })) << anna.Log();
   // The message box stands over the main window.
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(zav->WaitFor([&] {
     const std::string windows = display.Xdotool("search --onlyvisible --classname Zav");
     return std::count(windows.begin(), windows.end(), '\n') >= 1;
   }));
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-wrong-password.png")));
   display.Xdotool("key Return"); // closes the box; the reason stays in the pane
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(zav->WaitFor([&] {
     const std::string windows = display.Xdotool("search --onlyvisible --classname Zav");
     return !windows.empty() && windows.find('\n') == std::string::npos;
   }));

@@ -9,7 +9,6 @@
 namespace {
 
 using programtest::UserFolders;
-using programtest::WaitFor;
 using programtest::ZavProcess;
 
 class ProgramTest : public ::testing::Test {
@@ -32,8 +31,8 @@ class ProgramTest : public ::testing::Test {
 TEST_F(ProgramTest, SignsInFromTheCommandLineAndOutAtQuit) {
   anna.WriteIni(Ini());
   ZavProcess zav(anna, {"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")});
-  ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
-  EXPECT_TRUE(WaitFor([&] { return anna.Log().find("Login: connected") != std::string::npos; })) << anna.Log();
+  ASSERT_TRUE(zav.WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  EXPECT_TRUE(zav.WaitFor([&] { return anna.Log().find("Login: connected") != std::string::npos; })) << anna.Log();
   zav.Terminate();
   EXPECT_EQ(zav.WaitForExit(), 0);
   EXPECT_EQ(Sessions(), 0u);
@@ -44,7 +43,7 @@ TEST_F(ProgramTest, SignsInFromTheCommandLineAndOutAtQuit) {
 TEST_F(ProgramTest, AWrongPasswordGivesTheMessageAndNoSession) {
   anna.WriteIni(Ini());
   ZavProcess zav(anna, {"--user=demo", "--pass=@" + anna.SecretFile("pw", "falsch")});
-  ASSERT_TRUE(WaitFor([&] { return anna.Log().find("ErrorCallback level") != std::string::npos; })) << anna.Log();
+  ASSERT_TRUE(zav.WaitFor([&] { return anna.Log().find("ErrorCallback level") != std::string::npos; })) << anna.Log();
   EXPECT_EQ(Sessions(), 0u);
   zav.Terminate(); // also closes the message box
   EXPECT_EQ(zav.WaitForExit(), 0);
@@ -56,7 +55,7 @@ TEST_F(ProgramTest, APasswordOthersCanReadIsNotUsed) {
   const std::string file = anna.SecretFile("pw", "geheim");
   ::chmod(file.c_str(), 0644);
   ZavProcess zav(anna, {"--user=demo", "--pass=@" + file});
-  ASSERT_TRUE(WaitFor([&] { return anna.Log().find("ZAV started") != std::string::npos; })) << anna.Log();
+  ASSERT_TRUE(zav.WaitFor([&] { return anna.Log().find("ZAV started") != std::string::npos; })) << anna.Log();
   zav.Terminate();
   EXPECT_EQ(zav.WaitForExit(), 0);
   EXPECT_EQ(Sessions(), 0u);
@@ -65,13 +64,13 @@ TEST_F(ProgramTest, APasswordOthersCanReadIsNotUsed) {
 TEST_F(ProgramTest, ASecondInstanceHandsOverAndAnotherUserStartsItsOwn) {
   anna.WriteIni(Ini());
   ZavProcess first(anna, {"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")});
-  ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  ASSERT_TRUE(first.WaitFor([&] { return Sessions() == 1; })) << anna.Log();
 
   const std::string request = anna.Path("request.ini");
   zavtest::WriteFile(request, "[ZAV68]\nUSERNAME=demo\nPRODUKT=AGENTUR\nSUCHVORLAGEART=USERSV\n");
   ZavProcess second(anna, {request});
   EXPECT_EQ(second.WaitForExit(), 0);
-  EXPECT_TRUE(WaitFor([&] { return anna.Log().find("Display request for demo") != std::string::npos; }))
+  EXPECT_TRUE(first.WaitFor([&] { return anna.Log().find("Display request for demo") != std::string::npos; }))
       << anna.Log();
   ZavProcess third(anna, {});
   EXPECT_EQ(third.WaitForExit(), 0); // the first is brought to the front instead
@@ -80,7 +79,7 @@ TEST_F(ProgramTest, ASecondInstanceHandsOverAndAnotherUserStartsItsOwn) {
   UserFolders bruno(root.Root() / "bruno");
   bruno.WriteIni(Ini());
   ZavProcess other(bruno, {});
-  ASSERT_TRUE(WaitFor([&] { return anna.Log().find("ZAV started") != anna.Log().rfind("ZAV started"); }))
+  ASSERT_TRUE(other.WaitFor([&] { return anna.Log().find("ZAV started") != anna.Log().rfind("ZAV started"); }))
       << "the other user's Zav started on its own";
   EXPECT_TRUE(other.Running());
   other.Terminate();
@@ -103,7 +102,7 @@ TEST_F(ProgramTest, TheRememberedPasswordIsInTheKeyringAndInNoFile) {
   const std::string passwordFile = anna.SecretFile("pw", "geheim");
   {
     ZavProcess zav(anna, {"--user=demo", "--pass=@" + passwordFile}, {{"DBUS_SESSION_BUS_ADDRESS", keyring.Address()}});
-    ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+    ASSERT_TRUE(zav.WaitFor([&] { return Sessions() == 1; })) << anna.Log();
     zav.Terminate();
     EXPECT_EQ(zav.WaitForExit(), 0);
   }
@@ -115,7 +114,7 @@ TEST_F(ProgramTest, TheRememberedPasswordIsInTheKeyringAndInNoFile) {
 
   // Signed in again from the keyring alone: mode 1 with a user given.
   ZavProcess again(anna, {"--user=demo"}, {{"DBUS_SESSION_BUS_ADDRESS", keyring.Address()}});
-  ASSERT_TRUE(WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  ASSERT_TRUE(again.WaitFor([&] { return Sessions() == 1; })) << anna.Log();
   again.Terminate();
   EXPECT_EQ(again.WaitForExit(), 0);
 }

@@ -2,6 +2,8 @@
 // A virtual X display for the whole-program tests: Xvfb on a display number
 // of its own choosing, synthetic keys and clicks through xdotool,
 // screenshots through the test's own grabber.
+#include "support/SpawnedProcess.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -72,14 +74,11 @@ class XDisplay {
     int fds[2];
     if (::pipe(fds) != 0) return;
     const std::string display = ":" + std::to_string(number);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-noreset",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    zavtest::SpawnRequest request;
+    request.argv = {"Xvfb", display, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-noreset",
+                    "-nolisten", "tcp"};
+    request.closeInChild = {fds[0]};
+    const pid_t pid = zavtest::Spawn(request);
     ::close(fds[1]);
     if (pid < 0) {
       ::close(fds[0]);

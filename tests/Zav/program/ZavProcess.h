@@ -2,7 +2,10 @@
 // The program Zav as a child process of a test: a user's folders of its
 // own (HOME, XDG folders, runtime folder), a Zav.ini naming the test's
 // server, the middleware registered for that user, the offscreen platform.
+#include "support/SpawnedProcess.h"
 #include "support/TempHome.h"
+
+#include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -72,20 +76,14 @@ class ZavProcess {
     variables["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + user.Path("run/no-bus");
     for (const auto& [name, value] : user.Environment()) variables[name] = value;
     for (const auto& [name, value] : extraEnvironment) variables[name] = value;
-    std::vector<std::string> env;
-    for (const auto& [name, value] : variables) env.push_back(name + "=" + value);
-    std::vector<std::string> argv{ZAV_EXECUTABLE};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      std::vector<char*> a, e;
-      for (std::string& s : argv) a.push_back(s.data());
-      for (std::string& s : env) e.push_back(s.data());
-      a.push_back(nullptr);
-      e.push_back(nullptr);
-      ::execve(a[0], a.data(), e.data());
-      ::_exit(127);
-    }
+    zavtest::SpawnRequest request;
+    request.argv = {ZAV_EXECUTABLE};
+    request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+    request.environment = &variables;
+    int error = 0;
+    m_pid = zavtest::Spawn(request, &error);
+    // Every wait of a test presumes a running Zav: say so at once when it is not.
+    EXPECT_GT(m_pid, 0) << "Zav could not be started: " << std::strerror(error);
   }
   ~ZavProcess() {
     if (m_pid > 0 && !m_status) {
@@ -96,9 +94,12 @@ class ZavProcess {
   ZavProcess(const ZavProcess&) = delete;
   ZavProcess& operator=(const ZavProcess&) = delete;
 
-  void Terminate() { ::kill(m_pid, SIGTERM); }
+  void Terminate() {
+    if (m_pid > 0) ::kill(m_pid, SIGTERM);
+  }
   // The exit code once the process has ended within the time, else nothing.
   std::optional<int> WaitForExit(std::chrono::seconds limit = std::chrono::seconds(30)) {
+    if (m_pid <= 0) return std::nullopt;
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!m_status) {
       int status = 0;
@@ -112,9 +113,24 @@ class ZavProcess {
     return m_status;
   }
   bool Running() {
+    if (m_pid <= 0 || m_status) return false;
     int status = 0;
-    return !m_status && ::waitpid(m_pid, &status, WNOHANG) == 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
   }
+  // Waits for a condition that needs this Zav running: false as soon as it
+  // has ended without it (its exit code is then ExitCode()).
+  template <class Condition>
+  bool WaitFor(Condition&& condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+      if (!Running() || std::chrono::steady_clock::now() > end) return condition();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  std::optional<int> ExitCode() const { return m_status; }
 
  private:
   pid_t m_pid = -1;

@@ -74,7 +74,7 @@ class RecordingCanvas : public IDibCanvas {
     Pixels pixels;
   };
   void SetStretchMode(int) override {}
-  void StretchDIBits(const CRect& dest, const CRect& source, const BITMAPINFOHEADER* info, const BYTE*,
+  void StretchDIBits(const CRect& dest, const CRect& source, const BITMAPINFOHEADER* info, const BYTE*, std::size_t,
                      DWORD rop) override {
     draws.push_back({dest, source, rop, Read(info)});
   }

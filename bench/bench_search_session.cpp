@@ -12,12 +12,7 @@
 // that warm the caches), ZAV_BENCH_TERM the term (default "Hamburg").
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,12 +23,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ServerProcess.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/query/Suchzeit.h"
 #include "middleware/search/SessionSuche.h"
@@ -41,22 +35,14 @@
 #include "support/TempHome.h"
 #include "utility/Registry.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using zavbench::CServerProcess;
 
 constexpr LONG kFirstHits = 100;
 constexpr const char16_t* kPassword = u"Bench-4711";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 double ProcessCpuMs() {
   rusage usage{};
@@ -64,87 +50,6 @@ double ProcessCpuMs() {
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
-
-// The zavserver program on the benchmark's store, its log in the folder.
-class CServerProcess {
- public:
-  CServerProcess(const fs::path& folder, const std::string& store) : m_log(folder / "server.log") {
-    std::vector<std::string> arguments = {ZAVSERVER_PATH,     "--store",         store,
-                                          "--users",          (folder / "users.txt").string(),
-                                          "--port",           "0",
-                                          "--research-port",  "0",
-                                          "--demo-password",  "Bench-4711"};
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&m_pid, ZAVSERVER_PATH, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~CServerProcess() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGINT);
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (waitpid(m_pid, nullptr, WNOHANG) == 0) {
-      if (Clock::now() > deadline) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  CServerProcess(const CServerProcess&) = delete;
-  CServerProcess& operator=(const CServerProcess&) = delete;
-
-  // Waits for the server to be ready; its log when it is not.
-  std::string Start() {
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    for (;;) {
-      const std::string log = ReadFile(m_log);
-      if (log.find("zavserver ready") != std::string::npos) {
-        std::smatch found;
-        if (std::regex_search(log, found, std::regex("Login and Globals on port (\\d+)")))
-          m_mainPort = static_cast<std::uint16_t>(std::stoi(found[1]));
-        if (std::regex_search(log, found, std::regex("holds (\\d+) messages")))
-          m_messages = std::stoll(found[1]);
-        return {};
-      }
-      if (m_pid <= 0 || waitpid(m_pid, nullptr, WNOHANG) != 0 || Clock::now() > deadline) {
-        m_pid = -1;
-        return log.empty() ? "the server did not start" : log;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-
-  std::uint16_t MainPort() const { return m_mainPort; }
-  std::int64_t Messages() const { return m_messages; }
-
-  // The run time of all the server's threads so far (ms), from their schedstat.
-  double CpuMs() const {
-    const std::string tasks = "/proc/" + std::to_string(m_pid) + "/task";
-    double ns = 0;
-    if (DIR* dir = opendir(tasks.c_str())) {
-      while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
-        double onCpu = 0;
-        if (stat >> onCpu) ns += onCpu;
-      }
-      closedir(dir);
-    }
-    return ns / 1e6;
-  }
-
- private:
-  fs::path m_log;
-  pid_t m_pid = -1;
-  std::uint16_t m_mainPort = 0;
-  std::int64_t m_messages = 0;
-};
 
 void WriteIni(const fs::path& path, std::uint16_t port) {
   std::ofstream(path) << "[NETWORK]\nHOST0=127.0.0.1\nPORT=" << port << "\nLSSSL=0\n";
@@ -184,13 +89,13 @@ class CRoad {
     LONG hits = 0;
     std::size_t read = 0;
     const auto timed = [&](Step step, auto&& work) {
-      const double server = m_server.CpuMs();
+      const double server = m_server.ThreadsCpuMs();
       const double cpu = ProcessCpuMs();
       const auto start = Clock::now();
       work();
       samples[step].wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       samples[step].clientCpuMs = ProcessCpuMs() - cpu;
-      samples[step].serverCpuMs = m_server.CpuMs() - server;
+      samples[step].serverCpuMs = m_server.ThreadsCpuMs() - server;
     };
     timed(SignIn, [&] {
       CComBSTR name(u"demo"), password(kPassword), info(u""), version(u"6.8.2.0"), language(u"de");
@@ -271,7 +176,7 @@ void BM_SignInSearchAndFirstHits(benchmark::State& state) {
   const int runs = std::getenv("ZAV_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("ZAV_BENCH_RUNS"))) : 30;
   const std::string termText = std::getenv("ZAV_BENCH_TERM") ? std::getenv("ZAV_BENCH_TERM") : "Hamburg";
   zavtest::TempHome home;
-  CServerProcess server(home.Root(), store);
+  CServerProcess server(home.Root(), store, {"--demo-password", "Bench-4711"});
   if (const std::string problem = server.Start(); !problem.empty()) {
     state.SkipWithError(("zavserver: " + problem).c_str());
     return;

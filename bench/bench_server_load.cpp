@@ -1,18 +1,29 @@
-// zavserver on loopback HTTP under eight searching clients, in process: each
-// client runs a search for a frequent term and reads its first page of 100
-// hits, again and again, while a ninth client makes small calls one after the
-// other. One run measures, side by side: the small call's latency alone
-// (p50, p99), the same while the eight search, the searches per second, the
-// server's CPU per search (the process's CPU less the client threads' own) and
-// the server's memory as PSS (each database connection maps the store, so RSS
-// would count the store's pages once per connection).
+// zavserver on loopback HTTP under eight searching clients: each client runs
+// a search for a frequent term and reads its first page of 100 hits, again
+// and again, while a ninth client makes small calls one after the other. One
+// run measures, side by side: the small call's latency alone (p50, p99), the
+// same while the eight search, the searches per second, the server's CPU per
+// search and the server's memory as PSS (each database connection maps the
+// store, so RSS would count the store's pages once per connection).
+//
+// Two ways to run the server. By default it runs in this process, beside
+// the clients, on the same processors; its CPU is the process's less the
+// client threads' own. With ZAV_BENCH_SERVER_CPUS (a CPU list such as "0,1")
+// it is the zavserver program in a process of its own pinned to those
+// processors, while the clients run wherever this process may (start it with
+// taskset on other processors): the server then has its processors to
+// itself, as when its clients sit on other machines, and its CPU comes from
+// /proc/<pid>/stat.
 //
 // The store is the 1,000,000-message store of bench_server: $ZAV_BENCH_STORE,
 // built beforehand (bench_server builds it when it is missing). For looking
 // closer: ZAV_BENCH_SEARCHERS (clients searching, default 8), ZAV_BENCH_POOL
 // (the server's search threads), ZAV_BENCH_PHASE (seconds per phase, 6) and
 // ZAV_BENCH_NICE_CLIENTS (set: the searching clients run at nice 10, as if
-// they were on other machines).
+// they were on other machines), ZAV_BENCH_SMALL_CPUS (a CPU list: the
+// measuring client runs there and the searching clients on the rest) and
+// ZAV_BENCH_SMALL_RT (set: the measuring client runs under SCHED_FIFO, so that
+// the other work on a shared machine's processors does not delay it).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -31,6 +42,7 @@
 #include <vector>
 
 #include "AgencySearchCall.h"
+#include "ServerProcess.h"
 #include "middleware/proxies/OvLoginClient.h"
 #include "middleware/proxies/OvRecheClient.h"
 #include "server/ZavServer.h"
@@ -59,7 +71,7 @@ double ProcessCpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The process's proportional set size in MB (smaps_rollup).
+// This process's proportional set size in MB (smaps_rollup).
 double PssMegabytes() {
   std::ifstream rollup("/proc/self/smaps_rollup");
   std::string key;
@@ -72,33 +84,75 @@ double PssMegabytes() {
   return 0;
 }
 
-class CBenchServer {
+std::filesystem::path StorePath() {
+  const char* store = std::getenv("ZAV_BENCH_STORE");
+  return store ? store : std::filesystem::temp_directory_path() / "zav-bench-news-1m.db";
+}
+
+// The users bench0 … benchN, one per client.
+void WriteUsers(const std::filesystem::path& path) {
+  CUserDirectory users;
+  for (int i = 0; i <= kSearchers; ++i)
+    users.Put(UserRecord{"bench" + std::to_string(i), HashPassword("bench", 1), "", "Bench", "1", "B"});
+  users.Save(path.string());
+}
+
+// The server under test, wherever it runs.
+class IBenchServer {
  public:
-  CBenchServer() : m_root(std::filesystem::temp_directory_path() / ("zav-bench-load-" + std::to_string(getpid()))) {
-    const char* store = std::getenv("ZAV_BENCH_STORE");
-    std::filesystem::create_directories(m_root);
+  virtual ~IBenchServer() = default;
+  virtual std::uint16_t MainPort() const = 0;
+  virtual std::int64_t Messages() const = 0;
+  // The server's CPU time so far (s); `clientCpu` is what this process's
+  // client threads used, for a server that shares the process with them.
+  virtual double CpuSeconds(double clientCpu) const = 0;
+  virtual double PssMegabytes() const = 0;
+};
+
+class CInProcessServer : public IBenchServer {
+ public:
+  explicit CInProcessServer(const std::filesystem::path& root) {
     ServerOptions options;
-    options.storePath = store ? store : (std::filesystem::temp_directory_path() / "zav-bench-news-1m.db").string();
-    options.usersPath = (m_root / "users.txt").string();
+    options.storePath = StorePath().string();
+    options.usersPath = (root / "users.txt").string();
     options.mainPort = 0;
     options.researchPort = 0;
     if (const char* threads = std::getenv("ZAV_BENCH_POOL")) options.searchThreads = static_cast<unsigned>(std::atoi(threads));
-    CUserDirectory users;
-    for (int i = 0; i <= kSearchers; ++i)
-      users.Put(UserRecord{"bench" + std::to_string(i), HashPassword("bench", 1), "", "Bench", "1", "B"});
-    users.Save(options.usersPath);
+    WriteUsers(options.usersPath);
     m_server = std::make_unique<CZavServer>(options, [](const std::string&) {});
   }
-  ~CBenchServer() {
-    m_server.reset();
-    std::filesystem::remove_all(m_root);
-  }
-  std::uint16_t MainPort() const { return m_server->MainPort(); }
-  std::int64_t Messages() { return m_server->Store().Count(); }
+  std::uint16_t MainPort() const override { return m_server->MainPort(); }
+  std::int64_t Messages() const override { return m_server->Store().Count(); }
+  double CpuSeconds(double clientCpu) const override { return ProcessCpuSeconds() - clientCpu; }
+  double PssMegabytes() const override { return ::PssMegabytes(); }
 
  private:
-  std::filesystem::path m_root;
   std::unique_ptr<CZavServer> m_server;
+};
+
+class CSeparateServer : public IBenchServer {
+ public:
+  CSeparateServer(const std::filesystem::path& root, const cpu_set_t& cpus)
+      : m_process(WithUsers(root), StorePath().string(), PoolArguments(), &cpus) {
+    m_problem = m_process.Start();
+  }
+  const std::string& Problem() const { return m_problem; }
+  std::uint16_t MainPort() const override { return m_process.MainPort(); }
+  std::int64_t Messages() const override { return m_process.Messages(); }
+  double CpuSeconds(double) const override { return m_process.ProcessCpuSeconds(); }
+  double PssMegabytes() const override { return m_process.PssMegabytes(); }
+
+ private:
+  static const std::filesystem::path& WithUsers(const std::filesystem::path& root) {
+    WriteUsers(root / "users.txt");
+    return root;
+  }
+  static std::vector<std::string> PoolArguments() {
+    if (const char* threads = std::getenv("ZAV_BENCH_POOL")) return {"--search-threads", threads};
+    return {};
+  }
+  zavbench::CServerProcess m_process;
+  std::string m_problem;
 };
 
 // One user's client over loopback: login, then research calls on its own connection.
@@ -184,7 +238,30 @@ std::vector<double> SmallCalls(CBenchClient& client) {
 }
 
 void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
-  CBenchServer server;
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("zav-bench-load-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root);
+  struct RemoveRoot {
+    std::filesystem::path path;
+    ~RemoveRoot() { std::filesystem::remove_all(path); }
+  } removeRoot{root};
+  std::unique_ptr<IBenchServer> owned;
+  if (const char* list = std::getenv("ZAV_BENCH_SERVER_CPUS")) {
+    cpu_set_t cpus;
+    if (!zavbench::ParseCpuList(list, cpus)) {
+      state.SkipWithError("ZAV_BENCH_SERVER_CPUS is not a CPU list such as 0,1 or 0-1");
+      return;
+    }
+    auto separate = std::make_unique<CSeparateServer>(root, cpus);
+    if (!separate->Problem().empty()) {
+      state.SkipWithError(("zavserver: " + separate->Problem()).c_str());
+      return;
+    }
+    owned = std::move(separate);
+  } else {
+    owned = std::make_unique<CInProcessServer>(root);
+  }
+  IBenchServer& server = *owned;
   if (server.Messages() < 1000000) {
     state.SkipWithError("the 1,000,000-message store is missing: run bench_server first or set ZAV_BENCH_STORE");
     return;
@@ -193,6 +270,33 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
   std::vector<std::unique_ptr<CBenchClient>> searchers;
   for (int i = 0; i < kSearchers; ++i) searchers.push_back(std::make_unique<CBenchClient>(server.MainPort(), i));
   for (auto& searcher : searchers) searcher->SearchAndFirstPage("Hamburg"); // warm the store's pages
+  // The measuring client on processors of its own, away from the searching
+  // clients (which keep the rest of this process's processors).
+  cpu_set_t searcherCpus;
+  sched_getaffinity(0, sizeof searcherCpus, &searcherCpus);
+  if (const char* list = std::getenv("ZAV_BENCH_SMALL_CPUS")) {
+    cpu_set_t smallCpus;
+    if (!zavbench::ParseCpuList(list, smallCpus) || sched_setaffinity(0, sizeof smallCpus, &smallCpus) != 0) {
+      state.SkipWithError("ZAV_BENCH_SMALL_CPUS is not a usable CPU list");
+      return;
+    }
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &smallCpus)) CPU_CLR(cpu, &searcherCpus);
+    if (CPU_COUNT(&searcherCpus) == 0) {
+      state.SkipWithError("ZAV_BENCH_SMALL_CPUS leaves the searching clients no processor");
+      return;
+    }
+  }
+  // Other work on a shared machine's processors should not time the
+  // measuring client: under the real-time policy it runs as soon as it wakes.
+  if (std::getenv("ZAV_BENCH_SMALL_RT")) {
+    sched_param fifo{};
+    fifo.sched_priority = 1;
+    if (sched_setscheduler(0, SCHED_FIFO, &fifo) != 0) {
+      state.SkipWithError("ZAV_BENCH_SMALL_RT: the real-time policy was refused");
+      return;
+    }
+  }
   for (auto _ : state) {
     SmallCalls(small); // warm-up
     const std::vector<double> idle = SmallCalls(small);
@@ -201,12 +305,15 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
     std::atomic<long> searches{0};
     std::atomic<double> clientCpu{0};
     std::vector<std::thread> threads;
-    const double processCpuBefore = ProcessCpuSeconds();
+    const double serverCpuBefore = server.CpuSeconds(0);
     const auto start = std::chrono::steady_clock::now();
     for (auto& searcher : searchers)
       threads.emplace_back([&, client = searcher.get()] {
         // Off by default: the searching clients compete with the server as
         // other users' programs would on a shared machine.
+        sched_setaffinity(0, sizeof searcherCpus, &searcherCpus);
+        const sched_param usual{};
+        sched_setscheduler(0, SCHED_OTHER, &usual); // not the measuring thread's policy
         if (kNiceClients) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         const double cpu = ThreadCpuSeconds();
         while (!stop) {
@@ -221,7 +328,7 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
     stop = true;
     for (auto& thread : threads) thread.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double serverCpu = ProcessCpuSeconds() - processCpuBefore - clientCpu - smallCpuUsed;
+    const double serverCpu = server.CpuSeconds(clientCpu + smallCpuUsed) - serverCpuBefore;
 
     state.counters["idle_p50_us"] = Percentile(idle, 0.5);
     state.counters["idle_p99_us"] = Percentile(idle, 0.99);
@@ -230,7 +337,7 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
     state.counters["p99_ratio"] = Percentile(loaded, 0.99) / Percentile(idle, 0.99);
     state.counters["searches_per_s"] = static_cast<double>(searches) / seconds;
     state.counters["server_cpu_ms_per_search"] = serverCpu * 1e3 / static_cast<double>(std::max(1L, searches.load()));
-    state.counters["server_pss_MB"] = PssMegabytes();
+    state.counters["server_pss_MB"] = server.PssMegabytes();
   }
 }
 BENCHMARK(BM_EightClientsSearchWhileOneMakesSmallCalls)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -113,7 +113,8 @@ QWidget* CCustomizeDialog::MakeCommandsPage() {
   m_commands = new QListView(page);
   m_commands->setModel(m_commandModel);
   m_targetBar = new QComboBox(page);
-  for (QToolBar* bar : m_host.CommandBars()) m_targetBar->addItem(bar->windowTitle(), QVariant::fromValue(static_cast<QObject*>(bar)));
+  // By name: a sign-in or sign-out while the dialog is open builds the bars anew.
+  for (QToolBar* bar : m_host.CommandBars()) m_targetBar->addItem(bar->windowTitle(), bar->objectName());
   m_add = new QPushButton(zui::loadString(IDS_ADD), page);
   m_remove = new QPushButton(zui::loadString(IDS_REMOVE), page);
   connect(m_categories->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -169,7 +170,12 @@ UINT CCustomizeDialog::SelectedCommand() const {
   return m_commands->currentIndex().isValid() ? m_commands->currentIndex().data(CCommandListModel::IdRole).toUInt() : 0;
 }
 
-QToolBar* CCustomizeDialog::ChosenBar() const { return qobject_cast<QToolBar*>(m_targetBar->currentData().value<QObject*>()); }
+QToolBar* CCustomizeDialog::ChosenBar() const {
+  const QString name = m_targetBar->currentData().toString();
+  for (QToolBar* bar : m_host.CommandBars())
+    if (bar->objectName() == name) return bar;
+  return nullptr;
+}
 
 void CCustomizeDialog::UpdateButtons() {
   // Whole menus and new menus go onto menus, not onto these bars.

@@ -143,6 +143,32 @@ TEST(Customize, TheDialogShowsHidesFillsAndResetsBarsAndTheyComeBackAfterARestar
   EXPECT_FALSE(Holds(standard, cmd::Options));
 }
 
+// A sign-out (the inactivity timer, a lost connection) can rebuild the bars
+// under the open dialog: its buttons must reach the bars as they are now.
+TEST(Customize, TheDialogOutlivesTheBarsItWasOpenedWith) {
+  Services services;
+  auto frame = MakeFrame();
+  SignIn(services, *frame);
+  CCustomizeDialog dialog(*frame, IDR_MAINFRAME, frame.get());
+  QAbstractItemModel* categories = dialog.CategoryList()->model();
+  dialog.CategoryList()->setCurrentIndex(categories->index(RowOf(categories, zui::loadString(9169)), 0));
+  QAbstractItemModel* commands = dialog.CommandList()->model();
+  for (int row = 0; row < commands->rowCount(); ++row)
+    if (commands->index(row, 0).data(CCommandListModel::IdRole).toUInt() == cmd::Options)
+      dialog.CommandList()->setCurrentIndex(commands->index(row, 0));
+  dialog.TargetBar()->setCurrentIndex(dialog.TargetBar()->findText(QStringLiteral("Suche")));
+
+  services.app.loggedIn = false;
+  frame->ResetAfterLogout();
+  ASSERT_EQ(frame->Toolbar(QStringLiteral("Suche")), nullptr);
+  dialog.AddButton()->click(); // the bar is gone: nothing happens
+  dialog.RemoveButton()->click();
+  dialog.TargetBar()->setCurrentIndex(dialog.TargetBar()->findText(QStringLiteral("Standard")));
+  dialog.AddButton()->click();
+  EXPECT_TRUE(Holds(frame->Toolbar(QStringLiteral("Standard")), cmd::Options));
+  frame->close();
+}
+
 TEST(Customize, TheCommandOpensTheDialogModallyAndScreenTipsCanBeSwitchedOff) {
   Services services;
   auto frame = MakeFrame();

@@ -46,12 +46,7 @@ CString SimilarDescription(const CString& meldungsnummer, CSuchzeit* time) {
 }
 
 HRESULT CRechercheCross::MakeSuchvorlage(IZavSuchvorlageCross** suchvorlage) {
-  if (!suchvorlage) return E_POINTER;
-  *suchvorlage = nullptr;
-  auto made = ::MakeSuchvorlage<CSuchvorlageCross>(m_pHost ? &m_pHost->Templates() : nullptr);
-  if (!made) return E_FAIL;
-  *suchvorlage = made.Detach();
-  return S_OK;
+  return MakeKindSuchvorlage<CSuchvorlageCross>(m_pHost, suchvorlage);
 }
 
 HRESULT CRechercheCross::DoDisplay(IZavSuchvorlageCross* suchvorlage, USHORT* errorPos, IZavDisplay** display) {

@@ -8,6 +8,7 @@
 #include "middleware/search/Recherche.h"
 #include "middleware/templates/Suchvorlage.h"
 #include "middleware/templates/CallArena.h"
+#include "middleware/templates/SuchvorlageKinds.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -91,6 +92,18 @@ class CReplyPeriod {
 // it goes. `run` runs the search in the clone. With
 // newServerSession false the clone searches under the session's own id (the
 // monitoring storages keep theirs).
+// A new template of the session's kind, handed out with one reference;
+// E_FAIL when none can be made.
+template <class Kind, class Interface>
+HRESULT MakeKindSuchvorlage(ISearchSessionHost* host, Interface** suchvorlage) {
+  if (!suchvorlage) return E_POINTER;
+  *suchvorlage = nullptr;
+  auto made = ::MakeSuchvorlage<Kind>(host ? &host->Templates() : nullptr);
+  if (!made) return E_FAIL;
+  *suchvorlage = made.Detach();
+  return S_OK;
+}
+
 template <class Kind, class Run>
 HRESULT RunOnNewClone(Kind& self, int mode, IZavSuche** suche, Run&& run, bool newServerSession = true) {
   try {

@@ -15,13 +15,7 @@
 #include "middleware/templates/TemplateWire.h"
 
 HRESULT CRechercheTermin::MakeSuchvorlage(IZavSuchvorlageTermin** suchvorlage) {
-  if (!suchvorlage) return E_POINTER;
-  *suchvorlage = nullptr;
-  auto made = ::MakeSuchvorlage<CSuchvorlageTermin>(m_pHost ? &m_pHost->Templates() : nullptr);
-  if (!made) return E_FAIL;
-  *suchvorlage = made.get();
-  made->AddRef();
-  return S_OK;
+  return MakeKindSuchvorlage<CSuchvorlageTermin>(m_pHost, suchvorlage);
 }
 
 HRESULT CRechercheTermin::DoDisplay(IZavSuchvorlageTermin* suchvorlage, USHORT* errorPos, IZavDisplay** display) {

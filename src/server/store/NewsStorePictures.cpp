@@ -1,0 +1,133 @@
+// The picture similarity search: every decodable picture's fingerprint, its
+// message's time and source, kept in memory and compared bit by bit. The
+// fingerprints are written with the pictures; a store written before them
+// gets them on its first similarity search.
+#include "server/store/NewsStore.h"
+#include "server/store/NewsStoreInternals.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace zav::server {
+
+using namespace store_detail;
+
+struct CNewsStore::PictureIndex {
+  struct Entry {
+    std::uint64_t hash;
+    std::int64_t number;
+    std::int64_t ts;
+    std::uint32_t source; // index into sources
+  };
+  std::vector<Entry> entries;
+  std::vector<std::string> sources;
+};
+
+namespace {
+
+std::string SourceKey(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// Fingerprints for the pictures that have none, in one transaction.
+void FillPictureHashes(CSqliteConnection& db) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> missing;
+  {
+    CSqliteStatement s(db, "SELECT p.number, p.seq FROM pictures p WHERE NOT EXISTS "
+                           "(SELECT 1 FROM picture_hashes h WHERE h.number = p.number AND h.seq = p.seq)");
+    while (s.Step()) missing.emplace_back(s.Int(0), s.Int(1));
+  }
+  if (missing.empty()) return;
+  CSqliteTransaction transaction(db);
+  CSqliteStatement read(db, "SELECT data FROM pictures WHERE number = ?1 AND seq = ?2");
+  CSqliteStatement write(db, kInsertPictureHash);
+  CPictureHasher hasher;
+  for (const auto& [number, seq] : missing) {
+    read.Reset();
+    read.Bind(1, number).Bind(2, seq);
+    if (!read.Step()) continue;
+    const std::optional<std::uint64_t> hash = hasher(read.Blob(0));
+    write.Reset();
+    BindPictureHash(write, number, seq, hash).Step();
+  }
+  transaction.Commit();
+}
+
+} // namespace
+
+std::shared_ptr<const CNewsStore::PictureIndex> CNewsStore::Pictures() {
+  std::lock_guard lock(m_pictureMutex);
+  if (m_pictures) return m_pictures;
+  Lease lease(*this);
+  CSqliteConnection& db = *lease;
+  FillPictureHashes(db);
+  auto index = std::make_shared<PictureIndex>();
+  std::unordered_map<std::string, std::uint32_t> sourceIndex;
+  CSqliteStatement s(db, "SELECT h.hash, h.number, d.ts, d.source FROM picture_hashes h "
+                         "JOIN docs d ON d.number = h.number WHERE h.decoded = 1");
+  while (s.Step()) {
+    const auto [at, added] = sourceIndex.try_emplace(s.Text(3), static_cast<std::uint32_t>(index->sources.size()));
+    if (added) index->sources.push_back(at->first);
+    index->entries.push_back({static_cast<std::uint64_t>(s.Int(0)), s.Int(1), s.Int(2), at->second});
+  }
+  m_pictures = std::move(index);
+  return m_pictures;
+}
+
+void CNewsStore::ForgetPictures() {
+  std::lock_guard lock(m_pictureMutex);
+  m_pictures.reset();
+}
+
+PictureMatches CNewsStore::SimilarPictures(const PictureQuery& query) {
+  const std::shared_ptr<const PictureIndex> index = Pictures();
+  PictureMatches matches;
+  std::uint64_t target = 0;
+  {
+    Lease lease(*this);
+    auto s = (*lease).Statement("SELECT hash, decoded FROM picture_hashes WHERE number = ?1 AND seq = ?2");
+    s->Bind(1, query.number).Bind(2, query.seq);
+    if (!s->Step()) return matches;
+    matches.known = true;
+    // A picture that cannot be decoded is like no other.
+    if (s->Int(1) == 0) return matches;
+    target = static_cast<std::uint64_t>(s->Int(0));
+  }
+  std::vector<char> sourceWanted(index->sources.size(), query.sources.empty() ? 1 : 0);
+  if (!query.sources.empty()) {
+    std::unordered_set<std::string> wanted;
+    for (const std::string& code : query.sources) wanted.insert(SourceKey(code));
+    for (std::size_t i = 0; i < index->sources.size(); ++i) sourceWanted[i] = wanted.count(SourceKey(index->sources[i]));
+  }
+  struct Match {
+    int distance;
+    std::int64_t ts, number;
+  };
+  std::vector<Match> found;
+  for (const PictureIndex::Entry& e : index->entries) {
+    const int distance = PictureDistance(e.hash, target);
+    if (distance > kMaxPictureDistance || !sourceWanted[e.source]) continue;
+    if ((query.from && e.ts < *query.from) || (query.to && e.ts > *query.to)) continue;
+    found.push_back({distance, e.ts, e.number});
+  }
+  std::sort(found.begin(), found.end(), [](const Match& a, const Match& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    if (a.ts != b.ts) return a.ts > b.ts;
+    return a.number > b.number;
+  });
+  // A message with several alike pictures is one hit, at its closest picture.
+  std::unordered_set<std::int64_t> taken;
+  for (const Match& m : found) {
+    if (matches.numbers.size() >= query.limit) break;
+    if (!taken.insert(m.number).second) continue;
+    matches.numbers.push_back(m.number);
+    matches.period.oldest = matches.numbers.size() == 1 ? m.ts : std::min(matches.period.oldest, m.ts);
+    matches.period.newest = matches.numbers.size() == 1 ? m.ts : std::max(matches.period.newest, m.ts);
+  }
+  return matches;
+}
+
+} // namespace zav::server

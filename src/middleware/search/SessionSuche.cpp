@@ -221,7 +221,10 @@ bool CSucheAgentur::LoadBlock(LONG first) {
     status = PlainErrorStatus(error);
     if (rc == 0)
       for (const auto* hit = hits; hit; hit = hit->pNext) {
-        std::vector<CString> fields{CString(u"TITEL=") + Text(hit->Title)};
+        LONG attachments = 0;
+        for (const auto* a = hit->Attachments; a; a = a->pNext) ++attachments;
+        std::vector<CString> fields{CString(u"TITEL=") + Text(hit->Title),
+                                    CString(kAnhangCountField) + CString::Formatted(u"=%ld", attachments)};
         for (const auto* a = hit->Attributes; a; a = a->pNext) fields.push_back(Text(a->Text));
         block.push_back(std::move(fields));
       }

@@ -13,6 +13,9 @@
 
 class ISearchSessionHost;
 
+// The number of a hit's attachments, kept among its fields when its block arrives.
+inline constexpr const char16_t* kAnhangCountField = u"ANHAENGE";
+
 class ISessionSuche {
  public:
   virtual void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
@@ -63,6 +66,10 @@ class CSucheAgentur : public IZavSuche,
   HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) override;
   HRESULT get_m_ParallelMode(LONG* mode) override;
   HRESULT put_m_ParallelMode(LONG mode) override;
+  HRESULT DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, IZavSuchvorlageCross* suchvorlage,
+                       LONG parallelCall, IZavSuche** val) override;
+  // The index of the hit object in this list; -1 when it is none of its own.
+  LONG FindTrefferIndex(IZavTreffer* treffer);
 
   // --- ISessionSuche
   void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,

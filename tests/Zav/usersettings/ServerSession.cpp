@@ -2,6 +2,9 @@
 
 #include "../../middleware/signin/SignInTestSupport.h"
 #include "../../middleware/templates/TemplateTestSupport.h"
+#include "server/store/CorpusGenerator.h"
+
+#include <ctime>
 
 namespace {
 
@@ -24,6 +27,17 @@ class CLoopbackSession : public CServerSession {
   }
   CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) override {
     return AllTime<IZavSuchvorlageTermin>(session, term);
+  }
+  void AddPictureMessage(const char* title) override {
+    zav::server::NewsDocument d;
+    d.timestamp = std::time(nullptr) - 60;
+    d.source = "AFP";
+    d.section = "POL";
+    d.language = "de";
+    d.title = title;
+    d.pictures.push_back(zav::server::NewsPicture{"image/png", "", zav::server::SamplePicturePng()});
+    std::vector<zav::server::NewsDocument> documents{std::move(d)};
+    m_server.Core().Store().Insert(documents);
   }
   std::int64_t ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
   void SignOut() override {

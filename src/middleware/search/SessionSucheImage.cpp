@@ -113,6 +113,8 @@ HRESULT CSucheAgentur::DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, I
       if (FAILED(CloneAsCross(*session, newId, clone))) ReportString(templates, 318, StopOp);
       auto* cloneCore = dynamic_cast<CRechercheCore*>(clone.get());
       if (!cloneCore) return S_OK;
+      // Its topics are the cross topics, which offer the image-similarity sources.
+      if (ThemaRef* topics = host->ImageSourceThema()) cloneCore->m_ppThema = topics;
       CComPtr<CComObject<CSucheCross>> child;
       if (FAILED(zav::com::MakeObject(child))) return S_OK;
       child->SetDescription(description);

@@ -5,6 +5,7 @@
 #include "SearchSessionFixture.h"
 
 #include "middleware/search/RechercheTermin.h"
+#include "middleware/valuelists/ValueLists.h"
 #include "support/TestPictures.h"
 
 #include <ctime>
@@ -59,6 +60,11 @@ class ImageSearchTest : public CSearchSessionTest {
     }
     return nullptr;
   }
+  static int ImageGroups(const CThema& topic) {
+    int n = topic.m_Name == u"Bildähnlichkeitsquellen" ? 1 : 0;
+    for (const auto& sub : topic.m_Themen) n += ImageGroups(*sub);
+    return n;
+  }
   std::vector<std::u16string> Errors() const {
     std::vector<std::u16string> lines;
     for (const auto& line : signIn.sink->dual)
@@ -110,6 +116,15 @@ TEST_F(ImageSearchTest, AHitsPictureFindsItselfAndTheAlikeInANewCrossListInParal
   }
   EXPECT_EQ(Calls("r_DoRechercheImage"), 2);
   EXPECT_TRUE(Errors().empty());
+  // The cross topics the new sessions share got the image-similarity sources, once.
+  const ThemaRef& topics = connection().ValueLists().Store().m_CrossThemen;
+  ASSERT_TRUE(topics);
+  EXPECT_EQ(ImageGroups(*topics), 1);
+  const CThema* group = topics->FindThema(u"Bildähnlichkeitsquellen");
+  ASSERT_TRUE(group);
+  std::vector<CQuelle*> sources;
+  group->CollectQuellen(sources);
+  EXPECT_FALSE(sources.empty());
 }
 
 TEST_F(ImageSearchTest, ArgumentsAndAttachmentIndexesAreCheckedBeforeAnyServerCall) {

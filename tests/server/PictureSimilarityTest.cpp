@@ -116,6 +116,12 @@ TEST_F(PictureStoreTest, FindsThePictureItselfFirstThenTheAlikeNewestFirstWithin
   limited.number = 1;
   limited.limit = 2;
   EXPECT_EQ(m_store->SimilarPictures(limited).numbers, (Numbers{5, 1}));
+
+  // A message with the picture twice is one hit, also where the limit cuts.
+  std::vector<NewsDocument> twice = {Message(8, kStart + 6 * kDay, "AFP", {Bmp(CellPattern(1)), Bmp(CellPattern(1))})};
+  m_store->Insert(twice);
+  EXPECT_EQ(m_store->SimilarPictures(limited).numbers, (Numbers{8, 5}));
+  EXPECT_EQ(Like(1, 0).numbers, (Numbers{8, 5, 1, 2}));
 }
 
 TEST_F(PictureStoreTest, AnUndecodableOrMissingPictureFindsNothing) {

@@ -113,15 +113,25 @@ PictureMatches CNewsStore::SimilarPictures(const PictureQuery& query) {
     if ((query.from && e.ts < *query.from) || (query.to && e.ts > *query.to)) continue;
     found.push_back({distance, e.ts, e.number});
   }
-  std::sort(found.begin(), found.end(), [](const Match& a, const Match& b) {
+  const auto closer = [](const Match& a, const Match& b) {
     if (a.distance != b.distance) return a.distance < b.distance;
     if (a.ts != b.ts) return a.ts > b.ts;
     return a.number > b.number;
-  });
+  };
+  // Only the first hits are kept: those are put in order, the rest only
+  // when a message's other pictures took places among them.
+  std::size_t ordered = std::min(found.size(), query.limit + query.limit / 4);
+  const auto cut = found.begin() + static_cast<std::ptrdiff_t>(ordered);
+  if (cut != found.end()) std::nth_element(found.begin(), cut, found.end(), closer);
+  std::sort(found.begin(), cut, closer);
   // A message with several alike pictures is one hit, at its closest picture.
   std::unordered_set<std::int64_t> taken;
-  for (const Match& m : found) {
-    if (matches.numbers.size() >= query.limit) break;
+  for (std::size_t i = 0; i < found.size() && matches.numbers.size() < query.limit; ++i) {
+    if (i == ordered) {
+      std::sort(found.begin() + static_cast<std::ptrdiff_t>(ordered), found.end(), closer);
+      ordered = found.size();
+    }
+    const Match& m = found[i];
     if (!taken.insert(m.number).second) continue;
     matches.numbers.push_back(m.number);
     matches.period.oldest = matches.numbers.size() == 1 ? m.ts : std::min(matches.period.oldest, m.ts);

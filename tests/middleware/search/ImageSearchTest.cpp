@@ -184,15 +184,9 @@ TEST_F(ImageSearchTest, AHitOfAnotherListIsRefusedByTheServerSilentlyInParallel)
 TEST_F(ImageSearchTest, AnEventDateListGivesNoNewList) {
   CComPtr<IZavRechercheTermin> termin;
   ASSERT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &termin), S_OK);
-  CComPtr<IZavSuchvorlageTermin> t;
-  ASSERT_EQ(termin->MakeSuchvorlage(&t), S_OK);
-  auto* core = dynamic_cast<CSuchvorlageTermin*>(t.get());
-  core->m_Suchbegriff = u"Konzert";
-  core->putref_m_SuchzeitVon(templatetest::Relative(u"BEGIN"));
-  core->putref_m_SuchzeitBis(templatetest::Relative(u"JETZT"));
-  USHORT errorPos = 0;
-  CComPtr<IZavSuche> events;
-  ASSERT_EQ(termin->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &events), S_OK);
+  CComPtr<IZavSuche> events =
+      SearchWith(termin.get(), TemplateOf<CSuchvorlageTermin, IZavRechercheTermin, IZavSuchvorlageTermin>(
+                                   termin, u"Konzert").get());
   ASSERT_TRUE(events);
   ASSERT_GT(Hits(events), 0);
   CComPtr<IZavTreffer> event;

@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+
 using namespace zavtest;
 using namespace zav::server;
 namespace wire = zav::wire;
@@ -135,7 +138,9 @@ TEST_F(PictureStoreTest, AnUndecodableOrMissingPictureFindsNothing) {
   }
 }
 
-TEST_F(PictureStoreTest, AStoreWithoutFingerprintsGetsThemOnItsFirstSearchAndNewPicturesCount) {
+// A store written before fingerprints: each search computes a share of them
+// (here the least, one picture), its own picture's at once.
+TEST_F(PictureStoreTest, AStoreWithoutFingerprintsGetsThemAShareASearchAndNewPicturesCount) {
   m_store.reset();
   const std::string path = (m_home.Root() / "news.db").string();
   sqlite3* db = nullptr;
@@ -143,7 +148,16 @@ TEST_F(PictureStoreTest, AStoreWithoutFingerprintsGetsThemOnItsFirstSearchAndNew
   ASSERT_EQ(sqlite3_exec(db, "DROP TABLE picture_hashes", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   Open();
-  EXPECT_EQ(Like(1, 0).numbers, (Numbers{5, 1, 2}));
+  PictureQuery query;
+  query.number = 2;
+  query.fillBudget = std::chrono::milliseconds(0);
+  const PictureMatches first = m_store->SimilarPictures(query);
+  ASSERT_TRUE(first.known);
+  EXPECT_LT(first.numbers.size(), 3u);
+  EXPECT_NE(std::find(first.numbers.begin(), first.numbers.end(), 2), first.numbers.end());
+  Numbers found;
+  for (int search = 0; search < 8 && found.size() < 3; ++search) found = m_store->SimilarPictures(query).numbers;
+  EXPECT_EQ(found, (Numbers{2, 5, 1}));
 
   std::vector<NewsDocument> later = {Message(7, kStart + 6 * kDay, "KNA", {Bmp(CellPattern(1, 16))})};
   m_store->Insert(later);

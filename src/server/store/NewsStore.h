@@ -69,6 +69,8 @@ struct PictureQuery {
   std::optional<std::int64_t> to;
   std::vector<std::string> sources;
   std::size_t limit = 1000;
+  // What a search may spend computing fingerprints the store lacks (at least one).
+  std::chrono::milliseconds fillBudget{2000};
 };
 
 struct PictureMatches {
@@ -144,7 +146,7 @@ class CNewsStore {
   std::vector<std::string> Sources();
   std::vector<std::string> Sections();
   // Fingerprints are compared, pictures never decoded here, but for those a
-  // store written before fingerprints lacks (once, on the first call).
+  // store written before fingerprints lacks (each call computes a share).
   PictureMatches SimilarPictures(const PictureQuery& query);
   bool NumbersFollowTime();
 
@@ -179,7 +181,7 @@ class CNewsStore {
   std::vector<std::string> Distinct(const char* sql);
   void ForgetLists(); // the kept source and section lists, after an insert
   struct PictureIndex;
-  std::shared_ptr<const PictureIndex> Pictures();
+  std::shared_ptr<const PictureIndex> Pictures(std::chrono::milliseconds fillBudget);
   void ForgetPictures();
 
   // An flock on the store file for the store's lifetime. Declared first, so it

@@ -22,6 +22,7 @@ struct CNewsStore::PictureIndex {
   };
   std::vector<Entry> entries;
   std::vector<std::string> sources;
+  bool complete = false; // every picture of the store has its fingerprint
 };
 
 namespace {
@@ -32,20 +33,24 @@ std::string SourceKey(std::string text) {
   return text;
 }
 
-// Fingerprints for the pictures that have none, in one transaction.
-void FillPictureHashes(CSqliteConnection& db) {
+// Fingerprints for the pictures that have none, as many as the time allows
+// (at least one); true when none is left.
+bool FillPictureHashes(CSqliteConnection& db, StoreClock::time_point until) {
   std::vector<std::pair<std::int64_t, std::int64_t>> missing;
   {
     CSqliteStatement s(db, "SELECT p.number, p.seq FROM pictures p WHERE NOT EXISTS "
                            "(SELECT 1 FROM picture_hashes h WHERE h.number = p.number AND h.seq = p.seq)");
     while (s.Step()) missing.emplace_back(s.Int(0), s.Int(1));
   }
-  if (missing.empty()) return;
+  if (missing.empty()) return true;
   CSqliteTransaction transaction(db);
   CSqliteStatement read(db, "SELECT data FROM pictures WHERE number = ?1 AND seq = ?2");
   CSqliteStatement write(db, kInsertPictureHash);
   CPictureHasher hasher;
+  std::size_t done = 0;
   for (const auto& [number, seq] : missing) {
+    if (done > 0 && StoreClock::now() >= until) break;
+    ++done;
     read.Reset();
     read.Bind(1, number).Bind(2, seq);
     if (!read.Step()) continue;
@@ -54,17 +59,36 @@ void FillPictureHashes(CSqliteConnection& db) {
     BindPictureHash(write, number, seq, hash).Step();
   }
   transaction.Commit();
+  return done == missing.size();
+}
+
+// The fingerprint of one picture (computed now when the store lacks it):
+// none when the message has no such picture, 0 in `decoded` when it cannot be decoded.
+std::optional<std::pair<std::uint64_t, bool>> FingerprintOf(CSqliteConnection& db, std::int64_t number,
+                                                            std::int64_t seq) {
+  auto s = db.Statement("SELECT hash, decoded FROM picture_hashes WHERE number = ?1 AND seq = ?2");
+  s->Bind(1, number).Bind(2, seq);
+  if (s->Step()) return std::pair{static_cast<std::uint64_t>(s->Int(0)), s->Int(1) != 0};
+  auto read = db.Statement("SELECT data FROM pictures WHERE number = ?1 AND seq = ?2");
+  read->Bind(1, number).Bind(2, seq);
+  if (!read->Step()) return std::nullopt;
+  const std::optional<std::uint64_t> hash = PictureHash(read->Blob(0));
+  auto write = db.Statement(kInsertPictureHash);
+  BindPictureHash(*write, number, seq, hash).Step();
+  return std::pair{hash.value_or(0), hash.has_value()};
 }
 
 } // namespace
 
-std::shared_ptr<const CNewsStore::PictureIndex> CNewsStore::Pictures() {
+std::shared_ptr<const CNewsStore::PictureIndex> CNewsStore::Pictures(std::chrono::milliseconds fillBudget) {
   std::lock_guard lock(m_pictureMutex);
-  if (m_pictures) return m_pictures;
+  if (m_pictures && m_pictures->complete) return m_pictures;
   Lease lease(*this);
   CSqliteConnection& db = *lease;
-  FillPictureHashes(db);
   auto index = std::make_shared<PictureIndex>();
+  // A store written before fingerprints gets them a share at a time; until
+  // then its pictures without one are found by no search.
+  index->complete = FillPictureHashes(db, StoreClock::now() + fillBudget);
   std::unordered_map<std::string, std::uint32_t> sourceIndex;
   CSqliteStatement s(db, "SELECT h.hash, h.number, d.ts, d.source FROM picture_hashes h "
                          "JOIN docs d ON d.number = h.number WHERE h.decoded = 1");
@@ -83,19 +107,18 @@ void CNewsStore::ForgetPictures() {
 }
 
 PictureMatches CNewsStore::SimilarPictures(const PictureQuery& query) {
-  const std::shared_ptr<const PictureIndex> index = Pictures();
-  PictureMatches matches;
   std::uint64_t target = 0;
+  PictureMatches matches;
   {
     Lease lease(*this);
-    auto s = (*lease).Statement("SELECT hash, decoded FROM picture_hashes WHERE number = ?1 AND seq = ?2");
-    s->Bind(1, query.number).Bind(2, query.seq);
-    if (!s->Step()) return matches;
+    const auto fingerprint = FingerprintOf(*lease, query.number, query.seq);
+    if (!fingerprint) return matches;
     matches.known = true;
     // A picture that cannot be decoded is like no other.
-    if (s->Int(1) == 0) return matches;
-    target = static_cast<std::uint64_t>(s->Int(0));
+    if (!fingerprint->second) return matches;
+    target = fingerprint->first;
   }
+  const std::shared_ptr<const PictureIndex> index = Pictures(query.fillBudget);
   std::vector<char> sourceWanted(index->sources.size(), query.sources.empty() ? 1 : 0);
   if (!query.sources.empty()) {
     std::unordered_set<std::string> wanted;

@@ -78,6 +78,7 @@ TEST(CrashReportTest, ASegfaultLeavesAPrivateReportThatTheNextStartFinds) {
 
 #include "Controls/ServiceDialogs.h"
 #include "app/CrashReportOffer.h"
+#include "support/UiTest.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -94,6 +95,7 @@ TEST(CrashReportOfferTest, EachReportIsOfferedOnceAndClosingDoesWhatWasTicked) {
   const std::string folder = CrashReportFolder().ToUtf8();
   std::filesystem::create_directories(folder);
   zavtest::WriteFile(folder + "/zav-100-7.crash.txt", "Program: Zav\n");
+  zavtest::WriteFile(folder + "/zav-200-8.crash.txt", "Program: Zav\n");
   g_openCrashReportFolder = [](const QString& opened) { g_openedFolder = opened; };
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   int shown = 0;
@@ -103,12 +105,22 @@ TEST(CrashReportOfferTest, EachReportIsOfferedOnceAndClosingDoesWhatWasTicked) {
     dialog.OpenFolderBox()->setChecked(true);
     dialog.accept();
   };
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDYES); // keep the first report
+  boxes.answer(IDNO);  // not the second
   OfferCrashReports(nullptr, answer);
-  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text,
+            QStringLiteral("Ein Fehler ist aufgetreten. Möchten Sie ein Diagnose-File erzeugen?"));
+  EXPECT_EQ(shown, 1) << "the dialog only for the report the user keeps";
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), folder + "/zav-100-7.offered.txt");
   EXPECT_EQ(g_openedFolder.toStdString(), folder);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/zav-100-7.offered.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/zav-200-8.offered.txt")) << "declined: no diagnosis file";
+  EXPECT_FALSE(std::filesystem::exists(folder + "/zav-200-8.crash.txt"));
   OfferCrashReports(nullptr, answer);
-  EXPECT_EQ(shown, 1) << "offered once";
+  EXPECT_EQ(boxes.shown().size(), 2u) << "offered once";
+  EXPECT_EQ(shown, 1);
   unsetenv("XDG_STATE_HOME");
 }
 

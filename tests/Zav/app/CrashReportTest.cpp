@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,35 +16,22 @@
 #include <fstream>
 #include <sstream>
 
+extern char** environ;
+
 namespace {
 
-volatile char* g_secret = nullptr;
-
-[[noreturn]] void CrashWithSecretsInMemory() {
-  static char password[] = "Pa55wort-geheim-4711";
-  static char session[] = "sessionid=987654321";
-  g_secret = password;
-  g_secret = session;
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
-  std::_Exit(3); // not reached
-}
-
 TEST(CrashReportTest, ASegfaultLeavesAPrivateReportThatTheNextStartFinds) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer reports crashes itself";
-#endif
   apptest::AppHome home;
   const std::string state = (home.Root() / "state").string();
   ASSERT_EQ(setenv("XDG_STATE_HOME", state.c_str(), 1), 0);
   EXPECT_TRUE(PendingCrashReports().empty());
 
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ArmCrashHandler("Uvo-Zavdesk 6.8.2.24");
-    CrashWithSecretsInMemory();
-  }
+  // A program of its own that arms the handler as Zav does, with a password
+  // and a session id in memory, and crashes.
+  char probe[] = ZAV_CRASH_PROBE;
+  char* argv[] = {probe, nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, probe, nullptr, nullptr, argv, environ), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the default action ends the process";

@@ -15,50 +15,68 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 extern char** environ;
 
 namespace {
 
-TEST(CrashReportTest, ASegfaultLeavesAPrivateReportThatTheNextStartFinds) {
+// Runs the probe program (which arms the handler as Zav does, holds a
+// password and a session id in memory and crashes) and gives its wait status.
+int RunCrashProbe(const char* mode) {
+  char probe[] = ZAV_CRASH_PROBE;
+  std::string modeText = mode;
+  char* argv[] = {probe, modeText.empty() ? nullptr : modeText.data(), nullptr};
+  pid_t child = 0;
+  EXPECT_EQ(posix_spawn(&child, probe, nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  return status;
+}
+
+TEST(CrashReportTest, ACrashLeavesAPrivateReportThatTheNextStartFinds) {
   apptest::AppHome home;
   const std::string state = (home.Root() / "state").string();
   ASSERT_EQ(setenv("XDG_STATE_HOME", state.c_str(), 1), 0);
+  // The sanitizer's runtime would give every thread a signal stack of its own.
+  const char* sanitizer = getenv("ASAN_OPTIONS");
+  const std::string sanitizerBefore = sanitizer ? sanitizer : "";
+  ASSERT_EQ(setenv("ASAN_OPTIONS", (sanitizerBefore + ":use_sigaltstack=0").c_str(), 1), 0);
   EXPECT_TRUE(PendingCrashReports().empty());
 
-  // A program of its own that arms the handler as Zav does, with a password
-  // and a session id in memory, and crashes.
-  char probe[] = ZAV_CRASH_PROBE;
-  char* argv[] = {probe, nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, probe, nullptr, nullptr, argv, environ), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the default action ends the process";
-  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  for (const char* mode : {"", "overflow"}) { // a write through null; a stack overflow
+    SCOPED_TRACE(mode);
+    const int status = RunCrashProbe(mode);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the default action ends the process";
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
 
-  const std::vector<CString> reports = PendingCrashReports();
-  ASSERT_EQ(reports.size(), 1u);
-  struct stat info {};
-  ASSERT_EQ(stat(reports[0].ToUtf8().c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
-  ASSERT_EQ(stat(CrashReportFolder().ToUtf8().c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
+    const std::vector<CString> reports = PendingCrashReports();
+    ASSERT_EQ(reports.size(), 1u);
+    struct stat info {};
+    ASSERT_EQ(stat(reports[0].ToUtf8().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(CrashReportFolder().ToUtf8().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-  std::ifstream in(reports[0].ToUtf8());
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string report = text.str();
-  EXPECT_NE(report.find("Program: Uvo-Zavdesk 6.8.2.24"), std::string::npos) << report;
-  EXPECT_NE(report.find("Signal: SIGSEGV (11)"), std::string::npos);
-  EXPECT_NE(report.find("Address: 0x0"), std::string::npos);
-  EXPECT_NE(report.find("Backtrace:\n"), std::string::npos);
-  EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 6) << "a frame per line";
-  EXPECT_EQ(report.find("Pa55wort"), std::string::npos);
-  EXPECT_EQ(report.find("987654321"), std::string::npos);
+    std::ifstream in(reports[0].ToUtf8());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string report = text.str();
+    EXPECT_NE(report.find("Program: Uvo-Zavdesk 6.8.2.24"), std::string::npos) << report;
+    EXPECT_NE(report.find("Signal: SIGSEGV (11)"), std::string::npos);
+    EXPECT_NE(report.find("Backtrace:\n"), std::string::npos);
+    EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 6) << "a frame per line";
+    EXPECT_EQ(report.find("Pa55wort"), std::string::npos);
+    EXPECT_EQ(report.find("987654321"), std::string::npos);
+    if (*mode == '\0') {
+      EXPECT_NE(report.find("Address: 0x0\n"), std::string::npos);
+    }
 
-  MarkCrashReportOffered(reports[0]);
-  EXPECT_TRUE(PendingCrashReports().empty()) << "a report is offered once";
+    MarkCrashReportOffered(reports[0]);
+    EXPECT_TRUE(PendingCrashReports().empty()) << "a report is offered once";
+  }
+  if (sanitizer) setenv("ASAN_OPTIONS", sanitizerBefore.c_str(), 1);
+  else unsetenv("ASAN_OPTIONS");
   unsetenv("XDG_STATE_HOME");
 }
 

@@ -113,6 +113,24 @@ TEST_F(ParameterStoreOutputTest, StoredFontFieldsAreCutToTheirSize) {
 }
 
 TEST_F(ParameterStoreOutputTest, SaveOptionNumbersByKind) {
+  struct Option {
+    int id;
+    const char16_t* name;
+    DWORD def;
+  } const options[] = {
+      {44, u"SPOption", 2},        {45, u"VisText", 1},    {46, u"TextSelection", 0},        {47, u"TLSelection", 1},
+      {49, u"VisSize", 1024},      {50, u"Hilight", 1},    {51, u"Bold", 0},                 {58, u"RTFInsertPageBreak", 0},
+      {59, u"Inhaltsverzeichnis", 0}, {60, u"OptionSaveState", 1}, {121, u"MetaSection", 0}, {136, u"SinglePicture", 0},
+  };
+  for (const Option& o : options) {
+    const CString printed = CString(u"Print\\") + o.name;
+    EXPECT_EQ(store.Get_SaveOptionDWORD(0, o.id), static_cast<LONG>(o.def)) << o.id;
+    store.Put_SaveOptionDWORD(1, o.id, o.def + 7);
+    EXPECT_EQ(apptest::RawDword(kOutputRoot, printed), o.def + 7) << o.id;
+    EXPECT_EQ(store.Get_SaveOptionDWORD(0, o.id), static_cast<LONG>(o.def)) << "saving keeps its own value: " << o.id;
+    store.Put_SaveOptionDWORD(1, o.id, o.def);
+    EXPECT_EQ(apptest::RawDword(kOutputRoot, printed), std::nullopt) << o.id;
+  }
   EXPECT_EQ(store.Get_SaveOptionDWORD(1, 49), 1024);
   EXPECT_EQ(store.Get_SaveOptionDWORD(0, 48), -1);
   store.Put_SaveOptionDWORD(0, 48, 3);

@@ -1,0 +1,103 @@
+// A hit's attachments and picture chain against zavserver over loopback:
+// attachments marked for a request of their own load once on the first
+// count, a preview page brings them with the hit, and the picture chain of a
+// hit of a picture-chain source is a new list of the hit's story.
+#include "PictureChainFixture.h"
+
+#include "middleware/search/SessionSuche.h"
+
+#include <set>
+
+namespace {
+
+using namespace searchtest;
+
+class HitAttachmentsTest : public CPictureChainTest {};
+
+TEST_F(HitAttachmentsTest, MarkedAttachmentsLoadOnceOnTheFirstCount) {
+  Found found = SearchGletscherbahn();
+  ASSERT_EQ(found.hits.size(), 6u);
+  struct Case {
+    std::int64_t number;
+    LONG ext, count;
+    const char16_t* typ;
+  };
+  for (const Case c : {Case{kOpenedPhoto, TRUE, 1, u"BILD"}, Case{kGraphic, TRUE, 1, u"GRAFIK"},
+                       Case{kOpened, FALSE, 0, nullptr}}) {
+    SCOPED_TRACE(c.number);
+    IZavTreffer* hit = found.hits[c.number];
+    const std::int64_t before = Calls("r_GetExtAttachmentInfo");
+    EXPECT_EQ(Get(hit, &IZavTreffer::get_m_ExtAttachments), c.ext);
+    EXPECT_EQ(Get(hit, &IZavTreffer::get_m_NrOfAttachments), c.count);
+    EXPECT_EQ(Get(hit, &IZavTreffer::get_m_NrOfAttachments), c.count);
+    EXPECT_EQ(Calls("r_GetExtAttachmentInfo"), before + c.ext) << "one request at most, only for a marked hit";
+    if (c.typ) {
+      CComPtr<IZavAnhang> first, again;
+      ASSERT_EQ(hit->get_m_Attachment(0, &first), S_OK);
+      EXPECT_EQ(Typ(first), c.typ);
+      ASSERT_EQ(hit->get_m_Attachment(0, &again), S_OK);
+      EXPECT_EQ(again.get(), first.get());
+    }
+    for (const LONG outside : {LONG{-1}, c.count}) {
+      CComPtr<IZavAnhang> none;
+      EXPECT_EQ(hit->get_m_Attachment(outside, &none), E_FAIL);
+      EXPECT_FALSE(none);
+    }
+    EXPECT_EQ(hit->get_m_Attachment(0, nullptr), E_POINTER);
+    EXPECT_EQ(hit->get_m_NrOfAttachments(nullptr), E_POINTER);
+  }
+}
+
+TEST_F(HitAttachmentsTest, APreviewPageBringsTheAttachmentsWithTheHit) {
+  const std::int64_t before = Calls("r_GetExtAttachmentInfo");
+  Found found = SearchGletscherbahn(Vorschau);
+  IZavTreffer* hit = found.hits[kOpenedPhoto];
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(Get(hit, &IZavTreffer::get_m_ExtAttachments), FALSE);
+  EXPECT_EQ(Get(hit, &IZavTreffer::get_m_NrOfAttachments), 1);
+  CComPtr<IZavAnhang> anhang;
+  ASSERT_EQ(hit->get_m_Attachment(0, &anhang), S_OK);
+  EXPECT_EQ(Typ(anhang), u"BILD");
+  EXPECT_EQ(Calls("r_GetExtAttachmentInfo"), before);
+}
+
+TEST_F(HitAttachmentsTest, ThePictureChainIsANewListOfTheHitsStory) {
+  Found found = SearchGletscherbahn();
+  IZavTreffer* hit = found.hits[kOpened];
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(Get(hit, &IZavTreffer::IsImageChainPossible), TRUE);
+  EXPECT_EQ(Get(found.hits[kGraphic], &IZavTreffer::IsImageChainPossible), FALSE) << "DPA has no picture chains";
+  EXPECT_EQ(hit->IsImageChainPossible(nullptr), E_POINTER);
+  EXPECT_EQ(hit->DoSucheBilderKette(0, nullptr), E_POINTER);
+
+  CComPtr<IZavSuche> chain;
+  ASSERT_EQ(hit->DoSucheBilderKette(0, &chain), S_OK);
+  ASSERT_TRUE(chain);
+  EXPECT_EQ(Calls("r_DoRechercheBilderKette"), 1);
+  EXPECT_EQ(dynamic_cast<CSucheAgentur*>(chain.get())->Suchtyp(), 5);
+  ASSERT_EQ(Hits(chain), 3);
+  std::set<std::int64_t> numbers;
+  LONG photos = 0;
+  for (LONG i = 0; i < 3; ++i) {
+    CComPtr<IZavTreffer> member;
+    ASSERT_EQ(chain->get_m_Treffer(i, 0, &member), S_OK);
+    CComBSTR key;
+    ASSERT_EQ(member->get_m_MeldungsKey(&key), S_OK);
+    numbers.insert(std::stoll(CString(std::u16string(zav::com::BstrView(key))).ToUtf8()));
+    photos += Get(member, &IZavTreffer::get_m_NrOfAttachments);
+  }
+  EXPECT_EQ(numbers, (std::set<std::int64_t>{kOpened, kOpenedPhoto, kOpenedLast}));
+  EXPECT_EQ(photos, 1);
+  chain.Release();
+
+  // A hit whose list has gone asks nothing.
+  CComPtr<IZavTreffer> orphan = hit;
+  found.hits.clear();
+  found.suche.Release();
+  CComPtr<IZavSuche> none;
+  EXPECT_EQ(orphan->DoSucheBilderKette(0, &none), S_OK);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(Calls("r_DoRechercheBilderKette"), 1);
+}
+
+} // namespace

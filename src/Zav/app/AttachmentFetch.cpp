@@ -242,6 +242,7 @@ bool CAttachmentFetch::CloseAnimationThread() {
     std::lock_guard lock(m_Request->m_Lock);
     m_Request->m_Treffer.Release();
     m_Request->m_Suche.Release();
+    m_Request->m_BilderKette.Release();
     m_Request->m_Done.ResetEvent();
     m_Request->m_Run = false;
   }

@@ -2,6 +2,7 @@
 
 #include "../../middleware/signin/SignInTestSupport.h"
 #include "../../middleware/templates/TemplateTestSupport.h"
+#include "../../server/PictureStories.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ class CLoopbackSession : public CServerSession {
   CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) override {
     return AllTime<IZavSuchvorlageTermin>(session, term);
   }
+  void AddPictureStories() override { zavtest::PictureStories::AddTo(m_server.Core().Store()); }
   std::int64_t ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
   void SignOut() override {
     ErrorLevel level = None;

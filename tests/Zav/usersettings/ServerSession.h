@@ -31,4 +31,6 @@ class CServerSession {
   // The same for the cross and event-date sessions.
   virtual CComPtr<IZavSuchvorlageCross> CrossTemplate(IZavRechercheCross* session, const char16_t* term) = 0;
   virtual CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) = 0;
+  // Adds the picture-chain stories of the server tests' PictureStories.h to the store.
+  virtual void AddPictureStories() = 0;
 };

@@ -33,6 +33,10 @@ constexpr UINT WM_REQUEST_RUNSEARCH = 0xA1D1;
 constexpr UINT WM_REQUEST_RESTART = 0xA1D2;
 constexpr UINT WM_REQUEST_DONE = 0xA1D3;
 constexpr UINT WM_TOGGLE_FULLSCREEN = 0xA3E8;
+// Posted by the export plug-in: repeat its export on a worker thread
+// (restarting the recall thread), or at once on this thread (lParam: its request).
+constexpr UINT WM_TAVEX_RESTART_RECALL = 0xA27F;
+constexpr UINT WM_TAVEX_RECALL = 0xA280;
 
 class CMainFrame : public QMainWindow,
                    public IMainFrame,

@@ -9,9 +9,11 @@
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "Output/TavexCaller.h"
 #include "StartPage/DlgStart.h"
 #include "View/CommandIds.h"
 #include "app/DisplaySearchRequest.h"
+#include "app/SearchProcedures.h"
 #include "app/TraceLog.h"
 #include "app/ZavApp.h"
 #include "uikit/MessageBox.h"
@@ -350,6 +352,15 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
       }
       return 1;
     case WM_TOGGLE_FULLSCREEN: ToggleFullScreen(); return 1;
+    case WM_TAVEX_RESTART_RECALL:
+      if (zavApp) {
+        // A recall still running keeps going; the table only forgets it.
+        CAppThreadHandler& threads = zavApp->SearchThreads();
+        threads.RemoveAll(kThreadExportRecall);
+        threads.AddThread(TavexRecall, true, kThreadExportRecall, message.lParam);
+      }
+      return 0;
+    case WM_TAVEX_RECALL: CTavexCaller::DoRecall(message.lParam, false); return 0;
     case WM_REQUEST_SELECTTAB: OnRequestSelectTab(); return 1;
     case WM_REQUEST_CHECKKIND: OnRequestCheckKind(); return 1;
     case WM_REQUEST_LOADTEMPLATE: OnRequestLoadTemplate(); return 1;

@@ -59,6 +59,9 @@ DWORD DoSucheExtSV(void* block);
 // GetQueryExpand: IZavConnection*, const char16_t* query (copied at once),
 //   HWND window, UINT command id, CComPtr<IZavQueryExpanded>* slot.
 DWORD GetQueryExpand(void* block);
+// TavexRecall: LPARAM the recall argument of the plug-in's request; passes the
+//   start barrier and has the export plug-in repeat its export without hits.
+DWORD TavexRecall(void* block);
 
 // Takes the start barrier (no time-out) and gives it back at once, with the
 // lock trace lines of the procedure's name. No barrier: nothing to pass.

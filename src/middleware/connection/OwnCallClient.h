@@ -3,6 +3,7 @@
 // freed and the client released when the call is over.
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/TracedCall.h"
 
 #include <memory>
 
@@ -20,6 +21,13 @@ class COwnCallClient {
   IRecheProcedures* Open() {
     if (!m_own) return m_connection.m_Clients.research[0].get();
     return &m_connection.OpenRecheClient(m_params, *m_own);
+  }
+  // One call on the client Open gave: body(target, client, &status), its outcome in plain form.
+  template <class Body>
+  static CallOutcome Call(CConnection& connection, IRecheProcedures* procedures, Body&& body) {
+    return HeldCall(connection, procedures ? procedures->Generated() : nullptr,
+                    procedures ? KindOf(*procedures) : static_cast<DWORD>(RpcClientRecherche), {},
+                    std::forward<Body>(body));
   }
 
  private:

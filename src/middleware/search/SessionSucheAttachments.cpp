@@ -5,7 +5,6 @@
 #include "middleware/search/SessionSuche.h"
 
 #include "middleware/connection/OwnCallClient.h"
-#include "middleware/connection/TracedCall.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/search/SearchSessionHost.h"
 
@@ -25,10 +24,8 @@ std::optional<std::vector<AnhangRecord>> CSucheAgentur::ExtAttachmentInfo(LONG i
     const TemplateSession session = templates.Session();
     COwnCallClient own(connection, host->NewRecheClient());
     IRecheProcedures* procedures = own.Open();
-    const CallOutcome outcome =
-        HeldCall(connection, procedures ? procedures->Generated() : nullptr,
-                 procedures ? KindOf(*procedures) : static_cast<DWORD>(RpcClientRecherche), {},
-                 [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
+    const CallOutcome outcome = COwnCallClient::Call(
+        connection, procedures, [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
                    zav::wire::_CAnhangInfo* info = nullptr;
                    const int rc = zav::trace::Traced_r_GetExtAttachmentInfo(
                        target, client, session.sessionId, rechercheId, static_cast<DWORD>(index), u"",

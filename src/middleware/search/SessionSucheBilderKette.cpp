@@ -7,12 +7,13 @@
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/OwnCallClient.h"
-#include "middleware/connection/TracedCall.h"
 #include "middleware/search/RechercheAgentur.h"
 #include "middleware/search/RechercheCross.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/RechercheTermin.h"
 #include "middleware/search/SearchSessionHost.h"
+#include "middleware/query/Suchzeit.h"
+#include "middleware/templates/Suchvorlage.h"
 
 namespace {
 
@@ -32,6 +33,30 @@ CRechercheCore* ChainSession(CRechercheCore& parent, USHORT rechercheId, CComPtr
   if (dynamic_cast<CRechercheAgentur*>(&parent)) return CloneOf<CRechercheAgentur>(parent, rechercheId, held);
   if (dynamic_cast<CRechercheTermin*>(&parent)) return CloneOf<CRechercheTermin>(parent, rechercheId, held);
   return CloneOf<CRechercheCross>(parent, rechercheId, held);
+}
+
+// A search time set from one end of the chain's period.
+CComPtr<IZavSuchzeit> TimeOf(const zav::wire::_CDateTime& end) {
+  CComPtr<CComObject<CSuchzeit>> time;
+  if (FAILED(zav::com::MakeObject<CSuchzeit>(time))) return nullptr;
+  time->InitFromWire(end);
+  return CComPtr<IZavSuchzeit>(time.get());
+}
+
+// The chain list's template: a copy of the parent's, over the chain's period
+// when the parent had both ends and the server sent one; null without a parent template.
+CComPtr<IZavSuchvorlage> ChainTemplate(IZavSuchvorlage* parent, const zav::wire::_CSuchzeit* period) {
+  auto* core = dynamic_cast<CSuchvorlageCore*>(parent);
+  CComPtr<IZavSuchvorlage> copy;
+  if (!core || FAILED(core->CloneSuchvorlage(&copy)) || !copy) return nullptr;
+  CComPtr<IZavSuchzeit> von, bis;
+  copy->get_m_SuchzeitVon(&von);
+  copy->get_m_SuchzeitBis(&bis);
+  if (period && von && bis) {
+    if (CComPtr<IZavSuchzeit> from = TimeOf(period->From)) copy->putref_m_SuchzeitVon(from);
+    if (CComPtr<IZavSuchzeit> to = TimeOf(period->To)) copy->putref_m_SuchzeitBis(to);
+  }
+  return copy;
 }
 
 } // namespace
@@ -71,10 +96,8 @@ HRESULT CSucheAgentur::DoSucheBilderKette(LONG trefferIndex, LONG calledByMainTh
     WORD chain = 0;
     DWORD count = 0;
     CReplyPeriod period;
-    const CallOutcome outcome =
-        HeldCall(connection, procedures ? procedures->Generated() : nullptr,
-                 procedures ? KindOf(*procedures) : static_cast<DWORD>(RpcClientRecherche), {},
-                 [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
+    const CallOutcome outcome = COwnCallClient::Call(
+        connection, procedures, [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
                    zav::wire::_CSuchzeit* range = nullptr;
                    const int rc = zav::trace::Traced_r_DoRechercheBilderKette(
                        target, client, session.sessionId, rechercheId, static_cast<DWORD>(trefferIndex), 0, 1,
@@ -94,9 +117,15 @@ HRESULT CSucheAgentur::DoSucheBilderKette(LONG trefferIndex, LONG calledByMainTh
       } else {
         CRechercheCore& owner = parent->m_pParent ? *parent->m_pParent : *parent;
         clone->SetParentRecherche(&owner);
-        clone->HandOutFollowUp(*child, Suchvorlage(), count, vorschau, sort, period.Get(), suche);
+        const CComPtr<IZavSuchvorlage> vorlage = ChainTemplate(Suchvorlage(), period.Get());
+        clone->HandOutFollowUp(*child, vorlage, count, vorschau, sort, period.Get(), suche);
         child->SetSuchtyp(kSuchtypKette);
-        child->SetDescription(description);
+        // The chain is described by the search term it came from; without a template the parent's text stays.
+        CComBSTR term;
+        if (vorlage && SUCCEEDED(vorlage->get_m_Suchbegriff(&term)))
+          child->SetDescription(CString(std::u16string(zav::com::BstrView(term))));
+        else
+          child->SetDescription(description);
         owner.AdoptIntoList(*clone);
         // An empty chain has no search on the server to end.
         if (count == 0 && chain == 0) clone->SetDestroyOnServer(false);

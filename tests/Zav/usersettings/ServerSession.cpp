@@ -27,6 +27,11 @@ class CLoopbackSession : public CServerSession {
     return AllTime<IZavSuchvorlageTermin>(session, term);
   }
   void AddPictureStories() override { zavtest::PictureStories::AddTo(m_server.Core().Store()); }
+  void SetFault(const std::string& fault) override {
+    if (auto parsed = zav::server::CFaultSwitches::Parse(fault)) m_server.Core().Faults().Set(*parsed);
+    else ADD_FAILURE() << "no fault " << fault;
+  }
+  void ClearFaults() override { m_server.Core().Faults().Clear(); }
   std::int64_t ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
   void SignOut() override {
     ErrorLevel level = None;

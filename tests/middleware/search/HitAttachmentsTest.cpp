@@ -74,7 +74,19 @@ TEST_F(HitAttachmentsTest, ThePictureChainIsANewListOfTheHitsStory) {
   ASSERT_EQ(hit->DoSucheBilderKette(0, &chain), S_OK);
   ASSERT_TRUE(chain);
   EXPECT_EQ(Calls("r_DoRechercheBilderKette"), 1);
-  EXPECT_EQ(dynamic_cast<CSucheAgentur*>(chain.get())->Suchtyp(), 5);
+  auto& list = *dynamic_cast<CSucheAgentur*>(chain.get());
+  EXPECT_EQ(list.Suchtyp(), 5);
+  EXPECT_EQ(list.Description(), u"Gletscherbahn");
+  // Its own copy of the template, over the chain's period (the parent's ran from BEGIN to JETZT).
+  IZavSuchvorlage* vorlage = list.Suchvorlage();
+  ASSERT_TRUE(vorlage);
+  EXPECT_NE(vorlage, dynamic_cast<CSucheAgentur*>(found.suche.get())->Suchvorlage());
+  CComPtr<IZavSuchzeit> von;
+  ASSERT_EQ(vorlage->get_m_SuchzeitVon(&von), S_OK);
+  ASSERT_TRUE(von);
+  LONG year = 0;
+  EXPECT_EQ(von->get_m_Jahr(&year), S_OK);
+  EXPECT_GT(year, 2000) << "an absolute time from the period";
   ASSERT_EQ(Hits(chain), 3);
   std::set<std::int64_t> numbers;
   LONG photos = 0;
@@ -98,6 +110,43 @@ TEST_F(HitAttachmentsTest, ThePictureChainIsANewListOfTheHitsStory) {
   EXPECT_EQ(orphan->DoSucheBilderKette(0, &none), S_OK);
   EXPECT_FALSE(none);
   EXPECT_EQ(Calls("r_DoRechercheBilderKette"), 1);
+}
+
+} // namespace
+
+namespace {
+
+using namespace searchtest;
+
+class HitAttachmentFailureTest : public CPictureChainTest {
+ protected:
+  std::size_t Errors() const {
+    std::size_t n = 0;
+    for (const auto& line : signIn.sink->dual) n += line.rfind(u"ErrorCallback ", 0) == 0;
+    return n;
+  }
+};
+
+TEST_F(HitAttachmentFailureTest, AFailedRequestIsReportedOnceAndNotRepeated) {
+  Found found = SearchGletscherbahn();
+  IZavTreffer* photo = found.hits[kOpenedPhoto];
+  ASSERT_TRUE(photo);
+  const std::size_t errors = Errors();
+  const std::int64_t requests = Calls("r_GetExtAttachmentInfo");
+  core().Faults().Set({zav::server::FaultKind::Status, "r_GetExtAttachmentInfo", 1, "Anhang fehlt"});
+  EXPECT_EQ(Get(photo, &IZavTreffer::get_m_NrOfAttachments), 0);
+  core().Faults().Clear();
+  EXPECT_EQ(Get(photo, &IZavTreffer::get_m_NrOfAttachments), 0) << "the hit does not ask again";
+  EXPECT_EQ(Calls("r_GetExtAttachmentInfo"), requests + 1);
+  EXPECT_EQ(Errors(), errors + 1);
+
+  // A refused picture chain gives no list and is reported.
+  core().Faults().Set({zav::server::FaultKind::Status, "r_DoRechercheBilderKette", 1, "Keine Kette"});
+  CComPtr<IZavSuche> chain;
+  EXPECT_EQ(found.hits[kOpened]->DoSucheBilderKette(0, &chain), S_OK);
+  core().Faults().Clear();
+  EXPECT_FALSE(chain);
+  EXPECT_EQ(Errors(), errors + 2);
 }
 
 } // namespace

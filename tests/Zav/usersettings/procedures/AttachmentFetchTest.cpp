@@ -11,6 +11,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -103,6 +104,28 @@ TEST_F(AttachmentFetchTest, EachPassSignalsDoneAndKeepsOnlyAChainWithAPicture) {
 
   EXPECT_TRUE(fetch.CloseAnimationThread()) << "the wake event ends the loop at once";
   EXPECT_FALSE(fetch.SetTrefferAsync(hits[Stories::kOpened], suche)) << "a closed pane starts no loop again";
+}
+
+TEST_F(AttachmentFetchTest, AFailedAttachmentRequestStillSignalsDone) {
+  ASSERT_TRUE(server->SignedIn());
+  server->SetFault("status:r_GetExtAttachmentInfo:1:kaputt");
+  ASSERT_TRUE(Fetched(Stories::kOpenedPhoto));
+  server->ClearFaults();
+  LONG count = -1;
+  EXPECT_EQ(hits[Stories::kOpenedPhoto]->get_m_NrOfAttachments(&count), S_OK);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(AttachmentFetchTest, AHitReplacedWhileItsChainRunsGivesNoDoneForIt) {
+  ASSERT_TRUE(server->SignedIn());
+  server->SetFault("slow:300:r_DoRechercheBilderKette");
+  ASSERT_TRUE(fetch.SetTrefferAsync(hits[Stories::kOpened], suche));
+  // The first chain is on the server (its answer held back) when the pane switches.
+  while (server->ServerCalls("r_DoRechercheBilderKette") < 1) std::this_thread::yield();
+  ASSERT_TRUE(Fetched(Stories::kTimetable));
+  server->ClearFaults();
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheBilderKette"), 2) << "done came from the second hit's pass";
+  EXPECT_FALSE(fetch.BilderKette()) << "the first hit's chain with its photo was dropped";
 }
 
 TEST_F(AttachmentFetchTest, AFailingHitLeavesTheLoopRunningAndItsLockFree) {

@@ -1,6 +1,8 @@
 #include "app/AttachmentFetch.h"
 
+#include "app/ParameterStore.h"
 #include "app/ThreadItems.h"
+#include "app/ZavApp.h"
 #include "app/TraceLog.h"
 #include "platform/WorkerThread.h"
 #include "utility/Registry.h"
@@ -90,7 +92,7 @@ enum class PassOutcome { None, Result, Changed };
 PassOutcome WorkOnHit(AnimationThreadRequest& request, std::unique_lock<std::mutex>& lock,
                       const CComPtr<IZavTreffer>& hit, const CFetchTrace& trace) {
   const CComPtr<IZavSuche> suche = request.m_Suche;
-  const bool autoImageChain = !request.m_AutoImageChain || request.m_AutoImageChain();
+  const bool autoImageChain = request.m_AutoImageChain;
   request.m_BilderKette.Release();
   lock.unlock();
   bool marked = false;
@@ -207,11 +209,16 @@ bool CAttachmentFetch::ThreadExtAttSetting() {
   return CRegistry::GetPrivateProfileLong(u"ZAV", u"THREADEXTATT", 1) != 0;
 }
 
+std::unique_ptr<CAttachmentFetch> CAttachmentFetch::ForApplication(CZavApp& app) {
+  return std::make_unique<CAttachmentFetch>(
+      app.AttachmentThreads(), &app.SyncMutex(),
+      [&app] { return app.Parameters().Get_BOOL(kParamAutoImageChain) != FALSE; }, ThreadExtAttSetting());
+}
+
 bool CAttachmentFetch::Start() {
   if (m_Request) return true;
   if (!m_ThreadExtAtt || m_Closed) return false;
   auto request = std::make_shared<AnimationThreadRequest>();
-  request->m_AutoImageChain = m_AutoImageChain;
   auto handed = std::make_unique<std::shared_ptr<AnimationThreadRequest>>(request);
   // The thread id is set before the thread can read the record: it waits for the table's lock.
   std::unique_lock lock(request->m_Lock);
@@ -230,6 +237,7 @@ bool CAttachmentFetch::SetTrefferAsync(IZavTreffer* treffer, IZavSuche* suche) {
     m_Request->m_Done.ResetEvent();
     m_Request->m_Treffer = treffer;
     m_Request->m_Suche = suche;
+    m_Request->m_AutoImageChain = !m_AutoImageChain || m_AutoImageChain();
   }
   m_Request->m_Wake.SetEvent();
   return true;

@@ -19,6 +19,8 @@
 #include "platform/Sync.h"
 
 #include <functional>
+
+class CZavApp;
 #include <memory>
 #include <mutex>
 
@@ -32,8 +34,9 @@ struct AnimationThreadRequest {
   DWORD m_ThreadId = 0;
   CComPtr<IZavSuche> m_BilderKette; // the result slot: a picture chain with a picture in it
   CEvent m_Ended{true, false};      // set by the thread as its last step
-  // Option Prefs\AutoImageChain: whether a hit's picture chain is searched.
-  std::function<bool()> m_AutoImageChain;
+  // Option Prefs\AutoImageChain as the pane read it with the request:
+  // whether the hit's picture chain is searched.
+  bool m_AutoImageChain = true;
 };
 
 // Items after the header: CMutex* the application's sync mutex (held for the
@@ -55,9 +58,13 @@ class CAttachmentFetch {
 
   // INI [ZAV] THREADEXTATT (default 1).
   static bool ThreadExtAttSetting();
+  // The pane's loop on the application's attachment table, sync mutex,
+  // option Prefs\AutoImageChain (id 110) and INI setting.
+  static std::unique_ptr<CAttachmentFetch> ForApplication(CZavApp& app);
 
   // Asks for the hit's attachments (null: none): resets the done event,
-  // stores hit and list and wakes the loop. False when no loop runs.
+  // stores hit and list (and the option read now) and wakes the loop. False
+  // when no loop runs.
   bool SetTrefferAsync(IZavTreffer* treffer, IZavSuche* suche);
   // Ends the loop: clears the request and the run flag, wakes the loop and
   // waits up to 10 s for it; true when it has ended.

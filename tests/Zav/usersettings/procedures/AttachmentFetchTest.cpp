@@ -1,8 +1,10 @@
 // The attachment pane's fetch loop on the attachment thread table against a
 // zavserver of the test: external attachments and picture chains signal done
-// after their pass, the chain is kept only when it holds a picture, a hit
-// asked for again gives no second pass, a failing hit leaves the loop alive
-// and its lock free, and closing ends the loop at once.
+// after their pass (also when the request failed), the chain is kept only
+// when it holds a picture, a hit asked for again gives no second pass, a hit
+// replaced while its chain runs gets no done signal, the option turns the
+// chain off, a failing hit leaves the loop alive and its lock free, and
+// closing ends the loop at once.
 #include "../../../server/PictureStories.h"
 #include "../ServerSession.h"
 #include "app/AttachmentFetch.h"
@@ -75,7 +77,8 @@ struct AttachmentFetchTest : ::testing::Test {
   CSemaphore start{1, 1};
   CAppThreadHandler threads{&start, nullptr};
   CMutex sync;
-  CAttachmentFetch fetch{threads, &sync, [] { return true; }, true};
+  bool autoImageChain = true; // option Prefs\AutoImageChain
+  CAttachmentFetch fetch{threads, &sync, [this] { return autoImageChain; }, true};
 };
 
 TEST_F(AttachmentFetchTest, EachPassSignalsDoneAndKeepsOnlyAChainWithAPicture) {
@@ -104,6 +107,15 @@ TEST_F(AttachmentFetchTest, EachPassSignalsDoneAndKeepsOnlyAChainWithAPicture) {
 
   EXPECT_TRUE(fetch.CloseAnimationThread()) << "the wake event ends the loop at once";
   EXPECT_FALSE(fetch.SetTrefferAsync(hits[Stories::kOpened], suche)) << "a closed pane starts no loop again";
+}
+
+TEST_F(AttachmentFetchTest, WithTheOptionOffNoPictureChainIsSearched) {
+  ASSERT_TRUE(server->SignedIn());
+  autoImageChain = false;
+  ASSERT_TRUE(fetch.SetTrefferAsync(hits[Stories::kOpened], suche));
+  ASSERT_TRUE(Fetched(Stories::kOpenedPhoto));
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheBilderKette"), 0);
+  EXPECT_FALSE(fetch.BilderKette());
 }
 
 TEST_F(AttachmentFetchTest, AFailedAttachmentRequestStillSignalsDone) {

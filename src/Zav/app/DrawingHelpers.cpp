@@ -6,6 +6,7 @@
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Resources.h"
 #include "utility/Registry.h"
 
 #include <QBitmap>
@@ -90,6 +91,12 @@ void DrawTransparentBitmap(const QImage& bitmap, QPainter& painter, int left, in
 QIcon IconFromBitmap(const QImage& bitmap) {
   if (bitmap.isNull()) return QIcon();
   return QIcon(QPixmap::fromImage(WithoutColour(bitmap, 0xFF00FF)));
+}
+
+QIcon IconFromBitmapResource(UINT resourceId) {
+  const QImage bitmap = zui::loadBitmap(resourceId);
+  if (bitmap.isNull()) return QIcon();
+  return QIcon(QPixmap::fromImage(bitmap.convertToFormat(QImage::Format_RGB32)));
 }
 
 int MessageBoxHoldingRepair(const CString& text, UINT type, HWND repairTarget) {

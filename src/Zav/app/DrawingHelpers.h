@@ -34,6 +34,9 @@ void DrawTransparentBitmap(const QImage& bitmap, QPainter& painter, int left, in
                            COLORREF transparent, int sourceX = 0, int sourceY = 0);
 // An icon of the picture with magenta (0xFF00FF) transparent.
 QIcon IconFromBitmap(const QImage& bitmap);
+// An icon of a picture of the program's resources with every pixel opaque;
+// null when there is no such picture.
+QIcon IconFromBitmapResource(UINT resourceId);
 
 // A message box during which no connection repair (0xA44F) runs: waiting
 // repair requests are held and posted again afterwards.

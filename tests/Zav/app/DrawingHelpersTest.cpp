@@ -6,10 +6,12 @@
 #include "app/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/AppMessage.h"
+#include "uikit/Resources.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -50,7 +52,21 @@ TEST(DrawingHelpersTest, TransparentPixelsAreLeftOutAndThePictureStays) {
   EXPECT_EQ(canvas.pixel(0, 0) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFFu);
   EXPECT_EQ(canvas.pixel(1, 0) & 0xFFFFFF, qRgb(10, 20, 30) & 0xFFFFFFu);
   EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, qRgb(255, 0, 255) & 0xFFFFFFu) << "a second drawing finds the colour again";
-  EXPECT_FALSE(IconFromBitmap(picture).isNull());
+  const QImage icon = IconFromBitmap(picture).pixmap(2, 1).toImage();
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "magenta is the icon's transparent colour";
+  EXPECT_EQ(qAlpha(icon.pixel(1, 0)), 255);
+
+  // A resource picture becomes an icon without a transparent colour.
+  QTemporaryDir resources;
+  const QString file = resources.filePath(QStringLiteral("picture.png"));
+  ASSERT_TRUE(picture.save(file, "PNG"));
+  constexpr UINT kPictureId = 64999;
+  zui::registerImage(kPictureId, file);
+  const QImage opaque = IconFromBitmapResource(kPictureId).pixmap(2, 1).toImage();
+  zui::registerImage(kPictureId, QString());
+  EXPECT_EQ(qAlpha(opaque.pixel(0, 0)), 255);
+  EXPECT_EQ(opaque.pixel(0, 0) & 0xFFFFFF, qRgb(255, 0, 255) & 0xFFFFFFu);
+  EXPECT_TRUE(IconFromBitmapResource(kPictureId).isNull());
 }
 
 TEST(DrawingHelpersTest, HtmlEdits) {

@@ -3,12 +3,21 @@
 #include "../../middleware/signin/SignInTestSupport.h"
 #include "../../middleware/templates/TemplateTestSupport.h"
 #include "../../server/PictureStories.h"
+#include "server/store/ValueListCatalogue.h"
 
 namespace {
 
 class CLoopbackSession : public CServerSession {
  public:
-  CLoopbackSession() : m_signIn(m_server) { m_signedIn = m_signIn.Connect(u"demo", u"geheim").level == None; }
+  explicit CLoopbackSession(const std::vector<std::string>& extraProducts = {}) : m_signIn(m_server) {
+    if (!extraProducts.empty()) {
+      zav::server::CatalogueRights rights;
+      rights.products = zav::server::DefaultProducts();
+      rights.products.insert(rights.products.end(), extraProducts.begin(), extraProducts.end());
+      m_server.Server().Catalogue().SetRights("demo", rights);
+    }
+    m_signedIn = m_signIn.Connect(u"demo", u"geheim").level == None;
+  }
   bool SignedIn() const override { return m_signedIn; }
   std::unique_ptr<IServerOptionCalls> Calls() override { return MakeServerOptionCalls(m_signIn.connection.get()); }
   CString OnServer(const CString& key) override {
@@ -57,3 +66,6 @@ class CLoopbackSession : public CServerSession {
 } // namespace
 
 std::unique_ptr<CServerSession> CServerSession::Start() { return std::make_unique<CLoopbackSession>(); }
+std::unique_ptr<CServerSession> CServerSession::StartWithProducts(const std::vector<std::string>& extraProducts) {
+  return std::make_unique<CLoopbackSession>(extraProducts);
+}

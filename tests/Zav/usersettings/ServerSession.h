@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct IZavConnection;
 
@@ -17,6 +18,8 @@ class CServerSession {
   virtual ~CServerSession() = default;
   // A server with the demo user and a connection signed in as that user.
   static std::unique_ptr<CServerSession> Start();
+  // The same with product keywords granted to the user beside the default ones.
+  static std::unique_ptr<CServerSession> StartWithProducts(const std::vector<std::string>& extraProducts);
   virtual bool SignedIn() const = 0;
   // The connection's option calls (the store's road to the server).
   virtual std::unique_ptr<IServerOptionCalls> Calls() = 0;

@@ -3,6 +3,7 @@
 #include "Controls/DibPainter.h"
 #include "Controls/Hyperlink.h"
 #include "app/MiddlewareInterfaces.h"
+#include "app/RechercheTitle.h"
 #include "app/ZavApp.h"
 #include "utility/FuncPtr.h"
 
@@ -27,6 +28,9 @@ bool CAppServices::IsGeocodingActive() { return m_app.GeocodingActive(); }
 bool CAppServices::IsExternSearchAllowed() { return m_app.ExternSearchAllowed(); }
 bool CAppServices::IsRechercheTypeAllowed(int type) { return m_app.IsRechercheTypeAllowed(type) != FALSE; }
 QString CAppServices::GetKostenstelle() { return ToQString(m_app.GetKostenstelle()); }
+QString CAppServices::GetRechercheTypeTitle(int type, bool withSuffix) {
+  return ToQString(::GetRechercheTypeTitle(m_app.Connection(), type, withSuffix));
+}
 void CAppServices::ResetSession(bool closing) { m_app.Logout(closing ? TRUE : FALSE); }
 void CAppServices::PostQuit() { QCoreApplication::quit(); }
 

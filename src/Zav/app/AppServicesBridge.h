@@ -16,6 +16,7 @@ class CAppServices : public CDefaultAppServices {
   bool IsExternSearchAllowed() override;
   bool IsRechercheTypeAllowed(int type) override;
   QString GetKostenstelle() override;
+  QString GetRechercheTypeTitle(int type, bool withSuffix) override;
   void ResetSession(bool closing) override;
   bool WaitForWorker(int) override { return true; }
   void TimestampLog(const QString& text) override;

@@ -238,12 +238,15 @@ UINT CResourceCache::GetPluginTextId(int slot) {
 const QFont* CResourceCache::GetFont(const QPaintDevice* device, int kind, int flags, bool printer) {
   if ((flags & kFontFlagListKind) && kind == 1) kind = 2;
   FontMap& map = printer ? m_printerFonts : m_displayFonts;
+  auto& styles = map[kind];
+  auto found = styles.find(flags);
+  // Lists and headers ask on every paint: the settings are read only to make a font.
+  if (found != styles.end()) return found->second ? found->second.get() : &m_defaultFont;
   const bool printerVariant = printer && !PrinterUsesDisplayFonts(m_bNevoMode);
   const LOGFONT base = GetDisplayFont(kind, printerVariant, m_bNevoMode);
   const int tenths = FontHeightToPoints(base.lfHeight, nullptr) * 10;
-  auto& styles = map[kind];
   if (styles.empty()) styles[0] = std::make_unique<QFont>(PointFont(base, tenths, device));
-  auto found = styles.find(flags);
+  found = styles.find(flags);
   if (found == styles.end()) {
     LOGFONT styled = base;
     // Bold means at least bold: or-ing the weights (400 | 700) would ask for black.

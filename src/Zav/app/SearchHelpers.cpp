@@ -3,7 +3,8 @@
 #include "app/RechercheTypes.h"
 #include "uikit/Strings.h"
 
-#include <cwctype>
+#include <QChar>
+
 #include <vector>
 
 namespace {
@@ -94,9 +95,10 @@ bool IsNotesHierarchicalName(CString text) {
   return o && ou && cn;
 }
 
+// Letters and digits of every script, whatever locale the process runs in.
 bool IsSimpleText(const CString& text) {
   for (char16_t c : text.str())
-    if (!std::iswalnum(static_cast<wint_t>(c)) && std::u16string_view(u" +-./_").find(c) == std::u16string_view::npos)
+    if (!QChar(c).isLetterOrNumber() && std::u16string_view(u" +-./_").find(c) == std::u16string_view::npos)
       return false;
   return true;
 }

@@ -4,6 +4,8 @@
 #include "app/ParameterTables.h"
 #include "app/StartupSettings.h"
 #include "app/TraceLog.h"
+#include "app/UserSettingsStore.h"
+#include "platform/com/ComError.h"
 #include "utility/Registry.h"
 
 namespace {
@@ -30,6 +32,28 @@ QString CAppFrameServices::GetString(int stringId) {
 void CAppFrameServices::PutString(int stringId, const QString& text) {
   if (FindStringOption(stringId)) m_store.Put_String(stringId, ToCString(text));
   else CDefaultFrameServices::PutString(stringId, text);
+}
+
+LOGFONT CAppFrameServices::GetDisplayFont(int fontId, bool printer) { return *m_store.Get_Font(fontId, printer); }
+
+// Windows ask while they paint: a monitoring connection that is missing or
+// refuses gives the defaults rather than an error.
+LOGFONT CAppFrameServices::GetNevoFont(int fontId) {
+  if (!m_nevoSettings || !CUserSettingsStore::IsNevoFontId(fontId)) return *m_store.Get_Font(fontId);
+  try {
+    return *m_nevoSettings->Get_NevoFont(fontId);
+  } catch (const _com_error&) {
+    return *m_nevoSettings->Get_NevoFont(fontId, false, true);
+  }
+}
+
+DWORD CAppFrameServices::GetNevoOption(int optionId) {
+  if (!m_nevoSettings) return CDefaultFrameServices::GetNevoOption(optionId);
+  try {
+    return static_cast<DWORD>(m_nevoSettings->Get_NevoOption(optionId));
+  } catch (const _com_error&) {
+    return static_cast<DWORD>(m_nevoSettings->Get_NevoOption(optionId, true));
+  }
 }
 
 QString CAppFrameServices::GetIniString(const QString& section, const QString& key, const QString& fallback) {

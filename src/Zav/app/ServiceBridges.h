@@ -6,10 +6,13 @@
 #include "FrameManager/FrameServices.h"
 
 class CParameterStore;
+class CUserSettingsStore;
 
 class CAppFrameServices : public CDefaultFrameServices {
  public:
-  CAppFrameServices(CParameterStore& store, QString edition) : m_store(store), m_edition(std::move(edition)) {}
+  // nevoSettings: the server-side settings of the monitoring connection (null: defaults).
+  CAppFrameServices(CParameterStore& store, QString edition, CUserSettingsStore* nevoSettings = nullptr)
+      : m_store(store), m_edition(std::move(edition)), m_nevoSettings(nevoSettings) {}
   COLORREF GetColor(int colourId) override;
   bool GetBool(int optionId) override;
   void PutBool(int optionId, bool value) override;
@@ -18,6 +21,11 @@ class CAppFrameServices : public CDefaultFrameServices {
   void PutDWORD(int optionId, DWORD value) override;
   QString GetString(int stringId) override;
   void PutString(int stringId, const QString& text) override;
+  // The fonts the user stored; the monitoring fonts (9 to 12) and options are
+  // kept on the server, font 13 with the local ones.
+  LOGFONT GetDisplayFont(int fontId, bool printer) override;
+  LOGFONT GetNevoFont(int fontId) override;
+  DWORD GetNevoOption(int optionId) override;
   QString GetIniString(const QString& section, const QString& key, const QString& fallback) override;
   QString GetStoredText(const QString& name, bool perUser) override;
   void PutStoredText(const QString& name, bool perUser, const QString& value) override;
@@ -30,6 +38,7 @@ class CAppFrameServices : public CDefaultFrameServices {
  private:
   CParameterStore& m_store;
   QString m_edition;
+  CUserSettingsStore* m_nevoSettings;
 };
 
 class CAppControlServices : public IControlServices {

@@ -176,7 +176,19 @@ void CUserSettingsStore::LoadAll() {
     ~LoadingMark() { m_flag = 0; }
     int& m_flag;
   } mark(m_loading);
-  IServerOptionCalls& calls = Connection();
+  // A load that fails part way leaves the cache as it was, so the next read
+  // loads again instead of asking the server key by key.
+  const std::size_t kept = m_keys.size();
+  try {
+    Load(Connection());
+  } catch (...) {
+    m_keys.resize(kept);
+    m_values.resize(kept);
+    throw;
+  }
+}
+
+void CUserSettingsStore::Load(IServerOptionCalls& calls) {
   if (calls.GetOptions(kSection) != 0) {
     for (const NevoOption& option : NevoOptions()) AppendFromList(calls, option.key);
     for (const FontDefault& font : kNevoFonts) {

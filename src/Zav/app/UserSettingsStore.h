@@ -89,6 +89,7 @@ class CUserSettingsStore {
   int Find(const CString& key) const;
   void Append(const CString& key, const CString& value);
   void AppendFromList(IServerOptionCalls& calls, const CString& key);
+  void Load(IServerOptionCalls& calls);
   void LoadButtons(IServerOptionCalls& calls, int countId, const char16_t* format);
 
   int m_connectionChoice;

@@ -48,6 +48,9 @@ CZavApp::~CZavApp() {
   if (m_frameServices) SetFrameServices(nullptr);
   if (m_controlServices) SetControlServices(nullptr);
   ReleaseConnection();
+  // Workers hold the start barriers and the sync mutex, which go with this
+  // object; an exit that skipped ExitInstance must not leave them running.
+  WaitForWorkerThreads();
   SetTraceLogCache(nullptr);
   if (g_theApp == this) g_theApp = nullptr;
 }
@@ -135,7 +138,8 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   m_userSettings.SetHost(UserSettingsHostFor());
   m_nevoUserSettings.SetHost(UserSettingsHostFor());
   // The frames and controls read their options from the store from now on.
-  m_frameServices = std::make_unique<CAppFrameServices>(m_parameterStore, QString::fromStdU16String(m_edition.edition.str()));
+  m_frameServices = std::make_unique<CAppFrameServices>(
+      m_parameterStore, QString::fromStdU16String(m_edition.edition.str()), &m_nevoUserSettings);
   m_controlServices = std::make_unique<CAppControlServices>(m_parameterStore);
   SetFrameServices(m_frameServices.get());
   SetControlServices(m_controlServices.get());

@@ -26,6 +26,9 @@ struct IZavSuche : IUnknown {
   // Non-zero while a worker thread reads hits of the list.
   virtual HRESULT get_m_ParallelMode(LONG* mode) = 0;
   virtual HRESULT put_m_ParallelMode(LONG mode) = 0;
+  // The picture chain of the hit at trefferIndex, run by the server as a
+  // search of its own and handed out as a new list (Suchtyp Kette).
+  virtual HRESULT DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) = 0;
   // Pictures like attachment anhangIndex of the hit (one of this list's),
   // within the template's sources and period, as a new list (the template
   // object becomes its own). 1413, no failure, for an index outside 0 to the

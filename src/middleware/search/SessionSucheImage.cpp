@@ -10,25 +10,12 @@
 #include "middleware/search/RechercheCross.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/RechercheTermin.h"
-#include "middleware/search/SessionTreffer.h"
 #include "middleware/templates/TemplateWire.h"
-
-#include <charconv>
 
 namespace {
 
 // The system's code of an invalid index: a plain value, no failure.
 constexpr HRESULT kInvalidIndex = 1413;
-
-// The hit's attachment count; -1 when it cannot be read.
-LONG AttachmentCount(IZavTreffer* hit) {
-  auto* own = dynamic_cast<CTreffer*>(hit);
-  if (!own) return -1;
-  const std::string text = own->Field(kAnhangCountField).ToUtf8();
-  LONG count = -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-  return error == std::errc() && end == text.data() + text.size() ? count : -1;
-}
 
 // A cross session over the new server search, made from the list's session:
 // a cross session clones itself, another kind makes a new cross session with
@@ -73,7 +60,9 @@ HRESULT CSucheAgentur::DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, I
     auto* session = dynamic_cast<CRechercheCore*>(recherche.get());
     if (!session || !host) return S_OK;
     // The index may equal the count: the server judges what it names.
-    const LONG count = AttachmentCount(srcTreffer);
+    // Reading the count may load the hit's attachments; a failed read leaves -1.
+    LONG count = -1;
+    srcTreffer->get_m_NrOfAttachments(&count);
     if (anhangIndex < 0 || anhangIndex > count) return kInvalidIndex;
 
     const bool parallel = parallelCall != 0;
@@ -120,7 +109,7 @@ HRESULT CSucheAgentur::DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, I
       child->SetDescription(description);
       child->SetSuchtyp(static_cast<LONG>(SuchType::SimilarImage));
       // The child shares the caller's template object.
-      cloneCore->AdoptFollowUpResult(*child, suchvorlage, found, TitleOnly, Relevance, period.Get(), val);
+      cloneCore->HandOutFollowUp(*child, suchvorlage, found, TitleOnly, Relevance, period.Get(), val);
     } catch (const std::exception&) {
       // Reported where it arose; the operation, when one was begun, has ended.
       if (*val) (*val)->Release();

@@ -6,10 +6,12 @@
 #include "app/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/AppMessage.h"
+#include "uikit/Resources.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -50,7 +52,71 @@ TEST(DrawingHelpersTest, TransparentPixelsAreLeftOutAndThePictureStays) {
   EXPECT_EQ(canvas.pixel(0, 0) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFFu);
   EXPECT_EQ(canvas.pixel(1, 0) & 0xFFFFFF, qRgb(10, 20, 30) & 0xFFFFFFu);
   EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, qRgb(255, 0, 255) & 0xFFFFFFu) << "a second drawing finds the colour again";
-  EXPECT_FALSE(IconFromBitmap(picture).isNull());
+  const QImage icon = IconFromBitmap(picture).pixmap(2, 1).toImage();
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "magenta is the icon's transparent colour";
+  EXPECT_EQ(qAlpha(icon.pixel(1, 0)), 255);
+
+  // A resource picture becomes an icon without a transparent colour.
+  QTemporaryDir resources;
+  const QString file = resources.filePath(QStringLiteral("picture.png"));
+  ASSERT_TRUE(picture.save(file, "PNG"));
+  constexpr UINT kPictureId = 64999;
+  zui::registerImage(kPictureId, file);
+  const QImage opaque = IconFromBitmapResource(kPictureId).pixmap(2, 1).toImage();
+  zui::registerImage(kPictureId, QString());
+  EXPECT_EQ(qAlpha(opaque.pixel(0, 0)), 255);
+  EXPECT_EQ(opaque.pixel(0, 0) & 0xFFFFFF, qRgb(255, 0, 255) & 0xFFFFFFu);
+  EXPECT_TRUE(IconFromBitmapResource(kPictureId).isNull());
+}
+
+TEST(DrawingHelpersTest, MaskAndCopies) {
+  QImage picture(3, 1, QImage::Format_RGB32);
+  picture.setPixel(0, 0, qRgb(255, 0, 255));
+  picture.setPixel(1, 0, qRgb(10, 20, 30));
+  picture.setPixel(2, 0, qRgb(255, 0, 254)); // near the colour is not the colour
+  QImage copy;
+  ASSERT_TRUE(CopyBitmap(picture, copy));
+  EXPECT_EQ(copy.format(), picture.format());
+  const QImage mask = CreateMaskBitmap(picture, RGB(255, 0, 255));
+  ASSERT_EQ(mask.size(), picture.size());
+  EXPECT_EQ(mask.depth(), 1);
+  EXPECT_EQ(mask.pixelIndex(0, 0), 1);
+  EXPECT_EQ(mask.pixelIndex(1, 0), 0);
+  EXPECT_EQ(mask.pixelIndex(2, 0), 0);
+  EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, 0u) << "the masked pixel turns black";
+  EXPECT_EQ(picture.pixel(1, 0) & 0xFFFFFF, qRgb(10, 20, 30) & 0xFFFFFFu);
+  EXPECT_EQ(copy.pixel(0, 0) & 0xFFFFFF, qRgb(255, 0, 255) & 0xFFFFFFu) << "the copy stays as it was";
+  EXPECT_TRUE(CreateMaskBitmap(copy, RGB(0, 0, 0)).pixelIndex(0, 0) == 0);
+
+  QImage screen;
+  ASSERT_TRUE(CopyBitmapForScreen(copy, screen));
+  EXPECT_EQ(screen.size(), copy.size());
+  EXPECT_EQ(screen.pixel(1, 0) & 0xFFFFFF, qRgb(10, 20, 30) & 0xFFFFFFu);
+  QImage untouched(1, 1, QImage::Format_RGB32);
+  EXPECT_FALSE(CopyBitmap(QImage(), untouched));
+  EXPECT_FALSE(CopyBitmapForScreen(QImage(), untouched));
+  EXPECT_TRUE(CreateMaskBitmap(untouched = QImage(), 0).isNull());
+}
+
+namespace {
+struct PaintCounter : QWidget {
+  int paints = 0;
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+} // namespace
+
+TEST(DrawingHelpersTest, WaitingRepaintsRunAtOnce) {
+  PaintCounter widget;
+  widget.resize(20, 20);
+  widget.show();
+  // The window system shows the window first; paints wait until it has.
+  for (int i = 0; i < 100 && widget.paints == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_GT(widget.paints, 0);
+  const int before = widget.paints;
+  widget.update();
+  EXPECT_EQ(widget.paints, before) << "a repaint waits for the event loop";
+  EXPECT_EQ(PumpPaintMessages(), 0);
+  EXPECT_GT(widget.paints, before);
 }
 
 TEST(DrawingHelpersTest, HtmlEdits) {

@@ -45,6 +45,32 @@ TEST_F(ParameterStoreOutputTest, FontDefaultsComeInLogicalHeight) {
   EXPECT_FALSE(HoldsValues(home.UserHive()));
 }
 
+TEST_F(ParameterStoreOutputTest, EveryLocalFontHasItsDefaultAndItsKey) {
+  struct Case {
+    int id;
+    const char16_t* key;
+    const char16_t* face;
+    LONG height; // logical, at 96 dots per inch
+    LONG weight;
+  } const cases[] = {
+      {0, u"FontTitleText", u"Arial", -15, 700},          {1, u"FontProportionalDisplay", u"Arial", -13, 400},
+      {2, u"FontFixedDisplay", u"Courier New", -13, 400}, {3, u"FontZavlistTitle", u"Arial", -16, 700},
+      {4, u"FontZavlistPreview", u"Arial", -11, 400},     {5, u"FontZavlistHeader", u"Verdana", -12, 400},
+      {6, u"FontZavlistZavlistInfo", u"Arial", -13, 400}, {7, u"FontZavlistZavlistTitle", u"Arial", -13, 700},
+      {8, u"FontVisualisationLabel", u"Tahoma", -12, 400}, {13, u"FontAlarmNotificationTitle", u"Arial", -13, 700},
+  };
+  for (const Case& c : cases) {
+    LOGFONT font = *store.Get_Font(c.id);
+    EXPECT_EQ(font.FaceName(), c.face) << c.id;
+    EXPECT_EQ(font.lfHeight, c.height) << c.id;
+    EXPECT_EQ(font.lfWeight, c.weight) << c.id;
+    font.lfUnderline = 1;
+    store.Put_Font(font, c.id);
+    EXPECT_EQ(apptest::RawDword(kOutputRoot, CString(u"Prefs\\") + c.key + u"\\lfUnderline"), 1u) << c.id;
+    EXPECT_EQ(store.Get_Font(c.id)->lfUnderline, 1) << c.id;
+  }
+}
+
 TEST_F(ParameterStoreOutputTest, FontWritesOnlyWhatDiffersAndPrinterBesideScreen) {
   LOGFONT title = *store.Get_Font(0);
   store.Put_Font(title, 0);
@@ -87,6 +113,24 @@ TEST_F(ParameterStoreOutputTest, StoredFontFieldsAreCutToTheirSize) {
 }
 
 TEST_F(ParameterStoreOutputTest, SaveOptionNumbersByKind) {
+  struct Option {
+    int id;
+    const char16_t* name;
+    DWORD def;
+  } const options[] = {
+      {44, u"SPOption", 2},        {45, u"VisText", 1},    {46, u"TextSelection", 0},        {47, u"TLSelection", 1},
+      {49, u"VisSize", 1024},      {50, u"Hilight", 1},    {51, u"Bold", 0},                 {58, u"RTFInsertPageBreak", 0},
+      {59, u"Inhaltsverzeichnis", 0}, {60, u"OptionSaveState", 1}, {121, u"MetaSection", 0}, {136, u"SinglePicture", 0},
+  };
+  for (const Option& o : options) {
+    const CString printed = CString(u"Print\\") + o.name;
+    EXPECT_EQ(store.Get_SaveOptionDWORD(0, o.id), static_cast<LONG>(o.def)) << o.id;
+    store.Put_SaveOptionDWORD(1, o.id, o.def + 7);
+    EXPECT_EQ(apptest::RawDword(kOutputRoot, printed), o.def + 7) << o.id;
+    EXPECT_EQ(store.Get_SaveOptionDWORD(0, o.id), static_cast<LONG>(o.def)) << "saving keeps its own value: " << o.id;
+    store.Put_SaveOptionDWORD(1, o.id, o.def);
+    EXPECT_EQ(apptest::RawDword(kOutputRoot, printed), std::nullopt) << o.id;
+  }
   EXPECT_EQ(store.Get_SaveOptionDWORD(1, 49), 1024);
   EXPECT_EQ(store.Get_SaveOptionDWORD(0, 48), -1);
   store.Put_SaveOptionDWORD(0, 48, 3);

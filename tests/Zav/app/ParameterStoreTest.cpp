@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "app/ParameterStore.h"
 #include "app/ParameterTables.h"
+#include "app/UserSettingsStore.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,20 @@ TEST_F(ParameterStoreTest, FramesAndControlsReadTheirOptionsFromTheStore) {
   EXPECT_EQ(ControlServices().GetDWORD(7), 7u);
   SetFrameServices(nullptr);
   SetControlServices(nullptr);
+}
+
+TEST_F(ParameterStoreTest, DisplayFontsAreTheStoredOnesAndMonitoringFontsTheServerSideOnes) {
+  CUserSettingsStore monitoring(1); // without its connection: defaults
+  CAppFrameServices services(store, QStringLiteral("ZAV"), &monitoring);
+  LOGFONT title = *store.Get_Font(0);
+  title.lfWeight = 400;
+  store.Put_Font(title, 0);
+  EXPECT_EQ(services.GetDisplayFont(0, false).lfWeight, 400);
+  EXPECT_EQ(services.GetDisplayFont(0, true).lfWeight, 700) << "the printer variant is apart";
+  EXPECT_EQ(services.GetDisplayFont(2, false).FaceName(), u"Courier New");
+  EXPECT_EQ(services.GetNevoFont(12).FaceName(), u"Courier New");
+  EXPECT_EQ(services.GetNevoFont(13).lfWeight, 700) << "the alarm notification title is a local font";
+  EXPECT_EQ(services.GetNevoOption(16), 1u) << "the printer uses the display fonts by default";
 }
 
 } // namespace

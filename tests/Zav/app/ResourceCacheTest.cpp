@@ -1,5 +1,6 @@
 // The resource cache: where pictures and icons come from, what is kept, and
 // the fonts and image lists it hands out.
+#include "FrameManager/FrameServices.h"
 #include "app/ResourceCache.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
@@ -145,6 +146,37 @@ TEST_F(ResourceCacheFixture, FontsAreKeptPerKindAndFlagsUntilReset) {
   const QFont* arial = cache.GetArialFont(-12);
   EXPECT_EQ(arial, cache.GetArialFont(-12));
   EXPECT_EQ(arial->pixelSize(), 12);
+}
+
+// Counts the font reads that reach the settings.
+struct CountingFontSettings : CDefaultFrameServices {
+  LOGFONT GetDisplayFont(int fontId, bool printer) override {
+    ++reads;
+    LOGFONT font = CDefaultFrameServices::GetDisplayFont(fontId, printer);
+    font.lfHeight = height;
+    return font;
+  }
+  int reads = 0;
+  LONG height = -16;
+};
+struct InstalledSettings {
+  explicit InstalledSettings(IFrameServices& services) { SetFrameServices(&services); }
+  ~InstalledSettings() { SetFrameServices(nullptr); }
+};
+
+TEST_F(ResourceCacheFixture, AKeptFontIsHandedOutWithoutReadingTheSettings) {
+  CountingFontSettings settings;
+  InstalledSettings installed(settings);
+  const QFont* title = cache.GetFont(nullptr, 0, kFontFlagBold);
+  const int readsToMake = settings.reads;
+  EXPECT_GT(readsToMake, 0);
+  settings.height = -32; // a change takes effect only after a reset
+  for (int paint = 0; paint < 3; ++paint) EXPECT_EQ(cache.GetFont(nullptr, 0, kFontFlagBold), title);
+  EXPECT_EQ(cache.GetFont(nullptr, 0), cache.GetFont(nullptr, 0));
+  EXPECT_EQ(settings.reads, readsToMake) << "the plain font was made with the bold one";
+  EXPECT_EQ(title->pointSizeF(), 12.0);
+  cache.ResetFonts();
+  EXPECT_EQ(cache.GetFont(nullptr, 0, kFontFlagBold)->pointSizeF(), 24.0);
 }
 
 TEST_F(ResourceCacheFixture, ImageListsAreMadeOnceAndKnownAsShared) {

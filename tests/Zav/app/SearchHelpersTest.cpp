@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace {
 
 class SearchHelpersTest : public ::testing::Test {
@@ -55,6 +58,13 @@ TEST_F(SearchHelpersTest, SmsNumbersNotesNamesAndSimpleTexts) {
   EXPECT_TRUE(IsSimpleText(u""));
   EXPECT_TRUE(IsSimpleText(u"Wien 2024-01/a_b+c.d"));
   EXPECT_FALSE(IsSimpleText(u"a;b"));
+  // Umlauts are letters also where the process's locale is plain "C".
+  const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C");
+  const bool umlauts = IsSimpleText(u"Müller Straße 5");
+  std::setlocale(LC_CTYPE, locale.c_str());
+  EXPECT_TRUE(umlauts);
+  EXPECT_FALSE(IsSimpleText(u"Müller€"));
 }
 
 TEST_F(SearchHelpersTest, WordsNumbersPricesRegionsAndColumns) {

@@ -2,15 +2,22 @@
 
 #include "../../middleware/signin/SignInTestSupport.h"
 #include "../../middleware/templates/TemplateTestSupport.h"
-#include "server/store/CorpusGenerator.h"
-
-#include <ctime>
+#include "../../server/PictureStories.h"
+#include "server/store/ValueListCatalogue.h"
 
 namespace {
 
 class CLoopbackSession : public CServerSession {
  public:
-  CLoopbackSession() : m_signIn(m_server) { m_signedIn = m_signIn.Connect(u"demo", u"geheim").level == None; }
+  explicit CLoopbackSession(const std::vector<std::string>& extraProducts = {}) : m_signIn(m_server) {
+    if (!extraProducts.empty()) {
+      zav::server::CatalogueRights rights;
+      rights.products = zav::server::DefaultProducts();
+      rights.products.insert(rights.products.end(), extraProducts.begin(), extraProducts.end());
+      m_server.Server().Catalogue().SetRights("demo", rights);
+    }
+    m_signedIn = m_signIn.Connect(u"demo", u"geheim").level == None;
+  }
   bool SignedIn() const override { return m_signedIn; }
   std::unique_ptr<IServerOptionCalls> Calls() override { return MakeServerOptionCalls(m_signIn.connection.get()); }
   CString OnServer(const CString& key) override {
@@ -28,17 +35,12 @@ class CLoopbackSession : public CServerSession {
   CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) override {
     return AllTime<IZavSuchvorlageTermin>(session, term);
   }
-  void AddPictureMessage(const char* title) override {
-    zav::server::NewsDocument d;
-    d.timestamp = std::time(nullptr) - 60;
-    d.source = "AFP";
-    d.section = "POL";
-    d.language = "de";
-    d.title = title;
-    d.pictures.push_back(zav::server::NewsPicture{"image/png", "", zav::server::SamplePicturePng()});
-    std::vector<zav::server::NewsDocument> documents{std::move(d)};
-    m_server.Core().Store().Insert(documents);
+  void AddPictureStories() override { zavtest::PictureStories::AddTo(m_server.Core().Store()); }
+  void SetFault(const std::string& fault) override {
+    if (auto parsed = zav::server::CFaultSwitches::Parse(fault)) m_server.Core().Faults().Set(*parsed);
+    else ADD_FAILURE() << "no fault " << fault;
   }
+  void ClearFaults() override { m_server.Core().Faults().Clear(); }
   std::int64_t ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
   void SignOut() override {
     ErrorLevel level = None;
@@ -64,3 +66,6 @@ class CLoopbackSession : public CServerSession {
 } // namespace
 
 std::unique_ptr<CServerSession> CServerSession::Start() { return std::make_unique<CLoopbackSession>(); }
+std::unique_ptr<CServerSession> CServerSession::StartWithProducts(const std::vector<std::string>& extraProducts) {
+  return std::make_unique<CLoopbackSession>(extraProducts);
+}

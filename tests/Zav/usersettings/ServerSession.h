@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct IZavConnection;
 
@@ -16,6 +18,8 @@ class CServerSession {
   virtual ~CServerSession() = default;
   // A server with the demo user and a connection signed in as that user.
   static std::unique_ptr<CServerSession> Start();
+  // The same with product keywords granted to the user beside the default ones.
+  static std::unique_ptr<CServerSession> StartWithProducts(const std::vector<std::string>& extraProducts);
   virtual bool SignedIn() const = 0;
   // The connection's option calls (the store's road to the server).
   virtual std::unique_ptr<IServerOptionCalls> Calls() = 0;
@@ -31,6 +35,9 @@ class CServerSession {
   // The same for the cross and event-date sessions.
   virtual CComPtr<IZavSuchvorlageCross> CrossTemplate(IZavRechercheCross* session, const char16_t* term) = 0;
   virtual CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) = 0;
-  // Stores a new message with that title and one small picture.
-  virtual void AddPictureMessage(const char* title) = 0;
+  // Adds the picture-chain stories of the server tests' PictureStories.h to the store.
+  virtual void AddPictureStories() = 0;
+  // A fault of the server in its command-line form ("slow:MS:PROC", …); all of them cleared.
+  virtual void SetFault(const std::string& fault) = 0;
+  virtual void ClearFaults() = 0;
 };

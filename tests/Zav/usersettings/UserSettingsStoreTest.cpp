@@ -17,7 +17,11 @@ namespace {
 class CCountingCalls : public IServerOptionCalls {
  public:
   explicit CCountingCalls(std::unique_ptr<IServerOptionCalls> real) : m_real(std::move(real)) {}
-  CString GetOption(const CString& s, const CString& k) override { return ++calls["GetOption"], m_real->GetOption(s, k); }
+  CString GetOption(const CString& s, const CString& k) override {
+    ++calls["GetOption"];
+    if (failGetOption) throw _com_error(E_FAIL);
+    return m_real->GetOption(s, k);
+  }
   void SetOption(const CString& s, const CString& k, const CString& v) override {
     ++calls["SetOption"];
     m_real->SetOption(s, k, v);
@@ -34,6 +38,7 @@ class CCountingCalls : public IServerOptionCalls {
     return n;
   }
   std::map<std::string, int> calls;
+  bool failGetOption = false; // the server's answer to a single key fails
 
  private:
   std::unique_ptr<IServerOptionCalls> m_real;
@@ -93,6 +98,9 @@ TEST_F(UserSettingsStoreTest, OneLoadPerLoginAndMissingKeysAskedOnce) {
   store.Put_NevoSendButton(1, u"Button B");
   store.Put_NevoGroupColor(2, 0x123456);
   store.Put_NevoOptionFor(39, 1, u"Station 7");
+  LOGFONT bold = *store.Get_NevoFont(10, true);
+  bold.lfWeight = 700;
+  store.Put_NevoFont(bold, 10, true);
 
   // A new store of the same login: one GetOptions, the table, groups and buttons from the list.
   CUserSettingsStore fresh(1);
@@ -102,6 +110,8 @@ TEST_F(UserSettingsStoreTest, OneLoadPerLoginAndMissingKeysAskedOnce) {
   EXPECT_EQ(fresh.Get_NevoSendButton(1), u"Button B");
   EXPECT_EQ(fresh.Get_NevoGroupColor(2), 0x123456u);
   EXPECT_EQ(fresh.Get_NevoOption(13), 45);
+  EXPECT_EQ(fresh.Get_NevoFont(10, true)->lfWeight, 700);
+  EXPECT_EQ(fresh.Get_NevoFont(12)->FaceName(), u"Courier New");
   EXPECT_EQ(calls->calls, (std::map<std::string, int>{{"GetOptions", 1}}));
 
   EXPECT_EQ(fresh.Get_NevoOptionFor(39, u"Station 7"), 1) << "a key outside the loaded set costs one call";
@@ -164,6 +174,21 @@ TEST_F(UserSettingsStoreTest, FontsAreStoredFieldByFieldInPoints) {
   EXPECT_EQ(read.lfHeight, -16);
   EXPECT_EQ(read.FaceName(), u"Verdana");
   EXPECT_EQ(store.Get_NevoFont(11)->lfWeight, 400);
+}
+
+TEST_F(UserSettingsStoreTest, ALoadThatFailsPartWayIsRunAgainByTheNextRead) {
+  // An empty section: the load asks the server for the button count itself.
+  calls->failGetOption = true;
+  EXPECT_THROW(store.Get_NevoOption(13), _com_error);
+
+  calls->failGetOption = false;
+  CUserSettingsStore other(1);
+  other.SetHost(Host());
+  other.Put_NevoOption(13, 60);
+  calls->calls.clear();
+  EXPECT_EQ(store.Get_NevoOption(13), 60);
+  EXPECT_EQ(calls->calls, (std::map<std::string, int>{{"GetOptions", 1}}))
+      << "loaded again, not asked key by key past a half-filled cache";
 }
 
 TEST_F(UserSettingsStoreTest, MissingConnectionRaisesForReadsAndFailsTextWrites) {

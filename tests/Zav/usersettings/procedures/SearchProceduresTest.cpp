@@ -289,10 +289,12 @@ TEST_F(SearchProcedureTest, ASimilarSearchPostsItsCompletionOnlyInParallelToAWin
 // search; an attachment index out of range or a failure leaves the slot empty.
 TEST_F(SearchProcedureTest, AnImageSearchFillsTheSlotAndPostsItsCompletionInParallel) {
   ASSERT_TRUE(server->SignedIn());
-  server->AddPictureMessage("Bilderprobe");
+  server->AddPictureStories();
   CComPtr<IZavRechercheCross> cross = CrossSession();
-  const auto [list, hit] = FirstHit(cross.get(), server->CrossTemplate(cross, u"Bilderprobe").get());
+  // The one message with a graphic.
+  const auto [list, hit] = FirstHit(cross.get(), server->CrossTemplate(cross, u"Gletscherbahn Bilanz").get());
   ASSERT_TRUE(hit);
+  ASSERT_EQ(Hits(list), 1);
 
   struct Case {
     bool parallel, list;

@@ -1,7 +1,8 @@
 #pragma once
 // IZavTreffer: one hit of a result list, as far as the program reads it yet:
 // its title line, its unique message key, the template of its search, its
-// date and its source, and the size of the chain it belongs to.
+// date and its source, the size of the chain it belongs to, its variant
+// names, unique key, e-mail link and message text.
 #include "middleware/interfaces/ZavnetForward.h"
 #include "platform/com/Com.h"
 
@@ -28,5 +29,16 @@ struct IZavTreffer : IUnknown {
   // The number of hits of the hit's chain of that kind, narrowed by the term
   // (null or empty: none); the chain's search is not kept.
   virtual HRESULT DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread, LONG* anzahl) = 0;
+  // The hit's unique key (field "UNIKEY").
+  virtual HRESULT get_m_UniKey(BSTR* key) = 0;
+  // The names of the hit's variants as its record listed them.
+  virtual HRESULT get_m_NrOfMutationNames(LONG* anzahl) = 0;
+  // E_INVALIDARG for an index outside the names.
+  virtual HRESULT get_m_MutationName(LONG index, BSTR* name) = 0;
+  // The link that opens an e-mail hit in a Notes client (field "LOTUSNOTESURL").
+  virtual HRESULT get_m_EMailLotusNotesUrl(BSTR* url) = 0;
+  // The message text in the message-text markup, fetched from the server
+  // once and kept; S_OK and an empty text when it cannot be fetched.
+  virtual HRESULT get_m_Text(BSTR* text) = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavTreffer, u"{5E9C0B42-7A13-4D86-B2F1-C84D6A0E3F95}");

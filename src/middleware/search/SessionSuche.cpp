@@ -57,6 +57,8 @@ HRESULT CSucheAgentur::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer
     CComPtr<CComObject<CTreffer>> made;
     if (FAILED(zav::com::MakeObject<CTreffer>(made))) return E_OUTOFMEMORY;
     made->Init(fields, SourceOf(fields), Suchvorlage());
+    RecordInfo info = RecordInfoAt(index);
+    made->InitRecord(std::move(info.mutationNames), info.kind);
     made->Bind(this, index);
     std::lock_guard lock(m_Mutex);
     if (m_Hits.size() <= at) m_Hits.resize(at + 1);
@@ -105,6 +107,7 @@ void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LON
     // reads its hits anew: the block and the hits of the run before are stale.
     m_BlockStart = -1;
     m_Block.clear();
+    m_BlockInfo.clear();
     stale.swap(m_Hits);
   }
   // Detached outside the lock: a hit's chain probe holds its own lock while it calls here.
@@ -209,6 +212,7 @@ bool CSucheAgentur::LoadBlock(LONG first) {
   ITemplateHost& templates = host->Templates();
   const TemplateSession session = templates.Session();
   std::vector<std::vector<CString>> block;
+  std::vector<RecordInfo> info;
   int rc = 0;
   RpcErrorStatus status;
   {
@@ -224,11 +228,35 @@ bool CSucheAgentur::LoadBlock(LONG first) {
         std::vector<CString> fields{CString(u"TITEL=") + Text(hit->Title)};
         for (const auto* a = hit->Attributes; a; a = a->pNext) fields.push_back(Text(a->Text));
         block.push_back(std::move(fields));
+        RecordInfo& record = info.emplace_back();
+        for (const auto* name = hit->MutationNames; name; name = name->pNext) record.mutationNames.push_back(Text(name->Text));
+        if (hit->HitType) record.kind = static_cast<char16_t>(static_cast<unsigned char>(hit->HitType));
       }
   }
   if (!templates.CheckError(rc, status, 0, None)) return false;
   std::lock_guard lock(m_Mutex);
   m_BlockStart = first;
   m_Block = std::move(block);
+  m_BlockInfo = std::move(info);
   return true;
+}
+
+CSucheAgentur::RecordInfo CSucheAgentur::RecordInfoAt(LONG index) {
+  std::lock_guard lock(m_Mutex);
+  const LONG at = index - m_BlockStart;
+  if (m_BlockStart < 0 || at < 0 || at >= static_cast<LONG>(m_BlockInfo.size())) return {};
+  return m_BlockInfo[static_cast<std::size_t>(at)];
+}
+
+HRESULT CSucheAgentur::get_m_NrOfClusters(LONG* anzahl) {
+  if (!anzahl) return E_POINTER;
+  *anzahl = 0;
+  return S_OK;
+}
+
+HRESULT CSucheAgentur::get_m_ClusterState(ClusterStateType* state) {
+  if (!state) return E_POINTER;
+  std::lock_guard lock(m_Mutex);
+  *state = m_ClusterState;
+  return S_OK;
 }

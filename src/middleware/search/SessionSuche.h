@@ -63,6 +63,9 @@ class CSucheAgentur : public IZavSuche,
   HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) override;
   HRESULT get_m_ParallelMode(LONG* mode) override;
   HRESULT put_m_ParallelMode(LONG mode) override;
+  // Clustering is not built: a list is not clustered and has no clusters.
+  HRESULT get_m_NrOfClusters(LONG* anzahl) override;
+  HRESULT get_m_ClusterState(ClusterStateType* state) override;
 
   // --- ISessionSuche
   void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
@@ -81,6 +84,8 @@ class CSucheAgentur : public IZavSuche,
 
   // --- ITrefferOwner: runs the hit's chain on the server and destroys it again
   HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
+  HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t recordKind,
+                     const CString& uniKey, CString& text) override;
 
   // --- ISucheNotices: the poller's new hits raise the count and are announced
   void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
@@ -108,6 +113,14 @@ class CSucheAgentur : public IZavSuche,
   SuchePeriod m_Period;
   LONG m_BlockStart = -1;
   std::vector<std::vector<CString>> m_Block;
+  // What the block's records say beside their fields.
+  struct RecordInfo {
+    std::vector<CString> mutationNames;
+    char16_t kind = u'T';
+  };
+  std::vector<RecordInfo> m_BlockInfo;
+  RecordInfo RecordInfoAt(LONG index);
+  ClusterStateType m_ClusterState = NotClustered;
   // The hit objects handed out, by hit index: a hit stays one object for the life of the run.
   std::vector<CComPtr<IZavTreffer>> m_Hits;
   LONG m_ParallelMode = 0;

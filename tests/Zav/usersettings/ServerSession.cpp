@@ -34,6 +34,9 @@ class CLoopbackSession : public CServerSession {
   CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) override {
     return AllTime<IZavSuchvorlageTermin>(session, term);
   }
+  void SetGlobalClientSetting(const char16_t* name, const char16_t* value) override {
+    m_signIn.connection->ApplyGlobalClientSettings({{CString(name), CString(value)}});
+  }
   std::int64_t ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
   void SignOut() override {
     ErrorLevel level = None;

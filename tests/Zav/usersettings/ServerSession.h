@@ -35,4 +35,6 @@ class CServerSession {
   // The same for the cross and event-date sessions.
   virtual CComPtr<IZavSuchvorlageCross> CrossTemplate(IZavRechercheCross* session, const char16_t* term) = 0;
   virtual CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) = 0;
+  // A client setting of the connection as the server's global settings would give it.
+  virtual void SetGlobalClientSetting(const char16_t* name, const char16_t* value) = 0;
 };

@@ -155,10 +155,17 @@ void ArmCrashHandler(const char* title) {
   if (folder.size() < sizeof g_folder && PrepareFolder(folder)) std::strcpy(g_folder, folder.c_str());
   void* warmUp[1];
   ::backtrace(warmUp, 1); // loads the unwinder now, not inside the handler
+  // A stack overflow leaves no stack to handle it on: the handler runs on a
+  // stack of its own (the arming thread's; other threads use their own).
+  static char alternateStack[64 * 1024];
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  ::sigaltstack(&stack, nullptr);
   struct sigaction action {};
   action.sa_sigaction = OnFatalSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_SIGINFO;
+  action.sa_flags = SA_RESETHAND | SA_SIGINFO | SA_ONSTACK;
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
 }
 

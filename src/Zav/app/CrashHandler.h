@@ -1,6 +1,7 @@
 #pragma once
 // The first thing the program arms: a fatal signal (a crash in any thread,
-// also while the application object is built) writes a text report into the
+// also while the application object is built, and a stack overflow of the
+// arming thread, whose handler has a stack of its own) writes a text report into the
 // user's own crash folder and a line naming it to standard error, then the
 // process ends as it would have. The report holds the signal, the faulting
 // address, the thread, a backtrace of addresses and symbols and the program's

@@ -1,5 +1,6 @@
 #pragma once
-// At start-up: each report of an earlier crash is offered once with the
+// At start-up: each report of an earlier crash is offered once: asked
+// whether to keep a diagnosis file (no: the report goes), then the
 // dump-finished dialog; on closing, its path goes to the clipboard and its
 // folder opens in the file manager as the user ticked.
 #include <QString>

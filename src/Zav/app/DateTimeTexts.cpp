@@ -59,8 +59,11 @@ LONG NextToken(const CString& text, int& pos) {
   const int start = pos;
   while (pos < text.GetLength() && !isSeparator(text[pos])) ++pos;
   if (start == pos) return 0;
-  // atoi's reading: an optional sign, then the leading digits.
+  // atoi's reading: blanks, an optional sign, then the leading digits (so
+  // "5. 3. 2024, 9:07", as dates are often typed, reads as 5.3.2024,9:7).
   int i = start;
+  while (i < pos && (text[i] == u' ' || text[i] == u'\t')) ++i;
+  if (i == pos) return 0;
   bool negative = false;
   if (text[i] == u'-' || text[i] == u'+') negative = text[i++] == u'-';
   const LONG value = NumberBetween(text, i, pos);

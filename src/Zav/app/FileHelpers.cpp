@@ -45,6 +45,13 @@ int CreateSibling(const std::string& target, std::string& temporary) {
   return ::mkstemp(temporary.data());
 }
 
+// Gives the new file the read and write rights of the file it is made from:
+// a private file stays private, and nothing becomes executable.
+void TakeRightsOf(int source, int target) {
+  struct stat info {};
+  if (::fstat(source, &info) == 0) ::fchmod(target, info.st_mode & 0666);
+}
+
 bool WriteAll(int fd, const unsigned char* data, std::size_t length) {
   while (length) {
     const ssize_t n = ::write(fd, data, length);
@@ -69,7 +76,7 @@ bool GzipCompressFile(const CString& path, CString& outputPath) {
     ::close(in);
     return false;
   }
-  ::fchmod(out, 0644);
+  TakeRightsOf(in, out);
   gzFile gz = ::gzdopen(out, "wb");
   bool ok = gz != nullptr;
   unsigned char buffer[kBlock];
@@ -115,7 +122,7 @@ bool GzipDecompressFile(const CString& path, std::uint64_t limit) {
     ::gzclose(gz);
     return false;
   }
-  ::fchmod(out, 0644);
+  TakeRightsOf(in, out);
   std::uint64_t total = 0;
   bool ok = true;
   unsigned char buffer[kBlock];
@@ -240,8 +247,15 @@ int StartProcess(const CString& program, const CString& arguments, int seconds, 
   std::vector<char*> argv;
   for (std::string& item : items) argv.push_back(item.data());
   argv.push_back(nullptr);
+  // The program inherits no handle of ours beyond the standard three: not
+  // the server's connection, nor a file or lock that lacks close-on-exec.
+  posix_spawn_file_actions_t actions;
+  if (const int rc = ::posix_spawn_file_actions_init(&actions); rc != 0) return rc;
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
-  if (const int rc = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ); rc != 0) return rc;
+  const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return rc;
   // A thread of its own reaps the program, so none is left as a zombie.
   auto ended = std::make_shared<std::promise<void>>();
   std::future<void> done = ended->get_future();

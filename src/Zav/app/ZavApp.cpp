@@ -48,6 +48,9 @@ CZavApp::~CZavApp() {
   if (m_frameServices) SetFrameServices(nullptr);
   if (m_controlServices) SetControlServices(nullptr);
   ReleaseConnection();
+  // Workers hold the start barriers and the sync mutex, which go with this
+  // object; an exit that skipped ExitInstance must not leave them running.
+  WaitForWorkerThreads();
   SetTraceLogCache(nullptr);
   if (g_theApp == this) g_theApp = nullptr;
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -43,16 +45,23 @@ TEST(GzipTest, CompressThenDecompressGivesTheFileBack) {
   fs::create_directories(dir);
   const std::string text(100000, 'z');
   zavtest::WriteFile((dir / "report.txt").string(), text + "end");
+  ASSERT_EQ(chmod((dir / "report.txt").c_str(), 0600), 0); // a private file
   CString gz;
   ASSERT_TRUE(GzipCompressFile(CString::FromUtf8((dir / "report.txt").string()), gz));
   EXPECT_EQ(gz.ToUtf8(), (dir / "report.gz").string());
   fs::copy_file(dir / "report.gz", dir / "copy.dat");
+  ASSERT_EQ(chmod((dir / "copy.dat").c_str(), 0750), 0);
   ASSERT_TRUE(GzipDecompressFile(CString::FromUtf8((dir / "copy.dat").string())));
   EXPECT_EQ(zavtest::ReadFile(dir / "copy.dat"), text + "end");
   EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"copy.dat", "report.gz", "report.txt"}));
-  struct stat info {};
-  ASSERT_EQ(stat((dir / "copy.dat").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0111, 0u) << "never executable";
+  // Each new file has the rights of the one it was made from, never more, never executable.
+  const auto rights = [](const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+  };
+  EXPECT_EQ(rights(dir / "report.gz"), 0600u);
+  EXPECT_EQ(rights(dir / "copy.dat"), 0640u);
 }
 
 TEST(GzipTest, DamagedDataOrABombLeavesTheFileAsItWas) {
@@ -128,6 +137,17 @@ TEST(ProcessTest, ProgramsStartFromArgumentListsNeverThroughAShell) {
   EXPECT_TRUE(fs::exists(out));
   EXPECT_FALSE(fs::exists(marker)) << "the second command is one file name for touch, which it cannot create";
   EXPECT_EQ(StartProcess(u"/no/such/program", u"", 0, false), ENOENT);
+
+  // A handle of ours without close-on-exec (as a library's socket may be) stays ours.
+  const int ours = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(ours, 3);
+  const std::string seen = (home.Root() / "seen").string(), leaked = (home.Root() / "leaked").string();
+  const std::string probe = "[ -e /proc/$$/fd/2 ] && : > '" + seen + "'; [ -e /proc/$$/fd/" + std::to_string(ours) +
+                            " ] && : > '" + leaked + "'";
+  EXPECT_EQ(StartProcess(u"/bin/sh", CString::FromUtf8("-c \"" + probe + "\""), 10, true), 0);
+  ::close(ours);
+  EXPECT_TRUE(fs::exists(seen)) << "the probe sees the standard handles";
+  EXPECT_FALSE(fs::exists(leaked)) << "the program saw our handle " << ours;
 
   EXPECT_TRUE(IsProcessRunning(u"app_tests"));
   EXPECT_FALSE(IsProcessRunning(u"APP_TESTS"));

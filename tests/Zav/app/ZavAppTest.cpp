@@ -1,7 +1,11 @@
 #include "AppTestSupport.h"
 #include "app/ConnectionEventHandler.h"
+#include "app/SearchProcedures.h"
+#include "app/ThreadItems.h"
 #include "app/ZavApp.h"
+#include "platform/Sync.h"
 #include "support/PrivateKeyring.h"
+#include "support/ThreadCount.h"
 #include "support/UiTest.h"
 #include "utility/PasswordObscuring.h"
 
@@ -9,7 +13,9 @@
 
 #include <QApplication>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -163,6 +169,55 @@ TEST_F(ZavAppTest, ASuspendWhileSignedOutAsksForNoRepair) {
 
 TEST_F(ZavAppTest, NoRechercheTypeIsAllowedWithoutAConnection) {
   for (int type : {0, 1, 2, 3, 4, 5, 6, 7, -1}) EXPECT_FALSE(app.IsRechercheTypeAllowed(type)) << type;
+}
+
+// A worker that is still running when the program stops: it waits for its
+// go, then passes the start barrier the application handed it.
+CEvent g_workerGo(true, false);
+std::atomic<int> g_workersDone{0};
+DWORD WorkUntilGo(void* block) {
+  g_workerGo.Wait();
+  PassStartBarrier(CThreadItems(block).Barrier(), u"WorkUntilGo");
+  ++g_workersDone;
+  return 0;
+}
+
+// Starts one such worker on each of the application's thread tables.
+void StartWorkers(CZavApp& app) {
+  g_workerGo.ResetEvent();
+  g_workersDone = 0;
+  ASSERT_NE(app.SearchThreads().AddThread(WorkUntilGo, true, kThreadSearch), 0u);
+  ASSERT_NE(app.AttachmentThreads().AddThread(WorkUntilGo, true, kThreadExtAttachments), 0u);
+}
+
+// No thread of the process beyond `before` (a joined thread leaves the
+// process's task list a moment after the join).
+bool NoThreadBeyond(std::size_t before) {
+  return PumpUntil([&] { return zavtest::ThreadCount() <= before; });
+}
+
+TEST_F(ZavAppTest, StoppingWithWorkersRunningWaitsForThemAndLeavesNoneBehind) {
+  const std::size_t before = zavtest::ThreadCount();
+  StartWorkers(app);
+  std::thread go([] { g_workerGo.SetEvent(); }); // while the program stops
+  app.ExitInstance();
+  go.join();
+  EXPECT_EQ(g_workersDone, 2);
+  EXPECT_EQ(app.SearchThreads().GetCount(), 0u);
+  EXPECT_EQ(app.AttachmentThreads().GetCount(), 0u);
+  EXPECT_TRUE(NoThreadBeyond(before));
+}
+
+TEST(ZavAppLifetimeTest, AnApplicationGoesOnlyAfterItsWorkers) {
+  apptest::AppHome home;
+  const std::size_t before = zavtest::ThreadCount();
+  auto app = std::make_unique<CZavApp>();
+  StartWorkers(*app);
+  std::thread go([] { g_workerGo.SetEvent(); });
+  app.reset(); // without ExitInstance: the workers still use its barriers
+  go.join();
+  EXPECT_EQ(g_workersDone, 2);
+  EXPECT_TRUE(NoThreadBeyond(before));
 }
 
 TEST(AblageReceivedTest, FieldsSplitAtRunsOfColons) {

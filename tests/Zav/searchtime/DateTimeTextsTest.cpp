@@ -113,6 +113,9 @@ TEST(DateTimeTextsTest, EditTextsParseOrNameTheFieldInGerman) {
   CString error;
   ASSERT_FALSE(ParseDateTimeText(u"5.3.2024,9:7", out, error, kSource));
   EXPECT_EQ(Edit(out), CString(u"5.3.2024,9:7"));
+  // Blanks after the separators, as dates are often typed, are read past.
+  ASSERT_FALSE(ParseDateTimeText(u"5. 3. 2024, 9:07", out, error, kSource));
+  EXPECT_EQ(Edit(out), CString(u"5.3.2024,9:7"));
   // The day is not checked against the month: the search time rolls it over.
   ASSERT_FALSE(ParseDateTimeText(u"31.2.2023,8:0", out, error, kSource));
   EXPECT_EQ(Edit(out), CString(u"3.3.2023,8:0"));

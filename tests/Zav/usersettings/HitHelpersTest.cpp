@@ -210,4 +210,13 @@ TEST_F(HitHelpersServerTest, HitsOfTheServerKnowTheirKeysVariantsAndMessageText)
   EXPECT_GE(plain.Find(u"Quelle: " + kuerzel.str()), 0) << plain.ToUtf8();
 }
 
+TEST_F(HitHelpersServerTest, AMessageTextThatCannotBeFetchedReadsEmpty) {
+  const CComPtr<IZavTreffer> hit = HitAt(1);
+  server->SignOut();
+  CComBSTR text;
+  EXPECT_EQ(hit->get_m_Text(&text), S_OK);
+  EXPECT_EQ(text.ToString(), u"");
+  EXPECT_EQ(GetTrefferPlainText(hit), u"");
+}
+
 } // namespace

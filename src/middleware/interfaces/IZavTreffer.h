@@ -1,8 +1,10 @@
 #pragma once
 // IZavTreffer: one hit of a result list, as far as the program reads it yet:
 // its title line, its unique message key, the template of its search, its
-// date and its source, the size of the chain it belongs to, its variant
-// names, unique key, e-mail link and message text.
+// date and its source, the size of the chain it belongs to, its attachments
+// and its picture chain, its variant names, unique key, e-mail link and
+// message text.
+#include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/ZavnetForward.h"
 #include "platform/com/Com.h"
 
@@ -40,5 +42,18 @@ struct IZavTreffer : IUnknown {
   // The message text in the message-text markup, fetched from the server
   // once and kept; S_OK and an empty text when it cannot be fetched.
   virtual HRESULT get_m_Text(BSTR* text) = 0;
+  // TRUE when the hit's attachments come by a request of their own
+  // (field "GETEXTATTACHMENTINFO" above 0) rather than with its record.
+  virtual HRESULT get_m_ExtAttachments(LONG* ext) = 0;
+  // The number of attachments; the first call on a hit with external
+  // attachments fetches them from the server (once, whatever the outcome).
+  virtual HRESULT get_m_NrOfAttachments(LONG* anzahl) = 0;
+  // The attachment at index (the same object each time); E_FAIL outside the list.
+  virtual HRESULT get_m_Attachment(LONG index, IZavAnhang** anhang) = 0;
+  // TRUE when the hit's source may start a picture chain and its list has a session.
+  virtual HRESULT IsImageChainPossible(LONG* success) = 0;
+  // The picture chain of the hit as a result list of its own; S_OK and none
+  // when the hit has no list.
+  virtual HRESULT DoSucheBilderKette(LONG calledByMainThread, IZavSuche** suche) = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavTreffer, u"{5E9C0B42-7A13-4D86-B2F1-C84D6A0E3F95}");

@@ -52,13 +52,14 @@ HRESULT CSucheAgentur::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer
       std::lock_guard lock(m_Mutex);
       if (at < m_Hits.size() && m_Hits[at]) return m_Hits[at].CopyTo(treffer);
     }
-    std::vector<CString> fields = Treffer(index);
+    HitRecord record = HitAt(index);
+    std::vector<CString>& fields = record.fields;
     if (fields.empty()) return S_OK; // the server sent no hit there
     CComPtr<CComObject<CTreffer>> made;
     if (FAILED(zav::com::MakeObject<CTreffer>(made))) return E_OUTOFMEMORY;
     made->Init(fields, SourceOf(fields), Suchvorlage());
-    RecordInfo info = RecordInfoAt(index);
-    made->InitRecord(std::move(info.mutationNames), info.kind);
+    made->InitRecord(std::move(record.info.mutationNames), record.info.kind);
+    made->InitAnhaenge(record.anhaenge);
     made->Bind(this, index);
     std::lock_guard lock(m_Mutex);
     if (m_Hits.size() <= at) m_Hits.resize(at + 1);
@@ -108,6 +109,7 @@ void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LON
     m_BlockStart = -1;
     m_Block.clear();
     m_BlockInfo.clear();
+    m_BlockAnhaenge.clear();
     stale.swap(m_Hits);
   }
   // Detached outside the lock: a hit's chain probe holds its own lock while it calls here.
@@ -186,18 +188,24 @@ void CSucheAgentur::NotifyClusteringAvailable() {
   RaiseClusteringAvailable(rechercheId);
 }
 
-std::vector<CString> CSucheAgentur::Treffer(LONG index) {
+std::vector<CString> CSucheAgentur::Treffer(LONG index) { return HitAt(index).fields; }
+
+CSucheAgentur::HitRecord CSucheAgentur::HitAt(LONG index) {
   if (index < 0 || index >= HitCount()) return {};
   const LONG first = index - index % kBlock;
+  auto fromBlock = [&]() -> std::optional<HitRecord> {
+    const auto at = static_cast<std::size_t>(index - first);
+    if (first != m_BlockStart || at >= m_Block.size()) return std::nullopt;
+    return HitRecord{m_Block[at], at < m_BlockAnhaenge.size() ? m_BlockAnhaenge[at] : std::vector<AnhangRecord>{},
+                     at < m_BlockInfo.size() ? m_BlockInfo[at] : RecordInfo{}};
+  };
   {
     std::lock_guard lock(m_Mutex);
-    if (first == m_BlockStart && index - first < static_cast<LONG>(m_Block.size()))
-      return m_Block[static_cast<std::size_t>(index - first)];
+    if (auto hit = fromBlock()) return std::move(*hit);
   }
   if (!LoadBlock(first)) return {};
   std::lock_guard lock(m_Mutex);
-  if (first != m_BlockStart || index - first >= static_cast<LONG>(m_Block.size())) return {};
-  return m_Block[static_cast<std::size_t>(index - first)];
+  return fromBlock().value_or(HitRecord{});
 }
 
 bool CSucheAgentur::LoadBlock(LONG first) {
@@ -213,6 +221,7 @@ bool CSucheAgentur::LoadBlock(LONG first) {
   const TemplateSession session = templates.Session();
   std::vector<std::vector<CString>> block;
   std::vector<RecordInfo> info;
+  std::vector<std::vector<AnhangRecord>> anhaenge;
   int rc = 0;
   RpcErrorStatus status;
   {
@@ -229,23 +238,19 @@ bool CSucheAgentur::LoadBlock(LONG first) {
         for (const auto* a = hit->Attributes; a; a = a->pNext) fields.push_back(Text(a->Text));
         block.push_back(std::move(fields));
         RecordInfo& record = info.emplace_back();
-        for (const auto* name = hit->MutationNames; name; name = name->pNext) record.mutationNames.push_back(Text(name->Text));
+        for (const auto* name = hit->MutationNames; name; name = name->pNext)
+          record.mutationNames.push_back(Text(name->Text));
         if (hit->HitType) record.kind = static_cast<char16_t>(static_cast<unsigned char>(hit->HitType));
+        anhaenge.push_back(AnhangRecords(hit->Attachments));
       }
   }
   if (!templates.CheckError(rc, status, 0, None)) return false;
   std::lock_guard lock(m_Mutex);
   m_BlockStart = first;
   m_Block = std::move(block);
+  m_BlockAnhaenge = std::move(anhaenge);
   m_BlockInfo = std::move(info);
   return true;
-}
-
-CSucheAgentur::RecordInfo CSucheAgentur::RecordInfoAt(LONG index) {
-  std::lock_guard lock(m_Mutex);
-  const LONG at = index - m_BlockStart;
-  if (m_BlockStart < 0 || at < 0 || at >= static_cast<LONG>(m_BlockInfo.size())) return {};
-  return m_BlockInfo[static_cast<std::size_t>(at)];
 }
 
 HRESULT CSucheAgentur::get_m_NrOfClusters(LONG* anzahl) {
@@ -260,3 +265,4 @@ HRESULT CSucheAgentur::get_m_ClusterState(ClusterStateType* state) {
   *state = m_ClusterState;
   return S_OK;
 }
+

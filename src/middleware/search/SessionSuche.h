@@ -9,6 +9,7 @@
 #include "middleware/session/SessionObjects.h"
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class ISearchSessionHost;
@@ -66,6 +67,7 @@ class CSucheAgentur : public IZavSuche,
   // Clustering is not built: a list is not clustered and has no clusters.
   HRESULT get_m_NrOfClusters(LONG* anzahl) override;
   HRESULT get_m_ClusterState(ClusterStateType* state) override;
+  HRESULT DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) override;
 
   // --- ISessionSuche
   void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
@@ -86,6 +88,11 @@ class CSucheAgentur : public IZavSuche,
   HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
   HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t recordKind,
                      const CString& uniKey, CString& text) override;
+  std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) override;
+  bool IsImageChainSource(const CString& kuerzel) override;
+  HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) override {
+    return DoSucheBilderKette(index, calledByMainThread, suche);
+  }
 
   // --- ISucheNotices: the poller's new hits raise the count and are announced
   void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
@@ -98,6 +105,19 @@ class CSucheAgentur : public IZavSuche,
 
  private:
   bool LoadBlock(LONG first);
+  // What a hit's record says beside its fields: its variant names and kind letter.
+  struct RecordInfo {
+    std::vector<CString> mutationNames;
+    char16_t kind = u'T';
+  };
+  // A hit's fields, the attachment records and the rest of the record its
+  // block carried, loaded together (empty when the server sent none).
+  struct HitRecord {
+    std::vector<CString> fields;
+    std::vector<AnhangRecord> anhaenge;
+    RecordInfo info;
+  };
+  HitRecord HitAt(LONG index);
   // The session's source named by the hit's "QUELLE" field (null: none).
   CComPtr<IZavQuelle> SourceOf(const std::vector<CString>& fields);
 
@@ -113,13 +133,8 @@ class CSucheAgentur : public IZavSuche,
   SuchePeriod m_Period;
   LONG m_BlockStart = -1;
   std::vector<std::vector<CString>> m_Block;
-  // What the block's records say beside their fields.
-  struct RecordInfo {
-    std::vector<CString> mutationNames;
-    char16_t kind = u'T';
-  };
+  std::vector<std::vector<AnhangRecord>> m_BlockAnhaenge; // the attachment records of the block's hits
   std::vector<RecordInfo> m_BlockInfo;
-  RecordInfo RecordInfoAt(LONG index);
   ClusterStateType m_ClusterState = NotClustered;
   // The hit objects handed out, by hit index: a hit stays one object for the life of the run.
   std::vector<CComPtr<IZavTreffer>> m_Hits;

@@ -37,6 +37,7 @@ class CClusterList : public CComObjectRootEx<CComMultiThreadModel>, public IZavS
   HRESULT get_m_Treffer(LONG, LONG, IZavTreffer**) override { return E_NOTIMPL; }
   HRESULT get_m_ParallelMode(LONG*) override { return E_NOTIMPL; }
   HRESULT put_m_ParallelMode(LONG) override { return E_NOTIMPL; }
+  HRESULT DoSucheBilderKette(LONG, LONG, IZavSuche**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfClusters(LONG* n) override {
     *n = clusters;
     return S_OK;

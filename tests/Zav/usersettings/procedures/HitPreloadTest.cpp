@@ -54,6 +54,12 @@ class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZ
   HRESULT get_m_MutationName(LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_EMailLotusNotesUrl(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_m_Text(BSTR*) override { return E_NOTIMPL; }
+  HRESULT DoSucheBilderKette(LONG, LONG, IZavSuche**) override { return E_NOTIMPL; }
+  HRESULT get_m_ExtAttachments(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfAttachments(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_Attachment(LONG, IZavAnhang**) override { return E_NOTIMPL; }
+  HRESULT IsImageChainPossible(LONG*) override { return E_NOTIMPL; }
+  HRESULT DoSucheBilderKette(LONG, IZavSuche**) override { return E_NOTIMPL; }
   template <class T>
   static HRESULT Nothing(T** out) {
     *out = nullptr;

@@ -209,13 +209,7 @@ CSucheAgentur::HitRecord CSucheAgentur::HitAt(LONG index) {
 }
 
 bool CSucheAgentur::LoadBlock(LONG first) {
-  ISearchSessionHost* host = nullptr;
-  USHORT rechercheId = 0;
-  {
-    std::lock_guard lock(m_Mutex);
-    host = m_Host;
-    rechercheId = m_RechercheId;
-  }
+  const auto [host, rechercheId] = CurrentHost();
   if (!host) return false;
   ITemplateHost& templates = host->Templates();
   const TemplateSession session = templates.Session();
@@ -251,6 +245,11 @@ bool CSucheAgentur::LoadBlock(LONG first) {
   m_BlockAnhaenge = std::move(anhaenge);
   m_BlockInfo = std::move(info);
   return true;
+}
+
+CSucheAgentur::HostRef CSucheAgentur::CurrentHost() const {
+  std::lock_guard lock(m_Mutex);
+  return {m_Host, m_RechercheId};
 }
 
 HRESULT CSucheAgentur::get_m_NrOfClusters(LONG* anzahl) {

@@ -118,6 +118,13 @@ class CSucheAgentur : public IZavSuche,
     RecordInfo info;
   };
   HitRecord HitAt(LONG index);
+  // The host that carries the list's calls and the session's research id,
+  // read together (no host once the session has gone).
+  struct HostRef {
+    ISearchSessionHost* host = nullptr;
+    USHORT rechercheId = 0;
+  };
+  HostRef CurrentHost() const;
   // The session's source named by the hit's "QUELLE" field (null: none).
   CComPtr<IZavQuelle> SourceOf(const std::vector<CString>& fields);
 

@@ -23,13 +23,7 @@ HRESULT CSucheAgentur::GetMeldung(LONG index, const CString& mutation, MeldungsF
                                   char16_t recordKind, const CString& uniKey, CString& text) {
   (void)mutation; // the server keeps one text per hit index
   text.Empty();
-  ISearchSessionHost* host = nullptr;
-  USHORT rechercheId = 0;
-  {
-    std::lock_guard lock(m_Mutex);
-    host = m_Host;
-    rechercheId = m_RechercheId;
-  }
+  const auto [host, rechercheId] = CurrentHost();
   if (!host || index < 0) return E_FAIL;
   ITemplateHost& templates = host->Templates();
   const TemplateSession session = templates.Session();

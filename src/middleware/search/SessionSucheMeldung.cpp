@@ -21,7 +21,7 @@ CString WithLineMarks(const char16_t* text, bool keepLineFeeds) {
 
 HRESULT CSucheAgentur::GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText,
                                   char16_t recordKind, const CString& uniKey, CString& text) {
-  (void)mutation; // the server keeps one text per hit index
+  (void)mutation; // the lists of a session name a hit by its index and unique key
   text.Empty();
   const auto [host, rechercheId] = CurrentHost();
   if (!host || index < 0) return E_FAIL;

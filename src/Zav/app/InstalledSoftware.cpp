@@ -125,7 +125,7 @@ HRESULT GetFilterFriendlyNames(REFCLSID category, CString& names) {
   names.Empty();
   if (category != CLSID_LegacyAmFilterCategory) return S_OK; // a category without decoders
 #ifdef ZAV_HAVE_MULTIMEDIA
-  const QMediaFormat any;
+  QMediaFormat any; // no container chosen: every codec the backend decodes
   for (const QMediaFormat::VideoCodec codec : any.supportedVideoCodecs(QMediaFormat::Decode))
     names += CString(QMediaFormat::videoCodecDescription(codec).toStdU16String()) + u"; ";
 #endif

@@ -4,11 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -62,7 +63,7 @@ ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string
   outcome.spawnError = SpawnProgram(path, argv, pid, {.ownProcessGroup = true, .quietOutput = true});
   if (outcome.spawnError != 0) return outcome;
   // A process descriptor gives a wait with a limit without polling or signals.
-  const int handle = ::pidfd_open(pid, 0);
+  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   bool ended = handle < 0; // without one, wait without a limit rather than lose the child
   if (handle >= 0) {
     pollfd entry{handle, POLLIN, 0};

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 // behaves as `mode` says (writing "DOCX" and the source into <outdir>/<stem>.docx).
 void WriteFakeConverter(const fs::path& path, const std::string& mode, const fs::path& record) {
   fs::create_directories(path.parent_path());
-  const std::string script = "#!/bin/sh\n"
+  const std::string script = "#!/bin/sh\nPATH=/usr/bin:/bin\n"
                              "printf '%s\\n' \"$@\" > '" + record.string() + "'\n"
                              "while [ $# -gt 0 ]; do case \"$1\" in --outdir) shift; out=\"$1\";; esac; src=\"$1\"; shift; done\n"
                              "name=$(basename \"$src\"); doc=\"$out/${name%.*}.docx\"\n"
@@ -49,7 +50,7 @@ bool Ended(pid_t pid) {
 class DocumentConversion : public ::testing::Test {
  protected:
   void SetUp() override {
-    home.SetRaw("PATH", (home.Root() / "bin").string() + ":/usr/bin:/bin");
+    home.Set("PATH", home.Root() / "bin"); // nothing else: an installed office suite stays out
     fs::create_directories(docs);
     zavtest::WriteFile(source, "text of the letter");
   }
@@ -147,7 +148,9 @@ class FakeAutomation : public IDispatch {
       return S_OK;
     }
     if (id == 1 && flags == DISPATCH_PROPERTYGET) {
-      static_cast<CComVariant*>(result)->operator=(CComVariant(visible));
+      VariantClear(result);
+      result->vt = VT_I4;
+      result->lVal = visible;
       return S_OK;
     }
     if (id == 2 && flags == DISPATCH_METHOD) {

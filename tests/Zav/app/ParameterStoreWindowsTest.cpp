@@ -9,7 +9,7 @@ namespace {
 
 const CString kWindowsRoot = u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60";
 
-std::optional<CString> RawString(const CString& name) { return apptest::RawString(kWindowsRoot, name); }
+std::optional<CString> RawWindowsString(const CString& name) { return apptest::RawString(kWindowsRoot, name); }
 
 class ParameterStoreWindowsTest : public ::testing::Test {
  protected:
@@ -71,7 +71,7 @@ TEST_F(ParameterStoreWindowsTest, HitListOptionsPerRechercheType) {
   EXPECT_EQ(store.Get_ListLayout(0, 1), u"cols-text");
   EXPECT_EQ(store.Get_ListLayout(0, 2), u"cols-film");
   EXPECT_EQ(store.Get_ListLayout(0, 3), u"");
-  EXPECT_EQ(RawString(u"ZavList\\RechercheNotSpecified\\TextMode"), std::nullopt);
+  EXPECT_EQ(RawWindowsString(u"ZavList\\RechercheNotSpecified\\TextMode"), std::nullopt);
 
   CRegistry(kWindowsRoot).WriteDWORD(u"Visualisation\\RechercheNews\\ExtraFeaturesType", 0x0305);
   WORD first = 0, second = 0;
@@ -115,7 +115,7 @@ TEST_F(ParameterStoreWindowsTest, PanesFollowTheFramesetProfile) {
 TEST_F(ParameterStoreWindowsTest, SplitterPlacementsAndWindowPositionParseCompletelyOrNotAtAll) {
   CSplitterPlacement placement{10, 20, {1, 2}, {3, 4}};
   store.Put_SplitterPlacement(u"MainSplit", placement, 2);
-  EXPECT_EQ(RawString(u"DlgPlacement\\NevoPortrait\\NevoAblage\\MainSplit"), u"10,20,(1,2),(3,4)");
+  EXPECT_EQ(RawWindowsString(u"DlgPlacement\\NevoPortrait\\NevoAblage\\MainSplit"), u"10,20,(1,2),(3,4)");
   CSplitterPlacement read;
   EXPECT_TRUE(store.Get_SplitterPlacement(u"MainSplit", read, 2));
   EXPECT_EQ(read, placement);
@@ -128,7 +128,7 @@ TEST_F(ParameterStoreWindowsTest, SplitterPlacementsAndWindowPositionParseComple
 
   ParameterWindowPlacement window{0, 2, 3, -1, -1, -8, -8, 100, 50, 900, 700};
   EXPECT_TRUE(store.Put_WindowPos(window));
-  EXPECT_EQ(RawString(u"WindowPos"), u"2,3,-1,-1,-8,-8,100,50,900,700");
+  EXPECT_EQ(RawWindowsString(u"WindowPos"), u"2,3,-1,-1,-8,-8,100,50,900,700");
   ParameterWindowPlacement back;
   EXPECT_TRUE(store.Get_WindowPos(back));
   EXPECT_EQ(back.length, 44u);
@@ -160,9 +160,9 @@ TEST_F(ParameterStoreWindowsTest, SingleWindowsExpertListsAndTimeout) {
   EXPECT_EQ(numbers, (std::vector<int>{3, 5, 7}));
   EXPECT_EQ(texts, (std::vector<CString>{u"Titel", u"a,b", u""}));
   store.Put_ExpertDlgList(u"Fields", {1, 2}, {u"a", u"b|c"});
-  EXPECT_EQ(RawString(u"ExpertDlg\\Fields"), u"1,a|2,b|c");
+  EXPECT_EQ(RawWindowsString(u"ExpertDlg\\Fields"), u"1,a|2,b|c");
   store.Put_ExpertDlgList(u"Empty", {}, {});
-  EXPECT_EQ(RawString(u"ExpertDlg\\Empty"), u"");
+  EXPECT_EQ(RawWindowsString(u"ExpertDlg\\Empty"), u"");
 
   EXPECT_EQ(store.Get_Timeout(), 3600u);
   for (auto [stored, read] : {std::pair<DWORD, DWORD>{60, 900}, {100000, 7200}, {0xFFFFFFFF, 7200}, {1000, 1000}}) {
@@ -230,7 +230,7 @@ TEST_F(ParameterStoreWindowsTest, SendUsersAndLastOpenedSearches) {
   store.Get_LastOpenedSearchesList(0, text);
   EXPECT_EQ(text, u"a;b");
   store.Put_LastOpenedSearchesList(0, u"");
-  EXPECT_EQ(RawString(u"Prefs\\STARTPRODUCT\\RechercheNews\\LastOpenedSearchesList"), std::nullopt);
+  EXPECT_EQ(RawWindowsString(u"Prefs\\STARTPRODUCT\\RechercheNews\\LastOpenedSearchesList"), std::nullopt);
 }
 
 } // namespace

@@ -156,8 +156,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
     m_loginPane->Refresh();
   }
   GetZavTempPath();
-  m_playAllVideos = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"PLAYALLVIDEO", 0) != 0 ||
-                    (CRegistry::GetPrivateProfileLong(u"USERTYPE", u"CHECKMPEG2DECODER", 0) != 0 && IsMpeg2DecoderInstalled());
+  m_playAllVideos = ReadPlayAllVideos(IsMpeg2DecoderInstalled);
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV started, waiting for login");
   return true;
 }

@@ -130,7 +130,7 @@ TEST_P(EndToEndTest, LoginValueListsSearchPagingMessagePictureLogout) {
   ASSERT_NE(attachments, nullptr);
   auto* id = c.Builder().New<wire::_CAttachmentIdList>();
   id->Number = pictureIndex;
-  id->Text1 = attachments->Text1;
+  id->Text1 = attachments->Text2;
   wire::_CImageDataList* images = nullptr;
   ASSERT_EQ(c.reche.r_GetImage(c.session, found.searchId, 0, id, 0, 1, &images, &status), 0);
   ASSERT_NE(images, nullptr) << Utf8(status ? status->Text1 : nullptr);

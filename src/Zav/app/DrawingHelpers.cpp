@@ -10,6 +10,7 @@
 #include "utility/Registry.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
 
@@ -86,6 +87,43 @@ void DrawTransparentBitmap(const QImage& bitmap, QPainter& painter, int left, in
                            COLORREF transparent, int sourceX, int sourceY) {
   painter.drawImage(QPoint(left, top), WithoutColour(bitmap, transparent),
                     QRect(sourceX, sourceY, right - left, bottom - top));
+}
+
+QImage CreateMaskBitmap(QImage& bitmap, COLORREF transparent) {
+  if (bitmap.isNull()) return QImage();
+  if (bitmap.format() != QImage::Format_RGB32 && bitmap.format() != QImage::Format_ARGB32)
+    bitmap.convertTo(QImage::Format_ARGB32);
+  QImage mask(bitmap.size(), QImage::Format_Mono);
+  mask.setColor(0, qRgb(0, 0, 0));
+  mask.setColor(1, qRgb(255, 255, 255));
+  mask.fill(0);
+  const QRgb key = qRgb(GetRValue(transparent), GetGValue(transparent), GetBValue(transparent)) & 0xFFFFFF;
+  for (int y = 0; y < bitmap.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(bitmap.scanLine(y));
+    for (int x = 0; x < bitmap.width(); ++x) {
+      if ((row[x] & 0xFFFFFF) != key) continue;
+      mask.setPixel(x, y, 1);
+      row[x] &= 0xFF000000; // black, keeping the pixel's alpha
+    }
+  }
+  return mask;
+}
+
+bool CopyBitmap(const QImage& source, QImage& target) {
+  if (source.isNull()) return false;
+  target = source.copy(); // detached: changing one leaves the other
+  return true;
+}
+
+bool CopyBitmapForScreen(const QImage& source, QImage& target) {
+  if (source.isNull()) return false;
+  target = QPixmap::fromImage(source).toImage();
+  return !target.isNull();
+}
+
+int PumpPaintMessages() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  return 0;
 }
 
 QIcon IconFromBitmap(const QImage& bitmap) {

@@ -32,6 +32,16 @@ void BlendBitmap(const QImage& bitmap, QPainter& painter, int left, int top, int
 // The picture drawn without the pixels of the transparent colour.
 void DrawTransparentBitmap(const QImage& bitmap, QPainter& painter, int left, int top, int right, int bottom,
                            COLORREF transparent, int sourceX = 0, int sourceY = 0);
+// A one-bit mask of the picture's size: 1 where the picture has the
+// transparent colour, 0 elsewhere. Those pixels of the picture turn black, so
+// that mask and picture combine as a transparent drawing does.
+QImage CreateMaskBitmap(QImage& bitmap, COLORREF transparent);
+// A picture of its own in the source's format; false for no picture.
+bool CopyBitmap(const QImage& source, QImage& target);
+// The same in the screen's own format.
+bool CopyBitmapForScreen(const QImage& source, QImage& target);
+// Paints every window of this thread whose repaint is waiting; returns 0.
+int PumpPaintMessages();
 // An icon of the picture with magenta (0xFF00FF) transparent.
 QIcon IconFromBitmap(const QImage& bitmap);
 // An icon of a picture of the program's resources with every pixel opaque;

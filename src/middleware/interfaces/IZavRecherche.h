@@ -26,6 +26,9 @@ struct IZavSuche : IUnknown {
   // Non-zero while a worker thread reads hits of the list.
   virtual HRESULT get_m_ParallelMode(LONG* mode) = 0;
   virtual HRESULT put_m_ParallelMode(LONG mode) = 0;
+  // The picture chain of the hit at trefferIndex, run by the server as a
+  // search of its own and handed out as a new list (Suchtyp Kette).
+  virtual HRESULT DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavSuche, u"{6B3F1A2C-8D4E-4F71-9A05-2C7E9B1D4F36}");
 

@@ -1,7 +1,9 @@
 #pragma once
 // IZavTreffer: one hit of a result list, as far as the program reads it yet:
 // its title line, its unique message key, the template of its search, its
-// date and its source, and the size of the chain it belongs to.
+// date and its source, the size of the chain it belongs to, its attachments
+// and its picture chain.
+#include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/ZavnetForward.h"
 #include "platform/com/Com.h"
 
@@ -28,5 +30,18 @@ struct IZavTreffer : IUnknown {
   // The number of hits of the hit's chain of that kind, narrowed by the term
   // (null or empty: none); the chain's search is not kept.
   virtual HRESULT DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread, LONG* anzahl) = 0;
+  // TRUE when the hit's attachments come by a request of their own
+  // (field "GETEXTATTACHMENTINFO" above 0) rather than with its record.
+  virtual HRESULT get_m_ExtAttachments(LONG* ext) = 0;
+  // The number of attachments; the first call on a hit with external
+  // attachments fetches them from the server (once, whatever the outcome).
+  virtual HRESULT get_m_NrOfAttachments(LONG* anzahl) = 0;
+  // The attachment at index (the same object each time); E_FAIL outside the list.
+  virtual HRESULT get_m_Attachment(LONG index, IZavAnhang** anhang) = 0;
+  // TRUE when the hit's source may start a picture chain and its list has a session.
+  virtual HRESULT IsImageChainPossible(LONG* success) = 0;
+  // The picture chain of the hit as a result list of its own; S_OK and none
+  // when the hit has no list.
+  virtual HRESULT DoSucheBilderKette(LONG calledByMainThread, IZavSuche** suche) = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavTreffer, u"{5E9C0B42-7A13-4D86-B2F1-C84D6A0E3F95}");

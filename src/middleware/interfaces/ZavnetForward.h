@@ -45,7 +45,6 @@ struct IZavSuche;
 struct IZavSucheSelection;
 struct IZavSucheEvents;
 struct IZavTreffer;
-struct IZavAnhang;
 
 // Alarms, monitoring, folders and recipients.
 struct IZavDefinitionAlarm;

@@ -90,6 +90,12 @@ class CRechercheCore : public IZavSessionNode {
   }
   // A clone whose search gave a result enters this session's list.
   void AdoptIntoList(CRechercheCore& clone);
+  // A follow-up search's new list, run in this session: bound to it and handed out.
+  void HandOutFollowUp(CSucheAgentur& result, IZavSuchvorlage* vorlage, DWORD count, VorschauType vorschau,
+                       SortCriteria sort, const zav::wire::_CSuchzeit* period, IZavSuche** suche) {
+    AdoptResult(result);
+    HandOutResult(result, vorlage, count, vorschau, sort, period, suche);
+  }
 
   // --- kinds ------------------------------------------------------------------------
   // Creates a new server session of the kind: its id, 0 on failure.

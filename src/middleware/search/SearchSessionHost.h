@@ -4,10 +4,12 @@
 // poll events, cancel flag), and the connection object's side: the session,
 // value lists and template lists as its templates see them, the agency
 // group names and the polling interval of the settings.
+#include "middleware/connection/RecheProcedures.h"
 #include "middleware/session/ValueListState.h"
 #include "middleware/interfaces/IZavThema.h"
 #include "middleware/templates/TemplateHost.h"
 
+#include <memory>
 #include <vector>
 
 class CConnection;
@@ -52,6 +54,10 @@ class ISearchSessionHost {
   // True only for the monitoring connection: its storages keep fixed places
   // in its session list (inbox 0, inbox storage 1, complete list 2).
   virtual bool IsNevoConnection() { return false; }
+  // A research client for a call of the caller's own (null: none can be made).
+  virtual std::unique_ptr<IRecheProcedures> NewRecheClient() { return nullptr; }
+  // The source is one of the picture-chain sources ("Bilderkette Quellen").
+  virtual bool IsImageChainSource(const CString&) { return false; }
   // The connection's Information and Yielding events.
   virtual void Information(LONG, UINT) {}
   virtual void Yielding(LONG) {}

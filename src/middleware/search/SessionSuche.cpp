@@ -52,11 +52,13 @@ HRESULT CSucheAgentur::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer
       std::lock_guard lock(m_Mutex);
       if (at < m_Hits.size() && m_Hits[at]) return m_Hits[at].CopyTo(treffer);
     }
-    std::vector<CString> fields = Treffer(index);
+    HitRecord record = HitAt(index);
+    std::vector<CString>& fields = record.fields;
     if (fields.empty()) return S_OK; // the server sent no hit there
     CComPtr<CComObject<CTreffer>> made;
     if (FAILED(zav::com::MakeObject<CTreffer>(made))) return E_OUTOFMEMORY;
     made->Init(fields, SourceOf(fields), Suchvorlage());
+    made->InitAnhaenge(record.anhaenge);
     made->Bind(this, index);
     std::lock_guard lock(m_Mutex);
     if (m_Hits.size() <= at) m_Hits.resize(at + 1);
@@ -105,6 +107,7 @@ void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LON
     // reads its hits anew: the block and the hits of the run before are stale.
     m_BlockStart = -1;
     m_Block.clear();
+    m_BlockAnhaenge.clear();
     stale.swap(m_Hits);
   }
   // Detached outside the lock: a hit's chain probe holds its own lock while it calls here.
@@ -183,18 +186,23 @@ void CSucheAgentur::NotifyClusteringAvailable() {
   RaiseClusteringAvailable(rechercheId);
 }
 
-std::vector<CString> CSucheAgentur::Treffer(LONG index) {
+std::vector<CString> CSucheAgentur::Treffer(LONG index) { return HitAt(index).fields; }
+
+CSucheAgentur::HitRecord CSucheAgentur::HitAt(LONG index) {
   if (index < 0 || index >= HitCount()) return {};
   const LONG first = index - index % kBlock;
+  auto fromBlock = [&]() -> std::optional<HitRecord> {
+    const auto at = static_cast<std::size_t>(index - first);
+    if (first != m_BlockStart || at >= m_Block.size()) return std::nullopt;
+    return HitRecord{m_Block[at], at < m_BlockAnhaenge.size() ? m_BlockAnhaenge[at] : std::vector<AnhangRecord>{}};
+  };
   {
     std::lock_guard lock(m_Mutex);
-    if (first == m_BlockStart && index - first < static_cast<LONG>(m_Block.size()))
-      return m_Block[static_cast<std::size_t>(index - first)];
+    if (auto hit = fromBlock()) return std::move(*hit);
   }
   if (!LoadBlock(first)) return {};
   std::lock_guard lock(m_Mutex);
-  if (first != m_BlockStart || index - first >= static_cast<LONG>(m_Block.size())) return {};
-  return m_Block[static_cast<std::size_t>(index - first)];
+  return fromBlock().value_or(HitRecord{});
 }
 
 bool CSucheAgentur::LoadBlock(LONG first) {
@@ -209,6 +217,7 @@ bool CSucheAgentur::LoadBlock(LONG first) {
   ITemplateHost& templates = host->Templates();
   const TemplateSession session = templates.Session();
   std::vector<std::vector<CString>> block;
+  std::vector<std::vector<AnhangRecord>> anhaenge;
   int rc = 0;
   RpcErrorStatus status;
   {
@@ -224,11 +233,14 @@ bool CSucheAgentur::LoadBlock(LONG first) {
         std::vector<CString> fields{CString(u"TITEL=") + Text(hit->Title)};
         for (const auto* a = hit->Attributes; a; a = a->pNext) fields.push_back(Text(a->Text));
         block.push_back(std::move(fields));
+        anhaenge.push_back(AnhangRecords(hit->Attachments));
       }
   }
   if (!templates.CheckError(rc, status, 0, None)) return false;
   std::lock_guard lock(m_Mutex);
   m_BlockStart = first;
   m_Block = std::move(block);
+  m_BlockAnhaenge = std::move(anhaenge);
   return true;
 }
+

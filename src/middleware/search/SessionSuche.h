@@ -9,6 +9,7 @@
 #include "middleware/session/SessionObjects.h"
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class ISearchSessionHost;
@@ -63,6 +64,7 @@ class CSucheAgentur : public IZavSuche,
   HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) override;
   HRESULT get_m_ParallelMode(LONG* mode) override;
   HRESULT put_m_ParallelMode(LONG mode) override;
+  HRESULT DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) override;
 
   // --- ISessionSuche
   void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
@@ -81,6 +83,11 @@ class CSucheAgentur : public IZavSuche,
 
   // --- ITrefferOwner: runs the hit's chain on the server and destroys it again
   HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
+  std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) override;
+  bool IsImageChainSource(const CString& kuerzel) override;
+  HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) override {
+    return DoSucheBilderKette(index, calledByMainThread, suche);
+  }
 
   // --- ISucheNotices: the poller's new hits raise the count and are announced
   void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
@@ -93,6 +100,13 @@ class CSucheAgentur : public IZavSuche,
 
  private:
   bool LoadBlock(LONG first);
+  // A hit's fields and the attachment records its block carried, loaded
+  // together (empty when the server sent none).
+  struct HitRecord {
+    std::vector<CString> fields;
+    std::vector<AnhangRecord> anhaenge;
+  };
+  HitRecord HitAt(LONG index);
   // The session's source named by the hit's "QUELLE" field (null: none).
   CComPtr<IZavQuelle> SourceOf(const std::vector<CString>& fields);
 
@@ -108,6 +122,7 @@ class CSucheAgentur : public IZavSuche,
   SuchePeriod m_Period;
   LONG m_BlockStart = -1;
   std::vector<std::vector<CString>> m_Block;
+  std::vector<std::vector<AnhangRecord>> m_BlockAnhaenge; // the attachment records of the block's hits
   // The hit objects handed out, by hit index: a hit stays one object for the life of the run.
   std::vector<CComPtr<IZavTreffer>> m_Hits;
   LONG m_ParallelMode = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // CTreffer (IZavTreffer): one hit of a result list, made from the fields the
 // server sent with its block ("NAME=value" texts); filled once, then only read.
-// It keeps its source and its search's template, both found when it is made.
+// It keeps its source and its search's template, both found when it is made,
+// and its attachments: from its record, or fetched once from the server.
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/search/RechercheCross.h"
@@ -33,6 +34,14 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   HRESULT get_m_Time(IZavSuchzeit** time) override;
   HRESULT get_m_Quelle(IZavQuelle** quelle) override;
   HRESULT DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread, LONG* anzahl) override;
+  HRESULT get_m_ExtAttachments(LONG* ext) override;
+  HRESULT get_m_NrOfAttachments(LONG* anzahl) override;
+  HRESULT get_m_Attachment(LONG index, IZavAnhang** anhang) override;
+  HRESULT IsImageChainPossible(LONG* success) override;
+  HRESULT DoSucheBilderKette(LONG calledByMainThread, IZavSuche** suche) override;
+  // Builds the attachments from records once; an empty list builds nothing
+  // and leaves the list open for the external fetch.
+  bool InitAnhaenge(const std::vector<AnhangRecord>& records);
 
   // --- ITrefferIdentity: what a similarity search tells of its source hit
   CString Meldungsnummer() override { return Field(u"MELDUNGSKEY"); }
@@ -49,4 +58,8 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   std::mutex m_OwnerMutex;
   ITrefferOwner* m_Owner = nullptr;
   LONG m_Index = -1;
+  // The attachments, built at most once (m_AttachmentsLoaded never goes back).
+  std::mutex m_AnhangMutex;
+  std::vector<CComPtr<IZavAnhang>> m_Anhaenge;
+  bool m_AttachmentsLoaded = false;
 };

@@ -35,6 +35,8 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   std::vector<CComPtr<IZavSessionNode>>* CrossRecherchen() override;
   void Information(LONG value, UINT stringId) override;
   void Yielding(LONG value) override;
+  std::unique_ptr<IRecheProcedures> NewRecheClient() override;
+  bool IsImageChainSource(const CString& kuerzel) override;
 
  private:
   CZavConnection& m_Connection;

@@ -137,6 +137,9 @@ bool CValueLists::LoadSpecialGroup(WertelistenStand& stand, ThemaRef& tree, cons
   r_GetSourceGroups(nullptr, name, CString(), kBundle, std::addressof(fetched));
   if (!tree) return true;
   MergeIntoTree(tree, std::move(fetched), kBundle);
+  // A login without the cross products never built the list of all sources,
+  // and resolving against an empty list would drop every code of the group.
+  if (m_Store.m_AlleQuellen.empty()) RebuildAlleQuellen();
   tree->ResolveQuellen(m_Store.m_AlleQuellen);
   return true;
 }

@@ -155,8 +155,9 @@ LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& sessio
 }
 
 // The hit's fields as "NAME=value" texts, built straight into the reply: a page
-// holds a dozen per hit and variant.
-wire::_CTextList* HitFields(CWireBuilder& b, const NewsDocument& d) {
+// holds a dozen per hit and variant. A title-only page leaves a message's
+// attachments out and marks them "GETEXTATTACHMENTINFO" for a request of their own.
+wire::_CTextList* HitFields(CWireBuilder& b, const NewsDocument& d, bool withAttachments) {
   wire::_CTextList* head = nullptr;
   wire::_CTextList* tail = nullptr;
   std::string field;
@@ -177,7 +178,7 @@ wire::_CTextList* HitFields(CWireBuilder& b, const NewsDocument& d) {
   add("TSTAMP", std::to_string(d.timestamp));
   add("PRIO", "5");
   add("TYP", d.pictures.empty() ? "T" : "B");
-  if (!d.pictures.empty()) add("GETEXTATTACHMENTINFO", "1");
+  if (!d.pictures.empty() && !withAttachments) add("GETEXTATTACHMENTINFO", "1");
   for (const std::string& attribute : d.attributes) {
     auto* node = b.New<wire::_CTextList>();
     node->Text = b.Text(attribute);
@@ -186,13 +187,24 @@ wire::_CTextList* HitFields(CWireBuilder& b, const NewsDocument& d) {
   return head;
 }
 
+// The attachment's type word: a GIF is a graphic, other pictures are photos.
+const char* AttachmentType(const std::string& mimeType) {
+  if (mimeType == "image/gif" || mimeType == "image/svg+xml") return "GRAFIK";
+  if (mimeType.starts_with("image/")) return "BILD";
+  if (mimeType.starts_with("video/")) return "VIDEO";
+  if (mimeType.starts_with("audio/")) return "AUDIO";
+  return "X";
+}
+
+// One record per picture: its type word, its id ("<message number>:<picture>",
+// what r_GetImage takes), its caption.
 wire::_CAnhangInfo* Attachments(CWireBuilder& b, const NewsDocument& d) {
   wire::_CAnhangInfo* head = nullptr;
   wire::_CAnhangInfo* tail = nullptr;
   for (std::size_t i = 0; i < d.pictures.size(); ++i) {
     auto* node = b.New<wire::_CAnhangInfo>();
-    node->Text1 = b.Text(std::to_string(d.number) + ":" + std::to_string(i));
-    node->Text2 = b.Text(d.pictures[i].mimeType);
+    node->Text1 = b.Text(AttachmentType(d.pictures[i].mimeType));
+    node->Text2 = b.Text(std::to_string(d.number) + ":" + std::to_string(i));
     node->Text3 = b.Text(d.pictures[i].caption);
     node->Flag = 1;
     CWireBuilder::Append(head, tail, node);
@@ -208,10 +220,10 @@ wire::_CTrefferListe* HitRecord(CWireBuilder& b, const NewsDocument& d, bool pre
     node->Preview2 = b.Text(d.preview);
     node->Preview3 = b.Text(d.preview2);
   }
-  node->Attributes = HitFields(b, d);
+  node->Attributes = HitFields(b, d, preview);
   node->HitType = 'A';
   node->Relevance = relevance;
-  node->Attachments = Attachments(b, d);
+  if (preview) node->Attachments = Attachments(b, d);
   node->MutationNames = b.TextList({variant});
   return node;
 }

@@ -69,6 +69,56 @@ TEST(DrawingHelpersTest, TransparentPixelsAreLeftOutAndThePictureStays) {
   EXPECT_TRUE(IconFromBitmapResource(kPictureId).isNull());
 }
 
+TEST(DrawingHelpersTest, MaskAndCopies) {
+  QImage picture(3, 1, QImage::Format_RGB32);
+  picture.setPixel(0, 0, qRgb(255, 0, 255));
+  picture.setPixel(1, 0, qRgb(10, 20, 30));
+  picture.setPixel(2, 0, qRgb(255, 0, 254)); // near the colour is not the colour
+  QImage copy;
+  ASSERT_TRUE(CopyBitmap(picture, copy));
+  EXPECT_EQ(copy.format(), picture.format());
+  const QImage mask = CreateMaskBitmap(picture, RGB(255, 0, 255));
+  ASSERT_EQ(mask.size(), picture.size());
+  EXPECT_EQ(mask.depth(), 1);
+  EXPECT_EQ(mask.pixelIndex(0, 0), 1);
+  EXPECT_EQ(mask.pixelIndex(1, 0), 0);
+  EXPECT_EQ(mask.pixelIndex(2, 0), 0);
+  EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, 0u) << "the masked pixel turns black";
+  EXPECT_EQ(picture.pixel(1, 0) & 0xFFFFFF, qRgb(10, 20, 30) & 0xFFFFFFu);
+  EXPECT_EQ(copy.pixel(0, 0) & 0xFFFFFF, qRgb(255, 0, 255) & 0xFFFFFFu) << "the copy stays as it was";
+  EXPECT_TRUE(CreateMaskBitmap(copy, RGB(0, 0, 0)).pixelIndex(0, 0) == 0);
+
+  QImage screen;
+  ASSERT_TRUE(CopyBitmapForScreen(copy, screen));
+  EXPECT_EQ(screen.size(), copy.size());
+  EXPECT_EQ(screen.pixel(1, 0) & 0xFFFFFF, qRgb(10, 20, 30) & 0xFFFFFFu);
+  QImage untouched(1, 1, QImage::Format_RGB32);
+  EXPECT_FALSE(CopyBitmap(QImage(), untouched));
+  EXPECT_FALSE(CopyBitmapForScreen(QImage(), untouched));
+  EXPECT_TRUE(CreateMaskBitmap(untouched = QImage(), 0).isNull());
+}
+
+namespace {
+struct PaintCounter : QWidget {
+  int paints = 0;
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+} // namespace
+
+TEST(DrawingHelpersTest, WaitingRepaintsRunAtOnce) {
+  PaintCounter widget;
+  widget.resize(20, 20);
+  widget.show();
+  // The window system shows the window first; paints wait until it has.
+  for (int i = 0; i < 100 && widget.paints == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_GT(widget.paints, 0);
+  const int before = widget.paints;
+  widget.update();
+  EXPECT_EQ(widget.paints, before) << "a repaint waits for the event loop";
+  EXPECT_EQ(PumpPaintMessages(), 0);
+  EXPECT_GT(widget.paints, before);
+}
+
 TEST(DrawingHelpersTest, HtmlEdits) {
   EXPECT_EQ(InsertAfterBodyTag(u"<HTML><BODY class=\"x\">text</BODY>", u"<p>"), u"<HTML><BODY class=\"x\"><p>text</BODY>");
   EXPECT_EQ(InsertAfterBodyTag(u"plain", u"<p>"), u"<p>plain");

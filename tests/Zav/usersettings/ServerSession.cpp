@@ -2,6 +2,7 @@
 
 #include "../../middleware/signin/SignInTestSupport.h"
 #include "../../middleware/templates/TemplateTestSupport.h"
+#include "../../server/PictureStories.h"
 #include "server/store/ValueListCatalogue.h"
 
 namespace {
@@ -34,6 +35,12 @@ class CLoopbackSession : public CServerSession {
   CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) override {
     return AllTime<IZavSuchvorlageTermin>(session, term);
   }
+  void AddPictureStories() override { zavtest::PictureStories::AddTo(m_server.Core().Store()); }
+  void SetFault(const std::string& fault) override {
+    if (auto parsed = zav::server::CFaultSwitches::Parse(fault)) m_server.Core().Faults().Set(*parsed);
+    else ADD_FAILURE() << "no fault " << fault;
+  }
+  void ClearFaults() override { m_server.Core().Faults().Clear(); }
   std::int64_t ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
   void SignOut() override {
     ErrorLevel level = None;

@@ -35,4 +35,9 @@ class CServerSession {
   // The same for the cross and event-date sessions.
   virtual CComPtr<IZavSuchvorlageCross> CrossTemplate(IZavRechercheCross* session, const char16_t* term) = 0;
   virtual CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) = 0;
+  // Adds the picture-chain stories of the server tests' PictureStories.h to the store.
+  virtual void AddPictureStories() = 0;
+  // A fault of the server in its command-line form ("slow:MS:PROC", …); all of them cleared.
+  virtual void SetFault(const std::string& fault) = 0;
+  virtual void ClearFaults() = 0;
 };

@@ -47,6 +47,12 @@ class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZ
   HRESULT get_m_Time(IZavSuchzeit** none) override { return Nothing(none); }
   HRESULT get_m_Quelle(IZavQuelle** none) override { return Nothing(none); }
   HRESULT DoSucheKette(BSTR, KettenTyp, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT DoSucheBilderKette(LONG, LONG, IZavSuche**) override { return E_NOTIMPL; }
+  HRESULT get_m_ExtAttachments(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfAttachments(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_Attachment(LONG, IZavAnhang**) override { return E_NOTIMPL; }
+  HRESULT IsImageChainPossible(LONG*) override { return E_NOTIMPL; }
+  HRESULT DoSucheBilderKette(LONG, IZavSuche**) override { return E_NOTIMPL; }
   template <class T>
   static HRESULT Nothing(T** out) {
     *out = nullptr;

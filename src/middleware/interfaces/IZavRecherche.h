@@ -17,6 +17,7 @@
 enum VorschauType : LONG { TitleOnly = 1, Vorschau = 2, TrefferUmgebung = 3 };
 enum SortCriteria : LONG { Time = 1, Relevance = 2 };
 enum RechercheTyp : LONG { RTNormal = 0, RTTopThemen = 1 };
+enum ClusterStateType : LONG { NotClustered = 1, InProgress = 2, ClusteringAvail = 3, ClusteringError = 4 };
 
 // The result of one search run: its hits, each loaded with its block on first access.
 struct IZavSuche : IUnknown {
@@ -26,6 +27,9 @@ struct IZavSuche : IUnknown {
   // Non-zero while a worker thread reads hits of the list.
   virtual HRESULT get_m_ParallelMode(LONG* mode) = 0;
   virtual HRESULT put_m_ParallelMode(LONG mode) = 0;
+  // The topic clusters of the list (none until the server clustered it).
+  virtual HRESULT get_m_NrOfClusters(LONG* anzahl) = 0;
+  virtual HRESULT get_m_ClusterState(ClusterStateType* state) = 0;
   // The picture chain of the hit at trefferIndex, run by the server as a
   // search of its own and handed out as a new list (Suchtyp Kette).
   virtual HRESULT DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) = 0;

@@ -2,7 +2,8 @@
 // IZavTreffer: one hit of a result list, as far as the program reads it yet:
 // its title line, its unique message key, the template of its search, its
 // date and its source, the size of the chain it belongs to, its attachments
-// and its picture chain.
+// and its picture chain, its variant names, unique key, e-mail link and
+// message text.
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/ZavnetForward.h"
 #include "platform/com/Com.h"
@@ -30,6 +31,17 @@ struct IZavTreffer : IUnknown {
   // The number of hits of the hit's chain of that kind, narrowed by the term
   // (null or empty: none); the chain's search is not kept.
   virtual HRESULT DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread, LONG* anzahl) = 0;
+  // The hit's unique key (field "UNIKEY").
+  virtual HRESULT get_m_UniKey(BSTR* key) = 0;
+  // The names of the hit's variants as its record listed them.
+  virtual HRESULT get_m_NrOfMutationNames(LONG* anzahl) = 0;
+  // E_INVALIDARG for an index outside the names.
+  virtual HRESULT get_m_MutationName(LONG index, BSTR* name) = 0;
+  // The link that opens an e-mail hit in a Notes client (field "LOTUSNOTESURL").
+  virtual HRESULT get_m_EMailLotusNotesUrl(BSTR* url) = 0;
+  // The message text in the message-text markup, fetched from the server
+  // once and kept; S_OK and an empty text when it cannot be fetched.
+  virtual HRESULT get_m_Text(BSTR* text) = 0;
   // TRUE when the hit's attachments come by a request of their own
   // (field "GETEXTATTACHMENTINFO" above 0) rather than with its record.
   virtual HRESULT get_m_ExtAttachments(LONG* ext) = 0;

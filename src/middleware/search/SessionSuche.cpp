@@ -58,6 +58,7 @@ HRESULT CSucheAgentur::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer
     CComPtr<CComObject<CTreffer>> made;
     if (FAILED(zav::com::MakeObject<CTreffer>(made))) return E_OUTOFMEMORY;
     made->Init(fields, SourceOf(fields), Suchvorlage());
+    made->InitRecord(std::move(record.info.mutationNames), record.info.kind);
     made->InitAnhaenge(record.anhaenge);
     made->Bind(this, index);
     std::lock_guard lock(m_Mutex);
@@ -107,6 +108,7 @@ void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LON
     // reads its hits anew: the block and the hits of the run before are stale.
     m_BlockStart = -1;
     m_Block.clear();
+    m_BlockInfo.clear();
     m_BlockAnhaenge.clear();
     stale.swap(m_Hits);
   }
@@ -194,7 +196,8 @@ CSucheAgentur::HitRecord CSucheAgentur::HitAt(LONG index) {
   auto fromBlock = [&]() -> std::optional<HitRecord> {
     const auto at = static_cast<std::size_t>(index - first);
     if (first != m_BlockStart || at >= m_Block.size()) return std::nullopt;
-    return HitRecord{m_Block[at], at < m_BlockAnhaenge.size() ? m_BlockAnhaenge[at] : std::vector<AnhangRecord>{}};
+    return HitRecord{m_Block[at], at < m_BlockAnhaenge.size() ? m_BlockAnhaenge[at] : std::vector<AnhangRecord>{},
+                     at < m_BlockInfo.size() ? m_BlockInfo[at] : RecordInfo{}};
   };
   {
     std::lock_guard lock(m_Mutex);
@@ -206,17 +209,12 @@ CSucheAgentur::HitRecord CSucheAgentur::HitAt(LONG index) {
 }
 
 bool CSucheAgentur::LoadBlock(LONG first) {
-  ISearchSessionHost* host = nullptr;
-  USHORT rechercheId = 0;
-  {
-    std::lock_guard lock(m_Mutex);
-    host = m_Host;
-    rechercheId = m_RechercheId;
-  }
+  const auto [host, rechercheId] = CurrentHost();
   if (!host) return false;
   ITemplateHost& templates = host->Templates();
   const TemplateSession session = templates.Session();
   std::vector<std::vector<CString>> block;
+  std::vector<RecordInfo> info;
   std::vector<std::vector<AnhangRecord>> anhaenge;
   int rc = 0;
   RpcErrorStatus status;
@@ -233,6 +231,10 @@ bool CSucheAgentur::LoadBlock(LONG first) {
         std::vector<CString> fields{CString(u"TITEL=") + Text(hit->Title)};
         for (const auto* a = hit->Attributes; a; a = a->pNext) fields.push_back(Text(a->Text));
         block.push_back(std::move(fields));
+        RecordInfo& record = info.emplace_back();
+        for (const auto* name = hit->MutationNames; name; name = name->pNext)
+          record.mutationNames.push_back(Text(name->Text));
+        if (hit->HitType) record.kind = static_cast<char16_t>(static_cast<unsigned char>(hit->HitType));
         anhaenge.push_back(AnhangRecords(hit->Attachments));
       }
   }
@@ -241,6 +243,25 @@ bool CSucheAgentur::LoadBlock(LONG first) {
   m_BlockStart = first;
   m_Block = std::move(block);
   m_BlockAnhaenge = std::move(anhaenge);
+  m_BlockInfo = std::move(info);
   return true;
+}
+
+CSucheAgentur::HostRef CSucheAgentur::CurrentHost() const {
+  std::lock_guard lock(m_Mutex);
+  return {m_Host, m_RechercheId};
+}
+
+HRESULT CSucheAgentur::get_m_NrOfClusters(LONG* anzahl) {
+  if (!anzahl) return E_POINTER;
+  *anzahl = 0;
+  return S_OK;
+}
+
+HRESULT CSucheAgentur::get_m_ClusterState(ClusterStateType* state) {
+  if (!state) return E_POINTER;
+  std::lock_guard lock(m_Mutex);
+  *state = m_ClusterState;
+  return S_OK;
 }
 

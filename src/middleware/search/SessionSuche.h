@@ -64,6 +64,9 @@ class CSucheAgentur : public IZavSuche,
   HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) override;
   HRESULT get_m_ParallelMode(LONG* mode) override;
   HRESULT put_m_ParallelMode(LONG mode) override;
+  // Clustering is not built: a list is not clustered and has no clusters.
+  HRESULT get_m_NrOfClusters(LONG* anzahl) override;
+  HRESULT get_m_ClusterState(ClusterStateType* state) override;
   HRESULT DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) override;
 
   // --- ISessionSuche
@@ -83,6 +86,8 @@ class CSucheAgentur : public IZavSuche,
 
   // --- ITrefferOwner: runs the hit's chain on the server and destroys it again
   HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
+  HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t recordKind,
+                     const CString& uniKey, CString& text) override;
   std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) override;
   bool IsImageChainSource(const CString& kuerzel) override;
   HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) override {
@@ -100,13 +105,26 @@ class CSucheAgentur : public IZavSuche,
 
  private:
   bool LoadBlock(LONG first);
-  // A hit's fields and the attachment records its block carried, loaded
-  // together (empty when the server sent none).
+  // What a hit's record says beside its fields: its variant names and kind letter.
+  struct RecordInfo {
+    std::vector<CString> mutationNames;
+    char16_t kind = u'T';
+  };
+  // A hit's fields, the attachment records and the rest of the record its
+  // block carried, loaded together (empty when the server sent none).
   struct HitRecord {
     std::vector<CString> fields;
     std::vector<AnhangRecord> anhaenge;
+    RecordInfo info;
   };
   HitRecord HitAt(LONG index);
+  // The host that carries the list's calls and the session's research id,
+  // read together (no host once the session has gone).
+  struct HostRef {
+    ISearchSessionHost* host = nullptr;
+    USHORT rechercheId = 0;
+  };
+  HostRef CurrentHost() const;
   // The session's source named by the hit's "QUELLE" field (null: none).
   CComPtr<IZavQuelle> SourceOf(const std::vector<CString>& fields);
 
@@ -123,6 +141,8 @@ class CSucheAgentur : public IZavSuche,
   LONG m_BlockStart = -1;
   std::vector<std::vector<CString>> m_Block;
   std::vector<std::vector<AnhangRecord>> m_BlockAnhaenge; // the attachment records of the block's hits
+  std::vector<RecordInfo> m_BlockInfo;
+  ClusterStateType m_ClusterState = NotClustered;
   // The hit objects handed out, by hit index: a hit stays one object for the life of the run.
   std::vector<CComPtr<IZavTreffer>> m_Hits;
   LONG m_ParallelMode = 0;

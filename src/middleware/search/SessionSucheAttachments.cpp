@@ -9,13 +9,7 @@
 #include "middleware/search/SearchSessionHost.h"
 
 std::optional<std::vector<AnhangRecord>> CSucheAgentur::ExtAttachmentInfo(LONG index, const CString& mutation) {
-  ISearchSessionHost* host = nullptr;
-  USHORT rechercheId = 0;
-  {
-    std::lock_guard lock(m_Mutex);
-    host = m_Host;
-    rechercheId = m_RechercheId;
-  }
+  const auto [host, rechercheId] = CurrentHost();
   if (!host) return std::nullopt;
   CConnection& connection = host->Connection();
   ITemplateHost& templates = host->Templates();

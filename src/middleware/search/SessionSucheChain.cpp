@@ -11,13 +11,7 @@
 
 HRESULT CSucheAgentur::ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) {
   anzahl = 0;
-  ISearchSessionHost* host = nullptr;
-  USHORT rechercheId = 0;
-  {
-    std::lock_guard lock(m_Mutex);
-    host = m_Host;
-    rechercheId = m_RechercheId;
-  }
+  const auto [host, rechercheId] = CurrentHost();
   if (!host || index < 0) return S_OK;
   ITemplateHost& templates = host->Templates();
   const TemplateSession session = templates.Session();

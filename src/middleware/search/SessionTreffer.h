@@ -34,6 +34,13 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   HRESULT get_m_Time(IZavSuchzeit** time) override;
   HRESULT get_m_Quelle(IZavQuelle** quelle) override;
   HRESULT DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread, LONG* anzahl) override;
+  HRESULT get_m_UniKey(BSTR* key) override;
+  HRESULT get_m_NrOfMutationNames(LONG* anzahl) override;
+  HRESULT get_m_MutationName(LONG index, BSTR* name) override;
+  HRESULT get_m_EMailLotusNotesUrl(BSTR* url) override;
+  HRESULT get_m_Text(BSTR* text) override;
+  // The variant names and kind letter of the hit's record.
+  void InitRecord(std::vector<CString> mutationNames, char16_t recordKind);
   HRESULT get_m_ExtAttachments(LONG* ext) override;
   HRESULT get_m_NrOfAttachments(LONG* anzahl) override;
   HRESULT get_m_Attachment(LONG index, IZavAnhang** anhang) override;
@@ -58,6 +65,14 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   std::mutex m_OwnerMutex;
   ITrefferOwner* m_Owner = nullptr;
   LONG m_Index = -1;
+  std::vector<CString> m_MutationNames;
+  char16_t m_RecordKind = u'T';
+  // The message text as fetched, and the meta mode it was fetched with.
+  std::mutex m_TextMutex;
+  CString m_Text;
+  MeldungsFormat m_MeldungsFormat = VollFormat;
+  bool m_MetaText = true;
+  bool m_CachedMetaText = true;
   // The attachments, built at most once (m_AttachmentsLoaded never goes back).
   std::mutex m_AnhangMutex;
   std::vector<CComPtr<IZavAnhang>> m_Anhaenge;

@@ -185,9 +185,9 @@ TEST_F(ParameterStoreWindowsTest, StartConfigurationStoresOnlyCountEntries) {
   store.Put_StartProduct(config);
   const CString key = u"Prefs\\STARTPRODUCT\\RechercheArchiv\\";
   EXPECT_EQ(apptest::RawDword(kWindowsRoot, key + u"DisplayProduct"), std::nullopt);
-  EXPECT_EQ(RawString(key + u"SVName1"), u"Post");
-  EXPECT_EQ(RawString(key + u"SVUser0"), std::nullopt);
-  EXPECT_EQ(RawString(key + u"SVName2"), std::nullopt);
+  EXPECT_EQ(RawWindowsString(key + u"SVName1"), u"Post");
+  EXPECT_EQ(RawWindowsString(key + u"SVUser0"), std::nullopt);
+  EXPECT_EQ(RawWindowsString(key + u"SVName2"), std::nullopt);
 
   DWORD display = 9, lastOpened = 9, count = 9;
   std::vector<StartProductSearch> searches;

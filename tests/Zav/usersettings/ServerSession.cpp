@@ -35,6 +35,9 @@ class CLoopbackSession : public CServerSession {
   CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) override {
     return AllTime<IZavSuchvorlageTermin>(session, term);
   }
+  void SetGlobalClientSetting(const char16_t* name, const char16_t* value) override {
+    m_signIn.connection->ApplyGlobalClientSettings({{CString(name), CString(value)}});
+  }
   void AddPictureStories() override { zavtest::PictureStories::AddTo(m_server.Core().Store()); }
   void SetFault(const std::string& fault) override {
     if (auto parsed = zav::server::CFaultSwitches::Parse(fault)) m_server.Core().Faults().Set(*parsed);

@@ -35,6 +35,8 @@ class CServerSession {
   // The same for the cross and event-date sessions.
   virtual CComPtr<IZavSuchvorlageCross> CrossTemplate(IZavRechercheCross* session, const char16_t* term) = 0;
   virtual CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) = 0;
+  // A client setting of the connection as the server's global settings would give it.
+  virtual void SetGlobalClientSetting(const char16_t* name, const char16_t* value) = 0;
   // Adds the picture-chain stories of the server tests' PictureStories.h to the store.
   virtual void AddPictureStories() = 0;
   // A fault of the server in its command-line form ("slow:MS:PROC", …); all of them cleared.

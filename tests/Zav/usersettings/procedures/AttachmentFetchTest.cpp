@@ -40,6 +40,11 @@ class CThrowingTreffer : public CComObjectRootEx<CComMultiThreadModel>, public I
   HRESULT get_m_Attachment(LONG, IZavAnhang**) override { return E_NOTIMPL; }
   HRESULT IsImageChainPossible(LONG*) override { return E_NOTIMPL; }
   HRESULT DoSucheBilderKette(LONG, IZavSuche**) override { return E_NOTIMPL; }
+  HRESULT get_m_UniKey(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfMutationNames(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_MutationName(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_EMailLotusNotesUrl(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_Text(BSTR*) override { return E_NOTIMPL; }
 };
 
 struct AttachmentFetchTest : ::testing::Test {

@@ -47,6 +47,13 @@ class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZ
   HRESULT get_m_Time(IZavSuchzeit** none) override { return Nothing(none); }
   HRESULT get_m_Quelle(IZavQuelle** none) override { return Nothing(none); }
   HRESULT DoSucheKette(BSTR, KettenTyp, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfClusters(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_ClusterState(ClusterStateType*) override { return E_NOTIMPL; }
+  HRESULT get_m_UniKey(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfMutationNames(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_MutationName(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_EMailLotusNotesUrl(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_Text(BSTR*) override { return E_NOTIMPL; }
   HRESULT DoSucheBilderKette(LONG, LONG, IZavSuche**) override { return E_NOTIMPL; }
   HRESULT get_m_ExtAttachments(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfAttachments(LONG*) override { return E_NOTIMPL; }

@@ -1,5 +1,7 @@
 #include "app/FileHelpers.h"
 
+#include "app/ProgramRun.h"
+
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/MemPool.h"
@@ -12,7 +14,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +24,6 @@
 #include <cstdio>
 #include <future>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -244,18 +243,8 @@ int StartProcess(const CString& program, const CString& arguments, int seconds, 
   else name = path.substr(path.rfind('/') + 1);
   std::vector<std::string> items = SplitArguments(arguments.ToUtf8());
   items.insert(items.begin(), name);
-  std::vector<char*> argv;
-  for (std::string& item : items) argv.push_back(item.data());
-  argv.push_back(nullptr);
-  // The program inherits no handle of ours beyond the standard three: not
-  // the server's connection, nor a file or lock that lacks close-on-exec.
-  posix_spawn_file_actions_t actions;
-  if (const int rc = ::posix_spawn_file_actions_init(&actions); rc != 0) return rc;
-  ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return rc;
+  if (const int rc = SpawnProgram(path, items, pid); rc != 0) return rc;
   // A thread of its own reaps the program, so none is left as a zombie.
   auto ended = std::make_shared<std::promise<void>>();
   std::future<void> done = ended->get_future();

@@ -45,6 +45,11 @@ EditionSettings ReadEditionSettings() {
   return e;
 }
 
+bool ReadPlayAllVideos(const std::function<bool()>& mpeg2DecoderInstalled) {
+  if (IniLong(u"USERTYPE", u"PLAYALLVIDEO", 0) != 0) return true;
+  return IniLong(u"USERTYPE", u"CHECKMPEG2DECODER", 0) != 0 && mpeg2DecoderInstalled();
+}
+
 LinkTemplates DefaultLinkTemplates() {
   return {u"<a href=\"", u"\" target=\"_blank\">", u"</a>", u"<a href=\"mailto:", u"\">", u"</a>",
           u"<div class=\"article-seperator\">&nbsp;</div>"};

@@ -5,6 +5,7 @@
 #include "platform/WinTypes.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 // The inactivity time-outs in seconds.
@@ -30,6 +31,10 @@ struct EditionSettings {
   bool singleInstance = true; // unless [ZAV] MULTIPLEINSTANCES is "1"
 };
 EditionSettings ReadEditionSettings();
+
+// Every video may be played: [USERTYPE] PLAYALLVIDEO not 0, else, with
+// [USERTYPE] CHECKMPEG2DECODER not 0, when the decoder test finds one.
+bool ReadPlayAllVideos(const std::function<bool()>& mpeg2DecoderInstalled);
 
 // The HTML link templates, [HTMLMODE] keys with their built-in defaults:
 // URL start, URL end, URL end tag, e-mail start, e-mail end, e-mail end tag,

@@ -4,6 +4,7 @@
 #include "app/ConnectionEventHandler.h"
 #include "app/InstanceChannel.h"
 #include "app/InstanceRequests.h"
+#include "app/InstalledSoftware.h"
 #include "app/LogRotation.h"
 #include "app/ParameterTables.h"
 #include "app/ServiceBridges.h"
@@ -155,6 +156,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
     m_loginPane->Refresh();
   }
   GetZavTempPath();
+  m_playAllVideos = ReadPlayAllVideos(IsMpeg2DecoderInstalled);
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV started, waiting for login");
   return true;
 }

@@ -204,6 +204,8 @@ class CZavApp : public QObject {
   const CString& LoggedInUserName() const { return m_userName; }
   bool GeocodingActive() const { return m_geocodingActive != 0; }
   bool ExternSearchAllowed() const { return m_externSearchAllowed != 0; }
+  // Every video may be played: set so, or a decoder for MPEG-2 was found at start-up.
+  bool PlayAllVideos() const { return m_playAllVideos; }
   // A start request carried out after the login (a product or a term).
   void SetPendingStart(int state, int type, const CString& term) {
     m_pendingStartState = state;
@@ -256,6 +258,7 @@ class CZavApp : public QObject {
   CZavCommandLineInfo m_cmdInfo;
   std::unique_ptr<CDisplaySearchRequest> m_pendingRequest;
   bool m_showRequestAfterLogin = false;
+  bool m_playAllVideos = false;
   CFuncPtrCache m_logSwitches;
   std::unique_ptr<class CFuncPtr> m_extraLogger;
   std::thread::id m_uiThread;

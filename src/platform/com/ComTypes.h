@@ -56,6 +56,8 @@ inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 inline constexpr WORD DISPATCH_METHOD = 1;
 inline constexpr WORD DISPATCH_PROPERTYGET = 2;
 inline constexpr WORD DISPATCH_PROPERTYPUT = 4;
+// The named argument that carries the value of a property put.
+inline constexpr DISPID DISPID_PROPERTYPUT = -3;
 inline constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 inline constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 

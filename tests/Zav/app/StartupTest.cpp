@@ -83,6 +83,23 @@ TEST(StartupSettingsTest, EditionAndInstanceSwitches) {
   EXPECT_TRUE(e.internalMode);
 }
 
+TEST(StartupSettingsTest, PlayAllVideosAsksForTheDecoderOnlyWhenToldTo) {
+  apptest::AppHome home;
+  const struct {
+    const char* ini;
+    bool decoder, expected, asked;
+  } cases[] = {{"", true, false, false},
+               {"PLAYALLVIDEO=1\nCHECKMPEG2DECODER=1\n", false, true, false},
+               {"CHECKMPEG2DECODER=1\n", true, true, true},
+               {"PLAYALLVIDEO=0\nCHECKMPEG2DECODER=1\n", false, false, true}};
+  for (const auto& c : cases) {
+    home.WriteIni(std::string("[USERTYPE]\n") + c.ini);
+    bool asked = false;
+    EXPECT_EQ(ReadPlayAllVideos([&] { asked = true; return c.decoder; }), c.expected) << c.ini;
+    EXPECT_EQ(asked, c.asked) << c.ini;
+  }
+}
+
 TEST(StartupSettingsTest, HiddenProductsAndLinkTemplates) {
   apptest::AppHome home;
   EXPECT_EQ(ReadHiddenProducts(false), std::vector<int>{});

@@ -131,6 +131,21 @@ bool DecodeToDib(const BYTE* data, std::size_t size, std::vector<BYTE>& dib) {
   return image && ExportDib(image.get(), dib);
 }
 
+bool DecodeToGrey(const BYTE* data, std::size_t size, unsigned width, unsigned height, std::vector<BYTE>& grey) {
+  const char* format = SniffRasterFormat(data, size);
+  if (format == nullptr || width == 0 || height == 0 || width > kMaxWidth || height > kMaxHeight) return false;
+  InitMagickOnce();
+  Clock::time_point deadline = Deadline();
+  ImagePtr image = Decode(data, size, format, &deadline);
+  ExceptionPtr exception(AcquireExceptionInfo());
+  if (!image || !exception || image->columns == 0 || image->rows == 0) return false;
+  ImagePtr scaled(ScaleImage(image.get(), width, height, exception.get()));
+  if (!scaled || exception->severity >= ErrorException) return false;
+  grey.assign(std::size_t{width} * height, 0);
+  return ExportImagePixels(scaled.get(), 0, 0, width, height, "I", CharPixel, grey.data(), exception.get()) !=
+         MagickFalse;
+}
+
 bool RotateBmpToDib(const std::vector<BYTE>& bmp, bool clockwise, std::vector<BYTE>& dib, bool& decoded) {
   InitMagickOnce();
   Clock::time_point deadline = Deadline();

@@ -24,6 +24,11 @@ ZAV_EXPORT const char* SniffRasterFormat(const BYTE* data, std::size_t size);
 // 24-bit packed DIB (header, no colour table, padded rows).
 bool DecodeToDib(const BYTE* data, std::size_t size, std::vector<BYTE>& dib);
 
+// Decodes the first frame and scales it, each cell the average of the pixels
+// it covers, to width x height grey values (rows top down, one byte each).
+ZAV_EXPORT bool DecodeToGrey(const BYTE* data, std::size_t size, unsigned width, unsigned height,
+                             std::vector<BYTE>& grey);
+
 // Turns a BMP file by a quarter turn (clockwise or the other way) into a
 // 24-bit packed DIB. `decoded` tells whether the BMP could be read at all.
 bool RotateBmpToDib(const std::vector<BYTE>& bmp, bool clockwise, std::vector<BYTE>& dib, bool& decoded);

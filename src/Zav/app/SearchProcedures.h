@@ -36,6 +36,10 @@ DWORD DoSucheTermin(void* block);
 //   BSTR source text (owned), LONG preloadLast, LONG parallel, HWND window, UINT command id,
 //   CComPtr<IZavSuche>* slot. With parallel set and a window, the window gets the completion.
 DWORD DoSucheSimilar(void* block);
+// DoSucheImage: IZavSuche* current search, IZavSuchvorlageCross*, IZavTreffer* source hit (of that
+//   search), LONG attachment index, LONG preloadLast, LONG parallel, HWND window, UINT command id,
+//   CComPtr<IZavSuche>* slot. With parallel set and a window, the window gets the completion.
+DWORD DoSucheImage(void* block);
 // DoSucheSemantic: IZavRechercheCross*, VorschauType, SortCriteria, LONG preloadLast,
 //   const char16_t* source text, CComPtr<IZavSuche>* slot.
 DWORD DoSucheSemantic(void* block);

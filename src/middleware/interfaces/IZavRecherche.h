@@ -33,6 +33,13 @@ struct IZavSuche : IUnknown {
   // The picture chain of the hit at trefferIndex, run by the server as a
   // search of its own and handed out as a new list (Suchtyp Kette).
   virtual HRESULT DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) = 0;
+  // Pictures like attachment anhangIndex of the hit (one of this list's),
+  // within the template's sources and period, as a new list (the template
+  // object becomes its own). 1413, no failure, for an index outside 0 to the
+  // hit's attachment count. With parallelCall the search runs beside the
+  // connection's other calls.
+  virtual HRESULT DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, IZavSuchvorlageCross* suchvorlage,
+                               LONG parallelCall, IZavSuche** val) = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavSuche, u"{6B3F1A2C-8D4E-4F71-9A05-2C7E9B1D4F36}");
 

@@ -6,7 +6,7 @@
 #include "middleware/interfaces/IZavRecherche.h"
 
 // What kind of search a result comes from.
-enum class SuchType : LONG { Search = 1, Cluster = 2, Similar = 3, Alarms = 4, Kette = 5, Statistik = 6 };
+enum class SuchType : LONG { Search = 1, Cluster = 2, Similar = 3, Alarms = 4, Kette = 5, Statistik = 6, ImageFilter = 7, SimilarImage = 8 };
 
 struct IZavRechercheCross : IZavRecherche {
   virtual HRESULT MakeSuchvorlage(IZavSuchvorlageCross** suchvorlage) = 0;

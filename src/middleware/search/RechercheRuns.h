@@ -2,6 +2,7 @@
 // What the search runs of every kind share: hit counts from the wire, the
 // failures a run finds itself, the reply's period kept beyond the client's
 // next call, and the re-run on a clone over a new server session.
+#include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"

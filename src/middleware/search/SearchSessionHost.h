@@ -16,6 +16,7 @@ class CConnection;
 struct IZavSessionNode;
 class CRechercheCore;
 struct IZavThema;
+class CThema;
 
 class ISearchSessionHost {
  public:
@@ -46,6 +47,9 @@ class ISearchSessionHost {
   // The source topics of the top-terms and the external searches (null: none).
   virtual CComPtr<IZavThema> TopBegriffeThema() { return nullptr; }
   virtual CComPtr<IZavThema> ExterneSucheThema() { return nullptr; }
+  // The slot of the cross topic tree, which holds the image-similarity
+  // sources from the first call on (null: none).
+  virtual CComPtr<CComObject<CThema>>* ImageSourceThema() { return nullptr; }
   // The cross products the login may search (agencies, newspapers, companies).
   virtual bool CrossPermitted() { return false; }
   // The connection's list of cross sessions (null: none), which the cross

@@ -68,6 +68,10 @@ class CSucheAgentur : public IZavSuche,
   HRESULT get_m_NrOfClusters(LONG* anzahl) override;
   HRESULT get_m_ClusterState(ClusterStateType* state) override;
   HRESULT DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) override;
+  HRESULT DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, IZavSuchvorlageCross* suchvorlage,
+                       LONG parallelCall, IZavSuche** val) override;
+  // The index of the hit object in this list; -1 when it is none of its own.
+  LONG FindTrefferIndex(IZavTreffer* treffer);
 
   // --- ISessionSuche
   void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,

@@ -31,6 +31,7 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CSuchvorlagenListe* SemanticSuchvorlagen() override;
   CComPtr<IZavThema> TopBegriffeThema() override;
   CComPtr<IZavThema> ExterneSucheThema() override;
+  CComPtr<CComObject<CThema>>* ImageSourceThema() override;
   bool CrossPermitted() override;
   std::vector<CComPtr<IZavSessionNode>>* CrossRecherchen() override;
   void Information(LONG value, UINT stringId) override;

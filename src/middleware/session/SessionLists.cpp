@@ -112,6 +112,10 @@ CComPtr<IZavThema> CConnectionSessionHost::ExterneSucheThema() {
   return CComPtr<IZavThema>(m_Connection.ValueLists().GetExterneSucheQuellen());
 }
 
+CComPtr<CComObject<CThema>>* CConnectionSessionHost::ImageSourceThema() {
+  return m_Connection.ValueLists().GetImageSourceThema();
+}
+
 bool CConnectionSessionHost::CrossPermitted() {
   const ProductPermissions products = m_Connection.Products();
   return products.agenturen || products.zeitungen || products.firmen;

@@ -77,6 +77,9 @@ class CValueLists {
   CThema* GetTopBegriffeQuellen();
   CThema* GetExterneSucheQuellen();
   CThema* GetBilderketteQuellen();
+  // The cross topic tree, into which the first call puts the image-similarity
+  // sources as a group (inside the tree's bundle group when it has one).
+  ThemaRef* GetImageSourceThema();
   bool IsBildaehnlichkeitsQuelle(const CString& kuerzel);
   bool IsBilderketteQuelle(const CString& kuerzel);
 

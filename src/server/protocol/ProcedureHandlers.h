@@ -45,6 +45,7 @@ void AddAccountHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core)
 void AddGlobalsLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheChainHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+void AddRecheImageHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The value lists, permissions and fields (the catalogue of the store).
 void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);

@@ -511,6 +511,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheCrossHandlers(d, core);
   AddRecheLookupHandlers(d, core);
   AddRecheChainHandlers(d, core);
+  AddRecheImageHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

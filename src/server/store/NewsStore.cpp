@@ -25,6 +25,9 @@ DROP INDEX IF EXISTS docs_story;
 CREATE TABLE IF NOT EXISTS pictures(
   number INTEGER NOT NULL, seq INTEGER NOT NULL, mime TEXT NOT NULL, caption TEXT NOT NULL,
   data BLOB NOT NULL, PRIMARY KEY(number, seq));
+CREATE TABLE IF NOT EXISTS picture_hashes(
+  number INTEGER NOT NULL, seq INTEGER NOT NULL, hash INTEGER NOT NULL, decoded INTEGER NOT NULL,
+  PRIMARY KEY(number, seq)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS user_options(
   user TEXT NOT NULL, section TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,
@@ -134,6 +137,7 @@ CDocumentWriter::CDocumentWriter(CSqliteConnection& db, bool withIndex)
                          "attributes) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
       m_fts(db.Statement("INSERT INTO docs_fts(rowid, title, body, source, section) VALUES(?1, ?2, ?3, ?4, ?5)")),
       m_picture(db.Statement("INSERT INTO pictures(number, seq, mime, caption, data) VALUES(?1, ?2, ?3, ?4, ?5)")),
+      m_pictureHash(db.Statement(kInsertPictureHash)),
       m_late(db.Statement("INSERT INTO late(number) VALUES(?1)")) {
   // The newest message in order: a message after it in number and time keeps
   // the order, any other one is late.
@@ -178,6 +182,8 @@ void CDocumentWriter::Add(NewsDocument& d) {
     m_picture->Bind(1, d.number).Bind(2, static_cast<std::int64_t>(i)).Bind(3, d.pictures[i].mimeType);
     m_picture->Bind(4, d.pictures[i].caption).BindBlob(5, d.pictures[i].bytes);
     m_picture->Step();
+    m_pictureHash->Reset();
+    BindPictureHash(*m_pictureHash, d.number, static_cast<std::int64_t>(i), m_hasher(d.pictures[i].bytes)).Step();
   }
 }
 
@@ -304,10 +310,13 @@ void CNewsStore::InsertAll(const std::function<void(const Batches&)>& produce) {
 }
 
 void CNewsStore::ForgetLists() {
-  std::lock_guard cache(m_cacheMutex);
-  m_sources.clear();
-  m_sections.clear();
-  m_statistics.clear();
+  {
+    std::lock_guard cache(m_cacheMutex);
+    m_sources.clear();
+    m_sections.clear();
+    m_statistics.clear();
+  }
+  ForgetPictures();
 }
 
 std::int64_t CNewsStore::Count() {

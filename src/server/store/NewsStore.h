@@ -60,6 +60,25 @@ struct NewsStory {
   std::vector<NewsDocument> variants; // newest first, without previews and text
 };
 
+// Messages with a picture like one picture of a message, within a period and
+// sources (empty: all; compared without regard to case).
+struct PictureQuery {
+  std::int64_t number = 0;
+  std::int64_t seq = 0;
+  std::optional<std::int64_t> from; // time stamps, both inclusive
+  std::optional<std::int64_t> to;
+  std::vector<std::string> sources;
+  std::size_t limit = 1000;
+  // What a search may spend computing fingerprints the store lacks (at least one).
+  std::chrono::milliseconds fillBudget{2000};
+};
+
+struct PictureMatches {
+  bool known = false;               // the message has that picture
+  std::vector<std::int64_t> numbers; // the closest first, then the newest; at most the limit
+  TimePeriod period;                // of those numbers
+};
+
 struct SourceStatistic {
   std::string source;
   std::int64_t count = 0;
@@ -126,6 +145,9 @@ class CNewsStore {
   // Distinct source and section codes, sorted (kept until the next insert).
   std::vector<std::string> Sources();
   std::vector<std::string> Sections();
+  // Fingerprints are compared, pictures never decoded here, but for those a
+  // store written before fingerprints lacks (each call computes a share).
+  PictureMatches SimilarPictures(const PictureQuery& query);
   bool NumbersFollowTime();
 
   // The options users keep on the server, by section and key. An empty key
@@ -158,6 +180,9 @@ class CNewsStore {
   void Release(std::unique_ptr<CSqliteConnection> db);
   std::vector<std::string> Distinct(const char* sql);
   void ForgetLists(); // the kept source and section lists, after an insert
+  struct PictureIndex;
+  std::shared_ptr<const PictureIndex> Pictures(std::chrono::milliseconds fillBudget);
+  void ForgetPictures();
 
   // An flock on the store file for the store's lifetime. Declared first, so it
   // is closed after every connection: closing a file drops the process's
@@ -175,6 +200,8 @@ class CNewsStore {
   std::vector<SourceStatistic> m_statistics;
   std::mutex m_lateMutex;
   std::shared_ptr<const Late> m_late; // empty while the store sorts by time stamp
+  std::mutex m_pictureMutex;
+  std::shared_ptr<const PictureIndex> m_pictures; // empty: read (and filled) at the next use
 };
 
 } // namespace zav::server

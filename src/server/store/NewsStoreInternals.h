@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "server/store/NewsStore.h"
+#include "server/store/PictureHash.h"
 
 namespace zav::server {
 
@@ -67,8 +68,16 @@ class CTermCounter {
 // Messages holding a plain word; nullopt when the index makes more than one term of it.
 std::optional<std::int64_t> PlainWordHits(CSqliteConnection& db, const std::string& word);
 
+// A picture's fingerprint row: its hash, or 0 and "not decoded" when it has none.
+inline constexpr const char* kInsertPictureHash =
+    "INSERT OR REPLACE INTO picture_hashes(number, seq, hash, decoded) VALUES(?1, ?2, ?3, ?4)";
+inline CSqliteStatement& BindPictureHash(CSqliteStatement& s, std::int64_t number, std::int64_t seq,
+                                         std::optional<std::uint64_t> hash) {
+  return s.Bind(1, number).Bind(2, seq).Bind(3, static_cast<std::int64_t>(hash.value_or(0))).Bind(4, hash ? 1 : 0);
+}
+
 // Writes documents into the open transaction of its connection: numbers for
-// those without, their rows and pictures, with or without their rows of the
+// those without, their rows and pictures with their fingerprints, with or without their rows of the
 // full-text index (and the term counts), the late messages (older ones
 // written after newer, up to the store's bound) and whether numbers still
 // follow time (Finish).
@@ -90,6 +99,8 @@ class CDocumentWriter {
   CCachedStatement m_doc;
   CCachedStatement m_fts;
   CCachedStatement m_picture;
+  CCachedStatement m_pictureHash;
+  CPictureHasher m_hasher;
   CCachedStatement m_late;
 };
 

@@ -38,6 +38,7 @@ class CClusterList : public CComObjectRootEx<CComMultiThreadModel>, public IZavS
   HRESULT get_m_ParallelMode(LONG*) override { return E_NOTIMPL; }
   HRESULT put_m_ParallelMode(LONG) override { return E_NOTIMPL; }
   HRESULT DoSucheBilderKette(LONG, LONG, IZavSuche**) override { return E_NOTIMPL; }
+  HRESULT DoSucheImage(IZavTreffer*, LONG, IZavSuchvorlageCross*, LONG, IZavSuche**) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfClusters(LONG* n) override {
     *n = clusters;
     return S_OK;

@@ -34,6 +34,7 @@ class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZ
     mode = m;
     return S_OK;
   }
+  HRESULT DoSucheImage(IZavTreffer*, LONG, IZavSuchvorlageCross*, LONG, IZavSuche**) override { return E_NOTIMPL; }
   HRESULT get_m_Titel(BSTR* titel) override {
     ++titles;
     *titel = zav::com::AllocBstr(u"Titel");

@@ -60,6 +60,24 @@ struct SearchProcedureTest : ::testing::Test {
     clock.start();
     while (window.records.empty() && clock.elapsed() < 10000) zuitest::pump(5);
   }
+  // What the window got from an ended thread: the completion with the
+  // command, or nothing. A marker posted after the thread's end arrives after
+  // anything the thread posted.
+  static void ExpectCompletion(zuitest::RecordingWindow& window, bool posted, UINT command) {
+    const UINT marker = 0x8123;
+    ASSERT_TRUE(zui::postAppMessage(&window, marker));
+    QElapsedTimer clock;
+    clock.start();
+    while ((window.records.empty() || window.records.back().message != marker) && clock.elapsed() < 10000)
+      zuitest::pump(5);
+    ASSERT_FALSE(window.records.empty());
+    ASSERT_EQ(window.records.back().message, marker);
+    ASSERT_EQ(window.records.size(), posted ? 2u : 1u);
+    if (posted) {
+      EXPECT_EQ(window.records[0].message, WM_SEARCH_PROCEDURE_DONE);
+      EXPECT_EQ(window.records[0].wParam, command);
+    }
+  }
   static bool BarrierFree(CSemaphore& barrier) {
     if (!barrier.Lock(0)) return false;
     barrier.Unlock();
@@ -263,21 +281,58 @@ TEST_F(SearchProcedureTest, ASimilarSearchPostsItsCompletionOnlyInParallelToAWin
     if (slot) {
       EXPECT_NE(slot.get(), source.get());
     }
-    // A marker posted after the thread's end arrives after anything the thread posted.
-    const UINT marker = 0x8123;
-    ASSERT_TRUE(zui::postAppMessage(&window, marker));
-    QElapsedTimer clock;
-    clock.start();
-    while ((window.records.empty() || window.records.back().message != marker) && clock.elapsed() < 10000)
-      zuitest::pump(5);
-    ASSERT_FALSE(window.records.empty());
-    ASSERT_EQ(window.records.back().message, marker);
-    ASSERT_EQ(window.records.size(), c.posted ? 2u : 1u);
-    if (c.posted) {
-      EXPECT_EQ(window.records[0].message, WM_SEARCH_PROCEDURE_DONE);
-      EXPECT_EQ(window.records[0].wParam, command);
-    }
+    ExpectCompletion(window, c.posted, command);
   }
+}
+
+// The picture search of a list's hit tells its dialog like the similar
+// search; an attachment index out of range or a failure leaves the slot empty.
+TEST_F(SearchProcedureTest, AnImageSearchFillsTheSlotAndPostsItsCompletionInParallel) {
+  ASSERT_TRUE(server->SignedIn());
+  server->AddPictureStories();
+  CComPtr<IZavRechercheCross> cross = CrossSession();
+  // The one message with a graphic.
+  const auto [list, hit] = FirstHit(cross.get(), server->CrossTemplate(cross, u"Gletscherbahn Bilanz").get());
+  ASSERT_TRUE(hit);
+  ASSERT_EQ(Hits(list), 1);
+
+  struct Case {
+    bool parallel, list;
+    LONG anhangIndex;
+    bool found;
+  };
+  const Case cases[] = {
+      {true, true, 0, true},
+      {false, true, 0, true},
+      {true, true, 5, false},  // no such attachment: a plain code, no list
+      {true, false, 0, false}, // the failure still tells the dialog
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "parallel " << c.parallel << " list " << c.list << " index " << c.anhangIndex);
+    zuitest::RecordingWindow window;
+    CComPtr<IZavSuchvorlageCross> vorlage = server->CrossTemplate(cross, u"");
+    IZavSuche* suche = c.list ? list.get() : nullptr;
+    IZavSuchvorlageCross* vorlagePtr = vorlage;
+    IZavTreffer* sourceHit = hit;
+    const LONG anhangIndex = c.anhangIndex;
+    const LONG preloadLast = 0;
+    const LONG parallel = c.parallel ? 1 : 0;
+    const HWND id = zui::windowId(&window);
+    const UINT command = 41461;
+    CComPtr<IZavSuche> slot = list; // what the slot held before goes
+    CComPtr<IZavSuche>* slotAddress = std::addressof(slot);
+    ASSERT_NE(searches.AddThread(DoSucheImage, true, kThreadSimilarSearch, suche, vorlagePtr, sourceHit, anhangIndex,
+                                 preloadLast, parallel, id, command, slotAddress),
+              0u);
+    ASSERT_TRUE(searches.WaitForAll());
+    EXPECT_EQ(bool(slot), c.found);
+    if (slot) {
+      EXPECT_NE(slot.get(), list.get());
+      EXPECT_GT(Hits(slot), 0);
+    }
+    ExpectCompletion(window, c.parallel, command);
+  }
+  EXPECT_TRUE(BarrierFree(yieldMutex));
 }
 
 // The semantic and top-term searches: the top-term search also hands back

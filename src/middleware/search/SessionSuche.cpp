@@ -252,6 +252,11 @@ CSucheAgentur::HostRef CSucheAgentur::CurrentHost() const {
   return {m_Host, m_RechercheId};
 }
 
+CSucheAgentur::ParentRun CSucheAgentur::CurrentRun() const {
+  std::lock_guard lock(m_Mutex);
+  return {m_Host, m_RechercheId, m_Recherche, m_Vorschau, m_Sort, m_Description};
+}
+
 HRESULT CSucheAgentur::get_m_NrOfClusters(LONG* anzahl) {
   if (!anzahl) return E_POINTER;
   *anzahl = 0;

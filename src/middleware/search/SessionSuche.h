@@ -129,6 +129,16 @@ class CSucheAgentur : public IZavSuche,
     USHORT rechercheId = 0;
   };
   HostRef CurrentHost() const;
+  // What a follow-up search takes of its parent list, read together.
+  struct ParentRun {
+    ISearchSessionHost* host = nullptr;
+    USHORT rechercheId = 0;
+    CComPtr<IZavRecherche> recherche;
+    VorschauType vorschau = TitleOnly;
+    SortCriteria sort = Time;
+    CString description;
+  };
+  ParentRun CurrentRun() const;
   // The session's source named by the hit's "QUELLE" field (null: none).
   CComPtr<IZavQuelle> SourceOf(const std::vector<CString>& fields);
 

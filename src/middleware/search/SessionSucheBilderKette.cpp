@@ -64,21 +64,7 @@ CComPtr<IZavSuchvorlage> ChainTemplate(IZavSuchvorlage* parent, const zav::wire:
 HRESULT CSucheAgentur::DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) {
   if (!suche) return E_POINTER;
   *suche = nullptr;
-  ISearchSessionHost* host = nullptr;
-  USHORT rechercheId = 0;
-  CComPtr<IZavRecherche> recherche;
-  VorschauType vorschau = TitleOnly;
-  SortCriteria sort = Time;
-  CString description;
-  {
-    std::lock_guard lock(m_Mutex);
-    host = m_Host;
-    rechercheId = m_RechercheId;
-    recherche = m_Recherche;
-    vorschau = m_Vorschau;
-    sort = m_Sort;
-    description = m_Description;
-  }
+  const auto [host, rechercheId, recherche, vorschau, sort, description] = CurrentRun();
   auto* parent = dynamic_cast<CRechercheCore*>(recherche.get());
   if (!host || !parent) return S_OK;
   CConnection& connection = host->Connection();

@@ -46,18 +46,11 @@ HRESULT CSucheAgentur::DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, I
   if (!val || !srcTreffer || !suchvorlage) return E_POINTER;
   *val = nullptr;
   return zav::com::Guard([&]() -> HRESULT {
-    CComPtr<IZavRecherche> recherche;
-    ISearchSessionHost* host = nullptr;
-    USHORT rechercheId = 0;
-    CString description;
-    {
-      std::lock_guard lock(m_Mutex);
-      recherche = m_Recherche;
-      host = m_Host;
-      rechercheId = m_RechercheId;
-      description = m_Description;
-    }
-    auto* session = dynamic_cast<CRechercheCore*>(recherche.get());
+    const ParentRun run = CurrentRun();
+    ISearchSessionHost* const host = run.host;
+    const USHORT rechercheId = run.rechercheId;
+    const CString& description = run.description;
+    auto* session = dynamic_cast<CRechercheCore*>(run.recherche.get());
     if (!session || !host) return S_OK;
     // The index may equal the count: the server judges what it names.
     // Reading the count may load the hit's attachments; a failed read leaves -1.

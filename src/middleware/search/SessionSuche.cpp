@@ -209,7 +209,9 @@ CSucheAgentur::HitRecord CSucheAgentur::HitAt(LONG index) {
 }
 
 bool CSucheAgentur::LoadBlock(LONG first) {
-  const auto [host, rechercheId] = CurrentHost();
+  const HostRef current = CurrentHost(); // lambdas below take plain variables
+  ISearchSessionHost* const host = current.host;
+  const USHORT rechercheId = current.rechercheId;
   if (!host) return false;
   ITemplateHost& templates = host->Templates();
   const TemplateSession session = templates.Session();

@@ -9,7 +9,9 @@
 #include "middleware/search/SearchSessionHost.h"
 
 std::optional<std::vector<AnhangRecord>> CSucheAgentur::ExtAttachmentInfo(LONG index, const CString& mutation) {
-  const auto [host, rechercheId] = CurrentHost();
+  const HostRef current = CurrentHost(); // lambdas below take plain variables
+  ISearchSessionHost* const host = current.host;
+  const USHORT rechercheId = current.rechercheId;
   if (!host) return std::nullopt;
   CConnection& connection = host->Connection();
   ITemplateHost& templates = host->Templates();

@@ -64,8 +64,10 @@ CComPtr<IZavSuchvorlage> ChainTemplate(IZavSuchvorlage* parent, const zav::wire:
 HRESULT CSucheAgentur::DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) {
   if (!suche) return E_POINTER;
   *suche = nullptr;
-  const auto [host, rechercheId, recherche, vorschau, sort, description] = CurrentRun();
-  auto* parent = dynamic_cast<CRechercheCore*>(recherche.get());
+  const ParentRun run = CurrentRun();
+  ISearchSessionHost* const host = run.host;
+  const USHORT rechercheId = run.rechercheId;
+  auto* parent = dynamic_cast<CRechercheCore*>(run.recherche.get());
   if (!host || !parent) return S_OK;
   CConnection& connection = host->Connection();
   ITemplateHost& templates = host->Templates();
@@ -104,14 +106,14 @@ HRESULT CSucheAgentur::DoSucheBilderKette(LONG trefferIndex, LONG calledByMainTh
         CRechercheCore& owner = parent->m_pParent ? *parent->m_pParent : *parent;
         clone->SetParentRecherche(&owner);
         const CComPtr<IZavSuchvorlage> vorlage = ChainTemplate(Suchvorlage(), period.Get());
-        clone->HandOutFollowUp(*child, vorlage, count, vorschau, sort, period.Get(), suche);
+        clone->HandOutFollowUp(*child, vorlage, count, run.vorschau, run.sort, period.Get(), suche);
         child->SetSuchtyp(kSuchtypKette);
         // The chain is described by the search term it came from; without a template the parent's text stays.
         CComBSTR term;
         if (vorlage && SUCCEEDED(vorlage->get_m_Suchbegriff(&term)))
           child->SetDescription(CString(std::u16string(zav::com::BstrView(term))));
         else
-          child->SetDescription(description);
+          child->SetDescription(run.description);
         owner.AdoptIntoList(*clone);
         // An empty chain has no search on the server to end.
         if (count == 0 && chain == 0) clone->SetDestroyOnServer(false);

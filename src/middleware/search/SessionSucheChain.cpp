@@ -11,7 +11,9 @@
 
 HRESULT CSucheAgentur::ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) {
   anzahl = 0;
-  const auto [host, rechercheId] = CurrentHost();
+  const HostRef current = CurrentHost(); // lambdas below take plain variables
+  ISearchSessionHost* const host = current.host;
+  const USHORT rechercheId = current.rechercheId;
   if (!host || index < 0) return S_OK;
   ITemplateHost& templates = host->Templates();
   const TemplateSession session = templates.Session();

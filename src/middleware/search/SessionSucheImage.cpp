@@ -103,6 +103,8 @@ HRESULT CSucheAgentur::DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, I
       child->SetSuchtyp(static_cast<LONG>(SuchType::SimilarImage));
       // The child shares the caller's template object.
       cloneCore->HandOutFollowUp(*child, suchvorlage, found, TitleOnly, Relevance, period.Get(), val);
+      // Concept search makes any list a similarity list sorted by relevance.
+      if (source->m_KonzeptSuche) child->SetSuchtyp(static_cast<LONG>(SuchType::Similar));
     } catch (const std::exception&) {
       // Reported where it arose; the operation, when one was begun, has ended.
       if (*val) (*val)->Release();

@@ -23,7 +23,9 @@ HRESULT CSucheAgentur::GetMeldung(LONG index, const CString& mutation, MeldungsF
                                   char16_t recordKind, const CString& uniKey, CString& text) {
   (void)mutation; // the lists of a session name a hit by its index and unique key
   text.Empty();
-  const auto [host, rechercheId] = CurrentHost();
+  const HostRef current = CurrentHost(); // lambdas below take plain variables
+  ISearchSessionHost* const host = current.host;
+  const USHORT rechercheId = current.rechercheId;
   if (!host || index < 0) return E_FAIL;
   ITemplateHost& templates = host->Templates();
   const TemplateSession session = templates.Session();

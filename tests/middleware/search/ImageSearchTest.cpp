@@ -127,6 +127,19 @@ TEST_F(ImageSearchTest, AHitsPictureFindsItselfAndTheAlikeInANewCrossListInParal
   EXPECT_FALSE(sources.empty());
 }
 
+// A template with concept search turns the new list into a similarity list, as
+// it does every list the template is given to.
+TEST_F(ImageSearchTest, ConceptSearchMakesTheNewListASimilarityList) {
+  ASSERT_EQ(vorlage->put_m_KonzeptSuche(1), S_OK);
+  CComPtr<IZavSuche> similar;
+  ASSERT_EQ(list->DoSucheImage(source, 0, vorlage, 0, &similar), S_OK);
+  auto* child = dynamic_cast<CSucheCross*>(similar.get());
+  ASSERT_TRUE(child);
+  EXPECT_EQ(child->Suchtyp(), static_cast<LONG>(SuchType::Similar));
+  EXPECT_EQ(child->m_Sort, Relevance);
+  EXPECT_EQ(Hits(similar), 2);
+}
+
 TEST_F(ImageSearchTest, ArgumentsAndAttachmentIndexesAreCheckedBeforeAnyServerCall) {
   IZavSuche* sentinel = list; // val keeps what it held when a pointer is missing
   IZavSuche* val = sentinel;

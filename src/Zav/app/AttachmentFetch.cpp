@@ -7,6 +7,8 @@
 #include "platform/WorkerThread.h"
 #include "utility/Registry.h"
 
+#include <exception>
+
 
 namespace {
 
@@ -40,6 +42,12 @@ CString KeyOf(IZavTreffer* hit) {
 bool SameHit(const CComPtr<IZavTreffer>& a, IZavTreffer* b) {
   if (a.get() == b) return true;
   return a && b && a.IsEqualObject(b);
+}
+
+// A middleware call that fails ends the pass like one that throws: no result.
+class CFailedCall : public std::exception {};
+void Check(HRESULT hr) {
+  if (FAILED(hr)) throw CFailedCall();
 }
 
 bool IsPictureType(const CString& typ) { return typ == u"BILD" || typ == u"GRAFIK" || typ == u"VIDEO"; }
@@ -105,14 +113,15 @@ PassOutcome WorkOnHit(AnimationThreadRequest& request, std::unique_lock<std::mut
     if (ext) {
       trace.Step(u"before m_NrOfAttachments");
       LONG count = 0;
-      hit->get_m_NrOfAttachments(&count); // completes the hit's external attachment information
+      Check(hit->get_m_NrOfAttachments(&count)); // completes the hit's external attachment information
       trace.Step(CString::Formatted(u"m_NrOfAttachments called, result: %d", static_cast<int>(count)));
       marked = true;
     } else if (SUCCEEDED(hit->IsImageChainPossible(&possible)) && possible && autoImageChain) {
       trace.Step(u"entering ImageChain calls");
       trace.Step(u"DoSucheBilderKette...");
       trace.Race(u"bildkette unlock");
-      if (SUCCEEDED(hit->DoSucheBilderKette(0, &chain)) && chain) found = ChainHasPicture(chain, trace);
+      Check(hit->DoSucheBilderKette(0, &chain));
+      if (chain) found = ChainHasPicture(chain, trace);
       marked = true;
       trace.Step(u"exiting ImageChain calls");
     }

@@ -47,6 +47,24 @@ class CThrowingTreffer : public CComObjectRootEx<CComMultiThreadModel>, public I
   HRESULT get_m_Text(BSTR*) override { return E_NOTIMPL; }
 };
 
+// A hit of a picture-chain source whose chain search fails.
+class CFailingChainTreffer : public CThrowingTreffer {
+ public:
+  HRESULT get_m_ExtAttachments(LONG* ext) override {
+    *ext = FALSE;
+    return S_OK;
+  }
+  HRESULT IsImageChainPossible(LONG* possible) override {
+    *possible = TRUE;
+    return S_OK;
+  }
+  HRESULT DoSucheBilderKette(LONG, IZavSuche**) override {
+    m_Called.SetEvent();
+    return E_FAIL;
+  }
+  CEvent m_Called{true, false};
+};
+
 struct AttachmentFetchTest : ::testing::Test {
   AttachmentFetchTest() {
     server->AddPictureStories();
@@ -152,6 +170,17 @@ TEST_F(AttachmentFetchTest, AFailingHitLeavesTheLoopRunningAndItsLockFree) {
   ASSERT_TRUE(fetch.SetTrefferAsync(failing.get(), suche));
   ASSERT_TRUE(Fetched(Stories::kGraphic)) << "the next request is served";
   EXPECT_TRUE(fetch.CloseAnimationThread());
+}
+
+TEST_F(AttachmentFetchTest, AFailedChainSearchGivesNoDoneSignal) {
+  ASSERT_TRUE(server->SignedIn());
+  CComPtr<CComObject<CFailingChainTreffer>> failing;
+  ASSERT_EQ(zav::com::MakeObject<CFailingChainTreffer>(failing), S_OK);
+  ASSERT_TRUE(fetch.SetTrefferAsync(failing.get(), suche));
+  ASSERT_EQ(failing->m_Called.Wait(10000), WAIT_OBJECT_0);
+  EXPECT_FALSE(fetch.WaitDone(1000)) << "only a chain search that came back marks a result";
+  EXPECT_FALSE(fetch.BilderKette());
+  ASSERT_TRUE(Fetched(Stories::kTimetable)) << "the next request is served";
 }
 
 TEST_F(AttachmentFetchTest, WithTheSettingOffNoLoopStarts) {

@@ -1,4 +1,5 @@
 // Login, logout, the last user and the session's state.
+#include "Output/TavexCaller.h"
 #include "app/ZavApp.h"
 
 #include "app/TraceLog.h"
@@ -71,6 +72,8 @@ void CZavApp::ApplyStoredLanguage(bool setThreadLocale) {
 }
 
 BOOL CZavApp::Login(const CString& user, const CString& password) {
+  // A new sign-in starts with a fresh export plug-in: the old one served the previous user.
+  CTavexCaller::DestroyTavexInst();
   if (!m_connection) zav::com::Check(E_POINTER);
   m_taskbarOverlay.SetCount(0);
   LoadHiddenProducts();

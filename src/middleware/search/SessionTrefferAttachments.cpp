@@ -52,8 +52,8 @@ HRESULT CTreffer::get_m_NrOfAttachments(LONG* anzahl) {
       wanted = ext && !m_AttachmentsLoaded && m_Owner;
     }
     if (wanted) {
-      // The variant name goes empty: the lists here hold one variant a hit.
-      if (const auto records = m_Owner->ExtAttachmentInfo(m_Index, CString())) {
+      // The hit's variant names the attachments the server describes.
+      if (const auto records = m_Owner->ExtAttachmentInfo(m_Index, Field(u"MUTATION"))) {
         InitAnhaenge(*records);
         std::lock_guard lock(m_AnhangMutex);
         m_AttachmentsLoaded = true; // asked once, whatever the answer

@@ -1,6 +1,8 @@
 // The export plug-in's recall: the procedure on the application's thread
 // table, the plug-in lock around it and the bridge's end.
+#include "AppTestSupport.h"
 #include "Output/TavexCaller.h"
+#include "app/ZavApp.h"
 #include "app/AppThreads.h"
 #include "app/SearchProcedures.h"
 
@@ -106,6 +108,18 @@ TEST_F(TavexRecallTest, ANewBridgeEndsTheOldOne) {
   CTavexCaller::DoRecall(3, true);
   EXPECT_TRUE(older.recalls.empty());
   EXPECT_EQ(calls.recalls.size(), 1u);
+}
+
+TEST_F(TavexRecallTest, ASignInStartsWithoutTheOldBridge) {
+  apptest::AppHome home;
+  CTavexCaller::SetInstance(std::make_unique<RecordingBridge>(calls, false));
+  CZavApp app;
+  try {
+    app.Login(u"anna", u"secret"); // no connection: the sign-in fails after its first step
+  } catch (...) {
+  }
+  EXPECT_EQ(calls.shutdowns, 1);
+  EXPECT_EQ(CTavexCaller::GetInstance(), nullptr);
 }
 
 } // namespace

@@ -65,6 +65,27 @@ class CFailingChainTreffer : public CThrowingTreffer {
   CEvent m_Called{true, false};
 };
 
+// A list that tells when the loop lets go of it: the loop drops the request's
+// list as the last step of a pass, after deciding on the done signal.
+class CReleaseWatchSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuche {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavSuche>>;
+  LONG InternalRelease() {
+    const LONG count = CComObjectRootEx<CComMultiThreadModel>::InternalRelease();
+    if (count == 1) m_Dropped.SetEvent(); // only the test holds it again
+    return count;
+  }
+  HRESULT get_m_NrOfTreffer(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_Treffer(LONG, LONG, IZavTreffer**) override { return E_NOTIMPL; }
+  HRESULT get_m_ParallelMode(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_m_ParallelMode(LONG) override { return E_NOTIMPL; }
+  HRESULT get_m_NrOfClusters(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_ClusterState(ClusterStateType*) override { return E_NOTIMPL; }
+  HRESULT DoSucheBilderKette(LONG, LONG, IZavSuche**) override { return E_NOTIMPL; }
+  HRESULT DoSucheImage(IZavTreffer*, LONG, IZavSuchvorlageCross*, LONG, IZavSuche**) override { return E_NOTIMPL; }
+  CEvent m_Dropped{true, false};
+};
+
 struct AttachmentFetchTest : ::testing::Test {
   AttachmentFetchTest() {
     server->AddPictureStories();
@@ -176,9 +197,13 @@ TEST_F(AttachmentFetchTest, AFailedChainSearchGivesNoDoneSignal) {
   ASSERT_TRUE(server->SignedIn());
   CComPtr<CComObject<CFailingChainTreffer>> failing;
   ASSERT_EQ(zav::com::MakeObject<CFailingChainTreffer>(failing), S_OK);
-  ASSERT_TRUE(fetch.SetTrefferAsync(failing.get(), suche));
+  CComPtr<CComObject<CReleaseWatchSuche>> watched;
+  ASSERT_EQ(zav::com::MakeObject<CReleaseWatchSuche>(watched), S_OK);
+  watched->m_Dropped.ResetEvent();
+  ASSERT_TRUE(fetch.SetTrefferAsync(failing.get(), watched.get()));
   ASSERT_EQ(failing->m_Called.Wait(10000), WAIT_OBJECT_0);
-  EXPECT_FALSE(fetch.WaitDone(1000)) << "only a chain search that came back marks a result";
+  ASSERT_EQ(watched->m_Dropped.Wait(10000), WAIT_OBJECT_0) << "the pass has ended";
+  EXPECT_FALSE(fetch.WaitDone(0)) << "only a chain search that came back marks a result";
   EXPECT_FALSE(fetch.BilderKette());
   ASSERT_TRUE(Fetched(Stories::kTimetable)) << "the next request is served";
 }

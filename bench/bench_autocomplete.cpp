@@ -2,7 +2,7 @@
 // search the field runs when its typing pause ends) to the updated drop-down
 // list painted, for a word with many matches, one with few and one that
 // matches nothing (the whole set is searched).
-#include "Controls/EditAutocomplete.h"
+#include "Controls/edits/EditAutocomplete.h"
 
 #include <benchmark/benchmark.h>
 

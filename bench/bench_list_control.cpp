@@ -2,7 +2,7 @@
 // date, source, title, relevance): model reset plus the first paint, a page
 // scroll with its paint, sorting by a column, and the list's own memory a row
 // beyond the hits themselves (counter "list_bytes_per_row").
-#include "Controls/ListControl.h"
+#include "Controls/list/ListControl.h"
 
 #include <benchmark/benchmark.h>
 

@@ -30,7 +30,7 @@
 #include "ServerProcess.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/query/Suchzeit.h"
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 #include "middleware/session/ZavConnection.h"
 #include "support/TempHome.h"
 #include "utility/Registry.h"

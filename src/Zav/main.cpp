@@ -1,14 +1,14 @@
 // The program's entry: the Qt application, then the application object,
 // which starts up, signs in and signs out again when Qt is about to quit
 // (the desktop's SIGTERM and SIGINT end the event loop the same way).
-#include "app/CommandLine.h"
-#include "app/CrashHandler.h"
-#include "app/CrashReportOffer.h"
-#include "app/GuardedApplication.h"
+#include "app/instance/CommandLine.h"
+#include "app/crash/CrashHandler.h"
+#include "app/crash/CrashReportOffer.h"
+#include "app/startup/GuardedApplication.h"
 #include "MainFrame/MainFrame.h"
 #include "StartPage/DlgStart.h"
-#include "app/AppServicesBridge.h"
-#include "app/ZavApp.h"
+#include "app/startup/AppServicesBridge.h"
+#include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/FuncPtr.h"

@@ -1,6 +1,6 @@
 #include "FrameManager/AppServices.h"
 
-#include "Controls/Branding.h"
+#include "Controls/common/Branding.h"
 #include "FrameManager/FormatText.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"

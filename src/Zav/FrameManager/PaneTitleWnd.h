@@ -3,7 +3,7 @@
 // text, a state button (open/close, or front/back in overlapping splitters),
 // a maximise button and optional tabs that switch panes of the same screen.
 // Everything is painted by the current frame-manager theme.
-#include "Controls/HTMLStatic.h"
+#include "Controls/html/HTMLStatic.h"
 #include "FrameManager/PaneTitleProperties.h"
 #include "uikit/Archive.h"
 

@@ -2,7 +2,7 @@
 
 #include "CommandBars/ControlButtonWide.h"
 
-#include "Controls/ControlMessages.h"
+#include "Controls/common/ControlMessages.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FrameServices.h"

@@ -8,7 +8,7 @@
 #include "CommandBars/CommandBarsHost.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "View/ZavView.h"
-#include "app/AppWindows.h"
+#include "app/desktop/AppWindows.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Commands.h"
 

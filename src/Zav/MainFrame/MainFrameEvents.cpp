@@ -4,7 +4,7 @@
 // frame's own commands.
 #include "MainFrame/MainFrame.h"
 
-#include "Controls/ControlMessages.h"
+#include "Controls/common/ControlMessages.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
@@ -12,10 +12,10 @@
 #include "Output/TavexCaller.h"
 #include "StartPage/DlgStart.h"
 #include "View/CommandIds.h"
-#include "app/DisplaySearchRequest.h"
-#include "app/SearchProcedures.h"
-#include "app/TraceLog.h"
-#include "app/ZavApp.h"
+#include "app/instance/DisplaySearchRequest.h"
+#include "app/procedures/SearchProcedures.h"
+#include "app/trace/TraceLog.h"
+#include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 

@@ -1,6 +1,6 @@
 #include "Output/TavexCaller.h"
 
-#include "app/TraceLog.h"
+#include "app/trace/TraceLog.h"
 #include "platform/Mutex.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "StartPage/DlgStart.h"
 
-#include "Controls/ControlMessages.h"
+#include "Controls/common/ControlMessages.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"

@@ -5,10 +5,10 @@
 // itself from the remembered login and a pending display request, checks the
 // user name, hands user and password to the application's login and then
 // tells the main window that a user is signed in.
-#include "Controls/HTMLStatic.h"
-#include "Controls/XPEdit.h"
+#include "Controls/html/HTMLStatic.h"
+#include "Controls/edits/XPEdit.h"
 #include "Panes/ZavDialogBase.h"
-#include "app/AppWindows.h"
+#include "app/desktop/AppWindows.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "StartPage/DlgStartZavInfo.h"
 
-#include "Controls/Hyperlink.h"
+#include "Controls/common/Hyperlink.h"
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "StartPage/StartPageLook.h"

@@ -4,7 +4,7 @@
 // own, reorderable, with a pinned new-window tab) or in stacked rows (one
 // set per group). It creates one tab control per run of sets and turns their
 // clicks, closes, drags, renames and menu choices into messages to its owner.
-#include "Controls/ControlMessages.h"
+#include "Controls/common/ControlMessages.h"
 #include "TabStrip/TabStripTypes.h"
 #include "uikit/AppMessage.h"
 

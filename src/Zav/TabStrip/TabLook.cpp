@@ -1,6 +1,6 @@
 #include "TabStrip/TabLook.h"
 
-#include "Controls/ControlMessages.h"
+#include "Controls/common/ControlMessages.h"
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FrameServices.h"
 #include "TabStrip/MyXTPTabControl.h"

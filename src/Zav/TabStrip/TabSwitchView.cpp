@@ -1,6 +1,6 @@
 #include "TabStrip/TabSwitchView.h"
 
-#include "Controls/ThemeHelper.h"
+#include "Controls/common/ThemeHelper.h"
 #include "uikit/Resources.h"
 
 #include <QHelpEvent>

@@ -1,6 +1,6 @@
 #include "TabStrip/XPTabCtrl.h"
 
-#include "Controls/ThemeHelper.h"
+#include "Controls/common/ThemeHelper.h"
 #include "uikit/Color.h"
 
 #include <QCursor>

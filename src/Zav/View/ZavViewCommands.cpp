@@ -1,7 +1,7 @@
 // The main view's command map: what the menus, toolbars, accelerators and
 // the tab strip do while the main window shows a search tab or the start page.
-#include "Controls/ControlMessages.h"
-#include "Controls/Hyperlink.h"
+#include "Controls/common/ControlMessages.h"
+#include "Controls/common/Hyperlink.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMTheme.h"

@@ -1,4 +1,4 @@
-#include "middleware/search/Anhang.h"
+#include "middleware/attachments/Anhang.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "middleware/search/SessionTreffer.h"
+#include "middleware/hits/SessionTreffer.h"
 
 #include "middleware/query/Suchzeit.h"
 

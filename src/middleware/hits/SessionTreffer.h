@@ -6,7 +6,7 @@
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/search/RechercheCross.h"
-#include "middleware/search/TrefferOwner.h"
+#include "middleware/hits/TrefferOwner.h"
 #include "platform/CString.h"
 
 #include <mutex>

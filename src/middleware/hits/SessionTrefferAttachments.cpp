@@ -1,7 +1,7 @@
 // A hit's attachments and its picture chain: the attachments come with the
 // hit's record or, for a hit marked "GETEXTATTACHMENTINFO", by one request of
 // their own on the first count; the picture chain is its list's search.
-#include "middleware/search/SessionTreffer.h"
+#include "middleware/hits/SessionTreffer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A hit's record members beyond its fields (variant names, kind letter) and
 // its message text, fetched through its list on the first read and kept.
-#include "middleware/search/SessionTreffer.h"
+#include "middleware/hits/SessionTreffer.h"
 
 void CTreffer::InitRecord(std::vector<CString> mutationNames, char16_t recordKind) {
   m_MutationNames = std::move(mutationNames);

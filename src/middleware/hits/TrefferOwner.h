@@ -5,7 +5,7 @@
 // picture chain.
 #include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/interfaces/ZavnetTypes.h"
-#include "middleware/search/Anhang.h"
+#include "middleware/attachments/Anhang.h"
 #include "platform/CString.h"
 
 #include <optional>

@@ -1,12 +1,12 @@
 // The small result object of a run: the hit count and period the server
 // answered, and the hits loaded a block at a time through the session's connection.
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/search/SearchSessionHost.h"
-#include "middleware/search/SessionTreffer.h"
+#include "middleware/hits/SessionTreffer.h"
 #include "middleware/templates/CallArena.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // of hits until the full result objects replace it.
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/rpc/wire/WireTypes.h"
-#include "middleware/search/TrefferOwner.h"
-#include "middleware/search/SucheEvents.h"
+#include "middleware/hits/TrefferOwner.h"
+#include "middleware/results/SucheEvents.h"
 #include "middleware/session/SessionObjects.h"
 
 #include <mutex>

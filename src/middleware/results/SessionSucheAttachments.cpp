@@ -2,7 +2,7 @@
 // information of a hit, asked over a research client of its own (the
 // request may take long and must not hold the connection's clients), and
 // whether a source may start a picture chain.
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 
 #include "middleware/connection/OwnCallClient.h"
 #include "middleware/connection/ZavExceptions.h"

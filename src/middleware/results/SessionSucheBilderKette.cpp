@@ -3,7 +3,7 @@
 // goes over a research client of its own and outside the connection's
 // operation, so a long chain blocks neither the connection's clients nor its
 // Complete event; it usually runs on the attachment worker thread.
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/OwnCallClient.h"

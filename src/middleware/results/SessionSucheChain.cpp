@@ -1,6 +1,6 @@
 // The chain probe of a hit: the server runs the chain as a search of its
 // own, the count is kept and the search destroyed again at once.
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"

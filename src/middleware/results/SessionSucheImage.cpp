@@ -3,7 +3,7 @@
 // cross template; the hits go into a new cross list over a cross session made
 // for the new server search. A parallel call runs on a client of its own and
 // begins no operation, so a worker thread can run it beside the program's calls.
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 
 #include "middleware/search/CrossFollowUp.h"
 #include "middleware/search/HeldClient.h"

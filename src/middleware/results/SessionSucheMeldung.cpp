@@ -1,7 +1,7 @@
 // The message text of a hit of the list, as the server gives it for the
 // hit's index: line feeds become the markup's line marks, and the meta text
 // follows after a dashed line when it is asked for.
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"

@@ -12,7 +12,7 @@
 #include "middleware/query/RelativeSearchTimes.h"
 #include "middleware/search/HeldClient.h"
 #include "middleware/search/SearchSessionHost.h"
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 #include "middleware/search/WatchThis.h"
 #include "middleware/session/SessionObjects.h"
 #include "middleware/sources/Quelle.h"

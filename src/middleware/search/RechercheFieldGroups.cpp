@@ -10,7 +10,7 @@
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SessionCalls.h"
 #include "middleware/common/ModuleUtilities.h"
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 
 std::vector<CRechercheCore::ExpertValue> CRechercheFieldGroups::ExpertValuesToSend(
     std::vector<CString>& restricted) const {

@@ -5,7 +5,7 @@
 // hits are read, and a repeated search runs on a clone under the same id.
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/search/Recherche.h"
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 
 // Storage types: a user storage is initialised through the main connection,

@@ -10,7 +10,7 @@
 #include "middleware/search/DisplayCalls.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SessionCalls.h"
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 #include "middleware/templates/TemplateWire.h"
 

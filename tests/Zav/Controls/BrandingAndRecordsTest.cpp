@@ -1,11 +1,11 @@
 // Edition branding, the item data records, the attachment type map and the
 // e-mail address check.
-#include "Controls/AttachmentMap.h"
-#include "Controls/Branding.h"
-#include "Controls/ControlServices.h"
-#include "Controls/EmailAddressCheck.h"
-#include "Controls/ItemData.h"
-#include "Controls/SmallWidgets.h"
+#include "Controls/common/AttachmentMap.h"
+#include "Controls/common/Branding.h"
+#include "Controls/common/ControlServices.h"
+#include "Controls/edits/EmailAddressCheck.h"
+#include "Controls/common/ItemData.h"
+#include "Controls/edits/SmallWidgets.h"
 #include "FrameManager/AppServices.h"
 #include "ControlsFixture.h"
 #include "uikit/Strings.h"

@@ -1,7 +1,7 @@
 // Push buttons: the default-button protocol, toggle presses, Enter commands,
 // arrow clicks, image placement and the state-image buttons.
-#include "Controls/Buttons.h"
-#include "Controls/StateButtons.h"
+#include "Controls/buttons/Buttons.h"
+#include "Controls/buttons/StateButtons.h"
 #include "ControlsFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Check images, the check box and the check list: fixed items, the summary
 // check, press and release on different items, keys, notifications, drag
 // reordering, the selection guard.
-#include "Controls/CheckImages.h"
-#include "Controls/CheckListCtrl.h"
-#include "Controls/Checkbox.h"
-#include "Controls/ControlMessages.h"
+#include "Controls/buttons/CheckImages.h"
+#include "Controls/buttons/CheckListCtrl.h"
+#include "Controls/buttons/Checkbox.h"
+#include "Controls/common/ControlMessages.h"
 #include "ControlsFixture.h"
 
 #include <gtest/gtest.h>

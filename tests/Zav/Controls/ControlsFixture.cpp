@@ -1,6 +1,6 @@
 #include "ControlsFixture.h"
 
-#include "Controls/ThemeHelper.h"
+#include "Controls/common/ThemeHelper.h"
 
 #include <QPainter>
 

@@ -1,17 +1,17 @@
 // The resizable dialog base, the check-edit cell dialog (alone and in the
 // typed-cell list), the cost-centre administration against a stand-in of the
 // connection, the service dialogs and the banner pane.
-#include "Controls/BannerDlg.h"
-#include "Controls/CheckEditCell.h"
-#include "Controls/Checkbox.h"
-#include "Controls/ControlMessages.h"
-#include "Controls/ControlServices.h"
-#include "Controls/DesktopNotifier.h"
-#include "Controls/DialogX.h"
-#include "Controls/Hyperlink.h"
-#include "Controls/KSAdministrationDlg.h"
-#include "Controls/ListControl.h"
-#include "Controls/ServiceDialogs.h"
+#include "Controls/dialogs/BannerDlg.h"
+#include "Controls/list/CheckEditCell.h"
+#include "Controls/buttons/Checkbox.h"
+#include "Controls/common/ControlMessages.h"
+#include "Controls/common/ControlServices.h"
+#include "Controls/dialogs/DesktopNotifier.h"
+#include "Controls/dialogs/DialogX.h"
+#include "Controls/common/Hyperlink.h"
+#include "Controls/dialogs/KSAdministrationDlg.h"
+#include "Controls/list/ListControl.h"
+#include "Controls/dialogs/ServiceDialogs.h"
 #include "ControlsFixture.h"
 #include "uikit/Color.h"
 

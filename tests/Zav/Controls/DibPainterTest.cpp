@@ -1,6 +1,6 @@
 // Bitmaps drawn by the user interface: a device context over a QPainter, the
 // raster operations of the bitmap class and bitmap handles turned into images.
-#include "Controls/DibPainter.h"
+#include "Controls/pictures/DibPainter.h"
 
 #include "utility/DIBitmap.h"
 #include "utility/GdiObjects.h"

@@ -1,7 +1,7 @@
 // The HTML subset renderer: parsing (tags, entities, attributes, colours,
 // broken and hostile markup), placement rules and golden renderings.
-#include "Controls/HTMLColors.h"
-#include "Controls/HTMLDrawer.h"
+#include "Controls/html/HTMLColors.h"
+#include "Controls/html/HTMLDrawer.h"
 #include "ControlsFixture.h"
 
 #include <gtest/gtest.h>

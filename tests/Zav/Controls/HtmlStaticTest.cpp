@@ -1,9 +1,9 @@
 // The HTML label: numbered links post WM_HTMLLINK, other links open through
 // the desktop (errors in a message box), titles, Tab and Space over links,
 // single-link clicks, hover only in the active window, relayout on resize.
-#include "Controls/ControlMessages.h"
-#include "Controls/HTMLStatic.h"
-#include "Controls/Hyperlink.h"
+#include "Controls/common/ControlMessages.h"
+#include "Controls/html/HTMLStatic.h"
+#include "Controls/common/Hyperlink.h"
 #include "ControlsFixture.h"
 
 #include <gtest/gtest.h>

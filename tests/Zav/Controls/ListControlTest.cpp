@@ -2,10 +2,10 @@
 // messages and the tip, keys, wheel, scrolling rules, row bookkeeping, the
 // source model (lazy rows, sorting) and the header (fitting, auto-size,
 // reordering, saved layout, caption markup).
-#include "Controls/ControlMessages.h"
-#include "Controls/ListControl.h"
-#include "Controls/HTMLStatic.h"
-#include "Controls/ListTip.h"
+#include "Controls/common/ControlMessages.h"
+#include "Controls/list/ListControl.h"
+#include "Controls/html/HTMLStatic.h"
+#include "Controls/list/ListTip.h"
 #include "uikit/Color.h"
 #include "ControlsFixture.h"
 

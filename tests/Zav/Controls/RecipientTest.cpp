@@ -1,8 +1,8 @@
 // The drop-down list with match highlighting, the recipient auto-complete
 // edit field and the address combo box.
-#include "Controls/ComboDropDown.h"
-#include "Controls/ControlServices.h"
-#include "Controls/EditAutocomplete.h"
+#include "Controls/edits/ComboDropDown.h"
+#include "Controls/common/ControlServices.h"
+#include "Controls/edits/EditAutocomplete.h"
 #include "ControlsFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The blinking static, the colour picker, the extra-features tab control and
 // the balloon tooltips.
-#include "Controls/BalloonHelp.h"
-#include "Controls/BeyondStatic.h"
-#include "Controls/ColorPickerCB.h"
-#include "Controls/EFXTPTabControl.h"
+#include "Controls/dialogs/BalloonHelp.h"
+#include "Controls/html/BeyondStatic.h"
+#include "Controls/edits/ColorPickerCB.h"
+#include "Controls/dialogs/EFXTPTabControl.h"
 #include "ControlsFixture.h"
 #include "uikit/Color.h"
 

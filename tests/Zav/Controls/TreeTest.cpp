@@ -1,7 +1,7 @@
 // The trees: tri-state propagation, clicks on mixed and fixed items, the
 // disabling of uncheckable branches, expanded paths and expand buttons.
-#include "Controls/ControlMessages.h"
-#include "Controls/TreeCtrls.h"
+#include "Controls/common/ControlMessages.h"
+#include "Controls/trees/TreeCtrls.h"
 #include "ControlsFixture.h"
 
 #include <gtest/gtest.h>

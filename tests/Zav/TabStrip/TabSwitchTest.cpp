@@ -1,4 +1,4 @@
-#include "Controls/ThemeHelper.h"
+#include "Controls/common/ThemeHelper.h"
 #include "TabStrip/TabSwitchView.h"
 #include "FrameManager/FMTheme.h"
 #include "support/UiTest.h"

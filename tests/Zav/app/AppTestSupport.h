@@ -2,7 +2,7 @@
 // Shared pieces of the application-core tests: a private HOME with a main
 // INI of the test's choosing, an in-memory secret store and raw reads of the
 // per-user registry file.
-#include "app/SecretStore.h"
+#include "app/secrets/SecretStore.h"
 #include "support/TempHome.h"
 #include "utility/Registry.h"
 

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
-#include "app/CommandLine.h"
-#include "app/DisplaySearchRequest.h"
+#include "app/instance/CommandLine.h"
+#include "app/instance/DisplaySearchRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A crashing child process leaves a text report for its user alone, with a
 // backtrace and nothing of its memory, and the next start finds it.
 #include "AppTestSupport.h"
-#include "app/CrashHandler.h"
+#include "app/crash/CrashHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +82,8 @@ TEST(CrashReportTest, ACrashLeavesAPrivateReportThatTheNextStartFinds) {
 
 } // namespace
 
-#include "Controls/ServiceDialogs.h"
-#include "app/CrashReportOffer.h"
+#include "Controls/dialogs/ServiceDialogs.h"
+#include "app/crash/CrashReportOffer.h"
 #include "support/UiTest.h"
 
 #include <QCheckBox>

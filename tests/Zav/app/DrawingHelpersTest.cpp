@@ -1,9 +1,9 @@
 // Fitting, blending, transparency, HTML edits, the font zoom and the message
 // box that holds back the connection repair.
 #include "AppTestSupport.h"
-#include "app/DrawingHelpers.h"
-#include "app/ParameterStore.h"
-#include "app/ZavApp.h"
+#include "app/drawing/DrawingHelpers.h"
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Resources.h"

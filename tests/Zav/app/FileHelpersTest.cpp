@@ -1,7 +1,7 @@
 // gzip with its limit, file names from texts and rules, temporary names and
 // programs started from argument lists.
 #include "AppTestSupport.h"
-#include "app/FileHelpers.h"
+#include "app/helpers/FileHelpers.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The document converter (a fake office suite on PATH), late-bound calls on
 // an automation object of the test, the decoder names and printer handles.
 #include "AppTestSupport.h"
-#include "app/InstalledSoftware.h"
+#include "app/desktop/InstalledSoftware.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>

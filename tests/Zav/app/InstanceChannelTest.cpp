@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
-#include "app/InstanceChannel.h"
-#include "app/InstanceProtocol.h"
+#include "app/instance/InstanceChannel.h"
+#include "app/instance/InstanceProtocol.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>

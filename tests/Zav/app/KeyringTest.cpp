@@ -1,8 +1,8 @@
 // Passwords against a real secret service: a private session bus and
 // keyring daemon started by the test.
 #include "AppTestSupport.h"
-#include "app/ParameterStore.h"
-#include "app/SecretStore.h"
+#include "app/settings/ParameterStore.h"
+#include "app/secrets/SecretStore.h"
 #include "support/PrivateKeyring.h"
 
 #include <gtest/gtest.h>

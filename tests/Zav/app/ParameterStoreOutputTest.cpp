@@ -1,7 +1,7 @@
 // Fonts, save and print options, file-name fields, find options and the
 // alarm and export modes of the settings store.
 #include "AppTestSupport.h"
-#include "app/ParameterStore.h"
+#include "app/settings/ParameterStore.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>

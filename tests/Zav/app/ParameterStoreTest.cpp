@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
-#include "app/ParameterStore.h"
-#include "app/ParameterTables.h"
-#include "app/UserSettingsStore.h"
+#include "app/settings/ParameterStore.h"
+#include "app/settings/ParameterTables.h"
+#include "app/settings/UserSettingsStore.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -233,7 +233,7 @@ TEST_F(ParameterStoreTest, APasswordLeftInTheSettingsMovesAtFirstRead) {
 
 } // namespace
 
-#include "app/ServiceBridges.h"
+#include "app/bridges/ServiceBridges.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The settings store's hit-list, pane, splitter and window state.
 #include "AppTestSupport.h"
-#include "app/ParameterStore.h"
-#include "app/RechercheTypes.h"
+#include "app/settings/ParameterStore.h"
+#include "app/helpers/RechercheTypes.h"
 
 #include <gtest/gtest.h>
 

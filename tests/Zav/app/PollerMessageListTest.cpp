@@ -1,6 +1,6 @@
-#include "app/LauncherBadge.h"
-#include "app/PollerMessageList.h"
-#include "app/TaskbarOverlay.h"
+#include "app/desktop/LauncherBadge.h"
+#include "app/events/PollerMessageList.h"
+#include "app/desktop/TaskbarOverlay.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>

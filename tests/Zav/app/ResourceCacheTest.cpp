@@ -1,7 +1,7 @@
 // The resource cache: where pictures and icons come from, what is kept, and
 // the fonts and image lists it hands out.
 #include "FrameManager/FrameServices.h"
-#include "app/ResourceCache.h"
+#include "app/drawing/ResourceCache.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
 

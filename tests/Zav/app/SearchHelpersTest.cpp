@@ -1,5 +1,5 @@
 // Texts of hit counts, titles, addresses, numbers and column templates.
-#include "app/SearchHelpers.h"
+#include "app/helpers/SearchHelpers.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>

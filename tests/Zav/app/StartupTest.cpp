@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
-#include "app/AppLanguage.h"
-#include "app/LogRotation.h"
-#include "app/StartupSettings.h"
+#include "app/helpers/AppLanguage.h"
+#include "app/trace/LogRotation.h"
+#include "app/settings/StartupSettings.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>

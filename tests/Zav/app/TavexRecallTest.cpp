@@ -2,9 +2,9 @@
 // table, the plug-in lock around it and the bridge's end.
 #include "AppTestSupport.h"
 #include "Output/TavexCaller.h"
-#include "app/ZavApp.h"
-#include "app/AppThreads.h"
-#include "app/SearchProcedures.h"
+#include "app/startup/ZavApp.h"
+#include "app/procedures/AppThreads.h"
+#include "app/procedures/SearchProcedures.h"
 
 #include <gtest/gtest.h>
 

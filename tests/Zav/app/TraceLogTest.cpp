@@ -1,5 +1,5 @@
 #include "AppTestSupport.h"
-#include "app/TraceLog.h"
+#include "app/trace/TraceLog.h"
 #include "utility/FuncPtrCache.h"
 
 #include <gtest/gtest.h>

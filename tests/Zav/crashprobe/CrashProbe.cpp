@@ -1,7 +1,7 @@
 // Arms the program's crash handler as Zav does, puts a password and a
 // session id into memory and crashes: by a write through null, or with
 // "overflow" by running out of stack.
-#include "app/CrashHandler.h"
+#include "app/crash/CrashHandler.h"
 
 #include <cstring>
 

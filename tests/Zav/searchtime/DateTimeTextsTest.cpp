@@ -1,8 +1,8 @@
 // Search times as texts and back, and the range of a similar search, on the
 // middleware's own search-time object with a fixed clock.
-#include "app/DateTimeTexts.h"
+#include "app/helpers/DateTimeTexts.h"
 #include "middleware/query/Suchzeit.h"
-#include "middleware/search/SessionTreffer.h"
+#include "middleware/hits/SessionTreffer.h"
 #include "middleware/sources/Quelle.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 

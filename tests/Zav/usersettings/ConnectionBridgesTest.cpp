@@ -1,8 +1,8 @@
 // The cost-centre dialog's and the recipient fields' sources bridged to a
 // signed-in connection on zavserver over loopback.
 #include "ServerSession.h"
-#include "app/ConnectionBridges.h"
-#include "app/MiddlewareInterfaces.h"
+#include "app/bridges/ConnectionBridges.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 #include "platform/com/ComError.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // connection's clustering limit), and on hits made in the test where the
 // server has no such hit (sources of other kinds, e-mail links, variants).
 #include "ServerSession.h"
-#include "app/HitHelpers.h"
-#include "middleware/search/SessionTreffer.h"
+#include "app/helpers/HitHelpers.h"
+#include "middleware/hits/SessionTreffer.h"
 #include "middleware/sources/Quelle.h"
 #include "platform/com/ComError.h"
 #include "uikit/Strings.h"

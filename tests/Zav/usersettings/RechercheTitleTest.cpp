@@ -1,6 +1,6 @@
 // The monitoring inbox's title with the hit count of the connection's inbox.
 #include "ServerSession.h"
-#include "app/RechercheTitle.h"
+#include "app/helpers/RechercheTitle.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A signed-in connection object against a zavserver of the test, kept apart
 // from the program's headers (the middleware's internals are not for them).
-#include "app/ServerOptionCalls.h"
+#include "app/settings/ServerOptionCalls.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavRechercheTermin.h"

@@ -2,8 +2,8 @@
 // of the test offers: agencies with five departments (one with service
 // messages), newspapers with three and two editions.
 #include "ServerSession.h"
-#include "app/ConnectionWait.h"
-#include "app/SourceRessorts.h"
+#include "app/events/ConnectionWait.h"
+#include "app/helpers/SourceRessorts.h"
 #include "platform/com/ComError.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // real connection object: one load per login, each key fetched once,
 // unchanged values not written again, forced writes always.
 #include "ServerSession.h"
-#include "app/UserSettingsStore.h"
+#include "app/settings/UserSettingsStore.h"
 #include "platform/com/ComError.h"
 #include "uikit/Color.h"
 

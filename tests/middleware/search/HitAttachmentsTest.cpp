@@ -4,7 +4,7 @@
 // hit of a picture-chain source is a new list of the hit's story.
 #include "PictureChainFixture.h"
 
-#include "middleware/search/SessionSuche.h"
+#include "middleware/results/SessionSuche.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
-#include "Controls/Buttons.h"
+#include "Controls/buttons/Buttons.h"
 
-#include "Controls/ControlBitmaps.h"
-#include "Controls/ControlMessages.h"
+#include "Controls/pictures/ControlBitmaps.h"
+#include "Controls/common/ControlMessages.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Commands.h"

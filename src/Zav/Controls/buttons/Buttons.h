@@ -4,7 +4,7 @@
 // three bitmaps, hover and toggle mode, CZavButton adds tooltip, arrow-key
 // click and an Enter command, CZavButtonHighlighted a leading bitmap, and
 // CTooltipButton is a plain button with a tooltip.
-#include "Controls/ThemeHelper.h"
+#include "Controls/common/ThemeHelper.h"
 
 #include <QImage>
 #include <QPushButton>

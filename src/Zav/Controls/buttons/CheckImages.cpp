@@ -1,6 +1,6 @@
-#include "Controls/CheckImages.h"
+#include "Controls/buttons/CheckImages.h"
 
-#include "Controls/ThemeHelper.h"
+#include "Controls/common/ThemeHelper.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // every control that shows them (lists, trees, check boxes). Index: 0-3
 // unchecked, 4-7 checked, 8-11 mixed, each normal, hot, pushed, disabled;
 // a set may start with blank images (the trees use one).
-#include "Controls/ImageList.h"
+#include "Controls/pictures/ImageList.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "Controls/CheckListCtrl.h"
+#include "Controls/buttons/CheckListCtrl.h"
 
-#include "Controls/CheckImages.h"
-#include "Controls/ControlMessages.h"
+#include "Controls/buttons/CheckImages.h"
+#include "Controls/common/ControlMessages.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Dc.h"

@@ -4,8 +4,8 @@
 // notification to the parent (WM_CHECKLIST_CHANGED) on every toggle. State
 // images as list views count them: 1 unchecked, 2 hot, 3 pushed, 4 fixed
 // unchecked, 5 checked, 6 hot, 7 pushed, 8 fixed checked.
-#include "Controls/ImageList.h"
-#include "Controls/ItemData.h"
+#include "Controls/pictures/ImageList.h"
+#include "Controls/common/ItemData.h"
 
 #include <QListWidget>
 

@@ -1,7 +1,7 @@
-#include "Controls/Checkbox.h"
+#include "Controls/buttons/Checkbox.h"
 
-#include "Controls/CheckImages.h"
-#include "Controls/ThemeHelper.h"
+#include "Controls/buttons/CheckImages.h"
+#include "Controls/common/ThemeHelper.h"
 #include "uikit/Color.h"
 
 #include <QPainter>

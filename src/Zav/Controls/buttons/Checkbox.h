@@ -3,8 +3,8 @@
 // every state, text colour, bold text, optional image and control
 // backgrounds (plain or gradient), a raised edge, embossed disabled text and
 // a tooltip.
-#include "Controls/Buttons.h"
-#include "Controls/ImageList.h"
+#include "Controls/buttons/Buttons.h"
+#include "Controls/pictures/ImageList.h"
 
 #include <QAbstractButton>
 

@@ -1,6 +1,6 @@
-#include "Controls/StateButtons.h"
+#include "Controls/buttons/StateButtons.h"
 
-#include "Controls/ControlBitmaps.h"
+#include "Controls/pictures/ControlBitmaps.h"
 #include "uikit/Resources.h"
 
 #include <QPainter>

@@ -4,8 +4,8 @@
 // with the cursor inside, 3 disabled. CZavStretchBmpButton stretches its
 // images to the button's height keeping the edge rows; CExpandButton draws
 // the expand/collapse look.
-#include "Controls/Buttons.h"
-#include "Controls/ImageList.h"
+#include "Controls/buttons/Buttons.h"
+#include "Controls/pictures/ImageList.h"
 
 class CStateButton : public CZavButton {
   Q_OBJECT

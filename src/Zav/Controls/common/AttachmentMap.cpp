@@ -1,4 +1,4 @@
-#include "Controls/AttachmentMap.h"
+#include "Controls/common/AttachmentMap.h"
 
 QString CAttachmentMap::GetFileExtension(const QString& typeCode) {
   struct Entry {

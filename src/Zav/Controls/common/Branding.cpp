@@ -1,6 +1,6 @@
-#include "Controls/Branding.h"
+#include "Controls/common/Branding.h"
 
-#include "Controls/ControlServices.h"
+#include "Controls/common/ControlServices.h"
 #include "uikit/Strings.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "Controls/ControlServices.h"
+#include "Controls/common/ControlServices.h"
 
 #include "uikit/MessageBox.h"
 #include "utility/Registry.h"

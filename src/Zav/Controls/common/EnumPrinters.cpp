@@ -1,6 +1,6 @@
-#include "Controls/EnumPrinters.h"
+#include "Controls/common/EnumPrinters.h"
 
-#include "Controls/ControlServices.h"
+#include "Controls/common/ControlServices.h"
 
 #include <QPageLayout>
 #include <QPrinter>

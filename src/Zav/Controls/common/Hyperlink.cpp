@@ -1,4 +1,4 @@
-#include "Controls/Hyperlink.h"
+#include "Controls/common/Hyperlink.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

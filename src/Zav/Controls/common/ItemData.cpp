@@ -1,4 +1,4 @@
-#include "Controls/ItemData.h"
+#include "Controls/common/ItemData.h"
 
 #include "uikit/Strings.h"
 

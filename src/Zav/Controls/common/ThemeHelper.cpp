@@ -1,4 +1,4 @@
-#include "Controls/ThemeHelper.h"
+#include "Controls/common/ThemeHelper.h"
 
 #include "uikit/Color.h"
 

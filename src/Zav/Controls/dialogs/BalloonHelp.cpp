@@ -1,6 +1,6 @@
-#include "Controls/BalloonHelp.h"
+#include "Controls/dialogs/BalloonHelp.h"
 
-#include "Controls/Hyperlink.h"
+#include "Controls/common/Hyperlink.h"
 #include "uikit/Color.h"
 
 #include <QApplication>

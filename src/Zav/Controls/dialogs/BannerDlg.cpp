@@ -1,7 +1,7 @@
-#include "Controls/BannerDlg.h"
+#include "Controls/dialogs/BannerDlg.h"
 
-#include "Controls/ControlServices.h"
-#include "Controls/Hyperlink.h"
+#include "Controls/common/ControlServices.h"
+#include "Controls/common/Hyperlink.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>

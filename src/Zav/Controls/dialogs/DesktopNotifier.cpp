@@ -1,4 +1,4 @@
-#include "Controls/DesktopNotifier.h"
+#include "Controls/dialogs/DesktopNotifier.h"
 
 #include <QApplication>
 #include <QStyle>

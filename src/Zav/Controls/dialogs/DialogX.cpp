@@ -1,4 +1,4 @@
-#include "Controls/DialogX.h"
+#include "Controls/dialogs/DialogX.h"
 
 #include "uikit/DialogTemplate.h"
 

@@ -1,4 +1,4 @@
-#include "Controls/EFXTPTabControl.h"
+#include "Controls/dialogs/EFXTPTabControl.h"
 
 bool CEFXTPTabControl::Create(const QRect& rect, QWidget* parent, int controlId) {
   setParent(parent);

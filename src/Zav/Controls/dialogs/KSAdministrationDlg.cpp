@@ -1,6 +1,6 @@
-#include "Controls/KSAdministrationDlg.h"
+#include "Controls/dialogs/KSAdministrationDlg.h"
 
-#include "Controls/ControlServices.h"
+#include "Controls/common/ControlServices.h"
 #include "uikit/DialogTemplate.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -15,10 +15,10 @@
 namespace {
 
 constexpr UINT IDS_CAPTION = 18320, IDS_FOR_NEW = 18321, IDS_NONE = 18322, IDS_ADD = 18323, IDS_DELETE = 18324,
-               IDS_ACTIVATE = 18325, IDS_CLOSE = 18326, IDS_HELP = 18327;
+               IDS_ACTIVATE = 18325, IDS_CLOSE = 18326, IDS_KS_HELP = 18327;
 constexpr UINT IDS_NO_COST_CENTRE = 555;
 constexpr UINT IDS_DELETE_FAILED = 672;
-constexpr UINT IDCANCEL_ = 2;
+constexpr UINT IDCLOSE_ = 2;
 
 constexpr zui::DialogItem kItems[] = {
     {zui::ControlKind::ComboBox, CKSAdministrationDlg::IDC_LIST, 0, 7, 7, 160, 100, WS_VISIBLE | WS_TABSTOP},
@@ -27,8 +27,8 @@ constexpr zui::DialogItem kItems[] = {
     {zui::ControlKind::DefPushButton, CKSAdministrationDlg::IDC_ADD, IDS_ADD, 175, 7, 60, 14, WS_VISIBLE | WS_TABSTOP},
     {zui::ControlKind::PushButton, CKSAdministrationDlg::IDC_DELETE, IDS_DELETE, 175, 24, 60, 14, WS_VISIBLE | WS_TABSTOP},
     {zui::ControlKind::PushButton, CKSAdministrationDlg::IDC_ACTIVATE, IDS_ACTIVATE, 175, 41, 60, 14, WS_VISIBLE | WS_TABSTOP},
-    {zui::ControlKind::PushButton, IDCANCEL_, IDS_CLOSE, 175, 65, 60, 14, WS_VISIBLE | WS_TABSTOP},
-    {zui::ControlKind::PushButton, CKSAdministrationDlg::IDC_HELP, IDS_HELP, 175, 82, 60, 14, WS_VISIBLE | WS_TABSTOP},
+    {zui::ControlKind::PushButton, IDCLOSE_, IDS_CLOSE, 175, 65, 60, 14, WS_VISIBLE | WS_TABSTOP},
+    {zui::ControlKind::PushButton, CKSAdministrationDlg::IDC_HELP, IDS_KS_HELP, 175, 82, 60, 14, WS_VISIBLE | WS_TABSTOP},
 };
 constexpr zui::DialogTemplate kTemplate{CKSAdministrationDlg::IDD, IDS_CAPTION, "MS Sans Serif", 8, 242, 103, kItems};
 
@@ -46,7 +46,7 @@ CKSAdministrationDlg::CKSAdministrationDlg(ICostCentres& costCentres, const QStr
   connect(static_cast<QPushButton*>(controls.at(IDC_DELETE)), &QPushButton::clicked, this, &CKSAdministrationDlg::OnDelete);
   connect(static_cast<QPushButton*>(controls.at(IDC_ACTIVATE)), &QPushButton::clicked, this,
           &CKSAdministrationDlg::OnActivate);
-  connect(static_cast<QPushButton*>(controls.at(IDCANCEL_)), &QPushButton::clicked, this, &QDialog::reject);
+  connect(static_cast<QPushButton*>(controls.at(IDCLOSE_)), &QPushButton::clicked, this, &QDialog::reject);
   connect(static_cast<QPushButton*>(controls.at(IDC_HELP)), &QPushButton::clicked, this,
           [this] { ShowContextHelp(this, kHelpContext); });
   connect(m_list->lineEdit(), &QLineEdit::textEdited, this, &CKSAdministrationDlg::EnableAdd);

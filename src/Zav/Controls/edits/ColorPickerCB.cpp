@@ -1,4 +1,4 @@
-#include "Controls/ColorPickerCB.h"
+#include "Controls/edits/ColorPickerCB.h"
 
 #include "uikit/Color.h"
 #include "uikit/Dc.h"

@@ -1,7 +1,7 @@
-#include "Controls/ComboDropDown.h"
+#include "Controls/edits/ComboDropDown.h"
 
-#include "Controls/ControlServices.h"
-#include "Controls/EditAutocomplete.h"
+#include "Controls/common/ControlServices.h"
+#include "Controls/edits/EditAutocomplete.h"
 #include "uikit/AppMessage.h"
 
 #include <QApplication>

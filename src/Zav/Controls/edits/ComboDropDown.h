@@ -4,7 +4,7 @@
 // row's kind, 0 to 4, in its data); the combo box moves through that list
 // with the keys, writes a chosen candidate into the entry at the caret, and
 // on Ctrl+U asks its parent to resolve the entry at the caret.
-#include "Controls/ListCtrlHighlight.h"
+#include "Controls/edits/ListCtrlHighlight.h"
 
 #include <QComboBox>
 #include <QPointer>

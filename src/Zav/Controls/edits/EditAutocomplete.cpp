@@ -1,6 +1,6 @@
-#include "Controls/EditAutocomplete.h"
+#include "Controls/edits/EditAutocomplete.h"
 
-#include "Controls/ControlServices.h"
+#include "Controls/common/ControlServices.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -5,8 +5,8 @@
 // records, shows the matches in its drop-down list with the typed text in
 // bold, lets the user pick one with the mouse or the keys, and writes the
 // chosen entry into the text.
-#include "Controls/ListCtrlHighlight.h"
-#include "Controls/RecipientData.h"
+#include "Controls/edits/ListCtrlHighlight.h"
+#include "Controls/edits/RecipientData.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Timers.h"
 

@@ -1,4 +1,4 @@
-#include "Controls/EmailAddressCheck.h"
+#include "Controls/edits/EmailAddressCheck.h"
 
 namespace {
 bool Allowed(char16_t c) {

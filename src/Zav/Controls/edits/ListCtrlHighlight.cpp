@@ -1,6 +1,6 @@
-#include "Controls/ListCtrlHighlight.h"
+#include "Controls/edits/ListCtrlHighlight.h"
 
-#include "Controls/ControlServices.h"
+#include "Controls/common/ControlServices.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Dc.h"

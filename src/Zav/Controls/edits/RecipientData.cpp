@@ -1,4 +1,4 @@
-#include "Controls/RecipientData.h"
+#include "Controls/edits/RecipientData.h"
 
 #include <stdexcept>
 

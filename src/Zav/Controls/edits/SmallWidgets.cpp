@@ -1,8 +1,8 @@
-#include "Controls/SmallWidgets.h"
+#include "Controls/edits/SmallWidgets.h"
 
-#include "Controls/Branding.h"
-#include "Controls/ControlMessages.h"
-#include "Controls/PrefixSearch.h"
+#include "Controls/common/Branding.h"
+#include "Controls/common/ControlMessages.h"
+#include "Controls/common/PrefixSearch.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Commands.h"

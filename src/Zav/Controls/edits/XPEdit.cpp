@@ -1,6 +1,6 @@
-#include "Controls/XPEdit.h"
+#include "Controls/edits/XPEdit.h"
 
-#include "Controls/ThemeHelper.h"
+#include "Controls/common/ThemeHelper.h"
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
 

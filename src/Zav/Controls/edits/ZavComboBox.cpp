@@ -1,7 +1,7 @@
-#include "Controls/ZavComboBox.h"
+#include "Controls/edits/ZavComboBox.h"
 
-#include "Controls/PrefixSearch.h"
-#include "Controls/XPEdit.h"
+#include "Controls/common/PrefixSearch.h"
+#include "Controls/edits/XPEdit.h"
 #include "uikit/Color.h"
 #include "uikit/Font.h"
 

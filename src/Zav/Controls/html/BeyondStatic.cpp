@@ -1,4 +1,4 @@
-#include "Controls/BeyondStatic.h"
+#include "Controls/html/BeyondStatic.h"
 
 #include "uikit/Color.h"
 

@@ -1,4 +1,4 @@
-#include "Controls/HTMLColors.h"
+#include "Controls/html/HTMLColors.h"
 
 #include <algorithm>
 #include <iterator>

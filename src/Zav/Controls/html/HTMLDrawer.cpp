@@ -1,6 +1,6 @@
-#include "Controls/HTMLDrawer.h"
+#include "Controls/html/HTMLDrawer.h"
 
-#include "Controls/HTMLColors.h"
+#include "Controls/html/HTMLColors.h"
 #include "uikit/Color.h"
 
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 // entities quot, lt, gt and amp. Text is turned into runs placed line by line
 // in a rectangle, drawn with link and hover colours, and hit-tested. Markup
 // is data: nothing is loaded or run, the text and the font stack are bounded.
-#include "Controls/HTMLFont.h"
+#include "Controls/html/HTMLFont.h"
 #include "uikit/Dc.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Controls/HTMLFont.h"
+#include "Controls/html/HTMLFont.h"
 
 #include "uikit/Font.h"
 

@@ -1,8 +1,8 @@
-#include "Controls/HTMLStatic.h"
+#include "Controls/html/HTMLStatic.h"
 
-#include "Controls/ControlMessages.h"
-#include "Controls/Hyperlink.h"
-#include "Controls/ThemeHelper.h"
+#include "Controls/common/ControlMessages.h"
+#include "Controls/common/Hyperlink.h"
+#include "Controls/common/ThemeHelper.h"
 #include "uikit/AppMessage.h"
 #include "uikit/MessageBox.h"
 

@@ -5,7 +5,7 @@
 // A link whose target begins with a number is a command for the label's
 // notification window (WM_HTMLLINK); any other link is opened by the desktop.
 // Pane titles and the list's HTML cells derive from or embed it.
-#include "Controls/HTMLDrawer.h"
+#include "Controls/html/HTMLDrawer.h"
 #include "uikit/Geometry.h"
 #include "uikit/WinDefs.h"
 

@@ -1,4 +1,4 @@
-#include "Controls/CellText.h"
+#include "Controls/list/CellText.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>

@@ -1,6 +1,6 @@
-#include "Controls/CheckEditCell.h"
+#include "Controls/list/CheckEditCell.h"
 
-#include "Controls/ListControl.h"
+#include "Controls/list/ListControl.h"
 
 namespace {
 std::unique_ptr<QWidget> MakeCheckEdit(CZavListControl* list, DWORD options, const QString& text, bool marked,

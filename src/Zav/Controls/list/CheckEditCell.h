@@ -2,8 +2,8 @@
 // The check-and-text cell of the typed-cell list: an embedded check-edit
 // dialog whose changes arrive at the list's owner as WM_LISTCELL_CHANGED
 // with this cell.
-#include "Controls/CheckEditDlg.h"
-#include "Controls/ListCells.h"
+#include "Controls/list/CheckEditDlg.h"
+#include "Controls/list/ListCells.h"
 
 class CZavListEntryItemCheckEditDialog : public CZavListEntryItemDialog {
  public:

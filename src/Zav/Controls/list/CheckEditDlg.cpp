@@ -1,7 +1,7 @@
-#include "Controls/CheckEditDlg.h"
+#include "Controls/list/CheckEditDlg.h"
 
-#include "Controls/Checkbox.h"
-#include "Controls/ControlMessages.h"
+#include "Controls/buttons/Checkbox.h"
+#include "Controls/common/ControlMessages.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/DialogTemplate.h"

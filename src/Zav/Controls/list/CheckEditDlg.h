@@ -5,7 +5,7 @@
 // the visible parts, the highlighted ones and a read-only text. Every change
 // is reported to the notification window as WM_LISTCELL_CHANGED with the
 // owning cell.
-#include "Controls/ImageList.h"
+#include "Controls/pictures/ImageList.h"
 #include "uikit/WinDefs.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
-#include "Controls/ListCells.h"
+#include "Controls/list/ListCells.h"
 
-#include "Controls/CellText.h"
-#include "Controls/ControlMessages.h"
-#include "Controls/HTMLStatic.h"
-#include "Controls/ListControl.h"
-#include "Controls/ListEntry.h"
+#include "Controls/list/CellText.h"
+#include "Controls/common/ControlMessages.h"
+#include "Controls/html/HTMLStatic.h"
+#include "Controls/list/ListControl.h"
+#include "Controls/list/ListEntry.h"
 #include "uikit/Color.h"
 
 #include <QFontMetrics>

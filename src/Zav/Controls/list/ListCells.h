@@ -5,9 +5,9 @@
 // and cells report changes through their entry (WM_LISTCELL_CHANGED) and
 // hovering (WM_LISTCELL_HOVER). Cells are shared: the last reference
 // deletes the cell and the window it embeds.
-#include "Controls/ControlTypes.h"
-#include "Controls/CellText.h"
-#include "Controls/ImageList.h"
+#include "Controls/common/ControlTypes.h"
+#include "Controls/list/CellText.h"
+#include "Controls/pictures/ImageList.h"
 #include "uikit/Dc.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
-#include "Controls/ListControl.h"
+#include "Controls/list/ListControl.h"
 
-#include "Controls/ControlMessages.h"
-#include "Controls/ControlServices.h"
-#include "Controls/HTMLStatic.h"
-#include "Controls/ListDelegate.h"
-#include "Controls/ListTip.h"
+#include "Controls/common/ControlMessages.h"
+#include "Controls/common/ControlServices.h"
+#include "Controls/html/HTMLStatic.h"
+#include "Controls/list/ListDelegate.h"
+#include "Controls/list/ListTip.h"
 #include "uikit/Color.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 // a cut cell) and reports every change of a cell to its notification window
 // with WM_LISTCELL_CHANGED. Rows come from a model: its own rows (AddRow,
 // SetCell) or a large source of the program (CZavListSourceModel).
-#include "Controls/ListHeader.h"
-#include "Controls/ListModel.h"
+#include "Controls/list/ListHeader.h"
+#include "Controls/list/ListModel.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Timers.h"
 

@@ -1,7 +1,7 @@
-#include "Controls/ListDelegate.h"
+#include "Controls/list/ListDelegate.h"
 
-#include "Controls/ListControl.h"
-#include "Controls/ListModel.h"
+#include "Controls/list/ListControl.h"
+#include "Controls/list/ListModel.h"
 #include "uikit/Color.h"
 
 #include <QPainter>

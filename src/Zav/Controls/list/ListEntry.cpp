@@ -1,8 +1,8 @@
-#include "Controls/ListEntry.h"
+#include "Controls/list/ListEntry.h"
 
-#include "Controls/ControlMessages.h"
-#include "Controls/ListControl.h"
-#include "Controls/ListHeader.h"
+#include "Controls/common/ControlMessages.h"
+#include "Controls/list/ListControl.h"
+#include "Controls/list/ListHeader.h"
 
 CZavListEntry::~CZavListEntry() {
   for (auto& [id, cell] : m_cells)

@@ -2,7 +2,7 @@
 // One row of the typed-cell list: its entry (the cells by column id, the
 // data object that names the row's data, the row index) and the row that
 // measures, draws and passes the mouse to its cells.
-#include "Controls/ListCells.h"
+#include "Controls/list/ListCells.h"
 #include "platform/com/ComPtr.h"
 
 #include <utility>

@@ -1,8 +1,8 @@
-#include "Controls/ListHeader.h"
+#include "Controls/list/ListHeader.h"
 
-#include "Controls/ControlBitmaps.h"
-#include "Controls/ListControl.h"
-#include "Controls/ThemeHelper.h"
+#include "Controls/pictures/ControlBitmaps.h"
+#include "Controls/list/ListControl.h"
+#include "Controls/common/ThemeHelper.h"
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
 

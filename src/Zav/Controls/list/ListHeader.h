@@ -7,8 +7,8 @@
 // minimum. The user resizes live, sizes a column to its content with a
 // double click on the divider and reorders columns by dragging; widths,
 // order and visibility are saved as a layout text.
-#include "Controls/ControlTypes.h"
-#include "Controls/ImageList.h"
+#include "Controls/common/ControlTypes.h"
+#include "Controls/pictures/ImageList.h"
 #include "uikit/WinDefs.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
-#include "Controls/ListModel.h"
+#include "Controls/list/ListModel.h"
 
-#include "Controls/ListControl.h"
-#include "Controls/ListHeader.h"
+#include "Controls/list/ListControl.h"
+#include "Controls/list/ListHeader.h"
 
 #include <QCollator>
 #include <QDateTime>

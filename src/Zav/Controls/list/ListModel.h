@@ -8,7 +8,7 @@
 //   row's cells are made only when the row is shown, rows that left the view
 //   are let go, and sorting reorders an index over the source, so the list
 //   costs a few bytes a row whatever the row count.
-#include "Controls/ListEntry.h"
+#include "Controls/list/ListEntry.h"
 
 #include <QAbstractTableModel>
 

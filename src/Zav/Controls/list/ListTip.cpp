@@ -1,4 +1,4 @@
-#include "Controls/ListTip.h"
+#include "Controls/list/ListTip.h"
 
 #include "uikit/Color.h"
 #include "uikit/Dc.h"

@@ -1,4 +1,4 @@
-#include "Controls/ControlBitmaps.h"
+#include "Controls/pictures/ControlBitmaps.h"
 
 #include "uikit/Resources.h"
 

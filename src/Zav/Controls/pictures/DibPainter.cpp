@@ -1,4 +1,4 @@
-#include "Controls/DibPainter.h"
+#include "Controls/pictures/DibPainter.h"
 
 #include "utility/DIBitmap.h"
 #include "utility/GdiObjects.h"

@@ -1,4 +1,4 @@
-#include "Controls/ImageList.h"
+#include "Controls/pictures/ImageList.h"
 
 #include "uikit/Color.h"
 

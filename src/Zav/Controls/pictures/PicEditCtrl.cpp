@@ -1,6 +1,6 @@
-#include "Controls/PicEditCtrl.h"
+#include "Controls/pictures/PicEditCtrl.h"
 
-#include "Controls/ControlMessages.h"
+#include "Controls/common/ControlMessages.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "Controls/TreeCtrls.h"
+#include "Controls/trees/TreeCtrls.h"
 
-#include "Controls/CheckImages.h"
-#include "Controls/ControlBitmaps.h"
-#include "Controls/ControlMessages.h"
+#include "Controls/buttons/CheckImages.h"
+#include "Controls/pictures/ControlBitmaps.h"
+#include "Controls/common/ControlMessages.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/Dc.h"

@@ -7,8 +7,8 @@
 // (CExpandButtonTreeCtrl) and item text colours asked of the parent
 // (CItemColorTreeCtrl). State images: 1-4 unchecked, 5-8 checked, 9-12
 // mixed (normal, hot, pushed, fixed).
-#include "Controls/ImageList.h"
-#include "Controls/ItemData.h"
+#include "Controls/pictures/ImageList.h"
+#include "Controls/common/ItemData.h"
 
 #include <QStringList>
 #include <QTreeWidget>

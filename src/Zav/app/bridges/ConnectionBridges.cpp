@@ -1,6 +1,6 @@
-#include "app/ConnectionBridges.h"
+#include "app/bridges/ConnectionBridges.h"
 
-#include "app/MiddlewareInterfaces.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 #include "platform/com/ComError.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // The connection's cost centres and recipient objects behind the small
 // interfaces through which the control library's cost-centre dialog and
 // recipient fields read them. A failed call throws _com_error.
-#include "Controls/KSAdministrationDlg.h"
-#include "Controls/RecipientData.h"
+#include "Controls/dialogs/KSAdministrationDlg.h"
+#include "Controls/edits/RecipientData.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
-#include "app/ServiceBridges.h"
+#include "app/bridges/ServiceBridges.h"
 
-#include "app/ParameterStore.h"
-#include "app/ParameterTables.h"
-#include "app/StartupSettings.h"
-#include "app/TraceLog.h"
-#include "app/UserSettingsStore.h"
+#include "app/settings/ParameterStore.h"
+#include "app/settings/ParameterTables.h"
+#include "app/settings/StartupSettings.h"
+#include "app/trace/TraceLog.h"
+#include "app/settings/UserSettingsStore.h"
 #include "platform/com/ComError.h"
 #include "utility/Registry.h"
 

@@ -2,7 +2,7 @@
 // The application's settings store and trace behind the small service
 // interfaces through which the frame framework and the control library read
 // their options (installed at start-up, removed when the application goes).
-#include "Controls/ControlServices.h"
+#include "Controls/common/ControlServices.h"
 #include "FrameManager/FrameServices.h"
 
 class CParameterStore;

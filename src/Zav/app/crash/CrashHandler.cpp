@@ -1,4 +1,4 @@
-#include "app/CrashHandler.h"
+#include "app/crash/CrashHandler.h"
 
 #include "platform/KnownFolders.h"
 #include "utility/Registry.h"

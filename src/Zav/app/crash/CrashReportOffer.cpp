@@ -1,7 +1,7 @@
-#include "app/CrashReportOffer.h"
+#include "app/crash/CrashReportOffer.h"
 
-#include "Controls/ServiceDialogs.h"
-#include "app/CrashHandler.h"
+#include "Controls/dialogs/ServiceDialogs.h"
+#include "app/crash/CrashHandler.h"
 #include "uikit/MessageBox.h"
 
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // program build (main frame, start page with its login pane, dialogs). Each
 // is a small interface the window implements; the core works, and is
 // tested, without them (null: the window does not exist).
-#include "app/TaskbarOverlay.h"
+#include "app/desktop/TaskbarOverlay.h"
 #include "platform/CString.h"
 #include "uikit/WinDefs.h"
 

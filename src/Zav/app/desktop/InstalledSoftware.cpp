@@ -1,6 +1,7 @@
-#include "app/InstalledSoftware.h"
+#include "app/desktop/InstalledSoftware.h"
 
-#include "app/ProgramRun.h"
+#include "app/desktop/ProgramRun.h"
+#include "platform/WinTime.h"
 #include "utility/Registry.h"
 #include "utility/SearchExpression.h"
 

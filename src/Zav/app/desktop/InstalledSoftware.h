@@ -2,7 +2,7 @@
 // Installed software the program can use: the office suite that converts
 // documents into DOCX, late-bound calls on automation objects, the video
 // decoders of the media framework and the device handles of a printer.
-#include "Controls/EnumPrinters.h"
+#include "Controls/common/EnumPrinters.h"
 #include "platform/CString.h"
 #include "platform/com/OleAuto.h"
 

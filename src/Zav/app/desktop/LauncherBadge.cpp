@@ -1,4 +1,4 @@
-#include "app/LauncherBadge.h"
+#include "app/desktop/LauncherBadge.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -2,7 +2,7 @@
 // The count badge of the program: drawn onto the window icon of every
 // window and announced to the desktop's launcher (the launcher-entry
 // signal on the session bus, which docks and task bars show as a count).
-#include "app/TaskbarOverlay.h"
+#include "app/desktop/TaskbarOverlay.h"
 
 #include <QIcon>
 

@@ -1,4 +1,4 @@
-#include "app/PowerWatch.h"
+#include "app/desktop/PowerWatch.h"
 
 #include <QDBusConnection>
 

@@ -1,4 +1,4 @@
-#include "app/ProgramRun.h"
+#include "app/desktop/ProgramRun.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
-#include "app/TaskbarOverlay.h"
+#include "app/desktop/TaskbarOverlay.h"
 
-#include "app/TraceLog.h"
+#include "app/trace/TraceLog.h"
 
 void CZavTaskbarOverlay::DisplayCount(LONG increment) {
   WriteTraceLogFormatInt(u"OVERLAY: CZavTaskbarOverlay::DisplayCount incrementCount: %d", increment, kTraceGeneral);

@@ -1,8 +1,8 @@
-#include "app/DrawingHelpers.h"
+#include "app/drawing/DrawingHelpers.h"
 
-#include "app/ParameterStore.h"
-#include "app/UserSettingsStore.h"
-#include "app/ZavApp.h"
+#include "app/settings/ParameterStore.h"
+#include "app/settings/UserSettingsStore.h"
+#include "app/startup/ZavApp.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Color.h"
 #include "uikit/MessageBox.h"

@@ -1,6 +1,6 @@
-#include "app/ResourceCache.h"
+#include "app/drawing/ResourceCache.h"
 
-#include "Controls/CheckImages.h"
+#include "Controls/buttons/CheckImages.h"
 #include "FrameSupport/DisplayFonts.h"
 #include "platform/Utf.h"
 #include "uikit/Resources.h"

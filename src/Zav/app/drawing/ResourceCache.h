@@ -6,8 +6,8 @@
 // from the program's own resources, so an installation can replace any of
 // them. Everything handed out is borrowed: the cache owns it until it dies.
 // User-interface thread only.
-#include "Controls/ImageList.h"
-#include "app/ResourceDib.h"
+#include "Controls/pictures/ImageList.h"
+#include "app/drawing/ResourceDib.h"
 #include "platform/CString.h"
 
 #include <QFont>

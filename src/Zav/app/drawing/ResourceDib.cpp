@@ -1,4 +1,4 @@
-#include "app/ResourceDib.h"
+#include "app/drawing/ResourceDib.h"
 
 #include "utility/DIBitmap.h"
 

@@ -1,6 +1,6 @@
-#include "app/ConnectionEventHandler.h"
+#include "app/events/ConnectionEventHandler.h"
 
-#include "app/ZavApp.h"
+#include "app/startup/ZavApp.h"
 
 namespace {
 CString Text(BSTR text) { return CString(zav::com::BstrView(text)); }

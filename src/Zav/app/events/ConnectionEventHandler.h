@@ -3,7 +3,7 @@
 // It runs on whatever thread the middleware fires on and only hands each
 // event, its texts copied, to the application object, which takes it to
 // the user-interface thread.
-#include "app/MiddlewareInterfaces.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 
 class CZavApp;
 

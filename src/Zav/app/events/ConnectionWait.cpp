@@ -1,6 +1,6 @@
-#include "app/ConnectionWait.h"
+#include "app/events/ConnectionWait.h"
 
-#include "app/ZavApp.h"
+#include "app/startup/ZavApp.h"
 #include "platform/com/ComError.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 // A short wait for a connection that is still busy with a call, for the
 // commands that must not start another one meanwhile.
-#include "app/MiddlewareInterfaces.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 
 // Returns once the connection is no longer working, or after 100 pauses of
 // 10 ms whatever its state; at once without a connection. Blocks the calling

@@ -1,6 +1,6 @@
-#include "app/PollerMessageList.h"
+#include "app/events/PollerMessageList.h"
 
-#include "app/TraceLog.h"
+#include "app/trace/TraceLog.h"
 
 bool CPollerMessageList::AddPollerMsgListItem(PollerMsgItem item) {
   WriteTraceLog(u"RACE_DEBUG: CZavApp::AddPollerMsgListItem lock", kTraceLock);

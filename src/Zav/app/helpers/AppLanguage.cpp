@@ -1,4 +1,4 @@
-#include "app/AppLanguage.h"
+#include "app/helpers/AppLanguage.h"
 
 #include "uikit/Strings.h"
 #include "utility/Registry.h"

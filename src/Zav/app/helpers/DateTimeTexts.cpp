@@ -1,4 +1,4 @@
-#include "app/DateTimeTexts.h"
+#include "app/helpers/DateTimeTexts.h"
 
 #include "middleware/interfaces/IZavQuelle.h"
 #include "utility/HighTime.h"

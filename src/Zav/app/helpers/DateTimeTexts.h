@@ -4,7 +4,7 @@
 // hours back), and the time range of a similar-documents search. The error
 // texts are German in every language. Middleware failures raise _com_error,
 // except in ParseDateTimeText, which reports every failure as its text.
-#include "app/MiddlewareInterfaces.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/interfaces/IZavSuchzeit.h"

@@ -1,6 +1,6 @@
-#include "app/FileHelpers.h"
+#include "app/helpers/FileHelpers.h"
 
-#include "app/ProgramRun.h"
+#include "app/desktop/ProgramRun.h"
 
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"

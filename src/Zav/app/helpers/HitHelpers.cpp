@@ -1,4 +1,4 @@
-#include "app/HitHelpers.h"
+#include "app/helpers/HitHelpers.h"
 
 #include "Output/TripString.h"
 #include "platform/com/ComError.h"

@@ -4,7 +4,7 @@
 // variant names, its message text as plain text, its e-mail link, and the
 // keys of hits for the clipboard. A failing middleware call (a null list or
 // hit included, unless a function says otherwise) raises _com_error.
-#include "app/MiddlewareInterfaces.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "platform/CString.h"
 

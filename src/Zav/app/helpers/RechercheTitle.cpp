@@ -1,7 +1,7 @@
-#include "app/RechercheTitle.h"
+#include "app/helpers/RechercheTitle.h"
 
-#include "app/RechercheTypes.h"
-#include "app/SearchHelpers.h"
+#include "app/helpers/RechercheTypes.h"
+#include "app/helpers/SearchHelpers.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "platform/com/ComError.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The title of a kind of search window as the program shows it: for the
 // monitoring inbox with the hit count of the connection's inbox.
-#include "app/MiddlewareInterfaces.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 #include "platform/CString.h"
 
 #include <optional>

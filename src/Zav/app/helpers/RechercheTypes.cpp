@@ -1,4 +1,4 @@
-#include "app/RechercheTypes.h"
+#include "app/helpers/RechercheTypes.h"
 
 CString GetRechercheTypeName(int type) {
   switch (type) {

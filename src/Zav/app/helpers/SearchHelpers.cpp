@@ -1,6 +1,6 @@
-#include "app/SearchHelpers.h"
+#include "app/helpers/SearchHelpers.h"
 
-#include "app/RechercheTypes.h"
+#include "app/helpers/RechercheTypes.h"
 #include "uikit/Strings.h"
 
 #include <QChar>

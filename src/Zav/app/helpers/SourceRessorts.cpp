@@ -1,4 +1,4 @@
-#include "app/SourceRessorts.h"
+#include "app/helpers/SourceRessorts.h"
 
 #include "platform/com/ComError.h"
 

@@ -2,7 +2,7 @@
 // The departments (ressorts, mutations, service and meta departments) of a
 // source as the search windows gather them into a list of their own: added
 // where the user may search them, or a list narrowed to what a source offers.
-#include "app/MiddlewareInterfaces.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 #include "middleware/interfaces/IZavQuelle.h"
 
 #include <vector>

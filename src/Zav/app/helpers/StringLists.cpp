@@ -1,4 +1,4 @@
-#include "app/StringLists.h"
+#include "app/helpers/StringLists.h"
 
 CString JoinStrings(const std::vector<CString>& items, std::u16string_view separator) {
   CString joined;

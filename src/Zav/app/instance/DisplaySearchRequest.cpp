@@ -1,4 +1,4 @@
-#include "app/DisplaySearchRequest.h"
+#include "app/instance/DisplaySearchRequest.h"
 
 #include "utility/Registry.h"
 

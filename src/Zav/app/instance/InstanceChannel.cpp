@@ -1,6 +1,6 @@
-#include "app/InstanceChannel.h"
+#include "app/instance/InstanceChannel.h"
 
-#include "app/InstanceProtocol.h"
+#include "app/instance/InstanceProtocol.h"
 #include "utility/Paths.h"
 
 #include <QLocalServer>

@@ -4,7 +4,7 @@
 // temporary folder), the single-instance lock in it and one local socket per
 // running instance. Other users never share the folder, and a running
 // instance answers only peers of its own user.
-#include "app/DisplaySearchRequest.h"
+#include "app/instance/DisplaySearchRequest.h"
 #include "platform/CString.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "app/InstanceProtocol.h"
+#include "app/instance/InstanceProtocol.h"
 
 namespace instance {
 namespace {

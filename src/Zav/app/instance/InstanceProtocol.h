@@ -4,7 +4,7 @@
 // and the payload. Everything received is checked before it is used: the
 // length against the kind's limit, texts for their terminating NUL and for
 // NULs inside, the display request field by field.
-#include "app/DisplaySearchRequest.h"
+#include "app/instance/DisplaySearchRequest.h"
 #include "platform/CString.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // The running instance's answers to another instance of the same user.
-#include "app/InstanceChannel.h"
+#include "app/instance/InstanceChannel.h"
 
 class CZavApp;
 

@@ -1,9 +1,9 @@
-#include "app/AttachmentFetch.h"
+#include "app/procedures/AttachmentFetch.h"
 
-#include "app/ParameterStore.h"
-#include "app/ThreadItems.h"
-#include "app/ZavApp.h"
-#include "app/TraceLog.h"
+#include "app/settings/ParameterStore.h"
+#include "app/procedures/ThreadItems.h"
+#include "app/startup/ZavApp.h"
+#include "app/trace/TraceLog.h"
 #include "platform/WorkerThread.h"
 #include "utility/Registry.h"
 
@@ -46,7 +46,7 @@ bool SameHit(const CComPtr<IZavTreffer>& a, IZavTreffer* b) {
 
 // A middleware call that fails ends the pass like one that throws: no result.
 class CFailedCall : public std::exception {};
-void Check(HRESULT hr) {
+void CheckCall(HRESULT hr) {
   if (FAILED(hr)) throw CFailedCall();
 }
 
@@ -113,14 +113,14 @@ PassOutcome WorkOnHit(AnimationThreadRequest& request, std::unique_lock<std::mut
     if (ext) {
       trace.Step(u"before m_NrOfAttachments");
       LONG count = 0;
-      Check(hit->get_m_NrOfAttachments(&count)); // completes the hit's external attachment information
+      CheckCall(hit->get_m_NrOfAttachments(&count)); // completes the hit's external attachment information
       trace.Step(CString::Formatted(u"m_NrOfAttachments called, result: %d", static_cast<int>(count)));
       marked = true;
     } else if (SUCCEEDED(hit->IsImageChainPossible(&possible)) && possible && autoImageChain) {
       trace.Step(u"entering ImageChain calls");
       trace.Step(u"DoSucheBilderKette...");
       trace.Race(u"bildkette unlock");
-      Check(hit->DoSucheBilderKette(0, &chain));
+      CheckCall(hit->DoSucheBilderKette(0, &chain));
       if (chain) found = ChainHasPicture(chain, trace);
       marked = true;
       trace.Step(u"exiting ImageChain calls");

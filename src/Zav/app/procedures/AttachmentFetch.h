@@ -12,8 +12,8 @@
 // Every access to its hit, search, run flag and result slot happens under its
 // lock; the server calls run with the lock released, and a pass whose hit was
 // replaced meanwhile is discarded.
-#include "app/AppThreads.h"
-#include "app/MiddlewareInterfaces.h"
+#include "app/procedures/AppThreads.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "platform/Mutex.h"
 #include "platform/Sync.h"

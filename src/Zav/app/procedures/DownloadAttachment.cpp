@@ -1,7 +1,7 @@
-#include "app/DownloadAttachment.h"
+#include "app/procedures/DownloadAttachment.h"
 
-#include "app/ThreadItems.h"
-#include "app/TraceLog.h"
+#include "app/procedures/ThreadItems.h"
+#include "app/trace/TraceLog.h"
 #include "platform/WinError.h"
 
 #include <cerrno>

@@ -5,7 +5,7 @@
 // use elsewhere makes the name gain "(2)", "(3)", …), the middleware's stream
 // is opened for writing and the attachment saves itself into it. The caller
 // reads the error result (0: success) once the thread has ended.
-#include "app/MiddlewareInterfaces.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 #include "middleware/interfaces/IZavStream.h"
 
 #include <functional>

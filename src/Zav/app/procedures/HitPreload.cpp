@@ -1,4 +1,4 @@
-#include "app/HitPreload.h"
+#include "app/procedures/HitPreload.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Reads the first (or last) hit of a new search once on the worker thread
 // that made it, so that its first block of hits is loaded before a list
 // shows it.
-#include "app/MiddlewareInterfaces.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 #include "middleware/interfaces/IZavRecherche.h"
 
 // Does nothing without a search or hits. With parallel set the search loads

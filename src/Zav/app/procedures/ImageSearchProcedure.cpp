@@ -1,8 +1,8 @@
 // The picture similarity search of a result list, run for the similar- and
 // nearby-documents dialogs.
-#include "app/ProcedureFrame.h"
-#include "app/SearchProcedures.h"
-#include "app/ThreadItems.h"
+#include "app/procedures/ProcedureFrame.h"
+#include "app/procedures/SearchProcedures.h"
+#include "app/procedures/ThreadItems.h"
 
 DWORD DoSucheImage(void* block) {
   CThreadItems items(block);

@@ -1,8 +1,8 @@
 // The search procedures of the cross and event-date sessions, the follow-up
 // searches of the cross session and the display requests of every kind.
-#include "app/ProcedureFrame.h"
-#include "app/SearchProcedures.h"
-#include "app/ThreadItems.h"
+#include "app/procedures/ProcedureFrame.h"
+#include "app/procedures/SearchProcedures.h"
+#include "app/procedures/ThreadItems.h"
 #include "platform/Mutex.h"
 
 namespace {

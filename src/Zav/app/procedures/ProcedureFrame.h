@@ -3,9 +3,9 @@
 // call: the trace lines of its name, the guard that turns a failure into a log
 // line and an empty slot, the poller lock held while the first hits load, and
 // the completion posted to the caller's window.
-#include "app/HitPreload.h"
-#include "app/SearchProcedures.h"
-#include "app/TraceLog.h"
+#include "app/procedures/HitPreload.h"
+#include "app/procedures/SearchProcedures.h"
+#include "app/trace/TraceLog.h"
 #include "uikit/AppMessage.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
-#include "app/SearchProcedures.h"
+#include "app/procedures/SearchProcedures.h"
 
-#include "app/ProcedureFrame.h"
-#include "app/ThreadItems.h"
+#include "app/procedures/ProcedureFrame.h"
+#include "app/procedures/ThreadItems.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 // and the completion is still posted, so a caller waiting for it is never
 // left hanging. The caller keeps its interfaces and its slot alive until the
 // thread has ended (WaitForAll, WaitForOne or the completion).
-#include "app/MiddlewareInterfaces.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 #include "middleware/interfaces/IZavQueryExpanded.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavRechercheCross.h"

@@ -1,7 +1,7 @@
 // The unprotected password file: "key=value" lines, both percent-encoded,
 // under a first line that says the passwords are not protected. Every change
 // replaces the file atomically and keeps it readable by its owner only.
-#include "app/SecretStore.h"
+#include "app/secrets/SecretStore.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/KnownFolders.h"

@@ -1,6 +1,6 @@
 // The secret-service (libsecret) store. The synchronous calls run their own
 // main context, so they need no GLib loop of ours.
-#include "app/SecretStore.h"
+#include "app/secrets/SecretStore.h"
 
 // GLib's headers name struct members "signals", which Qt's keyword macro
 // (from Qt headers included earlier, also through the precompiled header)

@@ -1,7 +1,7 @@
-#include "app/ParameterStore.h"
+#include "app/settings/ParameterStore.h"
 
-#include "app/ParameterTables.h"
-#include "app/SecretStore.h"
+#include "app/settings/ParameterTables.h"
+#include "app/secrets/SecretStore.h"
 #include "uikit/Strings.h"
 
 #include <cwctype>

@@ -1,7 +1,7 @@
 // The settings store's fonts, find options and the alarm and export modes.
 #include "FrameSupport/DisplayFonts.h"
-#include "app/LogFontFields.h"
-#include "app/ParameterStore.h"
+#include "app/settings/LogFontFields.h"
+#include "app/settings/ParameterStore.h"
 #include "utility/Registry.h"
 
 namespace {

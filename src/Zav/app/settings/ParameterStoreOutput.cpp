@@ -1,8 +1,8 @@
 // The settings store's save and print options and the file-name fields of
 // saved attachments. Saving and printing share one table of numbers under
 // "Save\" and "Print\"; the kind lists are one text each, shared by both.
-#include "app/ParameterStore.h"
-#include "app/StringLists.h"
+#include "app/settings/ParameterStore.h"
+#include "app/helpers/StringLists.h"
 #include "uikit/Strings.h"
 
 namespace {

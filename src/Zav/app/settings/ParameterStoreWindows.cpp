@@ -2,8 +2,8 @@
 // recherche type, panes and splitters per frame-set profile, single windows
 // and the start configuration. Nothing here is cached: the profile and the
 // monitoring orientation may change between two calls.
-#include "app/ParameterStore.h"
-#include "app/RechercheTypes.h"
+#include "app/settings/ParameterStore.h"
+#include "app/helpers/RechercheTypes.h"
 #include "utility/FuncPtr.h"
 #include "utility/Registry.h"
 

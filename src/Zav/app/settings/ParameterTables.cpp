@@ -1,4 +1,4 @@
-#include "app/ParameterTables.h"
+#include "app/settings/ParameterTables.h"
 
 #include "uikit/Color.h"
 

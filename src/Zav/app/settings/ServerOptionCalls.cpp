@@ -1,6 +1,6 @@
-#include "app/ServerOptionCalls.h"
+#include "app/settings/ServerOptionCalls.h"
 
-#include "app/MiddlewareInterfaces.h"
+#include "app/helpers/MiddlewareInterfaces.h"
 #include "platform/com/ComError.h"
 
 namespace {

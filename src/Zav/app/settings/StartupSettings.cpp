@@ -1,4 +1,4 @@
-#include "app/StartupSettings.h"
+#include "app/settings/StartupSettings.h"
 
 #include "utility/Paths.h"
 #include "utility/Registry.h"

@@ -1,7 +1,7 @@
-#include "app/UserSettingsStore.h"
+#include "app/settings/UserSettingsStore.h"
 
 #include "FrameSupport/DisplayFonts.h"
-#include "app/LogFontFields.h"
+#include "app/settings/LogFontFields.h"
 #include "platform/com/ComError.h"
 
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 // server call per login and is then cached, also when it was missing. Writes
 // compare with the cache and skip the server when nothing changed. Used on the
 // user-interface thread only.
-#include "app/ServerOptionCalls.h"
+#include "app/settings/ServerOptionCalls.h"
 #include "platform/CString.h"
 #include "uikit/Color.h"
 #include "uikit/Font.h"

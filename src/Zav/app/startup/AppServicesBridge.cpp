@@ -1,10 +1,10 @@
-#include "app/AppServicesBridge.h"
+#include "app/startup/AppServicesBridge.h"
 
-#include "Controls/DibPainter.h"
-#include "Controls/Hyperlink.h"
-#include "app/MiddlewareInterfaces.h"
-#include "app/RechercheTitle.h"
-#include "app/ZavApp.h"
+#include "Controls/pictures/DibPainter.h"
+#include "Controls/common/Hyperlink.h"
+#include "app/helpers/MiddlewareInterfaces.h"
+#include "app/helpers/RechercheTitle.h"
+#include "app/startup/ZavApp.h"
 #include "utility/FuncPtr.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/GuardedApplication.h"
+#include "app/startup/GuardedApplication.h"
 
 #include "platform/com/ComError.h"
 

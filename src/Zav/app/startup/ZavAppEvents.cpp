@@ -1,9 +1,9 @@
 // The connection's events and the poller message list. Events arrive on
 // middleware threads: what touches a window runs on the user-interface
 // thread through RunOnUiThread (queued), the rest is bookkeeping.
-#include "app/ZavApp.h"
+#include "app/startup/ZavApp.h"
 
-#include "app/TraceLog.h"
+#include "app/trace/TraceLog.h"
 #include "uikit/MessageBox.h"
 #include "utility/FuncPtr.h"
 #include "utility/Registry.h"

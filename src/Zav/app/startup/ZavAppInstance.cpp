@@ -1,7 +1,7 @@
 // The command line's request file, the DDE command and the hand-over to a
 // running instance of the same user.
-#include "app/InstanceRequests.h"
-#include "app/ZavApp.h"
+#include "app/instance/InstanceRequests.h"
+#include "app/startup/ZavApp.h"
 
 #include "utility/FuncPtr.h"
 

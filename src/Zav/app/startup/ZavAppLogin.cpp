@@ -1,8 +1,8 @@
 // Login, logout, the last user and the session's state.
 #include "Output/TavexCaller.h"
-#include "app/ZavApp.h"
+#include "app/startup/ZavApp.h"
 
-#include "app/TraceLog.h"
+#include "app/trace/TraceLog.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/FuncPtr.h"

@@ -1,5 +1,5 @@
 // Services the windows call and the application's own commands.
-#include "app/ZavApp.h"
+#include "app/startup/ZavApp.h"
 
 #include "FrameLayouts/LayoutProfile.h"
 #include "uikit/MessageBox.h"

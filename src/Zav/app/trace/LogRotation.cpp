@@ -1,4 +1,4 @@
-#include "app/LogRotation.h"
+#include "app/trace/LogRotation.h"
 
 #include "platform/KnownFolders.h"
 #include "utility/Paths.h"

@@ -1,4 +1,4 @@
-#include "app/TraceLog.h"
+#include "app/trace/TraceLog.h"
 
 #include "utility/FuncPtr.h"
 #include "utility/FuncPtrCache.h"

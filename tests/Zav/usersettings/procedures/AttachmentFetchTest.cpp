@@ -7,7 +7,7 @@
 // closing ends the loop at once.
 #include "../../../server/PictureStories.h"
 #include "../ServerSession.h"
-#include "app/AttachmentFetch.h"
+#include "app/procedures/AttachmentFetch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The attachment download on the search thread table into the middleware's
 // own file stream: the bytes land in the file, a failed save reports its
 // reason (a full disk when it gives none), and a held file frees its name.
-#include "app/AppThreads.h"
-#include "app/DownloadAttachment.h"
+#include "app/procedures/AppThreads.h"
+#include "app/procedures/DownloadAttachment.h"
 #include "middleware/persist/ZavStream.h"
 #include "platform/WinError.h"
 

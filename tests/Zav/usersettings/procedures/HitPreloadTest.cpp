@@ -1,6 +1,6 @@
 // The preload of a new search's first or last hit: which hit is read, the
 // parallel mode around the read, and the mode put back on every way out.
-#include "app/HitPreload.h"
+#include "app/procedures/HitPreload.h"
 
 #include <gtest/gtest.h>
 

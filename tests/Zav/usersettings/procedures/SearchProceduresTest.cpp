@@ -2,8 +2,8 @@
 // zavserver of the test: the start barrier, the result slot, and the
 // completion that a failure still posts.
 #include "../ServerSession.h"
-#include "app/AppThreads.h"
-#include "app/SearchProcedures.h"
+#include "app/procedures/AppThreads.h"
+#include "app/procedures/SearchProcedures.h"
 #include "support/UiTest.h"
 
 #include <QElapsedTimer>

@@ -1,0 +1,237 @@
+// The direction of the program's folders (src/Zav), read from the sources
+// against the layer table of docs/architecture.md: a file includes files of
+// its own folder and of lower layers only; a back-arrow passes only where the
+// table of explained exceptions names it, file by file. A folder the table
+// does not place is a fault too, so that every new folder is given its layer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace program_layers {
+
+namespace fs = std::filesystem;
+
+struct Exception {
+  std::string file;
+  std::string include;
+};
+
+struct Rules {
+  std::map<std::string, int> layerOf; // folder (or top-level file) -> layer, lowest 1
+  std::vector<Exception> exceptions;
+};
+
+std::vector<std::string> Cells(const std::string& row) {
+  std::vector<std::string> cells;
+  std::stringstream in(row);
+  std::string cell;
+  std::getline(in, cell, '|'); // before the first bar
+  while (std::getline(in, cell, '|')) cells.push_back(cell);
+  return cells;
+}
+
+std::vector<std::string> Quoted(const std::string& cell) {
+  static const std::regex kName("`([^`]+)`");
+  std::vector<std::string> names;
+  for (std::sregex_iterator it(cell.begin(), cell.end(), kName), end; it != end; ++it) {
+    std::string name = (*it)[1].str();
+    if (!name.empty() && name.back() == '/') name.pop_back();
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The table rows between <!-- name --> and <!-- /name -->.
+std::vector<std::vector<std::string>> TableRows(const std::string& text, const std::string& name) {
+  std::vector<std::vector<std::string>> rows;
+  const std::size_t begin = text.find("<!-- " + name + " -->");
+  const std::size_t end = text.find("<!-- /" + name + " -->");
+  if (begin == std::string::npos || end == std::string::npos || end < begin) return rows;
+  std::stringstream in(text.substr(begin, end - begin));
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("|", 0) == 0 && line.rfind("|---", 0) != 0) rows.push_back(Cells(line));
+  return rows;
+}
+
+Rules ReadRules(const std::string& architecture) {
+  Rules rules;
+  for (const auto& row : TableRows(architecture, "program-layers")) {
+    if (row.size() < 2) continue;
+    int layer = 0;
+    try {
+      layer = std::stoi(row[0]);
+    } catch (const std::exception&) {
+      continue; // the heading
+    }
+    for (const std::string& folder : Quoted(row[1])) rules.layerOf[folder] = layer;
+  }
+  for (const auto& row : TableRows(architecture, "program-layer-exceptions")) {
+    if (row.size() < 2) continue;
+    const std::vector<std::string> files = Quoted(row[0]);
+    const std::vector<std::string> includes = Quoted(row[1]);
+    for (const std::string& file : files)
+      for (const std::string& include : includes) rules.exceptions.push_back({file, include});
+  }
+  return rules;
+}
+
+std::vector<std::string> QuotedIncludes(const fs::path& file) {
+  static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<std::string> includes;
+  std::ifstream in(file);
+  std::string line;
+  std::smatch match;
+  while (std::getline(in, line))
+    if (std::regex_search(line, match, kInclude)) includes.push_back(match[1].str());
+  return includes;
+}
+
+class ProgramLayerChecker {
+ public:
+  ProgramLayerChecker(fs::path program, Rules rules) : m_program(std::move(program)), m_rules(std::move(rules)) {}
+
+  std::vector<std::string> Violations() {
+    std::vector<std::string> found;
+    std::set<std::pair<std::string, std::string>> used;
+    for (const auto& entry : fs::recursive_directory_iterator(m_program)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".h" && ext != ".cpp" && ext != ".inc") continue;
+      const std::string file = fs::relative(entry.path(), m_program).generic_string();
+      const std::optional<std::string> folder = FolderOf(file);
+      if (!folder) {
+        found.push_back(file + ": its folder has no layer in the table");
+        continue;
+      }
+      for (const std::string& include : QuotedIncludes(entry.path())) {
+        if (!fs::exists(m_program / include)) continue; // not the program's (platform, middleware, Qt's generated)
+        const std::optional<std::string> target = FolderOf(include);
+        if (!target || *target == *folder || m_rules.layerOf.at(*target) < m_rules.layerOf.at(*folder)) continue;
+        if (Excepted(file, include)) {
+          used.insert({file, include});
+          continue;
+        }
+        found.push_back(file + " includes " + include + ": " + *folder + " (layer " +
+                        std::to_string(m_rules.layerOf.at(*folder)) + ") may not include " + *target + " (layer " +
+                        std::to_string(m_rules.layerOf.at(*target)) + ")");
+      }
+    }
+    for (const Exception& exception : m_rules.exceptions)
+      if (!used.count({exception.file, exception.include}))
+        found.push_back(exception.file + " includes " + exception.include +
+                        ": listed as an exception but no longer needed (remove the row)");
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+ private:
+  // The longest folder of the table that holds the file; a file at the top
+  // of the program is placed by its own name.
+  std::optional<std::string> FolderOf(const std::string& file) const {
+    std::optional<std::string> best;
+    for (const auto& [folder, layer] : m_rules.layerOf)
+      if ((file == folder || file.rfind(folder + "/", 0) == 0) && (!best || folder.size() > best->size()))
+        best = folder;
+    return best;
+  }
+
+  bool Excepted(const std::string& file, const std::string& include) const {
+    return std::any_of(m_rules.exceptions.begin(), m_rules.exceptions.end(),
+                       [&](const Exception& e) { return e.file == file && e.include == include; });
+  }
+
+  fs::path m_program;
+  Rules m_rules;
+};
+
+std::string Lines(const std::vector<std::string>& violations) {
+  std::string listed;
+  for (const std::string& violation : violations) listed += violation + "\n";
+  return listed;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ProgramFixture {
+ public:
+  ProgramFixture() : m_root(fs::path(::testing::TempDir()) / ("program-layers-" + std::to_string(::getpid()))) {
+    fs::remove_all(m_root);
+  }
+  ~ProgramFixture() { fs::remove_all(m_root); }
+  void Write(const std::string& file, const std::string& text) {
+    fs::create_directories((m_root / file).parent_path());
+    std::ofstream(m_root / file) << text;
+  }
+  const fs::path& Root() const { return m_root; }
+
+ private:
+  fs::path m_root;
+};
+
+} // namespace program_layers
+
+TEST(ProgramLayers, TheProgramKeepsThem) {
+  const std::filesystem::path root(ZAV_SOURCE_DIR);
+  const program_layers::Rules rules = program_layers::ReadRules(program_layers::ReadText(root / "docs" / "architecture.md"));
+  ASSERT_GT(rules.layerOf.size(), 10u) << "the layer table of docs/architecture.md was not found";
+  const std::vector<std::string> violations =
+      program_layers::ProgramLayerChecker(root / "src" / "Zav", rules).Violations();
+  EXPECT_TRUE(violations.empty()) << program_layers::Lines(violations);
+}
+
+TEST(ProgramLayers, BackArrowsPeersUnplacedFoldersAndStaleExceptionsAreFound) {
+  const std::string architecture = R"(
+<!-- program-layers -->
+| Layer | Folders | What |
+|---|---|---|
+| 1 | `kit/` | vocabulary |
+| 2 | `Controls/`, `app/trace/` | controls, trace |
+| 3 | `View/`, `Panes/` | windows |
+| 4 | `main.cpp` | entry |
+<!-- /program-layers -->
+<!-- program-layer-exceptions -->
+| File | Includes | Why |
+|---|---|---|
+| `Panes/Pane.cpp` | `View/View.h` | the pane finds its view |
+| `Panes/Pane.h` | `View/View.h` | stale |
+<!-- /program-layer-exceptions -->
+)";
+  program_layers::ProgramFixture tree;
+  tree.Write("kit/Kit.h", "#pragma once\n");
+  tree.Write("Controls/list/List.h", "#pragma once\n#include \"Controls/buttons/Button.h\"\n#include \"kit/Kit.h\"\n");
+  tree.Write("Controls/buttons/Button.h", "#pragma once\n#include \"platform/Win.h\"\n#include <QWidget>\n");
+  tree.Write("Controls/list/Back.cpp", "#include \"View/View.h\"\n");
+  tree.Write("app/trace/Trace.h", "#pragma once\n#include \"Controls/list/List.h\"\n");
+  tree.Write("app/Loose.h", "#pragma once\n");
+  tree.Write("View/View.h", "#pragma once\n#include \"app/trace/Trace.h\"\n#include \"Panes/Pane.h\"\n");
+  tree.Write("Panes/Pane.h", "#pragma once\n");
+  tree.Write("Panes/Pane.cpp", "#include \"View/View.h\"\n");
+  tree.Write("main.cpp", "#include \"View/View.h\"\n");
+
+  const std::vector<std::string> violations = program_layers::ProgramLayerChecker(tree.Root(), program_layers::ReadRules(architecture)).Violations();
+  const std::vector<std::string> expected = {
+      "Controls/list/Back.cpp includes View/View.h: Controls (layer 2) may not include View (layer 3)",
+      "Panes/Pane.h includes View/View.h: listed as an exception but no longer needed (remove the row)",
+      "View/View.h includes Panes/Pane.h: View (layer 3) may not include Panes (layer 3)",
+      "app/Loose.h: its folder has no layer in the table",
+      "app/trace/Trace.h includes Controls/list/List.h: app/trace (layer 2) may not include Controls (layer 2)",
+  };
+  EXPECT_EQ(violations, expected) << program_layers::Lines(violations);
+}

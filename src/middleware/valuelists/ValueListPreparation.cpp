@@ -122,8 +122,10 @@ void CValueLists::PrepareAlarmDefinition(UINT stringId) {
   LoadAlarmWertelistenFile(alarm);
   zavnet::CXBerechtigungenAg unmatched;
   r_GetWertelisteAgentur(&agency.quellen, unmatched, stringId);
-  r_GetWertelisteZeitung(&newspaper.quellen, 347);
-  r_GetWertelisteFirma(&company, 347);
+  zavnet::CXBerechtigungenZtg newspaperRights;
+  zavnet::CXBerechtigungenFa companyRights;
+  r_GetWertelisteZeitung(&newspaper.quellen, newspaperRights, 347);
+  r_GetWertelisteFirma(&company, companyRights, 347);
   RebuildAlleQuellen();
   r_GetRelZeit(s.m_RelZeitAlarm, &alarm, u"AGENTUR", stringId);
   r_GetVerfuegbarkeit(stringId);

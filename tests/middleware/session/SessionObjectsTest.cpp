@@ -17,6 +17,7 @@ class CSession : public CComObjectRootEx<CComMultiThreadModel>, public IZavSessi
  public:
   using ComInterfaces = ComMap<ComEntry<IZavSessionNode>>;
   CSession(LONG id, CString name, bool withSuche) : m_id(id), m_name(name), m_withSuche(withSuche) {}
+  bool HoldIfAlive() override { return InternalAddRefIfAlive(); }
   LONG SessionRechercheId() override { return m_id; }
   CString SessionName() override { return m_name; }
   ISucheNotices* SessionSuche() override { return m_withSuche ? this : nullptr; }

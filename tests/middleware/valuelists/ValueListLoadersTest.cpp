@@ -126,13 +126,13 @@ TEST_F(ValueListTest, EachListIsFetchedOncePerLogin) {
 }
 
 TEST_F(ValueListTest, NewspaperCompanyAndEventLoadersHandBackThePermissionList) {
-  ULONG stamp = 0;
+  ULONG newspaperStamp = 0, companyStamp = 0, eventStamp = 0;
   zavnet::CXBerechtigungenZtg newspapers;
   zavnet::CXBerechtigungenFa companies;
   zavnet::CXTextList events;
-  ASSERT_TRUE(lists->r_GetWertelisteZeitung(&stamp, newspapers, 347));
-  ASSERT_TRUE(lists->r_GetWertelisteFirma(&stamp, companies, 347));
-  ASSERT_TRUE(lists->r_GetWertelisteTermin(&stamp, events, 347));
+  ASSERT_TRUE(lists->r_GetWertelisteZeitung(&newspaperStamp, newspapers, 347));
+  ASSERT_TRUE(lists->r_GetWertelisteFirma(&companyStamp, companies, 347));
+  ASSERT_TRUE(lists->r_GetWertelisteTermin(&eventStamp, events, 347));
   const auto codes = [](const auto& list) {
     std::vector<CString> texts;
     for (const auto& element : list) texts.push_back(CString(element.Text));

@@ -14,9 +14,13 @@ packages=(
   libmicrohttpd-dev nlohmann-json3-dev
   python3
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-translations-l10n qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libsecret-1-dev gnome-keyring dbus-daemon
+  libsecret-1-dev
   fonts-dejavu fonts-liberation
+  # What tests start or read, each tool named in tests/support/RequiredTools.h:
+  # the private keyring, the virtual display, the time-zone files.
+  gnome-keyring dbus-daemon dbus-bin libsecret-tools
   xvfb xdotool
+  tzdata
 )
 
 missing=()

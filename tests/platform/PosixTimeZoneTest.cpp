@@ -1,4 +1,5 @@
 #include "platform/PosixTimeZone.h"
+#include "../support/RequiredTools.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST_F(TzifFooter, TimeZoneComesFromTzOrTheNamedZoneFile) {
 }
 
 TEST(SystemZone, NamedZoneFromTheZoneDirectory) {
-  if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no time-zone data installed";
+  ASSERT_TRUE(zavtest::ToolsInstalled({"/usr/share/zoneinfo/Europe/Berlin"}));
   setenv("TZ", "Europe/Berlin", 1);
   TIME_ZONE_INFORMATION tzi{};
   GetTimeZoneInformation(&tzi);

@@ -4,6 +4,7 @@
 // password, with their folders under the given root. The bus address goes
 // into DBUS_SESSION_BUS_ADDRESS of this process (and so of its children);
 // both daemons end with the object.
+#include "RequiredTools.h"
 #include "SpawnedProcess.h"
 
 #include <fcntl.h>
@@ -41,6 +42,10 @@ class PrivateKeyring {
   PrivateKeyring(const PrivateKeyring&) = delete;
   PrivateKeyring& operator=(const PrivateKeyring&) = delete;
 
+  // The programs the keyring runs, with the package of each one missing.
+  static ::testing::AssertionResult ToolsInstalled() {
+    return zavtest::ToolsInstalled({"dbus-daemon", "dbus-send", "gnome-keyring-daemon", "secret-tool"});
+  }
   bool Ready() const { return m_ready; }
   const std::string& Address() const { return m_address; }
 

@@ -199,7 +199,7 @@ HRESULT CStream::Open(BSTR name, LONG accessMode) {
 HRESULT CStream::OpenPath(const std::string& path, LONG accessMode) {
   Close();
   m_name = CString::FromUtf8(path);
-  m_accessMode = accessMode | kStreamModeBinary;
+  m_accessMode = accessMode; // as given: Stat reports it so, the file always opens binary
   m_shortReads = 0;
   int flags = O_CLOEXEC;
   const char* fmode = "rb";

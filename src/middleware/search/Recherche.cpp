@@ -275,16 +275,15 @@ void CRechercheCore::ForgetSuche(ISessionSuche* suche) {
 }
 
 void CRechercheCore::Release_() {
-  if (m_pRechercheList && m_pHost) {
-    CConnection& connection = m_pHost->Connection();
-    const bool locked = connection.m_PollEventList.LockMessages(&connection.m_Log);
+  if (m_pRechercheList) {
+    CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
+    const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);
     auto& list = *m_pRechercheList;
-    auto self = [this](const CComPtr<IZavSessionNode>& entry) { return entry.get() == this; };
-    // The entries are let go without a release: this session is already on its way out.
-    for (auto& entry : list)
-      if (self(entry)) static_cast<void>(entry.Detach());
-    if (m_EraseFromList) std::erase_if(list, [](const CComPtr<IZavSessionNode>& entry) { return !entry; });
-    if (locked) connection.m_PollEventList.UnlockMessages(&connection.m_Log);
+    const auto self = [this](const SessionEntry& entry) { return entry.get() == static_cast<IZavSessionNode*>(this); };
+    // A list whose places mean something keeps the place, empty.
+    if (m_EraseFromList) std::erase_if(list, self);
+    else std::ranges::replace_if(list, self, SessionEntry());
+    if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
   }
   // Listed or not (a clone whose search gave no result, a creation that
   // failed after its server session was opened), a session that holds a

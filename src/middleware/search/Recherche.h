@@ -27,8 +27,6 @@
 #include <optional>
 #include <vector>
 
-// The connection's list of the sessions of a product.
-using RechercheList = std::vector<CComPtr<IZavSessionNode>>;
 
 // What a session borrows from its creator; a null member is left as it was.
 struct RechercheInit {
@@ -243,8 +241,8 @@ class CRechercheCore : public IZavSessionNode {
   virtual RepairPlan Repairing() const { return {}; }
   // Whether the signed-in user may have the session repaired: the plan's right (none: everyone).
   virtual bool RepairPermitted(const RepairPlan& plan) { return !plan.right || m_pHost->Permitted(*plan.right); }
-  // The release: out of the session list first (a list that holds its
-  // sessions has let it go already), then off the server.
+  // The release: out of the session list first (the list does not count
+  // its sessions), then off the server.
   void Release_();
   // Appends a run's template copy and hit count to the lists of the parent, or its own.
   void AddSuchergebnis(IZavSuchvorlage* vorlage, LONG anzahl);
@@ -322,6 +320,7 @@ class CRecherche : public I, public CRechercheCore, public CComObjectRootEx<CCom
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavRecherche, I>, zav::com::ComEntry<I>,
                                          zav::com::ComEntry<IZavSessionNode>>;
   IZavRecherche* Self() override { return static_cast<I*>(this); }
+  bool HoldIfAlive() override { return this->InternalAddRefIfAlive(); }
   void FinalRelease() { Release_(); }
 
   HRESULT DeleteSuchvorlage(LONG i, ErrorLevel* v) override { return DeleteSuchvorlageAt(i, v); }

@@ -5,6 +5,7 @@
 // value lists and template lists as its templates see them, the agency
 // group names and the polling interval of the settings.
 #include "middleware/connection/RecheProcedures.h"
+#include "middleware/session/SessionObjects.h"
 #include "middleware/session/ValueListState.h"
 #include "middleware/interfaces/IZavThema.h"
 #include "middleware/templates/TemplateHost.h"
@@ -13,7 +14,6 @@
 #include <vector>
 
 class CConnection;
-struct IZavSessionNode;
 class CRechercheCore;
 struct IZavThema;
 class CThema;
@@ -54,7 +54,7 @@ class ISearchSessionHost {
   virtual bool CrossPermitted() { return false; }
   // The connection's list of cross sessions (null: none), which the cross
   // sessions of other kinds' follow-up searches name as theirs.
-  virtual std::vector<CComPtr<IZavSessionNode>>* CrossRecherchen() { return nullptr; }
+  virtual RechercheList* CrossRecherchen() { return nullptr; }
   // True only for the monitoring connection: its storages keep fixed places
   // in its session list (inbox 0, inbox storage 1, complete list 2).
   virtual bool IsNevoConnection() { return false; }

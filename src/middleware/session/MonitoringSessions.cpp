@@ -56,9 +56,11 @@ bool CZavConnection::r_GetUserAblagen() {
 
     // The old storages let their lists go before they go themselves.
     std::vector<CComPtr<IZavSessionNode>> old;
+    RechercheList oldPlaces;
     {
       const bool locked = m_PollEventList.LockMessages(&m_Log);
-      old.swap(m_NevoRecherchen);
+      old.swap(m_NevoAblagen);
+      oldPlaces.swap(m_NevoRecherchen);
       m_NevoRecherchen.resize(3);
       if (locked) m_PollEventList.UnlockMessages(&m_Log);
     }
@@ -66,8 +68,7 @@ bool CZavConnection::r_GetUserAblagen() {
     // sessions go without ending them there.
     for (const auto& node : old)
       if (auto* storage = dynamic_cast<CRechercheNevo*>(node.get())) storage->SetDestroyOnServer(false);
-    std::vector<CComPtr<IZavSessionNode>> none;
-    ReleaseHeldResults(none, old);
+    ReleaseHeldResults(RechercheList(), RechercheList(old.begin(), old.end()));
     old.clear();
 
     for (const NevoFolder& folder : folders) {
@@ -85,10 +86,22 @@ bool CZavConnection::r_GetUserAblagen() {
       record.initialised = false;
       made->Init(record);
       made->SetAblageKind(place < 0 ? kOtherAblage : place);
+      CComPtr<IZavSessionNode> replaced; // let go once the list is unlocked
       const bool locked = m_PollEventList.LockMessages(&m_Log);
       // A later storage of a reserved kind takes the place of the earlier one.
-      if (place < 0) m_NevoRecherchen.emplace_back(static_cast<IZavSessionNode*>(made.get()));
-      else m_NevoRecherchen[static_cast<std::size_t>(place)] = static_cast<IZavSessionNode*>(made.get());
+      if (place < 0) {
+        m_NevoRecherchen.emplace_back(static_cast<IZavSessionNode*>(made.get()));
+      } else {
+        SessionEntry& entry = m_NevoRecherchen[static_cast<std::size_t>(place)];
+        const auto earlier = std::ranges::find(m_NevoAblagen, entry.get(),
+                                               [](const CComPtr<IZavSessionNode>& held) { return held.get(); });
+        if (entry && earlier != m_NevoAblagen.end()) {
+          replaced = std::move(*earlier);
+          m_NevoAblagen.erase(earlier);
+        }
+        entry = static_cast<IZavSessionNode*>(made.get());
+      }
+      m_NevoAblagen.emplace_back(static_cast<IZavSessionNode*>(made.get()));
       if (locked) m_PollEventList.UnlockMessages(&m_Log);
     }
 

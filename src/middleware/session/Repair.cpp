@@ -16,9 +16,11 @@ void CZavConnection::RepairSessions() {
                      &m_AblageRecherchen}) {
     std::vector<CComPtr<IZavSessionNode>> sessions;
     {
-      // A copy with its own references: a repair may add clones to the list.
+      // The sessions alive now, held for the repair: a repair may add clones
+      // to the list, and the program may let a session go meanwhile.
       const bool locked = m_PollEventList.LockMessages(&m_Log);
-      sessions = *list;
+      for (const SessionEntry& entry : *list)
+        if (CComPtr<IZavSessionNode> held = HoldListed(entry)) sessions.push_back(std::move(held));
       if (locked) m_PollEventList.UnlockMessages(&m_Log);
     }
     for (const auto& session : sessions)

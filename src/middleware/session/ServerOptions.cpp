@@ -13,13 +13,14 @@ using zavnet::View;
 namespace {
 
 // None of the option calls opens an operation of the connection; a check
-// that escalates ends the call as a failure.
+// that escalates ends the call as a failure. Their timing lines close with "end".
 template <class Body>
 bool OptionCall(CZavConnection& connection, UINT stringId, Body&& body) {
   CallRules rules;
   rules.stringId = stringId;
   rules.bracket = false;
   rules.researchClient = false;
+  rules.endWord = zav::trace::TraceEndWord::End;
   return TracedCall(connection, connection.Login(), RpcClientLogin, rules, std::forward<Body>(body));
 }
 

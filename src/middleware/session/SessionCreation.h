@@ -74,10 +74,11 @@ USHORT OpenServerSession(Kind& made) {
   return id;
 }
 
-// Hands the session out (the creation's reference goes to the caller) and
-// keeps it in the connection's list of its kind (a reference of the list's own).
+// Hands the session out (the caller gets a reference of its own) and lists
+// it in the connection's list of its kind (uncounted: it leaves the list
+// when the caller, and whatever the caller gave it to, let it go).
 template <class Kind, class I>
-void HandOutSession(CZavConnection& connection, std::vector<CComPtr<IZavSessionNode>>& list, CComObject<Kind>* made, I** rech) {
+void HandOutSession(CZavConnection& connection, RechercheList& list, CComObject<Kind>* made, I** rech) {
   *rech = made;
   made->AddRef();
   connection.AppendSession(list, made);
@@ -89,7 +90,7 @@ void HandOutSession(CZavConnection& connection, std::vector<CComPtr<IZavSessionN
 // its favourites and template names. True when the template names came.
 template <class Kind, class I>
 bool CreateCrossFamilySession(CZavConnection& connection, const CString& cost,
-                              std::vector<CComPtr<IZavSessionNode>>& list, I** rech) {
+                              RechercheList& list, I** rech) {
   auto made = NewSessionObject<Kind>(connection);
   made->Init(RechercheInit{nullptr, nullptr, nullptr, nullptr, nullptr, 0, cost, &connection.m_SessionHost});
   const USHORT id = OpenServerSession(*made);
@@ -106,20 +107,20 @@ bool CreateCrossFamilySession(CZavConnection& connection, const CString& cost,
 }
 
 template <class Node>
-void CZavConnection::AppendSession(std::vector<CComPtr<IZavSessionNode>>& list, Node* session) {
+void CZavConnection::AppendSession(RechercheList& list, Node* session) {
   const bool locked = m_PollEventList.LockMessages(&m_Log);
   list.emplace_back(static_cast<IZavSessionNode*>(session));
   if (locked) m_PollEventList.UnlockMessages(&m_Log);
 }
 
 template <class I>
-HRESULT CZavConnection::SessionAt(const std::vector<CComPtr<IZavSessionNode>>& list, LONG index, I** rech) {
+HRESULT CZavConnection::SessionAt(const RechercheList& list, LONG index, I** rech) {
   if (!rech) return E_POINTER;
   *rech = nullptr;
+  CComPtr<IZavSessionNode> held;
   const bool locked = m_PollEventList.LockMessages(&m_Log);
-  if (index >= 0 && static_cast<std::size_t>(index) < list.size())
-    if (IZavSessionNode* node = list[static_cast<std::size_t>(index)].get())
-      node->QueryInterface(iid_of<I>(), reinterpret_cast<void**>(rech));
+  if (index >= 0 && static_cast<std::size_t>(index) < list.size()) held = HoldListed(list[static_cast<std::size_t>(index)]);
   if (locked) m_PollEventList.UnlockMessages(&m_Log);
+  if (held) held->QueryInterface(iid_of<I>(), reinterpret_cast<void**>(rech));
   return S_OK;
 }

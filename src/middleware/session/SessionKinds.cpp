@@ -55,9 +55,14 @@ HRESULT CZavConnection::GetRechercheFieldGroups(LONG index, IZavRechercheFieldGr
   return SessionAt(m_FieldGroupsRecherchen, index, rech);
 }
 
-void ReleaseHeldResults(std::vector<CComPtr<IZavSessionNode>>& fieldGroups,
-                        std::vector<CComPtr<IZavSessionNode>>& nevo) {
-  const std::vector<CComPtr<IZavSessionNode>> groups = fieldGroups, storages = nevo;
+void ReleaseHeldResults(const RechercheList& fieldGroups, const RechercheList& nevo) {
+  // Held while parted: a session whose result was its last holder goes with
+  // the release of these references, after the walk.
+  std::vector<CComPtr<IZavSessionNode>> groups, storages;
+  for (const SessionEntry& entry : fieldGroups)
+    if (CComPtr<IZavSessionNode> held = HoldListed(entry)) groups.push_back(std::move(held));
+  for (const SessionEntry& entry : nevo)
+    if (CComPtr<IZavSessionNode> held = HoldListed(entry)) storages.push_back(std::move(held));
   for (const auto& node : groups)
     if (auto* session = dynamic_cast<CRechercheFieldGroups*>(node.get())) session->FreeSuche();
   for (const auto& node : storages)

@@ -33,7 +33,7 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CComPtr<IZavThema> ExterneSucheThema() override;
   CComPtr<CComObject<CThema>>* ImageSourceThema() override;
   bool CrossPermitted() override;
-  std::vector<CComPtr<IZavSessionNode>>* CrossRecherchen() override;
+  RechercheList* CrossRecherchen() override;
   void Information(LONG value, UINT stringId) override;
   void Yielding(LONG value) override;
   std::unique_ptr<IRecheProcedures> NewRecheClient() override;
@@ -44,21 +44,25 @@ class CConnectionSessionHost final : public ISearchSessionHost {
 };
 
 // Parts the field-group and monitoring sessions from the results they hold
-// (each keeps the other alive), so both go when the lists let them go.
-void ReleaseHeldResults(std::vector<CComPtr<IZavSessionNode>>& fieldGroups,
-                        std::vector<CComPtr<IZavSessionNode>>& nevo);
+// (each keeps the other alive), so both go once nobody else holds them.
+void ReleaseHeldResults(const RechercheList& fieldGroups, const RechercheList& nevo);
 
 struct SessionListState {
   // What a session's end resets (ResetSession).
   void Reset();
 
-  // The sessions created in this login by product, in creation order; they
-  // stay until the session's end.
-  std::vector<CComPtr<IZavSessionNode>> m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen,
-      m_FieldGroupsRecherchen, m_AblageRecherchen;
+  // The sessions of this login by product, in creation order, uncounted: a
+  // session stays listed while the program or a result of its search holds
+  // it, and leaves its list (and ends its server session) when released. The
+  // program finds the sessions it holds again by index.
+  RechercheList m_AgenturRecherchen, m_TerminRecherchen, m_CrossRecherchen, m_FieldGroupsRecherchen,
+      m_AblageRecherchen;
   // The user's monitoring storages: 0 inbox, 1 inbox storage, 2 completed
-  // (null when the server sent none), then the others; loaded once a login.
-  std::vector<CComPtr<IZavSessionNode>> m_NevoRecherchen;
+  // (null when the server sent none), then the others, and the repeated
+  // searches' clones while their results live; loaded once a login. The
+  // storages themselves are the connection's: m_NevoAblagen holds them.
+  RechercheList m_NevoRecherchen;
+  std::vector<CComPtr<IZavSessionNode>> m_NevoAblagen;
   bool m_NevoAblagenGeladen = false;
   // What the sessions of a login share beside the template lists: the
   // favourites nodes of the agency and cross topic trees (made with the first

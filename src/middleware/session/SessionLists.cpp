@@ -18,17 +18,18 @@ constexpr DWORD kClusterWaitMs = 30000;
 } // namespace
 
 void SessionListState::Reset() {
-  // A session that goes looks for itself in its list: the lists are emptied
-  // before their sessions are released.
   // Field-group and monitoring sessions and the results they hold keep each
-  // other alive: the pairs are parted first.
+  // other alive: the pairs are parted first, so each goes once nobody else
+  // holds it. The lists are emptied; a session still held by the program
+  // looks for itself in vain when it goes.
   ReleaseHeldResults(m_FieldGroupsRecherchen, m_NevoRecherchen);
   m_NevoAblagenGeladen = false;
+  std::vector<CComPtr<IZavSessionNode>> storages;
+  storages.swap(m_NevoAblagen);
   for (auto* list : {&m_AgenturRecherchen, &m_TerminRecherchen, &m_CrossRecherchen, &m_FieldGroupsRecherchen,
-                     &m_AblageRecherchen, &m_NevoRecherchen}) {
-    std::vector<CComPtr<IZavSessionNode>> released;
-    released.swap(*list);
-  }
+                     &m_AblageRecherchen, &m_NevoRecherchen})
+    list->clear();
+  storages.clear();
   m_AgenturFavoriten.Release();
   m_CrossFavoriten.Release();
   m_WatchThis.Clear();
@@ -37,7 +38,7 @@ void SessionListState::Reset() {
 
 void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
   const bool locked = m_PollEventList.LockMessages(&m_Log);
-  auto notify = [&](const std::vector<CComPtr<IZavSessionNode>>& sessions) {
+  auto notify = [&](const RechercheList& sessions) {
     for (const auto& session : sessions)
       if (session && session->SessionRechercheId() == rechercheId)
         if (ISucheNotices* suche = session->SessionSuche()) suche->NotifyNewTreffer(first, last, CString(), NTTNachlader);
@@ -121,7 +122,7 @@ bool CConnectionSessionHost::CrossPermitted() {
   return products.agenturen || products.zeitungen || products.firmen;
 }
 
-std::vector<CComPtr<IZavSessionNode>>* CConnectionSessionHost::CrossRecherchen() {
+RechercheList* CConnectionSessionHost::CrossRecherchen() {
   return &m_Connection.m_CrossRecherchen;
 }
 

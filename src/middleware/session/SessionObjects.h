@@ -7,6 +7,8 @@
 #include "platform/CString.h"
 #include "platform/com/Com.h"
 
+#include <vector>
+
 // A search result object as the connection tells it of new hits and finished clusterings.
 class ISucheNotices {
  public:
@@ -21,6 +23,9 @@ class ISucheNotices {
 
 // A search session in one of the connection's lists.
 struct IZavSessionNode : IUnknown {
+  // One more reference, unless the last one has already gone and the session
+  // is on its way out of its list (then false, and nothing was taken).
+  virtual bool HoldIfAlive() = 0;
   virtual LONG SessionRechercheId() = 0;
   virtual CString SessionName() = 0;
   // Null while the session has no search object.
@@ -30,6 +35,30 @@ struct IZavSessionNode : IUnknown {
   virtual bool RepairSession() = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavSessionNode, u"{8E0B1C52-4D7A-4F36-A1E9-3C5D7B2F9E41}");
+
+// One entry of a session list: the session, not counted. A session is listed
+// while somebody holds it (the program, or the result object of its search)
+// and takes itself out when its last reference goes, so a list never keeps a
+// session, or its server session, that nobody uses any more.
+struct SessionEntry {
+  SessionEntry() = default;
+  SessionEntry(IZavSessionNode* node) : p(node) {} // NOLINT(google-explicit-constructor)
+  IZavSessionNode* get() const { return p; }
+  IZavSessionNode* operator->() const { return p; }
+  explicit operator bool() const { return p != nullptr; }
+
+  IZavSessionNode* p = nullptr;
+};
+using RechercheList = std::vector<SessionEntry>;
+
+// A counted reference to a listed session, or none for an empty entry or a
+// session on its way out. Taken under the list's lock; the reference is let
+// go after the lock (the last release takes the lock to leave the list).
+inline CComPtr<IZavSessionNode> HoldListed(const SessionEntry& entry) {
+  CComPtr<IZavSessionNode> held;
+  if (entry && entry->HoldIfAlive()) held.Attach(entry.get());
+  return held;
+}
 
 // The alarm search: it counts and loads newly arrived alarm hits and announces them.
 struct IZavAlarmSuche : IUnknown {

@@ -106,15 +106,12 @@ HRESULT CZavConnection::DeleteAblage(BSTR ablageName) {
               return zav::trace::Traced_r_DeleteAblage(target, client, m_SessionId, name.c_str(), u"", status);
             }))
       return S_OK; // a refusal is no failure of the member
-    CComPtr<IZavSessionNode> dropped; // released once the list is unlocked
+    // The session of the deleted folder leaves the list; whoever holds it keeps it.
     const bool locked = m_PollEventList.LockMessages(&m_Log);
-    const auto it = std::ranges::find_if(m_AblageRecherchen, [&](const CComPtr<IZavSessionNode>& session) {
+    const auto it = std::ranges::find_if(m_AblageRecherchen, [&](const SessionEntry& session) {
       return session && session->SessionName() == name;
     });
-    if (it != m_AblageRecherchen.end()) {
-      dropped.Attach(it->Detach());
-      m_AblageRecherchen.erase(it);
-    }
+    if (it != m_AblageRecherchen.end()) m_AblageRecherchen.erase(it);
     if (locked) m_PollEventList.UnlockMessages(&m_Log);
     InvalidateAblageNamen();
     return S_OK;
@@ -196,7 +193,7 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
     // The sessions take the merged source list, which a cross session's creation loads.
     if (m_Connected != 0 && m_ValueLists && m_ValueLists->Store().m_AlleQuellen.empty()) {
       IZavRechercheCross* loader = nullptr;
-      // Only the lists are wanted: the session stays in the cross list, the reference goes at once
+      // Only the lists are wanted: the session goes at once, with its server session
       // (an interface pointer is its IUnknown, whatever the kind's header declares).
       if (SUCCEEDED(CreateRechercheCross(nullptr, &loader)) && loader) reinterpret_cast<IUnknown*>(loader)->Release();
     }
@@ -210,8 +207,11 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
       CComPtr<IZavSessionNode> existing;
       {
         const bool locked = m_PollEventList.LockMessages(&m_Log);
-        for (const auto& session : m_AblageRecherchen)
-          if (session && session->SessionName() == name) existing = session;
+        const auto found = std::ranges::find_if(m_AblageRecherchen.rbegin(), m_AblageRecherchen.rend(),
+                                                [&](const SessionEntry& session) {
+                                                  return session && session->SessionName() == name;
+                                                });
+        if (found != m_AblageRecherchen.rend()) existing = HoldListed(*found);
         if (locked) m_PollEventList.UnlockMessages(&m_Log);
       }
       if (existing) {
@@ -267,7 +267,7 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
 }
 
 USHORT CZavConnection::GetFirstRechercheId(ProdType product) {
-  const std::vector<CComPtr<IZavSessionNode>>* list = nullptr;
+  const RechercheList* list = nullptr;
   switch (product) {
     case Agenturen: list = &m_AgenturRecherchen; break;
     case Termine: list = &m_TerminRecherchen; break;

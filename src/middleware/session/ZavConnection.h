@@ -396,9 +396,9 @@ class CZavConnection : public CConnection,
   CConnectionSessionHost m_SessionHost{*this};
   // The creation's entry in a session list, and a session of a list by index (S_OK, null outside it).
   template <class Node>
-  void AppendSession(std::vector<CComPtr<IZavSessionNode>>& list, Node* session);
+  void AppendSession(RechercheList& list, Node* session);
   template <class I>
-  HRESULT SessionAt(const std::vector<CComPtr<IZavSessionNode>>& list, LONG index, I** rech);
+  HRESULT SessionAt(const RechercheList& list, LONG index, I** rech);
   // Right after a session's creation: its product's templates (with favourites: those first).
   // true when the template names' check succeeded.
   bool LoadSessionTemplates(CRechercheCore& session, bool favourites);

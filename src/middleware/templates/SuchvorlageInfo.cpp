@@ -105,15 +105,22 @@ CComPtr<CComObject<CSuchvorlageInfo>> CSuchvorlageInfo::Clone() const {
   return copy;
 }
 
+CString CSuchvorlageInfo::BareOwner(const CString& owner) const {
+  if (!m_Connection) return owner;
+  const CString prefix = m_Connection->Session().usernamePrefix;
+  if (!prefix.IsEmpty() && owner.Left(prefix.GetLength()) == prefix) return owner.Mid(prefix.GetLength());
+  return owner;
+}
+
 bool CSuchvorlageInfo::IsEqual(const CSuchvorlageInfo& other) const {
   return (m_Allgemein != 0) == (other.m_Allgemein != 0) && m_Name == other.m_Name &&
-         m_GroupName == other.m_GroupName && m_User == other.m_User &&
+         m_GroupName == other.m_GroupName && SameOwner(other) &&
          (m_Default != 0) == (other.m_Default != 0);
 }
 
 LONG CSuchvorlageInfo::CompareNameRecord(const zav::wire::_CSuchvorlageName& record) const {
   const bool equal = (m_Allgemein != 0) == (record.Flag1 != 0) && m_Name == CString(record.Name) &&
-                     m_GroupName == CString(record.Text3) && m_User == CString(record.Text2) &&
+                     m_GroupName == CString(record.Text3) && BareOwner() == BareOwner(CString(record.Text2)) &&
                      (m_Default != 0) == (record.Flag2 != 0);
   return equal ? 0 : -1;
 }

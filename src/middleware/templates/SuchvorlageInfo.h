@@ -29,6 +29,12 @@ class CSuchvorlageInfo : public IZavSuchvorlageInfo, public CComObjectRootEx<CCo
   CComPtr<CComObject<CSuchvorlageInfo>> Clone() const;
   // General flag, name, group, owner and default mark equal.
   bool IsEqual(const CSuchvorlageInfo& other) const;
+  // The owner in the one form owners are compared in: without the
+  // connection's user-name prefix. A template made here holds the bare user
+  // name, one from the server the prefixed name; both mean the same owner.
+  CString BareOwner() const { return BareOwner(m_User); }
+  CString BareOwner(const CString& owner) const;
+  bool SameOwner(const CSuchvorlageInfo& other) const { return BareOwner() == other.BareOwner(); }
   // 0 when equal to the values of a wire name record, -1 otherwise.
   LONG CompareNameRecord(const zav::wire::_CSuchvorlageName& record) const;
   // The name record of a load (owner as stored).

@@ -116,7 +116,10 @@ LONG CSuchvorlageCore::CheckSuchbegriffOnServer() {
     {
       const std::unique_lock hold = m_Connection->HoldRecheClient();
       zav::wire::_CErrorStatus* reply = nullptr;
-      rc = zav::trace::Traced_r_CheckSuchbegriff(m_Connection->Trace(), m_Connection->RecheClient(), sessionId,
+      // The template's check logs itself under the name of the parse it asks for.
+      zav::trace::TraceTarget timed = m_Connection->Trace();
+      timed.startText = timed.endText = u"r_GetParseTree";
+      rc = zav::trace::Traced_r_CheckSuchbegriff(timed, m_Connection->RecheClient(), sessionId,
                                                  rechercheId, term.c_str(), expert ? 1 : 0, &position, &reply);
       status = PlainErrorStatus(reply);
     }

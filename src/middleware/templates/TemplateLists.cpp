@@ -13,7 +13,7 @@ CString LowerName(const CSuchvorlageCore& suchvorlage) {
 
 bool SameNameAndOwner(const CSuchvorlageCore& a, const CSuchvorlageCore& b) {
   return a.GetInfo() && b.GetInfo() && a.GetInfo()->m_Name == b.GetInfo()->m_Name &&
-         a.GetInfo()->m_User == b.GetInfo()->m_User;
+         a.GetInfo()->SameOwner(*b.GetInfo());
 }
 
 } // namespace

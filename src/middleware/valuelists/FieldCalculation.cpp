@@ -71,8 +71,11 @@ HRESULT CValueLists::CalculateFields(IZavThema* quellen, BSTR fieldGroupName, IZ
   COvRecheClient* research = m_Host.RecheClient();
   zav::wire::_CDatenbankFelder* received = nullptr;
   const CString group(zav::com::BstrView(fieldGroupName));
+  // Unlike most closing timing lines, this one ends its line.
+  zav::trace::TraceTarget timed = m_Host.TraceOf(true, TraceEndWord::End);
+  timed.endText = u"r_GetFields\n";
   const auto call = [&](zav::wire::_CErrorStatus** status) {
-    return zav::trace::Traced_r_GetFields(m_Host.TraceOf(true, TraceEndWord::End), research, id.sessionId,
+    return zav::trace::Traced_r_GetFields(timed, research, id.sessionId,
                                           zavnet::VectorToWireTextList(codes, &arena),
                                           fieldGroupName ? group.c_str() : nullptr, &received, status);
   };

@@ -157,7 +157,7 @@ void CValueLists::ApplyAgenturRights(const wire::_CBerechtigungenAg* rights, zav
     if (!used[i]) permissions.push_back(zavnet::CXBerechtigungenAgElement(records[i]));
 }
 
-bool CValueLists::r_GetWertelisteZeitung(ULONG* stamp, UINT stringId) {
+bool CValueLists::r_GetWertelisteZeitung(ULONG* stamp, zavnet::CXBerechtigungenZtg& permissions, UINT stringId) {
   const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (s.m_StandZeitungQuellen.fetched) return true;
@@ -187,13 +187,16 @@ bool CValueLists::r_GetWertelisteZeitung(ULONG* stamp, UINT stringId) {
                                                        id.sessionId, 0, &number, &rights, status);
   };
   if (!CallHeld(research, true, stringId, callRights,
-                [&](DeferredReports&) { GrantListed(s.m_ZeitungQuellen, rights, 1); }))
+                [&](DeferredReports&) {
+                  permissions = zavnet::CXBerechtigungenZtg(rights);
+                  GrantListed(s.m_ZeitungQuellen, rights, 1);
+                }))
     return false;
   m_Host.FireInformation(30, LoadResString(482));
   return true;
 }
 
-bool CValueLists::r_GetWertelisteFirma(ULONG* stamp, UINT stringId) {
+bool CValueLists::r_GetWertelisteFirma(ULONG* stamp, zavnet::CXBerechtigungenFa& permissions, UINT stringId) {
   const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (s.m_StandFirmenQuellen.fetched) return true;
@@ -224,13 +227,16 @@ bool CValueLists::r_GetWertelisteFirma(ULONG* stamp, UINT stringId) {
                                                      0, &number, &rights, status);
   };
   if (!CallHeld(research, true, stringId, callRights,
-                [&](DeferredReports&) { GrantListed(s.m_FirmenQuellen, rights, 'V'); }))
+                [&](DeferredReports&) {
+                  permissions = zavnet::CXBerechtigungenFa(rights);
+                  GrantListed(s.m_FirmenQuellen, rights, 'V');
+                }))
     return false;
   m_Host.FireInformation(30, LoadResString(483));
   return true;
 }
 
-bool CValueLists::r_GetWertelisteTermin(ULONG* stamp, UINT stringId) {
+bool CValueLists::r_GetWertelisteTermin(ULONG* stamp, zavnet::CXTextList& permissions, UINT stringId) {
   const std::lock_guard guard(m_Lock);
   CValueListStore& s = m_Store;
   if (s.m_StandTerminQuellen.fetched) return true;
@@ -271,7 +277,10 @@ bool CValueLists::r_GetWertelisteTermin(ULONG* stamp, UINT stringId) {
                                                       id.sessionId, 0, &number, &rights, status);
   };
   return CallHeld(research, true, stringId, callRights,
-                  [&](DeferredReports&) { GrantListed(s.m_TerminQuellen, rights, 1, true); });
+                  [&](DeferredReports&) {
+                    permissions = zavnet::CXTextList(rights);
+                    GrantListed(s.m_TerminQuellen, rights, 1, true);
+                  });
 }
 
 bool CValueLists::r_GetRelZeit(RelZeitLists& times, ULONG* stamp, const CString& product, UINT stringId) {

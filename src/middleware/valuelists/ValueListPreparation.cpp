@@ -64,8 +64,11 @@ void CValueLists::PrepareCross(const ProductPermissions& permissions, UINT strin
   LoadCrossWertelistenFile(cross);
   zavnet::CXBerechtigungenAg unmatched;
   if (permissions.agenturen) r_GetWertelisteAgentur(&agency.quellen, unmatched, stringId);
-  if (permissions.zeitungen) r_GetWertelisteZeitung(&newspaper.quellen, stringId);
-  if (!s.m_StandFirmenQuellen.fetched && permissions.firmen) r_GetWertelisteFirma(&company, stringId);
+  // The permission lists are applied to the sources inside the loaders.
+  zavnet::CXBerechtigungenZtg newspaperRights;
+  zavnet::CXBerechtigungenFa companyRights;
+  if (permissions.zeitungen) r_GetWertelisteZeitung(&newspaper.quellen, newspaperRights, stringId);
+  if (!s.m_StandFirmenQuellen.fetched && permissions.firmen) r_GetWertelisteFirma(&company, companyRights, stringId);
   r_GetRelZeit(s.m_RelZeitCross, &cross.relZeit, u"CROSSRE", stringId);
   r_GetVerfuegbarkeit(stringId);
   RebuildAlleQuellen();
@@ -91,7 +94,8 @@ CValueLists::TerminFiles CValueLists::FetchTermin(UINT stringId) {
   TerminFiles files;
   LoadTerminWertelistenFile(files.termin);
   LoadCrossWertelistenFile(files.cross);
-  r_GetWertelisteTermin(&files.termin.quellen, stringId);
+  zavnet::CXTextList terminRights; // applied to the sources inside the loader
+  r_GetWertelisteTermin(&files.termin.quellen, terminRights, stringId);
   r_GetRelZeit(s.m_RelZeitTermin, &files.termin.relZeit, u"TERMIN", stringId);
   r_GetVerfuegbarkeit(stringId);
   return files;
@@ -118,8 +122,10 @@ void CValueLists::PrepareAlarmDefinition(UINT stringId) {
   LoadAlarmWertelistenFile(alarm);
   zavnet::CXBerechtigungenAg unmatched;
   r_GetWertelisteAgentur(&agency.quellen, unmatched, stringId);
-  r_GetWertelisteZeitung(&newspaper.quellen, 347);
-  r_GetWertelisteFirma(&company, 347);
+  zavnet::CXBerechtigungenZtg newspaperRights;
+  zavnet::CXBerechtigungenFa companyRights;
+  r_GetWertelisteZeitung(&newspaper.quellen, newspaperRights, 347);
+  r_GetWertelisteFirma(&company, companyRights, 347);
   RebuildAlleQuellen();
   r_GetRelZeit(s.m_RelZeitAlarm, &alarm, u"AGENTUR", stringId);
   r_GetVerfuegbarkeit(stringId);

@@ -54,9 +54,9 @@ class CValueLists {
 
   // --- loaders (true when the list is present) --------------------------------
   bool r_GetWertelisteAgentur(ULONG* stamp, zavnet::CXBerechtigungenAg& permissions, UINT stringId);
-  bool r_GetWertelisteZeitung(ULONG* stamp, UINT stringId);
-  bool r_GetWertelisteFirma(ULONG* stamp, UINT stringId);
-  bool r_GetWertelisteTermin(ULONG* stamp, UINT stringId);
+  bool r_GetWertelisteZeitung(ULONG* stamp, zavnet::CXBerechtigungenZtg& permissions, UINT stringId);
+  bool r_GetWertelisteFirma(ULONG* stamp, zavnet::CXBerechtigungenFa& permissions, UINT stringId);
+  bool r_GetWertelisteTermin(ULONG* stamp, zavnet::CXTextList& permissions, UINT stringId);
   bool r_GetRelZeit(RelZeitLists& times, ULONG* stamp, const CString& product, UINT stringId);
   bool r_GetVerfuegbarkeit(UINT stringId);
   bool r_GetWertelisteVD(UINT stringId);

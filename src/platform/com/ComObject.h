@@ -115,6 +115,13 @@ class CComObjectRootEx {
   ~CComObjectRootEx() = default;
   LONG InternalAddRef() { return ++m_dwRef; }
   LONG InternalRelease() { return --m_dwRef; }
+  // One more reference unless the count already reached zero (the object is
+  // on its way out): for holders that keep uncounted pointers to it.
+  bool InternalAddRefIfAlive() {
+    for (LONG count = m_dwRef.load(); count > 0;)
+      if (m_dwRef.compare_exchange_weak(count, count + 1)) return true;
+    return false;
+  }
 
   std::atomic<LONG> m_dwRef{0};
   IUnknown* m_pOuterUnknown = nullptr;

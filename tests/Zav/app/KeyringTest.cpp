@@ -33,7 +33,10 @@ zavtest::PrivateKeyring& Keyring() {
 
 class KeyringTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(Keyring().Ready()) << "gnome-keyring-daemon and dbus-daemon are needed"; }
+  void SetUp() override {
+    ASSERT_TRUE(zavtest::PrivateKeyring::ToolsInstalled());
+    ASSERT_TRUE(Keyring().Ready()) << "the private keyring did not start";
+  }
   apptest::AppHome home;
 };
 

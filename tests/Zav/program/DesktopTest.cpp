@@ -18,7 +18,8 @@ using programtest::ZavProcess;
 class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!display.Ready()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/install-deps.sh installs them)";
+    ASSERT_TRUE(XDisplay::ToolsInstalled());
+    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
     const std::string port = std::to_string(server.Server().MainPort());
     anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
                   "\nLSSSL=0\nOV_RETRYCOUNT=0\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"

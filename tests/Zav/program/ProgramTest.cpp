@@ -90,8 +90,9 @@ TEST_F(ProgramTest, ASecondInstanceHandsOverAndAnotherUserStartsItsOwn) {
 }
 
 TEST_F(ProgramTest, TheRememberedPasswordIsInTheKeyringAndInNoFile) {
+  ASSERT_TRUE(zavtest::PrivateKeyring::ToolsInstalled());
   zavtest::PrivateKeyring keyring(root.Root() / "keyring");
-  ASSERT_TRUE(keyring.Ready()) << "gnome-keyring-daemon and dbus-daemon are needed";
+  ASSERT_TRUE(keyring.Ready()) << "the private keyring did not start";
   anna.WriteIni(Ini());
   {
     // The user ticked "remember" at an earlier login.

@@ -2,6 +2,7 @@
 // A virtual X display for the whole-program tests: Xvfb on a display number
 // of its own choosing, synthetic keys and clicks through xdotool,
 // screenshots through the test's own grabber.
+#include "support/RequiredTools.h"
 #include "support/SpawnedProcess.h"
 
 #include <poll.h>
@@ -29,7 +30,7 @@ class XDisplay {
   // calls come and go while Zav connects, so without it Zav's start raced
   // with the reset of a short xdotool call.
   XDisplay() {
-    if (!Have("Xvfb") || !Have("xdotool")) return;
+    if (!ToolsInstalled()) return;
     const int first = 100 + static_cast<int>(::getpid() % 400);
     for (int number = first; number < first + 50 && m_pid <= 0; ++number) Start(number);
   }
@@ -42,6 +43,8 @@ class XDisplay {
   XDisplay(const XDisplay&) = delete;
   XDisplay& operator=(const XDisplay&) = delete;
 
+  // The programs the display runs, with the package of each one missing.
+  static ::testing::AssertionResult ToolsInstalled() { return zavtest::ToolsInstalled({"Xvfb", "xdotool"}); }
   bool Ready() const { return m_pid > 0; }
   // For a failure's message: whether the server still runs and answers.
   std::string State() const {
@@ -108,9 +111,6 @@ class XDisplay {
     }
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
-  }
-  static bool Have(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
   }
   pid_t m_pid = -1;
   std::string m_display;

@@ -177,6 +177,11 @@ TEST_F(AccountTest, OptionsLiveOnTheServerAndTheLoadedSectionIsACopy) {
   EXPECT_EQ(connection().GetOptionsValue(CComBSTR(u"x"), &value), S_OK);
   EXPECT_EQ(value.view(), u"");
   EXPECT_EQ(connection().GetOptionsCount(), 3) << "a missing key is not added";
+  // The option calls close their timing lines with "end".
+  for (const char16_t* procedure : {u"r_GetOptions", u"r_SetOptions", u"r_DeleteOptions"}) {
+    EXPECT_TRUE(signIn.Logged(u"TIME:  end " + std::u16string(procedure))) << CString(procedure).ToUtf8();
+    EXPECT_FALSE(signIn.Logged(u"TIME:  stop " + std::u16string(procedure))) << CString(procedure).ToUtf8();
+  }
 
   ErrorLevel level = None;
   connection().DisConnect(&level);

@@ -164,10 +164,23 @@ TEST_F(ZavStreamTest, StatReportsNameSizeModeAndClass) {
   CoTaskMemFree(stat.pwcsName);
   EXPECT_EQ(stat.type, STGTY_STREAM);
   EXPECT_EQ(stat.cbSize.QuadPart, 5u);
-  EXPECT_EQ(stat.grfMode, static_cast<DWORD>(kStreamModeBinary));
   EXPECT_EQ(stat.grfLocksSupported, LOCK_WRITE);
   EXPECT_EQ(stat.clsid, CLSID_ZavStream);
   EXPECT_NE(stat.mtime.dwHighDateTime, 0u);
+}
+
+TEST_F(ZavStreamTest, StatReportsTheModeAsOpenGaveIt) {
+  // The file opens binary whatever the mode; the mode reported is the caller's.
+  for (const LONG mode : {LONG{kStreamModeRead}, LONG{kStreamModeCreate | kStreamModeWrite},
+                          LONG{kStreamModeReadWrite}}) {
+    WriteFile(Path("f"), "12345");
+    ASSERT_EQ(Open("f", mode), S_OK) << mode;
+    STATSTG stat{};
+    ASSERT_EQ(stream->Stat(&stat, STATFLAG_DEFAULT), S_OK);
+    CoTaskMemFree(stat.pwcsName);
+    EXPECT_EQ(stat.grfMode, static_cast<DWORD>(mode));
+    stream->Close();
+  }
 }
 
 TEST_F(ZavStreamTest, SetSizeAndRegionLocksWorkOnTheOpenFile) {

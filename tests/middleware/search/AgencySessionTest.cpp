@@ -79,9 +79,11 @@ TEST_F(AgencySessionTest, DestroyEndsTheServerSessionOnceAndReleaseLeavesTheList
   // A search on the destroyed id is refused by the server and gives no result.
   CComPtr<IZavSuche> suche = Search(session, Template(session, u"Bahn"));
   EXPECT_FALSE(suche);
-  // Destroyed sessions stay in the connection's list until the session's end.
+  // A released session leaves the connection's list (and, destroyed already, sends nothing more).
+  const auto destroyed = Calls("r_DestroyRecherche");
   session.Release();
-  EXPECT_EQ(connection().m_AgenturRecherchen.size(), 1u);
+  EXPECT_TRUE(connection().m_AgenturRecherchen.empty());
+  EXPECT_EQ(Calls("r_DestroyRecherche"), destroyed);
 }
 
 TEST_F(AgencySessionTest, SearchByAStoredTemplateRunsOnTheSessionItself) {

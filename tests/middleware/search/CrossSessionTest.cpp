@@ -164,7 +164,9 @@ TEST_F(CrossSessionTest, FollowUpSearchesDescribeTheirResults) {
   ASSERT_TRUE(parallel);
   EXPECT_TRUE(dynamic_cast<CSucheCross*>(parallel.get())->Description().IsEmpty());
   EXPECT_EQ(Results(session), 4);
-  EXPECT_EQ(connection().m_CrossRecherchen.size(), 4u);
+  // Listed: the session and the clones whose results are still held; the
+  // look-up's clone went with its released result.
+  EXPECT_EQ(connection().m_CrossRecherchen.size(), 3u);
 }
 
 TEST_F(CrossSessionTest, SemanticSearchLoadsItsDescriptionOnce) {
@@ -266,7 +268,7 @@ TEST_F(CrossSessionTest, CreationAnnouncesItsStepsAndEndsEveryWayOut) {
   EXPECT_EQ(informations(), (std::vector<std::u16string>{u"Information 0 "}));
   EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(connection().CreateRechercheCross(CComBSTR(u""), nullptr), E_POINTER);
-  EXPECT_EQ(connection().m_CrossRecherchen.size(), 1u);
+  EXPECT_TRUE(connection().m_CrossRecherchen.empty()) << "the sessions made above were let go, none was added";
   ConnectionState state = Working;
   EXPECT_EQ(connection().get_m_State(&state), S_OK);
   EXPECT_EQ(state, Connected);

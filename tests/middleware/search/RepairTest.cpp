@@ -89,6 +89,24 @@ TEST_F(RepairTest, ASessionEndedOnTheServerIsRepairedAndItsSearchSessionsComeBac
   EXPECT_GT(hits, 0);
 }
 
+TEST_F(RepairTest, OnlyTheSessionsStillHeldAreRecreated) {
+  // Three searches: the session's own and two clones; the user keeps the
+  // session, the first result and the last, and lets the middle one go.
+  CComPtr<IZavRechercheAgentur> session = CreateSession();
+  ASSERT_TRUE(session);
+  CComPtr<IZavSuche> first = SearchBahn(session), middle = SearchBahn(session), last = SearchBahn(session);
+  ASSERT_TRUE(first && middle && last);
+  ASSERT_EQ(connection().m_AgenturRecherchen.size(), 3u);
+  middle.Release();
+  EXPECT_EQ(connection().m_AgenturRecherchen.size(), 2u);
+
+  ASSERT_TRUE(server.Core().Sessions().End(connection().m_SessionId));
+  server.Core().Counters().Clear();
+  EXPECT_EQ(Repair(), 1);
+  EXPECT_EQ(server.Core().Counters().Calls("r_CreateRechercheAgentur"), 2) << "the session and the clone still held";
+  EXPECT_NE(IdOf(session), 0);
+}
+
 TEST_F(RepairTest, AStorageFolderSessionOpensAgainBetweenItsOwnNotices) {
   CComPtr<IZavRechercheAblage> folder;
   ASSERT_EQ(connection().CreateRechercheAblage(CComBSTR(u"Mappe"), CComBSTR(u"4711"), nullptr, nullptr, &folder), S_OK);

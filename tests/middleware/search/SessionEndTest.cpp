@@ -34,30 +34,33 @@ TEST_F(SessionEndTest, ACloneWhoseSearchGaveNoResultEndsItsServerSession) {
   struct Kind {
     const char* name;
     const char* search;
-    // Creates a session, runs a first search in it (true when it gave a
-    // result) and returns the run of a further search.
-    std::function<std::function<bool()>()> start;
+    // Creates a session, runs a first search in it (kept in *first) and
+    // returns the run of a further search, with its result.
+    std::function<std::function<CComPtr<IZavSuche>()>(CComPtr<IZavSuche>* first)> start;
   };
   const Kind kinds[] = {
       {"agency", "r_DoRechercheAgentur",
-       [this]() -> std::function<bool()> {
+       [this](CComPtr<IZavSuche>* first) -> std::function<CComPtr<IZavSuche>()> {
          CComPtr<IZavRechercheAgentur> session = Create();
          CComPtr<IZavSuchvorlageAgentur> t = Template(session, u"Bahn");
-         EXPECT_TRUE(Search(session, t));
-         return [session, t] { return Search(session, t) != nullptr; };
+         *first = Search(session, t);
+         EXPECT_TRUE(*first);
+         return [session, t] { return Search(session, t); };
        }},
       {"event date", "r_DoRechercheTermin",
-       [this]() -> std::function<bool()> {
+       [this](CComPtr<IZavSuche>* first) -> std::function<CComPtr<IZavSuche>()> {
          CComPtr<IZavRechercheTermin> session;
          EXPECT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &session), S_OK);
          auto t = TemplateOf<CSuchvorlageTermin, IZavRechercheTermin, IZavSuchvorlageTermin>(session, u"Konzert");
-         EXPECT_TRUE(SearchWith(session.get(), t.get()));
-         return [session, t] { return SearchWith(session.get(), t.get()) != nullptr; };
+         *first = SearchWith(session.get(), t.get());
+         EXPECT_TRUE(*first);
+         return [session, t] { return SearchWith(session.get(), t.get()); };
        }},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
-    const auto again = kind.start();
+    CComPtr<IZavSuche> first;
+    auto again = kind.start(std::addressof(first));
     const std::size_t open = ServerSearches();
     const auto destroyed = Calls("r_DestroyRecherche");
     Fail(kind.search, 1);
@@ -65,9 +68,21 @@ TEST_F(SessionEndTest, ACloneWhoseSearchGaveNoResultEndsItsServerSession) {
     core().Faults().Clear();
     EXPECT_EQ(ServerSearches(), open) << "the clone's server session was ended";
     EXPECT_EQ(Calls("r_DestroyRecherche"), destroyed + 1);
-    EXPECT_TRUE(again()) << "the session searches on";
+    CComPtr<IZavSuche> second = again();
+    EXPECT_TRUE(second) << "the session searches on";
     EXPECT_EQ(ServerSearches(), open + 1) << "a clone with a result keeps its server session";
+    // Whatever the user lets go is freed: the released result takes its
+    // clone with it, and the clone's server session ends.
+    second.Release();
+    EXPECT_EQ(ServerSearches(), open) << "the released result's clone ended its server session";
+    EXPECT_EQ(Calls("r_DestroyRecherche"), destroyed + 2);
+    // The first result and the session itself go the same way.
+    again = nullptr;
+    first.Release();
+    EXPECT_EQ(ServerSearches(), open - 1);
   }
+  EXPECT_TRUE(connection().m_AgenturRecherchen.empty());
+  EXPECT_TRUE(connection().m_TerminRecherchen.empty());
 }
 
 TEST_F(SessionEndTest, ACreationFailingAfterItsServerSessionEndsIt) {

@@ -411,14 +411,13 @@ TEST_F(SessionKindsTest, StoragesKnowTheirPlacesOnlyInTheMonitoringConnectionsLi
     EXPECT_FALSE(clone->IsSameOrOrigin(2));
     EXPECT_FALSE(clone->IsSameOrOrigin(-1));
     EXPECT_EQ(storage->IsSameOrOrigin(2), monitoring);
-    // The list goes as the connection lets it go: entry by entry, the list itself intact meanwhile.
+    // Each storage leaves its place empty when it goes; the places stay.
     clone->SetOrigin(nullptr);
     inbox = nullptr;
+    EXPECT_FALSE(places[0]);
     storage = nullptr;
-    for (auto& entry : places) {
-      CComPtr<IZavSessionNode> last;
-      last.Attach(entry.Detach());
-    }
+    EXPECT_EQ(places.size(), 3u);
+    EXPECT_FALSE(places[2]);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include "middleware/templates/SuchvorlageKinds.h"
 
+#include <functional>
+
 namespace {
 
 using namespace sessiontest;
@@ -17,6 +19,10 @@ class CSession : public CComObjectRootEx<CComMultiThreadModel>, public IZavSessi
  public:
   using ComInterfaces = ComMap<ComEntry<IZavSessionNode>>;
   CSession(LONG id, CString name, bool withSuche) : m_id(id), m_name(name), m_withSuche(withSuche) {}
+  bool HoldIfAlive() override { return InternalAddRefIfAlive(); }
+  void FinalRelease() {
+    if (onFinalRelease) onFinalRelease();
+  }
   LONG SessionRechercheId() override { return m_id; }
   CString SessionName() override { return m_name; }
   ISucheNotices* SessionSuche() override { return m_withSuche ? this : nullptr; }
@@ -32,6 +38,7 @@ class CSession : public CComObjectRootEx<CComMultiThreadModel>, public IZavSessi
 
   std::vector<Notice> notices;
   std::vector<CString>* repairs = nullptr;
+  std::function<void()> onFinalRelease;
   bool repairable = true;
   int clusterings = 0;
   ULONG count = 0;
@@ -140,6 +147,22 @@ TEST_F(SessionObjectsTest, NewHitsReachTheSessionsOfTheirSearch) {
   connection->m_SemClusterSync.Unlock();
   EXPECT_TRUE(connection->m_PollEventList.LockMessages(nullptr));
   connection->m_PollEventList.UnlockMessages(nullptr);
+}
+
+TEST_F(SessionObjectsTest, AListedSessionIsTakenAgainOnlyWhileSomebodyHoldsIt) {
+  auto session = Make<CSession>(1, u"a", false);
+  const RechercheList list{session.get(), nullptr};
+  {
+    CComPtr<IZavSessionNode> held = HoldListed(list[0]);
+    EXPECT_EQ(held.get(), static_cast<IZavSessionNode*>(session.get()));
+  }
+  EXPECT_FALSE(HoldListed(list[1]));
+  // Once its last reference went, a session still listed (it has not left
+  // its list yet) is not brought back to life.
+  int takenOnTheWayOut = -1;
+  session->onFinalRelease = [&] { takenOnTheWayOut = HoldListed(list[0]) ? 1 : 0; };
+  session.Release();
+  EXPECT_EQ(takenOnTheWayOut, 0);
 }
 
 TEST_F(SessionObjectsTest, RepairWalksTheListsInTheirOrderAndStopsAtTheFirstFailure) {

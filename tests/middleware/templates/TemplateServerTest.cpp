@@ -6,6 +6,7 @@
 
 #include "../../server/ServerTestSupport.h"
 #include "middleware/query/QueryExpanded.h"
+#include "middleware/templates/TemplateLists.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "server/store/RecordBlob.h"
 
@@ -290,6 +291,32 @@ TEST_F(TemplateServerTest, EachKindComesBackAsItWasSaved) {
   EXPECT_TRUE(host.reports.empty());
 }
 
+TEST_F(TemplateServerTest, OwnersCompareWithoutTheUserNamePrefix) {
+  // The server's list holds "Wahlen" of "ag-demo"; a template of the same
+  // name made here with the bare user name as its owner (as one made from a
+  // topic is) belongs to the same owner, so saving it replaces the listed one
+  // instead of listing the name twice.
+  EXPECT_EQ(Save(AgencyTemplate(u"Wahlen"), 0), None);
+  auto fromServer = Listed<CSuchvorlageAgentur>("Wahlen");
+  ASSERT_TRUE(fromServer);
+  ASSERT_EQ(fromServer->GetInfo()->m_User, u"ag-demo");
+  CSuchvorlagenListe& list = host.lists[u'A'];
+  list.entries.clear();
+  list.current.Release();
+  AddSuchvorlage(list, *fromServer, false);
+  auto made = AgencyTemplate(u"Wahlen");
+  made->GetInfo()->m_User = u"demo";
+  EXPECT_TRUE(made->GetInfo()->IsEqual(*fromServer->GetInfo()));
+  EXPECT_EQ(Save(made, 0), None);
+  ASSERT_EQ(list.entries.size(), 1u);
+  EXPECT_EQ(list.entries[0].get(), made->Self());
+  // Another user's template of that name stays beside it.
+  auto foreign = Listed<CSuchvorlageAgentur>("Wahlen");
+  foreign->GetInfo()->m_User = u"ag-kollege";
+  AddSuchvorlage(list, *foreign, false);
+  EXPECT_EQ(list.entries.size(), 2u);
+}
+
 TEST_F(TemplateServerTest, CloneDefaultAndDeleteRoundTrip) {
   auto original = CrossTemplate(u"Original");
   EXPECT_EQ(Save(original, 1), None);
@@ -438,6 +465,20 @@ TEST_F(TemplateServerTest, ExternalTemplatesLoadByName) {
   EXPECT_EQ(foreign->ReceiveExtSuchvorlage(u"Verkehr", outcome), S_FALSE);
   EXPECT_NE(outcome.status.text.Find(u"keinen Zugriff"), -1);
   EXPECT_EQ(foreign->m_Loaded, 0);
+}
+
+TEST_F(TemplateServerTest, TheTermCheckTimesItselfAsTheParseTree) {
+  host.log.m_nLogMode = 2; // in memory
+  host.log.m_pMemFile = std::make_unique<std::string>();
+  host.log.m_dwTimestamp = 1;
+  auto t = Make<CSuchvorlageAgentur>(&host);
+  t->m_Suchbegriff = u"Wahl UND Berlin";
+  LONG position = -1;
+  EXPECT_EQ(t->CheckSuchbegriff(&position), S_OK);
+  const std::string& log = *host.log.m_pMemFile;
+  EXPECT_NE(log.find("TIME:  start r_GetParseTree\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("TIME:  stop r_GetParseTree"), std::string::npos) << log;
+  EXPECT_EQ(log.find("r_CheckSuchbegriff"), std::string::npos) << log;
 }
 
 TEST_F(TemplateServerTest, TermCheckAndExpansion) {

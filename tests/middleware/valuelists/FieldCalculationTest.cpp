@@ -99,6 +99,16 @@ TEST_F(FieldCalculationTest, OnlyTheFirstRessortFieldGetsTheGroups) {
   EXPECT_EQ(Names(fields.back()->m_Wert), (std::vector<CString>{u"POL", u"WI"}));  // the server's, by name
 }
 
+TEST_F(FieldCalculationTest, TheClosingTimingLineEndsItsLine) {
+  ASSERT_TRUE(Calculate(nullptr, u"Wirtschaftsdaten"));
+  const std::string log = host->LogText();
+  const std::size_t end = log.find("TIME:  end r_GetFields");
+  ASSERT_NE(end, std::string::npos) << log;
+  // Its own line feed, then the next entry's (or nothing): an empty line follows.
+  const std::string after = log.substr(end + std::string("TIME:  end r_GetFields").size());
+  EXPECT_TRUE(after == "\r\n" || after.starts_with("\r\n\r\n")) << log;
+}
+
 TEST_F(FieldCalculationTest, ArgumentsAndFailures) {
   Type type;
   EXPECT_EQ(lists->CalculateFields(nullptr, nullptr, &type), E_POINTER);

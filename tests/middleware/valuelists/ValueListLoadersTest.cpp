@@ -125,13 +125,37 @@ TEST_F(ValueListTest, EachListIsFetchedOncePerLogin) {
   EXPECT_EQ(Calls("r_GetSourceGroups"), 2);
 }
 
+TEST_F(ValueListTest, NewspaperCompanyAndEventLoadersHandBackThePermissionList) {
+  ULONG newspaperStamp = 0, companyStamp = 0, eventStamp = 0;
+  zavnet::CXBerechtigungenZtg newspapers;
+  zavnet::CXBerechtigungenFa companies;
+  zavnet::CXTextList events;
+  ASSERT_TRUE(lists->r_GetWertelisteZeitung(&newspaperStamp, newspapers, 347));
+  ASSERT_TRUE(lists->r_GetWertelisteFirma(&companyStamp, companies, 347));
+  ASSERT_TRUE(lists->r_GetWertelisteTermin(&eventStamp, events, 347));
+  const auto codes = [](const auto& list) {
+    std::vector<CString> texts;
+    for (const auto& element : list) texts.push_back(CString(element.Text));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  };
+  // The user may see every source of the three products: each list names them all.
+  EXPECT_EQ(codes(newspapers), Codes(Store().m_ZeitungQuellen));
+  EXPECT_EQ(codes(companies), Codes(Store().m_FirmenQuellen));
+  const std::vector<CString> eventSources = Codes(Store().m_TerminQuellen);
+  ASSERT_FALSE(codes(events).empty());
+  for (const CString& code : codes(events))
+    EXPECT_NE(std::ranges::find(eventSources, code), eventSources.end()) << code.ToUtf8();
+}
+
 TEST_F(ValueListTest, AFailedCheckEndsTheLoaderAndIsNotRepeated) {
   server.Core().Faults().Set(zav::server::CFaultSwitches::Parse("status:r_GetWertelisteZeitung:3:Nicht heute").value());
   ULONG stamp = 0;
-  EXPECT_FALSE(lists->r_GetWertelisteZeitung(&stamp, 347));
+  zavnet::CXBerechtigungenZtg rights;
+  EXPECT_FALSE(lists->r_GetWertelisteZeitung(&stamp, rights, 347));
   EXPECT_EQ(host->failedChecks, std::vector<UINT>{347});
   EXPECT_EQ(stamp, 0u);
-  EXPECT_TRUE(lists->r_GetWertelisteZeitung(&stamp, 347));  // fetched in this login already
+  EXPECT_TRUE(lists->r_GetWertelisteZeitung(&stamp, rights, 347));  // fetched in this login already
   EXPECT_EQ(Calls("r_GetWertelisteZeitung"), 1);
   // A failed relative-time check still counts as present.
   server.Core().Faults().Set(zav::server::CFaultSwitches::Parse("status:r_GetRelZeit:3:Nein").value());

@@ -255,6 +255,9 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
       m_Disconnecting = false;
       return S_OK;
     }
+    // The calls other threads have in flight end with this session: their
+    // failures from here on are theirs alone, never the next session's.
+    EndSessionEpoch();
     BeginOperation(true);
     try {
       if (stateBefore != Password) {

@@ -135,9 +135,31 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // their outcome belongs to no session (CallOfCurrentSession). The calling
   // thread's own brackets move on with it.
   void EndSessionEpoch();
+  // A sign-out begins: the calls in flight end with the session, and calls
+  // that other threads begin until EndSessionEpoch belong to no session.
+  void BeginSessionEnd();
   // False on a thread whose outermost bracket began before the last
   // EndSessionEpoch; true on a thread without a bracket.
   bool CallOfCurrentSession();
+  // Throws conn_exception (logged, nothing reported) unless CallOfCurrentSession.
+  void RefuseCallOfEndedSession();
+  // While it lives, the calls the thread makes outside an operation bracket
+  // (a COM method's, see ComBoundary) belong to the session current at its start.
+  class SessionScope {
+   public:
+    explicit SessionScope(CConnection& connection);
+    ~SessionScope();
+    SessionScope(const SessionScope&) = delete;
+    SessionScope& operator=(const SessionScope&) = delete;
+
+   private:
+    CConnection& m_Connection;
+  };
+  // The name the next operation's duration is recorded under (empty: none);
+  // set under the bracket's lock, as calls on other threads read it.
+  void SetOperationName(const CString& name);
+  // Forgets the operation being timed (a sign-out).
+  void ResetOperationRecord();
   // Records a duration of the current operation in the ring of its name.
   void PerfRecordDuration(CRegistry* registry, LONG seconds);
   // Integer average of the recorded durations, -1 for none.
@@ -276,7 +298,14 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   };
   // Operations open per thread, under m_BracketLock.
   std::vector<ThreadOperations> m_OperationsOfThreads;
+  // Session scopes open per thread (depth counts the scopes), under m_BracketLock.
+  std::vector<ThreadOperations> m_ScopesOfThreads;
   ULONG m_SessionEpoch = 0;                       // under m_BracketLock
+  bool m_SessionEnding = false;                   // under m_BracketLock
+  std::thread::id m_SessionEnder;                 // under m_BracketLock
+  static constexpr ULONG kNoSession = static_cast<ULONG>(-1); // the stamp of a call that began while its session ended
+  // The stamp of a call the calling thread begins now; under m_BracketLock.
+  ULONG StampOfNewCall() const;
   std::shared_ptr<CRegistry> m_PerfRegistry;      // under m_BracketLock
   std::shared_ptr<CRegistry> m_OperationRegistry; // the running operation's, under m_BracketLock
   // Pollers that outlasted a stop's limit, each asked to stop, oldest first

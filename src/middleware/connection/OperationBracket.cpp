@@ -30,7 +30,7 @@ void CConnection::BeginOperation(bool allowUnconnected) {
     ++m_OperationDepth;
     const std::thread::id self = std::this_thread::get_id();
     auto mine = std::ranges::find(m_OperationsOfThreads, self, &ThreadOperations::thread);
-    if (mine == m_OperationsOfThreads.end()) m_OperationsOfThreads.push_back({self, 1, m_SessionEpoch});
+    if (mine == m_OperationsOfThreads.end()) m_OperationsOfThreads.push_back({self, 1, StampOfNewCall()});
     else ++mine->depth;
   }
   SetState(Working);
@@ -107,19 +107,70 @@ void CConnection::SetPerfRegistry(std::shared_ptr<CRegistry> registry) {
   m_PerfRegistry = std::move(registry);
 }
 
+ULONG CConnection::StampOfNewCall() const {
+  return m_SessionEnding && m_SessionEnder != std::this_thread::get_id() ? kNoSession : m_SessionEpoch;
+}
+
+void CConnection::BeginSessionEnd() {
+  EndSessionEpoch();
+  std::lock_guard guard(m_BracketLock);
+  m_SessionEnding = true;
+  m_SessionEnder = std::this_thread::get_id();
+}
+
 void CConnection::EndSessionEpoch() {
   std::lock_guard guard(m_BracketLock);
   ++m_SessionEpoch;
+  m_SessionEnding = false;
   const std::thread::id self = std::this_thread::get_id();
-  auto mine = std::ranges::find(m_OperationsOfThreads, self, &ThreadOperations::thread);
-  if (mine != m_OperationsOfThreads.end()) mine->sessionEpoch = m_SessionEpoch;
+  for (auto* list : {&m_OperationsOfThreads, &m_ScopesOfThreads}) {
+    auto mine = std::ranges::find(*list, self, &ThreadOperations::thread);
+    if (mine != list->end()) mine->sessionEpoch = m_SessionEpoch;
+  }
 }
 
 bool CConnection::CallOfCurrentSession() {
   std::lock_guard guard(m_BracketLock);
   const std::thread::id self = std::this_thread::get_id();
+  // The outermost bracket knows its session; a scope stands in where none is open.
   auto mine = std::ranges::find(m_OperationsOfThreads, self, &ThreadOperations::thread);
-  return mine == m_OperationsOfThreads.end() || mine->sessionEpoch == m_SessionEpoch;
+  if (mine != m_OperationsOfThreads.end()) return mine->sessionEpoch == m_SessionEpoch;
+  auto scope = std::ranges::find(m_ScopesOfThreads, self, &ThreadOperations::thread);
+  return scope == m_ScopesOfThreads.end() || scope->sessionEpoch == m_SessionEpoch;
+}
+
+CConnection::SessionScope::SessionScope(CConnection& connection) : m_Connection(connection) {
+  std::lock_guard guard(connection.m_BracketLock);
+  const std::thread::id self = std::this_thread::get_id();
+  auto mine = std::ranges::find(connection.m_ScopesOfThreads, self, &ThreadOperations::thread);
+  if (mine == connection.m_ScopesOfThreads.end())
+    connection.m_ScopesOfThreads.push_back({self, 1, connection.StampOfNewCall()});
+  else ++mine->depth;
+}
+
+CConnection::SessionScope::~SessionScope() {
+  std::lock_guard guard(m_Connection.m_BracketLock);
+  const std::thread::id self = std::this_thread::get_id();
+  auto mine = std::ranges::find(m_Connection.m_ScopesOfThreads, self, &ThreadOperations::thread);
+  if (mine != m_Connection.m_ScopesOfThreads.end() && --mine->depth == 0) m_Connection.m_ScopesOfThreads.erase(mine);
+}
+
+void CConnection::SetOperationName(const CString& name) {
+  std::lock_guard guard(m_BracketLock);
+  m_OperationName = name;
+}
+
+void CConnection::ResetOperationRecord() {
+  std::lock_guard guard(m_BracketLock);
+  m_OperationRunning = 0;
+  m_OperationStart = 0;
+  m_OperationName.Empty();
+}
+
+void CConnection::RefuseCallOfEndedSession() {
+  if (CallOfCurrentSession()) return;
+  m_Log.Log(u"zavnet: a call of an operation whose session has ended is not made");
+  throw conn_exception();
 }
 
 void CConnection::PerfRecordDuration(CRegistry* registry, LONG seconds) {

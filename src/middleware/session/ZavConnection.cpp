@@ -92,13 +92,11 @@ void CZavConnection::ResetSession() {
   m_ErrorLevel = None;
   m_SessionId = 0;
   m_Yielding = 0;
-  m_OperationRunning = 0;
-  m_OperationStart = 0;
+  ResetOperationRecord();
   {
     std::lock_guard guard(m_ErrorLock);
     m_ErrorText.Empty();
   }
-  m_OperationName.Empty();
   m_TrefferProBlock = 35;
   m_RepairPending = 0;
 }

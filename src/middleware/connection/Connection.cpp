@@ -11,7 +11,7 @@ CConnection::CConnection(CString logName, ConnectionClients clients)
 CConnection::~CConnection() {
   // The derived connection stops its poller first; this only makes sure no
   // thread outlives the members it uses.
-  StopPoller();
+  StopPollerForGood();
 }
 
 void CConnection::ReadLoginMode() {

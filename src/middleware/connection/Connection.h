@@ -7,6 +7,7 @@
 // object and the monitoring connection.
 #include "middleware/connection/ConnectionEvents.h"
 #include "middleware/connection/PollEvent.h"
+#include "middleware/connection/PollerRun.h"
 #include "middleware/connection/RecheProcedures.h"
 #include "middleware/connection/RpcClientKind.h"
 #include "middleware/connection/SearchSlots.h"
@@ -25,6 +26,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -124,6 +126,40 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   void ReadLoginMode();
 
   // --- operation bracket and error lines ------------------------------------
+  // The durations ring of the session (null between sessions); a bracket
+  // keeps the one it began with, so a sign-out on another thread never frees
+  // it under a bracket that is still closing.
+  std::shared_ptr<CRegistry> PerfRegistry();
+  void SetPerfRegistry(std::shared_ptr<CRegistry> registry);
+  // A sign-out ends the session the calls in flight began in: from now on
+  // their outcome belongs to no session (CallOfCurrentSession). The calling
+  // thread's own brackets move on with it.
+  void EndSessionEpoch();
+  // A sign-out begins: the calls in flight end with the session, and calls
+  // that other threads begin until EndSessionEpoch belong to no session.
+  void BeginSessionEnd();
+  // False on a thread whose outermost bracket began before the last
+  // EndSessionEpoch; true on a thread without a bracket.
+  bool CallOfCurrentSession();
+  // Throws conn_exception (logged, nothing reported) unless CallOfCurrentSession.
+  void RefuseCallOfEndedSession();
+  // While it lives, the calls the thread makes outside an operation bracket
+  // (a COM method's, see ComBoundary) belong to the session current at its start.
+  class SessionScope {
+   public:
+    explicit SessionScope(CConnection& connection);
+    ~SessionScope();
+    SessionScope(const SessionScope&) = delete;
+    SessionScope& operator=(const SessionScope&) = delete;
+
+   private:
+    CConnection& m_Connection;
+  };
+  // The name the next operation's duration is recorded under (empty: none);
+  // set under the bracket's lock, as calls on other threads read it.
+  void SetOperationName(const CString& name);
+  // Forgets the operation being timed (a sign-out).
+  void ResetOperationRecord();
   // Records a duration of the current operation in the ring of its name.
   void PerfRecordDuration(CRegistry* registry, LONG seconds);
   // Integer average of the recorded durations, -1 for none.
@@ -159,16 +195,25 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // --- poller ----------------------------------------------------------------
   void CreatePollerEvent();
   bool OpenPollerHandles();
-  void StopPoller();
+  // How long a stop waits for the poller before the caller goes on without it.
+  static constexpr std::chrono::milliseconds kPollerStopLimit{10000};
+  // Asks the poller to stop and waits for its end, at most limit: true once
+  // it has ended (or none runs). A poller that outlasts the limit is logged
+  // and left to end on its own; the connection's destructor waits for it.
+  // Called on the poller thread itself it only asks.
+  bool StopPoller(std::chrono::milliseconds limit = kPollerStopLimit);
+  // Stops the poller and waits for every one that outlasted a stop: for the
+  // connection's end, which no poller may outlive.
+  void StopPollerForGood();
   bool SignalPoller();
   bool SetAlarmPolling(USHORT seconds);
   void SetRecherchePolling(USHORT seconds);
   bool ArmPollerTimer();
   void PollerMessagesUnLock(LONG lock);
   void PollerUnLock(LONG lock);
-  // giveUpWhenStopped: a lock request ends as soon as the state is
-  // NotConnected (the poller's own hand-shake, so that stopping is prompt).
-  bool PollerUnLockGUI_Internal(LONG lock, bool giveUpWhenStopped = false);
+  // run: the poller's own hand-shake, whose lock request ends as soon as
+  // that run is asked to stop or the state is NotConnected.
+  bool PollerUnLockGUI_Internal(LONG lock, const CPollerRun* run = nullptr);
   // The starting sequence at login: interval (below 1 or the largest value
   // means 60), a repeating Check event due at once, connected, then a fresh
   // poller thread whose events go to the root connection's raiser.
@@ -199,7 +244,6 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   LONG m_OperationRunning = 0;
   CString m_OperationName;
   CString m_PollerName;
-  std::unique_ptr<CRegistry> m_PerfRegistry;
   std::time_t m_OperationStart = 0;
   USHORT m_OperationDepth = 0;
   CPollEventList m_PollEventList;
@@ -225,9 +269,8 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // Set by the poller thread itself before it handles anything, so that a
   // handler on it knows its own thread even before StartPoller has returned.
   std::atomic<DWORD> m_PollerThreadId{0};
-  // Set when the poller is told to stop from its own thread (a handler of one
-  // of its events), which cannot wait for itself; the poller ends on its next turn.
-  std::atomic<bool> m_PollerStopRequested{false};
+  // The running poller's stop request and end; null without a poller.
+  std::unique_ptr<CPollerRun> m_PollerRun;
   LONG m_SelfTerminateTimeout = 600;
   LONG m_FirewallMode = 0;
 
@@ -242,11 +285,36 @@ class CConnection : public zav::trace::IRpcErrorReporter {
 
  private:
   void RecordDuration(CRegistry* registry, const CString& operation, LONG seconds);
+  // Waits for the end of a poller whose run asked it to stop (nudging it out
+  // of a poll call and the hand-shake), at most limit; joins it when it ended.
+  bool WaitForPollerEnd(CPollerRun& run, std::chrono::milliseconds limit);
   // The idle state after the last operation; see OperationBracket.cpp.
   void SettleIdleState();
 
+  struct ThreadOperations {
+    std::thread::id thread;
+    USHORT depth = 0;
+    ULONG sessionEpoch = 0; // the session its outermost bracket began in
+  };
   // Operations open per thread, under m_BracketLock.
-  std::vector<std::pair<std::thread::id, USHORT>> m_OperationsOfThreads;
+  std::vector<ThreadOperations> m_OperationsOfThreads;
+  // Session scopes open per thread (depth counts the scopes), under m_BracketLock.
+  std::vector<ThreadOperations> m_ScopesOfThreads;
+  ULONG m_SessionEpoch = 0;                       // under m_BracketLock
+  bool m_SessionEnding = false;                   // under m_BracketLock
+  std::thread::id m_SessionEnder;                 // under m_BracketLock
+  static constexpr ULONG kNoSession = static_cast<ULONG>(-1); // the stamp of a call that began while its session ended
+  // The stamp of a call the calling thread begins now; under m_BracketLock.
+  ULONG StampOfNewCall() const;
+  std::shared_ptr<CRegistry> m_PerfRegistry;      // under m_BracketLock
+  std::shared_ptr<CRegistry> m_OperationRegistry; // the running operation's, under m_BracketLock
+  // Pollers that outlasted a stop's limit, each asked to stop, oldest first
+  // (their order in the thread registry); joined once they have ended.
+  std::vector<std::unique_ptr<CPollerRun>> m_LingeringPollers;
+  // Orders starts and stops of the poller between threads.
+  std::recursive_mutex m_PollerControlLock;
+  void JoinEndedLingeringPollers();
+  void NudgePoller();
   // Login, globals, research clients 0 to 7.
   std::array<std::mutex, 10> m_ClientLocks;
 };

@@ -24,13 +24,14 @@ void CConnection::BeginOperation(bool allowUnconnected) {
     m_OperationRunning = 1;
     if (!m_OperationName.IsEmpty()) m_OperationStart = Now();
     if (m_Connected == 0 && !allowUnconnected) throw pre_exception();
+    m_OperationRegistry = m_PerfRegistry; // recorded where it began, whatever a sign-out does meanwhile
     // Counted before the state changes, so that an end on another thread
     // sees this operation.
     ++m_OperationDepth;
     const std::thread::id self = std::this_thread::get_id();
-    auto mine = std::ranges::find(m_OperationsOfThreads, self, &std::pair<std::thread::id, USHORT>::first);
-    if (mine == m_OperationsOfThreads.end()) m_OperationsOfThreads.emplace_back(self, 1);
-    else ++mine->second;
+    auto mine = std::ranges::find(m_OperationsOfThreads, self, &ThreadOperations::thread);
+    if (mine == m_OperationsOfThreads.end()) m_OperationsOfThreads.push_back({self, 1, StampOfNewCall()});
+    else ++mine->depth;
   }
   SetState(Working);
   m_Canceled = 0;
@@ -39,21 +40,22 @@ void CConnection::BeginOperation(bool allowUnconnected) {
 void CConnection::EndOperation() { CloseOperation(); }
 
 bool CConnection::CloseOperation() {
-  bool record = false;
+  std::shared_ptr<CRegistry> registry;
   LONG seconds = 0;
   CString operation;
   {
     std::lock_guard guard(m_BracketLock);
-    if (m_OperationRunning && m_PerfRegistry) {
+    if (m_OperationRunning && m_OperationRegistry) {
       m_OperationRunning = 0;
-      record = true;
+      registry = std::move(m_OperationRegistry);
       seconds = static_cast<LONG>(Now() - m_OperationStart);
       operation = m_OperationName;
     }
   }
   // Recorded under the name the operation ran with, even if another thread
-  // empties the current name meanwhile.
-  if (record) RecordDuration(m_PerfRegistry.get(), operation, seconds);
+  // empties the current name meanwhile, into the store it began with, which
+  // this close holds even if a sign-out drops the session's meanwhile.
+  if (registry) RecordDuration(registry.get(), operation, seconds);
 
   bool outermost = false;
   {
@@ -62,9 +64,9 @@ bool CConnection::CloseOperation() {
     // A thread ends only what it began (an error report ends its own
     // operation early; the bracket's close after it then has nothing left).
     const std::thread::id self = std::this_thread::get_id();
-    auto mine = std::ranges::find(m_OperationsOfThreads, self, &std::pair<std::thread::id, USHORT>::first);
+    auto mine = std::ranges::find(m_OperationsOfThreads, self, &ThreadOperations::thread);
     if (mine == m_OperationsOfThreads.end() || m_OperationDepth == 0) return false;
-    if (--mine->second == 0) m_OperationsOfThreads.erase(mine);
+    if (--mine->depth == 0) m_OperationsOfThreads.erase(mine);
     outermost = --m_OperationDepth == 0;
   }
   if (outermost && m_State != Password) SettleIdleState();
@@ -93,6 +95,82 @@ void CConnection::SettleIdleState() {
       if (m_OperationDepth != 0) return;
     }
   }
+}
+
+std::shared_ptr<CRegistry> CConnection::PerfRegistry() {
+  std::lock_guard guard(m_BracketLock);
+  return m_PerfRegistry;
+}
+
+void CConnection::SetPerfRegistry(std::shared_ptr<CRegistry> registry) {
+  std::lock_guard guard(m_BracketLock);
+  m_PerfRegistry = std::move(registry);
+}
+
+ULONG CConnection::StampOfNewCall() const {
+  return m_SessionEnding && m_SessionEnder != std::this_thread::get_id() ? kNoSession : m_SessionEpoch;
+}
+
+void CConnection::BeginSessionEnd() {
+  EndSessionEpoch();
+  std::lock_guard guard(m_BracketLock);
+  m_SessionEnding = true;
+  m_SessionEnder = std::this_thread::get_id();
+}
+
+void CConnection::EndSessionEpoch() {
+  std::lock_guard guard(m_BracketLock);
+  ++m_SessionEpoch;
+  m_SessionEnding = false;
+  const std::thread::id self = std::this_thread::get_id();
+  for (auto* list : {&m_OperationsOfThreads, &m_ScopesOfThreads}) {
+    auto mine = std::ranges::find(*list, self, &ThreadOperations::thread);
+    if (mine != list->end()) mine->sessionEpoch = m_SessionEpoch;
+  }
+}
+
+bool CConnection::CallOfCurrentSession() {
+  std::lock_guard guard(m_BracketLock);
+  const std::thread::id self = std::this_thread::get_id();
+  // The outermost bracket knows its session; a scope stands in where none is open.
+  auto mine = std::ranges::find(m_OperationsOfThreads, self, &ThreadOperations::thread);
+  if (mine != m_OperationsOfThreads.end()) return mine->sessionEpoch == m_SessionEpoch;
+  auto scope = std::ranges::find(m_ScopesOfThreads, self, &ThreadOperations::thread);
+  return scope == m_ScopesOfThreads.end() || scope->sessionEpoch == m_SessionEpoch;
+}
+
+CConnection::SessionScope::SessionScope(CConnection& connection) : m_Connection(connection) {
+  std::lock_guard guard(connection.m_BracketLock);
+  const std::thread::id self = std::this_thread::get_id();
+  auto mine = std::ranges::find(connection.m_ScopesOfThreads, self, &ThreadOperations::thread);
+  if (mine == connection.m_ScopesOfThreads.end())
+    connection.m_ScopesOfThreads.push_back({self, 1, connection.StampOfNewCall()});
+  else ++mine->depth;
+}
+
+CConnection::SessionScope::~SessionScope() {
+  std::lock_guard guard(m_Connection.m_BracketLock);
+  const std::thread::id self = std::this_thread::get_id();
+  auto mine = std::ranges::find(m_Connection.m_ScopesOfThreads, self, &ThreadOperations::thread);
+  if (mine != m_Connection.m_ScopesOfThreads.end() && --mine->depth == 0) m_Connection.m_ScopesOfThreads.erase(mine);
+}
+
+void CConnection::SetOperationName(const CString& name) {
+  std::lock_guard guard(m_BracketLock);
+  m_OperationName = name;
+}
+
+void CConnection::ResetOperationRecord() {
+  std::lock_guard guard(m_BracketLock);
+  m_OperationRunning = 0;
+  m_OperationStart = 0;
+  m_OperationName.Empty();
+}
+
+void CConnection::RefuseCallOfEndedSession() {
+  if (CallOfCurrentSession()) return;
+  m_Log.Log(u"zavnet: a call of an operation whose session has ended is not made");
+  throw conn_exception();
 }
 
 void CConnection::PerfRecordDuration(CRegistry* registry, LONG seconds) {

@@ -57,18 +57,18 @@ const CString* FirstValue(const PollingEventPairs& pairs, std::u16string_view ke
   return found == pairs.end() ? nullptr : &found->second;
 }
 
-void GuiHandshake(CConnection& connection) {
+void GuiHandshake(CConnection& connection, const CPollerRun& run) {
   CFuncPtr& log = connection.m_Log;
   const std::u16string& name = connection.m_PollerName.str();
   log.LockLog(u"RACE_DEBUG: Poller %s waiting...", name);
   for (int round = 0; round < CConnection::kGuiHandshakeRounds; ++round) {
     log.LockLog(u"RACE_DEBUG: Poller %s loop index %d", name, round);
     log.LockLog(u"RACE_DEBUG: Poller: waiting for m_semPollerGUI signal");
-    if (connection.PollerUnLockGUI_Internal(1, true)) {
+    if (connection.PollerUnLockGUI_Internal(1, &run)) {
       connection.PollerUnLockGUI_Internal(0);
       break;
     }
-    if (connection.m_State == NotConnected) break;
+    if (run.StopRequested() || connection.m_State == NotConnected) break;
   }
   log.LockLog(u"RACE_DEBUG: Poller %s Released...", name);
 }
@@ -101,6 +101,7 @@ bool HandleEvent(PollContext& context, const CPollEvent& event) {
 
 void RunLoop(PollContext& context, const zav::EventHandle& wakeEvent, const zav::TimerHandle& timer) {
   CConnection& connection = *context.connection;
+  const CPollerRun& run = *context.run;
   CFuncPtr& log = connection.m_Log;
   LONGLONG lastSuccess = PollClockNow();
   do {
@@ -114,7 +115,7 @@ void RunLoop(PollContext& context, const zav::EventHandle& wakeEvent, const zav:
       if (armed && !timer->Cancel()) ReportPollerError(&connection, 413);
       // The next round arms the timer for whatever is due first then.
     } else if (woken == WAIT_OBJECT_0 + 1) {
-      if (connection.m_State == NotConnected || connection.m_PollerStopRequested) continue;
+      if (connection.m_State == NotConnected || run.StopRequested()) continue;
       log.PollerLog(u"[poller - %s] Timer signaled\n", connection.m_PollerName.str());
       if (connection.m_State == NotConnected) continue;
       const CPollEvent event = context.eventList->GetNextEvent(&log, true);
@@ -122,12 +123,14 @@ void RunLoop(PollContext& context, const zav::EventHandle& wakeEvent, const zav:
       context.handshake = false;
       if (HandleEvent(context, event)) lastSuccess = PollClockNow();
       context.eventList->UnlockList(&log);
-      if (context.handshake) GuiHandshake(connection);
+      if (context.handshake) GuiHandshake(connection, run);
     } else {
       log.PollerLog(u"[poller - %s] Event/timer not accessible, thread terminating\n", connection.m_PollerName.str());
       break;
     }
-  } while (connection.m_State != NotConnected && !connection.m_PollerStopRequested);
+    // Its own stop request ends the run whatever the state: other threads'
+    // calls during a sign-out set the state again at any moment.
+  } while (connection.m_State != NotConnected && !run.StopRequested());
   timer->Cancel();
 }
 
@@ -147,8 +150,11 @@ DWORD PollerLoop(void* block) {
   context.events = next(static_cast<IConnectionEventRaiser*>(nullptr));
   context.client = next(static_cast<IRecheProcedures*>(nullptr));
   context.eventList = next(static_cast<CPollEventList*>(nullptr));
+  context.run = next(static_cast<CPollerRun*>(nullptr));
+  CPollerRun::OfThisThread() = context.run;
 
-  if (!context.connection || !context.root || !context.events || !context.client || !context.eventList) {
+  if (!context.connection || !context.root || !context.events || !context.client || !context.eventList ||
+      !context.run) {
     ReportPollerError(context.connection, 359);
   } else {
     CConnection& connection = *context.connection;
@@ -160,6 +166,8 @@ DWORD PollerLoop(void* block) {
     else RunLoop(context, wakeEvent, timer);
   }
   if (context.connection) context.connection->m_Log.PollerLog(u"[poller] PollerLoop ended\n");
+  CPollerRun::OfThisThread() = nullptr;
+  if (context.run) context.run->MarkEnded(); // the last touch of the connection's members
   return 0;
 }
 

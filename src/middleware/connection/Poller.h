@@ -12,13 +12,14 @@ struct PollContext {
   IConnectionEventRaiser* events = nullptr; // the root connection's events
   IRecheProcedures* client = nullptr;       // the poller client
   CPollEventList* eventList = nullptr;
+  CPollerRun* run = nullptr;                // this thread's stop request and end
   bool report = false;                      // report failures (the last success is too old)
   bool handshake = false;                   // set by a handler that delivered to the user interface
 };
 
 // The thread procedure; its block holds, after the two header words, the
 // polled connection, the root connection, the root's event raiser, the
-// poller client and the poll event list.
+// poller client, the poll event list and the run.
 DWORD PollerLoop(void* block);
 void ReportPollerError(CConnection* connection, UINT stringId);
 

@@ -5,6 +5,7 @@
 #include "platform/WinError.h"
 #include "platform/WorkerThread.h"
 
+#include <algorithm>
 #include <climits>
 #include <system_error>
 
@@ -44,32 +45,76 @@ bool CConnection::SignalPoller() {
   return false;
 }
 
-void CConnection::StopPoller() {
-  if (!m_PollerEventOwner) return;
-  // Asked of the registry, not of the id StartPoller keeps: a handler of the
-  // first poll may run before StartPoller has stored it.
-  if (m_ThreadHandler.IsRegisteredThread(m_PollerThreadKey)) {
-    // The poller cannot wait for itself: it ends when the handler returns, and
-    // the next stop from another thread joins it.
-    m_PollerStopRequested = true;
-    SignalPoller();
-    return;
-  }
-  const LONG state = m_State.exchange(NotConnected); // without SetState: no event for the moment
-  SignalPoller();
-  // A poll call in flight is cancelled (again each slice: a call that starts
-  // later clears the request), so the poller has really ended, and left the
-  // registry, on return.
-  m_ThreadHandler.WaitForOneToEnd(m_PollerThreadKey, [this] {
-    if (IRecheProcedures* poller = m_Clients.research[kPollerClient].get())
-      if (CHttpTransport* transport = poller->Client().HttpTransport()) transport->Cancel();
-    m_semPollerGUI.WakeWaiters();
+bool CConnection::StopPoller(std::chrono::milliseconds limit) {
+  // The poller cannot wait for itself (a handler of one of its events): its
+  // run is asked, and it ends when the handler returns; the next stop from
+  // another thread joins it. Asked of the registry, not of the id StartPoller
+  // keeps: a handler of the first poll may run before StartPoller has stored it.
+  if (CPollerRun* own = CPollerRun::OfThisThread(); own && m_ThreadHandler.IsRegisteredThread(m_PollerThreadKey)) {
+    own->RequestStop();
     if (m_PollerEventOwner) m_PollerEventOwner->SetEvent();
-  });
-  m_State = state;
-  m_PollerStopRequested = false;
+    return false;
+  }
+  std::lock_guard control(m_PollerControlLock);
+  JoinEndedLingeringPollers();
+  if (!m_PollerRun) return true;
+  m_PollerRun->RequestStop();
+  SignalPoller();
+  const bool ended = WaitForPollerEnd(*m_PollerRun, limit);
+  if (ended && m_LingeringPollers.empty()) {
+    // Joined at once: it has left the registry on return.
+    m_ThreadHandler.WaitForOneToEnd(m_PollerThreadKey, [this] { NudgePoller(); });
+  } else {
+    if (!ended)
+      m_Log.Log(u"zavnet: warning: the poller did not end within %d ms of its stop; it ends on its own",
+                static_cast<int>(limit.count()));
+    m_LingeringPollers.push_back(std::move(m_PollerRun));
+  }
+  m_PollerRun.reset();
   m_PollerEventOwner.reset();
   m_PollEventList.Clear();
+  return ended;
+}
+
+// A poll call in flight is cancelled (again each slice: a call that starts
+// later clears the request) and a wait in the hand-shake or for the wake
+// event looks again.
+void CConnection::NudgePoller() {
+  if (IRecheProcedures* poller = m_Clients.research[kPollerClient].get())
+    if (CHttpTransport* transport = poller->Client().HttpTransport()) transport->Cancel();
+  m_semPollerGUI.WakeWaiters();
+  if (m_PollerEventOwner) m_PollerEventOwner->SetEvent();
+}
+
+bool CConnection::WaitForPollerEnd(CPollerRun& run, std::chrono::milliseconds limit) {
+  constexpr std::chrono::milliseconds kSlice{50};
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (run.WaitForEnd(std::clamp(left, std::chrono::milliseconds(0), kSlice))) return true;
+    if (left <= kSlice) return false;
+    NudgePoller();
+  }
+}
+
+// The registry finds a poller by its key, the oldest first: an ended run is
+// joined only once every older one is.
+void CConnection::JoinEndedLingeringPollers() {
+  while (!m_LingeringPollers.empty() && m_LingeringPollers.front()->WaitForEnd(std::chrono::milliseconds(0))) {
+    m_ThreadHandler.WaitForOneToEnd(m_PollerThreadKey, [] {});
+    m_LingeringPollers.erase(m_LingeringPollers.begin());
+  }
+}
+
+void CConnection::StopPollerForGood() {
+  StopPoller();
+  std::lock_guard control(m_PollerControlLock);
+  for (;;) {
+    JoinEndedLingeringPollers();
+    if (m_LingeringPollers.empty()) return;
+    if (!WaitForPollerEnd(*m_LingeringPollers.front(), kPollerStopLimit))
+      m_Log.Log(u"zavnet: warning: waiting for a poller that has not ended");
+  }
 }
 
 bool CConnection::SetAlarmPolling(USHORT seconds) {
@@ -103,14 +148,14 @@ void CConnection::PollerUnLock(LONG lock) {
   else m_PollEventList.UnlockList(&m_Log);
 }
 
-bool CConnection::PollerUnLockGUI_Internal(LONG lock, bool giveUpWhenStopped) {
+bool CConnection::PollerUnLockGUI_Internal(LONG lock, const CPollerRun* run) {
   const DWORD thread = GetCurrentThreadId();
   if (lock) {
     m_Log.LockLog(u"RACE_DEBUG: CConnection::PollerUnLockGUI_Internal locking gui event Semaphore Lock ThreadId: %u",
                   thread);
-    const bool granted = giveUpWhenStopped
-                             ? m_semPollerGUI.Lock(kGuiLockTimeoutMs, [this] { return m_State == NotConnected; })
-                             : m_semPollerGUI.Lock(kGuiLockTimeoutMs);
+    const bool granted =
+        run ? m_semPollerGUI.Lock(kGuiLockTimeoutMs, [this, run] { return run->StopRequested() || m_State == NotConnected; })
+            : m_semPollerGUI.Lock(kGuiLockTimeoutMs);
     m_Log.LockLog(granted ? u"RACE_DEBUG: CConnection::PollerUnLockGUI_Internal lock granted ThreadId: %u"
                           : u"RACE_DEBUG: CConnection::PollerUnLockGUI_Internal lock failed ThreadId: %u",
                   thread);
@@ -130,12 +175,17 @@ void CConnection::StartPoller(LONG pollingInterval, CConnection* root, IConnecti
   m_PollingInterval = pollingInterval < 1 || pollingInterval == INT_MAX ? 60 : pollingInterval;
   const CPollEvent check(PollingEventCheck, 1, m_PollingInterval, -1, true);
   m_Connected = 1;
+  std::lock_guard control(m_PollerControlLock);
   StopPoller();
   CreatePollerEvent();
   m_PollEventList.AddEvent(check, true);
   OpenPollerHandles();
+  m_PollerRun = std::make_unique<CPollerRun>();
   CConnection* self = this;
   IRecheProcedures* client = m_Clients.research[kPollerClient].get();
   CPollEventList* list = &m_PollEventList;
-  m_PollerThreadId = m_ThreadHandler.AddThread(PollerLoop, false, m_PollerThreadKey, self, root, events, client, list);
+  CPollerRun* run = m_PollerRun.get();
+  m_PollerThreadId =
+      m_ThreadHandler.AddThread(PollerLoop, false, m_PollerThreadKey, self, root, events, client, list, run);
+  if (m_PollerThreadId == 0) m_PollerRun.reset(); // no thread: nothing to stop
 }

@@ -20,7 +20,8 @@
 // no lock is held while the failure's events run.
 //
 // The steps: the operation bracket opens (state Working; pre_exception when
-// there is no session, unless the rules allow it); the client is held while
+// there is no session, unless the rules allow it; conn_exception, without a
+// call, inside an operation whose session has ended since); the client is held while
 // body makes the call through the generated Traced_r_X (timing lines with the
 // rules' texts, value line and, for a failure, the connection's HTTP error
 // line) and copies the results; CheckError then judges the outcome, reports a
@@ -86,6 +87,9 @@ bool TracedCall(CConnection& connection, Client* client, DWORD kind, const CallR
     }
   } bracket{connection, rules.bracket};
   if (rules.bracket) connection.BeginOperation(rules.allowUnconnected);
+  // A step of an operation whose session has ended since it began goes no
+  // further: it would call with the next session's id, or with none.
+  connection.RefuseCallOfEndedSession();
   const CallOutcome outcome = HeldCall(connection, client, kind, rules, std::forward<Body>(body));
   if (!rules.check) return outcome.Succeeded();
   return connection.CheckError(outcome.rc, &outcome.status, rules.stringId, rules.researchClient, rules.minLevel,
@@ -107,9 +111,11 @@ bool TracedCall(CConnection& connection, IRecheProcedures* procedures, const Cal
 }
 
 // Runs body; an exception of the middleware ends it quietly (it has been
-// reported) and the method answers S_OK, any other failure E_FAIL.
+// reported) and the method answers S_OK, any other failure E_FAIL. Its calls
+// belong to the session it began in, bracketed or not.
 template <class Connection, class Body>
-HRESULT ComBoundary(Connection&, Body&& body) {
+HRESULT ComBoundary(Connection& connection, Body&& body) {
+  const CConnection::SessionScope scope(connection);
   return zav::com::Guard([&] {
     try {
       body();

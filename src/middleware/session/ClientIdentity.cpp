@@ -56,16 +56,17 @@ CString CZavConnection::ClientInfoText(const CString& clientVersion) {
     if (colon >= 0) bind += host.Mid(colon + 1);
   }
   CString perf;
+  const std::shared_ptr<CRegistry> registry = PerfRegistry();
   {
     std::lock_guard guard(m_BracketLock);
     m_OperationName = u"LOGIN";
   }
-  if (const LONG login = PerfAverage(m_PerfRegistry.get()); login > 0) perf += CString::Formatted(u"PL:%ld", login);
+  if (const LONG login = PerfAverage(registry.get()); login > 0) perf += CString::Formatted(u"PL:%ld", login);
   {
     std::lock_guard guard(m_BracketLock);
     m_OperationName = u"VOZOVOR";
   }
-  if (const LONG search = PerfAverage(m_PerfRegistry.get()); search > 0) perf += CString::Formatted(u"PN:%ld", search);
+  if (const LONG search = PerfAverage(registry.get()); search > 0) perf += CString::Formatted(u"PN:%ld", search);
   return CString::Formatted(u"Conn:%s|OS:%s|%s|Dx:%s|Fnt:%s|Res:%dx%d|Sock:%s|Bind:%s|Perf:%s|DA:%d|MW:%s|App:%s",
                             m_FirewallMode ? u"FW" : u"DIR", GetOsVersionText(false).str(), ServicePack().str(),
                             GetDirectXVersionText().str(), m_ScreenDpiY >= 120 ? u"Large" : u"Small", m_ScreenWidth,

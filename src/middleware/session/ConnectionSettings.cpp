@@ -52,7 +52,7 @@ void CZavConnection::ReadSettings() {
 
   CString perfPath = Setting(u"ZAV", u"PERFPATH", u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60\\PERFORMANCE");
   if (perfPath.Left(4) != u"HKEY") perfPath = ReplaceVariablesInPath(perfPath);
-  m_PerfRegistry = std::make_unique<CRegistry>(perfPath);
+  SetPerfRegistry(std::make_shared<CRegistry>(perfPath));
 
   m_PollingInterval = CRegistry::GetPrivateProfileLong(u"NETWORK", u"POLLINGINTERVALL", 180);
   m_HttpTimeout = CRegistry::GetPrivateProfileLong(u"HTTP", u"TIMEOUT", 30);

@@ -57,6 +57,10 @@ bool CZavConnection::ReportErrorCallback(const CString& text, const CString& det
 
 bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool mainThread, LONG repairKind,
                                  bool postedBox) {
+  // While a sign-in runs, only its own thread's calls speak for the session
+  // it makes: another thread's call began with no session or an ended one.
+  const bool besideSignIn = m_SigningIn && m_SignInThread.load() != std::this_thread::get_id();
+  if (besideSignIn || !CallOfCurrentSession()) return ReportOfEndedSession(status, level);
   CString errorText;
   if (status.text.GetLength() > 1) errorText = status.text;
   if (CRegistry::GetPrivateProfileLong(u"DEBUG", u"SHOWSYSERROR", 1) != 0) {
@@ -116,6 +120,26 @@ bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool 
       break;
   }
   const LONG outcome = m_ErrorLevel;
+  if (outcome == StopOp) throw stop_exception();
+  if (outcome > StopOp) throw conn_exception();
+  return outcome == None;
+}
+
+// A call that began before a sign-out and fails afterwards (its server
+// session is gone, or the transport was cut), or fails beside a sign-in,
+// fails for its caller only: the session that is signed in now (or being
+// signed in) neither hears of it (no error text or level, no event) nor is
+// repaired for it.
+bool CZavConnection::ReportOfEndedSession(const RpcErrorStatus& status, LONG level) {
+  const LONG effective = std::max<LONG>(status.code, level);
+  m_Log.Log(u"zavnet: error(%d) of a call of an ended session: %s - %s", effective, status.text.str(),
+            status.detail.str());
+  if (effective >= StopOp) EndOperation();
+  // The caller sees the outcome a call of the current session would have.
+  LONG outcome = Fatal;
+  if (effective >= None && effective <= StopOp) outcome = effective;
+  else if (effective == Limit || effective == FrequencyLimit) outcome = StopOp;
+  else if (effective == Abort) outcome = level;
   if (outcome == StopOp) throw stop_exception();
   if (outcome > StopOp) throw conn_exception();
   return outcome == None;

@@ -45,10 +45,7 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
     const CString userName = View(userNameText), password = View(passwordText), clientInfo = View(clientInfoText);
     const CString clientVersion = View(clientVersionText), clientLanguage = View(clientLanguageText);
     const LONG stateBefore = m_State;
-    {
-      std::lock_guard guard(m_BracketLock);
-      m_OperationName = u"LOGIN";
-    }
+    SetOperationName(u"LOGIN");
     BeginOperation(true);
     bool bracketOpen = true;
     auto closeBracket = [&] {
@@ -65,8 +62,12 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
     }
     Put(doUpdate, 0L);
     bool serverReached = false;
+    m_SignInThread = std::this_thread::get_id();
     m_SigningIn = true;
     m_SignInFatalUnannounced = false;
+    // The sign-in answers with its own outcome: what calls reported while
+    // no one was signed in is not part of it.
+    m_ErrorLevel = None;
     struct SignInEnd {
       std::atomic<bool>& flag;
       ~SignInEnd() { flag = false; }
@@ -255,6 +256,9 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
       m_Disconnecting = false;
       return S_OK;
     }
+    // The calls other threads have in flight end with this session: their
+    // failures from here on are theirs alone, never the next session's.
+    BeginSessionEnd();
     BeginOperation(true);
     try {
       if (stateBefore != Password) {

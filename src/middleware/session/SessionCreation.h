@@ -27,10 +27,10 @@ template <class I, class Work>
 HRESULT RunSessionCreation(CZavConnection& connection, const SessionCreationRules& rules, I** rech, Work&& work) {
   HRESULT result = S_OK;
   try {
-    if (rules.bookedProduct) connection.m_OperationName = rules.bookedProduct;
+    if (rules.bookedProduct) connection.SetOperationName(rules.bookedProduct);
     connection.BeginOperation(false);
     // The calls the creation makes itself leave the product's start time alone.
-    if (rules.bookedProduct) connection.m_OperationName.Empty();
+    if (rules.bookedProduct) connection.SetOperationName(CString());
     if (!rech) throw pre_exception();
     *rech = nullptr;
     if (!rules.permitted) throw stop_exception();
@@ -40,7 +40,7 @@ HRESULT RunSessionCreation(CZavConnection& connection, const SessionCreationRule
   } catch (const rpc_exception&) {
     // Reported where it arose (or, for a missing right, not at all).
   }
-  if (rules.bookedProductAtEnd) connection.m_OperationName = rules.bookedProductAtEnd;
+  if (rules.bookedProductAtEnd) connection.SetOperationName(rules.bookedProductAtEnd);
   if (!rules.endNoticeAfterOperation) connection.FireInformation(0, CString());
   connection.EndOperation();
   if (rules.endNoticeAfterOperation) connection.FireInformation(0, CString());

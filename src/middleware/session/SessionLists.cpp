@@ -135,11 +135,12 @@ void CConnectionSessionHost::Yielding(LONG value) { m_Connection.SetYielding(val
 // --- creating and finding sessions ----------------------------------------------------------------
 
 CString CConnectionSessionHost::MetaressortGruppenName() {
-  return m_Connection.ValueLists().Store().m_MetaRessortGruppenName;
+  return m_Connection.ValueLists().ReadStore([](const CValueListStore& store) { return store.m_MetaRessortGruppenName; });
 }
 
 CString CConnectionSessionHost::ServiceMeldungGruppenName() {
-  return m_Connection.ValueLists().Store().m_ServiceMeldungGruppenName;
+  return m_Connection.ValueLists().ReadStore(
+      [](const CValueListStore& store) { return store.m_ServiceMeldungGruppenName; });
 }
 
 HRESULT CZavConnection::CreateRechercheAgentur(BSTR kostenstelle, IZavRechercheAgentur** rech) {

@@ -9,6 +9,7 @@
 #include "platform/com/Com.h"
 
 #include <atomic>
+#include <thread>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,9 @@ struct SignInState {
   // Between Connect's start and its end: a fatal error ends the sign-in with
   // its message; repair is for a session that was established.
   std::atomic<bool> m_SigningIn{false};
+  // The thread that signs in: while it does, other threads' calls have no
+  // session (theirs has ended, the new one is not made yet).
+  std::atomic<std::thread::id> m_SignInThread{};
   // A fatal error of this sign-in whose message the user has not seen yet.
   std::atomic<bool> m_SignInFatalUnannounced{false};
   USHORT m_LoginTries = 0;

@@ -198,9 +198,9 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
       if (SUCCEEDED(CreateRechercheCross(nullptr, &loader)) && loader) reinterpret_cast<IUnknown*>(loader)->Release();
     }
     try {
-      m_OperationName = u"ABLAGE";
+      SetOperationName(u"ABLAGE");
       BeginOperation(false);
-      m_OperationName.Empty();
+      SetOperationName(CString());
       if (!rech) throw pre_exception();
       *rech = nullptr;
       if (!m_Permission[kAblagen]) throw rpc_exception();
@@ -258,7 +258,7 @@ HRESULT CZavConnection::CreateRechercheAblage(BSTR ablageName, BSTR kostenstelle
     } catch (const rpc_exception&) {
       // Reported where it arose (a missing right, or a session found again: nothing to report).
     }
-    m_OperationName = u"VUZIRIZODO";
+    SetOperationName(u"VUZIRIZODO");
     EndOperation();
     FireInformation(0, CString());
     return S_OK;

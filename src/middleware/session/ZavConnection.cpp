@@ -55,7 +55,7 @@ CZavConnection::~CZavConnection() {
   // on the server; DisConnect also ends the poller.
   ErrorLevel level = None;
   DisConnect(&level);
-  StopPoller();
+  StopPollerForGood();
   ResetSession();
   DetachUsageSessions();
   FreeHttpParams(&m_LoginHttpParams);
@@ -77,6 +77,7 @@ COvLoginClient* CZavConnection::Login() { return dynamic_cast<COvLoginClient*>(m
 COvGlobalsClient* CZavConnection::Globals() { return dynamic_cast<COvGlobalsClient*>(m_Clients.globals.get()); }
 
 void CZavConnection::ResetSession() {
+  EndSessionEpoch(); // what other threads' calls meet from now on is no session's concern
   // Session objects go first, the user last, as they were taken.
   SessionListState::Reset();
   TemplateState::Reset();
@@ -84,20 +85,18 @@ void CZavConnection::ResetSession() {
   SignInState::Reset();
   ValueListState::Reset();
   FolderOptionState::Reset();
-  m_PerfRegistry.reset();
+  SetPerfRegistry(nullptr);
   m_State = NotConnected; // without an event
   m_Connected = 0;
   m_Canceled = 0;
   m_ErrorLevel = None;
   m_SessionId = 0;
   m_Yielding = 0;
-  m_OperationRunning = 0;
-  m_OperationStart = 0;
+  ResetOperationRecord();
   {
     std::lock_guard guard(m_ErrorLock);
     m_ErrorText.Empty();
   }
-  m_OperationName.Empty();
   m_TrefferProBlock = 35;
   m_RepairPending = 0;
 }

@@ -91,6 +91,7 @@ class CZavConnection : public CConnection,
   // stop_exception (StopOp, Limit, FrequencyLimit) or conn_exception (Restart,
   // Fatal and above Abort). True only for level None.
   bool ReportError(const RpcErrorStatus& status, LONG level, bool mainThread, LONG repairKind, bool postedBox);
+  bool ReportOfEndedSession(const RpcErrorStatus& status, LONG level);
   bool ReportErrorCallback(const CString& text, const CString& detail, LONG level, bool mainThread, LONG repairKind,
                            bool postedBox);
   void TriggerRepairEvent(LONG connectionType);

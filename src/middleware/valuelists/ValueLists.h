@@ -46,6 +46,13 @@ class CValueLists {
 
   // The lists themselves, for a caller that does not share the object with other threads.
   CValueListStore& Store() { return m_Store; }
+  // A value read from the lists under their lock, for callers that share
+  // the object with other threads (a logout may empty them meanwhile).
+  template <class Read>
+  auto ReadStore(Read&& read) const {
+    const std::lock_guard guard(m_Lock);
+    return read(m_Store);
+  }
   // Logout: every list, tree, stamp and flag goes; the cache switch stays.
   void Reset() {
     const std::lock_guard guard(m_Lock);

@@ -160,7 +160,7 @@ inline ConnectionClients FakeClients() {
 class TestConnection : public CConnection {
  public:
   explicit TestConnection(CString logName = CString()) : CConnection(std::move(logName), FakeClients()) {}
-  ~TestConnection() override { StopPoller(); }
+  ~TestConnection() override { StopPollerForGood(); }
 
   bool CheckError(LONG rc, const RpcErrorStatus* status, UINT stringId, bool useMainClient, ErrorLevel level, BOOL,
                   LONG, BOOL) override {

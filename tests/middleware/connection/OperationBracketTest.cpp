@@ -193,13 +193,35 @@ TEST_F(OperationBracketTest, AverageStopsAtTheFirstMissingValue) {
 TEST_F(OperationBracketTest, TheBracketRecordsTheNamedOperation) {
   TestConnection connection;
   connection.m_Connected = 1;
-  connection.m_PerfRegistry = std::make_unique<CRegistry>(kPerfKey);
+  connection.SetPerfRegistry(std::make_shared<CRegistry>(kPerfKey));
   connection.m_OperationName = u"LOGIN";
   connection.BeginOperation(false);
   connection.EndOperation();
-  EXPECT_EQ(connection.PerfReadValue(connection.m_PerfRegistry.get(), u"LOGIN", 0), 0);
+  EXPECT_EQ(connection.PerfReadValue(connection.PerfRegistry().get(), u"LOGIN", 0), 0);
   EXPECT_TRUE(connection.m_OperationName.IsEmpty());
   EXPECT_EQ(connection.m_OperationRunning, 0);
+}
+
+// A sign-out on another thread drops the session's store of durations, and
+// the next sign-in sets a new one, while a call's bracket is still open: the
+// bracket records into the store it began with, which it holds until its end.
+TEST_F(OperationBracketTest, ABracketRecordsIntoTheStoreItBeganWithWhateverASignOutDoesMeanwhile) {
+  TestConnection connection;
+  connection.m_Connected = 1;
+  auto began = std::make_shared<CRegistry>(kPerfKey);
+  const std::weak_ptr<CRegistry> watch = began;
+  connection.SetPerfRegistry(std::move(began));
+  connection.m_OperationName = u"SUCHE";
+  connection.BeginOperation(false);
+  connection.SetPerfRegistry(nullptr); // the sign-out
+  EXPECT_FALSE(watch.expired()) << "the open bracket holds its store";
+  const CString nextPath = CString(kPerfKey) + u"\\NEXT";
+  connection.SetPerfRegistry(std::make_shared<CRegistry>(nextPath)); // the next sign-in
+  connection.EndOperation();
+  EXPECT_TRUE(watch.expired()) << "and lets go of it at its end";
+  CRegistry store(kPerfKey), next(nextPath);
+  EXPECT_EQ(connection.PerfReadValue(&store, u"SUCHE", 0), 0);
+  EXPECT_EQ(connection.PerfReadValue(&next, u"SUCHE", 0), -1) << "the new session's store is not the call's";
 }
 
 TEST_F(OperationBracketTest, HttpErrorLineNamesTheClientOfTheKind) {

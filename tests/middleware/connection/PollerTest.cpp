@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <thread>
 
 using conntest::FakeRecheClient;
@@ -340,8 +343,9 @@ TEST_F(PollerTest, MissingPartsOfTheBlockAreReported) {
   IConnectionEventRaiser* events = nullptr;
   IRecheProcedures* client = nullptr;
   CPollEventList* list = nullptr;
+  CPollerRun* run = nullptr;
   const ThreadArgument none[] = {ArgumentOf(polled), ArgumentOf(root), ArgumentOf(events), ArgumentOf(client),
-                                 ArgumentOf(list)};
+                                 ArgumentOf(list), ArgumentOf(run)};
   ThreadBlock block = PackThreadArguments(0, 0, none);
   EXPECT_EQ(PollerLoop(block.get()), 0u);
   ASSERT_EQ(connection->errors.size(), 1u);
@@ -420,4 +424,96 @@ TEST_F(PollerTest, ThePollerReportsAFailureOnlyOnceTheLastSuccessIsOlderThanTheW
       EXPECT_EQ(polled->checks[0].stringId, 364u);
     }
   }
+}
+
+// During a sign-out other threads go on calling the connection, and each
+// call's bracket sets the state to Working again. Here a call begins while
+// the poller is busy with a poll, just after the stop was asked for: the
+// poller still ends, because the stop asks its own run, not the state.
+TEST_F(PollerTest, AStopEndsThePollerWhileOtherThreadsCallTheConnection) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool inPoll = false, callBegun = false, callMayBegin = false, callMayEnd = false;
+  const auto waitFor = [&](const bool& flag) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 10s, [&] { return flag; });
+  };
+  const auto set = [&](bool& flag) {
+    std::lock_guard lock(mutex);
+    flag = true;
+    changed.notify_all();
+  };
+  std::once_flag firstPoll;
+  Poller().onCall = [&](const std::u16string&) {
+    std::call_once(firstPoll, [&] {
+      set(inPoll);
+      // The stop has woken the poller's event: it was asked for.
+      zav::WaitableObject* const wake[] = {connection->m_PollerEventWait.get()};
+      EXPECT_EQ(zav::WaitForAnyObject(wake, 10000), WAIT_OBJECT_0);
+      set(callMayBegin);
+      EXPECT_TRUE(waitFor(callBegun));
+    });
+  };
+  std::thread caller([&] {
+    if (!waitFor(callMayBegin)) return;
+    connection->BeginOperation(false);
+    set(callBegun);
+    waitFor(callMayEnd);
+    connection->EndOperation();
+  });
+  connection->StartPoller(600, connection.get(), &raiser);
+  ASSERT_TRUE(waitFor(inPoll));
+
+  auto stopped = std::async(std::launch::async, [&] { return connection->StopPoller(); });
+  const bool prompt = stopped.wait_for(kPrompt) == std::future_status::ready;
+  EXPECT_TRUE(prompt) << "the poller went on waiting while the state was Working";
+  EXPECT_EQ(connection->m_ThreadHandler.GetCount(), prompt ? 0u : 1u);
+  // The call ends; without a session the state settles at NotConnected,
+  // which lets a poller that missed its stop go too.
+  connection->m_Connected = 0;
+  set(callMayEnd);
+  caller.join();
+  EXPECT_TRUE(stopped.get());
+}
+
+// A handler that does not come back (an event sink that hangs) keeps the
+// poller from its stop: the stop gives up after its limit and says so in the
+// log, the poller ends on its own later, and the next stop takes it out of
+// the registry.
+TEST_F(PollerTest, AStopWaitsForAHangingPollerOnlyUpToItsLimitAndSaysSo) {
+  class HangingRaiser : public RecordingRaiser {
+   public:
+    void RaisePopupText(const CString& text) override {
+      RecordingRaiser::RaisePopupText(text);
+      std::unique_lock lock(mutex);
+      entered = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return released; });
+    }
+    void Release() {
+      std::lock_guard lock(mutex);
+      released = true;
+      changed.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, released = false;
+  } hanging;
+  Poller().eventPairs = {{u"TEXT", u"Hallo"}};
+  connection->StartPoller(600, connection.get(), &hanging);
+  {
+    std::unique_lock lock(hanging.mutex);
+    ASSERT_TRUE(hanging.changed.wait_for(lock, 10s, [&] { return hanging.entered; }));
+  }
+  const auto requested = std::chrono::steady_clock::now();
+  EXPECT_FALSE(connection->StopPoller(300ms));
+  EXPECT_LT(std::chrono::steady_clock::now() - requested, kPrompt);
+  EXPECT_NE(connection->LogText().find("the poller did not end within 300 ms of its stop"), std::string::npos);
+  EXPECT_EQ(connection->m_ThreadHandler.GetCount(), 1u) << "still registered: the connection's end waits for it";
+
+  hanging.Release();
+  ASSERT_TRUE(WaitUntil([&] { return connection->LogText().find("[poller] PollerLoop ended") != std::string::npos; }));
+  EXPECT_TRUE(connection->StopPoller());
+  EXPECT_EQ(connection->m_ThreadHandler.GetCount(), 0u);
+  EXPECT_EQ(Poller().Calls(u"r_PollingEvent"), 1) << "no poll after the stop";
 }

@@ -181,9 +181,12 @@ struct CHttpListener::State {
     auto* self = static_cast<State*>(cls);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
       const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      *socketContext =
-          fd ? self->watch->Opened(fd->connect_fd, PeerIdentity(PeerAddress(connection), LocalPeerAccount(fd->connect_fd)))
-             : nullptr;
+      if (!fd) {
+        *socketContext = nullptr;
+        return;
+      }
+      const std::string peer = PeerIdentity(PeerAddress(connection), LocalPeerAccount(fd->connect_fd));
+      *socketContext = self->watch->Opened(fd->connect_fd, peer);
     } else {
       self->watch->Closed(static_cast<CConnectionWatch::Connection*>(*socketContext));
       *socketContext = nullptr;

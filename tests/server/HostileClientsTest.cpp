@@ -2,15 +2,21 @@
 // slow them, and hostile clients on other loopback addresses running while a
 // normal client's sign-in and small calls still go through at once.
 #include "BoundTransport.h"
+#include "OtherAccount.h"
 #include "ServerTestSupport.h"
 
 #include "server/auth/AttemptLimiter.h"
 #include "server/auth/SignInGuard.h"
+#include "server/http/PeerIdentity.h"
 #include "server/protocol/InProcessTransport.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -85,6 +91,34 @@ TEST(SignInGuardTest, AnAddressTheUserSignedInFromIsNotLockedOutByGuessesFromEls
   EXPECT_GT(guard.Admit("anna", "10.0.0.2", 2), 0);
   EXPECT_EQ(guard.Admit("anna", "10.0.0.1", 2), 0) << "but not where it signed in before";
   EXPECT_EQ(guard.Admit("bernd", "10.6.6.9", 2), 0) << "other users are not slowed";
+}
+
+TEST(SignInGuardTest, AnAddressOverItsLimitKeepsOutTheNamesThatFailedUntilManyNamesFailed) {
+  SignInLimits limits;
+  limits.perUser = AttemptPolicy{1000, 1, 1, 10000, 1, 1, 100}; // names alone are never slowed here
+  limits.perPeer = AttemptPolicy{3, 60, 60, 6, 600, 600, 100, true};
+  limits.namesPerPeer = AttemptPolicy{2, 600, 600, 3, 600, 600, 100};
+  CSignInGuard guard(limits);
+  const std::string here = "10.0.0.1";
+  for (int i = 0; i < 8; ++i) guard.Admit("anna", here, 0); // anna is guessed until the address is over its limit
+  const struct {
+    std::string user, peer;
+    bool admitted;
+    bool succeeds; // the password was right
+  } steps[] = {
+      {"anna", here, false, false},       // the failed name is kept out
+      {"bernd", here, true, true},        // a name that did not fail goes on
+      {"anna", "10.0.0.2", true, false},  // the other address knows nothing of it
+      {"carl", here, true, false},        // a second failing name,
+      {"dora", here, true, false},        // and a third: now names are being guessed,
+      {"emil", here, false, false},       // every name that did not sign in here is kept out,
+      {"bernd", here, true, true},        // one that did goes on
+  };
+  for (const auto& step : steps) {
+    const bool admitted = guard.Admit(step.user, step.peer, 1) == 0;
+    EXPECT_EQ(admitted, step.admitted) << step.user << " from " << step.peer;
+    if (admitted && step.succeeds) guard.Succeeded(step.user, step.peer, 1);
+  }
 }
 
 // --- the same work for unknown and known names ---------------------------------------
@@ -211,12 +245,39 @@ TEST(HostileSignInTest, GuessersAreSlowedAndTheirLogIsBoundedWhileAUserSignsInAt
   EXPECT_FALSE(user.values["sessionid"].empty());
   EXPECT_LT(took, kPromptly);
   const SignInLimits limits;
+  // Beyond the address's free tries, each name that has not failed from it
+  // has one, until many names have.
   for (int a = 0; a < Attackers::kAddresses; ++a)
-    EXPECT_LE(checked[a].load(), limits.perPeer.freeFailures + 1) << "passwords checked for address " << a;
+    EXPECT_LE(checked[a].load(), limits.perPeer.freeFailures + 1 + limits.namesPerPeer.lockAfter)
+        << "passwords checked for address " << a;
   const std::string log = server.Log();
   EXPECT_LT(log.size(), 64u * 1024u) << "names are cut and each address's lines are limited";
   EXPECT_NE(log.find("left out"), std::string::npos);
   EXPECT_EQ(log.find(std::string(100, 'a')), std::string::npos);
+}
+
+// All local users sign in from 127.0.0.1: one of them guessing a name's
+// password must not lock the others out.
+TEST(HostileSignInTest, GuessingOneNameLocksThatNameNotItsAddress) {
+  CTestServer server;
+  FreezeClock(server);
+  {
+    CTestClient earlier(server); // demo has signed in from here before: its guesses are not slowed by name
+    ASSERT_EQ(earlier.Login("demo", "geheim").code, 0);
+    wire::_CErrorStatus* status = nullptr;
+    ASSERT_EQ(earlier.reche.r_DoLogoutRe(earlier.session, &status), 0);
+  }
+  CTestClient guesser(server);
+  const SignInLimits limits;
+  for (int i = 0; i < limits.perPeer.lockAfter + 10; ++i) guesser.Login("demo", "rate" + std::to_string(i));
+  EXPECT_NE(guesser.Login("demo", "geheim").code, 0) << "the guessed name stays locked";
+  CTestClient colleague(server);
+  const CallResult signIn = colleague.Login("soon", "bald");
+  EXPECT_EQ(signIn.code, 0) << signIn.text;
+  EXPECT_FALSE(colleague.values["sessionid"].empty());
+  // A guesser going through names keeps out every name that did not sign in here.
+  for (int i = 0; i < limits.namesPerPeer.lockAfter; ++i) guesser.Login("name" + std::to_string(i), "rate");
+  EXPECT_NE(CTestClient(server).Login("expired", "alt").text.find("Zu viele"), std::string::npos);
 }
 
 TEST(HostileSessionTest, IdGuessersAreCutOffWhileASignedInClientIsServedAtOnce) {
@@ -261,6 +322,73 @@ TEST(HostileSessionTest, IdGuessersAreCutOffWhileASignedInClientIsServedAtOnce) 
     EXPECT_LE(answered[a].load(), settings.sessionMisses.freeFailures + 1) << "ids looked up for address " << a;
   }
   EXPECT_NE(server.Log().find("the address is cut off"), std::string::npos);
+}
+
+// On loopback every local user shares 127.0.0.1: ids guessed from there cut
+// off the guesses, never the calls of the sessions signed in from there.
+TEST(HostileSessionTest, GuessesFromTheUsersOwnAddressCutOffOnlyTheGuesses) {
+  CTestServer server;
+  FreezeClock(server);
+  CTestClient user(server);
+  ASSERT_EQ(user.Login("demo", "geheim").code, 0);
+  auto guesser = BoundClient<COvRecheClient>("127.0.0.1", server.Server().ResearchPort(), kLoginPath);
+  const SecuritySettings settings;
+  std::mt19937 random(11);
+  auto guess = [&] {
+    DWORD id = 0;
+    while (id == 0 || id == user.session) id = static_cast<DWORD>(random());
+    wire::_CErrorStatus* status = nullptr;
+    char16_t* config = nullptr;
+    return guesser->r_GetServerConfigInfo(id, &config, &status) == 0; // false: no answer
+  };
+  auto userServed = [&](const std::string& when) {
+    wire::_CErrorStatus* status = nullptr;
+    char16_t* config = nullptr;
+    ASSERT_EQ(user.reche.r_GetServerConfigInfo(user.session, &config, &status), 0) << when;
+    EXPECT_EQ(status->Code, 0) << when << ": " << Status(status);
+    const SearchResult search = Search(user, "Bahn");
+    EXPECT_EQ(search.status.code, 0) << when << ": " << search.status.text;
+    EXPECT_GT(search.count, 0u) << when;
+  };
+  int guesses = 0;
+  while (guesses < settings.sessionMisses.freeFailures + 2 && guess()) ++guesses;
+  userServed("while the address's unknown ids must wait");
+  while (guesses < settings.sessionMisses.lockAfter + 10 && guess()) ++guesses;
+  EXPECT_LT(guesses, settings.sessionMisses.lockAfter + 10) << "the guesses are cut off";
+  EXPECT_FALSE(guess()) << "and stay cut off";
+  userServed("while the address's unknown ids are cut off");
+  EXPECT_NE(server.Log().find("the address is cut off"), std::string::npos);
+}
+
+// Local users are told apart by the account the kernel names as the owner of
+// the client's socket.
+TEST(PeerIdentityTest, AClientOnThisMachineIsKnownByItsAccount) {
+  auto accountOfNewConnection = [] {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    EXPECT_EQ(listen(listener, 1), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), size), 0);
+    const int served = accept(listener, nullptr, nullptr);
+    const std::optional<uid_t> account = LocalPeerAccount(served);
+    for (const int fd : {served, client, listener}) close(fd);
+    return account;
+  };
+  EXPECT_EQ(accountOfNewConnection(), std::optional<uid_t>(geteuid()));
+  CTestServer server;
+  CTestClient user(server);
+  ASSERT_EQ(user.Login("demo", "geheim").code, 0);
+  EXPECT_NE(server.Log().find("logged in (127.0.0.1 uid " + std::to_string(geteuid()) + ")"), std::string::npos)
+      << server.Log();
+  std::optional<uid_t> other;
+  if (!RunAsOtherAccount(kOtherAccount, [&] { other = accountOfNewConnection(); }))
+    GTEST_SKIP() << "another account's sockets need the right to change the file-system user id (root)";
+  EXPECT_EQ(other, std::optional<uid_t>(kOtherAccount));
 }
 
 TEST(SessionAddressTest, ASessionServesTheAddressItSignedInFromUnlessAnyIsAllowed) {

@@ -21,6 +21,9 @@ protected:
     CUserDirectory users = CUserDirectory::Load(server.UsersPath());
     users.Put(UserRecord{"kollege", HashPassword("passwort", 1000), "",
                          "Karl Kollege", "4711", "Redaktion"});
+    // A user of another customer, whom the recipient list does not offer.
+    users.Put(UserRecord{"fremd", HashPassword("passwort", 1000), "",
+                         "Frida Fremd", "9999", "Redaktion"});
     users.Save(server.UsersPath());
     EXPECT_EQ(owner.Login("kollege", "passwort").code, 0);
     EXPECT_EQ(intruder.Login("demo", "geheim").code, 0);
@@ -221,6 +224,81 @@ TEST_F(UserFoldersTest, SentFolderWaitsForApprovalUnderAFreeName) {
                                               &receiver, 0, u"", s);
             }).code,
             0);
+}
+
+// A sender reaches only the colleagues the recipient list offers, and cannot
+// fill a receiver's folders.
+TEST_F(UserFoldersTest, FoldersGoOnlyToColleaguesAndAFewAtATimeFromOneSender) {
+  ASSERT_EQ(Create(owner, u"Presse").code, 0);
+  auto send = [&](const char16_t *to) {
+    wire::_CTextList receiver{};
+    receiver.Text = const_cast<char16_t *>(to);
+    return Answer([&](wire::_CErrorStatus **s) {
+      return owner.reche.r_SendAblage(owner.session, u"Presse", u"", &receiver,
+                                      0, u"", s);
+    });
+  };
+  const CallResult stranger = send(u"fremd");
+  EXPECT_EQ(stranger.code, 1) << "another customer's user";
+  EXPECT_NE(stranger.text.find("nicht bekannt"), std::string::npos);
+  for (std::size_t i = 0;
+       i < zav::server::CUserDataStore::kMaxPendingFromOneSender; ++i)
+    ASSERT_EQ(send(u"demo").code, 0) << i;
+  const CallResult flood = send(u"demo");
+  EXPECT_EQ(flood.code, 1);
+  EXPECT_NE(flood.text.find("von Ihnen"), std::string::npos) << flood.text;
+  EXPECT_EQ(Folders(intruder).size(),
+            zav::server::CUserDataStore::kMaxPendingFromOneSender);
+  EXPECT_EQ(Create(intruder, u"Eigene").code, 0);
+}
+
+// Received folders waiting for approval have limits of their own: they
+// neither take nor are kept out by the receiver's own folders.
+TEST(UserFolderLimitsTest, PendingFoldersCountApartFromTheReceiversOwn) {
+  using zav::server::CUserDataStore;
+  zavtest::TempHome home;
+  const std::string path = (home.Root() / "news.db").string();
+  CUserDataStore store(path);
+  // anna holds all the own folders she may (written at once: one by one,
+  // each would wait for the disk).
+  zav::server::CSqliteConnection(path, false)
+      .Execute(("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n"
+                " WHERE i + 1 < " +
+                std::to_string(CUserDataStore::kMaxFolders) +
+                ") INSERT INTO ud_folders(owner, name, received, sender, note)"
+                " SELECT 'anna', 'eigen' || i, 0, '', '' FROM n")
+                   .c_str());
+  ASSERT_FALSE(store.CreateFolder("anna", "one too many"));
+  auto folderOf = [&](const std::string &sender) {
+    store.CreateFolder(sender, "Presse");
+    return store.Folder(sender, "Presse")->id;
+  };
+  using Sending = CUserDataStore::Sending;
+  // Ten senders fill what anna may have waiting; the next finds it full.
+  const std::size_t senders = CUserDataStore::kMaxPendingReceived /
+                              CUserDataStore::kMaxPendingFromOneSender;
+  for (std::size_t s = 0; s < senders; ++s) {
+    const std::int64_t id = folderOf("sender" + std::to_string(s));
+    for (std::size_t i = 0; i < CUserDataStore::kMaxPendingFromOneSender; ++i)
+      ASSERT_EQ(store.SendFolder(id, {"anna"}, "").outcome, Sending::Sent)
+          << s << " " << i;
+    if (s == 0) {
+      EXPECT_EQ(store.SendFolder(id, {"anna"}, "").outcome,
+                Sending::TooManyFromSender);
+    }
+  }
+  const auto full = store.SendFolder(folderOf("late"), {"bert", "anna"}, "");
+  EXPECT_EQ(full.outcome, Sending::ReceiverFull);
+  EXPECT_EQ(full.refusedBy, "anna");
+  EXPECT_TRUE(store.Folders("bert").empty()) << "all receivers or none";
+  // Approval makes a folder anna's own, within her own limit.
+  const auto pending = store.Folder("anna", "Presse");
+  ASSERT_TRUE(pending && pending->received);
+  EXPECT_EQ(store.ApproveFolder(pending->id, ""),
+            CUserDataStore::Approval::TooManyFolders);
+  store.DeleteFolder(store.Folder("anna", "eigen0")->id);
+  EXPECT_EQ(store.ApproveFolder(pending->id, ""),
+            CUserDataStore::Approval::Approved);
 }
 
 } // namespace

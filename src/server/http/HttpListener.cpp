@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/http/ConnectionWatch.h"
+#include "server/http/PeerIdentity.h"
 #include "server/http/RequestFraming.h"
 #include "server/http/WorkerPool.h"
 
@@ -69,6 +70,12 @@ std::string PeerAddress(MHD_Connection* connection) {
 CConnectionWatch::Connection* Watched(MHD_Connection* connection) {
   const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
   return info ? static_cast<CConnectionWatch::Connection*>(info->socket_context) : nullptr;
+}
+
+// The peer's identity, found once when the connection started (PeerIdentity.h).
+std::string PeerOf(MHD_Connection* connection) {
+  const CConnectionWatch::Connection* watched = Watched(connection);
+  return watched ? watched->peer : PeerAddress(connection);
 }
 
 } // namespace
@@ -154,7 +161,7 @@ struct CHttpListener::State {
     if (std::strcmp(method, "POST") != 0 && !get)
       return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "POST only\n");
     self->watch->Handling(Watched(connection));
-    HttpRequest in{method, url ? url : "", std::move(request->body), self->tls, PeerAddress(connection)};
+    HttpRequest in{method, url ? url : "", std::move(request->body), self->tls, PeerOf(connection)};
     const HttpRoute route = self->hooks.route ? self->hooks.route(in) : HttpRoute{};
     if (route.pool) {
       self->Offload(connection, request, std::move(in), route);
@@ -174,7 +181,12 @@ struct CHttpListener::State {
     auto* self = static_cast<State*>(cls);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
       const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      *socketContext = fd ? self->watch->Opened(fd->connect_fd, PeerAddress(connection)) : nullptr;
+      if (!fd) {
+        *socketContext = nullptr;
+        return;
+      }
+      const std::string peer = PeerIdentity(PeerAddress(connection), LocalPeerAccount(fd->connect_fd));
+      *socketContext = self->watch->Opened(fd->connect_fd, peer);
     } else {
       self->watch->Closed(static_cast<CConnectionWatch::Connection*>(*socketContext));
       *socketContext = nullptr;

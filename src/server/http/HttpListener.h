@@ -40,7 +40,7 @@ struct HttpRequest {
   std::string path;
   std::string body;
   bool tls = false;
-  std::string peer; // the client's address
+  std::string peer; // the client's address, with its local account for a client on this machine (PeerIdentity.h)
 };
 
 struct HttpResponse {

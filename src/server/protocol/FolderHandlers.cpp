@@ -213,17 +213,31 @@ LONG SendAblage(CProcedureCall& call, CServerCore& core, Session& session) {
     SetStatus(call, kLevelShowUser, "Die Ablage kann so nicht gesendet werden.");
     return 0;
   }
+  // The receivers the recipient list offers: the colleagues of the sender's customer.
   for (const std::string& receiver : receivers) {
-    if (receiver == session.user.name || !users->users.Find(receiver)) {
+    const auto user = users->users.Find(receiver);
+    if (receiver == session.user.name || !user || user->customer != session.user.customer) {
       SetStatus(call, kLevelShowUser, "Der Empfänger " + receiver.substr(0, 64) + " ist nicht bekannt.");
       return 0;
     }
   }
-  for (const std::string& receiver : receivers) {
-    if (!data->SendFolder(folder->id, receiver, note)) {
+  using Sending = CUserDataStore::Sending;
+  const auto sent = data->SendFolder(folder->id, receivers, note);
+  switch (sent.outcome) {
+    case Sending::Sent: break;
+    case Sending::NoFolder:
       SetStatus(call, kLevelShowUser, "Die Ablage konnte nicht gesendet werden.");
       return 0;
-    }
+    case Sending::ReceiverFull:
+    case Sending::TooManyFromSender:
+      LogFor(core, call, "r_SendAblage: " + LogQuoted(sent.refusedBy) + " holds too many folders not yet approved" +
+                             (sent.outcome == Sending::TooManyFromSender ? " from " + LogQuoted(session.user.name) : ""));
+      SetStatus(call, kLevelShowUser,
+                "Die Ablage wurde nicht gesendet: " + sent.refusedBy.substr(0, 64) +
+                    (sent.outcome == Sending::ReceiverFull
+                         ? " hat zu viele noch nicht angenommene Ablagen."
+                         : " hat zu viele noch nicht angenommene Ablagen von Ihnen."));
+      return 0;
   }
   LogFor(core, call, "r_SendAblage: " + LogQuoted(session.user.name) + " sent a folder to " +
                          std::to_string(receivers.size()) + " users");
@@ -245,8 +259,15 @@ LONG ApproveAblage(CProcedureCall& call, CServerCore& core, Session& session) {
   }
   const std::string newName = InText(call, 3);
   if (!newName.empty() && !FolderNameValid(call, newName)) return 0;
-  if (!data->ApproveFolder(folder->id, newName))
-    SetStatus(call, kLevelShowUser, "Eine Ablage dieses Namens existiert bereits.");
+  using Approval = CUserDataStore::Approval;
+  switch (data->ApproveFolder(folder->id, newName)) {
+    case Approval::Approved: break;
+    case Approval::NoFolder: SetStatus(call, kLevelShowUser, "Die Ablage wurde Ihnen nicht gesendet."); break;
+    case Approval::NameTaken: SetStatus(call, kLevelShowUser, "Eine Ablage dieses Namens existiert bereits."); break;
+    case Approval::TooManyFolders:
+      SetStatus(call, kLevelShowUser, "Sie haben bereits die größte Zahl an Ablagen. Bitte löschen Sie zuerst eine.");
+      break;
+  }
   return 0;
 }
 

@@ -1,7 +1,9 @@
 // The options a user keeps on the server (r_GetOptions, r_SetOptions,
 // r_DeleteOptions of the login interface). The calls carry a user name but
 // no session id, so the name only counts while that user has a live session
-// from the caller's address; other names count as misses of that address.
+// signed in from the caller: the same address and, on this machine, the same
+// local account (the kernel's word, PeerIdentity.h). Other names count as
+// misses of the caller.
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/WireBuilder.h"
@@ -55,9 +57,25 @@ LONG SetOptions(CProcedureCall& call, CServerCore& core) {
     }
     options.emplace_back(std::move(name), std::move(value));
   }
-  if (!core.Store().SetUserOptions(session->user.name, section, options)) {
-    LogFor(core, call, "r_SetOptions: " + LogQuoted(session->user.name) + " holds too many options");
-    SetStatus(call, kLevelShowUser, "Es können keine weiteren Einstellungen gespeichert werden.");
+  using Write = CNewsStore::OptionWrite;
+  switch (core.Store().SetUserOptions(session->user.name, section, options)) {
+    case Write::Stored: break;
+    case Write::TooMany:
+      LogFor(core, call, "r_SetOptions: " + LogQuoted(session->user.name) + " holds too many options");
+      SetStatus(call, kLevelShowUser, "Es können keine weiteren Einstellungen gespeichert werden.");
+      break;
+    case Write::UserFull:
+      LogFor(core, call, "r_SetOptions: the options of " + LogQuoted(session->user.name) + " would exceed their budget");
+      SetStatus(call, kLevelShowUser,
+                "Ihre Einstellungen belegen auf dem Server schon den ganzen Platz, der Ihnen zusteht. Bitte "
+                "löschen Sie nicht mehr benötigte Einstellungen.");
+      break;
+    case Write::StoreFull:
+      LogFor(core, call, "r_SetOptions: the options of all users would exceed the store's budget");
+      SetStatus(call, kLevelShowUser,
+                "Der Platz für Einstellungen auf dem Server ist erschöpft. Bitte wenden Sie sich an die "
+                "Betreuung des Servers.");
+      break;
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "server/protocol/ProtocolEndpoint.h"
 
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/SessionAccess.h"
 #include "server/protocol/UpdatePackage.h"
 
 #include "middleware/rpc/message/RpcMessage.h"
@@ -111,8 +112,10 @@ HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, co
     response.body = "not found\n";
     return response;
   }
-  // An address cut off for guessing session ids gets no answer at all.
-  if (iface == RpcInterface::Reche && m_core.SessionMisses().Locked(request.peer, m_core.Now())) {
+  // A client cut off for guessing session ids gets no answer at all, but for
+  // the calls of a live session bound to it.
+  if (iface == RpcInterface::Reche && m_core.SessionMisses().Locked(request.peer, m_core.Now()) &&
+      !ServesLiveSession(m_core, static_cast<std::uint32_t>(WorkKey(request)), request.peer)) {
     response.closeConnection = true;
     return response;
   }

@@ -8,11 +8,33 @@ namespace {
 
 using SessionLookup = std::shared_ptr<Session> (*)(CServerCore&, std::int64_t, const void*);
 
+// How a session answers to the client that calls with it.
+enum class Binding {
+  AsSet, // the sign-in's client only, unless the setting allows any
+  Always // the sign-in's client only: for calls that carry no secret at all
+};
+
+bool BoundTo(const CServerCore& core, const Session& session, const std::string& peer,
+             Binding binding = Binding::AsSet) {
+  return (binding == Binding::AsSet && !core.Security().sessionsKeepAddress) || session.peer == peer;
+}
+
 std::shared_ptr<Session> Open(zav::rpc::CProcedureCall& call, CServerCore& core, SessionLookup lookup,
-                              const void* key) {
+                              const void* key, Binding binding) {
   const std::string& peer = PeerOf(call);
   const std::int64_t now = core.Now();
   const std::string procedure = call.Procedure().name;
+  core.Users(); // a changed user file is read again now and then, ending the sessions of removed users
+  // A live session bound to the caller is served whatever the misses of its
+  // address: a guesser sharing the address must not cut its users off. Other
+  // sessions' ids answer exactly like unknown ones.
+  auto session = lookup(core, now, key);
+  if (session && !BoundTo(core, *session, peer, binding)) {
+    LogFor(core, call, procedure + ": the session of " + LogQuoted(session->user.name) +
+                           " was used from another address than its sign-in");
+    session = nullptr;
+  }
+  if (session) return session;
   // Misses are counted once known: a right id costs nothing, and the calls of
   // one address at once are bounded by the listener's threads.
   const AttemptPolicy& policy = core.SessionMisses().Policy();
@@ -25,14 +47,6 @@ std::shared_ptr<Session> Open(zav::rpc::CProcedureCall& call, CServerCore& core,
                   std::to_string(wait) + " Sekunden noch einmal.");
     return nullptr;
   }
-  core.Users(); // a changed user file is read again now and then, ending the sessions of removed users
-  auto session = lookup(core, now, key);
-  if (session && core.Security().sessionsKeepAddress && session->peer != peer) {
-    LogFor(core, call, procedure + ": the session of " + LogQuoted(session->user.name) +
-                           " was used from another address than its sign-in");
-    session = nullptr;
-  }
-  if (session) return session;
   const auto [wait, misses, cutNow] = core.SessionMisses().Fail(peer, now);
   if (cutNow)
     LogFor(core, call, procedure + ": " + std::to_string(misses) + " unknown session ids; the address is cut off for " +
@@ -50,7 +64,7 @@ std::shared_ptr<Session> Open(zav::rpc::CProcedureCall& call, CServerCore& core,
 std::shared_ptr<Session> OpenSession(zav::rpc::CProcedureCall& call, CServerCore& core, std::uint32_t id) {
   return Open(call, core, [](CServerCore& c, std::int64_t now, const void* key) {
     return c.Sessions().Find(*static_cast<const std::uint32_t*>(key), now);
-  }, &id);
+  }, &id, Binding::AsSet);
 }
 
 std::shared_ptr<Session> OpenUserSession(zav::rpc::CProcedureCall& call, CServerCore& core, const std::string& user) {
@@ -60,7 +74,16 @@ std::shared_ptr<Session> OpenUserSession(zav::rpc::CProcedureCall& call, CServer
   }
   return Open(call, core, [](CServerCore& c, std::int64_t now, const void* key) {
     return c.Sessions().FindByUser(*static_cast<const std::string*>(key), now);
-  }, &user);
+  }, &user, Binding::Always);
+}
+
+} // namespace zav::server
+
+namespace zav::server {
+
+bool ServesLiveSession(CServerCore& core, std::uint32_t id, const std::string& peer) {
+  const auto session = core.Sessions().Find(id, core.Now());
+  return session && BoundTo(core, *session, peer);
 }
 
 } // namespace zav::server

@@ -219,6 +219,7 @@ CNewsStore::CNewsStore(std::string path, bool create) : m_path(std::move(path)) 
       CountTerms(*db);
       transaction.Commit();
     }
+    PrepareUserOptions(*db);
     LoadLate(*db);
     Release(std::move(db));
   } catch (const StoreError& e) {
@@ -504,50 +505,6 @@ std::vector<std::string> CNewsStore::Sections() {
   auto sections = Distinct("SELECT DISTINCT section FROM docs ORDER BY section");
   std::lock_guard cache(m_cacheMutex);
   return m_sections = sections;
-}
-
-std::vector<std::pair<std::string, std::string>> CNewsStore::UserOptions(const std::string& user,
-                                                                        const std::string& section,
-                                                                        const std::string& key) {
-  Lease db(*this);
-  CSqliteStatement select(*db, key.empty()
-                                   ? "SELECT key, value FROM user_options WHERE user=?1 AND section=?2 ORDER BY key"
-                                   : "SELECT key, value FROM user_options WHERE user=?1 AND section=?2 AND key=?3");
-  select.Bind(1, user).Bind(2, section);
-  if (!key.empty()) select.Bind(3, key);
-  std::vector<std::pair<std::string, std::string>> options;
-  while (select.Step()) options.emplace_back(select.Text(0), select.Text(1));
-  return options;
-}
-
-bool CNewsStore::SetUserOptions(const std::string& user, const std::string& section,
-                                const std::vector<std::pair<std::string, std::string>>& options) {
-  Lease db(*this);
-  CSqliteTransaction transaction(*db);
-  CSqliteStatement count(*db, "SELECT COUNT(*) FROM user_options WHERE user=?1");
-  count.Bind(1, user);
-  count.Step();
-  std::int64_t held = count.Int(0);
-  CSqliteStatement exists(*db, "SELECT 1 FROM user_options WHERE user=?1 AND section=?2 AND key=?3");
-  CSqliteStatement upsert(*db, "INSERT INTO user_options VALUES(?1, ?2, ?3, ?4) "
-                               "ON CONFLICT(user, section, key) DO UPDATE SET value=excluded.value");
-  for (const auto& [key, value] : options) {
-    exists.Reset();
-    exists.Bind(1, user).Bind(2, section).Bind(3, key);
-    if (!exists.Step() && ++held > static_cast<std::int64_t>(kMaxUserOptions)) return false;
-    upsert.Reset();
-    upsert.Bind(1, user).Bind(2, section).Bind(3, key).Bind(4, value);
-    upsert.Step();
-  }
-  transaction.Commit();
-  return true;
-}
-
-void CNewsStore::DeleteUserOption(const std::string& user, const std::string& section, const std::string& key) {
-  Lease db(*this);
-  CSqliteStatement remove(*db, "DELETE FROM user_options WHERE user=?1 AND section=?2 AND key=?3");
-  remove.Bind(1, user).Bind(2, section).Bind(3, key);
-  remove.Step();
 }
 
 } // namespace zav::server

@@ -151,13 +151,23 @@ class CNewsStore {
   bool NumbersFollowTime();
 
   // The options users keep on the server, by section and key. An empty key
-  // reads the whole section. A write that would give one user more than
-  // kMaxUserOptions values is refused whole (false).
+  // reads the whole section. A write is refused whole when it would give one
+  // user more than kMaxUserOptions values, or raise the bytes (sections, keys
+  // and values) of one user above its budget or of all users above the
+  // store's; a write that shrinks what is held always goes through.
   static constexpr std::size_t kMaxUserOptions = 10000;
+  struct OptionBudgets {
+    std::int64_t perUser = 4 << 20;
+    std::int64_t total = 256 << 20;
+  };
+  enum class OptionWrite { Stored, TooMany, UserFull, StoreFull };
+  void SetOptionBudgets(OptionBudgets budgets) { m_optionBudgets = budgets; } // before the store serves
   std::vector<std::pair<std::string, std::string>> UserOptions(const std::string& user, const std::string& section,
                                                                const std::string& key = {});
-  bool SetUserOptions(const std::string& user, const std::string& section,
-                      const std::vector<std::pair<std::string, std::string>>& options);
+  OptionWrite SetUserOptions(const std::string& user, const std::string& section,
+                             const std::vector<std::pair<std::string, std::string>>& options);
+  // The bytes the user's options take (as the budget counts them).
+  std::int64_t UserOptionBytes(const std::string& user);
   void DeleteUserOption(const std::string& user, const std::string& section, const std::string& key);
 
  private:
@@ -202,6 +212,7 @@ class CNewsStore {
   std::shared_ptr<const Late> m_late; // empty while the store sorts by time stamp
   std::mutex m_pictureMutex;
   std::shared_ptr<const PictureIndex> m_pictures; // empty: read (and filled) at the next use
+  OptionBudgets m_optionBudgets; // set before the store serves
 };
 
 } // namespace zav::server

@@ -55,6 +55,9 @@ TimePeriod PeriodOf(CSqliteConnection& db, const std::vector<std::int64_t>& numb
 
 // Term counts (TermCounts.cpp): rebuilt from the index, raised per message.
 void CountTerms(CSqliteConnection& db);
+// The byte counts of the users' options (NewsStoreOptions.cpp), kept by
+// triggers; counted once for a store written before them.
+void PrepareUserOptions(CSqliteConnection& db);
 class CTermCounter {
  public:
   explicit CTermCounter(CSqliteConnection& db);

@@ -42,6 +42,10 @@ bool NameTaken(CSqliteConnection& db, const std::string& owner, const std::strin
   return s.Step();
 }
 
+std::int64_t OwnFolders(CSqliteConnection& db, const std::string& owner) {
+  return Scalar(db, "SELECT COUNT(*) FROM ud_folders WHERE owner = ?1 AND received = 0", owner);
+}
+
 } // namespace
 
 CUserDataStore::CUserDataStore(const std::string& path) : m_db(std::make_unique<CSqliteConnection>(path, true)) {
@@ -84,9 +88,7 @@ bool CUserDataStore::CreateFolder(const std::string& owner, const std::string& n
   std::lock_guard lock(m_mutex);
   CSqliteTransaction transaction(*m_db);
   if (NameTaken(*m_db, owner, name)) return false;
-  if (Scalar(*m_db, "SELECT COUNT(*) FROM ud_folders WHERE owner = ?1", owner) >=
-      static_cast<std::int64_t>(kMaxFolders))
-    return false;
+  if (OwnFolders(*m_db, owner) >= static_cast<std::int64_t>(kMaxFolders)) return false;
   CSqliteStatement insert(*m_db, "INSERT INTO ud_folders(owner, name, received, sender, note) VALUES(?1, ?2, 0, '', '')");
   insert.Bind(1, owner).Bind(2, name);
   insert.Step();
@@ -168,46 +170,56 @@ std::vector<std::int64_t> CUserDataStore::Hits(std::int64_t id) {
   return numbers;
 }
 
-std::optional<std::int64_t> CUserDataStore::SendFolder(std::int64_t id, const std::string& receiver,
-                                                        const std::string& note) {
+CUserDataStore::SendResult CUserDataStore::SendFolder(std::int64_t id, const std::vector<std::string>& receivers,
+                                                     const std::string& note) {
   std::lock_guard lock(m_mutex);
   CSqliteTransaction transaction(*m_db);
   CSqliteStatement source(*m_db, "SELECT owner, name FROM ud_folders WHERE id = ?1");
   source.Bind(1, id);
-  if (!source.Step()) return std::nullopt;
+  if (!source.Step()) return {Sending::NoFolder, {}};
   const std::string sender = source.Text(0), name = source.Text(1);
-  if (Scalar(*m_db, "SELECT COUNT(*) FROM ud_folders WHERE owner = ?1", receiver) >=
-      static_cast<std::int64_t>(kMaxFolders))
-    return std::nullopt;
-  // The receiver's folders keep their names: a clash gets the sender's name, then a number.
-  std::string given = name;
-  for (int n = 1; NameTaken(*m_db, receiver, given); ++n)
-    given = name + " (" + sender + (n > 1 ? " " + std::to_string(n) : std::string()) + ")";
+  CSqliteStatement pending(*m_db, "SELECT COUNT(*), COALESCE(SUM(sender = ?2), 0) FROM ud_folders"
+                                  " WHERE owner = ?1 AND received = 1");
   CSqliteStatement insert(*m_db, "INSERT INTO ud_folders(owner, name, received, sender, note) VALUES(?1, ?2, 1, ?3, ?4)");
-  insert.Bind(1, receiver).Bind(2, given).Bind(3, sender).Bind(4, note);
-  insert.Step();
-  const std::int64_t copy = sqlite3_last_insert_rowid(m_db->Handle());
   CSqliteStatement hits(*m_db, "INSERT INTO ud_folder_hits SELECT ?2, position, number FROM ud_folder_hits"
                                " WHERE folder = ?1");
-  hits.Bind(1, id).Bind(2, copy);
-  hits.Step();
+  for (const std::string& receiver : receivers) {
+    pending.Reset();
+    pending.Bind(1, receiver).Bind(2, sender);
+    pending.Step();
+    if (pending.Int(0) >= static_cast<std::int64_t>(kMaxPendingReceived)) return {Sending::ReceiverFull, receiver};
+    if (pending.Int(1) >= static_cast<std::int64_t>(kMaxPendingFromOneSender))
+      return {Sending::TooManyFromSender, receiver};
+    // The receiver's folders keep their names: a clash gets the sender's name, then a number.
+    std::string given = name;
+    for (int n = 1; NameTaken(*m_db, receiver, given); ++n)
+      given = name + " (" + sender + (n > 1 ? " " + std::to_string(n) : std::string()) + ")";
+    insert.Reset();
+    insert.Bind(1, receiver).Bind(2, given).Bind(3, sender).Bind(4, note);
+    insert.Step();
+    hits.Reset();
+    hits.Bind(1, id).Bind(2, static_cast<std::int64_t>(sqlite3_last_insert_rowid(m_db->Handle())));
+    hits.Step();
+  }
   transaction.Commit();
-  return copy;
+  return {};
 }
 
-bool CUserDataStore::ApproveFolder(std::int64_t id, const std::string& newName) {
+CUserDataStore::Approval CUserDataStore::ApproveFolder(std::int64_t id, const std::string& newName) {
   std::lock_guard lock(m_mutex);
   CSqliteTransaction transaction(*m_db);
   CSqliteStatement folder(*m_db, "SELECT owner, name FROM ud_folders WHERE id = ?1");
   folder.Bind(1, id);
-  if (!folder.Step()) return false;
+  if (!folder.Step()) return Approval::NoFolder;
   const std::string name = newName.empty() ? folder.Text(1) : newName;
-  if (name != folder.Text(1) && NameTaken(*m_db, folder.Text(0), name)) return false;
+  if (name != folder.Text(1) && NameTaken(*m_db, folder.Text(0), name)) return Approval::NameTaken;
+  // Approved, it counts among the receiver's own folders.
+  if (OwnFolders(*m_db, folder.Text(0)) >= static_cast<std::int64_t>(kMaxFolders)) return Approval::TooManyFolders;
   CSqliteStatement approve(*m_db, "UPDATE ud_folders SET received = 0, name = ?2 WHERE id = ?1");
   approve.Bind(1, id).Bind(2, name);
   approve.Step();
   transaction.Commit();
-  return true;
+  return Approval::Approved;
 }
 
 // --- cost centres, group, shortcut -----------------------------------------------------------

@@ -43,7 +43,12 @@ struct EditorialFolder {
 
 class CUserDataStore {
  public:
-  static constexpr std::size_t kMaxFolders = 500;         // per user
+  static constexpr std::size_t kMaxFolders = 500;         // own (and approved) ones, per user
+  // Received folders waiting for approval count apart from a user's own, so
+  // that senders cannot fill them: at most this many per receiver, and of
+  // those this many from one sender.
+  static constexpr std::size_t kMaxPendingReceived = 100;
+  static constexpr std::size_t kMaxPendingFromOneSender = 10;
   static constexpr std::size_t kMaxFolderHits = 1000;     // per folder
   static constexpr std::size_t kMaxCostCentres = 200;     // per user
   static constexpr std::size_t kMaxNameLength = 200;      // folder and cost-centre names, in bytes
@@ -56,7 +61,7 @@ class CUserDataStore {
   std::vector<StoredFolder> Folders(const std::string& owner);
   std::optional<StoredFolder> Folder(const std::string& owner, const std::string& name);
   std::optional<StoredFolder> FolderById(std::int64_t id);
-  // False when the owner holds a folder of that name or too many folders.
+  // False when the owner holds a folder of that name or too many own folders.
   bool CreateFolder(const std::string& owner, const std::string& name);
   void DeleteFolder(std::int64_t id);
   // False when the owner holds a folder of the new name already.
@@ -65,12 +70,19 @@ class CUserDataStore {
   std::size_t AddHits(std::int64_t id, const std::vector<std::int64_t>& numbers);
   std::size_t RemoveHits(std::int64_t id, const std::vector<std::int64_t>& numbers);
   std::vector<std::int64_t> Hits(std::int64_t id);
-  // A copy of the folder with its hits among the receiver's folders, waiting
-  // for approval, under a name the receiver does not use yet; its id.
-  std::optional<std::int64_t> SendFolder(std::int64_t id, const std::string& receiver, const std::string& note);
+  // A copy of the folder with its hits among each receiver's folders, waiting
+  // for approval, under a name the receiver does not use yet; all receivers
+  // or none (`refusedBy` names the first that cannot take it).
+  enum class Sending { Sent, NoFolder, ReceiverFull, TooManyFromSender };
+  struct SendResult {
+    Sending outcome = Sending::Sent;
+    std::string refusedBy;
+  };
+  SendResult SendFolder(std::int64_t id, const std::vector<std::string>& receivers, const std::string& note);
   // Approval makes a received folder the receiver's own (under newName when
-  // given); false when that name is taken.
-  bool ApproveFolder(std::int64_t id, const std::string& newName);
+  // given).
+  enum class Approval { Approved, NoFolder, NameTaken, TooManyFolders };
+  Approval ApproveFolder(std::int64_t id, const std::string& newName);
 
   // --- cost centres, group, shortcut
   std::vector<std::string> CostCentres(const std::string& user);

@@ -95,9 +95,9 @@ class SignOutUnderLoadTest : public CSearchSessionTest {
   SignOutUnderLoadTest()
       : CSearchSessionTest("", [](zav::server::ServerOptions& options) {
           options.security.sessionMisses.freeFailures = 1 << 20;
-          // Nor is the per-session bound of open searches, which thousands of
-          // creations within one session reach while released sessions still
-          // keep their server searches to the sign-out (a fault of its own).
+          // Nor is the per-session bound of open searches, which this test's
+          // many creations within one session can reach: released sessions
+          // keep their server searches until the sign-out, a fault of its own.
           options.sessions.maxSearchesPerSession = 1 << 20;
         }) {
     // The sign-in's own sink answers questions by reading its list of

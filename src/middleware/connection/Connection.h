@@ -143,6 +143,9 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   bool CallOfCurrentSession();
   // Throws conn_exception (logged, nothing reported) unless CallOfCurrentSession.
   void RefuseCallOfEndedSession();
+  // The sign-in a call begun now belongs to; an object that outlives a
+  // sign-out (a result list) compares it with the one it was made in.
+  ULONG SessionStamp();
   // While it lives, the calls the thread makes outside an operation bracket
   // (a COM method's, see ComBoundary) belong to the session current at its start.
   class SessionScope {

@@ -111,6 +111,11 @@ ULONG CConnection::StampOfNewCall() const {
   return m_SessionEnding && m_SessionEnder != std::this_thread::get_id() ? kNoSession : m_SessionEpoch;
 }
 
+ULONG CConnection::SessionStamp() {
+  std::lock_guard guard(m_BracketLock);
+  return StampOfNewCall();
+}
+
 void CConnection::BeginSessionEnd() {
   EndSessionEpoch();
   std::lock_guard guard(m_BracketLock);

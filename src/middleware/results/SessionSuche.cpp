@@ -208,6 +208,14 @@ CSucheAgentur::HitRecord CSucheAgentur::HitAt(LONG index) {
   return fromBlock().value_or(HitRecord{});
 }
 
+void CSucheAgentur::SetHost(ISearchSessionHost* host, USHORT rechercheId) {
+  const ULONG stamp = host ? host->Connection().SessionStamp() : 0;
+  std::lock_guard lock(m_Mutex);
+  m_Host = host;
+  m_RechercheId = rechercheId;
+  m_SessionStamp = stamp;
+}
+
 bool CSucheAgentur::LoadBlock(LONG first) {
   const HostRef current = CurrentHost(); // lambdas below take plain variables
   ISearchSessionHost* const host = current.host;
@@ -240,6 +248,15 @@ bool CSucheAgentur::LoadBlock(LONG first) {
         anhaenge.push_back(AnhangRecords(hit->Attachments));
       }
   }
+  const bool failed = rc != 0 || status.missing || status.code != 0 || !status.text.IsEmpty();
+  if (failed && host->Connection().SessionStamp() != SessionStamp()) {
+    // The list's sign-in has ended since (a sign-out, a repair): its server
+    // search went with it, and its failure says nothing of the session
+    // signed in now, so it is logged and reported to no one.
+    host->Connection().m_Log.Log(u"zavnet: hits of a search of an ended session not loaded (%d, %d)", rc,
+                                 int(status.code));
+    return false;
+  }
   if (!templates.CheckError(rc, status, 0, None)) return false;
   std::lock_guard lock(m_Mutex);
   m_BlockStart = first;
@@ -247,6 +264,11 @@ bool CSucheAgentur::LoadBlock(LONG first) {
   m_BlockAnhaenge = std::move(anhaenge);
   m_BlockInfo = std::move(info);
   return true;
+}
+
+ULONG CSucheAgentur::SessionStamp() const {
+  std::lock_guard lock(m_Mutex);
+  return m_SessionStamp;
 }
 
 CSucheAgentur::HostRef CSucheAgentur::CurrentHost() const {

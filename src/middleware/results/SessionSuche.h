@@ -53,10 +53,7 @@ class CSucheAgentur : public IZavSuche,
       zav::com::ComMap<zav::com::ComEntry<IZavSuche>, zav::com::ComEntry<IConnectionPointContainer>>;
 
   // The host loads the blocks of hits (the session's research id).
-  void SetHost(ISearchSessionHost* host, USHORT rechercheId) {
-    m_Host = host;
-    m_RechercheId = rechercheId;
-  }
+  void SetHost(ISearchSessionHost* host, USHORT rechercheId);
   ~CSucheAgentur();
 
   // --- IZavSuche
@@ -147,6 +144,8 @@ class CSucheAgentur : public IZavSuche,
   CComPtr<IZavSuchvorlage> m_Suchvorlage;
   ISearchSessionHost* m_Host = nullptr;
   USHORT m_RechercheId = 0;
+  ULONG m_SessionStamp = 0; // the sign-in its server search belongs to
+  ULONG SessionStamp() const;
   ULONG m_EventId = 0;
   LONG m_Anzahl = 0;
   CString m_Description;

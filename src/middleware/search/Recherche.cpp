@@ -211,7 +211,9 @@ HRESULT CRechercheCore::SuchbegriffPhrase(LONG index, BSTR* val) {
 
 HRESULT CRechercheCore::GetRechercheId(USHORT* retVal) { return zavnet::Out(retVal, m_RechercheId); }
 
-HRESULT CRechercheCore::Destroy(ErrorLevel* retVal) {
+HRESULT CRechercheCore::Destroy(ErrorLevel* retVal) { return DestroySearch(retVal, false); }
+
+HRESULT CRechercheCore::DestroySearch(ErrorLevel* retVal, bool quiet) {
   if (retVal) *retVal = None;
   if (!m_pHost) return E_POINTER;
   CConnection& connection = m_pHost->Connection();
@@ -235,7 +237,15 @@ HRESULT CRechercheCore::Destroy(ErrorLevel* retVal) {
         return zav::trace::Traced_r_DestroyRecherche(target, client, session.sessionId, m_RechercheId,
                                                      &searchInterval, &alarmInterval, error);
       });
-      if (templates.CheckError(rc, status, 345, None)) {
+      if (quiet) {
+        if (rc == 0 && !status.missing && status.code == 0 && status.text.IsEmpty()) {
+          connection.SetRecherchePolling(searchInterval);
+          connection.SetAlarmPolling(alarmInterval);
+        } else {
+          connection.m_Log.Log(u"zavnet: search %d not destroyed on the server (%d, %d): %s", int(m_RechercheId),
+                               int(rc), int(status.code), status.text.str());
+        }
+      } else if (templates.CheckError(rc, status, 345, None)) {
         connection.SetRecherchePolling(searchInterval);
         connection.SetAlarmPolling(alarmInterval);
       }
@@ -289,9 +299,12 @@ void CRechercheCore::Release_() {
   // failed after its server session was opened), a session that holds a
   // server session ends it there; without a signed-in user Destroy sends nothing.
   if (m_pHost && m_OnServer && m_RechercheId != 0) {
+    // A search of a session that ended meanwhile (a sign-out, a repair) is
+    // gone with it on the server: its failure here says nothing of the
+    // session signed in now, so it is logged, not reported.
     ErrorLevel ignored = None;
     try {
-      Destroy(&ignored);
+      DestroySearch(&ignored, true);
     } catch (...) {
       // The release goes on whatever the server answered.
     }

@@ -199,6 +199,9 @@ class CRechercheCore : public IZavSessionNode {
   RechercheList* m_pRechercheList = nullptr;
   bool m_EraseFromList = true;
   bool m_DestroyOnServer = true;
+  // Destroy's work; quiet: a failure is logged and reported to no one (the
+  // last release's clean-up, which may run long after the session ended).
+  HRESULT DestroySearch(ErrorLevel* retVal, bool quiet);
   CSuchvorlagenListe* m_pSuchvorlagen = nullptr;
   const QuellenVector* m_pQuellen = nullptr;
   const SuchzeitRefs* m_pTimesFrom = nullptr;

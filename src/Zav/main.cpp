@@ -1,6 +1,6 @@
 // The program's entry: the Qt application, then the application object,
 // which starts up, signs in and signs out again when Qt is about to quit
-// (the desktop's SIGTERM and SIGINT end the event loop the same way).
+// (the desktop's SIGTERM, SIGINT and SIGHUP end the event loop the same way).
 #include "app/instance/CommandLine.h"
 #include "app/crash/CrashHandler.h"
 #include "app/crash/CrashReportOffer.h"
@@ -50,8 +50,7 @@ void QuitOnTerminationSignals(QApplication& app, std::function<void()> beforeQui
   action.sa_handler = OnTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 // Standard input is read at most once, for --pass=- or --dde.
@@ -94,7 +93,7 @@ int main(int argc, char** argv) {
   });
   const bool started = zavApp.InitInstance(arguments, ReadInputLine);
   for (const std::string& error : zavApp.CommandLine().Errors()) std::cerr << "Zav: " << error << '\n';
-  if (!started) return 0;
+  if (!started) return zavApp.StartFailed() ? 1 : 0;
   // The document, the main frame and its view: the main window with the
   // start page and its login pane.
   CAppServices services(zavApp);
@@ -105,6 +104,7 @@ int main(int argc, char** argv) {
   zavApp.SetMainFrame(&frame);
   zavApp.SetLoginPane(frame.View()->LoginPane());
   frame.ActivateFrame();
+  zavApp.ShowStartPageBanner();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &zavApp, [&zavApp] { zavApp.ExitInstance(); });
   // Signed in once the event loop runs, so events of the login are served.
   QTimer::singleShot(0, &zavApp, [&zavApp] { zavApp.LoginAtStartup(); });

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -29,6 +30,7 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_quitRequested = false; // set on the UI thread only
 
 void OnTerminate(int) {
   const char byte = 1;
@@ -44,6 +46,10 @@ void QuitOnTerminationSignals(QApplication& app, std::function<void()> beforeQui
     char byte;
     (void)::read(g_signalPipe[0], &byte, 1);
     beforeQuit();
+    // Before the event loop runs, quit() does nothing: a message box of the
+    // start-up closes instead, and the start ends once it returns.
+    g_quitRequested = true;
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     app.quit();
   });
   struct sigaction action {};
@@ -94,6 +100,7 @@ int main(int argc, char** argv) {
   const bool started = zavApp.InitInstance(arguments, ReadInputLine);
   for (const std::string& error : zavApp.CommandLine().Errors()) std::cerr << "Zav: " << error << '\n';
   if (!started) return zavApp.StartFailed() ? 1 : 0;
+  if (g_quitRequested) return 0;
   // The document, the main frame and its view: the main window with the
   // start page and its login pane.
   CAppServices services(zavApp);

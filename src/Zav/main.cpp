@@ -5,6 +5,7 @@
 #include "app/crash/CrashHandler.h"
 #include "app/crash/CrashReportOffer.h"
 #include "app/startup/GuardedApplication.h"
+#include "Dialogs/AppDialogs.h"
 #include "MainFrame/MainFrame.h"
 #include "StartPage/DlgStart.h"
 #include "app/startup/AppServicesBridge.h"
@@ -110,12 +111,15 @@ int main(int argc, char** argv) {
   mainFrame = &frame;
   zavApp.SetMainFrame(&frame);
   zavApp.SetLoginPane(frame.View()->LoginPane());
+  CAppDialogs dialogs(zavApp, &frame);
+  zavApp.SetDialogs(&dialogs);
   frame.ActivateFrame();
   zavApp.ShowStartPageBanner();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &zavApp, [&zavApp] { zavApp.ExitInstance(); });
   // Signed in once the event loop runs, so events of the login are served.
   QTimer::singleShot(0, &zavApp, [&zavApp] { zavApp.LoginAtStartup(); });
   const int result = app.exec();
+  zavApp.SetDialogs(nullptr);
   zavApp.SetLoginPane(nullptr);
   zavApp.SetMainFrame(nullptr);
   mainFrame = nullptr;

@@ -72,7 +72,9 @@ Network:
   --request-timeout SECONDS  a request must arrive, and its answer leave, within
                              this (default 30)
   --search-threads N         threads for searches and hit pages (default: half
-                             the usable processors, one left free at least)
+                             the usable processors, one left free at least);
+                             while all are busy, a user with no search running
+                             gets one more, up to 4 N (16 at least)
   --search-budget MS         a search or hit page that takes longer is stopped
                              (default 2000)
 

@@ -75,6 +75,8 @@ unsigned DefaultSearchThreads() {
   return std::max(1u, std::min(processors / 2, processors - 1));
 }
 
+unsigned MaxSearchThreads(unsigned threads) { return std::max(16u, 4 * threads); }
+
 std::string DefaultDataPath(const std::string& name) {
   const std::string home = zav::GetDataHome();
   return home.empty() ? name : home + "/zavserver/" + name;
@@ -100,7 +102,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_usage = std::make_unique<CUsageLog>(options.storePath, [this](const std::string& line) { m_log.Write(line); });
   m_core->AttachUsage(m_usage.get());
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
-  m_searchPool = std::make_unique<CWorkerPool>(options.searchThreads ? options.searchThreads : DefaultSearchThreads());
+  const unsigned searchThreads = options.searchThreads ? options.searchThreads : DefaultSearchThreads();
+  m_searchPool = std::make_unique<CWorkerPool>(searchThreads, MaxSearchThreads(searchThreads));
   StartListeners(options);
 }
 

@@ -30,6 +30,10 @@ std::string DefaultDataPath(const std::string& name);
 // The search pool's threads when none are named: half the processors the
 // process may run on, one of them left free at least.
 unsigned DefaultSearchThreads();
+// The threads the search pool may grow to, one for each user searching at
+// once while every thread is busy: four times its first threads, 16 at least.
+// Beyond that, users take turns.
+unsigned MaxSearchThreads(unsigned threads);
 
 struct ServerOptions {
   std::string storePath = DefaultDataPath("zavserver.db");

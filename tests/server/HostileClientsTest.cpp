@@ -157,14 +157,17 @@ TEST(SignInTimingTest, AnUnknownNameCostsTheSameWorkAsAWrongPassword) {
     return spent;
   };
   std::vector<double> known, unknown;
-  for (int i = 0; i < 3; ++i) {
+  // Medians of five, within a factor of three: a skipped hash costs a
+  // hundredth of one, while a busy machine's shared caches can make the same
+  // work take twice as long from one call to the next.
+  for (int i = 0; i < 5; ++i) {
     known.push_back(cost(i % 2 ? "anna" : "bernd"));
     unknown.push_back(cost("niemand" + std::to_string(i)));
   }
   std::sort(known.begin(), known.end());
   std::sort(unknown.begin(), unknown.end());
-  EXPECT_GT(unknown[1], known[1] / 2) << "known " << known[1] << " ms, unknown " << unknown[1] << " ms";
-  EXPECT_LT(unknown[1], known[1] * 2) << "known " << known[1] << " ms, unknown " << unknown[1] << " ms";
+  EXPECT_GT(unknown[2], known[2] / 3) << "known " << known[2] << " ms, unknown " << unknown[2] << " ms";
+  EXPECT_LT(unknown[2], known[2] * 3) << "known " << known[2] << " ms, unknown " << unknown[2] << " ms";
 }
 
 // --- hostile clients over the wire ---------------------------------------------------

@@ -86,6 +86,11 @@ TEST(HttpLimitsTest, AmbiguousFramingIsRefusedAtOnce) {
       {"Transfer-Encoding: gzip, chunked\r\n", "", "HTTP/1.1 501"},
       {"Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", "", "HTTP/1.1 411"},
       {"Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n", "", "HTTP/1.1 411"},
+      // White space before the colon: the parser would take no length and read
+      // the body as the next request.
+      {"Content-Length : 5\r\n", "hello", "HTTP/1.1 400"},
+      {"Content-Length\t: 5\r\n", "hello", "HTTP/1.1 400"},
+      {"X-Note : a\r\nContent-Length: 5\r\n", "hello", "HTTP/1.1 400"},
   };
   for (const auto& c : cases) {
     CRawHttpClient client(echo.listener.Port());

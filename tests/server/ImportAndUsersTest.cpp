@@ -117,6 +117,40 @@ TEST(DocumentImportTest, AFileIsReadAMessageAtATimeAndFaultsNameTheMessage) {
   }
 }
 
+// A NUL would cut a text short and broken bytes would reach the clients as
+// they are: such files are refused, naming the file, the message and why.
+TEST(DocumentImportTest, TextsWithANulOrBrokenUtf8AreRefusedNamingTheMessage) {
+  zavtest::TempHome home;
+  const struct {
+    const char* file;
+    std::string content;
+    const char* named; // after "<path>, "
+  } cases[] = {
+      {"nul.json", R"([{"title": "a"}, {"title": "b", "text": "vor\u0000nach"}])",
+       "message 2: member \"text\" holds a NUL character at byte 3"},
+      {"nul-title.json", R"({"title": "\u0000"})", "message 1: member \"title\" holds a NUL character at byte 0"},
+      {"nul-attribute.json", R"({"title": "a", "attributes": ["x\u0000"]})",
+       "message 1: member \"attributes\" holds a NUL character"},
+      {"broken.json", "[{\"title\": \"a\"}, {\"title\": \"b\xff\"}]", "message 2: not valid JSON"},
+      {"nul.txt", std::string("Titel\n\nText\0Rest", 16), "message 1: the text holds a NUL character at byte 11"},
+      {"broken.txt", "Titel\n\nStra\xdf" "e\n", "message 1: the text is not valid UTF-8"},
+      {"overlong.txt", "Titel \xc0\xaf\n", "message 1: the text is not valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    const auto file = home.Root() / c.file;
+    zavtest::WriteFile(file, c.content);
+    try {
+      ReadImportFile(file.string(), ImportDefaults{});
+      ADD_FAILURE() << c.file << " was taken";
+    } catch (const ImportError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(file.string() + ", " + c.named, 0), 0u) << e.what();
+    }
+  }
+  // Whole UTF-8 from either kind of file is taken as it is.
+  zavtest::WriteFile(home.Root() / "gut.txt", "Straße\n\nÄrger über Öl\n");
+  EXPECT_EQ(ReadImportFile((home.Root() / "gut.txt").string(), ImportDefaults{}).at(0).text, "Ärger über Öl");
+}
+
 TEST(DocumentImportTest, TheJsonExtensionCountsInAnyCase) {
   zavtest::TempHome home;
   const auto file = home.Root() / "NEWS.Json";

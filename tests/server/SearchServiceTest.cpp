@@ -79,7 +79,9 @@ TEST(SearchServiceTest, ExpensiveSearchesOfOthersLeaveSmallCallsAndSearchesServe
     o.generate = 20000;
     o.limits.threads = 2;
     o.searchThreads = 2;
-    o.protocol.searchBudgetMilliseconds = 300;
+    // Room enough for a small search sharing the processors with eight
+    // expensive ones on a busy machine; far below what an expensive one takes.
+    o.protocol.searchBudgetMilliseconds = 1000;
     CUserDirectory users = CUserDirectory::Load(o.usersPath);
     for (int i = 0; i < kHostile; ++i)
       users.Put(UserRecord{"h" + std::to_string(i), HashPassword("x", 1000), "", "H", "1", "G"});
@@ -104,6 +106,16 @@ TEST(SearchServiceTest, ExpensiveSearchesOfOthersLeaveSmallCallsAndSearchesServe
       }
     });
   }
+  // However the checks below end, the hostile clients stop and are joined.
+  struct JoinAtEnd {
+    std::atomic<bool>& stop;
+    std::vector<std::thread>& threads;
+    ~JoinAtEnd() {
+      stop = true;
+      for (auto& thread : threads)
+        if (thread.joinable()) thread.join();
+    }
+  } joinAtEnd{stop, hostile};
   while (started < kHostile) std::this_thread::yield(); // every hostile client searches now
 
   CTestClient normal(server);

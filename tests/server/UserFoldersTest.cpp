@@ -81,6 +81,29 @@ protected:
   CTestClient intruder{server};
 };
 
+// A character that turns the writing direction would show a receiver another
+// name than the one stored ("Rechnung\u202Efdp.exe"): names with one are
+// refused, on creation, renaming and approval under a new name.
+TEST_F(UserFoldersTest, NamesWithWritingDirectionControlsAreRefused) {
+  const std::u16string controls = u"\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\u200E\u200F\u061C";
+  const std::string refusal = "Der Name der Ablage darf keine Steuerzeichen der Schreibrichtung enthalten.";
+  ASSERT_EQ(Create(owner, u"Rechnungen").code, 0);
+  for (const char16_t control : controls) {
+    const std::u16string name = u"Rechnung" + std::u16string(1, control) + u"fdp";
+    const CallResult created = Create(owner, name.c_str());
+    EXPECT_NE(created.code, 0) << static_cast<int>(control);
+    EXPECT_EQ(created.text, refusal) << static_cast<int>(control);
+    const CallResult renamed = Answer([&](wire::_CErrorStatus **s) {
+      return owner.reche.r_RenameAblage(owner.session, u"Rechnungen", u"", name.c_str(), s);
+    });
+    EXPECT_EQ(renamed.text, refusal) << static_cast<int>(control);
+  }
+  ASSERT_EQ(Folders(owner).size(), 1u);
+  EXPECT_EQ(Folders(owner)[0].name, "Rechnungen");
+  // Right-to-left letters themselves are names like any other.
+  EXPECT_EQ(Create(owner, u"\u05D0\u05D1\u05D2 Arabisch \u0627\u0644").code, 0);
+}
+
 TEST_F(UserFoldersTest, EveryFolderProcedureRefusesAnotherUsersFolder) {
   ASSERT_EQ(Create(owner, u"Geheim").code, 0);
   ASSERT_EQ(AddHits(owner, u"Geheim", u"", 2).code, 0);

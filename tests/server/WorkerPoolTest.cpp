@@ -1,5 +1,6 @@
-// The search pool: one job per key at a time, and the key that has used the
-// pool least goes first.
+// The search pool: one job per key at a time, the key that has used the pool
+// least goes first, and a key with nothing running gets a thread at once.
+#include "server/http/FairQueue.h"
 #include "server/http/WorkerPool.h"
 #include "server/ZavServer.h"
 
@@ -7,7 +8,10 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -60,7 +64,7 @@ class Journal {
 };
 
 TEST(WorkerPoolTest, AKeyRunsOneJobAtATimeAndTheLeastBusyKeyGoesFirst) {
-  CWorkerPool pool(2);
+  CWorkerPool pool(2, 2); // no thread beyond the two: keys take turns
   Gate gate;
   Journal journal;
   std::atomic<int> runningOfA{0};
@@ -94,6 +98,95 @@ TEST(WorkerPoolTest, AKeyRunsOneJobAtATimeAndTheLeastBusyKeyGoesFirst) {
   freed.Open();
   EXPECT_EQ(after.WaitFor(2), (std::vector<int>{3, 1}));
   held.Open();
+}
+
+// The rule alone, step by step: which key a free thread takes, and when the
+// pool needs one more thread so that a user never waits behind another's work.
+TEST(FairQueueTest, EachKeyWithNothingRunningGetsAThreadAndTheLeastUsedGoesFirst) {
+  using Clock = CFairQueue::Clock;
+  const Clock::time_point t0{};
+  const auto at = [&](int seconds) { return t0 + std::chrono::seconds(seconds); };
+  CFairQueue queue(2, 4);
+  std::vector<int> ran;
+  const auto job = [&](int tag) { return [&ran, tag] { ran.push_back(tag); }; };
+  const auto take = [&](Clock::time_point now) -> std::optional<std::uint64_t> {
+    std::optional<CFairQueue::Taken> taken = queue.Take(now);
+    if (!taken) return std::nullopt;
+    taken->job();
+    return taken->key;
+  };
+
+  // Two keys, two free threads: no thread more; each key in the order it came.
+  EXPECT_FALSE(queue.Add(1, job(10)));
+  EXPECT_FALSE(queue.Add(2, job(20)));
+  EXPECT_EQ(take(at(0)), 1u);
+  EXPECT_EQ(take(at(0)), 2u);
+  // Both threads busy. More of key 1 waits for key 1's own job: no thread for it.
+  EXPECT_FALSE(queue.Add(1, job(11)));
+  EXPECT_EQ(queue.Threads(), 2u);
+  EXPECT_FALSE(queue.Ready());
+  EXPECT_EQ(take(at(0)), std::nullopt) << "a key runs one job at a time";
+  // Keys 3 and 4 have nothing running: each gets a thread of its own at once.
+  EXPECT_TRUE(queue.Add(3, job(30)));
+  EXPECT_EQ(take(at(0)), 3u);
+  EXPECT_TRUE(queue.Add(4, job(40)));
+  EXPECT_EQ(take(at(0)), 4u);
+  EXPECT_EQ(queue.Threads(), 4u);
+  // At the bound, a newcomer waits for the next free thread, and goes first
+  // there: key 1 has used the pool for 8 seconds, key 5 not at all.
+  EXPECT_FALSE(queue.Add(5, job(50)));
+  EXPECT_EQ(queue.Threads(), 4u);
+  queue.Finish(1, at(0), at(8));
+  EXPECT_EQ(take(at(8)), 5u);
+  // Among keys that used the pool alike, the one that has waited longest goes
+  // first: key 1 waits since it finished, then come 4, 2 and 3 in turn.
+  queue.Finish(2, at(0), at(8));
+  queue.Finish(3, at(0), at(8));
+  queue.Finish(4, at(0), at(8));
+  EXPECT_FALSE(queue.Add(4, job(41)));
+  EXPECT_FALSE(queue.Add(2, job(21)));
+  EXPECT_FALSE(queue.Add(3, job(31)));
+  EXPECT_EQ(take(at(8)), 1u);
+  EXPECT_EQ(take(at(8)), 4u);
+  EXPECT_EQ(take(at(8)), 2u);
+  EXPECT_EQ(ran, (std::vector<int>{10, 20, 30, 40, 50, 11, 41, 21}));
+}
+
+// What a key used fades (it halves every ten seconds): a key that searched
+// much long ago goes before one that searched a little just now.
+TEST(FairQueueTest, UsageFadesWithTime) {
+  using Clock = CFairQueue::Clock;
+  const auto at = [](int seconds) { return Clock::time_point{} + std::chrono::seconds(seconds); };
+  CFairQueue queue(1, 1);
+  queue.Add(1, [] {});
+  ASSERT_EQ(queue.Take(at(0))->key, 1u);
+  queue.Finish(1, at(0), at(4)); // 4 s, 28 s before the choice: about 0.6 s then
+  queue.Add(2, [] {});
+  ASSERT_EQ(queue.Take(at(30))->key, 2u);
+  queue.Finish(2, at(30), at(32)); // 2 s just now
+  queue.Add(2, [] {});
+  queue.Add(1, [] {});
+  EXPECT_EQ(queue.Take(at(32))->key, 1u);
+}
+
+// Over real threads: while two users' jobs hold the only thread and the one
+// added for the second, a third user's job runs at once.
+TEST(WorkerPoolTest, AUserWithNothingRunningIsServedWhileOthersHoldEveryThread) {
+  Gate gate;
+  Journal journal;
+  CWorkerPool pool(1, 3);
+  pool.Submit(1, [&] {
+    gate.Wait();
+    journal.Note(1);
+  });
+  pool.Submit(2, [&] {
+    gate.Wait();
+    journal.Note(2);
+  });
+  pool.Submit(3, [&] { journal.Note(3); });
+  EXPECT_EQ(journal.WaitFor(1), std::vector<int>{3});
+  gate.Open();
+  EXPECT_EQ(journal.WaitFor(3).size(), 3u);
 }
 
 // The pool's size follows the processors the server may use (taskset, a

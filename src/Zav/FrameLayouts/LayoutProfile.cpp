@@ -21,6 +21,14 @@ void CLayoutProfile::SetLayoutProfile(int profile) {
   UpdateProfileSettings();
 }
 
+void CLayoutProfile::ApplyStoredProfile() {
+  const int stored = FrameServices().GetFramesetProfile();
+  // None chosen yet (or a value this program does not know): the standard profile.
+  SetLayoutProfile(stored >= 0 && stored <= 2 ? stored : 0);
+  UpdateProfileMenu();
+  UpdateStatusBarVisibility();
+}
+
 void CLayoutProfile::UpdateProfileSettings() {
   switch (m_profile) {
     case 0: m_settings = {0, 0, 1, 1, 0}; break;

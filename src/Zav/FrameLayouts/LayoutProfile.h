@@ -49,6 +49,8 @@ class CLayoutProfile {
   int GetPreviousProfile() const { return m_previous; }
   // The current profile becomes the previous one; the record follows the new one.
   void SetLayoutProfile(int profile);
+  // The profile the user chose last (its settings are the user's): at sign-in.
+  void ApplyStoredProfile();
   void UpdateProfileSettings();
   const CLayoutProfileSettings& Settings() const { return m_settings; }
   CLayoutProfileSettings& Settings() { return m_settings; }

@@ -142,6 +142,13 @@ class IFrameServices {
     m_findText = text;
     m_findFlags = flags;
   }
+  // The user's chosen layout profile (kNoFramesetProfile: none chosen) and
+  // inactivity time-out in seconds (0: the application's default).
+  static constexpr int kNoFramesetProfile = 3;
+  virtual int GetFramesetProfile() { return m_framesetProfile; }
+  virtual void PutFramesetProfile(int profile) { m_framesetProfile = profile; }
+  virtual DWORD GetTimeout() { return m_timeout; }
+  virtual void PutTimeout(DWORD seconds) { m_timeout = seconds; }
   virtual QString GetEdition() = 0; // "Kiv" for that edition
   virtual void WriteTraceLog(const QString& text, int category) = 0;
 
@@ -149,6 +156,8 @@ class IFrameServices {
   std::map<std::pair<bool, QString>, QString> m_storedTexts; // in memory until a store is installed
   QString m_findText;
   DWORD m_findFlags = 0;
+  int m_framesetProfile = kNoFramesetProfile;
+  DWORD m_timeout = 0;
 };
 
 // The installed services (the defaults when none is installed).

@@ -121,6 +121,7 @@ bool CMainFrame::Create() {
   ResetCommandBarsOptions();
   LoadBarState(false);
   UpdateBrandedControls();
+  RemoveSwitchButton();
   UpdateMenuItems();
   setWindowTitle(AppServices().LoadBrandedString(IDS_PRODUCT_NAME));
   UpdateLinkButtons();

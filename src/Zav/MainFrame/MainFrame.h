@@ -82,6 +82,8 @@ class CMainFrame : public QMainWindow,
   QToolBar* DetachedToolbar() const { return m_detached.get(); }
   QMenuBar* MenuBar() const { return menuBar(); }
   void UpdateBrandedControls();
+  // The language switch (37510) leaves the Standard bar: the sign-in decides whether it comes back.
+  void RemoveSwitchButton();
   void UpdateMenuItems();
   void UpdateLinkButtons();
   void HideLinkButtons();

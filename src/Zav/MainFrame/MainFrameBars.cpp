@@ -147,6 +147,7 @@ void CMainFrame::RebuildBarsAfterLogout() {
   ResetCommandBarsOptions();
   LoadBarState(false);
   UpdateBrandedControls();
+  RemoveSwitchButton();
   FreeToolbarEntries();
   UpdateLinkButtons();
   FMSelectTheme(2);
@@ -155,6 +156,10 @@ void CMainFrame::RebuildBarsAfterLogout() {
 }
 
 // ----- edition and entitlement -----
+
+void CMainFrame::RemoveSwitchButton() {
+  if (QToolBar* standard = Toolbar(QStringLiteral("Standard"))) standard->removeAction(m_router->action(cmd::GermanLocale));
+}
 
 void CMainFrame::UpdateBrandedControls() {
   IAppServices& app = AppServices();

@@ -55,7 +55,7 @@ BOOL CMainFrame::SetInactivityTimeout64(quint64 seconds) {
   m_inactivityTimer.stop();
   if (seconds == 0) return TRUE;
   m_inactivityTimeout = seconds;
-  FrameServices().PutStoredText(QStringLiteral("Prefs\\Timeout"), true, QString::number(static_cast<quint32>(seconds)));
+  FrameServices().PutTimeout(static_cast<DWORD>(seconds)); // the low 32 bits, as stored
   const bool watch = FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("TIMEOUTSTART"), QStringLiteral("1")).toInt() != 0;
   if (watch) m_inactivityTimer.start(static_cast<int>(std::min<quint64>(static_cast<quint32>(seconds) * 1000ull, INT32_MAX)));
   return TRUE;

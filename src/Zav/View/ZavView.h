@@ -15,7 +15,9 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class CDlgStart;
 
@@ -131,6 +133,15 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   // The monitoring start asked for at login, taken by the next update pass.
   void SetPendingNevoStart(bool pending) { m_pendingNevoStart = pending; }
 
+  // The profile dialog (on a copy of the record: the edited record, or
+  // nothing when cancelled) and the time-out dialog (the stored time-out in
+  // seconds: the new one, or nothing) come with the dialog area; their
+  // commands are offered once they are installed.
+  using ProfileDialog = std::function<std::optional<CLayoutProfileSettings>(const CLayoutProfileSettings&)>;
+  using TimeoutDialog = std::function<std::optional<DWORD>(DWORD)>;
+  void SetProfileDialog(ProfileDialog dialog) { m_profileDialog = std::move(dialog); }
+  void SetTimeoutDialog(TimeoutDialog dialog) { m_timeoutDialog = std::move(dialog); }
+
   // The application messages a tab switch keeps (0xA29B and 0xA29C carry hits).
   static bool KeptAcrossTabSwitch(UINT message);
 
@@ -164,6 +175,8 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   void OpenFeedback();
   void ShowOptions();
   void ToggleOption(int option);
+  void EditProfiles();
+  void EditTimeout();
 
   CZavDoc& m_doc;
   IViewFrame* m_frame = nullptr;
@@ -177,4 +190,6 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   bool m_pendingNevoStart = false;
   QPointer<QWidget> m_backButtonWindow;
   bool m_routingWheel = false;
+  ProfileDialog m_profileDialog;
+  TimeoutDialog m_timeoutDialog;
 };

@@ -30,6 +30,15 @@ constexpr UINT kSignedInCommands[] = {33116, 33136, 33137, 33138, 33139, 33140, 
                                       33170, 33171, 33187, 33201, 33203, 33211, 33215, 33258, 33314, 33316,
                                       33553, 34251, 57605};
 
+// Commands whose dialogs come with later areas: not offered until they land.
+constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres,  cmd::Usage,        cmd::UsagePex,
+                                     cmd::EmailAddress, cmd::StartBatch,   cmd::StartConfiguration,
+                                     cmd::DeletedInbox, cmd::PdfChain,     cmd::PageSetup};
+
+bool IsAwaitingDialog(UINT id) {
+  return std::find(std::begin(kAwaitingDialogs), std::end(kAwaitingDialogs), id) != std::end(kAwaitingDialogs);
+}
+
 bool IsSignedInCommand(UINT id) {
   return std::find(std::begin(kSignedInCommands), std::end(kSignedInCommands), id) != std::end(kSignedInCommands);
 }
@@ -86,6 +95,8 @@ bool CZavView::onCommand(UINT id) {
     case cmd::ProfileEditorial: ChangeProfile(1); return true;
     case cmd::ProfileUser: ChangeProfile(2); return true;
     case cmd::Options: ShowOptions(); return true;
+    case cmd::EditProfiles: EditProfiles(); return true;
+    case cmd::Timeout: EditTimeout(); return true;
     case cmd::Revert:
       if (AppServices().LoginAgain()) SendToMainFrame(cmd::AfterLogin);
       return true;
@@ -201,6 +212,14 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
   const bool in = LoggedIn();
   CZavFrameSetInfo& frameSet = GetFrameSetInfo();
   CSearchTab* active = m_doc.GetActiveSearchTab();
+  if (IsAwaitingDialog(id)) {
+    ui.Enable(false);
+    return true;
+  }
+  if (id == cmd::EditProfiles || id == cmd::Timeout) {
+    ui.Enable(in && (id == cmd::EditProfiles ? static_cast<bool>(m_profileDialog) : static_cast<bool>(m_timeoutDialog)));
+    return true;
+  }
   if (IsSignedInCommand(id)) {
     ui.Enable(in);
     return true;
@@ -447,13 +466,35 @@ void CZavView::ToggleStatusBar() {
 }
 
 void CZavView::ChangeProfile(int profile) {
-  FrameServices().PutStoredText(QStringLiteral("Prefs\\FRAMESET_PROFILE"), true, QString::number(profile));
+  FrameServices().PutFramesetProfile(profile);
   m_doc.StoreVisualisationSplitters();
   LayoutProfile().SetLayoutProfile(profile);
   m_doc.ApplyLayoutProfileToAllTabs();
   LayoutProfile().UpdateProfileMenu();
   LayoutProfile().UpdateStatusBarVisibility();
   CFMViewBase::RecalcLayout();
+}
+
+void CZavView::EditProfiles() {
+  if (!m_profileDialog) return;
+  CLayoutProfile& profile = LayoutProfile();
+  const std::optional<CLayoutProfileSettings> edited = m_profileDialog(profile.Settings());
+  if (!edited) return;
+  if (FrameServices().GetDWORD(kOptionUserProfileAvailable) == 1 &&
+      zui::messageBox(this, zui::loadString(IDS_REPLACE_PROFILE), {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  profile.Settings() = *edited;
+  CLayoutProfile::StoreUserProfile(*edited);
+  ChangeProfile(2);
+}
+
+void CZavView::EditTimeout() {
+  if (!m_timeoutDialog) return;
+  IFrameServices& settings = FrameServices();
+  const std::optional<DWORD> seconds = m_timeoutDialog(settings.GetTimeout());
+  if (!seconds) return;
+  settings.PutTimeout(*seconds);
+  if (m_frame) m_frame->SetInactivityTimeout(*seconds);
 }
 
 void CZavView::ToggleOption(int option) {

@@ -28,6 +28,8 @@ class CToolTipCtrl : public QLabel {
   void SetMaxTipWidth(int width) { m_maxWidth = width; }
   void Activate(bool active);
   bool IsActive() const { return m_active; }
+  // The mouse has come to rest and the tip waits for its delay.
+  bool IsShowPending() const { return m_showTimer.isActive(); }
   // A mouse event of the owner (move, button press or release).
   void RelayEvent(QEvent::Type type, const QPoint& globalPos);
 

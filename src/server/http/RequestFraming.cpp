@@ -18,6 +18,9 @@ std::string Trimmed(const std::string& text) {
 FramingRefusal CheckFraming(const std::vector<std::pair<std::string, std::string>>& headers, std::size_t maxBodyBytes) {
   const std::string* length = nullptr;
   for (const auto& [name, value] : headers) {
+    // "Content-Length : 5" is not a length to the parser, so the body would be
+    // read as the next request; a name with white space is no header at all.
+    if (name.find_first_of(" \t") != std::string::npos) return {400, "white space in a header name\n"};
     if (strcasecmp(name.c_str(), "Transfer-Encoding") == 0) {
       if (strcasecmp(Trimmed(value).c_str(), "chunked") == 0)
         return {411, "the request body needs a Content-Length\n"};

@@ -1,8 +1,9 @@
 #pragma once
 // The checks of a request head that decide, before any of its body is read,
-// whether the body can be taken: one length only, and no transfer coding (the
-// protocol's client always sends the length, and a chunked body would keep
-// the connection waiting for chunks of any announced size).
+// whether the body can be taken: header names without white space, one length
+// only, and no transfer coding (the protocol's client always sends the length,
+// and a chunked body would keep the connection waiting for chunks of any
+// announced size).
 #include <cstddef>
 #include <string>
 #include <utility>

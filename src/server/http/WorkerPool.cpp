@@ -1,7 +1,6 @@
 #include "server/http/WorkerPool.h"
 
 #include <sched.h>
-#include <cmath>
 
 namespace zav::server {
 namespace {
@@ -17,8 +16,9 @@ void ScheduleAsBatch() {
 
 } // namespace
 
-CWorkerPool::CWorkerPool(unsigned threads) {
-  for (unsigned i = 0; i < (threads ? threads : 1); ++i) m_threads.emplace_back([this] { Work(); });
+CWorkerPool::CWorkerPool(unsigned threads, unsigned maxThreads) : m_queue(threads, maxThreads) {
+  std::lock_guard lock(m_mutex);
+  for (unsigned i = 0; i < m_queue.Threads(); ++i) m_threads.emplace_back([this] { Work(); });
 }
 
 CWorkerPool::~CWorkerPool() {
@@ -27,73 +27,36 @@ CWorkerPool::~CWorkerPool() {
     m_stopping = true;
   }
   m_wake.notify_all();
+  // No thread starts any more: only Submit starts one, and nobody submits to a pool that goes.
   for (std::thread& thread : m_threads) thread.join();
-}
-
-double CWorkerPool::Usage::Now(Clock::time_point now) const {
-  const double age = std::chrono::duration<double>(now - at).count();
-  return seconds * std::exp2(-age / 10.0);
 }
 
 void CWorkerPool::Submit(std::uint64_t key, std::function<void()> job) {
   {
     std::lock_guard lock(m_mutex);
-    auto& jobs = m_waiting[key];
-    jobs.push_back(std::move(job));
-    if (jobs.size() == 1 && !m_running.count(key)) ++m_ready;
-  }
-  m_wake.notify_one();
-}
-
-std::uint64_t CWorkerPool::NextKey(Clock::time_point now) {
-  std::uint64_t best = 0;
-  double least = 0;
-  bool found = false;
-  for (const auto& [key, jobs] : m_waiting) {
-    if (m_running.count(key)) continue;
-    const auto usage = m_usage.find(key);
-    const double used = usage == m_usage.end() ? 0 : usage->second.Now(now);
-    if (!found || used < least) {
-      best = key;
-      least = used;
-      found = true;
+    if (m_queue.Add(key, std::move(job))) {
+      m_threads.emplace_back([this] { Work(); }); // it takes the job when it gets the lock
+      return;
     }
   }
-  return best;
+  m_wake.notify_one();
 }
 
 void CWorkerPool::Work() {
   ScheduleAsBatch();
   std::unique_lock lock(m_mutex);
   for (;;) {
-    m_wake.wait(lock, [this] { return m_stopping || m_ready > 0; });
-    if (m_ready == 0) return; // stopping, and nothing waits
-    const std::uint64_t key = NextKey(Clock::now());
-    auto waiting = m_waiting.find(key);
-    std::function<void()> job = std::move(waiting->second.front());
-    waiting->second.pop_front();
-    m_running.insert(key);
-    --m_ready;
+    m_wake.wait(lock, [this] { return m_stopping || m_queue.Ready(); });
+    std::optional<CFairQueue::Taken> taken = m_queue.Take(CFairQueue::Clock::now());
+    if (!taken) return; // stopping, and nothing waits
     lock.unlock();
-    const Clock::time_point start = Clock::now();
-    job(); // jobs catch their own exceptions
-    const Clock::time_point end = Clock::now();
+    const auto start = CFairQueue::Clock::now();
+    taken->job(); // jobs catch their own exceptions
+    taken->job = nullptr; // what the job holds goes before the lock is taken
+    const auto end = CFairQueue::Clock::now();
     lock.lock();
-    Usage& usage = m_usage[key];
-    usage.seconds = usage.Now(end) + std::chrono::duration<double>(end - start).count();
-    usage.at = end;
-    m_running.erase(key);
-    waiting = m_waiting.find(key);
-    if (waiting->second.empty()) {
-      m_waiting.erase(waiting);
-    } else {
-      ++m_ready;
-      m_wake.notify_one();
-    }
-    // Keys that have not worked for a minute are forgotten (their usage is near nothing).
-    std::erase_if(m_usage, [&](const auto& entry) {
-      return !m_waiting.count(entry.first) && end - entry.second.at > std::chrono::minutes(1);
-    });
+    m_queue.Finish(taken->key, start, end);
+    if (m_queue.Ready()) m_wake.notify_one();
   }
 }
 

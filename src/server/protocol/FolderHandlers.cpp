@@ -8,6 +8,8 @@
 #include "server/protocol/SessionAccess.h"
 #include "server/store/UserDataStore.h"
 
+#include "platform/Utf.h"
+
 #include <charconv>
 #include <unordered_set>
 
@@ -21,12 +23,27 @@ namespace {
 const char* const kUnknownFolder = "Die Ablage ist nicht bekannt.";
 const char* const kNotApproved = "Die Ablage muss zuerst angenommen werden.";
 
-// A folder name as the user gives it: not empty, not too long, no control characters.
+// The characters that embed, override or isolate a writing direction, or mark
+// one: U+202A–U+202E, U+2066–U+2069, U+200E, U+200F and U+061C.
+bool HasBidiControl(const std::string& utf8) {
+  for (const char16_t c : zav::Utf8ToUtf16(utf8))
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C)
+      return true;
+  return false;
+}
+
+// A folder name as the user gives it: not empty, not too long, no control
+// characters, and none that turn the writing direction, which would show a
+// receiver a name other than the one stored.
 bool FolderNameValid(CProcedureCall& call, const std::string& name) {
   bool control = false;
   for (const unsigned char c : name) control = control || c < 0x20 || c == 0x7F;
   if (name.empty() || name.size() > CUserDataStore::kMaxNameLength || control) {
     SetStatus(call, kLevelShowUser, "Der Name der Ablage ist ungültig.");
+    return false;
+  }
+  if (HasBidiControl(name)) {
+    SetStatus(call, kLevelShowUser, "Der Name der Ablage darf keine Steuerzeichen der Schreibrichtung enthalten.");
     return false;
   }
   return true;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Utf.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +179,23 @@ NewsPicture PictureFromJson(const nlohmann::json& item, const std::string& folde
   return NewsPicture{mime, TextMember(item, "caption", ""), std::move(bytes)};
 }
 
+// A text the store keeps must be whole UTF-8: a NUL would cut it short where
+// it is read as a C string, and broken bytes would reach the clients as they are.
+void CheckText(const std::string& text, const std::string& what) {
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+    throw ImportError(what + " holds a NUL character at byte " + std::to_string(nul));
+  if (!zav::IsValidUtf8(text)) throw ImportError(what + " is not valid UTF-8");
+}
+
+void CheckTexts(const NewsDocument& d) {
+  const std::pair<const std::string*, const char*> members[] = {
+      {&d.source, "source"}, {&d.section, "section"}, {&d.language, "language"}, {&d.title, "title"},
+      {&d.text, "text"},     {&d.preview, "preview"}, {&d.preview2, "preview2"}};
+  for (const auto& [text, name] : members) CheckText(*text, std::string("member \"") + name + "\"");
+  for (const std::string& attribute : d.attributes) CheckText(attribute, "member \"attributes\"");
+  for (const NewsPicture& picture : d.pictures) CheckText(picture.caption, "a picture's caption");
+}
+
 NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults& defaults, const std::string& folder) {
   if (!object.is_object()) throw ImportError("a message must be a JSON object");
   NewsDocument d;
@@ -213,6 +232,7 @@ NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults&
     if (!it->is_array()) throw ImportError("member \"pictures\" must be an array");
     for (const auto& item : *it) d.pictures.push_back(PictureFromJson(item, folder));
   }
+  CheckTexts(d);
   return d;
 }
 
@@ -318,6 +338,7 @@ std::vector<NewsDocument> ParseJsonMessages(const std::string& json, const Impor
 }
 
 NewsDocument ParsePlainMessage(const std::string& text, std::int64_t timestamp, const ImportDefaults& defaults) {
+  CheckText(text, "the text");
   NewsDocument d;
   d.timestamp = timestamp;
   d.source = defaults.source;
@@ -354,7 +375,12 @@ std::int64_t ImportFile(const std::string& path, const ImportDefaults& defaults,
     const auto written = std::filesystem::last_write_time(path);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::file_clock::to_sys(written).time_since_epoch());
-    std::vector<NewsDocument> one{ParsePlainMessage(content, seconds.count(), defaults)};
+    std::vector<NewsDocument> one;
+    try {
+      one.push_back(ParsePlainMessage(content, seconds.count(), defaults));
+    } catch (const ImportError& e) {
+      throw ImportError(std::string("message 1: ") + e.what()); // a plain file is one message
+    }
     sink(one);
     return 1;
   } catch (const ImportError& e) {

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QHelpEvent>
+#include <QToolTip>
+
 namespace {
 
 using controlstest::Host;
@@ -90,6 +95,38 @@ TEST_F(HtmlLabel, TitleOnlyAnchorsTakeFocusButDoNothing) {
   pump();
   EXPECT_TRUE(host.Messages(WM_HTMLLINK).empty());
   EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(HtmlLabel, TextOutsideFontTagsIsInTheProgramsFont) {
+  // The label has not been given a font: it writes like every other control.
+  const QFont painted = label->GetHtmlFont().CreateFont(label);
+  EXPECT_EQ(QFontInfo(painted).pixelSize(), QFontInfo(label->font()).pixelSize());
+  EXPECT_EQ(QFontInfo(painted).family(), QFontInfo(label->font()).family());
+  // A font the owner gives stays, also when the window's font changes.
+  CHTMLFont own;
+  own.pointSize = 20;
+  label->SetHtmlFont(own);
+  QFont bigger = label->font();
+  bigger.setPointSize(bigger.pointSize() + 4);
+  label->setFont(bigger);
+  EXPECT_EQ(label->GetHtmlFont().pointSize, 20);
+}
+
+TEST_F(HtmlLabel, ATipShowsOnlyInsideItsArea) {
+  auto askTip = [&](QPoint at) {
+    QToolTip::hideText(); // hidden after a short delay: wait for it
+    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i) pump(10);
+    QHelpEvent tip(QEvent::ToolTip, at, label->mapToGlobal(at));
+    QApplication::sendEvent(label, &tip);
+    return QToolTip::isVisible();
+  };
+  SetText(QStringLiteral("Ohne Titel"), &host);
+  label->SetToolTip(QStringLiteral("Tipp"), zui::Rect());
+  EXPECT_FALSE(askTip(QPoint(5, 5))) << "no area, no tip";
+  label->SetToolTip(QStringLiteral("Tipp"), zui::Rect(0, 0, 50, 20));
+  EXPECT_TRUE(askTip(QPoint(5, 5)));
+  EXPECT_FALSE(askTip(QPoint(100, 5)));
+  QToolTip::hideText();
 }
 
 TEST_F(HtmlLabel, SingleLinkClickAnywhere) {

@@ -6,6 +6,7 @@
 #include "Controls/list/ListControl.h"
 #include "Controls/html/HTMLStatic.h"
 #include "Controls/list/ListTip.h"
+#include "Controls/list/ColumnFit.h"
 #include "uikit/Color.h"
 #include "ControlsFixture.h"
 
@@ -353,6 +354,52 @@ TEST_F(ListTest, HeaderFitsColumnsToTheListArea) {
   name->m_width = 10000;
   EXPECT_FALSE(header->FitColumns(0));
   EXPECT_EQ(check->m_width, check->m_minWidth);
+}
+
+TEST(ColumnFitTest, FreeRoomGoesToTheFillColumnAndMissingRoomComesFromTheFillColumnFirst) {
+  struct Case {
+    const char* name;
+    std::vector<ColumnFit> columns;
+    int area, changed;
+    bool fitted;
+    std::vector<int> widths;
+  };
+  const Case cases[] = {
+      {"room to the fill column", {{200, 50, false, true}, {300, 50, true, true}, {150, 50, false, true}}, 800, -1, true,
+       {200, 450, 150}},
+      {"no fill column: the last visible one",
+       {{200, 50, false, true}, {100, 50, false, true}, {70, 20, false, false}}, 400, -1, true, {200, 200, 70}},
+      {"too narrow: the fill column first, then the others in order",
+       {{200, 50, false, true}, {300, 50, true, true}, {150, 50, false, true}}, 350, -1, true, {150, 50, 150}},
+      {"below every minimum", {{200, 50, false, true}, {300, 50, true, true}}, 90, -1, false, {50, 50}},
+      {"a changed column below its minimum takes from the left",
+       {{200, 50, true, true}, {5, 20, false, true}}, 205, 1, true, {185, 20}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ColumnFit> columns = c.columns;
+    EXPECT_EQ(FitColumnWidths(columns, c.area, c.changed), c.fitted) << c.name;
+    std::vector<int> widths;
+    for (const ColumnFit& column : columns) widths.push_back(column.width);
+    EXPECT_EQ(widths, c.widths) << c.name;
+  }
+}
+
+// Columns added in code before the list is shown keep their widths until
+// the list has its real size; only then are they fitted, once.
+TEST(ListColumnsTest, ColumnsAddedBeforeTheFirstRealSizeAreNotCut) {
+  Host host;
+  auto* list = new CZavListControl(&host);
+  list->AddColumn(std::make_unique<CZavListColumn>(QStringLiteral("Titel"), kName, 200, 50, 1, false));
+  list->AddColumn(std::make_unique<CZavListColumn>(QStringLiteral("Text"), kLink, 300, 50, 1, true));
+  list->AddColumn(std::make_unique<CZavListColumn>(QStringLiteral("Datum"), kCheck, 150, 50, 1, false));
+  list->setGeometry(0, 0, 820, 300);
+  list->show();
+  pump();
+  CZavListHeader* header = list->GetHeader();
+  EXPECT_EQ(header->GetColumnAt(0)->m_width, 200);
+  EXPECT_EQ(header->GetColumnAt(2)->m_width, 150);
+  EXPECT_EQ(header->GetColumnAt(1)->m_width, list->viewport()->width() - 350);
+  EXPECT_EQ(header->sectionSize(0), 200);
 }
 
 TEST_F(ListTest, DividerDoubleClickSizesToContentAndDragReorders) {

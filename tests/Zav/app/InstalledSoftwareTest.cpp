@@ -97,13 +97,16 @@ TEST_F(DocumentConversion, EveryFailedStepGivesItsCodeAndNoTarget) {
   home.WriteIni("[USERTYPE]\nDOCUMENTCONVERTERPATH=" + (home.Root() / "bin/soffice").string() + "\n");
   EXPECT_FALSE(IsWordInstalled()) << "a configured path that does not exist";
 
+  // Only the hang is about the time limit; the others get one no busy
+  // machine reaches, so their own failure is what they report.
   const struct {
     const char* mode;
+    std::chrono::milliseconds limit;
     HRESULT expected;
-  } cases[] = {{"fail", E_FAIL}, {"silent", E_FAIL}, {"hang", MakeHResult(0x800705B4)}};
+  } cases[] = {{"fail", 60s, E_FAIL}, {"silent", 60s, E_FAIL}, {"hang", 2s, MakeHResult(0x800705B4)}};
   for (const auto& c : cases) {
     WriteFakeConverter(home.Root() / "bin/soffice", c.mode, record);
-    EXPECT_EQ(ConvertDocumentWithWord(Source(), Target(), 300ms), c.expected) << c.mode;
+    EXPECT_EQ(ConvertDocumentWithWord(Source(), Target(), c.limit), c.expected) << c.mode;
     EXPECT_EQ(std::distance(fs::directory_iterator(docs), fs::directory_iterator()), 1) << c.mode << ": nothing beside the source";
   }
   // At the time limit the converter's own children were stopped with it.

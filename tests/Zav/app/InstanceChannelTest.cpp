@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLocalSocket>
 
+#include <filesystem>
 #include <future>
 #include <sys/stat.h>
 
@@ -102,6 +103,43 @@ TEST_F(InstanceChannelTest, AFolderOthersCanEnterIsNotUsed) {
   ::chmod((home.Root() / "run/zav").c_str(), 0755);
   EXPECT_TRUE(InstanceFolder().empty());
   EXPECT_FALSE(CInstanceLock(InstanceFolder()).Held());
+}
+
+// Without a private runtime folder the channel lives in the user's cache
+// folder, never in the shared temporary folder where another local user could
+// make the folder first; a folder that is not ours is refused and named.
+TEST(InstanceFolderTest, WithoutARuntimeFolderTheCacheFolderServesAndAForeignFolderIsNamed) {
+  apptest::AppHome home;
+  home.SetRaw("XDG_RUNTIME_DIR", std::nullopt);
+  const std::filesystem::path cache = home.Root() / "home/.cache";
+  std::string problem;
+  EXPECT_EQ(InstanceFolder(&problem), (cache / "zav-instance").string()) << problem;
+  struct stat info {};
+  ASSERT_EQ(::stat((cache / "zav-instance").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(CInstanceLock(InstanceFolder()).Held());
+
+  // A runtime folder others may enter is no runtime folder: the cache folder serves.
+  std::filesystem::create_directories(home.Root() / "shared-run");
+  ::chmod((home.Root() / "shared-run").c_str(), 0777);
+  home.Set("XDG_RUNTIME_DIR", home.Root() / "shared-run");
+  EXPECT_EQ(InstanceFolder(), (cache / "zav-instance").string());
+
+  // What another user (or a link) put in its place is refused with the reason.
+  std::filesystem::remove_all(cache / "zav-instance");
+  std::filesystem::create_directory_symlink(home.Root(), cache / "zav-instance");
+  problem.clear();
+  EXPECT_TRUE(InstanceFolder(&problem).empty());
+  EXPECT_EQ(problem, (cache / "zav-instance").string() + " ist kein Ordner (ein Verweis oder eine Datei).");
+  std::filesystem::remove(cache / "zav-instance");
+  std::filesystem::create_directory(cache / "zav-instance");
+  ::chmod((cache / "zav-instance").c_str(), 0700);
+  if (::geteuid() == 0) { // only the superuser can give a folder to another user
+    ASSERT_EQ(::chown((cache / "zav-instance").c_str(), 65534, 65534), 0);
+    EXPECT_TRUE(InstanceFolder(&problem).empty());
+    EXPECT_EQ(problem, (cache / "zav-instance").string() + " gehört einem anderen Benutzer.");
+    EXPECT_FALSE(CInstanceLock(InstanceFolder()).Held());
+  }
 }
 
 TEST_F(InstanceChannelTest, ASecondInstanceAsksAndHandsOver) {

@@ -234,3 +234,27 @@ TEST_F(ParameterStoreWindowsTest, SendUsersAndLastOpenedSearches) {
 }
 
 } // namespace
+
+namespace {
+
+// The chosen layout profile and the inactivity time-out are numbers; the
+// text form an earlier version of the program wrote still counts, and the
+// next write turns it into a number.
+TEST_F(ParameterStoreWindowsTest, ProfileAndTimeOutAreNumbersAndTheirEarlierTextFormStillCounts) {
+  EXPECT_EQ(store.Get_FramesetProfile(), 3u); // none chosen
+  CRegistry(kWindowsRoot).WriteString(u"Prefs\\FRAMESET_PROFILE", u"2");
+  EXPECT_EQ(store.Get_FramesetProfile(), 2u);
+  store.Put_FramesetProfile(1);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"Prefs\\FRAMESET_PROFILE"), 1u);
+  EXPECT_EQ(store.Get_FramesetProfile(), 1u);
+
+  CRegistry(kWindowsRoot).WriteString(u"Prefs\\Timeout", u"1800");
+  EXPECT_EQ(store.Get_Timeout(), 1800u);
+  CRegistry(kWindowsRoot).WriteString(u"Prefs\\Timeout", u"bald");
+  EXPECT_EQ(store.Get_Timeout(), 3600u) << "no number: the default";
+  store.Put_Timeout(5400);
+  EXPECT_EQ(apptest::RawDword(kWindowsRoot, u"Prefs\\Timeout"), 5400u);
+  EXPECT_EQ(store.Get_Timeout(), 5400u);
+}
+
+} // namespace

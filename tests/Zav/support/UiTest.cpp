@@ -24,6 +24,17 @@ void pump(int ms) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+bool pumpUntil(const std::function<bool()>& done, int limitMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() >= limitMs) return done();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
 namespace {
 Qt::MouseButtons g_buttons;
 

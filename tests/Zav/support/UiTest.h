@@ -22,6 +22,9 @@ namespace zuitest {
 
 // Runs the event loop for a while (posted events, timers, deferred deletes).
 void pump(int ms = 0);
+// Runs the event loop until done answers true or the limit passes; the
+// answer of done at the end. A slow machine only makes it wait longer.
+bool pumpUntil(const std::function<bool()>& done, int limitMs = 10000);
 
 // Mouse input sent straight to the widget, positions in its coordinates.
 void mousePress(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {});

@@ -145,11 +145,13 @@ struct TipFixture : ::testing::Test {
     QApplication::setActiveWindow(&window);
     tips.Init(&window, nullptr, 10, 5, 0x7FFF);
   }
-  // Moves the cursor there and lets the tip's delay pass.
+  // Moves the cursor there and lets the tip's delay pass (however long a
+  // busy machine takes to run its timer).
   void RestAt(QPoint p) {
     QCursor::setPos(window.mapToGlobal(p));
     mouseMove(&window, p);
-    pump(40);
+    pump(20);
+    ASSERT_TRUE(zuitest::pumpUntil([this] { return !tips.ToolTip()->IsShowPending(); }));
   }
 };
 

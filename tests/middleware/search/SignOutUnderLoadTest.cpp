@@ -95,6 +95,10 @@ class SignOutUnderLoadTest : public CSearchSessionTest {
   SignOutUnderLoadTest()
       : CSearchSessionTest("", [](zav::server::ServerOptions& options) {
           options.security.sessionMisses.freeFailures = 1 << 20;
+          // Nor is the per-session bound of open searches, which this test's
+          // many creations within one session can reach: released sessions
+          // keep their server searches until the sign-out, a fault of its own.
+          options.sessions.maxSearchesPerSession = 1 << 20;
         }) {
     // The sign-in's own sink answers questions by reading its list of
     // events, which twelve threads fill at once here: no questions here.

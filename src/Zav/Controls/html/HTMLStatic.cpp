@@ -33,6 +33,9 @@ std::optional<long long> LeadingNumber(const QString& target) {
 CHTMLStatic::CHTMLStatic(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent, true);
+  // Text outside font tags is in the program's own font, as every other
+  // control's, not in a smaller one of the label's.
+  m_baseFont = CHTMLFont(font(), this);
 }
 
 CHTMLStatic::~CHTMLStatic() = default;
@@ -53,6 +56,7 @@ void CHTMLStatic::SetHtmlText(const QString& text, QWidget* notifyWindow) {
 
 void CHTMLStatic::SetHtmlFont(const CHTMLFont& font) {
   m_baseFont = font;
+  m_ownFont = true;
   InvalidateLayout();
 }
 
@@ -242,10 +246,16 @@ void CHTMLStatic::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CHTMLStatic::event(QEvent* event) {
+  if (event->type() == QEvent::FontChange && !m_ownFont) {
+    m_baseFont = CHTMLFont(font(), this);
+    InvalidateLayout();
+  }
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const zui::Point p = zui::Point::fromQPoint(help->pos());
-    if (!m_tooltipText.isEmpty() && (m_tooltipRect.IsRectEmpty() || m_tooltipRect.PtInRect(p)))
+    // A tip is offered only inside the area it was given for (a titled run
+    // under the mouse, or the rectangle SetToolTip named).
+    if (!m_tooltipText.isEmpty() && !m_tooltipRect.IsRectEmpty() && m_tooltipRect.PtInRect(p))
       QToolTip::showText(help->globalPos(), m_tooltipText, this, m_tooltipRect.IsRectEmpty() ? QRect() : m_tooltipRect.toQRect());
     else
       QToolTip::hideText();

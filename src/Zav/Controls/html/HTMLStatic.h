@@ -91,6 +91,7 @@ class CHTMLStatic : public QWidget {
   bool m_layoutValid = false;
   CHTMLDrawer m_drawer;
   CHTMLFont m_baseFont;
+  bool m_ownFont = false; // set by SetHtmlFont; until then the label writes in its window's font
   const CHTMLAtom* m_armedLink = nullptr;
   QString m_tooltipText;
   bool m_buttonDown = false;

@@ -91,7 +91,9 @@ void CZavListControl::AddColumn(std::unique_ptr<CZavListColumn> column) {
   m_header->resizeSection(index, added->m_width);
   if (!added->m_visible) m_header->hideSection(index);
   m_header->SetApplying(false);
-  m_header->FitColumns(-1);
+  // Until the list is shown its width is provisional: fitting against it
+  // would cut the columns for good. The first real size fits them.
+  if (isVisible()) m_header->FitColumns(-1);
   viewport()->update();
 }
 
@@ -290,6 +292,12 @@ void CZavListControl::resizeEvent(QResizeEvent* event) {
   UpdateScrollBar();
   RequestRepaint();
   EndUpdate();
+}
+
+void CZavListControl::showEvent(QShowEvent* event) {
+  QAbstractItemView::showEvent(event);
+  // Columns added while hidden meet the list's size here when it did not change.
+  if (m_header->GetColumnCount() > 0) m_header->FitColumns(-1);
 }
 
 void CZavListControl::scrollContentsBy(int, int) { viewport()->update(); }

@@ -3,6 +3,7 @@
 #include "Controls/pictures/ControlBitmaps.h"
 #include "Controls/list/ListControl.h"
 #include "Controls/common/ThemeHelper.h"
+#include "Controls/list/ColumnFit.h"
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
 
@@ -112,55 +113,18 @@ void CZavListHeader::ApplyWidths() {
 bool CZavListHeader::FitColumns(int k) {
   const int n = count();
   if (k >= n) return false;
-  const int areaWidth = m_list ? m_list->viewport()->width() : width();
-  int free = areaWidth;
-  for (int p = 0; p < k; ++p)
-    if (CZavListColumn* c = GetColumnAt(p); c && c->m_visible) free -= c->m_width;
-  CZavListColumn* changed = k >= 0 ? GetColumnAt(k) : nullptr;
-  if (changed && changed->m_visible && changed->m_width < changed->m_minWidth) {
-    int need = changed->m_minWidth - changed->m_width;
-    changed->m_width = changed->m_minWidth;
-    for (int p = k - 1; p >= 0 && need > 0; --p) {
-      CZavListColumn* c = GetColumnAt(p);
-      if (!c || !c->m_visible) continue;
-      const int give = std::min(need, std::max(0, c->m_width - c->m_minWidth));
-      c->m_width -= give;
-      free += give;
-      need -= give;
-    }
-    if (k == 0 || need > 0) return false;
-  }
-  CZavListColumn* fill = nullptr;
-  CZavListColumn* last = nullptr;
-  for (int p = std::max(k, 0); p < n; ++p) {
+  std::vector<ColumnFit> fit;
+  std::vector<CZavListColumn*> byPosition;
+  for (int p = 0; p < n; ++p) {
     CZavListColumn* c = GetColumnAt(p);
-    if (!c || !c->m_visible) continue;
-    free -= c->m_width;
-    if (c->m_fill) fill = c;
+    byPosition.push_back(c);
+    fit.push_back(c ? ColumnFit{c->m_width, c->m_minWidth, c->m_fill, c->m_visible} : ColumnFit{0, 0, false, false});
   }
-  for (int p = n - 1; p >= 0 && !last; --p)
-    if (CZavListColumn* c = GetColumnAt(p); c && c->m_visible) last = c;
-  if (free > 0) {
-    if (fill && fill != changed) fill->m_width += free;
-    else if (last) last->m_width += free;
-  } else {
-    int overflow = -free;
-    if (fill && fill != changed) {
-      const int give = std::min(overflow, std::max(0, fill->m_width - fill->m_minWidth));
-      fill->m_width -= give;
-      overflow -= give;
-    }
-    for (int p = k + 1; p < n && overflow > 0; ++p) {
-      CZavListColumn* c = GetColumnAt(p);
-      if (!c || !c->m_visible) continue;
-      const int give = std::min(overflow, std::max(0, c->m_width - c->m_minWidth));
-      c->m_width -= give;
-      overflow -= give;
-    }
-    if (overflow > 0) return false;
-  }
-  ApplyWidths();
-  return true;
+  const bool fitted = FitColumnWidths(fit, m_list ? m_list->viewport()->width() : width(), k);
+  for (int p = 0; p < n; ++p)
+    if (byPosition[p]) byPosition[p]->m_width = fit[p].width;
+  if (fitted) ApplyWidths();
+  return fitted;
 }
 
 void CZavListHeader::AutoSize(CZavListColumn* column) {

@@ -79,6 +79,11 @@ void CAppFrameServices::PutStoredText(const QString& name, bool perUser, const Q
   settings.WriteString(StoredName(m_store, name, perUser).c_str(), ToCString(value));
 }
 
+int CAppFrameServices::GetFramesetProfile() { return static_cast<int>(m_store.Get_FramesetProfile()); }
+void CAppFrameServices::PutFramesetProfile(int profile) { m_store.Put_FramesetProfile(static_cast<DWORD>(profile)); }
+DWORD CAppFrameServices::GetTimeout() { return m_store.Get_Timeout(); }
+void CAppFrameServices::PutTimeout(DWORD seconds) { m_store.Put_Timeout(seconds); }
+
 void CAppFrameServices::GetFindOptions(QString& text, DWORD& flags) {
   CString stored;
   flags = 0;

@@ -27,6 +27,10 @@ class CAppFrameServices : public CDefaultFrameServices {
   LOGFONT GetNevoFont(int fontId) override;
   DWORD GetNevoOption(int optionId) override;
   QString GetIniString(const QString& section, const QString& key, const QString& fallback) override;
+  int GetFramesetProfile() override;
+  void PutFramesetProfile(int profile) override;
+  DWORD GetTimeout() override;
+  void PutTimeout(DWORD seconds) override;
   QString GetStoredText(const QString& name, bool perUser) override;
   void PutStoredText(const QString& name, bool perUser, const QString& value) override;
   void GetFindOptions(QString& text, DWORD& flags) override;

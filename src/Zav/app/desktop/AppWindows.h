@@ -60,7 +60,8 @@ class IAppDialogs {
   virtual void HideProgress() = 0;
   virtual void ShowAbout(int mode) = 0;
   // A storage sent by another user: 0 accept, 1 accept under another name,
-  // 2 reject.
+  // 2 reject; kAblageNotAsked when no dialog could ask (it stays offered).
+  static constexpr int kAblageNotAsked = -1;
   virtual int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) = 0;
   // The storage properties dialog; the name entered, or nothing when cancelled.
   virtual std::optional<CString> AskAblageName(const CString& proposedName) = 0;

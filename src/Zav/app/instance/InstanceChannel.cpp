@@ -1,6 +1,7 @@
 #include "app/instance/InstanceChannel.h"
 
 #include "app/instance/InstanceProtocol.h"
+#include "platform/KnownFolders.h"
 #include "utility/Paths.h"
 
 #include <QLocalServer>
@@ -15,7 +16,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -29,11 +33,21 @@ bool IsPrivateFolder(const std::string& path) {
          (info.st_mode & 077) == 0;
 }
 
-std::string PrivateSubfolder(const std::string& parent) {
-  if (parent.empty()) return {};
-  const std::string folder = parent + "/zav";
+// <parent>/<name>, created 0700 when missing; empty, with *problem saying
+// why, when it is no folder of ours that only we may enter: a folder another
+// local user made first must not carry, or silently end, our instances' talk.
+std::string PrivateSubfolder(const std::string& parent, const char* name, std::string* problem) {
+  const std::string folder = parent + "/" + name;
   ::mkdir(folder.c_str(), 0700);
-  return IsPrivateFolder(folder) ? folder : std::string();
+  struct stat info {};
+  std::string why;
+  if (::lstat(folder.c_str(), &info) != 0) why = std::string(": ") + std::strerror(errno);
+  else if (!S_ISDIR(info.st_mode)) why = " ist kein Ordner (ein Verweis oder eine Datei)";
+  else if (info.st_uid != ::geteuid()) why = " gehört einem anderen Benutzer";
+  else if ((info.st_mode & 077) != 0) why = " darf auch von anderen Benutzern betreten werden";
+  else return folder;
+  if (problem) *problem = folder + why + ".";
+  return {};
 }
 
 bool PeerIsSameUser(QLocalSocket& socket) {
@@ -68,13 +82,19 @@ std::optional<instance::Frame> Exchange(const std::string& socketPath, instance:
 
 } // namespace
 
-std::string InstanceFolder() {
+std::string InstanceFolder(std::string* problem) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) return PrivateSubfolder(runtime);
-  // Without a runtime folder: beside the private temporary files.
-  std::string temp = GetZavTempPath().ToUtf8();
-  if (!temp.empty() && temp.back() == '/') temp.pop_back();
-  return PrivateSubfolder(temp);
+  if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) return PrivateSubfolder(runtime, "zav", problem);
+  // Without a runtime folder: in the user's cache folder, which other users
+  // cannot write into as they can into the shared temporary folder.
+  const std::string cache = zav::GetCacheHome();
+  if (cache.empty()) {
+    if (problem) *problem = "Es gibt weder XDG_RUNTIME_DIR noch einen Cache-Ordner des Benutzers.";
+    return {};
+  }
+  std::error_code ignored;
+  std::filesystem::create_directories(cache, ignored);
+  return PrivateSubfolder(cache, "zav-instance", problem);
 }
 
 CInstanceLock::CInstanceLock(const std::string& folder) {

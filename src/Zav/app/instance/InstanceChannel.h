@@ -1,9 +1,9 @@
 #pragma once
 // How the instances of one user find and talk to each other: a private
-// folder of the user (<XDG_RUNTIME_DIR>/zav, else a folder in the private
-// temporary folder), the single-instance lock in it and one local socket per
-// running instance. Other users never share the folder, and a running
-// instance answers only peers of its own user.
+// folder of the user (<XDG_RUNTIME_DIR>/zav, else <cache home>/zav-instance,
+// never the shared temporary folder), the single-instance lock in it and one
+// local socket per running instance. Other users never share the folder, and
+// a running instance answers only peers of its own user.
 #include "app/instance/DisplaySearchRequest.h"
 #include "platform/CString.h"
 
@@ -18,8 +18,9 @@ class QLocalServer;
 class QLocalSocket;
 
 // The folder, created 0700 when missing; empty when it is not safely ours
-// (another owner, a link, group or other access).
-std::string InstanceFolder();
+// (another owner, a link, group or other access), and *problem then names
+// the folder and the reason, for the user.
+std::string InstanceFolder(std::string* problem = nullptr);
 
 // The single-instance marker: an exclusive lock on <folder>/instance.lock,
 // held for the whole run. Held() is false when another instance has it.

@@ -110,6 +110,21 @@ DWORD CParameterStore::ReadDword(const char16_t* name, DWORD def, bool defaultOn
   return value;
 }
 
+// Earlier versions of the program wrote these numbers as text: a value of
+// either form counts (a number is never read as text), and the next write
+// stores the number.
+DWORD CParameterStore::ReadDwordOrText(const char16_t* name, DWORD def) {
+  if (!m_settings) return def;
+  CString text;
+  m_settings->ReadString(name, text);
+  bool ok = false;
+  const qulonglong parsed = QString::fromStdU16String(text.str()).trimmed().toULongLong(&ok);
+  if (ok && parsed <= 0xFFFFFFFFull) return static_cast<DWORD>(parsed);
+  DWORD value = def;
+  m_settings->ReadDWORD(name, value);
+  return value;
+}
+
 void CParameterStore::WriteOrDelete(const char16_t* name, DWORD value, DWORD def) {
   if (!m_settings) return;
   if (value == def) m_settings->DeleteValue(name);

@@ -239,6 +239,7 @@ class CParameterStore {
   std::optional<LONG> SpecialDwordDefault(int id) const;
   COLORREF ColorDefault(int id, bool& known) const;
   DWORD ReadDword(const char16_t* name, DWORD def, bool defaultOnly);
+  DWORD ReadDwordOrText(const char16_t* name, DWORD def);
   void WriteOrDelete(const char16_t* name, DWORD value, DWORD def);
   CString SecretKey(const CString& valueName) const;
   CString ReadPassword(const CString& valueName);

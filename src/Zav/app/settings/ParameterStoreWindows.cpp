@@ -245,7 +245,7 @@ void CParameterStore::Put_SplitterPlacement(const CString& name, const CSplitter
   WriteText(SplitterKey(prefix, name), CString(FormatSplitterPlacement(placement).toStdU16String()));
 }
 
-DWORD CParameterStore::Get_FramesetProfile() { return ReadDword(u"Prefs\\FRAMESET_PROFILE", kNoProfile, false); }
+DWORD CParameterStore::Get_FramesetProfile() { return ReadDwordOrText(u"Prefs\\FRAMESET_PROFILE", kNoProfile); }
 void CParameterStore::Put_FramesetProfile(DWORD value) { WriteAlways(u"Prefs\\FRAMESET_PROFILE", value); }
 
 DWORD CParameterStore::Get_ListTextLayout() {
@@ -356,7 +356,7 @@ void CParameterStore::Put_ExpertDlgList(const CString& dialog, const std::vector
 }
 
 DWORD CParameterStore::Get_Timeout() {
-  DWORD seconds = ReadDword(u"Prefs\\Timeout", m_environment.timeoutDefault, false);
+  DWORD seconds = ReadDwordOrText(u"Prefs\\Timeout", m_environment.timeoutDefault);
   seconds = std::max(seconds, m_environment.timeoutMin);
   return std::min(seconds, m_environment.timeoutMax);
 }

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -111,7 +112,16 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
 
   // One instance per user: the lock lives in the user's private folder, so
   // instances of other users never see it.
-  m_instanceFolder = InstanceFolder();
+  std::string instanceProblem;
+  m_instanceFolder = InstanceFolder(&instanceProblem);
+  if (m_instanceFolder.empty()) {
+    // Said, not swallowed: without the folder a second start cannot reach this one.
+    const QString text = QStringLiteral("Der Ordner für weitere Starts von Zav ist nicht nutzbar: ") +
+                         QString::fromStdString(instanceProblem) +
+                         QStringLiteral(" Ein weiterer Start kann sich nicht an dieses Programm wenden.");
+    std::fprintf(stderr, "Zav: %s\n", text.toStdString().c_str());
+    zui::messageBox(nullptr, text, {}, MB_OK | MB_ICONWARNING);
+  }
   m_instanceLock = std::make_unique<CInstanceLock>(m_instanceFolder);
   if (!m_instanceLock->Held() && !m_instanceFolder.empty() && !AwaitRunningInstance()) {
     if (m_cmdInfo.DdeFromInput()) {

@@ -1,4 +1,5 @@
 // Login, logout, the last user and the session's state.
+#include "FrameLayouts/LayoutProfile.h"
 #include "Output/TavexCaller.h"
 #include "app/startup/ZavApp.h"
 
@@ -120,7 +121,7 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
     }
     if (m_mainFrame) {
       m_mainFrame->LoadUserCommandBars();
-      m_mainFrame->SetInactivityTimeout(m_timeouts.def);
+      m_mainFrame->SetInactivityTimeout(static_cast<LONG>(m_parameterStore.Get_Timeout()));
     }
     m_geocodingActive = CRegistry::GetPrivateProfileLong(u"ZAV", u"GEOCODINGACTIVE", 0);
     m_externSearchAllowed = GetLong(m_connection, &IZavConnection::get_m_ExternSearchErlaubt);
@@ -182,6 +183,8 @@ void CZavApp::OnLoggedIn() {
     type = fallback;
     m_parameterStore.Put_Int(kParamLastRechercheType, type);
   }
+  // The user's profile decides the layouts (and the pane states stored for them).
+  LayoutProfile().ApplyStoredProfile();
   if (m_mainFrame) m_mainFrame->OpenStartProduct(type);
   if (m_pendingRequest && m_showRequestAfterLogin && m_mainFrame) {
     m_showRequestAfterLogin = false;

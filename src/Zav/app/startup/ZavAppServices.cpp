@@ -128,6 +128,7 @@ void CZavApp::ProcessAblageReceived(const CString& text) {
   for (int round = 0; round < 5; ++round) {
     m_errorLevel = None;
     const int choice = m_dialogs->AskAblageReceived(fields[3], fields[1], fields[4]);
+    if (choice == IAppDialogs::kAblageNotAsked) return;
     if (choice == 0) {
       m_connection->ApproveAblage(1, CComBSTR(serverName), CComBSTR(fields[3]));
       if (m_errorLevel < Ask) OpenAblageTab(fields[3]);

@@ -135,13 +135,13 @@ class TransportTimeouts : public ::testing::Test {
     zavtest::ClearProxyEnvironment();
     ASSERT_NE(m_pool.Create(100000), 0);
   }
-  int PostTo(int port, std::string payload, DWORD maxReplyBytes = 0) {
+  int PostTo(int port, std::string payload, DWORD maxReplyBytes = 0, int timeoutSeconds = 1) {
     HttpParams params;
     params.host = u"127.0.0.1";
     params.port = port;
-    params.connectTimeout = 1;
-    params.sendTimeout = 1;
-    params.receiveTimeout = 1;
+    params.connectTimeout = timeoutSeconds;
+    params.sendTimeout = timeoutSeconds;
+    params.receiveTimeout = timeoutSeconds;
     params.maxReplyBytes = maxReplyBytes;
     EXPECT_EQ(m_transport.Open(&m_pool, params), RPC_OK);
     RpcSegment segment{nullptr, reinterpret_cast<BYTE*>(payload.data()), static_cast<DWORD>(payload.size())};
@@ -226,16 +226,19 @@ TEST_F(TransportTimeouts, SteadyAnswerOutlastsTheOverallLimit) {
 // The request reached the server: what goes wrong then is no failure to
 // connect and no lack of memory, so the retry rules do not send it again.
 TEST_F(TransportTimeouts, LostOrOversizedAnswersAreReceiveOrProtocolErrors) {
+  // No time limit is under test here: a busy machine may be slow to accept
+  // or to send, and a time-out must not stand in for the error looked for.
+  constexpr int kPatient = 30;
   {
     ScriptedPeer closes([](ScriptedPeer&) {});
-    EXPECT_EQ(PostTo(closes.Port(), "request"), RPC_ERR_RECEIVE);
+    EXPECT_EQ(PostTo(closes.Port(), "request", 0, kPatient), RPC_ERR_RECEIVE);
     EXPECT_EQ(CString(m_transport.LastStep()), CString(HttpStep::kReceiveResponse));
   }
   {
     ScriptedPeer hugeLine([](ScriptedPeer& peer) {
       peer.Send("HTTP/1.1 200 OK\r\nX-Big: " + std::string(300 * 1024, 'b') + "\r\nContent-Length: 2\r\n\r\nok");
     });
-    EXPECT_EQ(PostTo(hugeLine.Port(), "request"), RPC_ERR_HTTP_PROTOCOL);
+    EXPECT_EQ(PostTo(hugeLine.Port(), "request", 0, kPatient), RPC_ERR_HTTP_PROTOCOL);
   }
   {
     ScriptedPeer manyLines([](ScriptedPeer& peer) {
@@ -243,17 +246,18 @@ TEST_F(TransportTimeouts, LostOrOversizedAnswersAreReceiveOrProtocolErrors) {
       for (int i = 0; i < 20000; ++i) head += "X-Line: " + std::string(40, 'l') + "\r\n";
       peer.Send(head + "Content-Length: 2\r\n\r\nok");
     });
-    const int status = PostTo(manyLines.Port(), "request"); // which of the two depends on libcurl's version
+    const int status = PostTo(manyLines.Port(), "request", 0, kPatient); // which of the two depends on libcurl's version
     EXPECT_TRUE(status == RPC_ERR_HTTP_PROTOCOL || status == RPC_ERR_RECEIVE) << status;
   }
 }
 
 // A reply body in memory is capped, and its announced length is no reservation.
 TEST_F(TransportTimeouts, ReplyBodiesAreCappedAndGrowAsTheyArrive) {
+  constexpr int kPatient = 30; // only the middle case is about a time limit
   EXPECT_EQ(m_transport.MaxReplyBytes(), CHttpTransport::kDefaultMaxReplyBytes);
   {
     ScriptedPeer beyondCap([](ScriptedPeer& peer) { peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n"); });
-    EXPECT_EQ(PostTo(beyondCap.Port(), "request", 10), RPC_ERR_HTTP_PROTOCOL);
+    EXPECT_EQ(PostTo(beyondCap.Port(), "request", 10, kPatient), RPC_ERR_HTTP_PROTOCOL);
   }
   {
     // 4 GiB - 1 announced, a few bytes sent, then silence: nothing near the
@@ -266,7 +270,7 @@ TEST_F(TransportTimeouts, ReplyBodiesAreCappedAndGrowAsTheyArrive) {
   }
   {
     ScriptedPeer fits([](ScriptedPeer& peer) { peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789"); });
-    EXPECT_EQ(PostTo(fits.Port(), "request", 10), RPC_OK);
+    EXPECT_EQ(PostTo(fits.Port(), "request", 10, kPatient), RPC_OK);
   }
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+// The dialogs the application core opens (the password change, the about
+// and customer-service boxes), over the running application. Dialogs that
+// come with later areas answer as if cancelled; their commands stay
+// disabled until they land.
+#include "Dialogs/AboutDlg.h"
+#include "app/desktop/AppWindows.h"
+
+class CZavApp;
+class QWidget;
+
+class CAppDialogs : public IAppDialogs, public IAboutServices {
+ public:
+  // `parent`: the window the dialogs belong to (the main frame; may be null).
+  CAppDialogs(CZavApp& app, QWidget* parent);
+
+  // ---- IAppDialogs
+  std::optional<CString> AskNewPassword(bool expired) override;
+  void ShowProgress(const CString&, const CString&) override {}
+  void HideProgress() override {}
+  void ShowAbout(int mode) override;
+  int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
+  std::optional<CString> AskAblageName(const CString&) override { return std::nullopt; }
+  bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }
+
+  // ---- IAboutServices
+  QString ClientVersion() override;
+  long ProfileLong(const QString& section, const QString& key, long fallback) override;
+  QString ProfileString(const QString& section, const QString& key, const QString& fallback) override;
+  void DumpMemoryLog(const QString& path) override;
+  void SendConfiguration(const QString& versionText, const QString& supportAddress, QWidget* owner) override;
+
+ private:
+  CZavApp& m_app;
+  QWidget* m_parent;
+};

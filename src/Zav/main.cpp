@@ -1,6 +1,6 @@
 // The program's entry: the Qt application, then the application object,
 // which starts up, signs in and signs out again when Qt is about to quit
-// (the desktop's SIGTERM and SIGINT end the event loop the same way).
+// (the desktop's SIGTERM, SIGINT and SIGHUP end the event loop the same way).
 #include "app/instance/CommandLine.h"
 #include "app/crash/CrashHandler.h"
 #include "app/crash/CrashReportOffer.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -30,6 +31,7 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_quitRequested = false; // set on the UI thread only
 
 void OnTerminate(int) {
   const char byte = 1;
@@ -45,14 +47,17 @@ void QuitOnTerminationSignals(QApplication& app, std::function<void()> beforeQui
     char byte;
     (void)::read(g_signalPipe[0], &byte, 1);
     beforeQuit();
+    // Before the event loop runs, quit() does nothing: a message box of the
+    // start-up closes instead, and the start ends once it returns.
+    g_quitRequested = true;
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     app.quit();
   });
   struct sigaction action {};
   action.sa_handler = OnTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 // Standard input is read at most once, for --pass=- or --dde.
@@ -95,7 +100,8 @@ int main(int argc, char** argv) {
   });
   const bool started = zavApp.InitInstance(arguments, ReadInputLine);
   for (const std::string& error : zavApp.CommandLine().Errors()) std::cerr << "Zav: " << error << '\n';
-  if (!started) return 0;
+  if (!started) return zavApp.StartFailed() ? 1 : 0;
+  if (g_quitRequested) return 0;
   // The document, the main frame and its view: the main window with the
   // start page and its login pane.
   CAppServices services(zavApp);
@@ -108,6 +114,7 @@ int main(int argc, char** argv) {
   CAppDialogs dialogs(zavApp, &frame);
   zavApp.SetDialogs(&dialogs);
   frame.ActivateFrame();
+  zavApp.ShowStartPageBanner();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &zavApp, [&zavApp] { zavApp.ExitInstance(); });
   // Signed in once the event loop runs, so events of the login are served.
   QTimer::singleShot(0, &zavApp, [&zavApp] { zavApp.LoginAtStartup(); });

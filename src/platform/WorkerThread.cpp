@@ -2,6 +2,8 @@
 
 #include "platform/Sync.h"
 
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -14,6 +16,44 @@
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
 namespace zav {
+
+namespace {
+
+// A stack overflow leaves the thread no stack to run the crash handler on:
+// each worker gets a signal stack of its own for its lifetime, unless the
+// thread already has one (a sanitizer's runtime gives each thread its own).
+class CThreadSignalStack {
+ public:
+  CThreadSignalStack() {
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) return;
+    void* memory = ::mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return;
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = kSize;
+    if (::sigaltstack(&stack, nullptr) != 0) {
+      ::munmap(memory, kSize);
+      return;
+    }
+    m_memory = memory;
+  }
+  ~CThreadSignalStack() {
+    if (!m_memory) return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+    ::munmap(m_memory, kSize);
+  }
+  CThreadSignalStack(const CThreadSignalStack&) = delete;
+  CThreadSignalStack& operator=(const CThreadSignalStack&) = delete;
+
+ private:
+  static constexpr std::size_t kSize = 64 * 1024;
+  void* m_memory = nullptr;
+};
+
+} // namespace
 
 // Shared by the handle and the thread, so either may go first.
 struct WorkerThread::State {
@@ -37,6 +77,7 @@ std::unique_ptr<WorkerThread> WorkerThread::Start(std::function<void()> body, st
   std::shared_ptr<State> state = handle->m_state;
   try {
     handle->m_thread = std::thread([state, body = std::move(body), ended = std::move(ended)]() mutable {
+      const CThreadSignalStack signalStack;
       {
         std::lock_guard guard(state->mutex);
         state->id = GetCurrentThreadId();

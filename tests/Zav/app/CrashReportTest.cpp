@@ -44,7 +44,8 @@ TEST(CrashReportTest, ACrashLeavesAPrivateReportThatTheNextStartFinds) {
   ASSERT_EQ(setenv("ASAN_OPTIONS", (sanitizerBefore + ":use_sigaltstack=0").c_str(), 1), 0);
   EXPECT_TRUE(PendingCrashReports().empty());
 
-  for (const char* mode : {"", "overflow"}) { // a write through null; a stack overflow
+  // A write through null; a stack overflow of the main thread and of a worker.
+  for (const char* mode : {"", "overflow", "thread-overflow"}) {
     SCOPED_TRACE(mode);
     const int status = RunCrashProbe(mode);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the default action ends the process";

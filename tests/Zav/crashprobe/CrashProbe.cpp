@@ -1,9 +1,12 @@
 // Arms the program's crash handler as Zav does, puts a password and a
 // session id into memory and crashes: by a write through null, or with
-// "overflow" by running out of stack.
+// "overflow" by running out of stack, with "thread-overflow" on a worker thread.
 #include "app/crash/CrashHandler.h"
+#include "platform/Sync.h"
+#include "platform/WorkerThread.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -27,6 +30,11 @@ int main(int argc, char** argv) {
   g_secret = password;
   g_secret = session;
   if (argc > 1 && std::strcmp(argv[1], "overflow") == 0) return Deeper(0);
+  if (argc > 1 && std::strcmp(argv[1], "thread-overflow") == 0) {
+    std::unique_ptr<zav::WorkerThread> worker = zav::WorkerThread::Start([] { (void)Deeper(0); });
+    if (worker) worker->Wait(INFINITE);
+    return 4; // not reached
+  }
   volatile int* nowhere = nullptr;
   *nowhere = 1;
   return 3; // not reached

@@ -40,6 +40,64 @@ TEST_F(ProgramTest, SignsInFromTheCommandLineAndOutAtQuit) {
   EXPECT_EQ(anna.Log().find("geheim"), std::string::npos);
 }
 
+TEST_F(ProgramTest, AHangUpSignsOutLikeAnyOtherEnd) {
+  anna.WriteIni(Ini());
+  ZavProcess zav(anna, {"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")});
+  ASSERT_TRUE(zav.WaitFor([&] { return anna.Log().find("Login: connected") != std::string::npos; })) << anna.Log();
+  zav.Terminate(SIGHUP);
+  EXPECT_EQ(zav.WaitForExit(), 0);
+  EXPECT_EQ(Sessions(), 0u);
+  EXPECT_NE(anna.Log().find("ZAV exiting"), std::string::npos);
+}
+
+TEST_F(ProgramTest, AStartWithoutTheMiddlewareEndsWithAnError) {
+  anna.WriteIni(Ini());
+  std::filesystem::remove(anna.Path("home/.config/zav/HKEY_CLASSES_ROOT.reg"));
+  ZavProcess zav(anna, {});
+  ASSERT_TRUE(zav.WaitFor([&] { return anna.Log().find("Creating the connection failed") != std::string::npos; }))
+      << anna.Log();
+  zav.Terminate(); // also closes the message box
+  EXPECT_EQ(zav.WaitForExit(), 1);
+}
+
+TEST_F(ProgramTest, TheStartPageAsksForTheBannerBeforeSignIn) {
+  anna.WriteIni(Ini());
+  ZavProcess zav(anna, {});
+  EXPECT_TRUE(zav.WaitFor([&] { return anna.Log().find("Start page banner for language") != std::string::npos; }))
+      << anna.Log();
+  zav.Terminate();
+  EXPECT_EQ(zav.WaitForExit(), 0);
+}
+
+TEST_F(ProgramTest, AnInstanceThatIsStillStartingIsWaitedFor) {
+  anna.WriteIni(Ini());
+  // Another Zav of this user has taken the lock and does not listen yet.
+  const std::string lockPath = anna.Path("run/zav/instance.lock");
+  std::filesystem::create_directories(anna.Path("run/zav"));
+  ::chmod(anna.Path("run/zav").c_str(), 0700);
+  int held = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  ZavProcess zav(anna, {});
+  ASSERT_TRUE(zav.WaitFor([&] { return anna.Log().find("Waiting for the Zav of this user") != std::string::npos; }))
+      << anna.Log();
+  EXPECT_EQ(anna.Log().find("ZAV started"), std::string::npos) << "two would run for one user";
+  ::close(held); // that one ended before it listened: this one goes on alone
+  EXPECT_TRUE(zav.WaitFor([&] { return anna.Log().find("ZAV started") != std::string::npos; })) << anna.Log();
+  zav.Terminate();
+  EXPECT_EQ(zav.WaitForExit(), 0);
+}
+
+TEST_F(ProgramTest, ALoginCommandGivenToTheFirstInstanceSignsIn) {
+  anna.WriteIni(Ini());
+  const std::string command = anna.SecretFile("dde", "LOGIN|/user=\"demo\" /pass=\"geheim\"");
+  ZavProcess zav(anna, {"--dde"}, {}, command);
+  ASSERT_TRUE(zav.WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  zav.Terminate();
+  EXPECT_EQ(zav.WaitForExit(), 0);
+  EXPECT_EQ(Sessions(), 0u);
+}
+
 TEST_F(ProgramTest, AWrongPasswordGivesTheMessageAndNoSession) {
   anna.WriteIni(Ini());
   ZavProcess zav(anna, {"--user=demo", "--pass=@" + anna.SecretFile("pw", "falsch")});

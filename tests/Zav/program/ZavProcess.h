@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,8 +65,9 @@ class UserFolders {
 
 class ZavProcess {
  public:
+  // stdinFile: what the program reads from standard input (else the test's).
   ZavProcess(const UserFolders& user, const std::vector<std::string>& arguments,
-             const std::map<std::string, std::string>& extraEnvironment = {}) {
+             const std::map<std::string, std::string>& extraEnvironment = {}, const std::string& stdinFile = {}) {
     std::map<std::string, std::string> variables;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
@@ -80,8 +83,11 @@ class ZavProcess {
     request.argv = {ZAV_EXECUTABLE};
     request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
     request.environment = &variables;
+    const int input = stdinFile.empty() ? -1 : ::open(stdinFile.c_str(), O_RDONLY | O_CLOEXEC);
+    request.stdinFd = input;
     int error = 0;
     m_pid = zavtest::Spawn(request, &error);
+    if (input >= 0) ::close(input);
     // Every wait of a test presumes a running Zav: say so at once when it is not.
     EXPECT_GT(m_pid, 0) << "Zav could not be started: " << std::strerror(error);
   }
@@ -94,8 +100,8 @@ class ZavProcess {
   ZavProcess(const ZavProcess&) = delete;
   ZavProcess& operator=(const ZavProcess&) = delete;
 
-  void Terminate() {
-    if (m_pid > 0) ::kill(m_pid, SIGTERM);
+  void Terminate(int signal = SIGTERM) {
+    if (m_pid > 0) ::kill(m_pid, signal);
   }
   // The exit code once the process has ended within the time, else nothing.
   std::optional<int> WaitForExit(std::chrono::seconds limit = std::chrono::seconds(30)) {

@@ -1,7 +1,8 @@
 #pragma once
 // The first thing the program arms: a fatal signal (a crash in any thread,
 // also while the application object is built, and a stack overflow of the
-// arming thread, whose handler has a stack of its own) writes a text report into the
+// arming thread or of a worker thread, each of which has a signal stack of
+// its own) writes a text report into the
 // user's own crash folder and a line naming it to standard error, then the
 // process ends as it would have. The report holds the signal, the faulting
 // address, the thread, a backtrace of addresses and symbols and the program's

@@ -21,7 +21,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -121,8 +123,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
     zui::messageBox(nullptr, text, {}, MB_OK | MB_ICONWARNING);
   }
   m_instanceLock = std::make_unique<CInstanceLock>(m_instanceFolder);
-  if (!m_instanceLock->Held() && !m_instanceFolder.empty()) {
-    m_runningInstances = FindRunningInstances(m_instanceFolder);
+  if (!m_instanceLock->Held() && !m_instanceFolder.empty() && !AwaitRunningInstance()) {
     if (m_cmdInfo.DdeFromInput()) {
       // The command comes from standard input and goes to the running one.
       std::optional<std::string> line = readLine ? readLine() : std::nullopt;
@@ -130,10 +131,22 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
       return false;
     }
     if (HandOverToRunningInstance()) return false;
-    if (m_edition.singleInstance && !m_runningInstances.empty()) {
+    if (m_edition.singleInstance) {
+      if (m_runningInstances.empty()) {
+        // It holds the lock but never answered: two would run for one user.
+        CFuncPtr(u"LOGFILE", &m_logSwitches).Log(u"Another Zav of this user holds the instance lock and does not answer");
+        m_startFailed = true;
+        return false;
+      }
       SendActivate(m_runningInstances.front());
       return false;
     }
+  }
+  if (m_cmdInfo.DdeFromInput() && m_instanceLock->Held()) {
+    // No running instance to take it: this one carries the command out
+    // itself once it runs.
+    std::optional<std::string> line = readLine ? readLine() : std::nullopt;
+    if (line) m_startDdeCommand = CString::FromUtf8(*line);
   }
   m_instanceRequests = std::make_unique<CInstanceRequests>(*this);
   m_instanceServer = std::make_unique<CInstanceServer>(m_instanceFolder, *m_instanceRequests);
@@ -159,17 +172,37 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   if (m_pendingRequest == nullptr) LoadRequestFile();
   m_showRequestAfterLogin = true;
   const bool created = CreateConnection();
-  if (!created) return false;
-
-  if (m_loginPane) {
-    m_connection->put_m_ClientLanguage(CComBSTR(m_languageCode));
-    m_connection->FetchBannerData(CComBSTR(u"")); // no banner is no error
-    m_loginPane->Refresh();
+  if (!created) {
+    m_startFailed = true;
+    return false;
   }
   GetZavTempPath();
   m_playAllVideos = ReadPlayAllVideos(IsMpeg2DecoderInstalled);
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV started, waiting for login");
   return true;
+}
+
+bool CZavApp::AwaitRunningInstance() {
+  // The running instance takes the lock before it listens: one started at
+  // the same moment waits for its socket, and takes over the lock when that
+  // one ends before it got so far.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  bool logged = false;
+  for (;;) {
+    m_runningInstances = FindRunningInstances(m_instanceFolder);
+    if (!m_runningInstances.empty()) return false;
+    auto lock = std::make_unique<CInstanceLock>(m_instanceFolder);
+    if (lock->Held()) {
+      m_instanceLock = std::move(lock);
+      return true;
+    }
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (!logged) {
+      CFuncPtr(u"LOGFILE", &m_logSwitches).Log(u"Waiting for the Zav of this user that is starting");
+      logged = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 bool CZavApp::CreateConnection() {
@@ -223,11 +256,26 @@ void CZavApp::ReleaseConnection() {
   m_connection.Release();
 }
 
+void CZavApp::ShowStartPageBanner() {
+  if (!m_loginPane || !m_connection) return;
+  m_connection->put_m_ClientLanguage(CComBSTR(m_languageCode));
+  m_connection->FetchBannerData(CComBSTR(u"")); // no banner is no error
+  m_loginPane->Refresh();
+  CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"Start page banner for language %s", m_languageCode);
+}
+
 void CZavApp::LoginAtStartup() {
   CString user, password, monitoring;
   LONG customer = 0, mode = 0;
   const BOOL submit = GetLastLogin(user, password, &customer, &mode, TRUE, monitoring);
   m_rememberMode = mode;
+  if (!m_startDdeCommand.IsEmpty() && m_instanceRequests) {
+    const CString command = m_startDdeCommand;
+    m_startDdeCommand.Empty();
+    if (m_loginPane) m_loginPane->Fill(user, u"", FALSE);
+    m_instanceRequests->OnDdeCommand(command);
+    return;
+  }
   if (m_loginPane) {
     m_loginPane->Fill(user, password, submit);
     return;

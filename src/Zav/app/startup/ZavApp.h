@@ -75,10 +75,20 @@ class CZavApp : public QObject {
   // The arguments after the program name. False ends the program (another
   // instance took the request, or the middleware is missing).
   bool InitInstance(const std::vector<std::string>& arguments, const CZavCommandLineInfo::LineReader& readLine);
+  // After a false InitInstance: the start failed (as opposed to a request
+  // handed to the running instance), so the process ends with an error.
+  bool StartFailed() const { return m_startFailed; }
+  // The client language and the start page's banner before sign-in, once
+  // the login pane exists.
+  void ShowStartPageBanner();
   // Signs out (when connected) and releases the connection; connected to
   // Qt's about-to-quit, so it runs before the process ends.
   int ExitInstance();
   bool CreateConnection();
+  // The lock is another instance's: waits (bounded) until that one answers
+  // (filling m_runningInstances, false) or ends without answering, when this
+  // one takes the lock (true).
+  bool AwaitRunningInstance();
   // The settings root ([NETINI] LOCAL_MACHINE) for the last user and the
   // settings store.
   void OpenSettingsRoot();
@@ -251,6 +261,8 @@ class CZavApp : public QObject {
 
   // Start-up state
   std::unique_ptr<CInstanceLock> m_instanceLock;
+  bool m_startFailed = false;
+  CString m_startDdeCommand; // "--dde" given to the first instance
   std::unique_ptr<CInstanceServer> m_instanceServer;
   std::unique_ptr<CInstanceRequests> m_instanceRequests;
   std::string m_instanceFolder;

@@ -56,6 +56,15 @@ bool CPollEventList::AddEvent(CPollEvent event, bool lock) {
   return true;
 }
 
+void CPollEventList::Clear() {
+  // Other threads hold the lock for a moment only; a poller that outlasted
+  // its stop may keep it while it hangs, and then its queue stays as it is
+  // rather than holding up the sign-out.
+  if (!m_listLock.Lock(kClearLockTimeoutMs)) return;
+  m_events.clear();
+  m_listLock.Unlock();
+}
+
 bool CPollEventList::RemoveEventsOfType(PollingEventType type) {
   if (!LockList(nullptr)) return false;
   std::erase_if(m_events, [&](const CPollEvent& queued) { return queued.m_Type == type; });

@@ -38,6 +38,7 @@ class CPollEvent {
 class CPollEventList {
  public:
   static constexpr DWORD kLockTimeoutMs = 20000;
+  static constexpr DWORD kClearLockTimeoutMs = 500;
 
   CPollEventList() = default;
   CPollEventList(const CPollEventList&) = delete;
@@ -63,8 +64,10 @@ class CPollEventList {
   bool UnlockList(CFuncPtr* log);
   bool LockMessages(CFuncPtr* log);
   bool UnlockMessages(CFuncPtr* log);
-  // Empties the queue without the lock (the poller is not running then).
-  void Clear() { m_events.clear(); }
+  // Empties the queue under the list lock: the poller has stopped then, but
+  // other threads' calls (a search released on a worker) still queue and
+  // remove events.
+  void Clear();
 
   // A copy of the queue in order (for diagnostics; takes the list lock).
   std::list<CPollEvent> Snapshot();

@@ -86,6 +86,10 @@ bool TracedCall(CConnection& connection, Client* client, DWORD kind, const CallR
       if (open) connection.EndOperation();
     }
   } bracket{connection, rules.bracket};
+  // A call outside any bracket or method scope still belongs to the sign-in
+  // it began in: its failure after a sign-out and in again is not the new
+  // session's (an enclosing scope or bracket keeps its own stamp).
+  const CConnection::SessionScope scope(connection);
   if (rules.bracket) connection.BeginOperation(rules.allowUnconnected);
   // A step of an operation whose session has ended since it began goes no
   // further: it would call with the next session's id, or with none.

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace zav::server {
@@ -90,12 +92,19 @@ std::optional<uid_t> SocketOwner(const Endpoint& client, const Endpoint& server)
   alignas(nlmsghdr) char answer[8192];
   const ssize_t got = recv(netlink.Fd(), answer, sizeof answer, 0);
   if (got < 0) return std::nullopt;
-  auto* header = reinterpret_cast<nlmsghdr*>(answer);
-  int left = static_cast<int>(got);
-  for (; NLMSG_OK(header, left); header = NLMSG_NEXT(header, left)) {
+  // The walk of NLMSG_OK and NLMSG_NEXT, with one unsigned length (the
+  // macros mix signed and unsigned ones, which clang refuses as warnings).
+  const char* at = answer;
+  std::size_t left = static_cast<std::size_t>(got);
+  for (;;) {
+    const auto* header = reinterpret_cast<const nlmsghdr*>(at);
+    if (left < sizeof(nlmsghdr) || header->nlmsg_len < sizeof(nlmsghdr) || header->nlmsg_len > left) break;
+    const std::size_t step = std::min<std::size_t>(NLMSG_ALIGN(header->nlmsg_len), left);
+    at += step;
+    left -= step;
     if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY) return std::nullopt; // an error or the end: no such socket
     if (header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) return std::nullopt;
-    const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+    const auto* socket = reinterpret_cast<const inet_diag_msg*>(reinterpret_cast<const char*>(header) + NLMSG_HDRLEN);
     // A socket listening on the client's port would also answer the lookup:
     // only the connected one with both ends as asked counts.
     const bool same = socket->idiag_family == client.family && socket->id.idiag_sport == client.port &&

@@ -72,11 +72,14 @@ void CTripStringFormatterHTML::GetHtmlBody(std::u16string& out, const CTripStrin
     const std::size_t pos = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(0, mark.nPos)), at, chars.size());
     AppendEscaped(out, chars.substr(at, pos - at));
     at = pos;
-    for (const TagRule& tag : kTags) {
-      if ((tag.condition == 1 && !highlightBold) || (tag.condition == 2 && !searchSpans)) continue;
-      if (mark.nSet & tag.bit) out += tag.open;
-      if (mark.nClear & tag.bit) out += tag.close;
-    }
+    auto applies = [&](const TagRule& tag) {
+      return !((tag.condition == 1 && !highlightBold) || (tag.condition == 2 && !searchSpans));
+    };
+    // Closing tags first, innermost first, so the fragment stays well nested.
+    for (auto tag = std::rbegin(kTags); tag != std::rend(kTags); ++tag)
+      if (applies(*tag) && (mark.nClear & tag->bit)) out += tag->close;
+    for (const TagRule& tag : kTags)
+      if (applies(tag) && (mark.nSet & tag.bit)) out += tag.open;
     for (int i = 0; i < mark.nBreaks; ++i) out += u"<br/>";
   }
   AppendEscaped(out, chars.substr(at));

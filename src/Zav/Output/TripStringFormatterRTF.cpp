@@ -1,5 +1,6 @@
 #include "Output/TripStringFormatterRTF.h"
 
+#include "Output/OutputText.h"
 #include "Output/FileNameRules.h"
 
 #include <QFontInfo>
@@ -11,11 +12,6 @@ namespace {
 
 constexpr std::u16string_view kParEnd = u"\\par\\pard\\plain\\highlight1\\cf2";
 constexpr std::u16string_view kParEndLink = u"\\par\\pard\\plain\\highlight1\\cf5";
-
-std::u16string Num(int value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 // A device that counts in twips (1/1440 inch), for measuring RTF columns.
 QImage TwipsDevice() {
@@ -70,13 +66,13 @@ void CTripStringFormatterRTF::AppendRtfText(std::u16string& out, std::u16string_
       out += c;
     } else {
       // RTF reads N as a signed 16-bit number.
-      out += u"\\u" + Num(c > 0x7FFF ? static_cast<int>(c) - 0x10000 : static_cast<int>(c)) + u"?";
+      out += u"\\u" + NumberText(c > 0x7FFF ? static_cast<int>(c) - 0x10000 : static_cast<int>(c)) + u"?";
     }
   }
 }
 
 void CTripStringFormatterRTF::ColorToRtf(std::u16string& out, COLORREF color) {
-  out = u"\\red" + Num(GetRValue(color)) + u"\\green" + Num(GetGValue(color)) + u"\\blue" + Num(GetBValue(color)) +
+  out = u"\\red" + NumberText(GetRValue(color)) + u"\\green" + NumberText(GetGValue(color)) + u"\\blue" + NumberText(GetBValue(color)) +
         u";";
 }
 
@@ -85,7 +81,7 @@ void CTripStringFormatterRTF::GetRtfHeader(std::u16string& out) {
   for (std::size_t k = 0; k < m_arrFonts.size(); ++k) {
     RtfFont& entry = m_arrFonts[k];
     const QFont* font = m_pResourceCache->GetFont(nullptr, entry.nFontId, 0, false);
-    out += u"{\\f" + Num(static_cast<int>(k)) + u"\\fnil\\fcharset0\\fprq1 " + FaceName(QFontInfo(*font).family()) +
+    out += u"{\\f" + NumberText(static_cast<int>(k)) + u"\\fnil\\fcharset0\\fprq1 " + FaceName(QFontInfo(*font).family()) +
            u";}";
     entry.nPointSize = PointSizeOf(*font);
     entry.nStyle = font->weight() > QFont::Normal ? 1 : 0;
@@ -108,7 +104,7 @@ int CTripStringFormatterRTF::FindRtfFont(int fontId) const {
 void CTripStringFormatterRTF::GetRtfPlainFont(std::u16string& out, int* fontIndex, int* fontSize) const {
   const int index = FindRtfFont(m_nMessageFormat == 5 ? kFontProportional : kFontFixed);
   const int size = m_arrFonts[static_cast<std::size_t>(index)].nPointSize * 2;
-  out = u"\\plain\\f" + Num(index) + u"\\fs" + Num(size);
+  out = u"\\plain\\f" + NumberText(index) + u"\\fs" + NumberText(size);
   if (fontIndex) *fontIndex = index;
   if (fontSize) *fontSize = size;
 }
@@ -132,11 +128,13 @@ void CTripStringFormatterRTF::GetRtfBody(std::u16string& out, const CTripString&
     if (fontId == kFontProportional || fontId == kFontFixed)
       font = m_nMessageFormat == 5 && !(style & TRIP_FIXED) ? kFontProportional : kFontFixed;
     const RtfFont& entry = m_arrFonts[static_cast<std::size_t>(FindRtfFont(font))];
-    prefix = u"\\plain\\f" + Num(FindRtfFont(font)) + u"\\fs" + Num(entry.nPointSize * ((style & TRIP_LARGE) ? 4 : 2));
+    prefix = u"\\plain\\f" + NumberText(FindRtfFont(font)) + u"\\fs" + NumberText(entry.nPointSize * ((style & TRIP_LARGE) ? 4 : 2));
     std::u16string runText;
     AppendRtfText(runText, std::u16string_view(chars).substr(static_cast<std::size_t>(from),
                                                              static_cast<std::size_t>(to - from)));
-    if (run == 1 && !bookmark.IsEmpty()) {
+    // The bookmark of a contents entry: on the run at the first mark, or on
+    // the whole text when it has no marks (its entry must find it too).
+    if (run == (marks.empty() ? 0u : 1u) && !bookmark.IsEmpty()) {
       std::u16string name;
       AppendRtfText(name, bookmark.str());
       runText = u"{\\*\\bkmkstart " + name + u"}" + runText + u"{\\*\\bkmkend " + name + u"}";
@@ -166,7 +164,7 @@ void CTripStringFormatterRTF::GetRtfBody(std::u16string& out, const CTripString&
     written = written || to > from;
   }
   if (attachments && !attachments->empty()) {
-    out += prefix + std::u16string(kParEnd) + prefix;
+    out += prefix + std::u16string(kParEnd) + prefix + u" ";
     AppendRtfText(out, attachments->size() == 1 ? u"Gespeicherter Anhang:" : u"Gespeicherte Anh\u00E4nge:");
     out += prefix + std::u16string(kParEnd);
     for (std::size_t i = 0; i < attachments->size(); ++i) {
@@ -174,7 +172,7 @@ void CTripStringFormatterRTF::GetRtfBody(std::u16string& out, const CTripString&
       const CString& path = (*attachments)[i];
       std::u16string name;
       AppendRtfText(name, TransformFileName(path.Mid(path.ReverseFind(u'/') + 1)).str());
-      out += prefix + u"{\\field{\\*\\fldinst {\\cs1\\ul\\cf5 HYPERLINK \"" + name +
+      out += prefix + u" {\\field{\\*\\fldinst {\\cs1\\ul\\cf5 HYPERLINK \"" + name +
              u"\"}}{\\fldrslt {\\cs1\\ul\\cf5 " + name + u"}}}";
     }
   }
@@ -200,7 +198,7 @@ void CTripStringFormatterRTF::GetDashLine(std::u16string& out) const {
 void CTripStringFormatterRTF::GetRtfRow(std::u16string& out, const std::vector<std::u16string>& cells,
                                         const std::vector<TripColumn>& columns) {
   out = u"\\trowd\\trgaph30\\trautofit1 ";
-  for (const TripColumn& column : columns) out += u"\\cellx" + Num(column.nWidth);
+  for (const TripColumn& column : columns) out += u"\\cellx" + NumberText(column.nWidth);
   for (const std::u16string& cell : cells) out += u"\\pard\\intbl " + cell + u" \\cell";
   // An optional hyphen after every slash, so long paths and dates can break.
   std::u16string broken;

@@ -229,7 +229,7 @@ int COutputTarget::AddHitText(CTripStringFormatterRTF* formatter, IOutputHit* hi
       m_contents += MakeTocEntry(*hit, bookmark, headingFont);
     }
     std::u16string body;
-    formatter->GetRtfBody(body, parsed, savedFiles, flags, kFontProportional, bookmark);
+    formatter->GetRtfBody(body, parsed, savedFiles, flags, kTripFontProportional, bookmark);
     m_body += body;
   } else if (format == u"html") {
     CTripStringFormatterHTML html;

@@ -168,8 +168,8 @@ CTitleListPrintJob::CTitleListPrintJob(std::vector<std::shared_ptr<IOutputHit>> 
 int CTitleListPrintJob::DrawRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw) {
   zui::Dc& out = dc.Dc();
   ITripFontSource& fonts = *m_helper.Formatter().m_pResourceCache;
-  const QFont line = *fonts.GetFont(nullptr, kFontListInfo, TRIP_ITALIC, true);
-  const QFont title = *fonts.GetFont(nullptr, kFontProportional, TRIP_BOLD, true);
+  const QFont line = *fonts.GetFont(nullptr, kTripFontListInfo, TRIP_ITALIC, true);
+  const QFont title = *fonts.GetFont(nullptr, kTripFontProportional, TRIP_BOLD, true);
   const int gap = dc.Caps().dpiY / 20;
   const QFont previous = out.GetFont();
   const int oldMode = out.SetBkMode(TRANSPARENT);

@@ -22,12 +22,12 @@ class CDefaultTripFonts : public ITripFontSource {
  public:
   const QFont* GetFont(const QPaintDevice*, int fontId, int style, bool) override {
     std::lock_guard lock(m_mutex);
-    if (fontId == kFontProportional && (style & TRIP_FIXED)) fontId = kFontFixed;
+    if (fontId == kTripFontProportional && (style & TRIP_FIXED)) fontId = kTripFontFixed;
     auto& font = m_fonts[{fontId, style & (TRIP_BOLD | TRIP_ITALIC)}];
     if (!font) {
-      const bool fixed = fontId == kFontFixed;
+      const bool fixed = fontId == kTripFontFixed;
       font = std::make_unique<QFont>(fixed ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
-      font->setPointSizeF(fontId == kFontTitleText ? 12.0 : fontId == kFontListInfo ? 8.0 : 10.0);
+      font->setPointSizeF(fontId == kTripFontTitle ? 12.0 : fontId == kTripFontListInfo ? 8.0 : 10.0);
       font->setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
       font->setBold(style & TRIP_BOLD);
       font->setItalic(style & TRIP_ITALIC);
@@ -96,7 +96,7 @@ int CTripStringFormatter::ParseMarkup(CString& text, TripMarks& marks) {
 }
 
 void CTripStringFormatter::SetFontSize(int fontId) {
-  if (fontId != kFontNone && fontId != m_nFontId) m_nFontId = fontId;
+  if (fontId != kTripFontNone && fontId != m_nFontId) m_nFontId = fontId;
 }
 
 const QFont* CTripStringFormatter::FontFor(zui::Dc* dc, int fontId, int style) {
@@ -351,7 +351,7 @@ bool CTripStringFormatter::CalcTableColumns(const TripRowGroups& rows, std::vect
           width = columns[i].nWidth * dpiX / 96;
         } else {
           const bool title = columns[i].strName == u"Titel" || columns[i].strName == u"Termin-Text";
-          m_nFontId = title ? kFontListInfoTitle : kFontListInfo;
+          m_nFontId = title ? kTripFontListInfoTitle : kTripFontListInfo;
           const QString plain = QString::fromStdU16String(row[i].ToPlainText(0).str());
           width = dc ? QFontMetrics(*FontFor(dc, m_nFontId, 0), dc->device()).horizontalAdvance(plain) : 0;
         }

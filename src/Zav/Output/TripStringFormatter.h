@@ -18,17 +18,17 @@ class QPaintDevice;
 
 // Font ids of the settings' font options.
 enum TripFontId : int {
-  kFontTitleText = 0,
-  kFontProportional = 1,
-  kFontFixed = 2,
-  kFontListTitle = 3,
-  kFontListPreview = 4,
-  kFontListHeader = 5,
-  kFontListInfo = 6,
-  kFontListInfoTitle = 7,
-  kFontVisualisationLabel = 8,
-  kFontAlarmTitle = 13,
-  kFontNone = 14,
+  kTripFontTitle = 0,
+  kTripFontProportional = 1,
+  kTripFontFixed = 2,
+  kTripFontListTitle = 3,
+  kTripFontListPreview = 4,
+  kTripFontListHeader = 5,
+  kTripFontListInfo = 6,
+  kTripFontListInfoTitle = 7,
+  kTripFontVisualisationLabel = 8,
+  kTripFontAlarmTitle = 13,
+  kTripFontNone = 14,
 };
 
 // Where the formatters take their fonts: by font id, style bits (bold,
@@ -113,7 +113,7 @@ class CTripStringFormatter {
   COLORREF m_clrButtonText;
   COLORREF m_clrButtonFace;
   int m_nUserValue = -1;
-  int m_nFontId = kFontProportional;
+  int m_nFontId = kTripFontProportional;
   int m_bPrint = 0;
   bool m_bSemantic = false;
   int m_nMessageFormat = 5; // 5 proportional; any other value forces the fixed font

@@ -102,7 +102,7 @@ int CTripStringFormatterRTF::FindRtfFont(int fontId) const {
 }
 
 void CTripStringFormatterRTF::GetRtfPlainFont(std::u16string& out, int* fontIndex, int* fontSize) const {
-  const int index = FindRtfFont(m_nMessageFormat == 5 ? kFontProportional : kFontFixed);
+  const int index = FindRtfFont(m_nMessageFormat == 5 ? kTripFontProportional : kTripFontFixed);
   const int size = m_arrFonts[static_cast<std::size_t>(index)].nPointSize * 2;
   out = u"\\plain\\f" + NumberText(index) + u"\\fs" + NumberText(size);
   if (fontIndex) *fontIndex = index;
@@ -125,8 +125,8 @@ void CTripStringFormatterRTF::GetRtfBody(std::u16string& out, const CTripString&
     const int from = mark ? std::clamp(mark->nPos, 0, length) : 0;
     const int to = run < marks.size() ? std::clamp(marks[run].nPos, from, length) : length;
     if (mark) style = (style | mark->nSet) & ~mark->nClear;
-    if (fontId == kFontProportional || fontId == kFontFixed)
-      font = m_nMessageFormat == 5 && !(style & TRIP_FIXED) ? kFontProportional : kFontFixed;
+    if (fontId == kTripFontProportional || fontId == kTripFontFixed)
+      font = m_nMessageFormat == 5 && !(style & TRIP_FIXED) ? kTripFontProportional : kTripFontFixed;
     const RtfFont& entry = m_arrFonts[static_cast<std::size_t>(FindRtfFont(font))];
     prefix = u"\\plain\\f" + NumberText(FindRtfFont(font)) + u"\\fs" + NumberText(entry.nPointSize * ((style & TRIP_LARGE) ? 4 : 2));
     std::u16string runText;
@@ -215,7 +215,7 @@ void CTripStringFormatterRTF::GetRtfTableRow(std::u16string& out, const TripCell
   std::vector<std::u16string> rtf;
   for (std::size_t i = 0; i < cells.size() && i < columns.size(); ++i) {
     const bool title = columns[i].strName == u"Titel";
-    const int fontId = titleStyle ? (title ? kFontListInfoTitle : kFontListInfo) : (title ? kFontListTitle : kFontListHeader);
+    const int fontId = titleStyle ? (title ? kTripFontListInfoTitle : kTripFontListInfo) : (title ? kTripFontListTitle : kTripFontListHeader);
     std::u16string cell;
     GetRtfBody(cell, cells[i], nullptr, flags, fontId, CString());
     rtf.push_back(std::move(cell));

@@ -51,7 +51,7 @@ std::u16string RtfDocumentOf(const CTripString& text, const std::vector<CString>
   FixColours(rtf);
   std::u16string header, body, end;
   rtf.GetRtfHeader(header);
-  rtf.GetRtfBody(body, text, attachments, flags, kFontProportional, u"BM1");
+  rtf.GetRtfBody(body, text, attachments, flags, kTripFontProportional, u"BM1");
   CTripStringFormatterRTF::GetRtfEnd(end);
   return header + body + end;
 }
@@ -113,7 +113,7 @@ TEST(FormatterOutputTest, RtfBodyRulesOfBreaksHighlightsAndRows) {
     CTripString text;
     text.Parse(markup, &rtf);
     std::u16string out;
-    rtf.GetRtfBody(out, text, nullptr, flags, kFontProportional, CString());
+    rtf.GetRtfBody(out, text, nullptr, flags, kTripFontProportional, CString());
     return out;
   };
   EXPECT_EQ(body(u"ab", 0), u"\\plain\\f0\\fs20\\cf2 ab");

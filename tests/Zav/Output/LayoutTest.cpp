@@ -120,8 +120,8 @@ TEST(LayoutTest, PrinterModeCountsCharactersFromTheEnd) {
 
 TEST(LayoutTest, FontIdsAndTheFixedMessageFormat) {
   CTripStringFormatter f;
-  f.SetFontSize(kFontNone);
-  EXPECT_EQ(f.m_nFontId, kFontProportional);
+  f.SetFontSize(kTripFontNone);
+  EXPECT_EQ(f.m_nFontId, kTripFontProportional);
   outtest::FixedFontScope fonts;
   CTripStringFormatter fixed;
   fixed.m_nMessageFormat = 1;
@@ -143,7 +143,7 @@ TEST(LayoutTest, TableColumnsGiveWayUntilTheyLeaveAFifth) {
   TripRowGroups rows{{TripCells(2)}};
   canvas.image.setDotsPerMeterX(3780); // 96 dpi
   ASSERT_TRUE(f.CalcTableColumns(rows, columns, 10000, &canvas.dc));
-  const int average = QFontMetrics(*TripFontSource().GetFont(nullptr, kFontListInfo, 0, false), &canvas.image).averageCharWidth();
+  const int average = QFontMetrics(*TripFontSource().GetFont(nullptr, kTripFontListInfo, 0, false), &canvas.image).averageCharWidth();
   EXPECT_EQ(columns[0].nWidth, (9000 + average) - (9000 + average) / 2);
   EXPECT_EQ(columns[1].nWidth, columns[0].nWidth + 1000 + average);
 }

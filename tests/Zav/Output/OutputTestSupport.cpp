@@ -14,10 +14,10 @@
 namespace outtest {
 
 const QFont* FixedFonts::GetFont(const QPaintDevice*, int fontId, int style, bool) {
-  if (fontId == kFontProportional && (style & TRIP_FIXED)) fontId = kFontFixed;
+  if (fontId == kTripFontProportional && (style & TRIP_FIXED)) fontId = kTripFontFixed;
   auto& font = m_fonts[{fontId, style & (TRIP_BOLD | TRIP_ITALIC)}];
   if (!font) {
-    font = std::make_unique<QFont>(fontId == kFontFixed ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+    font = std::make_unique<QFont>(fontId == kTripFontFixed ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
     font->setPointSize(10);
     font->setBold(style & TRIP_BOLD);
     font->setItalic(style & TRIP_ITALIC);

@@ -164,3 +164,14 @@ QImage CAppServices::ToolbarImage(const QString& name) {
   // The handle is ours: the picture is copied out and the handle freed.
   return TakeImageOfBitmap(reinterpret_cast<HBITMAP__*>(handle));
 }
+
+// The application's boxes with a check box, once its dialogs exist.
+int CAppServices::MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) {
+  if (IAppDialogs* dialogs = m_app.Dialogs()) return dialogs->MessageBoxCheck(text, style, checked, owner);
+  return CDefaultAppServices::MessageBoxCheck(text, style, checked, owner);
+}
+
+int CAppServices::QuestionBoxCheck(const QString& text, bool& checked, UINT style) {
+  if (IAppDialogs* dialogs = m_app.Dialogs()) return dialogs->QuestionBoxCheck(text, checked, style);
+  return CDefaultAppServices::QuestionBoxCheck(text, checked, style);
+}

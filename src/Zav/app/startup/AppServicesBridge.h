@@ -22,6 +22,8 @@ class CAppServices : public CDefaultAppServices {
   void TimestampLog(const QString& text) override;
   QImage GetResourceBitmap(int index) override;
   void PostQuit() override;
+  int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;
+  int QuestionBoxCheck(const QString& text, bool& checked, UINT style) override;
 
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;
   void DeleteAblage(const QString& name) override;

@@ -83,6 +83,12 @@ void CAppDialogs::ShowProgress(const CString& title, const CString& text) {
   m_progress->PumpMessages();
 }
 
+void CAppDialogs::SetProgressDetails(const CString& text2, int autoCloseOption) {
+  if (!m_progress) return;
+  m_progress->SetText2(ToQString(text2));
+  if (autoCloseOption > 0) m_progress->SetAutoCloseOption(autoCloseOption, true);
+}
+
 void CAppDialogs::HideProgress() {
   if (m_progress) m_progress->hide();
 }

@@ -22,6 +22,7 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   std::optional<CString> AskNewPassword(bool expired) override;
   void ShowProgress(const CString& title, const CString& text) override;
   void HideProgress() override;
+  void SetProgressDetails(const CString& text2, int autoCloseOption) override;
   void ShowProgressFile(const CString& file, const CString& folder) override;
   IOutputProgress* Progress() override { return m_progress.get(); }
   int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;

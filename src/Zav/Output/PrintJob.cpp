@@ -65,8 +65,7 @@ int CPrintJob::Paginate(QPrinter& printer) {
   return m_pageCount;
 }
 
-void CPrintJob::PrintPages(QPrinter& printer, QPainter& painter, const std::function<bool()>& cancelled,
-                           bool& aborted) {
+void CPrintJob::PrintPages(QPrinter& printer, QPainter& painter, const PageCallback& afterPage, bool& aborted) {
   CPrinterDc dc(painter, m_laidOutFor, &printer);
   CPrintInfo info;
   info.options = &m_options;
@@ -77,7 +76,7 @@ void CPrintJob::PrintPages(QPrinter& printer, QPainter& painter, const std::func
       dc.StartPage();
       info.currentPage = ++global;
       m_parts[part]->PrintPage(dc, info, page);
-      if (cancelled && cancelled()) {
+      if (afterPage && afterPage(global, m_pageCount)) {
         printer.abort();
         aborted = true;
         break;
@@ -86,12 +85,12 @@ void CPrintJob::PrintPages(QPrinter& printer, QPainter& painter, const std::func
   }
 }
 
-PrintResult CPrintJob::Print(QPrinter& printer, const std::function<bool()>& cancelled) {
+PrintResult CPrintJob::Print(QPrinter& printer, const PageCallback& afterPage) {
   if (Paginate(printer) == 0) return PrintResult::Nothing;
   QPainter painter;
   if (!painter.begin(&printer)) return PrintResult::Failed;
   bool aborted = false;
-  PrintPages(printer, painter, cancelled, aborted);
+  PrintPages(printer, painter, afterPage, aborted);
   painter.end();
   if (aborted) {
     // A file begun for a cancelled job is no document.

@@ -33,14 +33,16 @@ class CPrintJob {
   int Paginate(QPrinter& printer);
   int PageCount() const { return m_pageCount; }
   int Paginations() const { return m_paginations; }
-  // Prints every page; cancelled is asked after each page.
-  PrintResult Print(QPrinter& printer, const std::function<bool()>& cancelled = {});
+  // Prints every page; afterPage (page, pages) is asked after each page and
+  // answers true to cancel.
+  using PageCallback = std::function<bool(int page, int pages)>;
+  PrintResult Print(QPrinter& printer, const PageCallback& afterPage = {});
   // The preview dialog; its print button prints the same pages.
   PrintResult Preview(QPrinter& printer, QWidget* parent);
   COutputOptions& Options() { return m_options; }
 
  private:
-  void PrintPages(QPrinter& printer, QPainter& painter, const std::function<bool()>& cancelled, bool& aborted);
+  void PrintPages(QPrinter& printer, QPainter& painter, const PageCallback& afterPage, bool& aborted);
 
   COutputOptions m_options;
   std::vector<std::shared_ptr<IPrintable>> m_parts;

@@ -43,12 +43,12 @@ COutputOptions PrintOptions() {
 
 QString PdfPath(const char* name) { return outtest::ArtefactPath(QString::fromLatin1(name) + QStringLiteral(".pdf")); }
 
-PrintResult PrintToPdf(CPrintJob& job, const QString& path, const std::function<bool()>& cancelled = {}) {
+PrintResult PrintToPdf(CPrintJob& job, const QString& path, const CPrintJob::PageCallback& afterPage = {}) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(path);
   printer.setPageSize(QPageSize(QPageSize::A4));
-  return job.Print(printer, cancelled);
+  return job.Print(printer, afterPage);
 }
 
 int PdfPages(const QString& path) {
@@ -159,7 +159,7 @@ TEST(PrintToPdfTest, CancelBetweenPagesAbortsAndLeavesNoDocument) {
                 {std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{Message(1, 60)}, kPartMessage)});
   const QString pdf = PdfPath("print-cancelled");
   int asked = 0;
-  EXPECT_EQ(PrintToPdf(job, pdf, [&] { return ++asked == 2; }), PrintResult::Cancelled);
+  EXPECT_EQ(PrintToPdf(job, pdf, [&](int page, int) { return ++asked == 2 && page == 2; }), PrintResult::Cancelled);
   EXPECT_EQ(asked, 2) << "asked after each page, stopped at once";
   EXPECT_FALSE(QFile::exists(pdf));
   // The pages stay laid out: printing again does not paginate again.

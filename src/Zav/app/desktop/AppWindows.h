@@ -62,6 +62,8 @@ class IAppDialogs {
   virtual std::optional<CString> AskNewPassword(bool expired) = 0;
   virtual void ShowProgress(const CString& title, const CString& text) = 0;
   virtual void HideProgress() = 0;
+  // The progress window's second line, and the option its check box is bound to (0: no check box).
+  virtual void SetProgressDetails(const CString& text2, int autoCloseOption) = 0;
   // The progress window's done state: the written file and its folder to open.
   virtual void ShowProgressFile(const CString& file, const CString& folder) = 0;
   // The progress window as long runs ask it; null when there is none.

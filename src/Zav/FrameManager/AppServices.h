@@ -131,6 +131,8 @@ class IAppServices {
     return nullptr;
   }
   virtual void HideProgress() {}
+  // The page set-up of printed pages (margins, header and footer).
+  virtual void PageSetup() {}
   // The done state of the progress window: the written file and its folder.
   virtual void ShowProgressFile(const QString& file, const QString& folder) { (void)file, (void)folder; }
 

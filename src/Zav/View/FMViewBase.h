@@ -102,8 +102,8 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   // offer, the print dialog (unless quick print), then the job printed or
   // previewed; the result of the job.
   PrintResult Print(PrintCommand command);
-  void SetQuickPrint(bool quick) { m_quickPrint = quick; }
-  bool IsQuickPrint() const { return m_quickPrint; }
+  void SetDirectPrint(bool quick) { m_directPrint = quick; }
+  bool IsDirectPrint() const { return m_directPrint; }
   void SetPrintFromPane(bool fromPane) { m_printFromPane = fromPane; }
   // The KIV edition's own print path; the base prints nothing.
   virtual bool PrintDirect(const CPrintDirectRequest& request) { (void)request; return false; }
@@ -133,6 +133,6 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   CFMDialogBase* m_printPane = nullptr;
   COutputOptions m_previewOptions;
   bool m_previewOptionsLoaded = false;
-  bool m_quickPrint = true;
+  bool m_directPrint = true;
   bool m_printFromPane = false;
 };

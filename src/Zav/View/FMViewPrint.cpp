@@ -72,7 +72,7 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
   if (!pane) pane = GetFocusPane();
   if (!pane) return PrintResult::Nothing;
   m_printPane = pane;
-  const bool direct = std::exchange(m_quickPrint, false) && command == PrintCommand::Print;
+  const bool direct = std::exchange(m_directPrint, false) && command == PrintCommand::Print;
   IAppServices& app = AppServices();
   IOutputProgress* progress = app.ShowProgress(zui::loadString(IDS_PRINTING_ARTICLES), zui::loadString(IDS_PRINTING),
                                                zui::loadString(IDS_INITIALISING));
@@ -170,7 +170,7 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
     const auto& runner = PreviewRunnerHook();
     result = runner ? runner(job, Printer()) : job.Preview(Printer(), this);
     // Printing from the preview shows no dialog again.
-    m_quickPrint = true;
+    m_directPrint = true;
   } else {
     result = job.Print(Printer(), [&](int page, int pages) {
       if (progress) progress->SetTextAndPosition(QStringLiteral("%1 / %2").arg(page).arg(pages), page * 100 / pages);

@@ -194,6 +194,8 @@ IOutputProgress* CAppServices::ShowProgress(const QString& caption, const QStrin
   return dialogs->Progress();
 }
 
+void CAppServices::PageSetup() { m_app.OnFilePageSetup(); }
+
 void CAppServices::HideProgress() {
   if (IAppDialogs* dialogs = m_app.Dialogs()) dialogs->HideProgress();
 }

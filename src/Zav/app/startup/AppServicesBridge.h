@@ -29,6 +29,7 @@ class CAppServices : public CDefaultAppServices {
   IOutputProgress* ShowProgress(const QString& caption, const QString& text, const QString& text2,
                                 int autoCloseOption) override;
   void HideProgress() override;
+  void PageSetup() override;
   void ShowProgressFile(const QString& file, const QString& folder) override;
 
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;

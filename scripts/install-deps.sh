@@ -23,7 +23,7 @@ packages=(
   gnome-keyring dbus-daemon dbus-bin libsecret-tools
   xvfb xdotool
   tzdata
-  # the printed PDF read back (text, page count, page images); the DOCX read
+  # the printed PDF read back: text, page count, page images; the DOCX read
   # back by an independent reader.
   poppler-utils python3-docx
 )

@@ -1,6 +1,5 @@
 #include "app/bridges/OutputBridges.h"
 
-#include "app/drawing/ResourceCache.h"
 #include "app/settings/ParameterStore.h"
 
 namespace {
@@ -17,8 +16,3 @@ zui::Rect CAppOutputServices::PrintMargins() {
 bool CAppOutputServices::AttachmentWarn() { return m_store.Get_BOOL(kOptionAttachmentWarn) != 0; }
 
 bool CAppOutputServices::IsKivEdition() { return m_edition.compare(QLatin1String("KIV"), Qt::CaseInsensitive) == 0; }
-
-const QFont* CResourceCacheFonts::GetFont(const QPaintDevice* device, int fontId, int style, bool printer) {
-  // The cache's flags are the style's bold, italic and fixed bits.
-  return m_cache.GetFont(device, fontId, style & (kFontFlagBold | kFontFlagItalic | kFontFlagListKind), printer);
-}

@@ -1,16 +1,14 @@
 #pragma once
-// The application's settings store, edition, progress window and resource
-// caches behind the output's service and font interfaces (installed at
-// start-up, removed when the application goes).
+// The application's settings store, edition and progress window behind the
+// output's service interface (installed at start-up, removed when the
+// application goes).
 #include "Output/OutputServices.h"
-#include "Output/TripStringFormatter.h"
 
 #include <QString>
 
 #include <functional>
 
 class CParameterStore;
-class CResourceCache;
 
 class CAppOutputServices : public IOutputServices {
  public:
@@ -25,14 +23,4 @@ class CAppOutputServices : public IOutputServices {
   CParameterStore& m_store;
   QString m_edition;
   std::function<IOutputProgress*()> m_progress;
-};
-
-// The fonts of a resource cache by font id and style.
-class CResourceCacheFonts : public ITripFontSource {
- public:
-  explicit CResourceCacheFonts(CResourceCache& cache) : m_cache(cache) {}
-  const QFont* GetFont(const QPaintDevice* device, int fontId, int style, bool printer) override;
-
- private:
-  CResourceCache& m_cache;
 };

@@ -8,6 +8,7 @@
 #include "app/trace/LogRotation.h"
 #include "app/settings/ParameterTables.h"
 #include "app/bridges/OutputBridges.h"
+#include "app/drawing/ResourceCacheFonts.h"
 #include "app/bridges/ServiceBridges.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/MessageBox.h"

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 // Points the program's INI at a file of its own for one test.
@@ -239,6 +242,80 @@ TEST(AttachmentOutputTest, CheckOnlyWritesNothingAndFlagsALongPath) {
   EXPECT_EQ(target.SaveHitAttachments(CString(deep.toStdU16String()), CString(), &hit, saved, &check), kOutputOk);
   EXPECT_EQ(check, 1);
   EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A video whose bytes come when the test lets them.
+class SlowVideo : public outtest::FakeAttachment {
+ public:
+  SlowVideo() : FakeAttachment(u"VIDEO", u"MPG", true) { size = 3 * 1048576; }
+  bool Save(const CString& format, QIODevice& file) override {
+    std::unique_lock lock(mutex);
+    released.wait(lock, [this] { return go; });
+    const bool ok = FakeAttachment::Save(format, file);
+    finished = true;
+    released.notify_all();
+    return ok;
+  }
+  void Release() {
+    std::lock_guard lock(mutex);
+    go = true;
+    released.notify_all();
+  }
+  void AwaitFinished() {
+    std::unique_lock lock(mutex);
+    released.wait(lock, [this] { return finished; });
+  }
+  std::mutex mutex;
+  std::condition_variable released;
+  bool go = false, finished = false;
+};
+
+struct CancellingProgress : IOutputProgress, IOutputServices {
+  bool IsCancelled() override { return ++asked >= 2; }
+  void SetTextAndPosition(const QString&, int) override {}
+  zui::Rect PrintMargins() override { return {}; }
+  bool AttachmentWarn() override { return false; }
+  bool IsKivEdition() override { return false; }
+  IOutputProgress* Progress() override { return this; }
+  int asked = 0;
+};
+
+TEST(AttachmentOutputTest, AVideoIsWrittenOnAWorkerAndACancelStopsOnlyTheWait) {
+  const QString folder = outtest::TempFolder();
+  const CString where(folder.toStdU16String());
+  {
+    COutputTarget target;
+    target.Options().AttachmentKinds = {u"MPG"};
+    COutputHitRecord hit = MarchHit();
+    auto video = std::make_shared<SlowVideo>();
+    video->Release();
+    hit.attachments = {video};
+    std::vector<CString> saved;
+    EXPECT_EQ(target.SaveHitAttachments(where, CString(), &hit, saved), kOutputOk);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(outtest::ReadFile(QString::fromStdU16String(saved[0].str())), "MPG bytes");
+  }
+  CancellingProgress progress;
+  SetOutputServices(&progress);
+  auto video = std::make_shared<SlowVideo>();
+  {
+    COutputTarget target;
+    target.Options().AttachmentKinds = {u"MPG"};
+    COutputHitRecord hit = MarchHit();
+    hit.attachments = {video};
+    std::vector<CString> saved;
+    EXPECT_EQ(target.SaveHitAttachments(where, CString(), &hit, saved), kOutputOk);
+    EXPECT_EQ(saved.size(), 1u) << "a cancelled wait counts the file as saved";
+    EXPECT_GE(progress.asked, 2);
+  }
+  // The target is gone; the download goes on with what it owns.
+  video->Release();
+  video->AwaitFinished();
+  SetOutputServices(nullptr);
 }
 
 } // namespace

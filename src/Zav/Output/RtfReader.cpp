@@ -1,5 +1,6 @@
 #include "Output/RtfReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -145,7 +146,10 @@ class RtfParser {
       m_pos = start;
       return std::nullopt;
     }
-    return std::atoi(std::string(m_in.substr(start, m_pos - start)).c_str());
+    // RTF numbers are 16 or 32 bits; longer digit runs are clamped, not overflowed.
+    const long long value = std::strtoll(std::string(m_in.substr(start, std::min<std::size_t>(m_pos - start, 12))).c_str(),
+                                         nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, -2147483647LL, 2147483647LL));
   }
 
   void ControlWord() {
@@ -226,7 +230,7 @@ class RtfParser {
       int value = number.value_or(0);
       if (value < 0) value += 0x10000;
       Text(static_cast<char16_t>(value));
-      m_skip = g.unicodeSkip;
+      m_skip = std::clamp(g.unicodeSkip, 0, 8);
     } else if (word == "par") Paragraph();
     else if (word == "line") Text(u'\n');
     else if (word == "tab") Text(u'\t');

@@ -195,3 +195,28 @@ TEST(FormatterOutputTest, HtmlTagsLinksAndMailAddresses) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FormatterOutputTest, BrokenRtfReadsWhatItCanAndNeverFails) {
+  const std::string deep(200000, '{');
+  const std::string cases[] = {
+      "",
+      "}}}}",
+      "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x",
+      "{\\rtf1 a\\u",
+      "{\\rtf1 a\\'",
+      "{\\rtf1 \\fs99999999999999999999 b\\uc2147483647\\u-99999999999 c}",
+      "{\\rtf1 \\cell\\cell\\row\\row\\intbl x\\cell}",
+      deep + "text",
+      std::string("\0\xff\x80{\\rtf1 \\\\\\{\\}}", 16),
+  };
+  for (const std::string& rtf : cases) {
+    const RtfDocument doc = ReadRtf(rtf);
+    (void)doc.ParagraphTexts();
+  }
+  EXPECT_EQ(ReadRtf(deep + "text").ParagraphTexts(), std::vector<std::u16string>{u"text"});
+  EXPECT_FALSE(ReadRtf("{\\rtf1 x").complete);
+}
+
+} // namespace

@@ -223,3 +223,33 @@ TEST(LayoutTest, ContentsPagesMoveInFrontOfTheHits) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LayoutTest, AFullPictureWithAWarningIsPrintedOnlyWhenTheUserSaysYes) {
+  outtest::FixedFontScope fonts;
+  for (const int answer : {IDNO, IDYES}) {
+    CPrintTrefferHelper helper;
+    COutputOptions options;
+    options.ImageKinds = {u"VOLLB"};
+    helper.Prepare(&options, false);
+    CMemoryPrinterDc memory({0, 0, 300, 300, 2480, 3508});
+    CPrintInfo info;
+    info.options = &options;
+    COutputHitRecord hit;
+    hit.text = u"Text";
+    auto picture = std::make_shared<outtest::FakeAttachment>(u"BILD", u"VOLLB", true);
+    picture->warn = true;
+    hit.attachments = {picture};
+    zuitest::ScriptedMessageBoxes boxes;
+    boxes.answer(answer);
+    helper.PaginateHit(info, memory.Get(), hit);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Kostenpflichtig")));
+    ASSERT_GE(helper.PageCount(), 1);
+    EXPECT_EQ(helper.Pages()[0].pictures.size(), answer == IDYES ? 1u : 0u);
+    EXPECT_EQ(picture->warn, answer == IDNO) << "a No asks again next time";
+  }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "Output/PrintJob.h"
 #include "OutputTestSupport.h"
 #include "support/RequiredTools.h"
+#include "support/UiTest.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,25 @@ TEST(PrintToPdfTest, CancelBetweenPagesAbortsAndLeavesNoDocument) {
   EXPECT_FALSE(QFile::exists(pdf));
   // The pages stay laid out: printing again does not paginate again.
   EXPECT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+  EXPECT_EQ(job.Paginations(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrintToPdfTest, ThePreviewDrawsThePagesOfTheOnePagination) {
+  outtest::FixedFontScope fonts;
+  CPrintJob job(PrintOptions(),
+                {std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{Message(1, 60)}, kPartMessage)});
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  zuitest::whenModalShows([](QWidget* preview) {
+    zuitest::pump(50);
+    preview->close();
+  });
+  job.Preview(printer, nullptr);
+  EXPECT_GE(job.PageCount(), 2);
   EXPECT_EQ(job.Paginations(), 1);
 }
 

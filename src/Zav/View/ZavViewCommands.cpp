@@ -33,7 +33,7 @@ constexpr UINT kSignedInCommands[] = {33116, 33136, 33137, 33138, 33139, 33140, 
 // Commands whose dialogs come with later areas: not offered until they land.
 constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres,  cmd::Usage,        cmd::UsagePex,
                                      cmd::EmailAddress, cmd::StartBatch,   cmd::StartConfiguration,
-                                     cmd::DeletedInbox, cmd::PdfChain,     cmd::PageSetup};
+                                     cmd::DeletedInbox, cmd::PdfChain};
 
 bool IsAwaitingDialog(UINT id) {
   return std::find(std::begin(kAwaitingDialogs), std::end(kAwaitingDialogs), id) != std::end(kAwaitingDialogs);
@@ -184,6 +184,17 @@ void CZavView::OnDoCmd(UINT id) {
       return;
     }
     case cmd::SaveResult: SaveAs(); return;
+    case cmd::PrintResult:
+      SetDirectPrint(false);
+      Print(PrintCommand::Print);
+      return;
+    case cmd::Print: Print(PrintCommand::Print); return;
+    case cmd::PrintDirect:
+      SetDirectPrint(true);
+      Print(PrintCommand::Print);
+      return;
+    case cmd::PrintPreview: Print(PrintCommand::Preview); return;
+    case cmd::PageSetup: AppServices().PageSetup(); return;
     case cmd::NextArticle:
     case cmd::PreviousArticle: Forward(frameSet.GetDlgText<CFMDialogBase>(), id); return;
     case cmd::StartSearch: {

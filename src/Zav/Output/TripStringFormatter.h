@@ -51,7 +51,7 @@ constexpr UINT TDT_CALCWIDTH = 0x02000000;     // measuring also gives the text'
 constexpr UINT TDT_NOHIGHLIGHT = 0x04000000;   // highlighted runs in the normal colours
 constexpr UINT TDT_BOLDHIGHLIGHT = 0x08000000; // highlighted runs bold
 
-// One column of a table: before CalcTableColumns its width specification
+// One column of a table: before CalcTableColumns its asked width
 // (0 or less: auto), afterwards its right edge.
 struct TripColumn {
   CString strName;

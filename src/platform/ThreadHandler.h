@@ -253,6 +253,23 @@ class CThreadHandler {
     return true;
   }
 
+  // Drops the entries under key whose threads have ended (the running ones stay).
+  void RemoveFinished(Key key) {
+    Trace(u"RACE_DEBUG: CThreadHandler::RemoveFinished lock");
+    m_lock.Lock();
+    for (std::size_t i = 0; i < m_keys.size();) {
+      if (!(m_keys[i] == key) || !m_handles[i]->Wait(0)) {
+        ++i;
+        continue;
+      }
+      m_handles.erase(m_handles.begin() + static_cast<std::ptrdiff_t>(i));
+      m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(i));
+      m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    Trace(u"RACE_DEBUG: CThreadHandler::RemoveFinished unlock");
+    m_lock.Unlock();
+  }
+
   // For the owner's thread, which alone changes the table: the entries by index.
   std::size_t GetSize() const { return m_handles.size(); }
   Key GetKey(std::size_t index) const { return m_keys.at(index); }

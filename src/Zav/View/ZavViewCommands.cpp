@@ -195,7 +195,10 @@ void CZavView::OnDoCmd(UINT id) {
       return;
     }
     case cmd::DeleteTemplate:
-    case cmd::EditTemplates: Forward(frameSet.GetDlgSearchCenter<CFMDialogBase>(), id); return;
+    case cmd::EditTemplates:
+    case cmd::FocusSearchTerm:
+    case cmd::FocusStemSearch:
+    case cmd::FocusTemplates: Forward(frameSet.GetDlgSearchCenter<CFMDialogBase>(), id); return;
     case cmd::ViewTitle:
     case cmd::ViewFilm:
     case cmd::ViewGallery: Forward(frameSet.GetDlgList<CFMDialogBase>(), id); return;
@@ -229,9 +232,22 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
       ui.Enable(active && active->GetEntryCount() > 1);
       return true;
     }
-    case cmd::StartSearch:
-      ui.Enable(active && !active->IsType(4) && frameSet.GetDlgSearchCenter<CFMDialogBase>());
+    case cmd::StartSearch: {
+      // The pane that would run it decides, once the tab may search at all.
+      CFMDialogBase* center = frameSet.GetDlgSearchCenter<CFMDialogBase>();
+      if (!active || active->IsType(4) || !center) {
+        ui.Enable(false);
+        return true;
+      }
+      CFMDialogBase* focus = GetFocusPane();
+      const bool resultPane = focus && (focus == frameSet.GetDlgList<CFMDialogBase>() ||
+                                        focus == frameSet.GetDlgVisualisation<CFMDialogBase>());
+      UpdateFrom(resultPane ? focus : center, ui);
       return true;
+    }
+    case cmd::FocusSearchTerm:
+    case cmd::FocusStemSearch:
+    case cmd::FocusTemplates: UpdateFrom(frameSet.GetDlgSearchCenter<CFMDialogBase>(), ui); return true;
     case cmd::Home: ui.Enable(in && active); return true;
     case cmd::JumpToNewest: ui.Enable(in); ui.SetCheck(settings.GetDWORD(kOptionJump) ? 1 : 0); return true;
     case cmd::NewestOnTop: ui.Enable(in); ui.SetCheck(settings.GetDWORD(kOptionOnTop) ? 1 : 0); return true;

@@ -77,7 +77,7 @@ void CSuchvorlageComboBox::RemoveSuchvorlage(const QString& name, const QString&
   DeleteItem(index);
   if (wasSelected) {
     const int next = index + 1 < count() - 1 ? index + 1 : count() - 1;
-    if (next != 0) SetCurSel(next);
+    SetCurSel(next != 0 ? next : -1); // the first entry is not taken as a replacement
     m_lastSelection = currentIndex();
     Notify();
   }

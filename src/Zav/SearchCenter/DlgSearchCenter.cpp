@@ -14,6 +14,7 @@
 #include "SearchCenter/SearchCenterServices.h"
 #include "TabStrip/DlgHeader.h"
 #include "uikit/DialogTemplate.h"
+#include "uikit/Font.h"
 #include "FrameManager/FormatText.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -77,6 +78,10 @@ COLORREF OrSystem(COLORREF colour, int system) { return colour == CLR_NONE ? zui
 
 CDlgSearchCenter::CDlgSearchCenter() {
   setObjectName(QStringLiteral("CDlgSearchCenter"));
+  // The font of the pane's dialog template, which its fixed columns are made for.
+  QFont templateFont(zui::MapFaceName(QStringLiteral("MS Shell Dlg")));
+  templateFont.setPointSize(8);
+  setFont(templateFont);
   SetMinSize(kMinimumWidth, kMinimumHeight);
   SetHelpBase(1024);
 }

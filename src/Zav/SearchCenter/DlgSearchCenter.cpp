@@ -5,6 +5,7 @@
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "FrameLayouts/LayoutProfile.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FrameServices.h"
@@ -222,6 +223,14 @@ void CDlgSearchCenter::resizeEvent(QResizeEvent* event) {
     if (listText && listText->GetPaneState() == 1)
       FrameServices().PutDlgPlacement(GetDisplayMode(), QStringLiteral("SearchCenterFullyOpen"),
                                       IsNearerFullHeight(height(), m_rects.compactHeight, m_rects.fullHeight) ? 1 : 0);
+  }
+  // The log says when the pane goes from one of its two heights to the other.
+  const bool full = height() >= m_rects.fullHeight;
+  if (height() == m_rects.compactHeight || full) {
+    const int shown = full ? 1 : 0;
+    if (shown != m_loggedHeight)
+      AppServices().TimestampLog(QStringLiteral("Search center %1 %2").arg(GetDisplayMode()).arg(full ? "full" : "compact"));
+    m_loggedHeight = shown;
   }
   m_cxLast = width();
   m_cyLast = height();

@@ -168,6 +168,7 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   bool m_bUseRelatedBalloon = false;
   SearchCenterRects m_rects;
   bool m_framedInputs = false;
+  int m_loggedHeight = -1; // the height state last written to the log (0 compact, 1 full)
   // The binding under way: its generation, and whether it refills only.
   WPARAM m_bindGeneration = 0;
   bool m_bindPending = false;

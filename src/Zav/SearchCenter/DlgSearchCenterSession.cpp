@@ -4,6 +4,7 @@
 #include "SearchCenter/DlgSearchCenter.h"
 
 #include "Controls/common/Branding.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "SearchCenter/ResultReferences.h"
 #include "SearchCenter/SearchCenterServices.h"
@@ -94,6 +95,9 @@ void CDlgSearchCenter::OnSessionBound(WPARAM generation, SessionBinding* binding
   }
   if (!m_pRecherche) return;
   FillFromBinding(*binding);
+  AppServices().TimestampLog(QStringLiteral("Search center %1 bound: %2 templates")
+                                 .arg(GetDisplayMode())
+                                 .arg(binding->templates.size()));
 }
 
 void CDlgSearchCenter::FillFromBinding(const SessionBinding& binding) {

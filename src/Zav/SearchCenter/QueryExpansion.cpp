@@ -14,29 +14,12 @@ namespace {
 // What one request's thread needs; the thread owns it.
 struct ExpansionRequest {
   CComPtr<IZavConnection> connection;
-  CString text;
+  QString text;
   HWND box = 0;
   LPARAM generation = 0;
 };
 
 QString ToQString(const CComBSTR& text) { return QString::fromStdU16String(text.ToString().str()); }
-
-// The answer read on the worker, so the user-interface thread never waits on it.
-QueryExpansionResult Expand(IZavConnection& connection, const CString& text) {
-  QueryExpansionResult result;
-  CComPtr<IZavQueryExpanded> expanded;
-  if (FAILED(connection.get_m_QueryExpand(CComBSTR(text), &expanded))) return result;
-  result.ok = true;
-  if (!expanded) return result; // the middleware reported why, or there is nothing
-  LONG count = 0;
-  if (FAILED(expanded->get_m_NrOfQueryExpanded(&count))) return {};
-  for (LONG i = 0; i < count; ++i) {
-    CComBSTR variant;
-    if (FAILED(expanded->get_m_QueryExpanded(i, &variant))) return {};
-    result.texts.push_back(ToQString(variant));
-  }
-  return result;
-}
 
 DWORD QueryExpandProcedure(void* block) {
   CThreadItems items(block);
@@ -44,7 +27,7 @@ DWORD QueryExpandProcedure(void* block) {
   PassStartBarrier(items.Barrier(), u"GetQueryExpand");
   QueryExpansionResult result;
   try {
-    if (request->connection) result = Expand(*request->connection, request->text);
+    if (request->connection) result = ExpandQueryText(*request->connection, request->text);
   } catch (const std::exception&) {
     result = {};
   }
@@ -66,7 +49,7 @@ class CAppQueryExpansion : public IQueryExpansion {
     if (!app || !app->Connection()) return false;
     auto request = std::make_unique<ExpansionRequest>();
     request->connection = app->Connection();
-    request->text = CString(text.toStdU16String());
+    request->text = text;
     request->box = box;
     request->generation = generation;
     if (!app->SearchThreads().AddThread(&QueryExpandProcedure, true, kThreadQueryExpand, request.get())) return false;
@@ -79,6 +62,23 @@ class CAppQueryExpansion : public IQueryExpansion {
 };
 
 } // namespace
+
+// The answer is read on the worker, so the user-interface thread never waits on it.
+QueryExpansionResult ExpandQueryText(IZavConnection& connection, const QString& text) {
+  QueryExpansionResult result;
+  CComPtr<IZavQueryExpanded> expanded;
+  if (FAILED(connection.get_m_QueryExpand(CComBSTR(CString(text.toStdU16String())), &expanded))) return result;
+  result.ok = true;
+  if (!expanded) return result; // the middleware reported why, or there is nothing
+  LONG count = 0;
+  if (FAILED(expanded->get_m_NrOfQueryExpanded(&count))) return {};
+  for (LONG i = 0; i < count; ++i) {
+    CComBSTR variant;
+    if (FAILED(expanded->get_m_QueryExpanded(i, &variant))) return {};
+    result.texts.push_back(ToQString(variant));
+  }
+  return result;
+}
 
 void PostQueryExpansionResult(HWND box, LPARAM generation, QueryExpansionResult result) {
   zui::postAppMessage(box, WM_COMMAND, ID_SB_EXPANSION_READY, generation,

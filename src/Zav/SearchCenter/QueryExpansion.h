@@ -28,6 +28,11 @@ class IQueryExpansion {
   virtual void Reap() {}
 };
 
+// The work of one request, done off the user-interface thread: the
+// connection's expansions of the text, read at once.
+struct IZavConnection;
+QueryExpansionResult ExpandQueryText(IZavConnection& connection, const QString& text);
+
 // Delivers a result to the box (any thread); dropped when the box is gone.
 void PostQueryExpansionResult(HWND box, LPARAM generation, QueryExpansionResult result);
 

@@ -4,11 +4,7 @@
 // the request on a worker and its answer posted back. Reports the median and
 // the 95th percentile over many typed prefixes.
 #include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
-#include "middleware/session/ZavConnection.h"
-#include "server/ZavServer.h"
-#include "server/auth/PasswordHash.h"
-#include "support/TempHome.h"
-#include "utility/Registry.h"
+#include "DemoConnection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +24,7 @@ namespace {
 
 constexpr int kCorpus = 20000;
 const char* const kPrefixes[] = {"Bun", "Ber", "Ham", "Zen", "Gew", "Pol", "Sta", "Lei", "Dre", "Mün", "Ene", "Uni",
-                                 "Aut", "Fuß", "Opp", "Lan", "Ver", "Ent", "Kri", "Reg", "Mus", "Aus", "Bah", "Kla",
+                                 "Aut", "Fuß", "Opp", "Lan", "Ver", "Ent", "Kri", "Reg", "Mus", "Aus", "Bah", "Kli",
                                  "Frank", "Stutt", "Brem", "Hann", "Kö", "Di"};
 
 // Each request on a thread of its own, as the application's worker runs it.
@@ -65,18 +61,6 @@ class PaintWatch : public QObject {
   }
 };
 
-bool SignIn(CZavConnection& connection, CComPtr<IZavUser>& user) {
-  CComBSTR name(u"demo"), password(u"geheim"), info(u""), version(u"6.8.2.0"), language(u"de");
-  LONG doUpdate = 0;
-  BSTR url = nullptr;
-  ErrorLevel level = None;
-  connection.Connect(name, password, info, 1, 0, version, language, &doUpdate, &url, &user, &level);
-  SysFreeString(url);
-  ConnectionState state = NotConnected;
-  connection.get_m_State(&state);
-  return state == Connected;
-}
-
 double Percentile(std::vector<double> values, double share) {
   std::sort(values.begin(), values.end());
   const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())));
@@ -84,35 +68,16 @@ double Percentile(std::vector<double> values, double share) {
 }
 
 void BM_PauseToSuggestionsPainted(benchmark::State& state) {
-  using namespace zav::server;
-  zavtest::TempHome home;
-  const auto root = home.Root();
-  ServerOptions options;
-  options.storePath = (root / "news.db").string();
-  options.usersPath = (root / "users.txt").string();
-  options.mainPort = 0;
-  options.researchPort = 0;
-  options.generate = kCorpus;
-  CUserDirectory users;
-  users.Put(UserRecord{"demo", HashPassword("geheim", 1000), "", "Demo", "4711", "Redaktion"});
-  users.Save(options.usersPath);
-  CZavServer server(options, [](const std::string&) {});
-  const std::string ini = (root / "Zav.ini").string();
-  if (std::FILE* file = std::fopen(ini.c_str(), "w")) {
-    std::fprintf(file, "[NETWORK]\nHOST0=127.0.0.1\nPORT=%u\nLSSSL=0\n", static_cast<unsigned>(server.MainPort()));
-    std::fclose(file);
-  }
-  CRegistry::SetIniFile(CString::FromUtf8(ini));
-  CComPtr<CComObject<CZavConnection>> connection;
-  zav::com::MakeObject<CZavConnection>(connection);
-  CComPtr<IZavUser> user;
-  if (!SignIn(*connection, user)) {
+  const zavbench::CDemoConnection demo(kCorpus);
+  IZavConnection* connection = demo.Connection();
+  if (!connection) {
     state.SkipWithError("sign-in failed");
     return;
   }
   std::vector<double> ms;
+  double shown = 0;
   {
-    ConnectionExpansion expansion(connection.get());
+    ConnectionExpansion expansion(connection);
     QWidget host;
     host.resize(700, 400);
     auto* entry = new CZavSuchbegriffCtrlDlg(&host); // owned by the host
@@ -143,15 +108,15 @@ void BM_PauseToSuggestionsPainted(benchmark::State& state) {
         break;
       }
       ms.push_back(elapsed);
+      shown += box->GetCount();
       state.SetIterationTime(elapsed / 1e3);
     }
     box->CloseList();
   }
-  ErrorLevel level = None;
-  connection->DisConnect(&level);
   if (ms.empty()) return;
   state.counters["median_ms"] = Percentile(ms, 0.5);
   state.counters["p95_ms"] = Percentile(ms, 0.95);
+  state.counters["suggestions"] = shown / static_cast<double>(ms.size()); // entries per list
 }
 BENCHMARK(BM_PauseToSuggestionsPainted)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 

@@ -320,29 +320,22 @@ zui::Size CDlgSearchCenter::FixMinimumSize(bool full, int width, int height) {
   return minimum;
 }
 
-bool CDlgSearchCenter::CheckPaneStates() {
-  if (m_bInCheckPaneStates) return true;
-  m_bInCheckPaneStates = true;
+// Whether the search-center splitter may open and the expert search (pane
+// and splitter) take the state; a check that arrives during itself agrees.
+bool CDlgSearchCenter::AskPaneStates(bool& running, int expertState) {
+  if (running) return true;
+  running = true;
   CZavFrameSetInfo& frames = FrameSet();
   bool agree = true;
   if (CFMFrameBase* splitter = frames.FrameOf(kSearchCenterSplitter)) agree = splitter->ChangePaneState(1);
   for (int id : {kExpertPane, kExpertSplitter})
-    if (CFMFrameBase* frame = frames.FrameOf(id); agree && frame) agree = frame->ChangePaneState(0);
-  m_bInCheckPaneStates = false;
+    if (CFMFrameBase* frame = frames.FrameOf(id); agree && frame) agree = frame->ChangePaneState(expertState);
+  running = false;
   return agree;
 }
 
-bool CDlgSearchCenter::CheckPaneStates2() {
-  if (m_bInCheckPaneStates2) return true;
-  m_bInCheckPaneStates2 = true;
-  CZavFrameSetInfo& frames = FrameSet();
-  bool agree = true;
-  if (CFMFrameBase* splitter = frames.FrameOf(kSearchCenterSplitter)) agree = splitter->ChangePaneState(1);
-  for (int id : {kExpertPane, kExpertSplitter})
-    if (CFMFrameBase* frame = frames.FrameOf(id); agree && frame) agree = frame->ChangePaneState(1);
-  m_bInCheckPaneStates2 = false;
-  return agree;
-}
+bool CDlgSearchCenter::CheckPaneStates() { return AskPaneStates(m_bInCheckPaneStates, 0); }
+bool CDlgSearchCenter::CheckPaneStates2() { return AskPaneStates(m_bInCheckPaneStates2, 1); }
 
 // ----- appearance -----
 

@@ -129,6 +129,7 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   void OnSuchbegriffLinesChanged(int previous);
   void OnHistorySelected();
   void ShowError(const QString& text);
+  bool AskPaneStates(bool& running, int expertState);
   IListPane* ListPane();
   bool ListHoldsSearch();
   int TabState();

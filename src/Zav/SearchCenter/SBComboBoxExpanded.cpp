@@ -262,8 +262,7 @@ void CSBComboBoxExpanded::ShowList() {
       qApp->installEventFilter(this);
       m_watchedWindow = edit->window();
       FitListWidth();
-      m_list->show();
-      m_list->raise();
+      m_list->show(); // a tool-tip window: over every other window of the program
     } else {
       CloseList();
     }

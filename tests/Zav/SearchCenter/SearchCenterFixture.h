@@ -2,6 +2,7 @@
 // Shared pieces of the search center's tests: a shown host window that
 // records what its children send, and a query expansion whose requests the
 // test answers itself (or lets a thread of its own answer).
+#include "../Controls/ControlsFixture.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchCenter/QueryExpansion.h"
 #include "SearchCenter/SearchCenterOptions.h"
@@ -15,22 +16,8 @@
 
 namespace sctest {
 
-class Host : public zuitest::RecordingWindow {
- public:
-  Host() {
-    resize(600, 300);
-    show();
-    QApplication::setActiveWindow(this);
-    activateWindow();
-    zuitest::pump();
-  }
-  std::vector<Record> Messages(UINT message) const {
-    std::vector<Record> out;
-    for (const Record& r : records)
-      if (r.message == message) out.push_back(r);
-    return out;
-  }
-};
+// A shown, active window that records what its children send.
+using Host = controlstest::Host;
 
 // The settings store's colours and options of the search center while alive.
 class Settings : public CDefaultFrameServices {

@@ -48,6 +48,16 @@ class TestServices : public ISearchCenterServices {
   std::vector<std::thread> m_threads;
 };
 
+// A pane shown in the host (which owns it).
+CDlgSearchCenter* MakePane(QWidget& host) {
+  auto* pane = new CDlgSearchCenter;
+  pane->CreateDlg(&host);
+  pane->setGeometry(0, 0, 1000, 200);
+  pane->show();
+  pump();
+  return pane;
+}
+
 class SearchCenterPaneTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -59,13 +69,7 @@ class SearchCenterPaneTest : public ::testing::Test {
     delete session;
     session = nullptr;
   }
-  SearchCenterPaneTest() {
-    pane = new CDlgSearchCenter; // owned by the host
-    pane->CreateDlg(&host);
-    pane->setGeometry(0, 0, 1000, 200);
-    pane->show();
-    pump();
-  }
+  SearchCenterPaneTest() : pane(MakePane(host)) {}
   // Binds the pane and waits for the session and its templates.
   void Bind(int mode) {
     ASSERT_TRUE(pane->InitForTab(mode, 0, true));
@@ -158,11 +162,7 @@ TEST_F(SearchCenterPaneTest, ASessionWithoutTemplatesGivesAnEmptyBox) {
 TEST(SearchCenterPane, FieldCommandsAndTheSearchCommandWaitingForTheSearch) {
   sctest::Settings settings;
   Host host;
-  auto* pane = new CDlgSearchCenter;
-  pane->CreateDlg(&host);
-  pane->setGeometry(0, 0, 1000, 200);
-  pane->show();
-  pump();
+  CDlgSearchCenter* pane = MakePane(host);
   zui::CmdUI focus(32787), stem(32789), search(130);
   pane->OnUpdateCommand(&focus);
   pane->OnUpdateCommand(&stem);
@@ -187,11 +187,7 @@ TEST(SearchCenterPane, FieldCommandsAndTheSearchCommandWaitingForTheSearch) {
 TEST(SearchCenterPane, HeightsFollowTheEntryAndTheEditFrameOption) {
   sctest::Settings settings;
   Host host;
-  auto* pane = new CDlgSearchCenter;
-  pane->CreateDlg(&host);
-  pane->setGeometry(0, 0, 1000, 200);
-  pane->show();
-  pump();
+  CDlgSearchCenter* pane = MakePane(host);
   const int compact = pane->GetCompactHeight(), full = pane->GetFullHeight();
   EXPECT_LT(compact, full);
   EXPECT_EQ(pane->GetHeightSnapCount(), 2);

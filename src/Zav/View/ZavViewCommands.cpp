@@ -342,12 +342,23 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
       return true;
     }
     case cmd::SaveTemplate: {
+      // The search center saves its template; it says whether it can.
       CFMDialogBase* center = frameSet.GetDlgSearchCenter<CFMDialogBase>();
       const int type = active ? active->GetType() : 7;
-      ui.Enable(center && (type < 3 || type > 6));
+      if (center && (type < 3 || type > 6)) UpdateFrom(center, ui);
+      else ui.Enable(false);
       return true;
     }
-    case cmd::FileSave: ui.Enable(true); return true;
+    case cmd::FileSave: {
+      // From the search inputs it saves the template (the search center decides), else the result.
+      CFMDialogBase* focus = GetFocusPane();
+      CFMDialogBase* center = frameSet.GetDlgSearchCenter<CFMDialogBase>();
+      if (focus && (focus == center || focus == frameSet.GetDlgSourceSelection<CFMDialogBase>() ||
+                    focus == frameSet.GetDlgExpertSearch<CFMDialogBase>()))
+        UpdateFrom(center, ui);
+      else ui.Enable(true);
+      return true;
+    }
     case cmd::SaveResult:
     case cmd::PrintResult:
     case cmd::Print:

@@ -384,7 +384,6 @@ bool CDlgSearchCenter::UpdateAppearance() {
   if (changed) update();
   const bool framed = settings.GetDWORD(kOptionDrawEditboxFrame) != 0;
   if (m_ctrlSuchbegriff && (framed != m_ctrlSuchbegriff->IsFramed() || framed != m_comboSuchvorlage->m_border)) {
-    m_framedInputs = framed;
     m_ctrlSuchbegriff->SetFramed(framed);
     m_comboSuchvorlage->m_border = framed;
     m_comboSuchvorlage->update();

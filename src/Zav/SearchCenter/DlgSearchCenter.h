@@ -163,12 +163,10 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   bool m_bSettingSuchbegriff = false;
   bool m_bInRestore = false, m_bInExpand = false;
   bool m_bInCheckPaneStates = false, m_bInCheckPaneStates2 = false;
-  bool m_bSearchRunning = false;
   int m_cxLast = 0, m_cyLast = 0;
   int m_nShowEmptyResult = 0;
   bool m_bUseRelatedBalloon = false;
   SearchCenterRects m_rects;
-  bool m_framedInputs = false;
   int m_loggedHeight = -1; // the height state last written to the log (0 compact, 1 full)
   // The binding under way: its generation, and whether it refills only.
   WPARAM m_bindGeneration = 0;

@@ -75,7 +75,8 @@ class CZavServer {
 
  private:
   void OpenStore(const ServerOptions& options);
-  void OpenUsers(const ServerOptions& options);
+  // True when it created the user file (with the demo user).
+  bool OpenUsers(const ServerOptions& options);
   void StartListeners(const ServerOptions& options);
   HttpHooks Hooks(Port port);
 

@@ -138,6 +138,14 @@ class CNewsStore {
   // The index's terms that begin with the word (as the index splits it), in
   // term order, each with the number of messages that hold it; at most `limit`.
   std::vector<std::pair<std::string, std::int64_t>> TermsWithPrefix(const std::string& word, std::size_t limit);
+  // The same, held by the most messages first (equal counts in term order),
+  // with the prefix as the index holds it (case and accents folded; empty
+  // when the word has no terms of its own).
+  struct TermCompletions {
+    std::string prefix;
+    std::vector<std::pair<std::string, std::int64_t>> terms;
+  };
+  TermCompletions FrequentTermsWithPrefix(const std::string& word, std::size_t limit);
   std::vector<SourceStatistic> SourceStatistics();
   // The index's terms held by the most messages (at least `minLength` bytes
   // long), with their message counts, most frequent first.

@@ -6,6 +6,7 @@
 #include "middleware/rpc/wire/WireTypes.h"
 #include "middleware/hits/TrefferOwner.h"
 #include "middleware/results/SucheEvents.h"
+#include "middleware/results/SucheUnbuilt.h"
 #include "middleware/session/SessionObjects.h"
 
 #include <mutex>
@@ -41,7 +42,7 @@ struct SuchePeriod {
   CString from, to;
 };
 
-class CSucheAgentur : public IZavSuche,
+class CSucheAgentur : public CSucheUnbuilt,
                       public ISessionSuche,
                       public ITrefferOwner,
                       public ISucheNotices,

@@ -373,9 +373,16 @@ LONG GetExtAttachmentInfo(CProcedureCall& call, CServerCore& core, Session& sess
 }
 
 // --- ending -----------------------------------------------------------------------
-LONG DestroyRecherche(CProcedureCall& call, CServerCore&, Session& session) {
-  std::lock_guard lock(session.mutex);
-  if (FindSearch(call, session, call.In(1).u16)) session.searches.erase(call.In(1).u16);
+// Frees what the session keeps of the search; the reply names the polling
+// intervals the client keeps from now on.
+LONG DestroyRecherche(CProcedureCall& call, CServerCore& core, Session& session) {
+  {
+    std::lock_guard lock(session.mutex);
+    if (!FindSearch(call, session, call.In(1).u16)) return 0;
+    session.searches.erase(call.In(1).u16);
+  }
+  call.Arg(OutArg(call, 0)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
+  call.Arg(OutArg(call, 1)).u16 = static_cast<WORD>(core.Settings().alarmPollingSeconds);
   return 0;
 }
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::uint32_t kMaxHitsPerCall = 1000; // one r_GetTreffer block at most
 constexpr int kMaxVariants = 3;
-constexpr std::int64_t kMaxHitsPerSearch = 100000;
 constexpr std::int64_t kFirstBlock = kMaxHitsPerCall; // numbers a search keeps; later ones are read again
 constexpr std::uint16_t kSortRelevance = 2;
 
@@ -504,7 +503,6 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_GetGlobalSetting, GetGlobalSetting},
       {ProcedureId::Reche_r_GetServerConfigInfo, GetServerConfigInfo},
       {ProcedureId::Reche_r_PollingEvent, NothingNew},
-      {ProcedureId::Reche_r_PollingRecherchen, NothingNew},
       {ProcedureId::Reche_r_CreateRechercheAlarm, CreateRechercheAlarm},
       {ProcedureId::Reche_r_PollingAlarm, NothingNew},
       {ProcedureId::Reche_r_CreateRechercheAgentur, CreateRechercheAgentur},
@@ -528,6 +526,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheLookupHandlers(d, core);
   AddRecheChainHandlers(d, core);
   AddRecheImageHandlers(d, core);
+  AddRechePollingHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

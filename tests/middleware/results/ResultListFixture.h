@@ -10,6 +10,7 @@
 #include "middleware/results/SucheSelection.h"
 #include "middleware/search/RechercheAgentur.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -69,6 +70,11 @@ class CSucheSink : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuc
     std::lock_guard lock(m_mutex);
     return m_heard.size();
   }
+  // Waits until the sink has heard at least `count` events (false after 30 s).
+  bool WaitFor(std::size_t count) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_heard.size() >= count; });
+  }
 
  private:
   static std::vector<std::pair<LONG, LONG>> RangesOf(IZavSucheSelection* selection) {
@@ -83,10 +89,14 @@ class CSucheSink : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuc
     return ranges;
   }
   void Add(Heard heard) {
-    std::lock_guard lock(m_mutex);
-    m_heard.push_back(std::move(heard));
+    {
+      std::lock_guard lock(m_mutex);
+      m_heard.push_back(std::move(heard));
+    }
+    m_changed.notify_all();
   }
   std::mutex m_mutex;
+  std::condition_variable m_changed;
   std::vector<Heard> m_heard;
 };
 

@@ -107,16 +107,21 @@ HRESULT CSucheCore::GetTreffer(ULONG index, bool load) {
 
 HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
   for (int pass = 0; pass < 2; ++pass) {
-    ULONG from = 0, to = 0;
-    if (!GetTrefferBlock(index, from, to)) return E_FAIL;
     EnsureTrefferList();
-    CConnection* connection = Connection();
-    const CTrefferLock hold(connection);
-
+    // Taken before the block is formed: a removal from here on makes the
+    // block's indexes stale, and the fill then stores nothing.
     ULONG generation = 0;
     {
       std::lock_guard lock(m_Mutex);
       generation = m_Generation;
+    }
+    ULONG from = 0, to = 0;
+    if (!GetTrefferBlock(index, from, to)) return E_FAIL;
+    CConnection* connection = Connection();
+    const CTrefferLock hold(connection);
+
+    {
+      std::lock_guard lock(m_Mutex);
       const std::size_t size = m_TrefferListe.size();
       auto loaded = [&](ULONG i) {
         IListTreffer* hit = i < size ? m_TrefferListe[i].First() : nullptr;

@@ -55,8 +55,11 @@ void CTrefferBlockLoader::Run(const std::shared_ptr<Queue>& queue) {
       // Beside the program's own calls: no operation of the connection, its client for parallel calls.
       result = list->LoadTreffer(static_cast<ULONG>(job.index), true, true);
     }
-    if (job.sink) job.sink->TrefferBlockLoaded(job.index, static_cast<LONG>(first), static_cast<LONG>(last), result);
-    // The list's last reference may go here: its loader then ends this thread.
+    // The list's last reference may go here (its loader then ends this
+    // thread): the sink hears of the load once the list is done with it.
+    const CComPtr<IZavTrefferLoadSink> sink = std::move(job.sink);
+    const LONG index = job.index;
     job = Job{};
+    if (sink) sink->TrefferBlockLoaded(index, static_cast<LONG>(first), static_cast<LONG>(last), result);
   }
 }

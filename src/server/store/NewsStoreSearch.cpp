@@ -34,8 +34,14 @@ class CNewsStore::SearchSql {
         if (!high) m_empty = true;
       }
       if (query.numberUpTo) high = high ? std::min(*high, *query.numberUpTo) : *query.numberUpTo;
-      if (high) AddCondition(" AND rowid <= ?", m_high = high);
-      if (query.numberAbove) AddCondition(" AND rowid > ?", m_above = *query.numberAbove);
+      if (high) {
+        m_upper = m_values.size();
+        AddCondition(" AND rowid <= ?", m_high = high);
+      }
+      if (query.numberAbove) {
+        m_lower = m_values.size();
+        AddCondition(" AND rowid > ?", m_above = *query.numberAbove);
+      }
       m_order = query.byNumber ? " ORDER BY rowid" : query.byRelevance ? " ORDER BY rank" : " ORDER BY rowid DESC";
       m_newestFirstByNumber = !query.byRelevance && !query.byNumber;
       m_keyset = !query.byRelevance;
@@ -49,9 +55,15 @@ class CNewsStore::SearchSql {
       m_where = "FROM docs d WHERE 1";
     }
     if (query.from) AddCondition(" AND d.ts >= ?", *query.from);
-    if (query.to && !(query.byNumber && query.openEnd)) AddCondition(" AND d.ts <= ?", *query.to);
+    if (query.to && !(query.byNumber && query.openEnd)) {
+      m_upper = m_values.size();
+      AddCondition(" AND d.ts <= ?", *query.to);
+    }
     if (query.numberUpTo) AddCondition(" AND d.number <= ?", *query.numberUpTo);
-    if (query.numberAbove) AddCondition(" AND d.number > ?", *query.numberAbove);
+    if (query.numberAbove) {
+      m_lower = m_values.size();
+      AddCondition(" AND d.number > ?", *query.numberAbove);
+    }
     const bool ranked = hasMatch && query.byRelevance && !query.byNumber;
     m_order = query.byNumber ? " ORDER BY d.number" : ranked ? " ORDER BY f.rank" : " ORDER BY d.ts DESC, d.number DESC";
     m_keyset = !ranked;
@@ -64,24 +76,40 @@ class CNewsStore::SearchSql {
   bool Seeks() const { return m_keyset; }
 
   // With a cursor (in an order that has one) the page begins after it: the
-  // index seeks there, and only the hits of the page are read.
+  // cursor tightens the search's own bound in the index's order (the index
+  // seeks to one bound of a column only, so the two are never given side by
+  // side), and only the hits of the page are read.
   std::vector<std::int64_t> Numbers(std::int64_t offset, std::int64_t count, const StoreCursor* after = nullptr) {
     std::vector<std::int64_t> numbers;
     if (m_empty) return numbers;
+    std::vector<std::variant<std::string, std::int64_t>> values = m_values;
     std::string seek;
+    std::vector<std::int64_t> extra;
+    auto tighten = [&](std::optional<std::size_t> at, std::int64_t bound, bool upper, const char* condition) {
+      if (at) {
+        auto& value = std::get<std::int64_t>(values[*at]);
+        value = upper ? std::min(value, bound) : std::max(value, bound);
+      } else {
+        seek += condition;
+        extra.push_back(bound);
+      }
+    };
     if (after && m_keyset) {
-      if (m_byNumber) seek = " AND " + m_number + " > ?";
-      else if (m_fast) seek = " AND rowid < ?";
-      else seek = " AND (d.ts, d.number) < (?, ?)";
-    } else {
-      after = nullptr;
+      if (m_byNumber) {
+        tighten(m_lower, after->number, false, m_fast ? " AND rowid > ?" : " AND d.number > ?");
+      } else if (m_fast) {
+        tighten(m_upper, after->number - 1, true, " AND rowid <= ?");
+      } else {
+        tighten(m_upper, after->timestamp, true, " AND d.ts <= ?");
+        // Among the hits of the cursor's second, those after it.
+        seek += " AND (d.ts < ? OR d.number < ?)";
+        extra.push_back(after->timestamp);
+        extra.push_back(after->number);
+      }
     }
-    auto s = Prepare("SELECT " + m_number + " " + m_where + seek + m_order + " LIMIT ? OFFSET ?");
-    int next = static_cast<int>(m_values.size()) + 1;
-    if (after) {
-      if (!m_byNumber && !m_fast) s->Bind(next++, after->timestamp);
-      s->Bind(next++, after->number);
-    }
+    auto s = Prepare("SELECT " + m_number + " " + m_where + seek + m_order + " LIMIT ? OFFSET ?", values);
+    int next = static_cast<int>(values.size()) + 1;
+    for (const std::int64_t value : extra) s->Bind(next++, value);
     s->Bind(next, count).Bind(next + 1, offset);
     while (s->Step()) numbers.push_back(s->Int(0));
     return numbers;
@@ -160,12 +188,13 @@ class CNewsStore::SearchSql {
   }
 
  private:
-  CCachedStatement Prepare(const std::string& sql) {
+  CCachedStatement Prepare(const std::string& sql) { return Prepare(sql, m_values); }
+  CCachedStatement Prepare(const std::string& sql, const std::vector<std::variant<std::string, std::int64_t>>& values) {
     auto s = m_db.Statement(sql);
-    for (std::size_t i = 0; i < m_values.size(); ++i) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
       const int index = static_cast<int>(i) + 1;
-      if (const auto* text = std::get_if<std::string>(&m_values[i])) s->Bind(index, *text);
-      else s->Bind(index, std::get<std::int64_t>(m_values[i]));
+      if (const auto* text = std::get_if<std::string>(&values[i])) s->Bind(index, *text);
+      else s->Bind(index, std::get<std::int64_t>(values[i]));
     }
     return s;
   }
@@ -198,6 +227,8 @@ class CNewsStore::SearchSql {
   bool m_byNumber = false; // oldest number first
   bool m_keyset = false;   // an order a cursor can seek in
   std::optional<std::int64_t> m_low, m_high, m_above; // the fast road's number range
+  // Where in m_values the bound of the order's column is that a cursor tightens.
+  std::optional<std::size_t> m_upper, m_lower;
   std::string m_number; // the column of the message number
   std::string m_where;  // FROM … WHERE …
   std::string m_order;

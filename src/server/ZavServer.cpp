@@ -109,10 +109,17 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
   const unsigned searchThreads = options.searchThreads ? options.searchThreads : DefaultSearchThreads();
   m_searchPool = std::make_unique<CWorkerPool>(searchThreads, MaxSearchThreads(searchThreads));
+  m_feed = std::make_unique<CNewsFeed>(*m_store, options.feed, [this] { return m_core->Now(); });
   StartListeners(options);
+  m_feed->Start();
+  if (options.feed.count > 0)
+    m_log.Write("the feed adds " + std::to_string(options.feed.count) + " messages every " +
+                std::to_string(options.feed.minutes) + " minutes" +
+                (options.feed.from.empty() ? "" : " from " + options.feed.from));
 }
 
 CZavServer::~CZavServer() {
+  m_feed.reset();
   m_listeners.clear(); // stops the threads before the core goes
 }
 

@@ -450,8 +450,9 @@ void CZavZeitbandCtrlDlg::Notify() {
 }
 
 void CZavZeitbandCtrlDlg::CommitFocusedEdit(bool from) {
-  for (QWidget* edit : from ? std::initializer_list<QWidget*>{m_dateFrom, m_timeFrom}
-                            : std::initializer_list<QWidget*>{m_dateTo, m_timeTo})
+  QWidget* const edits[] = {from ? static_cast<QWidget*>(m_dateFrom) : m_dateTo,
+                            from ? static_cast<QWidget*>(m_timeFrom) : m_timeTo};
+  for (QWidget* edit : edits)
     if (edit->hasFocus()) OnEditFocusOut(edit);
 }
 

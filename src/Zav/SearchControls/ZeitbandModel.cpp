@@ -34,6 +34,9 @@ CZeitbandModel::CZeitbandModel(const SuchzeitSource& source) : m_source(source) 
 void CZeitbandModel::ClearTimePresets() {
   m_tpVonPresets.clear();
   m_tpBisPresets.clear();
+  // The extra end comes with the presets that offer it.
+  m_bZuletAvailable = false;
+  m_bZuletSelected = false;
 }
 
 void CZeitbandModel::SetTimePresets(const std::vector<std::pair<CComPtr<IZavSuchzeit>, bool>>& presets) {
@@ -372,13 +375,16 @@ bool CZeitbandModel::CheckBisCore(IZavSuchzeit* from, IZavSuchzeit* to) const {
 
 bool CZeitbandModel::CheckVon(IZavSuchzeit* from, IZavSuchzeit* to, bool images, bool* belowScale) {
   const bool ok = CheckVonCore(from, to, belowScale);
-  if (images && m_nDragSlider == -1) m_nInvalid = ok ? m_nInvalid & ~1 : m_nInvalid | 1;
+  // The marks also show an edit holding a value no time can take.
+  const bool marked = !ok || m_dtFrom.GetStatus() != COleDateTime::valid;
+  if (images && m_nDragSlider == -1) m_nInvalid = marked ? m_nInvalid | 1 : m_nInvalid & ~1;
   return ok;
 }
 
 bool CZeitbandModel::CheckBis(IZavSuchzeit* from, IZavSuchzeit* to, bool images) {
   const bool ok = CheckBisCore(from, to);
-  if (images && m_nDragSlider == -1) m_nInvalid = ok ? m_nInvalid & ~2 : m_nInvalid | 2;
+  const bool marked = !ok || m_dtTo.GetStatus() != COleDateTime::valid;
+  if (images && m_nDragSlider == -1) m_nInvalid = marked ? m_nInvalid | 2 : m_nInvalid & ~2;
   return ok;
 }
 

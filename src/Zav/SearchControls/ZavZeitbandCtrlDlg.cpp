@@ -8,6 +8,7 @@
 #include "SearchControls/DateTimeEdit.h"
 #include "SearchControls/DragButton.h"
 #include "SearchControls/SearchControlMessages.h"
+#include "SearchControls/SearchInputStrings.h"
 #include "SearchControls/ZavDateTimeCtrl.h"
 #include "SearchControls/ZeitbandPictures.h"
 #include "SearchControls/ZeitbandTrace.h"
@@ -27,9 +28,6 @@
 
 namespace {
 
-constexpr UINT IDS_LABEL_VON = 151;
-constexpr UINT IDS_LABEL_BIS = 152;
-constexpr UINT IDS_INVALID_PERIOD = 189;
 constexpr UINT kTipTimer = 5;
 constexpr int kTipTimeoutMs = 7000;
 constexpr int kHandleWidth = 17;
@@ -67,8 +65,8 @@ CZavZeitbandCtrlDlg::CZavZeitbandCtrlDlg(QWidget* parent, const SuchzeitSource& 
   m_calendarTo = new CZavButton(this);
   m_pickerFrom = new CZavDateTimeCtrl(this);
   m_pickerTo = new CZavDateTimeCtrl(this);
-  m_labelFrom = new QLabel(zui::loadString(IDS_LABEL_VON), this);
-  m_labelTo = new QLabel(zui::loadString(IDS_LABEL_BIS), this);
+  m_labelFrom = new QLabel(zui::loadString(searchinput::IDS_LABEL_VON), this);
+  m_labelTo = new QLabel(zui::loadString(searchinput::IDS_LABEL_BIS), this);
   for (QLabel* label : {m_labelFrom, m_labelTo}) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_labelFrom->setBuddy(m_dateFrom);
   m_labelTo->setBuddy(m_dateTo);
@@ -470,7 +468,7 @@ void CZavZeitbandCtrlDlg::FocusDateEdit(bool from) {
   if (!edit->hasFocus()) edit->setFocus(Qt::OtherFocusReason);
 }
 
-void CZavZeitbandCtrlDlg::ShowInvalidPeriod() { zui::messageBox(this, IDS_INVALID_PERIOD, MB_OK | MB_ICONEXCLAMATION); }
+void CZavZeitbandCtrlDlg::ShowInvalidPeriod() { zui::messageBox(this, searchinput::IDS_INVALID_PERIOD, MB_OK | MB_ICONEXCLAMATION); }
 
 // --- pointing and dragging ----------------------------------------------------------------
 

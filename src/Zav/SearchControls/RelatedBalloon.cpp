@@ -175,6 +175,12 @@ void CRelatedBalloon::focusOutEvent(QFocusEvent* event) {
   update();
 }
 
+void CRelatedBalloon::OnBeforeHide() {
+  if (!m_inputWindow || !isActiveWindow()) return;
+  m_inputWindow->activateWindow();
+  m_inputWindow->setFocus(Qt::OtherFocusReason);
+}
+
 void CRelatedBalloon::ChooseLine(int index, QPoint at) {
   if (index < 0 || index >= static_cast<int>(m_lines.size()) || !m_followed) {
     HideBalloon();

@@ -56,6 +56,8 @@ class CRelatedBalloon : public CBalloonHelp {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // The keyboard goes back to the input the balloon served.
+  void OnBeforeHide() override;
 
  private:
   QPoint ContentOrigin() const;

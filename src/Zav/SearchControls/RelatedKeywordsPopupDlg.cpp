@@ -50,7 +50,7 @@ RelatedDialogLayout LayoutRelatedDialog(QSize client, const RelatedDialogSizes& 
 
 CRelatedKeywordsPopupDlg::CRelatedKeywordsPopupDlg(QWidget* parent, IZavRecherche* recherche, const QString& term,
                                                    CZavTextInputCtrl* input, int start, int end, IZavSuchzeit* from,
-                                                   IZavSuchzeit* to, ConceptContext context)
+                                                   IZavSuchzeit* to, ConceptContext context, const SuchzeitSource& source)
     : QDialog(parent), m_recherche(recherche), m_term(term), m_input(input),
       m_inputWindow(input ? input->GetInputWindow() : nullptr), m_start(start), m_end(end), m_from(from), m_to(to),
       m_context(context) {
@@ -93,7 +93,7 @@ CRelatedKeywordsPopupDlg::CRelatedKeywordsPopupDlg(QWidget* parent, IZavRecherch
                     height < kMaxSize.height();
   resize(fits ? QSize(width, height) : kMinSize);
   setWindowTitle(zui::FormatText(zui::loadString(context == ContextSynonyms ? IDS_SYNONYMS_FOR : IDS_RELATED_FOR), term));
-  m_lookup = std::make_unique<CRelatedTermsLookup>(this);
+  m_lookup = std::make_unique<CRelatedTermsLookup>(this, source);
 }
 
 CRelatedKeywordsPopupDlg::~CRelatedKeywordsPopupDlg() {

@@ -39,7 +39,8 @@ class CRelatedKeywordsPopupDlg : public QDialog, public zui::AppMessageHandler {
   static constexpr DWORD kHelpContext = 0x21007;
 
   CRelatedKeywordsPopupDlg(QWidget* parent, IZavRecherche* recherche, const QString& term, CZavTextInputCtrl* input,
-                           int start, int end, IZavSuchzeit* from, IZavSuchzeit* to, ConceptContext context);
+                           int start, int end, IZavSuchzeit* from, IZavSuchzeit* to, ConceptContext context,
+                           const SuchzeitSource& source = DefaultSuchzeitSource());
   ~CRelatedKeywordsPopupDlg() override;
 
   TermConnector Connector() const;

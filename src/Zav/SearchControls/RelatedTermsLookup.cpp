@@ -1,6 +1,7 @@
 #include "SearchControls/RelatedTermsLookup.h"
 
 #include "SearchControls/SearchControlMessages.h"
+#include "SearchControls/SuchzeitValues.h"
 #include "app/procedures/ThreadItems.h"
 
 #include <QCollator>
@@ -70,13 +71,14 @@ RelatedTermsResult LookUpRelatedTerms(const RelatedTermsRequest& request) {
   return result;
 }
 
-CRelatedTermsLookup::CRelatedTermsLookup(QWidget* replyTo) : m_replyTo(zui::windowId(replyTo)) {}
+CRelatedTermsLookup::CRelatedTermsLookup(QWidget* replyTo, const SuchzeitSource& source)
+    : m_replyTo(zui::windowId(replyTo)), m_source(source) {}
 
 CRelatedTermsLookup::~CRelatedTermsLookup() { m_threads.RemoveAll(kThreadKey); }
 
 WPARAM CRelatedTermsLookup::Request(RelatedTermsRequest request) {
-  request.from = CopyOf(request.from);
-  request.to = CopyOf(request.to);
+  request.from = request.from ? CopyOf(request.from) : NewRelativeSuchzeit(u"BEGIN", m_source);
+  request.to = request.to ? CopyOf(request.to) : NewRelativeSuchzeit(u"JETZT", m_source);
   const WPARAM generation = ++m_generation;
   if (m_running) m_waiting.emplace(std::move(request), generation);
   else Start(std::move(request), generation);

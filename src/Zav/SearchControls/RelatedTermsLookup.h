@@ -14,6 +14,8 @@
 
 #include <optional>
 
+#include "app/helpers/DateTimeTexts.h"
+
 struct RelatedTermsRequest {
   CComPtr<IZavRecherche> recherche;
   QString word;
@@ -37,7 +39,9 @@ class CRelatedTermsLookup {
  public:
   static constexpr int kThreadKey = 14;
 
-  explicit CRelatedTermsLookup(QWidget* replyTo);
+  // Requests without a period ask for the whole stored time ("BEGIN" to
+  // "JETZT"), made by the source.
+  explicit CRelatedTermsLookup(QWidget* replyTo, const SuchzeitSource& source = DefaultSuchzeitSource());
   // A lookup still running goes on alone; its answer finds no window.
   ~CRelatedTermsLookup();
   CRelatedTermsLookup(const CRelatedTermsLookup&) = delete;
@@ -55,6 +59,7 @@ class CRelatedTermsLookup {
   void Start(RelatedTermsRequest request, WPARAM generation);
 
   HWND m_replyTo;
+  SuchzeitSource m_source;
   CAppThreadHandler m_threads{nullptr, nullptr};
   WPARAM m_generation = 0;
   bool m_running = false;

@@ -12,8 +12,8 @@
 
 using namespace searchinput;
 
-CRelatedTermsPresenter::CRelatedTermsPresenter(QWidget* pane)
-    : QWidget(pane), m_pane(pane), m_lookup(std::make_unique<CRelatedTermsLookup>(this)) {
+CRelatedTermsPresenter::CRelatedTermsPresenter(QWidget* pane, const SuchzeitSource& source)
+    : QWidget(pane), m_pane(pane), m_source(source), m_lookup(std::make_unique<CRelatedTermsLookup>(this, source)) {
   setObjectName(QStringLiteral("CRelatedTermsPresenter"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
@@ -54,7 +54,7 @@ void CRelatedTermsPresenter::Show(const QString& word, CZavTextInputCtrl* contro
   CComPtr<IZavSuchzeit> to = m_band ? m_band->GetBiszeit() : CComPtr<IZavSuchzeit>();
   CComPtr<IZavSuchzeit> from = m_band ? m_band->GetVonzeit() : CComPtr<IZavSuchzeit>();
   if (!m_useBalloon) {
-    CRelatedKeywordsPopupDlg dialog(m_pane, m_recherche, word, control, start, end, from, to, context);
+    CRelatedKeywordsPopupDlg dialog(m_pane, m_recherche, word, control, start, end, from, to, context, m_source);
     dialog.exec();
     return;
   }

@@ -31,7 +31,7 @@ class CRelatedTermsPresenter : public QWidget, public zui::AppMessageHandler {
   static constexpr int kMaxBalloonTerms = 30;
   static constexpr int kShownWordLength = 20;
 
-  explicit CRelatedTermsPresenter(QWidget* pane);
+  explicit CRelatedTermsPresenter(QWidget* pane, const SuchzeitSource& source = DefaultSuchzeitSource());
   ~CRelatedTermsPresenter() override;
 
   void SetRecherche(IZavRecherche* recherche) { m_recherche = recherche; }
@@ -64,6 +64,7 @@ class CRelatedTermsPresenter : public QWidget, public zui::AppMessageHandler {
   bool m_useBalloon = true;
   std::function<bool(CZavTextInputCtrl*)> m_isExpertRow;
   QPointer<CRelatedBalloon> m_balloon;
+  SuchzeitSource m_source;
   std::unique_ptr<CRelatedTermsLookup> m_lookup;
   // The request the awaited answer belongs to.
   struct Pending {

@@ -199,6 +199,8 @@ void CRelatedBalloon::ChooseLine(int index, QPoint at) {
   const std::pair<UINT, UINT> entries[] = {
       {kCommandAnd, IDS_AND}, {kCommandOr, IDS_OR}, {kCommandAndNot, IDS_AND_NOT}, {kCommandReplace, IDS_REPLACE}};
   for (const auto& [command, text] : entries) menu.addAction(zui::loadString(text))->setData(command);
+  // Chosen by the keyboard: the menu starts on its first entry, as Enter expects.
+  if (at.isNull()) menu.setActiveAction(menu.actions().front());
   const QPoint topLeft(screen.x() - menu.sizeHint().width() / 2, screen.y());
   const UINT chosen = TrackSearchPopup(menu, topLeft);
   if (!m_inputWindow) return; // nothing to write into: the balloon stays until closed

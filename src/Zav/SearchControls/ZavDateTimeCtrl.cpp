@@ -1,5 +1,6 @@
 #include "SearchControls/ZavDateTimeCtrl.h"
 
+#include "SearchControls/SearchLocale.h"
 #include "SearchControls/SuchzeitValues.h"
 
 #include <QCalendarWidget>
@@ -63,6 +64,7 @@ void CZavDateTimeCtrl::DropDown() {
   m_calendar = new QCalendarWidget(popup);
   m_calendar->setGridVisible(false);
   m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  m_calendar->setLocale(BandLocale());
   layout->addWidget(m_calendar);
   m_popup = popup;
   // Escape reaches whichever part of the calendar has the focus.

@@ -9,6 +9,7 @@
 #include "SearchControls/DragButton.h"
 #include "SearchControls/SearchControlMessages.h"
 #include "SearchControls/SearchInputStrings.h"
+#include "SearchControls/SearchLocale.h"
 #include "SearchControls/ZavDateTimeCtrl.h"
 #include "SearchControls/ZeitbandPictures.h"
 #include "SearchControls/ZeitbandTrace.h"
@@ -33,16 +34,8 @@ constexpr int kTipTimeoutMs = 7000;
 constexpr int kHandleWidth = 17;
 const QColor kTrackColour(193, 183, 157);
 const QColor kTickColour(96, 88, 70);
+const QColor kTickOnBand(214, 228, 246);
 
-// The language of the tip's date: the settings' locale id (German by default).
-QLocale TipLocale() {
-  switch (ControlServices().GetProfileLong(QStringLiteral("LANGUAGE"), QStringLiteral("LOCALE"), 7) & 0x3FF) {
-    case 9: return QLocale(QLocale::English, QLocale::UnitedKingdom);
-    case 12: return QLocale(QLocale::French, QLocale::France);
-    case 16: return QLocale(QLocale::Italian, QLocale::Italy);
-    default: return QLocale(QLocale::German, QLocale::Germany);
-  }
-}
 
 } // namespace
 
@@ -213,8 +206,10 @@ void CZavZeitbandCtrlDlg::LayoutControls() {
   in.editHeight = m_dateFrom->sizeHint().height();
   in.dateEditWidth = metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + 14;
   in.timeEditWidth = metrics.horizontalAdvance(QStringLiteral("00:00")) + 14;
-  in.labelWidth = std::max(metrics.horizontalAdvance(m_labelFrom->text().remove(QLatin1Char('&'))),
-                           metrics.horizontalAdvance(m_labelTo->text().remove(QLatin1Char('&')))) + 2;
+  // The labels turn bold for absolute times: room for that.
+  const QFontMetrics bold(m_fontBold);
+  in.labelWidth = std::max(bold.horizontalAdvance(m_labelFrom->text().remove(QLatin1Char('&'))),
+                           bold.horizontalAdvance(m_labelTo->text().remove(QLatin1Char('&')))) + 2;
   in.flatEdits = m_bFlatEdits;
   in.showTime = m_model.m_bShowTime != 0;
   in.zuletAvailable = m_model.m_bZuletAvailable;
@@ -272,12 +267,17 @@ QString CZavZeitbandCtrlDlg::LabelText(const CTimePoint& point) const {
   return text;
 }
 
+int CZavZeitbandCtrlDlg::LabelLimit() const {
+  // Labels stay beside the edits, never under them.
+  return std::max(0, m_layout.labelFrom.left() - 4);
+}
+
 QRect CZavZeitbandCtrlDlg::SliderLabelRect(const CTimePoint& point) const {
   const bool bold = (m_model.IsSamePoint(point, m_model.m_VonZeit) && m_model.m_nDragSlider != kIdVonHandle) ||
                     (m_model.IsSamePoint(point, m_model.m_BisZeit) && m_model.m_nDragSlider != kIdBisHandle);
   const QFontMetrics metrics(bold ? m_fontBold : m_fontNormal);
   return LabelRectFor(PointCentre(PointRectOf(point)), metrics.horizontalAdvance(LabelText(point)) + 2,
-                      metrics.height(), m_layout.track.top() + m_layout.track.height(), width());
+                      metrics.height(), m_layout.track.top() + m_layout.track.height(), LabelLimit());
 }
 
 void CZavZeitbandCtrlDlg::LayoutLabels(bool ticksOnly) {
@@ -296,7 +296,7 @@ void CZavZeitbandCtrlDlg::LayoutLabels(bool ticksOnly) {
     c.von = p.m_bVon != 0;
     c.bis = p.m_bBis != 0;
     c.label = LabelRectFor(PointCentre(PointRectOf(p)), metrics.horizontalAdvance(LabelText(p)) + 2, metrics.height(),
-                           m_layout.track.top() + m_layout.track.height(), width());
+                           m_layout.track.top() + m_layout.track.height(), LabelLimit());
     c.isFrom = m.IsSamePoint(p, m.m_VonZeit);
     c.isTo = m.IsSamePoint(p, m.m_BisZeit);
     c.tick = p.m_bShowTick != 0;
@@ -348,7 +348,7 @@ void CZavZeitbandCtrlDlg::UpdateLinks() {
     const QString html = QStringLiteral("<A HREF=\"%1\">%2</A>").arg(kFirstLinkId + i).arg(text.toHtmlEscaped());
     if (label->GetHtmlText() != html) label->SetHtmlText(html, this);
     const QRect at = LabelRectFor(PointCentre(PointRectOf(p)), metrics.horizontalAdvance(text) + 2, metrics.height(),
-                                  m_layout.track.top() + m_layout.track.height(), width());
+                                  m_layout.track.top() + m_layout.track.height(), LabelLimit());
     const QRect place = at.adjusted(-1, 0, 1, 2);
     if (label->geometry() != place) label->setGeometry(place);
     label->show();
@@ -568,7 +568,7 @@ void CZavZeitbandCtrlDlg::ShowDragTip(const CTimePoint& point, bool isFrom) {
   if (!isVisible()) return;
   const COleDateTime value = SuchzeitToDate(point.m_pZeit);
   if (value.GetStatus() != COleDateTime::valid) return;
-  QString text = TipLocale().toString(QDate(value.GetYear(), value.GetMonth(), value.GetDay()), QLocale::ShortFormat);
+  QString text = BandDateText(QDate(value.GetYear(), value.GetMonth(), value.GetDay()));
   const bool dayEdge = isFrom ? (value.GetHour() == 0 && value.GetMinute() == 0)
                               : (value.GetHour() == 23 && value.GetMinute() == 59);
   if (m_model.m_bShowTime && !dayEdge)
@@ -735,9 +735,13 @@ void CZavZeitbandCtrlDlg::paintEvent(QPaintEvent* event) {
   const QRect& track = m_layout.track;
   painter.fillRect(rect(), zui::toQColor(m_clrBack));
   painter.fillRect(track, kTrackColour);
+  const int bandLeft = m_handleFrom->x() + m_handleFrom->width();
+  const int bandRight = m_handleTo->x();
+  // Ticks on the band stay visible in a light colour.
   auto tick = [&](const CTimePoint& p) {
     const QRect r = PointRectOf(p);
-    painter.fillRect(QRect(r.left(), track.top() + 1, r.width(), track.height() - 2), kTickColour);
+    const bool onBand = r.left() >= bandLeft && r.left() < bandRight;
+    painter.fillRect(QRect(r.left(), track.top() + 1, r.width(), track.height() - 2), onBand ? kTickOnBand : kTickColour);
   };
   auto sideLabel = [&](const CTimePoint& p, bool dragged) {
     painter.setFont(dragged ? m_fontNormal : m_fontBold);
@@ -745,14 +749,9 @@ void CZavZeitbandCtrlDlg::paintEvent(QPaintEvent* event) {
     painter.drawText(SliderLabelRect(p), Qt::AlignHCenter | Qt::TextSingleLine, LabelText(p));
   };
   const CZeitbandModel& m = m_model;
-  for (const CTimePoint* side : {&m.m_VonZeit, &m.m_BisZeit}) {
-    if (!side->m_pZeit) continue;
-    if (side->m_bShowTick) tick(*side);
-    if (side->m_bShowLabel)
+  for (const CTimePoint* side : {&m.m_VonZeit, &m.m_BisZeit})
+    if (side->m_pZeit && side->m_bShowLabel)
       sideLabel(*side, m.m_nDragSlider == static_cast<int>(side == &m.m_VonZeit ? kIdVonHandle : kIdBisHandle));
-  }
-  for (const CTimePoint& p : m.m_tpCurrent)
-    if (p.m_bShowTick) tick(p);
   const int trackRight = track.left() + track.width();
   painter.drawImage(QRect(track.left() - kCapWidth, track.top(), kCapWidth, track.height()),
                     ZeitbandImage(ZeitbandPicture::LeftCap));
@@ -762,11 +761,13 @@ void CZavZeitbandCtrlDlg::paintEvent(QPaintEvent* event) {
     x += kZuletWidth;
   }
   painter.drawImage(QRect(x, track.top(), kCapWidth, track.height()), ZeitbandImage(ZeitbandPicture::RightCap));
-  const int bandLeft = m_handleFrom->x() + m_handleFrom->width();
-  const int bandRight = m_handleTo->x();
   if (bandRight > bandLeft)
     painter.drawImage(QRect(bandLeft, track.top(), bandRight - bandLeft, track.height()),
                       ZeitbandImage(ZeitbandPicture::Band));
+  for (const CTimePoint* side : {&m.m_VonZeit, &m.m_BisZeit})
+    if (side->m_pZeit && side->m_bShowTick) tick(*side);
+  for (const CTimePoint& p : m.m_tpCurrent)
+    if (p.m_bShowTick) tick(p);
   if (m_bFlatEdits) {
     zui::Dc dc(painter);
     for (QWidget* edit : m_arEdits) {

@@ -136,6 +136,7 @@ class CZavZeitbandCtrlDlg : public QWidget, public zui::AppMessageHandler, priva
   void UpdateSideFonts();
   void Notify();
   QRect SliderLabelRect(const CTimePoint& point) const;
+  int LabelLimit() const;
   QRect HandleRectFor(const CTimePoint& point, bool isFrom) const;
   std::vector<PointCentreInfo> Centres() const;
   int NearestIndex(int x, bool wantFrom, bool wantTo, bool rightwards, bool leftwards);

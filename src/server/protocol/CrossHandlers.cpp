@@ -366,7 +366,8 @@ LONG GetConceptSuchbegriff(CProcedureCall& call, CServerCore&, Session& session)
 
 // The words that stand most often beside a phrase in the titles of its
 // newest hits within the period, most frequent first (ties alphabetically):
-// the phrase's own words, stop words, numbers and short words left out.
+// names and nouns only (capitalised), the phrase's own words, stop words,
+// numbers and short words left out.
 std::vector<std::string> TitleNeighbours(CServerCore& core, const std::string& phrase, const wire::_CSuchzeit* period) {
   SearchTemplate search;
   search.expression = QuotedValue(phrase);
@@ -394,7 +395,9 @@ std::vector<std::string> TitleNeighbours(CServerCore& core, const std::string& p
     std::set<std::string> seen;
     for (const std::string& word : WordsOf(document.title)) {
       const std::string key = AsciiUpper(word);
-      if (word.size() < 4 || own.count(key) || !seen.insert(key).second) continue;
+      // Names and nouns, not the verbs and adjectives around them.
+      const bool lowerCase = word[0] >= 'a' && word[0] <= 'z';
+      if (word.size() < 4 || lowerCase || own.count(key) || !seen.insert(key).second) continue;
       std::string lower = word;
       for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

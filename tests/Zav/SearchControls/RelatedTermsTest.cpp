@@ -1,7 +1,7 @@
 // Related terms and synonyms: joining a chosen term, then the balloon and
 // the dialog as a user meets them, their terms from zavserver's concept net.
 #include "ConceptSession.h"
-#include "Controls/edits/XPEdit.h"
+#include "TermEdit.h"
 #include "FixedClock.h"
 #include "SearchControls/CombineTerms.h"
 #include "SearchControls/PopupTracking.h"
@@ -55,18 +55,7 @@ TEST(CombineTermsTest, TermsOfSeveralWordsStayTogether) {
 }
 
 // An edit that is a text input, as the search-term entry is.
-class TermEdit : public CXPEdit, public CZavTextInputCtrl {
- public:
-  explicit TermEdit(QWidget* parent) : CXPEdit(parent), m_input(this) {}
-  QString GetTermAtCaret(int& start, int& end) override { return m_input.GetTermAtCaret(start, end); }
-  void ReplaceTerm(int start, int end, const QString& text) override { m_input.ReplaceTerm(start, end, text); }
-  void AppendTerm(const QString& text) override { m_input.AppendTerm(text); }
-  QPoint GetCaretScreenPos() override { return m_input.GetCaretScreenPos(); }
-  QWidget* GetInputWindow() override { return this; }
-
- private:
-  CEditTextInput m_input;
-};
+using searchcontrolstest::TermEdit;
 
 class RelatedTermsTest : public ::testing::Test {
  protected:
@@ -225,7 +214,7 @@ TEST_F(RelatedTermsTest, WithoutTheBalloonTheDialogOffersEveryTermWithAPreview) 
     for (int i = 0; i < dialog->List()->count(); ++i) listed << dialog->List()->item(i)->text();
     andChecked = dialog->Radio(TermConnector::And)->isChecked();
     size = dialog->size();
-    dialog->List()->item(1)->setSelected(true);
+    dialog->List()->setCurrentRow(1); // this one alone
     preview = dialog->Result();
     dialog->OkButton()->click();
   });

@@ -126,13 +126,7 @@ void CRelatedKeywordsPopupDlg::LoadTerms() {
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   m_waitCursor = true;
-  RelatedTermsRequest request;
-  request.recherche = m_recherche;
-  request.word = m_term;
-  request.from = m_from;
-  request.to = m_to;
-  request.context = m_context;
-  m_lookup->Request(std::move(request));
+  m_lookup->Request({m_recherche, m_term, m_from, m_to, m_context, 0});
 }
 
 LRESULT CRelatedKeywordsPopupDlg::onAppMessage(zui::AppMessage& message) {
@@ -144,8 +138,7 @@ LRESULT CRelatedKeywordsPopupDlg::onAppMessage(zui::AppMessage& message) {
   }
   if (FAILED(result->fetchError)) {
     reject();
-    zui::messageBox(parentWidget(), QString::fromStdU16String(_com_error(result->fetchError).ErrorMessage().str()),
-                    QString(), MB_OK | MB_ICONEXCLAMATION);
+    ShowLookupError(parentWidget(), result->fetchError);
     return 1;
   }
   if (result->terms.isEmpty()) {

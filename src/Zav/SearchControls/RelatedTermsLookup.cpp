@@ -3,6 +3,7 @@
 #include "SearchControls/SearchControlMessages.h"
 #include "SearchControls/SuchzeitValues.h"
 #include "app/procedures/ThreadItems.h"
+#include "uikit/MessageBox.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -39,6 +40,11 @@ CComPtr<IZavSuchzeit> CopyOf(IZavSuchzeit* time) {
 }
 
 } // namespace
+
+void ShowLookupError(QWidget* owner, HRESULT error) {
+  zui::messageBox(owner, QString::fromStdU16String(_com_error(error).ErrorMessage().str()), QString(),
+                  MB_OK | MB_ICONEXCLAMATION);
+}
 
 void SortTerms(QStringList& terms) {
   QCollator collator{QLocale()};

@@ -32,6 +32,8 @@ struct RelatedTermsResult {
 
 // The lookup itself, on the calling thread (the worker's body).
 RelatedTermsResult LookUpRelatedTerms(const RelatedTermsRequest& request);
+// The middleware's error of a failed term fetch, in a message box.
+void ShowLookupError(QWidget* owner, HRESULT error);
 // Case-insensitive, locale-aware ascending order.
 void SortTerms(QStringList& terms);
 

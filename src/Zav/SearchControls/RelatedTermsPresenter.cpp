@@ -59,20 +59,13 @@ void CRelatedTermsPresenter::Show(const QString& word, CZavTextInputCtrl* contro
     return;
   }
   CloseRelatedBalloon();
-  RelatedTermsRequest request;
-  request.recherche = m_recherche;
-  request.word = word;
-  request.from = from;
-  request.to = to;
-  request.context = context;
-  request.limit = kMaxBalloonTerms;
   m_pending.word = word;
   m_pending.control = control;
   m_pending.window = control->GetInputWindow();
   m_pending.start = start;
   m_pending.end = end;
   m_pending.context = context;
-  m_pending.generation = m_lookup->Request(std::move(request));
+  m_pending.generation = m_lookup->Request({m_recherche, word, from, to, context, kMaxBalloonTerms});
 }
 
 LRESULT CRelatedTermsPresenter::onAppMessage(zui::AppMessage& message) {
@@ -81,8 +74,7 @@ LRESULT CRelatedTermsPresenter::onAppMessage(zui::AppMessage& message) {
   // The input may have gone while the server answered.
   if (!m_pending.window || !m_pane) return 1;
   if (FAILED(result->fetchError)) {
-    zui::messageBox(m_pane, QString::fromStdU16String(_com_error(result->fetchError).ErrorMessage().str()), QString(),
-                    MB_OK | MB_ICONEXCLAMATION);
+    ShowLookupError(m_pane, result->fetchError);
     return 1;
   }
   ShowBalloon(*result);

@@ -133,6 +133,8 @@ CZavZeitbandCtrlDlg::CZavZeitbandCtrlDlg(QWidget* parent, const SuchzeitSource& 
 
 CZavZeitbandCtrlDlg::~CZavZeitbandCtrlDlg() {
   m_timers.killAll();
+  // The edits lose their focus as they go: nothing is taken over any more.
+  for (QWidget* edit : m_arEdits) edit->removeEventFilter(this);
   m_model.SetView(nullptr);
 }
 

@@ -176,5 +176,4 @@ class CZavZeitbandCtrlDlg : public QWidget, public zui::AppMessageHandler, priva
   std::unique_ptr<CZavTipWindow> m_tip;
   QFont m_fontNormal, m_fontBold;
   zui::TimerSet m_timers;
-  bool m_inRefresh = false;
 };

@@ -100,6 +100,13 @@ class RelatedTermsTest : public ::testing::Test {
     if (context == ContextSynonyms) presenter->ShowSynonyms(word, control, start, end);
     else presenter->ShowRelatedTerms(word, control, start, end);
     EXPECT_TRUE(pumpUntil([&] { return presenter->GetRelatedBalloon() != nullptr; }));
+    // The balloon has the keyboard (its window activated at once, not when
+    // the platform gets round to it).
+    if (CRelatedBalloon* balloon = presenter->GetRelatedBalloon()) {
+      QApplication::setActiveWindow(balloon);
+      balloon->setFocus();
+      pump();
+    }
     return presenter->GetRelatedBalloon();
   }
   bool Gone() { return Until([&] { return presenter->GetRelatedBalloon() == nullptr; }); }

@@ -123,7 +123,7 @@ class CZeitbandModel {
   void OnMenuCommand(UINT id);
   void OnLinkClicked(int index);
 
-  // --- the data (the spec's names) --------------------------------------------------
+  // --- the data ------------------------------------------------------------------
   int m_nInvalid = 0; // bit 0 from, bit 1 to inconsistent
   COleDateTime m_dtFrom, m_dtTo, m_dtDateTemp;
   bool m_bZuletAvailable = false;

@@ -407,10 +407,18 @@ void CZavZeitbandCtrlDlg::UpdateEditColours() {
 }
 
 void CZavZeitbandCtrlDlg::FillEdits() {
-  m_dateFrom->SetDate(m_model.m_dtFrom);
-  m_timeFrom->SetTime(m_model.m_dtFrom);
-  m_dateTo->SetDate(m_model.m_dtTo);
-  m_timeTo->SetTime(m_model.m_dtTo);
+  // The edit being typed in keeps what the user typed.
+  auto typing = [this](QWidget* edit, bool from) {
+    return edit->hasFocus() && (from ? m_model.m_bFromTouched : m_model.m_bToTouched);
+  };
+  if (!typing(m_dateFrom, true)) m_dateFrom->SetDate(m_model.m_dtFrom);
+  if (!typing(m_timeFrom, true)) m_timeFrom->SetTime(m_model.m_dtFrom);
+  if (!typing(m_dateTo, false)) m_dateTo->SetDate(m_model.m_dtTo);
+  if (!typing(m_timeTo, false)) m_timeTo->SetTime(m_model.m_dtTo);
+}
+
+bool CZavZeitbandCtrlDlg::EditHasFocus(bool from) const {
+  return from ? (m_dateFrom->hasFocus() || m_timeFrom->hasFocus()) : (m_dateTo->hasFocus() || m_timeTo->hasFocus());
 }
 
 void CZavZeitbandCtrlDlg::UpdateSideFonts() {

@@ -121,6 +121,7 @@ class CZavZeitbandCtrlDlg : public QWidget, public zui::AppMessageHandler, priva
   void CommitFocusedEdit(bool from) override;
   bool ReadEdits(bool from, COleDateTime& value) override;
   void FocusDateEdit(bool from) override;
+  bool EditHasFocus(bool from) const override;
   bool IsShown() const override { return isVisible(); }
   void ShowInvalidPeriod() override;
 

@@ -267,19 +267,23 @@ bool CZeitbandModel::IsInConsistentState() {
 void CZeitbandModel::ReloadData() {
   ZbTrace(u"ZEITBAND ---CZavZeitbandCtrlDlg::ReloadData");
   bool refreshed = false;
-  if (m_VonZeit.m_pZeit) {
+  // A side whose edit holds a value no time can take keeps it, marked,
+  // until the user mends it: the clock does not type over it.
+  if (m_VonZeit.m_pZeit && m_dtFrom.GetStatus() == COleDateTime::valid) {
     if (!SuchzeitIsAbsolute(m_VonZeit.m_pZeit) && !m_bFromTouched) {
       m_dtFrom = SuchzeitToDate(m_VonZeit.m_pZeit);
       refreshed = true;
-    } else if (COleDateTime value; m_view->ReadEdits(true, value)) {
+    } else if (COleDateTime value; !m_view->EditHasFocus(true) && m_view->ReadEdits(true, value)) {
+      // An edit being typed in is taken over when it is left (or the
+      // period is asked for), not in the middle of a field.
       NewAbsValueEntered(value, kPartFrom | kPartDate | kPartTime, false);
     }
   }
-  if (m_BisZeit.m_pZeit) {
+  if (m_BisZeit.m_pZeit && m_dtTo.GetStatus() == COleDateTime::valid) {
     if (!SuchzeitIsAbsolute(m_BisZeit.m_pZeit) && !m_bToTouched) {
       m_dtTo = SuchzeitToDate(m_BisZeit.m_pZeit);
       refreshed = true;
-    } else if (COleDateTime value; m_view->ReadEdits(false, value)) {
+    } else if (COleDateTime value; !m_view->EditHasFocus(false) && m_view->ReadEdits(false, value)) {
       NewAbsValueEntered(value, kPartTo | kPartDate | kPartTime, false);
     }
   }
@@ -434,8 +438,9 @@ void CZeitbandModel::RekeyRelative(CTimePoint& point) {
 
 void CZeitbandModel::NewAbsValueEntered(COleDateTime value, int parts, bool byUser) {
   ZbTraceDate(u"ZEITBAND --- _NewAbsValueEntered Start dt=%s", value);
-  m_bFromTouched = m_bToTouched = false;
   const bool toSide = (parts & kPartTo) != 0;
+  // Only this side is taken over: the other may be in the middle of typing.
+  (toSide ? m_bToTouched : m_bFromTouched) = false;
   const int bit = toSide ? 2 : 1;
   COleDateTime& current = toSide ? m_dtTo : m_dtFrom;
   // The part not entered comes from what the edits showed; after a value the

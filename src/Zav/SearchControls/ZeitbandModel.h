@@ -33,6 +33,8 @@ class IZeitbandView {
   virtual void CommitFocusedEdit(bool /*from*/) {}
   // Date and time of day as the side's edits hold them; false: read none.
   virtual bool ReadEdits(bool /*from*/, COleDateTime& /*value*/) { return false; }
+  // An edit of the side has the keyboard: the user is typing there.
+  virtual bool EditHasFocus(bool /*from*/) const { return false; }
   // The side's date edit takes the focus with its first field selected.
   virtual void FocusDateEdit(bool /*from*/) {}
   virtual bool IsShown() const { return false; }

@@ -89,10 +89,14 @@ class RelatedTermsTest : public ::testing::Test {
   }
   // The presenter's request for the word at the caret; the balloon once it shows.
   CRelatedBalloon* Ask(ConceptContext context) {
-    // The search center asks from the focused entry.
-    QApplication::setActiveWindow(&pane);
-    edit->setFocus();
-    pump();
+    // The search center asks from the focused entry. The platform may still
+    // report a closed balloon's window going: focus again until it holds.
+    EXPECT_TRUE(pumpUntil([&] {
+      QApplication::setActiveWindow(&pane);
+      edit->setFocus();
+      pump(10);
+      return QApplication::focusWidget() == edit;
+    }));
     CZavTextInputCtrl* control = nullptr;
     int start = -1, end = -1;
     const QString word = presenter->GetCaretWord(control, start, end);
@@ -103,9 +107,12 @@ class RelatedTermsTest : public ::testing::Test {
     // The balloon has the keyboard (its window activated at once, not when
     // the platform gets round to it).
     if (CRelatedBalloon* balloon = presenter->GetRelatedBalloon()) {
-      QApplication::setActiveWindow(balloon);
-      balloon->setFocus();
-      pump();
+      EXPECT_TRUE(pumpUntil([&] {
+        QApplication::setActiveWindow(balloon);
+        balloon->setFocus();
+        pump(10);
+        return balloon->hasFocus() && balloon->FocusLine() >= (balloon->Lines().empty() ? -1 : 0);
+      }));
     }
     return presenter->GetRelatedBalloon();
   }
@@ -221,7 +228,8 @@ TEST_F(RelatedTermsTest, WithoutTheBalloonTheDialogOffersEveryTermWithAPreview) 
     for (int i = 0; i < dialog->List()->count(); ++i) listed << dialog->List()->item(i)->text();
     andChecked = dialog->Radio(TermConnector::And)->isChecked();
     size = dialog->size();
-    dialog->List()->setCurrentRow(1); // this one alone
+    dialog->List()->clearSelection(); // the first one the list may have chosen on getting the focus
+    dialog->List()->item(1)->setSelected(true);
     preview = dialog->Result();
     dialog->OkButton()->click();
   });

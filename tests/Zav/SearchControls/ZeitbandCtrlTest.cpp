@@ -53,6 +53,15 @@ class ZeitbandCtrlTest : public ::testing::Test {
     zuitest::mouseRelease(handle, handle->mapFrom(band, to));
     pump();
   }
+  // The focus on a widget, asked again until the platform has settled.
+  void FocusOn(QWidget* w, Qt::FocusReason reason) {
+    ASSERT_TRUE(zuitest::pumpUntil([&] {
+      QApplication::setActiveWindow(&owner);
+      if (!w->hasFocus()) w->setFocus(reason);
+      pump(10);
+      return w->hasFocus();
+    }));
+  }
   // Typing as a user does: the event loop runs between the keys.
   static void TypeSlowly(QWidget* w, const QString& text) {
     for (QChar c : text) {
@@ -166,19 +175,17 @@ TEST_F(ZeitbandCtrlTest, ALabelLinkSetsItsTime) {
 
 TEST_F(ZeitbandCtrlTest, TypedValuesAreTakenWhenTheEditIsLeftAndMarkedWhenInconsistent) {
   CDateEdit* date = band->FromDateEdit();
-  date->setFocus(Qt::TabFocusReason);
-  pump();
+  FocusOn(band->FromHandle(), Qt::OtherFocusReason);
+  FocusOn(date, Qt::TabFocusReason);
   TypeSlowly(date, QStringLiteral("01082024"));
-  band->ToTimeEdit()->setFocus(Qt::MouseFocusReason);
-  pump();
+  FocusOn(band->ToTimeEdit(), Qt::MouseFocusReason);
   EXPECT_EQ(ReadSuchzeitFields(band->GetVonzeit()).day, 1);
   EXPECT_EQ(band->Model().m_nInvalid, 0);
   // 24:00 as the to time: red, refused by the consistency check, and kept as typed.
   CTimeEdit* time = band->ToTimeEdit();
   time->SetSel(0, 2);
   TypeSlowly(time, QStringLiteral("2400"));
-  band->FromHandle()->setFocus();
-  pump();
+  FocusOn(band->FromHandle(), Qt::OtherFocusReason);
   EXPECT_EQ(band->Model().m_nInvalid & 2, 2);
   EXPECT_EQ(time->palette().color(QPalette::Text), QColor(255, 0, 0));
   EXPECT_FALSE(band->IsInConsistentState());

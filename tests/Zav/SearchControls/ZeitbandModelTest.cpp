@@ -209,6 +209,14 @@ TEST_F(ZeitbandModelTest, ATypedTimeTheBandCannotUseIsNeverSent) {
   EXPECT_EQ(model.m_nInvalid, 0);
   EXPECT_TRUE(model.IsInConsistentState());
   EXPECT_EQ(Describe(model.GetBiszeit()), "2024-08-01 23:00");
+  // Over a to time that follows the clock, the minute's tick keeps the typed value.
+  model.SetBiszeit(T(u"JETZT"));
+  model.NewAbsValueEntered(midnight, CZeitbandModel::kPartTo | CZeitbandModel::kPartTime, true);
+  clock->minute = 1;
+  model.ReloadData();
+  EXPECT_NE(model.m_dtTo.GetStatus(), COleDateTime::valid);
+  EXPECT_EQ(model.m_nInvalid & 2, 2);
+  EXPECT_FALSE(model.IsInConsistentState());
 }
 
 TEST_F(ZeitbandModelTest, TypedDatesStayAbsoluteAndSnapOnlyOnTheTrack) {

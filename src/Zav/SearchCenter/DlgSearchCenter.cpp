@@ -351,9 +351,9 @@ bool CDlgSearchCenter::UpdateAppearance() {
   IControlServices& controls = ControlServices();
   SelectionColors selection;
   selection.selectedText = OrSystem(controls.GetColor(kColorSelText), zui::COLOR_HIGHLIGHTTEXT);
-  selection.selectedBackground = OrSystem(controls.GetColor(kColorSelBg), zui::COLOR_HIGHLIGHT);
+  selection.selectedBack = OrSystem(controls.GetColor(kColorSelBg), zui::COLOR_HIGHLIGHT);
   selection.selectedTextNoFocus = OrSystem(controls.GetColor(kColorSelTextNoFocus), zui::COLOR_BTNTEXT);
-  selection.selectedBackgroundNoFocus = OrSystem(controls.GetColor(kColorSelBgNoFocus), zui::COLOR_BTNFACE);
+  selection.selectedBackNoFocus = OrSystem(controls.GetColor(kColorSelBgNoFocus), zui::COLOR_BTNFACE);
   const bool underline = settings.GetDWORD(kOptionLinkUnderline) != 0;
   m_bUseRelatedBalloon = settings.GetDWORD(kOptionUseRelatedBubble) != 0;
 

@@ -3,6 +3,7 @@
 #include "Controls/common/Branding.h"
 #include "Dialogs/ConfigurationMail.h"
 #include "Dialogs/PWChangeDlg.h"
+#include "Dialogs/YieldDlg.h"
 #include "app/settings/StartupSettings.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
@@ -63,3 +64,5 @@ void CAppDialogs::SendConfiguration(const QString& versionText, const QString& s
   if (!QProcess::startDetached(QStringLiteral("xdg-email"), XdgEmailArguments(mail)))
     zui::messageBox(owner, zui::loadString(IDS_MAIL_FAILED), {}, MB_OK | MB_ICONERROR);
 }
+
+void CAppDialogs::FinishWaitDialog() { CYieldDlg::FinishCurrent(); }

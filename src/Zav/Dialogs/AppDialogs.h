@@ -22,6 +22,7 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
   std::optional<CString> AskAblageName(const CString&) override { return std::nullopt; }
   bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }
+  void FinishWaitDialog() override;
 
   // ---- IAboutServices
   QString ClientVersion() override;

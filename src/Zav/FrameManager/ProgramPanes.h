@@ -184,6 +184,11 @@ class ISearchCenterTabPane {
   virtual bool SelectTemplateEntry(const QString& first, const QString& second) { (void)first; (void)second; return false; }
   virtual void StartSearch() {}
   virtual bool AgreesToOpen() { return true; }
+  // The display search (index terms and counts) for a term given without its "?".
+  virtual void ShowDisplaySearchForTerm(const QString& term) { (void)term; }
+  // The hit list received a search (of a history step's kind): the search
+  // center describes it above the results.
+  virtual void UpdateSearchDescription(IUnknown* search, int kind) { (void)search; (void)kind; }
 };
 
 // The hit list as the main view asks it.

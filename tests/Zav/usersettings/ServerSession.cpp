@@ -48,6 +48,13 @@ class CLoopbackSession : public CServerSession {
     else ADD_FAILURE() << "no fault " << fault;
   }
   void ClearFaults() override { m_server.Core().Faults().Clear(); }
+  HRESULT NewSuchzeit(IZavSuchzeit** out) override {
+    CComPtr<CComObject<CSuchzeit>> time;
+    const HRESULT hr = zav::com::MakeObject(time);
+    if (FAILED(hr)) return hr;
+    *out = time.Detach();
+    return S_OK;
+  }
   std::int64_t ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
   void SignOut() override {
     ErrorLevel level = None;

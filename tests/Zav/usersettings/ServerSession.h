@@ -44,4 +44,6 @@ class CServerSession {
   // A fault of the server in its command-line form ("slow:MS:PROC", …); all of them cleared.
   virtual void SetFault(const std::string& fault) = 0;
   virtual void ClearFaults() = 0;
+  // A new search time of the middleware, on the workstation's clock.
+  virtual HRESULT NewSuchzeit(IZavSuchzeit** out) = 0;
 };

@@ -99,7 +99,8 @@ bool ApplyTag(ParseState& s, QString tag) {
   if (StartsWith(tag, "a") && tag.size() > 1) {
     for (const auto& [name, value] : ParseTagAttributes(tag.mid(2))) {
       if (Is(name, "href")) s.link = value;
-      else if (Is(name, "title")) s.title = value;
+      // A title is text like the label's own: its quotes and brackets come as entities.
+      else if (Is(name, "title")) s.title = ReplaceEntities(value);
     }
     return false;
   }

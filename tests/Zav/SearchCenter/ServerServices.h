@@ -43,6 +43,7 @@ class ServerServices : public ISearchCenterServices {
   CSemaphore* StartBarrier() override { return &barrier; }
   bool StartSearch(std::shared_ptr<CSearchRequest> searchRequest) override {
     ++searches;
+    if (StartSearchHook) StartSearchHook(searchRequest);
     Start([this, searchRequest] {
       if (beforeSearch) beforeSearch(*searchRequest);
       RunSearchRequest(&barrier, searchRequest);
@@ -71,6 +72,8 @@ class ServerServices : public ISearchCenterServices {
   std::atomic<int> cancels{0};
   // Runs on the worker before the request (a test holds a search there).
   std::function<void(CSearchRequest&)> beforeSearch;
+  // Sees each request as it starts (on the user-interface thread).
+  std::function<void(const std::shared_ptr<CSearchRequest>&)> StartSearchHook;
 
  private:
   void Start(std::function<void()> work) {

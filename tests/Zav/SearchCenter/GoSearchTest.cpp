@@ -1,0 +1,299 @@
+// Go in a search tab against zavserver in this process: the search runs on a
+// worker behind the wait dialog and reaches the hit list's stand-in with its
+// title and hit count and the description in the settings line; no hits ask
+// for the server's suggestion, which searches once more; a "?" term lists
+// index terms to take over; a result that comes after its wait was ended is
+// released; the period is checked; templates of one name and two owners.
+#include "Dialogs/YieldDlg.h"
+#include "FrameManager/FMDialogBase.h"
+#include "FrameManager/FMFrameInfo.h"
+#include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/FMTheme.h"
+#include "Panes/DlgListPlaceholder.h"
+#include "SearchCenter/DisplaySearchWnd.h"
+#include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/DlgSearchSettings.h"
+#include "SearchCenter/SearchTimes.h"
+#include "ServerServices.h"
+#include "middleware/interfaces/IZavSuchzeit.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <future>
+
+namespace {
+
+using zuitest::pump;
+using zuitest::pumpUntil;
+
+// The view a layout lives in.
+class HostView : public QWidget, public CFMFrameBase, public IFMHostView {
+ public:
+  HostView() : CFMFrameBase(this) {}
+  CFMFrameInfo* root = nullptr;
+  bool MoveFrame(const zui::Rect& rect) override {
+    setGeometry(rect.toQRect());
+    return true;
+  }
+  CFMFrameBase* FindMaximizingSplitter() override { return nullptr; }
+  CFMFrameBase* GetMaximizedFrame() override { return nullptr; }
+  void GetMinMaxSize(zui::Size& mn, zui::Size& mx) override { mn = {0, 0}, mx = {10000, 10000}; }
+  void RecalcLayout() override {
+    if (root && root->GetFrame()) root->GetFrame()->MoveFrame(zui::Rect(0, 0, width(), height()));
+  }
+  void RestoreMaximizedPane() override {}
+  bool OnChildSizeRequest(CFMFrameBase*, zui::Size) override { return false; }
+  bool CompareClientSize(CFMFrameBase*, zui::Size size, zui::Size* out) override {
+    if (out) *out = {width(), height()};
+    return size == zui::Size{width(), height()};
+  }
+};
+
+// The panes of a search tab that Go reaches: search center, hit list, settings line.
+class TabFactory : public IFrameFactory {
+ public:
+  QWidget* CreateFrame(int frameId) override {
+    switch (frameId) {
+      case 139: return new CDlgSearchCenter;
+      case 143: return new CDlgListPlaceholder;
+      case 853: return new CDlgSearchSettings;
+      case 177:
+      case 183: return new CFMSplitterBase;
+      default: return nullptr;
+    }
+  }
+  void DestroyFrame(QWidget* object, int) override { delete object; }
+};
+
+// Acts on the first modal window of class T that shows.
+template <class T>
+void WhenShown(std::function<void(T*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    }
+  });
+  timer->start();
+}
+
+class GoSearchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session = CServerSession::Start().release();
+    ASSERT_TRUE(session->SignedIn());
+    ASSERT_EQ(session->SeedDemoTemplates(), 40u);
+    ASSERT_TRUE(session->AddTemplateCopy("Bundesregierung", "anna"));
+  }
+  static void TearDownTestSuite() {
+    delete session;
+    session = nullptr;
+  }
+  GoSearchTest() {
+    FMSelectTheme(0);
+    auto* center = new CFMFrameInfoDialog(2, "DlgSearchCenter", &factory, 139);
+    auto* list = new CFMFrameInfoDialog(4, "DlgList", &factory, 143);
+    auto* line = new CFMFrameInfoDialog(5, "DlgSearchSettings", &factory, 853);
+    auto* result = new CFMFrameInfoSplitter(3, "SearchResult", &factory, 177, 1, 3, line, list);
+    root = std::make_unique<CFMFrameInfoSplitter>(1, "SearchCenter", &factory, 183, 1, 3, center, result);
+    root->SetSplitPos(160);
+    result->SetSplitPos(24);
+    host->root = root.get();
+    host->resize(1000, 600);
+    CFMFrameBase* frame = root->Create(root.get(), host.get());
+    root->UpdateAppearance();
+    host->show();
+    frame->MoveFrame(zui::Rect(0, 0, host->width(), host->height()));
+    pump();
+    pane = dynamic_cast<CDlgSearchCenter*>(root->FindByFrameId(139)->GetWindow());
+    this->list = dynamic_cast<CDlgListPlaceholder*>(root->FindByFrameId(143)->GetWindow());
+    settingsLine = dynamic_cast<CDlgSearchSettings*>(root->FindByFrameId(853)->GetWindow());
+  }
+  ~GoSearchTest() override {
+    services.JoinAll();
+    root.reset();
+    host.reset();
+  }
+  void Bind(int mode) {
+    ASSERT_TRUE(pane && list && settingsLine);
+    ASSERT_TRUE(pane->InitForTab(mode, 0, true));
+    ASSERT_TRUE(pumpUntil([&] { return !pane->IsBinding(); }, 30000));
+    ASSERT_TRUE(pane->HasRecherche());
+  }
+  // The term typed: the template chosen by the binding is no longer searched
+  // (its period, the whole archive, stays).
+  void Type(const QString& term) { pane->SetSuchbegriff(term); }
+
+  static CServerSession* session;
+  sctest::Settings settings;
+  sctest::ServerServices services{*session};
+  TabFactory factory;
+  std::unique_ptr<HostView> host = std::make_unique<HostView>();
+  std::unique_ptr<CFMFrameInfoSplitter> root;
+  CDlgSearchCenter* pane = nullptr;
+  CDlgListPlaceholder* list = nullptr;
+  CDlgSearchSettings* settingsLine = nullptr;
+};
+CServerSession* GoSearchTest::session = nullptr;
+
+TEST_F(GoSearchTest, TheResultReachesTheListWithItsTitleCountAndDescription) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  bool waited = false;
+  WhenShown<CYieldDlg>([&](CYieldDlg*) { waited = true; });
+  bool barrierHeld = false;
+  services.beforeSearch = [&](CSearchRequest&) { barrierHeld = services.barrier.Count() == 0; };
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(barrierHeld); // the worker started while the pane held the barrier
+  EXPECT_EQ(services.barrier.Count(), 1); // and the wait dialog gave it back
+  ASSERT_GT(list->HitCount(), 0);
+  // The period is the one of the template the binding loaded (the whole archive).
+  EXPECT_TRUE(list->ShownText().startsWith(QStringLiteral("Suche nach \"Bahn\" von "))) << list->ShownText().toStdString();
+  EXPECT_TRUE(list->ShownText().endsWith(QStringLiteral("%1 Treffer").arg(list->HitCount())));
+  EXPECT_TRUE(pane->LastDescription().contains(QStringLiteral(">Bahn</A>"))) << pane->LastDescription().toStdString();
+  EXPECT_EQ(settingsLine->SettingsLabel()->GetHtmlText(), pane->LastDescription());
+  EXPECT_TRUE(settingsLine->HitListLabel()->GetHtmlText().contains(QStringLiteral("%1 Treffer").arg(list->HitCount())));
+  // The earlier search with its hit count, and a Go that is not running any more.
+  EXPECT_EQ(pane->Entry()->GetPreviousSearchText(0), QStringLiteral("Bahn"));
+  EXPECT_FALSE(pane->IsSearchRunning());
+  zuitest::saveArtefact(zuitest::grabWidget(host.get()), QStringLiteral("SearchCenter_go_result"));
+}
+
+TEST_F(GoSearchTest, NoHitsOfferTheSuggestionWhichSearchesOnceMore) {
+  Bind(0);
+  Type(QStringLiteral("Bahm"));
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDYES);
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("Wollten Sie nach 'bahn' suchen?")))
+      << boxes.shown()[0].text.toStdString();
+  EXPECT_EQ(services.searches, 2);
+  EXPECT_EQ(pane->GetSuchbegriff(), QStringLiteral("bahn"));
+  EXPECT_GT(list->HitCount(), 0);
+
+  // Nothing near: the message without a question, and the list keeps no search.
+  Type(QStringLiteral("Xqzvwjk"));
+  boxes.answer(IDOK);
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].type & MB_ICONMASK, MB_ICONWARNING);
+  EXPECT_EQ(services.searches, 3);
+}
+
+TEST_F(GoSearchTest, AQuestionMarkTermListsIndexTermsToTakeOver) {
+  Bind(0);
+  Type(QStringLiteral("?Bah*"));
+  QStringList offered;
+  WhenShown<CDisplaySearchWnd>([&](CDisplaySearchWnd* wnd) {
+    for (int i = 0; i < wnd->List()->topLevelItemCount(); ++i) offered << wnd->List()->topLevelItem(i)->text(0);
+    for (int i = 0; i < std::min(2, wnd->List()->topLevelItemCount()); ++i) wnd->List()->topLevelItem(i)->setSelected(true);
+    wnd->accept();
+  });
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_GE(offered.size(), 2) << offered.join(u',').toStdString();
+  EXPECT_EQ(pane->GetSuchbegriff(), offered[0] + QStringLiteral(" ODER ") + offered[1]);
+  EXPECT_EQ(list->HitCount(), 0); // taken over, not searched
+  EXPECT_FALSE(list->GetSearch());
+}
+
+TEST_F(GoSearchTest, AResultThatComesAfterItsWaitEndedIsReleased) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  std::promise<void> release;
+  std::shared_future<void> go = release.get_future().share();
+  std::shared_ptr<CSearchRequest> seen;
+  std::mutex lock;
+  services.beforeSearch = [&](CSearchRequest& request) {
+    go.wait();
+    (void)request;
+  };
+  services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>& request) {
+    std::lock_guard guard(lock);
+    seen = request;
+  };
+  bool cancelStaysOpen = false;
+  WhenShown<CYieldDlg>([&](CYieldDlg* wait) {
+    // Cancel asks the connection to cancel; the dialog stays until the operation ends.
+    ASSERT_TRUE(pumpUntil([&] { return wait->CancelButton()->isEnabled(); }));
+    wait->CancelButton()->click();
+    pump(20);
+    cancelStaysOpen = wait->isVisible();
+    // The connection ends the operation (a failure or the cancel): the wait is over.
+    wait->Finish(true);
+  });
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  EXPECT_TRUE(cancelStaysOpen);
+  EXPECT_EQ(services.cancels, 1);
+  EXPECT_FALSE(list->GetSearch()); // nothing handed over
+  EXPECT_FALSE(pane->IsSearchRunning());
+  // The worker's search ends later: its result goes with the record, never to the pane.
+  release.set_value();
+  std::shared_ptr<CSearchRequest> request;
+  {
+    std::lock_guard guard(lock);
+    request = seen;
+  }
+  ASSERT_TRUE(request);
+  ASSERT_TRUE(pumpUntil([&] { return request->Finished(); }, 30000));
+  EXPECT_TRUE(request->Abandoned());
+  EXPECT_EQ(request->TakeResult(), nullptr);
+  pump(50);
+  EXPECT_FALSE(list->GetSearch());
+}
+
+TEST_F(GoSearchTest, APeriodInTheFutureOrTheWrongWayRoundIsRefused) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  const SYSTEMTIME now = services.TimeSource().now();
+  pane->Period().SetBiszeit(searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(608));
+  EXPECT_EQ(services.searches, 0);
+  // From after to: no valid period.
+  pane->Period().SetZeitraum(searchtimes::Absolute(2024, 5, 3, 0, 0), searchtimes::Absolute(2024, 5, 1, 0, 0));
+  boxes.answer(IDOK);
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].text, zui::loadString(607));
+  EXPECT_EQ(services.searches, 0);
+}
+
+TEST_F(GoSearchTest, AFutureEndIsAcceptedForAllSources) {
+  Bind(1);
+  Type(QStringLiteral("Bahn"));
+  const SYSTEMTIME now = services.TimeSource().now();
+  pane->Period().SetZeitraum(searchtimes::Relative(u"BEGIN"), searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  EXPECT_EQ(services.searches, 1);
+  EXPECT_GT(list->HitCount(), 0);
+}
+
+TEST_F(GoSearchTest, TemplatesOfOneNameAreToldApartByTheirOwners) {
+  Bind(0);
+  ASSERT_TRUE(pane->SelectTemplateEntry(QStringLiteral("Bundesregierung"), QStringLiteral("anna")));
+  EXPECT_EQ(pane->TemplateUser(), QStringLiteral("anna"));
+  EXPECT_EQ(pane->AlertSettings()->GetHtmlText(), QStringLiteral("nicht aktiv<br>nicht aktiv<br>nicht aktiv"));
+  ASSERT_TRUE(pane->SelectTemplateEntry(QStringLiteral("Bundesregierung"), QStringLiteral("demo")));
+  EXPECT_EQ(pane->TemplateUser(), QStringLiteral("demo"));
+  EXPECT_EQ(pane->AlertSettings()->GetHtmlText(), QStringLiteral("aktiv<br>nicht aktiv<br>nicht aktiv"));
+  // A chosen template is searched as stored; the tab's title is its name.
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  EXPECT_GT(list->HitCount(), 0);
+  EXPECT_TRUE(list->ShownText().startsWith(QStringLiteral("Bundesregierung"))) << list->ShownText().toStdString();
+  EXPECT_TRUE(pane->LastDescription().contains(QStringLiteral(">Bundesregierung</A>")));
+  EXPECT_EQ(pane->GetSearchTitle(), QStringLiteral("Bundesregierung"));
+}
+
+} // namespace

@@ -99,6 +99,12 @@ void CYieldDlg::OnPollTimer() {
   QMetaObject::invokeMethod(this, &CYieldDlg::accept, Qt::QueuedConnection);
 }
 
+LRESULT CYieldDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_YIELD_WORK_ENDED) return 0;
+  OnPollTimer(); // the same look as the timer's, now
+  return 1;
+}
+
 void CYieldDlg::accept() {
   if (!isVisible()) return;
   Trace(u"RACE_DEBUG: CYieldDlg::OnOK");

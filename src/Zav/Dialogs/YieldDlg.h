@@ -4,8 +4,9 @@
 // the dialog; the dialog gives it back 100 ms later (a worker never calls the
 // server before the dialog is on the screen) and then lets the user cancel.
 // Every 110 ms it asks whether the watched work has ended and closes when it
-// has. The connection's end of yielding closes it at once (Finish); the work
+// has; the work may also say so at once (WM_YIELD_WORK_ENDED to the dialog). The connection's end of yielding closes it at once (Finish); the work
 // may then still run, and its caller no longer waits for it.
+#include "uikit/AppMessage.h"
 #include "uikit/Timers.h"
 #include "uikit/WinDefs.h"
 
@@ -14,6 +15,9 @@
 #include <functional>
 
 class CSemaphore;
+
+// Posted to the wait dialog by the work it watches when that work has ended.
+constexpr UINT WM_YIELD_WORK_ENDED = 0xA4F2;
 class QLabel;
 class QPushButton;
 
@@ -26,7 +30,7 @@ struct YieldEnvironment {
   std::function<bool()> finished;
 };
 
-class CYieldDlg : public QDialog {
+class CYieldDlg : public QDialog, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   static constexpr UINT IDD = 135;
@@ -52,6 +56,7 @@ class CYieldDlg : public QDialog {
 
   void reject() override;
   void accept() override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
 
  protected:
   void showEvent(QShowEvent* event) override;

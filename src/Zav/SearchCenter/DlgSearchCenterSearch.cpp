@@ -88,6 +88,7 @@ bool CDlgSearchCenter::RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>
   environment.cancel = [] { SearchCenterServices().CancelOperation(); };
   environment.finished = [request] { return request->Finished(); };
   QPointer<CYieldDlg> dialog = new CYieldDlg(true, std::move(environment), window());
+  request->SetWaiter(zui::windowId(dialog.data()));
   ++g_openWaits;
   dialog->exec();
   --g_openWaits;
@@ -225,7 +226,9 @@ void CDlgSearchCenter::ShowDisplaySearch(IZavSuchvorlage* vorlage) {
   const QString chosen = terms ? terms->GetResult() : QString();
   delete terms.data();
   // No search yet: the user starts it with Go.
-  if (result == QDialog::Accepted && !chosen.isEmpty() && m_ctrlSuchbegriff) m_ctrlSuchbegriff->SetSuchbegriff(chosen);
+  if (result != QDialog::Accepted || chosen.isEmpty() || !m_ctrlSuchbegriff) return;
+  m_ctrlSuchbegriff->SetSuchbegriff(chosen);
+  AppServices().TimestampLog(QStringLiteral("Search center %1: display terms taken over: %2").arg(GetDisplayMode()).arg(chosen));
 }
 
 void CDlgSearchCenter::ShowDisplaySearchForTerm(const QString& term) {

@@ -1,5 +1,6 @@
 #include "SearchCenter/SearchRequest.h"
 
+#include "Dialogs/YieldDlg.h"
 #include "app/procedures/AppThreads.h"
 #include "app/procedures/SearchProcedures.h"
 #include "app/procedures/ThreadItems.h"
@@ -76,6 +77,11 @@ CComPtr<IZavSuchvorlageCross> CSearchRequest::TakeTopTemplate() {
   return std::exchange(m_topTemplate, nullptr);
 }
 
+void CSearchRequest::SetWaiter(HWND waiter) {
+  std::lock_guard guard(m_lock);
+  m_waiter = waiter;
+}
+
 void CSearchRequest::Abandon() {
   CComPtr<IZavSuche> result;
   CComPtr<IZavDisplay> display;
@@ -99,6 +105,8 @@ void CSearchRequest::Deliver(CComPtr<IZavSuche> result, CComPtr<IZavDisplay> dis
       m_result = std::move(result);
       m_display = std::move(display);
       m_topTemplate = std::move(topTemplate);
+      // The wait ends now rather than at the dialog's next look.
+      if (m_waiter) zui::postAppMessage(m_waiter, WM_YIELD_WORK_ENDED);
       return;
     }
   }

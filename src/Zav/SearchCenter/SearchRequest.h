@@ -62,6 +62,8 @@ class CSearchRequest {
   // The pane waits no longer: what came is released, what comes later too.
   void Abandon();
   bool Abandoned();
+  // The window that waits for the worker (told at once when it ends).
+  void SetWaiter(HWND waiter);
 
   // ----- the worker's side -----
   // Hands over what the procedure produced; released instead when the pane
@@ -73,6 +75,7 @@ class CSearchRequest {
   std::mutex m_lock;
   bool m_finished = false;
   bool m_abandoned = false;
+  HWND m_waiter = 0;
   CComPtr<IZavSuche> m_result;
   CComPtr<IZavDisplay> m_display;
   CComPtr<IZavSuchvorlageCross> m_topTemplate;

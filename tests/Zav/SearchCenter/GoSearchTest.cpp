@@ -5,22 +5,16 @@
 // index terms to take over; a result that comes after its wait was ended is
 // released; the period is checked; templates of one name and two owners.
 #include "Dialogs/YieldDlg.h"
-#include "FrameManager/FMDialogBase.h"
-#include "FrameManager/FMFrameInfo.h"
-#include "FrameManager/FMSplitterBase.h"
-#include "FrameManager/FMTheme.h"
-#include "Panes/DlgListPlaceholder.h"
 #include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchCenter.h"
-#include "SearchCenter/DlgSearchSettings.h"
 #include "SearchCenter/SearchTimes.h"
+#include "SearchTabLayout.h"
 #include "ServerServices.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <future>
@@ -29,60 +23,6 @@ namespace {
 
 using zuitest::pump;
 using zuitest::pumpUntil;
-
-// The view a layout lives in.
-class HostView : public QWidget, public CFMFrameBase, public IFMHostView {
- public:
-  HostView() : CFMFrameBase(this) {}
-  CFMFrameInfo* root = nullptr;
-  bool MoveFrame(const zui::Rect& rect) override {
-    setGeometry(rect.toQRect());
-    return true;
-  }
-  CFMFrameBase* FindMaximizingSplitter() override { return nullptr; }
-  CFMFrameBase* GetMaximizedFrame() override { return nullptr; }
-  void GetMinMaxSize(zui::Size& mn, zui::Size& mx) override { mn = {0, 0}, mx = {10000, 10000}; }
-  void RecalcLayout() override {
-    if (root && root->GetFrame()) root->GetFrame()->MoveFrame(zui::Rect(0, 0, width(), height()));
-  }
-  void RestoreMaximizedPane() override {}
-  bool OnChildSizeRequest(CFMFrameBase*, zui::Size) override { return false; }
-  bool CompareClientSize(CFMFrameBase*, zui::Size size, zui::Size* out) override {
-    if (out) *out = {width(), height()};
-    return size == zui::Size{width(), height()};
-  }
-};
-
-// The panes of a search tab that Go reaches: search center, hit list, settings line.
-class TabFactory : public IFrameFactory {
- public:
-  QWidget* CreateFrame(int frameId) override {
-    switch (frameId) {
-      case 139: return new CDlgSearchCenter;
-      case 143: return new CDlgListPlaceholder;
-      case 853: return new CDlgSearchSettings;
-      case 177:
-      case 183: return new CFMSplitterBase;
-      default: return nullptr;
-    }
-  }
-  void DestroyFrame(QWidget* object, int) override { delete object; }
-};
-
-// Acts on the first modal window of class T that shows.
-template <class T>
-void WhenShown(std::function<void(T*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-    }
-  });
-  timer->start();
-}
 
 class GoSearchTest : public ::testing::Test {
  protected:
@@ -96,31 +36,8 @@ class GoSearchTest : public ::testing::Test {
     delete session;
     session = nullptr;
   }
-  GoSearchTest() {
-    FMSelectTheme(0);
-    auto* center = new CFMFrameInfoDialog(2, "DlgSearchCenter", &factory, 139);
-    auto* list = new CFMFrameInfoDialog(4, "DlgList", &factory, 143);
-    auto* line = new CFMFrameInfoDialog(5, "DlgSearchSettings", &factory, 853);
-    auto* result = new CFMFrameInfoSplitter(3, "SearchResult", &factory, 177, 1, 3, line, list);
-    root = std::make_unique<CFMFrameInfoSplitter>(1, "SearchCenter", &factory, 183, 1, 3, center, result);
-    root->SetSplitPos(160);
-    result->SetSplitPos(24);
-    host->root = root.get();
-    host->resize(1000, 600);
-    CFMFrameBase* frame = root->Create(root.get(), host.get());
-    root->UpdateAppearance();
-    host->show();
-    frame->MoveFrame(zui::Rect(0, 0, host->width(), host->height()));
-    pump();
-    pane = dynamic_cast<CDlgSearchCenter*>(root->FindByFrameId(139)->GetWindow());
-    this->list = dynamic_cast<CDlgListPlaceholder*>(root->FindByFrameId(143)->GetWindow());
-    settingsLine = dynamic_cast<CDlgSearchSettings*>(root->FindByFrameId(853)->GetWindow());
-  }
-  ~GoSearchTest() override {
-    services.JoinAll();
-    root.reset();
-    host.reset();
-  }
+  GoSearchTest() : pane(tab.center), list(tab.list), settingsLine(tab.settings) {}
+  ~GoSearchTest() override { services.JoinAll(); }
   void Bind(int mode) {
     ASSERT_TRUE(pane && list && settingsLine);
     ASSERT_TRUE(pane->InitForTab(mode, 0, true));
@@ -134,12 +51,10 @@ class GoSearchTest : public ::testing::Test {
   static CServerSession* session;
   sctest::Settings settings;
   sctest::ServerServices services{*session};
-  TabFactory factory;
-  std::unique_ptr<HostView> host = std::make_unique<HostView>();
-  std::unique_ptr<CFMFrameInfoSplitter> root;
-  CDlgSearchCenter* pane = nullptr;
-  CDlgListPlaceholder* list = nullptr;
-  CDlgSearchSettings* settingsLine = nullptr;
+  sctest::SearchTabLayout tab;
+  CDlgSearchCenter* pane;
+  CDlgListPlaceholder* list;
+  CDlgSearchSettings* settingsLine;
 };
 CServerSession* GoSearchTest::session = nullptr;
 
@@ -147,7 +62,7 @@ TEST_F(GoSearchTest, TheResultReachesTheListWithItsTitleCountAndDescription) {
   Bind(0);
   Type(QStringLiteral("Bahn"));
   bool waited = false;
-  WhenShown<CYieldDlg>([&](CYieldDlg*) { waited = true; });
+  sctest::WhenShown<CYieldDlg>([&](CYieldDlg*) { waited = true; });
   bool barrierHeld = false;
   services.beforeSearch = [&](CSearchRequest&) { barrierHeld = services.barrier.Count() == 0; };
   zuitest::click(pane->GoButton(), QPoint(5, 5));
@@ -164,7 +79,7 @@ TEST_F(GoSearchTest, TheResultReachesTheListWithItsTitleCountAndDescription) {
   // The earlier search with its hit count, and a Go that is not running any more.
   EXPECT_EQ(pane->Entry()->GetPreviousSearchText(0), QStringLiteral("Bahn"));
   EXPECT_FALSE(pane->IsSearchRunning());
-  zuitest::saveArtefact(zuitest::grabWidget(host.get()), QStringLiteral("SearchCenter_go_result"));
+  zuitest::saveArtefact(zuitest::grabWidget(tab.host.get()), QStringLiteral("SearchCenter_go_result"));
 }
 
 TEST_F(GoSearchTest, NoHitsOfferTheSuggestionWhichSearchesOnceMore) {
@@ -193,7 +108,7 @@ TEST_F(GoSearchTest, AQuestionMarkTermListsIndexTermsToTakeOver) {
   Bind(0);
   Type(QStringLiteral("?Bah*"));
   QStringList offered;
-  WhenShown<CDisplaySearchWnd>([&](CDisplaySearchWnd* wnd) {
+  sctest::WhenShown<CDisplaySearchWnd>([&](CDisplaySearchWnd* wnd) {
     for (int i = 0; i < wnd->List()->topLevelItemCount(); ++i) offered << wnd->List()->topLevelItem(i)->text(0);
     for (int i = 0; i < std::min(2, wnd->List()->topLevelItemCount()); ++i) wnd->List()->topLevelItem(i)->setSelected(true);
     wnd->accept();
@@ -221,7 +136,7 @@ TEST_F(GoSearchTest, AResultThatComesAfterItsWaitEndedIsReleased) {
     seen = request;
   };
   bool cancelStaysOpen = false;
-  WhenShown<CYieldDlg>([&](CYieldDlg* wait) {
+  sctest::WhenShown<CYieldDlg>([&](CYieldDlg* wait) {
     // Cancel asks the connection to cancel; the dialog stays until the operation ends.
     ASSERT_TRUE(pumpUntil([&] { return wait->CancelButton()->isEnabled(); }));
     wait->CancelButton()->click();

@@ -8,6 +8,7 @@
 
 namespace {
 constexpr UINT IDS_HIT_COUNT = 21051;
+constexpr int kListTextSplitter = 181;
 } // namespace
 
 CDlgListPlaceholder::CDlgListPlaceholder() {
@@ -43,6 +44,10 @@ void CDlgListPlaceholder::SetSuche(IUnknown* search, IUnknown*, int kind, IUnkno
   }
   m_searchFlag = search != nullptr;
   Show();
+  // A list that receives a search shows it: its area (with the message text) opens.
+  if (search)
+    if (CFMFrameBase* listText = FrameSet().FrameOf(kListTextSplitter); listText && listText->GetPaneState() == 0)
+      listText->SetPaneState(1, false);
 }
 
 QString CDlgListPlaceholder::ShownText() const {

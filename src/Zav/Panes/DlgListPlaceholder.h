@@ -9,7 +9,15 @@
 
 class QLabel;
 
-class CDlgListPlaceholder : public CZavDialogBase, public IListPane {
+namespace standin {
+// Named as the hit list's class, so that the frame set's typed look-ups and
+// the rules of the splitters around the list find the stand-in.
+class CDlgList : public CZavDialogBase {
+  Q_OBJECT
+};
+} // namespace standin
+
+class CDlgListPlaceholder : public standin::CDlgList, public IListPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 143;
@@ -19,8 +27,8 @@ class CDlgListPlaceholder : public CZavDialogBase, public IListPane {
   SearchRef GetSearch() override { return m_search; }
   int GetRechercheType() override { return GetDisplayMode(); }
   bool HasVisualisation() override { return false; }
-  void SetSuche(IUnknown* search, IUnknown* previous, int kind, IUnknown* extra, const QString& title, int rangeFirst,
-                int rangeLast) override;
+  void SetSuche(IUnknown* search, IUnknown* previous, int kind, IUnknown* extra, const QString& title,
+                int rangeFirst = -1, int rangeLast = -1) override;
   void SetListMode(int mode) override { m_listMode = mode; }
   QString BuildCaption() override { return m_title; }
   bool HasSearchFlag() override { return m_searchFlag; }

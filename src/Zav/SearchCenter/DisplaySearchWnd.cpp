@@ -153,14 +153,17 @@ void CDisplaySearchWnd::FitColumns(double termShare) {
 
 void CDisplaySearchWnd::showEvent(QShowEvent* event) {
   CDialogX::showEvent(event);
-  // 80 % of the list's width (less a scroll bar when the rows do not fit) for the terms.
-  int width = m_list->width();
+  // 80 % of the list's width (less a scroll bar when the rows do not fit) for
+  // the terms, the rest for the counts: within the list's frame, so no row
+  // needs a horizontal scroll bar.
+  const int frame = m_list->frameWidth() * 2;
+  int width = m_list->width() - frame;
   const int rows = m_list->topLevelItemCount();
   const int rowHeight = rows > 0 ? m_list->sizeHintForRow(0) : 0;
   if (rows * rowHeight > m_list->viewport()->height()) width -= m_list->verticalScrollBar()->sizeHint().width();
   const int term = width * 8 / 10;
   m_list->setColumnWidth(0, term);
-  m_list->setColumnWidth(1, std::max(0, m_list->width() - term));
+  m_list->setColumnWidth(1, std::max(0, width - term));
 }
 
 void CDisplaySearchWnd::resizeEvent(QResizeEvent* event) {

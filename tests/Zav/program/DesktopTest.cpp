@@ -165,9 +165,9 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   SignInWith("demo", "geheim");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound: 20 templates") != std::string::npos; }))
       << anna.Log();
-  auto windows = [&] {
+  auto windows = [&] { // the program's shown windows (one id a line, the last without its line end)
     const std::string ids = display.Xdotool("search --onlyvisible --classname Zav");
-    return std::count(ids.begin(), ids.end(), '\n');
+    return ids.empty() ? 0 : std::count(ids.begin(), ids.end(), '\n') + 1;
   };
   auto handedOver = [&] {
     const std::string log = anna.Log();
@@ -178,6 +178,8 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   auto searches = [&] { return server.Core().Counters().Calls("r_DoRechercheAgentur"); };
   // Enter after a term (Escape first closes the suggestions the pause brings).
   auto searchFor = [&](const std::string& term) {
+    // Without a window manager the keyboard stays with a closed dialog: back to the main window.
+    display.Xdotool("windowfocus --sync " + window);
     display.Xdotool("key alt+s");
     display.Xdotool("key ctrl+a");
     display.Xdotool("type --delay 40 '" + term + "'");
@@ -220,7 +222,7 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   ASSERT_TRUE(zav->WaitFor([&] { return server.Core().Counters().Calls("r_GetDisplay") >= 1; }));
   display.Xdotool("sleep 0.5");
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-display-search.png")));
-  display.Xdotool("key Down key shift+Down key Return");
+  display.Xdotool("key ctrl+a key Return");
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("display terms taken over: ") != std::string::npos; }))
       << anna.Log();
   EXPECT_NE(anna.Log().find(" ODER "), std::string::npos);

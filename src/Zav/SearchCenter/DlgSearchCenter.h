@@ -68,6 +68,7 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   void StartSearch() override { RunGo(); }
   void ShowDisplaySearchForTerm(const QString& term) override;
   void UpdateSearchDescription(IUnknown* search, int kind) override;
+  SearchRef RunLinkSearch(int mode, IUnknown* hit, const TextLink& link) override;
 
   // ----- searching -----
   void RunGo() { OnGo(); }
@@ -86,6 +87,16 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   // The names of the current search for its tab and for its hit list.
   QString GetSearchTitle();
   QString GetSearchTitleWithTime();
+
+  // ----- follow-up searches and their templates -----
+  CComPtr<IZavSuche> DoSucheAgenturFromText(IZavTreffer* hit, const TextLink& link);
+  CComPtr<IZavSuche> DoSucheCrossFromText(IZavTreffer* hit, const TextLink& link);
+  bool FillSuchvorlageFromText(IZavSuchvorlage* vorlage, IZavTreffer* hit, const TextLink& link, IZavRecherche* session);
+  bool FillSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTreffer* hit);
+  bool FillNevoSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTreffer* hit, bool flag);
+  // The cross session of the similar searches (made by the document on first use).
+  IZavRechercheCross* SimilarSession();
+  void SetSimilarSession(IZavRechercheCross* session) { m_pRechercheSimilar = session; }
 
   // ----- building the template -----
   bool EnsureRecherche();
@@ -185,6 +196,9 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   void SetTabTitle(IZavSuche* search);
   TitleTime TitleTimeOf(IZavSuchzeit* time);
   void OnContextMenuRequest(const QPoint& global);
+  CComPtr<IZavSuche> SearchFromText(int mode, IZavTreffer* hit, const TextLink& link);
+  // The hit's own source and the departments of it the user may search (no source selection).
+  void PutHitSource(IZavSuchvorlage* vorlage, IZavTreffer* hit);
   void ShowNotAvailable();
   void StartBinding(bool makeSession);
   void OnSessionBound(WPARAM generation, SessionBinding* binding);

@@ -211,4 +211,90 @@ TEST_F(GoSearchTest, TemplatesOfOneNameAreToldApartByTheirOwners) {
   EXPECT_EQ(pane->GetSearchTitle(), QStringLiteral("Bundesregierung"));
 }
 
+// The monitoring station's similar search takes its sources and period from
+// text options 40 to 42 (not the numbers of the same ids); names the session
+// does not offer are skipped, an unreadable period leaves the template as it was.
+TEST_F(GoSearchTest, TheStationsSimilarTemplateComesFromItsOptions) {
+  Bind(1);
+  CComPtr<IZavRechercheCross> similar;
+  ASSERT_EQ(session->Connection()->CreateRechercheCross(CComBSTR(u""), &similar), S_OK);
+  pane->SetSimilarSession(similar);
+  LONG offered = 0;
+  ASSERT_EQ(similar->get_m_NrOfQuellen(&offered), S_OK);
+  ASSERT_GT(offered, 0);
+  CComPtr<IZavQuelle> first;
+  ASSERT_EQ(similar->get_m_Quelle(0, &first), S_OK);
+  CComBSTR code;
+  first->get_m_Kuerzel(&code);
+  const QString known = QString::fromStdU16String(code.ToString().str());
+  const QString lists[] = {known + QStringLiteral("#NIRGENDS#XYZ"), QStringLiteral("#") + known + QStringLiteral("##")};
+  for (const QString& list : lists) {
+    settings.PutString(40, list);
+    settings.PutDWORD(40, 3); // the term's line count: another option
+    CComPtr<IZavSuchvorlageCross> t;
+    ASSERT_EQ(similar->MakeSuchvorlage(&t), S_OK);
+    t->put_m_Suchbegriff(CComBSTR(u"bleibt"));
+    EXPECT_TRUE(pane->FillNevoSimilarSuchvorlage(t, nullptr, false));
+    LONG sources = 0;
+    t->get_m_NrOfQuellen(&sources);
+    EXPECT_EQ(sources, 1) << list.toStdString();
+    CComBSTR term;
+    t->get_m_Suchbegriff(&term);
+    EXPECT_TRUE(term.ToString().IsEmpty());
+    CComPtr<IZavSuchzeit> from;
+    t->get_m_SuchzeitVon(&from);
+    EXPECT_TRUE(searchtimes::IsKeyword(from, u"LE7TA"));
+  }
+  // An unreadable end: period and term stay, nothing is said, the result is still true.
+  settings.PutString(41, QStringLiteral("5.13.2024,10:00"));
+  CComPtr<IZavSuchvorlageCross> kept;
+  ASSERT_EQ(similar->MakeSuchvorlage(&kept), S_OK);
+  kept->put_m_Suchbegriff(CComBSTR(u"bleibt"));
+  EXPECT_TRUE(pane->FillNevoSimilarSuchvorlage(kept, nullptr, false));
+  CComBSTR term;
+  kept->get_m_Suchbegriff(&term);
+  EXPECT_EQ(term.ToString(), CString(u"bleibt"));
+  pane->SetSimilarSession(nullptr);
+  EXPECT_FALSE(pane->FillNevoSimilarSuchvorlage(kept, nullptr, false));
+}
+
+// A link in a message text searches its value in the hit's own source, over
+// the period of the hit's search, the link's own from-time replacing it; a
+// from-time the parser refuses is said and the template is not searched.
+TEST_F(GoSearchTest, ALinkInAMessageSearchesItsValueInTheHitsSource) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  SearchRef shown = list->GetSearch();
+  CComQIPtr<IZavSuche> search(shown.get());
+  ASSERT_TRUE(search);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(search->get_m_Treffer(0, 0, &hit), S_OK);
+  ASSERT_TRUE(hit);
+  TextLink link;
+  link.text = link.value = QStringLiteral("Streik");
+  link.end = link.hoverEnd = 6;
+  link.kind = QStringLiteral("AGENTUR");
+  link.fromText = QStringLiteral("1.1.2000,00:00");
+  CComPtr<IZavSuche> found = pane->DoSucheAgenturFromText(hit, link);
+  ASSERT_TRUE(found);
+  LONG hits = 0;
+  found->get_m_NrOfTreffer(&hits);
+  EXPECT_GT(hits, 0);
+  EXPECT_EQ(pane->GetDisplayMode(), 0);
+
+  link.fromText = QStringLiteral("1.13.2024,00:00");
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  const int before = services.searches;
+  EXPECT_FALSE(pane->DoSucheAgenturFromText(hit, link));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].type & MB_ICONMASK, MB_ICONERROR);
+  EXPECT_EQ(services.searches, before);
+  // Without a hit the link searches nothing.
+  boxes.answer(IDOK);
+  EXPECT_FALSE(pane->DoSucheAgenturFromText(nullptr, link));
+  EXPECT_EQ(boxes.shown().back().text, zui::loadString(4));
+}
+
 } // namespace

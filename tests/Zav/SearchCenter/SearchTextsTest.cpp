@@ -2,6 +2,7 @@
 // results (cut terms, source counts and titles, every value escaped), the
 // titles with their period, the brackets around a term, and what a display
 // request gives the search (its template's name, dates and sources).
+#include "FrameManager/TextLink.h"
 #include "SearchCenter/SearchBrackets.h"
 #include "SearchCenter/SearchDescription.h"
 #include "SearchCenter/SearchTitle.h"
@@ -162,6 +163,36 @@ TEST(DisplayRequestFields, TemplateNameDatesAndSources) {
   }
   request.Set(CDisplaySearchRequest::Quelle, CString(u" dpa,AFP  ,,REU "));
   EXPECT_EQ(request.GetQuellenList(), std::vector<CString>({CString(u"dpa"), CString(u"AFP"), CString(u"REU")}));
+}
+
+TEST(TextLinkTerms, ThePathDownToThePartUnderThePointer) {
+  TextLink link;
+  link.text = QStringLiteral("Alpha/Beta/Gamma");
+  link.start = 100;
+  link.end = 116;
+  link.fieldName = QStringLiteral("RE");
+  link.value = QStringLiteral("A1/B2/C3");
+  link.separator = QStringLiteral("/");
+  const struct {
+    int hoverEnd;
+    const char* visible;
+    const char* plain;
+    const char* quoted;
+  } cases[] = {{105, "Alpha", "RE=A1", "RE=\"A1\""},
+               {110, "Alpha/Beta", "RE=A1/B2", "RE=\"A1/B2\""},
+               {116, "Alpha/Beta/Gamma", "RE=A1/B2/C3", "RE=\"A1/B2/C3\""}};
+  for (const auto& c : cases) {
+    link.hoverEnd = c.hoverEnd;
+    EXPECT_EQ(link.GetVisibleText(), QString::fromUtf8(c.visible));
+    EXPECT_EQ(link.GetSuchbegriff(false, false), QString::fromUtf8(c.plain)) << c.visible;
+    EXPECT_EQ(link.GetSuchbegriff(false, true), QString::fromUtf8(c.quoted)) << c.visible;
+  }
+  // The search syntax blanked out, one blank a character; no field: the value alone.
+  TextLink plain;
+  plain.value = plain.text = QStringLiteral("S&P (500)");
+  plain.end = plain.hoverEnd = static_cast<int>(plain.text.size());
+  EXPECT_EQ(plain.GetSuchbegriff(true, true), QStringLiteral("S P  500 "));
+  EXPECT_EQ(plain.GetSuchbegriff(false, true), QStringLiteral("S&P (500)"));
 }
 
 } // namespace

@@ -122,6 +122,8 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   // Selects the template in the box (its change message loads it); -1 when it is not there.
   int SelectSuchvorlageInCombo(const QString& name, const QString& owner);
   void SelectSuchvorlage(const QString& name, const QString& owner);
+  // The session's stored template of that name and owner, null when none.
+  CComPtr<IZavSuchvorlage> FindStoredTemplate(const QString& name, const QString& owner);
   void LoadSuchvorlage(IZavSuchvorlage* stored);
   bool HasRecherche() const { return m_pRecherche != nullptr; }
   IZavRecherche* GetRecherche() const { return m_pRecherche.get(); }
@@ -193,6 +195,8 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   // first); true when the worker ended while the pane waited.
   bool RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>& request, const char16_t* lockTrace);
   void ShowResult(IZavSuche* search);
+  // The default beep when the connection reports the operation cancelled.
+  void BeepWhenCancelled();
   void SetTabTitle(IZavSuche* search);
   TitleTime TitleTimeOf(IZavSuchzeit* time);
   void OnContextMenuRequest(const QPoint& global);

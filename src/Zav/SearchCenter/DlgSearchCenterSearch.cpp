@@ -102,6 +102,12 @@ bool CDlgSearchCenter::RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>
   return true;
 }
 
+void CDlgSearchCenter::BeepWhenCancelled() {
+  LONG canceled = 0;
+  if (IZavConnection* connection = SearchCenterServices().Connection(); connection)
+    if (SUCCEEDED(connection->get_m_Canceled(&canceled)) && canceled) QApplication::beep();
+}
+
 CComPtr<IZavSuche> CDlgSearchCenter::DoSuche(SearchCenterSearch search) {
   IFrameServices& settings = FrameServices();
   const auto preview = static_cast<VorschauType>(settings.GetDWORD(kOptionTrefferVorschau));
@@ -117,8 +123,8 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSuche(SearchCenterSearch search) {
     request->newest = newest;
   };
   if (search.hit) {
-    if (m_pRechercheSimilar && search.vorlage) {
-      make(SearchProcedure::Similar, m_pRechercheSimilar.get());
+    if (IZavRechercheCross* similar = SimilarSession(); similar && search.vorlage) {
+      make(SearchProcedure::Similar, similar);
       request->hit = search.hit;
       CComBSTR text;
       Check(search.hit->get_m_Text(&text));
@@ -149,9 +155,7 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSuche(SearchCenterSearch search) {
   const std::shared_ptr<const bool> alive = m_alive;
   const bool ended = RunBehindWaitDialog(request, u"RACE_DEBUG: CDlgSearchCenter::DoSuche YieldMutex lock");
   if (!*alive) return nullptr;
-  LONG canceled = 0;
-  if (IZavConnection* connection = SearchCenterServices().Connection(); connection)
-    if (SUCCEEDED(connection->get_m_Canceled(&canceled)) && canceled) QApplication::beep();
+  BeepWhenCancelled();
   if (!ended) return nullptr;
   if (search.templateOut) *search.templateOut = request->TakeTopTemplate().get();
   return request->TakeResult();
@@ -171,9 +175,7 @@ CComPtr<IZavDisplay> CDlgSearchCenter::DoDisplay(IZavSuchvorlage* vorlage) {
   const std::shared_ptr<const bool> alive = m_alive;
   const bool ended = RunBehindWaitDialog(request, u"RACE_DEBUG: CDlgSearchCenter::DoDisplay YieldMutex lock");
   if (!*alive) return nullptr;
-  LONG canceled = 0;
-  if (IZavConnection* connection = SearchCenterServices().Connection(); connection)
-    if (SUCCEEDED(connection->get_m_Canceled(&canceled)) && canceled) QApplication::beep();
+  BeepWhenCancelled();
   return ended ? request->TakeDisplay() : nullptr;
 }
 
@@ -197,9 +199,7 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSucheExtSVDigest(const QString& templateI
   const std::shared_ptr<const bool> alive = m_alive;
   const bool ended = RunBehindWaitDialog(request, u"RACE_DEBUG: CDlgSearchCenter::DoSucheExtSVDigest YieldMutex lock");
   if (!*alive) return nullptr;
-  LONG canceled = 0;
-  if (IZavConnection* connection = SearchCenterServices().Connection(); connection)
-    if (SUCCEEDED(connection->get_m_Canceled(&canceled)) && canceled) QApplication::beep();
+  BeepWhenCancelled();
   return ended ? request->TakeResult() : nullptr;
 }
 

@@ -178,8 +178,8 @@ void CDlgSearchCenter::OnSuchvorlageComboChanged() {
     SelectSuchvorlage(m_strSuchvorlageName, m_strSuchvorlageUser);
 }
 
-void CDlgSearchCenter::SelectSuchvorlage(const QString& name, const QString& owner) {
-  if (!m_pRecherche) return;
+CComPtr<IZavSuchvorlage> CDlgSearchCenter::FindStoredTemplate(const QString& name, const QString& owner) {
+  if (!m_pRecherche) return nullptr;
   LONG count = 0;
   Check(m_pRecherche->get_m_NrOfSuchvorlagen(&count));
   for (LONG i = 0; i < count; ++i) {
@@ -187,11 +187,13 @@ void CDlgSearchCenter::SelectSuchvorlage(const QString& name, const QString& own
     Check(m_pRecherche->get_m_Suchvorlage(i, &stored));
     if (!stored) continue;
     const TemplateInfo info = ReadTemplateInfo(stored);
-    if (info.name == name && info.user == owner) {
-      LoadSuchvorlage(stored);
-      return;
-    }
+    if (info.name == name && info.user == owner) return stored;
   }
+  return nullptr;
+}
+
+void CDlgSearchCenter::SelectSuchvorlage(const QString& name, const QString& owner) {
+  if (CComPtr<IZavSuchvorlage> stored = FindStoredTemplate(name, owner)) LoadSuchvorlage(stored);
 }
 
 void CDlgSearchCenter::SetSearchTemplate(IUnknown* searchTemplate) {

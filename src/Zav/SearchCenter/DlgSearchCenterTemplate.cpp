@@ -122,22 +122,13 @@ CComPtr<IZavSuchvorlage> CDlgSearchCenter::BuildSuchvorlage(bool& displayOnly) {
   if (m_chkWortstamm) m_bWortstamm = m_chkWortstamm->GetCheck();
   // A stored template chosen in the box is searched exactly as stored (a
   // change of the term or the period has cleared the choice).
-  if (m_comboSuchvorlage && m_comboSuchvorlage->currentIndex() >= 0 && m_pRecherche) {
-    const QString name = m_comboSuchvorlage->GetCurSuchvorlage();
-    const QString owner = m_comboSuchvorlage->GetCurUser();
-    LONG count = 0;
-    Check(m_pRecherche->get_m_NrOfSuchvorlagen(&count));
-    for (LONG i = 0; i < count; ++i) {
-      CComPtr<IZavSuchvorlage> stored;
-      Check(m_pRecherche->get_m_Suchvorlage(i, &stored));
-      if (!stored) continue;
-      const TemplateInfo info = ReadTemplateInfo(stored);
-      if (info.name != name || info.user != owner) continue;
+  if (m_comboSuchvorlage && m_comboSuchvorlage->currentIndex() >= 0)
+    if (CComPtr<IZavSuchvorlage> stored =
+            FindStoredTemplate(m_comboSuchvorlage->GetCurSuchvorlage(), m_comboSuchvorlage->GetCurUser())) {
       CComPtr<IZavSuchvorlage> copy;
       Check(stored->Clone(&copy));
       return copy;
     }
-  }
   CComPtr<IZavSuchvorlage> made = MakeSuchvorlage();
   if (!made) return nullptr;
   const QString typed = GetSuchbegriff();

@@ -23,11 +23,15 @@ class DesktopTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(XDisplay::ToolsInstalled());
     ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
+    WriteIni("");
+    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+  }
+  // The user's settings for the test's server, with further [DEBUG] keys.
+  void WriteIni(const std::string& debugKeys) {
     const std::string port = std::to_string(server.Server().MainPort());
     anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
                   "\nLSSSL=0\nOV_RETRYCOUNT=0\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
-    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\n" + debugKeys + "LOGFILE=" + anna.LogPath() + "\n");
   }
   std::size_t Sessions() { return server.Core().Sessions().Size(); }
   std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
@@ -155,10 +159,7 @@ TEST_F(DesktopTest, TheSearchCenterFullCompactAndWithSuggestions) {
 // suggestion taken; a "?" term whose index terms are taken into the entry.
 TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   ASSERT_EQ(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 40u);
-  const std::string port = std::to_string(server.Server().MainPort());
-  anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-                "\nLSSSL=0\nOV_RETRYCOUNT=0\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nEXTRALOGGING=1\nLOCKLOG=1\nLOGFILE=" + anna.LogPath() + "\n");
+  WriteIni("EXTRALOGGING=1\nLOCKLOG=1\n"); // the lock trace shows the barrier's order
   std::unique_ptr<ZavProcess> zav;
   const std::string window = StartZav(zav);
   ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();

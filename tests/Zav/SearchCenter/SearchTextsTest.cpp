@@ -2,6 +2,7 @@
 // results (cut terms, source counts and titles, every value escaped), the
 // titles with their period, the brackets around a term, and what a display
 // request gives the search (its template's name, dates and sources).
+#include "Controls/html/HTMLDrawer.h"
 #include "FrameManager/TextLink.h"
 #include "SearchCenter/SearchBrackets.h"
 #include "SearchCenter/SearchDescription.h"
@@ -78,6 +79,8 @@ TEST(SearchDescription, EveryValueIsEscapedAndCutBeforeItsEscape) {
       << html.toStdString();
   EXPECT_TRUE(html.contains(QStringLiteral("TITLE=\"Dow &quot;Jones&quot; &amp; Co\">Dow &quot;Jones&quot; &amp; Co</A>")));
   EXPECT_FALSE(html.contains(QStringLiteral("\"") + term));
+  // And the label shows them as typed.
+  EXPECT_EQ(html::ReplaceEntities(EscapeForLabel(term)), term);
   // Cut at 30 characters before escaping: the "&" at the cut stays whole.
   const QString longTerm = QString(29, u'x') + QStringLiteral("&bcdef") + QString(10, u'y');
   EXPECT_EQ(DescriptionTermShown(longTerm), QString(29, u'x') + QStringLiteral("&amp;..."));

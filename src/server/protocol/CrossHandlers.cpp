@@ -122,7 +122,7 @@ LONG DoRechercheCrossRe(CProcedureCall& call, CServerCore& core, Session& sessio
   search.byRelevance = call.In(6).u16 == kCrossSortRelevance;
   // A term sent as it stands and ranked by relevance is a document to find the like of.
   if (body->Flag3 && search.byRelevance) search.expression = SimilarityExpression(search.expression);
-  return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 4, 5});
+  return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 4, 5, 2});
 }
 
 // A search by one of the user's stored templates, named by its name.

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr UINT IDS_SEARCHING = 19114;
-constexpr UINT IDS_CANCEL = 19115;
+constexpr UINT IDS_YIELD_SEARCHING = 19114;
+constexpr UINT IDS_YIELD_CANCEL = 19115;
 
 void Trace(const char16_t* line) { WriteTraceLog(CString(line), kTraceLock); }
 
@@ -32,10 +32,10 @@ CYieldDlg::CYieldDlg(bool waitForAll, YieldEnvironment environment, QWidget* par
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   setModal(true);
-  m_text = new QLabel(zui::loadString(IDS_SEARCHING), this);
+  m_text = new QLabel(zui::loadString(IDS_YIELD_SEARCHING), this);
   m_text->setObjectName(QStringLiteral("text"));
   m_text->setAlignment(Qt::AlignCenter);
-  m_btnCancel = new QPushButton(zui::loadString(IDS_CANCEL), this);
+  m_btnCancel = new QPushButton(zui::loadString(IDS_YIELD_CANCEL), this);
   m_btnCancel->setObjectName(QStringLiteral("cancel"));
   m_btnCancel->setEnabled(false); // until the barrier is given back
   m_btnCancel->setAutoDefault(false);

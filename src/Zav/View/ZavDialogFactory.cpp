@@ -3,6 +3,7 @@
 #include "FrameLayouts/ZavSplitters.h"
 #include "Panes/DlgListPlaceholder.h"
 #include "Panes/ZavDialogBase.h"
+#include "PdfViewer/DlgPdfViewer.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
 #include "StartPage/DlgStart.h"
@@ -47,6 +48,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case 972: return std::make_unique<CDlgStartProducts>();
     case 973: return std::make_unique<CDlgStartZavInfo>();
     case 989: return std::make_unique<CDlgStartTopItemsContainer>();
+    case CDlgPdfViewer::kFrameId: return std::make_unique<CDlgPdfViewer>();
     default: return nullptr;
   }
 }

@@ -1,5 +1,6 @@
 #include "Message/MessageDocument.h"
 
+#include "Message/MessageLinks.h"
 #include "Message/MessageTextRanges.h"
 #include "uikit/Color.h"
 
@@ -63,6 +64,8 @@ void MarkLinks(QTextDocument& document, const MessageDocumentStyle& style) {
   }
   QTextCursor cursor(&document);
   for (const CDetectedLink& link : links) {
+    // An address a message may not open (a file, another scheme) is no link.
+    if (MessageLinkTarget(plain.mid(link.start, link.end - link.start)).isEmpty()) continue;
     cursor.setPosition(link.start);
     cursor.setPosition(link.end, QTextCursor::KeepAnchor);
     QTextCharFormat format;

@@ -30,7 +30,7 @@ constexpr int NoMetaSearchMessage = 125;
 constexpr int HtmlOpen = 129;
 } // namespace msgopt
 
-// Colour option ids; an answer of CLR_DEFAULT (-1) means the system colour.
+// Colour option ids; an answer of CLR_NONE (-1) means the system colour.
 namespace msgcolor {
 constexpr int Fore = 0;
 constexpr int SelBg = 1;

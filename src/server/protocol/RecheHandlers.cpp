@@ -535,6 +535,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheCrossHandlers(d, core);
   AddRecheLookupHandlers(d, core);
   AddRecheChainHandlers(d, core);
+  AddRecheMetaInfoHandlers(d, core);
   AddRecheImageHandlers(d, core);
   AddRechePollingHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));

@@ -383,12 +383,13 @@ void CMeldungsAnzeigeDlg::CopyToClipboard(bool whole) {
     return;
   }
   if (!m_hit) return;
-  std::u16string header, body, end;
+  std::u16string document, body;
   CTripStringFormatterRTF formatter = m_formatter;
-  formatter.GetRtfHeader(header);
+  formatter.GetRtfHeader(document);
   formatter.GetRtfBody(body, m_parsed, nullptr, RTF_PARAGRAPHS, kTripFontProportional, CString());
-  CTripStringFormatterRTF::GetRtfEnd(end);
-  const QByteArray rtf = QString::fromStdU16String(header + body + end).toLatin1(); // RTF is ASCII
+  document += body;
+  document += u'}'; // the document's end
+  const QByteArray rtf = QString::fromStdU16String(document).toLatin1(); // RTF is ASCII
   auto data = std::make_unique<QMimeData>();
   data->setData(QStringLiteral("text/rtf"), rtf);
   data->setData(QStringLiteral("application/rtf"), rtf);
@@ -477,6 +478,7 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
   c.viewerShown = m_viewerShown;
   c.wordAtCaretLength = m_hit ? static_cast<int>(m_text->GetWordAtCaret().size()) : 0;
   c.paneAnswers = m_paneAnswers;
+  c.paneSearches = m_paneSearches;
   if (m_paneAnswers && m_hit) {
     auto* self = const_cast<CMeldungsAnzeigeDlg*>(this);
     MoveQuery next{-1, false}, previous{1, false};

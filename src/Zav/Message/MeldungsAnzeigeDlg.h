@@ -8,6 +8,7 @@
 // articles, follow-up searches) goes to the pane as messages.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QPointer>
+#include <QTextDocument>
 #include <QWidget>
 
 #include "Message/MessageCommands.h"
@@ -72,6 +73,8 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void SetTextColor(COLORREF colour) { m_formatter.m_clrText = colour; }
   // The pane carries out the display's requests (navigation, save, print, searches).
   void SetPaneAnswers(bool answers) { m_paneAnswers = answers; }
+  // The pane runs the follow-up searches (linked articles, similar documents).
+  void SetPaneSearches(bool searches) { m_paneSearches = searches; }
   void StartKetteCheck();
 
   // ----- output of the shown message -----
@@ -143,4 +146,5 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   bool m_viewerShown = false;
   bool m_chainLink = true;
   bool m_paneAnswers = false;
+  bool m_paneSearches = false;
 };

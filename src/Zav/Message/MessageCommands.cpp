@@ -23,7 +23,7 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
     case msgcmd::LinkedArticles:
     case msgcmd::LinkedArticlesBar:
       s.enabled = !ModeWithoutChains(c.displayMode) && c.chainLink && c.hasHit && c.kettenart != 0 &&
-                  c.kettenart != ' ' && c.paneAnswers;
+                  c.kettenart != ' ' && c.paneSearches;
       return s;
     case msgcmd::Print:
     case msgcmd::SaveArticle:
@@ -38,7 +38,7 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
     case msgcmd::FormatHtml: return FormatEntry(c, 9, c.kiv);
     case msgcmd::NextArticle: s.enabled = c.hasHit && c.paneAnswers && c.canMoveNext; return s;
     case msgcmd::PreviousArticle: s.enabled = c.hasHit && c.paneAnswers && c.canMovePrevious; return s;
-    case msgcmd::SimilarDocuments: s.enabled = !ModeWithoutChains(c.displayMode) && !c.noText && c.paneAnswers; return s;
+    case msgcmd::SimilarDocuments: s.enabled = !ModeWithoutChains(c.displayMode) && !c.noText && c.paneSearches; return s;
     case msgcmd::Back: s.enabled = c.displayMode != 5 && c.displayMode != 6 && c.displayMode != 8 && c.paneAnswers; return s;
     case msgcmd::Abstract:
       s.check = c.abstractShown ? 1 : 0;
@@ -46,7 +46,7 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
       return s;
     case msgcmd::ZoomIn:
     case msgcmd::ZoomOut: s.enabled = c.kiv && c.hasHit && c.optionMessageFormat == 9; return s;
-    case msgcmd::SearchTermMenu: s.enabled = c.hasHit && c.wordAtCaretLength > 1 && c.paneAnswers; return s;
+    case msgcmd::SearchTermMenu: s.enabled = c.hasHit && c.wordAtCaretLength > 1 && c.paneSearches; return s;
     default: return std::nullopt;
   }
 }

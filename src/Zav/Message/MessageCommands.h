@@ -47,6 +47,9 @@ struct MessageCommandContext {
   // The pane carries out what the display asks of it (navigation, save,
   // print, format, searches); without a pane those commands stay off.
   bool paneAnswers = false;
+  // The pane runs the follow-up searches (linked articles, similar
+  // documents, a term in a source); without them those commands stay off.
+  bool paneSearches = false;
   // The pane's answer for next (-1) and previous (+1) article.
   bool canMoveNext = false, canMovePrevious = false;
 };

@@ -1,6 +1,7 @@
 #include "View/ZavDialogFactory.h"
 
 #include "FrameLayouts/ZavSplitters.h"
+#include "Message/DlgText.h"
 #include "Panes/DlgListPlaceholder.h"
 #include "Panes/ZavDialogBase.h"
 #include "PdfViewer/DlgPdfViewer.h"
@@ -49,6 +50,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case 973: return std::make_unique<CDlgStartZavInfo>();
     case 989: return std::make_unique<CDlgStartTopItemsContainer>();
     case CDlgPdfViewer::kFrameId: return std::make_unique<CDlgPdfViewer>();
+    case CDlgText::kFrameId: return std::make_unique<CDlgText>();
     default: return nullptr;
   }
 }

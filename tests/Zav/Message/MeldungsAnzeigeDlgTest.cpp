@@ -138,6 +138,7 @@ TEST_F(MeldungsAnzeigeTest, TheHintFollowsTheChainCheckOfTheShownHitOnly) {
   EXPECT_EQ(display->Hint(), ChainHint::NothingFurther);
   EXPECT_FALSE(display->ChainLinkEnabled());
   display->SetPaneAnswers(true);
+  display->SetPaneSearches(true);
   EXPECT_FALSE(display->Router().query(msgcmd::LinkedArticles).enabled());
   pump(30);
   zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_hint_nothing_further"));

@@ -85,6 +85,7 @@ TEST(MessageCommands, Table) {
   base.hasHit = true;
   base.noText = false;
   base.paneAnswers = true;
+  base.paneSearches = true;
   base.kettenart = 'K';
   struct Case {
     const char* name;
@@ -98,7 +99,11 @@ TEST(MessageCommands, Table) {
       {"linked articles while the check runs", msgcmd::LinkedArticles, [](auto& c) { c.chainLink = false; }, false, 0},
       {"linked articles without chain", msgcmd::LinkedArticlesBar, [](auto& c) { c.kettenart = 0; }, false, 0},
       {"linked articles in alerts", msgcmd::LinkedArticles, [](auto& c) { c.displayMode = 4; }, false, 0},
-      {"linked articles without a pane", msgcmd::LinkedArticles, [](auto& c) { c.paneAnswers = false; }, false, 0},
+      {"linked articles without the pane's searches", msgcmd::LinkedArticles, [](auto& c) { c.paneSearches = false; },
+       false, 0},
+      {"similar documents without the pane's searches", msgcmd::SimilarDocuments,
+       [](auto& c) { c.paneSearches = false; }, false, 0},
+      {"back without a pane", msgcmd::Back, [](auto& c) { c.paneAnswers = false; }, false, 0},
       {"similar documents", msgcmd::SimilarDocuments, [](auto&) {}, true, 0},
       {"similar documents without text", msgcmd::SimilarDocuments, [](auto& c) { c.noText = true; }, false, 0},
       {"similar documents at a station", msgcmd::SimilarDocuments, [](auto& c) { c.displayMode = 8; }, false, 0},

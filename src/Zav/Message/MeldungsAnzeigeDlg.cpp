@@ -225,7 +225,9 @@ void CMeldungsAnzeigeDlg::SetHint(ChainHint hint, bool found) {
     case ChainHint::Searching: text = zui::loadString(kStringSearchingFurther); break;
     case ChainHint::NothingFurther: text = zui::loadString(kStringNothingFurther); break;
     case ChainHint::Link:
-      text = QStringLiteral("<a href=1><b>") + zui::loadString(kStringShowFurther) + QStringLiteral("</b></a>");
+      // A link only where the pane follows it to the story's messages.
+      text = m_paneSearches ? QStringLiteral("<a href=1><b>") + zui::loadString(kStringShowFurther) + QStringLiteral("</b></a>")
+                            : QStringLiteral("<b>") + zui::loadString(kStringShowFurther) + QStringLiteral("</b>");
       if (found) back = OptionColour(msgcolor::VisBack, kHintBack);
       break;
   }

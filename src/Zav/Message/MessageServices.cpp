@@ -3,25 +3,12 @@
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "app/drawing/DrawingHelpers.h"
-#include "app/procedures/SearchProcedures.h"
-#include "app/procedures/ThreadItems.h"
+#include "app/startup/SearchThreadWork.h"
 #include "app/startup/ZavApp.h"
 
 #include <memory>
 
 namespace {
-
-DWORD RunWorkProcedure(void* block) {
-  CThreadItems items(block);
-  std::unique_ptr<std::function<void()>> work(items.Next<std::function<void()>*>());
-  PassStartBarrier(items.Barrier(), u"MessageWork");
-  try {
-    (*work)();
-  } catch (const std::exception&) {
-    // The work reports its own failures by its posted result.
-  }
-  return 0;
-}
 
 class CAppMessageServices : public IMessageServices {
  public:
@@ -41,14 +28,7 @@ class CAppMessageServices : public IMessageServices {
   QString IniString(const QString& section, const QString& key, const QString& fallback) override {
     return FrameServices().GetIniString(section, key, fallback);
   }
-  bool RunWorker(std::function<void()> work) override {
-    CZavApp* app = theAppPtr();
-    if (!app) return false;
-    auto held = std::make_unique<std::function<void()>>(std::move(work));
-    if (!app->SearchThreads().AddThread(&RunWorkProcedure, true, kThreadSearch, held.get())) return false;
-    (void)held.release(); // the thread's now
-    return true;
-  }
+  bool RunWorker(std::function<void()> work) override { return RunOnSearchThread(std::move(work), u"MessageWork"); }
   bool OpenUrl(const QString& url) override { return AppServices().OpenUrl(url); }
   bool ZoomMessageFonts(bool larger) override {
     CZavApp* app = theAppPtr();

@@ -124,6 +124,8 @@ class MeldungsAnzeigeTest : public ::testing::Test {
 };
 
 TEST_F(MeldungsAnzeigeTest, TheHintFollowsTheChainCheckOfTheShownHitOnly) {
+  display->SetPaneAnswers(true);
+  display->SetPaneSearches(true);
   display->SetItem(Message(u"a", kMarkup));
   EXPECT_EQ(display->Hint(), ChainHint::Searching);
   EXPECT_TRUE(display->HintLine()->isVisible());
@@ -137,8 +139,6 @@ TEST_F(MeldungsAnzeigeTest, TheHintFollowsTheChainCheckOfTheShownHitOnly) {
   RunWorkers(); // a's answer (3) first, then b's (1)
   EXPECT_EQ(display->Hint(), ChainHint::NothingFurther);
   EXPECT_FALSE(display->ChainLinkEnabled());
-  display->SetPaneAnswers(true);
-  display->SetPaneSearches(true);
   EXPECT_FALSE(display->Router().query(msgcmd::LinkedArticles).enabled());
   pump(30);
   zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_hint_nothing_further"));
@@ -153,6 +153,13 @@ TEST_F(MeldungsAnzeigeTest, TheHintFollowsTheChainCheckOfTheShownHitOnly) {
   zuitest::click(display->HintLine(), QPoint(20, 10));
   pump();
   EXPECT_EQ(linkedKeys, QStringList{QStringLiteral("a")});
+  // A pane that does not follow the story gets no link to click.
+  display->SetPaneSearches(false);
+  display->SetItem(Message(u"a", kMarkup));
+  RunWorkers();
+  EXPECT_EQ(display->Hint(), ChainHint::Link);
+  EXPECT_FALSE(display->HintLine()->GetHtmlText().contains(QStringLiteral("<a ")));
+  display->SetPaneSearches(true);
 
   // Without the background check the link shows at once and nothing runs.
   services.chainCheck = QStringLiteral("0");

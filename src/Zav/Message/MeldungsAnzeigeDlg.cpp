@@ -189,9 +189,9 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
 void CMeldungsAnzeigeDlg::RenderText() {
   const bool flowing = m_formatter.m_nMessageFormat == kMessageFormatFlowing || m_abstractShown;
   m_text->setUpdatesEnabled(false);
+  m_text->SetMessage(m_parsed, MessageDocumentStyle(m_formatter));
   m_text->setLineWrapMode(flowing ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
   m_text->setHorizontalScrollBarPolicy(flowing ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  m_text->SetMessage(m_parsed, MessageDocumentStyle(m_formatter));
   std::vector<TextLink> entities;
   entities.reserve(m_formatter.m_Metas.size());
   for (const TripMeta& meta : m_formatter.m_Metas) entities.push_back(TextLinkFromMeta(meta));

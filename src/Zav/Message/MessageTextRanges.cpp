@@ -116,6 +116,7 @@ std::vector<CDetectedLink> DetectUrlLinks(const QString& text) {
   const int length = static_cast<int>(text.size());
   for (int at = 0; at < length; ++at) {
     if (at > 0 && !IsUrlEnd(text[at - 1]) && text[at - 1] != u'(') continue; // only at a word's start
+    if (!text[at].isLetter()) continue; // every scheme and "www." begins with a letter
     std::size_t prefix = 0;
     for (std::u16string_view scheme : kSchemes)
       if (StartsWithAt(text, at, scheme)) prefix = scheme.size();

@@ -63,8 +63,17 @@ void CRichEdit2Ctrl::SetMessage(const CTripString& text, const MessageDocumentSt
   colours.setColor(QPalette::Text, zui::toQColor(style.text));
   colours.setColor(QPalette::Highlight, zui::toQColor(style.highlightBack));
   colours.setColor(QPalette::HighlightedText, zui::toQColor(style.highlightText));
-  setPalette(colours);
-  BuildMessageDocument(*document(), text, style);
+  if (colours != palette()) setPalette(colours);
+  // Built apart and then shown: filled in place, the control would lay the
+  // document out again after every run of text.
+  auto* built = new QTextDocument(this);
+  built->setDefaultFont(document()->defaultFont());
+  BuildMessageDocument(*built, text, style);
+  // The first document is the text control's own, which it deletes itself.
+  QTextDocument* previous = document();
+  const bool ours = previous && previous->parent() == this;
+  setDocument(built);
+  if (ours) delete previous;
   QTextCursor start(document());
   setTextCursor(start);
 }
@@ -106,7 +115,12 @@ QString CRichEdit2Ctrl::GetWordAtCaret() const {
   return GetWordAt(cursor.position());
 }
 
-QString CRichEdit2Ctrl::GetWordAt(int position) const { return WordAt(document()->toPlainText(), position); }
+QString CRichEdit2Ctrl::GetWordAt(int position) const {
+  // A word never spans a line end: its paragraph is enough.
+  const QTextBlock block = document()->findBlock(position);
+  if (!block.isValid()) return {};
+  return WordAt(block.text(), position - block.position());
+}
 
 int CRichEdit2Ctrl::CharFromPos(const QPoint& viewportPoint) const {
   const QPointF point = viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());

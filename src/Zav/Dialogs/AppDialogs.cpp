@@ -1,6 +1,7 @@
 #include "Dialogs/AppDialogs.h"
 
 #include "Controls/common/Branding.h"
+#include "Controls/dialogs/ServiceDialogs.h"
 #include "Dialogs/ConfigurationMail.h"
 #include "Dialogs/PWChangeDlg.h"
 #include "app/settings/StartupSettings.h"
@@ -27,6 +28,26 @@ std::optional<CString> CAppDialogs::AskNewPassword(bool) {
   CPWChangeDlg dialog(QString::fromStdU16String(loginPassword.ToString().str()), m_parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return ToCString(dialog.GetNewPassword());
+}
+
+std::optional<CString> CAppDialogs::AskEmailAddress(const CString& current, bool forced, bool keep) {
+  CEMailAddressWnd dialog(m_parent);
+  dialog.m_address = ToQString(current);
+  dialog.m_explain = keep;
+  dialog.m_required = forced;
+  // A forced dialog takes what is in the field however it closes.
+  if (dialog.exec() != QDialog::Accepted && !forced) return std::nullopt;
+  return ToCString(dialog.m_address);
+}
+
+int CAppDialogs::MessageBoxCheck(const CString& text, bool& checked, UINT type, QWidget* parent) {
+  checked = false;
+  return zui::messageBox(parent ? parent : m_parent, ToQString(text), {}, type);
+}
+
+int CAppDialogs::QuestionBoxCheck(const CString& text, bool& checked, UINT type) {
+  checked = false;
+  return zui::messageBox(m_parent, ToQString(text), {}, type);
 }
 
 void CAppDialogs::ShowAbout(int mode) {

@@ -1,8 +1,8 @@
 #pragma once
 // The dialogs the application core opens (the password change, the about
-// and customer-service boxes), over the running application. Dialogs that
-// come with later areas answer as if cancelled; their commands stay
-// disabled until they land.
+// and customer-service boxes, the e-mail address), over the running
+// application. Dialogs that come with later areas answer as if cancelled;
+// their commands stay disabled until they land.
 #include "Dialogs/AboutDlg.h"
 #include "app/desktop/AppWindows.h"
 
@@ -22,6 +22,11 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
   std::optional<CString> AskAblageName(const CString&) override { return std::nullopt; }
   bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }
+  std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool keep) override;
+  void ShowProgressFile(const ProgressFileTexts&) override {}
+  // Plain boxes, the check box unticked, until the boxes with a check box land.
+  int MessageBoxCheck(const CString& text, bool& checked, UINT type, QWidget* parent) override;
+  int QuestionBoxCheck(const CString& text, bool& checked, UINT type) override;
 
   // ---- IAboutServices
   QString ClientVersion() override;

@@ -128,6 +128,14 @@ class CMainFrame : public QMainWindow,
   void ResetAfterLogout() override;
   void ShowStartPage(int mode) override;
   bool OpenStartProduct(int rechercheType) override;
+  int OpenSearchTab(int rechercheType) override;
+  void LoadTemplateIntoTab(int rechercheType, int number, const CString& name, const CString& user, bool run) override;
+  std::vector<CString> OpenAblageTabNames() override;
+  std::optional<CString> CreateAblage() override;
+  // The monitoring station comes with its own area: none is open until then.
+  QWidget* MonitoringFrame() override { return nullptr; }
+  void RunStartRequest(int state, int rechercheType, const CString& term) override;
+  void MarkMonitoringStart() override;
   void OpenAblageTab(const CString& name) override;
   void CloseAblageTab(const CString& name) override;
   void RefreshMainView() override;
@@ -195,6 +203,7 @@ class CMainFrame : public QMainWindow,
   void RemoveAllBars();
   void OnDisplaySearchEdit();
   void OnAfterLogin();
+  void EnsureTabGroups();
   void OnRequestSelectTab();
   void OnRequestCheckKind();
   void OnRequestLoadTemplate();

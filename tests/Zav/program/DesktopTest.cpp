@@ -71,6 +71,17 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-start-page.png")));
   SignInWith("demo", "geheim"); // the test server's demo user
   ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  // The server knows no e-mail address of the user: the sign-in asks for one.
+  std::string prompt;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    prompt = display.Xdotool("search --onlyvisible --name E-Mail");
+    return !prompt.empty();
+  })) << display.Xdotool("search --onlyvisible --classname Zav");
+  prompt = prompt.substr(0, prompt.find('\n'));
+  display.Xdotool("windowfocus --sync " + prompt);
+  display.Xdotool("type --delay 30 demo@example.org");
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-email-prompt.png")));
+  display.Xdotool("key Return");
   // Connected: the first search tab of the news agencies is on view.
   EXPECT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search tab 0 shown") != std::string::npos; })) << anna.Log();
   EXPECT_TRUE(zav->WaitFor([&] {

@@ -7,6 +7,8 @@
 #include "platform/CString.h"
 #include "uikit/WinDefs.h"
 
+class QWidget;
+
 #include <optional>
 #include <vector>
 
@@ -27,8 +29,30 @@ class IMainFrame : public IOverlaySurface {
   virtual void ResetAfterLogout() = 0;
   // The start page in one of its modes (0 to 3, login / sign-on / logout).
   virtual void ShowStartPage(int mode) = 0;
-  // Opens the start tabs of a new session; false when none could be opened.
+  // Selects the start tab of a new session: the first tab of the type, else
+  // of the first type 0 to 6 that has one, else a new tab of type 0; false
+  // when none could be opened.
   virtual bool OpenStartProduct(int rechercheType) = 0;
+  // Opens a new tab of the type (without selecting it): its number, -1 when
+  // the type's tabs are at their maximum.
+  virtual int OpenSearchTab(int rechercheType) = 0;
+  // Lets the tab's search center load a template (and run it when asked).
+  virtual void LoadTemplateIntoTab(int rechercheType, int number, const CString& name, const CString& user,
+                                   bool run) = 0;
+  // The names of the open storage tabs, in the order of the tab strip.
+  virtual std::vector<CString> OpenAblageTabNames() = 0;
+  // Creates a storage through the document's dialog: its name, nothing when
+  // the user cancelled or the server refused.
+  virtual std::optional<CString> CreateAblage() = 0;
+  // The window of the monitoring station (null while none is open).
+  virtual QWidget* MonitoringFrame() = 0;
+  // The frame as a window (the parent of the application's dialogs).
+  virtual QWidget* FrameWindow() = 0;
+  // What the start page asked for before the sign-in: state 0 a tab of the
+  // type (5: the storage folders), state 1 a search for the term.
+  virtual void RunStartRequest(int state, int rechercheType, const CString& term) = 0;
+  // The monitoring station is to start as soon as its command is offered.
+  virtual void MarkMonitoringStart() = 0;
   // Opens (or selects) the storage tab of the named storage; closes it.
   virtual void OpenAblageTab(const CString& name) = 0;
   virtual void CloseAblageTab(const CString& name) = 0;
@@ -50,6 +74,15 @@ class ILoginPane {
   virtual void Focus() = 0;
 };
 
+// The progress window's file-copy display: four lines (the first and third
+// with a progress position) and the button's text.
+struct ProgressFileTexts {
+  CString lines[4];
+  int firstPosition = 100;
+  int thirdPosition = 0;
+  CString button;
+};
+
 // The dialogs of other subsystems that login and the commands open.
 class IAppDialogs {
  public:
@@ -67,4 +100,13 @@ class IAppDialogs {
   virtual std::optional<CString> AskAblageName(const CString& proposedName) = 0;
   // The page set-up; false when cancelled. Margins in hundredths of a millimetre.
   virtual bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) = 0;
+  // The e-mail address dialog with the current address: the address to
+  // take, nothing when the user cancelled (a forced dialog always answers).
+  virtual std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool keep) = 0;
+  // The progress window in its file-copy display.
+  virtual void ShowProgressFile(const ProgressFileTexts& display) = 0;
+  // A message (OK, or OK and Cancel) or a question (Yes and No) with a check
+  // box against showing it again: the answer, the box's state in `checked`.
+  virtual int MessageBoxCheck(const CString& text, bool& checked, UINT type, QWidget* parent) = 0;
+  virtual int QuestionBoxCheck(const CString& text, bool& checked, UINT type) = 0;
 };

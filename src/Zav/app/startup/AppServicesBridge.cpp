@@ -31,6 +31,16 @@ QString CAppServices::GetKostenstelle() { return ToQString(m_app.GetKostenstelle
 QString CAppServices::GetRechercheTypeTitle(int type, bool withSuffix) {
   return ToQString(::GetRechercheTypeTitle(m_app.Connection(), type, withSuffix));
 }
+
+int CAppServices::MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) {
+  return m_app.MessageBoxCheck(ToCString(text), checked, style, owner);
+}
+
+int CAppServices::QuestionBoxCheck(const QString& text, bool& checked, UINT style) {
+  return m_app.QuestionBoxCheck(ToCString(text), checked, style);
+}
+
+void CAppServices::OnNewAblage() { m_app.OpenNewAblage(); }
 void CAppServices::ResetSession(bool closing) { m_app.Logout(closing ? TRUE : FALSE); }
 void CAppServices::PostQuit() { QCoreApplication::quit(); }
 

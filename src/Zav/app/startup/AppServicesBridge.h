@@ -16,6 +16,9 @@ class CAppServices : public CDefaultAppServices {
   bool IsExternSearchAllowed() override;
   bool IsRechercheTypeAllowed(int type) override;
   QString GetKostenstelle() override;
+  int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;
+  int QuestionBoxCheck(const QString& text, bool& checked, UINT style) override;
+  void OnNewAblage() override;
   QString GetRechercheTypeTitle(int type, bool withSuffix) override;
   void ResetSession(bool closing) override;
   bool WaitForWorker(int) override { return true; }

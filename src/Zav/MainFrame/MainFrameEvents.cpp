@@ -438,6 +438,9 @@ bool CMainFrame::onCommand(UINT id) {
     case cmd::AppAbout:
       if (CZavApp* zavApp = theAppPtr()) zavApp->OnAppAbout();
       return true;
+    case cmd::EmailAddress:
+      if (CZavApp* zavApp = theAppPtr()) zavApp->AskEmailAddress(false, false);
+      return true;
     case cmd::QuickGuide:
       if (CZavApp* zavApp = theAppPtr()) zavApp->OnQuickGuide();
       return true;

@@ -51,8 +51,10 @@ TEST(DialogCommands, CommandsWhoseDialogIsMissingAreNotOffered) {
   SignIn(services, *frame);
   zui::CommandRouter& router = frame->Router();
   for (UINT id : {cmd::EditProfiles, cmd::StartConfiguration, cmd::Timeout, cmd::CostCentres, cmd::Usage,
-                  cmd::UsagePex, cmd::EmailAddress, cmd::StartBatch, cmd::DeletedInbox, cmd::PdfChain, cmd::PageSetup})
+                  cmd::UsagePex, cmd::StartBatch, cmd::DeletedInbox, cmd::PdfChain, cmd::PageSetup})
     EXPECT_FALSE(router.query(id).enabled()) << id;
+  // The e-mail address dialog is there: its command is offered while signed in.
+  EXPECT_TRUE(router.query(cmd::EmailAddress).enabled());
   // Once their dialogs are installed, the profile and time-out commands are offered while signed in.
   frame->View()->SetProfileDialog([](const CLayoutProfileSettings& record) { return std::optional(record); });
   frame->View()->SetTimeoutDialog([](DWORD seconds) { return std::optional(seconds); });

@@ -209,6 +209,9 @@ class CMainFrame : public QMainWindow,
   void OnRequestLoadTemplate();
   void OnRequestRunSearch();
   bool SelectRequestTab(bool ask);
+  // The tab-selection dialog over the open tabs of the type: the chosen
+  // number, -1 when cancelled.
+  int AskForSearchTab(int type, const std::vector<int>& numbers);
   int RequestRechercheType() const;
   void OpenToolbarEntry(int index);
   void OnFindReplace(CFindDialog* dialog);

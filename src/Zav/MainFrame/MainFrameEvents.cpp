@@ -5,6 +5,7 @@
 #include "MainFrame/MainFrame.h"
 
 #include "Controls/common/ControlMessages.h"
+#include "Dialogs/DlgTabSelection.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
@@ -208,9 +209,17 @@ int CMainFrame::ChooseSearchTab(int type, int) {
     }
   const int number = m_doc->OpenSearchTab(type, -1, QString(), true, true);
   if (number >= 0 || numbers.empty()) return number;
-  // The maximum is open: the last of them takes the search.
-  CDlgHeader::GetInstance()->SelectTab(type, numbers.back());
-  return numbers.back();
+  // Every tab of the kind is open: the user picks the one the search runs in.
+  return SelectSearchTab(type, AskForSearchTab(type, numbers));
+}
+
+int CMainFrame::AskForSearchTab(int type, const std::vector<int>& numbers) {
+  QStringList names;
+  CDlgHeader* header = CDlgHeader::GetInstance();
+  for (int number : numbers) names << header->GetTabText(type, number);
+  CDlgTabSelection dialog(names, this);
+  if (dialog.exec() != QDialog::Accepted || dialog.ChosenIndex() < 0) return -1;
+  return numbers[static_cast<std::size_t>(dialog.ChosenIndex())];
 }
 
 // Selects the tab in the header; the number, -1 for none.
@@ -296,11 +305,12 @@ bool CMainFrame::SelectRequestTab(bool ask) {
     if (CSearchTab* tab = m_doc->FindSearchTab(type, *it); tab && tab->GetWorkflowState() == 1) chosen = *it;
   if (chosen < 0) chosen = m_doc->AddSearchTab(type, -1, QString());
   if (chosen < 0) {
-    if (!ask || numbers.empty()) {
-      if (ask) FreeRequest();
+    if (!ask) return false;
+    chosen = numbers.empty() ? -1 : AskForSearchTab(type, numbers);
+    if (chosen < 0) {
+      FreeRequest(); // cancelled: the request goes
       return false;
     }
-    chosen = numbers.back();
   }
   CDlgHeader::GetInstance()->SelectTabByKey(CDlgHeader::MakeKey(type, chosen));
   return true;

@@ -64,6 +64,9 @@ class IAppServices {
   // A bitmap of the resource cache by image index (0 "underline", 1
   // "productlogo", 2 "companylogo"); null when the file is missing.
   virtual QImage GetResourceBitmap(int index) = 0;
+  // The picture of an export plug-in's button (slots 0 to 2); null when the
+  // plug-in brings none.
+  virtual QImage GetPluginBitmap(int slot) { (void)slot; return {}; }
   virtual void PostQuit() = 0;
 
   // ----- connection (a failure raises _com_error) -----

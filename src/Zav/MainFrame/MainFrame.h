@@ -198,6 +198,7 @@ class CMainFrame : public QMainWindow,
   // Before a popup shows: the batch items go into the popup that holds Exit,
   // once per frame and only in batch mode ([USERTYPE] BATCHMODE).
   void AddBatchItems(QMenu* menu);
+  void AddPluginsBar();
   void SaveBarState(bool perUser);
   bool LoadBarState(bool perUser);
   void RemoveAllBars();

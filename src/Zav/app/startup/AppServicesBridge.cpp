@@ -53,6 +53,11 @@ QImage CAppServices::GetResourceBitmap(int index) {
   return m_app.ResourceCache().GetBitmapHandle(index, m_app.Edition().edition);
 }
 
+QImage CAppServices::GetPluginBitmap(int slot) {
+  const QImage* picture = m_app.ResourceCache().GetPluginBitmap(slot);
+  return picture ? *picture : QImage();
+}
+
 HRESULT CAppServices::RenameAblage(const QString& oldName, const QString& newName) {
   IZavConnection* connection = m_app.Connection();
   if (!connection) zav::com::Check(E_POINTER);

@@ -24,6 +24,7 @@ class CAppServices : public CDefaultAppServices {
   bool WaitForWorker(int) override { return true; }
   void TimestampLog(const QString& text) override;
   QImage GetResourceBitmap(int index) override;
+  QImage GetPluginBitmap(int slot) override;
   void PostQuit() override;
 
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;

@@ -11,6 +11,7 @@
 #include "platform/com/ComError.h"
 #include "uikit/MessageBox.h"
 #include "uikit/PendingInput.h"
+#include "utility/FuncPtr.h"
 
 #include <QDate>
 
@@ -123,7 +124,9 @@ void CZavApp::OnLoggedIn() {
   }
   m_printMargins = {1800, 1440, 1800, 1440};
   // The user's profile decides the layouts (and the pane states stored for them).
-  LayoutProfile().ApplyProfile(ChooseStartProfile());
+  const int profile = ChooseStartProfile();
+  LayoutProfile().ApplyProfile(profile);
+  CFuncPtr(u"LOGFILE", &m_logSwitches).Log(u"Layout profile %d", profile);
   SelectDefaultPrinter();
 
   // The start tabs open without the pending display request: it runs in
@@ -132,6 +135,7 @@ void CZavApp::OnLoggedIn() {
   OpenStartProduct(type);
   // Keys typed and clicks made while the sign-in ran were meant for the login pane.
   zui::DiscardPendingInput();
+  CFuncPtr(u"LOGFILE", &m_logSwitches).Log(u"Start tabs open");
   if (m_mainFrame && m_pendingStartState >= 0 && m_pendingStartState < 2)
     m_mainFrame->RunStartRequest(m_pendingStartState, m_pendingStartType, m_pendingStartTerm);
   m_pendingStartState = 2;

@@ -8,6 +8,7 @@
 #include "Controls/common/EnumPrinters.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "app/startup/ZavApp.h"
+#include "support/AppAgainstServer.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -103,16 +104,7 @@ class PrintersStandIn : public IPrinterSystem {
 class SignInStepsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(home.ConfigDir());
-    std::filesystem::copy_file(std::filesystem::path(ZAV_BUILD_CONFIG_HOME) / "zav/HKEY_CLASSES_ROOT.reg",
-                               home.ConfigDir() / "HKEY_CLASSES_ROOT.reg");
-    const std::string port = std::to_string(server.Server().MainPort());
-    const std::filesystem::path ini = home.SystemDir() / "Zav.ini";
-    CRegistry::SetIniFile(CString::FromUtf8(ini.string()));
-    zavtest::WriteFile(ini,
-                       "[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-                           "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMOCONNECT=2\nOV_TMORESPOND=10\n"
-                           "[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n");
+    zuitest::PrepareAppAgainstServer(home, server.Server().MainPort());
     SetPrinterSystem(&printers);
     app.OpenSettingsRoot();
     app.SetMainFrame(&frame);

@@ -261,10 +261,18 @@ TEST_F(SignInStepsTest, ARepairOfAUserWithStartSearchesSignsOutAndInAgain) {
   SignIn();
   StartConfiguration(0, 1, 0, {{}});
   const std::size_t before = server.Core().Sessions().Size();
-  zuitest::ScriptedMessageBoxes boxes;
-  boxes.answer(IDYES); // "The connection to the server was lost. Revert to the previous state?"
+  // "The connection to the server was lost. Revert to the previous state?"
+  // Yes. Whether the note on another sign-in from elsewhere comes first
+  // depends on the machine's addresses: it is taken note of.
+  std::vector<QString> shown;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    shown.push_back(box.text);
+    return box.text == zui::loadString(671) ? IDYES : IDOK;
+  });
   frame.records.clear();
   app.Repair(0);
+  zui::setMessageBoxHandler(previous);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), zui::loadString(671)), shown.end());
   EXPECT_TRUE(app.IsLoggedIn());
   EXPECT_EQ(server.Core().Sessions().Size(), before) << "the old session ended, a new one began";
   EXPECT_NE(server.Log().find("logged out"), std::string::npos) << server.Log();

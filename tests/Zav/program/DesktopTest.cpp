@@ -59,6 +59,24 @@ class DesktopTest : public ::testing::Test {
     display.Xdotool("key space");
   }
 
+  // The e-mail address prompt after the first sign-in: the user types an
+  // address and confirms it (the screen saved with the address typed).
+  bool AnswerEmailPrompt(ZavProcess& zav, const std::string& screenshot) {
+    std::string prompt;
+    if (!zav.WaitFor([&] {
+          prompt = display.Xdotool("search --onlyvisible --name E-Mail");
+          return !prompt.empty();
+        }))
+      return false;
+    prompt = prompt.substr(0, prompt.find('\n'));
+    display.Xdotool("windowfocus --sync " + prompt);
+    display.Xdotool("type --delay 30 demo@example.org");
+    const bool saved = display.Screenshot(Artefact(screenshot));
+    display.Xdotool("key Return");
+    return saved;
+  }
+  bool LogHas(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
+
   XDisplay display;
   zavtest::CTestServer server;
   zavtest::TempHome root;
@@ -73,6 +91,8 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-start-page.png")));
   SignInWith("demo", "geheim"); // the test server's demo user
   ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  // The server knows no e-mail address of the user: the sign-in asks for one.
+  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-email-prompt.png"));
   // Connected: the first search tab of the news agencies is on view.
   EXPECT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search tab 0 shown") != std::string::npos; })) << anna.Log();
   EXPECT_TRUE(zav->WaitFor([&] {
@@ -118,10 +138,13 @@ TEST_F(DesktopTest, TheSearchCenterFullCompactAndWithSuggestions) {
   const std::string window = StartZav(zav);
   ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
   SignInWith("demo", "geheim");
+  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-search-center-email.png")) << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound: 20 templates") != std::string::npos; }))
       << anna.Log();
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-search-center-full.png")));
-  // Alt+S goes to the entry; a typing pause asks the server for suggestions.
+  // Alt+S goes to the entry (the main window has the focus again after the
+  // prompt); a typing pause asks the server for suggestions.
+  display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("key alt+s");
   display.Xdotool("key ctrl+a");
   display.Xdotool("type --delay 40 Bundes");
@@ -144,6 +167,51 @@ TEST_F(DesktopTest, TheSearchCenterFullCompactAndWithSuggestions) {
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 compact") != std::string::npos; }))
       << anna.Log();
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-search-center-compact.png")));
+  zav->Terminate();
+  EXPECT_EQ(zav->WaitForExit(), 0);
+}
+
+TEST_F(DesktopTest, TheChosenLayoutProfileIsBackAfterARestart) {
+  {
+    std::unique_ptr<ZavProcess> zav;
+    const std::string window = StartZav(zav);
+    ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
+    SignInWith("demo", "geheim");
+    ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-profile-email.png")) << anna.Log();
+    ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search tab 0 shown"); })) << anna.Log();
+    EXPECT_TRUE(LogHas("Layout profile 0"));
+    // The user picks the editorial profile from the Profile menu by its keys.
+    display.Xdotool("windowfocus --sync " + window);
+    display.Xdotool("key alt+p");
+    display.Xdotool("key r");
+    const std::filesystem::path hive = anna.Path("home/.config/zav/HKEY_CURRENT_USER.reg");
+    EXPECT_TRUE(zav->WaitFor([&] {
+      const std::string stored = zavtest::ReadFile(hive);
+      return stored.find("V\tFRAMESET_PROFILE\tdword\t1\n") != std::string::npos;
+    })) << zavtest::ReadFile(hive);
+    ASSERT_TRUE(display.Screenshot(Artefact("desktop-profile-chosen.png")));
+    zav->Terminate();
+    EXPECT_EQ(zav->WaitForExit(), 0);
+  }
+  // The next start signs in with the profile the user chose. The pane
+  // offers the last user, the password field has the focus.
+  std::unique_ptr<ZavProcess> zav;
+  const std::string window = StartZav(zav);
+  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
+  display.Xdotool("type --delay 30 geheim");
+  display.Xdotool("key Tab");
+  display.Xdotool("key space");
+  EXPECT_TRUE(zav->WaitFor([&] { return LogHas("Layout profile 1"); })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 1 && LogHas("Search tab 0 shown"); })) << anna.Log();
+  EXPECT_TRUE(zav->WaitFor([&] { return Title(window).find("Agenturen") != std::string::npos; })) << Title(window);
+  ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Start tabs open"); })) << anna.Log();
+  // The tab paints once the sign-in's steps have returned to the event loop.
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-profile-after-restart.png")));
+  const std::string signingIn = zavtest::ReadFile(Artefact("desktop-profile-after-restart.png"));
+  zav->WaitFor([&] {
+    return display.Screenshot(Artefact("desktop-profile-after-restart.png")) &&
+           zavtest::ReadFile(Artefact("desktop-profile-after-restart.png")) != signingIn;
+  }, std::chrono::seconds(10));
   zav->Terminate();
   EXPECT_EQ(zav->WaitForExit(), 0);
 }

@@ -1,0 +1,73 @@
+// The application's dialogs as the panes reach them through the
+// application's services: the boxes show their check box and hand its state
+// back, and a written file puts the progress window into its file-copy display.
+#include "Dialogs/AppDialogs.h"
+#include "Dialogs/MessageCheckWnd.h"
+#include "app/startup/AppServicesBridge.h"
+#include "app/startup/ZavApp.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app.SetDialogs(&dialogs); }
+  void TearDown() override { app.SetDialogs(nullptr); }
+
+  CZavApp app;
+  CAppDialogs dialogs{app, nullptr};
+  CAppServices services{app};
+};
+
+TEST_F(AppDialogsTest, ThePanesBoxesShowTheirCheckBoxAndBringItsStateBack) {
+  struct Case {
+    bool question;
+    UINT style;
+    bool second; // the second button ends the box, else the first
+    int expected;
+    bool okOnly;
+  } cases[] = {
+      {true, MB_YESNO | MB_ICONQUESTION, true, IDNO, false},
+      {true, MB_YESNO | MB_ICONQUESTION, false, IDYES, false},
+      {false, MB_YESNOCANCEL | MB_SYSTEMMODAL, true, IDCANCEL, false},
+      {false, MB_OK, false, IDOK, true},
+  };
+  for (const Case& c : cases) {
+    bool okOnly = false;
+    zuitest::whenModalShows([&](QWidget* modal) {
+      auto* box = dynamic_cast<CCheckMessageBase*>(modal);
+      ASSERT_NE(box, nullptr) << "a box with a check box";
+      EXPECT_EQ(box->MessageLabel()->text(), QStringLiteral("Ordner löschen?"));
+      okOnly = !box->SecondButton()->isVisible();
+      box->CheckBox()->setChecked(true);
+      (c.second ? box->SecondButton() : box->FirstButton())->click();
+    });
+    bool checked = false;
+    const int answer = c.question ? services.QuestionBoxCheck(QStringLiteral("Ordner löschen?"), checked, c.style)
+                                  : services.MessageBoxCheck(QStringLiteral("Ordner löschen?"), c.style, checked, nullptr);
+    EXPECT_EQ(answer, c.expected) << c.style;
+    EXPECT_TRUE(checked) << c.style;
+    EXPECT_EQ(okOnly, c.okOnly) << c.style;
+  }
+}
+
+TEST_F(AppDialogsTest, AWrittenFileShowsInTheProgressWindowsFileCopyDisplay) {
+  services.ShowProgressFile(QStringLiteral("/home/demo/Export/Meldung.rtf"));
+  CProgressWnd* window = dialogs.ProgressWindow();
+  ASSERT_NE(window, nullptr) << "made on first use";
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->Text()->text(), zui::loadString(748));
+  EXPECT_EQ(window->MainBar()->value(), 100);
+  EXPECT_EQ(window->Text2()->text(), QStringLiteral("/home/demo/Export/Meldung.rtf"));
+  EXPECT_EQ(window->m_strFolderPath, QStringLiteral("/home/demo/Export"));
+  EXPECT_TRUE(window->OpenFolderButton()->isEnabled());
+  EXPECT_EQ(window->CancelButton()->text(), zui::loadString(157));
+  window->CancelButton()->click();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(window->IsCancelled(false)) << "Close after the copy only hides";
+}
+
+} // namespace

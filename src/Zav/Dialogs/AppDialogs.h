@@ -33,6 +33,7 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   std::optional<CString> AskAblageName(const CString&) override { return std::nullopt; }
   bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) override;
   std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool keep) override;
+  void FinishWaitDialog() override;
 
   // ---- IAboutServices
   QString ClientVersion() override;

@@ -117,4 +117,6 @@ class IAppDialogs {
   // The e-mail address dialog with the current address: the address to
   // take, nothing when the user cancelled (a forced dialog always answers).
   virtual std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool keep) = 0;
+  // The connection ended the operation a wait dialog stands for: that dialog closes.
+  virtual void FinishWaitDialog() {}
 };

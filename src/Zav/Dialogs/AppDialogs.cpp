@@ -134,9 +134,9 @@ int CAppDialogs::QuestionBoxCheck(const CString& text, bool& checked, UINT) {
 
 bool CAppDialogs::PageSetup(LONG (&margins)[4], CString& header, CString& footer) {
   QPrinter printer;
-  CPageSetupDlg dialog(ToQString(header), ToQString(footer), &printer, nullptr);
-  dialog.SetMargins({static_cast<int>(margins[0]), static_cast<int>(margins[1]), static_cast<int>(margins[2]),
-                     static_cast<int>(margins[3])});
+  const zui::Rect stored{static_cast<int>(margins[0]), static_cast<int>(margins[1]), static_cast<int>(margins[2]),
+                         static_cast<int>(margins[3])};
+  CPageSetupDlg dialog(ToQString(header), ToQString(footer), stored, &printer, nullptr);
   if (dialog.exec() != QDialog::Accepted) return false;
   const zui::Rect chosen = dialog.GetMargins();
   margins[0] = chosen.left;

@@ -1,10 +1,13 @@
 // The application's dialogs as the panes reach them through the
 // application's services: the boxes show their check box and hand its state
-// back, and a written file puts the progress window into its file-copy display.
+// back, a written file puts the progress window into its file-copy display,
+// and the page set-up keeps what the user chose on OK only.
 #include "Dialogs/AppDialogs.h"
 #include "Dialogs/MessageCheckWnd.h"
+#include "Dialogs/PrintDialogs.h"
 #include "app/startup/AppServicesBridge.h"
 #include "app/startup/ZavApp.h"
+#include "support/TempHome.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -17,6 +20,7 @@ class AppDialogsTest : public ::testing::Test {
   void SetUp() override { app.SetDialogs(&dialogs); }
   void TearDown() override { app.SetDialogs(nullptr); }
 
+  zavtest::TempHome home; // the settings the page set-up stores
   CZavApp app;
   CAppDialogs dialogs{app, nullptr};
   CAppServices services{app};
@@ -68,6 +72,33 @@ TEST_F(AppDialogsTest, AWrittenFileShowsInTheProgressWindowsFileCopyDisplay) {
   window->CancelButton()->click();
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(window->IsCancelled(false)) << "Close after the copy only hides";
+}
+
+TEST_F(AppDialogsTest, ThePageSetupStoresHeaderAndFooterOnOkOnlyAndKeepsTheMargins) {
+  CParameterStore& stored = app.Parameters();
+  stored.Open(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+  stored.SetUser(u"anna", nullptr);
+  stored.Put_Rect(0, {1000, 1500, 2000, 2500});
+  stored.Put_String(kStrPrintHeader, u"Kopf&bRechts");
+  stored.Put_String(kStrPrintFooter, u"Fuß");
+  for (const bool ok : {false, true}) {
+    zuitest::whenModalShows([&](QWidget* modal) {
+      auto* dialog = dynamic_cast<CPageSetupDlg*>(modal);
+      ASSERT_NE(dialog, nullptr) << "the page set-up";
+      EXPECT_EQ(dialog->GetMargins(), zui::Rect(1000, 1500, 2000, 2500)) << "opens with the stored margins";
+      EXPECT_EQ(dialog->GetHeaderText(), QStringLiteral("Kopf&bRechts"));
+      dialog->Pane()->Footer()->setText(QStringLiteral("Seite &p"));
+      ok ? dialog->accept() : dialog->reject();
+    });
+    services.PageSetup();
+    EXPECT_EQ(stored.Get_String(kStrPrintFooter), ok ? u"Seite &p" : u"Fuß");
+  }
+  const ParameterRect margins = stored.Get_Rect(0);
+  EXPECT_EQ(margins.left, 1000) << "OK without a change keeps the margins";
+  EXPECT_EQ(margins.top, 1500);
+  EXPECT_EQ(margins.right, 2000);
+  EXPECT_EQ(margins.bottom, 2500);
+  EXPECT_EQ(stored.Get_String(kStrPrintHeader), u"Kopf&bRechts");
 }
 
 } // namespace

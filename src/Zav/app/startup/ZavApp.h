@@ -186,7 +186,7 @@ class CZavApp : public QObject {
   // The progress window shows a finished file copy of this file.
   void ShowProgressFile(const CString& path);
   // Boxes with a check box against showing them again (the application's
-  // dialogs; without them a plain box, unchecked).
+  // dialogs; without them the toolkit's box with its check box).
   int MessageBoxCheck(const CString& text, bool& checked, UINT type, QWidget* parent);
   int QuestionBoxCheck(const CString& text, bool& checked, UINT type);
   // Opens the storage tab of a storage the server has under exactly this name.

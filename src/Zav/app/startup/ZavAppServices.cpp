@@ -23,6 +23,7 @@ constexpr UINT IDS_RESOURCE_NOT_FOUND = 269;
 constexpr UINT IDS_RESOURCE_NOT_OPENED = 270;
 constexpr UINT IDS_READY = 748;
 constexpr UINT IDS_CLOSE = 157;
+constexpr UINT IDS_DONT_SHOW_AGAIN = 21050;
 constexpr int kCostCentreLength = 30;
 
 // A document of the resource pool is opened only when it is a regular PDF
@@ -78,13 +79,15 @@ void CZavApp::ShowProgressFile(const CString& path) {
 int CZavApp::MessageBoxCheck(const CString& text, bool& checked, UINT type, QWidget* parent) {
   checked = false;
   if (m_dialogs) return m_dialogs->MessageBoxCheck(text, checked, type, parent);
-  return zui::messageBox(parent, QString::fromStdU16String(text.str()), {}, type);
+  return zui::messageBoxCheck(parent, QString::fromStdU16String(text.str()), zui::loadString(IDS_DONT_SHOW_AGAIN),
+                              type, checked);
 }
 
 int CZavApp::QuestionBoxCheck(const CString& text, bool& checked, UINT type) {
   checked = false;
   if (m_dialogs) return m_dialogs->QuestionBoxCheck(text, checked, type);
-  return zui::messageBox(nullptr, QString::fromStdU16String(text.str()), {}, type);
+  return zui::messageBoxCheck(nullptr, QString::fromStdU16String(text.str()), zui::loadString(IDS_DONT_SHOW_AGAIN),
+                              type, checked);
 }
 
 CString CZavApp::OpenNewAblage() {

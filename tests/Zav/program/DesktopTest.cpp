@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "server/protocol/FaultSwitches.h"
+#include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
 
 #include <filesystem>
@@ -64,9 +65,11 @@ class DesktopTest : public ::testing::Test {
     display.Xdotool("key space");
   }
 
-  // The e-mail address prompt after the first sign-in: the user types an
-  // address and confirms it (the screen saved with the address typed).
-  bool AnswerEmailPrompt(ZavProcess& zav, const std::string& screenshot) {
+  // The e-mail address dialog (the prompt after the first sign-in, or the
+  // command's): the user types over the field's address and confirms it (the
+  // screen saved with the address typed).
+  bool AnswerEmailPrompt(ZavProcess& zav, const std::string& screenshot,
+                         const std::string& address = "demo@example.org") {
     std::string prompt;
     if (!zav.WaitFor([&] {
           prompt = display.Xdotool("search --onlyvisible --name E-Mail");
@@ -75,12 +78,25 @@ class DesktopTest : public ::testing::Test {
       return false;
     prompt = prompt.substr(0, prompt.find('\n'));
     display.Xdotool("windowfocus --sync " + prompt);
-    display.Xdotool("type --delay 30 demo@example.org");
+    display.Xdotool("key ctrl+a");
+    display.Xdotool("type --delay 30 " + address);
     const bool saved = display.Screenshot(Artefact(screenshot));
     display.Xdotool("key Return");
     return saved;
   }
   bool LogHas(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
+  // A screenshot once the screen has settled: two in a row alike (a closed
+  // menu or a new layout is repainted a moment after the program acted).
+  bool SettledScreenshot(ZavProcess& zav, const std::string& name) {
+    std::string previous;
+    return zav.WaitFor([&] {
+      if (!display.Screenshot(Artefact(name))) return false;
+      std::string shot = zavtest::ReadFile(Artefact(name));
+      const bool settled = shot == previous;
+      previous = std::move(shot);
+      return settled;
+    }, std::chrono::seconds(10));
+  }
 
   XDisplay display;
   zavtest::CTestServer server;
@@ -106,6 +122,14 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   })) << Title(window);
   EXPECT_NE(anna.Log().find("Login: connected"), std::string::npos);
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-main-frame.png")));
+  // The server keeps the address; the menu's e-mail command changes it.
+  EXPECT_TRUE(zav->WaitFor([&] { return zav::server::StoredEmail(server.Core(), "demo") == "demo@example.org"; }));
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("key alt+n");
+  display.Xdotool("key e");
+  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-email-command.png", "anna@example.org")) << anna.Log();
+  EXPECT_TRUE(zav->WaitFor([&] { return zav::server::StoredEmail(server.Core(), "demo") == "anna@example.org"; }))
+      << zav::server::StoredEmail(server.Core(), "demo");
   zav->Terminate();
   EXPECT_EQ(zav->WaitForExit(), 0);
   EXPECT_EQ(Sessions(), 0u);
@@ -194,7 +218,12 @@ TEST_F(DesktopTest, TheChosenLayoutProfileIsBackAfterARestart) {
       const std::string stored = zavtest::ReadFile(hive);
       return stored.find("V\tFRAMESET_PROFILE\tdword\t1\n") != std::string::npos;
     })) << zavtest::ReadFile(hive);
-    ASSERT_TRUE(display.Screenshot(Artefact("desktop-profile-chosen.png")));
+    // The menu has closed: only the main window shows.
+    EXPECT_TRUE(zav->WaitFor([&] {
+      const std::string shown = display.Xdotool("search --onlyvisible --classname Zav");
+      return !shown.empty() && shown.find('\n') == std::string::npos;
+    })) << display.Xdotool("search --onlyvisible --classname Zav");
+    ASSERT_TRUE(SettledScreenshot(*zav, "desktop-profile-chosen.png"));
     zav->Terminate();
     EXPECT_EQ(zav->WaitForExit(), 0);
   }
@@ -211,12 +240,7 @@ TEST_F(DesktopTest, TheChosenLayoutProfileIsBackAfterARestart) {
   EXPECT_TRUE(zav->WaitFor([&] { return Title(window).find("Agenturen") != std::string::npos; })) << Title(window);
   ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Start tabs open"); })) << anna.Log();
   // The tab paints once the sign-in's steps have returned to the event loop.
-  ASSERT_TRUE(display.Screenshot(Artefact("desktop-profile-after-restart.png")));
-  const std::string signingIn = zavtest::ReadFile(Artefact("desktop-profile-after-restart.png"));
-  zav->WaitFor([&] {
-    return display.Screenshot(Artefact("desktop-profile-after-restart.png")) &&
-           zavtest::ReadFile(Artefact("desktop-profile-after-restart.png")) != signingIn;
-  }, std::chrono::seconds(10));
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-profile-after-restart.png"));
   zav->Terminate();
   EXPECT_EQ(zav->WaitForExit(), 0);
 }

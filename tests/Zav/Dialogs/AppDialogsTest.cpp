@@ -9,6 +9,7 @@
 #include "app/startup/ZavApp.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,27 @@ TEST_F(AppDialogsTest, ThePageSetupStoresHeaderAndFooterOnOkOnlyAndKeepsTheMargi
   EXPECT_EQ(margins.right, 2000);
   EXPECT_EQ(margins.bottom, 2500);
   EXPECT_EQ(stored.Get_String(kStrPrintHeader), u"Kopf&bRechts");
+}
+
+// Before the main frame has made the application's dialogs, a box asked
+// for still has its check box.
+TEST(AppWithoutDialogsTest, ABoxWithACheckBoxStillShowsItsCheckBox) {
+  CZavApp app;
+  CAppServices services{app};
+  std::vector<QString> checkTexts;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    checkTexts.push_back(box.checkText);
+    if (box.checked) *box.checked = true;
+    return IDYES;
+  });
+  bool messageChecked = false, questionChecked = false;
+  EXPECT_EQ(services.MessageBoxCheck(QStringLiteral("Ordner löschen?"), MB_YESNO, messageChecked, nullptr), IDYES);
+  EXPECT_EQ(services.QuestionBoxCheck(QStringLiteral("Ordner löschen?"), questionChecked, MB_YESNO), IDYES);
+  zui::setMessageBoxHandler(previous);
+  ASSERT_EQ(checkTexts.size(), 2u);
+  EXPECT_FALSE(checkTexts[0].isEmpty());
+  EXPECT_TRUE(messageChecked);
+  EXPECT_TRUE(questionChecked);
 }
 
 } // namespace

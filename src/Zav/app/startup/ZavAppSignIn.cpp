@@ -7,6 +7,7 @@
 #include "Controls/common/Branding.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/FMTheme.h"
+#include "app/settings/ServerOptionCalls.h"
 #include "app/trace/TraceLog.h"
 #include "platform/com/ComError.h"
 #include "uikit/MessageBox.h"
@@ -21,18 +22,6 @@ constexpr UINT IDS_NOT_ENTITLED = 645;
 constexpr UINT IDS_SWITCH_TO_EDITORIAL = 258;
 constexpr int kProfileEditorial = 1;
 
-// The leading number of an option's text, as the C run time reads it (0 for none).
-long LeadingNumber(const CString& text) {
-  const std::u16string& s = text.str();
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
-  long value = 0;
-  for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9' && value < 100000000; ++i) value = value * 10 + (s[i] - u'0');
-  return negative ? -value : value;
-}
-
 // Today as a date without time, in the German form of the settings.
 CString TodayDateText() { return CString(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdU16String()); }
 
@@ -43,7 +32,7 @@ bool CZavApp::EmailAddressWanted() {
   zav::com::Check(m_connection->GetOption(CComBSTR(u"USERSETTINGS"), CComBSTR(u"EMPTY_EMAIL_TRY_COUNT"), &count));
   const CString text = BstrText(count);
   if (text.IsEmpty()) return true;
-  const long tries = LeadingNumber(text);
+  const long tries = DecimalValue(text);
   return tries < 2 && tries != -1; // -1: the user removed the address on purpose
 }
 
@@ -60,7 +49,7 @@ void CZavApp::AskEmailAddress(bool forced, bool keep) {
   } else if (old.IsEmpty() && entered->IsEmpty() && forced) {
     CComBSTR count;
     zav::com::Check(m_connection->GetOption(section, CComBSTR(u"EMPTY_EMAIL_TRY_COUNT"), &count));
-    const long next = LeadingNumber(BstrText(count)) + 1;
+    const long next = DecimalValue(BstrText(count)) + 1;
     zav::com::Check(
         m_connection->SetOption(section, CComBSTR(u"EMPTY_EMAIL_TRY_COUNT"), CComBSTR(CString::Formatted(u"%ld", next))));
   }

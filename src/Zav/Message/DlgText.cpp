@@ -5,6 +5,7 @@
 #include "Message/ShownMessageFromHit.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
+#include "uikit/Color.h"
 
 #include <QFileInfo>
 
@@ -56,6 +57,19 @@ void CDlgText::ShowText(bool setFocus) {
 }
 
 void CDlgText::RefreshDisplay() { ShowText(false); }
+
+bool CDlgText::UpdateAppearance() {
+  const bool done = CZavDialogBase::UpdateAppearance();
+  IMessageServices& services = MessageServices();
+  auto colour = [&](int id, int system) {
+    const COLORREF value = services.Color(id);
+    return value == CLR_NONE ? zui::GetSysColor(system) : value;
+  };
+  m_display->SetTextFont(zui::GetSysColor(zui::COLOR_WINDOW), colour(msgcolor::Fore, zui::COLOR_WINDOWTEXT),
+                         colour(msgcolor::SelText, zui::COLOR_HIGHLIGHTTEXT), colour(msgcolor::SelBg, zui::COLOR_HIGHLIGHT));
+  update();
+  return done;
+}
 
 IListNavigation* CDlgText::ListPane() { return PaneAs<IListNavigation>(FrameSet().GetDialog(kListFrame)); }
 

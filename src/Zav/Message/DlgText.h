@@ -35,6 +35,7 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   int WriteOutput(DWORD part, const QString& path) override;
 
   // ----- the pane -----
+  bool UpdateAppearance() override;
   bool FindText(const QString& text, int flags) override;
   bool OnCommandEx(UINT id) override;
   void OnUpdateCommand(zui::CmdUI* ui) override;

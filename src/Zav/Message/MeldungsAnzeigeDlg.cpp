@@ -150,7 +150,9 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
     input.kettenart = m_hit->kettenart;
   }
   const PresentationChoice choice = ChoosePresentation(input);
-  m_formatter.m_bSemantic = services.Option(msgopt::ShowSemanticDesc) != 0;
+  // Semantic descriptions belong to searches, not to alerts, folders or monitoring.
+  m_formatter.m_bSemantic = services.Option(msgopt::ShowSemanticDesc) != 0 &&
+                            (displayMode < 3 || displayMode > 6) && displayMode != displaymode::MonitoringStation;
 
   QString out;
   if (!m_hit) {
@@ -184,6 +186,14 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
   }
   m_router->updateActions();
   return out;
+}
+
+void CMeldungsAnzeigeDlg::SetTextFont(COLORREF back, COLORREF text, COLORREF selectedText, COLORREF selectedBack) {
+  m_formatter.m_clrBack = back;
+  m_formatter.m_clrText = text;
+  m_formatter.m_clrHighlightText = selectedText;
+  m_formatter.m_clrHighlight = selectedBack;
+  if (m_hit) SetItem(m_hit, true, AskDisplayMode());
 }
 
 void CMeldungsAnzeigeDlg::RenderText() {

@@ -11,10 +11,12 @@
 #include "Output/PrintJob.h"
 #include "OutputTestSupport.h"
 #include "support/UiTest.h"
+#include "uikit/Color.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTextCursor>
 
 #include <thread>
 
@@ -33,7 +35,7 @@ class ThreadServices : public IMessageServices {
   bool IsKivEdition() override { return false; }
   DWORD Option(int id) override { return id == msgopt::HtmlZoomFactor ? 100 : id == msgopt::MessageFormat ? 5 : 1; }
   void PutOption(int, DWORD) override {}
-  COLORREF Color(int) override { return CLR_NONE; }
+  COLORREF Color(int id) override { return id == msgcolor::Fore ? textColour : CLR_NONE; }
   QString IniString(const QString&, const QString&, const QString& fallback) override { return fallback; }
   bool RunWorker(std::function<void()> work) override {
     threads.emplace_back(std::move(work));
@@ -43,6 +45,7 @@ class ThreadServices : public IMessageServices {
   bool ZoomMessageFonts(bool) override { return false; }
   QString CostCentre() override { return {}; }
   std::vector<std::thread> threads;
+  COLORREF textColour = CLR_NONE;
 };
 
 class DlgTextTest : public ::testing::Test {
@@ -99,6 +102,13 @@ TEST_F(DlgTextTest, AHitShowsItsTextFromTheServerAndIsWrittenAndPrinted) {
   EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(shown.left(20)));
   EXPECT_NE(pane.GetPrintJob(kPartMessage, COutputOptions()), nullptr);
   EXPECT_EQ(pane.GetPrintJob(kPartTitleList, COutputOptions()), nullptr);
+
+  // The pane's look reaches the text: the text colour option.
+  services.textColour = RGB(20, 60, 120);
+  pane.UpdateAppearance();
+  QTextCursor first(text.document());
+  first.movePosition(QTextCursor::NextCharacter);
+  EXPECT_EQ(first.charFormat().foreground().color(), QColor(20, 60, 120));
 
   // Another hit replaces it; none empties the pane.
   pane.SetTreffer(s_hits->Hits()[1].get(), true, 0, false, false);

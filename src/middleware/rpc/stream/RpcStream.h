@@ -165,7 +165,7 @@ class CRpcStream {
   // Lays out a non-null text of `units` code units at p, which has room for
   // EncodedStringSize(units, utf16) bytes of an 8-aligned main part; returns the
   // end. The terminator is written, not copied: the text may go on behind `units`.
-  static BYTE* WriteText(BYTE* p, const void* text, std::size_t units, bool utf16) {
+  [[gnu::always_inline]] static BYTE* WriteText(BYTE* p, const void* text, std::size_t units, bool utf16) {
     const std::uint64_t n = std::uint64_t(units) + 1;
     if (n < kLongCount) {
       *p++ = static_cast<BYTE>(n);

@@ -1,9 +1,11 @@
 #pragma once
 // A loopback relay between an HTTP client and a server that keeps the
-// requests the client sent (target, content type, body), so that another
-// client can send the very same requests. Requests are kept in the order in
-// which they were complete; a client that waits for each answer before its
-// next request gets them in its own order.
+// requests the client sent (target, content type, body) and the server's
+// answer to each (as it came, head and body), so that another client can send
+// the very same requests and a fixed-reply server can give the very same
+// answers. Requests are kept in the order in which they were complete; a
+// client that waits for each answer before its next request gets them in its
+// own order. Answers must announce their length (Content-Length).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,6 +28,7 @@ struct RecordedRequest {
   std::string target;
   std::string contentType;
   std::string body;
+  std::string answer; // the whole HTTP answer; empty when none came
 };
 
 class CRecordingRelay {
@@ -84,6 +87,8 @@ class CRecordingRelay {
   // Carries bytes both ways until either side closes; keeps the client's requests.
   void Pump(int client, int server) {
     std::string pending;
+    std::string answers;
+    std::vector<std::size_t> waiting; // indices of this connection's requests without an answer
     char buffer[65536];
     pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
     while (!m_stop) {
@@ -98,7 +103,10 @@ class CRecordingRelay {
         }
         if (side == 0) {
           pending.append(buffer, static_cast<std::size_t>(n));
-          TakeRequests(pending);
+          TakeRequests(pending, waiting);
+        } else {
+          answers.append(buffer, static_cast<std::size_t>(n));
+          TakeAnswers(answers, waiting);
         }
       }
       if (closed) break;
@@ -128,7 +136,30 @@ class CRecordingRelay {
     return {};
   }
 
-  void TakeRequests(std::string& pending) {
+  // The length of the first complete message in `bytes` (head and a body of
+  // Content-Length bytes), 0 while it is incomplete or when its length is not
+  // announced.
+  static std::size_t CompleteMessage(const std::string& bytes) {
+    const std::size_t headEnd = bytes.find("\r\n\r\n");
+    if (headEnd == std::string::npos) return 0;
+    const std::string head = bytes.substr(0, headEnd);
+    if (!HeaderValue(head, "Transfer-Encoding").empty()) return 0;
+    const std::size_t bodyLength = std::stoul("0" + HeaderValue(head, "Content-Length"));
+    return bytes.size() < headEnd + 4 + bodyLength ? 0 : headEnd + 4 + bodyLength;
+  }
+
+  void TakeAnswers(std::string& answers, std::vector<std::size_t>& waiting) {
+    while (!waiting.empty()) {
+      const std::size_t length = CompleteMessage(answers);
+      if (length == 0) return;
+      std::lock_guard lock(m_mutex);
+      m_requests[waiting.front()].answer = answers.substr(0, length);
+      waiting.erase(waiting.begin());
+      answers.erase(0, length);
+    }
+  }
+
+  void TakeRequests(std::string& pending, std::vector<std::size_t>& waiting) {
     for (;;) {
       const std::size_t headEnd = pending.find("\r\n\r\n");
       if (headEnd == std::string::npos) return;
@@ -143,6 +174,7 @@ class CRecordingRelay {
       request.body = pending.substr(headEnd + 4, bodyLength);
       pending.erase(0, headEnd + 4 + bodyLength);
       std::lock_guard lock(m_mutex);
+      waiting.push_back(m_requests.size());
       m_requests.push_back(std::move(request));
     }
   }

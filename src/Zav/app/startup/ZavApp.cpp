@@ -289,6 +289,7 @@ void CZavApp::LoginAtStartup() {
 }
 
 int CZavApp::ExitInstance() {
+  m_signInSettings.reset();
   if (m_connection) {
     if (State() == Connected) Logout(TRUE);
     ReleaseConnection();

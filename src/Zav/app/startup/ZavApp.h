@@ -26,6 +26,7 @@
 #include "app/settings/StartupSettings.h"
 #include "app/desktop/TaskbarOverlay.h"
 #include "app/settings/UserSettingsStore.h"
+#include "platform/WinRegistry.h"
 #include "utility/FuncPtrCache.h"
 
 #include <QObject>
@@ -280,6 +281,10 @@ class CZavApp : public QObject {
   TimeoutSettings m_timeouts;
   LinkTemplates m_linkTemplates;
   std::unique_ptr<CRegistry> m_registryRoot;
+  // The settings a sign-in writes, from the start of Login to the end of
+  // OnLoggedIn (a later turn of the event loop), go to the user's settings
+  // file in one write at its end; a failed sign-in, a logout or the exit ends it too.
+  std::unique_ptr<zav::RegistryWriteBatch> m_signInSettings;
   CParameterStore m_parameterStore;
   std::unique_ptr<ISecretStore> m_secrets;
   bool m_secretsOpened = false;

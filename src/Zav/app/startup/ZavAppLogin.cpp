@@ -73,6 +73,17 @@ void CZavApp::ApplyStoredLanguage(bool setThreadLocale) {
 }
 
 BOOL CZavApp::Login(const CString& user, const CString& password) {
+  m_signInSettings.reset();
+  m_signInSettings = std::make_unique<zav::RegistryWriteBatch>();
+  bool signedIn = false;
+  // A sign-in that fails, also by an exception, writes its settings now.
+  struct EndBatchUnlessSignedIn {
+    CZavApp& app;
+    const bool& signedIn;
+    ~EndBatchUnlessSignedIn() {
+      if (!signedIn) app.m_signInSettings.reset();
+    }
+  } endBatch{*this, signedIn};
   // A new sign-in starts with a fresh export plug-in: the old one served the previous user.
   CTavexCaller::DestroyTavexInst();
   if (!m_connection) zav::com::Check(E_POINTER);
@@ -146,6 +157,7 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
   m_bLoggedIn = State() == Connected;
   m_linkTemplates = ReadLinkTemplates();
   CFuncPtr(u"LOGFILE", &m_logSwitches).Log(m_bLoggedIn ? u"Login: connected" : u"Login: not connected");
+  signedIn = m_bLoggedIn;
   return m_bLoggedIn;
 }
 
@@ -158,6 +170,11 @@ BOOL CZavApp::LoginOrSingleSignOn(const CString& user, const CString& password) 
 }
 
 void CZavApp::OnLoggedIn() {
+  // The end of the sign-in: its settings go to the file when this returns.
+  struct EndBatch {
+    CZavApp& app;
+    ~EndBatch() { app.m_signInSettings.reset(); }
+  } endBatch{*this};
   if (State() != NotConnected) {
     m_userSettings.Clear(); // the options of this login, loaded at their first read
     m_taskbarOverlay.SetCount(0);
@@ -195,6 +212,7 @@ void CZavApp::OnLoggedIn() {
 }
 
 void CZavApp::Logout(BOOL exiting) {
+  m_signInSettings.reset();
   if (m_mainFrame && !m_mainFrame->CloseMonitoringFrame()) return; // the monitoring station refused
   if (LanguageChangeable()) {
     const WORD machine = GetLanguage();

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QMetaObject>
 
 #include <sys/stat.h>
@@ -288,7 +289,13 @@ void CZavApp::LoginAtStartup() {
   }
 }
 
+void CZavApp::OnLoginPaneShown() {
+  // After the paint has gone out, in a later turn of the event loop.
+  QTimer::singleShot(0, this, [this] { m_startupSettings.reset(); });
+}
+
 int CZavApp::ExitInstance() {
+  m_startupSettings.reset();
   m_signInSettings.reset();
   if (m_connection) {
     if (State() == Connected) Logout(TRUE);

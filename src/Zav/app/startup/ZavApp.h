@@ -108,6 +108,8 @@ class CZavApp : public QObject {
   void StartSoftwareUpdate(const CString& url);
   void Repair(LONG connectionType);
   void OnLoggedIn();
+  // The login pane's first paint: the start-up's settings are written once the paint is out.
+  void OnLoginPaneShown();
   void LoadHiddenProducts();
   BOOL IsRechercheTypeHidden(int type) const;
   BOOL IsRechercheTypeAllowed(int type);
@@ -260,7 +262,11 @@ class CZavApp : public QObject {
   HWND FrameId() const;
   ConnectionState State();
 
-  // Start-up state
+  // Start-up state. The settings the start-up writes (keys that reads create
+  // for a new user, stored window states) go to the user's settings file in
+  // one write, after the login pane's first paint (or when a sign-in begins).
+  // First: the other members read settings as they are made.
+  std::unique_ptr<zav::RegistryWriteBatch> m_startupSettings = std::make_unique<zav::RegistryWriteBatch>();
   std::unique_ptr<CInstanceLock> m_instanceLock;
   bool m_startFailed = false;
   CString m_startDdeCommand; // "--dde" given to the first instance

@@ -73,6 +73,7 @@ void CZavApp::ApplyStoredLanguage(bool setThreadLocale) {
 }
 
 BOOL CZavApp::Login(const CString& user, const CString& password) {
+  m_startupSettings.reset();
   m_signInSettings.reset();
   m_signInSettings = std::make_unique<zav::RegistryWriteBatch>();
   bool signedIn = false;

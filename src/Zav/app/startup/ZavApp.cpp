@@ -172,11 +172,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
 
   if (m_pendingRequest == nullptr) LoadRequestFile();
   m_showRequestAfterLogin = true;
-  const bool created = CreateConnection();
-  if (!created) {
-    m_startFailed = true;
-    return false;
-  }
+  // The middleware is activated after the login pane's first paint (FinishStart).
   GetZavTempPath();
   m_playAllVideos = ReadPlayAllVideos(IsMpeg2DecoderInstalled);
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV started, waiting for login");
@@ -291,7 +287,28 @@ void CZavApp::LoginAtStartup() {
 
 void CZavApp::OnLoginPaneShown() {
   // After the paint has gone out, in a later turn of the event loop.
-  QTimer::singleShot(0, this, [this] { m_startupSettings.reset(); });
+  QTimer::singleShot(0, this, [this] {
+    m_startupSettings.reset();
+    FinishStart();
+  });
+}
+
+bool CZavApp::ActivateMiddleware() {
+  if (m_connection) return true;
+  if (m_startFailed) return false;
+  if (CreateConnection()) return true;
+  // Reported by CreateConnection; the program ends with an error.
+  m_startFailed = true;
+  QCoreApplication::exit(1);
+  return false;
+}
+
+void CZavApp::FinishStart() {
+  if (m_startFinished) return;
+  m_startFinished = true;
+  if (!ActivateMiddleware()) return;
+  ShowStartPageBanner();
+  LoginAtStartup();
 }
 
 int CZavApp::ExitInstance() {

@@ -82,6 +82,16 @@ class CZavApp : public QObject {
   // The client language and the start page's banner before sign-in, once
   // the login pane exists.
   void ShowStartPageBanner();
+  // What the start leaves until the login pane's first paint is out: the
+  // middleware's activation (loading it, with the transfer libraries, and
+  // creating the connection), the banner, then the start-up's sign-in. Once;
+  // called after the paint, by a fallback timer, and by whatever needs the
+  // connection earlier. A middleware that cannot be activated is reported and
+  // ends the program with exit code 1.
+  void FinishStart();
+  // The connection, created now when the start has not done so yet; false
+  // (and the program ending) when the middleware cannot be activated.
+  bool ActivateMiddleware();
   // Signs out (when connected) and releases the connection; connected to
   // Qt's about-to-quit, so it runs before the process ends.
   int ExitInstance();
@@ -267,6 +277,7 @@ class CZavApp : public QObject {
   // one write, after the login pane's first paint (or when a sign-in begins).
   // First: the other members read settings as they are made.
   std::unique_ptr<zav::RegistryWriteBatch> m_startupSettings = std::make_unique<zav::RegistryWriteBatch>();
+  bool m_startFinished = false;
   std::unique_ptr<CInstanceLock> m_instanceLock;
   bool m_startFailed = false;
   CString m_startDdeCommand; // "--dde" given to the first instance

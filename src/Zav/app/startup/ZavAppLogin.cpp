@@ -87,6 +87,7 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
   } endBatch{*this, signedIn};
   // A new sign-in starts with a fresh export plug-in: the old one served the previous user.
   CTavexCaller::DestroyTavexInst();
+  if (!m_connection && !ActivateMiddleware()) return FALSE;
   if (!m_connection) zav::com::Check(E_POINTER);
   m_taskbarOverlay.SetCount(0);
   LoadHiddenProducts();

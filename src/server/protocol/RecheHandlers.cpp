@@ -154,37 +154,30 @@ LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& sessio
   return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 3, 4});
 }
 
-// The hit's fields as "NAME=value" texts, built straight into the reply: a page
-// holds a dozen per hit and variant. A title-only page leaves a message's
-// attachments out and marks them "GETEXTATTACHMENTINFO" for a request of their own.
-wire::_CTextList* HitFields(CWireBuilder& b, const NewsDocument& d, bool withAttachments) {
+// A text list built front to back.
+struct TextChain {
   wire::_CTextList* head = nullptr;
   wire::_CTextList* tail = nullptr;
-  std::string field;
-  auto add = [&](std::string_view name, std::string_view value) {
-    field.assign(name);
-    field += '=';
-    field += value;
-    auto* node = b.New<wire::_CTextList>();
-    node->Text = b.Text(field);
-    CWireBuilder::Append(head, tail, node);
-  };
-  const std::string number = std::to_string(d.number);
-  add("QUELLE", d.source);
-  add("RESSORT", d.section);
-  add("MELDUNGSKEY", number);
-  add("UNIKEY", d.source + "-" + number);
-  add("DATUM", UtcText(d.timestamp, "%Y%m%d%H%M%S"));
-  add("TSTAMP", std::to_string(d.timestamp));
-  add("PRIO", "5");
-  add("TYP", d.pictures.empty() ? "T" : "B");
-  if (!d.pictures.empty() && !withAttachments) add("GETEXTATTACHMENTINFO", "1");
-  for (const std::string& attribute : d.attributes) {
-    auto* node = b.New<wire::_CTextList>();
-    node->Text = b.Text(attribute);
-    CWireBuilder::Append(head, tail, node);
-  }
-  return head;
+  void Add(CWireBuilder& b, char16_t* text) { CWireBuilder::Append(head, tail, b.TextNode(text)); }
+};
+
+// The hit's fields as "NAME=value" texts, widened straight into the reply: a
+// page holds a dozen per hit and variant. A title-only page leaves a message's
+// attachments out and marks them "GETEXTATTACHMENTINFO" for a request of their own.
+wire::_CTextList* HitFields(CWireBuilder& b, const NewsDocument& d, bool withAttachments) {
+  TextChain fields;
+  const CDecimal number(d.number);
+  fields.Add(b, b.Field(u"QUELLE=", d.source));
+  fields.Add(b, b.Field(u"RESSORT=", d.section));
+  fields.Add(b, b.Field(u"MELDUNGSKEY=", number.View()));
+  fields.Add(b, b.Joined({"UNIKEY=", d.source, "-", number.View()}));
+  fields.Add(b, b.Field(u"DATUM=", CUtcDigits(d.timestamp).View()));
+  fields.Add(b, b.Field(u"TSTAMP=", CDecimal(d.timestamp).View()));
+  fields.Add(b, b.Field(u"PRIO=5", {}));
+  fields.Add(b, b.Field(d.pictures.empty() ? u"TYP=T" : u"TYP=B", {}));
+  if (!d.pictures.empty() && !withAttachments) fields.Add(b, b.Field(u"GETEXTATTACHMENTINFO=1", {}));
+  for (const std::string& attribute : d.attributes) fields.Add(b, b.Text(attribute));
+  return fields.head;
 }
 
 // The attachment's type word: a GIF is a graphic, other pictures are photos.
@@ -201,10 +194,11 @@ const char* AttachmentType(const std::string& mimeType) {
 wire::_CAnhangInfo* Attachments(CWireBuilder& b, const NewsDocument& d) {
   wire::_CAnhangInfo* head = nullptr;
   wire::_CAnhangInfo* tail = nullptr;
+  const CDecimal number(d.number);
   for (std::size_t i = 0; i < d.pictures.size(); ++i) {
     auto* node = b.New<wire::_CAnhangInfo>();
     node->Text1 = b.Text(AttachmentType(d.pictures[i].mimeType));
-    node->Text2 = b.Text(std::to_string(d.number) + ":" + std::to_string(i));
+    node->Text2 = b.Joined({number.View(), ":", CDecimal(static_cast<std::int64_t>(i)).View()});
     node->Text3 = b.Text(d.pictures[i].caption);
     node->Flag = 1;
     CWireBuilder::Append(head, tail, node);
@@ -212,19 +206,24 @@ wire::_CAnhangInfo* Attachments(CWireBuilder& b, const NewsDocument& d) {
   return head;
 }
 
-wire::_CTrefferListe* HitRecord(CWireBuilder& b, const NewsDocument& d, bool preview, const std::string& variant,
+// What a page request asks for beside the titles and fields: the first preview
+// with the attachments, and the second preview (the hit's surroundings).
+struct PageWants {
+  bool preview = false;
+  bool surroundings = false;
+};
+
+wire::_CTrefferListe* HitRecord(CWireBuilder& b, const NewsDocument& d, PageWants wants, char16_t* variant,
                                 std::uint16_t relevance) {
   auto* node = b.New<wire::_CTrefferListe>();
   node->Title = b.Text(d.title);
-  if (preview) {
-    node->Preview2 = b.Text(d.preview);
-    node->Preview3 = b.Text(d.preview2);
-  }
-  node->Attributes = HitFields(b, d, preview);
+  if (wants.preview) node->Preview2 = b.Text(d.preview);
+  if (wants.surroundings) node->Preview3 = b.Text(d.preview2);
+  node->Attributes = HitFields(b, d, wants.preview);
   node->HitType = 'A';
   node->Relevance = relevance;
-  if (preview) node->Attachments = Attachments(b, d);
-  node->MutationNames = b.TextList({variant});
+  if (wants.preview) node->Attachments = Attachments(b, d);
+  node->MutationNames = b.TextNode(variant);
   return node;
 }
 
@@ -233,6 +232,7 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
   const DWORD first = call.In(2).u32;
   const DWORD last = call.In(3).u32;
   const bool preview = call.In(4).flag != 0;
+  const PageWants wants{preview, call.In(5).flag != 0};
   if (last < first) {
     SetStatus(call, kLevelShowUser, "Der letzte Trefferindex liegt vor dem ersten.");
     return 0;
@@ -275,13 +275,13 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
   for (const NewsStory& story : stories) {
     const auto score = static_cast<std::uint16_t>(relevance ? (place < 1000 ? 1000 - place : 1) : 0);
     ++place;
-    auto* node = HitRecord(b, story.lead, preview, "Aktuell", score);
+    auto* node = HitRecord(b, story.lead, wants, b.Text("Aktuell"), score);
     // Other versions of the same story hang below the hit as its variants.
     wire::_CTrefferListe* childTail = nullptr;
-    int version = 1;
+    std::int64_t version = 1;
     for (const NewsDocument& v : story.variants) {
       // Variants go without previews: the list shows them by title under their hit.
-      auto* child = HitRecord(b, v, false, "Version " + std::to_string(version++), 0);
+      auto* child = HitRecord(b, v, PageWants{}, b.Joined({"Version ", CDecimal(version++).View()}), 0);
       CWireBuilder::Append(node->pChild, childTail, child);
     }
     CWireBuilder::Append(head, tail, node);

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "HttpMessageBytes.h"
+
 namespace zavbench {
 
 class CFixedReplyServer {
@@ -91,37 +93,13 @@ class CFixedReplyServer {
       const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
       if (n <= 0) break;
       pending.append(buffer, static_cast<std::size_t>(n));
-      for (std::size_t length; (length = CompleteRequest(pending)) != 0;) {
+      for (std::size_t length; (length = CompleteHttpMessage(pending)) != 0;) {
         pending.erase(0, length);
         const std::string& answer = port.answers[port.next++ % port.answers.size()];
         if (!SendAll(client, answer.data(), answer.size())) break;
       }
     }
     ::close(client);
-  }
-
-  // The length of the first complete request (head and Content-Length bytes), 0 while incomplete.
-  static std::size_t CompleteRequest(const std::string& bytes) {
-    const std::size_t headEnd = bytes.find("\r\n\r\n");
-    if (headEnd == std::string::npos) return 0;
-    std::size_t bodyLength = 0;
-    const char key[] = "\r\ncontent-length:";
-    for (std::size_t at = 0; at + sizeof key - 1 <= headEnd; ++at)
-      if (::strncasecmp(bytes.c_str() + at, key, sizeof key - 1) == 0) {
-        bodyLength = std::strtoul(bytes.c_str() + at + sizeof key - 1, nullptr, 10);
-        break;
-      }
-    return bytes.size() < headEnd + 4 + bodyLength ? 0 : headEnd + 4 + bodyLength;
-  }
-
-  static bool SendAll(int fd, const char* data, std::size_t count) {
-    while (count > 0) {
-      const ssize_t n = ::send(fd, data, count, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      data += n;
-      count -= static_cast<std::size_t>(n);
-    }
-    return true;
   }
 
   std::atomic<bool> m_stop{false};

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "HttpMessageBytes.h"
+
 namespace zavbench {
 
 struct RecordedRequest {
@@ -115,42 +117,9 @@ class CRecordingRelay {
     ::close(server);
   }
 
-  static bool SendAll(int fd, const char* data, std::size_t count) {
-    while (count > 0) {
-      const ssize_t n = ::send(fd, data, count, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      data += n;
-      count -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-  static std::string HeaderValue(const std::string& head, const char* name) {
-    const std::string key = std::string("\r\n") + name + ":";
-    for (std::size_t at = 0; at + key.size() <= head.size(); ++at) {
-      if (::strncasecmp(head.c_str() + at, key.c_str(), key.size()) != 0) continue;
-      std::size_t begin = at + key.size();
-      while (begin < head.size() && head[begin] == ' ') ++begin;
-      return head.substr(begin, head.find("\r\n", begin) - begin);
-    }
-    return {};
-  }
-
-  // The length of the first complete message in `bytes` (head and a body of
-  // Content-Length bytes), 0 while it is incomplete or when its length is not
-  // announced.
-  static std::size_t CompleteMessage(const std::string& bytes) {
-    const std::size_t headEnd = bytes.find("\r\n\r\n");
-    if (headEnd == std::string::npos) return 0;
-    const std::string head = bytes.substr(0, headEnd);
-    if (!HeaderValue(head, "Transfer-Encoding").empty()) return 0;
-    const std::size_t bodyLength = std::stoul("0" + HeaderValue(head, "Content-Length"));
-    return bytes.size() < headEnd + 4 + bodyLength ? 0 : headEnd + 4 + bodyLength;
-  }
-
   void TakeAnswers(std::string& answers, std::vector<std::size_t>& waiting) {
     while (!waiting.empty()) {
-      const std::size_t length = CompleteMessage(answers);
+      const std::size_t length = CompleteHttpMessage(answers);
       if (length == 0) return;
       std::lock_guard lock(m_mutex);
       m_requests[waiting.front()].answer = answers.substr(0, length);
@@ -161,16 +130,16 @@ class CRecordingRelay {
 
   void TakeRequests(std::string& pending, std::vector<std::size_t>& waiting) {
     for (;;) {
+      const std::size_t length = CompleteHttpMessage(pending);
+      if (length == 0) return;
       const std::size_t headEnd = pending.find("\r\n\r\n");
-      if (headEnd == std::string::npos) return;
       const std::string head = pending.substr(0, headEnd);
-      const std::size_t bodyLength = std::stoul("0" + HeaderValue(head, "Content-Length"));
-      if (pending.size() < headEnd + 4 + bodyLength) return;
+      const std::size_t bodyLength = length - headEnd - 4;
       RecordedRequest request;
       request.port = m_serverPort;
       const std::size_t targetStart = head.find(' ') + 1;
       request.target = head.substr(targetStart, head.find(' ', targetStart) - targetStart);
-      request.contentType = HeaderValue(head, "Content-Type");
+      request.contentType = HttpHeaderValue(head, "Content-Type");
       request.body = pending.substr(headEnd + 4, bodyLength);
       pending.erase(0, headEnd + 4 + bodyLength);
       std::lock_guard lock(m_mutex);

@@ -135,6 +135,8 @@ class CPlainClient {
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, KeepAnswer);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_answer);
     curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
+    // As the client's transport does: no signal handlers around each transfer.
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
   }
   ~CPlainClient() {
     for (curl_slist* h : m_headers) curl_slist_free_all(h);

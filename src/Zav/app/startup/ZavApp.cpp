@@ -173,6 +173,7 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   if (m_pendingRequest == nullptr) LoadRequestFile();
   m_showRequestAfterLogin = true;
   // The middleware is activated after the login pane's first paint (FinishStart).
+  m_activationDeferred = true;
   GetZavTempPath();
   m_playAllVideos = ReadPlayAllVideos(IsMpeg2DecoderInstalled);
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV started, waiting for login");
@@ -287,10 +288,7 @@ void CZavApp::LoginAtStartup() {
 
 void CZavApp::OnLoginPaneShown() {
   // After the paint has gone out, in a later turn of the event loop.
-  QTimer::singleShot(0, this, [this] {
-    m_startupSettings.reset();
-    FinishStart();
-  });
+  QTimer::singleShot(0, this, [this] { FinishStart(); });
 }
 
 bool CZavApp::ActivateMiddleware() {
@@ -304,11 +302,15 @@ bool CZavApp::ActivateMiddleware() {
 }
 
 void CZavApp::FinishStart() {
-  if (m_startFinished) return;
+  if (m_startFinished || !m_activationDeferred) return; // not started, or done
   m_startFinished = true;
-  if (!ActivateMiddleware()) return;
-  ShowStartPageBanner();
-  LoginAtStartup();
+  if (ActivateMiddleware()) {
+    ShowStartPageBanner();
+    LoginAtStartup();
+  }
+  // The start's settings, the middleware's activation's among them, in one
+  // write (a sign-in begun meanwhile has taken them into its own).
+  m_startupSettings.reset();
 }
 
 int CZavApp::ExitInstance() {

@@ -118,7 +118,7 @@ class CZavApp : public QObject {
   void StartSoftwareUpdate(const CString& url);
   void Repair(LONG connectionType);
   void OnLoggedIn();
-  // The login pane's first paint: the start-up's settings are written once the paint is out.
+  // The login pane's first paint: the rest of the start follows once the paint is out.
   void OnLoginPaneShown();
   void LoadHiddenProducts();
   BOOL IsRechercheTypeHidden(int type) const;
@@ -273,11 +273,13 @@ class CZavApp : public QObject {
   ConnectionState State();
 
   // Start-up state. The settings the start-up writes (keys that reads create
-  // for a new user, stored window states) go to the user's settings file in
-  // one write, after the login pane's first paint (or when a sign-in begins).
+  // for a new user, stored window states, the middleware's own on its
+  // activation) go to the user's settings file in one write when FinishStart
+  // is done, or with a sign-in's settings when one begins before.
   // First: the other members read settings as they are made.
   std::unique_ptr<zav::RegistryWriteBatch> m_startupSettings = std::make_unique<zav::RegistryWriteBatch>();
   bool m_startFinished = false;
+  bool m_activationDeferred = false; // InitInstance left the middleware's activation to FinishStart
   std::unique_ptr<CInstanceLock> m_instanceLock;
   bool m_startFailed = false;
   CString m_startDdeCommand; // "--dde" given to the first instance

@@ -73,9 +73,11 @@ void CZavApp::ApplyStoredLanguage(bool setThreadLocale) {
 }
 
 BOOL CZavApp::Login(const CString& user, const CString& password) {
-  m_startupSettings.reset();
   m_signInSettings.reset();
   m_signInSettings = std::make_unique<zav::RegistryWriteBatch>();
+  // Ended inside the sign-in's batch: what the start has not written yet goes
+  // with the sign-in's settings, in their one write.
+  m_startupSettings.reset();
   bool signedIn = false;
   // A sign-in that fails, also by an exception, writes its settings now.
   struct EndBatchUnlessSignedIn {
@@ -87,7 +89,7 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
   } endBatch{*this, signedIn};
   // A new sign-in starts with a fresh export plug-in: the old one served the previous user.
   CTavexCaller::DestroyTavexInst();
-  if (!m_connection && !ActivateMiddleware()) return FALSE;
+  if (!m_connection && m_activationDeferred && !ActivateMiddleware()) return FALSE;
   if (!m_connection) zav::com::Check(E_POINTER);
   m_taskbarOverlay.SetCount(0);
   LoadHiddenProducts();

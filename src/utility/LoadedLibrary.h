@@ -26,6 +26,12 @@ class ZAV_EXPORT CLoadedLibrary {
   Function* Get(const char* name) const {
     return reinterpret_cast<Function*>(Symbol(name));
   }
+  // Sets `slot` to the library's function of that name; false when it is missing.
+  template <typename Function>
+  bool Bind(Function*& slot, const char* name) const {
+    slot = Get<Function>(name);
+    return slot != nullptr;
+  }
 
  private:
   void* Symbol(const char* name) const;

@@ -13,7 +13,6 @@
 #include "utility/LoadedLibrary.h"
 
 #include <optional>
-#include <type_traits>
 
 namespace {
 
@@ -36,19 +35,17 @@ struct SecretApi {
 const SecretApi* Secrets() {
   static const std::optional<SecretApi> api = []() -> std::optional<SecretApi> {
     static const zav::CLoadedLibrary library(ZAV_LIBSECRET_SONAME);
-    const auto get = [](auto& slot, const char* name) {
-      slot = library.Get<std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>>(name);
-      return slot != nullptr;
-    };
     SecretApi found{};
-    const bool complete = get(found.store, "secret_password_store_sync") &&
-                          get(found.lookup, "secret_password_lookup_sync") &&
-                          get(found.clear, "secret_password_clear_sync") && get(found.free, "secret_password_free") &&
-                          get(found.serviceGet, "secret_service_get_sync") &&
-                          get(found.loadCollections, "secret_service_load_collections_sync") &&
-                          get(found.busGet, "g_bus_get_sync") &&
-                          get(found.setExitOnClose, "g_dbus_connection_set_exit_on_close") &&
-                          get(found.errorFree, "g_error_free") && get(found.objectUnref, "g_object_unref");
+    const bool complete = library.Bind(found.store, "secret_password_store_sync") &&
+                          library.Bind(found.lookup, "secret_password_lookup_sync") &&
+                          library.Bind(found.clear, "secret_password_clear_sync") &&
+                          library.Bind(found.free, "secret_password_free") &&
+                          library.Bind(found.serviceGet, "secret_service_get_sync") &&
+                          library.Bind(found.loadCollections, "secret_service_load_collections_sync") &&
+                          library.Bind(found.busGet, "g_bus_get_sync") &&
+                          library.Bind(found.setExitOnClose, "g_dbus_connection_set_exit_on_close") &&
+                          library.Bind(found.errorFree, "g_error_free") &&
+                          library.Bind(found.objectUnref, "g_object_unref");
     if (!complete) return std::nullopt;
     return found;
   }();

@@ -19,14 +19,14 @@
 #include <map>
 #include <string>
 
-#include "FixedReplyServer.h"
 #include "CpuList.h"
+#include "DemoServer.h"
+#include "FixedReplyServer.h"
 #include "RecordingRelay.h"
 #include "middleware/rpc/message/RpcMessage.h"
 #include "middleware/session/ZavConnection.h"
 #include "platform/ProfileCache.h"
 #include "server/ZavServer.h"
-#include "server/auth/PasswordHash.h"
 #include "support/TempHome.h"
 #include "utility/Registry.h"
 
@@ -71,18 +71,6 @@ void WriteIni(const std::string& path, std::uint16_t port) {
   std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::minutes(1));
 }
 
-bool SignIn(CZavConnection& connection, CComPtr<IZavUser>& signedIn) {
-  CComBSTR user(u"demo"), password(u"geheim"), info(u""), version(u"6.8.2.0"), language(u"de");
-  LONG doUpdate = 0;
-  BSTR url = nullptr;
-  ErrorLevel level = None;
-  connection.Connect(user, password, info, 1, 0, version, language, &doUpdate, &url, &signedIn, &level);
-  SysFreeString(url);
-  ConnectionState s = NotConnected;
-  connection.get_m_State(&s);
-  return s == Connected;
-}
-
 // The procedure a sealed request calls: its number in the interface, a
 // little-endian word at offset 14 of the unscrambled request header.
 unsigned ProcedureOf(const zavbench::RecordedRequest& request) {
@@ -104,7 +92,7 @@ std::vector<zavbench::RecordedRequest> RecordSignInAndOut(zav::server::CZavServe
   CComPtr<CComObject<CZavConnection>> connection;
   zav::com::MakeObject<CZavConnection>(connection);
   CComPtr<IZavUser> signedIn;
-  const bool connected = SignIn(*connection, signedIn);
+  const bool connected = zavbench::SignInDemo(*connection, signedIn);
   ErrorLevel level = None;
   connection->DisConnect(&level);
   signedIn.Release();
@@ -176,15 +164,7 @@ void BM_ConnectToConnected(benchmark::State& state) {
   using namespace zav::server;
   zavtest::TempHome home;
   const auto root = home.Root();
-  ServerOptions options;
-  options.storePath = (root / "news.db").string();
-  options.usersPath = (root / "users.txt").string();
-  options.mainPort = 0;
-  options.researchPort = 0;
-  options.generate = 100;
-  CUserDirectory users;
-  users.Put(UserRecord{"demo", HashPassword("geheim", 1000), "", "Demo", "4711", "Redaktion"});
-  users.Save(options.usersPath);
+  const ServerOptions options = zavbench::DemoServerOptions(root, 100);
   // With ZAV_BENCH_SERVER_CPUS (a list such as "2,3") the server's threads run
   // on those processors: they take it from the thread that starts them, and
   // every later one from a server thread.
@@ -233,7 +213,7 @@ void BM_ConnectToConnected(benchmark::State& state) {
     CComPtr<IZavUser> signedIn;
     const KernelShare kernelStart = KernelShare::Now();
     const double start = ThreadCpuMs();
-    const bool connected = SignIn(*connection, signedIn);
+    const bool connected = zavbench::SignInDemo(*connection, signedIn);
     cpuMs += ThreadCpuMs() - start;
     state.PauseTiming();
     if (!connected) state.SkipWithError("not connected");

@@ -197,7 +197,10 @@ TEST_F(OperationBracketTest, TheBracketRecordsTheNamedOperation) {
   connection.m_OperationName = u"LOGIN";
   connection.BeginOperation(false);
   connection.EndOperation();
-  EXPECT_EQ(connection.PerfReadValue(connection.PerfRegistry().get(), u"LOGIN", 0), 0);
+  // Durations are whole seconds of the wall clock: a bracket that crosses a
+  // second's edge on a busy machine records 1.
+  const LONG recorded = connection.PerfReadValue(connection.PerfRegistry().get(), u"LOGIN", 0);
+  EXPECT_TRUE(recorded == 0 || recorded == 1) << recorded;
   EXPECT_TRUE(connection.m_OperationName.IsEmpty());
   EXPECT_EQ(connection.m_OperationRunning, 0);
 }
@@ -220,7 +223,8 @@ TEST_F(OperationBracketTest, ABracketRecordsIntoTheStoreItBeganWithWhateverASign
   connection.EndOperation();
   EXPECT_TRUE(watch.expired()) << "and lets go of it at its end";
   CRegistry store(kPerfKey), next(nextPath);
-  EXPECT_EQ(connection.PerfReadValue(&store, u"SUCHE", 0), 0);
+  const LONG recorded = connection.PerfReadValue(&store, u"SUCHE", 0);
+  EXPECT_TRUE(recorded == 0 || recorded == 1) << "a whole-second duration: " << recorded;
   EXPECT_EQ(connection.PerfReadValue(&next, u"SUCHE", 0), -1) << "the new session's store is not the call's";
 }
 

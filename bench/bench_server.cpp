@@ -252,11 +252,20 @@ void BM_SearchAndFirstPageThroughTheStack(benchmark::State& state, const char* e
   state.counters["server_cpu_ms"] = (stack.ServerSeconds() - server) * 1e3 / static_cast<double>(state.iterations());
 }
 
+// Takes what a story reading hands on and keeps nothing of it.
+class CNoReader : public CStoryReader {
+ public:
+  void Lead(const StoredHeader& h) override { benchmark::DoNotOptimize(h.number); }
+  void Variant(const StoredHeader& h) override { benchmark::DoNotOptimize(h.number); }
+  void Picture(std::string_view mimeType, std::string_view) override { benchmark::DoNotOptimize(mimeType.data()); }
+};
+
 // The first page through the stack and, in turns within the run, the store's
-// part of it alone (the same 100 messages with their variants, as the page
-// reads them): the server's CPU for the page, the store's, and what is left
-// for assembling, encoding and sending the reply, with its ratio to the
-// store's part (which holds on a loaded machine where milliseconds do not).
+// part of it alone (the same 100 messages with their variants read as the
+// page reads them, handed to a reader that keeps nothing): the server's CPU
+// for the page, the store's, and what is left for assembling, encoding and
+// sending the reply, with its ratio to the store's part (which holds on a
+// loaded machine where milliseconds do not).
 void BM_FirstPageThroughTheStack(benchmark::State& state) {
   CStack stack;
   const WORD id = stack.Search("Hamburg");
@@ -264,12 +273,13 @@ void BM_FirstPageThroughTheStack(benchmark::State& state) {
   std::size_t page = 0;
   double serverSeconds = 0;
   double storeSeconds = 0;
+  CNoReader reader;
   for (auto _ : state) {
     const double server = stack.ServerSeconds();
     page = stack.FirstPage(id);
     serverSeconds += stack.ServerSeconds() - server;
     const double start = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(Store().GetStories(numbers, 3));
+    Store().ReadStories(numbers, 3, StoryColumns{true, false}, reader);
     storeSeconds += ThreadCpuSeconds() - start;
   }
   const double n = static_cast<double>(state.iterations());

@@ -13,10 +13,11 @@ struct TextChain {
 // The hit's fields as "NAME=value" texts, widened straight into the reply: a
 // page holds a dozen per hit and variant. A title-only page leaves a message's
 // attachments out and marks them "GETEXTATTACHMENTINFO" for a request of their own.
-wire::_CTextList* HitFields(CWireBuilder& b, const StoredHeader& h, bool withAttachments) {
+// `sourceField`: the "QUELLE=" text of the story's lead, which a variant shares.
+wire::_CTextList* HitFields(CWireBuilder& b, const StoredHeader& h, bool withAttachments, char16_t* sourceField) {
   TextChain fields;
   const CDecimal number(h.number);
-  fields.Add(b, b.Field(u"QUELLE=", h.source));
+  fields.Add(b, sourceField ? sourceField : b.Field(u"QUELLE=", h.source));
   fields.Add(b, b.Field(u"RESSORT=", h.section));
   fields.Add(b, b.Field(u"MELDUNGSKEY=", number.View()));
   fields.Add(b, b.Joined({"UNIKEY=", h.source, "-", number.View()}));
@@ -40,13 +41,15 @@ const char* AttachmentType(std::string_view mimeType) {
 
 } // namespace
 
-wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool withPreviews, char16_t* variantName,
+wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool isLead, char16_t* variantName,
                                               std::uint16_t score) {
   auto* node = m_b.New<wire::_CTrefferListe>();
-  node->Title = m_b.Text(h.title);
-  if (withPreviews && m_wants.preview) node->Preview2 = m_b.Text(h.preview);
-  if (withPreviews && m_wants.surroundings) node->Preview3 = m_b.Text(h.preview2);
-  node->Attributes = HitFields(m_b, h, withPreviews && m_wants.preview);
+  // A variant has its lead's title and source: their texts are the lead's
+  // (the reply encodes each record's texts wherever they lie in the pool).
+  node->Title = isLead ? m_b.Text(h.title) : m_tail->Title;
+  if (isLead && m_wants.preview) node->Preview2 = m_b.Text(h.preview);
+  if (isLead && m_wants.surroundings) node->Preview3 = m_b.Text(h.preview2);
+  node->Attributes = HitFields(m_b, h, isLead && m_wants.preview, isLead ? nullptr : m_tail->Attributes->Text);
   node->HitType = 'A';
   node->Relevance = score;
   node->MutationNames = m_b.TextNode(variantName);
@@ -56,7 +59,8 @@ wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool withPr
 void CHitPageBuilder::Lead(const StoredHeader& lead) {
   const auto score = static_cast<std::uint16_t>(m_byRelevance ? (m_place < 1000 ? 1000 - m_place : 1) : 0);
   ++m_place;
-  auto* node = Record(lead, true, m_b.Text("Aktuell"), score);
+  if (!m_current) m_current = m_b.Text("Aktuell"); // one text for every lead of the page
+  auto* node = Record(lead, true, m_current, score);
   CWireBuilder::Append(m_head, m_tail, node);
   m_childTail = nullptr;
   m_attachmentTail = nullptr;

@@ -36,7 +36,7 @@ class CHitPageBuilder : public CStoryReader {
   std::int64_t LastTimestamp() const { return m_lastTimestamp; }
 
  private:
-  wire::_CTrefferListe* Record(const StoredHeader& h, bool withPreviews, char16_t* variantName, std::uint16_t score);
+  wire::_CTrefferListe* Record(const StoredHeader& h, bool isLead, char16_t* variantName, std::uint16_t score);
 
   CWireBuilder& m_b;
   PageWants m_wants;
@@ -46,6 +46,7 @@ class CHitPageBuilder : public CStoryReader {
   wire::_CTrefferListe* m_tail = nullptr;
   wire::_CTrefferListe* m_childTail = nullptr;
   wire::_CAnhangInfo* m_attachmentTail = nullptr;
+  char16_t* m_current = nullptr; // the leads' variant name
   bool m_inLead = false; // the pictures handed on belong to the current lead
   std::int64_t m_version = 0;
   std::int64_t m_picture = 0;

@@ -107,7 +107,8 @@ void ForEachLine(std::string_view text, F&& f) {
 }
 
 // What a story reading hands on, in order: each story's lead, its pictures'
-// descriptions, then each other version with its pictures' descriptions.
+// descriptions, then each other version with its pictures' descriptions. A
+// version has its lead's title and source, byte for byte.
 class CStoryReader {
  public:
   virtual ~CStoryReader() = default;

@@ -46,7 +46,7 @@ StoredHeader HeaderOf(const CSqliteStatement& row, bool withPreviews) {
 template <typename Hand>
 void HandOn(StoredHeader& header, bool listed, CSqliteStatement& pictures, CStoryReader& reader, Hand hand) {
   if (listed) {
-    pictures.Reset();
+    pictures.Rewind();
     pictures.Bind(1, header.number);
     header.hasPictures = pictures.Step();
   }
@@ -128,14 +128,15 @@ void CNewsStore::ReadStories(const std::vector<std::int64_t>& numbers, int varia
   auto variants = (*lease).Statement(kVariantSql);
   auto pictures = (*lease).Statement("SELECT mime, caption FROM pictures WHERE number = ?1 ORDER BY seq");
   for (const std::int64_t number : numbers) {
-    leads->Reset();
+    leads->Rewind();
     leads->Bind(1, number);
     if (!leads->Step()) continue;
     StoredHeader lead = HeaderOf(*leads, true);
     HandOn(lead, pictured->Has(lead.number), *pictures, reader, &CStoryReader::Lead);
     if (variantLimit <= 0) continue;
-    variants->Reset();
-    variants->Bind(1, lead.title).Bind(2, lead.source).Bind(3, lead.number);
+    // The lead's texts stay in its row while its variants are read.
+    variants->Rewind();
+    variants->BindKept(1, lead.title).BindKept(2, lead.source).Bind(3, lead.number);
     variants->Bind(4, static_cast<std::int64_t>(variantLimit));
     while (variants->Step()) {
       StoredHeader variant = HeaderOf(*variants, false);

@@ -97,6 +97,12 @@ CSqliteStatement& CSqliteStatement::Bind(int index, std::string_view text) {
   return *this;
 }
 
+CSqliteStatement& CSqliteStatement::BindKept(int index, std::string_view text) {
+  if (sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) != SQLITE_OK)
+    m_db.Fail("bind");
+  return *this;
+}
+
 CSqliteStatement& CSqliteStatement::BindBlob(int index, const std::vector<std::uint8_t>& bytes) {
   if (sqlite3_bind_blob(m_statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) != SQLITE_OK)
     m_db.Fail("bind");

@@ -76,10 +76,15 @@ class CSqliteStatement {
 
   CSqliteStatement& Bind(int index, std::int64_t value);
   CSqliteStatement& Bind(int index, std::string_view text);
+  // Binds the text without a copy: it must stay where it is until the
+  // statement is reset or bound again.
+  CSqliteStatement& BindKept(int index, std::string_view text);
   CSqliteStatement& BindBlob(int index, const std::vector<std::uint8_t>& bytes);
   // true while a row is there; throws StoreError (StoreTimeout past the deadline).
   bool Step();
   void Reset();
+  // Ready to run again with the same parameters (each bound afresh or kept).
+  void Rewind() { sqlite3_reset(m_statement); }
 
   std::int64_t Int(int column) const { return sqlite3_column_int64(m_statement, column); }
   std::string Text(int column) const;

@@ -24,7 +24,9 @@ CSafeHtmlBrowser::CSafeHtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
 QVariant CSafeHtmlBrowser::loadResource(int, const QUrl& name) {
   // Resources the program put into the document are found before this is asked.
   m_refused << name.toString();
-  return {};
+  // An empty answer, not none: with none the document would read a local
+  // file of that name itself.
+  return QVariant(QByteArray());
 }
 
 CMapiEmailViewerDlg::CMapiEmailViewerDlg(QWidget* parent) : QWidget(parent), m_browser(new CSafeHtmlBrowser(this)) {

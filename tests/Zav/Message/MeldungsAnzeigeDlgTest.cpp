@@ -261,14 +261,18 @@ TEST_F(MeldungsAnzeigeTest, TheHtmlPresentationRunsNoScriptAndLoadsNothing) {
   QObject::connect(&remote, &QTcpServer::newConnection, [&] { ++requests; });
   auto hit = Message(u"h", u"", 0);
   const QString image = QStringLiteral("http://127.0.0.1:%1/banner.png").arg(remote.serverPort());
+  // A picture that exists on this computer is not read either.
+  const QString local = outtest::ArtefactPath(QStringLiteral("message-local-picture.png"));
+  QImage(8, 8, QImage::Format_RGB32).save(local);
+  const QUrl localUrl = QUrl::fromLocalFile(local);
   // The message's page comes from the service: a script and outside pictures in it stay dead.
   hit->text = u"Die Festspiele haben ihr Programm vorgestellt.";
   hit->htmlTemplate = CString((QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1.css\">"
                                               "<script>document.title='x'</script></head>"
-                                              "<body><h2>Programm</h2>%%INHALT%%<p><img src=\"%1\"></p>"
+                                              "<body><h2>Programm</h2>%%INHALT%%<p><img src=\"%1\"><img src=\"%2\"></p>"
                                               "<script type=\"text/javascript\">window.alert('x')</script>"
                                               "<object data=\"%1.swf\"></object></body></html>")
-                                   .arg(image))
+                                   .arg(image, localUrl.toString()))
                                   .toStdU16String());
   hit->meldungsFormat = kMessageFormatHtml;
   display->SetItem(hit);
@@ -282,7 +286,9 @@ TEST_F(MeldungsAnzeigeTest, TheHtmlPresentationRunsNoScriptAndLoadsNothing) {
   EXPECT_FALSE(display->Viewer()->Browser()->RefusedLoads().isEmpty()) << "the picture was asked for and refused";
   EXPECT_TRUE(display->Viewer()->PlainText().contains(QStringLiteral("Festspiele")));
   for (const QString& refused : display->Viewer()->Browser()->RefusedLoads())
-    EXPECT_TRUE(refused.startsWith(image)) << refused.toStdString();
+    EXPECT_TRUE(refused.startsWith(image) || refused == localUrl.toString()) << refused.toStdString();
+  const QVariant read = display->Viewer()->Browser()->document()->resource(QTextDocument::ImageResource, localUrl);
+  EXPECT_TRUE(read.value<QByteArray>().isEmpty() && read.value<QImage>().isNull()) << "the local picture was read";
 }
 
 TEST_F(MeldungsAnzeigeTest, CopyPutsRtfAndPlainTextAndTheSelectionAlone) {

@@ -150,6 +150,11 @@ class CNewsStore {
   // "section"), by descending count. Throws StoreError for another column.
   std::vector<std::pair<std::string, std::int64_t>> CountBy(const StoreQuery& query, const std::string& column,
                                                             StoreDeadline deadline = {});
+  // The hits of a search counted into time buckets: counts[i] those from
+  // starts[i] (ascending time stamps) up to the next begin, the last one open;
+  // hits before the first begin are left out.
+  std::vector<std::int64_t> CountByTime(const StoreQuery& query, const std::vector<std::int64_t>& starts,
+                                        StoreDeadline deadline = {});
   // Oldest and newest time stamp among the numbers (zeros when empty).
   TimePeriod Period(const std::vector<std::int64_t>& numbers);
   // Header fields, text and picture descriptions (no picture bytes unless asked).

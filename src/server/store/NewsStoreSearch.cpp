@@ -2,8 +2,10 @@
 // and period without reading every hit.
 #include "server/store/NewsStore.h"
 #include "server/store/NewsStoreInternals.h"
+#include "server/analysis/TimeBuckets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <variant>
 
 namespace zav::server {
@@ -160,6 +162,31 @@ class CNewsStore::SearchSql {
                      m_order + " LIMIT ?)");
     s->Bind(static_cast<int>(m_values.size()) + 1, cap);
     return s->Step() ? TimePeriod{s->Int(0), s->Int(1)} : TimePeriod{};
+  }
+
+  // The hits counted into time buckets (ascending begins, the last one open).
+  // On the fast road a begin becomes the first number of its time, and the
+  // index's numbers are counted off against those without reading a message.
+  std::vector<std::int64_t> CountByTime(const std::vector<std::int64_t>& starts) {
+    std::vector<std::int64_t> counts(starts.size(), 0);
+    if (m_empty || starts.empty()) return counts;
+    if (m_fast) {
+      std::vector<std::int64_t> firsts;
+      firsts.reserve(starts.size());
+      for (const std::int64_t start : starts) firsts.push_back(FirstNumberFrom(start).value_or(INT64_MAX));
+      auto s = Prepare("SELECT rowid " + m_where + " ORDER BY rowid");
+      std::size_t bucket = 0;
+      while (s->Step()) {
+        const std::int64_t number = s->Int(0);
+        if (number < firsts.front()) continue;
+        while (bucket + 1 < firsts.size() && number >= firsts[bucket + 1]) ++bucket;
+        ++counts[bucket];
+      }
+      return counts;
+    }
+    auto s = Prepare("SELECT d.ts " + m_where);
+    while (s->Step()) CountIntoBuckets(starts, s->Int(0), counts);
+    return counts;
   }
 
   // The hits counted by a column of the messages (a name the caller checked).
@@ -415,6 +442,15 @@ std::vector<std::pair<std::string, std::int64_t>> CNewsStore::CountBy(const Stor
   // Late messages change the order of hits, not which ones there are.
   SearchSql sql(*lease, query, *late);
   return sql.CountBy(name);
+}
+
+std::vector<std::int64_t> CNewsStore::CountByTime(const StoreQuery& query, const std::vector<std::int64_t>& starts,
+                                                  StoreDeadline deadline) {
+  Lease lease(*this, deadline);
+  CReadTransaction snapshot(*lease);
+  const auto late = LateMessages();
+  SearchSql sql(*lease, query, *late);
+  return sql.CountByTime(starts);
 }
 
 } // namespace zav::server

@@ -275,7 +275,6 @@ CComPtr<IZavSuche> CSucheCore::CreateSuchzeitSuche(IZavSuchzeit* von, IZavSuchze
       child->m_TrefferAnzahl = -1;
       child->m_TrefferListeAngelegt = false;
       child->m_ParentTimeDistribution = this;
-      child->m_MainSearch = true;
     }
     clone->AdoptResult(*child);
     child->Init(clone, vorlage, static_cast<LONG>(std::min<DWORD>(count, 0x7FFFFFFF)), vorschau, sort);
@@ -285,6 +284,8 @@ CComPtr<IZavSuche> CSucheCore::CreateSuchzeitSuche(IZavSuchzeit* von, IZavSuchze
       std::lock_guard parentLock(m_Mutex);
       child->m_Description = m_Description;
       child->m_Suchtyp = m_Suchtyp;
+      // The clone's main search: it unlinks itself from the clone when it goes.
+      child->m_MainSearch = true;
     }
     owner.AdoptIntoList(*clone);
     return childRef;

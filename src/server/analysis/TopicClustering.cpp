@@ -190,9 +190,11 @@ std::vector<TopicCluster> ClusterTopics(const std::vector<ClusterDocument>& docu
   for (const Phrase* phrase : candidates) {
     Building* same = nullptr;
     for (Building& cluster : clusters) {
-      const std::size_t smaller = std::min(cluster.documents.size(), phrase->documents.size());
+      // Nearly the same messages both ways: a small phrase inside a large
+      // topic is a topic of its own, not a word of the large one's label.
+      const std::size_t larger = std::max(cluster.documents.size(), phrase->documents.size());
       if (static_cast<double>(Overlap(cluster.documents, phrase->documents)) >=
-          options.sameTopic * static_cast<double>(smaller)) {
+          options.sameTopic * static_cast<double>(larger)) {
         same = &cluster;
         break;
       }

@@ -31,7 +31,7 @@ struct ClusterOptions {
   // A phrase held by fewer messages (or by more than this share of them) is no topic.
   std::size_t minSupport = 3;
   double maxShare = 0.6;
-  // Two phrases whose messages overlap this much (of the smaller set) are one topic.
+  // Two phrases whose messages overlap this much (of the larger set) are one topic.
   double sameTopic = 0.8;
 };
 

@@ -49,8 +49,9 @@ LONG StartThemenClustering(CProcedureCall& call, CServerCore& core, Session& ses
   }
   std::lock_guard lock(session.mutex);
   if (SearchState* state = FindSessionSearch(call, session, id)) state->clustering = std::move(result);
-  // The clustering is there when this answer is: the first poll finds it ready.
-  call.Arg(OutArg(call, 0)).u16 = 0;
+  // The clustering is there when this answer is: the first poll, a second
+  // on (a client queues no poll without a wait), finds it ready.
+  call.Arg(OutArg(call, 0)).u16 = 1;
   return 0;
 }
 

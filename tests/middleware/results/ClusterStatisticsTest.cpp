@@ -312,3 +312,135 @@ TEST_F(ClusterStatisticsTest, SelectedHitsAreThePlainIndexesAdded) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace resulttest;
+
+class ClusterEdgeTest : public CResultListTest {
+ protected:
+  ClusterEdgeTest() : CResultListTest(0, 1) {}
+
+  ClusterStateType StateOf(IZavSuche* suche) {
+    ClusterStateType state = NotClustered;
+    suche->get_m_ClusterState(&state);
+    return state;
+  }
+};
+
+TEST_F(ClusterEdgeTest, AFailedFetchAnnouncesTheClusteringAndLeavesTheListInError) {
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche = SearchAll(session);
+  ASSERT_TRUE(suche);
+  CComPtr<CComObject<CSucheSink>> sink;
+  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
+  AdviseBoth(suche, sink);
+  server.Core().Faults().Set(zav::server::CFaultSwitches::Parse("status:r_GetThemenCluster:3:Nicht jetzt").value());
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(suche->StartClustering(Jahr, &level), S_OK);
+  ASSERT_EQ(level, None);
+  ASSERT_TRUE(sink->WaitFor(1));
+  EXPECT_EQ(StateOf(suche), ClusteringError);
+  LONG clusters = -1;
+  suche->get_m_NrOfClusters(&clusters);
+  EXPECT_EQ(clusters, 0);
+  EXPECT_EQ(suche->AddClusterSelection(0), E_HANDLE);
+}
+
+TEST_F(ClusterEdgeTest, AFailedStartReleasesTheFormerClusters) {
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche = SearchAll(session);
+  ASSERT_TRUE(suche);
+  CComPtr<CComObject<CSucheSink>> sink;
+  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
+  AdviseBoth(suche, sink);
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(suche->StartClustering(Jahr, &level), S_OK);
+  ASSERT_TRUE(sink->WaitFor(1));
+  LONG clusters = 0;
+  suche->get_m_NrOfClusters(&clusters);
+  ASSERT_GT(clusters, 0);
+  server.Core().Faults().Set(zav::server::CFaultSwitches::Parse("status:r_StartThemenClustering:3:Nein").value());
+  ASSERT_EQ(suche->StartClustering(Jahr, &level), S_OK);
+  EXPECT_EQ(level, StopOp);
+  EXPECT_EQ(StateOf(suche), NotClustered);
+  suche->get_m_NrOfClusters(&clusters);
+  EXPECT_EQ(clusters, 0);
+  EXPECT_EQ(suche->StartClustering(Jahr, nullptr), E_POINTER);
+}
+
+TEST_F(ClusterEdgeTest, AClusterWhoseSearchFailsStaysPendingAndAsksAgainAtItsNextUse) {
+  CComPtr<IZavRechercheAgentur> session = Create();
+  CComPtr<IZavSuche> suche = Search(session, Template(session, u"Tempolimit ODER Streik"));
+  ASSERT_TRUE(suche);
+  CComPtr<CComObject<CSucheSink>> sink;
+  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
+  AdviseBoth(suche, sink);
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(suche->StartClustering(Jahr, &level), S_OK);
+  ASSERT_TRUE(sink->WaitFor(1));
+  CComPtr<IZavSuche> cluster;
+  ASSERT_EQ(suche->get_m_Cluster(0, &cluster), S_OK);
+  ASSERT_TRUE(cluster);
+  USHORT parentId = 0, id = 0;
+  suche->get_m_RechercheId(&parentId);
+  server.Core().Faults().Set(zav::server::CFaultSwitches::Parse("status:r_CreateRechercheThemenCluster:3:Nein").value());
+  CComPtr<IZavTreffer> hit;
+  cluster->get_m_Treffer(0, 0, &hit);
+  cluster->get_m_RechercheId(&id);
+  EXPECT_EQ(id, parentId) << "still its parent's session";
+  server.Core().Faults().Clear();
+  hit.Release();
+  ASSERT_EQ(cluster->get_m_Treffer(0, 0, &hit), S_OK);
+  EXPECT_TRUE(hit);
+  cluster->get_m_RechercheId(&id);
+  EXPECT_NE(id, parentId) << "a search of its own now";
+  // The bounds of the cluster and entity properties.
+  CComPtr<IZavSuche> none;
+  LONG clusters = 0;
+  suche->get_m_NrOfClusters(&clusters);
+  EXPECT_EQ(suche->get_m_Cluster(clusters, &none), S_OK);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(suche->get_m_Cluster(-1, &none), E_FAIL);
+  CComBSTR name;
+  LONG names = 0;
+  cluster->get_m_NrOfParentClusterNames(&names);
+  EXPECT_EQ(names, 1);
+  EXPECT_EQ(cluster->get_m_ParentClusterName(names, &name), E_INVALIDARG);
+  LONG cardinality = 0;
+  EXPECT_EQ(suche->get_m_EntityCardinality(CComBSTR(u"Person"), 0, &cardinality), S_OK);
+  EXPECT_EQ(cardinality, -1);
+}
+
+TEST_F(ClusterEdgeTest, AResultWithoutHitsHasNoClustersNoStatisticAndOneEmptySlice) {
+  CComPtr<IZavRechercheAgentur> session = Create();
+  CComPtr<IZavSuche> suche = Search(session, Template(session, u"Gibtesnichtwort"));
+  ASSERT_TRUE(suche);
+  CComPtr<CComObject<CSucheSink>> sink;
+  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
+  AdviseBoth(suche, sink);
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(suche->StartClustering(Monat, &level), S_OK);
+  ASSERT_TRUE(sink->WaitFor(1));
+  EXPECT_EQ(StateOf(suche), ClusteringAvail);
+  LONG n = -1;
+  suche->get_m_NrOfClusters(&n);
+  EXPECT_EQ(n, 0);
+  suche->get_m_NrOfEntityTypes(&n);
+  EXPECT_EQ(n, 0);
+  CComPtr<IZavSuche> selection;
+  EXPECT_EQ(suche->DoClusterSelection(&selection), S_OK);
+  EXPECT_FALSE(selection);
+  ASSERT_EQ(suche->get_m_NrOfStatistikBranches(&n), S_OK);
+  EXPECT_EQ(n, 0);
+  ULONG slices = 0;
+  ASSERT_EQ(suche->FetchTimeDistribution(Monat, &slices, &level), S_OK);
+  EXPECT_EQ(slices, 1u);
+  CComPtr<IZavTimeSlice> slice;
+  ASSERT_EQ(suche->get_m_TimeSlice(0, &slice), S_OK);
+  ULONG count = 99;
+  slice->get_m_NrOfTreffer(&count);
+  EXPECT_EQ(count, 0u);
+}
+
+} // namespace

@@ -444,3 +444,68 @@ TEST_F(ClusterEdgeTest, AResultWithoutHitsHasNoClustersNoStatisticAndOneEmptySli
 }
 
 } // namespace
+
+namespace {
+
+using namespace resulttest;
+
+class StatistikArrivalTest : public CResultListTest {
+ protected:
+  StatistikArrivalTest() : CResultListTest(0, 1) {}
+};
+
+LONG CountOf(IZavSuche* suche) {
+  LONG n = 0;
+  suche->get_m_NrOfTreffer(&n);
+  return n;
+}
+
+TEST_F(StatistikArrivalTest, NewHitsJoinTheBranchesOfTheirSources) {
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche = SearchAll(session);
+  ASSERT_TRUE(suche);
+  LONG groups = 0;
+  ASSERT_EQ(suche->get_m_NrOfStatistikBranches(&groups), S_OK);
+  ASSERT_GT(groups, 0);
+  CComPtr<CComObject<CSucheSink>> sink;
+  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
+  AdviseBoth(suche, sink);
+  ASSERT_EQ(server.Server().Feed().AddNow(4), 4);
+  ASSERT_TRUE(sink->WaitFor(2));
+  LONG sum = 0;
+  for (LONG g = 0; g < groups; ++g) {
+    CComPtr<IZavSuche> group;
+    suche->get_m_StatistikBranch(g, &group);
+    sum += CountOf(group);
+  }
+  EXPECT_EQ(sum, CountOf(suche)) << "each new hit counted in the group of its source";
+  LONG again = 0;
+  ASSERT_EQ(suche->get_m_NrOfStatistikBranches(&again), S_OK);
+  EXPECT_EQ(again, groups);
+}
+
+TEST_F(StatistikArrivalTest, ALaterPeriodSetsTheSameTwoObjectsAnew) {
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche = SearchAll(session);
+  ASSERT_TRUE(suche);
+  CSucheCore* list = SucheOf(suche);
+  ASSERT_TRUE(list);
+  zav::wire::_CSuchzeit period{};
+  period.From = {'A', const_cast<char16_t*>(u"20240101"), const_cast<char16_t*>(u"0815")};
+  period.To = {'A', const_cast<char16_t*>(u"20240131"), const_cast<char16_t*>(u"2359")};
+  list->SetTrefferPeriode(&period);
+  CComPtr<IZavSuchzeit> bis;
+  ASSERT_EQ(suche->get_m_TrefferPeriodeBis(&bis), S_OK);
+  period.To = {'A', const_cast<char16_t*>(u"20240229"), const_cast<char16_t*>(u"1200")};
+  list->SetTrefferPeriode(&period);
+  LONG month = 0, hour = 0;
+  bis->get_m_Monat(&month);
+  bis->get_m_Stunde(&hour);
+  EXPECT_EQ(month, 2) << "the reference taken before shows the new period";
+  EXPECT_EQ(hour, 12);
+  list->SetTrefferPeriode(nullptr);
+  CComPtr<IZavSuchzeit> none;
+  EXPECT_EQ(suche->get_m_TrefferPeriodeBis(&none), E_ACCESSDENIED);
+}
+
+} // namespace

@@ -32,11 +32,10 @@ std::map<std::string, std::int64_t> CountBySource(CServerCore& core, const Searc
     for (const NewsDocument& header : ListedHeaders(core, *view.listed)) ++counts[header.source];
     return counts;
   }
-  for (const auto& [source, count] : core.Store().CountBy(view.query, "source", SearchBudgetDeadline(core)))
+  for (const auto& [source, count] : core.Store().CountBySource(view.query, SearchBudgetDeadline(core)))
     counts[source] += count;
   if (view.grown > 0)
-    for (const auto& [source, count] :
-         core.Store().CountBy(GrownQuery(view.query), "source", SearchBudgetDeadline(core)))
+    for (const auto& [source, count] : core.Store().CountBySource(GrownQuery(view.query), SearchBudgetDeadline(core)))
       counts[source] += count;
   return counts;
 }

@@ -171,3 +171,22 @@ TEST_F(StoreCountsTest, LateMessagesAreCountedInTheBucketOfTheirTime) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreCountsTest, CountsBySourceEqualTheGroupedQueryAlsoAfterAnInsert) {
+  for (const std::string expression : {"Berlin ODER London", "Streik", ""}) {
+    SCOPED_TRACE(expression);
+    const StoreQuery query = Query(expression);
+    EXPECT_EQ(m_store->CountBySource(query), m_store->CountBy(query, "source"));
+  }
+  NewsDocument added = GenerateMessage(m_options, 5);
+  added.number = 0;
+  added.source = "NEU";
+  std::vector<NewsDocument> batch = {added};
+  m_store->Insert(batch);
+  const StoreQuery all = Query("");
+  EXPECT_EQ(m_store->CountBySource(all), m_store->CountBy(all, "source"));
+}
+
+} // namespace

@@ -107,10 +107,14 @@ void CSucheCore::NotifyClusteringAvailable() { GetThemenCluster(); }
 
 void CSucheCore::GetThemenCluster() {
   const USHORT rechercheId = GetRechercheId();
+  // The state is set before the announcement, so a listener that reads it
+  // on the event sees the outcome.
   auto failed = [&] {
+    {
+      std::lock_guard lock(m_Mutex);
+      m_ClusterState = ClusteringError;
+    }
     RaiseClusteringAvailable(rechercheId);
-    std::lock_guard lock(m_Mutex);
-    m_ClusterState = ClusteringError;
   };
   const Binding binding = CurrentBinding();
   if (!binding.host) return failed();

@@ -62,10 +62,12 @@ class ClusterStatisticsTest : public CResultListTest {
     EXPECT_EQ(state, InProgress);
     // A second start while the first runs leaves it alone.
     ASSERT_EQ(suche->StartClustering(Tag, &level), S_OK);
-    ASSERT_TRUE(sink->WaitFor(1));
-    const std::vector<Heard> heard = sink->Take();
-    ASSERT_EQ(heard.size(), 1u) << "the event goes to the dual sinks only";
-    EXPECT_EQ(heard[0].event, CString(u"ClusteringAvailable"));
+    ASSERT_TRUE(sink->WaitFor(2));
+    USHORT id = 0;
+    suche->get_m_RechercheId(&id);
+    EXPECT_EQ(sink->Take(), (std::vector<Heard>{{'I', u"ClusteringAvailable", id, 0, 0, {}},
+                                                {'D', u"ClusteringAvailable", id, 0, 0, {}}}))
+        << "once on each interface";
     suche->get_m_ClusterState(&state);
     EXPECT_EQ(state, ClusteringAvail);
   }
@@ -339,7 +341,7 @@ TEST_F(ClusterEdgeTest, AFailedFetchAnnouncesTheClusteringAndLeavesTheListInErro
   ErrorLevel level = StopOp;
   ASSERT_EQ(suche->StartClustering(Jahr, &level), S_OK);
   ASSERT_EQ(level, None);
-  ASSERT_TRUE(sink->WaitFor(1));
+  ASSERT_TRUE(sink->WaitFor(2));
   EXPECT_EQ(StateOf(suche), ClusteringError);
   LONG clusters = -1;
   suche->get_m_NrOfClusters(&clusters);
@@ -356,7 +358,7 @@ TEST_F(ClusterEdgeTest, AFailedStartReleasesTheFormerClusters) {
   AdviseBoth(suche, sink);
   ErrorLevel level = StopOp;
   ASSERT_EQ(suche->StartClustering(Jahr, &level), S_OK);
-  ASSERT_TRUE(sink->WaitFor(1));
+  ASSERT_TRUE(sink->WaitFor(2));
   LONG clusters = 0;
   suche->get_m_NrOfClusters(&clusters);
   ASSERT_GT(clusters, 0);
@@ -378,7 +380,7 @@ TEST_F(ClusterEdgeTest, AClusterWhoseSearchFailsStaysPendingAndAsksAgainAtItsNex
   AdviseBoth(suche, sink);
   ErrorLevel level = StopOp;
   ASSERT_EQ(suche->StartClustering(Jahr, &level), S_OK);
-  ASSERT_TRUE(sink->WaitFor(1));
+  ASSERT_TRUE(sink->WaitFor(2));
   CComPtr<IZavSuche> cluster;
   ASSERT_EQ(suche->get_m_Cluster(0, &cluster), S_OK);
   ASSERT_TRUE(cluster);
@@ -421,7 +423,7 @@ TEST_F(ClusterEdgeTest, AResultWithoutHitsHasNoClustersNoStatisticAndOneEmptySli
   AdviseBoth(suche, sink);
   ErrorLevel level = StopOp;
   ASSERT_EQ(suche->StartClustering(Monat, &level), S_OK);
-  ASSERT_TRUE(sink->WaitFor(1));
+  ASSERT_TRUE(sink->WaitFor(2));
   EXPECT_EQ(StateOf(suche), ClusteringAvail);
   LONG n = -1;
   suche->get_m_NrOfClusters(&n);

@@ -283,6 +283,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // Time distribution (SucheTimeSlices.cpp).
   HRESULT GetTimeSlices(TimeInterval interval);
   void AdjustTimeSliceInterval(CString& keyword);
+  // Where the slices end: the later of the hit period's end and the
+  // template's (none when the template has no end); without a template the period's.
+  CComPtr<IZavSuchzeit> SlicesEnd(IZavSuchvorlage* vorlage);
   // The child of a stretch of time over a session of its own; null on failure.
   // The caller's reference keeps it (its session holds it uncounted).
   CComPtr<IZavSuche> CreateSuchzeitSuche(IZavSuchzeit* von, IZavSuchzeit* bis);
@@ -391,6 +394,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   TimeInterval m_TimeSliceInterval = Jahr;
   bool m_NotesLoaded = false;
 
+  template <class Read>
+  HRESULT ReadEntity(BSTR type, LONG index, Read&& read);
   // The children this list lets go, their links to it cut first.
   void LetGoChildren(std::vector<CComPtr<IZavSuche>>& children);
   // A re-initialised child leaves the session of its own server search.

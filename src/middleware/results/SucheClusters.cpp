@@ -8,41 +8,13 @@
 #include "middleware/connection/PollEvent.h"
 #include "middleware/query/Suchzeit.h"
 #include "middleware/results/DerivedTemplate.h"
-#include "middleware/results/WireLists.h"
+#include "middleware/results/TimeSliceRecords.h"
 #include "middleware/search/HeldClient.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/templates/CallArena.h"
 
 namespace {
-
-TimeSliceRecords CopySlices(const zav::wire::_CTrefferTimeSlices* node) {
-  if (!node) return std::nullopt;
-  std::vector<TimeSliceRecord> slices;
-  for (; node; node = node->pNext) slices.push_back({CString(node->Text ? node->Text : u""), node->Number});
-  return slices;
-}
-
-// The slices of a cluster as the builder of time slices reads them.
-bool SlicesOf(const TimeSliceRecords& records, TimeInterval interval, CSuchzeit* end, TimeSliceVector& slices) {
-  if (!records) return false;
-  CCallArena arena;
-  zav::wire::_CTrefferTimeSlices* head = nullptr;
-  zav::wire::_CTrefferTimeSlices** next = &head;
-  for (const TimeSliceRecord& record : *records) {
-    auto* node = zavnet::ArenaNode<zav::wire::_CTrefferTimeSlices>(arena);
-    node->Text = zavnet::ArenaText(record.begin, arena);
-    node->Number = record.count;
-    *next = node;
-    next = &node->pNext;
-  }
-  // An empty list from the server is a list all the same.
-  if (!head) {
-    slices.clear();
-    return true;
-  }
-  return BuildTimeSlices(head, interval, end, slices);
-}
 
 CComPtr<IZavSuchzeit> CopyOf(IZavSuchzeit* time) {
   CComPtr<IZavSuchzeit> copy;
@@ -140,7 +112,7 @@ void CSucheCore::GetThemenCluster() {
                                                                keyword.c_str(), 0, 1, &clusterList, &entityList, error);
       for (const auto* node = clusterList; node; node = node->pNext)
         clusters.push_back({CString(node->Text ? node->Text : u""), static_cast<LONG>(std::min<DWORD>(node->Number1, 0x7FFFFFFF)),
-                            node->Number2, CopySlices(node->TimeSlices)});
+                            node->Number2, zavnet::CopySlices(node->TimeSlices)});
       for (const auto* node = entityList; node; node = node->pNext)
         entities.push_back({CString(node->Text1 ? node->Text1 : u""), CString(node->Text2 ? node->Text2 : u""),
                             static_cast<LONG>(std::min<DWORD>(node->Number1, 0x7FFFFFFF))});
@@ -258,21 +230,9 @@ void CSucheCore::InitClusterList(CSucheCore& parent, TimeInterval interval, IZav
     m_TrefferPeriodeBis = periodBis;
   }
   if (cluster) {
-    // The slices end at the later of the hit period's end and the template's.
-    CComPtr<IZavSuchzeit> end;
-    if (vorlage) vorlage->get_m_SuchzeitBis(&end);
-    CComPtr<IZavSuchzeit> periodEnd;
-    {
-      std::lock_guard lock(m_Mutex);
-      if (m_TrefferPeriodeValid) periodEnd = m_TrefferPeriodeBis;
-    }
-    if (end && periodEnd) {
-      LONG later = 0;
-      periodEnd->Compare(end, &later);
-      if (later > 0) end = periodEnd;
-    }
+    const CComPtr<IZavSuchzeit> end = SlicesEnd(vorlage);
     TimeSliceVector slices;
-    if (SlicesOf(cluster->slices, interval, dynamic_cast<CSuchzeit*>(end.get()), slices)) {
+    if (zavnet::SlicesOf(cluster->slices, interval, dynamic_cast<CSuchzeit*>(end.get()), slices)) {
       std::lock_guard lock(m_Mutex);
       m_TimeSlice[interval] = std::move(slices);
     } else {
@@ -400,27 +360,28 @@ HRESULT CSucheCore::get_m_NrOfEntities(BSTR type, LONG* anzahl) {
   return S_OK;
 }
 
-HRESULT CSucheCore::get_m_EntityName(BSTR type, LONG index, BSTR* val) {
-  if (!val) return E_POINTER;
-  *val = nullptr;
+// The entry at index of the type's group: S_OK with nothing for a type no
+// group has, E_FAIL for an index outside the group.
+template <class Read>
+HRESULT CSucheCore::ReadEntity(BSTR type, LONG index, Read&& read) {
   if (index < 0) return E_FAIL;
   std::lock_guard lock(m_Mutex);
   const auto* group = GroupOf(m_EntityType, zavnet::View(type));
   if (!group) return S_OK;
   if (static_cast<std::size_t>(index) >= group->size()) return E_FAIL;
-  return zavnet::Out(val, (*group)[static_cast<std::size_t>(index)].name);
+  return read((*group)[static_cast<std::size_t>(index)]);
+}
+
+HRESULT CSucheCore::get_m_EntityName(BSTR type, LONG index, BSTR* val) {
+  if (!val) return E_POINTER;
+  *val = nullptr;
+  return ReadEntity(type, index, [&](const EntityRecord& entry) { return zavnet::Out(val, entry.name); });
 }
 
 HRESULT CSucheCore::get_m_EntityCardinality(BSTR type, LONG index, LONG* val) {
   if (!val) return E_POINTER;
   *val = -1;
-  if (index < 0) return E_FAIL;
-  std::lock_guard lock(m_Mutex);
-  const auto* group = GroupOf(m_EntityType, zavnet::View(type));
-  if (!group) return S_OK;
-  if (static_cast<std::size_t>(index) >= group->size()) return E_FAIL;
-  *val = (*group)[static_cast<std::size_t>(index)].count;
-  return S_OK;
+  return ReadEntity(type, index, [&](const EntityRecord& entry) { return zavnet::Out(val, entry.count); });
 }
 
 HRESULT CSucheCore::get_m_Entity(BSTR type, LONG index, IZavSuche** val) {

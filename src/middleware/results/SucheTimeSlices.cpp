@@ -7,6 +7,7 @@
 #include "middleware/query/Suchzeit.h"
 #include "middleware/results/DerivedTemplate.h"
 #include "middleware/results/SessionClones.h"
+#include "middleware/results/TimeSliceRecords.h"
 #include "middleware/search/HeldClient.h"
 #include "middleware/search/RechercheRuns.h"
 #include "middleware/search/SearchSessionHost.h"
@@ -69,61 +70,17 @@ HRESULT CSucheCore::GetTimeSlices(TimeInterval interval) {
     InitAblage();
     const TemplateSession call = templates.Session();
     TimeSliceRecords records;
-    std::vector<TimeSliceRecord> copied;
-    bool present = false;
     const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CTrefferTimeSlices* slices = nullptr;
       const int called =
           zav::trace::Traced_r_GetTimeSlices(target, client, call.sessionId, rechercheId, keyword.c_str(), &slices, error);
-      present = slices != nullptr;
-      for (const auto* node = slices; node; node = node->pNext)
-        copied.push_back({CString(node->Text ? node->Text : u""), node->Number});
+      records = zavnet::CopySlices(slices);
       return called;
     });
     if (!templates.CheckError(rc, status, 371, None)) return S_OK;
-    // The slices end at the later of the hit period's end and the template's.
-    CComPtr<IZavSuchzeit> end;
-    CComPtr<IZavSuchvorlage> vorlage = Suchvorlage();
-    CComPtr<IZavSuchzeit> periodEnd;
-    bool periodValid = false;
-    {
-      std::lock_guard lock(m_Mutex);
-      periodEnd = m_TrefferPeriodeBis;
-      periodValid = m_TrefferPeriodeValid;
-    }
-    if (vorlage) {
-      vorlage->get_m_SuchzeitBis(&end);
-      if (end && periodValid && periodEnd) {
-        LONG later = 0;
-        periodEnd->Compare(end, &later);
-        if (later > 0) end = periodEnd;
-      }
-    } else {
-      end = periodEnd;
-    }
-    if (!present) {
-      ReportString(325, StopOp); // raises: nothing is stored
-      return S_OK;
-    }
-    CCallArena arena;
-    zav::wire::_CTrefferTimeSlices* head = nullptr;
-    zav::wire::_CTrefferTimeSlices** next = &head;
-    for (const TimeSliceRecord& record : copied) {
-      auto* node = static_cast<zav::wire::_CTrefferTimeSlices*>(
-          arena.AllocZero(sizeof(zav::wire::_CTrefferTimeSlices), alignof(zav::wire::_CTrefferTimeSlices)));
-      if (!node) throw rpc_exception();
-      const std::u16string& text = record.begin.str();
-      auto* copy = static_cast<char16_t*>(arena.Alloc((text.size() + 1) * sizeof(char16_t), alignof(char16_t)));
-      if (!copy) throw rpc_exception();
-      std::copy(text.begin(), text.end(), copy);
-      copy[text.size()] = 0;
-      node->Text = copy;
-      node->Number = record.count;
-      *next = node;
-      next = &node->pNext;
-    }
+    const CComPtr<IZavSuchzeit> end = SlicesEnd(Suchvorlage());
     TimeSliceVector slices;
-    if (!BuildTimeSlices(head, interval, dynamic_cast<CSuchzeit*>(end.get()), slices)) {
+    if (!zavnet::SlicesOf(records, interval, dynamic_cast<CSuchzeit*>(end.get()), slices)) {
       ReportString(325, StopOp);
       return S_OK;
     }
@@ -135,6 +92,25 @@ HRESULT CSucheCore::GetTimeSlices(TimeInterval interval) {
     // Reported by the connection; nothing is stored.
   }
   return S_OK;
+}
+
+CComPtr<IZavSuchzeit> CSucheCore::SlicesEnd(IZavSuchvorlage* vorlage) {
+  CComPtr<IZavSuchzeit> periodEnd;
+  bool periodValid = false;
+  {
+    std::lock_guard lock(m_Mutex);
+    periodEnd = m_TrefferPeriodeBis;
+    periodValid = m_TrefferPeriodeValid;
+  }
+  if (!vorlage) return periodEnd;
+  CComPtr<IZavSuchzeit> end;
+  vorlage->get_m_SuchzeitBis(&end);
+  if (end && periodValid && periodEnd) {
+    LONG later = 0;
+    periodEnd->Compare(end, &later);
+    if (later > 0) end = periodEnd;
+  }
+  return end;
 }
 
 void CSucheCore::AdjustTimeSliceInterval(CString& keyword) {

@@ -323,6 +323,17 @@ class ClusterEdgeTest : public CResultListTest {
  protected:
   ClusterEdgeTest() : CResultListTest(0, 1) {}
 
+  // Clusters the list and waits for the announcement on both interfaces.
+  void StartAndWait(IZavSuche* suche, TimeInterval interval = Jahr) {
+    CComPtr<CComObject<CSucheSink>> sink;
+    ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
+    AdviseBoth(suche, sink);
+    ErrorLevel level = StopOp;
+    ASSERT_EQ(suche->StartClustering(interval, &level), S_OK);
+    ASSERT_EQ(level, None);
+    ASSERT_TRUE(sink->WaitFor(2));
+  }
+
   ClusterStateType StateOf(IZavSuche* suche) {
     ClusterStateType state = NotClustered;
     suche->get_m_ClusterState(&state);
@@ -334,14 +345,8 @@ TEST_F(ClusterEdgeTest, AFailedFetchAnnouncesTheClusteringAndLeavesTheListInErro
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche = SearchAll(session);
   ASSERT_TRUE(suche);
-  CComPtr<CComObject<CSucheSink>> sink;
-  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
-  AdviseBoth(suche, sink);
   server.Core().Faults().Set(zav::server::CFaultSwitches::Parse("status:r_GetThemenCluster:3:Nicht jetzt").value());
-  ErrorLevel level = StopOp;
-  ASSERT_EQ(suche->StartClustering(Jahr, &level), S_OK);
-  ASSERT_EQ(level, None);
-  ASSERT_TRUE(sink->WaitFor(2));
+  StartAndWait(suche);
   EXPECT_EQ(StateOf(suche), ClusteringError);
   LONG clusters = -1;
   suche->get_m_NrOfClusters(&clusters);
@@ -353,12 +358,8 @@ TEST_F(ClusterEdgeTest, AFailedStartReleasesTheFormerClusters) {
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche = SearchAll(session);
   ASSERT_TRUE(suche);
-  CComPtr<CComObject<CSucheSink>> sink;
-  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
-  AdviseBoth(suche, sink);
-  ErrorLevel level = StopOp;
-  ASSERT_EQ(suche->StartClustering(Jahr, &level), S_OK);
-  ASSERT_TRUE(sink->WaitFor(2));
+  StartAndWait(suche);
+  ErrorLevel level = None;
   LONG clusters = 0;
   suche->get_m_NrOfClusters(&clusters);
   ASSERT_GT(clusters, 0);
@@ -375,12 +376,7 @@ TEST_F(ClusterEdgeTest, AClusterWhoseSearchFailsStaysPendingAndAsksAgainAtItsNex
   CComPtr<IZavRechercheAgentur> session = Create();
   CComPtr<IZavSuche> suche = Search(session, Template(session, u"Tempolimit ODER Streik"));
   ASSERT_TRUE(suche);
-  CComPtr<CComObject<CSucheSink>> sink;
-  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
-  AdviseBoth(suche, sink);
-  ErrorLevel level = StopOp;
-  ASSERT_EQ(suche->StartClustering(Jahr, &level), S_OK);
-  ASSERT_TRUE(sink->WaitFor(2));
+  StartAndWait(suche);
   CComPtr<IZavSuche> cluster;
   ASSERT_EQ(suche->get_m_Cluster(0, &cluster), S_OK);
   ASSERT_TRUE(cluster);
@@ -418,13 +414,9 @@ TEST_F(ClusterEdgeTest, AResultWithoutHitsHasNoClustersNoStatisticAndOneEmptySli
   CComPtr<IZavRechercheAgentur> session = Create();
   CComPtr<IZavSuche> suche = Search(session, Template(session, u"Gibtesnichtwort"));
   ASSERT_TRUE(suche);
-  CComPtr<CComObject<CSucheSink>> sink;
-  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
-  AdviseBoth(suche, sink);
-  ErrorLevel level = StopOp;
-  ASSERT_EQ(suche->StartClustering(Monat, &level), S_OK);
-  ASSERT_TRUE(sink->WaitFor(2));
+  StartAndWait(suche, Monat);
   EXPECT_EQ(StateOf(suche), ClusteringAvail);
+  ErrorLevel level = StopOp;
   LONG n = -1;
   suche->get_m_NrOfClusters(&n);
   EXPECT_EQ(n, 0);

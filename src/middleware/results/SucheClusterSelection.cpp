@@ -155,21 +155,21 @@ void CSucheCore::InitClusterSelection(CSucheCore& parent, TimeInterval interval,
   Init(binding.session, vorlage, count, Vorschau(), parent.Sort());
   std::vector<CComPtr<IZavSuche>> former;
   {
-  std::lock_guard lock(m_Mutex);
-  m_ParentClusterName = names;
-  m_Description = Joined(names);
-  m_Suchtyp = zavnet::DerivedSuchtyp(parent.Suchtyp());
-  m_pParentCluster = &parent;
-  m_FetchSingleTreffer = false;
-  m_ClusterState = NotClustered;
-  former = std::move(m_Cluster);
-  m_Cluster.clear();
-  former.push_back(std::move(m_ClusterSelectionSuche));
-  former.push_back(std::move(m_EntitySelectionSuche));
-  m_EntityType.clear();
-  m_ClusterRechercheReady = false;
-  m_TimeSlicesStale = false;
-  m_TimeSlice.clear();
+    std::lock_guard lock(m_Mutex);
+    m_ParentClusterName = names;
+    m_Description = Joined(names);
+    m_Suchtyp = zavnet::DerivedSuchtyp(parent.Suchtyp());
+    m_pParentCluster = &parent;
+    m_FetchSingleTreffer = false;
+    m_ClusterState = NotClustered;
+    former = std::move(m_Cluster);
+    m_Cluster.clear();
+    former.push_back(std::move(m_ClusterSelectionSuche));
+    former.push_back(std::move(m_EntitySelectionSuche));
+    m_EntityType.clear();
+    m_ClusterRechercheReady = false;
+    m_TimeSlicesStale = false;
+    m_TimeSlice.clear();
   }
   LetGoChildren(former);
 }

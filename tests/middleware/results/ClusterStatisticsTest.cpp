@@ -503,3 +503,58 @@ TEST_F(StatistikArrivalTest, ALaterPeriodSetsTheSameTwoObjectsAnew) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace resulttest;
+
+class TimeIntervalRuleTest : public CResultListTest {
+ protected:
+  // The keyword the list asked the server for, from the call's trace line.
+  std::string AskedKeyword() {
+    const std::string log = Log();
+    const std::size_t call = log.rfind("r_GetTimeSlices(");
+    if (call == std::string::npos) return {};
+    const std::size_t open = log.find('"', call);
+    return log.substr(open + 1, log.find('"', open + 1) - open - 1);
+  }
+  CComPtr<IZavSuche> SearchFrom(IZavRechercheAgentur* session, bool today) {
+    CComPtr<IZavSuchvorlageAgentur> vorlage = Template(session, u"");
+    CComPtr<CComObject<CSuchzeit>> start;
+    EXPECT_EQ(zav::com::MakeObject(start), S_OK);
+    if (today) {
+      CComPtr<CComObject<CSuchzeit>> now;
+      EXPECT_EQ(zav::com::MakeObject(now), S_OK);
+      now->InitRelativ(CComBSTR(u"HEUTE"));
+      LONG y = 0, m = 0, d = 0;
+      now->get_m_Jahr(&y);
+      now->get_m_Monat(&m);
+      now->get_m_Tag(&d);
+      start->Init(y, m, d, 0, 0);
+    }
+    start->InitRelativ(CComBSTR(u"BEGIN"));
+    vorlage->putref_m_SuchzeitVon(start);
+    return Search(session, vorlage);
+  }
+};
+
+TEST_F(TimeIntervalRuleTest, FromTheBeginningSetTodayAsksForYearsButKeepsTheAskedInterval) {
+  CComPtr<IZavRechercheAgentur> session = Create();
+  for (const bool today : {true, false}) {
+    SCOPED_TRACE(today ? "stored date today" : "stored date of a new time");
+    CComPtr<IZavSuche> suche = SearchFrom(session, today);
+    ASSERT_TRUE(suche);
+    ULONG slices = 0;
+    ErrorLevel level = StopOp;
+    ASSERT_EQ(suche->FetchTimeDistribution(Tag, &slices, &level), S_OK);
+    EXPECT_EQ(AskedKeyword(), today ? "JAHR" : "TAG");
+    ASSERT_GT(slices, 0u);
+    CComPtr<IZavTimeSlice> slice;
+    ASSERT_EQ(suche->get_m_TimeSlice(0, &slice), S_OK);
+    TimeInterval interval = Jahr;
+    slice->get_m_TimeInterval(&interval);
+    EXPECT_EQ(interval, Tag);
+  }
+}
+
+} // namespace

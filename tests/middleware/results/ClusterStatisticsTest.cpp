@@ -6,6 +6,7 @@
 #include "ResultListFixture.h"
 
 #include "middleware/connection/ComValues.h"
+#include "middleware/resources/StringTable.h"
 
 #include <map>
 
@@ -206,6 +207,11 @@ TEST_F(ClusterStatisticsTest, SourceStatisticsGroupTheHitsBySourceGroupAndSource
     LONG count = 0, sources = 0, inSources = 0;
     group->get_m_NrOfTreffer(&count);
     sum += count;
+    CComBSTR meta, description;
+    group->get_m_MetaDescription(&meta);
+    group->get_m_Description(&description);
+    EXPECT_EQ(Text(description), CString::Formatted(zavnet::LoadResString(count == 1 ? 263 : 262).c_str(),
+                                                    static_cast<long>(count), Text(meta).c_str()));
     ASSERT_EQ(group->get_m_NrOfStatistikBranches(&sources), S_OK);
     ASSERT_GT(sources, 0);
     for (LONG s = 0; s < sources; ++s) {
@@ -554,6 +560,35 @@ TEST_F(TimeIntervalRuleTest, FromTheBeginningSetTodayAsksForYearsButKeepsTheAske
     TimeInterval interval = Jahr;
     slice->get_m_TimeInterval(&interval);
     EXPECT_EQ(interval, Tag);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// A statistic of groups A (sources X and Y; below it A1 with X and A2 with Y)
+// and B (X again): one hit of a source lowers the first group of each level
+// that lists it, along its path only.
+TEST(StatistikTreeTest, AHitLowersTheCountsAlongThePathOfItsSource) {
+  auto tree = [] {
+    return std::vector<StatistikRecord>{
+        {u"A", 120, {u"X", u"Y"}, {{u"A1", 70, {u"X"}, {}}, {u"A2", 50, {u"Y"}, {}}}},
+        {u"B", 30, {u"X", u"Z"}, {}}};
+  };
+  struct Case {
+    const char16_t* kuerzel;
+    LONG a, a1, a2, b;
+  };
+  for (const Case& c : {Case{u"X", 119, 69, 50, 30}, Case{u"Y", 119, 70, 49, 30}, Case{u"Z", 120, 70, 50, 29},
+                        Case{u"x", 120, 70, 50, 30}, Case{u"Q", 120, 70, 50, 30}}) {
+    SCOPED_TRACE(CString(c.kuerzel).ToUtf8());
+    std::vector<StatistikRecord> records = tree();
+    CSucheCore::DecrementQuellenStatistik(c.kuerzel, records);
+    EXPECT_EQ(records[0].count, c.a);
+    EXPECT_EQ(records[0].children[0].count, c.a1);
+    EXPECT_EQ(records[0].children[1].count, c.a2);
+    EXPECT_EQ(records[1].count, c.b);
   }
 }
 

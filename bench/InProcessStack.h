@@ -82,6 +82,7 @@ class CTimedTransport : public CRpcTransport {
 class CStack {
  public:
   CStack() : m_catalogue(":memory:"), m_core(Store(), m_catalogue, Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
+    CMemPool::PrepareProcessHeap(); // as the server does at its start
     m_session = m_core.Sessions().Create(*m_core.Users()->users.Find("bench"), m_core.Now())->id;
     m_client = std::make_unique<COvRecheClient>(std::make_unique<CTimedTransport>(m_endpoint, m_serverSeconds),
                                                 [](DWORD) {});

@@ -25,7 +25,9 @@
 #include "app/secrets/SecretStore.h"
 #include "app/settings/StartupSettings.h"
 #include "app/desktop/TaskbarOverlay.h"
+#include "Controls/common/EnumPrinters.h"
 #include "app/settings/UserSettingsStore.h"
+#include "platform/WinRegistry.h"
 #include "utility/FuncPtrCache.h"
 
 #include <QObject>
@@ -83,6 +85,16 @@ class CZavApp : public QObject {
   // The client language and the start page's banner before sign-in, once
   // the login pane exists.
   void ShowStartPageBanner();
+  // What the start leaves until the login pane's first paint is out: the
+  // middleware's activation (loading it, with the transfer libraries, and
+  // creating the connection), the banner, then the start-up's sign-in. Once;
+  // called after the paint, by a fallback timer, and by whatever needs the
+  // connection earlier. A middleware that cannot be activated is reported and
+  // ends the program with exit code 1.
+  void FinishStart();
+  // The connection, created now when the start has not done so yet; false
+  // (and the program ending) when the middleware cannot be activated.
+  bool ActivateMiddleware();
   // Signs out (when connected) and releases the connection; connected to
   // Qt's about-to-quit, so it runs before the process ends.
   int ExitInstance();
@@ -109,6 +121,14 @@ class CZavApp : public QObject {
   void StartSoftwareUpdate(const CString& url);
   void Repair(LONG connectionType);
   void OnLoggedIn();
+  // The start tabs of a new session: each type's stored start configuration,
+  // then the tab of type `rechercheType` selected.
+  BOOL OpenStartProduct(int rechercheType);
+  void RestoreStartTabs(int rechercheType);
+  // The page margins of printing (twips: left, top, right, bottom).
+  const ParameterRect& PrintMargins() const { return m_printMargins; }
+  // The login pane's first paint: the rest of the start follows once the paint is out.
+  void OnLoginPaneShown();
   void LoadHiddenProducts();
   BOOL IsRechercheTypeHidden(int type) const;
   BOOL IsRechercheTypeAllowed(int type);
@@ -150,10 +170,38 @@ class CZavApp : public QObject {
   CString GetKostenstelle() const;
   void SetKostenstelle(const CString& costCentre) { m_kostenstelle = costCentre; }
   void AddTempFiles(const CString& first, const CString& second, const CString& third);
+  // The user cancelled (in the progress window): the running server operation stops.
   void CancelOperation();
   void SetQuiet(LONG quiet) { m_quiet = quiet; }
   CString GetEmailAddress();
+  // The e-mail address dialog; forced: asked after a sign-in without an address.
+  void AskEmailAddress(bool forced, bool keep);
   BOOL ConfirmReplaceAblage(const CString& name);
+  // Creates a storage through the document's dialog and opens its tab: its
+  // name, empty when none was created.
+  CString OpenNewAblage();
+  // Whether the focus is in the monitoring station's window.
+  BOOL IsNevoActive();
+  // The window dialogs belong to: the monitoring station's while it has the
+  // focus, else the main frame (null without one).
+  QWidget* GetFrameWnd();
+  // The printer the program prints on: the user's remembered one, else the
+  // system's default; by name; its device name (empty without one).
+  void SelectDefaultPrinter();
+  bool SelectPrinter(const CString& device, const CString& driver, const CString& port);
+  CString GetPrinterName() const;
+  const DevMode* PrinterMode() const { return m_devMode.get(); }
+  const DevNames* PrinterDevNames() const { return m_devNames.get(); }
+  // The session's usage-data queries, created on first use (a missing
+  // connection raises E_POINTER); a reference for the caller.
+  CComPtr<IZavRechercheVDBD> GetRechercheVDBD();
+  CComPtr<IZavRechercheVDPEX> GetRechercheVDPEX();
+  // The progress window shows a finished file copy of this file.
+  void ShowProgressFile(const CString& path);
+  // Boxes with a check box against showing them again (the application's
+  // dialogs; without them the toolkit's box with its check box).
+  int MessageBoxCheck(const CString& text, bool& checked, UINT type, QWidget* parent);
+  int QuestionBoxCheck(const CString& text, bool& checked, UINT type);
   // Opens the storage tab of a storage the server has under exactly this name.
   void OpenAblageTab(const CString& name);
   // Opens a document of the middleware's resource pool by its checked type.
@@ -190,8 +238,6 @@ class CZavApp : public QObject {
 
   // ---- State read by the rest of the program
   IZavConnection* Connection() const { return m_connection; }
-  // The user cancelled in the progress window: the running server operation stops.
-  void CancelRunningOperation();
   IZavUser* User() const { return m_user; }
   CParameterStore& Parameters() { return m_parameterStore; }
   // What the settings store's window options need of the running program.
@@ -259,12 +305,27 @@ class CZavApp : public QObject {
   void ApplyUiLanguage(WORD languageId);
   void ApplyStoredLanguage(bool setThreadLocale);
   void ReleaseConnection();
+  // After a sign-in: whether to ask for the e-mail address the server lacks.
+  bool EmailAddressWanted();
+  // The profile the sign-in applies (a first start of this version may offer the editorial one).
+  int ChooseStartProfile();
+  // The names of the open storage tabs, kept for the next sign-in.
+  void StoreOpenAblageTabs();
+  // A repair that signs out and in again; true when it was that kind.
+  bool RepairBySigningInAgain();
   void ReportScreen();
   void ScheduleIdle();
   HWND FrameId() const;
   ConnectionState State();
 
-  // Start-up state
+  // Start-up state. The settings the start-up writes (keys that reads create
+  // for a new user, stored window states, the middleware's own on its
+  // activation) go to the user's settings file in one write when FinishStart
+  // is done, or with a sign-in's settings when one begins before.
+  // First: the other members read settings as they are made.
+  std::unique_ptr<zav::RegistryWriteBatch> m_startupSettings = std::make_unique<zav::RegistryWriteBatch>();
+  bool m_startFinished = false;
+  bool m_activationDeferred = false; // InitInstance left the middleware's activation to FinishStart
   std::unique_ptr<CInstanceLock> m_instanceLock;
   bool m_startFailed = false;
   CString m_startDdeCommand; // "--dde" given to the first instance
@@ -285,6 +346,10 @@ class CZavApp : public QObject {
   TimeoutSettings m_timeouts;
   LinkTemplates m_linkTemplates;
   std::unique_ptr<CRegistry> m_registryRoot;
+  // The settings a sign-in writes, from the start of Login to the end of
+  // OnLoggedIn (a later turn of the event loop), go to the user's settings
+  // file in one write at its end; a failed sign-in, a logout or the exit ends it too.
+  std::unique_ptr<zav::RegistryWriteBatch> m_signInSettings;
   CParameterStore m_parameterStore;
   std::unique_ptr<ISecretStore> m_secrets;
   bool m_secretsOpened = false;
@@ -328,6 +393,11 @@ class CZavApp : public QObject {
   LONG m_statusValue = 0;
   CString m_popupText;
   CString m_kostenstelle;
+  ParameterRect m_printMargins{0, 0, 0, 0};
+  std::unique_ptr<DevMode> m_devMode;
+  std::unique_ptr<DevNames> m_devNames;
+  CComPtr<IZavRechercheVDBD> m_rechercheVDBD;
+  CComPtr<IZavRechercheVDPEX> m_rechercheVDPEX;
   std::vector<std::array<CString, 3>> m_tempFiles;
   std::atomic<LONG> m_alarmRechId{-1}; // the alarm manager's search, -1 without one
 

@@ -4,11 +4,13 @@
 #include "server/protocol/DerivedSearches.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
+#include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
 
 #include "server/analysis/TimeBuckets.h"
 #include "server/auth/SessionTable.h"
 #include "server/query/SearchPaging.h"
+#include "server/query/SearchQuery.h"
 #include "server/store/ValueListCatalogue.h"
 
 #include <algorithm>

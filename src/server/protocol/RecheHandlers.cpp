@@ -476,6 +476,8 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheMetaInfoHandlers(d, core);
   AddRecheImageHandlers(d, core);
   AddRechePollingHandlers(d, core);
+  AddRecheClusterHandlers(d, core);
+  AddRecheStatisticHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

@@ -248,7 +248,7 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
     const LONG stateBefore = m_State;
     m_Disconnecting = true;
     m_SucheAlarm.Release();
-    m_NevoConnection.Release();
+    ForgetNevoConnection();
     m_DefinitionAlarm.Release();
     if (!m_Connected) {
       StopPoller();

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <array>
+#include <memory>
 
 class CFMDialogBase;
 class QWidget;
@@ -158,9 +159,18 @@ class IFieldGroupSearchCenterPane {
 
 // A pane that writes its part of a save or print run (hit list, message,
 // visualisation, extra features, entities).
+struct COutputOptions;
+class IPrintable;
+
 class IOutputPane {
  public:
   virtual ~IOutputPane() = default;
+  // What the pane prints of the part (one bit of the output parts) with the
+  // job's options; null when it prints nothing.
+  virtual std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) {
+    (void)part, (void)options;
+    return nullptr;
+  }
   // Adds what the pane offers to the parts of the run; false when it has nothing.
   virtual bool AddOutputParts(DWORD& parts) { (void)parts; return false; }
   // Writes the part (one bit of the output parts) to the file; 0 and 1 are success.

@@ -46,6 +46,8 @@ void AddGlobalsLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore&
 void AddRecheLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheChainHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheImageHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The hits that joined the session's running searches since they ran (r_PollingRecherchen).
+void AddRechePollingHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The value lists, permissions and fields (the catalogue of the store).
 void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);

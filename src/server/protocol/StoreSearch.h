@@ -10,6 +10,9 @@
 
 namespace zav::server {
 
+// The most hits one search gives a client, later ones included.
+inline constexpr std::int64_t kMaxHitsPerSearch = 100000;
+
 // Where a search procedure's results go (out-argument numbers, from 0).
 struct SearchOutArgs {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

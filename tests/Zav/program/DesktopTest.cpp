@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "server/store/DemoTemplates.h"
+
 #include <filesystem>
 
 namespace {
@@ -103,6 +105,45 @@ TEST_F(DesktopTest, AWrongPasswordIsReportedAndStartsNoSession) {
   }));
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-wrong-password-pane.png")));
   EXPECT_EQ(Sessions(), 0u);
+  zav->Terminate();
+  EXPECT_EQ(zav->WaitForExit(), 0);
+}
+
+// The search center of the first tab after sign-in: at full height with the
+// demo user's templates, compact after its splitter is dragged up, and with
+// the suggestions of the server open under the entry while a term is typed.
+TEST_F(DesktopTest, TheSearchCenterFullCompactAndWithSuggestions) {
+  ASSERT_EQ(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 40u);
+  std::unique_ptr<ZavProcess> zav;
+  const std::string window = StartZav(zav);
+  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
+  SignInWith("demo", "geheim");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound: 20 templates") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-search-center-full.png")));
+  // Alt+S goes to the entry; a typing pause asks the server for suggestions.
+  display.Xdotool("key alt+s");
+  display.Xdotool("key ctrl+a");
+  display.Xdotool("type --delay 40 Bundes");
+  ASSERT_TRUE(zav->WaitFor([&] { return server.Core().Counters().Calls("r_ExpandQuery") >= 1; })) << anna.Log();
+  // The list is a window of its own over the main window.
+  ASSERT_TRUE(zav->WaitFor([&] {
+    const std::string windows = display.Xdotool("search --onlyvisible --classname Zav");
+    return std::count(windows.begin(), windows.end(), '\n') >= 1;
+  })) << anna.Log();
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-search-center-suggestions.png")));
+  display.Xdotool("key Escape");
+  EXPECT_TRUE(zav->WaitFor([&] {
+    const std::string windows = display.Xdotool("search --onlyvisible --classname Zav");
+    return !windows.empty() && windows.find('\n') == std::string::npos;
+  }));
+  // The bar under the pane dragged up: the pane snaps to its compact height.
+  display.Xdotool("mousemove --window " + window + " 620 249 mousedown 1");
+  display.Xdotool("mousemove --window " + window + " 620 220");
+  display.Xdotool("mousemove --window " + window + " 620 190 mouseup 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 compact") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-search-center-compact.png")));
   zav->Terminate();
   EXPECT_EQ(zav->WaitForExit(), 0);
 }

@@ -3,6 +3,7 @@
 #include "../../middleware/signin/SignInTestSupport.h"
 #include "../../middleware/templates/TemplateTestSupport.h"
 #include "../../server/PictureStories.h"
+#include "server/store/DemoTemplates.h"
 #include "server/store/ValueListCatalogue.h"
 
 namespace {
@@ -37,6 +38,9 @@ class CLoopbackSession : public CServerSession {
   }
   void SetGlobalClientSetting(const char16_t* name, const char16_t* value) override {
     m_signIn.connection->ApplyGlobalClientSettings({{CString(name), CString(value)}});
+  }
+  std::size_t SeedDemoTemplates() override {
+    return zav::server::SeedDemoTemplates(*m_server.Core().Templates(), "demo");
   }
   void AddPictureStories() override { zavtest::PictureStories::AddTo(m_server.Core().Store()); }
   void SetFault(const std::string& fault) override {

@@ -1,6 +1,7 @@
 // r_PollingRecherchen: the messages that joined the session's running
 // searches since they ran (or since the last poll) are reported by search,
 // as the range of hit indexes they take at the end of its list.
+#include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/StoreSearch.h"
@@ -58,6 +59,8 @@ LONG PollingRecherchen(CProcedureCall& call, CServerCore& core, Session& session
     node->Number2 = static_cast<DWORD>(state.count - 1);
     CWireBuilder::Append(head, tail, node);
   }
+  // A station's storages report the messages routed into them meanwhile.
+  AppendStationArrivals(core, session, call.Pool(), head, tail);
   call.SetOut(OutArg(call, 0), head);
   return 0;
 }

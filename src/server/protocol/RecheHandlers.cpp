@@ -1,5 +1,7 @@
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
+#include "server/monitoring/MonitoringHandlers.h"
+#include "server/monitoring/StationService.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
@@ -290,6 +292,11 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
     }
     CWireBuilder::Append(head, tail, node);
   }
+  std::vector<std::int64_t> leads;
+  leads.reserve(stories.size());
+  for (const NewsStory& story : stories) leads.push_back(story.lead.number);
+  // A station's storage shows each message's note, category and status too.
+  AppendStationFields(core, session, searchId, leads, head, call.Pool());
   call.SetOut(OutArg(call, 0), head);
   return 0;
 }
@@ -527,6 +534,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheChainHandlers(d, core);
   AddRecheImageHandlers(d, core);
   AddRechePollingHandlers(d, core);
+  AddRecheMonitoringHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

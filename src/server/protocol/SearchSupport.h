@@ -32,6 +32,9 @@ void SearchPeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchz
 // A search by a stored template in an event-calendar session (the cross
 // handler routes it here).
 LONG DoEventExtSV(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session);
+// r_DoRechercheNevo in one of a user's monitoring storages (a station's are
+// the monitoring handlers').
+LONG DoUserStorageSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session);
 // The hit records of events of the calendar, in the order of the numbers.
 wire::_CTrefferListe* EventHitList(zav::rpc::CProcedureCall& call, CServerCore& core,
                                    const std::vector<std::int64_t>& numbers, bool preview);

@@ -358,7 +358,9 @@ LONG InitUserAblage(CProcedureCall& call, CServerCore& core, Session& session) {
   return 0;
 }
 
-LONG DoRechercheNevo(CProcedureCall& call, CServerCore& core, Session& session) {
+} // namespace
+
+LONG DoUserStorageSearch(CProcedureCall& call, CServerCore& core, Session& session) {
   const std::uint16_t storage = call.In(1).u16;
   int days = 7;
   const std::string kind = StorageOf(call, session, storage, &days);
@@ -383,14 +385,6 @@ LONG DoRechercheNevo(CProcedureCall& call, CServerCore& core, Session& session) 
   call.Arg(OutArg(call, 4)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
   return 0;
 }
-
-LONG NevoCleanup(CProcedureCall& call, CServerCore&, Session& session) {
-  std::lock_guard lock(session.mutex);
-  session.monitoringDays = call.In(1).u16;
-  return 0;
-}
-
-} // namespace
 
 wire::_CTrefferListe* EventHitList(CProcedureCall& call, CServerCore& core, const std::vector<std::int64_t>& numbers,
                                    bool preview) {
@@ -427,8 +421,6 @@ void AddRecheSessionKindHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core)
       {ProcedureId::Reche_r_DoRechercheTermin, DoRechercheTermin},
       {ProcedureId::Reche_r_GetUserAblagen, GetUserAblagen},
       {ProcedureId::Reche_r_InitUserAblage, InitUserAblage},
-      {ProcedureId::Reche_r_DoRechercheNevo, DoRechercheNevo},
-      {ProcedureId::Reche_r_NevoCleanup, NevoCleanup},
   };
   for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
 }

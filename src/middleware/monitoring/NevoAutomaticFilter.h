@@ -5,6 +5,7 @@
 // Save writes every change in one pass: the old names of renamed stored
 // rules are deleted, changed rules stored, removed rules deleted, then the
 // storages count their filters again.
+#include "middleware/common/LiveObjects.h"
 #include "middleware/interfaces/IZavNevoAutomaticFilter.h"
 #include "middleware/monitoring/NevoConnection.h"
 #include "middleware/rpc/wire/WireTypes.h"
@@ -15,6 +16,7 @@
 class CNevoAutomaticFilter : public CComObjectRootEx<CComMultiThreadModel>, public IZavNevoAutomaticFilter {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavNevoAutomaticFilter>>;
+  static long Live() { return CLiveObjects<CNevoAutomaticFilter>::Live(); }
 
   // Binds the connection; a record fills the rule (its server name is its
   // name). Never modified afterwards; stored as given, for good.
@@ -53,6 +55,7 @@ class CNevoAutomaticFilter : public CComObjectRootEx<CComMultiThreadModel>, publ
   bool m_Active = false;
   bool m_Modified = false;
   bool m_Stored = false;
+  CLiveObjects<CNevoAutomaticFilter> m_Live;
 };
 
 class CNevoAutomaticFilterList : public CComObjectRootEx<CComMultiThreadModel>,
@@ -60,6 +63,7 @@ class CNevoAutomaticFilterList : public CComObjectRootEx<CComMultiThreadModel>,
                                  public IZavFilterCounts {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavNevoAutomaticFilterList>>;
+  static long Live() { return CLiveObjects<CNevoAutomaticFilterList>::Live(); }
 
   // Fills the list from the server; a failed call leaves it as it was.
   void Load(CNevoConnection* connection);
@@ -79,4 +83,5 @@ class CNevoAutomaticFilterList : public CComObjectRootEx<CComMultiThreadModel>,
   CNevoConnection* m_Connection = nullptr;
   std::vector<CComPtr<CComObject<CNevoAutomaticFilter>>> m_Filters;
   std::vector<CComPtr<CComObject<CNevoAutomaticFilter>>> m_Removed;
+  CLiveObjects<CNevoAutomaticFilterList> m_Live;
 };

@@ -15,6 +15,7 @@
 // sign-out, clean-up, mode), NevoStorages.cpp (the storages),
 // NevoStationServices.cpp (stations, notes, user polling, options, editorial
 // folders, filter and profile lists), NevoHosts.cpp (the sessions' host).
+#include "middleware/common/LiveObjects.h"
 #include "middleware/connection/Connection.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/monitoring/NevoHosts.h"
@@ -43,6 +44,7 @@ class CNevoConnection : public CConnection,
   using ComInterfaces =
       zav::com::ComMap<zav::com::ComEntry<IZavNevoConnection>, zav::com::ComEntry<IZavNevoLink>>;
   using RootHold = CConnectionAnchor::Hold;
+  static long Live() { return CLiveObjects<CNevoConnection>::Live(); }
 
   // The generated clients.
   explicit CNevoConnection(std::shared_ptr<CConnectionAnchor> root);
@@ -223,6 +225,7 @@ class CNevoConnection : public CConnection,
   RechercheList m_NevoRecherchen;
   std::vector<CComPtr<IZavSessionNode>> m_Held;
   std::mutex m_StorageLock; // orders the changes of the storages between threads
+  CLiveObjects<CNevoConnection> m_Live;
 };
 
 // A saved filter list as the storages' filter counts come from it.

@@ -5,6 +5,7 @@
 // them. Profiles are usually edited on a copy (MakeCopy) and written back
 // (CopyValuesTo); the list's Save stores the changed ones and deletes the
 // removed ones.
+#include "middleware/common/LiveObjects.h"
 #include "middleware/interfaces/IZavNevoProfile.h"
 #include "middleware/monitoring/NevoConnection.h"
 #include "middleware/rpc/wire/WireTypes.h"
@@ -15,6 +16,7 @@
 class CNevoProfile : public CComObjectRootEx<CComMultiThreadModel>, public IZavNevoProfile {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavNevoProfile>>;
+  static long Live() { return CLiveObjects<CNevoProfile>::Live(); }
 
   // Binds the connection; a record gives id, term and the sources the
   // session offers and permits by their short names; the user is the
@@ -46,11 +48,13 @@ class CNevoProfile : public CComObjectRootEx<CComMultiThreadModel>, public IZavN
   std::vector<CComPtr<IZavQuelle>> m_Quellen;
   bool m_Modified = false;
   bool m_Stored = false;
+  CLiveObjects<CNevoProfile> m_Live;
 };
 
 class CNevoProfileList : public CComObjectRootEx<CComMultiThreadModel>, public IZavNevoProfileList {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavNevoProfileList>>;
+  static long Live() { return CLiveObjects<CNevoProfileList>::Live(); }
 
   // Fills the list from the server; a failed call leaves it as it was.
   void Load(CNevoConnection* connection);
@@ -66,4 +70,5 @@ class CNevoProfileList : public CComObjectRootEx<CComMultiThreadModel>, public I
   CNevoConnection* m_Connection = nullptr;
   std::vector<CComPtr<CComObject<CNevoProfile>>> m_Profiles;
   std::vector<CComPtr<CComObject<CNevoProfile>>> m_Removed;
+  CLiveObjects<CNevoProfileList> m_Live;
 };

@@ -2,6 +2,7 @@
 // The processing history of one monitored message (when, by whom, which
 // status, which note), filled once from the server's answer and read-only
 // afterwards, from any thread.
+#include "middleware/common/LiveObjects.h"
 #include "middleware/interfaces/IZavNevoStatusHistory.h"
 #include "middleware/query/Suchzeit.h"
 #include "middleware/rpc/wire/WireTypes.h"
@@ -32,6 +33,7 @@ class CNevoStatusHistoryElement : public CComObjectRootEx<CComMultiThreadModel>,
 class CNevoStatusHistory : public CComObjectRootEx<CComMultiThreadModel>, public IZavNevoStatusHistory {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavNevoStatusHistory>>;
+  static long Live() { return CLiveObjects<CNevoStatusHistory>::Live(); }
 
   // One entry per element, in list order (an entry that cannot be made is left out).
   void Load(const zav::wire::_CNevoStatusHistory* first);
@@ -41,4 +43,5 @@ class CNevoStatusHistory : public CComObjectRootEx<CComMultiThreadModel>, public
 
  private:
   std::vector<CComPtr<CComObject<CNevoStatusHistoryElement>>> m_Elements;
+  CLiveObjects<CNevoStatusHistory> m_Live;
 };

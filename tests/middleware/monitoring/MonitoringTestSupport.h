@@ -1,0 +1,70 @@
+#pragma once
+// The connection object signed in as the demo user against zavserver over
+// loopback, able to make monitoring connections; the server's station store
+// and messages arriving in it at hand. The server recommends polling every
+// second, so arrivals reach the client within a test's patience.
+#include "../signin/SignInTestSupport.h"
+
+#include "middleware/monitoring/NevoConnection.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
+#include "middleware/monitoring/NevoConnectionFactory.h"
+#include "server/monitoring/MonitoringStore.h"
+#include "server/store/UserDataStore.h"
+
+namespace monitoringtest {
+
+using signintest::WaitFor;
+
+inline CString Text(const CComBSTR& text) { return CString(std::u16string(text.view())); }
+
+inline void FastPolling(zav::server::ServerOptions& options) { options.protocol.pollingIntervalSeconds = 1; }
+
+class MonitoringTest : public ::testing::Test {
+ protected:
+  explicit MonitoringTest(const std::string& extraIni = "") : signIn(server, {}, extraIni) {
+    using namespace zav::server;
+    CUserDirectory users = CUserDirectory::Load(server.UsersPath());
+    users.Put(UserRecord{"kollege", HashPassword("passwort", 1000), "", "Karl Kollege", "4711", "Redaktion"});
+    users.Save(server.UsersPath());
+    Directory().PutStation({"NEVO2", "Zweite Station", "nevo2", "4711", false, "D"});
+    Stations().AddMember("NEVO2", "kollege");
+    InstallNevoConnections(*signIn.connection);
+    EXPECT_EQ(signIn.Connect(u"demo", u"geheim").level, None);
+  }
+
+  CZavConnection& Root() { return *signIn.connection; }
+  zav::server::CMonitoringStore& Stations() { return server.Server().Monitoring(); }
+  zav::server::CUserDataStore& Directory() { return server.Server().UserData(); }
+  std::int64_t Calls(const char* procedure) { return server.Core().Counters().Calls(procedure); }
+
+  // The monitoring connection the connection object makes for that station name.
+  CComPtr<IZavNevoConnection> Open(const char16_t* name = u"nevo1", LONG loadUserTasks = 1) {
+    CComPtr<IZavNevoConnection> made;
+    EXPECT_EQ(Root().CreateNevoConnection(CComBSTR(name), CComBSTR(u"6.8.2.0"), loadUserTasks, &made), S_OK);
+    return made;
+  }
+  static CNevoConnection& Of(IZavNevoConnection* connection) { return *static_cast<CNevoConnection*>(connection); }
+  static ConnectionState State(IZavNevoConnection* connection) {
+    ConnectionState state = NotConnected;
+    connection->get_m_State(&state);
+    return state;
+  }
+
+  // A message arriving now (the demo station's profile routes titles with "Bahn").
+  std::int64_t Arrive(const std::string& title) {
+    std::vector<zav::server::NewsDocument> batch(1);
+    batch[0].title = title;
+    batch[0].text = title + " – mehr dazu.";
+    batch[0].source = "dpa";
+    batch[0].section = "pol";
+    batch[0].language = "de";
+    batch[0].timestamp = std::time(nullptr);
+    server.Server().Store().Insert(batch);
+    return batch[0].number;
+  }
+
+  zavtest::CTestServer server{false, FastPolling};
+  signintest::CSignIn signIn;
+};
+
+} // namespace monitoringtest

@@ -3,6 +3,7 @@
 #include "middleware/connection/ComValues.h"
 #include "middleware/monitoring/NevoCalls.h"
 #include "middleware/session/ZavConnection.h"
+#include "middleware/valuelists/ValueLists.h"
 #include "middleware/wrappers/ExtendedWrappers.h"
 #include "utility/MemPool.h"
 
@@ -167,7 +168,15 @@ HRESULT CNevoProfile::CopyValuesTo(IZavNevoProfile* target) {
 void CNevoProfileList::Load(CNevoConnection* connection) {
   m_Connection = connection;
   m_ConnectionRef = connection ? static_cast<IZavNevoConnection*>(connection) : nullptr;
-  if (!connection || !connection->Root()) return;
+  const auto root = connection ? connection->Root() : CNevoConnection::RootHold();
+  if (!root) return;
+  // A profile keeps the sources the session offers: without the agency's
+  // lists it would lose them, and a save would send none.
+  try {
+    root->ValueLists().PrepareAgentur(339);
+  } catch (const rpc_exception&) {
+    return;
+  }
   std::vector<CComPtr<CComObject<CNevoProfile>>> loaded;
   bool unmade = false;
   try {

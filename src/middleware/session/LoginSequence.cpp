@@ -167,6 +167,7 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
         }
         ReadGlobalClientSettings();
         if (wantAlarm && m_Permission[kAgenturen] && m_WantAlarm) CreateRechercheAlarm();
+        LoadSessionMonitoring();
       }
 
       if (accepted && !update) {

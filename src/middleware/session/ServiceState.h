@@ -89,6 +89,9 @@ struct ServiceState {
   // The top terms of the last successful preparation, by descending weight.
   TopBegriffVector m_TopBegriffeListe;
   bool m_TopBegriffeBereit = false;
+  // The session's default source, the one a hit without a source of its own
+  // takes (an editorial task): made at the sign-in.
+  QuellenVector m_DefaultQuellen;
   // The providers of the external search, by Kuerzel, once fetched in a login.
   QuellenVector m_ExternProviderListe;
   bool m_ExternProviderGeladen = false;

@@ -36,6 +36,7 @@ void ServiceState::Reset() {
   m_TopBegriffeBereit = false;
   m_ExternProviderListe.clear();
   m_ExternProviderGeladen = false;
+  m_DefaultQuellen.clear();
   m_UpdateSha256.Empty();
 }
 

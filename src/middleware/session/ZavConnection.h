@@ -226,6 +226,11 @@ class CZavConnection : public CConnection,
   HRESULT Cleanup(USHORT countDays) override; // MonitoringSessions.cpp
   // Loads the user's monitoring storages once per login; whether they are loaded.
   bool r_GetUserAblagen();
+  // What a sign-in and a repair make of the monitoring: the user's storages
+  // (with the right to receive them) and the session's default source.
+  void LoadSessionMonitoring();
+  // A repair: the storages of the lost session go, their lists first.
+  void ReleaseUserAblagen();
 
   // --- folders and options (FoldersAndOptions.cpp) -------------------------------
   HRESULT get_m_AblageDayCount(LONG* pVal) override;

@@ -6,6 +6,7 @@
 #include "server/query/SearchQuery.h"
 #include "server/query/SearchState.h"
 #include "server/store/UserDataStore.h"
+#include "server/store/ValueListCatalogue.h"
 
 #include <algorithm>
 #include <map>
@@ -257,7 +258,7 @@ void AppendStationArrivals(CServerCore& core, Session& session, CMemPool& pool,
 
 // --- the demo station ---------------------------------------------------------------------------
 
-void AddDemoStation(CServerCore& core, const std::string& demoUser) {
+void AddDemoStation(CServerCore& core, const std::string& demoUser, bool grantRights) {
   CMonitoringStore* store = core.Monitoring();
   CUserDataStore* directory = core.UserData();
   const auto users = core.Users();
@@ -284,6 +285,14 @@ void AddDemoStation(CServerCore& core, const std::string& demoUser) {
     task.text = i == 1 ? "Die Redaktion bittet um eine Prüfung der Meldung." : "Die Konferenz findet im Raum 3 statt.";
     task.created = now;
     store->PutTask(task);
+  }
+  // The demo user of a first run may run the station and keep profiles.
+  if (grantRights) {
+    CatalogueRights rights = core.Catalogue().Rights(demoUser);
+    for (const char* keyword : {"EMO_VIEW", "EMO_PROFIL"})
+      if (std::find(rights.products.begin(), rights.products.end(), keyword) == rights.products.end())
+        rights.products.push_back(keyword);
+    core.Catalogue().SetRights(demoUser, rights);
   }
   core.Log().Write("the demo user \"" + demoUser + "\" has the monitoring station " + code + " (station user nevo1)");
 }

@@ -73,7 +73,8 @@ void AppendStationArrivals(CServerCore& core, Session& session, CMemPool& pool,
                            wire::_CPollingRecherchenResult*& head, wire::_CPollingRecherchenResult*& tail);
 
 // The station the server makes for its demo user (with a profile and tasks)
-// when none of that code exists yet.
-void AddDemoStation(CServerCore& core, const std::string& demoUser);
+// when none of that code exists yet; grantRights (a first run) also gives
+// the demo user the rights of the monitoring station and its profiles.
+void AddDemoStation(CServerCore& core, const std::string& demoUser, bool grantRights);
 
 } // namespace zav::server

@@ -15,10 +15,13 @@ namespace {
 using zav::rpc::CProcedureCall;
 
 // A search whose later messages may join it: an agency or cross search of
-// the store (not an event search, a storage folder or monitoring storage).
+// the store, or a user's monitoring inbox (not an event search, a storage
+// folder or another monitoring storage).
 bool Grows(const SearchState& state) {
-  return (state.product == 'A' || state.product == 'C') && !state.events && !state.alarm && state.folder.empty() &&
-         state.query.numberUpTo.has_value();
+  // A user's monitoring inbox holds the messages of its days: those arriving join it.
+  const bool inbox = state.folder == "INBOX";
+  return (state.product == 'A' || state.product == 'C' || inbox) && !state.events && !state.alarm &&
+         (state.folder.empty() || inbox) && state.query.numberUpTo.has_value();
 }
 
 LONG PollingRecherchen(CProcedureCall& call, CServerCore& core, Session& session) {

@@ -73,6 +73,9 @@ bool RunAndKeep(CProcedureCall& call, CServerCore& core, Session& session, std::
   if (!state) return false;
   state->query = query;
   state->count = summary.count;
+  state->grown = 0;
+  state->places.clear();
+  state->lastPage.reset();
   state->period = summary.period;
   state->first = summary.first;
   state->pin = std::move(*pin);
@@ -282,6 +285,8 @@ std::optional<StoreQuery> StorageQuery(CServerCore& core, int days, const std::s
   if (kind != "INBOX") return std::nullopt;
   const std::int64_t from = core.Now() - std::int64_t(days) * kDaySeconds;
   query.from = query.from ? std::max(*query.from, from) : from;
+  // Kept to the messages there are now; later ones join it when the client polls.
+  query.numberUpTo = core.Store().MaxNumber();
   return query;
 }
 

@@ -21,8 +21,15 @@ inline void FastPolling(zav::server::ServerOptions& options) { options.protocol.
 
 class MonitoringTest : public ::testing::Test {
  protected:
-  explicit MonitoringTest(const std::string& extraIni = "") : signIn(server, {}, extraIni) {
+  // products: further rights of the demo user in the catalogue.
+  explicit MonitoringTest(const std::string& extraIni = "", const std::vector<std::string>& products = {})
+      : signIn(server, {}, extraIni) {
     using namespace zav::server;
+    if (!products.empty()) {
+      CatalogueRights rights = server.Server().Catalogue().Rights("demo");
+      rights.products.insert(rights.products.end(), products.begin(), products.end());
+      server.Server().Catalogue().SetRights("demo", rights);
+    }
     CUserDirectory users = CUserDirectory::Load(server.UsersPath());
     users.Put(UserRecord{"kollege", HashPassword("passwort", 1000), "", "Karl Kollege", "4711", "Redaktion"});
     users.Save(server.UsersPath());

@@ -105,7 +105,7 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_core->AttachUserData(m_userData.get());
   m_monitoring = std::make_unique<CMonitoringStore>(options.storePath);
   m_core->AttachMonitoring(m_monitoring.get());
-  AddDemoStation(*m_core, options.demoUser, newUsers);
+  if (newUsers) AddDemoStation(*m_core, options.demoUser);
   m_events = std::make_unique<CEventCalendar>(options.storePath);
   m_core->AttachEvents(m_events.get());
   m_usage = std::make_unique<CUsageLog>(options.storePath, [this](const std::string& line) { m_log.Write(line); });

@@ -5,6 +5,7 @@
 #include "ServerTestSupport.h"
 
 #include "server/monitoring/MonitoringStore.h"
+#include "server/monitoring/StationService.h"
 #include "server/store/UserDataStore.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ class MonitoringStationTest : public ::testing::Test {
     users.Put(UserRecord{"kollege", HashPassword("passwort", 1000), "", "Karl Kollege", "4711", "Redaktion"});
     users.Put(UserRecord{"fremd", HashPassword("passwort", 1000), "", "Fritz Fremd", "9999", "Andere"});
     users.Save(server.UsersPath());
+    AddDemoStation(server.Core(), "demo");
     Directory().PutStation({"NEVO2", "Zweite Station", "nevo2", "4711", false, "D"});
     Directory().PutStation({"FREMD", "Fremde Station", "fremdstation", "9999", false, "D"});
     Stations().AddMember("NEVO2", "kollege");

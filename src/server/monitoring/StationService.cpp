@@ -258,7 +258,7 @@ void AppendStationArrivals(CServerCore& core, Session& session, CMemPool& pool,
 
 // --- the demo station ---------------------------------------------------------------------------
 
-void AddDemoStation(CServerCore& core, const std::string& demoUser, bool grantRights) {
+void AddDemoStation(CServerCore& core, const std::string& demoUser) {
   CMonitoringStore* store = core.Monitoring();
   CUserDataStore* directory = core.UserData();
   const auto users = core.Users();
@@ -286,14 +286,12 @@ void AddDemoStation(CServerCore& core, const std::string& demoUser, bool grantRi
     task.created = now;
     store->PutTask(task);
   }
-  // The demo user of a first run may run the station and keep profiles.
-  if (grantRights) {
-    CatalogueRights rights = core.Catalogue().Rights(demoUser);
-    for (const char* keyword : {"EMO_VIEW", "EMO_PROFIL"})
-      if (std::find(rights.products.begin(), rights.products.end(), keyword) == rights.products.end())
-        rights.products.push_back(keyword);
-    core.Catalogue().SetRights(demoUser, rights);
-  }
+  // The demo user may run the station and keep profiles.
+  CatalogueRights rights = core.Catalogue().Rights(demoUser);
+  for (const char* keyword : {"EMO_VIEW", "EMO_PROFIL"})
+    if (std::find(rights.products.begin(), rights.products.end(), keyword) == rights.products.end())
+      rights.products.push_back(keyword);
+  core.Catalogue().SetRights(demoUser, rights);
   core.Log().Write("the demo user \"" + demoUser + "\" has the monitoring station " + code + " (station user nevo1)");
 }
 

@@ -72,9 +72,9 @@ void AppendStationFields(CServerCore& core, Session& session, std::uint16_t sear
 void AppendStationArrivals(CServerCore& core, Session& session, CMemPool& pool,
                            wire::_CPollingRecherchenResult*& head, wire::_CPollingRecherchenResult*& tail);
 
-// The station the server makes for its demo user (with a profile and tasks)
-// when none of that code exists yet; grantRights (a first run) also gives
-// the demo user the rights of the monitoring station and its profiles.
-void AddDemoStation(CServerCore& core, const std::string& demoUser, bool grantRights);
+// The station a first run makes for the demo user (with a profile over
+// "Bahn" and two tasks) unless one of that code exists, with the rights of
+// the monitoring station and its profiles.
+void AddDemoStation(CServerCore& core, const std::string& demoUser);
 
 } // namespace zav::server

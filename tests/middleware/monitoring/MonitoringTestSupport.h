@@ -9,6 +9,7 @@
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/monitoring/NevoConnectionFactory.h"
 #include "server/monitoring/MonitoringStore.h"
+#include "server/monitoring/StationService.h"
 #include "server/store/UserDataStore.h"
 
 namespace monitoringtest {
@@ -33,6 +34,7 @@ class MonitoringTest : public ::testing::Test {
     CUserDirectory users = CUserDirectory::Load(server.UsersPath());
     users.Put(UserRecord{"kollege", HashPassword("passwort", 1000), "", "Karl Kollege", "4711", "Redaktion"});
     users.Save(server.UsersPath());
+    AddDemoStation(server.Core(), "demo");
     Directory().PutStation({"NEVO2", "Zweite Station", "nevo2", "4711", false, "D"});
     Stations().AddMember("NEVO2", "kollege");
     InstallNevoConnections(*signIn.connection);

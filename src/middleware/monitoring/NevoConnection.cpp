@@ -124,11 +124,12 @@ void CNevoConnection::SetUserValue(const CString& name, LONG kind, LONG value) {
 }
 
 void CNevoConnection::OnNewTreffer(USHORT rechercheId, ULONG from, ULONG to) {
-  // The storages are visited also when the lock was not granted in time.
+  // The storages are told under the message lock (the program holds it to
+  // keep arrivals back), also when it was not granted in time.
   const CMessageLock locked(*this);
-  for (const SessionEntry& entry : m_NevoRecherchen)
-    if (entry && entry->SessionRechercheId() == rechercheId)
-      if (ISucheNotices* list = entry->SessionSuche()) list->NotifyNewTreffer(from, to, CString(), NTTNachlader);
+  for (const HeldStorage& held : Storages())
+    if (held->SessionRechercheId() == rechercheId)
+      if (ISucheNotices* list = held->SessionSuche()) list->NotifyNewTreffer(from, to, CString(), NTTNachlader);
 }
 
 void CNevoConnection::OnNevoMode() { SetModus(true, EMNight, true); }

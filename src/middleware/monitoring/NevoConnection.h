@@ -19,6 +19,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/monitoring/NevoHosts.h"
+#include "middleware/recipients/RecipientUser.h"
 #include "middleware/recipients/ZorbFolder.h"
 #include "middleware/session/ConnectionAnchor.h"
 #include "middleware/session/SessionObjects.h"
@@ -200,6 +201,14 @@ class CNevoConnection : public CConnection,
   HRESULT OptionPreconditions(const CString& section, const CString* key, RootHold& root) const;
 
   std::shared_ptr<CConnectionAnchor> m_Root;
+  // The connection object's station list as it stood at the sign-in: its own
+  // list changes with its sign-out on other threads.
+  NevoStationList Stations() const {
+    std::lock_guard hold(m_StationsLock);
+    return m_Stations;
+  }
+  NevoStationList m_Stations;
+  mutable std::mutex m_StationsLock;
   CNevoTemplateHost m_TemplateHost{*this};
   CNevoSessionHost m_SessionHost{*this, m_TemplateHost};
   CString m_OldRechBinding;
@@ -221,10 +230,13 @@ class CNevoConnection : public CConnection,
   // The storages: places 0 inbox, 1 inbox storage, 2 completed (empty when
   // the server sent none), then the others; a deleted one leaves its place
   // empty. The list the sessions see is uncounted; m_Held holds them. Both
-  // change under the poll-event list's message lock and m_StorageLock.
+  // are read and changed under m_PlacesLock, which is held for nothing else
+  // (the poller's arrivals and the lists read them on its thread, which holds
+  // the poll-event lists); m_StorageLock orders whole changes between threads.
   RechercheList m_NevoRecherchen;
   std::vector<CComPtr<IZavSessionNode>> m_Held;
   std::mutex m_StorageLock; // orders the changes of the storages between threads
+  std::mutex m_PlacesLock;
   CLiveObjects<CNevoConnection> m_Live;
 };
 

@@ -58,6 +58,11 @@ void CNevoConnection::SignInStation(const CString& userName, const CString& kuer
   ForgetStationState();
   RootHold root = Root();
   if (!root || userName.IsEmpty()) return;
+  {
+    NevoStationList stations = root->m_NevoStationListe;
+    std::lock_guard hold(m_StationsLock);
+    m_Stations.swap(stations);
+  }
   FreeHttpParams(&m_LoginHttpParams);
   if (!InitHttpParams(&m_LoginHttpParams, root->m_CurrentHost, 0, kLoginParams)) return;
   root->SetPortParams(m_LoginHttpParams);
@@ -237,7 +242,7 @@ void CNevoConnection::SetModus(bool queryOnly, NevoModus mode, bool force) {
     m_OwnEditors = owned;
   }
   NevoModus now = EMNight;
-  for (const auto& station : root->m_NevoStationListe)
+  for (const auto& station : Stations())
     if (station && station->Benutzername() == m_Benutzername) {
       if (std::ranges::find(owned, station->Kuerzel()) != owned.end()) {
         now = EMDay;
@@ -263,9 +268,8 @@ HRESULT CNevoConnection::put_m_NevoModus(NevoModus newVal) {
 HRESULT CNevoConnection::get_m_NevoStation(IZavNevoStation** pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
-  const RootHold root = Root();
-  if (!m_Connected || !root) return S_OK;
-  for (const auto& station : root->m_NevoStationListe)
+  if (!m_Connected || !Root()) return S_OK;
+  for (const auto& station : Stations())
     if (station && station->Benutzername() == m_Benutzername) {
       *pVal = station.get();
       (*pVal)->AddRef();

@@ -23,12 +23,11 @@ using zavnet::View;
 
 HRESULT CNevoConnection::SearchNevoStation(BSTR searchstring, IZavNevoStation** station) {
   if (!station) return E_POINTER;
-  const RootHold root = Root();
-  if (!root) return E_POINTER;
+  if (!Root()) return E_POINTER;
   *station = nullptr;
   if (!m_Connected) return S_OK;
   const CString wanted = View(searchstring);
-  for (const auto& candidate : root->m_NevoStationListe)
+  for (const auto& candidate : Stations())
     if (candidate && candidate->Contains(wanted)) {
       *station = candidate.get();
       (*station)->AddRef();

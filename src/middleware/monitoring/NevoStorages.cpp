@@ -48,7 +48,7 @@ CRechercheNevo* StorageOf(IZavSessionNode* node) { return dynamic_cast<CRecherch
 
 CNevoConnection::HeldStorage CNevoConnection::StorageAt(LONG index) {
   HeldStorage held;
-  const CMessageLock locked(*this);
+  const std::lock_guard placesHeld(m_PlacesLock);
   if (index >= 0 && static_cast<std::size_t>(index) < m_NevoRecherchen.size())
     if ((held.reference = HoldListed(m_NevoRecherchen[static_cast<std::size_t>(index)])))
       held.storage = StorageOf(held.reference.get());
@@ -57,7 +57,7 @@ CNevoConnection::HeldStorage CNevoConnection::StorageAt(LONG index) {
 
 CNevoConnection::HeldStorage CNevoConnection::StorageOfId(LONG rechercheId) {
   HeldStorage held;
-  const CMessageLock locked(*this);
+  const std::lock_guard placesHeld(m_PlacesLock);
   for (const SessionEntry& entry : m_NevoRecherchen)
     if (entry && entry->SessionRechercheId() == rechercheId)
       if ((held.reference = HoldListed(entry))) {
@@ -69,7 +69,7 @@ CNevoConnection::HeldStorage CNevoConnection::StorageOfId(LONG rechercheId) {
 
 std::vector<CNevoConnection::HeldStorage> CNevoConnection::Storages() {
   std::vector<HeldStorage> all;
-  const CMessageLock locked(*this);
+  const std::lock_guard placesHeld(m_PlacesLock);
   for (const SessionEntry& entry : m_NevoRecherchen) {
     HeldStorage held;
     if ((held.reference = HoldListed(entry))) held.storage = StorageOf(held.reference.get());
@@ -79,7 +79,7 @@ std::vector<CNevoConnection::HeldStorage> CNevoConnection::Storages() {
 }
 
 LONG CNevoConnection::StorageCount() {
-  const CMessageLock locked(*this);
+  const std::lock_guard placesHeld(m_PlacesLock);
   return static_cast<LONG>(m_NevoRecherchen.size());
 }
 
@@ -133,7 +133,7 @@ void CNevoConnection::LoadNevoAblagen() {
   std::vector<CComPtr<IZavSessionNode>> old;
   {
     std::lock_guard order(m_StorageLock);
-    const CMessageLock locked(*this);
+    const std::lock_guard placesHeld(m_PlacesLock);
     old.swap(m_Held);
     m_NevoRecherchen.assign(kFixedPlaces, SessionEntry());
     for (std::size_t i = 0; i < made.size(); ++i) {
@@ -166,7 +166,7 @@ void CNevoConnection::ReleaseSearches() {
   std::vector<CComPtr<IZavSessionNode>> held;
   {
     std::lock_guard order(m_StorageLock);
-    const CMessageLock locked(*this);
+    const std::lock_guard placesHeld(m_PlacesLock);
     held.swap(m_Held);
     m_NevoRecherchen.clear();
   }
@@ -232,7 +232,7 @@ HRESULT CNevoConnection::CreateRechercheNevo(BSTR name, LONG* rechercheIndex, IZ
       LONG index = 0;
       {
         std::lock_guard order(m_StorageLock);
-        const CMessageLock locked(*this);
+        const std::lock_guard placesHeld(m_PlacesLock);
         m_NevoRecherchen.emplace_back(static_cast<IZavSessionNode*>(storage.get()));
         m_Held.emplace_back(static_cast<IZavSessionNode*>(storage.get()));
         index = static_cast<LONG>(m_NevoRecherchen.size()) - 1;
@@ -267,7 +267,7 @@ HRESULT CNevoConnection::DeleteRechercheNevo(BSTR name) {
   if (trimmed.IsEmpty()) return E_INVALIDARG;
   LONG place = -1;
   {
-    const CMessageLock locked(*this);
+    const std::lock_guard placesHeld(m_PlacesLock);
     place = OwnPlaceOf(m_NevoRecherchen, trimmed);
   }
   if (place < 0) return E_INVALIDARG;
@@ -287,7 +287,7 @@ HRESULT CNevoConnection::DeleteRechercheNevo(BSTR name) {
       CComPtr<IZavSessionNode> gone;
       {
         std::lock_guard order(m_StorageLock);
-        const CMessageLock locked(*this);
+        const std::lock_guard placesHeld(m_PlacesLock);
         if (static_cast<std::size_t>(place) < m_NevoRecherchen.size()) {
           IZavSessionNode* node = m_NevoRecherchen[static_cast<std::size_t>(place)].get();
           m_NevoRecherchen[static_cast<std::size_t>(place)] = SessionEntry();
@@ -316,7 +316,7 @@ HRESULT CNevoConnection::RenameRechercheNevo(BSTR name, BSTR newName) {
   const CString renamed = Trimmed(newName);
   LONG place = -1;
   {
-    const CMessageLock locked(*this);
+    const std::lock_guard placesHeld(m_PlacesLock);
     place = OwnPlaceOf(m_NevoRecherchen, old);
   }
   if (place < 0) return E_INVALIDARG;
@@ -334,7 +334,7 @@ HRESULT CNevoConnection::RenameRechercheNevo(BSTR name, BSTR newName) {
                       }))
         return S_OK;
       std::lock_guard order(m_StorageLock);
-      const CMessageLock locked(*this);
+      const std::lock_guard placesHeld(m_PlacesLock);
       for (std::size_t i = static_cast<std::size_t>(place); i < m_NevoRecherchen.size(); ++i)
         if (CRechercheNevo* storage = StorageOf(m_NevoRecherchen[i].get()); storage && storage->GetName() == old)
           storage->SetName(renamed);
@@ -350,7 +350,7 @@ HRESULT CNevoConnection::IndexRechercheNevo(BSTR name, LONG* rechercheIndex) {
   const CString wanted = View(name);
   if (wanted.IsEmpty() || !rechercheIndex) return E_INVALIDARG;
   *rechercheIndex = -1;
-  const CMessageLock locked(*this);
+  const std::lock_guard placesHeld(m_PlacesLock);
   for (std::size_t i = 0; i < m_NevoRecherchen.size(); ++i)
     if (const CRechercheNevo* storage = StorageOf(m_NevoRecherchen[i].get()); storage && storage->GetName() == wanted) {
       *rechercheIndex = static_cast<LONG>(i);

@@ -111,6 +111,10 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   HRESULT ClearAnhangFetchSelection() override;
   HRESULT AddAnhangFetchSelection(LONG indexTreffer, BSTR mutationsName, LONG indexAnhang, BSTR format) override;
   HRESULT DoAnhangFetchSelection() override;
+
+  // --- IZavSuche: sending the selection to monitoring recipients, every list
+  // (SucheNevoSend.cpp); the monitoring lists' own members below stay E_NOTIMPL
+  // here ---------------------------------------------------------------------------
   HRESULT ClearNevoRecipientList() override;
   HRESULT AddNevoRecipientList(BSTR recipient) override;
   HRESULT DoSendNevoSelectedTL(NevoRecipientTyp recipientTyp, BSTR note, LONG moveTreffer, LONG forceSend,
@@ -227,6 +231,15 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // The loader with its channel: the parallel client and no operation bracket
   // when parallel (a worker thread's or the loading thread's load).
   HRESULT LoadTreffer(ULONG index, bool load, bool parallel);
+  // Sends the selection (sorted in place) to every recipient with
+  // r_NevoSendMeldung and empties the recipients: S_FALSE when a call failed,
+  // E_INVALIDARG without recipients or after an exception (the recipients
+  // then stay), E_FAIL without a connection, S_OK with nothing selected.
+  virtual HRESULT DoSendNevoMeldung(NevoRecipientTyp recipientTyp, const CString& note, LONG forceSend,
+                                    LONG* pbSuccess);
+  std::vector<CString> NevoRecipients();
+  // The selection sorted ascending in place (a stable sort), as it then stands.
+  std::vector<LONG> SortedSelection();
   // Runs the product's search on the server for the recherche id.
   virtual void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus);
   ProdType Product() const { return m_ProdType; }
@@ -293,6 +306,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   bool m_TrefferPeriodeValid = false;
   bool m_AblageInitialised = true;
   std::vector<LONG> m_SelectedTL;
+  std::vector<CString> m_NevoRecipientList; // each text once, in the order added
   bool m_StatistikOnArrival = true;
   bool m_StatistikOutdated = false;
   SucheSplitByTyp m_SplitBy = SSBTNone;

@@ -48,6 +48,8 @@ CString Joined(const std::vector<CString>& names) {
 } // namespace
 
 void CZavConnection::r_GetUserWerteliste() {
+  std::unique_lock<std::recursive_mutex> loading(m_RecipientLoadLock, std::defer_lock);
+  if (!m_RecipientUserGeladen) loading.lock();
   if (!m_RecipientUserGeladen && m_Connected != 0) {
     const LONG wanted = EditorsNeeded();
     r_GetStationen();

@@ -71,6 +71,8 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   CSucheCore* MergedList() const { return dynamic_cast<CSucheCore*>(m_pSuche); }
   // A list of the session asks for its storage before its server calls.
   bool InitSessionAblage() override { return InitAblage(false); }
+  LONG NevoFolderRechId(LONG index) override { return RechercheIdAt(index); }
+  bool NevoSendMovesToComplete() override { return !IsSameOrOrigin(kComplete) && IsAblageType(kNevoAblage); }
 
   // --- IZavSessionNode
   CString SessionName() override { return m_Name; }

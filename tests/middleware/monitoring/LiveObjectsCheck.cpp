@@ -4,7 +4,7 @@
 #include "middleware/monitoring/NevoAutomaticFilter.h"
 #include "middleware/monitoring/NevoConnection.h"
 #include "middleware/monitoring/NevoProfile.h"
-#include "middleware/monitoring/NevoStatusHistory.h"
+#include "middleware/results/NevoStatusHistory.h"
 #include "middleware/results/Suche.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 
 #include "middleware/monitoring/NevoConnection.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/monitoring/NevoConnectionFactory.h"
 #include "server/monitoring/MonitoringStore.h"
 #include "server/monitoring/StationService.h"
@@ -74,6 +76,45 @@ class MonitoringTest : public ::testing::Test {
 
   zavtest::CTestServer server{false, FastPolling};
   signintest::CSignIn signIn;
+};
+
+// The demo station signed in for the whole test, its folders' lists at hand.
+class SignedInStationTest : public MonitoringTest {
+ protected:
+  SignedInStationTest() {
+    nevo = Open();
+    EXPECT_EQ(State(nevo), Connected);
+  }
+  ~SignedInStationTest() override {
+    ErrorLevel level = None;
+    if (nevo) nevo->DisConnect(&level);
+  }
+
+  static CComPtr<IZavSuche> ListAt(IZavNevoConnection* station, LONG place) {
+    CComPtr<IZavRechercheNevo> storage;
+    EXPECT_EQ(station->get_m_RechercheNevo(place, &storage), S_OK);
+    CComPtr<IZavSuche> list;
+    if (storage) {
+      EXPECT_EQ(storage->get_m_Suche(&list), S_OK);
+    }
+    return list;
+  }
+  static LONG Hits(IZavSuche* list) {
+    LONG count = -1;
+    if (list) list->get_m_NrOfTreffer(&count);
+    return count;
+  }
+  static CString TitleAt(IZavSuche* list, LONG index) {
+    CComPtr<IZavTreffer> hit;
+    if (FAILED(list->get_m_Treffer(index, 0, &hit)) || !hit) return u"(none)";
+    CComBSTR title;
+    hit->get_m_Titel(&title);
+    return Text(title);
+  }
+
+  CComPtr<IZavSuche> ListAt(LONG place) { return ListAt(nevo, place); }
+
+  CComPtr<IZavNevoConnection> nevo;
 };
 
 } // namespace monitoringtest

@@ -10,41 +10,7 @@ namespace {
 
 using namespace monitoringtest;
 
-class NevoArrivalTest : public MonitoringTest {
- protected:
-  NevoArrivalTest() {
-    nevo = Open();
-    EXPECT_EQ(State(nevo), Connected);
-  }
-  ~NevoArrivalTest() override {
-    ErrorLevel level = None;
-    nevo->DisConnect(&level);
-  }
-
-  CComPtr<IZavSuche> ListAt(LONG place) {
-    CComPtr<IZavRechercheNevo> storage;
-    EXPECT_EQ(nevo->get_m_RechercheNevo(place, &storage), S_OK);
-    CComPtr<IZavSuche> list;
-    if (storage) {
-      EXPECT_EQ(storage->get_m_Suche(&list), S_OK);
-    }
-    return list;
-  }
-  static LONG Hits(IZavSuche* list) {
-    LONG count = -1;
-    if (list) list->get_m_NrOfTreffer(&count);
-    return count;
-  }
-  static CString TitleAt(IZavSuche* list, LONG index) {
-    CComPtr<IZavTreffer> hit;
-    if (FAILED(list->get_m_Treffer(index, 0, &hit)) || !hit) return u"(none)";
-    CComBSTR title;
-    hit->get_m_Titel(&title);
-    return Text(title);
-  }
-
-  CComPtr<IZavNevoConnection> nevo;
-};
+using NevoArrivalTest = SignedInStationTest;
 
 TEST_F(NevoArrivalTest, AProfilesMessageReachesTheInboxAndAFiltersMoveItsStorage) {
   LONG index = 0;

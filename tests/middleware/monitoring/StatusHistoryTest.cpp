@@ -1,6 +1,6 @@
 // The status history object from the server's list: its entries in order,
 // the time as an absolute local time, and the answers outside its entries.
-#include "middleware/monitoring/NevoStatusHistory.h"
+#include "middleware/results/NevoStatusHistory.h"
 #include "middleware/connection/ComValues.h"
 #include "platform/CrtTime.h"
 

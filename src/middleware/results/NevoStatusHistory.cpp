@@ -1,4 +1,4 @@
-#include "middleware/monitoring/NevoStatusHistory.h"
+#include "middleware/results/NevoStatusHistory.h"
 
 #include "middleware/connection/ComValues.h"
 #include "platform/CrtTime.h"

@@ -14,6 +14,7 @@
 #include "middleware/templates/CallArena.h"
 #include "middleware/wrappers/ExtendedWrappers.h"
 
+
 namespace {
 
 // The poll-event list's lock for a scope: the poller neither hands out new
@@ -78,7 +79,6 @@ HRESULT CSucheNevo::MoveSelection(LONG targetRechId, bool fireEvents) {
 HRESULT CSucheNevo::CopySelection(LONG targetRechId) { return TransferSelection(targetRechId, false, false); }
 
 HRESULT CSucheNevo::TransferSelection(LONG targetRechId, bool move, bool fireEvents) {
-  (void)fireEvents; // a list of its own announces every removal; a merged parent decides for its children
   {
     std::lock_guard lock(m_Mutex);
     if (m_SelectedTL.empty()) return S_OK;
@@ -121,7 +121,8 @@ HRESULT CSucheNevo::TransferSelection(LONG targetRechId, bool move, bool fireEve
           std::lock_guard lock(m_Mutex);
           m_StatistikOutdated = true;
         }
-        RaiseRemoveTreffer(own, removed.get());
+        // Hits moved before they were announced leave unannounced.
+        if (fireEvents) RaiseRemoveTreffer(own, removed.get());
       }
     }
     pollList.Unlock();

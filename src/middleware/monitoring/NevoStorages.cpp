@@ -148,7 +148,7 @@ void CNevoConnection::LoadNevoAblagen() {
   for (const auto& node : old)
     if (CRechercheNevo* storage = StorageOf(node.get())) {
       storage->SetDestroyOnServer(false);
-      storage->ReleaseSuche();
+      storage->LeaveConnection();
     }
   old.clear();
 
@@ -174,7 +174,7 @@ void CNevoConnection::ReleaseSearches() {
   for (const auto& node : held)
     if (CRechercheNevo* storage = StorageOf(node.get())) {
       storage->SetDestroyOnServer(false);
-      storage->ReleaseSuche();
+      storage->LeaveConnection();
     }
 }
 
@@ -300,7 +300,7 @@ HRESULT CNevoConnection::DeleteRechercheNevo(BSTR name) {
       }
       if (CRechercheNevo* storage = StorageOf(gone.get())) {
         storage->SetDestroyOnServer(false);
-        storage->ReleaseSuche();
+        storage->LeaveConnection();
       }
     } catch (const pre_exception&) {
       return E_POINTER;

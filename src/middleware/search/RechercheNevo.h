@@ -52,6 +52,10 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   bool InitAblage(bool force);
   // Lets the merged list go (the session's reference when it holds one).
   void ReleaseSuche();
+  // The monitoring connection goes or signs out: the list lets go of the
+  // session, and neither reaches the connection again, however long the
+  // program holds them.
+  void LeaveConnection();
   void SetOrigin(CRechercheNevo* origin);
   bool IsAblageType(LONG type) const { return m_AblageTyp == type; }
   // The server id of the session at `index` of the connection's list; -1

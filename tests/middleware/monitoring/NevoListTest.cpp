@@ -197,6 +197,24 @@ TEST_F(NevoListTest, TheHistoryAndTheHandlingStationsOfTheSelectedHits) {
   EXPECT_EQ(notOwned, -1);
 }
 
+TEST_F(NevoListTest, AListAndItsFolderHeldPastTheStationsEndAnswerWithoutIt) {
+  CComPtr<IZavSuche> inbox = InboxWith(1);
+  CComPtr<IZavRechercheNevo> folder;
+  ASSERT_EQ(nevo->get_m_RechercheNevo(0, &folder), S_OK);
+  ASSERT_TRUE(inbox && folder);
+  ErrorLevel level = None;
+  nevo->DisConnect(&level);
+  nevo.Release();
+  EXPECT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  EXPECT_EQ(inbox->DoMoveNevoSelectedTLERI(1, 0), E_FAIL);
+  EXPECT_EQ(inbox->SetCategorySelectedTL(2), E_FAIL);
+  CComBSTR name;
+  EXPECT_EQ(folder->get_m_Name(&name), S_OK);
+  // The list goes first, then its folder: neither reaches the station that went.
+  inbox.Release();
+  folder.Release();
+}
+
 TEST(NevoStatusWordTest, EveryStatusHasTheServersWordAndNoOtherValueHasOne) {
   const std::pair<LONG, const char16_t*> cases[] = {
       {0, u"ERZEUGT"},       {3, u"EMPFANGEN_ZAV "}, {4, u"VERSCHOBEN"}, {6, u"VERSENDET_EMAIL_LEER"},

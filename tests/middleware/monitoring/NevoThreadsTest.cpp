@@ -2,7 +2,9 @@
 // works: the user polling list and its poll event stay in step, storages made
 // and deleted on two threads keep every place once while arrivals are told to
 // them, and the connection object going while another thread uses the
-// monitoring connection through it leaves that thread a signed-out station.
+// monitoring connection through it leaves that thread a signed-out station;
+// hits moved out of the inbox while others arrive and a third thread reads
+// them are each in one folder at the end, on the server and in the lists.
 #include "MonitoringTestSupport.h"
 
 #include <atomic>
@@ -13,6 +15,54 @@ namespace {
 using namespace monitoringtest;
 
 class NevoThreadsTest : public MonitoringTest {};
+using NevoListThreadsTest = SignedInStationTest;
+
+TEST_F(NevoListThreadsTest, HitsMovedWhileOthersArriveAndAreReadEndInOneFolderEach) {
+  constexpr int kMessages = 30;
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  LONG place = -1;
+  CComPtr<IZavRechercheNevo> folder;
+  ASSERT_EQ(nevo->CreateRechercheNevo(CComBSTR(u"Ablage Bahn"), &place, &folder), S_OK);
+  CComPtr<IZavSuche> archive = ListAt(place);
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(archive) << place;
+  std::atomic<bool> fed{false};
+  std::thread feed([&] {
+    for (int i = 0; i < kMessages; ++i) {
+      Arrive("Bahn " + std::to_string(i));
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    fed = true;
+  });
+  // The mover takes the oldest hit out until every message has reached the inbox and left it.
+  std::thread mover([&] {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit &&
+           !(fed && Hits(inbox) == 0 && Hits(archive) == kMessages)) {
+      inbox->ClearSelectedTL();
+      if (inbox->AddSelectedTL(0, 0) == S_OK) inbox->DoMoveNevoSelectedTLERI(place, 0);
+    }
+  });
+  std::thread reader([&] {
+    while (!fed) {
+      const LONG n = Hits(inbox);
+      for (LONG i = 0; i < n; ++i) {
+        CComPtr<IZavTreffer> hit;
+        inbox->get_m_Treffer(i, 0, &hit);
+      }
+    }
+  });
+  feed.join();
+  mover.join();
+  reader.join();
+  const auto inboxFolder = Stations().FixedFolder("NEVO1", "INBOX");
+  const auto own = Stations().FolderNamed("NEVO1", "Ablage Bahn");
+  ASSERT_TRUE(inboxFolder && own);
+  EXPECT_EQ(Stations().CountItems(inboxFolder->id), 0);
+  EXPECT_EQ(Stations().CountItems(own->id), kMessages);
+  EXPECT_EQ(Hits(inbox), 0);
+  EXPECT_EQ(Hits(archive), kMessages);
+}
 
 TEST_F(NevoThreadsTest, UserPollingFromSeveralThreadsKeepsItsPollEventWhileAnyoneIsListed) {
   CComPtr<IZavNevoConnection> nevo = Open();

@@ -22,7 +22,9 @@
 #include <optional>
 #include <vector>
 
+class CCallArena;
 class CConnection;
+class ITemplateHost;
 class CSucheSelection;
 class CTrefferBlockLoader;
 struct RpcErrorStatus;
@@ -195,6 +197,13 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
     return DoSucheBilderKette(index, calledByMainThread, suche);
   }
 
+  // A hit's note on the server: S_OK with the note fetched or stored (an
+  // empty note deletes it), S_FALSE when the server refused (reported) or
+  // the transport broke, E_FAIL without a session (a fetch: also on a
+  // broken transport).
+  HRESULT FetchNevoNote(LONG index, CString& note);
+  HRESULT StoreNevoNote(LONG index, const CString& note);
+
   // --- internal operations --------------------------------------------------------------
   // The hits first..last (or the one given hit) join the list; the number of
   // new entries, 0 when the range does not fit. Fires no event.
@@ -268,6 +277,20 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   CConnection* Connection();
   // The next event id: the connection's counter, else pseudo-random.
   ULONG NextEventId();
+  // What one call of the list to the server takes: the session held, its
+  // connection and templates, the session's server search and the sign-in.
+  struct ServerCall {
+    Binding binding;
+    CConnection* connection = nullptr;
+    ITemplateHost* templates = nullptr;
+    USHORT rechercheId = 0;
+    ULONG sessionId = 0;
+    explicit operator bool() const { return connection != nullptr; }
+  };
+  // None without a session.
+  ServerCall PrepareServerCall();
+  // Hit indexes in their wire form, in the caller's arena.
+  static zav::wire::_CLongList* IndexesToWire(const std::vector<LONG>& indexes, CCallArena& arena);
   // A failure the list found itself, through the connection.
   void ReportString(UINT stringId, ErrorLevel level);
   // The sign-in the list was bound in has ended (its server search went with it).

@@ -83,29 +83,25 @@ HRESULT CSucheNevo::TransferSelection(LONG targetRechId, bool move, bool fireEve
     std::lock_guard lock(m_Mutex);
     if (m_SelectedTL.empty()) return S_OK;
   }
-  const Binding binding = CurrentBinding();
-  if (!binding.host) return E_FAIL;
-  CConnection& connection = binding.host->Connection();
-  ITemplateHost& templates = binding.host->Templates();
+  const ServerCall call = PrepareServerCall();
+  if (!call) return E_FAIL;
+  CConnection& connection = *call.connection;
+  ITemplateHost& templates = *call.templates;
   CPollListLock pollList(connection);
   try {
-    const USHORT own = binding.session->ServerRechercheId();
+    const USHORT own = call.rechercheId;
     // Into its own folder nothing moves: the selection stays as it is.
     if (static_cast<LONG>(own) == targetRechId) return S_OK;
     std::vector<LONG> sorted = SortedSelection();
     CCallArena arena;
-    zavnet::CXLongList selection;
-    for (const LONG index : sorted) selection.Add(index);
-    zav::wire::_CLongList* wire = nullptr;
-    selection.ToWire(&wire, &arena);
+    zav::wire::_CLongList* wire = IndexesToWire(sorted, arena);
     const COperationScope operation(connection);
-    const ULONG sessionId = templates.Session().sessionId;
     const auto target = static_cast<USHORT>(targetRechId);
     // Moves have a client of their own, so that a long one never holds up the searches.
-    HeldClient held = move ? HoldResearchClient(*binding.host, 7, RpcClientMove) : HoldMainClient(templates);
+    HeldClient held = move ? HoldResearchClient(*call.binding.host, 7, RpcClientMove) : HoldMainClient(templates);
     const auto [rc, status] = CallHeld(std::move(held), [&](const auto& at, auto* client, auto** error) {
-      return move ? zav::trace::Traced_r_NevoMoveTreffer(at, client, sessionId, own, wire, target, error)
-                  : zav::trace::Traced_r_NevoCopyTreffer(at, client, sessionId, own, wire, target, error);
+      return move ? zav::trace::Traced_r_NevoMoveTreffer(at, client, call.sessionId, own, wire, target, error)
+                  : zav::trace::Traced_r_NevoCopyTreffer(at, client, call.sessionId, own, wire, target, error);
     });
     // A refused move or copy keeps the selection, sorted; the connection has told the user.
     if (!connection.CheckError(rc, &status, 434, true, None, TRUE)) return S_OK;

@@ -20,19 +20,6 @@
 using zavnet::Out;
 using zavnet::View;
 
-namespace {
-
-// The selection in its wire form, in the caller's arena.
-zav::wire::_CLongList* SelectionToWire(const std::vector<LONG>& selection, CCallArena& arena) {
-  zavnet::CXLongList list;
-  for (const LONG index : selection) list.Add(index);
-  zav::wire::_CLongList* wire = nullptr;
-  list.ToWire(&wire, &arena);
-  return wire;
-}
-
-} // namespace
-
 CString CSucheNevo::NevoStatusToText(NevoStatus status) {
   static constexpr const char16_t* kWords[] = {
       u"ERZEUGT",          u"GEFILTERT",         u"EMPFANGEN_NEVO",      u"EMPFANGEN_ZAV ",       u"VERSCHOBEN",
@@ -48,23 +35,21 @@ CString CSucheNevo::NevoStatusToText(NevoStatus status) {
 HRESULT CSucheNevo::SetNevoStatusSelectedTL(NevoStatus status, BSTR note) {
   const std::vector<CString> recipients = NevoRecipients();
   if (recipients.empty()) return E_INVALIDARG;
-  const Binding binding = CurrentBinding();
-  if (!binding.host) return S_OK;
+  const ServerCall call = PrepareServerCall();
+  if (!call) return S_OK;
   const std::vector<LONG> selection = SortedSelection();
   if (selection.empty()) return S_OK;
-  CConnection& connection = binding.host->Connection();
-  ITemplateHost& templates = binding.host->Templates();
+  CConnection& connection = *call.connection;
+  ITemplateHost& templates = *call.templates;
   try {
-    const USHORT rechercheId = binding.session->ServerRechercheId();
     const CString word = NevoStatusToText(status);
     const CString text = View(note);
     CCallArena arena;
-    zav::wire::_CLongList* wire = SelectionToWire(selection, arena);
-    const ULONG sessionId = templates.Session().sessionId;
+    zav::wire::_CLongList* wire = IndexesToWire(selection, arena);
     // One call a recipient; a refused one does not stop the others.
     for (const CString& recipient : recipients) {
       const auto [rc, result] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
-        return zav::trace::Traced_r_NevoSetStatus(target, client, sessionId, rechercheId, wire, word.c_str(),
+        return zav::trace::Traced_r_NevoSetStatus(target, client, call.sessionId, call.rechercheId, wire, word.c_str(),
                                                   recipient.c_str(), text.c_str(), error);
       });
       connection.CheckError(rc, &result, 426, true, None, TRUE);
@@ -81,21 +66,18 @@ HRESULT CSucheNevo::LoadNevoNotes() {
     std::lock_guard lock(m_Mutex);
     if (m_NevoNotesLoaded) return S_OK;
   }
-  const Binding binding = CurrentBinding();
-  if (!binding.host) return E_FAIL;
-  CConnection& connection = binding.host->Connection();
-  ITemplateHost& templates = binding.host->Templates();
+  const ServerCall call = PrepareServerCall();
+  if (!call) return E_FAIL;
+  CConnection& connection = *call.connection;
   try {
-    const USHORT rechercheId = binding.session->ServerRechercheId();
     CCallArena arena;
-    zav::wire::_CLongList* wire = SelectionToWire(SortedSelection(), arena);
-    const ULONG sessionId = templates.Session().sessionId;
+    zav::wire::_CLongList* wire = IndexesToWire(SortedSelection(), arena);
     std::vector<CString> notes;
-    const auto [rc, status] = CallHeld(HoldResearchClient(*binding.host, 2, RpcClientNotes),
+    const auto [rc, status] = CallHeld(HoldResearchClient(*call.binding.host, 2, RpcClientNotes),
                                        [&](const auto& target, auto* client, auto** error) {
                                          zav::wire::_CTextList* texts = nullptr;
-                                         const int r = zav::trace::Traced_r_NevoGetNotiz(target, client, sessionId,
-                                                                                         rechercheId, wire, &texts, error);
+                                         const int r = zav::trace::Traced_r_NevoGetNotiz(target, client, call.sessionId,
+                                                                                         call.rechercheId, wire, &texts, error);
                                          for (const auto* t = texts; r == 0 && t; t = t->pNext)
                                            notes.emplace_back(t->Text ? t->Text : u"");
                                          return r;
@@ -136,16 +118,14 @@ HRESULT CSucheNevo::get_m_NevoNote(LONG index, BSTR* note) {
 }
 
 HRESULT CSucheNevo::SetNoteNevoSelectedTL(BSTR note) {
-  const Binding binding = CurrentBinding();
-  if (!binding.host) return E_FAIL;
-  CConnection& connection = binding.host->Connection();
-  ITemplateHost& templates = binding.host->Templates();
+  const ServerCall call = PrepareServerCall();
+  if (!call) return E_FAIL;
+  CConnection& connection = *call.connection;
+  ITemplateHost& templates = *call.templates;
   HRESULT result = S_OK;
   const std::vector<LONG> selection = SortedSelection();
   try {
-    const USHORT rechercheId = binding.session->ServerRechercheId();
     const CString text = View(note);
-    const ULONG sessionId = templates.Session().sessionId;
     for (const LONG index : selection) {
       LONG size = 0;
       {
@@ -158,7 +138,7 @@ HRESULT CSucheNevo::SetNoteNevoSelectedTL(BSTR note) {
         continue;
       }
       const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
-        return zav::trace::Traced_r_NevoSetNotiz(target, client, sessionId, rechercheId, static_cast<DWORD>(index),
+        return zav::trace::Traced_r_NevoSetNotiz(target, client, call.sessionId, call.rechercheId, static_cast<DWORD>(index),
                                                  text.c_str(), error);
       });
       if (connection.CheckError(rc, &status, 438, true, None, TRUE)) MarkSelection(selection, u"NEVO_HAS_NOTIZ", u"1");
@@ -171,19 +151,17 @@ HRESULT CSucheNevo::SetNoteNevoSelectedTL(BSTR note) {
 }
 
 HRESULT CSucheNevo::DeleteNoteNevoSelectedTL() {
-  const Binding binding = CurrentBinding();
-  if (!binding.host) return E_FAIL;
-  CConnection& connection = binding.host->Connection();
-  ITemplateHost& templates = binding.host->Templates();
+  const ServerCall call = PrepareServerCall();
+  if (!call) return E_FAIL;
+  CConnection& connection = *call.connection;
+  ITemplateHost& templates = *call.templates;
   const std::vector<LONG> selection = SortedSelection();
   try {
-    const USHORT rechercheId = binding.session->ServerRechercheId();
     CCallArena arena;
-    zav::wire::_CLongList* wire = SelectionToWire(selection, arena);
+    zav::wire::_CLongList* wire = IndexesToWire(selection, arena);
     const COperationScope operation(connection);
-    const ULONG sessionId = templates.Session().sessionId;
     const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
-      return zav::trace::Traced_r_NevoDeleteNotiz(target, client, sessionId, rechercheId, wire, error);
+      return zav::trace::Traced_r_NevoDeleteNotiz(target, client, call.sessionId, call.rechercheId, wire, error);
     });
     if (connection.CheckError(rc, &status, 439, true, None, TRUE)) {
       MarkSelection(selection, u"NEVO_HAS_NOTIZ", u"0");
@@ -198,20 +176,18 @@ HRESULT CSucheNevo::DeleteNoteNevoSelectedTL() {
 // --- category ---------------------------------------------------------------------------------------
 
 HRESULT CSucheNevo::SetCategorySelectedTL(USHORT category) {
-  const Binding binding = CurrentBinding();
-  if (!binding.host) return E_FAIL;
+  const ServerCall call = PrepareServerCall();
+  if (!call) return E_FAIL;
   const std::vector<LONG> selection = SortedSelection();
   if (selection.empty()) return S_OK;
-  CConnection& connection = binding.host->Connection();
-  ITemplateHost& templates = binding.host->Templates();
+  CConnection& connection = *call.connection;
+  ITemplateHost& templates = *call.templates;
   try {
-    const USHORT rechercheId = binding.session->ServerRechercheId();
     CCallArena arena;
-    zav::wire::_CLongList* wire = SelectionToWire(selection, arena);
+    zav::wire::_CLongList* wire = IndexesToWire(selection, arena);
     const COperationScope operation(connection);
-    const ULONG sessionId = templates.Session().sessionId;
     const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
-      return zav::trace::Traced_r_NevoSetKategorie(target, client, sessionId, rechercheId, wire, category, error);
+      return zav::trace::Traced_r_NevoSetKategorie(target, client, call.sessionId, call.rechercheId, wire, category, error);
     });
     if (connection.CheckError(rc, &status, 451, true, None, TRUE))
       MarkSelection(selection, u"NEVO_KATEGORIE", CString::Formatted(u"%u", static_cast<unsigned>(category)));
@@ -229,18 +205,16 @@ HRESULT CSucheNevo::GetNevoStatusHistory(LONG trefferIndex, NevoHistoryStatus st
     std::lock_guard lock(m_Mutex);
     if (trefferIndex < 0 || static_cast<std::size_t>(trefferIndex) >= m_TrefferListe.size()) return E_INVALIDARG;
   }
-  const Binding binding = CurrentBinding();
-  if (!binding.host) return E_FAIL;
-  CConnection& connection = binding.host->Connection();
-  ITemplateHost& templates = binding.host->Templates();
+  const ServerCall call = PrepareServerCall();
+  if (!call) return E_FAIL;
+  CConnection& connection = *call.connection;
+  ITemplateHost& templates = *call.templates;
   try {
-    const USHORT rechercheId = binding.session->ServerRechercheId();
-    const ULONG sessionId = templates.Session().sessionId;
     CComPtr<CComObject<CNevoStatusHistory>> history;
     if (FAILED(zav::com::MakeObject(history))) return S_OK;
     const auto [rc, result] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CNevoStatusHistory* entries = nullptr;
-      const int r = zav::trace::Traced_r_GetNevoStatusHistory(target, client, sessionId, rechercheId,
+      const int r = zav::trace::Traced_r_GetNevoStatusHistory(target, client, call.sessionId, call.rechercheId,
                                                               static_cast<DWORD>(trefferIndex),
                                                               static_cast<USHORT>(status), &entries, error);
       if (r == 0) history->Load(entries);
@@ -253,21 +227,19 @@ HRESULT CSucheNevo::GetNevoStatusHistory(LONG trefferIndex, NevoHistoryStatus st
 }
 
 HRESULT CSucheNevo::AddStationsHandled(LONG trefferIndex, std::vector<CString>& stations) {
-  const Binding binding = CurrentBinding();
-  if (!binding.host) return E_ABORT;
+  const ServerCall call = PrepareServerCall();
+  if (!call) return E_ABORT;
   {
     std::lock_guard lock(m_Mutex);
     if (trefferIndex < 0 || trefferIndex >= m_TrefferAnzahl) return E_ABORT;
   }
-  CConnection& connection = binding.host->Connection();
-  ITemplateHost& templates = binding.host->Templates();
+  CConnection& connection = *call.connection;
+  ITemplateHost& templates = *call.templates;
   try {
-    const USHORT rechercheId = binding.session->ServerRechercheId();
-    const ULONG sessionId = templates.Session().sessionId;
     std::vector<CString> names;
     const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
       zav::wire::_CTextList* texts = nullptr;
-      const int r = zav::trace::Traced_r_GetNevoBearbeitetStatus(target, client, sessionId, rechercheId,
+      const int r = zav::trace::Traced_r_GetNevoBearbeitetStatus(target, client, call.sessionId, call.rechercheId,
                                                                  static_cast<DWORD>(trefferIndex), &texts, error);
       for (const auto* t = texts; r == 0 && t; t = t->pNext) names.emplace_back(t->Text ? t->Text : u"");
       return r;

@@ -35,6 +35,25 @@ std::vector<CString> CSucheCore::NevoRecipients() {
   return m_NevoRecipientList;
 }
 
+CSucheCore::ServerCall CSucheCore::PrepareServerCall() {
+  ServerCall call;
+  call.binding = CurrentBinding();
+  if (!call.binding.host) return call;
+  call.connection = &call.binding.host->Connection();
+  call.templates = &call.binding.host->Templates();
+  call.rechercheId = call.binding.session->ServerRechercheId();
+  call.sessionId = call.templates->Session().sessionId;
+  return call;
+}
+
+zav::wire::_CLongList* CSucheCore::IndexesToWire(const std::vector<LONG>& indexes, CCallArena& arena) {
+  zavnet::CXLongList list;
+  for (const LONG index : indexes) list.Add(index);
+  zav::wire::_CLongList* wire = nullptr;
+  list.ToWire(&wire, &arena);
+  return wire;
+}
+
 std::vector<LONG> CSucheCore::SortedSelection() {
   std::lock_guard lock(m_Mutex);
   std::ranges::stable_sort(m_SelectedTL);
@@ -61,10 +80,7 @@ HRESULT CSucheCore::DoSendNevoMeldung(NevoRecipientTyp recipientTyp, const CStri
     const USHORT rechercheId = GetRechercheId();
     const CString word = zavnet::NevoRecipientTypToText(recipientTyp);
     CCallArena arena;
-    zavnet::CXLongList selection;
-    for (const LONG index : SortedSelection()) selection.Add(index);
-    zav::wire::_CLongList* wire = nullptr;
-    selection.ToWire(&wire, &arena);
+    zav::wire::_CLongList* wire = IndexesToWire(SortedSelection(), arena);
     const COperationScope operation(connection);
     const ULONG sessionId = templates.Session().sessionId;
     bool all = true;

@@ -106,6 +106,57 @@ TEST_F(NevoListTest, ASendToAnotherStationReachesItsInboxAndMovesTheHitsIntoTheC
   EXPECT_EQ(Hits(inbox), 1);
 }
 
+TEST_F(NevoListTest, TheOtherStationSeesWhatWasSentToItWithItsHistoryAndNote) {
+  // A colleague signed in on a client of their own, with the customer's second station.
+  CComPtr<CComObject<CZavConnection>> colleague;
+  ASSERT_EQ(zav::com::MakeObject<CZavConnection>(colleague), S_OK);
+  colleague->m_AlarmSearchFactory = std::make_unique<signintest::CTestAlarmFactory>();
+  InstallNevoConnections(*colleague);
+  {
+    CComBSTR name(u"kollege"), password(u"passwort"), info(u"test"), version(u"6.8.2.0"), language(u"de");
+    LONG doUpdate = 0;
+    BSTR url = nullptr;
+    CComPtr<IZavUser> user;
+    ErrorLevel level = None;
+    ASSERT_EQ(colleague->Connect(name, password, info, 0, 1, version, language, &doUpdate, &url, &user, &level), S_OK);
+    SysFreeString(url);
+  }
+  CComPtr<IZavNevoConnection> second;
+  ASSERT_EQ(colleague->CreateNevoConnection(CComBSTR(u"nevo2"), CComBSTR(u"6.8.2.0"), 1, &second), S_OK);
+  ASSERT_TRUE(second);
+  CComPtr<IZavSuche> theirs = ListAt(second, 0);
+  ASSERT_TRUE(theirs);
+
+  CComPtr<IZavSuche> inbox = InboxWith(1);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  ASSERT_EQ(inbox->SetNoteNevoSelectedTL(CComBSTR(u"Bitte übernehmen")), S_OK);
+  ASSERT_EQ(inbox->AddNevoRecipientList(CComBSTR(u"NEVO2")), S_OK);
+  LONG success = 0;
+  ASSERT_EQ(inbox->DoSendNevoSelectedTL(ERTNevo, CComBSTR(u"für euch"), 0, 0, &success), S_OK);
+  ASSERT_TRUE(WaitFor([&] { return Hits(theirs) == 1; })) << Hits(theirs);
+  EXPECT_EQ(TitleAt(theirs, 0), u"Bahn Nachricht 0");
+
+  // The note and the history are the customer's: the other station reads them too.
+  ASSERT_EQ(theirs->AddSelectedTL(0, 0), S_OK);
+  LONG notes = 0;
+  ASSERT_EQ(theirs->get_m_NrOfNevoNotes(&notes), S_OK);
+  ASSERT_EQ(notes, 1);
+  CComBSTR note;
+  ASSERT_EQ(theirs->get_m_NevoNote(0, &note), S_OK);
+  EXPECT_EQ(Text(note), u"Bitte übernehmen");
+  CComPtr<IZavNevoStatusHistory> history;
+  ASSERT_EQ(theirs->GetNevoStatusHistory(0, EHSSingleMessage, &history), S_OK);
+  LONG entries = 0;
+  if (history) history->get_m_NrOfElements(&entries);
+  EXPECT_GE(entries, 2);
+  history.Release();
+  theirs.Release();
+  ErrorLevel level = None;
+  second->DisConnect(&level);
+  second.Release();
+  colleague->DisConnect(&level);
+}
+
 TEST_F(NevoListTest, StatusNotesAndCategoryAreKeptOnTheServerForTheCustomersStations) {
   CComPtr<IZavSuche> inbox = InboxWith(2);
   ASSERT_TRUE(inbox);

@@ -1,6 +1,8 @@
 // Messages that arrive while the station is signed in: routed by its profile
 // into the inbox, or by an automatic filter into another storage, they reach
-// the storages' lists through the monitoring connection's polling.
+// the storages' lists through the monitoring connection's polling; a station
+// whose session the server ended asks for its repair and, made again, receives
+// in its new session.
 #include "MonitoringTestSupport.h"
 
 #include "middleware/interfaces/IZavSuche.h"
@@ -27,6 +29,24 @@ TEST_F(NevoArrivalTest, AProfilesMessageReachesTheInboxAndAFiltersMoveItsStorage
       << "inbox " << Hits(inbox) << ", storage " << Hits(moved);
   EXPECT_EQ(TitleAt(inbox, 0), u"Die Bahn erhöht die Preise");
   EXPECT_EQ(TitleAt(moved, 0), u"Streik bei der Bahn");
+}
+
+TEST_F(NevoArrivalTest, AStationWhoseSessionTheServerEndedAsksForItsRepairAndComesBackWithNewFolders) {
+  const auto lost = Of(nevo).m_SessionId;
+  server.Core().Sessions().End(lost);
+  ASSERT_TRUE(WaitFor([&] { return signIn.Saw(u"Repair 1"); })) << "the station's poll meets its session gone";
+  // The program's repair of a station: sign it out and make it again.
+  ErrorLevel level = None;
+  nevo->DisConnect(&level);
+  nevo.Release();
+  nevo = Open();
+  ASSERT_EQ(State(nevo), Connected);
+  EXPECT_NE(Of(nevo).m_SessionId, lost);
+  CComPtr<IZavSuche> again = ListAt(0);
+  ASSERT_TRUE(again);
+  const LONG held = Hits(again);
+  Arrive("Bahn nach der Reparatur");
+  EXPECT_TRUE(WaitFor([&] { return Hits(again) == held + 1; })) << Hits(again);
 }
 
 } // namespace

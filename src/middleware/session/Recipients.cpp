@@ -108,7 +108,10 @@ void CZavConnection::r_GetUserWerteliste() {
       if (editorial) m_RecipientUserGeladen = true;
     }
   }
-  // The addresses used before; the settings name their file and count.
+  // The addresses used before; the settings name their file and count. Made
+  // under the loading lock (a thread that loaded already takes it here only):
+  // two threads that both found the list loaded each made one, and one was lost.
+  const std::lock_guard made(m_RecipientLoadLock);
   if (!m_RecipientEmailListe) m_RecipientEmailListe = std::make_unique<CLRUCache>();
 }
 

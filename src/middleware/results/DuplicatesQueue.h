@@ -10,9 +10,7 @@
 #include <deque>
 #include <mutex>
 
-struct IZavTreffer;
-
-// The three texts a hit is known by (see CDuplicatesQueue::KeyOf).
+// The three texts a hit is known by (see CDuplicatesQueue::Check).
 struct DuplicateKey {
   bool mail = false;
   CString first, second, third;
@@ -28,11 +26,10 @@ class CDuplicatesQueue {
 
   // The Kiv edition keys e-mails by author and mail subject instead of by title.
   void SetKivMode(bool on);
-  // What the queue compares of a hit: a message by its key, note and current
-  // status; an e-mail by author or nothing, subject or title, and note.
-  DuplicateKey KeyOf(IZavTreffer* hit) const;
-  // True when the hit repeats one of the window; false when it is new, and then remembered.
-  bool CheckTreffer(IZavTreffer* hit);
+  // True when the key repeats one of the window; false when it is new, and
+  // then remembered. A message is keyed by its message key, note and current
+  // status; an e-mail by its author (Kiv) or nothing, its subject (Kiv) or
+  // title, and its note.
   bool Check(const DuplicateKey& key, std::int64_t now);
 
  private:

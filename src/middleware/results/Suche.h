@@ -197,13 +197,6 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
     return DoSucheBilderKette(index, calledByMainThread, suche);
   }
 
-  // A hit's note on the server: S_OK with the note fetched or stored (an
-  // empty note deletes it), S_FALSE when the server refused (reported) or
-  // the transport broke, E_FAIL without a session (a fetch: also on a
-  // broken transport).
-  HRESULT FetchNevoNote(LONG index, CString& note);
-  HRESULT StoreNevoNote(LONG index, const CString& note);
-
   // --- internal operations --------------------------------------------------------------
   // The hits first..last (or the one given hit) join the list; the number of
   // new entries, 0 when the range does not fit. Fires no event.

@@ -140,8 +140,6 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   HRESULT TransferOne(IZavTreffer* treffer, IZavSuche* target, bool move);
   HRESULT LoadNevoNotes();
   HRESULT AddStationsHandled(LONG trefferIndex, std::vector<CString>& stations);
-  // Writes the field into every variant of the loaded selected hits.
-  void MarkSelection(const std::vector<LONG>& selection, const char16_t* field, const CString& value);
 
   std::vector<CString> m_NevoNotes;      // of the selection, once loaded (guarded by m_Mutex)
   bool m_NevoNotesLoaded = false;

@@ -1,8 +1,7 @@
 // What a station keeps on the server for each message of a monitoring list:
 // its status per recipient, its note (read once per selection), its
-// category, its status history and the stations that handled it. A change
-// the server took is written into the loaded hits at once, so that the hit
-// list shows it before the next load.
+// category, its status history and the stations that handled it. The loaded
+// hits show a change at their next load.
 #include "middleware/results/SucheKinds.h"
 
 #include "middleware/connection/ComValues.h"
@@ -141,7 +140,7 @@ HRESULT CSucheNevo::SetNoteNevoSelectedTL(BSTR note) {
         return zav::trace::Traced_r_NevoSetNotiz(target, client, call.sessionId, call.rechercheId, static_cast<DWORD>(index),
                                                  text.c_str(), error);
       });
-      if (connection.CheckError(rc, &status, 438, true, None, TRUE)) MarkSelection(selection, u"NEVO_HAS_NOTIZ", u"1");
+      connection.CheckError(rc, &status, 438, true, None, TRUE);
     }
   } catch (const std::exception&) {
   }
@@ -164,7 +163,6 @@ HRESULT CSucheNevo::DeleteNoteNevoSelectedTL() {
       return zav::trace::Traced_r_NevoDeleteNotiz(target, client, call.sessionId, call.rechercheId, wire, error);
     });
     if (connection.CheckError(rc, &status, 439, true, None, TRUE)) {
-      MarkSelection(selection, u"NEVO_HAS_NOTIZ", u"0");
       std::lock_guard lock(m_Mutex);
       m_NevoNotesLoaded = false;
     }
@@ -189,8 +187,7 @@ HRESULT CSucheNevo::SetCategorySelectedTL(USHORT category) {
     const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
       return zav::trace::Traced_r_NevoSetKategorie(target, client, call.sessionId, call.rechercheId, wire, category, error);
     });
-    if (connection.CheckError(rc, &status, 451, true, None, TRUE))
-      MarkSelection(selection, u"NEVO_KATEGORIE", CString::Formatted(u"%u", static_cast<unsigned>(category)));
+    connection.CheckError(rc, &status, 451, true, None, TRUE);
   } catch (const std::exception&) {
   }
   return S_OK;
@@ -297,10 +294,4 @@ HRESULT CSucheNevo::get_m_StationTasksNotOwnedSelectedTL(LONG, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
   return S_OK;
-}
-
-void CSucheNevo::MarkSelection(const std::vector<LONG>& selection, const char16_t* field, const CString& value) {
-  (void)selection;
-  (void)field;
-  (void)value;
 }

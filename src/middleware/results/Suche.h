@@ -24,7 +24,9 @@
 #include <optional>
 #include <vector>
 
+class CCallArena;
 class CConnection;
+class ITemplateHost;
 class CSucheSelection;
 class CTrefferBlockLoader;
 struct RpcErrorStatus;
@@ -140,6 +142,10 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   HRESULT ClearAnhangFetchSelection() override;
   HRESULT AddAnhangFetchSelection(LONG indexTreffer, BSTR mutationsName, LONG indexAnhang, BSTR format) override;
   HRESULT DoAnhangFetchSelection() override;
+
+  // --- IZavSuche: sending the selection to monitoring recipients, every list
+  // (SucheNevoSend.cpp); the monitoring lists' own members below stay E_NOTIMPL
+  // here ---------------------------------------------------------------------------
   HRESULT ClearNevoRecipientList() override;
   HRESULT AddNevoRecipientList(BSTR recipient) override;
   HRESULT DoSendNevoSelectedTL(NevoRecipientTyp recipientTyp, BSTR note, LONG moveTreffer, LONG forceSend,
@@ -290,6 +296,15 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // The caller's reference keeps it (its session holds it uncounted).
   CComPtr<IZavSuche> CreateSuchzeitSuche(IZavSuchzeit* von, IZavSuchzeit* bis);
 
+  // Sends the selection (sorted in place) to every recipient with
+  // r_NevoSendMeldung and empties the recipients: S_FALSE when a call failed,
+  // E_INVALIDARG without recipients or after an exception (the recipients
+  // then stay), E_FAIL without a connection, S_OK with nothing selected.
+  virtual HRESULT DoSendNevoMeldung(NevoRecipientTyp recipientTyp, const CString& note, LONG forceSend,
+                                    LONG* pbSuccess);
+  std::vector<CString> NevoRecipients();
+  // The selection sorted ascending in place (a stable sort), as it then stands.
+  std::vector<LONG> SortedSelection();
   // Runs the product's search on the server for the recherche id.
   virtual void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus);
   ProdType Product() const { return m_ProdType; }
@@ -318,6 +333,20 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   CConnection* Connection();
   // The next event id: the connection's counter, else pseudo-random.
   ULONG NextEventId();
+  // What one call of the list to the server takes: the session held, its
+  // connection and templates, the session's server search and the sign-in.
+  struct ServerCall {
+    Binding binding;
+    CConnection* connection = nullptr;
+    ITemplateHost* templates = nullptr;
+    USHORT rechercheId = 0;
+    ULONG sessionId = 0;
+    explicit operator bool() const { return connection != nullptr; }
+  };
+  // None without a session.
+  ServerCall PrepareServerCall();
+  // Hit indexes in their wire form, in the caller's arena.
+  static zav::wire::_CLongList* IndexesToWire(const std::vector<LONG>& indexes, CCallArena& arena);
   // A failure the list found itself, through the connection.
   void ReportString(UINT stringId, ErrorLevel level);
   // The same at StopOp for a failure the caller goes on after (the report's exception caught).
@@ -358,6 +387,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   bool m_TrefferPeriodeValid = false;
   bool m_AblageInitialised = true;
   std::vector<LONG> m_SelectedTL;
+  std::vector<CString> m_NevoRecipientList; // each text once, in the order added
   bool m_StatistikOnArrival = true;
   bool m_StatistikOutdated = false;
   SucheSplitByTyp m_SplitBy = SSBTNone;

@@ -1,5 +1,6 @@
 // The selected hits: plain indexes in the order added, for the bulk
-// operations; not adjusted when hits come or go.
+// operations; not adjusted when hits come or go. Every change of the
+// selection makes a monitoring folder's notes of the last one stale.
 #include "middleware/results/Suche.h"
 
 HRESULT CSucheCore::ClearSelectedTL() {

@@ -167,6 +167,7 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
         }
         ReadGlobalClientSettings();
         if (wantAlarm && m_Permission[kAgenturen] && m_WantAlarm) CreateRechercheAlarm();
+        LoadSessionMonitoring();
       }
 
       if (accepted && !update) {
@@ -248,7 +249,7 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
     const LONG stateBefore = m_State;
     m_Disconnecting = true;
     m_SucheAlarm.Release();
-    m_NevoConnection.Release();
+    ForgetNevoConnection();
     m_DefinitionAlarm.Release();
     if (!m_Connected) {
       StopPoller();

@@ -41,6 +41,8 @@ HRESULT CZavConnection::Repair(BSTR versionStr, LONG* pVal) {
       ReadSettings();
       m_SucheAlarm.Release();
       StopPoller();
+      // The monitoring storages hold the lost session's ids: they are made again below.
+      ReleaseUserAblagen();
       if (ChooseAndOpenHost() == -1) return S_OK;
       // Only a session that was signed in can be repaired.
       if (!m_User) throw rpc_exception();
@@ -62,6 +64,7 @@ HRESULT CZavConnection::Repair(BSTR versionStr, LONG* pVal) {
       GetServerConfigInfo();
       LoadClientSettings();
       if (m_WantAlarm && m_Permission[kAgenturen]) CreateRechercheAlarm();
+      if (m_Permission[kReceiveNevoAblagen]) r_GetUserAblagen();
       RepairSessions();
       FireInformation(0, CString());
       SetState(Connected);

@@ -26,7 +26,7 @@ ServiceState::ServiceState(IResourceCalls* calls) : m_Resources(calls) {
 
 void ServiceState::Reset() {
   m_SucheAlarm.Release();
-  m_NevoConnection.Release();
+  ForgetNevoConnection();
   m_ToolbarEntries.clear();
   m_GeoOutputTexts.clear();
   m_PdfQualities.clear();
@@ -36,6 +36,7 @@ void ServiceState::Reset() {
   m_TopBegriffeBereit = false;
   m_ExternProviderListe.clear();
   m_ExternProviderGeladen = false;
+  m_DefaultQuellen.clear();
   m_UpdateSha256.Empty();
 }
 
@@ -80,7 +81,7 @@ HRESULT CZavConnection::GetResources(IZavResources** resources) {
 HRESULT CZavConnection::get_m_AlarmChannel(IZavAlarmChannel** alarmChannel) { return Out(alarmChannel, nullptr); }
 
 HRESULT CZavConnection::DetachNevoConnection() {
-  m_NevoConnection.Release();
+  ForgetNevoConnection();
   return S_OK;
 }
 

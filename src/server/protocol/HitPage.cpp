@@ -70,6 +70,7 @@ void CHitPageBuilder::Lead(const StoredHeader& lead) {
   ++m_count;
   m_lastNumber = lead.number;
   m_lastTimestamp = lead.timestamp;
+  m_leads.push_back(lead.number);
 }
 
 void CHitPageBuilder::Variant(const StoredHeader& variant) {

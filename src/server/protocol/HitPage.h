@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "middleware/rpc/wire/WireTypes.h"
 #include "server/protocol/WireBuilder.h"
@@ -34,6 +35,8 @@ class CHitPageBuilder : public CStoryReader {
   // The last hit's number and time stamp (where a walk's next page begins).
   std::int64_t LastNumber() const { return m_lastNumber; }
   std::int64_t LastTimestamp() const { return m_lastTimestamp; }
+  // The numbers of the page's hits in page order (a station's storage adds its fields by them).
+  const std::vector<std::int64_t>& Leads() const { return m_leads; }
 
  private:
   wire::_CTrefferListe* Record(const StoredHeader& h, bool isLead, char16_t* variantName, std::uint16_t score);
@@ -53,6 +56,7 @@ class CHitPageBuilder : public CStoryReader {
   std::size_t m_count = 0;
   std::int64_t m_lastNumber = 0;
   std::int64_t m_lastTimestamp = 0;
+  std::vector<std::int64_t> m_leads;
 };
 
 // One attachment record: the picture's type word, its id ("<message

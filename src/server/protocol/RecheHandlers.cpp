@@ -1,6 +1,8 @@
 #include "server/protocol/HitPage.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
+#include "server/monitoring/MonitoringHandlers.h"
+#include "server/monitoring/StationService.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/SuggestedQuery.h"
@@ -22,7 +24,6 @@ namespace {
 constexpr std::uint32_t kMaxHitsPerCall = 1000; // one r_GetTreffer block at most
 constexpr int kMaxVariants = 3;
 constexpr std::int64_t kFirstBlock = kMaxHitsPerCall; // numbers a search keeps; later ones are read again
-constexpr std::uint16_t kSortRelevance = 2;
 
 using Handler = SessionHandler;
 
@@ -229,6 +230,8 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
       KeepPlace(it->second, StoreCursor{plan.from + static_cast<std::int64_t>(page.Count()) - 1, page.LastNumber(),
                                         page.LastTimestamp()});
   }
+  // A station's storage shows each message's note, category and status too.
+  AppendStationFields(core, session, searchId, page.Leads(), page.Hits(), call.Pool());
   call.SetOut(OutArg(call, 0), page.Hits());
   return 0;
 }
@@ -478,6 +481,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRechePollingHandlers(d, core);
   AddRecheClusterHandlers(d, core);
   AddRecheStatisticHandlers(d, core);
+  AddRecheMonitoringHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

@@ -27,6 +27,7 @@ class CTemplateStore;
 class CUserDataStore;
 class CEventCalendar;
 class CUsageLog;
+class CMonitoringStore;
 
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
@@ -111,6 +112,9 @@ class CServerCore {
   // What the users used (none: nothing is recorded, queries find nothing).
   CUsageLog* Usage() const { return m_usage; }
   void AttachUsage(CUsageLog* usage) { m_usage = usage; }
+  // The monitoring stations' storages, routing and tasks (none: those procedures say so).
+  CMonitoringStore* Monitoring() const { return m_monitoring; }
+  void AttachMonitoring(CMonitoringStore* monitoring) { m_monitoring = monitoring; }
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -131,6 +135,7 @@ class CServerCore {
   CUserDataStore* m_userData = nullptr;
   CEventCalendar* m_events = nullptr;
   CUsageLog* m_usage = nullptr;
+  CMonitoringStore* m_monitoring = nullptr;
   mutable std::mutex m_addressMutex;
   std::map<std::string, std::string> m_lastClientAddress; // known users only
 };

@@ -30,6 +30,10 @@ struct SearchState {
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
   bool events = false;               // `first` numbers events of the calendar, not messages
   std::string folder;                 // the monitoring storage the search stands for ("" none)
+  // The station storage whose messages `first` holds, all of them in arrival
+  // order (0 none); a search within it keeps its hits and does not grow.
+  std::int64_t stationFolder = 0;
+  bool stationSearch = false;
   // Places in the result order a page can begin from: one in every
   // kPlaceEvery hits, and where the last page read ended. Bounded by the
   // count, so a search never keeps its whole hit list.

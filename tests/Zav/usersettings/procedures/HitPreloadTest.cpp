@@ -1,6 +1,7 @@
 // The preload of a new search's first or last hit: which hit is read, the
 // parallel mode around the read, and the mode put back on every way out.
 #include "app/procedures/HitPreload.h"
+#include "support/TrefferStub.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace {
 
 // A result list of count hits that records what the preload asks of it.
-class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuche, public IZavTreffer {
+class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuche, public CTrefferStub {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavSuche>, zav::com::ComEntry<IZavTreffer>>;
 
@@ -47,20 +48,9 @@ class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZ
   HRESULT get_m_Suchvorlage(IZavSuchvorlage** none) override { return Nothing(none); }
   HRESULT get_m_Time(IZavSuchzeit** none) override { return Nothing(none); }
   HRESULT get_m_Quelle(IZavQuelle** none) override { return Nothing(none); }
-  HRESULT DoSucheKette(BSTR, KettenTyp, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_NrOfClusters(LONG*) override { return E_NOTIMPL; }
   HRESULT get_m_ClusterState(ClusterStateType*) override { return E_NOTIMPL; }
-  HRESULT get_m_UniKey(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfMutationNames(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_MutationName(LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_EMailLotusNotesUrl(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_Text(BSTR*) override { return E_NOTIMPL; }
   HRESULT DoSucheBilderKette(LONG, LONG, IZavSuche**) override { return E_NOTIMPL; }
-  HRESULT get_m_ExtAttachments(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfAttachments(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_Attachment(LONG, IZavAnhang**) override { return E_NOTIMPL; }
-  HRESULT IsImageChainPossible(LONG*) override { return E_NOTIMPL; }
-  HRESULT DoSucheBilderKette(LONG, IZavSuche**) override { return E_NOTIMPL; }
   template <class T>
   static HRESULT Nothing(T** out) {
     *out = nullptr;

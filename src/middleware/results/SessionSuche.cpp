@@ -6,7 +6,7 @@
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/search/SearchSessionHost.h"
-#include "middleware/hits/SessionTreffer.h"
+#include "middleware/hits/Treffer.h"
 #include "middleware/templates/CallArena.h"
 
 namespace {
@@ -21,8 +21,7 @@ CString TimeText(const zav::wire::_CDateTime& t) { return Text(t.Date) + Text(t.
 
 CSucheAgentur::~CSucheAgentur() {
   // A hit the program still holds outlives its list: it no longer reaches it.
-  for (const CComPtr<IZavTreffer>& hit : m_Hits)
-    if (hit) static_cast<CTreffer*>(hit.get())->Detach();
+  m_Link->Detach();
   if (auto* session = dynamic_cast<CRechercheCore*>(m_Recherche.get())) session->ForgetSuche(this);
 }
 
@@ -48,19 +47,18 @@ HRESULT CSucheAgentur::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer
     }
     if (indexMutation != 0) return E_FAIL; // one variant slot per hit in this list
     const auto at = static_cast<std::size_t>(index);
+    std::shared_ptr<CTrefferOwnerLink> link;
     {
       std::lock_guard lock(m_Mutex);
       if (at < m_Hits.size() && m_Hits[at]) return m_Hits[at].CopyTo(treffer);
+      link = m_Link;
     }
-    HitRecord record = HitAt(index);
-    std::vector<CString>& fields = record.fields;
-    if (fields.empty()) return S_OK; // the server sent no hit there
+    std::optional<TrefferRecord> record = HitAt(index);
+    if (!record) return S_OK; // the server sent no hit there
     CComPtr<CComObject<CTreffer>> made;
     if (FAILED(zav::com::MakeObject<CTreffer>(made))) return E_OUTOFMEMORY;
-    made->Init(fields, SourceOf(fields), Suchvorlage());
-    made->InitRecord(std::move(record.info.mutationNames), record.info.kind);
-    made->InitAnhaenge(record.anhaenge);
-    made->Bind(this, index);
+    made->Init(index, link, false, CString());
+    made->Fill(std::move(*record), TrefferFillSettings::Read());
     std::lock_guard lock(m_Mutex);
     if (m_Hits.size() <= at) m_Hits.resize(at + 1);
     if (!m_Hits[at]) m_Hits[at] = made; // a thread that loaded it meanwhile keeps its object
@@ -68,17 +66,69 @@ HRESULT CSucheAgentur::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer
   });
 }
 
-CComPtr<IZavQuelle> CSucheAgentur::SourceOf(const std::vector<CString>& fields) {
-  CComPtr<IZavRecherche> recherche;
+// --- what the hits ask of their list ------------------------------------------------
+
+CConnection* CSucheAgentur::Connection() {
+  const HostRef current = CurrentHost();
+  return current.host ? &current.host->Connection() : nullptr;
+}
+
+ITrefferHost* CSucheAgentur::MainConnection() {
+  const HostRef current = CurrentHost();
+  return current.host ? current.host->TrefferHost() : nullptr;
+}
+
+VorschauType CSucheAgentur::WantVorschau() {
+  std::lock_guard lock(m_Mutex);
+  return m_Vorschau;
+}
+
+SortCriteria CSucheAgentur::GetSortCriteria() {
+  std::lock_guard lock(m_Mutex);
+  return m_Sort;
+}
+
+HRESULT CSucheAgentur::GetTreffer(LONG index) {
+  std::optional<TrefferRecord> record = HitAt(index);
+  if (!record) return E_FAIL;
+  CComPtr<IZavTreffer> hit;
   {
     std::lock_guard lock(m_Mutex);
-    recherche = m_Recherche;
+    const auto at = static_cast<std::size_t>(index);
+    if (at < m_Hits.size()) hit = m_Hits[at];
   }
+  if (auto* treffer = static_cast<CTreffer*>(hit.get())) treffer->Fill(std::move(*record), TrefferFillSettings::Read());
+  return S_OK;
+}
+
+CComPtr<IZavQuelle> CSucheAgentur::FindQuelle(const CString& kuerzel, bool& hasSession) {
+  CComPtr<IZavRecherche> recherche = Recherche();
   auto* session = dynamic_cast<CRechercheCore*>(recherche.get());
-  if (!session) return nullptr;
-  for (const CString& field : fields)
-    if (field.Left(7) == u"QUELLE=") return session->FindQuelle(field.Mid(7));
-  return nullptr;
+  hasSession = session != nullptr;
+  return session ? CComPtr<IZavQuelle>(session->FindQuelle(kuerzel)) : nullptr;
+}
+
+CComPtr<IZavRecherche> CSucheAgentur::Recherche() {
+  std::lock_guard lock(m_Mutex);
+  return m_Recherche;
+}
+
+bool CSucheAgentur::NrOfMutations(LONG index, LONG& anzahl) {
+  if (index < 0 || index >= HitCount()) return false;
+  anzahl = 1; // one variant slot per hit in this list
+  return true;
+}
+
+CComPtr<IZavTreffer> CSucheAgentur::MutationAt(LONG index, LONG variant) {
+  CComPtr<IZavTreffer> hit;
+  if (FAILED(get_m_Treffer(index, variant, &hit))) return nullptr;
+  return hit;
+}
+
+LONG CSucheAgentur::GetMutationIndex(LONG index, IZavTreffer* hit) {
+  std::lock_guard lock(m_Mutex);
+  const auto at = static_cast<std::size_t>(index);
+  return hit && index >= 0 && at < m_Hits.size() && m_Hits[at].get() == hit ? 0 : -1;
 }
 
 HRESULT CSucheAgentur::get_m_ParallelMode(LONG* mode) {
@@ -97,6 +147,7 @@ HRESULT CSucheAgentur::put_m_ParallelMode(LONG mode) {
 void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
                          SortCriteria sort) {
   std::vector<CComPtr<IZavTreffer>> stale;
+  std::shared_ptr<CTrefferOwnerLink> link;
   {
     std::lock_guard lock(m_Mutex);
     m_Recherche = recherche;
@@ -108,13 +159,12 @@ void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LON
     // reads its hits anew: the block and the hits of the run before are stale.
     m_BlockStart = -1;
     m_Block.clear();
-    m_BlockInfo.clear();
-    m_BlockAnhaenge.clear();
     stale.swap(m_Hits);
+    link.swap(m_Link);
+    m_Link = std::make_shared<CTrefferOwnerLink>(*this);
   }
-  // Detached outside the lock: a hit's chain probe holds its own lock while it calls here.
-  for (const CComPtr<IZavTreffer>& hit : stale)
-    if (hit) static_cast<CTreffer*>(hit.get())->Detach();
+  // Detached outside the lock: a hit's calls into the list take it.
+  link->Detach();
 }
 
 void CSucheAgentur::SetPeriod(const zav::wire::_CSuchzeit* period) {
@@ -188,24 +238,29 @@ void CSucheAgentur::NotifyClusteringAvailable() {
   RaiseClusteringAvailable(rechercheId);
 }
 
-std::vector<CString> CSucheAgentur::Treffer(LONG index) { return HitAt(index).fields; }
+std::vector<CString> CSucheAgentur::Treffer(LONG index) {
+  std::optional<TrefferRecord> record = HitAt(index);
+  if (!record) return {};
+  std::vector<CString> fields{CString(u"TITEL=") + record->titel};
+  fields.insert(fields.end(), record->fields.begin(), record->fields.end());
+  return fields;
+}
 
-CSucheAgentur::HitRecord CSucheAgentur::HitAt(LONG index) {
-  if (index < 0 || index >= HitCount()) return {};
+std::optional<TrefferRecord> CSucheAgentur::HitAt(LONG index) {
+  if (index < 0 || index >= HitCount()) return std::nullopt;
   const LONG first = index - index % kBlock;
-  auto fromBlock = [&]() -> std::optional<HitRecord> {
+  auto fromBlock = [&]() -> std::optional<TrefferRecord> {
     const auto at = static_cast<std::size_t>(index - first);
     if (first != m_BlockStart || at >= m_Block.size()) return std::nullopt;
-    return HitRecord{m_Block[at], at < m_BlockAnhaenge.size() ? m_BlockAnhaenge[at] : std::vector<AnhangRecord>{},
-                     at < m_BlockInfo.size() ? m_BlockInfo[at] : RecordInfo{}};
+    return m_Block[at];
   };
   {
     std::lock_guard lock(m_Mutex);
-    if (auto hit = fromBlock()) return std::move(*hit);
+    if (auto hit = fromBlock()) return hit;
   }
-  if (!LoadBlock(first)) return {};
+  if (!LoadBlock(first)) return std::nullopt;
   std::lock_guard lock(m_Mutex);
-  return fromBlock().value_or(HitRecord{});
+  return fromBlock();
 }
 
 void CSucheAgentur::SetHost(ISearchSessionHost* host, USHORT rechercheId) {
@@ -223,9 +278,7 @@ bool CSucheAgentur::LoadBlock(LONG first) {
   if (!host) return false;
   ITemplateHost& templates = host->Templates();
   const TemplateSession session = templates.Session();
-  std::vector<std::vector<CString>> block;
-  std::vector<RecordInfo> info;
-  std::vector<std::vector<AnhangRecord>> anhaenge;
+  std::vector<TrefferRecord> block;
   int rc = 0;
   RpcErrorStatus status;
   {
@@ -237,16 +290,7 @@ bool CSucheAgentur::LoadBlock(LONG first) {
                                          m_Vorschau != TitleOnly, 0, u"", u"", 0, 1, &hits, &error);
     status = PlainErrorStatus(error);
     if (rc == 0)
-      for (const auto* hit = hits; hit; hit = hit->pNext) {
-        std::vector<CString> fields{CString(u"TITEL=") + Text(hit->Title)};
-        for (const auto* a = hit->Attributes; a; a = a->pNext) fields.push_back(Text(a->Text));
-        block.push_back(std::move(fields));
-        RecordInfo& record = info.emplace_back();
-        for (const auto* name = hit->MutationNames; name; name = name->pNext)
-          record.mutationNames.push_back(Text(name->Text));
-        if (hit->HitType) record.kind = static_cast<char16_t>(static_cast<unsigned char>(hit->HitType));
-        anhaenge.push_back(AnhangRecords(hit->Attachments));
-      }
+      for (const auto* hit = hits; hit; hit = hit->pNext) block.push_back(TrefferRecordFromWire(*hit));
   }
   const bool failed = rc != 0 || status.missing || status.code != 0 || !status.text.IsEmpty();
   if (failed && host->Connection().SessionStamp() != SessionStamp()) {
@@ -261,8 +305,6 @@ bool CSucheAgentur::LoadBlock(LONG first) {
   std::lock_guard lock(m_Mutex);
   m_BlockStart = first;
   m_Block = std::move(block);
-  m_BlockAnhaenge = std::move(anhaenge);
-  m_BlockInfo = std::move(info);
   return true;
 }
 

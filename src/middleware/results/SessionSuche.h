@@ -5,9 +5,11 @@
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/rpc/wire/WireTypes.h"
 #include "middleware/hits/TrefferOwner.h"
+#include "middleware/hits/TrefferRecord.h"
 #include "middleware/results/SucheEvents.h"
 #include "middleware/session/SessionObjects.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -85,12 +87,25 @@ class CSucheAgentur : public IZavSuche,
   CString Description() const;
   LONG Suchtyp() const;
 
-  // --- ITrefferOwner: runs the hit's chain on the server and destroys it again
+  // --- ITrefferOwner: what the list's hits ask of it
+  CConnection* Connection() override;
+  ITrefferHost* MainConnection() override;
+  VorschauType WantVorschau() override;
+  SortCriteria GetSortCriteria() override;
+  LONG GetSuchtyp() override { return Suchtyp(); }
+  HRESULT GetTreffer(LONG index) override;
+  CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel, bool& hasSession) override;
+  IZavSuche* Suche() override { return this; }
+  CComPtr<IZavSuchvorlage> GetSuchvorlage() override { return Suchvorlage(); }
+  CComPtr<IZavRecherche> Recherche() override;
+  bool NrOfMutations(LONG index, LONG& anzahl) override;
+  CComPtr<IZavTreffer> MutationAt(LONG index, LONG variant) override;
+  LONG GetMutationIndex(LONG index, IZavTreffer* hit) override;
+  // Runs the hit's chain on the server and destroys it again.
   HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
   HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t recordKind,
                      const CString& uniKey, CString& text) override;
   std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) override;
-  bool IsImageChainSource(const CString& kuerzel) override;
   HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) override {
     return DoSucheBilderKette(index, calledByMainThread, suche);
   }
@@ -106,19 +121,9 @@ class CSucheAgentur : public IZavSuche,
 
  private:
   bool LoadBlock(LONG first);
-  // What a hit's record says beside its fields: its variant names and kind letter.
-  struct RecordInfo {
-    std::vector<CString> mutationNames;
-    char16_t kind = u'T';
-  };
-  // A hit's fields, the attachment records and the rest of the record its
-  // block carried, loaded together (empty when the server sent none).
-  struct HitRecord {
-    std::vector<CString> fields;
-    std::vector<AnhangRecord> anhaenge;
-    RecordInfo info;
-  };
-  HitRecord HitAt(LONG index);
+  // The record at index from the loaded block (loading it when needed); none
+  // when the server sent none.
+  std::optional<TrefferRecord> HitAt(LONG index);
   // The host that carries the list's calls and the session's research id,
   // read together (no host once the session has gone).
   struct HostRef {
@@ -136,8 +141,6 @@ class CSucheAgentur : public IZavSuche,
     CString description;
   };
   ParentRun CurrentRun() const;
-  // The session's source named by the hit's "QUELLE" field (null: none).
-  CComPtr<IZavQuelle> SourceOf(const std::vector<CString>& fields);
 
   mutable std::mutex m_Mutex;
   CComPtr<IZavRecherche> m_Recherche; // the result keeps its session alive
@@ -152,12 +155,13 @@ class CSucheAgentur : public IZavSuche,
   LONG m_Suchtyp = 1; // a plain search
   SuchePeriod m_Period;
   LONG m_BlockStart = -1;
-  std::vector<std::vector<CString>> m_Block;
-  std::vector<std::vector<AnhangRecord>> m_BlockAnhaenge; // the attachment records of the block's hits
-  std::vector<RecordInfo> m_BlockInfo;
+  std::vector<TrefferRecord> m_Block; // the records of the block loaded last
   ClusterStateType m_ClusterState = NotClustered;
   // The hit objects handed out, by hit index: a hit stays one object for the life of the run.
   std::vector<CComPtr<IZavTreffer>> m_Hits;
+  // What the hits reach the list through; detached before the list goes or
+  // when it lets its hits go.
+  std::shared_ptr<CTrefferOwnerLink> m_Link = std::make_shared<CTrefferOwnerLink>(*this);
   LONG m_ParallelMode = 0;
 };
 

@@ -17,6 +17,7 @@ class CConnection;
 class CRechercheCore;
 struct IZavThema;
 class CThema;
+class ITrefferHost;
 
 class ISearchSessionHost {
  public:
@@ -62,6 +63,8 @@ class ISearchSessionHost {
   virtual std::unique_ptr<IRecheProcedures> NewRecheClient() { return nullptr; }
   // The source is one of the picture-chain sources ("Bilderkette Quellen").
   virtual bool IsImageChainSource(const CString&) { return false; }
+  // The connection as the hits of the sessions' lists see it (null: none).
+  virtual ITrefferHost* TrefferHost() { return nullptr; }
   // The connection's Information and Yielding events.
   virtual void Information(LONG, UINT) {}
   virtual void Yielding(LONG) {}

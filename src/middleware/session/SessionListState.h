@@ -38,6 +38,7 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   void Yielding(LONG value) override;
   std::unique_ptr<IRecheProcedures> NewRecheClient() override;
   bool IsImageChainSource(const CString& kuerzel) override;
+  ITrefferHost* TrefferHost() override;
 
  private:
   CZavConnection& m_Connection;

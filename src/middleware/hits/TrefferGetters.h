@@ -1,0 +1,43 @@
+#pragma once
+// The frames every property getter of a hit runs in: a null out pointer
+// gives E_POINTER before anything else; a loading getter first makes sure
+// the hit is filled and, when that fails, answers S_OK without writing; the
+// value is read under the hit's lock and handed out after it; no exception
+// leaves the method.
+#include "middleware/hits/Treffer.h"
+
+template <class F>
+HRESULT CTreffer::TextGetter(BSTR* val, bool load, F&& read) {
+  if (!val) return E_POINTER;
+  return zav::com::Guard([&] {
+    if (load && FAILED(EnsureLoaded(true))) return S_OK;
+    CString text;
+    {
+      std::lock_guard lock(m_Lock);
+      text = read();
+    }
+    *val = zav::com::AllocBstr(text.str());
+    return *val ? S_OK : E_OUTOFMEMORY;
+  });
+}
+
+template <class T, class F>
+HRESULT CTreffer::ValueGetter(T* val, bool load, F&& read) {
+  if (!val) return E_POINTER;
+  return zav::com::Guard([&] {
+    if (load && FAILED(EnsureLoaded(true))) return S_OK;
+    std::lock_guard lock(m_Lock);
+    *val = read();
+    return S_OK;
+  });
+}
+
+template <class F>
+bool CTreffer::WithList(F&& call) const {
+  std::shared_ptr<CTrefferOwnerLink> list;
+  {
+    std::lock_guard lock(m_Lock);
+    list = m_Suche;
+  }
+  return list && list->Call(std::forward<F>(call));
+}

@@ -1,47 +1,128 @@
 #pragma once
-// A list for hits made in a test without a server: it hands out the source
-// and template it was given and answers as a list with no session to ask.
-// Hits made with MakeTreffer are bound to it and filled from their fields;
-// the owner must outlive them or detach first (its destructor does).
+// A list and a sign-in for hits made in a test without a server. The list
+// hands out the source and template it was given, fills its hits from the
+// records a test puts in (counting the loads), answers message texts from a
+// test's text and counts them; it has no session to ask the server with.
+// The sign-in keeps read marks in a memory cache of its own. Hits made with
+// MakeTreffer are bound to the list and filled; the list detaches them when
+// it goes.
 #include "middleware/hits/Treffer.h"
 
+#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
+
+class CTrefferTestHost : public ITrefferHost {
+ public:
+  bool FindReadMark(const CMemoryKey& key) override {
+    CMemoryKey probe = key;
+    bool found = false;
+    cache.Find(probe, found);
+    return found;
+  }
+  void AddReadMark(const CMemoryKey& key) override {
+    cache.Add(key, CMemoryData(), true);
+    ++readMarks;
+  }
+  bool HasPersistentCache() override { return persistent; }
+  void RemoveStaleEntry(const CString&, const CString&, const CString&, const CString&) override { ++staleChecks; }
+  CComPtr<IZavQuelle> DefinitionAlarmQuelle(const CString&, bool& hasSession) override {
+    hasSession = definitionQuelle != nullptr;
+    return definitionQuelle;
+  }
+  CComPtr<IZavQuelle> ZorbQuelle() override { return zorbQuelle; }
+  CString GeoOutputText(const CString& kuerzel) override {
+    geoAsked.push_back(kuerzel);
+    return geoTemplate;
+  }
+  bool IsImageChainSource(const CString& kuerzel) override { return kuerzel == chainSource; }
+  bool IsImageSimilaritySource(const CString& kuerzel) override { return kuerzel == similaritySource; }
+  CString RealUserName() override { return realUserName; }
+  CString SessionType() override { return sessionType; }
+  CString SessionPrefix() override { return sessionPrefix; }
+
+  CMemoryCache cache{1500, 0};
+  bool persistent = true;
+  int readMarks = 0;
+  int staleChecks = 0;
+  CComPtr<IZavQuelle> definitionQuelle, zorbQuelle;
+  CString geoTemplate = u"<a href='%s'>map</a>";
+  std::vector<CString> geoAsked;
+  CString chainSource, similaritySource, realUserName;
+  CString sessionType = u"ZAV", sessionPrefix;
+};
 
 class CTrefferTestOwner : public ITrefferOwner {
  public:
   CTrefferTestOwner() = default;
   ~CTrefferTestOwner() { m_Link->Detach(); }
 
-  CConnection* Connection() override { return nullptr; }
+  CConnection* Connection() override { return connection; }
   ITrefferHost* MainConnection() override { return host; }
   VorschauType WantVorschau() override { return vorschau; }
   SortCriteria GetSortCriteria() override { return sort; }
   LONG GetSuchtyp() override { return suchtyp; }
-  HRESULT GetTreffer(LONG) override { return E_FAIL; }
-  CComPtr<IZavQuelle> FindQuelle(const CString&, bool& hasSession) override {
-    hasSession = true;
-    return quelle;
+  LONG MapTrefferIndex(LONG index) override { return index + indexOffset; }
+  // Fills the hit at index from the record a test put there.
+  HRESULT GetTreffer(LONG index) override {
+    ++loads;
+    std::lock_guard lock(m_Mutex);
+    const auto record = records.find(index);
+    const auto hit = hits.find(index);
+    if (record == records.end() || hit == hits.end()) return E_FAIL;
+    hit->second->Fill(&record->second, TrefferFillSettings{});
+    return S_OK;
   }
-  HRESULT GetMeldung(LONG, const CString&, MeldungsFormat, bool, char16_t, const CString&, CString&) override {
-    return E_FAIL;
+  CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel, bool& hasSession) override {
+    hasSession = hasRecherche;
+    return hasRecherche && (sourceKuerzel.IsEmpty() || kuerzel == sourceKuerzel) ? quelle : nullptr;
   }
-  IZavSuche* Suche() override { return nullptr; }
+  HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t,
+                     const CString&, CString& text) override {
+    ++texts;
+    lastIndex = index;
+    lastMutation = mutation;
+    lastFormat = format;
+    lastMeta = metaText;
+    text = metaText ? meldung + u"\u00BFBR---------------------------\u00BFBRMeta" : meldung;
+    return meldungResult;
+  }
+  IZavSuche* Suche() override { return suche; }
+  IZavSuche* ReportedSuche() override { return reported ? reported : suche; }
   CComPtr<IZavSuchvorlage> GetSuchvorlage() override { return vorlage; }
-  CComPtr<IZavRecherche> Recherche() override { return nullptr; }
-  bool NrOfMutations(LONG, LONG&) override { return false; }
-  CComPtr<IZavTreffer> MutationAt(LONG, LONG) override { return nullptr; }
-  LONG GetMutationIndex(LONG, IZavTreffer*) override { return -1; }
+  CComPtr<IZavRecherche> Recherche() override { return recherche; }
+  bool NrOfMutations(LONG, LONG& anzahl) override {
+    anzahl = static_cast<LONG>(hits.size());
+    return true;
+  }
+  CComPtr<IZavTreffer> MutationAt(LONG, LONG variant) override {
+    const auto hit = hits.find(variant);
+    return hit == hits.end() ? nullptr : CComPtr<IZavTreffer>(hit->second.get());
+  }
+  LONG GetMutationIndex(LONG, IZavTreffer* hit) override {
+    for (const auto& [index, kept] : hits)
+      if (kept.get() == hit) return index;
+    return -1;
+  }
+  CString StationKuerzel() override { return stationKuerzel; }
+  std::vector<CString> OwnedStations() override { return ownedStations; }
   HRESULT ChainCount(LONG, const CString&, KettenTyp, LONG& anzahl) override {
     anzahl = 0;
     return S_OK;
   }
-  std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG, const CString&) override { return std::nullopt; }
+  std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG, const CString&) override {
+    ++extRequests;
+    return extRecords;
+  }
   HRESULT PictureChain(LONG, LONG, IZavSuche**) override { return S_OK; }
 
-  // A hit of this list at index, filled from a record with these fields.
+  // A hit of this list at index: filled from a record with these fields, or
+  // (fill false) left for its first read to load it from `records`.
   CComPtr<CComObject<CTreffer>> MakeTreffer(std::vector<CString> fields, LONG index = 0,
-                                            std::vector<CString> mutationNames = {}, char16_t art = u'A') {
+                                            std::vector<CString> mutationNames = {}, char16_t art = u'A',
+                                            bool fill = true) {
     CComPtr<CComObject<CTreffer>> hit;
     if (FAILED(zav::com::MakeObject(hit))) return nullptr;
     hit->Init(index, m_Link, false, CString());
@@ -51,18 +132,45 @@ class CTrefferTestOwner : public ITrefferOwner {
     record.mutationNames = std::move(mutationNames);
     for (const CString& field : record.fields)
       if (field.Left(6) == u"TITEL=") record.titel = field.Mid(6);
-    hit->Fill(std::move(record), TrefferFillSettings{});
+    std::lock_guard lock(m_Mutex);
+    hits[index] = hit;
+    if (fill) hit->Fill(std::move(record), TrefferFillSettings{});
+    else records[index] = std::move(record);
     return hit;
   }
   std::shared_ptr<CTrefferOwnerLink> Link() { return m_Link; }
+  // Lets the hits go, as a list does when it goes.
+  void Detach() { m_Link->Detach(); }
 
   CComPtr<IZavQuelle> quelle;
+  CString sourceKuerzel; // the short code quelle answers for (empty: any)
+  bool hasRecherche = true;
   CComPtr<IZavSuchvorlage> vorlage;
+  CComPtr<IZavRecherche> recherche;
+  IZavSuche* suche = nullptr;
+  IZavSuche* reported = nullptr;
   ITrefferHost* host = nullptr;
+  CConnection* connection = nullptr;
   VorschauType vorschau = TitleOnly;
   SortCriteria sort = Time;
   LONG suchtyp = 1;
+  LONG indexOffset = 0;
+  CString stationKuerzel;
+  std::vector<CString> ownedStations;
+  std::map<LONG, TrefferRecord> records;
+  std::map<LONG, CComPtr<CComObject<CTreffer>>> hits;
+  std::atomic<int> loads{0};
+  CString meldung = u"Text";
+  HRESULT meldungResult = S_OK;
+  std::atomic<int> texts{0};
+  LONG lastIndex = -1;
+  CString lastMutation;
+  MeldungsFormat lastFormat = VollFormat;
+  bool lastMeta = false;
+  std::optional<std::vector<AnhangRecord>> extRecords;
+  int extRequests = 0;
 
  private:
+  std::mutex m_Mutex;
   std::shared_ptr<CTrefferOwnerLink> m_Link = std::make_shared<CTrefferOwnerLink>(*this);
 };

@@ -1,23 +1,13 @@
 // The message text of a hit of the list, as the server gives it for the
-// hit's index: line feeds become the markup's line marks, and the meta text
-// follows after a dashed line when it is asked for.
+// hit's index, composed in the message markup (hits/MeldungText.h).
 #include "middleware/results/SessionSuche.h"
 
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/search/SearchSessionHost.h"
+#include "middleware/hits/MeldungText.h"
 #include "middleware/services/MessageFormats.h"
-
-namespace {
-
-CString WithLineMarks(const char16_t* text, bool keepLineFeeds) {
-  CString marked = text ? CString(text) : CString();
-  if (!keepLineFeeds) marked.Replace(u"\n", u"\u00BFBR");
-  return marked;
-}
-
-} // namespace
 
 HRESULT CSucheAgentur::GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText,
                                   char16_t recordKind, const CString& uniKey, CString& text) {
@@ -30,8 +20,12 @@ HRESULT CSucheAgentur::GetMeldung(LONG index, const CString& mutation, MeldungsF
   ITemplateHost& templates = host->Templates();
   const TemplateSession session = templates.Session();
   const CString formatName = MeldungsFormatToText(format, recordKind == u'F', false);
+  // The Kiv edition asks nothing for a hit without a unique key, and shows
+  // what the server says of a message as its text.
+  const bool kiv = host->Connection().m_SessionType == u"KIV";
+  if (kiv && uniKey.IsEmpty()) return S_OK;
   try {
-    CString message, meta;
+    std::optional<CString> composed;
     int rc = 0;
     RpcErrorStatus status;
     {
@@ -43,16 +37,15 @@ HRESULT CSucheAgentur::GetMeldung(LONG index, const CString& mutation, MeldungsF
                                            static_cast<DWORD>(index), nullptr, uniKey.c_str(), formatName.c_str(), 0,
                                            1, &receivedText, &receivedMeta, &error);
       status = PlainErrorStatus(error);
-      const bool html = format == VollFormatHTML;
-      message = WithLineMarks(receivedText, html);
-      meta = WithLineMarks(receivedMeta, false);
+      if (kiv && rc == 0 && !status.missing && status.code != 0)
+        composed = ConvertToBRText(status.text.c_str(), nullptr, format);
+      else
+        composed = ConvertToBRText(receivedText, metaText ? receivedMeta : nullptr, format);
     }
-    if (!templates.CheckError(rc, status, 346, None)) return S_OK; // reported; the hit reads an empty text
-    text = message;
-    if (metaText && !meta.IsEmpty()) {
-      text += u"\u00BFBR---------------------------\u00BFBR";
-      text += meta;
-    }
+    if (!(kiv && rc == 0) && !templates.CheckError(rc, status, 346, None))
+      return S_OK; // reported; the hit reads an empty text
+    if (std::optional<CString> file = MeldungsFileText()) text = *file;
+    else if (composed) text = *composed;
     return S_OK;
   } catch (const rpc_exception&) {
     return E_FAIL;

@@ -127,11 +127,11 @@ class CTrefferTestOwner : public ITrefferOwner {
     if (FAILED(zav::com::MakeObject(hit))) return nullptr;
     hit->Init(index, m_Link, false, CString());
     TrefferRecord record;
-    record.fields = std::move(fields);
+    for (const CString& field : fields)
+      if (field.Left(6) == u"TITEL=") record.titel = field.Mid(6);
+    record.fields = CTrefferItems(fields);
     record.art = art;
     record.mutationNames = std::move(mutationNames);
-    for (const CString& field : record.fields)
-      if (field.Left(6) == u"TITEL=") record.titel = field.Mid(6);
     std::lock_guard lock(m_Mutex);
     hits[index] = hit;
     if (fill) hit->Fill(std::move(record), TrefferFillSettings{});

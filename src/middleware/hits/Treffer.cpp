@@ -26,7 +26,15 @@ void CTreffer::Init(LONG index, std::shared_ptr<CTrefferOwnerLink> list, bool lo
   ITrefferOwner* owner = list ? list->Caller() : nullptr;
   const LONG reported = owner ? owner->MapTrefferIndex(index) : 0;
   const LONG vorschau = owner ? owner->WantVorschau() : TitleOnly;
+  std::uint8_t edition = 0;
+  if (ITrefferHost* host = owner ? owner->MainConnection() : nullptr) {
+    const CString prefix = host->SessionPrefix();
+    if (host->SessionType() == u"KIV") edition |= kEditionKiv;
+    if (!prefix.IsEmpty()) edition |= kEditionPrefixed;
+    if (prefix == u"oxa-") edition |= kEditionOxa;
+  }
   std::lock_guard lock(m_Lock);
+  m_Edition = edition;
   m_Loaded.store(loaded, std::memory_order_release);
   if (!title.IsEmpty()) m_Titel = title;
   m_Suche = std::move(list);
@@ -50,8 +58,13 @@ template <class Record>
 void CTreffer::FillFrom(Record&& record, const TrefferFillSettings& settings) {
   constexpr bool kPointer = std::is_pointer_v<std::remove_reference_t<Record>>;
   const TrefferRecord* given = nullptr;
-  if constexpr (kPointer) given = record;
-  else given = &record;
+  TrefferRecord* owned = nullptr; // a record handed over, whose members may be taken
+  if constexpr (kPointer) {
+    given = record;
+  } else {
+    given = &record;
+    owned = &record;
+  }
 
   // The record's texts and fields, parsed before the hit is touched.
   CString titel, vorschau, umgebung;
@@ -104,7 +117,8 @@ void CTreffer::FillFrom(Record&& record, const TrefferFillSettings& settings) {
     InitTypedFields(settings);
     if (given) {
       BuildAnhaenge(given->anhaenge);
-      m_MutationNames = given->mutationNames;
+      if (owned) m_MutationNames = std::move(owned->mutationNames);
+      else m_MutationNames = given->mutationNames;
       m_Gelesen = given->gelesen;
       readMark = given->gelesen;
     }
@@ -173,8 +187,8 @@ bool CTreffer::CopyFrom(const CTreffer& source) {
   m_MessageId = source.m_MessageId;
   m_UpdateId = source.m_UpdateId;
   // A source without a time leaves this hit's as it is.
-  if (!source.m_Time.text.IsEmpty() || source.m_Time.object) m_Time = ownTime(source.m_Time);
-  if (!source.m_LastModifiedTime.text.IsEmpty() || source.m_LastModifiedTime.object)
+  if (!source.m_Time.Empty() || source.m_Time.object) m_Time = ownTime(source.m_Time);
+  if (!source.m_LastModifiedTime.Empty() || source.m_LastModifiedTime.object)
     m_LastModifiedTime = ownTime(source.m_LastModifiedTime);
   m_Mutation = source.m_Mutation;
   m_Seite = source.m_Seite;
@@ -201,23 +215,28 @@ bool CTreffer::CopyFrom(const CTreffer& source) {
   m_MetaText = source.m_MetaText;
   m_TextMetaText = source.m_TextMetaText;
   m_TrefferIndex = 0;
-  if (!m_Suche) m_Suche = source.m_Suche;
+  if (!m_Suche) {
+    m_Suche = source.m_Suche;
+    m_Edition = source.m_Edition;
+  }
   return true;
 }
 
-void CTreffer::TimeMember::Set(const CString& newText, bool newAllDay) {
-  if (newText.IsEmpty()) return; // the member keeps its time
-  if (newText == text && newAllDay == allDay) return;
-  text = newText;
+void CTreffer::TimeMember::Set(std::u16string_view newText, bool newAllDay) {
+  if (newText.empty()) return; // the member keeps its time
+  newText = newText.substr(0, chars.size());
+  if (newText == Text() && newAllDay == allDay) return;
+  std::copy(newText.begin(), newText.end(), chars.begin());
+  length = static_cast<std::uint8_t>(newText.size());
   allDay = newAllDay;
   object.Release();
 }
 
 CComPtr<IZavSuchzeit> CTreffer::TimeMember::Object() {
-  if (!object && !text.IsEmpty()) {
+  if (!object && !Empty()) {
     CComPtr<CComObject<CSuchzeit>> made;
     if (FAILED(zav::com::MakeObject<CSuchzeit>(made))) return nullptr; // no time, tried again next time
-    made->InitFromText(text, 0);
+    made->InitFromText(CString(Text()), 0);
     if (allDay) made->SetName(u"GANZT\u00C4GIG");
     object = made;
   }

@@ -17,7 +17,9 @@
 #include "middleware/query/Suchzeit.h"
 #include "middleware/search/RechercheCross.h"
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -189,11 +191,16 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   // One of the hit's two times: the record's text, made into a search-time
   // object at its first read (a refill with another text makes a new one, so
   // an object a client holds is never rewritten under it).
+  // The text is kept in place: a date is fourteen digits at most, and
+  // what follows them is never read.
   struct TimeMember {
-    CString text;
+    std::array<char16_t, 16> chars{};
+    std::uint8_t length = 0;
     bool allDay = false;
     CComPtr<CComObject<CSuchzeit>> object;
-    void Set(const CString& newText, bool newAllDay);
+    std::u16string_view Text() const { return {chars.data(), length}; }
+    bool Empty() const { return length == 0; }
+    void Set(std::u16string_view newText, bool newAllDay);
     CComPtr<IZavSuchzeit> Object();
   };
 
@@ -207,7 +214,10 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   // Runs call(owner) while the hit's list is attached; false when it has none.
   template <class F>
   bool WithList(F&& call) const;
-  ITrefferHost* Host() const;
+  // Runs call(host) with the sign-in's connection while the list is
+  // attached and has one; false otherwise.
+  template <class F>
+  bool WithHost(F&& call) const;
 
   // --- the fill's steps ------------------------------------------------------------------
   template <class Record>
@@ -266,6 +276,11 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   LONG m_SelectedAttachmentIndex = -1;
   // The list (not counted; empty for a hit never bound).
   std::shared_ptr<CTrefferOwnerLink> m_Suche;
+  // The edition of the sign-in of the hit's list ([USERTYPE] SESSIONTYPE and
+  // the prefix), taken when the hit is bound: it does not change while the
+  // sign-in lasts, and the title line of every row reads it.
+  enum EditionFlag : std::uint8_t { kEditionKiv = 1, kEditionPrefixed = 2, kEditionOxa = 4 };
+  std::uint8_t m_Edition = 0;
 };
 
 // The priority and media type a record's letter stands for.

@@ -43,7 +43,8 @@ HRESULT CTreffer::IsImageSimilarityPossible(LONG* success) {
     }
     if (!quelle) return S_OK;
     // The list and its session are not needed here.
-    if (ITrefferHost* host = Host()) *success = host->IsImageSimilaritySource(Kuerzel(quelle)) ? TRUE : FALSE;
+    const CString kuerzel = Kuerzel(quelle);
+    WithHost([&](ITrefferHost& host) { *success = host.IsImageSimilaritySource(kuerzel) ? TRUE : FALSE; });
     return S_OK;
   });
 }

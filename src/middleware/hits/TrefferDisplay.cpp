@@ -79,18 +79,16 @@ HRESULT CTreffer::get_m_PrioChar(char* val) {
   if (!val) return E_POINTER;
   return zav::com::Guard([&] {
     if (FAILED(EnsureLoaded(true))) return S_OK;
-    CString type, prefix;
-    if (ITrefferHost* host = Host()) {
-      type = host->SessionType();
-      prefix = host->SessionPrefix();
-    }
     PrioLevel prio = Normal;
+    std::uint8_t edition = 0;
     {
       std::lock_guard lock(m_Lock);
       prio = m_Prio;
+      edition = m_Edition;
     }
+    const bool kiv = edition & kEditionKiv, prefixed = edition & kEditionPrefixed;
     char mark = ' ';
-    if (prefix.IsEmpty() && type != u"KIV") {
+    if (!prefixed && !kiv) {
       switch (prio) {
       case Blitz: mark = 'B'; break;
       case Vorrang: mark = 'V'; break;
@@ -98,7 +96,7 @@ HRESULT CTreffer::get_m_PrioChar(char* val) {
       case Alarm: mark = 'A'; break;
       default: break;
       }
-    } else if (type == u"KIV" || prefix == u"oxa-") {
+    } else if (kiv || (edition & kEditionOxa)) {
       mark = std::to_string(static_cast<int>(prio)).front();
     }
     *val = mark;
@@ -110,20 +108,22 @@ HRESULT CTreffer::get_m_Titel(BSTR* val) {
   if (!val) return E_POINTER;
   return zav::com::Guard([&] {
     if (FAILED(EnsureLoaded(true))) return S_OK;
-    ITrefferHost* host = Host();
-    const bool kiv = host && host->SessionType() == u"KIV";
     CString line;
     {
       std::lock_guard lock(m_Lock);
-      if (kiv) {
-        const std::u16string_view method = m_FieldMap.Lookup(u"UPDATEMETHOD"), cw = m_FieldMap.Lookup(u"CW"),
-                                   cl = m_FieldMap.Lookup(u"CL");
-        if (!method.empty()) line += CString(method) + u" - ";
-        if (!cw.empty()) {
-          line += cw;
-          if (!cl.empty()) line += CString(u": ") + CString(cl);
-          line += u" - ";
-        }
+      if (!(m_Edition & kEditionKiv)) {
+        // The title line is the record's title: straight into the caller's string.
+        *val = zav::com::AllocBstr(m_Titel.str());
+        return *val ? S_OK : E_OUTOFMEMORY;
+      }
+      // The Kiv edition: update method, catchword and classification before it.
+      const std::u16string_view method = m_FieldMap.Lookup(u"UPDATEMETHOD"), cw = m_FieldMap.Lookup(u"CW"),
+                                 cl = m_FieldMap.Lookup(u"CL");
+      if (!method.empty()) line += CString(method) + u" - ";
+      if (!cw.empty()) {
+        line += cw;
+        if (!cl.empty()) line += CString(u": ") + CString(cl);
+        line += u" - ";
       }
       line += m_Titel;
     }
@@ -157,14 +157,12 @@ HRESULT CTreffer::get_m_GeoHtmlString(BSTR* val) {
       quelle = m_Quelle;
     }
     CString templ = zavnet::LoadResString(410);
-    if (ITrefferHost* host = Host()) {
-      CString kuerzel;
-      if (quelle) {
-        CComBSTR code;
-        if (SUCCEEDED(quelle->get_m_Kuerzel(&code))) kuerzel = CString(zav::com::BstrView(code));
-      }
-      templ = host->GeoOutputText(kuerzel);
+    CString kuerzel;
+    if (quelle) {
+      CComBSTR code;
+      if (SUCCEEDED(quelle->get_m_Kuerzel(&code))) kuerzel = CString(zav::com::BstrView(code));
     }
+    WithHost([&](ITrefferHost& host) { templ = host.GeoOutputText(kuerzel); });
     const CString html = url.IsEmpty() ? CString() : FormatOneText(templ, url);
     *val = zav::com::AllocBstr(html.str());
     return *val ? S_OK : E_OUTOFMEMORY;

@@ -11,12 +11,10 @@ HRESULT CTreffer::TextGetter(BSTR* val, bool load, F&& read) {
   if (!val) return E_POINTER;
   return zav::com::Guard([&] {
     if (load && FAILED(EnsureLoaded(true))) return S_OK;
-    CString text;
-    {
-      std::lock_guard lock(m_Lock);
-      text = read();
-    }
-    *val = zav::com::AllocBstr(text.str());
+    // Straight from the hit's own text into the caller's string.
+    std::lock_guard lock(m_Lock);
+    const auto& text = read();
+    *val = zav::com::AllocBstr(std::u16string_view(text));
     return *val ? S_OK : E_OUTOFMEMORY;
   });
 }
@@ -30,6 +28,18 @@ HRESULT CTreffer::ValueGetter(T* val, bool load, F&& read) {
     *val = read();
     return S_OK;
   });
+}
+
+template <class F>
+bool CTreffer::WithHost(F&& call) const {
+  bool called = false;
+  WithList([&](ITrefferOwner& owner) {
+    if (ITrefferHost* host = owner.MainConnection()) {
+      call(*host);
+      called = true;
+    }
+  });
+  return called;
 }
 
 template <class F>

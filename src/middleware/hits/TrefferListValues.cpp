@@ -90,8 +90,7 @@ std::size_t CTreffer::HeapBytes() const {
   auto text = [](const CString& s) { return s.str().capacity() > 7 ? (s.str().capacity() + 1) * sizeof(char16_t) : 0; };
   std::size_t bytes = m_FieldMap.HeapBytes() + text(m_Titel) + text(m_Vorschau) + text(m_TrefferUmgebung) +
                       text(m_MeldungsKey) + text(m_MessageId) + text(m_UpdateId) + text(m_Mutation) + text(m_Seite) +
-                      text(m_ZweitRessort) + text(m_Text) + text(m_Spaltenheader) + text(m_Time.text) +
-                      text(m_LastModifiedTime.text);
+                      text(m_ZweitRessort) + text(m_Text) + text(m_Spaltenheader);
   bytes += m_MutationNames.capacity() * sizeof(CString);
   for (const CString& name : m_MutationNames) bytes += text(name);
   bytes += m_Attachments.capacity() * sizeof(CComPtr<IZavAnhang>);

@@ -78,8 +78,7 @@ HRESULT CTreffer::FetchText(bool meta, BSTR* val) {
     }
     const CString formatName = MeldungsFormatToText(format, kind == u'T', true);
     const CString context = TextCacheContext();
-    ITrefferHost* host = Host();
-    if (host) host->RemoveStaleEntry(key, formatName, context, stamp);
+    WithHost([&](ITrefferHost& host) { host.RemoveStaleEntry(key, formatName, context, stamp); });
     {
       std::lock_guard lock(m_Lock);
       // An empty text is never served from the hit: the next read asks again.
@@ -91,7 +90,7 @@ HRESULT CTreffer::FetchText(bool meta, BSTR* val) {
       hr = owner.GetMeldung(index, mutation, format, meta, kind, uniKey, fetched);
     });
     if (FAILED(hr)) return hand(CString()); // the kept text, and the mode it was fetched in, stay
-    if (host) host->AddReadMark(CMemoryKey(key, context, formatName, -1, stamp));
+    WithHost([&](ITrefferHost& host) { host.AddReadMark(CMemoryKey(key, context, formatName, -1, stamp)); });
     {
       std::lock_guard lock(m_Lock);
       m_Gelesen = true;

@@ -8,17 +8,64 @@
 #include "platform/CString.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
 // The line break of the message markup.
 inline constexpr std::u16string_view kMarkupBreak = u"\u00BFBR";
 
+// The field list of a record: its items ("NAME=value") in list order, kept
+// in one buffer (a record's dozen short texts cost one allocation, not a dozen).
+class CTrefferItems {
+ public:
+  CTrefferItems() = default;
+  CTrefferItems(std::initializer_list<std::u16string_view> items) {
+    for (std::u16string_view item : items) Add(item);
+  }
+  explicit CTrefferItems(const std::vector<CString>& items) {
+    for (const CString& item : items) Add(item);
+  }
+  CTrefferItems& operator=(std::initializer_list<std::u16string_view> items) {
+    Clear();
+    for (std::u16string_view item : items) Add(item);
+    return *this;
+  }
+
+  void Add(std::u16string_view item) {
+    m_Spans.push_back({static_cast<std::uint32_t>(m_Buffer.size()), static_cast<std::uint32_t>(item.size())});
+    m_Buffer += item;
+  }
+  void Reserve(std::size_t items, std::size_t chars) {
+    m_Spans.reserve(items);
+    m_Buffer.reserve(chars);
+  }
+  void Clear() {
+    m_Spans.clear();
+    m_Buffer.clear();
+  }
+  std::size_t size() const { return m_Spans.size(); }
+  bool empty() const { return m_Spans.empty(); }
+  std::u16string_view operator[](std::size_t at) const {
+    return std::u16string_view(m_Buffer).substr(m_Spans[at].start, m_Spans[at].length);
+  }
+  std::vector<CString> ToVector() const;
+
+ private:
+  friend class CTrefferFields;
+  struct Span {
+    std::uint32_t start, length;
+  };
+  std::u16string m_Buffer;
+  std::vector<Span> m_Spans;
+};
+
 struct TrefferRecord {
   // The title, preview and hit-context texts (an absent text is empty).
   CString titel, vorschau, umgebung;
-  // The field list's items as they came ("NAME=value"), in list order.
-  std::vector<CString> fields;
+  // The field list's items as they came, in list order.
+  CTrefferItems fields;
   // The kind letter, widened with its sign ('A', 'Z', 'T', 'F', 'M', 'R', …).
   char16_t art = u' ';
   // The number of places found, or the similarity in percent.
@@ -31,8 +78,8 @@ struct TrefferRecord {
 // The record of one node of a hit list (its own members, not its grouped hits).
 TrefferRecord TrefferRecordFromWire(const zav::wire::_CTrefferListe& node);
 
-// A hit's fields: name → text, names compared exactly. It keeps each item
-// whole, its name and value split at the first '='.
+// A hit's fields: name → text, names compared exactly. The items stay whole
+// in one buffer, each split at its first '='.
 class CTrefferFields {
  public:
   // The value under the name; empty when there is none.
@@ -40,24 +87,33 @@ class CTrefferFields {
   CString Get(std::u16string_view name) const { return CString(Lookup(name)); }
   // Stores the value under the name, replacing an earlier value.
   void Set(std::u16string_view name, std::u16string_view value);
-  void Clear() { m_Items.clear(); }
+  void Clear() {
+    m_Items.clear();
+    m_Buffer.clear();
+  }
   bool Empty() const { return m_Items.empty(); }
   std::size_t Size() const { return m_Items.size(); }
   // The bytes the fields take beside the object itself (for the benchmark).
   std::size_t HeapBytes() const;
 
-  // Adds an item "NAME=value" whose '=' is at `equals`; a later item of a
-  // name replaces the earlier one.
-  void AddItem(CString item, std::size_t equals);
+  // The fields of a record's items: an item without a name or a value is
+  // left out, a later item of a name replaces the earlier one, and line feeds
+  // become "¿BR" except in "NOTIZ". The rvalue form takes the buffer over
+  // when nothing needs changing.
+  void Assign(const CTrefferItems& items);
+  void Assign(CTrefferItems&& items);
 
  private:
   struct Item {
-    CString text;
-    std::uint32_t equals;
-    std::u16string_view Name() const { return std::u16string_view(text.str()).substr(0, equals); }
-    std::u16string_view Value() const { return std::u16string_view(text.str()).substr(equals + 1); }
+    std::uint32_t start, length, equals; // the item in m_Buffer, its '=' at start + equals
   };
+  std::u16string_view Name(const Item& item) const {
+    return std::u16string_view(m_Buffer).substr(item.start, item.equals);
+  }
   const Item* Find(std::u16string_view name) const;
+  // Appends an item, replacing the item of the same name.
+  void Append(std::u16string_view name, std::u16string_view value);
+  std::u16string m_Buffer;
   std::vector<Item> m_Items;
 };
 

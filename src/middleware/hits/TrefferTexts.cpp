@@ -6,13 +6,7 @@
 #include "middleware/resources/StringTable.h"
 
 HRESULT CTreffer::FieldGetter(BSTR* val, std::u16string_view name, bool load) {
-  return TextGetter(val, load, [&] { return m_FieldMap.Get(name); });
-}
-
-ITrefferHost* CTreffer::Host() const {
-  ITrefferHost* host = nullptr;
-  WithList([&](ITrefferOwner& owner) { host = owner.MainConnection(); });
-  return host;
+  return TextGetter(val, load, [&] { return m_FieldMap.Lookup(name); });
 }
 
 HRESULT CTreffer::get_m_Header(BSTR* val) { return FieldGetter(val, u"HEADERCLASSIC", false); }
@@ -20,18 +14,18 @@ HRESULT CTreffer::get_m_Kette(BSTR* val) { return FieldGetter(val, u"KETTE", tru
 HRESULT CTreffer::get_m_QuellenKuerzel(BSTR* val) { return FieldGetter(val, u"QUELLE", true); }
 HRESULT CTreffer::get_m_StammQuellenKuerzel(BSTR* val) { return FieldGetter(val, u"STAMMQUELLE", true); }
 HRESULT CTreffer::get_m_MeldungsKey(BSTR* val) {
-  return TextGetter(val, true, [&] { return m_MeldungsKey; });
+  return TextGetter(val, true, [&]() -> const CString& { return m_MeldungsKey; });
 }
 HRESULT CTreffer::get_m_Meldungsnummer(BSTR* val) { return FieldGetter(val, u"MELDUNGSNR", true); }
 HRESULT CTreffer::get_m_Ressort(BSTR* val) { return FieldGetter(val, u"RESSORT", true); }
 HRESULT CTreffer::get_m_ZweitRessort(BSTR* val) {
-  return TextGetter(val, true, [&] { return m_ZweitRessort; });
+  return TextGetter(val, true, [&]() -> const CString& { return m_ZweitRessort; });
 }
 HRESULT CTreffer::get_m_Mutation(BSTR* val) {
-  return TextGetter(val, true, [&] { return m_Mutation; });
+  return TextGetter(val, true, [&]() -> const CString& { return m_Mutation; });
 }
 HRESULT CTreffer::get_m_Seite(BSTR* val) {
-  return TextGetter(val, true, [&] { return m_Seite; });
+  return TextGetter(val, true, [&]() -> const CString& { return m_Seite; });
 }
 HRESULT CTreffer::get_m_Publikation(BSTR* val) { return FieldGetter(val, u"PUBLIKATION", true); }
 HRESULT CTreffer::get_m_Uhrzeit(BSTR* val) { return FieldGetter(val, u"UHRZEIT", true); }
@@ -49,7 +43,7 @@ HRESULT CTreffer::get_m_Embargo(BSTR* val) { return FieldGetter(val, u"SPERRFRIS
 HRESULT CTreffer::get_m_Storytype(BSTR* val) { return FieldGetter(val, u"STORYTYPE", true); }
 HRESULT CTreffer::get_m_MailSubject(BSTR* val) { return FieldGetter(val, u"MAILSUBJECT", true); }
 HRESULT CTreffer::get_m_Filtername(BSTR* val) {
-  return TextGetter(val, false, [&] { return m_Filtername; });
+  return TextGetter(val, false, [&]() -> const CString& { return m_Filtername; });
 }
 HRESULT CTreffer::get_m_UniKey(BSTR* val) { return FieldGetter(val, u"UNIKEY", false); }
 HRESULT CTreffer::get_m_EMailMessageId(BSTR* val) { return FieldGetter(val, u"EMAILID", false); }
@@ -60,10 +54,10 @@ HRESULT CTreffer::get_m_URL(BSTR* val) { return FieldGetter(val, u"VT_URL", fals
 HRESULT CTreffer::get_m_Suchphrase(BSTR* val) { return FieldGetter(val, u"SUCHPHRASE", false); }
 HRESULT CTreffer::get_m_Preis(BSTR* val) { return FieldGetter(val, u"PREIS", false); }
 HRESULT CTreffer::get_m_MessageId(BSTR* val) {
-  return TextGetter(val, true, [&] { return m_MessageId; });
+  return TextGetter(val, true, [&]() -> const CString& { return m_MessageId; });
 }
 HRESULT CTreffer::get_m_UpdateId(BSTR* val) {
-  return TextGetter(val, true, [&] { return m_UpdateId; });
+  return TextGetter(val, true, [&]() -> const CString& { return m_UpdateId; });
 }
 HRESULT CTreffer::get_m_NevoCurrStat(BSTR* val) { return FieldGetter(val, u"NEVO_CURR_STAT", false); }
 
@@ -72,14 +66,9 @@ HRESULT CTreffer::get_m_Author(BSTR* val) {
   return zav::com::Guard([&] {
     if (FAILED(EnsureLoaded(true))) return S_OK;
     // Every edition with a prefix (and the Kiv edition) names its author "AU".
-    bool plain = true;
-    if (ITrefferHost* host = Host()) plain = host->SessionPrefix().IsEmpty() && host->SessionType() != u"KIV";
-    CString author;
-    {
-      std::lock_guard lock(m_Lock);
-      author = m_FieldMap.Get(plain ? u"AUTOR" : u"AU");
-    }
-    *val = zav::com::AllocBstr(author.str());
+    std::lock_guard lock(m_Lock);
+    const bool plain = !(m_Edition & (kEditionKiv | kEditionPrefixed));
+    *val = zav::com::AllocBstr(m_FieldMap.Lookup(plain ? u"AUTOR" : u"AU"));
     return *val ? S_OK : E_OUTOFMEMORY;
   });
 }

@@ -85,8 +85,8 @@ HRESULT CTreffer::get_m_Gelesen(LONG* val) {
     }
     if (key.IsEmpty()) return S_OK;
     // Any entry of the message (texts are kept under -1) is a read mark.
-    ITrefferHost* host = Host();
-    const bool found = host && host->FindReadMark(CMemoryKey(key, u"*", u"*", -1, u"*"));
+    bool found = false;
+    WithHost([&](ITrefferHost& host) { found = host.FindReadMark(CMemoryKey(key, u"*", u"*", -1, u"*")); });
     std::lock_guard lock(m_Lock);
     if (found) m_Gelesen = true;
     *val = m_Gelesen ? 1 : 0;

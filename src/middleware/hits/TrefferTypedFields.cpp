@@ -63,8 +63,8 @@ void CTreffer::InitTypedFields(const TrefferFillSettings& settings) {
   };
   auto edition = [&] { m_Mutation = f.Get(u"MUTATION"); };
   auto datum = [&](TimeMember& member, std::u16string_view key, bool allDayRule) {
-    const CString value(f.Lookup(key));
-    member.Set(value, allDayRule && value.GetLength() == 8);
+    const std::u16string_view value = f.Lookup(key);
+    member.Set(value, allDayRule && value.size() == 8);
   };
 
   switch (m_TrefferArt) {

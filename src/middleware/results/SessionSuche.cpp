@@ -242,7 +242,7 @@ std::vector<CString> CSucheAgentur::Treffer(LONG index) {
   std::optional<TrefferRecord> record = HitAt(index);
   if (!record) return {};
   std::vector<CString> fields{CString(u"TITEL=") + record->titel};
-  fields.insert(fields.end(), record->fields.begin(), record->fields.end());
+  for (CString& field : record->fields.ToVector()) fields.push_back(std::move(field));
   return fields;
 }
 

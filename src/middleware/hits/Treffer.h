@@ -211,6 +211,8 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   template <class T, class F>
   HRESULT ValueGetter(T* val, bool load, F&& read);
   HRESULT FieldGetter(BSTR* val, std::u16string_view name, bool load);
+  struct TimeMember;
+  HRESULT TimeGetter(IZavSuchzeit** val, TimeMember CTreffer::*member);
   // Runs call(owner) while the hit's list is attached; false when it has none.
   template <class F>
   bool WithList(F&& call) const;
@@ -218,6 +220,9 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   // attached and has one; false otherwise.
   template <class F>
   bool WithHost(F&& call) const;
+
+  // The short code of the hit's source; none when it has no source.
+  std::optional<CString> SourceKuerzel() const;
 
   // --- the fill's steps ------------------------------------------------------------------
   template <class Record>
@@ -282,7 +287,3 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   enum EditionFlag : std::uint8_t { kEditionKiv = 1, kEditionPrefixed = 2, kEditionOxa = 4 };
   std::uint8_t m_Edition = 0;
 };
-
-// The priority and media type a record's letter stands for.
-PrioLevel PrioFromChar(char16_t c);
-trefferTyp TrefferTypFromChar(char16_t c);

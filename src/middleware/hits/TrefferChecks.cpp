@@ -4,30 +4,27 @@
 // loads the hit or changes it.
 #include "middleware/hits/TrefferGetters.h"
 
-namespace {
-
-CString Kuerzel(IZavQuelle* quelle) {
+std::optional<CString> CTreffer::SourceKuerzel() const {
+  CComPtr<IZavQuelle> quelle;
+  {
+    std::lock_guard lock(m_Lock);
+    quelle = m_Quelle;
+  }
+  if (!quelle) return std::nullopt;
   CComBSTR code;
-  if (!quelle || FAILED(quelle->get_m_Kuerzel(&code))) return {};
+  if (FAILED(quelle->get_m_Kuerzel(&code))) return CString();
   return CString(zav::com::BstrView(code));
 }
-
-} // namespace
 
 HRESULT CTreffer::IsImageChainPossible(LONG* success) {
   if (!success) return E_POINTER;
   *success = FALSE;
   return zav::com::Guard([&] {
-    CComPtr<IZavQuelle> quelle;
-    {
-      std::lock_guard lock(m_Lock);
-      quelle = m_Quelle;
-    }
-    if (!quelle) return S_OK;
-    WithList([&](ITrefferOwner& owner) {
-      ITrefferHost* host = owner.MainConnection();
-      if (host && owner.Recherche()) *success = host->IsImageChainSource(Kuerzel(quelle)) ? TRUE : FALSE;
-    });
+    if (const std::optional<CString> kuerzel = SourceKuerzel())
+      WithList([&](ITrefferOwner& owner) {
+        ITrefferHost* host = owner.MainConnection();
+        if (host && owner.Recherche()) *success = host->IsImageChainSource(*kuerzel) ? TRUE : FALSE;
+      });
     return S_OK;
   });
 }
@@ -36,15 +33,9 @@ HRESULT CTreffer::IsImageSimilarityPossible(LONG* success) {
   if (!success) return E_POINTER;
   *success = FALSE;
   return zav::com::Guard([&] {
-    CComPtr<IZavQuelle> quelle;
-    {
-      std::lock_guard lock(m_Lock);
-      quelle = m_Quelle;
-    }
-    if (!quelle) return S_OK;
     // The list and its session are not needed here.
-    const CString kuerzel = Kuerzel(quelle);
-    WithHost([&](ITrefferHost& host) { *success = host.IsImageSimilaritySource(kuerzel) ? TRUE : FALSE; });
+    if (const std::optional<CString> kuerzel = SourceKuerzel())
+      WithHost([&](ITrefferHost& host) { *success = host.IsImageSimilaritySource(*kuerzel) ? TRUE : FALSE; });
     return S_OK;
   });
 }

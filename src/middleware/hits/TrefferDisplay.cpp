@@ -150,18 +150,13 @@ HRESULT CTreffer::get_m_GeoHtmlString(BSTR* val) {
   if (!val) return E_POINTER;
   return zav::com::Guard([&] {
     CString url;
-    CComPtr<IZavQuelle> quelle;
     {
       std::lock_guard lock(m_Lock);
       url = m_FieldMap.Get(u"GOOGLEMAPSURL");
-      quelle = m_Quelle;
     }
     CString templ = zavnet::LoadResString(410);
-    CString kuerzel;
-    if (quelle) {
-      CComBSTR code;
-      if (SUCCEEDED(quelle->get_m_Kuerzel(&code))) kuerzel = CString(zav::com::BstrView(code));
-    }
+    // Looked up by the source also for a hit without an address.
+    const CString kuerzel = SourceKuerzel().value_or(CString());
     WithHost([&](ITrefferHost& host) { templ = host.GeoOutputText(kuerzel); });
     const CString html = url.IsEmpty() ? CString() : FormatOneText(templ, url);
     *val = zav::com::AllocBstr(html.str());

@@ -15,27 +15,20 @@ HRESULT CTreffer::get_m_Quelle(IZavQuelle** val) {
   });
 }
 
-HRESULT CTreffer::get_m_Time(IZavSuchzeit** val) {
+HRESULT CTreffer::TimeGetter(IZavSuchzeit** val, TimeMember CTreffer::*member) {
   if (!val) return E_POINTER;
   *val = nullptr;
   return zav::com::Guard([&] {
     if (FAILED(EnsureLoaded(true))) return S_OK;
     std::lock_guard lock(m_Lock);
-    const CComPtr<IZavSuchzeit> time = m_Time.Object();
+    const CComPtr<IZavSuchzeit> time = (this->*member).Object();
     return time ? time.CopyTo(val) : S_OK;
   });
 }
 
-HRESULT CTreffer::get_m_LastModifiedTime(IZavSuchzeit** val) {
-  if (!val) return E_POINTER;
-  *val = nullptr;
-  return zav::com::Guard([&] {
-    if (FAILED(EnsureLoaded(true))) return S_OK;
-    std::lock_guard lock(m_Lock);
-    const CComPtr<IZavSuchzeit> time = m_LastModifiedTime.Object();
-    return time ? time.CopyTo(val) : S_OK;
-  });
-}
+HRESULT CTreffer::get_m_Time(IZavSuchzeit** val) { return TimeGetter(val, &CTreffer::m_Time); }
+
+HRESULT CTreffer::get_m_LastModifiedTime(IZavSuchzeit** val) { return TimeGetter(val, &CTreffer::m_LastModifiedTime); }
 
 CComPtr<IZavSuchzeit> CTreffer::Time() {
   std::lock_guard lock(m_Lock);

@@ -4,33 +4,13 @@
 // second section, and the message and update ids.
 #include "middleware/hits/Treffer.h"
 
+#include "middleware/common/ModuleUtilities.h"
 #include "middleware/hits/TypedValues.h"
-
-PrioLevel PrioFromChar(char16_t c) {
-  switch (c) {
-  case u'1': case u'B': return Blitz;
-  case u'2': case u'V': return Vorrang;
-  case u'3': case u'E': return Eilt;
-  case u'4': case u'A': return Alarm;
-  case u'6': return OxaNormal;
-  default: return Normal;
-  }
-}
-
-trefferTyp TrefferTypFromChar(char16_t c) {
-  switch (c) {
-  case u'A': return Audio;
-  case u'B': return Bild;
-  case u'G': return Grafik;
-  case u'I': return ZorbTaskInfo;
-  case u'R': return ZorbTaskResponsible;
-  case u'X': return Multimedia;
-  default: return text; // a video is never told by "TYP"
-  }
-}
 
 namespace {
 
+// The letter a field's text begins with (NUL for an empty one); a video is
+// never told by "TYP" (it reads as text).
 char16_t FirstChar(std::u16string_view text) { return text.empty() ? u'\0' : text.front(); }
 
 } // namespace
@@ -48,13 +28,13 @@ void CTreffer::InitMessageIds(std::u16string_view originalBildId) {
 
 void CTreffer::InitTypedFields(const TrefferFillSettings& settings) {
   const CTrefferFields& f = m_FieldMap;
-  auto prio = [&] { m_Prio = PrioFromChar(FirstChar(f.Lookup(u"PRIO"))); };
+  auto prio = [&] { m_Prio = zavnet::PrioLevelFromText(FirstChar(f.Lookup(u"PRIO"))); };
   auto chainKind = [&] {
     const char kind = ChainKindByte(f.Lookup(u"KETTENART"));
     if (kind != 0) m_Kettenart = kind;
     if (m_Kettenart == 0 && !f.Lookup(u"TERMIN_IDS").empty()) m_Kettenart = static_cast<char>(kEventReference);
   };
-  auto typ = [&] { m_Typ = TrefferTypFromChar(FirstChar(f.Lookup(u"TYP"))); };
+  auto typ = [&] { m_Typ = zavnet::TrefferTypFromLetter(FirstChar(f.Lookup(u"TYP"))); };
   auto zusatztext = [&] { m_Zusatztext = f.Lookup(u"ZUSATZTEXT") == u"1" ? 1 : 0; };
   auto wordCount = [&] { m_WordCount = DecimalNumber(f.Lookup(u"WORDCOUNT")); };
   auto pageLength = [&] {

@@ -5,22 +5,6 @@
 namespace zav::server {
 namespace {
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (const char c : text) {
-    switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '"': out += "&quot;"; break;
-    case '\'': out += "&#39;"; break;
-    default: out += c;
-    }
-  }
-  return out;
-}
-
 const char* KindName(char kind) {
   switch (kind) {
   case 'Z': return "Zeitungsartikel";
@@ -36,14 +20,14 @@ const char* KindName(char kind) {
 
 std::string MessageText(const NewsDocument& d, const std::string& format) {
   if (format != kHtmlFormat) return d.title + "\n\n" + d.text;
-  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + Escaped(d.title) +
-                     "</title></head>\n<body><h1>" + Escaped(d.title) + "</h1>\n";
+  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + MarkupEscaped(d.title) +
+                     "</title></head>\n<body><h1>" + MarkupEscaped(d.title) + "</h1>\n";
   // Paragraphs at blank lines, line breaks within them.
   std::size_t start = 0;
   while (start <= d.text.size()) {
     std::size_t end = d.text.find("\n\n", start);
     if (end == std::string::npos) end = d.text.size();
-    std::string paragraph = Escaped(d.text.substr(start, end - start));
+    std::string paragraph = MarkupEscaped(d.text.substr(start, end - start));
     for (std::size_t at = paragraph.find('\n'); at != std::string::npos; at = paragraph.find('\n', at + 5))
       paragraph.replace(at, 1, "<br>\n");
     if (!paragraph.empty()) html += "<p>" + paragraph + "</p>\n";

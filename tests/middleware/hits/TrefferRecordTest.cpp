@@ -1,5 +1,6 @@
 // A hit record's texts and field list as the hit keeps them, and the
 // conversions of field texts into typed values.
+#include "middleware/common/ModuleUtilities.h"
 #include "middleware/hits/Treffer.h"
 #include "middleware/hits/TypedValues.h"
 
@@ -40,11 +41,11 @@ TEST(TrefferRecordTest, PriorityTypeAndNumbersConvertAsTheServerWritesThem) {
                                                   {u'2', Vorrang}, {u'E', Eilt},  {u'3', Eilt},  {u'A', Alarm},
                                                   {u'4', Alarm},   {u'6', OxaNormal}, {u'b', Normal}, {u'5', Normal},
                                                   {u'X', Normal}};
-  for (const auto& [c, prio] : prios) EXPECT_EQ(PrioFromChar(c), prio) << int(c);
+  for (const auto& [c, prio] : prios) EXPECT_EQ(zavnet::PrioLevelFromText(c), prio) << int(c);
   const std::pair<char16_t, trefferTyp> types[] = {{u'A', Audio}, {u'B', Bild}, {u'G', Grafik}, {u'I', ZorbTaskInfo},
                                                    {u'R', ZorbTaskResponsible}, {u'X', Multimedia}, {u'V', text},
                                                    {u'E', text}, {u'\0', text}, {u'T', text}};
-  for (const auto& [c, typ] : types) EXPECT_EQ(TrefferTypFromChar(c), typ) << int(c);
+  for (const auto& [c, typ] : types) EXPECT_EQ(zavnet::TrefferTypFromLetter(c), typ) << int(c);
   const std::pair<const char16_t*, LONG> numbers[] = {{u"12abc", 12},         {u" -3", -3},       {u"abc", 0},
                                                       {u"", 0},                {u"+7", 7},         {u"99999999999", 0x7FFFFFFF},
                                                       {u"-99999999999", -0x7FFFFFFF - 1}, {u"\t 2x", 2}};

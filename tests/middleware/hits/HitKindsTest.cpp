@@ -196,3 +196,24 @@ TEST_F(HitKindsTest, AHitHeldAfterItsListAndTheSignInAnswersSafely) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HitKindsTest, AMessageWatchedInItsListsSessionIsWatchedWithOneLoadOfTheItems) {
+  CComPtr<IZavRechercheAgentur> session = Create();
+  CComPtr<IZavSuche> suche = Search(session, Template(session, u"Kindprobe"));
+  ASSERT_TRUE(suche);
+  auto hits = HitsByCase(suche);
+  IZavTreffer* watched = hits[u"A"];
+  ASSERT_TRUE(watched);
+  EXPECT_EQ(Value(watched, &IZavTreffer::IsWatchThis), 0);
+  auto scope = MakeSuchvorlage<CSuchvorlageCross>(&connection().m_TemplateHost);
+  ASSERT_EQ(session->SaveWatchThis(dynamic_cast<CTreffer*>(watched)->GetTrefferIndex(), scope), S_OK);
+  const std::int64_t loads = Calls("r_GetWatchThisInfo");
+  EXPECT_EQ(Value(watched, &IZavTreffer::IsWatchThis), 1);
+  EXPECT_EQ(Value(hits[u"R"].p, &IZavTreffer::IsWatchThis), 0);
+  EXPECT_EQ(Value(hits[u"F"].p, &IZavTreffer::IsWatchThis), 0);
+  EXPECT_LE(Calls("r_GetWatchThisInfo"), loads + 1) << "the session loads its items once for all its hits";
+}
+
+} // namespace

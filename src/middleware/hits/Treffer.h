@@ -72,8 +72,9 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   AlarmFilterTyp SetFilterTyp(AlarmFilterTyp typ);
   CString SetFiltername(CString name);
   void SetNevoCategory(USHORT category);
-  // A preview kind for a hit bound without one makes its next read load it again.
-  void SetWantVorschau(LONG vorschauTyp);
+  // The list's new preview kind (IZavSuche::m_WantVorschau; also called
+  // SetWantVorschau): for a hit bound without one, its next read loads it again.
+  void SetViewMode(LONG vorschauTyp);
 
   // --- quick access for the lists (TrefferTextAccess.cpp) --------------------------
   CString GetKette() const;

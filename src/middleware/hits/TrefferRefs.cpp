@@ -168,7 +168,7 @@ HRESULT CTreffer::get_m_Suche(IZavSuche** val) {
   });
 }
 
-void CTreffer::SetWantVorschau(LONG vorschauTyp) {
+void CTreffer::SetViewMode(LONG vorschauTyp) {
   std::lock_guard lock(m_Lock);
   if (m_VorschauTyp == 0 && vorschauTyp != 0) m_Loaded.store(false, std::memory_order_release);
   m_VorschauTyp = vorschauTyp;

@@ -148,11 +148,11 @@ TEST_F(TrefferLifecycleTest, AnUnloadedHitLoadsOnceThroughItsListAndAFailedLoadI
   EXPECT_EQ(list.loads, 3);
 
   // A preview kind for a hit bound without one loads it again; between two kinds it does not.
-  hit->SetWantVorschau(Vorschau);
+  hit->SetViewMode(Vorschau);
   EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Ressort), u"POL");
   EXPECT_EQ(list.loads, 3);
-  hit->SetWantVorschau(0);
-  hit->SetWantVorschau(Vorschau);
+  hit->SetViewMode(0);
+  hit->SetViewMode(Vorschau);
   EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Ressort), u"POL");
   EXPECT_EQ(list.loads, 4);
 }

@@ -62,8 +62,8 @@ TEST(TrefferThreadTest, ReadersLoadFillAndOutliveTheirList) {
       CComPtr<CComObject<CTreffer>> copy;
       ASSERT_EQ(zav::com::MakeObject(copy), S_OK);
       copy->CopyFrom(*hits[1]);
-      hits[2]->SetWantVorschau(0);
-      hits[2]->SetWantVorschau(Vorschau);
+      hits[2]->SetViewMode(0);
+      hits[2]->SetViewMode(Vorschau);
       list.reset(); // detaches, waiting for the calls in flight
     });
     go = true;

@@ -156,16 +156,10 @@ const std::vector<CorpusSection>& CorpusSections() {
   return sections;
 }
 
-NewsDocument GenerateMessage(const CorpusOptions& options, std::int64_t index) {
-  if (index % 20 == 4) {
-    // The second edition of the article before it: the same story at its own time.
-    NewsDocument d = GenerateMessage(options, index - 1);
-    d.number = index + 1;
-    d.timestamp = TimeOf(options, index);
-    d.attributes.resize(3);
-    AddKindFields(index, d);
-    return d;
-  }
+namespace {
+
+// The message of the index as the mix makes it.
+NewsDocument MixedMessage(const CorpusOptions& options, std::int64_t index) {
   CMix mix(options.seed ^ (static_cast<std::uint64_t>(index) * 0xD1B54A32D192ED03ull));
   const auto& sources = CorpusSources();
   const auto& sections = CorpusSections();
@@ -198,6 +192,19 @@ NewsDocument GenerateMessage(const CorpusOptions& options, std::int64_t index) {
   AddKindFields(index, d);
   if (options.pictureEvery > 0 && index % options.pictureEvery == 0)
     d.pictures.push_back(NewsPicture{"image/png", d.title, SamplePicturePng()});
+  return d;
+}
+
+} // namespace
+
+NewsDocument GenerateMessage(const CorpusOptions& options, std::int64_t index) {
+  if (index % 20 != 4) return MixedMessage(options, index);
+  // The second edition of the article before it: the same story at its own time.
+  NewsDocument d = MixedMessage(options, index - 1);
+  d.number = index + 1;
+  d.timestamp = TimeOf(options, index);
+  d.attributes.resize(3);
+  AddKindFields(index, d);
   return d;
 }
 

@@ -22,9 +22,9 @@ constexpr int kBlock = 35; // hits a block, as a list loads them
 TrefferRecord Record(int i) {
   TrefferRecord r;
   const CString n = CString::Formatted(u"%d", i);
-  r.titel = u"Berlin: Die Bundesregierung kündigt an neue Klimaziele " + n;
-  r.vorschau = u"Berlin (DPA) - Die Bundesregierung kündigt an neue Klimaziele.";
-  r.art = u'A';
+  r.title = u"Berlin: Die Bundesregierung kündigt an neue Klimaziele " + n;
+  r.preview = u"Berlin (DPA) - Die Bundesregierung kündigt an neue Klimaziele.";
+  r.kind = u'A';
   r.affinity = static_cast<USHORT>(i % 1000);
   r.mutationNames = {u"Aktuell"};
   r.fields = {u"QUELLE=DPA",
@@ -47,7 +47,7 @@ TrefferRecord Record(int i) {
 CComPtr<CComObject<CTreffer>> NewHit(CTrefferTestOwner& list, int i) {
   CComPtr<CComObject<CTreffer>> hit;
   zav::com::MakeObject(hit);
-  hit->Init(i, list.Link(), false, CString());
+  hit->Init(i, &list, false, CString()); // the hits go before the list
   return hit;
 }
 
@@ -97,7 +97,7 @@ void BM_FillAndTitle(benchmark::State& state) {
   state.counters["object_bytes"] = static_cast<double>(sizeof(CComObject<CTreffer>));
   // The record's texts as UTF-16, what the reply carries of a hit.
   const TrefferRecord sample = Record(kHits / 2);
-  std::size_t chars = sample.titel.GetLength() + sample.vorschau.GetLength();
+  std::size_t chars = sample.title.GetLength() + sample.preview.GetLength();
   for (std::size_t i = 0; i < sample.fields.size(); ++i) chars += sample.fields[i].size() + 1;
   state.counters["record_text_bytes"] = static_cast<double>(chars * sizeof(char16_t));
 }
@@ -124,8 +124,8 @@ void BM_FillFromWireAndTitle(benchmark::State& state) {
     }
     names[i].Text = const_cast<char16_t*>(r.mutationNames[0].c_str());
     auto& node = nodes[i];
-    node.Title = const_cast<char16_t*>(r.titel.c_str());
-    node.Preview2 = const_cast<char16_t*>(r.vorschau.c_str());
+    node.Title = const_cast<char16_t*>(r.title.c_str());
+    node.Preview2 = const_cast<char16_t*>(r.preview.c_str());
     node.Attributes = fields.data();
     node.HitType = 'A';
     node.Relevance = r.affinity;

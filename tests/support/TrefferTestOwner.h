@@ -1,8 +1,9 @@
 #pragma once
 // A list and a sign-in for hits made in a test without a server. The list
-// hands out the source and template it was given, fills its hits from the
-// records a test puts in (counting the loads), answers message texts from a
-// test's text and counts them; it has no session to ask the server with.
+// hands out the source and template it was given (its FindQuelle stands for
+// the session's and the alarm definition's), fills its hits from the records
+// a test puts in (counting the loads), answers message texts from a test's
+// text and counts them; it has no session to ask the server with.
 // The sign-in keeps read marks in a memory cache of its own. Hits made with
 // MakeTreffer are bound to the list and filled; the list detaches them when
 // it goes.
@@ -28,16 +29,11 @@ class CTrefferTestHost : public ITrefferHost {
   }
   bool HasPersistentCache() override { return persistent; }
   void RemoveStaleEntry(const CString&, const CString&, const CString&, const CString&) override { ++staleChecks; }
-  CComPtr<IZavQuelle> DefinitionAlarmQuelle(const CString&, bool& hasSession) override {
-    hasSession = definitionQuelle != nullptr;
-    return definitionQuelle;
-  }
   CComPtr<IZavQuelle> ZorbQuelle() override { return zorbQuelle; }
   CString GeoOutputText(const CString& kuerzel) override {
     geoAsked.push_back(kuerzel);
     return geoTemplate;
   }
-  bool IsImageChainSource(const CString& kuerzel) override { return kuerzel == chainSource; }
   bool IsImageSimilaritySource(const CString& kuerzel) override { return kuerzel == similaritySource; }
   CString RealUserName() override { return realUserName; }
   CString SessionType() override { return sessionType; }
@@ -47,17 +43,17 @@ class CTrefferTestHost : public ITrefferHost {
   bool persistent = true;
   int readMarks = 0;
   int staleChecks = 0;
-  CComPtr<IZavQuelle> definitionQuelle, zorbQuelle;
+  CComPtr<IZavQuelle> zorbQuelle;
   CString geoTemplate = u"<a href='%s'>map</a>";
   std::vector<CString> geoAsked;
-  CString chainSource, similaritySource, realUserName;
+  CString similaritySource, realUserName;
   CString sessionType = u"ZAV", sessionPrefix;
 };
 
 class CTrefferTestOwner : public ITrefferOwner {
  public:
   CTrefferTestOwner() = default;
-  ~CTrefferTestOwner() { m_Link->Detach(); }
+  ~CTrefferTestOwner() { Detach(); }
 
   CConnection* Connection() override { return connection; }
   ITrefferHost* MainConnection() override { return host; }
@@ -66,7 +62,8 @@ class CTrefferTestOwner : public ITrefferOwner {
   LONG GetSuchtyp() override { return suchtyp; }
   LONG MapTrefferIndex(LONG index) override { return index + indexOffset; }
   // Fills the hit at index from the record a test put there.
-  HRESULT GetTreffer(LONG index) override {
+  HRESULT GetTreffer(ULONG at, bool) override {
+    const LONG index = static_cast<LONG>(at);
     ++loads;
     std::lock_guard lock(m_Mutex);
     const auto record = records.find(index);
@@ -75,10 +72,10 @@ class CTrefferTestOwner : public ITrefferOwner {
     hit->second->Fill(&record->second, TrefferFillSettings{});
     return S_OK;
   }
-  CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel, bool& hasSession) override {
-    hasSession = hasRecherche;
-    return hasRecherche && (sourceKuerzel.IsEmpty() || kuerzel == sourceKuerzel) ? quelle : nullptr;
+  IZavQuelle* FindQuelle(const CString& kuerzel) override {
+    return sourceKuerzel.IsEmpty() || kuerzel == sourceKuerzel ? quelle.p : nullptr;
   }
+  bool CanFindQuelle() override { return canFindQuelle; }
   HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t,
                      const CString&, CString& text) override {
     ++texts;
@@ -91,7 +88,7 @@ class CTrefferTestOwner : public ITrefferOwner {
   }
   IZavSuche* Suche() override { return suche; }
   IZavSuche* ReportedSuche() override { return reported ? reported : suche; }
-  CComPtr<IZavSuchvorlage> GetSuchvorlage() override { return vorlage; }
+  CComPtr<IZavSuchvorlage> SucheVorlage() override { return vorlage; }
   CComPtr<IZavRecherche> Recherche() override { return recherche; }
   bool NrOfMutations(LONG, LONG& anzahl) override {
     anzahl = static_cast<LONG>(hits.size());
@@ -116,6 +113,7 @@ class CTrefferTestOwner : public ITrefferOwner {
     ++extRequests;
     return extRecords;
   }
+  bool IsImageChainSource(const CString& kuerzel) override { return recherche && kuerzel == chainSource; }
   HRESULT PictureChain(LONG, LONG, IZavSuche**) override { return S_OK; }
 
   // A hit of this list at index: filled from a record with these fields, or
@@ -125,12 +123,12 @@ class CTrefferTestOwner : public ITrefferOwner {
                                             bool fill = true) {
     CComPtr<CComObject<CTreffer>> hit;
     if (FAILED(zav::com::MakeObject(hit))) return nullptr;
-    hit->Init(index, m_Link, false, CString());
+    Bind(hit, index);
     TrefferRecord record;
     for (const CString& field : fields)
-      if (field.Left(6) == u"TITEL=") record.titel = field.Mid(6);
+      if (field.Left(6) == u"TITEL=") record.title = field.Mid(6);
     record.fields = CTrefferItems(fields);
-    record.art = art;
+    record.kind = art;
     record.mutationNames = std::move(mutationNames);
     std::lock_guard lock(m_Mutex);
     hits[index] = hit;
@@ -138,13 +136,26 @@ class CTrefferTestOwner : public ITrefferOwner {
     else records[index] = std::move(record);
     return hit;
   }
-  std::shared_ptr<CTrefferOwnerLink> Link() { return m_Link; }
+  // Binds a hit made elsewhere to this list, which lets it go when it goes.
+  void Bind(CTreffer* hit, LONG index, bool loaded = false, const CString& title = {}) {
+    hit->Init(index, this, loaded, title);
+    std::lock_guard lock(m_Mutex);
+    m_Bound.emplace_back(hit);
+  }
   // Lets the hits go, as a list does when it goes.
-  void Detach() { m_Link->Detach(); }
+  void Detach() {
+    std::vector<CComPtr<IZavTreffer>> bound;
+    {
+      std::lock_guard lock(m_Mutex);
+      bound.swap(m_Bound);
+    }
+    for (const auto& hit : bound) ListTrefferOf(hit)->Detach();
+  }
 
   CComPtr<IZavQuelle> quelle;
   CString sourceKuerzel; // the short code quelle answers for (empty: any)
-  bool hasRecherche = true;
+  bool canFindQuelle = true;
+  CString chainSource;
   CComPtr<IZavSuchvorlage> vorlage;
   CComPtr<IZavRecherche> recherche;
   IZavSuche* suche = nullptr;
@@ -172,5 +183,5 @@ class CTrefferTestOwner : public ITrefferOwner {
 
  private:
   std::mutex m_Mutex;
-  std::shared_ptr<CTrefferOwnerLink> m_Link = std::make_shared<CTrefferOwnerLink>(*this);
+  std::vector<CComPtr<IZavTreffer>> m_Bound;
 };

@@ -16,14 +16,20 @@ TrefferFillSettings TrefferFillSettings::Read() {
   return {CRegistry::GetPrivateProfileStringEx(u"NEVO", u"ZWEITRESSORTFILTER", u"", 1)};
 }
 
-CTreffer::~CTreffer() {
-  // The counted members release what they hold; the list and the
-  // connections were never counted.
-  m_Suche.reset();
+// The counted members release what they hold; the list and the connections
+// were never counted.
+CTreffer::~CTreffer() = default;
+
+IListTreffer* NewListTreffer() {
+  CComPtr<CComObject<CTreffer>> made;
+  if (FAILED(zav::com::MakeObject(made))) return nullptr;
+  return static_cast<IListTreffer*>(made.Detach());
 }
 
-void CTreffer::Init(LONG index, std::shared_ptr<CTrefferOwnerLink> list, bool loaded, const CString& title) {
-  ITrefferOwner* owner = list ? list->Caller() : nullptr;
+IListTreffer* ListTrefferOf(IZavTreffer* treffer) { return dynamic_cast<IListTreffer*>(treffer); }
+
+void CTreffer::Init(LONG index, ITrefferOwner* list, bool loaded, const CString& title) {
+  ITrefferOwner* owner = list; // the list calls: it is there
   const LONG reported = owner ? owner->MapTrefferIndex(index) : 0;
   const LONG vorschau = owner ? owner->WantVorschau() : TitleOnly;
   std::uint8_t edition = 0;
@@ -37,7 +43,7 @@ void CTreffer::Init(LONG index, std::shared_ptr<CTrefferOwnerLink> list, bool lo
   m_Edition = edition;
   m_Loaded.store(loaded, std::memory_order_release);
   if (!title.IsEmpty()) m_Titel = title;
-  m_Suche = std::move(list);
+  m_Suche = list;
   m_TrefferIndex = index;
   if (owner) {
     m_IndexSuche = reported;
@@ -84,19 +90,14 @@ void CTreffer::FillFrom(Record&& record, const TrefferFillSettings& settings) {
   if (titel.IsEmpty()) titel = CString(kNoTitle);
 
   // The source: the list's session's, else the alarm-definition session's.
-  std::shared_ptr<CTrefferOwnerLink> list;
-  {
-    std::lock_guard lock(m_Lock);
-    list = m_Suche;
-  }
-  ITrefferOwner* owner = list ? list->Caller() : nullptr;
+  ITrefferOwner* owner = Owner(); // the list fills its hit: it is there
   ITrefferHost* host = owner ? owner->MainConnection() : nullptr;
   bool lookedUp = false;
   CComPtr<IZavQuelle> quelle;
   if (owner) {
-    const CString kuerzel(fields.Lookup(u"QUELLE"));
-    quelle = owner->FindQuelle(kuerzel, lookedUp);
-    if (!lookedUp && host) quelle = host->DefinitionAlarmQuelle(kuerzel, lookedUp);
+    // The list looks in its session, else in the alarm definition's.
+    lookedUp = owner->CanFindQuelle();
+    if (lookedUp) quelle = owner->FindQuelle(CString(fields.Lookup(u"QUELLE")));
   }
 
   std::vector<CComPtr<IZavAnhang>> made;
@@ -119,8 +120,8 @@ void CTreffer::FillFrom(Record&& record, const TrefferFillSettings& settings) {
       BuildAnhaenge(given->anhaenge);
       if (owned) m_MutationNames = std::move(owned->mutationNames);
       else m_MutationNames = given->mutationNames;
-      m_Gelesen = given->gelesen;
-      readMark = given->gelesen;
+      m_Gelesen = given->read;
+      readMark = given->read;
     }
     meldungsKey = m_MeldungsKey;
     stamp = m_FieldMap.Get(u"TSTAMP");
@@ -157,7 +158,7 @@ HRESULT CTreffer::EnsureLoaded(bool lockList) {
       }
     }
     if (!IsLoaded()) {
-      hr = owner.GetTreffer(GetTrefferIndex());
+      hr = owner.GetTreffer(static_cast<ULONG>(GetTrefferIndex()), true);
       if (SUCCEEDED(hr)) m_Loaded.store(true, std::memory_order_release);
     }
     if (locked) connection->m_PollEventList.UnlockList(&connection->m_Log);
@@ -209,16 +210,15 @@ bool CTreffer::CopyFrom(const CTreffer& source) {
   m_MeldungsFormat = source.m_MeldungsFormat;
   m_VorschauTyp = source.m_VorschauTyp;
   m_Gelesen = source.m_Gelesen;
-  m_Loaded.store(source.IsLoaded(), std::memory_order_release);
+  m_Loaded.store(source.m_Loaded.load(std::memory_order_acquire), std::memory_order_release);
   m_AttachmentsLoaded = source.m_AttachmentsLoaded;
   m_Attachments = source.m_Attachments; // the same objects, each with a reference of this hit
   m_MetaText = source.m_MetaText;
   m_TextMetaText = source.m_TextMetaText;
   m_TrefferIndex = 0;
-  if (!m_Suche) {
-    m_Suche = source.m_Suche;
-    m_Edition = source.m_Edition;
-  }
+  // An unbound copy does not take the source's list: that list would not
+  // know of it and could not let it go.
+  if (!m_Suche) m_Edition = source.m_Edition;
   return true;
 }
 

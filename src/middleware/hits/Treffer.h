@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,7 +36,10 @@ struct TrefferFillSettings {
 // the hit stays unloaded and its next read tries again.
 inline constexpr HRESULT kTrefferLoadLockTimeout = static_cast<HRESULT>(0x800705B4); // ERROR_TIMEOUT
 
-class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectRootEx<CComMultiThreadModel> {
+class CTreffer : public IZavTreffer,
+                 public ITrefferIdentity,
+                 public IListTreffer,
+                 public CComObjectRootEx<CComMultiThreadModel> {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>, zav::com::ComEntry<ITrefferIdentity>>;
 
@@ -45,12 +49,14 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   CTreffer& operator=(const CTreffer&) = delete;
 
   // --- lifecycle (Treffer.cpp) ----------------------------------------------------------
+  // --- IListTreffer: what the list does with the hit -------------------------------
+  IZavTreffer* Treffer() override { return this; }
   // Binds the new hit to its list at index; with loaded it counts as loaded
   // without a record (and a non-empty title stands for its title).
-  void Init(LONG index, std::shared_ptr<CTrefferOwnerLink> list, bool loaded, const CString& title);
+  void Init(LONG index, ITrefferOwner* list, bool loaded, const CString& title) override;
   // Fills the hit from its record (null: from the fields it holds). The
   // rvalue form takes the record's texts over.
-  void Fill(const TrefferRecord* record);
+  void Fill(const TrefferRecord* record) override;
   void Fill(const TrefferRecord* record, const TrefferFillSettings& settings);
   void Fill(TrefferRecord&& record, const TrefferFillSettings& settings);
   // Makes sure the hit is filled: S_OK at once when it is; otherwise the list
@@ -61,25 +67,29 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   // Takes over the record-derived state of another hit (its own time
   // objects, the same attachment objects); its index becomes 0.
   bool CopyFrom(const CTreffer& source);
-  bool IsLoaded() const { return m_Loaded.load(std::memory_order_acquire); }
+  bool IsLoaded() override { return m_Loaded.load(std::memory_order_acquire); }
+  ITrefferOwner* Owner() override;
+  CString GetUniKey() override;
+  bool HasMutationName(const CString& name) override;
+  LONG Gelesen() override;
+  // The list's new preview kind (also called SetViewMode): for a hit bound
+  // without one, its next read loads it again.
+  void SetWantVorschau(VorschauType vorschau) override;
+  // Waits for the hit's calls into its list in flight; none reaches it after.
+  void Detach() override;
 
   // --- values the lists set (TrefferListValues.cpp) --------------------------------
   // The attachments from their records, built at most once; an empty list
   // builds nothing. The value of m_AttachmentsLoaded afterwards.
   bool InitAnhaenge(const std::vector<AnhangRecord>& records);
   BOOL SetMutationNames(const std::vector<CString>* names);
-  void SetIndex(LONG index);
+  void SetIndex(LONG index) override;
   AlarmFilterTyp SetFilterTyp(AlarmFilterTyp typ);
   CString SetFiltername(CString name);
   void SetNevoCategory(USHORT category);
-  // The list's new preview kind (IZavSuche::m_WantVorschau; also called
-  // SetWantVorschau): for a hit bound without one, its next read loads it again.
-  void SetViewMode(LONG vorschauTyp);
 
   // --- quick access for the lists (TrefferTextAccess.cpp) --------------------------
   CString GetKette() const;
-  CString GetUnikey() const;
-  bool HasMutationName(CString name) const;
   LONG GetTrefferIndex() const;
   // The value of a field as the hit holds it (empty when it has none); no load.
   CString Field(std::u16string_view name) const;
@@ -214,7 +224,7 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   HRESULT FieldGetter(BSTR* val, std::u16string_view name, bool load);
   struct TimeMember;
   HRESULT TimeGetter(IZavSuchzeit** val, TimeMember CTreffer::*member);
-  // Runs call(owner) while the hit's list is attached; false when it has none.
+  // Runs call(list) while the hit has its list; false when it has none.
   template <class F>
   bool WithList(F&& call) const;
   // Runs call(host) with the sign-in's connection while the list is
@@ -280,8 +290,11 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   LONG m_TrefferIndex = 0;
   LONG m_IndexSuche = 0;
   LONG m_SelectedAttachmentIndex = -1;
-  // The list (not counted; empty for a hit never bound).
-  std::shared_ptr<CTrefferOwnerLink> m_Suche;
+  // The list (not counted; null for a hit never bound or let go), and the
+  // hit's calls into it in flight, which Detach waits for (under m_Lock).
+  ITrefferOwner* m_Suche = nullptr;
+  int m_ListCalls = 0;
+  std::condition_variable m_ListIdle;
   // The edition of the sign-in of the hit's list ([USERTYPE] SESSIONTYPE and
   // the prefix), taken when the hit is bound: it does not change while the
   // sign-in lasts, and the title line of every row reads it.

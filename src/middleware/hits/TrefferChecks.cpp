@@ -20,11 +20,9 @@ HRESULT CTreffer::IsImageChainPossible(LONG* success) {
   if (!success) return E_POINTER;
   *success = FALSE;
   return zav::com::Guard([&] {
+    // The list answers: it needs a session, and it asks the sign-in's source group.
     if (const std::optional<CString> kuerzel = SourceKuerzel())
-      WithList([&](ITrefferOwner& owner) {
-        ITrefferHost* host = owner.MainConnection();
-        if (host && owner.Recherche()) *success = host->IsImageChainSource(*kuerzel) ? TRUE : FALSE;
-      });
+      WithList([&](ITrefferOwner& owner) { *success = owner.IsImageChainSource(*kuerzel) ? TRUE : FALSE; });
     return S_OK;
   });
 }

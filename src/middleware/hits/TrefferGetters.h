@@ -44,10 +44,21 @@ bool CTreffer::WithHost(F&& call) const {
 
 template <class F>
 bool CTreffer::WithList(F&& call) const {
-  std::shared_ptr<CTrefferOwnerLink> list;
+  auto& self = const_cast<CTreffer&>(*this);
+  ITrefferOwner* list = nullptr;
   {
     std::lock_guard lock(m_Lock);
+    if (!m_Suche) return false;
     list = m_Suche;
+    ++self.m_ListCalls;
   }
-  return list && list->Call(std::forward<F>(call));
+  struct Leave {
+    CTreffer& hit;
+    ~Leave() {
+      std::lock_guard lock(hit.m_Lock);
+      if (--hit.m_ListCalls == 0) hit.m_ListIdle.notify_all();
+    }
+  } leave{self};
+  call(*list);
+  return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What a hit needs of the sign-in's connection object, which implements it:
 // the read marks of its memory cache, its persistent message cache, the
-// alarm-definition session's and the editorial tasks' sources, the map-link
-// template, the picture source groups, the signed-in user and the edition.
+// editorial tasks' source, the map-link template, the picture-similarity
+// source group, the signed-in user and the edition.
 // Every member is safe to call from any thread, also while a sign-out runs;
 // outside a sign-in the caches answer as empty.
 #include "middleware/interfaces/IZavQuelle.h"
@@ -22,15 +22,11 @@ class ITrefferHost {
   // context (number -1) when it was stored for another stamp than this one.
   virtual void RemoveStaleEntry(const CString& messageKey, const CString& format, const CString& context,
                                 const CString& stamp) = 0;
-  // The source of the short code in the alarm-definition session;
-  // hasSession false (and null) when there is no such session.
-  virtual CComPtr<IZavQuelle> DefinitionAlarmQuelle(const CString& kuerzel, bool& hasSession) = 0;
   // The source editorial tasks take when theirs is not known; null when none.
   virtual CComPtr<IZavQuelle> ZorbQuelle() = 0;
   // The HTML template of a hit's map link for the source (one "%s" for the address).
   virtual CString GeoOutputText(const CString& kuerzel) = 0;
-  // The source is in the picture-chain, or the picture-similarity, source group.
-  virtual bool IsImageChainSource(const CString& kuerzel) = 0;
+  // The source is in the picture-similarity source group.
   virtual bool IsImageSimilaritySource(const CString& kuerzel) = 0;
   // The user name the server gave at sign-in.
   virtual CString RealUserName() = 0;

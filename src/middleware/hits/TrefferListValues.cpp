@@ -31,12 +31,7 @@ BOOL CTreffer::SetMutationNames(const std::vector<CString>* names) {
 }
 
 void CTreffer::SetIndex(LONG index) {
-  std::shared_ptr<CTrefferOwnerLink> list;
-  {
-    std::lock_guard lock(m_Lock);
-    list = m_Suche;
-  }
-  ITrefferOwner* owner = list ? list->Caller() : nullptr;
+  ITrefferOwner* owner = Owner(); // the list renumbers its hits: it is there
   const LONG reported = owner ? owner->MapTrefferIndex(index) : 0;
   std::lock_guard lock(m_Lock);
   m_TrefferIndex = index;
@@ -63,12 +58,29 @@ CString CTreffer::GetKette() const {
   return m_FieldMap.Get(u"KETTE");
 }
 
-CString CTreffer::GetUnikey() const {
+CString CTreffer::GetUniKey() {
   std::lock_guard lock(m_Lock);
   return m_FieldMap.Get(u"UNIKEY");
 }
 
-bool CTreffer::HasMutationName(CString name) const {
+ITrefferOwner* CTreffer::Owner() {
+  std::lock_guard lock(m_Lock);
+  return m_Suche;
+}
+
+void CTreffer::Detach() {
+  std::unique_lock lock(m_Lock);
+  m_Suche = nullptr;
+  m_ListIdle.wait(lock, [&] { return m_ListCalls == 0; });
+}
+
+LONG CTreffer::Gelesen() {
+  LONG read = 0;
+  get_m_Gelesen(&read);
+  return read;
+}
+
+bool CTreffer::HasMutationName(const CString& name) {
   std::lock_guard lock(m_Lock);
   for (const CString& kept : m_MutationNames)
     if (kept == name) return true;

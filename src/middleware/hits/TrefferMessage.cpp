@@ -31,7 +31,7 @@ HRESULT CTreffer::put_m_MetaText(LONG newVal) {
 CString CTreffer::TextCacheContext() const {
   // The list's search term; a hit without a list or template is an alarm message.
   CComPtr<IZavSuchvorlage> vorlage;
-  WithList([&](ITrefferOwner& owner) { vorlage = owner.GetSuchvorlage(); });
+  WithList([&](ITrefferOwner& owner) { vorlage = owner.SucheVorlage(); });
   if (vorlage) {
     CComBSTR term;
     if (SUCCEEDED(vorlage->get_m_Suchbegriff(&term))) return CString(zav::com::BstrView(term));

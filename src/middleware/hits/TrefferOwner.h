@@ -1,19 +1,21 @@
 #pragma once
 // The seam between a result list and its hits, so that hits/ never includes
-// results/. A list makes one CTrefferOwnerLink for itself, binds every hit
-// it makes to it (CTreffer::Init) and fills them from their records
-// (CTreffer::Fill). A hit never counts its list: it reaches it only through
-// the link, and once the list has detached the link (first thing in its
-// destructor, or when it lets its hits go) the hit answers from what it
-// holds, as a hit without a list.
+// results/: what a hit asks of the list that made it (ITrefferOwner), what
+// the list does with its hits (IListTreffer), and the record of one hit that
+// the list copies out of a server reply before the client is let go
+// (TrefferRecord, TrefferRecord.h).
+//
+// A hit never counts its list. The list binds each hit it makes (Init) and
+// lets it go (Detach: first thing when it goes, and when it lets its hits go
+// otherwise); Detach waits for the hit's calls into the list in flight, after
+// which the hit answers from what it holds, as a hit without a list.
 #include "middleware/attachments/Anhang.h"
+#include "middleware/hits/TrefferRecord.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/interfaces/ZavnetTypes.h"
 #include "platform/CString.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -25,119 +27,96 @@ class ITrefferHost;
 // from inside GetTreffer and GetMeldung.
 class ITrefferOwner {
  public:
-  // --- what a hit is bound to -------------------------------------------------------
-  // The connection that serves the list (its poll-event list lock guards a
-  // load); null when there is none.
-  virtual CConnection* Connection() = 0;
-  // The sign-in's connection object as hits use it (caches, sources,
-  // settings); null when there is none.
-  virtual ITrefferHost* MainConnection() = 0;
-  // IZavSuche::m_WantVorschau, m_SortCriteria and m_Suchtyp (SuchType values).
+  // Loads the block of hits around index from the server (the hit is filled
+  // by it); negative when nothing could be loaded.
+  virtual HRESULT GetTreffer(ULONG index, bool load) = 0;
+  // The index under which the hit at index is shown (the index itself in a plain list).
+  virtual LONG MapTrefferIndex(LONG index) = 0;
+  // The variant slot that holds the hit at index; -1 when none does.
+  virtual LONG GetMutationIndex(LONG index, IZavTreffer* treffer) = 0;
   virtual VorschauType WantVorschau() = 0;
-  virtual SortCriteria GetSortCriteria() = 0;
-  virtual LONG GetSuchtyp() = 0;
-  // The index the list reports for its hit at index (the same for plain lists).
-  virtual LONG MapTrefferIndex(LONG index) { return index; }
+  // The source of that short code among the session's (or, for a list
+  // without a session, the alarm definition's); null: none. Not counted.
+  virtual IZavQuelle* FindQuelle(const CString& kuerzel) = 0;
+  // Whether FindQuelle can look at all: false for a list with neither a
+  // session nor an alarm definition, whose hits then keep their source.
+  virtual bool CanFindQuelle() { return true; }
+  // The list's template (null: none) and its COM face.
+  virtual CComPtr<IZavSuchvorlage> SucheVorlage() = 0;
+  virtual IZavSuche* Suche() = 0;
 
-  // --- loading and filling ------------------------------------------------------------
-  // Loads the block of hits around index from the server and fills those
-  // hits (CTreffer::Fill); negative when the hit at index was not filled.
-  virtual HRESULT GetTreffer(LONG index) = 0;
-  // The source of the short code among the list's session's sources;
-  // hasSession false (and null) when the list has no session.
-  virtual CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel, bool& hasSession) = 0;
-
-  // --- the message text --------------------------------------------------------------
+  virtual HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) = 0;
   // The message text of the hit at index in the markup ("¿BR" for line
-  // feeds, the meta text after a dashed line when asked for). A failure the
-  // server reports gives S_OK and an empty text; no session or a broken
-  // transport gives a failure.
+  // feeds, the meta text after a dashed line when asked for; MeldungText.h
+  // composes it). A failure the server reports gives S_OK and an empty text;
+  // no session or a broken transport gives a failure.
   virtual HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText,
                              char16_t recordKind, const CString& uniKey, CString& text) = 0;
+  // The attachment records of the hit at index by r_GetExtAttachmentInfo
+  // (a failed request, reported through the connection, gives none); no
+  // answer at all when the list has no session to ask with.
+  virtual std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) = 0;
+  // The list has a session and the source is one of the picture-chain sources.
+  virtual bool IsImageChainSource(const CString& kuerzel) = 0;
+  virtual HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) = 0;
 
-  // --- the list as clients see it ---------------------------------------------------
-  // The list itself (for identity; not counted).
-  virtual IZavSuche* Suche() = 0;
+  // --- what the hit's other properties read (none of it: the defaults) ------------
+  // The connection that serves the list: its poll-event list lock guards a load.
+  virtual CConnection* Connection() { return nullptr; }
+  // The sign-in's connection object as hits use it (read marks, caches,
+  // sources, the map-link template, the edition).
+  virtual ITrefferHost* MainConnection() { return nullptr; }
+  // IZavSuche::m_SortCriteria and m_Suchtyp (SuchType values).
+  virtual SortCriteria GetSortCriteria() { return Time; }
+  virtual LONG GetSuchtyp() { return 1; }
   // What a hit's m_Suche hands out: the list itself, for the monitoring
   // station's lists their merged list (null when they have none).
   virtual IZavSuche* ReportedSuche() { return Suche(); }
-  virtual CComPtr<IZavSuchvorlage> GetSuchvorlage() = 0;
   // The list's session; null when it has none.
-  virtual CComPtr<IZavRecherche> Recherche() = 0;
+  virtual CComPtr<IZavRecherche> Recherche() { return nullptr; }
   // The variant hit objects under index: their number (false when the list
-  // refuses the index), the one at a variant index (null outside them), and
-  // the place of a hit object among them (-1 when it is not there).
-  virtual bool NrOfMutations(LONG index, LONG& anzahl) = 0;
-  virtual CComPtr<IZavTreffer> MutationAt(LONG index, LONG variant) = 0;
-  virtual LONG GetMutationIndex(LONG index, IZavTreffer* hit) = 0;
+  // refuses the index) and the one at a variant index (null outside them).
+  virtual bool NrOfMutations(LONG, LONG&) { return false; }
+  virtual CComPtr<IZavTreffer> MutationAt(LONG, LONG) { return nullptr; }
   // The monitoring station a list is served for (empty on the main
   // connection) and the stations whose tasks it owns.
   virtual CString StationKuerzel() { return {}; }
   virtual std::vector<CString> OwnedStations() { return {}; }
 
-  // --- follow-ups from one hit ----------------------------------------------------------
-  virtual HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) = 0;
-  // The attachment records of the hit at index by r_GetExtAttachmentInfo
-  // (a failed request, reported through the connection, gives none); no
-  // answer at all when the list has no session to ask with.
-  virtual std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) = 0;
-  virtual HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) = 0;
-
  protected:
   ~ITrefferOwner() = default;
 };
 
-// The link a list shares among its hits. Calls through it nest and run in
-// parallel; Detach waits until the calls in flight have returned, after
-// which none reaches the list. A list must not detach from inside a call
-// that one of its hits made on the same thread.
-class CTrefferOwnerLink {
+// A hit as its list drives it. The list calls it without holding a lock of
+// its own, except for IsLoaded, which takes no lock.
+class IListTreffer {
  public:
-  explicit CTrefferOwnerLink(ITrefferOwner& owner) : m_Owner(&owner) {}
-  CTrefferOwnerLink(const CTrefferOwnerLink&) = delete;
-  CTrefferOwnerLink& operator=(const CTrefferOwnerLink&) = delete;
+  // The COM face; the hit's references are counted through it.
+  virtual IZavTreffer* Treffer() = 0;
+  // Binds the hit to its list once, right after it was made (title: a
+  // preset, empty for none).
+  virtual void Init(LONG index, ITrefferOwner* list, bool loaded, const CString& title) = 0;
+  // Fills the hit from its record (null: from the fields it holds).
+  virtual void Fill(const TrefferRecord* record) = 0;
+  // The hit's position in its list after hits before it went.
+  virtual void SetIndex(LONG index) = 0;
+  virtual bool IsLoaded() = 0;
+  virtual ITrefferOwner* Owner() = 0;
+  // The field "UNIKEY" (empty when missing).
+  virtual CString GetUniKey() = 0;
+  virtual bool HasMutationName(const CString& name) = 0;
+  // The read mark, 0 or 1.
+  virtual LONG Gelesen() = 0;
+  // The list's preview kind changed: a hit bound without one loads again.
+  virtual void SetWantVorschau(VorschauType vorschau) = 0;
+  // The list lets the hit go for good: the hit no longer reaches it.
+  virtual void Detach() = 0;
 
-  // Runs call(owner) while the list is attached; false (nothing run) when it is not.
-  template <class F>
-  bool Call(F&& call) {
-    ITrefferOwner* owner = Enter();
-    if (!owner) return false;
-    struct Leave {
-      CTrefferOwnerLink& link;
-      ~Leave() { link.Exit(); }
-    } leave{*this};
-    call(*owner);
-    return true;
-  }
-  void Detach() {
-    std::unique_lock lock(m_Mutex);
-    m_Owner = nullptr;
-    m_Idle.wait(lock, [&] { return m_Calls == 0; });
-  }
-  bool Attached() {
-    std::lock_guard lock(m_Mutex);
-    return m_Owner != nullptr;
-  }
-  // The list, for the list's own calls into its hits (Init, Fill, SetIndex):
-  // it is attached while it calls them.
-  ITrefferOwner* Caller() {
-    std::lock_guard lock(m_Mutex);
-    return m_Owner;
-  }
-
- private:
-  ITrefferOwner* Enter() {
-    std::lock_guard lock(m_Mutex);
-    if (m_Owner) ++m_Calls;
-    return m_Owner;
-  }
-  void Exit() {
-    std::lock_guard lock(m_Mutex);
-    if (--m_Calls == 0) m_Idle.notify_all();
-  }
-
-  std::mutex m_Mutex;
-  std::condition_variable m_Idle;
-  ITrefferOwner* m_Owner;
-  int m_Calls = 0;
+ protected:
+  ~IListTreffer() = default;
 };
+
+// A new hit object with one reference for the caller; null when none could be made.
+IListTreffer* NewListTreffer();
+// The list side of a hit object of this middleware; null for any other object.
+IListTreffer* ListTrefferOf(IZavTreffer* treffer);

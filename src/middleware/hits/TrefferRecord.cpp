@@ -29,10 +29,10 @@ bool Parse(Source&& record, CString& titel, CString& vorschau, CString& umgebung
     else to = std::move(from);
     MarkLineBreaks(to);
   };
-  take(record.titel, titel);
-  take(record.vorschau, vorschau);
-  take(record.umgebung, umgebung);
-  art = record.art;
+  take(record.title, titel);
+  take(record.preview, vorschau);
+  take(record.context, umgebung);
+  art = record.kind;
   if constexpr (std::is_const_v<std::remove_reference_t<Source>>) fields.Assign(record.fields);
   else fields.Assign(std::move(record.fields));
   return true;
@@ -53,9 +53,9 @@ std::vector<CString> CTrefferItems::ToVector() const {
 
 TrefferRecord TrefferRecordFromWire(const zav::wire::_CTrefferListe& node) {
   TrefferRecord record;
-  record.titel = Text(node.Title);
-  record.vorschau = Text(node.Preview2);
-  record.umgebung = Text(node.Preview3);
+  record.title = Text(node.Title);
+  record.preview = Text(node.Preview2);
+  record.context = Text(node.Preview3);
   // One pass for the lengths, then one buffer for all items.
   std::u16string_view items[64];
   std::size_t count = 0, chars = 0;
@@ -67,10 +67,10 @@ TrefferRecord TrefferRecordFromWire(const zav::wire::_CTrefferListe& node) {
   record.fields.Reserve(count, chars);
   for (std::size_t i = 0; i < count; ++i) record.fields.Add(items[i]);
   for (; item; item = item->pNext) record.fields.Add(std::u16string_view(item->Text ? item->Text : u"", Length(item->Text)));
-  record.art = static_cast<char16_t>(static_cast<std::int16_t>(node.HitType));
+  record.kind = static_cast<char16_t>(static_cast<std::int16_t>(node.HitType));
   record.affinity = node.Relevance;
   record.anhaenge = AnhangRecords(node.Attachments);
-  record.gelesen = node.Read != 0;
+  record.read = node.Read != 0;
   for (const auto* name = node.MutationNames; name; name = name->pNext) record.mutationNames.push_back(Text(name->Text));
   return record;
 }

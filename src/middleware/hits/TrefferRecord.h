@@ -24,8 +24,14 @@ class CTrefferItems {
   CTrefferItems(std::initializer_list<std::u16string_view> items) {
     for (std::u16string_view item : items) Add(item);
   }
-  explicit CTrefferItems(const std::vector<CString>& items) {
+  explicit CTrefferItems(const std::vector<CString>& items) { *this = items; }
+  CTrefferItems& operator=(const std::vector<CString>& items) {
+    Clear();
+    std::size_t chars = 0;
+    for (const CString& item : items) chars += item.str().size();
+    Reserve(items.size(), chars);
     for (const CString& item : items) Add(item);
+    return *this;
   }
   CTrefferItems& operator=(std::initializer_list<std::u16string_view> items) {
     Clear();
@@ -61,17 +67,19 @@ class CTrefferItems {
   std::vector<Span> m_Spans;
 };
 
+// One hit record (one variant) of a reply, in owned memory.
 struct TrefferRecord {
-  // The title, preview and hit-context texts (an absent text is empty).
-  CString titel, vorschau, umgebung;
-  // The field list's items as they came, in list order.
-  CTrefferItems fields;
-  // The kind letter, widened with its sign ('A', 'Z', 'T', 'F', 'M', 'R', …).
-  char16_t art = u' ';
+  CString title; // the record's three texts (an absent text is empty)
+  CString preview;
+  CString context;
+  CTrefferItems fields; // "NAME=value", in record order
+  // The kind letter ('A', 'Z', 'T', 'F', 'M', 'R', …; widened with its sign
+  // from the wire, so a letter above 127 is none of them); 0: none.
+  char16_t kind = 0;
   // The number of places found, or the similarity in percent.
   USHORT affinity = 0;
   std::vector<AnhangRecord> anhaenge;
-  bool gelesen = false;
+  bool read = false;
   std::vector<CString> mutationNames;
 };
 

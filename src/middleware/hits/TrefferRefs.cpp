@@ -148,7 +148,7 @@ HRESULT CTreffer::get_m_Suchvorlage(IZavSuchvorlage** val) {
   *val = nullptr;
   return zav::com::Guard([&] {
     CComPtr<IZavSuchvorlage> vorlage;
-    if (!WithList([&](ITrefferOwner& owner) { vorlage = owner.GetSuchvorlage(); })) return E_FAIL;
+    if (!WithList([&](ITrefferOwner& owner) { vorlage = owner.SucheVorlage(); })) return E_FAIL;
     if (vorlage) *val = vorlage.Detach();
     return S_OK;
   });
@@ -168,8 +168,8 @@ HRESULT CTreffer::get_m_Suche(IZavSuche** val) {
   });
 }
 
-void CTreffer::SetViewMode(LONG vorschauTyp) {
+void CTreffer::SetWantVorschau(VorschauType vorschau) {
   std::lock_guard lock(m_Lock);
-  if (m_VorschauTyp == 0 && vorschauTyp != 0) m_Loaded.store(false, std::memory_order_release);
-  m_VorschauTyp = vorschauTyp;
+  if (m_VorschauTyp == 0 && vorschau != 0) m_Loaded.store(false, std::memory_order_release);
+  m_VorschauTyp = vorschau;
 }

@@ -21,7 +21,7 @@ CString TimeText(const zav::wire::_CDateTime& t) { return Text(t.Date) + Text(t.
 
 CSucheAgentur::~CSucheAgentur() {
   // A hit the program still holds outlives its list: it no longer reaches it.
-  m_Link->Detach();
+  DetachAll(m_Hits);
   if (auto* session = dynamic_cast<CRechercheCore*>(m_Recherche.get())) session->ForgetSuche(this);
 }
 
@@ -47,17 +47,15 @@ HRESULT CSucheAgentur::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer
     }
     if (indexMutation != 0) return E_FAIL; // one variant slot per hit in this list
     const auto at = static_cast<std::size_t>(index);
-    std::shared_ptr<CTrefferOwnerLink> link;
     {
       std::lock_guard lock(m_Mutex);
       if (at < m_Hits.size() && m_Hits[at]) return m_Hits[at].CopyTo(treffer);
-      link = m_Link;
     }
     std::optional<TrefferRecord> record = HitAt(index);
     if (!record) return S_OK; // the server sent no hit there
     CComPtr<CComObject<CTreffer>> made;
     if (FAILED(zav::com::MakeObject<CTreffer>(made))) return E_OUTOFMEMORY;
-    made->Init(index, link, false, CString());
+    made->Init(index, this, false, CString());
     made->Fill(std::move(*record), TrefferFillSettings::Read());
     std::lock_guard lock(m_Mutex);
     if (m_Hits.size() <= at) m_Hits.resize(at + 1);
@@ -88,7 +86,8 @@ SortCriteria CSucheAgentur::GetSortCriteria() {
   return m_Sort;
 }
 
-HRESULT CSucheAgentur::GetTreffer(LONG index) {
+HRESULT CSucheAgentur::GetTreffer(ULONG at, bool) {
+  const LONG index = at > 0x7FFFFFFFu ? -1 : static_cast<LONG>(at);
   std::optional<TrefferRecord> record = HitAt(index);
   if (!record) return E_FAIL;
   CComPtr<IZavTreffer> hit;
@@ -101,11 +100,24 @@ HRESULT CSucheAgentur::GetTreffer(LONG index) {
   return S_OK;
 }
 
-CComPtr<IZavQuelle> CSucheAgentur::FindQuelle(const CString& kuerzel, bool& hasSession) {
+// The session's source, else the alarm definition's.
+CRechercheCore* CSucheAgentur::SourceSession() {
   CComPtr<IZavRecherche> recherche = Recherche();
-  auto* session = dynamic_cast<CRechercheCore*>(recherche.get());
-  hasSession = session != nullptr;
-  return session ? CComPtr<IZavQuelle>(session->FindQuelle(kuerzel)) : nullptr;
+  if (auto* session = dynamic_cast<CRechercheCore*>(recherche.get())) return session; // the list keeps it
+  const HostRef current = CurrentHost();
+  return current.host ? current.host->DefinitionAlarm() : nullptr;
+}
+
+IZavQuelle* CSucheAgentur::FindQuelle(const CString& kuerzel) {
+  CRechercheCore* session = SourceSession();
+  return session ? session->FindQuelle(kuerzel) : nullptr;
+}
+
+bool CSucheAgentur::CanFindQuelle() { return SourceSession() != nullptr; }
+
+void CSucheAgentur::DetachAll(const std::vector<CComPtr<IZavTreffer>>& hits) {
+  for (const CComPtr<IZavTreffer>& hit : hits)
+    if (IListTreffer* treffer = ListTrefferOf(hit)) treffer->Detach();
 }
 
 CComPtr<IZavRecherche> CSucheAgentur::Recherche() {
@@ -147,7 +159,6 @@ HRESULT CSucheAgentur::put_m_ParallelMode(LONG mode) {
 void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
                          SortCriteria sort) {
   std::vector<CComPtr<IZavTreffer>> stale;
-  std::shared_ptr<CTrefferOwnerLink> link;
   {
     std::lock_guard lock(m_Mutex);
     m_Recherche = recherche;
@@ -160,11 +171,9 @@ void CSucheAgentur::Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LON
     m_BlockStart = -1;
     m_Block.clear();
     stale.swap(m_Hits);
-    link.swap(m_Link);
-    m_Link = std::make_shared<CTrefferOwnerLink>(*this);
   }
   // Detached outside the lock: a hit's calls into the list take it.
-  link->Detach();
+  DetachAll(stale);
 }
 
 void CSucheAgentur::SetPeriod(const zav::wire::_CSuchzeit* period) {
@@ -241,7 +250,7 @@ void CSucheAgentur::NotifyClusteringAvailable() {
 std::vector<CString> CSucheAgentur::Treffer(LONG index) {
   std::optional<TrefferRecord> record = HitAt(index);
   if (!record) return {};
-  std::vector<CString> fields{CString(u"TITEL=") + record->titel};
+  std::vector<CString> fields{CString(u"TITEL=") + record->title};
   for (CString& field : record->fields.ToVector()) fields.push_back(std::move(field));
   return fields;
 }

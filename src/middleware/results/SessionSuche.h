@@ -15,6 +15,7 @@
 #include <vector>
 
 class ISearchSessionHost;
+class CRechercheCore;
 
 class ISessionSuche {
  public:
@@ -93,10 +94,12 @@ class CSucheAgentur : public IZavSuche,
   VorschauType WantVorschau() override;
   SortCriteria GetSortCriteria() override;
   LONG GetSuchtyp() override { return Suchtyp(); }
-  HRESULT GetTreffer(LONG index) override;
-  CComPtr<IZavQuelle> FindQuelle(const CString& kuerzel, bool& hasSession) override;
+  HRESULT GetTreffer(ULONG index, bool load) override;
+  LONG MapTrefferIndex(LONG index) override { return index; }
+  IZavQuelle* FindQuelle(const CString& kuerzel) override;
+  bool CanFindQuelle() override;
   IZavSuche* Suche() override { return this; }
-  CComPtr<IZavSuchvorlage> GetSuchvorlage() override { return Suchvorlage(); }
+  CComPtr<IZavSuchvorlage> SucheVorlage() override { return Suchvorlage(); }
   CComPtr<IZavRecherche> Recherche() override;
   bool NrOfMutations(LONG index, LONG& anzahl) override;
   CComPtr<IZavTreffer> MutationAt(LONG index, LONG variant) override;
@@ -106,6 +109,7 @@ class CSucheAgentur : public IZavSuche,
   HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t recordKind,
                      const CString& uniKey, CString& text) override;
   std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) override;
+  bool IsImageChainSource(const CString& kuerzel) override;
   HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) override {
     return DoSucheBilderKette(index, calledByMainThread, suche);
   }
@@ -131,6 +135,8 @@ class CSucheAgentur : public IZavSuche,
     USHORT rechercheId = 0;
   };
   HostRef CurrentHost() const;
+  // The session whose sources the hits take: the list's, else the alarm definition's.
+  CRechercheCore* SourceSession();
   // What a follow-up search takes of its parent list, read together.
   struct ParentRun {
     ISearchSessionHost* host = nullptr;
@@ -159,9 +165,8 @@ class CSucheAgentur : public IZavSuche,
   ClusterStateType m_ClusterState = NotClustered;
   // The hit objects handed out, by hit index: a hit stays one object for the life of the run.
   std::vector<CComPtr<IZavTreffer>> m_Hits;
-  // What the hits reach the list through; detached before the list goes or
-  // when it lets its hits go.
-  std::shared_ptr<CTrefferOwnerLink> m_Link = std::make_shared<CTrefferOwnerLink>(*this);
+  // Lets the hits go (they no longer reach the list), outside the list's lock.
+  static void DetachAll(const std::vector<CComPtr<IZavTreffer>>& hits);
   LONG m_ParallelMode = 0;
 };
 

@@ -1,6 +1,7 @@
 // What a list answers for its hits' attachments: the external attachment
 // information of a hit, asked over a research client of its own (the
-// request may take long and must not hold the connection's clients).
+// request may take long and must not hold the connection's clients), and
+// whether a source may start a picture chain.
 #include "middleware/results/SessionSuche.h"
 
 #include "middleware/connection/OwnCallClient.h"
@@ -33,4 +34,15 @@ std::optional<std::vector<AnhangRecord>> CSucheAgentur::ExtAttachmentInfo(LONG i
     records.clear();
   }
   return records;
+}
+
+bool CSucheAgentur::IsImageChainSource(const CString& kuerzel) {
+  ISearchSessionHost* host = nullptr;
+  bool session = false;
+  {
+    std::lock_guard lock(m_Mutex);
+    host = m_Host;
+    session = m_Recherche != nullptr;
+  }
+  return host && session && host->IsImageChainSource(kuerzel);
 }

@@ -1,11 +1,10 @@
 // What the hits of the connection's lists ask of it: the sign-in's read
 // marks and persistent cache (safe against a sign-out on another thread),
-// the sources they take when theirs is not in their list's session, the
-// map-link template, the picture source groups and the signed-in edition.
+// the editorial tasks' source, the map-link template, the picture-similarity
+// sources and the signed-in edition.
 #include "middleware/session/TrefferHostState.h"
 
 #include "middleware/resources/StringTable.h"
-#include "middleware/search/Recherche.h"
 #include "middleware/session/ZavConnection.h"
 #include "middleware/valuelists/ValueLists.h"
 
@@ -42,12 +41,6 @@ void CConnectionTrefferHost::RemoveStaleEntry(const CString& messageKey, const C
   if (found && key.GetStamp() != stamp) cache->Remove(key, false);
 }
 
-CComPtr<IZavQuelle> CConnectionTrefferHost::DefinitionAlarmQuelle(const CString& kuerzel, bool& hasSession) {
-  CRechercheCore* session = m_Connection.m_SessionHost.DefinitionAlarm();
-  hasSession = session != nullptr;
-  return session ? CComPtr<IZavQuelle>(session->FindQuelle(kuerzel)) : nullptr;
-}
-
 CComPtr<IZavQuelle> CConnectionTrefferHost::ZorbQuelle() {
   std::lock_guard guard(m_ZorbLock);
   if (!m_ZorbQuelle) {
@@ -64,10 +57,6 @@ CComPtr<IZavQuelle> CConnectionTrefferHost::ZorbQuelle() {
 CString CConnectionTrefferHost::GeoOutputText(const CString& kuerzel) {
   std::lock_guard guard(m_GeoLock);
   return m_Connection.GeoOutputText(kuerzel);
-}
-
-bool CConnectionTrefferHost::IsImageChainSource(const CString& kuerzel) {
-  return m_Connection.ValueLists().IsBilderketteQuelle(kuerzel);
 }
 
 bool CConnectionTrefferHost::IsImageSimilaritySource(const CString& kuerzel) {

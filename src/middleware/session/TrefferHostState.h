@@ -16,10 +16,8 @@ class CConnectionTrefferHost final : public ITrefferHost {
   bool HasPersistentCache() override;
   void RemoveStaleEntry(const CString& messageKey, const CString& format, const CString& context,
                         const CString& stamp) override;
-  CComPtr<IZavQuelle> DefinitionAlarmQuelle(const CString& kuerzel, bool& hasSession) override;
   CComPtr<IZavQuelle> ZorbQuelle() override;
   CString GeoOutputText(const CString& kuerzel) override;
-  bool IsImageChainSource(const CString& kuerzel) override;
   bool IsImageSimilaritySource(const CString& kuerzel) override;
   CString RealUserName() override;
   CString SessionType() override;

@@ -64,8 +64,8 @@ TEST_F(TrefferLifecycleTest, TheFillGivesTitleSourceKeyAndIdsAndARefillRewritesT
 
   // A later record naming an unknown source leaves the hit without one.
   TrefferRecord again;
-  again.titel = u"Meldung";
-  again.art = u'Q'; // a kind the system does not know: typed values stay
+  again.title = u"Meldung";
+  again.kind = u'Q'; // a kind the system does not know: typed values stay
   again.fields = {u"QUELLE=XYZ", u"ORIGINALBILDID=:x", u"PRIO=1"};
   hit->Fill(&again, TrefferFillSettings{});
   EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Titel), u"Meldung");
@@ -81,24 +81,23 @@ TEST_F(TrefferLifecycleTest, TheFillGivesTitleSourceKeyAndIdsAndARefillRewritesT
   EXPECT_EQ(Text(hit, &IZavTreffer::get_m_QuellenKuerzel), u"XYZ");
 }
 
-TEST_F(TrefferLifecycleTest, TheSourceFallsBackToTheAlarmDefinitionAndTheEditorialTaskSource) {
+TEST_F(TrefferLifecycleTest, AListThatCannotLookKeepsTheSourceAndATaskFallsBackToTheTaskSource) {
   CTrefferTestHost host;
   CTrefferTestOwner list;
   list.host = &host;
-  list.hasRecherche = false;
-  // Without an alarm-definition session the source stays as it was (none).
-  auto none = list.MakeTreffer({u"QUELLE=APA"});
+  list.quelle = Source(u"APA");
+  auto hit = list.MakeTreffer({u"QUELLE=APA"});
+  // A list with neither a session nor an alarm definition: the source stays.
+  list.canFindQuelle = false;
+  hit->Fill(nullptr, TrefferFillSettings{});
   CComPtr<IZavQuelle> quelle;
-  ASSERT_EQ(none->get_m_Quelle(&quelle), S_OK);
-  EXPECT_FALSE(quelle);
-  host.definitionQuelle = Source(u"APA");
-  auto alarm = list.MakeTreffer({u"QUELLE=APA"}, 1);
-  ASSERT_EQ(alarm->get_m_Quelle(&quelle), S_OK);
-  EXPECT_EQ(quelle.get(), static_cast<IZavQuelle*>(host.definitionQuelle.get()));
+  ASSERT_EQ(hit->get_m_Quelle(&quelle), S_OK);
+  EXPECT_EQ(quelle.get(), static_cast<IZavQuelle*>(list.quelle.get()));
   quelle.Release();
 
   host.zorbQuelle = Source(u"");
-  list.hasRecherche = true; // the session knows no such source
+  list.canFindQuelle = true;
+  list.sourceKuerzel = u"APA"; // the session knows no other source
   auto task = list.MakeTreffer({u"QUELLE=ZZZ"}, 2, {}, u'M');
   auto report = list.MakeTreffer({u"QUELLE=ZZZ"}, 3, {}, u'A');
   ASSERT_EQ(task->get_m_Quelle(&quelle), S_OK);
@@ -112,7 +111,7 @@ TEST_F(TrefferLifecycleTest, AHitBoundLoadedWithATitleNeverLoadsUntilARecordRepl
   CTrefferTestOwner list;
   CComPtr<CComObject<CTreffer>> hit;
   ASSERT_EQ(zav::com::MakeObject(hit), S_OK);
-  hit->Init(4, list.Link(), true, u"X");
+  list.Bind(hit, 4, true, u"X");
   EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Titel), u"X");
   EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Ressort), u"");
   EXPECT_EQ(list.loads, 0);
@@ -148,11 +147,11 @@ TEST_F(TrefferLifecycleTest, AnUnloadedHitLoadsOnceThroughItsListAndAFailedLoadI
   EXPECT_EQ(list.loads, 3);
 
   // A preview kind for a hit bound without one loads it again; between two kinds it does not.
-  hit->SetViewMode(Vorschau);
+  hit->SetWantVorschau(Vorschau);
   EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Ressort), u"POL");
   EXPECT_EQ(list.loads, 3);
-  hit->SetViewMode(0);
-  hit->SetViewMode(Vorschau);
+  hit->SetWantVorschau(static_cast<VorschauType>(0));
+  hit->SetWantVorschau(Vorschau);
   EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Ressort), u"POL");
   EXPECT_EQ(list.loads, 4);
 }
@@ -160,13 +159,13 @@ TEST_F(TrefferLifecycleTest, AnUnloadedHitLoadsOnceThroughItsListAndAFailedLoadI
 TEST_F(TrefferLifecycleTest, ACopyHasItsOwnTimesTheSameAttachmentsAndIndexZero) {
   CTrefferTestOwner list, tasks;
   TrefferRecord record;
-  record.titel = u"Quelle";
-  record.art = u'A';
+  record.title = u"Quelle";
+  record.kind = u'A';
   record.fields = {u"DATUM=20240102030405", u"MELDUNGSKEY=9", u"HEADER=K"};
   record.anhaenge = {{u"BILD", u"a", true}, {u"PDF", u"b", false}, {u"AUDIO", u"c", false}};
   CComPtr<CComObject<CTreffer>> source, copy, bound;
   ASSERT_EQ(zav::com::MakeObject(source), S_OK);
-  source->Init(7, list.Link(), false, CString());
+  list.Bind(source, 7, false, CString());
   source->Fill(&record, TrefferFillSettings{});
   source->put_m_SelectedAttachmentIndex(2);
 
@@ -177,16 +176,17 @@ TEST_F(TrefferLifecycleTest, ACopyHasItsOwnTimesTheSameAttachmentsAndIndexZero) 
   EXPECT_EQ(Value<LONG>(copy.get(), &IZavTreffer::get_m_SelectedAttachmentIndex), 5);
   EXPECT_EQ(Text(copy, &IZavTreffer::get_m_Titel), u"Quelle");
   CComPtr<IZavSuchvorlage> none;
-  EXPECT_EQ(copy->get_m_Suchvorlage(&none), S_OK) << "an unbound copy takes the source's list";
+  EXPECT_EQ(copy->get_m_Suchvorlage(&none), E_FAIL) << "an unbound copy takes no list that would not know of it";
 
   // A bound copy keeps its own list (which orders by relevance here).
   tasks.sort = Relevance;
   ASSERT_EQ(zav::com::MakeObject(bound), S_OK);
-  bound->Init(3, tasks.Link(), false, CString());
+  tasks.Bind(bound, 3, false, CString());
   bound->CopyFrom(*source);
   EXPECT_EQ(bound->GetTrefferIndex(), 0);
   EXPECT_EQ(Text(bound, &IZavTreffer::get_m_Spaltenheader), u"K, 0 Fundstellen");
   EXPECT_EQ(Text(copy, &IZavTreffer::get_m_Spaltenheader), u"K");
+  // The list lets its hit go only after the hit's calls into it have returned.
 
   CComPtr<IZavSuchzeit> mine, theirs;
   ASSERT_EQ(copy->get_m_Time(&mine), S_OK);

@@ -115,10 +115,10 @@ TEST(TrefferPropertiesTest, TheColumnHeaderIsAnnotatedOnceUnderRelevanceOrder) {
     list.suchtyp = c.suchtyp;
     CComPtr<CComObject<CTreffer>> hit;
     ASSERT_EQ(zav::com::MakeObject(hit), S_OK);
-    hit->Init(0, list.Link(), false, CString());
+    list.Bind(hit, 0, false, CString());
     TrefferRecord record;
     record.affinity = 12;
-    record.art = u'A';
+    record.kind = u'A';
     if (*c.header) record.fields = {CString(u"HEADER=") + c.header};
     hit->Fill(&record, TrefferFillSettings{});
     EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Spaltenheader), CString(c.expected)) << CString(c.header).ToUtf8();
@@ -181,10 +181,10 @@ TEST(TrefferPropertiesTest, ThePreviewTheChainKindAndTheMapLinkByListAndSetting)
     list.vorschau = mode;
     CComPtr<CComObject<CTreffer>> hit;
     ASSERT_EQ(zav::com::MakeObject(hit), S_OK);
-    hit->Init(0, list.Link(), false, CString());
+    list.Bind(hit, 0, false, CString());
     TrefferRecord record;
-    record.vorschau = u"v";
-    record.umgebung = u"u";
+    record.preview = u"v";
+    record.context = u"u";
     hit->Fill(&record, TrefferFillSettings{});
     EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Vorschau), CString(expected));
   }
@@ -257,7 +257,6 @@ TEST(TrefferPropertiesTest, VariantsAttachmentsAndTheListsThatHoldTheHit) {
 TEST(TrefferPropertiesTest, TasksOwnedAndPictureSearchesByStationUserAndSource) {
   CTrefferTestHost host;
   host.realUserName = u"anna";
-  host.chainSource = u"APA";
   host.similaritySource = u"APA";
   auto source = CQuelle::Make();
   source->m_Kuerzel = u"APA";
@@ -287,6 +286,7 @@ TEST(TrefferPropertiesTest, TasksOwnedAndPictureSearchesByStationUserAndSource) 
   CTrefferTestOwner list;
   list.host = &host;
   list.quelle = source;
+  list.chainSource = u"APA";
   auto hit = list.MakeTreffer({u"QUELLE=APA"});
   EXPECT_EQ(Value(hit.get(), &IZavTreffer::IsImageChainPossible), 0) << "the list has no session";
   EXPECT_EQ(Value(hit.get(), &IZavTreffer::IsImageSimilarityPossible), 1);

@@ -10,9 +10,9 @@ namespace {
 
 TEST(TrefferRecordTest, TextsKindAndFieldsComeOverWithMarkupLineBreaks) {
   TrefferRecord record;
-  record.titel = u"Zeile1\nZeile2";
-  record.vorschau = u"a\r\nb";
-  record.art = static_cast<char16_t>(static_cast<std::int16_t>(static_cast<std::int8_t>(0xC4)));
+  record.title = u"Zeile1\nZeile2";
+  record.preview = u"a\r\nb";
+  record.kind = static_cast<char16_t>(static_cast<std::int16_t>(static_cast<std::int8_t>(0xC4)));
   record.fields = {u"A=1", u"B=", u"=x", u"K", u"D=x=y", u"A=2", u"NOTIZ=a\nb", u"Notiz=a\nb"};
   CString titel, vorschau, umgebung = u"old";
   char16_t art = u'T';

@@ -111,10 +111,10 @@ TEST_F(TrefferTextTest, AFetchedTextMarksTheMessageReadForEveryHitOfItsKey) {
 TEST_F(TrefferTextTest, ARecordTheServerReportsReadIsReadInEveryList) {
   CComPtr<CComObject<CTreffer>> read, unread;
   ASSERT_EQ(zav::com::MakeObject(read), S_OK);
-  read->Init(0, list.Link(), false, CString());
+  list.Bind(read, 0, false, CString());
   TrefferRecord record;
-  record.art = u'A';
-  record.gelesen = true;
+  record.kind = u'A';
+  record.read = true;
   record.fields = {u"MELDUNGSKEY=11", u"TSTAMP=1"};
   read->Fill(&record, TrefferFillSettings{});
   EXPECT_EQ(host.readMarks, 1);
@@ -126,7 +126,7 @@ TEST_F(TrefferTextTest, ARecordTheServerReportsReadIsReadInEveryList) {
   // Without a persistent cache no entry is made; the record's flag stands.
   host.persistent = false;
   ASSERT_EQ(zav::com::MakeObject(unread), S_OK);
-  unread->Init(1, list.Link(), false, CString());
+  list.Bind(unread, 1, false, CString());
   record.fields = {u"MELDUNGSKEY=12"};
   unread->Fill(&record, TrefferFillSettings{});
   EXPECT_EQ(host.readMarks, 1);

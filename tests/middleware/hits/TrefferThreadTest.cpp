@@ -56,14 +56,14 @@ TEST(TrefferThreadTest, ReadersLoadFillAndOutliveTheirList) {
     std::thread owner([&] {
       while (!go.load()) std::this_thread::yield();
       TrefferRecord again;
-      again.art = u'Z';
+      again.kind = u'Z';
       again.fields = {u"RESSORT=R-neu", u"SEITE=1", u"DATUM=20240102"};
       hits[0]->Fill(&again, TrefferFillSettings{});
       CComPtr<CComObject<CTreffer>> copy;
       ASSERT_EQ(zav::com::MakeObject(copy), S_OK);
       copy->CopyFrom(*hits[1]);
-      hits[2]->SetViewMode(0);
-      hits[2]->SetViewMode(Vorschau);
+      hits[2]->SetWantVorschau(static_cast<VorschauType>(0));
+      hits[2]->SetWantVorschau(Vorschau);
       list.reset(); // detaches, waiting for the calls in flight
     });
     go = true;

@@ -20,35 +20,14 @@ constexpr DWORD kTrefferLockMs = 6000;
 constexpr ULONG kDefaultBlock = 35;
 constexpr ULONG kMaxBlock = 1000; // what the server answers in one call at most
 
-CString Text(const char16_t* text) { return text ? CString(text) : CString(); }
-
-std::vector<CString> Texts(const zav::wire::_CTextList* list) {
-  std::vector<CString> texts;
-  for (const auto* node = list; node; node = node->pNext) texts.push_back(Text(node->Text));
-  return texts;
-}
-
-TrefferRecord RecordOf(const zav::wire::_CTrefferListe& node) {
-  TrefferRecord record;
-  record.title = Text(node.Title);
-  record.preview = Text(node.Preview2);
-  record.context = Text(node.Preview3);
-  record.fields = Texts(node.Attributes);
-  record.kind = static_cast<char16_t>(static_cast<unsigned char>(node.HitType));
-  record.affinity = node.Relevance;
-  record.anhaenge = AnhangRecords(node.Attachments);
-  record.read = node.Read != 0;
-  record.mutationNames = Texts(node.MutationNames);
-  return record;
-}
-
 // The records of a reply, per hit index: the hit's record, then its variants'.
 std::vector<TrefferRecords> RecordsOf(const zav::wire::_CTrefferListe* hits) {
   std::vector<TrefferRecords> records;
   for (const auto* hit = hits; hit; hit = hit->pNext) {
     TrefferRecords& variants = records.emplace_back();
-    variants.push_back(RecordOf(*hit));
-    for (const auto* variant = hit->pChild; variant; variant = variant->pNext) variants.push_back(RecordOf(*variant));
+    variants.push_back(TrefferRecordFromWire(*hit));
+    for (const auto* variant = hit->pChild; variant; variant = variant->pNext)
+      variants.push_back(TrefferRecordFromWire(*variant));
   }
   return records;
 }
@@ -201,7 +180,7 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
           records.clear();
         }
       }
-      if (!retry) FillTreffer(records, from, to, load, static_cast<LONG>(index), errorText, generation);
+      if (!retry) FillTreffer(std::move(records), from, to, load, static_cast<LONG>(index), errorText, generation);
     } catch (const pre_exception&) {
       result = E_FAIL;
     } catch (const rpc_exception&) {
@@ -214,7 +193,7 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
   return S_OK;
 }
 
-void CSucheCore::FillTreffer(const std::vector<TrefferRecords>& records, ULONG first, ULONG last, bool apply,
+void CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first, ULONG last, bool apply,
                              LONG requested, const CString& errorText, ULONG generation) {
   std::lock_guard change(m_ChangeMutex);
   bool single = false;
@@ -241,20 +220,22 @@ void CSucheCore::FillTreffer(const std::vector<TrefferRecords>& records, ULONG f
     StoreTreffer(requested, hit.get(), false);
     return;
   }
+  // Read once for the block; each record is handed over to its hit.
+  const TrefferFillSettings settings = TrefferFillSettings::Read();
   ULONG i = first;
-  for (const TrefferRecords& variants : records) {
+  for (TrefferRecords& variants : records) {
     const auto h = static_cast<LONG>(i++);
-    for (const TrefferRecord& record : variants) {
+    for (TrefferRecord& record : variants) {
       const CString name = record.mutationNames.empty() ? CString() : record.mutationNames.front();
       if (TrefferPtr found = FindTreffer(h, name)) {
-        if (apply) found->Fill(&record);
+        if (apply) found->Fill(std::move(record), settings);
         continue;
       }
       // A new hit is bound and filled before anyone can see it.
       TrefferPtr hit = make();
       if (!hit) return;
       hit->Init(h, this, false, CString());
-      if (apply) hit->Fill(&record);
+      if (apply) hit->Fill(std::move(record), settings);
       std::lock_guard lock(m_Mutex);
       StoreTreffer(h, hit.get(), true);
     }

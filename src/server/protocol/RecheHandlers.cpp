@@ -1,3 +1,4 @@
+#include "server/protocol/MessageTexts.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/SessionAccess.h"
@@ -5,9 +6,11 @@
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchPaging.h"
 #include "server/query/SearchQuery.h"
+#include "server/store/ReadMarks.h"
 #include "server/store/UserDataStore.h"
 
 #include <cstdio>
+#include <set>
 #include <ctime>
 
 namespace zav::server {
@@ -178,6 +181,7 @@ wire::_CTextList* HitFields(CWireBuilder& b, const NewsDocument& d, bool withAtt
   add("TSTAMP", std::to_string(d.timestamp));
   add("PRIO", "5");
   add("TYP", d.pictures.empty() ? "T" : "B");
+  add("HEADER", HitHeader(d));
   if (!d.pictures.empty() && !withAttachments) add("GETEXTATTACHMENTINFO", "1");
   for (const std::string& attribute : d.attributes) {
     auto* node = b.New<wire::_CTextList>();
@@ -221,7 +225,7 @@ wire::_CTrefferListe* HitRecord(CWireBuilder& b, const NewsDocument& d, bool pre
     node->Preview3 = b.Text(d.preview2);
   }
   node->Attributes = HitFields(b, d, preview);
-  node->HitType = 'A';
+  node->HitType = d.kind;
   node->Relevance = relevance;
   if (preview) node->Attachments = Attachments(b, d);
   node->MutationNames = b.TextList({variant});
@@ -271,6 +275,20 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
       KeepPlace(it->second, StoreCursor{plan.from + static_cast<std::int64_t>(stories.size()) - 1, end.number,
                                         end.timestamp});
   }
+  // The user's read marks of the page's messages.
+  std::set<std::int64_t> read;
+  if (CReadMarks* marks = core.ReadMarks()) {
+    std::vector<std::int64_t> shown;
+    for (const NewsStory& story : stories) {
+      shown.push_back(story.lead.number);
+      for (const NewsDocument& v : story.variants) shown.push_back(v.number);
+    }
+    try {
+      read = marks->ReadAmong(session.user.name, shown);
+    } catch (const StoreError&) {
+      read.clear(); // the page goes out as unread
+    }
+  }
   CWireBuilder b(call.Pool());
   wire::_CTrefferListe* head = nullptr;
   wire::_CTrefferListe* tail = nullptr;
@@ -279,13 +297,15 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
   for (const NewsStory& story : stories) {
     const auto score = static_cast<std::uint16_t>(relevance ? (place < 1000 ? 1000 - place : 1) : 0);
     ++place;
-    auto* node = HitRecord(b, story.lead, preview, "Aktuell", score);
+    auto* node = HitRecord(b, story.lead, preview, VariantName(story.lead, 0), score);
+    if (read.count(story.lead.number)) node->Read = 1;
     // Other versions of the same story hang below the hit as its variants.
     wire::_CTrefferListe* childTail = nullptr;
     int version = 1;
     for (const NewsDocument& v : story.variants) {
       // Variants go without previews: the list shows them by title under their hit.
-      auto* child = HitRecord(b, v, false, "Version " + std::to_string(version++), 0);
+      auto* child = HitRecord(b, v, false, VariantName(v, version++), 0);
+      if (read.count(v.number)) child->Read = 1;
       CWireBuilder::Append(node->pChild, childTail, child);
     }
     CWireBuilder::Append(head, tail, node);
@@ -327,9 +347,15 @@ LONG GetMeldung(CProcedureCall& call, CServerCore& core, Session& session) {
   const auto d = MessageAt(call, core, session, call.In(1).u16, call.In(2).u32, false);
   if (!d) return 0;
   CWireBuilder b(call.Pool());
-  call.Arg(OutArg(call, 0)).text = b.Text(d->title + "\n\n" + d->text);
-  call.Arg(OutArg(call, 1)).text =
-      b.Text("Quelle: " + d->source + "\nRessort: " + d->section + "\nDatum: " + UtcText(d->timestamp, "%d.%m.%Y %H:%M"));
+  call.Arg(OutArg(call, 0)).text = b.Text(MessageText(*d, Utf8(call.In(5).text)));
+  call.Arg(OutArg(call, 1)).text = b.Text(MessageMetaText(*d));
+  if (CReadMarks* marks = core.ReadMarks()) {
+    try {
+      marks->MarkRead(session.user.name, d->number);
+    } catch (const StoreError&) {
+      LogFor(core, call, "r_GetMeldung: the read mark of " + std::to_string(d->number) + " was not kept");
+    }
+  }
   RecordUsage(core, session, d->source, Utf8(call.In(3).text), d->text);
   return 0;
 }

@@ -45,6 +45,8 @@ class CWireBuilder {
 std::string Utf8(const char16_t* text);
 // A time (seconds since 1970) in UTC, formatted with strftime.
 std::string UtcText(std::int64_t seconds, const char* format);
+// The text with & < > " ' as XML and HTML write them.
+std::string MarkupEscaped(const std::string& text);
 std::vector<std::string> TextListItems(const wire::_CTextList* list);
 // Every name/value pair of the list, the first of a repeated name kept.
 std::map<std::string, std::string> ParamMap(const wire::_CParamList* list);

@@ -10,6 +10,7 @@
 #include "middleware/hits/Treffer.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,7 @@ class CTrefferTestOwner : public ITrefferOwner {
   HRESULT GetTreffer(ULONG at, bool) override {
     const LONG index = static_cast<LONG>(at);
     ++loads;
+    if (duringLoad) duringLoad(index);
     std::lock_guard lock(m_Mutex);
     const auto record = records.find(index);
     const auto hit = hits.find(index);
@@ -171,6 +173,8 @@ class CTrefferTestOwner : public ITrefferOwner {
   std::map<LONG, TrefferRecord> records;
   std::map<LONG, CComPtr<CComObject<CTreffer>>> hits;
   std::atomic<int> loads{0};
+  // Runs as a load begins (what the list does meanwhile), before the records are looked at.
+  std::function<void(LONG)> duringLoad;
   CString meldung = u"Text";
   HRESULT meldungResult = S_OK;
   std::atomic<int> texts{0};

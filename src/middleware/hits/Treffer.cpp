@@ -158,8 +158,19 @@ HRESULT CTreffer::EnsureLoaded(bool lockList) {
       }
     }
     if (!IsLoaded()) {
-      hr = owner.GetTreffer(static_cast<ULONG>(GetTrefferIndex()), true);
-      if (SUCCEEDED(hr)) m_Loaded.store(true, std::memory_order_release);
+      // The list renumbers its hits when hits before them go: a block loaded
+      // for the index this hit has left meanwhile did not fill it. The load
+      // is made again for the new index; a hit still moving counts as not
+      // loaded (its next read tries again), not as loaded without its record.
+      bool moved = false;
+      for (int pass = 0; pass < 3; ++pass) {
+        const LONG index = GetTrefferIndex();
+        hr = owner.GetTreffer(static_cast<ULONG>(index), true);
+        moved = SUCCEEDED(hr) && !IsLoaded() && GetTrefferIndex() != index;
+        if (!moved) break;
+      }
+      if (moved) hr = E_FAIL;
+      else if (SUCCEEDED(hr)) m_Loaded.store(true, std::memory_order_release);
     }
     if (locked) connection->m_PollEventList.UnlockList(&connection->m_Log);
   });

@@ -36,7 +36,8 @@ struct TrefferFillSettings {
 class ITrefferOwner {
  public:
   // Loads the block of hits around index from the server (the hit is filled
-  // by it); negative when nothing could be loaded.
+  // by it); negative when nothing could be loaded, also when the list changed
+  // while the block was on its way (the hit's index may have moved since).
   virtual HRESULT GetTreffer(ULONG index, bool load) = 0;
   // The index under which the hit at index is shown (the index itself in a plain list).
   virtual LONG MapTrefferIndex(LONG index) = 0;

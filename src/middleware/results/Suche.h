@@ -216,8 +216,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void AddTrefferToSplitBySuche(ULONG index);
   // The block first..last around index; false without a connection.
   bool GetTrefferBlock(ULONG index, ULONG& first, ULONG& last);
-  // Stores the records of a reply for first..last (see SucheBlockLoad.cpp).
-  void FillTreffer(std::vector<TrefferRecords>&& records, ULONG first, ULONG last, bool apply,
+  // Stores the records of a reply for first..last (see SucheBlockLoad.cpp);
+  // false when the list changed meanwhile and nothing was stored.
+  bool FillTreffer(std::vector<TrefferRecords>&& records, ULONG first, ULONG last, bool apply,
                    LONG requested, const CString& errorText, ULONG generation);
   // The hit object of that index and variant name (empty: the first); none when there is none.
   TrefferPtr FindTreffer(LONG index, const CString& mutation);

@@ -180,7 +180,10 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
           records.clear();
         }
       }
-      if (!retry) FillTreffer(std::move(records), from, to, load, static_cast<LONG>(index), errorText, generation);
+      // A block the list's changes made stale loaded nothing: a hit that asked
+      // for itself stays unloaded and tries again under its new index.
+      if (!retry && !FillTreffer(std::move(records), from, to, load, static_cast<LONG>(index), errorText, generation))
+        result = E_FAIL;
     } catch (const pre_exception&) {
       result = E_FAIL;
     } catch (const rpc_exception&) {
@@ -193,7 +196,7 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
   return S_OK;
 }
 
-void CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first, ULONG last, bool apply,
+bool CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first, ULONG last, bool apply,
                              LONG requested, const CString& errorText, ULONG generation) {
   std::lock_guard change(m_ChangeMutex);
   bool single = false;
@@ -201,7 +204,7 @@ void CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first,
     std::lock_guard lock(m_Mutex);
     // Hits went out of the list (or it was sized anew) while the block was
     // on its way: its indexes no longer name these records' places.
-    if (generation != m_Generation) return;
+    if (generation != m_Generation) return false;
     single = m_FetchSingleTreffer;
   }
   auto make = [&]() -> TrefferPtr {
@@ -212,13 +215,13 @@ void CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first,
   if (records.empty()) {
     // A hit that could not be fetched alone gets a placeholder titled with
     // the server's error text, so that it is not asked for again and again.
-    if (!single || requested < 0 || first != last) return;
+    if (!single || requested < 0 || first != last) return true;
     TrefferPtr hit = make();
-    if (!hit) return;
+    if (!hit) return true;
     hit->Init(requested, this, true, errorText);
     std::lock_guard lock(m_Mutex);
     StoreTreffer(requested, hit.get(), false);
-    return;
+    return true;
   }
   // Read once for the block; each record is handed over to its hit.
   const TrefferFillSettings settings = TrefferFillSettings::Read();
@@ -233,13 +236,14 @@ void CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first,
       }
       // A new hit is bound and filled before anyone can see it.
       TrefferPtr hit = make();
-      if (!hit) return;
+      if (!hit) return true;
       hit->Init(h, this, false, CString());
       if (apply) hit->Fill(std::move(record), settings);
       std::lock_guard lock(m_Mutex);
       StoreTreffer(h, hit.get(), true);
     }
   }
+  return true;
 }
 
 void CSucheCore::StoreTreffer(LONG h, IListTreffer* hit, bool counts) {

@@ -156,6 +156,41 @@ TEST_F(TrefferLifecycleTest, AnUnloadedHitLoadsOnceThroughItsListAndAFailedLoadI
   EXPECT_EQ(list.loads, 4);
 }
 
+// Hits before it went while its block was loading: the block no longer held
+// the hit, which loads again for its new index; a hit that keeps moving
+// counts as not loaded (its next read loads it), not as loaded without its record.
+TEST_F(TrefferLifecycleTest, AHitRenumberedWhileItsBlockLoadsLoadsForItsNewIndex) {
+  CTrefferTestOwner list;
+  auto hit = list.MakeTreffer({}, 5, {}, u'A', false);
+  auto taker = list.MakeTreffer({}, 6, {}, u'A', false); // takes each place the hit leaves
+  for (LONG i = 1; i <= 6; ++i) list.records[i].fields = {CString::Formatted(u"RESSORT=R%d", int(i))};
+  int moves = 0;
+  list.duringLoad = [&](LONG at) {
+    if (moves == 0 || at != hit->GetTrefferIndex()) return;
+    --moves;
+    hit->SetIndex(at - 1);
+    taker->SetIndex(at);
+    list.hits[at - 1] = hit;
+    list.hits[at] = taker;
+  };
+
+  moves = 1;
+  EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Ressort), u"R4");
+  EXPECT_EQ(list.loads, 2);
+  EXPECT_EQ(Text(taker, &IZavTreffer::get_m_Ressort), u"R5") << "filled by the block the hit asked for";
+  EXPECT_EQ(list.loads, 2);
+
+  hit->SetWantVorschau(static_cast<VorschauType>(0));
+  hit->SetWantVorschau(Vorschau);
+  moves = 3;
+  EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Ressort), u"") << "still moving: the read answers nothing";
+  EXPECT_FALSE(hit->IsLoaded());
+  EXPECT_EQ(list.loads, 5);
+  EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Ressort), u"R1");
+  EXPECT_TRUE(hit->IsLoaded());
+  EXPECT_EQ(list.loads, 6);
+}
+
 TEST_F(TrefferLifecycleTest, ACopyHasItsOwnTimesTheSameAttachmentsAndIndexZero) {
   CTrefferTestOwner list, tasks;
   TrefferRecord record;

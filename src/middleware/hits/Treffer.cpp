@@ -113,7 +113,6 @@ void CTreffer::FillFrom(Record&& record, const TrefferFillSettings& settings) {
     if (given) m_Affinity = given->affinity;
     if (lookedUp) m_Quelle = quelle;
     m_MeldungsKey = m_FieldMap.Get(u"MELDUNGSKEY");
-    InitMessageIds(m_FieldMap.Lookup(u"ORIGINALBILDID"));
     if (m_TrefferArt == u'M' && !m_Quelle && host) m_Quelle = host->ZorbQuelle();
     InitTypedFields(settings);
     if (given) {
@@ -196,8 +195,6 @@ bool CTreffer::CopyFrom(const CTreffer& source) {
   m_Prio = source.m_Prio;
   m_Quelle = source.m_Quelle;
   m_MeldungsKey = source.m_MeldungsKey;
-  m_MessageId = source.m_MessageId;
-  m_UpdateId = source.m_UpdateId;
   // A source without a time leaves this hit's as it is.
   if (!source.m_Time.Empty() || source.m_Time.object) m_Time = ownTime(source.m_Time);
   if (!source.m_LastModifiedTime.Empty() || source.m_LastModifiedTime.object)

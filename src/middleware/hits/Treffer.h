@@ -11,6 +11,7 @@
 // through its list (TrefferOwner.h). The members are guarded by one lock of
 // the hit, never held while the hit calls its list, a connection or the server.
 #include "middleware/common/LiveObjects.h"
+#include "middleware/hits/SparseText.h"
 #include "middleware/hits/TrefferHost.h"
 #include "middleware/hits/TrefferOwner.h"
 #include "middleware/hits/TrefferRecord.h"
@@ -20,7 +21,6 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -33,7 +33,7 @@ inline constexpr HRESULT kTrefferLoadLockTimeout = static_cast<HRESULT>(0x800705
 class CTreffer : public IZavTreffer,
                  public ITrefferIdentity,
                  public IListTreffer,
-                 public CComObjectRootEx<CComMultiThreadModel> {
+                 public CComObjectRootEx<CComMultiThreadModelNoCS> {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>, zav::com::ComEntry<ITrefferIdentity>>;
 
@@ -235,7 +235,11 @@ class CTreffer : public IZavTreffer,
   template <class Record>
   void FillFrom(Record&& record, const TrefferFillSettings& settings);
   // Under m_Lock (TrefferTypedFields.cpp).
-  void InitMessageIds(std::u16string_view originalBildId);
+  // The message id (update false) or the update id: the halves of the
+  // field "ORIGINALBILDID" around its last ':' (the whole field is the
+  // message id when it has none). Read from the field map when asked: no
+  // list changes that field of a hit.
+  static std::u16string_view MessageIdPart(std::u16string_view originalBildId, bool update);
   void InitTypedFields(const TrefferFillSettings& settings);
   void InitZweitRessort(const TrefferFillSettings& settings);
   bool BuildAnhaenge(const std::vector<AnhangRecord>& records);
@@ -253,23 +257,21 @@ class CTreffer : public IZavTreffer,
   PrioLevel m_Prio = Normal;
   CComPtr<IZavQuelle> m_Quelle;
   CString m_MeldungsKey;
-  CString m_MessageId;
-  CString m_UpdateId;
   TimeMember m_Time;
   TimeMember m_LastModifiedTime;
-  CString m_Mutation;
-  CString m_Seite;
+  CSparseText m_Mutation;
+  CSparseText m_Seite;
   LONG m_Laenge = 0;
   LONG m_WordCount = 0;
   CString m_Vorschau;
-  CString m_TrefferUmgebung;
+  CSparseText m_TrefferUmgebung;
   CString m_Titel;
-  CString m_Text;
-  CString m_ZweitRessort;
+  CSparseText m_Text;
+  CSparseText m_ZweitRessort;
   BOOL m_Zusatztext = 0;
-  CString m_Spaltenheader;
+  CSparseText m_Spaltenheader;
   USHORT m_Affinity = 0;
-  CString m_Filtername;
+  CSparseText m_Filtername;
   AlarmFilterTyp m_FilterTyp = AFTNotValid;
   BOOL m_TripHighlighting = 0;
   char16_t m_TrefferArt = u'T';
@@ -287,10 +289,10 @@ class CTreffer : public IZavTreffer,
   LONG m_IndexSuche = 0;
   LONG m_SelectedAttachmentIndex = -1;
   // The list (not counted; null for a hit never bound or let go), and the
-  // hit's calls into it in flight, which Detach waits for (under m_Lock).
+  // hit's calls into it in flight, which Detach waits for (counted up under
+  // m_Lock while m_Suche is there).
   ITrefferOwner* m_Suche = nullptr;
-  int m_ListCalls = 0;
-  std::condition_variable m_ListIdle;
+  std::atomic<int> m_ListCalls{0};
   // The edition of the sign-in of the hit's list ([USERTYPE] SESSIONTYPE and
   // the prefix), taken when the hit is bound: it does not change while the
   // sign-in lasts, and the title line of every row reads it.

@@ -55,8 +55,7 @@ bool CTreffer::WithList(F&& call) const {
   struct Leave {
     CTreffer& hit;
     ~Leave() {
-      std::lock_guard lock(hit.m_Lock);
-      if (--hit.m_ListCalls == 0) hit.m_ListIdle.notify_all();
+      if (--hit.m_ListCalls == 0) hit.m_ListCalls.notify_all();
     }
   } leave{self};
   call(*list);

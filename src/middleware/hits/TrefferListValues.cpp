@@ -45,7 +45,9 @@ AlarmFilterTyp CTreffer::SetFilterTyp(AlarmFilterTyp typ) {
 
 CString CTreffer::SetFiltername(CString name) {
   std::lock_guard lock(m_Lock);
-  return std::exchange(m_Filtername, std::move(name));
+  CString old = m_Filtername;
+  m_Filtername = std::move(name);
+  return old;
 }
 
 void CTreffer::SetNevoCategory(USHORT category) {
@@ -69,9 +71,12 @@ ITrefferOwner* CTreffer::Owner() {
 }
 
 void CTreffer::Detach() {
-  std::unique_lock lock(m_Lock);
-  m_Suche = nullptr;
-  m_ListIdle.wait(lock, [&] { return m_ListCalls == 0; });
+  {
+    std::lock_guard lock(m_Lock);
+    m_Suche = nullptr;
+  }
+  // A call counted before the list was cut ends first; none is counted after.
+  for (int calls = m_ListCalls.load(); calls != 0; calls = m_ListCalls.load()) m_ListCalls.wait(calls);
 }
 
 LONG CTreffer::Gelesen() {
@@ -100,9 +105,10 @@ CString CTreffer::Field(std::u16string_view name) const {
 std::size_t CTreffer::HeapBytes() const {
   std::lock_guard lock(m_Lock);
   auto text = [](const CString& s) { return s.str().capacity() > 7 ? (s.str().capacity() + 1) * sizeof(char16_t) : 0; };
-  std::size_t bytes = m_FieldMap.HeapBytes() + text(m_Titel) + text(m_Vorschau) + text(m_TrefferUmgebung) +
-                      text(m_MeldungsKey) + text(m_MessageId) + text(m_UpdateId) + text(m_Mutation) + text(m_Seite) +
-                      text(m_ZweitRessort) + text(m_Text) + text(m_Spaltenheader);
+  std::size_t bytes = m_FieldMap.HeapBytes() + text(m_Titel) + text(m_Vorschau) + text(m_MeldungsKey);
+  for (const CSparseText* sparse :
+       {&m_Mutation, &m_Seite, &m_TrefferUmgebung, &m_Text, &m_ZweitRessort, &m_Spaltenheader, &m_Filtername})
+    bytes += sparse->HeapBytes();
   bytes += m_MutationNames.capacity() * sizeof(CString);
   for (const CString& name : m_MutationNames) bytes += text(name);
   bytes += m_Attachments.capacity() * sizeof(CComPtr<IZavAnhang>);

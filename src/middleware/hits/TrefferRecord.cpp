@@ -75,26 +75,30 @@ TrefferRecord TrefferRecordFromWire(const zav::wire::_CTrefferListe& node) {
   return record;
 }
 
+bool CTrefferFields::IsNamed(std::u16string_view buffer, const Item& item, std::u16string_view name) {
+  return item.length > name.size() && buffer[item.start + name.size()] == u'=' &&
+         buffer.substr(item.start, name.size()) == name && name.find(u'=') == std::u16string_view::npos;
+}
+
 const CTrefferFields::Item* CTrefferFields::Find(std::u16string_view name) const {
   for (const Item& item : m_Items)
-    if (item.equals == name.size() && Name(item) == name) return &item;
+    if (IsNamed(m_Buffer, item, name)) return &item;
   return nullptr;
 }
 
 std::u16string_view CTrefferFields::Lookup(std::u16string_view name) const {
   const Item* item = Find(name);
   if (!item) return {};
-  return std::u16string_view(m_Buffer).substr(item->start + item->equals + 1, item->length - item->equals - 1);
+  return std::u16string_view(m_Buffer).substr(item->start + name.size() + 1, item->length - name.size() - 1);
 }
 
 void CTrefferFields::Append(std::u16string_view name, std::u16string_view value) {
-  const Item added{static_cast<std::uint32_t>(m_Buffer.size()), static_cast<std::uint32_t>(name.size() + 1 + value.size()),
-                   static_cast<std::uint32_t>(name.size())};
+  const Item added{static_cast<std::uint32_t>(m_Buffer.size()), static_cast<std::uint32_t>(name.size() + 1 + value.size())};
   m_Buffer += name;
   m_Buffer += u'=';
   m_Buffer += value;
   for (Item& kept : m_Items)
-    if (kept.equals == name.size() && Name(kept) == name) {
+    if (IsNamed(m_Buffer, kept, name)) {
       kept = added; // the earlier text stays unused in the buffer
       return;
     }
@@ -136,10 +140,8 @@ void CTrefferFields::Assign(CTrefferItems&& items) {
     std::size_t equals = 0;
     if (UseOf(item, equals) != ItemUse::Keep) return Assign(static_cast<const CTrefferItems&>(items));
     for (const Item& kept : taken)
-      if (kept.equals == equals &&
-          std::u16string_view(items.m_Buffer).substr(kept.start, kept.equals) == item.substr(0, equals))
-        return Assign(static_cast<const CTrefferItems&>(items));
-    taken.push_back({items.m_Spans[i].start, items.m_Spans[i].length, static_cast<std::uint32_t>(equals)});
+      if (IsNamed(items.m_Buffer, kept, item.substr(0, equals))) return Assign(static_cast<const CTrefferItems&>(items));
+    taken.push_back({items.m_Spans[i].start, items.m_Spans[i].length});
   }
   m_Buffer = std::move(items.m_Buffer);
   m_Items = std::move(taken);

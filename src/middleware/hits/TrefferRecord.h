@@ -112,12 +112,12 @@ class CTrefferFields {
   void Assign(CTrefferItems&& items);
 
  private:
+  // An item of m_Buffer: its name runs to its first '=' (names hold none,
+  // so a name is found by its length and the '=' after it).
   struct Item {
-    std::uint32_t start, length, equals; // the item in m_Buffer, its '=' at start + equals
+    std::uint32_t start, length;
   };
-  std::u16string_view Name(const Item& item) const {
-    return std::u16string_view(m_Buffer).substr(item.start, item.equals);
-  }
+  static bool IsNamed(std::u16string_view buffer, const Item& item, std::u16string_view name);
   const Item* Find(std::u16string_view name) const;
   // Appends an item, replacing the item of the same name.
   void Append(std::u16string_view name, std::u16string_view value);

@@ -54,10 +54,10 @@ HRESULT CTreffer::get_m_URL(BSTR* val) { return FieldGetter(val, u"VT_URL", fals
 HRESULT CTreffer::get_m_Suchphrase(BSTR* val) { return FieldGetter(val, u"SUCHPHRASE", false); }
 HRESULT CTreffer::get_m_Preis(BSTR* val) { return FieldGetter(val, u"PREIS", false); }
 HRESULT CTreffer::get_m_MessageId(BSTR* val) {
-  return TextGetter(val, true, [&]() -> const CString& { return m_MessageId; });
+  return TextGetter(val, true, [&] { return MessageIdPart(m_FieldMap.Lookup(u"ORIGINALBILDID"), false); });
 }
 HRESULT CTreffer::get_m_UpdateId(BSTR* val) {
-  return TextGetter(val, true, [&]() -> const CString& { return m_UpdateId; });
+  return TextGetter(val, true, [&] { return MessageIdPart(m_FieldMap.Lookup(u"ORIGINALBILDID"), true); });
 }
 HRESULT CTreffer::get_m_NevoCurrStat(BSTR* val) { return FieldGetter(val, u"NEVO_CURR_STAT", false); }
 

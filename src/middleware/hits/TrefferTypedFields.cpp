@@ -15,15 +15,10 @@ char16_t FirstChar(std::u16string_view text) { return text.empty() ? u'\0' : tex
 
 } // namespace
 
-void CTreffer::InitMessageIds(std::u16string_view originalBildId) {
+std::u16string_view CTreffer::MessageIdPart(std::u16string_view originalBildId, bool update) {
   const std::size_t colon = originalBildId.rfind(u':');
-  if (colon == std::u16string_view::npos) {
-    m_MessageId = CString(originalBildId);
-    m_UpdateId.Empty();
-    return;
-  }
-  m_MessageId = CString(originalBildId.substr(0, colon));
-  m_UpdateId = CString(originalBildId.substr(colon + 1));
+  if (colon == std::u16string_view::npos) return update ? std::u16string_view() : originalBildId;
+  return update ? originalBildId.substr(colon + 1) : originalBildId.substr(0, colon);
 }
 
 void CTreffer::InitTypedFields(const TrefferFillSettings& settings) {

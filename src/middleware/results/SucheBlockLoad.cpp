@@ -19,6 +19,7 @@ namespace {
 constexpr DWORD kTrefferLockMs = 6000;
 constexpr ULONG kDefaultBlock = 35;
 constexpr ULONG kMaxBlock = 1000; // what the server answers in one call at most
+constexpr int kStaleReloads = 3;
 
 // The records of a reply, per hit index: the hit's record, then its variants'.
 std::vector<TrefferRecords> RecordsOf(const zav::wire::_CTrefferListe* hits) {
@@ -85,6 +86,9 @@ HRESULT CSucheCore::GetTreffer(ULONG index, bool load) {
 }
 
 HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
+  // A block that hits taken out meanwhile made stale stored nothing: it is
+  // formed and asked for again, a few times (the user may go on taking hits out).
+  int staleReloads = kStaleReloads;
   for (int pass = 0; pass < 2; ++pass) {
     EnsureTrefferList();
     // Taken before the block is formed: a removal from here on makes the
@@ -117,6 +121,7 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
     if (from > to) return S_OK;
 
     bool retry = false;
+    bool stale = false;
     HRESULT result = S_OK;
     bool begun = false;
     try {
@@ -180,10 +185,10 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
           records.clear();
         }
       }
-      // A block the list's changes made stale loaded nothing: a hit that asked
-      // for itself stays unloaded and tries again under its new index.
+      // A block the list's changes made stale stored nothing: it is formed
+      // again below (a hit that moved asks again under its new index).
       if (!retry && !FillTreffer(std::move(records), from, to, load, static_cast<LONG>(index), errorText, generation))
-        result = E_FAIL;
+        stale = true;
     } catch (const pre_exception&) {
       result = E_FAIL;
     } catch (const rpc_exception&) {
@@ -191,6 +196,11 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
       m_FetchSingleTreffer = true;
     }
     if (begun) connection->EndOperation();
+    if (stale) {
+      if (staleReloads-- == 0) return E_FAIL;
+      --pass; // the same pass again, for the list as it is now
+      continue;
+    }
     if (!retry || result != S_OK) return result;
   }
   return S_OK;

@@ -122,6 +122,8 @@ TEST_F(TrefferOwnerTest, AStorysEditionsAreTheVariantSlotsOfItsIndex) {
 // hits out (detaching them, never while a hit's own load waits for the
 // list); then the list goes while its hits are read. (The removals are the
 // list's own, not the server's, so later blocks need not match the hits.)
+// A read while hits still go may find its hit moving and answer nothing (the
+// next read loads it); once the removals are over, every read has its title.
 TEST_F(TrefferOwnerTest, HitsThatLoadThemselvesWhileHitsGoEndWhole) {
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche = SearchAll(session);
@@ -139,7 +141,7 @@ TEST_F(TrefferOwnerTest, HitsThatLoadThemselvesWhileHitsGoEndWhole) {
 
   constexpr int kReaders = 3, kRemovals = 30;
   std::atomic<int> failures{0};
-  std::atomic<bool> released{false};
+  std::atomic<bool> removed{false}, released{false};
   std::latch loading(kReaders);
   std::vector<std::thread> readers;
   for (int r = 0; r < kReaders; ++r)
@@ -152,11 +154,13 @@ TEST_F(TrefferOwnerTest, HitsThatLoadThemselvesWhileHitsGoEndWhole) {
       // A hit keeps its title, in its list or after it.
       while (!released.load())
         for (std::size_t i = static_cast<std::size_t>(r); i < held.size() && !released.load(); i += kReaders) {
+          const bool settled = removed.load();
           CComBSTR title;
-          if (held[i]->get_m_Titel(&title) != S_OK || !title.Length()) ++failures;
+          if (held[i]->get_m_Titel(&title) != S_OK || (settled && !title.Length())) ++failures;
         }
     });
   for (int k = 0; k < kRemovals; ++k) SucheOf(suche)->RemoveTrefferAt(k, true);
+  removed = true;
   loading.wait();
   suche.Release();
   session.Release();

@@ -122,8 +122,10 @@ void CTreffer::FillFrom(Record&& record, const TrefferFillSettings& settings) {
       m_Gelesen = given->read;
       readMark = given->read;
     }
-    meldungsKey = m_MeldungsKey;
-    stamp = m_FieldMap.Get(u"TSTAMP");
+    if (readMark) {
+      meldungsKey = m_MeldungsKey;
+      stamp = m_FieldMap.Get(u"TSTAMP");
+    }
     // Last: a reader that sees the hit loaded sees all of it.
     m_Loaded.store(true, std::memory_order_release);
   }

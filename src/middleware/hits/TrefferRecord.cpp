@@ -75,14 +75,10 @@ TrefferRecord TrefferRecordFromWire(const zav::wire::_CTrefferListe& node) {
   return record;
 }
 
-bool CTrefferFields::IsNamed(std::u16string_view buffer, const Item& item, std::u16string_view name) {
-  return item.length > name.size() && buffer[item.start + name.size()] == u'=' &&
-         buffer.substr(item.start, name.size()) == name && name.find(u'=') == std::u16string_view::npos;
-}
-
 const CTrefferFields::Item* CTrefferFields::Find(std::u16string_view name) const {
+  if (name.find(u'=') != std::u16string_view::npos) return nullptr; // no name holds one
   for (const Item& item : m_Items)
-    if (IsNamed(m_Buffer, item, name)) return &item;
+    if (HasName(m_Buffer.data(), item, name)) return &item;
   return nullptr;
 }
 
@@ -98,7 +94,7 @@ void CTrefferFields::Append(std::u16string_view name, std::u16string_view value)
   m_Buffer += u'=';
   m_Buffer += value;
   for (Item& kept : m_Items)
-    if (IsNamed(m_Buffer, kept, name)) {
+    if (name.find(u'=') == std::u16string_view::npos && HasName(m_Buffer.data(), kept, name)) {
       kept = added; // the earlier text stays unused in the buffer
       return;
     }
@@ -140,7 +136,8 @@ void CTrefferFields::Assign(CTrefferItems&& items) {
     std::size_t equals = 0;
     if (UseOf(item, equals) != ItemUse::Keep) return Assign(static_cast<const CTrefferItems&>(items));
     for (const Item& kept : taken)
-      if (IsNamed(items.m_Buffer, kept, item.substr(0, equals))) return Assign(static_cast<const CTrefferItems&>(items));
+      if (HasName(items.m_Buffer.data(), kept, item.substr(0, equals)))
+        return Assign(static_cast<const CTrefferItems&>(items));
     taken.push_back({items.m_Spans[i].start, items.m_Spans[i].length});
   }
   m_Buffer = std::move(items.m_Buffer);

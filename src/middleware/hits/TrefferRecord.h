@@ -117,7 +117,14 @@ class CTrefferFields {
   struct Item {
     std::uint32_t start, length;
   };
-  static bool IsNamed(std::u16string_view buffer, const Item& item, std::u16string_view name);
+  // Whether the item of the buffer has the name (which holds no '='). The
+  // first letters tell most names apart: they are compared first.
+  static bool HasName(const char16_t* buffer, const Item& item, std::u16string_view name) {
+    const char16_t* at = buffer + item.start;
+    const std::size_t n = name.size();
+    return item.length > n && (n == 0 || at[0] == name[0]) && at[n] == u'=' &&
+           std::char_traits<char16_t>::compare(at, name.data(), n) == 0;
+  }
   const Item* Find(std::u16string_view name) const;
   // Appends an item, replacing the item of the same name.
   void Append(std::u16string_view name, std::u16string_view value);

@@ -36,6 +36,31 @@ TEST(TrefferRecordTest, TextsKindAndFieldsComeOverWithMarkupLineBreaks) {
   EXPECT_EQ(fields.Size(), 4u);
 }
 
+// A record handed over gives its buffer to the fields: names that begin
+// alike, a name written twice and a value holding '=' still come out whole.
+TEST(TrefferRecordTest, AHandedOverRecordsFieldsAreFoundByTheirWholeName) {
+  TrefferRecord record;
+  record.fields = {u"RESSORTNAME=Politik", u"RESSORT=POL", u"D=x=y", u"R=1"};
+  CString titel, vorschau, umgebung;
+  char16_t art = 0;
+  CTrefferFields fields;
+  ASSERT_TRUE(ParseTrefferMeta(std::move(record), titel, vorschau, umgebung, art, fields));
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"RESSORT", u"POL"}, {u"RESSORTNAME", u"Politik"}, {u"RESSORTN", u""}, {u"R", u"1"},
+      {u"D", u"x=y"},       {u"D=x", u""},                {u"", u""},         {u"RESSORTNAME=Politik", u""}};
+  for (const auto& [name, value] : cases) EXPECT_EQ(fields.Get(name), value) << CString(name).ToUtf8();
+
+  TrefferRecord twice;
+  twice.fields = {u"A=1", u"AB=3", u"A=2"};
+  ASSERT_TRUE(ParseTrefferMeta(std::move(twice), titel, vorschau, umgebung, art, fields));
+  EXPECT_EQ(fields.Size(), 2u);
+  EXPECT_EQ(fields.Get(u"A"), u"2");
+  EXPECT_EQ(fields.Get(u"AB"), u"3");
+  fields.Set(u"AB", u"4");
+  EXPECT_EQ(fields.Get(u"AB"), u"4");
+  EXPECT_EQ(fields.Get(u"A"), u"2");
+}
+
 TEST(TrefferRecordTest, PriorityTypeAndNumbersConvertAsTheServerWritesThem) {
   const std::pair<char16_t, PrioLevel> prios[] = {{u'\0', Normal}, {u'B', Blitz}, {u'1', Blitz}, {u'V', Vorrang},
                                                   {u'2', Vorrang}, {u'E', Eilt},  {u'3', Eilt},  {u'A', Alarm},

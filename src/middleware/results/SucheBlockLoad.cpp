@@ -198,6 +198,12 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
     if (begun) connection->EndOperation();
     if (stale) {
       if (staleReloads-- == 0) return E_FAIL;
+      {
+        // The removals may have put the index at or past the end: nothing is
+        // there to load now, and a block for it would lengthen the list.
+        std::lock_guard lock(m_Mutex);
+        if (index >= m_TrefferListe.size()) return E_FAIL;
+      }
       --pass; // the same pass again, for the list as it is now
       continue;
     }

@@ -102,6 +102,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
                 std::to_string(SeedDemoTemplates(*m_templates, options.demoUser)) + " search templates");
   m_userData = std::make_unique<CUserDataStore>(options.storePath);
   m_core->AttachUserData(m_userData.get());
+  m_readMarks = std::make_unique<CReadMarks>(options.storePath);
+  m_core->AttachReadMarks(m_readMarks.get());
   m_events = std::make_unique<CEventCalendar>(options.storePath);
   m_core->AttachEvents(m_events.get());
   m_usage = std::make_unique<CUsageLog>(options.storePath, [this](const std::string& line) { m_log.Write(line); });

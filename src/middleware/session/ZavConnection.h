@@ -23,6 +23,7 @@
 #include "middleware/session/SessionListState.h"
 #include "middleware/session/SignInState.h"
 #include "middleware/session/TemplateState.h"
+#include "middleware/session/TrefferHostState.h"
 #include "middleware/session/ValueListState.h"
 #include "middleware/wrappers/Wrappers.h"
 
@@ -395,6 +396,7 @@ class CZavConnection : public CConnection,
   }
   CConnectionTemplateHost m_TemplateHost{*this};
   CConnectionSessionHost m_SessionHost{*this};
+  CConnectionTrefferHost m_TrefferHost{*this};
   // The creation's entry in a session list, and a session of a list by index (S_OK, null outside it).
   template <class Node>
   void AppendSession(RechercheList& list, Node* session);

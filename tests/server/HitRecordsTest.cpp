@@ -5,6 +5,7 @@
 
 #include "server/store/DocumentImport.h"
 #include "server/store/RecordKinds.h"
+#include "server/store/SqliteHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,36 @@ TEST(HitRecordsTest, HitsCarryKindEditionsAndTheReadMarkOfTheirUser) {
   EXPECT_EQ(event->HitType, 'T');
   EXPECT_EQ(Field(event, "ORT"), "Bonn");
   EXPECT_EQ(Names(event), "Aktuell;");
+}
+
+// A read mark that cannot be read costs the page its marks, not the page.
+TEST(HitRecordsTest, APageWhoseReadMarksCannotBeReadGoesOutUnread) {
+  std::string store;
+  CTestServer server(false, [&](zav::server::ServerOptions& options) {
+    ImportStories(options);
+    store = options.storePath;
+  });
+  CTestClient demo(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  WORD id = 0;
+  DWORD count = 0;
+  ASSERT_EQ(demo.Search("Terminprobe", &id, &count).code, 0);
+  ASSERT_EQ(count, 1u);
+  char16_t *text = nullptr, *meta = nullptr;
+  wire::_CTrefferListe* hits = nullptr;
+  wire::_CErrorStatus* status = nullptr;
+  ASSERT_EQ(demo.reche.r_GetMeldung(demo.session, id, 0, nullptr, u"", u"ZAV_MELDUNGSTEXT", 0, 1, &text, &meta, &status), 0);
+  ASSERT_EQ(demo.reche.r_GetTreffer(demo.session, id, 0, 0, 1, 0, u"", u"", 0, 1, &hits, &status), 0);
+  ASSERT_NE(hits, nullptr);
+  ASSERT_EQ(hits->Read, 1);
+  zav::server::CSqliteConnection(store, false).Execute("DROP TABLE rm_read");
+  hits = nullptr;
+  ASSERT_EQ(demo.reche.r_GetTreffer(demo.session, id, 0, 0, 1, 0, u"", u"", 0, 1, &hits, &status), 0);
+  ASSERT_NE(hits, nullptr) << "the page still goes out";
+  EXPECT_EQ(status->Code, 0);
+  EXPECT_EQ(zav::server::Utf8(hits->Title), "Terminprobe");
+  EXPECT_EQ(hits->Read, 0);
+  EXPECT_NE(server.Log().find("read marks were not read"), std::string::npos) << server.Log();
 }
 
 } // namespace

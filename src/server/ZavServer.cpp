@@ -106,6 +106,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_monitoring = std::make_unique<CMonitoringStore>(options.storePath);
   m_core->AttachMonitoring(m_monitoring.get());
   if (newUsers) AddDemoStation(*m_core, options.demoUser);
+  m_readMarks = std::make_unique<CReadMarks>(options.storePath);
+  m_core->AttachReadMarks(m_readMarks.get());
   m_events = std::make_unique<CEventCalendar>(options.storePath);
   m_core->AttachEvents(m_events.get());
   m_usage = std::make_unique<CUsageLog>(options.storePath, [this](const std::string& line) { m_log.Write(line); });

@@ -18,6 +18,7 @@
 #include "server/store/EventCalendar.h"
 #include "server/store/UsageLog.h"
 #include "server/store/NewsStore.h"
+#include "server/store/ReadMarks.h"
 #include "server/store/TemplateStore.h"
 #include "server/store/UserDataStore.h"
 #include "server/store/ValueListCatalogue.h"
@@ -92,6 +93,7 @@ class CZavServer {
   std::unique_ptr<CTemplateStore> m_templates;
   std::unique_ptr<CUserDataStore> m_userData;
   std::unique_ptr<CMonitoringStore> m_monitoring;
+  std::unique_ptr<CReadMarks> m_readMarks;
   std::unique_ptr<CEventCalendar> m_events;
   std::unique_ptr<CUsageLog> m_usage;
   std::unique_ptr<CServerCore> m_core;

@@ -27,6 +27,7 @@
 class CCallArena;
 class CConnection;
 class ITemplateHost;
+class CRechercheCore;
 class CSucheSelection;
 class CTrefferBlockLoader;
 struct RpcErrorStatus;
@@ -209,14 +210,24 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void NotifyClusteringAvailable() override;
   ULONG TrefferCount() override;
 
-  // --- ITrefferOwner ------------------------------------------------------------------
+  // --- ITrefferOwner: what the list's hits ask of it (SucheHitServices.cpp) ----------
   HRESULT GetTreffer(ULONG index, bool load) override;
   LONG MapTrefferIndex(LONG index) override { return index; }
   LONG GetMutationIndex(LONG index, IZavTreffer* treffer) override;
   VorschauType WantVorschau() override { return Vorschau(); }
+  // The session's source, else the alarm definition's.
   IZavQuelle* FindQuelle(const CString& kuerzel) override;
+  bool CanFindQuelle() override;
   CComPtr<IZavSuchvorlage> SucheVorlage() override { return Suchvorlage(); }
   IZavSuche* Suche() override { return this; }
+  // The connection the list was bound on (null before it was bound, or once its session went).
+  CConnection* Connection() override;
+  ITrefferHost* MainConnection() override;
+  SortCriteria GetSortCriteria() override { return Sort(); }
+  LONG GetSuchtyp() override { return static_cast<LONG>(Suchtyp()); }
+  CComPtr<IZavRecherche> Recherche() override;
+  bool NrOfMutations(LONG index, LONG& anzahl) override;
+  CComPtr<IZavTreffer> MutationAt(LONG index, LONG variant) override;
   HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
   HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t recordKind,
                      const CString& uniKey, CString& text) override;
@@ -240,8 +251,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void AddTrefferToSplitBySuche(ULONG index);
   // The block first..last around index; false without a connection.
   bool GetTrefferBlock(ULONG index, ULONG& first, ULONG& last);
-  // Stores the records of a reply for first..last (see SucheBlockLoad.cpp).
-  void FillTreffer(const std::vector<TrefferRecords>& records, ULONG first, ULONG last, bool apply,
+  // Stores the records of a reply for first..last (see SucheBlockLoad.cpp);
+  // false when the list changed meanwhile and nothing was stored.
+  bool FillTreffer(std::vector<TrefferRecords>&& records, ULONG first, ULONG last, bool apply,
                    LONG requested, const CString& errorText, ULONG generation);
   // The hit object of that index and variant name (empty: the first); none when there is none.
   TrefferPtr FindTreffer(LONG index, const CString& mutation);
@@ -254,6 +266,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void LoadAllTreffer();
   void FillSplitBySuche();
   void Clear();
+  // Takes every hit out of the list and lets the list's own hits go.
+  void LetGoTreffer();
   // The parent hands its settings to a child it just made.
   void CopySettingsTo(CSucheCore& child);
   void InitSplitBySuche(CSucheCore& parent);
@@ -330,7 +344,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
     ISearchSessionHost* host = nullptr;
   };
   Binding CurrentBinding();
-  CConnection* Connection();
+  // The alarm definition's session of the list's connection (null: none).
+  CRechercheCore* AlarmDefinition();
   // The next event id: the connection's counter, else pseudo-random.
   ULONG NextEventId();
   // What one call of the list to the server takes: the session held, its

@@ -18,6 +18,10 @@ class CSuche : public CSucheCore,
   using ComInterfaces =
       zav::com::ComMap<zav::com::ComEntry<IZavSuche>, zav::com::ComEntry<IConnectionPointContainer>>;
 
+  // The hits are let go first thing when the list goes, before any of its
+  // destructors: a hit's call into the list in flight ends on a whole list.
+  void FinalRelease() { LetGoTreffer(); }
+
  protected:
   explicit CSuche(ProdType product) : CSucheCore(product) {}
 

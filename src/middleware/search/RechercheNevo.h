@@ -71,7 +71,7 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   void SetAblageKind(LONG kind) { m_AblageKind = kind; }
   LONG AblageKind() const { return m_AblageKind; }
   void SetFilterCount(ULONG count) { m_FilterCount = count; }
-  // The merged list (stand-in: the small result object); null without one.
+  // The merged list; null without one.
   CSucheCore* MergedList() const { return dynamic_cast<CSucheCore*>(m_pSuche); }
   // A list of the session asks for its storage before its server calls.
   bool InitSessionAblage() override { return InitAblage(false); }

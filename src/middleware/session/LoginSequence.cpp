@@ -221,6 +221,7 @@ void CZavConnection::CreateMessageCaches() {
     m_PersistentCacheSettings = PersistentCacheSettings{m_User ? m_User->CacheName() : m_UserName, m_SessionType,
                                                         limit, cutOff};
   }
+  std::lock_guard memory(m_MemoryCacheLock);
   m_MemoryCache = std::make_unique<CMemoryCache>(limit, cutOff);
 }
 
@@ -241,6 +242,7 @@ void CZavConnection::DropMessageCaches() {
     m_PersistentCacheSettings.reset();
     m_PersistentCache.reset(); // writes its index when it was used
   }
+  std::lock_guard memory(m_MemoryCacheLock);
   m_MemoryCache.reset();
 }
 

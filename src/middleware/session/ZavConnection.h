@@ -24,6 +24,7 @@
 #include "middleware/session/SessionListState.h"
 #include "middleware/session/SignInState.h"
 #include "middleware/session/TemplateState.h"
+#include "middleware/session/TrefferHostState.h"
 #include "middleware/session/ValueListState.h"
 #include "middleware/wrappers/Wrappers.h"
 
@@ -408,6 +409,7 @@ class CZavConnection : public CConnection,
   std::shared_ptr<CConnectionAnchor> m_Anchor;
   CConnectionTemplateHost m_TemplateHost{*this};
   CConnectionSessionHost m_SessionHost{*this};
+  CConnectionTrefferHost m_TrefferHost{*this};
   // The creation's entry in a session list, and a session of a list by index (S_OK, null outside it).
   template <class Node>
   void AppendSession(RechercheList& list, Node* session);

@@ -25,6 +25,7 @@ namespace zav::server {
 
 class CTemplateStore;
 class CUserDataStore;
+class CReadMarks;
 class CEventCalendar;
 class CUsageLog;
 class CMonitoringStore;
@@ -106,6 +107,9 @@ class CServerCore {
   // The users' folders, cost centres and directory data (none: those procedures say so).
   CUserDataStore* UserData() const { return m_userData; }
   void AttachUserData(CUserDataStore* data) { m_userData = data; }
+  // Which messages each user has read (none: every hit reads as unread).
+  CReadMarks* ReadMarks() const { return m_readMarks; }
+  void AttachReadMarks(CReadMarks* marks) { m_readMarks = marks; }
   // The event calendar (none: its searches say so).
   CEventCalendar* Events() const { return m_events; }
   void AttachEvents(CEventCalendar* events) { m_events = events; }
@@ -133,6 +137,7 @@ class CServerCore {
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
   CUserDataStore* m_userData = nullptr;
+  CReadMarks* m_readMarks = nullptr;
   CEventCalendar* m_events = nullptr;
   CUsageLog* m_usage = nullptr;
   CMonitoringStore* m_monitoring = nullptr;

@@ -45,8 +45,3 @@ COLORREF PriorityTextColor(const CTLColorSlots& colors, int priority) {
   return colors.Get(kSlotPrio5Up);
 }
 
-COLORREF BlendTowardBackground(COLORREF text, COLORREF background, int percent) {
-  auto channel = [percent](int t, int b) { return b - percent * (b - t) / 100; };
-  return RGB(channel(GetRValue(text), GetRValue(background)), channel(GetGValue(text), GetGValue(background)),
-             channel(GetBValue(text), GetBValue(background)));
-}

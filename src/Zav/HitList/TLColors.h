@@ -70,6 +70,3 @@ struct TLRowState {
 TLRowColors ChooseRowColors(const CTLColorSlots& colors, const TLRowState& row);
 // The text colour of a priority (PrioLevel) for a row that is not selected.
 COLORREF PriorityTextColor(const CTLColorSlots& colors, int priority);
-// Each channel of the text colour moved toward the background: at percent
-// 100 the text colour, at 0 the background.
-COLORREF BlendTowardBackground(COLORREF text, COLORREF background, int percent);

@@ -128,8 +128,6 @@ TEST(ColorSlots, UserColoursEqualToTheDefaultStayUnsetAndTextBlendsTowardTheBack
   EXPECT_EQ(colors.Override(kSlotPreviewOdd), kNoColor);
   colors.ApplyUserColor(kSlotPreviewOdd, RGB(1, 2, 3));
   EXPECT_EQ(colors.Get(kSlotPreviewOdd), RGB(1, 2, 3));
-  EXPECT_EQ(BlendTowardBackground(RGB(0, 0, 0), RGB(255, 255, 255), 33), RGB(171, 171, 171));
-  EXPECT_EQ(BlendTowardBackground(RGB(10, 20, 30), RGB(200, 100, 0), 100), RGB(10, 20, 30));
   EXPECT_EQ(PriorityTextColor(colors, 2), RGB(255, 0, 0));
   EXPECT_EQ(PriorityTextColor(colors, 4), RGB(0, 64, 128));
   EXPECT_EQ(PriorityTextColor(colors, 5), RGB(0, 0, 255));

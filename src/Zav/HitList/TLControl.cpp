@@ -164,9 +164,12 @@ void CTLControl::ShiftLiveRows(int from, int delta) {
 }
 
 void CTLControl::SetItem(int row, IZavTreffer* hit, const QImage& picture) {
-  if (!hit || !m_rows.IsValid(row)) return;
+  if (!m_rows.IsValid(row)) return;
   auto it = m_live.find(row);
-  if (it != m_live.end()) {
+  if (!hit) {
+    // No hit to show: the row stays empty instead of loading.
+    if (it != m_live.end()) it->second->Entry()->SetLoaded(true);
+  } else if (it != m_live.end()) {
     try {
       it->second->Entry()->SetTreffer(hit, picture);
     } catch (const _com_error&) {

@@ -48,6 +48,12 @@ void CTLControl::resizeEvent(QResizeEvent* event) {
   while (IsRedrawLocked()) UnlockRedraw(); // a resize in the middle of a batch ends the batch
 }
 
+void CTLControl::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  LayoutHeader();
+  if (m_header->GetColumnCount() > 0) m_header->FitColumns(-1, false);
+}
+
 void CTLControl::scrollContentsBy(int, int) {
   // The top row decides what is shown; the bar only follows it.
 }

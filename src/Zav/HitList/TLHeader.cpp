@@ -184,6 +184,7 @@ void CTLHeader::ToggleColumn(const QString& key) {
   if (m_list) m_list->LockRedraw();
   if (!column->m_fill) {
     column->m_visible = !column->m_visible;
+    m_layoutChanged = true;
     SyncSections();
   }
   FitColumns(-1, true);
@@ -209,7 +210,9 @@ int CTLHeader::GetColumnIndex(const QString& key) const {
 
 bool CTLHeader::FitColumns(int position, bool notify) {
   if (position >= GetColumnCount()) return false;
-  if (GetColumnCount() == 0) return true;
+  // Until the list is shown its width is provisional: the columns keep their
+  // widths until the first real size fits them.
+  if (GetColumnCount() == 0 || (m_list && !m_list->isVisible())) return true;
   const bool fitted = CZavListHeader::FitColumns(position);
   if (!fitted) return false;
   m_visible.clear();
@@ -223,6 +226,7 @@ void CTLHeader::AutoSizeColumn(CTLColumn* column) {
   m_list->LockRedraw();
   const int previous = column->m_width;
   column->m_width = std::max(m_list->GetColumnContentWidth(column), column->m_minWidth) + 3;
+  m_layoutChanged = true;
   if (!FitColumns(visualIndex(column->m_itemIndex), false) && !FitColumns(-1, true)) {
     column->m_width = previous;
     SyncSections();

@@ -80,7 +80,8 @@ bool CTLRow::EnsureLoaded() {
         // The row stays unloaded; its next drawing asks again.
       }
     }
-  if (m_entry->GetTreffer()) {
+  if (m_entry->GetTreffer() || m_list->Rows().Has(hitIndex, kRowLoaded)) {
+    // Loaded, with its hit or known to have none.
     m_entry->SetLoaded(true);
     m_list->Rows().Set(hitIndex, kRowLoaded, true);
     return true;

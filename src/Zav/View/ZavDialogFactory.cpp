@@ -1,6 +1,7 @@
 #include "View/ZavDialogFactory.h"
 
 #include "FrameLayouts/ZavSplitters.h"
+#include "HitList/DlgList.h"
 #include "Panes/ZavDialogBase.h"
 #include "StartPage/DlgStart.h"
 #include "StartPage/DlgStartProducts.h"
@@ -38,6 +39,7 @@ constexpr int kSplitters[] = {115, 116, 120, 121, 122, 124, 171, 172, 177, 179, 
 std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
   switch (frameId) {
     case 137: return std::make_unique<CDlgStart>();
+    case CDlgList::kFrameId: return std::make_unique<CDlgList>();
     case 972: return std::make_unique<CDlgStartProducts>();
     case 973: return std::make_unique<CDlgStartZavInfo>();
     case 989: return std::make_unique<CDlgStartTopItemsContainer>();

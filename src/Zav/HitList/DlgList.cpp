@@ -1,0 +1,252 @@
+#include "HitList/DlgList.h"
+
+#include "HitList/DefaultColumns.h"
+#include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/TLHeader.h"
+#include "HitList/SucheAccess.h"
+#include "FrameManager/PaneTitleWnd.h"
+
+#include <QResizeEvent>
+
+namespace {
+
+constexpr int kHelpBase = 2304;
+
+} // namespace
+
+CDlgList::CDlgList(QWidget* parent) : IDlgList(nullptr, parent) {
+  m_dialog = std::make_unique<CZavTrefferListeDlg>(this);
+  m_TrefferListeDlg = m_dialog.get();
+  m_source = std::make_unique<CTrefferSource>(HitListThreads(), zui::windowId(this), WM_TL_BLOCKLOADED);
+  SetMinSize(300, 170);
+  SetHelpBase(kHelpBase);
+  CZavDialogBase::SetDisplayMode(7);
+}
+
+CDlgList::~CDlgList() {
+  EndWindow();
+  if (CComPtr<IZavSuche> suche = GetSuche()) AdviseSuche(false);
+  m_source.reset();
+}
+
+bool CDlgList::OnInitDialog() {
+  IDlgList::OnInitDialog();
+  m_dialog->setGeometry(rect());
+  m_dialog->show();
+  return true;
+}
+
+void CDlgList::resizeEvent(QResizeEvent* event) {
+  IDlgList::resizeEvent(event);
+  m_dialog->setGeometry(rect());
+}
+
+bool CDlgList::SetDisplayMode(unsigned mode) { return CZavDialogBase::SetDisplayMode(mode); }
+
+SearchRef CDlgList::GetSearch() {
+  CComPtr<IZavSuche> suche = GetSuche();
+  return SearchRef(suche.get());
+}
+
+CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) {
+  const int loaded = sucheaccess::IsTrefferLoaded(m_source->Suche(), searchIndex);
+  if (loaded == 0) return nullptr;
+  if (loaded == 1) {
+    CComPtr<IZavTreffer> hit;
+    return SUCCEEDED(m_source->Suche()->get_m_Treffer(searchIndex, 0, &hit)) ? hit : nullptr;
+  }
+  return m_source->LoadedHit(searchIndex);
+}
+
+// ----- the search -----
+
+void CDlgList::SetSuche(IUnknown* search, IUnknown*, int origin, IUnknown*, const QString& name, int rangeFirst,
+                        int rangeLast) {
+  CComPtr<IZavSuche> suche;
+  if (search) search->QueryInterface(iid_of<IZavSuche>(), reinterpret_cast<void**>(&suche));
+  if (suche) sucheaccess::ClearSelectedTL(suche);
+  m_TextOnly = 0;
+  m_SucheName = name;
+  m_rangeFirst = rangeFirst;
+  m_rangeLast = rangeLast;
+  if (GetSuche()) AdviseSuche(false);
+  zui::purgeAppMessages(zui::windowId(this), WM_TL_BLOCKLOADED, WM_TL_BLOCKLOADED);
+  SetSucheRef(suche);
+  m_HasSuche = suche != nullptr;
+  m_Origin = origin;
+  m_source->Bind(suche, ++m_generation);
+  if (suche) {
+    BeginRedrawLock();
+    AdviseSuche(true);
+    m_dialog->List().GetHeader()->SetColumnVisible(u"Alarmname"_qs, RechercheTyp() == 4);
+    BeginRedrawLock();
+    ApplyListSettings(true);
+    m_TextOnly = sucheaccess::IsTextOnly(suche) ? 1 : 0;
+    const int count = HostTrefferCount();
+    m_dialog->SetTrefferCount(std::max(0, count));
+    // Hits the search got meanwhile arrive as new hits.
+    const int now = HostTrefferCount();
+    if (now > count) OnNewTrefferReceived(static_cast<ULONG>(now - count), 0);
+    EndRedrawLock();
+    EndRedrawLock();
+  } else {
+    m_dialog->SetTrefferCount(0);
+  }
+  m_TabTitle = suche ? BuildTabTitle() : QString();
+  m_LongTitle = suche ? BuildLongTitle() : QString();
+  UpdateListTitle(-1);
+  if (suche) setFocus(Qt::OtherFocusReason);
+}
+
+int CDlgList::Presentation() const {
+  if (RechercheTyp() == 2) return 7;
+  return m_ViewOverride != 0 ? m_ViewOverride : static_cast<int>(HitListSettings().GetListView(RechercheTyp()));
+}
+
+void CDlgList::SwitchTrefferListenView(int presentation) {
+  m_ViewOverride = 0;
+  IHitListSettings& settings = HitListSettings();
+  if (settings.GetOption(kOptionStoreListView)) settings.PutListView(RechercheTyp(), static_cast<DWORD>(presentation));
+  else if (GetSuche()) m_ViewOverride = presentation;
+  BeginRedrawLock();
+  ApplyListSettings(true);
+  EndRedrawLock();
+}
+
+void CDlgList::ApplyListSettings(bool fromSettings) {
+  BeginRedrawLock();
+  IHitListSettings& settings = HitListSettings();
+  auto colour = [&](int id) { return settings.GetColor(id); };
+  TLListColors colours;
+  colours.selBack = colour(1);
+  colours.selText = colour(2);
+  colours.selBackNoFocus = colour(50);
+  colours.selTextNoFocus = colour(52);
+  colours.evenLine = colour(11);
+  colours.oddLine = colour(12);
+  colours.prio12 = colour(16);
+  colours.prio34 = colour(17);
+  colours.previewEvenLine = colour(13);
+  colours.previewOddLine = colour(14);
+  colours.marker = colour(15);
+  colours.prio5up = colour(18);
+  colours.fore = colour(0);
+  m_dialog->SetListColors(colours);
+  SetListColumns(fromSettings);
+  if (CComPtr<IZavSuche> suche = GetSuche())
+    sucheaccess::SetWantVorschau(suche, RechercheTyp() == 2 ? 2 : static_cast<int>(settings.GetOption(kOptionPreviewKind)));
+  m_dialog->SetJumpToNewest(settings.GetOption(kOptionJumpToNewMessage) != 0);
+  m_dialog->SetShowRead(settings.GetOption(kOptionReadTicks) != 0);
+  m_dialog->SetMarkNew(settings.GetOption(kOptionMarkNewMessages) != 0);
+  m_dialog->SetNewestFirst(settings.GetOption(kOptionNewMessageOnTop) != 0);
+  EndRedrawLock();
+}
+
+void CDlgList::SetListColumns(bool fromSettings) {
+  const int type = RechercheTyp();
+  if (type == 7) return;
+  IHitListSettings& settings = HitListSettings();
+  const int messageListType = static_cast<int>(settings.GetMessageListType(type));
+  BeginRedrawLock();
+  int presentation = Presentation();
+  // A gallery without picture sources shows the title list (archives and storages keep it).
+  if (fromSettings && presentation == 4 && type != 1 && type != 5 && m_TextOnly) presentation = 1;
+  const bool external = sucheaccess::Suchtyp(GetSuche()) == 9;
+  TLDefaultColumns columns = DefaultColumns(type, presentation, settings.IsKiv(), external);
+  if (!external) {
+    const QString stored = settings.GetListLayout(type, static_cast<DWORD>(presentation));
+    if (!stored.isEmpty()) columns.layout = stored;
+  }
+  int lines = static_cast<int>(settings.GetLineHeight(type));
+  if (presentation == 2 && lines < 6) lines = 5;
+  m_dialog->SetLineCount(lines);
+  m_TrefferListenView = presentation;
+  if (messageListType == 1) m_dialog->SetColumnLayout(columns.columnSet, columns.layout);
+  m_dialog->SetMessageListType(messageListType, presentation);
+  EndRedrawLock();
+}
+
+void CDlgList::StoreColumnLayout() {
+  if (!GetSuche() || sucheaccess::Suchtyp(GetSuche()) == 9 || m_dialog->GetMessageListType() != 1) return;
+  HitListSettings().PutListLayout(RechercheTyp(), static_cast<DWORD>(m_TrefferListenView), m_dialog->GetColumnLayout());
+}
+
+void CDlgList::SyncTrefferCount() {
+  const int count = HostTrefferCount();
+  const int rows = m_dialog->GetTrefferCount();
+  if (count > rows && rows >= 0) OnNewTrefferReceived(static_cast<ULONG>(count - rows), 0);
+}
+
+// ----- messages -----
+
+void CDlgList::OnNeedData(int searchIndex) {
+  if (searchIndex < 0 || searchIndex >= HostTrefferCount()) return;
+  if (CComPtr<IZavTreffer> hit = HostLoadedTreffer(searchIndex)) {
+    m_dialog->SetItem(searchIndex, hit);
+    return;
+  }
+  if (m_source->IsDone(searchIndex)) {
+    m_dialog->SetItemMissing(searchIndex);
+    return;
+  }
+  m_source->RequestBlock(searchIndex);
+}
+
+void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
+  if (generation != m_generation) return; // a block of the search before
+  CTLControl* list = m_dialog->ActiveList();
+  if (list) list->LockRedraw();
+  for (int index = block.first; index <= block.last; ++index) {
+    if (CComPtr<IZavTreffer> hit = HostLoadedTreffer(index)) m_dialog->SetItem(index, hit);
+    else if (m_source->IsDone(index)) m_dialog->SetItemMissing(index);
+  }
+  if (list) {
+    list->SetRedrawPending();
+    list->UnlockRedraw();
+  }
+}
+
+void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
+  CComPtr<IZavSuche> suche = GetSuche();
+  if (!suche || !IsOwnSearchId(suche, rechercheId)) return;
+  const int before = m_dialog->GetTrefferCount();
+  m_source->OnInserted(m_dialog->GetNewestFirst() ? 0 : std::max(0, before), static_cast<int>(count));
+  for (ULONG i = 0; i < count; ++i) m_dialog->AddNewTreffer(true);
+  if (isVisible()) UpdateListTitle(-1);
+  else m_TitleStale = true;
+}
+
+void CDlgList::OnRemoveTrefferReceived(const TLRemovedRanges& removed) {
+  m_source->OnRemoved(removed.ranges);
+  m_dialog->RemoveTreffer(removed.ranges);
+  UpdateListTitle(-1);
+}
+
+LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
+  switch (message.message) {
+    case WM_TL_NEEDDATA: OnNeedData(static_cast<int>(message.lParam)); return 0;
+    case WM_TL_BLOCKLOADED:
+      if (const auto* block = message.payloadAs<TLBlockLoaded>()) OnBlockLoaded(message.wParam, *block);
+      return 0;
+    case WM_NEWTREFFER_RECEIVED:
+    case WM_NEWTREFFER_RECEIVED_POLLER:
+      OnNewTrefferReceived(static_cast<ULONG>(message.wParam), static_cast<USHORT>(message.lParam));
+      message.payload.reset(); // releases the poller's lock
+      return 0;
+    case WM_REMOVETREFFER_RECEIVED:
+      if (const auto* removed = reinterpret_cast<const TLRemovedRanges*>(message.lParam)) OnRemoveTrefferReceived(*removed);
+      return 0;
+    case WM_REMOVETREFFER_RECEIVED_POLLER:
+      if (auto* removed = message.payloadAs<std::unique_ptr<TLRemovedRanges>>(); removed && *removed)
+        OnRemoveTrefferReceived(**removed);
+      message.payload.reset();
+      return 0;
+    case WM_CLUSTERING_AVAILABLE: m_ClusteringPending = true; return 0;
+    case WM_TL_COLUMNSCHANGED: StoreColumnLayout(); return 0;
+    case WM_TL_LISTSTATE:
+    case WM_TL_SELECTIONSTATE: UpdateListTitle(-1); return 0;
+    case WM_TL_TREFFERACTION: return 0; // the message display shows hits once it exists
+    default: return IDlgList::onAppMessage(message);
+  }
+}

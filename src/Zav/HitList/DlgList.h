@@ -1,0 +1,97 @@
+#pragma once
+// CDlgList: the hit-list pane of a search tab (frame 143). It receives the
+// tab's search, subscribes to its events, chooses the presentation and the
+// columns for the kind of search (the stored layout of that kind, else the
+// kind's default), gives the list the hit count and serves the rows' hits:
+// a hit that is loaded at once, any other with the block that holds it,
+// loaded off the user-interface thread. It keeps the tab's and the list's
+// titles with the hit count.
+#include "HitList/DlgListBase.h"
+#ifndef Q_MOC_RUN // these use C++20 that moc cannot read; moc needs nothing of them
+#include "FrameManager/ProgramPanes.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/TrefferSource.h"
+#endif
+
+#include <memory>
+
+class CDlgList : public IDlgList, public IListPane, public IListViewPane {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameId = 143;
+
+  explicit CDlgList(QWidget* parent = nullptr);
+  ~CDlgList() override;
+
+  CZavTrefferListeDlg& ListDialog() { return *m_dialog; }
+
+  // ----- IListPane -----
+  SearchRef GetSearch() override;
+  int GetRechercheType() override { return RechercheTyp(); }
+  bool HasVisualisation() override { return false; }
+  void SetSuche(IUnknown* search, IUnknown* previous, int origin, IUnknown* extra, const QString& name,
+                int rangeFirst = -1, int rangeLast = -1) override;
+  void SetListMode(int mode) override { SwitchTrefferListenView(mode); }
+  QString BuildCaption() override { return m_LongTitle; }
+  bool HasSearchFlag() override { return m_HasSuche; }
+  void ClearSearchFlag() override { m_HasSuche = false; }
+  void RefreshStatus() override { UpdateListTitle(-1); }
+  void SetTabNumber(int number) override { CZavDialogBase::SetTabNumber(number); }
+  int GetDisplayMode() override { return CZavDialogBase::GetDisplayMode(); }
+  void SetDisplayMode(int mode) override { SetDisplayMode(static_cast<unsigned>(mode)); }
+  bool SetDisplayMode(unsigned mode) override;
+  int GetListView() override { return m_TrefferListenView; }
+  void SetListViewOverride(int view) override { m_ViewOverride = view; }
+  void SetProfilePresentation(bool) override {}
+
+  // ----- IListViewPane -----
+  bool IsListReady() override { return m_HasSuche; }
+  void ResetPresentation() override {}
+  void MarkCancelled() override {}
+  void TakeUpArrivedHits() override { SyncTrefferCount(); }
+
+  // ----- ITrefferListeHost -----
+  CComPtr<IZavTreffer> HostLoadedTreffer(int searchIndex) override;
+
+  void SwitchTrefferListenView(int presentation);
+  void ApplyListSettings(bool fromSettings);
+  void SetListColumns(bool fromSettings);
+  void UpdateListTitle(int count);
+  void SyncTrefferCount();
+  QString BuildTabTitle() const;
+  QString BuildLongTitle() const;
+  const QString& TabTitle() const { return m_TabTitle; }
+  int GetOrigin() const { return m_Origin; }
+  const CTrefferSource& Source() const { return *m_source; }
+
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
+ protected:
+  bool OnInitDialog() override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The presentation the pane shows for its kind (the title list for an
+  // appointment search is the appointment list).
+  int Presentation() const;
+  void OnNewTrefferReceived(ULONG count, USHORT rechercheId);
+  void OnRemoveTrefferReceived(const TLRemovedRanges& removed);
+  void OnNeedData(int searchIndex);
+  void OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block);
+  void StoreColumnLayout();
+
+  std::unique_ptr<CZavTrefferListeDlg> m_dialog;
+  std::unique_ptr<CTrefferSource> m_source;
+  WPARAM m_generation = 0;
+  bool m_HasSuche = false;
+  bool m_ClusteringPending = false;
+  bool m_TitleStale = false;
+  int m_ViewOverride = 0;
+  int m_Origin = 0;
+  QString m_SucheName;
+  QString m_TabTitle;
+  QString m_LongTitle;
+  QString m_listCaption;
+  int m_TextOnly = 0;
+  int m_rangeFirst = -1, m_rangeLast = -1;
+};

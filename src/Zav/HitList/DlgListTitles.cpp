@@ -1,0 +1,94 @@
+// The titles of the hit-list pane: the tab's title and the long one by what
+// produced the search, and the list's title with the hit count.
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
+#include "FrameManager/PaneTitleWnd.h"
+#include "HitList/DlgList.h"
+#include "HitList/HitListStrings.h"
+#include "HitList/SucheAccess.h"
+#include "TabStrip/DlgHeader.h"
+#include "app/helpers/SearchHelpers.h"
+#include "app/settings/ParameterStore.h"
+#include "uikit/Strings.h"
+
+namespace {
+
+QString Quoted(const QString& text) { return u'"' + text + u'"'; }
+QString Format(UINT id, const QString& argument) { return zui::loadString(id).replace(u"%s"_qs, argument); }
+
+struct OriginTitles {
+  QString tab;
+  QString longTitle;
+};
+
+// By origin: what produced the search; description and name fill the texts.
+OriginTitles TitlesOf(int origin, int type, const QString& description, const QString& name, int count) {
+  switch (origin) {
+    case 0:
+      if (type == 3) return {zui::loadString(592), description};
+      if (type == 4) {
+        const QString alarms = zui::loadString(558).replace(u"%d"_qs, QString::number(count));
+        return {alarms, alarms};
+      }
+      return {description, description};
+    case 1: return {Quoted(description), Format(390, description)};
+    case 2: return {Quoted(description), Format(389, description)};
+    case 3: return {zui::loadString(386), zui::loadString(386)};
+    case 4: return {zui::loadString(388), zui::loadString(388)};
+    case 5: return {Format(391, description), Format(391, description)};
+    case 6: return {description, Format(571, description)};
+    case 7:
+    case 8: return {Format(383, name), Format(383, name)};
+    case 9: return {Format(384, name), Format(384, name)};
+    case 10: return {Format(444, name), Format(444, name)};
+    case 11:
+    case 14:
+    case 15: return {description, description};
+    case 12: return {Quoted(description), Format(564, description)};
+    case 17: return {Format(789, description), Format(789, description)};
+    case 18: return {description, Format(788, description)};
+    case 19: return {Format(5, description), Format(5, description)};
+    default: return {};
+  }
+}
+
+} // namespace
+
+QString CDlgList::BuildTabTitle() const {
+  CComPtr<IZavSuche> suche = GetSuche();
+  if (!suche) return zui::loadString(kStringNoSearch);
+  QString title = TitlesOf(m_Origin, RechercheTyp(), sucheaccess::Description(suche), m_SucheName,
+                           const_cast<CDlgList*>(this)->HostTrefferCount())
+                      .tab;
+  if (title.isEmpty())
+    title = QString::fromStdU16String(FormatTrefferCount(std::max(0, const_cast<CDlgList*>(this)->HostTrefferCount()), 0, 0).str());
+  CSearchTab* tab = GetDocument() ? GetDocument()->GetActiveSearchTab() : nullptr;
+  if (tab && tab->IsTitleFixed()) return tab->GetTitle();
+  if (CParameterStore::Get_MaxTabs(RechercheTyp()) > 1 && GetTabNumber() >= 0)
+    title = QStringLiteral("%1. %2").arg(GetTabNumber() + 1).arg(title);
+  return title;
+}
+
+QString CDlgList::BuildLongTitle() const {
+  CComPtr<IZavSuche> suche = GetSuche();
+  if (!suche) return zui::loadString(kStringNoSearch);
+  return TitlesOf(m_Origin, RechercheTyp(), sucheaccess::Description(suche), m_SucheName,
+                  const_cast<CDlgList*>(this)->HostTrefferCount())
+      .longTitle;
+}
+
+void CDlgList::UpdateListTitle(int count) {
+  CComPtr<IZavSuche> suche = GetSuche();
+  if (CFMPaneTitleWnd* title = GetPaneTitleWnd()) {
+    if (m_listCaption.isEmpty()) m_listCaption = title->GetTitleText().section(u" ("_qs, 0, 0);
+    if (suche && count < 0) count = HostTrefferCount();
+    if (!m_listCaption.isEmpty())
+      SetTitleText(suche && count >= 1 ? QStringLiteral("%1 (%2)").arg(m_listCaption).arg(count) : m_listCaption,
+                   nullptr, 1, 0);
+  }
+  CSearchTab* tab = GetDocument() ? GetDocument()->GetActiveSearchTab() : nullptr;
+  if (!tab || !suche) return;
+  if (!tab->IsTitleFixed() && !m_TabTitle.isEmpty()) tab->SetTitle(m_TabTitle);
+  if (CDlgHeader* header = CDlgHeader::ExistingInstance())
+    header->SetTabText(tab->GetType(), tab->GetNumber(), tab->GetTitle(), m_LongTitle);
+}

@@ -69,6 +69,7 @@ void CTLControl::ResetContent() {
   m_live.clear();
   m_pinnedView = false;
   m_top = m_savedTop = m_previousPageTop = m_largestTop = m_lastVisible = m_anchor = 0;
+  m_keepVisible = -1;
   m_current = m_focus = m_searchAnchor = m_mouseDown = m_ctrlRow = m_activated = m_hoverRow = -1;
   m_selectionOrdinal = 0;
   m_selectionRow = -1;
@@ -158,7 +159,7 @@ void CTLControl::ShiftLiveRows(int from, int delta) {
   auto move = [&](int& index) {
     if (index >= from) index += delta;
   };
-  for (int* index : {&m_current, &m_focus, &m_searchAnchor, &m_mouseDown, &m_ctrlRow, &m_activated, &m_hoverRow})
+  for (int* index : {&m_current, &m_focus, &m_searchAnchor, &m_mouseDown, &m_ctrlRow, &m_activated, &m_hoverRow, &m_keepVisible})
     move(*index);
   if (m_selectionRow >= from) m_selectionRow += delta;
 }
@@ -401,6 +402,7 @@ void CTLControl::RebuildPinnedView() {
 void CTLControl::SetPinnedView(bool on) {
   if (on == m_pinnedView) return;
   LockRedraw();
+  m_keepVisible = -1;
   m_anchor = 0;
   if (on) {
     m_savedTop = m_top;
@@ -459,6 +461,7 @@ bool CTLControl::RemoveRow(int row, int* removed) {
   if (m_focus == row) m_focus = -1;
   if (m_current == row) m_current = -1;
   if (m_searchAnchor == row) m_searchAnchor = -1;
+  if (m_keepVisible == row) m_keepVisible = -1;
   DropLiveRows(row, row);
   m_rows.Remove(row);
   ShiftLiveRows(row + 1, -1);
@@ -486,7 +489,7 @@ bool CTLControl::RemoveRows(const std::vector<int>& newIndex) {
     kept.emplace(to, std::move(live));
   }
   m_live = std::move(kept);
-  for (int* index : {&m_current, &m_focus, &m_searchAnchor, &m_mouseDown, &m_ctrlRow, &m_activated, &m_hoverRow})
+  for (int* index : {&m_current, &m_focus, &m_searchAnchor, &m_mouseDown, &m_ctrlRow, &m_activated, &m_hoverRow, &m_keepVisible})
     *index = moved(*index);
   m_rows.RemoveMarked(newIndex);
   m_selectionOrdinal = 0;

@@ -72,7 +72,10 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   void InvalidateTrefferData() override;
   QWidget* GetWnd() override { return this; }
   int GetTopIndex() override { return m_pinnedView ? m_savedTop : m_top; }
-  void SetTopIndex(int row) override { m_top = std::max(0, row); }
+  void SetTopIndex(int row) override {
+    m_top = std::max(0, row);
+    m_keepVisible = -1;
+  }
 
   // ----- the list's own operations -----
   int SelectRow(int index, bool scroll, bool activate);
@@ -183,6 +186,9 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   int EstimateUniformHeight() const;
   void AdaptUniformHeight();
   void ScrollToEnd();
+  // Rows measured later (loaded, laid out at the final width) may push the
+  // row last brought into view out of it: it is kept in view until the user scrolls.
+  void KeepEnsuredRowVisible();
 
   bool m_withHeader;
   ITLOwner* m_owner = nullptr;
@@ -228,6 +234,7 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   int m_animationLeft = 0;
   bool m_inTipFilter = false;
   bool m_uniformAdapted = false;
+  int m_keepVisible = -1; // row last brought into view by EnsureVisible, -1 once the user scrolled
   // The modifiers of the input event being handled (none for calls of the program).
   Qt::KeyboardModifiers m_mods;
 };

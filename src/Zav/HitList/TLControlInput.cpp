@@ -372,7 +372,10 @@ bool CTLControl::onCommand(UINT id) {
   }
   switch (id) {
     case ID_TL_PINNED_ONLY: SetPinnedView(!m_pinnedView); return true;
-    case ID_TL_SCROLL_TOP: SetTop(0); return true;
+    case ID_TL_SCROLL_TOP:
+      m_keepVisible = -1;
+      SetTop(0);
+      return true;
     case ID_TL_SCROLL_END: ScrollToEnd(); return true;
     default: return false;
   }

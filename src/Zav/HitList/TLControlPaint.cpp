@@ -124,6 +124,7 @@ bool CTLControl::EnsureVisible(int row) {
   if (!m_rows.IsValid(row)) return false;
   const int index = ViewIndex(row);
   if (index < 0) return false;
+  m_keepVisible = row;
   if (index < m_top) {
     SetTop(index);
     return true;
@@ -164,7 +165,20 @@ void CTLControl::AdaptUniformHeight() {
   }
 }
 
+void CTLControl::KeepEnsuredRowVisible() {
+  if (!m_rows.IsValid(m_keepVisible)) return;
+  const int index = ViewIndex(m_keepVisible);
+  if (index < 0 || index < m_top) return;
+  const int area = RowsAreaHeight();
+  MeasureFrom(index, -area);
+  const int top = TopForBottom(View(), index, area);
+  if (top <= m_top) return;
+  m_top = top;
+  UpdateScrollBar();
+}
+
 void CTLControl::ScrollToEnd() {
+  m_keepVisible = -1;
   const int n = ViewCount();
   if (n == 0) return;
   MeasureFrom(n - 1, -RowsAreaHeight());
@@ -179,6 +193,7 @@ void CTLControl::ScrollLines(int lines) {
 
 void CTLControl::OnScrollAction(int action) {
   if (m_settingScrollBar || ViewCount() == 0) return;
+  m_keepVisible = -1;
   int top = m_top;
   switch (action) {
     case QAbstractSlider::SliderSingleStepSub: top = std::max(0, m_top - 1); break;
@@ -219,6 +234,8 @@ void CTLControl::paintEvent(QPaintEvent*) {
   auto keepNewHitRule = [&](int row) {
     if (m_rows.Has(row, kRowNewHit) && m_rows.Has(row, kRowDisplayed)) m_rows.Set(row, kRowNewHit, false);
   };
+  KeepEnsuredRowVisible();
+  const std::int64_t totalBefore = View().Total();
   for (int i = 0; i < std::min(m_top, n); ++i) keepNewHitRule(ViewRow(i));
   int y = 0;
   int i = std::clamp(m_top, 0, n - 1);
@@ -239,6 +256,13 @@ void CTLControl::paintEvent(QPaintEvent*) {
   m_previousPageTop = TopForBottom(View(), m_top, area);
   m_redrawPending = false;
   if (!m_uniformAdapted) AdaptUniformHeight();
+  if (View().Total() != totalBefore) {
+    // Rows drawn at other heights than counted: the bar, and a top past the
+    // largest one (space left below the last row), follow.
+    const int top = m_top;
+    UpdateScrollBar();
+    if (m_top != top) viewport()->update();
+  }
   ReleaseFarRows();
 }
 

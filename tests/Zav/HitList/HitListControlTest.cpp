@@ -149,6 +149,50 @@ TEST_F(HitListControlTest, KeysMoveTheFocusWithinTheRows) {
   EXPECT_EQ(owner.actions.back(), list->GetFocusTrefferIndex());
 }
 
+TEST_F(HitListControlTest, TheRowBroughtIntoViewStaysInViewAsRowsAboveItGrowUntilTheUserScrolls) {
+  Make(true, 200, false);
+  list->EnsureVisible(199);
+  Paint();
+  ASSERT_EQ(list->LastVisibleIndex(), 199);
+  // Their hits arrive with titles of several lines: the rows above grow.
+  auto arrive = [&](int from, int to) {
+    for (int i = from; i <= to; ++i) {
+      auto* hit = static_cast<hitlisttest::CFakeTreffer*>(owner.hits[static_cast<std::size_t>(i)].get());
+      hit->title = QStringLiteral("Meldung %1 mit einem Titel, der über mehrere Zeilen der Liste läuft").arg(i);
+      owner.loaded.insert(i);
+      list->SetItem(i, owner.hits[static_cast<std::size_t>(i)]);
+    }
+    Paint();
+  };
+  arrive(170, 199);
+  EXPECT_EQ(list->LastVisibleIndex(), 199);
+  // Once the user has scrolled, the top stays where the user put it.
+  list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  const int top = list->GetTopIndex();
+  arrive(100, 169);
+  EXPECT_EQ(list->GetTopIndex(), top);
+  EXPECT_LT(list->LastVisibleIndex(), 199);
+}
+
+TEST_F(HitListControlTest, AtTheEndRowsThatShrinkLeaveNoSpaceBelowTheLastRow) {
+  Make(true, 200);
+  for (int i = 0; i < 200; ++i) {
+    auto* hit = static_cast<hitlisttest::CFakeTreffer*>(owner.hits[static_cast<std::size_t>(i)].get());
+    hit->title = QStringLiteral("Meldung %1 mit einem Titel, der über mehrere Zeilen läuft").arg(i);
+  }
+  list->onCommand(ID_TL_SCROLL_END);
+  Paint();
+  const int narrowTop = list->GetTopIndex();
+  // Wider, the titles take one line each: more rows fit above the last one.
+  list->resize(1400, 300);
+  pump();
+  Paint();
+  Paint();
+  EXPECT_LT(list->GetTopIndex(), narrowTop);
+  EXPECT_EQ(list->GetTopIndex(), list->LargestTopIndex());
+  EXPECT_EQ(list->LastVisibleIndex(), 199);
+}
+
 TEST_F(HitListControlTest, ANewHitOnTopKeepsTheRowsInViewAndTheLastRemovalEmptiesTheList) {
   Make(true, 100);
   list->SetTopIndex(10);

@@ -1,10 +1,15 @@
 #include "HitList/DlgList.h"
 
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
 #include "HitList/DefaultColumns.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/TLHeader.h"
+#include "HitList/TestSearchHook.h"
 #include "HitList/SucheAccess.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
 
 #include <QResizeEvent>
@@ -44,6 +49,34 @@ void CDlgList::resizeEvent(QResizeEvent* event) {
 
 bool CDlgList::SetDisplayMode(unsigned mode) { return CZavDialogBase::SetDisplayMode(mode); }
 
+void CDlgList::SetFrameInfo(CFMFrameInfo* root) {
+  IDlgList::SetFrameInfo(root);
+  m_layoutRoot = root;
+  if (m_TitleStale) {
+    m_TitleStale = false;
+    UpdateListTitle(-1);
+  }
+  // Once the tab is set up (a queued call), the whole-program tests' search may start.
+  if (root)
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          ResolveRechercheType();
+          RunTestSearchIfAsked(*this);
+        },
+        Qt::QueuedConnection);
+}
+
+void CDlgList::ResolveRechercheType() {
+  if (RechercheTyp() != 7) return;
+  int type = 7;
+  if (auto* center = PaneAs<ISearchCenterPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
+    type = center->GetRechercheType();
+  else if (CSearchTab* tab = GetDocument() ? GetDocument()->FindSearchTabByLayout(m_layoutRoot) : nullptr)
+    type = tab->GetType();
+  if (type != 7) CZavDialogBase::SetDisplayMode(static_cast<unsigned>(type));
+}
+
 SearchRef CDlgList::GetSearch() {
   CComPtr<IZavSuche> suche = GetSuche();
   return SearchRef(suche.get());
@@ -63,6 +96,7 @@ CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) {
 
 void CDlgList::SetSuche(IUnknown* search, IUnknown*, int origin, IUnknown*, const QString& name, int rangeFirst,
                         int rangeLast) {
+  ResolveRechercheType();
   CComPtr<IZavSuche> suche;
   if (search) search->QueryInterface(iid_of<IZavSuche>(), reinterpret_cast<void**>(&suche));
   if (suche) sucheaccess::ClearSelectedTL(suche);
@@ -76,7 +110,14 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown*, int origin, IUnknown*, cons
   m_HasSuche = suche != nullptr;
   m_Origin = origin;
   m_source->Bind(suche, ++m_generation);
+  CFMSplitterBase* listText = FrameSet().ListTextSplitter();
   if (suche) {
+    // The list shows: its splitters open, the search center as the kind keeps it.
+    if (listText) listText->SetPaneState(1, true);
+    if (CFMSplitterBase* statsList = FrameSet().SplitterOf(189, "CSplitterStatsUndListe")) statsList->SetPaneState(1, true);
+    for (int splitter : {183, 124})
+      if (CFMSplitterBase* pane = FrameSet().SplitterOf(splitter, CZavFrameSetInfo::ClassOfFrameId(splitter)))
+        pane->SetPaneState(static_cast<int>(FrameServices().GetDlgPlacement(RechercheTyp(), u"SearchCenter"_qs)), true);
     BeginRedrawLock();
     AdviseSuche(true);
     m_dialog->List().GetHeader()->SetColumnVisible(u"Alarmname"_qs, RechercheTyp() == 4);
@@ -85,12 +126,15 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown*, int origin, IUnknown*, cons
     m_TextOnly = sucheaccess::IsTextOnly(suche) ? 1 : 0;
     const int count = HostTrefferCount();
     m_dialog->SetTrefferCount(std::max(0, count));
+    AppServices().TimestampLog(QStringLiteral("Hit list of type %1 shows %2 hits").arg(RechercheTyp()).arg(count));
+    m_firstBlockLogged = false;
     // Hits the search got meanwhile arrive as new hits.
     const int now = HostTrefferCount();
     if (now > count) OnNewTrefferReceived(static_cast<ULONG>(now - count), 0);
     EndRedrawLock();
     EndRedrawLock();
   } else {
+    if (listText && RechercheTyp() != 4) listText->SetPaneState(0, true);
     m_dialog->SetTrefferCount(0);
   }
   m_TabTitle = suche ? BuildTabTitle() : QString();
@@ -195,6 +239,10 @@ void CDlgList::OnNeedData(int searchIndex) {
 
 void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
   if (generation != m_generation) return; // a block of the search before
+  if (!m_firstBlockLogged) {
+    m_firstBlockLogged = true;
+    AppServices().TimestampLog(QStringLiteral("Hit list got its first hits"));
+  }
   CTLControl* list = m_dialog->ActiveList();
   if (list) list->LockRedraw();
   for (int index = block.first; index <= block.last; ++index) {
@@ -247,6 +295,9 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
     case WM_TL_LISTSTATE:
     case WM_TL_SELECTIONSTATE: UpdateListTitle(-1); return 0;
     case WM_TL_TREFFERACTION: return 0; // the message display shows hits once it exists
+    case WM_TL_TESTSEARCH:
+      if (const auto* found = message.payloadAs<TLFoundSearch>()) SetSuche(found->search, nullptr, 0, nullptr, QString());
+      return 0;
     default: return IDlgList::onAppMessage(message);
   }
 }

@@ -40,6 +40,7 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   int GetDisplayMode() override { return CZavDialogBase::GetDisplayMode(); }
   void SetDisplayMode(int mode) override { SetDisplayMode(static_cast<unsigned>(mode)); }
   bool SetDisplayMode(unsigned mode) override;
+  void SetFrameInfo(CFMFrameInfo* root) override;
   int GetListView() override { return m_TrefferListenView; }
   void SetListViewOverride(int view) override { m_ViewOverride = view; }
   void SetProfilePresentation(bool) override {}
@@ -74,6 +75,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   // The presentation the pane shows for its kind (the title list for an
   // appointment search is the appointment list).
   int Presentation() const;
+  // The kind of the pane's tab while nothing has set it: the search center's, else the tab's own.
+  void ResolveRechercheType();
   void OnNewTrefferReceived(ULONG count, USHORT rechercheId);
   void OnRemoveTrefferReceived(const TLRemovedRanges& removed);
   void OnNeedData(int searchIndex);
@@ -94,4 +97,6 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   QString m_listCaption;
   int m_TextOnly = 0;
   int m_rangeFirst = -1, m_rangeLast = -1;
+  bool m_firstBlockLogged = false;
+  CFMFrameInfo* m_layoutRoot = nullptr;
 };

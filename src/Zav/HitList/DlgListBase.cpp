@@ -26,9 +26,6 @@ bool IsOwnSearchId(IZavSuche* suche, USHORT rechercheId) {
   return own < 0 || own == rechercheId;
 }
 
-namespace {
-
-} // namespace
 
 // Alarm and inbox hits of the lists' searches go to the application.
 class CAppEventOwner : public ISucheEventOwner {

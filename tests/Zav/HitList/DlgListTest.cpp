@@ -5,6 +5,7 @@
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/SucheAccess.h"
 #include "HitList/TLHeader.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -104,13 +105,20 @@ TEST_F(DlgListTest, EachKindShowsItsListAndKeepsTheColumnsTheUserSet) {
 TEST_F(DlgListTest, NewHitsWaitForTheWindowAndArriveAsOneMessage) {
   auto pane = MakePane(0, false);
   pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  // The events name the search by its id where the search tells it.
+  const int own = sucheaccess::RechercheId(suche);
+  const auto id = static_cast<USHORT>(own > 0 ? own : 7);
+  if (own > 0) {
+    pane->OnNewTreffer(static_cast<USHORT>(own + 1), 5); // another search's
+    EXPECT_EQ(pane->PendingCount(), 0u);
+  }
   std::thread poller([&] {
-    for (int i = 0; i < 20; ++i) pane->OnNewTreffer(7, 1);
+    for (int i = 0; i < 20; ++i) pane->OnNewTreffer(id, 1);
   });
   poller.join();
   EXPECT_EQ(pane->PendingCount(), 20u);
   EXPECT_FALSE(pane->FetchTimerRequested()); // 20 wait, the 21st asks for the fetch
-  pane->OnNewTreffer(7, 1);
+  pane->OnNewTreffer(id, 1);
   EXPECT_TRUE(pane->FetchTimerRequested());
   const int rows = pane->ListDialog().GetTrefferCount();
   pane->CreateDlg(nullptr);
@@ -118,7 +126,7 @@ TEST_F(DlgListTest, NewHitsWaitForTheWindowAndArriveAsOneMessage) {
   EXPECT_EQ(pane->PendingCount(), 0u);
   EXPECT_EQ(zui::pendingAppMessages(zui::windowId(pane.get())), 1u);
   pump();
-  EXPECT_EQ(pane->ListDialog().GetTrefferCount(), rows + 21);
+  ASSERT_EQ(pane->ListDialog().GetTrefferCount(), rows + 21);
   EXPECT_TRUE(pane->ListDialog().ActiveList()->Rows().Has(rows, kRowNewHit));
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 // The counted pointer of a cell's child (the container holds it).
 TLItemPtr ChildPtr(const CTLTrefferItem& top, const CTLTrefferItem* child) {
-  if (const auto* container = dynamic_cast<const CTLTrefferItemContainer*>(&top))
-    for (const TLItemPtr& c : container->Children())
+  if (const auto* children = top.ChildItems())
+    for (const TLItemPtr& c : *children)
       if (c.get() == child) return c;
   return nullptr;
 }

@@ -100,8 +100,8 @@ CTLTrefferItem* CTLTreffer::AddItem(const QString& key, TLItemPtr item) {
       break;
     }
   item->SetOwnerEntry(this);
-  if (auto* container = dynamic_cast<CTLTrefferItemContainer*>(item.get()))
-    for (const TLItemPtr& child : container->Children()) child->SetOwnerEntry(this);
+  if (const auto* children = item->ChildItems())
+    for (const TLItemPtr& child : *children) child->SetOwnerEntry(this);
   m_items.emplace_back(key, std::move(item));
   return m_items.back().second.get();
 }
@@ -109,8 +109,8 @@ CTLTrefferItem* CTLTreffer::AddItem(const QString& key, TLItemPtr item) {
 CTLTrefferItem* CTLTreffer::FindItem(const QString& name) const {
   for (const auto& [key, item] : m_items) {
     if (item->GetName() == name) return item.get();
-    if (const auto* container = dynamic_cast<const CTLTrefferItemContainer*>(item.get()))
-      for (const TLItemPtr& child : container->Children())
+    if (const auto* children = item->ChildItems())
+      for (const TLItemPtr& child : *children)
         if (child->GetName() == name) return child.get();
   }
   return nullptr;

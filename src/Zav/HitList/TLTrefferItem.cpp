@@ -51,7 +51,7 @@ void CTLTrefferItem::DrawText(TLDrawContext& context) {
   rect.DeflateRect(m_margins.left, m_margins.top, m_margins.right, m_margins.bottom);
   int lines = 1;
   m_truncated = GetFormatter().DrawFormatted(context.painter, context.device, rect, lines, m_text,
-                                             kMarkupCenterSingleLine);
+                                             kMarkupCenterSingleLine, &m_layout);
 }
 
 bool CTLTrefferItem::OnLButtonDown(bool& keepSelection) {
@@ -82,7 +82,10 @@ bool CTLTrefferItem::HasLinkedTip() const {
   return m_linked && !m_linked->m_tipText.GetText().IsEmpty() && m_owner && m_owner->IsLinkedTipAllowed(OwnKey());
 }
 
-void CTLTrefferItem::SetText(const QString& text) { m_text = ParseCellText(text); }
+void CTLTrefferItem::SetText(const QString& text) {
+  m_text = ParseCellText(text);
+  m_layout.Clear();
+}
 void CTLTrefferItem::SetTipText(const QString& text) { m_tipText = ParseCellText(text); }
 
 bool CTLTrefferItem::SetRect(const zui::Rect& rect) {

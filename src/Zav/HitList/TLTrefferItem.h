@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CTLControl;
 class CTLTreffer;
@@ -34,6 +35,9 @@ class CTLTrefferItem {
   virtual ~CTLTrefferItem();
   CTLTrefferItem(const CTLTrefferItem&) = delete;
   CTLTrefferItem& operator=(const CTLTrefferItem&) = delete;
+
+  // The cells a container holds; null for a plain cell (asked for every cell looked up).
+  virtual const std::vector<std::shared_ptr<CTLTrefferItem>>* ChildItems() const { return nullptr; }
 
   virtual CMarkupPainter& GetFormatter() const;
   virtual int GetHeight(TLDrawContext& context, bool remeasure);
@@ -88,6 +92,7 @@ class CTLTrefferItem {
   zui::Rect m_rect;
   zui::Rect m_margins{2, 0, 2, 1};
   CTripString m_text;
+  CMarkupLayoutCache m_layout; // of m_text as last drawn or measured
   CTripString m_tipText;
   bool m_truncated = true;
   bool m_visible = true;

@@ -144,7 +144,7 @@ int CTLTrefferItemTitle::GetHeight(TLDrawContext& context, bool remeasure) {
   text.right -= m_margins.right;
   text.bottom = text.top;
   int lines = TitleLines();
-  GetFormatter().DrawFormatted(nullptr, context.device, text, lines, m_text, kMarkupMeasureOnly);
+  GetFormatter().DrawFormatted(nullptr, context.device, text, lines, m_text, kMarkupMeasureOnly, &m_layout);
   const int grid = MeasureGrid(context);
   m_rect = context.rect;
   const int height = m_margins.top + m_margins.bottom + text.Height() + grid;
@@ -169,7 +169,7 @@ void CTLTrefferItemTitle::DrawText(TLDrawContext& context) {
   rect.right -= m_margins.right;
   rect.bottom -= m_margins.bottom;
   int lines = TitleLines();
-  m_truncated = GetFormatter().DrawFormatted(context.painter, context.device, rect, lines, m_text, 0);
+  m_truncated = GetFormatter().DrawFormatted(context.painter, context.device, rect, lines, m_text, 0, &m_layout);
 }
 
 CTLTrefferItem* CTLTrefferItemTitle::HitTest(zui::Point point, zui::Rect& rect) {

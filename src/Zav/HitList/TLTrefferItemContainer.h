@@ -17,6 +17,7 @@ class CTLTrefferItemContainer : public CTLTrefferItem {
   void RemoveAllChildren();
   bool SetColumnRange(int minimum, int maximum);
   const std::vector<TLItemPtr>& Children() const { return m_children; }
+  const std::vector<TLItemPtr>* ChildItems() const override { return &m_children; }
   int Columns() const { return m_columns; }
   int Rows() const { return m_rows; }
   // Where child i is drawn within the container's rectangle; false for an empty child.

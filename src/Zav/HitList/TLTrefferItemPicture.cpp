@@ -51,13 +51,13 @@ void CTLTrefferItemPreview::DrawText(TLDrawContext& context) {
   zui::Rect rect = context.rect;
   rect.DeflateRect(m_margins.left, m_margins.top, m_margins.right, m_margins.bottom);
   int lines = 0;
-  m_truncated = GetFormatter().DrawFormatted(context.painter, context.device, rect, lines, m_text, 0);
+  m_truncated = GetFormatter().DrawFormatted(context.painter, context.device, rect, lines, m_text, 0, &m_layout);
 }
 
 int CTLTrefferItemPreview::GetPreviewHeight(const QPaintDevice* device, int rowsWidth) {
   if (m_text.GetText().IsEmpty() || rowsWidth <= 0) return 0;
   zui::Rect rect(m_margins.left, m_margins.top, rowsWidth - m_margins.right, m_margins.top);
   int lines = 0;
-  GetFormatter().DrawFormatted(nullptr, device, rect, lines, m_text, kMarkupMeasureOnly);
+  GetFormatter().DrawFormatted(nullptr, device, rect, lines, m_text, kMarkupMeasureOnly, &m_layout);
   return rect.Height() + m_margins.top + m_margins.bottom;
 }

@@ -92,7 +92,9 @@ struct LaidOut {
 LaidOut Layout(const QString& text, const QList<QTextLayout::FormatRange>& formats, const QFont& font,
                const QPaintDevice* device, qreal width, bool wrap, int maxLines) {
   LaidOut out;
-  out.layout = std::make_unique<QTextLayout>(text, font, const_cast<QPaintDevice*>(device));
+  // The font takes the device's resolution, so that the layout, which may be
+  // kept, holds no pointer to the device.
+  out.layout = std::make_unique<QTextLayout>(text, device ? QFont(font, device) : font);
   QTextOption option;
   option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   out.layout->setTextOption(option);
@@ -139,11 +141,33 @@ std::unique_ptr<QTextLayout> ElidedLine(const MarkupText& source, int from, cons
 
 } // namespace
 
+struct CMarkupLayoutCache::Entry {
+  const CMarkupPainter* painter = nullptr;
+  unsigned serial = 0;
+  int dpiX = 0, dpiY = 0, width = 0, limit = 0;
+  bool wrap = true;
+  QString plain; // the text it was made of, as a check
+  LaidOut laid;
+  std::unique_ptr<QTextLayout> elided;
+  bool leftOver = false;
+  int shown = 0, height = 0;
+};
+
+CMarkupLayoutCache::CMarkupLayoutCache() = default;
+CMarkupLayoutCache::~CMarkupLayoutCache() = default;
+CMarkupLayoutCache::CMarkupLayoutCache(CMarkupLayoutCache&&) noexcept = default;
+CMarkupLayoutCache& CMarkupLayoutCache::operator=(CMarkupLayoutCache&&) noexcept = default;
+void CMarkupLayoutCache::Clear() { m_entry.reset(); }
+
 CMarkupPainter::CMarkupPainter()
     : m_text(RGB(0, 0, 0)), m_back(RGB(255, 255, 255)), m_highlightText(RGB(255, 255, 255)),
       m_highlightBack(RGB(0, 0, 128)), m_buttonText(RGB(0, 0, 0)), m_buttonFace(RGB(240, 240, 240)) {}
 
-void CMarkupPainter::SetFont(const QFont& base) { m_font = base; }
+void CMarkupPainter::SetFont(const QFont& base) {
+  if (base == m_font) return;
+  m_font = base;
+  ++m_serial;
+}
 
 void CMarkupPainter::SetColors(COLORREF text, COLORREF back) {
   m_text = text;
@@ -152,10 +176,14 @@ void CMarkupPainter::SetColors(COLORREF text, COLORREF back) {
 
 void CMarkupPainter::SetHighlight(COLORREF highlightText, COLORREF highlightBack, COLORREF buttonText,
                                   COLORREF buttonFace) {
+  if (highlightText == m_highlightText && highlightBack == m_highlightBack && buttonText == m_buttonText &&
+      buttonFace == m_buttonFace)
+    return;
   m_highlightText = highlightText;
   m_highlightBack = highlightBack;
   m_buttonText = buttonText;
   m_buttonFace = buttonFace;
+  ++m_serial;
 }
 
 int CMarkupPainter::LineHeight(const QPaintDevice* device) const {
@@ -169,7 +197,7 @@ zui::Size CMarkupPainter::MeasureText(const QPaintDevice* device, const QString&
 }
 
 bool CMarkupPainter::DrawFormatted(QPainter* painter, const QPaintDevice* device, zui::Rect& rect, int& lines,
-                                   const CTripString& text, UINT flags) const {
+                                   const CTripString& text, UINT flags, CMarkupLayoutCache* cache) const {
   if (!device && painter) device = painter->device();
   const bool measure = (flags & kMarkupMeasureOnly) || !painter;
   const int limit = lines;
@@ -178,45 +206,66 @@ bool CMarkupPainter::DrawFormatted(QPainter* painter, const QPaintDevice* device
     if (measure) rect.bottom = rect.top;
     return false;
   }
-  const MarkupText source = BuildText(text, m_font, *this);
   const bool wrap = !(flags & kMarkupNoWrap);
-  const qreal width = std::max(1, rect.Width());
-  // One line more than allowed tells whether text is left over.
-  LaidOut laid = Layout(source.text, source.formats, m_font, device, width, wrap, limit > 0 ? limit + 1 : -1);
-  bool leftOver = false;
-  int shown = laid.lines;
-  if (limit > 0 && laid.lines > limit) {
-    leftOver = true;
-    shown = limit;
+  const int width = std::max(1, rect.Width());
+  const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
+  const QString plain = QString::fromStdU16String(text.GetText().str());
+  CMarkupLayoutCache::Entry* entry = cache ? cache->m_entry.get() : nullptr;
+  const bool reuse = entry && entry->painter == this && entry->serial == m_serial && entry->dpiX == dpiX &&
+                     entry->dpiY == dpiY && entry->width == width && entry->wrap == wrap && entry->limit == limit &&
+                     entry->plain == plain;
+  CMarkupLayoutCache::Entry fresh;
+  if (!reuse) {
+    fresh.painter = this;
+    fresh.serial = m_serial;
+    fresh.dpiX = dpiX;
+    fresh.dpiY = dpiY;
+    fresh.width = width;
+    fresh.wrap = wrap;
+    fresh.limit = limit;
+    fresh.plain = plain;
+    const MarkupText source = BuildText(text, m_font, *this);
+    // One line more than allowed tells whether text is left over.
+    fresh.laid = Layout(source.text, source.formats, m_font, device, width, wrap, limit > 0 ? limit + 1 : -1);
+    fresh.shown = fresh.laid.lines;
+    if (limit > 0 && fresh.laid.lines > limit) {
+      fresh.leftOver = true;
+      fresh.shown = limit;
+    }
+    if (!wrap && fresh.laid.width > width) fresh.leftOver = true;
+    for (int i = 0; i < fresh.shown; ++i) fresh.height += static_cast<int>(std::ceil(fresh.laid.layout->lineAt(i).height()));
+    if (fresh.leftOver && wrap && fresh.shown > 0) {
+      // A last line that ends at a line mark still gets the ellipsis.
+      fresh.elided = ElidedLine(source, fresh.laid.layout->lineAt(fresh.shown - 1).textStart(), m_font, device, width);
+    }
+    if (cache) {
+      cache->m_entry = std::make_unique<CMarkupLayoutCache::Entry>(std::move(fresh));
+      entry = cache->m_entry.get();
+    } else {
+      entry = &fresh;
+    }
   }
-  if (!wrap && laid.width > rect.Width()) leftOver = true;
-  std::unique_ptr<QTextLayout> elided;
-  int height = 0;
-  for (int i = 0; i < shown; ++i) height += static_cast<int>(std::ceil(laid.layout->lineAt(i).height()));
-  if (leftOver && wrap && shown > 0) {
-    // A last line that ends at a line mark still gets the ellipsis.
-    elided = ElidedLine(source, laid.layout->lineAt(shown - 1).textStart(), m_font, device, width);
-  }
+  const int shown = entry->shown, height = entry->height;
   lines = shown;
   if (measure) {
     rect.bottom = rect.top + height;
-    rect.right = rect.left + std::min(rect.Width(), laid.width);
-    return leftOver;
+    rect.right = rect.left + std::min(rect.Width(), entry->laid.width);
+    return entry->leftOver;
   }
   qreal y = rect.top;
   if ((flags & kMarkupCenterSingleLine) && shown == 1) y += (rect.Height() - height) / 2;
   painter->save();
   painter->setClipRect(rect.toQRect(), Qt::IntersectClip);
   painter->setPen(zui::toQColor(m_text));
-  const int plainLines = elided ? shown - 1 : shown;
+  const int plainLines = entry->elided ? shown - 1 : shown;
   for (int i = 0; i < plainLines; ++i) {
-    const QTextLine line = laid.layout->lineAt(i);
+    const QTextLine line = entry->laid.layout->lineAt(i);
     line.draw(painter, QPointF(rect.left, y - line.y()));
     y += std::ceil(line.height());
   }
-  if (elided) elided->draw(painter, QPointF(rect.left, y));
+  if (entry->elided) entry->elided->draw(painter, QPointF(rect.left, y));
   painter->restore();
-  return leftOver;
+  return entry->leftOver;
 }
 
 QStringList CMarkupPainter::LineTexts(const QPaintDevice* device, int width, int lines, const CTripString& text,

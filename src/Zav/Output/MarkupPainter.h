@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QPainter;
 class QPaintDevice;
 
@@ -20,6 +22,25 @@ class QPaintDevice;
 constexpr UINT kMarkupCenterSingleLine = 0x4;   // one line: centred vertically
 constexpr UINT kMarkupMeasureOnly = 0x400;      // the rectangle becomes the needed size
 constexpr UINT kMarkupNoWrap = 0x2000000;       // no wrapping and no ellipsis
+
+// A text's last layout, kept by whoever draws the same text again and again
+// (a cell of a list): DrawFormatted reuses it while the formatter's font and
+// highlight, the device's resolution, the width, the wrapping and the line
+// limit are the same. Its owner clears it when the text changes.
+class CMarkupLayoutCache {
+ public:
+  CMarkupLayoutCache();
+  ~CMarkupLayoutCache();
+  CMarkupLayoutCache(CMarkupLayoutCache&&) noexcept;
+  CMarkupLayoutCache& operator=(CMarkupLayoutCache&&) noexcept;
+  void Clear();
+  bool IsEmpty() const { return !m_entry; }
+
+ private:
+  friend class CMarkupPainter;
+  struct Entry;
+  std::unique_ptr<Entry> m_entry;
+};
 
 class CMarkupPainter {
  public:
@@ -45,7 +66,7 @@ class CMarkupPainter {
   // the lines used. True when text was left over. Measuring sets the
   // rectangle's bottom (and right) to what the text needs.
   bool DrawFormatted(QPainter* painter, const QPaintDevice* device, zui::Rect& rect, int& lines,
-                     const CTripString& text, UINT flags) const;
+                     const CTripString& text, UINT flags, CMarkupLayoutCache* cache = nullptr) const;
   // The texts of the lines as DrawFormatted would draw them within the
   // width (the last permitted one with its ellipsis when text is left).
   QStringList LineTexts(const QPaintDevice* device, int width, int lines, const CTripString& text, UINT flags) const;
@@ -60,4 +81,6 @@ class CMarkupPainter {
   COLORREF m_highlightBack;
   COLORREF m_buttonText;
   COLORREF m_buttonFace;
+  // Changes with what a layout depends on (font, highlight colours).
+  unsigned m_serial = 0;
 };

@@ -102,4 +102,28 @@ TEST_F(MarkupPainterTest, AnEmptyTextDrawsNothingAndMeasuresNothing) {
   EXPECT_EQ(painter.LineHeight(nullptr), 10);
 }
 
+TEST_F(MarkupPainterTest, AKeptLayoutDrawsAsAFreshOneAndFollowsWidthFontAndLimit) {
+  const CTripString text = Parsed(u"¿F1Bundesregierung¿F0 beschliesst Haushalt für das kommende Jahr und danach");
+  auto draw = [&](CMarkupLayoutCache* cache, int width, int limit) {
+    image.fill(Qt::white);
+    QPainter p(&image);
+    zui::Rect rect(0, 0, width, 100);
+    int lines = limit;
+    painter.DrawFormatted(&p, nullptr, rect, lines, text, 0, cache);
+    return image.copy();
+  };
+  CMarkupLayoutCache cache;
+  zui::Rect measured(0, 0, 150, 0);
+  int lines = 2;
+  painter.DrawFormatted(nullptr, &image, measured, lines, text, kMarkupMeasureOnly, &cache);
+  EXPECT_FALSE(cache.IsEmpty());
+  EXPECT_EQ(draw(&cache, 150, 2), draw(nullptr, 150, 2)); // the measured layout drawn
+  EXPECT_EQ(draw(&cache, 250, 2), draw(nullptr, 250, 2));
+  EXPECT_EQ(draw(&cache, 250, 1), draw(nullptr, 250, 1));
+  QFont larger = painter.Font();
+  larger.setPixelSize(16);
+  painter.SetFont(larger);
+  EXPECT_EQ(draw(&cache, 250, 1), draw(nullptr, 250, 1));
+}
+
 } // namespace

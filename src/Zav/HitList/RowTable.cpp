@@ -6,7 +6,7 @@ void CTLRowTable::Reset(int count, int uniformHeight) {
   m_flags.assign(static_cast<std::size_t>(std::max(0, count)), 0);
   m_pinned.clear();
   m_heights.Reset(count, uniformHeight);
-  m_selected = 0;
+  m_selected = m_newHits = 0;
 }
 
 bool CTLRowTable::Set(int row, TLRowFlag flag, bool on) {
@@ -14,7 +14,7 @@ bool CTLRowTable::Set(int row, TLRowFlag flag, bool on) {
   const bool was = (f & flag) != 0;
   if (was == on) return false;
   f = static_cast<std::uint8_t>(on ? f | flag : f & ~flag);
-  if (flag == kRowSelected) m_selected += on ? 1 : -1;
+  Tally(flag, on ? 1 : -1);
   return true;
 }
 
@@ -22,6 +22,7 @@ void CTLRowTable::SetAll(TLRowFlag flag, bool on) {
   if (flag == kRowPinned) return SetAllPinned(on);
   for (std::uint8_t& f : m_flags) f = static_cast<std::uint8_t>(on ? f | flag : f & ~flag);
   if (flag == kRowSelected) m_selected = on ? Count() : 0;
+  if (flag == kRowNewHit) m_newHits = on ? Count() : 0;
 }
 
 int CTLRowTable::PinnedPosition(int row) const {
@@ -51,7 +52,7 @@ void CTLRowTable::Insert(int row, std::uint8_t flags) {
   row = std::clamp(row, 0, Count());
   flags = static_cast<std::uint8_t>(flags & ~kRowPinned);
   m_flags.insert(m_flags.begin() + row, flags);
-  if (flags & kRowSelected) ++m_selected;
+  Tally(flags, 1);
   for (int& p : m_pinned)
     if (p >= row) ++p;
   m_heights.Insert(row, 1);
@@ -59,7 +60,7 @@ void CTLRowTable::Insert(int row, std::uint8_t flags) {
 
 void CTLRowTable::Remove(int row) {
   if (!IsValid(row)) return;
-  if (Has(row, kRowSelected)) --m_selected;
+  Tally(m_flags[static_cast<std::size_t>(row)], -1);
   if (const int at = PinnedPosition(row); at >= 0) m_pinned.erase(m_pinned.begin() + at);
   for (int& p : m_pinned)
     if (p > row) --p;
@@ -82,6 +83,7 @@ void CTLRowTable::RemoveMarked(const std::vector<int>& newIndex) {
   std::sort(pinned.begin(), pinned.end());
   m_pinned = std::move(pinned);
   m_selected = static_cast<int>(std::count_if(m_flags.begin(), m_flags.end(), [](std::uint8_t f) { return f & kRowSelected; }));
+  m_newHits = static_cast<int>(std::count_if(m_flags.begin(), m_flags.end(), [](std::uint8_t f) { return f & kRowNewHit; }));
   m_heights.Keep(keep);
 }
 

@@ -31,6 +31,7 @@ class CTLRowTable {
   bool Set(int row, TLRowFlag flag, bool on);
   void SetAll(TLRowFlag flag, bool on);
   int SelectedCount() const { return m_selected; }
+  int NewHitCount() const { return m_newHits; }
 
   CRowHeights& Heights() { return m_heights; }
   const CRowHeights& Heights() const { return m_heights; }
@@ -61,6 +62,11 @@ class CTLRowTable {
   std::vector<int> m_pinned;
   CRowHeights m_heights;
   int m_selected = 0;
+  int m_newHits = 0;
+  void Tally(std::uint8_t flags, int delta) {
+    if (flags & kRowSelected) m_selected += delta;
+    if (flags & kRowNewHit) m_newHits += delta;
+  }
 };
 
 // The heights of the rows of one view as the page computations see them.

@@ -217,9 +217,10 @@ void CTLControl::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   const int area = RowsAreaHeight(), width = RowsAreaWidth();
   CTLPaintManager& manager = PaintManager();
-  painter.fillRect(QRect(0, 0, width, area), zui::toQColor(manager.Colors().Get(kSlotOddRow)));
+  const QColor empty = zui::toQColor(manager.Colors().Get(kSlotOddRow));
   const int n = ViewCount();
   if (n == 0) {
+    painter.fillRect(QRect(0, 0, width, area), empty);
     CMarkupPainter& title = manager.Formatter(kFormatterTitle);
     const COLORREF previous = title.TextColor();
     title.SetColors(manager.Colors().Get(kSlotText), manager.Colors().Get(kSlotOddRow));
@@ -236,7 +237,8 @@ void CTLControl::paintEvent(QPaintEvent*) {
   };
   KeepEnsuredRowVisible();
   const std::int64_t totalBefore = View().Total();
-  for (int i = 0; i < std::min(m_top, n); ++i) keepNewHitRule(ViewRow(i));
+  if (m_rows.NewHitCount() > 0)
+    for (int i = 0; i < std::min(m_top, n); ++i) keepNewHitRule(ViewRow(i));
   int y = 0;
   int i = std::clamp(m_top, 0, n - 1);
   m_lastVisible = i;
@@ -253,6 +255,8 @@ void CTLControl::paintEvent(QPaintEvent*) {
     }
   }
   if (i < n) keepNewHitRule(ViewRow(i));
+  // Rows paint their own background; only the space below the last one is left.
+  if (y < area) painter.fillRect(QRect(0, y, width, area - y), empty);
   m_previousPageTop = TopForBottom(View(), m_top, area);
   m_redrawPending = false;
   if (!m_uniformAdapted) AdaptUniformHeight();

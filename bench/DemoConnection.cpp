@@ -1,0 +1,47 @@
+#include "DemoConnection.h"
+
+#include "DemoServer.h"
+#include "support/TempHome.h"
+#include "utility/Registry.h"
+
+#include <cstdio>
+
+namespace zavbench {
+
+struct CDemoConnection::State {
+  zavtest::TempHome home;
+  std::unique_ptr<zav::server::CZavServer> server;
+  CComPtr<CComObject<CZavConnection>> connection;
+  CComPtr<IZavUser> user;
+  bool signedIn = false;
+};
+
+CDemoConnection::CDemoConnection(int messages) : m_state(std::make_unique<State>()) {
+  const auto root = m_state->home.Root();
+  m_state->server = std::make_unique<zav::server::CZavServer>(DemoServerOptions(root, messages), [](const std::string&) {});
+  const std::string ini = (root / "Zav.ini").string();
+  if (std::FILE* file = std::fopen(ini.c_str(), "w")) {
+    std::fprintf(file, "[NETWORK]\nHOST0=127.0.0.1\nPORT=%u\nLSSSL=0\n",
+                 static_cast<unsigned>(m_state->server->MainPort()));
+    std::fclose(file);
+  }
+  CRegistry::SetIniFile(CString::FromUtf8(ini));
+  zav::com::MakeObject<CZavConnection>(m_state->connection);
+  m_state->signedIn = m_state->connection && SignInDemo(*m_state->connection, m_state->user);
+}
+
+CDemoConnection::~CDemoConnection() {
+  if (m_state->connection) {
+    ErrorLevel level = None;
+    m_state->connection->DisConnect(&level);
+  }
+  m_state->user.Release();
+  m_state->connection.Release();
+  CRegistry::SetIniFile(u"Zav.ini");
+}
+
+IZavConnection* CDemoConnection::Connection() const {
+  return m_state->signedIn ? m_state->connection.get() : nullptr;
+}
+
+} // namespace zavbench

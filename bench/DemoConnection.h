@@ -1,0 +1,26 @@
+#pragma once
+// A zavserver in process with the demo corpus and a connection object
+// signed in to it as demo, for benchmarks of the program's side, whose
+// headers must not meet the middleware's (their colour helpers differ).
+#include <memory>
+
+struct IZavConnection;
+
+namespace zavbench {
+
+class CDemoConnection {
+ public:
+  explicit CDemoConnection(int messages);
+  ~CDemoConnection();
+  CDemoConnection(const CDemoConnection&) = delete;
+  CDemoConnection& operator=(const CDemoConnection&) = delete;
+
+  // The signed-in connection; null when the sign-in failed.
+  IZavConnection* Connection() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+} // namespace zavbench

@@ -87,16 +87,27 @@ CTLHeader::CTLHeader(CTLControl* list, bool withHeader)
 
 CTLHeader::~CTLHeader() = default;
 
+namespace {
+
+TLColumnSpec SpecOf(const CTLColumn& c) {
+  TLColumnSpec spec;
+  spec.key = c.Key();
+  spec.visible = c.m_visible;
+  spec.shrinkable = c.m_shrinkable;
+  spec.stretch = c.m_fill;
+  spec.minWidth = c.m_minWidth;
+  spec.width = c.m_width;
+  spec.initialWidth = c.m_initialWidth;
+  spec.icon = c.m_image;
+  return spec;
+}
+
+} // namespace
+
 void CTLHeader::AddColumn(std::unique_ptr<CTLColumn> column) {
   TLColumnLayout layout = CurrentLayout();
-  TLColumnSpec spec;
-  spec.key = column->Key();
-  spec.visible = column->m_visible;
-  spec.shrinkable = column->m_shrinkable;
-  spec.stretch = column->m_fill;
-  spec.minWidth = column->m_minWidth;
-  spec.width = spec.initialWidth = column->m_width;
-  spec.icon = column->m_image;
+  TLColumnSpec spec = SpecOf(*column);
+  spec.initialWidth = column->m_width;
   layout.order.push_back(static_cast<int>(layout.columns.size()));
   layout.columns.push_back(spec);
   ApplySpecs(layout);
@@ -110,19 +121,7 @@ void CTLHeader::RemoveAllColumns() {
 
 TLColumnLayout CTLHeader::CurrentLayout() const {
   TLColumnLayout layout;
-  for (int i = 0; i < GetColumnCount(); ++i) {
-    const auto* c = static_cast<const CTLColumn*>(GetColumn(i));
-    TLColumnSpec spec;
-    spec.key = c->Key();
-    spec.visible = c->m_visible;
-    spec.shrinkable = c->m_shrinkable;
-    spec.stretch = c->m_fill;
-    spec.minWidth = c->m_minWidth;
-    spec.width = c->m_width;
-    spec.initialWidth = c->m_initialWidth;
-    spec.icon = c->m_image;
-    layout.columns.push_back(spec);
-  }
+  for (int i = 0; i < GetColumnCount(); ++i) layout.columns.push_back(SpecOf(*static_cast<const CTLColumn*>(GetColumn(i))));
   for (int p = 0; p < count(); ++p) layout.order.push_back(logicalIndex(p));
   return layout;
 }

@@ -127,13 +127,15 @@ class CRoad {
       session->DoSuche(vorlage, TitleOnly, Time, RTNormal, 0, &errorPos, &suche);
       if (suche) suche->get_m_NrOfTreffer(&hits);
     });
-    auto* result = dynamic_cast<CSucheAgentur*>(suche.get());
-    if (!result || hits < kFirstHits) {
+    if (!suche || hits < kFirstHits) {
       error = "the search gave " + std::to_string(hits) + " hits";
       return false;
     }
     timed(FirstHits, [&] {
-      for (LONG i = 0; i < kFirstHits; ++i) read += result->Treffer(i).empty() ? 0 : 1;
+      for (LONG i = 0; i < kFirstHits; ++i) {
+        CComPtr<IZavTreffer> hit;
+        read += SUCCEEDED(suche->get_m_Treffer(i, 0, &hit)) && hit ? 1 : 0;
+      }
     });
     if (read != static_cast<std::size_t>(kFirstHits)) {
       error = "read " + std::to_string(read) + " of the first 100 hits";

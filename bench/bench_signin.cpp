@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "DemoServer.h"
 #include "RecordingRelay.h"
 #include "middleware/rpc/message/RpcMessage.h"
 #include "middleware/session/ZavConnection.h"
@@ -46,18 +47,6 @@ void WriteIni(const std::string& path, std::uint16_t port) {
   std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::minutes(1));
 }
 
-bool SignIn(CZavConnection& connection, CComPtr<IZavUser>& signedIn) {
-  CComBSTR user(u"demo"), password(u"geheim"), info(u""), version(u"6.8.2.0"), language(u"de");
-  LONG doUpdate = 0;
-  BSTR url = nullptr;
-  ErrorLevel level = None;
-  connection.Connect(user, password, info, 1, 0, version, language, &doUpdate, &url, &signedIn, &level);
-  SysFreeString(url);
-  ConnectionState s = NotConnected;
-  connection.get_m_State(&s);
-  return s == Connected;
-}
-
 // The procedure a sealed request calls: its number in the interface, a
 // little-endian word at offset 14 of the unscrambled request header.
 unsigned ProcedureOf(const zavbench::RecordedRequest& request) {
@@ -79,7 +68,7 @@ std::vector<zavbench::RecordedRequest> RecordSignInAndOut(zav::server::CZavServe
   CComPtr<CComObject<CZavConnection>> connection;
   zav::com::MakeObject<CZavConnection>(connection);
   CComPtr<IZavUser> signedIn;
-  const bool connected = SignIn(*connection, signedIn);
+  const bool connected = zavbench::SignInDemo(*connection, signedIn);
   ErrorLevel level = None;
   connection->DisConnect(&level);
   signedIn.Release();
@@ -148,15 +137,7 @@ void BM_ConnectToConnected(benchmark::State& state) {
   using namespace zav::server;
   zavtest::TempHome home;
   const auto root = home.Root();
-  ServerOptions options;
-  options.storePath = (root / "news.db").string();
-  options.usersPath = (root / "users.txt").string();
-  options.mainPort = 0;
-  options.researchPort = 0;
-  options.generate = 100;
-  CUserDirectory users;
-  users.Put(UserRecord{"demo", HashPassword("geheim", 1000), "", "Demo", "4711", "Redaktion"});
-  users.Save(options.usersPath);
+  ServerOptions options = zavbench::DemoServerOptions(root, 100);
   // The plain client's replayed sign-out names a session that has ended: let
   // such misses cost nothing, so that they do not slow the client being measured.
   options.security.sessionMisses.freeFailures = 1 << 30;
@@ -182,7 +163,7 @@ void BM_ConnectToConnected(benchmark::State& state) {
     const std::size_t logBefore = connection->m_Log.m_pMemFile ? connection->m_Log.m_pMemFile->size() : 0;
     CComPtr<IZavUser> signedIn;
     const double start = ThreadCpuMs();
-    const bool connected = SignIn(*connection, signedIn);
+    const bool connected = zavbench::SignInDemo(*connection, signedIn);
     cpuMs += ThreadCpuMs() - start;
     state.PauseTiming();
     if (!connected) state.SkipWithError("not connected");

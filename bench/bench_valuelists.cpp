@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "DemoServer.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/valuelists/ValueLists.h"
 #include "server/ZavServer.h"
@@ -79,16 +80,7 @@ struct CBenchServer {
     using namespace zav::server;
     CMemPool::PrepareProcessHeap();  // as the middleware does when it is loaded
     const auto root = home.Root();
-    ServerOptions options;
-    options.storePath = (root / "news.db").string();
-    options.usersPath = (root / "users.txt").string();
-    options.mainPort = 0;
-    options.researchPort = 0;
-    options.generate = 100;
-    CUserDirectory users;
-    users.Put(UserRecord{"demo", HashPassword("geheim", 1000), "", "Demo", "4711", "Redaktion"});
-    users.Save(options.usersPath);
-    server = std::make_unique<CZavServer>(options, [](const std::string&) {});
+    server = std::make_unique<CZavServer>(zavbench::DemoServerOptions(root, 100), [](const std::string&) {});
     server->Catalogue().Replace(BulkCatalogue(5000, 200));
     session = server->Core().Sessions().Create(*server->Core().Users()->users.Find("demo"), server->Core().Now())->id;
     CRegistry::SetIniFile(CString::FromUtf8((root / "Zav.ini").string()));

@@ -15,12 +15,17 @@ packages=(
   python3
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-translations-l10n qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libsecret-1-dev
+  # DOCX files are zip archives the program writes itself.
+  libzip-dev
   fonts-dejavu fonts-liberation
   # What tests start or read, each tool named in tests/support/RequiredTools.h:
   # the private keyring, the virtual display, the time-zone files.
   gnome-keyring dbus-daemon dbus-bin libsecret-tools
   xvfb xdotool
   tzdata
+  # the printed PDF read back: text, page count, page images; the DOCX read
+  # back by an independent reader.
+  poppler-utils python3-docx
 )
 
 missing=()

@@ -239,18 +239,19 @@ class CThreadHandler {
       m_lock.Unlock();
       return true;
     }
-    for (std::size_t i = 0; i < m_keys.size();) {
-      if (!(m_keys[i] == key)) {
-        ++i;
-        continue;
-      }
-      m_handles.erase(m_handles.begin() + static_cast<std::ptrdiff_t>(i));
-      m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(i));
-      m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    EraseEntries([&](std::size_t i) { return m_keys[i] == key; });
     Trace(u"RACE_DEBUG: CThreadHandler::RemoveAll unlock 2");
     m_lock.Unlock();
     return true;
+  }
+
+  // Drops the entries under key whose threads have ended (the running ones stay).
+  void RemoveFinished(Key key) {
+    Trace(u"RACE_DEBUG: CThreadHandler::RemoveFinished lock");
+    m_lock.Lock();
+    EraseEntries([&](std::size_t i) { return m_keys[i] == key && m_handles[i]->Wait(0); });
+    Trace(u"RACE_DEBUG: CThreadHandler::RemoveFinished unlock");
+    m_lock.Unlock();
   }
 
   // For the owner's thread, which alone changes the table: the entries by index.
@@ -265,6 +266,20 @@ class CThreadHandler {
   }
 
  private:
+  // Drops the entries the test picks (by index); with the table lock held.
+  template <class Picks>
+  void EraseEntries(Picks&& picks) {
+    for (std::size_t i = 0; i < m_keys.size();) {
+      if (!picks(i)) {
+        ++i;
+        continue;
+      }
+      m_handles.erase(m_handles.begin() + static_cast<std::ptrdiff_t>(i));
+      m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(i));
+      m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+
   // The first entry under key, -1 for none; with the table lock held.
   std::ptrdiff_t IndexOf(Key key) const {
     for (std::size_t i = 0; i < m_keys.size(); ++i)

@@ -19,6 +19,14 @@ long long Number(const std::string& option, const std::string& text, long long l
   throw CommandLineError(option + " expects a number from " + std::to_string(low) + " to " + std::to_string(high));
 }
 
+// "N/MIN": N messages every MIN minutes (a plain N: every minute).
+FeedOptions FeedRate(const std::string& option, const std::string& text, FeedOptions feed) {
+  const std::size_t slash = text.find('/');
+  feed.count = Number(option, text.substr(0, slash), 1, 100000);
+  feed.minutes = slash == std::string::npos ? 1 : Number(option, text.substr(slash + 1), 1, 10080);
+  return feed;
+}
+
 // The update package, read whole (at most what a client takes).
 std::string ReadPackage(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,6 +52,9 @@ Store and users (files in ~/.local/share/zavserver unless given):
   --store PATH               SQLite store file (default zavserver.db there)
   --generate N               fill an empty store with N generated demo messages
   --import FILE              load messages from a .json or plain text file
+  --feed N/MIN               add N messages every MIN minutes while running
+                             (generated ones, or those of --feed-from)
+  --feed-from FILE           the messages the feed adds, in order (.json or text)
                              (repeatable; the format is below)
   --users PATH               user file (default zavserver-users.txt there;
                              created with a demo user on the first run)
@@ -143,6 +154,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (option == "--store") o.storePath = value;
     else if (option == "--generate") o.generate = Number(option, value, 0, 100000000);
     else if (option == "--import") o.imports.push_back(value);
+    else if (option == "--feed") o.feed = FeedRate(option, value, o.feed);
+    else if (option == "--feed-from") o.feed.from = value;
     else if (option == "--users") o.usersPath = value;
     else if (option == "--demo-user") o.demoUser = value;
     else if (option == "--demo-password") o.demoPassword = value;

@@ -4,6 +4,7 @@
 #include "platform/KnownFolders.h"
 #include "server/auth/PasswordHash.h"
 #include "server/store/CorpusGenerator.h"
+#include "server/store/DemoTemplates.h"
 #include "server/store/DocumentImport.h"
 #include "utility/MemPool.h"
 
@@ -91,10 +92,14 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   settings.recheHost = options.researchHost.empty() ? options.researchAddresses.front() : options.researchHost;
   m_core = std::make_unique<CServerCore>(*m_store, *m_catalogue, CUserDirectory{}, settings, m_log, options.sessions,
                                          options.security);
-  OpenUsers(options);
+  const bool newUsers = OpenUsers(options);
   for (const FaultSwitch& fault : options.faults) m_core->Faults().Set(fault);
   m_templates = std::make_unique<CTemplateStore>(options.storePath);
   m_core->AttachTemplates(m_templates.get());
+  // A first run gives the demo user templates of every alert kind to try.
+  if (newUsers && m_templates->Count(options.demoUser) == 0)
+    m_log.Write("the demo user \"" + options.demoUser + "\" has " +
+                std::to_string(SeedDemoTemplates(*m_templates, options.demoUser)) + " search templates");
   m_userData = std::make_unique<CUserDataStore>(options.storePath);
   m_core->AttachUserData(m_userData.get());
   m_events = std::make_unique<CEventCalendar>(options.storePath);
@@ -104,10 +109,17 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
   const unsigned searchThreads = options.searchThreads ? options.searchThreads : DefaultSearchThreads();
   m_searchPool = std::make_unique<CWorkerPool>(searchThreads, MaxSearchThreads(searchThreads));
+  m_feed = std::make_unique<CNewsFeed>(*m_store, options.feed, [this] { return m_core->Now(); });
   StartListeners(options);
+  m_feed->Start();
+  if (options.feed.count > 0)
+    m_log.Write("the feed adds " + std::to_string(options.feed.count) + " messages every " +
+                std::to_string(options.feed.minutes) + " minutes" +
+                (options.feed.from.empty() ? "" : " from " + options.feed.from));
 }
 
 CZavServer::~CZavServer() {
+  m_feed.reset();
   m_listeners.clear(); // stops the threads before the core goes
 }
 
@@ -139,7 +151,7 @@ void CZavServer::OpenStore(const ServerOptions& options) {
   else m_catalogue->AddAgencies(m_store->Sources());
 }
 
-void CZavServer::OpenUsers(const ServerOptions& options) {
+bool CZavServer::OpenUsers(const ServerOptions& options) {
   const std::string& path = options.usersPath;
   MakeFolderFor(path);
   const std::string change = "change it with zavserver" +
@@ -160,6 +172,7 @@ void CZavServer::OpenUsers(const ServerOptions& options) {
     m_log.Write("the user \"" + options.demoUser + "\" still has the password \"" + kDefaultDemoPassword + "\"; " +
                 change);
   m_log.Write("the user file " + path + " holds " + std::to_string(users->users.Size()) + " users");
+  return created;
 }
 
 HttpHooks CZavServer::Hooks(Port port) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "server/store/NewsFeed.h"
 #include "server/auth/SessionTable.h"
 #include "server/http/HttpListener.h"
 #include "server/http/WorkerPool.h"
@@ -51,6 +52,7 @@ struct ServerOptions {
   ProtocolSettings protocol;
   std::int64_t generate = 0; // fill an empty store with this many generated messages
   std::vector<std::string> imports;
+  FeedOptions feed; // messages added while the server runs
   std::string demoUser = "demo";
   std::string demoPassword = kDefaultDemoPassword;
   int hashIterations = 100000;
@@ -72,10 +74,13 @@ class CZavServer {
   CValueListCatalogue& Catalogue() { return *m_catalogue; }
   CTemplateStore& Templates() { return *m_templates; }
   CUserDataStore& UserData() { return *m_userData; }
+  // The messages that arrive while the server runs (AddNow adds some at once).
+  CNewsFeed& Feed() { return *m_feed; }
 
  private:
   void OpenStore(const ServerOptions& options);
-  void OpenUsers(const ServerOptions& options);
+  // True when it created the user file (with the demo user).
+  bool OpenUsers(const ServerOptions& options);
   void StartListeners(const ServerOptions& options);
   HttpHooks Hooks(Port port);
 
@@ -88,6 +93,7 @@ class CZavServer {
   std::unique_ptr<CUsageLog> m_usage;
   std::unique_ptr<CServerCore> m_core;
   std::unique_ptr<CProtocolEndpoint> m_endpoint;
+  std::unique_ptr<CNewsFeed> m_feed;
   std::unique_ptr<CWorkerPool> m_searchPool; // searches and hit pages; outlives the listeners
   std::vector<std::unique_ptr<CHttpListener>> m_listeners;
   std::uint16_t m_mainPort = 0;

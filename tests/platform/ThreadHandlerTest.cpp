@@ -89,6 +89,23 @@ TEST_F(ThreadTableTest, RemoveAllDropsEveryEntryOfTheKeyAndTheThreadsKeepTheirBl
   while (ThreadCount() > before) std::this_thread::yield();
 }
 
+TEST_F(ThreadTableTest, RemoveFinishedKeepsTheRunningThreadsAndOtherKeys) {
+  const int one = 1;
+  ASSERT_NE(table.AddThread(Quick, false, 7), 0u);
+  ASSERT_NE(table.AddThread(AddValueLater, false, 7, one), 0u);
+  ASSERT_NE(table.AddThread(Quick, false, 8), 0u);
+  // The quick ones end on their own; the entries stay until removed.
+  while (table.IsRunning(0) || table.IsRunning(2)) std::this_thread::yield();
+  table.RemoveFinished(7);
+  ASSERT_EQ(table.GetSize(), 2u);
+  EXPECT_EQ(table.GetKey(0), 7);
+  EXPECT_TRUE(table.IsRunning(0));
+  EXPECT_EQ(table.GetKey(1), 8);
+  g_release.SetEvent();
+  EXPECT_TRUE(table.WaitForAll());
+  EXPECT_EQ(g_sum, 1);
+}
+
 TEST_F(ThreadTableTest, AFailingProcedureEndsOnlyItsThread) {
   ASSERT_NE(table.AddThread(Throws, false, 5), 0u);
   ASSERT_NE(table.AddThread(Quick, false, 5), 0u);

@@ -28,6 +28,11 @@ inline constexpr RequiredTool kRequiredTools[] = {
     {"Xvfb", "xvfb"},
     {"xdotool", "xdotool"},
     {"/usr/share/zoneinfo/Europe/Berlin", "tzdata"},
+    {"pdftotext", "poppler-utils"},
+    {"pdfinfo", "poppler-utils"},
+    {"pdftoppm", "poppler-utils"},
+    {"/usr/bin/python3", "python3"},
+    {"/usr/lib/python3/dist-packages/docx/__init__.py", "python3-docx"},
 };
 
 // Whether the program is an executable file in a folder of PATH, or the

@@ -2,13 +2,18 @@
 
 #include "Controls/common/Branding.h"
 #include "Dialogs/ConfigurationMail.h"
+#include "Dialogs/MessageCheckWnd.h"
 #include "Dialogs/PWChangeDlg.h"
+#include "Dialogs/PrintDialogs.h"
+#include "Dialogs/YieldDlg.h"
 #include "app/settings/StartupSettings.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/Registry.h"
 
+#include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 
 namespace {
@@ -63,3 +68,76 @@ void CAppDialogs::SendConfiguration(const QString& versionText, const QString& s
   if (!QProcess::startDetached(QStringLiteral("xdg-email"), XdgEmailArguments(mail)))
     zui::messageBox(owner, zui::loadString(IDS_MAIL_FAILED), {}, MB_OK | MB_ICONERROR);
 }
+
+// ----- progress window -----
+
+void CAppDialogs::ShowProgress(const CString& title, const CString& text) {
+  if (!m_progress) {
+    m_progress = std::make_unique<CProgressWnd>(m_parent);
+    m_progress->cancelOperation = [this] { m_app.CancelRunningOperation(); };
+    m_progress->hideProgress = [this] { HideProgress(); };
+  }
+  m_progress->Start(ToQString(title), true, true);
+  m_progress->SetText(ToQString(text));
+  if (m_parent) m_progress->move(m_parent->geometry().center() - m_progress->rect().center());
+  m_progress->show();
+  m_progress->PumpMessages();
+}
+
+void CAppDialogs::SetProgressDetails(const CString& text2, int autoCloseOption) {
+  if (!m_progress) return;
+  m_progress->SetText2(ToQString(text2));
+  if (autoCloseOption > 0) m_progress->SetAutoCloseOption(autoCloseOption, true);
+}
+
+void CAppDialogs::HideProgress() {
+  if (m_progress) m_progress->hide();
+}
+
+void CAppDialogs::ShowProgressFile(const CString& file, const CString& folder) {
+  if (!m_progress) ShowProgress(u"Fortschritt", {});
+  m_progress->ShowFile(ToQString(file), ToQString(folder));
+  m_progress->show();
+}
+
+// ----- boxes with a check box -----
+
+int CAppDialogs::MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) {
+  CMessageCheckWnd box(0, (style & MB_TYPEMASK) == MB_OK, owner ? owner : m_parent);
+  box.m_strMessage = text;
+  const int result = box.DoModal();
+  checked = box.m_nCheck != 0;
+  return result;
+}
+
+int CAppDialogs::QuestionBoxCheck(const QString& text, bool& checked, UINT) {
+  CDlgQuestionCheck box(0, nullptr);
+  box.m_strMessage = text;
+  const int result = box.DoModal();
+  checked = box.m_nCheck != 0;
+  // As a message box answers: No and Esc are told apart.
+  if (result == IDOK) return IDYES;
+  return box.m_bNo ? IDNO : IDCANCEL;
+}
+
+// ----- page set-up -----
+
+bool CAppDialogs::PageSetup(LONG (&margins)[4], CString& header, CString& footer) {
+  QPrinter printer;
+  CPageSetupDlg dialog(ToQString(header), ToQString(footer), &printer, nullptr);
+  dialog.SetMargins({static_cast<int>(margins[0]), static_cast<int>(margins[1]), static_cast<int>(margins[2]),
+                     static_cast<int>(margins[3])});
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const zui::Rect chosen = dialog.GetMargins();
+  margins[0] = chosen.left;
+  margins[1] = chosen.top;
+  margins[2] = chosen.right;
+  margins[3] = chosen.bottom;
+  header = ToCString(dialog.GetHeaderText());
+  footer = ToCString(dialog.GetFooterText());
+  return true;
+}
+
+// ----- wait dialog -----
+
+void CAppDialogs::FinishWaitDialog() { CYieldDlg::FinishCurrent(); }

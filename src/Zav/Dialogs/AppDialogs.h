@@ -1,10 +1,14 @@
 #pragma once
 // The dialogs the application core opens (the password change, the about
-// and customer-service boxes), over the running application. Dialogs that
-// come with later areas answer as if cancelled; their commands stay
-// disabled until they land.
+// and customer-service boxes, the progress window, the boxes with a check
+// box, the page set-up), over the running application. Dialogs that come
+// with later areas answer as if cancelled; their commands stay disabled
+// until they land.
 #include "Dialogs/AboutDlg.h"
+#include "Dialogs/ProgressWnd.h"
 #include "app/desktop/AppWindows.h"
+
+#include <memory>
 
 class CZavApp;
 class QWidget;
@@ -16,12 +20,19 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
 
   // ---- IAppDialogs
   std::optional<CString> AskNewPassword(bool expired) override;
-  void ShowProgress(const CString&, const CString&) override {}
-  void HideProgress() override {}
+  void ShowProgress(const CString& title, const CString& text) override;
+  void HideProgress() override;
+  void SetProgressDetails(const CString& text2, int autoCloseOption) override;
+  void ShowProgressFile(const CString& file, const CString& folder) override;
+  IOutputProgress* Progress() override { return m_progress.get(); }
+  int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;
+  int QuestionBoxCheck(const QString& text, bool& checked, UINT style) override;
+  CProgressWnd* ProgressWindow() const { return m_progress.get(); }
   void ShowAbout(int mode) override;
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
   std::optional<CString> AskAblageName(const CString&) override { return std::nullopt; }
-  bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }
+  bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) override;
+  void FinishWaitDialog() override;
 
   // ---- IAboutServices
   QString ClientVersion() override;
@@ -33,4 +44,5 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
  private:
   CZavApp& m_app;
   QWidget* m_parent;
+  std::unique_ptr<CProgressWnd> m_progress;
 };

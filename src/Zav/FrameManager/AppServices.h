@@ -31,6 +31,9 @@ struct TopTerm {
 // The cached search sessions of the document.
 enum class SessionKind { Cross, Agentur };
 
+struct COutputOptions;
+class IOutputProgress;
+
 class IAppServices {
  public:
   virtual ~IAppServices() = default;
@@ -114,6 +117,24 @@ class IAppServices {
   virtual QImage ToolbarImage(const QString& name) { (void)name; return {}; }
   // The user's top terms in server order (a failure raises _com_error).
   virtual std::vector<TopTerm> TopTerms(const QString& user) { (void)user; return {}; }
+
+  // ----- output runs -----
+  // The stored choice of save (kind 0) or print (kind 1) runs.
+  virtual void GetSaveOptions(int kind, COutputOptions& options) { (void)kind, (void)options; }
+  // The stored header (false) or footer (true) template of printed pages.
+  virtual QString GetPrintTemplate(bool footer) { (void)footer; return {}; }
+  // Shows the application's progress window with a caption and two lines;
+  // null when there is none. autoCloseOption: the option its check box is bound to (0: none).
+  virtual IOutputProgress* ShowProgress(const QString& caption, const QString& text, const QString& text2,
+                                        int autoCloseOption = 0) {
+    (void)caption, (void)text, (void)text2, (void)autoCloseOption;
+    return nullptr;
+  }
+  virtual void HideProgress() {}
+  // The page set-up of printed pages (margins, header and footer).
+  virtual void PageSetup() {}
+  // The done state of the progress window: the written file and its folder.
+  virtual void ShowProgressFile(const QString& file, const QString& folder) { (void)file, (void)folder; }
 
   // ----- searches and hits -----
   virtual SearchRef SelectRange(IUnknown* search, int first, int last) = 0;

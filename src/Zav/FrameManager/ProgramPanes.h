@@ -6,12 +6,14 @@
 // code finds the pane through the typed frame-set accessors and asks it
 // through these interfaces, so it needs none of the pane classes.
 #include "FrameManager/AppServices.h"
+#include "FrameManager/TextLink.h"
 #include "uikit/Geometry.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <array>
+#include <memory>
 
 class CFMDialogBase;
 class QWidget;
@@ -158,9 +160,18 @@ class IFieldGroupSearchCenterPane {
 
 // A pane that writes its part of a save or print run (hit list, message,
 // visualisation, extra features, entities).
+struct COutputOptions;
+class IPrintable;
+
 class IOutputPane {
  public:
   virtual ~IOutputPane() = default;
+  // What the pane prints of the part (one bit of the output parts) with the
+  // job's options; null when it prints nothing.
+  virtual std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) {
+    (void)part, (void)options;
+    return nullptr;
+  }
   // Adds what the pane offers to the parts of the run; false when it has nothing.
   virtual bool AddOutputParts(DWORD& parts) { (void)parts; return false; }
   // Writes the part (one bit of the output parts) to the file; 0 and 1 are success.
@@ -184,6 +195,17 @@ class ISearchCenterTabPane {
   virtual bool SelectTemplateEntry(const QString& first, const QString& second) { (void)first; (void)second; return false; }
   virtual void StartSearch() {}
   virtual bool AgreesToOpen() { return true; }
+  // The display search (index terms and counts) for a term given without its "?".
+  virtual void ShowDisplaySearchForTerm(const QString& term) { (void)term; }
+  // The hit list received a search (of a history step's kind): the search
+  // center describes it above the results.
+  virtual void UpdateSearchDescription(IUnknown* search, int kind) { (void)search; (void)kind; }
+  // The agency (mode 0) or all-sources (mode 1) search a link in the hit's
+  // message text starts; the search (counted), null when none ran.
+  virtual SearchRef RunLinkSearch(int mode, IUnknown* hit, const TextLink& link) {
+    (void)mode, (void)hit, (void)link;
+    return {};
+  }
 };
 
 // The hit list as the main view asks it.

@@ -5,12 +5,6 @@
 
 #include <QVBoxLayout>
 
-COutputTarget::COutputTarget(const COutputOptions& options) : m_options(options) {
-  if (options.parts & kPartMessage) m_flags |= 1;
-  if (options.parts & (kPartVisualisation | kPartEntities)) m_flags |= 2;
-  if (options.parts & (kPartTitleList | kPartHitMessages)) m_flags |= 4;
-}
-
 namespace {
 constexpr UINT IDS_SAVE_AREA = 689;
 struct ChoiceInfo {

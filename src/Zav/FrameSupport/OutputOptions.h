@@ -1,12 +1,10 @@
 #pragma once
-// What the save-as dialog needs of the output area: the options of one save
-// run, the target built from them, the writers of the output panes that may
-// refuse a target, and the options pane shown inside the file dialog. The
-// output area replaces these with its full classes; the dialog relies only on
-// what is declared here.
+// What the save-as dialog adds to the output's options and targets: the
+// writers of the output panes that may refuse a target, and the options pane
+// shown inside the file dialog (and the print dialog).
 #ifndef Q_MOC_RUN // these use C++20 that moc cannot read; moc needs nothing of them
-#include "platform/CString.h"
-#include "platform/com/ComPtr.h"
+#include "Output/OutputOptions.h"
+#include "Output/OutputTarget.h"
 #endif
 #include "uikit/Geometry.h"
 #include "uikit/WinDefs.h"
@@ -21,79 +19,6 @@
 #include <array>
 #include <map>
 #include <vector>
-
-// Output parts, shared by printing and saving.
-constexpr DWORD kPartMessage = 1;
-constexpr DWORD kPartTitleList = 2;
-constexpr DWORD kPartHitMessages = 4;
-constexpr DWORD kPartVisualisation = 8;
-constexpr DWORD kPartEntities = 16;
-
-// Output formats of the options pane.
-enum OutputFormat : int { kFormatRtf = 1, kFormatTxt = 2, kFormatHtml = 3, kFormatDocx = 4, kFormatNone = 5 };
-
-// One position of a saved attachment's file name: what goes there (0 title,
-// 1 full-text file name, 2 source, 3 date, 4 time, 5 message number, 6 format).
-struct COutputFileField {
-  CString name;
-  int part = 0;
-  BOOL selected = FALSE;
-};
-
-// A hit handed to a save or print run, with its text.
-struct COutputEntry {
-  CComPtr<IUnknown> item;
-  CString text;
-};
-
-struct COutputOptions {
-  DWORD parts = kPartTitleList;
-  QStringList formats;
-  QString targetPath;
-  QStringList texts;
-
-  // What the settings store keeps of a save or print run.
-  DWORD SPOption = 2;
-  DWORD LoadedSPOption = 2; // SPOption as the stored options had it
-  zui::Rect Margins{};
-  DWORD VisText = 1;
-  DWORD TextSelection = 0;
-  DWORD TLSelection = 1;
-  DWORD VisSize = 1024;
-  DWORD Hilight = 1;
-  DWORD Bold = 0;
-  DWORD RTFInsertPageBreak = 0;
-  DWORD Inhaltsverzeichnis = 0;
-  DWORD OptionSaveState = 1;
-  DWORD MetaSection = 0;
-  DWORD SinglePicture = 0;
-  std::vector<CString> ImageKinds;
-  std::vector<CString> AttachmentKinds;
-  std::vector<CString> AudioKinds;
-  CString VisType;
-  CString EntityType;
-  std::vector<COutputEntry> Entries;
-  std::array<COutputFileField, 7> FileFields{};
-  int AttTitleLength = 30;
-
-  // Takes the choices (parts and formats) of another record.
-  void CopyChoicesFrom(const COutputOptions& other) {
-    parts = other.parts;
-    formats = other.formats;
-  }
-};
-
-// Options with their target file; its flags: 1 message text, 2 visualisation, 4 hit list.
-class COutputTarget {
- public:
-  explicit COutputTarget(const COutputOptions& options);
-  const COutputOptions& Options() const { return m_options; }
-  int Flags() const { return m_flags; }
-
- private:
-  COutputOptions m_options;
-  int m_flags = 0;
-};
 
 // A pane that writes part of the output and may refuse a target.
 class IOutputWriter {

@@ -1,5 +1,7 @@
 #include "Output/TripString.h"
 
+#include "Output/TripStringFormatter.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -130,14 +132,9 @@ void RemoveTripMark(TripMarks& marks, int index) {
   marks.erase(marks.begin() + index);
 }
 
-int CTripStringFormatter::ParseMarkup(CString& text, TripMarks& marks) {
-  const int hadCode = ParseInlineCodes(text, marks);
-  NormaliseRegions(marks);
-  ParseMetaBlocks(text, marks);
-  return hadCode;
-}
+namespace {
 
-int CTripStringFormatter::ParseInlineCodes(CString& text, TripMarks& marks) const {
+int ParseInlineCodes(CString& text, TripMarks& marks, bool semantic) {
   const std::u16string source = text.str();
   std::u16string out;
   out.reserve(source.size());
@@ -155,7 +152,7 @@ int CTripStringFormatter::ParseInlineCodes(CString& text, TripMarks& marks) cons
     removed += 3;
     if (letter == u'B') {
       AddTripMark(marks, {pos, 0, 0, 1});
-    } else if (const int bit = StyleBit(letter, m_bSemantic)) {
+    } else if (const int bit = StyleBit(letter, semantic)) {
       const bool off = source[code + 2] == u'0';
       AddTripMark(marks, {pos, off ? 0 : bit, off ? bit : 0, 0});
     }
@@ -165,8 +162,8 @@ int CTripStringFormatter::ParseInlineCodes(CString& text, TripMarks& marks) cons
   return hadCode;
 }
 
-void CTripStringFormatter::ParseMetaBlocks(CString& text, TripMarks& marks) {
-  m_Metas.clear();
+void ParseMetaBlocks(CString& text, TripMarks& marks, std::vector<TripMeta>& metas) {
+  metas.clear();
   const std::u16string& source = text.str();
   std::u16string out;
   TripMarks rebuilt;
@@ -200,7 +197,7 @@ void CTripStringFormatter::ParseMetaBlocks(CString& text, TripMarks& marks) {
     meta.strText = CString(std::u16string_view(source).substr(tagEnd + 1, close - tagEnd - 1));
     meta.nEnd = meta.nStart + meta.strText.GetLength();
     out += meta.strText.str();
-    m_Metas.push_back(std::move(meta));
+    metas.push_back(std::move(meta));
     // A value never holds line breaks: its marks keep their styles only.
     for (; next < marks.size() && marks[next].nPos <= closePos; ++next) {
       TripMark m = shifted(marks[next]);
@@ -212,11 +209,20 @@ void CTripStringFormatter::ParseMetaBlocks(CString& text, TripMarks& marks) {
     copied = close + kMetaClose.size();
     while (next < marks.size() && marks[next].nPos < static_cast<int>(copied)) ++next; // inside the closing tag
   }
-  if (copied == 0 && m_Metas.empty()) return; // no block: text and marks stay as they are
+  if (copied == 0 && metas.empty()) return; // no block: text and marks stay as they are
   out.append(source, copied, std::u16string::npos);
   for (; next < marks.size(); ++next) AddTripMark(rebuilt, shifted(marks[next]));
   text = CString(std::move(out));
   marks = std::move(rebuilt);
+}
+
+} // namespace
+
+int ParseTripMarkup(CString& text, TripMarks& marks, bool semantic, std::vector<TripMeta>& metas) {
+  const int hadCode = ParseInlineCodes(text, marks, semantic);
+  NormaliseRegions(marks);
+  ParseMetaBlocks(text, marks, metas);
+  return hadCode;
 }
 
 void CTripString::Parse(const CString& text, CTripStringFormatter* formatter) {
@@ -225,8 +231,12 @@ void CTripString::Parse(const CString& text, CTripStringFormatter* formatter) {
   m_Text.Replace(u'\t', u' ');
   m_Text.Trim();
   if (m_Text.IsEmpty()) return;
-  CTripStringFormatter plain;
-  (formatter ? formatter : &plain)->ParseMarkup(m_Text, m_Marks);
+  if (formatter) {
+    formatter->ParseMarkup(m_Text, m_Marks);
+    return;
+  }
+  std::vector<TripMeta> discarded; // a plain formatter's: semantic codes off
+  ParseTripMarkup(m_Text, m_Marks, false, discarded);
 }
 
 CString CTripString::ToPlainText(int flags) const {

@@ -47,23 +47,13 @@ void AddTripMark(TripMarks& marks, const TripMark& mark);
 // Removes the mark at index; an index outside the array does nothing.
 void RemoveTripMark(TripMarks& marks, int index);
 
-// The parser. The plain formatter has the semantic codes ("¿S", "¿C") off.
-class CTripStringFormatter {
- public:
-  virtual ~CTripStringFormatter() = default;
+// The parser's owner and the layouts (Output/TripStringFormatter.h).
+class CTripStringFormatter;
 
-  // Rewrites text without codes and meta tags and fills marks; 1 when the
-  // text held at least one inline code.
-  int ParseMarkup(CString& text, TripMarks& marks);
-
-  bool m_bSemantic = false;
-  // The meta blocks of the last parse.
-  std::vector<TripMeta> m_Metas;
-
- private:
-  int ParseInlineCodes(CString& text, TripMarks& marks) const;
-  void ParseMetaBlocks(CString& text, TripMarks& marks);
-};
+// The parser itself: rewrites text without codes and meta tags, fills marks
+// and the meta records; semantic: the codes "S" and "C" count. 1 when the
+// text held at least one inline code.
+int ParseTripMarkup(CString& text, TripMarks& marks, bool semantic, std::vector<TripMeta>& metas);
 
 // Flags of CTripString::ToPlainText.
 enum TripPlainTextFlags : int {

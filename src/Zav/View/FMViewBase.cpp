@@ -9,7 +9,10 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include "Output/OutputServices.h"
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QResizeEvent>
 
 namespace {
@@ -18,6 +21,7 @@ constexpr UINT IDS_SAVE_ERROR_MESSAGES = 190;
 constexpr UINT IDS_SAVE_ERROR_TITLES = 191;
 constexpr UINT IDS_SAVE_ERROR_MESSAGE = 192;
 constexpr UINT IDS_SAVE_ERROR_VISUALISATION = 193;
+constexpr UINT IDS_SAVING_ARTICLES = 403;
 // Parts the settings offer before the panes are asked.
 constexpr DWORD kAllParts = kPartMessage | kPartTitleList | kPartHitMessages | kPartVisualisation | kPartEntities;
 
@@ -206,6 +210,9 @@ bool RunFileDialog(const QString& proposed, DWORD offer, const CViewOutputPanes&
   const bool html = settings.GetDWORD(kOptionMessageFormat) == 9 && settings.GetEdition() == QLatin1String("Kiv");
   QString filter = html ? QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Nur Text (*.txt)|*.txt|HTML Format (*.html)|*.html||")
                         : QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Nur Text (*.txt)|*.txt||");
+  // The program writes Word documents itself: no office suite needs to be installed.
+  filter.chop(1);
+  filter += QStringLiteral("Word Document (*.docx)|*.docx||");
   PaneWriter list(panes.list), text(panes.text);
   COutputPanes writers{list.exists() ? &list : nullptr, text.exists() ? &text : nullptr};
   CZavFileDlg dialog(proposed, offer, chosen, &writers, html ? QStringLiteral("html") : QStringLiteral("rtf"), filter,
@@ -219,14 +226,32 @@ bool RunFileDialog(const QString& proposed, DWORD offer, const CViewOutputPanes&
 void CFMViewBase::SaveAs() {
   CViewOutputPanes panes;
   if (!GetOutputPanes(panes)) return;
-  const DWORD offer = CollectOutputParts(panes, kAllParts);
-  COutputOptions chosen;
-  chosen.parts = ChooseParts(COutputOptions{}.parts, offer);
-  chosen.texts = GetOutputTexts(-1);
+  IAppServices& app = AppServices();
+  IOutputProgress* progress = app.ShowProgress(zui::loadString(IDS_SAVING_ARTICLES), QString(), QString());
+  auto cancelled = [&] { return progress && progress->IsCancelled(); };
+  COutputOptions stored;
+  app.GetSaveOptions(0, stored);
+  const DWORD offer = cancelled() ? 0 : CollectOutputParts(panes, kAllParts);
+  COutputOptions chosen = stored;
+  chosen.parts = ChooseParts(stored.SPOption, offer);
   const QString proposed =
       AppServices().TransformFileName(QString::fromStdU16String(GetPrintTitle().str())).trimmed();
+  const bool stop = cancelled();
+  app.HideProgress();
+  if (stop) return;
+  chosen.texts = GetOutputTexts(-1);
   if (!RunFileDialog(proposed, offer, panes, chosen, this)) return;
+  progress = app.ShowProgress(zui::loadString(IDS_SAVING_ARTICLES), QString(), QString(), kOptionAutomaticDownloadClose);
   const QStringList errors = WriteOutput(panes, chosen.parts & offer, chosen.targetPath);
-  if (!errors.isEmpty())
+  if (!errors.isEmpty()) {
+    app.HideProgress();
     zui::messageBox(this, errors.join(QLatin1Char('\n')) + QLatin1Char('\n') + chosen.targetPath, {}, MB_ICONWARNING);
+    return;
+  }
+  if (!cancelled() && !FrameServices().GetBool(kOptionAutomaticDownloadClose)) {
+    const QFileInfo written(chosen.targetPath);
+    app.ShowProgressFile(written.absoluteFilePath(), written.absolutePath());
+    return;
+  }
+  app.HideProgress();
 }

@@ -14,6 +14,16 @@
 #include <memory>
 
 class CFMDialogBase;
+class CPrintJob;
+class QPrinter;
+enum class PrintResult;
+
+// A direct print of the KIV edition: the printer and copies chosen, the options.
+struct CPrintDirectRequest {
+  QString printerName;
+  int copies = 1;
+  COutputOptions options;
+};
 
 // The panes that write a save or print run, and whether the visualisation
 // comes from the extra-features pane.
@@ -86,6 +96,30 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   using SaveDialogRunner = std::function<bool(const QString& proposedName, DWORD offer, COutputOptions& chosen)>;
   static void SetSaveDialogRunner(SaveDialogRunner runner);
 
+  // ----- printing -----
+  enum class PrintCommand { Print, Preview, Setup };
+  // The print, print-preview and print-setup commands: the parts the panes
+  // offer, the print dialog (unless quick print), then the job printed or
+  // previewed; the result of the job.
+  PrintResult Print(PrintCommand command);
+  void SetDirectPrint(bool quick) { m_directPrint = quick; }
+  bool IsDirectPrint() const { return m_directPrint; }
+  void SetPrintFromPane(bool fromPane) { m_printFromPane = fromPane; }
+  // The KIV edition's own print path; the base prints nothing.
+  virtual bool PrintDirect(const CPrintDirectRequest& request) { (void)request; return false; }
+  QPrinter& Printer();
+  const COutputOptions& PreviewOptions() const { return m_previewOptions; }
+  // Replace the print dialog and the preview (tests): the dialog answers the
+  // chosen options and whether a preview was asked for, false when cancelled.
+  using PrintDialogRunner = std::function<bool(QPrinter& printer, DWORD offer, COutputOptions& chosen, bool& preview)>;
+  static void SetPrintDialogRunner(PrintDialogRunner runner);
+  using PreviewRunner = std::function<PrintResult(CPrintJob& job, QPrinter& printer)>;
+  static void SetPreviewRunner(PreviewRunner runner);
+  // The titles as the page templates print them: a first title without its
+  // leading number, a second without a short prefix ending in ". ".
+  static QString PrintedTitle(const QString& title);
+  static QString PrintedSubTitle(const QString& subTitle);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -95,4 +129,10 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   std::unique_ptr<CZavFrameSetInfo> m_frameSet;
   QString m_savedTitle;
   std::function<void(const QString&)> m_titleSink;
+  std::unique_ptr<QPrinter> m_printer;
+  CFMDialogBase* m_printPane = nullptr;
+  COutputOptions m_previewOptions;
+  bool m_previewOptionsLoaded = false;
+  bool m_directPrint = true;
+  bool m_printFromPane = false;
 };

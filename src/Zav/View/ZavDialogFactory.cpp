@@ -3,6 +3,8 @@
 #include "FrameLayouts/ZavSplitters.h"
 #include "HitList/DlgList.h"
 #include "Panes/ZavDialogBase.h"
+#include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/DlgSearchSettings.h"
 #include "StartPage/DlgStart.h"
 #include "StartPage/DlgStartProducts.h"
 #include "StartPage/DlgStartTopItems.h"
@@ -39,6 +41,8 @@ constexpr int kSplitters[] = {115, 116, 120, 121, 122, 124, 171, 172, 177, 179, 
 std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
   switch (frameId) {
     case 137: return std::make_unique<CDlgStart>();
+    case CDlgSearchCenter::kFrameId: return std::make_unique<CDlgSearchCenter>();
+    case CDlgSearchSettings::kFrameId: return std::make_unique<CDlgSearchSettings>();
     case CDlgList::kFrameId: return std::make_unique<CDlgList>();
     case 972: return std::make_unique<CDlgStartProducts>();
     case 973: return std::make_unique<CDlgStartZavInfo>();

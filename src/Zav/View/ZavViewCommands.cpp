@@ -33,7 +33,7 @@ constexpr UINT kSignedInCommands[] = {33116, 33136, 33137, 33138, 33139, 33140, 
 // Commands whose dialogs come with later areas: not offered until they land.
 constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres,  cmd::Usage,        cmd::UsagePex,
                                      cmd::EmailAddress, cmd::StartBatch,   cmd::StartConfiguration,
-                                     cmd::DeletedInbox, cmd::PdfChain,     cmd::PageSetup};
+                                     cmd::DeletedInbox, cmd::PdfChain};
 
 bool IsAwaitingDialog(UINT id) {
   return std::find(std::begin(kAwaitingDialogs), std::end(kAwaitingDialogs), id) != std::end(kAwaitingDialogs);
@@ -184,6 +184,17 @@ void CZavView::OnDoCmd(UINT id) {
       return;
     }
     case cmd::SaveResult: SaveAs(); return;
+    case cmd::PrintResult:
+      SetDirectPrint(false);
+      Print(PrintCommand::Print);
+      return;
+    case cmd::Print: Print(PrintCommand::Print); return;
+    case cmd::PrintDirect:
+      SetDirectPrint(true);
+      Print(PrintCommand::Print);
+      return;
+    case cmd::PrintPreview: Print(PrintCommand::Preview); return;
+    case cmd::PageSetup: AppServices().PageSetup(); return;
     case cmd::NextArticle:
     case cmd::PreviousArticle: Forward(frameSet.GetDlgText<CFMDialogBase>(), id); return;
     case cmd::StartSearch: {
@@ -195,7 +206,10 @@ void CZavView::OnDoCmd(UINT id) {
       return;
     }
     case cmd::DeleteTemplate:
-    case cmd::EditTemplates: Forward(frameSet.GetDlgSearchCenter<CFMDialogBase>(), id); return;
+    case cmd::EditTemplates:
+    case cmd::FocusSearchTerm:
+    case cmd::FocusStemSearch:
+    case cmd::FocusTemplates: Forward(frameSet.GetDlgSearchCenter<CFMDialogBase>(), id); return;
     case cmd::ViewTitle:
     case cmd::ViewFilm:
     case cmd::ViewGallery: Forward(frameSet.GetDlgList<CFMDialogBase>(), id); return;
@@ -229,9 +243,22 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
       ui.Enable(active && active->GetEntryCount() > 1);
       return true;
     }
-    case cmd::StartSearch:
-      ui.Enable(active && !active->IsType(4) && frameSet.GetDlgSearchCenter<CFMDialogBase>());
+    case cmd::StartSearch: {
+      // The pane that would run it decides, once the tab may search at all.
+      CFMDialogBase* center = frameSet.GetDlgSearchCenter<CFMDialogBase>();
+      if (!active || active->IsType(4) || !center) {
+        ui.Enable(false);
+        return true;
+      }
+      CFMDialogBase* focus = GetFocusPane();
+      const bool resultPane = focus && (focus == frameSet.GetDlgList<CFMDialogBase>() ||
+                                        focus == frameSet.GetDlgVisualisation<CFMDialogBase>());
+      UpdateFrom(resultPane ? focus : center, ui);
       return true;
+    }
+    case cmd::FocusSearchTerm:
+    case cmd::FocusStemSearch:
+    case cmd::FocusTemplates: UpdateFrom(frameSet.GetDlgSearchCenter<CFMDialogBase>(), ui); return true;
     case cmd::Home: ui.Enable(in && active); return true;
     case cmd::JumpToNewest: ui.Enable(in); ui.SetCheck(settings.GetDWORD(kOptionJump) ? 1 : 0); return true;
     case cmd::NewestOnTop: ui.Enable(in); ui.SetCheck(settings.GetDWORD(kOptionOnTop) ? 1 : 0); return true;
@@ -326,12 +353,23 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
       return true;
     }
     case cmd::SaveTemplate: {
+      // The search center saves its template; it says whether it can.
       CFMDialogBase* center = frameSet.GetDlgSearchCenter<CFMDialogBase>();
       const int type = active ? active->GetType() : 7;
-      ui.Enable(center && (type < 3 || type > 6));
+      if (center && (type < 3 || type > 6)) UpdateFrom(center, ui);
+      else ui.Enable(false);
       return true;
     }
-    case cmd::FileSave: ui.Enable(true); return true;
+    case cmd::FileSave: {
+      // From the search inputs it saves the template (the search center decides), else the result.
+      CFMDialogBase* focus = GetFocusPane();
+      CFMDialogBase* center = frameSet.GetDlgSearchCenter<CFMDialogBase>();
+      if (focus && (focus == center || focus == frameSet.GetDlgSourceSelection<CFMDialogBase>() ||
+                    focus == frameSet.GetDlgExpertSearch<CFMDialogBase>()))
+        UpdateFrom(center, ui);
+      else ui.Enable(true);
+      return true;
+    }
     case cmd::SaveResult:
     case cmd::PrintResult:
     case cmd::Print:

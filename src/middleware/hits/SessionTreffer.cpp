@@ -46,8 +46,47 @@ HRESULT CTreffer::get_m_Quelle(IZavQuelle** quelle) {
 void CTreffer::Bind(ITrefferOwner* owner, LONG index) {
   std::lock_guard lock(m_OwnerMutex);
   m_Owner = owner;
+  m_OwnerLink = owner;
   m_Index = index;
 }
+
+void CTreffer::Init(LONG index, ITrefferOwner* list, bool loaded, const CString& title) {
+  Bind(list, index);
+  m_Loaded = loaded;
+  if (!title.IsEmpty()) m_Fields.assign(1, CString(u"TITEL=") + title);
+}
+
+void CTreffer::Fill(const TrefferRecord* record) {
+  if (m_Loaded.load()) return;
+  if (record) {
+    std::vector<CString> fields{CString(u"TITEL=") + record->title};
+    fields.insert(fields.end(), record->fields.begin(), record->fields.end());
+    m_Fields = std::move(fields);
+    ITrefferOwner* owner = Owner();
+    const CString quelle = Field(u"QUELLE");
+    m_Quelle = owner && !quelle.IsEmpty() ? owner->FindQuelle(quelle) : nullptr;
+    m_Suchvorlage = owner ? owner->SucheVorlage() : nullptr;
+    InitRecord(record->mutationNames, record->kind ? record->kind : u'T');
+    InitAnhaenge(record->anhaenge);
+    m_Read = record->read;
+  }
+  m_Loaded = true;
+}
+
+bool CTreffer::HasMutationName(const CString& name) {
+  for (const CString& own : m_MutationNames)
+    if (own == name) return true;
+  return false;
+}
+
+IListTreffer* NewListTreffer() {
+  CComObject<CTreffer>* hit = nullptr;
+  if (FAILED(CComObject<CTreffer>::CreateInstance(&hit))) return nullptr;
+  hit->AddRef();
+  return hit;
+}
+
+IListTreffer* ListTrefferOf(IZavTreffer* treffer) { return dynamic_cast<IListTreffer*>(treffer); }
 
 HRESULT CTreffer::DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG, LONG* anzahl) {
   if (!anzahl) return E_POINTER;

@@ -6,13 +6,18 @@
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/search/RechercheCross.h"
+#include "middleware/common/LiveObjects.h"
 #include "middleware/hits/TrefferOwner.h"
 #include "platform/CString.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
-class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectRootEx<CComMultiThreadModel> {
+class CTreffer : public IZavTreffer,
+                 public ITrefferIdentity,
+                 public IListTreffer,
+                 public CComObjectRootEx<CComMultiThreadModel> {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>, zav::com::ComEntry<ITrefferIdentity>>;
 
@@ -24,7 +29,22 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   // The list and index the hit belongs to (not counted: the list detaches
   // its hits before it goes).
   void Bind(ITrefferOwner* owner, LONG index);
-  void Detach() { Bind(nullptr, -1); }
+
+  // --- IListTreffer: what the list does with the hit
+  IZavTreffer* Treffer() override { return this; }
+  void Init(LONG index, ITrefferOwner* list, bool loaded, const CString& title) override;
+  // Fills the hit once: a later record of the same hit changes nothing.
+  void Fill(const TrefferRecord* record) override;
+  void SetIndex(LONG index) override { Bind(Owner(), index); }
+  bool IsLoaded() override { return m_Loaded.load(); }
+  ITrefferOwner* Owner() override { return m_OwnerLink.load(); }
+  CString GetUniKey() override { return Field(u"UNIKEY"); }
+  bool HasMutationName(const CString& name) override;
+  LONG Gelesen() override { return m_Read ? 1 : 0; }
+  void SetWantVorschau(VorschauType) override {}
+  void Detach() override { Bind(nullptr, -1); }
+  // The number of live hit objects (for tests).
+  static long Live() { return CLiveObjects<CTreffer>::Live(); }
   // The value of the first field of that name; empty when there is none.
   CString Field(const CString& name) const;
 
@@ -64,6 +84,10 @@ class CTreffer : public IZavTreffer, public ITrefferIdentity, public CComObjectR
   // Held while the owner is called, so the list cannot detach meanwhile.
   std::mutex m_OwnerMutex;
   ITrefferOwner* m_Owner = nullptr;
+  std::atomic<ITrefferOwner*> m_OwnerLink{nullptr}; // the same, read without the lock
+  std::atomic<bool> m_Loaded{false};
+  bool m_Read = false;
+  CLiveObjects<CTreffer> m_Live;
   LONG m_Index = -1;
   std::vector<CString> m_MutationNames;
   char16_t m_RecordKind = u'T';

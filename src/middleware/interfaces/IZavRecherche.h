@@ -1,11 +1,11 @@
 #pragma once
 // The search sessions as the program sees them: IZavRecherche, what every
-// kind has, and the agency kind IZavRechercheAgentur; with the enumerations
-// their searches take. IZavSuche is the search result as far as the
-// sessions hand it out.
+// kind has, and the agency kind IZavRechercheAgentur; their searches hand
+// out result lists (IZavSuche.h).
 #include "middleware/interfaces/IZavDisplay.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
+#include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
 #include "middleware/interfaces/IZavThema.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -14,34 +14,7 @@
 #include "middleware/interfaces/ZavnetForward.h"
 #include "middleware/interfaces/ZavnetTypes.h"
 
-enum VorschauType : LONG { TitleOnly = 1, Vorschau = 2, TrefferUmgebung = 3 };
-enum SortCriteria : LONG { Time = 1, Relevance = 2 };
 enum RechercheTyp : LONG { RTNormal = 0, RTTopThemen = 1 };
-enum ClusterStateType : LONG { NotClustered = 1, InProgress = 2, ClusteringAvail = 3, ClusteringError = 4 };
-
-// The result of one search run: its hits, each loaded with its block on first access.
-struct IZavSuche : IUnknown {
-  virtual HRESULT get_m_NrOfTreffer(LONG* count) = 0;
-  // The hit at index in variant slot indexMutation; S_OK and no hit when the server sent none.
-  virtual HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) = 0;
-  // Non-zero while a worker thread reads hits of the list.
-  virtual HRESULT get_m_ParallelMode(LONG* mode) = 0;
-  virtual HRESULT put_m_ParallelMode(LONG mode) = 0;
-  // The topic clusters of the list (none until the server clustered it).
-  virtual HRESULT get_m_NrOfClusters(LONG* anzahl) = 0;
-  virtual HRESULT get_m_ClusterState(ClusterStateType* state) = 0;
-  // The picture chain of the hit at trefferIndex, run by the server as a
-  // search of its own and handed out as a new list (Suchtyp Kette).
-  virtual HRESULT DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) = 0;
-  // Pictures like attachment anhangIndex of the hit (one of this list's),
-  // within the template's sources and period, as a new list (the template
-  // object becomes its own). 1413, no failure, for an index outside 0 to the
-  // hit's attachment count. With parallelCall the search runs beside the
-  // connection's other calls.
-  virtual HRESULT DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, IZavSuchvorlageCross* suchvorlage,
-                               LONG parallelCall, IZavSuche** val) = 0;
-};
-ZAV_DECLARE_INTERFACE_ID(IZavSuche, u"{6B3F1A2C-8D4E-4F71-9A05-2C7E9B1D4F36}");
 
 struct IZavRecherche : IUnknown {
   virtual HRESULT DeleteSuchvorlage(LONG index, ErrorLevel* retVal) = 0;

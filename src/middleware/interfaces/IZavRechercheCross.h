@@ -5,9 +5,6 @@
 // look-up of a term in one source.
 #include "middleware/interfaces/IZavRecherche.h"
 
-// What kind of search a result comes from.
-enum class SuchType : LONG { Search = 1, Cluster = 2, Similar = 3, Alarms = 4, Kette = 5, Statistik = 6, ImageFilter = 7, SimilarImage = 8 };
-
 struct IZavRechercheCross : IZavRecherche {
   virtual HRESULT MakeSuchvorlage(IZavSuchvorlageCross** suchvorlage) = 0;
   virtual HRESULT DoDisplay(IZavSuchvorlageCross* suchvorlage, USHORT* errorPos, IZavDisplay** display) = 0;

@@ -6,18 +6,8 @@
 // message text.
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/ZavnetForward.h"
+#include "middleware/interfaces/ZavnetTypes.h"
 #include "platform/com/Com.h"
-
-// The kinds of chain a hit may belong to.
-enum KettenTyp : LONG {
-  KTMeldung = 0,
-  KTPDF = 1,
-  KTThema = 2,
-  KTTermin = 3,
-  KTQivWux = 4,
-  KTYzoVerrechnung = 5,
-  KTMeldungTermin = 6,
-};
 
 struct IZavTreffer : IUnknown {
   virtual HRESULT get_m_Titel(BSTR* titel) = 0;

@@ -41,8 +41,6 @@ struct IZavRechercheVDPEX;
 struct IZavRechercheAblage;
 struct IZavRechercheFieldGroups;
 struct IZavRechercheNevo;
-struct IZavSuche;
-struct IZavSucheSelection;
 struct IZavSucheEvents;
 struct IZavTreffer;
 
@@ -76,3 +74,6 @@ struct IZavTrefferVDDok;
 struct IZavTrefferVDPEX;
 struct IZavDisplay;
 struct IZavWatchThis;
+struct IZavSuche;
+struct IZavSucheSelection;
+struct IZavTrefferLoadSink;

@@ -46,3 +46,14 @@ enum MeldungsFormat : LONG {
   TavexCustom = 8,
   VollFormatHTML = 9
 };
+
+// The kinds of chain a hit may belong to.
+enum KettenTyp : LONG {
+  KTMeldung = 0,
+  KTPDF = 1,
+  KTThema = 2,
+  KTTermin = 3,
+  KTQivWux = 4,
+  KTYzoVerrechnung = 5,
+  KTMeldungTermin = 6,
+};

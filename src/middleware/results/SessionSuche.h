@@ -1,165 +1,74 @@
 #pragma once
-// What a search session uses of the result object of a run, and the small
-// result object that holds the server's hit count, period and first block
-// of hits until the full result objects replace it.
+// The seam between a search session and its result lists, both ways: what a
+// session does with a list it made (ISessionSuche), and what a list asks of
+// the session it belongs to (ISucheSession, which the sessions implement), so
+// that results/ reaches the sessions only through this header.
 #include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "middleware/rpc/wire/WireTypes.h"
-#include "middleware/hits/TrefferOwner.h"
-#include "middleware/results/SucheEvents.h"
-#include "middleware/session/SessionObjects.h"
-
-#include <mutex>
-#include <optional>
-#include <vector>
+#include "platform/CString.h"
 
 class ISearchSessionHost;
+class ISessionSuche;
+
+class ISucheSession {
+ public:
+  // The session's COM face (the list holds its reference through it).
+  virtual IZavRecherche* Self() = 0;
+  // One more reference unless the session is already on its way out.
+  virtual bool HoldIfAlive() = 0;
+  // The connection side of the session; null once it has gone.
+  virtual ISearchSessionHost* SucheHost() = 0;
+  // The id of the session's server search (0 while none exists).
+  virtual USHORT ServerRechercheId() = 0;
+  virtual CString SucheKostenstelle() = 0;
+  // The source of the short code among the session's (exactly), else the
+  // alarm definition's; null: none. Not counted.
+  virtual IZavQuelle* FindQuelle(const CString& kuerzel) const = 0;
+  // Makes sure the session's storage is ready on the server; the answer.
+  virtual bool InitSessionAblage() = 0;
+  // A list that goes (or is bound elsewhere) takes itself out of the session.
+  virtual void ForgetSuche(ISessionSuche* suche) = 0;
+  // The session's main search is bound to another session: it leaves the
+  // connection's list of sessions.
+  virtual void LeaveSessionList() = 0;
+  // After its list gave the server search back: a new one for the session,
+  // so that it can run its next search (false when none could be made).
+  virtual bool RenewServerRecherche() = 0;
+
+ protected:
+  ~ISucheSession() = default;
+};
 
 class ISessionSuche {
  public:
-  virtual void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
-                    SortCriteria sort) = 0;
-  virtual void SetPeriod(const zav::wire::_CSuchzeit* period) = 0;
+  // Binds the list to its session, template and hit count. A session that
+  // holds its list itself passes counted false: the list then keeps an
+  // uncounted link, which ClearRecherche cuts when the session goes.
+  virtual void Init(ISucheSession* session, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
+                    SortCriteria sort, bool ablageInitialised = true, bool statistikOnArrival = true,
+                    bool counted = true) = 0;
+  // The period of the hits as the server reported it (null: none).
+  virtual void SetTrefferPeriode(const zav::wire::_CSuchzeit* period) = 0;
   virtual LONG HitCount() = 0;
-  // The hit's fields ("NAME=value") at index, loaded with its block; empty when there is none.
-  virtual std::vector<CString> Treffer(LONG index) = 0;
-  virtual IZavSuchvorlage* Suchvorlage() = 0;
+  // The hit at index, loaded with its block; null when there is none.
+  virtual CComPtr<IZavTreffer> TrefferAt(LONG index) = 0;
+  virtual CComPtr<IZavSuchvorlage> Suchvorlage() = 0;
   virtual void SetSuchvorlage(IZavSuchvorlage* vorlage) = 0;
-  // The session goes before its result: the back-pointer is cleared.
+  // The session goes before its list: the link is cut.
   virtual void ClearRecherche() = 0;
-  // What the follow-up searches say of their result: a description (the
-  // source text, a term, a hit's number and date), its kind (SuchType) and order.
+  // What follow-up searches say of their list: a description (the source
+  // text, a term, a hit's number and date), its kind and order.
   virtual void SetDescription(const CString& description) = 0;
-  virtual void SetSuchtyp(LONG suchtyp) = 0;
+  virtual void SetSuchtyp(SuchType suchtyp) = 0;
   virtual void SetSortCriteria(SortCriteria sort) = 0;
+  virtual CString Description() = 0;
+  virtual SuchType Suchtyp() = 0;
+  // The preview mode and order the list loads its hits with.
+  virtual VorschauType Vorschau() = 0;
+  virtual SortCriteria Sort() = 0;
 
  protected:
   ~ISessionSuche() = default;
 };
-
-// The period of a run as the server gave it: "YYYYMMDDhhmmss" texts.
-struct SuchePeriod {
-  CString from, to;
-};
-
-class CSucheAgentur : public IZavSuche,
-                      public ISessionSuche,
-                      public ITrefferOwner,
-                      public ISucheNotices,
-                      public CComObjectRootEx<CComMultiThreadModel>,
-                      public IConnectionPointContainerImpl<CSucheAgentur>,
-                      public CSucheEventPoints<CSucheAgentur> {
- public:
-  using ComInterfaces =
-      zav::com::ComMap<zav::com::ComEntry<IZavSuche>, zav::com::ComEntry<IConnectionPointContainer>>;
-
-  // The host loads the blocks of hits (the session's research id).
-  void SetHost(ISearchSessionHost* host, USHORT rechercheId);
-  ~CSucheAgentur();
-
-  // --- IZavSuche
-  HRESULT get_m_NrOfTreffer(LONG* count) override;
-  HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) override;
-  HRESULT get_m_ParallelMode(LONG* mode) override;
-  HRESULT put_m_ParallelMode(LONG mode) override;
-  // Clustering is not built: a list is not clustered and has no clusters.
-  HRESULT get_m_NrOfClusters(LONG* anzahl) override;
-  HRESULT get_m_ClusterState(ClusterStateType* state) override;
-  HRESULT DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) override;
-  HRESULT DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, IZavSuchvorlageCross* suchvorlage,
-                       LONG parallelCall, IZavSuche** val) override;
-  // The index of the hit object in this list; -1 when it is none of its own.
-  LONG FindTrefferIndex(IZavTreffer* treffer);
-
-  // --- ISessionSuche
-  void Init(IZavRecherche* recherche, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau,
-            SortCriteria sort) override;
-  void SetPeriod(const zav::wire::_CSuchzeit* period) override;
-  LONG HitCount() override;
-  std::vector<CString> Treffer(LONG index) override;
-  IZavSuchvorlage* Suchvorlage() override { return m_Suchvorlage; }
-  void SetSuchvorlage(IZavSuchvorlage* vorlage) override { m_Suchvorlage = vorlage; }
-  void ClearRecherche() override;
-  void SetDescription(const CString& description) override;
-  void SetSuchtyp(LONG suchtyp) override;
-  void SetSortCriteria(SortCriteria sort) override;
-  CString Description() const;
-  LONG Suchtyp() const;
-
-  // --- ITrefferOwner: runs the hit's chain on the server and destroys it again
-  HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
-  HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t recordKind,
-                     const CString& uniKey, CString& text) override;
-  std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) override;
-  bool IsImageChainSource(const CString& kuerzel) override;
-  HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) override {
-    return DoSucheBilderKette(index, calledByMainThread, suche);
-  }
-
-  // --- ISucheNotices: the poller's new hits raise the count and are announced
-  void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
-  void NotifyClusteringAvailable() override;
-  ULONG TrefferCount() override { return static_cast<ULONG>(HitCount()); }
-
-  SuchePeriod Period() const;
-  VorschauType m_Vorschau = TitleOnly;
-  SortCriteria m_Sort = Time;
-
- private:
-  bool LoadBlock(LONG first);
-  // What a hit's record says beside its fields: its variant names and kind letter.
-  struct RecordInfo {
-    std::vector<CString> mutationNames;
-    char16_t kind = u'T';
-  };
-  // A hit's fields, the attachment records and the rest of the record its
-  // block carried, loaded together (empty when the server sent none).
-  struct HitRecord {
-    std::vector<CString> fields;
-    std::vector<AnhangRecord> anhaenge;
-    RecordInfo info;
-  };
-  HitRecord HitAt(LONG index);
-  // The host that carries the list's calls and the session's research id,
-  // read together (no host once the session has gone).
-  struct HostRef {
-    ISearchSessionHost* host = nullptr;
-    USHORT rechercheId = 0;
-  };
-  HostRef CurrentHost() const;
-  // What a follow-up search takes of its parent list, read together.
-  struct ParentRun {
-    ISearchSessionHost* host = nullptr;
-    USHORT rechercheId = 0;
-    CComPtr<IZavRecherche> recherche;
-    VorschauType vorschau = TitleOnly;
-    SortCriteria sort = Time;
-    CString description;
-  };
-  ParentRun CurrentRun() const;
-  // The session's source named by the hit's "QUELLE" field (null: none).
-  CComPtr<IZavQuelle> SourceOf(const std::vector<CString>& fields);
-
-  mutable std::mutex m_Mutex;
-  CComPtr<IZavRecherche> m_Recherche; // the result keeps its session alive
-  CComPtr<IZavSuchvorlage> m_Suchvorlage;
-  ISearchSessionHost* m_Host = nullptr;
-  USHORT m_RechercheId = 0;
-  ULONG m_SessionStamp = 0; // the sign-in its server search belongs to
-  ULONG SessionStamp() const;
-  ULONG m_EventId = 0;
-  LONG m_Anzahl = 0;
-  CString m_Description;
-  LONG m_Suchtyp = 1; // a plain search
-  SuchePeriod m_Period;
-  LONG m_BlockStart = -1;
-  std::vector<std::vector<CString>> m_Block;
-  std::vector<std::vector<AnhangRecord>> m_BlockAnhaenge; // the attachment records of the block's hits
-  std::vector<RecordInfo> m_BlockInfo;
-  ClusterStateType m_ClusterState = NotClustered;
-  // The hit objects handed out, by hit index: a hit stays one object for the life of the run.
-  std::vector<CComPtr<IZavTreffer>> m_Hits;
-  LONG m_ParallelMode = 0;
-};
-
-// The cross searches hand out the same small result until the result objects replace it.
-using CSucheCross = CSucheAgentur;

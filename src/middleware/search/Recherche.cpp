@@ -2,6 +2,7 @@
 // the cost centre, and its end on the server and on release.
 #include "middleware/search/Recherche.h"
 #include "middleware/search/RechercheRuns.h"
+#include "middleware/results/SucheKinds.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
@@ -72,16 +73,13 @@ void CRechercheCore::SchedulePolling(bool takeLock) {
   connection.SignalPoller();
 }
 
-void CRechercheCore::AdoptResult(CSucheAgentur& result) {
-  result.SetHost(m_pHost, m_RechercheId);
-  SetSuche(&result, &result);
-}
+void CRechercheCore::AdoptResult(CSucheCore& result) { SetSuche(&result, &result); }
 
-void CRechercheCore::HandOutResult(CSucheAgentur& result, IZavSuchvorlage* vorlage, DWORD count,
+void CRechercheCore::HandOutResult(CSucheCore& result, IZavSuchvorlage* vorlage, DWORD count,
                                    VorschauType vorschau, SortCriteria sort, const zav::wire::_CSuchzeit* period,
                                    IZavSuche** suche) {
-  result.Init(Self(), vorlage, ClampHitCount(count), vorschau, sort);
-  result.SetPeriod(period);
+  result.Init(this, vorlage, ClampHitCount(count), vorschau, sort);
+  result.SetTrefferPeriode(period);
   *suche = static_cast<IZavSuche*>(&result);
   (*suche)->AddRef();
 }
@@ -282,6 +280,32 @@ void CRechercheCore::ForgetSuche(ISessionSuche* suche) {
     m_pNotices = nullptr;
   }
   if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
+}
+
+void CRechercheCore::LeaveSessionList() {
+  if (!m_pRechercheList) return;
+  CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
+  const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);
+  auto& list = *m_pRechercheList;
+  const auto self = [this](const SessionEntry& entry) { return entry.get() == static_cast<IZavSessionNode*>(this); };
+  // A list whose places mean something keeps the place, empty.
+  if (m_EraseFromList) std::erase_if(list, self);
+  else std::ranges::replace_if(list, self, SessionEntry());
+  if (locked) connection->m_PollEventList.UnlockMessages(&connection->m_Log);
+}
+
+bool CRechercheCore::RenewServerRecherche() {
+  const USHORT id = CreateServerRecherche(0);
+  if (id == 0) {
+    // The old search is gone on the server: there is nothing left to end.
+    m_OnServer = false;
+    m_RechercheId = 0;
+    return false;
+  }
+  m_RechercheId = id;
+  m_OnServer = true;
+  m_SearchRan = false;
+  return true;
 }
 
 void CRechercheCore::Release_() {

@@ -55,7 +55,9 @@ struct DisplayCall {
       call;
 };
 
-class CRechercheCore : public IZavSessionNode {
+class CSucheCore;
+
+class CRechercheCore : public IZavSessionNode, public ISucheSession {
  public:
   CRechercheCore(const CRechercheCore&) = delete;
   CRechercheCore& operator=(const CRechercheCore&) = delete;
@@ -70,11 +72,20 @@ class CRechercheCore : public IZavSessionNode {
   USHORT RechercheId() const { return m_RechercheId; }
   bool OnServer() const { return m_OnServer; }
   ISessionSuche* Suche() const { return m_pSuche; }
+  // The session's COM identity.
+  IZavRecherche* Self() override = 0;
+
+  // --- ISucheSession: what the session's result lists ask of it
+  ISearchSessionHost* SucheHost() override { return m_pHost; }
+  USHORT ServerRechercheId() override { return m_RechercheId; }
+  CString SucheKostenstelle() override { return m_Kostenstelle; }
+  // Kinds whose storage the server prepares first answer for it (monitoring).
+  bool InitSessionAblage() override { return true; }
   // A result object that goes takes itself out of its session, so the
   // session and the poller never reach a released result.
-  void ForgetSuche(ISessionSuche* suche);
-  // The session's COM identity.
-  virtual IZavRecherche* Self() = 0;
+  void ForgetSuche(ISessionSuche* suche) override;
+  void LeaveSessionList() override;
+  bool RenewServerRecherche() override;
 
   // A new session of the kind over the given server session, with this one's
   // lists; it joins the connection's list only once a search ran in it.
@@ -89,20 +100,24 @@ class CRechercheCore : public IZavSessionNode {
   // A clone whose search gave a result enters this session's list.
   void AdoptIntoList(CRechercheCore& clone);
   // A follow-up search's new list, run in this session: bound to it and handed out.
-  void HandOutFollowUp(CSucheAgentur& result, IZavSuchvorlage* vorlage, DWORD count, VorschauType vorschau,
+  void HandOutFollowUp(CSucheCore& result, IZavSuchvorlage* vorlage, DWORD count, VorschauType vorschau,
                        SortCriteria sort, const zav::wire::_CSuchzeit* period, IZavSuche** suche) {
     AdoptResult(result);
     HandOutResult(result, vorlage, count, vorschau, sort, period, suche);
   }
+  // A run's new result: set as the session's result, where the poller finds it.
+  void AdoptResult(CSucheCore& result);
+  // Binds the result to this session with its template, count, view, order
+  // and period; then out to the caller with a reference.
+  void HandOutResult(CSucheCore& result, IZavSuchvorlage* vorlage, DWORD count, VorschauType vorschau,
+                     SortCriteria sort, const zav::wire::_CSuchzeit* period, IZavSuche** suche);
 
   // --- kinds ------------------------------------------------------------------------
   // Creates a new server session of the kind: its id, 0 on failure.
   virtual USHORT CreateServerRecherche(int mode) = 0;
   virtual LONG GetTrefferCount() { return m_pSuche ? m_pSuche->HitCount() : -1; }
-  // The fields of the current search's hit at index; empty without one.
-  virtual std::vector<CString> GetTreffer(LONG index) {
-    return m_pSuche ? m_pSuche->Treffer(index) : std::vector<CString>{};
-  }
+  // The current search's hit at index, loaded; null without one.
+  virtual CComPtr<IZavTreffer> GetTreffer(LONG index) { return m_pSuche ? m_pSuche->TrefferAt(index) : nullptr; }
   // A bare template object of the kind's family (not loaded, no connection).
   // Kinds without templates of their own answer E_NOTIMPL.
   virtual HRESULT NewKindSuchvorlage(CComPtr<IZavSuchvorlage>& made) {
@@ -112,7 +127,7 @@ class CRechercheCore : public IZavSessionNode {
   void SetSecondSources(const QuellenVector* quellen) { m_pQuellen2 = quellen; }
   // The source of the session's product with the Kuerzel (exact), else of the
   // second list; a session without sources asks the alarm-definition session. Not counted.
-  IZavQuelle* FindQuelle(const CString& kuerzel) const;
+  IZavQuelle* FindQuelle(const CString& kuerzel) const override;
 
   // --- templates of the product (RechercheTemplates.cpp) --------------------------
   // Loads the product's template names (favourites: its favourite topics) once per login.
@@ -286,12 +301,6 @@ class CRechercheCore : public IZavSessionNode {
   void SetSuche(ISessionSuche* suche, ISucheNotices* notices);
   // The poll event of a successful run (takeLock: the caller does not hold the list lock).
   void SchedulePolling(bool takeLock);
-  // A run's new result: bound to this session (its hits load through the
-  // session's connection) and set as the session's result.
-  void AdoptResult(CSucheAgentur& result);
-  // Its template, count, view, order and period; then out to the caller with a reference.
-  void HandOutResult(CSucheAgentur& result, IZavSuchvorlage* vorlage, DWORD count, VorschauType vorschau,
-                     SortCriteria sort, const zav::wire::_CSuchzeit* period, IZavSuche** suche);
   // One r_GetConceptNet for the term in a context; false when it failed.
   bool FetchConceptNet(const CString& term, int context, IZavSuchzeit* zeitVon, IZavSuchzeit* zeitBis,
                        ConceptList& reply);

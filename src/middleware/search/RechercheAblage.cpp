@@ -1,6 +1,7 @@
 // The storage-folder session: its opening on the server, its result object
 // and its re-opening after a repaired connection.
 #include "middleware/search/RechercheAblage.h"
+#include "middleware/results/SucheKinds.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
@@ -58,7 +59,7 @@ bool CRechercheAblage::OpenOnServer(ISearchSessionHost& host, const CString& abl
 void CRechercheAblage::Setup(const AblageSetup& setup) {
   Init(RechercheInit{setup.rechercheList, setup.quellen, nullptr, nullptr, nullptr, setup.rechercheId,
                      setup.kostenstelle, setup.host});
-  CComPtr<CComObject<CSucheAgentur>> made;
+  CComPtr<CComObject<CSucheAblage>> made;
   if (setup.makeSuche && FAILED(zav::com::MakeObject(made)) && m_pHost) {
     try {
       m_pHost->Templates().ReportError(zavnet::LoadResString(361), StopOp);
@@ -70,9 +71,8 @@ void CRechercheAblage::Setup(const AblageSetup& setup) {
   m_AblageName = setup.ablageName;
   if (!made) return;
   // The result does not count the session: the session holds the result.
-  made->SetHost(m_pHost, m_RechercheId);
-  made->Init(nullptr, nullptr, setup.anzahl, TitleOnly, Time);
-  made->SetPeriod(setup.period);
+  made->Init(this, nullptr, setup.anzahl, TitleOnly, Time, true, true, false);
+  made->SetTrefferPeriode(setup.period);
   CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
   const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);
   m_Suche = made;
@@ -82,7 +82,7 @@ void CRechercheAblage::Setup(const AblageSetup& setup) {
 }
 
 void CRechercheAblage::DropSuche() {
-  CComPtr<CComObject<CSucheAgentur>> old;
+  CComPtr<CComObject<CSucheAblage>> old;
   {
     CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
     const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);

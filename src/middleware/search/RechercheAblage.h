@@ -4,6 +4,7 @@
 // session takes its hit count, the hits the user may not see and the
 // folder's note, and holds its result object from then on.
 #include "middleware/interfaces/IZavRechercheAblage.h"
+#include "middleware/results/SucheKinds.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 
@@ -70,5 +71,5 @@ class CRechercheAblage : public CRecherche<IZavRechercheAblage> {
   CString m_AblageName;
   CString m_Note;
   LONG m_AnzahlNichtBerechtigt = 0;
-  CComPtr<CComObject<CSucheAgentur>> m_Suche; // held by the session
+  CComPtr<CComObject<CSucheAblage>> m_Suche; // held by the session
 };

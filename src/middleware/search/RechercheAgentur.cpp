@@ -1,6 +1,7 @@
 // The agency session's searches: the run on the server, the re-run on a
 // clone and the server session it creates.
 #include "middleware/search/RechercheAgentur.h"
+#include "middleware/results/SucheKinds.h"
 #include "middleware/search/SessionCalls.h"
 
 #include "middleware/connection/ComValues.h"

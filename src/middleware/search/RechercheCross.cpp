@@ -2,6 +2,7 @@
 // session's server session is spent), the follow-up searches, the search by
 // a stored template, the server session it creates and its repair.
 #include "middleware/search/RechercheCross.h"
+#include "middleware/results/SucheKinds.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/RecheAdapter.h"
@@ -193,7 +194,7 @@ HRESULT CRechercheCross::DoSucheSimilar(IZavTreffer* src, BSTR srcText, IZavSuch
   m_KeepSuchbegriffRequested = false;
   ISessionSuche* result = ResultOf(*val);
   if (!result) return hr;
-  result->SetSuchtyp(static_cast<LONG>(SuchType::Similar));
+  result->SetSuchtyp(SuchType::Similar);
   result->SetSortCriteria(Relevance);
   if (src) {
     // A hit is a COM object: its identity through IUnknown.
@@ -205,7 +206,7 @@ HRESULT CRechercheCross::DoSucheSimilar(IZavTreffer* src, BSTR srcText, IZavSuch
       result->SetDescription(SimilarDescription(hit->Meldungsnummer(), AsSuchzeit(time.get())));
     }
   }
-  if (auto* kept = dynamic_cast<CSuchvorlageCore*>(result->Suchvorlage())) kept->m_Suchbegriff.Empty();
+  if (auto* kept = dynamic_cast<CSuchvorlageCore*>(result->Suchvorlage().get())) kept->m_Suchbegriff.Empty();
   return hr;
 }
 

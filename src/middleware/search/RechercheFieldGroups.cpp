@@ -1,6 +1,7 @@
 // The field-group session's searches, its field-group names, the database
 // fields of its results, its server session and its repair.
 #include "middleware/search/RechercheFieldGroups.h"
+#include "middleware/results/SucheKinds.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
@@ -136,7 +137,7 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
     if (RunCancelled(templates, connection)) return S_OK;
     MergeDynamicFields(replyFields, restricted);
     if (!m_SucheRef) {
-      CComPtr<CComObject<CSucheAgentur>> made;
+      CComPtr<CComObject<CSucheFieldGroups>> made;
       if (FAILED(zav::com::MakeObject(made))) {
         ReportString(templates, 320, StopOp);
         return S_OK;
@@ -144,7 +145,7 @@ HRESULT CRechercheFieldGroups::DoSuche(BSTR fieldGroupName, BSTR suchbegriff, Vo
       m_SucheRef = static_cast<IZavSuche*>(made.get());
     }
     // The same result serves every search of the session (its id may have changed in a repair).
-    auto& result = static_cast<CSucheAgentur&>(*m_SucheRef);
+    CSucheCore& result = *SucheOf(m_SucheRef);
     AdoptResult(result);
     HandOutResult(result, nullptr, count, wantVorschau, sortType, period.Get(), suche);
   } catch (const rpc_exception&) {

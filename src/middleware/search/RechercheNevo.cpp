@@ -2,6 +2,7 @@
 // in the session, every later one on a clone), the storage's initialisation
 // on the server, its cross session on the server and its end.
 #include "middleware/search/RechercheNevo.h"
+#include "middleware/results/SucheKinds.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
@@ -24,17 +25,16 @@ void CRechercheNevo::Init(const NevoAblageRecord& record) {
   m_AblageTyp = record.ablageTyp;
   m_Name = record.name;
   if (!record.createList) return;
-  CComPtr<CComObject<CSucheAgentur>> list;
+  CComPtr<CComObject<CSucheNevo>> list;
   if (FAILED(zav::com::MakeObject(list))) {
     if (m_pHost) ReportString(m_pHost->Templates(), 430, StopOp);
     return;
   }
-  if (m_pHost) list->SetHost(m_pHost, m_RechercheId);
-  list->Init(Self(), nullptr, record.anzahl, Vorschau, Time);
+  list->Init(this, nullptr, record.anzahl, Vorschau, Time);
   SetList(list.get(), true);
 }
 
-void CRechercheNevo::SetList(CSucheAgentur* list, bool held) {
+void CRechercheNevo::SetList(CSucheCore* list, bool held) {
   SetSuche(list, list);
   m_ListRef = held && list ? static_cast<IZavSuche*>(list) : nullptr;
 }
@@ -147,14 +147,13 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
     // The result's template is complete as it is: it never loads from the server.
     vorlage->MarkLoaded();
     AddSuchergebnis(vorlage->Self(), ClampHitCount(count));
-    CComPtr<CComObject<CSucheAgentur>> list;
+    CComPtr<CComObject<CSucheNevo>> list;
     if (FAILED(zav::com::MakeObject(list))) {
       ReportString(templates, 430, StopOp);
       return S_OK;
     }
-    list->SetHost(m_pHost, m_RechercheId);
-    list->Init(Self(), vorlage->Self(), ClampHitCount(count), Vorschau, sortType);
-    list->SetPeriod(period.Get());
+    list->Init(this, vorlage->Self(), ClampHitCount(count), Vorschau, sortType);
+    list->SetTrefferPeriode(period.Get());
     // The creation's reference goes to the caller; the session keeps a pointer.
     SetList(list.get(), false);
     *suche = static_cast<IZavSuche*>(list.get());
@@ -189,8 +188,8 @@ bool CRechercheNevo::InitAblage(bool force) {
     });
     if (connection.CheckError(rc, &status, user ? 447 : 448, true, None, TRUE)) {
       m_AblageInitialised = true;
-      if (CSucheAgentur* list = MergedList())
-        list->Init(Self(), list->Suchvorlage(), ClampHitCount(count), list->m_Vorschau, list->m_Sort);
+      if (CSucheCore* list = MergedList())
+        list->Init(this, list->Suchvorlage(), ClampHitCount(count), list->Vorschau(), list->Sort());
     }
   } catch (const rpc_exception&) {
     // Not initialised: the next read tries again.

@@ -4,6 +4,7 @@
 // (never the program); a storage is initialised on the server before its
 // hits are read, and a repeated search runs on a clone under the same id.
 #include "middleware/interfaces/IZavRechercheNevo.h"
+#include "middleware/results/SucheKinds.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/results/SessionSuche.h"
 #include "middleware/templates/SuchvorlageKinds.h"
@@ -67,7 +68,9 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   LONG AblageKind() const { return m_AblageKind; }
   void SetFilterCount(ULONG count) { m_FilterCount = count; }
   // The merged list (stand-in: the small result object); null without one.
-  CSucheAgentur* MergedList() const { return dynamic_cast<CSucheAgentur*>(m_pSuche); }
+  CSucheCore* MergedList() const { return dynamic_cast<CSucheCore*>(m_pSuche); }
+  // A list of the session asks for its storage before its server calls.
+  bool InitSessionAblage() override { return InitAblage(false); }
 
   // --- IZavSessionNode
   CString SessionName() override { return m_Name; }
@@ -84,7 +87,7 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
  private:
   HRESULT Run(const CString& term, SHORT category, LONG stemming, SortCriteria sortType, LONG calledByMainThread,
               USHORT* errorPos, IZavSuche** suche);
-  void SetList(CSucheAgentur* list, bool held);
+  void SetList(CSucheCore* list, bool held);
 
   CComPtr<IZavSuche> m_ListRef;         // the session's reference, when it holds one
   CComPtr<IZavRecherche> m_OriginRef;   // the session this one was cloned from

@@ -2,6 +2,7 @@
 // a clone, the run of a stored external template, its server session and
 // its repair.
 #include "middleware/search/RechercheTermin.h"
+#include "middleware/results/SucheKinds.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
@@ -82,7 +83,7 @@ HRESULT CRechercheTermin::Run(IZavSuchvorlageTermin* vorlage, VorschauType wantV
     source->LoadCompletely();
     source->CopyValuesTo(*copy);
     AddSuchergebnis(copy->Self(), ClampHitCount(count));
-    CComPtr<CComObject<CSucheAgentur>> result;
+    CComPtr<CComObject<CSucheTermin>> result;
     if (FAILED(zav::com::MakeObject(result))) {
       ReportString(templates, 321, StopOp);
       return S_OK;
@@ -97,7 +98,7 @@ HRESULT CRechercheTermin::Run(IZavSuchvorlageTermin* vorlage, VorschauType wantV
 
 HRESULT CRechercheTermin::DoSucheExtSV(BSTR extSuchvorlageId, VorschauType wantVorschau, SortCriteria sortType,
                                        RechercheTyp, LONG calledByMainThread, USHORT*, IZavSuche** suche) {
-  return RunExtSV<CSucheAgentur>(extSuchvorlageId, wantVorschau, sortType, calledByMainThread, suche);
+  return RunExtSV<CSucheTermin>(extSuchvorlageId, wantVorschau, sortType, calledByMainThread, suche);
 }
 
 USHORT CRechercheTermin::CreateServerRecherche(int) {

@@ -46,12 +46,11 @@ zav::wire::_CTextList* WatchCodeList(const std::vector<CString>& codes, CMemPool
   return head;
 }
 
-// The hit's message key among its fields ("MELDUNGSKEY=…").
-CString MeldungsKeyOf(const std::vector<CString>& fields) {
-  constexpr std::u16string_view kField = u"MELDUNGSKEY=";
-  for (const CString& field : fields)
-    if (field.str().starts_with(kField)) return CString(field.str().substr(kField.size()));
-  return CString();
+// The hit's message key (field "MELDUNGSKEY"); empty without a hit.
+CString MeldungsKeyOf(IZavTreffer* hit) {
+  CComBSTR key;
+  if (!hit || FAILED(hit->get_m_MeldungsKey(&key))) return CString();
+  return CString(std::u16string(zav::com::BstrView(key)));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "middleware/templates/TemplateHost.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CConnection;
@@ -62,6 +63,11 @@ class ISearchSessionHost {
   virtual std::unique_ptr<IRecheProcedures> NewRecheClient() { return nullptr; }
   // The source is one of the picture-chain sources ("Bilderkette Quellen").
   virtual bool IsImageChainSource(const CString&) { return false; }
+  // The main connection's next event number (its counter, raised modulo
+  // 100,000 and 0 again at every sign-in); none without a main connection.
+  virtual std::optional<ULONG> NextEventId() { return std::nullopt; }
+  // The connection was lost and waits for its repair: its sessions are gone on the server.
+  virtual bool RepairPending() { return false; }
   // The connection's Information and Yielding events.
   virtual void Information(LONG, UINT) {}
   virtual void Yielding(LONG) {}

@@ -38,6 +38,8 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   void Yielding(LONG value) override;
   std::unique_ptr<IRecheProcedures> NewRecheClient() override;
   bool IsImageChainSource(const CString& kuerzel) override;
+  std::optional<ULONG> NextEventId() override;
+  bool RepairPending() override;
 
  private:
   CZavConnection& m_Connection;

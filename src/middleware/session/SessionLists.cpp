@@ -103,6 +103,10 @@ CString CConnectionSessionHost::ConceptContextName(int index) {
   return index == 1 && names.size() < 2 ? CString(u"SYN") : CString(u"UVO");
 }
 
+std::optional<ULONG> CConnectionSessionHost::NextEventId() { return m_Connection.NextEventId(); }
+
+bool CConnectionSessionHost::RepairPending() { return m_Connection.RepairPending(CTZav); }
+
 CSuchvorlagenListe* CConnectionSessionHost::SemanticSuchvorlagen() { return &m_Connection.m_SemanticSuchvorlagen; }
 
 CComPtr<IZavThema> CConnectionSessionHost::TopBegriffeThema() {

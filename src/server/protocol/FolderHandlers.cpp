@@ -4,6 +4,7 @@
 // second text of a call may carry its id instead. Either way only the caller's
 // own folders (and those sent to the caller) are found: a name or id of
 // another user's folder is answered as unknown.
+#include "server/query/SearchPaging.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/store/UserDataStore.h"
@@ -119,9 +120,7 @@ LONG RenameAblage(CProcedureCall& call, CServerCore& core, Session& session) {
 // The message numbers behind hit indexes of one of the session's searches.
 std::optional<std::vector<std::int64_t>> HitNumbers(CProcedureCall& call, CServerCore& core, Session& session,
                                                     std::uint16_t searchId, const wire::_CTrefferMutIndexListe* hits) {
-  StoreQuery query;
-  std::vector<std::int64_t> numbers;
-  std::vector<std::int64_t> unkept;
+  std::vector<PagePlan> plans;
   {
     std::lock_guard lock(session.mutex);
     const auto it = session.searches.find(searchId);
@@ -136,13 +135,12 @@ std::optional<std::vector<std::int64_t>> HitNumbers(CProcedureCall& call, CServe
         SetStatus(call, kLevelShowUser, "Die Treffer können nicht in die Ablage übernommen werden.");
         return std::nullopt;
       }
-      if (auto kept = state.Kept(hit->Number, std::int64_t(hit->Number) + 1)) numbers.push_back(kept->front());
-      else unkept.push_back(hit->Number);
+      plans.push_back(PlanPage(state, hit->Number, std::int64_t(hit->Number) + 1));
     }
-    query = state.query;
   }
-  for (const std::int64_t index : unkept)
-    for (const std::int64_t number : core.Store().Numbers(query, index, 1)) numbers.push_back(number);
+  std::vector<std::int64_t> numbers;
+  for (const PagePlan& plan : plans)
+    for (const std::int64_t number : ReadPage(core.Store(), plan, {})) numbers.push_back(number);
   return numbers;
 }
 

@@ -2,7 +2,9 @@
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/StoreSearch.h"
+#include "server/protocol/SuggestedQuery.h"
 #include "server/protocol/WireBuilder.h"
+#include "server/query/SearchPaging.h"
 #include "server/query/SearchQuery.h"
 #include "server/store/UserDataStore.h"
 
@@ -18,7 +20,6 @@ namespace {
 
 constexpr std::uint32_t kMaxHitsPerCall = 1000; // one r_GetTreffer block at most
 constexpr int kMaxVariants = 3;
-constexpr std::int64_t kMaxHitsPerSearch = 100000;
 constexpr std::int64_t kFirstBlock = kMaxHitsPerCall; // numbers a search keeps; later ones are read again
 constexpr std::uint16_t kSortRelevance = 2;
 
@@ -151,7 +152,7 @@ LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& sessio
   search.from = WireTimeOf(body->SearchTime.From);
   search.to = WireTimeOf(body->SearchTime.To);
   search.byRelevance = call.In(6).u16 == kSortRelevance;
-  return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 3, 4});
+  return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 3, 4, 2});
 }
 
 // The hit's fields as "NAME=value" texts, built straight into the reply: a page
@@ -237,35 +238,39 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
     SetStatus(call, kLevelShowUser, "Der letzte Trefferindex liegt vor dem ersten.");
     return 0;
   }
-  std::optional<std::vector<std::int64_t>> numbers;
-  StoreQuery query;
+  PagePlan plan;
   bool relevance = false;
   bool events = false;
-  std::int64_t end = 0;
   {
     std::lock_guard lock(session.mutex);
     SearchState* state = FindSearch(call, session, searchId);
     if (!state) return 0;
-    end = std::min<std::int64_t>(state->count, std::min<std::int64_t>(std::int64_t(last) + 1,
-                                                                      std::int64_t(first) + kMaxHitsPerCall));
-    numbers = state->Kept(first, std::max<std::int64_t>(first, end));
-    if (!numbers) query = state->query;
+    plan = PlanPage(*state, first, std::min<std::int64_t>(std::int64_t(last) + 1, std::int64_t(first) + kMaxHitsPerCall));
     relevance = state->byRelevance;
     events = state->events;
   }
   // An event search keeps every number it found.
   if (events) {
-    call.SetOut(OutArg(call, 0), EventHitList(call, core, numbers.value_or(std::vector<std::int64_t>{}), preview));
+    call.SetOut(OutArg(call, 0), EventHitList(call, core, plan.kept.value_or(std::vector<std::int64_t>{}), preview));
     return 0;
   }
   std::vector<NewsStory> stories;
+  std::vector<std::int64_t> numbers;
   try {
     const StoreDeadline deadline = SearchDeadline(core);
-    if (!numbers) numbers = core.Store().Numbers(query, first, end - first, deadline);
-    stories = core.Store().GetStories(*numbers, kMaxVariants, deadline);
+    numbers = ReadPage(core.Store(), plan, deadline);
+    stories = core.Store().GetStories(numbers, kMaxVariants, deadline);
   } catch (const StoreTimeout&) {
     SetStatus(call, kLevelShowUser, OverBudgetText(core));
     return 0;
+  }
+  // The page's end is where the next page of a walk through the list begins.
+  if (!plan.kept && !stories.empty() && stories.size() == numbers.size()) {
+    const NewsDocument& end = stories.back().lead;
+    std::lock_guard lock(session.mutex);
+    if (const auto it = session.searches.find(searchId); it != session.searches.end())
+      KeepPlace(it->second, StoreCursor{plan.from + static_cast<std::int64_t>(stories.size()) - 1, end.number,
+                                        end.timestamp});
   }
   CWireBuilder b(call.Pool());
   wire::_CTrefferListe* head = nullptr;
@@ -293,8 +298,7 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
 // The message behind a hit index of a search; null with the status set.
 std::optional<NewsDocument> MessageAt(CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t searchId,
                                       DWORD index, bool withPictures) {
-  std::optional<std::vector<std::int64_t>> kept;
-  StoreQuery query;
+  PagePlan plan;
   {
     std::lock_guard lock(session.mutex);
     SearchState* state = FindSearch(call, session, searchId);
@@ -307,15 +311,14 @@ std::optional<NewsDocument> MessageAt(CProcedureCall& call, CServerCore& core, S
       SetStatus(call, kLevelShowUser, "Zu Terminen gibt es keinen Meldungstext.");
       return std::nullopt;
     }
-    kept = state->Kept(index, std::int64_t(index) + 1);
-    if (!kept) query = state->query;
+    plan = PlanPage(*state, index, std::int64_t(index) + 1);
   }
-  if (!kept) kept = core.Store().Numbers(query, index, 1, SearchDeadline(core));
-  if (kept->empty()) {
+  const std::vector<std::int64_t> kept = ReadPage(core.Store(), plan, SearchDeadline(core));
+  if (kept.empty()) {
     SetStatus(call, kLevelShowUser, "Die Meldung ist nicht mehr vorhanden.");
     return std::nullopt;
   }
-  const std::int64_t number = kept->front();
+  const std::int64_t number = kept.front();
   auto d = core.Store().Get(number, withPictures);
   if (!d) SetStatus(call, kLevelShowUser, "Die Meldung ist nicht mehr vorhanden.");
   return d;
@@ -373,9 +376,16 @@ LONG GetExtAttachmentInfo(CProcedureCall& call, CServerCore& core, Session& sess
 }
 
 // --- ending -----------------------------------------------------------------------
-LONG DestroyRecherche(CProcedureCall& call, CServerCore&, Session& session) {
-  std::lock_guard lock(session.mutex);
-  if (FindSearch(call, session, call.In(1).u16)) session.searches.erase(call.In(1).u16);
+// Frees what the session keeps of the search; the reply names the polling
+// intervals the client keeps from now on.
+LONG DestroyRecherche(CProcedureCall& call, CServerCore& core, Session& session) {
+  {
+    std::lock_guard lock(session.mutex);
+    if (!FindSearch(call, session, call.In(1).u16)) return 0;
+    session.searches.erase(call.In(1).u16);
+  }
+  call.Arg(OutArg(call, 0)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
+  call.Arg(OutArg(call, 1)).u16 = static_cast<WORD>(core.Settings().alarmPollingSeconds);
   return 0;
 }
 
@@ -422,7 +432,10 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
     if (outs.errorPosition != SearchOutArgs::kNone) call.Arg(OutArg(call, outs.errorPosition)).u16 = error->position;
     return 0;
   }
-  const StoreQuery query = std::get<StoreQuery>(translated);
+  StoreQuery query = std::get<StoreQuery>(translated);
+  // The result keeps to the messages there are now: later ones join it as
+  // hits of their own (polling), and its pages never move.
+  query.numberUpTo = core.Store().MaxNumber();
   SearchSummary summary;
   try {
     summary = core.Store().Summarize(query, kFirstBlock, kMaxHitsPerSearch, SearchDeadline(core));
@@ -446,6 +459,15 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
     call.SetOut(OutArg(call, outs.period), range);
   }
   call.Arg(OutArg(call, outs.count)).u32 = static_cast<DWORD>(summary.count);
+  if (summary.count == 0 && outs.suggestion != SearchOutArgs::kNone) {
+    // A search that found nothing: the query of the index terms nearest to its words.
+    try {
+      const std::string suggested = SuggestQuery(core.Store(), search.expression);
+      if (!suggested.empty()) call.Arg(OutArg(call, outs.suggestion)).text = b.Text(suggested);
+    } catch (const StoreError&) {
+      // No suggestion then; the search itself stands.
+    }
+  }
   if (outs.polling != SearchOutArgs::kNone)
     call.Arg(OutArg(call, outs.polling)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
   RecordUsage(core, session, "", "", "");
@@ -453,6 +475,9 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
   if (SearchState* state = FindSearch(call, session, searchId)) {
     state->query = query;
     state->count = summary.count;
+    state->grown = 0;
+    state->places.clear();
+    state->lastPage.reset();
     state->period = summary.period;
     state->first = std::move(summary.first);
     state->pin = std::move(*pin);
@@ -488,7 +513,6 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_GetGlobalSetting, GetGlobalSetting},
       {ProcedureId::Reche_r_GetServerConfigInfo, GetServerConfigInfo},
       {ProcedureId::Reche_r_PollingEvent, NothingNew},
-      {ProcedureId::Reche_r_PollingRecherchen, NothingNew},
       {ProcedureId::Reche_r_CreateRechercheAlarm, CreateRechercheAlarm},
       {ProcedureId::Reche_r_PollingAlarm, NothingNew},
       {ProcedureId::Reche_r_CreateRechercheAgentur, CreateRechercheAgentur},
@@ -512,6 +536,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheLookupHandlers(d, core);
   AddRecheChainHandlers(d, core);
   AddRecheImageHandlers(d, core);
+  AddRechePollingHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

@@ -1,6 +1,7 @@
 // What a research session keeps beside its searches: the display lists of
 // search terms (which terms a template's words find, each with its hits) and
 // the user's watch items.
+#include "server/query/SearchPaging.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchQuery.h"
@@ -271,7 +272,7 @@ LONG SaveWatchThis(CProcedureCall& call, CServerCore& core, Session& session) {
     return 0;
   }
   std::optional<std::vector<std::int64_t>> kept;
-  StoreQuery query;
+  PagePlan plan;
   {
     std::lock_guard lock(session.mutex);
     SearchState* state = SessionSearch(call, session, searchId);
@@ -280,13 +281,11 @@ LONG SaveWatchThis(CProcedureCall& call, CServerCore& core, Session& session) {
       SetStatus(call, kLevelShowUser, "Der Treffer " + std::to_string(index) + " gehört nicht zu dieser Recherche.");
       return 0;
     }
-    kept = state->Kept(index, std::int64_t(index) + 1);
-    if (!kept) query = state->query;
+    plan = PlanPage(*state, index, std::int64_t(index) + 1);
   }
   try {
-    if (!kept)
-      kept = core.Store().Numbers(query, index, 1,
-                                  StoreClock::now() + std::chrono::milliseconds(core.Settings().searchBudgetMilliseconds));
+    kept = ReadPage(core.Store(), plan,
+                    StoreClock::now() + std::chrono::milliseconds(core.Settings().searchBudgetMilliseconds));
   } catch (const StoreError&) {
     SetStatus(call, kLevelShowUser, "Der Treffer kann nicht gelesen werden.");
     return 0;

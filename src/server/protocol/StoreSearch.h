@@ -10,6 +10,9 @@
 
 namespace zav::server {
 
+// The most hits one search gives a client, later ones included.
+inline constexpr std::int64_t kMaxHitsPerSearch = 100000;
+
 // Where a search procedure's results go (out-argument numbers, from 0).
 struct SearchOutArgs {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -17,6 +20,7 @@ struct SearchOutArgs {
   std::size_t period;
   std::size_t errorPosition; // kNone: the procedure has none
   std::size_t polling;
+  std::size_t suggestion = kNone; // the suggested query of a search without hits
 };
 
 WireTime WireTimeOf(const wire::_CDateTime& t);

@@ -22,6 +22,7 @@ namespace {
 constexpr std::size_t kMaxNameUnits = 200;   // name, owner and group of a template
 constexpr std::size_t kMaxTermUnits = 4000;  // a search term
 constexpr std::size_t kMaxTemplatesPerUser = 500;
+constexpr std::size_t kMaxCompletions = 10;      // index terms proposed for a typed word
 
 std::size_t Units(const char16_t* text) { return text ? std::char_traits<char16_t>::length(text) : 0; }
 
@@ -326,23 +327,35 @@ LONG CheckSuchbegriff(CProcedureCall& call, CServerCore& core, Session&) {
   return 0;
 }
 
+// What the search box proposes while the user types: the query with its last
+// word completed to the store's index terms (those held by the most
+// messages first), then the query with that word replaced by its related
+// terms from the synonym table.
 LONG ExpandQuery(CProcedureCall& call, CServerCore& core, Session&) {
   CTemplateStore* store = Templates(call, core);
   if (!store) return 0;
   CWireBuilder b(call.Pool());
   wire::_CQueryExpanderValues* head = nullptr;
   wire::_CQueryExpanderValues* tail = nullptr;
-  const std::string query = Utf8(call.In(1).text);
-  std::size_t start = 0;
-  while (start < query.size()) {
-    const std::size_t end = std::min(query.find(' ', start), query.size());
-    for (const auto& [variant, fuzzy] : store->Synonyms(query.substr(start, end - start))) {
-      auto* node = b.New<wire::_CQueryExpanderValues>();
-      node->Text = b.Text(variant);
-      node->Flag = static_cast<std::uint8_t>(std::clamp(fuzzy, 0, 255));
-      CWireBuilder::Append(head, tail, node);
+  auto add = [&](const std::string& text, int fuzzy) {
+    auto* node = b.New<wire::_CQueryExpanderValues>();
+    node->Text = b.Text(text);
+    node->Flag = static_cast<std::uint8_t>(std::clamp(fuzzy, 0, 255));
+    CWireBuilder::Append(head, tail, node);
+  };
+  const char16_t* text = call.In(1).text;
+  if (Units(text) <= kMaxTermUnits) {
+    const std::string query = Utf8(text);
+    const std::size_t blank = query.rfind(' ');
+    const std::string before = blank == std::string::npos ? std::string() : query.substr(0, blank + 1);
+    const std::string word = blank == std::string::npos ? query : query.substr(blank + 1);
+    if (!word.empty()) {
+      const CNewsStore::TermCompletions completions = core.Store().FrequentTermsWithPrefix(word, kMaxCompletions);
+      // The typed word keeps its own spelling; the index's rest of the term follows it.
+      for (const auto& [term, messages] : completions.terms)
+        if (term.size() > completions.prefix.size()) add(before + word + term.substr(completions.prefix.size()), 0);
+      for (const auto& [variant, fuzzy] : store->Synonyms(word)) add(before + variant, fuzzy);
     }
-    start = end + 1;
   }
   call.SetOut(OutArg(call, 0), head);
   return 0;

@@ -411,9 +411,14 @@ QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
     if (!search.sections.empty()) parts.push_back(AnyOf("section", search.sections));
     for (size_t i = 0; i < parts.size(); ++i) query.match += (i ? " AND " : "") + parts[i];
     if (root && root->kind == Node::Term && parts.size() == 1) query.plainWord = root->plain;
+    const bool boundByTerm = query.to.has_value(); // a DATUM condition of the expression
     if (const auto from = WireBound(search.from, false, now))
       query.from = query.from ? std::max(*query.from, *from) : *from;
     if (const auto to = WireBound(search.to, true, now)) query.to = query.to ? std::min(*query.to, *to) : *to;
+    // An end at the moment of the search (or none) stays open for the messages that come later.
+    const bool endsNow = search.to.kind == 'R' && (search.to.date == "JETZT" || search.to.date == "JETZA" ||
+                                                    search.to.date == "ZULET");
+    query.openEnd = !boundByTerm && (endsNow || (search.to.kind == 0 && search.to.date.empty()));
     return query;
   } catch (const ParseFailure& failure) {
     return failure.error;

@@ -1,8 +1,10 @@
 #pragma once
 // What the server keeps of one search of a session: its query (later hits are
 // read again from the store when asked for), how many hits it has, their
-// period and the first block of message numbers.
+// period, the first block of message numbers, the hits that came after it
+// ran, and a few places in its result order that later pages start from.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +18,9 @@ namespace zav::server {
 struct SearchState {
   StoreQuery query;
   std::int64_t count = 0;             // hits the client may ask for
+  // Of those, the hits that came after the search ran, at the end in order
+  // of their numbers (the query keeps its result to the numbers there were).
+  std::int64_t grown = 0;
   TimePeriod period;
   std::vector<std::int64_t> first;    // numbers of the first hits, in result order
   bool alarm = false;
@@ -24,6 +29,12 @@ struct SearchState {
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
   bool events = false;               // `first` numbers events of the calendar, not messages
   std::string folder;                 // the monitoring storage the search stands for ("" none)
+  // Places in the result order a page can begin from: one in every
+  // kPlaceEvery hits, and where the last page read ended. Bounded by the
+  // count, so a search never keeps its whole hit list.
+  static constexpr std::int64_t kPlaceEvery = 1024;
+  std::map<std::int64_t, StoreCursor> places;
+  std::optional<StoreCursor> lastPage;
   // The display list of the session's last display request: terms and their hits.
   std::vector<std::pair<std::string, std::int64_t>> display;
 

@@ -325,6 +325,18 @@ std::int64_t CNewsStore::Count() {
   return ScalarInt(*lease, "SELECT count(*) FROM docs");
 }
 
+std::int64_t CNewsStore::MaxNumber() {
+  Lease lease(*this);
+  return ScalarInt(*lease, "SELECT coalesce(max(number), 0) FROM docs");
+}
+
+std::optional<std::int64_t> CNewsStore::TimestampOf(std::int64_t number) {
+  Lease lease(*this);
+  auto s = (*lease).Statement("SELECT ts FROM docs WHERE number = ?1");
+  s->Bind(1, number);
+  return s->Step() ? std::optional<std::int64_t>(s->Int(0)) : std::nullopt;
+}
+
 bool CNewsStore::NumbersFollowTime() {
   Lease lease(*this);
   return store_detail::NumbersFollowTime(*lease);

@@ -41,6 +41,24 @@ struct StoreQuery {
   // The whole match is this one word or phrase, without field or wildcard: when
   // the index makes a single term of it, the index's term counts give its hits.
   std::string plainWord;
+  // The message numbers the search keeps to: above (exclusive) and up to
+  // (inclusive) these. A running search keeps to the numbers there were when
+  // it ran, so that messages added later do not move its hits.
+  std::optional<std::int64_t> numberAbove;
+  std::optional<std::int64_t> numberUpTo;
+  // In order of the numbers, oldest first (the hits that came after a search ran).
+  bool byNumber = false;
+  // The search's end was "now": messages added later fall within its time.
+  bool openEnd = false;
+};
+
+// A hit of a search the store can seek to: its place in the result order,
+// its number and time stamp. A page after it is read from there in the index
+// instead of counting off every hit before it (where the search's order allows).
+struct StoreCursor {
+  std::int64_t position = 0;
+  std::int64_t number = 0;
+  std::int64_t timestamp = 0;
 };
 
 // What a search keeps: how many hits it has, their period and the first block
@@ -118,9 +136,16 @@ class CNewsStore {
   std::vector<std::int64_t> Search(const StoreQuery& query);
   // The count (at most `cap`), period and first `block` numbers of a search.
   SearchSummary Summarize(const StoreQuery& query, std::int64_t block, std::int64_t cap, StoreDeadline deadline = {});
-  // Numbers [offset, offset + count) of a search in result order.
+  // Numbers [offset, offset + count) of a search in result order; a cursor
+  // before offset lets the store begin the page there.
   std::vector<std::int64_t> Numbers(const StoreQuery& query, std::int64_t offset, std::int64_t count,
-                                    StoreDeadline deadline = {});
+                                    StoreDeadline deadline = {}, const StoreCursor* after = nullptr);
+  // How many messages the search finds (no cap).
+  std::int64_t CountHits(const StoreQuery& query, StoreDeadline deadline = {});
+  // The highest message number in the store (0 when it is empty).
+  std::int64_t MaxNumber();
+  // A message's time stamp (nullopt when there is no such message).
+  std::optional<std::int64_t> TimestampOf(std::int64_t number);
   // The hits of a search counted by a column of the messages ("source" or
   // "section"), by descending count. Throws StoreError for another column.
   std::vector<std::pair<std::string, std::int64_t>> CountBy(const StoreQuery& query, const std::string& column,
@@ -138,6 +163,19 @@ class CNewsStore {
   // The index's terms that begin with the word (as the index splits it), in
   // term order, each with the number of messages that hold it; at most `limit`.
   std::vector<std::pair<std::string, std::int64_t>> TermsWithPrefix(const std::string& word, std::size_t limit);
+  // The same, held by the most messages first (equal counts in term order),
+  // with the prefix as the index holds it (case and accents folded; empty
+  // when the word has no terms of its own).
+  struct TermCompletions {
+    std::string prefix;
+    std::vector<std::pair<std::string, std::int64_t>> terms;
+  };
+  TermCompletions FrequentTermsWithPrefix(const std::string& word, std::size_t limit);
+  // For a word the index holds no message of: the index term nearest to it
+  // (one edit for words of up to five characters, else two; of the nearest,
+  // the one held by the most messages), beginning with the same character.
+  // Nothing for a word the index has, splits or cannot match.
+  std::optional<std::string> NearestTerm(const std::string& word);
   std::vector<SourceStatistic> SourceStatistics();
   // The index's terms held by the most messages (at least `minLength` bytes
   // long), with their message counts, most frequent first.

@@ -22,14 +22,29 @@ class CNewsStore::SearchSql {
     // Fast road: numbers follow time, so a time range becomes a number range
     // and newest first is the index's own descending order.
     m_fast = hasMatch && late.times.empty() && store_detail::NumbersFollowTime(db);
+    m_byNumber = query.byNumber;
     if (m_fast) {
       m_number = "rowid";
       m_where = "FROM docs_fts WHERE docs_fts MATCH ?";
       m_values.emplace_back(query.match);
       if (query.from) AddCondition(" AND rowid >= ?", m_low = FirstNumberFrom(*query.from));
-      if (query.to) AddCondition(" AND rowid <= ?", m_high = LastNumberUpTo(*query.to));
-      m_order = query.byRelevance ? " ORDER BY rank" : " ORDER BY rowid DESC";
-      m_newestFirstByNumber = !query.byRelevance;
+      std::optional<std::int64_t> high;
+      if (query.to && !(query.byNumber && query.openEnd)) {
+        high = LastNumberUpTo(*query.to);
+        if (!high) m_empty = true;
+      }
+      if (query.numberUpTo) high = high ? std::min(*high, *query.numberUpTo) : *query.numberUpTo;
+      if (high) {
+        m_upper = m_values.size();
+        AddCondition(" AND rowid <= ?", m_high = high);
+      }
+      if (query.numberAbove) {
+        m_lower = m_values.size();
+        AddCondition(" AND rowid > ?", m_above = *query.numberAbove);
+      }
+      m_order = query.byNumber ? " ORDER BY rowid" : query.byRelevance ? " ORDER BY rank" : " ORDER BY rowid DESC";
+      m_newestFirstByNumber = !query.byRelevance && !query.byNumber;
+      m_keyset = !query.byRelevance;
       return;
     }
     m_number = "d.number";
@@ -40,19 +55,61 @@ class CNewsStore::SearchSql {
       m_where = "FROM docs d WHERE 1";
     }
     if (query.from) AddCondition(" AND d.ts >= ?", *query.from);
-    if (query.to) AddCondition(" AND d.ts <= ?", *query.to);
-    m_order = (hasMatch && query.byRelevance) ? " ORDER BY f.rank" : " ORDER BY d.ts DESC, d.number DESC";
+    if (query.to && !(query.byNumber && query.openEnd)) {
+      m_upper = m_values.size();
+      AddCondition(" AND d.ts <= ?", *query.to);
+    }
+    if (query.numberUpTo) AddCondition(" AND d.number <= ?", *query.numberUpTo);
+    if (query.numberAbove) {
+      m_lower = m_values.size();
+      AddCondition(" AND d.number > ?", *query.numberAbove);
+    }
+    const bool ranked = hasMatch && query.byRelevance && !query.byNumber;
+    m_order = query.byNumber ? " ORDER BY d.number" : ranked ? " ORDER BY f.rank" : " ORDER BY d.ts DESC, d.number DESC";
+    m_keyset = !ranked;
   }
 
   // A time range with no message in it: the search has no hits.
   bool Empty() const { return m_empty; }
   bool Fast() const { return m_fast; }
+  // The order is one a cursor can seek in (not by relevance).
+  bool Seeks() const { return m_keyset; }
 
-  std::vector<std::int64_t> Numbers(std::int64_t offset, std::int64_t count) {
+  // With a cursor (in an order that has one) the page begins after it: the
+  // cursor tightens the search's own bound in the index's order (the index
+  // seeks to one bound of a column only, so the two are never given side by
+  // side), and only the hits of the page are read.
+  std::vector<std::int64_t> Numbers(std::int64_t offset, std::int64_t count, const StoreCursor* after = nullptr) {
     std::vector<std::int64_t> numbers;
     if (m_empty) return numbers;
-    auto s = Prepare("SELECT " + m_number + " " + m_where + m_order + " LIMIT ? OFFSET ?");
-    int next = static_cast<int>(m_values.size()) + 1;
+    std::vector<std::variant<std::string, std::int64_t>> values = m_values;
+    std::string seek;
+    std::vector<std::int64_t> extra;
+    auto tighten = [&](std::optional<std::size_t> at, std::int64_t bound, bool upper, const char* condition) {
+      if (at) {
+        auto& value = std::get<std::int64_t>(values[*at]);
+        value = upper ? std::min(value, bound) : std::max(value, bound);
+      } else {
+        seek += condition;
+        extra.push_back(bound);
+      }
+    };
+    if (after && m_keyset) {
+      if (m_byNumber) {
+        tighten(m_lower, after->number, false, m_fast ? " AND rowid > ?" : " AND d.number > ?");
+      } else if (m_fast) {
+        tighten(m_upper, after->number - 1, true, " AND rowid <= ?");
+      } else {
+        tighten(m_upper, after->timestamp, true, " AND d.ts <= ?");
+        // Among the hits of the cursor's second, those after it.
+        seek += " AND (d.ts < ? OR d.number < ?)";
+        extra.push_back(after->timestamp);
+        extra.push_back(after->number);
+      }
+    }
+    auto s = Prepare("SELECT " + m_number + " " + m_where + seek + m_order + " LIMIT ? OFFSET ?", values);
+    int next = static_cast<int>(values.size()) + 1;
+    for (const std::int64_t value : extra) s->Bind(next++, value);
     s->Bind(next, count).Bind(next + 1, offset);
     while (s->Step()) numbers.push_back(s->Int(0));
     return numbers;
@@ -69,7 +126,7 @@ class CNewsStore::SearchSql {
   // most of the store: the index then walks the few hits outside it, not the
   // many within. Nothing when that road does not apply.
   std::optional<std::int64_t> CountFromAll(std::int64_t all) {
-    if (!m_fast || m_empty || (!m_low && !m_high)) return std::nullopt;
+    if (!m_fast || m_empty || m_above || (!m_low && !m_high)) return std::nullopt;
     // Two subqueries: min and max in one select would scan every message.
     auto bounds = m_db.Statement("SELECT (SELECT min(number) FROM docs), (SELECT max(number) FROM docs)");
     if (!bounds->Step() || bounds->IsNull(0)) return std::nullopt;
@@ -131,12 +188,13 @@ class CNewsStore::SearchSql {
   }
 
  private:
-  CCachedStatement Prepare(const std::string& sql) {
+  CCachedStatement Prepare(const std::string& sql) { return Prepare(sql, m_values); }
+  CCachedStatement Prepare(const std::string& sql, const std::vector<std::variant<std::string, std::int64_t>>& values) {
     auto s = m_db.Statement(sql);
-    for (std::size_t i = 0; i < m_values.size(); ++i) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
       const int index = static_cast<int>(i) + 1;
-      if (const auto* text = std::get_if<std::string>(&m_values[i])) s->Bind(index, *text);
-      else s->Bind(index, std::get<std::int64_t>(m_values[i]));
+      if (const auto* text = std::get_if<std::string>(&values[i])) s->Bind(index, *text);
+      else s->Bind(index, std::get<std::int64_t>(values[i]));
     }
     return s;
   }
@@ -166,7 +224,11 @@ class CNewsStore::SearchSql {
   bool m_fast = false;
   bool m_newestFirstByNumber = false; // the fast road's own order
   bool m_empty = false;
-  std::optional<std::int64_t> m_low, m_high; // the fast road's number range
+  bool m_byNumber = false; // oldest number first
+  bool m_keyset = false;   // an order a cursor can seek in
+  std::optional<std::int64_t> m_low, m_high, m_above; // the fast road's number range
+  // Where in m_values the bound of the order's column is that a cursor tightens.
+  std::optional<std::size_t> m_upper, m_lower;
   std::string m_number; // the column of the message number
   std::string m_where;  // FROM … WHERE …
   std::string m_order;
@@ -176,8 +238,8 @@ class CNewsStore::SearchSql {
 bool CNewsStore::MergesLate(CSqliteConnection& db, const StoreQuery& query, const Late& late) {
   // By relevance late messages gain nothing from the road by number: every
   // match is ranked either way.
-  return !late.times.empty() && !query.match.empty() && !query.byRelevance && late.runs.size() <= kMaxLateRuns &&
-         store_detail::NumbersFollowTime(db);
+  return !late.times.empty() && !query.match.empty() && !query.byRelevance && !query.byNumber &&
+         late.runs.size() <= kMaxLateRuns && store_detail::NumbersFollowTime(db);
 }
 
 // The road by number with late messages: they stay out of the number range
@@ -204,6 +266,8 @@ std::vector<std::int64_t> CNewsStore::SearchMergingLate(CSqliteConnection& db, c
     s->Bind(1, *query.to);
     high = firstInOrder(s).value_or(0);
   }
+  if (query.numberUpTo) high = std::min(high, *query.numberUpTo);
+  if (query.numberAbove) low = std::max(low, *query.numberAbove + 1);
   auto s = db.Statement("SELECT rowid FROM docs_fts WHERE docs_fts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 "
                         "ORDER BY rowid DESC LIMIT ?4");
   const auto lateCount = static_cast<std::int64_t>(late.times.size());
@@ -231,6 +295,9 @@ void CNewsStore::MergeLate(CSqliteConnection& db, const StoreQuery& query, const
     run->Reset();
     run->Bind(1, query.match).Bind(2, first).Bind(3, last);
     while (run->Step()) {
+      if ((query.numberUpTo && run->Int(0) > *query.numberUpTo) ||
+          (query.numberAbove && run->Int(0) <= *query.numberAbove))
+        continue;
       const std::int64_t time = late.times.at(run->Int(0));
       if ((!query.from || time >= *query.from) && (!query.to || time <= *query.to))
         hits.push_back(Hit{run->Int(0), time});
@@ -277,17 +344,29 @@ std::vector<std::int64_t> CNewsStore::Search(const StoreQuery& query) {
 }
 
 std::vector<std::int64_t> CNewsStore::Numbers(const StoreQuery& query, std::int64_t offset, std::int64_t count,
-                                              StoreDeadline deadline) {
+                                              StoreDeadline deadline, const StoreCursor* after) {
   Lease lease(*this, deadline);
   CReadTransaction snapshot(*lease);
   const auto late = LateMessages();
   if (MergesLate(*lease, query, *late)) {
+    // This road reads every hit before the page in any case.
     auto numbers = SearchMergingLate(*lease, query, *late, count < 0 ? -1 : offset + count);
     const auto from = std::min(static_cast<std::size_t>(std::max<std::int64_t>(0, offset)), numbers.size());
     return std::vector<std::int64_t>(numbers.begin() + static_cast<std::ptrdiff_t>(from), numbers.end());
   }
   SearchSql sql(*lease, query, *late);
+  if (after && after->position < offset && sql.Seeks()) return sql.Numbers(offset - after->position - 1, count, after);
   return sql.Numbers(offset, count);
+}
+
+std::int64_t CNewsStore::CountHits(const StoreQuery& query, StoreDeadline deadline) {
+  Lease lease(*this, deadline);
+  CReadTransaction snapshot(*lease);
+  const auto late = LateMessages();
+  if (MergesLate(*lease, query, *late))
+    return static_cast<std::int64_t>(SearchMergingLate(*lease, query, *late, -1).size());
+  SearchSql sql(*lease, query, *late);
+  return sql.Count();
 }
 
 SearchSummary CNewsStore::Summarize(const StoreQuery& query, std::int64_t block, std::int64_t cap,
@@ -315,7 +394,8 @@ SearchSummary CNewsStore::Summarize(const StoreQuery& query, std::int64_t block,
   std::optional<std::int64_t> counted;
   if (!query.plainWord.empty()) {
     counted = PlainWordHits(*lease, query.plainWord);
-    if (counted && (query.from || query.to)) counted = sql.CountFromAll(*counted);
+    if (counted && (query.from || query.to || query.numberUpTo || query.numberAbove))
+      counted = sql.CountFromAll(*counted);
   }
   const std::int64_t all = counted ? *counted : sql.Count();
   summary.count = std::min(all, cap);

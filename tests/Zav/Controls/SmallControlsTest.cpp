@@ -6,6 +6,7 @@
 #include "Controls/edits/SmallWidgets.h"
 #include "Controls/common/ThemeHelper.h"
 #include "Controls/edits/XPEdit.h"
+#include "Controls/edits/XPMultiLineEdit.h"
 #include "Controls/edits/ZavComboBox.h"
 #include "ControlsFixture.h"
 #include "uikit/Color.h"
@@ -132,6 +133,57 @@ TEST(Edit, ReplaceKeepsUndoAppendAndClipboard) {
   EXPECT_EQ(CXPEdit::GetClipboardText(), QStringLiteral("Grüße"));
   QGuiApplication::clipboard()->clear();
   EXPECT_TRUE(CXPEdit::GetClipboardText().isEmpty());
+}
+
+// The multi-line mode: the one-line edit's word services over a document.
+TEST(Edit, MultiLineModeHasTheSameServicesTabMovesOnAndTheLengthIsBounded) {
+  Host host;
+  CXPMultiLineEdit edit(&host);
+  QLineEdit next(&host);
+  edit.show();
+  next.show();
+  edit.setText(QStringLiteral("Merkel\nBerlin Rom"));
+  edit.setCursorPosition(9);
+  int start = 0, end = 0;
+  EXPECT_EQ(edit.GetWordAtCaret(start, end, false), QStringLiteral("Berlin"));
+  EXPECT_EQ(start, 7);
+  EXPECT_EQ(end, 13);
+  EXPECT_FALSE(edit.hasSelectedText());
+  // Replacing keeps the undo history and the selection where it was.
+  edit.setSelection(0, 6);
+  edit.ReplaceRange(14, 17, QStringLiteral("Paris"));
+  EXPECT_EQ(edit.text(), QStringLiteral("Merkel\nBerlin Paris"));
+  EXPECT_EQ(edit.selectedText(), QStringLiteral("Merkel"));
+  edit.undo();
+  EXPECT_EQ(edit.text(), QStringLiteral("Merkel\nBerlin Rom"));
+  edit.AppendText(QStringLiteral("UND Wien"));
+  EXPECT_EQ(edit.text(), QStringLiteral("Merkel\nBerlin Rom UND Wien"));
+  // The same menu as the one-line edit.
+  edit.deselect();
+  auto menu = edit.CreateContextMenu();
+  const auto actions = menu->actions();
+  ASSERT_EQ(actions.size(), 8);
+  EXPECT_FALSE(actions[2]->isEnabled()); // cut without a selection
+  EXPECT_TRUE(actions[7]->isEnabled());  // select all with text
+  // Tab moves the focus on; the text keeps its bound.
+  edit.setFocus(Qt::OtherFocusReason);
+  zuitest::pressKey(&edit, Qt::Key_Tab);
+  EXPECT_TRUE(next.hasFocus());
+  EXPECT_EQ(edit.text(), QStringLiteral("Merkel\nBerlin Rom UND Wien"));
+  edit.setMaxLength(6);
+  EXPECT_EQ(edit.text(), QStringLiteral("Merkel"));
+  edit.insert(QStringLiteral("xyz"));
+  EXPECT_EQ(edit.text().size(), 6);
+}
+
+TEST(ThemedLook, ScanLinesRoundUpToFourBytes) {
+  for (const auto& [value, rounded] : std::vector<std::pair<int, int>>{{0, 0}, {1, 4}, {4, 4}, {15, 16}, {30, 32}})
+    EXPECT_EQ(RoundUpToMultipleOf4(value), rounded) << value;
+  EXPECT_EQ(IsWindowsXPOrLater(), 1);
+  CXThemeHelper::SetAppThemed(false);
+  EXPECT_EQ(IsXPThemeActive(), 0);
+  CXThemeHelper::SetAppThemed(true);
+  EXPECT_EQ(IsXPThemeActive(), 1);
 }
 
 TEST(Edit, FrameIsTwoPlainRectanglesWithoutVisualStyles) {

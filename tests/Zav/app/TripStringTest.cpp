@@ -1,6 +1,6 @@
 // The message-text markup: codes and meta blocks out of the text, marks in
 // their places, and the plain text the marks give under each flag.
-#include "Output/TripString.h"
+#include "Output/TripStringFormatter.h"
 
 #include <gtest/gtest.h>
 

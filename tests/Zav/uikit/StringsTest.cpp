@@ -41,6 +41,17 @@ TEST(StringTables, TheCheckFindsEachKindOfFault) {
   EXPECT_EQ(set.entries.at(1).note, QStringLiteral("note"));
 }
 
+// Ids are one space over all tables: the second table's id is reported with the first's name.
+TEST(StringTables, AnIdOfTwoTablesIsAFault) {
+  zui::StringTableSet set;
+  zui::parseStringTable("21\tSuche\tSearch\n", QStringLiteral("search"), set);
+  zui::parseStringTable("22\tAndere\tOther\n21\tDoppelt\tTwice\n", QStringLiteral("other"), set);
+  const std::vector<QString> faults = zui::checkStrings(set);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_TRUE(faults[0].contains(QLatin1String("other:2: id 21 already defined in search"))) << faults[0].toStdString();
+  EXPECT_EQ(zui::lookupString(set, 21, zui::Language::German), QStringLiteral("Suche")); // the first stays
+}
+
 TEST(StringTables, PlaceholdersAndMnemonics) {
   EXPECT_EQ(zui::placeholders(QStringLiteral("%d von %-5.2f, 100%% %s %ld")),
             (std::vector<QString>{"%d", "%-5.2f", "%s", "%ld"}));

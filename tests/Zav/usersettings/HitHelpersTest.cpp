@@ -2,6 +2,7 @@
 // the test (unique key, variant names, message text, key lines, the
 // connection's clustering limit), and on hits made in the test where the
 // server has no such hit (sources of other kinds, e-mail links, variants).
+#include "FakeSucheBase.h"
 #include "ServerSession.h"
 #include "app/helpers/HitHelpers.h"
 #include "middleware/hits/SessionTreffer.h"
@@ -27,7 +28,7 @@ CString Read(IZavTreffer* hit, HRESULT (IZavTreffer::*getter)(BSTR*)) {
 CString Clipboard() { return CString(QGuiApplication::clipboard()->text().toStdU16String()); }
 
 // A list that answers what the clustering check reads.
-class CClusterList : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuche {
+class CClusterList : public CComObjectRootEx<CComMultiThreadModel>, public CFakeSucheBase {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavSuche>>;
   HRESULT get_m_NrOfTreffer(LONG* n) override {

@@ -37,9 +37,17 @@ class CServerSession {
   virtual CComPtr<IZavSuchvorlageTermin> TerminTemplate(IZavRechercheTermin* session, const char16_t* term) = 0;
   // A client setting of the connection as the server's global settings would give it.
   virtual void SetGlobalClientSetting(const char16_t* name, const char16_t* value) = 0;
+  // Gives the signed-in user the server's demo templates; their number.
+  virtual std::size_t SeedDemoTemplates() = 0;
   // Adds the picture-chain stories of the server tests' PictureStories.h to the store.
   virtual void AddPictureStories() = 0;
   // A fault of the server in its command-line form ("slow:MS:PROC", …); all of them cleared.
   virtual void SetFault(const std::string& fault) = 0;
   virtual void ClearFaults() = 0;
+  // A copy of the user's agency template of that name under another owner,
+  // without alert (the user then has two templates of the name); false when
+  // the user has no such template.
+  virtual bool AddTemplateCopy(const std::string& name, const std::string& owner) = 0;
+  // A new search time of the middleware, on the workstation's clock.
+  virtual HRESULT NewSuchzeit(IZavSuchzeit** out) = 0;
 };

@@ -3,6 +3,7 @@
 // sending to a colleague who approves it, deletion; and the members' answers
 // when the server refuses.
 #include "FolderTestSupport.h"
+#include "../search/ListTestSupport.h"
 #include "../templates/TemplateTestSupport.h"
 
 #include "middleware/connection/TracedCall.h"
@@ -105,7 +106,7 @@ TEST_F(StorageFolderTest, FolderGoesThroughItsWholeLife) {
   ASSERT_EQ(HitCount(session), 3);
   CComPtr<IZavSuche> suche;
   session->DoSuche(0, &suche);
-  const std::vector<CString> hit = dynamic_cast<CSucheAgentur*>(suche.get())->Treffer(2);
+  const std::vector<CString> hit = HitFields(suche.get(), 2);
   ASSERT_FALSE(hit.empty());
   EXPECT_EQ(hit[0].Left(6), u"TITEL=");
 

@@ -33,12 +33,12 @@ TEST_F(AgencySessionTest, SearchGivesHitsAndSecondSearchRunsOnAClone) {
   LONG hits = 0;
   EXPECT_EQ(first->get_m_NrOfTreffer(&hits), S_OK);
   EXPECT_GT(hits, 0);
-  auto* result = dynamic_cast<CSucheAgentur*>(first.get());
+  auto* result = SucheOf(first.get());
   ASSERT_NE(result, nullptr);
-  const std::vector<CString> hit = result->Treffer(0);
+  const std::vector<CString> hit = HitFields(result, 0);
   ASSERT_FALSE(hit.empty());
   EXPECT_EQ(hit[0].Left(6), u"TITEL=");
-  EXPECT_FALSE(result->Period().from.IsEmpty());
+  EXPECT_TRUE(HasPeriod(result));
 
   // The server session is spent: the next run goes on a clone with a new id.
   CComPtr<IZavSuche> second = Search(session, t);
@@ -106,7 +106,7 @@ TEST_F(AgencySessionTest, SearchByAStoredTemplateRunsOnTheSessionItself) {
   EXPECT_EQ(Calls("r_CreateRechercheAgentur"), created);
   EXPECT_EQ(dynamic_cast<CRechercheCore*>(session.get())->Suche(), dynamic_cast<ISessionSuche*>(byName.get()));
   EXPECT_EQ(Results(session), 1);
-  auto* loaded = dynamic_cast<CSuchvorlageAgentur*>(dynamic_cast<CSucheAgentur*>(byName.get())->Suchvorlage());
+  auto* loaded = dynamic_cast<CSuchvorlageAgentur*>(SucheOf(byName.get())->Suchvorlage().get());
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->m_Suchbegriff, u"Bahn");
   EXPECT_EQ(session->DoSucheExtSV(CComBSTR(u"Meine Bahn"), TitleOnly, Time, RTNormal, 0, &errorPos, nullptr),

@@ -67,10 +67,10 @@ TEST_F(CrossSessionTest, SearchGivesHitsAndFurtherSearchesRunOnClones) {
   ASSERT_TRUE(first);
   const LONG hits = Hits(first);
   EXPECT_GT(hits, 0);
-  auto* result = dynamic_cast<CSucheCross*>(first.get());
+  auto* result = SucheOf(first.get());
   ASSERT_NE(result, nullptr);
-  ASSERT_FALSE(result->Treffer(0).empty());
-  EXPECT_FALSE(result->Period().from.IsEmpty());
+  ASSERT_FALSE(HitFields(result, 0).empty());
+  EXPECT_TRUE(HasPeriod(result));
 
   // The session's server session is spent: a new one, a clone, the results in the first session.
   CComPtr<IZavSuche> second = Search(session, t);
@@ -117,7 +117,7 @@ TEST_F(CrossSessionTest, FollowUpSearchesDescribeTheirResults) {
   ASSERT_EQ(top, S_OK);
   ASSERT_TRUE(suche);
   ASSERT_TRUE(topTemplate);
-  EXPECT_EQ(dynamic_cast<CSucheCross*>(suche.get())->Description(), u"Bahn");
+  EXPECT_EQ(SucheOf(suche.get())->Description(), u"Bahn");
   auto* topCore = dynamic_cast<CSuchvorlageCross*>(topTemplate.get());
   EXPECT_FALSE(topCore->m_Quellen.empty());
   EXPECT_EQ(topCore->m_Suchbegriff, u"Bahn");
@@ -133,7 +133,7 @@ TEST_F(CrossSessionTest, FollowUpSearchesDescribeTheirResults) {
   EXPECT_EQ(session->DoSucheLookup(CComBSTR(u"Bahn"), nullptr, TitleOnly, Time, 0, &suche), E_INVALIDARG);
   EXPECT_EQ(session->DoSucheLookup(CComBSTR(u"Bahn"), quelle, TitleOnly, Time, 0, &suche), S_OK);
   ASSERT_TRUE(suche);
-  EXPECT_EQ(dynamic_cast<CSucheCross*>(suche.get())->Description(), u"Bahn");
+  EXPECT_EQ(SucheOf(suche.get())->Description(), u"Bahn");
 
   // Similar documents: the document's text goes as it stands, ranked by relevance.
   CComPtr<CComObject<CTestHit>> hit;
@@ -147,12 +147,12 @@ TEST_F(CrossSessionTest, FollowUpSearchesDescribeTheirResults) {
                                     TitleOnly, 0, &suche),
             S_OK);
   ASSERT_TRUE(suche);
-  auto* similar = dynamic_cast<CSucheCross*>(suche.get());
-  EXPECT_EQ(similar->Suchtyp(), static_cast<LONG>(SuchType::Similar));
-  EXPECT_EQ(similar->m_Sort, Relevance);
+  auto* similar = SucheOf(suche.get());
+  EXPECT_EQ(similar->Suchtyp(), SuchType::Similar);
+  EXPECT_EQ(similar->Sort(), Relevance);
   EXPECT_EQ(similar->Description(), u"4711/2021.3.5 9:7");
   EXPECT_GT(Hits(suche), 0);
-  EXPECT_TRUE(dynamic_cast<CSuchvorlageCore*>(similar->Suchvorlage())->m_Suchbegriff.IsEmpty());
+  EXPECT_TRUE(dynamic_cast<CSuchvorlageCore*>(similar->Suchvorlage().get())->m_Suchbegriff.IsEmpty());
   EXPECT_FALSE(Core(session).m_KeepSuchbegriffRequested);
   EXPECT_EQ(Results(session), 3);
 
@@ -162,11 +162,12 @@ TEST_F(CrossSessionTest, FollowUpSearchesDescribeTheirResults) {
                                     TitleOnly, 1, &parallel),
             S_OK);
   ASSERT_TRUE(parallel);
-  EXPECT_TRUE(dynamic_cast<CSucheCross*>(parallel.get())->Description().IsEmpty());
+  EXPECT_EQ(SucheOf(parallel.get())->Description(), u"Der Streik bei der Bahn geht weiter.");
   EXPECT_EQ(Results(session), 4);
-  // Listed: the session and the clones whose results are still held; the
-  // look-up's clone went with its released result.
-  EXPECT_EQ(connection().m_CrossRecherchen.size(), 3u);
+  // Listed: the session and the clones whose results are still held. A
+  // released result of the session's own search gave the session a new
+  // server search, in which its next run went without a clone.
+  EXPECT_EQ(connection().m_CrossRecherchen.size(), 2u);
 }
 
 TEST_F(CrossSessionTest, SemanticSearchLoadsItsDescriptionOnce) {
@@ -185,7 +186,7 @@ TEST_F(CrossSessionTest, SemanticSearchLoadsItsDescriptionOnce) {
     CComPtr<IZavSuche> suche;
     ASSERT_EQ(session->DoSucheSemantic(CComBSTR(u"Klimawandel"), TitleOnly, Time, 0, &suche), S_OK);
     ASSERT_TRUE(suche);
-    EXPECT_EQ(dynamic_cast<CSucheCross*>(suche.get())->Description(), u"Klimawandel");
+    EXPECT_EQ(SucheOf(suche.get())->Description(), u"Klimawandel");
     EXPECT_GT(Hits(suche), 0);
   }
   EXPECT_EQ(loads(), before + 1); // the second found it by name
@@ -236,7 +237,7 @@ TEST_F(CrossSessionTest, SearchByAStoredTemplateRunsOnTheSessionItself) {
   EXPECT_EQ(connection().m_CrossRecherchen.size(), 1u); // no clone
   EXPECT_EQ(Core(session).Suche(), dynamic_cast<ISessionSuche*>(byName.get()));
   EXPECT_EQ(Results(session), 1); // no result template either
-  auto* loaded = dynamic_cast<CSuchvorlageCross*>(dynamic_cast<CSucheCross*>(byName.get())->Suchvorlage());
+  auto* loaded = dynamic_cast<CSuchvorlageCross*>(SucheOf(byName.get())->Suchvorlage().get());
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->m_Suchbegriff, u"Bahn");
 
@@ -300,7 +301,9 @@ TEST_F(CrossSessionTest, FailedRunsGiveNoResultAndNoPolling) {
   EXPECT_EQ(Core(session).Suche(), nullptr);
   EXPECT_EQ(searchPolls(), 0u);
 
-  ASSERT_TRUE(Search(session, t));
+  // Held, so that the session's server search stays spent.
+  const CComPtr<IZavSuche> kept = Search(session, t);
+  ASSERT_TRUE(kept);
   EXPECT_EQ(searchPolls(), 1u);
   // No new server session for the next run: no clone, no result.
   fail("status:r_CreateRechercheCrossRe:1:Nein");
@@ -366,6 +369,26 @@ TEST_F(CrossSessionTest, RelatedTermsAndSynonymsComeFromTheServersTable) {
   EXPECT_EQ(terms(u"Wetter", ContextRelatedSearchterms), (std::vector<std::u16string>{u"Unwetter", u"Klima"}));
   EXPECT_EQ(terms(u"Bahn", ContextSynonyms),
             (std::vector<std::u16string>{u"Eisenbahn", u"Zug", u"Deutsche Bahn"}));
+  // Related terms go on with the words beside the phrase in the titles of
+  // its hits within the period; a word the table lacks has those alone.
+  const auto synonymsOfBahn = terms(u"Bahn", ContextSynonyms);
+  const auto relatedToBahn = terms(u"Bahn", ContextRelatedSearchterms);
+  ASSERT_GT(relatedToBahn.size(), synonymsOfBahn.size());
+  EXPECT_TRUE(std::equal(synonymsOfBahn.begin(), synonymsOfBahn.end(), relatedToBahn.begin()));
+  EXPECT_EQ(std::count(relatedToBahn.begin(), relatedToBahn.end(), u"Bahn"), 0);
+  EXPECT_FALSE(terms(u"Streik", ContextRelatedSearchterms).empty());
+  EXPECT_TRUE(terms(u"Streik", ContextSynonyms).empty());
+  // Asking a text outside the phrases keeps the phrases' answers.
+  EXPECT_EQ(terms(u"Bahn", ContextRelatedSearchterms), relatedToBahn);
+  {
+    auto longAgo = Absolute(1950, 1, 1);
+    auto stillLongAgo = Absolute(1950, 12, 31, 23, 59);
+    LONG n = -1;
+    EXPECT_EQ(session->get_m_NrOfVerwandteSuchbegriffe(CComBSTR(u"bahn"), longAgo, stillLongAgo,
+                                                       ContextRelatedSearchterms, &n),
+              S_OK);
+    EXPECT_EQ(n, 3) << "a period without hits leaves the table's variants";
+  }
   // A text outside the phrases (letter case counts) is asked of the server alone.
   EXPECT_EQ(terms(u"auto", ContextSynonyms), (std::vector<std::u16string>{u"Automobil", u"Pkw"}));
   EXPECT_EQ(terms(u"Niemand", ContextSynonyms), std::vector<std::u16string>{});

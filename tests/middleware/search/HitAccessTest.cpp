@@ -101,7 +101,7 @@ TEST_F(HitAccessTest, AHitOfTheListIsTheSourceOfASimilaritySearch) {
             S_OK);
   ASSERT_TRUE(similar);
   // The hit's number and its date name the result.
-  const CString description = dynamic_cast<CSucheCross*>(similar.get())->Description();
+  const CString description = SucheOf(similar.get())->Description();
   EXPECT_EQ(description.Left(key.GetLength() + 1), key + u"/") << description.ToUtf8();
   EXPECT_GT(description.GetLength(), key.GetLength() + 6) << description.ToUtf8();
 }

@@ -74,13 +74,13 @@ TEST_F(HitAttachmentsTest, ThePictureChainIsANewListOfTheHitsStory) {
   ASSERT_EQ(hit->DoSucheBilderKette(0, &chain), S_OK);
   ASSERT_TRUE(chain);
   EXPECT_EQ(Calls("r_DoRechercheBilderKette"), 1);
-  auto& list = *dynamic_cast<CSucheAgentur*>(chain.get());
-  EXPECT_EQ(list.Suchtyp(), 5);
+  auto& list = *SucheOf(chain.get());
+  EXPECT_EQ(list.Suchtyp(), SuchType::Kette);
   EXPECT_EQ(list.Description(), u"Gletscherbahn");
   // Its own copy of the template, over the chain's period (the parent's ran from BEGIN to JETZT).
-  IZavSuchvorlage* vorlage = list.Suchvorlage();
+  CComPtr<IZavSuchvorlage> vorlage = list.Suchvorlage();
   ASSERT_TRUE(vorlage);
-  EXPECT_NE(vorlage, dynamic_cast<CSucheAgentur*>(found.suche.get())->Suchvorlage());
+  EXPECT_NE(vorlage, SucheOf(found.suche.get())->Suchvorlage().get());
   CComPtr<IZavSuchzeit> von;
   ASSERT_EQ(vorlage->get_m_SuchzeitVon(&von), S_OK);
   ASSERT_TRUE(von);

@@ -81,7 +81,7 @@ class ImageSearchTest : public CSearchSessionTest {
 };
 
 TEST_F(ImageSearchTest, AHitsPictureFindsItselfAndTheAlikeInANewCrossListInParallelOrNot) {
-  dynamic_cast<CSucheAgentur*>(list.get())->SetDescription(u"Bahn");
+  SucheOf(list.get())->SetDescription(u"Bahn");
   for (const LONG parallel : {0, 1}) {
     SCOPED_TRACE(parallel);
     const std::int64_t destroyed = Calls("r_DestroyRecherche");
@@ -98,14 +98,14 @@ TEST_F(ImageSearchTest, AHitsPictureFindsItselfAndTheAlikeInANewCrossListInParal
     EXPECT_EQ(Key(first), keys[0]); // the picture itself, then the alike one; not the other picture
     EXPECT_EQ(Key(second), keys[1]);
 
-    auto* child = dynamic_cast<CSucheCross*>(similar.get());
+    auto* child = SucheOf(similar.get());
     ASSERT_TRUE(child);
-    EXPECT_EQ(child->Suchtyp(), static_cast<LONG>(SuchType::SimilarImage));
-    EXPECT_EQ(child->m_Sort, Relevance);
-    EXPECT_EQ(child->m_Vorschau, TitleOnly);
+    EXPECT_EQ(child->Suchtyp(), SuchType::SimilarImage);
+    EXPECT_EQ(child->Sort(), Relevance);
+    EXPECT_EQ(child->Vorschau(), TitleOnly);
     EXPECT_EQ(child->Description(), u"Bahn");
     // The caller's template object is the list's own.
-    EXPECT_EQ(child->Suchvorlage(), static_cast<IZavSuchvorlage*>(vorlage.get()));
+    EXPECT_EQ(child->Suchvorlage().get(), static_cast<IZavSuchvorlage*>(vorlage.get()));
     // Over a new cross session, which no session list holds.
     EXPECT_EQ(connection().m_CrossRecherchen.size(), 1u); // only the cross session made above
     // The list and its session go together, and the server's search with them.
@@ -133,10 +133,10 @@ TEST_F(ImageSearchTest, ConceptSearchMakesTheNewListASimilarityList) {
   ASSERT_EQ(vorlage->put_m_KonzeptSuche(1), S_OK);
   CComPtr<IZavSuche> similar;
   ASSERT_EQ(list->DoSucheImage(source, 0, vorlage, 0, &similar), S_OK);
-  auto* child = dynamic_cast<CSucheCross*>(similar.get());
+  auto* child = SucheOf(similar.get());
   ASSERT_TRUE(child);
-  EXPECT_EQ(child->Suchtyp(), static_cast<LONG>(SuchType::Similar));
-  EXPECT_EQ(child->m_Sort, Relevance);
+  EXPECT_EQ(child->Suchtyp(), SuchType::Similar);
+  EXPECT_EQ(child->Sort(), Relevance);
   EXPECT_EQ(Hits(similar), 2);
 }
 

@@ -4,6 +4,7 @@
 // over all time, and the counts a test reads.
 #include "../signin/SignInTestSupport.h"
 #include "../templates/TemplateTestSupport.h"
+#include "ListTestSupport.h"
 #include "middleware/interfaces/IZavRecherche.h"
 
 #include <functional>

@@ -34,12 +34,14 @@ TEST_F(SessionEndTest, ACloneWhoseSearchGaveNoResultEndsItsServerSession) {
   struct Kind {
     const char* name;
     const char* search;
+    // Its released result gives the search back and makes the clone a new one.
+    bool givesBack;
     // Creates a session, runs a first search in it (kept in *first) and
     // returns the run of a further search, with its result.
     std::function<std::function<CComPtr<IZavSuche>()>(CComPtr<IZavSuche>* first)> start;
   };
   const Kind kinds[] = {
-      {"agency", "r_DoRechercheAgentur",
+      {"agency", "r_DoRechercheAgentur", true,
        [this](CComPtr<IZavSuche>* first) -> std::function<CComPtr<IZavSuche>()> {
          CComPtr<IZavRechercheAgentur> session = Create();
          CComPtr<IZavSuchvorlageAgentur> t = Template(session, u"Bahn");
@@ -47,7 +49,7 @@ TEST_F(SessionEndTest, ACloneWhoseSearchGaveNoResultEndsItsServerSession) {
          EXPECT_TRUE(*first);
          return [session, t] { return Search(session, t); };
        }},
-      {"event date", "r_DoRechercheTermin",
+      {"event date", "r_DoRechercheTermin", false,
        [this](CComPtr<IZavSuche>* first) -> std::function<CComPtr<IZavSuche>()> {
          CComPtr<IZavRechercheTermin> session;
          EXPECT_EQ(connection().CreateRechercheTermin(CComBSTR(u"4711"), &session), S_OK);
@@ -75,7 +77,9 @@ TEST_F(SessionEndTest, ACloneWhoseSearchGaveNoResultEndsItsServerSession) {
     // clone with it, and the clone's server session ends.
     second.Release();
     EXPECT_EQ(ServerSearches(), open) << "the released result's clone ended its server session";
-    EXPECT_EQ(Calls("r_DestroyRecherche"), destroyed + 2);
+    // An agency or cross result gave its search back and made the clone a
+    // new one, which the clone ended as it went.
+    EXPECT_EQ(Calls("r_DestroyRecherche"), destroyed + (kind.givesBack ? 3 : 2));
     // The first result and the session itself go the same way.
     again = nullptr;
     first.Release();

@@ -47,7 +47,7 @@ class SessionKindsTest : public ::testing::Test {
                                                            std::u16string(u"Information 100 ") + end}));
   }
 
-  static CSucheAgentur* Result(IZavSuche* suche) { return dynamic_cast<CSucheAgentur*>(suche); }
+  static CSucheCore* Result(IZavSuche* suche) { return SucheOf(suche); }
 
   // The field's values with their counts.
   static std::map<std::u16string, LONG> Values(IZavRechercheFieldGroups* session, const char16_t* field) {
@@ -103,7 +103,7 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
   ASSERT_TRUE(first);
   const LONG all = Hits(first);
   ASSERT_GT(all, 0);
-  const std::vector<CString> firstHit = Result(first)->Treffer(0);
+  const std::vector<CString> firstHit = HitFields(first, 0);
   EXPECT_EQ(firstHit[0].Left(6), u"TITEL=");
   auto sources = Values(session, u"QUELLE");
   ASSERT_GT(sources.size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
   ASSERT_EQ(session->DoSuche(CComBSTR(u""), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &second), S_OK);
   EXPECT_EQ(second.get(), first.get());
   EXPECT_EQ(Hits(second), sourceHits);
-  const std::vector<CString> restrictedHit = Result(second)->Treffer(0);
+  const std::vector<CString> restrictedHit = HitFields(second, 0);
   EXPECT_NE(std::find(restrictedHit.begin(), restrictedHit.end(), CString(u"QUELLE=") + CString(source.c_str())),
             restrictedHit.end())
       << "the hits are those of the new search";
@@ -207,11 +207,11 @@ TEST_F(SessionKindsTest, EventDateSearchesTheCalendarAndRunsAgainOnAClone) {
   ASSERT_EQ(session->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &first), S_OK);
   ASSERT_TRUE(first);
   ASSERT_GT(Hits(first), 0);
-  const std::vector<CString> hit = Result(first)->Treffer(0);
+  const std::vector<CString> hit = HitFields(first, 0);
   ASSERT_FALSE(hit.empty());
   EXPECT_NE(hit[0].Find(u"onzert"), -1);
   EXPECT_NE(std::find(hit.begin(), hit.end(), CString(u"RESSORT=KON")), hit.end());
-  EXPECT_FALSE(Result(first)->Period().from.IsEmpty());
+  EXPECT_TRUE(HasPeriod(Result(first)));
 
   USHORT id = 0;
   session->get_m_RechercheId(&id);
@@ -324,7 +324,7 @@ TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {
   const LONG hits = Hits(found);
   EXPECT_GT(hits, 0);
   EXPECT_LE(hits, held);
-  EXPECT_EQ(Result(found)->Treffer(0)[0].Left(6), u"TITEL=");
+  EXPECT_EQ(HitFields(found, 0)[0].Left(6), u"TITEL=");
   CComPtr<IZavSuche> still;
   inbox->get_m_Suche(&still);
   EXPECT_EQ(still.get(), list.get());
@@ -359,7 +359,7 @@ TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {
   ASSERT_TRUE(reloaded);
   EXPECT_NE(reloaded.get(), inbox.get());
   EXPECT_EQ(dynamic_cast<CRechercheNevo*>(reloaded.get())->RechercheId(), inboxId);
-  EXPECT_EQ(Result(found)->Treffer(hits - 1).empty(), false);
+  EXPECT_EQ(HitFields(found, hits - 1).empty(), false);
 }
 
 // The monitoring connection's side, as far as its storages' places go.

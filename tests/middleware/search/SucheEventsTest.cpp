@@ -88,18 +88,19 @@ TEST(SucheEventsTest, NewHitsOfTheSessionReachTheResultsSinksOnBothInterfaces) {
   suche->get_m_NrOfTreffer(&after);
   EXPECT_EQ(after, before + 3);
 
-  // A released result leaves its session: later notices reach nobody, and the
-  // session's spent server session still sends the next run to a clone.
+  // A released result leaves its session: later notices reach nobody. It gave
+  // its server search back and the session a new one, in which the next run goes.
   auto* core = dynamic_cast<CRechercheAgentur*>(session.get());
   sink.Release();
   suche.Release();
   EXPECT_EQ(core->Suche(), nullptr);
   EXPECT_EQ(core->GetTrefferCount(), -1);
   connection.OnNewTreffer(id, 0, 1);
+  EXPECT_NE(core->RechercheId(), id);
   ASSERT_EQ(session->DoSuche(t, TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
   EXPECT_TRUE(suche);
-  EXPECT_EQ(core->Suche(), nullptr);
-  EXPECT_EQ(connection.m_AgenturRecherchen.size(), 2u);
+  EXPECT_EQ(core->Suche(), dynamic_cast<ISessionSuche*>(suche.get()));
+  EXPECT_EQ(connection.m_AgenturRecherchen.size(), 1u);
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_F(WatchThisTest, SavedItemComesBackWithItsScopeAndDeletionEmptiesTheList) {
   EXPECT_EQ(stored[0].sections, std::vector<std::string>{"RX"});
   EXPECT_EQ(stored[0].agencySources.size(), 2u);
   EXPECT_TRUE(stored[0].newspaperSources.empty());
-  const std::vector<CString> hit = dynamic_cast<CSucheAgentur*>(suche.get())->Treffer(0);
+  const std::vector<CString> hit = HitFields(suche.get(), 0);
   EXPECT_NE(std::find(hit.begin(), hit.end(), CString(u"MELDUNGSKEY=" + CString::FromUtf8(stored[0].key).str())),
             hit.end());
 

@@ -8,8 +8,11 @@
 #include "middleware/query/QueryExpanded.h"
 #include "middleware/templates/TemplateLists.h"
 #include "middleware/connection/RecheAdapter.h"
+#include "server/store/DemoTemplates.h"
 #include "server/store/RecordBlob.h"
 
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -516,6 +519,54 @@ TEST_F(TemplateServerTest, TermCheckAndExpansion) {
   CComBSTR first;
   expanded->get_m_QueryExpanded(0, &first);
   EXPECT_EQ(first.view(), u"Wahlen");
+}
+
+// What the search box proposes for a typed text: the last word completed to
+// the store's terms in the user's own spelling, then related terms in its place.
+TEST_F(TemplateServerTest, ExpansionCompletesTheLastWordThenOffersRelatedTerms) {
+  auto expand = [&](const std::u16string& query) {
+    zav::wire::_CQueryExpanderValues* variants = nullptr;
+    zav::wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(reche->r_ExpandQuery(host.session.sessionId, query.c_str(), &variants, &status), 0);
+    std::vector<std::u16string> texts;
+    for (; variants; variants = variants->pNext) texts.emplace_back(variants->Text ? variants->Text : u"");
+    return texts;
+  };
+  const std::vector<std::u16string> bundes = expand(u"Bundes");
+  EXPECT_NE(std::find(bundes.begin(), bundes.end(), u"Bundesregierung"), bundes.end());
+  EXPECT_NE(std::find(bundes.begin(), bundes.end(), u"Bundestag"), bundes.end());
+  for (const std::u16string& text : bundes) EXPECT_TRUE(text.starts_with(u"Bundes")) << CString(text).ToUtf8();
+  // The words before the last stay; the completion follows the typed letters.
+  EXPECT_EQ(expand(u"die bundesr"), std::vector<std::u16string>{u"die bundesregierung"});
+  // The terms held by the most messages come first.
+  std::map<std::u16string, std::int64_t> messages;
+  for (const auto& [term, count] : server.Core().Store().TermsWithPrefix("b", 10000))
+    messages[u"B" + CString::FromUtf8(term.substr(1)).str()] = count;
+  const std::vector<std::u16string> b = expand(u"B");
+  ASSERT_EQ(b.size(), 10u);
+  for (std::size_t i = 1; i < b.size(); ++i) EXPECT_GE(messages[b[i - 1]], messages[b[i]]) << i;
+  // Related terms of the last word take its place.
+  const std::vector<std::u16string> election = expand(u"Neue Wahl");
+  EXPECT_EQ(election, (std::vector<std::u16string>{u"Neue Wahlen", u"Neue Bundestagswahl", u"Neue Landtagswahl",
+                                                    u"Neue Abstimmung"}));
+  EXPECT_TRUE(expand(u"Bundes ").empty()); // no word being typed
+  EXPECT_TRUE(expand(std::u16string(4001, u'a')).empty());
+}
+
+// The demo user's templates: every alert kind and its combinations, one
+// without alerts, a group, a default; in the agency and the cross product.
+TEST_F(TemplateServerTest, TheDemoTemplatesShowEveryAlertKind) {
+  ASSERT_EQ(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 40u);
+  std::set<unsigned> flags;
+  int grouped = 0, defaults = 0;
+  for (const auto& [name, record] : Names()) {
+    flags.insert(record.Number);
+    if (record.Text3 && std::u16string_view(record.Text3) == u"Städte") ++grouped;
+    if (record.Flag2) ++defaults;
+  }
+  EXPECT_EQ(flags, (std::set<unsigned>{0, 1, 2, 6, 8, 16, 32, 3, 9, 10, 11, 17, 25, 19, 18, 24, 26, 27}));
+  EXPECT_EQ(grouped, 4);
+  EXPECT_EQ(defaults, 2);
 }
 
 } // namespace

@@ -19,6 +19,8 @@ QStyle* Style(const QWidget* widget) { return widget ? widget->style() : QApplic
 bool CXThemeHelper::IsAppThemed() { return g_themed.load(); }
 void CXThemeHelper::SetAppThemed(bool themed) { g_themed = themed; }
 
+int IsXPThemeActive() { return IsWindowsXPOrLater() && CXThemeHelper::IsThemeActive() ? 1 : 0; }
+
 void CXThemeHelper::DrawPushButton(QPainter& painter, const QWidget* widget, const zui::Rect& rect, int state,
                                    bool toolbarLook) {
   QStyleOptionButton option;

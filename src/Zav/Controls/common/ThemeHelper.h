@@ -43,5 +43,17 @@ class CXThemeHelper {
   static void DrawHeaderItem(QPainter& painter, const QWidget* widget, const zui::Rect& rect, int state);
 };
 
+// The themed-look questions of the owner-drawn controls. Visual themes are
+// the platform style's: the answer is decided with the application's style
+// and kept for the process (CXThemeHelper's switch stays for the classic look).
+int IsXPThemeActive();
+// The system always has visual styles here.
+inline int IsWindowsXPOrLater() { return 1; }
+// The value rounded up to a multiple of 4 (the bytes of a 24-bit bitmap's scan line).
+constexpr int RoundUpToMultipleOf4(int value) {
+  const int rest = value % 4;
+  return rest == 0 ? value : value + 4 - rest;
+}
+
 // The classic 3D drawing of buttons, check boxes and radio buttons.
 bool DrawFrameControl(zui::Dc& dc, const zui::Rect& rect, UINT type, UINT state);

@@ -1,5 +1,7 @@
 #include "Controls/edits/XPEdit.h"
 
+#include "Controls/edits/EditTextServices.h"
+
 #include "Controls/common/ThemeHelper.h"
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
@@ -10,12 +12,6 @@
 #include <QMimeData>
 
 namespace {
-constexpr UINT IDS_EDIT_UNDO = 18201;
-constexpr UINT IDS_EDIT_CUT = 18202;
-constexpr UINT IDS_EDIT_COPY = 18203;
-constexpr UINT IDS_EDIT_PASTE = 18204;
-constexpr UINT IDS_EDIT_CLEAR = 18205;
-constexpr UINT IDS_EDIT_SELECT_ALL = 18206;
 
 COLORREF Mix(COLORREF f, COLORREF b, int fPart, int bPart) {
   auto channel = [&](int fc, int bc) { return static_cast<int>(fc * fPart / 255.0 + bc * bPart / 255.0); };
@@ -82,24 +78,11 @@ QString FindWordAt(const QString& text, int position, int& start, int& end) {
 }
 
 QString CXPEdit::GetWordAtCaret(int& start, int& end, bool select) {
-  if (hasSelectedText()) {
-    start = selectionStart();
-    end = selectionEnd();
-    return selectedText();
-  }
-  const QString word = FindWordAt(text(), GetCharIndexAtCaret(), start, end);
-  if (word.isEmpty() || start < 0 || end < start) {
-    start = end = -1;
-    return {};
-  }
-  if (select) setSelection(start, end - start);
-  return word;
+  return edittext::WordAtCaret(*this, start, end, select);
 }
 
 void CXPEdit::ReplaceRange(int start, int end, const QString& replacement) {
-  const int length = static_cast<int>(text().size());
-  start = std::clamp(start, 0, length);
-  end = end < 0 ? length : std::clamp(end, start, length);
+  edittext::ClampRange(static_cast<int>(text().size()), start, end);
   setSelection(start, end - start);
   insert(replacement); // one undo step
 }
@@ -118,26 +101,7 @@ QString CXPEdit::GetClipboardText() {
   return {};
 }
 
-std::unique_ptr<QMenu> CXPEdit::CreateContextMenu() {
-  auto menu = std::make_unique<QMenu>(this);
-  const bool selection = hasSelectedText();
-  auto add = [&](UINT textId, bool enabled, auto slot) {
-    QAction* action = menu->addAction(zui::loadString(textId));
-    action->setEnabled(enabled && !isReadOnly());
-    connect(action, &QAction::triggered, this, slot);
-  };
-  add(IDS_EDIT_UNDO, isUndoAvailable(), &QLineEdit::undo);
-  menu->addSeparator();
-  add(IDS_EDIT_CUT, selection, &QLineEdit::cut);
-  add(IDS_EDIT_COPY, selection, &QLineEdit::copy);
-  add(IDS_EDIT_PASTE, !GetClipboardText().isEmpty(), &QLineEdit::paste);
-  add(IDS_EDIT_CLEAR, selection, &QLineEdit::del);
-  menu->addSeparator();
-  add(IDS_EDIT_SELECT_ALL, !text().isEmpty(), &QLineEdit::selectAll);
-  menu->actions().last()->setEnabled(!text().isEmpty()); // select all also in a read-only field
-  menu->actions()[3]->setEnabled(selection);             // copy too
-  return menu;
-}
+std::unique_ptr<QMenu> CXPEdit::CreateContextMenu() { return edittext::ContextMenu(*this); }
 
 void CXPEdit::contextMenuEvent(QContextMenuEvent* event) {
   setFocus(Qt::OtherFocusReason);

@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+class IOutputProgress;
+class QString;
+class QWidget;
+
 // The main frame (and its view) as far as start-up, login and events use it.
 class IMainFrame : public IOverlaySurface {
  public:
@@ -58,6 +62,16 @@ class IAppDialogs {
   virtual std::optional<CString> AskNewPassword(bool expired) = 0;
   virtual void ShowProgress(const CString& title, const CString& text) = 0;
   virtual void HideProgress() = 0;
+  // The progress window's second line, and the option its check box is bound to (0: no check box).
+  virtual void SetProgressDetails(const CString& text2, int autoCloseOption) = 0;
+  // The progress window's done state: the written file and its folder to open.
+  virtual void ShowProgressFile(const CString& file, const CString& folder) = 0;
+  // The progress window as long runs ask it; null when there is none.
+  virtual IOutputProgress* Progress() = 0;
+  // Boxes with a check box against showing them again. The message box
+  // answers IDOK or IDCANCEL, the question IDYES, IDNO or IDCANCEL.
+  virtual int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) = 0;
+  virtual int QuestionBoxCheck(const QString& text, bool& checked, UINT style) = 0;
   virtual void ShowAbout(int mode) = 0;
   // A storage sent by another user: 0 accept, 1 accept under another name,
   // 2 reject; kAblageNotAsked when no dialog could ask (it stays offered).
@@ -67,4 +81,6 @@ class IAppDialogs {
   virtual std::optional<CString> AskAblageName(const CString& proposedName) = 0;
   // The page set-up; false when cancelled. Margins in hundredths of a millimetre.
   virtual bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) = 0;
+  // The connection ended the operation a wait dialog stands for: that dialog closes.
+  virtual void FinishWaitDialog() {}
 };

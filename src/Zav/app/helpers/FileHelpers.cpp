@@ -4,10 +4,8 @@
 
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
-#include "utility/MemPool.h"
 #include "utility/Paths.h"
 #include "utility/Registry.h"
-#include "utility/XMLFunctions.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -139,41 +137,6 @@ bool GzipDecompressFile(const CString& path, std::uint64_t limit) {
   if (ok && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
   ::unlink(temporary.c_str());
   return false;
-}
-
-CString TransformFileName(const CString& text) {
-  std::u16string name;
-  for (char16_t c : text.str()) {
-    if (c < 32) continue;
-    if (std::u16string_view(u"\"*/:<>?\\|").find(c) != std::u16string_view::npos) continue;
-    name += c;
-  }
-  // Inline markup: U+00BF and the two characters after it.
-  for (std::size_t at = name.find(u'\u00BF'); at != std::u16string::npos; at = name.find(u'\u00BF'))
-    name.erase(at, std::min<std::size_t>(3, name.size() - at));
-  std::erase_if(name, [](char16_t c) { return c == u'%' || c == u'/' || c == u'{' || c == u'}'; });
-
-  CString rules = CRegistry::GetPrivateProfileStringEx(u"USERTYPE", u"FILENAMETRANSFORM_XMLFILE", u"");
-  rules.Trim();
-  if (rules.IsEmpty()) return CString(name);
-  CMemPool pool;
-  CXMLFunctions xml;
-  SXmlNode* root = nullptr;
-  CString error;
-  if (!xml.ConvertXMLFileToDOM(rules, root, pool, error) || !root) {
-    zui::messageBox(nullptr, QString::fromStdU16String(error.str()), {}, MB_OK);
-    return CString(name);
-  }
-  std::vector<SXmlNode*> replacements;
-  xml.ChildrenMatchingXPath(u"StringTransforms/StringReplacement", root, replacements, false);
-  for (SXmlNode* node : replacements) {
-    const std::u16string from = xml.getAttributeValue(node, u"orig").str();
-    const std::u16string to = xml.getAttributeValue(node, u"replacement").str();
-    if (from.empty()) continue;
-    for (std::size_t at = name.find(from); at != std::u16string::npos; at = name.find(from, at + to.size()))
-      name.replace(at, from.size(), to);
-  }
-  return CString(name);
 }
 
 bool IsPathTooLong(const CString& folder, const CString& fileName, UINT messageId, QWidget* owner) {

@@ -4,6 +4,7 @@
 // warnings, temporary names, opening files with their program and starting
 // programs. Programs are always started from an argument list, never through
 // a shell, and nothing here makes a file executable.
+#include "Output/FileNameRules.h" // TransformFileName
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -26,10 +27,6 @@ bool GzipCompressFile(const CString& path, CString& outputPath);
 // same name. Damaged data, or more than `limit` bytes, leave it unchanged.
 bool GzipDecompressFile(const CString& path, std::uint64_t limit = kMaxInflatedBytes);
 
-// A text made usable as a file name: characters no file name may hold, the
-// inline markup of message texts and % / { } removed, then the replacements
-// of the rules file ([USERTYPE] FILENAMETRANSFORM_XMLFILE, read at each call).
-CString TransformFileName(const CString& text);
 // True after a warning when folder + name reach the path limit and a message is given.
 bool IsPathTooLong(const CString& folder, const CString& fileName, UINT messageId, QWidget* owner = nullptr);
 // A new unique name in the user's temporary folder: prefix (up to 3 letters)

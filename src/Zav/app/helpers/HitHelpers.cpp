@@ -1,6 +1,6 @@
 #include "app/helpers/HitHelpers.h"
 
-#include "Output/TripString.h"
+#include "Output/TripStringFormatter.h"
 #include "platform/com/ComError.h"
 #include "uikit/Strings.h"
 

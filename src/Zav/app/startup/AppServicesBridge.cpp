@@ -5,6 +5,7 @@
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/helpers/RechercheTitle.h"
 #include "app/startup/ZavApp.h"
+#include "Output/OutputOptions.h"
 #include "utility/FuncPtr.h"
 
 #include <QCoreApplication>
@@ -163,4 +164,43 @@ QImage CAppServices::ToolbarImage(const QString& name) {
   if (FAILED(connection->GetImage(CComBSTR(name.toStdU16String().c_str()), &handle)) || !handle) return {};
   // The handle is ours: the picture is copied out and the handle freed.
   return TakeImageOfBitmap(reinterpret_cast<HBITMAP__*>(handle));
+}
+
+// The application's boxes with a check box, once its dialogs exist.
+int CAppServices::MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) {
+  if (IAppDialogs* dialogs = m_app.Dialogs()) return dialogs->MessageBoxCheck(text, style, checked, owner);
+  return CDefaultAppServices::MessageBoxCheck(text, style, checked, owner);
+}
+
+int CAppServices::QuestionBoxCheck(const QString& text, bool& checked, UINT style) {
+  if (IAppDialogs* dialogs = m_app.Dialogs()) return dialogs->QuestionBoxCheck(text, checked, style);
+  return CDefaultAppServices::QuestionBoxCheck(text, checked, style);
+}
+
+// ----- output runs -----
+
+void CAppServices::GetSaveOptions(int kind, COutputOptions& options) { m_app.Parameters().Get_SaveOptions(kind, options); }
+
+QString CAppServices::GetPrintTemplate(bool footer) {
+  return QString::fromStdU16String(m_app.Parameters().Get_String(footer ? kStrPrintFooter : kStrPrintHeader).str());
+}
+
+IOutputProgress* CAppServices::ShowProgress(const QString& caption, const QString& text, const QString& text2,
+                                            int autoCloseOption) {
+  IAppDialogs* dialogs = m_app.Dialogs();
+  if (!dialogs) return nullptr;
+  dialogs->ShowProgress(CString(caption.toStdU16String()), CString(text.toStdU16String()));
+  dialogs->SetProgressDetails(CString(text2.toStdU16String()), autoCloseOption);
+  return dialogs->Progress();
+}
+
+void CAppServices::PageSetup() { m_app.OnFilePageSetup(); }
+
+void CAppServices::HideProgress() {
+  if (IAppDialogs* dialogs = m_app.Dialogs()) dialogs->HideProgress();
+}
+
+void CAppServices::ShowProgressFile(const QString& file, const QString& folder) {
+  if (IAppDialogs* dialogs = m_app.Dialogs())
+    dialogs->ShowProgressFile(CString(file.toStdU16String()), CString(folder.toStdU16String()));
 }

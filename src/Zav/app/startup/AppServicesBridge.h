@@ -22,6 +22,15 @@ class CAppServices : public CDefaultAppServices {
   void TimestampLog(const QString& text) override;
   QImage GetResourceBitmap(int index) override;
   void PostQuit() override;
+  int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;
+  int QuestionBoxCheck(const QString& text, bool& checked, UINT style) override;
+  void GetSaveOptions(int kind, COutputOptions& options) override;
+  QString GetPrintTemplate(bool footer) override;
+  IOutputProgress* ShowProgress(const QString& caption, const QString& text, const QString& text2,
+                                int autoCloseOption) override;
+  void HideProgress() override;
+  void PageSetup() override;
+  void ShowProgressFile(const QString& file, const QString& folder) override;
 
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;
   void DeleteAblage(const QString& name) override;

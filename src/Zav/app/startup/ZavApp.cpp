@@ -7,6 +7,8 @@
 #include "app/desktop/InstalledSoftware.h"
 #include "app/trace/LogRotation.h"
 #include "app/settings/ParameterTables.h"
+#include "app/bridges/OutputBridges.h"
+#include "app/drawing/ResourceCacheFonts.h"
 #include "app/bridges/ServiceBridges.h"
 #include "app/trace/TraceLog.h"
 #include "uikit/MessageBox.h"
@@ -52,6 +54,11 @@ CZavApp::CZavApp() : m_linkTemplates(DefaultLinkTemplates()) {
 CZavApp::~CZavApp() {
   if (m_frameServices) SetFrameServices(nullptr);
   if (m_controlServices) SetControlServices(nullptr);
+  if (m_outputServices) {
+    SetOutputServices(nullptr);
+    SetTripFontSource(0, nullptr);
+    SetTripFontSource(1, nullptr);
+  }
   ReleaseConnection();
   // Workers hold the start barriers and the sync mutex, which go with this
   // object; an exit that skipped ExitInstance must not leave them running.
@@ -168,6 +175,15 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
   m_controlServices = std::make_unique<CAppControlServices>(m_parameterStore);
   SetFrameServices(m_frameServices.get());
   SetControlServices(m_controlServices.get());
+  // The output prints with the caches' fonts and asks the store and the progress window.
+  m_outputServices = std::make_unique<CAppOutputServices>(
+      m_parameterStore, QString::fromStdU16String(m_edition.edition.str()),
+      [this]() -> IOutputProgress* { return m_dialogs ? m_dialogs->Progress() : nullptr; });
+  m_fonts = std::make_unique<CResourceCacheFonts>(*m_resourceCache);
+  m_nevoFonts = std::make_unique<CResourceCacheFonts>(*m_nevoResourceCache);
+  SetOutputServices(m_outputServices.get());
+  SetTripFontSource(0, m_fonts.get());
+  SetTripFontSource(1, m_nevoFonts.get());
 
   if (m_pendingRequest == nullptr) LoadRequestFile();
   m_showRequestAfterLogin = true;

@@ -43,6 +43,8 @@ class CZavConnectionEventHandler;
 class CInstanceRequests;
 class CAppFrameServices;
 class CAppControlServices;
+class CAppOutputServices;
+class CResourceCacheFonts;
 
 // Messages the application posts to the main frame.
 constexpr UINT WM_ZAV_NEWALARMTREFFER = 0xA44E;
@@ -182,11 +184,14 @@ class CZavApp : public QObject {
   void SetMainFrame(IMainFrame* frame) { m_mainFrame = frame; }
   void SetLoginPane(ILoginPane* pane) { m_loginPane = pane; }
   void SetDialogs(IAppDialogs* dialogs) { m_dialogs = dialogs; }
+  IAppDialogs* Dialogs() const { return m_dialogs; }
   // Opens a checked local document (tests replace it).
   void SetDocumentOpener(std::function<bool(const CString& path)> opener) { m_openDocument = std::move(opener); }
 
   // ---- State read by the rest of the program
   IZavConnection* Connection() const { return m_connection; }
+  // The user cancelled in the progress window: the running server operation stops.
+  void CancelRunningOperation();
   IZavUser* User() const { return m_user; }
   CParameterStore& Parameters() { return m_parameterStore; }
   // What the settings store's window options need of the running program.
@@ -285,6 +290,8 @@ class CZavApp : public QObject {
   bool m_secretsOpened = false;
   std::unique_ptr<CAppFrameServices> m_frameServices;
   std::unique_ptr<CAppControlServices> m_controlServices;
+  std::unique_ptr<CAppOutputServices> m_outputServices;
+  std::unique_ptr<CResourceCacheFonts> m_fonts, m_nevoFonts;
   std::unique_ptr<CResourceCache> m_resourceCache;
   std::unique_ptr<CResourceCache> m_nevoResourceCache;
   std::unique_ptr<CPowerWatch> m_powerWatch;

@@ -148,6 +148,10 @@ void CZavApp::ProcessAblageReceived(const CString& text) {
   }
 }
 
+void CZavApp::CancelRunningOperation() {
+  if (m_connection) m_connection->put_m_Canceled(1);
+}
+
 void CZavApp::OnFilePageSetup() {
   if (!m_dialogs) return;
   const ParameterRect stored = m_parameterStore.Get_Rect(0);

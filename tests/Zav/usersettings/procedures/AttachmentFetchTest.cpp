@@ -5,6 +5,7 @@
 // replaced while its chain runs gets no done signal, the option turns the
 // chain off, a failing hit leaves the loop alive and its lock free, and
 // closing ends the loop at once.
+#include "../FakeSucheBase.h"
 #include "../../../server/PictureStories.h"
 #include "../ServerSession.h"
 #include "app/procedures/AttachmentFetch.h"
@@ -67,7 +68,7 @@ class CFailingChainTreffer : public CThrowingTreffer {
 
 // A list that tells when the loop lets go of it: the loop drops the request's
 // list as the last step of a pass, after deciding on the done signal.
-class CReleaseWatchSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuche {
+class CReleaseWatchSuche : public CComObjectRootEx<CComMultiThreadModel>, public CFakeSucheBase {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavSuche>>;
   LONG InternalRelease() {

@@ -1,5 +1,6 @@
 // The preload of a new search's first or last hit: which hit is read, the
 // parallel mode around the read, and the mode put back on every way out.
+#include "../FakeSucheBase.h"
 #include "app/procedures/HitPreload.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 namespace {
 
 // A result list of count hits that records what the preload asks of it.
-class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuche, public IZavTreffer {
+class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public CFakeSucheBase, public IZavTreffer {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavSuche>, zav::com::ComEntry<IZavTreffer>>;
 

@@ -1,0 +1,163 @@
+#include "Dialogs/PrintDialogs.h"
+
+#include "Controls/common/Branding.h"
+#include "Output/OutputOptions.h"
+#include "Output/OutputServices.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
+
+namespace {
+
+constexpr UINT IDS_PRINTER_UNUSABLE = 668;
+constexpr UINT IDS_HEADERS_FOOTERS = 62010, IDS_HEADER = 62011, IDS_FOOTER = 62012, IDS_PREVIEW = 62013,
+               IDS_PRODUCT_NAME = 62007;
+
+// Puts the pane into the dialog's own layout, above its buttons.
+void AddBelowControls(QDialog* dialog, QWidget* pane) {
+  QLayout* layout = dialog->layout();
+  if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+    const int buttons = box->indexOf(dialog->findChild<QDialogButtonBox*>());
+    box->insertWidget(buttons >= 0 ? buttons : box->count(), pane);
+  } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+    grid->addWidget(pane, grid->rowCount(), 0, 1, grid->columnCount());
+  } else if (layout) {
+    layout->addWidget(pane);
+  }
+}
+
+} // namespace
+
+// ----- the placeholder edit -----
+
+void CHFEdit::InsertPlaceholder(int stringId) {
+  const CString code = GetPlaceholderCode(stringId);
+  if (!code.IsEmpty()) insert(QString::fromStdU16String(code.str()));
+}
+
+void CHFEdit::contextMenuEvent(QContextMenuEvent* event) {
+  setFocus();
+  std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  menu->addSeparator();
+  for (int i = 0; i < 8; ++i) {
+    const int id = GetPlaceholderStringId(i);
+    // "&" before the code: "&&b - Distance" shows as "&b - Distance".
+    QAction* action = menu->addAction(QLatin1Char('&') + QString::fromStdU16String(GetPlaceholderCodeAt(i).str()) +
+                                      QStringLiteral(" - ") + GetPlaceholderLabelAt(i));
+    action->setData(id);
+  }
+  const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                        ? mapToGlobal(cursorRect().bottomRight() + QPoint(2, 6))
+                        : event->globalPos();
+  if (QAction* chosen = menu->exec(at); chosen && chosen->data().isValid()) InsertPlaceholder(chosen->data().toInt());
+}
+
+// ----- the header and footer pane -----
+
+CHeaderFooterDlg::CHeaderFooterDlg(const QString& header, const QString& footer, QWidget* parent)
+    : QWidget(parent), m_strHeader(header), m_strFooter(footer) {
+  auto* group = new QGroupBox(zui::loadString(IDS_HEADERS_FOOTERS), this);
+  auto* grid = new QGridLayout(group);
+  m_left = new QLineEdit(group);
+  m_left->setProperty("controlId", IDC_HEADER_LEFT);
+  m_right = new CHFEdit(group);
+  m_right->setProperty("controlId", IDC_HEADER_RIGHT);
+  m_footer = new CHFEdit(group);
+  m_footer->setProperty("controlId", IDC_FOOTER);
+  auto* headerLabel = new QLabel(zui::loadString(IDS_HEADER), group);
+  headerLabel->setBuddy(m_left);
+  auto* footerLabel = new QLabel(zui::loadString(IDS_FOOTER), group);
+  footerLabel->setBuddy(m_footer);
+  grid->addWidget(headerLabel, 0, 0, 1, 2);
+  grid->addWidget(m_left, 1, 0);
+  grid->addWidget(m_right, 1, 1);
+  grid->addWidget(footerLabel, 2, 0, 1, 2);
+  grid->addWidget(m_footer, 3, 0, 1, 2);
+  (new QVBoxLayout(this))->addWidget(group);
+  // The header's halves meet at the first "&b"; without one the product name stands left.
+  const qsizetype gap = header.indexOf(QStringLiteral("&b"));
+  if (gap < 0) {
+    m_left->setText(LoadBrandedString(IDS_PRODUCT_NAME));
+    m_right->setText(header);
+  } else {
+    m_left->setText(header.left(gap));
+    m_right->setText(header.mid(gap + 2));
+  }
+  m_footer->setText(footer);
+}
+
+void CHeaderFooterDlg::UpdateData() {
+  m_strHeader = m_left->text() + QStringLiteral("&b") + m_right->text();
+  m_strFooter = m_footer->text();
+}
+
+// ----- page set-up -----
+
+CPageSetupDlg::CPageSetupDlg(const QString& header, const QString& footer, QPrinter* printer, QWidget* parent)
+    : QPageSetupDialog(printer, parent), m_pane(new CHeaderFooterDlg(header, footer, this)) {
+  AddBelowControls(this, m_pane);
+}
+
+void CPageSetupDlg::SetMargins(const zui::Rect& margins) {
+  QPageLayout layout = printer()->pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  layout.setMargins(QMarginsF(margins.left / 100.0, margins.top / 100.0, margins.right / 100.0, margins.bottom / 100.0));
+  printer()->setPageLayout(layout);
+}
+
+zui::Rect CPageSetupDlg::GetMargins() const {
+  const QMarginsF m = const_cast<CPageSetupDlg*>(this)->printer()->pageLayout().margins(QPageLayout::Millimeter);
+  auto hundredths = [](qreal mm) { return static_cast<int>(mm * 100 + 0.5); };
+  return {hundredths(m.left()), hundredths(m.top()), hundredths(m.right()), hundredths(m.bottom())};
+}
+
+void CPageSetupDlg::accept() {
+  if (m_pane) m_pane->UpdateData(); // the pane's edits count only on OK
+  QPageSetupDialog::accept();
+}
+
+// ----- print dialog -----
+
+CZavPrintDlg::CZavPrintDlg(QPrinter* printer, DWORD area, const COutputOptions& offer, bool noOptions, QWidget* parent)
+    : QPrintDialog(printer, parent), m_offer(offer), m_noOptions(noOptions) {
+  setOptions(QAbstractPrintDialog::PrintShowPageSize);
+  printerUsable = [](QPrinter& p) { return p.isValid(); };
+  if (noOptions) return;
+  COutputOptions defaults = offer;
+  defaults.parts = area ? area : offer.parts;
+  m_optionsPane = new CFileOptionsDlg(nullptr, offer.parts, defaults);
+  AddBelowControls(this, m_optionsPane);
+  if (!OutputServices().IsKivEdition()) {
+    m_previewButton = new QPushButton(zui::loadString(IDS_PREVIEW), this);
+    m_previewButton->setProperty("controlId", IDC_PREVIEW);
+    if (auto* box = findChild<QDialogButtonBox*>()) box->addButton(m_previewButton, QDialogButtonBox::ActionRole);
+    connect(m_previewButton, &QPushButton::clicked, this, [this] {
+      m_previewRequested = true;
+      accept(); // the printer check and the options as for OK
+    });
+  }
+}
+
+COutputOptions CZavPrintDlg::GetOutputOptions() {
+  COutputOptions options = m_optionsPane ? m_optionsPane->GetOutputOptions(false) : m_offer;
+  if (m_noOptions) options.TLSelection = 1;
+  return options;
+}
+
+void CZavPrintDlg::done(int result) {
+  if (result == QDialog::Accepted && !printerUsable(*printer())) {
+    zui::messageBox(this, zui::loadString(IDS_PRINTER_UNUSABLE), {}, MB_OK | MB_ICONERROR);
+    result = QDialog::Rejected;
+  }
+  if (result != QDialog::Accepted && onCancel) onCancel();
+  QPrintDialog::done(result);
+}

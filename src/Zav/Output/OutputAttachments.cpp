@@ -1,0 +1,319 @@
+// Attachment file names made from the fields of their hit, and the saving of
+// the attachments beside a saved message. Whatever the server says (titles,
+// format codes, extensions) is made a plain name: no file leaves the folder
+// it is saved into, and an existing file is replaced only where the
+// overwrite rule allows it.
+#include "Output/OutputText.h"
+#include "Output/FileNameRules.h"
+#include "Output/OutputHit.h"
+#include "Output/OutputServices.h"
+#include "Output/OutputTarget.h"
+#include "Output/TripString.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+#include "utility/Registry.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr UINT IDS_RECEIVED_MB = 78;
+constexpr UINT IDS_SAVE_ATTACHMENT = 412;
+constexpr UINT IDS_SAVE_ATTACHMENT_QUESTION = 643;
+constexpr UINT IDS_PATH_TOO_LONG = 690;
+constexpr int kMaxPath = 260;
+
+constexpr const char16_t* kLengthRuleElements[7] = {u"Meldungstitel", u"NameDerVolltextdatei", u"Quelle", u"Datum",
+                                                    u"Uhrzeit",       u"Meldungsnummer",       u"Format"};
+
+CString Folded(const CString& folder, const CString& name) {
+  if (folder.IsEmpty()) return name;
+  return folder.str().ends_with(u'/') ? folder + name : folder + u"/" + name;
+}
+
+// An extension is letters and digits only.
+CString SafeExtension(const CString& extension) {
+  std::u16string safe;
+  for (char16_t c : extension.str())
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) safe += c;
+  return CString(safe);
+}
+
+// A name that stays in its folder and in sight: no separators, no leading dot.
+CString SafeName(CString name) {
+  name.Remove(u'/');
+  name.Remove(u'\0');
+  name.TrimLeft(u'.');
+  name.TrimLeft();
+  if (name.IsEmpty()) name = u"Anhang";
+  return name;
+}
+
+// Writes to a file descriptor and counts what was written; the count is read
+// from the waiting thread while a video is being written.
+class CCountingFile : public QIODevice {
+ public:
+  explicit CCountingFile(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+  ~CCountingFile() override {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  long long Written() const { return m_written.load(); }
+  bool CloseFile() {
+    const bool ok = m_fd < 0 || ::close(m_fd) == 0;
+    m_fd = -1;
+    return ok;
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    qint64 done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(m_fd, data + done, static_cast<std::size_t>(size - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        m_error = errno ? errno : ENOSPC;
+        return done > 0 ? done : -1;
+      }
+      done += n;
+      m_written += n;
+    }
+    return done;
+  }
+
+ public:
+  int m_error = 0;
+
+ private:
+  int m_fd;
+  std::atomic<long long> m_written{0};
+};
+
+// A video written on a worker: what the worker and the waiting call share.
+struct VideoSave {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  int error = 0;
+  std::unique_ptr<CCountingFile> file;
+};
+
+struct FormatToSave {
+  CString format;
+  bool warn;
+};
+
+std::vector<FormatToSave> FormatsToSave(IOutputAttachment& attachment, const COutputOptions& options) {
+  const std::vector<CString> offered = SplitAttachmentFormats(attachment.Formats());
+  auto isOffered = [&](const CString& f) { return std::find(offered.begin(), offered.end(), f) != offered.end(); };
+  const bool entitled = attachment.Vollberechtigung();
+  const CString type = attachment.Typ();
+  std::vector<FormatToSave> formats;
+  auto add = [&](const CString& format, bool warn) {
+    for (const FormatToSave& f : formats)
+      if (f.format == format) return;
+    formats.push_back({format, warn});
+  };
+  if (type == u"BILD" || type == u"GRAFIK" || type == u"pdf") {
+    for (const CString& f : options.ImageKinds) {
+      if (isOffered(f)) {
+        if (entitled || f == u"RMINP") add(f, f == u"VOLLB" || f == u"AI" || f == u"GRAPH");
+      } else if (f == u"VOLLB" && isOffered(u"SNAPS") && entitled) {
+        add(u"SNAPS", true);
+      }
+    }
+    if (type == u"pdf" && entitled)
+      for (const CString& f : options.AttachmentKinds)
+        if (isOffered(f)) {
+          add(f, true);
+          break;
+        }
+  } else if (type == u"AUDIO") {
+    for (const CString& f : options.AudioKinds)
+      if (isOffered(f) && (entitled || f == u"ALOW")) add(f, f != u"ALOW");
+  } else if (type == u"VIDEO") {
+    for (const CString& f : options.AttachmentKinds)
+      if (isOffered(f) && (entitled || f == u"RMINP")) add(f, true);
+  } else if (entitled) {
+    for (const CString& f : options.AttachmentKinds)
+      if (isOffered(f)) add(f, true);
+  }
+  return formats;
+}
+
+} // namespace
+
+CString COutputTarget::MakeExportFileName(const CString& basePath, IOutputHit* hit) {
+  if (!hit) return {};
+  const CFileNameRules rules = CFileNameRules::Load();
+  m_formatPartRequested = 0;
+  CString name;
+  for (const COutputFileField& field : m_options.FileFields) {
+    if (!field.selected) continue;
+    CString text;
+    const std::optional<OutputTime> time = field.part == 3 || field.part == 4 ? hit->Time() : std::nullopt;
+    switch (field.part) {
+      case 0: {
+        CTripString title;
+        title.Parse(hit->Titel(), nullptr);
+        text = TransformFileName(title.ToPlainText(0));
+        if (text.GetLength() > m_options.AttTitleLength) text = text.Left(std::max(0, m_options.AttTitleLength));
+        break;
+      }
+      case 1: text = basePath.Mid(basePath.ReverseFind(u'/') + 1); break;
+      case 2: text = hit->SourceName(); break;
+      case 3:
+        if (time && time->month >= 0) text = CString::Formatted(u"%02d.%02d.%02d", time->day, time->month, time->year % 100);
+        break;
+      case 4:
+        if (time && time->minute >= 0) text = CString::Formatted(u"%02d.%02d", time->hour, time->minute);
+        break;
+      case 5: text = hit->Meldungsnummer(); break;
+      case 6: m_formatPartRequested = 1; continue;
+      default: continue;
+    }
+    if (field.part >= 0 && field.part < 7) rules.ApplyLengthRule(text, kLengthRuleElements[field.part]);
+    if (text.IsEmpty()) continue;
+    if (!name.IsEmpty()) name += u" - ";
+    name += text;
+  }
+  std::u16string kept;
+  for (char16_t c : name.str())
+    if (QChar(c).isLetterOrNumber() || std::u16string_view(u" ._-)(,=").find(c) != std::u16string_view::npos) kept += c;
+  name = CString(kept);
+  if (name.IsEmpty()) name = u"Anhang";
+  if (m_formatPartRequested) name += u" - %s";
+  return name;
+}
+
+CString COutputTarget::FormatAttachmentName(const CString& pattern, const CString& formatCode) const {
+  if (!m_formatPartRequested) return pattern;
+  const int id = FormatCodeToStringId(formatCode);
+  CString display = id ? zui::loadCString(static_cast<UINT>(id)) : formatCode;
+  CFileNameRules::Load().ApplyLengthRule(display, u"Format");
+  CString name = pattern;
+  name.Replace(u"%s", display.str());
+  return name;
+}
+
+CString COutputTarget::MakeUniqueAttachmentName(const CString& name, const CString& extension, const CString& folder) {
+  const CString stem = name;
+  CString unique = stem + u"." + extension;
+  int counter = 2;
+  if (CRegistry::GetPrivateProfileLong(u"USERTYPE", u"ATTACHMENT_OVERWRITE", 0) != 0) {
+    // Files on disk may be replaced, but one run never writes one name twice.
+    auto written = [&] { return std::find(m_writtenFiles.begin(), m_writtenFiles.end(), unique) != m_writtenFiles.end(); };
+    while (written()) unique = TransformFileName(stem + CString::Formatted(u"(%d)", counter++)) + u"." + extension;
+    m_writtenFiles.push_back(unique);
+  } else {
+    while (PathExists(Folded(folder, unique)))
+      unique = TransformFileName(stem + CString::Formatted(u"(%d)", counter++)) + u"." + extension;
+  }
+  return unique;
+}
+
+int COutputTarget::SaveHitAttachments(const CString& folder, const CString& basePath, IOutputHit* hit,
+                                      std::vector<CString>& savedFiles, int* checkOnly) {
+  if (!hit) return kOutputInvalid;
+  int result = kOutputOk;
+  for (const std::shared_ptr<IOutputAttachment>& attachment : hit->Attachments()) {
+    if (!attachment) continue;
+    CString name = MakeExportFileName(basePath, hit);
+    const int saved = SaveAttachment(*hit, attachment, name, savedFiles, folder, checkOnly);
+    if (result == kOutputOk && saved != kOutputOk) result = saved;
+  }
+  return result;
+}
+
+int COutputTarget::SaveAttachment(IOutputHit&, const std::shared_ptr<IOutputAttachment>& attachment, CString& name,
+                                  std::vector<CString>& savedFiles, const CString& folder, int* checkOnly) {
+  const CString pattern = name;
+  IOutputServices& services = OutputServices();
+  for (const FormatToSave& item : FormatsToSave(*attachment, m_options)) {
+    const CString extension = SafeExtension(attachment->FileExtension(item.format));
+    if (extension.IsEmpty()) return kOutputDeclined;
+    if (item.warn && attachment->Warnen() && services.AttachmentWarn()) {
+      const QString question = QString::fromStdU16String(attachment->WarnText().str()) + QStringLiteral("\n\n") +
+                               zui::loadString(IDS_SAVE_ATTACHMENT_QUESTION);
+      if (zui::messageBox(nullptr, question, {}, MB_YESNO | MB_ICONQUESTION) != IDYES) return kOutputOk;
+      attachment->SetWarnen(false);
+    }
+    const CString fileName =
+        MakeUniqueAttachmentName(SafeName(TransformFileName(FormatAttachmentName(pattern, item.format))), extension, folder);
+    const CString path = Folded(folder, fileName);
+    if (path.GetLength() >= kMaxPath) {
+      const QString warning = zui::loadString(IDS_PATH_TOO_LONG)
+                                  .replace(QStringLiteral("%d"), QString::number(kMaxPath))
+                                  .replace(QStringLiteral("%s"), QString::fromStdU16String(path.str()));
+      zui::messageBox(nullptr, warning, {}, MB_OK | MB_ICONWARNING);
+      if (checkOnly) *checkOnly = 1;
+      return kOutputOk;
+    }
+    if (checkOnly) return kOutputOk;
+    const bool overwrite = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"ATTACHMENT_OVERWRITE", 0) != 0;
+    const int fd = ::open(path.ToUtf8().c_str(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL), 0644);
+    if (fd < 0) {
+      AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), errno, path);
+      return kOutputFailed;
+    }
+    if (item.format == u"MPG" || item.format == u"MP4") {
+      auto shared = std::make_shared<VideoSave>();
+      shared->file = std::make_unique<CCountingFile>(fd);
+      const CString format = item.format;
+      // The worker owns what it writes; a cancelled wait leaves it to finish alone.
+      std::thread([shared, attachment, format] {
+        const bool ok = attachment->Save(format, *shared->file);
+        const int closeError = shared->file->CloseFile() ? 0 : errno;
+        std::lock_guard lock(shared->mutex);
+        shared->error = ok ? closeError : (shared->file->m_error ? shared->file->m_error : ENOSPC);
+        shared->finished = true;
+        shared->done.notify_all();
+      }).detach();
+      const long long total = attachment->Groesse(format);
+      IOutputProgress* progress = services.Progress();
+      std::unique_lock lock(shared->mutex);
+      while (!shared->done.wait_for(lock, std::chrono::milliseconds(100), [&] { return shared->finished; })) {
+        lock.unlock();
+        const bool cancelled = progress && progress->IsCancelled();
+        const long long received = shared->file->Written() / 1048576, totalMb = total / 1048576;
+        if (!cancelled && progress && received > 0 && totalMb > 0)
+          progress->SetTextAndPosition(
+              QString::fromStdU16String(CString::Formatted(zui::loadCString(IDS_RECEIVED_MB).str(),
+                                                           static_cast<int>(received), static_cast<int>(totalMb))
+                                            .str()),
+              static_cast<int>(received * 100 / totalMb));
+        lock.lock();
+        if (cancelled) break; // counted as saved; the download ends on its own
+      }
+      if (shared->finished && shared->error) {
+        AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), shared->error, path);
+        return kOutputFailed;
+      }
+    } else {
+      CCountingFile file(fd);
+      const bool ok = attachment->Save(item.format, file);
+      const bool closed = file.CloseFile();
+      if (!ok || !closed) {
+        AddError(zui::loadCString(IDS_SAVE_ATTACHMENT), file.m_error ? file.m_error : ENOSPC, path);
+        ::unlink(path.ToUtf8().c_str()); // no half-written attachment stays
+        return kOutputFailed;
+      }
+    }
+    name = path;
+    savedFiles.push_back(path);
+  }
+  return kOutputOk;
+}

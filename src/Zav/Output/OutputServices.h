@@ -1,0 +1,33 @@
+#pragma once
+// What the output needs of the application around it: the stored page
+// margins, the attachment warning option, the edition, and the progress
+// window of a long run. Until the application installs its services,
+// defaults answer (margins of 10 mm, warnings on, no progress window).
+#include "uikit/Geometry.h"
+
+#include <QString>
+
+// The progress window as an output run drives it.
+class IOutputProgress {
+ public:
+  virtual ~IOutputProgress() = default;
+  // Handles waiting messages first, so a Cancel pressed meanwhile counts.
+  virtual bool IsCancelled() = 0;
+  virtual void SetTextAndPosition(const QString& text, int position) = 0;
+};
+
+class IOutputServices {
+ public:
+  virtual ~IOutputServices() = default;
+  // Print\Margin: left, top, right, bottom in hundredths of a millimetre.
+  virtual zui::Rect PrintMargins() = 0;
+  // Prefs\AttachmentWarn: ask before a paid full-quality attachment.
+  virtual bool AttachmentWarn() = 0;
+  // The "KIV" edition prints no banners, footer lines or notices.
+  virtual bool IsKivEdition() = 0;
+  // The application's progress window; null when there is none.
+  virtual IOutputProgress* Progress() = 0;
+};
+
+IOutputServices& OutputServices();
+void SetOutputServices(IOutputServices* services);

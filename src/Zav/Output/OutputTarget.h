@@ -1,0 +1,101 @@
+#pragma once
+// One save or export run: the run's output options, the file being written,
+// the document being assembled, the files written so far and the errors
+// met. It writes text, RTF, Word (DOCX, written by the program itself) and
+// HTML documents of hits, names attachment files after their hits and saves
+// the attachments beside the document.
+#include "Output/OutputOptions.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CTripStringFormatter;
+class CTripStringFormatterRTF;
+class IOutputAttachment;
+class IOutputHit;
+
+constexpr int kOutputOk = 0;
+constexpr int kOutputDeclined = 1; // the user declined to overwrite, or a format had no extension
+constexpr int kOutputFailed = -1;
+constexpr int kOutputInvalid = -2;
+
+class COutputTarget {
+ public:
+  COutputTarget();
+  explicit COutputTarget(const COutputOptions& options);
+  ~COutputTarget();
+  COutputTarget(const COutputTarget&) = delete;
+  COutputTarget& operator=(const COutputTarget&) = delete;
+
+  COutputOptions& Options() { return m_options; }
+  const COutputOptions& Options() const { return m_options; }
+  // What the options stand for: 1 message text, 2 visualisation, 4 hit list.
+  int Flags() const;
+  // The first format ("txt" for none).
+  QString Format() const;
+  bool IsRtf() const;
+
+  // ----- the document -----
+  // Opens (or, for the name already open, continues) the output file; the
+  // formatter writes the document start. kOutputDeclined when the user
+  // declined to overwrite an existing file.
+  int Open(const CString& fileName, CTripStringFormatterRTF* formatter);
+  bool ConfirmOverwrite(const CString& fileName);
+  int WriteStart(CTripStringFormatterRTF* formatter);
+  int ResetDocument();
+  // Collects one hit: its own text (or the given one, used unchanged), its
+  // saved attachments, the separator when it is not the last hit and a page break.
+  int AddHitText(CTripStringFormatterRTF* formatter, IOutputHit* hit, const CString& text,
+                 const std::vector<CString>* savedFiles, bool notLast, bool pageBreak);
+  int WriteBody(CTripStringFormatterRTF* formatter);
+  int WriteEnd(CTripStringFormatterRTF* formatter, const CString& errorOperation);
+  // Parses one text and writes it at once, as plain text or RTF body.
+  int WriteText(CTripStringFormatterRTF* formatter, const CString& text, const std::vector<CString>* savedFiles,
+                bool notLast, const CString& errorOperation, int bodyOption);
+  // One hit as a document of its own.
+  int WriteHitDocument(const CString& fileName, CTripStringFormatterRTF* formatter, IOutputHit* hit,
+                       const CString& text, const std::vector<CString>* savedFiles);
+  // A "docx" target's RTF file becomes the Word document of that name.
+  int ConvertToDocx(const CString& fileName);
+  void Close();
+
+  // ----- errors -----
+  void AddError(const CString& operation, int systemError, const CString& fileName = {});
+  QString GetErrorReport() const { return m_options.ErrorReport(); }
+  bool IsCancelled() const { return m_cancelled; }
+
+  // ----- table of contents (RTF) -----
+  static std::u16string MakeTocHeader(const std::u16string& headingFont, const std::u16string& bodyFont,
+                                      const std::u16string& dashedRule);
+  std::u16string MakeTocEntry(IOutputHit& hit, const CString& bookmark, const std::u16string& font) const;
+
+  // ----- attachment names and files -----
+  // The name pattern of an attachment or drop file (no folder, no extension).
+  CString MakeExportFileName(const CString& basePath, IOutputHit* hit);
+  // The pattern with the format's display name in place of the format part.
+  CString FormatAttachmentName(const CString& pattern, const CString& formatCode) const;
+  // name + "." + extension, made unique by the overwrite rule; folder: where it goes.
+  CString MakeUniqueAttachmentName(const CString& name, const CString& extension, const CString& folder);
+  // Saves every attachment of the hit into folder; the first failure's result.
+  int SaveHitAttachments(const CString& folder, const CString& basePath, IOutputHit* hit,
+                         std::vector<CString>& savedFiles, int* checkOnly = nullptr);
+  int SaveAttachment(IOutputHit& hit, const std::shared_ptr<IOutputAttachment>& attachment, CString& name,
+                     std::vector<CString>& savedFiles, const CString& folder, int* checkOnly = nullptr);
+
+  std::vector<CString> m_writtenFiles;
+  int m_formatPartRequested = 0;
+  int m_oneFile = 1;
+
+ private:
+  bool Write(const std::u16string& text);
+  int WriteDocumentText(const std::u16string& text, const CString& errorOperation);
+
+  COutputOptions m_options;
+  CString m_currentFile;
+  int m_fd = -1;
+  std::u16string m_contents;
+  std::u16string m_body;
+  int m_bookmarks = 0;
+  bool m_cancelled = false;
+};

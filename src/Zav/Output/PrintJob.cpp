@@ -1,0 +1,225 @@
+#include "Output/PrintJob.h"
+
+#include "Output/OutputHit.h"
+#include "Output/OutputText.h"
+
+#include <QDate>
+#include <QFile>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace {
+
+bool SameLayout(const PrintDeviceCaps& a, const PrintDeviceCaps& b) {
+  return a.offX == b.offX && a.offY == b.offY && a.dpiX == b.dpiX && a.dpiY == b.dpiY && a.horzRes == b.horzRes &&
+         a.vertRes == b.vertRes;
+}
+
+QString Q(const CString& text) { return QString::fromStdU16String(text.str()); }
+
+// "05.03.2024 14:30  dpa": the line above a printed title.
+QString TitleLineOf(IOutputHit& hit) {
+  QString line;
+  if (const std::optional<OutputTime> time = hit.Time()) {
+    const QDate date(time->year, time->month, time->day);
+    if (date.isValid()) line = date.toString(QStringLiteral("dd.MM.yyyy"));
+    if (time->hour >= 0 && time->minute >= 0)
+      line += QStringLiteral(" %1:%2").arg(time->hour, 2, 10, QLatin1Char('0')).arg(time->minute, 2, 10, QLatin1Char('0'));
+  }
+  const QString source = Q(hit.SourceName());
+  if (!source.isEmpty()) line += (line.isEmpty() ? QString() : QStringLiteral("  ")) + source;
+  return line;
+}
+
+} // namespace
+
+// ----- the job -----
+
+CPrintJob::CPrintJob(const COutputOptions& options, std::vector<std::shared_ptr<IPrintable>> parts)
+    : m_options(options), m_parts(std::move(parts)) {
+  // The job keeps the templates it was given (a copy of a record does not).
+  m_options.headerTemplate.value = options.headerTemplate.value;
+  m_options.footerTemplate.value = options.footerTemplate.value;
+}
+
+int CPrintJob::Paginate(QPrinter& printer) {
+  printer.setFullPage(true); // the margins are the program's own
+  const PrintDeviceCaps caps = CapsOf(printer);
+  if (m_laidOut && SameLayout(caps, m_laidOutFor)) return m_pageCount;
+  CMemoryPrinterDc memory(caps);
+  CPrintInfo info;
+  info.options = &m_options;
+  m_partPages.clear();
+  m_pageCount = 0;
+  for (const auto& part : m_parts) {
+    const int pages = part ? part->Paginate(memory.Get(), info) : 0;
+    m_partPages.push_back(pages);
+    m_pageCount += pages;
+  }
+  m_laidOutFor = caps;
+  m_laidOut = true;
+  ++m_paginations;
+  return m_pageCount;
+}
+
+void CPrintJob::PrintPages(QPrinter& printer, QPainter& painter, const PageCallback& afterPage, bool& aborted) {
+  CPrinterDc dc(painter, m_laidOutFor, &printer);
+  CPrintInfo info;
+  info.options = &m_options;
+  info.maxPage = m_pageCount;
+  int global = 0;
+  for (std::size_t part = 0; part < m_parts.size() && !aborted; ++part) {
+    for (int page = 1; page <= m_partPages[part]; ++page) {
+      dc.StartPage();
+      info.currentPage = ++global;
+      m_parts[part]->PrintPage(dc, info, page);
+      if (afterPage && afterPage(global, m_pageCount)) {
+        printer.abort();
+        aborted = true;
+        break;
+      }
+    }
+  }
+}
+
+PrintResult CPrintJob::Print(QPrinter& printer, const PageCallback& afterPage) {
+  if (Paginate(printer) == 0) return PrintResult::Nothing;
+  QPainter painter;
+  if (!painter.begin(&printer)) return PrintResult::Failed;
+  bool aborted = false;
+  PrintPages(printer, painter, afterPage, aborted);
+  painter.end();
+  if (aborted) {
+    // A file begun for a cancelled job is no document.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+      QFile::remove(printer.outputFileName());
+    return PrintResult::Cancelled;
+  }
+  return printer.printerState() == QPrinter::Error ? PrintResult::Failed : PrintResult::Printed;
+}
+
+PrintResult CPrintJob::Preview(QPrinter& printer, QWidget* parent) {
+  Paginate(printer);
+  QPrintPreviewDialog dialog(&printer, parent);
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
+    if (Paginate(*target) == 0) return;
+    QPainter painter;
+    if (!painter.begin(target)) return;
+    bool aborted = false;
+    PrintPages(*target, painter, {}, aborted);
+  });
+  return dialog.exec() == QDialog::Accepted ? PrintResult::Printed : PrintResult::Nothing;
+}
+
+// ----- hits in full -----
+
+CHitPrintJob::CHitPrintJob(std::vector<std::shared_ptr<IOutputHit>> hits, DWORD area, bool secondCache)
+    : m_hits(std::move(hits)), m_area(area), m_secondCache(secondCache) {}
+
+int CHitPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
+  m_helper.Prepare(info.options, m_secondCache);
+  m_helper.CalcPrintRect(dc, true);
+  const bool contents = m_area == kPartHitMessages && info.options && info.options->Inhaltsverzeichnis;
+  if (contents) m_helper.PrintContentsHeader(dc, info);
+  m_helper.PrintPageHeader(dc, info, m_area != kPartTitleList, 0);
+  std::vector<int> starts;
+  for (const auto& hit : m_hits) {
+    starts.push_back(m_helper.PageCount());
+    if (hit) m_helper.PaginateHit(info, dc, *hit);
+  }
+  if (contents && !m_hits.empty()) {
+    const int before = m_helper.PageCount();
+    const int first = m_helper.PaginateContents(dc, m_hits, starts, -1);
+    int count = m_helper.PaginateContents(dc, m_hits, starts, first - before);
+    // Wider page numbers may need another contents page: one more pass.
+    if (count != first) count = m_helper.PaginateContents(dc, m_hits, starts, count - before);
+    m_helper.MoveContentsToFront(before, count);
+  }
+  return m_helper.PageCount();
+}
+
+void CHitPrintJob::PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) {
+  if (m_area == kPartHitMessages && m_helper.IsContentsPage(page)) m_helper.PrintContentsHeader(dc, info);
+  else m_helper.PrintPageHeader(dc, info, m_area != kPartTitleList, page);
+  UINT flags = 0;
+  if (info.options && info.options->Bold) flags |= TDT_BOLDHIGHLIGHT;
+  if (info.options && !info.options->Hilight) flags |= TDT_NOHIGHLIGHT;
+  m_helper.PrintStoredPage(dc, page, flags);
+  m_helper.PrintFooter(dc, info, nullptr, -1);
+  m_helper.ResetFormatter();
+}
+
+// ----- titles -----
+
+CTitleListPrintJob::CTitleListPrintJob(std::vector<std::shared_ptr<IOutputHit>> hits, bool secondCache)
+    : m_hits(std::move(hits)), m_secondCache(secondCache) {
+  for (const auto& hit : m_hits) {
+    CTripString title;
+    if (hit) title.Parse(hit->Titel(), nullptr);
+    m_titles.push_back(title);
+    m_lines.push_back(hit ? TitleLineOf(*hit) : QString());
+  }
+}
+
+int CTitleListPrintJob::DrawRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw) {
+  zui::Dc& out = dc.Dc();
+  ITripFontSource& fonts = *m_helper.Formatter().m_pResourceCache;
+  const QFont line = *fonts.GetFont(nullptr, kTripFontListInfo, TRIP_ITALIC, true);
+  const QFont title = *fonts.GetFont(nullptr, kTripFontProportional, TRIP_BOLD, true);
+  const int gap = dc.Caps().dpiY / 20;
+  const QFont previous = out.GetFont();
+  const int oldMode = out.SetBkMode(TRANSPARENT);
+  out.SetTextColor(RGB(0, 0, 0));
+  int y = area.top, rows = 0;
+  for (int i = first; i < static_cast<int>(m_hits.size()); ++i) {
+    out.SelectFont(line);
+    zui::Rect lineRect(area.left, y + gap, area.right, y + gap);
+    out.DrawText(m_lines[static_cast<std::size_t>(i)], lineRect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    lineRect.right = area.right;
+    out.SelectFont(title);
+    const QString text = QString::fromStdU16String(m_titles[static_cast<std::size_t>(i)].ToPlainText(0).str());
+    zui::Rect titleRect(area.left, lineRect.bottom, area.right, lineRect.bottom);
+    out.DrawText(text, titleRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    titleRect.right = area.right;
+    const int bottom = titleRect.bottom + gap;
+    // A row taller than a whole page is printed cut rather than never.
+    if (bottom > area.bottom && rows > 0) break;
+    if (draw) {
+      out.SelectFont(line);
+      out.DrawText(m_lines[static_cast<std::size_t>(i)], lineRect, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+      out.SelectFont(title);
+      out.DrawText(text, titleRect, DT_WORDBREAK | DT_NOPREFIX);
+      out.SelectPen(PS_SOLID, std::max(1, dc.Caps().dpiY / 300), RGB(0xD2, 0xD2, 0xD2));
+      out.MoveTo(area.left, bottom);
+      out.LineTo(area.right, bottom);
+    }
+    y = bottom;
+    ++rows;
+  }
+  out.SetBkMode(oldMode);
+  out.SelectFont(previous);
+  return rows;
+}
+
+int CTitleListPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
+  m_helper.Prepare(info.options, m_secondCache);
+  m_helper.CalcPrintRect(dc, true);
+  m_helper.PrintPageHeader(dc, info, false, 0);
+  m_pageStarts.clear();
+  for (int first = 0; first < static_cast<int>(m_hits.size());) {
+    m_pageStarts.push_back(first);
+    first += std::max(1, DrawRows(dc, first, m_helper.BodyRect(), false));
+  }
+  return static_cast<int>(m_pageStarts.size());
+}
+
+void CTitleListPrintJob::PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) {
+  if (page < 1 || page > static_cast<int>(m_pageStarts.size())) return;
+  m_helper.PrintPageHeader(dc, info, false, page);
+  DrawRows(dc, m_pageStarts[static_cast<std::size_t>(page - 1)], m_helper.BodyRect(), true);
+  m_helper.PrintFooter(dc, info, nullptr, -1);
+  m_helper.ResetFormatter();
+}

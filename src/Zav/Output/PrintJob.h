@@ -1,0 +1,89 @@
+#pragma once
+// A print job: the parts to print (a message, a hit list as full texts or as
+// titles, …) paginated once for a printer's page layout, then printed or
+// previewed from those pages. A cancel between pages ends the job with the
+// printer aborted and a returned state; nothing is thrown through Qt.
+#include "Output/OutputOptions.h"
+#include "Output/PrintTrefferHelper.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+// One part of a job.
+class IPrintable {
+ public:
+  virtual ~IPrintable() = default;
+  // Lays the pages out on a context with the printer's capabilities; the page count.
+  virtual int Paginate(CPrinterDc& dc, CPrintInfo& info) = 0;
+  // Prints a page (from 1, of this part) on the printer; info holds the job's page number.
+  virtual void PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) = 0;
+};
+
+enum class PrintResult { Printed, Cancelled, Failed, Nothing };
+
+class CPrintJob {
+ public:
+  CPrintJob(const COutputOptions& options, std::vector<std::shared_ptr<IPrintable>> parts);
+
+  // Lays out for the printer's page layout; done again only when that changed. The page count.
+  int Paginate(QPrinter& printer);
+  int PageCount() const { return m_pageCount; }
+  int Paginations() const { return m_paginations; }
+  // Prints every page; afterPage (page, pages) is asked after each page and
+  // answers true to cancel.
+  using PageCallback = std::function<bool(int page, int pages)>;
+  PrintResult Print(QPrinter& printer, const PageCallback& afterPage = {});
+  // The preview dialog; its print button prints the same pages.
+  PrintResult Preview(QPrinter& printer, QWidget* parent);
+  COutputOptions& Options() { return m_options; }
+
+ private:
+  void PrintPages(QPrinter& printer, QPainter& painter, const PageCallback& afterPage, bool& aborted);
+
+  COutputOptions m_options;
+  std::vector<std::shared_ptr<IPrintable>> m_parts;
+  std::vector<int> m_partPages;
+  int m_pageCount = 0;
+  int m_paginations = 0;
+  PrintDeviceCaps m_laidOutFor{};
+  bool m_laidOut = false;
+};
+
+// The message or the hit list in full (area 1 or 4): pictures, text pages
+// and, for the hit list with contents on, the contents pages in front.
+class CHitPrintJob : public IPrintable {
+ public:
+  CHitPrintJob(std::vector<std::shared_ptr<IOutputHit>> hits, DWORD area, bool secondCache = false);
+  int Paginate(CPrinterDc& dc, CPrintInfo& info) override;
+  void PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) override;
+  CPrintTrefferHelper& Helper() { return m_helper; }
+
+ private:
+  std::vector<std::shared_ptr<IOutputHit>> m_hits;
+  DWORD m_area;
+  bool m_secondCache;
+  CPrintTrefferHelper m_helper;
+};
+
+// The hit list as titles: a row of date, source and title per hit, under the
+// header without hit icons and above the footer.
+class CTitleListPrintJob : public IPrintable {
+ public:
+  explicit CTitleListPrintJob(std::vector<std::shared_ptr<IOutputHit>> hits, bool secondCache = false);
+  int Paginate(CPrinterDc& dc, CPrintInfo& info) override;
+  void PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) override;
+
+ private:
+  int DrawRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw);
+
+  std::vector<std::shared_ptr<IOutputHit>> m_hits;
+  std::vector<CTripString> m_titles;
+  std::vector<QString> m_lines;
+  std::vector<int> m_pageStarts; // first row of each page
+  bool m_secondCache;
+  CPrintTrefferHelper m_helper;
+};

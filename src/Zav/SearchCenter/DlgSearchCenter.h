@@ -1,0 +1,273 @@
+#pragma once
+// The search center of a search tab (frame 139): the search-term entry with
+// its earlier searches and suggestions, the template box, the word-stem
+// check box and the Go button in the compact rows, the time band and the
+// alert display of the loaded template below them at full height. The pane
+// binds itself to the search session of its display mode on a worker and
+// fills its template box from it; it keeps its compact or full height per
+// display mode. Go turns the inputs into a template of the session, runs the
+// search on a worker behind the wait dialog and hands the result to the
+// tab's hit list (or says that nothing was found).
+#include "Controls/buttons/Buttons.h"
+#include "Controls/buttons/Checkbox.h"
+#include "Controls/html/HTMLStatic.h"
+#include "FrameManager/ProgramPanes.h"
+#include "Panes/ZavDialogBase.h"
+#include "SearchCenter/SearchCenterLayout.h"
+#include "SearchCenter/SearchPeriod.h"
+#include "SearchCenter/SearchRequest.h"
+#include "SearchCenter/SearchTitle.h"
+#include "SearchCenter/SessionBinding.h"
+#include "SearchCenter/SuchvorlageComboBox.h"
+#include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
+
+#include <QLabel>
+
+#include <memory>
+
+// One search of the search center: a template, or with a hit the documents
+// similar to it, or a semantic text, or a top term by name (whose template
+// comes back through templateOut).
+struct SearchCenterSearch {
+  CComPtr<IZavSuchvorlage> vorlage;
+  CComPtr<IZavTreffer> hit;
+  const QString* semanticText = nullptr;
+  const QString* topTermsName = nullptr;
+  CComPtr<IZavSuchvorlage>* templateOut = nullptr;
+};
+
+class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public ISearchCenterTabPane {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameId = 139;
+  static constexpr int kMinimumWidth = 700;
+  static constexpr int kMinimumHeight = 300;
+
+  CDlgSearchCenter();
+  ~CDlgSearchCenter() override;
+
+  // ----- ISearchCenterPane -----
+  bool CanCloseSearchInput() override { return CheckPaneStates(); }
+  void ShowCompact() override { RestoreSearchCenter(); }
+  zui::Size ForceMinSizeToMax(bool full, int width, int height) override { return FixMinimumSize(full, width, height); }
+  int GetRechercheType() override { return GetDisplayMode(); }
+  void ReloadTemplates() override { FillSuchvorlagenCombo(); }
+
+  // ----- ISearchCenterTabPane -----
+  bool InitForTab(int mode, int tab, bool reset) override { return SetRecherche(mode, tab, reset); }
+  void ShowFull() override { ExpandSearchCenter(); }
+  QString GetKostenstelle() override { return m_strKostenstelle; }
+  int GetTabNumber() override { return CZavDialogBase::GetTabNumber(); }
+  void SetSearchTermLines(int lines) override { ApplySearchTermLineCount(lines); }
+  void SetSearchTemplate(IUnknown* searchTemplate) override;
+  bool SelectTemplateEntry(const QString& name, const QString& owner) override {
+    return SelectSuchvorlageInCombo(name, owner) >= 0;
+  }
+  bool AgreesToOpen() override { return CheckPaneStates2(); }
+  SearchRef RunTextSearch(const QString& text) override;
+  void StartSearch() override { RunGo(); }
+  void ShowDisplaySearchForTerm(const QString& term) override;
+  void UpdateSearchDescription(IUnknown* search, int kind) override;
+  SearchRef RunLinkSearch(int mode, IUnknown* hit, const TextLink& link) override;
+
+  // ----- searching -----
+  void RunGo() { OnGo(); }
+  void OnGo();
+  bool IsSearchRunning() const { return m_bSearchRunning; }
+  // Runs the search on a worker behind the wait dialog; the search, null
+  // when none ran, it failed or the wait ended without it.
+  CComPtr<IZavSuche> DoSuche(SearchCenterSearch request);
+  CComPtr<IZavDisplay> DoDisplay(IZavSuchvorlage* vorlage);
+  CComPtr<IZavSuche> DoSucheExtSVDigest(const QString& templateId);
+  // The index terms of the template's term in the display-search window;
+  // the terms taken become the search term.
+  void ShowDisplaySearch(IZavSuchvorlage* vorlage);
+  // The description of the last search handed over (HTML), as the settings line shows it.
+  const QString& LastDescription() const { return m_lastDescription; }
+  // The names of the current search for its tab and for its hit list.
+  QString GetSearchTitle();
+  QString GetSearchTitleWithTime();
+
+  // ----- follow-up searches and their templates -----
+  CComPtr<IZavSuche> DoSucheAgenturFromText(IZavTreffer* hit, const TextLink& link);
+  CComPtr<IZavSuche> DoSucheCrossFromText(IZavTreffer* hit, const TextLink& link);
+  bool FillSuchvorlageFromText(IZavSuchvorlage* vorlage, IZavTreffer* hit, const TextLink& link, IZavRecherche* session);
+  bool FillSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTreffer* hit);
+  bool FillNevoSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTreffer* hit, bool flag);
+  // The cross session of the similar searches (made by the document on first use).
+  IZavRechercheCross* SimilarSession();
+  void SetSimilarSession(IZavRechercheCross* session) { m_pRechercheSimilar = session; }
+
+  // ----- building the template -----
+  bool EnsureRecherche();
+  CComPtr<IZavSuchvorlage> MakeSuchvorlage();
+  CComPtr<IZavSuchvorlageInfo> GetSuchvorlageInfo(int index);
+  CComPtr<IZavQuelle> FindQuelleByKuerzel(const QString& kuerzel);
+  // The template of the inputs (or of a pending request); null when none
+  // can be built. displayOnly: the term asks only for index terms ("?").
+  CComPtr<IZavSuchvorlage> BuildSuchvorlage(bool& displayOnly);
+  CComPtr<IZavSuchvorlage> MakeParameterSuchvorlage();
+  void ApplySearchBrackets();
+  // The period of the next search (the time band's, while the band is not there).
+  CSearchPeriod& Period() { return m_period; }
+  void ClearComboSelection();
+  void BackToFirstView();
+  LRESULT OnHtmlLink(int link);
+
+  // ----- binding and templates -----
+  // Binds the pane to the session of the display mode (the session and its
+  // templates arrive from a worker); false for a mode without session.
+  bool SetRecherche(int mode, int tab, bool reset);
+  void FillSuchvorlagenCombo();
+  // Selects the template in the box (its change message loads it); -1 when it is not there.
+  int SelectSuchvorlageInCombo(const QString& name, const QString& owner);
+  void SelectSuchvorlage(const QString& name, const QString& owner);
+  // The session's stored template of that name and owner, null when none.
+  CComPtr<IZavSuchvorlage> FindStoredTemplate(const QString& name, const QString& owner);
+  void LoadSuchvorlage(IZavSuchvorlage* stored);
+  bool HasRecherche() const { return m_pRecherche != nullptr; }
+  IZavRecherche* GetRecherche() const { return m_pRecherche.get(); }
+  void RefreshKostenstelle();
+  // Whether a binding is under way (its result not arrived yet).
+  bool IsBinding() const { return m_bindPending; }
+
+  // ----- the search term -----
+  QString GetSuchbegriff();
+  void SetSuchbegriff(const QString& text);
+  // Resolves the references to earlier results of the session (throws _com_error).
+  void ResolveResultReferences(QString& term);
+  // The term as it goes into a search template.
+  QString GetComposedSuchbegriff(bool& expert);
+  void SelectAllSuchbegriff();
+  void ApplySearchTermLineCount(int lines);
+  // The template selection is cleared and the alert display shows nothing active.
+  void OnInputsChanged();
+
+  // ----- heights -----
+  void RestoreSearchCenter();
+  void ExpandSearchCenter();
+  void ResizeToState(bool full);
+  zui::Size FixMinimumSize(bool full, int width, int height);
+  bool CheckPaneStates();
+  bool CheckPaneStates2();
+  int GetCompactHeight() const { return m_rects.compactHeight; }
+  int GetFullHeight() const { return m_rects.fullHeight; }
+  const SearchCenterRects& LastLayout() const { return m_rects; }
+  SearchCenterMetrics MeasureControls() const;
+
+  // ----- the alert display -----
+  void ShowAlarmSettings(int active, const QString& email, int emailFullText, const QString& sms,
+                         const QString& digestEmail);
+  // The cut text as a link whose title is the full text, when they differ.
+  static QString FitWithTooltip(const QString& full, const QString& cut);
+
+  int SetShowEmptyResult(int value);
+  bool UpdateAppearance() override;
+  bool OnCommandEx(UINT id) override;
+  void OnUpdateCommand(zui::CmdUI* ui) override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
+  // ----- parts (tests and the frame) -----
+  CZavSuchbegriffCtrlDlg* Entry() const { return m_ctrlSuchbegriff; }
+  CSuchvorlageComboBox* TemplateBox() const { return m_comboSuchvorlage; }
+  CZavButton* GoButton() const { return m_btnGo; }
+  CCheckbox* StemCheckBox() const { return m_chkWortstamm; }
+  QWidget* TimeBand() const { return m_ctrlZeitband; }
+  QLabel* TermLabel() const { return m_staticSuchbegriff; }
+  CHTMLStatic* AlertLabel() const { return m_htmlAlarmLabel; }
+  CHTMLStatic* AlertSettings() const { return m_htmlAlarmSettings; }
+  const QString& TemplateName() const { return m_strSuchvorlageName; }
+  const QString& TemplateUser() const { return m_strSuchvorlageUser; }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnCancel() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void Layout();
+  void OnOK();
+  friend class CPaneGoHost;
+  // Runs the request's worker behind the wait dialog (the barrier locked
+  // first); true when the worker ended while the pane waited.
+  bool RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>& request, const char16_t* lockTrace);
+  void ShowResult(IZavSuche* search);
+  // The default beep when the connection reports the operation cancelled.
+  void BeepWhenCancelled();
+  void SetTabTitle(IZavSuche* search);
+  TitleTime TitleTimeOf(IZavSuchzeit* time);
+  void OnContextMenuRequest(const QPoint& global);
+  CComPtr<IZavSuche> SearchFromText(int mode, IZavTreffer* hit, const TextLink& link);
+  // The hit's own source and the departments of it the user may search (no source selection).
+  void PutHitSource(IZavSuchvorlage* vorlage, IZavTreffer* hit);
+  void ShowNotAvailable();
+  void StartBinding(bool makeSession);
+  void OnSessionBound(WPARAM generation, SessionBinding* binding);
+  void FillFromBinding(const SessionBinding& binding);
+  void CheckPendingRequest(bool& select);
+  void OnSuchvorlageComboChanged();
+  void OnSuchbegriffLinesChanged(int previous);
+  void OnHistorySelected();
+  void ShowError(const QString& text);
+  bool AskPaneStates(bool& running, int expertState);
+  IListPane* ListPane();
+  bool ListHoldsSearch();
+  int TabState();
+  void SetTabState(int state);
+  QString FitToAlertLabel(const QString& value) const;
+
+  QString m_strSuchvorlageName;
+  QString m_strSuchvorlageUser;
+  bool m_bInitialized = false;
+  CComPtr<IZavRecherche> m_pRecherche;
+  CComPtr<IZavRechercheAgentur> m_pRechercheAgentur;
+  CComPtr<IZavRechercheCross> m_pRechercheCross;
+  CComPtr<IZavRechercheTermin> m_pRechercheTermin;
+  CComPtr<IZavRechercheCross> m_pRechercheSimilar;
+  CComPtr<IZavRecherche> m_pRechercheSemantic;
+  QString m_strKostenstelle;
+  CZavSuchbegriffCtrlDlg* m_ctrlSuchbegriff = nullptr;
+  QLabel* m_staticSuchbegriff = nullptr;
+  CZavButton* m_btnGo = nullptr;
+  CCheckbox* m_chkWortstamm = nullptr;
+  CSuchvorlageComboBox* m_comboSuchvorlage = nullptr;
+  QWidget* m_ctrlZeitband = nullptr;
+  CHTMLStatic* m_htmlSuchvorlageLabel = nullptr;
+  CHTMLStatic* m_htmlSpeichern = nullptr;
+  CHTMLStatic* m_htmlAlarmLabel = nullptr;
+  CHTMLStatic* m_htmlAlarmSettings = nullptr;
+  CHTMLStatic* m_htmlAlarme = nullptr;
+  CHTMLStatic* m_htmlBearbeiten = nullptr;
+  int m_bWortstamm = 0;
+  zui::Rect m_rcSeparator{250, -1, 256, 200};
+  bool m_bPresetsLoaded = false;
+  bool m_bFillingCombo = false;
+  bool m_bSettingSuchbegriff = false;
+  bool m_bInRestore = false, m_bInExpand = false;
+  bool m_bInCheckPaneStates = false, m_bInCheckPaneStates2 = false;
+  int m_cxLast = 0, m_cyLast = 0;
+  bool m_bSearchRunning = false;
+  bool m_bExpertWasOpen = false;
+  int m_nShowEmptyResult = 0;
+  bool m_bUseRelatedBalloon = false;
+  CSearchPeriod m_period;
+  // False once the pane is gone: a run that waited in a modal step checks it
+  // before it touches the pane again.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+  // The run of Go under way: its template and search.
+  CComPtr<IZavSuchvorlage> m_goTemplate;
+  CComPtr<IZavSuche> m_goSearch;
+  // The last search handed over and the template it was searched with (the
+  // description reads the template from it).
+  CComPtr<IZavSuche> m_shownSearch;
+  CComPtr<IZavSuchvorlage> m_shownTemplate;
+  QString m_lastDescription;
+  SearchCenterRects m_rects;
+  int m_loggedHeight = -1; // the height state last written to the log (0 compact, 1 full)
+  // The binding under way: its generation, and whether it refills only.
+  WPARAM m_bindGeneration = 0;
+  bool m_bindPending = false;
+};

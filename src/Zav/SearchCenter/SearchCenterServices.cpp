@@ -1,0 +1,83 @@
+#include "SearchCenter/SearchCenterServices.h"
+
+#include "app/procedures/SearchProcedures.h"
+#include "app/procedures/ThreadItems.h"
+#include "app/startup/ZavApp.h"
+
+#include <memory>
+
+namespace {
+
+QString FromCString(const CString& text) { return QString::fromStdU16String(text.str()); }
+
+DWORD RunWorkProcedure(void* block) {
+  CThreadItems items(block);
+  std::unique_ptr<std::function<void()>> work(items.Next<std::function<void()>*>());
+  PassStartBarrier(items.Barrier(), u"SearchCenterWork");
+  try {
+    (*work)();
+  } catch (const std::exception&) {
+    // The work reports its own failures; nothing more to do here.
+  }
+  return 0;
+}
+
+class CAppSearchCenterServices : public ISearchCenterServices {
+ public:
+  IZavConnection* Connection() override { return theAppPtr() ? theAppPtr()->Connection() : nullptr; }
+  QString CostCentre() override { return theAppPtr() ? FromCString(theAppPtr()->GetKostenstelle()) : QString(); }
+  QString UserName() override { return theAppPtr() ? FromCString(theAppPtr()->LoggedInUserName()) : QString(); }
+  CDisplaySearchRequest* PendingRequest() override {
+    return theAppPtr() ? theAppPtr()->PendingDisplayRequest() : nullptr;
+  }
+  void FreePendingRequest() override {
+    if (theAppPtr()) theAppPtr()->FreeDisplaySearchRequest();
+  }
+  bool RunWorker(std::function<void()> work) override {
+    CZavApp* app = theAppPtr();
+    if (!app) return false;
+    auto held = std::make_unique<std::function<void()>>(std::move(work));
+    if (!app->SearchThreads().AddThread(&RunWorkProcedure, true, kThreadSearch, held.get())) return false;
+    (void)held.release(); // the thread's now
+    return true;
+  }
+  IQueryExpansion& QueryExpansion() override { return AppQueryExpansion(); }
+  CSemaphore* StartBarrier() override { return theAppPtr() ? &theAppPtr()->YieldMutex() : nullptr; }
+  bool StartSearch(std::shared_ptr<CSearchRequest> request) override {
+    CZavApp* app = theAppPtr();
+    if (!app || !request) return false;
+    const int kind = ProcedureThreadKind(request->Procedure());
+    auto held = std::make_unique<std::shared_ptr<CSearchRequest>>(std::move(request));
+    if (!app->SearchThreads().AddThread(&SearchRequestProcedure, true, kind, held.get())) return false;
+    (void)held.release(); // the thread's now
+    return true;
+  }
+  void CancelOperation() override {
+    CComPtr<IZavConnection> connection = Connection();
+    if (!connection) return;
+    // Past the barrier at once: the wait dialog gave it back before it offers Cancel.
+    RunWorker([connection] { connection->put_m_Canceled(1); });
+  }
+};
+
+ISearchCenterServices* g_installed = nullptr;
+
+} // namespace
+
+ISearchCenterServices& SearchCenterServices() {
+  static CAppSearchCenterServices application;
+  return g_installed ? *g_installed : application;
+}
+
+void SetSearchCenterServices(ISearchCenterServices* services) { g_installed = services; }
+
+QString MiddlewareErrorText(IZavConnection* connection, const _com_error& error) {
+  if (connection) {
+    CComBSTR text;
+    ErrorLevel level = None;
+    if (SUCCEEDED(connection->get_m_Error(&text, &level)) && level != None && text.Length() > 0)
+      return QString::fromStdU16String(text.ToString().str());
+  }
+  if (!error.Description().IsEmpty()) return FromCString(error.Description());
+  return FromCString(error.ErrorMessage());
+}

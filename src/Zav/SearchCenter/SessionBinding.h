@@ -1,0 +1,42 @@
+#pragma once
+// Binding the search center to the search session of its display mode, done
+// on a worker: the session is made when there is none (agency reports,
+// all sources or dates), its cost centre brought up to date, and its
+// templates read as the template box shows them. The result travels back
+// as a posted message's payload, tagged with the pane's bind generation.
+#include "SearchCenter/SuchvorlageComboBox.h"
+#include "app/helpers/MiddlewareInterfaces.h"
+#include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavRechercheCross.h"
+#include "middleware/interfaces/IZavRechercheTermin.h"
+
+#include <QString>
+
+#include <vector>
+
+// Posted to the pane: wParam the bind generation, payload a SessionBinding.
+constexpr UINT WM_SC_SESSION_BOUND = 0xA4F1;
+
+struct SessionBinding {
+  int mode = 7;
+  bool ok = false;
+  QString error;         // what to show for a failure (empty: reported by the middleware)
+  bool made = false;     // the session was made by this binding
+  CComPtr<IZavRecherche> session;
+  CComPtr<IZavRechercheAgentur> agentur;
+  CComPtr<IZavRechercheCross> cross;
+  CComPtr<IZavRechercheTermin> termin;
+  std::vector<TemplateInfo> templates; // in the session's order
+  bool hasDefault = false;
+  QString defaultName, defaultUser;
+};
+
+// Whether the display mode has a session of its own (0 agency reports, 1 all sources, 2 dates).
+constexpr bool ModeHasSession(int mode) { return mode >= 0 && mode <= 2; }
+
+// The work of a binding (on a worker): held is the session the pane holds
+// for the mode (null: make one). Failures come back in the result.
+SessionBinding BindSession(IZavConnection* connection, int mode, IZavRecherche* held, const QString& costCentre);
+
+// What the box shows of one stored template (throws _com_error).
+TemplateInfo ReadTemplateInfo(IZavSuchvorlage* stored);

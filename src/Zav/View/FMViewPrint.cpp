@@ -1,0 +1,181 @@
+// The view's print run: the parts its panes offer, the program's print
+// dialog (or none for quick print), then one job of the panes' printouts,
+// printed or previewed from one pagination.
+#include "View/FMViewBase.h"
+
+#include "Dialogs/PrintDialogs.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FMDialogBase.h"
+#include "FrameManager/FrameServices.h"
+#include "FrameManager/ProgramPanes.h"
+#include "Output/OutputServices.h"
+#include "Output/PrintJob.h"
+#include "uikit/Strings.h"
+
+#include <QPrinter>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr UINT IDS_PRINTING_ARTICLES = 417, IDS_PRINTING = 19, IDS_INITIALISING = 20;
+constexpr DWORD kAllPrintParts = kPartMessage | kPartTitleList | kPartHitMessages | kPartVisualisation | kPartEntities;
+
+CFMViewBase::PrintDialogRunner& PrintDialogRunnerHook() {
+  static CFMViewBase::PrintDialogRunner runner;
+  return runner;
+}
+
+CFMViewBase::PreviewRunner& PreviewRunnerHook() {
+  static CFMViewBase::PreviewRunner runner;
+  return runner;
+}
+
+IOutputPane* OutputPaneOf(CFMDialogBase* pane) { return dynamic_cast<IOutputPane*>(pane); }
+
+// The choices of the print dialog on the view's print options.
+void TakeChoices(COutputOptions& run, const COutputOptions& chosen, DWORD offer) {
+  run.parts = chosen.parts & offer;
+  run.SPOption = chosen.SPOption;
+  run.TextSelection = chosen.TextSelection;
+  run.TLSelection = chosen.TLSelection;
+  run.Hilight = chosen.Hilight;
+  run.Bold = chosen.Bold;
+  run.MetaSection = chosen.MetaSection;
+  run.SinglePicture = chosen.SinglePicture;
+  run.Inhaltsverzeichnis = chosen.Inhaltsverzeichnis;
+  run.ImageKinds = chosen.ImageKinds;
+}
+
+} // namespace
+
+void CFMViewBase::SetPrintDialogRunner(PrintDialogRunner runner) { PrintDialogRunnerHook() = std::move(runner); }
+void CFMViewBase::SetPreviewRunner(PreviewRunner runner) { PreviewRunnerHook() = std::move(runner); }
+
+QPrinter& CFMViewBase::Printer() {
+  if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *m_printer;
+}
+
+QString CFMViewBase::PrintedTitle(const QString& title) {
+  static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+\\.\\s*"));
+  QString printed = title;
+  return printed.remove(number);
+}
+
+QString CFMViewBase::PrintedSubTitle(const QString& subTitle) {
+  const qsizetype prefix = subTitle.indexOf(QStringLiteral(". "));
+  return prefix >= 0 && prefix <= 2 ? subTitle.mid(prefix + 2) : subTitle;
+}
+
+PrintResult CFMViewBase::Print(PrintCommand command) {
+  CFMDialogBase* pane = GetPrintPane();
+  if (!pane) pane = GetFocusPane();
+  if (!pane) return PrintResult::Nothing;
+  m_printPane = pane;
+  const bool direct = std::exchange(m_directPrint, false) && command == PrintCommand::Print;
+  IAppServices& app = AppServices();
+  IOutputProgress* progress = app.ShowProgress(zui::loadString(IDS_PRINTING_ARTICLES), zui::loadString(IDS_PRINTING),
+                                               zui::loadString(IDS_INITIALISING));
+  auto cancelled = [&] { return progress && progress->IsCancelled(); };
+  auto finish = [&](PrintResult result) {
+    app.HideProgress();
+    RestoreDocTitle();
+    if (m_printPane) m_printPane->setFocus();
+    return result;
+  };
+
+  // What the panes offer, on the stored print options.
+  COutputOptions options;
+  app.GetSaveOptions(1, options);
+  options.printRun = 1;
+  if (!m_previewOptionsLoaded) {
+    m_previewOptions = options;
+    m_previewOptionsLoaded = true;
+  }
+  CViewOutputPanes panes;
+  GetOutputPanes(panes);
+  DWORD offer = cancelled() ? 0 : CollectOutputParts(panes, kAllPrintParts);
+  if (m_printFromPane) offer = pane == panes.text ? kPartMessage : kPartHitMessages;
+  options.texts = GetOutputTexts(-1);
+  options.parts = offer;
+  const bool usePreviewChoice = command == PrintCommand::Print || command == PrintCommand::Preview;
+  COutputOptions dialogChoice = usePreviewChoice ? m_previewOptions : options;
+  dialogChoice.parts = ChooseParts(dialogChoice.SPOption, offer);
+  if (!offer || cancelled()) return finish(PrintResult::Nothing);
+  app.HideProgress();
+  if (m_titleSink) m_titleSink(GetPrintJobTitle(m_savedTitle));
+
+  // The dialog: what is printed, on which printer, and whether as a preview.
+  COutputOptions chosen = dialogChoice;
+  bool preview = command == PrintCommand::Preview;
+  if (!direct && !preview) {
+    bool previewAsked = false;
+    if (const auto& runner = PrintDialogRunnerHook()) {
+      if (!runner(Printer(), offer, chosen, previewAsked)) return finish(PrintResult::Nothing);
+    } else {
+      CZavPrintDlg dialog(&Printer(), chosen.parts, chosen, m_printFromPane, this);
+      dialog.onCancel = [this] { RestoreDocTitle(); };
+      if (dialog.exec() != QDialog::Accepted) return finish(PrintResult::Nothing);
+      chosen = dialog.GetOutputOptions();
+      previewAsked = dialog.PreviewRequested();
+    }
+    if (command == PrintCommand::Setup) {
+      m_previewOptions = chosen;
+      return finish(PrintResult::Nothing);
+    }
+    if (previewAsked) {
+      m_previewOptions = chosen;
+      preview = true;
+    }
+  }
+  if (FrameServices().GetEdition() == QLatin1String("Kiv") && (chosen.parts & (kPartMessage | kPartHitMessages))) {
+    CPrintDirectRequest request;
+    request.printerName = Printer().printerName();
+    request.copies = Printer().copyCount();
+    request.options = chosen;
+    PrintDirect(request);
+    return finish(PrintResult::Nothing);
+  }
+
+  // Beginning: the run's options, its templates and titles, the panes' printouts.
+  TakeChoices(options, chosen, offer);
+  if (!options.parts) return finish(PrintResult::Nothing);
+  progress = app.ShowProgress(zui::loadString(IDS_PRINTING_ARTICLES), zui::loadString(IDS_PRINTING),
+                              zui::loadString(IDS_INITIALISING));
+  options.headerTemplate.value = CString(app.GetPrintTemplate(false).toStdU16String());
+  options.footerTemplate.value = CString(app.GetPrintTemplate(true).toStdU16String());
+  options.searchTitle = CString(PrintedTitle(QString::fromStdU16String(GetPrintTitle().str())).toStdU16String());
+  options.templateTitle = CString(PrintedSubTitle(QString::fromStdU16String(GetPrintSubTitle().str())).toStdU16String());
+  options.userName = CString(app.GetUserName().toStdU16String());
+  std::vector<std::shared_ptr<IPrintable>> parts;
+  auto ask = [&](CFMDialogBase* owner, DWORD bits) {
+    IOutputPane* output = OutputPaneOf(owner);
+    for (DWORD bit = 1; bit <= kPartEntities; bit <<= 1)
+      if ((options.parts & bits & bit) && output)
+        if (std::shared_ptr<IPrintable> job = output->GetPrintJob(bit, options)) parts.push_back(std::move(job));
+  };
+  ask(panes.text, kPartMessage);
+  ask(panes.list, kPartTitleList | kPartHitMessages);
+  if (panes.fromExtraFeatures) {
+    ask(panes.extraFeatures, kPartVisualisation | kPartEntities);
+  } else {
+    ask(panes.visualisation, kPartVisualisation);
+    ask(panes.entity, kPartEntities);
+  }
+  if (cancelled() || parts.empty()) return finish(PrintResult::Nothing);
+  CPrintJob job(options, std::move(parts));
+  PrintResult result;
+  if (preview) {
+    app.HideProgress();
+    const auto& runner = PreviewRunnerHook();
+    result = runner ? runner(job, Printer()) : job.Preview(Printer(), this);
+    // Printing from the preview shows no dialog again.
+    m_directPrint = true;
+  } else {
+    result = job.Print(Printer(), [&](int page, int pages) {
+      if (progress) progress->SetTextAndPosition(QStringLiteral("%1 / %2").arg(page).arg(pages), page * 100 / pages);
+      return cancelled();
+    });
+  }
+  return finish(result);
+}

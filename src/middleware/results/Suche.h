@@ -1,0 +1,317 @@
+#pragma once
+// CSuche: the result list of one search (IZavSuche). It holds the hits the
+// server reported (loaded a block at a time on demand), takes the hits that
+// arrive later, announces new and removed hits on its two event interfaces
+// and derives child lists from itself. CSucheCore holds the members and the
+// operations every kind shares; CSuche<T> gives a kind its COM identity and
+// connection points (SucheKinds.h has the kinds).
+//
+// Threads: the list is called by the program's threads, its own loading
+// thread and the connection's poller. Its members are guarded by its lock
+// (m_Mutex), which is never held while a hit, a session, the server or an
+// event sink is called; changes of its hit list that renumber or fill hits
+// are serialised by m_ChangeMutex, which is never held across a server call.
+#include "middleware/common/LiveObjects.h"
+#include "middleware/hits/TrefferOwner.h"
+#include "middleware/results/SessionSuche.h"
+#include "middleware/results/TrefferEntry.h"
+#include "middleware/session/SessionObjects.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class CConnection;
+class CSucheSelection;
+class CTrefferBlockLoader;
+struct RpcErrorStatus;
+
+// The records of one hit index: its first variant, then its further variants.
+using TrefferRecords = std::vector<TrefferRecord>;
+
+class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner, public ISucheNotices {
+ public:
+  CSucheCore(const CSucheCore&) = delete;
+  CSucheCore& operator=(const CSucheCore&) = delete;
+
+  // --- IZavSuche: hits (SucheHitAccess.cpp) ----------------------------------------
+  HRESULT get_m_NrOfTreffer(LONG* count) override;
+  HRESULT get_m_NrOfTrefferNotInitialised(LONG* count) override;
+  HRESULT get_m_NrOfMutations(LONG index, LONG* count) override;
+  HRESULT get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) override;
+  HRESULT get_m_TrefferMutation(LONG index, BSTR mutationsName, IZavTreffer** treffer) override;
+  HRESULT IsTrefferLoaded(LONG index, LONG* loaded) override;
+  HRESULT LoadTrefferBlock(LONG index, IZavTrefferLoadSink* sink) override;
+  HRESULT IsTrefferInSuche(IZavTreffer* searchTreffer, LONG* val) override;
+  HRESULT FindSameUnikey(IZavTreffer* searchTreffer, LONG bLoadTrefferFirst, IZavTreffer** val) override;
+
+  // --- IZavSuche: split by read state (SucheSplit.cpp) ------------------------------
+  HRESULT get_m_SplitBy(SucheSplitByTyp* val) override;
+  HRESULT put_m_SplitBy(SucheSplitByTyp val) override;
+  HRESULT get_m_NrOfSplitBySuche(LONG* anzahl) override;
+  HRESULT get_m_SplitBySuche(LONG index, IZavSuche** suche) override;
+
+  // --- IZavSuche: settings and descriptions (SucheProperties.cpp) -------------------
+  HRESULT get_m_RechId(LONG* val) override;
+  HRESULT get_m_RechercheId(USHORT* val) override;
+  HRESULT get_m_WantVorschau(VorschauType* val) override;
+  HRESULT put_m_WantVorschau(VorschauType val) override;
+  HRESULT get_m_ParallelMode(LONG* mode) override;
+  HRESULT put_m_ParallelMode(LONG mode) override;
+  HRESULT get_m_Suchvorlage(IZavSuchvorlage** val) override;
+  HRESULT get_m_Recherche(IZavRecherche** val) override;
+  HRESULT get_m_Description(BSTR* val) override;
+  HRESULT get_m_MetaDescription(BSTR* val) override;
+  HRESULT get_m_Suchtyp(SuchType* val) override;
+  HRESULT get_m_SortCriteria(SortCriteria* val) override;
+  HRESULT get_m_TrefferPeriodeValid(LONG* val) override;
+  HRESULT get_m_TrefferPeriodeVon(IZavSuchzeit** val) override;
+  HRESULT get_m_TrefferPeriodeBis(IZavSuchzeit** val) override;
+  HRESULT get_m_NrOfSelectedTL(LONG* anzahl) override;
+  HRESULT get_m_ClusterState(ClusterStateType* state) override;
+  HRESULT get_m_NrOfClusters(LONG* anzahl) override;
+
+  // --- IZavSuche: members of later areas (SucheLaterMembers.cpp): E_NOTIMPL -------
+  HRESULT get_m_Cluster(LONG index, IZavSuche** val) override;
+  HRESULT get_m_ParentCluster(IZavSuche** val) override;
+  HRESULT get_m_NrOfParentClusterNames(LONG* anzahl) override;
+  HRESULT get_m_ParentClusterName(LONG index, BSTR* val) override;
+  HRESULT get_m_Cohesion(USHORT* val) override;
+  HRESULT StartClustering(TimeInterval desiredIntervall, ErrorLevel* retVal) override;
+  HRESULT ClearClusterSelection() override;
+  HRESULT AddClusterSelection(LONG index) override;
+  HRESULT DoClusterSelection(IZavSuche** val) override;
+  HRESULT get_m_ParentEntity(IZavSuche** val) override;
+  HRESULT get_m_NrOfEntityTypes(LONG* anzahl) override;
+  HRESULT get_m_EntityType(LONG index, BSTR* val) override;
+  HRESULT get_m_NrOfEntities(BSTR type, LONG* anzahl) override;
+  HRESULT get_m_EntityName(BSTR type, LONG index, BSTR* val) override;
+  HRESULT get_m_EntityCardinality(BSTR type, LONG index, LONG* val) override;
+  HRESULT get_m_Entity(BSTR type, LONG index, IZavSuche** val) override;
+  HRESULT ClearEntitySelection() override;
+  HRESULT AddEntitySelection(BSTR type, BSTR name) override;
+  HRESULT DoEntitySelection(IZavSuche** val) override;
+  HRESULT get_m_ParentStatistik(IZavSuche** val) override;
+  HRESULT get_m_NrOfStatistikBranches(LONG* anzahl) override;
+  HRESULT get_m_StatistikBranch(LONG index, IZavSuche** val) override;
+  HRESULT get_m_ParentTimeDistribution(IZavSuche** val) override;
+  HRESULT FetchTimeDistribution(TimeInterval desiredIntervall, ULONG* realTotalNumber, ErrorLevel* retVal) override;
+  HRESULT get_m_NrOfTimeSlices(ULONG* anzahl) override;
+  HRESULT get_m_TimeSlice(ULONG index, IZavTimeSlice** val) override;
+  HRESULT get_m_ParentImageFilter(IZavSuche** val) override;
+  HRESULT ClearSelectedTL() override;
+  HRESULT AddSelectedTL(LONG from, LONG to) override;
+  HRESULT AddTrefferSelectedTL(IZavTreffer* pTrefferToSelect) override;
+  HRESULT SelectRange(LONG von, LONG bis, IZavSuche** val) override;
+  HRESULT AddTrefferToAblage(IZavTreffer* treffer, BSTR ablageName) override;
+  HRESULT DoSaveAblageTrefferList(BSTR ablageName) override;
+  HRESULT RemoveSelectedTLFromAblage() override;
+  HRESULT RemoveTrefferFromAblage(IZavTreffer* treffer) override;
+  HRESULT ClearAnhangFetchSelection() override;
+  HRESULT AddAnhangFetchSelection(LONG indexTreffer, BSTR mutationsName, LONG indexAnhang, BSTR format) override;
+  HRESULT DoAnhangFetchSelection() override;
+  HRESULT ClearNevoRecipientList() override;
+  HRESULT AddNevoRecipientList(BSTR recipient) override;
+  HRESULT DoSendNevoSelectedTL(NevoRecipientTyp recipientTyp, BSTR note, LONG moveTreffer, LONG forceSend,
+                               LONG* pbSuccess) override;
+  HRESULT DoMoveNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToMove, IZavSuche* targetSuche,
+                                           LONG closeZorbTasks) override;
+  HRESULT DoMoveNevoSelectedTLSuche(IZavSuche* targetSuche, LONG closeZorbTasks) override;
+  HRESULT DoMoveNevoSelectedTLRechId(LONG targetRechId, LONG closeZorbTasks) override;
+  HRESULT DoMoveNevoSelectedTLERI(LONG targetERI, LONG closeZorbTasks) override;
+  HRESULT DoCopyNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToCopy, IZavSuche* targetSuche) override;
+  HRESULT DoCopyNevoSelectedTLSuche(IZavSuche* targetSuche) override;
+  HRESULT DoCopyNevoSelectedTLRechId(LONG targetRechId) override;
+  HRESULT DoCopyNevoSelectedTLERI(LONG targetERI) override;
+  HRESULT SetNevoStatusSelectedTL(NevoStatus status, BSTR note) override;
+  HRESULT get_m_NrOfNevoNotes(LONG* anzahl) override;
+  HRESULT get_m_NevoNote(LONG index, BSTR* note) override;
+  HRESULT SetNoteNevoSelectedTL(BSTR note) override;
+  HRESULT DeleteNoteNevoSelectedTL() override;
+  HRESULT SetCategorySelectedTL(USHORT category) override;
+  HRESULT GetNevoStatusHistory(LONG trefferIndex, NevoHistoryStatus status, IZavNevoStatusHistory** val) override;
+  HRESULT get_m_NrOfStationsHandledSelectedTL(LONG* pVal) override;
+  HRESULT get_m_StationHandledSelectedTL(LONG index, BSTR* pVal) override;
+  HRESULT get_m_NrOfStationsTasksNotOwnedSelectedTL(LONG* pVal) override;
+  HRESULT get_m_StationTasksNotOwnedSelectedTL(LONG index, BSTR* pVal) override;
+  HRESULT DeleteZorbTaskNevoSelectedTL() override;
+  HRESULT DoSucheKette(IZavTreffer* treffer, BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread,
+                       IZavSuche** suche) override;
+  HRESULT DoSucheExtern(IZavThema* quellenGruppe, BSTR suchbegriff, LONG calledByMainThread,
+                        IZavSuche** suche) override;
+  HRESULT DoSucheMeta(BSTR suchbegriff, LONG calledByMainThread, IZavSuche** val) override;
+  HRESULT DoSucheImageFilter(ImageFilterColor ifColor, ImageFilterColorSpace ifColorSpace,
+                             ImageFilterSegments ifSegments, ImageFilterFaceTyp ifFaceTyp,
+                             ImageFilterOrientation ifOrientation, LONG calledByMainThread, IZavSuche** val) override;
+  HRESULT DoSucheStichwort(BSTR stichwort, LONG calledByMainThread, IZavSuche** suche) override;
+
+  // --- IZavSuche: follow-up searches of the picture chain and image similarity -------
+  HRESULT DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) override;
+  HRESULT DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, IZavSuchvorlageCross* suchvorlage,
+                       LONG parallelCall, IZavSuche** val) override;
+
+  // --- ISessionSuche -----------------------------------------------------------------
+  // Binding to the session (SucheBinding.cpp).
+  void Init(ISucheSession* session, IZavSuchvorlage* vorlage, LONG anzahl, VorschauType vorschau, SortCriteria sort,
+            bool ablageInitialised = true, bool statistikOnArrival = true, bool counted = true) override;
+  void SetTrefferPeriode(const zav::wire::_CSuchzeit* period) override;
+  LONG HitCount() override;
+  CComPtr<IZavTreffer> TrefferAt(LONG index) override;
+  CComPtr<IZavSuchvorlage> Suchvorlage() override;
+  void SetSuchvorlage(IZavSuchvorlage* vorlage) override;
+  void ClearRecherche() override;
+  void SetDescription(const CString& description) override;
+  void SetSuchtyp(SuchType suchtyp) override;
+  void SetSortCriteria(SortCriteria sort) override;
+  CString Description() override;
+  SuchType Suchtyp() override;
+  VorschauType Vorschau() override;
+  SortCriteria Sort() override;
+
+  // --- ISucheNotices: the poller's new hits (SucheArrival.cpp) ----------------------
+  void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
+  void NotifyClusteringAvailable() override;
+  ULONG TrefferCount() override;
+
+  // --- ITrefferOwner ------------------------------------------------------------------
+  HRESULT GetTreffer(ULONG index, bool load) override;
+  LONG MapTrefferIndex(LONG index) override { return index; }
+  LONG GetMutationIndex(LONG index, IZavTreffer* treffer) override;
+  VorschauType WantVorschau() override { return Vorschau(); }
+  IZavQuelle* FindQuelle(const CString& kuerzel) override;
+  CComPtr<IZavSuchvorlage> SucheVorlage() override { return Suchvorlage(); }
+  IZavSuche* Suche() override { return this; }
+  HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
+  HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t recordKind,
+                     const CString& uniKey, CString& text) override;
+  std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) override;
+  bool IsImageChainSource(const CString& kuerzel) override;
+  HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) override {
+    return DoSucheBilderKette(index, calledByMainThread, suche);
+  }
+
+  // --- internal operations --------------------------------------------------------------
+  // The hits first..last (or the one given hit) join the list; the number of
+  // new entries, 0 when the range does not fit. Fires no event.
+  ULONG AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer = nullptr);
+  // Appends a copy of an entry (announced: NewTreffer with a count of 1).
+  void AppendTreffer(const CTrefferEntry& entry, bool announce);
+  // Takes the hit at index out (announced: RemoveTreffer).
+  void RemoveTrefferAt(LONG index, bool announce);
+  // Takes the hits of the selection's ranges out and renumbers the rest.
+  void RemoveSelection(const CSucheSelection* selection);
+  // Sorts one hit index into the read-state child it belongs to.
+  void AddTrefferToSplitBySuche(ULONG index);
+  // The block first..last around index; false without a connection.
+  bool GetTrefferBlock(ULONG index, ULONG& first, ULONG& last);
+  // Stores the records of a reply for first..last (see SucheBlockLoad.cpp).
+  void FillTreffer(const std::vector<TrefferRecords>& records, ULONG first, ULONG last, bool apply,
+                   LONG requested, const CString& errorText, ULONG generation);
+  // The hit object of that index and variant name (empty: the first); none when there is none.
+  TrefferPtr FindTreffer(LONG index, const CString& mutation);
+  // The index that holds the hit object, -1 when none does.
+  LONG FindTrefferIndex(IZavTreffer* treffer);
+  void EnsureTrefferList();
+  void ResizeTrefferList(LONG n);
+  void CountInitialisedTreffer();
+  void ReindexTreffer();
+  void LoadAllTreffer();
+  void FillSplitBySuche();
+  void Clear();
+  // The parent hands its settings to a child it just made.
+  void CopySettingsTo(CSucheCore& child);
+  void InitSplitBySuche(CSucheCore& parent);
+  bool InitAblage();
+  USHORT GetRechercheId();
+  // The loader with its channel: the parallel client and no operation bracket
+  // when parallel (a worker thread's or the loading thread's load).
+  HRESULT LoadTreffer(ULONG index, bool load, bool parallel);
+  // Runs the product's search on the server for the recherche id.
+  virtual void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus);
+  ProdType Product() const { return m_ProdType; }
+  // The number of live result lists (for tests).
+  static long Live() { return CLiveObjects<CSucheCore>::Live(); }
+
+ protected:
+  explicit CSucheCore(ProdType product);
+  virtual ~CSucheCore();
+
+  // A new list of this list's own class with one reference (null when none
+  // could be made).
+  virtual CSucheCore* NewChild() = 0;
+  virtual void RaiseNewTreffer(NewTrefferTyp typ, USHORT rechercheId, ULONG count, const CString& filterName,
+                               ULONG eventId) = 0;
+  virtual void RaiseRemoveTreffer(USHORT rechercheId, IZavSucheSelection* selection) = 0;
+  virtual void RaiseClusteringAvailable(USHORT rechercheId) = 0;
+
+  // The session and its connection, read together (no host once the session has gone).
+  struct Binding {
+    ISucheSession* session = nullptr;
+    CComPtr<IZavRecherche> held; // keeps the session alive while it is used
+    ISearchSessionHost* host = nullptr;
+  };
+  Binding CurrentBinding();
+  CConnection* Connection();
+  // The next event id: the connection's counter, else pseudo-random.
+  ULONG NextEventId();
+  // A failure the list found itself, through the connection.
+  void ReportString(UINT stringId, ErrorLevel level);
+  // The sign-in the list was bound in has ended (its server search went with it).
+  bool SessionEnded();
+  // The agency and cross lists' end on the server: the search given back,
+  // a new one for the session.
+  void GiveBackServerRecherche(const char16_t* destroyText);
+
+  mutable std::mutex m_Mutex;
+  std::recursive_mutex m_ChangeMutex;
+
+  CComPtr<IZavSuchvorlage> m_Suchvorlage;
+  std::vector<CTrefferEntry> m_TrefferListe;
+  LONG m_TrefferAnzahl = 0;
+  LONG m_TrefferGefuellt = 0;
+  bool m_TrefferListeAngelegt = false;
+  bool m_FetchSingleTreffer = false;
+  ULONG m_Generation = 0; // raised by every removal: a load begun before it is stale
+  const ProdType m_ProdType;
+  ISucheSession* m_pSession = nullptr;
+  CComPtr<IZavRecherche> m_RechercheRef; // null while the session holds the list itself
+  ISearchSessionHost* m_pHost = nullptr;
+  ULONG m_SessionStamp = 0;
+  bool m_MainSearch = true;
+  VorschauType m_WantVorschau = TitleOnly;
+  SuchType m_Suchtyp = SuchType::Search;
+  LONG m_ParallelMode = 0;
+  SortCriteria m_SortCriteria = Time;
+  CString m_Description;
+  CString m_MetaDescription;
+  CString m_QueryText; // the term the list shows, sent again by DoRechercheProduct
+  ClusterStateType m_ClusterState = NotClustered;
+  bool m_TimeSlicesStale = false;
+  CComPtr<IZavSuchzeit> m_TrefferPeriodeVon;
+  CComPtr<IZavSuchzeit> m_TrefferPeriodeBis;
+  bool m_TrefferPeriodeValid = false;
+  bool m_AblageInitialised = true;
+  std::vector<LONG> m_SelectedTL;
+  bool m_StatistikOnArrival = true;
+  bool m_StatistikOutdated = false;
+  SucheSplitByTyp m_SplitBy = SSBTNone;
+  std::vector<CComPtr<IZavSuche>> m_SplitBySuche;
+  CSucheCore* m_pSplitByParent = nullptr; // cut by the parent when it lets the child go
+  std::unique_ptr<CTrefferBlockLoader> m_Loader;
+
+ private:
+  // Stores a new hit object for index h (the lock held); counts: a first
+  // variant raises the filled-index count.
+  void StoreTreffer(LONG h, IListTreffer* hit, bool counts);
+  // Lets hits go after the lock: detached when this list made them.
+  void LetGo(std::vector<CTrefferEntry>& entries);
+  // The children and the period, let go with their links cut.
+  void LetGoSplitBySuche(std::vector<CComPtr<IZavSuche>>& children);
+  CSucheCore* SplitChild(std::size_t index);
+
+  CLiveObjects<CSucheCore> m_Live;
+};
+
+// The list behind an IZavSuche of this middleware; null for any other object.
+CSucheCore* SucheOf(IZavSuche* suche);

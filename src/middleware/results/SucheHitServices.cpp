@@ -1,0 +1,150 @@
+// What a list does for its hits on the server: the message text of a hit
+// (which moves the hit to the read child of a list split by read state),
+// the chain probe, the external attachment information, and whether a
+// source may start a picture chain.
+#include "middleware/results/Suche.h"
+
+#include "middleware/connection/Connection.h"
+#include "middleware/connection/OwnCallClient.h"
+#include "middleware/connection/RecheAdapter.h"
+#include "middleware/connection/ZavExceptions.h"
+#include "middleware/search/HeldClient.h"
+#include "middleware/search/SearchSessionHost.h"
+#include "middleware/services/MessageFormats.h"
+
+#include <algorithm>
+
+namespace {
+
+CString WithLineMarks(const char16_t* text, bool keepLineFeeds) {
+  CString marked = text ? CString(text) : CString();
+  if (!keepLineFeeds) marked.Replace(u"\n", u"\u00BFBR");
+  return marked;
+}
+
+} // namespace
+
+HRESULT CSucheCore::GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText,
+                               char16_t recordKind, const CString& uniKey, CString& text) {
+  text.Empty();
+  const Binding binding = CurrentBinding();
+  if (!binding.host || index < 0) return E_FAIL;
+  ITemplateHost& templates = binding.host->Templates();
+  const USHORT rechercheId = binding.session->ServerRechercheId();
+  const TemplateSession session = templates.Session();
+  const CString formatName = MeldungsFormatToText(format, recordKind == u'F', false);
+  try {
+    InitAblage();
+    CString message, meta;
+    const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
+      char16_t* receivedText = nullptr;
+      char16_t* receivedMeta = nullptr;
+      const int called = zav::trace::Traced_r_GetMeldung(target, client, session.sessionId, rechercheId,
+                                                         static_cast<DWORD>(index), nullptr, uniKey.c_str(),
+                                                         formatName.c_str(), 0, 1, &receivedText, &receivedMeta, error);
+      message = WithLineMarks(receivedText, format == VollFormatHTML);
+      meta = WithLineMarks(receivedMeta, false);
+      return called;
+    });
+    if (!templates.CheckError(rc, status, 346, None)) return S_OK; // reported; the hit reads an empty text
+    text = message;
+    if (metaText && !meta.IsEmpty()) {
+      text += u"\u00BFBR---------------------------\u00BFBR";
+      text += meta;
+    }
+  } catch (const rpc_exception&) {
+    return E_FAIL;
+  }
+  // The message is read now: in a list split by read state it moves from
+  // the unread child to the read one, announced by both.
+  CComPtr<IZavSuche> unread, read;
+  {
+    std::lock_guard lock(m_Mutex);
+    if (m_SplitBy != SSBTGelesen || m_SplitBySuche.size() < 2) return S_OK;
+    unread = m_SplitBySuche[0];
+    read = m_SplitBySuche[1];
+  }
+  CSucheCore* from = SucheOf(unread.get());
+  CSucheCore* to = SucheOf(read.get());
+  const TrefferPtr hit = FindTreffer(index, mutation);
+  if (!from || !to || !hit) return S_OK;
+  std::lock_guard change(from->m_ChangeMutex); // one move of a hit at a time
+  const LONG at = from->FindTrefferIndex(hit->Treffer());
+  if (at < 0) return S_OK;
+  CTrefferEntry entry;
+  {
+    std::lock_guard lock(from->m_Mutex);
+    if (static_cast<std::size_t>(at) >= from->m_TrefferListe.size()) return S_OK;
+    entry = from->m_TrefferListe[static_cast<std::size_t>(at)];
+  }
+  to->AppendTreffer(entry, true);
+  from->RemoveTrefferAt(at, true);
+  return S_OK;
+}
+
+HRESULT CSucheCore::ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) {
+  anzahl = 0;
+  const Binding binding = CurrentBinding();
+  if (!binding.host || index < 0) return S_OK;
+  ITemplateHost& templates = binding.host->Templates();
+  const TemplateSession session = templates.Session();
+  const USHORT rechercheId = binding.session->ServerRechercheId();
+  try {
+    WORD chain = 0;
+    DWORD count = 0;
+    auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
+      zav::wire::_CSuchzeit* period = nullptr;
+      return zav::trace::Traced_r_DoRechercheKette(target, client, session.sessionId, rechercheId,
+                                                   static_cast<DWORD>(index), static_cast<WORD>(kettenTyp),
+                                                   suchbegriff.c_str(), 0, 1, &chain, &count, &period, error);
+    });
+    if (!templates.CheckError(rc, status, 222, None)) return E_FAIL;
+    anzahl = static_cast<LONG>(std::min<DWORD>(count, 0x7FFFFFFF));
+    if (chain == 0) return S_OK;
+    USHORT searchInterval = 0, alarmInterval = 0;
+    std::tie(rc, status) = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
+      return zav::trace::Traced_r_DestroyRecherche(target, client, session.sessionId, chain, &searchInterval,
+                                                   &alarmInterval, error);
+    });
+    templates.CheckError(rc, status, 345, None); // the count stands even when the server keeps the chain
+    return S_OK;
+  } catch (const rpc_exception&) {
+    anzahl = 0;
+    return E_FAIL;
+  }
+}
+
+std::optional<std::vector<AnhangRecord>> CSucheCore::ExtAttachmentInfo(LONG index, const CString& mutation) {
+  const Binding binding = CurrentBinding();
+  if (!binding.host) return std::nullopt;
+  ISearchSessionHost* const host = binding.host;
+  CConnection& connection = host->Connection();
+  ITemplateHost& templates = host->Templates();
+  const USHORT rechercheId = binding.session->ServerRechercheId();
+  std::vector<AnhangRecord> records;
+  try {
+    const TemplateSession session = templates.Session();
+    // The request may take long: it goes over a client of its own, not the connection's.
+    COwnCallClient own(connection, host->NewRecheClient());
+    IRecheProcedures* procedures = own.Open();
+    const CallOutcome outcome = COwnCallClient::Call(
+        connection, procedures,
+        [&](const zav::trace::TraceTarget& target, COvRecheClient* client, zav::wire::_CErrorStatus** status) {
+          zav::wire::_CAnhangInfo* info = nullptr;
+          const int rc = zav::trace::Traced_r_GetExtAttachmentInfo(target, client, session.sessionId, rechercheId,
+                                                                   static_cast<DWORD>(index), u"", mutation.c_str(),
+                                                                   &info, status);
+          if (rc == 0) records = AnhangRecords(info);
+          return rc;
+        });
+    if (!templates.CheckError(outcome.rc, outcome.status, 520, None)) records.clear();
+  } catch (const rpc_exception&) {
+    records.clear();
+  }
+  return records;
+}
+
+bool CSucheCore::IsImageChainSource(const CString& kuerzel) {
+  const Binding binding = CurrentBinding();
+  return binding.host && binding.session && binding.host->IsImageChainSource(kuerzel);
+}

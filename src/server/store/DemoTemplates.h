@@ -1,0 +1,16 @@
+#pragma once
+// The demo user's search templates: one for every way a template can alert
+// (program alarm, e-mail, e-mail full text, SMS, push, digest and their
+// combinations), one without alerts and a group of two, in the agency and
+// the cross product, so the template boxes show every picture.
+#include "server/store/TemplateStore.h"
+
+#include <string>
+
+namespace zav::server {
+
+// Adds them for the user (an entry of the same name and owner is replaced);
+// the number of templates the user then has.
+std::size_t SeedDemoTemplates(CTemplateStore& store, const std::string& user);
+
+} // namespace zav::server

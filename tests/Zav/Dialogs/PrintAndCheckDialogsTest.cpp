@@ -1,0 +1,117 @@
+// The boxes with a check box, the header and footer pane of the page
+// set-up, and the print dialog's options pane, preview button and printer check.
+#include "Dialogs/MessageCheckWnd.h"
+#include "Dialogs/PrintDialogs.h"
+#include "Output/OutputOptions.h"
+#include "support/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <QTest>
+
+namespace {
+
+TEST(CheckBoxDialogsTest, TheCheckStateComesBackHoweverTheBoxCloses) {
+  struct Case {
+    const char* how;
+    int expected;
+    bool no;
+  } cases[] = {{"first", IDOK, false}, {"second", IDCANCEL, true}, {"escape", IDCANCEL, false}};
+  for (const Case& c : cases) {
+    CDlgQuestionCheck box(0);
+    box.m_strMessage = QStringLiteral("Ordner löschen?");
+    zuitest::whenModalShows([&](QWidget*) {
+      box.CheckBox()->setChecked(true);
+      if (c.how == std::string("first")) box.FirstButton()->click();
+      else if (c.how == std::string("second")) box.SecondButton()->click();
+      else QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(box.DoModal(), c.expected) << c.how;
+    EXPECT_EQ(box.m_nCheck, 1) << c.how;
+    EXPECT_EQ(box.m_bNo != 0, c.no) << c.how;
+  }
+  CMessageCheckWnd okOnly(0, true);
+  okOnly.m_strMessage = QStringLiteral("Hinweis");
+  zuitest::whenModalShows([&](QWidget*) {
+    EXPECT_FALSE(okOnly.SecondButton()->isVisible());
+    EXPECT_EQ(okOnly.MessageLabel()->text(), QStringLiteral("Hinweis"));
+    okOnly.FirstButton()->click();
+  });
+  EXPECT_EQ(okOnly.DoModal(), IDOK);
+  EXPECT_EQ(okOnly.m_nCheck, 0);
+}
+
+TEST(PrintDialogsTest, HeaderSplitsAtItsFirstGapAndIsWrittenBackOnOk) {
+  struct Case {
+    QString header, left, right, written;
+  } cases[] = {
+      {QStringLiteral("&d"), QStringLiteral("Uvo-Zavdesk"), QStringLiteral("&d"), QStringLiteral("Uvo-Zavdesk&b&d")},
+      {QStringLiteral("&b&d"), QString(), QStringLiteral("&d"), QStringLiteral("&b&d")},
+      {QStringLiteral("a&bb&bc"), QStringLiteral("a"), QStringLiteral("b&bc"), QStringLiteral("a&bb&bc")},
+  };
+  for (const Case& c : cases) {
+    CHeaderFooterDlg pane(c.header, QStringLiteral("&s&bSeite &p von &P"));
+    EXPECT_EQ(pane.HeaderLeft()->text(), c.left);
+    EXPECT_EQ(pane.HeaderRight()->text(), c.right);
+    pane.UpdateData();
+    EXPECT_EQ(pane.m_strHeader, c.written);
+    EXPECT_EQ(pane.m_strFooter, QStringLiteral("&s&bSeite &p von &P"));
+  }
+  CHeaderFooterDlg pane(QStringLiteral("a&bb"), QString());
+  pane.Footer()->setText(QStringLiteral("Seite "));
+  pane.Footer()->InsertPlaceholder(136);
+  EXPECT_EQ(pane.Footer()->text(), QStringLiteral("Seite &p"));
+}
+
+TEST(PrintDialogsTest, PageSetupTakesThePaneOnlyOnOkAndKeepsTheMargins) {
+  QPrinter printer;
+  {
+    CPageSetupDlg dialog(QStringLiteral("a&bb"), QStringLiteral("f"), &printer);
+    dialog.SetMargins({1000, 1500, 2000, 2500});
+    dialog.Pane()->Footer()->setText(QStringLiteral("neu"));
+    zuitest::whenModalShows([&](QWidget*) { dialog.reject(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(dialog.GetFooterText(), QStringLiteral("f")) << "Cancel takes nothing";
+    EXPECT_EQ(dialog.GetMargins(), zui::Rect(1000, 1500, 2000, 2500));
+  }
+  CPageSetupDlg dialog(QStringLiteral("a&bb"), QStringLiteral("f"), &printer);
+  dialog.Pane()->Footer()->setText(QStringLiteral("neu"));
+  zuitest::whenModalShows([&](QWidget*) { dialog.accept(); });
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_EQ(dialog.GetFooterText(), QStringLiteral("neu"));
+  EXPECT_EQ(dialog.GetHeaderText(), QStringLiteral("a&bb"));
+}
+
+TEST(PrintDialogsTest, PreviewButtonAcceptsAndAnUnusablePrinterCancels) {
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  COutputOptions offer;
+  offer.parts = kPartMessage | kPartTitleList;
+  {
+    CZavPrintDlg dialog(&printer, kPartTitleList, offer, false);
+    ASSERT_NE(dialog.PreviewButton(), nullptr);
+    ASSERT_NE(dialog.OptionsPane(), nullptr);
+    zuitest::whenModalShows([&](QWidget*) { dialog.PreviewButton()->click(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.PreviewRequested());
+    EXPECT_EQ(dialog.GetOutputOptions().parts, kPartTitleList);
+  }
+  CZavPrintDlg dialog(&printer, kPartTitleList, offer, false);
+  dialog.printerUsable = [](QPrinter&) { return false; };
+  int cancels = 0;
+  dialog.onCancel = [&] { ++cancels; };
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  zuitest::whenModalShows([&](QWidget*) { dialog.PreviewButton()->click(); });
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(668));
+  EXPECT_EQ(cancels, 1);
+
+  CZavPrintDlg plain(&printer, 0, offer, true);
+  EXPECT_EQ(plain.PreviewButton(), nullptr);
+  EXPECT_EQ(plain.GetOutputOptions().TLSelection, 1u);
+}
+
+} // namespace

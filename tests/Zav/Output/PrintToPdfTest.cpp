@@ -1,0 +1,190 @@
+// Printing to PDF offscreen, read back with poppler's tools: a message with
+// pictures over several pages, a title list, the hit list with its contents
+// in front, and a job cancelled between pages.
+#include "Output/PrintJob.h"
+#include "OutputTestSupport.h"
+#include "support/RequiredTools.h"
+#include "support/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+
+namespace {
+
+::testing::AssertionResult PopplerInstalled() { return zavtest::ToolsInstalled({"pdftotext", "pdfinfo", "pdftoppm"}); }
+
+std::shared_ptr<COutputHitRecord> Message(int number, int paragraphs) {
+  auto hit = std::make_shared<COutputHitRecord>();
+  hit->titel = CString::Formatted(u"Meldung %d: Wahlen in Österreich", number);
+  hit->source = CString::Formatted(u"Agentur %d", number);
+  hit->time = OutputTime{2024, 3, 5, 14, number % 60};
+  CString text = CString::Formatted(u"¿F1Meldung %d: Wahlen in Österreich¿F0¿BR¿BR", number);
+  for (int p = 1; p <= paragraphs; ++p)
+    text += CString::Formatted(u"Absatz %d. Die ¿H1Wahl¿H0 in Wien brachte ein knappes Ergebnis; die Auszählung "
+                               u"dauerte bis in die Nacht, und erst am Morgen stand fest, wer gewonnen hat.¿BR",
+                               p);
+  text += u"Ende der Meldung.";
+  hit->text = text;
+  return hit;
+}
+
+COutputOptions PrintOptions() {
+  COutputOptions options;
+  options.printRun = 1;
+  options.headerTemplate.value = u"Uvo-Zavdesk&b&d";
+  options.footerTemplate.value = u"&s&bSeite &p von &P";
+  options.searchTitle = u"Wahlen";
+  options.Hilight = 1;
+  options.ImageKinds = {u"RMINP"};
+  return options;
+}
+
+QString PdfPath(const char* name) { return outtest::ArtefactPath(QString::fromLatin1(name) + QStringLiteral(".pdf")); }
+
+PrintResult PrintToPdf(CPrintJob& job, const QString& path, const CPrintJob::PageCallback& afterPage = {}) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  return job.Print(printer, afterPage);
+}
+
+int PdfPages(const QString& path) {
+  QString info;
+  EXPECT_TRUE(outtest::RunTool(QStringLiteral("pdfinfo"), {path}, info));
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString PdfText(const QString& path, int page = 0) {
+  QStringList args{QStringLiteral("-layout")};
+  if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+  args << path << QStringLiteral("-");
+  QString text;
+  EXPECT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), args, text));
+  return text;
+}
+
+// Page images for a person to look at: <name>-<page>.png beside the PDF.
+void SavePageImages(const QString& path, int first, int last) {
+  QString out;
+  const QString stem = path.left(path.size() - 4);
+  for (int page : {first, last})
+    EXPECT_TRUE(outtest::RunTool(QStringLiteral("pdftoppm"),
+                                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                                  QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                  QStringLiteral("-singlefile"), path, stem + QStringLiteral("-") + QString::number(page)},
+                                 out));
+}
+
+TEST(PrintToPdfTest, MessageWithPicturesPrintsItsTextHeadsAndPageNumbers) {
+  ASSERT_TRUE(PopplerInstalled());
+  outtest::FixedFontScope fonts;
+  auto hit = Message(1, 40);
+  for (int i = 0; i < 3; ++i) hit->attachments.push_back(std::make_shared<outtest::FakeAttachment>(u"BILD", u"RMINP|SNAPS"));
+  CPrintJob job(PrintOptions(), {std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{hit}, kPartMessage)});
+  const QString pdf = PdfPath("print-message");
+  ASSERT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+  const int pages = PdfPages(pdf);
+  ASSERT_GE(pages, 2);
+  EXPECT_EQ(pages, job.PageCount());
+  const QString first = PdfText(pdf, 1), last = PdfText(pdf, pages);
+  EXPECT_TRUE(first.contains(QStringLiteral("Agentur 1"))) << "the source heads every page";
+  EXPECT_TRUE(first.contains(QStringLiteral("Dieser Meldung sind Dateien beigefügt")));
+  EXPECT_TRUE(first.contains(QStringLiteral("Meldung 1: Wahlen in Österreich")));
+  EXPECT_TRUE(first.contains(QStringLiteral("Seite 1 von %1").arg(pages)));
+  EXPECT_TRUE(first.contains(QStringLiteral("Wahlen"))) << "the search title in the footer";
+  EXPECT_TRUE(last.contains(QStringLiteral("Seite %1 von %1").arg(pages)));
+  EXPECT_TRUE(last.contains(QStringLiteral("Ende der Meldung.")));
+  // Every paragraph reaches the paper once: nothing is lost or doubled at a page break.
+  const QString all = PdfText(pdf);
+  for (int p = 1; p <= 40; ++p)
+    EXPECT_EQ(all.count(QStringLiteral("Absatz %1.").arg(p)), 1) << p;
+  SavePageImages(pdf, 1, pages);
+}
+
+TEST(PrintToPdfTest, TitleListPrintsEveryTitleWithPageNumbers) {
+  ASSERT_TRUE(PopplerInstalled());
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  for (int i = 1; i <= 120; ++i) hits.push_back(Message(i, 1));
+  CPrintJob job(PrintOptions(), {std::make_shared<CTitleListPrintJob>(hits)});
+  const QString pdf = PdfPath("print-titles");
+  ASSERT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+  const int pages = PdfPages(pdf);
+  ASSERT_GE(pages, 3);
+  const QString all = PdfText(pdf);
+  for (int i = 1; i <= 120; ++i)
+    EXPECT_EQ(all.count(QStringLiteral("Meldung %1: Wahlen").arg(i)), 1) << i;
+  EXPECT_TRUE(PdfText(pdf, 1).contains(QStringLiteral("Uvo-Zavdesk")));
+  EXPECT_TRUE(PdfText(pdf, pages).contains(QStringLiteral("Seite %1 von %1").arg(pages)));
+  SavePageImages(pdf, 1, pages);
+}
+
+TEST(PrintToPdfTest, HitListWithContentsNumbersTheHitsWithTheContentsInFront) {
+  ASSERT_TRUE(PopplerInstalled());
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  for (int i = 1; i <= 30; ++i) hits.push_back(Message(i, i % 7 == 0 ? 25 : 2));
+  COutputOptions options = PrintOptions();
+  options.Inhaltsverzeichnis = 1;
+  options.templateTitle = u"Wahlen Vorlage";
+  auto part = std::make_shared<CHitPrintJob>(hits, kPartHitMessages);
+  CPrintJob job(options, {part});
+  const QString pdf = PdfPath("print-contents");
+  ASSERT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+  const int pages = PdfPages(pdf);
+  ASSERT_EQ(pages, job.PageCount());
+  const QString front = PdfText(pdf, 1);
+  EXPECT_TRUE(front.contains(QStringLiteral("Inhaltsverzeichnis")));
+  EXPECT_TRUE(front.contains(QStringLiteral("Wahlen Vorlage")));
+  // Each contents row names the page its hit starts on.
+  const std::vector<HitPrintPage>& records = part->Helper().Pages();
+  for (const ContentsEntry& entry : records.front().rows) {
+    const int page = entry.pageNumber.ToUtf8() == "" ? 0 : std::stoi(entry.pageNumber.ToUtf8());
+    ASSERT_GE(page, 1);
+    ASSERT_LE(page, pages);
+    EXPECT_TRUE(PdfText(pdf, page).contains(QString::fromStdU16String(entry.source.str())))
+        << entry.source.ToUtf8() << " on page " << page;
+    EXPECT_TRUE(records[static_cast<std::size_t>(page - 1)].headerText == entry.source);
+  }
+  SavePageImages(pdf, 1, pages);
+}
+
+TEST(PrintToPdfTest, CancelBetweenPagesAbortsAndLeavesNoDocument) {
+  outtest::FixedFontScope fonts;
+  CPrintJob job(PrintOptions(),
+                {std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{Message(1, 60)}, kPartMessage)});
+  const QString pdf = PdfPath("print-cancelled");
+  int asked = 0;
+  EXPECT_EQ(PrintToPdf(job, pdf, [&](int page, int) { return ++asked == 2 && page == 2; }), PrintResult::Cancelled);
+  EXPECT_EQ(asked, 2) << "asked after each page, stopped at once";
+  EXPECT_FALSE(QFile::exists(pdf));
+  // The pages stay laid out: printing again does not paginate again.
+  EXPECT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+  EXPECT_EQ(job.Paginations(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrintToPdfTest, ThePreviewDrawsThePagesOfTheOnePagination) {
+  outtest::FixedFontScope fonts;
+  CPrintJob job(PrintOptions(),
+                {std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{Message(1, 60)}, kPartMessage)});
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  zuitest::whenModalShows([](QWidget* preview) {
+    zuitest::pump(50);
+    preview->close();
+  });
+  job.Preview(printer, nullptr);
+  EXPECT_GE(job.PageCount(), 2);
+  EXPECT_EQ(job.Paginations(), 1);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The view's print run and save-as over panes that print and write: the
+// dialog's choice printed to PDF with the stored templates, a preview asked
+// for in the dialog, a cancelled dialog, the printed titles, and a save that
+// ends with its file offered in the progress window.
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FMDialogBase.h"
+#include "FrameManager/ProgramPanes.h"
+#include "Output/PrintJob.h"
+#include "OutputTestSupport.h"
+#include "View/FMViewBase.h"
+#include "support/RequiredTools.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+
+namespace {
+
+class MessagePane : public CFMDialogBase, public IOutputPane {
+ public:
+  bool AddOutputParts(DWORD& parts) override {
+    parts &= kPartMessage;
+    return true;
+  }
+  std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions&) override {
+    if (part != kPartMessage) return nullptr;
+    auto hit = std::make_shared<COutputHitRecord>();
+    hit->source = u"dpa";
+    hit->text = u"¿F1Gedruckte Meldung¿F0¿BR¿BRDer Text der Meldung.";
+    return std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{hit}, kPartMessage);
+  }
+  int WriteOutput(DWORD part, const QString& path) override {
+    written.push_back({part, path});
+    return 0;
+  }
+  std::vector<std::pair<DWORD, QString>> written;
+};
+
+class ListPane : public CFMDialogBase, public IOutputPane {
+ public:
+  bool AddOutputParts(DWORD& parts) override {
+    parts &= kPartTitleList;
+    return true;
+  }
+  std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions&) override {
+    if (part != kPartTitleList) return nullptr;
+    std::vector<std::shared_ptr<IOutputHit>> hits;
+    for (int i = 1; i <= 3; ++i) {
+      auto hit = std::make_shared<COutputHitRecord>();
+      hit->titel = CString::Formatted(u"Titel Nummer %d", i);
+      hits.push_back(hit);
+    }
+    return std::make_shared<CTitleListPrintJob>(hits);
+  }
+};
+
+class TestView : public CFMViewBase {
+ public:
+  bool GetOutputPanes(CViewOutputPanes& panes) override {
+    panes.text = &text;
+    panes.list = &list;
+    return true;
+  }
+  CFMDialogBase* GetPrintPane() override { return &text; }
+  CString GetPrintTitle() override { return u"12. Wahlen"; }
+  CString GetPrintSubTitle() override { return u"3. Vorlage"; }
+  MessagePane text;
+  ListPane list;
+};
+
+class RecordingApp : public CDefaultAppServices {
+ public:
+  QString GetPrintTemplate(bool footer) override {
+    return footer ? QStringLiteral("&s&bSeite &p von &P") : QStringLiteral("Kopf &s&b&u");
+  }
+  QString GetUserName() override { return QStringLiteral("anna"); }
+  IOutputProgress* ShowProgress(const QString& caption, const QString&, const QString&, int) override {
+    progressCaptions << caption;
+    return nullptr;
+  }
+  void ShowProgressFile(const QString& file, const QString&) override { shownFile = file; }
+  QStringList progressCaptions;
+  QString shownFile;
+};
+
+struct Fixture {
+  Fixture() {
+    SetAppServices(&app);
+    view.SetTitleSink([this](const QString& title) { titles << title; });
+    view.SetDocTitle(QStringLiteral("Dokument"));
+    titles.clear();
+    pdf = outtest::ArtefactPath(QStringLiteral("view-print.pdf"));
+    view.Printer().setOutputFormat(QPrinter::PdfFormat);
+    view.Printer().setOutputFileName(pdf);
+  }
+  ~Fixture() {
+    CFMViewBase::SetPrintDialogRunner({});
+    CFMViewBase::SetPreviewRunner({});
+    CFMViewBase::SetSaveDialogRunner({});
+    SetAppServices(nullptr);
+  }
+  outtest::FixedFontScope fonts;
+  RecordingApp app;
+  TestView view;
+  QStringList titles;
+  QString pdf;
+};
+
+TEST(ViewOutputTest, TheDialogsChoiceIsPrintedWithTheStoredTemplates) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext"}));
+  Fixture f;
+  DWORD offered = 0;
+  CFMViewBase::SetPrintDialogRunner([&](QPrinter&, DWORD offer, COutputOptions& chosen, bool&) {
+    offered = offer;
+    chosen.parts = kPartMessage | kPartTitleList;
+    return true;
+  });
+  f.view.SetDirectPrint(false);
+  ASSERT_EQ(f.view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Printed);
+  EXPECT_EQ(offered, kPartMessage | kPartTitleList);
+  QString text;
+  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), f.pdf, QStringLiteral("-")}, text));
+  EXPECT_TRUE(text.contains(QStringLiteral("Gedruckte Meldung")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Titel Nummer 3")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Kopf Wahlen"))) << "the title without its number";
+  EXPECT_TRUE(text.contains(QStringLiteral("anna")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Seite 2 von 2"))) << "one page per part, numbered through";
+  EXPECT_EQ(f.titles.back(), QStringLiteral("Dokument")) << "the document title comes back";
+  EXPECT_TRUE(f.app.progressCaptions.contains(zui::loadString(417)));
+}
+
+TEST(ViewOutputTest, APreviewAskedForInTheDialogRunsWithoutTheDialogAgain) {
+  Fixture f;
+  int dialogs = 0, previews = 0, pages = 0;
+  CFMViewBase::SetPrintDialogRunner([&](QPrinter&, DWORD, COutputOptions& chosen, bool& preview) {
+    ++dialogs;
+    chosen.parts = kPartMessage;
+    preview = true;
+    return true;
+  });
+  CFMViewBase::SetPreviewRunner([&](CPrintJob& job, QPrinter& printer) {
+    ++previews;
+    pages = job.Paginate(printer);
+    return PrintResult::Nothing;
+  });
+  f.view.SetDirectPrint(false);
+  f.view.Print(CFMViewBase::PrintCommand::Print);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(pages, 1);
+  EXPECT_TRUE(f.view.IsDirectPrint()) << "printing from the preview shows no dialog";
+  EXPECT_EQ(f.view.PreviewOptions().parts, kPartMessage);
+  f.view.Print(CFMViewBase::PrintCommand::Print);
+  EXPECT_EQ(dialogs, 1);
+}
+
+TEST(ViewOutputTest, ACancelledDialogPrintsNothingAndGivesTheTitleBack) {
+  Fixture f;
+  CFMViewBase::SetPrintDialogRunner([](QPrinter&, DWORD, COutputOptions&, bool&) { return false; });
+  QFile::remove(f.pdf);
+  f.view.SetDirectPrint(false);
+  EXPECT_EQ(f.view.Print(CFMViewBase::PrintCommand::Print), PrintResult::Nothing);
+  EXPECT_FALSE(QFile::exists(f.pdf));
+  EXPECT_EQ(f.titles.back(), QStringLiteral("Dokument"));
+}
+
+TEST(ViewOutputTest, PrintedTitlesLoseTheirNumbers) {
+  struct Case {
+    QString in, title, subTitle;
+  } cases[] = {
+      {QStringLiteral("12. Wahlen"), QStringLiteral("Wahlen"), QStringLiteral("Wahlen")},
+      {QStringLiteral("1. Wahlen"), QStringLiteral("Wahlen"), QStringLiteral("Wahlen")},
+      {QStringLiteral("123. Wahlen"), QStringLiteral("Wahlen"), QStringLiteral("123. Wahlen")},
+      {QStringLiteral("Wahlen 2024. Ende"), QStringLiteral("Wahlen 2024. Ende"), QStringLiteral("Wahlen 2024. Ende")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CFMViewBase::PrintedTitle(c.in), c.title) << c.in.toStdString();
+    EXPECT_EQ(CFMViewBase::PrintedSubTitle(c.in), c.subTitle) << c.in.toStdString();
+  }
+}
+
+TEST(ViewOutputTest, SaveAsWritesThroughThePanesAndOffersTheFile) {
+  Fixture f;
+  const QString path = outtest::TempFolder() + QStringLiteral("/Wahlen.rtf");
+  CFMViewBase::SetSaveDialogRunner([&](const QString&, DWORD offer, COutputOptions& chosen) {
+    EXPECT_EQ(offer, kPartMessage | kPartTitleList);
+    chosen.parts = kPartMessage;
+    chosen.targetPath = path;
+    return true;
+  });
+  f.view.SaveAs();
+  ASSERT_EQ(f.view.text.written.size(), 1u);
+  EXPECT_EQ(f.view.text.written[0].second, path);
+  EXPECT_EQ(f.app.shownFile, path);
+  EXPECT_TRUE(f.app.progressCaptions.contains(zui::loadString(403)));
+}
+
+} // namespace

@@ -6,7 +6,6 @@
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/TLHeader.h"
-#include "HitList/TestSearchHook.h"
 #include "HitList/SucheAccess.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
@@ -56,15 +55,8 @@ void CDlgList::SetFrameInfo(CFMFrameInfo* root) {
     m_TitleStale = false;
     UpdateListTitle(-1);
   }
-  // Once the tab is set up (a queued call), the whole-program tests' search may start.
-  if (root)
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          ResolveRechercheType();
-          RunTestSearchIfAsked(*this);
-        },
-        Qt::QueuedConnection);
+  // Once the tab is set up (a queued call), the kind of its search center or tab is known.
+  if (root) QMetaObject::invokeMethod(this, [this] { ResolveRechercheType(); }, Qt::QueuedConnection);
 }
 
 void CDlgList::ResolveRechercheType() {
@@ -108,6 +100,8 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown*, int origin, IUnknown*, cons
   zui::purgeAppMessages(zui::windowId(this), WM_TL_BLOCKLOADED, WM_TL_BLOCKLOADED);
   SetSucheRef(suche);
   m_HasSuche = suche != nullptr;
+  if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
+    center->UpdateSearchDescription(suche, origin);
   m_Origin = origin;
   m_source->Bind(suche, ++m_generation);
   CFMSplitterBase* listText = FrameSet().ListTextSplitter();
@@ -295,9 +289,6 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
     case WM_TL_LISTSTATE:
     case WM_TL_SELECTIONSTATE: UpdateListTitle(-1); return 0;
     case WM_TL_TREFFERACTION: return 0; // the message display shows hits once it exists
-    case WM_TL_TESTSEARCH:
-      if (const auto* found = message.payloadAs<TLFoundSearch>()) SetSuche(found->search, nullptr, 0, nullptr, QString());
-      return 0;
     default: return IDlgList::onAppMessage(message);
   }
 }

@@ -25,12 +25,13 @@ struct OriginTitles {
 OriginTitles TitlesOf(int origin, int type, const QString& description, const QString& name, int count) {
   switch (origin) {
     case 0:
-      if (type == 3) return {zui::loadString(592), description};
+      if (type == 3) return {zui::loadString(592), name.isEmpty() ? description : name};
       if (type == 4) {
         const QString alarms = zui::loadString(558).replace(u"%d"_qs, QString::number(count));
         return {alarms, alarms};
       }
-      return {description, description};
+      // The search center names what it searched (term and period) in the name it hands over.
+      return {description, type != 5 && !name.isEmpty() ? name : description};
     case 1: return {Quoted(description), Format(390, description)};
     case 2: return {Quoted(description), Format(389, description)};
     case 3: return {zui::loadString(386), zui::loadString(386)};

@@ -429,9 +429,8 @@ void CDlgSearchCenter::ShowResult(IZavSuche* search) {
     m_shownSearch = search;
     m_shownTemplate = m_goTemplate;
     list->SetDisplayMode(mode);
+    // The list tells this pane what it received, which describes it.
     list->SetSuche(search, nullptr, 0, nullptr, GetSearchTitleWithTime());
-    // The list tells the search center what it received (the description).
-    UpdateSearchDescription(search, 0);
   }
   ApplySearchBrackets();
   SetTabTitle(search);

@@ -133,6 +133,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown*, int origin, IUnknown*, cons
   }
   m_TabTitle = suche ? BuildTabTitle() : QString();
   m_LongTitle = suche ? BuildLongTitle() : QString();
+  StoreTabTitles();
   UpdateListTitle(-1);
   if (suche) setFocus(Qt::OtherFocusReason);
 }

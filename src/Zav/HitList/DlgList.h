@@ -15,6 +15,8 @@
 
 #include <memory>
 
+class CFMPaneTitleWnd;
+
 class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   Q_OBJECT
  public:
@@ -58,6 +60,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   void ApplyListSettings(bool fromSettings);
   void SetListColumns(bool fromSettings);
   void UpdateListTitle(int count);
+  // Gives the pane's tab the titles of its search.
+  void StoreTabTitles();
   void SyncTrefferCount();
   QString BuildTabTitle() const;
   QString BuildLongTitle() const;
@@ -82,6 +86,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   void OnNeedData(int searchIndex);
   void OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block);
   void StoreColumnLayout();
+  // The title bar that shows the list's caption and hit count; null when none does.
+  CFMPaneTitleWnd* ListTitleWnd();
 
   std::unique_ptr<CZavTrefferListeDlg> m_dialog;
   std::unique_ptr<CTrefferSource> m_source;

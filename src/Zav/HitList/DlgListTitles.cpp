@@ -2,6 +2,7 @@
 // produced the search, and the list's title with the hit count.
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
+#include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/PaneTitleWnd.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListStrings.h"
@@ -12,6 +13,9 @@
 #include "uikit/Strings.h"
 
 namespace {
+
+constexpr int kSearchSettingsFrame = 853;
+constexpr int kStatsListSplitter = 189;
 
 QString Quoted(const QString& text) { return u'"' + text + u'"'; }
 QString Format(UINT id, const QString& argument) { return zui::loadString(id).replace(u"%s"_qs, argument); }
@@ -78,17 +82,45 @@ QString CDlgList::BuildLongTitle() const {
       .longTitle;
 }
 
+CFMPaneTitleWnd* CDlgList::ListTitleWnd() {
+  // The list's own title in its splitter, else the title of the statistics-and-list splitter in the
+  // list-and-text splitter, which names the list.
+  auto shown = [](CFMPaneTitleWnd* title) { return title && title->GetProperties() ? title : nullptr; };
+  if (CFMPaneTitleWnd* own = shown(GetPaneTitleWnd())) return own;
+  CFMSplitterBase* statsList = FrameSet().SplitterOf(kStatsListSplitter, "CSplitterStatsUndListe");
+  return statsList ? shown(statsList->GetPaneTitleWnd()) : nullptr;
+}
+
 void CDlgList::UpdateListTitle(int count) {
   CComPtr<IZavSuche> suche = GetSuche();
-  if (CFMPaneTitleWnd* title = GetPaneTitleWnd()) {
-    if (m_listCaption.isEmpty()) m_listCaption = title->GetTitleText().section(u" ("_qs, 0, 0);
-    if (suche && count < 0) count = HostTrefferCount();
-    if (!m_listCaption.isEmpty())
-      SetTitleText(suche && count >= 1 ? QStringLiteral("%1 (%2)").arg(m_listCaption).arg(count) : m_listCaption,
-                   nullptr, 1, 0);
+  CZavDoc* document = GetDocument();
+  CSearchTab* tab = document ? document->GetActiveSearchTab() : nullptr;
+  // Only the list of the active tab speaks for it; a list outside a tab's layout (tests) titles itself.
+  if (tab && m_layoutRoot && document->FindSearchTabByLayout(m_layoutRoot) != tab) return;
+  if (suche && count < 0) count = HostTrefferCount();
+  if (CFMPaneTitleWnd* title = ListTitleWnd()) {
+    QString& caption = title->GetProperties()->m_text;
+    if (m_listCaption.isEmpty()) m_listCaption = caption.section(u" ("_qs, 0, 0);
+    const QString text = suche && count >= 1 ? QStringLiteral("%1 (%2)").arg(m_listCaption).arg(count) : m_listCaption;
+    if (caption != text) {
+      caption = text;
+      title->update();
+    }
   }
-  CSearchTab* tab = GetDocument() ? GetDocument()->GetActiveSearchTab() : nullptr;
-  if (!tab || !suche) return;
+  CTLControl* list = m_dialog->ActiveList();
+  const int selected = list ? list->GetSelectedCount() : 0;
+  const QString status =
+      suche ? QString::fromStdU16String(FormatTrefferCount(std::max(0, count), selected, 0).str()) : QString();
+  if (document) document->SetStatusInfo(status);
+  if (suche)
+    if (auto* settings = PaneAs<ISearchSettingsPane>(FrameSet().GetDialog(kSearchSettingsFrame)))
+      settings->SetHitListText(status);
+}
+
+void CDlgList::StoreTabTitles() {
+  CZavDoc* document = GetDocument();
+  CSearchTab* tab = document ? document->FindSearchTabByLayout(m_layoutRoot) : nullptr;
+  if (!tab || !GetSuche()) return;
   if (!tab->IsTitleFixed() && !m_TabTitle.isEmpty()) tab->SetTitle(m_TabTitle);
   if (CDlgHeader* header = CDlgHeader::ExistingInstance())
     header->SetTabText(tab->GetType(), tab->GetNumber(), tab->GetTitle(), m_LongTitle);

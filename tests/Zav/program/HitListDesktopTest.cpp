@@ -1,11 +1,13 @@
 // The hit list of the whole program on a virtual X display against a
 // zavserver of the test with a large store: a search of 100,000 and more
 // hits shown and scrolled from its first to its last rows with nothing but
-// block requests, in the title list and in the block list, and an empty list.
-// The screens are saved as artefacts.
+// block requests, in the title list and in the block list, and an empty list,
+// each searched from the search center as a user does. The screens are saved
+// as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
+#include "server/store/DemoTemplates.h"
 #include "utility/Registry.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@ using programtest::XDisplay;
 using programtest::ZavProcess;
 
 constexpr int kStoreSize = 220000;
-constexpr const char* kEveryMessage = "Die ODER The";
+constexpr const char* kEveryMessage = "Die ODER Der ODER Das ODER The";
 
 // One server for the suite: its store takes a while to build.
 zavtest::CTestServer& Server() {
@@ -29,6 +31,9 @@ zavtest::CTestServer& Server() {
     options.limits.threads = 4;
     options.limits.idleTimeoutSeconds = 60;
   });
+  // The demo user's templates: the one the search center loads searches the whole archive.
+  static const bool seeded = zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  (void)seeded;
   return server;
 }
 
@@ -53,16 +58,28 @@ class HitListDesktopTest : public ::testing::Test {
     registry.SetUser(u"demo");
     registry.WriteDWORD(name, value);
   }
-  // Zav signed in from the command line, its news list searching the term.
-  void Start(const std::string& term) {
+  // Zav signed in from the command line; the term typed into the news tab's search center and Enter.
+  void Start(const std::string& term, bool expectHits = true) {
     zav = std::make_unique<ZavProcess>(
         anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
-        std::map<std::string, std::string>{
-            {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}, {"ZAV_TEST_SEARCH", term}});
-    ASSERT_TRUE(zav->WaitFor([&] { return HitCount() >= 0; }, std::chrono::seconds(120))) << anna.Log();
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
+                             std::chrono::seconds(120)))
+        << anna.Log();
     window = display.Xdotool("search --onlyvisible --name Zavdesk");
     window = window.substr(0, window.find('\n'));
-    if (!window.empty()) display.Xdotool("windowfocus --sync " + window);
+    ASSERT_FALSE(window.empty()) << display.State();
+    display.Xdotool("windowfocus --sync " + window);
+    display.Xdotool("key alt+s");
+    display.Xdotool("key ctrl+a"); // over the term of the template the search center loaded
+    display.Xdotool("type --delay 40 '" + term + "'");
+    display.Xdotool("sleep 0.6 key Escape"); // the suggestions the pause brings
+    display.Xdotool("key Return");
+    if (expectHits) {
+      ASSERT_TRUE(zav->WaitFor([&] { return HitCount() >= 0; }, std::chrono::seconds(120))) << anna.Log();
+    }
+    // Without a window manager the keyboard stays with the closed wait dialog: back to the main window.
+    display.Xdotool("windowfocus --sync " + window);
   }
   // The hit count the list reported, -1 before it has one.
   long HitCount() {
@@ -140,11 +157,16 @@ TEST_F(HitListDesktopTest, TheBlockListShowsTitlesHeaderFieldsAndPinnedRows) {
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-blocks-pinned.png")));
 }
 
-TEST_F(HitListDesktopTest, ASearchWithoutHitsShowsTheEmptyList) {
-  Start("Xylophonquartettabend");
-  EXPECT_EQ(HitCount(), 0) << anna.Log();
+TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {
+  auto searches = [] { return Server().Core().Counters().Calls("r_DoRechercheAgentur"); };
+  const std::int64_t before = searches();
+  Start("Xylophonquartettabend", false);
+  // The search center says that nothing was found; the list stays without a search.
+  ASSERT_TRUE(zav->WaitFor([&] { return searches() > before; })) << anna.Log();
   ASSERT_TRUE(Settled());
-  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-empty.png")));
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-no-hits.png")));
+  EXPECT_EQ(HitCount(), -1) << anna.Log();
+  Key("Return");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kHelpBase = 2304;
+constexpr int kStatisticsFrame = 145;
 
 } // namespace
 
@@ -23,7 +24,7 @@ CDlgList::CDlgList(QWidget* parent) : IDlgList(nullptr, parent) {
   m_dialog = std::make_unique<CZavTrefferListeDlg>(this);
   m_TrefferListeDlg = m_dialog.get();
   m_source = std::make_unique<CTrefferSource>(HitListThreads(), zui::windowId(this), WM_TL_BLOCKLOADED);
-  SetMinSize(300, 170);
+  SetMinSize(kMinWidth, kMinHeight);
   SetHelpBase(kHelpBase);
   CZavDialogBase::SetDisplayMode(7);
 }
@@ -46,7 +47,19 @@ void CDlgList::resizeEvent(QResizeEvent* event) {
   m_dialog->setGeometry(rect());
 }
 
-bool CDlgList::SetDisplayMode(unsigned mode) { return CZavDialogBase::SetDisplayMode(mode); }
+bool CDlgList::SetDisplayMode(unsigned mode) {
+  const bool result = CZavDialogBase::SetDisplayMode(mode);
+  if (mode == 3) SetMinHeight(0); // the field-groups kind shows its own list above
+  return result;
+}
+
+void CDlgList::RefreshList() {
+  if (CTLControl* list = m_dialog->ActiveList()) list->Redraw();
+  UpdateListTitle(-1);
+  auto* statistics = PaneAs<IStatisticsPane>(FrameSet().GetDialog(kStatisticsFrame));
+  if (statistics && FrameSet().SplitterOf(189, "CSplitterStatsUndListe") && !statistics->HasContent())
+    if (CFMFrameBase* pane = FrameSet().FrameOf(kStatisticsFrame)) pane->SetPaneState(0, true);
+}
 
 void CDlgList::SetFrameInfo(CFMFrameInfo* root) {
   IDlgList::SetFrameInfo(root);
@@ -86,7 +99,7 @@ CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) {
 
 // ----- the search -----
 
-void CDlgList::SetSuche(IUnknown* search, IUnknown*, int origin, IUnknown*, const QString& name, int rangeFirst,
+void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown*, const QString& name, int rangeFirst,
                         int rangeLast) {
   ResolveRechercheType();
   CComPtr<IZavSuche> suche;
@@ -94,6 +107,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown*, int origin, IUnknown*, cons
   if (suche) sucheaccess::ClearSelectedTL(suche);
   m_TextOnly = 0;
   m_SucheName = name;
+  m_ParentSuche = parent;
   m_rangeFirst = rangeFirst;
   m_rangeLast = rangeLast;
   if (GetSuche()) AdviseSuche(false);
@@ -127,12 +141,23 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown*, int origin, IUnknown*, cons
     if (now > count) OnNewTrefferReceived(static_cast<ULONG>(now - count), 0);
     EndRedrawLock();
     EndRedrawLock();
+    // A search of the search center shows the presentation stored for its kind, when presentations
+    // are not kept per kind on their own.
+    if (origin == 0 && RechercheTyp() != 7 && HitListSettings().GetOption(kOptionStoreListView) == 0)
+      SwitchTrefferListenView(static_cast<int>(HitListSettings().GetListView(RechercheTyp())));
   } else {
     if (listText && RechercheTyp() != 4) listText->SetPaneState(0, true);
     m_dialog->SetTrefferCount(0);
   }
   m_TabTitle = suche ? BuildTabTitle() : QString();
   m_LongTitle = suche ? BuildLongTitle() : QString();
+  if (suche && (m_TabTitle.isEmpty() || m_LongTitle.isEmpty())) {
+    // Nothing named the search: the tab's own title, else the title of its kind.
+    CSearchTab* tab = GetDocument() ? GetDocument()->GetActiveSearchTab() : nullptr;
+    const QString kind = AppServices().GetRechercheTypeTitle(RechercheTyp(), false);
+    if (m_TabTitle.isEmpty()) m_TabTitle = tab && !tab->GetTitle().isEmpty() ? tab->GetTitle() : kind;
+    if (m_LongTitle.isEmpty()) m_LongTitle = kind;
+  }
   StoreTabTitles();
   UpdateListTitle(-1);
   if (suche) setFocus(Qt::OtherFocusReason);

@@ -21,6 +21,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 143;
+  static constexpr int kMinWidth = 300;
+  static constexpr int kMinHeight = 170;
 
   explicit CDlgList(QWidget* parent = nullptr);
   ~CDlgList() override;
@@ -65,8 +67,20 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   void SyncTrefferCount();
   QString BuildTabTitle() const;
   QString BuildLongTitle() const;
+  // The title of a search restricted to a range of its parent's time distribution; empty without one.
+  QString TimeRangeTitle() const;
   const QString& TabTitle() const { return m_TabTitle; }
   int GetOrigin() const { return m_Origin; }
+  void SetOrigin(int origin) { m_Origin = origin; }
+  bool GetHasSuche() const { return m_HasSuche; }
+  void SetHasSuche(bool has) { m_HasSuche = has; }
+  // The index of the pane's tab in the tab header, -1 when it has none.
+  int GetTabIndex() const { return m_TabIndex; }
+  void SetTabIndex(int index) { m_TabIndex = index; }
+  // The main view sets 0 right after it binds a search while it activates a tab.
+  void SetMinHeight(int pixels) { SetMinSize(kMinWidth, pixels); }
+  // Redraws the list at once with its title; a statistics pane with nothing to show closes.
+  void RefreshList();
   const CTrefferSource& Source() const { return *m_source; }
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
@@ -97,6 +111,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   bool m_TitleStale = false;
   int m_ViewOverride = 0;
   int m_Origin = 0;
+  int m_TabIndex = -1;
+  CComPtr<IUnknown> m_ParentSuche; // the search a derived one came from
   QString m_SucheName;
   QString m_TabTitle;
   QString m_LongTitle;

@@ -7,6 +7,8 @@
 #include "HitList/DlgList.h"
 #include "HitList/HitListStrings.h"
 #include "HitList/SucheAccess.h"
+#include "HitList/TimeSliceTitle.h"
+#include "middleware/interfaces/IZavSuche.h"
 #include "TabStrip/DlgHeader.h"
 #include "app/helpers/SearchHelpers.h"
 #include "app/settings/ParameterStore.h"
@@ -26,7 +28,8 @@ struct OriginTitles {
 };
 
 // By origin: what produced the search; description and name fill the texts.
-OriginTitles TitlesOf(int origin, int type, const QString& description, const QString& name, int count) {
+OriginTitles TitlesOf(int origin, int type, const QString& description, const QString& name, int count,
+                      const QString& timeRange) {
   switch (origin) {
     case 0:
       if (type == 3) return {zui::loadString(592), name.isEmpty() ? description : name};
@@ -38,7 +41,10 @@ OriginTitles TitlesOf(int origin, int type, const QString& description, const QS
       return {description, type != 5 && !name.isEmpty() ? name : description};
     case 1: return {Quoted(description), Format(390, description)};
     case 2: return {Quoted(description), Format(389, description)};
-    case 3: return {zui::loadString(386), zui::loadString(386)};
+    case 3: {
+      const QString title = timeRange.isEmpty() ? zui::loadString(386) : timeRange;
+      return {title, title};
+    }
     case 4: return {zui::loadString(388), zui::loadString(388)};
     case 5: return {Format(391, description), Format(391, description)};
     case 6: return {description, Format(571, description)};
@@ -63,7 +69,7 @@ QString CDlgList::BuildTabTitle() const {
   CComPtr<IZavSuche> suche = GetSuche();
   if (!suche) return zui::loadString(kStringNoSearch);
   QString title = TitlesOf(m_Origin, RechercheTyp(), sucheaccess::Description(suche), m_SucheName,
-                           const_cast<CDlgList*>(this)->HostTrefferCount())
+                           const_cast<CDlgList*>(this)->HostTrefferCount(), TimeRangeTitle())
                       .tab;
   if (title.isEmpty())
     title = QString::fromStdU16String(FormatTrefferCount(std::max(0, const_cast<CDlgList*>(this)->HostTrefferCount()), 0, 0).str());
@@ -78,8 +84,30 @@ QString CDlgList::BuildLongTitle() const {
   CComPtr<IZavSuche> suche = GetSuche();
   if (!suche) return zui::loadString(kStringNoSearch);
   return TitlesOf(m_Origin, RechercheTyp(), sucheaccess::Description(suche), m_SucheName,
-                  const_cast<CDlgList*>(this)->HostTrefferCount())
+                  const_cast<CDlgList*>(this)->HostTrefferCount(), TimeRangeTitle())
       .longTitle;
+}
+
+QString CDlgList::TimeRangeTitle() const {
+  if (m_Origin != 3 || m_rangeFirst < 0) return {};
+  // The bars are the distribution of the search the range was chosen in.
+  CComPtr<IZavSuche> distributed = GetSuche();
+  if (CComQIPtr<IZavSuche> parent(m_ParentSuche); parent) distributed = parent.get();
+  ULONG bars = 0;
+  if (!distributed || FAILED(distributed->get_m_NrOfTimeSlices(&bars)) || m_rangeLast < m_rangeFirst ||
+      static_cast<ULONG>(m_rangeLast) >= bars)
+    return {};
+  CComPtr<IZavTimeSlice> first, last;
+  if (FAILED(distributed->get_m_TimeSlice(static_cast<ULONG>(m_rangeFirst), &first)) ||
+      FAILED(distributed->get_m_TimeSlice(static_cast<ULONG>(m_rangeLast), &last)))
+    return {};
+  QString text = zui::loadString(387); // "Zeitliche Einschränkung auf %s - %s"
+  const int at = text.indexOf(u"%s"_qs);
+  if (at < 0) return text;
+  text.replace(at, 2, TimeSliceTitle(first, true));
+  const int second = text.indexOf(u"%s"_qs, at);
+  if (second >= 0) text.replace(second, 2, TimeSliceTitle(last, false));
+  return text;
 }
 
 CFMPaneTitleWnd* CDlgList::ListTitleWnd() {

@@ -2,6 +2,8 @@
 // selection, pinning, insertion and removal, and the hits of the rows.
 #include "HitList/TLControl.h"
 
+#include <limits>
+
 #include "FrameManager/FrameServices.h"
 #include "HitList/TLHeader.h"
 #include "HitList/TLOwner.h"
@@ -11,6 +13,7 @@
 
 #include <QScrollBar>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -226,6 +229,46 @@ CComPtr<IZavTreffer> CTLControl::GetSelectedTreffer(int n, bool restart, bool fe
   const int row = GetSelectedIndex(n, restart);
   if (rowOut) *rowOut = row;
   return row >= 0 ? GetTreffer(row, fetch) : nullptr;
+}
+
+int CTLControl::GetCurPinnedIndex() const {
+  const int row = m_focus >= 0 ? m_focus : m_current;
+  return row >= 0 ? m_rows.ViewIndexOf(true, row) : -1;
+}
+
+CTLTreffer* CTLControl::GetNextSelected(int n, bool restart, int* rowOut) {
+  const int row = GetSelectedIndex(n, restart);
+  if (rowOut) *rowOut = row;
+  return row >= 0 ? GetTrefferEntry(row) : nullptr;
+}
+
+bool CTLControl::StepTreffer(int start, int offset, bool display, CComPtr<IZavTreffer>& hit, int& rowOut) {
+  hit = nullptr;
+  rowOut = -1;
+  const int count = ViewCount();
+  const int current = m_focus >= 0 ? m_focus : m_current;
+  long long from = 0;
+  switch (start) {
+    case 0:
+      from = current >= 0 ? ViewIndex(current) : -1;
+      if (from < 0) return false;
+      break;
+    case 1: from = 0; break;
+    case 2: from = count - 1; break;
+    default: return false;
+  }
+  const long long target = offset == std::numeric_limits<int>::min()   ? 0
+                           : offset == std::numeric_limits<int>::max() ? count - 1
+                                                                       : from + offset;
+  if (target < 0 || target >= count) return false;
+  const int row = ViewRow(static_cast<int>(target));
+  hit = GetTreffer(row, true);
+  rowOut = static_cast<int>(target);
+  if (display) {
+    m_activated = row;
+    if (m_owner) m_owner->NotifyTrefferAction(row, 0, 1);
+  }
+  return true;
 }
 
 int CTLControl::FindTrefferIndex(IZavTreffer* hit, int mode) {

@@ -92,6 +92,16 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   void PinSelection(int row, bool on);
   int GetPinnedCount() const { return static_cast<int>(m_rows.Pinned().size()); }
   CComPtr<IZavTreffer> GetPinnedTreffer(int index);
+  // In the pinned view the row's place among the pinned rows, else the row; -1 when it has none.
+  int IndexOfRow(int row) const { return ViewIndex(row); }
+  // The focus row's place among the pinned rows, -1 when it is not pinned.
+  int GetCurPinnedIndex() const;
+  // The entry of the n-th selected row (see GetSelectedIndex); null when there is none.
+  CTLTreffer* GetNextSelected(int n, bool restart, int* row);
+  // Moves to another hit: from the focus row (start 0), the first (1) or the last (2) row of the
+  // view by offset (INT_MIN: the first, INT_MAX: the last row). Fails outside the view; with
+  // display the owner shows the hit and its row becomes the activated one.
+  bool StepTreffer(int start, int offset, bool display, CComPtr<IZavTreffer>& hit, int& row);
   bool IsPinnedView() const { return m_pinnedView; }
   void SetPinnedView(bool on);
   // Searches the rows' texts; flags bit 1 forward, bit 4 match case. The row or -1.

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <climits>
+
 namespace {
 
 using hitlisttest::CFakeOwner;
@@ -237,6 +239,42 @@ TEST_F(HitListControlTest, UnpinningTheLastPinnedRowLeavesThePinnedView) {
   list->PinSelection(9, false);
   EXPECT_FALSE(list->IsPinnedView());
   EXPECT_EQ(list->GetTopIndex(), 5);
+}
+
+TEST_F(HitListControlTest, SteppingMovesFromTheFocusOrAnEdgeWithinTheView) {
+  Make(false, 40);
+  CComPtr<IZavTreffer> hit;
+  int row = 0;
+  EXPECT_FALSE(list->StepTreffer(0, 1, false, hit, row)); // no focus row yet
+  EXPECT_EQ(row, -1);
+  list->SelectIndex(10);
+  struct Step {
+    int start, offset;
+    bool ok;
+    int row;
+  } steps[] = {{0, 1, true, 11},   {0, -10, true, 0},   {0, -11, false, -1}, {1, 39, true, 39},
+               {2, 1, false, -1}, {2, INT_MIN, true, 0}, {0, INT_MAX, true, 39}, {3, 0, false, -1}};
+  for (const Step& step : steps) {
+    EXPECT_EQ(list->StepTreffer(step.start, step.offset, false, hit, row), step.ok) << step.start << ' ' << step.offset;
+    EXPECT_EQ(row, step.row) << step.start << ' ' << step.offset;
+    EXPECT_EQ(hit != nullptr, step.ok);
+  }
+  EXPECT_TRUE(owner.actions.empty());
+  ASSERT_TRUE(list->StepTreffer(0, 2, true, hit, row));
+  EXPECT_EQ(owner.actions, std::vector<int>{12}); // shown
+
+  // In the pinned view the steps go among the pinned rows only.
+  list->SetPinned(4, true);
+  list->SetPinned(10, true);
+  list->SetPinned(30, true);
+  list->onCommand(ID_TL_PINNED_ONLY);
+  EXPECT_EQ(list->GetCurPinnedIndex(), 1);
+  EXPECT_EQ(list->IndexOfRow(30), 2);
+  EXPECT_EQ(list->IndexOfRow(11), -1);
+  ASSERT_TRUE(list->StepTreffer(0, 1, true, hit, row));
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(owner.actions.back(), 30);
+  EXPECT_FALSE(list->StepTreffer(0, 2, false, hit, row));
 }
 
 TEST_F(HitListControlTest, ResizingInTheMiddleOfABatchEndsTheBatch) {

@@ -5,12 +5,17 @@
 #include "HitList/DefaultColumns.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/HitListStrings.h"
 #include "HitList/TLHeader.h"
 #include "HitList/SucheAccess.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
 
+#include "uikit/Strings.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QResizeEvent>
 
 namespace {
@@ -37,19 +42,46 @@ CDlgList::~CDlgList() {
 
 bool CDlgList::OnInitDialog() {
   IDlgList::OnInitDialog();
-  m_dialog->setGeometry(rect());
+  m_AlarmBar = new QWidget(this);
+  m_AlarmBar->setObjectName(u"alarmBar"_qs);
+  auto* row = new QHBoxLayout(m_AlarmBar);
+  row->setContentsMargins(8, 8, 8, 8);
+  for (const auto& [name, text] : {std::pair{u"alarmsOff"_qs, kStringAlarmsOff}, std::pair{u"manageTemplate"_qs, kStringManageTemplate}}) {
+    auto* button = new QPushButton(zui::loadString(text), m_AlarmBar);
+    button->setObjectName(name);
+    button->setEnabled(false); // deactivating alerts and managing the template come with the alert management
+    row->addWidget(button);
+  }
+  row->addStretch(1);
   m_dialog->show();
+  PlaceChildren();
   return true;
+}
+
+CDlgList::PaneLayout CDlgList::LayoutPane(int width, int height, int rechercheType, bool hasBar) {
+  if (!hasBar || rechercheType != kAlarmsType) return {QRect(), QRect(0, 0, width, height)};
+  return {QRect(0, 0, width, 49), QRect(0, 50, width, std::max(0, height - 50))};
+}
+
+void CDlgList::PlaceChildren() {
+  const PaneLayout layout = LayoutPane(width(), height(), RechercheTyp(), m_AlarmBar != nullptr);
+  if (m_AlarmBar) {
+    m_AlarmBar->setVisible(!layout.bar.isEmpty());
+    if (!layout.bar.isEmpty()) m_AlarmBar->setGeometry(layout.bar);
+    m_AlarmBar->lower();
+  }
+  m_dialog->setGeometry(layout.list);
 }
 
 void CDlgList::resizeEvent(QResizeEvent* event) {
   IDlgList::resizeEvent(event);
-  m_dialog->setGeometry(rect());
+  PlaceChildren();
 }
 
 bool CDlgList::SetDisplayMode(unsigned mode) {
   const bool result = CZavDialogBase::SetDisplayMode(mode);
   if (mode == 3) SetMinHeight(0); // the field-groups kind shows its own list above
+  PlaceChildren();
   return result;
 }
 
@@ -79,7 +111,7 @@ void CDlgList::ResolveRechercheType() {
     type = center->GetRechercheType();
   else if (CSearchTab* tab = GetDocument() ? GetDocument()->FindSearchTabByLayout(m_layoutRoot) : nullptr)
     type = tab->GetType();
-  if (type != 7) CZavDialogBase::SetDisplayMode(static_cast<unsigned>(type));
+  if (type != 7) SetDisplayMode(static_cast<unsigned>(type));
 }
 
 SearchRef CDlgList::GetSearch() {

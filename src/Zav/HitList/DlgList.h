@@ -23,6 +23,14 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   static constexpr int kFrameId = 143;
   static constexpr int kMinWidth = 300;
   static constexpr int kMinHeight = 170;
+  static constexpr int kAlarmsType = 4;
+
+  // Where the alarm bar (shown for the alert kind only) and the list go in a pane of that size.
+  struct PaneLayout {
+    QRect bar; // empty when the bar is not shown
+    QRect list;
+  };
+  static PaneLayout LayoutPane(int width, int height, int rechercheType, bool hasBar);
 
   explicit CDlgList(QWidget* parent = nullptr);
   ~CDlgList() override;
@@ -100,6 +108,7 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   void OnNeedData(int searchIndex);
   void OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block);
   void StoreColumnLayout();
+  void PlaceChildren();
   // The title bar that shows the list's caption and hit count; null when none does.
   CFMPaneTitleWnd* ListTitleWnd();
 
@@ -113,6 +122,7 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   int m_Origin = 0;
   int m_TabIndex = -1;
   CComPtr<IUnknown> m_ParentSuche; // the search a derived one came from
+  QWidget* m_AlarmBar = nullptr;     // child widget: its two commands come with the alert management
   QString m_SucheName;
   QString m_TabTitle;
   QString m_LongTitle;

@@ -9,3 +9,5 @@ constexpr UINT kStringEditions = 32795;      // "Mutationen"
 constexpr UINT kStringEmptyList = 34101;     // "Keine Einträge vorhanden."
 constexpr UINT kStringLoadingRow = 34102;    // shown in a row whose hit has not arrived yet
 constexpr UINT kStringNoSearch = 34103;      // "Mit keiner Suche initialisiert"
+constexpr UINT kStringAlarmsOff = 34104;     // "Alarme deaktivieren" (the alarm bar)
+constexpr UINT kStringManageTemplate = 34105; // "Suchvorlage verwalten" (the alarm bar)

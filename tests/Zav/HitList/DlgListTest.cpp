@@ -20,6 +20,22 @@ namespace {
 
 using namespace zuitest;
 
+TEST(DlgListLayout, OnlyTheAlertListHasTheAlarmBarAboveIt) {
+  struct Case {
+    int type;
+    bool hasBar;
+    QRect bar, list;
+  } cases[] = {{4, true, QRect(0, 0, 500, 49), QRect(0, 50, 500, 250)},
+               {0, true, QRect(), QRect(0, 0, 500, 300)},
+               {4, false, QRect(), QRect(0, 0, 500, 300)}};
+  for (const Case& c : cases) {
+    const CDlgList::PaneLayout layout = CDlgList::LayoutPane(500, 300, c.type, c.hasBar);
+    EXPECT_EQ(layout.bar, c.bar) << c.type << c.hasBar;
+    EXPECT_EQ(layout.list, c.list) << c.type << c.hasBar;
+  }
+  EXPECT_EQ(CDlgList::LayoutPane(500, 30, 4, true).list.height(), 0); // never negative
+}
+
 class DlgListTest : public ::testing::Test {
  protected:
   void SetUp() override {

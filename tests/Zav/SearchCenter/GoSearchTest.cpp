@@ -14,6 +14,7 @@
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -162,6 +163,20 @@ TEST_F(GoSearchTest, AResultThatComesAfterItsWaitEndedIsReleased) {
   EXPECT_EQ(request->TakeResult(), nullptr);
   pump(50);
   EXPECT_FALSE(list->GetSearch());
+}
+
+TEST_F(GoSearchTest, ATabClosedWhileItsSearchRunsIsLeftAlone) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  // The program ends (its tabs close) while the wait dialog is up: Go returns without its pane.
+  sctest::WhenShown<CYieldDlg>([&](CYieldDlg* wait) {
+    tab.root.reset();
+    wait->Finish(true);
+  });
+  QPointer<QPushButton> go(pane->GoButton());
+  zuitest::click(go, QPoint(5, 5));
+  EXPECT_FALSE(go); // the pane and its button are gone
+  services.JoinAll();
 }
 
 TEST_F(GoSearchTest, APeriodInTheFutureOrTheWrongWayRoundIsRefused) {

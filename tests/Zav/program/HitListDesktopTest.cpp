@@ -7,6 +7,7 @@
 #include "../../server/ServerTestSupport.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
+#include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
 #include "utility/Registry.h"
 
@@ -32,7 +33,11 @@ zavtest::CTestServer& Server() {
     options.limits.idleTimeoutSeconds = 60;
   });
   // The demo user's templates: the one the search center loads searches the whole archive.
-  static const bool seeded = zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  // and an e-mail address, so that the sign-in does not ask for one.
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  }();
   (void)seeded;
   return server;
 }

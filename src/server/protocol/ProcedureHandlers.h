@@ -46,6 +46,8 @@ void AddAccountHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core)
 void AddGlobalsLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheChainHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The search in the specialist databases for a term of a message (r_DoRechercheMetaInfo).
+void AddRecheMetaInfoHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheImageHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The hits that joined the session's running searches since they ran (r_PollingRecherchen).
 void AddRechePollingHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);

@@ -8,6 +8,7 @@
 #include "HitList/TLPaintManager.h"
 #include "HitList/TLTip.h"
 #include "middleware/interfaces/IZavTreffer.h"
+#include "support/TrefferStub.h"
 
 #include <QString>
 
@@ -16,7 +17,7 @@
 
 namespace hitlisttest {
 
-class CFakeTreffer : public CComObjectRootEx<CComMultiThreadModel>, public IZavTreffer {
+class CFakeTreffer : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferStub {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>>;
   static CComPtr<IZavTreffer> Make(const QString& title);

@@ -1,6 +1,6 @@
 // Every test of the suite ends with no monitoring object, result list or hit
 // left alive: whatever a test made goes with its references.
-#include "middleware/hits/SessionTreffer.h"
+#include "middleware/hits/Treffer.h"
 #include "middleware/monitoring/NevoAutomaticFilter.h"
 #include "middleware/monitoring/NevoConnection.h"
 #include "middleware/monitoring/NevoProfile.h"

@@ -4,7 +4,7 @@
 // column that takes the rest of the row); a layout names the visible columns
 // in display order as "key;width;" pairs (a negative width marks that
 // stretching column when written). Reading and writing are pure and work on
-// the columns' specification, which the header then applies.
+// the columns' descriptions, which the header then applies.
 #include <QString>
 
 #include <vector>

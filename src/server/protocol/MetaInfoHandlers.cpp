@@ -17,7 +17,6 @@ using zav::rpc::ProcedureId;
 namespace {
 
 constexpr std::size_t kMaxTermBytes = 1000;
-constexpr std::uint16_t kSortRelevance = 2;
 
 LONG DoRechercheMetaInfo(CProcedureCall& call, CServerCore& core, Session& session) {
   {

@@ -18,6 +18,9 @@ namespace zav::server {
 
 class CWireBuilder;
 
+// The sort order a caller asks for to have the hits ranked by relevance.
+inline constexpr std::uint16_t kSortRelevance = 2;
+
 // The search a call names, or null with the status set (the caller holds the session's lock).
 SearchState* FindSessionSearch(zav::rpc::CProcedureCall& call, Session& session, std::uint16_t id);
 // A new search of the session: 0 with its id, or the status set when the session has too many.

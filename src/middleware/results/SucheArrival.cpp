@@ -95,7 +95,7 @@ ULONG CSucheCore::AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer) 
   if (track)
     for (ULONG i = first; i <= last; ++i) {
       if (CComPtr<IZavTreffer> hit = TrefferAt(static_cast<LONG>(i))) StatistikOnArrival(hit);
-      else ReportAndGoOn(324);
+      else ReportString(324, ShowUser); // told, not a stop: the other new hits still go to their branches
     }
   return count;
 }

@@ -175,7 +175,8 @@ HRESULT CSucheCore::SelectRange(LONG von, LONG bis, IZavSuche** val) {
       const auto it = m_TimeSlice.find(interval);
       if (it == m_TimeSlice.end()) return S_OK;
       const auto n = static_cast<LONG>(it->second.size());
-      if (von >= n || bis >= n) return kBeyondSlices;
+      // An entry without slices has no first or last slice to stand in for a negative index.
+      if (n == 0 || von >= n || bis >= n) return kBeyondSlices;
       const auto first = static_cast<std::size_t>(von < 0 ? 0 : von);
       const auto last = static_cast<std::size_t>(bis < 0 ? n - 1 : bis);
       it->second[first]->get_m_BeginnZeit(&start);

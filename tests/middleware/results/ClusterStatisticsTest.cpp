@@ -484,6 +484,26 @@ TEST_F(StatistikArrivalTest, NewHitsJoinTheBranchesOfTheirSources) {
   EXPECT_EQ(again, groups);
 }
 
+TEST_F(StatistikArrivalTest, ANewHitThatCannotBeLoadedIsToldToTheUserAndStopsNothing) {
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche = SearchAll(session);
+  ASSERT_TRUE(suche);
+  LONG groups = 0;
+  ASSERT_EQ(suche->get_m_NrOfStatistikBranches(&groups), S_OK);
+  ASSERT_GT(groups, 0);
+  server.Core().Faults().Set(zav::server::CFaultSwitches::Parse("status:r_GetTreffer:3:Nein").value());
+  ASSERT_EQ(server.Server().Feed().AddNow(1), 1);
+  const std::u16string told = u"ErrorCallback " + zavnet::LoadResString(324).str() + u" ";
+  auto reports = [&] {
+    std::vector<std::u16string> lines;
+    for (const auto& line : signIn.sink->dual)
+      if (line.rfind(told, 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  ASSERT_TRUE(signintest::WaitFor([&] { return !reports().empty(); }));
+  EXPECT_EQ(reports().front().substr(told.size(), 1), u"1") << "shown to the user, not a stop";
+}
+
 TEST_F(StatistikArrivalTest, ALaterPeriodSetsTheSameTwoObjectsAnew) {
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche = SearchAll(session);

@@ -8,6 +8,7 @@
 #include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/SearchTimes.h"
+#include "SearchControls/DateTimeEdit.h"
 #include "SearchTabLayout.h"
 #include "ServerServices.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
@@ -169,15 +170,16 @@ TEST_F(GoSearchTest, APeriodInTheFutureOrTheWrongWayRoundIsRefused) {
   Bind(0);
   Type(QStringLiteral("Bahn"));
   const SYSTEMTIME now = services.TimeSource().now();
-  pane->Period().SetBiszeit(searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
+  pane->TimeBand()->SetBiszeit(searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
   zuitest::click(pane->GoButton(), QPoint(5, 5));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(608));
   EXPECT_EQ(services.searches, 0);
-  // From after to: no valid period.
-  pane->Period().SetZeitraum(searchtimes::Absolute(2024, 5, 3, 0, 0), searchtimes::Absolute(2024, 5, 1, 0, 0));
+  // From typed after to: no valid period.
+  pane->TimeBand()->SetZeit(searchtimes::Absolute(2024, 5, 1, 0, 0), searchtimes::Absolute(2024, 5, 2, 0, 0));
+  pane->TimeBand()->FromDateEdit()->setText(QStringLiteral("03.05.2024"));
   boxes.answer(IDOK);
   zuitest::click(pane->GoButton(), QPoint(5, 5));
   ASSERT_EQ(boxes.shown().size(), 2u);
@@ -189,7 +191,7 @@ TEST_F(GoSearchTest, AFutureEndIsAcceptedForAllSources) {
   Bind(1);
   Type(QStringLiteral("Bahn"));
   const SYSTEMTIME now = services.TimeSource().now();
-  pane->Period().SetZeitraum(searchtimes::Relative(u"BEGIN"), searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
+  pane->TimeBand()->SetZeit(searchtimes::Relative(u"BEGIN"), searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
   zuitest::click(pane->GoButton(), QPoint(5, 5));
   EXPECT_EQ(services.searches, 1);
   EXPECT_GT(list->HitCount(), 0);

@@ -187,6 +187,60 @@ TEST_F(GoSearchTest, APeriodInTheFutureOrTheWrongWayRoundIsRefused) {
   EXPECT_EQ(services.searches, 0);
 }
 
+// The keyword of a relative search time, empty for an absolute one.
+QString KeywordOf(IZavSuchzeit* time) {
+  LONG absolute = 1;
+  if (!time || FAILED(time->get_m_Absolut(&absolute)) || absolute) return {};
+  CComBSTR keyword;
+  time->get_m_Kuerzel(&keyword);
+  return QString::fromStdU16String(keyword.ToString().str());
+}
+
+TEST_F(GoSearchTest, ALoadedTemplatesPresetPeriodIsShownInTheBandAndSearched) {
+  Bind(0);
+  // Whether the last month holds hits depends on the clock: any box is answered and counted.
+  std::vector<QString> boxes;
+  zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& request) {
+    boxes.push_back(request.text);
+    return IDOK;
+  });
+  // The session's predefined times are the band's points; the template the
+  // binding chose (the whole archive) shows its period.
+  CZavZeitbandCtrlDlg* band = pane->TimeBand();
+  EXPECT_GT(band->Model().m_tpCurrent.size(), 4u);
+  EXPECT_EQ(KeywordOf(band->GetVonzeit()), QStringLiteral("BEGIN"));
+  Type(QStringLiteral("Bahn"));
+  CComPtr<IZavSuchvorlage> vorlage = pane->MakeSuchvorlage();
+  ASSERT_TRUE(vorlage);
+  ASSERT_EQ(vorlage->put_m_Suchbegriff(CComBSTR(u"Bahn")), S_OK);
+  ASSERT_EQ(vorlage->putref_m_SuchzeitVon(searchtimes::Relative(u"LE30T")), S_OK);
+  ASSERT_EQ(vorlage->putref_m_SuchzeitBis(searchtimes::Relative(u"JETZT")), S_OK);
+  pane->SetSearchTemplate(vorlage);
+  EXPECT_EQ(KeywordOf(band->GetVonzeit()), QStringLiteral("LE30T"));
+
+  std::vector<CComPtr<IZavSuchvorlage>> sent;
+  services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>& request) { sent.push_back(request->vorlage); };
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(sent.size(), 1u);
+  CComPtr<IZavSuchzeit> from, to;
+  ASSERT_EQ(sent[0]->get_m_SuchzeitVon(&from), S_OK);
+  ASSERT_EQ(sent[0]->get_m_SuchzeitBis(&to), S_OK);
+  EXPECT_EQ(KeywordOf(from), QStringLiteral("LE30T"));
+  EXPECT_EQ(KeywordOf(to), QStringLiteral("JETZT"));
+
+  // What the band holds when Go is pressed is searched, and the server keeps to
+  // it: the archive's reports are of January 2026.
+  band->SetZeit(searchtimes::Absolute(2026, 1, 1, 0, 0), searchtimes::Absolute(2026, 1, 31, 23, 59));
+  boxes.clear();
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_GT(list->HitCount(), 0);
+  EXPECT_TRUE(list->ShownText().startsWith(QStringLiteral("Suche nach \"Bahn\" von 01.01.2026 bis 31.01.2026")))
+      << list->ShownText().toStdString();
+  zui::setMessageBoxHandler(std::move(previous));
+}
+
 TEST_F(GoSearchTest, AFutureEndIsAcceptedForAllSources) {
   Bind(1);
   Type(QStringLiteral("Bahn"));

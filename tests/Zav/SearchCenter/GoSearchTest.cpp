@@ -8,6 +8,7 @@
 #include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/SearchTimes.h"
+#include "SearchCenter/SearchBoxMessages.h"
 #include "SearchControls/DateTimeEdit.h"
 #include "SearchTabLayout.h"
 #include "ServerServices.h"
@@ -239,6 +240,38 @@ TEST_F(GoSearchTest, ALoadedTemplatesPresetPeriodIsShownInTheBandAndSearched) {
   EXPECT_TRUE(list->ShownText().startsWith(QStringLiteral("Suche nach \"Bahn\" von 01.01.2026 bis 31.01.2026")))
       << list->ShownText().toStdString();
   zui::setMessageBoxHandler(std::move(previous));
+}
+
+// The entry's synonym request reaches the pane's presenter: the balloon at
+// the caret lists the server's synonyms; Esc in the pane closes it.
+TEST_F(GoSearchTest, TheEntrysSynonymsOpenTheBalloonAndEscClosesIt) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  QWidget* edit = pane->Entry()->CurrentEdit();
+  ASSERT_TRUE(pumpUntil([&] {
+    QApplication::setActiveWindow(edit->window());
+    edit->setFocus();
+    pump(10);
+    return QApplication::focusWidget() == edit;
+  }));
+  zui::sendAppMessage(pane, WM_SB_SYNONYMS, 0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return pane->RelatedTerms()->GetRelatedBalloon() != nullptr; }, 30000));
+  CRelatedBalloon* balloon = pane->RelatedTerms()->GetRelatedBalloon();
+  EXPECT_EQ(balloon->windowTitle().toStdString(), "Synonyme für 'Bahn'");
+  QStringList lines;
+  for (const auto& line : balloon->Lines()) lines << line.text;
+  EXPECT_EQ(lines, (QStringList{"Deutsche Bahn", "Eisenbahn", "Zug"}));
+  zuitest::saveArtefact(zuitest::grabWidget(tab.host.get()), QStringLiteral("SearchCenter_synonyms"));
+  zuitest::pressKey(pane, Qt::Key_Escape);
+  EXPECT_TRUE(pumpUntil([&] {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return pane->RelatedTerms()->GetRelatedBalloon() == nullptr;
+  }));
+  // Alt+O: the band's from date takes the keyboard with its text selected.
+  ASSERT_TRUE(pane->OnCommandEx(32785));
+  CDateEdit* from = pane->TimeBand()->FromDateEdit();
+  EXPECT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == from; }));
+  EXPECT_FALSE(from->selectedText().isEmpty()); // its first field
 }
 
 TEST_F(GoSearchTest, AFutureEndIsAcceptedForAllSources) {

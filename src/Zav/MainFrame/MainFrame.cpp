@@ -116,7 +116,8 @@ bool CMainFrame::Create() {
   for (UINT id : {cmd::OpenNews, cmd::OpenArchiv, cmd::OpenTermin, cmd::OpenAlarm, cmd::OpenInbox, cmd::NewTab,
                   cmd::CloseTab, cmd::CloseTabW, cmd::ToggleStartPage, cmd::Back, cmd::StartSearch, cmd::FullScreen,
                   cmd::MaximizePane, cmd::CreateDump, cmd::OpenPane, cmd::ClosePane, cmd::NextArticle,
-                  cmd::PreviousArticle, cmd::Help, cmd::FocusSearchTerm, cmd::FocusStemSearch, cmd::FocusTemplates})
+                  cmd::PreviousArticle, cmd::Help, cmd::FocusSearchTerm, cmd::FocusStemSearch, cmd::FocusTemplates,
+                  cmd::FocusToTime, cmd::FocusFromTime, cmd::FocusTimeSlider})
     m_router->action(id);
   for (UINT id = cmd::FocusPaneFirst; id <= cmd::FocusPaneLast; ++id) m_router->action(id);
 

@@ -14,6 +14,8 @@
 #include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterPictures.h"
 #include "SearchCenter/SearchCenterServices.h"
+#include "SearchControls/SearchControlMessages.h"
+#include "SearchControls/ZavTextInputCtrl.h"
 #include "TabStrip/DlgHeader.h"
 #include "TabStrip/TabStripTypes.h"
 #include "uikit/DialogTemplate.h"
@@ -55,8 +57,6 @@ bool IsTemplateDialogCommand(UINT id) {
 constexpr int kLinkSave = 4;
 constexpr int kSearchCenterSplitter = 183, kExpertSplitter = 179, kListTextSplitter = 181, kExpertPane = 140;
 constexpr COLORREF kAlertBackground = 0xF1F4F5;
-// The time band's strip in dialog units.
-constexpr int kTimeBandWidthDu = 438, kTimeBandHeightDu = 31;
 
 // "&Suchbegriff" as a label shows it: the mnemonic underlined, no shortcut of
 // its own (Alt+S belongs to the main window's accelerator).
@@ -121,12 +121,15 @@ bool CDlgSearchCenter::OnInitDialog() {
   m_comboSuchvorlage = new CSuchvorlageComboBox(this);
   m_comboSuchvorlage->SetToolTip(zui::loadString(IDS_TEMPLATE_BOX_TIP));
 
-  // The time band comes with its own control; its place in the layout is kept.
-  m_ctrlZeitband = new QWidget(this);
+  m_ctrlZeitband = new CZavZeitbandCtrlDlg(this, SearchCenterServices().TimeSource());
   m_ctrlZeitband->setObjectName(QStringLiteral("timeBand"));
   m_ctrlZeitband->setProperty("controlId", IDC_TIMEBAND);
-  const zui::Rect band = zui::MapDialogRect(zui::Rect(0, 0, kTimeBandWidthDu, kTimeBandHeightDu), zui::DialogBaseUnits(font()));
-  m_ctrlZeitband->resize(band.Width(), band.Height());
+  m_ctrlZeitband->resize(m_ctrlZeitband->sizeHint());
+
+  // Related terms and synonyms of the word at the caret, within the band's period.
+  m_related = new CRelatedTermsPresenter(this, SearchCenterServices().TimeSource());
+  m_related->SetZeitband(m_ctrlZeitband);
+  m_related->SetIsExpertRow([](CZavTextInputCtrl*) { return false; }); // no expert rows in this pane yet
 
   m_chkWortstamm = new CCheckbox(this);
   m_chkWortstamm->setObjectName(QStringLiteral("stemSearch"));
@@ -190,7 +193,7 @@ SearchCenterMetrics CDlgSearchCenter::MeasureControls() const {
   m.saveLink = HtmlLabelSize(m_htmlSpeichern);
   m.termLabel = zui::Size::fromQSize(m_staticSuchbegriff->sizeHint());
   m.stemCheckBox = CheckBoxSize(m_chkWortstamm);
-  m.timeBandHeight = m_ctrlZeitband->height();
+  m.timeBandHeight = m_ctrlZeitband->sizeHint().height();
   m.alertsLabel = HtmlLabelSize(m_htmlAlarme);
   m.editLink = HtmlLabelSize(m_htmlBearbeiten);
   return m;
@@ -396,12 +399,17 @@ bool CDlgSearchCenter::UpdateAppearance() {
   }
   if (m_ctrlSuchbegriff) changed |= m_ctrlSuchbegriff->SetColors(background, text, selection, frame);
   if (m_comboSuchvorlage) changed |= m_comboSuchvorlage->SetColors(text, selection, templateFrame);
+  if (m_ctrlZeitband) changed |= m_ctrlZeitband->SetColors(background, text, selection, frame, link, hover, underline ? 1 : 0);
+  if (m_related) m_related->SetUseBalloon(m_bUseRelatedBalloon);
   if (changed) update();
   const bool framed = settings.GetDWORD(kOptionDrawEditboxFrame) != 0;
-  if (m_ctrlSuchbegriff && (framed != m_ctrlSuchbegriff->IsFramed() || framed != m_comboSuchvorlage->m_border)) {
+  if (m_ctrlSuchbegriff && (framed != m_ctrlSuchbegriff->IsFramed() || framed != m_comboSuchvorlage->m_border ||
+                            framed != m_bandFlat)) {
     m_ctrlSuchbegriff->SetFramed(framed);
     m_comboSuchvorlage->m_border = framed;
     m_comboSuchvorlage->update();
+    m_ctrlZeitband->SetFlatEdits(framed);
+    m_bandFlat = framed;
     Layout();
   }
   return true;
@@ -415,7 +423,10 @@ void CDlgSearchCenter::OnOK() {
   OnGo();
 }
 
-void CDlgSearchCenter::OnCancel() { CZavDialogBase::OnCancel(); }
+void CDlgSearchCenter::OnCancel() {
+  if (m_related) m_related->CloseRelatedBalloon();
+  CZavDialogBase::OnCancel();
+}
 
 bool CDlgSearchCenter::eventFilter(QObject* watched, QEvent* event) {
   // Ctrl+Tab switches tabs; the focus stays where it was in the pane.
@@ -446,6 +457,9 @@ bool CDlgSearchCenter::OnCommandEx(UINT id) {
       if (m_comboSuchvorlage) m_comboSuchvorlage->setFocus(Qt::ShortcutFocusReason);
       return true;
     case ID_NOTHING: return true;
+    case ID_FOCUS_TO_TIME:
+    case ID_FOCUS_FROM_TIME:
+    case ID_FOCUS_TIME_SLIDER: FocusTimeBand(id); return true;
     default: break;
   }
   if (IsTemplateDialogCommand(id)) {
@@ -470,6 +484,9 @@ void CDlgSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
     case ID_FOCUS_TERM:
     case ID_FOCUS_STEM:
     case ID_FOCUS_TEMPLATES:
+    case ID_FOCUS_TO_TIME:
+    case ID_FOCUS_FROM_TIME:
+    case ID_FOCUS_TIME_SLIDER:
     case ID_NOTHING:
     case ID_DEFAULT_TEMPLATE:
     case ID_SAVE_BATCH_TEMPLATE: ui->Enable(true); return;
@@ -480,9 +497,6 @@ void CDlgSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
     case ID_SAVE_TEMPLATE:
     case ID_FILE_SAVE: ui->Enable(mode < 3 || mode > 5); return;
     case ID_SAVE_BATCH_RESULTS: ui->Enable(results > 0); return;
-    case ID_FOCUS_TO_TIME:
-    case ID_FOCUS_FROM_TIME:
-    case ID_FOCUS_TIME_SLIDER: ui->Enable(false); return; // the time band comes with its own control
     default: break;
   }
   QWidget* focus = QApplication::focusWidget();
@@ -491,6 +505,27 @@ void CDlgSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
     return;
   }
   CZavDialogBase::OnUpdateCommand(ui);
+}
+
+void CDlgSearchCenter::FocusTimeBand(UINT command) {
+  if (!m_ctrlZeitband) return;
+  // At the compact height the band lies below the visible part.
+  if (!m_ctrlZeitband->isVisible()) {
+    ExpandSearchCenter();
+    Layout();
+  }
+  if (command == ID_FOCUS_TO_TIME) m_ctrlZeitband->SetFocusBiszeit();
+  else if (command == ID_FOCUS_FROM_TIME) m_ctrlZeitband->SetFocusVonzeit();
+  else m_ctrlZeitband->FocusFirstHandle();
+}
+
+void CDlgSearchCenter::OnRelatedRequest(bool synonyms) {
+  if (!m_related) return;
+  CZavTextInputCtrl* control = nullptr;
+  int start = -1, end = -1;
+  const QString word = m_related->GetCaretWord(control, start, end);
+  if (synonyms) m_related->ShowSynonyms(word, control, start, end);
+  else m_related->ShowRelatedTerms(word, control, start, end);
 }
 
 void CDlgSearchCenter::ShowNotAvailable() {
@@ -506,7 +541,11 @@ LRESULT CDlgSearchCenter::OnHtmlLink(int link) {
       BackToFirstView();
       ExpandSearchCenter();
       if (link == 0) SelectAllSuchbegriff();
-      // The time band and the source selection come with their own areas: their fields cannot take the focus yet.
+      if (link == 1 || link == 2) {
+        Layout();
+        FocusTimeBand(link == 1 ? ID_FOCUS_FROM_TIME : ID_FOCUS_TO_TIME);
+      }
+      // The source selection comes with its own area: its fields cannot take the focus yet.
       return link == 3 && !FrameSet().FrameOf(141) ? 0 : 1;
     case 4:
     case 5:
@@ -597,14 +636,25 @@ LRESULT CDlgSearchCenter::onAppMessage(zui::AppMessage& message) {
         if (message.wParam == VK_RETURN) OnOK();
         return 1;
       case WM_SB_TERM_CHANGED:
-        if (!m_bSettingSuchbegriff) OnInputsChanged();
+        if (m_bSettingSuchbegriff) return 1;
+        OnInputsChanged();
+        if (m_related) m_related->CloseRelatedBalloon();
         return 1;
       case WM_SB_LINES_CHANGED: OnSuchbegriffLinesChanged(static_cast<int>(message.lParam)); return 1;
       case WM_SB_HISTORY_SELECTED: OnHistorySelected(); return 1;
-      case WM_SB_RELATED_TERMS:
-      case WM_SB_SYNONYMS:
+      case WM_SB_RELATED_TERMS: OnRelatedRequest(false); return 1;
+      case WM_SB_SYNONYMS: OnRelatedRequest(true); return 1;
+      case WM_SB_FOCUS_BALLOON:
+        if (CRelatedBalloon* balloon = m_related ? m_related->GetRelatedBalloon() : nullptr)
+          if (balloon->isVisible() && !balloon->Lines().empty()) {
+            balloon->activateWindow();
+            balloon->setFocus(Qt::OtherFocusReason);
+          }
+        return 1;
+      case WM_RELATED_BALLOON_DESTROYED: return 1; // the presenter's pointer to it clears itself
+      case WM_ZEITBAND_CHANGED: OnInputsChanged(); return 1;
       case WM_SB_HISTORY_KEY:
-      case WM_SB_EDIT_KILLFOCUS: return 1; // the term tools come with their own area
+      case WM_SB_EDIT_KILLFOCUS: return 1;
       case WM_SV_COMBO_CHANGED: OnSuchvorlageComboChanged(); return 1;
       case WM_SC_SESSION_BOUND: OnSessionBound(message.wParam, message.payloadAs<SessionBinding>()); return 1;
       case WM_HTMLLINK: return OnHtmlLink(static_cast<int>(message.wParam));

@@ -14,12 +14,13 @@
 #include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
 #include "SearchCenter/SearchCenterLayout.h"
-#include "SearchCenter/SearchPeriod.h"
 #include "SearchCenter/SearchRequest.h"
 #include "SearchCenter/SearchTitle.h"
 #include "SearchCenter/SessionBinding.h"
 #include "SearchCenter/SuchvorlageComboBox.h"
 #include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
+#include "SearchControls/RelatedTermsPresenter.h"
+#include "SearchControls/ZavZeitbandCtrlDlg.h"
 
 #include <QLabel>
 
@@ -108,8 +109,6 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   CComPtr<IZavSuchvorlage> BuildSuchvorlage(bool& displayOnly);
   CComPtr<IZavSuchvorlage> MakeParameterSuchvorlage();
   void ApplySearchBrackets();
-  // The period of the next search (the time band's, while the band is not there).
-  CSearchPeriod& Period() { return m_period; }
   void ClearComboSelection();
   void BackToFirstView();
   LRESULT OnHtmlLink(int link);
@@ -172,7 +171,12 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   CSuchvorlageComboBox* TemplateBox() const { return m_comboSuchvorlage; }
   CZavButton* GoButton() const { return m_btnGo; }
   CCheckbox* StemCheckBox() const { return m_chkWortstamm; }
-  QWidget* TimeBand() const { return m_ctrlZeitband; }
+  CZavZeitbandCtrlDlg* TimeBand() const { return m_ctrlZeitband; }
+  CRelatedTermsPresenter* RelatedTerms() const { return m_related; }
+  // Whether the band shows times of day (the text and extra-features panes ask).
+  bool GetShowTime() const { return m_ctrlZeitband && m_ctrlZeitband->GetShowTime(); }
+  CComPtr<IZavSuchzeit> GetVonzeit() { return m_ctrlZeitband ? m_ctrlZeitband->GetVonzeit() : nullptr; }
+  CComPtr<IZavSuchzeit> GetBiszeit() { return m_ctrlZeitband ? m_ctrlZeitband->GetBiszeit() : nullptr; }
   QLabel* TermLabel() const { return m_staticSuchbegriff; }
   CHTMLStatic* AlertLabel() const { return m_htmlAlarmLabel; }
   CHTMLStatic* AlertSettings() const { return m_htmlAlarmSettings; }
@@ -210,6 +214,12 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   void CheckPendingRequest(bool& select);
   void OnSuchvorlageComboChanged();
   void OnSuchbegriffLinesChanged(int previous);
+  // The session's predefined times into the band, the range today to now.
+  void FillTimeBand(const SessionBinding& binding);
+  // The band's from- or to-field, or its first handle, takes the focus (the
+  // band first shown when the pane is at its compact height).
+  void FocusTimeBand(UINT command);
+  void OnRelatedRequest(bool synonyms);
   void OnHistorySelected();
   void ShowError(const QString& text);
   bool AskPaneStates(bool& running, int expertState);
@@ -234,7 +244,8 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   CZavButton* m_btnGo = nullptr;
   CCheckbox* m_chkWortstamm = nullptr;
   CSuchvorlageComboBox* m_comboSuchvorlage = nullptr;
-  QWidget* m_ctrlZeitband = nullptr;
+  CZavZeitbandCtrlDlg* m_ctrlZeitband = nullptr;
+  CRelatedTermsPresenter* m_related = nullptr;
   CHTMLStatic* m_htmlSuchvorlageLabel = nullptr;
   CHTMLStatic* m_htmlSpeichern = nullptr;
   CHTMLStatic* m_htmlAlarmLabel = nullptr;
@@ -253,7 +264,7 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   bool m_bExpertWasOpen = false;
   int m_nShowEmptyResult = 0;
   bool m_bUseRelatedBalloon = false;
-  CSearchPeriod m_period;
+  bool m_bandFlat = false; // the edit-frame option as the band last got it
   // False once the pane is gone: a run that waited in a modal step checks it
   // before it touches the pane again.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -548,7 +548,7 @@ QString CDlgSearchCenter::GetSearchTitle() {
 
 QString CDlgSearchCenter::GetSearchTitleWithTime() {
   const QString name = m_comboSuchvorlage ? m_comboSuchvorlage->GetCurSuchvorlage() : QString();
-  const QString title = SearchTitleWithTime(name, GetSuchbegriff(), nullptr, TitleTimeOf(m_period.GetVonzeit()),
-                                            TitleTimeOf(m_period.GetBiszeit()));
+  const QString title = SearchTitleWithTime(name, GetSuchbegriff(), nullptr, TitleTimeOf(GetVonzeit()),
+                                            TitleTimeOf(GetBiszeit()));
   return FinishTitle(title, GetDisplayMode());
 }

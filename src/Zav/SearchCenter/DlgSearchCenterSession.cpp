@@ -7,6 +7,7 @@
 #include "Controls/common/Branding.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
+#include "SearchCenter/BandPeriod.h"
 #include "SearchCenter/ResultReferences.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchTimes.h"
@@ -93,8 +94,12 @@ void CDlgSearchCenter::OnSessionBound(WPARAM generation, SessionBinding* binding
     m_pRechercheTermin = binding->termin;
     m_pRecherche = binding->session;
     // All sources are searched by whole days.
-    if (binding->mode == 1) m_period.SetShowTime(false);
+    if (m_ctrlZeitband && m_ctrlZeitband->GetShowTime() != (binding->mode != 1)) {
+      m_ctrlZeitband->SetShowTime(binding->mode != 1);
+      Layout();
+    }
   }
+  if (m_related) m_related->SetRecherche(m_pRecherche);
   if (!m_pRecherche) return;
   FillFromBinding(*binding);
   AppServices().TimestampLog(QStringLiteral("Search center %1 bound: %2 templates")
@@ -134,11 +139,21 @@ void CDlgSearchCenter::FillFromBinding(const SessionBinding& binding) {
     m_strSuchvorlageUser = binding.defaultUser;
   }
   m_bFillingCombo = false;
-  // The period of a fresh binding: from today to now.
-  m_period.SetZeitraum(searchtimes::Relative(u"HEUTE"), searchtimes::Relative(u"JETZT"));
+  FillTimeBand(binding);
   bool select = true;
   CheckPendingRequest(select);
   if (select) m_comboSuchvorlage->SelectSuchvorlage(m_strSuchvorlageName, m_strSuchvorlageUser);
+}
+
+void CDlgSearchCenter::FillTimeBand(const SessionBinding& binding) {
+  if (!m_ctrlZeitband) return;
+  m_ctrlZeitband->ClearTimePresets();
+  m_ctrlZeitband->SetBandMode(BandModeForDisplayMode(binding.mode));
+  m_ctrlZeitband->SetTimePresets(binding.timePresets);
+  if (!binding.beginn.isEmpty()) m_ctrlZeitband->SetBeginn(binding.beginn);
+  // A fresh binding searches from today to now.
+  m_ctrlZeitband->SetVonzeit(searchtimes::Relative(u"HEUTE"));
+  m_ctrlZeitband->SetBiszeit(searchtimes::Relative(u"JETZT"));
 }
 
 void CDlgSearchCenter::CheckPendingRequest(bool& select) {
@@ -245,20 +260,21 @@ void CDlgSearchCenter::LoadSuchvorlage(IZavSuchvorlage* stored) {
     SetSuchbegriff(FromBstr(term));
     m_bSettingSuchbegriff = false;
     if (m_chkWortstamm) m_chkWortstamm->SetCheck(m_bWortstamm);
+    // The begin of the band: the earliest day the template's sources hold.
+    const QString beginn = TemplateBeginn(stored);
+    if (!beginn.isEmpty() && m_ctrlZeitband) m_ctrlZeitband->SetBeginn(beginn);
     // The period: the template's, or for a pending template or digest request
     // from the day of its message up to the latest message.
     CDisplaySearchRequest* request = SearchCenterServices().PendingRequest();
-    const CString kind = request ? request->Get(CDisplaySearchRequest::SuchvorlageArt) : CString();
-    if (request && !kind.IsEmpty() && kind != CString(u"PARAMETERSV")) {
-      m_period.SetZeitraum(
-          searchtimes::Absolute(request->GetMeldungJahr(), request->GetMeldungMonat(), request->GetMeldungTag(), 0, 0),
-          searchtimes::Relative(u"ZULET"));
-    } else {
-      CComPtr<IZavSuchzeit> from, to;
-      Check(stored->get_m_SuchzeitVon(&from));
-      Check(stored->get_m_SuchzeitBis(&to));
-      m_period.SetZeitraum(searchtimes::Copy(from), searchtimes::Copy(to));
-    }
+    CComPtr<IZavSuchzeit> from, to;
+    Check(stored->get_m_SuchzeitVon(&from));
+    Check(stored->get_m_SuchzeitBis(&to));
+    const BandPeriod period =
+        request ? PeriodOfLoadedTemplate(FromCStr(request->Get(CDisplaySearchRequest::SuchvorlageArt)),
+                                         request->GetMeldungJahr(), request->GetMeldungMonat(),
+                                         request->GetMeldungTag(), from, to)
+                : PeriodOfLoadedTemplate(QString(), 0, 0, 0, from, to);
+    if (m_ctrlZeitband) m_ctrlZeitband->SetZeit(period.from, period.to);
   } catch (const _com_error& error) {
     m_bSettingSuchbegriff = false;
     const QString description = error.Description().IsEmpty() ? FromCStr(error.ErrorMessage()) : FromCStr(error.Description());

@@ -5,6 +5,7 @@
 #include "SearchCenter/SearchCenterTexts.h"
 
 #include "FrameManager/FrameServices.h"
+#include "SearchCenter/BandPeriod.h"
 #include "SearchCenter/SearchBrackets.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchTimes.h"
@@ -143,23 +144,19 @@ CComPtr<IZavSuchvorlage> CDlgSearchCenter::BuildSuchvorlage(bool& displayOnly) {
   Check(made->put_m_Suchbegriff(ToBstr(composed)));
   Check(made->put_m_Stemming(m_bWortstamm ? 1 : 0));
   Check(made->put_m_Fuzzy(0));
-  // The period as the time band holds it.
-  if (!m_period.IsInConsistentState()) {
-    zui::messageBox(this, zui::loadString(IDS_INVALID_PERIOD), {}, MB_OK | MB_ICONERROR);
-    return nullptr;
-  }
-  const CComPtr<IZavSuchzeit> from = searchtimes::Copy(m_period.GetVonzeit());
-  const CComPtr<IZavSuchzeit> to = searchtimes::Copy(m_period.GetBiszeit());
-  const int mode = GetDisplayMode();
-  LONG absolute = 0;
-  Check(to->get_m_Absolut(&absolute));
-  if (absolute && mode != 1 && mode != 2) {
-    LONG order = 0;
-    Check(to->Compare(searchtimes::Relative(u"JETZT"), &order));
-    if (order >= 1) {
+  // The period as the time band holds it, with what was typed into its fields.
+  if (m_ctrlZeitband) m_ctrlZeitband->ReloadData();
+  const CComPtr<IZavSuchzeit> from = searchtimes::Copy(GetVonzeit());
+  const CComPtr<IZavSuchzeit> to = searchtimes::Copy(GetBiszeit());
+  const bool consistent = m_ctrlZeitband && m_ctrlZeitband->IsInConsistentState();
+  switch (CheckBandPeriod(consistent, from, to, GetDisplayMode())) {
+    case PeriodVerdict::Invalid:
+      zui::messageBox(this, zui::loadString(IDS_INVALID_PERIOD), {}, MB_OK | MB_ICONERROR);
+      return nullptr;
+    case PeriodVerdict::InFuture:
       zui::messageBox(this, zui::loadString(IDS_FUTURE_PERIOD), {}, MB_OK | MB_ICONWARNING);
       return nullptr;
-    }
+    case PeriodVerdict::Ok: break;
   }
   Check(made->putref_m_SuchzeitVon(from));
   Check(made->putref_m_SuchzeitBis(to));

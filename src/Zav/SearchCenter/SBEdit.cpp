@@ -59,10 +59,14 @@ std::unique_ptr<QMenu> CSBEditT<Edit>::CreateSearchMenu() {
     QObject::connect(paste, &QAction::triggered, this, [this] { PasteNormalized(); });
   }
   menu->addSeparator();
-  // The related-terms and synonym lookups come with their own tools; until
-  // then their items are shown and not offered.
-  menu->addAction(zui::loadString(IDS_RELATED_TERMS))->setEnabled(false);
-  menu->addAction(zui::loadString(IDS_SYNONYMS))->setEnabled(false);
+  // The lookups of the word at the caret; there is none in an empty edit.
+  const bool text = !this->text().isEmpty();
+  QAction* related = menu->addAction(zui::loadString(IDS_RELATED_TERMS));
+  related->setEnabled(text);
+  QObject::connect(related, &QAction::triggered, this, [this] { PostToParent(WM_COMMAND, ID_SB_RELATED_TERMS); });
+  QAction* synonyms = menu->addAction(zui::loadString(IDS_SYNONYMS));
+  synonyms->setEnabled(text);
+  QObject::connect(synonyms, &QAction::triggered, this, [this] { PostToParent(WM_COMMAND, ID_SB_SYNONYMS); });
   return menu;
 }
 

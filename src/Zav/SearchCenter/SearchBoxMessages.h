@@ -23,6 +23,7 @@ constexpr UINT WM_SB_HISTORY_SELECTED = 0xA0FB; // an earlier search was picked
 constexpr UINT WM_SB_LINES_CHANGED = 0xA0FC;    // lParam: the former line count
 constexpr UINT WM_SB_HISTORY_KEY = 0xA0FD;      // an arrow key moved the earlier-searches list
 constexpr UINT WM_SB_RELATED_TERMS = 0xA0FE;
+constexpr UINT WM_SB_FOCUS_BALLOON = 0xA0FF;    // the open related-terms balloon takes the keyboard
 constexpr UINT WM_SB_TERM_CHANGED = 0xA100;     // lParam: const QString* of the text, valid during the call
 constexpr UINT WM_SB_SYNONYMS = 0xA101;
 constexpr UINT WM_SB_EDIT_KILLFOCUS = 0xA268;

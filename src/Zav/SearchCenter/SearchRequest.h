@@ -11,6 +11,7 @@
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavRechercheTermin.h"
+#include "uikit/WinDefs.h"
 
 #include <memory>
 #include <mutex>

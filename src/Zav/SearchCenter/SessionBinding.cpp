@@ -1,7 +1,10 @@
 #include "SearchCenter/SessionBinding.h"
 
 #include "SearchCenter/SearchCenterServices.h"
+#include "SearchCenter/BandPeriod.h"
+#include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
+#include "middleware/interfaces/IZavSuchzeit.h"
 
 namespace {
 
@@ -24,7 +27,33 @@ void MakeSession(IZavConnection& connection, int mode, const CComBSTR& costCentr
   out.made = out.session != nullptr;
 }
 
+CComPtr<IZavSuchzeit> CopyTime(IZavSuchzeit* time) {
+  CComPtr<IZavSuchzeit> copy;
+  Check(time->Copy(&copy));
+  return copy;
+}
+
+QString AvailableFrom(IZavQuelle* quelle) {
+  if (!quelle) return {};
+  CComBSTR date;
+  Check(quelle->get_m_VerfuegbarkeitFrom(&date));
+  return TextOf(date);
+}
+
 } // namespace
+
+QString TemplateBeginn(IZavSuchvorlage* vorlage) {
+  if (!vorlage) return {};
+  LONG count = 0;
+  Check(vorlage->get_m_NrOfQuellen(&count));
+  QStringList dates;
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavQuelle> quelle;
+    Check(vorlage->get_m_Quelle(i, &quelle));
+    dates << AvailableFrom(quelle);
+  }
+  return EarliestVerfuegbarkeit(dates);
+}
 
 TemplateInfo ReadTemplateInfo(IZavSuchvorlage* stored) {
   TemplateInfo info;
@@ -84,6 +113,24 @@ SessionBinding BindSession(IZavConnection* connection, int mode, IZavRecherche* 
       out.defaultName = info.name;
       out.defaultUser = info.user;
     }
+    for (const bool from : {true, false}) {
+      LONG times = 0;
+      Check(from ? out.session->get_m_NrOfTimesFrom(&times) : out.session->get_m_NrOfTimesTo(&times));
+      for (LONG i = 0; i < times; ++i) {
+        CComPtr<IZavSuchzeit> time;
+        Check(from ? out.session->get_m_TimeFrom(i, &time) : out.session->get_m_TimeTo(i, &time));
+        if (CComPtr<IZavSuchzeit> copy = time ? CopyTime(time) : nullptr) out.timePresets.emplace_back(copy, from);
+      }
+    }
+    LONG sources = 0;
+    Check(out.session->get_m_NrOfQuellen(&sources));
+    QStringList dates;
+    for (LONG i = 0; i < sources; ++i) {
+      CComPtr<IZavQuelle> quelle;
+      Check(out.session->get_m_Quelle(i, &quelle));
+      dates << AvailableFrom(quelle);
+    }
+    out.beginn = EarliestVerfuegbarkeit(dates);
     out.ok = true;
   } catch (const _com_error& error) {
     out.ok = false;

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // Posted to the pane: wParam the bind generation, payload a SessionBinding.
@@ -29,6 +30,11 @@ struct SessionBinding {
   std::vector<TemplateInfo> templates; // in the session's order
   bool hasDefault = false;
   QString defaultName, defaultUser;
+  // The session's predefined times for the time band: copies of the start
+  // times (true) and then of the end times (false).
+  std::vector<std::pair<CComPtr<IZavSuchzeit>, bool>> timePresets;
+  // The earliest availability of the session's sources ("YYYYMMDD", may be empty).
+  QString beginn;
 };
 
 // Whether the display mode has a session of its own (0 agency reports, 1 all sources, 2 dates).
@@ -37,6 +43,10 @@ constexpr bool ModeHasSession(int mode) { return mode >= 0 && mode <= 2; }
 // The work of a binding (on a worker): held is the session the pane holds
 // for the mode (null: make one). Failures come back in the result.
 SessionBinding BindSession(IZavConnection* connection, int mode, IZavRecherche* held, const QString& costCentre);
+
+// The earliest availability date of a template's sources, empty when it
+// names none or none has a date (throws _com_error).
+QString TemplateBeginn(IZavSuchvorlage* vorlage);
 
 // What the box shows of one stored template (throws _com_error).
 TemplateInfo ReadTemplateInfo(IZavSuchvorlage* stored);

@@ -8,7 +8,7 @@
 #include "SearchCenter/SBEdit.h"
 #include "SearchCenter/SBSucherfolgComboBox.h"
 #include "SearchControls/SelectionColors.h"
-#include "SearchCenter/ZavTextInputCtrl.h"
+#include "SearchControls/ZavTextInputCtrl.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Commands.h"
 
@@ -59,6 +59,7 @@ class CZavSuchbegriffCtrlDlg : public QWidget, public CZavTextInputCtrl, public 
   void ReplaceTerm(int start, int end, const QString& text) override;
   void AppendTerm(const QString& text) override;
   QPoint GetCaretScreenPos() override;
+  QWidget* GetInputWindow() override { return CurrentEdit(); }
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
 

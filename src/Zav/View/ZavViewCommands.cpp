@@ -208,6 +208,9 @@ void CZavView::OnDoCmd(UINT id) {
     case cmd::EditTemplates:
     case cmd::FocusSearchTerm:
     case cmd::FocusStemSearch:
+    case cmd::FocusToTime:
+    case cmd::FocusFromTime:
+    case cmd::FocusTimeSlider:
     case cmd::FocusTemplates: Forward(frameSet.GetDlgSearchCenter<CFMDialogBase>(), id); return;
     case cmd::ViewTitle:
     case cmd::ViewFilm:
@@ -257,6 +260,9 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
     }
     case cmd::FocusSearchTerm:
     case cmd::FocusStemSearch:
+    case cmd::FocusToTime:
+    case cmd::FocusFromTime:
+    case cmd::FocusTimeSlider:
     case cmd::FocusTemplates: UpdateFrom(frameSet.GetDlgSearchCenter<CFMDialogBase>(), ui); return true;
     case cmd::Home: ui.Enable(in && active); return true;
     case cmd::JumpToNewest: ui.Enable(in); ui.SetCheck(settings.GetDWORD(kOptionJump) ? 1 : 0); return true;

@@ -8,6 +8,8 @@
 #include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/SearchTimes.h"
+#include "SearchCenter/SearchBoxMessages.h"
+#include "SearchControls/DateTimeEdit.h"
 #include "SearchTabLayout.h"
 #include "ServerServices.h"
 #include "middleware/interfaces/IZavSuchzeit.h"
@@ -183,15 +185,16 @@ TEST_F(GoSearchTest, APeriodInTheFutureOrTheWrongWayRoundIsRefused) {
   Bind(0);
   Type(QStringLiteral("Bahn"));
   const SYSTEMTIME now = services.TimeSource().now();
-  pane->Period().SetBiszeit(searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
+  pane->TimeBand()->SetBiszeit(searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);
   zuitest::click(pane->GoButton(), QPoint(5, 5));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, zui::loadString(608));
   EXPECT_EQ(services.searches, 0);
-  // From after to: no valid period.
-  pane->Period().SetZeitraum(searchtimes::Absolute(2024, 5, 3, 0, 0), searchtimes::Absolute(2024, 5, 1, 0, 0));
+  // From typed after to: no valid period.
+  pane->TimeBand()->SetZeit(searchtimes::Absolute(2024, 5, 1, 0, 0), searchtimes::Absolute(2024, 5, 2, 0, 0));
+  pane->TimeBand()->FromDateEdit()->setText(QStringLiteral("03.05.2024"));
   boxes.answer(IDOK);
   zuitest::click(pane->GoButton(), QPoint(5, 5));
   ASSERT_EQ(boxes.shown().size(), 2u);
@@ -199,11 +202,97 @@ TEST_F(GoSearchTest, APeriodInTheFutureOrTheWrongWayRoundIsRefused) {
   EXPECT_EQ(services.searches, 0);
 }
 
+// The keyword of a relative search time, empty for an absolute one.
+QString KeywordOf(IZavSuchzeit* time) {
+  LONG absolute = 1;
+  if (!time || FAILED(time->get_m_Absolut(&absolute)) || absolute) return {};
+  CComBSTR keyword;
+  time->get_m_Kuerzel(&keyword);
+  return QString::fromStdU16String(keyword.ToString().str());
+}
+
+TEST_F(GoSearchTest, ALoadedTemplatesPresetPeriodIsShownInTheBandAndSearched) {
+  Bind(0);
+  // Whether the last month holds hits depends on the clock: any box is answered and counted.
+  std::vector<QString> boxes;
+  zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& request) {
+    boxes.push_back(request.text);
+    return IDOK;
+  });
+  // The session's predefined times are the band's points; the template the
+  // binding chose (the whole archive) shows its period.
+  CZavZeitbandCtrlDlg* band = pane->TimeBand();
+  EXPECT_GT(band->Model().m_tpCurrent.size(), 4u);
+  EXPECT_EQ(KeywordOf(band->GetVonzeit()), QStringLiteral("BEGIN"));
+  Type(QStringLiteral("Bahn"));
+  CComPtr<IZavSuchvorlage> vorlage = pane->MakeSuchvorlage();
+  ASSERT_TRUE(vorlage);
+  ASSERT_EQ(vorlage->put_m_Suchbegriff(CComBSTR(u"Bahn")), S_OK);
+  ASSERT_EQ(vorlage->putref_m_SuchzeitVon(searchtimes::Relative(u"LE30T")), S_OK);
+  ASSERT_EQ(vorlage->putref_m_SuchzeitBis(searchtimes::Relative(u"JETZT")), S_OK);
+  pane->SetSearchTemplate(vorlage);
+  EXPECT_EQ(KeywordOf(band->GetVonzeit()), QStringLiteral("LE30T"));
+
+  std::vector<CComPtr<IZavSuchvorlage>> sent;
+  services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>& request) { sent.push_back(request->vorlage); };
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(sent.size(), 1u);
+  CComPtr<IZavSuchzeit> from, to;
+  ASSERT_EQ(sent[0]->get_m_SuchzeitVon(&from), S_OK);
+  ASSERT_EQ(sent[0]->get_m_SuchzeitBis(&to), S_OK);
+  EXPECT_EQ(KeywordOf(from), QStringLiteral("LE30T"));
+  EXPECT_EQ(KeywordOf(to), QStringLiteral("JETZT"));
+
+  // What the band holds when Go is pressed is searched, and the server keeps to
+  // it: the archive's reports are of January 2026.
+  band->SetZeit(searchtimes::Absolute(2026, 1, 1, 0, 0), searchtimes::Absolute(2026, 1, 31, 23, 59));
+  boxes.clear();
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_GT(list->HitCount(), 0);
+  EXPECT_TRUE(list->ShownText().startsWith(QStringLiteral("Suche nach \"Bahn\" von 01.01.2026 bis 31.01.2026")))
+      << list->ShownText().toStdString();
+  zui::setMessageBoxHandler(std::move(previous));
+}
+
+// The entry's synonym request reaches the pane's presenter: the balloon at
+// the caret lists the server's synonyms; Esc in the pane closes it.
+TEST_F(GoSearchTest, TheEntrysSynonymsOpenTheBalloonAndEscClosesIt) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  QWidget* edit = pane->Entry()->CurrentEdit();
+  ASSERT_TRUE(pumpUntil([&] {
+    QApplication::setActiveWindow(edit->window());
+    edit->setFocus();
+    pump(10);
+    return QApplication::focusWidget() == edit;
+  }));
+  zui::sendAppMessage(pane, WM_SB_SYNONYMS, 0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return pane->RelatedTerms()->GetRelatedBalloon() != nullptr; }, 30000));
+  CRelatedBalloon* balloon = pane->RelatedTerms()->GetRelatedBalloon();
+  EXPECT_EQ(balloon->windowTitle().toStdString(), "Synonyme für 'Bahn'");
+  QStringList lines;
+  for (const auto& line : balloon->Lines()) lines << line.text;
+  EXPECT_EQ(lines, (QStringList{"Deutsche Bahn", "Eisenbahn", "Zug"}));
+  zuitest::saveArtefact(zuitest::grabWidget(tab.host.get()), QStringLiteral("SearchCenter_synonyms"));
+  zuitest::pressKey(pane, Qt::Key_Escape);
+  EXPECT_TRUE(pumpUntil([&] {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return pane->RelatedTerms()->GetRelatedBalloon() == nullptr;
+  }));
+  // Alt+O: the band's from date takes the keyboard with its text selected.
+  ASSERT_TRUE(pane->OnCommandEx(32785));
+  CDateEdit* from = pane->TimeBand()->FromDateEdit();
+  EXPECT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == from; }));
+  EXPECT_FALSE(from->selectedText().isEmpty()); // its first field
+}
+
 TEST_F(GoSearchTest, AFutureEndIsAcceptedForAllSources) {
   Bind(1);
   Type(QStringLiteral("Bahn"));
   const SYSTEMTIME now = services.TimeSource().now();
-  pane->Period().SetZeitraum(searchtimes::Relative(u"BEGIN"), searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
+  pane->TimeBand()->SetZeit(searchtimes::Relative(u"BEGIN"), searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
   zuitest::click(pane->GoButton(), QPoint(5, 5));
   EXPECT_EQ(services.searches, 1);
   EXPECT_GT(list->HostTrefferCount(), 0);

@@ -31,6 +31,7 @@ class Settings : public CDefaultFrameServices {
     PutDWORD(kOptionSBLineCount, 1);
     PutDWORD(kOptionSTermAuto, 1);
     PutDWORD(kOptionSSShowCurrentSettings, 1);
+    PutDWORD(kOptionUseRelatedBubble, 1); // the program's default: related terms in a balloon
     SetFrameServices(this);
   }
   ~Settings() override { SetFrameServices(nullptr); }

@@ -170,7 +170,9 @@ TEST_F(DesktopTest, TheSearchCenterFullCompactAndWithSuggestions) {
   ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-search-center-email.png")) << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound: 20 templates") != std::string::npos; }))
       << anna.Log();
-  ASSERT_TRUE(display.Screenshot(Artefact("desktop-search-center-full.png")));
+  // The full height shows the time band with the session's predefined times
+  // and the chosen template's period.
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-search-center-full.png"));
   // Alt+S goes to the entry (the main window has the focus again after the
   // prompt); a typing pause asks the server for suggestions.
   display.Xdotool("windowfocus --sync " + window);

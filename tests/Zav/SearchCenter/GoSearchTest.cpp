@@ -250,9 +250,9 @@ TEST_F(GoSearchTest, ALoadedTemplatesPresetPeriodIsShownInTheBandAndSearched) {
   zuitest::click(pane->GoButton(), QPoint(5, 5));
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_TRUE(boxes.empty());
-  EXPECT_GT(list->HitCount(), 0);
-  EXPECT_TRUE(list->ShownText().startsWith(QStringLiteral("Suche nach \"Bahn\" von 01.01.2026 bis 31.01.2026")))
-      << list->ShownText().toStdString();
+  EXPECT_GT(list->HostTrefferCount(), 0);
+  EXPECT_TRUE(list->BuildLongTitle().startsWith(QStringLiteral("Suche nach \"Bahn\" von 01.01.2026 bis 31.01.2026")))
+      << list->BuildLongTitle().toStdString();
   zui::setMessageBoxHandler(std::move(previous));
 }
 

@@ -123,7 +123,7 @@ void BM_EnterToResultHandedOver(benchmark::State& state) {
       SetFrameServices(nullptr);
       return;
     }
-    pane->Period().SetZeitraum(searchtimes::Relative(u"BEGIN"), searchtimes::Relative(u"JETZT"));
+    pane->TimeBand()->SetZeit(searchtimes::Relative(u"BEGIN"), searchtimes::Relative(u"JETZT"));
     pane->SetSuchbegriff(QString::fromStdU16String(kTerm));
     for (auto _ : state) {
       tab.list->SetSuche(nullptr, nullptr, 0, nullptr, QString());
@@ -136,7 +136,7 @@ void BM_EnterToResultHandedOver(benchmark::State& state) {
         state.SkipWithError("no result handed over");
         break;
       }
-      hits = tab.list->HitCount();
+      hits = tab.list->HostTrefferCount();
       ms.push_back(elapsed);
       state.SetIterationTime(elapsed / 1e3);
     }

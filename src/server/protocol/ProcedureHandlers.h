@@ -48,6 +48,8 @@ void AddRecheChainHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& co
 void AddRecheImageHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The hits that joined the session's running searches since they ran (r_PollingRecherchen).
 void AddRechePollingHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The alarm search of a session and its polling: the user's active alarms over the messages that arrive.
+void AddRecheAlarmHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The value lists, permissions and fields (the catalogue of the store).
 void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);

@@ -5,6 +5,7 @@
 // ran, and a few places in its result order that later pages start from.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,11 +25,14 @@ struct SearchState {
   TimePeriod period;
   std::vector<std::int64_t> first;    // numbers of the first hits, in result order
   bool alarm = false;
+  // The alarm search's evaluation of the user's alarms (alarm searches only).
+  std::shared_ptr<class CAlarmWatch> alarmWatch;
   char product = 0;                   // 'A' agency, 'C' cross, 'T' event dates; 0: none named (templates of every product)
   bool byRelevance = false;
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
   bool events = false;               // `first` numbers events of the calendar, not messages
   std::string folder;                 // the monitoring storage the search stands for ("" none)
+  std::int64_t ablage = 0;            // the user's storage folder the search shows (0 none)
   // Places in the result order a page can begin from: one in every
   // kPlaceEvery hits, and where the last page read ended. Bounded by the
   // count, so a search never keeps its whole hit list.

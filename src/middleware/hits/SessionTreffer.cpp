@@ -105,3 +105,19 @@ CComPtr<IZavSuchzeit> CTreffer::Time() {
   if (FAILED(zav::com::MakeObject<CSuchzeit>(time)) || FAILED(time->InitFromText(datum, 0))) return nullptr;
   return CComPtr<IZavSuchzeit>(time.get());
 }
+
+void CTreffer::SetAlarmFilter(const CString& name, AlarmFilterTyp typ) {
+  std::lock_guard lock(m_FilterMutex);
+  m_Filtername = name;
+  m_FilterTyp = typ;
+}
+
+CString CTreffer::AlarmFiltername() {
+  std::lock_guard lock(m_FilterMutex);
+  return m_Filtername;
+}
+
+AlarmFilterTyp CTreffer::AlarmFilterKind() {
+  std::lock_guard lock(m_FilterMutex);
+  return m_FilterTyp;
+}

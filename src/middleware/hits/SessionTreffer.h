@@ -42,6 +42,9 @@ class CTreffer : public IZavTreffer,
   bool HasMutationName(const CString& name) override;
   LONG Gelesen() override { return m_Read ? 1 : 0; }
   void SetWantVorschau(VorschauType) override {}
+  void SetAlarmFilter(const CString& name, AlarmFilterTyp typ) override;
+  CString AlarmFiltername() override;
+  AlarmFilterTyp AlarmFilterKind() override;
   void Detach() override { Bind(nullptr, -1); }
   // The number of live hit objects (for tests).
   static long Live() { return CLiveObjects<CTreffer>::Live(); }
@@ -86,6 +89,11 @@ class CTreffer : public IZavTreffer,
   ITrefferOwner* m_Owner = nullptr;
   std::atomic<ITrefferOwner*> m_OwnerLink{nullptr}; // the same, read without the lock
   std::atomic<bool> m_Loaded{false};
+  // The alarm filter that found the hit; set by the alarm list on the poller
+  // thread while the program may read it.
+  std::mutex m_FilterMutex;
+  CString m_Filtername;
+  AlarmFilterTyp m_FilterTyp = AFTNotValid;
   bool m_Read = false;
   CLiveObjects<CTreffer> m_Live;
   LONG m_Index = -1;

@@ -82,6 +82,10 @@ class IListTreffer {
   // The read mark, 0 or 1.
   virtual LONG Gelesen() = 0;
   virtual void SetWantVorschau(VorschauType vorschau) = 0;
+  // The alarm filter that found the hit (the alarm list stamps its new hits).
+  virtual void SetAlarmFilter(const CString& name, AlarmFilterTyp typ) = 0;
+  virtual CString AlarmFiltername() = 0;
+  virtual AlarmFilterTyp AlarmFilterKind() = 0;
   // The list lets the hit go for good: the hit no longer reaches it.
   virtual void Detach() = 0;
 

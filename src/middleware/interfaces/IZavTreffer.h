@@ -9,6 +9,9 @@
 #include "middleware/interfaces/ZavnetTypes.h"
 #include "platform/com/Com.h"
 
+// The kind of alarm filter that found an alarm hit.
+enum AlarmFilterTyp : LONG { AFTAgentur = 0, AFTCrossRe = 1, AFTWatchThis = 2, AFTNotValid = 3 };
+
 struct IZavTreffer : IUnknown {
   virtual HRESULT get_m_Titel(BSTR* titel) = 0;
   virtual HRESULT get_m_MeldungsKey(BSTR* key) = 0;

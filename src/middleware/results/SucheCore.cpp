@@ -47,13 +47,16 @@ CSucheCore* SucheOf(IZavSuche* suche) { return dynamic_cast<CSucheCore*>(suche);
 // --- the links ---------------------------------------------------------------------
 
 CSucheCore::Binding CSucheCore::CurrentBinding() {
-  std::lock_guard lock(m_Mutex);
   Binding binding;
-  if (m_pSession && m_pSession->HoldIfAlive()) {
-    binding.session = m_pSession;
-    binding.held.Attach(m_pSession->Self());
-    binding.host = m_pHost;
+  {
+    std::lock_guard lock(m_Mutex);
+    if (m_pSession && m_pSession->HoldIfAlive()) {
+      binding.session = m_pSession;
+      binding.held.Attach(m_pSession->Self());
+      binding.host = m_pHost;
+    }
   }
+  if (binding.session) binding.rechercheId = binding.session->ServerRechercheId();
   return binding;
 }
 
@@ -84,10 +87,7 @@ void CSucheCore::ReportString(UINT stringId, ErrorLevel level) {
     connection->ErrorCallback(zavnet::LoadResString(stringId), CString(), level, TRUE, 0, FALSE);
 }
 
-USHORT CSucheCore::GetRechercheId() {
-  const Binding binding = CurrentBinding();
-  return binding.session ? binding.session->ServerRechercheId() : 0;
-}
+USHORT CSucheCore::GetRechercheId() { return CurrentBinding().rechercheId; }
 
 bool CSucheCore::InitAblage() {
   Binding binding;
@@ -111,8 +111,8 @@ IZavQuelle* CSucheCore::FindQuelle(const CString& kuerzel) {
     host = m_pHost;
   }
   // A list without a session takes its hits' sources from the alarm definition.
-  CRechercheCore* definition = host ? host->DefinitionAlarm() : nullptr;
-  return definition ? definition->FindQuelle(kuerzel) : nullptr;
+  const HeldDefinition definition = host ? host->DefinitionAlarm() : HeldDefinition{};
+  return definition.core ? definition.core->FindQuelle(kuerzel) : nullptr;
 }
 
 // --- the hit list's size -----------------------------------------------------------

@@ -30,7 +30,7 @@ HRESULT CSucheCore::GetMeldung(LONG index, const CString& mutation, MeldungsForm
   const Binding binding = CurrentBinding();
   if (!binding.host || index < 0) return E_FAIL;
   ITemplateHost& templates = binding.host->Templates();
-  const USHORT rechercheId = binding.session->ServerRechercheId();
+  const USHORT rechercheId = binding.rechercheId;
   const TemplateSession session = templates.Session();
   const CString formatName = MeldungsFormatToText(format, recordKind == u'F', false);
   try {
@@ -88,7 +88,7 @@ HRESULT CSucheCore::ChainCount(LONG index, const CString& suchbegriff, KettenTyp
   if (!binding.host || index < 0) return S_OK;
   ITemplateHost& templates = binding.host->Templates();
   const TemplateSession session = templates.Session();
-  const USHORT rechercheId = binding.session->ServerRechercheId();
+  const USHORT rechercheId = binding.rechercheId;
   try {
     WORD chain = 0;
     DWORD count = 0;
@@ -120,7 +120,7 @@ std::optional<std::vector<AnhangRecord>> CSucheCore::ExtAttachmentInfo(LONG inde
   ISearchSessionHost* const host = binding.host;
   CConnection& connection = host->Connection();
   ITemplateHost& templates = host->Templates();
-  const USHORT rechercheId = binding.session->ServerRechercheId();
+  const USHORT rechercheId = binding.rechercheId;
   std::vector<AnhangRecord> records;
   try {
     const TemplateSession session = templates.Session();

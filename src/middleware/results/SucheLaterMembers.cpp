@@ -1,5 +1,5 @@
 // The members of IZavSuche that come with later areas (clusters, entities,
-// source statistics, time slices, bulk selections, storage folders, bulk
+// source statistics, time slices and the range selection over them, bulk
 // attachment downloads, monitoring, the other follow-up searches): until
 // then a list does not offer them and answers E_NOTIMPL, changing nothing.
 #include "middleware/results/Suche.h"
@@ -31,14 +31,7 @@ HRESULT CSucheCore::FetchTimeDistribution(TimeInterval, ULONG*, ErrorLevel*) { r
 HRESULT CSucheCore::get_m_NrOfTimeSlices(ULONG*) { return E_NOTIMPL; }
 HRESULT CSucheCore::get_m_TimeSlice(ULONG, IZavTimeSlice**) { return E_NOTIMPL; }
 HRESULT CSucheCore::get_m_ParentImageFilter(IZavSuche**) { return E_NOTIMPL; }
-HRESULT CSucheCore::ClearSelectedTL() { return E_NOTIMPL; }
-HRESULT CSucheCore::AddSelectedTL(LONG, LONG) { return E_NOTIMPL; }
-HRESULT CSucheCore::AddTrefferSelectedTL(IZavTreffer*) { return E_NOTIMPL; }
 HRESULT CSucheCore::SelectRange(LONG, LONG, IZavSuche**) { return E_NOTIMPL; }
-HRESULT CSucheCore::AddTrefferToAblage(IZavTreffer*, BSTR) { return E_NOTIMPL; }
-HRESULT CSucheCore::DoSaveAblageTrefferList(BSTR) { return E_NOTIMPL; }
-HRESULT CSucheCore::RemoveSelectedTLFromAblage() { return E_NOTIMPL; }
-HRESULT CSucheCore::RemoveTrefferFromAblage(IZavTreffer*) { return E_NOTIMPL; }
 HRESULT CSucheCore::ClearAnhangFetchSelection() { return E_NOTIMPL; }
 HRESULT CSucheCore::AddAnhangFetchSelection(LONG, BSTR, LONG, BSTR) { return E_NOTIMPL; }
 HRESULT CSucheCore::DoAnhangFetchSelection() { return E_NOTIMPL; }

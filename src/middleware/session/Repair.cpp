@@ -39,7 +39,8 @@ HRESULT CZavConnection::Repair(BSTR versionStr, LONG* pVal) {
     } pendingEnd{m_RepairPending};
     try {
       ReadSettings();
-      m_SucheAlarm.Release();
+      // The lost session's alarm search is gone with it: nothing is sent.
+      ReleaseSucheAlarm(false);
       StopPoller();
       if (ChooseAndOpenHost() == -1) return S_OK;
       // Only a session that was signed in can be repaired.
@@ -61,7 +62,10 @@ HRESULT CZavConnection::Repair(BSTR versionStr, LONG* pVal) {
       GetUserInfo(loginName);
       GetServerConfigInfo();
       LoadClientSettings();
-      if (m_WantAlarm && m_Permission[kAgenturen]) CreateRechercheAlarm();
+      if (m_WantAlarm && m_Permission[kAgenturen]) {
+        CreateRechercheAlarm();
+        RenewDefinitionAlarmId();
+      }
       RepairSessions();
       FireInformation(0, CString());
       SetState(Connected);

@@ -58,6 +58,7 @@ CZavConnection::~CZavConnection() {
   StopPollerForGood();
   ResetSession();
   DetachUsageSessions();
+  DetachDefinitionAlarm();
   FreeHttpParams(&m_LoginHttpParams);
   FreeHttpParams(&m_GlobalsHttpParams);
 }

@@ -260,7 +260,7 @@ TEST_F(PropertiesTest, ANewListAndItsProductsAndTheMembersOfLaterAreas) {
     // Members of later areas answer that they are not there, whatever they are given.
     EXPECT_EQ(s->get_m_NevoNote(0, nullptr), E_NOTIMPL);
     EXPECT_EQ(s->StartClustering(Jahr, nullptr), E_NOTIMPL);
-    EXPECT_EQ(s->ClearSelectedTL(), E_NOTIMPL);
+    EXPECT_EQ(s->SelectRange(0, 0, nullptr), E_NOTIMPL);
     // Without a connection the product's search run does nothing.
     LONG result = 77;
     RpcErrorStatus status;

@@ -8,7 +8,7 @@
 CSucheAlarm::CSucheAlarm() : CSuche(AlarmRe) { m_Suchtyp = SuchType::Alarms; }
 
 CSucheAlarm::~CSucheAlarm() {
-  if (AlarmRechercheAlive()) DestroyAlarmRecherche();
+  if (AlarmRechercheAlive()) DestroyAlarmRecherche(true);
 }
 
 CSucheAlarm* AsSucheAlarm(IZavSuche* suche) { return dynamic_cast<CSucheAlarm*>(suche); }
@@ -66,7 +66,7 @@ LONG CSucheAlarm::SetAlarmFilter(CString filterName, const CString& filterKind, 
   return static_cast<LONG>(last - first + 1);
 }
 
-void CSucheAlarm::DestroyAlarmRecherche() {
+void CSucheAlarm::DestroyAlarmRecherche(bool quiet) {
   ISearchSessionHost* host = nullptr;
   {
     std::lock_guard lock(m_Mutex);
@@ -97,9 +97,14 @@ void CSucheAlarm::DestroyAlarmRecherche() {
       return zav::trace::Traced_r_DestroyRecherche(target, client, session.sessionId, rechercheId, &searchInterval,
                                                    &alarmInterval, error);
     });
-    if (connection.CheckError(rc, &status, 345, true, None, TRUE, 0, FALSE)) {
+    const bool passed = quiet ? rc == 0 && !status.missing && status.code == 0
+                              : connection.CheckError(rc, &status, 345, true, None, TRUE, 0, FALSE);
+    if (passed) {
       connection.SetRecherchePolling(searchInterval);
       connection.SetAlarmPolling(alarmInterval);
+    } else if (quiet) {
+      connection.m_Log.Log(u"zavnet: alarm search %d not given back (%d, %d)", int(rechercheId), int(rc),
+                           int(status.code));
     }
   } catch (const rpc_exception&) {
     // Not signed in, already given back, or the server failed (reported).

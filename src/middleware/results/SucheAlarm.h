@@ -26,8 +26,9 @@ class CSucheAlarm : public CSuche<CSucheAlarm> {
   // their number, or -1 for a range the list does not hold.
   LONG SetAlarmFilter(CString filterName, const CString& filterKind, ULONG first, ULONG last);
   // Gives the alarm search back (r_DestroyRecherche), at most once, and only
-  // while the sign-in it was made in lasts.
-  void DestroyAlarmRecherche();
+  // while the sign-in it was made in lasts. Quiet (the sign-out's, the last
+  // release's): a failure is logged, not reported, the session ending anyway.
+  void DestroyAlarmRecherche(bool quiet = false);
   bool AlarmRechercheAlive();
 
   // Its own alarm search, not a session's.

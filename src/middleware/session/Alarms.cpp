@@ -38,7 +38,7 @@ void CZavConnection::ReleaseSucheAlarm(bool destroyOnServer) {
   if (!list) return;
   // Given back once; a list the program still holds then never reaches the
   // connection again (a lost session's search is gone with it: nothing is sent).
-  if (destroyOnServer) list->DestroyAlarmRecherche();
+  if (destroyOnServer) list->DestroyAlarmRecherche(true);
   list->Unbind();
 }
 

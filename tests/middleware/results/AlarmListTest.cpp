@@ -220,4 +220,16 @@ TEST_F(AlarmListTest, TheAlarmSearchIsGivenBackOnceAndNeverAfterTheSignOut) {
   EXPECT_EQ(Calls("r_DestroyRecherche"), signedIn + 1);
 }
 
+TEST_F(AlarmListTest, ASignOutWhoseAlarmSearchCannotBeGivenBackEndsQuietly) {
+  ASSERT_TRUE(AlarmList(connection()));
+  core().Faults().Set({zav::server::FaultKind::CloseConnection, "r_DestroyRecherche", 0, "", 0});
+  signIn.sink->dual.clear();
+  ErrorLevel level = Abort;
+  EXPECT_EQ(connection().DisConnect(&level), S_OK);
+  EXPECT_EQ(signIn.State(), NotConnected);
+  EXPECT_FALSE(signIn.Saw(u"Repair")) << "the session ends anyway";
+  EXPECT_FALSE(signIn.Saw(u"ErrorCallback"));
+  EXPECT_TRUE(signIn.Logged(u"alarm search")) << "but the log tells";
+}
+
 } // namespace

@@ -19,7 +19,7 @@
 #include "AgencySearchCall.h"
 #include "middleware/proxies/OvRecheClient.h"
 #include "server/auth/PasswordHash.h"
-#include "server/protocol/InProcessTransport.h"
+#include "TimedTransport.h"
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchQuery.h"
@@ -27,6 +27,7 @@
 
 using namespace zav::server;
 namespace wire = zav::wire;
+using zavbench::CTimedTransport;
 
 namespace {
 
@@ -57,12 +58,6 @@ CNewsStore& Store() {
     return s;
   }();
   return *store;
-}
-
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 StoreQuery Query(const std::string& expression, std::int64_t limit) {
@@ -157,27 +152,6 @@ BENCHMARK(BM_TermAndSourceNewestFirst)->Arg(100)->Arg(100000)->Unit(benchmark::k
 BENCHMARK(BM_PrefixWildcardShort)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefixWildcardIndexed)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefixWildcardBeyondIndex)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
-
-// The in-process carriage, counting the CPU time the server spends on the calls.
-class CTimedTransport : public CRpcTransport {
- public:
-  CTimedTransport(CProtocolEndpoint& endpoint, double& serverSeconds)
-      : m_inner(endpoint, zav::rpc::RpcInterface::Reche), m_serverSeconds(serverSeconds) {}
-  int Open(CMemPool* pool, const HttpParams& params) override { return m_inner.Open(pool, params); }
-  int Post(RpcProgress& progress, const RpcSegment* chain, DWORD totalLength, BYTE** body,
-           DWORD* bodyLength) override {
-    const double start = ThreadCpuSeconds();
-    const int rc = m_inner.Post(progress, chain, totalLength, body, bodyLength);
-    m_serverSeconds += ThreadCpuSeconds() - start;
-    return rc;
-  }
-  DWORD LastSystemError() const override { return 0; }
-  const char16_t* LastStep() const override { return u""; }
-
- private:
-  CInProcessTransport m_inner;
-  double& m_serverSeconds;
-};
 
 // The whole stack, in process: a search, then the first page of 100 hits.
 class CStack {

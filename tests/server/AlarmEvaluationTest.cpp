@@ -2,8 +2,11 @@
 // user reports the messages that arrive after it and match its term, within
 // its validity, once; only the new messages are looked at, a bounded number
 // a poll, and the rest follow with the next poll; another user's alarms and
-// inactive ones report nothing.
+// inactive ones report nothing. The same with the newest messages in an
+// index of their own, which holds two generations and sends older questions
+// to the store.
 #include "server/alarms/AlarmWatch.h"
+#include "server/query/SearchQuery.h"
 #include "server/store/RecordBlob.h"
 
 #include "../support/TempHome.h"
@@ -23,10 +26,13 @@ struct Validity {
   zav::wire::_CDateTime to{'R', W(u"ENDEB"), nullptr};
 };
 
-class AlarmEvaluationTest : public ::testing::Test {
+// With the newest messages in an index of their own, or the store alone.
+class AlarmEvaluationTest : public ::testing::TestWithParam<bool> {
  protected:
   AlarmEvaluationTest()
-      : store((home.Root() / "news.db").string()), templates((home.Root() / "templates.db").string()) {}
+      : store((home.Root() / "news.db").string()), templates((home.Root() / "templates.db").string()) {
+    if (GetParam()) recent = std::make_unique<CRecentMessages>();
+  }
 
   // An agency template of the user with an alarm over the term.
   void Alarm(const std::string& user, const std::string& name, const char16_t* term, Validity validity = {},
@@ -63,7 +69,7 @@ class AlarmEvaluationTest : public ::testing::Test {
 
   std::vector<AlarmBatch> Poll(CAlarmWatch& watch, const std::string& user = "demo", std::int64_t room = 10000,
                                bool pinned = true) {
-    return watch.Poll(store, templates, user, {}, room, [&](std::size_t count) {
+    return watch.Poll(store, recent.get(), templates, user, {}, room, [&](std::size_t count) {
       return pinned ? budget.Take(count) : std::nullopt;
     });
   }
@@ -78,9 +84,11 @@ class AlarmEvaluationTest : public ::testing::Test {
   CNewsStore store;
   CTemplateStore templates;
   CPinBudget budget{1000000};
+  // The newest messages in an index of their own, or (null) the store alone.
+  std::unique_ptr<CRecentMessages> recent;
 };
 
-TEST_F(AlarmEvaluationTest, AnAlarmReportsEachMatchingNewMessageOnceAndOnlyItsUsersAlarmsReport) {
+TEST_P(AlarmEvaluationTest, AnAlarmReportsEachMatchingNewMessageOnceAndOnlyItsUsersAlarmsReport) {
   Arrive("Xylophon vor der Zeit");
   Alarm("demo", "Xylophon-Alarm", u"Xylophon");
   Alarm("demo", "Ruhender Alarm", u"Xylophon", {}, false);
@@ -104,7 +112,7 @@ TEST_F(AlarmEvaluationTest, AnAlarmReportsEachMatchingNewMessageOnceAndOnlyItsUs
   EXPECT_EQ(theirs[0].name, "Alarm des Kollegen");
 }
 
-TEST_F(AlarmEvaluationTest, OnlyMessagesOfTheAlarmsValidityAreReported) {
+TEST_P(AlarmEvaluationTest, OnlyMessagesOfTheAlarmsValidityAreReported) {
   struct Case {
     const char* what;
     Validity validity;
@@ -135,7 +143,7 @@ TEST_F(AlarmEvaluationTest, OnlyMessagesOfTheAlarmsValidityAreReported) {
   }
 }
 
-TEST_F(AlarmEvaluationTest, APollReportsABoundedNumberAndTheRestComeWithTheNext) {
+TEST_P(AlarmEvaluationTest, APollReportsABoundedNumberAndTheRestComeWithTheNext) {
   Alarm("demo", "Breit", u"Glocke");
   CAlarmWatch watch(store.MaxNumber());
   std::vector<NewsDocument> many(CAlarmWatch::kMaxPerAlarmAndPoll + 5);
@@ -158,7 +166,7 @@ TEST_F(AlarmEvaluationTest, APollReportsABoundedNumberAndTheRestComeWithTheNext)
   EXPECT_EQ(Numbers(Poll(watch), "Breit").size(), 1u);
 }
 
-TEST_F(AlarmEvaluationTest, WithoutAShareOfTheBudgetNothingIsLostAndAChangedTemplateStartsAfresh) {
+TEST_P(AlarmEvaluationTest, WithoutAShareOfTheBudgetNothingIsLostAndAChangedTemplateStartsAfresh) {
   Alarm("demo", "Pauke", u"Pauke");
   CAlarmWatch watch(store.MaxNumber());
   const std::int64_t first = Arrive("Pauke");
@@ -174,5 +182,39 @@ TEST_F(AlarmEvaluationTest, WithoutAShareOfTheBudgetNothingIsLostAndAChangedTemp
   Arrive("Pauke");
   EXPECT_TRUE(Poll(watch).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(StoreAndRecentIndex, AlarmEvaluationTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "RecentIndex" : "StoreAlone"; });
+
+class RecentMessagesTest : public AlarmEvaluationTest {};
+
+TEST_P(RecentMessagesTest, TwoGenerationsAreHeldAndOlderQuestionsGoToTheStore) {
+  CRecentMessages index(3, 2); // two generations of three messages
+  Arrive("Harfe vorher");
+  const std::int64_t start = index.CatchUp(store);
+  EXPECT_EQ(start, store.MaxNumber());
+  std::vector<std::int64_t> harps;
+  for (int i = 0; i < 7; ++i) harps.push_back(Arrive(i % 2 ? "Harfe" : "Laute"));
+  EXPECT_EQ(index.CatchUp(store), harps.back());
+  SearchTemplate harp;
+  harp.expression = "Harfe";
+  const StoreQuery query = std::get<StoreQuery>(TranslateSearch(harp, kNow));
+  // Seven came: the oldest generation went, the last four are held.
+  EXPECT_FALSE(index.Matches(query, start, harps.back(), 100)) << "not all of them are held any more";
+  const auto found = index.Matches(query, harps[2], harps.back(), 100);
+  ASSERT_TRUE(found);
+  std::vector<std::int64_t> numbers;
+  for (const auto& [number, timestamp] : *found) {
+    numbers.push_back(number);
+    EXPECT_EQ(timestamp, kNow + 60);
+  }
+  EXPECT_EQ(numbers, (std::vector<std::int64_t>{harps[3], harps[5]}));
+  const auto limited = index.Matches(query, harps[2], harps.back(), 1);
+  ASSERT_TRUE(limited);
+  EXPECT_EQ(limited->size(), 1u);
+  EXPECT_FALSE(index.Matches(query, harps[2], harps.back() + 1, 100)) << "beyond what it took in";
+}
+
+INSTANTIATE_TEST_SUITE_P(Once, RecentMessagesTest, ::testing::Values(false));
 
 } // namespace

@@ -21,13 +21,33 @@ void CAlarmWatch::ReadFilters(CTemplateStore& templates, const std::string& user
   std::erase_if(m_looked, [&](const auto& entry) { return !keys.count(entry.first); });
 }
 
-std::vector<AlarmBatch> CAlarmWatch::Poll(CNewsStore& store, CTemplateStore& templates, const std::string& user,
-                                          StoreDeadline deadline, std::int64_t room, const Pin& pin) {
+namespace {
+
+// The messages after..upTo the query finds, with their time stamps, at most `limit`.
+std::vector<std::pair<std::int64_t, std::int64_t>> Found(CNewsStore& store, CRecentMessages* recent,
+                                                         StoreQuery query, std::int64_t after, std::int64_t upTo,
+                                                         std::int64_t limit, StoreDeadline deadline) {
+  if (recent)
+    if (auto found = recent->Matches(query, after, upTo, limit)) return std::move(*found);
+  query.numberAbove = after;
+  query.numberUpTo = upTo;
+  query.byNumber = true;
+  std::vector<std::pair<std::int64_t, std::int64_t>> found;
+  for (const std::int64_t number : store.Numbers(query, 0, limit, deadline))
+    if (const std::optional<std::int64_t> timestamp = store.TimestampOf(number)) found.emplace_back(number, *timestamp);
+  return found;
+}
+
+} // namespace
+
+std::vector<AlarmBatch> CAlarmWatch::Poll(CNewsStore& store, CRecentMessages* recent, CTemplateStore& templates,
+                                          const std::string& user, StoreDeadline deadline, std::int64_t room,
+                                          const Pin& pin) {
   std::lock_guard lock(m_mutex);
   ReadFilters(templates, user);
   std::vector<AlarmBatch> batches;
   if (room <= 0 || m_filters.empty()) return batches;
-  const std::int64_t top = store.MaxNumber();
+  const std::int64_t top = recent ? recent->CatchUp(store) : store.MaxNumber();
   std::map<std::string, std::int64_t> reached;
   std::int64_t total = 0;
   for (const AlarmFilter& filter : m_filters) {
@@ -35,23 +55,17 @@ std::vector<AlarmBatch> CAlarmWatch::Poll(CNewsStore& store, CTemplateStore& tem
     if (after >= top) continue;
     const std::int64_t limit = std::min(kMaxPerAlarmAndPoll, room - total);
     if (limit <= 0) break;
-    StoreQuery query = filter.query;
-    query.numberAbove = after;
-    query.numberUpTo = top;
-    query.byNumber = true;
-    std::vector<std::int64_t> found;
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;
     try {
-      found = store.Numbers(query, 0, limit, deadline);
+      found = Found(store, recent, filter.query, after, top, limit, deadline);
     } catch (const StoreError&) {
       continue; // over the poll's time or unreadable: from the same place next time
     }
     // A full page leaves the rest for the next poll.
-    reached[filter.key] = static_cast<std::int64_t>(found.size()) == limit ? found.back() : top;
+    reached[filter.key] = static_cast<std::int64_t>(found.size()) == limit ? found.back().first : top;
     AlarmBatch batch{filter.name, filter.kind, {}};
-    for (const std::int64_t number : found) {
-      const std::optional<std::int64_t> timestamp = store.TimestampOf(number);
-      if (timestamp && filter.Valid(*timestamp)) batch.numbers.push_back(number);
-    }
+    for (const auto& [number, timestamp] : found)
+      if (filter.Valid(timestamp)) batch.numbers.push_back(number);
     total += static_cast<std::int64_t>(batch.numbers.size());
     if (!batch.numbers.empty()) batches.push_back(std::move(batch));
   }

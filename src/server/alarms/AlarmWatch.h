@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "server/alarms/AlarmFilters.h"
+#include "server/alarms/RecentMessages.h"
 #include "server/auth/PinBudget.h"
 #include "server/store/NewsStore.h"
 #include "server/store/TemplateStore.h"
@@ -41,9 +42,10 @@ class CAlarmWatch {
   explicit CAlarmWatch(std::int64_t start) : m_start(start) {}
 
   // The hits of the user's active alarms among the messages since the last
-  // poll, at most `room` in all, alarm by alarm in the templates' order.
-  std::vector<AlarmBatch> Poll(CNewsStore& store, CTemplateStore& templates, const std::string& user,
-                               StoreDeadline deadline, std::int64_t room, const Pin& pin);
+  // poll, at most `room` in all, alarm by alarm in the templates' order. The
+  // newest messages are asked in `recent` (none: the store alone).
+  std::vector<AlarmBatch> Poll(CNewsStore& store, CRecentMessages* recent, CTemplateStore& templates,
+                               const std::string& user, StoreDeadline deadline, std::int64_t room, const Pin& pin);
 
  private:
   void ReadFilters(CTemplateStore& templates, const std::string& user);

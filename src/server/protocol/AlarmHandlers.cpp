@@ -54,8 +54,8 @@ LONG PollingAlarm(CProcedureCall& call, CServerCore& core, Session& session) {
   if (!watch) return 0;
   // Evaluated outside the session's lock: its other calls go on meanwhile.
   const std::vector<AlarmBatch> batches =
-      watch->Poll(core.Store(), *templates, session.user.name, SearchBudgetDeadline(core), room,
-                  [&](std::size_t count) { return core.Sessions().Pin(count); });
+      watch->Poll(core.Store(), core.RecentMessages(), *templates, session.user.name, SearchBudgetDeadline(core),
+                  room, [&](std::size_t count) { return core.Sessions().Pin(count); });
   if (batches.empty()) return 0;
   CWireBuilder b(call.Pool());
   wire::_CPollingAlarmResult* head = nullptr;

@@ -27,6 +27,7 @@ class CTemplateStore;
 class CUserDataStore;
 class CEventCalendar;
 class CUsageLog;
+class CRecentMessages;
 
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
@@ -111,6 +112,9 @@ class CServerCore {
   // What the users used (none: nothing is recorded, queries find nothing).
   CUsageLog* Usage() const { return m_usage; }
   void AttachUsage(CUsageLog* usage) { m_usage = usage; }
+  // The newest messages for the alarms to look at (none: they ask the store).
+  CRecentMessages* RecentMessages() const { return m_recent; }
+  void AttachRecentMessages(CRecentMessages* recent) { m_recent = recent; }
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -128,6 +132,7 @@ class CServerCore {
   CFaultSwitches m_faults;
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
+  CRecentMessages* m_recent = nullptr;
   CUserDataStore* m_userData = nullptr;
   CEventCalendar* m_events = nullptr;
   CUsageLog* m_usage = nullptr;

@@ -1,6 +1,7 @@
 #include "DemoConnection.h"
 
 #include "DemoServer.h"
+#include "middleware/query/Suchzeit.h"
 #include "support/TempHome.h"
 #include "utility/Registry.h"
 
@@ -38,6 +39,14 @@ CDemoConnection::~CDemoConnection() {
   m_state->user.Release();
   m_state->connection.Release();
   CRegistry::SetIniFile(u"Zav.ini");
+}
+
+HRESULT CDemoConnection::NewSuchzeit(IZavSuchzeit** out) {
+  CComPtr<CComObject<CSuchzeit>> time;
+  const HRESULT hr = zav::com::MakeObject(time);
+  if (FAILED(hr)) return hr;
+  *out = time.Detach();
+  return S_OK;
 }
 
 IZavConnection* CDemoConnection::Connection() const {

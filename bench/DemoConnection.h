@@ -2,9 +2,12 @@
 // A zavserver in process with the demo corpus and a connection object
 // signed in to it as demo, for benchmarks of the program's side, whose
 // headers must not meet the middleware's (their colour helpers differ).
+#include "platform/com/ComTypes.h"
+
 #include <memory>
 
 struct IZavConnection;
+struct IZavSuchzeit;
 
 namespace zavbench {
 
@@ -17,6 +20,8 @@ class CDemoConnection {
 
   // The signed-in connection; null when the sign-in failed.
   IZavConnection* Connection() const;
+  // A new search time of the middleware (on the workstation's clock).
+  static HRESULT NewSuchzeit(IZavSuchzeit** out);
 
  private:
   struct State;

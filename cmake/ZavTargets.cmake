@@ -13,8 +13,17 @@ set_property(CACHE ZAV_TEST_SUITES PROPERTY STRINGS all optimised)
 
 set(ZAV_TESTS_DIR ${CMAKE_SOURCE_DIR}/tests)
 
+# Debug information compressed: a sanitizer tree links the program into every
+# test suite, and uncompressed it needs several times the disk.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-gz ZAV_COMPILER_HAS_GZ)
+
 function(_zav_compile_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZAV_COMPILER_HAS_GZ)
+    target_compile_options(${target} PRIVATE -gz)
+    target_link_options(${target} PRIVATE -gz)
+  endif()
   if(ZAV_WERROR)
     # A precompiled header that does not fit only costs time: say so, build on.
     target_compile_options(${target} PRIVATE -Werror -Wno-error=invalid-pch)

@@ -178,6 +178,7 @@ struct SearchResult {
   WORD searchId = 0;
   WORD errorPosition = 0;
   std::string periodFrom;
+  std::string suggestion; // the suggested query of a search without hits
 };
 
 inline SearchResult Search(CTestClient& c, const std::string& expression, std::vector<std::string> sources = {},
@@ -200,6 +201,7 @@ inline SearchResult Search(CTestClient& c, const std::string& expression, std::v
                                               &period, &suggestion, &r.errorPosition, &polling, &status);
   r.status = Result(rc, status);
   if (period) r.periodFrom = zav::server::Utf8(period->From.Date);
+  if (suggestion) r.suggestion = zav::server::Utf8(suggestion);
   return r;
 }
 

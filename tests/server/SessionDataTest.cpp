@@ -105,4 +105,28 @@ TEST_F(SessionDataTest, DisplayPositionsStayInsideTheSessionsList) {
   EXPECT_EQ(list, nullptr);
 }
 
+// A search without hits whose words nearly match index terms gets the query
+// of those terms; operators, phrases and words with hits stay as typed.
+TEST_F(SessionDataTest, ASearchWithoutHitsSuggestsTheNearestIndexTerms) {
+  const struct {
+    const char* expression;
+    const char* suggestion; // empty: none
+  } cases[] = {{"Bahm", "bahn"},
+               {"Bahn Strek", "Bahn streik"},
+               {"Bhan", "bahn"}, // two neighbours swapped count as one edit
+               {"Strek ODER \"Bahm Strek\"", "streik ODER \"Bahm Strek\""},
+               {"Xqzvwjk", ""},
+               {"Bahm*", ""},
+               {"Bahn", ""}}; // found: nothing to suggest
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    const SearchResult found = Search(demo, c.expression);
+    ASSERT_EQ(found.status.code, 0);
+    if (*c.suggestion) {
+      EXPECT_EQ(found.count, 0u);
+    }
+    EXPECT_EQ(found.suggestion, c.suggestion);
+  }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "Dialogs/MessageCheckWnd.h"
 #include "Dialogs/PWChangeDlg.h"
 #include "Dialogs/PrintDialogs.h"
+#include "Dialogs/YieldDlg.h"
 #include "app/settings/StartupSettings.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
@@ -136,3 +137,7 @@ bool CAppDialogs::PageSetup(LONG (&margins)[4], CString& header, CString& footer
   footer = ToCString(dialog.GetFooterText());
   return true;
 }
+
+// ----- wait dialog -----
+
+void CAppDialogs::FinishWaitDialog() { CYieldDlg::FinishCurrent(); }

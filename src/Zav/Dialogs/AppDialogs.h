@@ -32,6 +32,7 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
   std::optional<CString> AskAblageName(const CString&) override { return std::nullopt; }
   bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) override;
+  void FinishWaitDialog() override;
 
   // ---- IAboutServices
   QString ClientVersion() override;

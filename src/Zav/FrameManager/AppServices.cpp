@@ -16,6 +16,7 @@ constexpr UINT IDS_TYPE_FIELDGROUPS = 592;
 constexpr UINT IDS_TYPE_ABLAGE = 282;
 constexpr UINT IDS_TYPE_INBOX = 792;
 constexpr UINT IDS_NEW_WINDOW_SUFFIX = 725;
+constexpr UINT IDS_DONT_SHOW_AGAIN = 21050;
 } // namespace
 
 IAppServices& AppServices() {
@@ -45,13 +46,11 @@ QString CDefaultAppServices::GetRechercheTypeTitle(int type, bool withSuffix) {
 QString CDefaultAppServices::LoadBrandedString(UINT id) { return ::LoadBrandedString(id); }
 
 int CDefaultAppServices::MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) {
-  checked = false;
-  return zui::messageBox(owner, text, {}, style);
+  return zui::messageBoxCheck(owner, text, zui::loadString(IDS_DONT_SHOW_AGAIN), style, checked);
 }
 
 int CDefaultAppServices::QuestionBoxCheck(const QString& text, bool& checked, UINT style) {
-  checked = false;
-  return zui::messageBox(nullptr, text, {}, style);
+  return zui::messageBoxCheck(nullptr, text, zui::loadString(IDS_DONT_SHOW_AGAIN), style, checked);
 }
 
 QString CDefaultAppServices::TransformFileName(const QString& text) {

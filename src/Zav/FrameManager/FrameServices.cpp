@@ -88,8 +88,16 @@ DWORD CDefaultFrameServices::DefaultDWORD(int optionId) {
     case kOptionPrinterUsesDisplayFonts:
     case kOptionSingleLineTabs:
     case kOptionAblageShowTabDelete:
-    case kOptionAblageDelete: return 1;
+    case kOptionAblageDelete:
+    case kOptionListFocusNewest:
+    case kOptionSortCriteria:
+    case kOptionPurgeQuellen:
+    case kOptionMsgNoResult:
+    case kOptionSearchWarning:
+    case kOptionDigestReuseTab: return 1;
+    case kOptionTrefferVorschau: return 3;
     case kOptionMessageFormat: return 5;
+    case kOptionSearchWarningSourceCount: return 10;
     case kOptionShowStatusBar: return WorkArea().height() > 768 ? 1 : 0;
     default: return 0;
   }

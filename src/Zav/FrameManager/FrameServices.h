@@ -48,6 +48,8 @@ constexpr int kColorTabZavNevo = 74;
 constexpr int kColorNone = 75;
 
 // Number (yes/no and DWORD) option ids.
+constexpr int kOptionListFocusNewest = 0;   // "ZavList\Focus": a new list shows its newest hit first
+constexpr int kOptionTrefferVorschau = 5;   // "ZavList\TrefferVorschau": the preview kind of a search
 constexpr int kOptionLinkUnderline = 8;
 constexpr int kOptionMouseLinkUnderline = 9;
 constexpr int kOptionTitleTextBoldWhenMax = 10;
@@ -57,17 +59,26 @@ constexpr int kOptionAutomaticDownloadClose = 17;
 constexpr int kOptionShowStatusBar = 18;
 constexpr int kOptionPrinterUsesDisplayFonts = 19;
 constexpr int kOptionLastProperty = 32;
+constexpr int kOptionSortCriteria = 36;     // "Prefs\SortCriteria"
 constexpr int kOptionMessageFormat = 37;
+constexpr int kOptionPurgeQuellen = 42;     // "Prefs\PurgeQuellen"
+constexpr int kOptionMsgNoResult = 43;      // "Prefs\MsgNoResult"
+constexpr int kOptionSearchBrackets = 55;   // "Prefs\SearchBrackets"
+
 constexpr int kOptionSingleLineTabs = 61;
 constexpr int kOptionToolbarIconMode = 62;
 constexpr int kOptionToolbarListTextMode = 63;
 constexpr int kOptionTitleStatus = 66;
 constexpr int kOptionListTextMode = 67;
+constexpr int kOptionSearchWarning = 68;    // "Prefs\SearchWarning " (the name ends with a blank)
+constexpr int kOptionSearchWarningSourceCount = 69;
 constexpr int kOptionUserProfileAvailable = 87;
 constexpr int kOptionAblageShowTabDelete = 90;
 constexpr int kOptionAblageDelete = 91;
 constexpr int kOptionNevoLayout = 92;
 constexpr int kOptionAutoNevoClose = 102;
+constexpr int kOptionDigestReuseTab = 128;  // "Prefs\DigestReuseTab"
+constexpr int kOptionShowEmptySearches = 139;
 
 // Text option ids.
 constexpr int kStringTabGroups = 8;

@@ -6,6 +6,7 @@
 // code finds the pane through the typed frame-set accessors and asks it
 // through these interfaces, so it needs none of the pane classes.
 #include "FrameManager/AppServices.h"
+#include "FrameManager/TextLink.h"
 #include "uikit/Geometry.h"
 
 #include <QString>
@@ -194,6 +195,17 @@ class ISearchCenterTabPane {
   virtual bool SelectTemplateEntry(const QString& first, const QString& second) { (void)first; (void)second; return false; }
   virtual void StartSearch() {}
   virtual bool AgreesToOpen() { return true; }
+  // The display search (index terms and counts) for a term given without its "?".
+  virtual void ShowDisplaySearchForTerm(const QString& term) { (void)term; }
+  // The hit list received a search (of a history step's kind): the search
+  // center describes it above the results.
+  virtual void UpdateSearchDescription(IUnknown* search, int kind) { (void)search; (void)kind; }
+  // The agency (mode 0) or all-sources (mode 1) search a link in the hit's
+  // message text starts; the search (counted), null when none ran.
+  virtual SearchRef RunLinkSearch(int mode, IUnknown* hit, const TextLink& link) {
+    (void)mode, (void)hit, (void)link;
+    return {};
+  }
 };
 
 // The hit list as the main view asks it.

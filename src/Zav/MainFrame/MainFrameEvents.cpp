@@ -455,4 +455,8 @@ void CMainFrame::OnDisplaySearchEdit() {
   m_displaySearch->setEditText(text);
   if (text.isEmpty() || !AppServices().IsLoggedIn()) return;
   if (m_displaySearch->findText(text) < 0) m_displaySearch->addItem(text);
+  // A "?" text asks the active tab's search center for the index terms of the rest.
+  if (text.startsWith(u'?') && m_view)
+    if (auto* center = PaneAs<ISearchCenterTabPane>(m_view->GetFrameSetInfo().GetDlgSearchCenter<CFMDialogBase>()))
+      center->ShowDisplaySearchForTerm(text.mid(1));
 }

@@ -1,6 +1,7 @@
 // The search center: its controls, layout, heights, colours, keys and commands.
 #include "SearchCenter/DlgSearchCenter.h"
 
+#include "Controls/common/ControlMessages.h"
 #include "Controls/common/ControlServices.h"
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
@@ -14,6 +15,7 @@
 #include "SearchCenter/SearchCenterPictures.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "TabStrip/DlgHeader.h"
+#include "TabStrip/TabStripTypes.h"
 #include "uikit/DialogTemplate.h"
 #include "uikit/Font.h"
 #include "FrameManager/FormatText.h"
@@ -21,7 +23,9 @@
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QTextDocumentFragment>
 
@@ -36,6 +40,19 @@ constexpr UINT IDS_SAVE_LINK = 266;
 constexpr UINT IDS_TEMPLATE_BOX_TIP = 568;
 constexpr UINT ID_START_SEARCH = 130;
 constexpr UINT ID_FOCUS_TERM = 32787, ID_FOCUS_STEM = 32789, ID_FOCUS_TEMPLATES = 32791, ID_NOTHING = 32792;
+constexpr UINT ID_FOCUS_TO_TIME = 32784, ID_FOCUS_FROM_TIME = 32785, ID_FOCUS_TIME_SLIDER = 32788;
+constexpr UINT ID_DEFAULT_TEMPLATE = 180, ID_ALERT_ACTIVE = 181, ID_ALERT_SETTINGS = 33113, ID_DELETE_TEMPLATE = 32771;
+constexpr UINT ID_EDIT_TEMPLATES = 33212, ID_SAVE_TEMPLATE = 33321, ID_FILE_SAVE = 57603;
+constexpr UINT ID_SAVE_BATCH_TEMPLATE = 33147, ID_SAVE_BATCH_RESULTS = 33152;
+constexpr UINT IDS_NOT_AVAILABLE = 21020;
+
+// The commands that open the template, alert and batch dialogs, which are not there yet.
+bool IsTemplateDialogCommand(UINT id) {
+  for (UINT c : {ID_DEFAULT_TEMPLATE, ID_ALERT_ACTIVE, ID_ALERT_SETTINGS, ID_DELETE_TEMPLATE, ID_EDIT_TEMPLATES,
+                 ID_SAVE_TEMPLATE, ID_FILE_SAVE, ID_SAVE_BATCH_TEMPLATE, ID_SAVE_BATCH_RESULTS})
+    if (c == id) return true;
+  return false;
+}
 constexpr int kLinkSave = 4;
 constexpr int kSearchCenterSplitter = 183, kExpertSplitter = 179, kListTextSplitter = 181, kExpertPane = 140;
 constexpr COLORREF kAlertBackground = 0xF1F4F5;
@@ -90,6 +107,8 @@ CDlgSearchCenter::CDlgSearchCenter() {
 CDlgSearchCenter::~CDlgSearchCenter() {
   // A binding under way finds the pane gone: its result is dropped with the message.
   m_bindPending = false;
+  // A run that waits in a modal step finds the pane gone when it returns.
+  *m_alive = false;
 }
 
 // ----- creation -----
@@ -131,8 +150,6 @@ bool CDlgSearchCenter::OnInitDialog() {
   const QImage go = GoButtonBitmap();
   m_btnGo->SetImage(go);
   m_btnGo->resize(go.isNull() ? QSize(46, 46) : go.size() + QSize(2, 2));
-  // The search itself comes with the search command; until then Go is not offered.
-  m_btnGo->setEnabled(false);
   connect(m_btnGo, &QPushButton::clicked, this, [this] { OnGo(); });
 
   auto label = [this](const char* name, int horizontal) {
@@ -152,9 +169,6 @@ bool CDlgSearchCenter::OnInitDialog() {
   m_htmlAlarmSettings->m_margins = zui::Rect(0, 3, 6, 0);
   m_htmlAlarme = label("alertsLabel", 0);
   m_htmlBearbeiten = label("editLink", 2);
-  // Saving and editing templates come with the template dialogs; their links are not offered until then.
-  m_htmlSpeichern->hide();
-  m_htmlBearbeiten->hide();
 
   UpdateAppearance();
   ShowAlarmSettings(0, {}, 0, {}, {});
@@ -246,7 +260,11 @@ void CDlgSearchCenter::paintEvent(QPaintEvent* event) {
 
 // ----- heights -----
 
-IListPane* CDlgSearchCenter::ListPane() { return PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>()); }
+IListPane* CDlgSearchCenter::ListPane() {
+  if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>())) return list;
+  // The stand-in of the hit list, until the list is there.
+  return PaneAs<IListPane>(FrameSet().GetDialog(143));
+}
 
 bool CDlgSearchCenter::ListHoldsSearch() {
   IListPane* list = ListPane();
@@ -351,9 +369,9 @@ bool CDlgSearchCenter::UpdateAppearance() {
   IControlServices& controls = ControlServices();
   SelectionColors selection;
   selection.selectedText = OrSystem(controls.GetColor(kColorSelText), zui::COLOR_HIGHLIGHTTEXT);
-  selection.selectedBackground = OrSystem(controls.GetColor(kColorSelBg), zui::COLOR_HIGHLIGHT);
+  selection.selectedBack = OrSystem(controls.GetColor(kColorSelBg), zui::COLOR_HIGHLIGHT);
   selection.selectedTextNoFocus = OrSystem(controls.GetColor(kColorSelTextNoFocus), zui::COLOR_BTNTEXT);
-  selection.selectedBackgroundNoFocus = OrSystem(controls.GetColor(kColorSelBgNoFocus), zui::COLOR_BTNFACE);
+  selection.selectedBackNoFocus = OrSystem(controls.GetColor(kColorSelBgNoFocus), zui::COLOR_BTNFACE);
   const bool underline = settings.GetDWORD(kOptionLinkUnderline) != 0;
   m_bUseRelatedBalloon = settings.GetDWORD(kOptionUseRelatedBubble) != 0;
 
@@ -400,10 +418,6 @@ void CDlgSearchCenter::OnOK() {
   OnGo();
 }
 
-void CDlgSearchCenter::OnGo() {
-  // The search runs with the search command, which is not offered yet.
-}
-
 void CDlgSearchCenter::OnCancel() { CZavDialogBase::OnCancel(); }
 
 bool CDlgSearchCenter::eventFilter(QObject* watched, QEvent* event) {
@@ -424,6 +438,7 @@ bool CDlgSearchCenter::eventFilter(QObject* watched, QEvent* event) {
 
 bool CDlgSearchCenter::OnCommandEx(UINT id) {
   switch (id) {
+    case ID_START_SEARCH: OnGo(); return true;
     case ID_FOCUS_TERM:
       if (m_ctrlSuchbegriff) m_ctrlSuchbegriff->SetEditFocus();
       return true;
@@ -436,6 +451,10 @@ bool CDlgSearchCenter::OnCommandEx(UINT id) {
     case ID_NOTHING: return true;
     default: break;
   }
+  if (IsTemplateDialogCommand(id)) {
+    ShowNotAvailable();
+    return true;
+  }
   QWidget* focus = QApplication::focusWidget();
   if (m_ctrlSuchbegriff && focus && m_ctrlSuchbegriff->isAncestorOf(focus)) return m_ctrlSuchbegriff->OnEditCommand(id);
   return false;
@@ -443,12 +462,30 @@ bool CDlgSearchCenter::OnCommandEx(UINT id) {
 
 void CDlgSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
   if (!ui) return;
+  const int mode = GetDisplayMode();
+  LONG templates = 0, results = 0;
+  if (m_pRecherche) {
+    if (FAILED(m_pRecherche->get_m_NrOfSuchvorlagen(&templates))) templates = 0;
+    if (FAILED(m_pRecherche->get_m_NrOfSuchergebnisse(&results))) results = 0;
+  }
   switch (ui->m_nID) {
+    case ID_START_SEARCH: ui->Enable(mode != 5 && mode != 6); return;
     case ID_FOCUS_TERM:
     case ID_FOCUS_STEM:
     case ID_FOCUS_TEMPLATES:
-    case ID_NOTHING: ui->Enable(true); return;
-    case ID_START_SEARCH: ui->Enable(false); return; // the search command comes with the search
+    case ID_NOTHING:
+    case ID_DEFAULT_TEMPLATE:
+    case ID_SAVE_BATCH_TEMPLATE: ui->Enable(true); return;
+    case ID_ALERT_ACTIVE:
+    case ID_ALERT_SETTINGS: ui->Enable(mode == 0); return;
+    case ID_DELETE_TEMPLATE:
+    case ID_EDIT_TEMPLATES: ui->Enable(templates >= 1); return;
+    case ID_SAVE_TEMPLATE:
+    case ID_FILE_SAVE: ui->Enable(mode < 3 || mode > 5); return;
+    case ID_SAVE_BATCH_RESULTS: ui->Enable(results > 0); return;
+    case ID_FOCUS_TO_TIME:
+    case ID_FOCUS_FROM_TIME:
+    case ID_FOCUS_TIME_SLIDER: ui->Enable(false); return; // the time band comes with its own control
     default: break;
   }
   QWidget* focus = QApplication::focusWidget();
@@ -457,6 +494,92 @@ void CDlgSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
     return;
   }
   CZavDialogBase::OnUpdateCommand(ui);
+}
+
+void CDlgSearchCenter::ShowNotAvailable() {
+  zui::messageBox(this, zui::loadString(IDS_NOT_AVAILABLE), {}, MB_OK | MB_ICONINFORMATION);
+}
+
+LRESULT CDlgSearchCenter::OnHtmlLink(int link) {
+  switch (link) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      BackToFirstView();
+      ExpandSearchCenter();
+      if (link == 0) SelectAllSuchbegriff();
+      // The time band and the source selection come with their own areas: their fields cannot take the focus yet.
+      return link == 3 && !FrameSet().FrameOf(141) ? 0 : 1;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11: ShowNotAvailable(); return 1; // the template dialogs
+    default: return 1;
+  }
+}
+
+void CDlgSearchCenter::BackToFirstView() {
+  if (LayoutProfile().GetLayoutProfile() != 1) return;
+  if (CSearchTab* tab = GetDocument() ? GetDocument()->FindSearchTabByLayout(GetFrameInfo()) : nullptr)
+    tab->GoBack(kBackToStart);
+}
+
+void CDlgSearchCenter::contextMenuEvent(QContextMenuEvent* event) {
+  const QPoint global = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : event->globalPos();
+  OnContextMenuRequest(global);
+}
+
+void CDlgSearchCenter::OnContextMenuRequest(const QPoint& global) {
+  // Only for a template chosen in the box (not the save item, not nothing).
+  if (!m_comboSuchvorlage || m_comboSuchvorlage->currentIndex() < 0 || !m_pRecherche) return;
+  const QString name = m_comboSuchvorlage->GetCurSuchvorlage();
+  const QString owner = m_comboSuchvorlage->GetCurUser();
+  if (owner.isEmpty()) return;
+  QMenu menu(this);
+  auto add = [&](UINT id, bool checked) {
+    QAction* action = menu.addAction(zui::loadString(id));
+    action->setCheckable(true);
+    action->setChecked(checked);
+    action->setData(id);
+  };
+  bool isDefault = false, alertActive = false;
+  try {
+    CComPtr<IZavSuchvorlageInfo> standard = GetSuchvorlageInfo(-1);
+    CComPtr<IZavSuchvorlage> standardTemplate;
+    if (standard) zav::com::Check(standard->get_m_Suchvorlage(&standardTemplate));
+    LONG count = 0;
+    zav::com::Check(m_pRecherche->get_m_NrOfSuchvorlagen(&count));
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavSuchvorlageInfo> info = GetSuchvorlageInfo(i);
+      if (!info) continue;
+      CComBSTR infoName, infoUser;
+      zav::com::Check(info->get_m_Name(&infoName));
+      zav::com::Check(info->get_m_User(&infoUser));
+      if (QString::fromStdU16String(infoName.ToString().str()) != name ||
+          QString::fromStdU16String(infoUser.ToString().str()) != owner)
+        continue;
+      CComPtr<IZavSuchvorlage> behind;
+      zav::com::Check(info->get_m_Suchvorlage(&behind));
+      isDefault = standardTemplate && behind.IsEqualObject(standardTemplate);
+      char status = 0;
+      zav::com::Check(info->get_m_AlarmfilterStatus(&status));
+      alertActive = status == 'A';
+      break;
+    }
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return;
+  }
+  add(ID_DEFAULT_TEMPLATE, isDefault);
+  if (GetDisplayMode() == 0) {
+    add(ID_ALERT_SETTINGS, false);
+    add(ID_ALERT_ACTIVE, alertActive);
+  }
+  if (const UINT chosen = TrackPopup(menu, global)) OnCommandEx(chosen);
 }
 
 int CDlgSearchCenter::SetShowEmptyResult(int value) {
@@ -487,6 +610,7 @@ LRESULT CDlgSearchCenter::onAppMessage(zui::AppMessage& message) {
       case WM_SB_EDIT_KILLFOCUS: return 1; // the term tools come with their own area
       case WM_SV_COMBO_CHANGED: OnSuchvorlageComboChanged(); return 1;
       case WM_SC_SESSION_BOUND: OnSessionBound(message.wParam, message.payloadAs<SessionBinding>()); return 1;
+      case WM_HTMLLINK: return OnHtmlLink(static_cast<int>(message.wParam));
       default: break;
     }
   } catch (const _com_error& error) {

@@ -5,18 +5,36 @@
 // alert display of the loaded template below them at full height. The pane
 // binds itself to the search session of its display mode on a worker and
 // fills its template box from it; it keeps its compact or full height per
-// display mode.
+// display mode. Go turns the inputs into a template of the session, runs the
+// search on a worker behind the wait dialog and hands the result to the
+// tab's hit list (or says that nothing was found).
 #include "Controls/buttons/Buttons.h"
 #include "Controls/buttons/Checkbox.h"
 #include "Controls/html/HTMLStatic.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
 #include "SearchCenter/SearchCenterLayout.h"
+#include "SearchCenter/SearchPeriod.h"
+#include "SearchCenter/SearchRequest.h"
+#include "SearchCenter/SearchTitle.h"
 #include "SearchCenter/SessionBinding.h"
 #include "SearchCenter/SuchvorlageComboBox.h"
 #include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
 
 #include <QLabel>
+
+#include <memory>
+
+// One search of the search center: a template, or with a hit the documents
+// similar to it, or a semantic text, or a top term by name (whose template
+// comes back through templateOut).
+struct SearchCenterSearch {
+  CComPtr<IZavSuchvorlage> vorlage;
+  CComPtr<IZavTreffer> hit;
+  const QString* semanticText = nullptr;
+  const QString* topTermsName = nullptr;
+  CComPtr<IZavSuchvorlage>* templateOut = nullptr;
+};
 
 class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public ISearchCenterTabPane {
   Q_OBJECT
@@ -46,6 +64,55 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
     return SelectSuchvorlageInCombo(name, owner) >= 0;
   }
   bool AgreesToOpen() override { return CheckPaneStates2(); }
+  SearchRef RunTextSearch(const QString& text) override;
+  void StartSearch() override { RunGo(); }
+  void ShowDisplaySearchForTerm(const QString& term) override;
+  void UpdateSearchDescription(IUnknown* search, int kind) override;
+  SearchRef RunLinkSearch(int mode, IUnknown* hit, const TextLink& link) override;
+
+  // ----- searching -----
+  void RunGo() { OnGo(); }
+  void OnGo();
+  bool IsSearchRunning() const { return m_bSearchRunning; }
+  // Runs the search on a worker behind the wait dialog; the search, null
+  // when none ran, it failed or the wait ended without it.
+  CComPtr<IZavSuche> DoSuche(SearchCenterSearch request);
+  CComPtr<IZavDisplay> DoDisplay(IZavSuchvorlage* vorlage);
+  CComPtr<IZavSuche> DoSucheExtSVDigest(const QString& templateId);
+  // The index terms of the template's term in the display-search window;
+  // the terms taken become the search term.
+  void ShowDisplaySearch(IZavSuchvorlage* vorlage);
+  // The description of the last search handed over (HTML), as the settings line shows it.
+  const QString& LastDescription() const { return m_lastDescription; }
+  // The names of the current search for its tab and for its hit list.
+  QString GetSearchTitle();
+  QString GetSearchTitleWithTime();
+
+  // ----- follow-up searches and their templates -----
+  CComPtr<IZavSuche> DoSucheAgenturFromText(IZavTreffer* hit, const TextLink& link);
+  CComPtr<IZavSuche> DoSucheCrossFromText(IZavTreffer* hit, const TextLink& link);
+  bool FillSuchvorlageFromText(IZavSuchvorlage* vorlage, IZavTreffer* hit, const TextLink& link, IZavRecherche* session);
+  bool FillSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTreffer* hit);
+  bool FillNevoSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTreffer* hit, bool flag);
+  // The cross session of the similar searches (made by the document on first use).
+  IZavRechercheCross* SimilarSession();
+  void SetSimilarSession(IZavRechercheCross* session) { m_pRechercheSimilar = session; }
+
+  // ----- building the template -----
+  bool EnsureRecherche();
+  CComPtr<IZavSuchvorlage> MakeSuchvorlage();
+  CComPtr<IZavSuchvorlageInfo> GetSuchvorlageInfo(int index);
+  CComPtr<IZavQuelle> FindQuelleByKuerzel(const QString& kuerzel);
+  // The template of the inputs (or of a pending request); null when none
+  // can be built. displayOnly: the term asks only for index terms ("?").
+  CComPtr<IZavSuchvorlage> BuildSuchvorlage(bool& displayOnly);
+  CComPtr<IZavSuchvorlage> MakeParameterSuchvorlage();
+  void ApplySearchBrackets();
+  // The period of the next search (the time band's, while the band is not there).
+  CSearchPeriod& Period() { return m_period; }
+  void ClearComboSelection();
+  void BackToFirstView();
+  LRESULT OnHtmlLink(int link);
 
   // ----- binding and templates -----
   // Binds the pane to the session of the display mode (the session and its
@@ -55,6 +122,8 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   // Selects the template in the box (its change message loads it); -1 when it is not there.
   int SelectSuchvorlageInCombo(const QString& name, const QString& owner);
   void SelectSuchvorlage(const QString& name, const QString& owner);
+  // The session's stored template of that name and owner, null when none.
+  CComPtr<IZavSuchvorlage> FindStoredTemplate(const QString& name, const QString& owner);
   void LoadSuchvorlage(IZavSuchvorlage* stored);
   bool HasRecherche() const { return m_pRecherche != nullptr; }
   IZavRecherche* GetRecherche() const { return m_pRecherche.get(); }
@@ -116,11 +185,25 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void Layout();
   void OnOK();
-  void OnGo();
+  friend class CPaneGoHost;
+  // Runs the request's worker behind the wait dialog (the barrier locked
+  // first); true when the worker ended while the pane waited.
+  bool RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>& request, const char16_t* lockTrace);
+  void ShowResult(IZavSuche* search);
+  // The default beep when the connection reports the operation cancelled.
+  void BeepWhenCancelled();
+  void SetTabTitle(IZavSuche* search);
+  TitleTime TitleTimeOf(IZavSuchzeit* time);
+  void OnContextMenuRequest(const QPoint& global);
+  CComPtr<IZavSuche> SearchFromText(int mode, IZavTreffer* hit, const TextLink& link);
+  // The hit's own source and the departments of it the user may search (no source selection).
+  void PutHitSource(IZavSuchvorlage* vorlage, IZavTreffer* hit);
+  void ShowNotAvailable();
   void StartBinding(bool makeSession);
   void OnSessionBound(WPARAM generation, SessionBinding* binding);
   void FillFromBinding(const SessionBinding& binding);
@@ -143,6 +226,8 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   CComPtr<IZavRechercheAgentur> m_pRechercheAgentur;
   CComPtr<IZavRechercheCross> m_pRechercheCross;
   CComPtr<IZavRechercheTermin> m_pRechercheTermin;
+  CComPtr<IZavRechercheCross> m_pRechercheSimilar;
+  CComPtr<IZavRecherche> m_pRechercheSemantic;
   QString m_strKostenstelle;
   CZavSuchbegriffCtrlDlg* m_ctrlSuchbegriff = nullptr;
   QLabel* m_staticSuchbegriff = nullptr;
@@ -164,8 +249,22 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   bool m_bInRestore = false, m_bInExpand = false;
   bool m_bInCheckPaneStates = false, m_bInCheckPaneStates2 = false;
   int m_cxLast = 0, m_cyLast = 0;
+  bool m_bSearchRunning = false;
+  bool m_bExpertWasOpen = false;
   int m_nShowEmptyResult = 0;
   bool m_bUseRelatedBalloon = false;
+  CSearchPeriod m_period;
+  // False once the pane is gone: a run that waited in a modal step checks it
+  // before it touches the pane again.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+  // The run of Go under way: its template and search.
+  CComPtr<IZavSuchvorlage> m_goTemplate;
+  CComPtr<IZavSuche> m_goSearch;
+  // The last search handed over and the template it was searched with (the
+  // description reads the template from it).
+  CComPtr<IZavSuche> m_shownSearch;
+  CComPtr<IZavSuchvorlage> m_shownTemplate;
+  QString m_lastDescription;
   SearchCenterRects m_rects;
   int m_loggedHeight = -1; // the height state last written to the log (0 compact, 1 full)
   // The binding under way: its generation, and whether it refills only.

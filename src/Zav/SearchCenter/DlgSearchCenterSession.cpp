@@ -2,12 +2,14 @@
 // loading a template, the search term with its references to earlier
 // results, the pending display request and the alert display.
 #include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/SearchCenterTexts.h"
 
 #include "Controls/common/Branding.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "SearchCenter/ResultReferences.h"
 #include "SearchCenter/SearchCenterServices.h"
+#include "SearchCenter/SearchTimes.h"
 #include "middleware/interfaces/IZavAlarmfilter.h"
 #include "middleware/interfaces/IZavDigestfilter.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
@@ -31,8 +33,6 @@ constexpr UINT IDS_NOT_ACTIVE = 251;
 constexpr int kLinkEdit = 4;
 constexpr qsizetype kAlertValueLimit = 399;
 
-QString FromBstr(const CComBSTR& text) { return QString::fromStdU16String(text.ToString().str()); }
-QString FromCStr(const CString& text) { return QString::fromStdU16String(text.str()); }
 
 } // namespace
 
@@ -92,6 +92,8 @@ void CDlgSearchCenter::OnSessionBound(WPARAM generation, SessionBinding* binding
     m_pRechercheCross = binding->cross;
     m_pRechercheTermin = binding->termin;
     m_pRecherche = binding->session;
+    // All sources are searched by whole days.
+    if (binding->mode == 1) m_period.SetShowTime(false);
   }
   if (!m_pRecherche) return;
   FillFromBinding(*binding);
@@ -132,6 +134,8 @@ void CDlgSearchCenter::FillFromBinding(const SessionBinding& binding) {
     m_strSuchvorlageUser = binding.defaultUser;
   }
   m_bFillingCombo = false;
+  // The period of a fresh binding: from today to now.
+  m_period.SetZeitraum(searchtimes::Relative(u"HEUTE"), searchtimes::Relative(u"JETZT"));
   bool select = true;
   CheckPendingRequest(select);
   if (select) m_comboSuchvorlage->SelectSuchvorlage(m_strSuchvorlageName, m_strSuchvorlageUser);
@@ -174,8 +178,8 @@ void CDlgSearchCenter::OnSuchvorlageComboChanged() {
     SelectSuchvorlage(m_strSuchvorlageName, m_strSuchvorlageUser);
 }
 
-void CDlgSearchCenter::SelectSuchvorlage(const QString& name, const QString& owner) {
-  if (!m_pRecherche) return;
+CComPtr<IZavSuchvorlage> CDlgSearchCenter::FindStoredTemplate(const QString& name, const QString& owner) {
+  if (!m_pRecherche) return nullptr;
   LONG count = 0;
   Check(m_pRecherche->get_m_NrOfSuchvorlagen(&count));
   for (LONG i = 0; i < count; ++i) {
@@ -183,11 +187,13 @@ void CDlgSearchCenter::SelectSuchvorlage(const QString& name, const QString& own
     Check(m_pRecherche->get_m_Suchvorlage(i, &stored));
     if (!stored) continue;
     const TemplateInfo info = ReadTemplateInfo(stored);
-    if (info.name == name && info.user == owner) {
-      LoadSuchvorlage(stored);
-      return;
-    }
+    if (info.name == name && info.user == owner) return stored;
   }
+  return nullptr;
+}
+
+void CDlgSearchCenter::SelectSuchvorlage(const QString& name, const QString& owner) {
+  if (CComPtr<IZavSuchvorlage> stored = FindStoredTemplate(name, owner)) LoadSuchvorlage(stored);
 }
 
 void CDlgSearchCenter::SetSearchTemplate(IUnknown* searchTemplate) {
@@ -239,6 +245,20 @@ void CDlgSearchCenter::LoadSuchvorlage(IZavSuchvorlage* stored) {
     SetSuchbegriff(FromBstr(term));
     m_bSettingSuchbegriff = false;
     if (m_chkWortstamm) m_chkWortstamm->SetCheck(m_bWortstamm);
+    // The period: the template's, or for a pending template or digest request
+    // from the day of its message up to the latest message.
+    CDisplaySearchRequest* request = SearchCenterServices().PendingRequest();
+    const CString kind = request ? request->Get(CDisplaySearchRequest::SuchvorlageArt) : CString();
+    if (request && !kind.IsEmpty() && kind != CString(u"PARAMETERSV")) {
+      m_period.SetZeitraum(
+          searchtimes::Absolute(request->GetMeldungJahr(), request->GetMeldungMonat(), request->GetMeldungTag(), 0, 0),
+          searchtimes::Relative(u"ZULET"));
+    } else {
+      CComPtr<IZavSuchzeit> from, to;
+      Check(stored->get_m_SuchzeitVon(&from));
+      Check(stored->get_m_SuchzeitBis(&to));
+      m_period.SetZeitraum(searchtimes::Copy(from), searchtimes::Copy(to));
+    }
   } catch (const _com_error& error) {
     m_bSettingSuchbegriff = false;
     const QString description = error.Description().IsEmpty() ? FromCStr(error.ErrorMessage()) : FromCStr(error.Description());

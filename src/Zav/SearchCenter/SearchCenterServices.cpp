@@ -42,6 +42,22 @@ class CAppSearchCenterServices : public ISearchCenterServices {
     return true;
   }
   IQueryExpansion& QueryExpansion() override { return AppQueryExpansion(); }
+  CSemaphore* StartBarrier() override { return theAppPtr() ? &theAppPtr()->YieldMutex() : nullptr; }
+  bool StartSearch(std::shared_ptr<CSearchRequest> request) override {
+    CZavApp* app = theAppPtr();
+    if (!app || !request) return false;
+    const int kind = ProcedureThreadKind(request->Procedure());
+    auto held = std::make_unique<std::shared_ptr<CSearchRequest>>(std::move(request));
+    if (!app->SearchThreads().AddThread(&SearchRequestProcedure, true, kind, held.get())) return false;
+    (void)held.release(); // the thread's now
+    return true;
+  }
+  void CancelOperation() override {
+    CComPtr<IZavConnection> connection = Connection();
+    if (!connection) return;
+    // Past the barrier at once: the wait dialog gave it back before it offers Cancel.
+    RunWorker([connection] { connection->put_m_Canceled(1); });
+  }
 };
 
 ISearchCenterServices* g_installed = nullptr;

@@ -4,12 +4,17 @@
 // of the search thread table and the query expansion. The application's
 // answers are the defaults; tests install their own.
 #include "SearchCenter/QueryExpansion.h"
+#include "SearchCenter/SearchRequest.h"
+#include "app/helpers/DateTimeTexts.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/instance/DisplaySearchRequest.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class CSemaphore;
 
 class ISearchCenterServices {
  public:
@@ -25,6 +30,16 @@ class ISearchCenterServices {
   // false when none could start (work is then not run).
   virtual bool RunWorker(std::function<void()> work) = 0;
   virtual IQueryExpansion& QueryExpansion() = 0;
+  // The start barrier of the search workers (the application's yield mutex).
+  virtual CSemaphore* StartBarrier() = 0;
+  // Starts the request's worker behind the barrier (RunSearchRequest);
+  // false when none could start.
+  virtual bool StartSearch(std::shared_ptr<CSearchRequest> request) = 0;
+  // Asks the connection to cancel its running operation (off the
+  // user-interface thread: the cancel is a call to the server).
+  virtual void CancelOperation() = 0;
+  // Where new search times come from (the middleware's class).
+  virtual const SuchzeitSource& TimeSource() { return DefaultSuchzeitSource(); }
 };
 
 ISearchCenterServices& SearchCenterServices();

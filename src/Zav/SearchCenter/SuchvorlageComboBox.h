@@ -6,7 +6,7 @@
 // the selection is told to the parent (sent, wParam the box); with Ctrl held
 // the user's change is refused.
 #include "Controls/edits/ZavComboBox.h"
-#include "SearchCenter/SelectionColors.h"
+#include "SearchControls/SelectionColors.h"
 
 #include <QString>
 

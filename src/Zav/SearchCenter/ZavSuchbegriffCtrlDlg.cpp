@@ -176,7 +176,7 @@ void CZavSuchbegriffCtrlDlg::SetFramed(bool framed) {
 bool CZavSuchbegriffCtrlDlg::SetColors(COLORREF background, COLORREF text, const SelectionColors& selection,
                                        COLORREF frame) {
   const bool changed = background != m_background || text != m_text || frame != m_frame ||
-                       !selection.SameSelection(m_selection) || selection.fifth != m_selection.fifth;
+                       !selection.SameSelection(m_selection) || selection.unused != m_selection.unused;
   m_background = background;
   m_text = text;
   m_frame = frame;
@@ -185,7 +185,7 @@ bool CZavSuchbegriffCtrlDlg::SetColors(COLORREF background, COLORREF text, const
   palette.setColor(QPalette::Window, zui::toQColor(background));
   palette.setColor(QPalette::WindowText, zui::toQColor(text));
   setPalette(palette);
-  m_suggestions->SetHighlightColors(selection.selectedText, selection.selectedBackground);
+  m_suggestions->SetHighlightColors(selection.selectedText, selection.selectedBack);
   if (changed) update();
   return changed;
 }

@@ -7,7 +7,7 @@
 #include "Controls/buttons/Buttons.h"
 #include "SearchCenter/SBEdit.h"
 #include "SearchCenter/SBSucherfolgComboBox.h"
-#include "SearchCenter/SelectionColors.h"
+#include "SearchControls/SelectionColors.h"
 #include "SearchCenter/ZavTextInputCtrl.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Commands.h"

@@ -1,6 +1,7 @@
 #include "StartPage/DlgStartTopItems.h"
 
 #include "FrameManager/AppServices.h"
+#include "SearchControls/SearchControlMessages.h"
 #include "StartPage/StartPageLook.h"
 #include "View/ZavView.h"
 #include "uikit/Color.h"
@@ -20,54 +21,49 @@ constexpr UINT IDS_TOP_PERSONS = 573;
 
 // ----- cloud -----
 
-CTagCloud::CTagCloud(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+CTopTermsCloud::CTopTermsCloud(QWidget* parent) : QWidget(parent) {
+  m_cloud = new CTagCloudRichEdit(this);
+  m_cloud->Init(false);
+}
 
-void CTagCloud::SetItems(std::vector<CTagCloudItem> items, int minWeight, int maxWeight) {
-  m_items = std::move(items);
-  m_minWeight = minWeight;
-  m_maxWeight = maxWeight;
+int CTopTermsCloud::TitleHeight() const {
+  QFont bold = font();
+  bold.setBold(true);
+  return QFontMetrics(bold).height() + 6;
+}
+
+void CTopTermsCloud::SetItems(const std::vector<CTagCloudItem>& items, int minWeight, int maxWeight) {
+  m_cloud->Clear();
+  m_cloud->SetMinWeight(minWeight);
+  m_cloud->SetMaxWeight(maxWeight);
+  m_cloud->SetItems(items);
+}
+
+void CTopTermsCloud::SetStartPageMode(bool on) {
+  m_startPageMode = on;
+  m_cloud->SetDisabled(on);
   update();
 }
 
-void CTagCloud::paintEvent(QPaintEvent*) {
+LRESULT CTopTermsCloud::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_TAGCLOUD_CLICKED) return 0;
+  if (onItemClicked) onItemClicked(static_cast<int>(message.lParam));
+  return 0;
+}
+
+void CTopTermsCloud::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(zui::toQColor(m_startPageMode ? startpage::kGreyText : startpage::kInfoText));
   QFont bold = font();
   bold.setBold(true);
   painter.setFont(bold);
-  const QFontMetrics titleMetrics(bold);
-  painter.drawText(0, titleMetrics.ascent(), m_title);
-  m_rects.assign(m_items.size(), QRect());
-  int x = 0;
-  int y = titleMetrics.height() + 6;
-  int lineHeight = 0;
-  const int range = std::max(1, m_maxWeight - m_minWeight);
-  for (std::size_t i = 0; i < m_items.size(); ++i) {
-    QFont f = font();
-    f.setPointSizeF(font().pointSizeF() * (1.0 + 0.8 * (m_items[i].weight - m_minWeight) / range));
-    const QFontMetrics metrics(f);
-    const int w = metrics.horizontalAdvance(m_items[i].text);
-    if (x > 0 && x + w > width()) {
-      x = 0;
-      y += lineHeight + 2;
-      lineHeight = 0;
-    }
-    m_rects[i] = QRect(x, y, w, metrics.height());
-    painter.setFont(f);
-    painter.setPen(zui::toQColor(m_startPageMode ? startpage::kGreyLink : startpage::kLink));
-    painter.drawText(x, y + metrics.ascent(), m_items[i].text);
-    x += w + 10;
-    lineHeight = std::max(lineHeight, metrics.height());
-  }
+  painter.drawText(0, QFontMetrics(bold).ascent(), m_title);
 }
 
-void CTagCloud::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !onItemClicked) return;
-  for (std::size_t i = 0; i < m_rects.size(); ++i)
-    if (m_rects[i].contains(event->position().toPoint())) {
-      onItemClicked(static_cast<int>(i));
-      return;
-    }
+void CTopTermsCloud::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int top = TitleHeight();
+  m_cloud->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 // ----- container -----
@@ -78,8 +74,8 @@ CDlgStartTopItemsContainer::CDlgStartTopItemsContainer() {
 }
 
 bool CDlgStartTopItemsContainer::OnInitDialog() {
-  m_left = new CTagCloud(this);
-  m_right = new CTagCloud(this);
+  m_left = new CTopTermsCloud(this);
+  m_right = new CTopTermsCloud(this);
   m_left->onItemClicked = [this](int index) { OnTermClicked(m_left, index); };
   m_right->onItemClicked = [this](int index) { OnTermClicked(m_right, index); };
   UpdateAppearance();
@@ -96,11 +92,8 @@ bool CDlgStartTopItemsContainer::UpdateAppearance() {
 
 void CDlgStartTopItemsContainer::SetStartPageMode(bool on) {
   m_startPageMode = on;
-  for (CTagCloud* cloud : {m_left, m_right})
-    if (cloud) {
-      cloud->m_startPageMode = on;
-      cloud->update();
-    }
+  for (CTopTermsCloud* cloud : {m_left, m_right})
+    if (cloud) cloud->SetStartPageMode(on);
   update();
 }
 
@@ -151,9 +144,9 @@ void CDlgStartTopItemsContainer::LoadTopItems() {
   std::vector<std::pair<int, CTagCloudItem>> terms;
   for (const TopTerm& term : app.TopTerms(user)) terms.push_back({term.type, {term.name, term.weight}});
   const TopTerms lists = SplitTopTerms(terms);
-  auto fill = [](CTagCloud* cloud, const std::vector<CTagCloudItem>& items) {
+  auto fill = [](CTopTermsCloud* cloud, const std::vector<CTagCloudItem>& items) {
     cloud->Clear();
-    cloud->m_startPageMode = false;
+    cloud->SetStartPageMode(false);
     if (items.empty()) return;
     const auto [lowest, highest] = WeightRange(items);
     cloud->SetItems(items, lowest, highest);
@@ -162,16 +155,15 @@ void CDlgStartTopItemsContainer::LoadTopItems() {
   fill(m_right, lists.persons);
 }
 
-void CDlgStartTopItemsContainer::OnTermClicked(CTagCloud* cloud, int index) {
+void CDlgStartTopItemsContainer::OnTermClicked(CTopTermsCloud* cloud, int index) {
   IAppServices& app = AppServices();
   const bool loggedIn = app.IsLoggedIn();
   CZavView* view = GetMainView() ? GetMainView() : CZavView::GetView();
   if (view) view->SetStartPageMode(!loggedIn);
-  cloud->m_startPageMode = false;
-  const QString term =
-      index >= 0 && index < static_cast<int>(cloud->Items().size()) ? cloud->Items()[index].text : QString();
+  cloud->SetStartPageMode(false);
+  const QString term = cloud->GetItem(index).text;
   if (!loggedIn) {
-    cloud->m_startPageMode = true;
+    cloud->SetStartPageMode(true);
     if (!term.isEmpty()) app.SetPendingStart(1, 1, term);
     return;
   }

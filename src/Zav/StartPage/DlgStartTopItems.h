@@ -3,41 +3,42 @@
 // persons from the server side by side; a click on a term searches for it
 // (or, before the login, leaves the search as the login's start request).
 #include "Panes/ZavDialogBase.h"
+#include "SearchControls/TagCloudRichEdit.h"
+#include "uikit/AppMessage.h"
+
+#include <functional>
 
 #include <vector>
 
-struct CTagCloudItem {
-  QString text;
-  int weight = 0;
-};
-
-// One cloud of terms under a title, the larger the heavier.
-class CTagCloud : public QWidget {
+// One cloud of the top terms under its title: the search input's tag cloud
+// below a bold title line. A click on a term is passed on with its index.
+class CTopTermsCloud : public QWidget, public zui::AppMessageHandler {
   Q_OBJECT
  public:
-  explicit CTagCloud(QWidget* parent);
+  explicit CTopTermsCloud(QWidget* parent);
   void SetTitle(const QString& title) { m_title = title; update(); }
-  void Clear() { m_items.clear(); m_minWeight = m_maxWeight = 0; update(); }
-  void SetItems(std::vector<CTagCloudItem> items, int minWeight, int maxWeight);
-  const std::vector<CTagCloudItem>& Items() const { return m_items; }
-  int MinWeight() const { return m_minWeight; }
-  int MaxWeight() const { return m_maxWeight; }
-  bool m_startPageMode = false;
-  // Where the term stands in the last paint (index by index).
-  const std::vector<QRect>& ItemRects() const { return m_rects; }
-  // Told of a click on a term: the cloud and the item index.
+  void Clear() { m_cloud->Clear(); }
+  // Items heaviest first with their smallest and largest weight.
+  void SetItems(const std::vector<CTagCloudItem>& items, int minWeight, int maxWeight);
+  // Grey, without hover: the start page before the login.
+  void SetStartPageMode(bool on);
+  bool StartPageMode() const { return m_startPageMode; }
+  CTagCloudRichEdit* Cloud() const { return m_cloud; }
+  CTagCloudItem GetItem(int index) const { return m_cloud->GetItem(index); }
   std::function<void(int index)> onItemClicked;
+
+  LRESULT onAppMessage(zui::AppMessage& message) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  int TitleHeight() const;
+
   QString m_title;
-  std::vector<CTagCloudItem> m_items;
-  int m_minWeight = 0;
-  int m_maxWeight = 0;
-  std::vector<QRect> m_rects;
+  bool m_startPageMode = false;
+  CTagCloudRichEdit* m_cloud = nullptr;
 };
 
 class CDlgStartTopItemsContainer : public CZavDialogBase {
@@ -49,10 +50,10 @@ class CDlgStartTopItemsContainer : public CZavDialogBase {
   void SetStartPageMode(bool on);
   void LoadTopItems();
   bool UpdateAppearance() override;
-  CTagCloud* Topics() const { return m_left; }
-  CTagCloud* Persons() const { return m_right; }
+  CTopTermsCloud* Topics() const { return m_left; }
+  CTopTermsCloud* Persons() const { return m_right; }
   // What a click on a term does.
-  void OnTermClicked(CTagCloud* cloud, int index);
+  void OnTermClicked(CTopTermsCloud* cloud, int index);
 
   // The two lists of the server's top terms: topics that name no word of a
   // person stay out of the topics.
@@ -70,6 +71,6 @@ class CDlgStartTopItemsContainer : public CZavDialogBase {
 
  private:
   bool m_startPageMode = false;
-  CTagCloud* m_left = nullptr;
-  CTagCloud* m_right = nullptr;
+  CTopTermsCloud* m_left = nullptr;
+  CTopTermsCloud* m_right = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "View/ZavDialogFactory.h"
 
 #include "FrameLayouts/ZavSplitters.h"
+#include "Panes/DlgListPlaceholder.h"
 #include "Panes/ZavDialogBase.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
@@ -42,6 +43,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case 137: return std::make_unique<CDlgStart>();
     case CDlgSearchCenter::kFrameId: return std::make_unique<CDlgSearchCenter>();
     case CDlgSearchSettings::kFrameId: return std::make_unique<CDlgSearchSettings>();
+    case CDlgListPlaceholder::kFrameId: return std::make_unique<CDlgListPlaceholder>(); // until the hit list is there
     case 972: return std::make_unique<CDlgStartProducts>();
     case 973: return std::make_unique<CDlgStartZavInfo>();
     case 989: return std::make_unique<CDlgStartTopItemsContainer>();

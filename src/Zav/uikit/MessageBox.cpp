@@ -3,6 +3,7 @@
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -45,7 +46,13 @@ int ShowDialog(const MessageBoxRequest& request) {
   for (int id : ids) buttons.emplace_back(box.addButton(ToStandard(id)), id);
   const std::size_t defaultIndex = (request.type & MB_DEFMASK) >> 8;
   if (defaultIndex < buttons.size()) box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultIndex].first));
+  if (request.checked) {
+    auto* check = new QCheckBox(request.checkText, &box);
+    check->setChecked(*request.checked);
+    box.setCheckBox(check);
+  }
   box.exec();
+  if (request.checked && box.checkBox()) *request.checked = box.checkBox()->isChecked();
   for (auto [button, id] : buttons)
     if (box.clickedButton() == button) return id;
   // Closed without a button: Windows answers with Cancel, else the only
@@ -69,7 +76,7 @@ std::vector<int> messageBoxButtons(UINT type) {
 }
 
 int messageBox(QWidget* owner, const QString& text, const QString& caption, UINT type) {
-  MessageBoxRequest request{owner, text, caption, type};
+  MessageBoxRequest request{owner, text, caption, type, {}, nullptr};
   MessageBoxHandler handler;
   {
     std::lock_guard guard(g_lock);
@@ -81,6 +88,18 @@ int messageBox(QWidget* owner, const QString& text, const QString& caption, UINT
 }
 
 int messageBox(QWidget* owner, UINT textId, UINT type) { return messageBox(owner, loadString(textId), {}, type); }
+
+int messageBoxCheck(QWidget* owner, const QString& text, const QString& checkText, UINT type, bool& checked) {
+  MessageBoxRequest request{owner, text, {}, type, checkText, &checked};
+  MessageBoxHandler handler;
+  {
+    std::lock_guard guard(g_lock);
+    request.caption = g_defaultCaption;
+    handler = g_handler;
+  }
+  if (handler) return handler(request);
+  return ShowDialog(request);
+}
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
   std::lock_guard guard(g_lock);

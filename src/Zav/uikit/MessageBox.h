@@ -39,6 +39,10 @@ struct MessageBoxRequest {
   QString text;
   QString caption;
   UINT type = MB_OK;
+  // A box with a check box under its text: the box's text and the state,
+  // in (shown) and out (as the user left it); null for a plain box.
+  QString checkText;
+  bool* checked = nullptr;
 };
 
 // Shows a modal box; returns the ID of the button pressed (IDCANCEL or IDNO
@@ -46,6 +50,9 @@ struct MessageBoxRequest {
 int messageBox(QWidget* owner, const QString& text, const QString& caption = {}, UINT type = MB_OK);
 // With the text (and caption) by string id.
 int messageBox(QWidget* owner, UINT textId, UINT type = MB_OK);
+// With a check box (against showing the box again) of that text; checked
+// is its state before and after.
+int messageBoxCheck(QWidget* owner, const QString& text, const QString& checkText, UINT type, bool& checked);
 
 // Replaces the dialog by a function (tests); an empty function restores it.
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;

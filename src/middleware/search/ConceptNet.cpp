@@ -80,7 +80,7 @@ HRESULT CRechercheCore::NrOfVerwandteSuchbegriffe(BSTR src, IZavSuchzeit* zeitVo
     return S_OK;
   }
   const CString phrase = zavnet::View(src);
-  ConceptList& store = m_ConceptStore[static_cast<std::size_t>(context)];
+  const ConceptList& store = m_ConceptStore[static_cast<std::size_t>(context)];
   if (std::find(m_SuchbegriffPhrases.begin(), m_SuchbegriffPhrases.end(), phrase) != m_SuchbegriffPhrases.end()) {
     // A phrase of the term: answered from the kept reply. One the asked
     // context does not know has no terms (never the previous phrase's).
@@ -90,14 +90,13 @@ HRESULT CRechercheCore::NrOfVerwandteSuchbegriffe(BSTR src, IZavSuchzeit* zeitVo
     });
     if (entry != store.end()) m_VerwandteSuchbegriffe = entry->texts;
   } else {
+    // Asked alone, the reply stays out of the kept one, which still answers
+    // the phrases of the term.
     ConceptList reply;
     const bool fetched = FetchConceptNet(phrase, context, zeitVon, zeitBis, reply);
     // A failed request leaves no terms: the caller reads them as the phrase's.
     m_VerwandteSuchbegriffe.clear();
-    if (fetched) {
-      store = std::move(reply);
-      if (!store.empty()) m_VerwandteSuchbegriffe = store.front().texts;
-    }
+    if (fetched && !reply.empty()) m_VerwandteSuchbegriffe = reply.front().texts;
   }
   *anzahl = static_cast<LONG>(m_VerwandteSuchbegriffe.size());
   return S_OK;

@@ -33,6 +33,9 @@ constexpr std::size_t kMaxPhraseWords = 3;       // words of the longest phrase 
 constexpr int kSynonymDistance = 50;             // variants closer than this are synonyms, the others related terms
 constexpr std::size_t kMaxConceptWords = 256;    // words of a term the concept net looks at
 constexpr std::size_t kMaxListed = 64;           // expert values or concept choices of one request
+constexpr std::int64_t kNeighbourHits = 100;     // newest hits of a phrase whose titles give its related terms
+constexpr std::size_t kNeighbourPhrases = 8;     // phrases of one request that are looked up in the store
+constexpr std::size_t kMaxNeighbours = 20;       // related terms a phrase gets from the titles
 
 std::string AsciiUpper(std::string text) {
   for (char& c : text)
@@ -120,7 +123,7 @@ LONG DoRechercheCrossRe(CProcedureCall& call, CServerCore& core, Session& sessio
   search.byRelevance = call.In(6).u16 == kCrossSortRelevance;
   // A term sent as it stands and ranked by relevance is a document to find the like of.
   if (body->Flag3 && search.byRelevance) search.expression = SimilarityExpression(search.expression);
-  return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 4, 5});
+  return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 4, 5, 2});
 }
 
 // A search by one of the user's stored templates, named by its name.
@@ -348,24 +351,99 @@ LONG GetConceptSuchbegriff(CProcedureCall& call, CServerCore&, Session& session)
   return 0;
 }
 
-// The concept net of a term: for every phrase of it (up to three words) that
-// the synonym table knows, its synonyms (the close variants) or its related
-// terms (every variant), by the context the client names.
+// The words that stand most often beside a phrase in the titles of its
+// newest hits within the period, most frequent first (ties alphabetically):
+// names and nouns only (capitalised), the phrase's own words, stop words,
+// numbers and short words left out.
+std::vector<std::string> TitleNeighbours(CServerCore& core, const std::string& phrase, const wire::_CSuchzeit* period) {
+  SearchTemplate search;
+  search.expression = QuotedValue(phrase);
+  if (period) {
+    search.from = WireTimeOf(period->From);
+    search.to = WireTimeOf(period->To);
+  }
+  const QueryResult translated = TranslateSearch(search, core.Now());
+  const auto* query = std::get_if<StoreQuery>(&translated);
+  if (!query) return {};
+  StoreQuery newest = *query;
+  newest.byRelevance = false;
+  newest.limit = kNeighbourHits;
+  std::vector<NewsDocument> documents;
+  try {
+    documents = core.Store().GetMany(core.Store().Search(newest));
+  } catch (const std::exception&) {
+    return {}; // an expression the index refuses: no neighbours
+  }
+  std::set<std::string> own;
+  for (const std::string& word : WordsOf(phrase)) own.insert(AsciiUpper(word));
+  std::map<std::string, int> counts; // by the upper-case form
+  std::map<std::string, std::string> shown;
+  for (const NewsDocument& document : documents) {
+    std::set<std::string> seen;
+    for (const std::string& word : WordsOf(document.title)) {
+      const std::string key = AsciiUpper(word);
+      // Names and nouns, not the verbs and adjectives around them.
+      const bool lowerCase = word[0] >= 'a' && word[0] <= 'z';
+      if (word.size() < 4 || lowerCase || own.count(key) || !seen.insert(key).second) continue;
+      std::string lower = word;
+      for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (IsStopWord(lower) || std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        continue;
+      ++counts[key];
+      shown.emplace(key, word);
+    }
+  }
+  std::vector<std::pair<std::string, int>> ranked;
+  for (const auto& [key, count] : counts) ranked.emplace_back(shown[key], count);
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<std::string> words;
+  for (const auto& [word, count] : ranked) {
+    if (words.size() == kMaxNeighbours) break;
+    words.push_back(word);
+  }
+  return words;
+}
+
+// The concept net of a term, by the context the client names. Synonyms: for
+// every phrase of it (up to three words) that the synonym table knows, its
+// close variants. Related terms: for such a phrase every variant, then the
+// words beside it in the titles of its newest hits within the period; a word
+// the table does not know gets those words alone. So the two lists differ
+// wherever the store has hits.
 LONG GetConceptNet(CProcedureCall& call, CServerCore& core, Session& session) {
   if (!OwnResearch(call, session, call.In(1).u16)) return 0;
   CTemplateStore* store = core.Templates();
   const std::string term = Utf8(call.In(2).text);
   if (!store || term.empty() || !WithinBound(call, term)) return 0;
   const bool synonyms = SameLetters(Utf8(call.In(3).text), "SYN");
+  const auto* period = call.InRecord<wire::_CSuchzeit>(4);
   std::vector<std::string> words = WordsOf(term);
   if (words.size() > kMaxConceptWords) words.resize(kMaxConceptWords);
   CWireBuilder b(call.Pool());
   wire::_CConcept* head = nullptr;
   wire::_CConcept* tail = nullptr;
   std::set<std::string> listed;
+  std::size_t lookedUp = 0;
+  auto add = [&](const std::string& phrase, const std::vector<std::string>& texts) {
+    if (texts.empty() || !listed.insert(AsciiUpper(phrase)).second) return;
+    auto* node = b.New<wire::_CConcept>();
+    node->Text = b.Text(phrase);
+    node->Terms = b.TextList(texts);
+    CWireBuilder::Append(head, tail, node);
+  };
+  // The variants first, then the neighbours that are not among them.
+  auto withNeighbours = [&](const std::string& phrase, std::vector<std::string> texts) {
+    if (synonyms || listed.count(AsciiUpper(phrase)) || lookedUp == kNeighbourPhrases) return texts;
+    ++lookedUp;
+    for (std::string& word : TitleNeighbours(core, phrase, period))
+      if (std::none_of(texts.begin(), texts.end(), [&](const std::string& t) { return SameLetters(t, word); }))
+        texts.push_back(std::move(word));
+    return texts;
+  };
   for (std::size_t i = 0; i < words.size();) {
-    std::size_t taken = 1;
-    for (std::size_t n = std::min(kMaxPhraseWords, words.size() - i); n >= 1; --n) {
+    std::size_t taken = 0;
+    for (std::size_t n = std::min(kMaxPhraseWords, words.size() - i); n >= 1 && !taken; --n) {
       std::string phrase = words[i];
       for (std::size_t k = 1; k < n; ++k) phrase += " " + words[i + k];
       std::vector<std::string> texts;
@@ -373,13 +451,11 @@ LONG GetConceptNet(CProcedureCall& call, CServerCore& core, Session& session) {
         if (!synonyms || distance < kSynonymDistance) texts.push_back(variant);
       if (texts.empty()) continue;
       taken = n;
-      if (listed.insert(AsciiUpper(phrase)).second) {
-        auto* node = b.New<wire::_CConcept>();
-        node->Text = b.Text(phrase);
-        node->Terms = b.TextList(texts);
-        CWireBuilder::Append(head, tail, node);
-      }
-      break;
+      add(phrase, withNeighbours(phrase, std::move(texts)));
+    }
+    if (!taken) {
+      taken = 1;
+      add(words[i], withNeighbours(words[i], {}));
     }
     i += taken;
   }

@@ -10,15 +10,6 @@
 
 namespace zav::server {
 
-using zav::rpc::CProcedureCall;
-using zav::rpc::ProcedureId;
-
-namespace {
-
-constexpr std::size_t kTopTerms = 20;
-constexpr std::size_t kTermCandidates = 200;
-constexpr std::size_t kMinTermBytes = 4;
-
 // Frequent words that name nothing (the corpus is German and English).
 bool IsStopWord(std::string_view term) {
   static constexpr std::array<std::string_view, 48> kWords{
@@ -28,6 +19,15 @@ bool IsStopWord(std::string_view term) {
       "have", "said", "that", "their", "there", "they", "this", "with"};
   return std::find(kWords.begin(), kWords.end(), term) != kWords.end();
 }
+
+using zav::rpc::CProcedureCall;
+using zav::rpc::ProcedureId;
+
+namespace {
+
+constexpr std::size_t kTopTerms = 20;
+constexpr std::size_t kTermCandidates = 200;
+constexpr std::size_t kMinTermBytes = 4;
 
 LONG GetTopBegriffe(CProcedureCall& call, CServerCore& core) {
   CWireBuilder b(call.Pool());

@@ -3,6 +3,7 @@
 // the dispatchers of the procedure table. Every other procedure gets the
 // "not supported" answer (ProtocolEndpoint).
 #include <string>
+#include <string_view>
 
 #include "middleware/rpc/procedures/ProcedureDispatcher.h"
 #include "server/protocol/ServerCore.h"
@@ -70,6 +71,9 @@ void RecordUsage(CServerCore& core, const Session& session, const std::string& s
                  const std::string& text);
 // The first day of the usage log, today while it is empty (YYYYMMDD).
 std::string OldestUsageDay(CServerCore& core);
+// Frequent words of the corpus (German and English) that name nothing: no top
+// term, no related term.
+bool IsStopWord(std::string_view term);
 // The cross searches, searches by a stored template, the analysis of search terms and the concept net.
 void AddRecheCrossHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 

@@ -2,6 +2,7 @@
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/StoreSearch.h"
+#include "server/protocol/SuggestedQuery.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchPaging.h"
 #include "server/query/SearchQuery.h"
@@ -143,7 +144,7 @@ LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& sessio
   search.from = WireTimeOf(body->SearchTime.From);
   search.to = WireTimeOf(body->SearchTime.To);
   search.byRelevance = call.In(6).u16 == kSortRelevance;
-  return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 3, 4});
+  return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 3, 4, 2});
 }
 
 // The hit's fields as "NAME=value" texts, built straight into the reply: a page
@@ -450,6 +451,15 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
     call.SetOut(OutArg(call, outs.period), range);
   }
   call.Arg(OutArg(call, outs.count)).u32 = static_cast<DWORD>(summary.count);
+  if (summary.count == 0 && outs.suggestion != SearchOutArgs::kNone) {
+    // A search that found nothing: the query of the index terms nearest to its words.
+    try {
+      const std::string suggested = SuggestQuery(core.Store(), search.expression);
+      if (!suggested.empty()) call.Arg(OutArg(call, outs.suggestion)).text = b.Text(suggested);
+    } catch (const StoreError&) {
+      // No suggestion then; the search itself stands.
+    }
+  }
   if (outs.polling != SearchOutArgs::kNone)
     call.Arg(OutArg(call, outs.polling)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
   RecordUsage(core, session, "", "", "");

@@ -20,6 +20,7 @@ struct SearchOutArgs {
   std::size_t period;
   std::size_t errorPosition; // kNone: the procedure has none
   std::size_t polling;
+  std::size_t suggestion = kNone; // the suggested query of a search without hits
 };
 
 WireTime WireTimeOf(const wire::_CDateTime& t);

@@ -171,6 +171,11 @@ class CNewsStore {
     std::vector<std::pair<std::string, std::int64_t>> terms;
   };
   TermCompletions FrequentTermsWithPrefix(const std::string& word, std::size_t limit);
+  // For a word the index holds no message of: the index term nearest to it
+  // (one edit for words of up to five characters, else two; of the nearest,
+  // the one held by the most messages), beginning with the same character.
+  // Nothing for a word the index has, splits or cannot match.
+  std::optional<std::string> NearestTerm(const std::string& word);
   std::vector<SourceStatistic> SourceStatistics();
   // The index's terms held by the most messages (at least `minLength` bytes
   // long), with their message counts, most frequent first.

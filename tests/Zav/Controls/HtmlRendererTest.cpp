@@ -61,6 +61,12 @@ TEST(HtmlParse, LinksTitlesAndAttributes) {
   EXPECT_EQ(runs[0]->link, QStringLiteral("42"));
   EXPECT_EQ(runs[0]->title, QStringLiteral("Mehr dazu"));
   EXPECT_TRUE(runs[1]->link.isEmpty());
+  // An escaped title shows its text: a quote inside it cannot end the attribute.
+  runs = html::ParseHtml(QStringLiteral("<a href=0 title=\"&quot;A&amp;B&quot; &lt;x&gt;\">t</a>"), CHTMLFont(), 0);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs[0]->title, QStringLiteral("\"A&B\" <x>"));
+  // An escaped "&" before a later entity stays: only a name without "&" is one.
+  EXPECT_EQ(html::ReplaceEntities(QStringLiteral("A&amp;B&quot; C&D; &amp;lt;")), QStringLiteral("A&B\" C <"));
   // Attributes: quoted values, unquoted up to the blank, single quotes are characters.
   const auto attrs = html::ParseTagAttributes(QStringLiteral(" face=\"Arial Black\" size=+2 color='red'"));
   ASSERT_EQ(attrs.size(), 3u);

@@ -50,9 +50,9 @@ TEST(MainView, TabsActivateTheirOwnLayoutsAndHomeReturnsToTheStartPage) {
   ASSERT_TRUE(news && news->GetLayout());
   EXPECT_EQ(s.View().GetFrameLayout(), news->GetLayout());
   // Every pane of a later area stands in a placeholder; the layout shows all the same.
-  auto* list = dynamic_cast<CDlgPlaceholder*>(news->GetLayout()->FindByFrameId(143)->GetWindow());
-  ASSERT_TRUE(list);
-  EXPECT_EQ(list->GetKind(), QStringLiteral("CDlgList"));
+  auto* text = dynamic_cast<CDlgPlaceholder*>(news->GetLayout()->FindByFrameId(144)->GetWindow());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->GetKind(), QStringLiteral("CDlgText"));
   s.services.app.allowedTypes[2] = false;
   EXPECT_FALSE(s.View().ActivateSearchTab(2, 0, true)); // not entitled
   s.frame->Router().execute(cmd::Home);

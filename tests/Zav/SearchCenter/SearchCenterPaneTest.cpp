@@ -9,6 +9,7 @@
 #include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenterFixture.h"
+#include "ServerServices.h"
 #include "uikit/Strings.h"
 
 #include <thread>
@@ -21,32 +22,7 @@ using zuitest::pumpUntil;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The application's part, with the test's server session and threads.
-class TestServices : public ISearchCenterServices {
- public:
-  explicit TestServices(CServerSession& session) : m_session(session) { SetSearchCenterServices(this); }
-  ~TestServices() override {
-    for (std::thread& t : m_threads) t.join();
-    SetSearchCenterServices(nullptr);
-  }
-  IZavConnection* Connection() override { return m_session.Connection(); }
-  QString CostCentre() override { return {}; }
-  QString UserName() override { return QStringLiteral("demo"); }
-  CDisplaySearchRequest* PendingRequest() override { return request.get(); }
-  void FreePendingRequest() override { request.reset(); }
-  bool RunWorker(std::function<void()> work) override {
-    m_threads.emplace_back(std::move(work));
-    return true;
-  }
-  IQueryExpansion& QueryExpansion() override { return expansion; }
-
-  std::unique_ptr<CDisplaySearchRequest> request;
-  sctest::ScriptedExpansion expansion;
-
- private:
-  CServerSession& m_session;
-  std::vector<std::thread> m_threads;
-};
+using TestServices = sctest::ServerServices;
 
 // A pane shown in the host (which owns it).
 CDlgSearchCenter* MakePane(QWidget& host) {
@@ -159,7 +135,7 @@ TEST_F(SearchCenterPaneTest, ASessionWithoutTemplatesGivesAnEmptyBox) {
   EXPECT_TRUE(pane->GetSuchbegriff().isEmpty());
 }
 
-TEST(SearchCenterPane, FieldCommandsAndTheSearchCommandWaitingForTheSearch) {
+TEST(SearchCenterPane, FieldCommandsAndTheSearchCommand) {
   sctest::Settings settings;
   Host host;
   CDlgSearchCenter* pane = MakePane(host);
@@ -169,8 +145,8 @@ TEST(SearchCenterPane, FieldCommandsAndTheSearchCommandWaitingForTheSearch) {
   pane->OnUpdateCommand(&search);
   EXPECT_TRUE(focus.enabled());
   EXPECT_TRUE(stem.enabled());
-  EXPECT_FALSE(search.enabled());
-  EXPECT_FALSE(pane->GoButton()->isEnabled());
+  EXPECT_TRUE(search.enabled());
+  EXPECT_TRUE(pane->GoButton()->isEnabled());
   EXPECT_TRUE(pane->OnCommandEx(32787));
   EXPECT_TRUE(pane->Entry()->OneLineEdit()->hasFocus());
   EXPECT_TRUE(pane->OnCommandEx(32789));

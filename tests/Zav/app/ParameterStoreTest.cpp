@@ -69,6 +69,24 @@ TEST_F(ParameterStoreTest, DefaultsAreDeletedAndDeviationsStored) {
   EXPECT_EQ(store.Get_DWORDDefault(7), 7);
 }
 
+// The search center's options: numbers and texts are apart even under one id,
+// and the name of the search warning keeps its closing blank.
+TEST_F(ParameterStoreTest, NumberAndTextIdsAreApartAndNamesKeepTheirBlanks) {
+  store.Put_DWORD(68, 0);
+  EXPECT_EQ(apptest::RawDword(kRoot, u"Prefs\\SearchWarning "), 0u);
+  EXPECT_EQ(apptest::RawDword(kRoot, u"Prefs\\SearchWarning"), std::nullopt);
+  EXPECT_EQ(store.Get_DWORD(68), 0u);
+  // Number 40 is the search term's line count, text 40 the sources of the monitoring similar search.
+  EXPECT_EQ(store.Get_DWORD(40), 1u);
+  EXPECT_EQ(store.Get_String(40), u"UVO");
+  store.Put_String(40, u"UVO#PEX");
+  store.Put_DWORD(40, 3);
+  EXPECT_EQ(apptest::RawString(kRoot, u"Save\\NevoSimilarSearchQuellen"), CString(u"UVO#PEX"));
+  EXPECT_EQ(apptest::RawDword(kRoot, u"Prefs\\SBLineCount"), 3u);
+  EXPECT_EQ(store.Get_String(40), u"UVO#PEX");
+  EXPECT_EQ(store.Get_DWORD(40), 3u);
+}
+
 TEST_F(ParameterStoreTest, AWrongValueTypeReadsAsTheDefault) {
   CRegistry raw(kRoot);
   raw.WriteString(u"Prefs\\ShowStatusBar", u"0");

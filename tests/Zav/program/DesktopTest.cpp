@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "server/protocol/FaultSwitches.h"
 #include "server/store/DemoTemplates.h"
 
 #include <filesystem>
@@ -22,11 +23,15 @@ class DesktopTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(XDisplay::ToolsInstalled());
     ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
+    WriteIni("");
+    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+  }
+  // The user's settings for the test's server, with further [DEBUG] keys.
+  void WriteIni(const std::string& debugKeys) {
     const std::string port = std::to_string(server.Server().MainPort());
     anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
                   "\nLSSSL=0\nOV_RETRYCOUNT=0\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
-    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\n" + debugKeys + "LOGFILE=" + anna.LogPath() + "\n");
   }
   std::size_t Sessions() { return server.Core().Sessions().Size(); }
   std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
@@ -144,6 +149,86 @@ TEST_F(DesktopTest, TheSearchCenterFullCompactAndWithSuggestions) {
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 compact") != std::string::npos; }))
       << anna.Log();
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-search-center-compact.png")));
+  zav->Terminate();
+  EXPECT_EQ(zav->WaitForExit(), 0);
+}
+
+// A search from the search center as a user makes it: a term typed and
+// Enter, the wait dialog while the server works, the hit count in the hit
+// list's place and the tab's title; a misspelt term and the server's
+// suggestion taken; a "?" term whose index terms are taken into the entry.
+TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
+  ASSERT_EQ(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 40u);
+  WriteIni("EXTRALOGGING=1\nLOCKLOG=1\n"); // the lock trace shows the barrier's order
+  std::unique_ptr<ZavProcess> zav;
+  const std::string window = StartZav(zav);
+  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
+  SignInWith("demo", "geheim");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound: 20 templates") != std::string::npos; }))
+      << anna.Log();
+  auto windows = [&] { // the program's shown windows (one id a line, the last without its line end)
+    const std::string ids = display.Xdotool("search --onlyvisible --classname Zav");
+    return ids.empty() ? 0 : std::count(ids.begin(), ids.end(), '\n') + 1;
+  };
+  auto handedOver = [&] {
+    const std::string log = anna.Log();
+    std::size_t n = 0;
+    for (std::size_t at = log.find("hits handed over"); at != std::string::npos; at = log.find("hits handed over", at + 1)) ++n;
+    return n;
+  };
+  auto searches = [&] { return server.Core().Counters().Calls("r_DoRechercheAgentur"); };
+  // Enter after a term (Escape first closes the suggestions the pause brings).
+  auto searchFor = [&](const std::string& term) {
+    // Without a window manager the keyboard stays with a closed dialog: back to the main window.
+    display.Xdotool("windowfocus --sync " + window);
+    display.Xdotool("key alt+s");
+    display.Xdotool("key ctrl+a");
+    display.Xdotool("type --delay 40 '" + term + "'");
+    display.Xdotool("sleep 0.6 key Escape");
+    display.Xdotool("key Return");
+  };
+
+  // A slow server keeps the wait dialog up long enough to be seen.
+  server.Core().Faults().Set(*zav::server::CFaultSwitches::Parse("slow:2500:r_DoRechercheAgentur"));
+  searchFor("Bahn");
+  ASSERT_TRUE(zav->WaitFor([&] { return windows() >= 2; })) << anna.Log();
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-go-wait.png")));
+  ASSERT_TRUE(zav->WaitFor([&] { return handedOver() == 1; })) << anna.Log();
+  server.Core().Faults().Clear();
+  EXPECT_TRUE(zav->WaitFor([&] { return windows() == 1; }));
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-go-result.png")));
+  // The worker called the server only after the wait dialog gave the barrier back.
+  const std::string log = anna.Log();
+  const std::size_t locked = log.find("RACE_DEBUG: CDlgSearchCenter::DoSuche YieldMutex lock");
+  const std::size_t released = log.find("RACE_DEBUG: CYieldDlg::OnTimer YieldMutex unlock", locked);
+  const std::size_t passed = log.find("RACE_DEBUG: PAR_FUNC(DoSucheAgentur) unlock", locked);
+  ASSERT_NE(locked, std::string::npos) << log;
+  ASSERT_NE(released, std::string::npos);
+  ASSERT_NE(passed, std::string::npos);
+  EXPECT_LT(released, passed);
+  EXPECT_NE(log.find("start r_DoRechercheAgentur", passed), std::string::npos);
+
+  // A misspelt term: no hits, the question with the server's suggestion; Yes searches it.
+  searchFor("Bahm");
+  ASSERT_TRUE(zav->WaitFor([&] { return searches() == 2 && windows() >= 2; })) << anna.Log();
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-go-no-result.png")));
+  display.Xdotool("key Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return searches() == 3 && handedOver() == 2; })) << anna.Log();
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-go-suggestion-taken.png")));
+
+  // "?": the index terms of the term; two of them taken into the entry, not searched.
+  searchFor("?Bah*");
+  ASSERT_TRUE(zav->WaitFor([&] { return windows() >= 2 && server.Core().Counters().Calls("r_DoDisplayAgentur") == 1; }))
+      << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return server.Core().Counters().Calls("r_GetDisplay") >= 1; }));
+  display.Xdotool("sleep 0.5");
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-display-search.png")));
+  display.Xdotool("key ctrl+a key Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("display terms taken over: ") != std::string::npos; }))
+      << anna.Log();
+  EXPECT_NE(anna.Log().find(" ODER "), std::string::npos);
+  EXPECT_EQ(searches(), 3);
+  ASSERT_TRUE(display.Screenshot(Artefact("desktop-display-taken.png")));
   zav->Terminate();
   EXPECT_EQ(zav->WaitForExit(), 0);
 }

@@ -118,8 +118,9 @@ ScriptedMessageBoxes::ScriptedMessageBoxes() {
       ADD_FAILURE() << "unexpected message box: " << request.text.toStdString();
       return IDCANCEL;
     }
-    int id = m_answers.front();
+    const auto [id, tick] = m_answers.front();
     m_answers.pop_front();
+    if (tick && request.checked) *request.checked = true;
     return id;
   });
 }

@@ -75,11 +75,12 @@ class ScriptedMessageBoxes {
  public:
   ScriptedMessageBoxes();
   ~ScriptedMessageBoxes();
-  void answer(int id) { m_answers.push_back(id); }
+  // The next box is answered with id; tick also ticks its check box, when it has one.
+  void answer(int id, bool tick = false) { m_answers.push_back({id, tick}); }
   const std::vector<zui::MessageBoxRequest>& shown() const { return m_shown; }
 
  private:
-  std::deque<int> m_answers;
+  std::deque<std::pair<int, bool>> m_answers;
   std::vector<zui::MessageBoxRequest> m_shown;
   zui::MessageBoxHandler m_previous;
 };

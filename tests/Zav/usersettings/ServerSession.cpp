@@ -4,6 +4,7 @@
 #include "../../middleware/templates/TemplateTestSupport.h"
 #include "../../server/PictureStories.h"
 #include "server/store/DemoTemplates.h"
+#include "server/store/TemplateStore.h"
 #include "server/store/ValueListCatalogue.h"
 
 namespace {
@@ -48,6 +49,24 @@ class CLoopbackSession : public CServerSession {
     else ADD_FAILURE() << "no fault " << fault;
   }
   void ClearFaults() override { m_server.Core().Faults().Clear(); }
+  bool AddTemplateCopy(const std::string& name, const std::string& owner) override {
+    zav::server::CTemplateStore& store = *m_server.Core().Templates();
+    std::optional<zav::server::StoredTemplate> found = store.Find("demo", 'A', false, name, "demo");
+    if (!found) return false;
+    found->owner = owner;
+    found->isDefault = false;
+    found->alarm.clear();
+    found->alarmActive = false;
+    store.Put("demo", *found);
+    return true;
+  }
+  HRESULT NewSuchzeit(IZavSuchzeit** out) override {
+    CComPtr<CComObject<CSuchzeit>> time;
+    const HRESULT hr = zav::com::MakeObject(time);
+    if (FAILED(hr)) return hr;
+    *out = time.Detach();
+    return S_OK;
+  }
   std::int64_t ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
   void SignOut() override {
     ErrorLevel level = None;

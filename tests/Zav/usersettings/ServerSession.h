@@ -44,4 +44,10 @@ class CServerSession {
   // A fault of the server in its command-line form ("slow:MS:PROC", …); all of them cleared.
   virtual void SetFault(const std::string& fault) = 0;
   virtual void ClearFaults() = 0;
+  // A copy of the user's agency template of that name under another owner,
+  // without alert (the user then has two templates of the name); false when
+  // the user has no such template.
+  virtual bool AddTemplateCopy(const std::string& name, const std::string& owner) = 0;
+  // A new search time of the middleware, on the workstation's clock.
+  virtual HRESULT NewSuchzeit(IZavSuchzeit** out) = 0;
 };

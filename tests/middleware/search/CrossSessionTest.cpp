@@ -369,6 +369,26 @@ TEST_F(CrossSessionTest, RelatedTermsAndSynonymsComeFromTheServersTable) {
   EXPECT_EQ(terms(u"Wetter", ContextRelatedSearchterms), (std::vector<std::u16string>{u"Unwetter", u"Klima"}));
   EXPECT_EQ(terms(u"Bahn", ContextSynonyms),
             (std::vector<std::u16string>{u"Eisenbahn", u"Zug", u"Deutsche Bahn"}));
+  // Related terms go on with the words beside the phrase in the titles of
+  // its hits within the period; a word the table lacks has those alone.
+  const auto synonymsOfBahn = terms(u"Bahn", ContextSynonyms);
+  const auto relatedToBahn = terms(u"Bahn", ContextRelatedSearchterms);
+  ASSERT_GT(relatedToBahn.size(), synonymsOfBahn.size());
+  EXPECT_TRUE(std::equal(synonymsOfBahn.begin(), synonymsOfBahn.end(), relatedToBahn.begin()));
+  EXPECT_EQ(std::count(relatedToBahn.begin(), relatedToBahn.end(), u"Bahn"), 0);
+  EXPECT_FALSE(terms(u"Streik", ContextRelatedSearchterms).empty());
+  EXPECT_TRUE(terms(u"Streik", ContextSynonyms).empty());
+  // Asking a text outside the phrases keeps the phrases' answers.
+  EXPECT_EQ(terms(u"Bahn", ContextRelatedSearchterms), relatedToBahn);
+  {
+    auto longAgo = Absolute(1950, 1, 1);
+    auto stillLongAgo = Absolute(1950, 12, 31, 23, 59);
+    LONG n = -1;
+    EXPECT_EQ(session->get_m_NrOfVerwandteSuchbegriffe(CComBSTR(u"bahn"), longAgo, stillLongAgo,
+                                                       ContextRelatedSearchterms, &n),
+              S_OK);
+    EXPECT_EQ(n, 3) << "a period without hits leaves the table's variants";
+  }
   // A text outside the phrases (letter case counts) is asked of the server alone.
   EXPECT_EQ(terms(u"auto", ContextSynonyms), (std::vector<std::u16string>{u"Automobil", u"Pkw"}));
   EXPECT_EQ(terms(u"Niemand", ContextSynonyms), std::vector<std::u16string>{});

@@ -99,7 +99,8 @@ bool ApplyTag(ParseState& s, QString tag) {
   if (StartsWith(tag, "a") && tag.size() > 1) {
     for (const auto& [name, value] : ParseTagAttributes(tag.mid(2))) {
       if (Is(name, "href")) s.link = value;
-      else if (Is(name, "title")) s.title = value;
+      // A title is text like the label's own: its quotes and brackets come as entities.
+      else if (Is(name, "title")) s.title = ReplaceEntities(value);
     }
     return false;
   }
@@ -135,6 +136,12 @@ QString ReplaceEntities(QString text) {
     const qsizetype amp = text.indexOf(u'&', read);
     const qsizetype semi = amp < 0 ? -1 : text.indexOf(u';', amp + 1);
     if (semi < 0) break;
+    // A name holds no "&": an "&" before the next one is the character itself
+    // (so "A&amp;B&quot;" shows A&B" and loses nothing).
+    if (const qsizetype next = text.indexOf(u'&', amp + 1); next >= 0 && next < semi) {
+      while (read < next) data[write++] = data[read++];
+      continue;
+    }
     while (read < amp) data[write++] = data[read++];
     const QStringView name = QStringView(text).mid(amp + 1, semi - amp - 1);
     if (name.compare(u"amp", Qt::CaseInsensitive) == 0) {

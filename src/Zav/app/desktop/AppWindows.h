@@ -81,4 +81,6 @@ class IAppDialogs {
   virtual std::optional<CString> AskAblageName(const CString& proposedName) = 0;
   // The page set-up; false when cancelled. Margins in hundredths of a millimetre.
   virtual bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) = 0;
+  // The connection ended the operation a wait dialog stands for: that dialog closes.
+  virtual void FinishWaitDialog() {}
 };

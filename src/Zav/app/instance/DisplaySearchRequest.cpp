@@ -26,6 +26,17 @@ void PutU16(std::string& out, std::size_t at, char16_t unit) {
   out[at] = static_cast<char>(unit & 0xFF);
   out[at + 1] = static_cast<char>(unit >> 8);
 }
+// The decimal number at the start of the part (0 without a digit there).
+int LeadingNumber(const CString& text, int first, int count) {
+  int value = 0;
+  for (int i = first; i < first + count && i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    if (c < u'0' || c > u'9') break;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
 char16_t GetU16(std::string_view in, std::size_t at) {
   return static_cast<char16_t>(static_cast<unsigned char>(in[at]) | (static_cast<unsigned char>(in[at + 1]) << 8));
 }
@@ -37,6 +48,35 @@ const char16_t* CDisplaySearchRequest::FileKey(Field field) { return kLayout[fie
 
 void CDisplaySearchRequest::Set(Field field, const CString& value) {
   m_fields[field] = value.GetLength() < Capacity(field) ? value : value.Left(Capacity(field) - 1);
+}
+
+CString CDisplaySearchRequest::GetSuchvorlageDisplayName() const {
+  const CString name = Get(Suchvorlage);
+  const int cut = name.ReverseFind(u'_');
+  return cut > 0 ? name.Left(cut) : name;
+}
+
+void CDisplaySearchRequest::SplitDateTime(const CString& text, int& year, int& month, int& day, int& hour,
+                                          int& minute) {
+  year = LeadingNumber(text, 0, 4);
+  month = LeadingNumber(text, 4, 2);
+  day = LeadingNumber(text, 6, 2);
+  const bool withTime = text.GetLength() == 12 || text.GetLength() == 14;
+  hour = withTime ? LeadingNumber(text, 8, 2) : 0;
+  minute = withTime ? LeadingNumber(text, 10, 2) : 0;
+}
+
+int CDisplaySearchRequest::GetMeldungJahr() const { return LeadingNumber(Get(DatumMeldung), 0, 4); }
+int CDisplaySearchRequest::GetMeldungMonat() const { return LeadingNumber(Get(DatumMeldung), 4, 2); }
+int CDisplaySearchRequest::GetMeldungTag() const { return LeadingNumber(Get(DatumMeldung), 6, 2); }
+
+std::vector<CString> CDisplaySearchRequest::GetQuellenList() const {
+  std::vector<CString> names;
+  const CString text = Get(Quelle);
+  int at = 0;
+  for (CString piece = text.Tokenize(u", ", at); at >= 0; piece = text.Tokenize(u", ", at))
+    if (!piece.IsEmpty()) names.push_back(piece);
+  return names;
 }
 
 void CDisplaySearchRequest::ReadFromFile(const CString& path) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDisplaySearchRequest {
  public:
@@ -35,6 +36,17 @@ class CDisplaySearchRequest {
   CString Get(Field field) const { return m_fields[field]; }
   void Set(Field field, const CString& value);
   CString GetUserName() const { return Get(UserName); }
+  // SUCHVORLAGE up to its last "_" (one at the first character does not
+  // count; without one the whole text): the name shown for the search.
+  CString GetSuchvorlageDisplayName() const;
+  int GetMeldungJahr() const;
+  int GetMeldungMonat() const;
+  int GetMeldungTag() const;
+  // QUELLE split at commas and blanks, empty pieces left out.
+  std::vector<CString> GetQuellenList() const;
+  // A date-time text "YYYYMMDD[HHMM[SS]]": each part read as a number that
+  // stops at its first non-digit; hour and minute only for 12 or 14 characters.
+  static void SplitDateTime(const CString& text, int& year, int& month, int& day, int& hour, int& minute);
 
   // The request file: section "ZAV68", one key per field; missing keys
   // give empty fields.

@@ -92,7 +92,13 @@ int CZavApp::ShowErrorMessage(const CString& text, UINT type, LONG posted) {
   return 0;
 }
 
-void CZavApp::OnYielding(bool) {}
+void CZavApp::OnYielding(bool start) {
+  // The end of yielding (a cancel or a failed operation) closes the wait dialog on the user-interface thread.
+  if (start) return;
+  RunOnUiThread([this] {
+    if (m_dialogs) m_dialogs->FinishWaitDialog();
+  });
+}
 
 void CZavApp::OnInformation(LONG value, const CString& text) {
   RunOnUiThread([this, value, text] {

@@ -1,0 +1,227 @@
+// The follow-up searches the search center runs for other panes: a link in a
+// message text as an agency or all-sources search, and the templates of the
+// similar searches (of a hit, and of the monitoring station).
+#include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/SearchCenterTexts.h"
+
+#include "Document/ZavDoc.h"
+#include "FrameManager/FrameServices.h"
+#include "SearchCenter/SearchCenterServices.h"
+#include "SearchCenter/SearchTimes.h"
+#include "app/helpers/DateTimeTexts.h"
+#include "app/helpers/SourceRessorts.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+using zav::com::Check;
+
+constexpr UINT IDS_LINK_WITHOUT_HIT = 4;
+constexpr UINT IDS_NO_SIMILAR_HIT = 606;
+constexpr UINT IDS_NO_SIMILAR_PERIOD = 605;
+// Text options of the monitoring station's similar search.
+constexpr int kStringNevoSimilarQuellen = 40; // "Save\NevoSimilarSearchQuellen": short names joined by "#"
+constexpr int kStringNevoSimilarTo = 41;      // "Save\NevoSimilarSearchTo"
+constexpr int kStringNevoSimilarFrom = 42;    // "Save\NevoSimilarSearchFrom"
+
+// A date-time text as a search time; false (with the parser's text) when it is none.
+bool ParsedTime(const QString& text, CComPtr<IZavSuchzeit>& out, QString& error) {
+  CString failure;
+  const bool rejected = ParseDateTimeText(CString(text.toStdU16String()), out, failure, SearchCenterServices().TimeSource());
+  error = FromCStr(failure);
+  return !rejected && out;
+}
+
+} // namespace
+
+void CDlgSearchCenter::PutHitSource(IZavSuchvorlage* vorlage, IZavTreffer* hit) {
+  CComPtr<IZavQuelle> source;
+  Check(hit->get_m_Quelle(&source));
+  if (!source) return;
+  Check(vorlage->putref_m_Quelle(0, source));
+  DBEntryList ressorts;
+  GetQuelleRessorts(source, ressorts, false, kRessortsAdd);
+  for (std::size_t i = 0; i < ressorts.size(); ++i) Check(vorlage->putref_m_Ressort(static_cast<LONG>(i), ressorts[i]));
+}
+
+bool CDlgSearchCenter::FillSuchvorlageFromText(IZavSuchvorlage* vorlage, IZavTreffer* hit, const TextLink& link,
+                                               IZavRecherche* session) {
+  (void)session; // the press-release session serves the dates mode's source selection, which is not there yet
+  if (!vorlage) Check(E_POINTER);
+  if (!hit) {
+    zui::messageBox(this, zui::loadString(IDS_LINK_WITHOUT_HIT), {}, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (!link.sources.isEmpty()) {
+    for (const QString& name : link.sources.split(u',', Qt::SkipEmptyParts)) Check(vorlage->AddQuelle(ToBstr(name)));
+  } else {
+    PutHitSource(vorlage, hit);
+  }
+  LONG sources = 0;
+  Check(vorlage->get_m_NrOfQuellen(&sources));
+  bool result = sources >= 1;
+  CComPtr<IZavSuchzeit> from, to;
+  CComPtr<IZavSuchvorlage> found;
+  Check(hit->get_m_Suchvorlage(&found));
+  if (found) {
+    Check(found->get_m_SuchzeitVon(&from));
+    Check(found->get_m_SuchzeitBis(&to));
+    // The counted slots themselves (operator& would empty them and give the raw pointer).
+    const std::pair<const QString*, CComPtr<IZavSuchzeit>*> ends[] = {{&link.fromText, std::addressof(from)},
+                                                                     {&link.toText, std::addressof(to)}};
+    for (const auto& [text, time] : ends) {
+      if (text->isEmpty()) continue;
+      CComPtr<IZavSuchzeit> parsed;
+      QString error;
+      if (ParsedTime(*text, parsed, error)) {
+        *time = parsed;
+      } else {
+        zui::messageBox(this, error, {}, MB_OK | MB_ICONERROR);
+        result = false; // the earlier value stays
+      }
+    }
+  }
+  // Without the template of the hit's search (or an end of it): from today to the latest message.
+  if (!from) from = searchtimes::Relative(u"HEUTE");
+  if (!to) to = searchtimes::Relative(u"ZULET");
+  Check(vorlage->putref_m_SuchzeitVon(from));
+  Check(vorlage->putref_m_SuchzeitBis(to));
+  Check(vorlage->put_m_Suchbegriff(ToBstr(link.GetSuchbegriff(true, true))));
+  return result;
+}
+
+bool CDlgSearchCenter::FillSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTreffer* hit) {
+  if (!vorlage) Check(E_POINTER);
+  if (!hit) {
+    zui::messageBox(this, zui::loadString(IDS_NO_SIMILAR_HIT), {}, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  CComPtr<IZavSuchzeit> from = searchtimes::New(), to = searchtimes::New();
+  PutHitSource(vorlage, hit);
+  Check(vorlage->put_m_NrOfQuellen(1));
+  CComPtr<IZavSuchvorlage> found;
+  Check(hit->get_m_Suchvorlage(&found));
+  try {
+    GetSimilarSearchTimeRange(found, hit, from, to, SearchCenterServices().TimeSource());
+  } catch (const _com_error&) {
+    zui::messageBox(this, zui::loadString(IDS_NO_SIMILAR_PERIOD), {}, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  Check(vorlage->putref_m_SuchzeitVon(from));
+  Check(vorlage->putref_m_SuchzeitBis(to));
+  Check(vorlage->put_m_Suchbegriff(CComBSTR(u"")));
+  return true;
+}
+
+bool CDlgSearchCenter::FillNevoSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTreffer* hit, bool flag) {
+  (void)hit, (void)flag; // the station's similar search takes its scope from the options alone
+  IFrameServices& settings = FrameServices();
+  const QString names = settings.GetString(kStringNevoSimilarQuellen);
+  const QString toText = settings.GetString(kStringNevoSimilarTo);
+  const QString fromText = settings.GetString(kStringNevoSimilarFrom);
+  IZavRechercheCross* similar = m_pRechercheSimilar.get();
+  if (!similar || !vorlage) return false;
+  LONG offered = 0;
+  Check(similar->get_m_NrOfQuellen(&offered));
+  LONG next = 0;
+  for (const QString& name : names.split(u'#', Qt::SkipEmptyParts)) {
+    for (LONG i = 0; i < offered; ++i) {
+      CComPtr<IZavQuelle> source;
+      Check(similar->get_m_Quelle(i, &source));
+      if (!source) continue;
+      CComBSTR kuerzel;
+      Check(source->get_m_Kuerzel(&kuerzel));
+      if (FromBstr(kuerzel) != name) continue;
+      Check(vorlage->putref_m_Quelle(next++, source));
+      break;
+    }
+  }
+  // The period of the options; an unreadable one leaves the template's as it was, without a word.
+  CComPtr<IZavSuchzeit> from, to;
+  QString ignored;
+  const bool endRead = toText.isEmpty() ? (to = searchtimes::Relative(u"JETZT"), true) : ParsedTime(toText, to, ignored);
+  const bool startRead =
+      fromText.isEmpty() ? (from = searchtimes::Relative(u"LE7TA"), true) : ParsedTime(fromText, from, ignored);
+  if (endRead && startRead) {
+    Check(vorlage->putref_m_SuchzeitVon(from));
+    Check(vorlage->putref_m_SuchzeitBis(to));
+    Check(vorlage->put_m_Suchbegriff(CComBSTR(u"")));
+  }
+  return true;
+}
+
+IZavRechercheCross* CDlgSearchCenter::SimilarSession() {
+  if (!m_pRechercheSimilar)
+    if (CZavDoc* document = GetDocument()) {
+      const SearchRef made = document->GetRechercheCross(m_strKostenstelle);
+      m_pRechercheSimilar = CComQIPtr<IZavRechercheCross>(made.get()).get();
+    }
+  return m_pRechercheSimilar.get();
+}
+
+CComPtr<IZavSuche> CDlgSearchCenter::SearchFromText(int mode, IZavTreffer* hit, const TextLink& link) {
+  CComPtr<IZavTreffer> heldHit(hit);
+  // The session of the link's kind: the pane's own, or the document's for the pane's cost centre.
+  CComPtr<IZavRecherche> session;
+  if (mode == 0 && m_pRechercheAgentur) session = m_pRechercheAgentur.get();
+  if (mode == 1 && m_pRechercheCross) session = m_pRechercheCross.get();
+  if (!session)
+    if (CZavDoc* document = GetDocument())
+      session = CComQIPtr<IZavRecherche>(
+          (mode == 0 ? document->GetRechercheAgentur(m_strKostenstelle) : document->GetRechercheCross(m_strKostenstelle))
+              .get())
+                    .get();
+  if (!session) return nullptr;
+  CComPtr<IZavSuchvorlage> made;
+  if (mode == 0) {
+    CComQIPtr<IZavRechercheAgentur> agentur(session.get());
+    CComPtr<IZavSuchvorlageAgentur> t;
+    if (agentur) Check(agentur->MakeSuchvorlage(&t));
+    made = t.get();
+  } else {
+    CComQIPtr<IZavRechercheCross> cross(session.get());
+    CComPtr<IZavSuchvorlageCross> t;
+    if (cross) Check(cross->MakeSuchvorlage(&t));
+    made = t.get();
+  }
+  if (!made || !FillSuchvorlageFromText(made, heldHit, link, session)) return nullptr;
+  // The search runs in the link's mode for its time, with that session.
+  const int previousMode = GetDisplayMode();
+  const CComPtr<IZavRechercheAgentur> previousAgentur = m_pRechercheAgentur;
+  const CComPtr<IZavRechercheCross> previousCross = m_pRechercheCross;
+  const std::shared_ptr<const bool> alive = m_alive;
+  SetDisplayMode(static_cast<unsigned>(mode));
+  if (mode == 0) m_pRechercheAgentur = CComQIPtr<IZavRechercheAgentur>(session.get()).get();
+  else m_pRechercheCross = CComQIPtr<IZavRechercheCross>(session.get()).get();
+  SearchCenterSearch search;
+  search.vorlage = made;
+  CComPtr<IZavSuche> found = DoSuche(search);
+  if (!*alive) return found;
+  SetDisplayMode(static_cast<unsigned>(previousMode));
+  m_pRechercheAgentur = previousAgentur;
+  m_pRechercheCross = previousCross;
+  return found;
+}
+
+CComPtr<IZavSuche> CDlgSearchCenter::DoSucheAgenturFromText(IZavTreffer* hit, const TextLink& link) {
+  return SearchFromText(0, hit, link);
+}
+
+CComPtr<IZavSuche> CDlgSearchCenter::DoSucheCrossFromText(IZavTreffer* hit, const TextLink& link) {
+  return SearchFromText(1, hit, link);
+}
+
+SearchRef CDlgSearchCenter::RunLinkSearch(int mode, IUnknown* hit, const TextLink& link) {
+  try {
+    CComQIPtr<IZavTreffer> treffer(hit);
+    CComPtr<IZavSuche> found = mode == 0 ? DoSucheAgenturFromText(treffer, link) : DoSucheCrossFromText(treffer, link);
+    return SearchRef(found.get());
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return {};
+  }
+}

@@ -1,0 +1,548 @@
+// The search center's searches: a request run on a worker behind the wait
+// dialog, the Go command over the pane, the hand-over of the result to the
+// hit list with the tab's title, the description above the results, the
+// display search and the digest of a pending request.
+#include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/SearchCenterTexts.h"
+
+#include "Dialogs/YieldDlg.h"
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FormatText.h"
+#include "FrameManager/FrameServices.h"
+#include "Output/TripString.h"
+#include "SearchCenter/DisplaySearchWnd.h"
+#include "SearchCenter/DlgSearchSettings.h"
+#include "SearchCenter/GoCommand.h"
+#include "SearchCenter/SearchCenterServices.h"
+#include "SearchCenter/SearchDescription.h"
+#include "SearchCenter/SearchTimes.h"
+#include "TabStrip/DlgHeader.h"
+#include "app/trace/TraceLog.h"
+#include "middleware/interfaces/IZavSuchvorlage.h"
+#include "platform/Semaphore.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+
+using zav::com::Check;
+
+constexpr int kExpertSearchPane = 140, kSearchResultSplitter = 177, kExtraFeaturesSplitter = 116;
+// The most a search start waits for the barrier: workers pass it at once,
+// only an open wait dialog holds it longer (and then no second search starts).
+constexpr DWORD kBarrierWaitMs = 2000;
+
+// Wait dialogs open now (their searches hold the barrier until their first tick).
+int g_openWaits = 0;
+
+
+// The request's template kind (SUCHVORLAGEART), empty without a request.
+QString RequestKind(CDisplaySearchRequest* request) {
+  return request ? FromCStr(request->Get(CDisplaySearchRequest::SuchvorlageArt)) : QString();
+}
+
+LONG HitsOf(IZavSuche* search) {
+  LONG count = 0;
+  if (search) Check(search->get_m_NrOfTreffer(&count));
+  return count;
+}
+
+SearchDay DayOf(IZavSuchzeit* time) {
+  SearchDay day;
+  if (!time) return day;
+  LONG d = 0, m = 0, y = 0;
+  Check(time->get_m_Tag(&d));
+  Check(time->get_m_Monat(&m));
+  Check(time->get_m_Jahr(&y));
+  day.day = d, day.month = m, day.year = y;
+  return day;
+}
+
+} // namespace
+
+// ----- a request behind the wait dialog -----
+
+bool CDlgSearchCenter::RunBehindWaitDialog(const std::shared_ptr<CSearchRequest>& request, const char16_t* lockTrace) {
+  ISearchCenterServices& services = SearchCenterServices();
+  CSemaphore* barrier = services.StartBarrier();
+  WriteTraceLog(CString(lockTrace), kTraceLock);
+  // A wait dialog that is open holds the barrier on this thread: a search
+  // started meanwhile (from a message it let through) would never get it.
+  if (g_openWaits > 0 || (barrier && !barrier->Lock(kBarrierWaitMs))) {
+    AppServices().TimestampLog(QStringLiteral("Search center: a search is under way, %1 does not start")
+                                   .arg(QString::fromStdU16String(ProcedureName(request->Procedure()))));
+    return false;
+  }
+  request->connection = services.Connection();
+  if (!services.StartSearch(request)) {
+    if (barrier) barrier->Unlock();
+    return false;
+  }
+  const std::shared_ptr<const bool> alive = m_alive;
+  YieldEnvironment environment;
+  environment.barrier = barrier;
+  environment.cancel = [] { SearchCenterServices().CancelOperation(); };
+  environment.finished = [request] { return request->Finished(); };
+  QPointer<CYieldDlg> dialog = new CYieldDlg(true, std::move(environment), window());
+  request->SetWaiter(zui::windowId(dialog.data()));
+  ++g_openWaits;
+  dialog->exec();
+  --g_openWaits;
+  delete dialog.data();
+  // The pane gone, or the wait ended by the connection before the worker: what
+  // the worker brings later is released with the record.
+  if (!*alive || !request->Finished()) {
+    request->Abandon();
+    return false;
+  }
+  return true;
+}
+
+void CDlgSearchCenter::BeepWhenCancelled() {
+  LONG canceled = 0;
+  if (IZavConnection* connection = SearchCenterServices().Connection(); connection)
+    if (SUCCEEDED(connection->get_m_Canceled(&canceled)) && canceled) QApplication::beep();
+}
+
+CComPtr<IZavSuche> CDlgSearchCenter::DoSuche(SearchCenterSearch search) {
+  IFrameServices& settings = FrameServices();
+  const auto preview = static_cast<VorschauType>(settings.GetDWORD(kOptionTrefferVorschau));
+  const auto sort = static_cast<SortCriteria>(settings.GetDWORD(kOptionSortCriteria));
+  const bool newest = settings.GetDWORD(kOptionListFocusNewest) != 0;
+  std::shared_ptr<CSearchRequest> request;
+  auto make = [&](SearchProcedure procedure, IZavRecherche* session) {
+    request = std::make_shared<CSearchRequest>(procedure);
+    request->session = session;
+    request->vorlage = search.vorlage;
+    request->preview = preview;
+    request->sort = sort;
+    request->newest = newest;
+  };
+  if (search.hit) {
+    if (IZavRechercheCross* similar = SimilarSession(); similar && search.vorlage) {
+      make(SearchProcedure::Similar, similar);
+      request->hit = search.hit;
+      CComBSTR text;
+      Check(search.hit->get_m_Text(&text));
+      CTripString parsed;
+      parsed.Parse(text.ToString(), nullptr);
+      request->text = parsed.ToPlainText(0);
+    }
+  } else if (search.topTermsName) {
+    if (EnsureRecherche() && GetDisplayMode() != 0 && m_pRechercheCross) {
+      make(SearchProcedure::TopBegriffe, m_pRechercheCross.get());
+      request->vorlage = nullptr; // comes back from the worker
+      request->text = CString(search.topTermsName->toStdU16String());
+    }
+  } else if (search.semanticText) {
+    if (m_pRechercheSemantic) {
+      make(SearchProcedure::Semantic, m_pRechercheSemantic.get());
+      request->text = CString(search.semanticText->toStdU16String());
+    }
+  } else {
+    switch (GetDisplayMode()) {
+      case 0: make(SearchProcedure::Agentur, m_pRechercheAgentur.get()); break;
+      case 1: make(SearchProcedure::Cross, m_pRechercheCross.get()); break;
+      case 2: make(SearchProcedure::Termin, m_pRechercheTermin.get()); break;
+      default: break;
+    }
+  }
+  if (!request || !request->session) return nullptr; // no worker: nothing is waited for
+  const std::shared_ptr<const bool> alive = m_alive;
+  const bool ended = RunBehindWaitDialog(request, u"RACE_DEBUG: CDlgSearchCenter::DoSuche YieldMutex lock");
+  if (!*alive) return nullptr;
+  BeepWhenCancelled();
+  if (!ended) return nullptr;
+  if (search.templateOut) *search.templateOut = request->TakeTopTemplate().get();
+  return request->TakeResult();
+}
+
+CComPtr<IZavDisplay> CDlgSearchCenter::DoDisplay(IZavSuchvorlage* vorlage) {
+  if (!vorlage) return nullptr;
+  std::shared_ptr<CSearchRequest> request;
+  switch (GetDisplayMode()) {
+    case 0: request = std::make_shared<CSearchRequest>(SearchProcedure::DisplayAgentur); request->session = m_pRechercheAgentur.get(); break;
+    case 1: request = std::make_shared<CSearchRequest>(SearchProcedure::DisplayCross); request->session = m_pRechercheCross.get(); break;
+    case 2: request = std::make_shared<CSearchRequest>(SearchProcedure::DisplayTermin); request->session = m_pRechercheTermin.get(); break;
+    default: return nullptr;
+  }
+  if (!request->session) return nullptr;
+  request->vorlage = vorlage;
+  const std::shared_ptr<const bool> alive = m_alive;
+  const bool ended = RunBehindWaitDialog(request, u"RACE_DEBUG: CDlgSearchCenter::DoDisplay YieldMutex lock");
+  if (!*alive) return nullptr;
+  BeepWhenCancelled();
+  return ended ? request->TakeDisplay() : nullptr;
+}
+
+CComPtr<IZavSuche> CDlgSearchCenter::DoSucheExtSVDigest(const QString& templateId) {
+  IZavRecherche* session = nullptr;
+  switch (GetDisplayMode()) {
+    case 0: session = m_pRechercheAgentur.get(); break;
+    case 1: session = m_pRechercheCross.get(); break;
+    case 2: session = m_pRechercheTermin.get(); break;
+    default: break;
+  }
+  WriteTraceLog(CString(u"RACE_DEBUG: CDlgSearchCenter::DoSucheExtSVDigest YieldMutex lock"), kTraceLock);
+  if (!session) return nullptr;
+  IFrameServices& settings = FrameServices();
+  auto request = std::make_shared<CSearchRequest>(SearchProcedure::ExtSV);
+  request->session = session;
+  request->preview = static_cast<VorschauType>(settings.GetDWORD(kOptionTrefferVorschau));
+  request->sort = static_cast<SortCriteria>(settings.GetDWORD(kOptionSortCriteria));
+  request->newest = settings.GetDWORD(kOptionListFocusNewest) != 0;
+  request->text = CString(templateId.toStdU16String());
+  const std::shared_ptr<const bool> alive = m_alive;
+  const bool ended = RunBehindWaitDialog(request, u"RACE_DEBUG: CDlgSearchCenter::DoSucheExtSVDigest YieldMutex lock");
+  if (!*alive) return nullptr;
+  BeepWhenCancelled();
+  return ended ? request->TakeResult() : nullptr;
+}
+
+// ----- the display search -----
+
+void CDlgSearchCenter::ShowDisplaySearch(IZavSuchvorlage* vorlage) {
+  if (!vorlage) return;
+  CComPtr<IZavSuchvorlage> held(vorlage);
+  if (CSearchTab* tab = GetDocument() ? GetDocument()->FindSearchTabByLayout(GetFrameInfo()) : nullptr)
+    tab->GoBack(ID_BACK_TO_SEARCHCENTER);
+  CComBSTR text;
+  Check(held->get_m_Suchbegriff(&text));
+  QString term = FromBstr(text);
+  if (term.startsWith(u'?')) {
+    term = term.mid(1);
+    Check(held->put_m_Suchbegriff(CComBSTR(CString(term.toStdU16String()))));
+  }
+  const std::shared_ptr<const bool> alive = m_alive;
+  CComPtr<IZavDisplay> display = DoDisplay(held);
+  if (!*alive || !display) return;
+  QPointer<CDisplaySearchWnd> terms = new CDisplaySearchWnd(display, term, this);
+  const int result = terms->exec();
+  if (!*alive) return;
+  const QString chosen = terms ? terms->GetResult() : QString();
+  delete terms.data();
+  // No search yet: the user starts it with Go.
+  if (result != QDialog::Accepted || chosen.isEmpty() || !m_ctrlSuchbegriff) return;
+  m_ctrlSuchbegriff->SetSuchbegriff(chosen);
+  AppServices().TimestampLog(QStringLiteral("Search center %1: display terms taken over: %2").arg(GetDisplayMode()).arg(chosen));
+}
+
+void CDlgSearchCenter::ShowDisplaySearchForTerm(const QString& term) {
+  try {
+    bool displayOnly = false;
+    CComPtr<IZavSuchvorlage> built = BuildSuchvorlage(displayOnly);
+    if (!built) return;
+    Check(built->put_m_Suchbegriff(CComBSTR(CString(term.toStdU16String()))));
+    ShowDisplaySearch(built);
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+  }
+}
+
+// ----- Go -----
+
+// The pane as the Go command sees it.
+class CPaneGoHost : public IGoHost {
+ public:
+  explicit CPaneGoHost(CDlgSearchCenter& pane) : m_pane(pane) {}
+
+  bool HasSession() override { return m_pane.m_pRecherche != nullptr; }
+  void FocusGoButton() override {
+    if (m_pane.m_btnGo) m_pane.m_btnGo->setFocus(Qt::OtherFocusReason);
+  }
+  bool DigestRequestPending() override {
+    CDisplaySearchRequest* request = SearchCenterServices().PendingRequest();
+    return RequestKind(request) == QLatin1String("ADE") &&
+           request->Get(CDisplaySearchRequest::Produkt) == CString(u"CROSSRE");
+  }
+  bool BuildTemplate(bool& displayOnly) override {
+    m_pane.m_goTemplate = m_pane.BuildSuchvorlage(displayOnly);
+    return m_pane.m_goTemplate != nullptr;
+  }
+  GoTemplateFacts TemplateFacts() override {
+    GoTemplateFacts facts;
+    IZavSuchvorlage* t = m_pane.m_goTemplate.get();
+    if (!t) return facts;
+    CComBSTR term;
+    Check(t->get_m_Suchbegriff(&term));
+    facts.term = FromBstr(term);
+    LONG sources = 0;
+    Check(t->get_m_NrOfQuellen(&sources));
+    facts.sources = sources;
+    CComPtr<IZavSuchzeit> to;
+    Check(t->get_m_SuchzeitBis(&to));
+    facts.openEnded = searchtimes::IsKeyword(to, u"ZULET");
+    return facts;
+  }
+  void ShowDisplaySearch() override { m_pane.ShowDisplaySearch(m_pane.m_goTemplate); }
+  void StopAttachmentPane() override {
+    if (auto* attachments = PaneAs<IAttachmentPane>(m_pane.FrameSet().GetDialog(146))) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      attachments->CloseAnimationThread();
+      QApplication::restoreOverrideCursor();
+    }
+  }
+  void EnsureSession() override { m_pane.EnsureRecherche(); }
+  GoSearchOutcome RunSearch() override {
+    SearchCenterSearch search;
+    search.vorlage = m_pane.m_goTemplate;
+    m_pane.m_goSearch = m_pane.DoSuche(search);
+    return Outcome();
+  }
+  GoSearchOutcome RunDigestSearch() override {
+    if (IListPane* list = m_pane.ListPane()) list->SetSuche(nullptr, nullptr, 0, nullptr, QString());
+    CDisplaySearchRequest* request = SearchCenterServices().PendingRequest();
+    if (!request) {
+      NavigateHistory(ID_BACK_TO_SEARCHCENTER);
+      m_pane.m_goSearch = nullptr;
+      return {};
+    }
+    m_pane.m_goSearch = m_pane.DoSucheExtSVDigest(FromCStr(request->Get(CDisplaySearchRequest::Suchvorlage)));
+    return Outcome();
+  }
+  void AddToHistory(long hits) override {
+    QString text = m_pane.m_comboSuchvorlage ? m_pane.m_comboSuchvorlage->GetCurSuchvorlage() : QString();
+    if (text.isEmpty()) text = m_pane.GetSuchbegriff();
+    if (text.isEmpty()) text = zui::loadString(IDS_NO_TERM);
+    if (!m_pane.m_ctrlSuchbegriff) return;
+    const int index = m_pane.m_ctrlSuchbegriff->AddPreviousSearch(text, static_cast<int>(hits));
+    m_pane.m_ctrlSuchbegriff->SelectPreviousSearch(index);
+  }
+  QString SuggestedQuery() override {
+    if (!m_pane.m_goTemplate) return {};
+    CComBSTR suggested;
+    Check(m_pane.m_goTemplate->get_m_SuggestedQuery(&suggested));
+    if (suggested.Length() == 0) return {};
+    CTripString parsed;
+    parsed.Parse(suggested.ToString(), nullptr);
+    return FromCStr(parsed.ToPlainText(0)).trimmed();
+  }
+  void ShowResult() override { m_pane.ShowResult(m_pane.m_goSearch); }
+  void SetSuchbegriff(const QString& term) override { m_pane.SetSuchbegriff(term); }
+  void NavigateHistory(int code) override {
+    if (CSearchTab* tab = Tab()) tab->GoBack(code);
+  }
+  void SetStatusInfo(const QString& text) override {
+    if (CZavDoc* document = m_pane.GetDocument()) document->SetStatusInfo(text);
+  }
+  void Beep() override { QApplication::beep(); }
+  void ResetInactivityTimer() override {
+    if (auto* view = dynamic_cast<IHeaderView*>(m_pane.GetWnd())) view->ResetInactivityTimer();
+  }
+  void PostDropDisplayRequest() override {
+    QWidget* frame = m_pane.window();
+    if (frame && frame != &m_pane) zui::postAppMessage(frame, kDropDisplayRequest);
+  }
+  void EndRun() override {
+    m_pane.m_goTemplate = nullptr;
+    m_pane.m_goSearch = nullptr;
+  }
+  bool StartPageFlag() override { return false; }
+  QWidget* Owner() override { return &m_pane; }
+
+ private:
+  static constexpr UINT kDropDisplayRequest = 0xA1D3;
+  GoSearchOutcome Outcome() {
+    GoSearchOutcome outcome;
+    outcome.ran = m_pane.m_goSearch != nullptr;
+    outcome.hits = HitsOf(m_pane.m_goSearch);
+    return outcome;
+  }
+  CSearchTab* Tab() {
+    return m_pane.GetDocument() ? m_pane.GetDocument()->FindSearchTabByLayout(m_pane.GetFrameInfo()) : nullptr;
+  }
+  CDlgSearchCenter& m_pane;
+};
+
+void CDlgSearchCenter::OnGo() {
+  const std::shared_ptr<const bool> alive = m_alive;
+  try {
+    CPaneGoHost host(*this);
+    CGoCommand go(host, alive);
+    go.Run(m_bSearchRunning, m_nShowEmptyResult, GetDisplayMode());
+  } catch (const _com_error& error) {
+    if (!*alive) return;
+    m_goTemplate = nullptr;
+    m_goSearch = nullptr;
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+  }
+}
+
+SearchRef CDlgSearchCenter::RunTextSearch(const QString& text) {
+  const std::shared_ptr<const bool> alive = m_alive;
+  try {
+    if (!m_pRecherche || m_bSearchRunning) return {};
+    ClearComboSelection();
+    SetSuchbegriff(text);
+    bool displayOnly = false;
+    CComPtr<IZavSuchvorlage> built = BuildSuchvorlage(displayOnly);
+    if (!built || displayOnly) return {};
+    m_bSearchRunning = true;
+    SearchCenterSearch search;
+    search.vorlage = built;
+    CComPtr<IZavSuche> found = DoSuche(search);
+    if (!*alive) return {};
+    m_bSearchRunning = false;
+    if (found) {
+      m_shownSearch = found;
+      m_shownTemplate = built;
+    }
+    return SearchRef(found.get());
+  } catch (const _com_error& error) {
+    if (!*alive) return {};
+    m_bSearchRunning = false;
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return {};
+  }
+}
+
+// ----- the hand-over -----
+
+void CDlgSearchCenter::ShowResult(IZavSuche* search) {
+  const int mode = GetDisplayMode();
+  CZavDoc* document = GetDocument();
+  CSearchTab* tab = document ? document->FindSearchTabByLayout(GetFrameInfo()) : nullptr;
+  if (tab) {
+    tab->MarkUsed();
+    // Every tab of the kind used and tabs in several rows: a new one to search in next.
+    int used = 0;
+    for (const auto& other : document->Tabs())
+      if (other->IsType(mode) && other->IsUsed()) ++used;
+    const int limit = MaxTabsOfType(mode);
+    const bool canAdd = limit < 0 || used < limit;
+    if (!canAdd && FrameServices().GetDWORD(kOptionSingleLineTabs) == 0) document->AddSearchTab(mode, -1, QString());
+    tab->GoBack(kBackToFirst);
+  }
+  if (IListPane* list = ListPane()) {
+    CZavFrameSetInfo& frames = FrameSet();
+    m_bExpertWasOpen = false;
+    if (CFMFrameBase* expert = frames.FrameOf(kExpertSearchPane); expert && expert->GetPaneState() == 1) {
+      expert->SetPaneState(0, false);
+      m_bExpertWasOpen = true;
+    }
+    for (int id : {kSearchResultSplitter, kExtraFeaturesSplitter})
+      if (CFMFrameBase* splitter = frames.FrameOf(id)) splitter->SetPaneState(1, false);
+    m_shownSearch = search;
+    m_shownTemplate = m_goTemplate;
+    list->SetDisplayMode(mode);
+    list->SetSuche(search, nullptr, 0, nullptr, GetSearchTitleWithTime());
+    // The list tells the search center what it received (the description).
+    UpdateSearchDescription(search, 0);
+  }
+  ApplySearchBrackets();
+  SetTabTitle(search);
+  AppServices().TimestampLog(QStringLiteral("Search center %1: %2 hits handed over").arg(mode).arg(HitsOf(search)));
+}
+
+void CDlgSearchCenter::SetTabTitle(IZavSuche* search) {
+  const QString title = GetSearchTitle();
+  if (CSearchTab* tab = GetDocument() ? GetDocument()->FindSearchTabByLayout(GetFrameInfo()) : nullptr;
+      tab && !tab->IsTitleByUser() && !tab->IsTitleFixed() && tab->SetTitle(title))
+    if (CDlgHeader* header = CDlgHeader::ExistingInstance())
+      header->SetTabText(tab->GetType(), tab->GetNumber(), title, GetSearchTitleWithTime());
+  if (auto* settings = FrameSet().GetDlgSearchSettings<CDlgSearchSettings>())
+    settings->SetHitListText(zui::FormatText(zui::loadString(IDS_HIT_COUNT), static_cast<int>(HitsOf(search))));
+}
+
+void CDlgSearchCenter::UpdateSearchDescription(IUnknown* searchObject, int kind) {
+  (void)kind; // the kinds with a term of their own (11, 14, 15) read it from the search, which does not offer it yet
+  try {
+    CComQIPtr<IZavSuche> search(searchObject);
+    SearchDescriptionFacts facts;
+    facts.hasSearch = search != nullptr;
+    CDisplaySearchRequest* request = SearchCenterServices().PendingRequest();
+    const QString requestKind = RequestKind(request);
+    if (request && !requestKind.isEmpty() && requestKind != QLatin1String("PARAMETERSV")) {
+      facts.automatic = true;
+      facts.automaticName = FromCStr(request->GetSuchvorlageDisplayName());
+    }
+    // The template a search ran with: the one this pane searched it with.
+    IZavSuchvorlage* vorlage = search && m_shownSearch.IsEqualObject(search) ? m_shownTemplate.get() : nullptr;
+    if (vorlage) {
+      facts.hasTemplate = true;
+      CComBSTR term;
+      Check(vorlage->get_m_Suchbegriff(&term));
+      facts.term = FromBstr(term);
+      CComPtr<IZavSuchzeit> from, to;
+      Check(vorlage->get_m_SuchzeitVon(&from));
+      Check(vorlage->get_m_SuchzeitBis(&to));
+      facts.from = DayOf(from);
+      facts.to = DayOf(to);
+      facts.datesMode = GetDisplayMode() == 2;
+      LONG count = 0;
+      Check(vorlage->get_m_NrOfQuellen(&count));
+      facts.templateSources = count;
+      for (LONG i = 0; i < count; ++i) {
+        CComPtr<IZavQuelle> source;
+        if (FAILED(vorlage->get_m_Quelle(i, &source)) || !source) continue;
+        if (facts.datesMode) {
+          char typ = 0;
+          Check(source->get_m_Typ(&typ));
+          if (typ != 'T') continue;
+        }
+        CComBSTR name;
+        Check(source->get_m_Name(&name));
+        facts.sourceNames.push_back(FromBstr(name));
+      }
+    }
+    m_lastDescription = BuildSearchDescription(facts);
+    if (auto* settings = FrameSet().GetDlgSearchSettings<CDlgSearchSettings>()) settings->SetSettingsText(m_lastDescription);
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+  }
+}
+
+// ----- titles -----
+
+TitleTime CDlgSearchCenter::TitleTimeOf(IZavSuchzeit* time) {
+  TitleTime t;
+  if (!time) return t;
+  t.exists = true;
+  LONG absolute = 1, d = 0, m = 0, y = 0, h = 0, mi = 0;
+  Check(time->get_m_Absolut(&absolute));
+  t.absolute = absolute != 0;
+  if (!t.absolute) {
+    CComBSTR keyword;
+    Check(time->get_m_Kuerzel(&keyword));
+    t.keyword = FromBstr(keyword);
+  }
+  Check(time->get_m_Tag(&d));
+  Check(time->get_m_Monat(&m));
+  Check(time->get_m_Jahr(&y));
+  Check(time->get_m_Stunde(&h));
+  Check(time->get_m_Minute(&mi));
+  t.day = d, t.month = m, t.year = y, t.hour = h, t.minute = mi;
+  return t;
+}
+
+namespace {
+
+// Steps the two titles share: a pending request's template name, and the monitoring tab's own title.
+QString FinishTitle(QString title, int mode) {
+  if (CDisplaySearchRequest* request = SearchCenterServices().PendingRequest()) {
+    const QString name = FromCStr(request->GetSuchvorlageDisplayName());
+    if (!name.isEmpty()) title = name;
+  }
+  if (mode == 6) title = AppServices().GetRechercheTypeTitle(6, false);
+  return title;
+}
+
+} // namespace
+
+QString CDlgSearchCenter::GetSearchTitle() {
+  QString title = m_comboSuchvorlage ? m_comboSuchvorlage->GetCurSuchvorlage() : QString();
+  if (title.isEmpty()) title = GetSuchbegriff();
+  if (title.isEmpty()) title = zui::loadString(IDS_NO_TERM);
+  return FinishTitle(title, GetDisplayMode());
+}
+
+QString CDlgSearchCenter::GetSearchTitleWithTime() {
+  const QString name = m_comboSuchvorlage ? m_comboSuchvorlage->GetCurSuchvorlage() : QString();
+  const QString title = SearchTitleWithTime(name, GetSuchbegriff(), nullptr, TitleTimeOf(m_period.GetVonzeit()),
+                                            TitleTimeOf(m_period.GetBiszeit()));
+  return FinishTitle(title, GetDisplayMode());
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The query the server suggests for a search without hits: the expression
+// with each plain word the index holds no message of replaced by the index
+// term nearest to it. Operators, phrases, wildcards and field conditions
+// stay as they are. Empty when no word has a near term.
+#include <string>
+
+namespace zav::server {
+
+class CNewsStore;
+
+std::string SuggestQuery(CNewsStore& store, const std::string& expression);
+
+} // namespace zav::server

@@ -1,0 +1,300 @@
+// Go in a search tab against zavserver in this process: the search runs on a
+// worker behind the wait dialog and reaches the hit list's stand-in with its
+// title and hit count and the description in the settings line; no hits ask
+// for the server's suggestion, which searches once more; a "?" term lists
+// index terms to take over; a result that comes after its wait was ended is
+// released; the period is checked; templates of one name and two owners.
+#include "Dialogs/YieldDlg.h"
+#include "SearchCenter/DisplaySearchWnd.h"
+#include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/SearchTimes.h"
+#include "SearchTabLayout.h"
+#include "ServerServices.h"
+#include "middleware/interfaces/IZavSuchzeit.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <future>
+
+namespace {
+
+using zuitest::pump;
+using zuitest::pumpUntil;
+
+class GoSearchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session = CServerSession::Start().release();
+    ASSERT_TRUE(session->SignedIn());
+    ASSERT_EQ(session->SeedDemoTemplates(), 40u);
+    ASSERT_TRUE(session->AddTemplateCopy("Bundesregierung", "anna"));
+  }
+  static void TearDownTestSuite() {
+    delete session;
+    session = nullptr;
+  }
+  GoSearchTest() : pane(tab.center), list(tab.list), settingsLine(tab.settings) {}
+  ~GoSearchTest() override { services.JoinAll(); }
+  void Bind(int mode) {
+    ASSERT_TRUE(pane && list && settingsLine);
+    ASSERT_TRUE(pane->InitForTab(mode, 0, true));
+    ASSERT_TRUE(pumpUntil([&] { return !pane->IsBinding(); }, 30000));
+    ASSERT_TRUE(pane->HasRecherche());
+  }
+  // The term typed: the template chosen by the binding is no longer searched
+  // (its period, the whole archive, stays).
+  void Type(const QString& term) { pane->SetSuchbegriff(term); }
+
+  static CServerSession* session;
+  sctest::Settings settings;
+  sctest::ServerServices services{*session};
+  sctest::SearchTabLayout tab;
+  CDlgSearchCenter* pane;
+  CDlgListPlaceholder* list;
+  CDlgSearchSettings* settingsLine;
+};
+CServerSession* GoSearchTest::session = nullptr;
+
+TEST_F(GoSearchTest, TheResultReachesTheListWithItsTitleCountAndDescription) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  bool waited = false;
+  sctest::WhenShown<CYieldDlg>([&](CYieldDlg*) { waited = true; });
+  bool barrierHeld = false;
+  services.beforeSearch = [&](CSearchRequest&) { barrierHeld = services.barrier.Count() == 0; };
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(barrierHeld); // the worker started while the pane held the barrier
+  EXPECT_EQ(services.barrier.Count(), 1); // and the wait dialog gave it back
+  ASSERT_GT(list->HitCount(), 0);
+  // The period is the one of the template the binding loaded (the whole archive).
+  EXPECT_TRUE(list->ShownText().startsWith(QStringLiteral("Suche nach \"Bahn\" von "))) << list->ShownText().toStdString();
+  EXPECT_TRUE(list->ShownText().endsWith(QStringLiteral("%1 Treffer").arg(list->HitCount())));
+  EXPECT_TRUE(pane->LastDescription().contains(QStringLiteral(">Bahn</A>"))) << pane->LastDescription().toStdString();
+  EXPECT_EQ(settingsLine->SettingsLabel()->GetHtmlText(), pane->LastDescription());
+  EXPECT_TRUE(settingsLine->HitListLabel()->GetHtmlText().contains(QStringLiteral("%1 Treffer").arg(list->HitCount())));
+  // The earlier search with its hit count, and a Go that is not running any more.
+  EXPECT_EQ(pane->Entry()->GetPreviousSearchText(0), QStringLiteral("Bahn"));
+  EXPECT_FALSE(pane->IsSearchRunning());
+  zuitest::saveArtefact(zuitest::grabWidget(tab.host.get()), QStringLiteral("SearchCenter_go_result"));
+}
+
+TEST_F(GoSearchTest, NoHitsOfferTheSuggestionWhichSearchesOnceMore) {
+  Bind(0);
+  Type(QStringLiteral("Bahm"));
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDYES);
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("Wollten Sie nach 'bahn' suchen?")))
+      << boxes.shown()[0].text.toStdString();
+  EXPECT_EQ(services.searches, 2);
+  EXPECT_EQ(pane->GetSuchbegriff(), QStringLiteral("bahn"));
+  EXPECT_GT(list->HitCount(), 0);
+
+  // Nothing near: the message without a question, and the list keeps no search.
+  Type(QStringLiteral("Xqzvwjk"));
+  boxes.answer(IDOK);
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].type & MB_ICONMASK, MB_ICONWARNING);
+  EXPECT_EQ(services.searches, 3);
+}
+
+TEST_F(GoSearchTest, AQuestionMarkTermListsIndexTermsToTakeOver) {
+  Bind(0);
+  Type(QStringLiteral("?Bah*"));
+  QStringList offered;
+  sctest::WhenShown<CDisplaySearchWnd>([&](CDisplaySearchWnd* wnd) {
+    for (int i = 0; i < wnd->List()->topLevelItemCount(); ++i) offered << wnd->List()->topLevelItem(i)->text(0);
+    for (int i = 0; i < std::min(2, wnd->List()->topLevelItemCount()); ++i) wnd->List()->topLevelItem(i)->setSelected(true);
+    wnd->accept();
+  });
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_GE(offered.size(), 2) << offered.join(u',').toStdString();
+  EXPECT_EQ(pane->GetSuchbegriff(), offered[0] + QStringLiteral(" ODER ") + offered[1]);
+  EXPECT_EQ(list->HitCount(), 0); // taken over, not searched
+  EXPECT_FALSE(list->GetSearch());
+}
+
+TEST_F(GoSearchTest, AResultThatComesAfterItsWaitEndedIsReleased) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  std::promise<void> release;
+  std::shared_future<void> go = release.get_future().share();
+  std::shared_ptr<CSearchRequest> seen;
+  std::mutex lock;
+  services.beforeSearch = [&](CSearchRequest& request) {
+    go.wait();
+    (void)request;
+  };
+  services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>& request) {
+    std::lock_guard guard(lock);
+    seen = request;
+  };
+  bool cancelStaysOpen = false;
+  sctest::WhenShown<CYieldDlg>([&](CYieldDlg* wait) {
+    // Cancel asks the connection to cancel; the dialog stays until the operation ends.
+    ASSERT_TRUE(pumpUntil([&] { return wait->CancelButton()->isEnabled(); }));
+    wait->CancelButton()->click();
+    pump(20);
+    cancelStaysOpen = wait->isVisible();
+    // The connection ends the operation (a failure or the cancel): the wait is over.
+    wait->Finish(true);
+  });
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  EXPECT_TRUE(cancelStaysOpen);
+  EXPECT_EQ(services.cancels, 1);
+  EXPECT_FALSE(list->GetSearch()); // nothing handed over
+  EXPECT_FALSE(pane->IsSearchRunning());
+  // The worker's search ends later: its result goes with the record, never to the pane.
+  release.set_value();
+  std::shared_ptr<CSearchRequest> request;
+  {
+    std::lock_guard guard(lock);
+    request = seen;
+  }
+  ASSERT_TRUE(request);
+  ASSERT_TRUE(pumpUntil([&] { return request->Finished(); }, 30000));
+  EXPECT_TRUE(request->Abandoned());
+  EXPECT_EQ(request->TakeResult(), nullptr);
+  pump(50);
+  EXPECT_FALSE(list->GetSearch());
+}
+
+TEST_F(GoSearchTest, APeriodInTheFutureOrTheWrongWayRoundIsRefused) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  const SYSTEMTIME now = services.TimeSource().now();
+  pane->Period().SetBiszeit(searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(608));
+  EXPECT_EQ(services.searches, 0);
+  // From after to: no valid period.
+  pane->Period().SetZeitraum(searchtimes::Absolute(2024, 5, 3, 0, 0), searchtimes::Absolute(2024, 5, 1, 0, 0));
+  boxes.answer(IDOK);
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].text, zui::loadString(607));
+  EXPECT_EQ(services.searches, 0);
+}
+
+TEST_F(GoSearchTest, AFutureEndIsAcceptedForAllSources) {
+  Bind(1);
+  Type(QStringLiteral("Bahn"));
+  const SYSTEMTIME now = services.TimeSource().now();
+  pane->Period().SetZeitraum(searchtimes::Relative(u"BEGIN"), searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  EXPECT_EQ(services.searches, 1);
+  EXPECT_GT(list->HitCount(), 0);
+}
+
+TEST_F(GoSearchTest, TemplatesOfOneNameAreToldApartByTheirOwners) {
+  Bind(0);
+  ASSERT_TRUE(pane->SelectTemplateEntry(QStringLiteral("Bundesregierung"), QStringLiteral("anna")));
+  EXPECT_EQ(pane->TemplateUser(), QStringLiteral("anna"));
+  EXPECT_EQ(pane->AlertSettings()->GetHtmlText(), QStringLiteral("nicht aktiv<br>nicht aktiv<br>nicht aktiv"));
+  ASSERT_TRUE(pane->SelectTemplateEntry(QStringLiteral("Bundesregierung"), QStringLiteral("demo")));
+  EXPECT_EQ(pane->TemplateUser(), QStringLiteral("demo"));
+  EXPECT_EQ(pane->AlertSettings()->GetHtmlText(), QStringLiteral("aktiv<br>nicht aktiv<br>nicht aktiv"));
+  // A chosen template is searched as stored; the tab's title is its name.
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  EXPECT_GT(list->HitCount(), 0);
+  EXPECT_TRUE(list->ShownText().startsWith(QStringLiteral("Bundesregierung"))) << list->ShownText().toStdString();
+  EXPECT_TRUE(pane->LastDescription().contains(QStringLiteral(">Bundesregierung</A>")));
+  EXPECT_EQ(pane->GetSearchTitle(), QStringLiteral("Bundesregierung"));
+}
+
+// The monitoring station's similar search takes its sources and period from
+// text options 40 to 42 (not the numbers of the same ids); names the session
+// does not offer are skipped, an unreadable period leaves the template as it was.
+TEST_F(GoSearchTest, TheStationsSimilarTemplateComesFromItsOptions) {
+  Bind(1);
+  CComPtr<IZavRechercheCross> similar;
+  ASSERT_EQ(session->Connection()->CreateRechercheCross(CComBSTR(u""), &similar), S_OK);
+  pane->SetSimilarSession(similar);
+  LONG offered = 0;
+  ASSERT_EQ(similar->get_m_NrOfQuellen(&offered), S_OK);
+  ASSERT_GT(offered, 0);
+  CComPtr<IZavQuelle> first;
+  ASSERT_EQ(similar->get_m_Quelle(0, &first), S_OK);
+  CComBSTR code;
+  first->get_m_Kuerzel(&code);
+  const QString known = QString::fromStdU16String(code.ToString().str());
+  const QString lists[] = {known + QStringLiteral("#NIRGENDS#XYZ"), QStringLiteral("#") + known + QStringLiteral("##")};
+  for (const QString& list : lists) {
+    settings.PutString(40, list);
+    settings.PutDWORD(40, 3); // the term's line count: another option
+    CComPtr<IZavSuchvorlageCross> t;
+    ASSERT_EQ(similar->MakeSuchvorlage(&t), S_OK);
+    t->put_m_Suchbegriff(CComBSTR(u"bleibt"));
+    EXPECT_TRUE(pane->FillNevoSimilarSuchvorlage(t, nullptr, false));
+    LONG sources = 0;
+    t->get_m_NrOfQuellen(&sources);
+    EXPECT_EQ(sources, 1) << list.toStdString();
+    CComBSTR term;
+    t->get_m_Suchbegriff(&term);
+    EXPECT_TRUE(term.ToString().IsEmpty());
+    CComPtr<IZavSuchzeit> from;
+    t->get_m_SuchzeitVon(&from);
+    EXPECT_TRUE(searchtimes::IsKeyword(from, u"LE7TA"));
+  }
+  // An unreadable end: period and term stay, nothing is said, the result is still true.
+  settings.PutString(41, QStringLiteral("5.13.2024,10:00"));
+  CComPtr<IZavSuchvorlageCross> kept;
+  ASSERT_EQ(similar->MakeSuchvorlage(&kept), S_OK);
+  kept->put_m_Suchbegriff(CComBSTR(u"bleibt"));
+  EXPECT_TRUE(pane->FillNevoSimilarSuchvorlage(kept, nullptr, false));
+  CComBSTR term;
+  kept->get_m_Suchbegriff(&term);
+  EXPECT_EQ(term.ToString(), CString(u"bleibt"));
+  pane->SetSimilarSession(nullptr);
+  EXPECT_FALSE(pane->FillNevoSimilarSuchvorlage(kept, nullptr, false));
+}
+
+// A link in a message text searches its value in the hit's own source, over
+// the period of the hit's search, the link's own from-time replacing it; a
+// from-time the parser refuses is said and the template is not searched.
+TEST_F(GoSearchTest, ALinkInAMessageSearchesItsValueInTheHitsSource) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  SearchRef shown = list->GetSearch();
+  CComQIPtr<IZavSuche> search(shown.get());
+  ASSERT_TRUE(search);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(search->get_m_Treffer(0, 0, &hit), S_OK);
+  ASSERT_TRUE(hit);
+  TextLink link;
+  link.text = link.value = QStringLiteral("Streik");
+  link.end = link.hoverEnd = 6;
+  link.kind = QStringLiteral("AGENTUR");
+  link.fromText = QStringLiteral("1.1.2000,00:00");
+  CComPtr<IZavSuche> found = pane->DoSucheAgenturFromText(hit, link);
+  ASSERT_TRUE(found);
+  LONG hits = 0;
+  found->get_m_NrOfTreffer(&hits);
+  EXPECT_GT(hits, 0);
+  EXPECT_EQ(pane->GetDisplayMode(), 0);
+
+  link.fromText = QStringLiteral("1.13.2024,00:00");
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  const int before = services.searches;
+  EXPECT_FALSE(pane->DoSucheAgenturFromText(hit, link));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].type & MB_ICONMASK, MB_ICONERROR);
+  EXPECT_EQ(services.searches, before);
+  // Without a hit the link searches nothing.
+  boxes.answer(IDOK);
+  EXPECT_FALSE(pane->DoSucheAgenturFromText(nullptr, link));
+  EXPECT_EQ(boxes.shown().back().text, zui::loadString(4));
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#pragma once
+// A search tab as far as Go reaches it, in a host view of its own: the
+// search center (139) over the settings line (853) and the hit list's
+// stand-in (143). For the search center's tests and its benchmark.
+#include "FrameManager/FMDialogBase.h"
+#include "FrameManager/FMFrameInfo.h"
+#include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/FMTheme.h"
+#include "Panes/DlgListPlaceholder.h"
+#include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/DlgSearchSettings.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace sctest {
+
+// The view a layout lives in.
+class HostView : public QWidget, public CFMFrameBase, public IFMHostView {
+ public:
+  HostView() : CFMFrameBase(this) {}
+  CFMFrameInfo* root = nullptr;
+  bool MoveFrame(const zui::Rect& rect) override {
+    setGeometry(rect.toQRect());
+    return true;
+  }
+  CFMFrameBase* FindMaximizingSplitter() override { return nullptr; }
+  CFMFrameBase* GetMaximizedFrame() override { return nullptr; }
+  void GetMinMaxSize(zui::Size& mn, zui::Size& mx) override { mn = {0, 0}, mx = {10000, 10000}; }
+  void RecalcLayout() override {
+    if (root && root->GetFrame()) root->GetFrame()->MoveFrame(zui::Rect(0, 0, width(), height()));
+  }
+  void RestoreMaximizedPane() override {}
+  bool OnChildSizeRequest(CFMFrameBase*, zui::Size) override { return false; }
+  bool CompareClientSize(CFMFrameBase*, zui::Size size, zui::Size* out) override {
+    if (out) *out = {width(), height()};
+    return size == zui::Size{width(), height()};
+  }
+};
+
+class TabFactory : public IFrameFactory {
+ public:
+  QWidget* CreateFrame(int frameId) override {
+    switch (frameId) {
+      case 139: return new CDlgSearchCenter;
+      case 143: return new CDlgListPlaceholder;
+      case 853: return new CDlgSearchSettings;
+      case 177:
+      case 183: return new CFMSplitterBase;
+      default: return nullptr;
+    }
+  }
+  void DestroyFrame(QWidget* object, int) override { delete object; }
+};
+
+struct SearchTabLayout {
+  SearchTabLayout() {
+    FMSelectTheme(0);
+    auto* centerNode = new CFMFrameInfoDialog(2, "DlgSearchCenter", &factory, 139);
+    auto* listNode = new CFMFrameInfoDialog(4, "DlgList", &factory, 143);
+    auto* lineNode = new CFMFrameInfoDialog(5, "DlgSearchSettings", &factory, 853);
+    auto* result = new CFMFrameInfoSplitter(3, "SearchResult", &factory, 177, 1, 3, lineNode, listNode);
+    root = std::make_unique<CFMFrameInfoSplitter>(1, "SearchCenter", &factory, 183, 1, 3, centerNode, result);
+    root->SetSplitPos(160);
+    result->SetSplitPos(24);
+    host->root = root.get();
+    host->resize(1000, 600);
+    CFMFrameBase* frame = root->Create(root.get(), host.get());
+    root->UpdateAppearance();
+    host->show();
+    if (frame) frame->MoveFrame(zui::Rect(0, 0, host->width(), host->height()));
+    QApplication::processEvents();
+    center = dynamic_cast<CDlgSearchCenter*>(root->FindByFrameId(139)->GetWindow());
+    list = dynamic_cast<CDlgListPlaceholder*>(root->FindByFrameId(143)->GetWindow());
+    settings = dynamic_cast<CDlgSearchSettings*>(root->FindByFrameId(853)->GetWindow());
+  }
+  ~SearchTabLayout() {
+    root.reset();
+    host.reset();
+  }
+  TabFactory factory;
+  std::unique_ptr<HostView> host = std::make_unique<HostView>();
+  std::unique_ptr<CFMFrameInfoSplitter> root;
+  CDlgSearchCenter* center = nullptr;
+  CDlgListPlaceholder* list = nullptr;
+  CDlgSearchSettings* settings = nullptr;
+};
+
+// Acts on the first modal window of class T that shows.
+template <class T>
+void WhenShown(std::function<void(T*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    }
+  });
+  timer->start();
+}
+
+} // namespace sctest

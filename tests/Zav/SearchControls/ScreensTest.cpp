@@ -1,0 +1,263 @@
+// The search input controls on a virtual X display, handled with real X
+// input as a user would: the band with dragged handles and a handle's menu,
+// the calendar, the related-terms balloon with its connector menu against
+// zavserver, and the tag cloud. The screenshots are saved as artefacts to be
+// looked at. The test runs this binary again under Xvfb (the parent test)
+// for the part that needs the display (the child test).
+#include "ConceptSession.h"
+#include "FixedClock.h"
+#include "StartPage/DlgStartTopItems.h"
+#include "SearchControls/DragButton.h"
+#include "SearchControls/RelatedTermsPresenter.h"
+#include "SearchControls/ZavDateTimeCtrl.h"
+#include "SearchControls/ZavTextInputCtrl.h"
+#include "SearchControls/ZavZeitbandCtrlDlg.h"
+#include "TermEdit.h"
+// The screens are grabbed here, not by the program tests' grabber.
+#ifndef ZAV_XGRAB
+#define ZAV_XGRAB "zav_xgrab"
+#endif
+#include "program/XDisplay.h"
+#include "support/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDate>
+#include <QWindow>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+namespace {
+
+using zuitest::pump;
+
+constexpr const char* kChildSwitch = "ZAV_SEARCHCONTROLS_ON_X";
+
+bool InChild() { return std::getenv(kChildSwitch) != nullptr; }
+
+TEST(SearchControlsScreens, HandledOnAVirtualDisplay) {
+  if (InChild()) GTEST_SKIP() << "the child runs the screens itself";
+  ASSERT_TRUE(programtest::XDisplay::ToolsInstalled());
+  programtest::XDisplay display;
+  ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
+  std::map<std::string, std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    const auto eq = entry.find('=');
+    if (eq != std::string::npos) environment[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  environment["DISPLAY"] = display.Name();
+  environment["QT_QPA_PLATFORM"] = "xcb";
+  environment[kChildSwitch] = "1";
+  zavtest::SpawnRequest request;
+  request.argv = {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=SearchControlsOnX.*"};
+  request.environment = &environment;
+  const pid_t child = zavtest::Spawn(request);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's tests failed: " << status;
+}
+
+// --- the child: on the X display --------------------------------------------------------
+
+void Xdo(const std::string& arguments) {
+  const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+std::string ScreenPos(QPoint global) { return std::to_string(global.x()) + " " + std::to_string(global.y()); }
+
+void Shot(const char* name) {
+  pump(150);
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  zuitest::saveArtefact(screen, QString::fromLatin1(name));
+}
+
+// The window alone, twice as large, to look at the details.
+void Zoomed(QWidget* widget, const char* name) {
+  pump(100);
+  const QImage image = widget->grab().toImage();
+  zuitest::saveArtefact(image.scaled(image.size() * 2, Qt::KeepAspectRatio, Qt::FastTransformation), QString::fromLatin1(name));
+}
+
+// A pointer that goes there in steps, the program's events handled between them.
+void MoveTo(QPoint from, QPoint to, int steps = 10) {
+  for (int i = 1; i <= steps; ++i) {
+    Xdo("mousemove " + ScreenPos(from + (to - from) * i / steps));
+    pump(15);
+  }
+}
+
+using searchcontrolstest::TermEdit;
+
+class SearchControlsOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!InChild()) GTEST_SKIP() << "needs the virtual display of SearchControlsScreens";
+  }
+  void Place(QWidget& window, QRect where) {
+    window.setGeometry(where);
+    window.show();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return window.isVisible() && window.windowHandle()->isExposed(); }));
+    window.activateWindow();
+    pump(200);
+  }
+  // The band of the search center's full height: the session's presets, today to now.
+  void FillBand(CZavZeitbandCtrlDlg& band) {
+    std::vector<std::pair<CComPtr<IZavSuchzeit>, bool>> presets;
+    for (const char16_t* k : {u"BEGIN", u"LE90T", u"LE30T", u"LE7TA", u"GESTV", u"HEUTE"})
+      presets.emplace_back(searchcontrolstest::At(source, k), true);
+    for (const char16_t* k : {u"GESTB", u"JETZT", u"ZULET"}) presets.emplace_back(searchcontrolstest::At(source, k), false);
+    band.SetTimePresets(presets);
+    band.SetBeginn(QStringLiteral("2015"));
+    band.SetZeit(searchcontrolstest::At(source, u"LE7TA"), searchcontrolstest::At(source, u"JETZT"));
+  }
+  std::shared_ptr<searchcontrolstest::Clock> clock = std::make_shared<searchcontrolstest::Clock>();
+  SuchzeitSource source = searchcontrolstest::FixedSource(clock);
+};
+
+TEST_F(SearchControlsOnX, TheBandsHandlesMenuAndCalendar) {
+  zuitest::RecordingWindow window;
+  window.setWindowTitle(QStringLiteral("Zeitband"));
+  auto* band = new CZavZeitbandCtrlDlg(&window, source);
+  band->SetColors(RGB(255, 255, 255), RGB(0, 0, 0), SelectionColors{}, RGB(120, 120, 120), RGB(0, 0, 160),
+                  RGB(255, 0, 0), 1);
+  FillBand(*band);
+  Place(window, QRect(40, 60, 1000, band->sizeHint().height() + 20));
+  band->setGeometry(10, 10, 980, band->sizeHint().height());
+  pump(100);
+  Shot("searchcontrols-band");
+  Zoomed(band, "searchcontrols-band-zoom");
+
+  // The from handle dragged a long way back, held: the tip names the day.
+  const QRect track = band->Layout().track;
+  const QPoint grip = band->FromHandle()->mapToGlobal(band->FromHandle()->rect().center());
+  const QPoint target = band->mapToGlobal(QPoint(track.left() + track.width() / 5, track.center().y()));
+  Xdo("mousemove " + ScreenPos(grip));
+  pump(50);
+  Xdo("mousedown 1");
+  pump(50);
+  MoveTo(grip, target);
+  Shot("searchcontrols-band-dragging");
+  Xdo("mouseup 1");
+  pump(200);
+  EXPECT_TRUE(SuchzeitIsAbsolute(band->GetVonzeit()));
+  EXPECT_LT(ReadSuchzeitFields(band->GetVonzeit()).year, 2024);
+
+  // The to handle past the right end: "last, with updates".
+  const QPoint toGrip = band->ToHandle()->mapToGlobal(band->ToHandle()->rect().center());
+  const QPoint beyond = band->mapToGlobal(QPoint(track.left() + track.width() + 14, track.center().y()));
+  Xdo("mousemove " + ScreenPos(toGrip));
+  pump(50);
+  Xdo("mousedown 1");
+  MoveTo(toGrip, beyond, 4);
+  Xdo("mouseup 1");
+  pump(200);
+  EXPECT_EQ(SuchzeitKuerzel(band->GetBiszeit()), "ZULET");
+  Shot("searchcontrols-band-dragged");
+  Zoomed(band, "searchcontrols-band-dragged-zoom");
+
+  // The to handle's menu at the chosen entry; it closes without a choice.
+  bool menuSeen = false;
+  QTimer::singleShot(500, [&] {
+    QWidget* menu = QApplication::activePopupWidget();
+    menuSeen = menu && menu->objectName() == QStringLiteral("ToHandleMenu");
+    Shot("searchcontrols-band-menu");
+    if (menu) menu->close();
+  });
+  Xdo("mousemove " + ScreenPos(band->ToHandle()->mapToGlobal(band->ToHandle()->rect().center())));
+  Xdo("click 3");
+  pump(900);
+  EXPECT_TRUE(menuSeen);
+
+  // The calendar of the from date, opened by its button; a day clicked in it.
+  Xdo("mousemove " + ScreenPos(band->FromCalendarButton()->mapToGlobal(band->FromCalendarButton()->rect().center())));
+  Xdo("click 1");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return band->FromPicker()->GetMonthCalendar() != nullptr; }));
+  pump(300);
+  Shot("searchcontrols-band-calendar");
+  band->FromPicker()->GetMonthCalendar()->setSelectedDate(QDate(2024, 7, 15));
+  band->FromPicker()->CloseUp(false);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return band->FromPicker()->GetMonthCalendar() == nullptr; }));
+  EXPECT_EQ(band->FromDateEdit()->text().toStdString(), "15.07.2024");
+  Shot("searchcontrols-band-picked");
+}
+
+TEST_F(SearchControlsOnX, TheRelatedTermsBalloonJoinsAChoice) {
+  std::unique_ptr<CConceptSession> session = CConceptSession::Start();
+  ASSERT_TRUE(session->SignedIn());
+  zuitest::RecordingWindow pane;
+  pane.setWindowTitle(QStringLiteral("Suchbegriff"));
+  auto* edit = new TermEdit(&pane);
+  edit->setGeometry(12, 12, 420, 26);
+  auto* presenter = new CRelatedTermsPresenter(&pane, source);
+  presenter->SetRecherche(session->Recherche());
+  Place(pane, QRect(80, 200, 460, 60));
+  edit->setText(QStringLiteral("Streik bei der Bahn"));
+  Xdo("mousemove " + ScreenPos(edit->mapToGlobal(QPoint(edit->width() - 40, edit->height() / 2))));
+  Xdo("click 1");
+  pump(100);
+  edit->setCursorPosition(17);
+  CZavTextInputCtrl* control = nullptr;
+  int start = -1, end = -1;
+  const QString word = presenter->GetCaretWord(control, start, end);
+  ASSERT_EQ(word.toStdString(), "Bahn");
+  presenter->ShowRelatedTerms(word, control, start, end);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return presenter->GetRelatedBalloon() != nullptr; }));
+  pump(400);
+  Shot("searchcontrols-related-balloon");
+
+  // A line chosen with the keyboard; the connector menu; Enter takes UND.
+  QTimer::singleShot(500, [&] {
+    Shot("searchcontrols-related-connectors");
+    Xdo("key Return");
+    // Never left hanging in the menu's loop.
+    QTimer::singleShot(800, [] {
+      if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    });
+  });
+  Xdo("key Down Down space");
+  pump(1200);
+  EXPECT_TRUE(edit->text().startsWith(QStringLiteral("Streik bei der Bahn UND "))) << edit->text().toStdString();
+  Shot("searchcontrols-related-joined");
+}
+
+TEST_F(SearchControlsOnX, TheTagCloudOfTopTerms) {
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Top-Begriffe"));
+  auto* layout = new QHBoxLayout(&window);
+  auto* topics = new CTopTermsCloud(&window);
+  auto* persons = new CTopTermsCloud(&window);
+  layout->addWidget(topics);
+  layout->addWidget(persons);
+  topics->SetTitle(QStringLiteral("Top-Themen"));
+  persons->SetTitle(QStringLiteral("Top-Personen"));
+  Place(window, QRect(60, 320, 900, 220));
+  const std::vector<CTagCloudItem> themes = {
+      {"Bundesregierung", 96}, {"Klimaziele", 80}, {"Streik", 77},  {"Haushalt", 60},   {"Zinswende", 55},
+      {"Windkraft", 49},       {"Tempolimit", 40}, {"Fusion", 36},  {"Steuerreform", 30}, {"Bahnhof", 22},
+      {"Ausstellung", 18},     {"Trainerwechsel", 12}, {"Rekordbilanz", 9}, {"Kontrollen", 5}};
+  const std::vector<CTagCloudItem> people = {
+      {"Anna Berger", 40}, {"Jonas Keller", 31}, {"Mira Sommer", 22}, {"Paul Hartmann", 15}, {"Lena Vogt", 8}};
+  topics->SetItems(themes, 5, 96);
+  persons->SetItems(people, 8, 40);
+  pump(200);
+  // Pointing at a term underlines it.
+  Xdo("mousemove " + ScreenPos(topics->Cloud()->viewport()->mapToGlobal(QPoint(30, 12))));
+  pump(300);
+  EXPECT_NE(topics->Cloud()->HoverRange().first, -1);
+  Shot("searchcontrols-tagcloud");
+  topics->SetStartPageMode(true);
+  persons->SetStartPageMode(true);
+  Shot("searchcontrols-tagcloud-startpage-grey");
+}
+
+} // namespace

@@ -213,6 +213,21 @@ TEST_P(RecentMessagesTest, TwoGenerationsAreHeldAndOlderQuestionsGoToTheStore) {
   ASSERT_TRUE(limited);
   EXPECT_EQ(limited->size(), 1u);
   EXPECT_FALSE(index.Matches(query, harps[2], harps.back() + 1, 100)) << "beyond what it took in";
+
+  // Asked together, each answers as alone; one that reaches back past the
+  // generations or that the index cannot read is left to the store.
+  StoreQuery unreadable;
+  unreadable.match = "\"Harfe";
+  const auto answers = index.MatchesEach(
+      {{&query, harps[2], 100}, {&query, start, 100}, {&unreadable, harps[2], 100}, {&query, harps[2], 1}},
+      harps.back());
+  ASSERT_EQ(answers.size(), 4u);
+  ASSERT_TRUE(answers[0]);
+  EXPECT_EQ(*answers[0], *found);
+  EXPECT_FALSE(answers[1]);
+  EXPECT_FALSE(answers[2]);
+  ASSERT_TRUE(answers[3]);
+  EXPECT_EQ(answers[3]->size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Once, RecentMessagesTest, ::testing::Values(false));

@@ -23,16 +23,13 @@ void CAlarmWatch::ReadFilters(CTemplateStore& templates, const std::string& user
 
 namespace {
 
-// The messages after..upTo the query finds, with their time stamps, at most `limit`.
-std::vector<std::pair<std::int64_t, std::int64_t>> Found(CNewsStore& store, CRecentMessages* recent,
-                                                         StoreQuery query, std::int64_t after, std::int64_t upTo,
-                                                         std::int64_t limit, StoreDeadline deadline) {
-  if (recent)
-    if (auto found = recent->Matches(query, after, upTo, limit)) return std::move(*found);
+// The messages after..upTo the query finds in the store, at most `limit`.
+CRecentMessages::Found FromStore(CNewsStore& store, StoreQuery query, std::int64_t after, std::int64_t upTo,
+                                 std::int64_t limit, StoreDeadline deadline) {
   query.numberAbove = after;
   query.numberUpTo = upTo;
   query.byNumber = true;
-  std::vector<std::pair<std::int64_t, std::int64_t>> found;
+  CRecentMessages::Found found;
   for (const std::int64_t number : store.Numbers(query, 0, limit, deadline))
     if (const std::optional<std::int64_t> timestamp = store.TimestampOf(number)) found.emplace_back(number, *timestamp);
   return found;
@@ -48,18 +45,34 @@ std::vector<AlarmBatch> CAlarmWatch::Poll(CNewsStore& store, CRecentMessages* re
   std::vector<AlarmBatch> batches;
   if (room <= 0 || m_filters.empty()) return batches;
   const std::int64_t top = recent ? recent->CatchUp(store) : store.MaxNumber();
-  std::map<std::string, std::int64_t> reached;
-  std::int64_t total = 0;
+  // The alarms with messages they have not looked at, asked of the newest
+  // messages all at once; what those do not hold goes to the store.
+  std::vector<const AlarmFilter*> due;
+  std::vector<CRecentMessages::Question> questions;
   for (const AlarmFilter& filter : m_filters) {
     const std::int64_t after = m_looked[filter.key];
     if (after >= top) continue;
+    due.push_back(&filter);
+    questions.push_back({&filter.query, after, std::min(kMaxPerAlarmAndPoll, room)});
+  }
+  std::vector<std::optional<CRecentMessages::Found>> answers =
+      recent ? recent->MatchesEach(questions, top) : std::vector<std::optional<CRecentMessages::Found>>(due.size());
+  std::map<std::string, std::int64_t> reached;
+  std::int64_t total = 0;
+  for (std::size_t i = 0; i < due.size(); ++i) {
+    const AlarmFilter& filter = *due[i];
     const std::int64_t limit = std::min(kMaxPerAlarmAndPoll, room - total);
     if (limit <= 0) break;
-    std::vector<std::pair<std::int64_t, std::int64_t>> found;
-    try {
-      found = Found(store, recent, filter.query, after, top, limit, deadline);
-    } catch (const StoreError&) {
-      continue; // over the poll's time or unreadable: from the same place next time
+    CRecentMessages::Found found;
+    if (answers[i]) {
+      found = std::move(*answers[i]);
+      if (static_cast<std::int64_t>(found.size()) > limit) found.resize(static_cast<std::size_t>(limit));
+    } else {
+      try {
+        found = FromStore(store, filter.query, questions[i].after, top, limit, deadline);
+      } catch (const StoreError&) {
+        continue; // over the poll's time or unreadable: from the same place next time
+      }
     }
     // A full page leaves the rest for the next poll.
     reached[filter.key] = static_cast<std::int64_t>(found.size()) == limit ? found.back().first : top;

@@ -9,7 +9,7 @@ namespace zav::server {
 namespace {
 
 // Catch-ups after which a generation's segments are merged into one.
-constexpr int kMergeEvery = 8;
+constexpr int kMergeEvery = 4;
 
 } // namespace
 
@@ -103,27 +103,51 @@ std::int64_t CRecentMessages::CatchUp(CNewsStore& store) {
   return m_top;
 }
 
-std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> CRecentMessages::Matches(
-    const StoreQuery& query, std::int64_t after, std::int64_t upTo, std::int64_t limit) {
+std::optional<CRecentMessages::Found> CRecentMessages::Matches(const StoreQuery& query, std::int64_t after,
+                                                              std::int64_t upTo, std::int64_t limit) {
   std::lock_guard lock(m_mutex);
+  return MatchesHeld(query, after, upTo, limit);
+}
+
+std::vector<std::optional<CRecentMessages::Found>> CRecentMessages::MatchesEach(
+    const std::vector<Question>& questions, std::int64_t upTo) {
+  std::vector<std::optional<Found>> answers(questions.size());
+  std::lock_guard lock(m_mutex);
+  if (m_from < 0 || upTo > m_top) return answers;
+  // One transaction: the index's structure is read once, not once a question.
+  CSqliteTransaction transaction(*m_db);
+  for (std::size_t i = 0; i < questions.size(); ++i)
+    answers[i] = MatchesHeld(*questions[i].query, questions[i].after, upTo, questions[i].limit);
+  transaction.Commit();
+  return answers;
+}
+
+std::optional<CRecentMessages::Found> CRecentMessages::MatchesHeld(const StoreQuery& query, std::int64_t after,
+                                                                   std::int64_t upTo, std::int64_t limit) {
   if (m_from < 0 || after < m_from || upTo > m_top) return std::nullopt;
-  std::vector<std::pair<std::int64_t, std::int64_t>> found;
+  Found found;
   if (limit <= 0 || after >= upTo) return found;
   if (query.match.empty()) {
-    auto all = m_db->Statement("SELECT number, ts FROM times WHERE number > ?1 AND number <= ?2 ORDER BY number LIMIT ?3");
+    auto all =
+        m_db->Statement("SELECT number, ts FROM times WHERE number > ?1 AND number <= ?2 ORDER BY number LIMIT ?3");
     all->Bind(1, after).Bind(2, upTo).Bind(3, limit);
     while (all->Step()) found.emplace_back(all->Int(0), all->Int(1));
     return found;
   }
   // The generations the range reaches, oldest first: their numbers do not overlap.
-  for (const Generation& generation : m_held) {
-    if (generation.last <= after || generation.first > upTo) continue;
-    auto matching = m_db->Statement("SELECT f.rowid, t.ts FROM " + generation.table +
-                                    " f JOIN times t ON t.number = f.rowid WHERE " + generation.table +
-                                    " MATCH ?1 AND f.rowid > ?2 AND f.rowid <= ?3 ORDER BY f.rowid LIMIT ?4");
-    matching->Bind(1, query.match).Bind(2, after).Bind(3, upTo).Bind(4, limit - static_cast<std::int64_t>(found.size()));
-    while (matching->Step()) found.emplace_back(matching->Int(0), matching->Int(1));
-    if (static_cast<std::int64_t>(found.size()) >= limit) break;
+  try {
+    for (const Generation& generation : m_held) {
+      if (generation.last <= after || generation.first > upTo) continue;
+      auto matching = m_db->Statement("SELECT f.rowid, t.ts FROM " + generation.table +
+                                      " f JOIN times t ON t.number = f.rowid WHERE " + generation.table +
+                                      " MATCH ?1 AND f.rowid > ?2 AND f.rowid <= ?3 ORDER BY f.rowid LIMIT ?4");
+      matching->Bind(1, query.match).Bind(2, after).Bind(3, upTo);
+      matching->Bind(4, limit - static_cast<std::int64_t>(found.size()));
+      while (matching->Step()) found.emplace_back(matching->Int(0), matching->Int(1));
+      if (static_cast<std::int64_t>(found.size()) >= limit) break;
+    }
+  } catch (const StoreError&) {
+    return std::nullopt;
   }
   return found;
 }

@@ -26,8 +26,8 @@ namespace zav::server {
 
 class CRecentMessages {
  public:
-  static constexpr std::int64_t kPerGeneration = 4000;
-  static constexpr std::size_t kGenerations = 12;
+  static constexpr std::int64_t kPerGeneration = 2000;
+  static constexpr std::size_t kGenerations = 24;
 
   explicit CRecentMessages(std::int64_t perGeneration = kPerGeneration, std::size_t generations = kGenerations);
   ~CRecentMessages();
@@ -37,12 +37,21 @@ class CRecentMessages {
   // Takes in the messages the store gained since the last call (the newest,
   // at most what the generations hold); the highest number held afterwards.
   std::int64_t CatchUp(CNewsStore& store);
-  // The messages numbered after..upTo that the query's expression finds, in
-  // order of their numbers with their time stamps, at most `limit`; nothing
-  // when the indexes no longer hold all of them (the caller asks the store).
-  std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> Matches(const StoreQuery& query,
-                                                                          std::int64_t after, std::int64_t upTo,
-                                                                          std::int64_t limit);
+  // (number, time stamp) of messages, in order of their numbers.
+  using Found = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  // The messages numbered after..upTo that the query's expression finds, at
+  // most `limit`; nothing when the indexes no longer hold all of them or the
+  // expression cannot be read here (the caller asks the store).
+  std::optional<Found> Matches(const StoreQuery& query, std::int64_t after, std::int64_t upTo, std::int64_t limit);
+
+  struct Question {
+    const StoreQuery* query;
+    std::int64_t after;
+    std::int64_t limit;
+  };
+  // Each question's answer as Matches gives it, all up to `upTo`, asked in
+  // one read of the indexes: a poll asks for all of a user's alarms at once.
+  std::vector<std::optional<Found>> MatchesEach(const std::vector<Question>& questions, std::int64_t upTo);
 
  private:
   struct Generation {
@@ -51,6 +60,8 @@ class CRecentMessages {
     std::int64_t count = 0;
     int unmerged = 0; // catch-ups since its segments were merged into one
   };
+  std::optional<Found> MatchesHeld(const StoreQuery& query, std::int64_t after, std::int64_t upTo,
+                                   std::int64_t limit);
   Generation& Current();
   void Merge(Generation& generation);
   void Clear();

@@ -112,6 +112,18 @@ TEST_P(AlarmEvaluationTest, AnAlarmReportsEachMatchingNewMessageOnceAndOnlyItsUs
   EXPECT_EQ(theirs[0].name, "Alarm des Kollegen");
 }
 
+TEST_P(AlarmEvaluationTest, WildcardsAndPhrasesFindTheirMessages) {
+  Alarm("demo", "Stamm", u"Trompe*");
+  Alarm("demo", "Wendung", u"\"Oboe im Saal\"");
+  CAlarmWatch watch(store.MaxNumber());
+  const std::int64_t trumpet = Arrive("Trompeter im Saal");
+  Arrive("Oboe spielt im Saal");
+  const std::int64_t oboe = Arrive("Die Oboe im Saal");
+  const std::vector<AlarmBatch> batches = Poll(watch);
+  EXPECT_EQ(Numbers(batches, "Stamm"), std::vector<std::int64_t>{trumpet});
+  EXPECT_EQ(Numbers(batches, "Wendung"), std::vector<std::int64_t>{oboe});
+}
+
 TEST_P(AlarmEvaluationTest, OnlyMessagesOfTheAlarmsValidityAreReported) {
   struct Case {
     const char* what;

@@ -41,7 +41,7 @@ CRecentMessages::Generation& CRecentMessages::Current() {
   fresh.first = m_top + 1;
   fresh.last = m_top;
   m_db->Execute(("CREATE VIRTUAL TABLE " + fresh.table +
-                 " USING fts5(title, body, source, section, content='', prefix='2 3 4', tokenize='" +
+                 " USING fts5(title, body, source, section, content='', tokenize='" +
                  kIndexTokenizer + "')")
                     .c_str());
   m_held.push_back(fresh);

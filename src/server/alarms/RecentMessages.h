@@ -4,8 +4,10 @@
 // looks only at the messages that came since it last looked, and a search in
 // a few thousand messages costs a fraction of one in the whole store. Shared
 // by every session; catching up reads each new message from the store once.
-// The indexes are the store's (same columns, tokenizer and prefixes), so a
-// translated expression reads the same; they hold no texts, only terms. The
+// The indexes have the store's columns and tokenizer, so a translated
+// expression reads the same; they hold no texts, only terms, and no prefix
+// indexes (a wildcard over a few thousand messages reads their terms, and
+// prefix entries would make every message and merge cost several times). The
 // messages go into generations of at most `perGeneration` each, the oldest
 // dropped whole beyond `generations`; each is kept in one segment (merged
 // after a few catch-ups), since a question costs the index's segments more

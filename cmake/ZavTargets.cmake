@@ -88,6 +88,12 @@ function(zav_test_executable target dir)
   # optimisation and debug information of GoogleTest's templates would double
   # the suites' compile time.
   target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  # Every suite links the program, and the sanitizers give it a pointer-laden
+  # record per global and per check; linked position-dependent, those pointers
+  # need no load-time relocation each, and a sanitizer suite is a third smaller.
+  if(ZAV_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
   # A suite's shared helpers sit at its top; tests in sub-folders include them by name.
   target_include_directories(${target} PRIVATE ${dir})
   if(left_out)

@@ -115,8 +115,10 @@ class ProgramLayerChecker {
         found.push_back(file + ": its folder has no layer in the table");
         continue;
       }
-      for (const std::string& include : QuotedIncludes(entry.path())) {
-        if (!fs::exists(m_program / include)) continue; // not the program's (platform, middleware, Qt's generated)
+      for (const std::string& written : QuotedIncludes(entry.path())) {
+        const std::optional<std::string> resolved = ProgramFile(entry.path().parent_path(), written);
+        if (!resolved) continue; // not the program's (platform, middleware, Qt's generated)
+        const std::string& include = *resolved;
         const std::optional<std::string> target = FolderOf(include);
         if (!target || *target == *folder || m_rules.layerOf.at(*target) < m_rules.layerOf.at(*folder)) continue;
         if (Excepted(file, include)) {
@@ -137,6 +139,20 @@ class ProgramLayerChecker {
   }
 
  private:
+  // The program's file an include names, as a path from the program's top:
+  // first beside the including file (how the compiler looks first), then
+  // from the top. Nothing when it is no file of the program.
+  std::optional<std::string> ProgramFile(const fs::path& folder, const std::string& written) const {
+    const fs::path beside = (folder / written).lexically_normal();
+    if (fs::exists(beside)) {
+      const fs::path relative = beside.lexically_relative(m_program.lexically_normal());
+      if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+      return relative.generic_string();
+    }
+    if (fs::exists(m_program / written)) return fs::path(written).lexically_normal().generic_string();
+    return std::nullopt;
+  }
+
   // The longest folder of the table that holds the file; a file at the top
   // of the program is placed by its own name.
   std::optional<std::string> FolderOf(const std::string& file) const {
@@ -218,6 +234,8 @@ TEST(ProgramLayers, BackArrowsPeersUnplacedFoldersAndStaleExceptionsAreFound) {
   tree.Write("Controls/list/List.h", "#pragma once\n#include \"Controls/buttons/Button.h\"\n#include \"kit/Kit.h\"\n");
   tree.Write("Controls/buttons/Button.h", "#pragma once\n#include \"platform/Win.h\"\n#include <QWidget>\n");
   tree.Write("Controls/list/Back.cpp", "#include \"View/View.h\"\n");
+  // Written from the including file's folder: the same rules.
+  tree.Write("Controls/list/Beside.cpp", "#include \"List.h\"\n#include \"../../View/View.h\"\n");
   tree.Write("app/trace/Trace.h", "#pragma once\n#include \"Controls/list/List.h\"\n");
   tree.Write("app/Loose.h", "#pragma once\n");
   tree.Write("View/View.h", "#pragma once\n#include \"app/trace/Trace.h\"\n#include \"Panes/Pane.h\"\n");
@@ -228,6 +246,7 @@ TEST(ProgramLayers, BackArrowsPeersUnplacedFoldersAndStaleExceptionsAreFound) {
   const std::vector<std::string> violations = program_layers::ProgramLayerChecker(tree.Root(), program_layers::ReadRules(architecture)).Violations();
   const std::vector<std::string> expected = {
       "Controls/list/Back.cpp includes View/View.h: Controls (layer 2) may not include View (layer 3)",
+      "Controls/list/Beside.cpp includes View/View.h: Controls (layer 2) may not include View (layer 3)",
       "Panes/Pane.h includes View/View.h: listed as an exception but no longer needed (remove the row)",
       "View/View.h includes Panes/Pane.h: View (layer 3) may not include Panes (layer 3)",
       "app/Loose.h: its folder has no layer in the table",

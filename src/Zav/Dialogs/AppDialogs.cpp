@@ -1,6 +1,7 @@
 #include "Dialogs/AppDialogs.h"
 
 #include "Controls/common/Branding.h"
+#include "Controls/dialogs/ServiceDialogs.h"
 #include "Dialogs/ConfigurationMail.h"
 #include "Dialogs/MessageCheckWnd.h"
 #include "Dialogs/PWChangeDlg.h"
@@ -12,7 +13,6 @@
 #include "uikit/Strings.h"
 #include "utility/Registry.h"
 
-#include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 
@@ -32,6 +32,16 @@ std::optional<CString> CAppDialogs::AskNewPassword(bool) {
   CPWChangeDlg dialog(QString::fromStdU16String(loginPassword.ToString().str()), m_parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return ToCString(dialog.GetNewPassword());
+}
+
+std::optional<CString> CAppDialogs::AskEmailAddress(const CString& current, bool forced, bool keep) {
+  CEMailAddressWnd dialog(m_parent);
+  dialog.m_address = ToQString(current);
+  dialog.m_explain = keep;
+  dialog.m_required = forced;
+  // A forced dialog takes what is in the field however it closes.
+  if (dialog.exec() != QDialog::Accepted && !forced) return std::nullopt;
+  return ToCString(dialog.m_address);
 }
 
 void CAppDialogs::ShowAbout(int mode) {
@@ -74,7 +84,7 @@ void CAppDialogs::SendConfiguration(const QString& versionText, const QString& s
 void CAppDialogs::ShowProgress(const CString& title, const CString& text) {
   if (!m_progress) {
     m_progress = std::make_unique<CProgressWnd>(m_parent);
-    m_progress->cancelOperation = [this] { m_app.CancelRunningOperation(); };
+    m_progress->cancelOperation = [this] { m_app.CancelOperation(); };
     m_progress->hideProgress = [this] { HideProgress(); };
   }
   m_progress->Start(ToQString(title), true, true);
@@ -94,25 +104,25 @@ void CAppDialogs::HideProgress() {
   if (m_progress) m_progress->hide();
 }
 
-void CAppDialogs::ShowProgressFile(const CString& file, const CString& folder) {
+void CAppDialogs::ShowProgressFile(const ProgressFileTexts& display) {
   if (!m_progress) ShowProgress(u"Fortschritt", {});
-  m_progress->ShowFile(ToQString(file), ToQString(folder));
+  m_progress->ShowFile(display);
   m_progress->show();
 }
 
 // ----- boxes with a check box -----
 
-int CAppDialogs::MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) {
-  CMessageCheckWnd box(0, (style & MB_TYPEMASK) == MB_OK, owner ? owner : m_parent);
-  box.m_strMessage = text;
+int CAppDialogs::MessageBoxCheck(const CString& text, bool& checked, UINT type, QWidget* parent) {
+  CMessageCheckWnd box(0, (type & MB_TYPEMASK) == MB_OK, parent ? parent : m_parent);
+  box.m_strMessage = ToQString(text);
   const int result = box.DoModal();
   checked = box.m_nCheck != 0;
   return result;
 }
 
-int CAppDialogs::QuestionBoxCheck(const QString& text, bool& checked, UINT) {
+int CAppDialogs::QuestionBoxCheck(const CString& text, bool& checked, UINT) {
   CDlgQuestionCheck box(0, nullptr);
-  box.m_strMessage = text;
+  box.m_strMessage = ToQString(text);
   const int result = box.DoModal();
   checked = box.m_nCheck != 0;
   // As a message box answers: No and Esc are told apart.
@@ -124,9 +134,9 @@ int CAppDialogs::QuestionBoxCheck(const QString& text, bool& checked, UINT) {
 
 bool CAppDialogs::PageSetup(LONG (&margins)[4], CString& header, CString& footer) {
   QPrinter printer;
-  CPageSetupDlg dialog(ToQString(header), ToQString(footer), &printer, nullptr);
-  dialog.SetMargins({static_cast<int>(margins[0]), static_cast<int>(margins[1]), static_cast<int>(margins[2]),
-                     static_cast<int>(margins[3])});
+  const zui::Rect stored{static_cast<int>(margins[0]), static_cast<int>(margins[1]), static_cast<int>(margins[2]),
+                         static_cast<int>(margins[3])};
+  CPageSetupDlg dialog(ToQString(header), ToQString(footer), stored, &printer, nullptr);
   if (dialog.exec() != QDialog::Accepted) return false;
   const zui::Rect chosen = dialog.GetMargins();
   margins[0] = chosen.left;

@@ -1,9 +1,9 @@
 #pragma once
 // The dialogs the application core opens (the password change, the about
 // and customer-service boxes, the progress window, the boxes with a check
-// box, the page set-up), over the running application. Dialogs that come
-// with later areas answer as if cancelled; their commands stay disabled
-// until they land.
+// box, the page set-up, the e-mail address), over the running application.
+// Dialogs that come with later areas answer as if cancelled; their commands
+// stay disabled until they land.
 #include "Dialogs/AboutDlg.h"
 #include "Dialogs/ProgressWnd.h"
 #include "app/desktop/AppWindows.h"
@@ -23,15 +23,16 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   void ShowProgress(const CString& title, const CString& text) override;
   void HideProgress() override;
   void SetProgressDetails(const CString& text2, int autoCloseOption) override;
-  void ShowProgressFile(const CString& file, const CString& folder) override;
+  void ShowProgressFile(const ProgressFileTexts& display) override;
   IOutputProgress* Progress() override { return m_progress.get(); }
-  int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;
-  int QuestionBoxCheck(const QString& text, bool& checked, UINT style) override;
+  int MessageBoxCheck(const CString& text, bool& checked, UINT type, QWidget* parent) override;
+  int QuestionBoxCheck(const CString& text, bool& checked, UINT type) override;
   CProgressWnd* ProgressWindow() const { return m_progress.get(); }
   void ShowAbout(int mode) override;
   int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
   std::optional<CString> AskAblageName(const CString&) override { return std::nullopt; }
   bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) override;
+  std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool keep) override;
   void FinishWaitDialog() override;
 
   // ---- IAboutServices

@@ -102,16 +102,20 @@ void CHeaderFooterDlg::UpdateData() {
 
 // ----- page set-up -----
 
-CPageSetupDlg::CPageSetupDlg(const QString& header, const QString& footer, QPrinter* printer, QWidget* parent)
-    : QPageSetupDialog(printer, parent), m_pane(new CHeaderFooterDlg(header, footer, this)) {
-  AddBelowControls(this, m_pane);
-}
-
-void CPageSetupDlg::SetMargins(const zui::Rect& margins) {
-  QPageLayout layout = printer()->pageLayout();
+namespace {
+QPrinter* WithMargins(QPrinter* printer, const zui::Rect& margins) {
+  QPageLayout layout = printer->pageLayout();
   layout.setUnits(QPageLayout::Millimeter);
   layout.setMargins(QMarginsF(margins.left / 100.0, margins.top / 100.0, margins.right / 100.0, margins.bottom / 100.0));
-  printer()->setPageLayout(layout);
+  printer->setPageLayout(layout);
+  return printer;
+}
+} // namespace
+
+CPageSetupDlg::CPageSetupDlg(const QString& header, const QString& footer, const zui::Rect& margins,
+                             QPrinter* printer, QWidget* parent)
+    : QPageSetupDialog(WithMargins(printer, margins), parent), m_pane(new CHeaderFooterDlg(header, footer, this)) {
+  AddBelowControls(this, m_pane);
 }
 
 zui::Rect CPageSetupDlg::GetMargins() const {

@@ -48,9 +48,11 @@ class CHeaderFooterDlg : public QWidget {
 class CPageSetupDlg : public QPageSetupDialog {
   Q_OBJECT
  public:
-  // margins: left, top, right, bottom in hundredths of a millimetre.
-  CPageSetupDlg(const QString& header, const QString& footer, QPrinter* printer, QWidget* parent = nullptr);
-  void SetMargins(const zui::Rect& margins);
+  // margins: left, top, right, bottom in hundredths of a millimetre. They go
+  // to the printer before the dialog is made: its fields read the printer's
+  // layout once, then, and write them back on OK.
+  CPageSetupDlg(const QString& header, const QString& footer, const zui::Rect& margins, QPrinter* printer,
+                QWidget* parent = nullptr);
   zui::Rect GetMargins() const;
   QString GetHeaderText() const { return m_pane ? m_pane->m_strHeader : QString(); }
   QString GetFooterText() const { return m_pane ? m_pane->m_strFooter : QString(); }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr UINT IDS_CANCEL = 154, IDS_OPEN_FILE = 155, IDS_OPEN_FOLDER = 156, IDS_CLOSE = 157, IDS_AUTO_CLOSE = 158;
-constexpr UINT IDS_READY = 748, IDS_NO_APPLICATION = 649;
+constexpr UINT IDS_CANCEL = 154, IDS_OPEN_FILE = 155, IDS_OPEN_FOLDER = 156, IDS_AUTO_CLOSE = 158;
+constexpr UINT IDS_NO_APPLICATION = 649;
 
 // A format of the string table with its one argument; id 0: the argument itself.
 QString Formatted(UINT id, const QString& argument) {
@@ -201,13 +201,16 @@ void CProgressWnd::SetAutoCloseOption(int optionId, bool show) {
   }
 }
 
-void CProgressWnd::ShowFile(const QString& filePath, const QString& folderPath) {
-  m_strFilePath = filePath;
-  m_strFolderPath = folderPath;
-  m_btnOpenFile->setEnabled(!filePath.isEmpty());
-  m_btnOpenFolder->setEnabled(!folderPath.isEmpty());
-  SetCancelText(zui::loadString(IDS_CLOSE));
-  SetText2(zui::loadString(IDS_READY), 100);
+void CProgressWnd::ShowFile(const ProgressFileTexts& display) {
+  auto text = [](const CString& s) { return QString::fromStdU16String(s.str()); };
+  m_strFilePath = text(display.lines[1]);
+  m_strFolderPath = text(display.lines[3]);
+  m_btnOpenFile->setEnabled(!m_strFilePath.isEmpty());
+  m_btnOpenFolder->setEnabled(!m_strFolderPath.isEmpty());
+  // The closing text tells Cancel that the operation is over.
+  SetCancelText(text(display.button));
+  SetTexts(text(display.lines[0]), m_strFilePath, display.firstPosition);
+  SetSubProgress(text(display.lines[2]), display.thirdPosition);
 }
 
 bool CProgressWnd::IsCancelled(bool pumpAll) {

@@ -7,6 +7,7 @@
 // window's events through, and while it is shown it keeps input away from the
 // other windows (no second operation starts meanwhile, no nested loop runs).
 #include "Output/OutputServices.h"
+#include "app/desktop/AppWindows.h"
 #include "uikit/WinDefs.h"
 
 #include <QCheckBox>
@@ -45,8 +46,9 @@ class CProgressWnd : public QDialog, public IOutputProgress {
   void SetSubProgress(const QString& text, int pos);
   void SetCancelText(const QString& text);
   void SetAutoCloseOption(int optionId, bool show);
-  // The done state: "Ready", the bar full, Open file and Open folder for these paths.
-  void ShowFile(const QString& filePath, const QString& folderPath);
+  // The done state of a written file: the display's lines and bars, Open
+  // file and Open folder for its file and folder, the button closing.
+  void ShowFile(const ProgressFileTexts& display);
   bool IsCancelled(bool pumpAll);
   bool PumpAndCheckCancelled();
   void PumpMessages();

@@ -8,6 +8,7 @@
 #include "TabStrip/DlgHeader.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "uikit/WaitCursor.h"
 
 #include <QApplication>
 
@@ -22,11 +23,7 @@ constexpr UINT IDS_ZAV_CLOSING = 404;
 // Yes, No and Cancel in a system-modal box.
 constexpr UINT kCloseQuestionStyle = 4099;
 
-// The wait cursor for the duration of a scope.
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using zui::WaitCursor;
 
 CDlgHeader& Header() { return *CDlgHeader::GetInstance(); }
 

@@ -21,10 +21,11 @@ void CLayoutProfile::SetLayoutProfile(int profile) {
   UpdateProfileSettings();
 }
 
-void CLayoutProfile::ApplyStoredProfile() {
-  const int stored = FrameServices().GetFramesetProfile();
+void CLayoutProfile::ApplyStoredProfile() { ApplyProfile(FrameServices().GetFramesetProfile()); }
+
+void CLayoutProfile::ApplyProfile(int profile) {
   // None chosen yet (or a value this program does not know): the standard profile.
-  SetLayoutProfile(stored >= 0 && stored <= 2 ? stored : 0);
+  SetLayoutProfile(profile >= 0 && profile <= 2 ? profile : 0);
   UpdateProfileMenu();
   UpdateStatusBarVisibility();
 }

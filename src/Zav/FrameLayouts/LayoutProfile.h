@@ -51,6 +51,8 @@ class CLayoutProfile {
   void SetLayoutProfile(int profile);
   // The profile the user chose last (its settings are the user's): at sign-in.
   void ApplyStoredProfile();
+  // A profile the sign-in chose (an unknown one is the standard profile).
+  void ApplyProfile(int profile);
   void UpdateProfileSettings();
   const CLayoutProfileSettings& Settings() const { return m_settings; }
   CLayoutProfileSettings& Settings() { return m_settings; }

@@ -67,6 +67,9 @@ class IAppServices {
   // A bitmap of the resource cache by image index (0 "underline", 1
   // "productlogo", 2 "companylogo"); null when the file is missing.
   virtual QImage GetResourceBitmap(int index) = 0;
+  // The picture of an export plug-in's button (slots 0 to 2); null when the
+  // plug-in brings none.
+  virtual QImage GetPluginBitmap(int slot) { (void)slot; return {}; }
   virtual void PostQuit() = 0;
 
   // ----- connection (a failure raises _com_error) -----
@@ -133,8 +136,8 @@ class IAppServices {
   virtual void HideProgress() {}
   // The page set-up of printed pages (margins, header and footer).
   virtual void PageSetup() {}
-  // The done state of the progress window: the written file and its folder.
-  virtual void ShowProgressFile(const QString& file, const QString& folder) { (void)file, (void)folder; }
+  // The done state of the progress window: the written file, to open it or its folder.
+  virtual void ShowProgressFile(const QString& file) { (void)file; }
 
   // ----- searches and hits -----
   virtual SearchRef SelectRange(IUnknown* search, int first, int last) = 0;

@@ -128,6 +128,14 @@ class CMainFrame : public QMainWindow,
   void ResetAfterLogout() override;
   void ShowStartPage(int mode) override;
   bool OpenStartProduct(int rechercheType) override;
+  int OpenSearchTab(int rechercheType) override;
+  void LoadTemplateIntoTab(int rechercheType, int number, const CString& name, const CString& user, bool run) override;
+  std::vector<CString> OpenAblageTabNames() override;
+  std::optional<CString> CreateAblage() override;
+  // The monitoring station comes with its own area: none is open until then.
+  QWidget* MonitoringFrame() override { return nullptr; }
+  void RunStartRequest(int state, int rechercheType, const CString& term) override;
+  void MarkMonitoringStart() override;
   void OpenAblageTab(const CString& name) override;
   void CloseAblageTab(const CString& name) override;
   void RefreshMainView() override;
@@ -190,16 +198,21 @@ class CMainFrame : public QMainWindow,
   // Before a popup shows: the batch items go into the popup that holds Exit,
   // once per frame and only in batch mode ([USERTYPE] BATCHMODE).
   void AddBatchItems(QMenu* menu);
+  void AddPluginsBar();
   void SaveBarState(bool perUser);
   bool LoadBarState(bool perUser);
   void RemoveAllBars();
   void OnDisplaySearchEdit();
   void OnAfterLogin();
+  void EnsureTabGroups();
   void OnRequestSelectTab();
   void OnRequestCheckKind();
   void OnRequestLoadTemplate();
   void OnRequestRunSearch();
   bool SelectRequestTab(bool ask);
+  // The tab-selection dialog over the open tabs of the type: the chosen
+  // number, -1 when cancelled.
+  int AskForSearchTab(int type, const std::vector<int>& numbers);
   int RequestRechercheType() const;
   void OpenToolbarEntry(int index);
   void OnFindReplace(CFindDialog* dialog);

@@ -7,6 +7,7 @@
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FrameServices.h"
 #include "MainFrame/ProgramResources.h"
+#include "Output/TavexCaller.h"
 #include "View/CommandIds.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
@@ -95,16 +96,7 @@ void CMainFrame::RebuildBarsAfterLogin() {
     AddToolbar(QStringLiteral("Standard"), IDR_MAINFRAME, true);
   }
   if (!Toolbar(QStringLiteral("Display-Suche"))) AddToolbar(QStringLiteral("Display-Suche"), IDR_DISPLAYSEARCH, false);
-  if (!Toolbar(QStringLiteral("Plugins")) &&
-      FrameServices().GetIniString(QStringLiteral("USERTYPE"), QStringLiteral("EXPORTMODE"), QStringLiteral("0")).toInt() != 0) {
-    QToolBar* plugins = AddToolbar(QStringLiteral("Plugins"), IDR_PLUGINS, false);
-    const QList<QAction*> actions = plugins->actions();
-    if (actions.size() >= 3) {
-      actions[0]->setVisible(false);
-      actions[1]->setVisible(false);
-      actions[2]->setToolTip(zui::loadString(IDS_CONFIGURE_PLUGINS));
-    }
-  }
+  if (!Toolbar(QStringLiteral("Plugins"))) AddPluginsBar();
   if (!Toolbar(QStringLiteral("Suche"))) AddToolbar(QStringLiteral("Suche"), IDR_SEARCH, false);
   if (!Toolbar(QStringLiteral("Erweitert"))) AddToolbar(QStringLiteral("Erweitert"), IDR_EXPERT, false);
   if (!m_detached) {
@@ -127,11 +119,35 @@ void CMainFrame::RebuildBarsAfterLogin() {
     if (!germanSwitch) standard->removeAction(german);
     standard->setVisible(true);
   }
+  if (CTavexCaller* tavex = CTavexCaller::GetInstance()) tavex->SetupToolbar(Toolbar(QStringLiteral("Plugins")));
   static const char* const kBars[] = {"Erweitert", "Display-Suche", "Plugins", "Suche"};
   for (int i = 0; i < 4; ++i) m_savedToolbarVisibility[i] = IsToolbarVisible(QLatin1String(kBars[i]));
   m_router->updateActions();
   if (FrameServices().GetIniString(QStringLiteral("DEBUG"), QStringLiteral("TIMEDEXTRALOGGING"), QStringLiteral("0")).toInt() != 0)
     m_resourceCheckTimer.start(30000);
+}
+
+// The bar of the export plug-in: only when the plug-in brings a button
+// picture and is there (or the export mode asks for the bar anyway).
+void CMainFrame::AddPluginsBar() {
+  IAppServices& app = AppServices();
+  QImage pictures[3];
+  bool anyPicture = false;
+  for (int slot = 0; slot < 3; ++slot) anyPicture |= !(pictures[slot] = app.GetPluginBitmap(slot)).isNull();
+  const bool exportMode =
+      FrameServices().GetIniString(QStringLiteral("USERTYPE"), QStringLiteral("EXPORTMODE"), QStringLiteral("0")).toInt() != 0;
+  if (!anyPicture || !(CTavexCaller::GetInstance() || exportMode)) return;
+  QToolBar* plugins = AddToolbar(QStringLiteral("Plugins"), IDR_PLUGINS, false);
+  const QList<QAction*> actions = plugins->actions();
+  if (actions.size() >= 3) {
+    actions[0]->setVisible(false);
+    actions[1]->setVisible(false);
+    actions[2]->setToolTip(zui::loadString(IDS_CONFIGURE_PLUGINS));
+  }
+  // Each button with a picture of the plug-in shows it at the picture's own size.
+  for (int slot = 0; slot < 3; ++slot)
+    if (QAction* action = m_router->action(cmd::Plugin1 + static_cast<UINT>(slot)); action && !pictures[slot].isNull())
+      action->setIcon(QIcon(QPixmap::fromImage(pictures[slot])));
 }
 
 void CMainFrame::RebuildBarsAfterLogout() {

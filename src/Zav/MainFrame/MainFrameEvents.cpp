@@ -5,6 +5,7 @@
 #include "MainFrame/MainFrame.h"
 
 #include "Controls/common/ControlMessages.h"
+#include "Dialogs/DlgTabSelection.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
@@ -101,16 +102,67 @@ void CMainFrame::ShowStartPage(int mode) {
   if (m_view) m_view->ShowStartPage(mode);
 }
 
+void CMainFrame::EnsureTabGroups() {
+  if (m_tabGroupsCreated) return;
+  CDlgHeader::GetInstance()->CreateTabGroups();
+  m_tabGroupsCreated = true;
+}
+
 bool CMainFrame::OpenStartProduct(int rechercheType) {
-  CDlgHeader* header = CDlgHeader::GetInstance();
-  if (!m_tabGroupsCreated) {
-    header->CreateTabGroups();
-    m_tabGroupsCreated = true;
-  }
-  header->UpdateAppearance();
+  EnsureTabGroups();
+  CDlgHeader::GetInstance()->UpdateAppearance();
   if (m_view) m_view->ApplyStatusBarOption();
   OnUpdateStatusBar();
-  return ChooseSearchTabNoAsk(rechercheType, false) >= 0;
+  int type = rechercheType;
+  if (m_doc->CountSearchTabs(type) == 0) {
+    type = -1;
+    for (int t = 0; t <= 6 && type < 0; ++t)
+      if (m_doc->CountSearchTabs(t) > 0) type = t;
+  }
+  if (type < 0) return SelectSearchTab(0, m_doc->AddSearchTab(0, -1, QString())) >= 0;
+  return ChooseSearchTabFirst(type, false) >= 0;
+}
+
+int CMainFrame::OpenSearchTab(int rechercheType) {
+  EnsureTabGroups();
+  return m_doc->OpenSearchTab(rechercheType, -1, QString(), false, false);
+}
+
+void CMainFrame::LoadTemplateIntoTab(int rechercheType, int number, const CString& name, const CString& user,
+                                     bool run) {
+  if (m_view && m_view->ActivateSearchTab(rechercheType, number, false))
+    m_view->SelectSearchTemplate(ToQString(name), ToQString(user), run);
+}
+
+std::vector<CString> CMainFrame::OpenAblageTabNames() {
+  std::vector<CString> names;
+  CDlgHeader* header = CDlgHeader::ExistingInstance();
+  if (!header) return names;
+  for (int number : header->GetTabNumbers(5))
+    if (const CSearchTab* tab = m_doc->FindSearchTab(5, number))
+      names.push_back(CString(tab->GetTitle().toStdU16String()));
+  return names;
+}
+
+std::optional<CString> CMainFrame::CreateAblage() {
+  QString name;
+  if (!m_doc->CreateAblage(name)) return std::nullopt;
+  return CString(name.toStdU16String());
+}
+
+void CMainFrame::RunStartRequest(int state, int rechercheType, const CString& term) {
+  if (!m_view) return;
+  if (state == 1) {
+    if (!term.IsEmpty()) m_view->StartSearchFromText(ToQString(term));
+    return;
+  }
+  if (rechercheType == 5) m_view->OpenStorageFolders();
+  else if (rechercheType == 2 || rechercheType == 3 || rechercheType == 4) ChooseSearchTabFirst(rechercheType, false);
+  else ChooseSearchTab(rechercheType, 1);
+}
+
+void CMainFrame::MarkMonitoringStart() {
+  if (m_view) m_view->SetPendingNevoStart(true);
 }
 
 void CMainFrame::OpenAblageTab(const CString& name) {
@@ -157,9 +209,17 @@ int CMainFrame::ChooseSearchTab(int type, int) {
     }
   const int number = m_doc->OpenSearchTab(type, -1, QString(), true, true);
   if (number >= 0 || numbers.empty()) return number;
-  // The maximum is open: the last of them takes the search.
-  CDlgHeader::GetInstance()->SelectTab(type, numbers.back());
-  return numbers.back();
+  // Every tab of the kind is open: the user picks the one the search runs in.
+  return SelectSearchTab(type, AskForSearchTab(type, numbers));
+}
+
+int CMainFrame::AskForSearchTab(int type, const std::vector<int>& numbers) {
+  QStringList names;
+  CDlgHeader* header = CDlgHeader::GetInstance();
+  for (int number : numbers) names << header->GetTabText(type, number);
+  CDlgTabSelection dialog(names, this);
+  if (dialog.exec() != QDialog::Accepted || dialog.ChosenIndex() < 0) return -1;
+  return numbers[static_cast<std::size_t>(dialog.ChosenIndex())];
 }
 
 // Selects the tab in the header; the number, -1 for none.
@@ -245,11 +305,12 @@ bool CMainFrame::SelectRequestTab(bool ask) {
     if (CSearchTab* tab = m_doc->FindSearchTab(type, *it); tab && tab->GetWorkflowState() == 1) chosen = *it;
   if (chosen < 0) chosen = m_doc->AddSearchTab(type, -1, QString());
   if (chosen < 0) {
-    if (!ask || numbers.empty()) {
-      if (ask) FreeRequest();
+    if (!ask) return false;
+    chosen = numbers.empty() ? -1 : AskForSearchTab(type, numbers);
+    if (chosen < 0) {
+      FreeRequest(); // cancelled: the request goes
       return false;
     }
-    chosen = numbers.back();
   }
   CDlgHeader::GetInstance()->SelectTabByKey(CDlgHeader::MakeKey(type, chosen));
   return true;
@@ -386,6 +447,9 @@ bool CMainFrame::onCommand(UINT id) {
       return true;
     case cmd::AppAbout:
       if (CZavApp* zavApp = theAppPtr()) zavApp->OnAppAbout();
+      return true;
+    case cmd::EmailAddress:
+      if (CZavApp* zavApp = theAppPtr()) zavApp->AskEmailAddress(false, false);
       return true;
     case cmd::QuickGuide:
       if (CZavApp* zavApp = theAppPtr()) zavApp->OnQuickGuide();

@@ -24,7 +24,6 @@ constexpr UINT IDS_NOT_SAVED = 407;
 constexpr UINT IDS_OPEN_FILE = 411;
 constexpr UINT IDS_SAVE_ARTICLE_VIEW = 413;
 constexpr UINT IDS_OVERWRITE = 642;
-constexpr UINT IDS_TABLE_OF_CONTENTS = 699;
 constexpr UINT IDS_CLICK_TO_MESSAGE = 705;
 
 constexpr std::u16string_view kHtmlStart =

@@ -1,10 +1,14 @@
 #pragma once
 // Small texts and file tests the output's writers share.
 #include "platform/CString.h"
+#include "platform/WinTypes.h"
 
 #include <sys/stat.h>
 
 #include <string>
+
+// The caption of the contents that saving and printing put before the messages.
+constexpr UINT IDS_TABLE_OF_CONTENTS = 699;
 
 struct OutputTime;
 class IOutputHit;

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr UINT IDS_PRINT_ATTACHMENT_QUESTION = 620;
-constexpr UINT IDS_TABLE_OF_CONTENTS = 699;
 
 // The size scaled into a box of side `box`, keeping its aspect, centred.
 zui::Rect FitKeepAspect(int w, int h, int box) {

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QToolBar;
+
 class CTavexCaller {
  public:
   virtual ~CTavexCaller() = default;
@@ -17,6 +19,9 @@ class CTavexCaller {
   virtual void Recall(LPARAM request, bool withoutHits) = 0;
   // Tells the plug-in that the bridge ends.
   virtual void Shutdown() = 0;
+  // The main frame's Plugins bar (null without one) after a sign-in: the
+  // bridge shows and hides its buttons itself.
+  virtual void SetupToolbar(QToolBar* bar) { (void)bar; }
 
   // The one bridge, or null while there is none.
   static CTavexCaller* GetInstance();

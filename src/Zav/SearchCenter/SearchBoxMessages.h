@@ -3,6 +3,8 @@
 // box and the search-term entry that holds them.
 #include "Controls/common/ControlMessages.h"
 
+// Starts the search: Enter in the entry, the time band's Go button.
+constexpr UINT ID_START_SEARCH = 130;
 // Commands the edits post to their parent (WM_COMMAND, wParam the id).
 constexpr UINT ID_SB_RELATED_TERMS = 0x808E;
 constexpr UINT ID_SB_SYNONYMS = 0x8093;

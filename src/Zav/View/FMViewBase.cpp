@@ -249,8 +249,7 @@ void CFMViewBase::SaveAs() {
     return;
   }
   if (!cancelled() && !FrameServices().GetBool(kOptionAutomaticDownloadClose)) {
-    const QFileInfo written(chosen.targetPath);
-    app.ShowProgressFile(written.absoluteFilePath(), written.absolutePath());
+    app.ShowProgressFile(QFileInfo(chosen.targetPath).absoluteFilePath());
     return;
   }
   app.HideProgress();

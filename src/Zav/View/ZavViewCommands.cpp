@@ -31,9 +31,8 @@ constexpr UINT kSignedInCommands[] = {33116, 33136, 33137, 33138, 33139, 33140, 
                                       33553, 34251, 57605};
 
 // Commands whose dialogs come with later areas: not offered until they land.
-constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres,  cmd::Usage,        cmd::UsagePex,
-                                     cmd::EmailAddress, cmd::StartBatch,   cmd::StartConfiguration,
-                                     cmd::DeletedInbox, cmd::PdfChain};
+constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres, cmd::Usage,          cmd::UsagePex,  cmd::StartBatch,
+                                     cmd::StartConfiguration, cmd::DeletedInbox, cmd::PdfChain};
 
 bool IsAwaitingDialog(UINT id) {
   return std::find(std::begin(kAwaitingDialogs), std::end(kAwaitingDialogs), id) != std::end(kAwaitingDialogs);

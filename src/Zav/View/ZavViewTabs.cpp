@@ -10,6 +10,7 @@
 #include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
 #include "uikit/AppMessage.h"
+#include "uikit/WaitCursor.h"
 
 #include <QApplication>
 
@@ -22,10 +23,7 @@ constexpr int kOptionLastRechercheType = 6;
 constexpr UINT kKeptMessages[] = {0xA165, 0xA1CE, 0xA1CF, 0xA1D0, 0xA1D1, 0xA1D2,
                                   0xA25C, 0xA25D, 0xA260, 0xA29B, 0xA29C, 0xA44F};
 
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using zui::WaitCursor;
 
 void SetDisplayModeOf(CFMDialogBase* pane, int mode) {
   if (auto* zav = dynamic_cast<CZavDialogBase*>(pane)) zav->SetDisplayMode(static_cast<unsigned>(mode));

@@ -65,6 +65,17 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent) {
   return new QWidget(parent);
 }
 
+// The text as a label without a buddy shows it: "&&" is one "&", a single "&" goes.
+QString WithoutMnemonic(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    else if (text[i] == u'&') continue;
+    out += text[i];
+  }
+  return out;
+}
+
 } // namespace
 
 Size DialogBaseUnits(const QFont& font) {
@@ -105,6 +116,8 @@ std::map<UINT, QWidget*> buildDialog(const DialogTemplate& dlg, QWidget* dialog)
   dialog->resize(size.Width(), size.Height());
   if (dlg.captionId) dialog->setWindowTitle(loadString(dlg.captionId));
   QWidget* previousStop = nullptr;
+  // A label's mnemonic moves the focus to the next control that takes it.
+  QLabel* awaitingBuddy = nullptr;
   for (const DialogItem& item : dlg.items) {
     QWidget* control = MakeControl(item, dialog);
     control->setProperty(kControlIdProperty, item.id);
@@ -115,11 +128,20 @@ std::map<UINT, QWidget*> buildDialog(const DialogTemplate& dlg, QWidget* dialog)
       control->setFocusPolicy(Qt::StrongFocus);
       if (previousStop) QWidget::setTabOrder(previousStop, control);
       previousStop = control;
+      if (awaitingBuddy) awaitingBuddy->setBuddy(control);
+      awaitingBuddy = nullptr;
     } else if (item.kind != ControlKind::Custom) {
       control->setFocusPolicy(Qt::NoFocus);
     }
+    if (auto* label = qobject_cast<QLabel*>(control); label && item.kind == ControlKind::Static &&
+                                                      QString(label->text()).remove(QStringLiteral("&&")).contains(u'&')) {
+      if (awaitingBuddy) awaitingBuddy->setText(WithoutMnemonic(awaitingBuddy->text()));
+      awaitingBuddy = label;
+    }
     if (item.id) controls[item.id] = control;
   }
+  // A label with no control after it shows its text without the marker.
+  if (awaitingBuddy) awaitingBuddy->setText(WithoutMnemonic(awaitingBuddy->text()));
   return controls;
 }
 

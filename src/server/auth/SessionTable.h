@@ -31,7 +31,6 @@ struct Session {
   std::mutex mutex; // guards everything below
   std::map<std::uint16_t, SearchState> searches;
   std::uint16_t nextSearchId = 1;
-  std::string email = "--EMPTY--";
   std::int16_t specialChars = 0;
   int monitoringDays = 7; // the inbox keeps the messages of that many days (r_NevoCleanup)
   std::map<std::string, std::uint16_t> monitoringStorages; // storage kind -> the search standing for it

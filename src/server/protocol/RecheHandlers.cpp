@@ -64,6 +64,22 @@ LONG CreateSearch(CProcedureCall& call, CServerCore& core, Session& session, boo
 }
 
 namespace {
+// Where the address lives among the user's options on the server.
+constexpr char kAccountSection[] = "ZAVSERVER_ACCOUNT";
+constexpr char kNoEmail[] = "--EMPTY--";
+} // namespace
+
+std::string StoredEmail(CServerCore& core, const std::string& user) {
+  const auto stored = core.Store().UserOptions(user, kAccountSection, "EMAIL");
+  return stored.empty() || stored.front().second.empty() ? std::string(kNoEmail) : stored.front().second;
+}
+
+void StoreEmail(CServerCore& core, const std::string& user, const std::string& email) {
+  if (email.empty() || email == kNoEmail) core.Store().DeleteUserOption(user, kAccountSection, "EMAIL");
+  else core.Store().SetUserOptions(user, kAccountSection, {{"EMAIL", email}});
+}
+
+namespace {
 
 // --- session and account ----------------------------------------------------------
 LONG DoLogoutRe(CProcedureCall& call, CServerCore& core, Session& session) {
@@ -78,7 +94,7 @@ LONG GetUserInfo(CProcedureCall& call, CServerCore& core, Session& session) {
   // The products the user's permissions in the catalogue name.
   call.SetOut(OutArg(call, 0), b.TextList(core.Catalogue().Rights(session.user.name).products));
   auto* info = b.New<wire::_CUserInfo>();
-  info->Text1 = b.Text(session.email);
+  info->Text1 = b.Text(StoredEmail(core, session.user.name));
   info->Text2 = b.Text(session.user.realName);
   info->Text3 = b.Text(session.user.customer);
   info->Number1 = session.specialChars;
@@ -88,10 +104,11 @@ LONG GetUserInfo(CProcedureCall& call, CServerCore& core, Session& session) {
   return 0;
 }
 
-LONG SendUserInfo(CProcedureCall& call, CServerCore&, Session& session) {
+LONG SendUserInfo(CProcedureCall& call, CServerCore& core, Session& session) {
   const auto* info = call.InRecord<wire::_CUserInfo>(1);
+  // The address outlives the session: the next sign-in finds it.
+  StoreEmail(core, session.user.name, info && info->Text1 ? Utf8(info->Text1) : std::string());
   std::lock_guard lock(session.mutex);
-  session.email = info && info->Text1 ? Utf8(info->Text1) : "--EMPTY--";
   session.specialChars = info ? info->Number1 : 0;
   return 0;
 }

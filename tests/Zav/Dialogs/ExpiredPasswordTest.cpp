@@ -8,6 +8,7 @@
 #include "app/startup/ZavApp.h"
 #include "server/auth/PasswordHash.h"
 #include "server/auth/UserDirectory.h"
+#include "support/AppAgainstServer.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -24,17 +25,7 @@ namespace {
 class ExpiredPasswordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(home.ConfigDir());
-    std::filesystem::copy_file(std::filesystem::path(ZAV_BUILD_CONFIG_HOME) / "zav/HKEY_CLASSES_ROOT.reg",
-                               home.ConfigDir() / "HKEY_CLASSES_ROOT.reg");
-    const std::string port = std::to_string(server.Server().MainPort());
-    const std::filesystem::path ini = home.SystemDir() / "Zav.ini";
-    // The settings file is found once per process: the test names its own.
-    CRegistry::SetIniFile(CString::FromUtf8(ini.string()));
-    zavtest::WriteFile(ini,
-                       "[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-                           "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMOCONNECT=2\nOV_TMORESPOND=10\n"
-                           "[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n");
+    zuitest::PrepareAppAgainstServer(home, server.Server().MainPort());
   }
   void TearDown() override {
     app.SetDialogs(nullptr);

@@ -67,20 +67,21 @@ TEST(PrintDialogsTest, HeaderSplitsAtItsFirstGapAndIsWrittenBackOnOk) {
 TEST(PrintDialogsTest, PageSetupTakesThePaneOnlyOnOkAndKeepsTheMargins) {
   QPrinter printer;
   {
-    CPageSetupDlg dialog(QStringLiteral("a&bb"), QStringLiteral("f"), &printer);
-    dialog.SetMargins({1000, 1500, 2000, 2500});
+    CPageSetupDlg dialog(QStringLiteral("a&bb"), QStringLiteral("f"), {1000, 1500, 2000, 2500}, &printer);
     dialog.Pane()->Footer()->setText(QStringLiteral("neu"));
     zuitest::whenModalShows([&](QWidget*) { dialog.reject(); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(dialog.GetFooterText(), QStringLiteral("f")) << "Cancel takes nothing";
     EXPECT_EQ(dialog.GetMargins(), zui::Rect(1000, 1500, 2000, 2500));
   }
-  CPageSetupDlg dialog(QStringLiteral("a&bb"), QStringLiteral("f"), &printer);
+  CPageSetupDlg dialog(QStringLiteral("a&bb"), QStringLiteral("f"), {1200, 1500, 2000, 2500}, &printer);
   dialog.Pane()->Footer()->setText(QStringLiteral("neu"));
   zuitest::whenModalShows([&](QWidget*) { dialog.accept(); });
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
   EXPECT_EQ(dialog.GetFooterText(), QStringLiteral("neu"));
   EXPECT_EQ(dialog.GetHeaderText(), QStringLiteral("a&bb"));
+  // OK writes the dialog's fields back: they show the margins it was given.
+  EXPECT_EQ(dialog.GetMargins(), zui::Rect(1200, 1500, 2000, 2500));
 }
 
 TEST(PrintDialogsTest, PreviewButtonAcceptsAndAnUnusablePrinterCancels) {

@@ -63,9 +63,23 @@ TEST(ProgressWindowTest, CancelWhileRunningMarksAndStopsTheOperationClosingDoesN
   window.Start(QStringLiteral("Speichern"), true, false);
   EXPECT_FALSE(window.IsCancelled(false)) << "a new start clears the mark";
   window.show();
-  window.ShowFile(QStringLiteral("/tmp/x.rtf"), QStringLiteral("/tmp"));
-  EXPECT_TRUE(window.OpenFileButton()->isEnabled());
+  // The file-copy display the application hands over for a written file.
+  ProgressFileTexts display;
+  display.lines[0] = u"Fertig";
+  display.lines[1] = u"/tmp/x.rtf";
+  display.lines[2] = u" ";
+  display.lines[3] = u"/tmp";
+  display.button = CString(zui::loadString(157).toStdU16String());
+  window.ShowFile(display);
+  EXPECT_EQ(window.Text()->text(), QStringLiteral("Fertig"));
+  EXPECT_EQ(window.Text2()->text(), QStringLiteral("/tmp/x.rtf"));
   EXPECT_EQ(window.MainBar()->value(), 100);
+  EXPECT_TRUE(window.SubBar()->isVisible()) << "a blank sub-step text shows the row";
+  EXPECT_EQ(window.SubBar()->value(), 0);
+  EXPECT_TRUE(window.OpenFileButton()->isEnabled());
+  EXPECT_TRUE(window.OpenFolderButton()->isEnabled());
+  EXPECT_EQ(window.m_strFilePath, QStringLiteral("/tmp/x.rtf"));
+  EXPECT_EQ(window.m_strFolderPath, QStringLiteral("/tmp"));
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_FALSE(window.IsCancelled(false)) << "Close in the done state only hides";
   EXPECT_EQ(operationsCancelled, 1);

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "Output/TavexCaller.h"
 #include "StartPage/DlgStart.h"
 #include "View/CommandIds.h"
 
@@ -73,6 +74,49 @@ TEST(MainFrame, TheLoginRebuildOffersWhatThePermissionsAllow) {
   ASSERT_GE(at, 0);
   EXPECT_EQ(actions.value(at + 1), frame->Router().action(cmd::Home)); // before Home
   EXPECT_TRUE(frame->Router().query(cmd::StartNevo).enabled());
+}
+
+// An export plug-in's bridge that notes the bar it is handed.
+class BridgeStandIn : public CTavexCaller {
+ public:
+  explicit BridgeStandIn(QToolBar** handed) : m_handed(handed) {}
+  void Recall(LPARAM, bool) override {}
+  void Shutdown() override {}
+  void SetupToolbar(QToolBar* bar) override { *m_handed = bar; }
+
+ private:
+  QToolBar** m_handed;
+};
+
+TEST(MainFrame, ThePluginsBarNeedsAPluginPictureAndThePluginOrTheExportMode) {
+  QImage picture(20, 18, QImage::Format_RGB32);
+  picture.fill(Qt::darkRed);
+  struct Case {
+    bool picture, exportMode, bridge, bar;
+  };
+  for (const Case c : {Case{false, true, false, false}, Case{true, false, false, false}, Case{true, true, false, true},
+                       Case{true, false, true, true}}) {
+    Services services;
+    if (c.picture) services.app.pluginPictures[1] = picture;
+    if (c.exportMode) services.settings.SetIniString(QStringLiteral("USERTYPE"), QStringLiteral("EXPORTMODE"), QStringLiteral("1"));
+    QToolBar* handed = nullptr;
+    if (c.bridge) CTavexCaller::SetInstance(std::make_unique<BridgeStandIn>(&handed));
+    auto frame = MakeFrame();
+    SignIn(services, *frame);
+    QToolBar* plugins = frame->Toolbar(QStringLiteral("Plugins"));
+    EXPECT_EQ(plugins != nullptr, c.bar) << c.picture << c.exportMode << c.bridge;
+    if (plugins) {
+      EXPECT_FALSE(plugins->isVisible());
+      // The second button shows the plug-in's picture at its own size.
+      const QIcon icon = frame->Router().action(cmd::Plugin2)->icon();
+      EXPECT_EQ(icon.availableSizes().value(0), QSize(20, 18));
+      EXPECT_EQ(icon.pixmap(QSize(20, 18)).toImage().pixelColor(5, 5), QColor(Qt::darkRed));
+    }
+    if (c.bridge) {
+      EXPECT_EQ(handed, plugins) << "the bridge gets the bar";
+    }
+    CTavexCaller::DestroyTavexInst();
+  }
 }
 
 TEST(MainFrame, TheKivEditionHidesTheLinksAndOffersOnlyHtml) {

@@ -57,6 +57,12 @@ class TestApp : public stubs::StubApp {
     return true;
   }
   QStringList openedUrls;
+  // The export plug-in's button pictures by slot.
+  std::map<int, QImage> pluginPictures;
+  QImage GetPluginBitmap(int slot) override {
+    const auto it = pluginPictures.find(slot);
+    return it == pluginPictures.end() ? QImage() : it->second;
+  }
   // The login pane's progress tiles (3 empty, 4 filled), as the program's resources.
   QImage GetResourceBitmap(int index) override {
     if (index != 3 && index != 4) return {};

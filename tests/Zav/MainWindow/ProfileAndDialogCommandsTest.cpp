@@ -51,9 +51,11 @@ TEST(DialogCommands, CommandsWhoseDialogIsMissingAreNotOffered) {
   SignIn(services, *frame);
   zui::CommandRouter& router = frame->Router();
   for (UINT id : {cmd::EditProfiles, cmd::StartConfiguration, cmd::Timeout, cmd::CostCentres, cmd::Usage,
-                  cmd::UsagePex, cmd::EmailAddress, cmd::StartBatch, cmd::DeletedInbox, cmd::PdfChain})
+                  cmd::UsagePex, cmd::StartBatch, cmd::DeletedInbox, cmd::PdfChain})
     EXPECT_FALSE(router.query(id).enabled()) << id;
-  EXPECT_TRUE(router.query(cmd::PageSetup).enabled()) << "the page set-up has its dialog";
+  // The e-mail address and page set-up dialogs are there: their commands are offered while signed in.
+  EXPECT_TRUE(router.query(cmd::EmailAddress).enabled());
+  EXPECT_TRUE(router.query(cmd::PageSetup).enabled());
   // Once their dialogs are installed, the profile and time-out commands are offered while signed in.
   frame->View()->SetProfileDialog([](const CLayoutProfileSettings& record) { return std::optional(record); });
   frame->View()->SetTimeoutDialog([](DWORD seconds) { return std::optional(seconds); });

@@ -79,7 +79,7 @@ class RecordingApp : public CDefaultAppServices {
     progressCaptions << caption;
     return nullptr;
   }
-  void ShowProgressFile(const QString& file, const QString&) override { shownFile = file; }
+  void ShowProgressFile(const QString& file) override { shownFile = file; }
   QStringList progressCaptions;
   QString shownFile;
 };

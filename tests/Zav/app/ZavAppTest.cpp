@@ -44,6 +44,14 @@ class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
   void ResetAfterLogout() override { Note("Reset"); }
   void ShowStartPage(int) override { Note("StartPage"); }
   bool OpenStartProduct(int) override { return Note("StartProduct"), true; }
+  int OpenSearchTab(int) override { return Note("OpenTab"), 0; }
+  void LoadTemplateIntoTab(int, int, const CString&, const CString&, bool) override { Note("LoadTemplate"); }
+  std::vector<CString> OpenAblageTabNames() override { return {}; }
+  std::optional<CString> CreateAblage() override { return std::nullopt; }
+  QWidget* MonitoringFrame() override { return nullptr; }
+  QWidget* FrameWindow() override { return this; }
+  void RunStartRequest(int, int, const CString&) override { Note("StartRequest"); }
+  void MarkMonitoringStart() override { Note("MonitoringStart"); }
   void OpenAblageTab(const CString& name) override { Note("OpenAblage " + name.ToUtf8()); }
   void CloseAblageTab(const CString& name) override { Note("CloseAblage " + name.ToUtf8()); }
   void RefreshMainView() override { Note("Refresh"); }

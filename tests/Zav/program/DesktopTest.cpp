@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "server/protocol/FaultSwitches.h"
+#include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
 
 #include <filesystem>
@@ -64,6 +65,39 @@ class DesktopTest : public ::testing::Test {
     display.Xdotool("key space");
   }
 
+  // The e-mail address dialog (the prompt after the first sign-in, or the
+  // command's): the user types over the field's address and confirms it (the
+  // screen saved with the address typed).
+  bool AnswerEmailPrompt(ZavProcess& zav, const std::string& screenshot,
+                         const std::string& address = "demo@example.org") {
+    std::string prompt;
+    if (!zav.WaitFor([&] {
+          prompt = display.Xdotool("search --onlyvisible --name E-Mail");
+          return !prompt.empty();
+        }))
+      return false;
+    prompt = prompt.substr(0, prompt.find('\n'));
+    display.Xdotool("windowfocus --sync " + prompt);
+    display.Xdotool("key ctrl+a");
+    display.Xdotool("type --delay 30 " + address);
+    const bool saved = display.Screenshot(Artefact(screenshot));
+    display.Xdotool("key Return");
+    return saved;
+  }
+  bool LogHas(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
+  // A screenshot once the screen has settled: two in a row alike (a closed
+  // menu or a new layout is repainted a moment after the program acted).
+  bool SettledScreenshot(ZavProcess& zav, const std::string& name) {
+    std::string previous;
+    return zav.WaitFor([&] {
+      if (!display.Screenshot(Artefact(name))) return false;
+      std::string shot = zavtest::ReadFile(Artefact(name));
+      const bool settled = shot == previous;
+      previous = std::move(shot);
+      return settled;
+    }, std::chrono::seconds(10));
+  }
+
   XDisplay display;
   zavtest::CTestServer server;
   zavtest::TempHome root;
@@ -78,6 +112,8 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-start-page.png")));
   SignInWith("demo", "geheim"); // the test server's demo user
   ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 1; })) << anna.Log();
+  // The server knows no e-mail address of the user: the sign-in asks for one.
+  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-email-prompt.png"));
   // Connected: the first search tab of the news agencies is on view.
   EXPECT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search tab 0 shown") != std::string::npos; })) << anna.Log();
   EXPECT_TRUE(zav->WaitFor([&] {
@@ -86,6 +122,14 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   })) << Title(window);
   EXPECT_NE(anna.Log().find("Login: connected"), std::string::npos);
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-main-frame.png")));
+  // The server keeps the address; the menu's e-mail command changes it.
+  EXPECT_TRUE(zav->WaitFor([&] { return zav::server::StoredEmail(server.Core(), "demo") == "demo@example.org"; }));
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("key alt+n");
+  display.Xdotool("key e");
+  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-email-command.png", "anna@example.org")) << anna.Log();
+  EXPECT_TRUE(zav->WaitFor([&] { return zav::server::StoredEmail(server.Core(), "demo") == "anna@example.org"; }))
+      << zav::server::StoredEmail(server.Core(), "demo");
   zav->Terminate();
   EXPECT_EQ(zav->WaitForExit(), 0);
   EXPECT_EQ(Sessions(), 0u);
@@ -123,10 +167,13 @@ TEST_F(DesktopTest, TheSearchCenterFullCompactAndWithSuggestions) {
   const std::string window = StartZav(zav);
   ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
   SignInWith("demo", "geheim");
+  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-search-center-email.png")) << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound: 20 templates") != std::string::npos; }))
       << anna.Log();
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-search-center-full.png")));
-  // Alt+S goes to the entry; a typing pause asks the server for suggestions.
+  // Alt+S goes to the entry (the main window has the focus again after the
+  // prompt); a typing pause asks the server for suggestions.
+  display.Xdotool("windowfocus --sync " + window);
   display.Xdotool("key alt+s");
   display.Xdotool("key ctrl+a");
   display.Xdotool("type --delay 40 Bundes");
@@ -153,6 +200,51 @@ TEST_F(DesktopTest, TheSearchCenterFullCompactAndWithSuggestions) {
   EXPECT_EQ(zav->WaitForExit(), 0);
 }
 
+TEST_F(DesktopTest, TheChosenLayoutProfileIsBackAfterARestart) {
+  {
+    std::unique_ptr<ZavProcess> zav;
+    const std::string window = StartZav(zav);
+    ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
+    SignInWith("demo", "geheim");
+    ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-profile-email.png")) << anna.Log();
+    ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search tab 0 shown"); })) << anna.Log();
+    EXPECT_TRUE(LogHas("Layout profile 0"));
+    // The user picks the editorial profile from the Profile menu by its keys.
+    display.Xdotool("windowfocus --sync " + window);
+    display.Xdotool("key alt+p");
+    display.Xdotool("key r");
+    const std::filesystem::path hive = anna.Path("home/.config/zav/HKEY_CURRENT_USER.reg");
+    EXPECT_TRUE(zav->WaitFor([&] {
+      const std::string stored = zavtest::ReadFile(hive);
+      return stored.find("V\tFRAMESET_PROFILE\tdword\t1\n") != std::string::npos;
+    })) << zavtest::ReadFile(hive);
+    // The menu has closed: only the main window shows.
+    EXPECT_TRUE(zav->WaitFor([&] {
+      const std::string shown = display.Xdotool("search --onlyvisible --classname Zav");
+      return !shown.empty() && shown.find('\n') == std::string::npos;
+    })) << display.Xdotool("search --onlyvisible --classname Zav");
+    ASSERT_TRUE(SettledScreenshot(*zav, "desktop-profile-chosen.png"));
+    zav->Terminate();
+    EXPECT_EQ(zav->WaitForExit(), 0);
+  }
+  // The next start signs in with the profile the user chose. The pane
+  // offers the last user, the password field has the focus.
+  std::unique_ptr<ZavProcess> zav;
+  const std::string window = StartZav(zav);
+  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
+  display.Xdotool("type --delay 30 geheim");
+  display.Xdotool("key Tab");
+  display.Xdotool("key space");
+  EXPECT_TRUE(zav->WaitFor([&] { return LogHas("Layout profile 1"); })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 1 && LogHas("Search tab 0 shown"); })) << anna.Log();
+  EXPECT_TRUE(zav->WaitFor([&] { return Title(window).find("Agenturen") != std::string::npos; })) << Title(window);
+  ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Start tabs open"); })) << anna.Log();
+  // The tab paints once the sign-in's steps have returned to the event loop.
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-profile-after-restart.png"));
+  zav->Terminate();
+  EXPECT_EQ(zav->WaitForExit(), 0);
+}
+
 // A search from the search center as a user makes it: a term typed and
 // Enter, the wait dialog while the server works, the hit count in the hit
 // list's place and the tab's title; a misspelt term and the server's
@@ -164,6 +256,7 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   const std::string window = StartZav(zav);
   ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
   SignInWith("demo", "geheim");
+  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-go-email.png")) << anna.Log();
   ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound: 20 templates") != std::string::npos; }))
       << anna.Log();
   auto windows = [&] { // the program's shown windows (one id a line, the last without its line end)

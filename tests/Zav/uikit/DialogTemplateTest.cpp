@@ -1,9 +1,11 @@
 #include "uikit/DialogTemplate.h"
+#include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -45,6 +47,25 @@ TEST(DialogTemplate, LaysOutInDialogUnitsWithTabOrderAndCustomControls) {
   EXPECT_EQ(controls.at(1002)->nextInFocusChain(), controls.at(1003));
   EXPECT_EQ(controls.at(1000)->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(zui::GetDlgItem(&dialog, 4711), nullptr);
+}
+
+TEST(DialogTemplate, ALabelsMnemonicFocusesTheNextControlAndAloneShowsNoMarker) {
+  // 157 is "&Schließen": before an edit it leads to the edit; with nothing after it, it is plain text.
+  static constexpr zui::DialogItem items[] = {
+      {zui::ControlKind::Static, 10, 157, 7, 7, 60, 8, WS_VISIBLE},
+      {zui::ControlKind::Static, 11, 0, 7, 7, 60, 8, WS_VISIBLE},
+      {zui::ControlKind::Edit, 12, 0, 7, 18, 100, 14, WS_VISIBLE | WS_TABSTOP},
+      {zui::ControlKind::Static, 13, 157, 7, 40, 60, 8, WS_VISIBLE},
+  };
+  static constexpr zui::DialogTemplate dlg{1, 0, "MS Shell Dlg", 8, 187, 60, items};
+  QWidget dialog;
+  auto controls = zui::buildDialog(dlg, &dialog);
+  auto* leading = static_cast<QLabel*>(controls.at(10));
+  EXPECT_EQ(leading->buddy(), controls.at(12));
+  EXPECT_EQ(leading->text(), zui::loadString(157));
+  auto* trailing = static_cast<QLabel*>(controls.at(13));
+  EXPECT_EQ(trailing->buddy(), nullptr);
+  EXPECT_EQ(trailing->text(), QString(zui::loadString(157)).remove(u'&'));
 }
 
 TEST(DialogTemplate, DialogUnitsRoundToTheNearestPixel) {

@@ -95,10 +95,6 @@ class SignOutUnderLoadTest : public CSearchSessionTest {
   SignOutUnderLoadTest()
       : CSearchSessionTest("", [](zav::server::ServerOptions& options) {
           options.security.sessionMisses.freeFailures = 1 << 20;
-          // Nor is the per-session bound of open searches, which this test's
-          // many creations within one session can reach: released sessions
-          // keep their server searches until the sign-out, a fault of its own.
-          options.sessions.maxSearchesPerSession = 1 << 20;
         }) {
     // The sign-in's own sink answers questions by reading its list of
     // events, which twelve threads fill at once here: no questions here.
@@ -152,5 +148,13 @@ TEST_F(SignOutUnderLoadTest, TwelveThreadsCallWhileOneSignsOutAndInAgain) {
   EXPECT_EQ(connection().m_OperationDepth, 0);
   EXPECT_EQ(connection().m_ThreadHandler.GetCount(), 1u) << "one poller, the last session's";
   EXPECT_EQ(core().Sessions().Size(), 1u) << "every ended session was signed out on the server";
+  // What the callers let go ended on the server too: the last session keeps
+  // its alarm search and no search of a released session.
+  const auto live = core().Sessions().FindByUser("demo", core().Now());
+  ASSERT_TRUE(live);
+  {
+    std::lock_guard lock(live->mutex);
+    EXPECT_LE(live->searches.size(), 1u);
+  }
   EXPECT_TRUE(SearchAndReadHits(connection())) << "the last session works";
 }

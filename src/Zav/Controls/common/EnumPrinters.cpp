@@ -24,6 +24,7 @@ class QtPrinterSystem : public IPrinterSystem {
     if (!printer.isValid()) return std::nullopt;
     return DevMode{name, printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT};
   }
+  QString DefaultPrinter() override { return QPrinterInfo::defaultPrinterName(); }
 };
 
 IPrinterSystem* g_installedPrinters = nullptr;

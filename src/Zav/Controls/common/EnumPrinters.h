@@ -42,6 +42,8 @@ class IPrinterSystem {
   virtual std::vector<PrinterInfo> EnumPrinters() = 0;
   // The printer's default device mode; none when it cannot be opened.
   virtual std::optional<DevMode> OpenPrinter(const QString& name) = 0;
+  // The system's default printer (empty when none is set).
+  virtual QString DefaultPrinter() { return {}; }
 };
 IPrinterSystem& PrinterSystem();
 void SetPrinterSystem(IPrinterSystem* system); // null: Qt's print support

@@ -11,7 +11,6 @@
 #include <vector>
 
 class IOutputProgress;
-class QString;
 class QWidget;
 
 // The main frame (and its view) as far as start-up, login and events use it.
@@ -31,8 +30,30 @@ class IMainFrame : public IOverlaySurface {
   virtual void ResetAfterLogout() = 0;
   // The start page in one of its modes (0 to 3, login / sign-on / logout).
   virtual void ShowStartPage(int mode) = 0;
-  // Opens the start tabs of a new session; false when none could be opened.
+  // Selects the start tab of a new session: the first tab of the type, else
+  // of the first type 0 to 6 that has one, else a new tab of type 0; false
+  // when none could be opened.
   virtual bool OpenStartProduct(int rechercheType) = 0;
+  // Opens a new tab of the type (without selecting it): its number, -1 when
+  // the type's tabs are at their maximum.
+  virtual int OpenSearchTab(int rechercheType) = 0;
+  // Lets the tab's search center load a template (and run it when asked).
+  virtual void LoadTemplateIntoTab(int rechercheType, int number, const CString& name, const CString& user,
+                                   bool run) = 0;
+  // The names of the open storage tabs, in the order of the tab strip.
+  virtual std::vector<CString> OpenAblageTabNames() = 0;
+  // Creates a storage through the document's dialog: its name, nothing when
+  // the user cancelled or the server refused.
+  virtual std::optional<CString> CreateAblage() = 0;
+  // The window of the monitoring station (null while none is open).
+  virtual QWidget* MonitoringFrame() = 0;
+  // The frame as a window (the parent of the application's dialogs).
+  virtual QWidget* FrameWindow() = 0;
+  // What the start page asked for before the sign-in: state 0 a tab of the
+  // type (5: the storage folders), state 1 a search for the term.
+  virtual void RunStartRequest(int state, int rechercheType, const CString& term) = 0;
+  // The monitoring station is to start as soon as its command is offered.
+  virtual void MarkMonitoringStart() = 0;
   // Opens (or selects) the storage tab of the named storage; closes it.
   virtual void OpenAblageTab(const CString& name) = 0;
   virtual void CloseAblageTab(const CString& name) = 0;
@@ -54,6 +75,17 @@ class ILoginPane {
   virtual void Focus() = 0;
 };
 
+// The progress window's file-copy display of a written file: four lines
+// (the first over the main bar, the second the file that Open file opens, the
+// third over the sub-step bar, the fourth the folder that Open folder opens),
+// the two bars' positions and the button's closing text.
+struct ProgressFileTexts {
+  CString lines[4];
+  int firstPosition = 100;
+  int thirdPosition = 0;
+  CString button;
+};
+
 // The dialogs of other subsystems that login and the commands open.
 class IAppDialogs {
  public:
@@ -64,14 +96,15 @@ class IAppDialogs {
   virtual void HideProgress() = 0;
   // The progress window's second line, and the option its check box is bound to (0: no check box).
   virtual void SetProgressDetails(const CString& text2, int autoCloseOption) = 0;
-  // The progress window's done state: the written file and its folder to open.
-  virtual void ShowProgressFile(const CString& file, const CString& folder) = 0;
+  // The progress window in its file-copy display (the done state of a written file).
+  virtual void ShowProgressFile(const ProgressFileTexts& display) = 0;
   // The progress window as long runs ask it; null when there is none.
   virtual IOutputProgress* Progress() = 0;
-  // Boxes with a check box against showing them again. The message box
-  // answers IDOK or IDCANCEL, the question IDYES, IDNO or IDCANCEL.
-  virtual int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) = 0;
-  virtual int QuestionBoxCheck(const QString& text, bool& checked, UINT style) = 0;
+  // A message (OK, or OK and Cancel) or a question (Yes and No) with a check
+  // box against showing it again: the answer, the box's state in `checked`.
+  // The message box answers IDOK or IDCANCEL, the question IDYES, IDNO or IDCANCEL.
+  virtual int MessageBoxCheck(const CString& text, bool& checked, UINT type, QWidget* parent) = 0;
+  virtual int QuestionBoxCheck(const CString& text, bool& checked, UINT type) = 0;
   virtual void ShowAbout(int mode) = 0;
   // A storage sent by another user: 0 accept, 1 accept under another name,
   // 2 reject; kAblageNotAsked when no dialog could ask (it stays offered).
@@ -81,6 +114,9 @@ class IAppDialogs {
   virtual std::optional<CString> AskAblageName(const CString& proposedName) = 0;
   // The page set-up; false when cancelled. Margins in hundredths of a millimetre.
   virtual bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) = 0;
+  // The e-mail address dialog with the current address: the address to
+  // take, nothing when the user cancelled (a forced dialog always answers).
+  virtual std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool keep) = 0;
   // The connection ended the operation a wait dialog stands for: that dialog closes.
   virtual void FinishWaitDialog() {}
 };

@@ -17,6 +17,10 @@ class IServerOptionCalls {
   virtual CString GetOptionsValue(const CString& key) = 0;
 };
 
+// An option's text as a number, as _wtoi reads it: leading blanks and a
+// sign, then digits, saturated to 32 bits; 0 without any.
+LONG DecimalValue(const CString& text);
+
 struct IZavConnection;
 // The calls of the main connection (one reference held).
 std::unique_ptr<IServerOptionCalls> MakeServerOptionCalls(IZavConnection* connection);

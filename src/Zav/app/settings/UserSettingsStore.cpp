@@ -90,24 +90,6 @@ CString FontFieldKey(const FontDefault& font, bool printer, const char16_t* fiel
   return CString(font.key) + (printer ? u"_PRT_" : u"_") + field;
 }
 
-// Decimal as _wtoi reads it: leading blanks and a sign, then digits; 0 without any.
-LONG DecimalValue(const CString& text) {
-  std::u16string_view s = text.str();
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
-  long long value = 0;
-  while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') {
-    value = value * 10 + (s[i++] - u'0');
-    if (value > 0x80000000LL) break; // beyond 32 bits: saturate rather than wrap
-  }
-  if (negative) value = -value;
-  if (value > 0x7FFFFFFFLL) value = 0x7FFFFFFFLL;
-  if (value < -0x80000000LL) value = -0x80000000LL;
-  return static_cast<LONG>(value);
-}
-
 // 11 points on a desktop larger than 1024 x 768, else 10, as a logical height.
 LONG StandardFontHeight() {
   int width = 0, height = 0;

@@ -32,6 +32,16 @@ QString CAppServices::GetKostenstelle() { return ToQString(m_app.GetKostenstelle
 QString CAppServices::GetRechercheTypeTitle(int type, bool withSuffix) {
   return ToQString(::GetRechercheTypeTitle(m_app.Connection(), type, withSuffix));
 }
+
+int CAppServices::MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) {
+  return m_app.MessageBoxCheck(ToCString(text), checked, style, owner);
+}
+
+int CAppServices::QuestionBoxCheck(const QString& text, bool& checked, UINT style) {
+  return m_app.QuestionBoxCheck(ToCString(text), checked, style);
+}
+
+void CAppServices::OnNewAblage() { m_app.OpenNewAblage(); }
 void CAppServices::ResetSession(bool closing) { m_app.Logout(closing ? TRUE : FALSE); }
 void CAppServices::PostQuit() { QCoreApplication::quit(); }
 
@@ -42,6 +52,11 @@ void CAppServices::TimestampLog(const QString& text) {
 QImage CAppServices::GetResourceBitmap(int index) {
   if (index < 0 || index >= kResourceBitmapCount) return {};
   return m_app.ResourceCache().GetBitmapHandle(index, m_app.Edition().edition);
+}
+
+QImage CAppServices::GetPluginBitmap(int slot) {
+  const QImage* picture = m_app.ResourceCache().GetPluginBitmap(slot);
+  return picture ? *picture : QImage();
 }
 
 HRESULT CAppServices::RenameAblage(const QString& oldName, const QString& newName) {
@@ -166,17 +181,6 @@ QImage CAppServices::ToolbarImage(const QString& name) {
   return TakeImageOfBitmap(reinterpret_cast<HBITMAP__*>(handle));
 }
 
-// The application's boxes with a check box, once its dialogs exist.
-int CAppServices::MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) {
-  if (IAppDialogs* dialogs = m_app.Dialogs()) return dialogs->MessageBoxCheck(text, style, checked, owner);
-  return CDefaultAppServices::MessageBoxCheck(text, style, checked, owner);
-}
-
-int CAppServices::QuestionBoxCheck(const QString& text, bool& checked, UINT style) {
-  if (IAppDialogs* dialogs = m_app.Dialogs()) return dialogs->QuestionBoxCheck(text, checked, style);
-  return CDefaultAppServices::QuestionBoxCheck(text, checked, style);
-}
-
 // ----- output runs -----
 
 void CAppServices::GetSaveOptions(int kind, COutputOptions& options) { m_app.Parameters().Get_SaveOptions(kind, options); }
@@ -200,7 +204,4 @@ void CAppServices::HideProgress() {
   if (IAppDialogs* dialogs = m_app.Dialogs()) dialogs->HideProgress();
 }
 
-void CAppServices::ShowProgressFile(const QString& file, const QString& folder) {
-  if (IAppDialogs* dialogs = m_app.Dialogs())
-    dialogs->ShowProgressFile(CString(file.toStdU16String()), CString(folder.toStdU16String()));
-}
+void CAppServices::ShowProgressFile(const QString& file) { m_app.ShowProgressFile(ToCString(file)); }

@@ -16,21 +16,23 @@ class CAppServices : public CDefaultAppServices {
   bool IsExternSearchAllowed() override;
   bool IsRechercheTypeAllowed(int type) override;
   QString GetKostenstelle() override;
+  int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;
+  int QuestionBoxCheck(const QString& text, bool& checked, UINT style) override;
+  void OnNewAblage() override;
   QString GetRechercheTypeTitle(int type, bool withSuffix) override;
   void ResetSession(bool closing) override;
   bool WaitForWorker(int) override { return true; }
   void TimestampLog(const QString& text) override;
   QImage GetResourceBitmap(int index) override;
+  QImage GetPluginBitmap(int slot) override;
   void PostQuit() override;
-  int MessageBoxCheck(const QString& text, UINT style, bool& checked, QWidget* owner) override;
-  int QuestionBoxCheck(const QString& text, bool& checked, UINT style) override;
   void GetSaveOptions(int kind, COutputOptions& options) override;
   QString GetPrintTemplate(bool footer) override;
   IOutputProgress* ShowProgress(const QString& caption, const QString& text, const QString& text2,
                                 int autoCloseOption) override;
   void HideProgress() override;
   void PageSetup() override;
-  void ShowProgressFile(const QString& file, const QString& folder) override;
+  void ShowProgressFile(const QString& file) override;
 
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;
   void DeleteAblage(const QString& name) override;

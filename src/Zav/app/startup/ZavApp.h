@@ -25,6 +25,7 @@
 #include "app/secrets/SecretStore.h"
 #include "app/settings/StartupSettings.h"
 #include "app/desktop/TaskbarOverlay.h"
+#include "Controls/common/EnumPrinters.h"
 #include "app/settings/UserSettingsStore.h"
 #include "utility/FuncPtrCache.h"
 
@@ -109,6 +110,12 @@ class CZavApp : public QObject {
   void StartSoftwareUpdate(const CString& url);
   void Repair(LONG connectionType);
   void OnLoggedIn();
+  // The start tabs of a new session: each type's stored start configuration,
+  // then the tab of type `rechercheType` selected.
+  BOOL OpenStartProduct(int rechercheType);
+  void RestoreStartTabs(int rechercheType);
+  // The page margins of printing (twips: left, top, right, bottom).
+  const ParameterRect& PrintMargins() const { return m_printMargins; }
   void LoadHiddenProducts();
   BOOL IsRechercheTypeHidden(int type) const;
   BOOL IsRechercheTypeAllowed(int type);
@@ -150,10 +157,38 @@ class CZavApp : public QObject {
   CString GetKostenstelle() const;
   void SetKostenstelle(const CString& costCentre) { m_kostenstelle = costCentre; }
   void AddTempFiles(const CString& first, const CString& second, const CString& third);
+  // The user cancelled (in the progress window): the running server operation stops.
   void CancelOperation();
   void SetQuiet(LONG quiet) { m_quiet = quiet; }
   CString GetEmailAddress();
+  // The e-mail address dialog; forced: asked after a sign-in without an address.
+  void AskEmailAddress(bool forced, bool keep);
   BOOL ConfirmReplaceAblage(const CString& name);
+  // Creates a storage through the document's dialog and opens its tab: its
+  // name, empty when none was created.
+  CString OpenNewAblage();
+  // Whether the focus is in the monitoring station's window.
+  BOOL IsNevoActive();
+  // The window dialogs belong to: the monitoring station's while it has the
+  // focus, else the main frame (null without one).
+  QWidget* GetFrameWnd();
+  // The printer the program prints on: the user's remembered one, else the
+  // system's default; by name; its device name (empty without one).
+  void SelectDefaultPrinter();
+  bool SelectPrinter(const CString& device, const CString& driver, const CString& port);
+  CString GetPrinterName() const;
+  const DevMode* PrinterMode() const { return m_devMode.get(); }
+  const DevNames* PrinterDevNames() const { return m_devNames.get(); }
+  // The session's usage-data queries, created on first use (a missing
+  // connection raises E_POINTER); a reference for the caller.
+  CComPtr<IZavRechercheVDBD> GetRechercheVDBD();
+  CComPtr<IZavRechercheVDPEX> GetRechercheVDPEX();
+  // The progress window shows a finished file copy of this file.
+  void ShowProgressFile(const CString& path);
+  // Boxes with a check box against showing them again (the application's
+  // dialogs; without them the toolkit's box with its check box).
+  int MessageBoxCheck(const CString& text, bool& checked, UINT type, QWidget* parent);
+  int QuestionBoxCheck(const CString& text, bool& checked, UINT type);
   // Opens the storage tab of a storage the server has under exactly this name.
   void OpenAblageTab(const CString& name);
   // Opens a document of the middleware's resource pool by its checked type.
@@ -190,8 +225,6 @@ class CZavApp : public QObject {
 
   // ---- State read by the rest of the program
   IZavConnection* Connection() const { return m_connection; }
-  // The user cancelled in the progress window: the running server operation stops.
-  void CancelRunningOperation();
   IZavUser* User() const { return m_user; }
   CParameterStore& Parameters() { return m_parameterStore; }
   // What the settings store's window options need of the running program.
@@ -259,6 +292,14 @@ class CZavApp : public QObject {
   void ApplyUiLanguage(WORD languageId);
   void ApplyStoredLanguage(bool setThreadLocale);
   void ReleaseConnection();
+  // After a sign-in: whether to ask for the e-mail address the server lacks.
+  bool EmailAddressWanted();
+  // The profile the sign-in applies (a first start of this version may offer the editorial one).
+  int ChooseStartProfile();
+  // The names of the open storage tabs, kept for the next sign-in.
+  void StoreOpenAblageTabs();
+  // A repair that signs out and in again; true when it was that kind.
+  bool RepairBySigningInAgain();
   void ReportScreen();
   void ScheduleIdle();
   HWND FrameId() const;
@@ -328,6 +369,11 @@ class CZavApp : public QObject {
   LONG m_statusValue = 0;
   CString m_popupText;
   CString m_kostenstelle;
+  ParameterRect m_printMargins{0, 0, 0, 0};
+  std::unique_ptr<DevMode> m_devMode;
+  std::unique_ptr<DevNames> m_devNames;
+  CComPtr<IZavRechercheVDBD> m_rechercheVDBD;
+  CComPtr<IZavRechercheVDPEX> m_rechercheVDPEX;
   std::vector<std::array<CString, 3>> m_tempFiles;
   std::atomic<LONG> m_alarmRechId{-1}; // the alarm manager's search, -1 without one
 

@@ -1,5 +1,4 @@
 // Login, logout, the last user and the session's state.
-#include "FrameLayouts/LayoutProfile.h"
 #include "Output/TavexCaller.h"
 #include "app/startup/ZavApp.h"
 
@@ -19,7 +18,6 @@ namespace {
 
 constexpr UINT IDS_PASSWORD_CHANGED = 622;
 constexpr UINT IDS_PASSWORD_NOT_CHANGED = 623;
-constexpr UINT IDS_NOT_ENTITLED = 645;
 constexpr UINT IDS_UPDATE_ASK = 646;
 constexpr UINT IDS_SAME_IP = 254;
 constexpr UINT IDS_REPAIR_ASK = 671;
@@ -27,12 +25,6 @@ constexpr UINT IDS_REPAIR_ASK_NEVO = 921;
 constexpr UINT IDS_REPAIR_FAILED = 641;
 constexpr UINT IDS_REPAIR_DONE = 640;
 constexpr UINT IDS_RECONNECTING = 265;
-
-LONG GetLong(IZavConnection* connection, HRESULT (IZavConnection::*getter)(LONG*)) {
-  LONG value = 0;
-  if (connection) (connection->*getter)(&value);
-  return value;
-}
 
 bool SsoConfigured() { return !CRegistry::GetPrivateProfileStringEx(u"SSO", u"SSOAUTHURL", u"").IsEmpty(); }
 bool LanguageChangeable() { return CRegistry::GetPrivateProfileLong(u"LANGUAGE", u"CHANGEABLE", 1) != 0; }
@@ -51,15 +43,15 @@ BOOL CZavApp::IsRechercheTypeAllowed(int type) {
   bool allowed = false;
   switch (type) {
     case 0:
-    case 4: allowed = GetLong(c, &IZavConnection::get_m_AgenturenErlaubt) != 0; break;
+    case 4: allowed = ConnectionLong(c, &IZavConnection::get_m_AgenturenErlaubt) != 0; break;
     case 1:
-      allowed = GetLong(c, &IZavConnection::get_m_AgenturenErlaubt) || GetLong(c, &IZavConnection::get_m_ZeitungenErlaubt) ||
-                GetLong(c, &IZavConnection::get_m_FirmenErlaubt);
+      allowed = ConnectionLong(c, &IZavConnection::get_m_AgenturenErlaubt) || ConnectionLong(c, &IZavConnection::get_m_ZeitungenErlaubt) ||
+                ConnectionLong(c, &IZavConnection::get_m_FirmenErlaubt);
       break;
-    case 2: allowed = GetLong(c, &IZavConnection::get_m_TermineErlaubt) != 0; break;
-    case 3: allowed = GetLong(c, &IZavConnection::get_m_FieldGroupsErlaubt) != 0; break;
-    case 5: allowed = GetLong(c, &IZavConnection::get_m_AblagenErlaubt) != 0; break;
-    case 6: allowed = GetLong(c, &IZavConnection::get_m_ReceiveNevoAblagenErlaubt) != 0; break;
+    case 2: allowed = ConnectionLong(c, &IZavConnection::get_m_TermineErlaubt) != 0; break;
+    case 3: allowed = ConnectionLong(c, &IZavConnection::get_m_FieldGroupsErlaubt) != 0; break;
+    case 5: allowed = ConnectionLong(c, &IZavConnection::get_m_AblagenErlaubt) != 0; break;
+    case 6: allowed = ConnectionLong(c, &IZavConnection::get_m_ReceiveNevoAblagenErlaubt) != 0; break;
     default: break;
   }
   return allowed && !IsRechercheTypeHidden(type);
@@ -124,7 +116,7 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
       m_mainFrame->SetInactivityTimeout(static_cast<LONG>(m_parameterStore.Get_Timeout()));
     }
     m_geocodingActive = CRegistry::GetPrivateProfileLong(u"ZAV", u"GEOCODINGACTIVE", 0);
-    m_externSearchAllowed = GetLong(m_connection, &IZavConnection::get_m_ExternSearchErlaubt);
+    m_externSearchAllowed = ConnectionLong(m_connection, &IZavConnection::get_m_ExternSearchErlaubt);
   } else if (state == Password) {
     if (m_mainFrame && m_loginPane) m_mainFrame->SetFocusToFrame();
     ChangeExpiredPassword();
@@ -157,43 +149,6 @@ BOOL CZavApp::LoginOrSingleSignOn(const CString& user, const CString& password) 
   return Login(user, password);
 }
 
-void CZavApp::OnLoggedIn() {
-  if (State() != NotConnected) {
-    m_userSettings.Clear(); // the options of this login, loaded at their first read
-    m_taskbarOverlay.SetCount(0);
-    if (m_user) {
-      CComBSTR name;
-      if (SUCCEEDED(m_user->get_m_Username(&name))) m_statusText = BstrText(name);
-    }
-  }
-  if (!m_bLoggedIn) return;
-  int type = m_parameterStore.Get_Int(kParamInitialRechercheType);
-  if (type == 7) type = m_parameterStore.Get_Int(kParamLastRechercheType);
-  if (!IsRechercheTypeAllowed(type)) {
-    int fallback = -1;
-    if (GetLong(m_connection, &IZavConnection::get_m_AgenturenErlaubt) && !IsRechercheTypeHidden(0)) fallback = 0;
-    else if (IsRechercheTypeAllowed(1)) fallback = 1;
-    else if (GetLong(m_connection, &IZavConnection::get_m_TermineErlaubt) && !IsRechercheTypeHidden(2)) fallback = 2;
-    else if (GetLong(m_connection, &IZavConnection::get_m_FieldGroupsErlaubt) && !IsRechercheTypeHidden(3)) fallback = 3;
-    if (fallback < 0) {
-      Logout(FALSE);
-      zui::messageBox(nullptr, IDS_NOT_ENTITLED, MB_OK);
-      return;
-    }
-    type = fallback;
-    m_parameterStore.Put_Int(kParamLastRechercheType, type);
-  }
-  // The user's profile decides the layouts (and the pane states stored for them).
-  LayoutProfile().ApplyStoredProfile();
-  if (m_mainFrame) m_mainFrame->OpenStartProduct(type);
-  if (m_pendingRequest && m_showRequestAfterLogin && m_mainFrame) {
-    m_showRequestAfterLogin = false;
-    zui::sendAppMessage(m_mainFrame->FrameId(), WM_ZAV_SHOWDISPLAYREQUEST);
-  }
-  const CString pdfQuality = m_parameterStore.Get_String(kStrPdfResolution);
-  if (!pdfQuality.IsEmpty() && m_connection) m_connection->put_m_PdfQualityValue(CComBSTR(pdfQuality));
-}
-
 void CZavApp::Logout(BOOL exiting) {
   if (m_mainFrame && !m_mainFrame->CloseMonitoringFrame()) return; // the monitoring station refused
   if (LanguageChangeable()) {
@@ -203,9 +158,12 @@ void CZavApp::Logout(BOOL exiting) {
   }
   if (m_bLoggedIn) {
     m_bLoggedIn = FALSE;
+    StoreOpenAblageTabs();
     if (m_mainFrame) m_mainFrame->ResetAfterLogout();
   }
   m_user.Release();
+  m_rechercheVDBD.Release();
+  m_rechercheVDPEX.Release();
   if (!exiting) {
     if (m_mainFrame && !(m_suppressStateEvents && SsoConfigured())) m_mainFrame->ShowStartPage(3);
     m_userName.Empty();
@@ -336,6 +294,7 @@ void CZavApp::Repair(LONG connectionType) {
     else if (m_mainFrame) m_mainFrame->CloseMonitoringFrame();
     return;
   }
+  if (RepairBySigningInAgain()) return;
   m_suppressStateEvents = true;
   if (m_dialogs) m_dialogs->ShowProgress(u"Repair", CString(zui::loadString(IDS_RECONNECTING).toStdU16String()));
   LONG ok = 0;

@@ -1,11 +1,15 @@
 // Services the windows call and the application's own commands.
 #include "app/startup/ZavApp.h"
 
+#include "Controls/common/Branding.h"
 #include "FrameLayouts/LayoutProfile.h"
+#include "platform/com/ComError.h"
+#include "uikit/WaitCursor.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/FuncPtr.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -17,6 +21,9 @@ constexpr UINT IDS_NO_COST_CENTRE = 555;
 constexpr UINT IDS_REPLACE_ABLAGE = 582;
 constexpr UINT IDS_RESOURCE_NOT_FOUND = 269;
 constexpr UINT IDS_RESOURCE_NOT_OPENED = 270;
+constexpr UINT IDS_READY = 748;
+constexpr UINT IDS_CLOSE = 157;
+constexpr UINT IDS_DONT_SHOW_AGAIN = 21050;
 constexpr int kCostCentreLength = 30;
 
 // A document of the resource pool is opened only when it is a regular PDF
@@ -36,8 +43,96 @@ bool IsPdfFile(const std::string& path) {
 } // namespace
 
 int CZavApp::DoMessageBox(const CString& text, UINT type) {
-  const UINT title = m_edition.kiv ? 1009 : 1006;
-  return zui::messageBox(nullptr, QString::fromStdU16String(text.str()), zui::loadString(title), type);
+  // Over the monitoring station the box carries the station's name.
+  const bool monitoring = IsNevoActive();
+  const UINT title = m_edition.kiv ? (monitoring ? 971 : 1009) : (monitoring ? 840 : 1006);
+  return zui::messageBox(GetFrameWnd(), QString::fromStdU16String(text.str()), zui::loadString(title), type);
+}
+
+BOOL CZavApp::IsNevoActive() {
+  QWidget* station = m_mainFrame ? m_mainFrame->MonitoringFrame() : nullptr;
+  if (!station) return FALSE;
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (w == station) return TRUE;
+  return FALSE;
+}
+
+QWidget* CZavApp::GetFrameWnd() {
+  if (!m_mainFrame) return nullptr;
+  if (QWidget* station = m_mainFrame->MonitoringFrame(); station && IsNevoActive()) return station;
+  return m_mainFrame->FrameWindow();
+}
+
+void CZavApp::ShowProgressFile(const CString& path) {
+  if (!m_dialogs) return;
+  ProgressFileTexts display;
+  auto branded = [](UINT id) { return CString(LoadBrandedString(id).toStdU16String()); };
+  display.lines[0] = branded(IDS_READY);
+  display.lines[1] = path;
+  display.lines[2] = u" ";
+  const int slash = path.ReverseFind(u'/');
+  display.lines[3] = slash > 0 ? path.Left(slash) : CString(slash == 0 ? u"/" : u"");
+  display.button = branded(IDS_CLOSE);
+  m_dialogs->ShowProgressFile(display);
+}
+
+int CZavApp::MessageBoxCheck(const CString& text, bool& checked, UINT type, QWidget* parent) {
+  checked = false;
+  if (m_dialogs) return m_dialogs->MessageBoxCheck(text, checked, type, parent);
+  return zui::messageBoxCheck(parent, QString::fromStdU16String(text.str()), zui::loadString(IDS_DONT_SHOW_AGAIN),
+                              type, checked);
+}
+
+int CZavApp::QuestionBoxCheck(const CString& text, bool& checked, UINT type) {
+  checked = false;
+  if (m_dialogs) return m_dialogs->QuestionBoxCheck(text, checked, type);
+  return zui::messageBoxCheck(nullptr, QString::fromStdU16String(text.str()), zui::loadString(IDS_DONT_SHOW_AGAIN),
+                              type, checked);
+}
+
+CString CZavApp::OpenNewAblage() {
+  if (!m_mainFrame) return {};
+  try {
+    zui::WaitCursor wait;
+    const std::optional<CString> name = m_mainFrame->CreateAblage();
+    if (!name || name->IsEmpty()) return {};
+    m_mainFrame->OpenAblageTab(*name);
+    return *name;
+  } catch (const _com_error&) {
+    return {};
+  }
+}
+
+void CZavApp::SelectDefaultPrinter() {
+  CEnumPrinters printers;
+  if (printers.RestorePrinter(m_devMode, m_devNames)) return;
+  const QString device = PrinterSystem().DefaultPrinter();
+  const qsizetype index = printers.m_printerNames.indexOf(device);
+  if (device.isEmpty() || index < 0 || !printers.SetPrinterByIndex(m_devMode, m_devNames, static_cast<int>(index))) {
+    m_devMode.reset();
+    m_devNames.reset();
+  }
+}
+
+bool CZavApp::SelectPrinter(const CString& device, const CString& driver, const CString& port) {
+  auto text = [](const CString& s) { return QString::fromStdU16String(s.str()); };
+  return CEnumPrinters().SetPrinterByNames(m_devMode, m_devNames, text(device), text(driver), text(port));
+}
+
+CString CZavApp::GetPrinterName() const {
+  return m_devMode ? CString(m_devMode->deviceName.toStdU16String()) : CString();
+}
+
+CComPtr<IZavRechercheVDBD> CZavApp::GetRechercheVDBD() {
+  if (!m_connection) zav::com::Check(E_POINTER);
+  if (!m_rechercheVDBD) zav::com::Check(m_connection->CreateRechercheVDBD(&m_rechercheVDBD));
+  return m_rechercheVDBD;
+}
+
+CComPtr<IZavRechercheVDPEX> CZavApp::GetRechercheVDPEX() {
+  if (!m_connection) zav::com::Check(E_POINTER);
+  if (!m_rechercheVDPEX) zav::com::Check(m_connection->CreateRechercheVDPEX(&m_rechercheVDPEX));
+  return m_rechercheVDPEX;
 }
 
 CString CZavApp::GetKostenstelle() const {
@@ -146,10 +241,6 @@ void CZavApp::ProcessAblageReceived(const CString& text) {
     }
     if (m_errorLevel < Ask) return; // otherwise the user is asked again
   }
-}
-
-void CZavApp::CancelRunningOperation() {
-  if (m_connection) m_connection->put_m_Canceled(1);
 }
 
 void CZavApp::OnFilePageSetup() {

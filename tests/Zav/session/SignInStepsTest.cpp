@@ -1,0 +1,296 @@
+// What follows a sign-in and what a sign-out leaves for the next one, through
+// the application, the registered middleware and zavserver over loopback:
+// the start tabs of the stored start configuration, the start page's
+// request, the e-mail address the server lacks, the layout profile, the
+// printer and the page margins; the open storage tabs kept at sign-out; a
+// repair that signs out and in again.
+#include "../../server/ServerTestSupport.h"
+#include "Controls/common/EnumPrinters.h"
+#include "FrameLayouts/LayoutProfile.h"
+#include "app/startup/ZavApp.h"
+#include "support/AppAgainstServer.h"
+#include "support/TempHome.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+#include "utility/Registry.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// The main frame as far as the sign-in steps use it: each call noted.
+class FrameStandIn : public zuitest::RecordingWindow, public IMainFrame {
+ public:
+  HWND FrameId() override { return zui::windowId(this); }
+  void Activate() override {}
+  void SetFocusToFrame() override {}
+  void SetInactivityTimeout(LONG) override {}
+  void LoadUserCommandBars() override {}
+  bool CloseMonitoringFrame() override { return true; }
+  void ResetAfterLogout() override { Note("Reset"); }
+  void ShowStartPage(int) override {}
+  bool OpenStartProduct(int type) override { return Note("Select " + std::to_string(type)), true; }
+  int OpenSearchTab(int type) override {
+    Note("Open " + std::to_string(type));
+    return nextNumber[type]++;
+  }
+  void LoadTemplateIntoTab(int type, int number, const CString& name, const CString& user, bool run) override {
+    Note("Template " + std::to_string(type) + "/" + std::to_string(number) + " " + name.ToUtf8() + " of " +
+         user.ToUtf8() + (run ? " run" : ""));
+  }
+  std::vector<CString> OpenAblageTabNames() override { return openStorages; }
+  std::optional<CString> CreateAblage() override { return std::nullopt; }
+  QWidget* MonitoringFrame() override { return nullptr; }
+  QWidget* FrameWindow() override { return this; }
+  void RunStartRequest(int state, int type, const CString& term) override {
+    Note("Request " + std::to_string(state) + " " + std::to_string(type) + " " + term.ToUtf8());
+  }
+  void MarkMonitoringStart() override { Note("Monitoring"); }
+  void OpenAblageTab(const CString& name) override { Note("Storage " + name.ToUtf8()); }
+  void CloseAblageTab(const CString&) override {}
+  void RefreshMainView() override {}
+  void SetStatusText(const CString&) override {}
+  bool OnDisplayRequest(const CDisplaySearchRequest&) override { return true; }
+  void SetOverlayIcon(UINT, const QString&) override {}
+
+  std::vector<std::string> calls;
+  std::map<int, int> nextNumber;
+  std::vector<CString> openStorages;
+
+ private:
+  void Note(const std::string& call) { calls.push_back(call); }
+};
+
+// The dialogs: the e-mail address answers from a script, the rest cancel.
+class DialogsStandIn : public IAppDialogs {
+ public:
+  std::optional<CString> AskNewPassword(bool) override { return std::nullopt; }
+  void ShowProgress(const CString&, const CString&) override {}
+  void HideProgress() override {}
+  void SetProgressDetails(const CString&, int) override {}
+  IOutputProgress* Progress() override { return nullptr; }
+  void ShowAbout(int) override {}
+  int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
+  std::optional<CString> AskAblageName(const CString&) override { return std::nullopt; }
+  bool PageSetup(LONG (&)[4], CString&, CString&) override { return false; }
+  std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool) override {
+    asked.push_back({current.ToUtf8(), forced});
+    return address;
+  }
+  void ShowProgressFile(const ProgressFileTexts& display) override { progress = display; }
+  int MessageBoxCheck(const CString&, bool&, UINT, QWidget*) override { return IDOK; }
+  int QuestionBoxCheck(const CString&, bool&, UINT) override { return IDYES; }
+
+  struct Asked {
+    std::string current;
+    bool forced;
+  };
+  std::vector<Asked> asked;
+  std::optional<CString> address;
+  ProgressFileTexts progress;
+};
+
+class PrintersStandIn : public IPrinterSystem {
+ public:
+  std::vector<PrinterInfo> EnumPrinters() override {
+    return {{QStringLiteral("Keller"), {}, {}, QStringLiteral("keller")}, {QStringLiteral("Büro"), {}, {}, QStringLiteral("buero")}};
+  }
+  std::optional<DevMode> OpenPrinter(const QString& name) override { return DevMode{name, DMORIENT_PORTRAIT}; }
+  QString DefaultPrinter() override { return QStringLiteral("Büro"); }
+};
+
+class SignInStepsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zuitest::PrepareAppAgainstServer(home, server.Server().MainPort());
+    SetPrinterSystem(&printers);
+    app.OpenSettingsRoot();
+    app.SetMainFrame(&frame);
+    app.SetDialogs(&dialogs);
+    ASSERT_TRUE(app.CreateConnection());
+  }
+  void TearDown() override {
+    app.Logout(TRUE);
+    app.SetDialogs(nullptr);
+    app.SetMainFrame(nullptr);
+    SetPrinterSystem(nullptr);
+    LayoutProfile().SetLayoutProfile(0);
+    CRegistry::SetIniFile(u"Zav.ini");
+  }
+  // Signs in; the settings of the user are open from here on.
+  void SignIn() { ASSERT_TRUE(app.Login(u"demo", u"geheim")); }
+  void StartConfiguration(int type, DWORD display, DWORD lastOpened, std::vector<StartProductSearch> searches) {
+    StartProductConfig config;
+    config.rechercheType = type;
+    config.display = display;
+    config.lastOpened = lastOpened;
+    config.count = static_cast<DWORD>(searches.size());
+    config.searches = std::move(searches);
+    app.Parameters().Put_StartProduct(config);
+  }
+  CString Option(const char16_t* key) {
+    CComBSTR value;
+    EXPECT_EQ(app.Connection()->GetOption(CComBSTR(u"USERSETTINGS"), CComBSTR(key), &value), S_OK);
+    return BstrText(value);
+  }
+
+  zavtest::CTestServer server;
+  zavtest::TempHome home;
+  PrintersStandIn printers;
+  CZavApp app;
+  FrameStandIn frame;
+  DialogsStandIn dialogs;
+};
+
+TEST_F(SignInStepsTest, TheStartConfigurationOpensItsTabsAndTheStartPagesRequestFollows) {
+  server.Server().UserData().CreateFolder("demo", "Mappe A");
+  SignIn();
+  StartConfiguration(0, 1, 0, {{}, {}});
+  StartConfiguration(1, 1, 0, {{u"Wahlen", u"demo", 1}, {u"Nur Name", u"", 1}});
+  StartConfiguration(2, 0, 0, {{}});
+  StartConfiguration(5, 1, 1, {});
+  app.Parameters().Put_LastOpenedSearchesList(5, u"Mappe A;Nicht da");
+  app.Parameters().Put_Int(kParamInitialRechercheType, 1);
+  app.SetPendingStart(1, 1, u"Bahn");
+  dialogs.address = CString(u"demo@example.org");
+  app.OnLoggedIn();
+
+  const std::vector<std::string> expected = {
+      "Open 0", "Open 0",                                          // two empty news tabs
+      "Open 1", "Template 1/0 Wahlen of demo run", "Open 1",       // a template needs its owner too
+      "Open 3", "Open 4",                                          // the field groups and alarm tabs
+      "Storage Mappe A",                                           // the server's storages only
+      "Select 1", "Request 1 1 Bahn"};
+  EXPECT_EQ(frame.calls, expected);
+  // The server had no address: the user was asked for one, in the forced form.
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_TRUE(dialogs.asked[0].forced);
+  EXPECT_EQ(app.GetEmailAddress(), u"demo@example.org");
+  EXPECT_EQ(Option(u"EMAIL_LAST_CHECKED"), CString(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdU16String()));
+  EXPECT_EQ(app.PrintMargins(), (ParameterRect{1800, 1440, 1800, 1440}));
+  EXPECT_EQ(app.GetPrinterName(), u"Büro") << "the system's default printer";
+  // The usage-data queries are made once per session.
+  const CComPtr<IZavRechercheVDBD> usage = app.GetRechercheVDBD();
+  ASSERT_TRUE(usage);
+  EXPECT_EQ(app.GetRechercheVDBD().get(), usage.get());
+  ASSERT_TRUE(app.GetRechercheVDPEX());
+
+  // Once the start page's request ran, the next sign-in has none.
+  frame.calls.clear();
+  app.OnLoggedIn();
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "Request 1 1 Bahn"), 0);
+}
+
+TEST_F(SignInStepsTest, AnAddressLeftEmptyIsAskedForTwiceAndThenNoMore) {
+  // Each forced question the user leaves empty counts; after two the sign-in stops asking.
+  for (const auto& [round, asks] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false}}) {
+    SignIn();
+    dialogs.asked.clear();
+    dialogs.address = CString();
+    app.OnLoggedIn();
+    EXPECT_EQ(dialogs.asked.size(), asks ? 1u : 0u) << "sign-in " << round;
+    if (asks) {
+      EXPECT_EQ(Option(u"EMPTY_EMAIL_TRY_COUNT"), CString::Formatted(u"%d", round));
+    }
+    app.Logout(FALSE);
+  }
+  // An address the user removed on purpose is not asked for again.
+  SignIn();
+  dialogs.asked.clear();
+  ASSERT_EQ(app.Connection()->SetOption(CComBSTR(u"USERSETTINGS"), CComBSTR(u"EMPTY_EMAIL_TRY_COUNT"), CComBSTR(u"-1")),
+            S_OK);
+  app.OnLoggedIn();
+  EXPECT_TRUE(dialogs.asked.empty());
+}
+
+TEST_F(SignInStepsTest, AnAddressGivenOnceIsKeptForTheNextSignIns) {
+  SignIn();
+  dialogs.address = CString(u"demo@example.org");
+  app.OnLoggedIn();
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  app.Logout(FALSE);
+  SignIn();
+  EXPECT_EQ(app.GetEmailAddress(), u"demo@example.org") << "the server kept it";
+  app.OnLoggedIn();
+  EXPECT_EQ(dialogs.asked.size(), 1u) << "and the sign-in does not ask again";
+}
+
+TEST_F(SignInStepsTest, AFullWindowUserIsOfferedTheEditorialProfileOnceAndTheAnswerStays) {
+  for (const auto& [answer, profile] : {std::pair{IDNO, 0}, std::pair{IDYES, 1}}) {
+    SignIn();
+    app.Parameters().Put_VersionUsed(0);
+    app.Parameters().Put_DWORD(kParamFullWindowWorkflow, 1);
+    {
+      zuitest::ScriptedMessageBoxes boxes;
+      boxes.answer(answer);
+      app.OnLoggedIn();
+      ASSERT_EQ(boxes.shown().size(), 1u);
+      EXPECT_EQ(boxes.shown()[0].text, zui::loadString(258));
+    }
+    EXPECT_EQ(LayoutProfile().GetLayoutProfile(), profile);
+    EXPECT_EQ(app.Parameters().Get_DWORD(kParamFullWindowWorkflow), 0u);
+    // The next sign-in asks nothing and keeps the profile.
+    zuitest::ScriptedMessageBoxes none;
+    LayoutProfile().SetLayoutProfile(2);
+    app.OnLoggedIn();
+    EXPECT_TRUE(none.shown().empty());
+    EXPECT_EQ(LayoutProfile().GetLayoutProfile(), profile);
+    app.Logout(FALSE);
+  }
+}
+
+TEST_F(SignInStepsTest, ASignOutKeepsTheOpenStorageTabsWhenTheStartConfigurationAsks) {
+  for (const auto& [lastOpened, kept] :
+       {std::pair<DWORD, const char16_t*>{1, u"Mappe A;Mappe B"}, std::pair<DWORD, const char16_t*>{0, u"alt"}}) {
+    SignIn();
+    StartConfiguration(5, 1, lastOpened, {});
+    app.Parameters().Put_LastOpenedSearchesList(5, u"alt");
+    frame.openStorages = {u"Mappe A", u"Mappe B"};
+    app.Logout(FALSE);
+    SignIn(); // the settings of that user again
+    CString stored;
+    app.Parameters().Get_LastOpenedSearchesList(5, stored);
+    EXPECT_EQ(stored, CString(kept)) << "last opened " << lastOpened;
+    app.Logout(FALSE);
+  }
+}
+
+TEST_F(SignInStepsTest, ARepairOfAUserWithStartSearchesSignsOutAndInAgain) {
+  SignIn();
+  StartConfiguration(0, 1, 0, {{}});
+  const std::size_t before = server.Core().Sessions().Size();
+  // "The connection to the server was lost. Revert to the previous state?"
+  // Yes. Whether the note on another sign-in from elsewhere comes first
+  // depends on the machine's addresses: it is taken note of.
+  std::vector<QString> shown;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& box) {
+    shown.push_back(box.text);
+    return box.text == zui::loadString(671) ? IDYES : IDOK;
+  });
+  frame.records.clear();
+  app.Repair(0);
+  zui::setMessageBoxHandler(previous);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), zui::loadString(671)), shown.end());
+  EXPECT_TRUE(app.IsLoggedIn());
+  EXPECT_EQ(server.Core().Sessions().Size(), before) << "the old session ended, a new one began";
+  EXPECT_NE(server.Log().find("logged out"), std::string::npos) << server.Log();
+  // The sign-in's completion is posted to the frame.
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !frame.records.empty(); }));
+  EXPECT_EQ(frame.records.back().message, WM_ZAV_COMMAND);
+  EXPECT_EQ(frame.records.back().wParam, ID_ZAV_LOGGEDIN);
+}
+
+TEST_F(SignInStepsTest, TheProgressWindowShowsAFinishedCopyWithItsFolder) {
+  app.ShowProgressFile(u"/home/demo/Export/Meldung.rtf");
+  EXPECT_EQ(dialogs.progress.lines[0], CString(zui::loadString(748).toStdU16String()));
+  EXPECT_EQ(dialogs.progress.lines[1], u"/home/demo/Export/Meldung.rtf");
+  EXPECT_EQ(dialogs.progress.lines[3], u"/home/demo/Export");
+  EXPECT_EQ(dialogs.progress.firstPosition, 100);
+  EXPECT_EQ(dialogs.progress.button, CString(zui::loadString(157).toStdU16String()));
+}
+
+} // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The whole program for the start-up benchmarks: a user who never ran it
 // (empty folders, the middleware registered, an installation INI) and Zav
-// started offscreen as that user. Needs ZAV_EXECUTABLE and ZAV_BUILD_CONFIG_HOME.
+// (or a peer program) started offscreen as that user. Needs ZAV_EXECUTABLE
+// and ZAV_BUILD_CONFIG_HOME.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace benchzav {
 
@@ -25,7 +27,11 @@ inline fs::path FreshUser(const fs::path& base, int n, const std::string& extraI
   return root;
 }
 
-inline pid_t StartZav(const fs::path& root) {
+// Any program started as that user, offscreen, with these arguments.
+inline pid_t StartProgram(const fs::path& root, const char* program, const std::vector<std::string>& arguments = {}) {
+  std::vector<const char*> argv{program};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("HOME", (root / "home").c_str(), 1);
@@ -38,10 +44,12 @@ inline pid_t StartZav(const fs::path& root) {
     ::setenv("ZAV_SYSTEM_CONFIG_DIR", (root / "system").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "run/no-bus").string()).c_str(), 1);
-    ::execl(ZAV_EXECUTABLE, ZAV_EXECUTABLE, static_cast<char*>(nullptr));
+    ::execv(program, const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
   return pid;
 }
+
+inline pid_t StartZav(const fs::path& root) { return StartProgram(root, ZAV_EXECUTABLE); }
 
 } // namespace benchzav

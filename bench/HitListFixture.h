@@ -2,6 +2,7 @@
 // The hit list both codec benchmarks work on: a search result as the server
 // returns it (title, previews, two attributes, relevance), built in a pool.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,40 @@ inline int EncodeReply(CRpcStream& s, const zav::wire::_CTrefferListe* hits, Rpc
   return s.ScrambleMessage(chain, total);
 }
 
+// The sender's side of one message, as it really runs: size pass, header, body
+// and (with `scramble`) scrambling. The hits live in their own pool; the
+// message's pool is emptied for every round.
+class RequestPathRound {
+ public:
+  explicit RequestPathRound(std::int64_t count) : m_hits(MakeHits(m_values.pool, count)) {}
+  // Non-zero on failure.
+  int Run(bool scramble = true) {
+    m_server.pool.Reset();
+    CRpcStream& s = m_server.stream;
+    s.Reset();
+    m_size = CRpcStream::ReplyHeaderSize() + zav::wire::WirePointerSize(s, m_hits);
+    if (const int status = s.BeginMessageToSeal(m_size)) return status;
+    UvoRpcReplyHeader header{};
+    if (const int status = s.WriteReplyHeader(header)) return status;
+    if (const int status = zav::wire::WireEncodePointer(s, m_hits)) return status;
+    if (!scramble) return 0;
+    RpcSegment* chain = nullptr;
+    DWORD total = 0;
+    return s.ScrambleMessage(&chain, &total);
+  }
+  const BYTE* Message() const { return m_server.stream.Message(); }
+  // Of the last round's main part.
+  DWORD Size() const { return m_size; }
+  // What the message's pool took, in bytes.
+  std::size_t PoolBytes() const { return m_server.pool.Total(); }
+
+ private:
+  BenchStream m_values;
+  const zav::wire::_CTrefferListe* m_hits;
+  BenchStream m_server;
+  DWORD m_size = 0;
+};
+
 // The sealed reply as one contiguous message, as the transport receives it.
 inline std::vector<BYTE> SealedReply(std::int64_t count) {
   BenchStream values;
@@ -76,5 +111,37 @@ inline std::vector<BYTE> SealedReply(std::int64_t count) {
   for (const RpcSegment* seg = chain; seg; seg = seg->next) bytes.insert(bytes.end(), seg->bytes, seg->bytes + seg->length);
   return bytes;
 }
+
+// The receiver's side of one message: the sealed reply is copied in first (the
+// receiver unscrambles in place; the copy is not part of Run), then attached,
+// unscrambled (with `unscramble`), its header read and its body decoded.
+class ReplyPathRound {
+ public:
+  explicit ReplyPathRound(std::int64_t count) : m_sealed(SealedReply(count)), m_reply(m_sealed.size()) {}
+  void Refill() { std::memcpy(m_reply.data(), m_sealed.data(), m_sealed.size()); }
+  // Attaching (which unscrambles) and reading the header.
+  int Attach() {
+    m_client.stream.AttachReply(m_reply.data(), Length());
+    UvoRpcReplyHeader header{};
+    return m_client.stream.ReadReplyHeader(header);
+  }
+  // Non-zero on failure. Without `unscramble` the caller has attached already.
+  int Run(bool unscramble = true) {
+    m_client.pool.Reset();
+    if (unscramble)
+      if (const int status = Attach()) return status;
+    m_hits = nullptr;
+    return zav::wire::WireDecodePointer(m_client.stream, &m_hits);
+  }
+  const zav::wire::_CTrefferListe* Hits() const { return m_hits; }
+  DWORD Length() const { return static_cast<DWORD>(m_reply.size()); }
+  std::size_t PoolBytes() const { return m_client.pool.Total(); }
+
+ private:
+  std::vector<BYTE> m_sealed;
+  std::vector<BYTE> m_reply;
+  BenchStream m_client;
+  zav::wire::_CTrefferListe* m_hits = nullptr;
+};
 
 } // namespace zav::bench

@@ -1,9 +1,11 @@
 #pragma once
 // A loopback relay between an HTTP client and a server that keeps the
-// requests the client sent (target, content type, body), so that another
-// client can send the very same requests. Requests are kept in the order in
-// which they were complete; a client that waits for each answer before its
-// next request gets them in its own order.
+// requests the client sent (target, content type, body) and the server's
+// answer to each (as it came, head and body), so that another client can send
+// the very same requests and a fixed-reply server can give the very same
+// answers. Requests are kept in the order in which they were complete; a
+// client that waits for each answer before its next request gets them in its
+// own order. Answers must announce their length (Content-Length).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -19,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "HttpMessageBytes.h"
+
 namespace zavbench {
 
 struct RecordedRequest {
@@ -26,6 +30,7 @@ struct RecordedRequest {
   std::string target;
   std::string contentType;
   std::string body;
+  std::string answer; // the whole HTTP answer; empty when none came
 };
 
 class CRecordingRelay {
@@ -84,6 +89,8 @@ class CRecordingRelay {
   // Carries bytes both ways until either side closes; keeps the client's requests.
   void Pump(int client, int server) {
     std::string pending;
+    std::string answers;
+    std::vector<std::size_t> waiting; // indices of this connection's requests without an answer
     char buffer[65536];
     pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
     while (!m_stop) {
@@ -98,7 +105,10 @@ class CRecordingRelay {
         }
         if (side == 0) {
           pending.append(buffer, static_cast<std::size_t>(n));
-          TakeRequests(pending);
+          TakeRequests(pending, waiting);
+        } else {
+          answers.append(buffer, static_cast<std::size_t>(n));
+          TakeAnswers(answers, waiting);
         }
       }
       if (closed) break;
@@ -107,42 +117,33 @@ class CRecordingRelay {
     ::close(server);
   }
 
-  static bool SendAll(int fd, const char* data, std::size_t count) {
-    while (count > 0) {
-      const ssize_t n = ::send(fd, data, count, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      data += n;
-      count -= static_cast<std::size_t>(n);
+  void TakeAnswers(std::string& answers, std::vector<std::size_t>& waiting) {
+    while (!waiting.empty()) {
+      const std::size_t length = CompleteHttpMessage(answers);
+      if (length == 0) return;
+      std::lock_guard lock(m_mutex);
+      m_requests[waiting.front()].answer = answers.substr(0, length);
+      waiting.erase(waiting.begin());
+      answers.erase(0, length);
     }
-    return true;
   }
 
-  static std::string HeaderValue(const std::string& head, const char* name) {
-    const std::string key = std::string("\r\n") + name + ":";
-    for (std::size_t at = 0; at + key.size() <= head.size(); ++at) {
-      if (::strncasecmp(head.c_str() + at, key.c_str(), key.size()) != 0) continue;
-      std::size_t begin = at + key.size();
-      while (begin < head.size() && head[begin] == ' ') ++begin;
-      return head.substr(begin, head.find("\r\n", begin) - begin);
-    }
-    return {};
-  }
-
-  void TakeRequests(std::string& pending) {
+  void TakeRequests(std::string& pending, std::vector<std::size_t>& waiting) {
     for (;;) {
+      const std::size_t length = CompleteHttpMessage(pending);
+      if (length == 0) return;
       const std::size_t headEnd = pending.find("\r\n\r\n");
-      if (headEnd == std::string::npos) return;
       const std::string head = pending.substr(0, headEnd);
-      const std::size_t bodyLength = std::stoul("0" + HeaderValue(head, "Content-Length"));
-      if (pending.size() < headEnd + 4 + bodyLength) return;
+      const std::size_t bodyLength = length - headEnd - 4;
       RecordedRequest request;
       request.port = m_serverPort;
       const std::size_t targetStart = head.find(' ') + 1;
       request.target = head.substr(targetStart, head.find(' ', targetStart) - targetStart);
-      request.contentType = HeaderValue(head, "Content-Type");
+      request.contentType = HttpHeaderValue(head, "Content-Type");
       request.body = pending.substr(headEnd + 4, bodyLength);
       pending.erase(0, headEnd + 4 + bodyLength);
       std::lock_guard lock(m_mutex);
+      waiting.push_back(m_requests.size());
       m_requests.push_back(std::move(request));
     }
   }

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "CpuList.h"
+
 extern char** environ;
 
 namespace zavbench {
@@ -30,24 +32,6 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// Parses a CPU list as taskset takes it ("0,1", "2-5"); empty when malformed.
-inline bool ParseCpuList(const std::string& list, cpu_set_t& set) {
-  CPU_ZERO(&set);
-  std::stringstream items(list);
-  std::string item;
-  int count = 0;
-  while (std::getline(items, item, ',')) {
-    int first = 0, last = 0;
-    char dash = 0;
-    std::stringstream range(item);
-    if (!(range >> first)) return false;
-    last = first;
-    if (range >> dash && (dash != '-' || !(range >> last))) return false;
-    for (int cpu = first; cpu <= last && cpu < CPU_SETSIZE; ++cpu, ++count) CPU_SET(cpu, &set);
-  }
-  return count > 0;
 }
 
 class CServerProcess {

@@ -1,6 +1,13 @@
 // A fresh user's cold start of Zav until the login pane is shown (its first
 // paint, which the program writes as a timing line to its log), offscreen,
-// and the process's resident memory at that moment.
+// and the process's resident memory at that moment. Beside it, in turn with
+// every start, the smallest Qt Widgets window with two edits and a button
+// (bench/peers/MinimalQtWindow.cpp) is started the same way (same user
+// folders, same environment, same processors) until its first paint: on a
+// loaded machine the start times move, their ratio holds.
+//
+// Counters: zav_ms and peer_ms are the medians of their starts, ratio is
+// zav_ms over peer_ms.
 #include "FreshZavUser.h"
 
 #include <benchmark/benchmark.h>
@@ -10,21 +17,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 using benchzav::FreshUser;
+using benchzav::StartProgram;
 using benchzav::StartZav;
 
-bool LogHas(const fs::path& log, const char* text) {
-  std::ifstream in(log);
+bool FileHas(const fs::path& file, const char* text) {
+  std::ifstream in(file);
   std::stringstream content;
   content << in.rdbuf();
   return content.str().find(text) != std::string::npos;
@@ -39,33 +50,66 @@ double ResidentKiB(pid_t pid) {
   return 0;
 }
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+struct Start {
+  double seconds = 0;
+  double residentKiB = 0;
+  bool shown = false;
+};
+
+// Starts the process and waits until its first paint's line is in the file.
+template <typename Launch>
+Start TimeToFirstPaint(const fs::path& signalFile, Launch launch) {
+  Start start;
+  const auto begin = Clock::now();
+  const pid_t pid = launch();
+  const auto deadline = begin + std::chrono::seconds(20);
+  while (!(start.shown = FileHas(signalFile, "Login pane shown")) && Clock::now() < deadline) ::usleep(200);
+  start.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  if (start.shown) start.residentKiB = ResidentKiB(pid);
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  return start;
+}
+
 void BM_ColdStartToLoginPane(benchmark::State& state) {
   char pattern[] = "/tmp/zav-bench-login-XXXXXX";
   const fs::path base = ::mkdtemp(pattern);
   int n = 0;
   double memory = 0;
+  std::vector<double> zav, peer;
   for (auto _ : state) {
+    // The peer first, then the program, each as a user who never ran either.
+    const fs::path peerRoot = FreshUser(base, n++);
+    const fs::path peerSignal = peerRoot / "shown.txt";
+    const Start plain = TimeToFirstPaint(peerSignal, [&] {
+      return StartProgram(peerRoot, MINIMAL_WINDOW_EXECUTABLE, {peerSignal.string()});
+    });
+    fs::remove_all(peerRoot);
     // The timing line of the first paint goes to the user's log.
     const fs::path log = base / ("user" + std::to_string(n)) / "zav.log";
     const fs::path root = FreshUser(base, n++, "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + log.string() + "\n");
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = StartZav(root);
-    const auto deadline = start + std::chrono::seconds(20);
-    bool shown = false;
-    while (!(shown = LogHas(root / "zav.log", "Login pane shown")) && std::chrono::steady_clock::now() < deadline)
-      ::usleep(200);
-    const auto end = std::chrono::steady_clock::now();
-    if (shown) memory += ResidentKiB(pid);
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    if (!shown) {
-      state.SkipWithError("the login pane did not show");
+    const Start program = TimeToFirstPaint(root / "zav.log", [&] { return StartZav(root); });
+    state.SetIterationTime(program.seconds);
+    if (!plain.shown || !program.shown) {
+      state.SkipWithError(plain.shown ? "the login pane did not show" : "the minimal window did not show");
       break;
     }
+    memory += program.residentKiB;
+    zav.push_back(program.seconds * 1e3);
+    peer.push_back(plain.seconds * 1e3);
     fs::remove_all(root);
   }
-  state.counters["rss_MiB"] = memory / 1024.0 / std::max<int>(1, n);
+  state.counters["rss_MiB"] = memory / 1024.0 / std::max<double>(1, static_cast<double>(zav.size()));
+  state.counters["zav_ms"] = Median(zav);
+  state.counters["peer_ms"] = Median(peer);
+  state.counters["ratio"] = Median(peer) > 0 ? Median(zav) / Median(peer) : 0;
   fs::remove_all(base);
 }
 BENCHMARK(BM_ColdStartToLoginPane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

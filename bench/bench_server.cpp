@@ -157,6 +157,7 @@ BENCHMARK(BM_PrefixWildcardBeyondIndex)->Arg(100)->Arg(100000)->Unit(benchmark::
 class CStack {
  public:
   CStack() : m_catalogue(":memory:"), m_core(Store(), m_catalogue, Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
+    CMemPool::PrepareProcessHeap(); // as the server does at its start
     m_session = m_core.Sessions().Create(*m_core.Users()->users.Find("bench"), m_core.Now())->id;
     m_client = std::make_unique<COvRecheClient>(std::make_unique<CTimedTransport>(m_endpoint, m_serverSeconds),
                                                 [](DWORD) {});
@@ -225,14 +226,42 @@ void BM_SearchAndFirstPageThroughTheStack(benchmark::State& state, const char* e
   state.counters["server_cpu_ms"] = (stack.ServerSeconds() - server) * 1e3 / static_cast<double>(state.iterations());
 }
 
+// Takes what a story reading hands on and keeps nothing of it.
+class CNoReader : public CStoryReader {
+ public:
+  void Lead(const StoredHeader& h) override { benchmark::DoNotOptimize(h.number); }
+  void Variant(const StoredHeader& h) override { benchmark::DoNotOptimize(h.number); }
+  void Picture(std::string_view mimeType, std::string_view) override { benchmark::DoNotOptimize(mimeType.data()); }
+};
+
+// The first page through the stack and, in turns within the run, the store's
+// part of it alone (the same 100 messages with their variants read as the
+// page reads them, handed to a reader that keeps nothing): the server's CPU
+// for the page, the store's, and what is left for assembling, encoding and
+// sending the reply, with its ratio to the store's part (which holds on a
+// loaded machine where milliseconds do not).
 void BM_FirstPageThroughTheStack(benchmark::State& state) {
   CStack stack;
   const WORD id = stack.Search("Hamburg");
+  const std::vector<std::int64_t> numbers = Store().Search(Query("Hamburg", 100));
   std::size_t page = 0;
-  const double server = stack.ServerSeconds();
-  for (auto _ : state) page = stack.FirstPage(id);
+  double serverSeconds = 0;
+  double storeSeconds = 0;
+  CNoReader reader;
+  for (auto _ : state) {
+    const double server = stack.ServerSeconds();
+    page = stack.FirstPage(id);
+    serverSeconds += stack.ServerSeconds() - server;
+    const double start = ThreadCpuSeconds();
+    Store().ReadStories(numbers, 3, StoryColumns{true, false}, reader);
+    storeSeconds += ThreadCpuSeconds() - start;
+  }
+  const double n = static_cast<double>(state.iterations());
   state.counters["page"] = static_cast<double>(page);
-  state.counters["server_cpu_ms"] = (stack.ServerSeconds() - server) * 1e3 / static_cast<double>(state.iterations());
+  state.counters["server_cpu_ms"] = serverSeconds * 1e3 / n;
+  state.counters["store_ms"] = storeSeconds * 1e3 / n;
+  state.counters["reply_ms"] = (serverSeconds - storeSeconds) * 1e3 / n;
+  state.counters["reply_to_store"] = (serverSeconds - storeSeconds) / storeSeconds;
 }
 
 // The cost of one call beside its work: a session check and an empty reply.

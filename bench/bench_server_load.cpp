@@ -4,7 +4,10 @@
 // run measures, side by side: the small call's latency alone (p50, p99), the
 // same while the eight search, the searches per second, the server's CPU per
 // search and the server's memory as PSS (each database connection maps the
-// store, so RSS would count the store's pages once per connection).
+// store, so RSS would count the store's pages once per connection). Before
+// the eight, one of them searches alone for a phase on the same processors:
+// the eight's searches per second over the one's is how far the server
+// scales with its clients.
 //
 // Two ways to run the server. By default it runs in this process, beside
 // the clients, on the same processors; its CPU is the process's less the
@@ -301,6 +304,23 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
     SmallCalls(small); // warm-up
     const std::vector<double> idle = SmallCalls(small);
 
+    // One client alone, on the processors the eight will share.
+    long alone = 0;
+    double aloneSeconds = 0;
+    std::thread([&] {
+      sched_setaffinity(0, sizeof searcherCpus, &searcherCpus);
+      const sched_param usual{};
+      sched_setscheduler(0, SCHED_OTHER, &usual);
+      if (kNiceClients) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+      const auto begin = std::chrono::steady_clock::now();
+      const auto end = begin + kPhase;
+      while (std::chrono::steady_clock::now() < end) {
+        searchers.front()->SearchAndFirstPage("Hamburg");
+        ++alone;
+      }
+      aloneSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }).join();
+
     std::atomic<bool> stop{false};
     std::atomic<long> searches{0};
     std::atomic<double> clientCpu{0};
@@ -336,6 +356,8 @@ void BM_EightClientsSearchWhileOneMakesSmallCalls(benchmark::State& state) {
     state.counters["loaded_p99_us"] = Percentile(loaded, 0.99);
     state.counters["p99_ratio"] = Percentile(loaded, 0.99) / Percentile(idle, 0.99);
     state.counters["searches_per_s"] = static_cast<double>(searches) / seconds;
+    state.counters["one_client_searches_per_s"] = static_cast<double>(alone) / aloneSeconds;
+    state.counters["scaling"] = (static_cast<double>(searches) / seconds) / (static_cast<double>(alone) / aloneSeconds);
     state.counters["server_cpu_ms_per_search"] = serverCpu * 1e3 / static_cast<double>(std::max(1L, searches.load()));
     state.counters["server_pss_MB"] = server.PssMegabytes();
   }

@@ -1,26 +1,32 @@
 // Connect → connected against a zavserver on loopback HTTP, in process: the
 // client CPU time of the calling thread per login and per logout (the
 // server's threads and the poller are not counted), the settings-file reads
-// and the procedure calls one login makes. Beside it, in the same run, a
-// plain libcurl client sends the same HTTP requests with the same bodies (as
-// one sign-in and sign-out sent them through a recording relay) over one
-// reused easy handle; cpu_ratio is the client's CPU over the plain one's.
+// and the procedure calls one login makes. Beside it, in the same iterations,
+// a plain libcurl client sends the same HTTP requests with the same bodies
+// (as one sign-in and sign-out sent them through a recording relay) over one
+// reused easy handle with its kept connections, to a server that answers each
+// at once with the answer the real server gave it then: the same bytes both
+// ways, and no server work that could slow the plain side. cpu_ratio is the
+// client's CPU over the plain one's.
 // File syncs: run it under `strace -f -y -e trace=fsync,fdatasync`.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <chrono>
 #include <ctime>
+#include <sys/resource.h>
 #include <filesystem>
+#include <map>
 #include <string>
 
+#include "CpuList.h"
 #include "DemoServer.h"
+#include "FixedReplyServer.h"
 #include "RecordingRelay.h"
 #include "middleware/rpc/message/RpcMessage.h"
 #include "middleware/session/ZavConnection.h"
 #include "platform/ProfileCache.h"
 #include "server/ZavServer.h"
-#include "server/auth/PasswordHash.h"
 #include "support/TempHome.h"
 #include "utility/Registry.h"
 
@@ -31,6 +37,24 @@ double ThreadCpuMs() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+
+// The calling thread's kernel time (ms) and minor page faults so far.
+struct KernelShare {
+  double systemMs = 0;
+  double faults = 0;
+  static KernelShare Now() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3,
+            static_cast<double>(usage.ru_minflt)};
+  }
+  KernelShare operator-(const KernelShare& o) const { return {systemMs - o.systemMs, faults - o.faults}; }
+  KernelShare& operator+=(const KernelShare& o) {
+    systemMs += o.systemMs;
+    faults += o.faults;
+    return *this;
+  }
+};
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -86,18 +110,21 @@ size_t KeepAnswer(char* data, size_t size, size_t count, void* answer) {
   return size * count;
 }
 
-// A plain HTTP client: one easy handle, kept between requests.
+// A plain HTTP client: one easy handle, kept between requests. The requests
+// go to the fixed-reply server's port standing in for the port each was sent to.
 class CPlainClient {
  public:
-  explicit CPlainClient(const std::vector<zavbench::RecordedRequest>& requests)
+  CPlainClient(const std::vector<zavbench::RecordedRequest>& requests, const std::map<std::uint16_t, std::uint16_t>& ports)
       : m_easy(curl_easy_init()), m_requests(requests) {
     for (const auto& r : m_requests) {
-      m_urls.push_back("http://127.0.0.1:" + std::to_string(r.port) + r.target);
+      m_urls.push_back("http://127.0.0.1:" + std::to_string(ports.at(r.port)) + r.target);
       m_headers.push_back(curl_slist_append(nullptr, ("Content-Type: " + r.contentType).c_str()));
     }
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, KeepAnswer);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_answer);
     curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
+    // As the client's transport does: no signal handlers around each transfer.
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
   }
   ~CPlainClient() {
     for (curl_slist* h : m_headers) curl_slist_free_all(h);
@@ -137,12 +164,21 @@ void BM_ConnectToConnected(benchmark::State& state) {
   using namespace zav::server;
   zavtest::TempHome home;
   const auto root = home.Root();
-  ServerOptions options = zavbench::DemoServerOptions(root, 100);
-  // The plain client's replayed sign-out names a session that has ended: let
-  // such misses cost nothing, so that they do not slow the client being measured.
-  options.security.sessionMisses.freeFailures = 1 << 30;
-  options.security.sessionMisses.lockAfter = 1 << 30;
+  const ServerOptions options = zavbench::DemoServerOptions(root, 100);
+  // With ZAV_BENCH_SERVER_CPUS (a list such as "2,3") the server's threads run
+  // on those processors: they take it from the thread that starts them, and
+  // every later one from a server thread.
+  cpu_set_t own;
+  cpu_set_t serverCpus;
+  const char* serverList = std::getenv("ZAV_BENCH_SERVER_CPUS");
+  if (serverList && !zavbench::ParseCpuList(serverList, serverCpus)) {
+    state.SkipWithError("ZAV_BENCH_SERVER_CPUS is not a CPU list such as 2,3 or 2-3");
+    return;
+  }
+  const bool pinned = serverList && sched_getaffinity(0, sizeof own, &own) == 0 &&
+                      sched_setaffinity(0, sizeof serverCpus, &serverCpus) == 0;
   CZavServer server(options, [](const std::string&) {});
+  if (pinned) sched_setaffinity(0, sizeof own, &own);
   const std::vector<zavbench::RecordedRequest> requests =
       RecordSignInAndOut(server, (root / "Relayed.ini").string());
   server.Core().Sessions().EndUsers([](const std::string&) { return true; });
@@ -150,18 +186,32 @@ void BM_ConnectToConnected(benchmark::State& state) {
     state.SkipWithError("recording the sign-in failed");
     return;
   }
-  CPlainClient plain(requests);
+  // Each port the sign-in spoke to, answered by a fixed-reply port of its own.
+  std::map<std::uint16_t, std::vector<std::string>> answers;
+  for (const auto& r : requests) {
+    if (r.answer.empty()) {
+      state.SkipWithError("a recorded request has no answer");
+      return;
+    }
+    answers[r.port].push_back(r.answer);
+  }
+  zavbench::CFixedReplyServer fixed;
+  std::map<std::uint16_t, std::uint16_t> ports;
+  for (auto& [port, list] : answers) ports[port] = fixed.Serve(std::move(list));
+  CPlainClient plain(requests, ports);
   const std::string ini = (root / "Zav.ini").string();
   WriteIni(ini, server.MainPort());
   CRegistry::SetIniFile(CString::FromUtf8(ini));
   CComPtr<CComObject<CZavConnection>> connection;
   zav::com::MakeObject<CZavConnection>(connection);
   double cpuMs = 0, signOutMs = 0, plainMs = 0;
+  KernelShare clientKernel, plainKernel;
   std::size_t calls = 0;
   const std::size_t loadsBefore = zav::ProfileLoadCount();
   for (auto _ : state) {
     const std::size_t logBefore = connection->m_Log.m_pMemFile ? connection->m_Log.m_pMemFile->size() : 0;
     CComPtr<IZavUser> signedIn;
+    const KernelShare kernelStart = KernelShare::Now();
     const double start = ThreadCpuMs();
     const bool connected = zavbench::SignInDemo(*connection, signedIn);
     cpuMs += ThreadCpuMs() - start;
@@ -173,10 +223,13 @@ void BM_ConnectToConnected(benchmark::State& state) {
     const double signOutStart = ThreadCpuMs();
     connection->DisConnect(&level);
     signOutMs += ThreadCpuMs() - signOutStart;
+    clientKernel += KernelShare::Now() - kernelStart;
     signedIn.Release();
+    const KernelShare plainKernelStart = KernelShare::Now();
     const double plainStart = ThreadCpuMs();
     if (!plain.SendAll()) state.SkipWithError("plain client: a request failed");
     plainMs += ThreadCpuMs() - plainStart;
+    plainKernel += KernelShare::Now() - plainKernelStart;
     server.Core().Sessions().EndUsers([](const std::string&) { return true; });
     if (connection->m_Log.m_pMemFile) connection->m_Log.m_pMemFile->clear();
     state.ResumeTiming();
@@ -187,6 +240,12 @@ void BM_ConnectToConnected(benchmark::State& state) {
   state.counters["settings_loads"] =
       benchmark::Counter(static_cast<double>(zav::ProfileLoadCount() - loadsBefore) / static_cast<double>(state.iterations()));
   state.counters["plain_curl_cpu_ms"] = benchmark::Counter(plainMs / static_cast<double>(state.iterations()));
+  // Of those, the kernel's part (ms, in the kernel's 4 ms ticks or finer) and the page faults, for both sides.
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["client_sys_ms"] = benchmark::Counter(clientKernel.systemMs / rounds);
+  state.counters["plain_sys_ms"] = benchmark::Counter(plainKernel.systemMs / rounds);
+  state.counters["client_faults"] = benchmark::Counter(clientKernel.faults / rounds);
+  state.counters["plain_faults"] = benchmark::Counter(plainKernel.faults / rounds);
   state.counters["plain_requests"] = benchmark::Counter(static_cast<double>(requests.size()));
   state.counters["cpu_ratio"] = benchmark::Counter(plainMs > 0 ? (cpuMs + signOutMs) / plainMs : 0);
   state.counters["round_trips"] = benchmark::Counter(static_cast<double>(calls) / static_cast<double>(state.iterations()));

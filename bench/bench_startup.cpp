@@ -1,8 +1,8 @@
 // Start-up of the program for a fresh user: from the process start until its
-// event loop runs with the middleware's connection created and advised,
-// offscreen. The running loop is seen from outside as the first answer on
-// the instance socket, which the program serves only from its event loop,
-// after the connection has been made.
+// event loop runs, offscreen. The running loop is seen from outside as the
+// first answer on the instance socket, which the program serves only from its
+// event loop. (The middleware is activated after the login pane's first
+// paint, in the loop; bench_login_pane times the start to that paint.)
 #include "FreshZavUser.h"
 
 #include <benchmark/benchmark.h>

@@ -23,29 +23,14 @@ namespace {
 void Per(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * state.range(0)); }
 
 void Encode(benchmark::State& state, bool scramble) {
-  BenchStream values;
-  const _CTrefferListe* hits = MakeHits(values.pool, state.range(0));
-  BenchStream server;
-  DWORD size = 0;
+  RequestPathRound round(state.range(0));
   for (auto _ : state) {
-    server.pool.Reset();
-    CRpcStream& s = server.stream;
-    s.Reset();
-    size = CRpcStream::ReplyHeaderSize() + WirePointerSize(s, hits);
-    s.BeginMessageToSeal(size);
-    UvoRpcReplyHeader header{};
-    s.WriteReplyHeader(header);
-    if (WireEncodePointer(s, hits)) state.SkipWithError("encode failed");
-    if (scramble) {
-      RpcSegment* chain = nullptr;
-      DWORD total = 0;
-      if (s.ScrambleMessage(&chain, &total)) state.SkipWithError("scramble failed");
-    }
-    benchmark::DoNotOptimize(s.Message());
+    if (round.Run(scramble)) state.SkipWithError("encode failed");
+    benchmark::DoNotOptimize(round.Message());
   }
   Per(state);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * size);
-  state.counters["heap/msg"] = double(server.pool.Total()) / size;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * round.Size());
+  state.counters["heap/msg"] = double(round.PoolBytes()) / round.Size();
 }
 
 void BM_Wire_EncodeScramble(benchmark::State& state) { Encode(state, true); }
@@ -56,29 +41,18 @@ void BM_Wire_Encode(benchmark::State& state) { Encode(state, false); }
 // either: decoding alone. The rounds are timed by hand: pausing the benchmark's
 // own timer costs several microseconds a round, more than a small reply takes.
 void Decode(benchmark::State& state, bool unscramble) {
-  const std::vector<BYTE> sealed = SealedReply(state.range(0));
-  std::vector<BYTE> reply(sealed.size());
-  BenchStream client;
-  const auto length = static_cast<DWORD>(reply.size());
-  auto attach = [&] {
-    client.stream.AttachReply(reply.data(), length);
-    UvoRpcReplyHeader header{};
-    if (client.stream.ReadReplyHeader(header)) state.SkipWithError("bad header");
-  };
+  ReplyPathRound round(state.range(0));
   for (auto _ : state) {
-    std::memcpy(reply.data(), sealed.data(), sealed.size());
-    if (!unscramble) attach();
+    round.Refill();
+    if (!unscramble && round.Attach()) state.SkipWithError("bad header");
     const auto start = std::chrono::steady_clock::now();
-    client.pool.Reset();
-    if (unscramble) attach();
-    _CTrefferListe* hits = nullptr;
-    if (WireDecodePointer(client.stream, &hits)) state.SkipWithError("decode failed");
-    benchmark::DoNotOptimize(hits);
+    if (round.Run(unscramble)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(round.Hits());
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   Per(state);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
-  state.counters["heap/msg"] = double(client.pool.Total()) / length;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * round.Length());
+  state.counters["heap/msg"] = double(round.PoolBytes()) / round.Length();
 }
 
 void BM_Wire_UnscrambleDecode(benchmark::State& state) { Decode(state, true); }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <google/protobuf/arena.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,87 @@ void BM_Protobuf_ArenaDecode(benchmark::State& state) {
   state.counters["heap/msg"] = double(arenaBytes) / double(encoded.size());
 }
 
+// Our path and the peer's side by side in every round, each timed on its own,
+// the order turned every round: whatever else the machine runs slows both alike,
+// so the ratio holds on a loaded machine where the absolute times do not.
+// "ratio" is the peer's time over ours (above 1: ours is faster). `prepare`
+// runs before each round, untimed.
+template <typename Prepare, typename Ours, typename Peer>
+void SideBySide(benchmark::State& state, Prepare&& prepare, Ours&& ours, Peer&& peer) {
+  using Clock = std::chrono::steady_clock;
+  double oursSeconds = 0;
+  double peerSeconds = 0;
+  bool oursFirst = true;
+  auto timed = [](auto& run, double& seconds) {
+    const auto start = Clock::now();
+    run();
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    seconds += took;
+    return took;
+  };
+  for (auto _ : state) {
+    prepare();
+    double took = 0;
+    if (oursFirst) {
+      took = timed(ours, oursSeconds);
+      timed(peer, peerSeconds);
+    } else {
+      timed(peer, peerSeconds);
+      took = timed(ours, oursSeconds);
+    }
+    oursFirst = !oursFirst;
+    state.SetIterationTime(took);
+  }
+  const double rounds = double(state.iterations());
+  state.counters["ours_us"] = 1e6 * oursSeconds / rounds;
+  state.counters["peer_us"] = 1e6 * peerSeconds / rounds;
+  state.counters["ratio"] = oursSeconds > 0 ? peerSeconds / oursSeconds : 0;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The sender: size pass, encoding and scrambling beside the peer's size and
+// serialisation.
+void BM_Peer_RequestPath(benchmark::State& state) {
+  RequestPathRound round(state.range(0));
+  const zavbench::HitList list = MakeList(state.range(0));
+  std::vector<char> buffer(list.ByteSizeLong());
+  SideBySide(
+      state, [] {},
+      [&] {
+        if (round.Run()) state.SkipWithError("encode failed");
+        benchmark::DoNotOptimize(round.Message());
+      },
+      [&] {
+        if (!list.SerializeToArray(buffer.data(), static_cast<int>(buffer.size()))) state.SkipWithError("encode failed");
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+      });
+}
+
+// The receiver: unscrambling, reply header and decoding into the pool beside the
+// peer's parse into an arena. Our reply is copied in before each round (not timed),
+// as it is unscrambled in place.
+void BM_Peer_ReplyPath(benchmark::State& state) {
+  ReplyPathRound round(state.range(0));
+  std::string encoded;
+  MakeList(state.range(0)).SerializeToString(&encoded);
+  SideBySide(
+      state, [&] { round.Refill(); },
+      [&] {
+        if (round.Run()) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(round.Hits());
+      },
+      [&] {
+        google::protobuf::Arena arena;
+        auto* list = google::protobuf::Arena::CreateMessage<zavbench::HitList>(&arena);
+        if (!list->ParseFromArray(encoded.data(), static_cast<int>(encoded.size()))) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(list);
+      });
+}
+
 }  // namespace
 
+BENCHMARK(BM_Peer_RequestPath)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Peer_ReplyPath)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Protobuf_Encode)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Protobuf_ArenaDecode)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -114,15 +114,16 @@ int main(int argc, char** argv) {
   CAppDialogs dialogs(zavApp, &frame);
   zavApp.SetDialogs(&dialogs);
   frame.ActivateFrame();
-  zavApp.ShowStartPageBanner();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &zavApp, [&zavApp] { zavApp.ExitInstance(); });
-  // Signed in once the event loop runs, so events of the login are served.
-  QTimer::singleShot(0, &zavApp, [&zavApp] { zavApp.LoginAtStartup(); });
+  // The middleware, the banner and the start-up's sign-in follow the login
+  // pane's first paint (so events of the login are served by the loop); should
+  // no paint come, they follow in any case.
+  QTimer::singleShot(1000, &zavApp, [&zavApp] { zavApp.FinishStart(); });
   const int result = app.exec();
   zavApp.SetDialogs(nullptr);
   zavApp.SetLoginPane(nullptr);
   zavApp.SetMainFrame(nullptr);
   mainFrame = nullptr;
   app.SetErrorReporter({});
-  return result;
+  return zavApp.StartFailed() ? 1 : result;
 }

@@ -37,11 +37,31 @@ char16_t ToLower(char16_t ch) {
   return low <= 0xFFFF ? static_cast<char16_t>(low) : ch;
 }
 
+std::u16string FoldedNoCase(std::u16string_view text) {
+  std::u16string folded(text);
+  for (char16_t& ch : folded) {
+    if (ch < 0x80) {
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char16_t>(ch + 32);
+    } else {
+      ch = ToLower(ch);
+    }
+  }
+  return folded;
+}
+
 int CompareNoCase(std::u16string_view a, std::u16string_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const char16_t x = ToLower(a[i]);
-    const char16_t y = ToLower(b[i]);
+    char16_t x = a[i];
+    char16_t y = b[i];
+    // Names are mostly ASCII: those fold here, without the locale's table.
+    if (x < 0x80 && y < 0x80) {
+      if (x >= 'A' && x <= 'Z') x = static_cast<char16_t>(x + 32);
+      if (y >= 'A' && y <= 'Z') y = static_cast<char16_t>(y + 32);
+    } else {
+      x = ToLower(x);
+      y = ToLower(y);
+    }
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

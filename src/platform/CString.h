@@ -110,6 +110,9 @@ namespace zav {
 // Case mapping of one UTF-16 code unit (surrogates unchanged).
 char16_t ToUpper(char16_t ch);
 char16_t ToLower(char16_t ch);
+// The text with every unit lowered as CompareNoCase lowers it: the key of that
+// equality, for lookups by name.
+std::u16string FoldedNoCase(std::u16string_view text);
 // Comparison ignoring case, code unit by code unit: <0, 0, >0.
 int CompareNoCase(std::u16string_view a, std::u16string_view b);
 } // namespace zav

@@ -37,15 +37,25 @@ std::string UpperAscii(std::string_view text) {
   return upper;
 }
 
+bool SameAsciiNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 // The process variable of that name, an exact match first, else the first
 // one that differs only in case.
 const char* FindVariable(const std::string& name) {
   if (const char* value = std::getenv(name.c_str())) return value;
-  const std::string wanted = UpperAscii(name);
   for (char** entry = environ; entry && *entry; ++entry) {
     std::string_view text(*entry);
     size_t equals = text.find('=');
-    if (equals != std::string_view::npos && UpperAscii(text.substr(0, equals)) == wanted) return *entry + equals + 1;
+    if (equals != std::string_view::npos && SameAsciiNoCase(text.substr(0, equals), name)) return *entry + equals + 1;
   }
   return nullptr;
 }

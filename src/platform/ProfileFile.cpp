@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/SettingsCheckScope.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/ProfileCache.h"
 #include "platform/CString.h"
@@ -25,7 +27,16 @@ std::u16string_view TrimBlanks(std::u16string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-bool SameName(std::u16string_view a, std::u16string_view b) { return CompareNoCase(a, b) == 0; }
+// Section and key as SameName compares them.
+std::u16string IndexKey(std::u16string_view section, std::u16string_view key) {
+  std::u16string folded = FoldedNoCase(section);
+  folded += u'\n';
+  folded += FoldedNoCase(key);
+  return folded;
+}
+
+// Case folding keeps the length, so names of other lengths differ at once.
+bool SameName(std::u16string_view a, std::u16string_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
 
 // The section name of a header line "[name]", or nothing for other lines.
 std::optional<std::u16string_view> HeaderName(std::u16string_view line) {
@@ -134,7 +145,29 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
     doc.m_lines.push_back({text.substr(start, end - start), text.substr(end, newline + 1 - end)});
     start = newline + 1;
   }
+  doc.BuildIndex();
   return doc;
+}
+
+void ProfileDocument::BuildIndex() {
+  m_index.clear();
+  std::unordered_map<std::u16string, bool> sectionsSeen;
+  bool counting = false;  // inside the first section of its name
+  std::u16string section;
+  for (const Line& line : m_lines) {
+    if (auto name = HeaderName(line.text)) {
+      section = FoldedNoCase(*name);
+      counting = sectionsSeen.emplace(section, true).second;
+      continue;
+    }
+    if (!counting) continue;
+    auto entry = ParseKeyLine(line.text);
+    if (!entry) continue;
+    std::u16string key = section;
+    key += u'\n';
+    key += FoldedNoCase(entry->key);
+    m_index.emplace(std::move(key), std::u16string(StripQuotes(entry->value)));
+  }
 }
 
 std::string ProfileDocument::Serialize() const {
@@ -170,14 +203,9 @@ std::optional<ProfileDocument::SectionRange> ProfileDocument::FindSection(std::u
 }
 
 std::optional<std::u16string> ProfileDocument::Get(std::u16string_view section, std::u16string_view key) const {
-  auto range = FindSection(section);
-  if (!range) return std::nullopt;
-  key = TrimBlanks(key);
-  for (size_t i = range->header + 1; i < range->end; ++i) {
-    auto entry = ParseKeyLine(m_lines[i].text);
-    if (entry && SameName(entry->key, key)) return std::u16string(StripQuotes(entry->value));
-  }
-  return std::nullopt;
+  const auto found = m_index.find(IndexKey(TrimBlanks(section), TrimBlanks(key)));
+  if (found == m_index.end()) return std::nullopt;
+  return found->second;
 }
 
 std::vector<std::u16string> ProfileDocument::SectionNames() const {
@@ -223,6 +251,13 @@ void ProfileDocument::InsertLine(size_t index, std::u16string text) {
 
 bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key,
                           std::optional<std::u16string_view> value) {
+  const bool changed = SetLine(section, key, value);
+  if (changed) BuildIndex();
+  return changed;
+}
+
+bool ProfileDocument::SetLine(std::u16string_view section, std::u16string_view key,
+                              std::optional<std::u16string_view> value) {
   section = TrimBlanks(section);
   key = TrimBlanks(key);
   auto range = FindSection(section);
@@ -265,6 +300,7 @@ bool ProfileDocument::RemoveSection(std::u16string_view section) {
   if (!range) return false;
   m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(range->header),
                 m_lines.begin() + static_cast<std::ptrdiff_t>(range->end));
+  BuildIndex();
   return true;
 }
 
@@ -323,10 +359,13 @@ bool UpdateProfile(std::u16string_view file, bool createWhenMissing, Change chan
   // program, say): rewrite it in place rather than fail.
   if ((error == EACCES || error == EPERM) && access(path.c_str(), W_OK) == 0) error = OverwriteFile(path, bytesOut);
   if (error != 0) {
+    NoteSettingsWritten(); // an in-place rewrite may have got part of the way
     SetLastError(ErrnoToWin32(error));
     return false;
   }
   StoreProfile(path, std::move(doc)); // still under the lock: no writer of ours can come between
+  // Only now: a read that began before this point must not be remembered.
+  NoteSettingsWritten();
   return true;
 }
 

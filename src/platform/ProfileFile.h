@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zav {
@@ -50,9 +51,16 @@ class ProfileDocument {
   std::optional<SectionRange> FindSection(std::u16string_view section) const;
   std::u16string DefaultEnding() const;
   void InsertLine(size_t index, std::u16string text);
+  bool SetLine(std::u16string_view section, std::u16string_view key, std::optional<std::u16string_view> value);
+  // Indexes the value of every key that Get finds, after each change.
+  void BuildIndex();
 
   Encoding m_encoding = Encoding::Utf8;
   std::vector<Line> m_lines;
+  // Folded "section\nkey" of the first section of each name and the first key
+  // of each name in it, to the value Get gives: a settings read looks up, it
+  // does not walk the file.
+  std::unordered_map<std::u16string, std::u16string> m_index;
 };
 
 // The file system path of a profile file name (see above).

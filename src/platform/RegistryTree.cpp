@@ -14,11 +14,7 @@ namespace {
 constexpr std::string_view kHeader = "ZAV-REGISTRY 1";
 
 // Names compare without case (CompareNoCase); this is the key of that equality.
-std::u16string Folded(std::u16string_view name) {
-  std::u16string folded(name);
-  for (char16_t& ch : folded) ch = ToLower(ch);
-  return folded;
-}
+std::u16string Folded(std::u16string_view name) { return FoldedNoCase(name); }
 
 std::string Escape(std::u16string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";

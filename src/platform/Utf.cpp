@@ -78,9 +78,17 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
-  std::string out;
-  out.reserve(utf16.size());
-  for (size_t i = 0; i < utf16.size(); ++i) {
+  // Paths, names and settings are mostly ASCII: those units are copied as
+  // they stand, and only from the first other unit on is the text encoded.
+  std::string out(utf16.size(), '\0');
+  size_t ascii = 0;
+  while (ascii < utf16.size() && utf16[ascii] < 0x80) {
+    out[ascii] = static_cast<char>(utf16[ascii]);
+    ++ascii;
+  }
+  if (ascii == utf16.size()) return out;
+  out.resize(ascii);
+  for (size_t i = ascii; i < utf16.size(); ++i) {
     char32_t cp = utf16[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
         utf16[i + 1] <= 0xDFFF) {

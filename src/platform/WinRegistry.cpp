@@ -114,11 +114,16 @@ class RegistryStore {
     return m_handles.erase(id) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
   }
 
-  // The hive as it is on disk now (re-read only when the file changed).
+  // The hive as it is on disk now (re-read only when the file changed), or,
+  // while a write batch holds changes of it, as those changes left it.
   LONG Load(Root root, RegistryKey*& out) {
     const std::string path = HiveFile(root);
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     Cached& cached = m_cache[path];
+    if (cached.root && m_pending.contains(path)) {
+      out = cached.root.get();
+      return ERROR_SUCCESS;
+    }
     if (cached.root && zav::CheckedInScope(path)) {
       out = cached.root.get();
       return ERROR_SUCCESS;
@@ -143,9 +148,67 @@ class RegistryStore {
     return ERROR_SUCCESS;
   }
 
+  using Change = std::function<LONG(RegistryKey&, bool&)>;
+
   // Runs change on the current content of the hive under its file lock and
-  // saves the result when change reports one.
-  LONG Modify(Root root, const std::function<LONG(RegistryKey&, bool&)>& change) {
+  // saves the result when change reports one. While a write batch is open,
+  // change runs on the hive as the batch has it so far and replay (a copy of
+  // the change that owns all it needs; change itself when none is given) is
+  // kept for the batch's end, which runs every kept change of the hive on its
+  // content then and writes it once.
+  LONG Modify(Root root, const Change& change, const Change& replay = {}) {
+    if (m_batchDepth > 0) return ModifyInBatch(root, change, replay ? replay : change);
+    return ModifyNow(root, change);
+  }
+
+  void BeginBatch() { ++m_batchDepth; }
+  // The outermost end writes every hive the batch changed.
+  void EndBatch() {
+    if (m_batchDepth == 0 || --m_batchDepth > 0) return;
+    std::map<std::string, Pending> pending = std::move(m_pending);
+    m_pending.clear();
+    for (auto& [path, hive] : pending) {
+      ModifyNow(hive.root, [&](RegistryKey& fresh, bool& changed) -> LONG {
+        for (const Change& replay : hive.changes) {
+          bool one = false;
+          replay(fresh, one);  // a change that no longer applies (the key went meanwhile) is left out
+          changed = changed || one;
+        }
+        return ERROR_SUCCESS;
+      });
+    }
+  }
+
+ private:
+  struct Pending {
+    Root root;
+    std::vector<Change> changes;
+  };
+
+  LONG ModifyInBatch(Root root, const Change& change, const Change& replay) {
+    const std::string path = HiveFile(root);
+    if (path.empty()) return ERROR_PATH_NOT_FOUND;
+    RegistryKey* working = nullptr;
+    if (!m_pending.contains(path)) {
+      // The first change of the hive in this batch: its content from the disk, as a change would read it.
+      int error = 0;
+      auto bytes = zav::ReadFileBytes(path, &error);
+      if (!bytes && error != ENOENT) return zav::ErrnoToWin32(error);
+      Cached& cached = m_cache[path];
+      cached.root = zav::ParseHive(bytes ? *bytes : std::string()).root;
+      cached.stamp = StampOf(path);
+      zav::MarkCheckedInScope(path);
+      m_pending[path] = Pending{root, {}};
+    }
+    working = m_cache[path].root.get();
+    bool changed = false;
+    const LONG result = change(*working, changed);
+    if (result != ERROR_SUCCESS || !changed) return result;
+    m_pending[path].changes.push_back(replay);
+    return ERROR_SUCCESS;
+  }
+
+  LONG ModifyNow(Root root, const Change& change) {
     const std::string path = HiveFile(root);
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     if (root != Root::LocalMachine) zav::CreateDirectories(path.substr(0, path.rfind('/')), 0700);
@@ -168,7 +231,6 @@ class RegistryStore {
     return ERROR_SUCCESS;
   }
 
- private:
   struct Cached {
     FileStamp stamp;
     std::unique_ptr<RegistryKey> root;
@@ -187,6 +249,8 @@ class RegistryStore {
   std::map<std::uintptr_t, OpenKey> m_handles;
   std::uintptr_t m_nextHandle = 0x1000;
   std::map<std::string, Cached> m_cache;
+  int m_batchDepth = 0;
+  std::map<std::string, Pending> m_pending;  // hives a batch changed, by file
 };
 
 std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
@@ -259,8 +323,9 @@ LONG CopyData(const std::vector<BYTE>& data, BYTE* buffer, DWORD* size) {
 
 // Changes the key behind the handle under the registry lock. The notice of a
 // damaged hive is shown only after the lock is released.
+// change must own what it uses (capture by value): a write batch runs it again later.
 template <typename Change>
-LONG ModifyOpenKey(HKEY handle, REGSAM needed, Change&& change) {
+LONG ModifyOpenKey(HKEY handle, REGSAM needed, Change change) {
   auto& store = RegistryStore::Instance();
   DeferredNotice notice; // declared first: runs after the guard is gone
   std::lock_guard guard(store.Mutex());
@@ -268,17 +333,18 @@ LONG ModifyOpenKey(HKEY handle, REGSAM needed, Change&& change) {
   const LONG status = store.Resolve(handle, open);
   if (status != ERROR_SUCCESS) return status;
   if ((open.access & needed) != needed) return ERROR_ACCESS_DENIED;
-  return store.Modify(open.root, [&](RegistryKey& root, bool& changed) -> LONG {
-    RegistryKey* node = Walk(&root, open.path);
+  return store.Modify(open.root, [path = open.path, change](RegistryKey& root, bool& changed) -> LONG {
+    RegistryKey* node = Walk(&root, path);
     if (node == nullptr) return ERROR_KEY_DELETED;
     return change(*node, changed);
   });
 }
 
 LONG DeleteSubtree(HKEY handle, LPCWSTR subKey, bool onlyLeaf) {
-  auto parts = zav::SplitKeyPath(View(subKey));
-  if (parts.empty()) return ERROR_INVALID_PARAMETER;
-  return ModifyOpenKey(handle, 0, [&](RegistryKey& base, bool& changed) -> LONG {
+  const auto path = zav::SplitKeyPath(View(subKey));
+  if (path.empty()) return ERROR_INVALID_PARAMETER;
+  return ModifyOpenKey(handle, 0, [path, onlyLeaf](RegistryKey& base, bool& changed) -> LONG {
+    auto parts = path;
     const std::u16string leaf = parts.back();
     parts.pop_back();
     RegistryKey* parent = Walk(&base, parts);
@@ -335,21 +401,30 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyC
   }
   if ((open.access & KEY_CREATE_SUB_KEY) == 0) return ERROR_ACCESS_DENIED;
   bool isNew = false;
-  status = store.Modify(open.root, [&](RegistryKey& root, bool& changed) -> LONG {
-    RegistryKey* current = Walk(&root, open.path);
+  const auto create = [base = open.path, parts](RegistryKey& root, bool& changed,
+                                                std::vector<std::u16string>* path) -> LONG {
+    RegistryKey* current = Walk(&root, base);
     if (current == nullptr) return ERROR_KEY_DELETED;
-    created.path = open.path;
+    if (path) *path = base;
     for (const auto& part : parts) {
       RegistryKey* next = current->FindSubkey(part);
       if (next == nullptr) {
         next = current->AddSubkey(part);
-        changed = isNew = true;
+        changed = true;
       }
-      created.path.push_back(next->name);
+      if (path) path->push_back(next->name);
       current = next;
     }
     return ERROR_SUCCESS;
-  });
+  };
+  status = store.Modify(
+      open.root,
+      [&](RegistryKey& root, bool& changed) -> LONG {
+        const LONG result = create(root, changed, &created.path);
+        isNew = changed;
+        return result;
+      },
+      [create](RegistryKey& root, bool& changed) { return create(root, changed, nullptr); });
   if (status != ERROR_SUCCESS) return status;
   if (disposition) *disposition = isNew ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *result = store.AddHandle(std::move(created));
@@ -380,17 +455,18 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type,
                     DWORD dataSize) {
   if (data == nullptr && dataSize != 0) return ERROR_INVALID_PARAMETER;
   std::vector<BYTE> bytes(data, data + dataSize);
-  return ModifyOpenKey(key, KEY_SET_VALUE, [&](RegistryKey& node, bool& changed) -> LONG {
-    RegistryValue* existing = node.FindValue(View(valueName));
-    if (existing && existing->type == type && existing->data == bytes) return ERROR_SUCCESS;
-    node.SetValue(View(valueName), type, std::move(bytes));
-    changed = true;
-    return ERROR_SUCCESS;
-  });
+  return ModifyOpenKey(key, KEY_SET_VALUE,
+                       [name = std::u16string(View(valueName)), type, bytes](RegistryKey& node, bool& changed) -> LONG {
+                         RegistryValue* existing = node.FindValue(name);
+                         if (existing && existing->type == type && existing->data == bytes) return ERROR_SUCCESS;
+                         node.SetValue(name, type, bytes);
+                         changed = true;
+                         return ERROR_SUCCESS;
+                       });
 }
 
 LONG zav::RegSetDwordValues(HKEY key, const std::vector<std::pair<std::u16string, DWORD>>& values) {
-  return ModifyOpenKey(key, KEY_SET_VALUE, [&](RegistryKey& node, bool& changed) -> LONG {
+  return ModifyOpenKey(key, KEY_SET_VALUE, [values](RegistryKey& node, bool& changed) -> LONG {
     for (const auto& [name, value] : values) {
       std::vector<BYTE> bytes{static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
                               static_cast<BYTE>(value >> 24)};
@@ -404,8 +480,8 @@ LONG zav::RegSetDwordValues(HKEY key, const std::vector<std::pair<std::u16string
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
-  return ModifyOpenKey(key, KEY_SET_VALUE, [&](RegistryKey& node, bool& changed) -> LONG {
-    if (!node.RemoveValue(View(valueName))) return ERROR_FILE_NOT_FOUND;
+  return ModifyOpenKey(key, KEY_SET_VALUE, [name = std::u16string(View(valueName))](RegistryKey& node, bool& changed) -> LONG {
+    if (!node.RemoveValue(name)) return ERROR_FILE_NOT_FOUND;
     changed = true;
     return ERROR_SUCCESS;
   });
@@ -417,7 +493,7 @@ LONG SHDeleteKeyW(HKEY key, LPCWSTR subKey) { return DeleteSubtree(key, subKey, 
 
 LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
   if (!zav::SplitKeyPath(View(subKey)).empty()) return DeleteSubtree(key, subKey, false);
-  return ModifyOpenKey(key, 0, [&](RegistryKey& node, bool& changed) -> LONG {
+  return ModifyOpenKey(key, 0, [](RegistryKey& node, bool& changed) -> LONG {
     changed = !node.values.empty() || !node.subkeys.empty();
     node.RemoveAllValues();
     node.RemoveAllSubkeys();
@@ -457,4 +533,17 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD* /
     *classSize = 0;
   }
   return ERROR_SUCCESS;
+}
+
+zav::RegistryWriteBatch::RegistryWriteBatch() {
+  auto& store = RegistryStore::Instance();
+  std::lock_guard guard(store.Mutex());
+  store.BeginBatch();
+}
+
+zav::RegistryWriteBatch::~RegistryWriteBatch() {
+  auto& store = RegistryStore::Instance();
+  DeferredNotice notice; // declared first: runs after the guard is gone
+  std::lock_guard guard(store.Mutex());
+  store.EndBatch();
 }

@@ -93,6 +93,21 @@ namespace zav {
 // data are left alone, and nothing is written when none differs.
 ZAV_EXPORT LONG RegSetDwordValues(HKEY key, const std::vector<std::pair<std::u16string, DWORD>>& values);
 
+// While one is alive (on any thread), registry changes are made in memory:
+// reads see them at once, and the end of the outermost batch writes each hive
+// it changed once (under the hive's lock, on the hive as it is then, so that
+// other processes' writes in between are kept), instead of once per change
+// with a file and a folder sync each. For a group of changes that belong
+// together, such as those of a sign-in. A process that ends before the batch
+// does loses the batch's changes.
+class ZAV_EXPORT RegistryWriteBatch {
+ public:
+  RegistryWriteBatch();
+  ~RegistryWriteBatch();
+  RegistryWriteBatch(const RegistryWriteBatch&) = delete;
+  RegistryWriteBatch& operator=(const RegistryWriteBatch&) = delete;
+};
+
 // An open registry key that closes itself. Convenience layer over the Reg*
 // functions for new code; every call returns a Win32 error code or an
 // optional that is empty when the value is missing or of another type.

@@ -1,6 +1,6 @@
 #include "utility/FtpHelper.h"
 
-#include <curl/curl.h>
+#include "utility/CurlApi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,13 +20,8 @@ constexpr int kMaxErrorChars = 1024;
 // forever; without a time-out of the caller's this bound applies.
 constexpr DWORD kDefaultTimeoutMs = 120000;
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { zav::curl::Library()->easy_cleanup(easy); }
 };
 
 struct Download {
@@ -46,7 +41,7 @@ size_t OnData(char* data, size_t size, size_t count, void* context) {
   if (!download->reserved) {
     download->reserved = true;
     curl_off_t announced = -1;
-    if (curl_easy_getinfo(download->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+    if (zav::curl::Library()->easy_getinfo(download->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
         announced > 0)
       download->bytes.reserve(static_cast<size_t>(std::min(announced, kMaxReservation)));
   }
@@ -81,7 +76,11 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
                                 CString& error) {
   data.reset();
   size = 0;
-  InitCurlOnce();
+  const zav::curl::Api* curl = zav::curl::Library();
+  if (!curl) {
+    error = u"The transfer library (libcurl) cannot be loaded.";
+    return false;
+  }
 
   FtpUrlParts parts;
   switch (SplitFtpUrl(url, parts)) {
@@ -94,37 +93,37 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
       return false;
   }
 
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  std::unique_ptr<CURL, EasyDeleter> easy(curl->easy_init());
   if (!easy) throw std::bad_alloc();
   Download download;
   download.easy = easy.get();
   char curlError[CURL_ERROR_SIZE] = {};
   CURL* handle = easy.get();
-  curl_easy_setopt(handle, CURLOPT_URL, parts.transferUrl.c_str());
+  curl->easy_setopt(handle, CURLOPT_URL, parts.transferUrl.c_str());
   // A URL naming a directory names no file that could be opened: log in and
   // enter it, but transfer no listing.
   const bool namesDirectory = parts.path.empty() || parts.path.back() == '/';
-  if (namesDirectory) curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps");
-  curl_easy_setopt(handle, CURLOPT_FTP_USE_EPSV, 0L); // plain passive mode
-  curl_easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L); // binary
-  curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1"); // loopback never goes through a proxy
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, curlError);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnData);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
+  if (namesDirectory) curl->easy_setopt(handle, CURLOPT_NOBODY, 1L);
+  curl->easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+  curl->easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps");
+  curl->easy_setopt(handle, CURLOPT_FTP_USE_EPSV, 0L); // plain passive mode
+  curl->easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L); // binary
+  curl->easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+  curl->easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl->easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1"); // loopback never goes through a proxy
+  curl->easy_setopt(handle, CURLOPT_ERRORBUFFER, curlError);
+  curl->easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnData);
+  curl->easy_setopt(handle, CURLOPT_WRITEDATA, &download);
   if (m_dwConnectTimeout != kKeepDefault)
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_dwConnectTimeout));
+    curl->easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_dwConnectTimeout));
   const DWORD responseMs = m_dwReceiveTimeout != kKeepDefault ? m_dwReceiveTimeout : kDefaultTimeoutMs;
-  curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, SecondsRoundedUp(responseMs)));
+  curl->easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, SecondsRoundedUp(responseMs)));
   // A data channel that stalls in either direction for the shorter of the two
   // time-outs ends the transfer.
   DWORD stallMs = std::min(m_dwReceiveTimeout, m_dwSendTimeout);
   if (stallMs == kKeepDefault) stallMs = kDefaultTimeoutMs;
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, SecondsRoundedUp(stallMs)));
+  curl->easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl->easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, SecondsRoundedUp(stallMs)));
 
   const DWORD attempts = m_dwConnectRetries == kKeepDefault ? 1 : std::max<DWORD>(1, m_dwConnectRetries);
   CURLcode code = CURLE_OK;
@@ -133,7 +132,7 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
     download.reserved = false;
     download.tooLarge = false;
     curlError[0] = '\0';
-    code = curl_easy_perform(handle);
+    code = curl->easy_perform(handle);
     if (code != CURLE_COULDNT_CONNECT) break;
   }
 
@@ -151,7 +150,7 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
   if (IsMissingFile(code)) return true;
   if (code == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
 
-  std::string message = curl_easy_strerror(code);
+  std::string message = curl->easy_strerror(code);
   if (curlError[0] != '\0') message += std::string(": ") + curlError;
   CString text = CString::FromUtf8(message);
   error = text.Left(kMaxErrorChars);

@@ -1,6 +1,6 @@
 #include "utility/FtpUrl.h"
 
-#include <curl/curl.h>
+#include "utility/CurlApi.h"
 
 #include <memory>
 #include <string_view>
@@ -14,17 +14,17 @@ constexpr std::size_t kMaxPassword = 128;
 constexpr std::size_t kMaxPath = 2048;
 
 struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { zav::curl::Library()->url_cleanup(url); }
 };
 
 // A missing part reads as empty; false when the part cannot be read or decoded.
 bool GetPart(CURLU* url, CURLUPart which, unsigned flags, std::string& out) {
   char* value = nullptr;
-  const CURLUcode code = curl_url_get(url, which, &value, flags);
+  const CURLUcode code = zav::curl::Library()->url_get(url, which, &value, flags);
   out.clear();
   if (code == CURLUE_OK) {
     out = value;
-    curl_free(value);
+    zav::curl::Library()->free(value);
     return true;
   }
   return code == CURLUE_NO_USER || code == CURLUE_NO_PASSWORD;
@@ -49,16 +49,18 @@ bool AnchorPathAtRoot(CURLU* url) {
     if (path[i] == ';') anchored += "%3B";
     else anchored += path[i];
   }
-  return curl_url_set(url, CURLUPART_PATH, anchored.c_str(), 0) == CURLUE_OK;
+  return zav::curl::Library()->url_set(url, CURLUPART_PATH, anchored.c_str(), 0) == CURLUE_OK;
 }
 
 } // namespace
 
 FtpUrlStatus SplitFtpUrl(const CString& url, FtpUrlParts& parts) {
   parts = FtpUrlParts{};
-  std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+  const zav::curl::Api* curl = zav::curl::Library();
+  if (!curl) return FtpUrlStatus::kMalformed;  // nothing could fetch it anyway
+  std::unique_ptr<CURLU, UrlDeleter> handle(curl->url());
   if (!handle) return FtpUrlStatus::kMalformed;
-  if (curl_url_set(handle.get(), CURLUPART_URL, url.ToUtf8().c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+  if (curl->url_set(handle.get(), CURLUPART_URL, url.ToUtf8().c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
     return FtpUrlStatus::kMalformed;
   if (!GetPart(handle.get(), CURLUPART_SCHEME, 0, parts.scheme)) return FtpUrlStatus::kMalformed;
   if (parts.scheme != "ftp" && parts.scheme != "ftps") return FtpUrlStatus::kUnsupportedScheme;

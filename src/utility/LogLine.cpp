@@ -60,8 +60,41 @@ std::u16string TimeText(const LogTime& time) {
   return Format(u"%s %s %02u %02u:%02u:%02u", day, month, time.day, time.hour, time.minute, time.second);
 }
 
+namespace {
+
+void AppendDigits(std::u16string& out, unsigned value, int width) {
+  char16_t digits[3];
+  for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char16_t>(u'0' + value % 10);
+  out.append(digits, static_cast<size_t>(width));
+}
+
+} // namespace
+
+// Every entry of a log goes through here: laid out by hand, not by the
+// formatter, for the usual time (the formatter's form stays for the rest).
 std::u16string ComposeEntry(const LogTime& time, std::u16string_view message) {
-  return Format(u"\n%.19s.%03hu: %s", TimeText(time), time.milliseconds, message);
+  if (time.dayOfWeek >= kDays.size() || time.month < 1 || time.month > kMonths.size() || time.day > 99 ||
+      time.hour > 99 || time.minute > 99 || time.second > 99 || time.milliseconds > 999)
+    return Format(u"\n%.19s.%03hu: %s", TimeText(time), time.milliseconds, message);
+  std::u16string entry;
+  entry.reserve(26 + message.size());
+  entry += u'\n';
+  entry += kDays[time.dayOfWeek];
+  entry += u' ';
+  entry += kMonths[time.month - 1];
+  entry += u' ';
+  AppendDigits(entry, time.day, 2);
+  entry += u' ';
+  AppendDigits(entry, time.hour, 2);
+  entry += u':';
+  AppendDigits(entry, time.minute, 2);
+  entry += u':';
+  AppendDigits(entry, time.second, 2);
+  entry += u'.';
+  AppendDigits(entry, time.milliseconds, 3);
+  entry += u": ";
+  entry += message;
+  return entry;
 }
 
 std::string ToFileBytes(std::u16string_view text) {

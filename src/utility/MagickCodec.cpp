@@ -1,6 +1,6 @@
 #include "utility/MagickCodec.h"
 
-#include <magick/MagickCore.h>
+#include "utility/MagickApi.h"
 
 #include <chrono>
 #include <cstring>
@@ -13,32 +13,37 @@
 namespace zav::magick {
 namespace {
 
-void InitMagickOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    MagickCoreGenesis(nullptr, MagickFalse);
-    SetMagickResourceLimit(WidthResource, kMaxWidth);
-    SetMagickResourceLimit(HeightResource, kMaxHeight);
-    SetMagickResourceLimit(AreaResource, kMaxArea);
-    SetMagickResourceLimit(MemoryResource, kMaxMemory);
-    SetMagickResourceLimit(MapResource, kMaxMemory);
-    SetMagickResourceLimit(DiskResource, 0); // never spill a picture to disk
-    SetMagickResourceLimit(ListLengthResource, 16);
-    SetMagickResourceLimit(ThreadResource, 1);
+// The library, loaded and set up at the first picture; null without it
+// (then no picture is decoded).
+const Api* Magick() {
+  static const Api* const api = [] {
+    const Api* loaded = Library();
+    if (!loaded) return loaded;
+    loaded->CoreGenesis(nullptr, MagickFalse);
+    loaded->SetResourceLimit(WidthResource, kMaxWidth);
+    loaded->SetResourceLimit(HeightResource, kMaxHeight);
+    loaded->SetResourceLimit(AreaResource, kMaxArea);
+    loaded->SetResourceLimit(MemoryResource, kMaxMemory);
+    loaded->SetResourceLimit(MapResource, kMaxMemory);
+    loaded->SetResourceLimit(DiskResource, 0); // never spill a picture to disk
+    loaded->SetResourceLimit(ListLengthResource, 16);
+    loaded->SetResourceLimit(ThreadResource, 1);
     // ImageMagick 6 counts its time limit from the first pixel cache of the
     // whole process and ends the process when it runs out, so the time bound
     // is kept per call by the progress monitor below instead.
-  });
+    return loaded;
+  }();
+  return api;
 }
 
 struct ImageInfoDeleter {
-  void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
+  void operator()(ImageInfo* info) const { Library()->DestroyImageInfo(info); }
 };
 struct ImageDeleter {
-  void operator()(Image* image) const { DestroyImageList(image); }
+  void operator()(Image* image) const { Library()->DestroyImageList(image); }
 };
 struct ExceptionDeleter {
-  void operator()(ExceptionInfo* exception) const { DestroyExceptionInfo(exception); }
+  void operator()(ExceptionInfo* exception) const { Library()->DestroyExceptionInfo(exception); }
 };
 using ImageInfoPtr = std::unique_ptr<ImageInfo, ImageInfoDeleter>;
 using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
@@ -54,22 +59,22 @@ MagickBooleanType WithinDeadline(const char*, const MagickOffsetType, const Magi
 
 // An image info that reads exactly one frame with the named decoder.
 ImageInfoPtr ForcedDecoder(const char* magick, Clock::time_point* deadline) {
-  ImageInfoPtr info(AcquireImageInfo());
+  ImageInfoPtr info(Library()->AcquireImageInfo());
   if (!info) return info;
   info->filename[0] = '\0';
   std::strncpy(info->magick, magick, sizeof info->magick - 1);
   info->affirm = MagickTrue;
   info->scene = 0;
   info->number_scenes = 1;
-  SetImageInfoProgressMonitor(info.get(), &WithinDeadline, deadline);
+  Library()->SetImageInfoProgressMonitor(info.get(), &WithinDeadline, deadline);
   return info;
 }
 
 ImagePtr Decode(const BYTE* data, std::size_t size, const char* magick, Clock::time_point* deadline) {
   ImageInfoPtr info = ForcedDecoder(magick, deadline);
-  ExceptionPtr exception(AcquireExceptionInfo());
+  ExceptionPtr exception(Library()->AcquireExceptionInfo());
   if (!info || !exception) return nullptr;
-  ImagePtr image(BlobToImage(info.get(), data, size, exception.get()));
+  ImagePtr image(Library()->BlobToImage(info.get(), data, size, exception.get()));
   if (image && exception->severity >= ErrorException) image.reset();
   return image;
 }
@@ -80,13 +85,13 @@ bool ExportDib(Image* image, std::vector<BYTE>& dib) {
   if (width == 0 || height == 0 || width > kMaxWidth || height > kMaxHeight) return false;
   if (image->colorspace != sRGBColorspace && image->colorspace != RGBColorspace &&
       image->colorspace != GRAYColorspace && image->colorspace != Rec709LumaColorspace)
-    TransformImageColorspace(image, sRGBColorspace);
+    Library()->TransformImageColorspace(image, sRGBColorspace);
   const std::size_t stride = (width * 3 + 3) & ~std::size_t{3};
   const std::size_t imageSize = stride * height;
   std::vector<BYTE> pixels(width * 3 * height);
-  ExceptionPtr exception(AcquireExceptionInfo());
+  ExceptionPtr exception(Library()->AcquireExceptionInfo());
   if (!exception) return false;
-  if (!ExportImagePixels(image, 0, 0, width, height, "BGR", CharPixel, pixels.data(), exception.get()))
+  if (!Library()->ExportImagePixels(image, 0, 0, width, height, "BGR", CharPixel, pixels.data(), exception.get()))
     return false;
 
   dib.assign(sizeof(BITMAPINFOHEADER) + imageSize, 0);
@@ -124,8 +129,7 @@ const char* SniffRasterFormat(const BYTE* data, std::size_t size) {
 
 bool DecodeToDib(const BYTE* data, std::size_t size, std::vector<BYTE>& dib) {
   const char* format = SniffRasterFormat(data, size);
-  if (format == nullptr) return false;
-  InitMagickOnce();
+  if (format == nullptr || !Magick()) return false;
   Clock::time_point deadline = Deadline();
   ImagePtr image = Decode(data, size, format, &deadline);
   return image && ExportDib(image.get(), dib);
@@ -134,27 +138,28 @@ bool DecodeToDib(const BYTE* data, std::size_t size, std::vector<BYTE>& dib) {
 bool DecodeToGrey(const BYTE* data, std::size_t size, unsigned width, unsigned height, std::vector<BYTE>& grey) {
   const char* format = SniffRasterFormat(data, size);
   if (format == nullptr || width == 0 || height == 0 || width > kMaxWidth || height > kMaxHeight) return false;
-  InitMagickOnce();
+  if (!Magick()) return false;
   Clock::time_point deadline = Deadline();
   ImagePtr image = Decode(data, size, format, &deadline);
-  ExceptionPtr exception(AcquireExceptionInfo());
+  ExceptionPtr exception(Library()->AcquireExceptionInfo());
   if (!image || !exception || image->columns == 0 || image->rows == 0) return false;
-  ImagePtr scaled(ScaleImage(image.get(), width, height, exception.get()));
+  ImagePtr scaled(Library()->ScaleImage(image.get(), width, height, exception.get()));
   if (!scaled || exception->severity >= ErrorException) return false;
   grey.assign(std::size_t{width} * height, 0);
-  return ExportImagePixels(scaled.get(), 0, 0, width, height, "I", CharPixel, grey.data(), exception.get()) !=
-         MagickFalse;
+  return Library()->ExportImagePixels(scaled.get(), 0, 0, width, height, "I", CharPixel, grey.data(),
+                                      exception.get()) != MagickFalse;
 }
 
 bool RotateBmpToDib(const std::vector<BYTE>& bmp, bool clockwise, std::vector<BYTE>& dib, bool& decoded) {
-  InitMagickOnce();
+  decoded = false;
+  if (!Magick()) return false;
   Clock::time_point deadline = Deadline();
   ImagePtr image = Decode(bmp.data(), bmp.size(), "BMP", &deadline);
   decoded = image != nullptr;
   if (!image) return false;
-  ExceptionPtr exception(AcquireExceptionInfo());
+  ExceptionPtr exception(Library()->AcquireExceptionInfo());
   if (!exception) return false;
-  ImagePtr rotated(RotateImage(image.get(), clockwise ? 90.0 : 270.0, exception.get()));
+  ImagePtr rotated(Library()->RotateImage(image.get(), clockwise ? 90.0 : 270.0, exception.get()));
   return rotated && ExportDib(rotated.get(), dib);
 }
 

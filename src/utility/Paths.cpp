@@ -2,6 +2,7 @@
 
 #include "platform/Environment.h"
 #include "platform/KnownFolders.h"
+#include "platform/WinRegistry.h"
 #include "utility/Registry.h"
 
 #include <dirent.h>
@@ -154,6 +155,21 @@ CString GetZavTempFilename(const char16_t* extension, CString name, CString pref
   return CString::FromUtf8(unique) + u"." + ext;
 }
 
+namespace {
+
+// The text with its %VARIABLES% expanded, as a REG_EXPAND_SZ value is read.
+CString Expanded(const CString& text) {
+  const DWORD needed = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+  if (needed == 0) return text;
+  std::u16string expanded(needed, u'\0');
+  const DWORD written = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), needed);
+  if (written == 0 || written > needed) return text;
+  expanded.resize(written - 1);
+  return CString(std::move(expanded));
+}
+
+} // namespace
+
 CString ReplaceVariablesInPath(CString path) {
   for (int expansions = 0; expansions < kMaxExpansions && path.GetLength() <= kMaxExpandedLength; ++expansions) {
     int percent = path.Find(u'%');
@@ -165,8 +181,15 @@ CString ReplaceVariablesInPath(CString path) {
     CString value;
     if (auto found = zav::GetProcessVariable(name.str())) value = *found;
     if (name == u"APPDATA" && value.IsEmpty()) {
-      CRegistry shellFolders(u"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
-      shellFolders.ReadString(u"AppData", value);
+      // Read only: a user without the key keeps a hive without it.
+      zav::RegKey shellFolders;
+      if (shellFolders.Open(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders") ==
+          ERROR_SUCCESS)
+        if (auto folder = shellFolders.QueryString(u"AppData")) {
+          value = CString(std::move(*folder));
+          DWORD type = REG_NONE;
+          if (shellFolders.QueryBinary(u"AppData", &type) && type == REG_EXPAND_SZ) value = Expanded(value);
+        }
     }
     // Windows folder variables that this system lacks: their XDG equivalents.
     if (value.IsEmpty()) {

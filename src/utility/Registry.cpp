@@ -1,5 +1,7 @@
 #include "utility/Registry.h"
 
+#include "platform/SettingsCheckScope.h"
+
 #include "platform/Environment.h"
 #include "platform/KnownFolders.h"
 #include "platform/ProfileFile.h"
@@ -178,10 +180,17 @@ int CRegistry::ReadString(const char16_t* name, CString& value) {
   CString valueName(name);
   HKEY key = OpenSubKey(valueName);
   if (key == nullptr) return 0;
-  std::vector<BYTE> buffer(20000, 0);
-  DWORD size = kRegStringCapacity;
+  // The value's size first: most values are short, and a buffer of the whole
+  // capacity would be allocated and zeroed for every read.
   DWORD type = REG_NONE;
-  LONG status = RegQueryValueExW(key, valueName.c_str(), nullptr, &type, buffer.data(), &size);
+  DWORD size = 0;
+  LONG status = RegQueryValueExW(key, valueName.c_str(), nullptr, &type, nullptr, &size);
+  std::vector<BYTE> buffer;
+  if (status == ERROR_SUCCESS) {
+    if (size > kRegStringCapacity) status = ERROR_MORE_DATA;
+    buffer.resize(size);
+    if (status == ERROR_SUCCESS) status = RegQueryValueExW(key, valueName.c_str(), nullptr, &type, buffer.data(), &size);
+  }
   CloseSubKey(key);
   if (status == ERROR_FILE_NOT_FOUND) return 1;
   if (status != ERROR_SUCCESS) return 0;
@@ -307,6 +316,28 @@ void CRegistry::WriteDWORDs(const CString& subKey, const std::vector<std::pair<C
   CloseSubKey(key);
 }
 
+void CRegistry::ReadDWORDs(const CString& subKey, const std::vector<CString>& names, std::vector<int>& values) {
+  values.resize(std::max(values.size(), names.size()));
+  const CString prefix = subKey.IsEmpty() ? CString() : subKey + u"\\";
+  if (!m_bRegistry) {
+    for (std::size_t i = 0; i < names.size(); ++i) ReadDWORD((prefix + names[i]).c_str(), values[i]);
+    return;
+  }
+  HKEY parent = m_hUserKey ? m_hUserKey : m_hKey;
+  if (parent == nullptr) return;
+  HKEY key = parent;
+  if (!subKey.IsEmpty() && RegOpenKeyExW(parent, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    BYTE data[4] = {};
+    DWORD size = sizeof data;
+    DWORD type = REG_NONE;
+    if (RegQueryValueExW(key, names[i].c_str(), nullptr, &type, data, &size) == ERROR_SUCCESS && type == REG_DWORD &&
+        size == 4)
+      values[i] = static_cast<int>(Dword(data));
+  }
+  if (key != parent) RegCloseKey(key);
+}
+
 int CRegistry::DeleteValue(const char16_t* name) {
   if (!m_bRegistry) {
     CString section, key;
@@ -383,16 +414,22 @@ CString CRegistry::RecurseEnumKeys(HKEY key, DWORD depth, CString prefix) {
 
 void CRegistry::SetIniFile(CString name) {
   CString resolved = GetAbsoluteFileLocation(name);
-  std::unique_lock guard(s_fileNamesMutex);
-  m_cstrIniFile = std::move(name);
-  m_cstrAbsIniFile = std::move(resolved);
+  {
+    std::unique_lock guard(s_fileNamesMutex);
+    m_cstrIniFile = std::move(name);
+    m_cstrAbsIniFile = std::move(resolved);
+  }
+  zav::NoteSettingsWritten(); // what a read finds may have changed
 }
 
 void CRegistry::SetExtIniFile(CString name) {
   CString resolved = GetAbsoluteFileLocation(name);
-  std::unique_lock guard(s_fileNamesMutex);
-  m_cstrExtIniFile = std::move(name);
-  m_cstrAbsExtIniFile = std::move(resolved);
+  {
+    std::unique_lock guard(s_fileNamesMutex);
+    m_cstrExtIniFile = std::move(name);
+    m_cstrAbsExtIniFile = std::move(resolved);
+  }
+  zav::NoteSettingsWritten();
 }
 
 std::vector<CString> CRegistry::GetIniFilePaths() {
@@ -431,6 +468,22 @@ bool CRegistry::IsLocalOnlySetting(const CString& section, const CString& key) {
 }
 
 CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag) {
+  // One call into a component reads the same settings again and again (every
+  // client it opens asks for the network settings): within it, a setting read
+  // once is remembered (see SettingsCheckScope.h).
+  std::u16string memo;
+  memo.reserve(section.GetLength() + key.GetLength() + 3);
+  memo.append(flag ? u"1" : u"0").append(section.str()).append(1, u'\n').append(key.str());
+  if (auto recalled = zav::RecalledInScope(memo)) return *recalled ? CString(**recalled) : DefaultAsRead(defaultValue);
+  const unsigned long writes = zav::SettingsWrites();
+  bool noFile = false;
+  const std::optional<CString> found = ReadIniSetting(section, key, flag, noFile);
+  if (noFile) return defaultValue;
+  zav::RememberInScope(memo, found ? std::optional<std::u16string>(found->str()) : std::nullopt, writes);
+  return found ? *found : DefaultAsRead(defaultValue);
+}
+
+std::optional<CString> CRegistry::ReadIniSetting(const CString& section, const CString& key, int flag, bool& noFile) {
   CString extFile, mainFile;
   {
     std::shared_lock guard(s_fileNamesMutex);
@@ -440,11 +493,11 @@ CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CStri
   // The override INI comes from the server: paths and security keys are the
   // installation's own.
   if (!extFile.IsEmpty() && !IsLocalOnlySetting(section, key)) {
-    if (auto value = ReadIniValue(extFile, section, key)) return *value;
+    if (auto value = ReadIniValue(extFile, section, key)) return value;
   }
-  if (mainFile.IsEmpty()) return defaultValue;
-  auto value = ReadIniValue(mainFile, section, key);
-  return value ? *value : DefaultAsRead(defaultValue);
+  noFile = mainFile.IsEmpty();
+  if (noFile) return std::nullopt;
+  return ReadIniValue(mainFile, section, key);
 }
 
 CString CRegistry::GetPrivateProfileStringExFromFile(CString section, CString key, CString defaultValue,

@@ -10,6 +10,7 @@
 #include "platform/WinTypes.h"
 
 #include <shared_mutex>
+#include <optional>
 #include <vector>
 
 class ZAV_EXPORT CRegistry {
@@ -40,6 +41,10 @@ class ZAV_EXPORT CRegistry {
   void WriteDWORD(const char16_t* name, const DWORD& value);
   // Several values of one subkey ("" for the key itself) in one write.
   void WriteDWORDs(const CString& subKey, const std::vector<std::pair<CString, DWORD>>& values);
+  // Reads several DWORD values of one subkey, each as ReadDWORD would; a value
+  // that is missing keeps what the caller put in. The key is opened once, and
+  // not created when it is missing.
+  void ReadDWORDs(const CString& subKey, const std::vector<CString>& names, std::vector<int>& values);
 
   virtual int DeleteValue(const char16_t* name);
   virtual int DeleteKey(const char16_t* name);
@@ -75,6 +80,9 @@ class ZAV_EXPORT CRegistry {
   int m_bRegistry = 0;
 
  private:
+  // The lookup itself: the override INI, then the main one; noFile when no
+  // main INI is set.
+  static std::optional<CString> ReadIniSetting(const CString& section, const CString& key, int flag, bool& noFile);
   HKEY OpenSubKey(CString& name);
   void CloseSubKey(HKEY key);
   // INI mode: the section and key a value name stands for.

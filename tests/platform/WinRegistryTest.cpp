@@ -261,6 +261,52 @@ TEST_F(WinRegistryTest, ChangesOfAnotherProcessAreSeen) {
   EXPECT_EQ(key.QueryDWORD(u"mine"), 3u);
 }
 
+TEST_F(WinRegistryTest, ABatchWritesTheHiveOnceAtItsEndAndKeepsOtherWritersChanges) {
+  RegKey before;
+  ASSERT_EQ(before.Create(HKEY_CURRENT_USER, u"Old"), ERROR_SUCCESS);
+  before.SetDWORD(u"gone", 1);
+  const std::string onDisk = ReadFile(userHive);
+  {
+    const zav::RegistryWriteBatch signIn;
+    RegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, u"Batch\\Deep"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetString(u"user", u"anna"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetDWORD(u"count", 1), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetDWORD(u"count", 2), ERROR_SUCCESS);
+    ASSERT_EQ(before.DeleteValue(u"gone"), ERROR_SUCCESS);
+    {
+      const zav::RegistryWriteBatch nested;
+      ASSERT_EQ(zav::RegSetDwordValues(key.Get(), {{u"a", 1}, {u"b", 2}}), ERROR_SUCCESS);
+    }
+    // Seen at once, on the disk not yet (also not after the nested batch).
+    EXPECT_EQ(key.QueryString(u"user"), u"anna");
+    EXPECT_EQ(key.QueryDWORD(u"count"), 2u);
+    EXPECT_EQ(key.QueryDWORD(u"b"), 2u);
+    EXPECT_EQ(before.QueryDWORD(u"gone"), std::nullopt);
+    RegKey opened;
+    EXPECT_EQ(opened.Open(HKEY_CURRENT_USER, u"batch\\deep"), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(userHive), onDisk);
+    // Another process writes meanwhile: its value stays, the batch's changes go on top.
+    auto hive = zav::ParseHive(onDisk);
+    hive.root->FindSubkey(u"Old")->SetValue(u"theirs", REG_DWORD, {7, 0, 0, 0});
+    WriteFile(home.ConfigDir() / "other.reg", zav::SerializeHive(*hive.root));
+    std::filesystem::rename(home.ConfigDir() / "other.reg", userHive);
+  }
+  const auto after = zav::ParseHive(ReadFile(userHive));
+  zav::RegistryKey* deep = after.root->FindSubkey(u"Batch") ? after.root->FindSubkey(u"Batch")->FindSubkey(u"Deep") : nullptr;
+  ASSERT_NE(deep, nullptr);
+  ASSERT_NE(deep->FindValue(u"user"), nullptr);
+  EXPECT_EQ(deep->FindValue(u"count")->data, (std::vector<BYTE>{2, 0, 0, 0}));
+  EXPECT_NE(deep->FindValue(u"a"), nullptr);
+  zav::RegistryKey* old = after.root->FindSubkey(u"Old");
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->FindValue(u"gone"), nullptr);
+  EXPECT_NE(old->FindValue(u"theirs"), nullptr);
+  RegKey reread;
+  ASSERT_EQ(reread.Open(HKEY_CURRENT_USER, u"Old"), ERROR_SUCCESS);
+  EXPECT_EQ(reread.QueryDWORD(u"theirs"), 7u);
+}
+
 // Two processes write different values at the same time; none may be lost.
 TEST_F(WinRegistryTest, TwoProcessesWritingAtOnceKeepEveryValue) {
   constexpr int kValuesPerProcess = 60;

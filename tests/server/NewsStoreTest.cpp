@@ -278,6 +278,52 @@ TEST_F(NewsStoreTest, StoriesGroupTheNewestOtherVersionsOfTheSameTitleAndSource)
   EXPECT_TRUE(stories[1].variants.empty());
 }
 
+// A story's pictures are found however the message came in: written, after
+// the store is opened again, at a number beyond the small ones, and never for
+// a number whose write with pictures was rolled back.
+TEST_F(NewsStoreTest, StoriesFindThePicturesOfEveryMessageAndNoneOfARolledBackWrite) {
+  auto message = [&](std::int64_t number, bool picture) {
+    NewsDocument d = GenerateMessage(m_options, 1);
+    d.number = number;
+    d.title = "Bildtest " + std::to_string(number); // a story of its own
+    d.pictures.clear();
+    if (picture) d.pictures.push_back(NewsPicture{"image/gif", "Karte", {1, 2, 3}});
+    return d;
+  };
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+  std::vector<NewsDocument> written{message(5000, true), message(kFar, true), message(5001, false)};
+  m_store->Insert(written);
+  // 6000 is written with a picture in a write that fails on a number in use.
+  std::vector<NewsDocument> failing{message(6000, true), message(1, false)};
+  EXPECT_THROW(m_store->Insert(failing), StoreError);
+  std::vector<NewsDocument> later{message(6000, false)};
+  m_store->Insert(later);
+
+  const std::vector<std::int64_t> numbers{5000, kFar, 5001, 6000, 11, 12};
+  // Each lead's flag and the pictures handed on after it, as a hit page reads them.
+  struct Leads : CStoryReader {
+    std::vector<std::pair<bool, int>> seen;
+    void Lead(const StoredHeader& lead) override { seen.emplace_back(lead.hasPictures, 0); }
+    void Variant(const StoredHeader&) override {}
+    void Picture(std::string_view, std::string_view) override { ++seen.back().second; }
+  };
+  auto pictures = [&] {
+    Leads leads;
+    m_store->ReadStories(numbers, 3, StoryColumns{}, leads);
+    return leads.seen;
+  };
+  auto generated = [&](std::int64_t index) {
+    const auto n = static_cast<int>(GenerateMessage(m_options, index).pictures.size());
+    return std::pair<bool, int>(n > 0, n);
+  };
+  const std::vector<std::pair<bool, int>> expected{{true, 1}, {true, 1}, {false, 0}, {false, 0}, generated(10),
+                                                   generated(11)};
+  EXPECT_EQ(pictures(), expected);
+  m_store.reset();
+  m_store = std::make_unique<CNewsStore>((m_home.Root() / "news.db").string());
+  EXPECT_EQ(pictures(), expected) << "opened again";
+}
+
 // Text that means something to FTS5 or SQL stays a plain word: it is either
 // refused with a text or searched literally, and the store never fails on it.
 TEST_F(NewsStoreTest, HostileExpressionsNeverReachTheIndexAsSyntax) {

@@ -69,6 +69,101 @@ TEST(SearchServiceTest, HitsBeyondTheKeptBlockComeInTheSameOrder) {
   EXPECT_EQ(status->Code, 1) << "an index past the hits";
 }
 
+// The fields of a hit record as the page sends them, from the stored message.
+std::vector<std::string> ExpectedFields(const NewsDocument& d, bool withAttachments) {
+  const std::string number = std::to_string(d.number);
+  std::vector<std::string> fields = {"QUELLE=" + d.source,
+                                     "RESSORT=" + d.section,
+                                     "MELDUNGSKEY=" + number,
+                                     "UNIKEY=" + d.source + "-" + number,
+                                     "DATUM=" + UtcText(d.timestamp, "%Y%m%d%H%M%S"),
+                                     "TSTAMP=" + std::to_string(d.timestamp),
+                                     "PRIO=5",
+                                     d.pictures.empty() ? "TYP=T" : "TYP=B"};
+  if (!d.pictures.empty() && !withAttachments) fields.push_back("GETEXTATTACHMENTINFO=1");
+  fields.insert(fields.end(), d.attributes.begin(), d.attributes.end());
+  return fields;
+}
+
+// A page holds per hit its title, fields and variant name, and what the
+// request asks for besides: the first preview with the attachments, the
+// second preview (the hit's surroundings). Each variant hangs below its hit
+// with its own fields and name, without previews or attachments.
+TEST(SearchServiceTest, AHitPageHoldsEachMessageAndWhatTheRequestAskedFor) {
+  CTestServer server;
+  // Earlier versions of the newest stories: their variants.
+  std::vector<NewsDocument> versions;
+  for (std::int64_t number = kCorpusSize; number > kCorpusSize - 5; --number) {
+    const NewsDocument lead = server.Core().Store().Get(number).value();
+    for (int k = 1; k <= 1 + number % 3; ++k) {
+      NewsDocument earlier = lead;
+      earlier.number = 0;
+      earlier.timestamp -= 400 * 86400 + k;
+      earlier.attributes.push_back("FASSUNG=" + std::to_string(k));
+      versions.push_back(earlier);
+    }
+  }
+  server.Core().Store().Insert(versions);
+  CTestClient c(server);
+  ASSERT_EQ(c.Login("demo", "geheim").code, 0);
+  const SearchResult all = Search(c, "");
+  ASSERT_EQ(all.status.code, 0) << all.status.text;
+  struct Case {
+    BYTE preview;
+    BYTE surroundings;
+  };
+  for (const Case wants : {Case{0, 0}, Case{1, 0}, Case{1, 1}, Case{0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "preview " << int(wants.preview) << ", surroundings " << int(wants.surroundings));
+    wire::_CTrefferListe* hits = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    ASSERT_EQ(c.reche.r_GetTreffer(c.session, all.searchId, 0, 99, wants.preview, wants.surroundings, u"", u"", 0, 1,
+                                   &hits, &status),
+              0);
+    std::vector<std::int64_t> numbers;
+    for (auto* h = hits; h; h = h->pNext) numbers.push_back(std::stoll(Field(h, "MELDUNGSKEY")));
+    ASSERT_EQ(numbers.size(), 100u);
+    const std::vector<NewsStory> stories = server.Core().Store().GetStories(numbers, 3);
+    ASSERT_EQ(stories.size(), numbers.size());
+    std::size_t variants = 0;
+    std::size_t pictures = 0;
+    const wire::_CTrefferListe* h = hits;
+    for (const NewsStory& story : stories) {
+      const NewsDocument& d = story.lead;
+      EXPECT_EQ(Utf8(h->Title), d.title);
+      EXPECT_EQ(Utf8(h->Preview2), wants.preview ? d.preview : "");
+      EXPECT_EQ(Utf8(h->Preview3), wants.surroundings ? d.preview2 : "");
+      EXPECT_EQ(TextListItems(h->Attributes), ExpectedFields(d, wants.preview));
+      EXPECT_EQ(TextListItems(h->MutationNames), std::vector<std::string>{"Aktuell"});
+      std::size_t picture = 0;
+      for (auto* a = h->Attachments; a; a = a->pNext, ++picture) {
+        ASSERT_LT(picture, d.pictures.size());
+        EXPECT_EQ(Utf8(a->Text1), "BILD");
+        EXPECT_EQ(Utf8(a->Text2), std::to_string(d.number) + ":" + std::to_string(picture));
+        EXPECT_EQ(Utf8(a->Text3), d.pictures[picture].caption);
+        EXPECT_EQ(a->Flag, 1);
+      }
+      EXPECT_EQ(picture, wants.preview ? d.pictures.size() : 0u);
+      pictures += d.pictures.size();
+      std::size_t version = 0;
+      for (auto* v = h->pChild; v; v = v->pNext, ++version) {
+        ASSERT_LT(version, story.variants.size());
+        const NewsDocument& variant = story.variants[version];
+        EXPECT_EQ(Utf8(v->Title), variant.title);
+        EXPECT_EQ(v->Preview2, nullptr);
+        EXPECT_EQ(v->Preview3, nullptr);
+        EXPECT_EQ(v->Attachments, nullptr);
+        EXPECT_EQ(TextListItems(v->Attributes), ExpectedFields(variant, false));
+        EXPECT_EQ(TextListItems(v->MutationNames), std::vector<std::string>{"Version " + std::to_string(version + 1)});
+      }
+      EXPECT_EQ(version, story.variants.size());
+      variants += version;
+      h = h->pNext;
+    }
+    EXPECT_GT(variants, 0u) << "the page shows variants";
+    EXPECT_GT(pictures, 0u) << "the page shows pictures";
+  }
+}
+
 // Eight other users run searches far beyond the budget, without pause (each
 // would take seconds). The server stops each at its budget with a status, and
 // meanwhile answers a normal user's small calls and search within a bound

@@ -3,11 +3,14 @@
 #include "../support/TempHome.h"
 #include "UtilityTestTexts.h"
 #include "platform/KnownFolders.h"
+#include "platform/SettingsCheckScope.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <thread>
 
 using zavtest::C;
 using zavtest::ReadFile;
@@ -110,6 +113,31 @@ TEST_F(RegistryTest, LookupOrderAndEmptyOverride) {
   CRegistry::SetIniFile(u"");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"NETWORK", u"PROXY", u"unchanged  "), u"unchanged  ");
   EXPECT_TRUE(CRegistry::GetIniFilePaths().empty());
+}
+
+TEST_F(RegistryTest, InsideOneCallASettingIsReadOnceAndEveryWriteOfTheProcessIsSeen) {
+  WriteFile(mainIni, "[NETWORK]\nPORT=1\n");
+  std::filesystem::last_write_time(mainIni, std::filesystem::last_write_time(mainIni) - std::chrono::minutes(1));
+  auto port = [] { return CRegistry::GetPrivateProfileLong(u"NETWORK", u"PORT", 0); };
+  const zav::SettingsCheckScope call;
+  EXPECT_EQ(port(), 1);
+  // A hand edit within the call is not seen before the next call...
+  WriteFile(mainIni, "[NETWORK]\nPORT=2\n");
+  std::filesystem::last_write_time(mainIni, std::filesystem::last_write_time(mainIni) - std::chrono::minutes(1));
+  EXPECT_EQ(port(), 1);
+  // ...but a write of this thread, or of another, is seen at once.
+  ASSERT_EQ(CRegistry::UpdatePrivateProfileString(u"NETWORK", u"PORT", u"3", C(mainIni)), 1);
+  EXPECT_EQ(port(), 3);
+  std::thread([&] { CRegistry::UpdatePrivateProfileString(u"NETWORK", u"PORT", u"4", C(mainIni)); }).join();
+  EXPECT_EQ(port(), 4);
+  // So is another main INI, and a missing setting is missing until written.
+  const auto other = home.Root() / "Other.ini";
+  WriteFile(other, "[NETWORK]\nPORT=5\n");
+  CRegistry::SetIniFile(C(other));
+  EXPECT_EQ(port(), 5);
+  EXPECT_EQ(CRegistry::GetPrivateProfileLong(u"NETWORK", u"HOSTS", 7), 7);
+  ASSERT_EQ(CRegistry::UpdatePrivateProfileString(u"NETWORK", u"HOSTS", u"8", C(other)), 1);
+  EXPECT_EQ(CRegistry::GetPrivateProfileLong(u"NETWORK", u"HOSTS", 7), 8);
 }
 
 TEST_F(RegistryTest, IniValuesAreCutTo2999Characters) {

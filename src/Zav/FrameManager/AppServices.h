@@ -64,6 +64,8 @@ class IAppServices {
   virtual void ShowHelpContext(int context) = 0;
   // A time-stamped line in the program's log file.
   virtual void TimestampLog(const QString& text) = 0;
+  // The login pane's first paint: what the start-up leaves until then may run.
+  virtual void OnLoginPaneShown() {}
   // A bitmap of the resource cache by image index (0 "underline", 1
   // "productlogo", 2 "companylogo"); null when the file is missing.
   virtual QImage GetResourceBitmap(int index) = 0;

@@ -8,6 +8,7 @@
 #include "FrameManager/FrameServices.h"
 #include "MainFrame/ProgramResources.h"
 #include "View/CommandIds.h"
+#include "uikit/DeferredIcon.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
 
@@ -32,20 +33,23 @@ constexpr UINT IDS_NEW_LOGIN = 572;
 constexpr UINT IDS_NEW_LOGIN_SSO = 37528;
 constexpr int kStatusWidths[] = {300, 250, 250, 300};
 
-// Icons of the style for the buttons that have one there.
+// Icons of the style for the buttons that have one there, read at their
+// first paint: a style reads every size of each at once.
 QIcon StandardIcon(UINT id) {
-  QStyle* style = QApplication::style();
+  const auto style = [](QStyle::StandardPixmap which) {
+    return zui::deferredIcon([which] { return QApplication::style()->standardIcon(which); });
+  };
   switch (id) {
-    case cmd::FileSave: return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case cmd::AppAbout: return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case cmd::FileSave: return style(QStyle::SP_DialogSaveButton);
+    case cmd::AppAbout: return style(QStyle::SP_MessageBoxInformation);
     case cmd::ContextHelp:
-    case cmd::Help: return style->standardIcon(QStyle::SP_DialogHelpButton);
-    case cmd::Back: return style->standardIcon(QStyle::SP_ArrowBack);
-    case cmd::StartSearch: return style->standardIcon(QStyle::SP_ArrowForward);
-    case cmd::Home: return style->standardIcon(QStyle::SP_DirHomeIcon);
-    case cmd::NextArticle: return style->standardIcon(QStyle::SP_ArrowUp);
-    case cmd::PreviousArticle: return style->standardIcon(QStyle::SP_ArrowDown);
-    case cmd::StartNevo: return zui::loadIcon(IDI_PROGRAM);
+    case cmd::Help: return style(QStyle::SP_DialogHelpButton);
+    case cmd::Back: return style(QStyle::SP_ArrowBack);
+    case cmd::StartSearch: return style(QStyle::SP_ArrowForward);
+    case cmd::Home: return style(QStyle::SP_DirHomeIcon);
+    case cmd::NextArticle: return style(QStyle::SP_ArrowUp);
+    case cmd::PreviousArticle: return style(QStyle::SP_ArrowDown);
+    case cmd::StartNevo: return zui::deferredIcon([] { return zui::loadIcon(IDI_PROGRAM); });
     default: return {};
   }
 }
@@ -58,7 +62,7 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CZavDoc>()) {
   g_frame = this;
   RegisterProgramResources();
   setObjectName(QStringLiteral("MainFrame"));
-  setWindowIcon(zui::loadIcon(IDI_PROGRAM));
+  setWindowIcon(zui::deferredIcon([] { return zui::loadIcon(IDI_PROGRAM); }));
   m_inactivityTimer.setSingleShot(true);
   connect(&m_inactivityTimer, &QTimer::timeout, this, [this] { OnInactivityTimer(); });
   connect(&m_resourceCheckTimer, &QTimer::timeout, this, [] {

@@ -2,10 +2,13 @@
 
 #include <zip.h>
 
+#include "utility/LoadedLibrary.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -179,18 +182,51 @@ constexpr const char* kPackageRels =
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
     "Target=\"word/document.xml\"/></Relationships>";
 
-bool AddEntry(zip_t* archive, const char* name, const std::string& content) {
+// The zip library is loaded at the first document written, not with the program.
+struct ZipApi {
+  decltype(&::zip_open) open;
+  decltype(&::zip_close) close;
+  decltype(&::zip_discard) discard;
+  decltype(&::zip_strerror) strerror;
+  decltype(&::zip_error_init_with_code) errorInit;
+  decltype(&::zip_error_strerror) errorText;
+  decltype(&::zip_error_fini) errorFini;
+  decltype(&::zip_source_buffer) sourceBuffer;
+  decltype(&::zip_source_free) sourceFree;
+  decltype(&::zip_file_add) fileAdd;
+};
+
+// Null when the library cannot be loaded.
+const ZipApi* Zip() {
+  static const std::optional<ZipApi> api = []() -> std::optional<ZipApi> {
+    static const zav::CLoadedLibrary library(ZAV_LIBZIP_SONAME);
+    ZipApi found{};
+    const bool complete = library.Bind(found.open, "zip_open") && library.Bind(found.close, "zip_close") &&
+                          library.Bind(found.discard, "zip_discard") && library.Bind(found.strerror, "zip_strerror") &&
+                          library.Bind(found.errorInit, "zip_error_init_with_code") &&
+                          library.Bind(found.errorText, "zip_error_strerror") &&
+                          library.Bind(found.errorFini, "zip_error_fini") &&
+                          library.Bind(found.sourceBuffer, "zip_source_buffer") &&
+                          library.Bind(found.sourceFree, "zip_source_free") &&
+                          library.Bind(found.fileAdd, "zip_file_add");
+    if (!complete) return std::nullopt;
+    return found;
+  }();
+  return api ? &*api : nullptr;
+}
+
+bool AddEntry(const ZipApi& zip, zip_t* archive, const char* name, const std::string& content) {
   // libzip frees the copy once the archive is written.
   void* copy = std::malloc(content.size() ? content.size() : 1);
   if (!copy) return false;
   std::copy(content.begin(), content.end(), static_cast<char*>(copy));
-  zip_source_t* source = zip_source_buffer(archive, copy, content.size(), 1);
+  zip_source_t* source = zip.sourceBuffer(archive, copy, content.size(), 1);
   if (!source) {
     std::free(copy);
     return false;
   }
-  if (zip_file_add(archive, name, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-    zip_source_free(source);
+  if (zip.fileAdd(archive, name, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    zip.sourceFree(source);
     return false;
   }
   return true;
@@ -213,27 +249,32 @@ bool WriteDocx(const RtfDocument& document, const std::string& path, std::string
   // Written beside the target and moved over it: a failure leaves no half file.
   const std::string temporary = path + ".part";
   ::unlink(temporary.c_str());
+  const ZipApi* zip = Zip();
+  if (!zip) {
+    error = "the zip library (" ZAV_LIBZIP_SONAME ") cannot be loaded";
+    return false;
+  }
   int code = 0;
-  zip_t* archive = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+  zip_t* archive = zip->open(temporary.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
   if (!archive) {
     zip_error_t zipError;
-    zip_error_init_with_code(&zipError, code);
-    error = zip_error_strerror(&zipError);
-    zip_error_fini(&zipError);
+    zip->errorInit(&zipError, code);
+    error = zip->errorText(&zipError);
+    zip->errorFini(&zipError);
     return false;
   }
-  const bool added = AddEntry(archive, "[Content_Types].xml", kContentTypes) &&
-                     AddEntry(archive, "_rels/.rels", kPackageRels) &&
-                     AddEntry(archive, "word/document.xml", documentXml) &&
-                     AddEntry(archive, "word/_rels/document.xml.rels", documentRels);
+  const bool added = AddEntry(*zip, archive, "[Content_Types].xml", kContentTypes) &&
+                     AddEntry(*zip, archive, "_rels/.rels", kPackageRels) &&
+                     AddEntry(*zip, archive, "word/document.xml", documentXml) &&
+                     AddEntry(*zip, archive, "word/_rels/document.xml.rels", documentRels);
   if (!added) {
-    error = zip_strerror(archive);
-    zip_discard(archive);
+    error = zip->strerror(archive);
+    zip->discard(archive);
     return false;
   }
-  if (zip_close(archive) != 0) {
-    error = zip_strerror(archive);
-    zip_discard(archive);
+  if (zip->close(archive) != 0) {
+    error = zip->strerror(archive);
+    zip->discard(archive);
     ::unlink(temporary.c_str());
     return false;
   }

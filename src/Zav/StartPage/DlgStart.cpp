@@ -392,6 +392,7 @@ void CDlgStart::paintEvent(QPaintEvent* event) {
   if (!m_shownOnce) {
     m_shownOnce = true; // the start-up's timing line: the user can sign in from here on
     AppServices().TimestampLog(QStringLiteral("Login pane shown"));
+    AppServices().OnLoginPaneShown();
   }
   if (!m_focusFrames || !m_userEdit) return;
   QWidget* focused = nullptr;

@@ -33,6 +33,16 @@ CString FormatPath(const CString& path) {
   return formatted;
 }
 
+// Every field of a parameter block, for telling two blocks apart.
+CString Fingerprint(const HttpParams& params) {
+  auto text = [](const char16_t* value) { return value ? CString(value) : CString(); };
+  return CString::Formatted(u"%d|%d|%d|%d|%d|%d|%s|%s|%s|%d|%d|%d|%d|%d|%d|%u", params.port, params.usePathToken,
+                            params.connectTimeout, params.retryCount, params.retryDelay, params.retryOnTimeout,
+                            text(params.host).str(), text(params.path).str(), text(params.proxy).str(), params.useProxy,
+                            params.useWpad, params.https, params.sendTimeout, params.receiveTimeout,
+                            params.retryOnError, params.maxReplyBytes);
+}
+
 void Release(const char16_t*& text) {
   SysFreeString(const_cast<BSTR>(text));
   text = nullptr;
@@ -92,14 +102,28 @@ int CConnection::OpenClient(COvClient& client, const HttpParams& params) {
   return client.OpenUtf16(params);
 }
 
-void CConnection::OpenClients(const HttpParams& researchParams, const HttpParams& pollerParams, bool openMain) {
+int CConnection::OpenPollerClient(const HttpParams& params) {
+  IRecheProcedures* client = m_Clients.research[kPollerClient].get();
+  m_PollerClientParams.Empty();
+  const int status = client ? OpenClient(client->Client(), params) : RPC_ERR_NOT_INITIALIZED;
+  if (status == 0) m_PollerClientParams = Fingerprint(params);
+  return status;
+}
+
+bool CConnection::PollerClientOpenWith(const HttpParams& params) const {
+  return !m_PollerClientParams.IsEmpty() && m_PollerClientParams == Fingerprint(params);
+}
+
+void CConnection::OpenClients(const HttpParams& researchParams, const HttpParams& pollerParams, bool openMain,
+                              bool openPoller) {
   auto open = [&](int research, const HttpParams& params) {
     IRecheProcedures* client = m_Clients.research[research].get();
     return client ? OpenClient(client->Client(), params) : RPC_ERR_NOT_INITIALIZED;
   };
   if (openMain) m_ClientOpen[kMainOpen] = open(0, researchParams) == 0;
-  if (const int rc = open(kPollerClient, pollerParams); rc != 0)
-    ErrorCallback(zavnet::LoadResString(363), RpcErrorText(rc), ShowUser, FALSE, 0, FALSE);
+  if (openPoller)
+    if (const int rc = OpenPollerClient(pollerParams); rc != 0)
+      ErrorCallback(zavnet::LoadResString(363), RpcErrorText(rc), ShowUser, FALSE, 0, FALSE);
   // Extra clients fail silently: their callers fall back to client 0.
   static constexpr std::pair<int, ClientFlag> kExtra[] = {{5, kParallelOpen}, {6, kCancelOpen}, {3, kRS3Open},
                                                          {1, kRS1Open},      {2, kRS2Open},    {7, kRS7Open}};

@@ -103,7 +103,9 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // pre_exception without a session unless allowUnconnected.
   virtual void BeginOperation(bool allowUnconnected);
   virtual void EndOperation();
-  virtual void OpenClients(const HttpParams& researchParams, const HttpParams& pollerParams, bool openMain);
+  // openPoller false leaves the poller's client as it is.
+  virtual void OpenClients(const HttpParams& researchParams, const HttpParams& pollerParams, bool openMain,
+                           bool openPoller = true);
   virtual void OnAlarmTreffer(const CString& text1, const CString& text2, ULONG first, ULONG last);
   virtual void OnClusteringAvailable(USHORT rechercheId);
   virtual void SetUserValue(const CString& name, LONG kind, LONG value);
@@ -168,6 +170,8 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   // Integer average of the recorded durations, -1 for none.
   LONG PerfAverage(CRegistry* registry);
   LONG PerfReadValue(CRegistry* registry, const CString& operation, int index);
+  // The first count values of the operation's ring (-1 where none is stored), read together.
+  std::vector<LONG> PerfReadValues(CRegistry* registry, const CString& operation, LONG count);
   void PerfWriteValue(CRegistry* registry, const CString& operation, int index, LONG value);
   // The failure line of a call on the client that kind names.
   void LogHttpError(RpcClientKind kind, LONG rc);
@@ -191,6 +195,11 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   static bool FreeHttpParams(HttpParams* params);
   // Opens a client with the block and the configured extra CA file.
   int OpenClient(COvClient& client, const HttpParams& params);
+  // The poller's client, opened with params (0 or the opening's status); what
+  // it was opened with is remembered, so that a caller can tell whether it is
+  // open with given parameters already (PollerClientOpenWith).
+  int OpenPollerClient(const HttpParams& params);
+  bool PollerClientOpenWith(const HttpParams& params) const;
   // Opens client for a call of its own; research client 0 when that fails.
   IRecheProcedures& OpenRecheClient(HttpParams& params, IRecheProcedures& client);
   static CString NormalizeUrl(const CString& url);
@@ -233,6 +242,7 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   ServerBinding m_SecondBinding;
   ServerBinding m_RechBinding;
   std::array<BYTE, kClientFlagCount> m_ClientOpen{};
+  CString m_PollerClientParams;  // the parameters the poller's client was opened with; empty when not open
   std::atomic<LONG> m_State{NotConnected};
   std::atomic<LONG> m_Connected{0};
   std::atomic<LONG> m_Yielding{0};

@@ -190,8 +190,7 @@ void CConnection::PerfRecordDuration(CRegistry* registry, LONG seconds) {
 void CConnection::RecordDuration(CRegistry* registry, const CString& operation, LONG seconds) {
   if (operation.IsEmpty() || !registry) return;
   const LONG n = PerfLogSize();
-  std::vector<LONG> ring(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) ring[i] = PerfReadValue(registry, operation, i);
+  std::vector<LONG> ring = PerfReadValues(registry, operation, n);
   const std::vector<LONG> before = ring;
   if (ring.back() != -1) {
     // The ring is full: the oldest value goes.
@@ -213,16 +212,25 @@ LONG CConnection::PerfAverage(CRegistry* registry) {
     std::lock_guard guard(m_BracketLock);
     operation = m_OperationName;
   }
-  const LONG n = PerfLogSize();
   LONGLONG sum = 0;
   LONG count = 0;
-  for (int i = 0; i < n; ++i) {
-    const LONG value = PerfReadValue(registry, operation, i);
+  for (const LONG value : PerfReadValues(registry, operation, PerfLogSize())) {
     if (value == -1) break;
     sum += value;
     ++count;
   }
   return count ? static_cast<LONG>(sum / count) : -1;
+}
+
+std::vector<LONG> CConnection::PerfReadValues(CRegistry* registry, const CString& operation, LONG count) {
+  std::vector<int> values(static_cast<std::size_t>(count), -1);
+  if (registry) {
+    std::vector<CString> names;
+    names.reserve(values.size());
+    for (LONG i = 0; i < count; ++i) names.push_back(CString::Formatted(u"VALUE%ld", i));
+    registry->ReadDWORDs(operation, names, values);
+  }
+  return std::vector<LONG>(values.begin(), values.end());
 }
 
 LONG CConnection::PerfReadValue(CRegistry* registry, const CString& operation, int index) {

@@ -15,6 +15,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -35,6 +38,18 @@ CString CZavConnection::ClientIpAddress() {
   if (::gethostname(host, kMaxHostName) != 0) return CString();
   in_addr dotted{};
   if (::inet_pton(AF_INET, host, &dotted) == 1) return CString(zav::Utf8ToUtf16(host));
+  // Every sign-in names the address: the resolver (its files, maybe the
+  // network) is asked again only once the last answer for this host is a
+  // minute old.
+  static std::mutex s_lock;
+  static std::string s_host;
+  static CString s_address;
+  static std::chrono::steady_clock::time_point s_asked;
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard guard(s_lock);
+    if (!s_address.IsEmpty() && s_host == host && now - s_asked < std::chrono::minutes(1)) return s_address;
+  }
   addrinfo hints{};
   hints.ai_family = AF_INET;
   addrinfo* found = nullptr;
@@ -46,7 +61,12 @@ CString CZavConnection::ClientIpAddress() {
   char text[INET_ADDRSTRLEN] = {};
   ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
   ::freeaddrinfo(found);
-  return CString(zav::Utf8ToUtf16(text));
+  const CString address(zav::Utf8ToUtf16(text));
+  std::lock_guard guard(s_lock);
+  s_host = host;
+  s_address = address;
+  s_asked = now;
+  return address;
 }
 
 CString CZavConnection::ClientInfoText(const CString& clientVersion) {

@@ -115,8 +115,7 @@ int CZavConnection::DoLogin(const CString& loginName, const CString& password, c
       // The poller's first call is due at once: its client must be open by then.
       if (!m_RechBinding.host.IsEmpty()) {
         HttpParams poller{};
-        if (InitHttpParams(&poller, m_RechBinding.host, m_RechBinding.port, kPollerParams))
-          if (IRecheProcedures* client = m_Clients.research[kPollerClient].get()) OpenClient(client->Client(), poller);
+        if (InitHttpParams(&poller, m_RechBinding.host, m_RechBinding.port, kPollerParams)) OpenPollerClient(poller);
         FreeHttpParams(&poller);
       }
       StartPoller(ToLong(answer.GetValue(u"recommendedpollinginterval", u"")), this, this);

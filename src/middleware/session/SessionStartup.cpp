@@ -58,13 +58,15 @@ void CZavConnection::GetUserInfo(const CString& loginName) {
         if (checked && plain.code == 0) {
           HttpParams poller{};
           ParamsRelease releasePoller{poller};
-          // The poller runs since the login; its client is not reopened under a call of its own.
-          const bool polling = m_PollerEventOwner != nullptr;
+          const bool pollerParams = InitHttpParams(&poller, m_RechBinding.host, m_RechBinding.port, kPollerParams);
+          const HttpParams& forPoller = pollerParams ? poller : research;
+          // The poller runs since the login; its client is not reopened under a call of its own,
+          // and not at all when it is open with these parameters already (as after a login
+          // that did not switch to firewall mode): no stop and new start of the poller then.
+          const bool reopenPoller = !PollerClientOpenWith(forPoller);
+          const bool polling = m_PollerEventOwner != nullptr && reopenPoller;
           if (polling) StopPoller();
-          if (InitHttpParams(&poller, m_RechBinding.host, m_RechBinding.port, kPollerParams))
-            OpenClients(research, poller, false);
-          else
-            OpenClients(research, research, false);
+          OpenClients(research, forPoller, false, reopenPoller);
           if (polling) StartPoller(m_PollingInterval, this, this);
           m_ClientOpen[kMainOpen] = 1;
           if (email) m_Emailaddress = *email;

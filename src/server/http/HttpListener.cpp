@@ -30,9 +30,7 @@ struct RequestState {
   HttpResponse answer;
 };
 
-MHD_Result Answer(MHD_Connection* connection, unsigned status, const std::string& body, bool close = false) {
-  MHD_Response* response =
-      MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+MHD_Result Queue(MHD_Connection* connection, unsigned status, MHD_Response* response, bool close) {
   if (!response) return MHD_NO;
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/octet-stream");
   // An answer given before the body was read: the rest of the connection's
@@ -41,6 +39,20 @@ MHD_Result Answer(MHD_Connection* connection, unsigned status, const std::string
   const MHD_Result result = MHD_queue_response(connection, status, response);
   MHD_destroy_response(response);
   return result;
+}
+
+MHD_Result Answer(MHD_Connection* connection, unsigned status, const std::string& body, bool close = false) {
+  return Queue(connection, status,
+               MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY),
+               close);
+}
+
+// The block goes to the library, which frees it once the answer is out.
+MHD_Result Answer(MHD_Connection* connection, unsigned status, CHttpBodyBlock& block) {
+  MHD_Response* response = MHD_create_response_from_buffer_with_free_callback(
+      block.Size(), const_cast<char*>(block.Data()), [](void* bytes) { std::free(bytes); });
+  if (response) block.Release();
+  return Queue(connection, status, response, false);
 }
 
 std::vector<std::pair<std::string, std::string>> Headers(MHD_Connection* connection) {
@@ -107,8 +119,12 @@ struct CHttpListener::State {
     return out;
   }
 
-  MHD_Result Send(MHD_Connection* connection, const HttpResponse& out) {
+  MHD_Result Send(MHD_Connection* connection, HttpResponse& out) {
     if (out.closeConnection) return MHD_NO;
+    if (!out.block.Empty()) {
+      watch->Answering(Watched(connection), out.block.Size());
+      return Answer(connection, out.status, out.block);
+    }
     watch->Answering(Watched(connection), out.body.size());
     return Answer(connection, out.status, out.body);
   }
@@ -167,7 +183,8 @@ struct CHttpListener::State {
       self->Offload(connection, request, std::move(in), route);
       return MHD_YES;
     }
-    return self->Send(connection, self->Run(in));
+    HttpResponse out = self->Run(in);
+    return self->Send(connection, out);
   }
 
   static void Completed(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode code) {

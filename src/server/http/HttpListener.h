@@ -7,7 +7,9 @@
 // limit, strict message framing, an idle time-out between requests, and TLS
 // 1.2 or later. Long work can go to a worker pool while its connection waits
 // suspended, so that the connection threads keep serving small calls.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -43,11 +45,41 @@ struct HttpRequest {
   std::string peer; // the client's address, with its local account for a client on this machine (PeerIdentity.h)
 };
 
+// A body in a block of the C heap, handed to the library as it is: a reply of
+// hundreds of kilobytes leaves from the memory it was written into.
+class CHttpBodyBlock {
+ public:
+  // Room for `size` bytes, keeping those held before (realloc); null when there is none.
+  char* Resize(std::size_t size) {
+    void* grown = std::realloc(m_bytes.get(), size ? size : 1);
+    if (!grown) return nullptr;
+    (void)m_bytes.release();
+    m_bytes.reset(grown);
+    m_size = size;
+    return static_cast<char*>(grown);
+  }
+  // Sends only the first `size` bytes.
+  void Shorten(std::size_t size) { m_size = std::min(m_size, size); }
+  bool Empty() const { return !m_bytes; }
+  const char* Data() const { return static_cast<const char*>(m_bytes.get()); }
+  std::size_t Size() const { return m_size; }
+  // The block, for std::free by its new owner.
+  void* Release() { return m_bytes.release(); }
+
+ private:
+  struct Free {
+    void operator()(void* bytes) const noexcept { std::free(bytes); }
+  };
+  std::unique_ptr<void, Free> m_bytes;
+  std::size_t m_size = 0;
+};
+
 struct HttpResponse {
   unsigned status = 200;
   std::string body;
   bool closeConnection = false; // drop the connection without an answer
   unsigned delayMilliseconds = 0;
+  CHttpBodyBlock block{};       // sent instead of `body` when it holds a block
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;

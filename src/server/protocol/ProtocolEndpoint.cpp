@@ -45,6 +45,15 @@ const char* ProcedureName(RpcInterface iface, const std::string& body) {
   return info ? info->name : "";
 }
 
+class CBlockMemory final : public zav::rpc::IRpcReplyMemory {
+ public:
+  explicit CBlockMemory(CHttpBodyBlock& block) : m_block(block) {}
+  BYTE* Resize(std::size_t size) override { return reinterpret_cast<BYTE*>(m_block.Resize(size)); }
+
+ private:
+  CHttpBodyBlock& m_block;
+};
+
 } // namespace
 
 CProtocolEndpoint::CProtocolEndpoint(CServerCore& core)
@@ -63,8 +72,8 @@ const zav::rpc::CRpcDispatcher& CProtocolEndpoint::LoginDispatcher(const std::st
   return *dispatcher;
 }
 
-std::vector<BYTE> CProtocolEndpoint::Serve(RpcInterface iface, const std::string& address, const std::string& body,
-                                           const std::string& peer) {
+std::size_t CProtocolEndpoint::Serve(RpcInterface iface, const std::string& address, const std::string& body,
+                                     zav::rpc::IRpcReplyMemory& memory, const std::string& peer) {
   const FaultPlan plan = m_core.Faults().PlanFor(ProcedureName(iface, body));
   const RequestOrigin origin{peer};
   zav::rpc::RpcReplyOptions options;
@@ -73,11 +82,11 @@ std::vector<BYTE> CProtocolEndpoint::Serve(RpcInterface iface, const std::string
   options.context = &origin;
   const auto* bytes = reinterpret_cast<const BYTE*>(body.data());
   switch (iface) {
-    case RpcInterface::Login: return LoginDispatcher(address).Serve(bytes, body.size(), options);
-    case RpcInterface::Globals: return m_globals.Serve(bytes, body.size(), options);
+    case RpcInterface::Login: return LoginDispatcher(address).ServeInto(bytes, body.size(), options, memory);
+    case RpcInterface::Globals: return m_globals.ServeInto(bytes, body.size(), options, memory);
     case RpcInterface::Reche: break;
   }
-  return m_reche.Serve(bytes, body.size(), options);
+  return m_reche.ServeInto(bytes, body.size(), options, memory);
 }
 
 bool CProtocolEndpoint::IsLongWork(Port port, const HttpRequest& request) {
@@ -107,7 +116,7 @@ HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, co
   if (request.method != "POST") {
     // The one thing fetched without a call: the update package.
     if (port == Port::Main)
-      if (auto package = ServeUpdatePackage(m_core.Settings(), request)) return *package;
+      if (auto package = ServeUpdatePackage(m_core.Settings(), request)) return std::move(*package);
     response.status = 404;
     response.body = "not found\n";
     return response;
@@ -130,10 +139,16 @@ HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, co
     response.body = "internal server error\n";
     return response;
   }
-  const std::vector<BYTE> reply = Serve(iface, address, request.body, request.peer);
+  // The reply is written into the block it is sent from.
+  CBlockMemory memory(response.block);
+  const std::size_t length = Serve(iface, address, request.body, memory, request.peer);
+  if (length == 0) {
+    response.status = 500;
+    response.body = "out of memory\n";
+    return response;
+  }
   // A short reply keeps the first half of the message: the client must find it incomplete.
-  const std::size_t length = plan.shortReply ? reply.size() / 2 : reply.size();
-  response.body.assign(reinterpret_cast<const char*>(reply.data()), length);
+  response.block.Shorten(plan.shortReply ? length / 2 : length);
   return response;
 }
 

@@ -23,10 +23,11 @@ class CProtocolEndpoint {
 
   // The answer to one HTTP request that arrived on `port` of `address`.
   HttpResponse Handle(Port port, const std::string& address, const HttpRequest& request);
-  // The sealed reply to one request message (no HTTP faults; tests and benchmarks).
-  // `peer` is the client's address ("" in process).
-  std::vector<BYTE> Serve(zav::rpc::RpcInterface iface, const std::string& address, const std::string& body,
-                          const std::string& peer = {});
+  // The sealed reply to one request message (no HTTP faults), written into
+  // `memory`; its length, 0 when the memory was refused. `peer` is the
+  // client's address ("" in process).
+  std::size_t Serve(zav::rpc::RpcInterface iface, const std::string& address, const std::string& body,
+                    zav::rpc::IRpcReplyMemory& memory, const std::string& peer = {});
   // Whether a request is long work (a search or a hit page) that goes to the
   // worker pool, and the key it takes turns under there (its session).
   static bool IsLongWork(Port port, const HttpRequest& request);

@@ -1,3 +1,4 @@
+#include "server/protocol/HitPage.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/SessionAccess.h"
@@ -164,78 +165,15 @@ LONG DoRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& sessio
   return RunStoreSearch(call, core, session, call.In(1).u16, search, {0, 1, 3, 4, 2});
 }
 
-// The hit's fields as "NAME=value" texts, built straight into the reply: a page
-// holds a dozen per hit and variant. A title-only page leaves a message's
-// attachments out and marks them "GETEXTATTACHMENTINFO" for a request of their own.
-wire::_CTextList* HitFields(CWireBuilder& b, const NewsDocument& d, bool withAttachments) {
-  wire::_CTextList* head = nullptr;
-  wire::_CTextList* tail = nullptr;
-  std::string field;
-  auto add = [&](std::string_view name, std::string_view value) {
-    field.assign(name);
-    field += '=';
-    field += value;
-    auto* node = b.New<wire::_CTextList>();
-    node->Text = b.Text(field);
-    CWireBuilder::Append(head, tail, node);
-  };
-  const std::string number = std::to_string(d.number);
-  add("QUELLE", d.source);
-  add("RESSORT", d.section);
-  add("MELDUNGSKEY", number);
-  add("UNIKEY", d.source + "-" + number);
-  add("DATUM", UtcText(d.timestamp, "%Y%m%d%H%M%S"));
-  add("TSTAMP", std::to_string(d.timestamp));
-  add("PRIO", "5");
-  add("TYP", d.pictures.empty() ? "T" : "B");
-  if (!d.pictures.empty() && !withAttachments) add("GETEXTATTACHMENTINFO", "1");
-  for (const std::string& attribute : d.attributes) {
-    auto* node = b.New<wire::_CTextList>();
-    node->Text = b.Text(attribute);
-    CWireBuilder::Append(head, tail, node);
-  }
-  return head;
-}
-
-// The attachment's type word: a GIF is a graphic, other pictures are photos.
-const char* AttachmentType(const std::string& mimeType) {
-  if (mimeType == "image/gif" || mimeType == "image/svg+xml") return "GRAFIK";
-  if (mimeType.starts_with("image/")) return "BILD";
-  if (mimeType.starts_with("video/")) return "VIDEO";
-  if (mimeType.starts_with("audio/")) return "AUDIO";
-  return "X";
-}
-
-// One record per picture: its type word, its id ("<message number>:<picture>",
-// what r_GetImage takes), its caption.
+// The attachment records of a message's pictures.
 wire::_CAnhangInfo* Attachments(CWireBuilder& b, const NewsDocument& d) {
   wire::_CAnhangInfo* head = nullptr;
   wire::_CAnhangInfo* tail = nullptr;
-  for (std::size_t i = 0; i < d.pictures.size(); ++i) {
-    auto* node = b.New<wire::_CAnhangInfo>();
-    node->Text1 = b.Text(AttachmentType(d.pictures[i].mimeType));
-    node->Text2 = b.Text(std::to_string(d.number) + ":" + std::to_string(i));
-    node->Text3 = b.Text(d.pictures[i].caption);
-    node->Flag = 1;
-    CWireBuilder::Append(head, tail, node);
-  }
+  for (std::size_t i = 0; i < d.pictures.size(); ++i)
+    CWireBuilder::Append(head, tail,
+                         AttachmentRecord(b, d.number, static_cast<std::int64_t>(i), d.pictures[i].mimeType,
+                                          d.pictures[i].caption));
   return head;
-}
-
-wire::_CTrefferListe* HitRecord(CWireBuilder& b, const NewsDocument& d, bool preview, const std::string& variant,
-                                std::uint16_t relevance) {
-  auto* node = b.New<wire::_CTrefferListe>();
-  node->Title = b.Text(d.title);
-  if (preview) {
-    node->Preview2 = b.Text(d.preview);
-    node->Preview3 = b.Text(d.preview2);
-  }
-  node->Attributes = HitFields(b, d, preview);
-  node->HitType = 'A';
-  node->Relevance = relevance;
-  if (preview) node->Attachments = Attachments(b, d);
-  node->MutationNames = b.TextList({variant});
-  return node;
 }
 
 LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
@@ -243,6 +181,7 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
   const DWORD first = call.In(2).u32;
   const DWORD last = call.In(3).u32;
   const bool preview = call.In(4).flag != 0;
+  const PageWants wants{preview, call.In(5).flag != 0};
   if (last < first) {
     SetStatus(call, kLevelShowUser, "Der letzte Trefferindex liegt vor dem ersten.");
     return 0;
@@ -263,44 +202,26 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
     call.SetOut(OutArg(call, 0), EventHitList(call, core, plan.kept.value_or(std::vector<std::int64_t>{}), preview));
     return 0;
   }
-  std::vector<NewsStory> stories;
+  // The records are built in the call's pool as the store reads the rows.
+  CWireBuilder b(call.Pool());
+  CHitPageBuilder page(b, wants, relevance, first);
   std::vector<std::int64_t> numbers;
   try {
     const StoreDeadline deadline = SearchDeadline(core);
     numbers = ReadPage(core.Store(), plan, deadline);
-    stories = core.Store().GetStories(numbers, kMaxVariants, deadline);
+    core.Store().ReadStories(numbers, kMaxVariants, StoryColumns{wants.preview, wants.surroundings}, page, deadline);
   } catch (const StoreTimeout&) {
     SetStatus(call, kLevelShowUser, OverBudgetText(core));
     return 0;
   }
   // The page's end is where the next page of a walk through the list begins.
-  if (!plan.kept && !stories.empty() && stories.size() == numbers.size()) {
-    const NewsDocument& end = stories.back().lead;
+  if (!plan.kept && page.Count() > 0 && page.Count() == numbers.size()) {
     std::lock_guard lock(session.mutex);
     if (const auto it = session.searches.find(searchId); it != session.searches.end())
-      KeepPlace(it->second, StoreCursor{plan.from + static_cast<std::int64_t>(stories.size()) - 1, end.number,
-                                        end.timestamp});
+      KeepPlace(it->second, StoreCursor{plan.from + static_cast<std::int64_t>(page.Count()) - 1, page.LastNumber(),
+                                        page.LastTimestamp()});
   }
-  CWireBuilder b(call.Pool());
-  wire::_CTrefferListe* head = nullptr;
-  wire::_CTrefferListe* tail = nullptr;
-  // In relevance order the score falls with the hit's place in the list.
-  std::uint64_t place = first;
-  for (const NewsStory& story : stories) {
-    const auto score = static_cast<std::uint16_t>(relevance ? (place < 1000 ? 1000 - place : 1) : 0);
-    ++place;
-    auto* node = HitRecord(b, story.lead, preview, "Aktuell", score);
-    // Other versions of the same story hang below the hit as its variants.
-    wire::_CTrefferListe* childTail = nullptr;
-    int version = 1;
-    for (const NewsDocument& v : story.variants) {
-      // Variants go without previews: the list shows them by title under their hit.
-      auto* child = HitRecord(b, v, false, "Version " + std::to_string(version++), 0);
-      CWireBuilder::Append(node->pChild, childTail, child);
-    }
-    CWireBuilder::Append(head, tail, node);
-  }
-  call.SetOut(OutArg(call, 0), head);
+  call.SetOut(OutArg(call, 0), page.Hits());
   return 0;
 }
 

@@ -2,23 +2,45 @@
 
 #include "platform/Utf.h"
 
+#include <algorithm>
+#include <charconv>
 #include <ctime>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zav::server {
 
 namespace {
 
-// UTF-16 of UTF-8 text, ASCII eight bytes at a time (nearly all of a hit
-// page's texts); the units written.
+// UTF-16 of UTF-8 text, ASCII sixteen and eight bytes at a time and then byte
+// by byte (nearly all of a hit page's texts), the converter called only from
+// the first byte that is not ASCII on; the units written.
 std::size_t Widen(std::string_view utf8, char16_t* out) {
+  const std::size_t n = utf8.size();
   std::size_t i = 0;
-  for (; i + 8 <= utf8.size(); i += 8) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + i));
+    if (_mm_movemask_epi8(bytes)) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i + 8 <= n; i += 8) {
     std::uint64_t eight;
     std::memcpy(&eight, utf8.data() + i, 8);
     if (eight & 0x8080808080808080ull) break;
     for (std::size_t k = 0; k < 8; ++k) out[i + k] = static_cast<unsigned char>(utf8[i + k]);
   }
-  return i + Utf8ToUtf16(utf8.substr(i), out + i);
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c & 0x80) return i + Utf8ToUtf16(utf8.substr(i), out + i);
+    out[i] = c;
+  }
+  return n;
 }
 
 } // namespace
@@ -32,6 +54,19 @@ char16_t* CWireBuilder::TextOrEmpty(std::string_view utf8) {
 }
 
 char16_t* CWireBuilder::Text(std::string_view utf8) { return utf8.empty() ? nullptr : TextOrEmpty(utf8); }
+
+char16_t* CWireBuilder::Joined(std::initializer_list<std::string_view> pieces) {
+  std::size_t units = 0;
+  for (const std::string_view piece : pieces) units += piece.size();
+  if (units == 0) return nullptr;
+  // UTF-16 never takes more units than UTF-8 takes bytes.
+  char16_t* text = m_pool.AllocWStr(units);
+  if (!text) throw std::bad_alloc();
+  std::size_t written = 0;
+  for (const std::string_view piece : pieces) written += Widen(piece, text + written);
+  text[written] = u'\0';
+  return text;
+}
 
 wire::_CTextList* CWireBuilder::TextList(const std::vector<std::string>& items) {
   wire::_CTextList* head = nullptr;
@@ -63,6 +98,57 @@ std::string UtcText(std::int64_t seconds, const char* format) {
   char text[64];
   const std::size_t n = std::strftime(text, sizeof text, format, &fields);
   return std::string(text, n);
+}
+
+char16_t* CWireBuilder::Field(std::u16string_view name, std::string_view value) {
+  char16_t* text = m_pool.AllocWStr(name.size() + value.size());
+  if (!text) throw std::bad_alloc();
+  std::memcpy(text, name.data(), name.size() * sizeof(char16_t));
+  text[name.size() + Widen(value, text + name.size())] = u'\0';
+  return text;
+}
+
+CUtcDigits::CUtcDigits(std::int64_t seconds) {
+  // Days since 1970 to the civil date (proleptic Gregorian, as gmtime counts).
+  constexpr std::int64_t kDay = 86400;
+  std::int64_t days = seconds / kDay;
+  std::int64_t second = seconds % kDay;
+  if (second < 0) {
+    second += kDay;
+    --days;
+  }
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t dayOfEra = z - era * 146097;
+  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t shifted = (5 * dayOfYear + 2) / 153; // months from March
+  const std::int64_t day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+  const std::int64_t month = shifted < 10 ? shifted + 3 : shifted - 9;
+  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  if (year < 1000 || year > 9999) {
+    const std::string text = UtcText(seconds, "%Y%m%d%H%M%S");
+    m_size = std::min(text.size(), sizeof m_text);
+    std::memcpy(m_text, text.data(), m_size);
+    return;
+  }
+  auto put = [this](std::int64_t value, int digits) {
+    for (int k = digits - 1; k >= 0; --k) {
+      m_text[m_size + static_cast<std::size_t>(k)] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    m_size += static_cast<std::size_t>(digits);
+  };
+  put(year, 4);
+  put(month, 2);
+  put(day, 2);
+  put(second / 3600, 2);
+  put(second / 60 % 60, 2);
+  put(second % 60, 2);
+}
+
+CDecimal::CDecimal(std::int64_t value) {
+  m_size = static_cast<std::size_t>(std::to_chars(m_text, m_text + sizeof m_text, value).ptr - m_text);
 }
 
 std::string Utf8(const char16_t* text) { return text ? Utf16ToUtf8(text) : std::string(); }

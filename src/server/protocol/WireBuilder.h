@@ -3,7 +3,9 @@
 // UTF-8 on our side: texts, text lists and name/value lists.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,16 +21,29 @@ class CWireBuilder {
   explicit CWireBuilder(CMemPool& pool) : m_pool(pool) {}
 
   // A zeroed record of the pool; throws std::bad_alloc when the pool is exhausted.
+  // Value-initialised in place: a small record's zeroes are a few stores, not a
+  // call of memset (a hit page makes thousands).
   template <typename T>
   T* New() {
-    void* memory = m_pool.AllocZero(sizeof(T), alignof(T));
+    void* memory = m_pool.Alloc(sizeof(T), alignof(T));
     if (!memory) throw std::bad_alloc();
-    return static_cast<T*>(memory);
+    return new (memory) T{};
   }
   // Null for an empty text: the wire sends it as a null text.
   char16_t* Text(std::string_view utf8);
   char16_t* TextOrEmpty(std::string_view utf8);
+  // One text of UTF-8 pieces laid end to end ("NAME=value"), widened straight
+  // into the pool without a string in between; null when they are all empty.
+  char16_t* Joined(std::initializer_list<std::string_view> pieces);
+  // "NAME=value" of a name given in UTF-16 (copied, not converted) and a value.
+  char16_t* Field(std::u16string_view name, std::string_view value);
   wire::_CTextList* TextList(const std::vector<std::string>& items);
+  // A list of one text.
+  wire::_CTextList* TextNode(char16_t* text) {
+    auto* node = New<wire::_CTextList>();
+    node->Text = text;
+    return node;
+  }
   wire::_CParamList* ParamList(const std::vector<std::pair<std::string, std::string>>& items);
   // Appends a node behind the last one (keeps wire order).
   template <typename T>
@@ -45,6 +60,31 @@ class CWireBuilder {
 std::string Utf8(const char16_t* text);
 // A time (seconds since 1970) in UTC, formatted with strftime.
 std::string UtcText(std::int64_t seconds, const char* format);
+
+// A time in UTC as "YYYYMMDDhhmmss", the text UtcText(seconds, "%Y%m%d%H%M%S")
+// gives, worked out by hand for the years 1000 to 9999 (a hit page writes one
+// per hit and variant; strftime's locale machinery cost more than the rest of
+// the hit's fields) and by UtcText otherwise.
+class CUtcDigits {
+ public:
+  explicit CUtcDigits(std::int64_t seconds);
+  std::string_view View() const { return {m_text, m_size}; }
+
+ private:
+  char m_text[32];
+  std::size_t m_size = 0;
+};
+
+// The decimal digits of a number, without a string.
+class CDecimal {
+ public:
+  explicit CDecimal(std::int64_t value);
+  std::string_view View() const { return {m_text, m_size}; }
+
+ private:
+  char m_text[24];
+  std::size_t m_size = 0;
+};
 std::vector<std::string> TextListItems(const wire::_CTextList* list);
 // Every name/value pair of the list, the first of a repeated name kept.
 std::map<std::string, std::string> ParamMap(const wire::_CParamList* list);

@@ -54,13 +54,7 @@ std::string JoinLines(const std::vector<std::string>& items) {
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> items;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  ForEachLine(text, [&](std::string_view line) { items.emplace_back(line); });
   return items;
 }
 
@@ -177,6 +171,7 @@ void CDocumentWriter::Add(NewsDocument& d) {
     m_fts->Step();
     m_terms->Add(d);
   }
+  if (!d.pictures.empty()) m_pictured.push_back(d.number);
   for (size_t i = 0; i < d.pictures.size(); ++i) {
     m_picture->Reset();
     m_picture->Bind(1, d.number).Bind(2, static_cast<std::int64_t>(i)).Bind(3, d.pictures[i].mimeType);
@@ -221,6 +216,7 @@ CNewsStore::CNewsStore(std::string path, bool create) : m_path(std::move(path)) 
     }
     PrepareUserOptions(*db);
     LoadLate(*db);
+    LoadPictured(*db);
     Release(std::move(db));
   } catch (const StoreError& e) {
     if (std::string(e.what()).find(m_path) != std::string::npos) throw;
@@ -304,6 +300,8 @@ void CNewsStore::InsertAll(const std::function<void(const Batches&)>& produce) {
       for (NewsDocument& d : batch) writer.Add(d);
     });
     writer.Finish();
+    // Known before the rows are: a reader of the new rows finds their pictures.
+    NotePictured(writer.Pictured());
     transaction.Commit();
     LoadLate(db);
   }
@@ -351,14 +349,9 @@ TimePeriod CNewsStore::Period(const std::vector<std::int64_t>& numbers) {
 // Reads messages by number with two kept statements.
 class CNewsStore::Reader {
  public:
-  // Without text the body comes back empty (hit headers need no text).
-  // Without pictures the caller fetches them itself (see GetStories).
-  Reader(CSqliteConnection& db, bool withPictureBytes, bool withText = true, bool withPictures = true)
-      : m_withPictures(withPictures),
-        m_doc(db.Statement(withText ? "SELECT number, ts, source, section, language, title, preview, preview2, body, attributes "
-                             "FROM docs WHERE number = ?1"
-                           : "SELECT number, ts, source, section, language, title, preview, preview2, '', attributes "
-                             "FROM docs WHERE number = ?1")),
+  Reader(CSqliteConnection& db, bool withPictureBytes)
+      : m_doc(db.Statement("SELECT number, ts, source, section, language, title, preview, preview2, body, attributes "
+                           "FROM docs WHERE number = ?1")),
         m_pictures(db.Statement(withPictureBytes
                            ? "SELECT mime, caption, data FROM pictures WHERE number = ?1 ORDER BY seq"
                            : "SELECT mime, caption, NULL FROM pictures WHERE number = ?1 ORDER BY seq")) {}
@@ -367,25 +360,17 @@ class CNewsStore::Reader {
     m_doc->Reset();
     m_doc->Bind(1, number);
     if (!m_doc->Step()) return std::nullopt;
-    return FromRow(*m_doc);
-  }
-
-  // The message on the current row of a statement whose columns are those of
-  // the reader's own (number, ts, source, section, language, title, preview,
-  // preview2, body, attributes), with its pictures.
-  NewsDocument FromRow(CSqliteStatement& row) {
     NewsDocument d;
-    d.number = row.Int(0);
-    d.timestamp = row.Int(1);
-    d.source = row.Text(2);
-    d.section = row.Text(3);
-    d.language = row.Text(4);
-    d.title = row.Text(5);
-    d.preview = row.Text(6);
-    d.preview2 = row.Text(7);
-    d.text = row.Text(8);
-    d.attributes = SplitLines(row.Text(9));
-    if (!m_withPictures) return d;
+    d.number = m_doc->Int(0);
+    d.timestamp = m_doc->Int(1);
+    d.source = m_doc->Text(2);
+    d.section = m_doc->Text(3);
+    d.language = m_doc->Text(4);
+    d.title = m_doc->Text(5);
+    d.preview = m_doc->Text(6);
+    d.preview2 = m_doc->Text(7);
+    d.text = m_doc->Text(8);
+    d.attributes = SplitLines(m_doc->Text(9));
     m_pictures->Reset();
     m_pictures->Bind(1, d.number);
     while (m_pictures->Step())
@@ -394,7 +379,6 @@ class CNewsStore::Reader {
   }
 
  private:
-  bool m_withPictures;
   CCachedStatement m_doc;
   CCachedStatement m_pictures;
 };
@@ -415,56 +399,6 @@ std::vector<NewsDocument> CNewsStore::GetMany(const std::vector<std::int64_t>& n
     if (auto d = reader.Read(number)) documents.push_back(std::move(*d));
   }
   return documents;
-}
-
-std::vector<NewsStory> CNewsStore::GetStories(const std::vector<std::int64_t>& numbers, int variantLimit,
-                                              StoreDeadline deadline) {
-  Lease lease(*this, deadline);
-  CReadTransaction snapshot(*lease); // one lock for the whole page, not one per statement
-  Reader reader(*lease, false, false, false);
-  // Variants come in one statement with their rows, without previews and text
-  // (the hit list shows them by title).
-  auto variants = (*lease).Statement("SELECT number, ts, source, section, language, title, '', '', '', attributes "
-                                     "FROM docs WHERE title = ?1 AND source = ?2 AND number <> ?3 "
-                                     "ORDER BY ts DESC, number DESC LIMIT ?4");
-  std::vector<NewsStory> stories;
-  stories.reserve(numbers.size());
-  for (std::int64_t number : numbers) {
-    auto lead = reader.Read(number);
-    if (!lead) continue;
-    variants->Reset();
-    variants->Bind(1, lead->title).Bind(2, lead->source).Bind(3, lead->number);
-    variants->Bind(4, static_cast<std::int64_t>(variantLimit));
-    NewsStory story{std::move(*lead), {}};
-    while (variants->Step()) story.variants.push_back(reader.FromRow(*variants));
-    stories.push_back(std::move(story));
-  }
-  // The pictures of the whole page in one statement: most messages have none,
-  // and one probe each costs more than the rest of their reading.
-  std::unordered_map<std::int64_t, std::vector<NewsDocument*>> byNumber;
-  std::string list = "[";
-  auto note = [&](NewsDocument& d) {
-    std::vector<NewsDocument*>& same = byNumber[d.number];
-    if (same.empty()) {
-      if (list.size() > 1) list += ',';
-      list += std::to_string(d.number);
-    }
-    same.push_back(&d);
-  };
-  for (NewsStory& story : stories) {
-    note(story.lead);
-    for (NewsDocument& v : story.variants) note(v);
-  }
-  list += "]";
-  auto pictures = (*lease).Statement("SELECT number, mime, caption FROM pictures "
-                                     "WHERE number IN (SELECT value FROM json_each(?1)) ORDER BY number, seq");
-  pictures->Bind(1, list);
-  while (pictures->Step()) {
-    const auto it = byNumber.find(pictures->Int(0));
-    if (it == byNumber.end()) continue;
-    for (NewsDocument* d : it->second) d->pictures.push_back(NewsPicture{pictures->Text(1), pictures->Text(2), {}});
-  }
-  return stories;
 }
 
 std::vector<SourceStatistic> CNewsStore::SourceStatistics() {

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/store/NewsDocument.h"
@@ -76,6 +77,51 @@ using StoreDeadline = std::optional<StoreClock::time_point>;
 struct NewsStory {
   NewsDocument lead;
   std::vector<NewsDocument> variants; // newest first, without previews and text
+};
+
+// A message's header as the store reads it for a hit list: views of the
+// store's row, valid only during the call they are handed to.
+struct StoredHeader {
+  std::int64_t number = 0;
+  std::int64_t timestamp = 0;
+  std::string_view source;
+  std::string_view section;
+  std::string_view language;
+  std::string_view title;
+  std::string_view preview;     // empty unless asked for
+  std::string_view preview2;    // empty unless asked for
+  std::string_view attributes;  // one a line
+  bool hasPictures = false;
+};
+
+// Each line of a message's stored attributes (an empty text has none).
+template <typename F>
+void ForEachLine(std::string_view text, F&& f) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    f(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
+// What a story reading hands on, in order: each story's lead, its pictures'
+// descriptions, then each other version with its pictures' descriptions. A
+// version has its lead's title and source, byte for byte.
+class CStoryReader {
+ public:
+  virtual ~CStoryReader() = default;
+  virtual void Lead(const StoredHeader& lead) = 0;
+  virtual void Variant(const StoredHeader& variant) = 0;
+  // A picture of the message handed on last (no bytes).
+  virtual void Picture(std::string_view mimeType, std::string_view caption) = 0;
+};
+
+// The columns a story reading reads beside a message's header.
+struct StoryColumns {
+  bool preview = true;  // of the leads
+  bool preview2 = true; // of the leads
 };
 
 // Messages with a picture like one picture of a message, within a period and
@@ -160,6 +206,10 @@ class CNewsStore {
   // title and source), in one pass.
   std::vector<NewsStory> GetStories(const std::vector<std::int64_t>& numbers, int variantLimit,
                                     StoreDeadline deadline = {});
+  // The same, handed to the reader straight from the rows (no copies): the
+  // numbers that are no message are left out.
+  void ReadStories(const std::vector<std::int64_t>& numbers, int variantLimit, StoryColumns columns,
+                   CStoryReader& reader, StoreDeadline deadline = {});
   // The index's terms that begin with the word (as the index splits it), in
   // term order, each with the number of messages that hold it; at most `limit`.
   std::vector<std::pair<std::string, std::int64_t>> TermsWithPrefix(const std::string& word, std::size_t limit);
@@ -231,6 +281,12 @@ class CNewsStore {
   struct PictureIndex;
   std::shared_ptr<const PictureIndex> Pictures(std::chrono::milliseconds fillBudget);
   void ForgetPictures();
+  // The numbers of the messages with pictures (and perhaps a few of writes
+  // that were rolled back): a hit list probes only those for pictures.
+  struct PicturedSet;
+  void LoadPictured(CSqliteConnection& db);
+  void NotePictured(const std::vector<std::int64_t>& numbers);
+  std::shared_ptr<const PicturedSet> Pictured();
 
   // An flock on the store file for the store's lifetime. Declared first, so it
   // is closed after every connection: closing a file drops the process's
@@ -250,6 +306,8 @@ class CNewsStore {
   std::shared_ptr<const Late> m_late; // empty while the store sorts by time stamp
   std::mutex m_pictureMutex;
   std::shared_ptr<const PictureIndex> m_pictures; // empty: read (and filled) at the next use
+  std::mutex m_picturedMutex;
+  std::shared_ptr<const PicturedSet> m_pictured;
   OptionBudgets m_optionBudgets; // set before the store serves
 };
 

@@ -89,6 +89,8 @@ class CDocumentWriter {
   CDocumentWriter(CSqliteConnection& db, bool withIndex);
   void Add(NewsDocument& d);
   void Finish();
+  // The numbers of the messages written with pictures, in the order written.
+  const std::vector<std::int64_t>& Pictured() const { return m_pictured; }
 
  private:
   CSqliteConnection& m_db;
@@ -105,6 +107,7 @@ class CDocumentWriter {
   CCachedStatement m_pictureHash;
   CPictureHasher m_hasher;
   CCachedStatement m_late;
+  std::vector<std::int64_t> m_pictured;
 };
 
 } // namespace store_detail

@@ -65,6 +65,7 @@ void CNewsStore::Load(const std::function<void(const DocumentSink&)>& produce) {
         for (NewsDocument& d : batch) writer.Add(d);
       });
       writer.Finish();
+      NotePictured(writer.Pictured());
       db.Execute(kSecondaryIndexes);
       // Few large segments (no merging while they are written), then one merge.
       db.Execute("INSERT INTO docs_fts(docs_fts, rank) VALUES('automerge', 0); "

@@ -10,6 +10,11 @@ constexpr int kStepsPerDeadlineCheck = 1000;
 } // namespace
 
 CSqliteConnection::CSqliteConnection(const std::string& path, bool create) {
+  // SQLite's count of its memory takes a process-wide lock on every allocation,
+  // and every connection shares it; nothing here reads the count. (Set before
+  // SQLite's first use in the process; later it stays as it is.)
+  static const bool memoryUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)memoryUncounted;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
     const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
@@ -88,6 +93,12 @@ CSqliteStatement& CSqliteStatement::Bind(int index, std::int64_t value) {
 
 CSqliteStatement& CSqliteStatement::Bind(int index, std::string_view text) {
   if (sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    m_db.Fail("bind");
+  return *this;
+}
+
+CSqliteStatement& CSqliteStatement::BindKept(int index, std::string_view text) {
+  if (sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) != SQLITE_OK)
     m_db.Fail("bind");
   return *this;
 }

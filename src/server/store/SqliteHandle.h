@@ -76,13 +76,25 @@ class CSqliteStatement {
 
   CSqliteStatement& Bind(int index, std::int64_t value);
   CSqliteStatement& Bind(int index, std::string_view text);
+  // Binds the text without a copy: it must stay where it is until the
+  // statement is reset or bound again.
+  CSqliteStatement& BindKept(int index, std::string_view text);
   CSqliteStatement& BindBlob(int index, const std::vector<std::uint8_t>& bytes);
   // true while a row is there; throws StoreError (StoreTimeout past the deadline).
   bool Step();
   void Reset();
+  // Ready to run again with the same parameters (each bound afresh or kept).
+  void Rewind() { sqlite3_reset(m_statement); }
 
   std::int64_t Int(int column) const { return sqlite3_column_int64(m_statement, column); }
   std::string Text(int column) const;
+  // The column's text in the statement's own memory: valid until the next
+  // Step or Reset of this statement.
+  std::string_view TextView(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
+                : std::string_view();
+  }
   std::vector<std::uint8_t> Blob(int column) const;
   bool IsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
   sqlite3_stmt* Handle() const { return m_statement; }

@@ -10,7 +10,47 @@
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
+#include "utility/LoadedLibrary.h"
+
+#include <optional>
+
 namespace {
+
+// The keyring's library (with GIO and its company) is loaded when the first
+// password is stored or looked up, not with the program: most starts need none.
+struct SecretApi {
+  decltype(&::secret_password_store_sync) store;
+  decltype(&::secret_password_lookup_sync) lookup;
+  decltype(&::secret_password_clear_sync) clear;
+  decltype(&::secret_password_free) free;
+  decltype(&::secret_service_get_sync) serviceGet;
+  decltype(&::secret_service_load_collections_sync) loadCollections;
+  decltype(&::g_bus_get_sync) busGet;
+  decltype(&::g_dbus_connection_set_exit_on_close) setExitOnClose;
+  decltype(&::g_error_free) errorFree;
+  decltype(&::g_object_unref) objectUnref;
+};
+
+// Null when the library cannot be loaded.
+const SecretApi* Secrets() {
+  static const std::optional<SecretApi> api = []() -> std::optional<SecretApi> {
+    static const zav::CLoadedLibrary library(ZAV_LIBSECRET_SONAME);
+    SecretApi found{};
+    const bool complete = library.Bind(found.store, "secret_password_store_sync") &&
+                          library.Bind(found.lookup, "secret_password_lookup_sync") &&
+                          library.Bind(found.clear, "secret_password_clear_sync") &&
+                          library.Bind(found.free, "secret_password_free") &&
+                          library.Bind(found.serviceGet, "secret_service_get_sync") &&
+                          library.Bind(found.loadCollections, "secret_service_load_collections_sync") &&
+                          library.Bind(found.busGet, "g_bus_get_sync") &&
+                          library.Bind(found.setExitOnClose, "g_dbus_connection_set_exit_on_close") &&
+                          library.Bind(found.errorFree, "g_error_free") &&
+                          library.Bind(found.objectUnref, "g_object_unref");
+    if (!complete) return std::nullopt;
+    return found;
+  }();
+  return api ? &*api : nullptr;
+}
 
 const SecretSchema* PasswordSchema() {
   static const SecretSchema schema = {
@@ -25,7 +65,7 @@ const SecretSchema* PasswordSchema() {
 struct ErrorSlot {
   GError* error = nullptr;
   ~ErrorSlot() {
-    if (error) g_error_free(error);
+    if (error) Secrets()->errorFree(error);
   }
   bool failed() const { return error != nullptr; }
 };
@@ -39,27 +79,25 @@ class CKeyringSecretStore final : public ISecretStore {
     const std::string label = "Zav: " + setting;
     const std::string value = secret.ToUtf8();
     ErrorSlot slot;
-    const gboolean ok = secret_password_store_sync(PasswordSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                   value.c_str(), nullptr, &slot.error, "setting", setting.c_str(),
-                                                   nullptr);
+    const gboolean ok = Secrets()->store(PasswordSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
+                                         nullptr, &slot.error, "setting", setting.c_str(), nullptr);
     return ok && !slot.failed();
   }
 
   std::optional<CString> Lookup(const CString& key) override {
     const std::string setting = key.ToUtf8();
     ErrorSlot slot;
-    gchar* found = secret_password_lookup_sync(PasswordSchema(), nullptr, &slot.error, "setting", setting.c_str(),
-                                               nullptr);
+    gchar* found = Secrets()->lookup(PasswordSchema(), nullptr, &slot.error, "setting", setting.c_str(), nullptr);
     if (!found) return std::nullopt;
     CString value = CString::FromUtf8(found);
-    secret_password_free(found);
+    Secrets()->free(found);
     return value;
   }
 
   bool Remove(const CString& key) override {
     const std::string setting = key.ToUtf8();
     ErrorSlot slot;
-    secret_password_clear_sync(PasswordSchema(), nullptr, &slot.error, "setting", setting.c_str(), nullptr);
+    Secrets()->clear(PasswordSchema(), nullptr, &slot.error, "setting", setting.c_str(), nullptr);
     return !slot.failed();
   }
 };
@@ -67,25 +105,27 @@ class CKeyringSecretStore final : public ISecretStore {
 } // namespace
 
 std::unique_ptr<ISecretStore> OpenKeyringSecretStore() {
+  const SecretApi* api = Secrets();
+  if (!api) return nullptr;  // no keyring library: as without a keyring
   ErrorSlot slot;
   // The shared session-bus connection would otherwise raise SIGTERM in our
   // process when the bus goes away; losing the keyring must not end Zav.
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &slot.error);
+  GDBusConnection* bus = api->busGet(G_BUS_TYPE_SESSION, nullptr, &slot.error);
   if (!bus || slot.failed()) {
-    if (bus) g_object_unref(bus);
+    if (bus) api->objectUnref(bus);
     return nullptr;
   }
-  g_dbus_connection_set_exit_on_close(bus, FALSE);
-  g_object_unref(bus);
-  SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &slot.error);
+  api->setExitOnClose(bus, FALSE);
+  api->objectUnref(bus);
+  SecretService* service = api->serviceGet(SECRET_SERVICE_NONE, nullptr, &slot.error);
   if (!service || slot.failed()) {
-    if (service) g_object_unref(service);
+    if (service) api->objectUnref(service);
     return nullptr;
   }
   // Asking for the collections proves that a secret service owns the name
   // (a bus without one fails here rather than at the first store).
-  const gboolean loaded = secret_service_load_collections_sync(service, nullptr, &slot.error);
-  g_object_unref(service);
+  const gboolean loaded = api->loadCollections(service, nullptr, &slot.error);
+  api->objectUnref(service);
   if (!loaded || slot.failed()) return nullptr;
   return std::make_unique<CKeyringSecretStore>();
 }

@@ -49,6 +49,8 @@ void CAppServices::TimestampLog(const QString& text) {
   CFuncPtr(u"LOGFILE", &m_app.LogSwitches()).TimestampLog(u"%s", ToCString(text));
 }
 
+void CAppServices::OnLoginPaneShown() { m_app.OnLoginPaneShown(); }
+
 QImage CAppServices::GetResourceBitmap(int index) {
   if (index < 0 || index >= kResourceBitmapCount) return {};
   return m_app.ResourceCache().GetBitmapHandle(index, m_app.Edition().edition);

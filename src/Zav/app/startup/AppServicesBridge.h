@@ -23,6 +23,7 @@ class CAppServices : public CDefaultAppServices {
   void ResetSession(bool closing) override;
   bool WaitForWorker(int) override { return true; }
   void TimestampLog(const QString& text) override;
+  void OnLoginPaneShown() override;
   QImage GetResourceBitmap(int index) override;
   QImage GetPluginBitmap(int slot) override;
   void PostQuit() override;

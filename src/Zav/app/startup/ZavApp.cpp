@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QMetaObject>
 
 #include <sys/stat.h>
@@ -187,11 +188,8 @@ bool CZavApp::InitInstance(const std::vector<std::string>& arguments, const CZav
 
   if (m_pendingRequest == nullptr) LoadRequestFile();
   m_showRequestAfterLogin = true;
-  const bool created = CreateConnection();
-  if (!created) {
-    m_startFailed = true;
-    return false;
-  }
+  // The middleware is activated after the login pane's first paint (FinishStart).
+  m_activationDeferred = true;
   GetZavTempPath();
   m_playAllVideos = ReadPlayAllVideos(IsMpeg2DecoderInstalled);
   CFuncPtr(u"LOGFILE", &m_logSwitches).TimestampLog(u"ZAV started, waiting for login");
@@ -304,7 +302,36 @@ void CZavApp::LoginAtStartup() {
   }
 }
 
+void CZavApp::OnLoginPaneShown() {
+  // After the paint has gone out, in a later turn of the event loop.
+  QTimer::singleShot(0, this, [this] { FinishStart(); });
+}
+
+bool CZavApp::ActivateMiddleware() {
+  if (m_connection) return true;
+  if (m_startFailed) return false;
+  if (CreateConnection()) return true;
+  // Reported by CreateConnection; the program ends with an error.
+  m_startFailed = true;
+  QCoreApplication::exit(1);
+  return false;
+}
+
+void CZavApp::FinishStart() {
+  if (m_startFinished || !m_activationDeferred) return; // not started, or done
+  m_startFinished = true;
+  if (ActivateMiddleware()) {
+    ShowStartPageBanner();
+    LoginAtStartup();
+  }
+  // The start's settings, the middleware's activation's among them, in one
+  // write (a sign-in begun meanwhile has taken them into its own).
+  m_startupSettings.reset();
+}
+
 int CZavApp::ExitInstance() {
+  m_startupSettings.reset();
+  m_signInSettings.reset();
   if (m_connection) {
     if (State() == Connected) Logout(TRUE);
     ReleaseConnection();

@@ -27,6 +27,7 @@
 #include "app/desktop/TaskbarOverlay.h"
 #include "Controls/common/EnumPrinters.h"
 #include "app/settings/UserSettingsStore.h"
+#include "platform/WinRegistry.h"
 #include "utility/FuncPtrCache.h"
 
 #include <QObject>
@@ -84,6 +85,16 @@ class CZavApp : public QObject {
   // The client language and the start page's banner before sign-in, once
   // the login pane exists.
   void ShowStartPageBanner();
+  // What the start leaves until the login pane's first paint is out: the
+  // middleware's activation (loading it, with the transfer libraries, and
+  // creating the connection), the banner, then the start-up's sign-in. Once;
+  // called after the paint, by a fallback timer, and by whatever needs the
+  // connection earlier. A middleware that cannot be activated is reported and
+  // ends the program with exit code 1.
+  void FinishStart();
+  // The connection, created now when the start has not done so yet; false
+  // (and the program ending) when the middleware cannot be activated.
+  bool ActivateMiddleware();
   // Signs out (when connected) and releases the connection; connected to
   // Qt's about-to-quit, so it runs before the process ends.
   int ExitInstance();
@@ -116,6 +127,8 @@ class CZavApp : public QObject {
   void RestoreStartTabs(int rechercheType);
   // The page margins of printing (twips: left, top, right, bottom).
   const ParameterRect& PrintMargins() const { return m_printMargins; }
+  // The login pane's first paint: the rest of the start follows once the paint is out.
+  void OnLoginPaneShown();
   void LoadHiddenProducts();
   BOOL IsRechercheTypeHidden(int type) const;
   BOOL IsRechercheTypeAllowed(int type);
@@ -305,7 +318,14 @@ class CZavApp : public QObject {
   HWND FrameId() const;
   ConnectionState State();
 
-  // Start-up state
+  // Start-up state. The settings the start-up writes (keys that reads create
+  // for a new user, stored window states, the middleware's own on its
+  // activation) go to the user's settings file in one write when FinishStart
+  // is done, or with a sign-in's settings when one begins before.
+  // First: the other members read settings as they are made.
+  std::unique_ptr<zav::RegistryWriteBatch> m_startupSettings = std::make_unique<zav::RegistryWriteBatch>();
+  bool m_startFinished = false;
+  bool m_activationDeferred = false; // InitInstance left the middleware's activation to FinishStart
   std::unique_ptr<CInstanceLock> m_instanceLock;
   bool m_startFailed = false;
   CString m_startDdeCommand; // "--dde" given to the first instance
@@ -326,6 +346,10 @@ class CZavApp : public QObject {
   TimeoutSettings m_timeouts;
   LinkTemplates m_linkTemplates;
   std::unique_ptr<CRegistry> m_registryRoot;
+  // The settings a sign-in writes, from the start of Login to the end of
+  // OnLoggedIn (a later turn of the event loop), go to the user's settings
+  // file in one write at its end; a failed sign-in, a logout or the exit ends it too.
+  std::unique_ptr<zav::RegistryWriteBatch> m_signInSettings;
   CParameterStore m_parameterStore;
   std::unique_ptr<ISecretStore> m_secrets;
   bool m_secretsOpened = false;

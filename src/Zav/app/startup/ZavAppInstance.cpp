@@ -25,6 +25,7 @@ bool CInstanceRequests::OnDisplayRequest(const CDisplaySearchRequest& request) {
 }
 
 bool CInstanceRequests::OnDdeCommand(const CString& command) {
+  m_app.FinishStart(); // a command that comes before the first paint needs the connection
   try {
     return m_app.OnDDECommand(command) != FALSE;
   } catch (const _com_error& error) {

@@ -65,8 +65,23 @@ void CZavApp::ApplyStoredLanguage(bool setThreadLocale) {
 }
 
 BOOL CZavApp::Login(const CString& user, const CString& password) {
+  m_signInSettings.reset();
+  m_signInSettings = std::make_unique<zav::RegistryWriteBatch>();
+  // Ended inside the sign-in's batch: what the start has not written yet goes
+  // with the sign-in's settings, in their one write.
+  m_startupSettings.reset();
+  bool signedIn = false;
+  // A sign-in that fails, also by an exception, writes its settings now.
+  struct EndBatchUnlessSignedIn {
+    CZavApp& app;
+    const bool& signedIn;
+    ~EndBatchUnlessSignedIn() {
+      if (!signedIn) app.m_signInSettings.reset();
+    }
+  } endBatch{*this, signedIn};
   // A new sign-in starts with a fresh export plug-in: the old one served the previous user.
   CTavexCaller::DestroyTavexInst();
+  if (!m_connection && m_activationDeferred && !ActivateMiddleware()) return FALSE;
   if (!m_connection) zav::com::Check(E_POINTER);
   m_taskbarOverlay.SetCount(0);
   LoadHiddenProducts();
@@ -138,6 +153,7 @@ BOOL CZavApp::Login(const CString& user, const CString& password) {
   m_bLoggedIn = State() == Connected;
   m_linkTemplates = ReadLinkTemplates();
   CFuncPtr(u"LOGFILE", &m_logSwitches).Log(m_bLoggedIn ? u"Login: connected" : u"Login: not connected");
+  signedIn = m_bLoggedIn;
   return m_bLoggedIn;
 }
 
@@ -150,6 +166,7 @@ BOOL CZavApp::LoginOrSingleSignOn(const CString& user, const CString& password) 
 }
 
 void CZavApp::Logout(BOOL exiting) {
+  m_signInSettings.reset();
   if (m_mainFrame && !m_mainFrame->CloseMonitoringFrame()) return; // the monitoring station refused
   if (LanguageChangeable()) {
     const WORD machine = GetLanguage();

@@ -75,6 +75,11 @@ int CZavApp::ChooseStartProfile() {
 }
 
 void CZavApp::OnLoggedIn() {
+  // The end of the sign-in: its settings go to the file when this returns.
+  struct EndBatch {
+    CZavApp& app;
+    ~EndBatch() { app.m_signInSettings.reset(); }
+  } endBatch{*this};
   if (State() != NotConnected) {
     try {
       m_userSettings.Clear(); // the options of this login, loaded at their first read

@@ -14,7 +14,11 @@
 namespace zav::rpc {
 namespace {
 
-constexpr std::uint32_t kServerPoolSize = 100000;
+// Room for a call's records and texts: a page of 100 hits with their
+// variants (about 400 KB of records) fits without growing the pool, in memory
+// the thread keeps from call to call; a larger page grows it by blocks of this
+// size, which go back at the call's end.
+constexpr std::uint32_t kServerPoolSize = 1 << 20;
 
 // What one call needs besides its bytes: the pool and a stream per pointer-id
 // setting (a stream keeps its options once attached). A stream's pointer table
@@ -76,36 +80,64 @@ class CWorkspaceLease {
   CallWorkspace* m_shared = nullptr;
 };
 
-std::vector<BYTE> Flatten(const RpcSegment* chain) {
-  std::vector<BYTE> bytes;
-  for (const RpcSegment* s = chain; s; s = s->next) bytes.insert(bytes.end(), s->bytes, s->bytes + s->length);
-  return bytes;
+// A status-only reply in the caller's memory; its length, 0 when refused.
+std::size_t StatusInto(IRpcReplyMemory& memory, LONG status) {
+  const std::vector<BYTE> reply = RpcStatusReply(status);
+  BYTE* out = memory.Resize(reply.size());
+  if (!out) return 0;
+  std::memcpy(out, reply.data(), reply.size());
+  return reply.size();
 }
 
-std::vector<BYTE> WriteReply(CRpcStream& stream, CProcedureCall& call, const RpcReplyOptions& options) {
+// The reply's main part is encoded straight into the caller's memory; only
+// blobs, which the stream links behind it, are copied in after it.
+std::size_t WriteReply(CRpcStream& stream, CProcedureCall& call, const RpcReplyOptions& options,
+                       IRpcReplyMemory& memory) {
   const auto params = call.Procedure().Params();
-  if (const int status = stream.Reset()) return RpcStatusReply(status);
+  if (const int status = stream.Reset()) return StatusInto(memory, status);
   DWORD size = CRpcStream::ReplyHeaderSize();
   for (std::size_t i = 0; i < params.size(); ++i)
     if (params[i].direction == ParamDirection::Out) size += ProcedureArgSize(stream, params[i], call.Arg(i));
   if (options.pointerIds) {
-    if (const int status = wire::WireForcePointerIds(stream)) return RpcStatusReply(status);
+    if (const int status = wire::WireForcePointerIds(stream)) return StatusInto(memory, status);
   }
-  if (const int status = stream.BeginMessageToSeal(size)) return RpcStatusReply(status);
+  BYTE* main = memory.Resize(size);
+  if (!main) return 0;
+  if (const int status = stream.BeginMessageToSealAt(main, size)) return StatusInto(memory, status);
   UvoRpcReplyHeader header{};
   header.flags = options.oppositeByteOrder ? kFlagOppositeByteOrder : 0;
   header.serverFigure = options.serverFigure;
-  if (const int status = stream.WriteReplyHeader(header)) return RpcStatusReply(status);
+  if (const int status = stream.WriteReplyHeader(header)) return StatusInto(memory, status);
   for (std::size_t i = 0; i < params.size(); ++i) {
     if (params[i].direction != ParamDirection::Out) continue;
     if (const int status = ProcedureArgEncode(stream, params[i], call.Arg(i), options.oppositeByteOrder))
-      return RpcStatusReply(status);
+      return StatusInto(memory, status);
   }
   RpcSegment* chain = nullptr;
   DWORD total = 0;
-  if (const int status = stream.ScrambleMessage(&chain, &total)) return RpcStatusReply(status);
-  return Flatten(chain);
+  if (const int status = stream.ScrambleMessage(&chain, &total)) return StatusInto(memory, status);
+  if (!chain->next) return total;
+  BYTE* out = memory.Resize(total);
+  if (!out) return 0;
+  std::size_t at = chain->length;
+  for (const RpcSegment* s = chain->next; s; s = s->next) {
+    std::memcpy(out + at, s->bytes, s->length);
+    at += s->length;
+  }
+  return total;
 }
+
+class CVectorMemory final : public IRpcReplyMemory {
+ public:
+  explicit CVectorMemory(std::vector<BYTE>& bytes) : m_bytes(bytes) {}
+  BYTE* Resize(std::size_t size) override {
+    m_bytes.resize(size);
+    return m_bytes.data();
+  }
+
+ private:
+  std::vector<BYTE>& m_bytes;
+};
 
 }  // namespace
 
@@ -130,34 +162,42 @@ bool CRpcDispatcher::SetHandler(WORD number, ProcedureHandler handler) {
 }
 
 std::vector<BYTE> CRpcDispatcher::Serve(const BYTE* request, std::size_t length, const RpcReplyOptions& options) const {
-  if (!request || length > std::numeric_limits<DWORD>::max()) return RpcStatusReply(RPC_ERR_ILLEGAL_VALUE);
+  std::vector<BYTE> reply;
+  CVectorMemory memory(reply);
+  if (ServeInto(request, length, options, memory) == 0) return RpcStatusReply(RPC_ERR_NO_MEMORY);
+  return reply;
+}
+
+std::size_t CRpcDispatcher::ServeInto(const BYTE* request, std::size_t length, const RpcReplyOptions& options,
+                                      IRpcReplyMemory& memory) const {
+  if (!request || length > std::numeric_limits<DWORD>::max()) return StatusInto(memory, RPC_ERR_ILLEGAL_VALUE);
   std::vector<BYTE> message(request, request + length);  // opened in place
   CWorkspaceLease lease;
   int prepared = RPC_OK;
   CRpcStream* attached = (*lease).Prepare(options.pointerIds, &prepared);
-  if (!attached) return RpcStatusReply(prepared);
+  if (!attached) return StatusInto(memory, prepared);
   CRpcStream& stream = *attached;
   CMemPool& pool = (*lease).pool;
   if (const int status = stream.AttachRequest(message.data(), static_cast<DWORD>(length)))
-    return RpcStatusReply(status);
+    return StatusInto(memory, status);
   UvoRpcRequestHeader header{};
-  if (const int status = stream.ReadRequestHeader(header)) return RpcStatusReply(status);
+  if (const int status = stream.ReadRequestHeader(header)) return StatusInto(memory, status);
 
   const ProcedureInfo* procedure = FindProcedure(m_interface, header.procedure);
-  if (!procedure) return RpcStatusReply(RPC_ERR_PROCEDURE_NUMBER);
+  if (!procedure) return StatusInto(memory, RPC_ERR_PROCEDURE_NUMBER);
   CProcedureCall call(*procedure, pool, header);
   call.SetContext(options.context);
   const auto params = procedure->Params();
   for (std::size_t i = 0; i < params.size(); ++i) {
     if (params[i].direction != ParamDirection::In) continue;
-    if (const int status = ProcedureArgDecode(stream, params[i], call.Arg(i))) return RpcStatusReply(status);
+    if (const int status = ProcedureArgDecode(stream, params[i], call.Arg(i))) return StatusInto(memory, status);
   }
 
   const ProcedureHandler& own = m_handlers[procedure->number - 1];
   const ProcedureHandler& handler = own ? own : m_fallback;
-  if (!handler) return RpcStatusReply(RPC_ERR_NOT_IMPLEMENTED);
-  if (const LONG status = handler(call)) return RpcStatusReply(status);
-  return WriteReply(stream, call, options);
+  if (!handler) return StatusInto(memory, RPC_ERR_NOT_IMPLEMENTED);
+  if (const LONG status = handler(call)) return StatusInto(memory, status);
+  return WriteReply(stream, call, options, memory);
 }
 
 std::vector<BYTE> RpcStatusReply(LONG status) {

@@ -8,6 +8,7 @@
 //     return 0;                              // or a server status s: the client gets −s
 //   });
 //   std::vector<BYTE> reply = dispatcher.Serve(body, length, options);  // sealed reply
+//   std::size_t size = dispatcher.ServeInto(body, length, options, memory); // written into memory
 //
 // Serve opens (checks, unscrambles) one sealed request, finds the procedure by the
 // header's number, decodes the in-arguments in declaration order, calls the handler,
@@ -22,6 +23,10 @@
 // 40 checksum), 33 for a header or arguments that do not decode, 20 for a procedure
 // number the interface does not have, 46 for a procedure without a handler, 15 when
 // memory runs out, or the non-zero status a handler returns.
+//
+// ServeInto writes the reply once, straight into memory the caller gives (the
+// block a server sends from, or a client's pool): the encoder fills it in
+// place, and nothing is copied between the encoder and the caller.
 //
 // Serve is const and keeps its per-call state on its own, so one dispatcher may serve
 // several threads once its handlers are set. Each thread reuses one pool and stream
@@ -82,6 +87,17 @@ struct RpcReplyOptions {
   const void* context = nullptr;   // the server's own data on the request, for its handlers
 };
 
+// Where a reply is written: the caller's memory.
+class IRpcReplyMemory {
+ public:
+  // Room for `size` bytes, 8-aligned, holding what the room given before held
+  // (as realloc keeps it); null when there is none.
+  virtual BYTE* Resize(std::size_t size) = 0;
+
+ protected:
+  ~IRpcReplyMemory() = default;
+};
+
 class CRpcDispatcher {
  public:
   explicit CRpcDispatcher(RpcInterface iface);
@@ -96,6 +112,10 @@ class CRpcDispatcher {
   // Serves one sealed request; returns the sealed reply. Never fails: what cannot be
   // served is answered with a status.
   std::vector<BYTE> Serve(const BYTE* request, std::size_t length, const RpcReplyOptions& options = {}) const;
+  // As Serve, the reply written into `memory`; its length, 0 when the memory
+  // was refused.
+  std::size_t ServeInto(const BYTE* request, std::size_t length, const RpcReplyOptions& options,
+                        IRpcReplyMemory& memory) const;
 
  private:
   RpcInterface m_interface;

@@ -55,7 +55,12 @@ int CRpcStream::BeginMessage(DWORD size) { return StartMessage(size, true); }
 
 int CRpcStream::BeginMessageToSeal(DWORD size) { return StartMessage(size, false); }
 
-int CRpcStream::StartMessage(DWORD size, bool zeroed) {
+int CRpcStream::BeginMessageToSealAt(BYTE* memory, DWORD size) {
+  if (!memory) return RPC_ERR_ILLEGAL_VALUE;
+  return StartMessage(size, false, memory);
+}
+
+int CRpcStream::StartMessage(DWORD size, bool zeroed, BYTE* given) {
   if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
   if (size == 0) return RPC_ERR_ILLEGAL_VALUE;
   m_chainHead = m_chainTail = nullptr;
@@ -67,7 +72,7 @@ int CRpcStream::StartMessage(DWORD size, bool zeroed) {
   m_toSeal = false;
   m_scrambler = CRpcScrambler();
   m_scrambled = 0;
-  auto* main = static_cast<BYTE*>(zeroed ? m_pool->AllocZero(size, 8) : m_pool->Alloc(size, 8));
+  auto* main = given ? given : static_cast<BYTE*>(zeroed ? m_pool->AllocZero(size, 8) : m_pool->Alloc(size, 8));
   if (!main) return RPC_ERR_NO_MEMORY;
   m_toSeal = !zeroed;
   m_message = main;

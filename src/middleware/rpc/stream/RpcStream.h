@@ -78,6 +78,10 @@ class CRpcStream {
   // zeroes those; the bytes sent are those of BeginMessage. Message() holds
   // undefined bytes there until then.
   int BeginMessageToSeal(DWORD size);
+  // As BeginMessageToSeal, in the caller's memory of `size` bytes (8-aligned)
+  // instead of the pool's: a server writes its reply where it is sent from.
+  // 13, 18 (null memory).
+  int BeginMessageToSealAt(BYTE* memory, DWORD size);
   // For a message begun with BeginMessageToSeal: scrambles the main part up to the
   // write position now, while those bytes are still in the cache; ScrambleMessage
   // goes on from there. Nothing before the write position changes afterwards.
@@ -165,7 +169,7 @@ class CRpcStream {
   // Lays out a non-null text of `units` code units at p, which has room for
   // EncodedStringSize(units, utf16) bytes of an 8-aligned main part; returns the
   // end. The terminator is written, not copied: the text may go on behind `units`.
-  static BYTE* WriteText(BYTE* p, const void* text, std::size_t units, bool utf16) {
+  [[gnu::always_inline]] static BYTE* WriteText(BYTE* p, const void* text, std::size_t units, bool utf16) {
     const std::uint64_t n = std::uint64_t(units) + 1;
     if (n < kLongCount) {
       *p++ = static_cast<BYTE>(n);
@@ -299,7 +303,7 @@ class CRpcStream {
     return true;
   }
   int LinkSegment(BYTE* bytes, DWORD length);
-  int StartMessage(DWORD size, bool zeroed);
+  int StartMessage(DWORD size, bool zeroed, BYTE* given = nullptr);
   void ClearPointerTable();
   int AddPointerEntry(DWORD bucket, DWORD id, void* object, std::size_t size, DWORD typeTag);
   void* AllocCopyMemory(std::size_t size, DWORD alignment);

@@ -87,11 +87,34 @@ int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
 
   std::string hostText = host.ToUtf8();
   if (hostText.find(':') != std::string::npos && hostText.front() != '[') hostText = "[" + hostText + "]";
-  const std::string server = std::string(m_secure ? "https://" : "http://") + hostText + ":" + std::to_string(m_port);
-  m_url = server + m_path.ToUtf8();
+  m_server = std::string(m_secure ? "https://" : "http://") + hostText + ":" + std::to_string(m_port);
+  m_url = m_server + m_path.ToUtf8();
 
+  m_host = Cut(params.host);
+  m_proxy = Cut(params.proxy);
+  m_proxy.Trim();
+  m_namedProxy = !m_proxy.IsEmpty();
+  m_useProxy = params.useProxy != 0;
+  m_useWpad = params.useWpad != 0;
+
+  m_connectTimeoutMs = TimeoutMs(params.connectTimeout, kDefaultConnectTimeout);
+  m_sendTimeoutMs = TimeoutMs(params.sendTimeout, kDefaultSendTimeout);
+  m_receiveTimeoutMs = TimeoutMs(params.receiveTimeout, kDefaultReceiveTimeout);
+  const bool everyPhaseBounded = m_connectTimeoutMs > 0 && m_sendTimeoutMs > 0 && m_receiveTimeoutMs > 0;
+  m_overallTimeoutMs = everyPhaseBounded ? m_connectTimeoutMs + m_sendTimeoutMs + 2 * m_receiveTimeoutMs : 0;
+  m_maxReplyBytes = params.maxReplyBytes != 0 ? params.maxReplyBytes : kDefaultMaxReplyBytes;
+
+  m_pool = pool;
+  m_open = true;
+  m_cancelled = false;
+  return RPC_OK;
+}
+
+// A sign-in opens more clients than it calls: the easy handle (from the idle
+// pool, with its connections) is taken and set up at a client's first request.
+int CHttpTransport::PrepareCurl() {
   GlobalInit();
-  auto curl = std::make_unique<CurlHandle>(server);
+  auto curl = std::make_unique<CurlHandle>(m_server);
   if (!curl->easy) return Fail(HttpStep::kOpenLibrary, kErrNotEnoughMemory, 0);
 
   CURL* easy = curl->easy;
@@ -122,27 +145,9 @@ int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
       curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CHttpTransport::OnProgress) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CHttpTransport::OnConnected) == CURLE_OK;
   if (!configured) return Fail(HttpStep::kCreateConnection, kErrInvalidParameter, 0);
-
-  m_host = Cut(params.host);
-  m_proxy = Cut(params.proxy);
-  m_proxy.Trim();
-  m_namedProxy = !m_proxy.IsEmpty();
-  m_useProxy = params.useProxy != 0;
-  m_useWpad = params.useWpad != 0;
-
-  m_connectTimeoutMs = TimeoutMs(params.connectTimeout, kDefaultConnectTimeout);
-  m_sendTimeoutMs = TimeoutMs(params.sendTimeout, kDefaultSendTimeout);
-  m_receiveTimeoutMs = TimeoutMs(params.receiveTimeout, kDefaultReceiveTimeout);
-  const bool everyPhaseBounded = m_connectTimeoutMs > 0 && m_sendTimeoutMs > 0 && m_receiveTimeoutMs > 0;
-  m_overallTimeoutMs = everyPhaseBounded ? m_connectTimeoutMs + m_sendTimeoutMs + 2 * m_receiveTimeoutMs : 0;
-  m_maxReplyBytes = params.maxReplyBytes != 0 ? params.maxReplyBytes : kDefaultMaxReplyBytes;
   if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, m_connectTimeoutMs) != CURLE_OK)
     return Fail(HttpStep::kSetTimeouts, kErrInvalidParameter, 0);
-
   m_curl = std::move(curl);
-  m_pool = pool;
-  m_open = true;
-  m_cancelled = false;
   return RPC_OK;
 }
 

@@ -62,8 +62,9 @@ class CHttpTransport : public CRpcTransport {
   CHttpTransport(const CHttpTransport&) = delete;
   CHttpTransport& operator=(const CHttpTransport&) = delete;
 
-  // 0, 18 for a null pool or missing/unusable host or path, or the mapped
-  // status of the failed step.
+  // 0, or 18 for a null pool or missing/unusable host or path. The libcurl
+  // handle is made at the first request, which answers with the mapped status
+  // when that fails.
   int Open(CMemPool* pool, const HttpParams& params) override;
   // Sends the chain as the body of a POST; *body points into the pool.
   int Post(RpcProgress& progress, const RpcSegment* chain, DWORD totalLength, BYTE** body,
@@ -111,6 +112,7 @@ class CHttpTransport : public CRpcTransport {
   int Request(const char* verb, RpcProgress& progress, const RpcSegment* chain, DWORD totalLength, BYTE** body,
               DWORD* bodyLength, DWORD* bytesReceived, const char16_t* fileName, CHttpBodySink* sink);
   int Perform(Exchange& exchange);
+  int PrepareCurl();
   int ApplyProxy();
   bool IsProxyList() const;
   int Fail(const char16_t* step, DWORD systemError, int timeoutCode);
@@ -149,6 +151,7 @@ class CHttpTransport : public CRpcTransport {
   CString m_path;
   CString m_message;
   CString m_host;
+  std::string m_server;  // scheme, host and port: the idle pool's key
   std::string m_url;
   CString m_proxy;
   bool m_useProxy = true;

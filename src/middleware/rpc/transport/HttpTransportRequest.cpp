@@ -91,7 +91,9 @@ int CHttpTransport::Request(const char* verb, RpcProgress& progress, const RpcSe
   m_cancelRequested = false;
   if (body) *body = nullptr;
   if (bodyLength) *bodyLength = 0;
-  if (!m_open || !m_curl) return RPC_ERR_NOT_INITIALIZED;
+  if (!m_open) return RPC_ERR_NOT_INITIALIZED;
+  if (!m_curl)
+    if (const int status = PrepareCurl()) return status;
   const bool post = std::string_view(verb) == "POST";
   DWORD chainLength = 0;
   if (post && (!chain || totalLength == 0 || !RpcChainLength(chain, &chainLength) || chainLength != totalLength))

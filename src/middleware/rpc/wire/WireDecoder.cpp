@@ -1,4 +1,6 @@
-// Decoders of all wire types: one walk over the field tables.
+// Decoders of all wire types: one walk over the field tables. Replies with
+// presence bytes go to the routines compiled per type (WirePresenceDecoder.cpp);
+// this walk reads those with pointer ids.
 //
 // Chains are read in a loop, so list length costs no stack; pointers, nested
 // lists and child chains recurse and are bounded by kWireMaxDepth. With pointer
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "middleware/rpc/wire/WireCodec.h"
+#include "middleware/rpc/wire/WireDecoders.h"
 #include "middleware/rpc/wire/WirePlan.h"
 #include "middleware/rpc/wire/WirePointers.h"
 
@@ -252,11 +255,13 @@ int WireDecodeBody(CRpcStream& stream, WireTypeId type, void* record) {
   const WireTypeInfo& info = *plan.info;
   if (!record) return info.form == WireForm::Record ? RPC_ERR_ILLEGAL_VALUE : RPC_OK;
   std::memset(record, 0, info.size);
+  if (!stream.PointerIdDecoding()) return PresenceDecodeBody(stream, type, record);
   return Decoder(stream).Nested(plan, static_cast<unsigned char*>(record));
 }
 
 int WireDecodePointer(CRpcStream& stream, WireTypeId type, void** pointer) {
   if (!pointer) return RPC_ERR_NULL_OUTPUT;
+  if (!stream.PointerIdDecoding()) return PresenceDecodePointer(stream, type, pointer);
   unsigned char field[sizeof(void*)];
   const int status = Decoder(stream).Pointer(WirePlanOf(type), field);
   *pointer = LoadPointer(field);

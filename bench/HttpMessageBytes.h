@@ -1,0 +1,48 @@
+#pragma once
+// HTTP/1.1 messages as bytes on a loopback socket, for the benchmarks' relay
+// and fixed-reply server.
+#include <strings.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace zavbench {
+
+// The value of a header of a message head (the name compared without regard
+// to case), "" when the head has none.
+inline std::string HttpHeaderValue(const std::string& head, const char* name) {
+  const std::string key = std::string("\r\n") + name + ":";
+  for (std::size_t at = 0; at + key.size() <= head.size(); ++at) {
+    if (::strncasecmp(head.c_str() + at, key.c_str(), key.size()) != 0) continue;
+    std::size_t begin = at + key.size();
+    while (begin < head.size() && head[begin] == ' ') ++begin;
+    return head.substr(begin, head.find("\r\n", begin) - begin);
+  }
+  return {};
+}
+
+// The length of the first complete message in `bytes` (head and a body of
+// Content-Length bytes), 0 while it is incomplete or when its length is not
+// announced.
+inline std::size_t CompleteHttpMessage(const std::string& bytes) {
+  const std::size_t headEnd = bytes.find("\r\n\r\n");
+  if (headEnd == std::string::npos) return 0;
+  const std::string head = bytes.substr(0, headEnd);
+  if (!HttpHeaderValue(head, "Transfer-Encoding").empty()) return 0;
+  const std::size_t bodyLength = std::stoul("0" + HttpHeaderValue(head, "Content-Length"));
+  return bytes.size() < headEnd + 4 + bodyLength ? 0 : headEnd + 4 + bodyLength;
+}
+
+inline bool SendAll(int fd, const char* data, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::send(fd, data, count, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    data += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+} // namespace zavbench

@@ -1,0 +1,63 @@
+#pragma once
+// The records of a hit page, built in the call's pool while the store reads
+// the page's stories: no message is copied out of the store's rows first.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "middleware/rpc/wire/WireTypes.h"
+#include "server/protocol/WireBuilder.h"
+#include "server/store/NewsStore.h"
+
+namespace zav::server {
+
+// What a page request asks for beside the titles and fields: the first preview
+// with the attachments, and the second preview (the hit's surroundings).
+struct PageWants {
+  bool preview = false;
+  bool surroundings = false;
+};
+
+class CHitPageBuilder : public CStoryReader {
+ public:
+  // `firstPlace`: the first hit's index in the list; in relevance order the
+  // score falls with it.
+  CHitPageBuilder(CWireBuilder& b, PageWants wants, bool byRelevance, std::uint64_t firstPlace)
+      : m_b(b), m_wants(wants), m_byRelevance(byRelevance), m_place(firstPlace) {}
+
+  void Lead(const StoredHeader& lead) override;
+  void Variant(const StoredHeader& variant) override;
+  void Picture(std::string_view mimeType, std::string_view caption) override;
+
+  wire::_CTrefferListe* Hits() const { return m_head; }
+  std::size_t Count() const { return m_count; }
+  // The last hit's number and time stamp (where a walk's next page begins).
+  std::int64_t LastNumber() const { return m_lastNumber; }
+  std::int64_t LastTimestamp() const { return m_lastTimestamp; }
+
+ private:
+  wire::_CTrefferListe* Record(const StoredHeader& h, bool isLead, char16_t* variantName, std::uint16_t score);
+
+  CWireBuilder& m_b;
+  PageWants m_wants;
+  bool m_byRelevance;
+  std::uint64_t m_place;
+  wire::_CTrefferListe* m_head = nullptr;
+  wire::_CTrefferListe* m_tail = nullptr;
+  wire::_CTrefferListe* m_childTail = nullptr;
+  wire::_CAnhangInfo* m_attachmentTail = nullptr;
+  char16_t* m_current = nullptr; // the leads' variant name
+  bool m_inLead = false; // the pictures handed on belong to the current lead
+  std::int64_t m_version = 0;
+  std::int64_t m_picture = 0;
+  std::size_t m_count = 0;
+  std::int64_t m_lastNumber = 0;
+  std::int64_t m_lastTimestamp = 0;
+};
+
+// One attachment record: the picture's type word, its id ("<message
+// number>:<picture>", what r_GetImage takes) and its caption.
+wire::_CAnhangInfo* AttachmentRecord(CWireBuilder& b, std::int64_t number, std::int64_t index,
+                                     std::string_view mimeType, std::string_view caption);
+
+} // namespace zav::server

@@ -1,0 +1,26 @@
+#pragma once
+// The functions of libcurl the utility library calls, from the library
+// loaded at their first use (see LoadedLibrary.h).
+#include <curl/curl.h>
+
+namespace zav::curl {
+
+struct Api {
+  decltype(&::curl_global_init) global_init;
+  decltype(&::curl_easy_init) easy_init;
+  decltype(&::curl_easy_setopt) easy_setopt;
+  decltype(&::curl_easy_perform) easy_perform;
+  decltype(&::curl_easy_getinfo) easy_getinfo;
+  decltype(&::curl_easy_cleanup) easy_cleanup;
+  decltype(&::curl_easy_strerror) easy_strerror;
+  decltype(&::curl_free) free;
+  decltype(&::curl_url) url;
+  decltype(&::curl_url_cleanup) url_cleanup;
+  decltype(&::curl_url_get) url_get;
+  decltype(&::curl_url_set) url_set;
+};
+
+// Loads libcurl (once, thread-safe) and initialises it; null when it cannot be loaded.
+const Api* Library();
+
+} // namespace zav::curl

@@ -28,6 +28,7 @@
 using namespace zav::server;
 namespace wire = zav::wire;
 using zavbench::CTimedTransport;
+using zavbench::ThreadCpuSeconds;
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "DemoServer.h"
-#include "TimedTransport.h"
+#include "InProcessStack.h"
 #include "middleware/interfaces/IZavAlarmfilter.h"
 #include "middleware/interfaces/IZavDefinitionAlarm.h"
 #include "middleware/interfaces/IZavSucheEvents.h"
@@ -167,7 +167,7 @@ void BM_AlarmsOfAThousandUsersWhileMessagesArrive(benchmark::State& state) {
   std::uniform_int_distribution<std::size_t> pick(0, terms.size() - 1);
   const std::int64_t now = server.Core().Now();
   double serverSeconds = 0;
-  COvRecheClient reche(std::make_unique<zavbench::CTimedTransport>(server.Endpoint(), serverSeconds), [](DWORD) {});
+  COvRecheClient reche(std::make_unique<benchstack::CTimedTransport>(server.Endpoint(), serverSeconds), [](DWORD) {});
   HttpParams params;
   params.host = u"127.0.0.1";
   reche.OpenUtf16(params);

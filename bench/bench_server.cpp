@@ -16,10 +16,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "AgencySearchCall.h"
+#include "InProcessStack.h"
 #include "middleware/proxies/OvRecheClient.h"
 #include "server/auth/PasswordHash.h"
-#include "TimedTransport.h"
+#include "server/protocol/InProcessTransport.h"
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchQuery.h"
@@ -27,39 +27,10 @@
 
 using namespace zav::server;
 namespace wire = zav::wire;
-using zavbench::CTimedTransport;
-using zavbench::ThreadCpuSeconds;
 
 namespace {
 
-constexpr std::int64_t kMessages = 1000000;
-
-std::string StorePath() {
-  const char* configured = std::getenv("ZAV_BENCH_STORE");
-  return configured ? configured : (std::filesystem::temp_directory_path() / "zav-bench-news-1m.db").string();
-}
-
-void Generate(CNewsStore& store) {
-  CorpusOptions corpus;
-  corpus.count = kMessages;
-  corpus.days = 365;
-  store.Load([&](const CNewsStore::DocumentSink& sink) { GenerateCorpus(corpus, 20000, sink); });
-}
-
-CNewsStore& Store() {
-  static std::unique_ptr<CNewsStore> store = [] {
-    const std::string path = StorePath();
-    auto s = std::make_unique<CNewsStore>(path);
-    if (s->Count() != kMessages) {
-      s.reset();
-      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix);
-      s = std::make_unique<CNewsStore>(path);
-      Generate(*s);
-    }
-    return s;
-  }();
-  return *store;
-}
+using namespace benchstack;
 
 StoreQuery Query(const std::string& expression, std::int64_t limit) {
   SearchTemplate search;
@@ -153,65 +124,6 @@ BENCHMARK(BM_TermAndSourceNewestFirst)->Arg(100)->Arg(100000)->Unit(benchmark::k
 BENCHMARK(BM_PrefixWildcardShort)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefixWildcardIndexed)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefixWildcardBeyondIndex)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
-
-// The whole stack, in process: a search, then the first page of 100 hits.
-class CStack {
- public:
-  CStack() : m_catalogue(":memory:"), m_core(Store(), m_catalogue, Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
-    CMemPool::PrepareProcessHeap(); // as the server does at its start
-    m_session = m_core.Sessions().Create(*m_core.Users()->users.Find("bench"), m_core.Now())->id;
-    m_client = std::make_unique<COvRecheClient>(std::make_unique<CTimedTransport>(m_endpoint, m_serverSeconds),
-                                                [](DWORD) {});
-    HttpParams params;
-    params.host = u"127.0.0.1";
-    m_client->OpenUtf16(params);
-    m_pool.Create(10000);
-  }
-
-  WORD Search(const std::string& expression) {
-    CWireBuilder b(m_pool);
-    return RunAgencySearch(*m_client, m_session, b, expression, &m_lastCount);
-  }
-
-  std::size_t FirstPage(WORD id) {
-    wire::_CTrefferListe* hits = nullptr;
-    wire::_CErrorStatus* status = nullptr;
-    m_client->r_GetTreffer(m_session, id, 0, 99, 1, 0, u"", u"", 0, 1, &hits, &status);
-    std::size_t n = 0;
-    for (; hits; hits = hits->pNext) ++n;
-    return n;
-  }
-
-  void Destroy(WORD id) {
-    wire::_CErrorStatus* status = nullptr;
-    WORD a = 0, b = 0;
-    m_client->r_DestroyRecherche(m_session, id, &a, &b, &status);
-  }
-  DWORD LastCount() const { return m_lastCount; }
-  // CPU seconds the server has spent on this stack's calls so far.
-  double ServerSeconds() const { return m_serverSeconds; }
-  void Cancel() {
-    wire::_CErrorStatus* status = nullptr;
-    m_client->r_Cancel(m_session, 1, &status);
-  }
-
- private:
-  static CUserDirectory Users() {
-    CUserDirectory users;
-    users.Put(UserRecord{"bench", HashPassword("bench", 1), "", "Bench", "1", "B"});
-    return users;
-  }
-
-  CServerLog m_log;
-  CValueListCatalogue m_catalogue;
-  CServerCore m_core;
-  CProtocolEndpoint m_endpoint;
-  std::uint32_t m_session = 0;
-  std::unique_ptr<COvRecheClient> m_client;
-  CMemPool m_pool;
-  DWORD m_lastCount = 0;
-  double m_serverSeconds = 0;
-};
 
 void BM_SearchAndFirstPageThroughTheStack(benchmark::State& state, const char* expression) {
   CStack stack;

@@ -9,11 +9,14 @@
 #include "FrameManager/TextLink.h"
 #include "uikit/Geometry.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CFMDialogBase;
 class QWidget;
@@ -60,6 +63,31 @@ class ITextPane {
   virtual bool HasTreffer() = 0;
   virtual void RefreshDisplay() = 0;
   virtual void LinkToListPresentation() = 0;
+  // Shows a hit (IZavTreffer; null empties the pane; the pane takes its own
+  // reference). The hit list passes (hit, true, 0, false, false); the
+  // attachment pane keeps the other panes (keepPanes) and may force them.
+  virtual void SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepPanes, bool force) {
+    (void)hit, (void)redraw, (void)viewerFlag, (void)keepPanes, (void)force;
+  }
+  // The hit shown (counted), null when none.
+  virtual HitRef GetTreffer() { return {}; }
+  // Shows one of the hit's picture attachments in the pane's attachment list (-2: the text again).
+  virtual void ShowAttachment(int index) { (void)index; }
+  // Shows a local file of an attachment in the pane's viewer.
+  virtual void ShowFileInBrowser(const QString& path) { (void)path; }
+};
+
+// The hit list as the message display and the PDF viewer walk it.
+class IListNavigation {
+ public:
+  virtual ~IListNavigation() = default;
+  // Looks at (select false) or selects (true) the row offset rows away from
+  // the focused row of the shown presentation (-1 the next article, +1 the
+  // previous one); the hit there (counted) and its row; false when there is none.
+  virtual bool MoveSelection(int offset, bool select, HitRef& hit, int& row) {
+    (void)offset, (void)select, (void)hit, (void)row;
+    return false;
+  }
 };
 
 // The search center (CDlgSearchCenter, frame 139).
@@ -80,6 +108,17 @@ class IPdfViewerPane {
  public:
   virtual ~IPdfViewerPane() = default;
   virtual bool IsDocumentOpen() = 0;
+  // Shows a PDF attachment (the document's bytes) at a page (-1 the last);
+  // render: fit the page; pdfChain: the PDF chain command is offered; name:
+  // the attachment's identity, to pass over identical documents.
+  virtual bool OpenPdf(const QByteArray& document, int attachmentIndex, int page, bool render, bool pdfChain,
+                       const QString& name) {
+    (void)document, (void)attachmentIndex, (void)page, (void)render, (void)pdfChain, (void)name;
+    return false;
+  }
+  virtual bool ClosePdf() { return true; }
+  // New hits arrived in the list: the next and previous hits with a PDF are looked for again.
+  virtual void RefreshNavigation() {}
 };
 
 // The attachment viewer (CDlgAttachment, frame 146).
@@ -88,6 +127,25 @@ class IAttachmentPane {
   virtual ~IAttachmentPane() = default;
   virtual void StoreSplitSize(int orientation) = 0;
   virtual void CloseAnimationThread() = 0;
+  // The hit whose attachments the pane shows (counted), null when none.
+  virtual HitRef GetAttachmentHit() { return {}; }
+  // Whether that hit's attachments are priced one by one (then the PDF
+  // viewer walks neither its attachments nor the list).
+  virtual bool AttachmentsPricedSeparately() { return false; }
+  // The nearest PDF attachment of the hit before (direction -1) or after (+1)
+  // an index; -1 when there is none or the attachments are priced one by one.
+  virtual int FindPdfAttachment(int from, int direction) { (void)from, (void)direction; return -1; }
+  // A PDF attachment's bytes and identity; false when it cannot be had.
+  virtual bool GetPdfAttachment(int index, QByteArray& document, QString& name) {
+    (void)index, (void)document, (void)name;
+    return false;
+  }
+  // Every PDF attachment of the hit for printing, in attachment order, with
+  // their attachment indexes; false when the collection failed.
+  virtual bool CollectPdfAttachments(std::vector<std::pair<int, QByteArray>>& documents) {
+    (void)documents;
+    return false;
+  }
 };
 
 // What the visualisation and extra-features panes share.
@@ -204,6 +262,14 @@ class ISearchCenterTabPane {
   // message text starts; the search (counted), null when none ran.
   virtual SearchRef RunLinkSearch(int mode, IUnknown* hit, const TextLink& link) {
     (void)mode, (void)hit, (void)link;
+    return {};
+  }
+  // The similar-documents search for the hit with the search center's settings (counted), null when none ran.
+  virtual SearchRef RunSimilarSearch(IUnknown* hit) { (void)hit; return {}; }
+  // The search of a quoted term in one source (an external provider) within
+  // the list's search (counted), null when none ran.
+  virtual SearchRef RunSourceSearch(IUnknown* listSearch, IUnknown* source, const QString& term) {
+    (void)listSearch, (void)source, (void)term;
     return {};
   }
 };

@@ -2,6 +2,7 @@
 
 #include "app/procedures/SearchProcedures.h"
 #include "app/procedures/ThreadItems.h"
+#include "app/startup/SearchThreadWork.h"
 #include "app/startup/ZavApp.h"
 
 #include <memory>
@@ -9,18 +10,6 @@
 namespace {
 
 QString FromCString(const CString& text) { return QString::fromStdU16String(text.str()); }
-
-DWORD RunWorkProcedure(void* block) {
-  CThreadItems items(block);
-  std::unique_ptr<std::function<void()>> work(items.Next<std::function<void()>*>());
-  PassStartBarrier(items.Barrier(), u"SearchCenterWork");
-  try {
-    (*work)();
-  } catch (const std::exception&) {
-    // The work reports its own failures; nothing more to do here.
-  }
-  return 0;
-}
 
 class CAppSearchCenterServices : public ISearchCenterServices {
  public:
@@ -33,14 +22,7 @@ class CAppSearchCenterServices : public ISearchCenterServices {
   void FreePendingRequest() override {
     if (theAppPtr()) theAppPtr()->FreeDisplaySearchRequest();
   }
-  bool RunWorker(std::function<void()> work) override {
-    CZavApp* app = theAppPtr();
-    if (!app) return false;
-    auto held = std::make_unique<std::function<void()>>(std::move(work));
-    if (!app->SearchThreads().AddThread(&RunWorkProcedure, true, kThreadSearch, held.get())) return false;
-    (void)held.release(); // the thread's now
-    return true;
-  }
+  bool RunWorker(std::function<void()> work) override { return RunOnSearchThread(std::move(work), u"SearchCenterWork"); }
   IQueryExpansion& QueryExpansion() override { return AppQueryExpansion(); }
   CSemaphore* StartBarrier() override { return theAppPtr() ? &theAppPtr()->YieldMutex() : nullptr; }
   bool StartSearch(std::shared_ptr<CSearchRequest> request) override {

@@ -1,8 +1,10 @@
 #include "View/ZavDialogFactory.h"
 
 #include "FrameLayouts/ZavSplitters.h"
+#include "Message/DlgText.h"
 #include "Panes/DlgListPlaceholder.h"
 #include "Panes/ZavDialogBase.h"
+#include "PdfViewer/DlgPdfViewer.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
 #include "StartPage/DlgStart.h"
@@ -47,6 +49,8 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case 972: return std::make_unique<CDlgStartProducts>();
     case 973: return std::make_unique<CDlgStartZavInfo>();
     case 989: return std::make_unique<CDlgStartTopItemsContainer>();
+    case CDlgPdfViewer::kFrameId: return std::make_unique<CDlgPdfViewer>();
+    case CDlgText::kFrameId: return std::make_unique<CDlgText>();
     default: return nullptr;
   }
 }

@@ -13,10 +13,12 @@
 // are serialised by m_ChangeMutex, which is never held across a server call.
 #include "middleware/common/LiveObjects.h"
 #include "middleware/hits/TrefferOwner.h"
+#include "middleware/query/TimeSlice.h"
 #include "middleware/results/SessionSuche.h"
 #include "middleware/results/TrefferEntry.h"
 #include "middleware/session/SessionObjects.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +32,31 @@ struct RpcErrorStatus;
 
 // The records of one hit index: its first variant, then its further variants.
 using TrefferRecords = std::vector<TrefferRecord>;
+
+// What a list keeps of the server's answers about its hits, copied out of
+// the reply before the client is let go.
+struct TimeSliceRecord {
+  CString begin;
+  ULONG count = 0;
+};
+using TimeSliceRecords = std::optional<std::vector<TimeSliceRecord>>; // none: the reply had no list
+struct ClusterRecord {
+  CString name;
+  LONG count = 0;
+  USHORT cohesion = 0;
+  TimeSliceRecords slices;
+};
+struct EntityRecord {
+  CString name;
+  CString type;
+  LONG count = 0;
+};
+struct StatistikRecord {
+  CString name;
+  LONG count = 0;
+  std::vector<CString> sources;
+  std::vector<StatistikRecord> children;
+};
 
 class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner, public ISucheNotices {
  public:
@@ -73,7 +100,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   HRESULT get_m_ClusterState(ClusterStateType* state) override;
   HRESULT get_m_NrOfClusters(LONG* anzahl) override;
 
-  // --- IZavSuche: members of later areas (SucheLaterMembers.cpp): E_NOTIMPL -------
+  // --- IZavSuche: clusters and entities (SucheClusters.cpp, SucheClusterSelection.cpp) -
   HRESULT get_m_Cluster(LONG index, IZavSuche** val) override;
   HRESULT get_m_ParentCluster(IZavSuche** val) override;
   HRESULT get_m_NrOfParentClusterNames(LONG* anzahl) override;
@@ -250,6 +277,40 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // The loader with its channel: the parallel client and no operation bracket
   // when parallel (a worker thread's or the loading thread's load).
   HRESULT LoadTreffer(ULONG index, bool load, bool parallel);
+  // --- derived lists (SucheDerived.cpp) -------------------------------------------------
+  // A child list of a cluster, an entity or a source group gets its own
+  // server search (and a session over it) at its first use; nothing for a
+  // list that has one.
+  void EnsureServerRecherche();
+  // Clustering (SucheClusters.cpp): the result fetched, the lists built.
+  void GetThemenCluster();
+  void BuildClusterList(const std::vector<ClusterRecord>& clusters);
+  void BuildEntityList(const std::vector<EntityRecord>& entities);
+  void InitClusterList(CSucheCore& parent, TimeInterval interval, IZavSuchzeit* von, IZavSuchzeit* bis,
+                       const ClusterRecord* cluster);
+  void InitEntityList(CSucheCore& parent, const EntityRecord& entity);
+  void InitClusterSelection(CSucheCore& parent, TimeInterval interval, const std::vector<CString>& names, LONG count);
+  void InitEntitySelection(CSucheCore& parent, TimeInterval interval,
+                           const std::vector<std::pair<CString, CString>>& selection);
+  void AddEntity(const EntityRecord& entity);
+  // Source statistics (SucheStatistik.cpp).
+  std::optional<std::vector<StatistikRecord>> GetQuellenStatistic(bool pollerClient);
+  bool InitStatistikBranch(CSucheCore* parent, SortCriteria sort, const std::vector<StatistikRecord>& records);
+  static void DecrementQuellenStatistik(const CString& kuerzel, std::vector<StatistikRecord>& records);
+  bool IsQuelleInStatistikBranches(const CString& kuerzel);
+  void UpdateStatistikBranches(const CString& kuerzel, std::vector<StatistikRecord>& records);
+  // A new hit's share in the statistics: the branches updated, or marked outdated.
+  void StatistikOnArrival(IZavTreffer* treffer);
+  // Time distribution (SucheTimeSlices.cpp).
+  HRESULT GetTimeSlices(TimeInterval interval);
+  void AdjustTimeSliceInterval(CString& keyword);
+  // Where the slices end: the later of the hit period's end and the
+  // template's (none when the template has no end); without a template the period's.
+  CComPtr<IZavSuchzeit> SlicesEnd(IZavSuchvorlage* vorlage);
+  // The child of a stretch of time over a session of its own; null on failure.
+  // The caller's reference keeps it (its session holds it uncounted).
+  CComPtr<IZavSuche> CreateSuchzeitSuche(IZavSuchzeit* von, IZavSuchzeit* bis);
+
   // Runs the product's search on the server for the recherche id.
   virtual void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus);
   ProdType Product() const { return m_ProdType; }
@@ -283,6 +344,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   ULONG NextEventId();
   // A failure the list found itself, through the connection.
   void ReportString(UINT stringId, ErrorLevel level);
+  // The same at StopOp for a failure the caller goes on after (the report's exception caught).
+  void ReportAndGoOn(UINT stringId);
   // The sign-in the list was bound in has ended (its server search went with it).
   bool SessionEnded();
   // The agency and cross lists' end on the server: the search given back,
@@ -325,6 +388,42 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   std::vector<CComPtr<IZavSuche>> m_SplitBySuche;
   CSucheCore* m_pSplitByParent = nullptr; // cut by the parent when it lets the child go
   std::unique_ptr<CTrefferBlockLoader> m_Loader;
+
+  // Clusters and entities, source statistics and time slices. The parent
+  // links are plain: a parent holds its children and cuts their link when it
+  // lets them go; a time-range child holds its parent counted (no parent
+  // holds it).
+  std::vector<CComPtr<IZavSuche>> m_Cluster;
+  CComPtr<IZavSuche> m_ClusterSelectionSuche;
+  CComPtr<IZavSuche> m_EntitySelectionSuche;
+  std::vector<LONG> m_ClusterSelection;
+  std::vector<std::pair<CString, CString>> m_EntitySelection; // (type, name)
+  std::vector<std::vector<EntityRecord>> m_EntityType;
+  TimeInterval m_ClusterInterval = Jahr;
+  TimeInterval m_EntityInterval = Jahr;
+  CSucheCore* m_pParentCluster = nullptr;
+  CSucheCore* m_pParentEntity = nullptr;
+  CSucheCore* m_pParentStatistik = nullptr;
+  CComPtr<IZavSuche> m_ParentTimeDistribution;
+  std::vector<CString> m_ParentClusterName;
+  USHORT m_Cohesion = 0;
+  CString m_ListEntityName;
+  CString m_ListEntityType;
+  LONG m_ListEntityCardinality = 0;
+  bool m_EntityRechercheReady = true;
+  bool m_ClusterRechercheReady = true;
+  bool m_StatistikRechercheReady = true;
+  std::vector<CComPtr<IZavSuche>> m_StatistikBranch;
+  std::map<TimeInterval, TimeSliceVector> m_TimeSlice;
+  TimeInterval m_TimeSliceInterval = Jahr;
+  bool m_NotesLoaded = false;
+
+  template <class Read>
+  HRESULT ReadEntity(BSTR type, LONG index, Read&& read);
+  // The children this list lets go, their links to it cut first.
+  void LetGoChildren(std::vector<CComPtr<IZavSuche>>& children);
+  // A re-initialised child leaves the session of its own server search.
+  void LeaveOwnSession();
 
  private:
   // Stores a new hit object for index h (the lock held); counts: a first

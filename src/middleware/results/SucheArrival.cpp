@@ -21,7 +21,6 @@ void CSucheCore::NotifyNewTreffer(ULONG first, ULONG last, const CString& filter
   RaiseNewTreffer(kind, GetRechercheId(), count, filterName, NextEventId());
 }
 
-void CSucheCore::NotifyClusteringAvailable() { RaiseClusteringAvailable(GetRechercheId()); }
 
 ULONG CSucheCore::TrefferCount() {
   const LONG count = HitCount();
@@ -89,6 +88,16 @@ ULONG CSucheCore::AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer, 
   }
   if (split != SSBTNone)
     for (ULONG i = first; i <= last; ++i) AddTrefferToSplitBySuche(i);
+  bool track = false;
+  {
+    std::lock_guard lock(m_Mutex);
+    track = m_StatistikOnArrival && !m_StatistikBranch.empty();
+  }
+  if (track)
+    for (ULONG i = first; i <= last; ++i) {
+      if (CComPtr<IZavTreffer> hit = TrefferAt(static_cast<LONG>(i))) StatistikOnArrival(hit);
+      else ReportAndGoOn(324);
+    }
   return count;
 }
 

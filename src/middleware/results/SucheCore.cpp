@@ -4,6 +4,7 @@
 #include "middleware/results/Suche.h"
 
 #include "middleware/connection/Connection.h"
+#include "middleware/connection/ZavExceptions.h"
 #include "middleware/query/Suchzeit.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/results/TrefferLoader.h"
@@ -32,6 +33,16 @@ CSucheCore::~CSucheCore() {
   // only lets its handle go).
   m_Loader.reset();
   Clear();
+  std::vector<CComPtr<IZavSuche>> children;
+  {
+    std::lock_guard lock(m_Mutex);
+    children = std::move(m_Cluster);
+    children.push_back(std::move(m_ClusterSelectionSuche));
+    children.push_back(std::move(m_EntitySelectionSuche));
+    for (auto& branch : m_StatistikBranch) children.push_back(std::move(branch));
+    m_StatistikBranch.clear();
+  }
+  LetGoChildren(children);
   // The hits a caller still holds no longer reach the list.
   std::vector<CTrefferEntry> rest;
   {
@@ -87,6 +98,13 @@ void CSucheCore::ReportString(UINT stringId, ErrorLevel level) {
     connection->ErrorCallback(zavnet::LoadResString(stringId), CString(), level, TRUE, 0, FALSE);
 }
 
+void CSucheCore::ReportAndGoOn(UINT stringId) {
+  try {
+    ReportString(stringId, StopOp);
+  } catch (const rpc_exception&) {
+  }
+}
+
 USHORT CSucheCore::GetRechercheId() { return CurrentBinding().rechercheId; }
 
 bool CSucheCore::InitAblage() {
@@ -118,6 +136,8 @@ IZavQuelle* CSucheCore::FindQuelle(const CString& kuerzel) {
 // --- the hit list's size -----------------------------------------------------------
 
 void CSucheCore::EnsureTrefferList() {
+  // A derived list reads its own search's hits: made first, when it has none yet.
+  EnsureServerRecherche();
   bool sized = false;
   LONG count = 0;
   {
@@ -285,6 +305,8 @@ void CSucheCore::CopySettingsTo(CSucheCore& child) {
   SuchType suchtyp = SuchType::Search;
   SortCriteria sort = Time;
   CString description;
+  TimeInterval timeInterval = Jahr, entityInterval = Jahr;
+  bool entityReady = true, clusterReady = true, statistikReady = true;
   {
     std::lock_guard lock(m_Mutex);
     vorlage = m_Suchvorlage;
@@ -296,6 +318,11 @@ void CSucheCore::CopySettingsTo(CSucheCore& child) {
     suchtyp = m_Suchtyp;
     sort = m_SortCriteria;
     description = m_Description;
+    timeInterval = m_TimeSliceInterval;
+    entityInterval = m_EntityInterval;
+    entityReady = m_EntityRechercheReady;
+    clusterReady = m_ClusterRechercheReady;
+    statistikReady = m_StatistikRechercheReady;
   }
   CComPtr<IZavRecherche> releasedSession;
   CComPtr<IZavSuchvorlage> releasedVorlage;
@@ -319,6 +346,12 @@ void CSucheCore::CopySettingsTo(CSucheCore& child) {
   child.m_SortCriteria = sort;
   child.m_Description = description;
   child.m_ClusterState = NotClustered;
+  child.m_TimeSliceInterval = timeInterval;
+  child.m_EntityInterval = entityInterval;
+  child.m_EntityRechercheReady = entityReady;
+  child.m_ClusterRechercheReady = clusterReady;
+  child.m_StatistikRechercheReady = statistikReady;
+  child.m_ParentTimeDistribution.Release();
 }
 
 void CSucheCore::SetTrefferPeriode(const zav::wire::_CSuchzeit* period) {
@@ -327,12 +360,24 @@ void CSucheCore::SetTrefferPeriode(const zav::wire::_CSuchzeit* period) {
     m_TrefferPeriodeValid = false;
     return;
   }
-  CComPtr<IZavSuchzeit> von = SuchzeitOf(period->From);
-  CComPtr<IZavSuchzeit> bis = SuchzeitOf(period->To);
+  // The objects of an earlier period are set anew, so a reference handed
+  // out before shows the new period.
+  CComPtr<IZavSuchzeit> von, bis;
+  {
+    std::lock_guard lock(m_Mutex);
+    von = m_TrefferPeriodeVon;
+    bis = m_TrefferPeriodeBis;
+  }
+  auto* vonTime = dynamic_cast<CSuchzeit*>(von.get());
+  auto* bisTime = dynamic_cast<CSuchzeit*>(bis.get());
+  if (vonTime) vonTime->InitFromWire(period->From);
+  else von = SuchzeitOf(period->From);
+  if (bisTime) bisTime->InitFromWire(period->To);
+  else bis = SuchzeitOf(period->To);
   std::lock_guard lock(m_Mutex);
   m_TrefferPeriodeVon = von;
   m_TrefferPeriodeBis = bis;
-  m_TrefferPeriodeValid = von && bis;
+  m_TrefferPeriodeValid = true;
 }
 
 void CSucheCore::ClearRecherche() {

@@ -34,6 +34,9 @@ class CProxyDIZavSucheEvents : public IConnectionPointImpl<T, DIZavSucheEvents> 
     return this->FireInvoke(DISPID_RemoveTreffer,
                             {CComVariant(rechercheId), CComVariant(reinterpret_cast<IUnknown*>(selection))});
   }
+  HRESULT Fire_Event_ClusteringAvailable(USHORT rechercheId) {
+    return this->FireInvoke(DISPID_ClusteringAvailable, {CComVariant(rechercheId)});
+  }
 };
 
 template <class T>
@@ -52,7 +55,11 @@ class CSucheEventPoints : public CProxyIZavSucheEvents<T>, public CProxyDIZavSuc
     this->Fire_RemoveTreffer(rechercheId, selection);
     this->Fire_Event_RemoveTreffer(rechercheId, selection);
   }
-  void RaiseClusteringAvailable(USHORT rechercheId) { this->Fire_ClusteringAvailable(rechercheId); }
+  // Also on the dispatch interface: a program may listen on either.
+  void RaiseClusteringAvailable(USHORT rechercheId) {
+    this->Fire_ClusteringAvailable(rechercheId);
+    this->Fire_Event_ClusteringAvailable(rechercheId);
+  }
 
  protected:
   ~CSucheEventPoints() = default;

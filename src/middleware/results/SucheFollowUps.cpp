@@ -5,6 +5,7 @@
 // cross list over a cross session made for the server's search). They reach
 // the session kinds of search/, whose clones hold the new server searches.
 #include "middleware/results/SucheKinds.h"
+#include "middleware/results/SessionClones.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/OwnCallClient.h"
@@ -19,20 +20,12 @@
 
 namespace {
 
-template <class Kind>
-CRechercheCore* CloneOf(CRechercheCore& parent, USHORT rechercheId, CComPtr<IZavRecherche>& held) {
-  CComPtr<CComObject<Kind>> clone;
-  if (FAILED(parent.CloneAs(rechercheId, clone))) return nullptr;
-  held = clone->Self();
-  return clone.get();
-}
-
 // The session the chain's list runs in: of the parent's kind for agency and
 // event-calendar lists, a cross session for every other kind.
 CRechercheCore* ChainSession(CRechercheCore& parent, USHORT rechercheId, CComPtr<IZavRecherche>& held) {
-  if (dynamic_cast<CRechercheAgentur*>(&parent)) return CloneOf<CRechercheAgentur>(parent, rechercheId, held);
-  if (dynamic_cast<CRechercheTermin*>(&parent)) return CloneOf<CRechercheTermin>(parent, rechercheId, held);
-  return CloneOf<CRechercheCross>(parent, rechercheId, held);
+  if (dynamic_cast<CRechercheAgentur*>(&parent) || dynamic_cast<CRechercheTermin*>(&parent))
+    return zavnet::SameKindClone(parent, rechercheId, held);
+  return zavnet::CloneOf<CRechercheCross>(parent, rechercheId, held);
 }
 
 CComPtr<IZavSuchzeit> TimeOf(const zav::wire::_CDateTime& end) {

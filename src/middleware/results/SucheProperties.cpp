@@ -110,8 +110,12 @@ HRESULT CSucheCore::get_m_ClusterState(ClusterStateType* state) {
   return S_OK;
 }
 
-// Clustering is not built: a list has no clusters.
-HRESULT CSucheCore::get_m_NrOfClusters(LONG* anzahl) { return zavnet::Out(anzahl, 0); }
+// No list is derived by an image filter here.
+HRESULT CSucheCore::get_m_ParentImageFilter(IZavSuche** val) {
+  if (!val) return E_POINTER;
+  *val = nullptr;
+  return S_OK;
+}
 
 // --- what the session sets and reads -----------------------------------------------------
 

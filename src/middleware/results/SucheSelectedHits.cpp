@@ -16,6 +16,7 @@ constexpr LONG kMaxSelectedRange = 1 << 22;
 
 HRESULT CSucheCore::ClearSelectedTL() {
   std::lock_guard lock(m_Mutex);
+  m_NotesLoaded = false;
   m_SelectedTL.clear();
   return S_OK;
 }
@@ -29,6 +30,7 @@ HRESULT CSucheCore::AddSelectedTL(LONG from, LONG to) {
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
+  m_NotesLoaded = false;
   for (LONG i = from; i <= to; ++i) m_SelectedTL.push_back(i);
   return S_OK;
 }

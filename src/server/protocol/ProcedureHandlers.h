@@ -46,11 +46,17 @@ void AddAccountHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core)
 void AddGlobalsLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheLookupHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheChainHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The search in the specialist databases for a term of a message (r_DoRechercheMetaInfo).
+void AddRecheMetaInfoHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheImageHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The hits that joined the session's running searches since they ran (r_PollingRecherchen).
 void AddRechePollingHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The alarm search of a session and its polling: the user's active alarms over the messages that arrive.
 void AddRecheAlarmHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// Topic clusters and entities of a search, and the searches of chosen ones.
+void AddRecheClusterHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// Source statistics and time distributions of a search, and the searches of a group or a stretch of time.
+void AddRecheStatisticHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The value lists, permissions and fields (the catalogue of the store).
 void AddGlobalsValueListHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);

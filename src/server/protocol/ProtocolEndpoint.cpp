@@ -98,7 +98,10 @@ bool CProtocolEndpoint::IsLongWork(Port port, const HttpRequest& request) {
   for (const ProcedureId id : {ProcedureId::Reche_r_DoRechercheAgentur, ProcedureId::Reche_r_DoRechercheCrossRe,
                                ProcedureId::Reche_r_DoRechercheExtSV, ProcedureId::Reche_r_GetTreffer,
                                ProcedureId::Reche_r_DoRechercheFieldGroups, ProcedureId::Reche_r_DoRechercheNevo,
-                               ProcedureId::Reche_r_GetUserAblagen, ProcedureId::Reche_r_InitUserAblage})
+                               ProcedureId::Reche_r_GetUserAblagen, ProcedureId::Reche_r_InitUserAblage,
+                               ProcedureId::Reche_r_StartThemenClustering, ProcedureId::Reche_r_GetQuellenStatistic,
+                               ProcedureId::Reche_r_GetTimeSlices, ProcedureId::Reche_r_CreateRechercheQuellen,
+                               ProcedureId::Reche_r_CreateRechercheSuchzeit})
     if (info == &zav::rpc::Procedure(id)) return true;
   return false;
 }

@@ -22,7 +22,6 @@ namespace {
 constexpr std::uint32_t kMaxHitsPerCall = 1000; // one r_GetTreffer block at most
 constexpr int kMaxVariants = 3;
 constexpr std::int64_t kFirstBlock = kMaxHitsPerCall; // numbers a search keeps; later ones are read again
-constexpr std::uint16_t kSortRelevance = 2;
 
 using Handler = SessionHandler;
 
@@ -463,9 +462,12 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheCrossHandlers(d, core);
   AddRecheLookupHandlers(d, core);
   AddRecheChainHandlers(d, core);
+  AddRecheMetaInfoHandlers(d, core);
   AddRecheImageHandlers(d, core);
   AddRechePollingHandlers(d, core);
   AddRecheAlarmHandlers(d, core);
+  AddRecheClusterHandlers(d, core);
+  AddRecheStatisticHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

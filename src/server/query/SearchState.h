@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/analysis/ResultClustering.h"
 #include "server/auth/PinBudget.h"
 #include "server/store/NewsStore.h"
 
@@ -39,6 +40,9 @@ struct SearchState {
   static constexpr std::int64_t kPlaceEvery = 1024;
   std::map<std::int64_t, StoreCursor> places;
   std::optional<StoreCursor> lastPage;
+  // The topic clustering of the search's first hits, once started (shared
+  // with the calls that read it, never changed after it is made).
+  std::shared_ptr<const ClusteredResult> clustering;
   // The display list of the session's last display request: terms and their hits.
   std::vector<std::pair<std::string, std::int64_t>> display;
 

@@ -196,6 +196,16 @@ class CNewsStore {
   // "section"), by descending count. Throws StoreError for another column.
   std::vector<std::pair<std::string, std::int64_t>> CountBy(const StoreQuery& query, const std::string& column,
                                                             StoreDeadline deadline = {});
+  // The hits of a search counted into time buckets: counts[i] those from
+  // starts[i] (ascending time stamps) up to the next begin, the last one open;
+  // hits before the first begin are left out.
+  std::vector<std::int64_t> CountByTime(const StoreQuery& query, const std::vector<std::int64_t>& starts,
+                                        StoreDeadline deadline = {});
+  // The hits of a search per source, read from a table of every message's
+  // source the store keeps in memory (made at the first count, extended by
+  // the messages added since): no message is read, only the search's numbers.
+  std::vector<std::pair<std::string, std::int64_t>> CountBySource(const StoreQuery& query,
+                                                                  StoreDeadline deadline = {});
   // Oldest and newest time stamp among the numbers (zeros when empty).
   TimePeriod Period(const std::vector<std::int64_t>& numbers);
   // Header fields, text and picture descriptions (no picture bytes unless asked).
@@ -278,6 +288,8 @@ class CNewsStore {
   void Release(std::unique_ptr<CSqliteConnection> db);
   std::vector<std::string> Distinct(const char* sql);
   void ForgetLists(); // the kept source and section lists, after an insert
+  struct SourceIndex;
+  std::shared_ptr<const SourceIndex> Sources(CSqliteConnection& db);
   struct PictureIndex;
   std::shared_ptr<const PictureIndex> Pictures(std::chrono::milliseconds fillBudget);
   void ForgetPictures();
@@ -304,6 +316,8 @@ class CNewsStore {
   std::vector<SourceStatistic> m_statistics;
   std::mutex m_lateMutex;
   std::shared_ptr<const Late> m_late; // empty while the store sorts by time stamp
+  std::mutex m_sourceIndexMutex;
+  std::shared_ptr<const SourceIndex> m_sourceIndex; // empty: read at the next count by source
   std::mutex m_pictureMutex;
   std::shared_ptr<const PictureIndex> m_pictures; // empty: read (and filled) at the next use
   std::mutex m_picturedMutex;

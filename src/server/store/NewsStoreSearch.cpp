@@ -2,8 +2,11 @@
 // and period without reading every hit.
 #include "server/store/NewsStore.h"
 #include "server/store/NewsStoreInternals.h"
+#include "server/analysis/TimeBuckets.h"
 
 #include <algorithm>
+#include <map>
+#include <cstdint>
 #include <variant>
 
 namespace zav::server {
@@ -160,6 +163,39 @@ class CNewsStore::SearchSql {
                      m_order + " LIMIT ?)");
     s->Bind(static_cast<int>(m_values.size()) + 1, cap);
     return s->Step() ? TimePeriod{s->Int(0), s->Int(1)} : TimePeriod{};
+  }
+
+  // The hits counted into time buckets (ascending begins, the last one open).
+  // On the fast road a begin becomes the first number of its time, and the
+  // index's numbers are counted off against those without reading a message.
+  std::vector<std::int64_t> CountByTime(const std::vector<std::int64_t>& starts) {
+    std::vector<std::int64_t> counts(starts.size(), 0);
+    if (m_empty || starts.empty()) return counts;
+    if (m_fast) {
+      std::vector<std::int64_t> firsts;
+      firsts.reserve(starts.size());
+      for (const std::int64_t start : starts) firsts.push_back(FirstNumberFrom(start).value_or(INT64_MAX));
+      auto s = Prepare("SELECT rowid " + m_where + " ORDER BY rowid");
+      std::size_t bucket = 0;
+      while (s->Step()) {
+        const std::int64_t number = s->Int(0);
+        if (number < firsts.front()) continue;
+        while (bucket + 1 < firsts.size() && number >= firsts[bucket + 1]) ++bucket;
+        ++counts[bucket];
+      }
+      return counts;
+    }
+    auto s = Prepare("SELECT d.ts " + m_where);
+    while (s->Step()) CountIntoBuckets(starts, s->Int(0), counts);
+    return counts;
+  }
+
+  // Every hit's number, in no particular order.
+  template <class Each>
+  void EachNumber(Each&& each) {
+    if (m_empty) return;
+    auto s = Prepare("SELECT " + m_number + " " + m_where);
+    while (s->Step()) each(s->Int(0));
   }
 
   // The hits counted by a column of the messages (a name the caller checked).
@@ -415,6 +451,94 @@ std::vector<std::pair<std::string, std::int64_t>> CNewsStore::CountBy(const Stor
   // Late messages change the order of hits, not which ones there are.
   SearchSql sql(*lease, query, *late);
   return sql.CountBy(name);
+}
+
+// Each message's source as a small number: a dense table over the range of
+// numbers (2 bytes a message), the source codes apart. New messages extend it
+// (their numbers come after the ones it holds), so a feed does not make it be
+// read again whole.
+struct CNewsStore::SourceIndex {
+  std::int64_t first = 0;
+  std::int64_t last = 0;            // the highest number it holds
+  std::vector<std::uint16_t> codes; // 0: no message with that number
+  std::vector<std::string> names;   // code c names names[c - 1]
+};
+
+namespace {
+
+// More than this many numbers apart (imports with numbers of their own): counted in SQL.
+constexpr std::int64_t kMaxSourceTable = 64 * 1024 * 1024;
+
+} // namespace
+
+std::shared_ptr<const CNewsStore::SourceIndex> CNewsStore::Sources(CSqliteConnection& db) {
+  std::shared_ptr<const SourceIndex> current;
+  {
+    std::lock_guard lock(m_sourceIndexMutex);
+    current = m_sourceIndex;
+  }
+  auto bounds = db.Statement("SELECT (SELECT min(number) FROM docs), (SELECT max(number) FROM docs)");
+  if (!bounds->Step() || bounds->IsNull(0)) return nullptr;
+  const std::int64_t low = bounds->Int(0);
+  const std::int64_t high = bounds->Int(1);
+  if (current && current->first == low && current->last >= high) return current;
+  if (high - low + 1 > kMaxSourceTable) return nullptr;
+  const bool extend = current && current->first == low && current->last < high;
+  auto index = extend ? std::make_shared<SourceIndex>(*current) : std::make_shared<SourceIndex>();
+  index->first = low;
+  index->codes.resize(static_cast<std::size_t>(high - low + 1), 0);
+  std::map<std::string, std::uint16_t> known;
+  for (std::size_t i = 0; i < index->names.size(); ++i) known.emplace(index->names[i], static_cast<std::uint16_t>(i + 1));
+  auto rows = db.Statement("SELECT number, source FROM docs WHERE number > ?1");
+  rows->Bind(1, extend ? current->last : low - 1);
+  while (rows->Step()) {
+    const std::string source = rows->Text(1);
+    auto [it, added] = known.emplace(source, static_cast<std::uint16_t>(known.size() + 1));
+    if (added) {
+      if (known.size() >= 0xFFFF) return nullptr;
+      index->names.push_back(source);
+    }
+    index->codes[static_cast<std::size_t>(rows->Int(0) - low)] = it->second;
+  }
+  index->last = high;
+  std::lock_guard lock(m_sourceIndexMutex);
+  if (!m_sourceIndex || m_sourceIndex->last < index->last) m_sourceIndex = index;
+  return index;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> CNewsStore::CountBySource(const StoreQuery& query,
+                                                                            StoreDeadline deadline) {
+  Lease lease(*this, deadline);
+  CReadTransaction snapshot(*lease);
+  const auto late = LateMessages();
+  SearchSql sql(*lease, query, *late);
+  const std::shared_ptr<const SourceIndex> index = Sources(*lease);
+  if (!index || index->codes.empty()) return sql.CountBy("source");
+  std::vector<std::int64_t> counts(index->names.size() + 1, 0);
+  bool outside = false;
+  sql.EachNumber([&](std::int64_t number) {
+    const std::int64_t at = number - index->first;
+    if (at >= 0 && at < static_cast<std::int64_t>(index->codes.size())) ++counts[index->codes[static_cast<std::size_t>(at)]];
+    else outside = true;
+  });
+  // A message the table does not know (added since it was read): counted in SQL.
+  if (outside || counts[0] > 0) return sql.CountBy("source");
+  std::vector<std::pair<std::string, std::int64_t>> out;
+  for (std::size_t i = 1; i < counts.size(); ++i)
+    if (counts[i] > 0) out.emplace_back(index->names[i - 1], counts[i]);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+  return out;
+}
+
+std::vector<std::int64_t> CNewsStore::CountByTime(const StoreQuery& query, const std::vector<std::int64_t>& starts,
+                                                  StoreDeadline deadline) {
+  Lease lease(*this, deadline);
+  CReadTransaction snapshot(*lease);
+  const auto late = LateMessages();
+  SearchSql sql(*lease, query, *late);
+  return sql.CountByTime(starts);
 }
 
 } // namespace zav::server

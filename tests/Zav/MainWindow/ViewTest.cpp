@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
 #include "StartPage/DlgStart.h"
 #include "TabStrip/DlgHeader.h"
@@ -49,10 +50,12 @@ TEST(MainView, TabsActivateTheirOwnLayoutsAndHomeReturnsToTheStartPage) {
   CSearchTab* news = s.Doc().FindSearchTab(0, 0);
   ASSERT_TRUE(news && news->GetLayout());
   EXPECT_EQ(s.View().GetFrameLayout(), news->GetLayout());
-  // Every pane of a later area stands in a placeholder; the layout shows all the same.
-  auto* text = dynamic_cast<CDlgPlaceholder*>(news->GetLayout()->FindByFrameId(144)->GetWindow());
-  ASSERT_TRUE(text);
-  EXPECT_EQ(text->GetKind(), QStringLiteral("CDlgText"));
+  // The full-text pane is there; every pane of a later area stands in a
+  // placeholder, and the layout shows all the same.
+  EXPECT_TRUE(PaneAs<ITextPane>(news->GetLayout()->FindByFrameId(144)->GetWindow()));
+  auto* statistics = dynamic_cast<CDlgPlaceholder*>(news->GetLayout()->FindByFrameId(145)->GetWindow());
+  ASSERT_TRUE(statistics);
+  EXPECT_EQ(statistics->GetKind(), QStringLiteral("CDlgStatistics"));
   s.services.app.allowedTypes[2] = false;
   EXPECT_FALSE(s.View().ActivateSearchTab(2, 0, true)); // not entitled
   s.frame->Router().execute(cmd::Home);

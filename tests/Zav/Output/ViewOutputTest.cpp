@@ -90,7 +90,10 @@ struct Fixture {
     view.SetTitleSink([this](const QString& title) { titles << title; });
     view.SetDocTitle(QStringLiteral("Dokument"));
     titles.clear();
-    pdf = outtest::ArtefactPath(QStringLiteral("view-print.pdf"));
+    // A file per test: the tests of this suite run side by side, and one
+    // test's printout must not land in another's file.
+    pdf = outtest::ArtefactPath(QStringLiteral("view-print-%1.pdf")
+                                    .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
     view.Printer().setOutputFormat(QPrinter::PdfFormat);
     view.Printer().setOutputFileName(pdf);
   }

@@ -64,6 +64,7 @@ class CSucheSink : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuc
       if (a[0].punkVal) a[0].punkVal->QueryInterface(iid_of<IZavSucheSelection>(), reinterpret_cast<void**>(&selection));
       Add({'D', u"RemoveTreffer", a[1].uiVal, 0, 0, RangesOf(selection)});
     }
+    if (id == DISPID_ClusteringAvailable && params->cArgs == 1) Add({'D', u"ClusteringAvailable", a[0].uiVal, 0, 0, {}});
     return S_OK;
   }
 

@@ -259,8 +259,26 @@ TEST_F(PropertiesTest, ANewListAndItsProductsAndTheMembersOfLaterAreas) {
     EXPECT_EQ(s->get_m_ParallelMode(nullptr), E_POINTER);
     // Members of later areas answer that they are not there, whatever they are given.
     EXPECT_EQ(s->get_m_NevoNote(0, nullptr), E_NOTIMPL);
-    EXPECT_EQ(s->StartClustering(Jahr, nullptr), E_NOTIMPL);
-    EXPECT_EQ(s->SelectRange(0, 0, nullptr), E_NOTIMPL);
+    // Without a connection a list is not clustered and has no breakdowns.
+    ErrorLevel level = None;
+    EXPECT_EQ(s->StartClustering(Jahr, nullptr), E_POINTER);
+    EXPECT_EQ(s->StartClustering(Jahr, &level), S_OK);
+    EXPECT_EQ(level, StopOp);
+    EXPECT_EQ(s->get_m_NrOfClusters(&n), S_OK);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(s->get_m_NrOfStatistikBranches(&n), S_OK);
+    EXPECT_EQ(n, 0);
+    ULONG slices = 9;
+    EXPECT_EQ(s->FetchTimeDistribution(Monat, &slices, &level), E_FAIL);
+    EXPECT_EQ(slices, 0u);
+    CComPtr<IZavTimeSlice> slice;
+    EXPECT_EQ(s->get_m_TimeSlice(0, &slice), 1413);
+    CComPtr<IZavSuche> child;
+    EXPECT_EQ(s->SelectRange(0, -1, &child), S_OK);
+    EXPECT_FALSE(child);
+    EXPECT_EQ(s->DoClusterSelection(nullptr), E_POINTER);
+    EXPECT_EQ(s->AddClusterSelection(0), E_HANDLE);
+    EXPECT_EQ(s->AddSelectedTL(0, 0), E_INVALIDARG) << "a list without hits selects none";
     // Without a connection the product's search run does nothing.
     LONG result = 77;
     RpcErrorStatus status;

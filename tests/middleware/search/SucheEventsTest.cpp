@@ -83,7 +83,7 @@ TEST(SucheEventsTest, NewHitsOfTheSessionReachTheResultsSinksOnBothInterfaces) {
 
   EXPECT_EQ(sink->lines, (std::vector<CString>{CString::Formatted(u"NewTreffer 0 %u 3  1", id),
                                                u"Event 1: 3 18 19 8 19",
-                                               CString::Formatted(u"ClusteringAvailable %u", id)}));
+                                               CString::Formatted(u"ClusteringAvailable %u", id), u"Event 3: 18"}));
   LONG after = 0;
   suche->get_m_NrOfTreffer(&after);
   EXPECT_EQ(after, before + 3);

@@ -1,0 +1,143 @@
+#include "Message/DlgText.h"
+
+#include "Message/MessageFind.h"
+#include "Message/MessageServices.h"
+#include "Message/ShownMessageFromHit.h"
+#include "Output/OutputOptions.h"
+#include "Output/PrintJob.h"
+#include "uikit/Color.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The find dialog's flags as the main frame passes them.
+constexpr int kFindDown = 0x1;
+constexpr int kFindWholeWord = 0x2;
+constexpr int kFindMatchCase = 0x4;
+
+constexpr UINT kViewSave = 57603;
+constexpr UINT kViewPrint = 57607;
+constexpr UINT kViewBack = 129;
+constexpr int kListFrame = 143;
+
+} // namespace
+
+CDlgText::CDlgText() {
+  setObjectName(QStringLiteral("CDlgText"));
+  SetHelpBase(kHelpBase);
+  m_display = new CMeldungsAnzeigeDlg(this);
+  // Navigation, save, print and back the pane carries out; the follow-up
+  // searches wait for the result list's searches from a message.
+  m_display->SetPaneAnswers(true);
+  m_display->SetPaneSearches(false);
+}
+
+CDlgText::~CDlgText() = default;
+
+void CDlgText::resizeEvent(QResizeEvent* event) {
+  CZavDialogBase::resizeEvent(event);
+  m_display->setGeometry(rect());
+}
+
+void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int, bool, bool) {
+  // The same object again keeps the text, its caret and its hint.
+  if (hit == m_hit.get() && hit) return;
+  m_hit = HitRef(hit);
+  ShowText(redraw);
+}
+
+void CDlgText::ShowText(bool setFocus) {
+  IMessageServices& services = MessageServices();
+  const int format = static_cast<int>(services.Option(msgopt::MessageFormat));
+  const std::shared_ptr<CShownMessage> shown = ShownMessageFromHit(m_hit.get(), format);
+  m_display->SetAbstractAllowed((format == 5 || format == 1 || format == 4) && GetDisplayMode() != 2);
+  m_display->SetItem(shown, true, shown ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven);
+  if (setFocus && shown) m_display->setFocus();
+}
+
+void CDlgText::RefreshDisplay() { ShowText(false); }
+
+bool CDlgText::UpdateAppearance() {
+  const bool done = CZavDialogBase::UpdateAppearance();
+  IMessageServices& services = MessageServices();
+  auto colour = [&](int id, int system) {
+    const COLORREF value = services.Color(id);
+    return value == CLR_NONE ? zui::GetSysColor(system) : value;
+  };
+  m_display->SetTextFont(zui::GetSysColor(zui::COLOR_WINDOW), colour(msgcolor::Fore, zui::COLOR_WINDOWTEXT),
+                         colour(msgcolor::SelText, zui::COLOR_HIGHLIGHTTEXT), colour(msgcolor::SelBg, zui::COLOR_HIGHLIGHT));
+  update();
+  return done;
+}
+
+IListNavigation* CDlgText::ListPane() { return PaneAs<IListNavigation>(FrameSet().GetDialog(kListFrame)); }
+
+void CDlgText::ToMainView(UINT id) {
+  if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window())) router->execute(id);
+}
+
+LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_MELDUNG_DISPLAYMODE) {
+    if (auto* mode = reinterpret_cast<int*>(message.wParam)) *mode = static_cast<int>(GetDisplayMode());
+    return 0;
+  }
+  if (message.wParam != static_cast<WPARAM>(zui::windowId(m_display))) return CZavDialogBase::onAppMessage(message);
+  switch (message.message) {
+    case WM_MELDUNG_SAVE:
+      setFocus();
+      ToMainView(kViewSave);
+      return 1;
+    case WM_MELDUNG_PRINT:
+      setFocus();
+      ToMainView(kViewPrint);
+      return 1;
+    case WM_MELDUNG_BACK: ToMainView(kViewBack); return 1;
+    case WM_MELDUNG_FORMAT: ToMainView(static_cast<UINT>(message.lParam)); return 1;
+    case WM_MELDUNG_MOVE: {
+      HitRef hit;
+      int row = -1;
+      if (IListNavigation* list = ListPane()) list->MoveSelection(static_cast<int>(message.lParam), true, hit, row);
+      return 1;
+    }
+    case WM_MELDUNG_CANMOVE: {
+      auto* query = reinterpret_cast<MoveQuery*>(message.lParam);
+      HitRef hit;
+      int row = -1;
+      IListNavigation* list = ListPane();
+      if (query) query->possible = list && list->MoveSelection(query->step, false, hit, row);
+      return 1;
+    }
+    default: return CZavDialogBase::onAppMessage(message);
+  }
+}
+
+bool CDlgText::FindText(const QString& text, int flags) {
+  QTextDocument::FindFlags find;
+  if (!(flags & kFindDown)) find |= QTextDocument::FindBackward;
+  if (flags & kFindWholeWord) find |= QTextDocument::FindWholeWords;
+  if (flags & kFindMatchCase) find |= QTextDocument::FindCaseSensitively;
+  return m_display->FindFromCaret(text, find) == msgfind::Found;
+}
+
+bool CDlgText::OnCommandEx(UINT id) { return m_display->onCommand(id); }
+
+void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
+  if (!ui || !m_display->onUpdateCommand(*ui)) CZavDialogBase::OnUpdateCommand(ui);
+}
+
+std::shared_ptr<IPrintable> CDlgText::GetPrintJob(DWORD part, const COutputOptions&) {
+  if (part != kPartMessage || !m_display->Item()) return nullptr;
+  return std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_display->Item()}, kPartMessage);
+}
+
+bool CDlgText::AddOutputParts(DWORD& parts) {
+  parts &= kPartMessage;
+  return m_display->Item() != nullptr && parts != 0;
+}
+
+int CDlgText::WriteOutput(DWORD part, const QString& path) {
+  if (part != kPartMessage || !m_display->Item()) return -1;
+  const QString format = QFileInfo(path).suffix().toLower();
+  return m_display->SaveAs(path, format.isEmpty() ? QStringLiteral("txt") : format) ? 0 : -1;
+}

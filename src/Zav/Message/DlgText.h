@@ -1,0 +1,53 @@
+#pragma once
+// The full-text pane of a search tab (frame 144): the message display over
+// its whole area, showing the hit the hit list hands it. It answers the
+// display's requests (its display mode, next and previous article through
+// the list, save, print and back through the main view), finds in the text
+// for the main frame's find commands and writes and prints the message part
+// of the view's output runs.
+// The pane base first: the meta-object compiler reads the Qt headers before the platform's.
+#include "Panes/ZavDialogBase.h"
+#include "FrameManager/ProgramPanes.h"
+#include "Message/MeldungsAnzeigeDlg.h"
+
+class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameId = 144;
+  static constexpr int kHelpBase = 2816;
+  CDlgText();
+  ~CDlgText() override;
+
+  // ----- ITextPane -----
+  bool HasTreffer() override { return m_hit != nullptr; }
+  void RefreshDisplay() override;
+  void LinkToListPresentation() override {}
+  void SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepPanes, bool force) override;
+  HitRef GetTreffer() override { return m_hit; }
+
+  // Shows the held hit again (the message format may have changed).
+  void ShowText(bool setFocus);
+  CMeldungsAnzeigeDlg* Display() const { return m_display; }
+
+  // ----- IOutputPane -----
+  std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
+  bool AddOutputParts(DWORD& parts) override;
+  int WriteOutput(DWORD part, const QString& path) override;
+
+  // ----- the pane -----
+  bool UpdateAppearance() override;
+  bool FindText(const QString& text, int flags) override;
+  bool OnCommandEx(UINT id) override;
+  void OnUpdateCommand(zui::CmdUI* ui) override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void ToMainView(UINT id);
+  IListNavigation* ListPane();
+
+  CMeldungsAnzeigeDlg* m_display = nullptr;
+  HitRef m_hit;
+};

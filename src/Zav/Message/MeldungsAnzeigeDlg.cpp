@@ -1,0 +1,577 @@
+#include "Message/MeldungsAnzeigeDlg.h"
+
+#include "CommandBars/RightToolBar.h"
+#include "Controls/common/ControlMessages.h"
+#include "Controls/html/HTMLStatic.h"
+#include "FrameManager/FormatText.h"
+#include "Message/MapiEmailViewerDlg.h"
+#include "Message/MessageFind.h"
+#include "Message/MessageLinks.h"
+#include "Message/MessageServices.h"
+#include "Message/MessageTextRanges.h"
+#include "Message/RichEdit2Ctrl.h"
+#include "Output/OutputTarget.h"
+#include "Output/PrintJob.h"
+#include "Output/TripStringFormatterHTML.h"
+#include "uikit/Color.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Resources.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSvgRenderer>
+
+#include <mutex>
+
+namespace {
+
+constexpr UINT kStringShowFurther = 74;
+constexpr UINT kStringNothingFurther = 76;
+constexpr UINT kStringSearchingFurther = 77;
+constexpr UINT kStringMailTo = 439;
+constexpr UINT kStringOpenLink = 440;
+constexpr UINT kStringFindError = 614;
+constexpr UINT kStringNotFound = 615;
+constexpr int kChainTypeMessageAndDates = 6;
+constexpr int kViewerZoomStep = 10;
+
+QString Q(const CString& text) { return QString::fromStdU16String(text.str()); }
+
+// Picture indexes in messagebar.svg.
+constexpr zui::ToolbarButton kMessageToolbar[] = {
+    {msgcmd::NextArticle, 0},      {msgcmd::PreviousArticle, 1}, {0, -1},
+    {msgcmd::CopyArticle, 2},      {msgcmd::Save, 3},            {msgcmd::Print, 4},
+    {0, -1},                       {msgcmd::LinkedArticles, 5},  {msgcmd::SimilarDocuments, 6},
+    {msgcmd::Abstract, 7},         {0, -1},                      {msgcmd::ZoomIn, 9},
+    {msgcmd::ZoomOut, 10}};
+
+void RegisterMessageResources() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    zui::registerToolbar(msgcmd::ToolbarId, kMessageToolbar, QStringLiteral(":/zav/images/messagebar.svg"));
+  });
+}
+
+// The hint's hover background: 3/17 of the selected and 14/17 of the plain
+// visualisation background, per channel.
+COLORREF HintHoverColour(COLORREF selected, COLORREF back) {
+  auto mix = [](int a, int b) { return (3 * a) / 17 + (14 * b) / 17; };
+  return RGB(mix(GetRValue(selected), GetRValue(back)), mix(GetGValue(selected), GetGValue(back)),
+             mix(GetBValue(selected), GetBValue(back)));
+}
+
+COLORREF OptionColour(int id, COLORREF fallback) {
+  const COLORREF colour = MessageServices().Color(id);
+  return colour == CLR_NONE ? fallback : colour;
+}
+
+} // namespace
+
+CMeldungsAnzeigeDlg::CMeldungsAnzeigeDlg(QWidget* parent)
+    : QWidget(parent), m_router(std::make_unique<zui::CommandRouter>(this)) {
+  RegisterMessageResources();
+  setObjectName(QStringLiteral("MeldungsAnzeige"));
+  m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
+
+  m_hint = new CHTMLStatic(this);
+  m_hint->setObjectName(QStringLiteral("MessageHint"));
+  m_hint->m_singleLinkClick = true;
+  m_hint->m_bkColor = m_hint->m_hotBkColor = kHintBack;
+  m_hint->m_linkColor = OptionColour(msgcolor::Link, RGB(0, 0, 255));
+  m_hint->m_hoverColor = OptionColour(msgcolor::MouseOverLink, RGB(255, 0, 0));
+  m_hint->m_margins = zui::Rect(4, 0, 4, 0);
+  m_hint->hide();
+
+  m_text = new CRichEdit2Ctrl(this);
+  m_text->SetZoomHandler([](bool larger) { return MessageServices().ZoomMessageFonts(larger); });
+  connect(m_text, &CRichEdit2Ctrl::linkClicked, this, [this](int, int, const QString& link) { OnLink(link); });
+  connect(m_text, &CRichEdit2Ctrl::linkHovered, this,
+          [this](int start, int end, const QString& link) { OnLinkHovered(start, end, link); });
+
+  m_viewer = new CMapiEmailViewerDlg(this);
+  m_viewer->hide();
+  connect(m_viewer, &CMapiEmailViewerDlg::linkActivated, this, [this](const QUrl& url) { OnLink(url.toString()); });
+
+  m_toolBar = new CRightToolBar(this);
+  m_toolBar->setOrientation(Qt::Vertical);
+  for (const zui::ToolbarButton& button : zui::toolbarButtons(msgcmd::ToolbarId)) {
+    if (button.id == 0) {
+      m_toolBar->addSeparator();
+      continue;
+    }
+    QAction* action = m_router->action(button.id);
+    action->setShortcuts({}); // the keys are the main window's
+    m_toolBar->addAction(action);
+  }
+  m_toolBar->RecalcLayout();
+  SetContentHidden(true);
+}
+
+CMeldungsAnzeigeDlg::~CMeldungsAnzeigeDlg() = default;
+
+int CMeldungsAnzeigeDlg::AskDisplayMode() {
+  int mode = displaymode::NotGiven;
+  if (parentWidget()) zui::sendAppMessage(parentWidget(), WM_MELDUNG_DISPLAYMODE, reinterpret_cast<WPARAM>(&mode), 0);
+  return mode;
+}
+
+bool CMeldungsAnzeigeDlg::SendToPane(UINT message, LPARAM lParam) {
+  if (!parentWidget()) return false;
+  return zui::sendAppMessage(parentWidget(), message, static_cast<WPARAM>(zui::windowId(this)), lParam) != 0;
+}
+
+QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool show, int displayMode) {
+  m_abstractShown = false;
+  m_hit = std::move(hit);
+  m_chainLink = true;
+  ++m_generation; // a chain check still running answers for the hit before
+  m_displayMode = displayMode;
+  IMessageServices& services = MessageServices();
+
+  PresentationInput input;
+  input.hasHit = m_hit != nullptr;
+  input.kiv = services.IsKivEdition();
+  input.show = show;
+  input.displayMode = displayMode;
+  input.loggedIn = services.IsLoggedIn();
+  input.backgroundChainCheck =
+      services.IniString(QStringLiteral("ZAV"), QStringLiteral("BACKGROUND_CHAIN_CHECK"), QStringLiteral("1")).toInt() != 0;
+  input.emailAutoOpen = services.Option(msgopt::NevoEMailAutoOpen) != 0;
+  if (m_hit) {
+    input.typ = m_hit->typ;
+    input.messageFormat = m_hit->meldungsFormat;
+    input.hasEmailId = !m_hit->emailMessageId.IsEmpty();
+    input.kettenart = m_hit->kettenart;
+  }
+  const PresentationChoice choice = ChoosePresentation(input);
+  // Semantic descriptions belong to searches, not to alerts, folders or monitoring.
+  m_formatter.m_bSemantic = services.Option(msgopt::ShowSemanticDesc) != 0 &&
+                            (displayMode < 3 || displayMode > 6) && displayMode != displaymode::MonitoringStation;
+
+  QString out;
+  if (!m_hit) {
+    SetViewerShown(input.kiv);
+    if (input.kiv) m_viewer->Clear();
+    m_noText = true;
+    SetHint(ChainHint::Hidden);
+    SetContentHidden(true);
+  } else if (choice.presentation == MessagePresentation::Html) {
+    SetContentHidden(false);
+    SetViewerShown(true);
+    SetHint(ChainHint::Hidden);
+    ShowHtmlPresentation();
+    out = Q(m_hit->text);
+    m_noText = out.isEmpty();
+  } else {
+    SetContentHidden(false);
+    SetViewerShown(false);
+    m_formatter.m_nMessageFormat = m_hit->meldungsFormat;
+    out = Q(m_hit->text.IsEmpty() ? m_hit->titel : m_hit->text);
+    m_noText = out.isEmpty();
+    SetHint(choice.hint);
+    m_chainLink = choice.chainLink;
+    if (choice.startChainCheck) StartKetteCheck();
+  }
+  RecalcLayout();
+  if (show) {
+    // Parsed also for the HTML presentation: copy, save and find work on the plain message.
+    m_parsed.Parse(CString(out.toStdU16String()), &m_formatter);
+    RenderText();
+  }
+  m_router->updateActions();
+  return out;
+}
+
+void CMeldungsAnzeigeDlg::SetTextFont(COLORREF back, COLORREF text, COLORREF selectedText, COLORREF selectedBack) {
+  m_formatter.m_clrBack = back;
+  m_formatter.m_clrText = text;
+  m_formatter.m_clrHighlightText = selectedText;
+  m_formatter.m_clrHighlight = selectedBack;
+  if (m_hit) SetItem(m_hit, true, AskDisplayMode());
+}
+
+void CMeldungsAnzeigeDlg::RenderText() {
+  const bool flowing = m_formatter.m_nMessageFormat == kMessageFormatFlowing || m_abstractShown;
+  m_text->setUpdatesEnabled(false);
+  m_text->SetMessage(m_parsed, MessageDocumentStyle(m_formatter));
+  m_text->setLineWrapMode(flowing ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  m_text->setHorizontalScrollBarPolicy(flowing ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  std::vector<TextLink> entities;
+  entities.reserve(m_formatter.m_Metas.size());
+  for (const TripMeta& meta : m_formatter.m_Metas) entities.push_back(TextLinkFromMeta(meta));
+  m_text->SetEntityMarks(entities);
+  m_text->SetMetaTermRanges(CollectMarkedRanges(m_parsed, TRIP_SEMANTIC));
+  m_text->SetKeywordRanges(CollectMarkedRanges(m_parsed, TRIP_DOTTED));
+  m_text->setUpdatesEnabled(true);
+}
+
+void CMeldungsAnzeigeDlg::ShowHtmlPresentation() {
+  CTripStringFormatterHTML html;
+  CTripString parsed;
+  parsed.Parse(m_hit->text, &html);
+  std::u16string body;
+  html.GetHtmlBody(body, parsed, true, false);
+  QString page = m_hit->htmlTemplate.IsEmpty() ? QStringLiteral("<html><body>%%INHALT%%</body></html>")
+                                               : Q(m_hit->htmlTemplate);
+  page.replace(QStringLiteral("%%INHALT%%"), QString::fromStdU16String(body));
+  m_viewer->SetHtmlPresentation(true);
+  m_viewer->SetZoomFactor(static_cast<int>(MessageServices().Option(msgopt::HtmlZoomFactor)));
+  m_viewer->ShowHtml(page);
+}
+
+void CMeldungsAnzeigeDlg::SetHint(ChainHint hint, bool found) {
+  m_hintState = hint;
+  m_hintVisible = hint != ChainHint::Hidden;
+  COLORREF back = kHintBack;
+  QString text;
+  switch (hint) {
+    case ChainHint::Hidden: break;
+    case ChainHint::Searching: text = zui::loadString(kStringSearchingFurther); break;
+    case ChainHint::NothingFurther: text = zui::loadString(kStringNothingFurther); break;
+    case ChainHint::Link:
+      // A link only where the pane follows it to the story's messages.
+      text = m_paneSearches ? QStringLiteral("<a href=1><b>") + zui::loadString(kStringShowFurther) + QStringLiteral("</b></a>")
+                            : QStringLiteral("<b>") + zui::loadString(kStringShowFurther) + QStringLiteral("</b>");
+      if (found) back = OptionColour(msgcolor::VisBack, kHintBack);
+      break;
+  }
+  m_hint->m_bkColor = back;
+  m_hint->m_hotBkColor = hint == ChainHint::Link
+                             ? HintHoverColour(OptionColour(msgcolor::VisSelBack, RGB(200, 200, 200)),
+                                               OptionColour(msgcolor::VisBack, kHintBack))
+                             : back;
+  m_hint->SetHtmlText(text, this);
+  RecalcLayout();
+}
+
+void CMeldungsAnzeigeDlg::StartKetteCheck() {
+  if (!m_hit || !m_hit->countChain || !MessageServices().IsLoggedIn()) return;
+  m_chainLink = false;
+  const HWND self = zui::windowId(this);
+  const unsigned generation = m_generation;
+  std::function<long()> count = m_hit->countChain;
+  const CString key = m_hit->key;
+  const bool started = MessageServices().RunWorker([self, generation, count, key] {
+    const long found = count();
+    zui::postAppMessage(self, WM_KETTE_RESULT, generation, 0,
+                        std::make_unique<zui::PayloadOf<ChainCheckResult>>(ChainCheckResult{key, found}));
+  });
+  if (!started) SetHint(ChainHint::NothingFurther);
+}
+
+LRESULT CMeldungsAnzeigeDlg::onAppMessage(zui::AppMessage& message) {
+  switch (message.message) {
+    case WM_KETTE_RESULT: {
+      const ChainCheckResult* result = message.payloadAs<ChainCheckResult>();
+      // An answer for a hit no longer shown changes nothing.
+      if (!result || !m_hit || message.wParam != m_generation || result->key != m_hit->key) return 0;
+      bool chainLink = false;
+      const ChainHint hint = HintAfterChainCheck(result->count < 0 ? 0u : static_cast<std::uint32_t>(result->count), chainLink);
+      m_chainLink = chainLink;
+      SetHint(hint, chainLink);
+      m_router->updateActions();
+      return 0;
+    }
+    case WM_HTMLLINK:
+      if (m_hit && m_hintState == ChainHint::Link) {
+        const QString key = Q(m_hit->key);
+        SendToPane(WM_MELDUNG_LINKED, reinterpret_cast<LPARAM>(&key));
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
+void CMeldungsAnzeigeDlg::ShowAbstract() {
+  if (!m_hit || !m_hit->abstractText) return;
+  const CString abstract = m_hit->abstractText(static_cast<int>(MessageServices().Option(msgopt::AbstractLineCount)));
+  if (abstract.IsEmpty()) return;
+  m_formatter.m_nMessageFormat = kMessageFormatFlowing;
+  m_abstractShown = true;
+  SetViewerShown(false);
+  m_parsed.Parse(abstract, &m_formatter);
+  RenderText();
+  repaint();
+  m_router->updateActions();
+}
+
+void CMeldungsAnzeigeDlg::ShowFullText() {
+  if (m_hit) {
+    SetItem(m_hit, true, displaymode::NotGiven);
+    repaint();
+  } else {
+    SetContentHidden(true);
+  }
+}
+
+void CMeldungsAnzeigeDlg::SetContentHidden(bool hidden) {
+  m_contentHidden = hidden;
+  m_text->setVisible(!hidden && !m_viewerShown);
+  m_viewer->setVisible(!hidden && m_viewerShown);
+  update();
+}
+
+void CMeldungsAnzeigeDlg::SetViewerShown(bool shown) {
+  m_viewerShown = shown;
+  if (!m_contentHidden) {
+    m_viewer->setVisible(shown);
+    m_text->setVisible(!shown);
+  }
+  RecalcLayout();
+}
+
+void CMeldungsAnzeigeDlg::RecalcLayout() {
+  QRect content = rect();
+  if (m_toolBar->isVisibleTo(this)) {
+    const int width = m_toolBar->sizeHint().width();
+    m_toolBar->setGeometry(content.right() - width + 1, 0, width, content.height());
+    content.setRight(content.right() - width);
+  }
+  if (m_hintVisible && !m_contentHidden) {
+    m_hint->setGeometry(content.left(), 0, content.width(), kHintHeight);
+    m_hint->show();
+    content.setTop(kHintHeight);
+  } else {
+    m_hint->hide();
+  }
+  m_text->setGeometry(content);
+  m_viewer->setGeometry(content);
+}
+
+void CMeldungsAnzeigeDlg::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  RecalcLayout();
+}
+
+void CMeldungsAnzeigeDlg::paintEvent(QPaintEvent*) {
+  if (!m_contentHidden) return;
+  QPainter painter(this);
+  QRect area = rect();
+  if (m_toolBar->isVisibleTo(this)) area.setRight(area.right() - m_toolBar->width());
+  painter.fillRect(area, palette().color(QPalette::Base));
+  QSvgRenderer logo(QStringLiteral(":/zav/images/logo.svg"));
+  if (!logo.isValid()) return;
+  const QSize size = logo.defaultSize().scaled(area.size() / 2, Qt::KeepAspectRatio).boundedTo(logo.defaultSize());
+  painter.setClipRect(area);
+  logo.render(&painter, QRectF(QRect(QPoint(0, 0), size).translated(area.center() - QPoint(size.width() / 2, size.height() / 2))));
+}
+
+bool CMeldungsAnzeigeDlg::HasSelection() const {
+  if (!m_hit) return false;
+  return m_viewerShown ? m_viewer->HasSelection() : m_text->textCursor().hasSelection();
+}
+
+// ----- links -----
+
+void CMeldungsAnzeigeDlg::OnLinkHovered(int start, int end, const QString& text) {
+  QString shown = text;
+  const bool mail = LooksLikeEmailAddress(text);
+  if (shown.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)) shown = shown.mid(7);
+  m_text->SetExternalRange(start, end, zui::FormatText(zui::loadString(mail ? kStringMailTo : kStringOpenLink), shown));
+}
+
+void CMeldungsAnzeigeDlg::OnLink(const QString& text) {
+  // A message's link opens web and mail addresses only, outside the program.
+  const QString target = MessageLinkTarget(text);
+  if (target.isEmpty()) return;
+  MessageServices().OpenUrl(target);
+}
+
+// ----- output -----
+
+void CMeldungsAnzeigeDlg::CopyToClipboard(bool whole) {
+  if (m_viewerShown) {
+    m_viewer->Copy(whole);
+    return;
+  }
+  if (!whole && m_text->textCursor().hasSelection()) {
+    m_text->copy();
+    return;
+  }
+  if (!m_hit) return;
+  std::u16string document, body;
+  CTripStringFormatterRTF formatter = m_formatter;
+  formatter.GetRtfHeader(document);
+  formatter.GetRtfBody(body, m_parsed, nullptr, RTF_PARAGRAPHS, kTripFontProportional, CString());
+  document += body;
+  document += u'}'; // the document's end
+  const QByteArray rtf = QString::fromStdU16String(document).toLatin1(); // RTF is ASCII
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("text/rtf"), rtf);
+  data->setData(QStringLiteral("application/rtf"), rtf);
+  data->setText(Q(m_parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_LF)));
+  QApplication::clipboard()->setMimeData(data.release());
+}
+
+bool CMeldungsAnzeigeDlg::SaveAs(const QString& path, const QString& format, bool selectionOnly) {
+  if (!m_hit) return false;
+  COutputTarget target;
+  target.Options().formats = QStringList{format};
+  target.Options().targetPath = path;
+  CString text;
+  if (selectionOnly && m_text->textCursor().hasSelection())
+    text = CString(m_text->GetWordAtCaret().toStdU16String());
+  CTripStringFormatterRTF formatter = m_formatter;
+  formatter.m_nMessageFormat = m_hit->meldungsFormat;
+  const int result = target.WriteHitDocument(CString(path.toStdU16String()), &formatter, m_hit.get(), text, nullptr);
+  target.Close();
+  if (result == kOutputDeclined) return false;
+  if (result < 0 || !target.GetErrorReport().isEmpty()) {
+    const QString report = target.GetErrorReport();
+    zui::messageBox(this, report.isEmpty() ? zui::loadString(704) : report, QString(), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+int CMeldungsAnzeigeDlg::FindText(const QString& text, QTextDocument::FindFlags flags, bool wrap) {
+  if (m_viewerShown) return m_viewer->Find(text, flags, wrap) ? msgfind::Found : (wrap ? msgfind::NotFound : msgfind::EndReached);
+  QTextCursor selection = m_text->textCursor();
+  const int result = FindInDocument(*m_text->document(), selection, text, flags, wrap);
+  if (result == msgfind::Found) {
+    m_text->setTextCursor(selection);
+    m_text->ensureCursorVisible();
+  }
+  return result;
+}
+
+int CMeldungsAnzeigeDlg::FindFromCaret(const QString& text, QTextDocument::FindFlags flags) {
+  int result = FindText(text, flags, false);
+  if (result == msgfind::EndReached) {
+    if (MessageServices().Option(msgopt::FoundEndOfDocumentSound) != 0) QApplication::beep();
+    result = FindText(text, flags, true);
+  }
+  if (result == msgfind::Error) zui::messageBox(this, zui::loadString(kStringFindError), QString(), MB_OK | MB_ICONERROR);
+  else if (result == msgfind::NotFound)
+    zui::messageBox(this, zui::loadString(kStringNotFound), QString(), MB_OK | MB_ICONINFORMATION);
+  return result;
+}
+
+int CMeldungsAnzeigeDlg::GotoNextMark(bool fromStart) {
+  MarkRange range;
+  const int result = FindNextMark(m_parsed, m_text->textCursor().selectionStart(), fromStart, range);
+  if (result == msgfind::Found) {
+    QTextCursor cursor(m_text->document());
+    const int last = m_text->document()->characterCount() - 1;
+    cursor.setPosition(std::clamp(range.start, 0, last));
+    cursor.setPosition(std::clamp(range.end, 0, last), QTextCursor::KeepAnchor);
+    m_text->setTextCursor(cursor);
+    m_text->ensureCursorVisible();
+  }
+  return result;
+}
+
+bool CMeldungsAnzeigeDlg::Print(QPrinter& printer, const COutputOptions& options) {
+  if (!m_hit) return false;
+  CPrintJob job(options, {std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_hit}, kPartMessage)});
+  return job.Print(printer) == PrintResult::Printed;
+}
+
+// ----- commands -----
+
+MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
+  MessageCommandContext c;
+  c.hasHit = m_hit != nullptr;
+  c.displayMode = m_displayMode;
+  c.noText = m_noText;
+  c.abstractShown = m_abstractShown;
+  c.abstractAllowed = m_abstractAllowed && m_hit && static_cast<bool>(m_hit->abstractText);
+  c.chainLink = m_chainLink;
+  c.kettenart = m_hit ? m_hit->kettenart : 0;
+  c.messageFormat = m_hit ? m_hit->meldungsFormat : kMessageFormatFlowing;
+  c.kiv = MessageServices().IsKivEdition();
+  c.optionMessageFormat = static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
+  c.viewerShown = m_viewerShown;
+  c.wordAtCaretLength = m_hit ? static_cast<int>(m_text->GetWordAtCaret().size()) : 0;
+  c.paneAnswers = m_paneAnswers;
+  c.paneSearches = m_paneSearches;
+  if (m_paneAnswers && m_hit) {
+    auto* self = const_cast<CMeldungsAnzeigeDlg*>(this);
+    MoveQuery next{-1, false}, previous{1, false};
+    self->SendToPane(WM_MELDUNG_CANMOVE, reinterpret_cast<LPARAM>(&next));
+    self->SendToPane(WM_MELDUNG_CANMOVE, reinterpret_cast<LPARAM>(&previous));
+    c.canMoveNext = next.possible;
+    c.canMovePrevious = previous.possible;
+  }
+  return c;
+}
+
+bool CMeldungsAnzeigeDlg::onUpdateCommand(zui::CmdUI& cmdUI) {
+  const std::optional<MessageCommandState> state = MessageCommandStateOf(cmdUI.m_nID, CommandContext());
+  if (!state) return false;
+  cmdUI.Enable(state->enabled);
+  cmdUI.SetCheck(state->check);
+  return true;
+}
+
+void CMeldungsAnzeigeDlg::ZoomViewer(bool in) {
+  IMessageServices& services = MessageServices();
+  const int zoom = static_cast<int>(services.Option(msgopt::HtmlZoomFactor));
+  const int changed = std::clamp(zoom + (in ? kViewerZoomStep : -kViewerZoomStep), 10, 1000);
+  services.PutOption(msgopt::HtmlZoomFactor, static_cast<DWORD>(changed));
+  m_viewer->SetZoomFactor(changed);
+}
+
+bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
+  switch (id) {
+    case msgcmd::CopyArticle: CopyToClipboard(true); return true;
+    case msgcmd::Copy: CopyToClipboard(false); return true;
+    case msgcmd::SelectAll:
+      if (m_viewerShown) m_viewer->SelectAll();
+      else m_text->selectAll();
+      return true;
+    case msgcmd::LinkedArticles:
+    case msgcmd::LinkedArticlesBar:
+      if (m_viewerShown) {
+        ZoomViewer(true);
+      } else if (m_hit) {
+        const QString key = Q(m_hit->key);
+        SendToPane(WM_MELDUNG_LINKED, reinterpret_cast<LPARAM>(&key));
+      }
+      return true;
+    case msgcmd::SimilarDocuments: SendToPane(WM_MELDUNG_SIMILAR); return true;
+    case msgcmd::SaveArticle:
+    case msgcmd::Save: SendToPane(WM_MELDUNG_SAVE); return true;
+    case msgcmd::Print: SendToPane(WM_MELDUNG_PRINT); return true;
+    case msgcmd::Back: SendToPane(WM_MELDUNG_BACK); return true;
+    case msgcmd::NextArticle: SendToPane(WM_MELDUNG_MOVE, -1); return true;
+    case msgcmd::PreviousArticle: SendToPane(WM_MELDUNG_MOVE, 1); return true;
+    case msgcmd::FirstArticle: SendToPane(WM_MELDUNG_MOVE, static_cast<LPARAM>(INT32_MIN)); return true;
+    case msgcmd::LastArticle: SendToPane(WM_MELDUNG_MOVE, INT32_MAX); return true;
+    case msgcmd::FormatFlowing:
+    case msgcmd::FormatFull:
+    case msgcmd::FormatStructured:
+    case msgcmd::FormatHtml:
+      m_abstractShown = false;
+      SendToPane(WM_MELDUNG_FORMAT, static_cast<LPARAM>(id));
+      return true;
+    case msgcmd::Abstract:
+      if (m_abstractShown) ShowFullText();
+      else ShowAbstract();
+      return true;
+    case msgcmd::ZoomIn: ZoomViewer(true); return true;
+    case msgcmd::ZoomOut: ZoomViewer(false); return true;
+    default: return false;
+  }
+}
+
+void CMeldungsAnzeigeDlg::contextMenuEvent(QContextMenuEvent* event) {
+  if (!m_hit) return;
+  QWidget* clicked = m_viewerShown ? static_cast<QWidget*>(m_viewer) : m_text;
+  const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? QCursor::pos() : event->globalPos();
+  if (!clicked->rect().contains(clicked->mapFromGlobal(at))) return;
+  QMenu menu(this);
+  for (UINT id : {msgcmd::Copy, msgcmd::CopyArticle, msgcmd::SelectAll, 0u, msgcmd::Abstract, msgcmd::LinkedArticles,
+                  msgcmd::SimilarDocuments, 0u, msgcmd::Save, msgcmd::Print}) {
+    if (id == 0) menu.addSeparator();
+    else menu.addAction(m_router->action(id));
+  }
+  m_router->updateActions();
+  menu.exec(at);
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The message display: one hit in full inside the full-text pane. The text
+// presentation in the text control, the HTML presentation in the viewer; the
+// hint above the text announcing further content of the story, which a
+// chain check on a worker finds; a tool bar of the display's commands at the
+// right; a logo while no hit is shown. Copy, save, find and print work on
+// the shown message. What concerns the hit list (navigation, the linked
+// articles, follow-up searches) goes to the pane as messages.
+// Qt first: the meta-object compiler reads the Qt headers before the platform's.
+#include <QPointer>
+#include <QTextDocument>
+#include <QWidget>
+
+#include "Message/MessageCommands.h"
+#include "Message/MessagePresentation.h"
+#include "Message/ShownMessage.h"
+#include "Output/OutputOptions.h"
+#include "Output/TripString.h"
+#include "Output/TripStringFormatterRTF.h"
+#include "uikit/AppMessage.h"
+#include "uikit/Commands.h"
+
+#include <memory>
+
+class CHTMLStatic;
+class CMapiEmailViewerDlg;
+class CRichEdit2Ctrl;
+class CRightToolBar;
+class QPrinter;
+
+// Messages to the pane (wParam: the display's window id).
+constexpr UINT WM_MELDUNG_DISPLAYMODE = 0xA261;  // wParam: int* preset to 7
+constexpr UINT WM_MELDUNG_SIMILAR = 0xA034;
+constexpr UINT WM_MELDUNG_LINKED = 0xA035;       // lParam: const QString* message key
+constexpr UINT WM_MELDUNG_SAVE = 0xA036;
+constexpr UINT WM_MELDUNG_PRINT = 0xA037;
+constexpr UINT WM_MELDUNG_BACK = 0xA038;
+constexpr UINT WM_MELDUNG_MOVE = 0xA039;         // lParam: step
+constexpr UINT WM_MELDUNG_CANMOVE = 0xA03A;      // lParam: MoveQuery*
+constexpr UINT WM_MELDUNG_FORMAT = 0xA03B;       // lParam: command id
+// The answer of the chain check (wParam: generation; payload ChainCheckResult).
+constexpr UINT WM_KETTE_RESULT = 0xA1FE;
+
+struct MoveQuery {
+  int step = 0;
+  bool possible = false;
+};
+
+struct ChainCheckResult {
+  CString key; // the message the check ran for
+  long count = 0;
+};
+
+class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, public zui::CommandTarget {
+  Q_OBJECT
+ public:
+  static constexpr int kHintHeight = 23;
+  static constexpr COLORREF kHintBack = 0xE9E6E9;
+
+  explicit CMeldungsAnzeigeDlg(QWidget* parent = nullptr);
+  ~CMeldungsAnzeigeDlg() override;
+
+  // Shows a hit (null: none); the plain text shown is returned.
+  QString SetItem(std::shared_ptr<CShownMessage> hit, bool show = true, int displayMode = displaymode::NotGiven);
+  const std::shared_ptr<CShownMessage>& Item() const { return m_hit; }
+  void ShowAbstract();
+  void ShowFullText();
+  void SetContentHidden(bool hidden);
+  void SetAbstractAllowed(bool allowed) { m_abstractAllowed = allowed; }
+  bool IsAbstractShown() const { return m_abstractShown; }
+  bool IsViewerShown() const { return m_viewerShown; }
+  bool HasSelection() const;
+  void SetTextColor(COLORREF colour) { m_formatter.m_clrText = colour; }
+  // The look of the text: background, text and selection colours; the
+  // shown hit is shown again in them.
+  void SetTextFont(COLORREF back, COLORREF text, COLORREF selectedText, COLORREF selectedBack);
+  // The pane carries out the display's requests (navigation, save, print, searches).
+  void SetPaneAnswers(bool answers) { m_paneAnswers = answers; }
+  // The pane runs the follow-up searches (linked articles, similar documents).
+  void SetPaneSearches(bool searches) { m_paneSearches = searches; }
+  void StartKetteCheck();
+
+  // ----- output of the shown message -----
+  // The selection (whole false) or the whole message as RTF and plain text.
+  void CopyToClipboard(bool whole);
+  // Writes the message (or only the selection) as "txt", "rtf", "doc" or
+  // "docx"; false when nothing was written (the reason is reported).
+  bool SaveAs(const QString& path, const QString& format, bool selectionOnly = false);
+  // Find from the caret (results of MessageFind.h).
+  int FindText(const QString& text, QTextDocument::FindFlags flags, bool wrap);
+  // The pane's find: from the caret, and once more from the other end when
+  // the end was reached (with a beep when the option says so).
+  int FindFromCaret(const QString& text, QTextDocument::FindFlags flags);
+  int GotoNextMark(bool fromStart);
+  // Prints the message with the run's options (its header, footer and margins).
+  bool Print(QPrinter& printer, const COutputOptions& options);
+
+  // ----- what the tests and the pane look at -----
+  CRichEdit2Ctrl* TextControl() const { return m_text; }
+  CMapiEmailViewerDlg* Viewer() const { return m_viewer; }
+  CHTMLStatic* HintLine() const { return m_hint; }
+  ChainHint Hint() const { return m_hintState; }
+  bool HintVisible() const { return m_hintVisible; }
+  bool NoText() const { return m_noText; }
+  bool ChainLinkEnabled() const { return m_chainLink; }
+  const CTripString& Parsed() const { return m_parsed; }
+  zui::CommandRouter& Router() { return *m_router; }
+  MessageCommandContext CommandContext() const;
+
+  // ----- zui::CommandTarget -----
+  bool onCommand(UINT id) override;
+  bool onUpdateCommand(zui::CmdUI& cmdUI) override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  int AskDisplayMode();
+  void SetViewerShown(bool shown);
+  // found: the chain check found further content (the hint takes the visualisation background).
+  void SetHint(ChainHint hint, bool found = false);
+  void RecalcLayout();
+  void RenderText();
+  void ShowHtmlPresentation();
+  void OnLink(const QString& text);
+  void OnLinkHovered(int start, int end, const QString& text);
+  bool SendToPane(UINT message, LPARAM lParam = 0);
+  void ZoomViewer(bool in);
+
+  std::unique_ptr<zui::CommandRouter> m_router;
+  std::shared_ptr<CShownMessage> m_hit;
+  CTripStringFormatterRTF m_formatter;
+  CTripString m_parsed;
+  CRichEdit2Ctrl* m_text = nullptr;
+  CMapiEmailViewerDlg* m_viewer = nullptr;
+  CHTMLStatic* m_hint = nullptr;
+  CRightToolBar* m_toolBar = nullptr;
+  ChainHint m_hintState = ChainHint::Hidden;
+  unsigned m_generation = 0;
+  int m_displayMode = displaymode::NotGiven;
+  bool m_noText = true;
+  bool m_abstractShown = false;
+  bool m_abstractAllowed = true;
+  bool m_hintVisible = false;
+  bool m_contentHidden = true;
+  bool m_viewerShown = false;
+  bool m_chainLink = true;
+  bool m_paneAnswers = false;
+  bool m_paneSearches = false;
+};

@@ -1,0 +1,52 @@
+#include "Message/MessageCommands.h"
+
+namespace {
+
+bool ModeWithoutChains(int mode) { return mode == 4 || mode == 5 || mode == 6 || mode == 8; }
+
+// The format entries: ticked for the hit's format while the full text is shown.
+MessageCommandState FormatEntry(const MessageCommandContext& c, int format, bool offered) {
+  MessageCommandState state;
+  state.enabled = offered && c.paneAnswers;
+  if (offered && c.hasHit && !c.abstractShown) state.check = c.messageFormat == format ? 1 : 0;
+  return state;
+}
+
+} // namespace
+
+std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageCommandContext& c) {
+  MessageCommandState s;
+  switch (id) {
+    case msgcmd::CopyArticle:
+    case msgcmd::Copy:
+    case msgcmd::SelectAll: s.enabled = c.hasHit; return s;
+    case msgcmd::LinkedArticles:
+    case msgcmd::LinkedArticlesBar:
+      s.enabled = !ModeWithoutChains(c.displayMode) && c.chainLink && c.hasHit && c.kettenart != 0 &&
+                  c.kettenart != ' ' && c.paneSearches;
+      return s;
+    case msgcmd::Print:
+    case msgcmd::SaveArticle:
+    case msgcmd::Save:
+    case msgcmd::FirstArticle:
+    case msgcmd::LastArticle: s.enabled = c.hasHit && c.paneAnswers; return s;
+    case msgcmd::FormatFlowing:
+      if (c.displayMode == 8 && !c.kiv) return FormatEntry(c, 5, false);
+      return FormatEntry(c, 5, true);
+    case msgcmd::FormatFull: return FormatEntry(c, 1, c.displayMode != 8);
+    case msgcmd::FormatStructured: return FormatEntry(c, 4, c.displayMode != 8);
+    case msgcmd::FormatHtml: return FormatEntry(c, 9, c.kiv);
+    case msgcmd::NextArticle: s.enabled = c.hasHit && c.paneAnswers && c.canMoveNext; return s;
+    case msgcmd::PreviousArticle: s.enabled = c.hasHit && c.paneAnswers && c.canMovePrevious; return s;
+    case msgcmd::SimilarDocuments: s.enabled = !ModeWithoutChains(c.displayMode) && !c.noText && c.paneSearches; return s;
+    case msgcmd::Back: s.enabled = c.displayMode != 5 && c.displayMode != 6 && c.displayMode != 8 && c.paneAnswers; return s;
+    case msgcmd::Abstract:
+      s.check = c.abstractShown ? 1 : 0;
+      s.enabled = !c.noText && c.abstractAllowed;
+      return s;
+    case msgcmd::ZoomIn:
+    case msgcmd::ZoomOut: s.enabled = c.kiv && c.hasHit && c.optionMessageFormat == 9; return s;
+    case msgcmd::SearchTermMenu: s.enabled = c.hasHit && c.wordAtCaretLength > 1 && c.paneSearches; return s;
+    default: return std::nullopt;
+  }
+}

@@ -1,0 +1,54 @@
+#include "Message/MessageServices.h"
+
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FrameServices.h"
+#include "app/drawing/DrawingHelpers.h"
+#include "app/startup/SearchThreadWork.h"
+#include "app/startup/ZavApp.h"
+
+#include <memory>
+
+namespace {
+
+class CAppMessageServices : public IMessageServices {
+ public:
+  IZavConnection* Connection() override { return theAppPtr() ? theAppPtr()->Connection() : nullptr; }
+  bool IsLoggedIn() override { return theAppPtr() && theAppPtr()->IsLoggedIn(); }
+  bool IsKivEdition() override { return theAppPtr() && theAppPtr()->Edition().kiv; }
+  DWORD Option(int optionId) override {
+    return theAppPtr() ? theAppPtr()->Parameters().Get_DWORD(optionId) : FrameServices().GetDWORD(optionId);
+  }
+  void PutOption(int optionId, DWORD value) override {
+    if (theAppPtr()) theAppPtr()->Parameters().Put_DWORD(optionId, value);
+    else FrameServices().PutDWORD(optionId, value);
+  }
+  COLORREF Color(int colourId) override {
+    return theAppPtr() ? theAppPtr()->Parameters().Get_Color(colourId) : FrameServices().GetColor(colourId);
+  }
+  QString IniString(const QString& section, const QString& key, const QString& fallback) override {
+    return FrameServices().GetIniString(section, key, fallback);
+  }
+  bool RunWorker(std::function<void()> work) override { return RunOnSearchThread(std::move(work), u"MessageWork"); }
+  bool OpenUrl(const QString& url) override { return AppServices().OpenUrl(url); }
+  bool ZoomMessageFonts(bool larger) override {
+    CZavApp* app = theAppPtr();
+    if (!app) return false;
+    const bool proportional = ZoomFont(app->Parameters(), 1, larger);
+    const bool fixed = ZoomFont(app->Parameters(), 2, larger);
+    return proportional || fixed;
+  }
+  QString CostCentre() override {
+    return theAppPtr() ? QString::fromStdU16String(theAppPtr()->GetKostenstelle().str()) : QString();
+  }
+};
+
+IMessageServices* g_installed = nullptr;
+
+} // namespace
+
+IMessageServices& MessageServices() {
+  static CAppMessageServices application;
+  return g_installed ? *g_installed : application;
+}
+
+void SetMessageServices(IMessageServices* services) { g_installed = services; }

@@ -1,0 +1,70 @@
+#pragma once
+// What the message display and the full-text pane need of the application:
+// the connection and the sign-in, the edition, the options and colours they
+// read by id (with the settings store's defaults), the INI values, a worker
+// thread, the link opener and the message fonts' zoom. The application's
+// answers are the defaults; tests install their own.
+#include "uikit/WinDefs.h"
+
+#include <QString>
+
+#include <functional>
+
+struct IZavConnection;
+
+// Option ids the display and the pane read.
+namespace msgopt {
+constexpr int LayoutViewInAttachment = 13;
+constexpr int ShowSemanticDesc = 21;
+constexpr int MessageFormat = 37;
+constexpr int AbstractLineCount = 57;
+constexpr int AblageTreffersDelete = 79;
+constexpr int AutomaticAblageOpen = 83;
+constexpr int FoundEndOfDocumentSound = 109;
+constexpr int AutoImageChain = 110;
+constexpr int NevoEMailAutoOpen = 114;
+constexpr int NevoEMailSetRead = 115;
+constexpr int NevoPrintMove2Complete = 116;
+constexpr int HtmlZoomFactor = 122;
+constexpr int NoMetaSearchMessage = 125;
+constexpr int HtmlOpen = 129;
+} // namespace msgopt
+
+// Colour option ids; an answer of CLR_NONE (-1) means the system colour.
+namespace msgcolor {
+constexpr int Fore = 0;
+constexpr int SelBg = 1;
+constexpr int SelText = 2;
+constexpr int VisBack = 3;
+constexpr int VisSelBack = 6;
+constexpr int Link = 47;
+constexpr int MouseOverLink = 48;
+constexpr int SelBgNoFocus = 50;
+constexpr int SelTextNoFocus = 52;
+} // namespace msgcolor
+
+class IMessageServices {
+ public:
+  virtual ~IMessageServices() = default;
+  // The connection (borrowed), null without one.
+  virtual IZavConnection* Connection() = 0;
+  virtual bool IsLoggedIn() = 0;
+  // The Kiv edition (user type "KIV").
+  virtual bool IsKivEdition() = 0;
+  virtual DWORD Option(int optionId) = 0;
+  virtual void PutOption(int optionId, DWORD value) = 0;
+  virtual COLORREF Color(int colourId) = 0;
+  virtual QString IniString(const QString& section, const QString& key, const QString& fallback) = 0;
+  // Runs work on a worker thread; false when none could start (work is then not run).
+  virtual bool RunWorker(std::function<void()> work) = 0;
+  // Opens a web or mail address with the desktop's program; false when that failed.
+  virtual bool OpenUrl(const QString& url) = 0;
+  // Grows (true) or shrinks the message fonts (options 1 and 2) by a step;
+  // true when either changed (the program then applies the options again).
+  virtual bool ZoomMessageFonts(bool larger) = 0;
+  virtual QString CostCentre() = 0;
+};
+
+IMessageServices& MessageServices();
+// Installs services (not owned); null returns to the application's.
+void SetMessageServices(IMessageServices* services);

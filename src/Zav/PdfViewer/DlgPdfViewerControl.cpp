@@ -1,0 +1,398 @@
+#include "PdfViewer/DlgPdfViewerControl.h"
+
+#include "CommandBars/RightToolBar.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FMDialogBase.h"
+#include "FrameManager/FormatText.h"
+#include "FrameManager/ProgramPanes.h"
+#include "Output/OutputServices.h"
+#include "PdfViewer/PdfGeometry.h"
+#include "PdfViewer/PdfPasswordDlg.h"
+#include "PdfViewer/PdfPrint.h"
+#include "PdfViewer/PdfViewerResources.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Resources.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+
+constexpr UINT kStringPrintError = 73;
+constexpr UINT kStringNotDetermined = 691;
+constexpr UINT kStringEndOfList = 692;
+constexpr UINT kStringProgressCaption = 693;
+constexpr UINT kStringProgressText = 694;
+constexpr UINT kStringElapsed = 695;
+constexpr UINT kStringBack = 598, kStringPreviousPage = 596, kStringNextPage = 597;
+constexpr UINT kStringOpenError = 930;
+constexpr int kNonInteractiveSteps = 30;
+constexpr int kProgressAfterMs = 4000;
+
+CComPtr<IZavTreffer> HitOf(IUnknown* object) {
+  CComPtr<IZavTreffer> hit;
+  if (object) object->QueryInterface(iid_of<IZavTreffer>(), reinterpret_cast<void**>(&hit));
+  return hit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& text, const QString& tip, const char* name) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(tip);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setFixedSize(36, 36);
+  return button;
+}
+
+} // namespace
+
+CDlgPdfViewerControl::CDlgPdfViewerControl(QWidget* parent)
+    : QWidget(parent), m_router(std::make_unique<zui::CommandRouter>(this)) {
+  RegisterPdfViewerResources();
+  setObjectName(QStringLiteral("PdfViewerControl"));
+  m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
+  m_page = new CPDFCtrl(this);
+  m_page->SetZoomLimits(kPdfMinZoom, kPdfMaxZoom);
+  m_page->SetPasswordPrompt([this](QString& password) { return CPdfPasswordDlg::Ask(this, password); });
+  m_page->SetErrorHandler([this](const QString& text) { ShowMessage(kStringOpenError, text, MB_ICONERROR); });
+  m_back = MakeButton(this, QStringLiteral("<"), zui::loadString(kStringBack), "PdfBack");
+  m_previous = MakeButton(this, QStringLiteral("<"), zui::loadString(kStringPreviousPage), "PdfPreviousPage");
+  m_next = MakeButton(this, QStringLiteral(">"), zui::loadString(kStringNextPage), "PdfNextPage");
+  connect(m_back, &QPushButton::clicked, this, [this] { SendToMainView(pdfcmd::Back); });
+  connect(m_previous, &QPushButton::clicked, this, [this] { OnPreviousPage(); });
+  connect(m_next, &QPushButton::clicked, this, [this] { OnNextPage(); });
+
+  m_toolBar = new CRightToolBar(this);
+  m_toolBar->setOrientation(Qt::Vertical);
+  m_toolBar->setParent(this);
+  for (const zui::ToolbarButton& button : zui::toolbarButtons(pdfcmd::ToolbarId)) {
+    if (button.id == 0) {
+      m_toolBar->addSeparator();
+    } else if (button.id == pdfcmd::ZoomSlider) {
+      m_slider = new QSlider(Qt::Vertical, m_toolBar);
+      m_slider->setObjectName(QStringLiteral("PdfZoomSlider"));
+      m_slider->setRange(static_cast<int>(kPdfMinZoom), static_cast<int>(kPdfMaxZoom));
+      m_slider->setValue(100);
+      m_slider->setFixedHeight(150);
+      m_slider->setToolTip(zui::commandResource(pdfcmd::ZoomSlider).tooltip);
+      m_toolBar->addWidget(m_slider);
+      connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (value != static_cast<int>(m_page->Zoom())) m_page->SetZoom(value);
+        m_page->setFocus();
+      });
+    } else {
+      QAction* action = m_router->action(button.id);
+      action->setShortcuts({}); // the keys are the main window's
+      m_toolBar->addAction(action);
+    }
+  }
+  m_toolBar->RecalcLayout();
+  connect(m_page, &CPDFCtrl::zoomChanged, this, [this](double zoom) {
+    const QSignalBlocker block(m_slider);
+    if (m_slider) m_slider->setValue(static_cast<int>(zoom));
+    m_router->updateActions();
+  });
+  connect(m_page, &CPDFCtrl::pageChanged, this, [this] { UpdateButtons(); });
+  UpdateButtons();
+}
+
+CDlgPdfViewerControl::~CDlgPdfViewerControl() = default;
+
+void CDlgPdfViewerControl::ShowMessage(UINT stringId, const QString& argument, UINT icon) {
+  zui::messageBox(this, zui::FormatText(zui::loadString(stringId), argument), QString(), MB_OK | icon);
+}
+
+void CDlgPdfViewerControl::SendToMainView(UINT id) {
+  if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window()); router && router != m_router.get())
+    router->execute(id);
+}
+
+bool CDlgPdfViewerControl::OpenPdf(bool fresh, const QByteArray& document, int attachmentIndex, int page, bool render,
+                                   bool pdfChain, const QString& name) {
+  m_name = name;
+  if (fresh) m_skipIdentical = m_skipIdenticalOption;
+  m_pdfChain = pdfChain;
+  m_attachment = attachmentIndex;
+  const bool opened = m_page->OpenDocument(document, page, render) == PdfOpenResult::Opened;
+  if (fresh) {
+    m_hasListPane = m_frameSet && PaneAs<IListNavigation>(m_frameSet->GetDialog(143));
+    if (!m_hasListPane) ShowMessage(kStringNotDetermined, QStringLiteral("pDlgList"), MB_ICONWARNING);
+    m_history.clear();
+    m_nextHit = m_previousHit = -1;
+  }
+  RefreshNavigation();
+  if (opened && !name.isEmpty()) m_history.emplace_back(name, m_currentHit);
+  UpdateButtons();
+  return opened;
+}
+
+bool CDlgPdfViewerControl::ClosePdf() {
+  m_page->CloseDocument();
+  m_attachment = -1;
+  UpdateButtons();
+  return true;
+}
+
+std::optional<PdfHitProbe> CDlgPdfViewerControl::ProbeHit(int offset, bool select, HitRef* hitOut) {
+  auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(143)) : nullptr;
+  if (!list) return std::nullopt;
+  HitRef object;
+  int row = -1;
+  if (!list->MoveSelection(offset, select, object, row)) return std::nullopt;
+  PdfHitProbe probe;
+  const CComPtr<IZavTreffer> hit = HitOf(object.get());
+  if (!hit) return probe; // no hit object
+  LONG count = 0;
+  probe.listIndex = row;
+  hit->get_m_NrOfAttachments(&count);
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavAnhang> attachment;
+    CComBSTR typ;
+    if (SUCCEEDED(hit->get_m_Attachment(i, &attachment)) && attachment) attachment->get_m_Typ(&typ);
+    probe.attachments.emplace_back(QString::fromStdU16String(typ.ToString().str()), QString());
+  }
+  if (hitOut) *hitOut = object;
+  return probe;
+}
+
+PdfHitSearchResult CDlgPdfViewerControl::SearchPdfHit(int start, int step, int listDirection, bool interactive,
+                                                      bool messages) {
+  PdfHitSearchRequest request;
+  request.start = start;
+  request.step = step;
+  request.currentPdfHit = listDirection == 0 ? -1 : m_currentHit;
+  request.skipIdentical = m_skipIdentical;
+  request.forSelectedRow = listDirection == 0 && start == 0;
+  request.shown = m_history;
+  request.maxSteps = interactive ? 0 : kNonInteractiveSteps;
+  QElapsedTimer clock;
+  clock.start();
+  IOutputProgress* progress = nullptr;
+  int shownSeconds = -1;
+  double position = 0;
+  auto keepGoing = [&] {
+    if (!interactive) return true;
+    if (!progress && clock.elapsed() >= kProgressAfterMs)
+      progress = AppServices().ShowProgress(zui::loadString(kStringProgressCaption), zui::loadString(kStringProgressText),
+                                            zui::FormatText(zui::loadString(kStringElapsed), 0));
+    if (!progress) return true;
+    const int seconds = static_cast<int>(clock.elapsed() / 1000);
+    if (seconds != shownSeconds) {
+      shownSeconds = seconds;
+      position += (100 - position) / 100;
+      progress->SetTextAndPosition(zui::FormatText(zui::loadString(kStringElapsed), seconds), static_cast<int>(position));
+    }
+    return !progress->IsCancelled();
+  };
+  const PdfHitSearchResult result =
+      FindPdfHit(request, [&](int offset) { return ProbeHit(offset, false, nullptr); }, keepGoing);
+  if (progress) AppServices().HideProgress();
+  if (result.outcome == PdfHitSearchResult::Outcome::EndOfList && start != 0) {
+    // That direction has nothing more: its command goes off.
+    (step < 0 ? m_nextHit : m_previousHit) = m_currentHit;
+    if (messages) ShowMessage(kStringEndOfList, QString(), MB_ICONWARNING);
+  } else if (result.outcome == PdfHitSearchResult::Outcome::NoHitObject && messages) {
+    ShowMessage(kStringNotDetermined, QStringLiteral("spZavTreffer"), MB_ICONWARNING);
+  }
+  return result;
+}
+
+void CDlgPdfViewerControl::RefreshNavigation() {
+  if (!m_frameSet || !PaneAs<IListNavigation>(m_frameSet->GetDialog(143))) return;
+  const PdfHitSearchResult current = SearchPdfHit(0, 1, 0, false, false);
+  m_currentHit = current.outcome == PdfHitSearchResult::Outcome::Found ? current.listIndex : -1;
+  const PdfHitSearchResult next = SearchPdfHit(-1, -1, 1, false, false);
+  if (next.outcome == PdfHitSearchResult::Outcome::Found) m_nextHit = next.listIndex;
+  const PdfHitSearchResult previous = SearchPdfHit(1, 1, 2, false, false);
+  if (previous.outcome == PdfHitSearchResult::Outcome::Found) m_previousHit = previous.listIndex;
+  m_router->updateActions();
+}
+
+bool CDlgPdfViewerControl::PricedSeparately() {
+  auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146)) : nullptr;
+  return attachments && attachments->AttachmentsPricedSeparately();
+}
+
+bool CDlgPdfViewerControl::OpenNeighbour(int direction) {
+  auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146)) : nullptr;
+  if (!attachments) return false;
+  const int index = attachments->FindPdfAttachment(m_attachment, direction);
+  QByteArray data;
+  QString name;
+  if (index < 0 || !attachments->GetPdfAttachment(index, data, name)) return false;
+  return OpenPdf(false, data, index, direction < 0 ? -1 : 0, true, m_pdfChain, name);
+}
+
+void CDlgPdfViewerControl::OnPreviousPage() {
+  if (m_page->PreviousPage()) return;
+  OpenNeighbour(-1);
+}
+
+void CDlgPdfViewerControl::OnNextPage() {
+  if (m_page->NextPage()) return;
+  OpenNeighbour(+1);
+}
+
+void CDlgPdfViewerControl::OnArticle(int direction) {
+  auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(143)) : nullptr;
+  if (!list) return;
+  const PdfHitSearchResult found = SearchPdfHit(direction, direction, direction < 0 ? 1 : 2, true, true);
+  if (found.outcome != PdfHitSearchResult::Outcome::Found) {
+    UpdateButtons();
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  HitRef hit;
+  int row = -1;
+  list->MoveSelection(found.offset, true, hit, row);
+  if (auto* attachments = PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146))) {
+    const int index = attachments->FindPdfAttachment(-1, +1);
+    QByteArray data;
+    QString name;
+    if (index >= 0 && attachments->GetPdfAttachment(index, data, name))
+      OpenPdf(false, data, index, 0, true, m_pdfChain, name);
+  }
+  QApplication::restoreOverrideCursor();
+  UpdateButtons();
+  m_page->setFocus();
+}
+
+bool CDlgPdfViewerControl::Print(QPrinter& printer, bool onlyCurrent, QString* error) {
+  QPdfDocument* shown = m_page->Document();
+  if (!shown) return false;
+  printer.setDocName(QStringLiteral("Zav PDF"));
+  PdfPrintRequest request;
+  request.margins = OutputServices().PrintMargins();
+  request.copies = std::max(1, printer.copyCount());
+  std::vector<std::unique_ptr<CPdfSource>> others;
+  if (onlyCurrent) {
+    request.documents = {shown};
+    request.onlyPage = m_page->CurrentPage();
+  } else {
+    std::vector<std::pair<int, QByteArray>> collected;
+    auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146)) : nullptr;
+    if (attachments && attachments->CollectPdfAttachments(collected)) {
+      for (const auto& [index, bytes] : collected) {
+        if (index == m_attachment) {
+          request.documents.push_back(shown);
+          continue;
+        }
+        auto source = std::make_unique<CPdfSource>();
+        const PdfOpenResult opened =
+            source->Open(bytes, [this](QString& password) { return CPdfPasswordDlg::Ask(this, password); });
+        if (opened == PdfOpenResult::Opened) request.documents.push_back(&source->Document());
+        else if (opened == PdfOpenResult::Failed) ShowMessage(kStringOpenError, source->ErrorText(), MB_ICONERROR);
+        others.push_back(std::move(source));
+      }
+    }
+    if (request.documents.empty()) request.documents = {shown};
+  }
+  QString why;
+  const bool printed = PrintPdfDocuments(printer, request, &why);
+  if (!printed) {
+    if (error) *error = why;
+    ShowMessage(kStringPrintError, why, MB_ICONERROR);
+  }
+  return printed;
+}
+
+void CDlgPdfViewerControl::OnPrint() {
+  if (!IsDocumentOpen()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  printer.setPrintRange(QPrinter::CurrentPage);
+  dialog.setMinMax(1, m_page->PageCount());
+  if (dialog.exec() != QDialog::Accepted) return;
+  Print(printer, printer.printRange() == QPrinter::CurrentPage);
+}
+
+bool CDlgPdfViewerControl::onCommand(UINT id) {
+  switch (id) {
+    case pdfcmd::NextArticle: OnArticle(-1); return true;
+    case pdfcmd::PreviousArticle: OnArticle(+1); return true;
+    case pdfcmd::FitPage: m_page->FitPage(); return true;
+    case pdfcmd::FitWidth: m_page->FitWidth(); return true;
+    case pdfcmd::ZoomIn: m_page->ZoomStep(10); return true;
+    case pdfcmd::ZoomOut: m_page->ZoomStep(-10); return true;
+    case pdfcmd::PdfChain:
+      SendToMainView(pdfcmd::PdfChainOfHit);
+      update();
+      return true;
+    case pdfcmd::PrintPdf: OnPrint(); return true;
+    default: return false;
+  }
+}
+
+bool CDlgPdfViewerControl::onUpdateCommand(zui::CmdUI& ui) {
+  const bool open = IsDocumentOpen();
+  switch (ui.m_nID) {
+    case pdfcmd::NextArticle:
+      // Off once the end of the list was reached that way (the neighbour is then the shown hit).
+      ui.Enable((m_nextHit < 0 || m_nextHit != m_currentHit) && !PricedSeparately());
+      return true;
+    case pdfcmd::PreviousArticle:
+      ui.Enable((m_previousHit < 0 || m_previousHit != m_currentHit) && !PricedSeparately());
+      return true;
+    case pdfcmd::ZoomIn: ui.Enable(open && m_page->Zoom() < kPdfMaxZoom); return true;
+    case pdfcmd::ZoomOut: ui.Enable(open && m_page->Zoom() > kPdfMinZoom); return true;
+    case pdfcmd::PdfChain: ui.Enable(m_pdfChain); return true;
+    case pdfcmd::FitPage:
+    case pdfcmd::FitWidth:
+    case pdfcmd::ZoomSlider:
+    case pdfcmd::PrintPdf: ui.Enable(open); return true;
+    default: ui.Enable(open); return true;
+  }
+}
+
+void CDlgPdfViewerControl::UpdateButtons() {
+  auto* attachments = m_frameSet ? PaneAs<IAttachmentPane>(m_frameSet->GetDialog(146)) : nullptr;
+  const bool open = IsDocumentOpen();
+  const bool before = attachments && attachments->FindPdfAttachment(m_attachment, -1) >= 0;
+  const bool after = attachments && attachments->FindPdfAttachment(m_attachment, +1) >= 0;
+  m_previous->setEnabled((open && m_page->CurrentPage() > 0) || before);
+  m_next->setEnabled((open && m_page->CurrentPage() + 1 < m_page->PageCount()) || after);
+  m_back->setEnabled(true);
+  if (m_slider) {
+    const QSignalBlocker block(m_slider);
+    m_slider->setEnabled(open);
+    m_slider->setValue(static_cast<int>(m_page->Zoom()));
+  }
+  m_router->updateActions();
+}
+
+void CDlgPdfViewerControl::Layout() {
+  const QSize bar = m_toolBar->sizeHint();
+  const int barWidth = bar.width();
+  m_toolBar->setGeometry(width() - barWidth, 0, barWidth, height());
+  const int right = width() - barWidth - 52;
+  m_page->setGeometry(62, 10, std::max(10, right - 62), std::max(10, height() - 20));
+  m_back->move(10, 15);
+  const int middle = (height() - m_previous->height()) / 2;
+  m_previous->move(14, std::max(60, middle));
+  m_next->move(width() - barWidth - 4 - m_next->width(), std::max(60, middle));
+}
+
+void CDlgPdfViewerControl::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Layout();
+}
+
+void CDlgPdfViewerControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(51, 51, 51));
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath frame;
+  frame.addRoundedRect(QRectF(m_page->geometry()).adjusted(-3.5, -3.5, 3.5, 3.5), 6, 6);
+  painter.setPen(QPen(palette().color(QPalette::Window), 2));
+  painter.drawPath(frame);
+}

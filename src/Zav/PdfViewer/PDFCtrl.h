@@ -1,0 +1,105 @@
+#pragma once
+// The page window of the PDF viewer: one page of one document, rendered by
+// Qt's PDF module and painted by the window itself (grey surround, a black
+// frame, the white page), with zoom, fit to the window, scroll bars,
+// scrolling by dragging and the mouse wheel. A document that needs a
+// password is asked for it again until it is right or the user cancels.
+#include <QAbstractScrollArea>
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPdfDocument>
+
+#include <functional>
+#include <memory>
+
+// Opens a document from its bytes with the password prompt: asked until the
+// password is right or the prompt answers false (cancelled).
+enum class PdfOpenResult { Opened, Cancelled, Failed };
+using PdfPasswordPrompt = std::function<bool(QString& password)>;
+
+// One opened document and the bytes it reads from.
+class CPdfSource {
+ public:
+  PdfOpenResult Open(const QByteArray& data, const PdfPasswordPrompt& prompt);
+  QPdfDocument& Document() { return m_document; }
+  bool IsOpen() const { return m_document.status() == QPdfDocument::Status::Ready; }
+  // The text of the last failure.
+  QString ErrorText() const;
+  void Close();
+
+ private:
+  QByteArray m_data;
+  std::unique_ptr<QBuffer> m_buffer;
+  QPdfDocument m_document;
+  QPdfDocument::Error m_error = QPdfDocument::Error::None;
+};
+
+class CPDFCtrl : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit CPDFCtrl(QWidget* parent = nullptr);
+  ~CPDFCtrl() override;
+
+  // page: -1 the last; render: fit the page to the window. A failure other
+  // than a cancelled password is reported through the error handler.
+  PdfOpenResult OpenDocument(const QByteArray& data, int page, bool render);
+  void CloseDocument();
+  bool IsDocumentOpen() const { return m_source.IsOpen(); }
+  QPdfDocument* Document() { return IsDocumentOpen() ? &m_source.Document() : nullptr; }
+  const QByteArray& DocumentBytes() const { return m_bytes; }
+
+  int CurrentPage() const { return m_page; }
+  int PageCount() const { return m_pageCount; }
+  bool NextPage();
+  bool PreviousPage();
+  double Zoom() const { return m_zoom; }
+  void SetZoom(double zoom);
+  void SetZoomLimits(double minimum, double maximum) { m_minZoom = minimum, m_maxZoom = maximum; }
+  void ZoomStep(int step);
+  void FitPage();
+  void FitWidth();
+  QSize PageSize() const { return m_pageSize; }
+
+  void SetPasswordPrompt(PdfPasswordPrompt prompt) { m_prompt = std::move(prompt); }
+  void SetErrorHandler(std::function<void(const QString&)> handler) { m_onError = std::move(handler); }
+  // The resolution of the window's screen (tests fix it).
+  void SetResolution(int dpiX, int dpiY) { m_dpiX = dpiX, m_dpiY = dpiY; }
+
+ signals:
+  void zoomChanged(double zoom);
+  void pageChanged(int page);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  void EnsureResolution();
+  void RecalcLayout();
+  QImage& PageImage();
+
+  CPdfSource m_source;
+  QByteArray m_bytes;
+  int m_page = 0;
+  int m_pageCount = 0;
+  double m_zoom = 100.0;
+  double m_minZoom = 10.0, m_maxZoom = 200.0;
+  int m_dpiX = 0, m_dpiY = 0;
+  QSize m_pageSize{-1, -1};
+  int m_left = 5, m_top = 5;
+  double m_ratioX = 0, m_ratioY = 0;
+  bool m_dragging = false;
+  QPoint m_dragStart;
+  int m_fitLayouts = 0; // the first two layouts after creation fit the page
+  QImage m_image;       // the current page at the current size
+  int m_imagePage = -1;
+  PdfPasswordPrompt m_prompt;
+  std::function<void(const QString&)> m_onError;
+};

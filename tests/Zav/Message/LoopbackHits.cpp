@@ -1,0 +1,45 @@
+#include "LoopbackHits.h"
+
+#include "../../middleware/search/SearchSessionFixture.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
+
+namespace {
+
+class CLoopbackHitsImpl : public CLoopbackHits {
+ public:
+  explicit CLoopbackHitsImpl(const char16_t* term) : m_signIn(m_server) {
+    if (m_signIn.Connect(u"demo", u"geheim").level != None) return;
+    m_signedIn = true;
+    if (FAILED(m_signIn.connection->CreateRechercheAgentur(CComBSTR(u"4711"), &m_session)) || !m_session) return;
+    m_search = searchtest::SearchWith(m_session.get(), searchtest::TemplateOf<CSuchvorlageAgentur, IZavRechercheAgentur, IZavSuchvorlageAgentur>(m_session.get(), term).get());
+    LONG count = 0;
+    if (!m_search || FAILED(m_search->get_m_NrOfTreffer(&count))) return;
+    for (LONG i = 0; i < std::min<LONG>(count, 5); ++i) {
+      CComPtr<IZavTreffer> hit;
+      if (SUCCEEDED(m_search->get_m_Treffer(i, 0, &hit)) && hit) m_hits.emplace_back(hit.get());
+    }
+  }
+  ~CLoopbackHitsImpl() override {
+    m_hits.clear();
+    m_search = nullptr;
+    m_session = nullptr;
+    ErrorLevel level = None;
+    if (m_signedIn) m_signIn.connection->DisConnect(&level);
+  }
+  const std::vector<CComPtr<IUnknown>>& Hits() const override { return m_hits; }
+
+ private:
+  zavtest::CTestServer m_server;
+  signintest::CSignIn m_signIn;
+  bool m_signedIn = false;
+  CComPtr<IZavRechercheAgentur> m_session;
+  CComPtr<IZavSuche> m_search;
+  std::vector<CComPtr<IUnknown>> m_hits;
+};
+
+} // namespace
+
+std::unique_ptr<CLoopbackHits> CLoopbackHits::Search(const char16_t* term) {
+  return std::make_unique<CLoopbackHitsImpl>(term);
+}

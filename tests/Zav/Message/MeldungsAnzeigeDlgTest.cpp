@@ -1,0 +1,380 @@
+// The message display offscreen inside a pane that records its messages:
+// the hint states of the chain check (also a late answer for another hit),
+// hovering an entity and its tooltip, clicks on terms, mail and web links
+// (a file link refused), the abstract, the HTML presentation that runs no
+// script and loads nothing, copy as RTF and text, saving, finding from the
+// caret and printing to PDF.
+#include "Message/MapiEmailViewerDlg.h"
+#include "Message/MeldungsAnzeigeDlg.h"
+#include "Message/MessageServices.h"
+#include "Message/RichEdit2Ctrl.h"
+#include "Controls/html/HTMLStatic.h"
+#include "OutputTestSupport.h"
+#include "support/RequiredTools.h"
+#include "support/UiTest.h"
+#include "uikit/Color.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QPrinter>
+#include <QTcpServer>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <map>
+
+namespace {
+
+using zuitest::pump;
+
+class FakeServices : public IMessageServices {
+ public:
+  IZavConnection* Connection() override { return nullptr; }
+  bool IsLoggedIn() override { return true; }
+  bool IsKivEdition() override { return kiv; }
+  DWORD Option(int id) override {
+    const auto it = options.find(id);
+    return it != options.end() ? it->second : (id == msgopt::HtmlZoomFactor ? 100 : id == msgopt::MessageFormat ? 5 : 1);
+  }
+  void PutOption(int id, DWORD value) override { options[id] = value; }
+  COLORREF Color(int) override { return CLR_NONE; }
+  QString IniString(const QString&, const QString& key, const QString& fallback) override {
+    return key == u"BACKGROUND_CHAIN_CHECK" ? chainCheck : fallback;
+  }
+  bool RunWorker(std::function<void()> work) override {
+    workers.push_back(std::move(work));
+    return true;
+  }
+  bool OpenUrl(const QString& url) override {
+    opened << url;
+    return true;
+  }
+  bool ZoomMessageFonts(bool larger) override {
+    zooms << larger;
+    return true;
+  }
+  QString CostCentre() override { return {}; }
+
+  bool kiv = false;
+  QString chainCheck = QStringLiteral("1");
+  std::map<int, DWORD> options;
+  std::vector<std::function<void()>> workers;
+  QStringList opened;
+  QList<bool> zooms;
+};
+
+const char16_t* kMarkup =
+    u"M\u00FCnchen (DPA) - Die <zavmeta typ=\"AGENTUR\" value=\"Stadtwerke M\u00FCnchen\">Stadtwerke "
+    u"M\u00FCnchen</zavmeta> investieren in \u00BFS1Windenergie\u00BFS0 und den \u00BFC1Klimaschutz\u00BFC0. "
+    u"Partner ist <zavmeta typ=\"AGENTUR\" value=\"Rhein & Ruhr\">Rhein & Ruhr</zavmeta>.\u00BFBR"
+    u"Anfragen an presse@swm-demo.example oder https://www.swm-demo.example/wind ; alte Unterlagen unter "
+    u"file:///etc/passwd.\u00BFBRDer \u00BFH1Wind\u00BFH0 dreht.";
+
+std::shared_ptr<CShownMessage> Message(const char16_t* key, const char16_t* text, char kettenart = 'K') {
+  auto hit = std::make_shared<CShownMessage>();
+  hit->key = key;
+  hit->titel = u"Stadtwerke investieren in Windenergie";
+  hit->source = u"Agentur";
+  hit->text = text;
+  hit->kettenart = kettenart;
+  hit->countChain = [] { return 3L; };
+  hit->abstractText = [](int) { return CString(u"Die Stadtwerke investieren zwei Milliarden Euro."); };
+  return hit;
+}
+
+// Where a range of the control's document is on its viewport.
+QPoint PointOf(CRichEdit2Ctrl& control, int position) {
+  QTextCursor cursor(control.document());
+  cursor.setPosition(position);
+  const QRect r = control.cursorRect(cursor);
+  return QPoint(r.left() + 3, r.center().y());
+}
+
+class MeldungsAnzeigeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageServices(&services);
+    pane.resize(820, 420);
+    display = new CMeldungsAnzeigeDlg(&pane);
+    display->setGeometry(pane.rect());
+    pane.reply = [this](zui::AppMessage& m) -> LRESULT {
+      if (m.message == WM_MELDUNG_DISPLAYMODE) return 1;
+      if (m.message == WM_MELDUNG_LINKED) linkedKeys << *reinterpret_cast<const QString*>(m.lParam);
+      return 1;
+    };
+    pane.show();
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return display->isVisible(); }));
+  }
+  void TearDown() override { SetMessageServices(nullptr); }
+  CRichEdit2Ctrl& Text() { return *display->TextControl(); }
+  void RunWorkers() {
+    for (auto& work : services.workers) work();
+    services.workers.clear();
+    pump();
+  }
+
+  FakeServices services;
+  zuitest::RecordingWindow pane;
+  CMeldungsAnzeigeDlg* display = nullptr;
+  QStringList linkedKeys;
+};
+
+TEST_F(MeldungsAnzeigeTest, TheHintFollowsTheChainCheckOfTheShownHitOnly) {
+  display->SetPaneAnswers(true);
+  display->SetPaneSearches(true);
+  display->SetItem(Message(u"a", kMarkup));
+  EXPECT_EQ(display->Hint(), ChainHint::Searching);
+  EXPECT_TRUE(display->HintLine()->isVisible());
+  ASSERT_EQ(services.workers.size(), 1u);
+  pump(30);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_hint_searching"));
+  // The answer for hit a arrives after hit b is shown: b's hint stays.
+  auto single = Message(u"b", u"Hamburg (DPA) - Ein Umschlagrekord.");
+  single->countChain = [] { return 1L; };
+  display->SetItem(single);
+  RunWorkers(); // a's answer (3) first, then b's (1)
+  EXPECT_EQ(display->Hint(), ChainHint::NothingFurther);
+  EXPECT_FALSE(display->ChainLinkEnabled());
+  EXPECT_FALSE(display->Router().query(msgcmd::LinkedArticles).enabled());
+  pump(30);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_hint_nothing_further"));
+
+  display->SetItem(Message(u"a", kMarkup));
+  RunWorkers();
+  EXPECT_EQ(display->Hint(), ChainHint::Link);
+  EXPECT_TRUE(display->Router().query(msgcmd::LinkedArticles).enabled());
+  pump(30);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_hint_link"));
+  // The link goes to the pane with the message's key.
+  zuitest::click(display->HintLine(), QPoint(20, 10));
+  pump();
+  EXPECT_EQ(linkedKeys, QStringList{QStringLiteral("a")});
+  // A pane that does not follow the story gets no link to click.
+  display->SetPaneSearches(false);
+  display->SetItem(Message(u"a", kMarkup));
+  RunWorkers();
+  EXPECT_EQ(display->Hint(), ChainHint::Link);
+  EXPECT_FALSE(display->HintLine()->GetHtmlText().contains(QStringLiteral("<a ")));
+  display->SetPaneSearches(true);
+
+  // Without the background check the link shows at once and nothing runs.
+  services.chainCheck = QStringLiteral("0");
+  display->SetItem(Message(u"c", kMarkup));
+  EXPECT_EQ(display->Hint(), ChainHint::Link);
+  EXPECT_TRUE(services.workers.empty());
+  // Alerts show no hint.
+  display->SetItem(Message(u"d", kMarkup), true, displaymode::Alarms);
+  EXPECT_EQ(display->Hint(), ChainHint::Hidden);
+  EXPECT_FALSE(display->HintLine()->isVisible());
+  // No hit: the logo and no text.
+  display->SetItem(nullptr);
+  EXPECT_TRUE(display->NoText());
+  EXPECT_FALSE(Text().isVisible());
+  pump(30);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_no_hit_logo"));
+}
+
+TEST_F(MeldungsAnzeigeTest, EntitiesTermsAndLinksAreHoveredAndClicked) {
+  display->SetItem(Message(u"e", kMarkup, 0));
+  const QString plain = Text().document()->toPlainText();
+  ASSERT_EQ(Text().EntityMarks().size(), 2u);
+  ASSERT_EQ(Text().MetaTermRanges().size(), 1u);
+  ASSERT_EQ(Text().KeywordRanges().size(), 1u);
+
+  // Hover an entity: highlighted in its colour, the tooltip names it.
+  const TextLink& entity = Text().EntityMarks()[0];
+  EXPECT_EQ(plain.mid(entity.start, entity.end - entity.start), QStringLiteral("Stadtwerke M\u00FCnchen"));
+  zuitest::mouseMove(Text().viewport(), PointOf(Text(), entity.start + 2));
+  EXPECT_EQ(Text().HoveredEntity(), 0);
+  EXPECT_EQ(Text().TooltipText(), QStringLiteral("Weitere Informationen zu 'Stadtwerke M\u00FCnchen'"));
+  ASSERT_EQ(Text().extraSelections().size(), 1);
+  EXPECT_EQ(Text().extraSelections()[0].format.foreground().color(), zui::toQColor(kEntityHoverColor));
+  pump(30);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_entity_hover"));
+  // An "&" of an entity stays one "&" where the tooltip shows it.
+  const TextLink& second = Text().EntityMarks()[1];
+  zuitest::mouseMove(Text().viewport(), PointOf(Text(), second.start + 1));
+  EXPECT_EQ(Text().HoveredEntity(), 1);
+  EXPECT_EQ(TooltipDisplayText(Text().TooltipText()), QStringLiteral("Weitere Informationen zu 'Rhein & Ruhr'"));
+
+  // A click on a term goes to the pane (the display's parent) as its message.
+  pane.records.clear();
+  zuitest::mouseMove(Text().viewport(), PointOf(Text(), Text().MetaTermRanges()[0].start + 1));
+  EXPECT_EQ(Text().HoveredMetaTerm(), 0);
+  zuitest::click(Text().viewport(), PointOf(Text(), Text().MetaTermRanges()[0].start + 1));
+  ASSERT_FALSE(pane.records.empty());
+  EXPECT_EQ(pane.records.back().message, WM_MELDUNG_METATERM);
+
+  // The mail address: its tooltip and the address opened with "mailto:".
+  const int mail = static_cast<int>(plain.indexOf(QStringLiteral("presse@")));
+  zuitest::mouseMove(Text().viewport(), PointOf(Text(), mail + 2));
+  EXPECT_TRUE(Text().HasExternalRange());
+  EXPECT_EQ(Text().TooltipText(), QStringLiteral("E-Mail an 'presse@swm-demo.example'"));
+  zuitest::click(Text().viewport(), PointOf(Text(), mail + 2));
+  const int web = static_cast<int>(plain.indexOf(QStringLiteral("https://")));
+  zuitest::mouseMove(Text().viewport(), PointOf(Text(), web + 3));
+  EXPECT_EQ(Text().TooltipText(), QStringLiteral("Link \u00F6ffnen 'https://www.swm-demo.example/wind'"));
+  zuitest::click(Text().viewport(), PointOf(Text(), web + 3));
+  // A file link of a message is never opened.
+  const int file = static_cast<int>(plain.indexOf(QStringLiteral("file:")));
+  zuitest::click(Text().viewport(), PointOf(Text(), file + 3));
+  EXPECT_EQ(services.opened, (QStringList{QStringLiteral("mailto:presse@swm-demo.example"),
+                                          QStringLiteral("https://www.swm-demo.example/wind")}));
+}
+
+TEST_F(MeldungsAnzeigeTest, KeysGoWhereTheyBelong) {
+  display->SetItem(Message(u"k", kMarkup, 0));
+  Text().setFocus();
+  const QString before = Text().document()->toPlainText();
+  zuitest::pressKey(&Text(), Qt::Key_E, {}, QStringLiteral("e"));
+  zuitest::pressKey(&Text(), Qt::Key_R, {}, QStringLiteral("r"));
+  EXPECT_EQ(Text().document()->toPlainText(), before);
+  QWheelEvent wheel(QPointF(20, 20), Text().viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Text().viewport(), &wheel);
+  EXPECT_EQ(services.zooms, QList<bool>{true}) << "Ctrl+wheel grows the message fonts";
+}
+
+TEST_F(MeldungsAnzeigeTest, TheAbstractTogglesWithTheFullText) {
+  display->SetItem(Message(u"s", kMarkup, 0));
+  ASSERT_TRUE(display->Router().query(msgcmd::Abstract).enabled());
+  display->Router().execute(msgcmd::Abstract);
+  EXPECT_TRUE(display->IsAbstractShown());
+  EXPECT_EQ(Text().document()->toPlainText(), QStringLiteral("Die Stadtwerke investieren zwei Milliarden Euro."));
+  EXPECT_EQ(display->Router().query(msgcmd::Abstract).check(), 1);
+  EXPECT_EQ(Text().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  pump(30);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_abstract"));
+  display->Router().execute(msgcmd::Abstract);
+  EXPECT_FALSE(display->IsAbstractShown());
+  EXPECT_TRUE(Text().document()->toPlainText().startsWith(QStringLiteral("M\u00FCnchen")));
+}
+
+TEST_F(MeldungsAnzeigeTest, TheHtmlPresentationRunsNoScriptAndLoadsNothing) {
+  QTcpServer remote;
+  ASSERT_TRUE(remote.listen(QHostAddress::LocalHost));
+  int requests = 0;
+  QObject::connect(&remote, &QTcpServer::newConnection, [&] { ++requests; });
+  auto hit = Message(u"h", u"", 0);
+  const QString image = QStringLiteral("http://127.0.0.1:%1/banner.png").arg(remote.serverPort());
+  // A picture that exists on this computer is not read either.
+  const QString local = outtest::ArtefactPath(QStringLiteral("message-local-picture.png"));
+  QImage(8, 8, QImage::Format_RGB32).save(local);
+  const QUrl localUrl = QUrl::fromLocalFile(local);
+  // The message's page comes from the service: a script and outside pictures in it stay dead.
+  hit->text = u"Die Festspiele haben ihr Programm vorgestellt.";
+  hit->htmlTemplate = CString((QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1.css\">"
+                                              "<script>document.title='x'</script></head>"
+                                              "<body><h2>Programm</h2>%%INHALT%%<p><img src=\"%1\"><img src=\"%2\"></p>"
+                                              "<script type=\"text/javascript\">window.alert('x')</script>"
+                                              "<object data=\"%1.swf\"></object></body></html>")
+                                   .arg(image, localUrl.toString()))
+                                  .toStdU16String());
+  hit->meldungsFormat = kMessageFormatHtml;
+  display->SetItem(hit);
+  EXPECT_TRUE(display->IsViewerShown());
+  EXPECT_TRUE(display->Viewer()->isVisible());
+  pump(100);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_html_presentation"));
+  EXPECT_EQ(requests, 0);
+  EXPECT_FALSE(display->Viewer()->PlainText().contains(QStringLiteral("document.title")));
+  EXPECT_FALSE(display->Viewer()->PlainText().contains(QStringLiteral("alert")));
+  EXPECT_FALSE(display->Viewer()->Browser()->RefusedLoads().isEmpty()) << "the picture was asked for and refused";
+  EXPECT_TRUE(display->Viewer()->PlainText().contains(QStringLiteral("Festspiele")));
+  for (const QString& refused : display->Viewer()->Browser()->RefusedLoads())
+    EXPECT_TRUE(refused.startsWith(image) || refused == localUrl.toString()) << refused.toStdString();
+  const QVariant read = display->Viewer()->Browser()->document()->resource(QTextDocument::ImageResource, localUrl);
+  EXPECT_TRUE(read.value<QByteArray>().isEmpty() && read.value<QImage>().isNull()) << "the local picture was read";
+}
+
+TEST_F(MeldungsAnzeigeTest, CopyPutsRtfAndPlainTextAndTheSelectionAlone) {
+  display->SetItem(Message(u"c", kMarkup, 0));
+  display->CopyToClipboard(false);
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->data(QStringLiteral("text/rtf")).startsWith("{\\rtf1"));
+  EXPECT_TRUE(data->text().startsWith(QStringLiteral("M\u00FCnchen (DPA)")));
+  EXPECT_TRUE(data->text().contains(QStringLiteral("\nAnfragen an")));
+  QTextCursor selection(Text().document());
+  selection.setPosition(0);
+  selection.setPosition(7, QTextCursor::KeepAnchor);
+  Text().setTextCursor(selection);
+  display->CopyToClipboard(false);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("M\u00FCnchen"));
+  display->Router().execute(msgcmd::CopyArticle);
+  EXPECT_TRUE(QApplication::clipboard()->text().endsWith(QStringLiteral("Der Wind dreht.")));
+}
+
+TEST_F(MeldungsAnzeigeTest, SavesTheMessageOrItsSelection) {
+  display->SetItem(Message(u"v", kMarkup, 0));
+  const QString txt = outtest::ArtefactPath(QStringLiteral("message-saved.txt"));
+  const QString rtf = outtest::ArtefactPath(QStringLiteral("message-saved.rtf"));
+  QFile::remove(txt);
+  QFile::remove(rtf);
+  ASSERT_TRUE(display->SaveAs(txt, QStringLiteral("txt")));
+  ASSERT_TRUE(display->SaveAs(rtf, QStringLiteral("rtf")));
+  QFile a(txt), b(rtf);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  const QString written = QString::fromUtf8(a.readAll());
+  EXPECT_TRUE(written.contains(QStringLiteral("Stadtwerke M\u00FCnchen investieren"))) << written.toStdString();
+  EXPECT_TRUE(b.readAll().startsWith("{\\rtf1"));
+  // Only the selection.
+  QTextCursor selection(Text().document());
+  selection.setPosition(0);
+  selection.setPosition(7, QTextCursor::KeepAnchor);
+  Text().setTextCursor(selection);
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDYES); // the file exists: overwrite
+  ASSERT_TRUE(display->SaveAs(txt, QStringLiteral("txt"), true));
+  a.close();
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  const QString selected = QString::fromUtf8(a.readAll());
+  EXPECT_TRUE(selected.contains(QStringLiteral("M\u00FCnchen")));
+  EXPECT_FALSE(selected.contains(QStringLiteral("Stadtwerke")));
+}
+
+TEST_F(MeldungsAnzeigeTest, FindsFromTheCaretWrappingOnceAndJumpsToSearchHits) {
+  display->SetItem(Message(u"f", kMarkup, 0));
+  EXPECT_EQ(display->FindFromCaret(QStringLiteral("Wind"), {}), 1);
+  EXPECT_EQ(Text().textCursor().selectedText(), QStringLiteral("Wind"));
+  const int first = Text().textCursor().selectionStart();
+  EXPECT_EQ(display->FindFromCaret(QStringLiteral("Wind"), {}), 1);
+  EXPECT_GT(Text().textCursor().selectionStart(), first);
+  while (Text().textCursor().selectionStart() != first) ASSERT_EQ(display->FindFromCaret(QStringLiteral("Wind"), {}), 1);
+  zuitest::ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  EXPECT_EQ(display->FindFromCaret(QStringLiteral("Sturmflut"), {}), 2);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Es wurde keine entsprechende Textstelle gefunden."));
+  // The search-hit mark "Wind" at the end.
+  EXPECT_EQ(display->GotoNextMark(true), 1);
+  EXPECT_EQ(Text().textCursor().selectedText(), QStringLiteral("Wind"));
+  EXPECT_EQ(display->GotoNextMark(false), 3);
+}
+
+TEST_F(MeldungsAnzeigeTest, PrintsTheMessageToPdf) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdftoppm"}));
+  display->SetItem(Message(u"p", kMarkup, 0));
+  const QString path = outtest::ArtefactPath(QStringLiteral("message-printed.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  COutputOptions options;
+  options.printRun = 1;
+  ASSERT_TRUE(display->Print(printer, options));
+  QString text, out;
+  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, text));
+  EXPECT_TRUE(text.contains(QStringLiteral("Die Stadtwerke M\u00FCnchen investieren"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Klimaschutz")));
+  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), path,
+                                path.left(path.size() - 4)},
+                               out));
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// Which presentation a hit gets and what the hint says, the command states
+// of the message display, and finding in a message (wrap results, search-hit
+// marks) on a document built from the parsed text.
+#include "Message/MessageCommands.h"
+#include "Message/MessageDocument.h"
+#include "Message/MessageFind.h"
+#include "Message/MessagePresentation.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextDocument>
+
+namespace {
+
+using P = MessagePresentation;
+using H = ChainHint;
+
+TEST(MessagePresentation, Matrix) {
+  struct Case {
+    const char* name;
+    PresentationInput in;
+    P presentation;
+    H hint;
+    bool startCheck;
+  };
+  auto hit = [](auto&& change) {
+    PresentationInput in;
+    in.hasHit = true;
+    change(in);
+    return in;
+  };
+  const Case cases[] = {
+      {"no hit", {}, P::Empty, H::Hidden, false},
+      {"no hit in the Kiv edition: the empty viewer", [] { PresentationInput in; in.kiv = true; return in; }(), P::Html,
+       H::Hidden, false},
+      {"plain text without chain", hit([](auto&) {}), P::Text, H::Hidden, false},
+      {"a chain starts the check", hit([](auto& in) { in.kettenart = 'K'; }), P::Text, H::Searching, true},
+      {"a blank chain kind is none", hit([](auto& in) { in.kettenart = ' '; }), P::Text, H::Hidden, false},
+      {"check off: the link at once", hit([](auto& in) { in.kettenart = 'K'; in.backgroundChainCheck = false; }),
+       P::Text, H::Link, false},
+      {"not signed in: searching, no check", hit([](auto& in) { in.kettenart = 'K'; in.loggedIn = false; }), P::Text,
+       H::Searching, false},
+      {"alerts show no hint", hit([](auto& in) { in.kettenart = 'K'; in.displayMode = 4; }), P::Text, H::Hidden, false},
+      {"folders show no hint", hit([](auto& in) { in.kettenart = 'K'; in.displayMode = 5; }), P::Text, H::Hidden, false},
+      {"monitoring inbox", hit([](auto& in) { in.kettenart = 'K'; in.displayMode = 6; }), P::Text, H::Hidden, false},
+      {"monitoring station", hit([](auto& in) { in.kettenart = 'K'; in.displayMode = 8; }), P::Text, H::Hidden, false},
+      {"HTML format", hit([](auto& in) { in.messageFormat = 9; in.kettenart = 'K'; }), P::Html, H::Hidden, false},
+      {"a fetched mail", hit([](auto& in) {
+         in.displayMode = 8; in.typ = 69; in.hasEmailId = true; in.hasMailConnection = true; in.mailFetched = true;
+       }), P::EMail, H::Hidden, false},
+      {"a mail not fetched is text", hit([](auto& in) {
+         in.displayMode = 8; in.typ = 69; in.hasEmailId = true; in.hasMailConnection = true;
+       }), P::Text, H::Hidden, false},
+      {"a mail not fetched in the Kiv edition is its HTML", hit([](auto& in) {
+         in.displayMode = 8; in.typ = 69; in.hasEmailId = true; in.hasMailConnection = true; in.kiv = true;
+       }), P::Html, H::Hidden, false},
+      {"a mail without connection in HTML format outside Kiv is text", hit([](auto& in) {
+         in.displayMode = 8; in.typ = 69; in.hasEmailId = true; in.messageFormat = 9;
+       }), P::Text, H::Hidden, false},
+      {"mail auto-open off: an HTML mail hit is its HTML", hit([](auto& in) {
+         in.displayMode = 8; in.typ = 69; in.hasEmailId = true; in.emailAutoOpen = false; in.messageFormat = 9;
+       }), P::Html, H::Hidden, false},
+  };
+  for (const Case& c : cases) {
+    const PresentationChoice choice = ChoosePresentation(c.in);
+    EXPECT_EQ(choice.presentation, c.presentation) << c.name;
+    EXPECT_EQ(choice.hint, c.hint) << c.name;
+    EXPECT_EQ(choice.startChainCheck, c.startCheck) << c.name;
+    EXPECT_EQ(choice.chainLink, c.hint != H::Searching) << c.name << ": linked articles wait for the check";
+  }
+}
+
+TEST(MessagePresentation, TheChainCheckCountsTheHitItself) {
+  bool link = true;
+  EXPECT_EQ(HintAfterChainCheck(0, link), H::NothingFurther);
+  EXPECT_FALSE(link);
+  EXPECT_EQ(HintAfterChainCheck(1, link), H::NothingFurther);
+  EXPECT_FALSE(link);
+  EXPECT_EQ(HintAfterChainCheck(2, link), H::Link);
+  EXPECT_TRUE(link);
+}
+
+TEST(MessageCommands, Table) {
+  MessageCommandContext base;
+  base.hasHit = true;
+  base.noText = false;
+  base.paneAnswers = true;
+  base.paneSearches = true;
+  base.kettenart = 'K';
+  struct Case {
+    const char* name;
+    UINT id;
+    std::function<void(MessageCommandContext&)> change;
+    bool enabled;
+    int check;
+  };
+  const Case cases[] = {
+      {"linked articles with a chain", msgcmd::LinkedArticles, [](auto&) {}, true, 0},
+      {"linked articles while the check runs", msgcmd::LinkedArticles, [](auto& c) { c.chainLink = false; }, false, 0},
+      {"linked articles without chain", msgcmd::LinkedArticlesBar, [](auto& c) { c.kettenart = 0; }, false, 0},
+      {"linked articles in alerts", msgcmd::LinkedArticles, [](auto& c) { c.displayMode = 4; }, false, 0},
+      {"linked articles without the pane's searches", msgcmd::LinkedArticles, [](auto& c) { c.paneSearches = false; },
+       false, 0},
+      {"similar documents without the pane's searches", msgcmd::SimilarDocuments,
+       [](auto& c) { c.paneSearches = false; }, false, 0},
+      {"back without a pane", msgcmd::Back, [](auto& c) { c.paneAnswers = false; }, false, 0},
+      {"similar documents", msgcmd::SimilarDocuments, [](auto&) {}, true, 0},
+      {"similar documents without text", msgcmd::SimilarDocuments, [](auto& c) { c.noText = true; }, false, 0},
+      {"similar documents at a station", msgcmd::SimilarDocuments, [](auto& c) { c.displayMode = 8; }, false, 0},
+      {"back", msgcmd::Back, [](auto&) {}, true, 0},
+      {"back in folders", msgcmd::Back, [](auto& c) { c.displayMode = 5; }, false, 0},
+      {"back in alerts", msgcmd::Back, [](auto& c) { c.displayMode = 4; }, true, 0},
+      {"abstract", msgcmd::Abstract, [](auto&) {}, true, 0},
+      {"abstract shown is ticked", msgcmd::Abstract, [](auto& c) { c.abstractShown = true; }, true, 1},
+      {"abstract not allowed", msgcmd::Abstract, [](auto& c) { c.abstractAllowed = false; }, false, 0},
+      {"flowing text ticked", msgcmd::FormatFlowing, [](auto&) {}, true, 1},
+      {"full format not ticked", msgcmd::FormatFull, [](auto&) {}, true, 0},
+      {"structured ticked for format 4", msgcmd::FormatStructured, [](auto& c) { c.messageFormat = 4; }, true, 1},
+      {"no tick while the abstract is shown", msgcmd::FormatFlowing, [](auto& c) { c.abstractShown = true; }, true, 0},
+      {"full format off at a station", msgcmd::FormatFull, [](auto& c) { c.displayMode = 8; }, false, 0},
+      {"HTML format outside Kiv", msgcmd::FormatHtml, [](auto&) {}, false, 0},
+      {"HTML format in Kiv", msgcmd::FormatHtml, [](auto& c) { c.kiv = true; c.messageFormat = 9; }, true, 1},
+      {"viewer zoom outside Kiv", msgcmd::ZoomIn, [](auto&) {}, false, 0},
+      {"viewer zoom in Kiv with HTML", msgcmd::ZoomOut, [](auto& c) { c.kiv = true; c.optionMessageFormat = 9; }, true, 0},
+      {"next article as the pane says", msgcmd::NextArticle, [](auto& c) { c.canMoveNext = true; }, true, 0},
+      {"previous article as the pane says", msgcmd::PreviousArticle, [](auto&) {}, false, 0},
+      {"copy without a hit", msgcmd::Copy, [](auto& c) { c.hasHit = false; }, false, 0},
+      {"copy article", msgcmd::CopyArticle, [](auto&) {}, true, 0},
+      {"search for a one-letter term", msgcmd::SearchTermMenu, [](auto& c) { c.wordAtCaretLength = 1; }, false, 0},
+      {"search for a term", msgcmd::SearchTermMenu, [](auto& c) { c.wordAtCaretLength = 4; }, true, 0},
+  };
+  for (const Case& c : cases) {
+    MessageCommandContext context = base;
+    c.change(context);
+    const auto state = MessageCommandStateOf(c.id, context);
+    ASSERT_TRUE(state.has_value()) << c.name;
+    EXPECT_EQ(state->enabled, c.enabled) << c.name;
+    EXPECT_EQ(state->check, c.check) << c.name;
+  }
+  EXPECT_FALSE(MessageCommandStateOf(4711, base).has_value());
+}
+
+class MessageFindTest : public ::testing::Test {
+ protected:
+  void Load(const char16_t* markup) {
+    m_text.Parse(CString(markup), nullptr);
+    CTripStringFormatter formatter;
+    BuildMessageDocument(m_document, m_text, MessageDocumentStyle(formatter));
+    m_selection = QTextCursor(&m_document);
+  }
+  QString Selected() const { return m_selection.selectedText(); }
+
+  CTripString m_text;
+  QTextDocument m_document;
+  QTextCursor m_selection;
+};
+
+TEST_F(MessageFindTest, FromTheSelectionOnAndWrapping) {
+  Load(u"Wind im Norden\u00BFBRweniger Wind im S\u00FCden");
+  EXPECT_EQ(FindInDocument(m_document, m_selection, QStringLiteral("wind"), {}, false), msgfind::Found);
+  EXPECT_EQ(m_selection.selectionStart(), 0);
+  EXPECT_EQ(FindInDocument(m_document, m_selection, QStringLiteral("wind"), {}, false), msgfind::Found);
+  EXPECT_EQ(m_selection.selectionStart(), 23) << "past the line break, which counts one";
+  EXPECT_EQ(FindInDocument(m_document, m_selection, QStringLiteral("wind"), {}, false), msgfind::EndReached);
+  EXPECT_EQ(m_selection.selectionStart(), 23) << "no match leaves the selection";
+  EXPECT_EQ(FindInDocument(m_document, m_selection, QStringLiteral("wind"), {}, true), msgfind::Found);
+  EXPECT_EQ(m_selection.selectionStart(), 0);
+  EXPECT_EQ(FindInDocument(m_document, m_selection, QStringLiteral("Wind"), QTextDocument::FindBackward, false),
+            msgfind::EndReached);
+  EXPECT_EQ(FindInDocument(m_document, m_selection, QStringLiteral("Wind"), QTextDocument::FindBackward, true),
+            msgfind::Found);
+  EXPECT_EQ(m_selection.selectionStart(), 23);
+  EXPECT_EQ(FindInDocument(m_document, m_selection, QStringLiteral("Sturm"), {}, true), msgfind::NotFound);
+  EXPECT_EQ(FindInDocument(m_document, m_selection, QString(), {}, true), msgfind::Error);
+}
+
+TEST_F(MessageFindTest, SearchHitMarksInTurn) {
+  Load(u"Der \u00BFH1Wind\u00BFH0 dreht.\u00BFBRMehr \u00BFH1Wind\u00BFH0.");
+  MarkRange range;
+  ASSERT_EQ(FindNextMark(m_text, 0, true, range), msgfind::Found);
+  m_selection.setPosition(range.start);
+  m_selection.setPosition(range.end, QTextCursor::KeepAnchor);
+  EXPECT_EQ(Selected(), QStringLiteral("Wind"));
+  ASSERT_EQ(FindNextMark(m_text, range.start, false, range), msgfind::Found);
+  m_selection.setPosition(range.start);
+  m_selection.setPosition(range.end, QTextCursor::KeepAnchor);
+  EXPECT_EQ(Selected(), QStringLiteral("Wind"));
+  EXPECT_GT(range.start, 15);
+  EXPECT_EQ(FindNextMark(m_text, range.start, false, range), msgfind::EndReached);
+  Load(u"Ohne Markierung");
+  EXPECT_EQ(FindNextMark(m_text, 0, false, range), msgfind::EndReached);
+  EXPECT_EQ(FindNextMark(m_text, 0, true, range), msgfind::NotFound);
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/store/CorpusGenerator.h"
+#include "server/store/ReadMarks.h"
 
 namespace benchstack {
 
@@ -83,6 +84,9 @@ class CStack {
  public:
   CStack() : m_catalogue(":memory:"), m_core(Store(), m_catalogue, Users(), ProtocolSettings{}, m_log), m_endpoint(m_core) {
     CMemPool::PrepareProcessHeap(); // as the server does at its start
+    // A page looks up its read marks, as in the server (after Store() has made the file).
+    m_readMarks = std::make_unique<CReadMarks>(StorePath());
+    m_core.AttachReadMarks(m_readMarks.get());
     m_session = m_core.Sessions().Create(*m_core.Users()->users.Find("bench"), m_core.Now())->id;
     m_client = std::make_unique<COvRecheClient>(std::make_unique<CTimedTransport>(m_endpoint, m_serverSeconds),
                                                 [](DWORD) {});
@@ -130,6 +134,7 @@ class CStack {
 
   CServerLog m_log;
   CValueListCatalogue m_catalogue;
+  std::unique_ptr<CReadMarks> m_readMarks;
   CServerCore m_core;
   CProtocolEndpoint m_endpoint;
   std::uint32_t m_session = 0;

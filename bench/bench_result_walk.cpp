@@ -54,6 +54,7 @@ struct Walk {
   double bytesPerHit = 0;    // client heap per loaded hit
   double wirePerHit = 0;     // reply bytes per hit
   std::int64_t blocks = 0;   // r_GetTreffer calls
+  std::int64_t objects = 0;  // hit objects loaded (a story's editions are hits of their own)
   double serverCpu = 0;      // the server's CPU time of the walk (s)
   double clientCpu = 0;      // this process's
 };
@@ -132,6 +133,10 @@ void BM_WalkAHundredThousandHits(benchmark::State& state) {
         walk.blocks = client->CallCount() - callsBefore;
         walk.serverCpu = server.ProcessCpuSeconds() - serverBefore;
         walk.clientCpu = ProcessCpuSeconds() - clientBefore;
+        for (LONG i = 0; i < hits; ++i) {
+          LONG editions = 0;
+          if (SUCCEEDED(suche->get_m_NrOfMutations(i, &editions))) walk.objects += editions;
+        }
         if (read != hits) error = "read " + std::to_string(read) + " of " + std::to_string(hits) + " hits";
         walks.push_back(walk);
       }
@@ -150,8 +155,10 @@ void BM_WalkAHundredThousandHits(benchmark::State& state) {
   std::printf("\n%zu walks of %ld hits in blocks of 35 (median): %.2f s, %.0f hits/s, %ld calls\n", walks.size(),
               static_cast<long>(kHits), median.seconds, kHits / median.seconds, static_cast<long>(median.blocks));
   std::printf("CPU of the walk: client %.2f s, server %.2f s\n", median.clientCpu, median.serverCpu);
-  std::printf("client memory per loaded hit %.0f bytes, wire size of a hit record %.0f bytes, ratio %.2f\n\n",
+  std::printf("client memory per loaded hit %.0f bytes, wire size of a hit record %.0f bytes, ratio %.2f\n",
               median.bytesPerHit, median.wirePerHit, median.bytesPerHit / median.wirePerHit);
+  std::printf("%lld hit objects for the %ld hits (editions included)\n\n", static_cast<long long>(median.objects),
+              static_cast<long>(kHits));
   state.counters["walk_s"] = median.seconds;
   state.counters["hits_per_s"] = kHits / median.seconds;
   state.counters["client_bytes_per_hit"] = median.bytesPerHit;

@@ -24,6 +24,7 @@
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchQuery.h"
 #include "server/store/CorpusGenerator.h"
+#include "server/store/ReadMarks.h"
 
 using namespace zav::server;
 namespace wire = zav::wire;

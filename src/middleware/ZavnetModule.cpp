@@ -5,7 +5,7 @@
 #include "middleware/persist/ZavStream.h"
 #include "middleware/query/Suchzeit.h"
 #include "middleware/services/Picture.h"
-#include "middleware/session/ZavConnection.h"
+#include "middleware/monitoring/NevoConnectionFactory.h"
 #include "platform/Utf.h"
 #include "platform/com/ClassRegistrar.h"
 #include "utility/MemPool.h"
@@ -29,7 +29,7 @@ std::span<ObjectMapEntry> ObjectMap() {
   // A null creator marks a class whose implementation is not part of this
   // build yet; it is registered but its class object is not available.
   static std::array kMap = std::to_array<ObjectMapEntry>({
-      {&CLSID_ZavConnection, &CZavConnection::CreateInstance, &kRegZavConnection},
+      {&CLSID_ZavConnection, &CZavConnectionObject::CreateInstance, &kRegZavConnection},
       {&CLSID_ZavSuchzeit, &CSuchzeit::CreateInstance, &kRegZavSuchzeit},
       {&CLSID_ZavPicture, &CPicture::CreateInstance, &kRegZavPicture},
       {&CLSID_ZavStream, &CStream::CreateInstance, &kRegZavStream},

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/KnownFolders.h"
 #include "server/auth/PasswordHash.h"
+#include "server/monitoring/StationService.h"
 #include "server/store/CorpusGenerator.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/DocumentImport.h"
@@ -102,6 +103,11 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
                 std::to_string(SeedDemoTemplates(*m_templates, options.demoUser)) + " search templates");
   m_userData = std::make_unique<CUserDataStore>(options.storePath);
   m_core->AttachUserData(m_userData.get());
+  m_monitoring = std::make_unique<CMonitoringStore>(options.storePath);
+  m_core->AttachMonitoring(m_monitoring.get());
+  if (newUsers) AddDemoStation(*m_core, options.demoUser);
+  m_readMarks = std::make_unique<CReadMarks>(options.storePath);
+  m_core->AttachReadMarks(m_readMarks.get());
   m_events = std::make_unique<CEventCalendar>(options.storePath);
   m_core->AttachEvents(m_events.get());
   m_usage = std::make_unique<CUsageLog>(options.storePath, [this](const std::string& line) { m_log.Write(line); });

@@ -15,9 +15,11 @@
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/protocol/ServerCore.h"
 #include "server/alarms/RecentMessages.h"
+#include "server/monitoring/MonitoringStore.h"
 #include "server/store/EventCalendar.h"
 #include "server/store/UsageLog.h"
 #include "server/store/NewsStore.h"
+#include "server/store/ReadMarks.h"
 #include "server/store/TemplateStore.h"
 #include "server/store/UserDataStore.h"
 #include "server/store/ValueListCatalogue.h"
@@ -75,6 +77,7 @@ class CZavServer {
   CValueListCatalogue& Catalogue() { return *m_catalogue; }
   CTemplateStore& Templates() { return *m_templates; }
   CUserDataStore& UserData() { return *m_userData; }
+  CMonitoringStore& Monitoring() { return *m_monitoring; }
   // The messages that arrive while the server runs (AddNow adds some at once).
   CNewsFeed& Feed() { return *m_feed; }
 
@@ -90,6 +93,8 @@ class CZavServer {
   std::unique_ptr<CValueListCatalogue> m_catalogue;
   std::unique_ptr<CTemplateStore> m_templates;
   std::unique_ptr<CUserDataStore> m_userData;
+  std::unique_ptr<CMonitoringStore> m_monitoring;
+  std::unique_ptr<CReadMarks> m_readMarks;
   std::unique_ptr<CEventCalendar> m_events;
   std::unique_ptr<CUsageLog> m_usage;
   std::unique_ptr<CRecentMessages> m_recent;

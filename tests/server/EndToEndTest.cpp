@@ -1,5 +1,6 @@
 // The main road over the real wire: client proxies → HTTP(S) → zavserver.
 #include "ServerTestSupport.h"
+#include "server/store/RecordKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ TEST_P(EndToEndTest, LoginValueListsSearchPagingMessagePictureLogout) {
     ASSERT_EQ(c.reche.r_GetTreffer(c.session, found.searchId, first, first + 34, 1, 0, u"", u"", 0, 1, &hits, &status), 0);
     for (auto* h = hits; h; h = h->pNext) {
       seen.push_back(std::stoll(Field(h, "MELDUNGSKEY")));
-      EXPECT_EQ(h->HitType, 'A');
+      EXPECT_TRUE(zav::server::IsRecordKind(h->HitType)) << int(h->HitType);
       EXPECT_FALSE(Field(h, "QUELLE").empty());
       for (auto* variant = h->pChild; variant; variant = variant->pNext)
         EXPECT_EQ(Utf8(variant->Title), Utf8(h->Title)); // grouped: the same story

@@ -79,7 +79,9 @@ std::vector<std::string> ExpectedFields(const NewsDocument& d, bool withAttachme
                                      "DATUM=" + UtcText(d.timestamp, "%Y%m%d%H%M%S"),
                                      "TSTAMP=" + std::to_string(d.timestamp),
                                      "PRIO=5",
-                                     d.pictures.empty() ? "TYP=T" : "TYP=B"};
+                                     d.pictures.empty() ? "TYP=T" : "TYP=B",
+                                     "HEADER=" + UtcText(d.timestamp, "%d.%m.%Y %H:%M") + "\t" + d.source + "\t" +
+                                         d.section};
   if (!d.pictures.empty() && !withAttachments) fields.push_back("GETEXTATTACHMENTINFO=1");
   fields.insert(fields.end(), d.attributes.begin(), d.attributes.end());
   return fields;
@@ -133,7 +135,8 @@ TEST(SearchServiceTest, AHitPageHoldsEachMessageAndWhatTheRequestAskedFor) {
       EXPECT_EQ(Utf8(h->Preview2), wants.preview ? d.preview : "");
       EXPECT_EQ(Utf8(h->Preview3), wants.surroundings ? d.preview2 : "");
       EXPECT_EQ(TextListItems(h->Attributes), ExpectedFields(d, wants.preview));
-      EXPECT_EQ(TextListItems(h->MutationNames), std::vector<std::string>{"Aktuell"});
+      EXPECT_EQ(h->HitType, d.kind);
+      EXPECT_EQ(TextListItems(h->MutationNames), std::vector<std::string>{d.variant.empty() ? "Aktuell" : d.variant});
       std::size_t picture = 0;
       for (auto* a = h->Attachments; a; a = a->pNext, ++picture) {
         ASSERT_LT(picture, d.pictures.size());
@@ -153,7 +156,10 @@ TEST(SearchServiceTest, AHitPageHoldsEachMessageAndWhatTheRequestAskedFor) {
         EXPECT_EQ(v->Preview3, nullptr);
         EXPECT_EQ(v->Attachments, nullptr);
         EXPECT_EQ(TextListItems(v->Attributes), ExpectedFields(variant, false));
-        EXPECT_EQ(TextListItems(v->MutationNames), std::vector<std::string>{"Version " + std::to_string(version + 1)});
+        EXPECT_EQ(v->HitType, variant.kind);
+        EXPECT_EQ(TextListItems(v->MutationNames),
+                  std::vector<std::string>{variant.variant.empty() ? "Version " + std::to_string(version + 1)
+                                                                   : variant.variant});
       }
       EXPECT_EQ(version, story.variants.size());
       variants += version;

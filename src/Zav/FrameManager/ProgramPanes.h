@@ -103,6 +103,14 @@ class ISearchCenterPane {
   virtual void ReloadTemplates() = 0;
 };
 
+// The one-line search settings pane (CDlgSearchSettings, frame 853).
+class ISearchSettingsPane {
+ public:
+  virtual ~ISearchSettingsPane() = default;
+  // The hit count text of the link to the hit list.
+  virtual void SetHitListText(const QString& text) = 0;
+};
+
 // The PDF viewer (CDlgPdfViewer, frame 927).
 class IPdfViewerPane {
  public:

@@ -260,9 +260,7 @@ void CDlgSearchCenter::paintEvent(QPaintEvent* event) {
 // ----- heights -----
 
 IListPane* CDlgSearchCenter::ListPane() {
-  if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>())) return list;
-  // The stand-in of the hit list, until the list is there.
-  return PaneAs<IListPane>(FrameSet().GetDialog(143));
+  return PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>());
 }
 
 bool CDlgSearchCenter::ListHoldsSearch() {

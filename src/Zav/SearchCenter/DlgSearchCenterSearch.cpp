@@ -290,7 +290,11 @@ class CPaneGoHost : public IGoHost {
   GoSearchOutcome RunSearch() override {
     SearchCenterSearch search;
     search.vorlage = m_pane.m_goTemplate;
-    m_pane.m_goSearch = m_pane.DoSuche(search);
+    // The wait or an error's box may outlast the tab (the program ends meanwhile): the pane is then gone.
+    const std::shared_ptr<const bool> alive = m_pane.m_alive;
+    CComPtr<IZavSuche> found = m_pane.DoSuche(search);
+    if (!*alive) return {};
+    m_pane.m_goSearch = std::move(found);
     return Outcome();
   }
   GoSearchOutcome RunDigestSearch() override {
@@ -301,7 +305,10 @@ class CPaneGoHost : public IGoHost {
       m_pane.m_goSearch = nullptr;
       return {};
     }
-    m_pane.m_goSearch = m_pane.DoSucheExtSVDigest(FromCStr(request->Get(CDisplaySearchRequest::Suchvorlage)));
+    const std::shared_ptr<const bool> alive = m_pane.m_alive;
+    CComPtr<IZavSuche> found = m_pane.DoSucheExtSVDigest(FromCStr(request->Get(CDisplaySearchRequest::Suchvorlage)));
+    if (!*alive) return {};
+    m_pane.m_goSearch = std::move(found);
     return Outcome();
   }
   void AddToHistory(long hits) override {
@@ -429,9 +436,8 @@ void CDlgSearchCenter::ShowResult(IZavSuche* search) {
     m_shownSearch = search;
     m_shownTemplate = m_goTemplate;
     list->SetDisplayMode(mode);
+    // The list tells this pane what it received, which describes it.
     list->SetSuche(search, nullptr, 0, nullptr, GetSearchTitleWithTime());
-    // The list tells the search center what it received (the description).
-    UpdateSearchDescription(search, 0);
   }
   ApplySearchBrackets();
   SetTabTitle(search);

@@ -7,7 +7,7 @@
 #include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
 
-class CDlgSearchSettings : public CZavDialogBase {
+class CDlgSearchSettings : public CZavDialogBase, public ISearchSettingsPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 853;
@@ -17,7 +17,7 @@ class CDlgSearchSettings : public CZavDialogBase {
   CDlgSearchSettings();
 
   void SetSettingsText(const QString& html);
-  void SetHitListText(const QString& text);
+  void SetHitListText(const QString& text) override;
   bool UpdateAppearance() override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
 

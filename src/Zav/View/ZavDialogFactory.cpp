@@ -1,8 +1,8 @@
 #include "View/ZavDialogFactory.h"
 
 #include "FrameLayouts/ZavSplitters.h"
+#include "HitList/DlgList.h"
 #include "Message/DlgText.h"
-#include "Panes/DlgListPlaceholder.h"
 #include "Panes/ZavDialogBase.h"
 #include "PdfViewer/DlgPdfViewer.h"
 #include "SearchCenter/DlgSearchCenter.h"
@@ -45,7 +45,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case 137: return std::make_unique<CDlgStart>();
     case CDlgSearchCenter::kFrameId: return std::make_unique<CDlgSearchCenter>();
     case CDlgSearchSettings::kFrameId: return std::make_unique<CDlgSearchSettings>();
-    case CDlgListPlaceholder::kFrameId: return std::make_unique<CDlgListPlaceholder>(); // until the hit list is there
+    case CDlgList::kFrameId: return std::make_unique<CDlgList>();
     case 972: return std::make_unique<CDlgStartProducts>();
     case 973: return std::make_unique<CDlgStartZavInfo>();
     case 989: return std::make_unique<CDlgStartTopItemsContainer>();

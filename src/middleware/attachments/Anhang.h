@@ -31,6 +31,21 @@ class CAnhang : public IZavAnhang, public CComObjectRootEx<CComMultiThreadModel>
   USHORT Index() const { return m_Index; }
 
   HRESULT get_m_Typ(BSTR* typ) override;
+  // The attachment's further members come with its own issue.
+  HRESULT get_m_Image(BSTR, DWORD, RECT, LONG, LONG, IPicture**) override { return E_NOTIMPL; }
+  HRESULT get_m_ImageTechnicalFetch(BSTR, DWORD, RECT, LONG, LONG, IPicture**) override { return E_NOTIMPL; }
+  HRESULT get_m_Beschreibung(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_Groesse(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_Wert(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_FileExtension(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_m_Preview(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_Vollberechtigung(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_m_Warnen(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_m_Warnen(LONG) override { return E_NOTIMPL; }
+  HRESULT get_m_WarnText(BSTR*) override { return E_NOTIMPL; }
+  HRESULT Save(BSTR, IStream*, UINT*, UINT*, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetFormats(BSTR*) override { return E_NOTIMPL; }
+  HRESULT IsFormatAvailable(BSTR, LONG*) override { return E_NOTIMPL; }
 
  private:
   CString m_Typ;

@@ -43,6 +43,9 @@ enum TimeInterval : LONG {
   Viertelstunde = 8,
 };
 
+// Whether a message costs: not said, charged, free.
+enum KostenpflichtigTyp : LONG { KTEmpty = 0, KTEuro = 1, KTFree = 2 };
+
 enum PrioLevel : LONG { Blitz = 1, Vorrang = 2, Eilt = 3, Alarm = 4, Normal = 5, OxaNormal = 6 };
 
 enum DigestSuchintervall : LONG { DigestDaily = 84, DigestWeekly = 87, DigestMonthly = 77 };

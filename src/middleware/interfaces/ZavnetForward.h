@@ -6,7 +6,6 @@
 
 // Connection, user, services.
 struct IZavAlarmChannel;
-struct IZavNevoConnection;
 struct IZavStream;
 struct IZavPersistStream;
 struct IPictureDisp;
@@ -47,14 +46,15 @@ struct IZavTreffer;
 // Alarms, monitoring, folders and recipients.
 struct IZavAlarmfilter;
 struct IZavDigestfilter;
+
+// Defined in their own headers here.
+struct IZavNevoConnection;
 struct IZavNevoProfile;
 struct IZavNevoProfileList;
 struct IZavNevoAutomaticFilter;
 struct IZavNevoAutomaticFilterList;
 struct IZavNevoStatusHistory;
 struct IZavNevoStatusHistoryElement;
-
-// Defined in their own headers here.
 struct IZavUser;
 struct IZavResources;
 struct IZavRechercheAblage;

@@ -51,6 +51,8 @@ class CSuchzeit : public CPersistStream<IZavSuchzeit>,
   bool ResolveRelativ();
   void SetNormalized(LONG year, LONG month, LONG day, LONG hour, LONG minute, LONG second);
   void SetKuerzel(const CString& kuerzel);
+  // The name m_Name reports (a hit names an all-day date "GANZTÄGIG").
+  void SetName(const CString& name) { m_Name = name; }
   // Year, month and day in fixed-width digits, optionally hour, minute and second.
   HRESULT InitFromText(const CString& text, LONG minuteOffset);
   HRESULT InitFromTextOrKuerzel(const CString& text, LONG minuteOffset);

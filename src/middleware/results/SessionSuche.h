@@ -38,6 +38,12 @@ class ISucheSession {
   // After its list gave the server search back: a new one for the session,
   // so that it can run its next search (false when none could be made).
   virtual bool RenewServerRecherche() = 0;
+  // A monitoring session's folders (other sessions have none): the recherche
+  // id of the connection's folder at that place, -1 when there is none.
+  virtual LONG NevoFolderRechId(LONG) { return -1; }
+  // Whether a send that moves takes the hits on into the completed folder: a
+  // monitoring folder other than that one (never a user's storage folder).
+  virtual bool NevoSendMovesToComplete() { return false; }
 
  protected:
   ~ISucheSession() = default;

@@ -24,8 +24,11 @@
 #include <optional>
 #include <vector>
 
+class CCallArena;
 class CConnection;
 class CMemPool;
+class ITemplateHost;
+struct HeldDefinition;
 class CSucheSelection;
 class CTrefferBlockLoader;
 struct RpcErrorStatus;
@@ -146,6 +149,10 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   HRESULT ClearAnhangFetchSelection() override;
   HRESULT AddAnhangFetchSelection(LONG indexTreffer, BSTR mutationsName, LONG indexAnhang, BSTR format) override;
   HRESULT DoAnhangFetchSelection() override;
+
+  // --- IZavSuche: sending the selection to monitoring recipients, every list
+  // (SucheNevoSend.cpp); the monitoring lists' own members below stay E_NOTIMPL
+  // here ---------------------------------------------------------------------------
   HRESULT ClearNevoRecipientList() override;
   HRESULT AddNevoRecipientList(BSTR recipient) override;
   HRESULT DoSendNevoSelectedTL(NevoRecipientTyp recipientTyp, BSTR note, LONG moveTreffer, LONG forceSend,
@@ -209,14 +216,24 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void NotifyClusteringAvailable() override;
   ULONG TrefferCount() override;
 
-  // --- ITrefferOwner ------------------------------------------------------------------
+  // --- ITrefferOwner: what the list's hits ask of it (SucheHitServices.cpp) ----------
   HRESULT GetTreffer(ULONG index, bool load) override;
   LONG MapTrefferIndex(LONG index) override { return index; }
   LONG GetMutationIndex(LONG index, IZavTreffer* treffer) override;
   VorschauType WantVorschau() override { return Vorschau(); }
+  // The session's source, else the alarm definition's.
   IZavQuelle* FindQuelle(const CString& kuerzel) override;
+  bool CanFindQuelle() override;
   CComPtr<IZavSuchvorlage> SucheVorlage() override { return Suchvorlage(); }
   IZavSuche* Suche() override { return this; }
+  // The connection the list was bound on (null before it was bound, or once its session went).
+  CConnection* Connection() override;
+  ITrefferHost* MainConnection() override;
+  SortCriteria GetSortCriteria() override { return Sort(); }
+  LONG GetSuchtyp() override { return static_cast<LONG>(Suchtyp()); }
+  CComPtr<IZavRecherche> Recherche() override;
+  bool NrOfMutations(LONG index, LONG& anzahl) override;
+  CComPtr<IZavTreffer> MutationAt(LONG index, LONG variant) override;
   HRESULT ChainCount(LONG index, const CString& suchbegriff, KettenTyp kettenTyp, LONG& anzahl) override;
   HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t recordKind,
                      const CString& uniKey, CString& text) override;
@@ -255,8 +272,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void AddTrefferToSplitBySuche(ULONG index);
   // The block first..last around index; false without a connection.
   bool GetTrefferBlock(ULONG index, ULONG& first, ULONG& last);
-  // Stores the records of a reply for first..last (see SucheBlockLoad.cpp).
-  void FillTreffer(const std::vector<TrefferRecords>& records, ULONG first, ULONG last, bool apply,
+  // Stores the records of a reply for first..last (see SucheBlockLoad.cpp);
+  // false when the list changed meanwhile and nothing was stored.
+  bool FillTreffer(std::vector<TrefferRecords>&& records, ULONG first, ULONG last, bool apply,
                    LONG requested, const CString& errorText, ULONG generation);
   // The hit object of that index and variant name (empty: the first); none when there is none.
   TrefferPtr FindTreffer(LONG index, const CString& mutation);
@@ -269,6 +287,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void LoadAllTreffer();
   void FillSplitBySuche();
   void Clear();
+  // Takes every hit out of the list and lets the list's own hits go.
+  void LetGoTreffer();
   // The parent hands its settings to a child it just made.
   void CopySettingsTo(CSucheCore& child);
   void InitSplitBySuche(CSucheCore& parent);
@@ -311,6 +331,15 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // The caller's reference keeps it (its session holds it uncounted).
   CComPtr<IZavSuche> CreateSuchzeitSuche(IZavSuchzeit* von, IZavSuchzeit* bis);
 
+  // Sends the selection (sorted in place) to every recipient with
+  // r_NevoSendMeldung and empties the recipients: S_FALSE when a call failed,
+  // E_INVALIDARG without recipients or after an exception (the recipients
+  // then stay), E_FAIL without a connection, S_OK with nothing selected.
+  virtual HRESULT DoSendNevoMeldung(NevoRecipientTyp recipientTyp, const CString& note, LONG forceSend,
+                                    LONG* pbSuccess);
+  std::vector<CString> NevoRecipients();
+  // The selection sorted ascending in place (a stable sort), as it then stands.
+  std::vector<LONG> SortedSelection();
   // Runs the product's search on the server for the recherche id.
   virtual void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus);
   ProdType Product() const { return m_ProdType; }
@@ -339,9 +368,25 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
     USHORT rechercheId = 0;
   };
   virtual Binding CurrentBinding();
-  CConnection* Connection();
+  // The alarm definition's session of the list's connection, held while it
+  // is used (core null: none).
+  HeldDefinition AlarmDefinition();
   // The next event id: the connection's counter, else pseudo-random.
   ULONG NextEventId();
+  // What one call of the list to the server takes: the session held, its
+  // connection and templates, the session's server search and the sign-in.
+  struct ServerCall {
+    Binding binding;
+    CConnection* connection = nullptr;
+    ITemplateHost* templates = nullptr;
+    USHORT rechercheId = 0;
+    ULONG sessionId = 0;
+    explicit operator bool() const { return connection != nullptr; }
+  };
+  // None without a session.
+  ServerCall PrepareServerCall();
+  // Hit indexes in their wire form, in the caller's arena.
+  static zav::wire::_CLongList* IndexesToWire(const std::vector<LONG>& indexes, CCallArena& arena);
   // A failure the list found itself, through the connection.
   void ReportString(UINT stringId, ErrorLevel level);
   // The same at StopOp for a failure the caller goes on after (the report's exception caught).
@@ -382,6 +427,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   bool m_TrefferPeriodeValid = false;
   bool m_AblageInitialised = true;
   std::vector<LONG> m_SelectedTL;
+  std::vector<CString> m_NevoRecipientList; // each text once, in the order added
   bool m_StatistikOnArrival = true;
   bool m_StatistikOutdated = false;
   SucheSplitByTyp m_SplitBy = SSBTNone;

@@ -113,19 +113,21 @@ void CSucheCore::AppendTreffer(const CTrefferEntry& entry, bool announce) {
 
 void CSucheCore::RemoveTrefferAt(LONG index, bool announce) {
   if (!announce) {
-    std::lock_guard change(m_ChangeMutex);
     std::vector<CTrefferEntry> released;
     {
-      std::lock_guard lock(m_Mutex);
-      if (index < 0 || index >= m_TrefferAnzahl || static_cast<std::size_t>(index) >= m_TrefferListe.size()) return;
-      const auto at = m_TrefferListe.begin() + index;
-      if (at->First() && m_TrefferGefuellt > 0) --m_TrefferGefuellt;
-      released.push_back(std::move(*at));
-      m_TrefferListe.erase(at);
-      ++m_Generation;
+      std::lock_guard change(m_ChangeMutex);
+      {
+        std::lock_guard lock(m_Mutex);
+        if (index < 0 || index >= m_TrefferAnzahl || static_cast<std::size_t>(index) >= m_TrefferListe.size()) return;
+        const auto at = m_TrefferListe.begin() + index;
+        if (at->First() && m_TrefferGefuellt > 0) --m_TrefferGefuellt;
+        released.push_back(std::move(*at));
+        m_TrefferListe.erase(at);
+        ++m_Generation;
+      }
+      ReindexTreffer();
     }
     LetGo(released);
-    ReindexTreffer();
     return;
   }
   {
@@ -145,32 +147,34 @@ void CSucheCore::RemoveTrefferAt(LONG index, bool announce) {
 
 void CSucheCore::RemoveSelection(const CSucheSelection* selection) {
   if (!selection) return;
-  std::lock_guard change(m_ChangeMutex);
   std::vector<CTrefferEntry> released;
   {
-    std::lock_guard lock(m_Mutex);
-    LONG removed = 0;
-    for (const auto& [from, to] : selection->Ranges()) {
-      if (to < from) continue;
-      m_TrefferAnzahl = std::max<LONG>(0, m_TrefferAnzahl - (to - from + 1));
-      const LONG a = from - removed;
-      if (a < 0) continue;
-      const LONG size = static_cast<LONG>(m_TrefferListe.size());
-      if (a >= size) continue; // an unsized list: only the count drops
-      // A range that runs past the end takes out what the list holds of it.
-      const LONG b = std::min(to - removed, size - 1);
-      const auto begin = m_TrefferListe.begin() + a;
-      const auto end = m_TrefferListe.begin() + b + 1;
-      for (auto it = begin; it != end; ++it) {
-        if (it->First() && m_TrefferGefuellt > 0) --m_TrefferGefuellt;
-        released.push_back(std::move(*it));
+    std::lock_guard change(m_ChangeMutex);
+    {
+      std::lock_guard lock(m_Mutex);
+      LONG removed = 0;
+      for (const auto& [from, to] : selection->Ranges()) {
+        if (to < from) continue;
+        m_TrefferAnzahl = std::max<LONG>(0, m_TrefferAnzahl - (to - from + 1));
+        const LONG a = from - removed;
+        if (a < 0) continue;
+        const LONG size = static_cast<LONG>(m_TrefferListe.size());
+        if (a >= size) continue; // an unsized list: only the count drops
+        // A range that runs past the end takes out what the list holds of it.
+        const LONG b = std::min(to - removed, size - 1);
+        const auto begin = m_TrefferListe.begin() + a;
+        const auto end = m_TrefferListe.begin() + b + 1;
+        for (auto it = begin; it != end; ++it) {
+          if (it->First() && m_TrefferGefuellt > 0) --m_TrefferGefuellt;
+          released.push_back(std::move(*it));
+        }
+        m_TrefferListe.erase(begin, end);
+        removed += b - a + 1;
       }
-      m_TrefferListe.erase(begin, end);
-      removed += b - a + 1;
+      ++m_Generation;
     }
-    ++m_Generation;
+    ReindexTreffer();
   }
   // The hits taken out no longer reach the list: their index would name another message now.
   LetGo(released);
-  ReindexTreffer();
 }

@@ -19,36 +19,16 @@ namespace {
 constexpr DWORD kTrefferLockMs = 6000;
 constexpr ULONG kDefaultBlock = 35;
 constexpr ULONG kMaxBlock = 1000; // what the server answers in one call at most
-
-CString Text(const char16_t* text) { return text ? CString(text) : CString(); }
-
-std::vector<CString> Texts(const zav::wire::_CTextList* list) {
-  std::vector<CString> texts;
-  for (const auto* node = list; node; node = node->pNext) texts.push_back(Text(node->Text));
-  return texts;
-}
-
-TrefferRecord RecordOf(const zav::wire::_CTrefferListe& node) {
-  TrefferRecord record;
-  record.title = Text(node.Title);
-  record.preview = Text(node.Preview2);
-  record.context = Text(node.Preview3);
-  record.fields = Texts(node.Attributes);
-  record.kind = static_cast<char16_t>(static_cast<unsigned char>(node.HitType));
-  record.affinity = node.Relevance;
-  record.anhaenge = AnhangRecords(node.Attachments);
-  record.read = node.Read != 0;
-  record.mutationNames = Texts(node.MutationNames);
-  return record;
-}
+constexpr int kStaleReloads = 3;
 
 // The records of a reply, per hit index: the hit's record, then its variants'.
 std::vector<TrefferRecords> RecordsOf(const zav::wire::_CTrefferListe* hits) {
   std::vector<TrefferRecords> records;
   for (const auto* hit = hits; hit; hit = hit->pNext) {
     TrefferRecords& variants = records.emplace_back();
-    variants.push_back(RecordOf(*hit));
-    for (const auto* variant = hit->pChild; variant; variant = variant->pNext) variants.push_back(RecordOf(*variant));
+    variants.push_back(TrefferRecordFromWire(*hit));
+    for (const auto* variant = hit->pChild; variant; variant = variant->pNext)
+      variants.push_back(TrefferRecordFromWire(*variant));
   }
   return records;
 }
@@ -106,6 +86,9 @@ HRESULT CSucheCore::GetTreffer(ULONG index, bool load) {
 }
 
 HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
+  // A block that hits taken out meanwhile made stale stored nothing: it is
+  // formed and asked for again, a few times (the user may go on taking hits out).
+  int staleReloads = kStaleReloads;
   for (int pass = 0; pass < 2; ++pass) {
     EnsureTrefferList();
     // Taken before the block is formed: a removal from here on makes the
@@ -138,6 +121,7 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
     if (from > to) return S_OK;
 
     bool retry = false;
+    bool stale = false;
     HRESULT result = S_OK;
     bool begun = false;
     try {
@@ -201,7 +185,10 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
           records.clear();
         }
       }
-      if (!retry) FillTreffer(records, from, to, load, static_cast<LONG>(index), errorText, generation);
+      // A block the list's changes made stale stored nothing: it is formed
+      // again below (a hit that moved asks again under its new index).
+      if (!retry && !FillTreffer(std::move(records), from, to, load, static_cast<LONG>(index), errorText, generation))
+        stale = true;
     } catch (const pre_exception&) {
       result = E_FAIL;
     } catch (const rpc_exception&) {
@@ -209,12 +196,23 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
       m_FetchSingleTreffer = true;
     }
     if (begun) connection->EndOperation();
+    if (stale) {
+      if (staleReloads-- == 0) return E_FAIL;
+      {
+        // The removals may have put the index at or past the end: nothing is
+        // there to load now, and a block for it would lengthen the list.
+        std::lock_guard lock(m_Mutex);
+        if (index >= m_TrefferListe.size()) return E_FAIL;
+      }
+      --pass; // the same pass again, for the list as it is now
+      continue;
+    }
     if (!retry || result != S_OK) return result;
   }
   return S_OK;
 }
 
-void CSucheCore::FillTreffer(const std::vector<TrefferRecords>& records, ULONG first, ULONG last, bool apply,
+bool CSucheCore::FillTreffer(std::vector<TrefferRecords>&& records, ULONG first, ULONG last, bool apply,
                              LONG requested, const CString& errorText, ULONG generation) {
   std::lock_guard change(m_ChangeMutex);
   bool single = false;
@@ -222,7 +220,7 @@ void CSucheCore::FillTreffer(const std::vector<TrefferRecords>& records, ULONG f
     std::lock_guard lock(m_Mutex);
     // Hits went out of the list (or it was sized anew) while the block was
     // on its way: its indexes no longer name these records' places.
-    if (generation != m_Generation) return;
+    if (generation != m_Generation) return false;
     single = m_FetchSingleTreffer;
   }
   auto make = [&]() -> TrefferPtr {
@@ -233,32 +231,35 @@ void CSucheCore::FillTreffer(const std::vector<TrefferRecords>& records, ULONG f
   if (records.empty()) {
     // A hit that could not be fetched alone gets a placeholder titled with
     // the server's error text, so that it is not asked for again and again.
-    if (!single || requested < 0 || first != last) return;
+    if (!single || requested < 0 || first != last) return true;
     TrefferPtr hit = make();
-    if (!hit) return;
+    if (!hit) return true;
     hit->Init(requested, this, true, errorText);
     std::lock_guard lock(m_Mutex);
     StoreTreffer(requested, hit.get(), false);
-    return;
+    return true;
   }
+  // Read once for the block; each record is handed over to its hit.
+  const TrefferFillSettings settings = TrefferFillSettings::Read();
   ULONG i = first;
-  for (const TrefferRecords& variants : records) {
+  for (TrefferRecords& variants : records) {
     const auto h = static_cast<LONG>(i++);
-    for (const TrefferRecord& record : variants) {
+    for (TrefferRecord& record : variants) {
       const CString name = record.mutationNames.empty() ? CString() : record.mutationNames.front();
       if (TrefferPtr found = FindTreffer(h, name)) {
-        if (apply) found->Fill(&record);
+        if (apply) found->Fill(std::move(record), settings);
         continue;
       }
       // A new hit is bound and filled before anyone can see it.
       TrefferPtr hit = make();
-      if (!hit) return;
+      if (!hit) return true;
       hit->Init(h, this, false, CString());
-      if (apply) hit->Fill(&record);
+      if (apply) hit->Fill(std::move(record), settings);
       std::lock_guard lock(m_Mutex);
       StoreTreffer(h, hit.get(), true);
     }
   }
+  return true;
 }
 
 void CSucheCore::StoreTreffer(LONG h, IListTreffer* hit, bool counts) {

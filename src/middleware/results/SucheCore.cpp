@@ -44,12 +44,7 @@ CSucheCore::~CSucheCore() {
   }
   LetGoChildren(children);
   // The hits a caller still holds no longer reach the list.
-  std::vector<CTrefferEntry> rest;
-  {
-    std::lock_guard lock(m_Mutex);
-    rest.swap(m_TrefferListe);
-  }
-  LetGo(rest);
+  LetGoTreffer();
   if (m_pSession && m_MainSearch) m_pSession->ForgetSuche(this);
 }
 
@@ -69,11 +64,6 @@ CSucheCore::Binding CSucheCore::CurrentBinding() {
   }
   if (binding.session) binding.rechercheId = binding.session->ServerRechercheId();
   return binding;
-}
-
-CConnection* CSucheCore::Connection() {
-  std::lock_guard lock(m_Mutex);
-  return m_pHost ? &m_pHost->Connection() : nullptr;
 }
 
 bool CSucheCore::SessionEnded() {
@@ -120,19 +110,6 @@ bool CSucheCore::InitAblage() {
   return ready;
 }
 
-IZavQuelle* CSucheCore::FindQuelle(const CString& kuerzel) {
-  const Binding binding = CurrentBinding();
-  if (binding.session) return binding.session->FindQuelle(kuerzel);
-  ISearchSessionHost* host = nullptr;
-  {
-    std::lock_guard lock(m_Mutex);
-    host = m_pHost;
-  }
-  // A list without a session takes its hits' sources from the alarm definition.
-  const HeldDefinition definition = host ? host->DefinitionAlarm() : HeldDefinition{};
-  return definition.core ? definition.core->FindQuelle(kuerzel) : nullptr;
-}
-
 // --- the hit list's size -----------------------------------------------------------
 
 void CSucheCore::EnsureTrefferList() {
@@ -150,9 +127,9 @@ void CSucheCore::EnsureTrefferList() {
 
 void CSucheCore::ResizeTrefferList(LONG n) {
   if (n < -1) return; // no count: nothing to size by
-  std::lock_guard change(m_ChangeMutex);
   std::vector<CTrefferEntry> released;
   {
+    std::lock_guard change(m_ChangeMutex);
     std::lock_guard lock(m_Mutex);
     released.swap(m_TrefferListe);
     if (n >= 0) {
@@ -165,6 +142,8 @@ void CSucheCore::ResizeTrefferList(LONG n) {
   LetGo(released);
 }
 
+// Outside m_ChangeMutex: a hit's Detach waits for its calls into the list,
+// and a load it is making for itself takes that lock to fill.
 void CSucheCore::LetGo(std::vector<CTrefferEntry>& entries) {
   for (const CTrefferEntry& entry : entries)
     entry.ForEach([this](IListTreffer* hit) {
@@ -232,6 +211,18 @@ void CSucheCore::Clear() {
     ++m_Generation;
   }
   LetGoSplitBySuche(children);
+  LetGo(released);
+}
+
+void CSucheCore::LetGoTreffer() {
+  std::vector<CTrefferEntry> released;
+  {
+    std::lock_guard change(m_ChangeMutex);
+    std::lock_guard lock(m_Mutex);
+    released.swap(m_TrefferListe);
+    m_TrefferGefuellt = 0;
+    ++m_Generation;
+  }
   LetGo(released);
 }
 

@@ -1,28 +1,21 @@
-// What a list does for its hits on the server: the message text of a hit
-// (which moves the hit to the read child of a list split by read state),
-// the chain probe, the external attachment information, and whether a
-// source may start a picture chain.
+// What a list does for its hits: the message text of a hit (which moves the
+// hit to the read child of a list split by read state), the chain probe, the
+// external attachment information and whether a source may start a picture
+// chain, on the server; and what the hits read of the list: its connection,
+// session, sources and variants.
 #include "middleware/results/Suche.h"
 
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/OwnCallClient.h"
 #include "middleware/connection/RecheAdapter.h"
 #include "middleware/connection/ZavExceptions.h"
+#include "middleware/hits/MeldungText.h"
 #include "middleware/search/HeldClient.h"
+#include "middleware/search/Recherche.h"
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/services/MessageFormats.h"
 
 #include <algorithm>
-
-namespace {
-
-CString WithLineMarks(const char16_t* text, bool keepLineFeeds) {
-  CString marked = text ? CString(text) : CString();
-  if (!keepLineFeeds) marked.Replace(u"\n", u"\u00BFBR");
-  return marked;
-}
-
-} // namespace
 
 HRESULT CSucheCore::GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText,
                                char16_t recordKind, const CString& uniKey, CString& text) {
@@ -33,25 +26,34 @@ HRESULT CSucheCore::GetMeldung(LONG index, const CString& mutation, MeldungsForm
   const USHORT rechercheId = binding.rechercheId;
   const TemplateSession session = templates.Session();
   const CString formatName = MeldungsFormatToText(format, recordKind == u'F', false);
+  // The Kiv edition asks nothing for a hit without a unique key, and shows
+  // what the server says of a message as its text.
+  const bool kiv = binding.host->Connection().m_SessionType == u"KIV";
+  if (kiv && uniKey.IsEmpty()) return S_OK;
   try {
     InitAblage();
-    CString message, meta;
+    std::optional<CString> message;
+    CString meta;
     const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
       char16_t* receivedText = nullptr;
       char16_t* receivedMeta = nullptr;
       const int called = zav::trace::Traced_r_GetMeldung(target, client, session.sessionId, rechercheId,
                                                          static_cast<DWORD>(index), nullptr, uniKey.c_str(),
                                                          formatName.c_str(), 0, 1, &receivedText, &receivedMeta, error);
-      message = WithLineMarks(receivedText, format == VollFormatHTML);
-      meta = WithLineMarks(receivedMeta, false);
+      // Copied while the client is held: its reply is gone with its next call.
+      if (receivedText) message = CString(receivedText);
+      if (receivedMeta) meta = CString(receivedMeta);
       return called;
     });
-    if (!templates.CheckError(rc, status, 346, None)) return S_OK; // reported; the hit reads an empty text
-    text = message;
-    if (metaText && !meta.IsEmpty()) {
-      text += u"\u00BFBR---------------------------\u00BFBR";
-      text += meta;
-    }
+    std::optional<CString> composed;
+    if (kiv && rc == 0 && !status.missing && status.code != 0)
+      composed = ConvertToBRText(status.text.c_str(), nullptr, format);
+    else
+      composed = ConvertToBRText(message ? message->c_str() : nullptr, metaText ? meta.c_str() : nullptr, format);
+    if (!(kiv && rc == 0) && !templates.CheckError(rc, status, 346, None))
+      return S_OK; // reported; the hit reads an empty text
+    if (std::optional<CString> file = MeldungsFileText()) text = *file;
+    else if (composed) text = *composed;
   } catch (const rpc_exception&) {
     return E_FAIL;
   }
@@ -147,4 +149,55 @@ std::optional<std::vector<AnhangRecord>> CSucheCore::ExtAttachmentInfo(LONG inde
 bool CSucheCore::IsImageChainSource(const CString& kuerzel) {
   const Binding binding = CurrentBinding();
   return binding.host && binding.session && binding.host->IsImageChainSource(kuerzel);
+}
+
+// --- what the hits read of their list ---------------------------------------------------
+
+CConnection* CSucheCore::Connection() {
+  std::lock_guard lock(m_Mutex);
+  return m_pHost ? &m_pHost->Connection() : nullptr;
+}
+
+ITrefferHost* CSucheCore::MainConnection() {
+  std::lock_guard lock(m_Mutex);
+  return m_pHost ? m_pHost->TrefferHost() : nullptr;
+}
+
+CComPtr<IZavRecherche> CSucheCore::Recherche() { return CurrentBinding().held; }
+
+// A list without a session takes its hits' sources from the alarm definition.
+HeldDefinition CSucheCore::AlarmDefinition() {
+  ISearchSessionHost* host = nullptr;
+  {
+    std::lock_guard lock(m_Mutex);
+    host = m_pHost;
+  }
+  // Asked without the list's lock: the connection takes its own.
+  return host ? host->DefinitionAlarm() : HeldDefinition{};
+}
+
+IZavQuelle* CSucheCore::FindQuelle(const CString& kuerzel) {
+  const Binding binding = CurrentBinding();
+  if (binding.session) return binding.session->FindQuelle(kuerzel);
+  const HeldDefinition definition = AlarmDefinition();
+  return definition.core ? definition.core->FindQuelle(kuerzel) : nullptr;
+}
+
+bool CSucheCore::CanFindQuelle() {
+  if (CurrentBinding().session) return true;
+  return AlarmDefinition().core != nullptr;
+}
+
+bool CSucheCore::NrOfMutations(LONG index, LONG& anzahl) {
+  if (index < 0) return false;
+  std::lock_guard lock(m_Mutex);
+  if (static_cast<std::size_t>(index) >= m_TrefferListe.size()) return false;
+  anzahl = static_cast<LONG>(m_TrefferListe[static_cast<std::size_t>(index)].Size());
+  return true;
+}
+
+CComPtr<IZavTreffer> CSucheCore::MutationAt(LONG index, LONG variant) {
+  CComPtr<IZavTreffer> hit;
+  if (FAILED(get_m_Treffer(index, variant, &hit))) return nullptr;
+  return hit;
 }

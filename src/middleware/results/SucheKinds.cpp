@@ -87,10 +87,7 @@ void CSucheAgentur::DoRechercheProduct(USHORT rechercheId, LONG& callResult, Rpc
   if (connection.CheckError(rc, &status, 339, true, None, TRUE, 0, FALSE)) ScheduleRefresh(connection, interval);
 }
 
-namespace {
-
-// The cross procedure, shared by the cross and field-group lists.
-void RunCross(CSucheCore& list, const CComPtr<IZavSuchvorlage>& vorlage, const CString& term,
+void RunCrossProduct(CSucheCore& list, const CComPtr<IZavSuchvorlage>& vorlage, const CString& term,
               ISearchSessionHost& host, USHORT rechercheId, SortCriteria sort, LONG& callResult,
               RpcErrorStatus& errorStatus, const std::function<void(UINT, ErrorLevel)>& report) {
   CConnection& connection = host.Connection();
@@ -120,19 +117,17 @@ void RunCross(CSucheCore& list, const CComPtr<IZavSuchvorlage>& vorlage, const C
   if (connection.CheckError(rc, &status, 347, true, None, TRUE, 0, FALSE)) ScheduleRefresh(connection, interval);
 }
 
-} // namespace
-
 void CSucheCross::DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) {
   const Binding binding = CurrentBinding();
   if (!binding.host) return;
-  RunCross(*this, Suchvorlage(), m_QueryText, *binding.host, rechercheId, Sort(), callResult, errorStatus,
+  RunCrossProduct(*this, Suchvorlage(), m_QueryText, *binding.host, rechercheId, Sort(), callResult, errorStatus,
            [this](UINT id, ErrorLevel level) { ReportString(id, level); });
 }
 
 void CSucheFieldGroups::DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) {
   const Binding binding = CurrentBinding();
   if (!binding.host) return;
-  RunCross(*this, Suchvorlage(), m_QueryText, *binding.host, rechercheId, Sort(), callResult, errorStatus,
+  RunCrossProduct(*this, Suchvorlage(), m_QueryText, *binding.host, rechercheId, Sort(), callResult, errorStatus,
            [this](UINT id, ErrorLevel level) { ReportString(id, level); });
 }
 

@@ -7,6 +7,8 @@
 #include "middleware/results/Suche.h"
 #include "middleware/results/SucheEvents.h"
 
+#include <functional>
+
 template <class T>
 class CSuche : public CSucheCore,
                public CComObjectRootEx<CComMultiThreadModel>,
@@ -15,6 +17,10 @@ class CSuche : public CSucheCore,
  public:
   using ComInterfaces =
       zav::com::ComMap<zav::com::ComEntry<IZavSuche>, zav::com::ComEntry<IConnectionPointContainer>>;
+
+  // The hits are let go first thing when the list goes, before any of its
+  // destructors: a hit's call into the list in flight ends on a whole list.
+  void FinalRelease() { LetGoTreffer(); }
 
  protected:
   explicit CSuche(ProdType product) : CSucheCore(product) {}
@@ -93,9 +99,63 @@ class CSucheAblage : public CSuche<CSucheAblage> {
   HRESULT DeleteTreffer(std::vector<std::pair<LONG, CString>> hits);
 };
 
-// The list of a monitoring storage (its own operations come with the
-// monitoring lists).
+// The list of a monitoring folder: what a newsroom does with the hits it
+// selected (SucheNevo.cpp: move, copy, send on) and their status, notes,
+// category, status history and handling stations on the server
+// (SucheNevoNotes.cpp). A move or copy is told to the other folder by the
+// poller's next search poll, which the list asks for at once.
 class CSucheNevo : public CSuche<CSucheNevo> {
  public:
   CSucheNevo() : CSuche(CrossRe) {}
+
+  HRESULT DoMoveNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToMove, IZavSuche* targetSuche,
+                                           LONG closeZorbTasks) override;
+  HRESULT DoMoveNevoSelectedTLSuche(IZavSuche* targetSuche, LONG closeZorbTasks) override;
+  HRESULT DoMoveNevoSelectedTLRechId(LONG targetRechId, LONG closeZorbTasks) override;
+  HRESULT DoMoveNevoSelectedTLERI(LONG targetERI, LONG closeZorbTasks) override;
+  HRESULT DoCopyNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToCopy, IZavSuche* targetSuche) override;
+  HRESULT DoCopyNevoSelectedTLSuche(IZavSuche* targetSuche) override;
+  HRESULT DoCopyNevoSelectedTLRechId(LONG targetRechId) override;
+  HRESULT DoCopyNevoSelectedTLERI(LONG targetERI) override;
+  HRESULT DoSendNevoSelectedTL(NevoRecipientTyp recipientTyp, BSTR note, LONG moveTreffer, LONG forceSend,
+                               LONG* pbSuccess) override;
+
+  HRESULT SetNevoStatusSelectedTL(NevoStatus status, BSTR note) override;
+  HRESULT get_m_NrOfNevoNotes(LONG* anzahl) override;
+  HRESULT get_m_NevoNote(LONG index, BSTR* note) override;
+  HRESULT SetNoteNevoSelectedTL(BSTR note) override;
+  HRESULT DeleteNoteNevoSelectedTL() override;
+  HRESULT SetCategorySelectedTL(USHORT category) override;
+  HRESULT GetNevoStatusHistory(LONG trefferIndex, NevoHistoryStatus status, IZavNevoStatusHistory** val) override;
+  HRESULT get_m_NrOfStationsHandledSelectedTL(LONG* pVal) override;
+  HRESULT get_m_StationHandledSelectedTL(LONG index, BSTR* pVal) override;
+  HRESULT get_m_NrOfStationsTasksNotOwnedSelectedTL(LONG* pVal) override;
+  HRESULT get_m_StationTasksNotOwnedSelectedTL(LONG index, BSTR* pVal) override;
+
+  void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) override;
+
+  // Moves the selection into the folder of that recherche id on the server
+  // and takes it out of this list (announced when fireEvents); S_OK whatever
+  // the server said, which the connection reports.
+  HRESULT MoveSelection(LONG targetRechId, bool fireEvents);
+  HRESULT CopySelection(LONG targetRechId);
+  // The word the server keeps for a status; empty for a value it has none for.
+  static CString NevoStatusToText(NevoStatus status);
+
+ private:
+  HRESULT TransferSelection(LONG targetRechId, bool move, bool fireEvents);
+  // One hit alone as the selection for a move or copy into the target list.
+  HRESULT TransferOne(IZavTreffer* treffer, IZavSuche* target, bool move);
+  HRESULT LoadNevoNotes();
+  HRESULT AddStationsHandled(LONG trefferIndex, std::vector<CString>& stations);
+
+  std::vector<CString> m_NevoNotes;      // of the selection, once loaded (guarded by m_Mutex)
+  std::vector<CString> m_StationsHandled; // of the last station count, sorted, each once
 };
+
+// The cross procedure of a list's search run for a recherche id (the cross,
+// field-group and monitoring lists): a refused template is reported through
+// `report`; a run that passed queues the poll of the new hits.
+void RunCrossProduct(CSucheCore& list, const CComPtr<IZavSuchvorlage>& vorlage, const CString& term,
+                     ISearchSessionHost& host, USHORT rechercheId, SortCriteria sort, LONG& callResult,
+                     RpcErrorStatus& errorStatus, const std::function<void(UINT, ErrorLevel)>& report);

@@ -6,9 +6,6 @@
 HRESULT CSucheCore::ClearAnhangFetchSelection() { return E_NOTIMPL; }
 HRESULT CSucheCore::AddAnhangFetchSelection(LONG, BSTR, LONG, BSTR) { return E_NOTIMPL; }
 HRESULT CSucheCore::DoAnhangFetchSelection() { return E_NOTIMPL; }
-HRESULT CSucheCore::ClearNevoRecipientList() { return E_NOTIMPL; }
-HRESULT CSucheCore::AddNevoRecipientList(BSTR) { return E_NOTIMPL; }
-HRESULT CSucheCore::DoSendNevoSelectedTL(NevoRecipientTyp, BSTR, LONG, LONG, LONG*) { return E_NOTIMPL; }
 HRESULT CSucheCore::DoMoveNevoSelectedTLSucheTreffer(IZavTreffer*, IZavSuche*, LONG) { return E_NOTIMPL; }
 HRESULT CSucheCore::DoMoveNevoSelectedTLSuche(IZavSuche*, LONG) { return E_NOTIMPL; }
 HRESULT CSucheCore::DoMoveNevoSelectedTLRechId(LONG, LONG) { return E_NOTIMPL; }

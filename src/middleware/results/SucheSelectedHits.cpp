@@ -2,6 +2,8 @@
 // a storage folder, removing from one): plain hit indexes in the order they
 // were added, an index as often as it was added. They are not moved when hits
 // arrive or go, and only ClearSelectedTL (or a folder's removal) empties them.
+// Every change of the selection makes a monitoring folder's notes of the last
+// one stale.
 #include "middleware/results/Suche.h"
 
 #include <new>
@@ -41,8 +43,7 @@ HRESULT CSucheCore::AddTrefferSelectedTL(IZavTreffer* pTrefferToSelect) {
   // A hit of another list (a child's among them) is not this list's to select.
   if (!hit || hit->Owner() != static_cast<ITrefferOwner*>(this)) return S_OK;
   const LONG index = FindTrefferIndex(pTrefferToSelect);
-  // Through the interface, so that a kind's own AddSelectedTL is the one called.
-  if (index >= 0) static_cast<IZavSuche*>(this)->AddSelectedTL(index, index);
+  if (index >= 0) AddSelectedTL(index, index);
   return S_OK;
 }
 

@@ -45,6 +45,13 @@ void CRechercheNevo::ReleaseSuche() {
   // The held list goes with no lock taken: it takes itself out of this session.
 }
 
+void CRechercheNevo::LeaveConnection() {
+  const CComPtr<IZavSuche> list(MergedList());
+  ReleaseSuche();
+  if (CSucheCore* held = SucheOf(list)) held->ClearRecherche();
+  m_pHost = nullptr;
+}
+
 LONG CRechercheNevo::RechercheIdAt(LONG index) const {
   if (!m_pHost || !m_pRechercheList || index < 0 || static_cast<size_t>(index) >= m_pRechercheList->size())
     return -1;

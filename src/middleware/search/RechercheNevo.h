@@ -52,6 +52,10 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   bool InitAblage(bool force);
   // Lets the merged list go (the session's reference when it holds one).
   void ReleaseSuche();
+  // The monitoring connection goes or signs out: the list lets go of the
+  // session, and neither reaches the connection again, however long the
+  // program holds them.
+  void LeaveConnection();
   void SetOrigin(CRechercheNevo* origin);
   bool IsAblageType(LONG type) const { return m_AblageTyp == type; }
   // The server id of the session at `index` of the connection's list; -1
@@ -67,10 +71,12 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   void SetAblageKind(LONG kind) { m_AblageKind = kind; }
   LONG AblageKind() const { return m_AblageKind; }
   void SetFilterCount(ULONG count) { m_FilterCount = count; }
-  // The merged list (stand-in: the small result object); null without one.
+  // The merged list; null without one.
   CSucheCore* MergedList() const { return dynamic_cast<CSucheCore*>(m_pSuche); }
   // A list of the session asks for its storage before its server calls.
   bool InitSessionAblage() override { return InitAblage(false); }
+  LONG NevoFolderRechId(LONG index) override { return RechercheIdAt(index); }
+  bool NevoSendMovesToComplete() override { return !IsSameOrOrigin(kComplete) && IsAblageType(kNevoAblage); }
 
   // --- IZavSessionNode
   CString SessionName() override { return m_Name; }

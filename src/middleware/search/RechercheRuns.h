@@ -4,6 +4,7 @@
 // next call, and the re-run on a clone over a new server session.
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
+#include "middleware/connection/OperationScope.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/search/Recherche.h"
@@ -23,26 +24,6 @@ inline LONG ClampHitCount(DWORD count) { return static_cast<LONG>(std::min<DWORD
 inline void ReportString(ITemplateHost& host, UINT stringId, ErrorLevel level) {
   host.ReportError(zavnet::LoadResString(stringId), level);
 }
-
-// The connection operation a search runs in: begun here when `begin` (a
-// refusal throws before anything is held) and ended on every way out.
-class COperationScope {
- public:
-  COperationScope(CConnection& connection, bool begin = true) : m_Connection(connection) {
-    if (!begin) return;
-    connection.BeginOperation(false);
-    m_Begun = true;
-  }
-  ~COperationScope() {
-    if (m_Begun) m_Connection.EndOperation();
-  }
-  COperationScope(const COperationScope&) = delete;
-  COperationScope& operator=(const COperationScope&) = delete;
-
- private:
-  CConnection& m_Connection;
-  bool m_Begun = false;
-};
 
 // The poll-event list held from before a search's call to its end; a lock
 // not granted in time is neither held nor given back.

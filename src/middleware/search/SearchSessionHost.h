@@ -19,6 +19,7 @@ class CConnection;
 class CRechercheCore;
 struct IZavThema;
 class CThema;
+class ITrefferHost;
 
 // A session held for the time of a call: its counted face and its core.
 struct HeldDefinition {
@@ -81,6 +82,8 @@ class ISearchSessionHost {
   virtual std::optional<ULONG> NextEventId() { return std::nullopt; }
   // The connection was lost and waits for its repair: its sessions are gone on the server.
   virtual bool RepairPending() { return false; }
+  // The connection as the hits of the sessions' lists see it (null: none).
+  virtual ITrefferHost* TrefferHost() { return nullptr; }
   // The connection's Information and Yielding events.
   virtual void Information(LONG, UINT) {}
   virtual void Yielding(LONG) {}

@@ -60,7 +60,7 @@ bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool 
   // While a sign-in runs, only its own thread's calls speak for the session
   // it makes: another thread's call began with no session or an ended one.
   const bool besideSignIn = m_SigningIn && m_SignInThread.load() != std::this_thread::get_id();
-  if (besideSignIn || !CallOfCurrentSession()) return ReportOfEndedSession(status, level);
+  if (besideSignIn || !CallOfCurrentSession()) return ReportOfEndedSession(status, level, repairKind);
   CString errorText;
   if (status.text.GetLength() > 1) errorText = status.text;
   if (CRegistry::GetPrivateProfileLong(u"DEBUG", u"SHOWSYSERROR", 1) != 0) {
@@ -75,7 +75,9 @@ bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool 
   }
   m_ErrorLevel = level;
   const LONG effective = std::max<LONG>(status.code, level);
-  if (effective >= StopOp) EndOperation();
+  // A stopping error ends the operation it broke: this connection's own, not
+  // one of this thread's that a monitoring call's failure reported here never began.
+  if (effective >= StopOp && repairKind != CTNevo) EndOperation();
   m_Log.Log(u"zavnet: error(%d): %s - %s", effective, errorText.str(), status.detail.str());
 
   const auto fire = [&](ErrorLevel firedLevel, bool posted) {
@@ -130,11 +132,11 @@ bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool 
 // fails for its caller only: the session that is signed in now (or being
 // signed in) neither hears of it (no error text or level, no event) nor is
 // repaired for it.
-bool CZavConnection::ReportOfEndedSession(const RpcErrorStatus& status, LONG level) {
+bool CZavConnection::ReportOfEndedSession(const RpcErrorStatus& status, LONG level, LONG repairKind) {
   const LONG effective = std::max<LONG>(status.code, level);
   m_Log.Log(u"zavnet: error(%d) of a call of an ended session: %s - %s", effective, status.text.str(),
             status.detail.str());
-  if (effective >= StopOp) EndOperation();
+  if (effective >= StopOp && repairKind != CTNevo) EndOperation();
   // The caller sees the outcome a call of the current session would have.
   LONG outcome = Fatal;
   if (effective >= None && effective <= StopOp) outcome = effective;
@@ -147,13 +149,13 @@ bool CZavConnection::ReportOfEndedSession(const RpcErrorStatus& status, LONG lev
 
 bool CZavConnection::RepairPending(LONG connectionType) {
   if (connectionType != CTNevo) return m_Connected != 0 && m_RepairPending != 0;
-  CComPtr<IZavNevoLink> monitoring = m_NevoConnection;
+  CComPtr<IZavNevoLink> monitoring = NevoLink();
   return monitoring && monitoring->NevoLoggedIn() && monitoring->NevoRepairPending();
 }
 
 void CZavConnection::TriggerRepairEvent(LONG connectionType) {
   const bool nevo = connectionType == CTNevo;
-  CComPtr<IZavNevoLink> monitoring = m_NevoConnection;
+  CComPtr<IZavNevoLink> monitoring = NevoLink();
   const bool loggedIn = nevo ? (monitoring && monitoring->NevoLoggedIn()) : m_Connected != 0;
   if (!loggedIn) return;
   if (nevo ? monitoring->NevoRepairPending() : m_RepairPending != 0) {

@@ -8,7 +8,9 @@
 #include "platform/WinTypes.h"
 #include "utility/LRUCache.h"
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,8 +34,11 @@ struct FolderOptionState {
   // The options of the section last loaded whole, by key.
   std::map<CString, CString> m_Options;
   // The recipients and stations of the login, loaded at their first use.
+  // Loads on several threads (the program's and the monitoring connection's)
+  // run one at a time; a reader that finds the list loaded reads it as it stands.
   std::vector<CComPtr<CComObject<CRecipientUser>>> m_RecipientUserListe;
-  bool m_RecipientUserGeladen = false;
+  std::atomic<bool> m_RecipientUserGeladen = false;
+  std::recursive_mutex m_RecipientLoadLock;
   std::unique_ptr<CLRUCache> m_RecipientEmailListe;
   NevoStationList m_NevoStationListe;
   bool m_NevoStationGeladen = false;

@@ -17,8 +17,11 @@ void FolderOptionState::Reset() {
   m_UserShortcut.Empty();
   m_Emailaddress.Empty();
   m_Options.clear(); // another user's options must not show through
-  m_RecipientUserListe.clear();
-  m_RecipientUserGeladen = false;
+  {
+    const std::lock_guard loading(m_RecipientLoadLock);
+    m_RecipientUserListe.clear();
+    m_RecipientUserGeladen = false;
+  }
   m_RecipientEmailListe.reset(); // writes its file
   m_NevoStationListe.clear();
   m_NevoStationGeladen = false;

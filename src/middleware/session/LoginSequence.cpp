@@ -167,6 +167,7 @@ HRESULT CZavConnection::Connect(BSTR userNameText, BSTR passwordText, BSTR clien
         }
         ReadGlobalClientSettings();
         if (wantAlarm && m_Permission[kAgenturen] && m_WantAlarm) CreateRechercheAlarm();
+        LoadSessionMonitoring();
       }
 
       if (accepted && !update) {
@@ -220,6 +221,7 @@ void CZavConnection::CreateMessageCaches() {
     m_PersistentCacheSettings = PersistentCacheSettings{m_User ? m_User->CacheName() : m_UserName, m_SessionType,
                                                         limit, cutOff};
   }
+  std::lock_guard memory(m_MemoryCacheLock);
   m_MemoryCache = std::make_unique<CMemoryCache>(limit, cutOff);
 }
 
@@ -240,6 +242,7 @@ void CZavConnection::DropMessageCaches() {
     m_PersistentCacheSettings.reset();
     m_PersistentCache.reset(); // writes its index when it was used
   }
+  std::lock_guard memory(m_MemoryCacheLock);
   m_MemoryCache.reset();
 }
 
@@ -248,7 +251,7 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
     const LONG stateBefore = m_State;
     m_Disconnecting = true;
     ReleaseSucheAlarm(true);
-    m_NevoConnection.Release();
+    ForgetNevoConnection();
     CComPtr<IZavDefinitionAlarm> definition;
     {
       std::lock_guard lock(m_AlarmLock);

@@ -5,6 +5,7 @@
 #include "middleware/session/SessionCreation.h"
 
 #include "middleware/connection/TracedCall.h"
+#include "middleware/resources/StringTable.h"
 #include "middleware/search/RechercheNevo.h"
 #include "utility/Registry.h"
 
@@ -114,6 +115,29 @@ bool CZavConnection::r_GetUserAblagen() {
     // The flag stays as it was: the next read tries again.
   }
   return m_NevoAblagenGeladen;
+}
+
+void CZavConnection::LoadSessionMonitoring() {
+  if (m_Permission[kReceiveNevoAblagen]) r_GetUserAblagen();
+  if (CComPtr<CComObject<CQuelle>> source = CQuelle::Make()) {
+    source->m_Name = zavnet::LoadResString(522);
+    m_DefaultQuellen.push_back(std::move(source));
+  }
+}
+
+void CZavConnection::ReleaseUserAblagen() {
+  std::vector<CComPtr<IZavSessionNode>> old;
+  {
+    const bool locked = m_PollEventList.LockMessages(&m_Log);
+    old.swap(m_NevoAblagen);
+    m_NevoRecherchen.clear();
+    m_NevoAblagenGeladen = false;
+    if (locked) m_PollEventList.UnlockMessages(&m_Log);
+  }
+  // Their server session went with the lost one: nothing to end there.
+  for (const auto& node : old)
+    if (auto* storage = dynamic_cast<CRechercheNevo*>(node.get())) storage->SetDestroyOnServer(false);
+  ReleaseHeldResults(RechercheList(), RechercheList(old.begin(), old.end()));
 }
 
 HRESULT CZavConnection::get_m_NrOfRechercheNevo(LONG* count) {

@@ -48,6 +48,8 @@ CString Joined(const std::vector<CString>& names) {
 } // namespace
 
 void CZavConnection::r_GetUserWerteliste() {
+  std::unique_lock<std::recursive_mutex> loading(m_RecipientLoadLock, std::defer_lock);
+  if (!m_RecipientUserGeladen) loading.lock();
   if (!m_RecipientUserGeladen && m_Connected != 0) {
     const LONG wanted = EditorsNeeded();
     r_GetStationen();
@@ -106,7 +108,10 @@ void CZavConnection::r_GetUserWerteliste() {
       if (editorial) m_RecipientUserGeladen = true;
     }
   }
-  // The addresses used before; the settings name their file and count.
+  // The addresses used before; the settings name their file and count. Made
+  // under the loading lock (a thread that loaded already takes it here only):
+  // two threads that both found the list loaded each made one, and one was lost.
+  const std::lock_guard made(m_RecipientLoadLock);
   if (!m_RecipientEmailListe) m_RecipientEmailListe = std::make_unique<CLRUCache>();
 }
 

@@ -42,6 +42,8 @@ HRESULT CZavConnection::Repair(BSTR versionStr, LONG* pVal) {
       // The lost session's alarm search is gone with it: nothing is sent.
       ReleaseSucheAlarm(false);
       StopPoller();
+      // The monitoring storages hold the lost session's ids: they are made again below.
+      ReleaseUserAblagen();
       if (ChooseAndOpenHost() == -1) return S_OK;
       // Only a session that was signed in can be repaired.
       if (!m_User) throw rpc_exception();
@@ -66,6 +68,7 @@ HRESULT CZavConnection::Repair(BSTR versionStr, LONG* pVal) {
         CreateRechercheAlarm();
         RenewDefinitionAlarmId();
       }
+      if (m_Permission[kReceiveNevoAblagen]) r_GetUserAblagen();
       RepairSessions();
       FireInformation(0, CString());
       SetState(Connected);

@@ -22,8 +22,19 @@
 #include <vector>
 
 class CZavConnection;
-
 class CDefinitionAlarm;
+class CConnectionAnchor;
+
+// Makes the monitoring connection of a station for the connection object;
+// the monitoring connection's folder provides it (the connection object
+// never names the monitoring classes). Without one the connection makes none.
+class INevoConnectionFactory {
+ public:
+  virtual ~INevoConnectionFactory() = default;
+  // A new monitoring connection, not signed in, reaching the connection
+  // object through its anchor; null when none can be made.
+  virtual CComPtr<IZavNevoLink> Create(const std::shared_ptr<CConnectionAnchor>& root) = 0;
+};
 
 struct ServiceState {
   // calls: the connection's resource calls, for its resource store.
@@ -45,7 +56,20 @@ struct ServiceState {
   // Guards the three above: the poller reads the alarm list while the
   // program's threads sign out or make definitions.
   std::mutex m_AlarmLock;
+  std::unique_ptr<INevoConnectionFactory> m_NevoConnectionFactory;
+  // The monitoring connection made last (set, read and let go under its lock).
   CComPtr<IZavNevoLink> m_NevoConnection;
+  std::mutex m_NevoConnectionLock;
+  CComPtr<IZavNevoLink> NevoLink() {
+    std::lock_guard guard(m_NevoConnectionLock);
+    return m_NevoConnection;
+  }
+  // Forgets the monitoring connection; the reference goes after the lock.
+  void ForgetNevoConnection() {
+    CComPtr<IZavNevoLink> gone;
+    std::lock_guard guard(m_NevoConnectionLock);
+    gone = std::move(m_NevoConnection);
+  }
   std::vector<CString> m_UserConceptContexts;
   bool m_UserContextFromSettings = false;
   std::map<CString, CString> m_GeoOutputTexts;
@@ -57,6 +81,9 @@ struct ServiceState {
   // The top terms of the last successful preparation, by descending weight.
   TopBegriffVector m_TopBegriffeListe;
   bool m_TopBegriffeBereit = false;
+  // The session's default source, the one a hit without a source of its own
+  // takes (an editorial task): made at the sign-in.
+  QuellenVector m_DefaultQuellen;
   // The providers of the external search, by Kuerzel, once fetched in a login.
   QuellenVector m_ExternProviderListe;
   bool m_ExternProviderGeladen = false;

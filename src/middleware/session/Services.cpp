@@ -34,7 +34,7 @@ void ServiceState::Reset() {
   }
   // A list the program still holds no longer reaches the connection.
   if (CSucheAlarm* list = AsSucheAlarm(alarm)) list->Unbind();
-  m_NevoConnection.Release();
+  ForgetNevoConnection();
   m_ToolbarEntries.clear();
   m_GeoOutputTexts.clear();
   m_PdfQualities.clear();
@@ -44,6 +44,7 @@ void ServiceState::Reset() {
   m_TopBegriffeBereit = false;
   m_ExternProviderListe.clear();
   m_ExternProviderGeladen = false;
+  m_DefaultQuellen.clear();
   m_UpdateSha256.Empty();
 }
 
@@ -88,7 +89,7 @@ HRESULT CZavConnection::GetResources(IZavResources** resources) {
 HRESULT CZavConnection::get_m_AlarmChannel(IZavAlarmChannel** alarmChannel) { return Out(alarmChannel, nullptr); }
 
 HRESULT CZavConnection::DetachNevoConnection() {
-  m_NevoConnection.Release();
+  ForgetNevoConnection();
   return S_OK;
 }
 

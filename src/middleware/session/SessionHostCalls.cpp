@@ -11,3 +11,5 @@ std::unique_ptr<IRecheProcedures> CConnectionSessionHost::NewRecheClient() {
 bool CConnectionSessionHost::IsImageChainSource(const CString& kuerzel) {
   return m_Connection.ValueLists().IsBilderketteQuelle(kuerzel);
 }
+
+ITrefferHost* CConnectionSessionHost::TrefferHost() { return &m_Connection.m_TrefferHost; }

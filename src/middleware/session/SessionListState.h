@@ -42,6 +42,7 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   bool IsImageChainSource(const CString& kuerzel) override;
   std::optional<ULONG> NextEventId() override;
   bool RepairPending() override;
+  ITrefferHost* TrefferHost() override;
 
  private:
   CZavConnection& m_Connection;

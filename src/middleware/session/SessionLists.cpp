@@ -45,6 +45,10 @@ void CZavConnection::OnNewTreffer(USHORT rechercheId, ULONG first, ULONG last) {
   };
   notify(m_AgenturRecherchen);
   notify(m_CrossRecherchen);
+  // The user's monitoring storages: their hits are the inbox's.
+  for (const auto& session : m_NevoRecherchen)
+    if (session && session->SessionRechercheId() == rechercheId)
+      if (ISucheNotices* suche = session->SessionSuche()) suche->NotifyNewTreffer(first, last, CString(), NTTInbox);
   for (ISearchSession* session : m_Searches)
     if (session && session->RechercheId() == rechercheId)
       if (ISearchResult* result = session->CurrentResult()) result->NotifyNewTreffer(first, last, CString(), NTTInbox);

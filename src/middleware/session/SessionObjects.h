@@ -65,5 +65,9 @@ struct IZavNevoLink : IUnknown {
   virtual bool NevoLoggedIn() = 0;
   virtual bool NevoRepairPending() = 0;
   virtual void SetNevoRepairPending(bool pending) = 0;
+  // Signs in as the station (user name and station code, as the station
+  // list names them), synchronously; its state tells how that went.
+  virtual void SignInStation(const CString& userName, const CString& kuerzel, const CString& clientVersion,
+                             bool loadUserTasks) = 0;
 };
 ZAV_DECLARE_INTERFACE_ID(IZavNevoLink, u"{5A8D2E17-9C4B-4E60-8F3A-B21D7C6E0F94}");

@@ -46,6 +46,7 @@ HRESULT CZavConnection::EmptyCache(LONG* success) {
     DeleteValueListFiles(m_ValueListHost->CacheFolder());
   }
   // What the caller learns is whether the memory cache was there.
+  std::lock_guard memory(m_MemoryCacheLock);
   *success = m_MemoryCache ? 1 : 0;
   if (m_MemoryCache) m_MemoryCache->Clear();
   return S_OK;

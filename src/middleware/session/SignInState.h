@@ -39,6 +39,8 @@ struct SignInState {
   // is made at its first use (PersistentCache()), from what the login chose.
   std::unique_ptr<CPersistentCache> m_PersistentCache;
   std::unique_ptr<CMemoryCache> m_MemoryCache;
+  // Held while the memory cache is made, dropped or used from another thread.
+  std::mutex m_MemoryCacheLock;
   struct PersistentCacheSettings {
     CString cacheName, version;
     std::uint32_t limit = 0;

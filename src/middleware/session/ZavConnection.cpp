@@ -35,6 +35,7 @@ CZavConnection::CZavConnection(ConnectionClients clients)
 
 // What needs the whole connection; each block sets up its own state.
 void CZavConnection::Construct() {
+  m_Anchor = std::make_shared<CConnectionAnchor>(this);
   BindAdapters();
   BindValueLists();
   m_NewRecheClient = [] {
@@ -51,6 +52,9 @@ void CZavConnection::Construct() {
 }
 
 CZavConnection::~CZavConnection() {
+  // The objects that outlive this one (a monitoring connection the program
+  // still holds) reach it no more, and end what depends on it now.
+  m_Anchor->Clear();
   // A program that ends without logging out must not leave its session open
   // on the server; DisConnect also ends the poller.
   ErrorLevel level = None;

@@ -18,11 +18,13 @@
 #include "middleware/interfaces/ZavnetClasses.h"
 #include "middleware/services/HttpService.h"
 #include "middleware/services/ResourceStore.h"
+#include "middleware/session/ConnectionAnchor.h"
 #include "middleware/session/FolderOptionState.h"
 #include "middleware/session/ServiceState.h"
 #include "middleware/session/SessionListState.h"
 #include "middleware/session/SignInState.h"
 #include "middleware/session/TemplateState.h"
+#include "middleware/session/TrefferHostState.h"
 #include "middleware/session/ValueListState.h"
 #include "middleware/wrappers/Wrappers.h"
 
@@ -91,7 +93,7 @@ class CZavConnection : public CConnection,
   // stop_exception (StopOp, Limit, FrequencyLimit) or conn_exception (Restart,
   // Fatal and above Abort). True only for level None.
   bool ReportError(const RpcErrorStatus& status, LONG level, bool mainThread, LONG repairKind, bool postedBox);
-  bool ReportOfEndedSession(const RpcErrorStatus& status, LONG level);
+  bool ReportOfEndedSession(const RpcErrorStatus& status, LONG level, LONG repairKind = 0);
   bool ReportErrorCallback(const CString& text, const CString& detail, LONG level, bool mainThread, LONG repairKind,
                            bool postedBox);
   void TriggerRepairEvent(LONG connectionType);
@@ -225,6 +227,11 @@ class CZavConnection : public CConnection,
   HRESULT Cleanup(USHORT countDays) override; // MonitoringSessions.cpp
   // Loads the user's monitoring storages once per login; whether they are loaded.
   bool r_GetUserAblagen();
+  // What a sign-in and a repair make of the monitoring: the user's storages
+  // (with the right to receive them) and the session's default source.
+  void LoadSessionMonitoring();
+  // A repair: the storages of the lost session go, their lists first.
+  void ReleaseUserAblagen();
 
   // --- folders and options (FoldersAndOptions.cpp) -------------------------------
   HRESULT get_m_AblageDayCount(LONG* pVal) override;
@@ -323,11 +330,17 @@ class CZavConnection : public CConnection,
   HRESULT TriggerRepair() override;
   // Every session of the lists re-created on the server; rpc_exception at the first that fails.
   void RepairSessions();
-  HRESULT CreateNevoConnection(BSTR, BSTR, LONG, IZavNevoConnection**) override { return E_NOTIMPL; }
+  // MonitoringConnection.cpp: the monitoring connection of a station.
+  HRESULT CreateNevoConnection(BSTR benutzername, BSTR clientVersion, LONG loadZavBenutzerTasks,
+                               IZavNevoConnection** nevoConnection) override;
   HRESULT DetachNevoConnection() override;
+  // The hold on this object that the objects it makes keep (see ConnectionAnchor.h).
+  const std::shared_ptr<CConnectionAnchor>& Anchor() const { return m_Anchor; }
+  // One more reference unless the last one has gone (for the anchor).
+  bool HoldIfAlive() { return InternalAddRefIfAlive(); }
   // The alarm list of the session (none without alarms).
   HRESULT get_m_SucheAlarm(IZavSuche** suche) override;
-  // AlarmDefinition.cpp: the alarm list and the alarm definitions.
+  // Alarms.cpp: the alarm list and the alarm definitions.
   HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm** definition) override;
   // The alarm list, held (null when there is none).
   CComPtr<IZavSuche> SucheAlarm();
@@ -408,8 +421,10 @@ class CZavConnection : public CConnection,
     std::lock_guard guard(m_ErrorLock);
     return m_ErrorText;
   }
+  std::shared_ptr<CConnectionAnchor> m_Anchor;
   CConnectionTemplateHost m_TemplateHost{*this};
   CConnectionSessionHost m_SessionHost{*this};
+  CConnectionTrefferHost m_TrefferHost{*this};
   // The creation's entry in a session list, and a session of a list by index (S_OK, null outside it).
   template <class Node>
   void AppendSession(RechercheList& list, Node* session);

@@ -90,6 +90,17 @@ struct CComMultiThreadModel {
   using CriticalSection = std::recursive_mutex;
 };
 
+// For free-threaded objects that guard themselves and never take their
+// root's lock (Lock, ObjectLock): reference counts stay interlocked, the
+// critical section does nothing and takes no room.
+struct CComFakeCriticalSection {
+  void lock() {}
+  void unlock() {}
+};
+struct CComMultiThreadModelNoCS {
+  using CriticalSection = CComFakeCriticalSection;
+};
+
 template <class ThreadModel>
 class CComObjectRootEx {
  public:
@@ -126,7 +137,7 @@ class CComObjectRootEx {
   std::atomic<LONG> m_dwRef{0};
   IUnknown* m_pOuterUnknown = nullptr;
   IUnknown* m_pControllingUnknown = nullptr;
-  typename ThreadModel::CriticalSection m_critsec;
+  [[no_unique_address]] typename ThreadModel::CriticalSection m_critsec;
 
   template <class>
   friend class CComObject;

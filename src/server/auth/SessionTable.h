@@ -26,6 +26,7 @@ struct Session {
   UserRecord user;
   std::string bindingToken; // identifies the session to a later login of its user
   std::string peer;         // the client address it signed in from
+  std::string station;      // the monitoring station a station's session serves ("" for a user's)
   std::int64_t lastUse = 0;
 
   std::mutex mutex; // guards everything below

@@ -3,7 +3,10 @@
 // the page's stories: no message is copied out of the store's rows first.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "middleware/rpc/wire/WireTypes.h"
 #include "server/protocol/WireBuilder.h"
@@ -34,6 +37,12 @@ class CHitPageBuilder : public CStoryReader {
   // The last hit's number and time stamp (where a walk's next page begins).
   std::int64_t LastNumber() const { return m_lastNumber; }
   std::int64_t LastTimestamp() const { return m_lastTimestamp; }
+  // The numbers of the page's hits in page order (a station's storage adds its fields by them).
+  const std::vector<std::int64_t>& Leads() const { return m_leads; }
+  // The numbers of the page's messages, leads and variants, in page order.
+  std::vector<std::int64_t> Numbers() const;
+  // Marks the records of these messages read.
+  void MarkRead(const std::set<std::int64_t>& read);
 
  private:
   wire::_CTrefferListe* Record(const StoredHeader& h, bool isLead, char16_t* variantName, std::uint16_t score);
@@ -53,6 +62,8 @@ class CHitPageBuilder : public CStoryReader {
   std::size_t m_count = 0;
   std::int64_t m_lastNumber = 0;
   std::int64_t m_lastTimestamp = 0;
+  std::vector<std::int64_t> m_leads;
+  std::vector<std::pair<std::int64_t, wire::_CTrefferListe*>> m_shown; // each record of the page
 };
 
 // One attachment record: the picture's type word, its id ("<message

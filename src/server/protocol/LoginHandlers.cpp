@@ -1,4 +1,5 @@
 #include "server/auth/PasswordHash.h"
+#include "server/monitoring/MonitoringHandlers.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/store/UserDataStore.h"
@@ -103,6 +104,8 @@ LONG DoLogin(CProcedureCall& call, CServerCore& core) {
     SetStatus(call, kLevelStopOp, "Die Anmeldung mit Zugangstoken wird von diesem Server nicht unterstützt.");
     return 0;
   }
+  // A monitoring station signs in for the user signed in on the same client.
+  if (value("sessiontype") == "NVQ") return StationLogin(call, core, in);
   const std::string prefix = value("usernameprefix");
   std::string name = value("username");
   if (!prefix.empty() && name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());

@@ -1,6 +1,7 @@
 // r_PollingRecherchen: the messages that joined the session's running
 // searches since they ran (or since the last poll) are reported by search,
 // as the range of hit indexes they take at the end of its list.
+#include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/StoreSearch.h"
@@ -14,10 +15,13 @@ namespace {
 using zav::rpc::CProcedureCall;
 
 // A search whose later messages may join it: an agency or cross search of
-// the store (not an event search, a storage folder or monitoring storage).
+// the store, or a user's monitoring inbox (not an event search, a storage
+// folder or another monitoring storage).
 bool Grows(const SearchState& state) {
-  return (state.product == 'A' || state.product == 'C') && !state.events && !state.alarm && state.folder.empty() &&
-         state.query.numberUpTo.has_value();
+  // A user's monitoring inbox holds the messages of its days: those arriving join it.
+  const bool inbox = state.folder == "INBOX";
+  return (state.product == 'A' || state.product == 'C' || inbox) && !state.events && !state.alarm &&
+         (state.folder.empty() || inbox) && state.query.numberUpTo.has_value();
 }
 
 LONG PollingRecherchen(CProcedureCall& call, CServerCore& core, Session& session) {
@@ -58,6 +62,8 @@ LONG PollingRecherchen(CProcedureCall& call, CServerCore& core, Session& session
     node->Number2 = static_cast<DWORD>(state.count - 1);
     CWireBuilder::Append(head, tail, node);
   }
+  // A station's storages report the messages routed into them meanwhile.
+  AppendStationArrivals(core, session, call.Pool(), head, tail);
   call.SetOut(OutArg(call, 0), head);
   return 0;
 }

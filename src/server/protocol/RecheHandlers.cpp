@@ -1,12 +1,16 @@
 #include "server/protocol/HitPage.h"
+#include "server/protocol/MessageTexts.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
+#include "server/monitoring/MonitoringHandlers.h"
+#include "server/monitoring/StationService.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/SuggestedQuery.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchPaging.h"
 #include "server/query/SearchQuery.h"
+#include "server/store/ReadMarks.h"
 #include "server/store/UserDataStore.h"
 
 #include <cstdio>
@@ -220,6 +224,17 @@ LONG GetTreffer(CProcedureCall& call, CServerCore& core, Session& session) {
       KeepPlace(it->second, StoreCursor{plan.from + static_cast<std::int64_t>(page.Count()) - 1, page.LastNumber(),
                                         page.LastTimestamp()});
   }
+  // The user's read marks of the page's messages; a store that cannot tell
+  // sends the page as unread.
+  if (CReadMarks* marks = core.ReadMarks()) {
+    try {
+      page.MarkRead(marks->ReadAmong(session.user.name, page.Numbers()));
+    } catch (const StoreError&) {
+      LogFor(core, call, "r_GetTreffer: the read marks were not read, the page goes out as unread");
+    }
+  }
+  // A station's storage shows each message's note, category and status too.
+  AppendStationFields(core, session, searchId, page.Leads(), page.Hits(), call.Pool());
   call.SetOut(OutArg(call, 0), page.Hits());
   return 0;
 }
@@ -257,9 +272,15 @@ LONG GetMeldung(CProcedureCall& call, CServerCore& core, Session& session) {
   const auto d = MessageAt(call, core, session, call.In(1).u16, call.In(2).u32, false);
   if (!d) return 0;
   CWireBuilder b(call.Pool());
-  call.Arg(OutArg(call, 0)).text = b.Text(d->title + "\n\n" + d->text);
-  call.Arg(OutArg(call, 1)).text =
-      b.Text("Quelle: " + d->source + "\nRessort: " + d->section + "\nDatum: " + UtcText(d->timestamp, "%d.%m.%Y %H:%M"));
+  call.Arg(OutArg(call, 0)).text = b.Text(MessageText(*d, Utf8(call.In(5).text)));
+  call.Arg(OutArg(call, 1)).text = b.Text(MessageMetaText(*d));
+  if (CReadMarks* marks = core.ReadMarks()) {
+    try {
+      marks->MarkRead(session.user.name, d->number);
+    } catch (const StoreError&) {
+      LogFor(core, call, "r_GetMeldung: the read mark of " + std::to_string(d->number) + " was not kept");
+    }
+  }
   RecordUsage(core, session, d->source, Utf8(call.In(3).text), d->text);
   return 0;
 }
@@ -468,6 +489,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheAlarmHandlers(d, core);
   AddRecheClusterHandlers(d, core);
   AddRecheStatisticHandlers(d, core);
+  AddRecheMonitoringHandlers(d, core);
   d.SetFallback(Guarded(core, WithSession(core, nullptr)));
 }
 

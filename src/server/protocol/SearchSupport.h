@@ -18,6 +18,9 @@ namespace zav::server {
 
 class CWireBuilder;
 
+// The sort order a search call names for "by relevance".
+constexpr std::uint16_t kSortRelevance = 2;
+
 // The search a call names, or null with the status set (the caller holds the session's lock).
 SearchState* FindSessionSearch(zav::rpc::CProcedureCall& call, Session& session, std::uint16_t id);
 // A new search of the session: 0 with its id, or the status set when the session has too many.
@@ -32,6 +35,9 @@ void SearchPeriodToWire(CWireBuilder& b, const TimePeriod& period, wire::_CSuchz
 // A search by a stored template in an event-calendar session (the cross
 // handler routes it here).
 LONG DoEventExtSV(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session);
+// r_DoRechercheNevo in one of a user's monitoring storages (a station's are
+// the monitoring handlers').
+LONG DoUserStorageSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session);
 // The hit records of events of the calendar, in the order of the numbers.
 wire::_CTrefferListe* EventHitList(zav::rpc::CProcedureCall& call, CServerCore& core,
                                    const std::vector<std::int64_t>& numbers, bool preview);

@@ -25,9 +25,11 @@ namespace zav::server {
 
 class CTemplateStore;
 class CUserDataStore;
+class CReadMarks;
 class CEventCalendar;
 class CUsageLog;
 class CRecentMessages;
+class CMonitoringStore;
 
 struct ProtocolSettings {
   std::string recheHost = "127.0.0.1"; // host and port named in the research binding
@@ -106,6 +108,9 @@ class CServerCore {
   // The users' folders, cost centres and directory data (none: those procedures say so).
   CUserDataStore* UserData() const { return m_userData; }
   void AttachUserData(CUserDataStore* data) { m_userData = data; }
+  // Which messages each user has read (none: every hit reads as unread).
+  CReadMarks* ReadMarks() const { return m_readMarks; }
+  void AttachReadMarks(CReadMarks* marks) { m_readMarks = marks; }
   // The event calendar (none: its searches say so).
   CEventCalendar* Events() const { return m_events; }
   void AttachEvents(CEventCalendar* events) { m_events = events; }
@@ -115,6 +120,9 @@ class CServerCore {
   // The newest messages for the alarms to look at (none: they ask the store).
   CRecentMessages* RecentMessages() const { return m_recent; }
   void AttachRecentMessages(CRecentMessages* recent) { m_recent = recent; }
+  // The monitoring stations' storages, routing and tasks (none: those procedures say so).
+  CMonitoringStore* Monitoring() const { return m_monitoring; }
+  void AttachMonitoring(CMonitoringStore* monitoring) { m_monitoring = monitoring; }
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -134,8 +142,10 @@ class CServerCore {
   CTemplateStore* m_templates = nullptr;
   CRecentMessages* m_recent = nullptr;
   CUserDataStore* m_userData = nullptr;
+  CReadMarks* m_readMarks = nullptr;
   CEventCalendar* m_events = nullptr;
   CUsageLog* m_usage = nullptr;
+  CMonitoringStore* m_monitoring = nullptr;
   mutable std::mutex m_addressMutex;
   std::map<std::string, std::string> m_lastClientAddress; // known users only
 };

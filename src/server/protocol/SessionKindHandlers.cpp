@@ -73,6 +73,9 @@ bool RunAndKeep(CProcedureCall& call, CServerCore& core, Session& session, std::
   if (!state) return false;
   state->query = query;
   state->count = summary.count;
+  state->grown = 0;
+  state->places.clear();
+  state->lastPage.reset();
   state->period = summary.period;
   state->first = summary.first;
   state->pin = std::move(*pin);
@@ -282,6 +285,8 @@ std::optional<StoreQuery> StorageQuery(CServerCore& core, int days, const std::s
   if (kind != "INBOX") return std::nullopt;
   const std::int64_t from = core.Now() - std::int64_t(days) * kDaySeconds;
   query.from = query.from ? std::max(*query.from, from) : from;
+  // Kept to the messages there are now; later ones join it when the client polls.
+  query.numberUpTo = core.Store().MaxNumber();
   return query;
 }
 
@@ -358,7 +363,9 @@ LONG InitUserAblage(CProcedureCall& call, CServerCore& core, Session& session) {
   return 0;
 }
 
-LONG DoRechercheNevo(CProcedureCall& call, CServerCore& core, Session& session) {
+} // namespace
+
+LONG DoUserStorageSearch(CProcedureCall& call, CServerCore& core, Session& session) {
   const std::uint16_t storage = call.In(1).u16;
   int days = 7;
   const std::string kind = StorageOf(call, session, storage, &days);
@@ -383,14 +390,6 @@ LONG DoRechercheNevo(CProcedureCall& call, CServerCore& core, Session& session) 
   call.Arg(OutArg(call, 4)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
   return 0;
 }
-
-LONG NevoCleanup(CProcedureCall& call, CServerCore&, Session& session) {
-  std::lock_guard lock(session.mutex);
-  session.monitoringDays = call.In(1).u16;
-  return 0;
-}
-
-} // namespace
 
 wire::_CTrefferListe* EventHitList(CProcedureCall& call, CServerCore& core, const std::vector<std::int64_t>& numbers,
                                    bool preview) {
@@ -427,8 +426,6 @@ void AddRecheSessionKindHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core)
       {ProcedureId::Reche_r_DoRechercheTermin, DoRechercheTermin},
       {ProcedureId::Reche_r_GetUserAblagen, GetUserAblagen},
       {ProcedureId::Reche_r_InitUserAblage, InitUserAblage},
-      {ProcedureId::Reche_r_DoRechercheNevo, DoRechercheNevo},
-      {ProcedureId::Reche_r_NevoCleanup, NevoCleanup},
   };
   for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
 }

@@ -12,8 +12,6 @@ namespace zav::server {
 
 // The most hits one search gives a client, later ones included.
 inline constexpr std::int64_t kMaxHitsPerSearch = 100000;
-// The sort order a search asks for by its relevance (others: newest first).
-inline constexpr std::uint16_t kSortRelevance = 2;
 
 // Where a search procedure's results go (out-argument numbers, from 0).
 struct SearchOutArgs {

@@ -158,7 +158,8 @@ LONG GetStationen(CProcedureCall& call, CServerCore& core, Session& session) {
     node->Text1 = b.Text(station.code);
     node->Text2 = b.Text(station.description);
     node->Text3 = b.Text(station.user);
-    node->Flag = station.online ? 1 : 0;
+    // Online while it is signed in (or marked so in the directory).
+    node->Flag = station.online || core.Sessions().FindByUser(station.user, core.Now()) ? 1 : 0;
     std::vector<std::pair<std::string, std::string>> modes;
     for (const char mode : station.modes) modes.emplace_back(std::string(1, mode), "1");
     node->Params = b.ParamList(modes);

@@ -206,27 +206,12 @@ LONG Verfuegbarkeit(CProcedureCall& call, CServerCore& core) {
   return 0;
 }
 
-std::string XmlEscape(const std::string& text) {
-  std::string escaped;
-  for (char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&apos;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
 void GroupXml(const CatalogueGroup& group, std::string& xml) {
-  xml += "<SrcGroup name=\"" + XmlEscape(group.name) + "\"";
-  if (!group.kuerzel.empty()) xml += " kuerzel=\"" + XmlEscape(group.kuerzel) + "\"";
+  xml += "<SrcGroup name=\"" + MarkupEscaped(group.name) + "\"";
+  if (!group.kuerzel.empty()) xml += " kuerzel=\"" + MarkupEscaped(group.kuerzel) + "\"";
   xml += ">";
   for (const CatalogueGroup& sub : group.groups) GroupXml(sub, xml);
-  for (const std::string& source : group.sources) xml += "<Src>" + XmlEscape(source) + "</Src>";
+  for (const std::string& source : group.sources) xml += "<Src>" + MarkupEscaped(source) + "</Src>";
   xml += "</SrcGroup>";
 }
 

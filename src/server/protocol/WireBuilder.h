@@ -85,6 +85,8 @@ class CDecimal {
   char m_text[24];
   std::size_t m_size = 0;
 };
+// The text with & < > " ' as XML and HTML write them.
+std::string MarkupEscaped(const std::string& text);
 std::vector<std::string> TextListItems(const wire::_CTextList* list);
 // Every name/value pair of the list, the first of a repeated name kept.
 std::map<std::string, std::string> ParamMap(const wire::_CParamList* list);

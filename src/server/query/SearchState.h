@@ -34,6 +34,10 @@ struct SearchState {
   bool events = false;               // `first` numbers events of the calendar, not messages
   std::string folder;                 // the monitoring storage the search stands for ("" none)
   std::int64_t ablage = 0;            // the user's storage folder the search shows (0 none)
+  // The station storage whose messages `first` holds, all of them in arrival
+  // order (0 none); a search within it keeps its hits and does not grow.
+  std::int64_t stationFolder = 0;
+  bool stationSearch = false;
   // Places in the result order a page can begin from: one in every
   // kPlaceEvery hits, and where the last page read ended. Bounded by the
   // count, so a search never keeps its whole hit list.

@@ -1,6 +1,8 @@
 #include "server/store/CorpusGenerator.h"
 
+#include <algorithm>
 #include <array>
+#include <ctime>
 #include <string>
 
 namespace zav::server {
@@ -70,6 +72,72 @@ constexpr std::array<const char*, 6> kEnglishFiller = {
     "Experts expect further talks before the end of the year.",
     "The decision is seen as an important signal for the region."};
 
+std::string UtcDate(std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &utc);
+  return text;
+}
+
+std::int64_t TimeOf(const CorpusOptions& options, std::int64_t index) {
+  const std::int64_t span = options.days * 86400;
+  return options.firstTimestamp + (options.count > 0 ? span * index / options.count : 0);
+}
+
+// Every twentieth message is a newspaper article in two editions (the second
+// the same story as the first), and the kinds beyond agency reports appear
+// in between, each with the fields of its kind; agency reports carry word
+// counts, priorities, chain kinds and ids now and then.
+void AddKindFields(std::int64_t index, NewsDocument& d) {
+  auto add = [&](const std::string& name, const std::string& value) { d.attributes.push_back(name + "=" + value); };
+  const std::int64_t words = 1 + static_cast<std::int64_t>(std::count(d.text.begin(), d.text.end(), ' '));
+  switch (index % 20) {
+  case 3:
+  case 4:
+    d.kind = 'Z';
+    d.variant = index % 20 == 3 ? "Nord" : "S\u00fcd";
+    add("SEITE", std::to_string(1 + index % 24));
+    add("LAENGE", std::to_string(10 + index % 90));
+    add("MUTATION", d.variant);
+    add("WORDCOUNT", std::to_string(words));
+    add("PUBLIKATION", d.source + " Zeitung");
+    return;
+  case 9:
+    d.kind = 'R';
+    add("SEITE", std::to_string(1 + index % 12));
+    add("LAENGE", std::to_string(5 + index % 40));
+    add("MUTATION", "Gesamt");
+    add("PRIO", "3");
+    return;
+  case 13:
+    d.kind = 'T';
+    add("DATUM", UtcDate(d.timestamp));
+    add("WOCHENTAG", "Termin");
+    add("VERANSTALTUNGSART", "Pressekonferenz");
+    return;
+  case 15:
+    d.kind = 'F';
+    add("ZUSATZTEXT", "1");
+    add("ZWEITRESSORT", d.section + " WI");
+    return;
+  case 17:
+    d.kind = 'M';
+    add("TYP", index % 40 == 17 ? "I" : "R");
+    add("PRIO", "2");
+    return;
+  default:
+    break;
+  }
+  add("WORDCOUNT", std::to_string(words));
+  add("ORIGINALBILDID", std::to_string(d.number) + ":" + std::to_string(1 + index % 3));
+  if (index % 7 == 0) add("PRIO", std::to_string(1 + index % 6));
+  if (index % 11 == 0) add("KETTENART", index % 22 == 0 ? "K" : "F");
+  if (index % 13 == 0) add("ZUSATZTEXT", "1");
+  if (index % 5 == 1) add("ZWEITRESSORT", d.section);
+}
+
 } // namespace
 
 const std::vector<CorpusSource>& CorpusSources() {
@@ -88,7 +156,10 @@ const std::vector<CorpusSection>& CorpusSections() {
   return sections;
 }
 
-NewsDocument GenerateMessage(const CorpusOptions& options, std::int64_t index) {
+namespace {
+
+// The message of the index as the mix makes it.
+NewsDocument MixedMessage(const CorpusOptions& options, std::int64_t index) {
   CMix mix(options.seed ^ (static_cast<std::uint64_t>(index) * 0xD1B54A32D192ED03ull));
   const auto& sources = CorpusSources();
   const auto& sections = CorpusSections();
@@ -98,8 +169,7 @@ NewsDocument GenerateMessage(const CorpusOptions& options, std::int64_t index) {
 
   NewsDocument d;
   d.number = index + 1;
-  const std::int64_t span = options.days * 86400;
-  d.timestamp = options.firstTimestamp + (options.count > 0 ? span * index / options.count : 0);
+  d.timestamp = TimeOf(options, index);
   d.source = source.code;
   d.section = section.code;
   d.language = source.language;
@@ -119,8 +189,22 @@ NewsDocument GenerateMessage(const CorpusOptions& options, std::int64_t index) {
   d.text += german ? " Meldung Nummer " : " Message number ";
   d.text += std::to_string(d.number) + ".";
   d.attributes = {std::string("SPRACHE=") + source.language, "ORT=" + place, std::string("RESSORTNAME=") + section.name};
+  AddKindFields(index, d);
   if (options.pictureEvery > 0 && index % options.pictureEvery == 0)
     d.pictures.push_back(NewsPicture{"image/png", d.title, SamplePicturePng()});
+  return d;
+}
+
+} // namespace
+
+NewsDocument GenerateMessage(const CorpusOptions& options, std::int64_t index) {
+  if (index % 20 != 4) return MixedMessage(options, index);
+  // The second edition of the article before it: the same story at its own time.
+  NewsDocument d = MixedMessage(options, index - 1);
+  d.number = index + 1;
+  d.timestamp = TimeOf(options, index);
+  d.attributes.resize(3);
+  AddKindFields(index, d);
   return d;
 }
 

@@ -1,4 +1,5 @@
 #include "server/store/DocumentImport.h"
+#include "server/store/RecordKinds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -190,7 +191,7 @@ void CheckText(const std::string& text, const std::string& what) {
 void CheckTexts(const NewsDocument& d) {
   const std::pair<const std::string*, const char*> members[] = {
       {&d.source, "source"}, {&d.section, "section"}, {&d.language, "language"}, {&d.title, "title"},
-      {&d.text, "text"},     {&d.preview, "preview"}, {&d.preview2, "preview2"}};
+      {&d.text, "text"},     {&d.preview, "preview"}, {&d.preview2, "preview2"}, {&d.variant, "variant"}};
   for (const auto& [text, name] : members) CheckText(*text, std::string("member \"") + name + "\"");
   for (const std::string& attribute : d.attributes) CheckText(attribute, "member \"attributes\"");
   for (const NewsPicture& picture : d.pictures) CheckText(picture.caption, "a picture's caption");
@@ -228,11 +229,31 @@ NewsDocument MessageFromJson(const nlohmann::json& object, const ImportDefaults&
       d.attributes.push_back(item.get<std::string>());
     }
   }
+  if (const auto it = object.find("fields"); it != object.end()) {
+    if (!it->is_object()) throw ImportError("member \"fields\" must be an object of texts");
+    for (const auto& [name, value] : it->items()) {
+      if (!value.is_string()) throw ImportError("field \"" + name + "\" must be a text");
+      d.attributes.push_back(name + "=" + value.get<std::string>());
+    }
+  }
+  if (const auto it = object.find("kind"); it != object.end()) {
+    if (!it->is_string() || it->get<std::string>().size() != 1 || !IsRecordKind(it->get<std::string>()[0]))
+      throw ImportError(std::string("member \"kind\" must be one of the letters ") + kRecordKinds);
+    d.kind = it->get<std::string>()[0];
+  }
+  d.variant = TextMember(object, "variant", "");
+  if (d.variant.find_first_of("\r\n") != std::string::npos) throw ImportError("member \"variant\" must be one line");
   if (const auto it = object.find("pictures"); it != object.end()) {
     if (!it->is_array()) throw ImportError("member \"pictures\" must be an array");
     for (const auto& item : *it) d.pictures.push_back(PictureFromJson(item, folder));
   }
   CheckTexts(d);
+  // A field is "NAME=value": the hit's field map keeps nothing else.
+  for (const std::string& attribute : d.attributes) {
+    const std::size_t equals = attribute.find('=');
+    if (equals == 0 || equals == std::string::npos || attribute.find_first_of("\r\n") < equals)
+      throw ImportError("field \"" + attribute + "\" must be NAME=value with a name");
+  }
   return d;
 }
 

@@ -4,7 +4,11 @@
 //    members number, time (seconds since 1970 or "YYYY-MM-DDTHH:MM:SS" with
 //    "Z" or an offset such as "+01:00"; none means UTC; years 1970 to 2999),
 //    source, section, language, title, preview, preview2, text, attributes
-//    (array of texts), pictures (array of {"file", "caption"}: PNG, JPEG or GIF
+//    (array of field texts "NAME=value"), fields (an object of field names
+//    and texts, added after the attributes), kind (the record kind, one of
+//    the letters A, Z, T, F, M, R; A by default), variant (the name of the
+//    edition: the messages of one title and source are the editions of one
+//    story), pictures (array of {"file", "caption"}: PNG, JPEG or GIF
 //    files inside the JSON file's folder, reached without symbolic links);
 //    title or text is required, the rest falls back to the defaults. The file
 //    is read as a stream, a message at a time;

@@ -22,7 +22,12 @@ struct NewsDocument {
   std::string preview;        // first preview: lead sentence
   std::string preview2;       // second preview: keywords or dateline
   std::string text;           // full text
-  std::vector<std::string> attributes;
+  std::vector<std::string> attributes; // further fields of the hit, "NAME=value"
+  // The kind of record ('A' agency report, 'Z' newspaper article, 'T' event
+  // date, 'F' company record, 'M' editorial task, 'R' a further kind).
+  char kind = 'A';
+  // The edition this message is of its story (empty: the story's own order names it).
+  std::string variant;
   std::vector<NewsPicture> pictures;
 };
 

@@ -1,5 +1,6 @@
 #include "server/store/NewsStore.h"
 #include "server/store/NewsStoreInternals.h"
+#include "server/store/RecordKinds.h"
 #include "server/store/IndexTokens.h"
 
 #include <fcntl.h>
@@ -163,7 +164,7 @@ void CDocumentWriter::Add(NewsDocument& d) {
   m_maxNumber = std::max(m_maxNumber, d.number);
   m_doc->Reset();
   m_doc->Bind(1, d.number).Bind(2, d.timestamp).Bind(3, d.source).Bind(4, d.section).Bind(5, d.language);
-  m_doc->Bind(6, d.title).Bind(7, d.preview).Bind(8, d.preview2).Bind(9, d.text).Bind(10, JoinLines(d.attributes));
+  m_doc->Bind(6, d.title).Bind(7, d.preview).Bind(8, d.preview2).Bind(9, d.text).Bind(10, JoinLines(AttributesToStore(d)));
   m_doc->Step();
   if (m_withIndex) {
     m_fts->Reset();
@@ -371,6 +372,7 @@ class CNewsStore::Reader {
     d.preview2 = m_doc->Text(7);
     d.text = m_doc->Text(8);
     d.attributes = SplitLines(m_doc->Text(9));
+    AttributesFromStore(d);
     m_pictures->Reset();
     m_pictures->Bind(1, d.number);
     while (m_pictures->Step())

@@ -90,7 +90,9 @@ struct StoredHeader {
   std::string_view title;
   std::string_view preview;     // empty unless asked for
   std::string_view preview2;    // empty unless asked for
-  std::string_view attributes;  // one a line
+  std::string_view attributes;  // the hit's fields, one a line
+  char kind = 'A';              // the record kind
+  std::string_view variant;     // the edition (empty: the story's order names it)
   bool hasPictures = false;
 };
 

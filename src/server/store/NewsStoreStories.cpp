@@ -2,6 +2,7 @@
 // in one snapshot and handed on straight from the rows.
 #include "server/store/NewsStore.h"
 #include "server/store/NewsStoreInternals.h"
+#include "server/store/RecordKinds.h"
 
 #include <algorithm>
 
@@ -36,7 +37,10 @@ StoredHeader HeaderOf(const CSqliteStatement& row, bool withPreviews) {
     h.preview = row.TextView(6);
     h.preview2 = row.TextView(7);
   }
-  h.attributes = row.TextView(8);
+  const StoredAttributes stored = SplitStoredAttributes(row.TextView(8));
+  h.attributes = stored.fields;
+  h.kind = stored.kind;
+  h.variant = stored.variant;
   return h;
 }
 
@@ -84,6 +88,8 @@ class CStoryCollector : public CStoryReader {
     d.preview = h.preview;
     d.preview2 = h.preview2;
     ForEachLine(h.attributes, [&](std::string_view line) { d.attributes.emplace_back(line); });
+    d.kind = h.kind;
+    d.variant = h.variant;
     return d;
   }
 

@@ -1,6 +1,6 @@
 // Go in a search tab against zavserver in this process: the search runs on a
-// worker behind the wait dialog and reaches the hit list's stand-in with its
-// title and hit count and the description in the settings line; no hits ask
+// worker behind the wait dialog and reaches the hit list with its title, its
+// rows and hit count and the description in the settings line; no hits ask
 // for the server's suggestion, which searches once more; a "?" term lists
 // index terms to take over; a result that comes after its wait was ended is
 // released; the period is checked; templates of one name and two owners.
@@ -14,6 +14,7 @@
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -53,7 +54,7 @@ class GoSearchTest : public ::testing::Test {
   sctest::ServerServices services{*session};
   sctest::SearchTabLayout tab;
   CDlgSearchCenter* pane;
-  CDlgListPlaceholder* list;
+  CDlgList* list;
   CDlgSearchSettings* settingsLine;
 };
 CServerSession* GoSearchTest::session = nullptr;
@@ -69,13 +70,13 @@ TEST_F(GoSearchTest, TheResultReachesTheListWithItsTitleCountAndDescription) {
   EXPECT_TRUE(waited);
   EXPECT_TRUE(barrierHeld); // the worker started while the pane held the barrier
   EXPECT_EQ(services.barrier.Count(), 1); // and the wait dialog gave it back
-  ASSERT_GT(list->HitCount(), 0);
+  ASSERT_GT(list->HostTrefferCount(), 0);
   // The period is the one of the template the binding loaded (the whole archive).
-  EXPECT_TRUE(list->ShownText().startsWith(QStringLiteral("Suche nach \"Bahn\" von "))) << list->ShownText().toStdString();
-  EXPECT_TRUE(list->ShownText().endsWith(QStringLiteral("%1 Treffer").arg(list->HitCount())));
+  EXPECT_TRUE(list->BuildLongTitle().startsWith(QStringLiteral("Suche nach \"Bahn\" von "))) << list->BuildLongTitle().toStdString();
+  EXPECT_EQ(list->ListDialog().GetTrefferCount(), list->HostTrefferCount()); // a row per hit
   EXPECT_TRUE(pane->LastDescription().contains(QStringLiteral(">Bahn</A>"))) << pane->LastDescription().toStdString();
   EXPECT_EQ(settingsLine->SettingsLabel()->GetHtmlText(), pane->LastDescription());
-  EXPECT_TRUE(settingsLine->HitListLabel()->GetHtmlText().contains(QStringLiteral("%1 Treffer").arg(list->HitCount())));
+  EXPECT_TRUE(settingsLine->HitListLabel()->GetHtmlText().contains(QStringLiteral("%1 Treffer").arg(list->HostTrefferCount())));
   // The earlier search with its hit count, and a Go that is not running any more.
   EXPECT_EQ(pane->Entry()->GetPreviousSearchText(0), QStringLiteral("Bahn"));
   EXPECT_FALSE(pane->IsSearchRunning());
@@ -93,7 +94,7 @@ TEST_F(GoSearchTest, NoHitsOfferTheSuggestionWhichSearchesOnceMore) {
       << boxes.shown()[0].text.toStdString();
   EXPECT_EQ(services.searches, 2);
   EXPECT_EQ(pane->GetSuchbegriff(), QStringLiteral("bahn"));
-  EXPECT_GT(list->HitCount(), 0);
+  EXPECT_GT(list->HostTrefferCount(), 0);
 
   // Nothing near: the message without a question, and the list keeps no search.
   Type(QStringLiteral("Xqzvwjk"));
@@ -116,8 +117,7 @@ TEST_F(GoSearchTest, AQuestionMarkTermListsIndexTermsToTakeOver) {
   zuitest::click(pane->GoButton(), QPoint(5, 5));
   ASSERT_GE(offered.size(), 2) << offered.join(u',').toStdString();
   EXPECT_EQ(pane->GetSuchbegriff(), offered[0] + QStringLiteral(" ODER ") + offered[1]);
-  EXPECT_EQ(list->HitCount(), 0); // taken over, not searched
-  EXPECT_FALSE(list->GetSearch());
+  EXPECT_FALSE(list->GetSearch()); // taken over, not searched
 }
 
 TEST_F(GoSearchTest, AResultThatComesAfterItsWaitEndedIsReleased) {
@@ -165,6 +165,20 @@ TEST_F(GoSearchTest, AResultThatComesAfterItsWaitEndedIsReleased) {
   EXPECT_FALSE(list->GetSearch());
 }
 
+TEST_F(GoSearchTest, ATabClosedWhileItsSearchRunsIsLeftAlone) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  // The program ends (its tabs close) while the wait dialog is up: Go returns without its pane.
+  sctest::WhenShown<CYieldDlg>([&](CYieldDlg* wait) {
+    tab.root.reset();
+    wait->Finish(true);
+  });
+  QPointer<QPushButton> go(pane->GoButton());
+  zuitest::click(go, QPoint(5, 5));
+  EXPECT_FALSE(go); // the pane and its button are gone
+  services.JoinAll();
+}
+
 TEST_F(GoSearchTest, APeriodInTheFutureOrTheWrongWayRoundIsRefused) {
   Bind(0);
   Type(QStringLiteral("Bahn"));
@@ -192,7 +206,7 @@ TEST_F(GoSearchTest, AFutureEndIsAcceptedForAllSources) {
   pane->Period().SetZeitraum(searchtimes::Relative(u"BEGIN"), searchtimes::Absolute(now.wYear + 1, 1, 1, 0, 0));
   zuitest::click(pane->GoButton(), QPoint(5, 5));
   EXPECT_EQ(services.searches, 1);
-  EXPECT_GT(list->HitCount(), 0);
+  EXPECT_GT(list->HostTrefferCount(), 0);
 }
 
 TEST_F(GoSearchTest, TemplatesOfOneNameAreToldApartByTheirOwners) {
@@ -205,8 +219,8 @@ TEST_F(GoSearchTest, TemplatesOfOneNameAreToldApartByTheirOwners) {
   EXPECT_EQ(pane->AlertSettings()->GetHtmlText(), QStringLiteral("aktiv<br>nicht aktiv<br>nicht aktiv"));
   // A chosen template is searched as stored; the tab's title is its name.
   zuitest::click(pane->GoButton(), QPoint(5, 5));
-  EXPECT_GT(list->HitCount(), 0);
-  EXPECT_TRUE(list->ShownText().startsWith(QStringLiteral("Bundesregierung"))) << list->ShownText().toStdString();
+  EXPECT_GT(list->HostTrefferCount(), 0);
+  EXPECT_TRUE(list->BuildLongTitle().startsWith(QStringLiteral("Bundesregierung"))) << list->BuildLongTitle().toStdString();
   EXPECT_TRUE(pane->LastDescription().contains(QStringLiteral(">Bundesregierung</A>")));
   EXPECT_EQ(pane->GetSearchTitle(), QStringLiteral("Bundesregierung"));
 }

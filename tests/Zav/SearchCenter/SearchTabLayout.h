@@ -1,12 +1,12 @@
 #pragma once
 // A search tab as far as Go reaches it, in a host view of its own: the
-// search center (139) over the settings line (853) and the hit list's
-// stand-in (143). For the search center's tests and its benchmark.
+// search center (139) over the settings line (853) and the hit list
+// (143). For the search center's tests and its benchmark.
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FMFrameInfo.h"
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FMTheme.h"
-#include "Panes/DlgListPlaceholder.h"
+#include "HitList/DlgList.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
 
@@ -46,7 +46,7 @@ class TabFactory : public IFrameFactory {
   QWidget* CreateFrame(int frameId) override {
     switch (frameId) {
       case 139: return new CDlgSearchCenter;
-      case 143: return new CDlgListPlaceholder;
+      case 143: return new CDlgList;
       case 853: return new CDlgSearchSettings;
       case 177:
       case 183: return new CFMSplitterBase;
@@ -74,7 +74,7 @@ struct SearchTabLayout {
     if (frame) frame->MoveFrame(zui::Rect(0, 0, host->width(), host->height()));
     QApplication::processEvents();
     center = dynamic_cast<CDlgSearchCenter*>(root->FindByFrameId(139)->GetWindow());
-    list = dynamic_cast<CDlgListPlaceholder*>(root->FindByFrameId(143)->GetWindow());
+    list = dynamic_cast<CDlgList*>(root->FindByFrameId(143)->GetWindow());
     settings = dynamic_cast<CDlgSearchSettings*>(root->FindByFrameId(853)->GetWindow());
   }
   ~SearchTabLayout() {
@@ -85,7 +85,7 @@ struct SearchTabLayout {
   std::unique_ptr<HostView> host = std::make_unique<HostView>();
   std::unique_ptr<CFMFrameInfoSplitter> root;
   CDlgSearchCenter* center = nullptr;
-  CDlgListPlaceholder* list = nullptr;
+  CDlgList* list = nullptr;
   CDlgSearchSettings* settings = nullptr;
 };
 

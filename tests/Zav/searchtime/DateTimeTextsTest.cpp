@@ -2,7 +2,7 @@
 // middleware's own search-time object with a fixed clock.
 #include "app/helpers/DateTimeTexts.h"
 #include "middleware/query/Suchzeit.h"
-#include "middleware/hits/SessionTreffer.h"
+#include "support/TrefferTestOwner.h"
 #include "middleware/sources/Quelle.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 
@@ -222,9 +222,11 @@ TEST(DateTimeTextsTest, TheSimilarRangeOfAHitStartsFromItsTemplateOrItsDate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.from).ToUtf8());
-    CComPtr<CComObject<CTreffer>> hit;
-    ASSERT_EQ(zav::com::MakeObject(hit), S_OK);
-    hit->Init({CString(u"DATUM=") + c.datum, u"QUELLE=APA"}, c.own, c.hitTemplate);
+    CTrefferTestOwner list;
+    list.quelle = c.own;
+    list.vorlage = c.hitTemplate;
+    const auto hit = list.MakeTreffer({CString(u"DATUM=") + c.datum, u"QUELLE=APA"});
+    ASSERT_TRUE(hit);
     CComPtr<IZavSuchzeit> from, to;
     kSource.create(&from);
     kSource.create(&to);

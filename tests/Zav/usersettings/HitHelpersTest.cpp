@@ -5,7 +5,7 @@
 #include "FakeSucheBase.h"
 #include "ServerSession.h"
 #include "app/helpers/HitHelpers.h"
-#include "middleware/hits/SessionTreffer.h"
+#include "support/TrefferTestOwner.h"
 #include "middleware/sources/Quelle.h"
 #include "platform/com/ComError.h"
 #include "uikit/Strings.h"
@@ -64,10 +64,11 @@ struct HitHelpersTest : ::testing::Test {
       quelle->m_Kuerzel = u"Q";
       quelle->m_Typ = static_cast<char16_t>(typ);
     }
-    CComPtr<CComObject<CTreffer>> hit;
-    EXPECT_EQ(zav::com::MakeObject(hit), S_OK);
-    hit->Init(std::move(fields), quelle, nullptr);
-    hit->InitRecord(std::move(mutationNames), u'A');
+    // Its list goes at once: the hit keeps what it was filled with.
+    CTrefferTestOwner list;
+    list.quelle = quelle;
+    auto hit = list.MakeTreffer(std::move(fields), 0, std::move(mutationNames));
+    EXPECT_TRUE(hit);
     return hit;
   }
 };

@@ -22,6 +22,18 @@ CString Title(IZavTreffer* hit) {
   return CString(std::u16string(zav::com::BstrView(title)));
 }
 
+CString FilterName(IZavTreffer* hit) {
+  CComBSTR name;
+  EXPECT_EQ(hit->get_m_Filtername(&name), S_OK);
+  return CString(std::u16string(zav::com::BstrView(name)));
+}
+
+AlarmFilterTyp FilterKind(IZavTreffer* hit) {
+  AlarmFilterTyp kind = AFTNotValid;
+  EXPECT_EQ(hit->get_m_FilterTyp(&kind), S_OK);
+  return kind;
+}
+
 // Saves a cross template with an active alarm over the term, made by an alarm definition of the connection.
 void SaveAlarm(CZavConnection& connection, const char16_t* name, const char16_t* term) {
   CComPtr<IZavDefinitionAlarm> definition;
@@ -110,8 +122,8 @@ TEST_F(AlarmListTest, ASavedAlarmBringsExactlyTheMatchingMessageWithItsFilterOnT
   ASSERT_TRUE(hit);
   EXPECT_TRUE(hit->IsLoaded());
   EXPECT_EQ(Title(held), u"Xylophon im Konzerthaus");
-  EXPECT_EQ(hit->AlarmFiltername(), u"Xylophon-Alarm");
-  EXPECT_EQ(hit->AlarmFilterKind(), AFTCrossRe);
+  EXPECT_EQ(FilterName(held), u"Xylophon-Alarm");
+  EXPECT_EQ(FilterKind(held), AFTCrossRe);
 
   // The stamp by hand: a range the list does not hold changes nothing; the
   // kind letter counts in any case.
@@ -119,9 +131,9 @@ TEST_F(AlarmListTest, ASavedAlarmBringsExactlyTheMatchingMessageWithItsFilterOnT
   ASSERT_TRUE(alarm);
   EXPECT_EQ(alarm->SetAlarmFilter(u"Anders", u"a", 1, 1), -1);
   EXPECT_EQ(alarm->SetAlarmFilter(u"Anders", u"a", 0, 0), 1);
-  EXPECT_EQ(hit->AlarmFilterKind(), AFTAgentur);
+  EXPECT_EQ(FilterKind(held), AFTAgentur);
   EXPECT_EQ(alarm->SetAlarmFilter(u"Anders", u"Q", 0, 0), 1);
-  EXPECT_EQ(hit->AlarmFilterKind(), AFTNotValid);
+  EXPECT_EQ(FilterKind(held), AFTNotValid);
 }
 
 TEST_F(AlarmListTest, AnotherUsersAlarmsNeverReachTheList) {
@@ -193,7 +205,7 @@ TEST_F(AlarmListTest, ABatchLargerThanABlockArrivesWholeEveryHitLoadedAndStamped
     CComPtr<IZavTreffer> held;
     IListTreffer* hit = Hit(list, i, held);
     ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->AlarmFiltername(), u"Glocken");
+    EXPECT_EQ(FilterName(held), u"Glocken");
   }
 }
 

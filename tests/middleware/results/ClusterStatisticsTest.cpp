@@ -14,14 +14,14 @@ namespace {
 
 using namespace resulttest;
 
-CString Text(BSTR text) { return zavnet::View(text); }
+CString WireText(BSTR text) { return zavnet::View(text); }
 
 CString TitleOf(IZavSuche* suche, LONG index) {
   CComPtr<IZavTreffer> hit;
   EXPECT_EQ(suche->get_m_Treffer(index, 0, &hit), S_OK);
   CComBSTR title;
   if (hit) hit->get_m_Titel(&title);
-  return Text(title);
+  return WireText(title);
 }
 
 std::vector<CString> Titles(IZavSuche* suche) {
@@ -41,7 +41,7 @@ std::string Labels(IZavSuche* suche) {
     suche->get_m_Cluster(i, &cluster);
     CComBSTR description;
     cluster->get_m_Description(&description);
-    labels += "[" + Text(description).ToUtf8() + "]";
+    labels += "[" + WireText(description).ToUtf8() + "]";
   }
   return labels;
 }
@@ -81,7 +81,7 @@ class ClusterStatisticsTest : public CResultListTest {
       suche->get_m_Cluster(i, &cluster);
       CComBSTR description;
       cluster->get_m_Description(&description);
-      if (Text(description) == label) {
+      if (WireText(description) == label) {
         if (index) *index = i;
         return cluster;
       }
@@ -136,7 +136,7 @@ TEST_F(ClusterStatisticsTest, ClustersOfAnAgencySearchAreItsTopicsAndHoldExactly
   ASSERT_TRUE(selection);
   CComBSTR description;
   selection->get_m_Description(&description);
-  EXPECT_EQ(Text(description), CString(u"Streik, Tempolimit"));
+  EXPECT_EQ(WireText(description), CString(u"Streik, Tempolimit"));
   const std::vector<CString> chosen = Titles(selection);
   const auto both = std::count_if(titles.begin(), titles.end(), [](const CString& t) {
     return t.str().find(u"Streik") != std::u16string::npos || t.str().find(u"Tempolimit") != std::u16string::npos;
@@ -158,7 +158,7 @@ TEST_F(ClusterStatisticsTest, EntitiesAreThePlacesOfTheHitsWithTheirCounts) {
   ASSERT_EQ(types, 1);
   CComBSTR type;
   ASSERT_EQ(suche->get_m_EntityType(0, &type), S_OK);
-  EXPECT_EQ(Text(type), CString(u"Ort"));
+  EXPECT_EQ(WireText(type), CString(u"Ort"));
   LONG entities = 0;
   suche->get_m_NrOfEntities(type, &entities);
   std::map<CString, LONG> counted;
@@ -169,7 +169,7 @@ TEST_F(ClusterStatisticsTest, EntitiesAreThePlacesOfTheHitsWithTheirCounts) {
     LONG cardinality = 0;
     suche->get_m_EntityName(type, i, &name);
     suche->get_m_EntityCardinality(type, i, &cardinality);
-    EXPECT_EQ(cardinality, counted[Text(name)]) << Text(name).ToUtf8();
+    EXPECT_EQ(cardinality, counted[WireText(name)]) << WireText(name).ToUtf8();
   }
   // Types are told apart by their exact letters; an unknown one has no entries.
   LONG none = -1;
@@ -210,8 +210,8 @@ TEST_F(ClusterStatisticsTest, SourceStatisticsGroupTheHitsBySourceGroupAndSource
     CComBSTR meta, description;
     group->get_m_MetaDescription(&meta);
     group->get_m_Description(&description);
-    EXPECT_EQ(Text(description), CString::Formatted(zavnet::LoadResString(count == 1 ? 263 : 262).c_str(),
-                                                    static_cast<long>(count), Text(meta).c_str()));
+    EXPECT_EQ(WireText(description), CString::Formatted(zavnet::LoadResString(count == 1 ? 263 : 262).c_str(),
+                                                    static_cast<long>(count), WireText(meta).c_str()));
     ASSERT_EQ(group->get_m_NrOfStatistikBranches(&sources), S_OK);
     ASSERT_GT(sources, 0);
     for (LONG s = 0; s < sources; ++s) {

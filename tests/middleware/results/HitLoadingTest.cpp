@@ -13,12 +13,6 @@ namespace {
 
 using namespace resulttest;
 
-CString Text(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
-  CComBSTR text;
-  EXPECT_EQ((hit->*get)(&text), S_OK);
-  return CString(std::u16string(zav::com::BstrView(text)));
-}
-
 class HitLoadingTest : public CResultListTest {
  protected:
   HitLoadingTest() : CResultListTest(100000) {}

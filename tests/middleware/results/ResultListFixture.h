@@ -106,6 +106,13 @@ class CSucheSink : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuc
   std::vector<Heard> m_heard;
 };
 
+// A text property of a hit, read with S_OK.
+inline CString Text(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
+  CComBSTR text;
+  EXPECT_EQ((hit->*get)(&text), S_OK);
+  return CString(std::u16string(zav::com::BstrView(text)));
+}
+
 // Advises the sink on both event interfaces of the list.
 inline void AdviseBoth(IZavSuche* suche, CSucheSink* sink) {
   CComPtr<IConnectionPointContainer> container;

@@ -5,7 +5,7 @@
 #include "SearchSessionFixture.h"
 
 #include "middleware/interfaces/IZavTreffer.h"
-#include "middleware/hits/SessionTreffer.h"
+#include "middleware/hits/Treffer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the session tests read of a result list: the fields of a hit and
 // whether the list holds the period of its hits.
-#include "middleware/hits/SessionTreffer.h"
+#include "middleware/hits/Treffer.h"
 #include "middleware/results/Suche.h"
 
 #include <vector>
@@ -12,7 +12,9 @@ inline std::vector<CString> HitFields(IZavSuche* suche, LONG index) {
   CComPtr<IZavTreffer> hit;
   if (!suche || FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit) return {};
   auto* treffer = dynamic_cast<CTreffer*>(hit.get());
-  std::vector<CString> fields{CString(u"TITEL=") + treffer->Field(u"TITEL")};
+  CComBSTR titel;
+  hit->get_m_Titel(&titel);
+  std::vector<CString> fields{CString(u"TITEL=") + CString(zav::com::BstrView(titel))};
   for (const char16_t* name : {u"QUELLE", u"RESSORT", u"MELDUNGSKEY", u"UNIKEY", u"DATUM"})
     if (const CString value = treffer->Field(name); !value.IsEmpty()) fields.push_back(CString(name) + u"=" + value);
   return fields;

@@ -36,6 +36,7 @@ class CNevoLink : public CComObjectRootEx<CComMultiThreadModel>, public IZavNevo
   bool NevoLoggedIn() override { return loggedIn; }
   bool NevoRepairPending() override { return pending; }
   void SetNevoRepairPending(bool value) override { pending = value; }
+  void SignInStation(const CString&, const CString&, const CString&, bool) override {}
   bool loggedIn = true;
   bool pending = false;
 };

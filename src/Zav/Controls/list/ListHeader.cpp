@@ -57,6 +57,12 @@ bool CZavListHeader::AddColumn(int index, std::unique_ptr<CZavListColumn> column
   return true;
 }
 
+void CZavListHeader::RemoveAllColumns() {
+  m_columns.clear();
+  m_hotItem = m_heldItem = -1;
+  InvalidateOrder();
+}
+
 CZavListColumn* CZavListHeader::GetColumn(int itemIndex) const {
   auto it = m_columns.find(itemIndex);
   return it == m_columns.end() ? nullptr : it->second.get();

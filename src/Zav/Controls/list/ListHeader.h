@@ -57,6 +57,8 @@ class CZavListHeader : public QHeaderView {
 
   // Stores the column under the item index (nothing when one is there).
   bool AddColumn(int index, std::unique_ptr<CZavListColumn> column);
+  // Deletes every column (a list that reads a new set of columns).
+  void RemoveAllColumns();
   int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
   // The column at a display position, or null.
   CZavListColumn* GetColumnAt(int position) const;

@@ -2,6 +2,7 @@
 // Texts shared by the search windows, hit lists, monitoring terminal and
 // option dialogs: hit counts, address and number checks, word lists, price
 // and region texts and the column templates of the monitoring lists.
+#include "middleware/interfaces/ValueListTypes.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -23,7 +24,6 @@ CString JoinWords(const CString& text, const CString& separator);
 // The number after the first ":" (0 when nothing follows); the text is cut before it.
 int SplitColonNumber(CString& text);
 
-enum KostenpflichtigTyp : int { KTFree = 0, KTEuro = 1 };
 CString GetPriceText(int kind);
 // Region codes 1029 to 1038 (the Austrian federal states) to their string ids; 0 for others.
 UINT GetBundeslandStringId(int regionCode);

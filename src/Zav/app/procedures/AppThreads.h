@@ -17,4 +17,5 @@ enum AppThreadKey : int {
   kThreadExtAttachments = 10, // the attachment fetch loop (its own table)
   kThreadChainSearch = 12,
   kThreadDownloadAttachment = 13,
+  kThreadHitBlocks = 14,      // the blocks of hits a hit list asks for
 };

@@ -9,6 +9,7 @@
 #include "../../../server/PictureStories.h"
 #include "../ServerSession.h"
 #include "app/procedures/AttachmentFetch.h"
+#include "support/TrefferStub.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace {
 using Stories = zavtest::PictureStories;
 
 // A hit whose attachment calls throw, as a failing middleware object may.
-class CThrowingTreffer : public CComObjectRootEx<CComMultiThreadModel>, public IZavTreffer {
+class CThrowingTreffer : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferStub {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>>;
   HRESULT get_m_ExtAttachments(LONG* ext) override {
@@ -33,19 +34,6 @@ class CThrowingTreffer : public CComObjectRootEx<CComMultiThreadModel>, public I
     *key = zav::com::AllocBstr(u"0");
     return S_OK;
   }
-  HRESULT get_m_Titel(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_Suchvorlage(IZavSuchvorlage**) override { return E_NOTIMPL; }
-  HRESULT get_m_Time(IZavSuchzeit**) override { return E_NOTIMPL; }
-  HRESULT get_m_Quelle(IZavQuelle**) override { return E_NOTIMPL; }
-  HRESULT DoSucheKette(BSTR, KettenTyp, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_Attachment(LONG, IZavAnhang**) override { return E_NOTIMPL; }
-  HRESULT IsImageChainPossible(LONG*) override { return E_NOTIMPL; }
-  HRESULT DoSucheBilderKette(LONG, IZavSuche**) override { return E_NOTIMPL; }
-  HRESULT get_m_UniKey(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfMutationNames(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_MutationName(LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_EMailLotusNotesUrl(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_Text(BSTR*) override { return E_NOTIMPL; }
 };
 
 // A hit of a picture-chain source whose chain search fails.

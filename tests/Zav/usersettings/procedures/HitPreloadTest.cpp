@@ -2,6 +2,7 @@
 // parallel mode around the read, and the mode put back on every way out.
 #include "../FakeSucheBase.h"
 #include "app/procedures/HitPreload.h"
+#include "support/TrefferStub.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace {
 
 // A result list of count hits that records what the preload asks of it.
-class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public CFakeSucheBase, public IZavTreffer {
+class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public CFakeSucheBase, public CTrefferStub {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavSuche>, zav::com::ComEntry<IZavTreffer>>;
 
@@ -35,7 +36,6 @@ class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public CF
     mode = m;
     return S_OK;
   }
-  HRESULT DoSucheImage(IZavTreffer*, LONG, IZavSuchvorlageCross*, LONG, IZavSuche**) override { return E_NOTIMPL; }
   HRESULT get_m_Titel(BSTR* titel) override {
     ++titles;
     *titel = zav::com::AllocBstr(u"Titel");
@@ -48,20 +48,6 @@ class CRecordingSuche : public CComObjectRootEx<CComMultiThreadModel>, public CF
   HRESULT get_m_Suchvorlage(IZavSuchvorlage** none) override { return Nothing(none); }
   HRESULT get_m_Time(IZavSuchzeit** none) override { return Nothing(none); }
   HRESULT get_m_Quelle(IZavQuelle** none) override { return Nothing(none); }
-  HRESULT DoSucheKette(BSTR, KettenTyp, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfClusters(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_ClusterState(ClusterStateType*) override { return E_NOTIMPL; }
-  HRESULT get_m_UniKey(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfMutationNames(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_MutationName(LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_EMailLotusNotesUrl(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_m_Text(BSTR*) override { return E_NOTIMPL; }
-  HRESULT DoSucheBilderKette(LONG, LONG, IZavSuche**) override { return E_NOTIMPL; }
-  HRESULT get_m_ExtAttachments(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_NrOfAttachments(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_m_Attachment(LONG, IZavAnhang**) override { return E_NOTIMPL; }
-  HRESULT IsImageChainPossible(LONG*) override { return E_NOTIMPL; }
-  HRESULT DoSucheBilderKette(LONG, IZavSuche**) override { return E_NOTIMPL; }
   template <class T>
   static HRESULT Nothing(T** out) {
     *out = nullptr;

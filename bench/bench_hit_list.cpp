@@ -1,0 +1,199 @@
+// The hit-list pane over a search of 100,000 hits of a zavserver in process
+// (220,000 generated messages, through the middleware's connection over
+// loopback):
+// - Go to the first page: the search itself, then from binding the search to
+//   the pane until its first page is painted with its hits (the figure the
+//   list adds to the search), and the pane's memory a row of the search
+//   beyond the first page (counter "bytes_per_row").
+// - Scrolling from the first to the last row page by page, each page's hits
+//   loaded off the user-interface thread: every handling of the user-interface
+//   thread (the page step with its paint, each announced block with its
+//   paint) is a frame; the worst and the 99th percentile frame, and the worst
+//   frame's processor time of the thread (what the frame cost without the
+//   waits a busy machine adds).
+// Argument: the recherche type of the pane (0 news: title list with header,
+// 1 archive: block rows).
+#include "DemoConnection.h"
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/TLControl.h"
+#include "HitListSearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <malloc.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCorpus = 220000;
+constexpr const char16_t* kEveryMessage = u"Die ODER The";
+
+zavbench::CDemoConnection& Demo() {
+  static zavbench::CDemoConnection demo(kCorpus);
+  return demo;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The user-interface thread's own processor time: a frame's work without the
+// time a busy machine keeps the thread waiting.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A frame: its time on the clock and its processor time.
+struct Frames {
+  std::vector<double> wall, cpu;
+  void Add(double wallMs, double cpuMs) {
+    wall.push_back(wallMs);
+    cpu.push_back(cpuMs);
+  }
+};
+
+class CBenchPane {
+ public:
+  explicit CBenchPane(int rechercheType) {
+    SetHitListSettings(&m_settings);
+    m_pane = std::make_unique<CDlgList>();
+    m_pane->SetDisplayMode(rechercheType);
+    m_pane->CreateDlg(nullptr);
+    m_pane->resize(900, 700);
+    m_pane->show();
+    QCoreApplication::processEvents();
+  }
+  ~CBenchPane() {
+    m_pane.reset();
+    QCoreApplication::processEvents();
+    SetHitListSettings(nullptr);
+  }
+  CDlgList& Pane() { return *m_pane; }
+  CTLControl* List() { return m_pane->ListDialog().ActiveList(); }
+  bool PageLoaded() {
+    CTLControl* list = List();
+    if (!list || list->GetTrefferCount() == 0) return false;
+    for (int row = std::max(0, list->GetTopIndex()); row <= list->LastVisibleIndex(); ++row)
+      if (!list->Rows().Has(row, kRowLoaded)) return false;
+    return true;
+  }
+  // Handles the user-interface thread's events until the page in view shows
+  // its hits; each handling that did work is a frame (waiting is not).
+  bool WaitForPage(Frames* frames) {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!PageLoaded()) {
+      if (Clock::now() > deadline) return false;
+      const auto start = Clock::now();
+      const double cpu = ThreadCpuMs();
+      QCoreApplication::processEvents();
+      const double ms = Ms(Clock::now() - start);
+      if (frames && ms > 0.05) frames->Add(ms, ThreadCpuMs() - cpu);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+  }
+
+ private:
+  CDefaultHitListSettings m_settings;
+  std::unique_ptr<CDlgList> m_pane;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+  return values[rank];
+}
+
+void BM_GoToFirstPage(benchmark::State& state) {
+  IZavConnection* connection = Demo().Connection();
+  if (!connection) return state.SkipWithError("the sign-in failed");
+  double searchMs = 0, bytesPerRow = 0;
+  LONG hits = 0;
+  for (auto _ : state) {
+    const auto searchStart = Clock::now();
+    CComPtr<IZavSuche> suche = zavbench::AgencySearch(connection, kEveryMessage);
+    if (!suche || FAILED(suche->get_m_NrOfTreffer(&hits)) || hits < 100000)
+      return state.SkipWithError("the search gave no 100,000 hits");
+    searchMs = Ms(Clock::now() - searchStart);
+    CBenchPane bench(static_cast<int>(state.range(0)));
+    malloc_trim(0);
+    const std::size_t before = mallinfo2().uordblks;
+    const auto start = Clock::now();
+    bench.Pane().SetSuche(suche, nullptr, 0, nullptr, QString());
+    bench.List()->viewport()->repaint();
+    if (!bench.WaitForPage(nullptr)) return state.SkipWithError("the first page did not load");
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    bytesPerRow = static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(hits);
+  }
+  state.counters["search_ms"] = searchMs;
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["bytes_per_row"] = bytesPerRow;
+}
+BENCHMARK(BM_GoToFirstPage)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ScrollFirstToLast(benchmark::State& state) {
+  IZavConnection* connection = Demo().Connection();
+  if (!connection) return state.SkipWithError("the sign-in failed");
+  for (auto _ : state) {
+    CComPtr<IZavSuche> suche = zavbench::AgencySearch(connection, kEveryMessage);
+    if (!suche) return state.SkipWithError("the search failed");
+    CBenchPane bench(static_cast<int>(state.range(0)));
+    bench.Pane().SetSuche(suche, nullptr, 0, nullptr, QString());
+    CTLControl* list = bench.List();
+    list->onCommand(ID_TL_SCROLL_TOP);
+    list->viewport()->repaint();
+    if (!bench.WaitForPage(nullptr)) return state.SkipWithError("the first page did not load");
+    Frames frames, steps;
+    int pages = 0;
+    const auto start = Clock::now();
+    while (list->GetTopIndex() < list->LargestTopIndex()) {
+      const auto step = Clock::now();
+      const double cpu = ThreadCpuMs();
+      list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      list->viewport()->repaint();
+      const double wallMs = Ms(Clock::now() - step), cpuMs = ThreadCpuMs() - cpu;
+      frames.Add(wallMs, cpuMs);
+      steps.Add(wallMs, cpuMs);
+      ++pages;
+      if (!bench.WaitForPage(&frames)) return state.SkipWithError("a page did not load");
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.counters["pages"] = pages;
+    state.counters["frames"] = static_cast<double>(frames.wall.size());
+    state.counters["worst_frame_ms"] = *std::max_element(frames.wall.begin(), frames.wall.end());
+    state.counters["worst_frame_cpu_ms"] = *std::max_element(frames.cpu.begin(), frames.cpu.end());
+    state.counters["p99_frame_ms"] = Percentile(frames.wall, 0.99);
+    state.counters["median_frame_ms"] = Percentile(frames.wall, 0.5);
+    state.counters["median_step_ms"] = Percentile(steps.wall, 0.5);
+    state.counters["worst_step_ms"] = *std::max_element(steps.wall.begin(), steps.wall.end());
+    state.counters["live_rows"] = static_cast<double>(list->LiveRowCount());
+    state.counters["last_row"] = list->LastVisibleIndex();
+  }
+}
+BENCHMARK(BM_ScrollFirstToLast)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

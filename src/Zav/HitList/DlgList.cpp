@@ -1,0 +1,352 @@
+#include "HitList/DlgList.h"
+
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
+#include "HitList/DefaultColumns.h"
+#include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/HitListStrings.h"
+#include "HitList/TLHeader.h"
+#include "HitList/SucheAccess.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FrameServices.h"
+#include "FrameManager/PaneTitleWnd.h"
+
+#include "uikit/Strings.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+
+constexpr int kHelpBase = 2304;
+constexpr int kStatisticsFrame = 145;
+
+} // namespace
+
+CDlgList::CDlgList(QWidget* parent) : IDlgList(nullptr, parent) {
+  m_dialog = std::make_unique<CZavTrefferListeDlg>(this);
+  m_TrefferListeDlg = m_dialog.get();
+  m_source = std::make_unique<CTrefferSource>(HitListThreads(), zui::windowId(this), WM_TL_BLOCKLOADED);
+  SetMinSize(kMinWidth, kMinHeight);
+  SetHelpBase(kHelpBase);
+  CZavDialogBase::SetDisplayMode(7);
+}
+
+CDlgList::~CDlgList() {
+  EndWindow();
+  if (CComPtr<IZavSuche> suche = GetSuche()) AdviseSuche(false);
+  m_source.reset();
+}
+
+bool CDlgList::OnInitDialog() {
+  IDlgList::OnInitDialog();
+  m_AlarmBar = new QWidget(this);
+  m_AlarmBar->setObjectName(u"alarmBar"_qs);
+  auto* row = new QHBoxLayout(m_AlarmBar);
+  row->setContentsMargins(8, 8, 8, 8);
+  for (const auto& [name, text] : {std::pair{u"alarmsOff"_qs, kStringAlarmsOff}, std::pair{u"manageTemplate"_qs, kStringManageTemplate}}) {
+    auto* button = new QPushButton(zui::loadString(text), m_AlarmBar);
+    button->setObjectName(name);
+    button->setEnabled(false); // deactivating alerts and managing the template come with the alert management
+    row->addWidget(button);
+  }
+  row->addStretch(1);
+  m_dialog->show();
+  PlaceChildren();
+  return true;
+}
+
+CDlgList::PaneLayout CDlgList::LayoutPane(int width, int height, int rechercheType, bool hasBar) {
+  if (!hasBar || rechercheType != kAlarmsType) return {QRect(), QRect(0, 0, width, height)};
+  return {QRect(0, 0, width, 49), QRect(0, 50, width, std::max(0, height - 50))};
+}
+
+void CDlgList::PlaceChildren() {
+  const PaneLayout layout = LayoutPane(width(), height(), RechercheTyp(), m_AlarmBar != nullptr);
+  if (m_AlarmBar) {
+    m_AlarmBar->setVisible(!layout.bar.isEmpty());
+    if (!layout.bar.isEmpty()) m_AlarmBar->setGeometry(layout.bar);
+    m_AlarmBar->lower();
+  }
+  m_dialog->setGeometry(layout.list);
+}
+
+void CDlgList::resizeEvent(QResizeEvent* event) {
+  IDlgList::resizeEvent(event);
+  PlaceChildren();
+}
+
+bool CDlgList::SetDisplayMode(unsigned mode) {
+  const bool result = CZavDialogBase::SetDisplayMode(mode);
+  if (mode == 3) SetMinHeight(0); // the field-groups kind shows its own list above
+  PlaceChildren();
+  return result;
+}
+
+void CDlgList::RefreshList() {
+  if (CTLControl* list = m_dialog->ActiveList()) list->Redraw();
+  UpdateListTitle(-1);
+  auto* statistics = PaneAs<IStatisticsPane>(FrameSet().GetDialog(kStatisticsFrame));
+  if (statistics && FrameSet().SplitterOf(189, "CSplitterStatsUndListe") && !statistics->HasContent())
+    if (CFMFrameBase* pane = FrameSet().FrameOf(kStatisticsFrame)) pane->SetPaneState(0, true);
+}
+
+void CDlgList::SetFrameInfo(CFMFrameInfo* root) {
+  IDlgList::SetFrameInfo(root);
+  m_layoutRoot = root;
+  if (m_TitleStale) {
+    m_TitleStale = false;
+    UpdateListTitle(-1);
+  }
+  // Once the tab is set up (a queued call), the kind of its search center or tab is known.
+  if (root) QMetaObject::invokeMethod(this, [this] { ResolveRechercheType(); }, Qt::QueuedConnection);
+}
+
+void CDlgList::ResolveRechercheType() {
+  if (RechercheTyp() != 7) return;
+  int type = 7;
+  if (auto* center = PaneAs<ISearchCenterPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
+    type = center->GetRechercheType();
+  else if (CSearchTab* tab = GetDocument() ? GetDocument()->FindSearchTabByLayout(m_layoutRoot) : nullptr)
+    type = tab->GetType();
+  if (type != 7) SetDisplayMode(static_cast<unsigned>(type));
+}
+
+SearchRef CDlgList::GetSearch() {
+  CComPtr<IZavSuche> suche = GetSuche();
+  return SearchRef(suche.get());
+}
+
+CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) {
+  const int loaded = sucheaccess::IsTrefferLoaded(m_source->Suche(), searchIndex);
+  if (loaded == 0) return nullptr;
+  if (loaded == 1) {
+    CComPtr<IZavTreffer> hit;
+    return SUCCEEDED(m_source->Suche()->get_m_Treffer(searchIndex, 0, &hit)) ? hit : nullptr;
+  }
+  return m_source->LoadedHit(searchIndex);
+}
+
+// ----- the search -----
+
+void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown*, const QString& name, int rangeFirst,
+                        int rangeLast) {
+  ResolveRechercheType();
+  CComPtr<IZavSuche> suche;
+  if (search) search->QueryInterface(iid_of<IZavSuche>(), reinterpret_cast<void**>(&suche));
+  if (suche) sucheaccess::ClearSelectedTL(suche);
+  m_TextOnly = 0;
+  m_SucheName = name;
+  m_ParentSuche = parent;
+  m_rangeFirst = rangeFirst;
+  m_rangeLast = rangeLast;
+  if (GetSuche()) AdviseSuche(false);
+  zui::purgeAppMessages(zui::windowId(this), WM_TL_BLOCKLOADED, WM_TL_BLOCKLOADED);
+  SetSucheRef(suche);
+  m_HasSuche = suche != nullptr;
+  if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
+    center->UpdateSearchDescription(suche, origin);
+  m_Origin = origin;
+  m_source->Bind(suche, ++m_generation);
+  CFMSplitterBase* listText = FrameSet().ListTextSplitter();
+  if (suche) {
+    // The list shows: its splitters open, the search center as the kind keeps it.
+    if (listText) listText->SetPaneState(1, true);
+    if (CFMSplitterBase* statsList = FrameSet().SplitterOf(189, "CSplitterStatsUndListe")) statsList->SetPaneState(1, true);
+    for (int splitter : {183, 124})
+      if (CFMSplitterBase* pane = FrameSet().SplitterOf(splitter, CZavFrameSetInfo::ClassOfFrameId(splitter)))
+        pane->SetPaneState(static_cast<int>(FrameServices().GetDlgPlacement(RechercheTyp(), u"SearchCenter"_qs)), true);
+    BeginRedrawLock();
+    AdviseSuche(true);
+    m_dialog->List().GetHeader()->SetColumnVisible(u"Alarmname"_qs, RechercheTyp() == 4);
+    BeginRedrawLock();
+    ApplyListSettings(true);
+    m_TextOnly = sucheaccess::IsTextOnly(suche) ? 1 : 0;
+    const int count = HostTrefferCount();
+    m_dialog->SetTrefferCount(std::max(0, count));
+    AppServices().TimestampLog(QStringLiteral("Hit list of type %1 shows %2 hits").arg(RechercheTyp()).arg(count));
+    m_firstBlockLogged = false;
+    // Hits the search got meanwhile arrive as new hits.
+    const int now = HostTrefferCount();
+    if (now > count) OnNewTrefferReceived(static_cast<ULONG>(now - count), 0);
+    EndRedrawLock();
+    EndRedrawLock();
+    // A search of the search center shows the presentation stored for its kind, when presentations
+    // are not kept per kind on their own.
+    if (origin == 0 && RechercheTyp() != 7 && HitListSettings().GetOption(kOptionStoreListView) == 0)
+      SwitchTrefferListenView(static_cast<int>(HitListSettings().GetListView(RechercheTyp())));
+  } else {
+    if (listText && RechercheTyp() != 4) listText->SetPaneState(0, true);
+    m_dialog->SetTrefferCount(0);
+  }
+  m_TabTitle = suche ? BuildTabTitle() : QString();
+  m_LongTitle = suche ? BuildLongTitle() : QString();
+  if (suche && (m_TabTitle.isEmpty() || m_LongTitle.isEmpty())) {
+    // Nothing named the search: the tab's own title, else the title of its kind.
+    CSearchTab* tab = GetDocument() ? GetDocument()->GetActiveSearchTab() : nullptr;
+    const QString kind = AppServices().GetRechercheTypeTitle(RechercheTyp(), false);
+    if (m_TabTitle.isEmpty()) m_TabTitle = tab && !tab->GetTitle().isEmpty() ? tab->GetTitle() : kind;
+    if (m_LongTitle.isEmpty()) m_LongTitle = kind;
+  }
+  StoreTabTitles();
+  UpdateListTitle(-1);
+  if (suche) setFocus(Qt::OtherFocusReason);
+}
+
+int CDlgList::Presentation() const {
+  if (RechercheTyp() == 2) return 7;
+  return m_ViewOverride != 0 ? m_ViewOverride : static_cast<int>(HitListSettings().GetListView(RechercheTyp()));
+}
+
+void CDlgList::SwitchTrefferListenView(int presentation) {
+  m_ViewOverride = 0;
+  IHitListSettings& settings = HitListSettings();
+  if (settings.GetOption(kOptionStoreListView)) settings.PutListView(RechercheTyp(), static_cast<DWORD>(presentation));
+  else if (GetSuche()) m_ViewOverride = presentation;
+  BeginRedrawLock();
+  ApplyListSettings(true);
+  EndRedrawLock();
+}
+
+void CDlgList::ApplyListSettings(bool fromSettings) {
+  BeginRedrawLock();
+  IHitListSettings& settings = HitListSettings();
+  auto colour = [&](int id) { return settings.GetColor(id); };
+  TLListColors colours;
+  colours.selBack = colour(1);
+  colours.selText = colour(2);
+  colours.selBackNoFocus = colour(50);
+  colours.selTextNoFocus = colour(52);
+  colours.evenLine = colour(11);
+  colours.oddLine = colour(12);
+  colours.prio12 = colour(16);
+  colours.prio34 = colour(17);
+  colours.previewEvenLine = colour(13);
+  colours.previewOddLine = colour(14);
+  colours.marker = colour(15);
+  colours.prio5up = colour(18);
+  colours.fore = colour(0);
+  m_dialog->SetListColors(colours);
+  SetListColumns(fromSettings);
+  if (CComPtr<IZavSuche> suche = GetSuche())
+    sucheaccess::SetWantVorschau(suche, RechercheTyp() == 2 ? 2 : static_cast<int>(settings.GetOption(kOptionPreviewKind)));
+  m_dialog->SetJumpToNewest(settings.GetOption(kOptionJumpToNewMessage) != 0);
+  m_dialog->SetShowRead(settings.GetOption(kOptionReadTicks) != 0);
+  m_dialog->SetMarkNew(settings.GetOption(kOptionMarkNewMessages) != 0);
+  m_dialog->SetNewestFirst(settings.GetOption(kOptionNewMessageOnTop) != 0);
+  EndRedrawLock();
+}
+
+void CDlgList::SetListColumns(bool fromSettings) {
+  const int type = RechercheTyp();
+  if (type == 7) return;
+  IHitListSettings& settings = HitListSettings();
+  const int messageListType = static_cast<int>(settings.GetMessageListType(type));
+  BeginRedrawLock();
+  int presentation = Presentation();
+  // A gallery without picture sources shows the title list (archives and storages keep it).
+  if (fromSettings && presentation == 4 && type != 1 && type != 5 && m_TextOnly) presentation = 1;
+  const bool external = sucheaccess::Suchtyp(GetSuche()) == 9;
+  TLDefaultColumns columns = DefaultColumns(type, presentation, settings.IsKiv(), external);
+  if (!external) {
+    const QString stored = settings.GetListLayout(type, static_cast<DWORD>(presentation));
+    if (!stored.isEmpty()) columns.layout = stored;
+  }
+  int lines = static_cast<int>(settings.GetLineHeight(type));
+  if (presentation == 2 && lines < 6) lines = 5;
+  m_dialog->SetLineCount(lines);
+  m_TrefferListenView = presentation;
+  if (messageListType == 1) m_dialog->SetColumnLayout(columns.columnSet, columns.layout);
+  m_dialog->SetMessageListType(messageListType, presentation);
+  EndRedrawLock();
+}
+
+void CDlgList::StoreColumnLayout() {
+  if (!GetSuche() || sucheaccess::Suchtyp(GetSuche()) == 9 || m_dialog->GetMessageListType() != 1) return;
+  HitListSettings().PutListLayout(RechercheTyp(), static_cast<DWORD>(m_TrefferListenView), m_dialog->GetColumnLayout());
+}
+
+void CDlgList::SyncTrefferCount() {
+  const int count = HostTrefferCount();
+  const int rows = m_dialog->GetTrefferCount();
+  if (count > rows && rows >= 0) OnNewTrefferReceived(static_cast<ULONG>(count - rows), 0);
+}
+
+// ----- messages -----
+
+void CDlgList::OnNeedData(int searchIndex) {
+  if (searchIndex < 0 || searchIndex >= HostTrefferCount()) return;
+  if (CComPtr<IZavTreffer> hit = HostLoadedTreffer(searchIndex)) {
+    m_dialog->SetItem(searchIndex, hit);
+    return;
+  }
+  if (m_source->IsDone(searchIndex)) {
+    m_dialog->SetItemMissing(searchIndex);
+    return;
+  }
+  m_source->RequestBlock(searchIndex);
+}
+
+void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
+  if (generation != m_generation) return; // a block of the search before
+  if (!m_firstBlockLogged) {
+    m_firstBlockLogged = true;
+    AppServices().TimestampLog(QStringLiteral("Hit list got its first hits"));
+  }
+  CTLControl* list = m_dialog->ActiveList();
+  if (list) list->LockRedraw();
+  for (int index = block.first; index <= block.last; ++index) {
+    if (CComPtr<IZavTreffer> hit = HostLoadedTreffer(index)) m_dialog->SetItem(index, hit);
+    else if (m_source->IsDone(index)) m_dialog->SetItemMissing(index);
+  }
+  if (list) {
+    list->SetRedrawPending();
+    list->UnlockRedraw();
+  }
+}
+
+void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
+  CComPtr<IZavSuche> suche = GetSuche();
+  if (!suche || !IsOwnSearchId(suche, rechercheId)) return;
+  const int before = m_dialog->GetTrefferCount();
+  m_source->OnInserted(m_dialog->GetNewestFirst() ? 0 : std::max(0, before), static_cast<int>(count));
+  for (ULONG i = 0; i < count; ++i) m_dialog->AddNewTreffer(true);
+  if (isVisible()) UpdateListTitle(-1);
+  else m_TitleStale = true;
+}
+
+void CDlgList::OnRemoveTrefferReceived(const TLRemovedRanges& removed) {
+  m_source->OnRemoved(removed.ranges);
+  m_dialog->RemoveTreffer(removed.ranges);
+  UpdateListTitle(-1);
+}
+
+LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
+  switch (message.message) {
+    case WM_TL_NEEDDATA: OnNeedData(static_cast<int>(message.lParam)); return 0;
+    case WM_TL_BLOCKLOADED:
+      if (const auto* block = message.payloadAs<TLBlockLoaded>()) OnBlockLoaded(message.wParam, *block);
+      return 0;
+    case WM_NEWTREFFER_RECEIVED:
+    case WM_NEWTREFFER_RECEIVED_POLLER:
+      OnNewTrefferReceived(static_cast<ULONG>(message.wParam), static_cast<USHORT>(message.lParam));
+      message.payload.reset(); // releases the poller's lock
+      return 0;
+    case WM_REMOVETREFFER_RECEIVED:
+      if (const auto* removed = reinterpret_cast<const TLRemovedRanges*>(message.lParam)) OnRemoveTrefferReceived(*removed);
+      return 0;
+    case WM_REMOVETREFFER_RECEIVED_POLLER:
+      if (auto* removed = message.payloadAs<std::unique_ptr<TLRemovedRanges>>(); removed && *removed)
+        OnRemoveTrefferReceived(**removed);
+      message.payload.reset();
+      return 0;
+    case WM_CLUSTERING_AVAILABLE: m_ClusteringPending = true; return 0;
+    case WM_TL_COLUMNSCHANGED: StoreColumnLayout(); return 0;
+    case WM_TL_LISTSTATE:
+    case WM_TL_SELECTIONSTATE: UpdateListTitle(-1); return 0;
+    case WM_TL_TREFFERACTION: return 0; // the message display shows hits once it exists
+    default: return IDlgList::onAppMessage(message);
+  }
+}

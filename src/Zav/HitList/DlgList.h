@@ -1,0 +1,134 @@
+#pragma once
+// CDlgList: the hit-list pane of a search tab (frame 143). It receives the
+// tab's search, subscribes to its events, chooses the presentation and the
+// columns for the kind of search (the stored layout of that kind, else the
+// kind's default), gives the list the hit count and serves the rows' hits:
+// a hit that is loaded at once, any other with the block that holds it,
+// loaded off the user-interface thread. It keeps the tab's and the list's
+// titles with the hit count.
+#include "HitList/DlgListBase.h"
+#ifndef Q_MOC_RUN // these use C++20 that moc cannot read; moc needs nothing of them
+#include "FrameManager/ProgramPanes.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/TrefferSource.h"
+#endif
+
+#include <memory>
+
+class CFMPaneTitleWnd;
+
+class CDlgList : public IDlgList, public IListPane, public IListViewPane {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameId = 143;
+  static constexpr int kMinWidth = 300;
+  static constexpr int kMinHeight = 170;
+  static constexpr int kAlarmsType = 4;
+
+  // Where the alarm bar (shown for the alert kind only) and the list go in a pane of that size.
+  struct PaneLayout {
+    QRect bar; // empty when the bar is not shown
+    QRect list;
+  };
+  static PaneLayout LayoutPane(int width, int height, int rechercheType, bool hasBar);
+
+  explicit CDlgList(QWidget* parent = nullptr);
+  ~CDlgList() override;
+
+  CZavTrefferListeDlg& ListDialog() { return *m_dialog; }
+
+  // ----- IListPane -----
+  SearchRef GetSearch() override;
+  int GetRechercheType() override { return RechercheTyp(); }
+  bool HasVisualisation() override { return false; }
+  void SetSuche(IUnknown* search, IUnknown* previous, int origin, IUnknown* extra, const QString& name,
+                int rangeFirst = -1, int rangeLast = -1) override;
+  void SetListMode(int mode) override { SwitchTrefferListenView(mode); }
+  QString BuildCaption() override { return m_LongTitle; }
+  bool HasSearchFlag() override { return m_HasSuche; }
+  void ClearSearchFlag() override { m_HasSuche = false; }
+  void RefreshStatus() override { UpdateListTitle(-1); }
+  void SetTabNumber(int number) override { CZavDialogBase::SetTabNumber(number); }
+  int GetDisplayMode() override { return CZavDialogBase::GetDisplayMode(); }
+  void SetDisplayMode(int mode) override { SetDisplayMode(static_cast<unsigned>(mode)); }
+  bool SetDisplayMode(unsigned mode) override;
+  void SetFrameInfo(CFMFrameInfo* root) override;
+  int GetListView() override { return m_TrefferListenView; }
+  void SetListViewOverride(int view) override { m_ViewOverride = view; }
+  void SetProfilePresentation(bool) override {}
+
+  // ----- IListViewPane -----
+  bool IsListReady() override { return m_HasSuche; }
+  void ResetPresentation() override {}
+  void MarkCancelled() override {}
+  void TakeUpArrivedHits() override { SyncTrefferCount(); }
+
+  // ----- ITrefferListeHost -----
+  CComPtr<IZavTreffer> HostLoadedTreffer(int searchIndex) override;
+
+  void SwitchTrefferListenView(int presentation);
+  void ApplyListSettings(bool fromSettings);
+  void SetListColumns(bool fromSettings);
+  void UpdateListTitle(int count);
+  // Gives the pane's tab the titles of its search.
+  void StoreTabTitles();
+  void SyncTrefferCount();
+  QString BuildTabTitle() const;
+  QString BuildLongTitle() const;
+  // The title of a search restricted to a range of its parent's time distribution; empty without one.
+  QString TimeRangeTitle() const;
+  const QString& TabTitle() const { return m_TabTitle; }
+  int GetOrigin() const { return m_Origin; }
+  void SetOrigin(int origin) { m_Origin = origin; }
+  bool GetHasSuche() const { return m_HasSuche; }
+  void SetHasSuche(bool has) { m_HasSuche = has; }
+  // The index of the pane's tab in the tab header, -1 when it has none.
+  int GetTabIndex() const { return m_TabIndex; }
+  void SetTabIndex(int index) { m_TabIndex = index; }
+  // The main view sets 0 right after it binds a search while it activates a tab.
+  void SetMinHeight(int pixels) { SetMinSize(kMinWidth, pixels); }
+  // Redraws the list at once with its title; a statistics pane with nothing to show closes.
+  void RefreshList();
+  const CTrefferSource& Source() const { return *m_source; }
+
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
+ protected:
+  bool OnInitDialog() override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The presentation the pane shows for its kind (the title list for an
+  // appointment search is the appointment list).
+  int Presentation() const;
+  // The kind of the pane's tab while nothing has set it: the search center's, else the tab's own.
+  void ResolveRechercheType();
+  void OnNewTrefferReceived(ULONG count, USHORT rechercheId);
+  void OnRemoveTrefferReceived(const TLRemovedRanges& removed);
+  void OnNeedData(int searchIndex);
+  void OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block);
+  void StoreColumnLayout();
+  void PlaceChildren();
+  // The title bar that shows the list's caption and hit count; null when none does.
+  CFMPaneTitleWnd* ListTitleWnd();
+
+  std::unique_ptr<CZavTrefferListeDlg> m_dialog;
+  std::unique_ptr<CTrefferSource> m_source;
+  WPARAM m_generation = 0;
+  bool m_HasSuche = false;
+  bool m_ClusteringPending = false;
+  bool m_TitleStale = false;
+  int m_ViewOverride = 0;
+  int m_Origin = 0;
+  int m_TabIndex = -1;
+  CComPtr<IUnknown> m_ParentSuche; // the search a derived one came from
+  QWidget* m_AlarmBar = nullptr;     // child widget: its two commands come with the alert management
+  QString m_SucheName;
+  QString m_TabTitle;
+  QString m_LongTitle;
+  QString m_listCaption;
+  int m_TextOnly = 0;
+  int m_rangeFirst = -1, m_rangeLast = -1;
+  bool m_firstBlockLogged = false;
+  CFMFrameInfo* m_layoutRoot = nullptr;
+};

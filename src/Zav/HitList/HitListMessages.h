@@ -1,0 +1,32 @@
+#pragma once
+// The messages between the hit-list dialog, its pane and the search-event
+// sink (wParam the dialog's window unless said).
+#include "uikit/WinDefs.h"
+
+constexpr UINT WM_TL_NEEDDATA = 0xA001;            // lParam: the search index of a hit a row needs
+constexpr UINT WM_TL_PROPERTIES = 0xA002;          // lParam: the search index
+constexpr UINT WM_TL_TREFFERACTION = 0xA005;       // lParam: TLTrefferAction*
+constexpr UINT WM_TL_OPENATTACHMENT = 0xA006;      // lParam: TLTrefferAction* {hit, 0, attachment, 0, flag}
+constexpr UINT WM_TL_COLUMNSCHANGED = 0xA008;      // lParam: 0 reordered, 1 fitted
+constexpr UINT WM_TL_LISTSTATE = 0xA00E;           // lParam: 0 selection, 1 pins
+constexpr UINT WM_TL_ACTIVATED = 0xA010;           // lParam: 1
+constexpr UINT WM_TL_ESCAPE = 0xA00D;
+constexpr UINT WM_TL_RECHERCHETYPE = 0xA261;       // wParam: int* that receives the pane's recherche type
+constexpr UINT WM_TL_LISTFOCUS = 0xA275;           // to the frame: the list took the focus
+constexpr UINT WM_TL_DOUBLECLICK = 0xA28B;
+constexpr UINT WM_TL_CONFIRMSHOW = 0xA293;         // wParam: hit index; lParam: int* set when the hit is shown
+constexpr UINT WM_TL_SELECTIONSTATE = 0xA29E;      // wParam, lParam: the picture list's focus hit and attachment
+
+// The pane's own messages of arriving and leaving hits.
+constexpr UINT WM_NEWTREFFER_RECEIVED = 0xA25D;        // wParam: count; lParam: recherche id
+constexpr UINT WM_NEWTREFFER_RECEIVED_POLLER = 0xA29C; // the same from another thread, with the poller GUI lock
+constexpr UINT WM_REMOVETREFFER_RECEIVED = 0xA260;     // lParam 0; payload: the ranges
+constexpr UINT WM_REMOVETREFFER_RECEIVED_POLLER = 0xA29B;
+constexpr UINT WM_CLUSTERING_AVAILABLE = 0xA25C;       // wParam: recherche id
+// A block of hits the pane asked for has arrived (wParam: the search's generation).
+constexpr UINT WM_TL_BLOCKLOADED = 0xA2F0;
+
+// The record of 0xA005 and 0xA006: {hit index, value, 0, value2, 0}.
+struct TLTrefferAction {
+  int values[5] = {0, 0, 0, 0, 0};
+};

@@ -1,0 +1,77 @@
+#include "HitList/HitListSettings.h"
+
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
+
+namespace {
+
+// Text modes share one layout, the film view has its own, others have none.
+int LayoutSlot(DWORD presentation) {
+  if (presentation == 1 || presentation == 6 || presentation == 7) return 1;
+  if (presentation == 2) return 2;
+  return 0;
+}
+
+// The application's store behind the lists' options.
+class CStoreHitListSettings : public IHitListSettings {
+ public:
+  explicit CStoreHitListSettings(CZavApp& app) : m_app(app) {}
+  CParameterStore& Store() { return m_app.Parameters(); }
+  DWORD GetListView(int type) override { return Store().Get_TrefferListenView(type); }
+  void PutListView(int type, DWORD view) override { Store().Put_TrefferListenView(view, type); }
+  DWORD GetMessageListType(int type) override { return Store().Get_MessageListType(type); }
+  DWORD GetLineHeight(int type) override { return Store().Get_LineHeight(type); }
+  QString GetListLayout(int type, DWORD presentation) override {
+    return QString::fromStdU16String(Store().Get_ListLayout(type, presentation).str());
+  }
+  void PutListLayout(int type, DWORD presentation, const QString& layout) override {
+    Store().Put_ListLayout(type, presentation, CString(layout.toStdU16String()));
+  }
+  DWORD GetOption(int optionId) override { return Store().Get_DWORD(optionId); }
+  COLORREF GetColor(int colorId) override { return Store().Get_Color(colorId); }
+  bool IsKiv() override { return m_app.Edition().kiv; }
+
+ private:
+  CZavApp& m_app;
+};
+
+IHitListSettings* g_installed = nullptr;
+
+} // namespace
+
+DWORD CDefaultHitListSettings::GetListView(int type) {
+  const auto it = m_views.find(type);
+  return it == m_views.end() ? 1 : it->second;
+}
+
+QString CDefaultHitListSettings::GetListLayout(int type, DWORD presentation) {
+  const auto it = m_layouts.find({type, LayoutSlot(presentation)});
+  return it == m_layouts.end() || LayoutSlot(presentation) == 0 ? QString() : it->second;
+}
+
+void CDefaultHitListSettings::PutListLayout(int type, DWORD presentation, const QString& layout) {
+  if (LayoutSlot(presentation) != 0) m_layouts[{type, LayoutSlot(presentation)}] = layout;
+}
+
+DWORD CDefaultHitListSettings::GetOption(int optionId) {
+  if (const auto it = m_options.find(optionId); it != m_options.end()) return it->second;
+  switch (optionId) {
+    case kOptionReadTicks:
+    case kOptionMarkNewMessages:
+    case kOptionStoreListView: return 1;
+    case kOptionPreviewKind: return 3;
+    default: return 0;
+  }
+}
+
+IHitListSettings& HitListSettings() {
+  if (g_installed) return *g_installed;
+  if (CZavApp* app = theAppPtr()) {
+    static CStoreHitListSettings store(*app);
+    return store;
+  }
+  static CDefaultHitListSettings defaults;
+  return defaults;
+}
+
+void SetHitListSettings(IHitListSettings* settings) { g_installed = settings; }

@@ -1,0 +1,64 @@
+#pragma once
+// The options the hit lists read and keep, by the recherche type of their
+// pane: the presentation, the kind of list (with or without header), the
+// text lines of a row, the stored column layouts, the list options and the
+// user's colours. The application's settings store answers them; without it
+// (tests, a store not open yet) an in-memory set of the defaults does.
+#include "uikit/WinDefs.h"
+
+#include <QString>
+
+#include <map>
+#include <utility>
+
+// Option ids of the settings store that the lists read.
+enum HitListOption : int {
+  kOptionListFocus = 0,          // ZavList\Focus
+  kOptionReadTicks = 1,          // ZavList\Haekchen
+  kOptionJumpToNewMessage = 2,   // ZavList\Jump2NewMessage
+  kOptionNewMessageOnTop = 3,    // ZavList\NewMessageOnTop
+  kOptionMarkNewMessages = 4,    // ZavList\MarkNewMessages
+  kOptionPreviewKind = 5,        // ZavList\TrefferVorschau
+  kOptionStoreListView = 56,     // ZavList\StoreMessageListDisplayMode
+};
+
+class IHitListSettings {
+ public:
+  virtual ~IHitListSettings() = default;
+  virtual DWORD GetListView(int rechercheType) = 0;
+  virtual void PutListView(int rechercheType, DWORD view) = 0;
+  virtual DWORD GetMessageListType(int rechercheType) = 0;
+  virtual DWORD GetLineHeight(int rechercheType) = 0;
+  virtual QString GetListLayout(int rechercheType, DWORD presentation) = 0;
+  virtual void PutListLayout(int rechercheType, DWORD presentation, const QString& layout) = 0;
+  virtual DWORD GetOption(int optionId) = 0;
+  // A colour option; -1 stands for the matching system colour.
+  virtual COLORREF GetColor(int colorId) = 0;
+  virtual bool IsKiv() = 0;
+};
+
+// The application's settings store, or the defaults without it.
+IHitListSettings& HitListSettings();
+// Installs settings for the lists (tests; null: back to the application's).
+void SetHitListSettings(IHitListSettings* settings);
+
+// The defaults, kept in memory.
+class CDefaultHitListSettings : public IHitListSettings {
+ public:
+  DWORD GetListView(int type) override;
+  void PutListView(int type, DWORD view) override { m_views[type] = view; }
+  DWORD GetMessageListType(int type) override { return type >= 1 && type <= 3 ? 2 : 1; }
+  DWORD GetLineHeight(int type) override { return type == 2 ? 5 : 2; }
+  QString GetListLayout(int type, DWORD presentation) override;
+  void PutListLayout(int type, DWORD presentation, const QString& layout) override;
+  DWORD GetOption(int optionId) override;
+  COLORREF GetColor(int) override { return static_cast<COLORREF>(-1); }
+  bool IsKiv() override { return false; }
+
+  void SetOption(int optionId, DWORD value) { m_options[optionId] = value; }
+
+ private:
+  std::map<int, DWORD> m_views;
+  std::map<std::pair<int, int>, QString> m_layouts;
+  std::map<int, DWORD> m_options;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// What the list panes read of their search and ask of it. Each call uses
+// the member when the search interface has it; a member the interface or the
+// search object does not offer answers the stated default.
+#include "middleware/interfaces/IZavRecherche.h"
+
+#include <QString>
+
+namespace sucheaccess {
+
+// The id that the search's events carry; -1 when the search does not tell.
+int RechercheId(IZavSuche* suche);
+QString Description(IZavSuche* suche);    // empty when not offered
+int Suchtyp(IZavSuche* suche);            // 0 when not offered (9: an external search)
+void SetWantVorschau(IZavSuche* suche, int kind);
+void ClearSelectedTL(IZavSuche* suche);
+// 1 or 0, never loading; -1 when the search does not tell.
+int IsTrefferLoaded(IZavSuche* suche, int index);
+// True when the search's template names no source of pictures, graphics or
+// multimedia (a template without sources counts as text only); false without a template.
+bool IsTextOnly(IZavSuche* suche);
+
+} // namespace sucheaccess

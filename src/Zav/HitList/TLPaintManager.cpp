@@ -1,0 +1,112 @@
+#include "HitList/TLPaintManager.h"
+
+#include "FrameSupport/DisplayFonts.h"
+#include "HitList/HitListBitmaps.h"
+#include "app/drawing/DrawingHelpers.h"
+#include "HitList/TLTreffer.h"
+#include "uikit/Color.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+constexpr UINT kImageLists[] = {272, 256, 257, 258, 259, 260, 268, 264, 261, 1842, 262, 263, 248, 238, 703, 702, 1718};
+
+} // namespace
+
+int FormatterFontId(TLFormatterRole role) {
+  static constexpr int kIds[kFormatterCount] = {6, 7, 5, 3, 4, 1};
+  return kIds[role];
+}
+
+CTLPaintManager::CTLPaintManager() = default;
+
+void CTLPaintManager::Init(int) {
+  if (m_initialized) return;
+  m_initialized = true;
+  for (UINT id : kImageLists) {
+    const TLBitmapInfo* info = HitListBitmapInfo(id);
+    CImageList list(info->width, info->height);
+    list.Add(HitListBitmap(id), RGB(255, 0, 255));
+    m_imageLists.emplace(id, std::move(list));
+  }
+  ApplyFonts();
+  m_colors.ResetDefaults();
+}
+
+void CTLPaintManager::ApplyFonts() {
+  for (int role = 0; role < kFormatterCount; ++role) {
+    const LOGFONT font = GetDisplayFont(FormatterFontId(static_cast<TLFormatterRole>(role)), false, false);
+    m_formatters[role].SetFont(zui::toQFont(font));
+  }
+}
+
+const CImageList& CTLPaintManager::ImageList(UINT bitmapId) const {
+  static const CImageList kEmpty;
+  const auto it = m_imageLists.find(bitmapId);
+  return it == m_imageLists.end() ? kEmpty : it->second;
+}
+
+COLORREF CTLPaintManager::PaintRow(QPainter* painter, const zui::Rect& rect, bool evenHitIndex, bool listFocus,
+                                   bool previewArea, bool selected, const CTLTreffer* entry, bool current,
+                                   bool searchAnchor, int percent, bool taskMode) {
+  if (!painter) return 255;
+  const TLRowColors chosen =
+      ChooseRowColors(m_colors, {evenHitIndex, listFocus, previewArea, selected, current, searchAnchor});
+  m_formatters[kFormatterCell].SetColors(chosen.text, chosen.background);
+  m_formatters[kFormatterPreview].SetColors(chosen.text, chosen.background);
+  COLORREF text = chosen.text;
+  GetTextColor(entry, selected, text, taskMode);
+  if (percent < 100) BlendColor(chosen.background, text, percent);
+  for (TLFormatterRole role : {kFormatterColumnCell, kFormatterColumnTitle, kFormatterTitle})
+    m_formatters[role].SetColors(text, chosen.background);
+  const COLORREF highlightText =
+      chosen.highlightText == kNoColor ? zui::GetSysColor(zui::COLOR_HIGHLIGHTTEXT) : chosen.highlightText;
+  const COLORREF highlightBack =
+      chosen.highlightBack == kNoColor ? zui::GetSysColor(zui::COLOR_HIGHLIGHT) : chosen.highlightBack;
+  for (int role = 0; role < kFormatterRichText; ++role)
+    m_formatters[role].SetHighlight(highlightText, highlightBack, zui::GetSysColor(zui::COLOR_BTNTEXT),
+                                    zui::GetSysColor(zui::COLOR_BTNFACE));
+  painter->fillRect(rect.toQRect(), zui::toQColor(chosen.background));
+  return chosen.background;
+}
+
+void CTLPaintManager::DrawCurrentFrame(QPainter& painter, const zui::Rect& rect) const {
+  painter.save();
+  painter.setPen(zui::toQColor(m_colors.Get(kSlotCurrentFrame)));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
+  painter.drawRect(rect.left + 1, rect.top + 1, rect.Width() - 3, rect.Height() - 3);
+  painter.restore();
+}
+
+void CTLPaintManager::GetTextColor(const CTLTreffer* entry, bool selected, COLORREF& color, bool) const {
+  if (selected || !entry) return;
+  color = PriorityTextColor(m_colors, entry->GetPriority());
+}
+
+namespace {
+
+// Created on first use; they go with the application object, before the fonts they hold would outlive it.
+std::array<std::unique_ptr<CTLPaintManager>, 2>& Managers() {
+  static std::array<std::unique_ptr<CTLPaintManager>, 2> managers;
+  return managers;
+}
+
+void ReleaseManagers() {
+  for (auto& manager : Managers()) manager.reset();
+}
+
+} // namespace
+
+CTLPaintManager& TLPaintManager(int index) {
+  auto& managers = Managers();
+  if (!managers[0] && !managers[1]) qAddPostRoutine(ReleaseManagers);
+  std::unique_ptr<CTLPaintManager>& manager = managers[index == 1 ? 1 : 0];
+  if (!manager) manager = std::make_unique<CTLPaintManager>();
+  manager->Init(0);
+  return *manager;
+}

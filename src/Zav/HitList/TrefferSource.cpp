@@ -1,0 +1,213 @@
+#include "HitList/TrefferSource.h"
+
+#include "app/procedures/ThreadItems.h"
+#include "app/startup/ZavApp.h"
+#include "platform/WorkerThread.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+enum HitState : std::uint8_t { kUnknown = 0, kAsked = 1, kLoaded = 2, kEmpty = 3 };
+constexpr std::size_t kMaxQueued = 64; // older requests go; their rows ask again when drawn
+
+} // namespace
+
+struct CTrefferSource::State {
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable ended;
+  CComPtr<IZavSuche> suche;
+  HWND window = 0;
+  UINT message = 0;
+  WPARAM generation = 0;
+  std::vector<std::uint8_t> hits; // by index: unknown, asked, loaded
+  std::vector<int> queue;         // block starts, the newest last
+  bool started = false;
+  bool running = false;
+  bool cancelled = false;
+  int requests = 0;
+
+  void Grow(int count) {
+    if (static_cast<int>(hits.size()) < count) hits.resize(static_cast<std::size_t>(count), kUnknown);
+  }
+};
+
+namespace {
+
+int HitCount(IZavSuche* suche) {
+  LONG count = 0;
+  return suche && SUCCEEDED(suche->get_m_NrOfTreffer(&count)) ? static_cast<int>(count) : 0;
+}
+
+// The loader: waits for requests and loads the queued blocks, newest first,
+// until the source goes.
+void LoadBlocks(const std::shared_ptr<CTrefferSource::State>& state) {
+  for (;;) {
+    int first = 0;
+    WPARAM generation = 0;
+    CComPtr<IZavSuche> suche;
+    {
+      std::unique_lock lock(state->mutex);
+      state->wake.wait(lock, [&] { return state->cancelled || !state->queue.empty(); });
+      if (state->cancelled) break;
+      first = state->queue.back();
+      state->queue.pop_back();
+      suche = state->suche;
+      generation = state->generation;
+    }
+    const int last = std::min(first + CTrefferSource::kBlock, HitCount(suche)) - 1;
+    for (int index = first; index <= last; ++index) {
+      CComPtr<IZavTreffer> hit;
+      HRESULT hr = E_FAIL;
+      try {
+        hr = suche->get_m_Treffer(index, 0, &hit);
+      } catch (...) {
+        hr = E_FAIL;
+      }
+      std::lock_guard lock(state->mutex);
+      if (state->cancelled || state->generation != generation) break;
+      state->Grow(index + 1);
+      // A hit the server did not send, or a load that failed, leaves the row
+      // empty: it is not asked for again with every drawing.
+      state->hits[static_cast<std::size_t>(index)] = SUCCEEDED(hr) && hit ? kLoaded : kEmpty;
+    }
+    zui::postAppMessage(state->window, state->message, generation, 0,
+                        std::make_unique<zui::PayloadOf<TLBlockLoaded>>(TLBlockLoaded{first, last}));
+  }
+  std::lock_guard lock(state->mutex);
+  state->running = false;
+  state->ended.notify_all();
+}
+
+DWORD LoaderThread(void* block) {
+  CThreadItems items(block);
+  const std::unique_ptr<std::shared_ptr<CTrefferSource::State>> handed(
+      items.Next<std::shared_ptr<CTrefferSource::State>*>());
+  if (handed) LoadBlocks(*handed);
+  return 0;
+}
+
+} // namespace
+
+CAppThreadHandler* HitListThreads() { return theAppPtr() ? &theApp().SearchThreads() : nullptr; }
+
+CTrefferSource::CTrefferSource(CAppThreadHandler* threads, HWND window, UINT message)
+    : m_state(std::make_shared<State>()), m_threads(threads) {
+  m_state->window = window;
+  m_state->message = message;
+}
+
+CTrefferSource::~CTrefferSource() {
+  std::unique_lock lock(m_state->mutex);
+  m_state->cancelled = true;
+  m_state->queue.clear();
+  m_state->wake.notify_all();
+  // A thread of our own is waited for; the application's table waits for its threads at logout and exit.
+  if (m_ownThread) m_state->ended.wait(lock, [&] { return !m_state->running; });
+}
+
+void CTrefferSource::Bind(IZavSuche* suche, WPARAM generation) {
+  const int count = HitCount(suche);
+  std::lock_guard lock(m_state->mutex);
+  m_state->suche = suche;
+  m_state->generation = generation;
+  m_state->queue.clear();
+  m_state->hits.assign(static_cast<std::size_t>(count), kUnknown);
+}
+
+WPARAM CTrefferSource::Generation() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->generation;
+}
+
+IZavSuche* CTrefferSource::Suche() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->suche;
+}
+
+int CTrefferSource::Count() const { return HitCount(Suche()); }
+
+bool CTrefferSource::IsLoaded(int index) const {
+  std::lock_guard lock(m_state->mutex);
+  return index >= 0 && index < static_cast<int>(m_state->hits.size()) &&
+         m_state->hits[static_cast<std::size_t>(index)] == kLoaded;
+}
+
+bool CTrefferSource::IsDone(int index) const {
+  std::lock_guard lock(m_state->mutex);
+  if (index < 0 || index >= static_cast<int>(m_state->hits.size())) return false;
+  const std::uint8_t state = m_state->hits[static_cast<std::size_t>(index)];
+  return state == kLoaded || state == kEmpty;
+}
+
+CComPtr<IZavTreffer> CTrefferSource::LoadedHit(int index) const {
+  if (!IsLoaded(index)) return nullptr;
+  // A loaded hit comes from the result list's own table: no server call, no wait.
+  CComPtr<IZavTreffer> hit;
+  if (FAILED(Suche()->get_m_Treffer(index, 0, &hit))) return nullptr;
+  return hit;
+}
+
+void CTrefferSource::StartLoader() {
+  m_state->started = m_state->running = true;
+  if (m_threads) {
+    auto handed = std::make_unique<std::shared_ptr<State>>(m_state);
+    if (m_threads->AddThread(&LoaderThread, false, kThreadHitBlocks, handed.get()) != 0) {
+      static_cast<void>(handed.release());
+      return;
+    }
+  } else if ((m_ownThread = zav::WorkerThread::Start([state = m_state] { LoadBlocks(state); }))) {
+    return;
+  }
+  m_state->started = m_state->running = false;
+}
+
+void CTrefferSource::RequestBlock(int index) {
+  if (index < 0 || index >= Count()) return;
+  const int first = index - index % kBlock;
+  std::unique_lock lock(m_state->mutex);
+  m_state->Grow(first + kBlock);
+  std::uint8_t& mark = m_state->hits[static_cast<std::size_t>(index)];
+  if (mark == kLoaded || mark == kEmpty) return;
+  auto queued = std::find(m_state->queue.begin(), m_state->queue.end(), first);
+  if (queued != m_state->queue.end()) {
+    m_state->queue.erase(queued); // asked again: it goes first
+  } else if (mark == kAsked) {
+    return; // on its way
+  }
+  for (int i = first; i < first + kBlock && i < static_cast<int>(m_state->hits.size()); ++i)
+    if (m_state->hits[static_cast<std::size_t>(i)] == kUnknown) m_state->hits[static_cast<std::size_t>(i)] = kAsked;
+  m_state->queue.push_back(first);
+  if (m_state->queue.size() > kMaxQueued) {
+    const int dropped = m_state->queue.front();
+    m_state->queue.erase(m_state->queue.begin());
+    for (int i = dropped; i < dropped + kBlock && i < static_cast<int>(m_state->hits.size()); ++i)
+      if (m_state->hits[static_cast<std::size_t>(i)] == kAsked) m_state->hits[static_cast<std::size_t>(i)] = kUnknown;
+  }
+  ++m_state->requests;
+  if (!m_state->started) StartLoader();
+  m_state->wake.notify_one();
+}
+
+void CTrefferSource::OnInserted(int at, int count) {
+  std::lock_guard lock(m_state->mutex);
+  at = std::clamp(at, 0, static_cast<int>(m_state->hits.size()));
+  m_state->hits.insert(m_state->hits.begin() + at, static_cast<std::size_t>(std::max(0, count)), kUnknown);
+}
+
+void CTrefferSource::OnRemoved(const std::vector<std::pair<int, int>>& ranges) {
+  std::lock_guard lock(m_state->mutex);
+  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+    const int size = static_cast<int>(m_state->hits.size());
+    const int first = std::clamp(it->first, 0, size), last = std::clamp(it->second + 1, 0, size);
+    if (last > first) m_state->hits.erase(m_state->hits.begin() + first, m_state->hits.begin() + last);
+  }
+}
+
+int CTrefferSource::RequestCount() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->requests;
+}

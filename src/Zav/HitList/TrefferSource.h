@@ -1,0 +1,69 @@
+#pragma once
+// What a hit list reads of its search: the hit count, the hits already
+// loaded (asked without ever waiting on the server) and loads of the block
+// around a hit, run off the user-interface thread and announced to the
+// list's window by a posted message when they have ended. Newer requests go
+// first; a request for a block that is loaded or on its way costs nothing.
+#include "app/procedures/AppThreads.h"
+#include "middleware/interfaces/IZavRecherche.h"
+#include "platform/com/Com.h"
+#include "uikit/AppMessage.h"
+
+namespace zav {
+class WorkerThread;
+}
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The payload of the message that announces a loaded block: its first and last index.
+// wParam of the message is the generation of the search it belongs to.
+struct TLBlockLoaded {
+  int first = 0;
+  int last = -1;
+};
+
+class CTrefferSource {
+ public:
+  // Hits a block: as many as the result list loads with one request.
+  static constexpr int kBlock = 35;
+
+  // Loads run on one thread of the table (the application's search
+  // threads), which the table waits for at logout and exit; without a table,
+  // on a thread of the source's own that it waits for when it goes.
+  CTrefferSource(CAppThreadHandler* threads, HWND window, UINT message);
+  ~CTrefferSource();
+  CTrefferSource(const CTrefferSource&) = delete;
+  CTrefferSource& operator=(const CTrefferSource&) = delete;
+
+  // The search whose hits are read (null: none); its announcements carry the generation.
+  void Bind(IZavSuche* suche, WPARAM generation);
+  WPARAM Generation() const;
+
+  IZavSuche* Suche() const;
+  int Count() const;
+  bool IsLoaded(int index) const;
+  // Loaded, or known to have no hit (the server sent none, or its load failed).
+  bool IsDone(int index) const;
+  // The hit when it is loaded; null otherwise (and for a hit the server did not send).
+  CComPtr<IZavTreffer> LoadedHit(int index) const;
+  void RequestBlock(int index);
+  // The list's own changes of the hit indexes: new hits, removed ranges (first, last).
+  void OnInserted(int at, int count);
+  void OnRemoved(const std::vector<std::pair<int, int>>& ranges);
+  // The number of block requests made so far.
+  int RequestCount() const;
+
+  struct State;
+
+ private:
+  void StartLoader();
+
+  std::shared_ptr<State> m_state;
+  CAppThreadHandler* m_threads;
+  std::unique_ptr<class zav::WorkerThread> m_ownThread;
+};
+
+// The application's search threads, null without the application.
+CAppThreadHandler* HitListThreads();

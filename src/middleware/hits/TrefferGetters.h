@@ -1,0 +1,63 @@
+#pragma once
+// The frames every property getter of a hit runs in: a null out pointer
+// gives E_POINTER before anything else; a loading getter first makes sure
+// the hit is filled and, when that fails, answers S_OK without writing; the
+// value is read under the hit's lock and handed out after it; no exception
+// leaves the method.
+#include "middleware/hits/Treffer.h"
+
+template <class F>
+HRESULT CTreffer::TextGetter(BSTR* val, bool load, F&& read) {
+  if (!val) return E_POINTER;
+  return zav::com::Guard([&] {
+    if (load && FAILED(EnsureLoaded(true))) return S_OK;
+    // Straight from the hit's own text into the caller's string.
+    std::lock_guard lock(m_Lock);
+    const auto& text = read();
+    *val = zav::com::AllocBstr(std::u16string_view(text));
+    return *val ? S_OK : E_OUTOFMEMORY;
+  });
+}
+
+template <class T, class F>
+HRESULT CTreffer::ValueGetter(T* val, bool load, F&& read) {
+  if (!val) return E_POINTER;
+  return zav::com::Guard([&] {
+    if (load && FAILED(EnsureLoaded(true))) return S_OK;
+    std::lock_guard lock(m_Lock);
+    *val = read();
+    return S_OK;
+  });
+}
+
+template <class F>
+bool CTreffer::WithHost(F&& call) const {
+  bool called = false;
+  WithList([&](ITrefferOwner& owner) {
+    if (ITrefferHost* host = owner.MainConnection()) {
+      call(*host);
+      called = true;
+    }
+  });
+  return called;
+}
+
+template <class F>
+bool CTreffer::WithList(F&& call) const {
+  auto& self = const_cast<CTreffer&>(*this);
+  ITrefferOwner* list = nullptr;
+  {
+    std::lock_guard lock(m_Lock);
+    if (!m_Suche) return false;
+    list = m_Suche;
+    ++self.m_ListCalls;
+  }
+  struct Leave {
+    CTreffer& hit;
+    ~Leave() {
+      if (--hit.m_ListCalls == 0) hit.m_ListCalls.notify_all();
+    }
+  } leave{self};
+  call(*list);
+  return true;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// What the monitoring handlers share: the station a call's session serves,
+// the routing of arrived messages through the station's profiles and
+// automatic filters, the session's searches that stand for the station's
+// storages, the monitoring fields of a storage's hit records, and the
+// storages' new messages as the station's polls report them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "middleware/rpc/procedures/ProcedureDispatcher.h"
+#include "server/monitoring/MonitoringStore.h"
+
+namespace zav::wire {
+struct _CTrefferListe;
+struct _CPollingRecherchenResult;
+} // namespace zav::wire
+
+namespace zav::server {
+
+class CServerCore;
+struct Session;
+struct SearchState;
+
+// The store of the stations, or null with the call's status set when the server keeps none.
+CMonitoringStore* MonitoringFor(zav::rpc::CProcedureCall& call, CServerCore& core);
+// A text argument of the call in UTF-8 ("" for a null text).
+std::string TextArgument(const zav::rpc::CProcedureCall& call, std::size_t index);
+// The hit indexes of a list argument.
+std::vector<std::int64_t> IndexArgument(zav::rpc::CProcedureCall& call, std::size_t index);
+// A station of the session's own customer.
+bool CustomerStation(CServerCore& core, const Session& session, const std::string& code);
+// The station store and the station of the call's session: null with the
+// status set for a user's session (the station procedures are a station's own).
+CMonitoringStore* StationCall(zav::rpc::CProcedureCall& call, CServerCore& core, const Session& session);
+
+// Routes the messages that arrived since the last routing (the first one
+// starts from the newest message): those a profile of the station finds go
+// into its inbox, those an active filter finds are copied into its storage,
+// or moved there out of the inbox.
+void RouteArrivals(CServerCore& core, CMonitoringStore& store, const std::string& station);
+
+// The session's search standing for the storage, made when missing and filled
+// with the storage's messages; 0 with the status set when it cannot be.
+std::uint16_t StorageSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session,
+                            std::int64_t folder);
+// Fills a search with the messages of its storage, kept whole; false when the
+// hit budget has no room for them (the search then keeps what it held).
+bool FillStorageSearch(CServerCore& core, SearchState& state, std::int64_t folder,
+                       const std::vector<std::int64_t>& numbers);
+// The storage a search of the session stands for (also a search within it),
+// with the search's numbers; nullopt with the status set.
+struct StorageView {
+  std::int64_t folder = 0;
+  bool search = false;
+  std::vector<std::int64_t> numbers;
+};
+std::optional<StorageView> StorageOfSearch(zav::rpc::CProcedureCall& call, Session& session, std::uint16_t id);
+// The numbers at those hit indexes of a view, ascending by index, each once;
+// false with the status set for an index outside it.
+bool NumbersAt(zav::rpc::CProcedureCall& call, const StorageView& view, const std::vector<std::int64_t>& indexes,
+               std::vector<std::int64_t>& numbers);
+
+// The monitoring fields of a station storage's hits (note, note flag,
+// category, current status), appended to the records of the leads in the
+// order of their numbers. Nothing for another search.
+void AppendStationFields(CServerCore& core, Session& session, std::uint16_t searchId,
+                         const std::vector<std::int64_t>& leads, wire::_CTrefferListe* records, CMemPool& pool);
+// The messages that joined the session's storages since the last poll (routing
+// first), as the ranges of hit indexes they take at the end of each list.
+void AppendStationArrivals(CServerCore& core, Session& session, CMemPool& pool,
+                           wire::_CPollingRecherchenResult*& head, wire::_CPollingRecherchenResult*& tail);
+
+// The station a first run makes for the demo user (with a profile over
+// "Bahn" and two tasks) unless one of that code exists, with the rights of
+// the monitoring station and its profiles.
+void AddDemoStation(CServerCore& core, const std::string& demoUser);
+
+} // namespace zav::server

@@ -1,0 +1,19 @@
+#pragma once
+// The message text of r_GetMeldung in the format the client asks for, and
+// the meta text beside it.
+#include <string>
+
+#include "server/store/NewsDocument.h"
+
+namespace zav::server {
+
+// The format name of the HTML text (every other name gets the plain text).
+inline constexpr const char* kHtmlFormat = "ZAV_VOLLTEXT_HTML";
+
+// Title and text with line feeds; for the HTML format one page with the
+// texts escaped (no markup of the message's own reaches the client).
+std::string MessageText(const NewsDocument& d, const std::string& format);
+// Source, section, date, kind and edition, one per line.
+std::string MessageMetaText(const NewsDocument& d);
+
+} // namespace zav::server

@@ -1,0 +1,181 @@
+// The hit-list pane with a search of a server of the test: rows served by
+// blocks loaded off the user-interface thread, the columns of the search's
+// kind kept when the user changes them, and the events of the search turned
+// into messages of the pane's thread.
+#include "HitList/DlgList.h"
+#include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/SucheAccess.h"
+#include "HitList/TLHeader.h"
+#include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace zuitest;
+
+TEST(DlgListLayout, OnlyTheAlertListHasTheAlarmBarAboveIt) {
+  struct Case {
+    int type;
+    bool hasBar;
+    QRect bar, list;
+  } cases[] = {{4, true, QRect(0, 0, 500, 49), QRect(0, 50, 500, 250)},
+               {0, true, QRect(), QRect(0, 0, 500, 300)},
+               {4, false, QRect(), QRect(0, 0, 500, 300)}};
+  for (const Case& c : cases) {
+    const CDlgList::PaneLayout layout = CDlgList::LayoutPane(500, 300, c.type, c.hasBar);
+    EXPECT_EQ(layout.bar, c.bar) << c.type << c.hasBar;
+    EXPECT_EQ(layout.list, c.list) << c.type << c.hasBar;
+  }
+  EXPECT_EQ(CDlgList::LayoutPane(500, 30, 4, true).list.height(), 0); // never negative
+}
+
+class DlgListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SetHitListSettings(&settings);
+    ASSERT_TRUE(server->SignedIn());
+    ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                               &suche),
+              S_OK);
+    ASSERT_TRUE(suche);
+    ASSERT_EQ(suche->get_m_NrOfTreffer(&hits), S_OK);
+    ASSERT_GT(hits, 40);
+  }
+  void TearDown() override { SetHitListSettings(nullptr); }
+
+  std::unique_ptr<CDlgList> MakePane(int type, bool create = true) {
+    auto pane = std::make_unique<CDlgList>();
+    pane->SetDisplayMode(type);
+    if (create) pane->CreateDlg(nullptr);
+    pane->resize(600, 400);
+    return pane;
+  }
+  QString Title(LONG index) {
+    CComPtr<IZavTreffer> hit;
+    EXPECT_EQ(suche->get_m_Treffer(index, 0, &hit), S_OK);
+    CComBSTR title;
+    hit->get_m_Titel(&title);
+    return QString::fromStdU16String(std::u16string(title.view()));
+  }
+  bool RowLoaded(CDlgList& pane, int row) {
+    CTLControl* list = pane.ListDialog().ActiveList();
+    return list && list->Rows().Has(row, kRowLoaded);
+  }
+
+  CDefaultHitListSettings settings;
+  std::unique_ptr<CServerSession> server = CServerSession::Start();
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche;
+  LONG hits = 0;
+};
+
+TEST_F(DlgListTest, TheRowsInViewArriveByBlocksAndShowTheirHits) {
+  const std::int64_t before = server->ServerCalls("r_GetTreffer");
+  auto pane = MakePane(0);
+  pane->show();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->HasHeader()); // news lists have columns
+  EXPECT_EQ(list->GetTrefferCount(), hits);
+  list->viewport()->repaint();
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint();
+    return RowLoaded(*pane, 0) && RowLoaded(*pane, list->LastVisibleIndex());
+  }));
+  EXPECT_EQ(list->GetTrefferEntry(0)->GetTitle(), Title(0));
+  const int visible = list->LastVisibleIndex() + 1;
+  // A block per 35 rows, not a call per row.
+  EXPECT_LE(server->ServerCalls("r_GetTreffer") - before, (visible + 34) / 35 + 1);
+}
+
+TEST_F(DlgListTest, EachKindShowsItsListAndKeepsTheColumnsTheUserSet) {
+  auto news = MakePane(0);
+  news->show();
+  news->SetSuche(suche, nullptr, 0, nullptr, QString());
+  CTLHeader* header = news->ListDialog().List().GetHeader();
+  EXPECT_EQ(header->Columns().front()->Key(), u"Typ"_qs);
+  header->ToggleColumn(u"Meldung"_qs);
+  EXPECT_TRUE(settings.GetListLayout(0, 1).startsWith(u"Typ;25;Status;40;Ressort;"_qs)) << "[" << settings.GetListLayout(0, 1).toStdString() << "]";
+  auto again = MakePane(0);
+  again->show();
+  again->SetSuche(suche, nullptr, 0, nullptr, QString());
+  EXPECT_EQ(again->ListDialog().List().GetHeader()->GetColumnByKey(u"Meldung"_qs)->m_visible, false);
+
+  auto archive = MakePane(1); // the archive shows block rows
+  archive->show();
+  archive->SetSuche(suche, nullptr, 0, nullptr, QString());
+  EXPECT_FALSE(archive->ListDialog().ActiveList()->HasHeader());
+}
+
+TEST_F(DlgListTest, NewHitsWaitForTheWindowAndArriveAsOneMessage) {
+  auto pane = MakePane(0, false);
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  // The events name the search by its id where the search tells it.
+  const int own = sucheaccess::RechercheId(suche);
+  const auto id = static_cast<USHORT>(own > 0 ? own : 7);
+  if (own > 0) {
+    pane->OnNewTreffer(static_cast<USHORT>(own + 1), 5); // another search's
+    EXPECT_EQ(pane->PendingCount(), 0u);
+  }
+  std::thread poller([&] {
+    for (int i = 0; i < 20; ++i) pane->OnNewTreffer(id, 1);
+  });
+  poller.join();
+  EXPECT_EQ(pane->PendingCount(), 20u);
+  EXPECT_FALSE(pane->FetchTimerRequested()); // 20 wait, the 21st asks for the fetch
+  pane->OnNewTreffer(id, 1);
+  EXPECT_TRUE(pane->FetchTimerRequested());
+  const int rows = pane->ListDialog().GetTrefferCount();
+  pane->CreateDlg(nullptr);
+  pane->show(); // showing posts the whole count at once
+  EXPECT_EQ(pane->PendingCount(), 0u);
+  EXPECT_EQ(zui::pendingAppMessages(zui::windowId(pane.get())), 1u);
+  pump();
+  ASSERT_EQ(pane->ListDialog().GetTrefferCount(), rows + 21);
+  EXPECT_TRUE(pane->ListDialog().ActiveList()->Rows().Has(rows, kRowNewHit));
+}
+
+TEST_F(DlgListTest, EventsFromAnotherThreadArePostedAndOfTheMonitoringStorageIgnored) {
+  auto pane = MakePane(0);
+  pane->show();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  const int rows = pane->ListDialog().GetTrefferCount();
+  std::thread poller([&] { pane->OnNewTreffer(0, 3); });
+  poller.join();
+  EXPECT_EQ(pane->ListDialog().GetTrefferCount(), rows); // nothing happens off the pane's thread
+  ASSERT_TRUE(pumpUntil([&] { return pane->ListDialog().GetTrefferCount() == rows + 3; }));
+  pane->OnClusteringAvailable(0);
+  pump();
+
+  auto storage = MakePane(6);
+  storage->show();
+  storage->SetSuche(suche, nullptr, 0, nullptr, QString());
+  const int storageRows = storage->ListDialog().GetTrefferCount();
+  storage->OnNewTreffer(0, 2);
+  pump();
+  EXPECT_EQ(storage->ListDialog().GetTrefferCount(), storageRows);
+}
+
+TEST_F(DlgListTest, AStalePaneIsNeverCalledAndAnsweredBlocksOfAnOldSearchAreDropped) {
+  auto pane = MakePane(0);
+  pane->show();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  const HWND window = zui::windowId(pane.get());
+  pane.reset(); // a message for it meets no window: its payload goes with it
+  EXPECT_FALSE(zui::postAppMessage(window, WM_TL_BLOCKLOADED, 1, 0,
+                                   std::make_unique<zui::PayloadOf<TLBlockLoaded>>(TLBlockLoaded{0, 34})));
+  pump();
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The hit list of the whole program on a virtual X display against a
+// zavserver of the test with a large store: a search of 100,000 and more
+// hits shown and scrolled from its first to its last rows with nothing but
+// block requests, in the title list and in the block list, and an empty list,
+// each searched from the search center as a user does. The screens are saved
+// as artefacts.
+#include "../../server/ServerTestSupport.h"
+#include "XDisplay.h"
+#include "ZavProcess.h"
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/store/DemoTemplates.h"
+#include "utility/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using programtest::UserFolders;
+using programtest::XDisplay;
+using programtest::ZavProcess;
+
+constexpr int kStoreSize = 220000;
+constexpr const char* kEveryMessage = "Die ODER Der ODER Das ODER The";
+
+// One server for the suite: its store takes a while to build.
+zavtest::CTestServer& Server() {
+  static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) {
+    options.generate = kStoreSize;
+    options.limits.threads = 4;
+    options.limits.idleTimeoutSeconds = 60;
+  });
+  // The demo user's templates: the one the search center loads searches the whole archive.
+  // and an e-mail address, so that the sign-in does not ask for one.
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  }();
+  (void)seeded;
+  return server;
+}
+
+class HitListDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(XDisplay::ToolsInstalled());
+    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
+    const std::string port = std::to_string(Server().Server().MainPort());
+    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
+                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
+                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
+    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+  }
+  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
+  std::int64_t Blocks() { return Server().Core().Counters().Calls("r_GetTreffer"); }
+  // A user setting written before the program starts.
+  void StoreSetting(const char16_t* name, DWORD value) {
+    zavtest::TempHome settings;
+    settings.Set("XDG_CONFIG_HOME", anna.Path("home/.config"));
+    CRegistry registry(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+    registry.SetUser(u"demo");
+    registry.WriteDWORD(name, value);
+  }
+  // Zav signed in from the command line; the term typed into the news tab's search center and Enter.
+  void Start(const std::string& term, bool expectHits = true) {
+    zav = std::make_unique<ZavProcess>(
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
+                             std::chrono::seconds(120)))
+        << anna.Log();
+    window = display.Xdotool("search --onlyvisible --name Zavdesk");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << display.State();
+    display.Xdotool("windowfocus --sync " + window);
+    display.Xdotool("key alt+s");
+    display.Xdotool("key ctrl+a"); // over the term of the template the search center loaded
+    display.Xdotool("type --delay 40 '" + term + "'");
+    display.Xdotool("sleep 0.6 key Escape"); // the suggestions the pause brings
+    display.Xdotool("key Return");
+    if (expectHits) {
+      ASSERT_TRUE(zav->WaitFor([&] { return HitCount() >= 0; }, std::chrono::seconds(120))) << anna.Log();
+    }
+    // Without a window manager the keyboard stays with the closed wait dialog: back to the main window.
+    display.Xdotool("windowfocus --sync " + window);
+  }
+  // The hit count the list reported, -1 before it has one.
+  long HitCount() {
+    static const std::regex kLine("Hit list of type 0 shows (-?[0-9]+) hits");
+    std::smatch match;
+    const std::string log = anna.Log();
+    return std::regex_search(log, match, kLine) ? std::stol(match[1]) : -1;
+  }
+  bool FirstHitsShown() {
+    return zav->WaitFor([&] { return anna.Log().find("Hit list got its first hits") != std::string::npos; });
+  }
+  // Waits until the list has asked for more blocks than before and a moment for their drawing.
+  bool BlocksArrived(std::int64_t before) {
+    return zav->WaitFor([&] { return Blocks() > before; }) && Settled();
+  }
+  bool Settled() {
+    // Drawing follows the block's message: wait until two screens a little apart agree.
+    std::string last;
+    return zav->WaitFor([&] {
+      const std::string shot = Artefact("hitlist-probe.png");
+      display.Screenshot(shot);
+      const std::string now = zavtest::ReadFile(shot);
+      const bool same = now == last;
+      last = now;
+      return same;
+    });
+  }
+  // A click on a row in the middle of the list: it takes the focus and the row is selected.
+  void ClickRow() { display.Xdotool("mousemove --window " + window + " 300 380 click 1"); }
+  void Key(const std::string& key) { display.Xdotool("key " + key); }
+  void TearDown() override {
+    if (zav) {
+      zav->Terminate();
+      EXPECT_EQ(zav->WaitForExit(), 0);
+    }
+  }
+
+  XDisplay display;
+  zavtest::TempHome root;
+  UserFolders anna{root.Root() / "anna"};
+  std::unique_ptr<ZavProcess> zav;
+  std::string window;
+};
+
+TEST_F(HitListDesktopTest, TheTitleListShowsAndScrollsAHundredThousandHitsByBlocks) {
+  const std::int64_t before = Blocks();
+  Start(kEveryMessage);
+  ASSERT_GE(HitCount(), 100000) << anna.Log();
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-titles.png")));
+  ClickRow();
+  Key("Up Up Up");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-titles-selected.png")));
+  const std::int64_t end = Blocks();
+  Key("Home");
+  ASSERT_TRUE(BlocksArrived(end));
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-titles-home.png")));
+  Key("End");
+  ASSERT_TRUE(Settled());
+  // From the last rows to the first and back: a block each for the pages shown, never a call per row.
+  EXPECT_LE(Blocks() - before, 6);
+}
+
+TEST_F(HitListDesktopTest, TheBlockListShowsTitlesHeaderFieldsAndPinnedRows) {
+  StoreSetting(u"ZavList\\RechercheNews\\MessageListType", 2);
+  Start(kEveryMessage);
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-blocks.png")));
+  ClickRow();
+  Key("space Up Up space Up");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-blocks-pinned.png")));
+}
+
+TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {
+  auto searches = [] { return Server().Core().Counters().Calls("r_DoRechercheAgentur"); };
+  const std::int64_t before = searches();
+  Start("Xylophonquartettabend", false);
+  // The search center says that nothing was found; the list stays without a search.
+  ASSERT_TRUE(zav->WaitFor([&] { return searches() > before; })) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-no-hits.png")));
+  EXPECT_EQ(HitCount(), -1) << anna.Log();
+  Key("Return");
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// Hits read on several threads while their list fills them, refills them
+// and lets them go: every read sees a whole fill or none, and nothing is
+// used after its list has gone.
+#include "support/TrefferTestOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr LONG kHits = 16;
+
+CString Ressort(IZavTreffer* hit) {
+  CComBSTR text;
+  EXPECT_EQ(hit->get_m_Ressort(&text), S_OK);
+  return CString(zav::com::BstrView(text));
+}
+
+TEST(TrefferThreadTest, ReadersLoadFillAndOutliveTheirList) {
+  const LONG locks = zav::com::Module().GetLockCount();
+  {
+    CTrefferTestHost host;
+    auto list = std::make_unique<CTrefferTestOwner>();
+    list->host = &host;
+    std::vector<CComPtr<CComObject<CTreffer>>> hits;
+    for (LONG i = 0; i < kHits; ++i) {
+      hits.push_back(list->MakeTreffer({}, i, {}, u'Z', false));
+      list->records[i].fields = {u"RESSORT=R" + CString::Formatted(u"%d", int(i)), u"MELDUNGSKEY=k",
+                                 u"SEITE=" + CString::Formatted(u"%d", int(i)), u"DATUM=20240101"};
+    }
+    std::atomic<bool> go{false};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+      readers.emplace_back([&, t] {
+        while (!go.load()) std::this_thread::yield();
+        for (int round = 0; round < 3; ++round)
+          for (LONG i = 0; i < kHits; ++i) {
+            IZavTreffer* hit = hits[static_cast<std::size_t>((i + t) % kHits)];
+            const CString ressort = Ressort(hit);
+            // Empty only once the list has gone before this hit was loaded.
+            if (!ressort.IsEmpty()) {
+              EXPECT_EQ(ressort.Left(1), u"R");
+            }
+            CComBSTR text, titel;
+            hit->get_m_Text(&text);
+            hit->get_m_Titel(&titel);
+            CComPtr<IZavSuchzeit> time;
+            hit->get_m_Time(&time);
+            LONG read = 0;
+            hit->get_m_Gelesen(&read);
+          }
+      });
+    // The list refills a hit now and then, copies one, then goes.
+    std::thread owner([&] {
+      while (!go.load()) std::this_thread::yield();
+      TrefferRecord again;
+      again.kind = u'Z';
+      again.fields = {u"RESSORT=R-neu", u"SEITE=1", u"DATUM=20240102"};
+      hits[0]->Fill(&again, TrefferFillSettings{});
+      CComPtr<CComObject<CTreffer>> copy;
+      ASSERT_EQ(zav::com::MakeObject(copy), S_OK);
+      copy->CopyFrom(*hits[1]);
+      hits[2]->SetWantVorschau(static_cast<VorschauType>(0));
+      hits[2]->SetWantVorschau(Vorschau);
+      list.reset(); // detaches, waiting for the calls in flight
+    });
+    go = true;
+    for (std::thread& reader : readers) reader.join();
+    owner.join();
+    for (const auto& hit : hits) EXPECT_EQ(hit->EnsureLoaded(true), S_OK) << "a hit without a list loads nothing";
+  }
+  EXPECT_EQ(zav::com::Module().GetLockCount(), locks);
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+// What a station does with the selected hits of a folder's list against
+// zavserver: moves and copies into another folder, sends on (into the
+// completed folder afterwards), and the status, notes, category, history
+// and handling stations the customer's stations share.
+#include "MonitoringTestSupport.h"
+
+#include "middleware/interfaces/IZavNevoStatusHistory.h"
+#include "middleware/results/SucheKinds.h"
+
+namespace {
+
+using namespace monitoringtest;
+
+class NevoListTest : public SignedInStationTest {
+ protected:
+  // The inbox with n messages of the demo profile ("Bahn"), oldest first.
+  CComPtr<IZavSuche> InboxWith(int n) {
+    CComPtr<IZavSuche> inbox = ListAt(0);
+    for (int i = 0; i < n; ++i) numbers.push_back(Arrive("Bahn Nachricht " + std::to_string(i)));
+    EXPECT_TRUE(WaitFor([&] { return Hits(inbox) == n; })) << Hits(inbox);
+    return inbox;
+  }
+  // A folder of the station's own and its list.
+  CComPtr<IZavSuche> NewFolder(const char16_t* name, LONG& index) {
+    CComPtr<IZavRechercheNevo> folder;
+    EXPECT_EQ(nevo->CreateRechercheNevo(CComBSTR(name), &index, &folder), S_OK);
+    return ListAt(index);
+  }
+  std::int64_t InFolder(const std::string& station, const std::string& kind) {
+    const auto folder = Stations().FixedFolder(station, kind);
+    return folder ? Stations().CountItems(folder->id) : -1;
+  }
+  static LONG Selected(IZavSuche* list) {
+    LONG count = -1;
+    list->get_m_NrOfSelectedTL(&count);
+    return count;
+  }
+  zav::server::MessageState StateOf(std::int64_t number) { return Stations().State("4711", number); }
+
+  std::vector<std::int64_t> numbers;
+};
+
+TEST_F(NevoListTest, MovesAndCopiesReachTheOtherFolderAndTheOwnFolderIsNoTarget) {
+  CComPtr<IZavSuche> inbox = InboxWith(3);
+  LONG place = 0;
+  CComPtr<IZavSuche> archive = NewFolder(u"Archiv", place);
+  ASSERT_TRUE(inbox && archive);
+  LONG own = -1;
+  inbox->get_m_RechId(&own);
+
+  // Into its own folder: no call, the selection stays.
+  const std::int64_t moves = Calls("r_NevoMoveTreffer");
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  EXPECT_EQ(inbox->DoMoveNevoSelectedTLRechId(own, 1), S_OK);
+  EXPECT_EQ(Calls("r_NevoMoveTreffer"), moves);
+  EXPECT_EQ(Selected(inbox), 1);
+
+  // Hits 2 and 0, selected out of order, go; the one between stays.
+  ASSERT_EQ(inbox->AddSelectedTL(2, 2), S_OK);
+  EXPECT_EQ(inbox->AddSelectedTL(3, 3), E_INVALIDARG);
+  EXPECT_EQ(inbox->DoMoveNevoSelectedTLERI(place, 0), S_OK);
+  EXPECT_EQ(Hits(inbox), 1);
+  EXPECT_EQ(Selected(inbox), 0);
+  EXPECT_EQ(TitleAt(inbox, 0), u"Bahn Nachricht 1");
+  EXPECT_TRUE(WaitFor([&] { return Hits(archive) == 2; })) << Hits(archive);
+
+  // A copy leaves the list as it is and clears the selection.
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  EXPECT_EQ(inbox->DoCopyNevoSelectedTLSuche(archive), S_OK);
+  EXPECT_EQ(Hits(inbox), 1);
+  EXPECT_EQ(Selected(inbox), 0);
+  EXPECT_TRUE(WaitFor([&] { return Hits(archive) == 3; })) << Hits(archive);
+
+  // One hit by its object, back into the inbox.
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(archive->get_m_Treffer(0, 0, &hit), S_OK);
+  EXPECT_EQ(archive->DoMoveNevoSelectedTLSucheTreffer(hit, inbox, 0), S_OK);
+  EXPECT_EQ(Hits(archive), 2);
+  EXPECT_TRUE(WaitFor([&] { return Hits(inbox) == 2; })) << Hits(inbox);
+
+  EXPECT_EQ(inbox->DoMoveNevoSelectedTLSuche(nullptr, 0), E_INVALIDARG);
+  EXPECT_EQ(inbox->DoCopyNevoSelectedTLSucheTreffer(nullptr, archive), E_INVALIDARG);
+}
+
+TEST_F(NevoListTest, ASendToAnotherStationReachesItsInboxAndMovesTheHitsIntoTheCompletedFolder) {
+  CComPtr<IZavSuche> inbox = InboxWith(2);
+  CComPtr<IZavSuche> complete = ListAt(2);
+  ASSERT_TRUE(inbox && complete);
+  ASSERT_EQ(inbox->AddSelectedTL(1, 1), S_OK);
+  ASSERT_EQ(inbox->AddNevoRecipientList(CComBSTR(u"NEVO2")), S_OK);
+  LONG success = 0;
+  EXPECT_EQ(inbox->DoSendNevoSelectedTL(ERTNevo, CComBSTR(u"zur Übernahme"), 1, 0, &success), S_OK);
+  EXPECT_EQ(Hits(inbox), 1);
+  EXPECT_EQ(InFolder("NEVO2", "INBOX"), 1);
+  EXPECT_TRUE(WaitFor([&] { return Hits(complete) == 1; })) << Hits(complete);
+  EXPECT_EQ(TitleAt(complete, 0), u"Bahn Nachricht 1");
+
+  // From the completed folder a send moves nothing; a refused send moves nothing either.
+  ASSERT_EQ(complete->AddSelectedTL(0, 0), S_OK);
+  ASSERT_EQ(complete->AddNevoRecipientList(CComBSTR(u"NEVO2")), S_OK);
+  EXPECT_EQ(complete->DoSendNevoSelectedTL(ERTNevo, CComBSTR(u""), 1, 0, &success), S_OK);
+  EXPECT_EQ(Hits(complete), 1);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  ASSERT_EQ(inbox->AddNevoRecipientList(CComBSTR(u"FREMD")), S_OK);
+  EXPECT_NE(inbox->DoSendNevoSelectedTL(ERTNevo, CComBSTR(u""), 1, 0, &success), S_OK);
+  EXPECT_EQ(Hits(inbox), 1);
+}
+
+TEST_F(NevoListTest, TheOtherStationSeesWhatWasSentToItWithItsHistoryAndNote) {
+  // A colleague signed in on a client of their own, with the customer's second station.
+  CComPtr<CComObject<CZavConnection>> colleague;
+  ASSERT_EQ(zav::com::MakeObject<CZavConnection>(colleague), S_OK);
+  InstallNevoConnections(*colleague);
+  {
+    CComBSTR name(u"kollege"), password(u"passwort"), info(u"test"), version(u"6.8.2.0"), language(u"de");
+    LONG doUpdate = 0;
+    BSTR url = nullptr;
+    CComPtr<IZavUser> user;
+    ErrorLevel level = None;
+    ASSERT_EQ(colleague->Connect(name, password, info, 0, 1, version, language, &doUpdate, &url, &user, &level), S_OK);
+    SysFreeString(url);
+  }
+  CComPtr<IZavNevoConnection> second;
+  ASSERT_EQ(colleague->CreateNevoConnection(CComBSTR(u"nevo2"), CComBSTR(u"6.8.2.0"), 1, &second), S_OK);
+  ASSERT_TRUE(second);
+  CComPtr<IZavSuche> theirs = ListAt(second, 0);
+  ASSERT_TRUE(theirs);
+
+  CComPtr<IZavSuche> inbox = InboxWith(1);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  ASSERT_EQ(inbox->SetNoteNevoSelectedTL(CComBSTR(u"Bitte übernehmen")), S_OK);
+  ASSERT_EQ(inbox->AddNevoRecipientList(CComBSTR(u"NEVO2")), S_OK);
+  LONG success = 0;
+  ASSERT_EQ(inbox->DoSendNevoSelectedTL(ERTNevo, CComBSTR(u"für euch"), 0, 0, &success), S_OK);
+  ASSERT_TRUE(WaitFor([&] { return Hits(theirs) == 1; })) << Hits(theirs);
+  EXPECT_EQ(TitleAt(theirs, 0), u"Bahn Nachricht 0");
+
+  // The note and the history are the customer's: the other station reads them too.
+  ASSERT_EQ(theirs->AddSelectedTL(0, 0), S_OK);
+  LONG notes = 0;
+  ASSERT_EQ(theirs->get_m_NrOfNevoNotes(&notes), S_OK);
+  ASSERT_EQ(notes, 1);
+  CComBSTR note;
+  ASSERT_EQ(theirs->get_m_NevoNote(0, &note), S_OK);
+  EXPECT_EQ(Text(note), u"Bitte übernehmen");
+  CComPtr<IZavNevoStatusHistory> history;
+  ASSERT_EQ(theirs->GetNevoStatusHistory(0, EHSSingleMessage, &history), S_OK);
+  LONG entries = 0;
+  if (history) history->get_m_NrOfElements(&entries);
+  EXPECT_GE(entries, 2);
+  history.Release();
+  theirs.Release();
+  ErrorLevel level = None;
+  second->DisConnect(&level);
+  second.Release();
+  colleague->DisConnect(&level);
+}
+
+TEST_F(NevoListTest, StatusNotesAndCategoryAreKeptOnTheServerForTheCustomersStations) {
+  CComPtr<IZavSuche> inbox = InboxWith(2);
+  ASSERT_TRUE(inbox);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 1), S_OK);
+
+  // A status needs recipients; each recipient gets its own call.
+  EXPECT_EQ(inbox->SetNevoStatusSelectedTL(ESAusgedruckt, CComBSTR(u"")), E_INVALIDARG);
+  ASSERT_EQ(inbox->AddNevoRecipientList(CComBSTR(u"NEVO2")), S_OK);
+  ASSERT_EQ(inbox->AddNevoRecipientList(CComBSTR(u"demo")), S_OK);
+  const std::int64_t statuses = Calls("r_NevoSetStatus");
+  EXPECT_EQ(inbox->SetNevoStatusSelectedTL(ESAusgedruckt, CComBSTR(u"gedruckt")), S_OK);
+  EXPECT_EQ(Calls("r_NevoSetStatus"), statuses + 2);
+  EXPECT_EQ(StateOf(numbers[1]).status, "AUSGEDRUCKT demo");
+
+  EXPECT_EQ(inbox->SetNoteNevoSelectedTL(CComBSTR(u"Bitte prüfen")), S_OK);
+  EXPECT_EQ(StateOf(numbers[0]).note, "Bitte prüfen");
+  EXPECT_EQ(StateOf(numbers[1]).note, "Bitte prüfen");
+
+  // The notes are fetched once per selection.
+  const std::int64_t fetches = Calls("r_NevoGetNotiz");
+  LONG notes = 0;
+  EXPECT_EQ(inbox->get_m_NrOfNevoNotes(&notes), S_OK);
+  EXPECT_EQ(notes, 2);
+  EXPECT_EQ(inbox->get_m_NrOfNevoNotes(&notes), S_OK);
+  CComBSTR note;
+  EXPECT_EQ(inbox->get_m_NevoNote(1, &note), S_OK);
+  EXPECT_EQ(Text(note), u"Bitte prüfen");
+  EXPECT_EQ(inbox->get_m_NevoNote(2, &note), E_INVALIDARG);
+  EXPECT_EQ(Calls("r_NevoGetNotiz"), fetches + 1);
+  ASSERT_EQ(inbox->ClearSelectedTL(), S_OK);
+  ASSERT_EQ(inbox->AddSelectedTL(1, 1), S_OK);
+  EXPECT_EQ(inbox->get_m_NrOfNevoNotes(&notes), S_OK);
+  EXPECT_EQ(notes, 1);
+  EXPECT_EQ(Calls("r_NevoGetNotiz"), fetches + 2);
+
+  EXPECT_EQ(inbox->DeleteNoteNevoSelectedTL(), S_OK);
+  EXPECT_EQ(StateOf(numbers[1]).note, "");
+  EXPECT_EQ(StateOf(numbers[0]).note, "Bitte prüfen");
+  EXPECT_EQ(inbox->SetCategorySelectedTL(7), S_OK);
+  EXPECT_EQ(StateOf(numbers[1]).category, 7);
+  EXPECT_EQ(StateOf(numbers[0]).category, 0);
+}
+
+TEST_F(NevoListTest, TheHistoryAndTheHandlingStationsOfTheSelectedHits) {
+  CComPtr<IZavSuche> inbox = InboxWith(2);
+  ASSERT_TRUE(inbox);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  ASSERT_EQ(inbox->AddNevoRecipientList(CComBSTR(u"NEVO2")), S_OK);
+  LONG success = 0;
+  ASSERT_EQ(inbox->DoSendNevoSelectedTL(ERTNevo, CComBSTR(u"Hinweis"), 0, 0, &success), S_OK);
+
+  CComPtr<IZavNevoStatusHistory> history;
+  EXPECT_EQ(inbox->GetNevoStatusHistory(0, EHSSingleMessage, nullptr), E_POINTER);
+  EXPECT_EQ(inbox->GetNevoStatusHistory(2, EHSSingleMessage, &history), E_INVALIDARG);
+  ASSERT_EQ(inbox->GetNevoStatusHistory(0, EHSSingleMessage, &history), S_OK);
+  ASSERT_TRUE(history);
+  LONG entries = 0;
+  history->get_m_NrOfElements(&entries);
+  ASSERT_GE(entries, 2); // received by NEVO2, sent by NEVO1
+  bool sent = false;
+  for (LONG i = 0; i < entries; ++i) {
+    CComPtr<IZavNevoStatusHistoryElement> entry;
+    history->get_m_StatusHistoryElement(i, &entry);
+    CComBSTR status, note;
+    entry->get_m_Statustext(&status);
+    entry->get_m_Note(&note);
+    sent = sent || (Text(status) == u"VERSENDET_NEVO NEVO2" && Text(note) == u"Hinweis");
+  }
+  EXPECT_TRUE(sent);
+
+  // Both hits selected: each station once, in order.
+  ASSERT_EQ(inbox->ClearSelectedTL(), S_OK);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 1), S_OK);
+  LONG stations = 0;
+  ASSERT_EQ(inbox->get_m_NrOfStationsHandledSelectedTL(&stations), S_OK);
+  std::vector<CString> names;
+  for (LONG i = 0; i < stations; ++i) {
+    CComBSTR name;
+    ASSERT_EQ(inbox->get_m_StationHandledSelectedTL(i, &name), S_OK);
+    names.push_back(Text(name));
+  }
+  EXPECT_TRUE(std::ranges::is_sorted(names));
+  EXPECT_EQ(std::ranges::adjacent_find(names), names.end());
+  EXPECT_NE(std::ranges::find(names, CString(u"NEVO1")), names.end());
+  CComBSTR none;
+  EXPECT_EQ(inbox->get_m_StationHandledSelectedTL(stations, &none), E_FAIL);
+  LONG notOwned = 0;
+  EXPECT_EQ(inbox->get_m_NrOfStationsTasksNotOwnedSelectedTL(&notOwned), S_OK);
+  EXPECT_EQ(notOwned, -1);
+}
+
+TEST_F(NevoListTest, AListAndItsFolderHeldPastTheStationsEndAnswerWithoutIt) {
+  CComPtr<IZavSuche> inbox = InboxWith(1);
+  CComPtr<IZavRechercheNevo> folder;
+  ASSERT_EQ(nevo->get_m_RechercheNevo(0, &folder), S_OK);
+  ASSERT_TRUE(inbox && folder);
+  ErrorLevel level = None;
+  nevo->DisConnect(&level);
+  nevo.Release();
+  EXPECT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  EXPECT_EQ(inbox->DoMoveNevoSelectedTLERI(1, 0), E_FAIL);
+  EXPECT_EQ(inbox->SetCategorySelectedTL(2), E_FAIL);
+  CComBSTR name;
+  EXPECT_EQ(folder->get_m_Name(&name), S_OK);
+  // The list goes first, then its folder: neither reaches the station that went.
+  inbox.Release();
+  folder.Release();
+}
+
+TEST(NevoStatusWordTest, EveryStatusHasTheServersWordAndNoOtherValueHasOne) {
+  const std::pair<LONG, const char16_t*> cases[] = {
+      {0, u"ERZEUGT"},       {3, u"EMPFANGEN_ZAV "}, {4, u"VERSCHOBEN"}, {6, u"VERSENDET_EMAIL_LEER"},
+      {12, u"AUSGEDRUCKT"}, {13, u""},               {-1, u""}};
+  for (const auto& [value, word] : cases)
+    EXPECT_EQ(CSucheNevo::NevoStatusToText(static_cast<NevoStatus>(value)), CString(word)) << value;
+}
+
+} // namespace

@@ -1,0 +1,350 @@
+// The monitoring stations of zavserver through the wire: who a station admits,
+// how arriving messages reach its storages through profiles and filters, what
+// moves, copies and sends do between stations, and that a station reaches
+// nothing of another customer.
+#include "ServerTestSupport.h"
+
+#include "server/monitoring/MonitoringStore.h"
+#include "server/monitoring/StationService.h"
+#include "server/store/UserDataStore.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace zavtest;
+namespace wire = zav::wire;
+using zav::server::Utf8;
+// The error levels the server answers with (the client's ErrorLevel numbers).
+constexpr std::uint16_t kLevelShowUser = 1, kLevelAsk = 2, kLevelStopOp = 3, kLevelRestart = 4;
+
+class MonitoringStationTest : public ::testing::Test {
+ protected:
+  MonitoringStationTest() {
+    using namespace zav::server;
+    CUserDirectory users = CUserDirectory::Load(server.UsersPath());
+    users.Put(UserRecord{"kollege", HashPassword("passwort", 1000), "", "Karl Kollege", "4711", "Redaktion"});
+    users.Put(UserRecord{"fremd", HashPassword("passwort", 1000), "", "Fritz Fremd", "9999", "Andere"});
+    users.Save(server.UsersPath());
+    AddDemoStation(server.Core(), "demo");
+    Directory().PutStation({"NEVO2", "Zweite Station", "nevo2", "4711", false, "D"});
+    Directory().PutStation({"FREMD", "Fremde Station", "fremdstation", "9999", false, "D"});
+    Stations().AddMember("NEVO2", "kollege");
+    Stations().AddMember("FREMD", "fremd");
+  }
+
+  zav::server::CUserDataStore& Directory() { return server.Server().UserData(); }
+  zav::server::CMonitoringStore& Stations() { return server.Server().Monitoring(); }
+
+  // The station sign-in as the monitoring connection sends it, for the user signed in on `user`.
+  CallResult StationLogin(CTestClient& station, const std::string& name, const CTestClient& user,
+                          const std::string& zavUser, std::string sessionId = "", const std::string& kill = "") {
+    if (sessionId.empty()) sessionId = std::to_string(user.session);
+    wire::_CParamList* out = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    const int rc = station.login.r_DoLogin(station.Params({{"username", name},
+                                                           {"password", "NVQ"},
+                                                           {"killoldrechbinding", kill},
+                                                           {"clientrsidlversion", "6.8.2"},
+                                                           {"sessiontype", "NVQ"},
+                                                           {"zavusername", zavUser},
+                                                           {"zavsessionid", sessionId}}),
+                                           &out, &status);
+    station.values = zav::server::ParamMap(out);
+    const CallResult result = Result(rc, status);
+    if (rc == 0 && result.code == 0 && station.values.count("sessionid")) {
+      station.session = static_cast<DWORD>(std::stol(station.values["sessionid"]));
+      const std::string binding = station.values["rechbinding"];
+      EXPECT_EQ(station.Open(station.reche, std::stoi(binding.substr(binding.find('[') + 1)), kLoginPath), 0);
+    }
+    return result;
+  }
+
+  struct Storage {
+    std::string name, kind;
+    WORD id = 0;
+    DWORD count = 0;
+  };
+  std::vector<Storage> Storages(CTestClient& station) {
+    wire::_CNevoAblagenInfo* list = nullptr;
+    WORD interval = 0;
+    wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(station.reche.r_GetNevoAblagen(station.session, &list, &interval, &status), 0);
+    std::vector<Storage> storages;
+    for (const auto* f = list; f; f = f->pNext) storages.push_back({Utf8(f->Name), Utf8(f->AblageTyp), f->RechercheId, f->NrOfTreffer});
+    return storages;
+  }
+
+  // The titles of a storage's hits, in its order.
+  std::vector<std::string> Titles(CTestClient& station, WORD id, DWORD count) {
+    std::vector<std::string> titles;
+    if (count == 0) return titles;
+    wire::_CTrefferListe* hits = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(station.reche.r_GetTreffer(station.session, id, 0, count - 1, 0, 0, u"", u"", 0, 1, &hits, &status), 0);
+    for (const auto* h = hits; h; h = h->pNext) titles.push_back(Utf8(h->Title));
+    return titles;
+  }
+
+  std::int64_t Feed(const std::string& title) {
+    std::vector<zav::server::NewsDocument> batch(1);
+    batch[0].title = title;
+    batch[0].text = title + " – mehr dazu.";
+    batch[0].source = "dpa";
+    batch[0].section = "pol";
+    batch[0].language = "de";
+    batch[0].timestamp = std::time(nullptr);
+    server.Server().Store().Insert(batch);
+    return batch[0].number;
+  }
+
+  std::vector<std::pair<WORD, std::pair<DWORD, DWORD>>> Poll(CTestClient& station) {
+    wire::_CPollingRecherchenResult* result = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(station.reche.r_PollingRecherchen(station.session, &result, &status), 0);
+    std::vector<std::pair<WORD, std::pair<DWORD, DWORD>>> grown;
+    for (const auto* r = result; r; r = r->pNext) grown.push_back({r->RechercheId, {r->Number1, r->Number2}});
+    return grown;
+  }
+
+  wire::_CLongList* Indexes(CTestClient& c, std::vector<DWORD> values) {
+    wire::_CLongList *head = nullptr, *tail = nullptr;
+    for (const DWORD v : values) {
+      auto* node = c.Builder().New<wire::_CLongList>();
+      node->Value = v;
+      zav::server::CWireBuilder::Append(head, tail, node);
+    }
+    return head;
+  }
+
+  CTestServer server{false};
+};
+
+TEST_F(MonitoringStationTest, AStationAdmitsOnlyItsOwnUsersOnTheirOwnSessions) {
+  CTestClient demo(server), kollege(server), fremd(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(kollege.Login("kollege", "passwort").code, 0);
+  ASSERT_EQ(fremd.Login("fremd", "passwort").code, 0);
+  const std::string refused = "Die Überwachungsstation steht Ihnen nicht zur Verfügung.";
+  struct Case {
+    const char* what;
+    const char* station;
+    CTestClient* user;
+    const char* zavUser;
+    std::string sessionId;
+  };
+  const Case cases[] = {
+      {"not one of the station's users", "nevo2", &demo, "demo", ""},
+      {"another customer's station", "fremdstation", &demo, "demo", ""},
+      {"another user's session named", "nevo1", &kollege, "demo", ""},
+      {"a session id guessed", "nevo1", &demo, "demo", "12345"},
+      {"no session named", "nevo1", &demo, "demo", "0"},
+      {"an account's name", "kollege", &demo, "demo", ""},
+  };
+  for (const Case& c : cases) {
+    CTestClient station(server);
+    const CallResult result = StationLogin(station, c.station, *c.user, c.zavUser, c.sessionId);
+    EXPECT_EQ(result.code, kLevelStopOp) << c.what;
+    EXPECT_EQ(result.text, refused) << c.what;
+    EXPECT_FALSE(station.values.count("sessionid")) << c.what;
+  }
+  // The station's own user on the same client is admitted, as the station's account.
+  CTestClient station(server);
+  ASSERT_EQ(StationLogin(station, "nevo1", demo, "demo").code, 0);
+  EXPECT_EQ(station.values["realusername"], "nevo1");
+  EXPECT_EQ(Storages(station).size(), 3u);
+  // A user's session reaches no station procedure.
+  wire::_CNevoAblagenInfo* list = nullptr;
+  WORD interval = 0;
+  wire::_CErrorStatus* status = nullptr;
+  ASSERT_EQ(demo.reche.r_GetNevoAblagen(demo.session, &list, &interval, &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser);
+}
+
+TEST_F(MonitoringStationTest, ASecondSignInOfTheStationEndsTheFirstWhenItNamesItsBinding) {
+  CTestClient demo(server), first(server), second(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(StationLogin(first, "nevo1", demo, "demo").code, 0);
+  const CallResult elsewhere = StationLogin(second, "nevo1", demo, "demo");
+  EXPECT_EQ(elsewhere.code, kLevelShowUser);
+  const std::string binding = second.values["oldrechbinding"];
+  ASSERT_FALSE(binding.empty());
+  ASSERT_EQ(StationLogin(second, "nevo1", demo, "demo", "", binding).code, 0);
+  wire::_CNevoAblagenInfo* list = nullptr;
+  WORD interval = 0;
+  wire::_CErrorStatus* status = nullptr;
+  ASSERT_EQ(first.reche.r_GetNevoAblagen(first.session, &list, &interval, &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelRestart) << "the first session is gone";
+}
+
+TEST_F(MonitoringStationTest, ProfilesRouteArrivalsIntoTheInboxAndFiltersCopyOrMoveThem) {
+  CTestClient demo(server), station(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(StationLogin(station, "nevo1", demo, "demo").code, 0);
+  std::vector<Storage> storages = Storages(station);
+  // A station receives what arrives after it began: nothing yet.
+  ASSERT_EQ(storages[0].kind, "INBOX");
+  EXPECT_EQ(storages[0].count, 0u);
+  wire::_CErrorStatus* status = nullptr;
+  WORD folder = 0;
+  ASSERT_EQ(station.reche.r_CreateNevoAblage(station.session, u"Verkehr", &folder, &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  ASSERT_EQ(station.reche.r_SetNevoFilter(station.session, u"Verkehr", u"Züge", u"Bahn", 0, 1, &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  ASSERT_EQ(station.reche.r_SetNevoFilter(station.session, u"Verkehr", u"Streik", u"Streik", 1, 1, &status), 0);
+  ASSERT_EQ(station.reche.r_SetNevoFilter(station.session, u"Fehlt", u"Kaputt", u"Bahn", 0, 1, &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "a filter into no storage";
+
+  Feed("Die Bahn erhöht die Preise");     // the demo profile's term: inbox, and copied
+  Feed("Streik bei der Bahn angekündigt"); // moved out of the inbox
+  Feed("Das Wetter bleibt sonnig");       // no profile finds it
+  const auto grown = Poll(station);
+  storages = Storages(station);
+  ASSERT_EQ(storages.size(), 4u);
+  EXPECT_EQ(Titles(station, storages[0].id, storages[0].count), std::vector<std::string>{"Die Bahn erhöht die Preise"});
+  EXPECT_EQ(Titles(station, storages[3].id, storages[3].count),
+            (std::vector<std::string>{"Die Bahn erhöht die Preise", "Streik bei der Bahn angekündigt"}));
+  ASSERT_EQ(grown.size(), 2u) << "inbox and the filtered storage report what joined";
+  for (const auto& [id, range] : grown) EXPECT_EQ(range.first, 0u);
+  EXPECT_TRUE(Poll(station).empty()) << "nothing more";
+}
+
+TEST_F(MonitoringStationTest, MovesCopiesAndSendsKeepStatusNotesAndHistoryForTheCustomersStations) {
+  CTestClient demo(server), kollege(server), one(server), two(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(kollege.Login("kollege", "passwort").code, 0);
+  ASSERT_EQ(StationLogin(one, "nevo1", demo, "demo").code, 0);
+  ASSERT_EQ(StationLogin(two, "nevo2", kollege, "kollege").code, 0);
+  Storages(one);
+  Feed("Die Bahn baut aus");
+  Feed("Bahn: neuer Fahrplan");
+  Poll(one);
+  std::vector<Storage> storages = Storages(one);
+  ASSERT_EQ(storages[0].count, 2u);
+  wire::_CErrorStatus* status = nullptr;
+  // A note and a category on the first message, a status on both.
+  ASSERT_EQ(one.reche.r_NevoSetNotiz(one.session, storages[0].id, 0, u"Bitte prüfen\nZweite Zeile", &status), 0);
+  ASSERT_EQ(one.reche.r_NevoSetKategorie(one.session, storages[0].id, Indexes(one, {0}), 7, &status), 0);
+  ASSERT_EQ(one.reche.r_NevoSetStatus(one.session, storages[0].id, Indexes(one, {1, 0}), u"EMPFANGEN_ZAV ", u"demo",
+                                      u"gesehen", &status),
+            0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  // Sent to the second station: it arrives in that inbox with what the first one set.
+  ASSERT_EQ(one.reche.r_NevoSendMeldung(one.session, storages[0].id, Indexes(one, {0}), u"NEVO", u"NEVO2", u"zur Info",
+                                        &status),
+            0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  ASSERT_EQ(one.reche.r_NevoSendMeldung(one.session, storages[0].id, Indexes(one, {0}), u"NEVO", u"FREMD", u"", &status),
+            0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "another customer's station";
+  const std::vector<Storage> theirs = Storages(two);
+  ASSERT_EQ(theirs[0].count, 1u);
+  wire::_CTrefferListe* hits = nullptr;
+  ASSERT_EQ(two.reche.r_GetTreffer(two.session, theirs[0].id, 0, 0, 0, 0, u"", u"", 0, 1, &hits, &status), 0);
+  ASSERT_TRUE(hits);
+  EXPECT_EQ(Utf8(hits->Title), "Die Bahn baut aus");
+  EXPECT_EQ(Field(hits, "NOTIZ"), "Bitte prüfen\nZweite Zeile");
+  EXPECT_EQ(Field(hits, "NEVO_HAS_NOTIZ"), "1");
+  EXPECT_EQ(Field(hits, "NEVO_KATEGORIE"), "7");
+  EXPECT_EQ(Field(hits, "NEVO_CURR_STAT"), "EMPFANGEN_ZAV demo");
+  wire::_CTextList* handled = nullptr;
+  ASSERT_EQ(two.reche.r_GetNevoBearbeitetStatus(two.session, theirs[0].id, 0, &handled, &status), 0);
+  EXPECT_EQ(zav::server::TextListItems(handled), (std::vector<std::string>{"NEVO1", "NEVO2"}));
+  wire::_CNevoStatusHistory* history = nullptr;
+  ASSERT_EQ(two.reche.r_GetNevoStatusHistory(two.session, theirs[0].id, 0, 1, &history, &status), 0);
+  std::vector<std::string> steps;
+  for (const auto* h = history; h; h = h->pNext) steps.push_back(Utf8(h->Statustext));
+  EXPECT_EQ(steps, (std::vector<std::string>{"EMPFANGEN_ZAV demo", "EMPFANGEN_NEVO", "VERSENDET_NEVO NEVO2"}));
+
+  // Moved into the completed storage: gone from the inbox at once, there at its next look.
+  ASSERT_EQ(one.reche.r_NevoMoveTreffer(one.session, storages[0].id, Indexes(one, {1}), storages[2].id, &status), 0);
+  ASSERT_EQ(one.reche.r_NevoCopyTreffer(one.session, storages[0].id, Indexes(one, {0}), storages[1].id, &status), 0);
+  storages = Storages(one);
+  EXPECT_EQ(Titles(one, storages[0].id, storages[0].count), std::vector<std::string>{"Die Bahn baut aus"});
+  EXPECT_EQ(Titles(one, storages[1].id, storages[1].count), std::vector<std::string>{"Die Bahn baut aus"});
+  EXPECT_EQ(Titles(one, storages[2].id, storages[2].count), std::vector<std::string>{"Bahn: neuer Fahrplan"});
+  // An index the storage does not hold is refused, and nothing moves.
+  ASSERT_EQ(one.reche.r_NevoMoveTreffer(one.session, storages[0].id, Indexes(one, {5}), storages[2].id, &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser);
+  // Storages are searches of their station's session: an id of none of this one's is refused.
+  ASSERT_EQ(one.reche.r_NevoMoveTreffer(one.session, storages[0].id, Indexes(one, {0}), 999, &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser);
+}
+
+TEST_F(MonitoringStationTest, TasksComeWithChangeTokensAndStayWithinTheCustomer) {
+  using zav::server::EditorialTask;
+  EditorialTask foreign;
+  foreign.key = "FREMD-1";
+  foreign.customer = "9999";
+  foreign.station = "FREMD";
+  foreign.title = "Fremde Aufgabe";
+  Stations().PutTask(foreign);
+  CTestClient demo(server), station(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(StationLogin(station, "nevo1", demo, "demo").code, 0);
+  auto fetch = [&](const char16_t* stationCode, const char16_t* token, std::vector<std::string>& keys) {
+    char16_t* next = nullptr;
+    wire::_CTrefferListe* tasks = nullptr;
+    wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(station.reche.r_ZorbGetAufgaben(station.session, u"demo", stationCode, 1, token, &next, &tasks, &status), 0);
+    keys.clear();
+    for (const auto* t = tasks; t; t = t->pNext) keys.push_back(Field(t, "MELDUNGSKEY") + ":" + Field(t, "STATUS"));
+    return std::make_pair(Result(0, status).code, Utf8(next));
+  };
+  std::vector<std::string> keys;
+  const auto [code, token] = fetch(u"", u"", keys);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(keys, (std::vector<std::string>{"DEMO-TASK-1:O", "DEMO-TASK-2:O"}));
+  EXPECT_EQ(fetch(u"", CString::FromUtf8(token).c_str(), keys).first, 0);
+  EXPECT_TRUE(keys.empty()) << "nothing changed since";
+  EXPECT_EQ(fetch(u"FREMD", u"", keys).first, kLevelShowUser);
+
+  wire::_CErrorStatus* status = nullptr;
+  ASSERT_EQ(station.reche.r_ZorbCloseAufgabe(station.session, u"demo", u"NEVO1", u"DEMO-TASK-2", &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  EXPECT_EQ(fetch(u"", CString::FromUtf8(token).c_str(), keys).first, 0);
+  EXPECT_EQ(keys, std::vector<std::string>{"DEMO-TASK-2:C"});
+  ASSERT_EQ(station.reche.r_ZorbCloseAufgabe(station.session, u"demo", u"NEVO1", u"FREMD-1", &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "another customer's task";
+  EXPECT_TRUE(Stations().Task("FREMD-1")->open);
+
+  // A task of a station this one does not handle goes on only when forced.
+  Stations().PutTask([] {
+    EditorialTask task;
+    task.key = "NEVO2-1";
+    task.customer = "4711";
+    task.station = "NEVO2";
+    task.title = "Für die zweite Station";
+    return task;
+  }());
+  const auto users = station.Builder().TextList({});
+  const auto stations = station.Builder().TextList({});
+  ASSERT_EQ(station.reche.r_ZorbForwardAufgabe(station.session, u"demo", u"NEVO1", u"NEVO2-1", u"", u"NEVO1", users,
+                                               stations, u"", 0, &status),
+            0);
+  EXPECT_EQ(Result(0, status).code, kLevelAsk);
+  EXPECT_EQ(Stations().Task("NEVO2-1")->station, "NEVO2");
+  ASSERT_EQ(station.reche.r_ZorbForwardAufgabe(station.session, u"demo", u"NEVO1", u"NEVO2-1", u"", u"NEVO1", users,
+                                               stations, u"", 1, &status),
+            0);
+  EXPECT_EQ(Result(0, status).code, 0);
+  EXPECT_EQ(Stations().Task("NEVO2-1")->station, "NEVO1");
+}
+
+TEST_F(MonitoringStationTest, CleanupEndsWhatTheStorageKeepsBeyondItsDays) {
+  CTestClient demo(server), station(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(StationLogin(station, "nevo1", demo, "demo").code, 0);
+  const auto inbox = Stations().FixedFolder("NEVO1", "INBOX");
+  ASSERT_TRUE(inbox);
+  const std::int64_t now = std::time(nullptr);
+  Stations().AddItems(inbox->id, {1}, now - 4 * 86400);
+  Stations().AddItems(inbox->id, {2}, now - 2 * 86400);
+  wire::_CErrorStatus* status = nullptr;
+  ASSERT_EQ(station.reche.r_NevoCleanup(station.session, 3, &status), 0);
+  const auto items = Stations().Items(inbox->id);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].number, 2);
+}
+
+} // namespace

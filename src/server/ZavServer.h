@@ -14,6 +14,7 @@
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProtocolEndpoint.h"
 #include "server/protocol/ServerCore.h"
+#include "server/alarms/RecentMessages.h"
 #include "server/monitoring/MonitoringStore.h"
 #include "server/store/EventCalendar.h"
 #include "server/store/UsageLog.h"
@@ -96,6 +97,7 @@ class CZavServer {
   std::unique_ptr<CReadMarks> m_readMarks;
   std::unique_ptr<CEventCalendar> m_events;
   std::unique_ptr<CUsageLog> m_usage;
+  std::unique_ptr<CRecentMessages> m_recent;
   std::unique_ptr<CServerCore> m_core;
   std::unique_ptr<CProtocolEndpoint> m_endpoint;
   std::unique_ptr<CNewsFeed> m_feed;

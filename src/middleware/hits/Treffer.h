@@ -69,6 +69,7 @@ class CTreffer : public IZavTreffer,
   // The list's new preview kind (also called SetViewMode): for a hit bound
   // without one, its next read loads it again.
   void SetWantVorschau(VorschauType vorschau) override;
+  void SetAlarmFilter(const CString& name, AlarmFilterTyp typ) override;
   // Waits for the hit's calls into its list in flight; none reaches it after.
   void Detach() override;
 

@@ -50,6 +50,12 @@ CString CTreffer::SetFiltername(CString name) {
   return old;
 }
 
+void CTreffer::SetAlarmFilter(const CString& name, AlarmFilterTyp typ) {
+  std::lock_guard lock(m_Lock);
+  m_Filtername = name;
+  m_FilterTyp = typ;
+}
+
 void CTreffer::SetNevoCategory(USHORT category) {
   std::lock_guard lock(m_Lock);
   m_FieldMap.Set(u"NEVO_KATEGORIE", CString::Formatted(u"%u", static_cast<unsigned>(category)).str());

@@ -122,6 +122,10 @@ class IListTreffer {
   virtual LONG Gelesen() = 0;
   // The list's preview kind changed: a hit bound without one loads again.
   virtual void SetWantVorschau(VorschauType vorschau) = 0;
+  // The alarm filter that raised the hit, name and kind together (the alarm
+  // list stamps its new hits on the poller's thread; m_Filtername and
+  // m_FilterTyp read them).
+  virtual void SetAlarmFilter(const CString& name, AlarmFilterTyp typ) = 0;
   // The list lets the hit go for good: the hit no longer reaches it.
   virtual void Detach() = 0;
 

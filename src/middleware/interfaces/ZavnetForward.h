@@ -44,7 +44,6 @@ struct IZavSucheEvents;
 struct IZavTreffer;
 
 // Alarms, monitoring, folders and recipients.
-struct IZavDefinitionAlarm;
 struct IZavAlarmfilter;
 struct IZavDigestfilter;
 
@@ -77,3 +76,4 @@ struct IZavWatchThis;
 struct IZavSuche;
 struct IZavSucheSelection;
 struct IZavTrefferLoadSink;
+struct IZavDefinitionAlarm;

@@ -23,6 +23,8 @@ class ISucheSession {
   // The id of the session's server search (0 while none exists).
   virtual USHORT ServerRechercheId() = 0;
   virtual CString SucheKostenstelle() = 0;
+  // The storage folder the session stands for (empty for other kinds).
+  virtual CString SucheAblageName() = 0;
   // The source of the short code among the session's (exactly), else the
   // alarm definition's; null: none. Not counted.
   virtual IZavQuelle* FindQuelle(const CString& kuerzel) const = 0;

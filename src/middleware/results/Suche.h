@@ -26,8 +26,9 @@
 
 class CCallArena;
 class CConnection;
+class CMemPool;
 class ITemplateHost;
-class CRechercheCore;
+struct HeldDefinition;
 class CSucheSelection;
 class CTrefferBlockLoader;
 struct RpcErrorStatus;
@@ -130,16 +131,21 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   HRESULT get_m_NrOfTimeSlices(ULONG* anzahl) override;
   HRESULT get_m_TimeSlice(ULONG index, IZavTimeSlice** val) override;
   HRESULT get_m_ParentImageFilter(IZavSuche** val) override;
-  // --- IZavSuche: selected hits (SucheSelectedTL.cpp) -----------------------------------
+  HRESULT SelectRange(LONG von, LONG bis, IZavSuche** val) override;
+
+  // --- IZavSuche: the selected hits of the bulk operations (SucheSelectedHits.cpp) ----
   HRESULT ClearSelectedTL() override;
   HRESULT AddSelectedTL(LONG from, LONG to) override;
   HRESULT AddTrefferSelectedTL(IZavTreffer* pTrefferToSelect) override;
-  HRESULT SelectRange(LONG von, LONG bis, IZavSuche** val) override;
-  // --- IZavSuche: members of later areas (SucheLaterMembers.cpp): E_NOTIMPL -------
+
+  // --- IZavSuche: writing hits into a storage folder (SucheAblageWrite.cpp); only
+  // the storage folder's own list removes them (SucheAblage.cpp) --------------------
   HRESULT AddTrefferToAblage(IZavTreffer* treffer, BSTR ablageName) override;
   HRESULT DoSaveAblageTrefferList(BSTR ablageName) override;
   HRESULT RemoveSelectedTLFromAblage() override;
   HRESULT RemoveTrefferFromAblage(IZavTreffer* treffer) override;
+
+  // --- IZavSuche: members of later areas (SucheLaterMembers.cpp): E_NOTIMPL -------
   HRESULT ClearAnhangFetchSelection() override;
   HRESULT AddAnhangFetchSelection(LONG indexTreffer, BSTR mutationsName, LONG indexAnhang, BSTR format) override;
   HRESULT DoAnhangFetchSelection() override;
@@ -239,8 +245,23 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
 
   // --- internal operations --------------------------------------------------------------
   // The hits first..last (or the one given hit) join the list; the number of
-  // new entries, 0 when the range does not fit. Fires no event.
-  ULONG AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer = nullptr);
+  // new entries, 0 when the range does not fit (taken: the index of the first
+  // of them). Fires no event.
+  ULONG AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer = nullptr, ULONG* taken = nullptr);
+  // Announces new hits on both event interfaces (the alarm hits' announcement
+  // is the connection's).
+  void FireNewTreffer(NewTrefferTyp typ, ULONG count, const CString& filterName, ULONG eventId) {
+    RaiseNewTreffer(typ, GetRechercheId(), count, filterName, eventId);
+  }
+  // One (hit index, unique key) per selected hit, in the selection's order:
+  // the key of the hit in the index's first variant slot, empty when there is none.
+  std::vector<std::pair<LONG, CString>> GetTrefferMutIndexListe();
+  // The selection, as it stands.
+  std::vector<LONG> SelectedTL();
+  // One r_AddTrefferToAblage of the (hit index, unique key) list into the
+  // folder; told to the folder's open lists when the server took it. Throws
+  // pre_exception without a connection and what the error report raises.
+  void SendToAblage(const std::vector<std::pair<LONG, CString>>& hits, const CString& ablageName);
   // Appends a copy of an entry (announced: NewTreffer with a count of 1).
   void AppendTreffer(const CTrefferEntry& entry, bool announce);
   // Takes the hit at index out (announced: RemoveTreffer).
@@ -337,15 +358,19 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   virtual void RaiseRemoveTreffer(USHORT rechercheId, IZavSucheSelection* selection) = 0;
   virtual void RaiseClusteringAvailable(USHORT rechercheId) = 0;
 
-  // The session and its connection, read together (no host once the session has gone).
+  // The session and its connection, read together (no host once the session
+  // has gone), and the id of the server search the list reads its hits from.
+  // A list without a session (the alarm list) has a host of its own.
   struct Binding {
     ISucheSession* session = nullptr;
     CComPtr<IZavRecherche> held; // keeps the session alive while it is used
     ISearchSessionHost* host = nullptr;
+    USHORT rechercheId = 0;
   };
-  Binding CurrentBinding();
-  // The alarm definition's session of the list's connection (null: none).
-  CRechercheCore* AlarmDefinition();
+  virtual Binding CurrentBinding();
+  // The alarm definition's session of the list's connection, held while it
+  // is used (core null: none).
+  HeldDefinition AlarmDefinition();
   // The next event id: the connection's counter, else pseudo-random.
   ULONG NextEventId();
   // What one call of the list to the server takes: the session held, its
@@ -458,6 +483,10 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
 
   CLiveObjects<CSucheCore> m_Live;
 };
+
+// A (hit index, unique key) list in its wire form, in the call's arena.
+zav::wire::_CTrefferMutIndexListe* TrefferMutIndexToWire(const std::vector<std::pair<LONG, CString>>& hits,
+                                                         CMemPool& arena);
 
 // The list behind an IZavSuche of this middleware; null for any other object.
 CSucheCore* SucheOf(IZavSuche* suche);

@@ -27,7 +27,7 @@ ULONG CSucheCore::TrefferCount() {
   return count > 0 ? static_cast<ULONG>(count) : 0;
 }
 
-ULONG CSucheCore::AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer) {
+ULONG CSucheCore::AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer, ULONG* taken) {
   EnsureTrefferList();
   CConnection* connection = Connection();
   // A list without a connection takes no more than one with the default limit would.
@@ -70,6 +70,7 @@ ULONG CSucheCore::AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer) 
     }
     if (moved) mismatch(n, asked, last);
   }
+  if (taken) *taken = first;
   if (!treffer) GetTreffer(last, true);
   std::size_t entries = 0;
   {

@@ -136,7 +136,7 @@ HRESULT CSucheCore::LoadTreffer(ULONG index, bool load, bool parallel) {
         const Binding binding = CurrentBinding();
         if (!binding.host) throw pre_exception();
         ITemplateHost& templates = binding.host->Templates();
-        const USHORT rechercheId = binding.session->ServerRechercheId();
+        const USHORT rechercheId = binding.rechercheId;
         const bool onPoller = GetCurrentThreadId() == connection->m_PollerThreadId.load();
         const char16_t* label = onPoller ? u" [Poller]" : parallel ? u" [Parallel]" : u"";
         InitAblage();

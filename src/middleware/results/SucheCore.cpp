@@ -53,13 +53,16 @@ CSucheCore* SucheOf(IZavSuche* suche) { return dynamic_cast<CSucheCore*>(suche);
 // --- the links ---------------------------------------------------------------------
 
 CSucheCore::Binding CSucheCore::CurrentBinding() {
-  std::lock_guard lock(m_Mutex);
   Binding binding;
-  if (m_pSession && m_pSession->HoldIfAlive()) {
-    binding.session = m_pSession;
-    binding.held.Attach(m_pSession->Self());
-    binding.host = m_pHost;
+  {
+    std::lock_guard lock(m_Mutex);
+    if (m_pSession && m_pSession->HoldIfAlive()) {
+      binding.session = m_pSession;
+      binding.held.Attach(m_pSession->Self());
+      binding.host = m_pHost;
+    }
   }
+  if (binding.session) binding.rechercheId = binding.session->ServerRechercheId();
   return binding;
 }
 
@@ -92,10 +95,7 @@ void CSucheCore::ReportAndGoOn(UINT stringId) {
   }
 }
 
-USHORT CSucheCore::GetRechercheId() {
-  const Binding binding = CurrentBinding();
-  return binding.session ? binding.session->ServerRechercheId() : 0;
-}
+USHORT CSucheCore::GetRechercheId() { return CurrentBinding().rechercheId; }
 
 bool CSucheCore::InitAblage() {
   Binding binding;

@@ -23,7 +23,7 @@ HRESULT CSucheCore::GetMeldung(LONG index, const CString& mutation, MeldungsForm
   const Binding binding = CurrentBinding();
   if (!binding.host || index < 0) return E_FAIL;
   ITemplateHost& templates = binding.host->Templates();
-  const USHORT rechercheId = binding.session->ServerRechercheId();
+  const USHORT rechercheId = binding.rechercheId;
   const TemplateSession session = templates.Session();
   const CString formatName = MeldungsFormatToText(format, recordKind == u'F', false);
   // The Kiv edition asks nothing for a hit without a unique key, and shows
@@ -90,7 +90,7 @@ HRESULT CSucheCore::ChainCount(LONG index, const CString& suchbegriff, KettenTyp
   if (!binding.host || index < 0) return S_OK;
   ITemplateHost& templates = binding.host->Templates();
   const TemplateSession session = templates.Session();
-  const USHORT rechercheId = binding.session->ServerRechercheId();
+  const USHORT rechercheId = binding.rechercheId;
   try {
     WORD chain = 0;
     DWORD count = 0;
@@ -122,7 +122,7 @@ std::optional<std::vector<AnhangRecord>> CSucheCore::ExtAttachmentInfo(LONG inde
   ISearchSessionHost* const host = binding.host;
   CConnection& connection = host->Connection();
   ITemplateHost& templates = host->Templates();
-  const USHORT rechercheId = binding.session->ServerRechercheId();
+  const USHORT rechercheId = binding.rechercheId;
   std::vector<AnhangRecord> records;
   try {
     const TemplateSession session = templates.Session();
@@ -166,21 +166,26 @@ ITrefferHost* CSucheCore::MainConnection() {
 CComPtr<IZavRecherche> CSucheCore::Recherche() { return CurrentBinding().held; }
 
 // A list without a session takes its hits' sources from the alarm definition.
-CRechercheCore* CSucheCore::AlarmDefinition() {
-  std::lock_guard lock(m_Mutex);
-  return m_pHost ? m_pHost->DefinitionAlarm() : nullptr;
+HeldDefinition CSucheCore::AlarmDefinition() {
+  ISearchSessionHost* host = nullptr;
+  {
+    std::lock_guard lock(m_Mutex);
+    host = m_pHost;
+  }
+  // Asked without the list's lock: the connection takes its own.
+  return host ? host->DefinitionAlarm() : HeldDefinition{};
 }
 
 IZavQuelle* CSucheCore::FindQuelle(const CString& kuerzel) {
   const Binding binding = CurrentBinding();
   if (binding.session) return binding.session->FindQuelle(kuerzel);
-  CRechercheCore* definition = AlarmDefinition();
-  return definition ? definition->FindQuelle(kuerzel) : nullptr;
+  const HeldDefinition definition = AlarmDefinition();
+  return definition.core ? definition.core->FindQuelle(kuerzel) : nullptr;
 }
 
 bool CSucheCore::CanFindQuelle() {
   if (CurrentBinding().session) return true;
-  return AlarmDefinition() != nullptr;
+  return AlarmDefinition().core != nullptr;
 }
 
 bool CSucheCore::NrOfMutations(LONG index, LONG& anzahl) {

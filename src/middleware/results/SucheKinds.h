@@ -83,11 +83,20 @@ class CSucheTermin : public CSuche<CSucheTermin> {
   void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) override;
 };
 
-// The list of a storage folder (its own operations come with the storage
-// folders' list).
+// The list of a storage folder (SucheAblage.cpp): the only list that takes
+// hits out of its folder, on the server and at once in the list, announced to
+// its sinks.
 class CSucheAblage : public CSuche<CSucheAblage> {
  public:
   CSucheAblage() : CSuche(Ablage) {}
+  HRESULT RemoveSelectedTLFromAblage() override;
+  HRESULT RemoveTrefferFromAblage(IZavTreffer* treffer) override;
+  // Binds the list to the session of its folder, which holds it (titles only, by time).
+  void InitAblageList(ISucheSession* session, LONG hitCount);
+  // Removes the hits (index, unique key) from the folder with
+  // r_DeleteTrefferFromAblage, then from the list, and announces them. S_OK
+  // also when the server refused (reported); S_FALSE when an exception ended it.
+  HRESULT DeleteTreffer(std::vector<std::pair<LONG, CString>> hits);
 };
 
 // The list of a monitoring folder: what a newsroom does with the hits it

@@ -1,12 +1,8 @@
-// The members of IZavSuche that come with later areas (storage folders, bulk
+// The members of IZavSuche that come with later areas (bulk
 // attachment downloads, monitoring, the other follow-up searches): until
 // then a list does not offer them and answers E_NOTIMPL, changing nothing.
 #include "middleware/results/Suche.h"
 
-HRESULT CSucheCore::AddTrefferToAblage(IZavTreffer*, BSTR) { return E_NOTIMPL; }
-HRESULT CSucheCore::DoSaveAblageTrefferList(BSTR) { return E_NOTIMPL; }
-HRESULT CSucheCore::RemoveSelectedTLFromAblage() { return E_NOTIMPL; }
-HRESULT CSucheCore::RemoveTrefferFromAblage(IZavTreffer*) { return E_NOTIMPL; }
 HRESULT CSucheCore::ClearAnhangFetchSelection() { return E_NOTIMPL; }
 HRESULT CSucheCore::AddAnhangFetchSelection(LONG, BSTR, LONG, BSTR) { return E_NOTIMPL; }
 HRESULT CSucheCore::DoAnhangFetchSelection() { return E_NOTIMPL; }

@@ -13,8 +13,7 @@ HRESULT CSucheCore::get_m_RechId(LONG* val) {
 
 HRESULT CSucheCore::get_m_RechercheId(USHORT* val) {
   if (!val) return E_POINTER;
-  const Binding binding = CurrentBinding();
-  *val = binding.session ? binding.session->ServerRechercheId() : 0;
+  *val = GetRechercheId();
   return S_OK;
 }
 

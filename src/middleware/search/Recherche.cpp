@@ -261,8 +261,9 @@ HRESULT CRechercheCore::DestroySearch(ErrorLevel* retVal, bool quiet) {
 IZavQuelle* CRechercheCore::FindQuelle(const CString& kuerzel) const {
   if (kuerzel.IsEmpty()) return nullptr;
   if (!m_pQuellen) {
-    CRechercheCore* alarm = m_pHost ? m_pHost->DefinitionAlarm() : nullptr;
-    return alarm && alarm != this ? alarm->FindQuelle(kuerzel) : nullptr;
+    const HeldDefinition alarm = m_pHost ? m_pHost->DefinitionAlarm() : HeldDefinition{};
+    // The source belongs to the connection's lists, which outlive the call.
+    return alarm.core && alarm.core != this ? alarm.core->FindQuelle(kuerzel) : nullptr;
   }
   for (const QuellenVector* list : {m_pQuellen, m_pQuellen2}) {
     if (!list) continue;

@@ -79,6 +79,7 @@ class CRechercheCore : public IZavSessionNode, public ISucheSession {
   ISearchSessionHost* SucheHost() override { return m_pHost; }
   USHORT ServerRechercheId() override { return m_RechercheId; }
   CString SucheKostenstelle() override { return m_Kostenstelle; }
+  CString SucheAblageName() override { return SessionName(); }
   // Kinds whose storage the server prepares first answer for it (monitoring).
   bool InitSessionAblage() override { return true; }
   // A result object that goes takes itself out of its session, so the

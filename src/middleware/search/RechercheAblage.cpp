@@ -71,7 +71,7 @@ void CRechercheAblage::Setup(const AblageSetup& setup) {
   m_AblageName = setup.ablageName;
   if (!made) return;
   // The result does not count the session: the session holds the result.
-  made->Init(this, nullptr, setup.anzahl, TitleOnly, Time, true, true, false);
+  made->InitAblageList(this, setup.anzahl);
   made->SetTrefferPeriode(setup.period);
   CConnection* connection = m_pHost ? &m_pHost->Connection() : nullptr;
   const bool locked = connection && connection->m_PollEventList.LockMessages(&connection->m_Log);

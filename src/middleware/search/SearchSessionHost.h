@@ -7,6 +7,7 @@
 #include "middleware/connection/RecheProcedures.h"
 #include "middleware/session/SessionObjects.h"
 #include "middleware/session/ValueListState.h"
+#include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavThema.h"
 #include "middleware/templates/TemplateHost.h"
 
@@ -19,6 +20,12 @@ class CRechercheCore;
 struct IZavThema;
 class CThema;
 class ITrefferHost;
+
+// A session held for the time of a call: its counted face and its core.
+struct HeldDefinition {
+  CComPtr<IZavRecherche> held;
+  CRechercheCore* core = nullptr;
+};
 
 class ISearchSessionHost {
  public:
@@ -33,9 +40,15 @@ class ISearchSessionHost {
   virtual USHORT PollingIntervalSetting() = 0;
   // [RPC] ANZMELDUNG: a block of a display list holds one term more.
   virtual USHORT DisplayBlockSize() { return 200; }
-  // The connection's alarm-definition session, which sessions without sources
-  // ask for theirs (null: none).
-  virtual CRechercheCore* DefinitionAlarm() { return nullptr; }
+  // The connection's alarm-definition session, which sessions and lists
+  // without sources ask for theirs, held while it is used (none: null).
+  virtual HeldDefinition DefinitionAlarm() { return {}; }
+  // An alarm-definition session goes: the connection forgets it when it is the
+  // one it names.
+  virtual void ForgetDefinitionAlarm(CRechercheCore*) {}
+  // Hits were written into the storage folder of that name: every open list
+  // of it on the connection takes `count` new hits at its end.
+  virtual void NotifyAblageTreffer(const CString&, ULONG) {}
   // The topic of the lookup searches, loaded at its first use in the login (null: none).
   virtual IZavThema* LookupThema() { return nullptr; }
   // A permission of the signed-in user.

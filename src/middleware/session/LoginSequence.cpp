@@ -250,9 +250,14 @@ HRESULT CZavConnection::DisConnect(ErrorLevel* retVal) {
   return zav::com::Guard([&]() -> HRESULT {
     const LONG stateBefore = m_State;
     m_Disconnecting = true;
-    m_SucheAlarm.Release();
+    ReleaseSucheAlarm(true);
     ForgetNevoConnection();
-    m_DefinitionAlarm.Release();
+    CComPtr<IZavDefinitionAlarm> definition;
+    {
+      std::lock_guard lock(m_AlarmLock);
+      definition.Attach(m_StartDefinitionAlarm.Detach());
+    }
+    definition.Release(); // outside the lock: a definition that goes tells the connection
     if (!m_Connected) {
       StopPoller();
       Put(retVal, static_cast<ErrorLevel>(m_ErrorLevel.load()));

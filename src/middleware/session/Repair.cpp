@@ -39,7 +39,8 @@ HRESULT CZavConnection::Repair(BSTR versionStr, LONG* pVal) {
     } pendingEnd{m_RepairPending};
     try {
       ReadSettings();
-      m_SucheAlarm.Release();
+      // The lost session's alarm search is gone with it: nothing is sent.
+      ReleaseSucheAlarm(false);
       StopPoller();
       // The monitoring storages hold the lost session's ids: they are made again below.
       ReleaseUserAblagen();
@@ -63,7 +64,10 @@ HRESULT CZavConnection::Repair(BSTR versionStr, LONG* pVal) {
       GetUserInfo(loginName);
       GetServerConfigInfo();
       LoadClientSettings();
-      if (m_WantAlarm && m_Permission[kAgenturen]) CreateRechercheAlarm();
+      if (m_WantAlarm && m_Permission[kAgenturen]) {
+        CreateRechercheAlarm();
+        RenewDefinitionAlarmId();
+      }
       if (m_Permission[kReceiveNevoAblagen]) r_GetUserAblagen();
       RepairSessions();
       FireInformation(0, CString());

@@ -3,6 +3,8 @@
 // and definition, the monitoring connection, query expansion contexts, PDF
 // qualities, toolbar entries and geo texts. Its code: Services.cpp,
 // ServerResources.cpp.
+#include "middleware/interfaces/IZavDefinitionAlarm.h"
+#include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/ZavnetForward.h"
 #include "middleware/query/TopBegriff.h"
 #include "middleware/services/ResourceStore.h"
@@ -14,32 +16,13 @@
 #include "utility/DIBitmap.h"
 
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 class CZavConnection;
-
-// Makes the alarm search and the alarm definition for a connection; the
-// search classes provide it. Without one the alarm search is reported as not
-// created and the login goes on.
-class IAlarmSearchFactory {
- public:
-  virtual ~IAlarmSearchFactory() = default;
-  // The alarm search for the server's recherche id, with the connection as owner.
-  virtual CComPtr<IZavAlarmSuche> CreateAlarmSearch(CZavConnection& connection, USHORT rechercheId) = 0;
-  virtual CComPtr<IUnknown> CreateDefinitionAlarm(CZavConnection& connection) = 0;
-  virtual void Activate(IZavAlarmSuche& search) = 0;
-  // A new definition object of the alarm filters over the alarm search's
-  // recherche id, initialised with the connection's lists; one reference
-  // goes to the caller. Factories without the definition class make none.
-  virtual HRESULT MakeDefinitionAlarm(CZavConnection&, USHORT /*rechercheId*/, IZavDefinitionAlarm** definition) {
-    if (definition) *definition = nullptr;
-    return E_NOTIMPL;
-  }
-};
-
+class CDefinitionAlarm;
 class CConnectionAnchor;
 
 // Makes the monitoring connection of a station for the connection object;
@@ -61,9 +44,18 @@ struct ServiceState {
 
   CResourceStore m_Resources;
   CString m_ResourcesDir;
-  CComPtr<IZavAlarmSuche> m_SucheAlarm;
-  CComPtr<IUnknown> m_DefinitionAlarm;
-  std::unique_ptr<IAlarmSearchFactory> m_AlarmSearchFactory;
+  // The alarm list (a CSucheAlarm) with the server's alarm search, from the
+  // session start-up to its end.
+  CComPtr<IZavSuche> m_SucheAlarm;
+  // The alarm definition the session start-up made, held while the session
+  // lasts, so that lists without a session of their own find their sources;
+  // and the one the program made last, not counted (it clears the pointer
+  // when it goes), which they ask first.
+  CComPtr<IZavDefinitionAlarm> m_StartDefinitionAlarm;
+  CDefinitionAlarm* m_DefinitionAlarm = nullptr;
+  // Guards the three above: the poller reads the alarm list while the
+  // program's threads sign out or make definitions.
+  std::mutex m_AlarmLock;
   std::unique_ptr<INevoConnectionFactory> m_NevoConnectionFactory;
   // The monitoring connection made last (set, read and let go under its lock).
   CComPtr<IZavNevoLink> m_NevoConnection;

@@ -1,13 +1,13 @@
-// The connection's services: orders, server resources as an object, the
-// alarm search's notices and the monitoring connection.
+// The connection's services: orders, server resources as an object and the
+// monitoring connection.
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/TracedCall.h"
 #include "middleware/resources/StringTable.h"
+#include "middleware/results/SucheAlarm.h"
 #include "middleware/services/ZavResources.h"
 #include "middleware/session/ZavConnection.h"
 #include "utility/Registry.h"
 
-#include <algorithm>
 
 using zavnet::Out;
 using zavnet::View;
@@ -25,7 +25,15 @@ ServiceState::ServiceState(IResourceCalls* calls) : m_Resources(calls) {
 }
 
 void ServiceState::Reset() {
-  m_SucheAlarm.Release();
+  CComPtr<IZavSuche> alarm;
+  CComPtr<IZavDefinitionAlarm> definition;
+  {
+    std::lock_guard lock(m_AlarmLock);
+    alarm.Attach(m_SucheAlarm.Detach());
+    definition.Attach(m_StartDefinitionAlarm.Detach());
+  }
+  // A list the program still holds no longer reaches the connection.
+  if (CSucheAlarm* list = AsSucheAlarm(alarm)) list->Unbind();
   ForgetNevoConnection();
   m_ToolbarEntries.clear();
   m_GeoOutputTexts.clear();
@@ -85,19 +93,3 @@ HRESULT CZavConnection::DetachNevoConnection() {
   return S_OK;
 }
 
-void CZavConnection::OnAlarmTreffer(const CString& filterName, const CString&, ULONG first, ULONG last) {
-  CComPtr<IZavAlarmSuche> alarm = m_SucheAlarm;
-  if (!alarm) return;
-  const ULONG count = std::min<ULONG>(alarm->CountNewTreffer(first, last), static_cast<ULONG>(m_MaxNachladeTreffer));
-  const ULONG block = m_TrefferProBlock > 0 ? static_cast<ULONG>(m_TrefferProBlock) : 35;
-  if (count > block)
-    for (ULONG index = first; index <= last && index >= first; index += block) alarm->LoadBlock(index);
-  alarm->TakeRange(first, last, filterName);
-  alarm->FireNewTreffer(NTTAlarm, alarm->AlarmRechercheId(), count, filterName, NextEventId());
-}
-
-HRESULT CZavConnection::get_m_SucheAlarm(IZavSuche** suche) {
-  if (!suche) return E_POINTER;
-  *suche = nullptr;
-  return S_OK;
-}

@@ -25,7 +25,9 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   USHORT PollingIntervalSetting() override;
   USHORT DisplayBlockSize() override;
   IZavThema* LookupThema() override;
-  CRechercheCore* DefinitionAlarm() override;
+  HeldDefinition DefinitionAlarm() override;
+  void ForgetDefinitionAlarm(CRechercheCore* definition) override;
+  void NotifyAblageTreffer(const CString& name, ULONG count) override;
   bool Permitted(PermissionFlag flag) override;
   CString ConceptContextName(int index) override;
   CSuchvorlagenListe* SemanticSuchvorlagen() override;

@@ -1,8 +1,8 @@
 #pragma once
 // What the connection object needs of the objects it keeps for a session
-// (search sessions, their result objects, the alarm search and the search
-// templates). Their classes implement these interfaces; the connection holds
-// counted references to them.
+// (search sessions, their result objects and the search templates). Their
+// classes implement these interfaces; the connection holds counted
+// references to them.
 #include "middleware/interfaces/ZavnetTypes.h"
 #include "platform/CString.h"
 #include "platform/com/Com.h"
@@ -59,20 +59,6 @@ inline CComPtr<IZavSessionNode> HoldListed(const SessionEntry& entry) {
   if (entry && entry->HoldIfAlive()) held.Attach(entry.get());
   return held;
 }
-
-// The alarm search: it counts and loads newly arrived alarm hits and announces them.
-struct IZavAlarmSuche : IUnknown {
-  virtual LONG AlarmRechercheId() = 0;
-  // The number of new hits in first..last.
-  virtual ULONG CountNewTreffer(ULONG first, ULONG last) = 0;
-  // Loads the block of hits that starts at index.
-  virtual void LoadBlock(ULONG index) = 0;
-  virtual void TakeRange(ULONG first, ULONG last, const CString& filterName) = 0;
-  // Fires NewTreffer on its own event interfaces.
-  virtual void FireNewTreffer(NewTrefferTyp kind, LONG rechercheId, ULONG count, const CString& filterName,
-                              ULONG eventId) = 0;
-};
-ZAV_DECLARE_INTERFACE_ID(IZavAlarmSuche, u"{2F7C9A10-6B3E-4D85-9E12-7A4C1B8D3F60}");
 
 // The monitoring connection as the root connection reaches it.
 struct IZavNevoLink : IUnknown {

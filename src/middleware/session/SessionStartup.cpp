@@ -5,6 +5,7 @@
 #include "middleware/connection/TracedCalls.h"
 #include "middleware/proxies/OvRecheClient.h"
 #include "middleware/resources/StringTable.h"
+#include "middleware/results/SucheAlarm.h"
 #include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/session/ZavConnection.h"
 #include "middleware/trace/ProcedureTraces.h"
@@ -100,12 +101,6 @@ void CZavConnection::GetServerConfigInfo() {
 }
 
 bool CZavConnection::CreateRechercheAlarm() {
-  if (!m_AlarmSearchFactory) {
-    // No alarm search in this build: the session works without alarms, and
-    // the server is not asked to keep one that nobody would poll.
-    m_Log.Log(u"zavnet: no alarm search available, signing in without alarms");
-    return true;
-  }
   try {
     FireInformation(70, zavnet::LoadResString(470));
     USHORT rechercheId = 0;
@@ -119,23 +114,22 @@ bool CZavConnection::CreateRechercheAlarm() {
                                                                        &interval, error);
                     }))
       return true;
-    m_SucheAlarm.Release();
-    CComPtr<IZavAlarmSuche> alarm;
-    try {
-      alarm = m_AlarmSearchFactory->CreateAlarmSearch(*this, rechercheId);
-    } catch (const std::exception&) {
-      alarm.Release();
-    }
-    if (!alarm) {
+    ReleaseSucheAlarm(false);
+    CComPtr<CComObject<CSucheAlarm>> alarm;
+    if (FAILED(zav::com::MakeObject(alarm))) {
       // The session is established all the same: the user is told that alarms
       // are off, and the sign-in does not end in an error.
       ErrorCallback(zavnet::LoadResString(291), CString(), ShowUser, TRUE, 0, FALSE);
       return true;
     }
-    m_SucheAlarm = alarm;
-    m_DefinitionAlarm = m_AlarmSearchFactory->CreateDefinitionAlarm(*this);
+    alarm->BindAlarm(&m_SessionHost, rechercheId);
+    {
+      std::lock_guard lock(m_AlarmLock);
+      m_SucheAlarm = static_cast<IZavSuche*>(alarm.get());
+    }
+    // The alarm list's hits take their sources from the alarm definition.
+    MakeStartDefinitionAlarm(rechercheId);
     SetAlarmPolling(interval);
-    m_AlarmSearchFactory->Activate(*m_SucheAlarm);
   } catch (const rpc_exception&) {
     // Reported already; the login goes on without an alarm search.
   }

@@ -8,6 +8,7 @@
 #include "middleware/connection/TracedCall.h"
 #include "middleware/connection/ZavExceptions.h"
 #include "middleware/resources/StringTable.h"
+#include "middleware/results/SucheAlarm.h"
 #include "middleware/search/RechercheAblage.h"
 #include "middleware/session/ResearchCall.h"
 #include "middleware/valuelists/ValueLists.h"
@@ -275,7 +276,11 @@ USHORT CZavConnection::GetFirstRechercheId(ProdType product) {
     case FieldGroups: list = &m_FieldGroupsRecherchen; break;
     // The monitoring storages' list begins with the inbox (an empty slot when the server sent none).
     case Nevo: list = &m_NevoRecherchen; break;
-    case AlarmRe: return m_SucheAlarm ? static_cast<USHORT>(m_SucheAlarm->AlarmRechercheId()) : 0;
+    case AlarmRe: {
+      const CComPtr<IZavSuche> alarm = SucheAlarm();
+      CSucheAlarm* list = AsSucheAlarm(alarm);
+      return list ? list->AlarmRechercheId() : 0;
+    }
     default: return 0; // storage folders and the rest have no database of their own
   }
   const bool locked = m_PollEventList.LockMessages(&m_Log);

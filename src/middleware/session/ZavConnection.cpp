@@ -62,6 +62,7 @@ CZavConnection::~CZavConnection() {
   StopPollerForGood();
   ResetSession();
   DetachUsageSessions();
+  DetachDefinitionAlarm();
   FreeHttpParams(&m_LoginHttpParams);
   FreeHttpParams(&m_GlobalsHttpParams);
 }

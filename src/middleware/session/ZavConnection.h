@@ -338,11 +338,26 @@ class CZavConnection : public CConnection,
   const std::shared_ptr<CConnectionAnchor>& Anchor() const { return m_Anchor; }
   // One more reference unless the last one has gone (for the anchor).
   bool HoldIfAlive() { return InternalAddRefIfAlive(); }
-  // The alarm search object comes with the search classes; until then there
-  // is none, which callers take as "no alarm search".
+  // The alarm list of the session (none without alarms).
   HRESULT get_m_SucheAlarm(IZavSuche** suche) override;
-  // AlarmDefinition.cpp
+  // Alarms.cpp: the alarm list and the alarm definitions.
   HRESULT CreateDefinitionAlarm(IZavDefinitionAlarm** definition) override;
+  // The alarm list, held (null when there is none).
+  CComPtr<IZavSuche> SucheAlarm();
+  // Lets the alarm list go: given back on the server first when asked (the
+  // session still lasts), then cut from the connection.
+  void ReleaseSucheAlarm(bool destroyOnServer);
+  // The definition the session start-up makes and holds (throws what its
+  // value lists' reports raise).
+  void MakeStartDefinitionAlarm(USHORT rechercheId);
+  // The definition that lists without a session of their own take their
+  // sources from: the program's last one while it lives, else the sign-in's.
+  HeldDefinition CurrentDefinitionAlarm();
+  void ForgetDefinitionAlarm(CRechercheCore* definition);
+  // After a repair: the program's definition works under the new alarm search's id.
+  void RenewDefinitionAlarmId();
+  // The connection goes: the program's definition no longer reaches it.
+  void DetachDefinitionAlarm();
   HRESULT SendBestellung(BSTR text, LONG* success) override;
   // The banner (Banner.cpp): picture, text and link from the server's resources.
   HRESULT get_m_BannerPicture(LONG kundenNummer, IZavPicture** pic) override;

@@ -5,6 +5,7 @@
 // Terms, field names and values are the user's input: read as data, bounded
 // in length, never part of SQL text.
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/StoredSearch.h"
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
@@ -152,24 +153,10 @@ LONG DoRechercheExtSV(CProcedureCall& call, CServerCore& core, Session& session)
     if (found || (product != 0 && product != kind)) continue;
     for (const StoredTemplate& stored : store->List(session.user.name, kind, false)) {
       if (stored.name != name) continue;
-      if (kind == 'C') {
-        const auto* body = RecordFromBlob<wire::_CSuchvorlageCrossRe>(stored.body, call.Pool());
-        if (!body) break;
-        search.expression = Utf8(body->Text1);
-        for (const auto* list : {body->TextList1, body->TextList3, body->TextList4})
-          for (std::string& code : TextListItems(list)) search.sources.push_back(std::move(code));
-        search.from = WireTimeOf(body->SearchTime.From);
-        search.to = WireTimeOf(body->SearchTime.To);
-      } else {
-        const auto* body = RecordFromBlob<wire::_CSuchvorlageAgentur>(stored.body, call.Pool());
-        if (!body) break;
-        search.expression = Utf8(body->Text1);
-        search.sources = TextListItems(body->TextList1);
-        search.sections = TextListItems(body->TextList2);
-        search.from = WireTimeOf(body->SearchTime.From);
-        search.to = WireTimeOf(body->SearchTime.To);
+      if (auto read = SearchOfStored(stored, call.Pool())) {
+        search = std::move(*read);
+        found = true;
       }
-      found = true;
       break;
     }
   }

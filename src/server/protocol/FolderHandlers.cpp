@@ -5,6 +5,7 @@
 // own folders (and those sent to the caller) are found: a name or id of
 // another user's folder is answered as unknown.
 #include "server/query/SearchPaging.h"
+#include "server/protocol/FolderViews.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SessionAccess.h"
 #include "server/store/UserDataStore.h"
@@ -153,13 +154,19 @@ LONG ChangeHits(CProcedureCall& call, CServerCore& core, Session& session, bool 
     SetStatus(call, kLevelShowUser, kNotApproved);
     return 0;
   }
-  const auto numbers = HitNumbers(call, core, session, call.In(1).u16, call.InRecord<wire::_CTrefferMutIndexListe>(2));
+  const auto* hits = call.InRecord<wire::_CTrefferMutIndexListe>(2);
+  const auto numbers = HitNumbers(call, core, session, call.In(1).u16, hits);
   if (!numbers) return 0;
   if (!add) {
     data->RemoveHits(folder->id, *numbers);
+    std::vector<std::int64_t> indexes;
+    for (const auto* hit = hits; hit; hit = hit->pNext) indexes.push_back(hit->Number);
+    RemoveFromFolderView(session, call.In(1).u16, folder->id, std::move(indexes));
   } else if (data->AddHits(folder->id, *numbers) < numbers->size() &&
              data->Hits(folder->id).size() >= CUserDataStore::kMaxFolderHits) {
     SetStatus(call, kLevelShowUser, "Die Ablage ist voll.");
+  } else {
+    AppendToFolderViews(session, folder->id, *numbers);
   }
   return 0;
 }
@@ -209,6 +216,7 @@ LONG CreateRechercheAblage(CProcedureCall& call, CServerCore& core, Session& ses
   state.period = period;
   state.first = std::move(numbers);
   state.pin = std::move(*pin);
+  state.ablage = folder->id;
   return 0;
 }
 

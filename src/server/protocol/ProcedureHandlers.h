@@ -51,6 +51,8 @@ void AddRecheMetaInfoHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore&
 void AddRecheImageHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The hits that joined the session's running searches since they ran (r_PollingRecherchen).
 void AddRechePollingHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The alarm search of a session and its polling: the user's active alarms over the messages that arrive.
+void AddRecheAlarmHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // Topic clusters and entities of a search, and the searches of chosen ones.
 void AddRecheClusterHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // Source statistics and time distributions of a search, and the searches of a group or a stretch of time.

@@ -137,14 +137,6 @@ LONG GetServerConfigInfo(CProcedureCall& call, CServerCore& core, Session&) {
 // --- polling: nothing arrives on its own in the demo store ------------------------
 LONG NothingNew(CProcedureCall&, CServerCore&, Session&) { return 0; }
 
-LONG CreateRechercheAlarm(CProcedureCall& call, CServerCore& core, Session& session) {
-  std::uint16_t id = 0;
-  CreateSearch(call, core, session, true, &id);
-  call.Arg(OutArg(call, 0)).u16 = id;
-  call.Arg(OutArg(call, 1)).u16 = static_cast<WORD>(core.Settings().alarmPollingSeconds);
-  return 0;
-}
-
 // --- searching --------------------------------------------------------------------
 LONG CreateRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
   call.Arg(OutArg(call, 0)).u16 = CreateResearch(call, core, session, 'A');
@@ -471,8 +463,6 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_GetGlobalSetting, GetGlobalSetting},
       {ProcedureId::Reche_r_GetServerConfigInfo, GetServerConfigInfo},
       {ProcedureId::Reche_r_PollingEvent, NothingNew},
-      {ProcedureId::Reche_r_CreateRechercheAlarm, CreateRechercheAlarm},
-      {ProcedureId::Reche_r_PollingAlarm, NothingNew},
       {ProcedureId::Reche_r_CreateRechercheAgentur, CreateRechercheAgentur},
       {ProcedureId::Reche_r_DoRechercheAgentur, DoRechercheAgentur},
       {ProcedureId::Reche_r_GetTreffer, GetTreffer},
@@ -496,6 +486,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheMetaInfoHandlers(d, core);
   AddRecheImageHandlers(d, core);
   AddRechePollingHandlers(d, core);
+  AddRecheAlarmHandlers(d, core);
   AddRecheClusterHandlers(d, core);
   AddRecheStatisticHandlers(d, core);
   AddRecheMonitoringHandlers(d, core);

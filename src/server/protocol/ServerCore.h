@@ -28,6 +28,7 @@ class CUserDataStore;
 class CReadMarks;
 class CEventCalendar;
 class CUsageLog;
+class CRecentMessages;
 class CMonitoringStore;
 
 struct ProtocolSettings {
@@ -116,6 +117,9 @@ class CServerCore {
   // What the users used (none: nothing is recorded, queries find nothing).
   CUsageLog* Usage() const { return m_usage; }
   void AttachUsage(CUsageLog* usage) { m_usage = usage; }
+  // The newest messages for the alarms to look at (none: they ask the store).
+  CRecentMessages* RecentMessages() const { return m_recent; }
+  void AttachRecentMessages(CRecentMessages* recent) { m_recent = recent; }
   // The monitoring stations' storages, routing and tasks (none: those procedures say so).
   CMonitoringStore* Monitoring() const { return m_monitoring; }
   void AttachMonitoring(CMonitoringStore* monitoring) { m_monitoring = monitoring; }
@@ -136,6 +140,7 @@ class CServerCore {
   CFaultSwitches m_faults;
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
+  CRecentMessages* m_recent = nullptr;
   CUserDataStore* m_userData = nullptr;
   CReadMarks* m_readMarks = nullptr;
   CEventCalendar* m_events = nullptr;

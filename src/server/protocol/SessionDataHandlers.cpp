@@ -3,6 +3,7 @@
 // the user's watch items.
 #include "server/query/SearchPaging.h"
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/query/SearchQuery.h"
 #include "server/store/TemplateStore.h"
@@ -146,10 +147,6 @@ LONG ComputeDisplay(CProcedureCall& call, CServerCore& core, Session& session, S
   std::lock_guard lock(session.mutex);
   if (SearchState* state = SessionSearch(call, session, searchId)) state->display = std::move(display);
   return 0;
-}
-
-WireTime WireTimeOf(const wire::_CDateTime& t) {
-  return WireTime{static_cast<char>(t.Kind), Utf8(t.Date), Utf8(t.Time)};
 }
 
 // The term and the time range of a kind's template record.

@@ -270,6 +270,9 @@ bool SaveTemplate(CProcedureCall& call, CServerCore& core, Session& session, cha
   if (alarm && alarm->Gueltigkeit.From.Date) {
     stored.alarm = RecordToBlob(*alarm);
     stored.alarmActive = alarm->Aktiv != 0;
+    // Its relative validity counts from now; it reports the messages that come after.
+    stored.alarmSaved = core.Now();
+    stored.alarmSince = core.Store().MaxNumber();
   }
   if (digest) stored.digest = RecordToBlob(*digest);
   store->Put(session.user.name, stored);

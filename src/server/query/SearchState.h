@@ -5,6 +5,7 @@
 // ran, and a few places in its result order that later pages start from.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,11 +26,14 @@ struct SearchState {
   TimePeriod period;
   std::vector<std::int64_t> first;    // numbers of the first hits, in result order
   bool alarm = false;
+  // The alarm search's evaluation of the user's alarms (alarm searches only).
+  std::shared_ptr<class CAlarmWatch> alarmWatch;
   char product = 0;                   // 'A' agency, 'C' cross, 'T' event dates; 0: none named (templates of every product)
   bool byRelevance = false;
   CPinBudget::Lease pin;              // the share of the overall budget that `first` holds
   bool events = false;               // `first` numbers events of the calendar, not messages
   std::string folder;                 // the monitoring storage the search stands for ("" none)
+  std::int64_t ablage = 0;            // the user's storage folder the search shows (0 none)
   // The station storage whose messages `first` holds, all of them in arrival
   // order (0 none); a search within it keeps its hits and does not grow.
   std::int64_t stationFolder = 0;

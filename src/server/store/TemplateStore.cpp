@@ -10,6 +10,7 @@ CREATE TABLE IF NOT EXISTS tpl_templates(
   user TEXT NOT NULL, product TEXT NOT NULL, favourite INTEGER NOT NULL, name TEXT NOT NULL, owner TEXT NOT NULL,
   group_name TEXT NOT NULL, general INTEGER NOT NULL, is_default INTEGER NOT NULL, body BLOB NOT NULL,
   alarm BLOB, digest BLOB, alarm_active INTEGER NOT NULL,
+  alarm_saved INTEGER NOT NULL DEFAULT 0, alarm_since INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(user, product, favourite, name, owner));
 CREATE TABLE IF NOT EXISTS tpl_synonyms(term TEXT NOT NULL, ord INTEGER NOT NULL, variant TEXT NOT NULL,
   fuzzy INTEGER NOT NULL);
@@ -17,8 +18,9 @@ CREATE INDEX IF NOT EXISTS tpl_synonyms_term ON tpl_synonyms(term);
 )";
 
 // A literal, so each statement is one literal too.
-#define ZAV_TEMPLATE_COLUMNS \
-  "product, favourite, name, owner, group_name, general, is_default, body, alarm, digest, alarm_active"
+#define ZAV_TEMPLATE_COLUMNS                                                                          \
+  "product, favourite, name, owner, group_name, general, is_default, body, alarm, digest, alarm_active," \
+  " alarm_saved, alarm_since"
 
 StoredTemplate ReadRow(const CSqliteStatement& row) {
   StoredTemplate t;
@@ -34,6 +36,8 @@ StoredTemplate ReadRow(const CSqliteStatement& row) {
   t.alarm = row.Blob(8);
   t.digest = row.Blob(9);
   t.alarmActive = row.Int(10) != 0;
+  t.alarmSaved = row.Int(11);
+  t.alarmSince = row.Int(12);
   return t;
 }
 
@@ -60,6 +64,7 @@ std::string Lower(std::string text) {
 CTemplateStore::CTemplateStore(const std::string& path) : m_db(std::make_unique<CSqliteConnection>(path, true)) {
   m_db->Execute("PRAGMA busy_timeout=5000");
   m_db->Execute(kTemplateSchema);
+  AddAlarmColumns();
   CreateWatchTable();
   CSqliteStatement any(*m_db, "SELECT COUNT(*) FROM tpl_synonyms");
   if (any.Step() && any.Int(0) == 0)
@@ -68,6 +73,27 @@ CTemplateStore::CTemplateStore(const std::string& path) : m_db(std::make_unique<
 }
 
 CTemplateStore::~CTemplateStore() = default;
+
+void CTemplateStore::AddAlarmColumns() {
+  bool saved = false, since = false;
+  {
+    CSqliteStatement columns(*m_db, "PRAGMA table_info(tpl_templates)");
+    while (columns.Step()) {
+      saved = saved || columns.Text(1) == "alarm_saved";
+      since = since || columns.Text(1) == "alarm_since";
+    }
+  }
+  if (!saved) m_db->Execute("ALTER TABLE tpl_templates ADD COLUMN alarm_saved INTEGER NOT NULL DEFAULT 0");
+  if (!since) m_db->Execute("ALTER TABLE tpl_templates ADD COLUMN alarm_since INTEGER NOT NULL DEFAULT 0");
+}
+
+void CTemplateStore::Changed(const std::string& user) { ++m_generations[user]; }
+
+std::uint64_t CTemplateStore::Generation(const std::string& user) {
+  std::lock_guard lock(m_mutex);
+  const auto it = m_generations.find(user);
+  return it == m_generations.end() ? 0 : it->second;
+}
 
 std::vector<StoredTemplate> CTemplateStore::List(const std::string& user, char product, bool favourite) {
   std::lock_guard lock(m_mutex);
@@ -102,13 +128,14 @@ void CTemplateStore::Put(const std::string& user, const StoredTemplate& t) {
     clear.Step();
   }
   CSqliteStatement put(*m_db, "INSERT OR REPLACE INTO tpl_templates(user, product, favourite, name, owner,"
-                              " group_name, general, is_default, body, alarm, digest, alarm_active)"
-                              " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+                              " group_name, general, is_default, body, alarm, digest, alarm_active, alarm_saved,"
+                              " alarm_since) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
   put.Bind(1, user).Bind(2, product).Bind(3, t.favourite ? 1 : 0).Bind(4, t.name).Bind(5, t.owner).Bind(6, t.group);
   put.Bind(7, t.general ? 1 : 0).Bind(8, t.isDefault ? 1 : 0).BindBlob(9, t.body).BindBlob(10, t.alarm);
-  put.BindBlob(11, t.digest).Bind(12, t.alarmActive ? 1 : 0);
+  put.BindBlob(11, t.digest).Bind(12, t.alarmActive ? 1 : 0).Bind(13, t.alarmSaved).Bind(14, t.alarmSince);
   put.Step();
   transaction.Commit();
+  Changed(user);
 }
 
 int CTemplateStore::Delete(const std::string& user, char product, bool favourite, const std::string& name,
@@ -119,7 +146,9 @@ int CTemplateStore::Delete(const std::string& user, char product, bool favourite
   remove.Bind(1, user).Bind(2, product ? std::string(1, product) : std::string()).Bind(3, favourite ? 1 : 0);
   remove.Bind(4, name).Bind(5, owner);
   remove.Step();
-  return sqlite3_changes(m_db->Handle());
+  const int removed = sqlite3_changes(m_db->Handle());
+  if (removed > 0) Changed(user);
+  return removed;
 }
 
 std::size_t CTemplateStore::Count(const std::string& user) {
@@ -134,6 +163,16 @@ bool CTemplateStore::AnyActiveAlarm(const std::string& user) {
   CSqliteStatement any(*m_db, "SELECT 1 FROM tpl_templates WHERE user = ?1 AND alarm_active != 0 LIMIT 1");
   any.Bind(1, user);
   return any.Step();
+}
+
+std::vector<StoredTemplate> CTemplateStore::ActiveAlarms(const std::string& user) {
+  std::lock_guard lock(m_mutex);
+  CSqliteStatement select(*m_db, "SELECT " ZAV_TEMPLATE_COLUMNS " FROM tpl_templates WHERE user = ?1"
+                                 " AND alarm_active != 0 AND favourite = 0 ORDER BY product, name, owner");
+  select.Bind(1, user);
+  std::vector<StoredTemplate> result;
+  while (select.Step()) result.push_back(ReadRow(select));
+  return result;
 }
 
 std::vector<std::pair<std::string, int>> CTemplateStore::Synonyms(const std::string& term) {

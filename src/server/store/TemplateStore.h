@@ -5,6 +5,7 @@
 // its alarm filter and its digest filter as records (RecordBlob.h) and the
 // default mark. Also the small synonym table the query expansion answers from.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,11 @@ struct StoredTemplate {
   std::vector<std::uint8_t> alarm;  // the alarm filter record, empty for none
   std::vector<std::uint8_t> digest; // the digest filter record, empty for none
   bool alarmActive = false;
+  // When the alarm was saved (seconds since 1970, UTC; its relative validity
+  // counts from then) and the store's last message number at that moment
+  // (the alarm looks at the messages after it).
+  std::int64_t alarmSaved = 0;
+  std::int64_t alarmSince = 0;
 };
 
 // A watch item of a user: the watched message and the scope its alarms look in.
@@ -57,6 +63,11 @@ class CTemplateStore {
   int Delete(const std::string& user, char product, bool favourite, const std::string& name, const std::string& owner);
   std::size_t Count(const std::string& user);
   bool AnyActiveAlarm(const std::string& user);
+  // The user's templates with an active alarm, of every product.
+  std::vector<StoredTemplate> ActiveAlarms(const std::string& user);
+  // Raised by every change of the user's templates (from 1; 0 before any
+  // change in this process), so that readers of them know when to read again.
+  std::uint64_t Generation(const std::string& user);
 
   // The user's watch items, oldest first (TemplateStoreWatch.cpp). A put
   // replaces the user's item of the same key; a user keeps at most kMaxWatchItems.
@@ -72,9 +83,13 @@ class CTemplateStore {
 
  private:
   void CreateWatchTable();
+  // Adds the alarm columns to a table written before they existed.
+  void AddAlarmColumns();
+  void Changed(const std::string& user);
 
   std::unique_ptr<CSqliteConnection> m_db;
   std::mutex m_mutex;
+  std::map<std::string, std::uint64_t> m_generations; // guarded by m_mutex
 };
 
 } // namespace zav::server

@@ -30,7 +30,6 @@ class FolderTest : public ::testing::Test {
   CComPtr<CComObject<CZavConnection>> Colleague(const char16_t* user = u"kollege") {
     CComPtr<CComObject<CZavConnection>> other;
     EXPECT_EQ(zav::com::MakeObject<CZavConnection>(other), S_OK);
-    other->m_AlarmSearchFactory = std::make_unique<signintest::CTestAlarmFactory>();
     LONG doUpdate = 0;
     BSTR url = nullptr;
     CComPtr<IZavUser> account;

@@ -110,7 +110,6 @@ TEST_F(NevoListTest, TheOtherStationSeesWhatWasSentToItWithItsHistoryAndNote) {
   // A colleague signed in on a client of their own, with the customer's second station.
   CComPtr<CComObject<CZavConnection>> colleague;
   ASSERT_EQ(zav::com::MakeObject<CZavConnection>(colleague), S_OK);
-  colleague->m_AlarmSearchFactory = std::make_unique<signintest::CTestAlarmFactory>();
   InstallNevoConnections(*colleague);
   {
     CComBSTR name(u"kollege"), password(u"passwort"), info(u"test"), version(u"6.8.2.0"), language(u"de");

@@ -27,6 +27,9 @@ struct Heard {
   ULONG count = 0;
   ULONG eventId = 0;
   std::vector<std::pair<LONG, LONG>> ranges; // of a removal
+  // Of new hits: their kind and the filter that found them (alarms).
+  NewTrefferTyp typ = NTTNachlader;
+  CString filter = CString();
   bool operator==(const Heard&) const = default;
 };
 
@@ -35,8 +38,8 @@ class CSucheSink : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuc
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavSucheEvents>, zav::com::ComEntry<IDispatch, IZavSucheEvents>,
                                          zav::com::ComEntryAs<DIZavSucheEvents, IDispatch, IZavSucheEvents>>;
 
-  HRESULT NewTreffer(NewTrefferTyp, USHORT id, ULONG count, BSTR, ULONG eventId) override {
-    Add({'I', u"NewTreffer", id, count, eventId, {}});
+  HRESULT NewTreffer(NewTrefferTyp typ, USHORT id, ULONG count, BSTR filter, ULONG eventId) override {
+    Add({'I', u"NewTreffer", id, count, eventId, {}, typ, CString(std::u16string(zav::com::BstrView(filter)))});
     return S_OK;
   }
   HRESULT RemoveTreffer(USHORT id, IZavSucheSelection* selection) override {
@@ -53,7 +56,9 @@ class CSucheSink : public CComObjectRootEx<CComMultiThreadModel>, public IZavSuc
   // Arguments arrive last first.
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
     const VARIANT* a = params->rgvarg;
-    if (id == DISPID_NewTreffer && params->cArgs == 5) Add({'D', u"NewTreffer", a[3].uiVal, a[2].ulVal, a[0].ulVal, {}});
+    if (id == DISPID_NewTreffer && params->cArgs == 5)
+      Add({'D', u"NewTreffer", a[3].uiVal, a[2].ulVal, a[0].ulVal, {}, static_cast<NewTrefferTyp>(a[4].lVal),
+           CString(std::u16string(zav::com::BstrView(a[1].bstrVal)))});
     if (id == DISPID_RemoveTreffer && params->cArgs == 2) {
       CComPtr<IZavSucheSelection> selection;
       if (a[0].punkVal) a[0].punkVal->QueryInterface(iid_of<IZavSucheSelection>(), reinterpret_cast<void**>(&selection));

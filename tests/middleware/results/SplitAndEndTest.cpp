@@ -259,7 +259,6 @@ TEST_F(PropertiesTest, ANewListAndItsProductsAndTheMembersOfLaterAreas) {
     EXPECT_EQ(s->get_m_ParallelMode(nullptr), E_POINTER);
     // Members of later areas answer that they are not there, whatever they are given.
     EXPECT_EQ(s->get_m_NevoNote(0, nullptr), E_NOTIMPL);
-    EXPECT_EQ(s->DoSaveAblageTrefferList(nullptr), E_NOTIMPL);
     // Without a connection a list is not clustered and has no breakdowns.
     ErrorLevel level = None;
     EXPECT_EQ(s->StartClustering(Jahr, nullptr), E_POINTER);

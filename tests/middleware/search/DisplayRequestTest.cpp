@@ -3,7 +3,9 @@
 // each kind's display procedure; failures and the look-up of sources.
 #include "SearchSessionFixture.h"
 
+#include "middleware/interfaces/IZavDefinitionAlarm.h"
 #include "middleware/search/DisplayCalls.h"
+#include "middleware/valuelists/ValueLists.h"
 
 namespace {
 
@@ -198,18 +200,19 @@ TEST_F(DisplayRequestTest, FindQuelleMatchesTheKuerzelExactly) {
   CComPtr<CComObject<CRechercheAgentur>> bare;
   ASSERT_EQ(zav::com::MakeObject(bare), S_OK);
   EXPECT_EQ(bare->FindQuelle(kuerzel), nullptr);
-  // With the connection's alarm-definition session, it asks that one's sources.
+  // With the connection, it asks the alarm definition: the one the program
+  // made while it lives, else the one of the sign-in.
   RechercheInit onConnection;
   onConnection.host = &connection().m_SessionHost;
   bare->Init(onConnection);
-  EXPECT_EQ(bare->FindQuelle(kuerzel), nullptr);
-  CComPtr<IZavRechercheCross> definition = CreateCross();
+  EXPECT_EQ(bare->FindQuelle(kuerzel), connection().ValueLists().FindQuelle(kuerzel));
+  CComPtr<IZavDefinitionAlarm> definition;
+  ASSERT_EQ(connection().CreateDefinitionAlarm(&definition), S_OK);
+  ASSERT_TRUE(definition);
   CComPtr<IZavQuelle> theirs;
   ASSERT_EQ(definition->get_m_Quelle(0, &theirs), S_OK);
-  connection().m_DefinitionAlarm = static_cast<IUnknown*>(definition.get());
   EXPECT_EQ(bare->FindQuelle(KuerzelOf(theirs.get())), theirs.get());
   EXPECT_EQ(bare->FindQuelle(u"fehlt"), nullptr);
-  connection().m_DefinitionAlarm.Release();
 }
 
 } // namespace

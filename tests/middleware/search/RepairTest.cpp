@@ -4,6 +4,7 @@
 #include "../signin/SignInTestSupport.h"
 #include "../templates/TemplateTestSupport.h"
 
+#include "middleware/interfaces/IZavDefinitionAlarm.h"
 #include "middleware/resources/StringTable.h"
 #include "middleware/search/RechercheAblage.h"
 #include "middleware/search/RechercheAgentur.h"
@@ -159,3 +160,27 @@ TEST(RepairWithoutSignInTest, TriggerRepairFiresNothingAndRepairFailsQuietly) {
 }
 
 } // namespace
+
+TEST_F(RepairTest, TheAlarmDefinitionWorksUnderTheNewAlarmSearchAndTheLostOneIsNotGivenBack) {
+  CComPtr<IZavDefinitionAlarm> definition;
+  ASSERT_EQ(connection().CreateDefinitionAlarm(&definition), S_OK);
+  ASSERT_TRUE(definition);
+  CComPtr<IZavSuche> lostAlarm;
+  ASSERT_EQ(connection().get_m_SucheAlarm(&lostAlarm), S_OK);
+  const USHORT lostId = IdOf(definition);
+  ASSERT_NE(lostId, 0);
+  ASSERT_TRUE(server.Core().Sessions().End(connection().m_SessionId));
+  const std::int64_t destroyed = server.Core().Counters().Calls("r_DestroyRecherche");
+
+  EXPECT_EQ(Repair(), 1);
+  CComPtr<IZavSuche> alarm;
+  ASSERT_EQ(connection().get_m_SucheAlarm(&alarm), S_OK);
+  ASSERT_TRUE(alarm);
+  EXPECT_NE(alarm.get(), lostAlarm.get());
+  USHORT alarmId = 0;
+  ASSERT_EQ(alarm->get_m_RechercheId(&alarmId), S_OK);
+  EXPECT_EQ(IdOf(definition), alarmId);
+  lostAlarm.Release();
+  EXPECT_EQ(server.Core().Counters().Calls("r_DestroyRecherche"), destroyed)
+      << "the lost session's alarm search went with it";
+}

@@ -49,32 +49,6 @@ class CSession : public CComObjectRootEx<CComMultiThreadModel>, public IZavSessi
   bool m_withSuche;
 };
 
-class CAlarm : public CComObjectRootEx<CComMultiThreadModel>, public IZavAlarmSuche {
- public:
-  using ComInterfaces = ComMap<ComEntry<IZavAlarmSuche>>;
-  LONG AlarmRechercheId() override { return 17; }
-  ULONG CountNewTreffer(ULONG first, ULONG last) override { return last - first + 1; }
-  void LoadBlock(ULONG index) override { blocks.push_back(index); }
-  void TakeRange(ULONG first, ULONG last, const CString& filter) override { ranges.push_back({first, last, filter}); }
-  void FireNewTreffer(NewTrefferTyp kind, LONG id, ULONG count, const CString& filter, ULONG eventId) override {
-    fired.push_back({kind, id, count, filter, eventId});
-  }
-  struct Range {
-    ULONG first, last;
-    CString filter;
-  };
-  struct Fired {
-    NewTrefferTyp kind;
-    LONG id;
-    ULONG count;
-    CString filter;
-    ULONG eventId;
-  };
-  std::vector<ULONG> blocks;
-  std::vector<Range> ranges;
-  std::vector<Fired> fired;
-};
-
 template <class T, class... Args>
 CComPtr<CComObject<T>> Make(Args&&... args) {
   CComPtr<CComObject<T>> object;
@@ -201,24 +175,6 @@ TEST_F(SessionObjectsTest, StorageFolderHitsAreAnnouncedAfterTheCurrentCount) {
   EXPECT_EQ(ablage->notices[0].last, 9u);
   EXPECT_EQ(ablage->notices[1].last, 7u);
   EXPECT_TRUE(fremd->notices.empty());
-}
-
-TEST_F(SessionObjectsTest, AlarmHitsAreLoadedBlockByBlockAndAnnounced) {
-  connection->OnAlarmTreffer(u"Filter", u"", 0, 10); // no alarm search: nothing
-  auto alarm = Make<CAlarm>();
-  connection->m_SucheAlarm = alarm.get();
-  connection->OnAlarmTreffer(u"Filter", u"", 100, 110); // 11 hits: one block suffices
-  EXPECT_TRUE(alarm->blocks.empty());
-  connection->OnAlarmTreffer(u"Filter", u"", 0, 79); // 80 hits in blocks of 35
-  EXPECT_EQ(alarm->blocks, (std::vector<ULONG>{0, 35, 70}));
-  ASSERT_EQ(alarm->fired.size(), 2u);
-  EXPECT_EQ(alarm->fired[1].kind, NTTAlarm);
-  EXPECT_EQ(alarm->fired[1].id, 17);
-  EXPECT_EQ(alarm->fired[1].count, 80u);
-  EXPECT_EQ(alarm->fired[1].filter, u"Filter");
-  EXPECT_EQ(alarm->fired[0].eventId, 1u);
-  EXPECT_EQ(alarm->fired[1].eventId, 2u);
-  EXPECT_EQ(alarm->ranges.size(), 2u);
 }
 
 } // namespace

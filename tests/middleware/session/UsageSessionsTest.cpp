@@ -94,6 +94,132 @@ TEST_F(UsageSessionsTest, UserQueryGivesTotalsDaysAndDocumentsOfTheCustomersUser
   EXPECT_NE(second, nullptr);
 }
 
+// The rows of a period are the log's days and documents of that period, and
+// each sum is the sum of its rows.
+TEST_F(UsageSessionsTest, RowsAndSumsOfAPeriodMatchTheUsageLog) {
+  for (const char* day : {"20260101", "20260102", "20260103", "20260104", "20260105"}) {
+    usage->RecordSearch("demo", day);
+    usage->RecordDocument("demo", day, "dpa", "ZAV_MELDUNGSTEXT", 10);
+  }
+  usage->RecordSearch("kollege", "20260103");
+  usage->RecordSearch("kollege", "20260103");
+  usage->RecordDocument("kollege", "20260104", "afp", "TAVEX", 3);
+  usage->RecordDocument("kollege", "20260106", "afp", "TAVEX", 3); // after the period
+
+  CComPtr<IZavRechercheVDBD> rech;
+  ASSERT_EQ(connection->CreateRechercheVDBD(&rech), S_OK);
+  ASSERT_TRUE(rech);
+  ASSERT_EQ(rech->put_m_User(0, CComBSTR(u"demo")), S_OK);
+  ASSERT_EQ(rech->put_m_User(1, CComBSTR(u"kollege")), S_OK);
+  rech->put_m_From(CComBSTR(u"20260102"));
+  rech->put_m_Until(CComBSTR(u"20260104"));
+  CComPtr<IZavSucheVD> result;
+  ASSERT_EQ(rech->DoSuche(CComBSTR(u"KST"), 0, 1, &result), S_OK);
+  ASSERT_TRUE(result);
+
+  const std::vector<std::string> users{"demo", "kollege"};
+  const auto days = usage->Days(users, "20260102", "20260104");
+  const auto documents = usage->Documents(users, "20260102", "20260104");
+  LONG n = 0;
+  ASSERT_EQ(result->get_m_NrOfTrefferTag(&n), S_OK);
+  ASSERT_EQ(n, static_cast<LONG>(days.size()));
+  LONG searches = 0, units = 0;
+  for (LONG i = 0; i < n; ++i) {
+    CComPtr<IZavTrefferVDTag> row;
+    ASSERT_EQ(result->get_m_TrefferTag(i, &row), S_OK);
+    CComBSTR datum;
+    EXPECT_EQ(Answered(row->get_m_Datum(&datum), datum), CString::FromUtf8(days[i].day));
+    LONG rowSearches = 0, rowUnits = 0;
+    row->get_m_NrOfRecherchen(&rowSearches);
+    row->get_m_CPUEinheiten(&rowUnits);
+    EXPECT_EQ(rowSearches, days[i].searches);
+    searches += rowSearches;
+    units += rowUnits;
+  }
+  CComPtr<IZavTrefferVDTag> daySum;
+  ASSERT_EQ(result->get_m_SummeTag(&daySum), S_OK);
+  LONG sumSearches = 0, sumUnits = 0;
+  daySum->get_m_NrOfRecherchen(&sumSearches);
+  daySum->get_m_CPUEinheiten(&sumUnits);
+  EXPECT_EQ(sumSearches, searches);
+  EXPECT_EQ(sumSearches, 5);
+  EXPECT_EQ(sumUnits, units);
+
+  ASSERT_EQ(result->get_m_NrOfTrefferDok(&n), S_OK);
+  ASSERT_EQ(n, static_cast<LONG>(documents.size()));
+  LONG count = 0, cost = 0;
+  for (LONG i = 0; i < n; ++i) {
+    CComPtr<IZavTrefferVDDok> row;
+    ASSERT_EQ(result->get_m_TrefferDok(i, &row), S_OK);
+    CComBSTR article;
+    EXPECT_EQ(Answered(row->get_m_Artikel(&article), article), CString::FromUtf8(documents[i].article));
+    LONG rowCount = 0, rowCost = 0, valid = 0;
+    row->get_m_Anzahl(&rowCount);
+    row->get_m_Kosten(&rowCost, &valid);
+    EXPECT_EQ(rowCount, documents[i].count);
+    EXPECT_EQ(valid, 1);
+    count += rowCount;
+    cost += rowCost;
+  }
+  CComPtr<IZavTrefferVDDok> docSum;
+  ASSERT_EQ(result->get_m_SummeDok(&docSum), S_OK);
+  LONG sumCount = 0, sumCost = 0, valid = 0;
+  docSum->get_m_Anzahl(&sumCount);
+  docSum->get_m_Kosten(&sumCost, &valid);
+  EXPECT_EQ(sumCount, count);
+  EXPECT_EQ(sumCount, 4);
+  EXPECT_EQ(sumCost, cost);
+}
+
+// The result object as the session fills it: a sum starts its kind's rows
+// over, rows are appended in the order of their records.
+TEST(UsageResultList, SumsStartTheirRowsOverAndRowsKeepTheirOrder) {
+  CComPtr<CComObject<CSucheVD>> result;
+  ASSERT_EQ(zav::com::MakeObject<CSucheVD>(result), S_OK);
+  LONG days = -1, docs = -1;
+  CComPtr<IZavTrefferVDTag> daySum;
+  CComPtr<IZavTrefferVDDok> docSum;
+  EXPECT_EQ(result->get_m_NrOfTrefferTag(&days), S_OK);
+  EXPECT_EQ(result->get_m_NrOfTrefferDok(&docs), S_OK);
+  EXPECT_EQ(result->get_m_SummeTag(&daySum), S_OK);
+  EXPECT_EQ(result->get_m_SummeDok(&docSum), S_OK);
+  EXPECT_EQ(days + docs, 0);
+  EXPECT_FALSE(daySum || docSum);
+
+  char16_t second[] = u"20260102", first[] = u"20260101";
+  zav::wire::_CTrefferTagVD day2{};
+  day2.Text1 = second;
+  zav::wire::_CTrefferTagVD day1{};
+  day1.Text1 = first;
+  day1.pNext = &day2;
+  zav::wire::_CTrefferDokVD doc{};
+  doc.Number1 = 3;
+  result->Load(nullptr, nullptr, &day1, &doc);
+  result->Load(nullptr, nullptr, &day1, nullptr); // appended again
+  ASSERT_EQ(result->get_m_NrOfTrefferTag(&days), S_OK);
+  EXPECT_EQ(days, 4);
+  CComPtr<IZavTrefferVDTag> row;
+  ASSERT_EQ(result->get_m_TrefferTag(1, &row), S_OK);
+  CComBSTR datum;
+  EXPECT_EQ(Answered(row->get_m_Datum(&datum), datum), u"20260102");
+  for (const LONG index : {-1L, 4L}) {
+    CComPtr<IZavTrefferVDTag> none;
+    EXPECT_EQ(result->get_m_TrefferTag(index, &none), E_FAIL) << index;
+    EXPECT_EQ(result->get_m_TrefferTag(index, nullptr), E_POINTER) << index;
+  }
+  EXPECT_EQ(result->get_m_TrefferTag(0, nullptr), E_POINTER);
+
+  // A day sum alone clears the day rows and keeps the document rows.
+  zav::wire::_CTrefferTagVD sum{};
+  result->Load(&sum, nullptr, nullptr, nullptr);
+  result->get_m_NrOfTrefferTag(&days);
+  result->get_m_NrOfTrefferDok(&docs);
+  EXPECT_EQ(days, 0);
+  EXPECT_EQ(docs, 1);
+  EXPECT_EQ(result->get_m_SummeTag(&daySum), S_OK);
+  EXPECT_TRUE(daySum);
+}
+
 TEST_F(UsageSessionsTest, PressReleaseQueryCountsDocumentsAndLinesOfTheChosenSenders) {
   usage->RecordDocument("demo", "20260103", "PRESSESTELLE-A", "ZAV_MELDUNGSTEXT", 12);
   usage->RecordDocument("kollege", "20260103", "PRESSESTELLE-A", "ZAV_MELDUNGSTEXT", 8);

@@ -41,8 +41,7 @@ TEST_P(ConnectTest, LogsInPollsTheResearchPortAndLogsOutWithoutLeavingAThread) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(cacheIndex).parent_path()));
   ASSERT_TRUE(s.connection->PersistentCache());
   EXPECT_TRUE(std::filesystem::exists(cacheIndex)) << "the message caches live in the user's cache folder";
-  ASSERT_TRUE(s.connection->m_SucheAlarm);
-  EXPECT_TRUE(static_cast<CTestAlarmSuche*>(s.connection->m_SucheAlarm.get())->active);
+  ASSERT_TRUE(s.connection->SucheAlarm());
   EXPECT_NE(s.connection->m_SessionId, 0u);
   EXPECT_EQ(s.connection->m_RechBinding.port, server.Server().ResearchPort());
   EXPECT_EQ(s.connection->m_RealUsername, u"demo");
@@ -227,24 +226,17 @@ TEST(SessionStartupTest, TheServerConfigurationIsFetchedOnlyWhenItsSwitchIsOn) {
   }
 }
 
-// The search classes provide the alarm search; until one is installed, or when
-// it cannot be made, an agency user is signed in without alarms.
-TEST(SessionStartupTest, WithoutAWorkingAlarmSearchTheUserIsSignedInAndTheResultAgrees) {
-  class CFailingFactory : public CTestAlarmFactory {
-    CComPtr<IZavAlarmSuche> CreateAlarmSearch(CZavConnection&, USHORT) override { return {}; }
-  };
+// The alarm search is made only for a user who wants alarms.
+TEST(SessionStartupTest, AUserWhoWantsNoAlarmsIsSignedInWithoutAnAlarmSearch) {
   CTestServer server;
-  for (const bool installed : {false, true}) {
-    SCOPED_TRACE(installed ? "a factory that fails" : "no factory");
-    CSignIn s(server);
-    if (installed) s.connection->m_AlarmSearchFactory = std::make_unique<CFailingFactory>();
-    else s.connection->m_AlarmSearchFactory.reset();
+  for (const bool wanted : {false, true}) {
+    SCOPED_TRACE(wanted ? "alarms wanted" : "no alarms");
+    CSignIn s(server, {}, wanted ? "" : "[ZAV]\nWANTALARM=0\n");
     const ConnectResult r = s.Connect(u"demo", u"geheim");
     EXPECT_EQ(s.State(), Connected);
-    EXPECT_EQ(r.level, installed ? ShowUser : None);
-    EXPECT_EQ(s.Saw(u"ErrorCallback " + Res(291) + u" 1 1 0"), installed) << "told, not stopped";
-    EXPECT_FALSE(s.connection->m_SucheAlarm);
-    EXPECT_EQ(s.Logged(u"start r_CreateRechercheAlarm"), installed) << "no alarm the client would not poll";
+    EXPECT_EQ(r.level, None);
+    EXPECT_EQ(s.connection->SucheAlarm() != nullptr, wanted);
+    EXPECT_EQ(s.Logged(u"start r_CreateRechercheAlarm"), wanted) << "no alarm the client would not poll";
   }
 }
 

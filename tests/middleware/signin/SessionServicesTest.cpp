@@ -198,29 +198,4 @@ TEST(SessionServicesTest, ExternalProvidersAreSortedAndAnEmptyListIsAnAnswer) {
   }
 }
 
-TEST(SessionServicesTest, TheAlarmDefinitionNeedsTheAlarmSearchAndItsClass) {
-  CTestServer server;
-  CSignIn s(server);
-  ASSERT_EQ(s.Connect(u"demo", u"geheim").level, None);
-  CZavConnection& c = *s.connection;
-  ASSERT_TRUE(c.m_SucheAlarm);
-  CComPtr<IZavSuche> alarm;
-  EXPECT_EQ(c.get_m_SucheAlarm(&alarm), S_OK);
-  // The test's factory has no definition class: the creation says so.
-  s.sink->dual.clear();
-  IZavDefinitionAlarm* definition = nullptr;
-  EXPECT_EQ(c.CreateDefinitionAlarm(&definition), S_OK);
-  EXPECT_FALSE(definition);
-  EXPECT_TRUE(s.Saw(u"COM Objekt DefinitionAlarm konnte nicht erstellt werden"));
-  EXPECT_EQ(c.CreateDefinitionAlarm(nullptr), E_POINTER);
-  // Without an alarm search: nothing, no message, and the operation ends.
-  c.m_SucheAlarm.Release();
-  s.sink->dual.clear();
-  EXPECT_EQ(c.CreateDefinitionAlarm(&definition), S_OK);
-  EXPECT_FALSE(definition);
-  EXPECT_TRUE(s.Saw(u"Information 0 "));
-  EXPECT_TRUE(s.Saw(u"Complete "));
-  EXPECT_FALSE(s.Saw(u"ErrorCallback"));
-}
-
 } // namespace

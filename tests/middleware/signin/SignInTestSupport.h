@@ -29,31 +29,6 @@ bool WaitFor(Condition&& condition, std::chrono::milliseconds limit = std::chron
   return true;
 }
 
-// The alarm search as far as the sign-in needs one: it remembers its id.
-class CTestAlarmSuche : public CComObjectRootEx<CComMultiThreadModel>, public IZavAlarmSuche {
- public:
-  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavAlarmSuche>>;
-  LONG AlarmRechercheId() override { return id; }
-  ULONG CountNewTreffer(ULONG, ULONG) override { return 0; }
-  void LoadBlock(ULONG) override {}
-  void TakeRange(ULONG, ULONG, const CString&) override {}
-  void FireNewTreffer(NewTrefferTyp, LONG, ULONG, const CString&, ULONG) override {}
-  LONG id = 0;
-  bool active = false;
-};
-
-class CTestAlarmFactory : public IAlarmSearchFactory {
- public:
-  CComPtr<IZavAlarmSuche> CreateAlarmSearch(CZavConnection&, USHORT rechercheId) override {
-    CComPtr<CComObject<CTestAlarmSuche>> search;
-    if (zav::com::MakeObject<CTestAlarmSuche>(search) != S_OK) return {};
-    search->id = rechercheId;
-    return CComPtr<IZavAlarmSuche>(search.get());
-  }
-  CComPtr<IUnknown> CreateDefinitionAlarm(CZavConnection&) override { return {}; }
-  void Activate(IZavAlarmSuche& search) override { static_cast<CTestAlarmSuche&>(search).active = true; }
-};
-
 struct ConnectResult {
   ErrorLevel level = None;
   LONG doUpdate = 0;
@@ -77,7 +52,6 @@ class CSignIn {
     ini += "[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\nHOTLINE=+49 30 555 0100\n" + extraIni;
     sandbox.WriteIni(ini);
     EXPECT_EQ(zav::com::MakeObject<CZavConnection>(connection), S_OK);
-    connection->m_AlarmSearchFactory = std::make_unique<CTestAlarmFactory>();
     EXPECT_EQ(zav::com::MakeObject<conntest::CEventSink>(sink), S_OK);
     CComPtr<IConnectionPointContainer> container;
     EXPECT_EQ(connection->QueryInterface(&container), S_OK);

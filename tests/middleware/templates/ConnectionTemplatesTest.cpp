@@ -100,17 +100,18 @@ TEST_F(ConnectionTemplatesTest, SavesFillTheConnectionsListsAndDefault) {
 TEST_F(ConnectionTemplatesTest, SourcesAndTimesOfTheValueLists) {
   ASSERT_TRUE(connection().m_ValueLists);
   CValueListStore& store = connection().m_ValueLists->Store();
-  store.m_AgenturQuellen.push_back(Source(u"dpa", u'D'));
-  store.m_ZeitungQuellen.push_back(Source(u"FAZ", u'Z'));
+  // Codes the sign-in's own lists do not hold.
+  store.m_AgenturQuellen.push_back(Source(u"Qdpa", u'D'));
+  store.m_ZeitungQuellen.push_back(Source(u"QFAZ", u'Z'));
   auto jetzt = Relative(u"JETZT");
   store.m_RelZeitCross.bis.push_back(jetzt);
   auto t = CrossTemplate(u"Quellen");
   t->m_Quellen.clear();
-  EXPECT_EQ(t->AddQuelle(CComBSTR(u"FAZ")), S_OK);
-  EXPECT_EQ(t->AddQuelle(CComBSTR(u"dpa")), S_OK);
+  EXPECT_EQ(t->AddQuelle(CComBSTR(u"QFAZ")), S_OK);
+  EXPECT_EQ(t->AddQuelle(CComBSTR(u"Qdpa")), S_OK);
   EXPECT_EQ(t->AddQuelle(CComBSTR(u"unbekannt")), S_OK);
   ASSERT_EQ(t->m_Quellen.size(), 2u);
-  EXPECT_EQ(t->m_Quellen[0].get(), static_cast<IZavQuelle*>(store.m_ZeitungQuellen[0].get()));
+  EXPECT_EQ(t->m_Quellen[0].get(), static_cast<IZavQuelle*>(store.m_ZeitungQuellen.back().get()));
   EXPECT_EQ(Save(t, 0), None);
 
   auto back = Make<CSuchvorlageCross>(connection().TemplateHost());

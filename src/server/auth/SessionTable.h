@@ -45,9 +45,9 @@ struct Session : std::enable_shared_from_this<Session> {
 struct SessionLimits {
   std::size_t maxSessions = 1000;
   std::size_t maxSearchesPerSession = 64;
-  std::size_t maxClusteringsPerSession = 4; // queued or running at once
   std::int64_t idleSeconds = 3600;
   std::size_t maxPinnedHits = 20000000; // hit numbers kept for all searches together
+  std::size_t maxClusteringsPerSession = 4; // queued or running at once
 };
 
 class CSessionTable {

@@ -117,6 +117,10 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_endpoint = std::make_unique<CProtocolEndpoint>(*m_core);
   const unsigned searchThreads = options.searchThreads ? options.searchThreads : DefaultSearchThreads();
   m_searchPool = std::make_unique<CWorkerPool>(searchThreads, MaxSearchThreads(searchThreads));
+  // The pool goes before the core, after running what still waits in it.
+  m_core->AttachWorkers([pool = m_searchPool.get()](std::uint64_t key, std::function<void()> job) {
+    pool->Submit(key, std::move(job));
+  });
   m_feed = std::make_unique<CNewsFeed>(*m_store, options.feed, [this] { return m_core->Now(); });
   StartListeners(options);
   m_feed->Start();

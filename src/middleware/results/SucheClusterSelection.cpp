@@ -99,7 +99,9 @@ HRESULT CSucheCore::DoClusterSelection(IZavSuche** val) {
         CSucheCore* cluster = SucheOf(m_Cluster[static_cast<std::size_t>(index)].get());
         if (!cluster) continue;
         std::lock_guard inner(cluster->m_Mutex);
-        sum += cluster->m_TrefferAnzahl;
+        // The entries its hit list has, not its count: a cluster of a
+        // similarity list has no sized list yet and adds nothing.
+        sum += static_cast<LONG>(cluster->m_TrefferListe.size());
         names.push_back(cluster->m_Description);
       }
       selection = m_ClusterSelectionSuche;
@@ -143,7 +145,7 @@ void CSucheCore::InitClusterSelection(CSucheCore& parent, TimeInterval interval,
                                       LONG count) {
   // A search of an earlier selection goes with its session.
   LeaveOwnSession();
-  CComPtr<IZavSuchvorlage> vorlage = zavnet::DerivedTemplate(parent.Suchvorlage());
+  CComPtr<IZavSuchvorlage> vorlage = zavnet::DerivedTemplate(parent.Suchvorlage(), parent.Product());
   if (!vorlage) return ReportAndGoOn(330);
   {
     std::lock_guard lock(m_Mutex);
@@ -177,7 +179,7 @@ void CSucheCore::InitClusterSelection(CSucheCore& parent, TimeInterval interval,
 void CSucheCore::InitEntitySelection(CSucheCore& parent, TimeInterval interval,
                                      const std::vector<std::pair<CString, CString>>& selection) {
   LeaveOwnSession();
-  CComPtr<IZavSuchvorlage> vorlage = zavnet::DerivedTemplate(parent.Suchvorlage());
+  CComPtr<IZavSuchvorlage> vorlage = zavnet::DerivedTemplate(parent.Suchvorlage(), parent.Product());
   if (!vorlage) return ReportAndGoOn(330);
   {
     std::lock_guard lock(m_Mutex);

@@ -211,14 +211,14 @@ void CSucheCore::AddEntity(const EntityRecord& entity) {
 
 void CSucheCore::InitClusterList(CSucheCore& parent, TimeInterval interval, IZavSuchzeit* von, IZavSuchzeit* bis,
                                  const ClusterRecord* cluster) {
-  CComPtr<IZavSuchvorlage> vorlage = zavnet::DerivedTemplate(parent.Suchvorlage());
+  CComPtr<IZavSuchvorlage> vorlage = zavnet::DerivedTemplate(parent.Suchvorlage(), parent.Product());
   {
     std::lock_guard lock(m_Mutex);
     m_TrefferAnzahl = -1;
     m_TrefferListeAngelegt = false;
     m_TimeSliceInterval = interval;
   }
-  // Without a template of its own the list stays as it is, without a count.
+  // Only when no template can be made does the list stay as it is, without a count.
   if (!vorlage) return ReportAndGoOn(330);
   Binding binding = parent.CurrentBinding();
   Init(binding.session, vorlage, cluster ? cluster->count : -1, Vorschau(), parent.Sort());
@@ -252,7 +252,7 @@ void CSucheCore::InitClusterList(CSucheCore& parent, TimeInterval interval, IZav
 }
 
 void CSucheCore::InitEntityList(CSucheCore& parent, const EntityRecord& entity) {
-  CComPtr<IZavSuchvorlage> vorlage = zavnet::DerivedTemplate(parent.Suchvorlage());
+  CComPtr<IZavSuchvorlage> vorlage = zavnet::DerivedTemplate(parent.Suchvorlage(), parent.Product());
   if (!vorlage) return ReportAndGoOn(330);
   Binding binding = parent.CurrentBinding();
   Init(binding.session, vorlage, 0, Vorschau(), parent.Sort());

@@ -6,7 +6,7 @@
 namespace zav::server {
 
 std::shared_ptr<const ClusteredResult> ClusterResult(CNewsStore& store, std::vector<std::int64_t> sample,
-                                                     StoreDeadline deadline) {
+                                                     StoreDeadline deadline, const std::function<bool()>& stopped) {
   if (sample.size() > kMaxClusteredHits) sample.resize(kMaxClusteredHits);
   auto result = std::make_shared<ClusteredResult>();
   std::vector<ClusterDocument> documents;
@@ -14,6 +14,7 @@ std::shared_ptr<const ClusteredResult> ClusterResult(CNewsStore& store, std::vec
   std::vector<std::vector<MessageEntity>> perMessage;
   std::unordered_map<std::int64_t, std::size_t> found;
   std::vector<NewsStory> stories = store.GetStories(sample, 0, deadline);
+  if (stopped && stopped()) return nullptr;
   for (std::size_t i = 0; i < stories.size(); ++i) found.emplace(stories[i].lead.number, i);
   // The result order of the sample, whatever order the store read them in;
   // a message gone from the store meanwhile is left out.

@@ -4,6 +4,7 @@
 // and the entity counts. Child searches of a cluster or an entity are made
 // from it, so a cluster's list holds exactly its members.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -26,10 +27,12 @@ struct ClusteredResult {
 // The most hits of a search that are clustered.
 inline constexpr std::size_t kMaxClusteredHits = 2000;
 
-// Reads the messages (headers and leads) and clusters them. Throws StoreError
-// (StoreTimeout past the deadline).
+// Reads the messages (headers and leads) and clusters them; null when
+// `stopped` says so once they are read. Throws StoreError (StoreTimeout past
+// the deadline).
 std::shared_ptr<const ClusteredResult> ClusterResult(CNewsStore& store, std::vector<std::int64_t> sample,
-                                                     StoreDeadline deadline);
+                                                     StoreDeadline deadline,
+                                                     const std::function<bool()>& stopped = {});
 
 // The numbers of the sample that belong to one of the clusters named (by
 // label), or that name one of the entities; in result order.

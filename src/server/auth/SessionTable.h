@@ -5,6 +5,7 @@
 // at most one session; a second login learns the first one's binding token.
 // A session remembers the address it signed in from. The hit lists the
 // searches keep count against one budget for all sessions (PinBudget.h).
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,7 @@
 
 namespace zav::server {
 
-struct Session {
+struct Session : std::enable_shared_from_this<Session> {
   std::uint32_t id = 0;
   UserRecord user;
   std::string bindingToken; // identifies the session to a later login of its user
@@ -37,6 +38,8 @@ struct Session {
   std::map<std::string, std::uint16_t> monitoringStorages; // storage kind -> the search standing for it
   // The rows of the last usage-data query, for the procedure that fetches them.
   std::shared_ptr<const struct UsageAnswer> lastUsage;
+  // The session's clusterings queued or running (each counts until its worker lets go of it).
+  std::shared_ptr<std::atomic<std::size_t>> clusteringsUnderWay = std::make_shared<std::atomic<std::size_t>>(0);
 };
 
 struct SessionLimits {
@@ -44,6 +47,7 @@ struct SessionLimits {
   std::size_t maxSearchesPerSession = 64;
   std::int64_t idleSeconds = 3600;
   std::size_t maxPinnedHits = 20000000; // hit numbers kept for all searches together
+  std::size_t maxClusteringsPerSession = 4; // queued or running at once
 };
 
 class CSessionTable {

@@ -1,4 +1,4 @@
-// Topic clustering of a search: started, polled until it is there, fetched
+// Topic clustering of a search: started on a worker, polled until it is there, fetched
 // with the time distribution of every cluster and the entities of the hits
 // clustered, and the searches of chosen clusters and entities, which hold
 // exactly the clustered hits they name.
@@ -11,6 +11,8 @@
 #include "server/auth/SessionTable.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace zav::server {
 
@@ -22,44 +24,103 @@ namespace {
 constexpr std::size_t kMaxNamesPerSelection = 200;
 constexpr std::size_t kMaxClusterSlices = 5000;
 
-// The first hits of a search in result order, up to the clustering's bound.
-std::vector<std::int64_t> FirstHits(CServerCore& core, const SearchView& view) {
-  const auto wanted = static_cast<std::int64_t>(std::min<std::size_t>(kMaxClusteredHits, static_cast<std::size_t>(std::max<std::int64_t>(view.count, 0))));
-  if (view.listed) {
-    std::vector<std::int64_t> numbers = *view.listed;
-    if (static_cast<std::int64_t>(numbers.size()) > wanted) numbers.resize(static_cast<std::size_t>(wanted));
-    return numbers;
+// What a clustering reads its hits from, copied at its start so that the
+// worker needs no lock of the session to read them.
+struct ClusterSource {
+  StoreQuery query;
+  std::int64_t count = 0;
+  std::optional<std::vector<std::int64_t>> listed; // the first hits, when the search keeps them all
+};
+
+ClusterSource SourceOf(const SearchState& state) {
+  ClusterSource source{state.query, state.count, std::nullopt};
+  if (static_cast<std::int64_t>(state.first.size()) >= state.count && !state.events) {
+    const auto kept = static_cast<std::size_t>(std::max<std::int64_t>(state.count, 0));
+    source.listed = std::vector<std::int64_t>(state.first.begin(),
+                                              state.first.begin() + static_cast<std::ptrdiff_t>(std::min(kept, kMaxClusteredHits)));
   }
-  return core.Store().Numbers(view.query, 0, wanted, SearchBudgetDeadline(core));
+  return source;
 }
 
+// The first hits of a search in result order, up to the clustering's bound.
+std::vector<std::int64_t> FirstHits(CServerCore& core, const ClusterSource& source, StoreDeadline deadline) {
+  if (source.listed) return *source.listed;
+  const auto wanted = static_cast<std::int64_t>(
+      std::min<std::size_t>(kMaxClusteredHits, static_cast<std::size_t>(std::max<std::int64_t>(source.count, 0))));
+  return core.Store().Numbers(source.query, 0, wanted, deadline);
+}
+
+// The clusterings of a session run one at a time on a key of their own, so
+// that the session's searches and pages do not wait behind them.
+constexpr std::uint64_t kClusteringKey = std::uint64_t{1} << 32;
+
+// Clusters on a worker within the search budget and stores what it made, or
+// why it made nothing, in the search; a search gone or cancelled meanwhile
+// gets nothing.
+void RunClustering(CServerCore& core, const std::weak_ptr<Session>& owner, std::uint16_t id,
+                   const std::shared_ptr<CClusteringRun>& run, const ClusterSource& source) {
+  if (run->Cancelled()) return;
+  std::shared_ptr<const ClusteredResult> result;
+  std::string failure;
+  try {
+    const StoreDeadline deadline = SearchBudgetDeadline(core);
+    std::vector<std::int64_t> hits = FirstHits(core, source, deadline);
+    if (run->Cancelled()) return;
+    result = ClusterResult(core.Store(), std::move(hits), deadline, [&] { return run->Cancelled(); });
+    if (!result) return;
+  } catch (const StoreTimeout&) {
+    failure = SearchOverBudgetText(core);
+  } catch (const std::exception&) {
+    failure = "Die Suche kann nicht geclustert werden.";
+  }
+  const std::shared_ptr<Session> session = owner.lock();
+  if (!session) return;
+  std::lock_guard lock(session->mutex);
+  const auto it = session->searches.find(id);
+  if (it == session->searches.end() || !it->second.clusteringRun.Holds(run.get())) return;
+  it->second.clustering = std::move(result);
+  it->second.clusteringFailure = std::move(failure);
+  it->second.clusteringRun.Finished();
+}
+
+// Starts the clustering on a worker and answers at once with the seconds
+// until the first poll. A start while one runs leaves that one alone.
 LONG StartThemenClustering(CProcedureCall& call, CServerCore& core, Session& session) {
   const std::uint16_t id = call.In(1).u16;
-  const auto view = ViewSearch(call, session, id);
-  if (!view) return 0;
-  std::shared_ptr<const ClusteredResult> result;
-  try {
-    result = ClusterResult(core.Store(), FirstHits(core, *view), SearchBudgetDeadline(core));
-  } catch (const StoreTimeout&) {
-    SetStatus(call, kLevelShowUser, SearchOverBudgetText(core));
-    return 0;
-  } catch (const StoreError&) {
-    SetStatus(call, kLevelShowUser, "Die Suche kann nicht geclustert werden.");
-    return 0;
+  std::shared_ptr<CClusteringRun> run;
+  ClusterSource source;
+  {
+    std::lock_guard lock(session.mutex);
+    SearchState* state = FindSessionSearch(call, session, id);
+    if (!state) return 0;
+    if (!state->clusteringRun.UnderWay()) {
+      if (*session.clusteringsUnderWay >= core.Sessions().Limits().maxClusteringsPerSession) {
+        SetStatus(call, kLevelShowUser, "Es laufen schon zu viele Clusterings. Bitte versuchen Sie es später noch einmal.");
+        return 0;
+      }
+      source = SourceOf(*state);
+      run = std::make_shared<CClusteringRun>(session.clusteringsUnderWay);
+      state->clustering.reset();
+      state->clusteringFailure.clear();
+      state->clusteringRun = CClusteringTicket(run);
+    }
   }
-  std::lock_guard lock(session.mutex);
-  if (SearchState* state = FindSessionSearch(call, session, id)) state->clustering = std::move(result);
-  // The clustering is there when this answer is: the first poll, a second
-  // on (a client queues no poll without a wait), finds it ready.
+  if (run)
+    core.RunLater(kClusteringKey | session.id,
+                  [&core, owner = session.weak_from_this(), id, run, source = std::move(source)] {
+                    RunClustering(core, owner, id, run, source);
+                  });
   call.Arg(OutArg(call, 0)).u16 = 1;
   return 0;
 }
 
+// Ready once no clustering of the search is under way: its clusters, or
+// why there are none, are there for r_GetThemenCluster.
 LONG PollingClustering(CProcedureCall& call, CServerCore&, Session& session) {
   std::lock_guard lock(session.mutex);
   const SearchState* state = FindSessionSearch(call, session, call.In(1).u16);
   if (!state) return 0;
-  call.Arg(OutArg(call, 0)).flag = state->clustering ? 1 : 0;
+  call.Arg(OutArg(call, 0)).flag = state->clusteringRun.UnderWay() ? 0 : 1;
   return 0;
 }
 
@@ -90,7 +151,8 @@ LONG GetThemenCluster(CProcedureCall& call, CServerCore&, Session& session) {
   const auto view = ViewSearch(call, session, call.In(1).u16);
   if (!view) return 0;
   if (!view->clustering) {
-    SetStatus(call, kLevelShowUser, "Die Suche ist nicht geclustert.");
+    SetStatus(call, kLevelShowUser,
+              view->clusteringFailure.empty() ? "Die Suche ist nicht geclustert." : view->clusteringFailure);
     return 0;
   }
   const auto unit = TimeUnitOf(Utf8(call.In(2).text));

@@ -42,6 +42,7 @@ std::optional<SearchView> ViewSearch(CProcedureCall& call, Session& session, std
   view.product = state->product;
   view.byRelevance = state->byRelevance;
   view.clustering = state->clustering;
+  view.clusteringFailure = state->clusteringFailure;
   if (static_cast<std::int64_t>(state->first.size()) >= state->count && !state->events)
     view.listed = std::vector<std::int64_t>(state->first.begin(), state->first.begin() + state->count);
   return view;

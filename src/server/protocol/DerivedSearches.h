@@ -25,6 +25,7 @@ struct SearchView {
   // a picture search): its hits are those, not its query's.
   std::optional<std::vector<std::int64_t>> listed;
   std::shared_ptr<const ClusteredResult> clustering;
+  std::string clusteringFailure;
 };
 
 // The view of a search of the session; none with the status set.

@@ -339,7 +339,17 @@ LONG DestroyRecherche(CProcedureCall& call, CServerCore& core, Session& session)
   return 0;
 }
 
-LONG Cancel(CProcedureCall&, CServerCore&, Session&) { return 0; } // every operation here runs to its end at once
+// Searches and pages run to their end within their call; what goes on after
+// it, the search's clustering, stops.
+LONG Cancel(CProcedureCall& call, CServerCore&, Session& session) {
+  std::lock_guard lock(session.mutex);
+  if (const auto it = session.searches.find(call.In(1).u16);
+      it != session.searches.end() && it->second.clusteringRun.UnderWay()) {
+    it->second.clusteringRun.Cancel();
+    it->second.clusteringFailure = "Das Clustering wurde abgebrochen.";
+  }
+  return 0;
+}
 
 } // namespace
 

@@ -54,6 +54,21 @@ void CServerCore::FollowUserFile(const std::string& path) {
       });
 }
 
+void CServerCore::AttachWorkers(Workers workers) {
+  std::lock_guard lock(m_workersMutex);
+  m_workers = std::move(workers);
+}
+
+void CServerCore::RunLater(std::uint64_t key, std::function<void()> job) {
+  Workers workers;
+  {
+    std::lock_guard lock(m_workersMutex);
+    workers = m_workers;
+  }
+  if (workers) workers(key, std::move(job));
+  else job();
+}
+
 std::string CServerCore::RechBinding() const {
   return "uvo_tcp:" + m_settings.recheHost + "[" + std::to_string(m_settings.rechePort) + "]";
 }

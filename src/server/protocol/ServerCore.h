@@ -123,6 +123,12 @@ class CServerCore {
   // The monitoring stations' storages, routing and tasks (none: those procedures say so).
   CMonitoringStore* Monitoring() const { return m_monitoring; }
   void AttachMonitoring(CMonitoringStore* monitoring) { m_monitoring = monitoring; }
+  // Where work that goes on after its call has answered runs (the search
+  // pool), by the key of whom it works for. With none attached it runs
+  // within the call.
+  using Workers = std::function<void(std::uint64_t key, std::function<void()> job)>;
+  void AttachWorkers(Workers workers);
+  void RunLater(std::uint64_t key, std::function<void()> job);
   // The research binding of this server: "uvo_tcp:<host>[<port>]".
   std::string RechBinding() const;
 
@@ -146,6 +152,8 @@ class CServerCore {
   CEventCalendar* m_events = nullptr;
   CUsageLog* m_usage = nullptr;
   CMonitoringStore* m_monitoring = nullptr;
+  std::mutex m_workersMutex;
+  Workers m_workers;
   mutable std::mutex m_addressMutex;
   std::map<std::string, std::string> m_lastClientAddress; // known users only
 };

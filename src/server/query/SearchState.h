@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/analysis/ResultClustering.h"
+#include "server/query/ClusteringRun.h"
 #include "server/auth/PinBudget.h"
 #include "server/store/NewsStore.h"
 
@@ -47,6 +48,10 @@ struct SearchState {
   // The topic clustering of the search's first hits, once started (shared
   // with the calls that read it, never changed after it is made).
   std::shared_ptr<const ClusteredResult> clustering;
+  // The clustering under way (cancelled when the search goes), and why the
+  // last one made nothing ("" when it did or none ran).
+  CClusteringTicket clusteringRun;
+  std::string clusteringFailure;
   // The display list of the session's last display request: terms and their hits.
   std::vector<std::pair<std::string, std::int64_t>> display;
 

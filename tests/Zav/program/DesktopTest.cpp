@@ -214,6 +214,12 @@ TEST_F(DesktopTest, TheChosenLayoutProfileIsBackAfterARestart) {
     // The user picks the editorial profile from the Profile menu by its keys.
     display.Xdotool("windowfocus --sync " + window);
     display.Xdotool("key alt+p");
+    // The item's key only once the menu is open: on a busy machine a key
+    // sent before the menu shows goes to the main window instead.
+    ASSERT_TRUE(zav->WaitFor([&] {
+      const std::string shown = display.Xdotool("search --onlyvisible --classname Zav");
+      return shown.find('\n') != std::string::npos; // the main window and the menu
+    })) << display.Xdotool("search --onlyvisible --classname Zav");
     display.Xdotool("key r");
     const std::filesystem::path hive = anna.Path("home/.config/zav/HKEY_CURRENT_USER.reg");
     EXPECT_TRUE(zav->WaitFor([&] {

@@ -138,6 +138,15 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   // One hit alone as the selection for a move or copy into the target list.
   HRESULT TransferOne(IZavTreffer* treffer, IZavSuche* target, bool move);
   HRESULT LoadNevoNotes();
+  // The loaded selected hits show what the server now holds for them,
+  // without a new load: the note (its flag, and its text, so that a hit
+  // that held the old one does not show it any more) or the category. A
+  // selected index whose entry is not loaded is left to its load.
+  void SetNoteOfSelection(const CString& note);
+  void SetCategoryOfSelection(USHORT category);
+  // Every hit object of the selected indexes (with loadedOnly: of those
+  // whose entry is loaded, its first variant there).
+  std::vector<TrefferPtr> SelectedHits(bool loadedOnly);
   HRESULT AddStationsHandled(LONG trefferIndex, std::vector<CString>& stations);
 
   std::vector<CString> m_NevoNotes;      // of the selection, once loaded (guarded by m_Mutex)

@@ -4,6 +4,7 @@
 // class), and each product sets its product and adds what it does apart:
 // its search run for a recherche id, and what it gives back to the server
 // when it goes.
+#include "middleware/results/DuplicatesQueue.h"
 #include "middleware/results/Suche.h"
 #include "middleware/results/SucheEvents.h"
 
@@ -124,6 +125,10 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   HRESULT get_m_StationTasksNotOwnedSelectedTL(LONG index, BSTR* pVal) override;
 
   void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) override;
+  // New hits of the folder: with the station's setting, repeats of what
+  // arrived within the window go on into the completed folder before the
+  // arrival is announced, and are not counted in it (SucheNevoArrival.cpp).
+  void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
 
   // Moves the selection into the folder of that recherche id on the server
   // and takes it out of this list (announced when fireEvents); S_OK whatever
@@ -149,7 +154,12 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   std::vector<TrefferPtr> SelectedHits(bool loadedOnly);
   HRESULT AddStationsHandled(LONG trefferIndex, std::vector<CString>& stations);
 
+  // The repeated ones among the list's hits first..last moved on into the
+  // completed folder; how many left the list.
+  ULONG MoveDuplicatesToComplete(ULONG first, ULONG last);
+
   std::vector<CString> m_NevoNotes;      // of the selection, once loaded (guarded by m_Mutex)
+  std::unique_ptr<CDuplicatesQueue> m_DuplicatesQueue; // made at the first arrival checked (guarded by m_Mutex)
   std::vector<CString> m_StationsHandled; // of the last station count, sorted, each once
 };
 

@@ -81,7 +81,8 @@ class CTreffer : public IZavTreffer,
   void SetIndex(LONG index) override;
   AlarmFilterTyp SetFilterTyp(AlarmFilterTyp typ);
   CString SetFiltername(CString name);
-  void SetNevoCategory(USHORT category);
+  void SetNevoCategory(USHORT category) override;
+  void SetField(std::u16string_view name, const CString& value) override;
 
   // --- quick access for the lists (TrefferTextAccess.cpp) --------------------------
   CString GetKette() const;
@@ -165,9 +166,11 @@ class CTreffer : public IZavTreffer,
   HRESULT get_m_Suchphrase(BSTR* val) override;
   HRESULT get_m_Preis(BSTR* val) override;
   HRESULT get_m_NevoNoteExist(LONG* val) override;
-  // The note's server calls come with the monitoring station's notes.
-  HRESULT get_m_NevoNote(BSTR*) override { return E_NOTIMPL; }
-  HRESULT put_m_NevoNote(BSTR) override { return E_NOTIMPL; }
+  // The note: the hit's own, else asked of the server at every read; a
+  // store (empty: a deletion) goes to the server through the list
+  // (TrefferNevoNote.cpp).
+  HRESULT get_m_NevoNote(BSTR* pVal) override;
+  HRESULT put_m_NevoNote(BSTR newVal) override;
   HRESULT get_m_NevoCategory(USHORT* val) override;
   HRESULT IsTaskOwned(LONG* success) override;
   HRESULT get_m_NevoCurrStat(BSTR* val) override;

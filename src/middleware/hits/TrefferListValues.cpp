@@ -61,6 +61,11 @@ void CTreffer::SetNevoCategory(USHORT category) {
   m_FieldMap.Set(u"NEVO_KATEGORIE", CString::Formatted(u"%u", static_cast<unsigned>(category)).str());
 }
 
+void CTreffer::SetField(std::u16string_view name, const CString& value) {
+  std::lock_guard lock(m_Lock);
+  m_FieldMap.Set(name, value.str());
+}
+
 CString CTreffer::GetKette() const {
   std::lock_guard lock(m_Lock);
   return m_FieldMap.Get(u"KETTE");

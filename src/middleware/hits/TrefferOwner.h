@@ -91,6 +91,13 @@ class ITrefferOwner {
   // connection) and the stations whose tasks it owns.
   virtual CString StationKuerzel() { return {}; }
   virtual std::vector<CString> OwnedStations() { return {}; }
+  // The monitoring note of the hit at index on the server, outside any
+  // operation of the connection. Fetch: S_OK with the server's text, S_FALSE
+  // when the server refused (reported through the connection). Store (an
+  // empty note deletes it): S_OK when the server took it, S_FALSE when it
+  // refused. Both give E_FAIL when the list has no session to ask with.
+  virtual HRESULT FetchNevoNote(LONG, CString&) { return E_FAIL; }
+  virtual HRESULT StoreNevoNote(LONG, const CString&) { return E_FAIL; }
 
  protected:
   ~ITrefferOwner() = default;
@@ -128,6 +135,10 @@ class IListTreffer {
   virtual void SetAlarmFilter(const CString& name, AlarmFilterTyp typ) = 0;
   // The list lets the hit go for good: the hit no longer reaches it.
   virtual void Detach() = 0;
+  // A field the list changed on the server (a note flag), so that the hit
+  // shows it without a new load; and the category as decimal text.
+  virtual void SetField(std::u16string_view name, const CString& value) = 0;
+  virtual void SetNevoCategory(USHORT category) = 0;
 
  protected:
   ~IListTreffer() = default;

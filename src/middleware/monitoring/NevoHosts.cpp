@@ -123,3 +123,7 @@ void CNevoSessionHost::Information(LONG value, UINT stringId) {
 }
 
 void CNevoSessionHost::Yielding(LONG value) { m_Connection.SetYielding(value != 0); }
+
+bool CNevoSessionHost::DuplicatesMove2Complete() { return m_Connection.GetDuplicatesMove2Complete(); }
+
+bool CNevoSessionHost::KivSession() { return m_Connection.SessionTypeSetting() == u"KIV"; }

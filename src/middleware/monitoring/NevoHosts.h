@@ -53,6 +53,8 @@ class CNevoSessionHost final : public ISearchSessionHost {
   CString ConceptContextName(int index) override;
   bool CrossPermitted() override;
   bool IsNevoConnection() override { return true; }
+  bool DuplicatesMove2Complete() override;
+  bool KivSession() override;
   std::unique_ptr<IRecheProcedures> NewRecheClient() override;
   void Information(LONG value, UINT stringId) override;
   void Yielding(LONG value) override;

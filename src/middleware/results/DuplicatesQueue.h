@@ -4,6 +4,7 @@
 // mail delivered twice) from a new one. E-mails and other messages are kept
 // apart, each compared only with its own kind and by its own key. The window
 // runs from the first sighting: repeats do not refresh it.
+#include "middleware/interfaces/IZavTreffer.h"
 #include "platform/CString.h"
 
 #include <cstdint>
@@ -31,8 +32,13 @@ class CDuplicatesQueue {
   // status; an e-mail by its author (Kiv) or nothing, its subject (Kiv) or
   // title, and its note.
   bool Check(const DuplicateKey& key, std::int64_t now);
+  // Check for a newly arrived hit (borrowed), now; a property the hit cannot
+  // give counts as empty, and a message without a key is never a repeat.
+  bool CheckTreffer(IZavTreffer* hit);
 
  private:
+  DuplicateKey KeyOf(IZavTreffer* hit) const;
+
   struct Entry {
     std::int64_t time = 0;
     DuplicateKey key;

@@ -44,6 +44,9 @@ class ISucheSession {
   // Whether a send that moves takes the hits on into the completed folder: a
   // monitoring folder other than that one (never a user's storage folder).
   virtual bool NevoSendMovesToComplete() { return false; }
+  // Whether repeated arrivals in this session's folder go on into the
+  // completed folder: the station's inbox and its own folders.
+  virtual bool NevoChecksDuplicates() { return false; }
 
  protected:
   ~ISucheSession() = default;

@@ -242,6 +242,10 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) override {
     return DoSucheBilderKette(index, calledByMainThread, suche);
   }
+  // The hit's monitoring note on the server (SucheHitNotes.cpp): any list
+  // can ask, the server keeps a note for every message of a search.
+  HRESULT FetchNevoNote(LONG index, CString& note) override;
+  HRESULT StoreNevoNote(LONG index, const CString& note) override;
 
   // --- internal operations --------------------------------------------------------------
   // The hits first..last (or the one given hit) join the list; the number of

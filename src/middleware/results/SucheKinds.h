@@ -4,6 +4,7 @@
 // class), and each product sets its product and adds what it does apart:
 // its search run for a recherche id, and what it gives back to the server
 // when it goes.
+#include "middleware/results/DuplicatesQueue.h"
 #include "middleware/results/Suche.h"
 #include "middleware/results/SucheEvents.h"
 
@@ -133,6 +134,10 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   HRESULT get_m_StationTasksNotOwnedSelectedTL(LONG index, BSTR* pVal) override;
 
   void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) override;
+  // New hits of the folder: with the station's setting, repeats of what
+  // arrived within the window go on into the completed folder before the
+  // arrival is announced, and are not counted in it (SucheNevoArrival.cpp).
+  void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
 
   // Moves the selection into the folder of that recherche id on the server
   // and takes it out of this list (announced when fireEvents); S_OK whatever
@@ -147,9 +152,23 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   // One hit alone as the selection for a move or copy into the target list.
   HRESULT TransferOne(IZavTreffer* treffer, IZavSuche* target, bool move);
   HRESULT LoadNevoNotes();
+  // The loaded selected hits show what the server now holds for them,
+  // without a new load: the note (its flag, and its text, so that a hit
+  // that held the old one does not show it any more) or the category. A
+  // selected index whose entry is not loaded is left to its load.
+  void SetNoteOfSelection(const CString& note);
+  void SetCategoryOfSelection(USHORT category);
+  // Every hit object of the selected indexes (with loadedOnly: of those
+  // whose entry is loaded, its first variant there).
+  std::vector<TrefferPtr> SelectedHits(bool loadedOnly);
   HRESULT AddStationsHandled(LONG trefferIndex, std::vector<CString>& stations);
 
+  // The repeated ones among the list's hits first..last moved on into the
+  // completed folder; how many left the list.
+  ULONG MoveDuplicatesToComplete(ULONG first, ULONG last);
+
   std::vector<CString> m_NevoNotes;      // of the selection, once loaded (guarded by m_Mutex)
+  std::unique_ptr<CDuplicatesQueue> m_DuplicatesQueue; // made at the first arrival checked (guarded by m_Mutex)
   std::vector<CString> m_StationsHandled; // of the last station count, sorted, each once
 };
 

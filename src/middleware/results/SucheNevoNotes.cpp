@@ -122,9 +122,10 @@ HRESULT CSucheNevo::SetNoteNevoSelectedTL(BSTR note) {
   CConnection& connection = *call.connection;
   ITemplateHost& templates = *call.templates;
   HRESULT result = S_OK;
+  bool stored = false;
   const std::vector<LONG> selection = SortedSelection();
+  const CString text = View(note);
   try {
-    const CString text = View(note);
     for (const LONG index : selection) {
       LONG size = 0;
       {
@@ -140,10 +141,11 @@ HRESULT CSucheNevo::SetNoteNevoSelectedTL(BSTR note) {
         return zav::trace::Traced_r_NevoSetNotiz(target, client, call.sessionId, call.rechercheId, static_cast<DWORD>(index),
                                                  text.c_str(), error);
       });
-      connection.CheckError(rc, &status, 438, true, None, TRUE);
+      if (connection.CheckError(rc, &status, 438, true, None, TRUE)) stored = true;
     }
   } catch (const std::exception&) {
   }
+  if (stored) SetNoteOfSelection(text);
   std::lock_guard lock(m_Mutex);
   m_NotesLoaded = false;
   return result;
@@ -163,6 +165,7 @@ HRESULT CSucheNevo::DeleteNoteNevoSelectedTL() {
       return zav::trace::Traced_r_NevoDeleteNotiz(target, client, call.sessionId, call.rechercheId, wire, error);
     });
     if (connection.CheckError(rc, &status, 439, true, None, TRUE)) {
+      SetNoteOfSelection(CString());
       std::lock_guard lock(m_Mutex);
       m_NotesLoaded = false;
     }
@@ -187,10 +190,38 @@ HRESULT CSucheNevo::SetCategorySelectedTL(USHORT category) {
     const auto [rc, status] = CallHeld(HoldMainClient(templates), [&](const auto& target, auto* client, auto** error) {
       return zav::trace::Traced_r_NevoSetKategorie(target, client, call.sessionId, call.rechercheId, wire, category, error);
     });
-    connection.CheckError(rc, &status, 451, true, None, TRUE);
+    if (connection.CheckError(rc, &status, 451, true, None, TRUE)) SetCategoryOfSelection(category);
   } catch (const std::exception&) {
   }
   return S_OK;
+}
+
+// --- what the loaded hits show --------------------------------------------------------------------
+
+std::vector<TrefferPtr> CSucheNevo::SelectedHits(bool loadedOnly) {
+  std::vector<TrefferPtr> hits;
+  std::lock_guard lock(m_Mutex);
+  for (const LONG index : m_SelectedTL) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_TrefferListe.size()) continue;
+    const CTrefferEntry& entry = m_TrefferListe[static_cast<std::size_t>(index)];
+    if (loadedOnly && !entry.First()) continue;
+    for (std::size_t slot = 0; slot < entry.Size(); ++slot)
+      if (IListTreffer* hit = entry.At(slot)) hits.emplace_back(hit);
+  }
+  return hits;
+}
+
+// The hits are written outside the list's lock: a hit may be calling into its list.
+void CSucheNevo::SetNoteOfSelection(const CString& note) {
+  const CString flag(note.IsEmpty() ? u"0" : u"1");
+  for (const TrefferPtr& hit : SelectedHits(true)) {
+    hit->SetField(u"NOTIZ", note);
+    hit->SetField(u"NEVO_HAS_NOTIZ", flag);
+  }
+}
+
+void CSucheNevo::SetCategoryOfSelection(USHORT category) {
+  for (const TrefferPtr& hit : SelectedHits(false)) hit->SetNevoCategory(category);
 }
 
 // --- history and stations -----------------------------------------------------------------------------

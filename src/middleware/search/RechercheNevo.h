@@ -77,6 +77,9 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   bool InitSessionAblage() override { return InitAblage(false); }
   LONG NevoFolderRechId(LONG index) override { return RechercheIdAt(index); }
   bool NevoSendMovesToComplete() override { return !IsSameOrOrigin(kComplete) && IsAblageType(kNevoAblage); }
+  bool NevoChecksDuplicates() override {
+    return IsAblageType(kNevoAblage) && (m_AblageKind == kInbox || m_AblageKind == kOtherAblage);
+  }
 
   // --- IZavSessionNode
   CString SessionName() override { return m_Name; }

@@ -73,6 +73,11 @@ class ISearchSessionHost {
   // True only for the monitoring connection: its storages keep fixed places
   // in its session list (inbox 0, inbox storage 1, complete list 2).
   virtual bool IsNevoConnection() { return false; }
+  // The monitoring connection's choice that a message arriving again within
+  // the station's window goes on into the completed folder.
+  virtual bool DuplicatesMove2Complete() { return false; }
+  // The Kiv edition's session type ([USERTYPE] SESSIONTYPE "KIV").
+  virtual bool KivSession() { return false; }
   // A research client for a call of the caller's own (null: none can be made).
   virtual std::unique_ptr<IRecheProcedures> NewRecheClient() { return nullptr; }
   // The source is one of the picture-chain sources ("Bilderkette Quellen").

@@ -31,6 +31,30 @@ TEST_F(NevoArrivalTest, AProfilesMessageReachesTheInboxAndAFiltersMoveItsStorage
   EXPECT_EQ(TitleAt(moved, 0), u"Streik bei der Bahn");
 }
 
+TEST_F(NevoArrivalTest, AMessageArrivingAgainWithinTheWindowGoesOnIntoTheCompletedFolderWhenTheStationAsks) {
+  CComPtr<IZavSuche> inbox = ListAt(0), complete = ListAt(2);
+  ASSERT_TRUE(inbox && complete);
+  const auto completed = Stations().FixedFolder("NEVO1", "COMPLETE");
+  ASSERT_TRUE(completed);
+  ASSERT_EQ(nevo->put_m_DuplicatesMove2Complete(1), S_OK);
+  Arrive("Bahn: Tarifeinigung", {"MELDUNGSKEY=dpa-4711"});
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 1; })) << Hits(inbox);
+  Arrive("Bahn: Tarifeinigung", {"MELDUNGSKEY=dpa-4711"});
+  Arrive("Bahn: Neue Strecke", {"MELDUNGSKEY=dpa-4712"});
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 2 && Hits(complete) == 1; }))
+      << "inbox " << Hits(inbox) << ", completed " << Hits(complete);
+  EXPECT_EQ(TitleAt(complete, 0), u"Bahn: Tarifeinigung");
+  EXPECT_EQ(TitleAt(inbox, 1), u"Bahn: Neue Strecke");
+  EXPECT_EQ(Stations().CountItems(completed->id), 1);
+
+  // Without the setting a repeat stays in the inbox.
+  ASSERT_EQ(nevo->put_m_DuplicatesMove2Complete(0), S_OK);
+  Arrive("Bahn: Tarifeinigung", {"MELDUNGSKEY=dpa-4711"});
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 3; })) << Hits(inbox);
+  EXPECT_EQ(Stations().CountItems(completed->id), 1);
+  EXPECT_EQ(Hits(complete), 1);
+}
+
 TEST_F(NevoArrivalTest, AStationWhoseSessionTheServerEndedAsksForItsRepairAndComesBackWithNewFolders) {
   const auto lost = Of(nevo).m_SessionId;
   server.Core().Sessions().End(lost);

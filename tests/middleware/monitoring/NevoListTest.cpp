@@ -199,6 +199,85 @@ TEST_F(NevoListTest, StatusNotesAndCategoryAreKeptOnTheServerForTheCustomersStat
   EXPECT_EQ(StateOf(numbers[0]).category, 0);
 }
 
+TEST_F(NevoListTest, TheLoadedHitsShowANoteOrCategoryTheListSetWithoutANewLoad) {
+  CComPtr<IZavSuche> inbox = InboxWith(2);
+  ASSERT_TRUE(inbox);
+  CComPtr<IZavTreffer> first, second;
+  ASSERT_EQ(inbox->get_m_Treffer(0, 0, &first), S_OK);
+  ASSERT_EQ(inbox->get_m_Treffer(1, 0, &second), S_OK);
+  ASSERT_TRUE(first && second);
+  LONG noted = -1;
+  USHORT category = 99;
+  ASSERT_EQ(second->get_m_NevoNoteExist(&noted), S_OK);
+  EXPECT_EQ(noted, 0);
+  // The first hit holds its note's text.
+  ASSERT_EQ(first->put_m_NevoNote(CComBSTR(u"alt")), S_OK);
+
+  ASSERT_EQ(inbox->AddSelectedTL(1, 1), S_OK);
+  ASSERT_EQ(inbox->SetNoteNevoSelectedTL(CComBSTR(u"Rückruf")), S_OK);
+  ASSERT_EQ(inbox->SetCategorySelectedTL(4), S_OK);
+  EXPECT_EQ(second->get_m_NevoNoteExist(&noted), S_OK);
+  EXPECT_EQ(noted, 1);
+  EXPECT_EQ(second->get_m_NevoCategory(&category), S_OK);
+  EXPECT_EQ(category, 4);
+  EXPECT_EQ(first->get_m_NevoCategory(&category), S_OK);
+  EXPECT_EQ(category, 0) << "an unselected hit keeps its own";
+
+  // A deletion takes the text the hit held away too.
+  ASSERT_EQ(inbox->ClearSelectedTL(), S_OK);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  ASSERT_EQ(inbox->DeleteNoteNevoSelectedTL(), S_OK);
+  EXPECT_EQ(first->get_m_NevoNoteExist(&noted), S_OK);
+  EXPECT_EQ(noted, 0);
+  const std::int64_t fetches = Calls("r_NevoGetNotiz");
+  CComBSTR note;
+  ASSERT_EQ(first->get_m_NevoNote(&note), S_OK);
+  EXPECT_EQ(Text(note), u"");
+  EXPECT_EQ(Calls("r_NevoGetNotiz"), fetches + 1) << "a hit without a note of its own asks the server";
+}
+
+TEST_F(NevoListTest, AHitStoresItsNoteOnTheServerAndReadsAColleaguesNoteFromThereEveryTime) {
+  CComPtr<IZavSuche> inbox = InboxWith(1);
+  ASSERT_TRUE(inbox);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(inbox->get_m_Treffer(0, 0, &hit), S_OK);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->get_m_NevoNote(nullptr), E_POINTER);
+
+  const std::int64_t fetches = Calls("r_NevoGetNotiz");
+  ASSERT_EQ(hit->put_m_NevoNote(CComBSTR(u"abc")), S_OK);
+  EXPECT_EQ(StateOf(numbers[0]).note, "abc");
+  CComBSTR note;
+  ASSERT_EQ(hit->get_m_NevoNote(&note), S_OK);
+  EXPECT_EQ(Text(note), u"abc");
+  EXPECT_EQ(Calls("r_NevoGetNotiz"), fetches) << "read from the hit's fields";
+  LONG noted = 0;
+  EXPECT_EQ(hit->get_m_NevoNoteExist(&noted), S_OK);
+  EXPECT_EQ(noted, 1);
+
+  // A note the server refuses is reported; both sides keep the one before.
+  ASSERT_EQ(hit->put_m_NevoNote(CComBSTR(std::u16string(5000, u'x').c_str())), S_OK);
+  EXPECT_EQ(StateOf(numbers[0]).note, "abc");
+  note.Empty();
+  ASSERT_EQ(hit->get_m_NevoNote(&note), S_OK);
+  EXPECT_EQ(Text(note), u"abc");
+
+  // An empty note (or none) deletes it.
+  ASSERT_EQ(hit->put_m_NevoNote(nullptr), S_OK);
+  EXPECT_EQ(StateOf(numbers[0]).note, "");
+  EXPECT_EQ(hit->get_m_NevoNoteExist(&noted), S_OK);
+  EXPECT_EQ(noted, 0);
+
+  // A colleague's note the fields do not hold is asked of the server at every read.
+  Stations().SetNote("4711", numbers[0], "vom Kollegen");
+  for (int read = 1; read <= 2; ++read) {
+    note.Empty();
+    ASSERT_EQ(hit->get_m_NevoNote(&note), S_OK);
+    EXPECT_EQ(Text(note), u"vom Kollegen");
+    EXPECT_EQ(Calls("r_NevoGetNotiz"), fetches + read);
+  }
+}
+
 TEST_F(NevoListTest, TheHistoryAndTheHandlingStationsOfTheSelectedHits) {
   CComPtr<IZavSuche> inbox = InboxWith(2);
   ASSERT_TRUE(inbox);
@@ -252,12 +331,21 @@ TEST_F(NevoListTest, AListAndItsFolderHeldPastTheStationsEndAnswerWithoutIt) {
   CComPtr<IZavRechercheNevo> folder;
   ASSERT_EQ(nevo->get_m_RechercheNevo(0, &folder), S_OK);
   ASSERT_TRUE(inbox && folder);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(inbox->get_m_Treffer(0, 0, &hit), S_OK);
+  ASSERT_TRUE(hit);
   ErrorLevel level = None;
   nevo->DisConnect(&level);
   nevo.Release();
   EXPECT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
   EXPECT_EQ(inbox->DoMoveNevoSelectedTLERI(1, 0), E_FAIL);
   EXPECT_EQ(inbox->SetCategorySelectedTL(2), E_FAIL);
+  // The hit has nothing to store its note with, and reads only its own.
+  EXPECT_EQ(hit->put_m_NevoNote(CComBSTR(u"spät")), E_FAIL);
+  CComBSTR note;
+  EXPECT_EQ(hit->get_m_NevoNote(&note), S_OK);
+  EXPECT_EQ(Text(note), u"");
+  hit.Release();
   CComBSTR name;
   EXPECT_EQ(folder->get_m_Name(&name), S_OK);
   // The list goes first, then its folder: neither reaches the station that went.

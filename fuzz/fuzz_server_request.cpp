@@ -55,6 +55,18 @@ struct Server {
 
 } // namespace
 
+// The reply's room: a growing byte vector (its data is aligned for any type).
+class ReplyBytes final : public zav::rpc::IRpcReplyMemory {
+ public:
+  BYTE* Resize(std::size_t size) override {
+    m_bytes.resize(size);
+    return m_bytes.data();
+  }
+
+ private:
+  std::vector<BYTE> m_bytes;
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Server server;
   if (size < 1) return 0;
@@ -68,8 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RpcSealRequest(&segment);
   }
   const std::string body(message.begin(), message.end());
-  const std::vector<BYTE> reply = server.endpoint->Serve(iface, "127.0.0.1", body);
-  if (reply.size() < zav::rpc::kReplyHeaderSize) __builtin_trap(); // every request gets an answer
+  ReplyBytes reply;
+  const std::size_t length = server.endpoint->Serve(iface, "127.0.0.1", body, reply);
+  if (length < zav::rpc::kReplyHeaderSize) __builtin_trap(); // every request gets an answer
   // Keep the session alive for the next input.
   if (!server.core->Sessions().Find(server.session, server.core->Now()))
     server.session = server.core->Sessions().Create(*server.core->Users()->users.Find("demo"), server.core->Now())->id;

@@ -167,7 +167,9 @@ class RegistryStore {
     if (m_batchDepth == 0 || --m_batchDepth > 0) return;
     std::map<std::string, Pending> pending = std::move(m_pending);
     m_pending.clear();
-    for (auto& [path, hive] : pending) {
+    // A named reference, not a structured binding: clang before 16 cannot capture one.
+    for (auto& entry : pending) {
+      Pending& hive = entry.second;
       ModifyNow(hive.root, [&](RegistryKey& fresh, bool& changed) -> LONG {
         for (const Change& replay : hive.changes) {
           bool one = false;

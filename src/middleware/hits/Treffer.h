@@ -222,7 +222,6 @@ class CTreffer : public IZavTreffer,
   template <class T, class F>
   HRESULT ValueGetter(T* val, bool load, F&& read);
   HRESULT FieldGetter(BSTR* val, std::u16string_view name, bool load);
-  struct TimeMember;
   HRESULT TimeGetter(IZavSuchzeit** val, TimeMember CTreffer::*member);
   // Runs call(list) while the hit has its list; false when it has none.
   template <class F>

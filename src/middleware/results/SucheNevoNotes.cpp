@@ -295,8 +295,9 @@ HRESULT CSucheNevo::get_m_NrOfStationsHandledSelectedTL(LONG* pVal) {
       *pVal = -1;
       return E_FAIL;
     }
-  std::ranges::sort(stations);
-  stations.erase(std::ranges::unique(stations).begin(), stations.end());
+  // The iterator pair, not the ranges form: clang's ranges with this standard library refuse CString.
+  std::sort(stations.begin(), stations.end());
+  stations.erase(std::unique(stations.begin(), stations.end()), stations.end());
   std::lock_guard lock(m_Mutex);
   m_StationsHandled = std::move(stations);
   *pVal = static_cast<LONG>(m_StationsHandled.size());

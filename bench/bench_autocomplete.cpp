@@ -2,6 +2,7 @@
 // search the field runs when its typing pause ends) to the updated drop-down
 // list painted, for a word with many matches, one with few and one that
 // matches nothing (the whole set is searched).
+#include "OffscreenBenchMain.h"
 #include "Controls/edits/EditAutocomplete.h"
 
 #include <benchmark/benchmark.h>
@@ -66,12 +67,4 @@ BENCHMARK(BM_KeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

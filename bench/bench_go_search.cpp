@@ -4,6 +4,7 @@
 // worker behind the wait dialog. The wait dialog lets the worker call the
 // server only 100 ms after it opened (its designed barrier); the median is
 // reported whole and beyond that barrier, over 10 runs.
+#include "OffscreenBenchMain.h"
 #include "Zav/SearchCenter/SearchTabLayout.h"
 #include "DemoConnection.h"
 #include "FrameManager/FrameServices.h"
@@ -155,12 +156,4 @@ BENCHMARK(BM_EnterToResultHandedOver)->UseManualTime()->Iterations(10)->Unit(ben
 
 } // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

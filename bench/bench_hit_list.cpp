@@ -13,6 +13,7 @@
 //   waits a busy machine adds).
 // Argument: the recherche type of the pane (0 news: title list with header,
 // 1 archive: block rows).
+#include "OffscreenBenchMain.h"
 #include "DemoConnection.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
@@ -188,12 +189,4 @@ BENCHMARK(BM_ScrollFirstToLast)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()-
 
 } // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

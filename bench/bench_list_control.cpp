@@ -2,6 +2,7 @@
 // date, source, title, relevance): model reset plus the first paint, a page
 // scroll with its paint, sorting by a column, and the list's own memory a row
 // beyond the hits themselves (counter "list_bytes_per_row").
+#include "OffscreenBenchMain.h"
 #include "Controls/list/ListControl.h"
 
 #include <benchmark/benchmark.h>
@@ -202,12 +203,4 @@ BENCHMARK(BM_BytesPerRow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -3,6 +3,7 @@
 // edit, through the real middleware connection to an in-process zavserver,
 // the request on a worker and its answer posted back. Reports the median and
 // the 95th percentile over many typed prefixes.
+#include "OffscreenBenchMain.h"
 #include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
 #include "DemoConnection.h"
 
@@ -122,12 +123,4 @@ BENCHMARK(BM_PauseToSuggestionsPainted)->UseManualTime()->Iterations(300)->Unit(
 
 } // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -2,6 +2,7 @@
 // the held handle, from the event to the band and its edits painted again
 // (the posted paints included), back and forth over the whole track. The
 // aim is a frame: under 8 ms per move.
+#include "OffscreenBenchMain.h"
 #include "../tests/Zav/SearchControls/FixedClock.h"
 #include "SearchControls/DragButton.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
@@ -72,12 +73,4 @@ BENCHMARK(BM_DragToHandle)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 } // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -1,0 +1,26 @@
+#pragma once
+// Attachments of the gallery written to files for the clipboard, a drag
+// and the callers that want the selected pictures as files. Every file is
+// new, in the user's private temporary folder, readable by the user alone
+// (mode 0600), and named from sanitised hit fields only.
+#include <QString>
+
+class QWidget;
+struct IZavTreffer;
+
+// The attachment in its first permitted format as "Uvo…" + its kind's
+// extension; empty after a message to errorOwner (when given) on failure.
+QString WriteAttachmentTempFile(IZavTreffer* hit, int attachment, QWidget* errorOwner);
+// The attachment in the full format ("VOLLB", else its first) named after
+// the hit's title; from the second picture on "(n)" is appended.
+QString WriteAttachmentExportFile(IZavTreffer* hit, int attachment, int ordinal);
+
+// A new file in the private temporary folder: folder + stem + (a unique
+// part when unique is set or the name is taken) + "." + extension, created
+// exclusively with mode 0600 and open for writing (fd -1 and no path when
+// it cannot be made). The caller closes fd.
+struct PrivateTempFile {
+  QString path;
+  int fd = -1;
+};
+PrivateTempFile CreatePrivateTempFile(const QString& stem, const QString& extension, bool unique);

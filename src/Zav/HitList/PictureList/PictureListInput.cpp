@@ -1,0 +1,483 @@
+// How the picture list answers the user: focus and selection of pictures,
+// clicks, drags and the keyboard, its commands and their state, the tooltip
+// of a picture, and pictures passed on to the clipboard and to files.
+#include "HitList/PictureList/PictureListbox.h"
+
+#include "HitList/PictureList/PictureListFiles.h"
+#include "HitList/TrefferFields.h"
+#include "uikit/AppMessage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <QUrl>
+
+namespace {
+
+// Reading order: row by row, left to right.
+bool Before(int rowA, int posA, int rowB, int posB) { return rowA < rowB || (rowA == rowB && posA < posB); }
+
+constexpr int kDragBox = 5; // half of the 10 x 10 box around the press point
+
+} // namespace
+
+CPictureListbox::CAttachment* CPictureListbox::PictureAt(QPoint point, int* rowOut) const {
+  if (rowOut) *rowOut = -1;
+  if (m_cellSize <= 0 || point.y() < 0 || point.x() < 0) return nullptr;
+  const int r = m_topRow + point.y() / m_cellSize;
+  if (r >= ItemCount()) return nullptr;
+  if (rowOut) *rowOut = r;
+  return Row(r)->GetAt(point.x() / m_cellSize);
+}
+
+zui::Rect CPictureListbox::CellRect(const CAttachment* entry) const {
+  if (!entry || !entry->m_row) return {};
+  for (int r = m_topRow; r < ItemCount() && (r - m_topRow) * m_cellSize < viewport()->height(); ++r)
+    if (Row(r) == entry->m_row) {
+      const zui::Rect item = ItemRect(r);
+      const int p = entry->IndexInRow();
+      return zui::Rect(p * m_cellSize, item.top, (p + 1) * m_cellSize, item.bottom);
+    }
+  return {};
+}
+
+void CPictureListbox::DeselectAll() {
+  for (auto& [index, treffer] : m_hits)
+    for (int k = 0; k < treffer->GetCount(); ++k) treffer->GetAt(k)->m_selected = false;
+}
+
+void CPictureListbox::SetFocusPicture(CAttachment* entry, bool select) {
+  if (!entry) return;
+  const bool changed = entry != m_focus;
+  if (changed) {
+    DrawCell(m_focus, nullptr, {});
+    m_focus = entry;
+    DrawCell(entry, nullptr, {});
+  }
+  if (!entry->m_selected && select) {
+    DeselectAll();
+    entry->m_selected = true;
+    m_reduceOnRelease = true;
+    viewport()->update();
+  }
+  if (changed && m_owner) m_owner->NotifySelectionChanged(0, entry->GetTrefferIndex(), entry->m_attachmentIndex);
+}
+
+void CPictureListbox::SelectRange(int fromRow, int fromPos, int toRow, int toPos) {
+  if (Before(toRow, toPos, fromRow, fromPos)) {
+    std::swap(fromRow, toRow);
+    std::swap(fromPos, toPos);
+  }
+  DeselectAll();
+  for (int r = std::max(fromRow, 0); r <= toRow && r < ItemCount(); ++r) {
+    CRowItem* row = Row(r);
+    for (int p = 0; p < row->GetCount(); ++p)
+      if (!Before(r, p, fromRow, fromPos) && !Before(toRow, toPos, r, p)) row->GetAt(p)->m_selected = true;
+  }
+}
+
+void CPictureListbox::SelectRange(const CAttachment* from, const CAttachment* to) {
+  auto place = [this](const CAttachment* e, int& row, int& pos) {
+    row = -1;
+    for (int r = 0; r < ItemCount(); ++r)
+      if (Row(r) == e->m_row) row = r;
+    pos = e->IndexInRow();
+  };
+  int r1 = 0, p1 = 0, r2 = 0, p2 = 0;
+  place(from, r1, p1);
+  place(to, r2, p2);
+  if (r1 < 0 || r2 < 0) return;
+  SelectRange(r1, p1, r2, p2);
+}
+
+// ----- the mouse -----
+
+void CPictureListbox::mousePressEvent(QMouseEvent* event) {
+  LockRedraw();
+  m_reduceOnRelease = false;
+  int row = -1;
+  CAttachment* hit = PictureAt(event->position().toPoint(), &row);
+  m_mouseRow = row;
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if (event->button() == Qt::RightButton) {
+    setFocus(Qt::MouseFocusReason);
+    if (hit) SetFocusPicture(hit, true);
+  } else if (event->button() == Qt::LeftButton) {
+    if (mods & Qt::ShiftModifier) {
+      if (m_focus && hit) SelectRange(m_focus, hit);
+      viewport()->update();
+    } else if (mods & Qt::ControlModifier) {
+      if (hit) {
+        hit->m_selected = !hit->m_selected;
+        viewport()->update();
+      }
+    } else {
+      setFocus(Qt::MouseFocusReason);
+      if (hit) SetFocusPicture(hit, true);
+      m_shiftAnchorPos = m_shiftAnchorRow = -1;
+      ArmDrag(event->position().toPoint());
+      m_clickTimer.start(QApplication::doubleClickInterval(), this);
+    }
+  }
+  UnlockRedraw();
+  viewport()->update();
+}
+
+void CPictureListbox::ArmDrag(QPoint press) {
+  m_mouseDown = press;
+  if (GetSelectedCount() > 0) m_reduceOnRelease = true;
+  m_dragTreffer = m_focus ? m_focus->GetOwner() : nullptr;
+  m_dragArmed = false;
+}
+
+void CPictureListbox::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && m_reduceOnRelease) {
+    DeselectAll();
+    if (m_focus) m_focus->m_selected = true;
+    m_reduceOnRelease = false;
+    viewport()->update();
+  }
+  m_dragTreffer = nullptr;
+  m_dragArmed = false;
+  m_mouseDown = QPoint(-1, -1);
+}
+
+void CPictureListbox::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  m_clickTimer.stop();
+  if (!m_focus || !m_owner) return;
+  LockRedraw();
+  CAttachment* entry = m_focus;
+  if (IZavTreffer* hit = entry->GetTreffer()) hit->put_m_SelectedAttachmentIndex(entry->m_attachmentIndex);
+  const int mode = m_owner->GetDisplayMode();
+  const int hitIndex = entry->GetTrefferIndex();
+  if (mode == 3) m_owner->OpenAttachment(hitIndex, entry->m_attachmentIndex, 1);
+  else if (mode == 8) m_owner->OpenAttachment(hitIndex, entry->m_attachmentIndex, 0);
+  else OpenWithHit(entry);
+  m_opened = entry;
+  UnlockRedraw();
+}
+
+// Shows the hit and, where the options ask for it, the picture large as well.
+void CPictureListbox::OpenWithHit(CAttachment* entry) {
+  const int hitIndex = entry->GetTrefferIndex();
+  m_owner->NotifyTrefferAction(hitIndex, 0, 1);
+  if (m_owner->OpensAttachmentWithHit() && entry->m_attachmentIndex >= 0 && (entry->m_videoMark || entry->m_largeViewMark))
+    m_owner->OpenAttachment(hitIndex, entry->m_attachmentIndex, 0);
+}
+
+void CPictureListbox::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  const bool buttons = event->buttons() != Qt::NoButton;
+  if (!buttons) {
+    CAttachment* over = PictureAt(point);
+    if (over != m_hover) {
+      if (m_hover) {
+        m_hover->m_hover = false;
+        DrawCell(m_hover, nullptr, {});
+      }
+      m_hover = over;
+      if (over) {
+        over->m_hover = true;
+        DrawCell(over, nullptr, {});
+      }
+    }
+  }
+  const bool inBox = m_mouseDown.x() >= 0 && std::abs(point.x() - m_mouseDown.x()) <= kDragBox &&
+                     std::abs(point.y() - m_mouseDown.y()) <= kDragBox;
+  if (m_dragArmed || inBox) {
+    if (!buttons && m_dragArmed) m_dragArmed = false;
+  } else if (m_mouseDown.x() >= 0) {
+    m_mouseDown = QPoint(-1, -1);
+    CAttachment* over = PictureAt(point);
+    if ((event->buttons() & Qt::LeftButton) && over && m_dragTreffer && over->GetOwner() == m_dragTreffer) m_dragArmed = true;
+  }
+  if (m_dragArmed && (event->buttons() & Qt::LeftButton)) StartDrag();
+}
+
+void CPictureListbox::leaveEvent(QEvent* event) {
+  if (m_hover) {
+    m_hover->m_hover = false;
+    DrawCell(m_hover, nullptr, {});
+    m_hover = nullptr;
+  }
+  QAbstractScrollArea::leaveEvent(event);
+}
+
+void CPictureListbox::StartDrag() {
+  m_dragArmed = false;
+  m_dragTreffer = nullptr;
+  m_reduceOnRelease = false;
+  QList<QUrl> urls;
+  ForEachPicture([&](CAttachment* e) {
+    if (e->m_selected)
+      if (auto path = WriteAttachmentTempFile(e->GetTreffer(), e->m_attachmentIndex, {}); !path.isEmpty())
+        urls << QUrl::fromLocalFile(path);
+    return true;
+  });
+  if (urls.isEmpty() && !(m_focus && !m_focus->m_thumbnail.isNull())) return;
+  auto* data = new QMimeData; // owned by the drag
+  if (!urls.isEmpty()) data->setUrls(urls);
+  if (m_focus && !m_focus->m_thumbnail.isNull()) data->setImageData(m_focus->m_thumbnail);
+  auto* drag = new QDrag(this); // deleted by Qt when the drag ends
+  drag->setMimeData(data);
+  if (m_focus && !m_focus->m_cached.isNull()) drag->setPixmap(QPixmap::fromImage(m_focus->m_cached.scaled(64, 64, Qt::KeepAspectRatio)));
+  drag->exec(Qt::CopyAction);
+}
+
+void CPictureListbox::contextMenuEvent(QContextMenuEvent* event) {
+  QPoint point = event->pos();
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    const zui::Rect cell = CellRect(m_focus);
+    point = cell.IsRectEmpty() ? viewport()->mapFromGlobal(QCursor::pos()) : cell.toQRect().center();
+  } else {
+    point = viewport()->mapFrom(this, point);
+  }
+  if (!viewport()->rect().contains(point)) return;
+  int row = -1;
+  if (CAttachment* hit = PictureAt(point, &row)) {
+    const bool changed = hit != m_focus;
+    m_mouseRow = row;
+    SetFocusPicture(hit, true);
+    if (changed) EnsureRowVisible(row);
+  }
+  if (m_owner) m_owner->ShowContextMenu(viewport()->mapToGlobal(point));
+}
+
+void CPictureListbox::wheelEvent(QWheelEvent* event) {
+  if (m_painting) return;
+  const int delta = event->angleDelta().y();
+  if (delta == 0) return;
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (m_owner) m_owner->ZoomListFont(delta > 0, true);
+    return;
+  }
+  const int lines = WheelLines(m_wheel, delta, m_wheelDelta, m_wheelFactor);
+  for (int i = std::abs(lines); i > 0; --i) VScroll(lines > 0 ? kLineUp : kLineDown);
+}
+
+void CPictureListbox::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void CPictureListbox::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
+}
+
+// ----- the keyboard -----
+
+void CPictureListbox::keyPressEvent(QKeyEvent* event) {
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  int r = 0, p = 0;
+  if (m_focus && m_focus->m_row) {
+    for (int k = 0; k < ItemCount(); ++k)
+      if (Row(k) == m_focus->m_row) r = k;
+    p = m_focus->IndexInRow();
+  }
+  if (!shift) m_shiftAnchorPos = m_shiftAnchorRow = -1;
+  else if (m_shiftAnchorRow < 0) {
+    m_shiftAnchorPos = p;
+    m_shiftAnchorRow = r;
+  }
+  const int visible = std::max(VisibleRowCount(), 1);
+  const int last = ItemCount() - 1;
+  int t = r, q = p;
+  bool move = !ctrl;
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Cancel:
+      if (m_owner) m_owner->OnEscape();
+      viewport()->update();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      EnterAction();
+      viewport()->update();
+      return;
+    case Qt::Key_PageUp:
+      if (ctrl) VScroll(kPageUp);
+      else t = r == m_topRow ? std::max(r - visible + 1, 0) : m_topRow;
+      break;
+    case Qt::Key_PageDown:
+      if (ctrl) VScroll(kPageDown);
+      else if (m_topRow + visible == r + 1) t = r - 1 + visible > last ? last : r + visible - 1;
+      else t = m_topRow + visible - 1;
+      break;
+    case Qt::Key_End:
+      if (ctrl) VScroll(kBottom);
+      else {
+        m_forward = false;
+        for (int k = last; k > last - visible && k >= 0; --k) k = PrepareRow(k, nullptr, false);
+        t = ItemCount() - 1;
+        q = m_perRow - 1;
+      }
+      break;
+    case Qt::Key_Home:
+      if (ctrl) VScroll(kTop);
+      else t = q = 0;
+      break;
+    case Qt::Key_Left:
+      if (ctrl) break;
+      if (p > 0) q = p - 1;
+      else if (r > 0) {
+        t = r - 1;
+        q = m_perRow - 1;
+      }
+      break;
+    case Qt::Key_Right:
+      if (ctrl) break;
+      if (p < m_perRow - 1) q = p + 1;
+      else if (r < last) {
+        t = r + 1;
+        q = 0;
+      }
+      break;
+    case Qt::Key_Up:
+      if (ctrl) VScroll(kLineUp);
+      else t = std::max(r - 1, 0);
+      break;
+    case Qt::Key_Down:
+      if (ctrl) VScroll(kLineDown);
+      else t = r >= last ? last : r + 1;
+      break;
+    default: return QAbstractScrollArea::keyPressEvent(event);
+  }
+  if (move && (t != r || q != p) && Row(t)) {
+    EnsureRowVisible(t);
+    if (CRowItem* row = Row(t); row && row->GetCount() > 0) {
+      q = std::min(q, row->GetCount() - 1);
+      SetFocusPicture(row->GetAt(q), !shift);
+      if (shift) SelectRange(m_shiftAnchorRow, m_shiftAnchorPos, t, q);
+    }
+  }
+  viewport()->update();
+}
+
+void CPictureListbox::EnterAction() {
+  if (!m_focus || !m_owner) return;
+  if (m_owner->GetDisplayMode() == 3) {
+    m_owner->OpenAttachment(m_focus->GetTrefferIndex(), m_focus->m_attachmentIndex, 0);
+    m_opened = m_focus;
+    return;
+  }
+  OpenWithHit(m_focus);
+  if (m_owner->OpensAttachmentWithHit() && m_focus->m_attachmentIndex >= 0 && (m_focus->m_videoMark || m_focus->m_largeViewMark))
+    m_opened = m_focus;
+}
+
+// ----- commands -----
+
+bool CPictureListbox::onCommand(UINT id) {
+  switch (id) {
+    case kCmdCopyFullText:
+      if (m_owner) m_owner->CopyFullText();
+      return true;
+    case kCmdGoToStart: VScroll(kTop); return true;
+    case kCmdGoToEnd: VScroll(kBottom); return true;
+    default: return false;
+  }
+}
+
+bool CPictureListbox::onUpdateCommand(zui::CmdUI& ui) {
+  OnUpdateCmdUI(ui);
+  return true;
+}
+
+void CPictureListbox::OnUpdateCmdUI(zui::CmdUI& ui) {
+  switch (ui.m_nID) {
+    case kCmdChain: ui.Enable(m_focus && m_focus->HasChainMark()); break;
+    case kCmdProperties:
+      if (m_focus && m_focus->m_attachmentIndex >= 0) ui.Enable(true);
+      break;
+    case kCmdFolder: ui.Enable(true); break;
+    case kCmdCopyFullText: ui.Enable(m_focus != nullptr); break;
+    case kCmdGoToStart: ui.Enable(m_topRow > 0); break;
+    case kCmdGoToEnd: ui.Enable(m_topRow + VisibleRowCount() - 1 < ItemCount() - 1); break;
+    // The digital asset export has no dialog here yet: it stays off.
+    default: ui.Enable(false); break;
+  }
+}
+
+// ----- tooltips -----
+
+QString CPictureListbox::BuildToolTipText(const CAttachment* entry) const {
+  IZavTreffer* hit = entry ? entry->GetTreffer() : nullptr;
+  if (!hit) return {};
+  TrefferFields fields;
+  try {
+    fields = ReadTrefferFields(hit);
+  } catch (const _com_error&) {
+    return {};
+  }
+  CTripString title;
+  title.Parse(CString(fields.titel.toStdU16String()), nullptr);
+  QStringList lines{QString::fromStdU16String(title.GetText().str())};
+  if (!fields.meldungsnummer.isEmpty()) lines << fields.meldungsnummer;
+  if (fields.time && fields.time->month >= 0) {
+    QString date = QString::asprintf("%02d.%02d.%02d", fields.time->day, fields.time->month, fields.time->year % 100);
+    if (fields.time->minute >= 0) date += QString::asprintf(" (%02d:%02d)", fields.time->hour, fields.time->minute);
+    lines << date;
+  }
+  const QString caption = QString::fromStdU16String(entry->m_caption.ToPlainText(0).str());
+  if (!caption.isEmpty()) lines << caption;
+  return lines.join(u"\n"_qs);
+}
+
+bool CPictureListbox::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = BuildToolTipText(PictureAt(help->pos()));
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), u"<div style='max-width:500px'>"_qs + text.toHtmlEscaped().replace(u"\n"_qs, u"<br>"_qs) + u"</div>"_qs, viewport());
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+// ----- the clipboard and files -----
+
+bool CPictureListbox::CopyPictureToClipboard() {
+  if (!m_focus) return true;
+  if (!m_focus->m_thumbnail.isNull()) QApplication::clipboard()->setImage(m_focus->m_thumbnail);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  CopyAttachmentFile(m_focus);
+  QApplication::restoreOverrideCursor();
+  return true;
+}
+
+bool CPictureListbox::CopyAttachmentFile(CAttachment* entry) {
+  IZavTreffer* hit = entry->GetTreffer();
+  if (!hit || entry->m_attachmentIndex < 0) return false;
+  const QString kind = entry->m_kind.toUpper();
+  if (kind != u"PDF" && kind != u"TXT" && kind != u"WRI" && kind != u"VIDEO" && kind != u"HTML") return false;
+  const QString path = WriteAttachmentTempFile(hit, entry->m_attachmentIndex, this);
+  if (path.isEmpty()) return false;
+  auto* data = new QMimeData; // owned by the clipboard
+  data->setUrls({QUrl::fromLocalFile(path)});
+  if (!entry->m_thumbnail.isNull()) data->setImageData(entry->m_thumbnail);
+  QApplication::clipboard()->setMimeData(data);
+  return true;
+}
+
+QStringList CPictureListbox::GetSelectedPictureFiles() {
+  QStringList files;
+  int handled = 0;
+  ForEachPicture([&](CAttachment* e) {
+    IZavTreffer* hit = e->GetTreffer();
+    if (!e->m_selected || !hit || e->m_attachmentIndex < 0) return true;
+    ++handled;
+    const QString path = WriteAttachmentExportFile(hit, e->m_attachmentIndex, handled);
+    if (!path.isEmpty()) files << path;
+    return true;
+  });
+  return files;
+}

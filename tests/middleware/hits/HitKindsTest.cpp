@@ -140,7 +140,7 @@ TEST_F(HitKindsTest, TheTextComesOncePerFormatAndMarksTheMessageReadHereAndOnThe
 
   const std::int64_t before = Calls("r_GetMeldung");
   const CString text = Text(agency, &IZavTreffer::get_m_Text);
-  EXPECT_EQ(text.Left(36), u"Kindprobe Agentur\u00BFBR\u00BFBRZeile eins\u00BFBR");
+  EXPECT_EQ(text.Left(42), u"\u00BFF1Kindprobe Agentur\u00BFF0\u00BFBR\u00BFBRZeile eins\u00BFBR");
   EXPECT_NE(text.Find(u"\u00BFBR---------------------------\u00BFBRQuelle: "), -1) << text.ToUtf8();
   EXPECT_EQ(Text(agency, &IZavTreffer::get_m_Text), text);
   EXPECT_EQ(Calls("r_GetMeldung"), before + 1);

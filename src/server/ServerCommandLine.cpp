@@ -51,6 +51,7 @@ the login names in its binding. Ctrl-C stops the server.
 Store and users (files in ~/.local/share/zavserver unless given):
   --store PATH               SQLite store file (default zavserver.db there)
   --generate N               fill an empty store with N generated demo messages
+                             and the demo stories of the message display
   --import FILE              load messages from a .json or plain text file
   --feed N/MIN               add N messages every MIN minutes while running
                              (generated ones, or those of --feed-from)
@@ -152,7 +153,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (i + 1 >= arguments.size()) throw CommandLineError(option == "" ? "empty option" : "unknown option or missing value: " + option);
     const std::string& value = arguments[++i];
     if (option == "--store") o.storePath = value;
-    else if (option == "--generate") o.generate = Number(option, value, 0, 100000000);
+    else if (option == "--generate") {
+      o.generate = Number(option, value, 0, 100000000);
+      o.demoStories = true;
+    }
     else if (option == "--import") o.imports.push_back(value);
     else if (option == "--feed") o.feed = FeedRate(option, value, o.feed);
     else if (option == "--feed-from") o.feed.from = value;

@@ -5,11 +5,13 @@
 #include "server/auth/PasswordHash.h"
 #include "server/monitoring/StationService.h"
 #include "server/store/CorpusGenerator.h"
+#include "server/store/DemoStories.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/DocumentImport.h"
 #include "utility/MemPool.h"
 
 #include <algorithm>
+#include <ctime>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -148,6 +150,10 @@ void CZavServer::OpenStore(const ServerOptions& options) {
     corpus.count = options.generate;
     m_store->Load([&](const CNewsStore::DocumentSink& sink) { GenerateCorpus(corpus, 10000, sink); });
     m_log.Write("generated " + std::to_string(options.generate) + " demo messages");
+    if (options.demoStories) {
+      AddDemoStories(*m_store, static_cast<std::int64_t>(std::time(nullptr)));
+      m_log.Write("added the demo stories of the message display");
+    }
   }
   for (const std::string& file : options.imports) {
     std::int64_t count = 0;

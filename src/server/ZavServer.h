@@ -54,6 +54,7 @@ struct ServerOptions {
   SecuritySettings security;
   ProtocolSettings protocol;
   std::int64_t generate = 0; // fill an empty store with this many generated messages
+  bool demoStories = false;  // a generated store also gets the demo stories of the message display
   std::vector<std::string> imports;
   FeedOptions feed; // messages added while the server runs
   std::string demoUser = "demo";

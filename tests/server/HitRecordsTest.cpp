@@ -112,7 +112,7 @@ TEST(HitRecordsTest, HitsCarryKindEditionsAndTheReadMarkOfTheirUser) {
   EXPECT_EQ(html.find("<script>"), std::string::npos);
   EXPECT_NE(zav::server::Utf8(meta).find("Ausgabe: Nord"), std::string::npos);
   ASSERT_EQ(demo.reche.r_GetMeldung(demo.session, id, 0, nullptr, u"", u"ZAV_MELDUNGSTEXT", 0, 1, &text, &meta, &status), 0);
-  EXPECT_EQ(zav::server::Utf8(text), "Editionsprobe\n\nS\xC3\xBC" "d");
+  EXPECT_EQ(zav::server::Utf8(text), "\xC2\xBF" "F1Editionsprobe\xC2\xBF" "F0\n\nS\xC3\xBC" "d");
 
   auto [againId, again] = page(demo, "Editionsprobe", &count);
   ASSERT_NE(again, nullptr);

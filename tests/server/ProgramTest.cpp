@@ -1,5 +1,6 @@
 // The zavserver program itself: its first run in a fresh home, what it tells a
 // new user, a second server on the same store, and a clean stop on Ctrl-C.
+#include "server/store/DemoStories.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,9 @@ class CServerProcess {
   int m_exit = -1;
 };
 
+// What a store generated with that many messages holds.
+std::string GeneratedStoreCount(std::size_t generated) { return std::to_string(generated + zav::server::DemoStories(0).size()); }
+
 TEST(ProgramTest, FirstRunKeepsItsFilesInTheDataFolderAndCtrlCStopsCleanly) {
   zavtest::TempHome home;
   const auto work = home.Root() / "checkout";
@@ -91,7 +95,8 @@ TEST(ProgramTest, FirstRunKeepsItsFilesInTheDataFolderAndCtrlCStopsCleanly) {
   const std::string text = server.Log();
   EXPECT_NE(text.find("demo user \"demo\""), std::string::npos);
   EXPECT_NE(text.find("--set-password demo"), std::string::npos);
-  EXPECT_NE(text.find("holds 50 messages"), std::string::npos) << text;
+  // The generated messages and the demo stories of the message display.
+  EXPECT_NE(text.find("holds " + GeneratedStoreCount(50) + " messages"), std::string::npos) << text;
   EXPECT_EQ(text.find("Anfang-123"), std::string::npos) << "passwords never reach the log";
   EXPECT_EQ(users.find("Anfang-123"), std::string::npos);
   EXPECT_FALSE(users.empty());
@@ -119,7 +124,8 @@ TEST(ProgramTest, ANewUserLearnsTheDemoPasswordAndASecondServerOnTheStoreIsRefus
   CServerProcess again(work, (work / "again.log").string(), with({"--generate", "30"}));
   ASSERT_TRUE(again.Ready()) << again.Log();
   const std::string text = again.Log();
-  EXPECT_NE(text.find("--generate 30 is ignored: the store news.db already holds 20 messages"), std::string::npos)
+  EXPECT_NE(text.find("--generate 30 is ignored: the store news.db already holds " + GeneratedStoreCount(20) + " messages"),
+            std::string::npos)
       << text;
   EXPECT_NE(text.find("the user \"demo\" still has the password \"demo\""), std::string::npos) << text;
   EXPECT_EQ(again.Stop(), 0);

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -75,6 +76,13 @@ class ITextPane {
   virtual void ShowAttachment(int index) { (void)index; }
   // Shows a local file of an attachment in the pane's viewer.
   virtual void ShowFileInBrowser(const QString& path) { (void)path; }
+  // Shows the hit that fetch gives (IZavTreffer, counted) without the
+  // user-interface thread waiting on the server: fetch and the reading of
+  // the text run on a worker, which posts the result to the pane's window
+  // with the request's generation. Only the last request shows: one that a
+  // newer request or SetTreffer overtook is dropped, and skips its fetch when
+  // it has not started yet.
+  virtual void ShowTrefferFetched(std::function<HitRef()> fetch) { (void)fetch; }
 };
 
 // The hit list as the message display and the PDF viewer walk it.

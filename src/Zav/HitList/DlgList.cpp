@@ -346,7 +346,11 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
     case WM_TL_COLUMNSCHANGED: StoreColumnLayout(); return 0;
     case WM_TL_LISTSTATE:
     case WM_TL_SELECTIONSTATE: UpdateListTitle(-1); return 0;
-    case WM_TL_TREFFERACTION: return 0; // the message display shows hits once it exists
+    case WM_TL_TREFFERACTION:
+      if (const auto* action = reinterpret_cast<const TLTrefferAction*>(message.lParam))
+        return ShowTreffer(action->values[0], action->values[1], action->values[3] != 0);
+      return 0;
+    case WM_TL_ACTIVATED: ClearTextPane(); return 0;
     default: return IDlgList::onAppMessage(message);
   }
 }

@@ -92,6 +92,10 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   const CTrefferSource& Source() const { return *m_source; }
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
+  // Makes a hit (its edition) the shown hit: the full-text pane shows it, or
+  // the browser its web address; without show it is only loaded. 1 when done.
+  LRESULT ShowTreffer(int index, int version, bool show);
+  void ClearTextPane();
 
  protected:
   bool OnInitDialog() override;

@@ -1,5 +1,6 @@
 #include "Message/DlgText.h"
 
+#include "FrameManager/AppServices.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
 #include "Message/ShownMessageFromHit.h"
@@ -21,6 +22,14 @@ constexpr UINT kViewPrint = 57607;
 constexpr UINT kViewBack = 129;
 constexpr int kListFrame = 143;
 
+// A hit fetched and read on a worker; wParam is the request's generation.
+constexpr UINT WM_TEXT_TREFFERFETCHED = 0xA2F8;
+
+struct FetchedTreffer {
+  HitRef hit;
+  std::shared_ptr<CShownMessage> shown;
+};
+
 } // namespace
 
 CDlgText::CDlgText() {
@@ -41,19 +50,45 @@ void CDlgText::resizeEvent(QResizeEvent* event) {
 }
 
 void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int, bool, bool) {
+  ++*m_request; // a fetched hit still on its way would replace this one
   // The same object again keeps the text, its caret and its hint.
   if (hit == m_hit.get() && hit) return;
   m_hit = HitRef(hit);
   ShowText(redraw);
 }
 
+void CDlgText::ShowTrefferFetched(std::function<HitRef()> fetch) {
+  if (!fetch) return;
+  const unsigned generation = ++*m_request;
+  const int format = static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
+  const HWND self = zui::windowId(this);
+  std::shared_ptr<std::atomic<unsigned>> latest = m_request;
+  MessageServices().RunWorker([fetch = std::move(fetch), generation, latest, format, self] {
+    // Rows passed over while the user walks the list are never fetched.
+    if (latest->load() != generation) return;
+    auto fetched = std::make_unique<zui::PayloadOf<FetchedTreffer>>(FetchedTreffer{});
+    try {
+      fetched->value.hit = fetch();
+      if (latest->load() != generation) return;
+      fetched->value.shown = ShownMessageFromHit(fetched->value.hit.get(), format);
+    } catch (...) {
+      return; // a hit that cannot be read leaves the pane as it is
+    }
+    zui::postAppMessage(self, WM_TEXT_TREFFERFETCHED, generation, 0, std::move(fetched));
+  });
+}
+
 void CDlgText::ShowText(bool setFocus) {
-  IMessageServices& services = MessageServices();
-  const int format = static_cast<int>(services.Option(msgopt::MessageFormat));
-  const std::shared_ptr<CShownMessage> shown = ShownMessageFromHit(m_hit.get(), format);
+  const int format = static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
+  Show(ShownMessageFromHit(m_hit.get(), format), setFocus);
+}
+
+void CDlgText::Show(std::shared_ptr<CShownMessage> shown, bool setFocus) {
+  const int format = shown ? shown->meldungsFormat : static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
   m_display->SetAbstractAllowed((format == 5 || format == 1 || format == 4) && GetDisplayMode() != 2);
-  m_display->SetItem(shown, true, shown ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven);
-  if (setFocus && shown) m_display->setFocus();
+  const bool any = shown != nullptr;
+  m_display->SetItem(std::move(shown), true, any ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven);
+  if (setFocus && any) m_display->setFocus();
 }
 
 void CDlgText::RefreshDisplay() { ShowText(false); }
@@ -78,6 +113,18 @@ void CDlgText::ToMainView(UINT id) {
 }
 
 LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_TEXT_TREFFERFETCHED) {
+    const FetchedTreffer* fetched = message.payloadAs<FetchedTreffer>();
+    // Only the last request shows; the same hit again keeps its text, caret and hint.
+    if (!fetched || message.wParam != m_request->load() || !fetched->hit) return 0;
+    if (fetched->hit.get() == m_hit.get()) return 0;
+    m_hit = fetched->hit;
+    // The list keeps the keyboard, so that the user walks on through it.
+    const QString title = fetched->shown ? QString::fromStdU16String(fetched->shown->titel.str()) : QString();
+    Show(fetched->shown, false);
+    AppServices().TimestampLog(QStringLiteral("Message pane shows \"%1\"").arg(title));
+    return 0;
+  }
   if (message.message == WM_MELDUNG_DISPLAYMODE) {
     if (auto* mode = reinterpret_cast<int*>(message.wParam)) *mode = static_cast<int>(GetDisplayMode());
     return 0;

@@ -10,6 +10,9 @@
 #include "FrameManager/ProgramPanes.h"
 #include "Message/MeldungsAnzeigeDlg.h"
 
+#include <atomic>
+#include <memory>
+
 class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   Q_OBJECT
  public:
@@ -24,9 +27,12 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void LinkToListPresentation() override {}
   void SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepPanes, bool force) override;
   HitRef GetTreffer() override { return m_hit; }
+  void ShowTrefferFetched(std::function<HitRef()> fetch) override;
 
   // Shows the held hit again (the message format may have changed).
   void ShowText(bool setFocus);
+  // The generation of the last hit requested with ShowTrefferFetched (or overtaken by SetTreffer).
+  unsigned RequestGeneration() const { return m_request->load(); }
   CMeldungsAnzeigeDlg* Display() const { return m_display; }
 
   // ----- IOutputPane -----
@@ -46,8 +52,11 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
 
  private:
   void ToMainView(UINT id);
+  void Show(std::shared_ptr<CShownMessage> shown, bool setFocus);
   IListNavigation* ListPane();
 
   CMeldungsAnzeigeDlg* m_display = nullptr;
   HitRef m_hit;
+  // Shared with the workers, so that a request overtaken before it started skips its fetch.
+  std::shared_ptr<std::atomic<unsigned>> m_request = std::make_shared<std::atomic<unsigned>>(0);
 };

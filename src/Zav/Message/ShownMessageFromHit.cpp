@@ -3,6 +3,8 @@
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr KettenTyp kChainMessageAndDates = KTMeldungTermin;
@@ -20,8 +22,18 @@ std::shared_ptr<CShownMessage> ShownMessageFromHit(IUnknown* object, int message
   CComPtr<IZavTreffer> hit;
   if (FAILED(object->QueryInterface(iid_of<IZavTreffer>(), reinterpret_cast<void**>(&hit))) || !hit) return nullptr;
   auto shown = std::make_shared<CShownMessage>();
-  shown->meldungsFormat = messageFormat;
+  // The hit is asked in the pane's format and says which one it has: a hit
+  // without an HTML page answers with another.
+  hit->put_m_MeldungsFormat(static_cast<MeldungsFormat>(messageFormat));
+  MeldungsFormat format = static_cast<MeldungsFormat>(messageFormat);
+  shown->meldungsFormat = SUCCEEDED(hit->get_m_MeldungsFormat(&format)) ? static_cast<int>(format) : messageFormat;
   shown->text = Read(hit, &IZavTreffer::get_m_Text);
+  char kettenart = 0;
+  if (SUCCEEDED(hit->get_m_Kettenart(&kettenart))) shown->kettenart = kettenart;
+  trefferTyp typ{};
+  if (SUCCEEDED(hit->get_m_Typ(&typ))) shown->typ = static_cast<int>(typ);
+  shown->emailMessageId = Read(hit, &IZavTreffer::get_m_EMailMessageId);
+  shown->number = Read(hit, &IZavTreffer::get_m_Meldungsnummer);
   shown->titel = Read(hit, &IZavTreffer::get_m_Titel);
   shown->key = Read(hit, &IZavTreffer::get_m_MeldungsKey);
   CComPtr<IZavQuelle> source;
@@ -29,6 +41,11 @@ std::shared_ptr<CShownMessage> ShownMessageFromHit(IUnknown* object, int message
     CComBSTR name;
     if (SUCCEEDED(source->get_m_Name(&name))) shown->source = name.ToString();
   }
+  shown->abstractText = [hit](int lines) {
+    CComBSTR abstract;
+    if (FAILED(hit->GetAbstract(static_cast<USHORT>(std::clamp(lines, 1, 0xFFFF)), &abstract))) return CString();
+    return abstract.ToString();
+  };
   // The worker holds its own reference to the hit while it counts.
   shown->countChain = [hit] {
     LONG count = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// The shown message of a middleware hit: its text (fetched from the server
-// on first use), title, key and source, and the chain count that the display's
-// worker asks of the hit.
+// The shown message of a middleware hit: its text in the pane's format
+// (fetched from the server on first use), title, key, number, source, chain
+// kind, type and mail id, and the abstract and chain count that the display
+// asks of the hit. Reading may wait on the server: the pane reads on a worker.
 #include "Message/ShownMessage.h"
 
 #include <memory>

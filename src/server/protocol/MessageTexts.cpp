@@ -1,6 +1,7 @@
 #include "server/protocol/MessageTexts.h"
 
 #include "server/protocol/WireBuilder.h"
+#include "server/store/DemoStories.h"
 
 namespace zav::server {
 namespace {
@@ -18,8 +19,9 @@ const char* KindName(char kind) {
 
 } // namespace
 
-std::string MessageText(const NewsDocument& d, const std::string& format) {
-  if (format != kHtmlFormat) return d.title + "\n\n" + d.text;
+std::string MessageText(const NewsDocument& d, const std::string& format, const std::string& searchTerm) {
+  if (format != kHtmlFormat) return DemoMarkupText(d, searchTerm).value_or(BoldTitle(d.title) + "\n\n" + d.text);
+  if (std::optional<std::string> page = DemoHtmlText(d)) return *page;
   std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + MarkupEscaped(d.title) +
                      "</title></head>\n<body><h1>" + MarkupEscaped(d.title) + "</h1>\n";
   // Paragraphs at blank lines, line breaks within them.

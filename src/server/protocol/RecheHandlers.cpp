@@ -271,8 +271,13 @@ std::optional<NewsDocument> MessageAt(CProcedureCall& call, CServerCore& core, S
 LONG GetMeldung(CProcedureCall& call, CServerCore& core, Session& session) {
   const auto d = MessageAt(call, core, session, call.In(1).u16, call.In(2).u32, false);
   if (!d) return 0;
+  std::string term; // the search's words, marked as search hits in a demo story's text
+  {
+    std::lock_guard lock(session.mutex);
+    if (SearchState* state = FindSearch(call, session, call.In(1).u16)) term = state->query.match;
+  }
   CWireBuilder b(call.Pool());
-  call.Arg(OutArg(call, 0)).text = b.Text(MessageText(*d, Utf8(call.In(5).text)));
+  call.Arg(OutArg(call, 0)).text = b.Text(MessageText(*d, Utf8(call.In(5).text), term));
   call.Arg(OutArg(call, 1)).text = b.Text(MessageMetaText(*d));
   if (CReadMarks* marks = core.ReadMarks()) {
     try {

@@ -171,7 +171,7 @@ void AddDemoStories(CNewsStore& store, std::int64_t now) {
 std::optional<std::string> DemoMarkupText(const NewsDocument& d, const std::string& searchTerm) {
   const DemoText* text = FindText(d);
   if (!text) return std::nullopt;
-  return MarkSearchHits(d.title + "\n\n" + text->markup, SearchTermWords(searchTerm));
+  return MarkSearchHits(BoldTitle(d.title) + "\n\n" + text->markup, SearchTermWords(searchTerm));
 }
 
 std::optional<std::string> DemoHtmlText(const NewsDocument& d) {
@@ -180,6 +180,8 @@ std::optional<std::string> DemoHtmlText(const NewsDocument& d) {
   return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Demo</title></head>\n<body>\n" + text->html +
          "</body></html>\n";
 }
+
+std::string BoldTitle(const std::string& title) { return Code("F1") + title + Code("F0"); }
 
 std::vector<std::string> SearchTermWords(const std::string& term) {
   static const std::vector<std::string> kOperators = {"UND", "ODER", "NICHT", "AND", "OR", "NOT"};

@@ -29,6 +29,8 @@ void AddDemoStories(CNewsStore& store, std::int64_t now);
 std::optional<std::string> DemoMarkupText(const NewsDocument& d, const std::string& searchTerm);
 // The HTML page of a demo message that has one; none for the others.
 std::optional<std::string> DemoHtmlText(const NewsDocument& d);
+// A message's title line as the message text begins with it: in the bold emphasis.
+std::string BoldTitle(const std::string& title);
 // The search term's plain words (no operators, fields or wildcards).
 std::vector<std::string> SearchTermWords(const std::string& term);
 // The text with every whole-word, case-insensitive occurrence of the words

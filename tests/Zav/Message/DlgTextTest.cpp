@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTextCursor>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -38,13 +39,24 @@ class ThreadServices : public IMessageServices {
   COLORREF Color(int id) override { return id == msgcolor::Fore ? textColour : CLR_NONE; }
   QString IniString(const QString&, const QString&, const QString& fallback) override { return fallback; }
   bool RunWorker(std::function<void()> work) override {
-    threads.emplace_back(std::move(work));
+    if (deferred) queued.push_back(std::move(work));
+    else threads.emplace_back(std::move(work));
     return true;
+  }
+  // Runs the work held back so far, in order, on a worker thread, and waits for it.
+  void RunQueued() {
+    std::vector<std::function<void()>> work;
+    work.swap(queued);
+    std::thread([&] {
+      for (auto& piece : work) piece();
+    }).join();
   }
   bool OpenUrl(const QString&) override { return true; }
   bool ZoomMessageFonts(bool) override { return false; }
   QString CostCentre() override { return {}; }
   std::vector<std::thread> threads;
+  bool deferred = false;
+  std::vector<std::function<void()>> queued;
   COLORREF textColour = CLR_NONE;
 };
 
@@ -116,6 +128,60 @@ TEST_F(DlgTextTest, AHitShowsItsTextFromTheServerAndIsWrittenAndPrinted) {
   pane.SetTreffer(nullptr, true, 0, false, false);
   EXPECT_FALSE(pane.HasTreffer());
   EXPECT_FALSE(text.isVisible());
+}
+
+TEST_F(DlgTextTest, AFetchedHitShowsOnlyWhenItIsTheLastRequest) {
+  services.deferred = true;
+  CDlgText pane;
+  pane.resize(700, 400);
+  pane.show();
+  const auto& hits = s_hits->Hits();
+  ASSERT_GE(hits.size(), 3u);
+  std::atomic<int> fetches[3] = {0, 0, 0};
+  auto request = [&](int i) {
+    pane.ShowTrefferFetched([&, i] {
+      ++fetches[i];
+      return hits[static_cast<std::size_t>(i)];
+    });
+  };
+  auto shownText = [&] { return pane.Display()->TextControl()->document()->toPlainText(); };
+
+  // Rows passed over before the worker came to them are never fetched.
+  request(0);
+  request(1);
+  request(2);
+  EXPECT_FALSE(pane.HasTreffer()) << "the user-interface thread did not wait for the hit";
+  services.RunQueued();
+  EXPECT_EQ(fetches[0] + fetches[1], 0);
+  EXPECT_EQ(fetches[2], 1);
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return pane.GetTreffer().get() == hits[2].get(); }));
+  const QString third = shownText();
+  EXPECT_FALSE(third.isEmpty());
+
+  // An answer that a newer request overtook on its way is dropped.
+  request(0);
+  services.RunQueued(); // its answer waits in the queue of the user-interface thread
+  request(1);
+  pump(5);
+  EXPECT_EQ(pane.GetTreffer().get(), hits[2].get());
+  EXPECT_EQ(shownText(), third);
+  services.RunQueued();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return pane.GetTreffer().get() == hits[1].get(); }));
+  EXPECT_NE(shownText(), third);
+
+  // So is one that a hit handed over directly overtook.
+  request(2);
+  services.RunQueued();
+  pane.SetTreffer(hits[0].get(), true, 0, false, false);
+  pump(5);
+  EXPECT_EQ(pane.GetTreffer().get(), hits[0].get());
+  EXPECT_NE(shownText(), third);
+
+  // A fetch that finds no hit leaves the pane as it is.
+  pane.ShowTrefferFetched([] { return HitRef(); });
+  services.RunQueued();
+  pump(5);
+  EXPECT_EQ(pane.GetTreffer().get(), hits[0].get());
 }
 
 TEST_F(DlgTextTest, TheChainCheckAsksTheHitOnAWorkerAndAnswersOnTheUiThread) {

@@ -378,3 +378,20 @@ TEST_F(MeldungsAnzeigeTest, PrintsTheMessageToPdf) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MeldungsAnzeigeTest, BoldMarkupIsShownBold) {
+  display->SetItem(Message(u"f", u"\u00BFF1Berlin: Haushalt 2027\u00BFF0\u00BFBR\u00BFBRDer Bundestag ber\u00E4t."));
+  pump(30);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_bold_title"));
+  QTextCursor title(Text().document());
+  title.setPosition(3);
+  QTextCursor body(Text().document());
+  body.setPosition(Text().document()->toPlainText().indexOf(u"Bundestag") + 3);
+  EXPECT_GE(title.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_EQ(QFontInfo(title.charFormat().font()).weight(), QFont::Bold) << "the face is drawn bold";
+  EXPECT_LT(body.charFormat().fontWeight(), QFont::Bold);
+}
+
+} // namespace

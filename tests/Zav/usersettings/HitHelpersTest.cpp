@@ -202,7 +202,7 @@ TEST_F(HitHelpersServerTest, HitsOfTheServerKnowTheirKeysVariantsAndMessageText)
   const std::int64_t fetchesBefore = server->ServerCalls("r_GetMeldung");
   const CString title = Read(first, &IZavTreffer::get_m_Titel);
   const CString text = Read(first, &IZavTreffer::get_m_Text);
-  EXPECT_EQ(text.Left(title.GetLength() + 6), title + u"¿BR¿BR");
+  EXPECT_EQ(text.Left(title.GetLength() + 12), CString(u"¿F1") + title + u"¿F0¿BR¿BR");
   EXPECT_GE(text.Find(u"¿BR---------------------------¿BRQuelle: " + kuerzel.str()), 0) << text.ToUtf8();
   EXPECT_EQ(text.Find(u'\n'), -1);
   EXPECT_EQ(Read(first, &IZavTreffer::get_m_Text), text);

@@ -140,7 +140,7 @@ TEST_F(HitKindsTest, TheTextComesOncePerFormatAndMarksTheMessageReadHereAndOnThe
 
   const std::int64_t before = Calls("r_GetMeldung");
   const CString text = Text(agency, &IZavTreffer::get_m_Text);
-  EXPECT_EQ(text.Left(36), u"Kindprobe Agentur\u00BFBR\u00BFBRZeile eins\u00BFBR");
+  EXPECT_EQ(text.Left(42), u"\u00BFF1Kindprobe Agentur\u00BFF0\u00BFBR\u00BFBRZeile eins\u00BFBR");
   EXPECT_NE(text.Find(u"\u00BFBR---------------------------\u00BFBRQuelle: "), -1) << text.ToUtf8();
   EXPECT_EQ(Text(agency, &IZavTreffer::get_m_Text), text);
   EXPECT_EQ(Calls("r_GetMeldung"), before + 1);
@@ -156,7 +156,7 @@ TEST_F(HitKindsTest, TheTextComesOncePerFormatAndMarksTheMessageReadHereAndOnThe
   EXPECT_EQ(html.Find(u"\u00BFBR"), -1);
   EXPECT_EQ(Calls("r_GetMeldung"), before + 2);
   EXPECT_EQ(firm->put_m_MeldungsFormat(VollFormat), S_OK);
-  EXPECT_EQ(Text(firm, &IZavTreffer::get_m_Text).Left(15), u"Kindprobe Firma");
+  EXPECT_EQ(Text(firm, &IZavTreffer::get_m_Text).Left(18), u"\u00BFF1Kindprobe Firma");
   EXPECT_EQ(Calls("r_GetMeldung"), before + 3) << "a format change empties the kept text";
 
   // The next sign-in learns from the server which messages this user read.

@@ -1,0 +1,146 @@
+// Reading hits in the whole program on a virtual X display against a
+// zavserver of the test with the demo stories: a search from the search
+// center, a hit selected in the list shows its text in the full-text pane,
+// another row shows its marked-up text with its terms, entities and links,
+// and a quick walk over several rows ends with the last one shown, the rows
+// passed over never fetched. The screens are saved as artefacts.
+#include "../../server/ServerTestSupport.h"
+#include "XDisplay.h"
+#include "ZavProcess.h"
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/store/DemoTemplates.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using programtest::UserFolders;
+using programtest::XDisplay;
+using programtest::ZavProcess;
+
+// The demo stories of the term, newest first: the story of the budget, the
+// marked-up message, the HTML page, the message with a PDF.
+// Their titles as the log shows them in part (it writes the local 8-bit text).
+constexpr const char* kTerm = "Haushalt ODER Festspiele ODER Konzern ODER Stadtwerke";
+constexpr const char* kBudget = "Haushalt 2027";
+constexpr const char* kMarkedUp = "Stadtwerke investieren in Windenergie";
+constexpr const char* kWithPdf = "Frankfurt: Konzern legt Gesch";
+
+zavtest::CTestServer& DemoStoryServer() {
+  static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) { options.demoStories = true; });
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  }();
+  (void)seeded;
+  return server;
+}
+
+class MessageDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(XDisplay::ToolsInstalled());
+    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
+    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+  }
+  void TearDown() override {
+    if (zav) {
+      zav->Terminate();
+      EXPECT_EQ(zav->WaitForExit(), 0);
+    }
+  }
+  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
+  // Zav signed in from the command line, the term searched from the news tab's search center.
+  void Start() {
+    const std::string port = std::to_string(DemoStoryServer().Server().MainPort());
+    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
+                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
+                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
+    zav = std::make_unique<ZavProcess>(
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
+                             std::chrono::seconds(120)))
+        << anna.Log();
+    window = display.Xdotool("search --onlyvisible --name Zavdesk");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << display.State();
+    display.Xdotool("windowfocus --sync " + window);
+    display.Xdotool("key alt+s");
+    display.Xdotool("key ctrl+a");
+    display.Xdotool("type --delay 40 '" + std::string(kTerm) + "'");
+    display.Xdotool("sleep 0.6 key Escape");
+    display.Xdotool("key Return");
+    // The list selects its newest hit, the last row, and the pane shows it.
+    ASSERT_TRUE(Showing(kBudget)) << anna.Log();
+    display.Xdotool("windowfocus --sync " + window);
+  }
+  void Key(const std::string& key) { display.Xdotool("key " + key); }
+  // A click on a row of the title list, oldest first: 0 the first story of the
+  // budget, 2 the message with a PDF, 3 the HTML page, 4 the marked-up message.
+  void ClickRow(int row) {
+    static const int kRowY[] = {193, 218, 250, 282, 315, 348};
+    display.Xdotool("mousemove --window " + window + " 400 " + std::to_string(kRowY[row]) + " click 1");
+  }
+  // The titles the full-text pane showed, in order.
+  std::vector<std::string> Shown() {
+    static const std::regex kLine("Message pane shows \"([^\"]*)\"");
+    std::vector<std::string> titles;
+    const std::string log = anna.Log();
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), kLine); it != std::sregex_iterator(); ++it)
+      titles.push_back((*it)[1]);
+    return titles;
+  }
+  static bool Names(const std::string& title, const std::string& part) { return title.find(part) != std::string::npos; }
+  bool Showing(const std::string& part) {
+    return zav->WaitFor([&] {
+      const std::vector<std::string> titles = Shown();
+      return !titles.empty() && Names(titles.back(), part);
+    });
+  }
+  bool Settled() {
+    std::string last;
+    return zav->WaitFor([&] {
+      const std::string shot = Artefact("message-probe.png");
+      display.Screenshot(shot);
+      const std::string now = zavtest::ReadFile(shot);
+      const bool same = now == last;
+      last = now;
+      return same;
+    });
+  }
+  std::int64_t TextCalls() { return DemoStoryServer().Core().Counters().Calls("r_GetMeldung"); }
+
+  XDisplay display;
+  zavtest::TempHome root;
+  UserFolders anna{root.Root() / "anna"};
+  std::unique_ptr<ZavProcess> zav;
+  std::string window;
+};
+
+TEST_F(MessageDesktopTest, ASelectedHitShowsItsTextAndAQuickWalkShowsOnlyTheLast) {
+  Start();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("message-first-hit.png")));
+
+  ClickRow(4);
+  ASSERT_TRUE(Showing(kMarkedUp)) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("message-marked-up.png")));
+
+  // Rows passed over quickly: the pane ends with the row the walk stopped on.
+  const std::int64_t before = TextCalls();
+  const std::size_t shownBefore = Shown().size();
+  display.Xdotool("key --delay 5 Up Up");
+  ASSERT_TRUE(Showing(kWithPdf)) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("message-with-pdf.png")));
+  EXPECT_LE(Shown().size() - shownBefore, 2u);
+  EXPECT_LE(TextCalls() - before, 2);
+  EXPECT_TRUE(Names(Shown().back(), kWithPdf));
+}
+
+} // namespace

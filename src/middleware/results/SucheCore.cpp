@@ -343,6 +343,7 @@ void CSucheCore::CopySettingsTo(CSucheCore& child) {
   child.m_ClusterRechercheReady = clusterReady;
   child.m_StatistikRechercheReady = statistikReady;
   child.m_ParentTimeDistribution.Release();
+  child.m_ParentImageFilter.Release();
 }
 
 void CSucheCore::SetTrefferPeriode(const zav::wire::_CSuchzeit* period) {

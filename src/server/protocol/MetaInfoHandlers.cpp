@@ -36,10 +36,7 @@ LONG DoRechercheMetaInfo(CProcedureCall& call, CServerCore& core, Session& sessi
   SearchTemplate search;
   search.expression = "\"" + term + "\"";
   search.byRelevance = call.In(3).u16 == kSortRelevance;
-  const std::uint16_t meta = CreateResearch(call, core, session, 'C');
-  if (meta == 0) return 0;
-  call.Arg(OutArg(call, 0)).u16 = meta;
-  return RunStoreSearch(call, core, session, meta, search, {1, 2, SearchOutArgs::kNone, SearchOutArgs::kNone});
+  return RunFollowUpSearch(call, core, session, 'C', search, {1, 2, SearchOutArgs::kNone, SearchOutArgs::kNone});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "middleware/search/RechercheCross.h"
 #include "middleware/sources/Thema.h"
 #include "server/auth/SessionTable.h"
+#include "server/store/TemplateStore.h"
 #include "utility/Registry.h"
 
 #include <ctime>
@@ -253,6 +254,14 @@ TEST_F(FollowUpSearchTest, ASemanticSearchIsACrossListWithATemplateOfItsOwn) {
   EXPECT_EQ(Open(), open + 1);
   meta.Release();
   EXPECT_EQ(Open(), open);
+
+  // The term's close synonyms are searched with it, the far ones are not.
+  ASSERT_TRUE(core().Templates());
+  core().Templates()->PutSynonyms("Gletscherbahn eröffnet", {{"Gletscherbahn in den Alpen", 10},
+                                                            {"Gletscherbahn anderswo", 80}});
+  ASSERT_EQ(list->DoSucheMeta(CComBSTR(u"Gletscherbahn eröffnet"), 1, &meta), S_OK);
+  ASSERT_TRUE(meta);
+  EXPECT_EQ(Hits(meta), 4);
 }
 
 TEST_F(FollowUpSearchTest, APictureFilterKeepsTheMatchingPicturesAndNests) {

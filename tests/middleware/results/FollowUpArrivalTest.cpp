@@ -28,7 +28,8 @@ class FollowUpArrivalTest : public CResultListTest {
 
 TEST_F(FollowUpArrivalTest, ANewMessageOfTheStoryReachesTheChainsListThroughPolling) {
   const std::int64_t now = std::time(nullptr);
-  core().Store().Insert({Story(now - 600), Story(now - 300)});
+  std::vector<zav::server::NewsDocument> first{Story(now - 600), Story(now - 300)};
+  core().Store().Insert(first);
   CComPtr<IZavRechercheAgentur> session = Create();
   CComPtr<IZavSuche> list = Search(session, Template(session, u"Seilbahn"));
   ASSERT_TRUE(list);
@@ -45,7 +46,8 @@ TEST_F(FollowUpArrivalTest, ANewMessageOfTheStoryReachesTheChainsListThroughPoll
   ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
   AdviseBoth(chain, sink);
 
-  core().Store().Insert({Story(now)});
+  std::vector<zav::server::NewsDocument> later{Story(now)};
+  core().Store().Insert(later);
   ASSERT_TRUE(sink->WaitFor(2)) << "the poller brought the chain its new hit";
   const std::vector<Heard> heard = sink->Take();
   ASSERT_EQ(heard.size(), 2u);

@@ -21,6 +21,7 @@
 
 #include "ServerProcess.h"
 #include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/query/Suchzeit.h"
 #include "middleware/session/ZavConnection.h"
 #include "support/TempHome.h"
@@ -54,7 +55,7 @@ double Percentile(std::vector<double> values, double fraction) {
 }
 
 // Wall times of `runs` runs of a follow-up search and its first hit read; empty when one gave no list.
-std::vector<double> Time(int runs, const std::function<CComPtr<IZavSuche>()>& search, LONG& hits) {
+std::vector<double> TimeRuns(int runs, const std::function<CComPtr<IZavSuche>()>& search, LONG& hits) {
   std::vector<double> times;
   for (int run = -2; run < runs; ++run) {
     const auto start = Clock::now();
@@ -133,12 +134,12 @@ void BM_FollowUpsFromAHit(benchmark::State& state) {
     if (!newest || !pictured) {
       error = "the search gave no hit with a picture among its first 200";
     } else {
-      chain = Time(runs, [&] {
+      chain = TimeRuns(runs, [&] {
         CComPtr<IZavSuche> child;
         suche->DoSucheKette(newest, nullptr, KTMeldung, 1, &child);
         return child;
       }, chainHits);
-      image = Time(runs, [&] {
+      image = TimeRuns(runs, [&] {
         CComPtr<IZavSuche> child;
         suche->DoSucheImage(pictured, 0, scope, 0, &child);
         return child;

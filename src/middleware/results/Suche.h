@@ -294,6 +294,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void Clear();
   // Takes every hit out of the list and lets the list's own hits go.
   void LetGoTreffer();
+  // The session no longer reaches the list (it waits for a delivery of the
+  // poller in progress); for the list that is going.
+  void ForgetSession();
   // The parent hands its settings to a child it just made.
   void CopySettingsTo(CSucheCore& child);
   void InitSplitBySuche(CSucheCore& parent);

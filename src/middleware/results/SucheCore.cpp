@@ -45,6 +45,10 @@ CSucheCore::~CSucheCore() {
   LetGoChildren(children);
   // The hits a caller still holds no longer reach the list.
   LetGoTreffer();
+  ForgetSession();
+}
+
+void CSucheCore::ForgetSession() {
   if (m_pSession && m_MainSearch) m_pSession->ForgetSuche(this);
 }
 

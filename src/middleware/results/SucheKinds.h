@@ -19,9 +19,13 @@ class CSuche : public CSucheCore,
   using ComInterfaces =
       zav::com::ComMap<zav::com::ComEntry<IZavSuche>, zav::com::ComEntry<IConnectionPointContainer>>;
 
-  // The hits are let go first thing when the list goes, before any of its
-  // destructors: a hit's call into the list in flight ends on a whole list.
-  void FinalRelease() { LetGoTreffer(); }
+  // The session and the hits are let go first thing when the list goes,
+  // before any of its destructors: the poller's delivery of new hits and a
+  // hit's call into the list in flight end on a whole list.
+  void FinalRelease() {
+    ForgetSession();
+    LetGoTreffer();
+  }
 
  protected:
   explicit CSuche(ProdType product) : CSucheCore(product) {}

@@ -61,6 +61,9 @@ Store and users (files in ~/.local/share/zavserver unless given):
                              created with a demo user on the first run)
   --demo-user NAME           name of that demo user (default demo)
   --demo-password TEXT       its first password (default demo)
+  --extern-provider CODE=NAME  an external source of the external search
+                             (repeatable); its messages are the store's
+                             messages of source CODE (import them)
   --set-password NAME        set NAME's password from standard input and exit
   --add-user NAME            add the user NAME with a password from standard
                              input and exit (a running server sees it at once)
@@ -163,6 +166,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (option == "--users") o.usersPath = value;
     else if (option == "--demo-user") o.demoUser = value;
     else if (option == "--demo-password") o.demoPassword = value;
+    else if (option == "--extern-provider") {
+      const std::size_t equals = value.find('=');
+      if (equals == 0 || equals == std::string::npos || equals + 1 == value.size())
+        throw CommandLineError("--extern-provider wants CODE=NAME: " + value);
+      o.protocol.externProviders.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+    }
     else if (option == "--set-password") line.setPasswordFor = value;
     else if (option == "--add-user") line.addUser = value;
     else if (option == "--address") {

@@ -150,6 +150,24 @@ bool DecodeToGrey(const BYTE* data, std::size_t size, unsigned width, unsigned h
                                       exception.get()) != MagickFalse;
 }
 
+bool DecodeToRgb(const BYTE* data, std::size_t size, unsigned width, unsigned height, std::vector<BYTE>& rgb,
+                 unsigned& columns, unsigned& rows) {
+  const char* format = SniffRasterFormat(data, size);
+  if (format == nullptr || width == 0 || height == 0 || width > kMaxWidth || height > kMaxHeight) return false;
+  if (!Magick()) return false;
+  Clock::time_point deadline = Deadline();
+  ImagePtr image = Decode(data, size, format, &deadline);
+  ExceptionPtr exception(Library()->AcquireExceptionInfo());
+  if (!image || !exception || image->columns == 0 || image->rows == 0) return false;
+  columns = static_cast<unsigned>(image->columns);
+  rows = static_cast<unsigned>(image->rows);
+  ImagePtr scaled(Library()->ScaleImage(image.get(), width, height, exception.get()));
+  if (!scaled || exception->severity >= ErrorException) return false;
+  rgb.assign(std::size_t{width} * height * 3, 0);
+  return Library()->ExportImagePixels(scaled.get(), 0, 0, width, height, "RGB", CharPixel, rgb.data(),
+                                      exception.get()) != MagickFalse;
+}
+
 bool RotateBmpToDib(const std::vector<BYTE>& bmp, bool clockwise, std::vector<BYTE>& dib, bool& decoded) {
   decoded = false;
   if (!Magick()) return false;

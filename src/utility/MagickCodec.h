@@ -29,6 +29,11 @@ bool DecodeToDib(const BYTE* data, std::size_t size, std::vector<BYTE>& dib);
 ZAV_EXPORT bool DecodeToGrey(const BYTE* data, std::size_t size, unsigned width, unsigned height,
                              std::vector<BYTE>& grey);
 
+// The same in colour: width x height RGB cells (three bytes each), and the
+// size of the picture as it was decoded.
+ZAV_EXPORT bool DecodeToRgb(const BYTE* data, std::size_t size, unsigned width, unsigned height,
+                            std::vector<BYTE>& rgb, unsigned& columns, unsigned& rows);
+
 // Turns a BMP file by a quarter turn (clockwise or the other way) into a
 // 24-bit packed DIB. `decoded` tells whether the BMP could be read at all.
 bool RotateBmpToDib(const std::vector<BYTE>& bmp, bool clockwise, std::vector<BYTE>& dib, bool& decoded);

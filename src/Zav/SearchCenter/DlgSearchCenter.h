@@ -90,6 +90,10 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   QString GetSearchTitleWithTime();
 
   // ----- follow-up searches and their templates -----
+  // The chain of a hit of the search (null without both, or when none came).
+  static CComPtr<IZavSuche> DoSucheKette(IZavSuche* search, IZavTreffer* hit, KettenTyp kettenTyp);
+  // The search's term, or the given one, in one external source.
+  static CComPtr<IZavSuche> DoSucheExternQuelle(IZavSuche* search, IZavQuelle* source, const QString& term = {});
   CComPtr<IZavSuche> DoSucheAgenturFromText(IZavTreffer* hit, const TextLink& link);
   CComPtr<IZavSuche> DoSucheCrossFromText(IZavTreffer* hit, const TextLink& link);
   bool FillSuchvorlageFromText(IZavSuchvorlage* vorlage, IZavTreffer* hit, const TextLink& link, IZavRecherche* session);

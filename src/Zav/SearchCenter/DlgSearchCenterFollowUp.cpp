@@ -1,6 +1,7 @@
-// The follow-up searches the search center runs for other panes: a link in a
-// message text as an agency or all-sources search, and the templates of the
-// similar searches (of a hit, and of the monitoring station).
+// The follow-up searches the search center runs for other panes: the chain
+// of a hit, a term in one external source, a link in a message text as an
+// agency or all-sources search, and the templates of the similar searches
+// (of a hit, and of the monitoring station).
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/SearchCenterTexts.h"
 
@@ -37,6 +38,27 @@ bool ParsedTime(const QString& text, CComPtr<IZavSuchzeit>& out, QString& error)
 }
 
 } // namespace
+
+CComPtr<IZavSuche> CDlgSearchCenter::DoSucheKette(IZavSuche* search, IZavTreffer* hit, KettenTyp kettenTyp) {
+  CComPtr<IZavSuche> result;
+  if (search && hit) Check(search->DoSucheKette(hit, CComBSTR(u""), kettenTyp, 1, &result));
+  return result;
+}
+
+CComPtr<IZavSuche> CDlgSearchCenter::DoSucheExternQuelle(IZavSuche* search, IZavQuelle* source, const QString& term) {
+  if (!search || !source) return nullptr;
+  CComPtr<IZavRecherche> session;
+  Check(search->get_m_Recherche(&session));
+  if (!session) return nullptr;
+  // A topic of its own, outside the topic tree, holds the one source.
+  CComPtr<IZavThema> topic;
+  Check(session->MakeThema(CComBSTR(u"ExternSearchQuelle"), &topic));
+  if (!topic) return nullptr;
+  Check(topic->putref_m_Quelle(0, source));
+  CComPtr<IZavSuche> result;
+  Check(search->DoSucheExtern(topic, ToBstr(term), 1, &result));
+  return result;
+}
 
 void CDlgSearchCenter::PutHitSource(IZavSuchvorlage* vorlage, IZavTreffer* hit) {
   CComPtr<IZavQuelle> source;

@@ -29,6 +29,7 @@ class CConnection;
 class CMemPool;
 class ITemplateHost;
 struct HeldDefinition;
+class CRechercheCore;
 class CSucheSelection;
 class CTrefferBlockLoader;
 struct RpcErrorStatus;
@@ -293,6 +294,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void Clear();
   // Takes every hit out of the list and lets the list's own hits go.
   void LetGoTreffer();
+  // The session no longer reaches the list (it waits for a delivery of the
+  // poller in progress); for the list that is going.
+  void ForgetSession();
   // The parent hands its settings to a child it just made.
   void CopySettingsTo(CSucheCore& child);
   void InitSplitBySuche(CSucheCore& parent);
@@ -301,6 +305,14 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // The loader with its channel: the parallel client and no operation bracket
   // when parallel (a worker thread's or the loading thread's load).
   HRESULT LoadTreffer(ULONG index, bool load, bool parallel);
+  // --- follow-up searches (SucheFollowFrame.cpp) ---------------------------------------
+  // The child of a follow-up search whose server search answered with its id,
+  // count and period: a list of this list's class over a clone of the session
+  // bound to that search, with the template (none: the parent's description),
+  // handed out and entered in the connection's session list. Null when no
+  // list could be made; reports and raises when the clone fails.
+  CSucheCore* HandOutFollowUpChild(CRechercheCore& parent, USHORT newId, SuchType suchtyp, IZavSuchvorlage* vorlage,
+                                   DWORD count, const zav::wire::_CSuchzeit* period, IZavSuche** out);
   // --- derived lists (SucheDerived.cpp) -------------------------------------------------
   // A child list of a cluster, an entity or a source group gets its own
   // server search (and a session over it) at its first use; nothing for a
@@ -455,6 +467,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   CSucheCore* m_pParentEntity = nullptr;
   CSucheCore* m_pParentStatistik = nullptr;
   CComPtr<IZavSuche> m_ParentTimeDistribution;
+  // The list an image filter narrowed, held counted: nobody else keeps it
+  // for the filtered list.
+  CComPtr<IZavSuche> m_ParentImageFilter;
   std::vector<CString> m_ParentClusterName;
   USHORT m_Cohesion = 0;
   CString m_ListEntityName;

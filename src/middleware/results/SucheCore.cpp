@@ -45,6 +45,10 @@ CSucheCore::~CSucheCore() {
   LetGoChildren(children);
   // The hits a caller still holds no longer reach the list.
   LetGoTreffer();
+  ForgetSession();
+}
+
+void CSucheCore::ForgetSession() {
   if (m_pSession && m_MainSearch) m_pSession->ForgetSuche(this);
 }
 
@@ -343,6 +347,7 @@ void CSucheCore::CopySettingsTo(CSucheCore& child) {
   child.m_ClusterRechercheReady = clusterReady;
   child.m_StatistikRechercheReady = statistikReady;
   child.m_ParentTimeDistribution.Release();
+  child.m_ParentImageFilter.Release();
 }
 
 void CSucheCore::SetTrefferPeriode(const zav::wire::_CSuchzeit* period) {

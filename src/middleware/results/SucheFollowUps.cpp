@@ -5,7 +5,7 @@
 // cross list over a cross session made for the server's search). They reach
 // the session kinds of search/, whose clones hold the new server searches.
 #include "middleware/results/SucheKinds.h"
-#include "middleware/results/SessionClones.h"
+#include "middleware/results/FollowUpParts.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/OwnCallClient.h"
@@ -18,55 +18,6 @@
 #include "middleware/search/RechercheTermin.h"
 #include "middleware/templates/TemplateWire.h"
 
-namespace {
-
-// The session the chain's list runs in: of the parent's kind for agency and
-// event-calendar lists, a cross session for every other kind.
-CRechercheCore* ChainSession(CRechercheCore& parent, USHORT rechercheId, CComPtr<IZavRecherche>& held) {
-  if (dynamic_cast<CRechercheAgentur*>(&parent) || dynamic_cast<CRechercheTermin*>(&parent))
-    return zavnet::SameKindClone(parent, rechercheId, held);
-  return zavnet::CloneOf<CRechercheCross>(parent, rechercheId, held);
-}
-
-CComPtr<IZavSuchzeit> TimeOf(const zav::wire::_CDateTime& end) {
-  CComPtr<CComObject<CSuchzeit>> time;
-  if (FAILED(zav::com::MakeObject<CSuchzeit>(time))) return nullptr;
-  time->InitFromWire(end);
-  return CComPtr<IZavSuchzeit>(time.get());
-}
-
-// The chain list's template: a copy of the parent's, over the chain's period
-// when the parent had both ends and the server sent one; null without a parent template.
-CComPtr<IZavSuchvorlage> ChainTemplate(IZavSuchvorlage* parent, const zav::wire::_CSuchzeit* period) {
-  auto* core = dynamic_cast<CSuchvorlageCore*>(parent);
-  CComPtr<IZavSuchvorlage> copy;
-  if (!core || FAILED(core->CloneSuchvorlage(&copy)) || !copy) return nullptr;
-  CComPtr<IZavSuchzeit> von, bis;
-  copy->get_m_SuchzeitVon(&von);
-  copy->get_m_SuchzeitBis(&bis);
-  if (period && von && bis) {
-    if (CComPtr<IZavSuchzeit> from = TimeOf(period->From)) copy->putref_m_SuchzeitVon(from);
-    if (CComPtr<IZavSuchzeit> to = TimeOf(period->To)) copy->putref_m_SuchzeitBis(to);
-  }
-  return copy;
-}
-
-// A cross session over the new server search, made from the list's session:
-// a cross session clones itself, another kind makes a new cross session with
-// its lists. An event-date session makes none (S_OK and no session).
-HRESULT CloneAsCross(CRechercheCore& session, USHORT rechercheId, CComPtr<IZavRecherche>& clone) {
-  clone.Release();
-  if (dynamic_cast<CRechercheTermin*>(&session)) return S_OK;
-  if (auto* cross = dynamic_cast<CRechercheCross*>(&session)) {
-    CComPtr<CComObject<CRechercheCross>> made;
-    const HRESULT hr = cross->Clone(rechercheId, made);
-    if (SUCCEEDED(hr)) clone = made->Self();
-    return hr;
-  }
-  return MakeCrossFollowUp(session, rechercheId, &clone);
-}
-
-} // namespace
 
 HRESULT CSucheCore::DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThread, IZavSuche** suche) {
   if (!suche) return E_POINTER;
@@ -107,25 +58,11 @@ HRESULT CSucheCore::DoSucheBilderKette(LONG trefferIndex, LONG calledByMainThrea
       connection.BeginOperation(false);
       begun = true;
       if (connection.CheckError(outcome.rc, &outcome.status, 521, true, None, calledByMainThread != 0)) {
-        CComPtr<IZavRecherche> held;
-        CRechercheCore* clone = ChainSession(*parent, chain, held);
-        CComPtr<IZavSuche> childRef;
-        CSucheCore* child = NewChild();
-        childRef.Attach(child);
-        if (!clone || !child) {
-          ReportString(318, StopOp);
-        } else {
-          CRechercheCore& owner = parent->m_pParent ? *parent->m_pParent : *parent;
-          clone->SetParentRecherche(&owner);
-          const CComPtr<IZavSuchvorlage> vorlage = ChainTemplate(Suchvorlage(), period.Get());
-          child->SetSuchtyp(SuchType::Kette);
-          clone->HandOutFollowUp(*child, vorlage, count, Vorschau(), Sort(), period.Get(), suche);
-          // Without a template the chain keeps the text its parent was described by.
-          if (!vorlage) child->SetDescription(Description());
-          owner.AdoptIntoList(*clone);
-          // An empty chain has no search on the server to end.
-          if (count == 0 && chain == 0) clone->SetDestroyOnServer(false);
-        }
+        const CComPtr<IZavSuchvorlage> vorlage = zavnet::FollowUpTemplate(Suchvorlage(), period.Get());
+        CSucheCore* child = HandOutFollowUpChild(*parent, chain, SuchType::Kette, vorlage, count, period.Get(), suche);
+        // An empty chain has no search on the server to end.
+        if (child && count == 0 && chain == 0)
+          if (auto* clone = dynamic_cast<CRechercheCore*>(child->Recherche().get())) clone->SetDestroyOnServer(false);
       }
     } catch (const rpc_exception&) {
       if (*suche) (*suche)->Release();
@@ -187,7 +124,7 @@ HRESULT CSucheCore::DoSucheImage(IZavTreffer* srcTreffer, LONG anhangIndex, IZav
       if (status.missing || status.code != 0) return S_OK;
 
       CComPtr<IZavRecherche> clone;
-      if (FAILED(CloneAsCross(*session, newId, clone))) ::ReportString(templates, 318, StopOp);
+      if (FAILED(zavnet::CloneAsCross(*session, newId, clone))) ::ReportString(templates, 318, StopOp);
       auto* cloneCore = dynamic_cast<CRechercheCore*>(clone.get());
       if (!cloneCore) return S_OK;
       // Its topics are the cross topics, which offer the image-similarity sources.

@@ -233,7 +233,7 @@ void CSucheCross::InitImageSuche(ISucheSession* session, IZavSuchvorlage* vorlag
 }
 
 void CSucheCross::InitMetaSuche(ISucheSession* session, const CString& suchbegriff, LONG anzahl,
-                                const zav::wire::_CSuchzeit& period, const std::vector<CComPtr<IZavQuelle>>* quellen) {
+                                const zav::wire::_CSuchzeit* period, const std::vector<CComPtr<IZavQuelle>>* quellen) {
   {
     std::lock_guard lock(m_Mutex);
     m_TrefferListeAngelegt = false;
@@ -262,15 +262,16 @@ void CSucheCross::InitMetaSuche(ISucheSession* session, const CString& suchbegri
   }
   vorlage->m_Suchbegriff = suchbegriff;
   CComPtr<CComObject<CSuchzeit>> von, bis;
-  if (SUCCEEDED(zav::com::MakeObject(von)) && SUCCEEDED(zav::com::MakeObject(bis))) {
-    von->InitFromWire(period.From);
-    bis->InitFromWire(period.To);
+  // Without the server's period the times stay as a new template has them.
+  if (period && SUCCEEDED(zav::com::MakeObject(von)) && SUCCEEDED(zav::com::MakeObject(bis))) {
+    von->InitFromWire(period->From);
+    bis->InitFromWire(period->To);
     vorlage->putref_m_SuchzeitVon(von);
     vorlage->putref_m_SuchzeitBis(bis);
   }
   vorlage->MarkLoaded(); // made here: reading it never loads it from the server
   SetSuchvorlage(vorlage->Self());
+  // The list keeps the description its parent gave it.
   std::lock_guard lock(m_Mutex);
   m_QueryText = suchbegriff;
-  m_Description = suchbegriff;
 }

@@ -19,9 +19,13 @@ class CSuche : public CSucheCore,
   using ComInterfaces =
       zav::com::ComMap<zav::com::ComEntry<IZavSuche>, zav::com::ComEntry<IConnectionPointContainer>>;
 
-  // The hits are let go first thing when the list goes, before any of its
-  // destructors: a hit's call into the list in flight ends on a whole list.
-  void FinalRelease() { LetGoTreffer(); }
+  // The session and the hits are let go first thing when the list goes,
+  // before any of its destructors: the poller's delivery of new hits and a
+  // hit's call into the list in flight end on a whole list.
+  void FinalRelease() {
+    ForgetSession();
+    LetGoTreffer();
+  }
 
  protected:
   explicit CSuche(ProdType product) : CSucheCore(product) {}
@@ -62,10 +66,10 @@ class CSucheCross : public CSuche<CSucheCross> {
   void DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcErrorStatus& errorStatus) override;
   // The list of an image-similarity search: sorted by relevance, titles only.
   void InitImageSuche(ISucheSession* session, IZavSuchvorlage* vorlage, LONG anzahl);
-  // The list of a meta search: a new template with the term, the sources
-  // (null: all of the session's) and the period.
+  // The list of a semantic search: a new template with the term, the sources
+  // (null: all of the session's) and the period (null: a new template's times).
   void InitMetaSuche(ISucheSession* session, const CString& suchbegriff, LONG anzahl,
-                     const zav::wire::_CSuchzeit& period, const std::vector<CComPtr<IZavQuelle>>* quellen);
+                     const zav::wire::_CSuchzeit* period, const std::vector<CComPtr<IZavQuelle>>* quellen);
 };
 
 // The field-group list: searches like a cross list; its session frees the

@@ -1,5 +1,5 @@
 // The members of IZavSuche that come with later areas (bulk
-// attachment downloads, monitoring, the other follow-up searches): until
+// attachment downloads, monitoring): until
 // then a list does not offer them and answers E_NOTIMPL, changing nothing.
 #include "middleware/results/Suche.h"
 
@@ -26,8 +26,3 @@ HRESULT CSucheCore::get_m_StationHandledSelectedTL(LONG, BSTR*) { return E_NOTIM
 HRESULT CSucheCore::get_m_NrOfStationsTasksNotOwnedSelectedTL(LONG*) { return E_NOTIMPL; }
 HRESULT CSucheCore::get_m_StationTasksNotOwnedSelectedTL(LONG, BSTR*) { return E_NOTIMPL; }
 HRESULT CSucheCore::DeleteZorbTaskNevoSelectedTL() { return E_NOTIMPL; }
-HRESULT CSucheCore::DoSucheKette(IZavTreffer*, BSTR, KettenTyp, LONG, IZavSuche**) { return E_NOTIMPL; }
-HRESULT CSucheCore::DoSucheExtern(IZavThema*, BSTR, LONG, IZavSuche**) { return E_NOTIMPL; }
-HRESULT CSucheCore::DoSucheMeta(BSTR, LONG, IZavSuche**) { return E_NOTIMPL; }
-HRESULT CSucheCore::DoSucheImageFilter(ImageFilterColor, ImageFilterColorSpace, ImageFilterSegments, ImageFilterFaceTyp, ImageFilterOrientation, LONG, IZavSuche**) { return E_NOTIMPL; }
-HRESULT CSucheCore::DoSucheStichwort(BSTR, LONG, IZavSuche**) { return E_NOTIMPL; }

@@ -110,10 +110,11 @@ HRESULT CSucheCore::get_m_ClusterState(ClusterStateType* state) {
   return S_OK;
 }
 
-// No list is derived by an image filter here.
 HRESULT CSucheCore::get_m_ParentImageFilter(IZavSuche** val) {
   if (!val) return E_POINTER;
-  *val = nullptr;
+  std::lock_guard lock(m_Mutex);
+  *val = m_ParentImageFilter;
+  if (*val) (*val)->AddRef();
   return S_OK;
 }
 

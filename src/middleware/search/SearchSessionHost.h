@@ -70,6 +70,11 @@ class ISearchSessionHost {
   // The connection's list of cross sessions (null: none), which the cross
   // sessions of other kinds' follow-up searches name as theirs.
   virtual RechercheList* CrossRecherchen() { return nullptr; }
+  // The sources every cross search offers (agencies, newspapers, companies),
+  // loaded with a cross session of the cost centre when still empty (null: none).
+  virtual const QuellenVector* CrossQuellen(const CString& /*kostenstelle*/) { return nullptr; }
+  // The external providers of the login, shared: providers fetched later show in it (null: none).
+  virtual const QuellenVector* ExternProviders() { return nullptr; }
   // True only for the monitoring connection: its storages keep fixed places
   // in its session list (inbox 0, inbox storage 1, complete list 2).
   virtual bool IsNevoConnection() { return false; }

@@ -36,6 +36,8 @@ class CConnectionSessionHost final : public ISearchSessionHost {
   CComPtr<CComObject<CThema>>* ImageSourceThema() override;
   bool CrossPermitted() override;
   RechercheList* CrossRecherchen() override;
+  const QuellenVector* CrossQuellen(const CString& kostenstelle) override;
+  const QuellenVector* ExternProviders() override;
   void Information(LONG value, UINT stringId) override;
   void Yielding(LONG value) override;
   std::unique_ptr<IRecheProcedures> NewRecheClient() override;

@@ -134,6 +134,18 @@ RechercheList* CConnectionSessionHost::CrossRecherchen() {
   return &m_Connection.m_CrossRecherchen;
 }
 
+const QuellenVector* CConnectionSessionHost::CrossQuellen(const CString& kostenstelle) {
+  const QuellenVector* quellen = &m_Connection.ValueLists().Store().m_AlleQuellen;
+  if (quellen->empty()) {
+    // A cross session loads the cross value lists, and with them the sources.
+    CComPtr<IZavRechercheCross> cross;
+    m_Connection.CreateRechercheCross(CComBSTR(kostenstelle), &cross);
+  }
+  return quellen;
+}
+
+const QuellenVector* CConnectionSessionHost::ExternProviders() { return &m_Connection.m_ExternProviderListe; }
+
 void CConnectionSessionHost::Information(LONG value, UINT stringId) {
   m_Connection.FireInformation(value, zavnet::LoadResString(stringId));
 }

@@ -39,6 +39,21 @@ std::shared_ptr<Session> CSessionTable::FindByUser(const std::string& name, std:
   return nullptr;
 }
 
+std::size_t CSessionTable::OpenSearches(const std::string& user) {
+  std::vector<std::shared_ptr<Session>> sessions;
+  {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [id, session] : m_sessions)
+      if (session->user.name == user) sessions.push_back(session);
+  }
+  std::size_t open = 0;
+  for (const auto& session : sessions) {
+    std::lock_guard lock(session->mutex);
+    open += session->searches.size();
+  }
+  return open;
+}
+
 bool CSessionTable::End(std::uint32_t id) {
   std::lock_guard lock(m_mutex);
   return m_sessions.erase(id) > 0;

@@ -61,6 +61,8 @@ class CSessionTable {
   // The live session of a user, or null.
   std::shared_ptr<Session> FindByUser(const std::string& name, std::int64_t now);
   bool End(std::uint32_t id);
+  // How many searches the sessions of a user hold open on the server.
+  std::size_t OpenSearches(const std::string& user);
   // Ends the sessions of the users `gone` names; returns how many ended.
   std::size_t EndUsers(const std::function<bool(const std::string& user)>& gone);
   // A share of the hit budget for a list of `count` numbers; nothing when it is spent.

@@ -28,10 +28,7 @@ LONG RunStoryChain(CProcedureCall& call, CServerCore& core, Session& session, co
   search.expression = "\"" + title + "\"";
   if (!term.empty()) search.expression = "(" + search.expression + ") UND (" + term + ")";
   search.sources = {message->source};
-  const std::uint16_t chain = CreateResearch(call, core, session, 'A');
-  if (chain == 0) return 0;
-  call.Arg(OutArg(call, 0)).u16 = chain;
-  return RunStoreSearch(call, core, session, chain, search, {1, 2, SearchOutArgs::kNone, SearchOutArgs::kNone});
+  return RunFollowUpSearch(call, core, session, 'A', search, {1, 2, SearchOutArgs::kNone, SearchOutArgs::kNone});
 }
 
 LONG DoRechercheKette(CProcedureCall& call, CServerCore& core, Session& session) {

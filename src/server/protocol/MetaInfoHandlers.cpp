@@ -1,11 +1,13 @@
-// The search in the specialist databases that a reader starts from a term of
-// a message text: the messages holding the term as a phrase, across every
-// source, as a new research session of the caller. It runs only over a
-// search of the caller's own session, and an empty term finds nothing.
+// The semantic search that a reader starts from a term of a message text:
+// the messages holding the term or one of its synonyms (the close variants
+// of the synonym table) as a phrase, across every source, as a new research
+// session of the caller. It runs only over a search of the caller's own
+// session, and an empty term finds nothing.
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/StoreSearch.h"
 #include "server/protocol/WireBuilder.h"
+#include "server/store/TemplateStore.h"
 
 #include <algorithm>
 
@@ -17,6 +19,8 @@ using zav::rpc::ProcedureId;
 namespace {
 
 constexpr std::size_t kMaxTermBytes = 1000;
+constexpr std::size_t kMaxSynonyms = 16;   // phrases a search adds to the term
+constexpr int kSynonymDistance = 50;       // variants closer than this mean the same
 
 LONG DoRechercheMetaInfo(CProcedureCall& call, CServerCore& core, Session& session) {
   {
@@ -35,11 +39,20 @@ LONG DoRechercheMetaInfo(CProcedureCall& call, CServerCore& core, Session& sessi
   }
   SearchTemplate search;
   search.expression = "\"" + term + "\"";
+  std::size_t added = 0;
+  try {
+    if (CTemplateStore* store = core.Templates())
+      for (auto [variant, distance] : store->Synonyms(term)) {
+        std::erase(variant, '"');
+        if (distance >= kSynonymDistance || variant.empty() || added == kMaxSynonyms) continue;
+        search.expression += " ODER \"" + variant + "\"";
+        ++added;
+      }
+  } catch (const StoreError&) {
+    // Without the table the term is searched alone.
+  }
   search.byRelevance = call.In(3).u16 == kSortRelevance;
-  const std::uint16_t meta = CreateResearch(call, core, session, 'C');
-  if (meta == 0) return 0;
-  call.Arg(OutArg(call, 0)).u16 = meta;
-  return RunStoreSearch(call, core, session, meta, search, {1, 2, SearchOutArgs::kNone, SearchOutArgs::kNone});
+  return RunFollowUpSearch(call, core, session, 'C', search, {1, 2, SearchOutArgs::kNone, SearchOutArgs::kNone});
 }
 
 } // namespace

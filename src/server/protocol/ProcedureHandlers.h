@@ -49,6 +49,8 @@ void AddRecheChainHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& co
 // The search in the specialist databases for a term of a message (r_DoRechercheMetaInfo).
 void AddRecheMetaInfoHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 void AddRecheImageHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
+// The search in external sources and the picture filter of a search.
+void AddRecheExternHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The hits that joined the session's running searches since they ran (r_PollingRecherchen).
 void AddRechePollingHandlers(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core);
 // The alarm search of a session and its polling: the user's active alarms over the messages that arrive.

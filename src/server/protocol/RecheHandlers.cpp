@@ -385,6 +385,20 @@ std::uint16_t CreateResearch(CProcedureCall& call, CServerCore& core, Session& s
   return id;
 }
 
+LONG RunFollowUpSearch(CProcedureCall& call, CServerCore& core, Session& session, char product,
+                       const SearchTemplate& search, const SearchOutArgs& outs) {
+  const std::uint16_t id = CreateResearch(call, core, session, product);
+  if (id == 0) return 0;
+  call.Arg(OutArg(call, 0)).u16 = id;
+  const LONG rc = RunStoreSearch(call, core, session, id, search, outs);
+  if (call.Status().Code != 0) {
+    std::lock_guard lock(session.mutex);
+    session.searches.erase(id);
+    call.Arg(OutArg(call, 0)).u16 = 0;
+  }
+  return rc;
+}
+
 LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t searchId,
                     const SearchTemplate& search, const SearchOutArgs& outs) {
   {
@@ -418,7 +432,7 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
     return 0;
   }
   CWireBuilder b(call.Pool());
-  if (summary.count > 0) {
+  if (summary.count > 0 && outs.period != SearchOutArgs::kNone) {
     auto* range = b.New<wire::_CSuchzeit>();
     PeriodToWire(b, summary.period, range);
     call.SetOut(OutArg(call, outs.period), range);
@@ -500,6 +514,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
   AddRecheChainHandlers(d, core);
   AddRecheMetaInfoHandlers(d, core);
   AddRecheImageHandlers(d, core);
+  AddRecheExternHandlers(d, core);
   AddRechePollingHandlers(d, core);
   AddRecheAlarmHandlers(d, core);
   AddRecheClusterHandlers(d, core);

@@ -17,7 +17,7 @@ inline constexpr std::int64_t kMaxHitsPerSearch = 100000;
 struct SearchOutArgs {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t count;
-  std::size_t period;
+  std::size_t period; // kNone: the procedure sends none
   std::size_t errorPosition; // kNone: the procedure has none
   std::size_t polling;
   std::size_t suggestion = kNone; // the suggested query of a search without hits
@@ -29,5 +29,10 @@ std::uint16_t CreateResearch(zav::rpc::CProcedureCall& call, CServerCore& core, 
 // Runs the search in the session's research session `searchId` and answers it.
 LONG RunStoreSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t searchId,
                     const SearchTemplate& search, const SearchOutArgs& outs);
+// A follow-up's search as a new research session of the product, its id in
+// out-argument 0; a search that fails takes its research session with it
+// (the client, told no id, could never end it).
+LONG RunFollowUpSearch(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, char product,
+                       const SearchTemplate& search, const SearchOutArgs& outs);
 
 } // namespace zav::server

@@ -225,6 +225,8 @@ class CExpressionParser {
     if (field == "DATUM" || field == "DATE") return TimeCondition(op, at);
     std::string column;
     if (field == "TITEL" || field == "TITLE") column = "title";
+    // The store keeps no keyword line of its own: a message's keywords are its headline's words.
+    else if (field == "STICHWORT" || field == "KEYWORD") column = "title";
     else if (field == "TEXT") column = "body";
     else if (field == "QUELLE" || field == "SOURCE") column = "source";
     else if (field == "RESSORT" || field == "SECTION") column = "section";

@@ -401,3 +401,32 @@ TEST_F(GoSearchTest, ALinkInAMessageSearchesItsValueInTheHitsSource) {
 }
 
 } // namespace
+
+// The chain of a hit of the shown search, started from the search center:
+// its own list of kind Kette with at least the hit itself; without a hit,
+// or without a source for the external search, nothing is searched.
+namespace {
+
+TEST_F(GoSearchTest, TheChainOfAHitIsSearchedFromTheSearchCenter) {
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  CComQIPtr<IZavSuche> search(list->GetSearch().get());
+  ASSERT_TRUE(search);
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(search->get_m_Treffer(0, 0, &hit), S_OK);
+  ASSERT_TRUE(hit);
+  CComPtr<IZavSuche> chain = CDlgSearchCenter::DoSucheKette(search, hit, KTMeldung);
+  ASSERT_TRUE(chain);
+  EXPECT_NE(chain.get(), search.p);
+  SuchType kind = SuchType::Search;
+  ASSERT_EQ(chain->get_m_Suchtyp(&kind), S_OK);
+  EXPECT_EQ(kind, SuchType::Kette);
+  LONG hits = 0;
+  chain->get_m_NrOfTreffer(&hits);
+  EXPECT_GE(hits, 1);
+  EXPECT_FALSE(CDlgSearchCenter::DoSucheKette(search, nullptr, KTMeldung));
+  EXPECT_FALSE(CDlgSearchCenter::DoSucheExternQuelle(search, nullptr));
+}
+
+} // namespace

@@ -50,6 +50,8 @@ CDlgSVDigestControl::CDlgSVDigestControl(bool digestMode, bool volltextAllowed, 
   grid->addWidget(m_format, 4, 2);
   grid->setColumnMinimumWidth(0, 16);
   if (!m_volltextAllowed) m_volltext->hide();
+  // The formats are there from the start, also before a template's digest is shown.
+  if (m_digestMode) m_format->addItems({QStringLiteral("HTML"), QStringLiteral("Nur Text")});
 
   m_sofort->setEnabled(EmailPermitted() && m_onlyAgencies && m_zustellung == 1);
   m_gesammelt->setEnabled(m_zustellung == 1 && DigestAvailable());
@@ -117,12 +119,14 @@ void CDlgSVDigestControl::OnGesammelt() {
 }
 
 void CDlgSVDigestControl::EnsureDigestfilter() {
-  // A collected delivery gives the template a filter with the defaults, once.
+  // A collected delivery gives the template a filter with the defaults, once;
+  // a schedule already on show (a chosen template's) stays as it is.
   if (!m_suchvorlage || DigestfilterOf(m_suchvorlage)) return;
   CComPtr<IZavDigestfilter> filter;
   Check(m_suchvorlage->MakeDigestfilter(&filter));
   if (!filter) Check(E_POINTER);
   Check(m_suchvorlage->putref_m_Digestfilter(filter));
+  if (m_settings->ShowsFilter()) return;
   LoadDigestfilter(filter);
   EnableDigestSettings(true);
 }
@@ -158,7 +162,7 @@ void CDlgSVDigestControl::UpdateVolltextCheck() {
 
 void CDlgSVDigestControl::EnableDigestSettings(bool on) {
   if (!DigestAvailable()) on = false;
-  m_settings->EnableAll(on && DigestfilterOf(m_suchvorlage));
+  m_settings->EnableAll(on && m_settings->ShowsFilter());
   m_noTreffer->setEnabled(on);
   m_formatLabel->setEnabled(on);
   m_format->setEnabled(on);

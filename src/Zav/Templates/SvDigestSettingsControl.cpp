@@ -156,6 +156,7 @@ void CSvDigestSettingsControl::SetSuchvorlage(IZavSuchvorlage* suchvorlage) {
 
 void CSvDigestSettingsControl::FillFromDigestfilter(IZavDigestfilter* filter) {
   for (int i = 0; i < m_times->count(); ++i) m_times->item(i)->setCheckState(Qt::Unchecked);
+  m_showsFilter = filter != nullptr;
   if (!filter) {
     // Nothing to schedule: the control stays disabled until a filter is shown.
     m_startEdit->clear();

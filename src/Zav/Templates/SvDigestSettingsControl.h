@@ -34,6 +34,8 @@ class CSvDigestSettingsControl : public QWidget {
   // Writes the schedule into the template's digest filter (none: nothing written).
   bool SaveToDigestfilter();
   void EnableAll(bool on);
+  // A filter is shown (none: the control is disabled and cannot be saved).
+  bool ShowsFilter() const { return m_showsFilter; }
 
   // What the user set (tests and the host read them).
   int Interval() const { return m_interval; }
@@ -54,6 +56,7 @@ class CSvDigestSettingsControl : public QWidget {
 
   CComPtr<IZavSuchvorlage> m_suchvorlage;
   int m_interval = 0;
+  bool m_showsFilter = false;
   QDate m_pauseFrom, m_pauseTo;
   QLabel* m_startLabel;
   QLineEdit* m_startEdit;

@@ -30,7 +30,10 @@ class CAppTemplateServices : public ITemplateServices {
     if (theAppPtr()) return theAppPtr()->MessageBoxCheck(CString(text.toStdU16String()), checked, type, parent);
     return zui::messageBoxCheck(parent, text, zui::loadString(21050), type, checked);
   }
-  void TemplatesChanged() override {}
+  void TemplatesChanged() override {
+    if (m_changed) m_changed();
+  }
+  std::function<void()> m_changed;
 
  private:
   bool UserFlag(HRESULT (IZavUser::*getter)(LONG*)) {
@@ -42,14 +45,20 @@ class CAppTemplateServices : public ITemplateServices {
 
 ITemplateServices* g_installed = nullptr;
 
+CAppTemplateServices& Application() {
+  static CAppTemplateServices application;
+  return application;
+}
+
 } // namespace
 
 ITemplateServices& TemplateServices() {
-  static CAppTemplateServices application;
-  return g_installed ? *g_installed : application;
+  return g_installed ? *g_installed : Application();
 }
 
 void SetTemplateServices(ITemplateServices* services) { g_installed = services; }
+
+void SetTemplatesChangedHandler(std::function<void()> handler) { Application().m_changed = std::move(handler); }
 
 LONG ConnectionFlag(HRESULT (IZavConnection::*getter)(LONG*)) {
   return ConnectionLong(TemplateServices().Connection(), getter);

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 constexpr int kOptionAlarmNamelesAutoClose = 31; // "Prefs\AlarmNamelesAutoClose": no question for a term-less alarm
@@ -37,6 +39,8 @@ class ITemplateServices {
 ITemplateServices& TemplateServices();
 // Installs services (not owned); null returns to the application's.
 void SetTemplateServices(ITemplateServices* services);
+// What the application's services do when the templates changed.
+void SetTemplatesChangedHandler(std::function<void()> handler);
 
 // The connection's flags and the user's address, 0 and empty without a connection.
 LONG ConnectionFlag(HRESULT (IZavConnection::*getter)(LONG*));

@@ -1,5 +1,6 @@
 #include "Templates/ProgramTemplateDialogs.h"
 
+#include "Templates/SVAdminDlg.h"
 #include "Templates/SVSaveDlg.h"
 #include "Templates/TemplateAccess.h"
 #include "Templates/TemplateServices.h"
@@ -18,9 +19,16 @@ bool CProgramTemplateDialogs::SaveSearchAsTemplate(QWidget* parent, IUnknown* re
   return true;
 }
 
-bool CProgramTemplateDialogs::AdministerTemplates(QWidget*) { return false; }
+bool CProgramTemplateDialogs::AdministerTemplates(QWidget* parent) {
+  CSVAdminDlg dlg(parent);
+  return dlg.exec() == QDialog::Accepted;
+}
 
 void InstallTemplateDialogs(std::function<void()> templatesChanged) {
+  CSVSaveDlg::SetAdministration([](QWidget* parent) {
+    CSVAdminDlg dlg(parent);
+    return dlg.exec();
+  });
   SetTemplatesChangedHandler(std::move(templatesChanged));
   static CProgramTemplateDialogs dialogs;
   SetTemplateDialogs(&dialogs);

@@ -136,6 +136,7 @@ CSvDigestSettingsControl::~CSvDigestSettingsControl() = default;
 void CSvDigestSettingsControl::SetInterval(int interval) {
   m_interval = interval;
   if (QAbstractButton* button = m_intervalGroup->button(interval)) button->setChecked(true);
+  ApplyIntervalRule(isEnabled());
 }
 
 QDate CSvDigestSettingsControl::StartDate() const {

@@ -45,16 +45,6 @@ QString QS(const CComBSTR& text) { return QText(text); }
 bool ValidAddress(const QString& text) { return IsValidEmailAddress(CString(text.toStdU16String())); }
 bool ValidNumber(const QString& text) { return IsValidSmsNumber(CString(text.toStdU16String())); }
 
-LONG FilterFlag(IZavAlarmfilter* f, HRESULT (IZavAlarmfilter::*get)(LONG*)) {
-  LONG v = 0;
-  if (f) Check((f->*get)(&v));
-  return v;
-}
-QString FilterText(IZavAlarmfilter* f, HRESULT (IZavAlarmfilter::*get)(BSTR*)) {
-  CComBSTR v;
-  if (f) Check((f->*get)(&v));
-  return QS(v);
-}
 
 bool IsChecked(CZavListEntryItem* cell) {
   auto* check = dynamic_cast<CZavListEntryItemCheck*>(cell);
@@ -194,29 +184,29 @@ void CSVAdminDlg::AddTemplateRow(CZavListControl* list, UINT section, IZavSuchvo
   if (section == kAgenturen) {
     CComPtr<IZavAlarmfilter> f = AlarmfilterOf(working, false);
     const bool fullText = ConnectionFlag(&IZavConnection::get_m_EmailVolltextErlaubt) != 0;
-    QString email = FilterText(f, &IZavAlarmfilter::get_m_Email);
+    QString email = AlarmText(f, &IZavAlarmfilter::get_m_Email);
     if (email.isEmpty()) email = m_strUserEmail;
-    QString sms = FilterText(f, &IZavAlarmfilter::get_m_SMS);
+    QString sms = AlarmText(f, &IZavAlarmfilter::get_m_SMS);
     if (sms.isEmpty()) sms = TemplateServices().GetStringOption(kStringOptionSmsAddress);
     auto alarm = std::make_shared<CZavListEntryItemCheck>(kAlarm, images, kImageCenter | kImageVCenter,
-                                                          FilterFlag(f, &IZavAlarmfilter::get_m_Aktiv) != 0);
+                                                          AlarmFlag(f, &IZavAlarmfilter::get_m_Aktiv) != 0);
     alarm->SetColors(kCheckBackground, CLR_NONE);
     entry->SetCell(kAlarm, alarm);
     const UINT emailKey = fullText ? kEmailFullText : kEmail;
     auto mail = std::make_shared<CZavListEntryItemCheckEditDialog>(
         emailKey, list, CCheckEditDlg::kNoMail | (fullText ? 0x10u : 0u), email,
-        FilterFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) != 0);
+        AlarmFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) != 0);
     mail->SetCheckImages(images);
-    if (fullText) mail->SetRightCheck(FilterFlag(f, &IZavAlarmfilter::get_m_EmailVolltext) != 0);
+    if (fullText) mail->SetRightCheck(AlarmFlag(f, &IZavAlarmfilter::get_m_EmailVolltext) != 0);
     mail->EnableAll(ConnectionFlag(&IZavConnection::get_m_EmailErlaubt) != 0);
     entry->SetCell(emailKey, mail);
     auto number = std::make_shared<CZavListEntryItemCheckEditDialog>(kSms, list, CCheckEditDlg::kNoMail, sms,
-                                                                     FilterFlag(f, &IZavAlarmfilter::get_m_SMSAktiv) != 0);
+                                                                     AlarmFlag(f, &IZavAlarmfilter::get_m_SMSAktiv) != 0);
     number->SetCheckImages(images);
     number->EnableAll(ConnectionFlag(&IZavConnection::get_m_SMSErlaubt) != 0);
     entry->SetCell(kSms, number);
     auto push = std::make_shared<CZavListEntryItemCheck>(kPush, images, kImageCenter | kImageVCenter,
-                                                         FilterFlag(f, &IZavAlarmfilter::get_m_PushAktiv) != 0);
+                                                         AlarmFlag(f, &IZavAlarmfilter::get_m_PushAktiv) != 0);
     push->SetColors(kCheckBackground, CLR_NONE);
     entry->SetCell(kPush, push);
   } else if (section == kAlleQuellen) {
@@ -424,7 +414,7 @@ void CSVAdminDlg::OnItemChanged(CZavListEntryItem* cell) {
     auto getter = key == kAlarm ? &IZavAlarmfilter::get_m_Aktiv : &IZavAlarmfilter::get_m_PushAktiv;
     auto putter = key == kAlarm ? &IZavAlarmfilter::put_m_Aktiv : &IZavAlarmfilter::put_m_PushAktiv;
     Check((a.get()->*putter)(IsChecked(cell) ? 1 : 0));
-    const bool differs = FilterFlag(a, getter) != FilterFlag(b, getter);
+    const bool differs = AlarmFlag(a, getter) != AlarmFlag(b, getter);
     cell->SetColors(differs ? kChanged : kCheckBackground, CLR_NONE);
   } else if (key == kEmail || key == kEmailFullText) {
     auto* mail = dynamic_cast<CZavListEntryItemCheckEditDialog*>(cell);
@@ -434,16 +424,16 @@ void CSVAdminDlg::OnItemChanged(CZavListEntryItem* cell) {
     Check(a->put_m_EmailAktiv(mail->GetCheck() ? 1 : 0));
     Check(a->put_m_Email(ToBstr(mail->GetEditText())));
     Check(a->put_m_EmailVolltext(mail->GetRightCheck() ? 1 : 0));
-    mail->SetRightCheck(FilterFlag(a, &IZavAlarmfilter::get_m_EmailVolltext) != 0);
-    QString reference = FilterText(b, &IZavAlarmfilter::get_m_Email);
+    mail->SetRightCheck(AlarmFlag(a, &IZavAlarmfilter::get_m_EmailVolltext) != 0);
+    QString reference = AlarmText(b, &IZavAlarmfilter::get_m_Email);
     if (reference.isEmpty()) reference = m_strUserEmail;
     CCheckEditDlg* dlg = mail->GetDlg();
     SetMark(dlg, CCheckEditDlg::kEditWrong, mail->GetCheck() && !ValidAddress(mail->GetEditText()));
     SetMark(dlg, CCheckEditDlg::kCheckHighlight,
-            FilterFlag(a, &IZavAlarmfilter::get_m_EmailAktiv) != FilterFlag(b, &IZavAlarmfilter::get_m_EmailAktiv));
+            AlarmFlag(a, &IZavAlarmfilter::get_m_EmailAktiv) != AlarmFlag(b, &IZavAlarmfilter::get_m_EmailAktiv));
     SetMark(dlg, CCheckEditDlg::kEditHighlight, mail->GetEditText() != reference);
-    SetMark(dlg, 0x20, FilterFlag(a, &IZavAlarmfilter::get_m_EmailVolltext) !=
-                           FilterFlag(b, &IZavAlarmfilter::get_m_EmailVolltext));
+    SetMark(dlg, 0x20, AlarmFlag(a, &IZavAlarmfilter::get_m_EmailVolltext) !=
+                           AlarmFlag(b, &IZavAlarmfilter::get_m_EmailVolltext));
   } else if (key == kSms) {
     auto* number = dynamic_cast<CZavListEntryItemCheckEditDialog*>(cell);
     if (!number) return;
@@ -453,9 +443,9 @@ void CSVAdminDlg::OnItemChanged(CZavListEntryItem* cell) {
     Check(a->put_m_SMS(ToBstr(number->GetEditText())));
     CCheckEditDlg* dlg = number->GetDlg();
     SetMark(dlg, CCheckEditDlg::kEditWrong, number->GetCheck() && !ValidNumber(number->GetEditText()));
-    SetMark(dlg, CCheckEditDlg::kEditHighlight, number->GetEditText() != FilterText(b, &IZavAlarmfilter::get_m_SMS));
+    SetMark(dlg, CCheckEditDlg::kEditHighlight, number->GetEditText() != AlarmText(b, &IZavAlarmfilter::get_m_SMS));
     SetMark(dlg, CCheckEditDlg::kCheckHighlight,
-            FilterFlag(a, &IZavAlarmfilter::get_m_SMSAktiv) != FilterFlag(b, &IZavAlarmfilter::get_m_SMSAktiv));
+            AlarmFlag(a, &IZavAlarmfilter::get_m_SMSAktiv) != AlarmFlag(b, &IZavAlarmfilter::get_m_SMSAktiv));
   } else if (key == kDigest) {
     OnDigestChanged(entry, cell, *pair);
   } else if (key == kDigestSettings) {
@@ -601,8 +591,8 @@ bool CSVAdminDlg::CheckTemplate(const Pair& pair) {
   }
   if (pair.section != kAgenturen) return true;
   CComPtr<IZavAlarmfilter> f = AlarmfilterOf(pair.working, false);
-  if (!f || !(FilterFlag(f, &IZavAlarmfilter::get_m_Aktiv) || FilterFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) ||
-              FilterFlag(f, &IZavAlarmfilter::get_m_SMSAktiv)))
+  if (!f || !(AlarmFlag(f, &IZavAlarmfilter::get_m_Aktiv) || AlarmFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) ||
+              AlarmFlag(f, &IZavAlarmfilter::get_m_SMSAktiv)))
     return true;
   const QString term = SuchbegriffOf(pair.working);
   if (term.isEmpty() && term != SuchbegriffOf(pair.stored) &&
@@ -616,16 +606,16 @@ bool CSVAdminDlg::CheckTemplate(const Pair& pair) {
     if (checked) TemplateServices().PutOption(kOptionAlarmNamelesAutoClose, 1);
   }
   const UINT mailKey = ConnectionFlag(&IZavConnection::get_m_EmailVolltextErlaubt) ? kEmailFullText : kEmail;
-  if (FilterFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) && !ValidAddress(FilterText(f, &IZavAlarmfilter::get_m_Email))) {
+  if (AlarmFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) && !ValidAddress(AlarmText(f, &IZavAlarmfilter::get_m_Email))) {
     zui::messageBox(this, zui::loadString(tplstr::kBadEmail), {}, MB_OK | MB_ICONERROR);
     if (auto* mail = dynamic_cast<CZavListEntryItemCheckEditDialog*>(entry->GetCellByColumnId(mailKey)))
-      mail->SetEditText(FilterText(f, &IZavAlarmfilter::get_m_Email), true);
+      mail->SetEditText(AlarmText(f, &IZavAlarmfilter::get_m_Email), true);
     return false;
   }
-  if (FilterFlag(f, &IZavAlarmfilter::get_m_SMSAktiv) && !ValidNumber(FilterText(f, &IZavAlarmfilter::get_m_SMS))) {
+  if (AlarmFlag(f, &IZavAlarmfilter::get_m_SMSAktiv) && !ValidNumber(AlarmText(f, &IZavAlarmfilter::get_m_SMS))) {
     zui::messageBox(this, zui::loadString(tplstr::kBadSms), {}, MB_OK | MB_ICONERROR);
     if (auto* sms = dynamic_cast<CZavListEntryItemCheckEditDialog*>(entry->GetCellByColumnId(kSms)))
-      sms->SetEditText(FilterText(f, &IZavAlarmfilter::get_m_SMS), true);
+      sms->SetEditText(AlarmText(f, &IZavAlarmfilter::get_m_SMS), true);
     return false;
   }
   return true;

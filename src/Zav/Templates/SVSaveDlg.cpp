@@ -43,18 +43,6 @@ CComPtr<IZavSuchzeit> RelativeTime(const char16_t* keyword) {
   return time;
 }
 
-LONG Flag(IZavAlarmfilter* filter, HRESULT (IZavAlarmfilter::*get)(LONG*)) {
-  LONG value = 0;
-  Check((filter->*get)(&value));
-  return value;
-}
-
-QString Text(IZavAlarmfilter* filter, HRESULT (IZavAlarmfilter::*get)(BSTR*)) {
-  CComBSTR value;
-  Check((filter->*get)(&value));
-  return QText(value);
-}
-
 } // namespace
 
 void CSVSaveDlg::SetAdministration(std::function<int(QWidget*)> open) { Administration() = std::move(open); }
@@ -254,7 +242,7 @@ int CSVSaveDlg::LoadEntrySettings(const QString& name, const QString& owner, boo
       m_alarm->SetAlarmAktiv(status == 'A');
     }
     if (CComPtr<IZavAlarmfilter> alarm = AlarmfilterOf(entry, false); shown.showVolltext && alarm)
-      m_alarm->SetEmailVolltext(Flag(alarm, &IZavAlarmfilter::get_m_EmailVolltext) != 0);
+      m_alarm->SetEmailVolltext(AlarmFlag(alarm, &IZavAlarmfilter::get_m_EmailVolltext) != 0);
   }
   if (entry) {
     if (loadDigest && m_digest) m_digest->FillFromSuchvorlage(entry);
@@ -271,17 +259,17 @@ void CSVSaveDlg::LoadAlarmSettings(IZavAlarmfilter* alarm, IZavDigestfilter* dig
   m_alarm->SetSMSAktiv(false);
   bool addressTaken = false;
   if (alarm) {
-    const QString email = Text(alarm, &IZavAlarmfilter::get_m_Email);
+    const QString email = AlarmText(alarm, &IZavAlarmfilter::get_m_Email);
     if (!email.isEmpty() && ConnectionFlag(&IZavConnection::get_m_EmailErlaubt)) {
       m_alarm->SetEmail(email);
       addressTaken = true;
     }
-    const QString sms = Text(alarm, &IZavAlarmfilter::get_m_SMS);
+    const QString sms = AlarmText(alarm, &IZavAlarmfilter::get_m_SMS);
     if (!sms.isEmpty()) m_alarm->SetSMS(sms);
-    m_alarm->SetAlarmAktiv(Flag(alarm, &IZavAlarmfilter::get_m_Aktiv) != 0);
-    m_alarm->SetEmailAktiv(Flag(alarm, &IZavAlarmfilter::get_m_EmailAktiv) != 0 || digest);
-    m_alarm->SetSMSAktiv(Flag(alarm, &IZavAlarmfilter::get_m_SMSAktiv) != 0);
-    m_alarm->SetPushAktiv(Flag(alarm, &IZavAlarmfilter::get_m_PushAktiv) != 0);
+    m_alarm->SetAlarmAktiv(AlarmFlag(alarm, &IZavAlarmfilter::get_m_Aktiv) != 0);
+    m_alarm->SetEmailAktiv(AlarmFlag(alarm, &IZavAlarmfilter::get_m_EmailAktiv) != 0 || digest);
+    m_alarm->SetSMSAktiv(AlarmFlag(alarm, &IZavAlarmfilter::get_m_SMSAktiv) != 0);
+    m_alarm->SetPushAktiv(AlarmFlag(alarm, &IZavAlarmfilter::get_m_PushAktiv) != 0);
   }
   if (!addressTaken && digest) {
     CComBSTR email;

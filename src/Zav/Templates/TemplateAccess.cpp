@@ -99,6 +99,18 @@ CComPtr<IZavDigestfilter> DigestfilterOf(IZavSuchvorlage* suchvorlage) {
   return filter;
 }
 
+LONG AlarmFlag(IZavAlarmfilter* filter, HRESULT (IZavAlarmfilter::*get)(LONG*)) {
+  LONG value = 0;
+  if (filter) Check((filter->*get)(&value));
+  return value;
+}
+
+QString AlarmText(IZavAlarmfilter* filter, HRESULT (IZavAlarmfilter::*get)(BSTR*)) {
+  CComBSTR value;
+  if (filter) Check((filter->*get)(&value));
+  return QText(value);
+}
+
 LONG IndexOfSuchvorlage(IZavRecherche* recherche, IZavSuchvorlage* suchvorlage) {
   if (!recherche || !suchvorlage) return -1;
   LONG count = 0;

@@ -22,6 +22,9 @@ bool HasOnlyAgenturQuellen(IZavSuchvorlage* suchvorlage);
 // The template's alarm filter; with create, a new one attached when it has none.
 CComPtr<IZavAlarmfilter> AlarmfilterOf(IZavSuchvorlage* suchvorlage, bool create);
 CComPtr<IZavDigestfilter> DigestfilterOf(IZavSuchvorlage* suchvorlage);
+// A flag or text of an alarm filter; 0 and empty without one.
+LONG AlarmFlag(IZavAlarmfilter* filter, HRESULT (IZavAlarmfilter::*get)(LONG*));
+QString AlarmText(IZavAlarmfilter* filter, HRESULT (IZavAlarmfilter::*get)(BSTR*));
 
 // The index of the very template object (COM identity) among the recherche's
 // templates, −1 when it is not listed.

@@ -53,6 +53,14 @@ void SaveTemplates(Recherche* recherche, const QString& prefix) {
     CComPtr<Vorlage> made;
     zav::com::Check(recherche->MakeSuchvorlage(&made));
     zav::com::Check(made->put_m_Suchbegriff(ToBstr(QStringLiteral("wort%1").arg(i))));
+    // The whole stored time, as a search over everything would ask.
+    for (auto [keyword, put] : {std::pair{u"BEGIN", &IZavSuchvorlage::putref_m_SuchzeitVon},
+                                std::pair{u"JETZT", &IZavSuchvorlage::putref_m_SuchzeitBis}}) {
+      CComPtr<IZavSuchzeit> time;
+      zav::com::Check(zavbench::CDemoConnection::NewSuchzeit(&time));
+      zav::com::Check(time->InitRelativ(CComBSTR(keyword)));
+      zav::com::Check((made.get()->*put)(time));
+    }
     zav::com::Check(InfoOf(made)->put_m_Name(ToBstr(QStringLiteral("%1 %2").arg(prefix).arg(i, 3, 10, QLatin1Char('0')))));
     ErrorLevel level = StopOp;
     zav::com::Check(made->Save(0, &level));
@@ -76,13 +84,9 @@ struct Fixture {
   CComPtr<IZavRechercheTermin> termin;
 };
 
-Fixture& Shared() {
-  static Fixture fixture;
-  return fixture;
-}
-
 void BM_OpenAdministration(benchmark::State& state) {
-  Shared();
+  // The server and the connection live within the benchmark, not past the program's end.
+  const Fixture fixture;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
@@ -99,7 +103,7 @@ void BM_OpenAdministration(benchmark::State& state) {
 BENCHMARK(BM_OpenAdministration)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SaveFiftyChangedTemplates(benchmark::State& state) {
-  Fixture& fixture = Shared();
+  Fixture fixture;
   for (auto _ : state) {
     CSVAdminDlg dlg(nullptr);
     CZavListControl* list = dlg.GetList(CSVAdminDlg::kAgenturen);

@@ -541,7 +541,13 @@ bool CDlgSearchCenter::OpenTemplateDialog(UINT id) {
       id != ID_ALERT_ACTIVE)
     return false;
   bool displayOnly = false;
-  CComPtr<IZavSuchvorlage> current = BuildSuchvorlage(displayOnly);
+  CComPtr<IZavSuchvorlage> current;
+  try {
+    current = BuildSuchvorlage(displayOnly);
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return true;
+  }
   if (!current) return true; // the pane said why
   const UINT command = id == ID_DEFAULT_TEMPLATE || id == ID_ALERT_ACTIVE ? id : 0;
   const QString name = m_comboSuchvorlage ? m_comboSuchvorlage->GetCurSuchvorlage() : QString();

@@ -58,8 +58,8 @@ CDlgSVDigestControl::CDlgSVDigestControl(bool digestMode, bool volltextAllowed, 
   SetZustellung(m_zustellung);
   UpdateVolltextCheck();
   EnableDigestSettings(true);
-  connect(m_sofort, &QRadioButton::clicked, this, &CDlgSVDigestControl::OnSofort);
-  connect(m_gesammelt, &QRadioButton::clicked, this, &CDlgSVDigestControl::OnGesammelt);
+  connect(m_sofort, &QRadioButton::clicked, this, [this] { RunGuarded(this, [this] { OnSofort(); }); });
+  connect(m_gesammelt, &QRadioButton::clicked, this, [this] { RunGuarded(this, [this] { OnGesammelt(); }); });
 }
 
 bool CDlgSVDigestControl::GetEmailVolltext() const { return m_volltext->isChecked(); }

@@ -13,21 +13,33 @@ bool CProgramTemplateDialogs::SaveSearchAsTemplate(QWidget* parent, IUnknown* re
   CComQIPtr<IZavRecherche> session(recherche);
   CComQIPtr<IZavSuchvorlage> current(suchvorlage);
   if (!session || !current) return false;
-  CSVSaveDlg dlg(session, kind, current, name, owner, parent, command);
-  if (dlg.DoModal() != QDialog::Accepted) return false;
-  savedName = NameOf(dlg.GetSuchvorlage());
-  return true;
+  bool saved = false;
+  RunGuarded(parent, [&] {
+    CSVSaveDlg dlg(session, kind, current, name, owner, parent, command);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    savedName = NameOf(dlg.GetSuchvorlage());
+    saved = true;
+  });
+  return saved;
 }
 
 bool CProgramTemplateDialogs::AdministerTemplates(QWidget* parent) {
-  CSVAdminDlg dlg(parent);
-  return dlg.exec() == QDialog::Accepted;
+  bool saved = false;
+  RunGuarded(parent, [&] {
+    CSVAdminDlg dlg(parent);
+    saved = dlg.exec() == QDialog::Accepted;
+  });
+  return saved;
 }
 
 void InstallTemplateDialogs(std::function<void()> templatesChanged) {
   CSVSaveDlg::SetAdministration([](QWidget* parent) {
-    CSVAdminDlg dlg(parent);
-    return dlg.exec();
+    int result = QDialog::Rejected;
+    RunGuarded(parent, [&] {
+      CSVAdminDlg dlg(parent);
+      result = dlg.exec();
+    });
+    return result;
   });
   SetTemplatesChangedHandler(std::move(templatesChanged));
   static CProgramTemplateDialogs dialogs;

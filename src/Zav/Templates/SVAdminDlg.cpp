@@ -75,7 +75,7 @@ CSVAdminDlg::CSVAdminDlg(QWidget* parent) : QDialog(parent) {
   save->setDefault(true);
   buttons->addButton(zui::loadString(tplstr::kCancel), QDialogButtonBox::RejectRole);
   layout->addWidget(buttons);
-  connect(remove, &QPushButton::clicked, this, &CSVAdminDlg::OnDeleteSelected);
+  connect(remove, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { OnDeleteSelected(); }); });
   connect(buttons, &QDialogButtonBox::accepted, this, &CSVAdminDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CSVAdminDlg::reject);
 
@@ -324,16 +324,10 @@ CZavListEntry* CSVAdminDlg::EntryOf(const Pair& pair) const {
 }
 
 LRESULT CSVAdminDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_LISTCELL_CHANGED) return 0;
   // Middleware failures end here with their text; nothing crosses the event loop.
-  try {
-    if (message.message == WM_LISTCELL_CHANGED) {
-      OnItemChanged(reinterpret_cast<CZavListEntryItem*>(message.wParam));
-      return 1;
-    }
-  } catch (const _com_error& error) {
-    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
-  }
-  return 0;
+  RunGuarded(this, [&] { OnItemChanged(reinterpret_cast<CZavListEntryItem*>(message.wParam)); });
+  return 1;
 }
 
 CComPtr<IZavDigestfilter> CSVAdminDlg::GetDigestfilter(const Pair& pair, bool create) {
@@ -673,22 +667,17 @@ bool CSVAdminDlg::SaveChanges() {
 }
 
 void CSVAdminDlg::accept() {
-  try {
-    if (SaveChanges()) QDialog::accept();
-  } catch (const _com_error& error) {
-    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
-  }
+  bool saved = false;
+  RunGuarded(this, [&] { saved = SaveChanges(); });
+  if (saved) QDialog::accept();
 }
 
 void CSVAdminDlg::reject() {
   if (m_bModified) {
     if (zui::messageBox(this, zui::loadString(tplstr::kAskSaveChanges), {}, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-      try {
-        if (!SaveChanges()) return;
-      } catch (const _com_error& error) {
-        zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
-        return;
-      }
+      bool saved = false;
+      RunGuarded(this, [&] { saved = SaveChanges(); });
+      if (!saved) return;
       m_bModified = false;
     }
   }

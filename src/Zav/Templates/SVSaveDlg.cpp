@@ -124,10 +124,10 @@ CSVSaveDlg::CSVSaveDlg(IZavRecherche* recherche, int kind, IZavSuchvorlage* such
 
   connect(buttons, &QDialogButtonBox::accepted, this, &CSVSaveDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(m_manage, &QPushButton::clicked, this, &CSVSaveDlg::OnManageSuchvorlagen);
-  connect(m_name, &QComboBox::activated, this, [this] { OnSuchvorlageSelected(); });
+  connect(m_manage, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { OnManageSuchvorlagen(); }); });
+  connect(m_name, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { OnSuchvorlageSelected(); }); });
   connect(m_alarm, &CDlgSVAlarmControl::EmailChanged, this, [this](bool checked) {
-    if (m_digest) m_digest->OnEmailChanged(checked);
+    if (m_digest) RunGuarded(this, [this, checked] { m_digest->OnEmailChanged(checked); });
   });
 
   FillNames();
@@ -287,7 +287,7 @@ void CSVSaveDlg::UpdateSMSForSources(IZavSuchvorlage* suchvorlage) {
 bool CSVSaveDlg::IsSameQuery(int index) { return ::IsSameQuery(m_suchvorlage, GetListSuchvorlage(index)); }
 
 void CSVSaveDlg::accept() {
-  Save();
+  RunGuarded(this, [this] { Save(); });
 }
 
 void CSVSaveDlg::showEvent(QShowEvent* event) {

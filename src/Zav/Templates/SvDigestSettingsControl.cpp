@@ -279,5 +279,7 @@ CSvDigestSettingsDlg::CSvDigestSettingsDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CSvDigestSettingsDlg::accept() {
-  if (m_control->CheckSettings() && m_control->SaveToDigestfilter()) QDialog::accept();
+  RunGuarded(this, [this] {
+    if (m_control->CheckSettings() && m_control->SaveToDigestfilter()) QDialog::accept();
+  });
 }

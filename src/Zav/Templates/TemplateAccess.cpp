@@ -1,5 +1,8 @@
 #include "Templates/TemplateAccess.h"
 
+#include "Templates/TemplateServices.h"
+#include "uikit/MessageBox.h"
+
 #include <set>
 
 namespace {
@@ -156,4 +159,22 @@ bool IsSameQuery(IZavSuchvorlage* current, IZavSuchvorlage* listed) {
   return SameSet<IZavQuelle>(current, listed, &IZavSuchvorlage::get_m_NrOfQuellen, &IZavSuchvorlage::get_m_Quelle) &&
          SameSet<IZavDBEntry>(current, listed, &IZavSuchvorlage::get_m_NrOfRessorts, &IZavSuchvorlage::get_m_Ressort) &&
          SameSet<IZavDBEntry>(current, listed, &IZavSuchvorlage::get_m_NrOfMutationen, &IZavSuchvorlage::get_m_Mutation);
+}
+
+bool RunGuarded(QWidget* owner, const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const _com_error& error) {
+    QString text;
+    if (IZavConnection* connection = TemplateServices().Connection()) {
+      CComBSTR message;
+      ErrorLevel level = None;
+      if (SUCCEEDED(connection->get_m_Error(&message, &level)) && level != None && message.Length() > 0)
+        text = QText(message);
+    }
+    if (text.isEmpty()) text = QString::fromStdU16String(error.ErrorMessage().str());
+    zui::messageBox(owner, text, {}, MB_OK | MB_ICONERROR);
+    return false;
+  }
 }

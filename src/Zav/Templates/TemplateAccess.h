@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 QString QText(const CComBSTR& text);
 CComBSTR ToBstr(const QString& text);
 
@@ -34,3 +36,8 @@ LONG IndexOfSuchvorlage(IZavRecherche* recherche, IZavSuchvorlage* suchvorlage);
 // the same sets of sources, Ressorts and Mutationen (by Kuerzel). Concept
 // search, fuzziness, meta and service Ressorts, alarm and digest do not count.
 bool IsSameQuery(IZavSuchvorlage* current, IZavSuchvorlage* listed);
+
+class QWidget;
+// Runs a user's action and shows a middleware failure instead of letting it
+// leave the event handler; false when it failed.
+bool RunGuarded(QWidget* owner, const std::function<void()>& action);

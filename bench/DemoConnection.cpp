@@ -49,6 +49,10 @@ HRESULT CDemoConnection::NewSuchzeit(IZavSuchzeit** out) {
   return S_OK;
 }
 
+long long CDemoConnection::ServerCalls(const char* procedure) const {
+  return m_state->server->Core().Counters().Calls(procedure);
+}
+
 IZavConnection* CDemoConnection::Connection() const {
   return m_state->signedIn ? m_state->connection.get() : nullptr;
 }

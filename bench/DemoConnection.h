@@ -22,6 +22,8 @@ class CDemoConnection {
   IZavConnection* Connection() const;
   // A new search time of the middleware (on the workstation's clock).
   static HRESULT NewSuchzeit(IZavSuchzeit** out);
+  // How often the server has answered the procedure so far.
+  long long ServerCalls(const char* procedure) const;
 
  private:
   struct State;

@@ -8,6 +8,9 @@
 #include "Dialogs/AppDialogs.h"
 #include "MainFrame/MainFrame.h"
 #include "StartPage/DlgStart.h"
+#include "Templates/ProgramTemplateDialogs.h"
+#include "View/ZavView.h"
+#include "Document/ZavDoc.h"
 #include "app/startup/AppServicesBridge.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/MessageBox.h"
@@ -113,6 +116,7 @@ int main(int argc, char** argv) {
   zavApp.SetLoginPane(frame.View()->LoginPane());
   CAppDialogs dialogs(zavApp, &frame);
   zavApp.SetDialogs(&dialogs);
+  InstallTemplateDialogs([&frame] { frame.View()->Document().UpdateSearchCenters(); });
   frame.ActivateFrame();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &zavApp, [&zavApp] { zavApp.ExitInstance(); });
   // The middleware, the banner and the start-up's sign-in follow the login

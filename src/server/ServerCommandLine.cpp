@@ -113,6 +113,7 @@ Faults for tests (repeatable):
   --fault short[:PROC]            cut the reply in half
   --fault swap[:PROC]             reply in the opposite byte order
   --fault pointerids[:PROC]       reply with pointer ids
+  --fault after:N:status:PROC:CODE:TEXT  the same status from the N+1st call of PROC on
   --fault slow:MS[:PROC]          answer after MS milliseconds
 
   --help                     show this text

@@ -329,6 +329,9 @@ TEST(FaultSwitchTest, SwitchesReadFromTheCommandLine) {
       {"status:r_DoLogin:70000:x", false, FaultKind::Status, ""},
       {"status::3:x", false, FaultKind::Status, ""},
       {"slow:abc", false, FaultKind::Slow, ""},
+      {"after:1:status:r_SaveSuchvorlageAgentur:3:voll", true, FaultKind::Status, "r_SaveSuchvorlageAgentur"},
+      {"after:0:status:r_DoLogin:3:x", false, FaultKind::Status, ""},
+      {"after:2:close:r_DoLogin", false, FaultKind::Status, ""},
       {"explode", false, FaultKind::Status, ""},
   };
   for (const auto& c : cases) {
@@ -339,6 +342,22 @@ TEST(FaultSwitchTest, SwitchesReadFromTheCommandLine) {
     EXPECT_EQ(parsed->procedure, c.procedure) << c.text;
   }
   EXPECT_EQ(CFaultSwitches::Parse("status:r_DoLogin:3:Gesperrt: bis morgen")->text, "Gesperrt: bis morgen");
+}
+
+TEST(FaultSwitchTest, AStatusAfterNCallsSparesTheFirstCallsOfItsProcedureOnly) {
+  CFaultSwitches switches;
+  switches.Set(*CFaultSwitches::Parse("after:2:status:r_Save:3:voll"));
+  EXPECT_FALSE(switches.StatusFor("r_Other"));
+  EXPECT_FALSE(switches.StatusFor("r_Save"));
+  EXPECT_FALSE(switches.PlanFor("r_Save").status); // the plan neither counts nor answers it
+  EXPECT_FALSE(switches.StatusFor("r_Save"));
+  for (int call = 3; call <= 4; ++call) {
+    const auto status = switches.StatusFor("r_Save");
+    ASSERT_TRUE(status) << call;
+    EXPECT_EQ(status->code, 3);
+  }
+  switches.Clear();
+  EXPECT_FALSE(switches.StatusFor("r_Save"));
 }
 
 // Several loopback addresses share one port, each reporting its own load: the

@@ -8,6 +8,7 @@
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/TemplateDialogs.h"
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchCenter/SearchBoxMessages.h"
@@ -463,7 +464,7 @@ bool CDlgSearchCenter::OnCommandEx(UINT id) {
     default: break;
   }
   if (IsTemplateDialogCommand(id)) {
-    ShowNotAvailable();
+    if (!OpenTemplateDialog(id)) ShowNotAvailable();
     return true;
   }
   QWidget* focus = QApplication::focusWidget();
@@ -528,6 +529,39 @@ void CDlgSearchCenter::OnRelatedRequest(bool synonyms) {
   else m_related->ShowRelatedTerms(word, control, start, end);
 }
 
+bool CDlgSearchCenter::OpenTemplateDialog(UINT id) {
+  ITemplateDialogs* dialogs = TemplateDialogs();
+  if (!dialogs || !m_pRecherche) return false;
+  if (id == ID_EDIT_TEMPLATES) {
+    if (!dialogs->AdministerTemplates(this)) return true;
+    ReloadTemplates();
+    return true;
+  }
+  if (id != ID_SAVE_TEMPLATE && id != ID_FILE_SAVE && id != ID_ALERT_SETTINGS && id != ID_DEFAULT_TEMPLATE &&
+      id != ID_ALERT_ACTIVE)
+    return false;
+  bool displayOnly = false;
+  CComPtr<IZavSuchvorlage> current;
+  try {
+    current = BuildSuchvorlage(displayOnly);
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return true;
+  }
+  if (!current) return true; // the pane said why
+  const UINT command = id == ID_DEFAULT_TEMPLATE || id == ID_ALERT_ACTIVE ? id : 0;
+  const QString name = m_comboSuchvorlage ? m_comboSuchvorlage->GetCurSuchvorlage() : QString();
+  const QString owner = m_comboSuchvorlage ? m_comboSuchvorlage->GetCurUser() : QString();
+  QString saved;
+  if (!dialogs->SaveSearchAsTemplate(this, m_pRecherche, GetDisplayMode(), current, name, owner, command, saved))
+    return true;
+  // The box is filled anew and shows the template as saved.
+  m_strSuchvorlageName = saved;
+  m_strSuchvorlageUser = SearchCenterServices().UserName();
+  ReloadTemplates();
+  return true;
+}
+
 void CDlgSearchCenter::ShowNotAvailable() {
   zui::messageBox(this, zui::loadString(IDS_NOT_AVAILABLE), {}, MB_OK | MB_ICONINFORMATION);
 }
@@ -547,7 +581,9 @@ LRESULT CDlgSearchCenter::OnHtmlLink(int link) {
       }
       // The source selection comes with its own area: its fields cannot take the focus yet.
       return link == 3 && !FrameSet().FrameOf(141) ? 0 : 1;
-    case 4:
+    case kLinkSave:
+      if (!OpenTemplateDialog(ID_SAVE_TEMPLATE)) ShowNotAvailable();
+      return 1;
     case 5:
     case 6:
     case 7:

@@ -211,6 +211,8 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   CComPtr<IZavSuche> SearchFromText(int mode, IZavTreffer* hit, const TextLink& link);
   // The hit's own source and the departments of it the user may search (no source selection).
   void PutHitSource(IZavSuchvorlage* vorlage, IZavTreffer* hit);
+  // The template dialogs for the command; false when they are not there.
+  bool OpenTemplateDialog(UINT id);
   void ShowNotAvailable();
   void StartBinding(bool makeSession);
   void OnSessionBound(WPARAM generation, SessionBinding* binding);

@@ -29,11 +29,13 @@ bool ToNumber(const std::string& text, unsigned long limit, unsigned long& value
 void CFaultSwitches::Set(const FaultSwitch& fault) {
   std::lock_guard lock(m_mutex);
   m_switches.push_back(fault);
+  m_seen.push_back(0);
 }
 
 void CFaultSwitches::Clear() {
   std::lock_guard lock(m_mutex);
   m_switches.clear();
+  m_seen.clear();
 }
 
 FaultPlan CFaultSwitches::PlanFor(const std::string& procedure) const {
@@ -41,6 +43,7 @@ FaultPlan CFaultSwitches::PlanFor(const std::string& procedure) const {
   std::lock_guard lock(m_mutex);
   for (const FaultSwitch& s : m_switches) {
     if (!s.procedure.empty() && s.procedure != procedure) continue;
+    if (s.skipCalls > 0) continue; // answered by StatusFor, which counts the calls
     switch (s.kind) {
       case FaultKind::Status: plan.status = s; break;
       case FaultKind::Http500: plan.http500 = true; break;
@@ -54,9 +57,30 @@ FaultPlan CFaultSwitches::PlanFor(const std::string& procedure) const {
   return plan;
 }
 
+std::optional<FaultSwitch> CFaultSwitches::StatusFor(const std::string& procedure) {
+  std::optional<FaultSwitch> status;
+  std::lock_guard lock(m_mutex);
+  for (size_t i = 0; i < m_switches.size(); ++i) {
+    const FaultSwitch& s = m_switches[i];
+    if (s.kind != FaultKind::Status || (!s.procedure.empty() && s.procedure != procedure)) continue;
+    if (s.skipCalls > 0 && ++m_seen[i] <= s.skipCalls) continue;
+    status = s;
+  }
+  return status;
+}
+
 std::optional<FaultSwitch> CFaultSwitches::Parse(const std::string& text) {
   const std::string kind = text.substr(0, text.find(':'));
   FaultSwitch s;
+  if (kind == "after") {
+    const auto parts = SplitColons(text, 3);
+    unsigned long skip = 0;
+    if (parts.size() != 3 || !ToNumber(parts[1], 1000000, skip) || skip == 0) return std::nullopt;
+    auto inner = Parse(parts[2]);
+    if (!inner || inner->kind != FaultKind::Status || inner->skipCalls != 0) return std::nullopt;
+    inner->skipCalls = static_cast<unsigned>(skip);
+    return inner;
+  }
   if (kind == "status") {
     const auto parts = SplitColons(text, 4);
     unsigned long code = 0;

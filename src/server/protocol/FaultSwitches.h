@@ -26,6 +26,9 @@ struct FaultSwitch {
   std::uint16_t code = 0;
   std::string text;
   unsigned milliseconds = 0;
+  // A status fault spares this many calls of its procedure first ("after:N:…"),
+  // so that a test fails, say, the second save but not the first.
+  unsigned skipCalls = 0;
 };
 
 // The faults that apply to one call.
@@ -44,15 +47,19 @@ class CFaultSwitches {
   void Set(const FaultSwitch& fault);
   void Clear();
   FaultPlan PlanFor(const std::string& procedure) const;
+  // The status fault that answers this call of the procedure, counting the
+  // call for the faults that spare their first calls. Once per call.
+  std::optional<FaultSwitch> StatusFor(const std::string& procedure);
 
   // Reads a switch from its command-line form:
   //   status:PROC:CODE:TEXT  http500[:PROC]  close[:PROC]  short[:PROC]
-  //   swap[:PROC]  pointerids[:PROC]  slow:MS[:PROC]
+  //   swap[:PROC]  pointerids[:PROC]  slow:MS[:PROC]  after:N:status:PROC:CODE:TEXT
   static std::optional<FaultSwitch> Parse(const std::string& text);
 
  private:
   mutable std::mutex m_mutex;
   std::vector<FaultSwitch> m_switches;
+  std::vector<unsigned> m_seen; // calls each switch has seen, beside m_switches
 };
 
 } // namespace zav::server

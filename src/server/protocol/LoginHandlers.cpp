@@ -210,9 +210,8 @@ void Register(zav::rpc::CRpcDispatcher& dispatcher, CServerCore& core, Procedure
 zav::rpc::ProcedureHandler Guarded(CServerCore& core, zav::rpc::ProcedureHandler handler) {
   return [&core, handler = std::move(handler)](CProcedureCall& call) -> LONG {
     core.Counters().Called(call.Procedure().name);
-    const FaultPlan plan = core.Faults().PlanFor(call.Procedure().name);
-    if (plan.status) {
-      SetStatus(call, plan.status->code, plan.status->text);
+    if (const auto status = core.Faults().StatusFor(call.Procedure().name)) {
+      SetStatus(call, status->code, status->text);
       return 0;
     }
     try {

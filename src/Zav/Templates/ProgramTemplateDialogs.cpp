@@ -1,0 +1,47 @@
+#include "Templates/ProgramTemplateDialogs.h"
+
+#include "Templates/SVAdminDlg.h"
+#include "Templates/SVSaveDlg.h"
+#include "Templates/TemplateAccess.h"
+#include "Templates/TemplateServices.h"
+
+#include <QDialog>
+
+bool CProgramTemplateDialogs::SaveSearchAsTemplate(QWidget* parent, IUnknown* recherche, int kind,
+                                                   IUnknown* suchvorlage, const QString& name, const QString& owner,
+                                                   UINT command, QString& savedName) {
+  CComQIPtr<IZavRecherche> session(recherche);
+  CComQIPtr<IZavSuchvorlage> current(suchvorlage);
+  if (!session || !current) return false;
+  bool saved = false;
+  RunGuarded(parent, [&] {
+    CSVSaveDlg dlg(session, kind, current, name, owner, parent, command);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    savedName = NameOf(dlg.GetSuchvorlage());
+    saved = true;
+  });
+  return saved;
+}
+
+bool CProgramTemplateDialogs::AdministerTemplates(QWidget* parent) {
+  bool saved = false;
+  RunGuarded(parent, [&] {
+    CSVAdminDlg dlg(parent);
+    saved = dlg.exec() == QDialog::Accepted;
+  });
+  return saved;
+}
+
+void InstallTemplateDialogs(std::function<void()> templatesChanged) {
+  CSVSaveDlg::SetAdministration([](QWidget* parent) {
+    int result = QDialog::Rejected;
+    RunGuarded(parent, [&] {
+      CSVAdminDlg dlg(parent);
+      result = dlg.exec();
+    });
+    return result;
+  });
+  SetTemplatesChangedHandler(std::move(templatesChanged));
+  static CProgramTemplateDialogs dialogs;
+  SetTemplateDialogs(&dialogs);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The administration of the user's search templates with their alarms and
+// digests, one section per product (news agencies, all sources, events)
+// and one of watched messages. Every row edits a copy of its template; only
+// "Save changes" writes to the server, and a changed template is saved
+// before its stored form is deleted, so that no template is lost.
+#ifndef Q_MOC_RUN // C++20 that moc cannot read; moc needs nothing of it
+#include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavSuchvorlage.h"
+#endif
+#include "uikit/AppMessage.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+class CSVAdminHeaderDlg;
+class CZavListControl;
+class CZavListEntry;
+class CZavListEntryItem;
+class QVBoxLayout;
+
+class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
+  Q_OBJECT
+ public:
+  static constexpr UINT kAgenturen = 1330, kAlleQuellen = 1331, kTermine = 1332, kWatchThis = 1333;
+  // Cell keys of a template row.
+  static constexpr UINT kName = 241, kTerm = 242, kSources = 243, kPeriod = 244, kAlarm = 247, kEmail = 248,
+                        kEmailFullText = 256, kSms = 250, kPush = 59142, kDigest = 255, kDigestSettings = 249;
+  static constexpr UINT kWatchCheck = 298, kWatchKey = 294, kWatchTitle = 295, kWatchSource = 296, kWatchTime = 297;
+
+  explicit CSVAdminDlg(QWidget* parent);
+  ~CSVAdminDlg() override;
+
+  // Writes the changes; false when a check stopped it (nothing written).
+  bool SaveChanges();
+  void OnDeleteSelected();
+  bool IsModified() const { return m_bModified; }
+
+  CZavListControl* GetList(UINT section) const;
+  CSVAdminHeaderDlg* GetHeader(UINT section) const;
+  // The row of the template with that name in the section, −1 for none.
+  int FindRow(UINT section, const QString& name) const;
+  CComPtr<IZavSuchvorlage> WorkingCopy(UINT section, int row) const;
+  CZavListEntryItem* Cell(UINT section, int row, UINT key) const;
+  // Tells the dialog that the user changed the cell (as the list does).
+  void CellChanged(CZavListEntryItem* cell) { OnItemChanged(cell); }
+
+  void accept() override;
+  void reject() override;
+
+ private:
+  struct Pair {
+    CComPtr<IZavSuchvorlage> working, stored;
+    UINT section;
+  };
+  void AddSection(UINT section);
+  void AddTemplateRow(CZavListControl* list, UINT section, IZavSuchvorlage* working);
+  void AddWatchThisSection();
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+  void OnItemChanged(CZavListEntryItem* cell);
+  void OnNameChanged(CZavListEntry* entry, CZavListEntryItem* cell, const Pair& pair);
+  void OnDigestChanged(CZavListEntry* entry, CZavListEntryItem* cell, const Pair& pair);
+  void OnDigestSettings(CZavListEntry* entry, const Pair& pair);
+  void UpdateDigestSummary(IZavDigestfilter* filter, CZavListEntryItem* cell);
+  CComPtr<IZavDigestfilter> GetDigestfilter(const Pair& pair, bool create);
+  const Pair* PairOf(IUnknown* working) const;
+  CZavListEntry* EntryOf(const Pair& pair) const;
+  bool IsHeaderDefault(const Pair& pair) const;
+  bool CheckTemplate(const Pair& pair);
+  void FitList(CZavListControl* list);
+
+  std::map<UINT, CComPtr<IZavRecherche>> m_Recherchen;
+  std::map<UINT, CZavListControl*> m_ListControls;
+  std::map<UINT, CSVAdminHeaderDlg*> m_HeaderDlgs;
+  std::vector<Pair> m_StoredTemplates;
+  QStringList m_WatchThisToDelete;
+  QString m_strUserEmail;
+  bool m_bInitialised = false;
+  bool m_bModified = false;
+  QVBoxLayout* m_sections;
+};

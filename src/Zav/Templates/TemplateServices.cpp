@@ -1,0 +1,84 @@
+#include "Templates/TemplateServices.h"
+
+#include "FrameManager/FrameServices.h"
+#include "Templates/TemplateAccess.h"
+#include "app/helpers/DateTimeTexts.h"
+#include "app/startup/ZavApp.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+namespace {
+
+class CAppTemplateServices : public ITemplateServices {
+ public:
+  IZavConnection* Connection() override { return theAppPtr() ? theAppPtr()->Connection() : nullptr; }
+  bool HasUser() override { return theAppPtr() && theAppPtr()->User(); }
+  QString UserName() override {
+    return theAppPtr() ? QString::fromStdU16String(theAppPtr()->LoggedInUserName().str()) : QString();
+  }
+  bool SuperUser() override { return UserFlag(&IZavUser::get_m_SuperUser); }
+  bool GroupTemplates() override { return UserFlag(&IZavUser::get_m_GroupSV); }
+  QString CostCentre() override {
+    return theAppPtr() ? QString::fromStdU16String(theAppPtr()->GetKostenstelle().str()) : QString();
+  }
+  DWORD GetOption(int id) override { return FrameServices().GetDWORD(id); }
+  void PutOption(int id, DWORD value) override { FrameServices().PutDWORD(id, value); }
+  QString GetStringOption(int id) override { return FrameServices().GetString(id); }
+  void PutStringOption(int id, const QString& value) override { FrameServices().PutString(id, value); }
+  HRESULT NewSuchzeit(IZavSuchzeit** out) override { return DefaultSuchzeitSource().create(out); }
+  int MessageBoxCheck(QWidget* parent, const QString& text, UINT type, bool& checked) override {
+    if (theAppPtr()) return theAppPtr()->MessageBoxCheck(CString(text.toStdU16String()), checked, type, parent);
+    return zui::messageBoxCheck(parent, text, zui::loadString(21050), type, checked);
+  }
+  void TemplatesChanged() override {
+    if (m_changed) m_changed();
+  }
+  std::function<void()> m_changed;
+
+ private:
+  bool UserFlag(HRESULT (IZavUser::*getter)(LONG*)) {
+    IZavUser* user = theAppPtr() ? theAppPtr()->User() : nullptr;
+    LONG value = 0;
+    return user && SUCCEEDED((user->*getter)(&value)) && value != 0;
+  }
+};
+
+ITemplateServices* g_installed = nullptr;
+
+CAppTemplateServices& Application() {
+  static CAppTemplateServices application;
+  return application;
+}
+
+} // namespace
+
+ITemplateServices& TemplateServices() {
+  return g_installed ? *g_installed : Application();
+}
+
+void SetTemplateServices(ITemplateServices* services) { g_installed = services; }
+
+void SetTemplatesChangedHandler(std::function<void()> handler) { Application().m_changed = std::move(handler); }
+
+LONG ConnectionFlag(HRESULT (IZavConnection::*getter)(LONG*)) {
+  return ConnectionLong(TemplateServices().Connection(), getter);
+}
+
+QString ConnectionEmail() {
+  IZavConnection* connection = TemplateServices().Connection();
+  CComBSTR address;
+  if (!connection || FAILED(connection->get_m_Emailaddress(&address))) return {};
+  return QText(address);
+}
+
+QStringList UserGroups() {
+  QStringList groups;
+  IZavConnection* connection = TemplateServices().Connection();
+  LONG count = 0;
+  if (!connection || FAILED(connection->get_m_NrOfGroups(&count))) return groups;
+  for (LONG i = 0; i < count; ++i) {
+    CComBSTR group;
+    if (SUCCEEDED(connection->get_m_Group(i, &group))) groups << QText(group);
+  }
+  return groups;
+}

@@ -1,0 +1,187 @@
+// The template administration against zavserver: a section per product with
+// a row per template, renaming and deleting written only by a save, Cancel asking
+// first, the change and error marks of the name, a refused second save that
+// loses no template, and the digest's delivery summary.
+#include "TemplatesFixture.h"
+#include "Controls/list/CheckEditCell.h"
+#include "Controls/list/ListControl.h"
+#include "Controls/list/ListEntry.h"
+#include "Templates/SVAdminDlg.h"
+#include "Templates/SVAdminHeaderDlg.h"
+#include "Templates/TemplateTexts.h"
+
+#include <QComboBox>
+
+namespace {
+
+using tpltest::TemplatesTest;
+using zav::com::Check;
+using zuitest::ScriptedMessageBoxes;
+
+class AdminDlgTest : public TemplatesTest {
+ protected:
+  CZavListEntryItemCheckEditDialog* NameCell(CSVAdminDlg& dlg, const QString& name) {
+    const int row = dlg.FindRow(CSVAdminDlg::kAgenturen, name);
+    EXPECT_GE(row, 0) << name.toStdString();
+    return row < 0 ? nullptr
+                   : dynamic_cast<CZavListEntryItemCheckEditDialog*>(dlg.Cell(CSVAdminDlg::kAgenturen, row, CSVAdminDlg::kName));
+  }
+  void Rename(CSVAdminDlg& dlg, const QString& from, const QString& to) {
+    CZavListEntryItemCheckEditDialog* cell = NameCell(dlg, from);
+    ASSERT_TRUE(cell);
+    cell->SetEditText(to, false);
+    dlg.CellChanged(cell);
+  }
+  void Tick(CSVAdminDlg& dlg, const QString& name) {
+    CZavListEntryItemCheckEditDialog* cell = NameCell(dlg, name);
+    ASSERT_TRUE(cell);
+    cell->SetCheck(true);
+    dlg.CellChanged(cell);
+  }
+  QStringList SortedOnServer() {
+    QStringList names = NamesOnServer();
+    names.sort();
+    return names;
+  }
+};
+
+TEST_F(AdminDlgTest, EveryProductHasItsSectionAndEveryTemplateItsRow) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVAdminDlg dlg(nullptr);
+  CZavListControl* list = dlg.GetList(CSVAdminDlg::kAgenturen);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->GetRowCount(), 1);
+  EXPECT_EQ(dlg.Cell(CSVAdminDlg::kAgenturen, 0, CSVAdminDlg::kTerm)->GetText(), QStringLiteral("wahl"));
+  EXPECT_FALSE(dlg.Cell(CSVAdminDlg::kAgenturen, 0, CSVAdminDlg::kPeriod)->GetText().isEmpty());
+  EXPECT_EQ(dlg.GetHeader(CSVAdminDlg::kAgenturen)->Choice()->count(), 1);
+  EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kAlleQuellen));
+  EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kTermine));
+  EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kWatchThis));
+  EXPECT_FALSE(dlg.IsModified());
+}
+
+TEST_F(AdminDlgTest, ARenameIsWrittenBySavingAndTheOldNameIsGone) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVAdminDlg dlg(nullptr);
+  Rename(dlg, QStringLiteral("Wahl"), QStringLiteral("Wahlen"));
+  EXPECT_EQ(NameCell(dlg, QStringLiteral("Wahlen"))->GetDlg()->GetOptions() & CCheckEditDlg::kEditHighlight,
+            CCheckEditDlg::kEditHighlight);
+  EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Wahl")}); // nothing written yet
+  ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(dlg.SaveChanges());
+  EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Wahlen")});
+}
+
+TEST_F(AdminDlgTest, ADeletedRowIsKeptOnCancelAndGoneOnSave) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  {
+    CSVAdminDlg dlg(nullptr);
+    Tick(dlg, QStringLiteral("Wahl"));
+    dlg.OnDeleteSelected();
+    EXPECT_EQ(dlg.GetList(CSVAdminDlg::kAgenturen)->GetRowCount(), 1);
+    ScriptedMessageBoxes boxes;
+    boxes.answer(IDNO);
+    dlg.reject();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Möchten Sie Ihre Änderungen speichern")));
+  }
+  EXPECT_EQ(SortedOnServer(), (QStringList{QStringLiteral("Sport"), QStringLiteral("Wahl")}));
+  {
+    CSVAdminDlg dlg(nullptr);
+    Tick(dlg, QStringLiteral("Wahl"));
+    dlg.OnDeleteSelected();
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(dlg.SaveChanges());
+  }
+  EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Sport")});
+}
+
+TEST_F(AdminDlgTest, NamesAreMarkedAndAnEmptyOneStopsTheSave) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  CSVAdminDlg dlg(nullptr);
+  CZavListEntryItemCheckEditDialog* wahl = NameCell(dlg, QStringLiteral("Wahl"));
+  CZavListEntryItemCheckEditDialog* sport = NameCell(dlg, QStringLiteral("Sport"));
+  Rename(dlg, QStringLiteral("Sport"), QStringLiteral("Wahl"));
+  EXPECT_TRUE(wahl->GetDlg()->GetOptions() & CCheckEditDlg::kEditWrong);
+  EXPECT_TRUE(sport->GetDlg()->GetOptions() & CCheckEditDlg::kEditWrong);
+  sport->SetEditText(QStringLiteral("Sport"), false);
+  dlg.CellChanged(sport);
+  EXPECT_FALSE(sport->GetDlg()->GetOptions() & (CCheckEditDlg::kEditWrong | CCheckEditDlg::kEditHighlight));
+  EXPECT_TRUE(wahl->GetDlg()->GetOptions() & CCheckEditDlg::kEditWrong); // only the edited cell is cleared
+  sport->SetEditText(QString(), false);
+  dlg.CellChanged(sport);
+  const auto saves = session->ServerCalls("r_SaveSuchvorlageAgentur");
+  ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  EXPECT_FALSE(dlg.SaveChanges());
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Bitte geben Sie einen Namen")));
+  EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur"), saves);
+}
+
+TEST_F(AdminDlgTest, ARefusedSecondSaveLosesNoTemplate) {
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVAdminDlg dlg(nullptr);
+  Rename(dlg, QStringLiteral("Sport"), QStringLiteral("Fussball"));
+  Rename(dlg, QStringLiteral("Wahl"), QStringLiteral("Wahlen"));
+  session->SetFault("after:1:status:r_SaveSuchvorlageAgentur:3:Speicher voll");
+  ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  ASSERT_TRUE(dlg.SaveChanges());
+  session->ClearFaults();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Die Änderungen für Suchvorlage Wahl konnten nicht übernommen werden."));
+  EXPECT_EQ(SortedOnServer(), (QStringList{QStringLiteral("Fussball"), QStringLiteral("Wahl")}));
+}
+
+TEST_F(AdminDlgTest, UntickingTheDigestAndSavingRemovesIt) {
+  CComPtr<IZavSuchvorlage> made = session->CrossTemplate(cross, u"klima").get();
+  Check(InfoOf(made)->put_m_Name(ToBstr(QStringLiteral("Klima"))));
+  CComPtr<IZavDigestfilter> digest;
+  Check(made->MakeDigestfilter(&digest));
+  Check(digest->put_m_Email(CComBSTR(u"leser@example.org")));
+  Check(made->putref_m_Digestfilter(digest));
+  ErrorLevel level = StopOp;
+  Check(made->Save(0, &level));
+  ASSERT_LT(level, StopOp);
+  CSVAdminDlg dlg(nullptr);
+  ASSERT_EQ(dlg.GetList(CSVAdminDlg::kAlleQuellen)->GetRowCount(), 1);
+  auto* cell = dynamic_cast<CZavListEntryItemCheckEditDialog*>(dlg.Cell(CSVAdminDlg::kAlleQuellen, 0, CSVAdminDlg::kDigest));
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->GetCheck());
+  EXPECT_EQ(cell->GetEditText(), QStringLiteral("leser@example.org"));
+  EXPECT_TRUE(dlg.Cell(CSVAdminDlg::kAlleQuellen, 0, CSVAdminDlg::kDigestSettings)->GetText().startsWith(
+      QStringLiteral("Zustellung: täglich um 08:00")));
+  cell->SetCheck(false);
+  dlg.CellChanged(cell);
+  EXPECT_EQ(dlg.Cell(CSVAdminDlg::kAlleQuellen, 0, CSVAdminDlg::kDigestSettings)->GetText(),
+            QStringLiteral("E-Mail-Zustellung nicht aktiv"));
+  ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(dlg.SaveChanges());
+  CComPtr<IZavRechercheCross> fresh;
+  Check(session->Connection()->CreateRechercheCross(CComBSTR(u""), &fresh));
+  CComPtr<IZavSuchvorlage> reread;
+  Check(fresh->get_m_Suchvorlage(0, &reread));
+  ASSERT_TRUE(reread);
+  EXPECT_FALSE(DigestfilterOf(reread));
+}
+
+TEST(DigestSummary, IntervalStartAndTimesReadAsASentence) {
+  const struct {
+    DigestDelivery delivery;
+    const char* text;
+  } cases[] = {
+      {{'W', 5, 3, 2024, {QStringLiteral("0800"), QStringLiteral("1800")}},
+       "Zustellung: wöchentlich ab 05.03.2024 um 08:00 Uhr"},
+      {{'T', 5, 3, 2024, {QStringLiteral("0800"), QStringLiteral("1200"), QStringLiteral("1800")}},
+       "Zustellung: täglich um 08:00, 12:00 und 18:00 Uhr"},
+      {{'M', 1, 12, 2025, {QStringLiteral("0700")}}, "Zustellung: monatlich ab 01.12.2025 um 07:00 Uhr"},
+      {{'X', 1, 1, 2024, {QStringLiteral("0900")}}, "Zustellung: täglich um 09:00 Uhr"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DigestSummaryText(c.delivery), QString::fromUtf8(c.text)) << c.text;
+}
+
+} // namespace

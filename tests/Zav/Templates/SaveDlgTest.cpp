@@ -1,0 +1,240 @@
+// Saving a search as template against zavserver: alarm and digest settings
+// that come back when the template is chosen again, the name checks, the
+// replace question by query, the question for an alarm without a term, the
+// one-click alert command, and the query comparison one field at a time.
+#include "TemplatesFixture.h"
+#include "Templates/DlgSVAlarmControl.h"
+#include "Templates/DlgSVDigestControl.h"
+#include "Templates/SVSaveDlg.h"
+#include "Templates/SvDigestSettingsControl.h"
+#include "Templates/TemplateServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace {
+
+using tpltest::TemplatesTest;
+using zav::com::Check;
+using zuitest::ScriptedMessageBoxes;
+
+class SaveDlgTest : public TemplatesTest {
+ protected:
+  // The template of that name as a fresh connection reads it from the server.
+  template <typename Recherche>
+  CComPtr<IZavSuchvorlage> OnServer(HRESULT (IZavConnection::*create)(BSTR, Recherche**), const QString& name) {
+    CComPtr<Recherche> fresh;
+    Check((session->Connection()->*create)(CComBSTR(u""), &fresh));
+    LONG count = 0;
+    Check(fresh->get_m_NrOfSuchvorlagen(&count));
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavSuchvorlage> entry;
+      Check(fresh->get_m_Suchvorlage(i, &entry));
+      if (NameOf(entry) == name) return entry;
+    }
+    return {};
+  }
+  static LONG Flag(IZavAlarmfilter* f, HRESULT (IZavAlarmfilter::*get)(LONG*)) {
+    LONG v = 0;
+    Check((f->*get)(&v));
+    return v;
+  }
+};
+
+TEST_F(SaveDlgTest, AnAllSourcesTemplateKeepsItsAlarmAndWeeklyDigest) {
+  CComPtr<IZavSuchvorlage> search = session->CrossTemplate(cross, u"klima").get();
+  {
+    CSVSaveDlg dlg(cross, 1, search, QString(), QStringLiteral("demo"), nullptr);
+    ASSERT_TRUE(dlg.IsDigestLayout());
+    dlg.NameCombo()->setEditText(QStringLiteral("Klima"));
+    dlg.AlarmControl().SetAlarmAktiv(true);
+    dlg.AlarmControl().EmailBox()->click();
+    dlg.AlarmControl().SetEmail(QStringLiteral("leser@example.org"));
+    CDlgSVDigestControl* digest = dlg.DigestControl();
+    ASSERT_TRUE(digest);
+    digest->GesammeltButton()->click();
+    ASSERT_EQ(digest->Zustellung(), 1);
+    CSvDigestSettingsControl& schedule = digest->Settings();
+    ASSERT_TRUE(schedule.isEnabled()) << "a collected delivery shows its schedule";
+    schedule.SetInterval(1);
+    schedule.WeeklyCombo()->setCurrentText(QStringLiteral("17:00"));
+    digest->FormatList()->setCurrentText(QStringLiteral("Nur Text"));
+    digest->NoTrefferBox()->setChecked(true);
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(dlg.Save());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(boxes.shown().empty());
+  }
+  CComPtr<IZavSuchvorlage> saved = OnServer(&IZavConnection::CreateRechercheCross, QStringLiteral("Klima"));
+  ASSERT_TRUE(saved);
+  CComPtr<IZavDigestfilter> digest = DigestfilterOf(saved);
+  ASSERT_TRUE(digest);
+  DigestSuchintervall interval = DigestDaily;
+  Check(digest->get_m_Suchintervall(&interval));
+  EXPECT_EQ(interval, DigestWeekly);
+  LONG times = 0;
+  Check(digest->get_m_NrOfZeiten(&times));
+  ASSERT_EQ(times, 1);
+  CComBSTR zeit, format, address;
+  Check(digest->get_m_Zeit(0, &zeit));
+  Check(digest->get_m_EmailFormat(&format));
+  Check(digest->get_m_Email(&address));
+  EXPECT_EQ(QText(zeit), QStringLiteral("1700"));
+  EXPECT_EQ(QText(format), QStringLiteral("TITEL_PLAIN"));
+  EXPECT_EQ(QText(address), QStringLiteral("leser@example.org"));
+  CComPtr<IZavAlarmfilter> alarm = AlarmfilterOf(saved, false);
+  ASSERT_TRUE(alarm);
+  EXPECT_EQ(Flag(alarm, &IZavAlarmfilter::get_m_Aktiv), 1);
+  // Collected delivery: the e-mail goes in the digest, not per hit.
+  EXPECT_EQ(Flag(alarm, &IZavAlarmfilter::get_m_EmailAktiv), 0);
+
+  // Opened again on the template, the dialog shows the same settings.
+  CComPtr<IZavRechercheCross> again;
+  Check(session->Connection()->CreateRechercheCross(CComBSTR(u""), &again));
+  CSVSaveDlg dlg(again, 1, search, QStringLiteral("Klima"), QStringLiteral("demo"), nullptr);
+  EXPECT_EQ(dlg.NameCombo()->currentText(), QStringLiteral("Klima"));
+  EXPECT_TRUE(dlg.AlarmControl().GetAlarmAktiv());
+  EXPECT_TRUE(dlg.AlarmControl().GetEmailAktiv());
+  EXPECT_EQ(dlg.AlarmControl().GetEmail(), QStringLiteral("leser@example.org"));
+  EXPECT_EQ(dlg.DigestControl()->Zustellung(), 1);
+  EXPECT_EQ(dlg.DigestControl()->Settings().Interval(), 1);
+  EXPECT_EQ(dlg.DigestControl()->Settings().WeeklyCombo()->currentText(), QStringLiteral("17:00"));
+  EXPECT_EQ(dlg.DigestControl()->FormatList()->currentText(), QStringLiteral("Nur Text"));
+  EXPECT_TRUE(dlg.DigestControl()->NoTrefferBox()->isChecked());
+}
+
+TEST_F(SaveDlgTest, TheNameIsCheckedBeforeAnythingIsWritten) {
+  CComPtr<IZavSuchvorlage> search = session->AgencyTemplate(agentur, u"wahl").get();
+  CSVSaveDlg dlg(agentur, 0, search, QString(), QStringLiteral("demo"), nullptr);
+  const auto saves = session->ServerCalls("r_SaveSuchvorlageAgentur");
+  ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  EXPECT_FALSE(dlg.Save()); // empty
+  boxes.answer(IDYES);
+  dlg.NameCombo()->setEditText(QString(101, QLatin1Char('w')));
+  EXPECT_FALSE(dlg.Save()); // shortened, not saved
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Bitte geben Sie einen Namen")));
+  EXPECT_TRUE(boxes.shown()[1].text.contains(QStringLiteral("100 Zeichen")));
+  EXPECT_EQ(dlg.NameCombo()->currentText(), QString(100, QLatin1Char('w')));
+  EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur"), saves);
+  EXPECT_TRUE(dlg.Save());
+  EXPECT_TRUE(OnServer(&IZavConnection::CreateRechercheAgentur, QString(100, QLatin1Char('w'))));
+}
+
+TEST_F(SaveDlgTest, AnExistingNameIsReplacedSilentlyOnlyForTheSameQuery) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  const auto saves = session->ServerCalls("r_SaveSuchvorlageAgentur");
+  {
+    CComPtr<IZavSuchvorlage> same = session->AgencyTemplate(agentur, u"wahl").get();
+    CSVSaveDlg dlg(agentur, 0, same, QString(), QStringLiteral("demo"), nullptr);
+    dlg.NameCombo()->setEditText(QStringLiteral("Wahl"));
+    ScriptedMessageBoxes boxes; // none expected
+    EXPECT_TRUE(dlg.Save());
+  }
+  EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur") - saves, 1);
+  {
+    CComPtr<IZavSuchvorlage> other = session->AgencyTemplate(agentur, u"wahlen").get();
+    CSVSaveDlg dlg(agentur, 0, other, QString(), QStringLiteral("demo"), nullptr);
+    dlg.NameCombo()->setEditText(QStringLiteral("Wahl"));
+    ScriptedMessageBoxes boxes;
+    boxes.answer(IDNO);
+    EXPECT_FALSE(dlg.Save());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Mit diesem Namen besteht bereits")));
+    dlg.NameCombo()->setEditText(QStringLiteral("wahl")); // another case is another name
+    EXPECT_TRUE(dlg.Save());
+  }
+  EXPECT_EQ(SuchbegriffOf(OnServer(&IZavConnection::CreateRechercheAgentur, QStringLiteral("Wahl"))),
+            QStringLiteral("wahl"));
+  EXPECT_TRUE(OnServer(&IZavConnection::CreateRechercheAgentur, QStringLiteral("wahl")));
+}
+
+TEST_F(SaveDlgTest, AnAlarmWithoutTermAsksUntilTheBoxSaysNoMore) {
+  for (int round = 0; round < 2; ++round) {
+    CComPtr<IZavSuchvorlage> search = session->AgencyTemplate(agentur, u"").get();
+    CSVSaveDlg dlg(agentur, 0, search, QString(), QStringLiteral("demo"), nullptr);
+    dlg.NameCombo()->setEditText(QStringLiteral("Alles %1").arg(round));
+    dlg.AlarmControl().SetAlarmAktiv(true);
+    ScriptedMessageBoxes boxes;
+    if (round == 0) boxes.answer(IDOK, true);
+    EXPECT_TRUE(dlg.Save()) << round;
+    EXPECT_EQ(boxes.shown().size(), round == 0 ? 1u : 0u) << round;
+  }
+  EXPECT_EQ(services.options[kOptionAlarmNamelesAutoClose], 1u);
+  CComPtr<IZavSuchvorlage> saved = OnServer(&IZavConnection::CreateRechercheAgentur, QStringLiteral("Alles 1"));
+  ASSERT_TRUE(saved);
+  char status = 0;
+  Check(InfoOf(saved)->get_m_AlarmfilterStatus(&status));
+  EXPECT_EQ(status, 'A');
+}
+
+TEST_F(SaveDlgTest, TheAlertCommandSwitchesTheAlertAndSavesWithoutShowingTheDialog) {
+  CComPtr<IZavSuchvorlage> stored = SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVSaveDlg dlg(agentur, 0, stored, QStringLiteral("Wahl"), QStringLiteral("demo"), nullptr, kCommandToggleAlert);
+  EXPECT_EQ(dlg.DoModal(), QDialog::Accepted);
+  EXPECT_FALSE(dlg.isVisible());
+  CComPtr<IZavSuchvorlage> saved = OnServer(&IZavConnection::CreateRechercheAgentur, QStringLiteral("Wahl"));
+  ASSERT_TRUE(saved);
+  char status = 0;
+  Check(InfoOf(saved)->get_m_AlarmfilterStatus(&status));
+  EXPECT_EQ(status, 'A');
+  // The caller's template is not the one that was changed.
+  EXPECT_FALSE(AlarmfilterOf(stored, false) && Flag(AlarmfilterOf(stored, false), &IZavAlarmfilter::get_m_Aktiv));
+}
+
+TEST_F(SaveDlgTest, AFailedSaveLeavesTheCallersTemplateAsItWas) {
+  CComPtr<IZavSuchvorlage> search = session->AgencyTemplate(agentur, u"wahl").get();
+  CSVSaveDlg dlg(agentur, 0, search, QString(), QStringLiteral("demo"), nullptr);
+  dlg.NameCombo()->setEditText(QStringLiteral("Neu"));
+  dlg.AlarmControl().SetAlarmAktiv(true);
+  session->SetFault("status:r_SaveSuchvorlageAgentur:3:Speicher voll");
+  ScriptedMessageBoxes boxes;
+  EXPECT_TRUE(dlg.Save());
+  session->ClearFaults();
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_EQ(NameOf(search), QString());
+  EXPECT_FALSE(AlarmfilterOf(search, false));
+  EXPECT_TRUE(dlg.GetSuchvorlage().IsEqualObject(search));
+}
+
+TEST_F(SaveDlgTest, TheQueryComparisonSeesEveryFieldItCounts) {
+  CComPtr<IZavSuchvorlage> base = session->AgencyTemplate(agentur, u"wahl").get();
+  const struct {
+    const char* field;
+    std::function<void(IZavSuchvorlage*)> change;
+    bool same;
+  } cases[] = {
+      {"nothing", [](IZavSuchvorlage*) {}, true},
+      {"term", [](IZavSuchvorlage* t) { Check(t->put_m_Suchbegriff(CComBSTR(u"wahlen"))); }, false},
+      {"stemming", [](IZavSuchvorlage* t) { Check(t->put_m_Stemming(1)); }, false},
+      {"source", [&](IZavSuchvorlage* t) {
+         CComPtr<IZavQuelle> quelle;
+         Check(agentur->get_m_Quelle(0, &quelle));
+         ASSERT_TRUE(quelle);
+         CComBSTR kuerzel;
+         Check(quelle->get_m_Kuerzel(&kuerzel));
+         Check(t->AddQuelle(kuerzel));
+       }, false},
+      {"from", [&](IZavSuchvorlage* t) {
+         CComPtr<IZavSuchzeit> time;
+         Check(services.NewSuchzeit(&time));
+         Check(time->Init(2020, 1, 1, 0, 0));
+         Check(t->putref_m_SuchzeitVon(time));
+       }, false},
+      {"concept search", [](IZavSuchvorlage* t) { Check(t->put_m_KonzeptSuche(1)); }, true},
+      {"fuzzy", [](IZavSuchvorlage* t) { Check(t->put_m_Fuzzy(1)); }, true},
+      {"alarm", [](IZavSuchvorlage* t) { AlarmfilterOf(t, true); }, true},
+  };
+  for (const auto& c : cases) {
+    CComPtr<IZavSuchvorlage> changed;
+    Check(base->Clone(&changed));
+    c.change(changed);
+    EXPECT_EQ(IsSameQuery(changed, base), c.same) << c.field;
+  }
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// The template dialogs' tests against zavserver in this process: the test's
+// signed-in connection behind the template services, options of their own,
+// and the demo user's three product sessions.
+#include "ServerSession.h"
+#include "Templates/TemplateAccess.h"
+#include "Templates/TemplateServices.h"
+#include "support/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tpltest {
+
+class TestTemplateServices : public ITemplateServices {
+ public:
+  explicit TestTemplateServices(CServerSession& session) : m_session(session) { SetTemplateServices(this); }
+  ~TestTemplateServices() override { SetTemplateServices(nullptr); }
+  IZavConnection* Connection() override { return m_session.Connection(); }
+  bool HasUser() override { return true; }
+  QString UserName() override { return QStringLiteral("demo"); }
+  bool SuperUser() override { return superUser; }
+  bool GroupTemplates() override { return false; }
+  QString CostCentre() override { return {}; }
+  DWORD GetOption(int id) override { return options.count(id) ? options[id] : 0; }
+  void PutOption(int id, DWORD value) override { options[id] = value; }
+  QString GetStringOption(int id) override {
+    return strings.count(id) ? strings[id] : (id == kStringOptionSmsAddress ? QStringLiteral("0043") : QString());
+  }
+  void PutStringOption(int id, const QString& value) override { strings[id] = value; }
+  HRESULT NewSuchzeit(IZavSuchzeit** out) override { return m_session.NewSuchzeit(out); }
+  int MessageBoxCheck(QWidget* parent, const QString& text, UINT type, bool& checked) override {
+    return zui::messageBoxCheck(parent, text, QStringLiteral("Nicht mehr fragen"), type, checked);
+  }
+  void TemplatesChanged() override { ++changes; }
+
+  bool superUser = false;
+  std::map<int, DWORD> options;
+  std::map<int, QString> strings;
+  int changes = 0;
+
+ private:
+  CServerSession& m_session;
+};
+
+class TemplatesTest : public ::testing::Test {
+ protected:
+  TemplatesTest() : session(CServerSession::Start()), services(*session) {}
+  void SetUp() override {
+    ASSERT_TRUE(session->SignedIn());
+    IZavConnection* connection = session->Connection();
+    ASSERT_EQ(connection->CreateRechercheAgentur(CComBSTR(u""), &agentur), S_OK);
+    ASSERT_EQ(connection->CreateRechercheCross(CComBSTR(u""), &cross), S_OK);
+  }
+  // A saved agency template of the name with the term.
+  CComPtr<IZavSuchvorlage> SavedAgency(const QString& name, const char16_t* term) {
+    CComPtr<IZavSuchvorlage> made = session->AgencyTemplate(agentur, term).get();
+    EXPECT_TRUE(made);
+    zav::com::Check(InfoOf(made)->put_m_Name(ToBstr(name)));
+    ErrorLevel level = StopOp;
+    zav::com::Check(made->Save(0, &level));
+    EXPECT_LT(level, StopOp);
+    return made;
+  }
+  // The names of the recherche's templates, in its order.
+  static QStringList Names(IZavRecherche* recherche) {
+    QStringList names;
+    LONG count = 0;
+    zav::com::Check(recherche->get_m_NrOfSuchvorlagen(&count));
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavSuchvorlage> entry;
+      zav::com::Check(recherche->get_m_Suchvorlage(i, &entry));
+      names << NameOf(entry);
+    }
+    return names;
+  }
+  // The names a fresh connection would list: what the server holds.
+  QStringList NamesOnServer() {
+    CComPtr<IZavRechercheAgentur> fresh;
+    zav::com::Check(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &fresh));
+    return Names(fresh);
+  }
+
+  std::unique_ptr<CServerSession> session;
+  TestTemplateServices services;
+  CComPtr<IZavRechercheAgentur> agentur;
+  CComPtr<IZavRechercheCross> cross;
+};
+
+} // namespace tpltest

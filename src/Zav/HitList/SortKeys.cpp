@@ -6,10 +6,9 @@
 #include "platform/com/Com.h"
 #include "uikit/Strings.h"
 
-#include <QCollator>
-#include <QLocale>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -54,10 +53,6 @@ int CompareTimes(const std::optional<std::int64_t>& a, const std::optional<std::
 bool Ordered(int comparison, int direction) { return direction == 1 ? comparison < 0 : comparison > 0; }
 
 } // namespace
-
-struct CSortKeyReader::Collator {
-  QCollator collator;
-};
 
 int GetSortCriterion(const QString& key) {
   static constexpr struct {
@@ -105,14 +100,28 @@ std::optional<std::int64_t> PackTime(int year, int month, int day, int hour, int
   return ((((static_cast<std::int64_t>(year) * 13 + month) * 32 + day) * 25 + hour) * 61) + minute;
 }
 
-CSortKeyReader::CSortKeyReader(int criterion) : m_criterion(criterion), m_collator(std::make_shared<Collator>()) {
-  // The collation of the language the program speaks.
-  static constexpr QLocale::Language kLocales[] = {QLocale::German, QLocale::English, QLocale::French, QLocale::Italian};
-  m_collator->collator.setLocale(QLocale(kLocales[static_cast<int>(zui::language()) & 3]));
-  m_collator->collator.setCaseSensitivity(Qt::CaseInsensitive);
+std::string TextKey(const QString& text) {
+  // The primary part: decomposed, marks dropped, case folded; then a
+  // separator below every letter and the folded text with its accents, so
+  // that texts equal without accents still order the same way every time.
+  const QString folded = text.toCaseFolded();
+  QString primary = folded;
+  primary.replace(u'ß', u"ss"_qs); // the simple folding keeps it
+  QString key;
+  key.reserve(folded.size() * 2 + 1);
+  bool plain = true;
+  for (const QChar c : primary)
+    if (c.unicode() >= 0x80) plain = false;
+  if (plain) {
+    key = primary;
+  } else {
+    for (const QChar c : primary.normalized(QString::NormalizationForm_D))
+      if (c.category() != QChar::Mark_NonSpacing) key += c;
+  }
+  key += QChar(u'\x01');
+  key += folded;
+  return key.toStdString();
 }
-
-QCollatorSortKey CSortKeyReader::TextKey(const QString& text) const { return m_collator->collator.sortKey(text); }
 
 TrefferSortKey CSortKeyReader::Read(IZavTreffer* hit) const {
   TrefferSortKey key;
@@ -159,7 +168,7 @@ bool TrefferComesBefore(const TrefferSortKey& a, const TrefferSortKey& b, int cr
     return direction == 1 ? !a.hasSource : a.hasSource; // without source: first ascending, last descending
   int c = 0;
   if (IsTextCriterion(criterion)) {
-    if (a.text && b.text) c = a.text->compare(*b.text);
+    c = a.text.compare(b.text);
   } else if (criterion == kSortRelevance) {
     c = QString::compare(a.ordinal, b.ordinal, Qt::CaseSensitive);
   } else if (criterion != kSortDate) {
@@ -177,8 +186,35 @@ std::vector<int> SortedOrder(const std::vector<TrefferSortKey>& keys, int criter
     std::reverse(order.begin(), order.end());
     return order;
   }
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return TrefferComesBefore(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)], criterion, direction);
+  if (!IsTextCriterion(criterion) || criterion == kSortSource) {
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return TrefferComesBefore(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)], criterion, direction);
+    });
+    return order;
+  }
+  // Texts: the first 32 bytes of each key sit beside its index, so that most
+  // comparisons touch no key at all; only equal beginnings read on.
+  constexpr int kWords = 4;
+  struct Entry {
+    std::uint64_t head[kWords];
+    int index;
+  };
+  std::vector<Entry> entries(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string& text = keys[i].text;
+    unsigned char bytes[8 * kWords] = {};
+    std::memcpy(bytes, text.data(), std::min<std::size_t>(text.size(), sizeof bytes));
+    Entry& e = entries[i];
+    for (auto& word : e.head) word = 0;
+    for (std::size_t k = 0; k < sizeof bytes; ++k) e.head[k / 8] = (e.head[k / 8] << 8) | bytes[k];
+    e.index = static_cast<int>(i);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    for (int w = 0; w < kWords; ++w)
+      if (a.head[w] != b.head[w]) return direction == 1 ? a.head[w] < b.head[w] : a.head[w] > b.head[w];
+    return TrefferComesBefore(keys[static_cast<std::size_t>(a.index)], keys[static_cast<std::size_t>(b.index)], criterion,
+                              direction);
   });
+  for (std::size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].index;
   return order;
 }

@@ -5,11 +5,11 @@
 // once into a key before sorting, so the sort compares keys and never calls
 // the middleware (a comparison that fetched both hits would be millions of
 // calls for a large search).
-#include <QCollatorSortKey>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct IZavTreffer;
@@ -45,7 +45,7 @@ bool IsTextCriterion(int criterion);
 
 // What one hit contributes to a sort by one criterion.
 struct TrefferSortKey {
-  std::optional<QCollatorSortKey> text; // text criteria without case, by the user's collation
+  std::string text;                     // text criteria: TextKey of the value
   QString ordinal;                      // "Relevanz": compared exactly
   std::int64_t number = 0;
   bool hasSource = true;               // "Quelle": false for a hit without source
@@ -56,18 +56,20 @@ struct TrefferSortKey {
 // A time as one comparable number; nullopt unless year, month and day are all set.
 std::optional<std::int64_t> PackTime(int year, int month, int day, int hour, int minute);
 
+// A text's sort key: without case and accents ("Äpfel" sorts with "apfel",
+// "ß" as "ss"), then, among texts equal so, the accented after the plain.
+// Made once per hit as UTF-8 (whose bytes order as the code points do), so
+// that two keys compare as plain bytes.
+std::string TextKey(const QString& text);
+
 // Reads the hit's values for the criterion; a value the hit does not offer stays empty.
 class CSortKeyReader {
  public:
-  explicit CSortKeyReader(int criterion);
+  explicit CSortKeyReader(int criterion) : m_criterion(criterion) {}
   TrefferSortKey Read(IZavTreffer* hit) const;
-  // The key of a text as Read makes it (for tests and callers without a hit).
-  QCollatorSortKey TextKey(const QString& text) const;
 
  private:
   int m_criterion;
-  struct Collator;
-  std::shared_ptr<Collator> m_collator;
 };
 
 // Whether a comes before b (direction 1 ascending, 2 descending).

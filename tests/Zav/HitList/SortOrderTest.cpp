@@ -54,10 +54,9 @@ TEST(SortOrderTest, EqualValuesFallBackToTheMessageTimeWithInvalidTimesFirstAsce
 }
 
 TEST(SortOrderTest, SourceCategoryRelevanceAndLastChangeFollowTheirOwnRules) {
-  const CSortKeyReader reader(kSortSource);
   auto source = [&](const QString& text, bool has) {
     TrefferSortKey k;
-    k.text = reader.TextKey(text);
+    k.text = TextKey(text);
     k.hasSource = has;
     return k;
   };
@@ -80,6 +79,18 @@ TEST(SortOrderTest, SourceCategoryRelevanceAndLastChangeFollowTheirOwnRules) {
   EXPECT_TRUE(TrefferComesBefore(b, a, kSortLastChange, 1)) << "no further tie-break by the message time";
 }
 
+TEST(SortOrderTest, TextsCompareWithoutCaseAndAccentsFirst) {
+  struct Case {
+    QString before, after;
+  };
+  for (const Case& c : {Case{u"apfel"_qs, u"Äpfel"_qs}, Case{u"Äpfel"_qs, u"Birne"_qs}, Case{u"Birne"_qs, u"zebra"_qs},
+                        Case{u"a"_qs, u"ab"_qs}, Case{u"eclair"_qs, u"Éclair"_qs}, Case{u"Éclair"_qs, u"eclairs"_qs},
+                        Case{u"Strasse"_qs, u"Straße"_qs}, Case{u"Straße"_qs, u"strassen"_qs}}) {
+    EXPECT_LT(TextKey(c.before), TextKey(c.after)) << c.before.toStdString() << " < " << c.after.toStdString();
+  }
+  EXPECT_EQ(TextKey(u"Berlin"_qs), TextKey(u"BERLIN"_qs)) << "case alone never orders";
+}
+
 TEST(SortOrderTest, KeysAreReadFromTheHitsOnce) {
   zui::setLanguage(zui::Language::German);
   std::vector<CComPtr<IZavTreffer>> hits;
@@ -93,7 +104,7 @@ TEST(SortOrderTest, KeysAreReadFromTheHitsOnce) {
   reads = 0;
   ASSERT_TRUE(order.SetSort(kSortTitle, 1));
   EXPECT_EQ(reads, 4) << "one read per hit, not per comparison";
-  EXPECT_EQ(order.Order(), (std::vector<int>{2, 1, 3, 0})) << "case ignored, umlauts by the collation";
+  EXPECT_EQ(order.Order(), (std::vector<int>{2, 1, 3, 0})) << "case ignored, an umlaut after its plain letter";
   EXPECT_FALSE(order.SetSort(kSortTitle, 1));
   for (int row = 0; row < 4; ++row) EXPECT_EQ(order.GetRowIndex(order.GetSearchIndex(row)), row);
 }

@@ -14,7 +14,9 @@
 
 #include "uikit/Strings.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -308,6 +310,12 @@ void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
 }
 
 void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
+  // A large arrival takes a moment: the wait cursor says so.
+  const bool wait = count > kArrivalWaitCursorAbove && qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (wait) QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([wait] {
+    if (wait) QApplication::restoreOverrideCursor();
+  });
   CComPtr<IZavSuche> suche = GetSuche();
   if (!suche || !IsOwnSearchId(suche, rechercheId)) return;
   const int before = m_dialog->GetTrefferCount();

@@ -24,6 +24,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   static constexpr int kMinWidth = 300;
   static constexpr int kMinHeight = 170;
   static constexpr int kAlarmsType = 4;
+  // More new hits than this at once show the wait cursor while they are added.
+  static constexpr ULONG kArrivalWaitCursorAbove = 61;
 
   // Where the alarm bar (shown for the alert kind only) and the list go in a pane of that size.
   struct PaneLayout {
@@ -96,6 +98,14 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   // the browser its web address; without show it is only loaded. 1 when done.
   LRESULT ShowTreffer(int index, int version, bool show);
   void ClearTextPane();
+  // Find in the list (flags: 1 downwards, 4 match case); at the end the
+  // user may go on from the other end. The result's message is shown.
+  bool FindText(const QString& text, int flags) override;
+  // 1 found, 2 not found, 3 the end was reached, 0 no list to search.
+  int FindInList(const QString& text, int flags, bool fromEdge);
+  // The title, film and gallery views and their state.
+  bool OnCommandEx(UINT id) override;
+  void OnUpdateCommand(zui::CmdUI* ui) override;
 
  protected:
   bool OnInitDialog() override;

@@ -87,6 +87,29 @@ void CTLRowTable::RemoveMarked(const std::vector<int>& newIndex) {
   m_heights.Keep(keep);
 }
 
+bool CTLRowTable::Permute(const std::vector<int>& newRow) {
+  if (newRow.size() != m_flags.size()) return false;
+  std::vector<bool> seen(newRow.size());
+  for (int r : newRow) {
+    if (r < 0 || r >= Count() || seen[static_cast<std::size_t>(r)]) return false;
+    seen[static_cast<std::size_t>(r)] = true;
+  }
+  std::vector<std::uint8_t> flags(m_flags.size());
+  std::vector<int> heights(m_flags.size(), 0);
+  for (std::size_t i = 0; i < newRow.size(); ++i) {
+    const auto to = static_cast<std::size_t>(newRow[i]);
+    flags[to] = m_flags[i];
+    if (m_heights.IsMeasured(static_cast<int>(i))) heights[to] = m_heights.Height(static_cast<int>(i));
+  }
+  m_flags = std::move(flags);
+  for (int& p : m_pinned) p = newRow[static_cast<std::size_t>(p)];
+  std::sort(m_pinned.begin(), m_pinned.end());
+  m_heights.Reset(Count(), m_heights.Uniform());
+  for (std::size_t r = 0; r < heights.size(); ++r)
+    if (heights[r] != 0) m_heights.Set(static_cast<int>(r), heights[r]);
+  return true;
+}
+
 std::int64_t CTLViewHeights::Top(int index) const {
   if (!m_pinned) return m_rows.Heights().Top(index);
   std::int64_t sum = 0;

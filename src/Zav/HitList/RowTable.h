@@ -50,6 +50,9 @@ class CTLRowTable {
   void Remove(int row);
   // Keeps the rows whose newIndex is not -1 (newIndex.size() == Count()).
   void RemoveMarked(const std::vector<int>& newIndex);
+  // Row i moves to newRow[i] with its flags and height (a permutation of
+  // 0 … Count() - 1; anything else changes nothing and gives false).
+  bool Permute(const std::vector<int>& newRow);
 
   // The rows of a view: all rows, or only the pinned ones.
   int ViewCount(bool pinnedView) const { return pinnedView ? static_cast<int>(m_pinned.size()) : Count(); }

@@ -624,6 +624,21 @@ int CTLControl::SortByColumn(const QString& key, int direction) {
   return m_owner ? m_owner->ColumnSort(key, direction) : 0;
 }
 
+bool CTLControl::ApplySortOrder(const std::vector<int>& newRow) {
+  if (!m_rows.Permute(newRow)) return false;
+  DropLiveRows(0, std::numeric_limits<int>::max());
+  const int count = m_rows.Count();
+  auto move = [&](int& row) {
+    if (row >= 0 && row < count) row = newRow[static_cast<std::size_t>(row)];
+  };
+  for (int* row : {&m_current, &m_focus, &m_searchAnchor, &m_ctrlRow, &m_activated, &m_selectionRow}) move(*row);
+  m_mouseDown = m_hoverRow = -1;
+  m_keepVisible = -1;
+  SetLayoutDirty();
+  Redraw();
+  return true;
+}
+
 int CTLControl::GetColumnContentWidth(const CTLColumn* column) {
   int widest = column ? column->m_minWidth : 0;
   if (!column) return widest;

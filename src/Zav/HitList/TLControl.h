@@ -114,6 +114,10 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   void SetActivatedEntry(int row) { m_activated = row; }
   void SetDragEnabled(bool on) { m_dragEnabled = on; }
   int SortByColumn(const QString& key, int direction);
+  // After a sort: row i moves to newRow[i] with its marks, selection and
+  // focus; the rows' entries are made again and bind the hits of their new
+  // rows. False (nothing changed) unless newRow is a permutation of the rows.
+  bool ApplySortOrder(const std::vector<int>& newRow);
   int GetColumnContentWidth(const CTLColumn* column);
   // The dialog's SetItem: binds a fetched hit to the row when the row is near the view.
   void SetItem(int row, IZavTreffer* hit, const QImage& picture = {});

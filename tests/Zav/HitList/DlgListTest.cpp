@@ -178,4 +178,53 @@ TEST_F(DlgListTest, AStalePaneIsNeverCalledAndAnsweredBlocksOfAnOldSearchAreDrop
   pump();
 }
 
+TEST_F(DlgListTest, FindInTheListAsksAtTheEndAndSaysWhenNothingIsFound) {
+  auto pane = MakePane(0);
+  pane->show();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  CTLControl* list = pane->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(pumpUntil([&] {
+    list->viewport()->repaint();
+    return RowLoaded(*pane, 0);
+  }));
+  const QString first = Title(0);
+  ScriptedMessageBoxes boxes;
+  // The search starts below the focus row (the first): it reaches the end, and Yes goes on from the top.
+  ASSERT_EQ(list->GetFocusTrefferIndex(), 0);
+  boxes.answer(IDYES);
+  EXPECT_TRUE(pane->FindText(first, 1));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, zui::loadString(652));
+  EXPECT_EQ(list->GetFocusTrefferIndex(), 0);
+  // A text in no hit: No at the end leaves the focus; Yes reports that nothing was found.
+  boxes.answer(IDNO);
+  EXPECT_FALSE(pane->FindText(u"xqzzyv"_qs, 1));
+  EXPECT_EQ(list->GetFocusTrefferIndex(), 0);
+  EXPECT_EQ(boxes.shown().size(), 2u) << "No ends the find";
+  boxes.answer(IDYES);
+  boxes.answer(IDOK);
+  EXPECT_FALSE(pane->FindText(u"xqzzyv"_qs, 1));
+  ASSERT_EQ(boxes.shown().size(), 4u);
+  EXPECT_EQ(boxes.shown()[3].text, zui::loadString(651));
+}
+
+TEST_F(DlgListTest, TheViewCommandsShowTheirStateAndTheGalleryStaysOffUntilTheDialogShowsIt) {
+  auto pane = MakePane(0);
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  zui::CmdUI title(32773), film(32774), gallery(32775), find(57636);
+  for (zui::CmdUI* ui : {&title, &film, &gallery, &find}) pane->OnUpdateCommand(ui);
+  EXPECT_TRUE(title.enabled());
+  EXPECT_EQ(title.check() + film.check(), 1) << "one of the two views is shown";
+  EXPECT_TRUE(film.enabled());
+  EXPECT_FALSE(gallery.enabled());
+  EXPECT_TRUE(find.enabled());
+  const int before = pane->GetListView();
+  ASSERT_TRUE(pane->OnCommandEx(before == 2 ? 32773 : 32774));
+  EXPECT_NE(pane->GetListView(), before);
+  zui::CmdUI filmAgain(32774);
+  pane->OnUpdateCommand(&filmAgain);
+  EXPECT_EQ(filmAgain.check(), pane->GetListView() == 2 ? 1 : 0);
+}
+
 } // namespace

@@ -57,8 +57,9 @@ class CFileWriteStream : public CComObjectRootEx<CComMultiThreadModel>, public I
   HRESULT Clone(IStream**) override { return E_NOTIMPL; }
 };
 
-// Writes the attachment in the format into the open file and closes it.
-bool SaveInto(IZavAnhang* attachment, const QString& format, int fd) {
+} // namespace
+
+bool SaveAttachmentInto(IZavAnhang* attachment, const QString& format, int fd) {
   CComPtr<CComObject<CFileWriteStream>> stream;
   bool saved = false;
   if (SUCCEEDED(zav::com::MakeObject<CFileWriteStream>(stream))) {
@@ -71,6 +72,8 @@ bool SaveInto(IZavAnhang* attachment, const QString& format, int fd) {
   saved = ::close(fd) == 0 && saved;
   return saved;
 }
+
+namespace {
 
 void Warn(QWidget* owner, const QString& path) {
   if (owner) zui::messageBox(owner, zui::loadString(kStringCannotWrite).arg(path), {}, MB_OK | MB_ICONERROR);
@@ -104,7 +107,7 @@ QString WriteAttachmentTempFile(IZavTreffer* hit, int index, QWidget* errorOwner
   const QStringList formats = FormatsOf(attachment);
   if (formats.isEmpty()) return {}; // nothing the user may have
   const PrivateTempFile file = CreatePrivateTempFile(u"Uvo"_qs, extension, true);
-  if (file.fd < 0 || !SaveInto(attachment, formats.front(), file.fd)) {
+  if (file.fd < 0 || !SaveAttachmentInto(attachment, formats.front(), file.fd)) {
     if (file.fd >= 0) ::unlink(file.path.toUtf8().constData());
     Warn(errorOwner, file.path);
     return {};
@@ -126,7 +129,7 @@ QString WriteAttachmentExportFile(IZavTreffer* hit, int index, int ordinal) {
   const QString extension = Qt16(extensionText).isEmpty() ? u"jpg"_qs : Qt16(extensionText);
   const PrivateTempFile file = CreatePrivateTempFile(stem, extension, false);
   if (file.fd < 0) return {};
-  if (!SaveInto(attachment, format, file.fd)) {
+  if (!SaveAttachmentInto(attachment, format, file.fd)) {
     ::unlink(file.path.toUtf8().constData());
     return {};
   }

@@ -6,7 +6,12 @@
 #include <QString>
 
 class QWidget;
+struct IZavAnhang;
 struct IZavTreffer;
+
+// The attachment saved in the format into the open file, which is closed
+// afterwards; false when saving or writing failed.
+bool SaveAttachmentInto(IZavAnhang* attachment, const QString& format, int fd);
 
 // The attachment in its first permitted format as "Uvo…" + its kind's
 // extension; empty after a message to errorOwner (when given) on failure.

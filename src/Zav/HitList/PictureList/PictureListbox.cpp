@@ -239,14 +239,14 @@ bool CPictureListbox::RemoveTrefferAt(int hitIndex) {
   LockRedraw();
   for (int k = treffer->GetCount() - 1; k >= 0; --k) {
     CAttachment* entry = treffer->GetAt(k);
-    CRowItem* row = entry->m_row;
-    if (!row) continue;
     if (entry == m_opened) {
       m_opened = nullptr;
       if (m_owner) m_owner->OnOpenedPictureRemoved();
     }
     if (entry == m_focus) m_focus = nullptr;
     if (entry == m_hover) m_hover = nullptr;
+    CRowItem* row = entry->m_row;
+    if (!row) continue;
     row->RemoveAt(row->IndexOf(entry));
     entry->m_row = nullptr;
     if (row->GetCount() == 0)
@@ -348,15 +348,22 @@ void CPictureListbox::DropEntry(CAttachment* entry) {
   if (entry == m_hover) m_hover = nullptr;
   if (entry == m_opened) m_opened = nullptr;
   CTreffer* treffer = entry->GetOwner();
+  bool focusGone = wasFocus;
   for (int k = 0; treffer && k < treffer->GetCount(); ++k) {
     CAttachment* e = treffer->GetAt(k);
+    if (e == m_focus) {
+      m_focus = nullptr;
+      focusGone = true;
+    }
+    if (e == m_hover) m_hover = nullptr;
+    if (e == m_opened) m_opened = nullptr;
     if (e->m_row) e->m_row->RemoveAt(e->IndexInRow());
     e->m_row = nullptr;
   }
   if (m_dragTreffer == treffer) m_dragTreffer = nullptr;
   m_hits.erase(hitIndex);
   if (!m_focus)
-    if (CTreffer* nearest = NearestTreffer(wasFocus ? hitIndex : 0)) m_focus = nearest->GetAt(0);
+    if (CTreffer* nearest = NearestTreffer(focusGone ? hitIndex : 0)) m_focus = nearest->GetAt(0);
 }
 
 zui::Rect CPictureListbox::ItemRect(int r) const {
@@ -607,13 +614,6 @@ int CPictureListbox::SetFocusIndex(int hitIndex) {
   if (!treffer || treffer->GetCount() == 0) return 0;
   m_focus = treffer->GetAt(0);
   return 1;
-}
-
-template <class F>
-void CPictureListbox::ForEachPicture(F&& visit) const {
-  for (const auto& row : m_rows)
-    for (int k = 0; k < row->GetCount(); ++k)
-      if (CAttachment* e = row->GetAt(k); e && !visit(e)) return;
 }
 
 CComPtr<IZavTreffer> CPictureListbox::GetSelectedTreffer(int n, bool, bool, int* row) {

@@ -148,8 +148,13 @@ class CPictureListbox : public QAbstractScrollArea, public CTLControlBase, publi
   bool EnsureRowVisible(int& row);
   void SyncScrollBar();
   QString CaptionOf(IZavTreffer* hit, int attachment) const;
+  // Every picture in reading order until visit answers false.
   template <class F>
-  void ForEachPicture(F&& visit) const;
+  void ForEachPicture(F&& visit) const {
+    for (const auto& row : m_rows)
+      for (int k = 0; k < row->GetCount(); ++k)
+        if (CAttachment* e = row->GetAt(k); e && !visit(e)) return;
+  }
 
   // ----- painting (PictureListPaint.cpp) -----
   void DrawCell(CAttachment* entry, QPainter* painter, const zui::Rect& cell);

@@ -1,0 +1,79 @@
+// The hit-list pane's own commands: the title and film views, finding in
+// the list with its three answers, and the state of the find commands.
+#include "HitList/DlgList.h"
+
+#include "HitList/TLControl.h"
+#include "ListDialog/ZavTrefferListeDlg.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+namespace {
+
+constexpr UINT kCmdViewTitle = 32773;
+constexpr UINT kCmdViewFilm = 32774;
+constexpr UINT kCmdViewGallery = 32775;
+constexpr UINT kCmdFind = 57636;
+constexpr UINT kCmdFindNext = 57640;
+constexpr int kAppointmentType = 7;
+
+constexpr UINT kStringFindError = 650;
+constexpr UINT kStringFindNothing = 651;
+constexpr UINT kStringFindEnd = 652;
+
+} // namespace
+
+int CDlgList::FindInList(const QString& text, int flags, bool fromEdge) {
+  CTLControl* list = m_dialog->ActiveList();
+  if (!list) return 0;
+  if (list->FindText(text, flags, fromEdge) >= 0) return 1;
+  return fromEdge ? 2 : 3;
+}
+
+bool CDlgList::FindText(const QString& text, int flags) {
+  int result = FindInList(text, flags, false);
+  if (result == 3 && zui::messageBox(this, kStringFindEnd, MB_YESNO | MB_ICONQUESTION) == IDYES)
+    result = FindInList(text, flags, true);
+  if (result == 0) zui::messageBox(this, kStringFindError, MB_OK | MB_ICONERROR);
+  else if (result == 2) zui::messageBox(this, kStringFindNothing, MB_OK | MB_ICONINFORMATION);
+  return result == 1;
+}
+
+bool CDlgList::OnCommandEx(UINT id) {
+  const int shown = m_TrefferListenView;
+  switch (id) {
+    case kCmdViewTitle:
+      if (shown != 1 && shown != 7) SwitchTrefferListenView(1);
+      return true;
+    case kCmdViewFilm:
+      if (shown != 2) SwitchTrefferListenView(2);
+      return true;
+    default: return IDlgList::OnCommandEx(id);
+  }
+}
+
+void CDlgList::OnUpdateCommand(zui::CmdUI* ui) {
+  if (!ui) return;
+  const int type = RechercheTyp();
+  const int shown = m_TrefferListenView;
+  switch (ui->m_nID) {
+    case kCmdViewTitle:
+      if (type == kAppointmentType) return;
+      ui->Enable(true);
+      ui->SetCheck(shown == 1 || shown == 7 ? 1 : 0);
+      return;
+    case kCmdViewFilm:
+      if (type == kAppointmentType) return;
+      ui->Enable(type != 2);
+      ui->SetCheck(shown == 2 ? 1 : 0);
+      return;
+    case kCmdViewGallery:
+      if (type == kAppointmentType) return;
+      // The hit-list dialog shows no gallery yet: the command stays off.
+      ui->Enable(false);
+      ui->SetCheck(shown == 4 ? 1 : 0);
+      return;
+    case kCmdFind:
+    case kCmdFindNext: ui->Enable(HostTrefferCount() > 0); return;
+    default: IDlgList::OnUpdateCommand(ui);
+  }
+}

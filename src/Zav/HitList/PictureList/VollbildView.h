@@ -1,0 +1,104 @@
+#pragma once
+// CVollbildView: one attachment of one hit across the whole list area — a
+// picture (its screen-size "SNAPS" format) fitted to the window, or a video
+// played by the media player over it. It turns the picture, saves it, opens
+// it in the desktop's viewer and copies it, and Escape leaves full screen.
+// The hit-list dialog drives it as a presentation and tells it the shown
+// hit and attachment.
+// Qt's headers first: moc, reading this file, stumbles over the standard
+// library's concepts header when a project header brings it in before them.
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include "HitList/TLControlBase.h"
+
+class CMediaplayer;
+class CTLPaintManager;
+
+// What the full-screen view asks of the dialog that hosts it.
+class IVollbildOwner {
+ public:
+  virtual ~IVollbildOwner() = default;
+  virtual CTLPaintManager& GetPaintManager() = 0;
+  // The attachment's picture in the format; null when it has none.
+  virtual QImage GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) = 0;
+  virtual bool IsPlayableVideo(IZavTreffer* hit, int attachment) = 0;
+  // The need-data request for row 0: answered with SetShownAttachment.
+  virtual void NotifyTrefferSelected(int hitIndex) = 0;
+  virtual void LeaveFullScreen() = 0;
+  virtual bool ShowContextMenu(QPoint screen) = 0;
+};
+
+class CVollbildView : public QWidget, public CTLControlBase, public zui::CommandTarget {
+  Q_OBJECT
+ public:
+  explicit CVollbildView(QWidget* parent = nullptr);
+  ~CVollbildView() override;
+
+  void SetOwner(IVollbildOwner* owner) { m_owner = owner; }
+  // The shown hit and attachment; anything but row 0 and a real attachment is ignored.
+  void SetShownAttachment(IZavTreffer* hit, int row, int attachment);
+
+  // ----- the presentation interface: one hit -----
+  void SetTrefferCount(int count) override;
+  int GetTrefferCount() override { return 1; }
+  void RemoveRowStyle(int) override {}
+  void OnUpdateCmdUI(zui::CmdUI& ui) override;
+  CComPtr<IZavTreffer> GetSelectedTreffer(int, bool, bool, int* row) override;
+  int GetSelectedIndex(int, bool) override { return 0; }
+  CComPtr<IZavTreffer> GetFocusTreffer() override { return m_hit; }
+  CComPtr<IZavTreffer> GetTreffer(int, bool) override { return m_hit; }
+  int FindTrefferIndex(IZavTreffer*, int) override { return 0; }
+  bool HasSelection() override { return false; }
+  bool CopyPictureToClipboard() override;
+  QWidget* GetWnd() override { return this; }
+
+  bool onCommand(UINT id) override;
+  bool onUpdateCommand(zui::CmdUI& ui) override;
+
+  // What the view shows now (tests and the dialog's state).
+  const QImage& Picture() const { return m_picture; }
+  // Where the picture is drawn in the window; empty without a picture.
+  QRect PictureRect() const;
+  bool IsVideo() const { return m_video; }
+  bool IsPlayerShown() const { return m_playerShown; }
+  int PictureRequests() const { return m_pictureRequests; }
+  // The picture turned a quarter left or right.
+  void Rotate(bool left);
+  // Saves the attachment ("VOLLB", else "SNAPS") under path; false after a message.
+  bool SavePictureTo(const QString& path);
+
+  static constexpr UINT kCmdChain = 32780;
+  static constexpr UINT kCmdResetView = 32843;
+  static constexpr UINT kCmdRotateLeft = 32844;
+  static constexpr UINT kCmdRotateRight = 32845;
+  static constexpr UINT kCmdSavePicture = 32846;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void ClosePlayer();
+  void OpenInViewer();
+  void SavePicture();
+
+  IVollbildOwner* m_owner = nullptr;
+  CComPtr<IZavTreffer> m_hit;
+  QImage m_picture;
+  int m_row = -1;
+  int m_attachment = -1;
+  bool m_changed = false;
+  QString m_chainMark;
+  bool m_video = false;
+  bool m_playerShown = false;
+  int m_pictureRequests = 0;
+  CMediaplayer* m_player = nullptr; // a child, made with the first video
+};

@@ -1,0 +1,192 @@
+#include "HitList/TrefferSortOrder.h"
+
+#include "HitList/SortKeys.h"
+#include "middleware/interfaces/IZavTreffer.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The wait cursor while a large order is built.
+struct WaitCursor {
+  explicit WaitCursor(bool on) : active(on && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (active) QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~WaitCursor() {
+    if (active) QApplication::restoreOverrideCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+  bool active;
+};
+
+bool SameObject(IUnknown* a, IUnknown* b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  CComPtr<IUnknown> ia, ib;
+  a->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&ia));
+  b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&ib));
+  return ia == ib;
+}
+
+} // namespace
+
+void CTrefferSortOrder::SetSearch(IZavSuche* search) {
+  m_search = search;
+  m_source = nullptr;
+  if (search) {
+    CComPtr<IZavSuche> held(search);
+    m_source = [held](int index) {
+      CComPtr<IZavTreffer> hit;
+      if (FAILED(held->get_m_Treffer(index, 0, &hit))) return CComPtr<IZavTreffer>();
+      return hit;
+    };
+  }
+  Rebuild(true);
+}
+
+void CTrefferSortOrder::SetHitSource(std::function<int()> count, HitSource source) {
+  m_search = nullptr;
+  m_source = std::move(source);
+  m_sourceCount = std::move(count);
+  Rebuild(true);
+}
+
+void CTrefferSortOrder::SetNewestFirst(bool on) {
+  if (on == m_newestFirst) return;
+  m_newestFirst = on;
+  if (m_mode == kSortSearchOrder || m_mode == kSortReverseOrder) {
+    m_direction = 0;
+    m_mode = on ? kSortReverseOrder : kSortSearchOrder;
+    Rebuild(false);
+  }
+}
+
+void CTrefferSortOrder::SetSearchAndOrder(IZavSuche* search, bool newestFirst) {
+  if (!search) return;
+  if (SameObject(search, m_search) && newestFirst == m_newestFirst) return;
+  m_newestFirst = newestFirst;
+  if (m_mode == kSortSearchOrder || m_mode == kSortReverseOrder) {
+    m_direction = 0;
+    m_mode = newestFirst ? kSortReverseOrder : kSortSearchOrder;
+  }
+  SetSearch(search);
+}
+
+bool CTrefferSortOrder::SetSort(int mode, int direction) {
+  if (mode == m_mode && direction == m_direction) return false;
+  m_mode = mode;
+  m_direction = direction;
+  Rebuild(false);
+  return true;
+}
+
+void CTrefferSortOrder::Reset() {
+  m_mode = kSortSearchOrder;
+  Rebuild(false);
+}
+
+int CTrefferSortOrder::SearchCount() const {
+  if (!m_search) return m_sourceCount ? std::max(m_sourceCount(), 0) : 0;
+  LONG count = 0;
+  return SUCCEEDED(m_search->get_m_NrOfTreffer(&count)) ? std::max<LONG>(count, 0) : 0;
+}
+
+void CTrefferSortOrder::Rebuild(bool askCount) {
+  const int count = askCount && (m_search || m_source) ? SearchCount() : Count();
+  WaitCursor wait(count > 1000);
+  if (m_mode == kSortSearchOrder || m_mode == kSortReverseOrder || !m_source) {
+    m_order.resize(static_cast<std::size_t>(count));
+    std::iota(m_order.begin(), m_order.end(), 0);
+    if (m_mode == kSortReverseOrder) std::reverse(m_order.begin(), m_order.end());
+  } else {
+    // Each hit's key once, then the keys are sorted.
+    const CSortKeyReader reader(m_mode);
+    std::vector<TrefferSortKey> keys;
+    keys.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) keys.push_back(reader.Read(m_source(i)));
+    m_order = SortedOrder(keys, m_mode, m_direction == 1 ? 1 : 2);
+  }
+  RebuildInverse();
+}
+
+void CTrefferSortOrder::RebuildInverse() {
+  m_inverse.assign(m_order.size(), -1);
+  for (std::size_t row = 0; row < m_order.size(); ++row) {
+    const int index = m_order[row];
+    if (index >= 0 && index < static_cast<int>(m_inverse.size())) m_inverse[static_cast<std::size_t>(index)] = static_cast<int>(row);
+  }
+}
+
+int CTrefferSortOrder::GetSearchIndex(int row) const {
+  if (m_order.empty()) return 0;
+  return row >= 0 && row < Count() ? m_order[static_cast<std::size_t>(row)] : -1;
+}
+
+int CTrefferSortOrder::GetRowIndex(int searchIndex) const {
+  if (m_inverse.empty()) return 0;
+  return searchIndex >= 0 && searchIndex < static_cast<int>(m_inverse.size()) ? m_inverse[static_cast<std::size_t>(searchIndex)]
+                                                                                 : -1;
+}
+
+int CTrefferSortOrder::AddNewSearchIndex() {
+  if (m_order.size() != m_inverse.size()) return static_cast<int>(m_inverse.size());
+  const int old = Count();
+  if ((m_search || m_source) && SearchCount() <= old) return old + 1;
+  if (m_newestFirst) {
+    m_order.insert(m_order.begin(), old);
+    for (int& row : m_inverse) ++row;
+    m_inverse.push_back(0);
+    return old;
+  }
+  m_order.push_back(old);
+  m_inverse.push_back(old);
+  return old;
+}
+
+bool CTrefferSortOrder::LoadAllTreffer(const std::function<bool(int)>& progress) {
+  LONG notLoaded = 0;
+  if (m_search && (FAILED(m_search->get_m_NrOfTrefferNotInitialised(&notLoaded)) || notLoaded == 0)) return true;
+  if (!m_search) notLoaded = SearchCount();
+  const int total = SearchCount();
+  for (int i = 0; i < total; ++i) {
+    if (notLoaded > 20 && i % 10 == 0 && progress && !progress(static_cast<int>(100.0 / total * i))) return false;
+    if (!m_source || !m_source(i)) return false;
+  }
+  return true;
+}
+
+void CTrefferSortOrder::RemoveOrderRow(int row) {
+  if (row < 0 || row >= Count()) return;
+  for (int& r : m_inverse)
+    if (r > row) --r;
+  m_order.erase(m_order.begin() + row);
+}
+
+void CTrefferSortOrder::Compact() {
+  m_order.erase(std::remove(m_order.begin(), m_order.end(), -1), m_order.end());
+  RebuildInverse();
+}
+
+int CTrefferSortOrder::Remap(const std::vector<int>& newIndex, bool rebuildInverse) {
+  if (newIndex.empty()) return 0;
+  const int size = static_cast<int>(newIndex.size());
+  // The dropped hits, counted: the last entry alone says nothing when the last hit went too.
+  const int removed = static_cast<int>(std::count(newIndex.begin(), newIndex.end(), -1));
+  for (int& index : m_order) {
+    if (index >= 0 && index < size) index = newIndex[static_cast<std::size_t>(index)];
+    else if (index >= size) index -= removed;
+  }
+  if (rebuildInverse) {
+    const int count = std::max(static_cast<int>(m_inverse.size()) - removed, 0);
+    m_inverse.assign(static_cast<std::size_t>(count), -1);
+    for (std::size_t row = 0; row < m_order.size(); ++row) {
+      const int index = m_order[row];
+      if (index >= 0 && index < count) m_inverse[static_cast<std::size_t>(index)] = static_cast<int>(row);
+    }
+  }
+  return removed;
+}

@@ -98,6 +98,12 @@ class ITrefferOwner {
   // refused. Both give E_FAIL when the list has no session to ask with.
   virtual HRESULT FetchNevoNote(LONG, CString&) { return E_FAIL; }
   virtual HRESULT StoreNevoNote(LONG, const CString&) { return E_FAIL; }
+  // r_GetImage for the attachment ids, outside any operation of the
+  // connection, with every address of the answer loaded (when the request
+  // asks for it): nullopt when it failed (reported through the connection).
+  virtual std::optional<std::vector<AnhangImage>> GetAnhangImage(const std::vector<AnhangId>&, const AnhangRequest&) {
+    return std::nullopt;
+  }
 
  protected:
   ~ITrefferOwner() = default;

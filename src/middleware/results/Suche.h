@@ -238,6 +238,13 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t recordKind,
                      const CString& uniKey, CString& text) override;
   std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) override;
+  // The picture fetch of attachments (SucheImages.cpp): r_GetImage, then
+  // every address of the answer loaded (LoadUrl).
+  std::optional<std::vector<AnhangImage>> GetAnhangImage(const std::vector<AnhangId>& ids,
+                                                         const AnhangRequest& request) override;
+  // The bytes an address of the server names (file, HTTP(S), FTP or
+  // scheme-relative), under the URL policy; empty when nothing was loaded.
+  std::vector<BYTE> LoadUrl(const CString& url, UINT* received, bool calledByMainThread);
   bool IsImageChainSource(const CString& kuerzel) override;
   HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) override {
     return DoSucheBilderKette(index, calledByMainThread, suche);

@@ -1,9 +1,9 @@
 #include "middleware/attachments/UrlContent.h"
 
-#include "utility/CurlApi.h"
 #include "utility/FtpHelper.h"
 #include "utility/Registry.h"
 
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +32,7 @@ UrlLoad Refused(const UrlSettings& settings, const CString& url, const CString& 
 bool StartsWith(const CString& lower, std::u16string_view prefix) { return lower.str().starts_with(prefix); }
 
 struct EasyDeleter {
-  void operator()(CURL* easy) const { zav::curl::Library()->easy_cleanup(easy); }
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
 
 // What one GET collects while its body arrives.
@@ -53,10 +53,9 @@ struct HttpTransfer {
   // The head is judged before the first byte of the body is taken.
   bool Start() {
     started = true;
-    const zav::curl::Api* curl = zav::curl::Library();
     long status = 0;
-    curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl->easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (status != 200 || length <= 0) return !(refusedHead = true);
     if (static_cast<std::size_t>(length) > maxBytes) return !(refusedHead = tooLong = true);
     if (announced) *announced = static_cast<UINT>(length);
@@ -124,12 +123,7 @@ UrlLoad LoadHttp(const CString& url, bool https, const UrlSettings& settings, st
   const UrlScheme scheme = SchemeOf(url);
   if (scheme != (https ? UrlScheme::Https : UrlScheme::Http))
     return Refused(settings, url, u"the address does not begin with its scheme");
-  const zav::curl::Api* curl = zav::curl::Library();
-  if (!curl) {
-    load.error = u"The transfer library (libcurl) cannot be loaded.";
-    return load;
-  }
-  std::unique_ptr<CURL, EasyDeleter> easy(curl->easy_init());
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return load;
   CURL* e = easy.get();
   HttpTransfer transfer;
@@ -144,33 +138,33 @@ UrlLoad LoadHttp(const CString& url, bool https, const UrlSettings& settings, st
   const std::string path = target.substr(0, target.find_first_of("?#"));
   const std::string proxy = settings.useProxy ? settings.proxy.ToUtf8() : std::string();
   const std::string caFile = settings.caFile.ToUtf8();
-  curl->easy_setopt(e, CURLOPT_URL, path.c_str());
-  curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
-  curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!caFile.empty()) curl->easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
-  curl->easy_setopt(e, CURLOPT_PROXY, proxy.c_str()); // empty: none, whatever the environment says
-  curl->easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl->easy_setopt(e, CURLOPT_ERRORBUFFER, message);
-  curl->easy_setopt(e, CURLOPT_USERAGENT, "UvoRpc/1.0");
-  curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT, std::max(1L, settings.connectSeconds));
+  curl_easy_setopt(e, CURLOPT_URL, path.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
+  curl_easy_setopt(e, CURLOPT_PROXY, proxy.c_str()); // empty: none, whatever the environment says
+  curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, message);
+  curl_easy_setopt(e, CURLOPT_USERAGENT, "UvoRpc/1.0");
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, std::max(1L, settings.connectSeconds));
   // A body that stalls ends after the receive time-out, and no transfer
   // lasts longer than all three time-outs together.
-  curl->easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl->easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, settings.receiveSeconds));
-  curl->easy_setopt(e, CURLOPT_TIMEOUT,
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, settings.receiveSeconds));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT,
                     std::max(1L, settings.connectSeconds + settings.sendSeconds + settings.receiveSeconds));
-  curl->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-  curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnData);
-  curl->easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
-  const CURLcode code = curl->easy_perform(e);
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnData);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+  const CURLcode code = curl_easy_perform(e);
   long status = 0;
-  curl->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 300 && status < 400) {
     char* location = nullptr;
-    curl->easy_getinfo(e, CURLINFO_REDIRECT_URL, &location);
+    curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location);
     return Refused(settings, url,
                    CString(u"a redirect is not followed (to ") + CString::FromUtf8(location ? location : "") + u")");
   }
@@ -179,7 +173,7 @@ UrlLoad LoadHttp(const CString& url, bool https, const UrlSettings& settings, st
   if (code != CURLE_OK || transfer.refusedHead || !transfer.started || transfer.shortWrite) {
     load.error = transfer.shortWrite ? CString(u"the stream took fewer bytes than given")
                  : message[0]        ? CString::FromUtf8(message)
-                 : code != CURLE_OK  ? CString::FromUtf8(curl->easy_strerror(code))
+                 : code != CURLE_OK  ? CString::FromUtf8(curl_easy_strerror(code))
                                      : CString::Formatted(u"status %d or no length", static_cast<int>(status));
     load.data.clear();
     return load;

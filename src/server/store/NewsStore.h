@@ -118,6 +118,10 @@ class CStoryReader {
   virtual void Variant(const StoredHeader& variant) = 0;
   // A picture of the message handed on last (no bytes).
   virtual void Picture(std::string_view mimeType, std::string_view caption) = 0;
+  // The same with the picture's stored length in bytes.
+  virtual void PictureSized(std::string_view mimeType, std::string_view caption, std::int64_t) {
+    Picture(mimeType, caption);
+  }
 };
 
 // The columns a story reading reads beside a message's header.

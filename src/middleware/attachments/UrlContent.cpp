@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -49,6 +51,22 @@ struct HttpTransfer {
   bool refusedHead = false; // not 200, no length, or too long
   bool tooLong = false;
   bool shortWrite = false;
+  std::string location; // of a redirect, for the log
+
+  static size_t OnHeader(char* data, size_t size, size_t items, void* self) {
+    auto* t = static_cast<HttpTransfer*>(self);
+    const std::string_view line(data, size * items);
+    constexpr std::string_view kName = "location:";
+    if (line.size() > kName.size() && std::equal(kName.begin(), kName.end(), line.begin(), [](char a, char b) {
+          return a == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      std::string_view value = line.substr(kName.size());
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.remove_suffix(1);
+      t->location.assign(value.substr(0, 2000));
+    }
+    return size * items;
+  }
 
   // The head is judged before the first byte of the body is taken.
   bool Start() {
@@ -159,14 +177,13 @@ UrlLoad LoadHttp(const CString& url, bool https, const UrlSettings& settings, st
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnData);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
   const CURLcode code = curl_easy_perform(e);
   long status = 0;
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 300 && status < 400) {
-    char* location = nullptr;
-    curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location);
-    return Refused(settings, url,
-                   CString(u"a redirect is not followed (to ") + CString::FromUtf8(location ? location : "") + u")");
+    return Refused(settings, url, CString(u"a redirect is not followed (to ") + CString::FromUtf8(transfer.location) + u")");
   }
   if (transfer.tooLong || code == CURLE_FILESIZE_EXCEEDED)
     return Refused(settings, url, u"the content is longer than allowed or than announced");

@@ -11,7 +11,7 @@ namespace {
 enum class Kind { Picture, Pdf, Html, Video, Url, Other };
 
 Kind KindOf(std::string_view mime) {
-  if (mime == "image/png" || mime == "image/jpeg" || mime == "image/gif") return Kind::Picture;
+  if (mime == "image/png" || mime == "image/jpeg" || mime == "image/gif" || mime == "image/bmp") return Kind::Picture;
   if (mime == "application/pdf") return Kind::Pdf;
   if (mime == "text/html") return Kind::Html;
   if (mime == kVideoMime) return Kind::Video;
@@ -36,6 +36,7 @@ const char* Extension(std::string_view mime) {
   if (mime == "image/png") return "png";
   if (mime == "image/jpeg") return "jpg";
   if (mime == "image/gif") return "gif";
+  if (mime == "image/bmp") return "bmp";
   if (mime == "application/pdf") return "pdf";
   if (mime == "text/html") return "html";
   return "";
@@ -67,7 +68,8 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 } // namespace
 
 wire::_CAnhangInfo* AttachmentRecord(CWireBuilder& b, std::int64_t number, std::int64_t index,
-                                     std::string_view mimeType, std::string_view caption, std::int64_t bytes) {
+                                     std::string_view mimeType, std::string_view caption, std::int64_t bytes,
+                                     std::string_view address) {
   auto* node = b.New<wire::_CAnhangInfo>();
   node->Text1 = b.Text(TypeWord(mimeType));
   node->Text2 = b.Joined({CDecimal(number).View(), ":", CDecimal(index).View()});
@@ -80,12 +82,14 @@ wire::_CAnhangInfo* AttachmentRecord(CWireBuilder& b, std::int64_t number, std::
       AddFormat(b, node, tail, "SNAPS", "bmp", "1", KiloBytes(kSnapWidth * kSnapHeight * 3));
       AddFormat(b, node, tail, "VOLLB", Extension(mimeType), "1", KiloBytes(bytes));
       break;
-    case Kind::Url:
-      // Kept on another server: the client loads each form from its address.
+    case Kind::Url: {
+      // Kept on another server: the client loads the mini picture from its
+      // address, and the whole one from the address the answer names.
       node->Flag = 1;
-      AddFormat(b, node, tail, "RMINP", "", "1", 0);
+      AddFormat(b, node, tail, "RMINP", "", address, 0);
       AddFormat(b, node, tail, "VOLLB", "", "1", 0);
       break;
+    }
     case Kind::Pdf:
       AddFormat(b, node, tail, "PDF", "pdf", "1", KiloBytes(bytes));
       break;

@@ -21,9 +21,13 @@ namespace zav::server {
 inline constexpr std::string_view kVideoMime = "video/url"; // the bytes are the video's address
 inline constexpr std::string_view kUrlMime = "text/x-url";  // the bytes are the picture's address
 
-// The attachment record of one stored attachment (bytes: its stored length).
+// The attachment record of one stored attachment (bytes: its stored length;
+// address: what an attachment kept on another server holds).
 wire::_CAnhangInfo* AttachmentRecord(CWireBuilder& b, std::int64_t number, std::int64_t index,
-                                     std::string_view mimeType, std::string_view caption, std::int64_t bytes);
+                                     std::string_view mimeType, std::string_view caption, std::int64_t bytes,
+                                     std::string_view address);
+// Whether the stored bytes of the kind are an address.
+inline bool IsAddressKind(std::string_view mime) { return mime == kVideoMime || mime == kUrlMime; }
 
 // What r_GetImage answers for one attachment in a format.
 struct ServedForm {

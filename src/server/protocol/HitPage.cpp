@@ -102,13 +102,14 @@ void CHitPageBuilder::Variant(const StoredHeader& variant) {
 }
 
 void CHitPageBuilder::Picture(std::string_view mimeType, std::string_view caption) {
-  PictureSized(mimeType, caption, 0);
+  PictureSized(mimeType, caption, 0, {});
 }
 
-void CHitPageBuilder::PictureSized(std::string_view mimeType, std::string_view caption, std::int64_t bytes) {
+void CHitPageBuilder::PictureSized(std::string_view mimeType, std::string_view caption, std::int64_t bytes,
+                                   std::string_view address) {
   if (!m_inLead || !m_wants.preview) return;
   CWireBuilder::Append(m_tail->Attachments, m_attachmentTail,
-                       AttachmentRecord(m_b, m_lastNumber, m_picture++, mimeType, caption, bytes));
+                       AttachmentRecord(m_b, m_lastNumber, m_picture++, mimeType, caption, bytes, address));
 }
 
 std::vector<std::int64_t> CHitPageBuilder::Numbers() const {

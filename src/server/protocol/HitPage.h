@@ -32,7 +32,8 @@ class CHitPageBuilder : public CStoryReader {
   void Lead(const StoredHeader& lead) override;
   void Variant(const StoredHeader& variant) override;
   void Picture(std::string_view mimeType, std::string_view caption) override;
-  void PictureSized(std::string_view mimeType, std::string_view caption, std::int64_t bytes) override;
+  void PictureSized(std::string_view mimeType, std::string_view caption, std::int64_t bytes,
+                    std::string_view address) override;
 
   wire::_CTrefferListe* Hits() const { return m_head; }
   std::size_t Count() const { return m_count; }

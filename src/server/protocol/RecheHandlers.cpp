@@ -177,7 +177,11 @@ wire::_CAnhangInfo* Attachments(CWireBuilder& b, const NewsDocument& d) {
   for (std::size_t i = 0; i < d.pictures.size(); ++i)
     CWireBuilder::Append(head, tail,
                          AttachmentRecord(b, d.number, static_cast<std::int64_t>(i), d.pictures[i].mimeType,
-                                          d.pictures[i].caption, static_cast<std::int64_t>(d.pictures[i].bytes.size())));
+                                          d.pictures[i].caption, static_cast<std::int64_t>(d.pictures[i].bytes.size()),
+                                          IsAddressKind(d.pictures[i].mimeType)
+                                              ? std::string_view(reinterpret_cast<const char*>(d.pictures[i].bytes.data()),
+                                                                 d.pictures[i].bytes.size())
+                                              : std::string_view()));
   return head;
 }
 

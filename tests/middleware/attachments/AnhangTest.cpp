@@ -12,7 +12,6 @@ namespace {
 
 using namespace anhangtest;
 
-const RECT kNoRect{};
 
 CComPtr<IPicture> Image(IZavAnhang* anhang, const char16_t* format, bool technical = false, LONG parallel = 0) {
   CComPtr<IPicture> picture;

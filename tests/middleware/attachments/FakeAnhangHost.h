@@ -13,6 +13,8 @@
 
 namespace anhangtest {
 
+inline const RECT kNoRect{};
+
 class FakeAnhangHost final : public IAnhangHost {
  public:
   bool HasConnection() override { return connected; }

@@ -42,7 +42,7 @@ struct AnhangRecord {
   std::optional<CString> typ;
   std::optional<CString> beschreibung;
   bool preview = false;
-  std::vector<AnhangFormat> formats;
+  std::vector<AnhangFormat> formats = {};
 };
 
 // A format named by a null BSTR is the empty word.

@@ -192,8 +192,7 @@ class CTreffer : public IZavTreffer,
   HRESULT put_m_MetaText(LONG newVal) override;
   HRESULT get_m_ExtAttachments(LONG* val) override;
   HRESULT get_m_AttachmentsPricedSeperatly(LONG* val) override;
-  // The cancel of an external attachment request comes with the attachments.
-  HRESULT CancelExtAttachmentInfo() override { return E_NOTIMPL; }
+  HRESULT CancelExtAttachmentInfo() override;
   HRESULT DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread, LONG* voll) override;
 
   // --- IAnhangHost: what the hit's attachments ask of it (TrefferAnhangHost.cpp)

@@ -65,6 +65,11 @@ class ITrefferOwner {
   // (a failed request, reported through the connection, gives none); no
   // answer at all when the list has no session to ask with.
   virtual std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) = 0;
+  // Whether a request of external attachment information of one of the
+  // list's hits is under way, and asking the server to stop it (over a
+  // client of its own; nothing when none is under way).
+  virtual bool ExtAttachmentInfoRunning() { return false; }
+  virtual void CancelExtAttachmentInfo() {}
   // The list has a session and the source is one of the picture-chain sources.
   virtual bool IsImageChainSource(const CString& kuerzel) = 0;
   virtual HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) = 0;

@@ -348,6 +348,10 @@ LONG GetExtAttachmentInfo(CProcedureCall& call, CServerCore& core, Session& sess
   return 0;
 }
 
+// The attachment information is answered within its call: a cancel finds
+// nothing to stop, and says so by succeeding.
+LONG CancelExtAttachmentInfo(CProcedureCall&, CServerCore&, Session&) { return 0; }
+
 // --- ending -----------------------------------------------------------------------
 // Frees what the session keeps of the search; the reply names the polling
 // intervals the client keeps from now on.
@@ -502,6 +506,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_GetMeldung, GetMeldung},
       {ProcedureId::Reche_r_GetImage, GetImage},
       {ProcedureId::Reche_r_GetExtAttachmentInfo, GetExtAttachmentInfo},
+      {ProcedureId::Reche_r_CancelExtAttachmentInfo, CancelExtAttachmentInfo},
       {ProcedureId::Reche_r_DestroyRecherche, DestroyRecherche},
       {ProcedureId::Reche_r_Cancel, Cancel},
   };

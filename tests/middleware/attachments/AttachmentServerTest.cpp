@@ -12,7 +12,9 @@
 #include "server/store/UsageLog.h"
 #include "support/LoopbackHttpServer.h"
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -252,6 +254,54 @@ TEST_F(AttachmentServerTest, PicturesOnAnotherServerAndHostileOnes) {
   }
   EXPECT_NE(Log().find("URL refused: a redirect is not followed (to file:///etc/passwd)"), std::string::npos);
   EXPECT_NE(Log().find("URL refused: the content is longer than allowed"), std::string::npos);
+}
+
+TEST_F(AttachmentServerTest, FetchSelectionFetchesTheMissingPreviewsInOneRequest) {
+  CComPtr<IZavAnhang> bild = Anhang(0, 0);
+  CComPtr<IZavAnhang> pdfAnhang = Anhang(1, 0);
+  const CComBSTR none(u"");
+  EXPECT_EQ(list->AddAnhangFetchSelection(3, none, 0, CComBSTR(u"RMINP")), E_HANDLE);
+  EXPECT_EQ(list->AddAnhangFetchSelection(2, none, 1, CComBSTR(u"RMINP")), E_HANDLE);
+  EXPECT_EQ(list->AddAnhangFetchSelection(2, none, 0, CComBSTR(u"rminp")), E_HANDLE);
+  EXPECT_EQ(list->AddAnhangFetchSelection(1, none, 0, CComBSTR(u"RMINP")), S_OK); // a PDF: nothing added
+  EXPECT_EQ(list->DoAnhangFetchSelection(), S_OK);
+  const std::int64_t before = Calls("r_GetImage");
+  EXPECT_EQ(before, 0);
+  for (const char16_t* format : {u"RMINP", u"RMINP", u"SNAPS"})
+    EXPECT_EQ(list->AddAnhangFetchSelection(2, none, 0, CComBSTR(format)), S_OK);
+  EXPECT_EQ(list->DoAnhangFetchSelection(), S_OK);
+  EXPECT_EQ(Calls("r_GetImage"), before + 1);
+  auto* anhang = dynamic_cast<CAnhang*>(bild.get());
+  ASSERT_NE(anhang, nullptr);
+  EXPECT_NE(anhang->SlotPicture(u"RMINP"), nullptr);
+  EXPECT_NE(anhang->SlotPicture(u"SNAPS"), nullptr);
+  // Present now: the next fetch drops every entry without asking.
+  EXPECT_EQ(list->DoAnhangFetchSelection(), S_OK);
+  EXPECT_EQ(Calls("r_GetImage"), before + 1);
+  EXPECT_NE(Image(bild, u"SNAPS"), nullptr);
+  EXPECT_EQ(Calls("r_GetImage"), before + 1);
+  EXPECT_EQ(list->ClearAnhangFetchSelection(), S_OK);
+}
+
+TEST_F(AttachmentServerTest, AWaitingAttachmentRequestIsCalledOffByAnotherHits) {
+  CComPtr<IZavTreffer> first, second;
+  ASSERT_EQ(list->get_m_Treffer(0, 0, &first), S_OK);
+  ASSERT_EQ(list->get_m_Treffer(1, 0, &second), S_OK);
+  EXPECT_EQ(first->CancelExtAttachmentInfo(), S_OK); // nothing under way: no request
+  EXPECT_EQ(Calls("r_CancelExtAttachmentInfo"), 0);
+  core().Faults().Set(zav::server::FaultSwitch{zav::server::FaultKind::Slow, "r_GetExtAttachmentInfo", 0, "", 400});
+  CSucheCore* suche = SucheOf(list);
+  ASSERT_NE(suche, nullptr);
+  LONG count = -1;
+  std::thread waiting([&] { EXPECT_EQ(first->get_m_NrOfAttachments(&count), S_OK); });
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!suche->ExtAttachmentInfoRunning() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+  ASSERT_TRUE(suche->ExtAttachmentInfoRunning());
+  EXPECT_EQ(second->CancelExtAttachmentInfo(), S_OK);
+  waiting.join();
+  EXPECT_EQ(Calls("r_CancelExtAttachmentInfo"), 1);
+  EXPECT_EQ(count, 4); // the server answered all the same
+  core().Faults().Clear();
 }
 
 } // namespace

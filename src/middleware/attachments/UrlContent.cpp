@@ -77,7 +77,8 @@ struct HttpTransfer {
     if (status != 200 || length <= 0) return !(refusedHead = true);
     if (static_cast<std::size_t>(length) > maxBytes) return !(refusedHead = tooLong = true);
     if (announced) *announced = static_cast<UINT>(length);
-    if (!stream) body.reserve(static_cast<std::size_t>(length));
+    // A length is only a claim: memory grows with what arrives.
+    if (!stream) body.reserve(std::min<std::size_t>(static_cast<std::size_t>(length), kMaxPictureBytes));
     return true;
   }
 

@@ -60,8 +60,8 @@ struct Fixture {
     CComPtr<CComObject<CSuchzeit>> from, to;
     zav::com::MakeObject<CSuchzeit>(from);
     zav::com::MakeObject<CSuchzeit>(to);
-    from->put_m_Relative(CComBSTR(u"BEGIN"));
-    to->put_m_Relative(CComBSTR(u"JETZT"));
+    from->SetKuerzel(u"BEGIN");
+    to->SetKuerzel(u"JETZT");
     core->putref_m_SuchzeitVon(from);
     core->putref_m_SuchzeitBis(to);
     CComPtr<IZavSuche> list;

@@ -126,8 +126,10 @@ Import format:
   2999; missing: now), "source" (default IMP), "section" (default VM),
   "language" (default de), "preview" (default: the text's first line),
   "preview2", "attributes" (array of texts such as "ORT=Bonn"), "pictures"
-  (array of {"file": "bilder/a.png", "caption": "..."}: PNG, JPEG or GIF files
-  inside the JSON file's folder). Example:
+  (array of {"file": "bilder/a.png", "caption": "..."}: PNG, JPEG, GIF, PDF or
+  HTML files inside the JSON file's folder; {"video": "https://..."} for a
+  video and {"url": "https://..."} for a picture kept on another server, each
+  with its caption). Example:
     [{"number": 1, "time": "2026-02-03T04:05:06+01:00", "source": "DPA",
       "title": "Titel", "text": "Erster Absatz.
 

@@ -28,13 +28,14 @@ struct Download {
   CURL* easy = nullptr;
   std::vector<BYTE> bytes;
   bool reserved = false;
-  bool tooLarge = false; // more than a UINT can count
+  bool tooLarge = false; // more than a UINT can count, or than the caller allows
+  std::size_t maxBytes = UINT32_MAX;
 };
 
 size_t OnData(char* data, size_t size, size_t count, void* context) {
   auto* download = static_cast<Download*>(context);
   const size_t length = size * count;
-  if (length > UINT32_MAX - download->bytes.size()) {
+  if (length > UINT32_MAX - download->bytes.size() || download->bytes.size() + length > download->maxBytes) {
     download->tooLarge = true;
     return 0; // ends the transfer before the buffer grows without bound
   }
@@ -97,6 +98,7 @@ bool CFtpHelper::LoadFromFTPUrl(CString url, std::unique_ptr<BYTE[]>& data, UINT
   if (!easy) throw std::bad_alloc();
   Download download;
   download.easy = easy.get();
+  download.maxBytes = m_maxBytes;
   char curlError[CURL_ERROR_SIZE] = {};
   CURL* handle = easy.get();
   curl->easy_setopt(handle, CURLOPT_URL, parts.transferUrl.c_str());

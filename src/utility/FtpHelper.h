@@ -1,6 +1,8 @@
 #pragma once
 // Fetches one file named by an ftp or ftps URL into memory: passive mode,
 // binary transfer, one session per call.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "platform/CString.h"
@@ -18,6 +20,8 @@ class ZAV_EXPORT CFtpHelper {
 
   // Connect attempts, then connect, receive and send time-outs in milliseconds.
   void SetOptionValues(DWORD connectRetries, DWORD connectTimeout, DWORD receiveTimeout, DWORD sendTimeout);
+  // A file longer than this fails the download (as too large) once that many bytes arrived.
+  void SetMaxBytes(std::size_t maxBytes) { m_maxBytes = maxBytes; }
 
   // true with the file's bytes in `data` (an empty file gives a buffer of 0
   // bytes); true with null data when the directory or file is missing or
@@ -31,4 +35,5 @@ class ZAV_EXPORT CFtpHelper {
   DWORD m_dwConnectTimeout = kKeepDefault;
   DWORD m_dwReceiveTimeout = kKeepDefault;
   DWORD m_dwSendTimeout = kKeepDefault;
+  std::size_t m_maxBytes = UINT32_MAX;
 };

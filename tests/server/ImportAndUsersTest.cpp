@@ -186,6 +186,30 @@ TEST(DocumentImportTest, PicturesComeFromFilesInsideTheImportFolderWithoutLinks)
   }
 }
 
+TEST(DocumentImportTest, PdfHtmlVideoAndRemotePictureAttachments) {
+  zavtest::TempHome home;
+  const auto folder = home.Root() / "import";
+  zavtest::WriteFile(folder / "bericht.pdf", "%PDF-1.4 Bericht");
+  zavtest::WriteFile(folder / "seite.html", "<html></html>");
+  zavtest::WriteFile(folder / "falsch.pdf", "kein PDF");
+  zavtest::WriteFile(folder / "news.json", R"({"title": "Anhänge", "pictures": [{"file": "bericht.pdf"},
+      {"file": "seite.html", "caption": "Seite"}, {"video": "//video.example/a.mp4", "caption": "Film"},
+      {"url": "https://bilder.example/a.jpg"}]})");
+  const auto documents = ReadImportFile((folder / "news.json").string(), ImportDefaults{});
+  ASSERT_EQ(documents.size(), 1u);
+  const auto& pictures = documents[0].pictures;
+  ASSERT_EQ(pictures.size(), 4u);
+  EXPECT_EQ(pictures[0].mimeType, "application/pdf");
+  EXPECT_EQ(pictures[1].mimeType, "text/html");
+  EXPECT_EQ(pictures[2].mimeType, "video/url");
+  EXPECT_EQ(std::string(pictures[2].bytes.begin(), pictures[2].bytes.end()), "//video.example/a.mp4");
+  EXPECT_EQ(pictures[3].mimeType, "text/x-url");
+  for (const char* item : {R"({"file": "falsch.pdf"})", R"({"video": "file:///etc/passwd"})", R"({"url": "ftp://x/y"})"}) {
+    zavtest::WriteFile(folder / "bad.json", std::string(R"({"title": "x", "pictures": [)") + item + "]}");
+    EXPECT_THROW(ReadImportFile((folder / "bad.json").string(), ImportDefaults{}), ImportError) << item;
+  }
+}
+
 TEST(DocumentImportTest, PlainTextGivesTitleTextAndPreview) {
   const NewsDocument d = ParsePlainMessage("\r\nÜberschrift\r\n\r\nErster Absatz.\nNoch.\n\nZweiter.\n", 99, ImportDefaults{});
   EXPECT_EQ(d.title, "Überschrift");

@@ -18,7 +18,11 @@ TrefferFillSettings TrefferFillSettings::Read() {
 
 // The counted members release what they hold; the list and the connections
 // were never counted.
-CTreffer::~CTreffer() = default;
+CTreffer::~CTreffer() {
+  // An attachment a client keeps answers as one without hit from now on; a
+  // copy's attachments belong to the hit they were made by.
+  for (const CComPtr<IZavAnhang>& anhang : m_Attachments) static_cast<CAnhang*>(anhang.get())->Orphan(this);
+}
 
 IListTreffer* NewListTreffer() {
   CComPtr<CComObject<CTreffer>> made;

@@ -10,6 +10,7 @@
 // One class serves every kind of list: what differs by list reaches the hit
 // through its list (TrefferOwner.h). The members are guarded by one lock of
 // the hit, never held while the hit calls its list, a connection or the server.
+#include "middleware/attachments/AnhangHost.h"
 #include "middleware/common/LiveObjects.h"
 #include "middleware/hits/SparseText.h"
 #include "middleware/hits/TrefferHost.h"
@@ -33,6 +34,7 @@ inline constexpr HRESULT kTrefferLoadLockTimeout = static_cast<HRESULT>(0x800705
 class CTreffer : public IZavTreffer,
                  public ITrefferIdentity,
                  public IListTreffer,
+                 public IAnhangHost,
                  public CComObjectRootEx<CComMultiThreadModelNoCS> {
  public:
   using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>, zav::com::ComEntry<ITrefferIdentity>>;
@@ -190,9 +192,20 @@ class CTreffer : public IZavTreffer,
   HRESULT put_m_MetaText(LONG newVal) override;
   HRESULT get_m_ExtAttachments(LONG* val) override;
   HRESULT get_m_AttachmentsPricedSeperatly(LONG* val) override;
-  // The cancel of an external attachment request comes with the attachments.
-  HRESULT CancelExtAttachmentInfo() override { return E_NOTIMPL; }
+  HRESULT CancelExtAttachmentInfo() override;
   HRESULT DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG calledByMainThread, LONG* voll) override;
+
+  // --- IAnhangHost: what the hit's attachments ask of it (TrefferAnhangHost.cpp)
+  bool HasConnection() override;
+  AnhangHit HitData() override;
+  CString PdfQuality(const CString& format) override;
+  std::optional<std::vector<AnhangImage>> GetImage(const std::vector<AnhangId>& ids,
+                                                   const AnhangRequest& request) override;
+  std::optional<std::vector<BYTE>> CachedPicture(const CString& meldungsKey, const CString& format, LONG number,
+                                                 const CString& stamp) override;
+  void FilePicture(const CString& meldungsKey, const CString& format, LONG number, const CString& stamp,
+                   const BYTE* bytes, UINT count) override;
+  void Log(const CString& line, bool always) override;
 
   // --- ITrefferIdentity: what a similarity search tells of its source hit
   CString Meldungsnummer() override;

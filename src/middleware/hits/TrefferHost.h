@@ -10,6 +10,10 @@
 #include "platform/CString.h"
 #include "platform/com/Com.h"
 
+#include <filesystem>
+#include <optional>
+#include <vector>
+
 class ITrefferHost {
  public:
   // Whether the memory cache keeps an entry matching the key ("*" matches any
@@ -33,6 +37,18 @@ class ITrefferHost {
   // [USERTYPE] SESSIONTYPE ("KIV" for the Kiv edition) and the edition's prefix ("oxa-", "kiv-" or none).
   virtual CString SessionType() = 0;
   virtual CString SessionPrefix() = 0;
+  // The client settings' PDF quality for the format "PDF" (in any case), else empty.
+  virtual CString PdfQuality(const CString&) { return {}; }
+  // The persistent cache's picture bytes of a message's attachment and
+  // format, and filing them (both do nothing without a cache of the
+  // sign-in); an entry filed under another stamp is removed with its file.
+  virtual std::optional<std::vector<BYTE>> CachedPicture(const CString&, const CString&, LONG, const CString&) {
+    return std::nullopt;
+  }
+  virtual void FilePicture(const CString&, const CString&, LONG, const CString&, const BYTE*, UINT) {}
+  // The folders a "file://" address of the server may be read from: the
+  // sign-in's cache folder and the user's download folder.
+  virtual std::vector<std::filesystem::path> PictureFolders() { return {}; }
 
  protected:
   ~ITrefferHost() = default;

@@ -11,7 +11,7 @@ bool CTreffer::BuildAnhaenge(const std::vector<AnhangRecord>& records) {
   for (std::size_t at = m_Attachments.size(); at < records.size(); ++at) {
     CComPtr<CComObject<CAnhang>> anhang;
     if (FAILED(zav::com::MakeObject<CAnhang>(anhang))) return false;
-    anhang->Init(records[at], static_cast<USHORT>(at));
+    anhang->Init(records[at], static_cast<USHORT>(at), this);
     m_Attachments.emplace_back(anhang.get());
   }
   m_AttachmentsLoaded = true;

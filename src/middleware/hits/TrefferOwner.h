@@ -65,6 +65,11 @@ class ITrefferOwner {
   // (a failed request, reported through the connection, gives none); no
   // answer at all when the list has no session to ask with.
   virtual std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) = 0;
+  // Whether a request of external attachment information of one of the
+  // list's hits is under way, and asking the server to stop it (over a
+  // client of its own; nothing when none is under way).
+  virtual bool ExtAttachmentInfoRunning() { return false; }
+  virtual void CancelExtAttachmentInfo() {}
   // The list has a session and the source is one of the picture-chain sources.
   virtual bool IsImageChainSource(const CString& kuerzel) = 0;
   virtual HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) = 0;
@@ -98,6 +103,12 @@ class ITrefferOwner {
   // refused. Both give E_FAIL when the list has no session to ask with.
   virtual HRESULT FetchNevoNote(LONG, CString&) { return E_FAIL; }
   virtual HRESULT StoreNevoNote(LONG, const CString&) { return E_FAIL; }
+  // r_GetImage for the attachment ids, outside any operation of the
+  // connection, with every address of the answer loaded (when the request
+  // asks for it): nullopt when it failed (reported through the connection).
+  virtual std::optional<std::vector<AnhangImage>> GetAnhangImage(const std::vector<AnhangId>&, const AnhangRequest&) {
+    return std::nullopt;
+  }
 
  protected:
   ~ITrefferOwner() = default;

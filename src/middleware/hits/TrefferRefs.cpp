@@ -54,6 +54,10 @@ HRESULT CTreffer::get_m_NrOfAttachments(LONG* val) {
       mutation = m_Mutation;
     }
     if (wanted) {
+      // One request of the list at a time: another hit's still waiting one is called off.
+      WithList([](ITrefferOwner& owner) {
+        if (owner.ExtAttachmentInfoRunning()) owner.CancelExtAttachmentInfo();
+      });
       std::optional<std::vector<AnhangRecord>> records;
       const bool asked = WithList([&](ITrefferOwner& owner) { records = owner.ExtAttachmentInfo(index, mutation); });
       if (asked && records) {
@@ -64,6 +68,13 @@ HRESULT CTreffer::get_m_NrOfAttachments(LONG* val) {
     }
     std::lock_guard lock(m_Lock);
     *val = static_cast<LONG>(m_Attachments.size());
+    return S_OK;
+  });
+}
+
+HRESULT CTreffer::CancelExtAttachmentInfo() {
+  return zav::com::Guard([&] {
+    WithList([](ITrefferOwner& owner) { owner.CancelExtAttachmentInfo(); });
     return S_OK;
   });
 }

@@ -239,6 +239,15 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   HRESULT GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText, char16_t recordKind,
                      const CString& uniKey, CString& text) override;
   std::optional<std::vector<AnhangRecord>> ExtAttachmentInfo(LONG index, const CString& mutation) override;
+  bool ExtAttachmentInfoRunning() override { return m_ExtAttachmentInfoRunning.load() > 0; }
+  void CancelExtAttachmentInfo() override;
+  // The picture fetch of attachments (SucheImages.cpp): r_GetImage, then
+  // every address of the answer loaded (LoadUrl).
+  std::optional<std::vector<AnhangImage>> GetAnhangImage(const std::vector<AnhangId>& ids,
+                                                         const AnhangRequest& request) override;
+  // The bytes an address of the server names (file, HTTP(S), FTP or
+  // scheme-relative), under the URL policy; empty when nothing was loaded.
+  std::vector<BYTE> LoadUrl(const CString& url, UINT* received, bool calledByMainThread);
   bool IsImageChainSource(const CString& kuerzel) override;
   HRESULT PictureChain(LONG index, LONG calledByMainThread, IZavSuche** suche) override {
     return DoSucheBilderKette(index, calledByMainThread, suche);
@@ -443,6 +452,13 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   bool m_TrefferPeriodeValid = false;
   bool m_AblageInitialised = true;
   std::vector<LONG> m_SelectedTL;
+  // Requests of external attachment information under way, and the last
+  // cancel's window (steady-clock ticks): a request whose time overlaps it
+  // counts as called off.
+  std::atomic<int> m_ExtAttachmentInfoRunning{0};
+  std::atomic<std::int64_t> m_ExtAttachmentCancelStart{0};
+  std::atomic<std::int64_t> m_ExtAttachmentCancelEnd{0};
+  std::vector<AnhangId> m_AnhangFetch; // the previews DoAnhangFetchSelection fetches, in the order added
   std::vector<CString> m_NevoRecipientList; // each text once, in the order added
   bool m_StatistikOnArrival = true;
   bool m_StatistikOutdated = false;

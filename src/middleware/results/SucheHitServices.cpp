@@ -16,6 +16,7 @@
 #include "middleware/services/MessageFormats.h"
 
 #include <algorithm>
+#include <chrono>
 
 HRESULT CSucheCore::GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText,
                                char16_t recordKind, const CString& uniKey, CString& text) {
@@ -124,6 +125,13 @@ std::optional<std::vector<AnhangRecord>> CSucheCore::ExtAttachmentInfo(LONG inde
   ITemplateHost& templates = host->Templates();
   const USHORT rechercheId = binding.rechercheId;
   std::vector<AnhangRecord> records;
+  const auto ticks = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
+  ++m_ExtAttachmentInfoRunning;
+  const std::int64_t began = ticks();
+  struct Done {
+    std::atomic<int>& running;
+    ~Done() { --running; }
+  } done{m_ExtAttachmentInfoRunning};
   try {
     const TemplateSession session = templates.Session();
     // The request may take long: it goes over a client of its own, not the connection's.
@@ -139,11 +147,40 @@ std::optional<std::vector<AnhangRecord>> CSucheCore::ExtAttachmentInfo(LONG inde
           if (rc == 0) records = AnhangRecords(info);
           return rc;
         });
-    if (!templates.CheckError(outcome.rc, outcome.status, 520, None)) records.clear();
+    // A request called off by another hit's is not reported as failed.
+    const std::int64_t ended = ticks();
+    const bool calledOff = !(m_ExtAttachmentCancelEnd.load() < began || ended < m_ExtAttachmentCancelStart.load());
+    if (calledOff && !outcome.Succeeded()) records.clear();
+    else if (!templates.CheckError(outcome.rc, outcome.status, 520, None)) records.clear();
   } catch (const rpc_exception&) {
     records.clear();
   }
   return records;
+}
+
+void CSucheCore::CancelExtAttachmentInfo() {
+  if (!ExtAttachmentInfoRunning()) return;
+  const Binding binding = CurrentBinding();
+  if (!binding.host) return;
+  ISearchSessionHost* const host = binding.host;
+  CConnection& connection = host->Connection();
+  const auto ticks = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
+  m_ExtAttachmentCancelStart = ticks();
+  try {
+    const TemplateSession session = host->Templates().Session();
+    // Not the connection's clients: one of them carries the request to stop.
+    COwnCallClient own(connection, host->NewRecheClient());
+    IRecheProcedures* procedures = own.Open();
+    COwnCallClient::Call(connection, procedures,
+                         [&](const zav::trace::TraceTarget& target, COvRecheClient* client,
+                             zav::wire::_CErrorStatus** status) {
+                           return zav::trace::Traced_r_CancelExtAttachmentInfo(target, client, session.sessionId,
+                                                                              status);
+                         });
+  } catch (const rpc_exception&) {
+    // Nothing is reported: the waiting request ends on its own.
+  }
+  m_ExtAttachmentCancelEnd = ticks();
 }
 
 bool CSucheCore::IsImageChainSource(const CString& kuerzel) {

@@ -1,11 +1,7 @@
-// The members of IZavSuche that come with later areas (bulk
-// attachment downloads, monitoring): until
+// The members of IZavSuche that come with a later area (monitoring): until
 // then a list does not offer them and answers E_NOTIMPL, changing nothing.
 #include "middleware/results/Suche.h"
 
-HRESULT CSucheCore::ClearAnhangFetchSelection() { return E_NOTIMPL; }
-HRESULT CSucheCore::AddAnhangFetchSelection(LONG, BSTR, LONG, BSTR) { return E_NOTIMPL; }
-HRESULT CSucheCore::DoAnhangFetchSelection() { return E_NOTIMPL; }
 HRESULT CSucheCore::DoMoveNevoSelectedTLSucheTreffer(IZavTreffer*, IZavSuche*, LONG) { return E_NOTIMPL; }
 HRESULT CSucheCore::DoMoveNevoSelectedTLSuche(IZavSuche*, LONG) { return E_NOTIMPL; }
 HRESULT CSucheCore::DoMoveNevoSelectedTLRechId(LONG, LONG) { return E_NOTIMPL; }

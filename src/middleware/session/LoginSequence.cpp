@@ -227,6 +227,10 @@ void CZavConnection::CreateMessageCaches() {
 
 CPersistentCache* CZavConnection::PersistentCache() {
   std::lock_guard guard(m_PersistentCacheLock);
+  return PersistentCacheLocked();
+}
+
+CPersistentCache* CZavConnection::PersistentCacheLocked() {
   if (!m_PersistentCache && m_PersistentCacheSettings) {
     const PersistentCacheSettings& settings = *m_PersistentCacheSettings;
     const CString folder = MessageCacheFolder(settings.cacheName);

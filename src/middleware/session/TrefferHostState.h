@@ -22,6 +22,13 @@ class CConnectionTrefferHost final : public ITrefferHost {
   CString RealUserName() override;
   CString SessionType() override;
   CString SessionPrefix() override;
+  // The attachments' side (TrefferHostPictures.cpp).
+  CString PdfQuality(const CString& format) override;
+  std::optional<std::vector<BYTE>> CachedPicture(const CString& meldungsKey, const CString& format, LONG number,
+                                                 const CString& stamp) override;
+  void FilePicture(const CString& meldungsKey, const CString& format, LONG number, const CString& stamp,
+                   const BYTE* bytes, UINT count) override;
+  std::vector<std::filesystem::path> PictureFolders() override;
 
  private:
   CZavConnection& m_Connection;

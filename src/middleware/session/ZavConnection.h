@@ -417,6 +417,8 @@ class CZavConnection : public CConnection,
   // The persistent message cache of the login, made at its first use (its
   // folder and index are not touched before); null outside a login.
   CPersistentCache* PersistentCache();
+  // The same with m_PersistentCacheLock held by the caller.
+  CPersistentCache* PersistentCacheLocked();
   CString LastErrorText() {
     std::lock_guard guard(m_ErrorLock);
     return m_ErrorText;

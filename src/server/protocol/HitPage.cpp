@@ -50,15 +50,6 @@ wire::_CTextList* HitFields(CWireBuilder& b, const StoredHeader& h, bool withAtt
   return fields.head;
 }
 
-// The attachment's type word: a GIF is a graphic, other pictures are photos.
-const char* AttachmentType(std::string_view mimeType) {
-  if (mimeType == "image/gif" || mimeType == "image/svg+xml") return "GRAFIK";
-  if (mimeType.starts_with("image/")) return "BILD";
-  if (mimeType.starts_with("video/")) return "VIDEO";
-  if (mimeType.starts_with("audio/")) return "AUDIO";
-  return "X";
-}
-
 } // namespace
 
 wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool isLead, char16_t* variantName,
@@ -111,9 +102,14 @@ void CHitPageBuilder::Variant(const StoredHeader& variant) {
 }
 
 void CHitPageBuilder::Picture(std::string_view mimeType, std::string_view caption) {
+  PictureSized(mimeType, caption, 0, {});
+}
+
+void CHitPageBuilder::PictureSized(std::string_view mimeType, std::string_view caption, std::int64_t bytes,
+                                   std::string_view address) {
   if (!m_inLead || !m_wants.preview) return;
   CWireBuilder::Append(m_tail->Attachments, m_attachmentTail,
-                       AttachmentRecord(m_b, m_lastNumber, m_picture++, mimeType, caption));
+                       AttachmentRecord(m_b, m_lastNumber, m_picture++, mimeType, caption, bytes, address));
 }
 
 std::vector<std::int64_t> CHitPageBuilder::Numbers() const {
@@ -127,16 +123,6 @@ void CHitPageBuilder::MarkRead(const std::set<std::int64_t>& read) {
   if (read.empty()) return;
   for (const auto& [number, node] : m_shown)
     if (read.contains(number)) node->Read = 1;
-}
-
-wire::_CAnhangInfo* AttachmentRecord(CWireBuilder& b, std::int64_t number, std::int64_t index,
-                                     std::string_view mimeType, std::string_view caption) {
-  auto* node = b.New<wire::_CAnhangInfo>();
-  node->Text1 = b.Text(AttachmentType(mimeType));
-  node->Text2 = b.Joined({CDecimal(number).View(), ":", CDecimal(index).View()});
-  node->Text3 = b.Text(caption);
-  node->Flag = 1;
-  return node;
 }
 
 } // namespace zav::server

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "middleware/rpc/wire/WireTypes.h"
+#include "server/protocol/AttachmentFormats.h"
 #include "server/protocol/WireBuilder.h"
 #include "server/store/NewsStore.h"
 
@@ -31,6 +32,8 @@ class CHitPageBuilder : public CStoryReader {
   void Lead(const StoredHeader& lead) override;
   void Variant(const StoredHeader& variant) override;
   void Picture(std::string_view mimeType, std::string_view caption) override;
+  void PictureSized(std::string_view mimeType, std::string_view caption, std::int64_t bytes,
+                    std::string_view address) override;
 
   wire::_CTrefferListe* Hits() const { return m_head; }
   std::size_t Count() const { return m_count; }
@@ -65,10 +68,5 @@ class CHitPageBuilder : public CStoryReader {
   std::vector<std::int64_t> m_leads;
   std::vector<std::pair<std::int64_t, wire::_CTrefferListe*>> m_shown; // each record of the page
 };
-
-// One attachment record: the picture's type word, its id ("<message
-// number>:<picture>", what r_GetImage takes) and its caption.
-wire::_CAnhangInfo* AttachmentRecord(CWireBuilder& b, std::int64_t number, std::int64_t index,
-                                     std::string_view mimeType, std::string_view caption);
 
 } // namespace zav::server

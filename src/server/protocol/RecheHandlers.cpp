@@ -1,3 +1,4 @@
+#include "server/protocol/AttachmentFormats.h"
 #include "server/protocol/HitPage.h"
 #include "server/protocol/MessageTexts.h"
 #include "server/protocol/ProcedureHandlers.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr std::uint32_t kMaxHitsPerCall = 1000; // one r_GetTreffer block at most
 constexpr int kMaxVariants = 3;
+constexpr std::size_t kMaxImagesPerCall = 100; // attachment ids in one r_GetImage
 constexpr std::int64_t kFirstBlock = kMaxHitsPerCall; // numbers a search keeps; later ones are read again
 
 using Handler = SessionHandler;
@@ -175,7 +177,11 @@ wire::_CAnhangInfo* Attachments(CWireBuilder& b, const NewsDocument& d) {
   for (std::size_t i = 0; i < d.pictures.size(); ++i)
     CWireBuilder::Append(head, tail,
                          AttachmentRecord(b, d.number, static_cast<std::int64_t>(i), d.pictures[i].mimeType,
-                                          d.pictures[i].caption));
+                                          d.pictures[i].caption, static_cast<std::int64_t>(d.pictures[i].bytes.size()),
+                                          IsAddressKind(d.pictures[i].mimeType)
+                                              ? std::string_view(reinterpret_cast<const char*>(d.pictures[i].bytes.data()),
+                                                                 d.pictures[i].bytes.size())
+                                              : std::string_view()));
   return head;
 }
 
@@ -290,45 +296,66 @@ LONG GetMeldung(CProcedureCall& call, CServerCore& core, Session& session) {
   return 0;
 }
 
+// The attachment id names the hit by its index, the attachment by its place
+// and the form by its format word ("<message number>:<picture>" in the first
+// text picks a picture the way a picture search names it, in its whole form).
+// A request whose charge flag is set is written into the user's usage log.
 LONG GetImage(CProcedureCall& call, CServerCore& core, Session& session) {
   CWireBuilder b(call.Pool());
   wire::_CImageDataList* head = nullptr;
   wire::_CImageDataList* tail = nullptr;
+  const bool charged = call.In(5).u16 != 0;
+  std::size_t count = 0;
   for (const auto* id = call.InRecord<wire::_CAttachmentIdList>(3); id; id = id->pNext) {
+    if (++count > kMaxImagesPerCall) {
+      SetStatus(call, kLevelShowUser, "Zu viele Anhänge in einer Anfrage.");
+      return 0;
+    }
     const auto d = MessageAt(call, core, session, call.In(1).u16, id->Number, true);
     if (!d) return 0;
-    // The attachment id is "<message number>:<picture>"; the message must be the hit's.
     const std::string text = Utf8(id->Text1);
-    const std::size_t colon = text.find(':');
-    const std::string picture = colon == std::string::npos ? "0" : text.substr(colon + 1);
-    std::size_t seq = 0;
-    if (picture.empty() || picture.size() > 4 || picture.find_first_not_of("0123456789") != std::string::npos ||
-        (colon != std::string::npos && text.substr(0, colon) != std::to_string(d->number)) ||
-        (seq = std::stoul(picture)) >= d->pictures.size()) {
+    std::string format = Utf8(id->Text3);
+    std::size_t seq = id->SmallNumber;
+    bool named = true;
+    if (!text.empty()) {
+      const std::size_t colon = text.find(':');
+      const std::string picture = colon == std::string::npos ? "0" : text.substr(colon + 1);
+      named = !picture.empty() && picture.size() <= 4 && picture.find_first_not_of("0123456789") == std::string::npos &&
+              (colon == std::string::npos || text.substr(0, colon) == std::to_string(d->number));
+      if (named) seq = std::stoul(picture);
+      if (format.empty()) format = "VOLLB";
+    }
+    const std::optional<ServedForm> form =
+        named && seq < d->pictures.size() ? ServeForm(d->pictures[seq], format) : std::nullopt;
+    if (!form) {
       SetStatus(call, kLevelShowUser, "Zu diesem Treffer gibt es dieses Bild nicht.");
       return 0;
     }
-    const NewsPicture& p = d->pictures[seq];
     auto* node = b.New<wire::_CImageDataList>();
-    node->Data.length = static_cast<DWORD>(p.bytes.size());
-    node->Data.bytes = static_cast<BYTE*>(call.Pool().MemDup(p.bytes.data(), p.bytes.size()));
-    if (!node->Data.bytes && !p.bytes.empty()) throw std::bad_alloc();
-    node->Text1 = b.Text(std::to_string(d->number) + ":" + std::to_string(seq));
-    node->Text2 = b.Text(p.mimeType);
+    node->Data.length = static_cast<DWORD>(form->bytes.size());
+    node->Data.bytes = static_cast<BYTE*>(call.Pool().MemDup(form->bytes.data(), form->bytes.size()));
+    if (!node->Data.bytes && !form->bytes.empty()) throw std::bad_alloc();
+    node->Text1 = form->url.empty() ? nullptr : b.Text(form->url);
+    node->Text2 = b.Text(form->contentType);
     node->Number = static_cast<WORD>(seq);
     CWireBuilder::Append(head, tail, node);
+    if (charged) RecordUsage(core, session, d->source, "ANHANG " + format, d->pictures[seq].caption);
   }
   call.SetOut(OutArg(call, 0), head);
   return 0;
 }
 
 LONG GetExtAttachmentInfo(CProcedureCall& call, CServerCore& core, Session& session) {
-  const auto d = MessageAt(call, core, session, call.In(1).u16, call.In(2).u32, false);
+  const auto d = MessageAt(call, core, session, call.In(1).u16, call.In(2).u32, true);
   if (!d) return 0;
   CWireBuilder b(call.Pool());
   call.SetOut(OutArg(call, 0), Attachments(b, *d));
   return 0;
 }
+
+// The attachment information is answered within its call: a cancel finds
+// nothing to stop, and says so by succeeding.
+LONG CancelExtAttachmentInfo(CProcedureCall&, CServerCore&, Session&) { return 0; }
 
 // --- ending -----------------------------------------------------------------------
 // Frees what the session keeps of the search; the reply names the polling
@@ -498,6 +525,7 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_GetMeldung, GetMeldung},
       {ProcedureId::Reche_r_GetImage, GetImage},
       {ProcedureId::Reche_r_GetExtAttachmentInfo, GetExtAttachmentInfo},
+      {ProcedureId::Reche_r_CancelExtAttachmentInfo, CancelExtAttachmentInfo},
       {ProcedureId::Reche_r_DestroyRecherche, DestroyRecherche},
       {ProcedureId::Reche_r_Cancel, Cancel},
   };

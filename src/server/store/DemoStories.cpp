@@ -157,6 +157,12 @@ std::vector<NewsDocument> DemoStories(std::int64_t now) {
   NewsDocument yearbook = Make("statistik", "Wiesbaden: Statistisches Jahrbuch erschienen", "DPA", "VM", next(), {});
   yearbook.pictures.push_back({"application/pdf", "Jahrbuch (PDF)", MakeNumberedDemoPdf("Jahrbuch", 50)});
   stories.push_back(std::move(yearbook));
+  NewsDocument video = Make("video", "Hamburg: Hafen zeigt neue Containerbrücke im Video", "DPA", "WI", next(), {});
+  const std::string address = "//video.zav.invalid/hafen/containerbruecke.mp4";
+  video.pictures.push_back({"video/url", "Video: Die neue Brücke", {address.begin(), address.end()}});
+  const std::string page = "<html><body><h1>Containerbrücke</h1><p>Daten und Maße.</p></body></html>";
+  video.pictures.push_back({"text/html", "Hintergrund (HTML)", {page.begin(), page.end()}});
+  stories.push_back(std::move(video));
   stories.push_back(Make("haushalt-2", kStoryTitle, "DPA", "POL", next(), {"KETTENART=F"}));
   stories.push_back(Make("einzeln", "Hamburg: Hafen meldet Umschlagrekord", "DPA", "WI", next(), {"KETTENART=F"}));
   stories.push_back(Make("haushalt-1", kStoryTitle, "DPA", "POL", next(), {"KETTENART=F"}));

@@ -157,12 +157,23 @@ bool StartsAs(const std::vector<std::uint8_t>& bytes, const std::string& mime) {
   };
   if (mime == "image/png") return starts("\x89PNG\r\n\x1a\n");
   if (mime == "image/jpeg") return starts("\xFF\xD8\xFF");
+  if (mime == "application/pdf") return starts("%PDF-");
+  if (mime == "text/html") return true;
   return starts("GIF87a") || starts("GIF89a");
 }
 
 // A picture file named by a message: relative, inside the import folder.
 NewsPicture PictureFromJson(const nlohmann::json& item, const std::string& folder) {
   if (!item.is_object()) throw ImportError("a picture must be an object with \"file\"");
+  // A video, and a picture kept on another server, are their web address.
+  for (const auto& [member, mime] : {std::pair{"video", "video/url"}, std::pair{"url", "text/x-url"}}) {
+    if (!item.contains(member)) continue;
+    const std::string address = TextMember(item, member, "");
+    const std::string lower = Lower(address);
+    if (!lower.starts_with("https://") && !lower.starts_with("http://") && !lower.starts_with("//"))
+      throw ImportError(std::string("member \"") + member + "\" must be an http or https address");
+    return NewsPicture{mime, TextMember(item, "caption", ""), std::vector<std::uint8_t>(address.begin(), address.end())};
+  }
   const std::string file = TextMember(item, "file", "");
   const std::filesystem::path relative(file);
   if (folder.empty()) throw ImportError("pictures can only be imported from a file");
@@ -174,7 +185,9 @@ NewsPicture PictureFromJson(const nlohmann::json& item, const std::string& folde
   if (extension == ".png") mime = "image/png";
   else if (extension == ".jpg" || extension == ".jpeg") mime = "image/jpeg";
   else if (extension == ".gif") mime = "image/gif";
-  else throw ImportError("picture \"" + file + "\" is no PNG, JPEG or GIF file");
+  else if (extension == ".pdf") mime = "application/pdf";
+  else if (extension == ".html" || extension == ".htm") mime = "text/html";
+  else throw ImportError("attachment \"" + file + "\" is no PNG, JPEG, GIF, PDF or HTML file");
   std::vector<std::uint8_t> bytes = ReadPictureFile(folder, file);
   if (!StartsAs(bytes, mime)) throw ImportError("picture \"" + file + "\" does not hold what its name says (" + mime + ")");
   return NewsPicture{mime, TextMember(item, "caption", ""), std::move(bytes)};

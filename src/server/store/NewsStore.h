@@ -118,6 +118,11 @@ class CStoryReader {
   virtual void Variant(const StoredHeader& variant) = 0;
   // A picture of the message handed on last (no bytes).
   virtual void Picture(std::string_view mimeType, std::string_view caption) = 0;
+  // The same with the picture's stored length in bytes, and the stored
+  // address of an attachment kept elsewhere (a video, a remote picture).
+  virtual void PictureSized(std::string_view mimeType, std::string_view caption, std::int64_t, std::string_view) {
+    Picture(mimeType, caption);
+  }
 };
 
 // The columns a story reading reads beside a message's header.

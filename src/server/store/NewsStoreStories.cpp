@@ -56,7 +56,7 @@ void HandOn(StoredHeader& header, bool listed, CSqliteStatement& pictures, CStor
   }
   (reader.*hand)(header);
   if (!header.hasPictures) return;
-  do reader.Picture(pictures.TextView(0), pictures.TextView(1));
+  do reader.PictureSized(pictures.TextView(0), pictures.TextView(1), pictures.Int(2), pictures.TextView(3));
   while (pictures.Step());
 }
 
@@ -132,7 +132,8 @@ void CNewsStore::ReadStories(const std::vector<std::int64_t>& numbers, int varia
   CReadTransaction snapshot(*lease); // one lock for the whole page, not one per statement
   auto leads = (*lease).Statement(LeadSql(columns));
   auto variants = (*lease).Statement(kVariantSql);
-  auto pictures = (*lease).Statement("SELECT mime, caption FROM pictures WHERE number = ?1 ORDER BY seq");
+  auto pictures = (*lease).Statement("SELECT mime, caption, length(data), CASE WHEN mime IN ('video/url', 'text/x-url') "
+                                     "THEN CAST(data AS TEXT) END FROM pictures WHERE number = ?1 ORDER BY seq");
   for (const std::int64_t number : numbers) {
     leads->Rewind();
     leads->Bind(1, number);

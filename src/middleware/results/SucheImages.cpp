@@ -1,0 +1,107 @@
+// The picture fetch of a list's attachments: one r_GetImage for a list of
+// attachment ids, charged or as a technical fetch, on the main or the
+// parallel research client and outside any operation of the connection;
+// then every address of the answer is loaded by its scheme (a local file
+// inside the program's folders, HTTP(S), FTP), so that the caller holds
+// each element with what its address gave.
+#include "middleware/results/Suche.h"
+
+#include "middleware/attachments/UrlContent.h"
+#include "middleware/connection/Connection.h"
+#include "middleware/connection/ZavExceptions.h"
+#include "middleware/hits/TrefferHost.h"
+#include "middleware/resources/StringTable.h"
+#include "middleware/search/HeldClient.h"
+#include "middleware/search/SearchSessionHost.h"
+#include "middleware/wrappers/ExtendedWrappers.h"
+#include "utility/MemPool.h"
+
+namespace {
+
+CString Text(const char16_t* text) { return text ? CString(text) : CString(); }
+
+} // namespace
+
+std::optional<std::vector<AnhangImage>> CSucheCore::GetAnhangImage(const std::vector<AnhangId>& ids,
+                                                                   const AnhangRequest& request) {
+  const Binding binding = CurrentBinding();
+  if (!binding.host || ids.empty()) return std::nullopt;
+  ISearchSessionHost* const host = binding.host;
+  ITemplateHost& templates = host->Templates();
+  const USHORT rechercheId = binding.rechercheId;
+  std::vector<AnhangImage> images;
+  try {
+    const TemplateSession session = templates.Session();
+    zavnet::CXAttachmentIdList list;
+    for (const AnhangId& id : ids)
+      list.Add(id.trefferIndex, id.anhangIndex, id.mutation, id.format, id.pdfQuality);
+    CMemPool arena;
+    arena.Create(1000); // one id fits the first block
+    zav::wire::_CAttachmentIdList* wire = nullptr;
+    list.ToWire(&wire, &arena);
+    HeldClient held = request.parallel ? HoldResearchClient(*host, 5, RpcClientParallel, CConnection::kParallelOpen)
+                                       : HoldMainClient(templates);
+    const auto [rc, status] = CallHeld(std::move(held), [&](const auto& target, auto* client, auto** error) {
+      zav::wire::_CImageDataList* answer = nullptr;
+      const int called = zav::trace::Traced_r_GetImage(target, client, session.sessionId, rechercheId, 1, wire, 0,
+                                                       request.charge ? 1 : 0, &answer, error);
+      // Copied while the client is held: its reply is gone with its next call.
+      for (const auto* e = answer; called == 0 && e; e = e->pNext) {
+        AnhangImage image;
+        if (e->Data.bytes && e->Data.length) image.data.assign(e->Data.bytes, e->Data.bytes + e->Data.length);
+        image.hasUrl = e->Text1 != nullptr;
+        image.url = Text(e->Text1);
+        image.contentType = Text(e->Text2);
+        image.number = e->Number;
+        images.push_back(std::move(image));
+      }
+      return called;
+    });
+    if (!templates.CheckError(rc, status, 398, None)) return std::nullopt;
+  } catch (const rpc_exception&) {
+    return std::nullopt;
+  }
+  if (!request.loadUrls) return images;
+  for (AnhangImage& image : images) {
+    if (request.dataLength) *request.dataLength = 0;
+    if (request.recDataLength) *request.recDataLength = 0;
+    if (!image.url.IsEmpty()) image.loaded = LoadUrl(image.url, request.recDataLength, !request.parallel);
+  }
+  return images;
+}
+
+std::vector<BYTE> CSucheCore::LoadUrl(const CString& url, UINT* received, bool calledByMainThread) {
+  using namespace zav::anhang;
+  CConnection* connection = Connection();
+  ITrefferHost* trefferHost = MainConnection();
+  UrlSettings settings = UrlSettings::Read(trefferHost ? trefferHost->PictureFolders()
+                                                       : std::vector<std::filesystem::path>{});
+  if (connection) settings.log = [connection](const CString& line) { connection->m_Log.Log(u"%s", line); };
+  auto report = [&](const CString& detail, ErrorLevel level) {
+    if (connection) connection->ErrorCallback(zavnet::LoadResString(465), detail, level, calledByMainThread, 0, FALSE);
+  };
+  UrlLoad load;
+  switch (SchemeOf(url)) {
+    case UrlScheme::File:
+      load = LoadFile(url, settings, kMaxContentBytes);
+      if (!load.loaded && !load.refused) report(load.error, ShowUser);
+      break;
+    case UrlScheme::Http:
+      load = LoadHttp(url, false, settings, kMaxContentBytes, nullptr, received, nullptr);
+      break;
+    case UrlScheme::Https:
+      load = LoadHttp(url, true, settings, kMaxContentBytes, nullptr, received, nullptr);
+      break;
+    case UrlScheme::SchemeRelative:
+      if (connection) load = LoadHttp(CConnection::NormalizeUrl(url), true, settings, kMaxContentBytes, nullptr,
+                                      received, nullptr);
+      break;
+    case UrlScheme::Ftp:
+      load = LoadFtp(url, settings, kMaxContentBytes);
+      if (!load.loaded && !load.error.IsEmpty()) report(load.error, StopOp);
+      break;
+    case UrlScheme::None:
+      break;
+  }
+  return load.loaded ? std::move(load.data) : std::vector<BYTE>{};
+}

@@ -1,0 +1,307 @@
+// Attachments of hits against zavserver over loopback: the description the
+// server's records give, a mini picture fetched once and then served from
+// the persistent cache (in a fresh object and after signing in again), a
+// stamp change evicting it, charged and technical fetches in the usage log,
+// PDF, video address and HTML page, pictures kept on another server, and
+// hostile servers that leave the client running with nothing loaded.
+#include "../results/ResultListFixture.h"
+#include "FakeAnhangHost.h"
+
+#include "middleware/persist/MemoryWriteStream.h"
+#include "server/protocol/AttachmentFormats.h"
+#include "server/store/UsageLog.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+using namespace resulttest;
+using zav::server::NewsDocument;
+using zav::server::NewsPicture;
+using zavtest::HttpAnswer;
+
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A BMP whose header claims 100,000 x 100,000 pixels.
+std::vector<std::uint8_t> ClaimingBmp() {
+  std::vector<std::uint8_t> bmp = anhangtest::PictureBytes();
+  for (int i = 0; i < 4; ++i) bmp[18 + i] = bmp[22 + i] = static_cast<std::uint8_t>((100000u >> (8 * i)) & 0xFF);
+  return bmp;
+}
+
+class AttachmentServerTest : public CResultListTest {
+ protected:
+  AttachmentServerTest()
+      : web([this](const zavtest::HttpRequestRecord& r) {
+          if (r.target == "/bild.bmp") return HttpAnswer::Ok(std::string(picture.begin(), picture.end()));
+          if (r.target == "/riesig.bmp") return HttpAnswer::Ok(std::string(claiming.begin(), claiming.end()));
+          if (r.target == "/endlos") {
+            HttpAnswer a = HttpAnswer::Ok(std::string(1000, 'e'));
+            a.length = HttpAnswer::Length::Announced;
+            a.announcedLength = 4000000000u;
+            return a;
+          }
+          HttpAnswer a = HttpAnswer::Status(302, "Found");
+          a.headers.push_back({"Location", "file:///etc/passwd"});
+          return a;
+        }) {}
+
+  void SetUp() override {
+    zavtest::ClearProxyEnvironment();
+    const std::string at = "http://127.0.0.1:" + std::to_string(web.Port());
+    const std::int64_t now = std::time(nullptr);
+    std::vector<NewsDocument> documents(3);
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+      NewsDocument& d = documents[i];
+      d.timestamp = now - 300 + 100 * static_cast<std::int64_t>(i);
+      d.source = "DPA";
+      d.section = "POL";
+      d.language = "de";
+      d.title = "Anhangprobe " + std::to_string(i);
+      d.text = "Eine Meldung mit Anhang.";
+    }
+    documents[0].pictures.push_back(NewsPicture{"image/bmp", "Erste Zeile\nzweite", picture});
+    documents[1].pictures.push_back(NewsPicture{"application/pdf", "Bericht", pdf});
+    documents[1].pictures.push_back(
+        NewsPicture{std::string(zav::server::kVideoMime), "Video", Bytes("//video.example.invalid/film.mp4")});
+    documents[1].pictures.push_back(NewsPicture{"text/html", "Seite", Bytes(page)});
+    for (const char* path : {"/bild.bmp", "/riesig.bmp", "/endlos", "/weiter"})
+      documents[2].pictures.push_back(NewsPicture{std::string(zav::server::kUrlMime), path, Bytes(at + path)});
+    core().Store().Insert(documents);
+    Open();
+  }
+
+  // A new search: new hits with new attachment objects.
+  void Open() {
+    agency = Create();
+    list = Search(agency, Template(agency, u"Anhangprobe"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(Hits(list), 3);
+  }
+  // The attachment of the message (0 the oldest), asked as the hit list asks.
+  CComPtr<IZavAnhang> Anhang(LONG message, LONG index) {
+    CComPtr<IZavTreffer> hit;
+    EXPECT_EQ(list->get_m_Treffer(2 - message, 0, &hit), S_OK);
+    LONG count = 0;
+    EXPECT_EQ(hit->get_m_NrOfAttachments(&count), S_OK);
+    CComPtr<IZavAnhang> anhang;
+    EXPECT_EQ(hit->get_m_Attachment(index, &anhang), S_OK);
+    return anhang;
+  }
+  static CComPtr<IPicture> Image(IZavAnhang* anhang, const char16_t* format, bool technical = false) {
+    CComPtr<IPicture> picture;
+    const CComBSTR word(format);
+    EXPECT_EQ(technical ? anhang->get_m_ImageTechnicalFetch(word, 0, kNoRect, 0, 0, &picture)
+                        : anhang->get_m_Image(word, 0, kNoRect, 0, 0, &picture),
+              S_OK);
+    return picture;
+  }
+  static std::string Saved(IZavAnhang* anhang, const char16_t* format, LONG* success = nullptr) {
+    CComPtr<CComObject<CMemoryWriteStream>> stream;
+    EXPECT_EQ(zav::com::MakeObject<CMemoryWriteStream>(stream), S_OK);
+    UINT length = 0, received = 0;
+    LONG ok = -1;
+    EXPECT_EQ(anhang->Save(CComBSTR(format), stream, &length, &received, &ok), S_OK);
+    if (success) *success = ok;
+    return stream->Bytes();
+  }
+  int Charged(const std::string& format) {
+    zav::server::CUsageLog* usage = core().Usage();
+    if (!usage) return -1;
+    char day[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(day, sizeof day, "%Y%m%d", std::gmtime(&now));
+    int count = 0;
+    for (const auto& entry : usage->Documents({"demo"}, day, day))
+      if (entry.format == format) count += entry.count;
+    return count;
+  }
+
+  const std::vector<std::uint8_t> picture = zavtest::Bmp(zavtest::CellPattern(3, 20)); // 180 x 160
+  const std::vector<std::uint8_t> claiming = ClaimingBmp();
+  const std::vector<std::uint8_t> pdf = Bytes("%PDF-1.4 Anhangprobe");
+  const std::string page = "<html><body>Seite</body></html>";
+  zavtest::LoopbackHttpServer web;
+  CComPtr<IZavRechercheAgentur> agency;
+  CComPtr<IZavSuche> list;
+};
+
+TEST_F(AttachmentServerTest, RecordsDescribeEveryKind) {
+  struct Case {
+    LONG message, index;
+    const char16_t* typ;
+    const char16_t* formats;
+    LONG preview;
+  };
+  const Case cases[] = {{0, 0, u"BILD", u"RMINP|SNAPS|VOLLB", 1},
+                        {1, 0, u"PDF", u"PDF", 0},
+                        {1, 1, u"VIDEO", u"VIDEOURL", 0},
+                        {1, 2, u"HTML", u"HTML", 0},
+                        {2, 0, u"BILD", u"RMINP|VOLLB", 1}};
+  for (const Case& c : cases) {
+    CComPtr<IZavAnhang> anhang = Anhang(c.message, c.index);
+    ASSERT_TRUE(anhang);
+    CComBSTR typ, formats;
+    LONG preview = -1;
+    EXPECT_EQ(anhang->get_m_Typ(&typ), S_OK);
+    EXPECT_EQ(anhangtest::Bstr(typ), c.typ);
+    EXPECT_EQ(anhang->GetFormats(&formats), S_OK);
+    EXPECT_EQ(anhangtest::Bstr(formats), c.formats);
+    EXPECT_EQ(anhang->get_m_Preview(&preview), S_OK);
+    EXPECT_EQ(preview, c.preview);
+  }
+  CComBSTR beschreibung;
+  EXPECT_EQ(Anhang(0, 0)->get_m_Beschreibung(&beschreibung), S_OK);
+  EXPECT_EQ(anhangtest::Bstr(beschreibung), u"Erste Zeile\u00BFBRzweite");
+  LONG size = 0;
+  EXPECT_EQ(Anhang(0, 0)->get_m_Groesse(CComBSTR(u"VOLLB"), &size), S_OK);
+  EXPECT_EQ(size, static_cast<LONG>((picture.size() + 1023) / 1024));
+}
+
+TEST_F(AttachmentServerTest, MiniPictureIsFetchedOnceThenServedFromTheCache) {
+  CComPtr<IZavAnhang> anhang = Anhang(0, 0);
+  const std::int64_t before = Calls("r_GetImage");
+  CComPtr<IPicture> first = Image(anhang, u"RMINP");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Image(anhang, u"RMINP").get(), first.get());
+  EXPECT_EQ(Calls("r_GetImage"), before + 1);
+  // A fresh object of the same message: from the cache, with its bytes, the
+  // server's thumbnail scaled to fit 134 x 99.
+  Open();
+  CComPtr<IZavAnhang> fresh = Anhang(0, 0);
+  EXPECT_NE(Image(fresh, u"RMINP"), nullptr);
+  const std::string bmp = Saved(fresh, u"RMINP");
+  ASSERT_GE(bmp.size(), 26u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(static_cast<unsigned char>(bmp[18]) | (static_cast<unsigned char>(bmp[19]) << 8), 111);
+  EXPECT_EQ(static_cast<unsigned char>(bmp[22]) | (static_cast<unsigned char>(bmp[23]) << 8), 99);
+  EXPECT_EQ(Calls("r_GetImage"), before + 1);
+  // Signed in again, the cache is read from its index.
+  fresh = nullptr;
+  anhang = nullptr;
+  first = nullptr;
+  list = nullptr;
+  agency = nullptr;
+  SignInAgain();
+  Open();
+  EXPECT_NE(Image(Anhang(0, 0), u"RMINP"), nullptr);
+  EXPECT_EQ(Calls("r_GetImage"), before + 1);
+  // The snapshot and the whole picture are asked of the server.
+  EXPECT_NE(Image(Anhang(0, 0), u"SNAPS"), nullptr);
+  EXPECT_EQ(Saved(Anhang(0, 0), u"VOLLB"), std::string(picture.begin(), picture.end()));
+  EXPECT_EQ(Calls("r_GetImage"), before + 3);
+}
+
+TEST_F(AttachmentServerTest, AStampChangeEvictsTheCachedPicture) {
+  ITrefferHost& host = connection().m_TrefferHost;
+  const std::vector<BYTE> bytes = anhangtest::PictureBytes();
+  host.FilePicture(u"MK-7", u"RMINP", 2, u"A", bytes.data(), static_cast<UINT>(bytes.size()));
+  EXPECT_EQ(host.CachedPicture(u"MK-7", u"RMINP", 2, u"A"), bytes);
+  EXPECT_EQ(host.CachedPicture(u"MK-7", u"RMINP", 1, u"A"), std::nullopt); // another attachment
+  EXPECT_EQ(host.CachedPicture(u"MK-7", u"RMINP", 2, u"B"), std::nullopt);
+  EXPECT_EQ(host.CachedPicture(u"MK-7", u"RMINP", 2, u"A"), std::nullopt); // gone with its file
+  host.FilePicture(u"MK-7", u"RMINP", 2, u"B", bytes.data(), static_cast<UINT>(bytes.size()));
+  EXPECT_EQ(host.CachedPicture(u"MK-7", u"RMINP", 2, u"B"), bytes);
+}
+
+TEST_F(AttachmentServerTest, OnlyAChargedFetchIsWrittenIntoTheUsageLog) {
+  if (Charged("ANHANG VOLLB") < 0) GTEST_SKIP() << "the server keeps no usage log here";
+  CComPtr<IZavAnhang> anhang = Anhang(0, 0);
+  EXPECT_NE(Image(anhang, u"VOLLB", true), nullptr);
+  EXPECT_EQ(Charged("ANHANG VOLLB"), 0);
+  EXPECT_NE(Image(anhang, u"VOLLB"), nullptr);
+  EXPECT_EQ(Charged("ANHANG VOLLB"), 1);
+}
+
+TEST_F(AttachmentServerTest, PdfVideoAndHtmlPage) {
+  CComPtr<IZavAnhang> report = Anhang(1, 0);
+  LONG success = -1;
+  EXPECT_EQ(Saved(report, u"PDF", &success), std::string(pdf.begin(), pdf.end()));
+  EXPECT_EQ(success, 1);
+  const std::int64_t before = Calls("r_GetImage");
+  EXPECT_NE(Image(report, u"RMINP"), nullptr); // the kind icon, no request
+  EXPECT_EQ(Image(report, u"SNAPS"), nullptr);
+  EXPECT_EQ(Calls("r_GetImage"), before);
+  CComPtr<IZavAnhang> video = Anhang(1, 1);
+  for (int read = 1; read <= 2; ++read) {
+    CComBSTR url;
+    EXPECT_EQ(video->get_m_Wert(CComBSTR(u"VIDEOURL"), &url), S_OK);
+    EXPECT_EQ(anhangtest::Bstr(url), u"https://video.example.invalid/film.mp4");
+    EXPECT_EQ(Calls("r_GetImage"), before + read);
+  }
+  EXPECT_EQ(Saved(Anhang(1, 2), u"HTML"), page);
+  // A format the attachment does not have: the server refuses, nothing is written.
+  EXPECT_EQ(Saved(report, u"VOLLB", &success), "");
+  EXPECT_EQ(success, 0);
+}
+
+TEST_F(AttachmentServerTest, PicturesOnAnotherServerAndHostileOnes) {
+  // The mini picture's value is its address; the whole one comes as an
+  // address in the server's answer, which the list loads.
+  CComPtr<IZavAnhang> remote = Anhang(2, 0);
+  EXPECT_NE(Image(remote, u"RMINP"), nullptr);
+  EXPECT_EQ(Saved(remote, u"VOLLB"), std::string(picture.begin(), picture.end()));
+  // Claimed 100,000 x 100,000 pixels, a body without end, a redirect to a
+  // local file: no picture, no crash, and the redirect refused in the log.
+  for (LONG index = 1; index <= 3; ++index) {
+    CComPtr<IZavAnhang> hostile = Anhang(2, index);
+    EXPECT_EQ(Image(hostile, u"RMINP"), nullptr) << index;
+    EXPECT_EQ(Image(hostile, u"VOLLB"), nullptr) << index;
+  }
+  EXPECT_NE(Log().find("URL refused: a redirect is not followed (to file:///etc/passwd)"), std::string::npos);
+  EXPECT_NE(Log().find("URL refused: the content is longer than allowed"), std::string::npos);
+}
+
+TEST_F(AttachmentServerTest, FetchSelectionFetchesTheMissingPreviewsInOneRequest) {
+  CComPtr<IZavAnhang> bild = Anhang(0, 0);
+  CComPtr<IZavAnhang> pdfAnhang = Anhang(1, 0);
+  const CComBSTR none(u"");
+  EXPECT_EQ(list->AddAnhangFetchSelection(3, none, 0, CComBSTR(u"RMINP")), E_HANDLE);
+  EXPECT_EQ(list->AddAnhangFetchSelection(2, none, 1, CComBSTR(u"RMINP")), E_HANDLE);
+  EXPECT_EQ(list->AddAnhangFetchSelection(2, none, 0, CComBSTR(u"rminp")), E_HANDLE);
+  EXPECT_EQ(list->AddAnhangFetchSelection(1, none, 0, CComBSTR(u"RMINP")), S_OK); // a PDF: nothing added
+  EXPECT_EQ(list->DoAnhangFetchSelection(), S_OK);
+  const std::int64_t before = Calls("r_GetImage");
+  EXPECT_EQ(before, 0);
+  for (const char16_t* format : {u"RMINP", u"RMINP", u"SNAPS"})
+    EXPECT_EQ(list->AddAnhangFetchSelection(2, none, 0, CComBSTR(format)), S_OK);
+  EXPECT_EQ(list->DoAnhangFetchSelection(), S_OK);
+  EXPECT_EQ(Calls("r_GetImage"), before + 1);
+  auto* anhang = dynamic_cast<CAnhang*>(bild.get());
+  ASSERT_NE(anhang, nullptr);
+  EXPECT_NE(anhang->SlotPicture(u"RMINP"), nullptr);
+  EXPECT_NE(anhang->SlotPicture(u"SNAPS"), nullptr);
+  // Present now: the next fetch drops every entry without asking.
+  EXPECT_EQ(list->DoAnhangFetchSelection(), S_OK);
+  EXPECT_EQ(Calls("r_GetImage"), before + 1);
+  EXPECT_NE(Image(bild, u"SNAPS"), nullptr);
+  EXPECT_EQ(Calls("r_GetImage"), before + 1);
+  EXPECT_EQ(list->ClearAnhangFetchSelection(), S_OK);
+}
+
+TEST_F(AttachmentServerTest, AWaitingAttachmentRequestIsCalledOffByAnotherHits) {
+  CComPtr<IZavTreffer> first, second;
+  ASSERT_EQ(list->get_m_Treffer(0, 0, &first), S_OK);
+  ASSERT_EQ(list->get_m_Treffer(1, 0, &second), S_OK);
+  EXPECT_EQ(first->CancelExtAttachmentInfo(), S_OK); // nothing under way: no request
+  EXPECT_EQ(Calls("r_CancelExtAttachmentInfo"), 0);
+  core().Faults().Set(zav::server::FaultSwitch{zav::server::FaultKind::Slow, "r_GetExtAttachmentInfo", 0, "", 400});
+  CSucheCore* suche = SucheOf(list);
+  ASSERT_NE(suche, nullptr);
+  LONG count = -1;
+  std::thread waiting([&] { EXPECT_EQ(first->get_m_NrOfAttachments(&count), S_OK); });
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!suche->ExtAttachmentInfoRunning() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+  ASSERT_TRUE(suche->ExtAttachmentInfoRunning());
+  EXPECT_EQ(second->CancelExtAttachmentInfo(), S_OK);
+  waiting.join();
+  EXPECT_EQ(Calls("r_CancelExtAttachmentInfo"), 1);
+  EXPECT_EQ(count, 4); // the server answered all the same
+  core().Faults().Clear();
+}
+
+} // namespace

@@ -162,13 +162,14 @@ void CSucheTermin::DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcE
 
 // --- giving the server search back ---------------------------------------------------
 
-void CSucheCore::GiveBackServerRecherche(const char16_t* destroyText) {
+void CSucheCore::GiveBackServerRecherche(const char16_t* destroyText, bool renew) {
   const Binding binding = CurrentBinding();
   {
     std::lock_guard lock(m_Mutex);
     // Only a session's own plain search gives its server search back; a
     // derived list (or a split child) shares its parent's.
-    if (!m_MainSearch || m_Suchtyp != SuchType::Search) return;
+    // A monitoring folder's messages (not renewed) know the search is theirs.
+    if ((renew && !m_MainSearch) || m_Suchtyp != SuchType::Search) return;
   }
   if (!binding.session || !binding.host) return;
   // A list of an ended sign-in: its server search went with the sign-out.
@@ -199,6 +200,7 @@ void CSucheCore::GiveBackServerRecherche(const char16_t* destroyText) {
       handshake = false;
     }
     if (!connection.CheckError(rc, &status, 345, true, None, TRUE, 0, FALSE)) return;
+    if (!renew) return;
     if (!binding.session->RenewServerRecherche()) return;
     connection.SetRecherchePolling(searchInterval);
     connection.SetAlarmPolling(alarmInterval);

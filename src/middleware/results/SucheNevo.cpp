@@ -3,6 +3,8 @@
 // the completed folder), and the folder's search run for a recherche id.
 #include "middleware/results/SucheKinds.h"
 
+#include "middleware/results/SucheMergeNevo.h"
+
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/OperationScope.h"
@@ -13,6 +15,8 @@
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/templates/CallArena.h"
 #include "middleware/wrappers/ExtendedWrappers.h"
+
+#include <utility>
 
 
 namespace {
@@ -43,6 +47,48 @@ LONG RechIdOf(IZavSuche* suche) {
 }
 
 } // namespace
+
+// --- the merged list that shows this one ------------------------------------------------------
+
+void CSucheNevo::SetMergeParent(CSucheMergeNevo* parent) {
+  std::lock_guard lock(m_Mutex);
+  m_MergeParent = parent;
+  // The merged list is the session's list: this one never leaves the session in its stead.
+  m_MainSearch = false;
+}
+
+CSucheMergeNevo* CSucheNevo::GetMergeParent() const {
+  std::lock_guard lock(m_Mutex);
+  return m_MergeParent;
+}
+
+LONG CSucheNevo::MapTrefferIndex(LONG index) {
+  CSucheMergeNevo* parent = GetMergeParent();
+  return parent ? parent->FindMergedIndex(MergedKind::Nevo, index) : index;
+}
+
+IZavSuche* CSucheNevo::Suche() {
+  CSucheMergeNevo* parent = GetMergeParent();
+  return parent ? static_cast<IZavSuche*>(parent) : static_cast<IZavSuche*>(this);
+}
+
+void CSucheNevo::MarkOwnServerSearch() {
+  std::lock_guard lock(m_Mutex);
+  m_OwnServerSearch = true;
+}
+
+void CSucheNevo::GiveBackOwnSearch() {
+  // A folder's own list reads the folder, which the server keeps; a search
+  // run in the folder made a server search of its own, given back once.
+  bool own = false;
+  {
+    std::lock_guard lock(m_Mutex);
+    own = std::exchange(m_OwnServerSearch, false) && m_Suchtyp == SuchType::Search;
+  }
+  if (own) GiveBackServerRecherche(u"r_DestroyRecherche Cross", false);
+}
+
+CSucheNevo::~CSucheNevo() { GiveBackOwnSearch(); }
 
 // --- move and copy ------------------------------------------------------------------------------
 
@@ -91,8 +137,12 @@ HRESULT CSucheNevo::TransferSelection(LONG targetRechId, bool move, bool fireEve
           std::lock_guard lock(m_Mutex);
           m_StatistikOutdated = true;
         }
-        // Hits moved before they were announced leave unannounced.
-        if (fireEvents) RaiseRemoveTreffer(own, removed.get());
+        // Hits moved before they were announced leave unannounced. A merged
+        // list names them by its own indexes.
+        if (CSucheMergeNevo* parent = GetMergeParent())
+          parent->RemoveMergedTreffer(MergedKind::Nevo, own, removed.get(), fireEvents);
+        else if (fireEvents)
+          RaiseRemoveTreffer(own, removed.get());
       }
     }
     pollList.Unlock();

@@ -37,6 +37,8 @@ class MonitoringTest : public ::testing::Test {
     users.Put(UserRecord{"kollege", HashPassword("passwort", 1000), "", "Karl Kollege", "4711", "Redaktion"});
     users.Save(server.UsersPath());
     AddDemoStation(server.Core(), "demo");
+    // The demo station's sample tasks would stand first in its inbox: tests of tasks put their own.
+    for (const char* task : {"DEMO-TASK-1", "DEMO-TASK-2"}) Stations().CloseTask(task);
     Directory().PutStation({"NEVO2", "Zweite Station", "nevo2", "4711", false, "D"});
     Stations().AddMember("NEVO2", "kollege");
     InstallNevoConnections(*signIn.connection);

@@ -92,6 +92,11 @@ void CNevoTaskHost::DropKnownTasks(const IZorbTaskList& tasks) {
   }
 }
 
+void CNevoTaskHost::PruneStationTokens(const std::vector<CString>& stations) {
+  const CComPtr<IZavSuche> inbox = TaskListAt(0);
+  if (auto* list = dynamic_cast<CSucheZORB*>(inbox.p)) list->PruneStationTokens(stations);
+}
+
 void CNevoTaskHost::AppendTasks(const IZorbTaskList& tasks) {
   const CComPtr<IZavSuche> inbox = TaskListAt(0);
   if (auto* list = dynamic_cast<CSucheZORB*>(inbox.p)) list->AddNewTasks(RecordsOf(tasks));

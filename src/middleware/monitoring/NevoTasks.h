@@ -28,6 +28,8 @@ class CNevoTaskHost final : public IZorbTaskHost, public ISearchResult {
   void DropKnownTasks(const IZorbTaskList& tasks) override;
   void AppendTasks(const IZorbTaskList& tasks) override;
 
+  // The inbox's tasks forget the change tokens of the stations not in the list.
+  void PruneStationTokens(const std::vector<CString>& stations);
   // The task list of the folder at that place, held; null when there is none.
   CComPtr<IZavSuche> TaskListAt(LONG place);
 

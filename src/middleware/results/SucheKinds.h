@@ -120,6 +120,8 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   CSucheMergeNevo* GetMergeParent() const;
   LONG MapTrefferIndex(LONG index) override;
   IZavSuche* Suche() override;
+  // The messages' clusters are the merged list's to announce.
+  void RaiseClusteringAvailable(USHORT rechercheId) override;
   // The list holds the server search a search run made for it, which it
   // gives back when it goes (or its merged list does, before it cuts the session).
   void MarkOwnServerSearch();

@@ -35,6 +35,8 @@ class CSucheMergeNevo : public CSuche<CSucheMergeNevo> {
   void RemoveMergedTreffer(MergedKind kind, USHORT rechercheId, CSucheSelection* selection, bool fire);
   // Every child hit reports its merged index again.
   void UpdateIndexSuche();
+  // The messages' clustering is ready: told to this list's sinks.
+  void AnnounceClusteringAvailable(USHORT rechercheId) { RaiseClusteringAvailable(rechercheId); }
   // A task moved here from another folder.
   bool AddZorbTask(const TrefferRecord& record, bool update);
   CSucheNevo* GetNevoSuche() const { return m_NevoSuche.p; }

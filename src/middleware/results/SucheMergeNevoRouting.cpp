@@ -16,6 +16,26 @@ HRESULT OnBoth(CSucheNevo* nevo, CSucheZORB* zorb, Call&& call) {
   return FirstFailure(first, second);
 }
 
+// Tells the caller's sink of a block of messages by merged indexes. The
+// messages' loader holds it and ends before the messages do, so the plain
+// link to them is never stale; they map through the merged list while it lasts.
+class CMergedLoadSink : public IZavTrefferLoadSink, public CComObjectRootEx<CComMultiThreadModel> {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTrefferLoadSink>>;
+  void Bind(CSucheNevo* messages, IZavTrefferLoadSink* target) {
+    m_Messages = messages;
+    m_Target = target;
+  }
+  HRESULT TrefferBlockLoaded(LONG index, LONG first, LONG last, HRESULT result) override {
+    return m_Target->TrefferBlockLoaded(m_Messages->MapTrefferIndex(index), m_Messages->MapTrefferIndex(first),
+                                        m_Messages->MapTrefferIndex(last), result);
+  }
+
+ private:
+  CSucheNevo* m_Messages = nullptr;
+  CComPtr<IZavTrefferLoadSink> m_Target;
+};
+
 } // namespace
 
 // --- by index --------------------------------------------------------------------------------------
@@ -67,7 +87,12 @@ HRESULT CSucheMergeNevo::LoadTrefferBlock(LONG index, IZavTrefferLoadSink* sink)
   if (!EntryAt(index, entry)) return E_INVALIDARG;
   // A task is whole when it arrives.
   if (entry.kind == MergedKind::Zorb) return sink ? sink->TrefferBlockLoaded(index, index, index, S_OK) : S_OK;
-  return m_NevoSuche ? m_NevoSuche->LoadTrefferBlock(entry.child, sink) : E_POINTER;
+  if (!m_NevoSuche) return E_POINTER;
+  if (!sink) return m_NevoSuche->LoadTrefferBlock(entry.child, nullptr);
+  CComPtr<CComObject<CMergedLoadSink>> merged;
+  if (FAILED(zav::com::MakeObject(merged))) return E_OUTOFMEMORY;
+  merged->Bind(m_NevoSuche.p, sink);
+  return m_NevoSuche->LoadTrefferBlock(entry.child, merged.get());
 }
 
 HRESULT CSucheMergeNevo::IsTrefferInSuche(IZavTreffer* searchTreffer, LONG* val) {

@@ -72,6 +72,11 @@ IZavSuche* CSucheNevo::Suche() {
   return parent ? static_cast<IZavSuche*>(parent) : static_cast<IZavSuche*>(this);
 }
 
+void CSucheNevo::RaiseClusteringAvailable(USHORT rechercheId) {
+  if (CSucheMergeNevo* parent = GetMergeParent()) parent->AnnounceClusteringAvailable(rechercheId);
+  else CSuche::RaiseClusteringAvailable(rechercheId);
+}
+
 void CSucheNevo::MarkOwnServerSearch() {
   std::lock_guard lock(m_Mutex);
   m_OwnServerSearch = true;

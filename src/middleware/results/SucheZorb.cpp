@@ -165,6 +165,15 @@ void CSucheZORB::SetStationToken(const CString& station, const CString& token) {
   else m_StationTokens[station] = token;
 }
 
+void CSucheZORB::PruneStationTokens(const std::vector<CString>& stations) {
+  IZorbTaskHost* host = TaskHost();
+  if (!host) return;
+  const CString own = host->StationCode();
+  std::lock_guard lock(m_Mutex);
+  for (auto& [station, token] : m_StationTokens)
+    if (station != own && std::ranges::find(stations, station) == stations.end()) token.Empty();
+}
+
 // --- tasks -------------------------------------------------------------------------------------
 
 LONG CSucheZORB::TaskCount() {

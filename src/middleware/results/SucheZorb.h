@@ -33,6 +33,8 @@ class CSucheZORB : public CSuche<CSucheZORB> {
   // The change token of a station's tasks (empty or own code: the own station's).
   CString GetStationToken(const CString& station);
   void SetStationToken(const CString& station, const CString& token);
+  // Empties the token of every other station not in the list.
+  void PruneStationTokens(const std::vector<CString>& stations);
   bool HoldsTaskKey(const CString& key);
   LONG TaskCount();
 

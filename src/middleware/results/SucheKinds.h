@@ -156,6 +156,8 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   // arrived within the window go on into the completed folder before the
   // arrival is announced, and are not counted in it (SucheNevoArrival.cpp).
   void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
+  // New messages get their merged entries before any of them is loaded.
+  void OnTrefferAdded(ULONG first, ULONG count) override;
   // The new hits taken, unannounced: how many.
   ULONG TakeNewTreffer(ULONG first, ULONG last) { return AddNewTreffer(first, last); }
   // The repeated ones among the list's hits first..last moved on into the

@@ -110,12 +110,8 @@ void CSucheMergeNevo::NotifyNewTreffer(ULONG first, ULONG last, const CString& f
   const ULONG eventId = NextEventId();
   const USHORT rechercheId = GetRechercheId();
   const ULONG before = m_NevoSuche->TrefferCount();
+  // The messages' list gives the new hits their entries as it takes them (AppendNevoEntries).
   ULONG n = m_NevoSuche->TakeNewTreffer(first, last);
-  {
-    // An entry a rebuild made meanwhile is not made twice.
-    std::lock_guard lock(m_MergeMutex);
-    for (ULONG k = 0; k < n; ++k) m_MergedIndex.Append(MergedKind::Nevo, static_cast<LONG>(before + k), true);
-  }
   SyncCount();
   if (n > 0) {
     m_NevoSuche->ReindexTreffer();
@@ -123,6 +119,12 @@ void CSucheMergeNevo::NotifyNewTreffer(ULONG first, ULONG last, const CString& f
   }
   // Announced also when nothing was taken; sinks run with no lock held.
   RaiseNewTreffer(kind, rechercheId, n, filterName, eventId);
+}
+
+void CSucheMergeNevo::AppendNevoEntries(ULONG first, ULONG count) {
+  // An entry a rebuild made meanwhile is not made twice.
+  std::lock_guard lock(m_MergeMutex);
+  for (ULONG k = 0; k < count; ++k) m_MergedIndex.Append(MergedKind::Nevo, static_cast<LONG>(first + k), true);
 }
 
 LONG CSucheMergeNevo::AddZorbTreffer(LONG first, LONG last) {

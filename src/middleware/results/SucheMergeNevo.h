@@ -13,6 +13,8 @@
 #include "middleware/results/MergedIndex.h"
 #include "middleware/results/SucheZorb.h"
 
+#include <functional>
+
 class CSucheMergeNevo : public CSuche<CSucheMergeNevo> {
  public:
   CSucheMergeNevo();
@@ -28,6 +30,8 @@ class CSucheMergeNevo : public CSuche<CSucheMergeNevo> {
   // The tasks first, then the messages; the entry count.
   LONG RebuildMerge();
   LONG FindMergedIndex(MergedKind kind, LONG childIndex);
+  // New messages first.. of the messages' list: their entries, each once.
+  void AppendNevoEntries(ULONG first, ULONG count);
   // New tasks first..last of the task child: appended and announced; the number announced.
   LONG AddZorbTreffer(LONG first, LONG last);
   // A child took the hits of the selection (its indexes) out: their entries go,
@@ -116,6 +120,8 @@ class CSucheMergeNevo : public CSuche<CSucheMergeNevo> {
   // The entry at a merged index; false outside the list.
   bool EntryAt(LONG index, MergedEntry& entry);
   CSucheCore* ChildOf(MergedKind kind) const;
+  // The call on the child that holds the merged index, with its own index.
+  HRESULT Route(LONG index, const std::function<HRESULT(CSucheCore&, LONG)>& call);
   void SyncCount();
 
   CComPtr<CComObject<CSucheNevo>> m_NevoSuche;

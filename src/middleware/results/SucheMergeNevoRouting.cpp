@@ -4,6 +4,8 @@
 
 #include "middleware/connection/Connection.h"
 
+#include <functional>
+
 namespace {
 
 // The first failure of two calls, a missing child counting as E_POINTER.
@@ -46,40 +48,36 @@ HRESULT CSucheMergeNevo::get_m_NrOfTreffer(LONG* count) {
   return S_OK;
 }
 
-HRESULT CSucheMergeNevo::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) {
-  if (!treffer) return E_POINTER;
-  *treffer = nullptr;
+HRESULT CSucheMergeNevo::Route(LONG index, const std::function<HRESULT(CSucheCore&, LONG)>& call) {
   MergedEntry entry;
   if (!EntryAt(index, entry)) return E_INVALIDARG;
   CSucheCore* child = ChildOf(entry.kind);
-  return child ? child->get_m_Treffer(entry.child, indexMutation, treffer) : E_POINTER;
+  return child ? call(*child, entry.child) : E_POINTER;
+}
+
+HRESULT CSucheMergeNevo::get_m_Treffer(LONG index, LONG indexMutation, IZavTreffer** treffer) {
+  if (!treffer) return E_POINTER;
+  *treffer = nullptr;
+  return Route(index, [&](CSucheCore& child, LONG at) { return child.get_m_Treffer(at, indexMutation, treffer); });
 }
 
 HRESULT CSucheMergeNevo::get_m_TrefferMutation(LONG index, BSTR mutationsName, IZavTreffer** treffer) {
   if (!treffer) return E_POINTER;
   *treffer = nullptr;
-  MergedEntry entry;
-  if (!EntryAt(index, entry)) return E_INVALIDARG;
-  CSucheCore* child = ChildOf(entry.kind);
-  return child ? child->get_m_TrefferMutation(entry.child, mutationsName, treffer) : E_POINTER;
+  return Route(index,
+               [&](CSucheCore& child, LONG at) { return child.get_m_TrefferMutation(at, mutationsName, treffer); });
 }
 
 HRESULT CSucheMergeNevo::get_m_NrOfMutations(LONG index, LONG* count) {
   if (!count) return E_POINTER;
   *count = 0;
-  MergedEntry entry;
-  if (!EntryAt(index, entry)) return E_INVALIDARG;
-  CSucheCore* child = ChildOf(entry.kind);
-  return child ? child->get_m_NrOfMutations(entry.child, count) : E_POINTER;
+  return Route(index, [&](CSucheCore& child, LONG at) { return child.get_m_NrOfMutations(at, count); });
 }
 
 HRESULT CSucheMergeNevo::IsTrefferLoaded(LONG index, LONG* loaded) {
   if (!loaded) return E_POINTER;
   *loaded = 0;
-  MergedEntry entry;
-  if (!EntryAt(index, entry)) return E_INVALIDARG;
-  CSucheCore* child = ChildOf(entry.kind);
-  return child ? child->IsTrefferLoaded(entry.child, loaded) : E_POINTER;
+  return Route(index, [&](CSucheCore& child, LONG at) { return child.IsTrefferLoaded(at, loaded); });
 }
 
 HRESULT CSucheMergeNevo::LoadTrefferBlock(LONG index, IZavTrefferLoadSink* sink) {

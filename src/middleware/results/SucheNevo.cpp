@@ -72,6 +72,10 @@ IZavSuche* CSucheNevo::Suche() {
   return parent ? static_cast<IZavSuche*>(parent) : static_cast<IZavSuche*>(this);
 }
 
+void CSucheNevo::OnTrefferAdded(ULONG first, ULONG count) {
+  if (CSucheMergeNevo* parent = GetMergeParent()) parent->AppendNevoEntries(first, count);
+}
+
 void CSucheNevo::RaiseClusteringAvailable(USHORT rechercheId) {
   if (CSucheMergeNevo* parent = GetMergeParent()) parent->AnnounceClusteringAvailable(rechercheId);
   else CSuche::RaiseClusteringAvailable(rechercheId);

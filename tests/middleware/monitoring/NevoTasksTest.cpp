@@ -42,25 +42,9 @@ class NevoTasksTest : public MonitoringTest {
     nevo = Open();
     ASSERT_EQ(State(nevo), Connected);
   }
-  CComPtr<IZavSuche> ListAt(LONG place) {
-    CComPtr<IZavRechercheNevo> storage;
-    EXPECT_EQ(nevo->get_m_RechercheNevo(place, &storage), S_OK);
-    CComPtr<IZavSuche> list;
-    if (storage) storage->get_m_Suche(&list);
-    return list;
-  }
-  static LONG Hits(IZavSuche* list) {
-    LONG count = -1;
-    if (list) list->get_m_NrOfTreffer(&count);
-    return count;
-  }
-  static CString TitleAt(IZavSuche* list, LONG index) {
-    CComPtr<IZavTreffer> hit;
-    if (FAILED(list->get_m_Treffer(index, 0, &hit)) || !hit) return u"(none)";
-    CComBSTR title;
-    hit->get_m_Titel(&title);
-    return Text(title);
-  }
+  CComPtr<IZavSuche> ListAt(LONG place) { return StorageList(nevo, place); }
+  static LONG Hits(IZavSuche* list) { return HitCount(list); }
+  static CString TitleAt(IZavSuche* list, LONG index) { return HitTitle(list, index); }
   static std::vector<CString> Titles(IZavSuche* list) {
     std::vector<CString> titles;
     for (LONG i = 0; i < Hits(list); ++i) titles.push_back(TitleAt(list, i));

@@ -401,8 +401,7 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   bool SessionEnded();
   // The agency and cross lists' end on the server: the search given back,
   // a new one for the session.
-  // renew: the session gets a new server search (a monitoring search's does not).
-  void GiveBackServerRecherche(const char16_t* destroyText, bool renew = true);
+  void GiveBackServerRecherche(const char16_t* destroyText);
 
   mutable std::mutex m_Mutex;
   std::recursive_mutex m_ChangeMutex;

@@ -162,14 +162,13 @@ void CSucheTermin::DoRechercheProduct(USHORT rechercheId, LONG& callResult, RpcE
 
 // --- giving the server search back ---------------------------------------------------
 
-void CSucheCore::GiveBackServerRecherche(const char16_t* destroyText, bool renew) {
+void CSucheCore::GiveBackServerRecherche(const char16_t* destroyText) {
   const Binding binding = CurrentBinding();
   {
     std::lock_guard lock(m_Mutex);
     // Only a session's own plain search gives its server search back; a
     // derived list (or a split child) shares its parent's.
-    // A monitoring folder's messages (not renewed) know the search is theirs.
-    if ((renew && !m_MainSearch) || m_Suchtyp != SuchType::Search) return;
+    if (!m_MainSearch || m_Suchtyp != SuchType::Search) return;
   }
   if (!binding.session || !binding.host) return;
   // A list of an ended sign-in: its server search went with the sign-out.
@@ -200,7 +199,6 @@ void CSucheCore::GiveBackServerRecherche(const char16_t* destroyText, bool renew
       handshake = false;
     }
     if (!connection.CheckError(rc, &status, 345, true, None, TRUE, 0, FALSE)) return;
-    if (!renew) return;
     if (!binding.session->RenewServerRecherche()) return;
     connection.SetRecherchePolling(searchInterval);
     connection.SetAlarmPolling(alarmInterval);

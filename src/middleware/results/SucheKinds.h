@@ -110,8 +110,6 @@ class CSucheMergeNevo;
 class CSucheNevo : public CSuche<CSucheNevo> {
  public:
   CSucheNevo() : CSuche(CrossRe) {}
-  // A list that ran a search of its own gives that search back on the server.
-  ~CSucheNevo() override;
 
   // The merged list that shows this one (uncounted; it holds this list). Its
   // hits then report their merged index and the merged list as theirs, and
@@ -122,10 +120,6 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   IZavSuche* Suche() override;
   // The messages' clusters are the merged list's to announce.
   void RaiseClusteringAvailable(USHORT rechercheId) override;
-  // The list holds the server search a search run made for it, which it
-  // gives back when it goes (or its merged list does, before it cuts the session).
-  void MarkOwnServerSearch();
-  void GiveBackOwnSearch();
 
   HRESULT DoMoveNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToMove, IZavSuche* targetSuche,
                                            LONG closeZorbTasks) override;
@@ -192,7 +186,6 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   std::unique_ptr<CDuplicatesQueue> m_DuplicatesQueue; // made at the first arrival checked (guarded by m_Mutex)
   std::vector<CString> m_StationsHandled; // of the last station count, sorted, each once
   CSucheMergeNevo* m_MergeParent = nullptr; // guarded by m_Mutex
-  bool m_OwnServerSearch = false;
 };
 
 // The cross procedure of a list's search run for a recherche id (the cross,

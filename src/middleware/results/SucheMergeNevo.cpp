@@ -15,7 +15,6 @@ HRESULT CSucheMergeNevo::FinalConstruct() {
 }
 
 void CSucheMergeNevo::FinalRelease() {
-  if (m_NevoSuche) m_NevoSuche->GiveBackOwnSearch();
   // A child a hit still holds no longer reaches this list or the session.
   for (CSucheCore* child : {static_cast<CSucheCore*>(m_NevoSuche.p), static_cast<CSucheCore*>(m_ZorbSuche.p)})
     if (child) child->ClearRecherche();

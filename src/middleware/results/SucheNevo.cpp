@@ -16,8 +16,6 @@
 #include "middleware/templates/CallArena.h"
 #include "middleware/wrappers/ExtendedWrappers.h"
 
-#include <utility>
-
 
 namespace {
 
@@ -81,23 +79,6 @@ void CSucheNevo::RaiseClusteringAvailable(USHORT rechercheId) {
   else CSuche::RaiseClusteringAvailable(rechercheId);
 }
 
-void CSucheNevo::MarkOwnServerSearch() {
-  std::lock_guard lock(m_Mutex);
-  m_OwnServerSearch = true;
-}
-
-void CSucheNevo::GiveBackOwnSearch() {
-  // A folder's own list reads the folder, which the server keeps; a search
-  // run in the folder made a server search of its own, given back once.
-  bool own = false;
-  {
-    std::lock_guard lock(m_Mutex);
-    own = std::exchange(m_OwnServerSearch, false) && m_Suchtyp == SuchType::Search;
-  }
-  if (own) GiveBackServerRecherche(u"r_DestroyRecherche Cross", false);
-}
-
-CSucheNevo::~CSucheNevo() { GiveBackOwnSearch(); }
 
 // --- move and copy ------------------------------------------------------------------------------
 

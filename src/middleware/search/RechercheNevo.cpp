@@ -171,7 +171,6 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
     }
     list->InitMerge(this, vorlage->Self(), ClampHitCount(count), Vorschau, sortType, true, true,
                     displayZorbTasks != 0, fetchUserTasks != 0, true);
-    if (CSucheNevo* messages = list->GetNevoSuche()) messages->MarkOwnServerSearch();
     list->SetTrefferPeriode(period.Get());
     // The creation's reference goes to the caller; the session keeps a pointer.
     SetList(list.get(), false);

@@ -83,6 +83,14 @@ TEST_F(NevoTasksTest, TasksStandBeforeTheMessagesAndThePollBringsNewOnesAndTakes
   ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 3; })) << Hits(inbox);
   EXPECT_EQ(Titles(inbox), (std::vector<CString>{u"Aufgabe eins", u"Bahn streicht Züge", u"Aufgabe zwei"}));
   ExpectIndexesMatch(inbox);
+  // A task's text comes from the editorial system, without carriage returns.
+  CComPtr<IZavTreffer> task;
+  ASSERT_EQ(inbox->get_m_Treffer(2, 0, &task), S_OK);
+  CComBSTR text;
+  ASSERT_EQ(task->get_m_Text(&text), S_OK);
+  const CString body = Text(text);
+  EXPECT_GE(body.Find(u"Aufgabe zwei – Einzelheiten."), 0) << body.ToUtf8();
+  EXPECT_LT(body.Find(u"\r"), 0);
   CComPtr<IZavTreffer> none;
   EXPECT_EQ(inbox->get_m_Treffer(3, 0, &none), E_INVALIDARG);
   EXPECT_EQ(inbox->get_m_Treffer(-1, 0, &none), E_INVALIDARG);
@@ -166,6 +174,25 @@ TEST_F(NevoTasksTest, MessagesMovedOutOfAFolderWithTasksLeaveTheTasksWhereTheySt
   EXPECT_EQ(TasksOf(archive), 1);
   ASSERT_TRUE(WaitFor([&] { return Hits(archive) == 2; })) << Hits(archive);
   ExpectIndexesMatch(archive);
+}
+
+TEST_F(NevoTasksTest, ASearchInAFolderIsGivenBackOnceWhenItsListGoesTheFoldersStayOnTheServer) {
+  SignIn();
+  CComPtr<IZavRechercheNevo> storage;
+  ASSERT_EQ(nevo->get_m_RechercheNevo(0, &storage), S_OK);
+  const std::int64_t destroyed = Calls("r_DestroyRecherche");
+  {
+    USHORT errorPos = 0;
+    CComPtr<IZavSuche> found;
+    ASSERT_EQ(storage->DoSucheNevo(CComBSTR(u"Bahn"), 0, 0, Time, RTNormal, 0, 0, 1, &errorPos, &found), S_OK);
+    ASSERT_TRUE(found);
+  }
+  EXPECT_EQ(Calls("r_DestroyRecherche"), destroyed + 1);
+  ErrorLevel level = None;
+  ASSERT_EQ(nevo->DisConnect(&level), S_OK);
+  nevo.Release();
+  storage.Release();
+  EXPECT_EQ(Calls("r_DestroyRecherche"), destroyed + 1) << "the folders stay on the server";
 }
 
 } // namespace

@@ -16,7 +16,11 @@ class CZorbTaskList final : public IZorbTaskList {
  public:
   explicit CZorbTaskList(const _CTrefferListe* first) : m_tasks(first) {}
   std::size_t Count() const override { return m_tasks.size(); }
-  const zavnet::CXTrefferListe& Tasks() const { return m_tasks; }
+  _CTrefferListe* ToWire(CMemPool& pool) const override {
+    _CTrefferListe* wire = nullptr;
+    m_tasks.ToWire(&wire, &pool);
+    return wire;
+  }
 
  private:
   zavnet::CXTrefferListe m_tasks;

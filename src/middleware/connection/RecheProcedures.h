@@ -13,6 +13,10 @@
 
 class COvClient;
 class COvRecheClient;
+class CMemPool;
+namespace zav::wire {
+struct _CTrefferListe;
+}
 
 // The server's error status of a call: a level, a text and the system
 // detail. missing: the reply carried no status record at all.
@@ -55,6 +59,8 @@ class IZorbTaskList {
  public:
   virtual ~IZorbTaskList() = default;
   virtual std::size_t Count() const = 0;
+  // The task records again in their wire form, in the caller's pool.
+  virtual zav::wire::_CTrefferListe* ToWire(CMemPool& pool) const = 0;
 };
 
 class IRecheProcedures {

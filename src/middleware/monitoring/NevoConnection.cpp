@@ -138,9 +138,12 @@ void CNevoConnection::SetYielding(bool yielding) {
   if (const RootHold root = Root()) root->SetYielding(yielding);
 }
 
-ISearchResult* CNevoConnection::GetFirstSearch() { return nullptr; }
+ISearchResult* CNevoConnection::GetFirstSearch() { return m_TaskHost.TaskListAt(0) ? &m_TaskHost : nullptr; }
 
-void CNevoConnection::HandOutTasks(const IZorbTaskList&) {}
+void CNevoConnection::HandOutTasks(const IZorbTaskList& tasks) {
+  m_TaskHost.DropKnownTasks(tasks);
+  m_TaskHost.AppendTasks(tasks);
+}
 
 // --- poll locks and cancelling ------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "middleware/connection/Connection.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/monitoring/NevoHosts.h"
+#include "middleware/monitoring/NevoTasks.h"
 #include "middleware/recipients/RecipientUser.h"
 #include "middleware/recipients/ZorbFolder.h"
 #include "middleware/session/ConnectionAnchor.h"
@@ -79,7 +80,7 @@ class CNevoConnection : public CConnection,
   void OnNewTreffer(USHORT rechercheId, ULONG from, ULONG to) override;
   void OnNevoMode() override;
   void SetYielding(bool yielding) override;
-  // The editorial-task list of the inbox (null without one).
+  // The editorial tasks of the inbox (null while the inbox has no task list).
   ISearchResult* GetFirstSearch() override;
   void HandOutTasks(const IZorbTaskList& tasks) override;
   // The calls write their own trace lines (adapters and traced calls).
@@ -181,6 +182,7 @@ class CNevoConnection : public CConnection,
   // A failure found here, through the connection object's error report.
   void ReportString(UINT stringId, ErrorLevel level);
   CNevoSessionHost& SessionHost() { return m_SessionHost; }
+  CNevoTaskHost& TaskHost() { return m_TaskHost; }
 
   CString m_Benutzername;
   CString m_Kuerzel;
@@ -211,6 +213,7 @@ class CNevoConnection : public CConnection,
   mutable std::mutex m_StationsLock;
   CNevoTemplateHost m_TemplateHost{*this};
   CNevoSessionHost m_SessionHost{*this, m_TemplateHost};
+  CNevoTaskHost m_TaskHost{*this};
   CString m_OldRechBinding;
   int m_LoginTries = 0;
   std::atomic<bool> m_LoggingOut{false};

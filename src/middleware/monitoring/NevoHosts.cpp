@@ -127,3 +127,5 @@ void CNevoSessionHost::Yielding(LONG value) { m_Connection.SetYielding(value != 
 bool CNevoSessionHost::DuplicatesMove2Complete() { return m_Connection.GetDuplicatesMove2Complete(); }
 
 bool CNevoSessionHost::KivSession() { return m_Connection.SessionTypeSetting() == u"KIV"; }
+
+IZorbTaskHost* CNevoSessionHost::ZorbTasks() { return &m_Connection.TaskHost(); }

@@ -55,6 +55,7 @@ class CNevoSessionHost final : public ISearchSessionHost {
   bool IsNevoConnection() override { return true; }
   bool DuplicatesMove2Complete() override;
   bool KivSession() override;
+  IZorbTaskHost* ZorbTasks() override;
   std::unique_ptr<IRecheProcedures> NewRecheClient() override;
   void Information(LONG value, UINT stringId) override;
   void Yielding(LONG value) override;

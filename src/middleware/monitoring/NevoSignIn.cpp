@@ -241,6 +241,8 @@ void CNevoConnection::SetModus(bool queryOnly, NevoModus mode, bool force) {
     const CPollListScope list(*this);
     m_OwnEditors = owned;
   }
+  // A station handled no more has its tasks fetched from scratch when it is handled again.
+  m_TaskHost.PruneStationTokens(owned);
   NevoModus now = EMNight;
   for (const auto& station : Stations())
     if (station && station->Benutzername() == m_Benutzername) {

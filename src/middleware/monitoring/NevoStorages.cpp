@@ -123,9 +123,9 @@ void CNevoConnection::LoadNevoAblagen() {
     init.loadUserTasks = m_LoadUserTasks;
     init.host = &m_SessionHost;
     init.ablageTyp = kNevoAblage;
+    init.ablageKind = place < 0 ? kOtherAblage : place;
     init.initialised = false;
     storage->Init(init);
-    storage->SetAblageKind(place < 0 ? kOtherAblage : place);
     made.push_back(std::move(storage));
     places.push_back(place);
   }

@@ -47,6 +47,11 @@ class ISucheSession {
   // Whether repeated arrivals in this session's folder go on into the
   // completed folder: the station's inbox and its own folders.
   virtual bool NevoChecksDuplicates() { return false; }
+  // The place of this monitoring folder among the station's (0 inbox, 1 inbox
+  // storage, 2 completed, …), a clone's its origin's; -1 for any other session.
+  virtual LONG NevoFolderIndex() { return -1; }
+  // Whether this is one of the station's folders (not a user's storage folder).
+  virtual bool IsNevoFolder() { return false; }
 
  protected:
   ~ISucheSession() = default;

@@ -262,6 +262,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // new entries, 0 when the range does not fit (taken: the index of the first
   // of them). Fires no event.
   ULONG AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer = nullptr, ULONG* taken = nullptr);
+  // The count new entries from first on joined the list (its change lock held).
+  virtual void OnTrefferAdded(ULONG /*first*/, ULONG /*count*/) {}
   // Announces new hits on both event interfaces (the alarm hits' announcement
   // is the connection's).
   void FireNewTreffer(NewTrefferTyp typ, ULONG count, const CString& filterName, ULONG eventId) {

@@ -69,6 +69,8 @@ ULONG CSucheCore::AddNewTreffer(ULONG first, ULONG last, IListTreffer* treffer, 
       return 0;
     }
     if (moved) mismatch(n, asked, last);
+    // Before any of them can be loaded and numbered.
+    OnTrefferAdded(first, count);
   }
   if (taken) *taken = first;
   if (!treffer) GetTreffer(last, true);

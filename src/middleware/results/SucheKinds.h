@@ -109,9 +109,21 @@ class CSucheAblage : public CSuche<CSucheAblage> {
 // category, status history and handling stations on the server
 // (SucheNevoNotes.cpp). A move or copy is told to the other folder by the
 // poller's next search poll, which the list asks for at once.
+class CSucheMergeNevo;
+
 class CSucheNevo : public CSuche<CSucheNevo> {
  public:
   CSucheNevo() : CSuche(CrossRe) {}
+
+  // The merged list that shows this one (uncounted; it holds this list). Its
+  // hits then report their merged index and the merged list as theirs, and
+  // it announces what arrives and leaves.
+  void SetMergeParent(CSucheMergeNevo* parent);
+  CSucheMergeNevo* GetMergeParent() const;
+  LONG MapTrefferIndex(LONG index) override;
+  IZavSuche* Suche() override;
+  // The messages' clusters are the merged list's to announce.
+  void RaiseClusteringAvailable(USHORT rechercheId) override;
 
   HRESULT DoMoveNevoSelectedTLSucheTreffer(IZavTreffer* pTrefferToMove, IZavSuche* targetSuche,
                                            LONG closeZorbTasks) override;
@@ -142,6 +154,13 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   // arrived within the window go on into the completed folder before the
   // arrival is announced, and are not counted in it (SucheNevoArrival.cpp).
   void NotifyNewTreffer(ULONG first, ULONG last, const CString& filterName, NewTrefferTyp kind) override;
+  // New messages get their merged entries before any of them is loaded.
+  void OnTrefferAdded(ULONG first, ULONG count) override;
+  // The new hits taken, unannounced: how many.
+  ULONG TakeNewTreffer(ULONG first, ULONG last) { return AddNewTreffer(first, last); }
+  // The repeated ones among the list's hits first..last moved on into the
+  // completed folder; how many left the list.
+  ULONG MoveDuplicatesToComplete(ULONG first, ULONG last);
 
   // Moves the selection into the folder of that recherche id on the server
   // and takes it out of this list (announced when fireEvents); S_OK whatever
@@ -167,13 +186,10 @@ class CSucheNevo : public CSuche<CSucheNevo> {
   std::vector<TrefferPtr> SelectedHits(bool loadedOnly);
   HRESULT AddStationsHandled(LONG trefferIndex, std::vector<CString>& stations);
 
-  // The repeated ones among the list's hits first..last moved on into the
-  // completed folder; how many left the list.
-  ULONG MoveDuplicatesToComplete(ULONG first, ULONG last);
-
   std::vector<CString> m_NevoNotes;      // of the selection, once loaded (guarded by m_Mutex)
   std::unique_ptr<CDuplicatesQueue> m_DuplicatesQueue; // made at the first arrival checked (guarded by m_Mutex)
   std::vector<CString> m_StationsHandled; // of the last station count, sorted, each once
+  CSucheMergeNevo* m_MergeParent = nullptr; // guarded by m_Mutex
 };
 
 // The cross procedure of a list's search run for a recherche id (the cross,

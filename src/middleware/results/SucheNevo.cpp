@@ -3,6 +3,8 @@
 // the completed folder), and the folder's search run for a recherche id.
 #include "middleware/results/SucheKinds.h"
 
+#include "middleware/results/SucheMergeNevo.h"
+
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
 #include "middleware/connection/OperationScope.h"
@@ -43,6 +45,40 @@ LONG RechIdOf(IZavSuche* suche) {
 }
 
 } // namespace
+
+// --- the merged list that shows this one ------------------------------------------------------
+
+void CSucheNevo::SetMergeParent(CSucheMergeNevo* parent) {
+  std::lock_guard lock(m_Mutex);
+  m_MergeParent = parent;
+  // The merged list is the session's list: this one never leaves the session in its stead.
+  m_MainSearch = false;
+}
+
+CSucheMergeNevo* CSucheNevo::GetMergeParent() const {
+  std::lock_guard lock(m_Mutex);
+  return m_MergeParent;
+}
+
+LONG CSucheNevo::MapTrefferIndex(LONG index) {
+  CSucheMergeNevo* parent = GetMergeParent();
+  return parent ? parent->FindMergedIndex(MergedKind::Nevo, index) : index;
+}
+
+IZavSuche* CSucheNevo::Suche() {
+  CSucheMergeNevo* parent = GetMergeParent();
+  return parent ? static_cast<IZavSuche*>(parent) : static_cast<IZavSuche*>(this);
+}
+
+void CSucheNevo::OnTrefferAdded(ULONG first, ULONG count) {
+  if (CSucheMergeNevo* parent = GetMergeParent()) parent->AppendNevoEntries(first, count);
+}
+
+void CSucheNevo::RaiseClusteringAvailable(USHORT rechercheId) {
+  if (CSucheMergeNevo* parent = GetMergeParent()) parent->AnnounceClusteringAvailable(rechercheId);
+  else CSuche::RaiseClusteringAvailable(rechercheId);
+}
+
 
 // --- move and copy ------------------------------------------------------------------------------
 
@@ -91,8 +127,12 @@ HRESULT CSucheNevo::TransferSelection(LONG targetRechId, bool move, bool fireEve
           std::lock_guard lock(m_Mutex);
           m_StatistikOutdated = true;
         }
-        // Hits moved before they were announced leave unannounced.
-        if (fireEvents) RaiseRemoveTreffer(own, removed.get());
+        // Hits moved before they were announced leave unannounced. A merged
+        // list names them by its own indexes.
+        if (CSucheMergeNevo* parent = GetMergeParent())
+          parent->RemoveMergedTreffer(MergedKind::Nevo, own, removed.get(), fireEvents);
+        else if (fireEvents)
+          RaiseRemoveTreffer(own, removed.get());
       }
     }
     pollList.Unlock();

@@ -2,7 +2,7 @@
 // in the session, every later one on a clone), the storage's initialisation
 // on the server, its cross session on the server and its end.
 #include "middleware/search/RechercheNevo.h"
-#include "middleware/results/SucheKinds.h"
+#include "middleware/results/SucheMergeNevo.h"
 
 #include "middleware/connection/ComValues.h"
 #include "middleware/connection/Connection.h"
@@ -23,15 +23,23 @@ void CRechercheNevo::Init(const NevoAblageRecord& record) {
   init.host = record.host;
   CRechercheCore::Init(init);
   m_AblageTyp = record.ablageTyp;
+  m_AblageKind = record.ablageKind;
   m_Name = record.name;
   if (!record.createList) return;
-  CComPtr<CComObject<CSucheNevo>> list;
+  CComPtr<CComObject<CSucheMergeNevo>> list;
   if (FAILED(zav::com::MakeObject(list))) {
     if (m_pHost) ReportString(m_pHost->Templates(), 430, StopOp);
     return;
   }
-  list->Init(this, nullptr, record.anzahl, Vorschau, Time);
   SetList(list.get(), true);
+  list->InitMerge(this, nullptr, record.anzahl, Vorschau, Time, true, true, true, record.loadUserTasks, true);
+}
+
+LONG CRechercheNevo::NevoFolderIndex() {
+  if (!IsNevoFolder()) return -1;
+  if (m_AblageKind != kOtherAblage) return m_AblageKind;
+  if (const LONG own = OwnIndex(); own >= 0) return own;
+  return m_pOrigin ? m_pOrigin->NevoFolderIndex() : -1;
 }
 
 void CRechercheNevo::SetList(CSucheCore* list, bool held) {
@@ -100,7 +108,8 @@ HRESULT CRechercheNevo::DoSucheNevo(BSTR suchbegriff, SHORT category, LONG stemm
   if (!suche) return E_INVALIDARG;
   *suche = nullptr;
   if (!m_pSuche)
-    return Run(zavnet::View(suchbegriff), category, stemming, sortType, calledByMainThread, errorPos, suche);
+    return Run(zavnet::View(suchbegriff), category, stemming, sortType, displayZorbTasks, fetchUserTasks,
+               calledByMainThread, errorPos, suche);
   // The session keeps its list; a clone under the same id runs the new search.
   CRechercheNevo* origin = this;
   return RunOnNewClone(
@@ -115,7 +124,8 @@ HRESULT CRechercheNevo::DoSucheNevo(BSTR suchbegriff, SHORT category, LONG stemm
 }
 
 HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, SortCriteria sortType,
-                            LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche) {
+                            LONG displayZorbTasks, LONG fetchUserTasks, LONG calledByMainThread, USHORT* errorPos,
+                            IZavSuche** suche) {
   m_KeepSuchbegriff = m_KeepSuchbegriffRequested;
   if (!m_pHost) return E_FAIL;
   CConnection& connection = m_pHost->Connection();
@@ -154,12 +164,13 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
     // The result's template is complete as it is: it never loads from the server.
     vorlage->MarkLoaded();
     AddSuchergebnis(vorlage->Self(), ClampHitCount(count));
-    CComPtr<CComObject<CSucheNevo>> list;
+    CComPtr<CComObject<CSucheMergeNevo>> list;
     if (FAILED(zav::com::MakeObject(list))) {
       ReportString(templates, 430, StopOp);
       return S_OK;
     }
-    list->Init(this, vorlage->Self(), ClampHitCount(count), Vorschau, sortType);
+    list->InitMerge(this, vorlage->Self(), ClampHitCount(count), Vorschau, sortType, true, true,
+                    displayZorbTasks != 0, fetchUserTasks != 0, true);
     list->SetTrefferPeriode(period.Get());
     // The creation's reference goes to the caller; the session keeps a pointer.
     SetList(list.get(), false);

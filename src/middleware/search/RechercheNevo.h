@@ -4,7 +4,7 @@
 // (never the program); a storage is initialised on the server before its
 // hits are read, and a repeated search runs on a clone under the same id.
 #include "middleware/interfaces/IZavRechercheNevo.h"
-#include "middleware/results/SucheKinds.h"
+#include "middleware/results/SucheMergeNevo.h"
 #include "middleware/search/Recherche.h"
 #include "middleware/results/SessionSuche.h"
 #include "middleware/templates/SuchvorlageKinds.h"
@@ -26,6 +26,7 @@ struct NevoAblageRecord {
   ISearchSessionHost* host = nullptr;
   bool createList = true;
   LONG ablageTyp = kNevoAblage;
+  LONG ablageKind = kOtherAblage;
   bool initialised = false;
 };
 
@@ -77,6 +78,8 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   bool InitSessionAblage() override { return InitAblage(false); }
   LONG NevoFolderRechId(LONG index) override { return RechercheIdAt(index); }
   bool NevoSendMovesToComplete() override { return !IsSameOrOrigin(kComplete) && IsAblageType(kNevoAblage); }
+  LONG NevoFolderIndex() override;
+  bool IsNevoFolder() override { return IsAblageType(kNevoAblage) && m_pHost && m_pHost->IsNevoConnection(); }
   bool NevoChecksDuplicates() override {
     return IsAblageType(kNevoAblage) && (m_AblageKind == kInbox || m_AblageKind == kOtherAblage);
   }
@@ -94,8 +97,8 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   bool m_AblageInitialised = true;
 
  private:
-  HRESULT Run(const CString& term, SHORT category, LONG stemming, SortCriteria sortType, LONG calledByMainThread,
-              USHORT* errorPos, IZavSuche** suche);
+  HRESULT Run(const CString& term, SHORT category, LONG stemming, SortCriteria sortType, LONG displayZorbTasks,
+              LONG fetchUserTasks, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
   void SetList(CSucheCore* list, bool held);
 
   CComPtr<IZavSuche> m_ListRef;         // the session's reference, when it holds one

@@ -20,6 +20,7 @@ class CRechercheCore;
 struct IZavThema;
 class CThema;
 class ITrefferHost;
+class IZorbTaskHost;
 
 // A session held for the time of a call: its counted face and its core.
 struct HeldDefinition {
@@ -83,6 +84,8 @@ class ISearchSessionHost {
   virtual bool DuplicatesMove2Complete() { return false; }
   // The Kiv edition's session type ([USERTYPE] SESSIONTYPE "KIV").
   virtual bool KivSession() { return false; }
+  // The monitoring connection as its folders' task lists see it (null on any other).
+  virtual IZorbTaskHost* ZorbTasks() { return nullptr; }
   // A research client for a call of the caller's own (null: none can be made).
   virtual std::unique_ptr<IRecheProcedures> NewRecheClient() { return nullptr; }
   // The source is one of the picture-chain sources ("Bilderkette Quellen").

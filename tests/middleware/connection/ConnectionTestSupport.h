@@ -24,6 +24,7 @@ class FakeTaskList : public IZorbTaskList {
  public:
   explicit FakeTaskList(std::size_t count) : m_count(count) {}
   std::size_t Count() const override { return m_count; }
+  zav::wire::_CTrefferListe* ToWire(CMemPool&) const override { return nullptr; }
 
  private:
   std::size_t m_count;

@@ -22,6 +22,30 @@ inline CString Text(const CComBSTR& text) { return CString(std::u16string(text.v
 
 inline void FastPolling(zav::server::ServerOptions& options) { options.protocol.pollingIntervalSeconds = 1; }
 
+// The list of a station's folder at a place, its hit count (-1 without a
+// list) and the title of a hit.
+inline CComPtr<IZavSuche> StorageList(IZavNevoConnection* station, LONG place) {
+  CComPtr<IZavRechercheNevo> storage;
+  EXPECT_EQ(station->get_m_RechercheNevo(place, &storage), S_OK);
+  CComPtr<IZavSuche> list;
+  if (storage) {
+    EXPECT_EQ(storage->get_m_Suche(&list), S_OK);
+  }
+  return list;
+}
+inline LONG HitCount(IZavSuche* list) {
+  LONG count = -1;
+  if (list) list->get_m_NrOfTreffer(&count);
+  return count;
+}
+inline CString HitTitle(IZavSuche* list, LONG index) {
+  CComPtr<IZavTreffer> hit;
+  if (FAILED(list->get_m_Treffer(index, 0, &hit)) || !hit) return u"(none)";
+  CComBSTR title;
+  hit->get_m_Titel(&title);
+  return Text(title);
+}
+
 class MonitoringTest : public ::testing::Test {
  protected:
   // products: further rights of the demo user in the catalogue.
@@ -37,6 +61,8 @@ class MonitoringTest : public ::testing::Test {
     users.Put(UserRecord{"kollege", HashPassword("passwort", 1000), "", "Karl Kollege", "4711", "Redaktion"});
     users.Save(server.UsersPath());
     AddDemoStation(server.Core(), "demo");
+    // The demo station's sample tasks would stand first in its inbox: tests of tasks put their own.
+    for (const char* task : {"DEMO-TASK-1", "DEMO-TASK-2"}) Stations().CloseTask(task);
     Directory().PutStation({"NEVO2", "Zweite Station", "nevo2", "4711", false, "D"});
     Stations().AddMember("NEVO2", "kollege");
     InstallNevoConnections(*signIn.connection);
@@ -93,27 +119,9 @@ class SignedInStationTest : public MonitoringTest {
     if (nevo) nevo->DisConnect(&level);
   }
 
-  static CComPtr<IZavSuche> ListAt(IZavNevoConnection* station, LONG place) {
-    CComPtr<IZavRechercheNevo> storage;
-    EXPECT_EQ(station->get_m_RechercheNevo(place, &storage), S_OK);
-    CComPtr<IZavSuche> list;
-    if (storage) {
-      EXPECT_EQ(storage->get_m_Suche(&list), S_OK);
-    }
-    return list;
-  }
-  static LONG Hits(IZavSuche* list) {
-    LONG count = -1;
-    if (list) list->get_m_NrOfTreffer(&count);
-    return count;
-  }
-  static CString TitleAt(IZavSuche* list, LONG index) {
-    CComPtr<IZavTreffer> hit;
-    if (FAILED(list->get_m_Treffer(index, 0, &hit)) || !hit) return u"(none)";
-    CComBSTR title;
-    hit->get_m_Titel(&title);
-    return Text(title);
-  }
+  static CComPtr<IZavSuche> ListAt(IZavNevoConnection* station, LONG place) { return StorageList(station, place); }
+  static LONG Hits(IZavSuche* list) { return HitCount(list); }
+  static CString TitleAt(IZavSuche* list, LONG index) { return HitTitle(list, index); }
 
   CComPtr<IZavSuche> ListAt(LONG place) { return ListAt(nevo, place); }
 

@@ -321,9 +321,10 @@ TEST_F(NevoListTest, TheHistoryAndTheHandlingStationsOfTheSelectedHits) {
   EXPECT_NE(std::ranges::find(names, CString(u"NEVO1")), names.end());
   CComBSTR none;
   EXPECT_EQ(inbox->get_m_StationHandledSelectedTL(stations, &none), E_FAIL);
-  LONG notOwned = 0;
+  // The folder's tasks answer for tasks: none of them is selected.
+  LONG notOwned = -1;
   EXPECT_EQ(inbox->get_m_NrOfStationsTasksNotOwnedSelectedTL(&notOwned), S_OK);
-  EXPECT_EQ(notOwned, -1);
+  EXPECT_EQ(notOwned, 0);
 }
 
 TEST_F(NevoListTest, AListAndItsFolderHeldPastTheStationsEndAnswerWithoutIt) {

@@ -1,0 +1,198 @@
+// The editorial tasks of a station in its folders' lists against zavserver:
+// fetched and polled into the inbox before its messages, moved, forwarded
+// and closed in the editorial system, each hit reporting its merged index.
+#include "MonitoringTestSupport.h"
+
+#include "middleware/results/SucheMergeNevo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace monitoringtest;
+
+class NevoTasksTest : public MonitoringTest {
+ protected:
+  // Task polls every second, so that the editorial system's changes arrive soon.
+  NevoTasksTest() : MonitoringTest("[NEVO]\nZORBPOLLINGTIMER=1\n") {
+    // The second station's user makes it a recipient the editorial system knows by its code.
+    using namespace zav::server;
+    CUserDirectory users = CUserDirectory::Load(server.UsersPath());
+    users.Put(UserRecord{"nevo2", HashPassword("passwort", 1000), "", "Zweite Station", "4711", "Redaktion"});
+    users.Save(server.UsersPath());
+    server.Core().Users(true);
+  }
+  ~NevoTasksTest() override {
+    ErrorLevel level = None;
+    if (nevo) nevo->DisConnect(&level);
+  }
+
+  void PutTask(const std::string& key, const std::string& title, bool info = false,
+               const std::string& station = "NEVO1", const std::string& customer = "4711") {
+    zav::server::EditorialTask task;
+    task.key = key;
+    task.customer = customer;
+    task.station = station;
+    task.info = info;
+    task.title = title;
+    task.text = title + " – Einzelheiten.";
+    Stations().PutTask(task);
+  }
+  void SignIn() {
+    nevo = Open();
+    ASSERT_EQ(State(nevo), Connected);
+  }
+  CComPtr<IZavSuche> ListAt(LONG place) { return StorageList(nevo, place); }
+  static LONG Hits(IZavSuche* list) { return HitCount(list); }
+  static CString TitleAt(IZavSuche* list, LONG index) { return HitTitle(list, index); }
+  static std::vector<CString> Titles(IZavSuche* list) {
+    std::vector<CString> titles;
+    for (LONG i = 0; i < Hits(list); ++i) titles.push_back(TitleAt(list, i));
+    return titles;
+  }
+  // Every hit reports its place in the merged list.
+  static void ExpectIndexesMatch(IZavSuche* list) {
+    for (LONG i = 0; i < Hits(list); ++i) {
+      CComPtr<IZavTreffer> hit;
+      ASSERT_EQ(list->get_m_Treffer(i, 0, &hit), S_OK);
+      LONG at = -1;
+      hit->get_m_IndexSuche(&at);
+      EXPECT_EQ(at, i);
+    }
+  }
+  static LONG TasksOf(IZavSuche* list) {
+    auto* merged = dynamic_cast<CSucheMergeNevo*>(list);
+    return merged && merged->GetZorbSuche() ? merged->GetZorbSuche()->TaskCount() : -1;
+  }
+
+  CComPtr<IZavNevoConnection> nevo;
+};
+
+TEST_F(NevoTasksTest, TasksStandBeforeTheMessagesAndThePollBringsNewOnesAndTakesClosedOnesAway) {
+  PutTask("T-1", "Aufgabe eins");
+  PutTask("FREMD-1", "Aufgabe eines anderen Kunden", false, "FREMD", "9999");
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 1; })) << Hits(inbox);
+  EXPECT_EQ(TitleAt(inbox, 0), CString(u"Aufgabe eins"));
+
+  Arrive("Bahn streicht Züge");
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 2; })) << Hits(inbox);
+  PutTask("T-2", "Aufgabe zwei", true);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 3; })) << Hits(inbox);
+  EXPECT_EQ(Titles(inbox), (std::vector<CString>{u"Aufgabe eins", u"Bahn streicht Züge", u"Aufgabe zwei"}));
+  ExpectIndexesMatch(inbox);
+  // A task's text comes from the editorial system, without carriage returns.
+  CComPtr<IZavTreffer> task;
+  ASSERT_EQ(inbox->get_m_Treffer(2, 0, &task), S_OK);
+  CComBSTR text;
+  ASSERT_EQ(task->get_m_Text(&text), S_OK);
+  const CString body = Text(text);
+  EXPECT_GE(body.Find(u"Aufgabe zwei – Einzelheiten."), 0) << body.ToUtf8();
+  EXPECT_LT(body.Find(u"\r"), 0);
+  CComPtr<IZavTreffer> none;
+  EXPECT_EQ(inbox->get_m_Treffer(3, 0, &none), E_INVALIDARG);
+  EXPECT_EQ(inbox->get_m_Treffer(-1, 0, &none), E_INVALIDARG);
+  CComPtr<IZavNevoStatusHistory> history;
+  EXPECT_EQ(inbox->GetNevoStatusHistory(0, static_cast<NevoHistoryStatus>(0), &history), S_OK);
+  EXPECT_FALSE(history) << "a task has no status history";
+
+  // The editorial system closes the first task: it leaves the inbox for the completed folder.
+  CComPtr<IZavSuche> complete = ListAt(2);
+  ASSERT_TRUE(complete);
+  ASSERT_TRUE(Stations().CloseTask("T-1"));
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 2; })) << Hits(inbox);
+  EXPECT_EQ(Titles(inbox), (std::vector<CString>{u"Bahn streicht Züge", u"Aufgabe zwei"}));
+  ExpectIndexesMatch(inbox);
+  EXPECT_EQ(TasksOf(complete), 1);
+  EXPECT_EQ(TitleAt(complete, 0), CString(u"Aufgabe eins"));
+}
+
+TEST_F(NevoTasksTest, ATaskForwardedToAStationOrClosedGoesIntoTheCompletedFolder) {
+  PutTask("T-1", "Zu prüfen");
+  PutTask("T-2", "Zur Kenntnis", true);
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0), complete = ListAt(2);
+  ASSERT_TRUE(inbox && complete);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 2; })) << Hits(inbox);
+
+  // Without recipients nothing is sent.
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  LONG success = 0;
+  const std::int64_t forwards = Calls("r_ZorbForwardAufgabe");
+  EXPECT_EQ(inbox->DoSendNevoSelectedTL(ERTZorb, CComBSTR(u""), 1, 0, &success), E_INVALIDARG);
+  EXPECT_EQ(Calls("r_ZorbForwardAufgabe"), forwards);
+
+  ASSERT_EQ(inbox->AddNevoRecipientList(CComBSTR(u"NEVO2")), S_OK);
+  EXPECT_EQ(inbox->DoSendNevoSelectedTL(ERTZorb, CComBSTR(u"Bitte übernehmen"), 1, 0, &success), S_OK);
+  EXPECT_EQ(success, 1);
+  EXPECT_EQ(Stations().Task("T-1")->station, "NEVO2");
+  EXPECT_EQ(Titles(inbox), std::vector<CString>{u"Zur Kenntnis"});
+  EXPECT_EQ(TasksOf(complete), 1);
+
+  // Given back to this station, it is still the completed folder's: a poll adds nothing.
+  ASSERT_TRUE(Stations().AssignTask("T-1", "NEVO1", ""));
+  const std::int64_t polls = Calls("r_ZorbGetAufgaben");
+  ASSERT_TRUE(WaitFor([&] { return Calls("r_ZorbGetAufgaben") >= polls + 2; }));
+  EXPECT_EQ(TasksOf(inbox), 1);
+
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  EXPECT_EQ(inbox->DeleteZorbTaskNevoSelectedTL(), S_OK);
+  EXPECT_FALSE(Stations().Task("T-2")->open);
+  EXPECT_EQ(Hits(inbox), 0);
+  EXPECT_EQ(TasksOf(complete), 2);
+  ExpectIndexesMatch(complete);
+}
+
+TEST_F(NevoTasksTest, MessagesMovedOutOfAFolderWithTasksLeaveTheTasksWhereTheyStand) {
+  PutTask("T-1", "Aufgabe");
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 1; }));
+  Arrive("Bahn eins");
+  Arrive("Bahn zwei");
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 3; })) << Hits(inbox);
+  LONG place = 0;
+  CComPtr<IZavRechercheNevo> folder;
+  ASSERT_EQ(nevo->CreateRechercheNevo(CComBSTR(u"Archiv"), &place, &folder), S_OK);
+  CComPtr<IZavSuche> archive = ListAt(place);
+  ASSERT_TRUE(archive);
+
+  // The range covers the task and the first message: both are moved, each by its own list.
+  ASSERT_EQ(inbox->AddSelectedTL(0, 1), S_OK);
+  LONG selected = 0;
+  inbox->get_m_NrOfSelectedTL(&selected);
+  EXPECT_EQ(selected, 2);
+  EXPECT_EQ(inbox->AddSelectedTL(1, 3), E_INVALIDARG);
+  LONG archiveId = -1;
+  archive->get_m_RechId(&archiveId);
+  EXPECT_EQ(inbox->DoMoveNevoSelectedTLRechId(archiveId, 0), S_OK);
+  EXPECT_EQ(Titles(inbox), std::vector<CString>{u"Bahn zwei"});
+  ExpectIndexesMatch(inbox);
+  EXPECT_EQ(TasksOf(archive), 1);
+  ASSERT_TRUE(WaitFor([&] { return Hits(archive) == 2; })) << Hits(archive);
+  ExpectIndexesMatch(archive);
+}
+
+TEST_F(NevoTasksTest, ASearchInAFolderIsGivenBackOnceWhenItsListGoesTheFoldersStayOnTheServer) {
+  SignIn();
+  CComPtr<IZavRechercheNevo> storage;
+  ASSERT_EQ(nevo->get_m_RechercheNevo(0, &storage), S_OK);
+  const std::int64_t destroyed = Calls("r_DestroyRecherche");
+  {
+    USHORT errorPos = 0;
+    CComPtr<IZavSuche> found;
+    ASSERT_EQ(storage->DoSucheNevo(CComBSTR(u"Bahn"), 0, 0, Time, RTNormal, 0, 0, 1, &errorPos, &found), S_OK);
+    ASSERT_TRUE(found);
+  }
+  EXPECT_EQ(Calls("r_DestroyRecherche"), destroyed + 1);
+  ErrorLevel level = None;
+  ASSERT_EQ(nevo->DisConnect(&level), S_OK);
+  nevo.Release();
+  storage.Release();
+  EXPECT_EQ(Calls("r_DestroyRecherche"), destroyed + 1) << "the folders stay on the server";
+}
+
+} // namespace

@@ -17,9 +17,11 @@ struct CDemoConnection::State {
   bool signedIn = false;
 };
 
-CDemoConnection::CDemoConnection(int messages) : m_state(std::make_unique<State>()) {
+CDemoConnection::CDemoConnection(int messages, std::vector<std::string> imports) : m_state(std::make_unique<State>()) {
   const auto root = m_state->home.Root();
-  m_state->server = std::make_unique<zav::server::CZavServer>(DemoServerOptions(root, messages), [](const std::string&) {});
+  zav::server::ServerOptions options = DemoServerOptions(root, messages);
+  options.imports = std::move(imports);
+  m_state->server = std::make_unique<zav::server::CZavServer>(options, [](const std::string&) {});
   const std::string ini = (root / "Zav.ini").string();
   if (std::FILE* file = std::fopen(ini.c_str(), "w")) {
     std::fprintf(file, "[NETWORK]\nHOST0=127.0.0.1\nPORT=%u\nLSSSL=0\n",

@@ -5,6 +5,8 @@
 #include "platform/com/ComTypes.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 struct IZavConnection;
 struct IZavSuchzeit;
@@ -13,7 +15,8 @@ namespace zavbench {
 
 class CDemoConnection {
  public:
-  explicit CDemoConnection(int messages);
+  // imports: files of messages the store also holds (the server's --import).
+  explicit CDemoConnection(int messages, std::vector<std::string> imports = {});
   ~CDemoConnection();
   CDemoConnection(const CDemoConnection&) = delete;
   CDemoConnection& operator=(const CDemoConnection&) = delete;

@@ -1,5 +1,6 @@
 #include "Message/DlgText.h"
 
+#include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
@@ -21,6 +22,8 @@ constexpr UINT kViewSave = 57603;
 constexpr UINT kViewPrint = 57607;
 constexpr UINT kViewBack = 129;
 constexpr int kListFrame = 143;
+constexpr int kMessageSplitter = 185;
+constexpr DWORD kListTextAlternating = 3; // list and text share one place
 
 // A hit fetched and read on a worker; wParam is the request's generation.
 constexpr UINT WM_TEXT_TREFFERFETCHED = 0xA2F8;
@@ -35,6 +38,7 @@ struct FetchedTreffer {
 CDlgText::CDlgText() {
   setObjectName(QStringLiteral("CDlgText"));
   SetHelpBase(kHelpBase);
+  SetMinSize(kMinWidth, kMinHeight);
   m_display = new CMeldungsAnzeigeDlg(this);
   // Navigation, save, print and back the pane carries out; the follow-up
   // searches wait for the result list's searches from a message.
@@ -92,6 +96,39 @@ void CDlgText::Show(std::shared_ptr<CShownMessage> shown, bool setFocus) {
 }
 
 void CDlgText::RefreshDisplay() { ShowText(false); }
+
+QString CDlgText::LogoForMode(int mode) {
+  switch (mode) {
+    case displaymode::Alarms: return QStringLiteral(":/zav/images/logo-alarms.svg");
+    case displaymode::Folders: return QStringLiteral(":/zav/images/logo-folders.svg");
+    case displaymode::MonitoringInbox: return QStringLiteral(":/zav/images/logo-inbox.svg");
+    default: return {};
+  }
+}
+
+bool CDlgText::SetDisplayMode(unsigned mode) {
+  const bool done = CZavDialogBase::SetDisplayMode(mode);
+  const int displayMode = static_cast<int>(mode);
+  // The field-groups kind shows the text below its own panes, as low as the user wants.
+  if (displayMode == 3) SetMinSize(kMinWidth, 0);
+  const QString logo = LogoForMode(displayMode);
+  if (!logo.isEmpty()) {
+    m_display->SetLogo(logo);
+    if (!m_hit) m_display->SetContentHidden(true);
+  }
+  if (displayMode >= 3 && displayMode <= 6) UpdateAppearance();
+  return done;
+}
+
+void CDlgText::OnCancel() {
+  CZavDialogBase::OnCancel();
+  CFMDialogBase* list = FrameSet().GetDialog(kListFrame);
+  if (!list) return;
+  list->setFocus(Qt::OtherFocusReason);
+  CFMSplitterBase* message = FrameSet().SplitterOf(kMessageSplitter, CZavFrameSetInfo::ClassOfFrameId(kMessageSplitter));
+  const bool singlePane = LayoutProfile().Settings().listTextMode == kListTextAlternating;
+  if (singlePane && message && message->GetPaneState() == 1) ToMainView(kViewBack);
+}
 
 bool CDlgText::UpdateAppearance() {
   const bool done = CZavDialogBase::UpdateAppearance();

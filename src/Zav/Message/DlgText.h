@@ -41,6 +41,17 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   int WriteOutput(DWORD part, const QString& path) override;
 
   // ----- the pane -----
+  static constexpr int kMinWidth = 375;
+  static constexpr int kMinHeight = 82;
+  // The picture the empty pane shows in a display mode: alerts, folders and
+  // the monitoring inbox have their own; empty for the others (the display's logo).
+  static QString LogoForMode(int mode);
+  bool SetDisplayMode(unsigned mode) override;
+  // The pane is not opened while it holds no hit.
+  bool OnChangePaneState(int state) override { return state != 1 || HasTreffer(); }
+  // Esc: a maximised pane is restored and the list takes the keyboard; where
+  // list and text share one place, the list comes back.
+  void OnCancel() override;
   bool UpdateAppearance() override;
   bool FindText(const QString& text, int flags) override;
   bool OnCommandEx(UINT id) override;

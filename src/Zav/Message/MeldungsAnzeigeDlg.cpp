@@ -317,6 +317,11 @@ void CMeldungsAnzeigeDlg::SetContentHidden(bool hidden) {
   update();
 }
 
+void CMeldungsAnzeigeDlg::SetLogo(const QString& resource) {
+  m_logo = resource;
+  if (m_contentHidden) update();
+}
+
 void CMeldungsAnzeigeDlg::SetViewerShown(bool shown) {
   m_viewerShown = shown;
   if (!m_contentHidden) {
@@ -355,7 +360,7 @@ void CMeldungsAnzeigeDlg::paintEvent(QPaintEvent*) {
   QRect area = rect();
   if (m_toolBar->isVisibleTo(this)) area.setRight(area.right() - m_toolBar->width());
   painter.fillRect(area, palette().color(QPalette::Base));
-  QSvgRenderer logo(QStringLiteral(":/zav/images/logo.svg"));
+  QSvgRenderer logo(m_logo);
   if (!logo.isValid()) return;
   const QSize size = logo.defaultSize().scaled(area.size() / 2, Qt::KeepAspectRatio).boundedTo(logo.defaultSize());
   painter.setClipRect(area);

@@ -66,6 +66,10 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void ShowAbstract();
   void ShowFullText();
   void SetContentHidden(bool hidden);
+  bool IsContentHidden() const { return m_contentHidden; }
+  // The picture painted while no hit is shown (a resource path).
+  void SetLogo(const QString& resource);
+  const QString& Logo() const { return m_logo; }
   void SetAbstractAllowed(bool allowed) { m_abstractAllowed = allowed; }
   bool IsAbstractShown() const { return m_abstractShown; }
   bool IsViewerShown() const { return m_viewerShown; }
@@ -146,6 +150,7 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   bool m_abstractAllowed = true;
   bool m_hintVisible = false;
   bool m_contentHidden = true;
+  QString m_logo = QStringLiteral(":/zav/images/logo.svg");
   bool m_viewerShown = false;
   bool m_chainLink = true;
   bool m_paneAnswers = false;

@@ -7,7 +7,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -54,28 +56,97 @@ class CFormatCache {
   std::map<int, QTextCharFormat> m_formats;
 };
 
-void MarkLinks(QTextDocument& document, const MessageDocumentStyle& style) {
-  const QString plain = document.toPlainText();
-  std::vector<CDetectedLink> links = DetectUrlLinks(plain);
+// The document's text as the building will make it: the markup's
+// characters with a line end per break.
+QString DocumentText(const QString& chars, const TripMarks& marks) {
+  QString plain;
+  plain.reserve(chars.size() + static_cast<qsizetype>(marks.size()));
+  qsizetype at = 0;
+  for (const TripMark& mark : marks) {
+    const qsizetype pos = std::clamp<qsizetype>(mark.nPos, at, chars.size());
+    plain += QStringView(chars).mid(at, pos - at);
+    at = pos;
+    for (int i = 0; i < mark.nBreaks; ++i) plain += u'\n';
+  }
+  plain += QStringView(chars).mid(at);
+  return plain;
+}
+
+struct CDocumentLink {
+  int start = 0;
+  int end = 0;
+  QString href;
+};
+
+// The web and mail addresses of the text that a message may open, in order
+// (a mail address inside a web address is part of that one).
+std::vector<CDocumentLink> LinksOf(const QString& plain) {
+  std::vector<CDetectedLink> found = DetectUrlLinks(plain);
+  const std::size_t urls = found.size();
   for (const CDetectedLink& mail : DetectEmailLinks(plain)) {
     bool inside = false;
-    for (const CDetectedLink& url : links) inside = inside || (mail.start < url.end && url.start < mail.end);
-    if (!inside) links.push_back(mail);
+    for (std::size_t i = 0; i < urls && !inside; ++i) inside = mail.start < found[i].end && found[i].start < mail.end;
+    if (!inside) found.push_back(mail);
   }
-  QTextCursor cursor(&document);
-  for (const CDetectedLink& link : links) {
+  std::sort(found.begin(), found.end(), [](const CDetectedLink& a, const CDetectedLink& b) { return a.start < b.start; });
+  std::vector<CDocumentLink> links;
+  links.reserve(found.size());
+  for (const CDetectedLink& link : found) {
+    const QString text = plain.mid(link.start, link.end - link.start);
     // An address a message may not open (a file, another scheme) is no link.
-    if (MessageLinkTarget(plain.mid(link.start, link.end - link.start)).isEmpty()) continue;
-    cursor.setPosition(link.start);
-    cursor.setPosition(link.end, QTextCursor::KeepAnchor);
-    QTextCharFormat format;
-    format.setAnchor(true);
-    format.setAnchorHref(plain.mid(link.start, link.end - link.start));
-    format.setForeground(ColorOf(style.link));
-    format.setFontUnderline(true);
-    cursor.mergeCharFormat(format);
+    if (MessageLinkTarget(text).isEmpty()) continue;
+    links.push_back({link.start, link.end, text});
   }
+  return links;
 }
+
+// Inserts the runs of the text, each in its style's format and, where an
+// address lies in it, with the link's anchor: formats are given as the text
+// goes in, so the document is never laid out while it is built.
+class CDocumentWriter {
+ public:
+  CDocumentWriter(QTextCursor& cursor, std::vector<CDocumentLink> links, QColor linkColour)
+      : m_cursor(cursor), m_links(std::move(links)), m_linkColour(std::move(linkColour)) {}
+
+  void Text(const QString& run, qsizetype from, qsizetype length, const QTextCharFormat& format) {
+    while (length > 0) {
+      while (m_next < m_links.size() && m_links[m_next].end <= m_pos) ++m_next;
+      const CDocumentLink* link = m_next < m_links.size() ? &m_links[m_next] : nullptr;
+      qsizetype piece = length;
+      bool inLink = false;
+      if (link && link->start <= m_pos) {
+        inLink = true;
+        piece = std::min<qsizetype>(length, link->end - m_pos);
+      } else if (link && link->start < m_pos + length) {
+        piece = link->start - m_pos;
+      }
+      if (inLink) {
+        QTextCharFormat anchor = format;
+        anchor.setAnchor(true);
+        anchor.setAnchorHref(link->href);
+        anchor.setForeground(m_linkColour);
+        anchor.setFontUnderline(true);
+        m_cursor.insertText(run.mid(from, piece), anchor);
+      } else {
+        m_cursor.insertText(run.mid(from, piece), format);
+      }
+      from += piece;
+      length -= piece;
+      m_pos += static_cast<int>(piece);
+    }
+  }
+  void Break(const QTextBlockFormat& block, const QTextCharFormat& format) {
+    m_cursor.insertBlock(block, format);
+    ++m_pos;
+  }
+
+ private:
+  QTextCursor& m_cursor;
+  std::vector<CDocumentLink> m_links;
+  QColor m_linkColour;
+  std::size_t m_next = 0;
+  int m_pos = 0;
+};
 
 } // namespace
 
@@ -88,22 +159,22 @@ void BuildMessageDocument(QTextDocument& document, const CTripString& text, cons
   document.clear();
   document.setUndoRedoEnabled(false);
   CFormatCache formats(style);
-  QTextCursor cursor(&document);
-  cursor.beginEditBlock();
   const QString chars = QString::fromStdU16String(text.GetText().str());
   const int length = static_cast<int>(chars.size());
+  QTextCursor cursor(&document);
+  CDocumentWriter writer(cursor, LinksOf(DocumentText(chars, text.GetMarks())), ColorOf(style.link));
+  cursor.beginEditBlock();
   QTextBlockFormat block;
   cursor.setBlockFormat(block);
   cursor.setCharFormat(formats.For(0));
   int styleBits = 0, at = 0;
   for (const TripMark& mark : text.GetMarks()) {
     const int pos = std::clamp(mark.nPos, at, length);
-    if (pos > at) cursor.insertText(chars.mid(at, pos - at), formats.For(styleBits));
+    if (pos > at) writer.Text(chars, at, pos - at, formats.For(styleBits));
     at = pos;
-    for (int i = 0; i < mark.nBreaks; ++i) cursor.insertBlock(block, formats.For(styleBits));
+    for (int i = 0; i < mark.nBreaks; ++i) writer.Break(block, formats.For(styleBits));
     styleBits = (styleBits | mark.nSet) & ~mark.nClear;
   }
-  if (at < length) cursor.insertText(chars.mid(at), formats.For(styleBits));
+  if (at < length) writer.Text(chars, at, length - at, formats.For(styleBits));
   cursor.endEditBlock();
-  MarkLinks(document, style);
 }

@@ -24,6 +24,6 @@ struct MessageDocumentStyle {
   ITripFontSource* fonts = nullptr;
 };
 
-// Replaces the document's content by the parsed text, then turns the
-// detected web and mail addresses into links.
+// Replaces the document's content by the parsed text, the detected web and
+// mail addresses a message may open as links.
 void BuildMessageDocument(QTextDocument& document, const CTripString& text, const MessageDocumentStyle& style);

@@ -73,7 +73,8 @@ void CRichEdit2Ctrl::SetMessage(const CTripString& text, const MessageDocumentSt
   QTextDocument* previous = document();
   const bool ours = previous && previous->parent() == this;
   setDocument(built);
-  if (ours) delete previous;
+  // Freeing a long message's document takes a while: after the new one is painted.
+  if (ours) previous->deleteLater();
   QTextCursor start(document());
   setTextCursor(start);
 }

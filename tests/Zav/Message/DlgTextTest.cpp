@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSvgRenderer>
 #include <QTextCursor>
 
 #include <atomic>
@@ -182,6 +183,37 @@ TEST_F(DlgTextTest, AFetchedHitShowsOnlyWhenItIsTheLastRequest) {
   services.RunQueued();
   pump(5);
   EXPECT_EQ(pane.GetTreffer().get(), hits[0].get());
+}
+
+TEST_F(DlgTextTest, AnEmptyPaneShowsItsModesLogoAndIsNotOpened) {
+  struct Case {
+    int mode;
+    const char* logo; // "" the display's own
+  } cases[] = {{0, ""}, {1, ""}, {2, ""}, {3, ""}, {4, "logo-alarms"}, {5, "logo-folders"}, {6, "logo-inbox"}, {8, ""}};
+  for (const Case& c : cases) {
+    CDlgText pane;
+    const QString before = pane.Display()->Logo();
+    pane.SetDisplayMode(static_cast<unsigned>(c.mode));
+    if (*c.logo) EXPECT_TRUE(pane.Display()->Logo().contains(QLatin1String(c.logo))) << c.mode;
+    else EXPECT_EQ(pane.Display()->Logo(), before) << c.mode;
+    EXPECT_TRUE(pane.Display()->IsContentHidden()) << c.mode;
+    EXPECT_TRUE(QSvgRenderer(pane.Display()->Logo()).isValid()) << c.mode;
+  }
+
+  CDlgText pane;
+  pane.resize(500, 300);
+  pane.show();
+  pane.SetDisplayMode(5);
+  pump(20);
+  zuitest::saveArtefact(zuitest::grabWidget(&pane), QStringLiteral("Message_pane_empty_folders"));
+  EXPECT_FALSE(pane.OnChangePaneState(1)) << "nothing to open without a hit";
+  EXPECT_TRUE(pane.OnChangePaneState(0));
+  pane.SetTreffer(s_hits->Hits()[0].get(), true, 0, false, false);
+  EXPECT_FALSE(pane.Display()->IsContentHidden());
+  EXPECT_TRUE(pane.OnChangePaneState(1));
+  pane.SetTreffer(nullptr, true, 0, false, false);
+  EXPECT_TRUE(pane.Display()->IsContentHidden());
+  EXPECT_TRUE(pane.Display()->Logo().contains(u"logo-folders"));
 }
 
 TEST_F(DlgTextTest, TheChainCheckAsksTheHitOnAWorkerAndAnswersOnTheUiThread) {

@@ -1,13 +1,15 @@
 #pragma once
 // CZavTrefferListeDlg: the hit-list dialog every list pane embeds. It owns
-// the presentations of the pane's search (the list with header and the list
-// without header; the picture list and full-screen view come with their
-// own area) and shows one; it translates between the rows of the shown
+// the presentations of the pane's search (the list with header, the list
+// without header, and the gallery and full view once they are installed)
+// and shows one; it translates between the rows of the shown
 // presentation and the search's indexes (reversed while new hits are shown
 // on top), keeps the paint manager's colours and the column layout, hands
 // fetched hits to the rows and passes the presentations' requests to its
 // pane as messages: a row that needs its hit asks with 0xA001 and is served
 // when the hit is there.
+#include "HitList/ListDialog/HitIndexRules.h"
+#include "HitList/ListDialog/TLHostedPresentation.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
 #include "uikit/AppMessage.h"
@@ -38,11 +40,17 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
 
   CTLControl& List() { return *m_List; }
   CTLControl& List2() { return *m_List2; }
-  // The shown list, null while none is.
-  CTLControl* ActiveList() const { return m_pActive; }
+  // The shown list, null while none is (or the gallery or full view is shown).
+  CTLControl* ActiveList() const;
+  // The shown presentation, null while none is.
+  CTLControlBase* Active() const { return m_pActive; }
+  // The gallery and the full view, made by their own area; the dialog owns them.
+  void InstallPictureList(std::unique_ptr<ITLHostedPresentation> presentation);
+  void InstallFullView(std::unique_ptr<ITLHostedPresentation> presentation);
 
-  // Shows the presentation of the message list type (1: with header) and display mode.
-  void SetMessageListType(int messageListType, int displayMode);
+  // Shows the presentation of the message list type (1: with header) and display
+  // mode; the positions of the one shown before are kept for the next switch.
+  void SwitchTrefferListenView(int messageListType, int displayMode);
   int GetMessageListType() const { return m_nMessageListType; }
 
   void SetTrefferCount(int count);
@@ -117,10 +125,19 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   ITrefferListeHost* Host() const;
   LRESULT SendToParent(UINT message, LPARAM lParam);
   int ActiveCount() const;
+  CTLControlBase* PresentationOf(TLPresentation which) const;
+  QWidget* WidgetOf(CTLControlBase* presentation) const;
+  bool FullViewShown() const { return m_pActive && m_pActive == m_FullView.get(); }
+  bool PictureListShown() const { return m_pActive && m_pActive == m_PictureList.get(); }
+  // Brings a row into view in a list (the other presentations scroll themselves).
+  void EnsureRowVisible(int row);
+  void SelectRowOf(int row);
 
   std::unique_ptr<CTLControl> m_List;  // with header: the title list of the kinds with columns
   std::unique_ptr<CTLControl> m_List2; // without header: the block rows, pins and the film view's pictures
-  CTLControl* m_pActive = nullptr;
+  std::unique_ptr<ITLHostedPresentation> m_PictureList;
+  std::unique_ptr<ITLHostedPresentation> m_FullView;
+  CTLControlBase* m_pActive = nullptr;
   int m_nTrefferCount = 0;
   int m_nSavedFocus = -1, m_nSavedCurSel = -1, m_nSavedTop = 0;
   bool m_bSavedPinnedOnly = false;

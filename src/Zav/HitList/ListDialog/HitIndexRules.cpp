@@ -43,3 +43,14 @@ int CRemovalMap::NewIndex(int hit) const {
   if (hit < static_cast<int>(m_map.size())) return m_map[static_cast<std::size_t>(hit)];
   return hit - m_removed;
 }
+
+std::vector<std::pair<int, int>> ConsecutiveRuns(std::vector<int> indexes) {
+  std::sort(indexes.begin(), indexes.end());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  std::vector<std::pair<int, int>> runs;
+  for (int index : indexes) {
+    if (!runs.empty() && runs.back().second + 1 == index) runs.back().second = index;
+    else runs.emplace_back(index, index);
+  }
+  return runs;
+}

@@ -40,3 +40,7 @@ class CRemovalMap {
   std::vector<int> m_map;
   int m_removed = 0;
 };
+
+// Hit indexes as the runs (first, last) of consecutive ones, ascending;
+// repeated indexes count once.
+std::vector<std::pair<int, int>> ConsecutiveRuns(std::vector<int> indexes);

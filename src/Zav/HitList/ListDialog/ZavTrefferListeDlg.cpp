@@ -1,5 +1,6 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 
+#include "CommandBars/RightToolBar.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/TLHeader.h"
 #include "HitList/TLPaintManager.h"
@@ -19,6 +20,10 @@ CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
     list->hide();
   }
   AddBlockLayoutColumns(*m_List2->GetHeader());
+  m_router = std::make_unique<zui::CommandRouter>(this);
+  m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
+  m_Toolbar2 = new CRightToolBar(this);
+  m_Toolbar2->hide();
 }
 
 CZavTrefferListeDlg::~CZavTrefferListeDlg() {
@@ -82,7 +87,7 @@ QWidget* CZavTrefferListeDlg::WidgetOf(CTLControlBase* presentation) const {
   return presentation ? presentation->GetWnd() : nullptr;
 }
 
-void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displayMode) {
+void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displayMode, bool fillToolbar) {
   if (messageListType == m_nMessageListType && displayMode == m_nDisplayMode) return;
   // A mode whose presentation is not there (a gallery not installed) keeps the one shown.
   CTLControlBase* next = PresentationOf(PresentationForMode(messageListType, displayMode));
@@ -90,10 +95,15 @@ void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displ
   SaveViewState();
   m_nMessageListType = messageListType;
   m_nDisplayMode = displayMode;
-  if (!next) return;
+  ClearToolbar2();
+  RebuildToolbar(!fillToolbar);
+  if (!next) {
+    LayoutChildren();
+    return;
+  }
   m_pActive = next;
   m_List2->GetHeader()->SetColumnVisible(u"Bild"_qs, displayMode == 2);
-  if (QWidget* shown = WidgetOf(m_pActive)) shown->setGeometry(rect()); // before it shows: its columns fit its real width
+  LayoutChildren(); // before it shows: its columns fit its real width
   for (CTLControlBase* presentation : {static_cast<CTLControlBase*>(m_List.get()), static_cast<CTLControlBase*>(m_List2.get()),
                                        static_cast<CTLControlBase*>(m_PictureList.get()),
                                        static_cast<CTLControlBase*>(m_FullView.get())}) {
@@ -109,7 +119,7 @@ void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displ
 
 void CZavTrefferListeDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (QWidget* shown = WidgetOf(m_pActive)) shown->setGeometry(rect());
+  LayoutChildren();
 }
 
 int CZavTrefferListeDlg::ActiveCount() const { return m_pActive ? m_pActive->GetTrefferCount() : -1; }
@@ -396,14 +406,3 @@ void CZavTrefferListeDlg::ZoomListFont(bool up, bool withHeader) {
   }
 }
 
-LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage&) { return 0; }
-
-bool CZavTrefferListeDlg::onCommand(UINT id) {
-  CTLControl* list = ActiveList();
-  return list && list->onCommand(id);
-}
-
-bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
-  CTLControl* list = ActiveList();
-  return list && list->onUpdateCommand(ui);
-}

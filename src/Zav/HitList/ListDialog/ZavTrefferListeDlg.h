@@ -9,6 +9,7 @@
 // pane as messages: a row that needs its hit asks with 0xA001 and is served
 // when the hit is there.
 #include "HitList/ListDialog/HitIndexRules.h"
+#include "HitList/ListDialog/ListToolbar.h"
 #include "HitList/ListDialog/TLHostedPresentation.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
@@ -19,7 +20,23 @@
 #include <memory>
 #include <vector>
 
+class CRightToolBar;
 class ITrefferListeHost;
+class QMenu;
+struct IZavConnection;
+struct IZavSuche;
+
+// An entry of the folder list: its caption and command, and whether a group begins with it.
+struct TLFolderEntry {
+  QString caption;
+  UINT id = 0;
+  bool beginGroup = false;
+  bool operator==(const TLFolderEntry&) const = default;
+};
+
+// The folder commands for the user's folders: the first 199 names but the
+// one the pane shows, then "New folder" (a group of its own after folders).
+std::vector<TLFolderEntry> AblageMenuEntries(const std::vector<QString>& names, const QString& shownFolder);
 
 // The user's colours of a list (-1: the default of the slot).
 struct TLListColors {
@@ -50,7 +67,41 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
 
   // Shows the presentation of the message list type (1: with header) and display
   // mode; the positions of the one shown before are kept for the next switch.
-  void SwitchTrefferListenView(int messageListType, int displayMode);
+  // fillToolbar false: the tool bar's commands are only listed, not shown.
+  void SwitchTrefferListenView(int messageListType, int displayMode, bool fillToolbar = true);
+
+  // ----- the right-hand tool bar -----
+  // Lists (and unless recordOnly shows) the commands of the display mode.
+  void RebuildToolbar(bool recordOnly);
+  void ClearToolbar2();
+  const std::vector<TLToolbarItem>& ToolbarItems() const { return m_ToolbarItems; }
+  CRightToolBar* Toolbar2() const { return m_Toolbar2; }
+  // The connection whose rights and folders the list offers (tests give
+  // their own; else the application's).
+  void SetConnection(IZavConnection* connection);
+  IZavConnection* Connection() const;
+
+  // ----- selection and folders -----
+  // The search of the pane, null without one.
+  CComPtr<IZavSuche> GetHostSuche() const;
+  bool HasContent();
+  bool HasSelection();
+  int GetSelectedCount();
+  // The user's folders as commands, remembered for the command ids.
+  std::vector<TLFolderEntry> FillAblageMenu();
+  const std::vector<QString>& AblageNames() const { return m_aAblageNames; }
+  // Saves the selected hits into the folder and shows its tab (option 83).
+  void AddSelectionToAblage(const QString& folder);
+  bool ConfirmRemoveFromAblage();
+  // The selected rows as the search's bulk selection; the first selected row, -1 without one.
+  // hitIsSelected tells whether the hit given is among them.
+  int FillSelectedTreffersToSuche(IZavSuche* suche, IZavTreffer* hit, bool* hitIsSelected);
+  // The folder this pane shows (a folder pane), not offered as a target.
+  void SetShownFolder(const QString& name) { m_strShownFolder = name; }
+  // Takes the selected hits out of the folder the pane shows; false when the user declined.
+  bool RemoveSelectedFromAblage();
+  // The row menu: the list's own commands and the folder submenu.
+  std::unique_ptr<QMenu> BuildContextMenu();
   int GetMessageListType() const { return m_nMessageListType; }
 
   void SetTrefferCount(int count);
@@ -104,7 +155,7 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   void OnListFocus() override;
   void OnEscape() override;
   int OnRowClick(int, int, QPoint) override { return 0; }
-  bool ShowContextMenu(QPoint) override { return false; }
+  bool ShowContextMenu(QPoint point) override;
   void ShowTrefferProperties(int hitIndex) override;
   void ShowEditionsMenu(int, QPoint) override {}
   void OpenAttachment(int hitIndex, int attachment, int flag) override;
@@ -132,9 +183,21 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   // Brings a row into view in a list (the other presentations scroll themselves).
   void EnsureRowVisible(int row);
   void SelectRowOf(int row);
+  void LayoutChildren();
+  bool OnListCommand(UINT id);
+  bool OnUpdateListCommand(zui::CmdUI& ui);
+  // The pane's answer to a query whose value it writes into the preset int.
+  int AskParent(UINT message, int preset);
+  bool ConnectionFlag(HRESULT (IZavConnection::*get)(LONG*));
 
   std::unique_ptr<CTLControl> m_List;  // with header: the title list of the kinds with columns
   std::unique_ptr<CTLControl> m_List2; // without header: the block rows, pins and the film view's pictures
+  std::unique_ptr<zui::CommandRouter> m_router; // the tool bar's buttons run the dialog's commands
+  CRightToolBar* m_Toolbar2 = nullptr;
+  std::vector<TLToolbarItem> m_ToolbarItems;
+  CComPtr<IZavConnection> m_connection;
+  std::vector<QString> m_aAblageNames;
+  QString m_strShownFolder;
   std::unique_ptr<ITLHostedPresentation> m_PictureList;
   std::unique_ptr<ITLHostedPresentation> m_FullView;
   CTLControlBase* m_pActive = nullptr;

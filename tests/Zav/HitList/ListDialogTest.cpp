@@ -1,7 +1,10 @@
 // The hit-list dialog's rules between hits and rows (pure), and the dialog
 // itself offscreen: removals through the old-to-new map, the full view
 // keeping the list's positions, and a mode whose presentation is missing.
+#include "CommandBars/RightToolBar.h"
 #include "HitList/ListDialog/HitIndexRules.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ListToolbar.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -59,6 +62,89 @@ TEST(HitIndexRules, TheRemovalMapRenumbersTheKeptHits) {
     for (int hit = 0; hit < 5; ++hit) got.push_back(other.NewIndex(hit));
     EXPECT_EQ(got, c.firstFive);
   }
+}
+
+TEST(HitIndexRules, SelectedIndexesGoToTheSearchAsRuns) {
+  EXPECT_EQ(ConsecutiveRuns({7, 3, 4, 5, 9}), (std::vector<std::pair<int, int>>{{3, 5}, {7, 7}, {9, 9}}));
+  EXPECT_EQ(ConsecutiveRuns({2, 2, 3}), (std::vector<std::pair<int, int>>{{2, 3}}));
+  EXPECT_TRUE(ConsecutiveRuns({}).empty());
+}
+
+std::vector<UINT> Shown(const std::vector<TLToolbarItem>& items) {
+  std::vector<UINT> ids;
+  for (const TLToolbarItem& item : items)
+    if (!item.recordOnly) ids.push_back(item.id);
+  return ids;
+}
+
+TLToolbarInputs With(void (*set)(TLToolbarInputs&)) {
+  TLToolbarInputs in;
+  set(in);
+  return in;
+}
+
+bool Has(const std::vector<TLToolbarItem>& items, UINT id) {
+  return std::any_of(items.begin(), items.end(), [id](const TLToolbarItem& item) { return item.id == id && !item.recordOnly; });
+}
+
+TEST(ListToolbar, EachDisplayModeShowsItsCommands) {
+  using namespace tlcmd;
+  TLToolbarInputs news;
+  news.foldersAllowed = true;
+  news.sendFoldersAllowed = true;
+  const std::vector<TLToolbarItem> items = RightToolbarCommands(news);
+  EXPECT_EQ(Shown(items), (std::vector<UINT>{ScrollTop, ScrollEnd, Copy, CopyArticle, Save, Print, TitleView, FilmView,
+                                             GalleryView, JumpToNewest, MarkNew, PinnedOnly, LinkedArticles, Edition,
+                                             Folder, SendArticle}));
+  // Similar documents is listed but never shown; the groups begin where the rule says.
+  EXPECT_NE(std::find(items.begin(), items.end(), TLToolbarItem{SimilarDocuments, false, true}), items.end());
+  EXPECT_TRUE(items[2].beginGroup && items[6].beginGroup && items[9].beginGroup);
+
+  struct Case {
+    const char* what;
+    TLToolbarInputs in;
+    std::vector<UINT> with, without;
+  } cases[] = {
+      {"appointments", With([](TLToolbarInputs& i) { i.displayMode = 7; i.foldersAllowed = false; }), {OutlookEvent}, {TitleView, FilmView, GalleryView}},
+      {"archive kind", With([](TLToolbarInputs& i) { i.rechercheType = 1; i.foldersAllowed = false; }), {Properties}, {PinnedOnly}},
+      {"gallery", With([](TLToolbarInputs& i) { i.displayMode = 4; i.foldersAllowed = false; }), {Properties}, {PinnedOnly}},
+      {"mail", With([](TLToolbarInputs& i) { i.foldersAllowed = false; i.mailSend = true; }), {SendByMail}, {}},
+      {"alert pane", With([](TLToolbarInputs& i) { i.paneType = 2; i.foldersAllowed = true; i.sendFoldersAllowed = true; }), {}, {Folder, SendArticle}},
+      {"folder view", With([](TLToolbarInputs& i) { i.paneType = 5; i.foldersAllowed = true; i.fullViewFlags = 0x50; }), {Folder, RemoveFromFolder, SendFolder}, {DeleteArticle}},
+      {"editorial profile", With([](TLToolbarInputs& i) { i.profileOutputs = 0; i.foldersAllowed = false; }), {CopyArticle}, {Copy, Save, Print}},
+      {"no connection", TLToolbarInputs{}, {Edition}, {Folder, SendArticle}},
+      {"full view", With([](TLToolbarInputs& i) { i.displayMode = 5; i.fullViewFlags = 1; }), {PreviousPicture, RotateLeft, SavePicture, FtpUpload}, {ScrollTop}},
+      {"full view, second switch", With([](TLToolbarInputs& i) { i.displayMode = 5; i.secondSwitch = true; }), {FtpUpload}, {SavePicture}},
+      {"attachments", With([](TLToolbarInputs& i) { i.displayMode = 8; }), {AttachmentPictures}, {ScrollTop}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TLToolbarItem> got = RightToolbarCommands(c.in);
+    for (UINT id : c.with) EXPECT_TRUE(Has(got, id)) << c.what << " " << id;
+    for (UINT id : c.without) EXPECT_FALSE(Has(got, id)) << c.what << " " << id;
+  }
+  const std::vector<TLToolbarItem> mail = RightToolbarCommands(With([](TLToolbarInputs& i) { i.foldersAllowed = false; i.mailSend = true; }));
+  EXPECT_TRUE(std::find_if(mail.begin(), mail.end(), [](auto& i) { return i.id == SendByMail; })->beginGroup);
+  EXPECT_EQ(RightToolbarCommands(With([](TLToolbarInputs& i) { i.displayMode = 7; i.foldersAllowed = false; })).back(), (TLToolbarItem{OutlookEvent, true}));
+  EXPECT_TRUE(RightToolbarCommands(With([](TLToolbarInputs& i) { i.displayMode = 3; })).empty());
+}
+
+TEST(ListToolbar, FolderCommandsAreCutAt199AndSkipTheShownFolder) {
+  std::vector<QString> many;
+  for (int i = 0; i < 250; ++i) many.push_back(u"Ablage %1"_qs.arg(i));
+  std::vector<TLFolderEntry> entries = AblageMenuEntries(many, {});
+  ASSERT_EQ(entries.size(), 200u);
+  EXPECT_EQ(entries[198].id, 33548u);
+  EXPECT_EQ(entries.back().id, tlcmd::NewFolder);
+  EXPECT_TRUE(entries.back().beginGroup);
+
+  entries = AblageMenuEntries({}, {});
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_FALSE(entries[0].beginGroup); // no separator before the only entry
+
+  entries = AblageMenuEntries({u"A"_qs, u"B"_qs, u"C"_qs}, u"B"_qs);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0], (TLFolderEntry{u"A"_qs, 33350, false}));
+  EXPECT_EQ(entries[1], (TLFolderEntry{u"C"_qs, 33351, false}));
 }
 
 // The full view stand-in: one row, the hit it was given and the calls it saw.
@@ -146,6 +232,30 @@ TEST_F(ListDialogTest, TheFullViewShowsOneRowAndTheListGetsItsPositionsBack) {
   dialog->SwitchTrefferListenView(2, 5);
   dialog->SwitchTrefferListenView(2, 5); // the same again changes nothing
   EXPECT_EQ(fullView->counts, counts + 1);
+}
+
+TEST_F(ListDialogTest, TheToolbarTakesTheRightEdgeAndItsOptionCommandsToggle) {
+  ShowHits(2, 20, false);
+  CRightToolBar* bar = dialog->Toolbar2();
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(bar->actions().isEmpty());
+  EXPECT_EQ(dialog->List2().geometry().width() + bar->geometry().width(), dialog->width());
+  EXPECT_EQ(bar->geometry().right(), dialog->width() - 1);
+
+  zui::CmdUI state(tlcmd::ShowRead);
+  ASSERT_TRUE(dialog->onUpdateCommand(state));
+  EXPECT_EQ(state.check(), 1);
+  EXPECT_TRUE(dialog->onCommand(tlcmd::ShowRead));
+  EXPECT_FALSE(dialog->GetShowReadTicks());
+  // An output command stays disabled until the output comes; a folder id of an older menu does nothing.
+  zui::CmdUI copy(tlcmd::Copy);
+  ASSERT_TRUE(dialog->onUpdateCommand(copy));
+  EXPECT_FALSE(copy.enabled());
+  EXPECT_TRUE(dialog->onCommand(tlcmd::FirstFolder + 5));
+
+  dialog->SwitchTrefferListenView(2, 3); // the gallery alone has no buttons
+  EXPECT_TRUE(bar->actions().isEmpty());
+  EXPECT_EQ(dialog->List2().geometry().width(), dialog->width());
 }
 
 TEST_F(ListDialogTest, AModeWithoutItsPresentationKeepsTheListShown) {

@@ -164,11 +164,11 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
     return true;
   }
   case SelectAll:
-    m_pActive->SelectAll(true);
+    SetSelection(-1, true);
     NotifySelectionChanged(0, 0, 0);
     return true;
   case ClearSelection:
-    m_pActive->SelectAll(false);
+    SetSelection(-1, false);
     NotifySelectionChanged(0, 0, 0);
     return true;
   case Folder: {

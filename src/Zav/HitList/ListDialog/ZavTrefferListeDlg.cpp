@@ -327,6 +327,18 @@ int CZavTrefferListeDlg::SelectTreffer(int searchIndex, bool scroll) {
   return row;
 }
 
+void CZavTrefferListeDlg::SetSelection(int searchIndex, bool select) {
+  if (!m_pActive) return;
+  CTLControl* list = ActiveList();
+  if (searchIndex == -1) {
+    if (list) list->SetSelected(-1, select);
+    else m_pActive->SelectAll(select);
+  } else if (list && IsValidTrefferIndex(searchIndex)) {
+    list->SetSelected(RowFromTreffer(searchIndex), select);
+  }
+  m_pActive->Redraw();
+}
+
 // ----- what the presentations ask -----
 
 CComPtr<IZavTreffer> CZavTrefferListeDlg::GetTrefferFromSearch(int hitIndex) {

@@ -134,6 +134,8 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   // The search index of the focus row, -1 without one.
   int GetCurTrefferIndex();
   int SelectTreffer(int searchIndex, bool scroll);
+  // Selects or clears the row of a hit, or every row for -1.
+  void SetSelection(int searchIndex, bool select);
   void SaveViewState();
   void RefillView();
 

@@ -10,6 +10,8 @@
 // when the hit is there.
 #include "HitList/ListDialog/HitIndexRules.h"
 #include "HitList/ListDialog/ListToolbar.h"
+#include "HitList/ListDialog/SelectedTreffer.h"
+#include "Output/TripString.h"
 #include "HitList/ListDialog/TLHostedPresentation.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
@@ -17,6 +19,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +99,21 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   // The selected rows as the search's bulk selection; the first selected row, -1 without one.
   // hitIsSelected tells whether the hit given is among them.
   int FillSelectedTreffersToSuche(IZavSuche* suche, IZavTreffer* hit, bool* hitIsSelected);
+  // Gathers the hits of a scope (0 all rows, 1 the selected, 2 the pinned)
+  // with the editions the user wants into CollectedTreffer; the count. A
+  // silent collection shows no progress and cannot be cancelled.
+  int CollectSelectedList(int scope, bool hideProgress, bool considerEditions, bool silent, TLChoiceList* choiceList);
+  const std::vector<CComPtr<IZavTreffer>>& CollectedTreffer() const { return m_aTreffers; }
+  // The selected (1, -1) or pinned (2) hits that have more than one edition.
+  TLChoiceList GetSelectedTreffers(int which);
+  // The output table of the collected hits: per hit its groups of texts.
+  using TLOutputRow = std::vector<std::vector<CTripString>>;
+  bool BuildColumnTexts(std::vector<TLOutputRow>& rows, std::vector<TLOutputColumn>& columns);
+  bool ExportCancelled() const { return m_bCancelExport; }
+  // Rows that show more than three lines give the title with header and preview.
+  void SetMultiLineRows(bool on) { m_bMultiLine = on; }
+  // Shows the edition choice; false when cancelled (tests replace it).
+  std::function<bool(TLChoiceList&)> chooseEditions;
   // The folder this pane shows (a folder pane), not offered as a target.
   void SetShownFolder(const QString& name) { m_strShownFolder = name; }
   // Takes the selected hits out of the folder the pane shows; false when the user declined.
@@ -191,6 +209,9 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   // The pane's answer to a query whose value it writes into the preset int.
   int AskParent(UINT message, int preset);
   bool ConnectionFlag(HRESULT (IZavConnection::*get)(LONG*));
+  // The hit of the n-th entry of a scope, loading it when it is not there.
+  CComPtr<IZavTreffer> ScopeTreffer(int scope, int n, int* row);
+  int ScopeCount(int scope);
 
   std::unique_ptr<CTLControl> m_List;  // with header: the title list of the kinds with columns
   std::unique_ptr<CTLControl> m_List2; // without header: the block rows, pins and the film view's pictures
@@ -200,6 +221,9 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   CComPtr<IZavConnection> m_connection;
   std::vector<QString> m_aAblageNames;
   QString m_strShownFolder;
+  std::vector<CComPtr<IZavTreffer>> m_aTreffers;
+  bool m_bCancelExport = false;
+  bool m_bMultiLine = false;
   std::unique_ptr<ITLHostedPresentation> m_PictureList;
   std::unique_ptr<ITLHostedPresentation> m_FullView;
   CTLControlBase* m_pActive = nullptr;

@@ -3,6 +3,7 @@
 // the pane shows, and the folder list the row menu and the drop target ask.
 #include "FrameManager/AppServices.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ComText.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/DlgListBase.h"
@@ -21,18 +22,13 @@ constexpr UINT WM_TL_FOLDERTARGET = 0xA26C;
 constexpr UINT kStringAskFolderRemoval = 286;
 constexpr UINT kStringSameTarget = 287;
 
-QString ToQ(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
 
-QString UniKey(IZavTreffer* hit) {
-  CComBSTR key;
-  return hit && SUCCEEDED(hit->get_m_UniKey(&key)) ? ToQ(key) : QString();
-}
 
 // The same hit: one object, or two objects of one key.
 bool SameTreffer(const CComPtr<IZavTreffer>& a, IZavTreffer* b) {
   if (a.IsEqualObject(b)) return true;
-  const QString key = UniKey(a);
-  return !key.isEmpty() && key == UniKey(b);
+  const QString key = UniKeyOf(a);
+  return !key.isEmpty() && key == UniKeyOf(b);
 }
 
 } // namespace
@@ -74,7 +70,7 @@ std::vector<TLFolderEntry> CZavTrefferListeDlg::FillAblageMenu() {
   for (LONG i = 0; i < std::min<LONG>(count, tlcmd::kMaxNames); ++i) {
     CComBSTR name;
     zav::com::Check(connection->get_m_AblageNamen(i, &name));
-    names.push_back(ToQ(name));
+    names.push_back(TextOfBstr(name));
   }
   std::vector<TLFolderEntry> entries = AblageMenuEntries(names, GetRechercheType() == 5 ? m_strShownFolder : QString());
   for (const TLFolderEntry& entry : entries)

@@ -3,6 +3,7 @@
 // list then holds them, and taken out of the folder a pane shows.
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -135,6 +136,120 @@ TEST_F(ListDialogFolderTest, RemovingFromTheShownFolderTakesTheRowsOut) {
   ASSERT_TRUE(pumpUntil([&] { return dialog.GetTrefferCount() == 1; }));
   EXPECT_EQ(Count(folder), 1);
   EXPECT_EQ(Key(folder, 0), kept);
+}
+
+// A sort map by title, kept as the list's sort order keeps its permutation.
+class CTitleSortMap : public ITLClientSortMap {
+ public:
+  void SetSearchAndOrder(IZavSuche* suche, bool newestFirst) override {
+    if (!suche || (m_suche.IsEqualObject(suche) && newestFirst == m_newestFirst)) return;
+    m_suche = suche;
+    m_newestFirst = newestFirst;
+    if (m_mode <= 1) m_mode = newestFirst ? 1 : 0;
+    Rebuild();
+  }
+  void SetSearch(IZavSuche* suche) override {
+    m_suche = suche;
+    Rebuild();
+  }
+  CComPtr<IZavSuche> GetSearch() override { return m_suche; }
+  void Reset() override {
+    m_mode = 0;
+    m_direction = 0;
+    Rebuild();
+  }
+  bool SetSort(int mode, int direction) override {
+    if (mode == m_mode && direction == m_direction) return false;
+    m_mode = mode;
+    m_direction = direction;
+    Rebuild();
+    return true;
+  }
+  int GetMode() const override { return m_mode; }
+  int GetSearchIndex(int row) const override { return row >= 0 && row < static_cast<int>(m_order.size()) ? m_order[row] : -1; }
+  int GetRowIndex(int index) const override { return index >= 0 && index < static_cast<int>(m_inverse.size()) ? m_inverse[index] : -1; }
+  int AddNewSearchIndex() override { return -1; }
+  void Remap(const std::vector<int>&, bool) override {}
+  bool LoadAllTreffer(QWidget*) override {
+    ++loads;
+    return loadSucceeds;
+  }
+  int CriterionOf(const QString& key) const override { return key == u"Titel"_qs ? 8 : 0; }
+
+  int loads = 0;
+  bool loadSucceeds = true;
+
+ private:
+  void Rebuild() {
+    const int count = m_suche ? static_cast<int>(Count(m_suche)) : 0;
+    m_order.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) m_order[static_cast<std::size_t>(i)] = m_mode == 1 ? count - 1 - i : i;
+    if (m_mode >= 2) {
+      std::vector<QString> titles;
+      for (int i = 0; i < count; ++i) titles.push_back(Title(i));
+      std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+        const int order = QString::compare(titles[a], titles[b], Qt::CaseInsensitive);
+        return m_direction == 1 ? order < 0 : order > 0;
+      });
+    }
+    m_inverse.assign(m_order.size(), -1);
+    for (std::size_t i = 0; i < m_order.size(); ++i) m_inverse[static_cast<std::size_t>(m_order[i])] = static_cast<int>(i);
+  }
+  QString Title(int index) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR title;
+    if (SUCCEEDED(m_suche->get_m_Treffer(index, 0, &hit)) && hit) hit->get_m_Titel(&title);
+    return QString::fromStdU16String(std::u16string(title.view()));
+  }
+
+  CComPtr<IZavSuche> m_suche;
+  bool m_newestFirst = false;
+  int m_mode = 0, m_direction = 0;
+  std::vector<int> m_order, m_inverse;
+};
+
+TEST_F(ListDialogFolderTest, TheMonitoringListSortsInTheClientWithThePollerHeldBack) {
+  auto inbox = Pane(0, suche);
+  inbox->ListDialog().InstallSortMap(std::make_unique<CTitleSortMap>());
+  EXPECT_EQ(inbox->ListDialog().TL_ColumnSort(u"Titel"_qs, 1), 0); // the server sorts the other lists
+
+  auto pane = Pane(6, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  auto owned = std::make_unique<CTitleSortMap>();
+  CTitleSortMap* map = owned.get();
+  dialog.InstallSortMap(std::move(owned));
+  std::vector<bool> locks;
+  dialog.pollerLock = [&](bool lock) { locks.push_back(lock); };
+  auto titles = [&] {
+    std::vector<QString> shown;
+    for (int row = 0; row < 5; ++row) {
+      CComPtr<IZavTreffer> hit;
+      CComBSTR title;
+      if (SUCCEEDED(suche->get_m_Treffer(dialog.TrefferFromRow(row), 0, &hit)) && hit) hit->get_m_Titel(&title);
+      shown.push_back(QString::fromStdU16String(std::u16string(title.view())));
+    }
+    return shown;
+  };
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 1);
+  EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+  const std::vector<QString> ascending = titles();
+  EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end(),
+                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 1);
+  EXPECT_EQ(titles(), ascending); // the same sort again keeps the order
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 2), 1);
+  const std::vector<QString> descending = titles();
+  EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend(),
+                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 0), 1);
+  EXPECT_EQ(dialog.TrefferFromRow(0), 0); // natural order again
+  EXPECT_EQ(dialog.RowFromTreffer(3), 3);
+
+  // A failed load ends the sort, and the poller's messages are released all the same.
+  locks.clear();
+  map->loadSucceeds = false;
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  EXPECT_EQ(locks, (std::vector<bool>{true, false}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 
 #include "CommandBars/RightToolBar.h"
+#include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/TLHeader.h"
 #include "HitList/TLPaintManager.h"
@@ -129,8 +130,20 @@ int CZavTrefferListeDlg::GetTrefferCount() const { return ActiveCount(); }
 int CZavTrefferListeDlg::RowFromTreffer(int searchIndex) const {
   // The gallery orders its pictures by search index; the full view has the one hit it shows.
   if (PictureListShown() || FullViewShown()) return searchIndex;
+  if (UsesClientSort()) {
+    m_SortMap->SetSearchAndOrder(GetHostSuche(), m_bNewestFirst);
+    return m_SortMap->GetRowIndex(searchIndex);
+  }
   if (!m_bNewestFirst || searchIndex < 0) return searchIndex;
   return NewestFirstRow(searchIndex, ActiveCount());
+}
+
+int CZavTrefferListeDlg::TrefferFromRow(int row) const {
+  if (UsesClientSort() && !PictureListShown() && !FullViewShown()) {
+    m_SortMap->SetSearchAndOrder(GetHostSuche(), m_bNewestFirst);
+    return m_SortMap->GetSearchIndex(row);
+  }
+  return RowFromTreffer(row); // the other rules are their own inverse
 }
 
 bool CZavTrefferListeDlg::IsValidTrefferIndex(int searchIndex) const {
@@ -260,6 +273,7 @@ void CZavTrefferListeDlg::AddNewTreffer(bool scroll) {
   if (!m_pActive) return;
   ++m_nTrefferCount;
   const int row = m_pActive->InsertTreffer(m_bNewestFirst);
+  if (UsesClientSort()) m_SortMap->AddNewSearchIndex();
   if (row < 0 || row >= m_pActive->GetTrefferCount()) return;
   if (m_bJumpToNewest && scroll) EnsureRowVisible(row);
   m_pActive->Redraw();
@@ -290,6 +304,10 @@ int CZavTrefferListeDlg::RemoveTreffer(const std::vector<std::pair<int, int>>& r
   }
   if (!m_pActive) return 1;
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::vector<int> oldRowHit; // the sorted rows' hits before the map changes
+  if (UsesClientSort())
+    if (CTLControl* list = ActiveList())
+      for (int row = 0; row < list->GetTrefferCount(); ++row) oldRowHit.push_back(TrefferFromRow(row));
   if (PictureListShown() || FullViewShown()) {
     static_cast<ITLHostedPresentation*>(m_pActive)->RemoveHits(map);
   } else if (CTLControl* list = ActiveList()) {
@@ -297,13 +315,18 @@ int CZavTrefferListeDlg::RemoveTreffer(const std::vector<std::pair<int, int>>& r
     const int remembered = list->GetSelectedIndex(0, true);
     // Rows beyond the dialog's count (none, unless the list ran ahead) are kept in order.
     int left = 0;
+    auto hitOf = [&](int row) { return oldRowHit.empty() ? TrefferFromRow(row) : oldRowHit[static_cast<std::size_t>(row)]; };
     for (int row = 0; row < rows; ++row)
-      if (map.NewIndex(TrefferFromRow(row)) >= 0) ++left;
+      if (map.NewIndex(hitOf(row)) >= 0) ++left;
+    // Sorted rows keep their order: a kept row moves up by the removed rows above it.
     std::vector<int> newRow(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row) {
-      const int to = map.NewIndex(TrefferFromRow(row));
-      newRow[static_cast<std::size_t>(row)] = to < 0 ? -1 : (m_bNewestFirst ? NewestFirstRow(to, left) : to);
+    for (int row = 0, kept = 0; row < rows; ++row) {
+      const int to = map.NewIndex(hitOf(row));
+      const int sortedRow = to < 0 ? -1 : kept++;
+      newRow[static_cast<std::size_t>(row)] =
+          to < 0 ? -1 : (UsesClientSort() ? sortedRow : (m_bNewestFirst ? NewestFirstRow(to, left) : to));
     }
+    if (UsesClientSort()) m_SortMap->Remap(map.Entries(), true);
     list->RemoveRows(newRow);
     if (left > 0) list->SetFocusIndex(remembered >= 0 && remembered < left ? remembered : left - 1);
   }
@@ -398,8 +421,10 @@ void CZavTrefferListeDlg::PrepareTip(CTLTip& tip, CTLTrefferItem*) {
   tip.SetHideAfter(0);
 }
 
-// Sorting by a column comes with the column sorter; until then no column offers it.
-bool CZavTrefferListeDlg::IsColumnSortable(const QString&) { return false; }
+// Only the monitoring list sorts in the client; the server sorts the others.
+bool CZavTrefferListeDlg::IsColumnSortable(const QString& column) {
+  return GetRechercheType() == 6 && m_SortMap && m_SortMap->CriterionOf(column) != 0;
+}
 
 void CZavTrefferListeDlg::NotifyHeaderChange(int flag) {
   if (!m_bApplyingLayout) SendToParent(WM_TL_COLUMNSCHANGED, flag);

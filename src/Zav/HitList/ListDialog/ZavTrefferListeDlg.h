@@ -24,6 +24,7 @@
 #include <vector>
 
 class CRightToolBar;
+class ITLClientSortMap;
 class ITrefferListeHost;
 class QMenu;
 struct IZavConnection;
@@ -72,6 +73,20 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   // mode; the positions of the one shown before are kept for the next switch.
   // fillToolbar false: the tool bar's commands are only listed, not shown.
   void SwitchTrefferListenView(int messageListType, int displayMode, bool fillToolbar = true);
+
+  // ----- client-side sorting of the monitoring list -----
+  void InstallSortMap(std::unique_ptr<ITLClientSortMap> map);
+  ITLClientSortMap* SortMap() const { return m_SortMap.get(); }
+  // The monitoring list sorts in the client, through its sort map.
+  bool UsesClientSort() const { return m_nPaneType == 6 && m_SortMap; }
+  // Sorts by a column (mode 0 natural order, 1 ascending, else descending);
+  // 1 when it ran or the list is empty, 0 when it did not run.
+  int TL_ColumnSort(const QString& column, int mode);
+  void ResetSort();
+  // Holds back (true) or releases the poller's messages.
+  void LockPollerMessages(bool lock);
+  // Replaces how the poller's messages are held (tests).
+  std::function<void(bool)> pollerLock;
 
   // ----- the right-hand tool bar -----
   // Lists (and unless recordOnly shows) the commands of the display mode.
@@ -129,7 +144,7 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   // The search has no hit at that index: the row stays empty.
   void SetItemMissing(int searchIndex);
   int RowFromTreffer(int searchIndex) const;
-  int TrefferFromRow(int row) const { return RowFromTreffer(row); } // the translation is its own inverse
+  int TrefferFromRow(int row) const;
   bool IsValidTrefferIndex(int searchIndex) const;
 
   void SetNewestFirst(bool on, bool noRefill = false);
@@ -181,7 +196,7 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   void OpenAttachment(int hitIndex, int attachment, int flag) override;
   void PrepareTip(CTLTip& tip, CTLTrefferItem* item) override;
   bool IsColumnSortable(const QString&) override;
-  int ColumnSort(const QString&, int) override { return 0; }
+  int ColumnSort(const QString& column, int mode) override { return TL_ColumnSort(column, mode); }
   void NotifyHeaderChange(int flag) override;
   void ZoomListFont(bool up, bool withHeader) override;
 
@@ -224,6 +239,7 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   std::vector<CComPtr<IZavTreffer>> m_aTreffers;
   bool m_bCancelExport = false;
   bool m_bMultiLine = false;
+  std::unique_ptr<ITLClientSortMap> m_SortMap;
   std::unique_ptr<ITLHostedPresentation> m_PictureList;
   std::unique_ptr<ITLHostedPresentation> m_FullView;
   CTLControlBase* m_pActive = nullptr;

@@ -196,7 +196,7 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
   const int pane = GetRechercheType();
   auto add = [&](UINT id, bool group = false, const QString& caption = {}) {
     if (group && !menu->isEmpty()) menu->addSeparator();
-    QAction* action = m_router->action(id);
+    QAction* action = ListAction(id);
     if (!caption.isEmpty()) action->setText(caption);
     menu->addAction(action);
   };

@@ -26,6 +26,7 @@
 class CRightToolBar;
 class ITLClientSortMap;
 class ITrefferListeHost;
+class QAction;
 class QMenu;
 struct IZavConnection;
 struct IZavSuche;
@@ -219,6 +220,8 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   void EnsureRowVisible(int row);
   void SelectRowOf(int row);
   void LayoutChildren();
+  // The action of a list command; a text without a tooltip part names it too.
+  QAction* ListAction(UINT id);
   bool OnListCommand(UINT id);
   bool OnUpdateListCommand(zui::CmdUI& ui);
   // The pane's answer to a query whose value it writes into the preset int.

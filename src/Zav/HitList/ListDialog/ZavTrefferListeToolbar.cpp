@@ -7,7 +7,10 @@
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "uikit/Resources.h"
+#include "uikit/Strings.h"
 #include "utility/Registry.h"
+
+#include <QAction>
 
 #include <mutex>
 
@@ -44,6 +47,12 @@ bool CZavTrefferListeDlg::ConnectionFlag(HRESULT (IZavConnection::*get)(LONG*)) 
   return SUCCEEDED((connection->*get)(&value)) && value != 0;
 }
 
+QAction* CZavTrefferListeDlg::ListAction(UINT id) {
+  QAction* action = m_router->action(id);
+  if (action->text().isEmpty()) action->setText(zui::loadString(id));
+  return action;
+}
+
 void CZavTrefferListeDlg::ClearToolbar2() {
   if (m_Toolbar2) m_Toolbar2->clear();
   m_ToolbarItems.clear();
@@ -66,7 +75,7 @@ void CZavTrefferListeDlg::RebuildToolbar(bool recordOnly) {
   for (const TLToolbarItem& item : m_ToolbarItems) {
     if (item.recordOnly) continue;
     if (item.beginGroup && !m_Toolbar2->actions().isEmpty()) m_Toolbar2->addSeparator();
-    QAction* action = m_router->action(item.id);
+    QAction* action = ListAction(item.id);
     action->setShortcuts({}); // the keys are the main window's
     m_Toolbar2->addAction(action);
   }

@@ -13,10 +13,14 @@
 //   waits a busy machine adds).
 // Argument: the recherche type of the pane (0 news: title list with header,
 // 1 archive: block rows).
+// - The hit-list dialog alone (no server): removing 1,000 ranges from
+//   100,000 rows in one step, and the switch from the title list to the film
+//   view and back with 10,000 rows (the refill keeping the position).
 #include "OffscreenBenchMain.h"
 #include "DemoConnection.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TLControl.h"
 #include "HitListSearch.h"
 
@@ -186,6 +190,59 @@ void BM_ScrollFirstToLast(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollFirstToLast)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A dialog of the list without header and rows of no hit yet, as a pane sets it up.
+struct CBenchDialog {
+  explicit CBenchDialog(int rows) {
+    SetHitListSettings(&settings);
+    host.resize(900, 700);
+    dialog = std::make_unique<CZavTrefferListeDlg>(&host);
+    dialog->resize(900, 700);
+    host.show();
+    dialog->SwitchTrefferListenView(2, 1);
+    dialog->SetTrefferCount(rows);
+    QCoreApplication::processEvents();
+  }
+  ~CBenchDialog() {
+    dialog.reset();
+    SetHitListSettings(nullptr);
+  }
+  CDefaultHitListSettings settings;
+  QWidget host;
+  std::unique_ptr<CZavTrefferListeDlg> dialog;
+};
+
+void BM_RemoveRanges(benchmark::State& state) {
+  std::vector<std::pair<int, int>> ranges;
+  for (int i = 0; i < 1000; ++i) ranges.emplace_back(i * 100 + 10, i * 100 + 12); // 1,000 ranges of 3 hits
+  for (auto _ : state) {
+    state.PauseTiming();
+    CBenchDialog bench(100000);
+    bench.dialog->SelectTreffer(50000, true);
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    bench.dialog->RemoveTreffer(ranges);
+    bench.dialog->ActiveList()->viewport()->repaint();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (bench.dialog->GetTrefferCount() != 97000) return state.SkipWithError("the rows did not go");
+  }
+}
+BENCHMARK(BM_RemoveRanges)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ListFilmSwitch(benchmark::State& state) {
+  CBenchDialog bench(10000);
+  bench.dialog->SelectTreffer(5000, true);
+  int mode = 1;
+  for (auto _ : state) {
+    mode = mode == 1 ? 2 : 1;
+    const auto start = Clock::now();
+    bench.dialog->SwitchTrefferListenView(2, mode);
+    bench.dialog->ActiveList()->viewport()->repaint();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (bench.dialog->GetCurTrefferIndex() != 5000) return state.SkipWithError("the switch lost the position");
+  }
+}
+BENCHMARK(BM_ListFilmSwitch)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

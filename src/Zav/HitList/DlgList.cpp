@@ -261,7 +261,7 @@ void CDlgList::SetListColumns(bool fromSettings) {
   m_dialog->SetLineCount(lines);
   m_TrefferListenView = presentation;
   if (messageListType == 1) m_dialog->SetColumnLayout(columns.columnSet, columns.layout);
-  m_dialog->SetMessageListType(messageListType, presentation);
+  m_dialog->SwitchTrefferListenView(messageListType, presentation);
   EndRedrawLock();
 }
 

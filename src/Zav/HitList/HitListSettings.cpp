@@ -28,6 +28,7 @@ class CStoreHitListSettings : public IHitListSettings {
     Store().Put_ListLayout(type, presentation, CString(layout.toStdU16String()));
   }
   DWORD GetOption(int optionId) override { return Store().Get_DWORD(optionId); }
+  void PutOption(int optionId, DWORD value) override { Store().Put_DWORD(optionId, value); }
   COLORREF GetColor(int colorId) override { return Store().Get_Color(colorId); }
   bool IsKiv() override { return m_app.Edition().kiv; }
 
@@ -58,7 +59,10 @@ DWORD CDefaultHitListSettings::GetOption(int optionId) {
   switch (optionId) {
     case kOptionReadTicks:
     case kOptionMarkNewMessages:
-    case kOptionStoreListView: return 1;
+    case kOptionStoreListView:
+    case kOptionOpenFolderTab:
+    case kOptionEditionChoice:
+    case kOptionEditions: return 1;
     case kOptionPreviewKind: return 3;
     default: return 0;
   }

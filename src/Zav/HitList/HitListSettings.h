@@ -20,6 +20,10 @@ enum HitListOption : int {
   kOptionMarkNewMessages = 4,    // ZavList\MarkNewMessages
   kOptionPreviewKind = 5,        // ZavList\TrefferVorschau
   kOptionStoreListView = 56,     // ZavList\StoreMessageListDisplayMode
+  kOptionAskFolderRemoval = 79,  // Prefs\AblageTreffersDelete
+  kOptionOpenFolderTab = 83,     // Prefs\AutomaticAblageOpen
+  kOptionEditionChoice = 84,     // Prefs\MutationShowOptions
+  kOptionEditions = 85,          // Prefs\MutationAll
 };
 
 class IHitListSettings {
@@ -32,6 +36,7 @@ class IHitListSettings {
   virtual QString GetListLayout(int rechercheType, DWORD presentation) = 0;
   virtual void PutListLayout(int rechercheType, DWORD presentation, const QString& layout) = 0;
   virtual DWORD GetOption(int optionId) = 0;
+  virtual void PutOption(int optionId, DWORD value) = 0;
   // A colour option; -1 stands for the matching system colour.
   virtual COLORREF GetColor(int colorId) = 0;
   virtual bool IsKiv() = 0;
@@ -52,6 +57,7 @@ class CDefaultHitListSettings : public IHitListSettings {
   QString GetListLayout(int type, DWORD presentation) override;
   void PutListLayout(int type, DWORD presentation, const QString& layout) override;
   DWORD GetOption(int optionId) override;
+  void PutOption(int optionId, DWORD value) override { m_options[optionId] = value; }
   COLORREF GetColor(int) override { return static_cast<COLORREF>(-1); }
   bool IsKiv() override { return false; }
 

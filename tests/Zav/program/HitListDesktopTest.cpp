@@ -9,6 +9,7 @@
 #include "ZavProcess.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
+#include "server/store/UserDataStore.h"
 #include "utility/Registry.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,31 @@ TEST_F(HitListDesktopTest, TheBlockListShowsTitlesHeaderFieldsAndPinnedRows) {
   Key("space Up Up space Up");
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-blocks-pinned.png")));
+}
+
+TEST_F(HitListDesktopTest, TheRowMenuPutsAHitIntoAFolderWhoseTabThenShowsIt) {
+  zav::server::CUserDataStore& folders = Server().Server().UserData();
+  folders.CreateFolder("demo", "Mappe");
+  auto held = [&] {
+    const auto folder = folders.Folder("demo", "Mappe");
+    return folder ? folders.Hits(folder->id).size() : 0u;
+  };
+  const std::size_t before = held();
+  Start(kEveryMessage);
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-toolbar.png")));
+  display.Xdotool("mousemove --window " + window + " 300 380 click 3");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-rowmenu.png")));
+  // From the end of the menu: "Back", then the folder submenu, its first folder.
+  Key("Up Up Right");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-foldermenu.png")));
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return held() == before + 1; })) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-folder-tab.png")));
 }
 
 TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {

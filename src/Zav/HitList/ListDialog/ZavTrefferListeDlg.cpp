@@ -1,5 +1,7 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 
+#include "CommandBars/RightToolBar.h"
+#include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/TLHeader.h"
 #include "HitList/TLPaintManager.h"
@@ -8,6 +10,7 @@
 #include "app/drawing/DrawingHelpers.h"
 #include "app/startup/ZavApp.h"
 
+#include <QApplication>
 #include <QResizeEvent>
 
 CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
@@ -18,6 +21,10 @@ CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
     list->hide();
   }
   AddBlockLayoutColumns(*m_List2->GetHeader());
+  m_router = std::make_unique<zui::CommandRouter>(this);
+  m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
+  m_Toolbar2 = new CRightToolBar(this);
+  m_Toolbar2->hide();
 }
 
 CZavTrefferListeDlg::~CZavTrefferListeDlg() {
@@ -42,29 +49,78 @@ int CZavTrefferListeDlg::GetRechercheType() {
 
 // ----- presentations -----
 
-void CZavTrefferListeDlg::SetMessageListType(int messageListType, int displayMode) {
+CTLControl* CZavTrefferListeDlg::ActiveList() const {
+  if (m_pActive == m_List.get()) return m_List.get();
+  if (m_pActive == m_List2.get()) return m_List2.get();
+  return nullptr;
+}
+
+void CZavTrefferListeDlg::InstallPictureList(std::unique_ptr<ITLHostedPresentation> presentation) {
+  if (m_pActive && m_pActive == m_PictureList.get()) m_pActive = nullptr;
+  m_PictureList = std::move(presentation);
+  if (QWidget* widget = WidgetOf(m_PictureList.get())) {
+    widget->setParent(this);
+    widget->hide();
+  }
+}
+
+void CZavTrefferListeDlg::InstallFullView(std::unique_ptr<ITLHostedPresentation> presentation) {
+  if (m_pActive && m_pActive == m_FullView.get()) m_pActive = nullptr;
+  m_FullView = std::move(presentation);
+  if (QWidget* widget = WidgetOf(m_FullView.get())) {
+    widget->setParent(this);
+    widget->hide();
+  }
+}
+
+CTLControlBase* CZavTrefferListeDlg::PresentationOf(TLPresentation which) const {
+  switch (which) {
+  case TLPresentation::List: return m_List.get();
+  case TLPresentation::List2: return m_List2.get();
+  case TLPresentation::PictureList: return m_PictureList.get();
+  case TLPresentation::FullView: return m_FullView.get();
+  case TLPresentation::Unchanged: break;
+  }
+  return nullptr;
+}
+
+QWidget* CZavTrefferListeDlg::WidgetOf(CTLControlBase* presentation) const {
+  return presentation ? presentation->GetWnd() : nullptr;
+}
+
+void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displayMode, bool fillToolbar) {
   if (messageListType == m_nMessageListType && displayMode == m_nDisplayMode) return;
-  CTLControl* next = m_pActive;
-  if (displayMode == 6) next = m_List.get();
-  else if (displayMode == 1 || displayMode == 2 || displayMode == 7)
-    next = messageListType == 1 ? m_List.get() : m_List2.get();
-  if (m_pActive) SaveViewState();
+  // A mode whose presentation is not there (a gallery not installed) keeps the one shown.
+  CTLControlBase* next = PresentationOf(PresentationForMode(messageListType, displayMode));
+  if (!next) next = m_pActive;
+  SaveViewState();
   m_nMessageListType = messageListType;
   m_nDisplayMode = displayMode;
-  if (!next) return;
+  ClearToolbar2();
+  RebuildToolbar(!fillToolbar);
+  if (!next) {
+    LayoutChildren();
+    return;
+  }
   m_pActive = next;
   m_List2->GetHeader()->SetColumnVisible(u"Bild"_qs, displayMode == 2);
-  m_pActive->setGeometry(rect()); // before it shows: its columns fit its real width
-  for (CTLControl* list : {m_List.get(), m_List2.get()}) {
-    list->setVisible(list == m_pActive);
-    list->setEnabled(list == m_pActive);
+  LayoutChildren(); // before it shows: its columns fit its real width
+  for (CTLControlBase* presentation : {static_cast<CTLControlBase*>(m_List.get()), static_cast<CTLControlBase*>(m_List2.get()),
+                                       static_cast<CTLControlBase*>(m_PictureList.get()),
+                                       static_cast<CTLControlBase*>(m_FullView.get())}) {
+    QWidget* widget = WidgetOf(presentation);
+    if (!widget) continue;
+    widget->setVisible(presentation == m_pActive);
+    widget->setEnabled(presentation == m_pActive);
   }
   RefillView();
+  // The full view shows the hit that had the focus: its pane hands it over.
+  if (FullViewShown() && m_nSavedFocus >= 0 && m_nSavedFocus < m_nTrefferCount) SendToParent(WM_TL_NEEDDATA, m_nSavedFocus);
 }
 
 void CZavTrefferListeDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (m_pActive) m_pActive->setGeometry(rect());
+  LayoutChildren();
 }
 
 int CZavTrefferListeDlg::ActiveCount() const { return m_pActive ? m_pActive->GetTrefferCount() : -1; }
@@ -72,9 +128,22 @@ int CZavTrefferListeDlg::ActiveCount() const { return m_pActive ? m_pActive->Get
 int CZavTrefferListeDlg::GetTrefferCount() const { return ActiveCount(); }
 
 int CZavTrefferListeDlg::RowFromTreffer(int searchIndex) const {
+  // The gallery orders its pictures by search index; the full view has the one hit it shows.
+  if (PictureListShown() || FullViewShown()) return searchIndex;
+  if (UsesClientSort()) {
+    m_SortMap->SetSearchAndOrder(GetHostSuche(), m_bNewestFirst);
+    return m_SortMap->GetRowIndex(searchIndex);
+  }
   if (!m_bNewestFirst || searchIndex < 0) return searchIndex;
-  const int count = ActiveCount();
-  return count >= 0 ? count - searchIndex - 1 : -2 - searchIndex;
+  return NewestFirstRow(searchIndex, ActiveCount());
+}
+
+int CZavTrefferListeDlg::TrefferFromRow(int row) const {
+  if (UsesClientSort() && !PictureListShown() && !FullViewShown()) {
+    m_SortMap->SetSearchAndOrder(GetHostSuche(), m_bNewestFirst);
+    return m_SortMap->GetSearchIndex(row);
+  }
+  return RowFromTreffer(row); // the other rules are their own inverse
 }
 
 bool CZavTrefferListeDlg::IsValidTrefferIndex(int searchIndex) const {
@@ -84,15 +153,25 @@ bool CZavTrefferListeDlg::IsValidTrefferIndex(int searchIndex) const {
   return searchIndex < count;
 }
 
+void CZavTrefferListeDlg::SelectRowOf(int row) {
+  if (CTLControl* list = ActiveList()) list->SelectIndex(row);
+  else if (m_pActive) m_pActive->SetFocusIndex(row);
+}
+
+void CZavTrefferListeDlg::EnsureRowVisible(int row) {
+  if (CTLControl* list = ActiveList()) list->EnsureVisible(row);
+}
+
 void CZavTrefferListeDlg::SetTrefferCount(int count) {
   m_nTrefferCount = std::max(0, count);
   if (!m_pActive) return;
+  const int rows = FullViewShown() ? std::min(1, m_nTrefferCount) : m_nTrefferCount;
   const bool redraw = m_pActive->SetRedraw(false);
-  m_pActive->SetTrefferCount(m_nTrefferCount);
-  if (m_nTrefferCount > 0) {
-    const int row = RowFromTreffer(m_bSelectLast ? m_nTrefferCount - 1 : 0);
-    m_pActive->SelectIndex(row);
-    m_pActive->EnsureVisible(row);
+  m_pActive->SetTrefferCount(rows);
+  if (rows > 0 && !FullViewShown()) {
+    const int row = RowFromTreffer(m_bSelectLast ? rows - 1 : 0);
+    SelectRowOf(row);
+    EnsureRowVisible(row);
   }
   m_pActive->SetRedraw(redraw);
   m_pActive->Redraw();
@@ -100,11 +179,13 @@ void CZavTrefferListeDlg::SetTrefferCount(int count) {
 
 void CZavTrefferListeDlg::SetItem(int searchIndex, IZavTreffer* hit) {
   if (!hit || !m_pActive) return;
-  m_pActive->SetItem(RowFromTreffer(searchIndex), hit);
+  if (CTLControl* list = ActiveList()) list->SetItem(RowFromTreffer(searchIndex), hit);
+  else if (PictureListShown()) m_PictureList->SetItem(searchIndex, hit);
+  else if (FullViewShown()) m_FullView->SetItem(0, hit);
 }
 
 void CZavTrefferListeDlg::SetItemMissing(int searchIndex) {
-  if (m_pActive) m_pActive->SetItem(RowFromTreffer(searchIndex), nullptr);
+  if (CTLControl* list = ActiveList()) list->SetItem(RowFromTreffer(searchIndex), nullptr);
 }
 
 void CZavTrefferListeDlg::SetNewestFirst(bool on, bool noRefill) {
@@ -121,7 +202,8 @@ void CZavTrefferListeDlg::SetShowRead(bool on) {
 }
 
 void CZavTrefferListeDlg::SaveViewState() {
-  if (!m_pActive) return;
+  // The full view shows one hit: the positions of the list before it stay for the way back.
+  if (!m_pActive || FullViewShown()) return;
   m_nTrefferCount = m_pActive->GetTrefferCount();
   m_nSavedTop = TrefferFromRow(m_pActive->GetTopIndex());
   m_nSavedFocus = GetCurTrefferIndex();
@@ -140,9 +222,13 @@ void CZavTrefferListeDlg::RefillView() {
   if (!m_pActive) return;
   m_pActive->LockRedraw();
   SetTrefferCount(m_nTrefferCount);
-  m_pActive->SetTopIndex(std::max(0, RowFromTreffer(m_nSavedTop)));
-  if (m_nSavedFocus >= 0 && m_nSavedFocus < m_nTrefferCount) m_pActive->SelectIndex(RowFromTreffer(m_nSavedFocus));
-  if (m_nSavedCurSel >= 0) m_pActive->SetCurSel(RowFromTreffer(m_nSavedCurSel), false);
+  if (!FullViewShown()) {
+    m_pActive->SetTopIndex(std::max(0, RowFromTreffer(m_nSavedTop)));
+    if (m_nSavedFocus >= 0 && m_nSavedFocus < m_nTrefferCount) SelectRowOf(RowFromTreffer(m_nSavedFocus));
+    if (m_nSavedCurSel >= 0 && m_nSavedCurSel < m_nTrefferCount) m_pActive->SetCurSel(RowFromTreffer(m_nSavedCurSel), false);
+  } else {
+    m_pActive->SetFocusIndex(0);
+  }
   if (m_pActive == m_List2.get()) {
     for (int hit : m_aSavedPinned) m_List2->SetPinned(RowFromTreffer(hit), true);
     for (int hit : m_aSavedSelected) m_List2->SetSelected(RowFromTreffer(hit), true);
@@ -185,53 +271,95 @@ QString CZavTrefferListeDlg::GetColumnLayout() const { return m_List->GetHeader(
 
 void CZavTrefferListeDlg::AddNewTreffer(bool scroll) {
   if (!m_pActive) return;
-  const int row = m_pActive->InsertTreffer(m_bNewestFirst);
   ++m_nTrefferCount;
+  const int row = m_pActive->InsertTreffer(m_bNewestFirst);
+  if (UsesClientSort()) m_SortMap->AddNewSearchIndex();
   if (row < 0 || row >= m_pActive->GetTrefferCount()) return;
-  if (m_bJumpToNewest && scroll) m_pActive->EnsureVisible(row);
+  if (m_bJumpToNewest && scroll) EnsureRowVisible(row);
   m_pActive->Redraw();
 }
 
+namespace {
+
+// A kept hit index after a removal; -1 stays -1, a removed hit becomes -1.
+int Remapped(const CRemovalMap& map, int hit) { return hit < 0 ? -1 : map.NewIndex(hit); }
+
+} // namespace
+
 int CZavTrefferListeDlg::RemoveTreffer(const std::vector<std::pair<int, int>>& ranges) {
-  if (!m_pActive || ranges.empty()) return 1;
-  const int count = m_pActive->GetTrefferCount();
-  const int remembered = m_pActive->GetSelectedIndex(0, true);
-  // New search indexes of the hits, -1 for the removed ones.
-  std::vector<int> newSearch(static_cast<std::size_t>(count));
+  const CRemovalMap map(ranges);
+  if (map.Removed() == 0) return 1;
+  const int hitsBefore = m_nTrefferCount;
   int removed = 0;
-  for (int s = 0, range = 0; s < count; ++s) {
-    while (range < static_cast<int>(ranges.size()) && ranges[static_cast<std::size_t>(range)].second < s) ++range;
-    const bool gone = range < static_cast<int>(ranges.size()) && ranges[static_cast<std::size_t>(range)].first <= s;
-    newSearch[static_cast<std::size_t>(s)] = gone ? -1 : s - removed;
-    if (gone) ++removed;
+  for (int hit = 0; hit < hitsBefore; ++hit)
+    if (map.NewIndex(hit) < 0) ++removed;
+  m_nTrefferCount = std::max(0, hitsBefore - removed);
+  // The positions saved for the next switch name hits too.
+  m_nSavedTop = std::max(0, Remapped(map, m_nSavedTop));
+  m_nSavedFocus = Remapped(map, m_nSavedFocus);
+  m_nSavedCurSel = Remapped(map, m_nSavedCurSel);
+  for (std::vector<int>* saved : {&m_aSavedPinned, &m_aSavedSelected}) {
+    for (int& hit : *saved) hit = Remapped(map, hit);
+    std::erase(*saved, -1);
   }
-  const int left = count - removed;
-  std::vector<int> newRow(static_cast<std::size_t>(count));
-  for (int row = 0; row < count; ++row) {
-    const int s = TrefferFromRow(row);
-    const int to = newSearch[static_cast<std::size_t>(s)];
-    newRow[static_cast<std::size_t>(row)] = to < 0 ? -1 : (m_bNewestFirst ? left - to - 1 : to);
+  if (!m_pActive) return 1;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::vector<int> oldRowHit; // the sorted rows' hits before the map changes
+  if (UsesClientSort())
+    if (CTLControl* list = ActiveList())
+      for (int row = 0; row < list->GetTrefferCount(); ++row) oldRowHit.push_back(TrefferFromRow(row));
+  if (PictureListShown() || FullViewShown()) {
+    static_cast<ITLHostedPresentation*>(m_pActive)->RemoveHits(map);
+  } else if (CTLControl* list = ActiveList()) {
+    const int rows = list->GetTrefferCount();
+    const int remembered = list->GetSelectedIndex(0, true);
+    // Rows beyond the dialog's count (none, unless the list ran ahead) are kept in order.
+    int left = 0;
+    auto hitOf = [&](int row) { return oldRowHit.empty() ? TrefferFromRow(row) : oldRowHit[static_cast<std::size_t>(row)]; };
+    for (int row = 0; row < rows; ++row)
+      if (map.NewIndex(hitOf(row)) >= 0) ++left;
+    // Sorted rows keep their order: a kept row moves up by the removed rows above it.
+    std::vector<int> newRow(static_cast<std::size_t>(rows));
+    for (int row = 0, kept = 0; row < rows; ++row) {
+      const int to = map.NewIndex(hitOf(row));
+      const int sortedRow = to < 0 ? -1 : kept++;
+      newRow[static_cast<std::size_t>(row)] =
+          to < 0 ? -1 : (UsesClientSort() ? sortedRow : (m_bNewestFirst ? NewestFirstRow(to, left) : to));
+    }
+    if (UsesClientSort()) m_SortMap->Remap(map.Entries(), true);
+    list->RemoveRows(newRow);
+    if (left > 0) list->SetFocusIndex(remembered >= 0 && remembered < left ? remembered : left - 1);
   }
-  m_pActive->RemoveRows(newRow);
-  m_nTrefferCount = left;
-  if (left > 0) m_pActive->SetFocusIndex(remembered >= 0 && remembered < left ? remembered : left - 1);
-  else update();
+  if (m_pActive->GetTrefferCount() <= 0) update();
+  QApplication::restoreOverrideCursor();
   return 1;
 }
 
 int CZavTrefferListeDlg::GetCurTrefferIndex() {
-  if (!m_pActive) return 0;
+  if (!m_pActive || FullViewShown()) return 0;
   const int focus = m_pActive->GetFocusTrefferIndex();
   return focus < 0 ? -1 : TrefferFromRow(focus);
 }
 
 int CZavTrefferListeDlg::SelectTreffer(int searchIndex, bool scroll) {
-  if (!m_pActive || !IsValidTrefferIndex(searchIndex)) return 0;
+  if (!m_pActive || FullViewShown() || !IsValidTrefferIndex(searchIndex)) return 0;
   const int row = RowFromTreffer(searchIndex);
   if (row < 0 || row >= m_pActive->GetTrefferCount()) return 0;
-  m_pActive->SelectIndex(row);
-  if (scroll) m_pActive->EnsureVisible(row);
+  SelectRowOf(row);
+  if (scroll) EnsureRowVisible(row);
   return row;
+}
+
+void CZavTrefferListeDlg::SetSelection(int searchIndex, bool select) {
+  if (!m_pActive) return;
+  CTLControl* list = ActiveList();
+  if (searchIndex == -1) {
+    if (list) list->SetSelected(-1, select);
+    else m_pActive->SelectAll(select);
+  } else if (list && IsValidTrefferIndex(searchIndex)) {
+    list->SetSelected(RowFromTreffer(searchIndex), select);
+  }
+  m_pActive->Redraw();
 }
 
 // ----- what the presentations ask -----
@@ -269,10 +397,10 @@ void CZavTrefferListeDlg::NotifySelectionChanged(int a, int b, int c) {
 
 void CZavTrefferListeDlg::OnCurrentTrefferRemoved(int) {
   SendToParent(WM_TL_ACTIVATED, 1);
-  if (m_pActive) m_pActive->setFocus();
+  if (QWidget* shown = WidgetOf(m_pActive)) shown->setFocus();
 }
 
-void CZavTrefferListeDlg::OnListFocus() { SendToParent(WM_TL_LISTFOCUS, static_cast<LPARAM>(zui::windowId(m_pActive))); }
+void CZavTrefferListeDlg::OnListFocus() { SendToParent(WM_TL_LISTFOCUS, static_cast<LPARAM>(zui::windowId(WidgetOf(m_pActive)))); }
 
 void CZavTrefferListeDlg::OnEscape() { SendToParent(WM_TL_ESCAPE, 0); }
 
@@ -293,8 +421,10 @@ void CZavTrefferListeDlg::PrepareTip(CTLTip& tip, CTLTrefferItem*) {
   tip.SetHideAfter(0);
 }
 
-// Sorting by a column comes with the column sorter; until then no column offers it.
-bool CZavTrefferListeDlg::IsColumnSortable(const QString&) { return false; }
+// Only the monitoring list sorts in the client; the server sorts the others.
+bool CZavTrefferListeDlg::IsColumnSortable(const QString& column) {
+  return GetRechercheType() == 6 && m_SortMap && m_SortMap->CriterionOf(column) != 0;
+}
 
 void CZavTrefferListeDlg::NotifyHeaderChange(int flag) {
   if (!m_bApplyingLayout) SendToParent(WM_TL_COLUMNSCHANGED, flag);
@@ -313,11 +443,3 @@ void CZavTrefferListeDlg::ZoomListFont(bool up, bool withHeader) {
   }
 }
 
-LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage&) { return 0; }
-
-bool CZavTrefferListeDlg::onCommand(UINT id) { return m_pActive && m_pActive->onCommand(id); }
-
-bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
-  if (!m_pActive) return false;
-  return m_pActive->onUpdateCommand(ui);
-}

@@ -1,23 +1,47 @@
 #pragma once
 // CZavTrefferListeDlg: the hit-list dialog every list pane embeds. It owns
-// the presentations of the pane's search (the list with header and the list
-// without header; the picture list and full-screen view come with their
-// own area) and shows one; it translates between the rows of the shown
+// the presentations of the pane's search (the list with header, the list
+// without header, and the gallery and full view once they are installed)
+// and shows one; it translates between the rows of the shown
 // presentation and the search's indexes (reversed while new hits are shown
 // on top), keeps the paint manager's colours and the column layout, hands
 // fetched hits to the rows and passes the presentations' requests to its
 // pane as messages: a row that needs its hit asks with 0xA001 and is served
 // when the hit is there.
+#include "HitList/ListDialog/HitIndexRules.h"
+#include "HitList/ListDialog/ListToolbar.h"
+#include "HitList/ListDialog/SelectedTreffer.h"
+#include "Output/TripString.h"
+#include "HitList/ListDialog/TLHostedPresentation.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
 #include "uikit/AppMessage.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class CRightToolBar;
+class ITLClientSortMap;
 class ITrefferListeHost;
+class QAction;
+class QMenu;
+struct IZavConnection;
+struct IZavSuche;
+
+// An entry of the folder list: its caption and command, and whether a group begins with it.
+struct TLFolderEntry {
+  QString caption;
+  UINT id = 0;
+  bool beginGroup = false;
+  bool operator==(const TLFolderEntry&) const = default;
+};
+
+// The folder commands for the user's folders: the first 199 names but the
+// one the pane shows, then "New folder" (a group of its own after folders).
+std::vector<TLFolderEntry> AblageMenuEntries(const std::vector<QString>& names, const QString& shownFolder);
 
 // The user's colours of a list (-1: the default of the slot).
 struct TLListColors {
@@ -38,11 +62,80 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
 
   CTLControl& List() { return *m_List; }
   CTLControl& List2() { return *m_List2; }
-  // The shown list, null while none is.
-  CTLControl* ActiveList() const { return m_pActive; }
+  // The shown list, null while none is (or the gallery or full view is shown).
+  CTLControl* ActiveList() const;
+  // The shown presentation, null while none is.
+  CTLControlBase* Active() const { return m_pActive; }
+  // The gallery and the full view, made by their own area; the dialog owns them.
+  void InstallPictureList(std::unique_ptr<ITLHostedPresentation> presentation);
+  void InstallFullView(std::unique_ptr<ITLHostedPresentation> presentation);
 
-  // Shows the presentation of the message list type (1: with header) and display mode.
-  void SetMessageListType(int messageListType, int displayMode);
+  // Shows the presentation of the message list type (1: with header) and display
+  // mode; the positions of the one shown before are kept for the next switch.
+  // fillToolbar false: the tool bar's commands are only listed, not shown.
+  void SwitchTrefferListenView(int messageListType, int displayMode, bool fillToolbar = true);
+
+  // ----- client-side sorting of the monitoring list -----
+  void InstallSortMap(std::unique_ptr<ITLClientSortMap> map);
+  ITLClientSortMap* SortMap() const { return m_SortMap.get(); }
+  // The monitoring list sorts in the client, through its sort map.
+  bool UsesClientSort() const { return m_nPaneType == 6 && m_SortMap; }
+  // Sorts by a column (mode 0 natural order, 1 ascending, else descending);
+  // 1 when it ran or the list is empty, 0 when it did not run.
+  int TL_ColumnSort(const QString& column, int mode);
+  void ResetSort();
+  // Holds back (true) or releases the poller's messages.
+  void LockPollerMessages(bool lock);
+  // Replaces how the poller's messages are held (tests).
+  std::function<void(bool)> pollerLock;
+
+  // ----- the right-hand tool bar -----
+  // Lists (and unless recordOnly shows) the commands of the display mode.
+  void RebuildToolbar(bool recordOnly);
+  void ClearToolbar2();
+  const std::vector<TLToolbarItem>& ToolbarItems() const { return m_ToolbarItems; }
+  CRightToolBar* Toolbar2() const { return m_Toolbar2; }
+  // The connection whose rights and folders the list offers (tests give
+  // their own; else the application's).
+  void SetConnection(IZavConnection* connection);
+  IZavConnection* Connection() const;
+
+  // ----- selection and folders -----
+  // The search of the pane, null without one.
+  CComPtr<IZavSuche> GetHostSuche() const;
+  bool HasContent();
+  bool HasSelection();
+  int GetSelectedCount();
+  // The user's folders as commands, remembered for the command ids.
+  std::vector<TLFolderEntry> FillAblageMenu();
+  const std::vector<QString>& AblageNames() const { return m_aAblageNames; }
+  // Saves the selected hits into the folder and shows its tab (option 83).
+  void AddSelectionToAblage(const QString& folder);
+  bool ConfirmRemoveFromAblage();
+  // The selected rows as the search's bulk selection; the first selected row, -1 without one.
+  // hitIsSelected tells whether the hit given is among them.
+  int FillSelectedTreffersToSuche(IZavSuche* suche, IZavTreffer* hit, bool* hitIsSelected);
+  // Gathers the hits of a scope (0 all rows, 1 the selected, 2 the pinned)
+  // with the editions the user wants into CollectedTreffer; the count. A
+  // silent collection shows no progress and cannot be cancelled.
+  int CollectSelectedList(int scope, bool hideProgress, bool considerEditions, bool silent, TLChoiceList* choiceList);
+  const std::vector<CComPtr<IZavTreffer>>& CollectedTreffer() const { return m_aTreffers; }
+  // The selected (1, -1) or pinned (2) hits that have more than one edition.
+  TLChoiceList GetSelectedTreffers(int which);
+  // The output table of the collected hits: per hit its groups of texts.
+  using TLOutputRow = std::vector<std::vector<CTripString>>;
+  bool BuildColumnTexts(std::vector<TLOutputRow>& rows, std::vector<TLOutputColumn>& columns);
+  bool ExportCancelled() const { return m_bCancelExport; }
+  // Rows that show more than three lines give the title with header and preview.
+  void SetMultiLineRows(bool on) { m_bMultiLine = on; }
+  // Shows the edition choice; false when cancelled (tests replace it).
+  std::function<bool(TLChoiceList&)> chooseEditions;
+  // The folder this pane shows (a folder pane), not offered as a target.
+  void SetShownFolder(const QString& name) { m_strShownFolder = name; }
+  // Takes the selected hits out of the folder the pane shows; false when the user declined.
+  bool RemoveSelectedFromAblage();
+  // The row menu: the list's own commands and the folder submenu.
+  std::unique_ptr<QMenu> BuildContextMenu();
   int GetMessageListType() const { return m_nMessageListType; }
 
   void SetTrefferCount(int count);
@@ -52,7 +145,7 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   // The search has no hit at that index: the row stays empty.
   void SetItemMissing(int searchIndex);
   int RowFromTreffer(int searchIndex) const;
-  int TrefferFromRow(int row) const { return RowFromTreffer(row); } // the translation is its own inverse
+  int TrefferFromRow(int row) const;
   bool IsValidTrefferIndex(int searchIndex) const;
 
   void SetNewestFirst(bool on, bool noRefill = false);
@@ -75,6 +168,8 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   // The search index of the focus row, -1 without one.
   int GetCurTrefferIndex();
   int SelectTreffer(int searchIndex, bool scroll);
+  // Selects or clears the row of a hit, or every row for -1.
+  void SetSelection(int searchIndex, bool select);
   void SaveViewState();
   void RefillView();
 
@@ -96,13 +191,13 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   void OnListFocus() override;
   void OnEscape() override;
   int OnRowClick(int, int, QPoint) override { return 0; }
-  bool ShowContextMenu(QPoint) override { return false; }
+  bool ShowContextMenu(QPoint point) override;
   void ShowTrefferProperties(int hitIndex) override;
   void ShowEditionsMenu(int, QPoint) override {}
   void OpenAttachment(int hitIndex, int attachment, int flag) override;
   void PrepareTip(CTLTip& tip, CTLTrefferItem* item) override;
   bool IsColumnSortable(const QString&) override;
-  int ColumnSort(const QString&, int) override { return 0; }
+  int ColumnSort(const QString& column, int mode) override { return TL_ColumnSort(column, mode); }
   void NotifyHeaderChange(int flag) override;
   void ZoomListFont(bool up, bool withHeader) override;
 
@@ -117,10 +212,40 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   ITrefferListeHost* Host() const;
   LRESULT SendToParent(UINT message, LPARAM lParam);
   int ActiveCount() const;
+  CTLControlBase* PresentationOf(TLPresentation which) const;
+  QWidget* WidgetOf(CTLControlBase* presentation) const;
+  bool FullViewShown() const { return m_pActive && m_pActive == m_FullView.get(); }
+  bool PictureListShown() const { return m_pActive && m_pActive == m_PictureList.get(); }
+  // Brings a row into view in a list (the other presentations scroll themselves).
+  void EnsureRowVisible(int row);
+  void SelectRowOf(int row);
+  void LayoutChildren();
+  // The action of a list command; a text without a tooltip part names it too.
+  QAction* ListAction(UINT id);
+  bool OnListCommand(UINT id);
+  bool OnUpdateListCommand(zui::CmdUI& ui);
+  // The pane's answer to a query whose value it writes into the preset int.
+  int AskParent(UINT message, int preset);
+  bool ConnectionFlag(HRESULT (IZavConnection::*get)(LONG*));
+  // The hit of the n-th entry of a scope, loading it when it is not there.
+  CComPtr<IZavTreffer> ScopeTreffer(int scope, int n, int* row);
+  int ScopeCount(int scope);
 
   std::unique_ptr<CTLControl> m_List;  // with header: the title list of the kinds with columns
   std::unique_ptr<CTLControl> m_List2; // without header: the block rows, pins and the film view's pictures
-  CTLControl* m_pActive = nullptr;
+  std::unique_ptr<zui::CommandRouter> m_router; // the tool bar's buttons run the dialog's commands
+  CRightToolBar* m_Toolbar2 = nullptr;
+  std::vector<TLToolbarItem> m_ToolbarItems;
+  CComPtr<IZavConnection> m_connection;
+  std::vector<QString> m_aAblageNames;
+  QString m_strShownFolder;
+  std::vector<CComPtr<IZavTreffer>> m_aTreffers;
+  bool m_bCancelExport = false;
+  bool m_bMultiLine = false;
+  std::unique_ptr<ITLClientSortMap> m_SortMap;
+  std::unique_ptr<ITLHostedPresentation> m_PictureList;
+  std::unique_ptr<ITLHostedPresentation> m_FullView;
+  CTLControlBase* m_pActive = nullptr;
   int m_nTrefferCount = 0;
   int m_nSavedFocus = -1, m_nSavedCurSel = -1, m_nSavedTop = 0;
   bool m_bSavedPinnedOnly = false;

@@ -1,0 +1,162 @@
+#include "HitList/ListDialog/MutationSelection.h"
+
+#include "HitList/ListDialog/ComText.h"
+
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/SelectedTreffer.h"
+#include "HitList/HitListStrings.h"
+#include "HitList/TrefferFields.h"
+#include "Output/TripString.h"
+#include "middleware/interfaces/IZavQuelle.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "uikit/Strings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr UINT kStringAllEditions = 64, kStringNoEditions = 65, kStringDetailed = 66;
+constexpr UINT kStringTitle = 212, kStringSource = 214, kStringEdition = 62;
+constexpr UINT kStringQuestion = 1834, kStringModeLabel = 1835, kStringAlways = 1440;
+
+
+// The title as one plain line.
+QString PlainTitle(const QString& title) {
+  CTripString parsed;
+  parsed.Parse(CString(title.toStdU16String()), nullptr);
+  QString plain = QString::fromStdU16String(parsed.ToPlainText(0).str());
+  plain.replace(u"\r\n"_qs, u" "_qs);
+  while (plain.contains(u"  "_qs)) plain.replace(u"  "_qs, u" "_qs);
+  return plain;
+}
+
+QString SourceName(IZavTreffer* hit) {
+  CComPtr<IZavQuelle> source;
+  CComBSTR name;
+  if (hit && SUCCEEDED(hit->get_m_Quelle(&source)) && source && SUCCEEDED(source->get_m_Name(&name))) return TextOfBstr(name);
+  return {};
+}
+} // namespace
+
+QString EditionDisplayText(IZavTreffer* edition) {
+  if (!edition) return {};
+  LONG count = 0;
+  if (FAILED(edition->get_m_NrOfMutationNames(&count))) return {};
+  QStringList names;
+  for (LONG i = 0; i < count; ++i) {
+    CComBSTR name;
+    if (SUCCEEDED(edition->get_m_MutationName(i, &name)) && name.Length() > 0) names << TextOfBstr(name);
+  }
+  return names.join(u", "_qs);
+}
+
+CDlgMutationSelectCtrl::CDlgMutationSelectCtrl(TLChoiceList& list, bool compact, QWidget* parent)
+    : QWidget(parent), m_list(list) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_question = new QLabel(zui::loadString(kStringQuestion), this);
+  m_question->setWordWrap(true);
+  m_question->setVisible(!compact);
+  layout->addWidget(m_question);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(zui::loadString(kStringModeLabel), this));
+  m_mode = new QComboBox(this);
+  for (const auto& [mode, text] : {std::pair{1, kStringAllEditions}, {0, kStringNoEditions}, {2, kStringDetailed}})
+    m_mode->addItem(zui::loadString(text), mode);
+  row->addWidget(m_mode, 1);
+  layout->addLayout(row);
+  m_table = new QTableWidget(0, 3, this);
+  m_table->setHorizontalHeaderLabels({zui::loadString(kStringTitle), zui::loadString(kStringSource), zui::loadString(kStringEdition)});
+  m_table->setColumnWidth(0, 150);
+  m_table->horizontalHeader()->setStretchLastSection(true);
+  m_table->verticalHeader()->hide();
+  m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addSpacing(10);
+  layout->addWidget(m_table, 1);
+  Refill();
+  SelectMode(-1);
+  connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { EnableControls(true); });
+  EnableControls(true);
+}
+
+std::vector<CDlgMutationSelectCtrl::Edition> CDlgMutationSelectCtrl::EditionsOf(IZavTreffer* hit) const {
+  std::vector<Edition> editions;
+  CComPtr<IZavSuche> suche;
+  LONG count = 0, index = -1;
+  if (!hit || FAILED(hit->get_m_Suche(&suche)) || !suche || FAILED(hit->get_m_NrOfMutations(&count)) ||
+      FAILED(hit->get_m_IndexSuche(&index)))
+    return editions; // a hit without its search offers no editions
+  for (LONG v = 0; v < count; ++v) {
+    CComPtr<IZavTreffer> edition;
+    if (FAILED(suche->get_m_Treffer(index, v, &edition)) || !edition) continue;
+    CComBSTR key;
+    edition->get_m_UniKey(&key);
+    editions.push_back({EditionDisplayText(edition), TextOfBstr(key)});
+  }
+  return editions;
+}
+
+void CDlgMutationSelectCtrl::Refill() {
+  m_table->setRowCount(static_cast<int>(m_list.size()));
+  for (int row = 0; row < static_cast<int>(m_list.size()); ++row) {
+    IZavTreffer* hit = m_list[static_cast<std::size_t>(row)].hit;
+    const TrefferFields fields = hit ? ReadTrefferFields(hit) : TrefferFields{};
+    m_table->setItem(row, 0, new QTableWidgetItem(PlainTitle(fields.titel)));
+    m_table->setItem(row, 1, new QTableWidgetItem(SourceName(hit)));
+    auto* box = new QComboBox(m_table);
+    for (const Edition& edition : EditionsOf(hit)) box->addItem(edition.text, edition.key);
+    // Without a standard edition every row starts with its first edition.
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    m_table->setCellWidget(row, 2, box);
+  }
+}
+
+int CDlgMutationSelectCtrl::GetModeIndex() const { return m_mode ? m_mode->currentIndex() : -1; }
+
+int CDlgMutationSelectCtrl::Mode() const { return m_mode->currentData().toInt(); }
+
+void CDlgMutationSelectCtrl::SelectMode(int index) {
+  if (index < 0 || index >= m_mode->count()) index = m_mode->findData(static_cast<int>(HitListSettings().GetOption(kOptionEditions)));
+  m_mode->setCurrentIndex(std::max(0, index));
+}
+
+void CDlgMutationSelectCtrl::EnableControls(bool enable) {
+  m_mode->setEnabled(enable);
+  m_table->setEnabled(enable && Mode() == 2);
+}
+
+void CDlgMutationSelectCtrl::SaveSelection() {
+  HitListSettings().PutOption(kOptionEditions, static_cast<DWORD>(Mode()));
+  for (int row = 0; row < m_table->rowCount() && row < static_cast<int>(m_list.size()); ++row) {
+    auto* box = qobject_cast<QComboBox*>(m_table->cellWidget(row, 2));
+    m_list[static_cast<std::size_t>(row)].key = box && box->currentIndex() >= 0 ? box->currentData().toString() : QString();
+  }
+}
+
+CDlgMutationSelection::CDlgMutationSelection(TLChoiceList& list, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(zui::loadString(kStringEditions));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(10, 10, 20, 10);
+  m_control = new CDlgMutationSelectCtrl(list, false, this);
+  layout->addWidget(m_control, 1);
+  m_always = new QCheckBox(zui::loadString(kStringAlways), this);
+  m_always->setChecked(HitListSettings().GetOption(kOptionEditionChoice) == 0);
+  layout->addWidget(m_always);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  resize(520, 360);
+}
+
+void CDlgMutationSelection::accept() {
+  m_control->SaveSelection();
+  // A ticked box stops the collections from asking next time.
+  HitListSettings().PutOption(kOptionEditionChoice, m_always->isChecked() ? 0 : 1);
+  QDialog::accept();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The choice of editions before hits go out: all editions, none (the hit as
+// listed) or one chosen edition per hit. CDlgMutationSelectCtrl is the mode
+// box and a table with a row per hit whose last cell offers the hit's
+// editions; CDlgMutationSelection asks with it modally.
+#include <QDialog>
+#include <QString>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QTableWidget;
+struct IZavTreffer;
+struct TLEditionChoice;
+using TLChoiceList = std::vector<TLEditionChoice>;
+
+// The display text of an edition: its edition names joined by ", ".
+QString EditionDisplayText(IZavTreffer* edition);
+
+class CDlgMutationSelectCtrl : public QWidget {
+  Q_OBJECT
+ public:
+  // The list belongs to the caller and is written by SaveSelection.
+  CDlgMutationSelectCtrl(TLChoiceList& list, bool compact, QWidget* parent = nullptr);
+
+  // Stores the mode (option 85) and every row's chosen edition key.
+  void SaveSelection();
+  // The table follows the mode: only a detailed selection is edited.
+  void EnableControls(bool enable);
+  void Refill();
+  int GetModeIndex() const;
+  void SelectMode(int index);
+  int Mode() const;
+
+  QComboBox* ModeBox() const { return m_mode; }
+  QTableWidget* Table() const { return m_table; }
+
+ private:
+  struct Edition {
+    QString text, key;
+  };
+  std::vector<Edition> EditionsOf(IZavTreffer* hit) const;
+
+  TLChoiceList& m_list;
+  QLabel* m_question;
+  QComboBox* m_mode;
+  QTableWidget* m_table;
+};
+
+class CDlgMutationSelection : public QDialog {
+  Q_OBJECT
+ public:
+  CDlgMutationSelection(TLChoiceList& list, QWidget* parent = nullptr);
+  CDlgMutationSelectCtrl& Control() const { return *m_control; }
+  QCheckBox* AlwaysBox() const { return m_always; }
+  void accept() override;
+
+ private:
+  CDlgMutationSelectCtrl* m_control;
+  QCheckBox* m_always;
+};

@@ -1,0 +1,275 @@
+// The list's own commands (options, selection, properties, linked and
+// similar articles, editions, folders), their enabling rules and the row
+// menu. Output commands stay disabled until the output comes; anything else
+// goes to the shown presentation.
+#include "FrameManager/AppServices.h"
+#include "HitList/HitListMessages.h"
+#include "HitList/HitListStrings.h"
+#include "HitList/TrefferListeHost.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/TrefferFields.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "uikit/Strings.h"
+
+#include <QCursor>
+#include <QMenu>
+
+using namespace tlcmd;
+
+namespace {
+
+constexpr UINT WM_TL_OPTIONCHANGED = 0xA00B;
+constexpr UINT WM_TL_BACK = 0xA00C;
+constexpr UINT WM_TL_LINKED = 0xA003;
+constexpr UINT WM_TL_SIMILAR = 0xA034;
+constexpr UINT WM_TL_MAYDELETE = 0xA28C;
+constexpr UINT kStringNewFolder = 285;
+constexpr UINT kStringNoEditionName = 199;
+
+// Commands of the outputs, the mail and the sending, which come with their own areas.
+bool IsLaterCommand(UINT id) {
+  switch (id) {
+  case Copy: case CopyArticle: case Save: case Print: case SaveResult: case SendFolder: case SendArticle:
+  case SendByMail: case OutlookEvent: case Logbook: return true;
+  default: return false;
+  }
+}
+
+bool InFolderPane(int paneType) { return paneType == 0 || paneType == 1 || paneType == 3 || paneType == 4 || paneType == 5; }
+
+} // namespace
+
+int CZavTrefferListeDlg::AskParent(UINT message, int preset) {
+  int value = preset;
+  if (QWidget* parent = parentWidget()) zui::sendAppMessage(parent, message, reinterpret_cast<WPARAM>(&value), 0);
+  return value;
+}
+
+bool CZavTrefferListeDlg::HasSelection() { return m_pActive && (FullViewShown() || m_pActive->HasSelection()); }
+
+int CZavTrefferListeDlg::GetSelectedCount() {
+  if (!m_pActive) return 0;
+  if (FullViewShown()) return 1;
+  return m_pActive->GetSelectedCount();
+}
+
+bool CZavTrefferListeDlg::HasContent() {
+  ITrefferListeHost* host = Host();
+  if (!host) return true;
+  return host->HostTrefferCount() > 0 && (!PictureListShown() || m_PictureList->GetTrefferCount() > 0);
+}
+
+bool CZavTrefferListeDlg::onCommand(UINT id) {
+  if (!m_pActive) return false;
+  if (OnListCommand(id)) return true;
+  if (CTLControl* list = ActiveList()) return list->onCommand(id);
+  auto* target = dynamic_cast<zui::CommandTarget*>(m_pActive);
+  return target && target->onCommand(id);
+}
+
+bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
+  if (!m_pActive) return false;
+  if (OnUpdateListCommand(ui)) return true;
+  if (CTLControl* list = ActiveList()) return list->onUpdateCommand(ui);
+  m_pActive->OnUpdateCmdUI(ui);
+  return true;
+}
+
+bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
+  const UINT id = ui.m_nID;
+  const int pane = GetRechercheType();
+  if (IsLaterCommand(id)) {
+    ui.Enable(false);
+    return true;
+  }
+  if (id >= FirstFolder && id <= LastFolder) {
+    ui.Enable(true);
+    return true;
+  }
+  if (id >= FirstEdition && id <= LastEdition) {
+    ui.Enable(GetSelectedCount() == 1);
+    return true;
+  }
+  switch (id) {
+  case ShowRead: ui.Enable(true); ui.SetCheck(m_bShowRead ? 1 : 0); return true;
+  case MarkNew: ui.Enable(true); ui.SetCheck(m_bMarkNew ? 1 : 0); return true;
+  case JumpToNewest: ui.Enable(true); ui.SetCheck(m_bJumpToNewest ? 1 : 0); return true;
+  case Back: {
+    const int state = AskParent(WM_TL_RECHERCHETYPE, 7);
+    ui.Enable(state != 5 && state != 6 && state != 8 && HasContent());
+    return true;
+  }
+  case Properties: ui.Enable(HasContent()); return true;
+  case SimilarDocuments: ui.Enable(ActiveList() && GetSelectedCount() == 1); return true;
+  case LinkedArticles:
+  case LinkedOfSelected: {
+    bool chained = false;
+    if (pane != 4 && pane != 5 && pane != 6 && pane != 8 && GetSelectedCount() == 1)
+      if (CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(0, true, false, nullptr))
+        chained = !ReadTrefferFields(hit).kettenartChar.isNull();
+    ui.Enable(chained);
+    return true;
+  }
+  case Edition: ui.Enable(GetSelectedCount() == 1); return true;
+  case AddToFolderMenu: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt)); return true;
+  case Folder: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && InFolderPane(pane) && HasSelection()); return true;
+  case NewFolder: ui.Enable(ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && HasSelection()); return true;
+  case RemoveFromFolder: {
+    LONG folders = 0;
+    if (IZavConnection* connection = Connection()) connection->get_m_NrOfAblageNamen(&folders);
+    ui.Enable(pane == 5 && ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && folders > 0 && HasSelection());
+    return true;
+  }
+  case DeleteArticle: ui.Enable(pane == 5 && HasSelection() && AskParent(WM_TL_MAYDELETE, 1) != 0); return true;
+  case SelectAll: ui.Enable(m_pActive->GetTrefferCount() > 0); return true;
+  case ClearSelection: ui.Enable(m_pActive->GetTrefferCount() > 0 && GetSelectedCount() > 0); return true;
+  default: return false;
+  }
+}
+
+bool CZavTrefferListeDlg::OnListCommand(UINT id) {
+  if (IsLaterCommand(id)) return true;
+  if (id >= FirstFolder && id <= LastFolder) {
+    // A menu built for an older folder list names no folder any more.
+    const std::size_t index = id - FirstFolder;
+    if (index < m_aAblageNames.size()) AddSelectionToAblage(m_aAblageNames[index]);
+    return true;
+  }
+  if (id >= FirstEdition && id <= LastEdition) {
+    if (GetSelectedCount() != 1) return true;
+    CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(0, true, false, nullptr);
+    LONG editions = 0, index = -1;
+    if (!hit || FAILED(hit->get_m_NrOfMutations(&editions)) || editions < 2 || FAILED(hit->get_m_IndexSuche(&index))) return true;
+    if (static_cast<LONG>(id - FirstEdition) < editions) NotifyTrefferAction(RowFromTreffer(index), static_cast<int>(id - FirstEdition), 1);
+    return true;
+  }
+  switch (id) {
+  case ShowRead: SetShowRead(!m_bShowRead); SendToParent(WM_TL_OPTIONCHANGED, 0); return true;
+  case MarkNew:
+    m_bMarkNew = !m_bMarkNew;
+    if (m_pActive) m_pActive->Redraw();
+    SendToParent(WM_TL_OPTIONCHANGED, 0);
+    return true;
+  case JumpToNewest: m_bJumpToNewest = !m_bJumpToNewest; SendToParent(WM_TL_OPTIONCHANGED, 0); return true;
+  case Back: SendToParent(WM_TL_BACK, 0); return true;
+  case Properties: SendToParent(WM_TL_PROPERTIES, GetCurTrefferIndex()); return true;
+  case LinkedArticles:
+  case LinkedOfSelected: SendToParent(WM_TL_LINKED, GetCurTrefferIndex()); return true;
+  case SimilarDocuments: {
+    if (!ActiveList() || GetSelectedCount() != 1) return true;
+    CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(0, true, false, nullptr);
+    if (hit) SendToParent(WM_TL_SIMILAR, reinterpret_cast<LPARAM>(hit.p));
+    return true;
+  }
+  case SelectAll:
+    SetSelection(-1, true);
+    NotifySelectionChanged(0, 0, 0);
+    return true;
+  case ClearSelection:
+    SetSelection(-1, false);
+    NotifySelectionChanged(0, 0, 0);
+    return true;
+  case Folder: {
+    std::unique_ptr<QMenu> menu = std::make_unique<QMenu>(this);
+    for (const TLFolderEntry& entry : FillAblageMenu()) {
+      if (entry.beginGroup) menu->addSeparator();
+      menu->addAction(entry.caption, this, [this, id = entry.id] { m_router->execute(id); });
+    }
+    menu->exec(QCursor::pos());
+    return true;
+  }
+  case NewFolder: {
+    QString name;
+    if (AppServices().AskAblageName(this, name) && !name.trimmed().isEmpty()) AddSelectionToAblage(name.trimmed());
+    return true;
+  }
+  case RemoveFromFolder:
+  case DeleteArticle: RemoveSelectedFromAblage(); return true;
+  default: return false;
+  }
+}
+
+std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  const int pane = GetRechercheType();
+  auto add = [&](UINT id, bool group = false, const QString& caption = {}) {
+    if (group && !menu->isEmpty()) menu->addSeparator();
+    QAction* action = ListAction(id);
+    if (!caption.isEmpty()) action->setText(caption);
+    menu->addAction(action);
+  };
+  if (pane == 8 || pane == 6) add(DeleteArticle);
+  if (pane != 8) {
+    add(Properties, true);
+    add(Copy, true);
+    if (m_nDisplayMode != 3 && m_nDisplayMode != 5) add(CopyArticle);
+    add(Save);
+    add(Print);
+    add(LinkedArticles, true);
+  }
+  // The editions of the one selected hit.
+  if (GetSelectedCount() == 1) {
+    CComPtr<IZavSuche> suche = GetHostSuche();
+    CComPtr<IZavTreffer> hit = m_pActive ? m_pActive->GetSelectedTreffer(0, true, false, nullptr) : nullptr;
+    LONG editions = 0, index = -1;
+    if (suche && hit && SUCCEEDED(hit->get_m_NrOfMutations(&editions)) && editions > 1 &&
+        SUCCEEDED(hit->get_m_IndexSuche(&index))) {
+      QMenu* sub = menu->addMenu(zui::loadString(kStringEditions));
+      for (LONG i = 0; i < editions && i <= static_cast<LONG>(LastEdition - FirstEdition); ++i) {
+        QStringList names;
+        CComPtr<IZavTreffer> edition;
+        if (SUCCEEDED(suche->get_m_Treffer(index, i, &edition)) && edition) {
+          LONG count = 0;
+          edition->get_m_NrOfMutationNames(&count);
+          for (LONG n = 0; n < count; ++n) {
+            CComBSTR name;
+            if (SUCCEEDED(edition->get_m_MutationName(n, &name))) names << QString::fromStdU16String(std::u16string(name.view()));
+          }
+        }
+        const QString caption = edition ? names.join(u", "_qs) : zui::loadString(kStringNoEditionName);
+        QAction* action = m_router->action(FirstEdition + static_cast<UINT>(i));
+        action->setText(caption.isEmpty() ? zui::loadString(kStringNoEditionName) : caption);
+        sub->addAction(action);
+      }
+    }
+  }
+  if (ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && InFolderPane(pane)) {
+    QMenu* sub = menu->addMenu(zui::loadString(AddToFolderMenu));
+    for (const TLFolderEntry& entry : FillAblageMenu()) {
+      if (entry.beginGroup) sub->addSeparator();
+      QAction* action = m_router->action(entry.id);
+      action->setText(entry.caption);
+      sub->addAction(action);
+    }
+    if (pane == 5) {
+      add(RemoveFromFolder);
+      add(SendFolder);
+    }
+  }
+  if (pane != 8) add(Back, true);
+  if (m_nDisplayMode == 5) {
+    add(RotateRight, true);
+    add(RotateLeft);
+  }
+  m_router->updateActions();
+  return menu;
+}
+
+bool CZavTrefferListeDlg::ShowContextMenu(QPoint screen) {
+  std::unique_ptr<QMenu> menu = BuildContextMenu();
+  if (!menu || menu->isEmpty()) return false;
+  menu->exec(screen);
+  return true;
+}
+
+std::vector<TLFolderEntry> AblageMenuEntries(const std::vector<QString>& names, const QString& shownFolder) {
+  std::vector<TLFolderEntry> entries;
+  const std::size_t count = std::min<std::size_t>(names.size(), tlcmd::kMaxNames);
+  UINT id = tlcmd::FirstFolder;
+  for (std::size_t i = 0; i < count; ++i)
+    if (shownFolder.isNull() || names[i] != shownFolder) entries.push_back({names[i], id++, false});
+  entries.push_back({zui::loadString(kStringNewFolder), tlcmd::NewFolder, count > 0});
+  return entries;
+}

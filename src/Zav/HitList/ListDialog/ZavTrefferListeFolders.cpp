@@ -1,0 +1,139 @@
+// The selected hits handed to the search as its bulk selection, and the
+// folder operations on them: saving into a folder, taking out of the folder
+// the pane shows, and the folder list the row menu and the drop target ask.
+#include "FrameManager/AppServices.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ComText.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/DlgListBase.h"
+#include "app/startup/ZavApp.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+#include "uikit/WaitCursor.h"
+
+namespace {
+
+constexpr UINT WM_TL_FOLDERDROP = 0xA25E;
+constexpr UINT WM_TL_FOLDERLIST = 0xA25F;
+constexpr UINT WM_TL_FOLDERTARGET = 0xA26C;
+constexpr UINT kStringAskFolderRemoval = 286;
+constexpr UINT kStringSameTarget = 287;
+
+
+
+// The same hit: one object, or two objects of one key.
+bool SameTreffer(const CComPtr<IZavTreffer>& a, IZavTreffer* b) {
+  if (a.IsEqualObject(b)) return true;
+  const QString key = UniKeyOf(a);
+  return !key.isEmpty() && key == UniKeyOf(b);
+}
+
+} // namespace
+
+CComPtr<IZavSuche> CZavTrefferListeDlg::GetHostSuche() const {
+  auto* pane = dynamic_cast<IDlgList*>(parentWidget());
+  return pane ? pane->GetSuche() : nullptr;
+}
+
+int CZavTrefferListeDlg::FillSelectedTreffersToSuche(IZavSuche* suche, IZavTreffer* hit, bool* hitIsSelected) {
+  if (hitIsSelected) *hitIsSelected = false;
+  if (!suche || !m_pActive) return -1;
+  zav::com::Check(suche->ClearSelectedTL());
+  std::vector<int> hits;
+  int first = -1, previous = -1;
+  const int count = GetSelectedCount();
+  for (int n = 0; n < count; ++n) {
+    const int row = FullViewShown() ? 0 : m_pActive->GetSelectedIndex(n, n == 0);
+    if (row < 0 || row == previous) continue;
+    previous = row;
+    if (first < 0) first = row;
+    const int index = FullViewShown() ? GetCurTrefferIndex() : TrefferFromRow(row);
+    if (IsValidTrefferIndex(index)) hits.push_back(index);
+    if (hit && hitIsSelected && !*hitIsSelected && ActiveList())
+      if (CComPtr<IZavTreffer> rowHit = ActiveList()->GetTreffer(row, false))
+        *hitIsSelected = SameTreffer(rowHit, hit);
+  }
+  for (const auto& [from, to] : ConsecutiveRuns(std::move(hits))) zav::com::Check(suche->AddSelectedTL(from, to));
+  return first;
+}
+
+std::vector<TLFolderEntry> CZavTrefferListeDlg::FillAblageMenu() {
+  m_aAblageNames.clear();
+  IZavConnection* connection = Connection();
+  if (!connection) zav::com::Check(E_POINTER);
+  LONG count = 0;
+  zav::com::Check(connection->get_m_NrOfAblageNamen(&count));
+  std::vector<QString> names;
+  for (LONG i = 0; i < std::min<LONG>(count, tlcmd::kMaxNames); ++i) {
+    CComBSTR name;
+    zav::com::Check(connection->get_m_AblageNamen(i, &name));
+    names.push_back(TextOfBstr(name));
+  }
+  std::vector<TLFolderEntry> entries = AblageMenuEntries(names, GetRechercheType() == 5 ? m_strShownFolder : QString());
+  for (const TLFolderEntry& entry : entries)
+    if (entry.id != tlcmd::NewFolder) m_aAblageNames.push_back(entry.caption);
+  return entries;
+}
+
+void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
+  if (!m_pActive || !HasSelection()) return;
+  if (CComPtr<IZavSuche> suche = GetHostSuche()) {
+    zui::WaitCursor wait;
+    if (FillSelectedTreffersToSuche(suche, nullptr, nullptr) >= 0)
+      zav::com::Check(suche->DoSaveAblageTrefferList(CComBSTR(CString(folder.toStdU16String()))));
+  }
+  if (HitListSettings().GetOption(kOptionOpenFolderTab) != 0)
+    if (CZavApp* app = theAppPtr()) app->OpenAblageTab(CString(folder.toStdU16String()));
+}
+
+bool CZavTrefferListeDlg::ConfirmRemoveFromAblage() {
+  IHitListSettings& settings = HitListSettings();
+  if (settings.GetOption(kOptionAskFolderRemoval) == 0) return true;
+  bool dontAsk = false;
+  const int answer = AppServices().QuestionBoxCheck(zui::loadString(kStringAskFolderRemoval), dontAsk, MB_OKCANCEL | MB_ICONQUESTION);
+  if (answer == IDCANCEL) return false;
+  if (dontAsk) settings.PutOption(kOptionAskFolderRemoval, 0);
+  return true;
+}
+
+bool CZavTrefferListeDlg::RemoveSelectedFromAblage() {
+  if (!m_pActive) return false;
+  const bool hasFocus = m_pActive->GetFocusTreffer() != nullptr || FullViewShown();
+  if (hasFocus && GetRechercheType() != 8 && !ConfirmRemoveFromAblage()) return false;
+  zui::WaitCursor wait;
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (suche && HasSelection() && FillSelectedTreffersToSuche(suche, nullptr, nullptr) >= 0) {
+    // The hits leave the list by the search's removal event.
+    zav::com::Check(suche->RemoveSelectedTLFromAblage());
+    m_pActive->SetFocusIndex(-1);
+  }
+  return true;
+}
+
+LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
+  switch (message.message) {
+  case WM_TL_FOLDERLIST: {
+    auto* entries = reinterpret_cast<std::vector<TLFolderEntry>*>(message.wParam);
+    if (!entries) return static_cast<LRESULT>(-1);
+    *entries = FillAblageMenu();
+    return 1;
+  }
+  case WM_TL_FOLDERTARGET:
+    if (auto* answer = reinterpret_cast<BYTE*>(message.lParam)) *answer = GetRechercheType() == 2 ? 0 : 1;
+    return 1;
+  case WM_TL_FOLDERDROP: {
+    const auto* folder = reinterpret_cast<const QString*>(message.wParam);
+    if (!folder) return 0;
+    if (GetRechercheType() == 5 && static_cast<int>(message.lParam) == 5 && *folder == m_strShownFolder) {
+      zui::messageBox(this, kStringSameTarget, MB_OK | MB_ICONINFORMATION);
+      return 0;
+    }
+    AddSelectionToAblage(*folder);
+    return 1;
+  }
+  default: return 0;
+  }
+}

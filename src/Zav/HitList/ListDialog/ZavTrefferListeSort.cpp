@@ -1,0 +1,61 @@
+// Sorting the monitoring list in the client by a column: every hit loaded
+// first, the sort map rebuilt and the rows shown through it, with the
+// poller's messages held back for the whole sort so that no hit arrives or
+// leaves while the map changes.
+#include "FrameManager/AppServices.h"
+#include "HitList/ListDialog/ClientSortMap.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/TLHeader.h"
+#include "middleware/interfaces/IZavConnection.h"
+
+#include <QThread>
+
+void CZavTrefferListeDlg::LockPollerMessages(bool lock) {
+  if (pollerLock) {
+    pollerLock(lock);
+    return;
+  }
+  // The monitoring task list's poller belongs to the monitoring connection, which holds its own messages.
+  if (IZavConnection* connection = Connection()) zav::com::Check(connection->PollerMessagesUnLock(lock ? 1 : 0));
+}
+
+void CZavTrefferListeDlg::InstallSortMap(std::unique_ptr<ITLClientSortMap> map) { m_SortMap = std::move(map); }
+
+void CZavTrefferListeDlg::ResetSort() {
+  if (m_SortMap) m_SortMap->SetSearch(nullptr);
+  m_List->GetHeader()->ClearSortMark();
+}
+
+int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
+  if (!UsesClientSort() || GetRechercheType() != 6) return 0;
+  CTLControl* list = ActiveList();
+  if (!list) return 0;
+  if (list->GetTrefferCount() == 0) return 1;
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!suche) return 0;
+  CPollerMessagesHold hold([this](bool lock) { LockPollerMessages(lock); });
+  const int before = m_SortMap->GetMode();
+  std::vector<int> hitOfRow;
+  for (int row = 0; row < list->GetTrefferCount(); ++row) hitOfRow.push_back(TrefferFromRow(row));
+  if (mode == 0) {
+    m_SortMap->Reset();
+    m_SortMap->SetSort(m_bNewestFirst ? 1 : 0, 0);
+  } else {
+    const int criterion = m_SortMap->CriterionOf(column);
+    const int direction = mode == 1 ? 1 : 2;
+    if (!m_SortMap->GetSearch().IsEqualObject(suche)) m_SortMap->SetSearch(suche);
+    if (!m_SortMap->LoadAllTreffer(this)) return 0;
+    QThread::msleep(1);
+    m_SortMap->Reset();
+    m_SortMap->SetSort(criterion, direction);
+  }
+  // The rows show their hits through the map: the ones whose hit changed are fetched again.
+  bool changed = m_SortMap->GetMode() != before;
+  for (int row = 0; row < list->GetTrefferCount() && !changed; ++row)
+    changed = TrefferFromRow(row) != hitOfRow[static_cast<std::size_t>(row)];
+  if (changed) {
+    list->InvalidateTrefferData();
+    list->Redraw();
+  }
+  return 1;
+}

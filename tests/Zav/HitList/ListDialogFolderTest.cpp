@@ -1,0 +1,255 @@
+// The hit-list dialog's folder operations against a server of the test: the
+// selected rows handed to the search as runs, saved into a folder whose
+// list then holds them, and taken out of the folder a pane shows.
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ClientSortMap.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavRechercheAblage.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zuitest;
+
+QString Key(IZavSuche* suche, LONG index) {
+  CComPtr<IZavTreffer> hit;
+  EXPECT_EQ(suche->get_m_Treffer(index, 0, &hit), S_OK);
+  CComBSTR key;
+  if (hit) hit->get_m_MeldungsKey(&key);
+  return QString::fromStdU16String(std::u16string(key.view()));
+}
+
+LONG Count(IZavSuche* suche) {
+  LONG count = 0;
+  EXPECT_EQ(suche->get_m_NrOfTreffer(&count), S_OK);
+  return count;
+}
+
+class ListDialogFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SetHitListSettings(&settings);
+    ASSERT_TRUE(server->SignedIn());
+    ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
+    ASSERT_TRUE(suche);
+    ASSERT_GT(Count(suche), 20);
+  }
+  void TearDown() override { SetHitListSettings(nullptr); }
+
+  std::unique_ptr<CDlgList> Pane(int type, IZavSuche* search) {
+    auto pane = std::make_unique<CDlgList>();
+    pane->SetDisplayMode(type);
+    pane->CreateDlg(nullptr);
+    pane->resize(600, 400);
+    pane->show();
+    pane->SetSuche(search, nullptr, 0, nullptr, QString());
+    pane->ListDialog().SetConnection(server->Connection());
+    return pane;
+  }
+  CComPtr<IZavSuche> FolderList(const char16_t* name) {
+    CComPtr<IZavRechercheAblage> folder;
+    LONG hidden = 0;
+    CComBSTR note;
+    EXPECT_EQ(server->Connection()->CreateRechercheAblage(CComBSTR(name), CComBSTR(u"4711"), &hidden, &note, &folder), S_OK);
+    CComPtr<IZavSuche> list;
+    if (folder) {
+      EXPECT_EQ(folder->DoSuche(1, &list), S_OK);
+      folders.push_back(folder); // the folder's list hears of saved hits while its session lives
+    }
+    return list;
+  }
+  static void Select(CTLControl& list, std::initializer_list<int> rows) {
+    for (int row : rows) list.SetSelected(row, true);
+  }
+
+  CDefaultHitListSettings settings;
+  std::unique_ptr<CServerSession> server = CServerSession::Start();
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche;
+  std::vector<CComPtr<IZavRechercheAblage>> folders;
+};
+
+TEST_F(ListDialogFolderTest, TheSelectionGoesToTheSearchAsRunsAndIntoTheFolder) {
+  auto pane = Pane(0, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_TRUE(list);
+  list->SetSelected(0, false);
+  Select(*list, {7, 3, 4, 5, 9});
+  EXPECT_EQ(dialog.FillSelectedTreffersToSuche(suche, nullptr, nullptr), 3);
+  LONG selected = 0;
+  ASSERT_EQ(suche->get_m_NrOfSelectedTL(&selected), S_OK);
+  EXPECT_EQ(selected, 5);
+
+  CComPtr<IZavSuche> folder = FolderList(u"Mappe");
+  ASSERT_TRUE(folder);
+  dialog.AddSelectionToAblage(u"Mappe"_qs);
+  // The folder's list hears of the saved hits from the server.
+  ASSERT_TRUE(pumpUntil([&] { return Count(folder) == 5; }));
+  std::set<QString> saved, chosen;
+  for (LONG i = 0; i < 5; ++i) saved.insert(Key(folder, i));
+  for (int row : {3, 4, 5, 7, 9}) chosen.insert(Key(suche, row));
+  EXPECT_EQ(saved, chosen);
+
+  // The folder menu offers the new folder; its command saves there too.
+  const std::vector<TLFolderEntry> entries = dialog.FillAblageMenu();
+  const auto mappe = std::find_if(entries.begin(), entries.end(), [](const TLFolderEntry& e) { return e.caption == u"Mappe"_qs; });
+  ASSERT_NE(mappe, entries.end());
+  dialog.SetSelection(-1, false);
+  Select(*list, {12});
+  EXPECT_TRUE(dialog.onCommand(mappe->id));
+  EXPECT_TRUE(pumpUntil([&] { return Count(folder) == 6; }));
+
+  // Nothing selected: the search's selection is emptied and no row is named.
+  dialog.SetSelection(-1, false);
+  EXPECT_EQ(dialog.FillSelectedTreffersToSuche(suche, nullptr, nullptr), -1);
+  ASSERT_EQ(suche->get_m_NrOfSelectedTL(&selected), S_OK);
+  EXPECT_EQ(selected, 0);
+}
+
+TEST_F(ListDialogFolderTest, RemovingFromTheShownFolderTakesTheRowsOut) {
+  CComPtr<IZavSuche> folder = FolderList(u"Ordner");
+  ASSERT_EQ(suche->AddSelectedTL(0, 4), S_OK);
+  ASSERT_EQ(suche->DoSaveAblageTrefferList(CComBSTR(u"Ordner")), S_OK);
+  ASSERT_TRUE(pumpUntil([&] { return Count(folder) == 5; }));
+  const QString kept = Key(folder, 2);
+  auto pane = Pane(5, folder);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  ASSERT_EQ(dialog.GetTrefferCount(), 5);
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_TRUE(list);
+  dialog.SetSelection(-1, false);
+  Select(*list, {0, 1, 3, 4});
+  zui::CmdUI state(tlcmd::RemoveFromFolder);
+  ASSERT_TRUE(dialog.onUpdateCommand(state));
+  EXPECT_TRUE(state.enabled());
+  EXPECT_TRUE(dialog.onCommand(tlcmd::RemoveFromFolder)); // option 79 is off: no question
+  ASSERT_TRUE(pumpUntil([&] { return dialog.GetTrefferCount() == 1; }));
+  EXPECT_EQ(Count(folder), 1);
+  EXPECT_EQ(Key(folder, 0), kept);
+}
+
+// A sort map by title, kept as the list's sort order keeps its permutation.
+class CTitleSortMap : public ITLClientSortMap {
+ public:
+  void SetSearchAndOrder(IZavSuche* suche, bool newestFirst) override {
+    if (!suche || (m_suche.IsEqualObject(suche) && newestFirst == m_newestFirst)) return;
+    m_suche = suche;
+    m_newestFirst = newestFirst;
+    if (m_mode <= 1) m_mode = newestFirst ? 1 : 0;
+    Rebuild();
+  }
+  void SetSearch(IZavSuche* suche) override {
+    m_suche = suche;
+    Rebuild();
+  }
+  CComPtr<IZavSuche> GetSearch() override { return m_suche; }
+  void Reset() override {
+    m_mode = 0;
+    m_direction = 0;
+    Rebuild();
+  }
+  bool SetSort(int mode, int direction) override {
+    if (mode == m_mode && direction == m_direction) return false;
+    m_mode = mode;
+    m_direction = direction;
+    Rebuild();
+    return true;
+  }
+  int GetMode() const override { return m_mode; }
+  int GetSearchIndex(int row) const override { return row >= 0 && row < static_cast<int>(m_order.size()) ? m_order[row] : -1; }
+  int GetRowIndex(int index) const override { return index >= 0 && index < static_cast<int>(m_inverse.size()) ? m_inverse[index] : -1; }
+  int AddNewSearchIndex() override { return -1; }
+  void Remap(const std::vector<int>&, bool) override {}
+  bool LoadAllTreffer(QWidget*) override {
+    ++loads;
+    return loadSucceeds;
+  }
+  int CriterionOf(const QString& key) const override { return key == u"Titel"_qs ? 8 : 0; }
+
+  int loads = 0;
+  bool loadSucceeds = true;
+
+ private:
+  void Rebuild() {
+    const int count = m_suche ? static_cast<int>(Count(m_suche)) : 0;
+    m_order.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) m_order[static_cast<std::size_t>(i)] = m_mode == 1 ? count - 1 - i : i;
+    if (m_mode >= 2) {
+      std::vector<QString> titles;
+      for (int i = 0; i < count; ++i) titles.push_back(Title(i));
+      std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+        const int order = QString::compare(titles[a], titles[b], Qt::CaseInsensitive);
+        return m_direction == 1 ? order < 0 : order > 0;
+      });
+    }
+    m_inverse.assign(m_order.size(), -1);
+    for (std::size_t i = 0; i < m_order.size(); ++i) m_inverse[static_cast<std::size_t>(m_order[i])] = static_cast<int>(i);
+  }
+  QString Title(int index) {
+    CComPtr<IZavTreffer> hit;
+    CComBSTR title;
+    if (SUCCEEDED(m_suche->get_m_Treffer(index, 0, &hit)) && hit) hit->get_m_Titel(&title);
+    return QString::fromStdU16String(std::u16string(title.view()));
+  }
+
+  CComPtr<IZavSuche> m_suche;
+  bool m_newestFirst = false;
+  int m_mode = 0, m_direction = 0;
+  std::vector<int> m_order, m_inverse;
+};
+
+TEST_F(ListDialogFolderTest, TheMonitoringListSortsInTheClientWithThePollerHeldBack) {
+  auto inbox = Pane(0, suche);
+  inbox->ListDialog().InstallSortMap(std::make_unique<CTitleSortMap>());
+  EXPECT_EQ(inbox->ListDialog().TL_ColumnSort(u"Titel"_qs, 1), 0); // the server sorts the other lists
+
+  auto pane = Pane(6, suche);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  auto owned = std::make_unique<CTitleSortMap>();
+  CTitleSortMap* map = owned.get();
+  dialog.InstallSortMap(std::move(owned));
+  std::vector<bool> locks;
+  dialog.pollerLock = [&](bool lock) { locks.push_back(lock); };
+  auto titles = [&] {
+    std::vector<QString> shown;
+    for (int row = 0; row < 5; ++row) {
+      CComPtr<IZavTreffer> hit;
+      CComBSTR title;
+      if (SUCCEEDED(suche->get_m_Treffer(dialog.TrefferFromRow(row), 0, &hit)) && hit) hit->get_m_Titel(&title);
+      shown.push_back(QString::fromStdU16String(std::u16string(title.view())));
+    }
+    return shown;
+  };
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 1);
+  EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+  const std::vector<QString> ascending = titles();
+  EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end(),
+                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 1);
+  EXPECT_EQ(titles(), ascending); // the same sort again keeps the order
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 2), 1);
+  const std::vector<QString> descending = titles();
+  EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend(),
+                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 0), 1);
+  EXPECT_EQ(dialog.TrefferFromRow(0), 0); // natural order again
+  EXPECT_EQ(dialog.RowFromTreffer(3), 3);
+
+  // A failed load ends the sort, and the poller's messages are released all the same.
+  locks.clear();
+  map->loadSucceeds = false;
+  EXPECT_EQ(dialog.TL_ColumnSort(u"Titel"_qs, 1), 0);
+  EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+}
+
+} // namespace

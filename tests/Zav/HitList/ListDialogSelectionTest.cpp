@@ -1,0 +1,281 @@
+// Gathering the hits an output takes: the editions each mode gathers, the
+// pane told of every gathered edition, the edition choice asked once, and
+// the texts of the output table; the row pictures' kinds and the waiting
+// indicator's frames.
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ComText.h"
+#include "HitList/ListDialog/ImageStripAnimation.h"
+#include "HitList/ListDialog/SelectedTreffer.h"
+#include "HitList/ListDialog/TrefferPictures.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/TrefferFields.h"
+#include "HitList/TrefferListeHost.h"
+#include "HitListFixture.h"
+#include "support/UiTest.h"
+#include "uikit/AppMessage.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+namespace {
+
+using namespace zuitest;
+
+TEST(SelectedTreffer, EachModeGathersItsEditions) {
+  const std::vector<QString> keys = {u"a"_qs, u"b"_qs, u"c"_qs};
+  struct Case {
+    int mode;
+    QString chosen;
+    std::vector<int> taken;
+  } cases[] = {{0, {}, {0}}, {1, {}, {0, 1, 2}}, {2, u"b"_qs, {1}}, {2, {}, {0}}, {2, u"x"_qs, {}}};
+  for (const Case& c : cases) EXPECT_EQ(EditionsToGather(c.mode, keys, c.chosen), c.taken) << c.mode << c.chosen.toStdString();
+  EXPECT_EQ(EditionsToGather(1, {}, {}), std::vector<int>{0}); // a hit counts as one edition
+}
+
+TEST(SelectedTreffer, ColumnTextsFollowTheColumnNames) {
+  zui::setLanguage(zui::Language::German);
+  TrefferFields f;
+  f.titel = u"<b>Titel</b>"_qs;
+  f.header = u"Kopf"_qs;
+  f.vorschau = u"Vorschau"_qs;
+  f.time = TrefferTime{2026, 12, 19, 9, 5};
+  f.kostenpflichtig = 2;
+  f.laenge = 0;
+  f.uvoBericht = 1;
+  f.prioChar = u'2';
+  const std::vector<TLOutputColumn> columns = OutputColumnsOfLayout(u"Titel;200;Datum;80;Bild;40;"_qs);
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_EQ(columns[0].name, u"Titel"_qs);
+  EXPECT_EQ(columns[1].width, 80);
+  struct Case {
+    const char16_t* column;
+    QString text;
+  } cases[] = {{u"Titel", u"<b>Titel</b>"_qs}, {u"Datum", u"19.12.26"_qs}, {u"Zeit", u"09:05"_qs}, {u"Bild", {}},
+               {u"Kostenpflichtig", u"Kostenfrei"_qs}, {u"Zeilen", {}}, {u"Uvo-Bericht", u"*"_qs},
+               {u"Priorität", u"2"_qs}, {u"Quelle", {}}, {u"titel", {}}};
+  for (const Case& c : cases) EXPECT_EQ(ColumnText(f, QString::fromUtf16(c.column), false), c.text) << QString::fromUtf16(c.column).toStdString();
+  EXPECT_EQ(ColumnText(f, u"Titel"_qs, true), u"Kopf ¿F1<b>Titel</b>¿F0¿BR¿BRVorschau"_qs);
+  f.time->month = -1; // a relative date
+  f.time->minute = -1;
+  EXPECT_EQ(ColumnText(f, u"Datum"_qs, false), QString());
+  EXPECT_EQ(ColumnText(f, u"Zeit"_qs, false), QString());
+
+  f.spaltenheader = u"A\tB\tC\tD"_qs;
+  const auto groups = HeaderFieldGroups(f);
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[1], (std::vector<QString>{u"D"_qs, {}, {}}));
+  EXPECT_EQ(groups[2], std::vector<QString>{f.titel});
+}
+
+TEST(TrefferPictures, AnMpgVideoPlaysOnlyWithMpgPlayback) {
+  EXPECT_FALSE(IsPlayableVideoFormats(u"MPG;WMV"_qs, false));
+  EXPECT_TRUE(IsPlayableVideoFormats(u"MPG;WMV"_qs, true));
+  EXPECT_TRUE(IsPlayableVideoFormats(u"WMV;MP4"_qs, false));
+  EXPECT_TRUE(IsPlayableVideoFormats({}, false));
+  // No hit, or an index outside its attachments: no picture and neither kind.
+  CComPtr<IZavTreffer> hit = hitlisttest::CFakeTreffer::Make(u"Ohne Anhang"_qs);
+  for (int index : {-1, 0}) {
+    EXPECT_TRUE(GetAttachmentPicture(hit, index, u"SNAPS"_qs).isNull());
+    EXPECT_FALSE(IsPictureAttachment(hit, index));
+    EXPECT_FALSE(IsPlayableVideo(hit, index, true));
+  }
+  EXPECT_TRUE(GetAttachmentPicture(nullptr, 0, u"RMINP"_qs).isNull());
+}
+
+TEST(ImageStripAnimation, DrawsTheFrameOfItsCounterOnlyWhileShown) {
+  CImageStripAnimation animation;
+  EXPECT_EQ(animation.GetFrameRect(), QRect(0, 0, 0, 0));
+  QImage canvas(48, 48, QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  {
+    QPainter painter(&canvas);
+    animation.Draw(&painter); // not shown: nothing
+  }
+  EXPECT_EQ(canvas.pixel(24, 8) & 0xFFFFFF, 0xFFFFFFu);
+  animation.Start(300, 200);
+  EXPECT_EQ(animation.GetFrameRect(), QRect(126, 76, 48, 48));
+  animation.Draw(nullptr); // no painter: nothing, no fault
+  CImageStripAnimation narrow;
+  narrow.Start(40, 40);
+  EXPECT_EQ(narrow.m_nLeft, -4);
+
+  auto drawn = [](int frame) {
+    CImageStripAnimation a;
+    a.Start(48, 48);
+    a.m_nCurFrame = frame;
+    QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    a.Draw(&painter);
+    return image;
+  };
+  EXPECT_EQ(drawn(9), drawn(1));
+  EXPECT_EQ(drawn(8), drawn(0));
+  EXPECT_NE(drawn(0), drawn(1));
+  const QImage frame0 = drawn(0);
+  EXPECT_EQ(frame0.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu) << "magenta is left transparent";
+  CImageStripAnimation stepping;
+  stepping.m_nCurFrame = 7;
+  stepping.Step();
+  EXPECT_EQ(stepping.m_nCurFrame, 0);
+  // The two slots after the eighth stay empty.
+  const QImage strip = WaitStripBitmap();
+  EXPECT_EQ(strip.size(), QSize(480, 48));
+  for (int x = 8 * 48; x < 480; x += 7) EXPECT_EQ(strip.pixel(x, 24) & 0xFFFFFF, 0xFF00FFu);
+}
+
+// A hit with editions, each a hit of its own key.
+class CEditionTreffer : public hitlisttest::CFakeTreffer {
+ public:
+  static CComPtr<IZavTreffer> Make(const QString& title, int index, int editions) {
+    CComPtr<CComObject<CEditionTreffer>> hit;
+    zav::com::MakeObject<CEditionTreffer>(hit);
+    hit->title = title;
+    hit->index = index;
+    hit->key = title;
+    for (int v = 1; v < editions; ++v) {
+      hit->editions.push_back(Make(u"%1 / %2"_qs.arg(title).arg(v), index, 1));
+    }
+    return CComPtr<IZavTreffer>(hit.get());
+  }
+  HRESULT get_m_NrOfMutations(LONG* out) override {
+    *out = static_cast<LONG>(editions.size() + 1);
+    return S_OK;
+  }
+  HRESULT get_m_GetMutationAt(LONG v, IZavTreffer** out) override {
+    CComPtr<IZavTreffer> edition = v == 0 ? CComPtr<IZavTreffer>(this) : editions.at(static_cast<std::size_t>(v - 1));
+    *out = edition.Detach();
+    return S_OK;
+  }
+  HRESULT get_m_UniKey(BSTR* out) override {
+    *out = zav::com::AllocBstr(key.toStdU16String());
+    return S_OK;
+  }
+  HRESULT get_m_IndexSuche(LONG* out) override {
+    *out = index;
+    return S_OK;
+  }
+  int index = 0;
+  std::vector<CComPtr<IZavTreffer>> editions;
+};
+
+// The pane: serves its hits and records the editions it is told to fetch.
+class CHostStandIn : public QWidget, public ITrefferListeHost, public zui::AppMessageHandler {
+ public:
+  int HostRechercheTyp() override { return 0; }
+  int HostTrefferCount() override { return static_cast<int>(hits.size()); }
+  CComPtr<IZavTreffer> HostLoadedTreffer(int index) override { return hits.at(static_cast<std::size_t>(index)); }
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (message.message == 0xA005) {
+      const auto* action = reinterpret_cast<const int*>(message.lParam);
+      fetched.emplace_back(action[0], action[1]);
+    }
+    return 0;
+  }
+  std::vector<CComPtr<IZavTreffer>> hits;
+  std::vector<std::pair<int, int>> fetched; // hit index, edition
+};
+
+class ListDialogSelectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SetHitListSettings(&settings);
+    for (int i = 0; i < 6; ++i) host.hits.push_back(CEditionTreffer::Make(u"Meldung %1"_qs.arg(i), i, i == 2 ? 3 : 1));
+    host.resize(500, 300);
+    dialog = std::make_unique<CZavTrefferListeDlg>(&host);
+    dialog->resize(500, 300);
+    dialog->SwitchTrefferListenView(2, 1);
+    dialog->SetTrefferCount(6);
+    dialog->chooseEditions = [this](TLChoiceList& list) {
+      ++asked;
+      offered = list.size();
+      return answer;
+    };
+  }
+  void TearDown() override { SetHitListSettings(nullptr); }
+  void SelectRows(std::initializer_list<int> rows) {
+    dialog->SetSelection(-1, false);
+    for (int row : rows) dialog->List2().SetSelected(row, true);
+    host.fetched.clear(); // what showing the rows asked
+  }
+
+  CDefaultHitListSettings settings;
+  CHostStandIn host;
+  std::unique_ptr<CZavTrefferListeDlg> dialog;
+  int asked = 0;
+  std::size_t offered = 0;
+  bool answer = true;
+};
+
+TEST_F(ListDialogSelectionTest, EveryGatheredEditionIsFetchedThroughThePane) {
+  SelectRows({1, 2});
+  settings.SetOption(kOptionEditionChoice, 0); // no question
+  settings.SetOption(kOptionEditions, 1);
+  EXPECT_EQ(dialog->CollectSelectedList(1, true, true, false, nullptr), 4);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(host.fetched, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {2, 1}, {2, 2}}));
+
+  host.fetched.clear();
+  settings.SetOption(kOptionEditions, 0);
+  EXPECT_EQ(dialog->CollectSelectedList(1, true, true, false, nullptr), 2);
+  EXPECT_EQ(host.fetched, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}}));
+
+  // Silent: nothing is fetched on the way for the selected hits; all hits are still told.
+  host.fetched.clear();
+  EXPECT_EQ(dialog->CollectSelectedList(1, true, true, true, nullptr), 2);
+  EXPECT_TRUE(host.fetched.empty());
+  EXPECT_EQ(dialog->CollectSelectedList(0, true, true, true, nullptr), 6);
+  EXPECT_EQ(host.fetched.size(), 6u);
+}
+
+TEST_F(ListDialogSelectionTest, TheEditionChoiceIsAskedOnceAndItsCancelGathersNothing) {
+  SelectRows({0, 2, 4});
+  settings.SetOption(kOptionEditionChoice, 1);
+  settings.SetOption(kOptionEditions, 1);
+  answer = false;
+  EXPECT_EQ(dialog->CollectSelectedList(1, true, true, false, nullptr), 0);
+  EXPECT_TRUE(dialog->CollectedTreffer().empty());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(offered, 3u); // every selected hit
+
+  // A detailed choice: the second edition of hit 2, the others as listed.
+  answer = true;
+  dialog->chooseEditions = [this](TLChoiceList& list) {
+    ++asked;
+    for (TLEditionChoice& choice : list)
+      if (UniKeyOf(choice.hit) == u"Meldung 2"_qs) choice.key = u"Meldung 2 / 2"_qs;
+    settings.SetOption(kOptionEditions, 2);
+    return true;
+  };
+  host.fetched.clear();
+  EXPECT_EQ(dialog->CollectSelectedList(1, true, true, false, nullptr), 3);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(host.fetched, (std::vector<std::pair<int, int>>{{0, 0}, {2, 2}, {4, 0}}));
+  EXPECT_EQ(UniKeyOf(dialog->CollectedTreffer()[1]), u"Meldung 2 / 2"_qs);
+}
+
+TEST_F(ListDialogSelectionTest, WithoutASelectionTheFocusHitGoesAlone) {
+  SelectRows({});
+  dialog->List2().SetFocusIndex(3);
+  EXPECT_EQ(dialog->CollectSelectedList(1, true, true, false, nullptr), 1);
+  ASSERT_EQ(dialog->CollectedTreffer().size(), 1u);
+  EXPECT_TRUE(dialog->CollectedTreffer()[0].IsEqualObject(host.hits[3]));
+}
+
+TEST_F(ListDialogSelectionTest, TheOutputTableOfABlockListGroupsTheHeaderFields) {
+  SelectRows({1, 3});
+  settings.SetOption(kOptionEditionChoice, 0);
+  ASSERT_EQ(dialog->CollectSelectedList(1, true, true, true, nullptr), 2);
+  std::vector<CZavTrefferListeDlg::TLOutputRow> rows;
+  std::vector<TLOutputColumn> columns;
+  ASSERT_TRUE(dialog->BuildColumnTexts(rows, columns));
+  EXPECT_TRUE(columns.empty());
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows[0].size(), 1u); // no header fields: the title group alone
+  EXPECT_EQ(QString::fromStdU16String(rows[1][0][0].GetText().str()), u"Meldung 3"_qs);
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The hit-list dialog's rules between hits and rows (pure), and the dialog
+// itself offscreen: removals through the old-to-new map, the full view
+// keeping the list's positions, and a mode whose presentation is missing.
+#include "CommandBars/RightToolBar.h"
+#include "HitList/ListDialog/HitIndexRules.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ListToolbar.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+namespace {
+
+using namespace zuitest;
+
+TEST(HitIndexRules, EachDisplayModeHasItsPresentation) {
+  struct Case {
+    int kind, mode;
+    TLPresentation shown;
+  } cases[] = {{1, 1, TLPresentation::List},         {2, 1, TLPresentation::List2},
+               {2, 2, TLPresentation::List2},        {1, 7, TLPresentation::List},
+               {2, 6, TLPresentation::List},         {2, 3, TLPresentation::PictureList},
+               {1, 4, TLPresentation::PictureList},  {2, 5, TLPresentation::FullView},
+               {2, 8, TLPresentation::FullView},     {2, 0, TLPresentation::Unchanged},
+               {1, 9, TLPresentation::Unchanged}};
+  for (const Case& c : cases) EXPECT_EQ(PresentationForMode(c.kind, c.mode), c.shown) << c.kind << "/" << c.mode;
+}
+
+TEST(HitIndexRules, NewestFirstRunsBackwardsAndIsItsOwnInverse) {
+  EXPECT_EQ(NewestFirstRow(0, 10), 9);
+  EXPECT_EQ(NewestFirstRow(9, 10), 0);
+  for (int count : {10, -1})
+    for (int hit = 0; hit < 10; ++hit) EXPECT_EQ(NewestFirstRow(NewestFirstRow(hit, count), count), hit) << count;
+}
+
+TEST(HitIndexRules, TheRemovalMapRenumbersTheKeptHits) {
+  const CRemovalMap map({{2, 3}, {6, 6}});
+  EXPECT_EQ(map.Entries(), (std::vector<int>{0, 1, -1, -1, 2, 3, -1, 4}));
+  EXPECT_EQ(map.Removed(), 3);
+  std::vector<int> kept;
+  for (int hit = 0; hit < 10; ++hit) kept.push_back(map.NewIndex(hit));
+  EXPECT_EQ(kept, (std::vector<int>{0, 1, -1, -1, 2, 3, -1, 4, 5, 6}));
+  EXPECT_EQ(map.NewIndex(100000), 100000 - 3); // beyond the map: down by the number removed
+
+  struct Case {
+    std::vector<std::pair<int, int>> ranges;
+    std::vector<int> firstFive;
+  } cases[] = {
+      {{{6, 6}, {2, 3}}, {0, 1, -1, -1, 2}},       // any order
+      {{{1, 3}, {2, 2}}, {0, -1, -1, -1, 1}},       // overlapping ranges count a hit once
+      {{{3, 1}}, {0, -1, -1, -1, 1}},               // reversed bounds
+      {{{-5, 0}, {-3, -1}}, {-1, 0, 1, 2, 3}},      // negative bounds
+      {{}, {0, 1, 2, 3, 4}},                        // nothing removed
+  };
+  for (const Case& c : cases) {
+    const CRemovalMap other(c.ranges);
+    std::vector<int> got;
+    for (int hit = 0; hit < 5; ++hit) got.push_back(other.NewIndex(hit));
+    EXPECT_EQ(got, c.firstFive);
+  }
+}
+
+TEST(HitIndexRules, SelectedIndexesGoToTheSearchAsRuns) {
+  EXPECT_EQ(ConsecutiveRuns({7, 3, 4, 5, 9}), (std::vector<std::pair<int, int>>{{3, 5}, {7, 7}, {9, 9}}));
+  EXPECT_EQ(ConsecutiveRuns({2, 2, 3}), (std::vector<std::pair<int, int>>{{2, 3}}));
+  EXPECT_TRUE(ConsecutiveRuns({}).empty());
+}
+
+std::vector<UINT> Shown(const std::vector<TLToolbarItem>& items) {
+  std::vector<UINT> ids;
+  for (const TLToolbarItem& item : items)
+    if (!item.recordOnly) ids.push_back(item.id);
+  return ids;
+}
+
+TLToolbarInputs With(void (*set)(TLToolbarInputs&)) {
+  TLToolbarInputs in;
+  set(in);
+  return in;
+}
+
+bool Has(const std::vector<TLToolbarItem>& items, UINT id) {
+  return std::any_of(items.begin(), items.end(), [id](const TLToolbarItem& item) { return item.id == id && !item.recordOnly; });
+}
+
+TEST(ListToolbar, EachDisplayModeShowsItsCommands) {
+  using namespace tlcmd;
+  TLToolbarInputs news;
+  news.foldersAllowed = true;
+  news.sendFoldersAllowed = true;
+  const std::vector<TLToolbarItem> items = RightToolbarCommands(news);
+  EXPECT_EQ(Shown(items), (std::vector<UINT>{ScrollTop, ScrollEnd, Copy, CopyArticle, Save, Print, TitleView, FilmView,
+                                             GalleryView, JumpToNewest, MarkNew, PinnedOnly, LinkedArticles, Edition,
+                                             Folder, SendArticle}));
+  // Similar documents is listed but never shown; the groups begin where the rule says.
+  EXPECT_NE(std::find(items.begin(), items.end(), TLToolbarItem{SimilarDocuments, false, true}), items.end());
+  EXPECT_TRUE(items[2].beginGroup && items[6].beginGroup && items[9].beginGroup);
+
+  struct Case {
+    const char* what;
+    TLToolbarInputs in;
+    std::vector<UINT> with, without;
+  } cases[] = {
+      {"appointments", With([](TLToolbarInputs& i) { i.displayMode = 7; i.foldersAllowed = false; }), {OutlookEvent}, {TitleView, FilmView, GalleryView}},
+      {"archive kind", With([](TLToolbarInputs& i) { i.rechercheType = 1; i.foldersAllowed = false; }), {Properties}, {PinnedOnly}},
+      {"gallery", With([](TLToolbarInputs& i) { i.displayMode = 4; i.foldersAllowed = false; }), {Properties}, {PinnedOnly}},
+      {"mail", With([](TLToolbarInputs& i) { i.foldersAllowed = false; i.mailSend = true; }), {SendByMail}, {}},
+      {"alert pane", With([](TLToolbarInputs& i) { i.paneType = 2; i.foldersAllowed = true; i.sendFoldersAllowed = true; }), {}, {Folder, SendArticle}},
+      {"folder view", With([](TLToolbarInputs& i) { i.paneType = 5; i.foldersAllowed = true; i.fullViewFlags = 0x50; }), {Folder, RemoveFromFolder, SendFolder}, {DeleteArticle}},
+      {"editorial profile", With([](TLToolbarInputs& i) { i.profileOutputs = 0; i.foldersAllowed = false; }), {CopyArticle}, {Copy, Save, Print}},
+      {"no connection", TLToolbarInputs{}, {Edition}, {Folder, SendArticle}},
+      {"full view", With([](TLToolbarInputs& i) { i.displayMode = 5; i.fullViewFlags = 1; }), {PreviousPicture, RotateLeft, SavePicture, FtpUpload}, {ScrollTop}},
+      {"full view, second switch", With([](TLToolbarInputs& i) { i.displayMode = 5; i.secondSwitch = true; }), {FtpUpload}, {SavePicture}},
+      {"attachments", With([](TLToolbarInputs& i) { i.displayMode = 8; }), {AttachmentPictures}, {ScrollTop}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TLToolbarItem> got = RightToolbarCommands(c.in);
+    for (UINT id : c.with) EXPECT_TRUE(Has(got, id)) << c.what << " " << id;
+    for (UINT id : c.without) EXPECT_FALSE(Has(got, id)) << c.what << " " << id;
+  }
+  const std::vector<TLToolbarItem> mail = RightToolbarCommands(With([](TLToolbarInputs& i) { i.foldersAllowed = false; i.mailSend = true; }));
+  EXPECT_TRUE(std::find_if(mail.begin(), mail.end(), [](auto& i) { return i.id == SendByMail; })->beginGroup);
+  EXPECT_EQ(RightToolbarCommands(With([](TLToolbarInputs& i) { i.displayMode = 7; i.foldersAllowed = false; })).back(), (TLToolbarItem{OutlookEvent, true}));
+  EXPECT_TRUE(RightToolbarCommands(With([](TLToolbarInputs& i) { i.displayMode = 3; })).empty());
+}
+
+TEST(ListToolbar, FolderCommandsAreCutAt199AndSkipTheShownFolder) {
+  std::vector<QString> many;
+  for (int i = 0; i < 250; ++i) many.push_back(u"Ablage %1"_qs.arg(i));
+  std::vector<TLFolderEntry> entries = AblageMenuEntries(many, {});
+  ASSERT_EQ(entries.size(), 200u);
+  EXPECT_EQ(entries[198].id, 33548u);
+  EXPECT_EQ(entries.back().id, tlcmd::NewFolder);
+  EXPECT_TRUE(entries.back().beginGroup);
+
+  entries = AblageMenuEntries({}, {});
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_FALSE(entries[0].beginGroup); // no separator before the only entry
+
+  entries = AblageMenuEntries({u"A"_qs, u"B"_qs, u"C"_qs}, u"B"_qs);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0], (TLFolderEntry{u"A"_qs, 33350, false}));
+  EXPECT_EQ(entries[1], (TLFolderEntry{u"C"_qs, 33351, false}));
+}
+
+// The full view stand-in: one row, the hit it was given and the calls it saw.
+class CFullViewStandIn : public QWidget, public ITLHostedPresentation {
+ public:
+  void SetTrefferCount(int count) override {
+    rows = count;
+    ++counts;
+  }
+  int GetTrefferCount() override { return rows; }
+  void RemoveRowStyle(int) override {}
+  void OnUpdateCmdUI(zui::CmdUI&) override {}
+  CComPtr<IZavTreffer> GetSelectedTreffer(int, bool, bool, int*) override { return nullptr; }
+  int GetSelectedIndex(int, bool) override { return -1; }
+  CComPtr<IZavTreffer> GetFocusTreffer() override { return nullptr; }
+  CComPtr<IZavTreffer> GetTreffer(int, bool) override { return nullptr; }
+  int FindTrefferIndex(IZavTreffer*, int) override { return -1; }
+  QWidget* GetWnd() override { return this; }
+  void SetItem(int, IZavTreffer*) override {}
+  void RemoveHits(const CRemovalMap& map) override { removed += map.Removed(); }
+
+  int rows = 0, counts = 0, removed = 0;
+};
+
+class ListDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    parent.resize(500, 400);
+    dialog = std::make_unique<CZavTrefferListeDlg>(&parent);
+    dialog->resize(500, 400);
+    auto view = std::make_unique<CFullViewStandIn>();
+    fullView = view.get();
+    dialog->InstallFullView(std::move(view));
+  }
+  void ShowHits(int kind, int count, bool newestFirst) {
+    dialog->SetNewestFirst(newestFirst);
+    dialog->SwitchTrefferListenView(kind, 1);
+    dialog->SetTrefferCount(count);
+  }
+
+  QWidget parent;
+  std::unique_ptr<CZavTrefferListeDlg> dialog;
+  CFullViewStandIn* fullView = nullptr;
+};
+
+TEST_F(ListDialogTest, RemovedRangesLeaveTheKeptHitsInOrderAndTheFocusOnTheRememberedOrLastRow) {
+  for (bool newestFirst : {false, true}) {
+    dialog = std::make_unique<CZavTrefferListeDlg>(&parent);
+    ShowHits(2, 10, newestFirst);
+    CTLControl* list = dialog->ActiveList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(dialog->SelectTreffer(8, false), dialog->RowFromTreffer(8));
+    dialog->RemoveTreffer({{2, 3}, {6, 6}});
+    EXPECT_EQ(dialog->GetTrefferCount(), 7);
+    const int remembered = newestFirst ? 1 : 8; // the row of hit 8 before
+    EXPECT_EQ(list->GetFocusTrefferIndex(), remembered < 7 ? remembered : 6) << newestFirst;
+    // Hit 9, the last, is now hit 6 and keeps its place at the newest end.
+    EXPECT_EQ(dialog->RowFromTreffer(6), newestFirst ? 0 : 6);
+    dialog->RemoveTreffer({{0, 6}});
+    EXPECT_EQ(dialog->GetTrefferCount(), 0);
+  }
+}
+
+TEST_F(ListDialogTest, TheFullViewShowsOneRowAndTheListGetsItsPositionsBack) {
+  ShowHits(2, 50, true);
+  ASSERT_GT(dialog->SelectTreffer(30, true), 0);
+  const int top = dialog->List2().GetTopIndex();
+  dialog->SwitchTrefferListenView(2, 5);
+  EXPECT_EQ(dialog->Active(), fullView);
+  EXPECT_EQ(fullView->rows, 1);
+  EXPECT_TRUE(fullView->isVisibleTo(dialog.get()));
+  EXPECT_FALSE(dialog->List2().isVisibleTo(dialog.get()));
+  EXPECT_EQ(dialog->ActiveList(), nullptr);
+  dialog->RemoveTreffer({{40, 44}}); // below the focus hit in row order: it stays hit 30
+  EXPECT_EQ(fullView->removed, 5);
+
+  dialog->SwitchTrefferListenView(2, 1);
+  ASSERT_EQ(dialog->ActiveList(), &dialog->List2());
+  EXPECT_EQ(dialog->GetTrefferCount(), 45);
+  EXPECT_EQ(dialog->GetCurTrefferIndex(), 30);
+  EXPECT_EQ(dialog->List2().GetTopIndex(), top - 5); // the rows above it that went
+
+  const int counts = fullView->counts;
+  dialog->SwitchTrefferListenView(2, 5);
+  dialog->SwitchTrefferListenView(2, 5); // the same again changes nothing
+  EXPECT_EQ(fullView->counts, counts + 1);
+}
+
+TEST_F(ListDialogTest, TheToolbarTakesTheRightEdgeAndItsOptionCommandsToggle) {
+  ShowHits(2, 20, false);
+  CRightToolBar* bar = dialog->Toolbar2();
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(bar->actions().isEmpty());
+  EXPECT_EQ(dialog->List2().geometry().width() + bar->geometry().width(), dialog->width());
+  EXPECT_EQ(bar->geometry().right(), dialog->width() - 1);
+
+  zui::CmdUI state(tlcmd::ShowRead);
+  ASSERT_TRUE(dialog->onUpdateCommand(state));
+  EXPECT_EQ(state.check(), 1);
+  EXPECT_TRUE(dialog->onCommand(tlcmd::ShowRead));
+  EXPECT_FALSE(dialog->GetShowReadTicks());
+  // An output command stays disabled until the output comes; a folder id of an older menu does nothing.
+  zui::CmdUI copy(tlcmd::Copy);
+  ASSERT_TRUE(dialog->onUpdateCommand(copy));
+  EXPECT_FALSE(copy.enabled());
+  EXPECT_TRUE(dialog->onCommand(tlcmd::FirstFolder + 5));
+
+  dialog->SwitchTrefferListenView(2, 3); // the gallery alone has no buttons
+  EXPECT_TRUE(bar->actions().isEmpty());
+  EXPECT_EQ(dialog->List2().geometry().width(), dialog->width());
+}
+
+TEST_F(ListDialogTest, AModeWithoutItsPresentationKeepsTheListShown) {
+  ShowHits(2, 20, false);
+  dialog->SelectTreffer(7, false);
+  dialog->SwitchTrefferListenView(2, 3); // no gallery installed
+  ASSERT_EQ(dialog->ActiveList(), &dialog->List2());
+  EXPECT_EQ(dialog->GetTrefferCount(), 20);
+  EXPECT_EQ(dialog->GetCurTrefferIndex(), 7);
+}
+
+} // namespace

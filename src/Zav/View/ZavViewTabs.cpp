@@ -9,6 +9,7 @@
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
+#include "app/startup/ZavApp.h"
 #include "uikit/AppMessage.h"
 #include "uikit/WaitCursor.h"
 
@@ -122,9 +123,21 @@ bool CZavView::PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
   for (CFMDialogBase* pane : {frameSet.GetDlgText<CFMDialogBase>(), frameSet.GetDlgAttachment<CFMDialogBase>(),
                               centerPane, frameSet.GetDlgList<CFMDialogBase>()})
     SetDisplayModeOf(pane, type);
-  if (auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>())) list->SetTabNumber(tab.GetNumber());
+  auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
+  if (list) list->SetTabNumber(tab.GetNumber());
   LayoutProfile().ApplyLayoutProfile(kProfileScreenResult, frameSet, type);
+  if (type == 4 && list) PrepareAlarmTab(*list, frameSet);
   return true;
+}
+
+// The alarm tab lists the connection's alarm search.
+void CZavView::PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet) {
+  CZavApp* app = theAppPtr();
+  IZavConnection* connection = app ? app->Connection() : nullptr;
+  CComPtr<IZavSuche> alarms;
+  if (!connection || FAILED(connection->get_m_SucheAlarm(&alarms)) || !alarms) return;
+  list.SetSuche(alarms.get(), nullptr, 0, nullptr, QString());
+  if (CFMDialogBase* pane = frameSet.GetDlgList<CFMDialogBase>()) pane->setFocus(Qt::OtherFocusReason);
 }
 
 // Input that queued up while the layouts were swapped is dropped; the hit

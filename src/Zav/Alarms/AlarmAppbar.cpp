@@ -145,9 +145,10 @@ void CAlarmAppbar::resizeEvent(QResizeEvent* event) {
 void CAlarmAppbar::ApplyStrut() {
   m_strutSet = false;
 #ifdef ZAV_HAVE_XCB
+  if (QGuiApplication::platformName() != u"xcb"_qs) return; // other platforms reserve nothing
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !m_bShown || !windowHandle()) return;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection || !m_bShown || !windowHandle()) return;
   const auto window = static_cast<xcb_window_t>(winId());
   QRect root;
   for (QScreen* screen : QGuiApplication::screens()) root |= screen->geometry();

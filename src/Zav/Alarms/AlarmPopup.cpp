@@ -109,7 +109,7 @@ void CAlarmPopup::ShowPopup() {
   raise();
   m_fade.start();
   m_shown = true;
-  m_display.start(kPopupDisplayMs);
+  m_display.start(m_displayMs);
 }
 
 void CAlarmPopup::Hold(bool hold) {
@@ -124,7 +124,7 @@ void CAlarmPopup::Hold(bool hold) {
     m_fade.stop();
     setWindowOpacity(kPopupAlpha / 255.0);
   }
-  m_display.start(kPopupDisplayMs);
+  m_display.start(m_displayMs);
 }
 
 void CAlarmPopup::FadeOut() {

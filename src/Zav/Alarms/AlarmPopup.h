@@ -26,6 +26,9 @@ class CAlarmPopup : public QWidget {
   // The display time stops while held and starts afresh when let go.
   void Hold(bool hold);
   bool IsShown() const { return m_shown; }
+  // Whether its display time runs; how long it is (7 s, shorter in tests).
+  bool IsCounting() const { return m_display.isActive(); }
+  void SetDisplayTime(int milliseconds) { m_displayMs = milliseconds; }
   // The screen rectangle of the item with the id (the menu opens there).
   QRect ItemScreenRect(int id) const;
 
@@ -50,4 +53,5 @@ class CAlarmPopup : public QWidget {
   bool m_shown = false;
   bool m_fadingOut = false;
   int m_hoverId = 0;
+  int m_displayMs = alarms::kPopupDisplayMs;
 };

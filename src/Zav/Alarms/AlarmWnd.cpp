@@ -147,8 +147,9 @@ LRESULT CAlarmWnd::onAppMessage(zui::AppMessage& message) {
       m_dlgTrefferListe->SetItem(row, HostLoadedTreffer(row));
       return 1;
     }
-    case WM_TL_TREFFERACTION:
-    case WM_TL_ACTIVATED: ShowSelected(); return 1;
+    // A row chosen (double click, Enter) is shown in the program; a row
+    // merely selected stays here.
+    case WM_TL_DOUBLECLICK: ShowSelected(); return 1;
     case WM_TL_LISTSTATE:
       if (message.lParam == 0) UpdateCaption();
       return 1;

@@ -25,7 +25,7 @@ packages=(
   # What tests start or read, each tool named in tests/support/RequiredTools.h:
   # the private keyring, the virtual display, the time-zone files.
   gnome-keyring dbus-daemon dbus-bin libsecret-tools
-  xvfb xdotool
+  xvfb xdotool x11-utils
   tzdata
   # the printed PDF read back: text, page count, page images; the DOCX read
   # back by an independent reader.

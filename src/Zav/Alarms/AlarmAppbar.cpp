@@ -107,8 +107,10 @@ void CAlarmAppbar::Show() {
   const int edge = static_cast<int>(FrameServices().GetDWORD(kOptionPosition));
   m_edge = edge == kEdgeTop ? kEdgeTop : kEdgeBottom;
   Position();
-  show();
   m_bShown = true;
+  winId(); // the window's properties go before it is mapped
+  ApplyStrut();
+  show();
   ApplyStrut();
 }
 
@@ -154,6 +156,10 @@ void CAlarmAppbar::ApplyStrut() {
   for (QScreen* screen : QGuiApplication::screens()) root |= screen->geometry();
   const std::array<std::uint32_t, 12> partial = StrutPartial(m_edge, geometry(), root.height());
   const std::uint32_t strut[4] = {partial[0], partial[1], partial[2], partial[3]};
+  // A dock: window managers keep it above the others and out of their task lists.
+  const xcb_atom_t dock = Atom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                      32, 1, &dock);
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom(connection, "_NET_WM_STRUT_PARTIAL"),
                       XCB_ATOM_CARDINAL, 32, 12, partial.data());
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom(connection, "_NET_WM_STRUT"), XCB_ATOM_CARDINAL,

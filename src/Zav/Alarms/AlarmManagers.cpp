@@ -56,7 +56,7 @@ void CAlarmManagers::Start(IZavConnection* connection) {
       SUCCEEDED(connection->get_m_RechercheNevo(0, &nevo)) && nevo)
     nevo->get_m_Suche(&inboxSuche);
   if (!inboxSuche) return;
-  auto source = std::make_unique<CSucheAlarmSource>(inboxSuche, connection);
+  auto source = std::make_unique<CSucheAlarmSource>(inboxSuche, connection, true);
   source->Advise(m_owner.get());
   Manager(kInbox).Start(std::move(source), kInbox);
 }

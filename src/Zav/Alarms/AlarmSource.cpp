@@ -17,8 +17,8 @@ QString Text(IZavTreffer* hit, HRESULT (IZavTreffer::*getter)(BSTR*), bool* ok =
 
 } // namespace
 
-CSucheAlarmSource::CSucheAlarmSource(IZavSuche* suche, IZavConnection* connection)
-    : m_suche(suche), m_connection(connection) {}
+CSucheAlarmSource::CSucheAlarmSource(IZavSuche* suche, IZavConnection* connection, bool readNote)
+    : m_suche(suche), m_connection(connection), m_readNote(readNote) {}
 
 CSucheAlarmSource::~CSucheAlarmSource() {
   if (!m_sink) return;
@@ -51,7 +51,7 @@ std::optional<AlarmHit> CSucheAlarmSource::Hit(int index) {
   bool hasPreview = false;
   QString preview = Text(t, &IZavTreffer::get_m_Vorschau, &hasPreview);
   if (hasPreview) hit.preview = std::move(preview);
-  hit.note = Text(t, &IZavTreffer::get_m_NevoNote);
+  if (m_readNote) hit.note = Text(t, &IZavTreffer::get_m_NevoNote);
   hit.filterName = Text(t, &IZavTreffer::get_m_Filtername);
   AlarmFilterTyp typ = AFTNotValid;
   if (SUCCEEDED(t->get_m_FilterTyp(&typ))) hit.filterTyp = typ;

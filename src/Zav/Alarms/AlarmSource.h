@@ -44,7 +44,8 @@ class IZavConnection;
 // which posts them to the main window) until it goes.
 class CSucheAlarmSource : public IAlarmSource {
  public:
-  CSucheAlarmSource(IZavSuche* suche, IZavConnection* connection);
+  // readNote: the hits' monitoring notes are read (the inbox; asked of the server).
+  CSucheAlarmSource(IZavSuche* suche, IZavConnection* connection, bool readNote = false);
   ~CSucheAlarmSource() override;
   // False when the search's events cannot be advised.
   bool Advise(ISucheEventOwner* owner);
@@ -60,4 +61,5 @@ class CSucheAlarmSource : public IAlarmSource {
   CComPtr<IZavConnection> m_connection;
   CComPtr<CComObject<CZavSucheEventHandler>> m_sink;
   bool m_advised = false;
+  bool m_readNote = false;
 };

@@ -7,7 +7,7 @@
 #include "Alarms/AlarmStrings.h"
 #include "Alarms/AlarmWnd.h"
 #include "Controls/dialogs/DesktopNotifier.h"
-#include "app/trace/TraceLog.h"
+#include "FrameManager/AppServices.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
@@ -115,6 +115,7 @@ void CDesktopAlarmDisplays::SetTrayTooltip(const QString& text) {
 void CDesktopAlarmDisplays::ShowPopup(const alarms::PopupContent& content) {
   m_popup->SetContent(content);
   m_popup->ShowPopup();
+  Log(u"Alarm popup shown: "_qs + content.title);
 }
 
 void CDesktopAlarmDisplays::ClosePopup() { m_popup->ClosePopup(); }
@@ -126,25 +127,31 @@ void CDesktopAlarmDisplays::HoldPopup(bool hold) { m_popup->Hold(hold); }
 bool CDesktopAlarmDisplays::TickerShown() { return m_ticker->IsShown(); }
 
 void CDesktopAlarmDisplays::ShowTicker(bool shown) {
-  if (shown) m_ticker->Show();
-  else m_ticker->Hide();
+  if (shown && !m_ticker->IsShown()) {
+    m_ticker->Show();
+    Log(u"Alarm ticker shown, window 0x%1"_qs.arg(m_ticker->winId(), 0, 16));
+  } else if (!shown) {
+    m_ticker->Hide();
+  }
 }
 
 void CDesktopAlarmDisplays::SetTickerText(const QString& text, bool blink) { m_ticker->SetText(text, blink); }
 
 void CDesktopAlarmDisplays::HideAlarmWindow() { m_window->HideUnlessMinimised(); }
 
-void CDesktopAlarmDisplays::AddAlarmWindowRow(const QString& name) { m_window->AddAlarm(name); }
+void CDesktopAlarmDisplays::AddAlarmWindowRow(const QString& name) {
+  m_window->AddAlarm(name);
+  Log(u"Alarm window shows %1 rows"_qs.arg(m_window->RowCount()));
+}
 
 void CDesktopAlarmDisplays::SetAlarmWindowFirst(int index) { m_window->SetFirstTrefferIndex(index); }
 
 void CDesktopAlarmDisplays::Notify(const QString& title, const QString& text) {
   ShowDesktopNotification(title, text);
+  Log(u"Alarm notification: "_qs + text);
 }
 
-void CDesktopAlarmDisplays::Log(const QString& line) {
-  WriteTraceLog(CString(line.toStdU16String()), kTraceGeneral);
-}
+void CDesktopAlarmDisplays::Log(const QString& line) { AppServices().TimestampLog(line); }
 
 int CDesktopAlarmDisplays::RunPopupMenu(const PopupMenu& shown) {
   if (g_popupMenuAnswer) return g_popupMenuAnswer;

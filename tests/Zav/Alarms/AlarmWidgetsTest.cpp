@@ -32,7 +32,7 @@ TEST(AlarmPopup, ReportsItsLinksButtonsAndCloseAndStaysWhileHeld) {
   popup.onItemClicked = [&](int id) { clicked.push_back(id); };
   popup.onClosed = [&] { ++closed; };
   popup.SetContent({kAlarm, u"Titel"_qs, u"Vorschau"_qs, {}});
-  zuitest::saveArtefact(popup.grab().toImage(), u"alarm-popup-offscreen.png"_qs);
+  zuitest::saveArtefact(popup.grab().toImage(), u"alarm-popup-offscreen"_qs);
   popup.ClosePopup();
   EXPECT_EQ(closed, 0) << "a popup never shown reports no close";
   popup.ShowPopup();
@@ -113,7 +113,7 @@ TEST(AlarmWnd, ListsTheArrivedAlarmsNamesTheCurrentOneAndListsNoneTwice) {
   EXPECT_EQ(window.RowCount(), 3);
   EXPECT_EQ(window.List().GetTrefferCount(), 3);
   EXPECT_EQ(window.Caption(), zui::loadString(alarmstrings::kWndAlarmFor).replace(u"%s"_qs, u"Börse"_qs));
-  zuitest::saveArtefact(window.grab().toImage(), u"alarm-window-offscreen.png"_qs);
+  zuitest::saveArtefact(window.grab().toImage(), u"alarm-window-offscreen"_qs);
   window.CloseWindow();
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.FirstTrefferIndex(), 4) << "row 0 is now the hit after the closed batch";

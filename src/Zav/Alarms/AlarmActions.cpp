@@ -61,8 +61,7 @@ void SwitchAlarmOff(IZavSuchvorlage* suchvorlage, bool def) {
   LONG email = 0, sms = 0;
   zav::com::Check(alarm->get_m_EmailAktiv(&email));
   zav::com::Check(alarm->get_m_SMSAktiv(&sms));
-  // An alarm that still mails or texts is kept, deactivated; any other is gone.
-  zav::com::Check(Info(suchvorlage)->put_m_AlarmfilterStatus(email || sms ? 'D' : 'N'));
+  zav::com::Check(Info(suchvorlage)->put_m_AlarmfilterStatus(DeactivatedStatus(email != 0, sms != 0)));
   zav::com::Check(alarm->put_m_Aktiv(0));
   ErrorLevel level = None;
   zav::com::Check(suchvorlage->Save(def ? 1 : 0, &level));

@@ -16,6 +16,10 @@ namespace alarms {
 // first, else a new one for the cost centre; null for other kinds.
 CComPtr<IZavRecherche> AlarmResearch(IZavConnection* connection, LONG kind, const QString& costCentre);
 
+// The status of an alarm switched off: kept, deactivated ('D'), while it
+// still mails or texts; gone ('N') otherwise.
+inline char DeactivatedStatus(bool email, bool sms) { return email || sms ? 'D' : 'N'; }
+
 // Switches the template's alarm off and saves it (as the research's default template when `def`).
 void SwitchAlarmOff(IZavSuchvorlage* suchvorlage, bool def);
 

@@ -10,10 +10,13 @@
 #include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
 #include "app/startup/ZavApp.h"
+#include "Alarms/DlgAlarmWatchDel.h"
+#include "uikit/MessageBox.h"
 #include "uikit/AppMessage.h"
 #include "uikit/WaitCursor.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 namespace {
 
@@ -137,7 +140,24 @@ void CZavView::PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet) {
   CComPtr<IZavSuche> alarms;
   if (!connection || FAILED(connection->get_m_SucheAlarm(&alarms)) || !alarms) return;
   list.SetSuche(alarms.get(), nullptr, 0, nullptr, QString());
-  if (CFMDialogBase* pane = frameSet.GetDlgList<CFMDialogBase>()) pane->setFocus(Qt::OtherFocusReason);
+  CFMDialogBase* pane = frameSet.GetDlgList<CFMDialogBase>();
+  if (!pane) return;
+  // The list's alarm bar: its button opens the deactivation dialog.
+  if (auto* button = pane->findChild<QPushButton*>(QStringLiteral("alarmsOff"))) {
+    button->setEnabled(true);
+    connect(button, &QPushButton::clicked, this, [this] {
+      CZavApp* zavApp = theAppPtr();
+      if (!zavApp || !zavApp->Connection()) return;
+      try {
+        CDlgAlarmWatchDel dialog(zavApp->Connection(), QString::fromStdU16String(zavApp->GetKostenstelle().str()),
+                                 window());
+        if (dialog.exec() == QDialog::Accepted) m_doc.UpdateSearchCenters();
+      } catch (const _com_error& error) {
+        zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_ICONWARNING);
+      }
+    });
+  }
+  pane->setFocus(Qt::OtherFocusReason);
 }
 
 // Input that queued up while the layouts were swapped is dropped; the hit

@@ -9,6 +9,7 @@
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "platform/com/Bstr.h"
+#include "support/UiTest.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,8 @@ TEST(AlarmWatchDel, TheUntickedTemplatesAlarmsAreSwitchedOffOnTheServerAndTheTic
   EXPECT_TRUE(list.GetCheck(wetter) && list.GetCheck(sport) && list.GetCheck(boerse)) << "all start ticked";
   list.SetCheck(wetter, false);
   list.SetCheck(sport, false);
+  dialog.show();
+  zuitest::saveArtefact(dialog.grab().toImage(), u"alarm-deactivation-dialog"_qs);
   EXPECT_EQ(dialog.ApplyUnticked(), 2);
   EXPECT_EQ(session->ActiveAlarmNames(), (std::vector<std::string>{"Börse"}));
 

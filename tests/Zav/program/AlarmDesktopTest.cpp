@@ -130,6 +130,7 @@ class AlarmDesktopTest : public ::testing::Test {
     }
     return output;
   }
+  static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
   bool Logged(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
   bool WaitLogged(const std::string& text) {
     return zav->WaitFor([&] { return Logged(text); }, std::chrono::seconds(60));
@@ -207,6 +208,19 @@ TEST_F(AlarmDesktopTest, TheTickerDocksAtTheBottomEdgeAndReservesIt) {
             std::string::npos);
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("alarm-ticker.png")));
+}
+
+TEST_F(AlarmDesktopTest, TheAlarmTabOpensOnTheAlarmSearch) {
+  SaveAlarm("Vulkan-Alarm", u"Vulkanausbruch");
+  SaveAlarm("Orkan-Alarm", u"Orkan");
+  Start();
+  const std::string window = FirstLine(display.Xdotool("search --onlyvisible --name Zavdesk"));
+  ASSERT_FALSE(window.empty()) << display.State();
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("mousemove 917 106 click 1"); // the alarm tab
+  ASSERT_TRUE(WaitLogged("Search tab 40 shown")) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("alarm-tab.png")));
 }
 
 } // namespace

@@ -47,6 +47,7 @@ class IAlarmDisplays {
     bool deactivate = true;  // 33305 in the menu
     bool deleteWatch = true; // 33304 in the menu
     bool greyed = false;     // both greyed (after a summary)
+    bool editTemplates = true; // 33306 offered
   };
   virtual int RunPopupMenu(const PopupMenu& menu) = 0;
 };
@@ -66,4 +67,6 @@ class IAlarmProgram {
   virtual void DeactivateAlarm(const AlarmHit& hit) = 0;
   virtual void DeleteWatchThisAlarm(const AlarmHit& hit) = 0;
   virtual void EditTemplates() = 0;
+  // Whether the template administration can be opened.
+  virtual bool CanEditTemplates() { return true; }
 };

@@ -225,6 +225,7 @@ void CAlarmManager::OnPopupItemClicked(int id) {
     ClearAlarms();
   } else if (id == kPopupMenuId && m_nKind == kAlarm) {
     IAlarmDisplays::PopupMenu menu;
+    menu.editTemplates = m_program.CanEditTemplates();
     if (m_spPopupTreffer) {
       menu.greyed = !m_bSingle;
       if (m_spPopupTreffer->filterTyp == AFTWatchThis) menu.deactivate = false;
@@ -247,7 +248,9 @@ void CAlarmManager::OnPopupMenuCommand(int id) {
     case 33305:
       if (m_spPopupTreffer) m_program.DeactivateAlarm(*m_spPopupTreffer);
       break;
-    case 33306: m_program.EditTemplates(); break;
+    case 33306:
+      if (m_program.CanEditTemplates()) m_program.EditTemplates();
+      break;
     case 33307: ClearAlarms(); break;
     default: break;
   }

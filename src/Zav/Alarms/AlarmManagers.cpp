@@ -26,6 +26,7 @@ CAlarmManagers::CAlarmManagers(QWidget* mainWindow, Hooks hooks)
     m_displays[kind] = std::make_unique<CDesktopAlarmDisplays>(kind);
     m_managers[kind] = std::make_unique<CAlarmManager>(*m_displays[kind], *this);
     m_displays[kind]->Bind(m_managers[kind].get(), mainWindow);
+    m_displays[kind]->SetEditTemplatesOffered(CanEditTemplates());
   }
 }
 

@@ -44,6 +44,7 @@ class CAlarmManagers : public IAlarmProgram {
   void DeactivateAlarm(const AlarmHit& hit) override;
   void DeleteWatchThisAlarm(const AlarmHit& hit) override;
   void EditTemplates() override;
+  bool CanEditTemplates() override { return static_cast<bool>(m_hooks.editTemplates); }
 
  private:
   long PollingInterval(PollingEventType kind);

@@ -41,4 +41,9 @@ constexpr UINT kTemplates = 34831;      // "Suchvorlagen"
 constexpr UINT kOk = 34832;             // "OK"
 constexpr UINT kCancel = 34833;         // "Abbrechen"
 constexpr UINT kManageTemplates = 34834; // "Suchvorlage verwalten"
+// The alarm settings panel of a template.
+constexpr UINT kSettingsAlarm = 34840;  // "&Alarm im Zav"
+constexpr UINT kSettingsEmail = 34841;  // "&E-Mail"
+constexpr UINT kSettingsSms = 34842;    // "S&MS"
+constexpr UINT kSettingsPush = 34843;   // "Push-Alarm in Zav-App"
 } // namespace alarmstrings

@@ -87,6 +87,8 @@ void CAlarmWnd::AddAlarm(const QString& name) {
   update();
 }
 
+void CAlarmWnd::SetEditTemplatesOffered(bool offered) { m_manage->setVisible(offered); }
+
 QString CAlarmWnd::Caption() const { return m_caption->text(); }
 
 void CAlarmWnd::UpdateCaption() {

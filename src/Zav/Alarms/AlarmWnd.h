@@ -34,6 +34,8 @@ class CAlarmWnd : public QDialog, public ITrefferListeHost, public zui::AppMessa
   // Hides the window unless it is minimised.
   void HideUnlessMinimised();
   CZavTrefferListeDlg& List() { return *m_dlgTrefferListe; }
+  // The link to the template administration shows only where it can open.
+  void SetEditTemplatesOffered(bool offered);
 
   // What the window asks of its manager: the search's count and hits, the program's hit.
   std::function<int()> trefferCount;

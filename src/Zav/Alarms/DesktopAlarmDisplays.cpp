@@ -140,6 +140,7 @@ void CDesktopAlarmDisplays::SetTickerText(const QString& text, bool blink) { m_t
 void CDesktopAlarmDisplays::HideAlarmWindow() { m_window->HideUnlessMinimised(); }
 
 void CDesktopAlarmDisplays::AddAlarmWindowRow(const QString& name) {
+  m_window->SetEditTemplatesOffered(m_editTemplates);
   m_window->AddAlarm(name);
   Log(u"Alarm window shows %1 rows"_qs.arg(m_window->RowCount()));
 }
@@ -165,7 +166,7 @@ int CDesktopAlarmDisplays::RunPopupMenu(const PopupMenu& shown) {
   add(kMenuShowArticle, 33302);
   if (shown.deactivate) add(kMenuDeactivate, 33305, !shown.greyed);
   if (shown.deleteWatch) add(kMenuDeleteWatch, 33304, !shown.greyed);
-  add(kMenuEditTemplates, 33306);
+  add(kMenuEditTemplates, 33306, shown.editTemplates);
   menu.addSeparator();
   add(kMenuCloseAlarm, 33307);
   const QRect at = m_popup->ItemScreenRect(alarms::kPopupMenuId);

@@ -48,9 +48,12 @@ class CDesktopAlarmDisplays : public IAlarmDisplays {
   CAlarmWnd* Window() const { return m_window.get(); }
   // Tests answer the popup menu themselves (0: the menu opens).
   static void SetPopupMenuAnswer(int command);
+  // Whether the alarm window offers the template administration.
+  void SetEditTemplatesOffered(bool offered) { m_editTemplates = offered; }
 
  private:
   int m_kind;
+  bool m_editTemplates = false;
   CAlarmManager* m_manager = nullptr;
   std::unique_ptr<CAlarmSound> m_sound;
   std::unique_ptr<QSystemTrayIcon> m_tray;

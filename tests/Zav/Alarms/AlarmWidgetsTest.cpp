@@ -8,6 +8,7 @@
 
 #include "Alarms/AlarmAppbar.h"
 #include "Alarms/AlarmPopup.h"
+#include "Alarms/AlarmSettingsDlg.h"
 #include "Alarms/AlarmSound.h"
 #include "Alarms/AlarmStrings.h"
 #include "Alarms/AlarmWnd.h"
@@ -124,6 +125,35 @@ TEST(AlarmWnd, ListsTheArrivedAlarmsNamesTheCurrentOneAndListsNoneTwice) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], 4);
   EXPECT_EQ(window.FirstTrefferIndex(), 2) << "never beyond a search that lost hits";
+}
+
+TEST(AlarmSettingsDlg, ChannelsFollowTheRightsAndEveryKeystrokeTellsTheListTheValuesRead) {
+  CAlarmSettingsDlg noEmail(nullptr, 7, {false, true});
+  noEmail.SetEmail(true, false);
+  noEmail.SetEmailAddress(u"a@b.de"_qs);
+  noEmail.Create();
+  noEmail.show();
+  EXPECT_FALSE(noEmail.Control(1095)->isEnabled()) << "without the right, whatever the template holds";
+  EXPECT_FALSE(noEmail.Control(1097)->isEnabled());
+  EXPECT_TRUE(noEmail.Control(1096)->isEnabled());
+  noEmail.EnableChannels(false);
+  EXPECT_FALSE(noEmail.Control(1096)->isEnabled()) << "a template with other sources than agencies";
+  noEmail.EnableChannels(true);
+  EXPECT_TRUE(noEmail.Control(1096)->isEnabled());
+
+  std::vector<QString> heard;
+  noEmail.onChanged = [&](CAlarmSettingsDlg& panel) { heard.push_back(panel.GetSmsNumber()); };
+  zuitest::typeText(noEmail.Control(1098), u"0171"_qs);
+  EXPECT_EQ(heard, (std::vector<QString>{u"0"_qs, u"01"_qs, u"017"_qs, u"0171"_qs}));
+  noEmail.resize(400, 106);
+  EXPECT_EQ(noEmail.Control(1098)->geometry().right() + 1, 398) << "2 pixels inside the right edge";
+  EXPECT_EQ(noEmail.Value(), 7);
+
+  CAlarmSettingsDlg hidden(nullptr, 0, {true, true});
+  hidden.SetShowChannels(false);
+  hidden.Create();
+  hidden.show();
+  for (int id : {1090, 1095, 1096, 1097, 1098, 1099}) EXPECT_FALSE(hidden.Control(id)->isVisible()) << id;
 }
 
 TEST(AlarmSound, ATonesWaveFileIsWellFormed) {

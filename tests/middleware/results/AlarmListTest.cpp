@@ -230,6 +230,10 @@ TEST_F(AlarmListTest, ABurstRaisedOnTheServerArrivesInOnePollUnderTheUsersAlarm)
   CComPtr<IZavTreffer> held;
   ASSERT_TRUE(Hit(list, 29, held));
   EXPECT_EQ(FilterName(held), u"Sturm");
+  // A list without a session has no monitoring notes to ask for.
+  CComBSTR note;
+  held->get_m_NevoNote(&note);
+  EXPECT_EQ(note.view().size(), 0u);
 }
 
 TEST_F(AlarmListTest, TheAlarmSearchIsGivenBackOnceAndNeverAfterTheSignOut) {

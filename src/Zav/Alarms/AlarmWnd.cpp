@@ -133,8 +133,9 @@ void CAlarmWnd::ShowSelected() {
 }
 
 void CAlarmWnd::closeEvent(QCloseEvent* event) {
-  event->ignore();
+  // Closed by the user or by the program's end: hidden, its rows done with.
   CloseWindow();
+  event->accept();
 }
 
 LRESULT CAlarmWnd::onAppMessage(zui::AppMessage& message) {

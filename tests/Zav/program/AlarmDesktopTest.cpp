@@ -56,7 +56,7 @@ class AlarmDesktopTest : public ::testing::Test {
   void TearDown() override {
     if (zav) {
       zav->Terminate();
-      EXPECT_EQ(zav->WaitForExit(), 0);
+      EXPECT_EQ(zav->WaitForExit(), 0) << anna.Log();
     }
     if (tray > 0) {
       ::kill(tray, SIGTERM);
@@ -192,8 +192,8 @@ TEST_F(AlarmDesktopTest, WithANotificationAreaAnAlarmPopsUpAndABurstIsSummarised
 TEST_F(AlarmDesktopTest, TheTickerDocksAtTheBottomEdgeAndReservesIt) {
   StoreSetting(u"Alarm\\AlarmModus", 1);
   Start();
-  SaveAlarm("Vulkan-Alarm", u"Vulkanausbruch");
-  Arrive("Vulkanausbruch auf Island & Grönland");
+  SaveAlarm("Gletscher-Alarm", u"Gletscherschmelze");
+  Arrive("Gletscherschmelze auf Island & Grönland");
   ASSERT_TRUE(zavtest::ToolsInstalled({"xprop"}));
   ASSERT_TRUE(WaitLogged("Alarm ticker shown, window 0x")) << anna.Log();
   const std::string log = anna.Log();

@@ -8,7 +8,6 @@
 #include "uikit/Strings.h"
 
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -143,25 +142,4 @@ void CDlgAlarmWatchDel::accept() {
     zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_ICONWARNING);
   }
   QDialog::accept();
-}
-
-CDlgAlarmOptions::CDlgAlarmOptions(QWidget* parent) : QWidget(parent) {
-  using namespace alarmstrings;
-  setObjectName(u"alarmOptions"_qs);
-  auto* row = new QHBoxLayout(this); // owned by this window
-  row->setContentsMargins(8, 8, 8, 8);
-  auto* deactivate = new QPushButton(zui::loadString(kDeactivateTitle), this);
-  deactivate->setObjectName(u"alarmsOff"_qs);
-  auto* manage = new QPushButton(zui::loadString(kManageTemplates), this);
-  manage->setObjectName(u"manageTemplate"_qs);
-  row->addWidget(deactivate);
-  row->addWidget(manage);
-  row->addStretch(1);
-  connect(deactivate, &QPushButton::clicked, this, [this] {
-    if (onDeactivate) onDeactivate();
-  });
-  connect(manage, &QPushButton::clicked, this, [this] {
-    if (onEditTemplates) onEditTemplates();
-  });
-  manage->setEnabled(false); // the template administration comes with its own area
 }

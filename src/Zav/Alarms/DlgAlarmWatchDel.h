@@ -57,12 +57,3 @@ class CDlgAlarmWatchDel : public QDialog {
   CSVAlarmListCtrl* m_lstAlarms = nullptr; // child
   std::vector<std::unique_ptr<CItemData>> m_records;
 };
-
-// CDlgAlarmOptions: the strip of the alarm list with "Alarme deaktivieren"
-// and "Suchvorlage verwalten" (offered once the template administration is there).
-class CDlgAlarmOptions : public QWidget {
- public:
-  explicit CDlgAlarmOptions(QWidget* parent = nullptr);
-  std::function<void()> onDeactivate;
-  std::function<void()> onEditTemplates;
-};

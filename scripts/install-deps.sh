@@ -16,6 +16,8 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-translations-l10n qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the PDF viewer's renderer
   qt6-pdf-dev
+  # the alarm ticker's reserved screen edge on X11
+  libxcb1-dev
   libsecret-1-dev
   # DOCX files are zip archives the program writes itself.
   libzip-dev
@@ -23,7 +25,7 @@ packages=(
   # What tests start or read, each tool named in tests/support/RequiredTools.h:
   # the private keyring, the virtual display, the time-zone files.
   gnome-keyring dbus-daemon dbus-bin libsecret-tools
-  xvfb xdotool
+  xvfb xdotool x11-utils
   tzdata
   # the printed PDF read back: text, page count, page images; the DOCX read
   # back by an independent reader.

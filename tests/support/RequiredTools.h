@@ -27,6 +27,7 @@ inline constexpr RequiredTool kRequiredTools[] = {
     {"secret-tool", "libsecret-tools"},
     {"Xvfb", "xvfb"},
     {"xdotool", "xdotool"},
+    {"xprop", "x11-utils"},
     {"/usr/share/zoneinfo/Europe/Berlin", "tzdata"},
     {"pdftotext", "poppler-utils"},
     {"pdfinfo", "poppler-utils"},

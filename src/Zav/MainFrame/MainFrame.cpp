@@ -1,5 +1,7 @@
 #include "MainFrame/MainFrame.h"
 
+#include "Alarms/AlarmManagers.h"
+
 #include "CommandBars/ControlButtonWide.h"
 
 #include "Controls/common/ControlMessages.h"
@@ -71,6 +73,7 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CZavDoc>()) {
 }
 
 CMainFrame::~CMainFrame() {
+  m_alarms.reset(); // its windows go before the frame
   LayoutProfile().SetHost(nullptr);
   if (m_view) m_view->SetFrame(nullptr);
   // The view goes while the frame's services still answer it.

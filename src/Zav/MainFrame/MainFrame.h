@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class CAlarmManagers;
 class CFindDialog;
 class QComboBox;
 class QToolButton;
@@ -204,6 +205,11 @@ class CMainFrame : public QMainWindow,
   void RemoveAllBars();
   void OnDisplaySearchEdit();
   void OnAfterLogin();
+  // The alarm managers: started after each sign-in and repair, stopped at the sign-out.
+  void StartAlarms();
+  void StopAlarms();
+  void ShowAlarmTreffer(int kind, int index, bool activate);
+  void UpdateAlarmTab(int kind);
   void EnsureTabGroups();
   void OnRequestSelectTab();
   void OnRequestCheckKind();
@@ -244,4 +250,5 @@ class CMainFrame : public QMainWindow,
   QPointer<CFindDialog> m_findDialog;
   CommandBarsOptions m_barOptions;
   std::unique_ptr<QObject> m_screenTipFilter;
+  std::unique_ptr<CAlarmManagers> m_alarms;
 };

@@ -88,6 +88,7 @@ void CMainFrame::OnInactivityTimer() {
 // ----- session -----
 
 void CMainFrame::ResetAfterLogout() {
+  StopAlarms();
   m_tabGroupsCreated = false;
   if (m_view) {
     m_view->ResetForLogout();
@@ -189,11 +190,14 @@ void CMainFrame::RefreshMainView() {
     m_view->update();
     if (CFMFrameInfo* layout = m_view->GetFrameLayout()) layout->UpdateAppearance();
   }
+  // A repaired connection has a new alarm search.
+  if (AppServices().IsLoggedIn()) StartAlarms();
 }
 
 void CMainFrame::OnAfterLogin() {
   if (CZavApp* app = theAppPtr()) app->OnLoggedIn();
   else OpenStartProduct(0);
+  if (AppServices().IsLoggedIn()) StartAlarms();
   m_router->updateActions();
 }
 
@@ -402,8 +406,15 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
       if (zavApp)
         if (const CString* text = message.payloadAs<CString>()) zavApp->ProcessAblageReceived(*text);
       return 1;
-    case WM_ZAV_NEWALARMTREFFER:
-    case WM_ZAV_NEWINBOXTREFFER: return 1; // the alarm managers come with their area
+    case WM_ZAV_NEWALARMTREFFER: {
+      const CString* name = message.payloadAs<CString>();
+      if (m_alarms)
+        m_alarms->OnAlarmBatch(static_cast<long>(message.wParam), name ? ToQString(*name) : QString());
+      return 1;
+    }
+    case WM_ZAV_NEWINBOXTREFFER:
+      if (m_alarms) m_alarms->OnInboxBatch(static_cast<long>(message.lParam));
+      return 1;
     case WM_SUSPEND_REPAIR:
       try {
         if (zavApp) zavApp->TriggerSuspendRepair();

@@ -152,6 +152,7 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
  private:
   std::unique_ptr<CFMFrameInfo> BuildLayoutFor(int type);
   bool PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet);
+  void PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet);
   void PurgeFrameMessages();
   CFMDialogBase* FocusPane() const { return GetFocusPane(); }
   // Commands (ZavViewCommands.cpp).

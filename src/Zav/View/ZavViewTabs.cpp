@@ -9,10 +9,14 @@
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
+#include "app/startup/ZavApp.h"
+#include "Alarms/DlgAlarmWatchDel.h"
+#include "uikit/MessageBox.h"
 #include "uikit/AppMessage.h"
 #include "uikit/WaitCursor.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 namespace {
 
@@ -122,9 +126,38 @@ bool CZavView::PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
   for (CFMDialogBase* pane : {frameSet.GetDlgText<CFMDialogBase>(), frameSet.GetDlgAttachment<CFMDialogBase>(),
                               centerPane, frameSet.GetDlgList<CFMDialogBase>()})
     SetDisplayModeOf(pane, type);
-  if (auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>())) list->SetTabNumber(tab.GetNumber());
+  auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
+  if (list) list->SetTabNumber(tab.GetNumber());
   LayoutProfile().ApplyLayoutProfile(kProfileScreenResult, frameSet, type);
+  if (type == 4 && list) PrepareAlarmTab(*list, frameSet);
   return true;
+}
+
+// The alarm tab lists the connection's alarm search.
+void CZavView::PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet) {
+  CZavApp* app = theAppPtr();
+  IZavConnection* connection = app ? app->Connection() : nullptr;
+  CComPtr<IZavSuche> alarms;
+  if (!connection || FAILED(connection->get_m_SucheAlarm(&alarms)) || !alarms) return;
+  list.SetSuche(alarms.get(), nullptr, 0, nullptr, QString());
+  CFMDialogBase* pane = frameSet.GetDlgList<CFMDialogBase>();
+  if (!pane) return;
+  // The list's alarm bar: its button opens the deactivation dialog.
+  if (auto* button = pane->findChild<QPushButton*>(QStringLiteral("alarmsOff"))) {
+    button->setEnabled(true);
+    connect(button, &QPushButton::clicked, this, [this] {
+      CZavApp* zavApp = theAppPtr();
+      if (!zavApp || !zavApp->Connection()) return;
+      try {
+        CDlgAlarmWatchDel dialog(zavApp->Connection(), QString::fromStdU16String(zavApp->GetKostenstelle().str()),
+                                 window());
+        if (dialog.exec() == QDialog::Accepted) m_doc.UpdateSearchCenters();
+      } catch (const _com_error& error) {
+        zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_ICONWARNING);
+      }
+    });
+  }
+  pane->setFocus(Qt::OtherFocusReason);
 }
 
 // Input that queued up while the layouts were swapped is dropped; the hit

@@ -38,7 +38,8 @@ std::vector<CString> CSucheCore::NevoRecipients() {
 CSucheCore::ServerCall CSucheCore::PrepareServerCall() {
   ServerCall call;
   call.binding = CurrentBinding();
-  if (!call.binding.host) return call;
+  // A list without a session (the alarm list) makes no session's calls.
+  if (!call.binding.host || !call.binding.session) return call;
   call.connection = &call.binding.host->Connection();
   call.templates = &call.binding.host->Templates();
   call.rechercheId = call.binding.session->ServerRechercheId();

@@ -98,6 +98,11 @@ class CServerCore {
   void NoteClientAddress(const std::string& user, const std::string& address);
   std::string LastClientAddress(const std::string& user) const;
   CFaultSwitches& Faults() { return m_faults; }
+  // A test switch for bursts: the next alarm poll of a session reports this
+  // many hits at once (the newest messages), besides what its alarms found.
+  void RaiseAlarmBurst(std::int64_t hits) { m_alarmBurst = hits > 0 ? hits : 0; }
+  // The burst asked for, taken by the one poll that delivers it (0: none).
+  std::int64_t TakeAlarmBurst() { return m_alarmBurst.exchange(0); }
   ProtocolSettings& Settings() { return m_settings; }
   CServerLog& Log() { return m_log; }
   std::int64_t Now() const { return m_clock(); }
@@ -144,6 +149,7 @@ class CServerCore {
   CSignInGuard m_signIns;
   CAttemptLimiter m_sessionMisses;
   CFaultSwitches m_faults;
+  std::atomic<std::int64_t> m_alarmBurst{0};
   Clock m_clock;
   CTemplateStore* m_templates = nullptr;
   CRecentMessages* m_recent = nullptr;

@@ -49,6 +49,12 @@ class CLoopbackSession : public CServerSession {
     else ADD_FAILURE() << "no fault " << fault;
   }
   void ClearFaults() override { m_server.Core().Faults().Clear(); }
+  std::vector<std::string> ActiveAlarmNames() override {
+    std::vector<std::string> names;
+    for (const zav::server::StoredTemplate& stored : m_server.Core().Templates()->ActiveAlarms("demo"))
+      names.push_back(stored.name);
+    return names;
+  }
   bool AddTemplateCopy(const std::string& name, const std::string& owner) override {
     zav::server::CTemplateStore& store = *m_server.Core().Templates();
     std::optional<zav::server::StoredTemplate> found = store.Find("demo", 'A', false, name, "demo");

@@ -48,6 +48,8 @@ class CServerSession {
   // without alert (the user then has two templates of the name); false when
   // the user has no such template.
   virtual bool AddTemplateCopy(const std::string& name, const std::string& owner) = 0;
+  // The names of the user's templates whose alarm is active on the server.
+  virtual std::vector<std::string> ActiveAlarmNames() = 0;
   // A new search time of the middleware, on the workstation's clock.
   virtual HRESULT NewSuchzeit(IZavSuchzeit** out) = 0;
 };

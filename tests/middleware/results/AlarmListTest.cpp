@@ -209,6 +209,33 @@ TEST_F(AlarmListTest, ABatchLargerThanABlockArrivesWholeEveryHitLoadedAndStamped
   }
 }
 
+// The server's burst switch: one poll brings the asked number of hits in
+// one event, named after the user's alarm; the next poll brings none.
+TEST_F(AlarmListTest, ABurstRaisedOnTheServerArrivesInOnePollUnderTheUsersAlarm) {
+  CComPtr<IZavSuche> list = AlarmList(connection());
+  ASSERT_TRUE(list);
+  CComPtr<CComObject<CSucheSink>> sink;
+  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
+  AdviseBoth(list, sink);
+  SaveAlarm(connection(), u"Sturm", u"Orkan");
+  Arrive({"Ruhige Nacht"}); // the store's newest message, matching no alarm
+  core().RaiseAlarmBurst(30);
+  ASSERT_TRUE(sink->WaitFor(2));
+  ASSERT_TRUE(MorePolls(2));
+  const std::vector<Heard> heard = sink->Take();
+  ASSERT_EQ(heard.size(), 2u) << "one event, nothing after it";
+  EXPECT_EQ(heard[0].count, 30u);
+  EXPECT_EQ(heard[0].filter, u"Sturm");
+  ASSERT_EQ(Hits(list), 30);
+  CComPtr<IZavTreffer> held;
+  ASSERT_TRUE(Hit(list, 29, held));
+  EXPECT_EQ(FilterName(held), u"Sturm");
+  // A list without a session has no monitoring notes to ask for.
+  CComBSTR note;
+  held->get_m_NevoNote(&note);
+  EXPECT_EQ(note.view().size(), 0u);
+}
+
 TEST_F(AlarmListTest, TheAlarmSearchIsGivenBackOnceAndNeverAfterTheSignOut) {
   CComPtr<IZavSuche> list = AlarmList(connection());
   CSucheAlarm* alarm = AsSucheAlarm(list);

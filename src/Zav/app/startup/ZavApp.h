@@ -148,6 +148,8 @@ class CZavApp : public QObject {
   void OnAblageReceived(const CString& info);
   void OnNewAlarmTreffer(LONG rechercheId, LONG count, const CString& filterName);
   void PostNewInboxTreffer(LONG rechercheId, LONG count, LONG eventId);
+  // The alarm manager's search: only its alarm events are posted (-1: every one).
+  void SetAlarmRechercheId(LONG id) { m_alarmRechId = id; }
 
   void ShowErrorCallback(const CString& text, ErrorLevel level, LONG usePostedMsgBox);
   int ShowErrorMessage(const CString& text, UINT type, LONG posted);

@@ -1,0 +1,150 @@
+#include "Alarms/AlarmManagers.h"
+
+#include "Alarms/AlarmActions.h"
+#include "app/startup/ZavApp.h"
+#include "app/trace/TraceLog.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
+#include "uikit/MessageBox.h"
+
+using namespace alarms;
+
+// The searches' alarm and inbox events go to the application, which posts them to the main window.
+class CAlarmManagers::EventOwner : public ISucheEventOwner {
+ public:
+  void OnNewAlarmTreffer(LONG id, LONG count, const CString& name) override {
+    if (CZavApp* app = theAppPtr()) app->OnNewAlarmTreffer(id, count, name);
+  }
+  void PostNewInboxTreffer(LONG id, LONG count, LONG eventId) override {
+    if (CZavApp* app = theAppPtr()) app->PostNewInboxTreffer(id, count, eventId);
+  }
+};
+
+CAlarmManagers::CAlarmManagers(QWidget* mainWindow, Hooks hooks)
+    : m_mainWindow(mainWindow), m_hooks(std::move(hooks)), m_owner(std::make_unique<EventOwner>()) {
+  for (int kind : {kAlarm, kInbox}) {
+    m_displays[kind] = std::make_unique<CDesktopAlarmDisplays>(kind);
+    m_managers[kind] = std::make_unique<CAlarmManager>(*m_displays[kind], *this);
+    m_displays[kind]->Bind(m_managers[kind].get(), mainWindow);
+    m_displays[kind]->SetEditTemplatesOffered(CanEditTemplates());
+  }
+}
+
+CAlarmManagers::~CAlarmManagers() {
+  Stop();
+  for (auto& displays : m_displays) displays->Bind(nullptr, nullptr);
+}
+
+void CAlarmManagers::Start(IZavConnection* connection) {
+  Stop();
+  m_connection = connection;
+  if (!connection) return;
+  CComPtr<IZavSuche> alarmSuche;
+  if (SUCCEEDED(connection->get_m_SucheAlarm(&alarmSuche)) && alarmSuche) {
+    auto source = std::make_unique<CSucheAlarmSource>(alarmSuche, connection);
+    if (!source->Advise(m_owner.get())) zui::messageBox(m_mainWindow, u"AtlAdvise failed"_qs, {}, MB_OK);
+    if (CZavApp* app = theAppPtr()) app->SetAlarmRechercheId(source->RechercheId());
+    Manager(kAlarm).Start(std::move(source), kAlarm);
+  } else {
+    Manager(kAlarm).Start(nullptr, kAlarm);
+  }
+  LONG inboxAllowed = 0;
+  if (FAILED(connection->get_m_ReceiveNevoAblagenErlaubt(&inboxAllowed)) || !inboxAllowed) return;
+  CComPtr<IZavRechercheNevo> nevo;
+  CComPtr<IZavSuche> inboxSuche;
+  LONG sessions = 0;
+  if (SUCCEEDED(connection->get_m_NrOfRechercheNevo(&sessions)) && sessions > 0 &&
+      SUCCEEDED(connection->get_m_RechercheNevo(0, &nevo)) && nevo)
+    nevo->get_m_Suche(&inboxSuche);
+  if (!inboxSuche) return;
+  auto source = std::make_unique<CSucheAlarmSource>(inboxSuche, connection, true);
+  source->Advise(m_owner.get());
+  Manager(kInbox).Start(std::move(source), kInbox);
+}
+
+void CAlarmManagers::Stop() {
+  for (auto& manager : m_managers) manager->Stop();
+  if (CZavApp* app = theAppPtr()) app->SetAlarmRechercheId(-1);
+  m_connection.Release();
+}
+
+long CAlarmManagers::PollingInterval(PollingEventType kind) {
+  LONG seconds = 0;
+  if (!m_connection || FAILED(m_connection->GetPollerTimeIntervall(kind, &seconds))) return 0;
+  return seconds;
+}
+
+void CAlarmManagers::OnAlarmBatch(long count, const QString& name) {
+  AnnounceBatch(Manager(kAlarm), name, count, PollingInterval(PollingEventAlarm));
+}
+
+void CAlarmManagers::OnInboxBatch(long count) {
+  AnnounceBatch(Manager(kInbox), QString(), count, PollingInterval(PollingEventRecherche));
+}
+
+void CAlarmManagers::ReloadOptions() {
+  for (auto& manager : m_managers) manager->ReloadOptions();
+}
+
+int CAlarmManagers::AlarmMode(int kind) {
+  CZavApp* app = theAppPtr();
+  if (!app) return kModeTrayPopups;
+  CParameterStore& store = app->Parameters();
+  return static_cast<int>(kind == kInbox ? store.Get_AlarmModusEingang() : store.Get_AlarmModus());
+}
+
+std::optional<long> CAlarmManagers::StoredSound(int kind) {
+  CZavApp* app = theAppPtr();
+  if (!app) return std::nullopt;
+  CParameterStore& store = app->Parameters();
+  return (kind == kInbox ? store.Get_AlarmSoundEingang() : store.Get_AlarmSound()) + 2;
+}
+
+int CAlarmManagers::PreviewKind() {
+  CZavApp* app = theAppPtr();
+  return app ? app->Parameters().Get_Int(5) : 3;
+}
+
+void CAlarmManagers::ShowTreffer(int kind, int index, bool activate) {
+  if (m_mainWindow) {
+    if (m_mainWindow->isMinimized()) m_mainWindow->showNormal();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+  }
+  if (m_hooks.showTreffer) m_hooks.showTreffer(kind, index, activate);
+}
+
+void CAlarmManagers::UpdateListTab(int kind, int count) {
+  if (m_hooks.updateListTab) m_hooks.updateListTab(kind, count);
+}
+
+void CAlarmManagers::Report(const QString& what, HRESULT hr) {
+  WriteTraceLog(CString((what + u": 0x%1"_qs.arg(static_cast<uint>(hr), 8, 16, QChar(u'0'))).toStdU16String()),
+                kTraceGeneral);
+  zui::messageBox(m_mainWindow, what, {}, MB_ICONWARNING);
+}
+
+void CAlarmManagers::DeactivateAlarm(const AlarmHit& hit) {
+  CZavApp* app = theAppPtr();
+  try {
+    const QString costCentre = app ? QString::fromStdU16String(app->GetKostenstelle().str()) : QString();
+    DeactivateAlarmsNamed(AlarmResearch(m_connection, hit.filterTyp, costCentre), hit.filterName);
+  } catch (const _com_error& error) {
+    Report(u"Der Alarm konnte nicht deaktiviert werden"_qs, error.Error());
+  }
+}
+
+void CAlarmManagers::DeleteWatchThisAlarm(const AlarmHit& hit) {
+  CZavApp* app = theAppPtr();
+  try {
+    const QString costCentre = app ? QString::fromStdU16String(app->GetKostenstelle().str()) : QString();
+    CComPtr<IZavRecherche> cross = AlarmResearch(m_connection, AFTCrossRe, costCentre);
+    zav::com::Check(cross->DeleteWatchThis(CComBSTR(CString(hit.filterName.toStdU16String()))));
+  } catch (const _com_error& error) {
+    Report(u"Der Themenalarm konnte nicht gelöscht werden"_qs, error.Error());
+  }
+}
+
+void CAlarmManagers::EditTemplates() {
+  if (m_hooks.editTemplates) m_hooks.editTemplates();
+}

@@ -1,0 +1,162 @@
+#include "Alarms/AlarmWnd.h"
+
+#include "Alarms/AlarmStrings.h"
+#include "HitList/HitListMessages.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "uikit/Strings.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char16_t* kAllColumns =
+    u"Alarmname;20;100;Typ;17;25;Status;18;40;Kostenpflichtig;20;20;Quelle;20;60;Meldung;20;70;Ressort;20;50;"
+    u"Datum;20;65;Zeit;20;40;Priorität;20;20;Verkettung;20;20;Relevanz;20;20;Autor;20;40;Titel;16;4048";
+constexpr const char16_t* kShownColumns =
+    u"Alarmname;100;Meldung;70;Ressort;50;Datum;65;Zeit;40;Priorität;20;Titel;4048";
+
+} // namespace
+
+CAlarmWnd::CAlarmWnd(QWidget* parent) : QDialog(parent, Qt::Window) {
+  using namespace alarmstrings;
+  setObjectName(u"alarmWindow"_qs);
+  setWindowTitle(zui::loadString(kWndCaption));
+  m_strCaptionFormat = zui::loadString(kWndAlarmFor);
+  auto* layout = new QVBoxLayout(this); // owned by this window
+  m_caption = new QLabel(this);
+  m_caption->setObjectName(u"alarmCaption"_qs);
+  m_caption->setTextFormat(Qt::PlainText);
+  layout->addWidget(m_caption);
+  m_listFrame = new QWidget(this);
+  m_listFrame->setMinimumSize(600, 240);
+  layout->addWidget(m_listFrame, 1);
+  auto* buttons = new QHBoxLayout; // owned by the layout
+  buttons->addStretch(1);
+  m_display = new QPushButton(zui::loadString(kWndDisplay), this);
+  m_display->setDefault(true);
+  m_close = new QPushButton(zui::loadString(kWndClose), this);
+  m_manage = new QLabel(zui::loadString(kManageLink).replace(u"%d"_qs, u"0"_qs), this);
+  m_manage->setObjectName(u"manageTemplates"_qs);
+  m_manage->setTextFormat(Qt::RichText); // our own resource text, never the server's
+  buttons->addWidget(m_display);
+  buttons->addWidget(m_close);
+  buttons->addStretch(1);
+  buttons->addWidget(m_manage);
+  layout->addLayout(buttons);
+  connect(m_display, &QPushButton::clicked, this, [this] { ShowSelected(); });
+  connect(m_close, &QPushButton::clicked, this, [this] { CloseWindow(); });
+  connect(m_manage, &QLabel::linkActivated, this, [this] {
+    if (editTemplates) editTemplates();
+  });
+  // The list is a child of this window, which answers its questions.
+  m_dlgTrefferListe = std::make_unique<CZavTrefferListeDlg>(this);
+  m_dlgTrefferListe->SetColumnLayout(QString::fromUtf16(kAllColumns), QString::fromUtf16(kShownColumns));
+  m_dlgTrefferListe->SetMessageListType(1, 6);
+  m_dlgTrefferListe->SetTrefferCount(0);
+  resize(760, 360);
+}
+
+CAlarmWnd::~CAlarmWnd() { m_dlgTrefferListe.reset(); }
+
+void CAlarmWnd::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  // One pixel inside the place holder on every side.
+  if (m_dlgTrefferListe) m_dlgTrefferListe->setGeometry(m_listFrame->geometry().adjusted(1, 1, -1, -1));
+}
+
+CComPtr<IZavTreffer> CAlarmWnd::HostLoadedTreffer(int row) {
+  if (!treffer || row < 0 || row >= RowCount()) return nullptr;
+  return treffer(m_nFirstTreffer + row);
+}
+
+void CAlarmWnd::AddAlarm(const QString& name) {
+  show();
+  raise();
+  activateWindow();
+  m_aAlarmNames.push_back(name);
+  m_dlgTrefferListe->AddNewTreffer(true);
+  m_dlgTrefferListe->SelectTreffer(RowCount() - 1, true);
+  if (m_dlgTrefferListe->geometry().isEmpty())
+    m_dlgTrefferListe->setGeometry(m_listFrame->geometry().adjusted(1, 1, -1, -1));
+  m_dlgTrefferListe->show();
+  UpdateCaption();
+  update();
+}
+
+void CAlarmWnd::SetEditTemplatesOffered(bool offered) { m_manage->setVisible(offered); }
+
+QString CAlarmWnd::Caption() const { return m_caption->text(); }
+
+void CAlarmWnd::UpdateCaption() {
+  QString caption;
+  const int current = m_dlgTrefferListe->GetCurTrefferIndex();
+  for (int i = std::max(0, current); i < RowCount(); ++i)
+    if (!m_aAlarmNames[static_cast<std::size_t>(i)].isEmpty()) {
+      caption = QString(m_strCaptionFormat).replace(u"%s"_qs, m_aAlarmNames[static_cast<std::size_t>(i)]);
+      break;
+    }
+  m_caption->setText(caption);
+}
+
+void CAlarmWnd::AdvanceFirst() {
+  m_nFirstTreffer += RowCount();
+  m_dlgTrefferListe->SetTrefferCount(0);
+  m_aAlarmNames.clear();
+  const int count = trefferCount ? trefferCount() : m_nFirstTreffer;
+  if (count < m_nFirstTreffer) m_nFirstTreffer = count;
+  UpdateCaption();
+}
+
+void CAlarmWnd::CloseWindow() {
+  m_display->setFocus(Qt::OtherFocusReason);
+  hide();
+  AdvanceFirst();
+}
+
+void CAlarmWnd::HideUnlessMinimised() {
+  if (!isMinimized()) hide();
+}
+
+void CAlarmWnd::ShowSelected() {
+  hide();
+  int row = m_dlgTrefferListe->GetCurTrefferIndex();
+  if (row < 0) row = RowCount() - 1;
+  const int first = m_nFirstTreffer;
+  AdvanceFirst();
+  if (row >= 0 && showTreffer) showTreffer(first + row);
+  const int count = trefferCount ? trefferCount() : m_nFirstTreffer;
+  if (count < m_nFirstTreffer) m_nFirstTreffer = count;
+}
+
+void CAlarmWnd::closeEvent(QCloseEvent* event) {
+  // Closed by the user or by the program's end: hidden, its rows done with.
+  CloseWindow();
+  event->accept();
+}
+
+LRESULT CAlarmWnd::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_TL_RECHERCHETYPE) {
+    if (auto* type = reinterpret_cast<int*>(message.wParam)) *type = 4;
+    return 0;
+  }
+  if (message.wParam != static_cast<WPARAM>(zui::windowId(m_dlgTrefferListe.get()))) return 0;
+  switch (message.message) {
+    case WM_TL_NEEDDATA: {
+      const int row = static_cast<int>(message.lParam);
+      m_dlgTrefferListe->SetItem(row, HostLoadedTreffer(row));
+      return 1;
+    }
+    // A row chosen (double click, Enter) is shown in the program; a row
+    // merely selected stays here.
+    case WM_TL_DOUBLECLICK: ShowSelected(); return 1;
+    case WM_TL_LISTSTATE:
+      if (message.lParam == 0) UpdateCaption();
+      return 1;
+    case WM_TL_ESCAPE: CloseWindow(); return 1;
+    default: return 0;
+  }
+}

@@ -1,0 +1,226 @@
+// The alarms of the whole program on a virtual X display against a zavserver
+// of the test: a template with an alarm and a matching message that arrives
+// bring the alarm up as the user's mode says. Bare Xvfb has no notification
+// area, so the tray modes show the alarm window (and a desktop notification);
+// with a notification area they show the popup, and a burst of 30 alarms in
+// one poll one summary; the ticker docks at the bottom edge and reserves it.
+// The screens are saved as artefacts.
+#include "../../server/ServerTestSupport.h"
+#include "XDisplay.h"
+#include "ZavProcess.h"
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/store/RecordBlob.h"
+#include "support/SpawnedProcess.h"
+#include "utility/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <sys/wait.h>
+
+namespace {
+
+using programtest::UserFolders;
+using programtest::XDisplay;
+using programtest::ZavProcess;
+
+char16_t* Wide(const char16_t* text) { return const_cast<char16_t*>(text); }
+
+zavtest::CTestServer& AlarmServer() {
+  static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) {
+    options.generate = 500;
+    options.protocol.alarmPollingSeconds = 1;
+    options.limits.idleTimeoutSeconds = 60;
+  });
+  static const bool seeded = [] {
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return true;
+  }();
+  (void)seeded;
+  return server;
+}
+
+class AlarmDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(XDisplay::ToolsInstalled());
+    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
+    const std::string port = std::to_string(AlarmServer().Server().MainPort());
+    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
+                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
+                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
+    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+  }
+  void TearDown() override {
+    if (zav) {
+      zav->Terminate();
+      EXPECT_EQ(zav->WaitForExit(), 0) << anna.Log();
+    }
+    if (tray > 0) {
+      ::kill(tray, SIGTERM);
+      ::waitpid(tray, nullptr, 0);
+    }
+  }
+  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
+  void StoreSetting(const char16_t* name, DWORD value) {
+    zavtest::TempHome settings;
+    settings.Set("XDG_CONFIG_HOME", anna.Path("home/.config"));
+    CRegistry registry(u"HKEY_CURRENT_USER\\SOFTWARE\\UVO\\ZAV60");
+    registry.SetUser(u"demo");
+    registry.WriteDWORD(name, value);
+  }
+  // A notification area on the display.
+  void StartTray() {
+#ifdef ZAV_XTRAY
+    zavtest::SpawnRequest request;
+    request.argv = {ZAV_XTRAY};
+    const std::map<std::string, std::string> environment{{"DISPLAY", display.Name()}};
+    request.environment = &environment;
+    tray = zavtest::Spawn(request);
+    ASSERT_GT(tray, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its selection before the program asks
+#else
+    GTEST_SKIP() << "built without xcb";
+#endif
+  }
+  // An agency template of the demo user with an active alarm over the term, saved now.
+  void SaveAlarm(const std::string& name, const char16_t* term) {
+    zav::wire::_CSuchvorlageAgentur body{};
+    body.Text1 = Wide(term);
+    zav::wire::_CAlarmfilter alarm{};
+    alarm.Gueltigkeit.From = {'R', Wide(u"JETZT"), nullptr};
+    alarm.Gueltigkeit.To = {'R', Wide(u"ENDEB"), nullptr};
+    alarm.Aktiv = 1;
+    zav::server::StoredTemplate stored;
+    stored.product = 'A';
+    stored.name = name;
+    stored.owner = "demo";
+    stored.body = zav::server::RecordToBlob(body);
+    stored.alarm = zav::server::RecordToBlob(alarm);
+    stored.alarmActive = true;
+    stored.alarmSaved = AlarmServer().Core().Now();
+    stored.alarmSince = AlarmServer().Server().Store().MaxNumber();
+    AlarmServer().Core().Templates()->Put("demo", stored);
+  }
+  void Arrive(const std::string& title) {
+    std::vector<zav::server::NewsDocument> documents(1);
+    documents[0].timestamp = AlarmServer().Core().Now();
+    documents[0].source = "DPA";
+    documents[0].section = "POL";
+    documents[0].language = "de";
+    documents[0].title = title;
+    documents[0].text = title + ". Die Meldung im Wortlaut.";
+    AlarmServer().Server().Store().Insert(documents);
+  }
+  void Start() {
+    zav = std::make_unique<ZavProcess>(
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+    ASSERT_TRUE(zav->WaitFor([&] { return Logged("Search tab "); }, std::chrono::seconds(120))) << anna.Log();
+  }
+  // A command's output on the display.
+  std::string Run(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(("DISPLAY=" + display.Name() + " " + command + " 2>&1").c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+      ::pclose(pipe);
+    }
+    return output;
+  }
+  static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+  bool Logged(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
+  bool WaitLogged(const std::string& text) {
+    return zav->WaitFor([&] { return Logged(text); }, std::chrono::seconds(60));
+  }
+  bool Settled() {
+    std::string last;
+    return zav->WaitFor([&] {
+      const std::string shot = Artefact("alarm-probe.png");
+      display.Screenshot(shot);
+      const std::string now = zavtest::ReadFile(shot);
+      const bool same = now == last;
+      last = now;
+      return same;
+    });
+  }
+
+  XDisplay display;
+  zavtest::TempHome root;
+  UserFolders anna{root.Root() / "anna"};
+  std::unique_ptr<ZavProcess> zav;
+  pid_t tray = -1;
+};
+
+TEST_F(AlarmDesktopTest, WithoutANotificationAreaTheAlarmWindowShowsTheAlarmsAndTheFallbackIsLoggedOnce) {
+  Start();
+  SaveAlarm("Vulkan-Alarm", u"Vulkanausbruch");
+  Arrive("Vulkanausbruch auf Island");
+  ASSERT_TRUE(WaitLogged("Alarm window shows 1 rows")) << anna.Log();
+  EXPECT_TRUE(Logged("Alarm notification: Vulkanausbruch auf Island")) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("alarm-window.png")));
+  AlarmServer().Core().RaiseAlarmBurst(30);
+  ASSERT_TRUE(WaitLogged("Alarm window shows 31 rows")) << anna.Log();
+  const std::string log = anna.Log();
+  const std::regex fallback("Kein Infobereich|No notification area");
+  EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), fallback), std::sregex_iterator()), 1) << log;
+  EXPECT_NE(log.find("Alarm notification: 30 "), std::string::npos) << "one notification for the burst";
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("alarm-window-burst.png")));
+}
+
+TEST_F(AlarmDesktopTest, WithANotificationAreaAnAlarmPopsUpAndABurstIsSummarised) {
+  StartTray();
+  Start();
+  SaveAlarm("Vulkan-Alarm", u"Vulkanausbruch");
+  Arrive("Vulkanausbruch auf Island");
+  ASSERT_TRUE(WaitLogged("Alarm popup shown: Vulkanausbruch auf Island")) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("alarm-popup.png")));
+  // The popup goes after its time; the burst's summary follows.
+  AlarmServer().Core().RaiseAlarmBurst(30);
+  ASSERT_TRUE(WaitLogged("Alarm popup shown: 30 ")) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("alarm-popup-summary.png")));
+  const std::string log = anna.Log();
+  EXPECT_EQ(log.find("Alarm window shows"), std::string::npos) << "no fallback with a tray";
+}
+
+TEST_F(AlarmDesktopTest, TheTickerDocksAtTheBottomEdgeAndReservesIt) {
+  StoreSetting(u"Alarm\\AlarmModus", 1);
+  Start();
+  SaveAlarm("Gletscher-Alarm", u"Gletscherschmelze");
+  Arrive("Gletscherschmelze auf Island & Grönland");
+  ASSERT_TRUE(zavtest::ToolsInstalled({"xprop"}));
+  ASSERT_TRUE(WaitLogged("Alarm ticker shown, window 0x")) << anna.Log();
+  const std::string log = anna.Log();
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(log, match, std::regex("Alarm ticker shown, window (0x[0-9a-f]+)")));
+  const std::string strut = Run("xprop -id " + match[1].str() + " _NET_WM_STRUT_PARTIAL");
+  std::smatch values;
+  ASSERT_TRUE(std::regex_search(strut, values, std::regex("= 0, 0, 0, ([0-9]+), 0, 0, 0, 0, 0, 0, 0, 1279")))
+      << strut;
+  EXPECT_GE(std::stoi(values[1]), 20) << "a line's height at the bottom";
+  EXPECT_NE(Run("xprop -id " + match[1].str() + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DOCK"),
+            std::string::npos);
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("alarm-ticker.png")));
+}
+
+TEST_F(AlarmDesktopTest, TheAlarmTabOpensOnTheAlarmSearch) {
+  SaveAlarm("Vulkan-Alarm", u"Vulkanausbruch");
+  SaveAlarm("Orkan-Alarm", u"Orkan");
+  Start();
+  const std::string window = FirstLine(display.Xdotool("search --onlyvisible --name Zavdesk"));
+  ASSERT_FALSE(window.empty()) << display.State();
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("mousemove 917 106 click 1"); // the alarm tab
+  ASSERT_TRUE(WaitLogged("Search tab 40 shown")) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("alarm-tab.png")));
+}
+
+} // namespace

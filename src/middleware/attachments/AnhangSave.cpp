@@ -26,9 +26,10 @@ HRESULT CAnhang::Save(BSTR format, IStream* stream, UINT* dataLength, UINT* recD
       std::lock_guard lock(m_PictureLock);
       if (Slot* slot = SlotOf(word); slot && slot->hasData) {
         // The held preview goes out as it is; a short write does not change success.
+        const CString line = CString(u"CAnhang::Save strFormat == ANHANGFORMAT_BILD_") + word;
+        if (host) host->Log(CString::Formatted(u"%s Size: %d", line.str(), static_cast<int>(slot->data.size())), false);
         const ULONG written = WriteAll(stream, slot->data);
-        if (host) host->Log(CString::Formatted(u"CAnhang::Save preview %s Size: %d Written: %d", word.str(),
-                                               static_cast<int>(slot->data.size()), static_cast<int>(written)), false);
+        if (host) host->Log(CString::Formatted(u"%s Written: %d", line.str(), static_cast<int>(written)), false);
         return S_OK;
       }
     }
@@ -51,7 +52,10 @@ HRESULT CAnhang::Save(BSTR format, IStream* stream, UINT* dataLength, UINT* recD
     if (images->empty()) return S_OK;
     const AnhangImage& first = images->front();
     bool isHttp = false, isHttps = false;
-    if (first.data.empty() && first.loaded.empty() && first.hasUrl) CheckHttp(first.url, isHttp, isHttps);
+    if (first.data.empty() && first.loaded.empty() && first.hasUrl) {
+      host->Log(CString(u"CAnhang::Save CheckHttp ") + first.url, false);
+      CheckHttp(first.url, isHttp, isHttps);
+    }
     if (first.loaded.empty() && (isHttp || isHttps)) {
       // A failed or short transfer is a failed save: the caller's file is not whole.
       host->Log(CString(u"CAnhang::Save LoadFromUrl ") + first.url, false);
@@ -60,12 +64,15 @@ HRESULT CAnhang::Save(BSTR format, IStream* stream, UINT* dataLength, UINT* recD
         *success = 0;
       return S_OK;
     }
-    const std::vector<BYTE>& bytes = first.loaded.empty() ? first.data : first.loaded;
+    // What the list loaded from the answer's address, else the answer's own bytes.
+    const bool fromUrl = !first.loaded.empty();
+    const std::vector<BYTE>& bytes = fromUrl ? first.loaded : first.data;
+    const CString line = fromUrl ? CString(u"CAnhang::Save writeUrlImage") : CString(u"CAnhang::Save write on buffer");
+    host->Log(CString::Formatted(u"%s Size: %d", line.str(), static_cast<int>(bytes.size())), false);
     const ULONG written = WriteAll(stream, bytes);
-    host->Log(CString::Formatted(u"CAnhang::Save write Size: %d Written: %d", static_cast<int>(bytes.size()),
-                                 static_cast<int>(written)), false);
+    host->Log(CString::Formatted(u"%s Written: %d", line.str(), static_cast<int>(written)), false);
     if (written != bytes.size()) {
-      host->Log(u"CAnhang::Save write FAILED", false);
+      host->Log(line + u" FAILED", false);
       *success = 0;
     }
   } catch (const std::exception&) {

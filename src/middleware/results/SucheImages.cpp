@@ -14,11 +14,24 @@
 #include "middleware/search/HeldClient.h"
 #include "middleware/search/SearchSessionHost.h"
 #include "middleware/wrappers/ExtendedWrappers.h"
+#include "platform/Utf.h"
 #include "utility/MemPool.h"
 
 namespace {
 
 CString Text(const char16_t* text) { return text ? CString(text) : CString(); }
+
+// With extra logging on, the HTML pages of an answer go into the log as they
+// came, so that a page the user could not see can be read afterwards.
+void LogHtmlContents(CConnection& connection, const zav::wire::_CImageDataList* answer) {
+  if (!connection.m_Log.m_dwExtraLogging) return;
+  for (const auto* e = answer; e; e = e->pNext) {
+    if (!e->Text2 || std::u16string_view(e->Text2) != u"text/html" || !e->Data.bytes || e->Data.length == 0) continue;
+    const std::string_view bytes(reinterpret_cast<const char*>(e->Data.bytes), e->Data.length);
+    const std::u16string text = zav::Cp1252ToUtf16(bytes.substr(0, bytes.find('\0')));
+    connection.m_Log.WriteStringInLog(CString(u"\r\nHTML Content (") + CString(text) + u")");
+  }
+}
 
 } // namespace
 
@@ -45,6 +58,7 @@ std::optional<std::vector<AnhangImage>> CSucheCore::GetAnhangImage(const std::ve
       zav::wire::_CImageDataList* answer = nullptr;
       const int called = zav::trace::Traced_r_GetImage(target, client, session.sessionId, rechercheId, 1, wire, 0,
                                                        request.charge ? 1 : 0, &answer, error);
+      if (called == 0) LogHtmlContents(host->Connection(), answer);
       // Copied while the client is held: its reply is gone with its next call.
       for (const auto* e = answer; called == 0 && e; e = e->pNext) {
         AnhangImage image;
@@ -57,7 +71,10 @@ std::optional<std::vector<AnhangImage>> CSucheCore::GetAnhangImage(const std::ve
       }
       return called;
     });
-    if (!templates.CheckError(rc, status, 398, None)) return std::nullopt;
+    // The error reports say whether the request ran on the main thread: a
+    // parallel request never does.
+    if (!host->Connection().CheckError(rc, &status, 398, true, None, request.parallel ? FALSE : TRUE))
+      return std::nullopt;
   } catch (const rpc_exception&) {
     return std::nullopt;
   }

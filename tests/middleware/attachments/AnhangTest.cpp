@@ -6,6 +6,7 @@
 
 #include "middleware/attachments/TypBitmaps.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -351,8 +352,23 @@ TEST(AnhangRequest, PictureFromBytesRefusesWhatIsNoPictureOrTooLarge) {
 }
 
 TEST(AnhangRequest, KindIconsAreBitmapsOfTheirSize) {
-  for (const char16_t* typ : {u"BILD", u"PDF", u"UNBEKANNT"}) {
-    const std::vector<BYTE> file = zav::anhang::TypBitmapFile(typ);
+  struct Case {
+    const char16_t* typ;
+    std::uint32_t width, height;
+    std::uint16_t bits;
+  };
+  const auto u32 = [](const std::vector<BYTE>& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+  };
+  for (const Case& c : {Case{u"AUDIO", 134, 99, 8}, Case{u"PDF", 134, 99, 8}, Case{u"BONITAET", 134, 99, 8},
+                        Case{u"BILD", 134, 99, 24}, Case{u"XLS", 134, 99, 24}, Case{u"UNBEKANNT", 32, 32, 4}}) {
+    SCOPED_TRACE(CString(c.typ).ToUtf8());
+    const std::vector<BYTE> file = zav::anhang::TypBitmapFile(c.typ);
+    ASSERT_GE(file.size(), 54u);
+    EXPECT_EQ(u32(file, 2), file.size());
+    EXPECT_EQ(u32(file, 18), c.width);
+    EXPECT_EQ(u32(file, 22), c.height);
+    EXPECT_EQ(file[28] | file[29] << 8, c.bits);
     CComPtr<IZavPicture> picture;
     UINT count = static_cast<UINT>(file.size());
     ASSERT_TRUE(CAnhang::CreatePictureFromData(picture, file.data(), count));

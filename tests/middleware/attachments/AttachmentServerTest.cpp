@@ -233,10 +233,39 @@ TEST_F(AttachmentServerTest, PdfVideoAndHtmlPage) {
     EXPECT_EQ(anhangtest::Bstr(url), u"https://video.example.invalid/film.mp4");
     EXPECT_EQ(Calls("r_GetImage"), before + read);
   }
+  connection().m_Log.m_dwExtraLogging = 1; // an HTML page of an answer is logged as it came
   EXPECT_EQ(Saved(Anhang(1, 2), u"HTML"), page);
+  EXPECT_NE(Log().find("HTML Content (" + page + ")"), std::string::npos);
   // A format the attachment does not have: the server refuses, nothing is written.
   EXPECT_EQ(Saved(report, u"VOLLB", &success), "");
   EXPECT_EQ(success, 0);
+}
+
+// A refused request is reported as one of the main thread, unless it went
+// over the parallel client.
+TEST_F(AttachmentServerTest, ARefusedRequestSaysWhetherItRanOnTheMainThread) {
+  const auto errors = [this] {
+    std::vector<std::u16string> lines;
+    for (const auto& line : signIn.sink->dual)
+      if (line.rfind(u"ErrorCallback", 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  const auto mainThreadOf = [](const std::u16string& line) { // "... <level> <mainThread> <posted>"
+    const std::size_t posted = line.rfind(u' ');
+    return line.substr(line.rfind(u' ', posted - 1) + 1, posted - line.rfind(u' ', posted - 1) - 1);
+  };
+  LONG success = -1;
+  EXPECT_EQ(Saved(Anhang(1, 0), u"VOLLB", &success), "");
+  EXPECT_EQ(success, 0);
+  std::vector<std::u16string> lines = errors();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(mainThreadOf(lines.back()), u"1");
+  CComPtr<IPicture> picture;
+  EXPECT_EQ(Anhang(0, 0)->get_m_Image(CComBSTR(u"NEU"), 0, kNoRect, 0, 1, &picture), S_OK);
+  EXPECT_EQ(picture, nullptr);
+  lines = errors();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(mainThreadOf(lines.back()), u"0");
 }
 
 TEST_F(AttachmentServerTest, PicturesOnAnotherServerAndHostileOnes) {

@@ -81,8 +81,9 @@ class MessageDesktopTest : public ::testing::Test {
   void Key(const std::string& key) { display.Xdotool("key " + key); }
   // A click on a row of the title list, oldest first: 0 the first story of the
   // budget, 2 the message with a PDF, 3 the HTML page, 4 the marked-up message.
+  // The list's tool bar beside it leaves the titles room for two lines a row.
   void ClickRow(int row) {
-    static const int kRowY[] = {193, 218, 250, 282, 315, 348};
+    static const int kRowY[] = {220, 260, 300, 340, 380, 420};
     display.Xdotool("mousemove --window " + window + " 400 " + std::to_string(kRowY[row]) + " click 1");
   }
   // The titles the full-text pane showed, in order.

@@ -96,6 +96,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   // the browser its web address; without show it is only loaded. 1 when done.
   LRESULT ShowTreffer(int index, int version, bool show);
   void ClearTextPane();
+  // The chain of the hit at a search index through the tab's search center, shown as the tab's next step.
+  void RunChainSearch(int index);
 
  protected:
   bool OnInitDialog() override;

@@ -340,6 +340,8 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   display.Xdotool("key alt+i");
   ASSERT_TRUE(SettledScreenshot(*zav, "desktop-alt-i-to-time.png"));
   EXPECT_EQ(windows(), 1);
+  EXPECT_NE(zavtest::ReadFile(Artefact("desktop-alt-o-from-time.png")),
+            zavtest::ReadFile(Artefact("desktop-alt-i-to-time.png"))); // the selection moved
   zav->Terminate();
   EXPECT_EQ(zav->WaitForExit(), 0);
 }

@@ -280,6 +280,12 @@ class ISearchCenterTabPane {
     (void)mode, (void)hit, (void)link;
     return {};
   }
+  // The chain (of a chain type) of a hit of the list's search (counted), null
+  // when none came; a failure is shown by the search center.
+  virtual SearchRef RunChainSearch(IUnknown* listSearch, IUnknown* hit, int kettenTyp) {
+    (void)listSearch, (void)hit, (void)kettenTyp;
+    return {};
+  }
   // The similar-documents search for the hit with the search center's settings (counted), null when none ran.
   virtual SearchRef RunSimilarSearch(IUnknown* hit) { (void)hit; return {}; }
   // The search of a quoted term in one source (an external provider) within

@@ -106,6 +106,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   // The title, film and gallery views and their state.
   bool OnCommandEx(UINT id) override;
   void OnUpdateCommand(zui::CmdUI* ui) override;
+  // The chain of the hit at a search index through the tab's search center, shown as the tab's next step.
+  void RunChainSearch(int index);
 
  protected:
   bool OnInitDialog() override;

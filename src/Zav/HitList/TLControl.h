@@ -26,6 +26,7 @@ class CTLPaintManager;
 class CTLTip;
 class ITLOwner;
 
+constexpr UINT ID_TL_CHAIN = 32780; // "Ve&rkettung": the chain of the focused hit
 constexpr UINT ID_TL_PINNED_ONLY = 32873;
 constexpr UINT ID_TL_SCROLL_TOP = 33123;
 constexpr UINT ID_TL_SCROLL_END = 33124;

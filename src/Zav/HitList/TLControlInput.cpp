@@ -377,6 +377,10 @@ bool CTLControl::onCommand(UINT id) {
       SetTop(0);
       return true;
     case ID_TL_SCROLL_END: ScrollToEnd(); return true;
+    case ID_TL_CHAIN:
+      if (CTLRow* live = m_focus >= 0 ? LiveRow(m_focus) : nullptr; live && live->HasTitle() && m_owner)
+        m_owner->StartChainSearch(m_focus);
+      return true;
     default: return false;
   }
 }
@@ -389,7 +393,7 @@ bool CTLControl::onUpdateCommand(zui::CmdUI& ui) {
 void CTLControl::OnUpdateCmdUI(zui::CmdUI& ui) {
   const UINT id = ui.m_nID;
   bool enable = false;
-  if (id == 32780) {
+  if (id == ID_TL_CHAIN) {
     CTLRow* live = m_focus >= 0 ? LiveRow(m_focus) : nullptr;
     enable = live && live->HasTitle();
   } else if ((id >= 32848 && id <= 32872) || (id >= 37403 && id <= 37502)) {

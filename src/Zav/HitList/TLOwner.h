@@ -47,6 +47,8 @@ class ITLOwner {
   // Shows the rows' context menu at the screen point; false when there is none.
   virtual bool ShowContextMenu(QPoint screen) = 0;
   virtual void ShowTrefferProperties(int hitIndex) = 0;
+  // The chain of the hit (command 32780), as a new step of the tab.
+  virtual void StartChainSearch(int hitIndex) = 0;
   virtual void ShowEditionsMenu(int hitIndex, QPoint screen) = 0;
   virtual void OpenAttachment(int hitIndex, int attachment, int flag) = 0;
   virtual void PrepareTip(CTLTip& tip, CTLTrefferItem* item) = 0;

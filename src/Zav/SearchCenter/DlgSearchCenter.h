@@ -70,6 +70,8 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   void ShowDisplaySearchForTerm(const QString& term) override;
   void UpdateSearchDescription(IUnknown* search, int kind) override;
   SearchRef RunLinkSearch(int mode, IUnknown* hit, const TextLink& link) override;
+  SearchRef RunChainSearch(IUnknown* listSearch, IUnknown* hit, int kettenTyp) override;
+  SearchRef RunSourceSearch(IUnknown* listSearch, IUnknown* source, const QString& term) override;
 
   // ----- searching -----
   void RunGo() { OnGo(); }

@@ -247,3 +247,24 @@ SearchRef CDlgSearchCenter::RunLinkSearch(int mode, IUnknown* hit, const TextLin
     return {};
   }
 }
+
+SearchRef CDlgSearchCenter::RunChainSearch(IUnknown* listSearch, IUnknown* hit, int kettenTyp) {
+  try {
+    CComPtr<IZavSuche> found = DoSucheKette(CComQIPtr<IZavSuche>(listSearch), CComQIPtr<IZavTreffer>(hit),
+                                            static_cast<KettenTyp>(kettenTyp));
+    return SearchRef(found.get());
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return {};
+  }
+}
+
+SearchRef CDlgSearchCenter::RunSourceSearch(IUnknown* listSearch, IUnknown* source, const QString& term) {
+  try {
+    CComPtr<IZavSuche> found = DoSucheExternQuelle(CComQIPtr<IZavSuche>(listSearch), CComQIPtr<IZavQuelle>(source), term);
+    return SearchRef(found.get());
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return {};
+  }
+}

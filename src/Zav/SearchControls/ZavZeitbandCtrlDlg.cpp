@@ -29,6 +29,14 @@
 
 namespace {
 
+// A label text with its "&" mnemonic as an underlined letter (HTML), without a shortcut.
+QString MnemonicShown(const QString& text) {
+  const qsizetype at = text.indexOf(u'&');
+  if (at < 0 || at + 1 >= text.size()) return text.toHtmlEscaped();
+  return text.left(at).toHtmlEscaped() + QStringLiteral("<u>") + QString(text[at + 1]).toHtmlEscaped() + QStringLiteral("</u>") +
+         text.mid(at + 2).toHtmlEscaped();
+}
+
 constexpr UINT kTipTimer = 5;
 constexpr int kTipTimeoutMs = 7000;
 constexpr int kHandleWidth = 17;
@@ -58,11 +66,15 @@ CZavZeitbandCtrlDlg::CZavZeitbandCtrlDlg(QWidget* parent, const SuchzeitSource& 
   m_calendarTo = new CZavButton(this);
   m_pickerFrom = new CZavDateTimeCtrl(this);
   m_pickerTo = new CZavDateTimeCtrl(this);
-  m_labelFrom = new QLabel(zui::loadString(searchinput::IDS_LABEL_VON), this);
-  m_labelTo = new QLabel(zui::loadString(searchinput::IDS_LABEL_BIS), this);
-  for (QLabel* label : {m_labelFrom, m_labelTo}) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_labelFrom->setBuddy(m_dateFrom);
-  m_labelTo->setBuddy(m_dateTo);
+  // The labels only show their mnemonics: the main window's accelerators of
+  // the same keys (Alt+O, Alt+I) focus the fields, and a label shortcut beside
+  // them would make both ambiguous, so that neither fired.
+  m_labelFrom = new QLabel(MnemonicShown(zui::loadString(searchinput::IDS_LABEL_VON)), this);
+  m_labelTo = new QLabel(MnemonicShown(zui::loadString(searchinput::IDS_LABEL_BIS)), this);
+  for (QLabel* label : {m_labelFrom, m_labelTo}) {
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setTextFormat(Qt::RichText);
+  }
   m_arEdits = {m_dateFrom, m_dateTo, m_timeFrom, m_timeTo};
   for (QWidget* edit : m_arEdits) {
     edit->installEventFilter(this);

@@ -9,7 +9,8 @@ HRESULT CTreffer::DoSucheKette(BSTR suchbegriff, KettenTyp kettenTyp, LONG, LONG
     const CString term(zav::com::BstrView(suchbegriff));
     const LONG index = GetTrefferIndex();
     HRESULT hr = S_OK;
-    WithList([&](ITrefferOwner& owner) { hr = owner.ChainCount(index, term, kettenTyp, *voll); });
+    // A hit that outlived its list has no chain to count: the caller learns so.
+    if (!WithList([&](ITrefferOwner& owner) { hr = owner.ChainCount(index, term, kettenTyp, *voll); })) return E_POINTER;
     return hr;
   });
 }

@@ -241,6 +241,21 @@ TEST_F(HitListControlTest, UnpinningTheLastPinnedRowLeavesThePinnedView) {
   EXPECT_EQ(list->GetTopIndex(), 5);
 }
 
+TEST_F(HitListControlTest, TheChainCommandAsksForTheChainOfTheFocusedHitOnly) {
+  Make(false, 40);
+  zui::CmdUI state(ID_TL_CHAIN);
+  list->onUpdateCommand(state);
+  EXPECT_FALSE(state.enabled());
+  EXPECT_TRUE(list->onCommand(ID_TL_CHAIN)); // no focus row: nothing asked
+  EXPECT_TRUE(owner.chains.empty());
+  list->SelectIndex(10);
+  Paint();
+  list->onUpdateCommand(state);
+  EXPECT_TRUE(state.enabled());
+  EXPECT_TRUE(list->onCommand(ID_TL_CHAIN));
+  EXPECT_EQ(owner.chains, (std::vector<int>{10}));
+}
+
 TEST_F(HitListControlTest, SteppingMovesFromTheFocusOrAnEdgeWithinTheView) {
   Make(false, 40);
   CComPtr<IZavTreffer> hit;

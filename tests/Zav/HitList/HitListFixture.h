@@ -91,6 +91,7 @@ class CFakeOwner : public ITLOwner {
   int OnRowClick(int, int, QPoint) override { return 0; }
   bool ShowContextMenu(QPoint) override { return false; }
   void ShowTrefferProperties(int hitIndex) override { properties.push_back(hitIndex); }
+  void StartChainSearch(int hitIndex) override { chains.push_back(hitIndex); }
   void ShowEditionsMenu(int, QPoint) override {}
   void OpenAttachment(int, int, int) override {}
   void PrepareTip(CTLTip& tip, CTLTrefferItem*) override {
@@ -104,7 +105,7 @@ class CFakeOwner : public ITLOwner {
 
   std::vector<CComPtr<IZavTreffer>> hits;
   std::set<int> loaded;
-  std::vector<int> requested, actions, activations, selectionChanges, properties, headerChanges;
+  std::vector<int> requested, actions, activations, selectionChanges, properties, headerChanges, chains;
   int doubleClicks = 0;
   int currentRemoved = 0;
   int rechercheType = 0;

@@ -330,6 +330,18 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   EXPECT_NE(anna.Log().find(" ODER "), std::string::npos);
   EXPECT_EQ(searches(), 3);
   ASSERT_TRUE(display.Screenshot(Artefact("desktop-display-taken.png")));
+
+  // Alt+O and Alt+I: the caret in the time band's from and to fields with their
+  // text selected (the screenshots show it), no menu opened by the keys.
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("key alt+o");
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-alt-o-from-time.png"));
+  EXPECT_EQ(windows(), 1);
+  display.Xdotool("key alt+i");
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-alt-i-to-time.png"));
+  EXPECT_EQ(windows(), 1);
+  EXPECT_NE(zavtest::ReadFile(Artefact("desktop-alt-o-from-time.png")),
+            zavtest::ReadFile(Artefact("desktop-alt-i-to-time.png"))); // the selection moved
   zav->Terminate();
   EXPECT_EQ(zav->WaitForExit(), 0);
 }

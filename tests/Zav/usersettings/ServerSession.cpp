@@ -7,11 +7,16 @@
 #include "server/store/TemplateStore.h"
 #include "server/store/ValueListCatalogue.h"
 
+#include <ctime>
+
 namespace {
 
 class CLoopbackSession : public CServerSession {
  public:
-  explicit CLoopbackSession(const std::vector<std::string>& extraProducts = {}) : m_signIn(m_server) {
+  explicit CLoopbackSession(const std::vector<std::string>& extraProducts = {},
+                            const std::vector<std::pair<std::string, std::string>>& providers = {})
+      : m_server(false, [&](zav::server::ServerOptions& o) { o.protocol.externProviders = providers; }),
+        m_signIn(m_server) {
     if (!extraProducts.empty()) {
       zav::server::CatalogueRights rights;
       rights.products = zav::server::DefaultProducts();
@@ -44,6 +49,16 @@ class CLoopbackSession : public CServerSession {
     return zav::server::SeedDemoTemplates(*m_server.Core().Templates(), "demo");
   }
   void AddPictureStories() override { zavtest::PictureStories::AddTo(m_server.Core().Store()); }
+  void AddMessage(const std::string& source, const std::string& title) override {
+    std::vector<zav::server::NewsDocument> documents(1);
+    documents[0].timestamp = static_cast<std::int64_t>(std::time(nullptr));
+    documents[0].source = source;
+    documents[0].section = "POL";
+    documents[0].language = "de";
+    documents[0].title = title;
+    documents[0].text = title;
+    m_server.Core().Store().Insert(documents);
+  }
   void SetFault(const std::string& fault) override {
     if (auto parsed = zav::server::CFaultSwitches::Parse(fault)) m_server.Core().Faults().Set(*parsed);
     else ADD_FAILURE() << "no fault " << fault;
@@ -100,4 +115,8 @@ class CLoopbackSession : public CServerSession {
 std::unique_ptr<CServerSession> CServerSession::Start() { return std::make_unique<CLoopbackSession>(); }
 std::unique_ptr<CServerSession> CServerSession::StartWithProducts(const std::vector<std::string>& extraProducts) {
   return std::make_unique<CLoopbackSession>(extraProducts);
+}
+std::unique_ptr<CServerSession> CServerSession::StartWithExternProviders(
+    const std::vector<std::pair<std::string, std::string>>& providers) {
+  return std::make_unique<CLoopbackSession>(std::vector<std::string>{}, providers);
 }

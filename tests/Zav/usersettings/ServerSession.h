@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct IZavConnection;
@@ -20,6 +21,9 @@ class CServerSession {
   static std::unique_ptr<CServerSession> Start();
   // The same with product keywords granted to the user beside the default ones.
   static std::unique_ptr<CServerSession> StartWithProducts(const std::vector<std::string>& extraProducts);
+  // The same with external providers (code, name) the server searches in its store.
+  static std::unique_ptr<CServerSession> StartWithExternProviders(
+      const std::vector<std::pair<std::string, std::string>>& providers);
   virtual bool SignedIn() const = 0;
   // The connection's option calls (the store's road to the server).
   virtual std::unique_ptr<IServerOptionCalls> Calls() = 0;
@@ -41,6 +45,8 @@ class CServerSession {
   virtual std::size_t SeedDemoTemplates() = 0;
   // Adds the picture-chain stories of the server tests' PictureStories.h to the store.
   virtual void AddPictureStories() = 0;
+  // A message of a source (an agency or an external provider's code), stamped now.
+  virtual void AddMessage(const std::string& source, const std::string& title) = 0;
   // A fault of the server in its command-line form ("slow:MS:PROC", …); all of them cleared.
   virtual void SetFault(const std::string& fault) = 0;
   virtual void ClearFaults() = 0;

@@ -266,7 +266,7 @@ TEST_F(TrefferLifecycleTest, AHitOutlivingItsListAnswersFromWhatItHolds) {
   EXPECT_EQ(Value<LONG>(hit.get(), &IZavTreffer::get_m_Gelesen), 0);
   EXPECT_EQ(Text(hit, &IZavTreffer::get_m_Affinity), u"");
   LONG voll = -1;
-  EXPECT_EQ(hit->DoSucheKette(nullptr, KTMeldung, 0, &voll), S_OK);
+  EXPECT_EQ(hit->DoSucheKette(nullptr, KTMeldung, 0, &voll), E_POINTER); // no list to ask
   EXPECT_EQ(voll, 0);
   EXPECT_EQ(unloaded->EnsureLoaded(true), S_OK);
   EXPECT_EQ(Text(unloaded, &IZavTreffer::get_m_Titel), u"");

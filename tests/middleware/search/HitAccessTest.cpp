@@ -128,7 +128,7 @@ TEST_F(HitAccessTest, AHitCountsItsChainWithoutKeepingTheChainsSearch) {
 
   suche.Release(); // the program keeps the hit, not its list
   count = -1;
-  EXPECT_EQ(hit->DoSucheKette(nullptr, KTMeldung, 0, &count), S_OK);
+  EXPECT_EQ(hit->DoSucheKette(nullptr, KTMeldung, 0, &count), E_POINTER);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(Calls("r_DoRechercheKette"), probes + 2);
 }

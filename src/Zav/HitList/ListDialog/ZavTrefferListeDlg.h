@@ -193,6 +193,7 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   int OnRowClick(int, int, QPoint) override { return 0; }
   bool ShowContextMenu(QPoint point) override;
   void ShowTrefferProperties(int hitIndex) override;
+  void StartChainSearch(int hitIndex) override;
   void ShowEditionsMenu(int, QPoint) override {}
   void OpenAttachment(int hitIndex, int attachment, int flag) override;
   void PrepareTip(CTLTip& tip, CTLTrefferItem* item) override;

@@ -8,6 +8,8 @@
 #include "uikit/Commands.h"
 #include "uikit/WaitCursor.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -40,6 +42,30 @@ QItemSelectionModel::SelectionFlags CStatisticsTree::selectionCommand(const QMod
   // Changes the pane makes itself come without an event.
   if (!event || !onSelChanging || onSelChanging(itemFromIndex(index))) return CExpandButtonTreeCtrl::selectionCommand(index, event);
   return QItemSelectionModel::NoUpdate;
+}
+
+bool CStatisticsTree::Ask(HTREEITEM item) { return !item || item == currentItem() || !onSelChanging || onSelChanging(item); }
+
+void CStatisticsTree::mousePressEvent(QMouseEvent* event) {
+  HTREEITEM button = nullptr;
+  const QPoint point = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && !OnCheckRegion(point, button) && !Ask(itemAt(point))) {
+    setFocus(Qt::MouseFocusReason);
+    return;
+  }
+  CExpandButtonTreeCtrl::mousePressEvent(event);
+}
+
+void CStatisticsTree::keyPressEvent(QKeyEvent* event) {
+  static const std::pair<int, CursorAction> kMoves[] = {{Qt::Key_Up, MoveUp},         {Qt::Key_Down, MoveDown},
+                                                        {Qt::Key_Home, MoveHome},     {Qt::Key_End, MoveEnd},
+                                                        {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown}};
+  for (const auto& [key, action] : kMoves)
+    if (event->key() == key) {
+      const QModelIndex target = moveCursor(action, event->modifiers());
+      if (target.isValid() && !Ask(itemFromIndex(target))) return;
+    }
+  CExpandButtonTreeCtrl::keyPressEvent(event);
 }
 
 CDlgStatistics::LastClick& CDlgStatistics::RememberedClick() {
@@ -109,7 +135,7 @@ void CDlgStatistics::SetSuche(IZavSuche* search, IZavSuche* root, int kind) {
   CComPtr<IZavSuche> top = kind == kKindStatisticsBranch && search ? StatisticsTop(search) : CComPtr<IZavSuche>(root);
   if (kind == kKindStatisticsBranch && root && !IsSameSuche(top, search) && !top) top = root;
   const LastClick& last = RememberedClick();
-  m_KeepState = search && top && IsSameSuche(top, last.root) && IsSameSuche(search, last.branch);
+  m_KeepState = search && top && IdentityOf(top) == last.root && IdentityOf(search) == last.branch;
   m_Suche = CComPtr<IZavSuche>(search);
   m_RootSuche = top ? top : CComPtr<IZavSuche>(search);
   m_BuiltRoot.Release();
@@ -174,6 +200,12 @@ bool CDlgStatistics::Refresh() {
   if (!shown) m_tree->clearSelection();
   if (m_KeepState) {
     const LastClick& last = RememberedClick();
+    // Only what was open at the click opens again: a fresh build has opened every item.
+    std::function<void(HTREEITEM)> collapse = [&](HTREEITEM item) {
+      for (int i = 0; i < item->childCount(); ++i) collapse(item->child(i));
+      if (item->childCount() > 0) m_tree->Expand(item, TVE_COLLAPSE);
+    };
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) collapse(m_tree->topLevelItem(i));
     m_tree->RestoreExpandedPaths(last.expanded);
     m_tree->verticalScrollBar()->setValue(last.scroll);
   }
@@ -240,8 +272,8 @@ bool CDlgStatistics::OnSelChanging(HTREEITEM item) {
 void CDlgStatistics::OpenBranch(IZavSuche* branch) {
   zui::WaitCursor wait;
   LastClick& last = RememberedClick();
-  last.branch = CComPtr<IZavSuche>(branch);
-  last.root = m_RootSuche;
+  last.branch = IdentityOf(branch);
+  last.root = IdentityOf(m_RootSuche);
   last.scroll = m_tree->verticalScrollBar()->value();
   last.expanded.clear();
   m_tree->GetExpandedPaths(last.expanded);

@@ -26,6 +26,12 @@ class CStatisticsTree : public CExpandButtonTreeCtrl {
 
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // False when the pane refused the item (the caret stays).
+  bool Ask(HTREEITEM item);
 };
 
 class CDlgStatistics : public CZavDialogBase, public IStatisticsPane {
@@ -66,8 +72,11 @@ class CDlgStatistics : public CZavDialogBase, public IStatisticsPane {
   // What a click on a branch remembers for all panes: the branch, its root
   // and how the tree looked, so the tree comes back the same when the list
   // shows that branch.
+  // The record outlives tabs and their sessions, so it keeps only the
+  // searches' identities, never a reference that would keep them alive.
   struct LastClick {
-    CComPtr<IZavSuche> branch, root;
+    const void* branch = nullptr;
+    const void* root = nullptr;
     int scroll = 0;
     QStringList expanded;
   };

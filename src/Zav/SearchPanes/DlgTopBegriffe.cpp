@@ -10,7 +10,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int kListFont = 0; // the program's standard list font
+constexpr int kBandFont = kFontTitleText;
 }
 
 TopBegriffeLayout LayoutTopBegriffe(int width, int height, bool autoHeight, int bandHeight, int indent,
@@ -88,7 +88,7 @@ bool CDlgTopBegriffe::eventFilter(QObject* watched, QEvent* event) {
   return CZavDialogBase::eventFilter(watched, event);
 }
 
-QFont CDlgTopBegriffe::BandFont() const { return zui::toQFont(FrameServices().GetFont(kListFont), this); }
+QFont CDlgTopBegriffe::BandFont() const { return zui::toQFont(FrameServices().GetFont(kBandFont), this); }
 
 QString CDlgTopBegriffe::ShownTitle(int width) const {
   const int room = std::max(0, width - 2 - (m_TextIndent + 2));

@@ -18,3 +18,11 @@ inline bool IsSameSuche(IUnknown* a, IUnknown* b) {
   b->QueryInterface(iid_of<IUnknown>(), reinterpret_cast<void**>(&ib));
   return ia && ia.get() == ib.get();
 }
+
+// The object's identity (its IUnknown) for comparisons; null for none.
+inline const void* IdentityOf(IUnknown* object) {
+  if (!object) return nullptr;
+  CComPtr<IUnknown> identity;
+  object->QueryInterface(iid_of<IUnknown>(), reinterpret_cast<void**>(&identity));
+  return identity.get();
+}

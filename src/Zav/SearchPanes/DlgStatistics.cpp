@@ -242,7 +242,10 @@ void CDlgStatistics::BuildNode(IZavSuche* search, HTREEITEM parent, bool expand)
   if (expand && parent && FrameServices().GetDWORD(kOptionExpandedLevels) >= static_cast<DWORD>(m_Depth))
     m_tree->Expand(parent, TVE_EXPAND);
   const LONG count = BranchCount(search);
-  if (count <= 0) return;
+  if (count <= 0) {
+    if (item->childCount() == 0) m_tree->SetStateImage(item, 0); // a leaf has nothing to open
+    return;
+  }
   ++m_Depth;
   for (LONG i = 0; i < count; ++i) {
     CComPtr<IZavSuche> branch;

@@ -28,6 +28,8 @@ class CStatisticsTree : public CExpandButtonTreeCtrl {
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The state images are the buttons: no branch lines or arrows of the style.
+  void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
  private:
   // False when the pane refused the item (the caret stays).

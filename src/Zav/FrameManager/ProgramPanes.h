@@ -202,6 +202,9 @@ class IStatisticsPane {
   virtual bool HasContent() = 0;
   virtual void SetSuche(IUnknown* search) = 0;
   virtual void Rebuild() = 0;
+  // The hit list's search (IZavSuche), the root of its statistics (null:
+  // the search itself) and the history kind under which the list got it.
+  virtual void SetListSuche(IUnknown* search, IUnknown* root, int kind) { (void)root, (void)kind; SetSuche(search); }
 };
 
 // The entities (CDlgEntity, frame 698).

@@ -151,6 +151,11 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
     center->UpdateSearchDescription(suche, origin);
   m_Origin = origin;
+  // The statistics and visualisation panes follow the list's search and the search it was made from.
+  if (auto* statistics = PaneAs<IStatisticsPane>(FrameSet().GetDialog(kStatisticsFrame)))
+    statistics->SetListSuche(suche, parent, origin);
+  if (auto* visualisation = PaneAs<IVisualisationPane>(FrameSet().GetDlgVisualisation<CFMDialogBase>()))
+    visualisation->SetSuche(suche, parent, origin, {rangeFirst, rangeLast, -1, -1});
   m_source->Bind(suche, ++m_generation);
   CFMSplitterBase* listText = FrameSet().ListTextSplitter();
   if (suche) {

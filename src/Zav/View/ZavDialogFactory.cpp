@@ -7,6 +7,8 @@
 #include "PdfViewer/DlgPdfViewer.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
+#include "SearchPanes/DlgStatistics.h"
+#include "SearchPanes/DlgVisualisation.h"
 #include "StartPage/DlgStart.h"
 #include "StartPage/DlgStartProducts.h"
 #include "StartPage/DlgStartTopItems.h"
@@ -51,6 +53,8 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case 989: return std::make_unique<CDlgStartTopItemsContainer>();
     case CDlgPdfViewer::kFrameId: return std::make_unique<CDlgPdfViewer>();
     case CDlgText::kFrameId: return std::make_unique<CDlgText>();
+    case CDlgStatistics::kFrameId: return std::make_unique<CDlgStatistics>();
+    case CDlgVisualisation::kFrameId: return std::make_unique<CDlgVisualisation>();
     default: return nullptr;
   }
 }

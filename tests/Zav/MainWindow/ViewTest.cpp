@@ -50,12 +50,13 @@ TEST(MainView, TabsActivateTheirOwnLayoutsAndHomeReturnsToTheStartPage) {
   CSearchTab* news = s.Doc().FindSearchTab(0, 0);
   ASSERT_TRUE(news && news->GetLayout());
   EXPECT_EQ(s.View().GetFrameLayout(), news->GetLayout());
-  // The full-text pane is there; every pane of a later area stands in a
-  // placeholder, and the layout shows all the same.
+  // The full-text and statistics panes are there; every pane of a later
+  // area stands in a placeholder, and the layout shows all the same.
   EXPECT_TRUE(PaneAs<ITextPane>(news->GetLayout()->FindByFrameId(144)->GetWindow()));
-  auto* statistics = dynamic_cast<CDlgPlaceholder*>(news->GetLayout()->FindByFrameId(145)->GetWindow());
-  ASSERT_TRUE(statistics);
-  EXPECT_EQ(statistics->GetKind(), QStringLiteral("CDlgStatistics"));
+  EXPECT_TRUE(PaneAs<IStatisticsPane>(news->GetLayout()->FindByFrameId(145)->GetWindow()));
+  auto* entity = dynamic_cast<CDlgPlaceholder*>(news->GetLayout()->FindByFrameId(698)->GetWindow());
+  ASSERT_TRUE(entity);
+  EXPECT_EQ(entity->GetKind(), QStringLiteral("CDlgEntity"));
   s.services.app.allowedTypes[2] = false;
   EXPECT_FALSE(s.View().ActivateSearchTab(2, 0, true)); // not entitled
   s.frame->Router().execute(cmd::Home);

@@ -1,0 +1,286 @@
+#include "SearchPanes/DlgStatistics.h"
+
+#include "SearchPanes/StatisticsTexts.h"
+#include "SearchPanes/SucheRefs.h"
+#include "Document/ZavDoc.h"
+#include "FrameManager/FrameServices.h"
+#include "uikit/Color.h"
+#include "uikit/Commands.h"
+#include "uikit/WaitCursor.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace {
+constexpr UINT kCmdBack = 129; // the view's Back
+constexpr int kSearchRole = Qt::UserRole + 90;
+constexpr int kOptionExpandedLevels = 64;
+constexpr int kStatisticsMinWidth = 100, kStatisticsMinHeight = 20;
+
+LONG BranchCount(IZavSuche* search) {
+  LONG count = 0;
+  if (!search || FAILED(search->get_m_NrOfStatistikBranches(&count))) return 0;
+  return count;
+}
+
+// The top of a branch's statistics: the search whose tree holds it.
+CComPtr<IZavSuche> StatisticsTop(IZavSuche* search) {
+  CComPtr<IZavSuche> top(search);
+  for (int guard = 0; top && guard < 64; ++guard) {
+    CComPtr<IZavSuche> parent;
+    if (FAILED(top->get_m_ParentStatistik(&parent)) || !parent) break;
+    top = parent;
+  }
+  return top;
+}
+} // namespace
+
+QItemSelectionModel::SelectionFlags CStatisticsTree::selectionCommand(const QModelIndex& index,
+                                                                      const QEvent* event) const {
+  // Changes the pane makes itself come without an event.
+  if (!event || !onSelChanging || onSelChanging(itemFromIndex(index))) return CExpandButtonTreeCtrl::selectionCommand(index, event);
+  return QItemSelectionModel::NoUpdate;
+}
+
+bool CStatisticsTree::Ask(HTREEITEM item) { return !item || item == currentItem() || !onSelChanging || onSelChanging(item); }
+
+void CStatisticsTree::mousePressEvent(QMouseEvent* event) {
+  HTREEITEM button = nullptr;
+  const QPoint point = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && !OnCheckRegion(point, button) && !Ask(itemAt(point))) {
+    setFocus(Qt::MouseFocusReason);
+    return;
+  }
+  CExpandButtonTreeCtrl::mousePressEvent(event);
+}
+
+void CStatisticsTree::keyPressEvent(QKeyEvent* event) {
+  static const std::pair<int, CursorAction> kMoves[] = {{Qt::Key_Up, MoveUp},         {Qt::Key_Down, MoveDown},
+                                                        {Qt::Key_Home, MoveHome},     {Qt::Key_End, MoveEnd},
+                                                        {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown}};
+  for (const auto& [key, action] : kMoves)
+    if (event->key() == key) {
+      const QModelIndex target = moveCursor(action, event->modifiers());
+      if (target.isValid() && !Ask(itemFromIndex(target))) return;
+    }
+  CExpandButtonTreeCtrl::keyPressEvent(event);
+}
+
+CDlgStatistics::LastClick& CDlgStatistics::RememberedClick() {
+  static LastClick record; // one for all statistics panes of the program
+  return record;
+}
+
+CDlgStatistics::CDlgStatistics() {
+  SetMinSize(kStatisticsMinWidth, kStatisticsMinHeight);
+  SetMaxSize(10000, 10000);
+  SetHelpBase(kHelpBase);
+}
+
+CDlgStatistics::~CDlgStatistics() = default;
+
+bool CDlgStatistics::OnInitDialog() {
+  m_tree = new CStatisticsTree(this);
+  m_tree->setRootIsDecorated(false);
+  m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_tree->setDragEnabled(false);
+  m_tree->onSelChanging = [this](HTREEITEM item) { return OnSelChanging(item); };
+  m_tree->setGeometry(rect());
+  UpdateAppearance();
+  m_BuiltRoot.Release();
+  Refresh();
+  return true;
+}
+
+void CDlgStatistics::resizeEvent(QResizeEvent* event) {
+  CZavDialogBase::resizeEvent(event);
+  if (m_tree) m_tree->setGeometry(rect());
+}
+
+bool CDlgStatistics::UpdateAppearance() {
+  if (!CZavDialogBase::UpdateAppearance()) return false;
+  IFrameServices& services = FrameServices();
+  const COLORREF back = services.GetColor(kColorDlgStatistics);
+  SetBkColor(back);
+  if (m_tree) {
+    QPalette palette = m_tree->palette();
+    palette.setColor(QPalette::Base, zui::toQColor(back));
+    m_tree->setPalette(palette);
+    const COLORREF title = services.GetColor(kColorTitleDlgStatistics);
+    m_tree->m_selText = RGB(0, 0, 0);
+    m_tree->m_selFocusBk = title == CLR_NONE ? zui::GetSysColor(zui::COLOR_HIGHLIGHT) : title;
+    m_tree->m_selNoFocusBk = title == CLR_NONE ? zui::GetSysColor(zui::COLOR_BTNFACE) : title;
+    m_tree->viewport()->update();
+  }
+  return true;
+}
+
+// ----- the search -----
+
+void CDlgStatistics::SetListSuche(IUnknown* search, IUnknown* root, int kind) {
+  SetSuche(AsSuche(search).get(), AsSuche(root).get(), kind);
+}
+
+void CDlgStatistics::SetSuche(IUnknown* search) { SetSuche(AsSuche(search).get(), nullptr, 0); }
+
+void CDlgStatistics::Rebuild() {
+  m_BuiltRoot.Release();
+  Refresh();
+}
+
+void CDlgStatistics::SetSuche(IZavSuche* search, IZavSuche* root, int kind) {
+  // A branch's tree is the tree of the search the branch came from, however deep the click was.
+  CComPtr<IZavSuche> top = kind == kKindStatisticsBranch && search ? StatisticsTop(search) : CComPtr<IZavSuche>(root);
+  if (kind == kKindStatisticsBranch && root && !IsSameSuche(top, search) && !top) top = root;
+  const LastClick& last = RememberedClick();
+  m_KeepState = search && top && IdentityOf(top) == last.root && IdentityOf(search) == last.branch;
+  m_Suche = CComPtr<IZavSuche>(search);
+  m_RootSuche = top ? top : CComPtr<IZavSuche>(search);
+  m_BuiltRoot.Release();
+  if (kind == kKindFromFullText) return;
+  if (m_RootSuche && !(IsSameSuche(m_RootSuche, m_Suche) && BranchCount(m_RootSuche) <= 0)) {
+    if (FrameServices().GetDlgPlacement(GetDisplayMode(), QStringLiteral("Statistics")) != 0 && GetPaneState() == 0)
+      SetPaneState(1, false);
+  }
+  PostRefresh();
+}
+
+void CDlgStatistics::PostRefresh() {
+  // The build runs after the hit list has finished taking its search; a pane gone by then drops it.
+  QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
+}
+
+bool CDlgStatistics::OnCommandEx(UINT id) {
+  if (id != kCmdRefresh) return CZavDialogBase::OnCommandEx(id);
+  Refresh();
+  return true;
+}
+
+bool CDlgStatistics::HasStatistics() {
+  return m_RootSuche && (!IsSameSuche(m_Suche, m_RootSuche) || BranchCount(m_RootSuche) > 0);
+}
+
+bool CDlgStatistics::OnChangePaneState(int state) {
+  if (state == 1) return BranchCount(m_RootSuche) > 0;
+  return true;
+}
+
+// ----- the tree -----
+
+IZavSuche* CDlgStatistics::SucheOf(HTREEITEM item) const {
+  return item ? reinterpret_cast<IZavSuche*>(item->data(0, kSearchRole).value<quintptr>()) : nullptr;
+}
+
+void CDlgStatistics::ClearTree() {
+  m_tree->clear();
+  m_itemSearches.clear();
+}
+
+bool CDlgStatistics::Refresh() {
+  if (!m_tree) return false;
+  m_Updating = true;
+  m_tree->setUpdatesEnabled(false);
+  if (m_RootSuche) {
+    m_Depth = 0;
+    if (!IsSameSuche(m_RootSuche, m_BuiltRoot)) {
+      m_BuiltRoot = m_RootSuche;
+      ClearTree();
+      BuildNode(m_RootSuche, nullptr, !m_KeepState);
+    } else {
+      BuildNode(m_RootSuche, nullptr, false);
+    }
+  } else {
+    ClearTree();
+  }
+  m_tree->setUpdatesEnabled(true);
+  HTREEITEM shown = FindItemDepthFirst(m_Suche);
+  m_tree->setCurrentItem(shown);
+  if (!shown) m_tree->clearSelection();
+  if (m_KeepState) {
+    const LastClick& last = RememberedClick();
+    // Only what was open at the click opens again: a fresh build has opened every item.
+    std::function<void(HTREEITEM)> collapse = [&](HTREEITEM item) {
+      for (int i = 0; i < item->childCount(); ++i) collapse(item->child(i));
+      if (item->childCount() > 0) m_tree->Expand(item, TVE_COLLAPSE);
+    };
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) collapse(m_tree->topLevelItem(i));
+    m_tree->RestoreExpandedPaths(last.expanded);
+    m_tree->verticalScrollBar()->setValue(last.scroll);
+  }
+  m_tree->setEnabled(true);
+  m_Updating = false;
+  return true;
+}
+
+HTREEITEM CDlgStatistics::FindItemOf(IZavSuche* search, HTREEITEM parent) const {
+  const int count = parent ? parent->childCount() : m_tree->topLevelItemCount();
+  for (int i = 0; i < count; ++i) {
+    HTREEITEM child = parent ? parent->child(i) : m_tree->topLevelItem(i);
+    if (IsSameSuche(SucheOf(child), search)) return child;
+    if (HTREEITEM found = FindItemOf(search, child)) return found;
+  }
+  return nullptr;
+}
+
+HTREEITEM CDlgStatistics::FindItemDepthFirst(IZavSuche* search) const {
+  return search ? FindItemOf(search, nullptr) : nullptr;
+}
+
+void CDlgStatistics::BuildNode(IZavSuche* search, HTREEITEM parent, bool expand) {
+  const QString text = StatisticsNodeText(ReadStatisticsNodeFacts(search, search == m_RootSuche.get()));
+  HTREEITEM item = FindItemOf(search, parent);
+  if (item) {
+    item->setText(0, text);
+  } else {
+    item = m_tree->InsertItem(text, parent);
+    item->setData(0, kSearchRole, QVariant::fromValue(reinterpret_cast<quintptr>(search)));
+    m_itemSearches.emplace_back(search);
+    if (parent) m_tree->Expand(parent, TVE_EXPAND);
+  }
+  if (expand && parent && FrameServices().GetDWORD(kOptionExpandedLevels) >= static_cast<DWORD>(m_Depth))
+    m_tree->Expand(parent, TVE_EXPAND);
+  const LONG count = BranchCount(search);
+  if (count <= 0) {
+    if (item->childCount() == 0) m_tree->SetStateImage(item, 0); // a leaf has nothing to open
+    return;
+  }
+  ++m_Depth;
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavSuche> branch;
+    if (SUCCEEDED(search->get_m_StatistikBranch(i, &branch)) && branch) BuildNode(branch, item, expand);
+  }
+  --m_Depth;
+}
+
+bool CDlgStatistics::OnSelChanging(HTREEITEM item) {
+  if (m_Updating) return true;
+  IZavSuche* search = SucheOf(item);
+  if (!search || search == m_Suche.get()) return false;
+  if (IsSameSuche(search, m_RootSuche)) {
+    // Back one step of the tab's history, after the click has ended.
+    QPointer<QWidget> window(this->window());
+    QMetaObject::invokeMethod(this, [window] {
+      if (zui::CommandRouter* router = window ? zui::CommandRouter::forWindow(window) : nullptr)
+        router->execute(kCmdBack);
+    }, Qt::QueuedConnection);
+    return false;
+  }
+  CComPtr<IZavSuche> branch(search);
+  QMetaObject::invokeMethod(this, [this, branch] { OpenBranch(branch); }, Qt::QueuedConnection);
+  return false;
+}
+
+void CDlgStatistics::OpenBranch(IZavSuche* branch) {
+  zui::WaitCursor wait;
+  LastClick& last = RememberedClick();
+  last.branch = IdentityOf(branch);
+  last.root = IdentityOf(m_RootSuche);
+  last.scroll = m_tree->verticalScrollBar()->value();
+  last.expanded.clear();
+  m_tree->GetExpandedPaths(last.expanded);
+  m_tree->setEnabled(false);
+  if (CZavDoc* document = GetDocument()) document->ShowStatisticsBranch(branch);
+  else m_tree->setEnabled(true);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What the visualisation pane checks and derives before it acts on a
+// selection in its views: cluster indices within the search's clusters, a
+// range of two time slices within its slices, and the slices a range selects.
+#include <vector>
+
+// Every index at least 0 and below the cluster count. An empty list passes
+// only when there are clusters (nothing to select otherwise).
+bool ClusterIndicesValid(const std::vector<long>& indices, long clusterCount);
+// Exactly two indices (from, to), each at least lowest and below the slice count.
+bool TimeSliceRangeValid(const std::vector<long>& indices, unsigned long sliceCount, long lowest);
+// The slices from..to the time distribution shows selected; none for a negative from.
+std::vector<long> SelectedTimeSlices(int from, int to);
+
+// The tab kinds of the visualisation: the cluster views and the time distribution.
+enum class VisTab { Landscape = 1, Web = 2, TimeDistribution = 3, ThreeD = 4, Map = 5 };
+struct VisTabState {
+  VisTab tab;
+  bool enabled;
+  bool withNotice; // shows the notice that events cannot be clustered
+};
+// The tab states a recherche type gets, empty when it keeps its tabs (alarms).
+std::vector<VisTabState> TabStatesFor(int rechercheType);

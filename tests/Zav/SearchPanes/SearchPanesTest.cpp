@@ -1,0 +1,259 @@
+// The search-tab panes with searches of a server of the test: the
+// statistics tree of a search with its source groups, built, updated in
+// place and kept when the user clicks; the visualisation's host taking the
+// hit list's searches and refusing selections outside them; the top-terms
+// pane passing clicks on only while it is not greyed out.
+#include "SearchControls/SearchControlMessages.h"
+#include "SearchPanes/DlgStatistics.h"
+#include "SearchPanes/DlgTopBegriffe.h"
+#include "SearchPanes/DlgVisualisation.h"
+#include "SearchPanes/SucheRefs.h"
+#include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+
+namespace {
+
+using namespace zuitest;
+
+class SearchPanesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    ASSERT_TRUE(server->SignedIn());
+    ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+    suche = Search(u"");
+    ASSERT_TRUE(suche);
+    ASSERT_EQ(suche->get_m_NrOfTreffer(&hits), S_OK);
+    ASSERT_GT(hits, 0);
+  }
+  CComPtr<IZavSuche> Search(const char16_t* term) {
+    USHORT errorPos = 0;
+    CComPtr<IZavSuche> found;
+    EXPECT_EQ(session->DoSuche(server->AgencyTemplate(session, term), TitleOnly, Time, RTNormal, 0, &errorPos, &found),
+              S_OK);
+    return found;
+  }
+  std::unique_ptr<CDlgStatistics> MakeStatistics() {
+    auto pane = std::make_unique<CDlgStatistics>();
+    pane->CreateDlg(nullptr);
+    pane->resize(320, 260);
+    pane->show();
+    return pane;
+  }
+  static QStringList Texts(QTreeWidgetItem* item) {
+    QStringList texts{item->text(0)};
+    for (int i = 0; i < item->childCount(); ++i) texts += Texts(item->child(i));
+    return texts;
+  }
+  static int Count(QTreeWidgetItem* item) {
+    int n = 1;
+    for (int i = 0; i < item->childCount(); ++i) n += Count(item->child(i));
+    return n;
+  }
+  static CComPtr<IZavSuche> Branch(IZavSuche* search, LONG index) {
+    CComPtr<IZavSuche> branch;
+    EXPECT_EQ(search->get_m_StatistikBranch(index, &branch), S_OK);
+    return branch;
+  }
+
+  std::unique_ptr<CServerSession> server = CServerSession::Start();
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche;
+  LONG hits = 0;
+};
+
+TEST_F(SearchPanesTest, TheStatisticsTreeShowsTheSearchAndItsSourceGroupsFullyExpanded) {
+  auto pane = MakeStatistics();
+  pane->SetSuche(suche.get(), nullptr, 0);
+  ASSERT_TRUE(pumpUntil([&] { return pane->Tree()->topLevelItemCount() == 1; })) << "the build is posted";
+  QTreeWidgetItem* root = pane->Tree()->topLevelItem(0);
+  EXPECT_EQ(root->text(0), QStringLiteral("  %1 Treffer gesamt").arg(hits));
+  EXPECT_EQ(pane->SucheOf(root), suche.get());
+  EXPECT_EQ(pane->Tree()->currentItem(), root) << "the shown search is the caret";
+  LONG groups = 0;
+  suche->get_m_NrOfStatistikBranches(&groups);
+  ASSERT_EQ(root->childCount(), groups);
+  ASSERT_GT(groups, 0);
+  EXPECT_TRUE(pane->HasStatistics());
+  for (int g = 0; g < root->childCount(); ++g) {
+    QTreeWidgetItem* group = root->child(g);
+    CComBSTR description;
+    Branch(suche, g)->get_m_Description(&description);
+    EXPECT_EQ(group->text(0), QString::fromStdU16String(std::u16string(description.view())));
+    EXPECT_TRUE(group->isExpanded());
+    EXPECT_GT(group->childCount(), 0) << "the sources of the group";
+  }
+  EXPECT_TRUE(root->isExpanded());
+  EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("searchpanes_statistics")).isEmpty());
+}
+
+TEST_F(SearchPanesTest, ASearchWithoutGroupsIsTheRootAloneAndHasNoStatistics) {
+  CComPtr<IZavSuche> none = Search(u"Quxbrzlfoo");
+  ASSERT_TRUE(none);
+  auto pane = MakeStatistics();
+  pane->SetSuche(none.get(), nullptr, 0);
+  ASSERT_TRUE(pumpUntil([&] { return pane->Tree()->topLevelItemCount() == 1; }));
+  EXPECT_EQ(pane->Tree()->topLevelItem(0)->childCount(), 0);
+  EXPECT_EQ(pane->Tree()->topLevelItem(0)->text(0), QStringLiteral("  0 Treffer gesamt"));
+  EXPECT_FALSE(pane->HasStatistics());
+  EXPECT_FALSE(pane->OnChangePaneState(1)) << "nothing to open for";
+  pane->SetSuche(nullptr, nullptr, 0);
+  ASSERT_TRUE(pumpUntil([&] { return pane->Tree()->topLevelItemCount() == 0; })) << "no search, an empty tree";
+  EXPECT_FALSE(pane->HasStatistics());
+}
+
+TEST_F(SearchPanesTest, AClickNeverMovesTheSelectionAndRemembersTheTreeForTheBranch) {
+  auto pane = MakeStatistics();
+  pane->SetSuche(suche.get(), nullptr, 0);
+  ASSERT_TRUE(pumpUntil([&] { return pane->Tree()->topLevelItemCount() == 1; }));
+  QTreeWidgetItem* root = pane->Tree()->topLevelItem(0);
+  QTreeWidgetItem* group = root->child(0);
+  pane->Tree()->collapseItem(root->child(root->childCount() - 1));
+  click(pane->Tree()->viewport(), pane->Tree()->visualItemRect(group).center());
+  pump();
+  EXPECT_EQ(pane->Tree()->currentItem(), root) << "the list shows the branch, not the tree";
+  const CDlgStatistics::LastClick& last = CDlgStatistics::RememberedClick();
+  EXPECT_EQ(last.branch, IdentityOf(pane->SucheOf(group)));
+  EXPECT_EQ(last.root, IdentityOf(suche));
+  EXPECT_TRUE(pane->Tree()->isEnabled()) << "without a document nothing shows the branch: the tree stays usable";
+
+  // The list comes back with the branch: the same tree, the branch as caret, the user's collapsed group kept.
+  CComPtr<IZavSuche> branch(pane->SucheOf(group));
+  pane->SetSuche(branch.get(), suche.get(), CDlgStatistics::kKindStatisticsBranch);
+  ASSERT_TRUE(pumpUntil([&] { return pane->Tree()->currentItem() && pane->SucheOf(pane->Tree()->currentItem()) == branch.get(); }));
+  root = pane->Tree()->topLevelItem(0);
+  EXPECT_EQ(pane->GetRootSuche(), suche.get());
+  EXPECT_TRUE(pane->HasStatistics());
+  EXPECT_FALSE(root->child(root->childCount() - 1)->isExpanded());
+  // Clicking the shown branch does nothing.
+  click(pane->Tree()->viewport(), pane->Tree()->visualItemRect(pane->Tree()->currentItem()).center());
+  pump();
+  EXPECT_EQ(pane->SucheOf(pane->Tree()->currentItem()), branch.get());
+
+  // A deeper branch keeps the tree of the first search.
+  QTreeWidgetItem* source = pane->Tree()->currentItem()->child(0);
+  ASSERT_TRUE(source);
+  pane->SetSuche(pane->SucheOf(source), branch.get(), CDlgStatistics::kKindStatisticsBranch);
+  ASSERT_TRUE(pumpUntil([&] { return pane->Tree()->currentItem() == pane->Tree()->topLevelItem(0)->child(0)->child(0); }));
+  EXPECT_EQ(pane->GetRootSuche(), suche.get());
+}
+
+TEST_F(SearchPanesTest, TheSameRootIsUpdatedInPlaceAndTheFullTextKindKeepsTheTree) {
+  auto pane = MakeStatistics();
+  pane->SetSuche(suche.get(), nullptr, 0);
+  ASSERT_TRUE(pumpUntil([&] { return pane->Tree()->topLevelItemCount() == 1; }));
+  QTreeWidgetItem* root = pane->Tree()->topLevelItem(0);
+  const int items = Count(root);
+  pane->Tree()->collapseItem(root->child(0));
+  root->setText(0, QStringLiteral("stale"));
+  ASSERT_TRUE(pane->Refresh());
+  EXPECT_EQ(pane->Tree()->topLevelItem(0), root) << "no item is deleted";
+  EXPECT_EQ(Count(root), items);
+  EXPECT_EQ(root->text(0), QStringLiteral("  %1 Treffer gesamt").arg(hits));
+  EXPECT_FALSE(root->child(0)->isExpanded()) << "nor collapsed or expanded again";
+
+  CComPtr<IZavSuche> other = Search(u"Quxbrzlfoo");
+  const QStringList before = Texts(root);
+  pane->SetSuche(other.get(), nullptr, CDlgStatistics::kKindFromFullText);
+  pump(50);
+  EXPECT_EQ(Texts(pane->Tree()->topLevelItem(0)), before);
+
+  pane->Rebuild(); // a new build from scratch
+  EXPECT_EQ(pane->Tree()->topLevelItem(0)->childCount(), 0);
+}
+
+TEST_F(SearchPanesTest, TheVisualisationFollowsTheListsSearchesByKind) {
+  CDlgVisualisation pane;
+  pane.CreateDlg(nullptr);
+  pane.resize(500, 300);
+  CComPtr<IZavSuche> range = Search(u"Die");
+  const int from = 2, to = 5;
+  pane.SetSuche(range.get(), suche.get(), 3, &from, &to);
+  EXPECT_EQ(pane.GetTimeDistSearch(), suche.get()) << "the time distribution shows the search it was cut from";
+  EXPECT_EQ(pane.GetTimeSelection(), (std::vector<long>{2, 3, 4, 5}));
+  EXPECT_EQ(pane.GetClusterSearch(), range.get());
+  pane.SetSuche(range.get(), suche.get(), 4, nullptr, nullptr);
+  EXPECT_TRUE(pane.GetTimeSelection().empty());
+  pane.SetSuche(range.get(), suche.get(), 2, nullptr, nullptr);
+  EXPECT_EQ(pane.GetClusterSearch(), suche.get()) << "a cluster selection shows the clustered search";
+  EXPECT_EQ(pane.GetTimeDistSearch(), range.get());
+  pane.SetSuche(suche.get(), nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(pane.GetClusterSearch(), suche.get());
+  EXPECT_EQ(pane.GetLastSucheKind(), 0);
+  pane.SetSuche(range.get(), nullptr, 25, nullptr, nullptr);
+  EXPECT_EQ(pane.GetClusterSearch(), suche.get()) << "kinds from 20 on leave the cluster views alone";
+  EXPECT_EQ(pane.GetTimeDistSearch(), range.get());
+  EXPECT_TRUE(pane.PlaceholderText().contains(QStringLiteral("späteren Version"))) << "the placeholder says so";
+  pane.SetSuche(nullptr, nullptr, 1, nullptr, nullptr);
+  EXPECT_FALSE(pane.GetClusterSearch());
+  EXPECT_FALSE(pane.GetTimeDistSearch());
+
+  EXPECT_FALSE(pane.SetDisplayMode(4)) << "alarms keep their tabs";
+  EXPECT_TRUE(pane.SetDisplayMode(2));
+  EXPECT_TRUE(pane.PlaceholderText().contains(zui::loadString(540)));
+  EXPECT_FALSE(pane.GetTabStates().front().enabled);
+}
+
+TEST_F(SearchPanesTest, SelectionsOutsideTheSearchAreRefused) {
+  CDlgVisualisation pane;
+  pane.CreateDlg(nullptr);
+  EXPECT_EQ(pane.ClusterSelected(nullptr), 0);
+  EXPECT_EQ(pane.ShowTimeSliceRange(nullptr), 0);
+  CDlgVisualisation::ClusterRequest request;
+  EXPECT_EQ(pane.ShowClusterSelection(&request), 1) << "an empty selection steps back (no document here)";
+  request.indices = {0, 1};
+  EXPECT_EQ(pane.ClusterSelected(&request), 0) << "no search";
+  request.search = suche;
+  EXPECT_EQ(pane.ClusterSelected(&request), 0) << "the search is not clustered: no cluster 0";
+  EXPECT_EQ(pane.ShowClusterSelection(&request), 0);
+  ULONG slices = 0;
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(suche->FetchTimeDistribution(Tag, &slices, &level), S_OK);
+  ASSERT_GE(slices, 5u);
+  request.indices = {-1, 4};
+  EXPECT_EQ(pane.ShowTimeSliceRange(&request), 1);
+  request.indices = {0, static_cast<long>(slices)};
+  EXPECT_EQ(pane.ShowTimeSliceRange(&request), 0);
+  request.indices = {3};
+  EXPECT_EQ(pane.ShowTimeSliceRange(&request), 0);
+}
+
+TEST(DlgTopBegriffe, AGreyedPaneStillReportsTheButtonButPassesNoTerm) {
+  CDlgTopBegriffe pane;
+  pane.SetPersonMode(true);
+  pane.CreateDlg(nullptr);
+  pane.resize(300, 200);
+  pane.show();
+  EXPECT_TRUE(pane.Cloud()->m_sortByLastWord);
+  EXPECT_EQ(pane.Cloud()->geometry(), QRect(0, 30, 300, 170));
+  pane.SetMinWeight(1);
+  pane.SetMaxWeight(9);
+  pane.SetItems({{QStringLiteral("Anna Berger"), 9}, {QStringLiteral("Carl Adler"), 1}});
+  std::vector<int> clicked;
+  int presses = 0;
+  pane.onTermClicked = [&](int index) { clicked.push_back(index); };
+  pane.onButtonDown = [&] { ++presses; };
+  zui::sendAppMessage(&pane, WM_TAGCLOUD_CLICKED, 0, 1);
+  EXPECT_EQ(clicked, std::vector<int>{1});
+  pane.SetDisabled(true);
+  EXPECT_EQ(pane.BackgroundColour(), CDlgTopBegriffe::kBackgroundDisabled);
+  EXPECT_EQ(pane.BandTextColour(), CDlgTopBegriffe::kBandTextDisabled);
+  zui::sendAppMessage(&pane, WM_TAGCLOUD_CLICKED, 0, 0);
+  EXPECT_EQ(clicked, std::vector<int>{1}) << "greyed out: no term passed on";
+  mousePress(pane.Cloud()->viewport(), QPoint(20, 10));
+  mouseRelease(pane.Cloud()->viewport(), QPoint(20, 10));
+  EXPECT_EQ(presses, 1);
+  pane.SetTitle(QStringLiteral("Top-Personen der letzten Tage aus allen Quellen des Dienstes"));
+  EXPECT_TRUE(pane.ShownTitle(120).endsWith(QChar(0x2026))) << pane.ShownTitle(120).toStdString();
+  EXPECT_EQ(pane.ShownTitle(2000), pane.GetTitle());
+  pane.Clear();
+  EXPECT_TRUE(pane.Cloud()->ShownItems().empty());
+}
+
+} // namespace

@@ -58,6 +58,17 @@ CatalogueGroup Group(std::string name, std::vector<std::string> sources, std::st
   return CatalogueGroup{std::move(name), std::move(kuerzel), std::move(sources), std::move(groups)};
 }
 
+// The agency and cross bundles under the names and codes of both editions:
+// the Kiv edition asks for its own ("KIVAQG", "Crossrequellengruppen KIV" with
+// "KIVCQG"), and without them its sign-in cannot build its source trees. The
+// demo gives both editions the same bundles.
+std::vector<CatalogueGroup> EditionBundles(const std::vector<CatalogueGroup>& agency,
+                                           const std::vector<CatalogueGroup>& cross) {
+  return {Group("Agenturquellengruppen", {}, "AGTQG", agency), Group("Crossrequellengruppen", {}, "CROSS", cross),
+          Group("Agenturquellengruppen", {}, "KIVAQG", agency),
+          Group("Crossrequellengruppen KIV", {}, "KIVCQG", cross)};
+}
+
 void CommonParts(CatalogueContent& c) {
   c.metaSections = {{"I", "Inland", 10, 0}, {"A", "Ausland und Kultur", 20, 0}, {"S", "Sport", 30, 0}};
   c.metaCaption = "Themenbereiche";
@@ -109,18 +120,17 @@ CatalogueContent DemoCatalogue(const std::vector<std::string>& agencyCodes) {
                   {'B', "IT", "Informationstechnik", 1}, {'B', "AUTO", "Fahrzeugbau", 2},
                   {'S', "TIX", "Ticketverkauf", 1}};
   const std::vector<std::string> papers = {"FTB", "SDR", "NWZ"}, companies = {"HREG", "BIL"};
-  c.groups = {
-      Group("Agenturquellengruppen", {}, "AGTQG",
-            {Group("Deutschsprachige Agenturen", german), Group("Englischsprachige Agenturen", english)}),
-      Group("Crossrequellengruppen", {}, "CROSS",
-            {Group("Agenturen", agencies), Group("Zeitungen", papers), Group("Firmendaten", companies)}),
+  c.groups = EditionBundles(
+      {Group("Deutschsprachige Agenturen", german), Group("Englischsprachige Agenturen", english)},
+      {Group("Agenturen", agencies), Group("Zeitungen", papers), Group("Firmendaten", companies)});
+  c.groups.insert(c.groups.end(), {
       Group("Agenturverkettungen", {}, "", {Group("Deutsche Dienste", german)}),
       Group("Neue Quellen", {"NWZ", "BIL"}),
       Group("Bildähnlichkeitsquellen", english),
       Group("TopBegriffe/Personen Quellen", german),
       Group("ZAV Externe Suche Test", {"HREG"}),
       Group("Bilderkette Quellen", {"AFP"}),
-  };
+  });
   CommonParts(c);
   c.vdUsers = {{"demo", ""}, {"redaktion1", ""}, {"praktikant", "20250101"}};
   c.vdCustomer = "Demo-Redaktion";
@@ -145,8 +155,8 @@ CatalogueContent BulkCatalogue(int sources, int groups) {
     all.push_back(buffer);
     c.sources.push_back(std::move(source));
   }
-  c.groups = {Group("Agenturquellengruppen", {}, "AGTQG", bundles), Group("Crossrequellengruppen", {}, "CROSS", bundles),
-              Group("Agenturverkettungen", {}, "", {Group("Alle", all)})};
+  c.groups = EditionBundles(bundles, bundles);
+  c.groups.push_back(Group("Agenturverkettungen", {}, "", {Group("Alle", all)}));
   CommonParts(c);
   return c;
 }

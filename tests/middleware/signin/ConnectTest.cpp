@@ -240,6 +240,19 @@ TEST(SessionStartupTest, AUserWhoWantsNoAlarmsIsSignedInWithoutAnAlarmSearch) {
   }
 }
 
+// The Kiv edition asks for its own source bundles by its own names and codes;
+// the sign-in must find them and report no conversion error.
+TEST(SessionStartupTest, TheKivEditionSignsInWithItsOwnSourceBundles) {
+  CTestServer server;
+  CSignIn s(server, {}, "[USERTYPE]\nSESSIONTYPE=KIV\n");
+  const ConnectResult r = s.Connect(u"demo", u"geheim");
+  EXPECT_EQ(r.level, None);
+  EXPECT_EQ(s.State(), Connected);
+  EXPECT_FALSE(s.Saw(Res(309)));
+  EXPECT_FALSE(s.Saw(u"ErrorCallback"));
+  EXPECT_EQ(s.connection->m_ClientName, u"KIV");
+}
+
 // A fatal answer while the session starts ends the sign-in with its message;
 // repair belongs to an established session.
 TEST(SessionStartupTest, AFatalErrorEndsTheSignInWithItsMessageAndNoRepair) {

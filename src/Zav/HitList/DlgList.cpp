@@ -6,6 +6,7 @@
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/HitListStrings.h"
+#include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/TLHeader.h"
 #include "HitList/SucheAccess.h"
 #include "FrameManager/AppServices.h"
@@ -83,6 +84,8 @@ void CDlgList::resizeEvent(QResizeEvent* event) {
 bool CDlgList::SetDisplayMode(unsigned mode) {
   const bool result = CZavDialogBase::SetDisplayMode(mode);
   if (mode == 3) SetMinHeight(0); // the field-groups kind shows its own list above
+  // The monitoring list sorts in the client.
+  if (mode == 6 && m_dialog && !m_dialog->SortMap()) m_dialog->InstallSortMap(std::make_unique<CTrefferSortMap>());
   PlaceChildren();
   return result;
 }

@@ -1,4 +1,4 @@
-// The hit-list pane's own commands: the title and film views, finding in
+// The hit-list pane's own commands: the title, film and gallery views, finding in
 // the list with its three answers, and the state of the find commands.
 #include "HitList/DlgList.h"
 
@@ -47,6 +47,9 @@ bool CDlgList::OnCommandEx(UINT id) {
     case kCmdViewFilm:
       if (shown != 2) SwitchTrefferListenView(2);
       return true;
+    case kCmdViewGallery:
+      if (shown != 4) SwitchTrefferListenView(4);
+      return true;
     default: return IDlgList::OnCommandEx(id);
   }
 }
@@ -68,8 +71,8 @@ void CDlgList::OnUpdateCommand(zui::CmdUI* ui) {
       return;
     case kCmdViewGallery:
       if (type == kAppointmentType) return;
-      // The hit-list dialog shows no gallery yet: the command stays off.
-      ui->Enable(false);
+      // A search of text sources alone has no pictures to show (archives and storages keep the gallery).
+      ui->Enable(type != 2 && (type == 1 || type == 5 || !m_TextOnly));
       ui->SetCheck(shown == 4 ? 1 : 0);
       return;
     case kCmdFind:

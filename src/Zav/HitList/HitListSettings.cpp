@@ -59,6 +59,8 @@ DWORD CDefaultHitListSettings::GetOption(int optionId) {
   switch (optionId) {
     case kOptionReadTicks:
     case kOptionMarkNewMessages:
+    case kOptionLayoutViewInAttachment:
+    case kOptionShowLayoutInAttachment:
     case kOptionStoreListView:
     case kOptionOpenFolderTab:
     case kOptionEditionChoice:

@@ -19,6 +19,8 @@ enum HitListOption : int {
   kOptionNewMessageOnTop = 3,    // ZavList\NewMessageOnTop
   kOptionMarkNewMessages = 4,    // ZavList\MarkNewMessages
   kOptionPreviewKind = 5,        // ZavList\TrefferVorschau
+  kOptionLayoutViewInAttachment = 13, // Prefs\LayoutViewInAttachment
+  kOptionShowLayoutInAttachment = 14, // Prefs\ShowLayoutInAttachment
   kOptionStoreListView = 56,     // ZavList\StoreMessageListDisplayMode
   kOptionAskFolderRemoval = 79,  // Prefs\AblageTreffersDelete
   kOptionOpenFolderTab = 83,     // Prefs\AutomaticAblageOpen

@@ -209,7 +209,7 @@ TEST_F(DlgListTest, FindInTheListAsksAtTheEndAndSaysWhenNothingIsFound) {
   EXPECT_EQ(boxes.shown()[3].text, zui::loadString(651));
 }
 
-TEST_F(DlgListTest, TheViewCommandsShowTheirStateAndTheGalleryStaysOffUntilTheDialogShowsIt) {
+TEST_F(DlgListTest, TheViewCommandsShowTheirStateAndTheGalleryStaysOffForTextSources) {
   auto pane = MakePane(0);
   pane->SetSuche(suche, nullptr, 0, nullptr, QString());
   zui::CmdUI title(32773), film(32774), gallery(32775), find(57636);

@@ -255,12 +255,14 @@ TEST_F(ListDialogTest, TheToolbarTakesTheRightEdgeAndItsOptionCommandsToggle) {
 
   dialog->SwitchTrefferListenView(2, 3); // the gallery alone has no buttons
   EXPECT_TRUE(bar->actions().isEmpty());
-  EXPECT_EQ(dialog->List2().geometry().width(), dialog->width());
+  ASSERT_TRUE(dialog->Active());
+  EXPECT_EQ(dialog->Active()->GetWnd()->geometry().width(), dialog->width());
 }
 
 TEST_F(ListDialogTest, AModeWithoutItsPresentationKeepsTheListShown) {
   ShowHits(2, 20, false);
   dialog->SelectTreffer(7, false);
+  dialog->InstallPictureList(nullptr);
   dialog->SwitchTrefferListenView(2, 3); // no gallery installed
   ASSERT_EQ(dialog->ActiveList(), &dialog->List2());
   EXPECT_EQ(dialog->GetTrefferCount(), 20);

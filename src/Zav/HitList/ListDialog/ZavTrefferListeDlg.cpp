@@ -2,6 +2,7 @@
 
 #include "CommandBars/RightToolBar.h"
 #include "HitList/ListDialog/ClientSortMap.h"
+#include "HitList/ListDialog/PictureListPresentation.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/TLHeader.h"
 #include "HitList/TLPaintManager.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QResizeEvent>
+#include <QThreadPool>
 
 CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
     : QWidget(parent), m_List(std::make_unique<CTLControl>(true, this)),
@@ -25,9 +27,16 @@ CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
   m_router->setChain([this] { return std::vector<zui::CommandTarget*>{this}; });
   m_Toolbar2 = new CRightToolBar(this);
   m_Toolbar2->hide();
+  m_PictureThreads = std::make_unique<QThreadPool>();
+  m_PictureThreads->setMaxThreadCount(1);
+  InstallPictureList(std::make_unique<CPictureListPresentation>(this));
 }
 
 CZavTrefferListeDlg::~CZavTrefferListeDlg() {
+  *m_PicturesCancelled = true;
+  m_PictureThreads->clear();
+  m_PictureThreads->waitForDone();
+  m_PictureList.reset(); // before the dialog's owner parts go
   for (CTLControl* list : {m_List.get(), m_List2.get()}) list->SetOwner(nullptr);
 }
 

@@ -13,11 +13,14 @@
 #include "HitList/ListDialog/SelectedTreffer.h"
 #include "Output/TripString.h"
 #include "HitList/ListDialog/TLHostedPresentation.h"
+#include "HitList/PictureList/PictureListOwner.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
 #include "uikit/AppMessage.h"
 
 #include <QWidget>
+
+#include <atomic>
 
 #include <functional>
 #include <memory>
@@ -28,6 +31,7 @@ class ITLClientSortMap;
 class ITrefferListeHost;
 class QAction;
 class QMenu;
+class QThreadPool;
 struct IZavConnection;
 struct IZavSuche;
 
@@ -54,7 +58,11 @@ struct TLListColors {
   COLORREF fore = static_cast<COLORREF>(-1);
 };
 
-class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMessageHandler, public zui::CommandTarget {
+class CZavTrefferListeDlg : public QWidget,
+                            public ITLOwner,
+                            public IPictureListOwner,
+                            public zui::AppMessageHandler,
+                            public zui::CommandTarget {
   Q_OBJECT
  public:
   explicit CZavTrefferListeDlg(QWidget* parent = nullptr);
@@ -149,7 +157,7 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   bool IsValidTrefferIndex(int searchIndex) const;
 
   void SetNewestFirst(bool on, bool noRefill = false);
-  bool GetNewestFirst() const { return m_bNewestFirst; }
+  bool GetNewestFirst() const override { return m_bNewestFirst; }
   void SetMarkNew(bool on) { m_bMarkNew = on; }
   void SetShowRead(bool on);
   void SetJumpToNewest(bool on) { m_bJumpToNewest = on; }
@@ -202,6 +210,18 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   void NotifyHeaderChange(int flag) override;
   void ZoomListFont(bool up, bool withHeader) override;
 
+  // ----- IPictureListOwner (where it meets ITLOwner, one function answers both) -----
+  bool GetSelectLast() const override { return m_bSelectLast; }
+  bool GetArticleEntry() const override { return false; }
+  bool AnnounceNewTreffer(int) override { return true; }
+  void RequestPictures(int hitIndex, int count, const QString& format) override;
+  void OnOpenedPictureRemoved() override {}
+  void CopyFullText() override;
+  bool OpensAttachmentWithHit() const override;
+  QImage GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) override;
+  bool IsPictureAttachment(IZavTreffer* hit, int attachment) override;
+  bool IsPlayableVideo(IZavTreffer* hit, int attachment) override;
+
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& ui) override;
@@ -246,6 +266,9 @@ class CZavTrefferListeDlg : public QWidget, public ITLOwner, public zui::AppMess
   std::unique_ptr<ITLClientSortMap> m_SortMap;
   std::unique_ptr<ITLHostedPresentation> m_PictureList;
   std::unique_ptr<ITLHostedPresentation> m_FullView;
+  // The gallery's thumbnail fetches ahead of the view: one at a time, stopped with the dialog.
+  std::unique_ptr<QThreadPool> m_PictureThreads;
+  std::shared_ptr<std::atomic_bool> m_PicturesCancelled = std::make_shared<std::atomic_bool>(false);
   CTLControlBase* m_pActive = nullptr;
   int m_nTrefferCount = 0;
   int m_nSavedFocus = -1, m_nSavedCurSel = -1, m_nSavedTop = 0;

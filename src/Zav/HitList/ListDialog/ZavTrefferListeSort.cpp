@@ -3,7 +3,9 @@
 // poller's messages held back for the whole sort so that no hit arrives or
 // leaves while the map changes.
 #include "FrameManager/AppServices.h"
+#include "HitList/ColumnSort.h"
 #include "HitList/ListDialog/ClientSortMap.h"
+#include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TLHeader.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -34,6 +36,11 @@ int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche) return 0;
   CPollerMessagesHold hold([this](bool lock) { LockPollerMessages(lock); });
+  // The list's own order moves the rows with their hits and marks instead of fetching them again.
+  if (auto* own = dynamic_cast<CTrefferSortMap*>(m_SortMap.get())) {
+    own->SetSearchAndOrder(suche, m_bNewestFirst);
+    return SortListByColumn(own->Order(), *list, suche, column, mode, m_bNewestFirst, [](int) { return true; });
+  }
   const int before = m_SortMap->GetMode();
   std::vector<int> hitOfRow;
   for (int row = 0; row < list->GetTrefferCount(); ++row) hitOfRow.push_back(TrefferFromRow(row));

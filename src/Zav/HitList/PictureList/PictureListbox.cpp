@@ -403,7 +403,9 @@ int CPictureListbox::PrepareRow(int r, QPainter* painter, bool screenBackground)
       continue;
     }
     CAttachment* entry = row->GetAt(position);
-    if (entry->m_loaded || m_thumbTracking || entry->EnsureLoaded(m_owner)) {
+    // A hit still on its way keeps its placeholder until it comes; only a
+    // hit that came without a picture to show leaves the gallery.
+    if (entry->m_loaded || m_thumbTracking || entry->EnsureLoaded(m_owner) || !entry->GetTreffer()) {
       if (painter) {
         const zui::Rect item = ItemRect(m_preparedRow);
         DrawCell(entry, painter,

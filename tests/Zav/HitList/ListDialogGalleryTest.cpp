@@ -1,0 +1,109 @@
+// The gallery inside the hit-list dialog against a server of the test: the
+// pane's gallery command shows it, its cells fill with the thumbnails of
+// the hits that have pictures, and the way back to the titles keeps the
+// focus hit.
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/PictureList/PictureListbox.h"
+#include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zuitest;
+
+constexpr UINT kGalleryTitleView = 32773;
+constexpr UINT kGalleryView = 32775;
+
+class ListDialogGalleryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SetHitListSettings(&settings);
+    ASSERT_TRUE(server->SignedIn());
+    server->AddPictureStories();
+    ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Gletscherbahn"), TitleOnly, Time, RTNormal, 0,
+                               &errorPos, &suche),
+              S_OK);
+    ASSERT_TRUE(suche);
+    LONG count = 0;
+    ASSERT_EQ(suche->get_m_NrOfTreffer(&count), S_OK);
+    ASSERT_EQ(count, 6);
+  }
+  void TearDown() override { SetHitListSettings(nullptr); }
+
+  CPictureListbox* ShownGallery(CZavTrefferListeDlg& dialog) {
+    return dialog.Active() ? qobject_cast<CPictureListbox*>(dialog.Active()->GetWnd()) : nullptr;
+  }
+  // The hit indexes of the pictures laid out, with whether their thumbnail came.
+  static std::vector<std::pair<int, bool>> Cells(CPictureListbox& gallery) {
+    std::vector<std::pair<int, bool>> cells;
+    for (int r = 0; r < gallery.ItemCount(); ++r)
+      for (int p = 0; p < gallery.Row(r)->GetCount(); ++p)
+        if (picturelist::CAttachment* entry = gallery.Row(r)->GetAt(p))
+          cells.emplace_back(entry->GetTrefferIndex(), !entry->m_thumbnail.isNull());
+    return cells;
+  }
+
+  CDefaultHitListSettings settings;
+  std::unique_ptr<CServerSession> server = CServerSession::Start();
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche;
+};
+
+TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesComeBackWhereTheyWere) {
+  // An archive pane keeps the gallery whatever its sources.
+  CDlgList pane;
+  pane.SetDisplayMode(1);
+  pane.CreateDlg(nullptr);
+  pane.resize(600, 400);
+  pane.show();
+  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  dialog.SetConnection(server->Connection());
+  ASSERT_TRUE(dialog.ActiveList());
+  dialog.SelectTreffer(3, true);
+  ASSERT_EQ(dialog.GetCurTrefferIndex(), 3);
+
+  zui::CmdUI gallery(kGalleryView);
+  pane.OnUpdateCommand(&gallery);
+  EXPECT_TRUE(gallery.enabled());
+  ASSERT_TRUE(pane.OnCommandEx(kGalleryView));
+  CPictureListbox* shown = ShownGallery(dialog);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_FALSE(dialog.ActiveList());
+  EXPECT_EQ(shown->GetTrefferCount(), 6);
+  zui::CmdUI checked(kGalleryView);
+  pane.OnUpdateCommand(&checked);
+  EXPECT_EQ(checked.check(), 1);
+
+  // Of the six hits two have a picture: the others drop out as they load.
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto cells = Cells(*shown);
+    return cells.size() == 2 && cells[0].second && cells[1].second;
+  })) << Cells(*shown).size();
+  for (const auto& [hitIndex, thumbnail] : Cells(*shown)) {
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(suche->get_m_Treffer(hitIndex, 0, &hit), S_OK);
+    LONG attachments = 0;
+    hit->get_m_NrOfAttachments(&attachments);
+    EXPECT_GE(attachments, 1) << hitIndex;
+  }
+  EXPECT_EQ(shown->GetFocusTrefferIndex(), 3) << "the gallery starts at the list's focus hit";
+  shown->SetFocusIndex(0);
+
+  ASSERT_TRUE(pane.OnCommandEx(kGalleryTitleView));
+  ASSERT_TRUE(dialog.ActiveList());
+  EXPECT_FALSE(shown->isVisible());
+  EXPECT_EQ(dialog.GetCurTrefferIndex(), 0) << "the titles come back at the gallery's focus hit";
+}
+
+} // namespace

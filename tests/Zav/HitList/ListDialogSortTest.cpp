@@ -1,0 +1,131 @@
+// The monitoring list's client-side sort: a click on the date column's
+// header sorts the rows by date, a second click reverses them, and a hit
+// that arrives while the list is sorted goes to the top with newest first,
+// else to the bottom.
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/TrefferSortMap.h"
+#include "HitList/SortKeys.h"
+#include "HitList/TLHeader.h"
+#include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zuitest;
+
+// The hit's time as one number (year to minute), -1 without one.
+std::int64_t HitMinute(IZavSuche* suche, int index) {
+  CComPtr<IZavTreffer> hit;
+  CComPtr<IZavSuchzeit> time;
+  if (FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit || FAILED(hit->get_m_Time(&time)) || !time) return -1;
+  LONG y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  time->get_m_Jahr(&y);
+  time->get_m_Monat(&mo);
+  time->get_m_Tag(&d);
+  time->get_m_Stunde(&h);
+  time->get_m_Minute(&mi);
+  return (((y * 100LL + mo) * 100 + d) * 100 + h) * 100 + mi;
+}
+
+TEST(TrefferSortMap, ANewHitGoesToTheTopWithNewestFirstElseToTheBottom) {
+  for (bool newestFirst : {false, true}) {
+    CTrefferSortMap map;
+    int count = 5;
+    map.Order().SetHitSource([&] { return count; }, [](int) { return CComPtr<IZavTreffer>(); });
+    map.Order().SetNewestFirst(newestFirst);
+    ASSERT_TRUE(map.SetSort(kSortTitle, 1));
+    ++count;
+    const int row = map.AddNewSearchIndex();
+    EXPECT_EQ(row, newestFirst ? 0 : 5) << newestFirst;
+    EXPECT_EQ(map.GetSearchIndex(row), 5);
+    EXPECT_EQ(map.AddNewSearchIndex(), -1) << "the search has no further hit";
+  }
+  CTrefferSortMap map;
+  EXPECT_EQ(map.CriterionOf(u"Datum"_qs), kSortDate);
+  EXPECT_EQ(map.CriterionOf(u"Unbekannt"_qs), 0);
+}
+
+class ListDialogSortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SetHitListSettings(&settings);
+    ASSERT_TRUE(server->SignedIn());
+    ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos, &suche), S_OK);
+    ASSERT_TRUE(suche);
+    ASSERT_EQ(suche->get_m_NrOfTreffer(&count), S_OK);
+    ASSERT_GT(count, 20);
+  }
+  void TearDown() override { SetHitListSettings(nullptr); }
+
+  std::vector<std::int64_t> RowTimes(CZavTrefferListeDlg& dialog) {
+    std::vector<std::int64_t> times;
+    for (int row = 0; row < count; ++row) times.push_back(HitMinute(suche, dialog.TrefferFromRow(row)));
+    return times;
+  }
+
+  CDefaultHitListSettings settings;
+  std::unique_ptr<CServerSession> server = CServerSession::Start();
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche;
+  LONG count = 0;
+};
+
+TEST_F(ListDialogSortTest, TheDateHeaderSortsAndASecondClickReverses) {
+  CDlgList pane;
+  pane.SetDisplayMode(6);
+  pane.CreateDlg(nullptr);
+  pane.resize(800, 400);
+  pane.show();
+  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  dialog.SetConnection(server->Connection());
+  std::vector<bool> locks;
+  dialog.pollerLock = [&](bool lock) { locks.push_back(lock); };
+  ASSERT_TRUE(dynamic_cast<CTrefferSortMap*>(dialog.SortMap())) << "the monitoring pane sorts in the client";
+  CTLControl* list = dialog.ActiveList();
+  ASSERT_TRUE(list && list->HasHeader());
+  ASSERT_EQ(list->GetTrefferCount(), count);
+  pump();
+
+  CTLHeader* header = list->GetHeader();
+  int section = -1;
+  for (int logical = 0; logical < header->count() && section < 0; ++logical)
+    if (const auto* column = static_cast<const CTLColumn*>(header->GetColumn(logical));
+        column && column->m_visible && GetSortCriterion(column->Key()) == kSortDate)
+      section = logical;
+  ASSERT_GE(section, 0) << "the monitoring list shows a date column";
+  const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+
+  click(header->viewport(), at);
+  pump();
+  const std::vector<std::int64_t> ascending = RowTimes(dialog);
+  EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+  EXPECT_LT(ascending.front(), ascending.back());
+  EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+
+  click(header->viewport(), at);
+  pump();
+  const std::vector<std::int64_t> descending = RowTimes(dialog);
+  EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend()));
+  EXPECT_EQ(locks.size(), 4u);
+
+  // The rows show the hits of their new places.
+  for (int row : {0, count - 1}) {
+    CComPtr<IZavTreffer> shown = list->GetTreffer(row, true);
+    CComPtr<IZavTreffer> expected;
+    ASSERT_EQ(suche->get_m_Treffer(dialog.TrefferFromRow(row), 0, &expected), S_OK);
+    if (shown) {
+      EXPECT_TRUE(shown.IsEqualObject(expected)) << row;
+    }
+  }
+}
+
+} // namespace

@@ -359,6 +359,7 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
         return ShowTreffer(action->values[0], action->values[1], action->values[3] != 0);
       return 0;
     case WM_TL_ACTIVATED: ClearTextPane(); return 0;
+    case WM_TL_CHAINSEARCH: return OnChainSearch(static_cast<int>(message.lParam));
     default: return IDlgList::onAppMessage(message);
   }
 }

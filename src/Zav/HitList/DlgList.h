@@ -103,7 +103,10 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   bool FindText(const QString& text, int flags) override;
   // 1 found, 2 not found, 3 the end was reached, 0 no list to search.
   int FindInList(const QString& text, int flags, bool fromEdge);
-  // The title, film and gallery views and their state.
+  // The chain of a hit of the pane's search, shown by the document as a
+  // search of its own; 0 when there is no such hit or nowhere to show it.
+  LRESULT OnChainSearch(int index);
+  // The title, film and gallery views, showing the focused hit, and their state.
   bool OnCommandEx(UINT id) override;
   void OnUpdateCommand(zui::CmdUI* ui) override;
 

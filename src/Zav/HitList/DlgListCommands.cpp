@@ -1,14 +1,20 @@
-// The hit-list pane's own commands: the title and film views, finding in
-// the list with its three answers, and the state of the find commands.
+// The hit-list pane's own commands: the title and film views, showing the
+// focused hit, the chain search of a hit, finding in the list with its three
+// answers, and the state of these commands.
 #include "HitList/DlgList.h"
 
+#include "Document/ZavDoc.h"
+#include "FrameManager/FrameServices.h"
 #include "HitList/TLControl.h"
 #include "ListDialog/ZavTrefferListeDlg.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 namespace {
 
+constexpr UINT kCmdShowTreffer = 130;
 constexpr UINT kCmdViewTitle = 32773;
 constexpr UINT kCmdViewFilm = 32774;
 constexpr UINT kCmdViewGallery = 32775;
@@ -19,6 +25,14 @@ constexpr int kAppointmentType = 7;
 constexpr UINT kStringFindError = 650;
 constexpr UINT kStringFindNothing = 651;
 constexpr UINT kStringFindEnd = 652;
+constexpr UINT kStringShowTreffer = 187;
+constexpr int kDefaultChainType = 6;
+
+int ChainSearchType() {
+  bool ok = false;
+  const int type = FrameServices().GetIniString(u"ZAV"_qs, u"CHAINSEARCHTYP"_qs, QString::number(kDefaultChainType)).toInt(&ok);
+  return ok ? type : kDefaultChainType;
+}
 
 } // namespace
 
@@ -38,9 +52,34 @@ bool CDlgList::FindText(const QString& text, int flags) {
   return result == 1;
 }
 
+LRESULT CDlgList::OnChainSearch(int index) {
+  CComPtr<IZavSuche> suche = GetSuche();
+  CZavDoc* document = GetDocument();
+  if (!suche || !document || !m_dialog->IsValidTrefferIndex(index)) return 0;
+  if (!FrameSet().GetDlgSearchCenter<CFMDialogBase>()) return 0;
+  try {
+    CComPtr<IZavTreffer> hit;
+    if (FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit) return 0;
+    const int type = ChainSearchType();
+    CComPtr<IZavSuche> chain;
+    const HRESULT hr = suche->DoSucheKette(hit, CComBSTR(u""), static_cast<KettenTyp>(type), 1, &chain);
+    if (FAILED(hr)) throw _com_error(hr);
+    if (!chain) return 1;
+    CComBSTR number;
+    hit->get_m_Meldungsnummer(&number);
+    document->ShowSearchResult(chain, QString::fromStdU16String(std::u16string(number.view())), type);
+  } catch (const _com_error& error) {
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
+  }
+  return 1;
+}
+
 bool CDlgList::OnCommandEx(UINT id) {
   const int shown = m_TrefferListenView;
   switch (id) {
+    case kCmdShowTreffer:
+      ShowTreffer(m_dialog->GetCurTrefferIndex(), 0, true);
+      return true;
     case kCmdViewTitle:
       if (shown != 1 && shown != 7) SwitchTrefferListenView(1);
       return true;
@@ -56,6 +95,10 @@ void CDlgList::OnUpdateCommand(zui::CmdUI* ui) {
   const int type = RechercheTyp();
   const int shown = m_TrefferListenView;
   switch (ui->m_nID) {
+    case kCmdShowTreffer:
+      ui->SetText(zui::loadString(kStringShowTreffer));
+      ui->Enable(GetSuche() && m_dialog->GetCurTrefferIndex() >= 0);
+      return;
     case kCmdViewTitle:
       if (type == kAppointmentType) return;
       ui->Enable(true);

@@ -5,6 +5,7 @@
 
 constexpr UINT WM_TL_NEEDDATA = 0xA001;            // lParam: the search index of a hit a row needs
 constexpr UINT WM_TL_PROPERTIES = 0xA002;          // lParam: the search index
+constexpr UINT WM_TL_CHAINSEARCH = 0xA003;         // lParam: the search index
 constexpr UINT WM_TL_TREFFERACTION = 0xA005;       // lParam: TLTrefferAction*
 constexpr UINT WM_TL_OPENATTACHMENT = 0xA006;      // lParam: TLTrefferAction* {hit, 0, attachment, 0, flag}
 constexpr UINT WM_TL_COLUMNSCHANGED = 0xA008;      // lParam: 0 reordered, 1 fitted

@@ -103,7 +103,7 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   bool FindText(const QString& text, int flags) override;
   // 1 found, 2 not found, 3 the end was reached, 0 no list to search.
   int FindInList(const QString& text, int flags, bool fromEdge);
-  // The title, film and gallery views and their state.
+  // The title, film and gallery views, showing the focused hit, and their state.
   bool OnCommandEx(UINT id) override;
   void OnUpdateCommand(zui::CmdUI* ui) override;
   // The chain of the hit at a search index through the tab's search center, shown as the tab's next step.

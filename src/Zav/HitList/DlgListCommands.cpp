@@ -1,14 +1,17 @@
-// The hit-list pane's own commands: the title, film and gallery views, finding in
-// the list with its three answers, and the state of the find commands.
+// The hit-list pane's own commands: the title, film and gallery views, showing
+// the focused hit, finding in the list with its three answers, and the state of
+// these commands.
 #include "HitList/DlgList.h"
 
 #include "HitList/TLControl.h"
 #include "ListDialog/ZavTrefferListeDlg.h"
+#include "middleware/interfaces/IZavSuche.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 namespace {
 
+constexpr UINT kCmdShowTreffer = 130;
 constexpr UINT kCmdViewTitle = 32773;
 constexpr UINT kCmdViewFilm = 32774;
 constexpr UINT kCmdViewGallery = 32775;
@@ -19,6 +22,7 @@ constexpr int kAppointmentType = 7;
 constexpr UINT kStringFindError = 650;
 constexpr UINT kStringFindNothing = 651;
 constexpr UINT kStringFindEnd = 652;
+constexpr UINT kStringShowTreffer = 187;
 
 } // namespace
 
@@ -41,6 +45,9 @@ bool CDlgList::FindText(const QString& text, int flags) {
 bool CDlgList::OnCommandEx(UINT id) {
   const int shown = m_TrefferListenView;
   switch (id) {
+    case kCmdShowTreffer:
+      ShowTreffer(m_dialog->GetCurTrefferIndex(), 0, true);
+      return true;
     case kCmdViewTitle:
       if (shown != 1 && shown != 7) SwitchTrefferListenView(1);
       return true;
@@ -59,6 +66,10 @@ void CDlgList::OnUpdateCommand(zui::CmdUI* ui) {
   const int type = RechercheTyp();
   const int shown = m_TrefferListenView;
   switch (ui->m_nID) {
+    case kCmdShowTreffer:
+      ui->SetText(zui::loadString(kStringShowTreffer));
+      ui->Enable(GetSuche() && m_dialog->GetCurTrefferIndex() >= 0);
+      return;
     case kCmdViewTitle:
       if (type == kAppointmentType) return;
       ui->Enable(true);

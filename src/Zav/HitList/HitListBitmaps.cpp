@@ -15,6 +15,7 @@ constexpr TLBitmapInfo kBitmaps[] = {
     {272, 8, 15, 16}, {256, 8, 12, 12}, {257, 4, 16, 16}, {258, 4, 16, 16}, {259, 4, 16, 16}, {260, 4, 16, 16},
     {268, 4, 16, 16}, {264, 4, 16, 16}, {261, 4, 16, 16}, {1842, 4, 16, 16}, {262, 4, 16, 16}, {263, 2, 16, 16},
     {248, 2, 17, 15}, {238, 11, 20, 17}, {703, 4, 16, 16}, {702, 4, 16, 16}, {1718, 3, 16, 16},
+    {1672, 2, 16, 16}, {1689, 10, 16, 16},
     {IDB_TL_COLUMN_ICONS, 8, 16, 16}, {IDB_TL_SORT_ARROWS, 2, 9, 5}};
 
 const QColor kInk(40, 55, 90);
@@ -258,6 +259,25 @@ QImage Draw(const TLBitmapInfo& info) {
           case 6: Graphic(p, c, kInk); break;
           default: Film(p, c, kInk); break;
         }
+      });
+    case 1672: // the monitoring note (image 1)
+      return Strip(info, [](QPainter& p, int i, const QRect& c) {
+        const QColor ink = i == 1 ? kInk : kDisabled;
+        p.setPen(ink);
+        p.setBrush(i == 1 ? QColor(255, 235, 130) : QColor(235, 235, 235));
+        p.drawRect(c.x() + 2, c.y() + 2, 11, 12);
+        for (int y = 5; y <= 11; y += 3) p.drawLine(c.x() + 4, c.y() + y, c.x() + 11, c.y() + y);
+      });
+    case 1689: // monitoring categories 1 … 9 as coloured tags; 0 none
+      return Strip(info, [](QPainter& p, int i, const QRect& c) {
+        static const QColor kTags[] = {{0, 0, 0},       {210, 60, 50},  {240, 150, 40}, {230, 200, 40},
+                                       {80, 170, 70},   {60, 160, 200}, {60, 90, 200},  {140, 80, 190},
+                                       {200, 90, 160},  {120, 120, 120}};
+        if (i == 0) return;
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(kTags[i].darker(140));
+        p.setBrush(kTags[i]);
+        p.drawEllipse(QRectF(c.x() + 3.5, c.y() + 3.5, 9, 9));
       });
     case IDB_TL_SORT_ARROWS: // 0 points down, 1 up
       return Strip(info, [](QPainter& p, int i, const QRect& c) {

@@ -27,14 +27,24 @@ CTLPaintManager::CTLPaintManager() = default;
 void CTLPaintManager::Init(int) {
   if (m_initialized) return;
   m_initialized = true;
-  for (UINT id : kImageLists) {
-    const TLBitmapInfo* info = HitListBitmapInfo(id);
-    CImageList list(info->width, info->height);
-    list.Add(HitListBitmap(id), RGB(255, 0, 255));
-    m_imageLists.emplace(id, std::move(list));
-  }
+  for (UINT id : kImageLists) LoadImageList(id);
   ApplyFonts();
   m_colors.ResetDefaults();
+}
+
+void CTLPaintManager::LoadImageList(UINT bitmapId) {
+  const TLBitmapInfo* info = HitListBitmapInfo(bitmapId);
+  if (!info || m_imageLists.count(bitmapId)) return;
+  CImageList list(info->width, info->height);
+  list.Add(HitListBitmap(bitmapId), RGB(255, 0, 255));
+  m_imageLists.emplace(bitmapId, std::move(list));
+}
+
+void CNevoTLPaintManager::Init(int context) {
+  if (IsInitialized()) return;
+  LoadImageList(1672);
+  LoadImageList(1689);
+  CTLPaintManager::Init(context);
 }
 
 void CTLPaintManager::ApplyFonts() {
@@ -91,8 +101,9 @@ void CTLPaintManager::GetTextColor(const CTLTreffer* entry, bool selected, COLOR
 namespace {
 
 // Created on first use; they go with the application object, before the fonts they hold would outlive it.
-std::array<std::unique_ptr<CTLPaintManager>, 2>& Managers() {
-  static std::array<std::unique_ptr<CTLPaintManager>, 2> managers;
+// Index 2 is the monitoring lists' one.
+std::array<std::unique_ptr<CTLPaintManager>, 3>& Managers() {
+  static std::array<std::unique_ptr<CTLPaintManager>, 3> managers;
   return managers;
 }
 
@@ -100,11 +111,25 @@ void ReleaseManagers() {
   for (auto& manager : Managers()) manager.reset();
 }
 
+// Once for each application object: after a release all are empty again.
+void RegisterRelease() {
+  const auto& managers = Managers();
+  if (!managers[0] && !managers[1] && !managers[2]) qAddPostRoutine(ReleaseManagers);
+}
+
 } // namespace
+
+CTLPaintManager& NevoTLPaintManager() {
+  RegisterRelease();
+  std::unique_ptr<CTLPaintManager>& manager = Managers()[2];
+  if (!manager) manager = std::make_unique<CNevoTLPaintManager>();
+  manager->Init(0);
+  return *manager;
+}
 
 CTLPaintManager& TLPaintManager(int index) {
   auto& managers = Managers();
-  if (!managers[0] && !managers[1]) qAddPostRoutine(ReleaseManagers);
+  RegisterRelease();
   std::unique_ptr<CTLPaintManager>& manager = managers[index == 1 ? 1 : 0];
   if (!manager) manager = std::make_unique<CTLPaintManager>();
   manager->Init(0);

@@ -59,6 +59,9 @@ class CTLPaintManager {
   // The text colour of a row that is not selected follows its priority.
   virtual void GetTextColor(const CTLTreffer* entry, bool selected, COLORREF& color, bool taskMode) const;
 
+ protected:
+  void LoadImageList(UINT bitmapId);
+
  private:
   bool m_initialized = false;
   std::map<UINT, CImageList> m_imageLists;
@@ -66,5 +69,13 @@ class CTLPaintManager {
   std::array<CMarkupPainter, kFormatterCount> m_formatters;
 };
 
+// The monitoring lists' paint manager: also the note and category images.
+class CNevoTLPaintManager : public CTLPaintManager {
+ public:
+  void Init(int context) override;
+};
+
 // The program's two paint managers of its lists (index 0 and 1).
 CTLPaintManager& TLPaintManager(int index);
+// The one of the monitoring lists.
+CTLPaintManager& NevoTLPaintManager();

@@ -33,6 +33,7 @@ TLDrawContext CTLRow::Context(QPainter* painter, const QPaintDevice* device, con
   context.painter = painter;
   context.device = device;
   context.percent = m_percent;
+  context.background = m_background;
   return context;
 }
 

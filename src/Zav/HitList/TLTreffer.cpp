@@ -1,10 +1,13 @@
 #include "HitList/TLTreffer.h"
 
 #include "HitList/RowTable.h"
+#include "HitList/DefaultColumns.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLTrefferItemContainer.h"
 #include "HitList/TLTrefferItemImage.h"
+#include "HitList/TLTrefferItemNevo.h"
 #include "HitList/TLTrefferItemPicture.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/Strings.h"
 
 namespace {
@@ -190,6 +193,7 @@ void CTLTreffer::CreateItems(const TrefferFields& fields) {
     auto type = std::make_shared<CTLTrefferItemImage>(u"Typ"_qs, o, 238, 5, 0);
     type->SetImageIndex(TypeImageIndex(fields.typ, fields.zusatztext, fields.taskOwned));
     AddItem(u"Typ"_qs, type);
+    if (m_env.monitoringContext) CreateMonitoringItems();
   } else {
     AddItem(u"Expand"_qs, std::make_shared<CTLTrefferItemExpand>(u"Expand"_qs, o, 256, 9, 0));
     auto selected = std::make_shared<CTLTrefferItemContainer>(u"dummy"_qs, o);
@@ -207,6 +211,64 @@ void CTLTreffer::CreateItems(const TrefferFields& fields) {
     AddItem(u"Verkettung"_qs, chain);
   }
   AddItem(u"Bild"_qs, std::make_shared<CTLTrefferItemPicture>(u"Bild"_qs, o));
+}
+
+void CTLTreffer::CreateMonitoringItems() {
+  const TLMonitoringKeys keys = MonitoringColumnKeys(m_env.kiv);
+  ITLOwner* o = m_owner;
+  // The note and category images belong to the monitoring lists' paint manager alone.
+  if (o && dynamic_cast<CNevoTLPaintManager*>(&o->GetPaintManager())) {
+    AddItem(keys.note, std::make_shared<CTLTrefferItemNevoNotiz>(keys.note, o, 1672, 5, 1));
+    AddItem(keys.category, std::make_shared<CTLTrefferItemNevoCategory>(keys.category, o, 1689, 5, 1));
+  }
+  if (!m_env.kiv) {
+    AddItem(keys.secondSection, std::make_shared<CTLTrefferItemOld>(keys.secondSection, o));
+    AddItem(keys.wordCount, std::make_shared<CTLTrefferItemOld>(keys.wordCount, o));
+  }
+  AddItem(keys.lastChange, std::make_shared<CTLTrefferItemOld>(keys.lastChange, o));
+}
+
+void CTLTreffer::FillMonitoringItems(const TrefferFields& f) {
+  const TLMonitoringKeys keys = MonitoringColumnKeys(m_env.kiv);
+  m_note = f.nevoNoteExist;
+  if (m_note)
+    if (CTLTrefferItem* note = FindItem(keys.note)) note->SetTipText(u"."_qs); // loaded when its tip shows
+  if (auto* category = dynamic_cast<CTLTrefferItemImage*>(FindItem(keys.category)))
+    category->SetImageIndex(f.nevoCategory);
+  SetCellText(keys.secondSection, f.zweitRessort);
+  SetCellText(keys.wordCount, QString::number(f.wordCount));
+  QString changed;
+  if (f.lastModified && f.lastModified->day != 0 && f.lastModified->month > 0 && f.lastModified->year != 0) {
+    const TrefferTime& t = *f.lastModified;
+    changed = TwoDigits(t.day) + u'.' + TwoDigits(t.month) + u'.' + TwoDigits(t.year % 100) + u", "_qs +
+              TwoDigits(t.hour) + u':' + TwoDigits(std::max(0, t.minute));
+  }
+  SetCellText(keys.lastChange, changed);
+}
+
+void CTLTreffer::SetNoteTip(const std::optional<QString>& text) {
+  if (!m_loaded || !m_env.monitoringContext) return;
+  CTLTrefferItem* note = FindItem(MonitoringColumnKeys(m_env.kiv).note);
+  if (!note) return;
+  QString tip;
+  if (text) {
+    tip = *text;
+  } else if (m_hit) {
+    CComBSTR value;
+    // A note that cannot be read now shows as none.
+    if (SUCCEEDED(m_hit->get_m_NevoNote(&value.m_str)))
+      tip = QString::fromStdU16String(std::u16string(value.view()));
+  }
+  tip.replace(u"\r\n"_qs, u"¿BR¿BR"_qs).replace(u'\r', u"¿BR¿BR"_qs).replace(u'\n', u"¿BR¿BR"_qs);
+  tip.replace(u'\t', u"    "_qs);
+  m_note = !tip.isEmpty();
+  note->SetTipText(tip);
+}
+
+void CTLTreffer::SetCategoryImage(int index) {
+  if (!m_loaded || !m_env.monitoringContext) return;
+  if (auto* category = dynamic_cast<CTLTrefferItemImage*>(FindItem(MonitoringColumnKeys(m_env.kiv).category)))
+    category->SetImageIndex(index);
 }
 
 void CTLTreffer::SetTreffer(IZavTreffer* hit, const QImage& picture) {
@@ -291,6 +353,7 @@ void CTLTreffer::FillItemsColumns(const TrefferFields& f) {
     SetCellText(u"Embargo"_qs, f.embargo);
     SetCellText(u"Storytype"_qs, f.storytype);
   }
+  if (m_env.monitoringContext) FillMonitoringItems(f);
   if (auto* type = dynamic_cast<CTLTrefferItemImage*>(FindItem(u"Typ"_qs)))
     type->SetImageIndex(TypeImageIndex(f.typ, f.zusatztext, f.taskOwned));
 }

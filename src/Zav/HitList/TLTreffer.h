@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -85,12 +86,18 @@ class CTLTreffer {
   ITLOwner* GetOwner() const { return m_owner; }
   bool IsNevoList(bool ownerOnly) const { return ownerOnly ? m_env.monitoringList : m_env.monitoringContext; }
   void UpdateCostImage(int kostenpflichtig);
+  // Monitoring context only, while loaded: the note cell's tip from the text
+  // or, without one, the hit's note read now; the note flag follows it.
+  void SetNoteTip(const std::optional<QString>& text);
+  void SetCategoryImage(int index);
 
  private:
   void CreateBaseItems();
   void CreateItems(const TrefferFields& fields);
   void FillItemsColumns(const TrefferFields& fields);
   void FillItemsBlock(const TrefferFields& fields);
+  void CreateMonitoringItems();
+  void FillMonitoringItems(const TrefferFields& fields);
   void SetCellText(const QString& key, const QString& text);
   void AddBlockAttachments(const TrefferFields& fields, class CTLTrefferItemContainer& attachments);
   bool Flag(std::uint8_t flag) const;

@@ -27,6 +27,7 @@ struct TLDrawContext {
   QPainter* painter = nullptr;          // null while only measuring
   const QPaintDevice* device = nullptr; // the device measured on
   int percent = 100;                    // the row's opacity during its animation
+  COLORREF background = 0xFFFFFF;       // the row's background as its painter last filled it
 };
 
 class CTLTrefferItem {

@@ -227,4 +227,26 @@ TEST_F(DlgListTest, TheViewCommandsShowTheirStateAndTheGalleryStaysOffForTextSou
   EXPECT_EQ(filmAgain.check(), pane->GetListView() == 2 ? 1 : 0);
 }
 
+TEST_F(DlgListTest, OpeningTheFocusedHitNeedsOneAndAChainSearchNeedsAHitAndADocument) {
+  auto pane = MakePane(0);
+  pane->show();
+  zui::CmdUI open(130);
+  pane->OnUpdateCommand(&open);
+  EXPECT_FALSE(open.enabled()); // no search, no hit to open
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  pane->ListDialog().SelectTreffer(3, false);
+  zui::CmdUI focused(130);
+  pane->OnUpdateCommand(&focused);
+  EXPECT_TRUE(focused.enabled());
+  EXPECT_EQ(focused.text().value_or(QString()), u"Treffer öffnen"_qs);
+  EXPECT_TRUE(pane->OnCommandEx(130));
+  EXPECT_EQ(pane->ListDialog().GetCurTrefferIndex(), 3);
+
+  // Without a document to show the chain in, and for hits the search does not hold, nothing runs.
+  const std::int64_t before = server->ServerCalls("r_DoRechercheKette");
+  for (LPARAM index : {LPARAM(3), LPARAM(-1), LPARAM(hits)})
+    EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_CHAINSEARCH, 0, index), 0) << index;
+  EXPECT_EQ(server->ServerCalls("r_DoRechercheKette"), before);
+}
+
 } // namespace

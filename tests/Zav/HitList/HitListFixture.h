@@ -38,9 +38,11 @@ class CFakeTreffer : public CComObjectRootEx<CComMultiThreadModel>, public CTref
   HRESULT get_m_Attachment(LONG, IZavAnhang**) override { return E_FAIL; }
   HRESULT IsImageChainPossible(LONG*) override { return E_NOTIMPL; }
   HRESULT DoSucheBilderKette(LONG, IZavSuche**) override { return E_NOTIMPL; }
+  HRESULT get_m_NevoNote(BSTR* out) override { return Text(note, out); }
 
   QString title;
   QString key;
+  QString note;
 
  private:
   static HRESULT Text(const QString& value, BSTR* out) {
@@ -66,9 +68,9 @@ class CFakeOwner : public ITLOwner {
     for (std::size_t i = 0; i < hits.size(); ++i) loaded.insert(static_cast<int>(i));
   }
 
-  CTLPaintManager& GetPaintManager() override { return TLPaintManager(0); }
+  CTLPaintManager& GetPaintManager() override { return paintManager ? *paintManager : TLPaintManager(0); }
   bool GetHighlightNewHits() const override { return highlightNew; }
-  bool GetShowReadTicks() const override { return true; }
+  bool GetShowReadTicks() const override { return showReadTicks; }
   int GetRechercheType() override { return rechercheType; }
   int GetDisplayMode() const override { return 1; }
   bool IsCellTipAllowed(const QString&) const override { return true; }
@@ -110,6 +112,8 @@ class CFakeOwner : public ITLOwner {
   int currentRemoved = 0;
   int rechercheType = 0;
   bool highlightNew = true;
+  bool showReadTicks = true;
+  CTLPaintManager* paintManager = nullptr; // the program's first one
 };
 
 // The column set of a plain news list, as the pane gives it.

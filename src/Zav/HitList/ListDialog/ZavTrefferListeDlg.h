@@ -217,6 +217,8 @@ class CZavTrefferListeDlg : public QWidget,
   void RequestPictures(int hitIndex, int count, const QString& format) override;
   void OnOpenedPictureRemoved() override {}
   void CopyFullText() override;
+  // The copy-article command is not built yet, so the gallery offers no copy.
+  bool CanCopyFullText() const override { return false; }
   bool OpensAttachmentWithHit() const override;
   QImage GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) override;
   bool IsPictureAttachment(IZavTreffer* hit, int attachment) override;

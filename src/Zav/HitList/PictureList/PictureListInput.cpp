@@ -399,7 +399,7 @@ void CPictureListbox::OnUpdateCmdUI(zui::CmdUI& ui) {
       if (m_focus && m_focus->m_attachmentIndex >= 0) ui.Enable(true);
       break;
     case kCmdFolder: ui.Enable(true); break;
-    case kCmdCopyFullText: ui.Enable(m_focus != nullptr); break;
+    case kCmdCopyFullText: ui.Enable(m_focus != nullptr && m_owner && m_owner->CanCopyFullText()); break;
     case kCmdGoToStart: ui.Enable(m_topRow > 0); break;
     case kCmdGoToEnd: ui.Enable(m_topRow + VisibleRowCount() - 1 < ItemCount() - 1); break;
     // The digital asset export has no dialog here yet: it stays off.

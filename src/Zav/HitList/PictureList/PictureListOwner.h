@@ -38,6 +38,8 @@ class IPictureListOwner : public picturelist::IAttachmentSource {
   // Shows the dialog's context menu at the screen point; false when there is none.
   virtual bool ShowContextMenu(QPoint screen) = 0;
   virtual void CopyFullText() = 0;
+  // Whether CopyFullText does anything: the copy command is offered only then.
+  virtual bool CanCopyFullText() const { return true; }
   // Escape goes on to the dialog.
   virtual void OnEscape() = 0;
   // Ctrl+wheel: the list fonts one step larger or smaller.

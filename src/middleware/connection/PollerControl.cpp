@@ -131,9 +131,15 @@ void CConnection::SetRecherchePolling(USHORT seconds) {
 }
 
 bool CConnection::ArmPollerTimer() {
-  // The queue is ordered by due time: the first event is the next due.
-  const std::list<CPollEvent> queued = m_PollEventList.Snapshot();
-  const LONGLONG due = queued.empty() ? -1 : queued.front().m_DueTime;
+  // The queue is ordered by due time: the first event is the next due. The
+  // list lock is taken with its time-out first (re-entrant, so the copy then
+  // finds it held); a lock not obtained arms nothing, as an empty queue.
+  LONGLONG due = -1;
+  if (m_PollEventList.LockList(nullptr)) {
+    const std::list<CPollEvent> queued = m_PollEventList.Snapshot();
+    if (!queued.empty()) due = queued.front().m_DueTime;
+    m_PollEventList.UnlockList(nullptr);
+  }
   const LONGLONG milliseconds = due < 0 ? -1 : PollWaitMilliseconds(due, PollClockNowMs());
   m_Log.PollerLog(u"[poller] timeToWait=%d\n", milliseconds < 0 ? milliseconds : (milliseconds + 999) / 1000);
   if (milliseconds == -1) return true; // nothing queued: only a signal wakes the poller

@@ -81,6 +81,13 @@ class NevoTasksTest : public MonitoringTest {
     }
     return changes;
   }
+  // The next n changes, waited for: a list counts a hit before it announces it.
+  static std::vector<resulttest::Heard> Await(resulttest::CSucheSink& sink, std::size_t n) {
+    std::vector<resulttest::Heard> changes;
+    while (changes.size() < n && sink.WaitFor(1))
+      for (resulttest::Heard& heard : Changes(sink)) changes.push_back(std::move(heard));
+    return changes;
+  }
   static resulttest::Heard Arrived(char face, ULONG count, NewTrefferTyp typ) {
     return {face, u"NewTreffer", 0, count, 0, {}, typ};
   }
@@ -229,11 +236,10 @@ TEST_F(NevoTasksTest, TheMergedListAnnouncesArrivalsAndRemovalsInItsOwnIndexesOn
   resulttest::AdviseBoth(inbox, sink);
 
   Arrive("Bahn streicht Züge");
-  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 2; })) << Hits(inbox);
-  EXPECT_EQ(Changes(*sink), (std::vector{Arrived('I', 1, NTTNachlader), Arrived('D', 1, NTTNachlader)}));
+  EXPECT_EQ(Await(*sink, 2), (std::vector{Arrived('I', 1, NTTNachlader), Arrived('D', 1, NTTNachlader)}));
   PutTask("T-2", "Aufgabe zwei");
-  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 3; })) << Hits(inbox);
-  EXPECT_EQ(Changes(*sink), (std::vector{Arrived('I', 1, NTTNachlader), Arrived('D', 1, NTTNachlader)}));
+  EXPECT_EQ(Await(*sink, 2), (std::vector{Arrived('I', 1, NTTNachlader), Arrived('D', 1, NTTNachlader)}));
+  ASSERT_EQ(Hits(inbox), 3);
 
   // The message stands at 1 in the merged list, at 0 in its own: the removal names 1.
   CComPtr<IZavSuche> complete = ListAt(2);
@@ -242,12 +248,10 @@ TEST_F(NevoTasksTest, TheMergedListAnnouncesArrivalsAndRemovalsInItsOwnIndexesOn
   complete->get_m_RechId(&completeId);
   ASSERT_EQ(inbox->AddSelectedTL(1, 1), S_OK);
   ASSERT_EQ(inbox->DoMoveNevoSelectedTLRechId(completeId, 0), S_OK);
-  ASSERT_TRUE(sink->WaitFor(2));
-  EXPECT_EQ(Changes(*sink), (std::vector{Removed('I', 1, 1), Removed('D', 1, 1)}));
+  EXPECT_EQ(Await(*sink, 2), (std::vector{Removed('I', 1, 1), Removed('D', 1, 1)}));
   // The second task now stands at 1: closed in the editorial system, it leaves from there.
   ASSERT_TRUE(Stations().CloseTask("T-2"));
-  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 1; })) << Hits(inbox);
-  EXPECT_EQ(Changes(*sink), (std::vector{Removed('I', 1, 1), Removed('D', 1, 1)}));
+  EXPECT_EQ(Await(*sink, 2), (std::vector{Removed('I', 1, 1), Removed('D', 1, 1)}));
   EXPECT_EQ(Titles(inbox), std::vector<CString>{u"Aufgabe eins"});
 }
 
@@ -273,11 +277,15 @@ TEST_F(NevoTasksTest, RepeatsArrivingThroughTheMergedListGoIntoTheCompletedFolde
       << "inbox " << Hits(inbox) << ", completed " << Hits(complete);
   EXPECT_EQ(Titles(inbox), (std::vector<CString>{u"Aufgabe", u"Bahn: Tarif", u"Bahn: Strecke", u"Bahn: Fahrplan"}));
   ExpectIndexesMatch(inbox);
+  // Announced only the three new ones, on each interface; the repeats' removal is not announced.
   ULONG announced[2] = {0, 0};
-  for (const resulttest::Heard& heard : Changes(*sink)) {
-    EXPECT_EQ(heard.event, CString(u"NewTreffer"));
-    announced[heard.face == 'D' ? 1 : 0] += heard.count;
+  while ((announced[0] < 3 || announced[1] < 3) && sink->WaitFor(1)) {
+    for (const resulttest::Heard& heard : Changes(*sink)) {
+      EXPECT_EQ(heard.event, CString(u"NewTreffer"));
+      announced[heard.face == 'D' ? 1 : 0] += heard.count;
+    }
   }
+  for (const resulttest::Heard& heard : Changes(*sink)) ADD_FAILURE() << heard.event.ToUtf8() << " " << heard.count;
   EXPECT_EQ(announced[0], 3u);
   EXPECT_EQ(announced[1], 3u);
 }

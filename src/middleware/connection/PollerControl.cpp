@@ -1,4 +1,5 @@
 #include "middleware/connection/Poller.h"
+#include "middleware/connection/PollWait.h"
 
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/transport/HttpTransport.h"
@@ -130,12 +131,20 @@ void CConnection::SetRecherchePolling(USHORT seconds) {
 }
 
 bool CConnection::ArmPollerTimer() {
-  LONGLONG seconds = m_PollEventList.GetSecondsToNextEvent();
-  m_Log.PollerLog(u"[poller] timeToWait=%d\n", seconds);
-  if (seconds == -1) return true; // nothing queued: only a signal wakes the poller
+  // The queue is ordered by due time: the first event is the next due. The
+  // list lock is taken with its time-out first (re-entrant, so the copy then
+  // finds it held); a lock not obtained arms nothing, as an empty queue.
+  LONGLONG due = -1;
+  if (m_PollEventList.LockList(nullptr)) {
+    const std::list<CPollEvent> queued = m_PollEventList.Snapshot();
+    if (!queued.empty()) due = queued.front().m_DueTime;
+    m_PollEventList.UnlockList(nullptr);
+  }
+  const LONGLONG milliseconds = due < 0 ? -1 : PollWaitMilliseconds(due, PollClockNowMs());
+  m_Log.PollerLog(u"[poller] timeToWait=%d\n", milliseconds < 0 ? milliseconds : (milliseconds + 999) / 1000);
+  if (milliseconds == -1) return true; // nothing queued: only a signal wakes the poller
   if (!m_PollerTimer) return false;
-  if (seconds < 0) seconds = 0;
-  return m_PollerTimer->SetRelative(std::chrono::seconds(seconds));
+  return m_PollerTimer->SetRelative(std::chrono::milliseconds(milliseconds));
 }
 
 void CConnection::PollerMessagesUnLock(LONG lock) {

@@ -1,4 +1,5 @@
 #include "middleware/connection/PollEvent.h"
+#include "middleware/connection/PollWait.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +185,17 @@ TEST(PollEventList, AnotherThreadWaitsForTheListLock) {
   list.UnlockList(nullptr);
   producer.join();
   EXPECT_TRUE(added);
+}
+
+TEST(PollEvent, ThePollerWaitsUntilTheDueSecondBeginsToTheMillisecond) {
+  struct Case {
+    LONGLONG due, nowMs, wait;
+  };
+  // A poll handled late in its second waits only for the rest of it, not a whole second more.
+  const Case cases[] = {{101, 100'000, 1000}, {101, 100'900, 100}, {101, 100'999, 1}, {101, 101'000, 0}, {100, 100'500, 0}};
+  for (const Case& c : cases) EXPECT_EQ(PollWaitMilliseconds(c.due, c.nowMs), c.wait) << c.due << " " << c.nowMs;
+  const LONGLONG before = PollClockNowMs();
+  const LONGLONG seconds = static_cast<LONGLONG>(std::time(nullptr));
+  EXPECT_LE(before / 1000, seconds) << "the same clock as the due times";
+  EXPECT_GE(PollClockNowMs() / 1000, seconds);
 }

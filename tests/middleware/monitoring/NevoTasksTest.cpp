@@ -2,6 +2,7 @@
 // fetched and polled into the inbox before its messages, moved, forwarded
 // and closed in the editorial system, each hit reporting its merged index.
 #include "MonitoringTestSupport.h"
+#include "../results/ResultListFixture.h"
 
 #include "middleware/results/SucheMergeNevo.h"
 
@@ -28,9 +29,11 @@ class NevoTasksTest : public MonitoringTest {
   }
 
   void PutTask(const std::string& key, const std::string& title, bool info = false,
-               const std::string& station = "NEVO1", const std::string& customer = "4711") {
+               const std::string& station = "NEVO1", const std::string& customer = "4711",
+               const std::string& user = "") {
     zav::server::EditorialTask task;
     task.key = key;
+    task.user = user;
     task.customer = customer;
     task.station = station;
     task.info = info;
@@ -63,6 +66,33 @@ class NevoTasksTest : public MonitoringTest {
   static LONG TasksOf(IZavSuche* list) {
     auto* merged = dynamic_cast<CSucheMergeNevo*>(list);
     return merged && merged->GetZorbSuche() ? merged->GetZorbSuche()->TaskCount() : -1;
+  }
+
+  // What a sink on both interfaces heard of arrivals and removals (announcements of nothing left out).
+  static std::vector<resulttest::Heard> Changes(resulttest::CSucheSink& sink) {
+    std::vector<resulttest::Heard> changes;
+    for (resulttest::Heard& heard : sink.Take()) {
+      if (heard.event == u"NewTreffer" && heard.count == 0) continue;
+      if (heard.event == u"ClusteringAvailable") continue;
+      heard.rechercheId = 0;
+      heard.eventId = 0;
+      heard.filter = CString();
+      changes.push_back(std::move(heard));
+    }
+    return changes;
+  }
+  // The next n changes, waited for: a list counts a hit before it announces it.
+  static std::vector<resulttest::Heard> Await(resulttest::CSucheSink& sink, std::size_t n) {
+    std::vector<resulttest::Heard> changes;
+    while (changes.size() < n && sink.WaitFor(1))
+      for (resulttest::Heard& heard : Changes(sink)) changes.push_back(std::move(heard));
+    return changes;
+  }
+  static resulttest::Heard Arrived(char face, ULONG count, NewTrefferTyp typ) {
+    return {face, u"NewTreffer", 0, count, 0, {}, typ};
+  }
+  static resulttest::Heard Removed(char face, LONG from, LONG to) {
+    return {face, u"RemoveTreffer", 0, 0, 0, {{from, to}}};
   }
 
   CComPtr<IZavNevoConnection> nevo;
@@ -193,6 +223,108 @@ TEST_F(NevoTasksTest, ASearchInAFolderIsGivenBackOnceWhenItsListGoesTheFoldersSt
   nevo.Release();
   storage.Release();
   EXPECT_EQ(Calls("r_DestroyRecherche"), destroyed + 1) << "the folders stay on the server";
+}
+
+TEST_F(NevoTasksTest, TheMergedListAnnouncesArrivalsAndRemovalsInItsOwnIndexesOnBothInterfaces) {
+  PutTask("T-1", "Aufgabe eins");
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 1; })) << Hits(inbox);
+  CComPtr<CComObject<resulttest::CSucheSink>> sink;
+  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
+  resulttest::AdviseBoth(inbox, sink);
+
+  Arrive("Bahn streicht Züge");
+  EXPECT_EQ(Await(*sink, 2), (std::vector{Arrived('I', 1, NTTNachlader), Arrived('D', 1, NTTNachlader)}));
+  PutTask("T-2", "Aufgabe zwei");
+  EXPECT_EQ(Await(*sink, 2), (std::vector{Arrived('I', 1, NTTNachlader), Arrived('D', 1, NTTNachlader)}));
+  ASSERT_EQ(Hits(inbox), 3);
+
+  // The message stands at 1 in the merged list, at 0 in its own: the removal names 1.
+  CComPtr<IZavSuche> complete = ListAt(2);
+  ASSERT_TRUE(complete);
+  LONG completeId = -1;
+  complete->get_m_RechId(&completeId);
+  ASSERT_EQ(inbox->AddSelectedTL(1, 1), S_OK);
+  ASSERT_EQ(inbox->DoMoveNevoSelectedTLRechId(completeId, 0), S_OK);
+  EXPECT_EQ(Await(*sink, 2), (std::vector{Removed('I', 1, 1), Removed('D', 1, 1)}));
+  // The second task now stands at 1: closed in the editorial system, it leaves from there.
+  ASSERT_TRUE(Stations().CloseTask("T-2"));
+  EXPECT_EQ(Await(*sink, 2), (std::vector{Removed('I', 1, 1), Removed('D', 1, 1)}));
+  EXPECT_EQ(Titles(inbox), std::vector<CString>{u"Aufgabe eins"});
+}
+
+TEST_F(NevoTasksTest, RepeatsArrivingThroughTheMergedListGoIntoTheCompletedFolderAndAreNotAnnounced) {
+  PutTask("T-1", "Aufgabe");
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0), complete = ListAt(2);
+  ASSERT_TRUE(inbox && complete);
+  ASSERT_EQ(nevo->put_m_DuplicatesMove2Complete(1), S_OK);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 1; })) << Hits(inbox);
+  CComPtr<CComObject<resulttest::CSucheSink>> sink;
+  ASSERT_EQ(zav::com::MakeObject(sink), S_OK);
+  resulttest::AdviseBoth(inbox, sink);
+
+  // Five arrivals, two of them repeats of earlier ones.
+  Arrive("Bahn: Tarif", {"MELDUNGSKEY=dpa-1"});
+  Arrive("Bahn: Strecke", {"MELDUNGSKEY=dpa-2"});
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 3; })) << Hits(inbox);
+  Arrive("Bahn: Tarif", {"MELDUNGSKEY=dpa-1"});
+  Arrive("Bahn: Strecke", {"MELDUNGSKEY=dpa-2"});
+  Arrive("Bahn: Fahrplan", {"MELDUNGSKEY=dpa-3"});
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 4 && Hits(complete) == 2; }))
+      << "inbox " << Hits(inbox) << ", completed " << Hits(complete);
+  EXPECT_EQ(Titles(inbox), (std::vector<CString>{u"Aufgabe", u"Bahn: Tarif", u"Bahn: Strecke", u"Bahn: Fahrplan"}));
+  ExpectIndexesMatch(inbox);
+  // Announced only the three new ones, on each interface; the repeats' removal is not announced.
+  ULONG announced[2] = {0, 0};
+  while ((announced[0] < 3 || announced[1] < 3) && sink->WaitFor(1)) {
+    for (const resulttest::Heard& heard : Changes(*sink)) {
+      EXPECT_EQ(heard.event, CString(u"NewTreffer"));
+      announced[heard.face == 'D' ? 1 : 0] += heard.count;
+    }
+  }
+  for (const resulttest::Heard& heard : Changes(*sink)) ADD_FAILURE() << heard.event.ToUtf8() << " " << heard.count;
+  EXPECT_EQ(announced[0], 3u);
+  EXPECT_EQ(announced[1], 3u);
+}
+
+TEST_F(NevoTasksTest, AForwardTheServerQuestionsIsRepeatedOnceInsistingUnlessAlreadyForced) {
+  // Tasks of the signed-in user that another station holds: the server asks before forwarding them.
+  PutTask("T-1", "Der Benutzerin zugeordnet", false, "NEVO2", "4711", "demo");
+  PutTask("T-2", "Ebenso", false, "NEVO2", "4711", "demo");
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 2; })) << Hits(inbox);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 1), S_OK);
+  LONG notOwned = 0;
+  ASSERT_EQ(inbox->get_m_NrOfStationsTasksNotOwnedSelectedTL(&notOwned), S_OK);
+  EXPECT_EQ(notOwned, 1);
+
+  struct Case {
+    const char* key;
+    const char16_t* title;
+    LONG force;
+    std::int64_t calls;
+  };
+  for (const Case c : {Case{"T-1", u"Der Benutzerin zugeordnet", 0, 2}, Case{"T-2", u"Ebenso", 1, 1}}) {
+    SCOPED_TRACE(c.key);
+    const std::vector<CString> titles = Titles(inbox);
+    const auto at = std::ranges::find(titles, CString(c.title));
+    ASSERT_NE(at, titles.end());
+    const auto index = static_cast<LONG>(at - titles.begin());
+    ASSERT_EQ(inbox->ClearSelectedTL(), S_OK);
+    ASSERT_EQ(inbox->AddSelectedTL(index, index), S_OK);
+    ASSERT_EQ(inbox->AddNevoRecipientList(CComBSTR(u"NEVO2")), S_OK);
+    const std::int64_t before = Calls("r_ZorbForwardAufgabe");
+    LONG success = 0;
+    EXPECT_EQ(inbox->DoSendNevoSelectedTL(ERTZorb, CComBSTR(u"Bitte"), 0, c.force, &success), S_OK);
+    EXPECT_EQ(success, 1);
+    EXPECT_EQ(Calls("r_ZorbForwardAufgabe"), before + c.calls);
+    EXPECT_EQ(Stations().Task(c.key)->user, "") << "the station took it over";
+  }
 }
 
 } // namespace

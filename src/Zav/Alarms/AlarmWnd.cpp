@@ -55,7 +55,7 @@ CAlarmWnd::CAlarmWnd(QWidget* parent) : QDialog(parent, Qt::Window) {
   // The list is a child of this window, which answers its questions.
   m_dlgTrefferListe = std::make_unique<CZavTrefferListeDlg>(this);
   m_dlgTrefferListe->SetColumnLayout(QString::fromUtf16(kAllColumns), QString::fromUtf16(kShownColumns));
-  m_dlgTrefferListe->SetMessageListType(1, 6);
+  m_dlgTrefferListe->SwitchTrefferListenView(1, 6);
   m_dlgTrefferListe->SetTrefferCount(0);
   resize(760, 360);
 }

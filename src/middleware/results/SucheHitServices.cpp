@@ -149,7 +149,8 @@ std::optional<std::vector<AnhangRecord>> CSucheCore::ExtAttachmentInfo(LONG inde
         });
     // A request called off by another hit's is not reported as failed.
     const std::int64_t ended = ticks();
-    const bool calledOff = !(m_ExtAttachmentCancelEnd.load() < began || ended < m_ExtAttachmentCancelStart.load());
+    const bool calledOff =
+        !(connection.m_ExtAttachmentCancelEnd.load() < began || ended < connection.m_ExtAttachmentCancelStart.load());
     if (calledOff && !outcome.Succeeded()) records.clear();
     else if (!templates.CheckError(outcome.rc, outcome.status, 520, None)) records.clear();
   } catch (const rpc_exception&) {
@@ -165,7 +166,7 @@ void CSucheCore::CancelExtAttachmentInfo() {
   ISearchSessionHost* const host = binding.host;
   CConnection& connection = host->Connection();
   const auto ticks = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
-  m_ExtAttachmentCancelStart = ticks();
+  connection.m_ExtAttachmentCancelStart = ticks();
   try {
     const TemplateSession session = host->Templates().Session();
     // Not the connection's clients: one of them carries the request to stop.
@@ -180,7 +181,7 @@ void CSucheCore::CancelExtAttachmentInfo() {
   } catch (const rpc_exception&) {
     // Nothing is reported: the waiting request ends on its own.
   }
-  m_ExtAttachmentCancelEnd = ticks();
+  connection.m_ExtAttachmentCancelEnd = ticks();
 }
 
 bool CSucheCore::IsImageChainSource(const CString& kuerzel) {

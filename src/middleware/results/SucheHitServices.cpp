@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 HRESULT CSucheCore::GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText,
                                char16_t recordKind, const CString& uniKey, CString& text) {
@@ -166,6 +167,9 @@ void CSucheCore::CancelExtAttachmentInfo() {
   ISearchSessionHost* const host = binding.host;
   CConnection& connection = host->Connection();
   const auto ticks = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
+  // Open-ended while the cancel is under way: the request it ends may come
+  // back before the cancel's own answer.
+  connection.m_ExtAttachmentCancelEnd = std::numeric_limits<std::int64_t>::max();
   connection.m_ExtAttachmentCancelStart = ticks();
   try {
     const TemplateSession session = host->Templates().Session();

@@ -196,6 +196,10 @@ bool CZavServer::OpenUsers(const ServerOptions& options) {
 HttpHooks CZavServer::Hooks(Port port) {
   HttpHooks hooks;
   hooks.route = [this, port](const HttpRequest& r) {
+    if (CProtocolEndpoint::WaitsForCancel(port, r)) {
+      static std::atomic<std::uint64_t> next{0};
+      return HttpRoute{m_searchPool.get(), (std::uint64_t{1} << 63) | next++};
+    }
     return CProtocolEndpoint::IsLongWork(port, r) ? HttpRoute{m_searchPool.get(), CProtocolEndpoint::WorkKey(r)}
                                                   : HttpRoute{};
   };

@@ -286,6 +286,11 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   std::unique_ptr<CPollerRun> m_PollerRun;
   LONG m_SelfTerminateTimeout = 600;
   LONG m_FirewallMode = 0;
+  // The window of the last cancel of the attachment information, in steady
+  // clock ticks. The cancel ends every waiting request of the session, so all
+  // its lists judge their requests against the same window.
+  std::atomic<std::int64_t> m_ExtAttachmentCancelStart{0};
+  std::atomic<std::int64_t> m_ExtAttachmentCancelEnd{0};
 
  protected:
   // Ends the calling thread's innermost operation; true when it was the last

@@ -454,12 +454,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   bool m_TrefferPeriodeValid = false;
   bool m_AblageInitialised = true;
   std::vector<LONG> m_SelectedTL;
-  // Requests of external attachment information under way, and the last
-  // cancel's window (steady-clock ticks): a request whose time overlaps it
-  // counts as called off.
+  // Requests of external attachment information under way; the last
+  // cancel's window is the connection's (a cancel ends all the session's).
   std::atomic<int> m_ExtAttachmentInfoRunning{0};
-  std::atomic<std::int64_t> m_ExtAttachmentCancelStart{0};
-  std::atomic<std::int64_t> m_ExtAttachmentCancelEnd{0};
   std::vector<AnhangId> m_AnhangFetch; // the previews DoAnhangFetchSelection fetches, in the order added
   std::vector<CString> m_NevoRecipientList; // each text once, in the order added
   bool m_StatistikOnArrival = true;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 HRESULT CSucheCore::GetMeldung(LONG index, const CString& mutation, MeldungsFormat format, bool metaText,
                                char16_t recordKind, const CString& uniKey, CString& text) {
@@ -149,7 +150,8 @@ std::optional<std::vector<AnhangRecord>> CSucheCore::ExtAttachmentInfo(LONG inde
         });
     // A request called off by another hit's is not reported as failed.
     const std::int64_t ended = ticks();
-    const bool calledOff = !(m_ExtAttachmentCancelEnd.load() < began || ended < m_ExtAttachmentCancelStart.load());
+    const bool calledOff =
+        !(connection.m_ExtAttachmentCancelEnd.load() < began || ended < connection.m_ExtAttachmentCancelStart.load());
     if (calledOff && !outcome.Succeeded()) records.clear();
     else if (!templates.CheckError(outcome.rc, outcome.status, 520, None)) records.clear();
   } catch (const rpc_exception&) {
@@ -165,7 +167,10 @@ void CSucheCore::CancelExtAttachmentInfo() {
   ISearchSessionHost* const host = binding.host;
   CConnection& connection = host->Connection();
   const auto ticks = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
-  m_ExtAttachmentCancelStart = ticks();
+  // Open-ended while the cancel is under way: the request it ends may come
+  // back before the cancel's own answer.
+  connection.m_ExtAttachmentCancelEnd = std::numeric_limits<std::int64_t>::max();
+  connection.m_ExtAttachmentCancelStart = ticks();
   try {
     const TemplateSession session = host->Templates().Session();
     // Not the connection's clients: one of them carries the request to stop.
@@ -180,7 +185,7 @@ void CSucheCore::CancelExtAttachmentInfo() {
   } catch (const rpc_exception&) {
     // Nothing is reported: the waiting request ends on its own.
   }
-  m_ExtAttachmentCancelEnd = ticks();
+  connection.m_ExtAttachmentCancelEnd = ticks();
 }
 
 bool CSucheCore::IsImageChainSource(const CString& kuerzel) {

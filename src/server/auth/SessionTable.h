@@ -7,6 +7,7 @@
 // searches keep count against one budget for all sessions (PinBudget.h).
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -40,6 +41,14 @@ struct Session : std::enable_shared_from_this<Session> {
   std::shared_ptr<const struct UsageAnswer> lastUsage;
   // The session's clusterings queued or running (each counts until its worker lets go of it).
   std::shared_ptr<std::atomic<std::size_t>> clusteringsUnderWay = std::make_shared<std::atomic<std::size_t>>(0);
+
+  // A cancel of the attachment information ends every one of the session's
+  // requests that waits at that moment (guarded by its own lock: a waiting
+  // request must not hold the session's).
+  std::mutex attachmentInfoMutex;
+  std::condition_variable attachmentInfoCancelled;
+  std::uint64_t attachmentInfoCancels = 0;
+  std::size_t attachmentInfoWaiting = 0; // requests waiting for a cancel now
 };
 
 struct SessionLimits {

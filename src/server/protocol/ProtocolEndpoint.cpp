@@ -106,6 +106,11 @@ bool CProtocolEndpoint::IsLongWork(Port port, const HttpRequest& request) {
   return false;
 }
 
+bool CProtocolEndpoint::WaitsForCancel(Port port, const HttpRequest& request) {
+  return port == Port::Research && RequestedProcedure(RpcInterface::Reche, request.body) ==
+                                       &zav::rpc::Procedure(zav::rpc::ProcedureId::Reche_r_GetExtAttachmentInfo);
+}
+
 std::uint64_t CProtocolEndpoint::WorkKey(const HttpRequest& request) {
   const auto head = OpenedHead<kSessionOffset + 4>(request.body);
   return head ? RpcLoadLe32(head->data() + kSessionOffset) : 0;
@@ -131,8 +136,10 @@ HttpResponse CProtocolEndpoint::Handle(Port port, const std::string& address, co
     response.closeConnection = true;
     return response;
   }
-  const FaultPlan plan = m_core.Faults().PlanFor(ProcedureName(iface, request.body));
-  response.delayMilliseconds = plan.delayMilliseconds;
+  const std::string procedure = ProcedureName(iface, request.body);
+  const FaultPlan plan = m_core.Faults().PlanFor(procedure);
+  // The attachment information spends its delay waiting for a cancel itself.
+  if (procedure != "r_GetExtAttachmentInfo") response.delayMilliseconds = plan.delayMilliseconds;
   if (plan.closeConnection) {
     response.closeConnection = true;
     return response;

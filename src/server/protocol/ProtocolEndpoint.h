@@ -32,6 +32,10 @@ class CProtocolEndpoint {
   // worker pool, and the key it takes turns under there (its session).
   static bool IsLongWork(Port port, const HttpRequest& request);
   static std::uint64_t WorkKey(const HttpRequest& request);
+  // A request that may wait for a cancel of its session: on the worker pool
+  // too, but each under a key of its own, so that waiting requests of one
+  // session and the cancel do not queue behind each other.
+  static bool WaitsForCancel(Port port, const HttpRequest& request);
 
  private:
   const zav::rpc::CRpcDispatcher& LoginDispatcher(const std::string& address);

@@ -14,6 +14,7 @@
 #include "server/store/ReadMarks.h"
 #include "server/store/UserDataStore.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -345,17 +346,41 @@ LONG GetImage(CProcedureCall& call, CServerCore& core, Session& session) {
   return 0;
 }
 
+// A request told to be slow waits that long for a cancel of its session
+// before it answers; a cancel ends it with an error instead.
+bool AttachmentInfoCancelled(CServerCore& core, Session& session) {
+  const unsigned wait = core.Faults().PlanFor("r_GetExtAttachmentInfo").delayMilliseconds;
+  if (wait == 0) return false;
+  std::unique_lock lock(session.attachmentInfoMutex);
+  const std::uint64_t seen = session.attachmentInfoCancels;
+  ++session.attachmentInfoWaiting;
+  const bool cancelled = session.attachmentInfoCancelled.wait_for(
+      lock, std::chrono::milliseconds(wait), [&] { return session.attachmentInfoCancels != seen; });
+  --session.attachmentInfoWaiting;
+  return cancelled;
+}
+
 LONG GetExtAttachmentInfo(CProcedureCall& call, CServerCore& core, Session& session) {
   const auto d = MessageAt(call, core, session, call.In(1).u16, call.In(2).u32, true);
   if (!d) return 0;
+  if (AttachmentInfoCancelled(core, session)) {
+    SetStatus(call, kLevelShowUser, "Die Anfrage wurde abgebrochen.");
+    return 0;
+  }
   CWireBuilder b(call.Pool());
   call.SetOut(OutArg(call, 0), Attachments(b, *d));
   return 0;
 }
 
-// The attachment information is answered within its call: a cancel finds
-// nothing to stop, and says so by succeeding.
-LONG CancelExtAttachmentInfo(CProcedureCall&, CServerCore&, Session&) { return 0; }
+// Ends every attachment information request of the session that waits now.
+LONG CancelExtAttachmentInfo(CProcedureCall&, CServerCore&, Session& session) {
+  {
+    std::lock_guard lock(session.attachmentInfoMutex);
+    ++session.attachmentInfoCancels;
+  }
+  session.attachmentInfoCancelled.notify_all();
+  return 0;
+}
 
 // --- ending -----------------------------------------------------------------------
 // Frees what the session keeps of the search; the reply names the polling

@@ -312,24 +312,40 @@ TEST_F(AttachmentServerTest, FetchSelectionFetchesTheMissingPreviewsInOneRequest
   EXPECT_EQ(list->ClearAnhangFetchSelection(), S_OK);
 }
 
+// The server ends every waiting request of the session on a cancel: the
+// other list's request counts as called off too, not as failed.
 TEST_F(AttachmentServerTest, AWaitingAttachmentRequestIsCalledOffByAnotherHits) {
-  CComPtr<IZavTreffer> first, second;
+  CComPtr<IZavSuche> other = Search(agency, Template(agency, u"Anhangprobe"));
+  ASSERT_TRUE(other);
+  CComPtr<IZavTreffer> first, second, elsewhere;
   ASSERT_EQ(list->get_m_Treffer(0, 0, &first), S_OK);
   ASSERT_EQ(list->get_m_Treffer(1, 0, &second), S_OK);
+  ASSERT_EQ(other->get_m_Treffer(0, 0, &elsewhere), S_OK);
   EXPECT_EQ(first->CancelExtAttachmentInfo(), S_OK); // nothing under way: no request
   EXPECT_EQ(Calls("r_CancelExtAttachmentInfo"), 0);
-  core().Faults().Set(zav::server::FaultSwitch{zav::server::FaultKind::Slow, "r_GetExtAttachmentInfo", 0, "", 400});
-  CSucheCore* suche = SucheOf(list);
-  ASSERT_NE(suche, nullptr);
-  LONG count = -1;
-  std::thread waiting([&] { EXPECT_EQ(first->get_m_NrOfAttachments(&count), S_OK); });
+  // Slow enough that only the cancel ends the requests within the test.
+  core().Faults().Set(zav::server::FaultSwitch{zav::server::FaultKind::Slow, "r_GetExtAttachmentInfo", 0, "", 20000});
+  const std::shared_ptr<zav::server::Session> session = core().Sessions().Find(connection().m_SessionId, core().Now());
+  ASSERT_TRUE(session);
+  const auto waiting = [&] {
+    std::lock_guard lock(session->attachmentInfoMutex);
+    return session->attachmentInfoWaiting;
+  };
+  LONG count = -1, otherCount = -1;
+  std::thread one([&] { EXPECT_EQ(first->get_m_NrOfAttachments(&count), S_OK); });
+  std::thread two([&] { EXPECT_EQ(elsewhere->get_m_NrOfAttachments(&otherCount), S_OK); });
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!suche->ExtAttachmentInfoRunning() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
-  ASSERT_TRUE(suche->ExtAttachmentInfoRunning());
+  while (waiting() < 2 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+  EXPECT_EQ(waiting(), 2u);
   EXPECT_EQ(second->CancelExtAttachmentInfo(), S_OK);
-  waiting.join();
+  one.join();
+  two.join();
   EXPECT_EQ(Calls("r_CancelExtAttachmentInfo"), 1);
-  EXPECT_EQ(count, 4); // the server answered all the same
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(otherCount, 0);
+  std::size_t reported = 0;
+  for (const auto& line : signIn.sink->dual) reported += line.rfind(u"ErrorCallback", 0) == 0;
+  EXPECT_EQ(reported, 0u);
   core().Faults().Clear();
 }
 

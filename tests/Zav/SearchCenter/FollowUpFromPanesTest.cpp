@@ -17,8 +17,9 @@ class FollowUpFromPanesTest : public ::testing::Test {
   static void SetUpTestSuite() {
     session = CServerSession::StartWithExternProviders({{"EXTA", "Archiv A"}, {"EXTB", "Archiv B"}}).release();
     ASSERT_TRUE(session->SignedIn());
-    session->AddMessage("DPA", "Gletscherbahn eröffnet");
-    session->AddMessage("DPA", "Gletscherbahn eröffnet");
+    // The story's messages carry their chain kind: only a chained hit offers its chain.
+    session->AddMessage("DPA", "Gletscherbahn eröffnet", {"KETTENART=F"});
+    session->AddMessage("DPA", "Gletscherbahn eröffnet", {"KETTENART=F"});
     session->AddMessage("EXTA", "Gletscherbahn im Archiv");
     session->AddMessage("EXTA", "Gletscherbahn im Archiv, zweiter Teil");
     session->AddMessage("EXTB", "Gletscherbahn anderswo");

@@ -49,7 +49,8 @@ class CLoopbackSession : public CServerSession {
     return zav::server::SeedDemoTemplates(*m_server.Core().Templates(), "demo");
   }
   void AddPictureStories() override { zavtest::PictureStories::AddTo(m_server.Core().Store()); }
-  void AddMessage(const std::string& source, const std::string& title) override {
+  void AddMessage(const std::string& source, const std::string& title,
+                  const std::vector<std::string>& attributes) override {
     std::vector<zav::server::NewsDocument> documents(1);
     documents[0].timestamp = static_cast<std::int64_t>(std::time(nullptr));
     documents[0].source = source;
@@ -57,6 +58,7 @@ class CLoopbackSession : public CServerSession {
     documents[0].language = "de";
     documents[0].title = title;
     documents[0].text = title;
+    documents[0].attributes = attributes;
     m_server.Core().Store().Insert(documents);
   }
   void SetFault(const std::string& fault) override {

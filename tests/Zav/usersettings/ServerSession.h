@@ -45,8 +45,10 @@ class CServerSession {
   virtual std::size_t SeedDemoTemplates() = 0;
   // Adds the picture-chain stories of the server tests' PictureStories.h to the store.
   virtual void AddPictureStories() = 0;
-  // A message of a source (an agency or an external provider's code), stamped now.
-  virtual void AddMessage(const std::string& source, const std::string& title) = 0;
+  // A message of a source (an agency or an external provider's code), stamped now;
+  // its further fields ("NAME=value", e.g. its chain kind) as given.
+  virtual void AddMessage(const std::string& source, const std::string& title,
+                          const std::vector<std::string>& attributes = {}) = 0;
   // A fault of the server in its command-line form ("slow:MS:PROC", …); all of them cleared.
   virtual void SetFault(const std::string& fault) = 0;
   virtual void ClearFaults() = 0;

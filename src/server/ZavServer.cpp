@@ -137,6 +137,10 @@ CZavServer::~CZavServer() {
   m_listeners.clear(); // stops the threads before the core goes
 }
 
+namespace {
+constexpr std::int64_t kProviderMessages = 36; // generated per external provider
+} // namespace
+
 void CZavServer::OpenStore(const ServerOptions& options) {
   const std::string& path = options.storePath;
   MakeFolderFor(path);
@@ -150,6 +154,13 @@ void CZavServer::OpenStore(const ServerOptions& options) {
     corpus.count = options.generate;
     m_store->Load([&](const CNewsStore::DocumentSink& sink) { GenerateCorpus(corpus, 10000, sink); });
     m_log.Write("generated " + std::to_string(options.generate) + " demo messages");
+    // The external search of a demo server finds something in each provider.
+    for (const auto& provider : options.protocol.externProviders) {
+      std::vector<NewsDocument> messages = GenerateProviderMessages(corpus, provider.first, kProviderMessages);
+      m_store->Insert(messages);
+      m_log.Write("generated " + std::to_string(messages.size()) + " messages of the external source " +
+                  provider.first);
+    }
     if (options.demoStories) {
       AddDemoStories(*m_store, static_cast<std::int64_t>(std::time(nullptr)));
       m_log.Write("added the demo stories of the message display");

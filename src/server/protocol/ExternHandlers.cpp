@@ -53,6 +53,7 @@ LONG DoRechercheExtern(CProcedureCall& call, CServerCore& core, Session& session
   SearchTemplate search;
   search.expression = term;
   search.sources = codes;
+  search.externSources = true;
   // The external hits are not clustered with the search: no clustering to wait for (interval 0).
   return RunFollowUpSearch(call, core, session, 'C', search, {1, SearchOutArgs::kNone, SearchOutArgs::kNone,
                                                              SearchOutArgs::kNone});

@@ -457,7 +457,13 @@ LONG RunStoreSearch(CProcedureCall& call, CServerCore& core, Session& session, s
     std::lock_guard lock(session.mutex);
     if (!FindSearch(call, session, searchId)) return 0;
   }
-  const QueryResult translated = TranslateSearch(search, core.Now());
+  SearchTemplate scoped = search;
+  if (!search.externSources) {
+    // The external providers' messages share the store; only the external search may find them.
+    for (const auto& provider : core.Settings().externProviders) scoped.excludedSources.push_back(provider.first);
+    if (!scoped.excludedSources.empty()) scoped.knownSources = core.Store().Sources();
+  }
+  const QueryResult translated = TranslateSearch(scoped, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
     if (outs.errorPosition != SearchOutArgs::kNone) call.Arg(OutArg(call, outs.errorPosition)).u16 = error->position;

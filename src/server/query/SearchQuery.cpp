@@ -411,8 +411,14 @@ QueryResult TranslateSearch(const SearchTemplate& search, std::int64_t now) {
     if (root) parts.push_back(Render(*root));
     if (!search.sources.empty()) parts.push_back(AnyOf("source", search.sources));
     if (!search.sections.empty()) parts.push_back(AnyOf("section", search.sections));
+    const bool plain = root && root->kind == Node::Term && parts.size() == 1;
+    if (!search.excludedSources.empty() && parts.empty())
+      parts.push_back(AnyOf("source", search.knownSources.empty() ? search.excludedSources : search.knownSources));
     for (size_t i = 0; i < parts.size(); ++i) query.match += (i ? " AND " : "") + parts[i];
-    if (root && root->kind == Node::Term && parts.size() == 1) query.plainWord = root->plain;
+    if (!search.excludedSources.empty())
+      query.match = "(" + query.match + ") NOT " + AnyOf("source", search.excludedSources);
+    else if (plain)
+      query.plainWord = root->plain;
     const bool boundByTerm = query.to.has_value(); // a DATUM condition of the expression
     if (const auto from = WireBound(search.from, false, now))
       query.from = query.from ? std::max(*query.from, *from) : *from;

@@ -52,6 +52,12 @@ struct SearchTemplate {
   WireTime from;
   WireTime to;
   bool byRelevance = false;
+  // Sources the search never looks in, whatever it names (the external
+  // providers' messages, which only the external search finds), and the
+  // sources there are, which bound a search that names nothing else.
+  std::vector<std::string> excludedSources;
+  std::vector<std::string> knownSources;
+  bool externSources = false; // the external search, which looks in the providers' sources
 };
 
 using QueryResult = std::variant<StoreQuery, QueryError>;

@@ -232,4 +232,20 @@ std::vector<std::uint8_t> SamplePicturePng() {
   return png;
 }
 
+std::vector<NewsDocument> GenerateProviderMessages(const CorpusOptions& options, const std::string& code,
+                                                   std::int64_t count) {
+  std::vector<NewsDocument> messages;
+  if (options.count <= 0 || count <= 0) return messages;
+  count = std::min(count, options.count);
+  std::int64_t at = GenerateMessage(options, options.count - 1).timestamp;
+  for (std::int64_t i = 0; i < count; ++i) {
+    NewsDocument message = GenerateMessage(options, i * options.count / count);
+    message.number = 0; // the store numbers it after the corpus
+    message.source = code;
+    message.timestamp = ++at;
+    messages.push_back(std::move(message));
+  }
+  return messages;
+}
+
 } // namespace zav::server

@@ -4,6 +4,7 @@
 // same messages, so tests know what to expect. Numbers rise with time.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "server/store/NewsDocument.h"
@@ -37,6 +38,13 @@ NewsDocument GenerateMessage(const CorpusOptions& options, std::int64_t index);
 // All messages, handed over in batches of `batch` (for stores of millions).
 void GenerateCorpus(const CorpusOptions& options, std::int64_t batch,
                     const std::function<void(std::vector<NewsDocument>&)>& sink);
+
+// The messages of an external provider in a generated store: `count` of the
+// corpus's messages, spread over it, under the provider's source code. They
+// come after the corpus in time (a second apart from its last message), so
+// numbers keep rising with time.
+std::vector<NewsDocument> GenerateProviderMessages(const CorpusOptions& options, const std::string& code,
+                                                   std::int64_t count);
 
 // A small valid PNG picture (a coloured square), the corpus's pictures.
 std::vector<std::uint8_t> SamplePicturePng();

@@ -212,6 +212,19 @@ TEST_F(FollowUpSearchTest, AnExternalSearchSearchesTheGroupsProvidersForTheLists
   EXPECT_EQ(Text(SucheOf(found.get())->Suchvorlage()), u"Gletscherbahn");
 }
 
+TEST_F(FollowUpSearchTest, AnOrdinarySearchNeverFindsTheProvidersMessages) {
+  // The list of all sources: the agencies' four, none of the providers' three.
+  EXPECT_EQ(Hits(list), 4);
+  // Naming a provider's source in the term does not reach it either.
+  CComPtr<IZavSuche> named = Search(agency, Template(agency, u"Gletscherbahn UND QUELLE=EXTA"));
+  EXPECT_TRUE(!named || Hits(named) == 0);
+  // The external search still finds them.
+  CComPtr<IZavSuche> found;
+  ASSERT_EQ(list->DoSucheExtern(Group({u"EXTA", u"EXTB"}), nullptr, 1, &found), S_OK);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(Hits(found), 3);
+}
+
 TEST_F(FollowUpSearchTest, AGroupThatIsNoTopicOrHasNoSourcesIsRefusedWithoutACall) {
   IZavSuche* sentinel = list;
   const CComPtr<CComObject<CThema>> empty = Group({});

@@ -20,9 +20,7 @@ int ChainType() {
 void CDlgList::RunChainSearch(int index) {
   CComPtr<IZavSuche> suche = GetSuche();
   auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
-  CZavDoc* document = GetDocument();
-  // Without a document the chain would have nowhere to be shown: it is not searched.
-  if (!suche || !center || !document || !m_dialog->IsValidTrefferIndex(index)) return;
+  if (!suche || !center || !m_dialog->IsValidTrefferIndex(index)) return;
   CComPtr<IZavTreffer> hit = HostLoadedTreffer(index);
   if (!hit && (FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit)) return;
   const int chainType = ChainType();
@@ -30,5 +28,6 @@ void CDlgList::RunChainSearch(int index) {
   if (!found) return;
   CComBSTR number;
   hit->get_m_Meldungsnummer(&number);
-  document->ShowSearchResult(found.get(), QString::fromStdU16String(number.ToString().str()), chainType);
+  if (CZavDoc* document = GetDocument())
+    document->ShowSearchResult(found.get(), QString::fromStdU16String(number.ToString().str()), chainType);
 }

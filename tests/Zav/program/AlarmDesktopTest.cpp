@@ -18,7 +18,10 @@
 #include <csignal>
 #include <filesystem>
 #include <regex>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,9 +81,25 @@ class AlarmDesktopTest : public ::testing::Test {
     request.argv = {ZAV_XTRAY};
     const std::map<std::string, std::string> environment{{"DISPLAY", display.Name()}};
     request.environment = &environment;
+    // The area says "tray" once the display has made it the selection's owner:
+    // the program must not look for it before.
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    request.stdoutFd = out[1];
+    request.closeInChild = {out[0]};
     tray = zavtest::Spawn(request);
+    ::close(out[1]);
     ASSERT_GT(tray, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its selection before the program asks
+    std::string said;
+    pollfd ready{out[0], POLLIN, 0};
+    char chunk[64];
+    while (said.find("tray") == std::string::npos && ::poll(&ready, 1, 10000) > 0) {
+      const ssize_t got = ::read(out[0], chunk, sizeof chunk);
+      if (got <= 0) break;
+      said.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(out[0]);
+    ASSERT_NE(said.find("tray"), std::string::npos) << "the notification area did not start";
 #else
     GTEST_SKIP() << "built without xcb";
 #endif

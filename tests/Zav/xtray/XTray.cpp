@@ -37,7 +37,8 @@ int main() {
   manager.data.data32[1] = selection;
   manager.data.data32[2] = window;
   xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
-  xcb_flush(connection);
+  // A round trip: the display has handled the ownership before anyone is told.
+  std::free(xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
   std::printf("tray\n");
   std::fflush(stdout);
   while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) std::free(event);

@@ -3,6 +3,9 @@
 #include "Alarms/AlarmStrings.h"
 #include "uikit/Strings.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace alarms;
 
 std::map<QString, QString>& SuppressedAlarms() {
@@ -41,7 +44,7 @@ CAlarmManager::CAlarmManager(IAlarmDisplays& displays, IAlarmProgram& program, Q
 
 CAlarmManager::~CAlarmManager() = default;
 
-bool CAlarmManager::Start(std::unique_ptr<IAlarmSource> source, int kind) {
+bool CAlarmManager::Start(std::unique_ptr<IAlarmSource> source, int kind, std::optional<int> firstNew) {
   m_nCurrentTreffer = 0;
   m_nTrayCount = 0;
   m_nNextTreffer = 0;
@@ -49,7 +52,10 @@ bool CAlarmManager::Start(std::unique_ptr<IAlarmSource> source, int kind) {
   m_source = std::move(source);
   m_noTrayLogged = false;
   m_soundFailureTold = false;
-  if (m_source) m_nNextTreffer = m_source->Count();
+  if (m_source) {
+    const int count = std::max(0, m_source->Count());
+    m_nNextTreffer = std::clamp(firstNew.value_or(count), 0, count);
+  }
   m_started = true;
   ReloadOptions();
   return true;
@@ -73,7 +79,7 @@ void CAlarmManager::ReloadOptions() {
     HideAll();
     m_bShowing = false;
     m_nAlarmModus = mode;
-    m_displays.SetAlarmWindowFirst(GetTrefferCount());
+    m_displays.SetAlarmWindowFirst(m_nNextTreffer);
   }
   if (m_source) m_source->SetWantVorschau(m_program.PreviewKind());
 }
@@ -98,6 +104,21 @@ void CAlarmManager::Beep() {
   const QString text = zui::loadString(alarmstrings::kSoundFailed);
   m_displays.Log(text);
   m_displays.Notify(zui::loadString(m_nKind == kInbox ? alarmstrings::kInboxTitle : alarmstrings::kAlarmTitle), text);
+}
+
+void CAlarmManager::AnnounceHeld(int count, long intervalSeconds) {
+  const int end = std::min(m_nNextTreffer + count, GetTrefferCount());
+  std::vector<QString> names;
+  for (int index = m_nNextTreffer; index < end; ++index) {
+    const std::optional<AlarmHit> hit = GetTreffer(index);
+    names.push_back(hit ? hit->filterName : QString());
+  }
+  for (std::size_t first = 0; first < names.size();) {
+    std::size_t last = first + 1;
+    while (last < names.size() && names[last] == names[first]) ++last;
+    AnnounceBatch(*this, names[first], static_cast<long>(last - first), intervalSeconds);
+    first = last;
+  }
 }
 
 bool CAlarmManager::OnNewAlarm(const QString& name, bool single, int count) {

@@ -18,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 
 // Hits the user moved or copied himself, by message key (with their title):
 // their next arrival as an alarm or inbox hit is silent.
@@ -35,9 +36,13 @@ class CAlarmManager : public QObject {
   CAlarmManager(IAlarmDisplays& displays, IAlarmProgram& program, QObject* parent = nullptr);
   ~CAlarmManager() override;
 
-  // Watches the search (may be null) for the kind: only hits that arrive
-  // from now on are announced.
-  bool Start(std::unique_ptr<IAlarmSource> source, int kind);
+  // Watches the search (may be null) for the kind: the hits from firstNew
+  // on are announced (none: only those that arrive from now on).
+  bool Start(std::unique_ptr<IAlarmSource> source, int kind, std::optional<int> firstNew = std::nullopt);
+  // The `count` hits from the next index on arrived before the manager
+  // watched the search: announced as the polls would have, one batch per
+  // run of hits of one alarm.
+  void AnnounceHeld(int count, long intervalSeconds);
   bool Stop();
   void ReloadOptions();
   void BeginBatch() { m_bBatchStart = true; }

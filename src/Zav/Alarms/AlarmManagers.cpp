@@ -36,15 +36,31 @@ CAlarmManagers::~CAlarmManagers() {
 }
 
 void CAlarmManagers::Start(IZavConnection* connection) {
+  CComPtr<IZavSuche> alarmSuche;
+  if (connection && FAILED(connection->get_m_SucheAlarm(&alarmSuche))) alarmSuche.Release();
+  // The watched search is alive while its source is: the same object is the same search.
+  IAlarmSource* watched = Manager(kAlarm).Source();
+  const bool sameSearch = alarmSuche && watched && watched->Suche() == alarmSuche.p;
   Stop();
   m_connection = connection;
   if (!connection) return;
-  CComPtr<IZavSuche> alarmSuche;
-  if (SUCCEEDED(connection->get_m_SucheAlarm(&alarmSuche)) && alarmSuche) {
+  if (alarmSuche) {
     auto source = std::make_unique<CSucheAlarmSource>(alarmSuche, connection);
-    if (!source->Advise(m_owner.get())) zui::messageBox(m_mainWindow, u"AtlAdvise failed"_qs, {}, MB_OK);
+    // The poller fills the new alarm search from the sign-in on, before the
+    // window listens: what it holds when the events are advised had its
+    // events told to no one and is announced here. The poller lock makes the
+    // two one step, so that no hit is announced twice or never.
     if (CZavApp* app = theAppPtr()) app->SetAlarmRechercheId(source->RechercheId());
-    Manager(kAlarm).Start(std::move(source), kAlarm);
+    source->LockPoller(true);
+    const bool advised = source->Advise(m_owner.get());
+    const int held = sameSearch ? 0 : std::max(0, source->Count());
+    source->LockPoller(false);
+    if (!advised) zui::messageBox(m_mainWindow, u"AtlAdvise failed"_qs, {}, MB_OK);
+    Manager(kAlarm).Start(std::move(source), kAlarm, sameSearch ? std::nullopt : std::optional<int>(0));
+    if (held > 0) {
+      Displays(kAlarm).Log(u"Alarm hits before the alarms were watched: %1"_qs.arg(held));
+      Manager(kAlarm).AnnounceHeld(held, PollingInterval(PollingEventAlarm));
+    }
   } else {
     Manager(kAlarm).Start(nullptr, kAlarm);
   }

@@ -286,6 +286,26 @@ TEST_F(AlarmManagerTest, AModeChangedInTheOptionsHidesEverythingAtTheNextReload)
   EXPECT_EQ(src->vorschau, 3);
 }
 
+// A new search the poller filled before the manager watched it: its hits
+// are announced once, a batch per alarm, and the next poll's hits follow on.
+TEST_F(AlarmManagerTest, HitsANewSearchHeldBeforeTheStartAreAnnouncedOnceAlarmByAlarm) {
+  program.mode = kModeWindow;
+  hits = {MakeHit(0), MakeHit(1), MakeHit(2)};
+  hits[1].filterName = hits[0].filterName;
+  auto source = std::make_unique<CHitsSource>(&hits);
+  manager.Start(std::move(source), kAlarm, 0);
+  manager.AnnounceHeld(3, 60);
+  EXPECT_EQ(displays.windowRows, (QStringList{u"Alarm 0"_qs, u"Alarm 0"_qs, u"Alarm 2"_qs}));
+  EXPECT_EQ(manager.NextTreffer(), 3);
+  Arrive(1, 60);
+  EXPECT_EQ(displays.windowRows.size(), 4);
+  EXPECT_EQ(manager.NextTreffer(), 4);
+  // More than the search holds (it shrank meanwhile): only what is there.
+  manager.Start(std::make_unique<CHitsSource>(&hits), kAlarm, 2);
+  manager.AnnounceHeld(10, 60);
+  EXPECT_EQ(manager.NextTreffer(), 4);
+}
+
 TEST_F(AlarmManagerTest, OnlyHitsArrivingAfterTheStartAreAnnouncedAndTheTrayShowsTheNewest) {
   Start(kAlarm, 5);
   EXPECT_EQ(manager.NextTreffer(), 5);

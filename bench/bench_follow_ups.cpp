@@ -10,49 +10,23 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "ServerProcess.h"
+#include "StoreServerBench.h"
+#include "utility/Registry.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
-#include "middleware/query/Suchzeit.h"
-#include "middleware/session/ZavConnection.h"
 #include "support/TempHome.h"
-#include "utility/Registry.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using zavbench::CServerProcess;
-
-constexpr const char16_t* kPassword = u"Bench-4711";
-
-void WriteIni(const fs::path& path, std::uint16_t port) {
-  std::ofstream(path) << "[NETWORK]\nHOST0=127.0.0.1\nPORT=" << port << "\nLSSSL=0\n";
-  fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(1));
-}
-
-CComPtr<IZavSuchzeit> Relative(const char16_t* keyword) {
-  CComPtr<CComObject<CSuchzeit>> time;
-  zav::com::MakeObject(time);
-  time->InitRelativ(CComBSTR(keyword));
-  return CComPtr<IZavSuchzeit>(time.get());
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
-  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
+using zavbench::Percentile;
+using zavbench::RelativeTime;
 
 // Wall times of `runs` runs of a follow-up search and its first hit read; empty when one gave no list.
 std::vector<double> TimeRuns(int runs, const std::function<CComPtr<IZavSuche>()>& search, LONG& hits) {
@@ -72,25 +46,10 @@ std::vector<double> TimeRuns(int runs, const std::function<CComPtr<IZavSuche>()>
 }
 
 void BM_FollowUpsFromAHit(benchmark::State& state) {
-  const char* store = std::getenv("ZAV_BENCH_STORE");
-  if (!store || !fs::exists(store)) {
-    state.SkipWithError("set ZAV_BENCH_STORE to the 1,000,000-message store (bench_server builds it)");
-    return;
-  }
-  const int runs = std::getenv("ZAV_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("ZAV_BENCH_RUNS"))) : 30;
+  const int runs = zavbench::BenchRuns(30);
   zavtest::TempHome home;
-  CServerProcess server(home.Root(), store, {"--demo-password", "Bench-4711"});
-  if (const std::string problem = server.Start(); !problem.empty()) {
-    state.SkipWithError(("zavserver: " + problem).c_str());
-    return;
-  }
-  if (server.Messages() < 1000000) {
-    state.SkipWithError("the store holds fewer than 1,000,000 messages: run bench_server first");
-    return;
-  }
-  const fs::path ini = home.Root() / "Zav.ini";
-  WriteIni(ini, server.MainPort());
-  CRegistry::SetIniFile(CString::FromUtf8(ini.string()));
+  const auto server = zavbench::StartOnMillionStore(state, home.Root());
+  if (!server) return;
   std::string error;
   std::vector<double> chain, image;
   LONG chainHits = 0, imageHits = 0;
@@ -98,12 +57,7 @@ void BM_FollowUpsFromAHit(benchmark::State& state) {
     CComPtr<CComObject<CZavConnection>> connection;
     zav::com::MakeObject<CZavConnection>(connection);
     CComPtr<IZavUser> user;
-    CComBSTR name(u"demo"), password(kPassword), info(u""), version(u"6.8.2.0"), language(u"de");
-    LONG doUpdate = 0;
-    BSTR url = nullptr;
-    ErrorLevel level = None;
-    connection->Connect(name, password, info, 1, 0, version, language, &doUpdate, &url, &user, &level);
-    SysFreeString(url);
+    zavbench::ConnectStoreUser(*connection, user);
     CComPtr<IZavRechercheAgentur> agency;
     CComPtr<IZavRechercheCross> cross;
     connection->CreateRechercheAgentur(CComBSTR(u""), &agency);
@@ -114,13 +68,13 @@ void BM_FollowUpsFromAHit(benchmark::State& state) {
       CComPtr<IZavSuchvorlageAgentur> vorlage;
       agency->MakeSuchvorlage(&vorlage);
       vorlage->put_m_Suchbegriff(CComBSTR(u"Hamburg"));
-      vorlage->putref_m_SuchzeitVon(Relative(u"BEGIN"));
-      vorlage->putref_m_SuchzeitBis(Relative(u"JETZT"));
+      vorlage->putref_m_SuchzeitVon(RelativeTime(u"BEGIN"));
+      vorlage->putref_m_SuchzeitBis(RelativeTime(u"JETZT"));
       USHORT errorPos = 0;
       agency->DoSuche(vorlage, TitleOnly, Time, RTNormal, 0, &errorPos, &suche);
       cross->MakeSuchvorlage(&scope);
-      scope->putref_m_SuchzeitVon(Relative(u"BEGIN"));
-      scope->putref_m_SuchzeitBis(Relative(u"JETZT"));
+      scope->putref_m_SuchzeitVon(RelativeTime(u"BEGIN"));
+      scope->putref_m_SuchzeitBis(RelativeTime(u"JETZT"));
     }
     CComPtr<IZavTreffer> newest, pictured;
     if (suche) suche->get_m_Treffer(0, 0, &newest);
@@ -150,6 +104,7 @@ void BM_FollowUpsFromAHit(benchmark::State& state) {
     scope.Release();
     agency.Release();
     cross.Release();
+    ErrorLevel level = None;
     connection->DisConnect(&level);
   }
   CRegistry::SetIniFile(u"Zav.ini");

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "ServerProcess.h"
+#include "StoreServerBench.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/query/Suchzeit.h"
 #include "middleware/session/ZavConnection.h"
@@ -35,14 +35,8 @@ using Clock = std::chrono::steady_clock;
 using zavbench::CServerProcess;
 
 constexpr LONG kHits = 100000;
-constexpr const char16_t* kPassword = u"Bench-4711";
 
-CComPtr<IZavSuchzeit> Relative(const char16_t* keyword) {
-  CComPtr<CComObject<CSuchzeit>> time;
-  zav::com::MakeObject(time);
-  time->InitRelativ(CComBSTR(keyword));
-  return CComPtr<IZavSuchzeit>(time.get());
-}
+using zavbench::RelativeTime;
 
 std::size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
@@ -68,23 +62,20 @@ double ProcessCpuSeconds() {
 void BM_WalkAHundredThousandHits(benchmark::State& state) {
   zavtest::TempHome home;
   std::string store;
-  std::vector<std::string> arguments{"--demo-password", "Bench-4711"};
+  std::vector<std::string> arguments{"--demo-password", zavbench::kStorePassword};
   if (const char* given = std::getenv("ZAV_BENCH_WALK_STORE"); given && fs::exists(given)) {
     store = given;
   } else {
     store = (home.Root() / "walk.db").string();
     arguments.insert(arguments.end(), {"--generate", std::to_string(kHits)});
   }
-  const int runs = std::getenv("ZAV_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("ZAV_BENCH_RUNS"))) : 3;
+  const int runs = zavbench::BenchRuns(3);
   CServerProcess server(home.Root(), store, arguments);
   if (const std::string problem = server.Start(); !problem.empty()) {
     state.SkipWithError(("zavserver: " + problem).c_str());
     return;
   }
-  const fs::path ini = home.Root() / "Zav.ini";
-  std::ofstream(ini) << "[NETWORK]\nHOST0=127.0.0.1\nPORT=" << server.MainPort() << "\nLSSSL=0\n";
-  fs::last_write_time(ini, fs::last_write_time(ini) - std::chrono::minutes(1));
-  CRegistry::SetIniFile(CString::FromUtf8(ini.string()));
+  zavbench::PointClientAt(home.Root(), server.MainPort());
 
   std::vector<Walk> walks;
   std::string error;
@@ -92,20 +83,15 @@ void BM_WalkAHundredThousandHits(benchmark::State& state) {
     CComPtr<CComObject<CZavConnection>> connection;
     zav::com::MakeObject<CZavConnection>(connection);
     CComPtr<IZavUser> user;
-    CComBSTR name(u"demo"), password(kPassword), info(u""), version(u"6.8.2.0"), language(u"de");
-    LONG doUpdate = 0;
-    BSTR url = nullptr;
-    ErrorLevel level = None;
-    connection->Connect(name, password, info, 1, 0, version, language, &doUpdate, &url, &user, &level);
-    SysFreeString(url);
+    zavbench::ConnectStoreUser(*connection, user);
     CComPtr<IZavRechercheAgentur> session;
     connection->CreateRechercheAgentur(CComBSTR(u""), &session);
     for (auto _ : state) {
       for (int run = 0; run < runs && error.empty() && session; ++run) {
         CComPtr<IZavSuchvorlageAgentur> vorlage;
         session->MakeSuchvorlage(&vorlage);
-        vorlage->putref_m_SuchzeitVon(Relative(u"BEGIN"));
-        vorlage->putref_m_SuchzeitBis(Relative(u"JETZT"));
+        vorlage->putref_m_SuchzeitVon(RelativeTime(u"BEGIN"));
+        vorlage->putref_m_SuchzeitBis(RelativeTime(u"JETZT"));
         CComPtr<IZavSuche> suche;
         USHORT errorPos = 0;
         session->DoSuche(vorlage, TitleOnly, Time, RTNormal, 0, &errorPos, &suche);

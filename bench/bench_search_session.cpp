@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "ServerProcess.h"
+#include "StoreServerBench.h"
 #include "middleware/interfaces/IZavRecherche.h"
 #include "middleware/query/Suchzeit.h"
 #include "middleware/results/SessionSuche.h"
@@ -42,7 +42,6 @@ using Clock = std::chrono::steady_clock;
 using zavbench::CServerProcess;
 
 constexpr LONG kFirstHits = 100;
-constexpr const char16_t* kPassword = u"Bench-4711";
 
 double ProcessCpuMs() {
   rusage usage{};
@@ -51,18 +50,8 @@ double ProcessCpuMs() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-void WriteIni(const fs::path& path, std::uint16_t port) {
-  std::ofstream(path) << "[NETWORK]\nHOST0=127.0.0.1\nPORT=" << port << "\nLSSSL=0\n";
-  // A user's settings file is older than a tick of the file clock.
-  fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(1));
-}
-
-CComPtr<IZavSuchzeit> Relative(const char16_t* keyword) {
-  CComPtr<CComObject<CSuchzeit>> time;
-  zav::com::MakeObject(time);
-  time->InitRelativ(CComBSTR(keyword));
-  return CComPtr<IZavSuchzeit>(time.get());
-}
+using zavbench::Percentile;
+using zavbench::RelativeTime;
 
 enum Step { SignIn, CreateSession, Search, FirstHits, SignOut, kSteps };
 constexpr std::array<const char*, kSteps> kStepNames = {"sign in", "create agency session", "search",
@@ -98,12 +87,7 @@ class CRoad {
       samples[step].serverCpuMs = m_server.ThreadsCpuMs() - server;
     };
     timed(SignIn, [&] {
-      CComBSTR name(u"demo"), password(kPassword), info(u""), version(u"6.8.2.0"), language(u"de");
-      LONG doUpdate = 0;
-      BSTR url = nullptr;
-      ErrorLevel level = None;
-      m_connection->Connect(name, password, info, 1, 0, version, language, &doUpdate, &url, &user, &level);
-      SysFreeString(url);
+      zavbench::ConnectStoreUser(*m_connection, user);
     });
     ConnectionState state = NotConnected;
     m_connection->get_m_State(&state);
@@ -120,8 +104,8 @@ class CRoad {
     CComPtr<IZavSuchvorlageAgentur> vorlage;
     session->MakeSuchvorlage(&vorlage);
     vorlage->put_m_Suchbegriff(CComBSTR(m_term.c_str()));
-    vorlage->putref_m_SuchzeitVon(Relative(u"BEGIN"));
-    vorlage->putref_m_SuchzeitBis(Relative(u"JETZT"));
+    vorlage->putref_m_SuchzeitVon(RelativeTime(u"BEGIN"));
+    vorlage->putref_m_SuchzeitBis(RelativeTime(u"JETZT"));
     timed(Search, [&] {
       USHORT errorPos = 0;
       session->DoSuche(vorlage, TitleOnly, Time, RTNormal, 0, &errorPos, &suche);
@@ -161,41 +145,18 @@ class CRoad {
   LONG m_hits = 0;
 };
 
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  // Nearest rank: the smallest value with at least `fraction` of the runs at or below it.
-  const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
-  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
 void BM_SignInSearchAndFirstHits(benchmark::State& state) {
-  const char* store = std::getenv("ZAV_BENCH_STORE");
-  if (!store || !fs::exists(store)) {
-    state.SkipWithError("set ZAV_BENCH_STORE to the 1,000,000-message store (bench_server builds it)");
-    return;
-  }
-  const int runs = std::getenv("ZAV_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("ZAV_BENCH_RUNS"))) : 30;
+  const int runs = zavbench::BenchRuns(30);
   const std::string termText = std::getenv("ZAV_BENCH_TERM") ? std::getenv("ZAV_BENCH_TERM") : "Hamburg";
   zavtest::TempHome home;
-  CServerProcess server(home.Root(), store, {"--demo-password", "Bench-4711"});
-  if (const std::string problem = server.Start(); !problem.empty()) {
-    state.SkipWithError(("zavserver: " + problem).c_str());
-    return;
-  }
-  if (server.Messages() < 1000000) {
-    state.SkipWithError("the store holds fewer than 1,000,000 messages: run bench_server first");
-    return;
-  }
-  const fs::path ini = home.Root() / "Zav.ini";
-  WriteIni(ini, server.MainPort());
-  CRegistry::SetIniFile(CString::FromUtf8(ini.string()));
+  const auto server = zavbench::StartOnMillionStore(state, home.Root());
+  if (!server) return;
 
   std::vector<std::array<Sample, kSteps>> kept;
   std::string error;
   LONG hits = 0;
   {
-    CRoad road(server, std::u16string(termText.begin(), termText.end()));
+    CRoad road(*server, std::u16string(termText.begin(), termText.end()));
     for (auto _ : state) {
       for (int run = -2; run < runs && error.empty(); ++run) {
         std::array<Sample, kSteps> samples{};

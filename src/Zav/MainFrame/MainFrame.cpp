@@ -10,6 +10,7 @@
 #include "FrameManager/FrameServices.h"
 #include "MainFrame/ProgramResources.h"
 #include "View/CommandIds.h"
+#include "uikit/AcceleratorPrecedence.h"
 #include "uikit/DeferredIcon.h"
 #include "uikit/Resources.h"
 #include "uikit/Strings.h"
@@ -123,6 +124,8 @@ bool CMainFrame::Create() {
                   cmd::FocusToTime, cmd::FocusFromTime, cmd::FocusTimeSlider})
     m_router->action(id);
   for (UINT id = cmd::FocusPaneFirst; id <= cmd::FocusPaneLast; ++id) m_router->action(id);
+  // Alt+N is also the mnemonic of the usage menu's title: the time band's command goes first.
+  (new zui::AcceleratorPrecedence(this, m_router.get()))->add(Qt::ALT | Qt::Key_N, cmd::FocusTimeSlider);
 
   LayoutProfile().SetHost(this);
   FMSelectTheme(2);

@@ -14,7 +14,7 @@ constexpr UINT Back = 129, StartSearch = 130, PdfChain = 729, StartNevo = 1605;
 constexpr UINT DeleteTemplate = 32771, CopyArticle = 32772, ViewTitle = 32773, ViewFilm = 32774, ViewGallery = 32775;
 constexpr UINT PrintResult = 32793, SourceShortcut = 32786, QuerySources = 32794;
 // The search center's field shortcuts (Alt+S the search term, Alt+W word stem, Alt+G the templates,
-// Alt+O and Alt+I the time band's from and to fields; its first handle has no key of its own).
+// Alt+O and Alt+I the time band's from and to fields, Alt+N its first handle).
 constexpr UINT FocusSearchTerm = 32787, FocusStemSearch = 32789, FocusTemplates = 32791;
 constexpr UINT FocusToTime = 32784, FocusFromTime = 32785, FocusTimeSlider = 32788;
 constexpr UINT BackToSearchCenter = 32801, BackFirstEntry = 32802, BackLastEntry = 32820;

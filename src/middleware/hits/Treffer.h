@@ -65,6 +65,7 @@ class CTreffer : public IZavTreffer,
   bool CopyFrom(const CTreffer& source);
   bool IsLoaded() override { return m_Loaded.load(std::memory_order_acquire); }
   ITrefferOwner* Owner() override;
+  LONG OwnIndex() override { return GetTrefferIndex(); }
   CString GetUniKey() override;
   bool HasMutationName(const CString& name) override;
   LONG Gelesen() override;

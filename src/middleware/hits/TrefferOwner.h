@@ -133,6 +133,9 @@ class IListTreffer {
   virtual void SetIndex(LONG index) = 0;
   virtual bool IsLoaded() = 0;
   virtual ITrefferOwner* Owner() = 0;
+  // The hit's index in the list that made it (a list that took the hit over
+  // from another holds it at an index of its own).
+  virtual LONG OwnIndex() = 0;
   // The field "UNIKEY" (empty when missing).
   virtual CString GetUniKey() = 0;
   virtual bool HasMutationName(const CString& name) = 0;

@@ -245,6 +245,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   // every address of the answer loaded (LoadUrl).
   std::optional<std::vector<AnhangImage>> GetAnhangImage(const std::vector<AnhangId>& ids,
                                                          const AnhangRequest& request) override;
+  // The same for hits of another search of the session (its id).
+  std::optional<std::vector<AnhangImage>> GetAnhangImage(const std::vector<AnhangId>& ids, const AnhangRequest& request,
+                                                         std::optional<USHORT> searchId);
   // The bytes an address of the server names (file, HTTP(S), FTP or
   // scheme-relative), under the URL policy; empty when nothing was loaded.
   std::vector<BYTE> LoadUrl(const CString& url, UINT* received, bool calledByMainThread);
@@ -313,6 +316,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void InitSplitBySuche(CSucheCore& parent);
   bool InitAblage();
   USHORT GetRechercheId();
+  // The list and its statistics parents, nearest first, each held.
+  std::vector<CComPtr<IZavSuche>> StatistikLineage();
   // The loader with its channel: the parallel client and no operation bracket
   // when parallel (a worker thread's or the loading thread's load).
   HRESULT LoadTreffer(ULONG index, bool load, bool parallel);

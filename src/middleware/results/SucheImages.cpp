@@ -37,11 +37,17 @@ void LogHtmlContents(CConnection& connection, const zav::wire::_CImageDataList* 
 
 std::optional<std::vector<AnhangImage>> CSucheCore::GetAnhangImage(const std::vector<AnhangId>& ids,
                                                                    const AnhangRequest& request) {
+  return GetAnhangImage(ids, request, std::nullopt);
+}
+
+std::optional<std::vector<AnhangImage>> CSucheCore::GetAnhangImage(const std::vector<AnhangId>& ids,
+                                                                   const AnhangRequest& request,
+                                                                   std::optional<USHORT> searchId) {
   const Binding binding = CurrentBinding();
   if (!binding.host || ids.empty()) return std::nullopt;
   ISearchSessionHost* const host = binding.host;
   ITemplateHost& templates = host->Templates();
-  const USHORT rechercheId = binding.rechercheId;
+  const USHORT rechercheId = searchId.value_or(binding.rechercheId);
   std::vector<AnhangImage> images;
   try {
     const TemplateSession session = templates.Session();

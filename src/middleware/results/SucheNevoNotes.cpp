@@ -1,7 +1,7 @@
 // What a station keeps on the server for each message of a monitoring list:
 // its status per recipient, its note (read once per selection), its
 // category, its status history and the stations that handled it. The loaded
-// hits show a change at their next load.
+// hits of the selection show a changed note or category at once.
 #include "middleware/results/SucheKinds.h"
 
 #include "middleware/connection/ComValues.h"
@@ -68,6 +68,11 @@ HRESULT CSucheNevo::LoadNevoNotes() {
   const ServerCall call = PrepareServerCall();
   if (!call) return E_FAIL;
   CConnection& connection = *call.connection;
+  {
+    // The notes held belong to an earlier selection: a fetch that breaks off leaves none.
+    std::lock_guard lock(m_Mutex);
+    m_NevoNotes.clear();
+  }
   try {
     CCallArena arena;
     zav::wire::_CLongList* wire = IndexesToWire(SortedSelection(), arena);

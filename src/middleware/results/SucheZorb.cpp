@@ -218,6 +218,8 @@ void CSucheZORB::AppendTaskRecords(std::vector<TrefferRecord> records, bool upda
 }
 
 bool CSucheZORB::AddTaskFromRecord(const TrefferRecord& record, bool update) {
+  // A folder holds a task once.
+  if (HoldsTaskKey(GetRecordField(record, u"MELDUNGSKEY"))) return false;
   AppendTaskRecords({record}, update);
   return true;
 }
@@ -239,6 +241,8 @@ void CSucheZORB::AddNewTasks(std::vector<TrefferRecord> records) {
 }
 
 void CSucheZORB::RemoveClosedTasks(const std::vector<TrefferRecord>& records) {
+  // The tasks are chosen where no other move runs: one the user is moving meanwhile is gone here.
+  const std::lock_guard moves(m_TaskMoves);
   std::vector<LONG> closed;
   {
     std::lock_guard lock(m_Mutex);
@@ -303,6 +307,7 @@ bool CSucheZORB::IsTaskOwnedAt(LONG index) {
 // --- moving tasks ----------------------------------------------------------------------------
 
 HRESULT CSucheZORB::MoveTasks(LONG targetRechId, bool closeZorbTasks) {
+  const std::lock_guard moves(m_TaskMoves);
   if (SelectedTL().empty()) return S_OK;
   IZorbTaskHost* host = TaskHost();
   if (!host) return E_FAIL;

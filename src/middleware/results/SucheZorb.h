@@ -8,6 +8,7 @@
 #include "middleware/results/SucheKinds.h"
 
 #include <map>
+#include <mutex>
 
 class CSucheMergeNevo;
 class IZorbTaskHost;
@@ -103,6 +104,11 @@ class CSucheZORB : public CSuche<CSucheZORB> {
   LONG FolderIndex();
 
   std::vector<TrefferRecord> m_Tasks; // each task's record, by index (m_Mutex)
+  // One move of tasks at a time: the user's close or move and the poller
+  // taking closed tasks away each choose their tasks and move them under
+  // it, so no task is moved twice. The poller takes it holding its event
+  // list's lock: nothing under it may wait for that lock.
+  std::recursive_mutex m_TaskMoves;
   std::vector<CString> m_NotOwnedStations;
   bool m_FetchUserTasks = true;
   CSucheMergeNevo* m_MergeParent = nullptr;

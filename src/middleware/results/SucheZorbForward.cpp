@@ -34,6 +34,8 @@ HRESULT CSucheZORB::CloseAufgaben(bool keep, bool ownedOnly) {
   if (!host || !binding.host) return E_FAIL;
   CConnection& connection = binding.host->Connection();
   ITemplateHost& templates = binding.host->Templates();
+  // The closed tasks go on into the completed folder before the poller sees them closed.
+  const std::lock_guard moves(m_TaskMoves);
   const std::vector<LONG> sorted = SortedSelection();
   const CString own = host->StationCode();
   const CString user = host->RealUserName();

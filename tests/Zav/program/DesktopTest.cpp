@@ -125,7 +125,9 @@ TEST_F(DesktopTest, SignsInOnTheStartPageAndShowsTheMainFrame) {
   // The server keeps the address; the menu's e-mail command changes it.
   EXPECT_TRUE(zav->WaitFor([&] { return zav::server::StoredEmail(server.Core(), "demo") == "demo@example.org"; }));
   display.Xdotool("windowfocus --sync " + window);
-  display.Xdotool("key alt+n");
+  // Alt+N belongs to the search tab's time band: Alt alone opens the menu bar, N the usage menu.
+  display.Xdotool("key alt");
+  display.Xdotool("key n");
   display.Xdotool("key e");
   ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-email-command.png", "anna@example.org")) << anna.Log();
   EXPECT_TRUE(zav->WaitFor([&] { return zav::server::StoredEmail(server.Core(), "demo") == "anna@example.org"; }))

@@ -349,4 +349,113 @@ TEST_F(AttachmentServerTest, AWaitingAttachmentRequestIsCalledOffByAnotherHits) 
   core().Faults().Clear();
 }
 
+// A statistics branch of a live search polled every second: the branch's
+// own hits come from its own search, the hits it takes over on arrival were
+// made by its parent.
+class StatistikAnhangTest : public CResultListTest {
+ protected:
+  StatistikAnhangTest() : CResultListTest(0, 1) {}
+
+  static NewsDocument Message(std::int64_t at, const char* source, const std::string& title) {
+    NewsDocument d;
+    d.timestamp = at;
+    d.source = source;
+    d.section = "POL";
+    d.language = "de";
+    d.title = title;
+    d.text = "Eine Meldung fuer die Statistik.";
+    return d;
+  }
+  static CString Title(IZavSuche* list, LONG index) {
+    CComPtr<IZavTreffer> hit;
+    if (list->get_m_Treffer(index, 0, &hit) != S_OK) return {};
+    return Text(hit, &IZavTreffer::get_m_Titel);
+  }
+  static LONG Count(IZavSuche* list) {
+    LONG n = 0;
+    list->get_m_NrOfTreffer(&n);
+    return n;
+  }
+  static LONG IndexOf(IZavSuche* list, const char16_t* title) {
+    for (LONG i = 0; i < Count(list); ++i)
+      if (Title(list, i) == title) return i;
+    return -1;
+  }
+  // The source branch (below the group of the German agencies) of `hits` hits.
+  static CComPtr<IZavSuche> SourceBranch(IZavSuche* parent, LONG hits) {
+    LONG groups = 0;
+    parent->get_m_NrOfStatistikBranches(&groups);
+    for (LONG g = 0; g < groups; ++g) {
+      CComPtr<IZavSuche> group;
+      parent->get_m_StatistikBranch(g, &group);
+      LONG sources = 0;
+      if (group) group->get_m_NrOfStatistikBranches(&sources);
+      for (LONG s = 0; s < sources; ++s) {
+        CComPtr<IZavSuche> source;
+        group->get_m_StatistikBranch(s, &source);
+        if (source && Count(source) == hits) return source;
+      }
+    }
+    return nullptr;
+  }
+  static CAnhang* Attachment(IZavSuche* list, LONG index, CComPtr<IZavAnhang>& held) {
+    CComPtr<IZavTreffer> hit;
+    if (list->get_m_Treffer(index, 0, &hit) != S_OK) return nullptr;
+    LONG count = 0;
+    hit->get_m_NrOfAttachments(&count);
+    if (count < 1 || hit->get_m_Attachment(0, &held) != S_OK) return nullptr;
+    return dynamic_cast<CAnhang*>(held.get());
+  }
+};
+
+TEST_F(StatistikAnhangTest, ABranchAsksEachPreviewOfTheSearchThatMadeItsHit) {
+  const std::int64_t now = std::time(nullptr);
+  const std::vector<std::uint8_t> picture = zavtest::Bmp(zavtest::CellPattern(3, 20));
+  std::vector<NewsDocument> documents = {Message(now - 300, "DPA", "Bildstatistik alt"),
+                                         Message(now - 200, "KNA", "Bildstatistik Kirche"),
+                                         Message(now - 100, "DPA", "Bildstatistik ohne")};
+  documents[0].pictures.push_back(NewsPicture{"image/bmp", "Alt", picture});
+  core().Store().Insert(documents);
+  CComPtr<IZavRechercheAgentur> session = Create();
+  ASSERT_TRUE(session);
+  CComPtr<IZavSuche> parent = Search(session, Template(session, u"Bildstatistik"));
+  ASSERT_TRUE(parent);
+  ASSERT_EQ(Count(parent), 3);
+  CComPtr<IZavSuche> branch = SourceBranch(parent, 2);
+  ASSERT_TRUE(branch) << "the branch of the two DPA messages";
+  // Its own search holds them at indexes of its own.
+  const LONG own = IndexOf(branch, u"Bildstatistik alt");
+  ASSERT_GE(own, 0);
+  ASSERT_NE(own, IndexOf(parent, u"Bildstatistik alt"));
+
+  std::vector<NewsDocument> arriving = {Message(now, "DPA", "Bildstatistik neu")};
+  arriving[0].pictures.push_back(NewsPicture{"image/bmp", "Neu", picture});
+  core().Store().Insert(arriving);
+  ASSERT_TRUE(signintest::WaitFor([&] { return Count(branch) == 3; }, std::chrono::seconds(30)));
+  const LONG taken = IndexOf(branch, u"Bildstatistik neu");
+  const LONG inParent = IndexOf(parent, u"Bildstatistik neu");
+  ASSERT_GE(taken, 0);
+  ASSERT_GE(inParent, 0);
+  ASSERT_NE(taken, inParent) << "the branch holds the parent's hit at an index of its own";
+
+  CComPtr<IZavAnhang> ownHeld, takenHeld;
+  CAnhang* ownPicture = Attachment(branch, own, ownHeld);
+  CAnhang* takenPicture = Attachment(branch, taken, takenHeld);
+  ASSERT_TRUE(ownPicture && takenPicture);
+  const CComBSTR none(u"");
+  EXPECT_EQ(branch->AddAnhangFetchSelection(own, none, 0, CComBSTR(u"RMINP")), S_OK);
+  EXPECT_EQ(branch->AddAnhangFetchSelection(taken, none, 0, CComBSTR(u"RMINP")), S_OK);
+  const std::int64_t before = Calls("r_GetImage");
+  EXPECT_EQ(branch->DoAnhangFetchSelection(), S_OK);
+  EXPECT_EQ(Calls("r_GetImage"), before + 2) << "one request for each search";
+  EXPECT_NE(ownPicture->SlotPicture(u"RMINP"), nullptr);
+  EXPECT_NE(takenPicture->SlotPicture(u"RMINP"), nullptr);
+  std::size_t reported = 0;
+  for (const auto& line : signIn.sink->dual) reported += line.rfind(u"ErrorCallback", 0) == 0;
+  EXPECT_EQ(reported, 0u) << "no request named a hit its search does not hold";
+  // Both present now: nothing more is asked.
+  EXPECT_EQ(branch->DoAnhangFetchSelection(), S_OK);
+  EXPECT_EQ(Calls("r_GetImage"), before + 2);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "Message/ShownMessageFromHit.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "uikit/Color.h"
 
 #include <QFileInfo>
@@ -67,14 +68,16 @@ void CDlgText::ShowTrefferFetched(std::function<HitRef()> fetch) {
   const int format = static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
   const HWND self = zui::windowId(this);
   std::shared_ptr<std::atomic<unsigned>> latest = m_request;
-  MessageServices().RunWorker([fetch = std::move(fetch), generation, latest, format, self] {
+  // The service's page for HTML messages is read on the worker too: it may ask the server.
+  CComPtr<IZavConnection> connection(MessageServices().Connection());
+  MessageServices().RunWorker([fetch = std::move(fetch), generation, latest, format, self, connection] {
     // Rows passed over while the user walks the list are never fetched.
     if (latest->load() != generation) return;
     auto fetched = std::make_unique<zui::PayloadOf<FetchedTreffer>>(FetchedTreffer{});
     try {
       fetched->value.hit = fetch();
       if (latest->load() != generation) return;
-      fetched->value.shown = ShownMessageFromHit(fetched->value.hit.get(), format);
+      fetched->value.shown = ShownMessageFromHit(fetched->value.hit.get(), format, connection.p);
     } catch (...) {
       return; // a hit that cannot be read leaves the pane as it is
     }

@@ -6,13 +6,13 @@
 #include "FrameManager/FormatText.h"
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageFind.h"
+#include "Message/MessageHtmlPage.h"
 #include "Message/MessageLinks.h"
 #include "Message/MessageServices.h"
 #include "Message/MessageTextRanges.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
-#include "Output/TripStringFormatterHTML.h"
 #include "uikit/Color.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Resources.h"
@@ -166,7 +166,8 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
     SetViewerShown(true);
     SetHint(ChainHint::Hidden);
     ShowHtmlPresentation();
-    out = Q(m_hit->text);
+    // Copy, save and find work on the page's text, not on its markup.
+    out = m_hit->meldungsFormat == kMessageFormatHtml ? m_viewer->PlainText() : Q(m_hit->text);
     m_noText = out.isEmpty();
   } else {
     SetContentHidden(false);
@@ -212,17 +213,12 @@ void CMeldungsAnzeigeDlg::RenderText() {
 }
 
 void CMeldungsAnzeigeDlg::ShowHtmlPresentation() {
-  CTripStringFormatterHTML html;
-  CTripString parsed;
-  parsed.Parse(m_hit->text, &html);
-  std::u16string body;
-  html.GetHtmlBody(body, parsed, true, false);
-  QString page = m_hit->htmlTemplate.IsEmpty() ? QStringLiteral("<html><body>%%INHALT%%</body></html>")
-                                               : Q(m_hit->htmlTemplate);
-  page.replace(QStringLiteral("%%INHALT%%"), QString::fromStdU16String(body));
+  // The hit's HTML format is the service's markup, shown as a page; it is
+  // never run through the text formatter, which would show its tags.
+  const bool markup = m_hit->meldungsFormat == kMessageFormatHtml;
   m_viewer->SetHtmlPresentation(true);
   m_viewer->SetZoomFactor(static_cast<int>(MessageServices().Option(msgopt::HtmlZoomFactor)));
-  m_viewer->ShowHtml(page);
+  m_viewer->ShowHtml(HtmlPresentationPage(Q(m_hit->text), Q(m_hit->htmlTemplate), markup));
 }
 
 void CMeldungsAnzeigeDlg::SetHint(ChainHint hint, bool found) {

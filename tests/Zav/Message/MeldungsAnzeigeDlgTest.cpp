@@ -291,6 +291,37 @@ TEST_F(MeldungsAnzeigeTest, TheHtmlPresentationRunsNoScriptAndLoadsNothing) {
   EXPECT_TRUE(read.value<QByteArray>().isEmpty() && read.value<QImage>().isNull()) << "the local picture was read";
 }
 
+// The Kiv edition's message in the HTML format is the service's whole page:
+// shown as a page, not as its markup, with its script and picture dead.
+TEST_F(MeldungsAnzeigeTest, TheServicesHtmlPageIsShownAsAPage) {
+  QTcpServer remote;
+  ASSERT_TRUE(remote.listen(QHostAddress::LocalHost));
+  int requests = 0;
+  QObject::connect(&remote, &QTcpServer::newConnection, [&] { ++requests; });
+  services.kiv = true;
+  auto hit = Message(u"k", u"", 0);
+  hit->meldungsFormat = kMessageFormatHtml;
+  hit->text = CString(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Demo</title>"
+                                     "<script>document.title='x'</script></head>\n<body>\n<h1>Festspiele</h1>"
+                                     "<p>Das <b>Programm</b> &amp; die G\u00E4ste.</p><img src=\"http://127.0.0.1:%1/p.png\">"
+                                     "</body></html>\n")
+                          .arg(remote.serverPort())
+                          .toStdU16String());
+  display->SetItem(hit);
+  ASSERT_TRUE(display->IsViewerShown());
+  pump(100);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_kiv_html_page"));
+  const QString shown = display->Viewer()->PlainText();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Festspiele"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Das Programm & die G\u00E4ste."))) << shown.toStdString();
+  for (const char* markup : {"<h1>", "<p>", "&lt;", "&amp;", "DOCTYPE", "document.title"})
+    EXPECT_FALSE(shown.contains(QLatin1String(markup))) << markup;
+  EXPECT_EQ(requests, 0);
+  // Copy, save and find read the page's text, not its markup.
+  EXPECT_FALSE(QString::fromStdU16String(display->Parsed().GetText().str()).contains(QStringLiteral("<h1>")));
+  EXPECT_TRUE(QString::fromStdU16String(display->Parsed().GetText().str()).contains(QStringLiteral("Festspiele")));
+}
+
 TEST_F(MeldungsAnzeigeTest, CopyPutsRtfAndPlainTextAndTheSelectionAlone) {
   display->SetItem(Message(u"c", kMarkup, 0));
   display->CopyToClipboard(false);

@@ -4,6 +4,7 @@
 #include "Message/MessageCommands.h"
 #include "Message/MessageDocument.h"
 #include "Message/MessageFind.h"
+#include "Message/MessageHtmlPage.h"
 #include "Message/MessagePresentation.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,35 @@ TEST(MessagePresentation, TheChainCheckCountsTheHitItself) {
   EXPECT_FALSE(link);
   EXPECT_EQ(HintAfterChainCheck(2, link), H::Link);
   EXPECT_TRUE(link);
+}
+
+// The HTML presentation's page: the service's markup stays markup, other text is escaped.
+TEST(MessagePresentation, TheHtmlPageOfAMessage) {
+  const QString page = QStringLiteral("\n<!DOCTYPE html>\n<html><body><h1>Festspiele</h1></body></html>");
+  const QString frame = QStringLiteral("<html><body><div>%%INHALT%%</div></body></html>");
+  struct Case {
+    const char* name;
+    QString text, htmlTemplate;
+    bool markup;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"a whole page as it stands, without the template", page, frame, true, page},
+      {"an html element first, in any case", QStringLiteral("<HTML><p>a</p></HTML>"), frame, true,
+       QStringLiteral("<HTML><p>a</p></HTML>")},
+      {"a fragment of markup in the template", QStringLiteral("<p>Programm</p>"), frame, true,
+       QStringLiteral("<html><body><div><p>Programm</p></div></body></html>")},
+      {"a fragment without a template in a bare page", QStringLiteral("<p>x</p>"), QString(), true,
+       QStringLiteral("<html><body><p>x</p></body></html>")},
+      {"plain text is escaped", QStringLiteral("a <b> & c"), frame, false,
+       QStringLiteral("<html><body><div>a &lt;b&gt; &amp; c</div></body></html>")},
+      {"a page in plain text is text", page, frame, false, QString()},
+  };
+  for (const Case& c : cases) {
+    const QString got = HtmlPresentationPage(c.text, c.htmlTemplate, c.markup);
+    if (c.expected.isNull()) EXPECT_TRUE(got.contains(QStringLiteral("&lt;h1&gt;"))) << c.name << ": " << got.toStdString();
+    else EXPECT_EQ(got, c.expected) << c.name;
+  }
 }
 
 TEST(MessageCommands, Table) {

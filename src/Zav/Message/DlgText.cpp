@@ -41,13 +41,12 @@ CDlgText::CDlgText() {
   SetHelpBase(kHelpBase);
   SetMinSize(kMinWidth, kMinHeight);
   m_display = new CMeldungsAnzeigeDlg(this);
-  // Navigation, save, print and back the pane carries out; the follow-up
-  // searches wait for the result list's searches from a message.
+  // Navigation, save, print, back and the follow-up searches the pane
+  // carries out; similar documents wait until the search center runs them.
   m_display->SetPaneAnswers(true);
-  m_display->SetPaneSearches(false);
+  m_display->SetPaneSearches(true);
+  m_display->SetSimilarSearch(false);
 }
-
-CDlgText::~CDlgText() = default;
 
 void CDlgText::resizeEvent(QResizeEvent* event) {
   CZavDialogBase::resizeEvent(event);
@@ -169,6 +168,7 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     if (auto* mode = reinterpret_cast<int*>(message.wParam)) *mode = static_cast<int>(GetDisplayMode());
     return 0;
   }
+  if (LRESULT result = 0; OnFollowUpRequest(message, result)) return result;
   if (message.wParam != static_cast<WPARAM>(zui::windowId(m_display))) return CZavDialogBase::onAppMessage(message);
   switch (message.message) {
     case WM_MELDUNG_SAVE:

@@ -492,6 +492,7 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
   c.wordAtCaretLength = m_hit ? static_cast<int>(m_text->GetWordAtCaret().size()) : 0;
   c.paneAnswers = m_paneAnswers;
   c.paneSearches = m_paneSearches;
+  c.similarSearch = m_similarSearch;
   if (m_paneAnswers && m_hit) {
     auto* self = const_cast<CMeldungsAnzeigeDlg*>(this);
     MoveQuery next{-1, false}, previous{1, false};

@@ -82,6 +82,7 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void SetPaneAnswers(bool answers) { m_paneAnswers = answers; }
   // The pane runs the follow-up searches (linked articles, similar documents).
   void SetPaneSearches(bool searches) { m_paneSearches = searches; }
+  void SetSimilarSearch(bool offered) { m_similarSearch = offered; }
   void StartKetteCheck();
 
   // ----- output of the shown message -----
@@ -155,4 +156,5 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   bool m_chainLink = true;
   bool m_paneAnswers = false;
   bool m_paneSearches = false;
+  bool m_similarSearch = false;
 };

@@ -38,7 +38,8 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
     case msgcmd::FormatHtml: return FormatEntry(c, 9, c.kiv);
     case msgcmd::NextArticle: s.enabled = c.hasHit && c.paneAnswers && c.canMoveNext; return s;
     case msgcmd::PreviousArticle: s.enabled = c.hasHit && c.paneAnswers && c.canMovePrevious; return s;
-    case msgcmd::SimilarDocuments: s.enabled = !ModeWithoutChains(c.displayMode) && !c.noText && c.paneSearches; return s;
+    case msgcmd::SimilarDocuments: s.enabled = !ModeWithoutChains(c.displayMode) && !c.noText && c.paneSearches && c.similarSearch;
+      return s;
     case msgcmd::Back: s.enabled = c.displayMode != 5 && c.displayMode != 6 && c.displayMode != 8 && c.paneAnswers; return s;
     case msgcmd::Abstract:
       s.check = c.abstractShown ? 1 : 0;

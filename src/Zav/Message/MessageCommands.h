@@ -50,6 +50,8 @@ struct MessageCommandContext {
   // The pane runs the follow-up searches (linked articles, similar
   // documents, a term in a source); without them those commands stay off.
   bool paneSearches = false;
+  // The tab's search center runs the similar-documents search.
+  bool similarSearch = false;
   // The pane's answer for next (-1) and previous (+1) article.
   bool canMoveNext = false, canMovePrevious = false;
 };

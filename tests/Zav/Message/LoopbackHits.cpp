@@ -8,7 +8,9 @@ namespace {
 
 class CLoopbackHitsImpl : public CLoopbackHits {
  public:
-  explicit CLoopbackHitsImpl(const char16_t* term) : m_signIn(m_server) {
+  CLoopbackHitsImpl(const char16_t* term, bool demoStories)
+      : m_server(false, [demoStories](zav::server::ServerOptions& options) { options.demoStories = demoStories; }),
+        m_signIn(m_server) {
     if (m_signIn.Connect(u"demo", u"geheim").level != None) return;
     m_signedIn = true;
     if (FAILED(m_signIn.connection->CreateRechercheAgentur(CComBSTR(u"4711"), &m_session)) || !m_session) return;
@@ -28,9 +30,13 @@ class CLoopbackHitsImpl : public CLoopbackHits {
     if (m_signedIn) m_signIn.connection->DisConnect(&level);
   }
   const std::vector<CComPtr<IUnknown>>& Hits() const override { return m_hits; }
+  IUnknown* Search() const override { return m_search.get(); }
+  long ServerCalls(const char* procedure) const override {
+    return static_cast<long>(m_server.Core().Counters().Calls(procedure));
+  }
 
  private:
-  zavtest::CTestServer m_server;
+  mutable zavtest::CTestServer m_server;
   signintest::CSignIn m_signIn;
   bool m_signedIn = false;
   CComPtr<IZavRechercheAgentur> m_session;
@@ -40,6 +46,6 @@ class CLoopbackHitsImpl : public CLoopbackHits {
 
 } // namespace
 
-std::unique_ptr<CLoopbackHits> CLoopbackHits::Search(const char16_t* term) {
-  return std::make_unique<CLoopbackHitsImpl>(term);
+std::unique_ptr<CLoopbackHits> CLoopbackHits::Search(const char16_t* term, bool demoStories) {
+  return std::make_unique<CLoopbackHitsImpl>(term, demoStories);
 }

@@ -116,6 +116,7 @@ TEST(MessageCommands, Table) {
   base.noText = false;
   base.paneAnswers = true;
   base.paneSearches = true;
+  base.similarSearch = true;
   base.kettenart = 'K';
   struct Case {
     const char* name;
@@ -135,6 +136,8 @@ TEST(MessageCommands, Table) {
        [](auto& c) { c.paneSearches = false; }, false, 0},
       {"back without a pane", msgcmd::Back, [](auto& c) { c.paneAnswers = false; }, false, 0},
       {"similar documents", msgcmd::SimilarDocuments, [](auto&) {}, true, 0},
+      {"similar documents without the center's similar search", msgcmd::SimilarDocuments,
+       [](auto& c) { c.similarSearch = false; }, false, 0},
       {"similar documents without text", msgcmd::SimilarDocuments, [](auto& c) { c.noText = true; }, false, 0},
       {"similar documents at a station", msgcmd::SimilarDocuments, [](auto& c) { c.displayMode = 8; }, false, 0},
       {"back", msgcmd::Back, [](auto&) {}, true, 0},

@@ -2,6 +2,8 @@
 
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
+#include "Message/HtmlPagePrintJob.h"
+#include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
 #include "Message/ShownMessageFromHit.h"
@@ -46,6 +48,7 @@ CDlgText::CDlgText() {
   m_display->SetPaneAnswers(true);
   m_display->SetPaneSearches(true);
   m_display->SetSimilarSearch(false);
+  m_display->SetSearchTermSources([this] { return LoadSearchTermSources(); });
 }
 
 void CDlgText::resizeEvent(QResizeEvent* event) {
@@ -215,6 +218,9 @@ void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
 
 std::shared_ptr<IPrintable> CDlgText::GetPrintJob(DWORD part, const COutputOptions&) {
   if (part != kPartMessage || !m_display->Item()) return nullptr;
+  // The HTML presentation prints its page as shown.
+  if (m_display->IsViewerShown() && m_display->Viewer()->IsHtmlPresentation())
+    return std::make_shared<CHtmlPagePrintJob>(*m_display->Viewer()->Browser()->document());
   return std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_display->Item()}, kPartMessage);
 }
 
@@ -226,5 +232,9 @@ bool CDlgText::AddOutputParts(DWORD& parts) {
 int CDlgText::WriteOutput(DWORD part, const QString& path) {
   if (part != kPartMessage || !m_display->Item()) return -1;
   const QString format = QFileInfo(path).suffix().toLower();
+  // The Kiv edition reading messages as HTML saves them as the service's page.
+  IMessageServices& services = MessageServices();
+  if (services.IsKivEdition() && services.Option(msgopt::MessageFormat) == kMessageFormatHtml)
+    return m_display->SaveAsHtml(path) ? 0 : -1;
   return m_display->SaveAs(path, format.isEmpty() ? QStringLiteral("txt") : format) ? 0 : -1;
 }

@@ -5,10 +5,23 @@
 
 #include "Document/ZavDoc.h"
 #include "Message/MessageFollowUps.h"
+#include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavQuelle.h"
+#include "middleware/interfaces/IZavRecherche.h"
+#include "middleware/interfaces/IZavThema.h"
 
 namespace {
+
 constexpr int kFollowUpListFrame = 143;
+
+SearchTermSource Named(IZavQuelle* source) {
+  CComBSTR name;
+  if (source) source->get_m_Name(&name);
+  return {QString::fromStdU16String(name.ToString().str()), CComPtr<IUnknown>(source)};
+}
+
 } // namespace
 
 class CDlgText::CFollowUpHost : public IFollowUpHost {
@@ -39,6 +52,16 @@ class CDlgText::CFollowUpHost : public IFollowUpHost {
   }
   void ShowChainSearch(IUnknown* search) override {
     if (CZavDoc* document = m_pane.GetDocument()) document->ShowChainSearch(search);
+  }
+  void ShowTermSearch(IUnknown* search) override {
+    if (CZavDoc* document = m_pane.GetDocument()) document->ShowTextSearch(search);
+  }
+  void ShowLookupSearch(IUnknown* search) override {
+    if (CZavDoc* document = m_pane.GetDocument()) document->ShowTextSearchInList(search);
+  }
+  SearchRef LookupSession() override {
+    CZavDoc* document = m_pane.GetDocument();
+    return document ? document->GetRechercheCross(MessageServices().CostCentre()) : SearchRef();
   }
 
  private:
@@ -76,6 +99,40 @@ bool CDlgText::OnFollowUpRequest(zui::AppMessage& message, LRESULT& result) {
       if (message.wParam != display) return false;
       result = followUps.SearchStoryChain() ? 1 : 0;
       return true;
+    case WM_MELDUNG_SEARCHPROVIDER:
+    case WM_MELDUNG_LOOKUP: {
+      const auto* request = reinterpret_cast<const SearchTermRequest*>(message.lParam);
+      if (message.wParam != display || !request) return false;
+      const bool done = message.message == WM_MELDUNG_LOOKUP ? followUps.LookUp(request->source, request->term)
+                                                              : followUps.SearchTermInSource(request->source, request->term);
+      result = done ? 1 : 0;
+      return true;
+    }
     default: return false;
   }
+}
+
+SearchTermSources CDlgText::LoadSearchTermSources() {
+  SearchTermSources sources;
+  // The lookup theme of the user's cross session: the sources of its first theme, in order.
+  if (CZavDoc* document = GetDocument()) {
+    CComQIPtr<IZavRecherche> session(document->GetRechercheCross(MessageServices().CostCentre()).get());
+    CComPtr<IZavThema> lookup, first;
+    LONG themes = 0, count = 0;
+    if (session && SUCCEEDED(session->GetLookupThema(CComBSTR(u""), &lookup)) && lookup &&
+        SUCCEEDED(lookup->get_m_NrOfThemen(&themes)) && themes > 0 && SUCCEEDED(lookup->get_m_Thema(0, &first)) && first &&
+        SUCCEEDED(first->get_m_NrOfQuellen(&count)))
+      for (LONG i = 0; i < count && i < searchterm::MaxEntries; ++i) {
+        CComPtr<IZavQuelle> source;
+        if (SUCCEEDED(first->get_m_Quelle(i, &source)) && source) sources.groups.push_back(Named(source));
+      }
+  }
+  IZavConnection* connection = MessageServices().Connection();
+  LONG providers = 0;
+  if (connection && AppServices().IsExternSearchAllowed() && SUCCEEDED(connection->get_m_NrOfExternProviders(&providers)))
+    for (LONG i = 0; i < providers && i < searchterm::MaxEntries; ++i) {
+      CComPtr<IZavQuelle> provider;
+      if (SUCCEEDED(connection->get_m_ExternProvider(i, &provider)) && provider) sources.providers.push_back(Named(provider));
+    }
+  return sources;
 }

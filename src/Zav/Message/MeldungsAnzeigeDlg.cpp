@@ -4,6 +4,7 @@
 #include "Controls/common/ControlMessages.h"
 #include "Controls/html/HTMLStatic.h"
 #include "FrameManager/FormatText.h"
+#include "Message/HtmlPagePrintJob.h"
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageHtmlPage.h"
@@ -21,9 +22,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QSvgRenderer>
 
@@ -38,6 +41,7 @@ constexpr UINT kStringMailTo = 439;
 constexpr UINT kStringOpenLink = 440;
 constexpr UINT kStringFindError = 614;
 constexpr UINT kStringNotFound = 615;
+constexpr UINT kStringOverwrite = 642;
 constexpr int kChainTypeMessageAndDates = 6;
 constexpr int kViewerZoomStep = 10;
 
@@ -431,6 +435,23 @@ bool CMeldungsAnzeigeDlg::SaveAs(const QString& path, const QString& format, boo
   return true;
 }
 
+bool CMeldungsAnzeigeDlg::SaveAsHtml(const QString& path) {
+  if (!m_hit) return false;
+  if (m_hit->text.IsEmpty()) return true;
+  const QString page = HtmlPresentationPage(Q(m_hit->text), Q(m_hit->htmlSaveTemplate),
+                                            m_hit->meldungsFormat == kMessageFormatHtml);
+  if (QFileInfo::exists(path)) {
+    const QString question = zui::loadString(kStringOverwrite).replace(QStringLiteral("%s"), path);
+    if (zui::messageBox(this, question, QString(), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit()) {
+    zui::messageBox(this, zui::loadString(704), QString(), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
 int CMeldungsAnzeigeDlg::FindText(const QString& text, QTextDocument::FindFlags flags, bool wrap) {
   if (m_viewerShown) return m_viewer->Find(text, flags, wrap) ? msgfind::Found : (wrap ? msgfind::NotFound : msgfind::EndReached);
   QTextCursor selection = m_text->textCursor();
@@ -470,7 +491,12 @@ int CMeldungsAnzeigeDlg::GotoNextMark(bool fromStart) {
 
 bool CMeldungsAnzeigeDlg::Print(QPrinter& printer, const COutputOptions& options) {
   if (!m_hit) return false;
-  CPrintJob job(options, {std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_hit}, kPartMessage)});
+  std::shared_ptr<IPrintable> part;
+  if (m_viewerShown && m_viewer->IsHtmlPresentation())
+    part = std::make_shared<CHtmlPagePrintJob>(*m_viewer->Browser()->document());
+  else
+    part = std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_hit}, kPartMessage);
+  CPrintJob job(options, {part});
   return job.Print(printer) == PrintResult::Printed;
 }
 
@@ -574,6 +600,42 @@ void CMeldungsAnzeigeDlg::contextMenuEvent(QContextMenuEvent* event) {
     if (id == 0) menu.addSeparator();
     else menu.addAction(m_router->action(id));
   }
+  SearchTermSources sources;
+  if (m_loadSearchTerms) {
+    menu.addSeparator();
+    QMenu* terms = menu.addMenu(zui::loadString(msgcmd::SearchTermMenu));
+    const std::optional<MessageCommandState> state = MessageCommandStateOf(msgcmd::SearchTermMenu, CommandContext());
+    terms->setEnabled(state && state->enabled);
+    if (terms->isEnabled()) sources = m_loadSearchTerms();
+    FillSearchTermMenu(*terms, sources);
+  }
   m_router->updateActions();
   menu.exec(at);
+}
+
+void CMeldungsAnzeigeDlg::FillSearchTermMenu(QMenu& menu, const SearchTermSources& sources) {
+  QMenu* external = nullptr;
+  for (const SearchTermEntry& entry : SearchTermMenuEntries(sources)) {
+    QMenu* into = &menu;
+    if (entry.external) {
+      if (!external) {
+        if (!menu.isEmpty()) menu.addSeparator();
+        external = menu.addMenu(zui::loadString(searchterm::ExternalPopup));
+      }
+      into = external;
+    }
+    QAction* action = into->addAction(entry.caption);
+    action->setEnabled(entry.id != searchterm::Placeholder);
+    // The lists live until the menu closes; the entry is chosen while it is open.
+    connect(action, &QAction::triggered, this, [this, &sources, id = entry.id] { SearchSelectedTerm(sources, id); });
+  }
+}
+
+bool CMeldungsAnzeigeDlg::SearchSelectedTerm(const SearchTermSources& sources, UINT id) {
+  bool lookup = false;
+  IUnknown* source = SearchTermSourceOf(sources, id, lookup);
+  const QString term = m_text->GetWordAtCaret();
+  if (!m_hit || !source || term.isEmpty()) return false;
+  SearchTermRequest request{source, term};
+  return SendToPane(lookup ? WM_MELDUNG_LOOKUP : WM_MELDUNG_SEARCHPROVIDER, reinterpret_cast<LPARAM>(&request));
 }

@@ -3,6 +3,8 @@
 #include "FrameManager/ProgramPanes.h"
 #include "Message/MessagePresentation.h"
 #include "Message/MessageServices.h"
+#include "middleware/interfaces/IZavQuelle.h"
+#include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
@@ -171,5 +173,29 @@ bool CMessageFollowUps::FollowLink(const TextLink& link) {
   if (!center) return true;
   if (const SearchRef found = center->RunLinkSearch(link.kind == u"AGENTUR" ? 0 : 1, hit, link))
     m_host.ShowChainSearch(found);
+  return true;
+}
+
+bool CMessageFollowUps::SearchTermInSource(IUnknown* source, const QString& term) {
+  ISearchCenterTabPane* center = m_host.SearchCenter();
+  if (!source || !center || !m_host.HasListPane()) return true;
+  const SearchRef list = m_host.ListSearch();
+  if (!list) return true;
+  QString quoted = term;
+  quoted.remove(u'"');
+  quoted = u'"' + quoted + u'"';
+  if (const SearchRef found = center->RunSourceSearch(list, source, quoted)) m_host.ShowTermSearch(found);
+  return true;
+}
+
+bool CMessageFollowUps::LookUp(IUnknown* source, const QString& name) {
+  CComQIPtr<IZavQuelle> quelle(source);
+  // The monitoring station has no lookup of its own.
+  if (!quelle || name.isEmpty() || m_host.DisplayMode() == displaymode::MonitoringStation) return true;
+  CComQIPtr<IZavRechercheCross> cross(m_host.LookupSession().get());
+  if (!cross) return true;
+  CComPtr<IZavSuche> found;
+  if (SUCCEEDED(cross->DoSucheLookup(CComBSTR(name.toStdU16String().c_str()), quelle, TitleOnly, Time, 1, &found)) && found)
+    m_host.ShowLookupSearch(found);
   return true;
 }

@@ -27,12 +27,16 @@ class IFollowUpHost {
   // The search the tab's list shows (IZavSuche), null without one.
   virtual SearchRef ListSearch() = 0;
   virtual ISearchCenterTabPane* SearchCenter() = 0;
+  // The document's cross session for the user's cost centre (IZavRechercheCross), null without one.
+  virtual SearchRef LookupSession() = 0;
   // The document's steps of the active tab.
   virtual void ShowSearchResult(IUnknown* search, const QString& title, int chainType) = 0;
   virtual void ShowMetaSearch(IUnknown* search, const QString& term) = 0;
   virtual void ShowKeywordSearch(IUnknown* search, const QString& term) = 0;
   virtual void ShowRelatedSearch(IUnknown* search, IUnknown* hit) = 0;
   virtual void ShowChainSearch(IUnknown* search) = 0;
+  virtual void ShowTermSearch(IUnknown* search) = 0;
+  virtual void ShowLookupSearch(IUnknown* search) = 0;
 };
 
 class CMessageFollowUps {
@@ -47,6 +51,10 @@ class CMessageFollowUps {
   // search shows it, and the request counts as not handled.
   bool SearchStoryChain();
   bool FollowLink(const TextLink& link);
+  // A term searched, in double quotes, in one source (an external provider) within the list's search.
+  bool SearchTermInSource(IUnknown* source, const QString& term);
+  // A name looked up in one source of the lookup theme.
+  bool LookUp(IUnknown* source, const QString& name);
 
   // The chain type of the story chain (INI [ZAV] CHAINSEARCHTYP, default 6).
   static int StoryChainType();

@@ -32,6 +32,8 @@ std::shared_ptr<CShownMessage> ShownMessageFromHit(IUnknown* object, int message
   if (connection && shown->meldungsFormat == VollFormatHTML) {
     CComBSTR page;
     if (SUCCEEDED(connection->get_m_HTMLTemplateMeldungsHTML(&page))) shown->htmlTemplate = page.ToString();
+    CComBSTR savePage;
+    if (SUCCEEDED(connection->get_m_HTMLTemplateMeldungsHTMLSave(&savePage))) shown->htmlSaveTemplate = savePage.ToString();
   }
   char kettenart = 0;
   if (SUCCEEDED(hit->get_m_Kettenart(&kettenart))) shown->kettenart = kettenart;

@@ -26,11 +26,16 @@ class CLoopbackHitsImpl : public CLoopbackHits {
     m_hits.clear();
     m_search = nullptr;
     m_session = nullptr;
+    m_cross = nullptr;
     ErrorLevel level = None;
     if (m_signedIn) m_signIn.connection->DisConnect(&level);
   }
   const std::vector<CComPtr<IUnknown>>& Hits() const override { return m_hits; }
   IUnknown* Search() const override { return m_search.get(); }
+  IUnknown* CrossSession() override {
+    if (!m_cross && m_signedIn) m_signIn.connection->CreateRechercheCross(CComBSTR(u"4711"), &m_cross);
+    return m_cross.get();
+  }
   long ServerCalls(const char* procedure) const override {
     return static_cast<long>(m_server.Core().Counters().Calls(procedure));
   }
@@ -40,6 +45,7 @@ class CLoopbackHitsImpl : public CLoopbackHits {
   signintest::CSignIn m_signIn;
   bool m_signedIn = false;
   CComPtr<IZavRechercheAgentur> m_session;
+  CComPtr<IZavRechercheCross> m_cross;
   CComPtr<IZavSuche> m_search;
   std::vector<CComPtr<IUnknown>> m_hits;
 };

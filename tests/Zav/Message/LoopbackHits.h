@@ -18,6 +18,8 @@ class CLoopbackHits {
   virtual const std::vector<CComPtr<IUnknown>>& Hits() const = 0;
   // The search (IZavSuche) the hits belong to; null when it failed.
   virtual IUnknown* Search() const = 0;
+  // A cross session of the demo user (IZavRechercheCross), made on first use.
+  virtual IUnknown* CrossSession() = 0;
   // How often the server was asked a procedure.
   virtual long ServerCalls(const char* procedure) const = 0;
 };

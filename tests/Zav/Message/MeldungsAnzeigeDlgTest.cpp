@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -322,6 +323,46 @@ TEST_F(MeldungsAnzeigeTest, TheServicesHtmlPageIsShownAsAPage) {
   EXPECT_TRUE(QString::fromStdU16String(display->Parsed().GetText().str()).contains(QStringLiteral("Festspiele")));
 }
 
+// Saved as HTML, the message is its page: the service's markup as it came,
+// a fragment inside the save template, an existing file only when agreed.
+TEST_F(MeldungsAnzeigeTest, SavedAsHtmlTheMessageIsItsPage) {
+  services.kiv = true;
+  const QString path = outtest::ArtefactPath(QStringLiteral("message-saved.html"));
+  QFile::remove(path);
+  auto readBack = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  };
+  auto hit = Message(u"s", u"", 0);
+  hit->meldungsFormat = kMessageFormatHtml;
+  const QString page = QStringLiteral("<!DOCTYPE html>\n<html><body><h1>Festspiele</h1><p>G\u00E4ste</p></body></html>\n");
+  hit->text = CString(page.toStdU16String());
+  hit->htmlSaveTemplate = u"<html><head><meta charset=\"utf-8\"></head><body><div>%%INHALT%%</div></body></html>";
+  display->SetItem(hit);
+  ASSERT_TRUE(display->SaveAsHtml(path));
+  EXPECT_EQ(readBack(), page);
+
+  zuitest::ScriptedMessageBoxes boxes;
+  hit->text = u"<p>Programm &amp; G\u00E4ste</p>";
+  display->SetItem(hit);
+  boxes.answer(IDNO);
+  EXPECT_FALSE(display->SaveAsHtml(path));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains(path));
+  EXPECT_EQ(readBack(), page) << "a declined overwrite keeps the file";
+  boxes.answer(IDYES);
+  ASSERT_TRUE(display->SaveAsHtml(path));
+  EXPECT_EQ(readBack(), QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><div><p>Programm &amp; "
+                                       "G\u00E4ste</p></div></body></html>"));
+
+  // A message without text writes nothing and is no failure.
+  QFile::remove(path);
+  hit->text.Empty();
+  display->SetItem(hit);
+  EXPECT_TRUE(display->SaveAsHtml(path));
+  EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_F(MeldungsAnzeigeTest, CopyPutsRtfAndPlainTextAndTheSelectionAlone) {
   display->SetItem(Message(u"c", kMarkup, 0));
   display->CopyToClipboard(false);
@@ -406,6 +447,33 @@ TEST_F(MeldungsAnzeigeTest, PrintsTheMessageToPdf) {
                                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), path,
                                 path.left(path.size() - 4)},
                                out));
+}
+
+// The HTML presentation prints its page as the viewer shows it, over as many pages as it needs.
+TEST_F(MeldungsAnzeigeTest, PrintsTheHtmlPageToPdf) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdfinfo"}));
+  services.kiv = true;
+  auto hit = Message(u"hp", u"", 0);
+  hit->meldungsFormat = kMessageFormatHtml;
+  QString page = QStringLiteral("<html><body><h1>Festspiele</h1>");
+  for (int i = 1; i <= 120; ++i) page += QStringLiteral("<p>Absatz %1 des Programms.</p>").arg(i);
+  hit->text = CString((page + QStringLiteral("</body></html>")).toStdU16String());
+  display->SetItem(hit);
+  ASSERT_TRUE(display->IsViewerShown());
+  const QString path = outtest::ArtefactPath(QStringLiteral("message-html-printed.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  COutputOptions options;
+  options.printRun = 1;
+  ASSERT_TRUE(display->Print(printer, options));
+  QString text, info;
+  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, text));
+  EXPECT_TRUE(text.contains(QStringLiteral("Festspiele"))) << text.left(200).toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Absatz 120 des Programms."))) << "the page's end is printed";
+  EXPECT_FALSE(text.contains(QStringLiteral("<p>")));
+  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdfinfo"), {path}, info));
+  EXPECT_FALSE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
 }
 
 } // namespace

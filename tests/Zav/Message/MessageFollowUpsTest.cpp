@@ -5,7 +5,9 @@
 #include "LoopbackHits.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Message/MessageFollowUps.h"
+#include "Message/MessageSearchTerms.h"
 #include "Message/MessageServices.h"
+#include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "support/UiTest.h"
@@ -53,7 +55,17 @@ class RecordingCenter : public ISearchCenterTabPane {
     linkTerm = link.GetSuchbegriff(true, false);
     return answer;
   }
+  SearchRef RunSourceSearch(IUnknown* listSearch, IUnknown* source, const QString& term) override {
+    sourceSearches.push_back({listSearch, source, term});
+    return answer;
+  }
+  struct SourceSearch {
+    IUnknown* list;
+    IUnknown* source;
+    QString term;
+  };
   SearchRef answer;
+  std::vector<SourceSearch> sourceSearches;
   IUnknown* similarFor = nullptr;
   IUnknown* linkFor = nullptr;
   std::vector<int> linkModes;
@@ -75,6 +87,7 @@ class RecordingTab : public IFollowUpHost {
   bool HasListPane() override { return listPane; }
   SearchRef ListSearch() override { return list; }
   ISearchCenterTabPane* SearchCenter() override { return withCenter ? &center : nullptr; }
+  SearchRef LookupSession() override { return lookup; }
   void ShowSearchResult(IUnknown* search, const QString& title, int chainType) override {
     steps.push_back({QStringLiteral("chain"), SearchRef(search), title, chainType});
   }
@@ -87,6 +100,8 @@ class RecordingTab : public IFollowUpHost {
   void ShowRelatedSearch(IUnknown* search, IUnknown* related) override {
     steps.push_back({QStringLiteral("related"), SearchRef(search), {}, related == hit.get() ? 0 : -1});
   }
+  void ShowTermSearch(IUnknown* search) override { steps.push_back({QStringLiteral("term"), SearchRef(search), {}, -1}); }
+  void ShowLookupSearch(IUnknown* search) override { steps.push_back({QStringLiteral("lookup"), SearchRef(search), {}, -1}); }
   void ShowChainSearch(IUnknown* search) override { steps.push_back({QStringLiteral("link"), SearchRef(search), {}, -1}); }
 
   QWidget owner;
@@ -94,6 +109,7 @@ class RecordingTab : public IFollowUpHost {
   HitRef hit;
   bool listPane = true;
   SearchRef list;
+  SearchRef lookup;
   bool withCenter = true;
   RecordingCenter center;
   std::vector<Step> steps;
@@ -310,6 +326,79 @@ TEST_F(MessageFollowUpsTest, SimilarDocumentsOfTheShownHitFromTheSearchCenter) {
   tab.center.similarFor = nullptr;
   followUps.SearchSimilarDocuments();
   EXPECT_EQ(tab.center.similarFor, nullptr);
+}
+
+TEST_F(MessageFollowUpsTest, ATermGoesQuotedToAProviderAndIsLookedUpInASource) {
+  CComQIPtr<IZavTreffer> hit(tab.hit.get());
+  CComPtr<IZavQuelle> source;
+  ASSERT_EQ(hit->get_m_Quelle(&source), S_OK);
+  ASSERT_TRUE(source);
+  tab.center.answer = tab.list;
+  struct Case {
+    QString term, sent;
+  } cases[] = {{QStringLiteral("Haushalt"), QStringLiteral("\"Haushalt\"")},
+               {QStringLiteral("Haus\"halt \"2027\""), QStringLiteral("\"Haushalt 2027\"")},
+               {QStringLiteral("  "), QStringLiteral("\"  \"")}};
+  for (const Case& c : cases) followUps.SearchTermInSource(source.p, c.term);
+  ASSERT_EQ(tab.center.sourceSearches.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(tab.center.sourceSearches[i].term, cases[i].sent);
+    EXPECT_EQ(tab.center.sourceSearches[i].list, tab.list.get()) << "within the list's search";
+    EXPECT_EQ(tab.center.sourceSearches[i].source, static_cast<IUnknown*>(source.p));
+  }
+  ASSERT_EQ(tab.steps.size(), std::size(cases));
+  EXPECT_EQ(tab.steps[0].kind, QStringLiteral("term"));
+
+  // The lookup runs in the user's cross session on the server.
+  tab.steps.clear();
+  followUps.LookUp(source.p, QStringLiteral("Haushalt"));
+  EXPECT_TRUE(tab.steps.empty()) << "no session, no lookup";
+  tab.lookup = SearchRef(s_hits->CrossSession());
+  ASSERT_TRUE(tab.lookup);
+  followUps.LookUp(source.p, QStringLiteral("Haushalt"));
+  ASSERT_EQ(tab.steps.size(), 1u);
+  EXPECT_EQ(tab.steps[0].kind, QStringLiteral("lookup"));
+  EXPECT_GE(Hits(tab.steps[0].search), 1);
+  // The monitoring station looks nothing up here.
+  tab.mode = 8;
+  followUps.LookUp(source.p, QStringLiteral("Haushalt"));
+  EXPECT_EQ(tab.steps.size(), 1u);
+}
+
+// The popup of sources and providers for a selected term.
+TEST_F(MessageFollowUpsTest, TheSearchTermPopupsEntriesAndTheirSources) {
+  SearchTermSources none;
+  std::vector<SearchTermEntry> entries = SearchTermMenuEntries(none);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].id, searchterm::Placeholder);
+
+  SearchTermSources many;
+  for (int i = 0; i < 150; ++i) many.groups.push_back({QStringLiteral("Quelle %1").arg(i), nullptr});
+  many.providers.push_back({QStringLiteral("Archiv A"), nullptr});
+  entries = SearchTermMenuEntries(many);
+  ASSERT_EQ(entries.size(), 102u) << "at most 101 sources";
+  EXPECT_EQ(entries[0].id, 34033u);
+  EXPECT_EQ(entries[100].id, 34133u);
+  EXPECT_FALSE(entries[100].external);
+  EXPECT_EQ(entries[101].id, 34134u);
+  EXPECT_EQ(entries[101].caption, QStringLiteral("Archiv A"));
+  EXPECT_TRUE(entries[101].external);
+
+  struct Case {
+    UINT id;
+    bool found, lookup;
+  } cases[] = {{34033, true, true}, {34133, true, true}, {34134, true, false}, {34135, false, false}, {34032, false, true},
+               {searchterm::Placeholder, false, false}};
+  const CComPtr<IUnknown> sourceObject = tab.list; // any object stands for a source here
+  for (auto& group : many.groups) group.source = sourceObject;
+  many.providers[0].source = sourceObject;
+  for (const Case& c : cases) {
+    bool lookup = !c.lookup;
+    EXPECT_EQ(SearchTermSourceOf(many, c.id, lookup) != nullptr, c.found) << c.id;
+    if (c.found) {
+      EXPECT_EQ(lookup, c.lookup) << c.id;
+    }
+  }
 }
 
 } // namespace

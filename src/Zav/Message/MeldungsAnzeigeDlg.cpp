@@ -6,6 +6,7 @@
 #include "FrameManager/FormatText.h"
 #include "Message/HtmlPagePrintJob.h"
 #include "Message/MapiEmailViewerDlg.h"
+#include "Message/MessageContextMenu.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageHtmlPage.h"
 #include "Message/MessageLinks.h"
@@ -42,6 +43,7 @@ constexpr UINT kStringOpenLink = 440;
 constexpr UINT kStringFindError = 614;
 constexpr UINT kStringNotFound = 615;
 constexpr UINT kStringOverwrite = 642;
+constexpr UINT kStringFormatPopup = 202;
 constexpr int kChainTypeMessageAndDates = 6;
 constexpr int kViewerZoomStep = 10;
 
@@ -595,19 +597,30 @@ void CMeldungsAnzeigeDlg::contextMenuEvent(QContextMenuEvent* event) {
   const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? QCursor::pos() : event->globalPos();
   if (!clicked->rect().contains(clicked->mapFromGlobal(at))) return;
   QMenu menu(this);
-  for (UINT id : {msgcmd::Copy, msgcmd::CopyArticle, msgcmd::SelectAll, 0u, msgcmd::Abstract, msgcmd::LinkedArticles,
-                  msgcmd::SimilarDocuments, 0u, msgcmd::Save, msgcmd::Print}) {
-    if (id == 0) menu.addSeparator();
-    else menu.addAction(m_router->action(id));
-  }
+  const MessageCommandContext context = CommandContext();
+  ContextMenuInput input;
+  input.displayMode = AskDisplayMode();
+  input.kiv = context.kiv;
+  input.inTextPane = m_paneAnswers && static_cast<bool>(m_loadSearchTerms);
   SearchTermSources sources;
-  if (m_loadSearchTerms) {
-    menu.addSeparator();
-    QMenu* terms = menu.addMenu(zui::loadString(msgcmd::SearchTermMenu));
-    const std::optional<MessageCommandState> state = MessageCommandStateOf(msgcmd::SearchTermMenu, CommandContext());
-    terms->setEnabled(state && state->enabled);
-    if (terms->isEnabled()) sources = m_loadSearchTerms();
-    FillSearchTermMenu(*terms, sources);
+  for (const ContextMenuItem& item : MessageContextMenuItems(input)) {
+    switch (item.kind) {
+      case ContextMenuItem::Command: menu.addAction(m_router->action(item.id)); break;
+      case ContextMenuItem::Separator: menu.addSeparator(); break;
+      case ContextMenuItem::FormatPopup: {
+        QMenu* formats = menu.addMenu(zui::loadString(kStringFormatPopup));
+        for (UINT id : FormatPopupEntries(input.displayMode, input.kiv)) formats->addAction(m_router->action(id));
+        break;
+      }
+      case ContextMenuItem::SearchTermPopup: {
+        QMenu* terms = menu.addMenu(zui::loadString(msgcmd::SearchTermMenu));
+        const std::optional<MessageCommandState> state = MessageCommandStateOf(msgcmd::SearchTermMenu, context);
+        terms->setEnabled(state && state->enabled);
+        if (terms->isEnabled()) sources = m_loadSearchTerms();
+        FillSearchTermMenu(*terms, sources);
+        break;
+      }
+    }
   }
   m_router->updateActions();
   menu.exec(at);

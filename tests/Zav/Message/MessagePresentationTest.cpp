@@ -2,6 +2,7 @@
 // of the message display, and finding in a message (wrap results, search-hit
 // marks) on a document built from the parsed text.
 #include "Message/MessageCommands.h"
+#include "Message/MessageContextMenu.h"
 #include "Message/MessageDocument.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageHtmlPage.h"
@@ -108,6 +109,35 @@ TEST(MessagePresentation, TheHtmlPageOfAMessage) {
     if (c.expected.isNull()) EXPECT_TRUE(got.contains(QStringLiteral("&lt;h1&gt;"))) << c.name << ": " << got.toStdString();
     else EXPECT_EQ(got, c.expected) << c.name;
   }
+}
+
+TEST(MessageContextMenu, ItemsByEditionModeAndPane) {
+  using I = ContextMenuItem;
+  const I copy{I::Command, msgcmd::Copy}, save{I::Command, msgcmd::Save}, print{I::Command, msgcmd::Print};
+  const I sep{I::Separator}, formats{I::FormatPopup}, linked{I::Command, msgcmd::LinkedArticles};
+  const I terms{I::SearchTermPopup, msgcmd::SearchTermMenu}, back{I::Command, msgcmd::Back};
+  struct Case {
+    const char* name;
+    ContextMenuInput in;
+    std::vector<I> items;
+  } cases[] = {
+      {"in a search tab's pane", {0, false, true}, {copy, save, print, sep, formats, sep, linked, sep, terms, sep, back}},
+      {"without a pane", {7, false, false}, {copy, save, print, sep, formats, sep, linked}},
+      {"at the monitoring station", {8, false, true}, {copy, save, print, sep, formats, sep, terms}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MessageContextMenuItems(c.in), c.items) << c.name;
+
+  struct Formats {
+    int mode;
+    bool kiv;
+    std::vector<UINT> entries;
+  } formatCases[] = {
+      {0, false, {msgcmd::FormatFlowing, msgcmd::FormatStructured}},
+      {8, false, {msgcmd::FormatFlowing}},
+      {0, true, {msgcmd::FormatHtml}},
+      {8, true, {msgcmd::FormatHtml}},
+  };
+  for (const Formats& c : formatCases) EXPECT_EQ(FormatPopupEntries(c.mode, c.kiv), c.entries) << c.mode << c.kiv;
 }
 
 TEST(MessageCommands, Table) {

@@ -437,6 +437,15 @@ bool CMeldungsAnzeigeDlg::SaveAs(const QString& path, const QString& format, boo
   return true;
 }
 
+bool CMeldungsAnzeigeDlg::GetEmailText(QString& body, QString& subject) const {
+  body.clear();
+  subject.clear();
+  if (!m_hit) return false;
+  body = Q(m_parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS));
+  subject = MailSubject(Q(m_hit->source), Q(m_hit->titel), Q(m_hit->number));
+  return true;
+}
+
 bool CMeldungsAnzeigeDlg::SaveAsHtml(const QString& path) {
   if (!m_hit) return false;
   if (m_hit->text.IsEmpty()) return true;
@@ -521,6 +530,7 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
   c.paneAnswers = m_paneAnswers;
   c.paneSearches = m_paneSearches;
   c.similarSearch = m_similarSearch;
+  c.mail = MessageServices().CanSendMail();
   if (m_paneAnswers && m_hit) {
     auto* self = const_cast<CMeldungsAnzeigeDlg*>(this);
     MoveQuery next{-1, false}, previous{1, false};
@@ -585,6 +595,11 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
       if (m_abstractShown) ShowFullText();
       else ShowAbstract();
       return true;
+    case msgcmd::SendByMail: {
+      QString body, subject;
+      if (GetEmailText(body, subject)) MessageServices().SendMail(subject, body);
+      return true;
+    }
     case msgcmd::ZoomIn: ZoomViewer(true); return true;
     case msgcmd::ZoomOut: ZoomViewer(false); return true;
     default: return false;

@@ -108,6 +108,8 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   // template; an existing file only when the user agrees. False when a file
   // could not be written or the user declined; a message without text writes none.
   bool SaveAsHtml(const QString& path);
+  // The mail of the shown message: false without a hit.
+  bool GetEmailText(QString& body, QString& subject) const;
   // Find from the caret (results of MessageFind.h).
   int FindText(const QString& text, QTextDocument::FindFlags flags, bool wrap);
   // The pane's find: from the caret, and once more from the other end when

@@ -14,6 +14,11 @@ MessageCommandState FormatEntry(const MessageCommandContext& c, int format, bool
 
 } // namespace
 
+QString MailSubject(const QString& source, const QString& title, const QString& number) {
+  if (source.isEmpty()) return QStringLiteral("%1 - %2").arg(title, number);
+  return QStringLiteral("%1 : %2 - %3").arg(source, title, number);
+}
+
 std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageCommandContext& c) {
   MessageCommandState s;
   switch (id) {
@@ -45,6 +50,7 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
       s.check = c.abstractShown ? 1 : 0;
       s.enabled = !c.noText && c.abstractAllowed;
       return s;
+    case msgcmd::SendByMail: s.enabled = c.hasHit && c.mail; return s;
     case msgcmd::ZoomIn:
     case msgcmd::ZoomOut: s.enabled = c.kiv && c.hasHit && c.optionMessageFormat == 9; return s;
     case msgcmd::SearchTermMenu: s.enabled = c.hasHit && c.wordAtCaretLength > 1 && c.paneSearches; return s;

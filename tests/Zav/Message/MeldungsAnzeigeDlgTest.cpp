@@ -59,8 +59,15 @@ class FakeServices : public IMessageServices {
     return true;
   }
   QString CostCentre() override { return {}; }
+  bool CanSendMail() override { return mailer; }
+  bool SendMail(const QString& subject, const QString& body) override {
+    mails.push_back({subject, body});
+    return true;
+  }
 
   bool kiv = false;
+  bool mailer = false;
+  std::vector<std::pair<QString, QString>> mails;
   QString chainCheck = QStringLiteral("1");
   std::map<int, DWORD> options;
   std::vector<std::function<void()>> workers;
@@ -361,6 +368,20 @@ TEST_F(MeldungsAnzeigeTest, SavedAsHtmlTheMessageIsItsPage) {
   display->SetItem(hit);
   EXPECT_TRUE(display->SaveAsHtml(path));
   EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(MeldungsAnzeigeTest, TheMailCommandWaitsForTheProgramsMailAndSendsTheMessage) {
+  auto hit = Message(u"m", kMarkup, 0);
+  hit->number = u"dpa 0042";
+  display->SetItem(hit);
+  EXPECT_FALSE(display->Router().query(msgcmd::SendByMail).enabled());
+  services.mailer = true;
+  ASSERT_TRUE(display->Router().query(msgcmd::SendByMail).enabled());
+  display->Router().execute(msgcmd::SendByMail);
+  ASSERT_EQ(services.mails.size(), 1u);
+  EXPECT_EQ(services.mails[0].first, QStringLiteral("Agentur : Stadtwerke investieren in Windenergie - dpa 0042"));
+  EXPECT_TRUE(services.mails[0].second.startsWith(QStringLiteral("M\u00FCnchen (DPA)")));
+  EXPECT_TRUE(services.mails[0].second.contains(QStringLiteral("\r\nAnfragen an"))) << "line ends of a mail";
 }
 
 TEST_F(MeldungsAnzeigeTest, CopyPutsRtfAndPlainTextAndTheSelectionAlone) {

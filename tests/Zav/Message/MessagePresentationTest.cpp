@@ -140,6 +140,12 @@ TEST(MessageContextMenu, ItemsByEditionModeAndPane) {
   for (const Formats& c : formatCases) EXPECT_EQ(FormatPopupEntries(c.mode, c.kiv), c.entries) << c.mode << c.kiv;
 }
 
+TEST(MessageCommands, MailSubject) {
+  EXPECT_EQ(MailSubject(QStringLiteral("DPA"), QStringLiteral("Haushalt"), QStringLiteral("dpa 0042")),
+            QStringLiteral("DPA : Haushalt - dpa 0042"));
+  EXPECT_EQ(MailSubject(QString(), QStringLiteral("Haushalt %1"), QStringLiteral("0042")), QStringLiteral("Haushalt %1 - 0042"));
+}
+
 TEST(MessageCommands, Table) {
   MessageCommandContext base;
   base.hasHit = true;
@@ -147,6 +153,7 @@ TEST(MessageCommands, Table) {
   base.paneAnswers = true;
   base.paneSearches = true;
   base.similarSearch = true;
+  base.mail = true;
   base.kettenart = 'K';
   struct Case {
     const char* name;
@@ -166,6 +173,9 @@ TEST(MessageCommands, Table) {
        [](auto& c) { c.paneSearches = false; }, false, 0},
       {"back without a pane", msgcmd::Back, [](auto& c) { c.paneAnswers = false; }, false, 0},
       {"similar documents", msgcmd::SimilarDocuments, [](auto&) {}, true, 0},
+      {"mail without the program's mail", msgcmd::SendByMail, [](auto& c) { c.mail = false; }, false, 0},
+      {"mail", msgcmd::SendByMail, [](auto&) {}, true, 0},
+      {"mail without a hit", msgcmd::SendByMail, [](auto& c) { c.hasHit = false; }, false, 0},
       {"similar documents without the center's similar search", msgcmd::SimilarDocuments,
        [](auto& c) { c.similarSearch = false; }, false, 0},
       {"similar documents without text", msgcmd::SimilarDocuments, [](auto& c) { c.noText = true; }, false, 0},

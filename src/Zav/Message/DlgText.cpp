@@ -2,11 +2,14 @@
 
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
+#include "Message/HtmlPagePrintJob.h"
+#include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
 #include "Message/ShownMessageFromHit.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "uikit/Color.h"
 
 #include <QFileInfo>
@@ -40,13 +43,13 @@ CDlgText::CDlgText() {
   SetHelpBase(kHelpBase);
   SetMinSize(kMinWidth, kMinHeight);
   m_display = new CMeldungsAnzeigeDlg(this);
-  // Navigation, save, print and back the pane carries out; the follow-up
-  // searches wait for the result list's searches from a message.
+  // Navigation, save, print, back and the follow-up searches the pane
+  // carries out; similar documents wait until the search center runs them.
   m_display->SetPaneAnswers(true);
-  m_display->SetPaneSearches(false);
+  m_display->SetPaneSearches(true);
+  m_display->SetSimilarSearch(false);
+  m_display->SetSearchTermSources([this] { return LoadSearchTermSources(); });
 }
-
-CDlgText::~CDlgText() = default;
 
 void CDlgText::resizeEvent(QResizeEvent* event) {
   CZavDialogBase::resizeEvent(event);
@@ -67,14 +70,16 @@ void CDlgText::ShowTrefferFetched(std::function<HitRef()> fetch) {
   const int format = static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
   const HWND self = zui::windowId(this);
   std::shared_ptr<std::atomic<unsigned>> latest = m_request;
-  MessageServices().RunWorker([fetch = std::move(fetch), generation, latest, format, self] {
+  // The service's page for HTML messages is read on the worker too: it may ask the server.
+  CComPtr<IZavConnection> connection(MessageServices().Connection());
+  MessageServices().RunWorker([fetch = std::move(fetch), generation, latest, format, self, connection] {
     // Rows passed over while the user walks the list are never fetched.
     if (latest->load() != generation) return;
     auto fetched = std::make_unique<zui::PayloadOf<FetchedTreffer>>(FetchedTreffer{});
     try {
       fetched->value.hit = fetch();
       if (latest->load() != generation) return;
-      fetched->value.shown = ShownMessageFromHit(fetched->value.hit.get(), format);
+      fetched->value.shown = ShownMessageFromHit(fetched->value.hit.get(), format, connection.p);
     } catch (...) {
       return; // a hit that cannot be read leaves the pane as it is
     }
@@ -166,6 +171,7 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     if (auto* mode = reinterpret_cast<int*>(message.wParam)) *mode = static_cast<int>(GetDisplayMode());
     return 0;
   }
+  if (LRESULT result = 0; OnFollowUpRequest(message, result)) return result;
   if (message.wParam != static_cast<WPARAM>(zui::windowId(m_display))) return CZavDialogBase::onAppMessage(message);
   switch (message.message) {
     case WM_MELDUNG_SAVE:
@@ -212,6 +218,9 @@ void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
 
 std::shared_ptr<IPrintable> CDlgText::GetPrintJob(DWORD part, const COutputOptions&) {
   if (part != kPartMessage || !m_display->Item()) return nullptr;
+  // The HTML presentation prints its page as shown.
+  if (m_display->IsViewerShown() && m_display->Viewer()->IsHtmlPresentation())
+    return std::make_shared<CHtmlPagePrintJob>(*m_display->Viewer()->Browser()->document());
   return std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_display->Item()}, kPartMessage);
 }
 
@@ -223,5 +232,9 @@ bool CDlgText::AddOutputParts(DWORD& parts) {
 int CDlgText::WriteOutput(DWORD part, const QString& path) {
   if (part != kPartMessage || !m_display->Item()) return -1;
   const QString format = QFileInfo(path).suffix().toLower();
+  // The Kiv edition reading messages as HTML saves them as the service's page.
+  IMessageServices& services = MessageServices();
+  if (services.IsKivEdition() && services.Option(msgopt::MessageFormat) == kMessageFormatHtml)
+    return m_display->SaveAsHtml(path) ? 0 : -1;
   return m_display->SaveAs(path, format.isEmpty() ? QStringLiteral("txt") : format) ? 0 : -1;
 }

@@ -4,7 +4,9 @@
 // display's requests (its display mode, next and previous article through
 // the list, save, print and back through the main view), finds in the text
 // for the main frame's find commands and writes and prints the message part
-// of the view's output runs.
+// of the view's output runs. The follow-up searches from the message (a
+// term, a keyword, similar documents, the story chain, a link) it runs with
+// its tab's list and search center and shows as the tab's next step.
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
@@ -65,9 +67,15 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void ToMainView(UINT id);
   void Show(std::shared_ptr<CShownMessage> shown, bool setFocus);
   IListNavigation* ListPane();
+  class CFollowUpHost;
+  // A follow-up search the display or its text control asks for; false when the message is none.
+  bool OnFollowUpRequest(zui::AppMessage& message, LRESULT& result);
+  // The sources of the lookup theme and the external providers, for the display's search-term popup.
+  SearchTermSources LoadSearchTermSources();
 
   CMeldungsAnzeigeDlg* m_display = nullptr;
   HitRef m_hit;
   // Shared with the workers, so that a request overtaken before it started skips its fetch.
   std::shared_ptr<std::atomic<unsigned>> m_request = std::make_shared<std::atomic<unsigned>>(0);
+  std::unique_ptr<CFollowUpHost> m_followUpHost;
 };

@@ -53,6 +53,7 @@ bool CMapiEmailViewerDlg::ShowFile(const QString& path) {
   const QByteArray bytes = file.readAll();
   if (!m_shownFile.isEmpty() && m_shownFile != path) QFile::remove(m_shownFile);
   m_shownFile = path;
+  m_htmlPresentation = false;
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == u"htm" || suffix == u"html") ShowHtml(QString::fromUtf8(bytes));
   else m_browser->setPlainText(QString::fromUtf8(bytes));

@@ -4,15 +4,17 @@
 #include "Controls/common/ControlMessages.h"
 #include "Controls/html/HTMLStatic.h"
 #include "FrameManager/FormatText.h"
+#include "Message/HtmlPagePrintJob.h"
 #include "Message/MapiEmailViewerDlg.h"
+#include "Message/MessageContextMenu.h"
 #include "Message/MessageFind.h"
+#include "Message/MessageHtmlPage.h"
 #include "Message/MessageLinks.h"
 #include "Message/MessageServices.h"
 #include "Message/MessageTextRanges.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
-#include "Output/TripStringFormatterHTML.h"
 #include "uikit/Color.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Resources.h"
@@ -21,9 +23,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QSvgRenderer>
 
@@ -38,6 +42,8 @@ constexpr UINT kStringMailTo = 439;
 constexpr UINT kStringOpenLink = 440;
 constexpr UINT kStringFindError = 614;
 constexpr UINT kStringNotFound = 615;
+constexpr UINT kStringOverwrite = 642;
+constexpr UINT kStringFormatPopup = 202;
 constexpr int kChainTypeMessageAndDates = 6;
 constexpr int kViewerZoomStep = 10;
 
@@ -166,7 +172,8 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
     SetViewerShown(true);
     SetHint(ChainHint::Hidden);
     ShowHtmlPresentation();
-    out = Q(m_hit->text);
+    // Copy, save and find work on the page's text, not on its markup.
+    out = m_hit->meldungsFormat == kMessageFormatHtml ? m_viewer->PlainText() : Q(m_hit->text);
     m_noText = out.isEmpty();
   } else {
     SetContentHidden(false);
@@ -212,17 +219,12 @@ void CMeldungsAnzeigeDlg::RenderText() {
 }
 
 void CMeldungsAnzeigeDlg::ShowHtmlPresentation() {
-  CTripStringFormatterHTML html;
-  CTripString parsed;
-  parsed.Parse(m_hit->text, &html);
-  std::u16string body;
-  html.GetHtmlBody(body, parsed, true, false);
-  QString page = m_hit->htmlTemplate.IsEmpty() ? QStringLiteral("<html><body>%%INHALT%%</body></html>")
-                                               : Q(m_hit->htmlTemplate);
-  page.replace(QStringLiteral("%%INHALT%%"), QString::fromStdU16String(body));
+  // The hit's HTML format is the service's markup, shown as a page; it is
+  // never run through the text formatter, which would show its tags.
+  const bool markup = m_hit->meldungsFormat == kMessageFormatHtml;
   m_viewer->SetHtmlPresentation(true);
   m_viewer->SetZoomFactor(static_cast<int>(MessageServices().Option(msgopt::HtmlZoomFactor)));
-  m_viewer->ShowHtml(page);
+  m_viewer->ShowHtml(HtmlPresentationPage(Q(m_hit->text), Q(m_hit->htmlTemplate), markup));
 }
 
 void CMeldungsAnzeigeDlg::SetHint(ChainHint hint, bool found) {
@@ -435,6 +437,32 @@ bool CMeldungsAnzeigeDlg::SaveAs(const QString& path, const QString& format, boo
   return true;
 }
 
+bool CMeldungsAnzeigeDlg::GetEmailText(QString& body, QString& subject) const {
+  body.clear();
+  subject.clear();
+  if (!m_hit) return false;
+  body = Q(m_parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS));
+  subject = MailSubject(Q(m_hit->source), Q(m_hit->titel), Q(m_hit->number));
+  return true;
+}
+
+bool CMeldungsAnzeigeDlg::SaveAsHtml(const QString& path) {
+  if (!m_hit) return false;
+  if (m_hit->text.IsEmpty()) return true;
+  const QString page = HtmlPresentationPage(Q(m_hit->text), Q(m_hit->htmlSaveTemplate),
+                                            m_hit->meldungsFormat == kMessageFormatHtml);
+  if (QFileInfo::exists(path)) {
+    const QString question = zui::loadString(kStringOverwrite).replace(QStringLiteral("%s"), path);
+    if (zui::messageBox(this, question, QString(), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit()) {
+    zui::messageBox(this, zui::loadString(704), QString(), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
 int CMeldungsAnzeigeDlg::FindText(const QString& text, QTextDocument::FindFlags flags, bool wrap) {
   if (m_viewerShown) return m_viewer->Find(text, flags, wrap) ? msgfind::Found : (wrap ? msgfind::NotFound : msgfind::EndReached);
   QTextCursor selection = m_text->textCursor();
@@ -474,7 +502,12 @@ int CMeldungsAnzeigeDlg::GotoNextMark(bool fromStart) {
 
 bool CMeldungsAnzeigeDlg::Print(QPrinter& printer, const COutputOptions& options) {
   if (!m_hit) return false;
-  CPrintJob job(options, {std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_hit}, kPartMessage)});
+  std::shared_ptr<IPrintable> part;
+  if (m_viewerShown && m_viewer->IsHtmlPresentation())
+    part = std::make_shared<CHtmlPagePrintJob>(*m_viewer->Browser()->document());
+  else
+    part = std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_hit}, kPartMessage);
+  CPrintJob job(options, {part});
   return job.Print(printer) == PrintResult::Printed;
 }
 
@@ -496,6 +529,8 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
   c.wordAtCaretLength = m_hit ? static_cast<int>(m_text->GetWordAtCaret().size()) : 0;
   c.paneAnswers = m_paneAnswers;
   c.paneSearches = m_paneSearches;
+  c.similarSearch = m_similarSearch;
+  c.mail = MessageServices().CanSendMail();
   if (m_paneAnswers && m_hit) {
     auto* self = const_cast<CMeldungsAnzeigeDlg*>(this);
     MoveQuery next{-1, false}, previous{1, false};
@@ -560,6 +595,11 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
       if (m_abstractShown) ShowFullText();
       else ShowAbstract();
       return true;
+    case msgcmd::SendByMail: {
+      QString body, subject;
+      if (GetEmailText(body, subject)) MessageServices().SendMail(subject, body);
+      return true;
+    }
     case msgcmd::ZoomIn: ZoomViewer(true); return true;
     case msgcmd::ZoomOut: ZoomViewer(false); return true;
     default: return false;
@@ -572,11 +612,58 @@ void CMeldungsAnzeigeDlg::contextMenuEvent(QContextMenuEvent* event) {
   const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? QCursor::pos() : event->globalPos();
   if (!clicked->rect().contains(clicked->mapFromGlobal(at))) return;
   QMenu menu(this);
-  for (UINT id : {msgcmd::Copy, msgcmd::CopyArticle, msgcmd::SelectAll, 0u, msgcmd::Abstract, msgcmd::LinkedArticles,
-                  msgcmd::SimilarDocuments, 0u, msgcmd::Save, msgcmd::Print}) {
-    if (id == 0) menu.addSeparator();
-    else menu.addAction(m_router->action(id));
+  const MessageCommandContext context = CommandContext();
+  ContextMenuInput input;
+  input.displayMode = AskDisplayMode();
+  input.kiv = context.kiv;
+  input.inTextPane = m_paneAnswers && static_cast<bool>(m_loadSearchTerms);
+  SearchTermSources sources;
+  for (const ContextMenuItem& item : MessageContextMenuItems(input)) {
+    switch (item.kind) {
+      case ContextMenuItem::Command: menu.addAction(m_router->action(item.id)); break;
+      case ContextMenuItem::Separator: menu.addSeparator(); break;
+      case ContextMenuItem::FormatPopup: {
+        QMenu* formats = menu.addMenu(zui::loadString(kStringFormatPopup));
+        for (UINT id : FormatPopupEntries(input.displayMode, input.kiv)) formats->addAction(m_router->action(id));
+        break;
+      }
+      case ContextMenuItem::SearchTermPopup: {
+        QMenu* terms = menu.addMenu(zui::loadString(msgcmd::SearchTermMenu));
+        const std::optional<MessageCommandState> state = MessageCommandStateOf(msgcmd::SearchTermMenu, context);
+        terms->setEnabled(state && state->enabled);
+        if (terms->isEnabled()) sources = m_loadSearchTerms();
+        FillSearchTermMenu(*terms, sources);
+        break;
+      }
+    }
   }
   m_router->updateActions();
   menu.exec(at);
+}
+
+void CMeldungsAnzeigeDlg::FillSearchTermMenu(QMenu& menu, const SearchTermSources& sources) {
+  QMenu* external = nullptr;
+  for (const SearchTermEntry& entry : SearchTermMenuEntries(sources)) {
+    QMenu* into = &menu;
+    if (entry.external) {
+      if (!external) {
+        if (!menu.isEmpty()) menu.addSeparator();
+        external = menu.addMenu(zui::loadString(searchterm::ExternalPopup));
+      }
+      into = external;
+    }
+    QAction* action = into->addAction(entry.caption);
+    action->setEnabled(entry.id != searchterm::Placeholder);
+    // The lists live until the menu closes; the entry is chosen while it is open.
+    connect(action, &QAction::triggered, this, [this, &sources, id = entry.id] { SearchSelectedTerm(sources, id); });
+  }
+}
+
+bool CMeldungsAnzeigeDlg::SearchSelectedTerm(const SearchTermSources& sources, UINT id) {
+  bool lookup = false;
+  IUnknown* source = SearchTermSourceOf(sources, id, lookup);
+  const QString term = m_text->GetWordAtCaret();
+  if (!m_hit || !source || term.isEmpty()) return false;
+  SearchTermRequest request{source, term};
+  return SendToPane(lookup ? WM_MELDUNG_LOOKUP : WM_MELDUNG_SEARCHPROVIDER, reinterpret_cast<LPARAM>(&request));
 }

@@ -13,6 +13,7 @@
 
 #include "Message/MessageCommands.h"
 #include "Message/MessagePresentation.h"
+#include "Message/MessageSearchTerms.h"
 #include "Message/ShownMessage.h"
 #include "Output/OutputOptions.h"
 #include "Output/TripString.h"
@@ -20,12 +21,14 @@
 #include "uikit/AppMessage.h"
 #include "uikit/Commands.h"
 
+#include <functional>
 #include <memory>
 
 class CHTMLStatic;
 class CMapiEmailViewerDlg;
 class CRichEdit2Ctrl;
 class CRightToolBar;
+class QMenu;
 class QPrinter;
 
 // Messages to the pane (wParam: the display's window id).
@@ -44,6 +47,12 @@ constexpr UINT WM_KETTE_RESULT = 0xA1FE;
 struct MoveQuery {
   int step = 0;
   bool possible = false;
+};
+
+// A term of the text to be looked up in, or searched in, one source.
+struct SearchTermRequest {
+  IUnknown* source = nullptr; // IZavQuelle
+  QString term;
 };
 
 struct ChainCheckResult {
@@ -82,6 +91,11 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void SetPaneAnswers(bool answers) { m_paneAnswers = answers; }
   // The pane runs the follow-up searches (linked articles, similar documents).
   void SetPaneSearches(bool searches) { m_paneSearches = searches; }
+  void SetSimilarSearch(bool offered) { m_similarSearch = offered; }
+  // The sources of the popup "Search for highlighted term", read when it is built.
+  void SetSearchTermSources(std::function<SearchTermSources()> load) { m_loadSearchTerms = std::move(load); }
+  // Hands the selected term with the source of a popup entry to the pane.
+  bool SearchSelectedTerm(const SearchTermSources& sources, UINT id);
   void StartKetteCheck();
 
   // ----- output of the shown message -----
@@ -90,6 +104,12 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   // Writes the message (or only the selection) as "txt", "rtf", "doc" or
   // "docx"; false when nothing was written (the reason is reported).
   bool SaveAs(const QString& path, const QString& format, bool selectionOnly = false);
+  // Writes the message as an HTML page (UTF-8) into the service's save
+  // template; an existing file only when the user agrees. False when a file
+  // could not be written or the user declined; a message without text writes none.
+  bool SaveAsHtml(const QString& path);
+  // The mail of the shown message: false without a hit.
+  bool GetEmailText(QString& body, QString& subject) const;
   // Find from the caret (results of MessageFind.h).
   int FindText(const QString& text, QTextDocument::FindFlags flags, bool wrap);
   // The pane's find: from the caret, and once more from the other end when
@@ -133,6 +153,7 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void OnLinkHovered(int start, int end, const QString& text);
   bool SendToPane(UINT message, LPARAM lParam = 0);
   void ZoomViewer(bool in);
+  void FillSearchTermMenu(QMenu& menu, const SearchTermSources& sources);
 
   std::unique_ptr<zui::CommandRouter> m_router;
   std::shared_ptr<CShownMessage> m_hit;
@@ -155,4 +176,6 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   bool m_chainLink = true;
   bool m_paneAnswers = false;
   bool m_paneSearches = false;
+  bool m_similarSearch = false;
+  std::function<SearchTermSources()> m_loadSearchTerms;
 };

@@ -14,6 +14,11 @@ MessageCommandState FormatEntry(const MessageCommandContext& c, int format, bool
 
 } // namespace
 
+QString MailSubject(const QString& source, const QString& title, const QString& number) {
+  if (source.isEmpty()) return QStringLiteral("%1 - %2").arg(title, number);
+  return QStringLiteral("%1 : %2 - %3").arg(source, title, number);
+}
+
 std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageCommandContext& c) {
   MessageCommandState s;
   switch (id) {
@@ -38,12 +43,14 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
     case msgcmd::FormatHtml: return FormatEntry(c, 9, c.kiv);
     case msgcmd::NextArticle: s.enabled = c.hasHit && c.paneAnswers && c.canMoveNext; return s;
     case msgcmd::PreviousArticle: s.enabled = c.hasHit && c.paneAnswers && c.canMovePrevious; return s;
-    case msgcmd::SimilarDocuments: s.enabled = !ModeWithoutChains(c.displayMode) && !c.noText && c.paneSearches; return s;
+    case msgcmd::SimilarDocuments: s.enabled = !ModeWithoutChains(c.displayMode) && !c.noText && c.paneSearches && c.similarSearch;
+      return s;
     case msgcmd::Back: s.enabled = c.displayMode != 5 && c.displayMode != 6 && c.displayMode != 8 && c.paneAnswers; return s;
     case msgcmd::Abstract:
       s.check = c.abstractShown ? 1 : 0;
       s.enabled = !c.noText && c.abstractAllowed;
       return s;
+    case msgcmd::SendByMail: s.enabled = c.hasHit && c.mail; return s;
     case msgcmd::ZoomIn:
     case msgcmd::ZoomOut: s.enabled = c.kiv && c.hasHit && c.optionMessageFormat == 9; return s;
     case msgcmd::SearchTermMenu: s.enabled = c.hasHit && c.wordAtCaretLength > 1 && c.paneSearches; return s;

@@ -3,6 +3,8 @@
 // ticked, decided from one record of the display's state.
 #include "uikit/WinDefs.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace msgcmd {
@@ -22,6 +24,7 @@ constexpr UINT LastArticle = 33124;
 constexpr UINT Back = 33183;
 constexpr UINT Abstract = 33196;
 constexpr UINT SaveArticle = 33320;
+constexpr UINT SendByMail = 33318;
 constexpr UINT Save = 57603;
 constexpr UINT Copy = 57634;
 constexpr UINT SelectAll = 57642;
@@ -50,6 +53,10 @@ struct MessageCommandContext {
   // The pane runs the follow-up searches (linked articles, similar
   // documents, a term in a source); without them those commands stay off.
   bool paneSearches = false;
+  // The tab's search center runs the similar-documents search.
+  bool similarSearch = false;
+  // The program can write a mail (IMessageServices::CanSendMail).
+  bool mail = false;
   // The pane's answer for next (-1) and previous (+1) article.
   bool canMoveNext = false, canMovePrevious = false;
 };
@@ -58,6 +65,10 @@ struct MessageCommandState {
   bool enabled = false;
   int check = 0;
 };
+
+// The subject of a message's mail: "source : title - number", without a
+// source "title - number".
+QString MailSubject(const QString& source, const QString& title, const QString& number);
 
 // The state of a command of the display; none for ids it does not have.
 std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageCommandContext& context);

@@ -63,6 +63,11 @@ class IMessageServices {
   // true when either changed (the program then applies the options again).
   virtual bool ZoomMessageFonts(bool larger) = 0;
   virtual QString CostCentre() = 0;
+  // The e-mail of a message: a new mail with subject and plain body, shown to
+  // the user to send. None until the program's mail output can write one;
+  // the display's mail command stays off while there is none.
+  virtual bool CanSendMail() { return false; }
+  virtual bool SendMail(const QString& subject, const QString& body) { (void)subject, (void)body; return false; }
 };
 
 IMessageServices& MessageServices();

@@ -18,4 +18,6 @@ struct CShownMessage : COutputHitRecord {
   std::function<long()> countChain;
   // The service's page for the HTML presentation, "%%INHALT%%" standing for the message.
   CString htmlTemplate;
+  // The service's page a message saved as HTML goes into, the same marker in it.
+  CString htmlSaveTemplate;
 };

@@ -1,5 +1,6 @@
 #include "Message/ShownMessageFromHit.h"
 
+#include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavQuelle.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
@@ -17,7 +18,7 @@ CString Read(IZavTreffer* hit, HRESULT (IZavTreffer::*getter)(BSTR*)) {
 
 } // namespace
 
-std::shared_ptr<CShownMessage> ShownMessageFromHit(IUnknown* object, int messageFormat) {
+std::shared_ptr<CShownMessage> ShownMessageFromHit(IUnknown* object, int messageFormat, IZavConnection* connection) {
   if (!object) return nullptr;
   CComPtr<IZavTreffer> hit;
   if (FAILED(object->QueryInterface(iid_of<IZavTreffer>(), reinterpret_cast<void**>(&hit))) || !hit) return nullptr;
@@ -28,6 +29,12 @@ std::shared_ptr<CShownMessage> ShownMessageFromHit(IUnknown* object, int message
   MeldungsFormat format = static_cast<MeldungsFormat>(messageFormat);
   shown->meldungsFormat = SUCCEEDED(hit->get_m_MeldungsFormat(&format)) ? static_cast<int>(format) : messageFormat;
   shown->text = Read(hit, &IZavTreffer::get_m_Text);
+  if (connection && shown->meldungsFormat == VollFormatHTML) {
+    CComBSTR page;
+    if (SUCCEEDED(connection->get_m_HTMLTemplateMeldungsHTML(&page))) shown->htmlTemplate = page.ToString();
+    CComBSTR savePage;
+    if (SUCCEEDED(connection->get_m_HTMLTemplateMeldungsHTMLSave(&savePage))) shown->htmlSaveTemplate = savePage.ToString();
+  }
   char kettenart = 0;
   if (SUCCEEDED(hit->get_m_Kettenart(&kettenart))) shown->kettenart = kettenart;
   trefferTyp typ{};

@@ -8,7 +8,10 @@
 #include <memory>
 
 struct IUnknown;
+struct IZavConnection;
 
 // Null for a null object or one that is no hit. messageFormat: the format
-// the pane asks the text in (option "Prefs\MessageFormat").
-std::shared_ptr<CShownMessage> ShownMessageFromHit(IUnknown* object, int messageFormat);
+// the pane asks the text in (option "Prefs\MessageFormat"); connection, when
+// given, supplies the service's page a message in the HTML format goes into.
+std::shared_ptr<CShownMessage> ShownMessageFromHit(IUnknown* object, int messageFormat,
+                                                   IZavConnection* connection = nullptr);

@@ -59,9 +59,9 @@ std::string DemoTextResource(const std::string& kind, const std::string& name) {
   if (kind == "HTML_STYLES" && name == "volltext")
     return "body { font-family: sans-serif; font-size: 10pt; }\nh1 { font-size: 14pt; }\n.meta { color: #606060; }\n";
   if (kind == "HTML_TEMPLATE" && name == "volltext")
-    return "<html><head><link rel=\"stylesheet\" href=\"%CSS%\"></head><body>%MELDUNG%</body></html>";
+    return "<html><head><meta charset=\"utf-8\"></head><body>%%INHALT%%</body></html>";
   if (kind == "HTML_TEMPLATE" && name == "saveTemplate")
-    return "<html><head><meta charset=\"utf-8\"><title>%TITEL%</title></head><body>%MELDUNG%</body></html>";
+    return "<html><head><meta charset=\"utf-8\"><title>Meldung</title></head><body>%%INHALT%%</body></html>";
   if (kind == "BANNER" && name == "banner") return "Nachrichten rund um die Uhr – Ihr lokales Archiv";
   if (kind == "BANNER" && name == "banner_url") return "https://www.example.org/zavserver";
   return {};

@@ -232,4 +232,31 @@ TEST_F(DlgTextTest, TheChainCheckAsksTheHitOnAWorkerAndAnswersOnTheUiThread) {
   EXPECT_EQ(display->ChainLinkEnabled(), display->Hint() == ChainHint::Link);
 }
 
+// Terms clicked in the text reach the pane's follow-up searches; the same
+// message from a window that is not its display or text control does not.
+TEST_F(DlgTextTest, TheTextControlsTermsStartThePanesFollowUpSearches) {
+  CDlgText pane;
+  pane.resize(700, 400);
+  pane.show();
+  pane.SetTreffer(s_hits->Hits()[0].get(), true, 0, false, false);
+  QWidget stranger;
+  const QString term = QStringLiteral("bahn");
+  zuitest::ScriptedMessageBoxes boxes;
+  EXPECT_EQ(zui::sendAppMessage(&pane, WM_MELDUNG_METATERM, static_cast<WPARAM>(zui::windowId(&stranger)),
+                                reinterpret_cast<LPARAM>(&term)),
+            0);
+  EXPECT_TRUE(boxes.shown().empty());
+  boxes.answer(IDNO);
+  EXPECT_EQ(zui::sendAppMessage(&pane, WM_MELDUNG_METATERM,
+                                static_cast<WPARAM>(zui::windowId(pane.Display()->TextControl())),
+                                reinterpret_cast<LPARAM>(&term)),
+            1);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("\"BAHN\"")));
+  // Similar documents wait for the search center's similar search.
+  zui::CmdUI similar(msgcmd::SimilarDocuments);
+  pane.OnUpdateCommand(&similar);
+  EXPECT_FALSE(similar.enabled());
+}
+
 } // namespace

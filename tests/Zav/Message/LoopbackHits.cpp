@@ -8,7 +8,9 @@ namespace {
 
 class CLoopbackHitsImpl : public CLoopbackHits {
  public:
-  explicit CLoopbackHitsImpl(const char16_t* term) : m_signIn(m_server) {
+  CLoopbackHitsImpl(const char16_t* term, bool demoStories)
+      : m_server(false, [demoStories](zav::server::ServerOptions& options) { options.demoStories = demoStories; }),
+        m_signIn(m_server) {
     if (m_signIn.Connect(u"demo", u"geheim").level != None) return;
     m_signedIn = true;
     if (FAILED(m_signIn.connection->CreateRechercheAgentur(CComBSTR(u"4711"), &m_session)) || !m_session) return;
@@ -24,22 +26,32 @@ class CLoopbackHitsImpl : public CLoopbackHits {
     m_hits.clear();
     m_search = nullptr;
     m_session = nullptr;
+    m_cross = nullptr;
     ErrorLevel level = None;
     if (m_signedIn) m_signIn.connection->DisConnect(&level);
   }
   const std::vector<CComPtr<IUnknown>>& Hits() const override { return m_hits; }
+  IUnknown* Search() const override { return m_search.get(); }
+  IUnknown* CrossSession() override {
+    if (!m_cross && m_signedIn) m_signIn.connection->CreateRechercheCross(CComBSTR(u"4711"), &m_cross);
+    return m_cross.get();
+  }
+  long ServerCalls(const char* procedure) const override {
+    return static_cast<long>(m_server.Core().Counters().Calls(procedure));
+  }
 
  private:
-  zavtest::CTestServer m_server;
+  mutable zavtest::CTestServer m_server;
   signintest::CSignIn m_signIn;
   bool m_signedIn = false;
   CComPtr<IZavRechercheAgentur> m_session;
+  CComPtr<IZavRechercheCross> m_cross;
   CComPtr<IZavSuche> m_search;
   std::vector<CComPtr<IUnknown>> m_hits;
 };
 
 } // namespace
 
-std::unique_ptr<CLoopbackHits> CLoopbackHits::Search(const char16_t* term) {
-  return std::make_unique<CLoopbackHitsImpl>(term);
+std::unique_ptr<CLoopbackHits> CLoopbackHits::Search(const char16_t* term, bool demoStories) {
+  return std::make_unique<CLoopbackHitsImpl>(term, demoStories);
 }

@@ -12,7 +12,14 @@ class CLoopbackHits {
  public:
   virtual ~CLoopbackHits() = default;
   // Signs in and searches the term over all time; no hits when that failed.
-  static std::unique_ptr<CLoopbackHits> Search(const char16_t* term);
+  // demoStories: the store holds the message display's demo stories too.
+  static std::unique_ptr<CLoopbackHits> Search(const char16_t* term, bool demoStories = false);
   // The hits (IZavTreffer) in list order.
   virtual const std::vector<CComPtr<IUnknown>>& Hits() const = 0;
+  // The search (IZavSuche) the hits belong to; null when it failed.
+  virtual IUnknown* Search() const = 0;
+  // A cross session of the demo user (IZavRechercheCross), made on first use.
+  virtual IUnknown* CrossSession() = 0;
+  // How often the server was asked a procedure.
+  virtual long ServerCalls(const char* procedure) const = 0;
 };

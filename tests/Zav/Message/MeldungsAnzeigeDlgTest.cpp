@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -58,8 +59,15 @@ class FakeServices : public IMessageServices {
     return true;
   }
   QString CostCentre() override { return {}; }
+  bool CanSendMail() override { return mailer; }
+  bool SendMail(const QString& subject, const QString& body) override {
+    mails.push_back({subject, body});
+    return true;
+  }
 
   bool kiv = false;
+  bool mailer = false;
+  std::vector<std::pair<QString, QString>> mails;
   QString chainCheck = QStringLiteral("1");
   std::map<int, DWORD> options;
   std::vector<std::function<void()>> workers;
@@ -291,6 +299,91 @@ TEST_F(MeldungsAnzeigeTest, TheHtmlPresentationRunsNoScriptAndLoadsNothing) {
   EXPECT_TRUE(read.value<QByteArray>().isEmpty() && read.value<QImage>().isNull()) << "the local picture was read";
 }
 
+// The Kiv edition's message in the HTML format is the service's whole page:
+// shown as a page, not as its markup, with its script and picture dead.
+TEST_F(MeldungsAnzeigeTest, TheServicesHtmlPageIsShownAsAPage) {
+  QTcpServer remote;
+  ASSERT_TRUE(remote.listen(QHostAddress::LocalHost));
+  int requests = 0;
+  QObject::connect(&remote, &QTcpServer::newConnection, [&] { ++requests; });
+  services.kiv = true;
+  auto hit = Message(u"k", u"", 0);
+  hit->meldungsFormat = kMessageFormatHtml;
+  hit->text = CString(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Demo</title>"
+                                     "<script>document.title='x'</script></head>\n<body>\n<h1>Festspiele</h1>"
+                                     "<p>Das <b>Programm</b> &amp; die G\u00E4ste.</p><img src=\"http://127.0.0.1:%1/p.png\">"
+                                     "</body></html>\n")
+                          .arg(remote.serverPort())
+                          .toStdU16String());
+  display->SetItem(hit);
+  ASSERT_TRUE(display->IsViewerShown());
+  pump(100);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_kiv_html_page"));
+  const QString shown = display->Viewer()->PlainText();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Festspiele"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Das Programm & die G\u00E4ste."))) << shown.toStdString();
+  for (const char* markup : {"<h1>", "<p>", "&lt;", "&amp;", "DOCTYPE", "document.title"})
+    EXPECT_FALSE(shown.contains(QLatin1String(markup))) << markup;
+  EXPECT_EQ(requests, 0);
+  // Copy, save and find read the page's text, not its markup.
+  EXPECT_FALSE(QString::fromStdU16String(display->Parsed().GetText().str()).contains(QStringLiteral("<h1>")));
+  EXPECT_TRUE(QString::fromStdU16String(display->Parsed().GetText().str()).contains(QStringLiteral("Festspiele")));
+}
+
+// Saved as HTML, the message is its page: the service's markup as it came,
+// a fragment inside the save template, an existing file only when agreed.
+TEST_F(MeldungsAnzeigeTest, SavedAsHtmlTheMessageIsItsPage) {
+  services.kiv = true;
+  const QString path = outtest::ArtefactPath(QStringLiteral("message-saved.html"));
+  QFile::remove(path);
+  auto readBack = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  };
+  auto hit = Message(u"s", u"", 0);
+  hit->meldungsFormat = kMessageFormatHtml;
+  const QString page = QStringLiteral("<!DOCTYPE html>\n<html><body><h1>Festspiele</h1><p>G\u00E4ste</p></body></html>\n");
+  hit->text = CString(page.toStdU16String());
+  hit->htmlSaveTemplate = u"<html><head><meta charset=\"utf-8\"></head><body><div>%%INHALT%%</div></body></html>";
+  display->SetItem(hit);
+  ASSERT_TRUE(display->SaveAsHtml(path));
+  EXPECT_EQ(readBack(), page);
+
+  zuitest::ScriptedMessageBoxes boxes;
+  hit->text = u"<p>Programm &amp; G\u00E4ste</p>";
+  display->SetItem(hit);
+  boxes.answer(IDNO);
+  EXPECT_FALSE(display->SaveAsHtml(path));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains(path));
+  EXPECT_EQ(readBack(), page) << "a declined overwrite keeps the file";
+  boxes.answer(IDYES);
+  ASSERT_TRUE(display->SaveAsHtml(path));
+  EXPECT_EQ(readBack(), QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><div><p>Programm &amp; "
+                                       "G\u00E4ste</p></div></body></html>"));
+
+  // A message without text writes nothing and is no failure.
+  QFile::remove(path);
+  hit->text.Empty();
+  display->SetItem(hit);
+  EXPECT_TRUE(display->SaveAsHtml(path));
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(MeldungsAnzeigeTest, TheMailCommandWaitsForTheProgramsMailAndSendsTheMessage) {
+  auto hit = Message(u"m", kMarkup, 0);
+  hit->number = u"dpa 0042";
+  display->SetItem(hit);
+  EXPECT_FALSE(display->Router().query(msgcmd::SendByMail).enabled());
+  services.mailer = true;
+  ASSERT_TRUE(display->Router().query(msgcmd::SendByMail).enabled());
+  display->Router().execute(msgcmd::SendByMail);
+  ASSERT_EQ(services.mails.size(), 1u);
+  EXPECT_EQ(services.mails[0].first, QStringLiteral("Agentur : Stadtwerke investieren in Windenergie - dpa 0042"));
+  EXPECT_TRUE(services.mails[0].second.startsWith(QStringLiteral("M\u00FCnchen (DPA)")));
+  EXPECT_TRUE(services.mails[0].second.contains(QStringLiteral("\r\nAnfragen an"))) << "line ends of a mail";
+}
+
 TEST_F(MeldungsAnzeigeTest, CopyPutsRtfAndPlainTextAndTheSelectionAlone) {
   display->SetItem(Message(u"c", kMarkup, 0));
   display->CopyToClipboard(false);
@@ -375,6 +468,33 @@ TEST_F(MeldungsAnzeigeTest, PrintsTheMessageToPdf) {
                                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), path,
                                 path.left(path.size() - 4)},
                                out));
+}
+
+// The HTML presentation prints its page as the viewer shows it, over as many pages as it needs.
+TEST_F(MeldungsAnzeigeTest, PrintsTheHtmlPageToPdf) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdfinfo"}));
+  services.kiv = true;
+  auto hit = Message(u"hp", u"", 0);
+  hit->meldungsFormat = kMessageFormatHtml;
+  QString page = QStringLiteral("<html><body><h1>Festspiele</h1>");
+  for (int i = 1; i <= 120; ++i) page += QStringLiteral("<p>Absatz %1 des Programms.</p>").arg(i);
+  hit->text = CString((page + QStringLiteral("</body></html>")).toStdU16String());
+  display->SetItem(hit);
+  ASSERT_TRUE(display->IsViewerShown());
+  const QString path = outtest::ArtefactPath(QStringLiteral("message-html-printed.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  COutputOptions options;
+  options.printRun = 1;
+  ASSERT_TRUE(display->Print(printer, options));
+  QString text, info;
+  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, text));
+  EXPECT_TRUE(text.contains(QStringLiteral("Festspiele"))) << text.left(200).toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Absatz 120 des Programms."))) << "the page's end is printed";
+  EXPECT_FALSE(text.contains(QStringLiteral("<p>")));
+  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdfinfo"), {path}, info));
+  EXPECT_FALSE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // of the message display, and finding in a message (wrap results, search-hit
 // marks) on a document built from the parsed text.
 #include "Message/MessageCommands.h"
+#include "Message/MessageContextMenu.h"
 #include "Message/MessageDocument.h"
 #include "Message/MessageFind.h"
+#include "Message/MessageHtmlPage.h"
 #include "Message/MessagePresentation.h"
 
 #include <gtest/gtest.h>
@@ -80,12 +82,78 @@ TEST(MessagePresentation, TheChainCheckCountsTheHitItself) {
   EXPECT_TRUE(link);
 }
 
+// The HTML presentation's page: the service's markup stays markup, other text is escaped.
+TEST(MessagePresentation, TheHtmlPageOfAMessage) {
+  const QString page = QStringLiteral("\n<!DOCTYPE html>\n<html><body><h1>Festspiele</h1></body></html>");
+  const QString frame = QStringLiteral("<html><body><div>%%INHALT%%</div></body></html>");
+  struct Case {
+    const char* name;
+    QString text, htmlTemplate;
+    bool markup;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"a whole page as it stands, without the template", page, frame, true, page},
+      {"an html element first, in any case", QStringLiteral("<HTML><p>a</p></HTML>"), frame, true,
+       QStringLiteral("<HTML><p>a</p></HTML>")},
+      {"a fragment of markup in the template", QStringLiteral("<p>Programm</p>"), frame, true,
+       QStringLiteral("<html><body><div><p>Programm</p></div></body></html>")},
+      {"a fragment without a template in a bare page", QStringLiteral("<p>x</p>"), QString(), true,
+       QStringLiteral("<html><body><p>x</p></body></html>")},
+      {"plain text is escaped", QStringLiteral("a <b> & c"), frame, false,
+       QStringLiteral("<html><body><div>a &lt;b&gt; &amp; c</div></body></html>")},
+      {"a page in plain text is text", page, frame, false, QString()},
+  };
+  for (const Case& c : cases) {
+    const QString got = HtmlPresentationPage(c.text, c.htmlTemplate, c.markup);
+    if (c.expected.isNull()) EXPECT_TRUE(got.contains(QStringLiteral("&lt;h1&gt;"))) << c.name << ": " << got.toStdString();
+    else EXPECT_EQ(got, c.expected) << c.name;
+  }
+}
+
+TEST(MessageContextMenu, ItemsByEditionModeAndPane) {
+  using I = ContextMenuItem;
+  const I copy{I::Command, msgcmd::Copy}, save{I::Command, msgcmd::Save}, print{I::Command, msgcmd::Print};
+  const I sep{I::Separator}, formats{I::FormatPopup}, linked{I::Command, msgcmd::LinkedArticles};
+  const I terms{I::SearchTermPopup, msgcmd::SearchTermMenu}, back{I::Command, msgcmd::Back};
+  struct Case {
+    const char* name;
+    ContextMenuInput in;
+    std::vector<I> items;
+  } cases[] = {
+      {"in a search tab's pane", {0, false, true}, {copy, save, print, sep, formats, sep, linked, sep, terms, sep, back}},
+      {"without a pane", {7, false, false}, {copy, save, print, sep, formats, sep, linked}},
+      {"at the monitoring station", {8, false, true}, {copy, save, print, sep, formats, sep, terms}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MessageContextMenuItems(c.in), c.items) << c.name;
+
+  struct Formats {
+    int mode;
+    bool kiv;
+    std::vector<UINT> entries;
+  } formatCases[] = {
+      {0, false, {msgcmd::FormatFlowing, msgcmd::FormatStructured}},
+      {8, false, {msgcmd::FormatFlowing}},
+      {0, true, {msgcmd::FormatHtml}},
+      {8, true, {msgcmd::FormatHtml}},
+  };
+  for (const Formats& c : formatCases) EXPECT_EQ(FormatPopupEntries(c.mode, c.kiv), c.entries) << c.mode << c.kiv;
+}
+
+TEST(MessageCommands, MailSubject) {
+  EXPECT_EQ(MailSubject(QStringLiteral("DPA"), QStringLiteral("Haushalt"), QStringLiteral("dpa 0042")),
+            QStringLiteral("DPA : Haushalt - dpa 0042"));
+  EXPECT_EQ(MailSubject(QString(), QStringLiteral("Haushalt %1"), QStringLiteral("0042")), QStringLiteral("Haushalt %1 - 0042"));
+}
+
 TEST(MessageCommands, Table) {
   MessageCommandContext base;
   base.hasHit = true;
   base.noText = false;
   base.paneAnswers = true;
   base.paneSearches = true;
+  base.similarSearch = true;
+  base.mail = true;
   base.kettenart = 'K';
   struct Case {
     const char* name;
@@ -105,6 +173,11 @@ TEST(MessageCommands, Table) {
        [](auto& c) { c.paneSearches = false; }, false, 0},
       {"back without a pane", msgcmd::Back, [](auto& c) { c.paneAnswers = false; }, false, 0},
       {"similar documents", msgcmd::SimilarDocuments, [](auto&) {}, true, 0},
+      {"mail without the program's mail", msgcmd::SendByMail, [](auto& c) { c.mail = false; }, false, 0},
+      {"mail", msgcmd::SendByMail, [](auto&) {}, true, 0},
+      {"mail without a hit", msgcmd::SendByMail, [](auto& c) { c.hasHit = false; }, false, 0},
+      {"similar documents without the center's similar search", msgcmd::SimilarDocuments,
+       [](auto& c) { c.similarSearch = false; }, false, 0},
       {"similar documents without text", msgcmd::SimilarDocuments, [](auto& c) { c.noText = true; }, false, 0},
       {"similar documents at a station", msgcmd::SimilarDocuments, [](auto& c) { c.displayMode = 8; }, false, 0},
       {"back", msgcmd::Back, [](auto&) {}, true, 0},

@@ -3,7 +3,8 @@
 // center, a hit selected in the list shows its text in the full-text pane,
 // another row shows its marked-up text with its terms, entities and links,
 // and a quick walk over several rows ends with the last one shown, the rows
-// passed over never fetched. The screens are saved as artefacts.
+// passed over never fetched; a meta term of the text asks and runs its search
+// in the specialist databases. The screens are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
@@ -142,6 +143,26 @@ TEST_F(MessageDesktopTest, ASelectedHitShowsItsTextAndAQuickWalkShowsOnlyTheLast
   EXPECT_LE(Shown().size() - shownBefore, 2u);
   EXPECT_LE(TextCalls() - before, 2);
   EXPECT_TRUE(Names(Shown().back(), kWithPdf));
+}
+
+TEST_F(MessageDesktopTest, AMetaTermAsksAndSearchesTheSpecialistDatabases) {
+  Start();
+  ClickRow(4);
+  ASSERT_TRUE(Showing(kMarkedUp)) << anna.Log();
+  ASSERT_TRUE(Settled());
+  // The meta term "Windenergie" at the start of the text's second line: the
+  // question names the term, Yes runs the search on the server once.
+  const std::int64_t searches = DemoStoryServer().Core().Counters().Calls("r_DoRechercheMetaInfo");
+  display.Xdotool("mousemove 680 238 sleep 0.3 click 1");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("message-term-question.png")));
+  EXPECT_EQ(DemoStoryServer().Core().Counters().Calls("r_DoRechercheMetaInfo"), searches) << "nothing before the answer";
+  display.Xdotool("key Return");
+  ASSERT_TRUE(zav->WaitFor(
+      [&] { return DemoStoryServer().Core().Counters().Calls("r_DoRechercheMetaInfo") == searches + 1; }))
+      << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("message-term-searched.png")));
 }
 
 } // namespace

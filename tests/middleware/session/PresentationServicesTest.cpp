@@ -45,7 +45,7 @@ TEST_F(PresentationServicesTest, TemplatesAreFetchedAndKeptForTheObjectsLife) {
   const std::string cssPath = Answered(connection->get_m_FilenameCSSMeldungsHTML(&css), css).ToUtf8();
   EXPECT_TRUE(cssPath.find("/HTML_STYLES/volltext") != std::string::npos) << cssPath;
   EXPECT_NE(ReadBytes(cssPath).find("font-family"), std::string::npos);
-  EXPECT_NE(Answered(connection->get_m_HTMLTemplateMeldungsHTML(&html), html).Find(u"%MELDUNG%"), -1);
+  EXPECT_NE(Answered(connection->get_m_HTMLTemplateMeldungsHTML(&html), html).Find(u"%%INHALT%%"), -1);
   EXPECT_NE(Answered(connection->get_m_HTMLTemplateMeldungsHTMLSave(&save), save).Find(u"charset"), -1);
 
   // Kept across a logout; the print template is not fetched outside a login.

@@ -1,0 +1,14 @@
+#pragma once
+// The page of the HTML presentation. A message in the HTML format is markup
+// already: a whole page is shown as it stands, a fragment takes the place of
+// the template's content marker. A text in any other format is escaped, so
+// nothing of it becomes markup. The viewer that shows the page runs no
+// script and loads nothing the page names.
+#include <QString>
+
+// Whether the text is a whole HTML page (a document type or an html element first).
+bool IsHtmlPage(const QString& text);
+
+// text: the message text; htmlTemplate: the service's page, "%%INHALT%%"
+// standing for the message (empty: a bare page); markup: the text is HTML.
+QString HtmlPresentationPage(const QString& text, const QString& htmlTemplate, bool markup);

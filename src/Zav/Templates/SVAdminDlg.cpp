@@ -323,7 +323,20 @@ CZavListEntry* CSVAdminDlg::EntryOf(const Pair& pair) const {
   return list ? list->FindEntryByData(pair.working) : nullptr;
 }
 
+void CSVAdminDlg::OnItemHover(CZavListEntryItem* cell, bool entered) {
+  const UINT key = cell ? cell->GetCellId() : 0;
+  if (key != kTerm && key != kSources && key != kPeriod) return;
+  CZavListEntry* entry = cell->GetOwnerEntry();
+  if (!entry) return;
+  for (UINT each : {kTerm, kSources, kPeriod})
+    if (CZavListEntryItem* sibling = entry->GetCellByColumnId(each)) sibling->SetHovered(entered);
+}
+
 LRESULT CSVAdminDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_LISTCELL_HOVER) {
+    OnItemHover(reinterpret_cast<CZavListEntryItem*>(message.wParam), message.lParam != 0);
+    return 0;
+  }
   if (message.message != WM_LISTCELL_CHANGED) return 0;
   // Middleware failures end here with their text; nothing crosses the event loop.
   RunGuarded(this, [&] { OnItemChanged(reinterpret_cast<CZavListEntryItem*>(message.wParam)); });

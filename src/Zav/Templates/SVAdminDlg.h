@@ -61,6 +61,8 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   void AddWatchThisSection();
   LRESULT onAppMessage(zui::AppMessage& message) override;
   void OnItemChanged(CZavListEntryItem* cell);
+  // The mouse entered (or left) a cell: the query cells of its row light up together.
+  void OnItemHover(CZavListEntryItem* cell, bool entered);
   void OnNameChanged(CZavListEntry* entry, CZavListEntryItem* cell, const Pair& pair);
   void OnDigestChanged(CZavListEntry* entry, CZavListEntryItem* cell, const Pair& pair);
   void OnDigestSettings(CZavListEntry* entry, const Pair& pair);

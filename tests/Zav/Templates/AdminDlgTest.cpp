@@ -60,6 +60,26 @@ TEST_F(AdminDlgTest, EveryProductHasItsSectionAndEveryTemplateItsRow) {
   EXPECT_FALSE(dlg.IsModified());
 }
 
+TEST_F(AdminDlgTest, TheQueryCellsOfARowLightUpTogetherUnderTheMouse) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  CSVAdminDlg dlg(nullptr);
+  auto hovered = [&](int row) {
+    QString states;
+    for (UINT key : {CSVAdminDlg::kName, CSVAdminDlg::kTerm, CSVAdminDlg::kSources, CSVAdminDlg::kPeriod})
+      states += dlg.Cell(CSVAdminDlg::kAgenturen, row, key)->IsHovered() ? u'1' : u'0';
+    return states;
+  };
+  CZavListEntryItem* sources = dlg.Cell(CSVAdminDlg::kAgenturen, 0, CSVAdminDlg::kSources);
+  sources->OnMouseEnter(0, {});
+  EXPECT_EQ(hovered(0), QStringLiteral("0111"));
+  EXPECT_EQ(hovered(1), QStringLiteral("0000")) << "the other row stays";
+  sources->OnMouseLeave();
+  EXPECT_EQ(hovered(0), QStringLiteral("0000"));
+  dlg.Cell(CSVAdminDlg::kAgenturen, 0, CSVAdminDlg::kName)->OnMouseEnter(0, {});
+  EXPECT_EQ(hovered(0).mid(1), QStringLiteral("000")) << "the name cell lights nothing else";
+}
+
 TEST_F(AdminDlgTest, ARenameIsWrittenBySavingAndTheOldNameIsGone) {
   SavedAgency(QStringLiteral("Wahl"), u"wahl");
   CSVAdminDlg dlg(nullptr);

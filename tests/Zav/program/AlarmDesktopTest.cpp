@@ -237,6 +237,9 @@ TEST_F(AlarmDesktopTest, TheAlarmTabOpensOnTheAlarmSearch) {
   SaveAlarm("Vulkan-Alarm", u"Vulkanausbruch");
   SaveAlarm("Orkan-Alarm", u"Orkan");
   Start();
+  // The click goes to the tab strip as the start leaves it, once it is drawn.
+  ASSERT_TRUE(WaitLogged("Start tabs open")) << anna.Log();
+  ASSERT_TRUE(Settled());
   const std::string window = FirstLine(display.Xdotool("search --onlyvisible --name Zavdesk"));
   ASSERT_FALSE(window.empty()) << display.State();
   display.Xdotool("windowfocus --sync " + window);

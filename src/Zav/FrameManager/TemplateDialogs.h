@@ -19,6 +19,9 @@ class ITemplateDialogs {
                                     const QString& name, const QString& owner, UINT command, QString& savedName) = 0;
   // The administration of all templates; true when it saved.
   virtual bool AdministerTemplates(QWidget* parent) = 0;
+  // Deletes one of the user's templates of the session, the named one
+  // chosen first; true when the user went through with it.
+  virtual bool DeleteTemplate(QWidget* parent, IUnknown* recherche, const QString& name, const QString& owner) = 0;
 };
 
 ITemplateDialogs* TemplateDialogs();

@@ -159,6 +159,7 @@ class CMainFrame : public QMainWindow,
   bool IsToolbarVisible(const QString& name) override;
   bool HasToolbar(const QString& name) override { return Toolbar(name) != nullptr; }
   void ShowToolbar(const QString& name, bool show) override;
+  void ReloadAlarmOptions() override;
 
   // ----- IProfileHost -----
   void ShowListTextLayoutMenu(bool show) override;

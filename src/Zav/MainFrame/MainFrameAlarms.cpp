@@ -33,6 +33,10 @@ void CMainFrame::StopAlarms() {
   if (m_alarms) m_alarms->Stop();
 }
 
+void CMainFrame::ReloadAlarmOptions() {
+  if (m_alarms) m_alarms->ReloadOptions();
+}
+
 void CMainFrame::ShowAlarmTreffer(int kind, int index, bool activate) {
   if (!m_view || !m_doc) return;
   const int type = TabTypeOf(kind);

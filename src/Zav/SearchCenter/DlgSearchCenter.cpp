@@ -537,6 +537,12 @@ bool CDlgSearchCenter::OpenTemplateDialog(UINT id) {
     ReloadTemplates();
     return true;
   }
+  if (id == ID_DELETE_TEMPLATE) {
+    const QString name = m_comboSuchvorlage ? m_comboSuchvorlage->GetCurSuchvorlage() : QString();
+    const QString owner = m_comboSuchvorlage ? m_comboSuchvorlage->GetCurUser() : QString();
+    if (dialogs->DeleteTemplate(this, m_pRecherche, name, owner)) ReloadTemplates();
+    return true;
+  }
   if (id != ID_SAVE_TEMPLATE && id != ID_FILE_SAVE && id != ID_ALERT_SETTINGS && id != ID_DEFAULT_TEMPLATE &&
       id != ID_ALERT_ACTIVE)
     return false;

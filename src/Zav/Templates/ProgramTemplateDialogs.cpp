@@ -1,6 +1,7 @@
 #include "Templates/ProgramTemplateDialogs.h"
 
 #include "Templates/SVAdminDlg.h"
+#include "Templates/SVDeleteDlg.h"
 #include "Templates/SVSaveDlg.h"
 #include "Templates/TemplateAccess.h"
 #include "Templates/TemplateServices.h"
@@ -30,6 +31,20 @@ bool CProgramTemplateDialogs::AdministerTemplates(QWidget* parent) {
     saved = dlg.exec() == QDialog::Accepted;
   });
   return saved;
+}
+
+bool CProgramTemplateDialogs::DeleteTemplate(QWidget* parent, IUnknown* recherche, const QString& name,
+                                             const QString& owner) {
+  CComQIPtr<IZavRecherche> session(recherche);
+  if (!session) return false;
+  bool done = false;
+  RunGuarded(parent, [&] {
+    CSVDeleteDlg dlg(session, name, owner, parent);
+    done = dlg.exec() == QDialog::Accepted;
+  });
+  // The open search centers read their templates anew.
+  if (done) TemplateServices().TemplatesChanged();
+  return done;
 }
 
 void InstallTemplateDialogs(std::function<void()> templatesChanged) {

@@ -10,6 +10,7 @@ class CProgramTemplateDialogs : public ITemplateDialogs {
   bool SaveSearchAsTemplate(QWidget* parent, IUnknown* recherche, int kind, IUnknown* suchvorlage,
                             const QString& name, const QString& owner, UINT command, QString& savedName) override;
   bool AdministerTemplates(QWidget* parent) override;
+  bool DeleteTemplate(QWidget* parent, IUnknown* recherche, const QString& name, const QString& owner) override;
 };
 
 // Installs them for the panes (the program does it once at start-up);

@@ -1,5 +1,6 @@
 #include "Templates/SVAdminDlg.h"
 
+#include "Alarms/AlarmSettingsDlg.h"
 #include "Controls/buttons/CheckImages.h"
 #include "Controls/common/ControlMessages.h"
 #include "Controls/list/CheckEditCell.h"
@@ -132,6 +133,7 @@ void CSVAdminDlg::AddSection(UINT section) {
     column(kSms, 100, 50);
     column(kPush, 40, 20);
   } else if (section == kAlleQuellen) {
+    column(kAlarmSettings, 150, 70);
     column(kDigest, 150, 70);
     column(kDigestSettings, 220, 50);
   }
@@ -210,6 +212,7 @@ void CSVAdminDlg::AddTemplateRow(CZavListControl* list, UINT section, IZavSuchvo
     push->SetColors(kCheckBackground, CLR_NONE);
     entry->SetCell(kPush, push);
   } else if (section == kAlleQuellen) {
+    AddAlarmSettingsCell(list, entry, working);
     CComPtr<IZavDigestfilter> d = DigestfilterOf(working);
     auto digest = std::make_shared<CZavListEntryItemCheckEditDialog>(kDigest, list, 0, m_strUserEmail, d != nullptr);
     digest->SetCheckImages(images);
@@ -230,6 +233,46 @@ void CSVAdminDlg::AddTemplateRow(CZavListControl* list, UINT section, IZavSuchvo
     entry->SetCell(kDigestSettings, summary);
     UpdateDigestSummary(d, summary.get());
   }
+}
+
+void CSVAdminDlg::AddAlarmSettingsCell(CZavListControl* list, CZavListEntry* entry, IZavSuchvorlage* working) {
+  const bool agencies = HasOnlyAgenturQuellen(working);
+  CComPtr<IZavAlarmfilter> f = AlarmfilterOf(working, false);
+  QString email = AlarmText(f, &IZavAlarmfilter::get_m_Email);
+  if (email.isEmpty()) email = m_strUserEmail;
+  QString sms = AlarmText(f, &IZavAlarmfilter::get_m_SMS);
+  if (sms.isEmpty()) sms = TemplateServices().GetStringOption(kStringOptionSmsAddress);
+  const AlarmChannelRights rights{ConnectionFlag(&IZavConnection::get_m_EmailErlaubt) != 0,
+                                  ConnectionFlag(&IZavConnection::get_m_SMSErlaubt) != 0};
+  auto panel = std::make_unique<CAlarmSettingsDlg>(nullptr, 0, rights);
+  panel->setObjectName(QStringLiteral("alarmSettings%1").arg(list->GetRowCount()));
+  panel->Create();
+  panel->SetEmailAddress(email);
+  panel->SetSmsNumber(sms);
+  panel->SetAlarm(AlarmFlag(f, &IZavAlarmfilter::get_m_Aktiv) != 0, false);
+  panel->SetEmail(agencies && AlarmFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) != 0, false);
+  panel->SetSms(agencies && AlarmFlag(f, &IZavAlarmfilter::get_m_SMSAktiv) != 0, false);
+  panel->SetPush(AlarmFlag(f, &IZavAlarmfilter::get_m_PushAktiv) != 0, false);
+  panel->EnableChannels(agencies);
+  // The values as set, shown: SetPush with exchange writes them all to the controls.
+  panel->SetPush(panel->GetPush(), true);
+  panel->onChanged = [this, working](CAlarmSettingsDlg& changed) {
+    RunGuarded(this, [&] { OnAlarmSettingsChanged(working, changed); });
+  };
+  entry->SetCell(kAlarmSettings, std::make_shared<CZavListEntryItemDialog>(kAlarmSettings, list, std::move(panel)));
+}
+
+void CSVAdminDlg::OnAlarmSettingsChanged(IZavSuchvorlage* working, CAlarmSettingsDlg& panel) {
+  if (!m_bInitialised || !PairOf(working)) return;
+  m_bModified = true;
+  // This cell carries no change marks: the panel shows the values as they are.
+  CComPtr<IZavAlarmfilter> a = AlarmfilterOf(working, true);
+  Check(a->put_m_Aktiv(panel.GetAlarm() ? 1 : 0));
+  Check(a->put_m_EmailAktiv(panel.GetEmail() ? 1 : 0));
+  Check(a->put_m_Email(ToBstr(panel.GetEmailAddress())));
+  Check(a->put_m_SMSAktiv(panel.GetSms() ? 1 : 0));
+  Check(a->put_m_SMS(ToBstr(panel.GetSmsNumber())));
+  Check(a->put_m_PushAktiv(panel.GetPush() ? 1 : 0));
 }
 
 void CSVAdminDlg::AddWatchThisSection() {
@@ -323,7 +366,20 @@ CZavListEntry* CSVAdminDlg::EntryOf(const Pair& pair) const {
   return list ? list->FindEntryByData(pair.working) : nullptr;
 }
 
+void CSVAdminDlg::OnItemHover(CZavListEntryItem* cell, bool entered) {
+  const UINT key = cell ? cell->GetCellId() : 0;
+  if (key != kTerm && key != kSources && key != kPeriod) return;
+  CZavListEntry* entry = cell->GetOwnerEntry();
+  if (!entry) return;
+  for (UINT each : {kTerm, kSources, kPeriod})
+    if (CZavListEntryItem* sibling = entry->GetCellByColumnId(each)) sibling->SetHovered(entered);
+}
+
 LRESULT CSVAdminDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_LISTCELL_HOVER) {
+    OnItemHover(reinterpret_cast<CZavListEntryItem*>(message.wParam), message.lParam != 0);
+    return 0;
+  }
   if (message.message != WM_LISTCELL_CHANGED) return 0;
   // Middleware failures end here with their text; nothing crosses the event loop.
   RunGuarded(this, [&] { OnItemChanged(reinterpret_cast<CZavListEntryItem*>(message.wParam)); });
@@ -550,6 +606,24 @@ bool CSVAdminDlg::IsHeaderDefault(const Pair& pair) const {
          header->GetCurSuchvorlageUser() == OwnerOf(pair.working);
 }
 
+bool CSVAdminDlg::CheckAlarmSettings(CZavListEntry* entry, const Pair& pair) {
+  auto* cell = dynamic_cast<CZavListEntryItemDialog*>(entry->GetCellByColumnId(kAlarmSettings));
+  auto* panel = cell ? dynamic_cast<CAlarmSettingsDlg*>(cell->GetDialog()) : nullptr;
+  CComPtr<IZavAlarmfilter> f = AlarmfilterOf(pair.working, false);
+  if (!panel || !f) return true;
+  if (AlarmFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) && !ValidAddress(AlarmText(f, &IZavAlarmfilter::get_m_Email))) {
+    zui::messageBox(this, zui::loadString(tplstr::kBadEmail), {}, MB_OK | MB_ICONERROR);
+    panel->FocusControl(1097);
+    return false;
+  }
+  if (AlarmFlag(f, &IZavAlarmfilter::get_m_SMSAktiv) && !ValidNumber(AlarmText(f, &IZavAlarmfilter::get_m_SMS))) {
+    zui::messageBox(this, zui::loadString(tplstr::kBadSms), {}, MB_OK | MB_ICONERROR);
+    panel->FocusControl(1098);
+    return false;
+  }
+  return true;
+}
+
 bool CSVAdminDlg::CheckTemplate(const Pair& pair) {
   CZavListEntry* entry = EntryOf(pair);
   if (!entry) return true;
@@ -583,6 +657,7 @@ bool CSVAdminDlg::CheckTemplate(const Pair& pair) {
     digest->SetEditText(digest->GetEditText(), true);
     return false;
   }
+  if (pair.section == kAlleQuellen) return CheckAlarmSettings(entry, pair);
   if (pair.section != kAgenturen) return true;
   CComPtr<IZavAlarmfilter> f = AlarmfilterOf(pair.working, false);
   if (!f || !(AlarmFlag(f, &IZavAlarmfilter::get_m_Aktiv) || AlarmFlag(f, &IZavAlarmfilter::get_m_EmailAktiv) ||

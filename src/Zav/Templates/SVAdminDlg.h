@@ -17,6 +17,7 @@
 #include <vector>
 
 class CSVAdminHeaderDlg;
+class CAlarmSettingsDlg;
 class CZavListControl;
 class CZavListEntry;
 class CZavListEntryItem;
@@ -28,7 +29,8 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   static constexpr UINT kAgenturen = 1330, kAlleQuellen = 1331, kTermine = 1332, kWatchThis = 1333;
   // Cell keys of a template row.
   static constexpr UINT kName = 241, kTerm = 242, kSources = 243, kPeriod = 244, kAlarm = 247, kEmail = 248,
-                        kEmailFullText = 256, kSms = 250, kPush = 59142, kDigest = 255, kDigestSettings = 249;
+                        kEmailFullText = 256, kSms = 250, kPush = 59142, kDigest = 255, kDigestSettings = 249,
+                        kAlarmSettings = 292;
   static constexpr UINT kWatchCheck = 298, kWatchKey = 294, kWatchTitle = 295, kWatchSource = 296, kWatchTime = 297;
 
   explicit CSVAdminDlg(QWidget* parent);
@@ -61,6 +63,13 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   void AddWatchThisSection();
   LRESULT onAppMessage(zui::AppMessage& message) override;
   void OnItemChanged(CZavListEntryItem* cell);
+  // The alarm panel of an all-sources row: its channels as far as the
+  // template's sources and the user's rights allow.
+  void AddAlarmSettingsCell(CZavListControl* list, CZavListEntry* entry, IZavSuchvorlage* working);
+  void OnAlarmSettingsChanged(IZavSuchvorlage* working, CAlarmSettingsDlg& panel);
+  bool CheckAlarmSettings(CZavListEntry* entry, const Pair& pair);
+  // The mouse entered (or left) a cell: the query cells of its row light up together.
+  void OnItemHover(CZavListEntryItem* cell, bool entered);
   void OnNameChanged(CZavListEntry* entry, CZavListEntryItem* cell, const Pair& pair);
   void OnDigestChanged(CZavListEntry* entry, CZavListEntryItem* cell, const Pair& pair);
   void OnDigestSettings(CZavListEntry* entry, const Pair& pair);

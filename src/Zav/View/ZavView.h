@@ -41,6 +41,8 @@ class IViewFrame {
   virtual bool IsToolbarVisible(const QString& name) = 0;
   virtual bool HasToolbar(const QString& name) = 0;
   virtual void ShowToolbar(const QString& name, bool show) = 0;
+  // The options were saved: the alarm displays take up their mode and sound.
+  virtual void ReloadAlarmOptions() {}
 };
 
 class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, public zui::CommandTarget {

@@ -659,5 +659,6 @@ void CZavView::ShowOptions() {
   }
   if (sheet.exec() != QDialog::Accepted) return;
   if (CFMTheme* theme = FMGetTheme()) theme->RefreshFromSettings();
+  if (m_frame) m_frame->ReloadAlarmOptions();
   if (!m_doc.ApplyOptions()) zui::messageBox(this, zui::loadString(IDS_OPTIONS_FAILED), {}, MB_ICONWARNING);
 }

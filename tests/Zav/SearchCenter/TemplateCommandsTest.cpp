@@ -30,7 +30,11 @@ class RecordingTemplateDialogs : public ITemplateDialogs {
     ++administrations;
     return false;
   }
-  std::vector<Call> calls;
+  bool DeleteTemplate(QWidget*, IUnknown* recherche, const QString& name, const QString& owner) override {
+    deletions.push_back({0, recherche != nullptr, name, owner, 0});
+    return false;
+  }
+  std::vector<Call> calls, deletions;
   int administrations = 0;
 };
 
@@ -71,6 +75,10 @@ TEST_F(TemplateCommandsTest, SaveDefaultAndAlertCommandsOpenTheSaveDialogOfThePa
   }
   EXPECT_TRUE(pane->OnCommandEx(33212u));
   EXPECT_EQ(dialogs.administrations, 1);
+  EXPECT_TRUE(pane->OnCommandEx(32771u));
+  ASSERT_EQ(dialogs.deletions.size(), 1u);
+  EXPECT_TRUE(dialogs.deletions[0].withTemplate);
+  EXPECT_EQ(dialogs.deletions[0].name, dialogs.calls[0].name) << "the box's template is chosen first";
   ASSERT_TRUE(pumpUntil([&] { return !pane->IsBinding(); }, 30000));
 }
 

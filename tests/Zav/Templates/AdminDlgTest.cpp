@@ -6,10 +6,12 @@
 #include "Controls/list/CheckEditCell.h"
 #include "Controls/list/ListControl.h"
 #include "Controls/list/ListEntry.h"
+#include "Alarms/AlarmSettingsDlg.h"
 #include "Templates/SVAdminDlg.h"
 #include "Templates/SVAdminHeaderDlg.h"
 #include "Templates/TemplateTexts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 namespace {
@@ -58,6 +60,66 @@ TEST_F(AdminDlgTest, EveryProductHasItsSectionAndEveryTemplateItsRow) {
   EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kTermine));
   EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kWatchThis));
   EXPECT_FALSE(dlg.IsModified());
+}
+
+TEST_F(AdminDlgTest, TheQueryCellsOfARowLightUpTogetherUnderTheMouse) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  CSVAdminDlg dlg(nullptr);
+  auto hovered = [&](int row) {
+    QString states;
+    for (UINT key : {CSVAdminDlg::kName, CSVAdminDlg::kTerm, CSVAdminDlg::kSources, CSVAdminDlg::kPeriod})
+      states += dlg.Cell(CSVAdminDlg::kAgenturen, row, key)->IsHovered() ? u'1' : u'0';
+    return states;
+  };
+  CZavListEntryItem* sources = dlg.Cell(CSVAdminDlg::kAgenturen, 0, CSVAdminDlg::kSources);
+  sources->OnMouseEnter(0, {});
+  EXPECT_EQ(hovered(0), QStringLiteral("0111"));
+  EXPECT_EQ(hovered(1), QStringLiteral("0000")) << "the other row stays";
+  sources->OnMouseLeave();
+  EXPECT_EQ(hovered(0), QStringLiteral("0000"));
+  dlg.Cell(CSVAdminDlg::kAgenturen, 0, CSVAdminDlg::kName)->OnMouseEnter(0, {});
+  EXPECT_EQ(hovered(0).mid(1), QStringLiteral("000")) << "the name cell lights nothing else";
+}
+
+// The all-sources rows carry the alarm panel: what it switches is saved
+// and shows again in the next administration.
+TEST_F(AdminDlgTest, TheAlarmPanelOfAnAllSourcesRowIsSavedAndReadBack) {
+  CComPtr<IZavSuchvorlage> made = session->CrossTemplate(cross, u"wahl").get();
+  ASSERT_TRUE(made);
+  Check(InfoOf(made)->put_m_Name(ToBstr(QStringLiteral("Alles Wahl"))));
+  ErrorLevel level = StopOp;
+  Check(made->Save(0, &level));
+  ASSERT_LT(level, StopOp);
+  auto panelOf = [](CSVAdminDlg& dlg) -> CAlarmSettingsDlg* {
+    const int row = dlg.FindRow(CSVAdminDlg::kAlleQuellen, QStringLiteral("Alles Wahl"));
+    auto* cell = dynamic_cast<CZavListEntryItemDialog*>(dlg.Cell(CSVAdminDlg::kAlleQuellen, row, CSVAdminDlg::kAlarmSettings));
+    return cell ? dynamic_cast<CAlarmSettingsDlg*>(cell->GetDialog()) : nullptr;
+  };
+  auto box = [](CAlarmSettingsDlg* panel, int id) { return static_cast<QCheckBox*>(panel->Control(id)); };
+  {
+    CSVAdminDlg dlg(nullptr);
+    CAlarmSettingsDlg* panel = panelOf(dlg);
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->GetAlarm());
+    EXPECT_EQ(panel->Control(1095)->isEnabled(), ConnectionFlag(&IZavConnection::get_m_EmailErlaubt) != 0)
+        << "no other source than agencies: the e-mail channel as the rights allow";
+    box(panel, 1090)->click();
+    EXPECT_TRUE(dlg.IsModified());
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(dlg.SaveChanges());
+  }
+  const std::vector<std::string> active = session->ActiveAlarmNames();
+  EXPECT_NE(std::find(active.begin(), active.end(), "Alles Wahl"), active.end());
+  CSVAdminDlg dlg(nullptr);
+  CAlarmSettingsDlg* panel = panelOf(dlg);
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(panel->GetAlarm()) << "read back from the server";
+  box(panel, 1090)->click();
+  ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(dlg.SaveChanges());
+  const std::vector<std::string> after = session->ActiveAlarmNames();
+  EXPECT_EQ(std::find(after.begin(), after.end(), "Alles Wahl"), after.end());
 }
 
 TEST_F(AdminDlgTest, ARenameIsWrittenBySavingAndTheOldNameIsGone) {

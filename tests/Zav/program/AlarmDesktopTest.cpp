@@ -47,6 +47,8 @@ zavtest::CTestServer& AlarmServer() {
 
 class AlarmDesktopTest : public ::testing::Test {
  protected:
+  // The server outlives the tests: it keeps its store out of their temporary homes.
+  static void SetUpTestSuite() { AlarmServer(); }
   void SetUp() override {
     ASSERT_TRUE(XDisplay::ToolsInstalled());
     ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
@@ -131,6 +133,8 @@ class AlarmDesktopTest : public ::testing::Test {
     documents[0].language = "de";
     documents[0].title = title;
     documents[0].text = title + ". Die Meldung im Wortlaut.";
+    documents[0].preview = "Reykjavik (DPA) - " + title + ".";
+    documents[0].preview2 = "Politik, Reykjavik";
     AlarmServer().Server().Store().Insert(documents);
   }
   void Start() {
@@ -233,6 +237,9 @@ TEST_F(AlarmDesktopTest, TheAlarmTabOpensOnTheAlarmSearch) {
   SaveAlarm("Vulkan-Alarm", u"Vulkanausbruch");
   SaveAlarm("Orkan-Alarm", u"Orkan");
   Start();
+  // The click goes to the tab strip as the start leaves it, once it is drawn.
+  ASSERT_TRUE(WaitLogged("Start tabs open")) << anna.Log();
+  ASSERT_TRUE(Settled());
   const std::string window = FirstLine(display.Xdotool("search --onlyvisible --name Zavdesk"));
   ASSERT_FALSE(window.empty()) << display.State();
   display.Xdotool("windowfocus --sync " + window);

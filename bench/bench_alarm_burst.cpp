@@ -1,0 +1,153 @@
+// A burst of 500 alarm hits in one poll through the alarm manager with its
+// real popup on the offscreen platform (tray mode with popups): the time
+// from the batch's arrival to the summary popup on screen (aim: under
+// 500 ms), the longest stall of the event loop meanwhile and in the second
+// after it, while the rest drains (a 1 ms timer's largest gap; aim: under
+// 50 ms), and the resident memory after each of ten bursts (aim: flat; the
+// queue keeps 100).
+#include "OffscreenBenchMain.h"
+
+#include "Alarms/AlarmManager.h"
+#include "Alarms/AlarmPopup.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBurst = 500;
+
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+class BurstSource : public IAlarmSource {
+ public:
+  int Count() override { return static_cast<int>(hits.size()); }
+  std::optional<AlarmHit> Hit(int index) override {
+    if (index < 0 || index >= Count()) return std::nullopt;
+    return hits[static_cast<std::size_t>(index)];
+  }
+  void LockPoller(bool) override {}
+  LONG RechercheId() override { return 1; }
+  void SetWantVorschau(int) override {}
+  IZavSuche* Suche() override { return nullptr; }
+  std::vector<AlarmHit> hits;
+};
+
+// The desktop's popup itself; the rest as a desktop with a tray would answer.
+class PopupDisplays : public IAlarmDisplays {
+ public:
+  bool PlaySound(int) override { return true; }
+  bool TrayAvailable() override { return true; }
+  bool TrayShown() override { return m_tray; }
+  void ShowTray(bool shown) override { m_tray = shown; }
+  void SetTrayTooltip(const QString&) override {}
+  void ShowPopup(const alarms::PopupContent& content) override {
+    m_popup.SetContent(content);
+    m_popup.ShowPopup();
+    if (onPopup) onPopup();
+  }
+  void ClosePopup() override { m_popup.ClosePopup(); }
+  bool PopupShown() override { return m_popup.IsShown(); }
+  void HoldPopup(bool hold) override { m_popup.Hold(hold); }
+  bool TickerShown() override { return false; }
+  void ShowTicker(bool) override {}
+  void SetTickerText(const QString&, bool) override {}
+  bool AlarmWindowExists() override { return false; }
+  void HideAlarmWindow() override {}
+  void AddAlarmWindowRow(const QString&) override {}
+  void SetAlarmWindowFirst(int) override {}
+  void Notify(const QString&, const QString&) override {}
+  void Log(const QString&) override {}
+  int RunPopupMenu(const PopupMenu&) override { return 0; }
+  std::function<void()> onPopup;
+
+ private:
+  CAlarmPopup m_popup;
+  bool m_tray = false;
+};
+
+class TrayPopupsProgram : public IAlarmProgram {
+ public:
+  int AlarmMode(int) override { return alarms::kModeTrayPopups; }
+  std::optional<long> StoredSound(int) override { return std::nullopt; }
+  int PreviewKind() override { return 3; }
+  void ShowTreffer(int, int, bool) override {}
+  void UpdateListTab(int, int) override {}
+  void DeactivateAlarm(const AlarmHit&) override {}
+  void DeleteWatchThisAlarm(const AlarmHit&) override {}
+  void EditTemplates() override {}
+};
+
+void BM_AlarmBurst(benchmark::State& state) {
+  PopupDisplays displays;
+  TrayPopupsProgram program;
+  CAlarmManager manager(displays, program);
+  auto owned = std::make_unique<BurstSource>();
+  BurstSource* source = owned.get();
+  manager.Start(std::move(owned), alarms::kAlarm);
+  double worstToPopup = 0, worstStall = 0;
+  long firstRss = 0, lastRss = 0;
+  int bursts = 0;
+  for (auto _ : state) {
+    const int first = source->Count();
+    for (int i = 0; i < kBurst; ++i) {
+      AlarmHit hit;
+      hit.key = QStringLiteral("K%1").arg(first + i);
+      hit.title = QStringLiteral("Meldung %1 des Alarms").arg(first + i);
+      hit.preview = QStringLiteral("Reykjavik (DPA) - Die Meldung %1 im Wortlaut.").arg(first + i);
+      hit.filterName = QStringLiteral("Vulkan-Alarm");
+      hit.filterTyp = AFTAgentur;
+      source->hits.push_back(std::move(hit));
+    }
+    QEventLoop loop;
+    QElapsedTimer clock;
+    double toPopup = -1;
+    displays.onPopup = [&] {
+      if (toPopup < 0) toPopup = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    };
+    // The loop's largest gap, watched by a 1 ms timer for the burst and the second after it.
+    QElapsedTimer tick;
+    double stall = 0;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      stall = std::max(stall, static_cast<double>(tick.nsecsElapsed()) / 1e6);
+      tick.restart();
+    });
+    tick.start();
+    watch.start();
+    clock.start();
+    QTimer::singleShot(0, [&] { AnnounceBatch(manager, QStringLiteral("Vulkan-Alarm"), kBurst, 60); });
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    watch.stop();
+    displays.onPopup = nullptr;
+    manager.ClearAlarms();
+    worstToPopup = std::max(worstToPopup, toPopup);
+    worstStall = std::max(worstStall, stall);
+    lastRss = ResidentKilobytes();
+    if (bursts++ == 0) firstRss = lastRss;
+  }
+  state.counters["to_summary_ms"] = worstToPopup;
+  state.counters["longest_stall_ms"] = worstStall;
+  state.counters["rss_first_kb"] = static_cast<double>(firstRss);
+  state.counters["rss_last_kb"] = static_cast<double>(lastRss);
+}
+BENCHMARK(BM_AlarmBurst)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

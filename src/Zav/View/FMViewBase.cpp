@@ -169,12 +169,12 @@ DWORD CFMViewBase::CollectOutputParts(const CViewOutputPanes& panes, DWORD offer
 
 DWORD CFMViewBase::ChooseParts(DWORD stored, DWORD offer) { return (stored & offer) ? stored & offer : kPartTitleList; }
 
-QStringList CFMViewBase::WriteOutput(const CViewOutputPanes& panes, DWORD parts, const QString& path) {
+QStringList CFMViewBase::WriteOutput(const CViewOutputPanes& panes, DWORD parts, const COutputOptions& run) {
   QStringList errors;
   auto write = [&](CFMDialogBase* pane, DWORD part, UINT errorId) {
     if (!(parts & part)) return;
     IOutputPane* output = OutputOf(pane);
-    const int result = output ? output->WriteOutput(part, path) : -1;
+    const int result = output ? output->WriteOutputRun(part, run.targetPath, run) : -1;
     if (result != 0 && result != 1) errors << zui::loadString(errorId);
   };
   write(panes.list, kPartHitMessages, IDS_SAVE_ERROR_MESSAGES);
@@ -242,7 +242,7 @@ void CFMViewBase::SaveAs() {
   chosen.texts = GetOutputTexts(-1);
   if (!RunFileDialog(proposed, offer, panes, chosen, this)) return;
   progress = app.ShowProgress(zui::loadString(IDS_SAVING_ARTICLES), QString(), QString(), kOptionAutomaticDownloadClose);
-  const QStringList errors = WriteOutput(panes, chosen.parts & offer, chosen.targetPath);
+  const QStringList errors = WriteOutput(panes, chosen.parts & offer, chosen);
   if (!errors.isEmpty()) {
     app.HideProgress();
     zui::messageBox(this, errors.join(QLatin1Char('\n')) + QLatin1Char('\n') + chosen.targetPath, {}, MB_ICONWARNING);

@@ -163,6 +163,9 @@ class CZavTrefferListeDlg : public QWidget,
   int SaveTitleList(COutputTarget& target, int scope, bool* cancelled);
   // What prints of the hits of a scope: the title list or the messages in full; null without hits.
   std::shared_ptr<IPrintable> MakePrintJob(DWORD part, int scope);
+  // Loads the hits of a scope (0 all, 1 the selected) that no row holds yet
+  // from the search, behind the progress window; false when cancelled.
+  bool LoadScopeTreffer(int scope);
   // Where copies go (tests replace it); by default the system clipboard.
   std::function<void(std::unique_ptr<QMimeData>)> clipboardSink;
 

@@ -10,6 +10,8 @@
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
 #include "Output/TripStringFormatterRTF.h"
+#include "HitList/TrefferListeHost.h"
+#include "middleware/interfaces/IZavSuche.h"
 #include "uikit/Strings.h"
 
 #include <QClipboard>
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr UINT kStringSaving = 406, kStringSaveArticleView = 413, kStringSaveTitles = 414, kStringSavingTitles = 415;
+constexpr UINT kStringLoading = 422, kStringSaving = 406, kStringSaveArticleView = 413, kStringSaveTitles = 414, kStringSavingTitles = 415;
 
 QString Plain(const CTripString& text) { return QString::fromStdU16String(text.ToPlainText(0).str()); }
 
@@ -109,13 +111,42 @@ int MessageFormatOf(IZavTreffer* hit) {
 
 } // namespace
 
+bool CZavTrefferListeDlg::LoadScopeTreffer(int scope) {
+  ITrefferListeHost* host = Host();
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!m_pActive || !host || !suche || FullViewShown() || (scope != 0 && scope != 1)) return true;
+  std::vector<int> rows;
+  if (scope == 0) {
+    for (int row = 0; row < m_pActive->GetTrefferCount(); ++row) rows.push_back(row);
+  } else {
+    for (int n = 0; n < GetSelectedCount(); ++n) {
+      int row = -1;
+      m_pActive->GetSelectedTreffer(n, n == 0, false, &row);
+      if (row >= 0) rows.push_back(row);
+    }
+  }
+  std::unique_ptr<CRunProgress> progress;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int index = TrefferFromRow(rows[i]);
+    if (index < 0 || host->HostLoadedTreffer(index)) continue;
+    if (!progress) progress = std::make_unique<CRunProgress>();
+    if (progress->Step(kStringLoading, static_cast<int>(i), static_cast<int>(rows.size()), QString())) {
+      m_bCancelExport = true;
+      return false;
+    }
+    CComPtr<IZavTreffer> hit;
+    if (SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) SetItem(index, hit);
+  }
+  return true;
+}
+
 void CZavTrefferListeDlg::CopySelection() {
   m_bCancelExport = false;
   if (m_nDisplayMode == 3 || m_nDisplayMode == 5) {
     if (m_pActive) m_pActive->CopyPictureToClipboard();
     return;
   }
-  if (CollectSelectedList(1, true, false, false, nullptr) <= 0) return;
+  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, false, false, nullptr) <= 0) return;
   CTripStringFormatterRTF formatter;
   CTableTexts table;
   if (!BuildTable(*this, formatter, table)) return;
@@ -133,7 +164,7 @@ void CZavTrefferListeDlg::CopySelection() {
 }
 
 void CZavTrefferListeDlg::CopyFullTextToClipboard() {
-  if (CollectSelectedList(1, true, true, false, nullptr) <= 0) return;
+  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, true, false, nullptr) <= 0) return;
   CTripStringFormatterRTF formatter;
   formatter.m_nMessageFormat = MessageFormatOf(m_aTreffers.front());
   std::u16string rtf;
@@ -159,6 +190,10 @@ void CZavTrefferListeDlg::CopyFullTextToClipboard() {
 
 int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
   if (!m_pActive) return kOutputFailed;
+  if (!LoadScopeTreffer(scope)) {
+    if (cancelled) *cancelled = true;
+    return 0;
+  }
   const int collected = CollectSelectedList(scope, false, !attachmentsOnly, false, nullptr);
   if (collected < 0) return collected;
   if (m_bCancelExport) {
@@ -225,6 +260,10 @@ int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* can
 
 int CZavTrefferListeDlg::SaveTitleList(COutputTarget& target, int scope, bool* cancelled) {
   if (!m_pActive) return kOutputFailed;
+  if (!LoadScopeTreffer(scope)) {
+    if (cancelled) *cancelled = true;
+    return 0;
+  }
   const int collected = CollectSelectedList(scope, false, true, false, nullptr);
   if (collected < 0) return collected;
   if (m_bCancelExport) {
@@ -268,6 +307,7 @@ int CZavTrefferListeDlg::SaveTitleList(COutputTarget& target, int scope, bool* c
 
 std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int scope) {
   if (!m_pActive || (part != kPartTitleList && part != kPartHitMessages)) return nullptr;
+  if (!LoadScopeTreffer(scope)) return nullptr;
   if (CollectSelectedList(scope, true, part == kPartHitMessages, false, nullptr) <= 0 || m_bCancelExport) return nullptr;
   std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
   if (part == kPartTitleList) return std::make_shared<CTitleListPrintJob>(std::move(hits));

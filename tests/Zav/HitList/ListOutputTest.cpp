@@ -5,6 +5,7 @@
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ListMailRules.h"
 #include "HitList/ListDialog/ListMenuRules.h"
 #include "HitList/ListDialog/ListOutputRules.h"
 #include "Output/OutputOptions.h"
@@ -150,6 +151,19 @@ TEST(ListOutputRules, GenericHeadsAndFileNames) {
   EXPECT_EQ(PlainTableLine({u"a"_qs, u"b"_qs, QString()}), u"a\tb\t"_qs);
 }
 
+TEST(ListMailRules, SubjectSourcesAndComposerArguments) {
+  EXPECT_EQ(MailSourcesText({{u"DPA"_qs, u"Deutsche Presse"_qs}}), u"Deutsche Presse"_qs);
+  EXPECT_EQ(MailSourcesText({{u"D"_qs, u"d"_qs}, {u"A"_qs, u"a"_qs}, {u"C"_qs, u"c"_qs}, {u"B"_qs, u"b"_qs}}), u"a,b,c ..."_qs);
+  EXPECT_EQ(MailSourcesText({}), QString());
+  EXPECT_EQ(SelectionMailSubject(u"19.12.26"_qs, u"18:00:00"_qs, u"<keine Suchvorlage>"_qs, u"Wahl\r\nBcc: x@y"_qs, u"a"_qs),
+            u"19.12.26 18:00:00 : <keine Suchvorlage> - Wahl Bcc: x@y - a"_qs);
+  const QStringList arguments =
+      SelectionMailArguments({u"Betreff\nCc: x@y"_qs, u"--attach /etc/passwd"_qs, {u"/tmp/zav/Meldungen.txt"_qs}});
+  EXPECT_EQ(arguments, (QStringList{u"--utf8"_qs, u"--subject"_qs, u"Betreff Cc: x@y"_qs, u"--body"_qs,
+                                    u"--attach /etc/passwd"_qs, u"--attach"_qs, u"/tmp/zav/Meldungen.txt"_qs,
+                                    u"mailto:"_qs}));
+}
+
 class ListOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -228,7 +242,7 @@ TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEna
     ASSERT_TRUE(dialog.onUpdateCommand(ui));
     EXPECT_TRUE(ui.enabled()) << id;
   }
-  for (UINT id : {SendByMail, SendArticle, Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent}) {
+  for (UINT id : {SendArticle, Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent}) {
     zui::CmdUI ui(id);
     ASSERT_TRUE(dialog.onUpdateCommand(ui));
     EXPECT_FALSE(ui.enabled()) << id << " does nothing yet";
@@ -344,6 +358,47 @@ TEST_F(ListOutputTest, SeveralHitsGoIntoOneFileEachWhenAskedAndATitleListIsATabl
   int rows = 0;
   for (const RtfBlock& block : rtf.blocks) rows += block.cells.empty() ? 0 : 1;
   EXPECT_EQ(rows, 3);
+}
+
+TEST_F(ListOutputTest, MailingTheSelectionHandsItsTextsToTheMailProgram) {
+  auto pane = ShowPane(0, {0});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  QStringList started;
+  dialog.mailComposer = [&](const QStringList& arguments) {
+    started = arguments;
+    return true;
+  };
+  zui::CmdUI mail(SendByMail);
+  ASSERT_TRUE(dialog.onUpdateCommand(mail));
+  EXPECT_TRUE(mail.enabled());
+  ASSERT_TRUE(dialog.onCommand(SendByMail));
+  ASSERT_GE(started.size(), 6);
+  EXPECT_EQ(started[1], u"--subject"_qs);
+  EXPECT_TRUE(started[2].contains(u" : "_qs)) << started[2].toStdString();
+  EXPECT_FALSE(started[2].contains(u'\n'));
+  EXPECT_EQ(started[3], u"--body"_qs);
+  EXPECT_TRUE(started[4].contains(Title(0, *pane).left(20)));
+  EXPECT_EQ(started.back(), u"mailto:"_qs);
+
+  // Many hits: the texts go as a private file.
+  CTLControl* list = dialog.ActiveList();
+  for (int row = 0; row < std::min(20, list->GetTrefferCount()); ++row) list->SetSelected(row, true);
+  ASSERT_TRUE(dialog.onCommand(SendByMail));
+  const qsizetype attach = started.indexOf(u"--attach"_qs);
+  ASSERT_GT(attach, 0) << started.join(u' ').left(300).toStdString();
+  const QString file = started[attach + 1];
+  EXPECT_FALSE(started.contains(u"--body"_qs));
+  QFile body(file);
+  EXPECT_EQ(body.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+  ASSERT_TRUE(body.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(body.readAll()).contains(Title(19, *pane).left(20)));
+  QFile::remove(file);
+
+  // Nothing selected: the command is off.
+  dialog.SetSelection(-1, false);
+  zui::CmdUI none(SendByMail);
+  ASSERT_TRUE(dialog.onUpdateCommand(none));
+  EXPECT_FALSE(none.enabled());
 }
 
 QString PdfText(const QString& path) {

@@ -34,7 +34,7 @@ constexpr UINT kStringNoEditionName = 199;
 bool IsLaterCommand(UINT id) {
   if (id >= FirstPluginCommand && id <= LastPluginCommand) return true;
   switch (id) {
-  case SendFolder: case SendArticle: case SendTo: case SendByMail: case OutlookEvent: case Logbook:
+  case SendFolder: case SendArticle: case SendTo: case OutlookEvent: case Logbook:
   case ZorbAdd: case ZorbOpenCopy: case ZorbMerge: case ZorbCorrect: case ZorbMetadata: case ZorbUpdate:
   case ZorbCloseTask: case LyrPlanExport: case NoteOnArticle: case RestoreToInbox: case TavexExport1:
   case TavexExport2: return true;
@@ -116,6 +116,7 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   case Save:
   case SaveResult:
   case Print: ui.Enable(HasContent() && m_pActive->GetTrefferCount() > 0); return true;
+  case SendByMail: ui.Enable(GetSelectedCount() > 0); return true;
   case SimilarDocuments: ui.Enable(ActiveList() && GetSelectedCount() == 1); return true;
   case LinkedArticles:
   case LinkedOfSelected: {
@@ -173,6 +174,7 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   case Save:
   case SaveResult: SendToParent(WM_TL_SAVE, 0); return true;
   case Print: SendToParent(WM_TL_PRINT, 0); return true;
+  case SendByMail: SendSelectionByMail(); return true;
   case Properties: SendToParent(WM_TL_PROPERTIES, GetCurTrefferIndex()); return true;
   case LinkedArticles:
   case LinkedOfSelected: SendToParent(WM_TL_LINKED, GetCurTrefferIndex()); return true;

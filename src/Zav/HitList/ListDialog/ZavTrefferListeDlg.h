@@ -166,6 +166,12 @@ class CZavTrefferListeDlg : public QWidget,
   // Loads the hits of a scope (0 all, 1 the selected) that no row holds yet
   // from the search, behind the progress window; false when cancelled.
   bool LoadScopeTreffer(int scope);
+  // Command 33318: the selected hits' texts and a subject for a mail.
+  bool BuildSelectionMail(QString& body, QString& subject);
+  // Hands that mail to the desktop's mail program.
+  void SendSelectionByMail();
+  // Starts the mail program with its arguments (tests replace it); by default xdg-email.
+  std::function<bool(const QStringList&)> mailComposer;
   // Where copies go (tests replace it); by default the system clipboard.
   std::function<void(std::unique_ptr<QMimeData>)> clipboardSink;
 

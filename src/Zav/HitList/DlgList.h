@@ -116,6 +116,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   void OnUpdateCommand(zui::CmdUI* ui) override;
   // The chain of the hit at a search index through the tab's search center, shown as the tab's next step.
   void RunChainSearch(int index);
+  // The shared commands the list's dialog answers itself (copy, mail, folders, …).
+  bool ForwardsToDialog(UINT id);
   // The dialog's save and print requests, run by the main view; false for other messages.
   bool OnOutputMessage(const zui::AppMessage& message);
 

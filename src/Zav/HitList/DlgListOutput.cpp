@@ -19,6 +19,11 @@ constexpr UINT kViewPrint = 57607;
 int ScopeOf(const COutputOptions& options) { return options.TLSelection == 0 ? 0 : 1; }
 } // namespace
 
+bool CDlgList::ForwardsToDialog(UINT id) {
+  // Save and print come back from the dialog as requests to the main view, so they are not passed on.
+  return IsSharedCommand(id) && id != kViewSave && id != 33320 && id != 32793;
+}
+
 bool CDlgList::OnOutputMessage(const zui::AppMessage& message) {
   if (message.message != WM_TL_SAVE && message.message != WM_TL_PRINT) return false;
   if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window()))

@@ -4,6 +4,7 @@
 // password kept in the desktop keyring by the settings store, in memory only
 // here), the sender address of new mails. Mail goes by SMTP on port 587 with
 // STARTTLS required and the server's certificate verified.
+#include "Mail/EMailData.h"
 #include "Mail/MimeMessage.h"
 #include "Mail/SmtpSender.h"
 
@@ -21,7 +22,9 @@ MailAccount ReadMailAccount();
 
 class CZavImap {
  public:
-  CZavImap() = default;
+  // [ZAV] IMAPSSL: IMAP over TLS from the first byte on port 993; otherwise
+  // port 143 with STARTTLS required.
+  CZavImap();
   explicit CZavImap(MailAccount account) { Setup(std::move(account)); }
   // The mailbox is kept with each "\" doubled, as the server expects it.
   bool Setup(MailAccount account);
@@ -33,12 +36,37 @@ class CZavImap {
   // the account is incomplete, the mail cannot be built or the server refused it.
   bool SendMail(OutgoingMail mail, QString* error = nullptr);
 
-  // Where SMTP goes besides the account's host (tests run a server of their own).
+  // Fetching is allowed until a login fails, and again once the server,
+  // user or password differ from that attempt's.
+  bool CanFetch() const;
+  // The mail of that Message-ID in the mailbox as a record; without
+  // emailConnection ("IMAP") and messageId when it was not found. A mail of
+  // the configured mailbox is flagged seen; one of another mailbox keeps its flag.
+  EMailData GetMessageData(const QString& messageId, const QString& mailbox, bool setRead);
+  // Saves an attachment of a fetched mail as a new private file of the
+  // temporary folder; its path, empty when that failed.
+  QString OpenAttachment(const EMailData* mail, int attachmentIndex);
+  // Always false: no mail program opens IMAP mails here.
+  bool OpenMail(const QString&, const QString&, const QString&) { return false; }
+  const QString& LastError() const { return m_error; }
+
+  // Where SMTP and IMAP go besides the account's host (tests run servers of their own).
   void SetSmtpPort(int port) { m_smtpPort = port; }
+  void SetImapPort(int port, bool implicitTls) {
+    m_imapPort = port;
+    m_imapImplicitTls = implicitTls;
+  }
   void SetCaFile(const QString& path) { m_caFile = path; }
 
  private:
+  bool Fetch(const QString& messageId, const QString& mailbox, QByteArray& message, qint64* uid);
+
   MailAccount m_account;
   int m_smtpPort = 587;
+  int m_imapPort = 143;
+  bool m_imapImplicitTls = false;
   QString m_caFile;
+  bool m_fetchAllowed = true;
+  MailAccount m_lastLogon;
+  QString m_error;
 };

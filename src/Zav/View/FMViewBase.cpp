@@ -5,6 +5,7 @@
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "Output/DocxWriter.h"
 #include "FrameSupport/ZavFileDlg.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -210,9 +211,12 @@ bool RunFileDialog(const QString& proposed, DWORD offer, const CViewOutputPanes&
   const bool html = settings.GetDWORD(kOptionMessageFormat) == 9 && settings.GetEdition() == QLatin1String("Kiv");
   QString filter = html ? QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Nur Text (*.txt)|*.txt|HTML Format (*.html)|*.html||")
                         : QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Nur Text (*.txt)|*.txt||");
-  // The program writes Word documents itself: no office suite needs to be installed.
-  filter.chop(1);
-  filter += QStringLiteral("Word Document (*.docx)|*.docx||");
+  // The program writes Word documents itself: no office suite needs to be
+  // installed, only the zip library, without which the format is not offered.
+  if (CanWriteDocx()) {
+    filter.chop(1);
+    filter += QStringLiteral("Word Document (*.docx)|*.docx||");
+  }
   PaneWriter list(panes.list), text(panes.text);
   COutputPanes writers{list.exists() ? &list : nullptr, text.exists() ? &text : nullptr};
   CZavFileDlg dialog(proposed, offer, chosen, &writers, html ? QStringLiteral("html") : QStringLiteral("rtf"), filter,

@@ -1,7 +1,7 @@
 // The list's own commands (options, selection, properties, linked and
-// similar articles, editions, folders), their enabling rules and the row
-// menu. Output commands stay disabled until the output comes; anything else
-// goes to the shown presentation.
+// similar articles, editions, folders, the outputs), their enabling rules
+// and the row menu. Commands whose feature is not here stay disabled;
+// anything else goes to the shown presentation.
 #include "FrameManager/AppServices.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListStrings.h"

@@ -4,10 +4,9 @@
 // - saving them as one RTF file,
 // - copying their titles to the clipboard,
 // - printing them as titles and as messages to PDF.
-// Counters: the peak resident size of the process and the longest handling
-// of the user-interface thread's events between steps of the run (the
-// progress window's responsiveness: a cancel is seen within that time).
-#include "OffscreenBenchMain.h"
+// Counters: the peak resident size of the process and, for printing, the
+// longest time between two looks at Cancel (while the pages are laid out and
+// between printed pages): how long a cancel may wait.
 #include "DemoConnection.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
@@ -21,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QMimeData>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -28,6 +28,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -36,9 +37,15 @@ using Clock = std::chrono::steady_clock;
 constexpr int kCorpus = 20000;
 constexpr int kSelected = 1000;
 
-zavbench::CDemoConnection& Demo() {
-  static zavbench::CDemoConnection demo(kCorpus);
+// Released before the application ends: the connection's objects go while Qt is still there.
+std::unique_ptr<zavbench::CDemoConnection>& DemoSlot() {
+  static std::unique_ptr<zavbench::CDemoConnection> demo;
   return demo;
+}
+
+zavbench::CDemoConnection& Demo() {
+  if (!DemoSlot()) DemoSlot() = std::make_unique<zavbench::CDemoConnection>(kCorpus);
+  return *DemoSlot();
 }
 
 double PeakMb() {
@@ -135,7 +142,7 @@ void BM_PrintToPdf(benchmark::State& state) {
   options.TLSelection = 1;
   options.printRun = 1;
   int pages = 0;
-  double longestPageMs = 0;
+  double longestPageMs = 0; // the longest time between two looks at Cancel
   for (auto _ : state) {
     CBenchPane bench(suche);
     const auto start = Clock::now();
@@ -146,25 +153,38 @@ void BM_PrintToPdf(benchmark::State& state) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
     auto last = Clock::now();
-    // Between pages the print run hands the progress window its events: the
-    // longest gap is how long a cancel may wait.
-    const PrintResult result = job.Print(printer, [&](int page, int) {
+    // Between hits of the layout and between pages the print run hands the
+    // progress window its events: the longest gap is how long a cancel may wait.
+    auto step = [&] {
       const auto now = Clock::now();
       longestPageMs = std::max(longestPageMs, std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
-      pages = page;
       QCoreApplication::processEvents();
       return false;
+    };
+    job.SetLayoutCancel(step);
+    const PrintResult result = job.Print(printer, [&](int page, int) {
+      pages = page;
+      return step();
     });
     if (result != PrintResult::Printed) return state.SkipWithError("the print failed");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
   state.counters["pages"] = pages;
-  state.counters["longest_page_ms"] = longestPageMs;
+  state.counters["longest_gap_ms"] = longestPageMs;
   Finish(state);
 }
 BENCHMARK(BM_PrintToPdf)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  DemoSlot().reset();
+  return 0;
+}

@@ -253,6 +253,11 @@ class IOutputPane {
   virtual bool AddOutputParts(DWORD& parts) { (void)parts; return false; }
   // Writes the part (one bit of the output parts) to the file; 0 and 1 are success.
   virtual int WriteOutput(DWORD part, const QString& path) { (void)part; (void)path; return -1; }
+  // The same with the run's whole choice (which hits, attachment kinds, page breaks).
+  virtual int WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) {
+    (void)run;
+    return WriteOutput(part, path);
+  }
   // True when the pane cannot write to this file (it tells the user why).
   virtual bool RefusesOutputPath(const QString& path) { (void)path; return false; }
 };

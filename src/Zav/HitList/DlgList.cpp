@@ -368,6 +368,6 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
       return 0;
     case WM_TL_ACTIVATED: ClearTextPane(); return 0;
     case WM_TL_CHAINSEARCH: RunChainSearch(static_cast<int>(message.lParam)); return 0;
-    default: return IDlgList::onAppMessage(message);
+    default: return OnOutputMessage(message) ? 1 : IDlgList::onAppMessage(message);
   }
 }

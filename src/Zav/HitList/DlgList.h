@@ -17,7 +17,7 @@
 
 class CFMPaneTitleWnd;
 
-class CDlgList : public IDlgList, public IListPane, public IListViewPane {
+class CDlgList : public IDlgList, public IListPane, public IListViewPane, public IOutputPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 143;
@@ -65,6 +65,14 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   void MarkCancelled() override {}
   void TakeUpArrivedHits() override { SyncTrefferCount(); }
 
+  // ----- IOutputPane (DlgListOutput.cpp): the title list and the messages in full -----
+  std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
+  bool AddOutputParts(DWORD& parts) override;
+  int WriteOutput(DWORD part, const QString& path) override;
+  int WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) override;
+  // Whether a save of several hits writes one file (else one per hit).
+  void SetSaveOneFile(bool on) { m_saveOneFile = on; }
+
   // ----- ITrefferListeHost -----
   CComPtr<IZavTreffer> HostLoadedTreffer(int searchIndex) override;
 
@@ -108,6 +116,10 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   void OnUpdateCommand(zui::CmdUI* ui) override;
   // The chain of the hit at a search index through the tab's search center, shown as the tab's next step.
   void RunChainSearch(int index);
+  // The shared commands the list's dialog answers itself (copy, mail, folders, …).
+  bool ForwardsToDialog(UINT id);
+  // The dialog's save and print requests, run by the main view; false for other messages.
+  bool OnOutputMessage(const zui::AppMessage& message);
 
  protected:
   bool OnInitDialog() override;
@@ -147,4 +159,5 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   int m_rangeFirst = -1, m_rangeLast = -1;
   bool m_firstBlockLogged = false;
   CFMFrameInfo* m_layoutRoot = nullptr;
+  bool m_saveOneFile = true;
 };

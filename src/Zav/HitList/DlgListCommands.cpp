@@ -57,7 +57,9 @@ bool CDlgList::OnCommandEx(UINT id) {
     case kCmdViewGallery:
       if (shown != 4) SwitchTrefferListenView(4);
       return true;
-    default: return IDlgList::OnCommandEx(id);
+    default:
+      if (ForwardsToDialog(id) && m_dialog->Active() && m_dialog->onCommand(id)) return true;
+      return IDlgList::OnCommandEx(id);
   }
 }
 
@@ -88,6 +90,8 @@ void CDlgList::OnUpdateCommand(zui::CmdUI* ui) {
       return;
     case kCmdFind:
     case kCmdFindNext: ui->Enable(HostTrefferCount() > 0); return;
-    default: IDlgList::OnUpdateCommand(ui);
+    default:
+      if (ForwardsToDialog(ui->m_nID) && m_dialog->Active() && m_dialog->onUpdateCommand(*ui)) return;
+      IDlgList::OnUpdateCommand(ui);
   }
 }

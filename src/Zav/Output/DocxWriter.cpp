@@ -234,6 +234,8 @@ bool AddEntry(const ZipApi& zip, zip_t* archive, const char* name, const std::st
 
 } // namespace
 
+bool CanWriteDocx() { return Zip() != nullptr; }
+
 bool WriteDocx(const RtfDocument& document, const std::string& path, std::string& error) {
   DocumentBuilder builder(document);
   const std::string body = builder.Body();

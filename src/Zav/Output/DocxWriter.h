@@ -10,5 +10,8 @@
 // Writes the document to path (replaced only once the whole archive is
 // written); false with the reason in error when it could not be written.
 bool WriteDocx(const RtfDocument& document, const std::string& path, std::string& error);
+// Whether Word documents can be written here (the zip library loads); the
+// save dialog offers the format only then.
+bool CanWriteDocx();
 // Converts an RTF file to a DOCX file.
 bool ConvertRtfFileToDocx(const std::string& rtfPath, const std::string& docxPath, std::string& error);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -60,4 +61,11 @@ struct CPrintInfo {
   int currentPage = 1;
   int maxPage = 0; // the last page of the job
   bool preview = false;
+  // Asked between the hits of a layout (it may handle waiting events); true stops it.
+  std::function<bool()> cancelLayout;
+  bool layoutCancelled = false;
+  bool LayoutCancelled() {
+    if (!layoutCancelled && cancelLayout && cancelLayout()) layoutCancelled = true;
+    return layoutCancelled;
+  }
 };

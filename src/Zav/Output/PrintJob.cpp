@@ -52,12 +52,22 @@ int CPrintJob::Paginate(QPrinter& printer) {
   CMemoryPrinterDc memory(caps);
   CPrintInfo info;
   info.options = &m_options;
+  info.cancelLayout = m_layoutCancel;
   m_partPages.clear();
   m_pageCount = 0;
+  m_layoutCancelled = false;
   for (const auto& part : m_parts) {
     const int pages = part ? part->Paginate(memory.Get(), info) : 0;
     m_partPages.push_back(pages);
     m_pageCount += pages;
+    if (info.layoutCancelled) {
+      // A layout stopped half-way is no layout: nothing prints from it.
+      m_layoutCancelled = true;
+      m_partPages.clear();
+      m_pageCount = 0;
+      m_laidOut = false;
+      return 0;
+    }
   }
   m_laidOutFor = caps;
   m_laidOut = true;
@@ -86,7 +96,7 @@ void CPrintJob::PrintPages(QPrinter& printer, QPainter& painter, const PageCallb
 }
 
 PrintResult CPrintJob::Print(QPrinter& printer, const PageCallback& afterPage) {
-  if (Paginate(printer) == 0) return PrintResult::Nothing;
+  if (Paginate(printer) == 0) return m_layoutCancelled ? PrintResult::Cancelled : PrintResult::Nothing;
   QPainter painter;
   if (!painter.begin(&printer)) return PrintResult::Failed;
   bool aborted = false;
@@ -127,6 +137,7 @@ int CHitPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   m_helper.PrintPageHeader(dc, info, m_area != kPartTitleList, 0);
   std::vector<int> starts;
   for (const auto& hit : m_hits) {
+    if (info.LayoutCancelled()) return m_helper.PageCount();
     starts.push_back(m_helper.PageCount());
     if (hit) m_helper.PaginateHit(info, dc, *hit);
   }
@@ -210,6 +221,7 @@ int CTitleListPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   m_helper.PrintPageHeader(dc, info, false, 0);
   m_pageStarts.clear();
   for (int first = 0; first < static_cast<int>(m_hits.size());) {
+    if (info.LayoutCancelled()) return static_cast<int>(m_pageStarts.size());
     m_pageStarts.push_back(first);
     first += std::max(1, DrawRows(dc, first, m_helper.BodyRect(), false));
   }

@@ -37,6 +37,9 @@ class CPrintJob {
   // answers true to cancel.
   using PageCallback = std::function<bool(int page, int pages)>;
   PrintResult Print(QPrinter& printer, const PageCallback& afterPage = {});
+  // Asked between the hits while the pages are laid out (a long layout comes
+  // before the first page); true cancels the job.
+  void SetLayoutCancel(std::function<bool()> cancel) { m_layoutCancel = std::move(cancel); }
   // The preview dialog; its print button prints the same pages.
   PrintResult Preview(QPrinter& printer, QWidget* parent);
   COutputOptions& Options() { return m_options; }
@@ -51,6 +54,8 @@ class CPrintJob {
   int m_paginations = 0;
   PrintDeviceCaps m_laidOutFor{};
   bool m_laidOut = false;
+  bool m_layoutCancelled = false;
+  std::function<bool()> m_layoutCancel;
 };
 
 // The message or the hit list in full (area 1 or 4): pictures, text pages

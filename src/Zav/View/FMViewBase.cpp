@@ -5,6 +5,7 @@
 #include "FrameManager/FMDialogBase.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "Output/DocxWriter.h"
 #include "FrameSupport/ZavFileDlg.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -169,12 +170,12 @@ DWORD CFMViewBase::CollectOutputParts(const CViewOutputPanes& panes, DWORD offer
 
 DWORD CFMViewBase::ChooseParts(DWORD stored, DWORD offer) { return (stored & offer) ? stored & offer : kPartTitleList; }
 
-QStringList CFMViewBase::WriteOutput(const CViewOutputPanes& panes, DWORD parts, const QString& path) {
+QStringList CFMViewBase::WriteOutput(const CViewOutputPanes& panes, DWORD parts, const COutputOptions& run) {
   QStringList errors;
   auto write = [&](CFMDialogBase* pane, DWORD part, UINT errorId) {
     if (!(parts & part)) return;
     IOutputPane* output = OutputOf(pane);
-    const int result = output ? output->WriteOutput(part, path) : -1;
+    const int result = output ? output->WriteOutputRun(part, run.targetPath, run) : -1;
     if (result != 0 && result != 1) errors << zui::loadString(errorId);
   };
   write(panes.list, kPartHitMessages, IDS_SAVE_ERROR_MESSAGES);
@@ -210,9 +211,12 @@ bool RunFileDialog(const QString& proposed, DWORD offer, const CViewOutputPanes&
   const bool html = settings.GetDWORD(kOptionMessageFormat) == 9 && settings.GetEdition() == QLatin1String("Kiv");
   QString filter = html ? QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Nur Text (*.txt)|*.txt|HTML Format (*.html)|*.html||")
                         : QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Nur Text (*.txt)|*.txt||");
-  // The program writes Word documents itself: no office suite needs to be installed.
-  filter.chop(1);
-  filter += QStringLiteral("Word Document (*.docx)|*.docx||");
+  // The program writes Word documents itself: no office suite needs to be
+  // installed, only the zip library, without which the format is not offered.
+  if (CanWriteDocx()) {
+    filter.chop(1);
+    filter += QStringLiteral("Word Document (*.docx)|*.docx||");
+  }
   PaneWriter list(panes.list), text(panes.text);
   COutputPanes writers{list.exists() ? &list : nullptr, text.exists() ? &text : nullptr};
   CZavFileDlg dialog(proposed, offer, chosen, &writers, html ? QStringLiteral("html") : QStringLiteral("rtf"), filter,
@@ -242,7 +246,7 @@ void CFMViewBase::SaveAs() {
   chosen.texts = GetOutputTexts(-1);
   if (!RunFileDialog(proposed, offer, panes, chosen, this)) return;
   progress = app.ShowProgress(zui::loadString(IDS_SAVING_ARTICLES), QString(), QString(), kOptionAutomaticDownloadClose);
-  const QStringList errors = WriteOutput(panes, chosen.parts & offer, chosen.targetPath);
+  const QStringList errors = WriteOutput(panes, chosen.parts & offer, chosen);
   if (!errors.isEmpty()) {
     app.HideProgress();
     zui::messageBox(this, errors.join(QLatin1Char('\n')) + QLatin1Char('\n') + chosen.targetPath, {}, MB_ICONWARNING);

@@ -90,7 +90,7 @@ class CFMViewBase : public QWidget, public CFMFrameBase, public IFMHostView {
   // The stored parts when they meet the offer, else the title list.
   static DWORD ChooseParts(DWORD stored, DWORD offer);
   // Writes each chosen part through its pane; the collected error lines.
-  static QStringList WriteOutput(const CViewOutputPanes& panes, DWORD parts, const QString& path);
+  static QStringList WriteOutput(const CViewOutputPanes& panes, DWORD parts, const COutputOptions& run);
   // Replaces the file dialog's modal run (tests): the chosen path and parts,
   // false when cancelled.
   using SaveDialogRunner = std::function<bool(const QString& proposedName, DWORD offer, COutputOptions& chosen)>;

@@ -172,6 +172,8 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
     // Printing from the preview shows no dialog again.
     m_directPrint = true;
   } else {
+    // The layout of many messages comes before the first page: Cancel is heard meanwhile too.
+    job.SetLayoutCancel(cancelled);
     result = job.Print(Printer(), [&](int page, int pages) {
       if (progress) progress->SetTextAndPosition(QStringLiteral("%1 / %2").arg(page).arg(pages), page * 100 / pages);
       return cancelled();

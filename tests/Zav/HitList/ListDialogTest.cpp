@@ -247,10 +247,13 @@ TEST_F(ListDialogTest, TheToolbarTakesTheRightEdgeAndItsOptionCommandsToggle) {
   EXPECT_EQ(state.check(), 1);
   EXPECT_TRUE(dialog->onCommand(tlcmd::ShowRead));
   EXPECT_FALSE(dialog->GetShowReadTicks());
-  // An output command stays disabled until the output comes; a folder id of an older menu does nothing.
-  zui::CmdUI copy(tlcmd::Copy);
+  // The copy of a list with hits is enabled, a command whose feature is not here is not; a
+  // folder id of an older menu does nothing.
+  zui::CmdUI copy(tlcmd::Copy), send(tlcmd::SendFolder);
   ASSERT_TRUE(dialog->onUpdateCommand(copy));
-  EXPECT_FALSE(copy.enabled());
+  EXPECT_TRUE(copy.enabled());
+  ASSERT_TRUE(dialog->onUpdateCommand(send));
+  EXPECT_FALSE(send.enabled());
   EXPECT_TRUE(dialog->onCommand(tlcmd::FirstFolder + 5));
 
   dialog->SwitchTrefferListenView(2, 3); // the gallery alone has no buttons

@@ -168,6 +168,30 @@ TEST(PrintToPdfTest, CancelBetweenPagesAbortsAndLeavesNoDocument) {
   EXPECT_EQ(job.Paginations(), 1);
 }
 
+TEST(PrintToPdfTest, ACancelWhileTheHitsAreLaidOutStopsBeforeTheFirstPage) {
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  for (int i = 0; i < 200; ++i) hits.push_back(Message(i, 1));
+  // Asked before each hit of a message list and each page of a title list.
+  for (DWORD area : {kPartHitMessages, kPartTitleList}) {
+    std::shared_ptr<IPrintable> part = area == kPartTitleList ? std::shared_ptr<IPrintable>(std::make_shared<CTitleListPrintJob>(hits))
+                                                              : std::make_shared<CHitPrintJob>(hits, area);
+    CPrintJob job(PrintOptions(), {part});
+    int asked = 0;
+    job.SetLayoutCancel([&] { return ++asked == 3; });
+    const QString pdf = PdfPath("print-layout-cancelled");
+    QFile::remove(pdf);
+    int pages = 0;
+    EXPECT_EQ(PrintToPdf(job, pdf, [&](int, int) { return ++pages < 0; }), PrintResult::Cancelled) << area;
+    EXPECT_EQ(asked, 3) << area << ": stopped at once";
+    EXPECT_EQ(pages, 0) << area;
+    EXPECT_FALSE(QFile::exists(pdf)) << area;
+    // Without the cancel the same job lays out again and prints.
+    job.SetLayoutCancel({});
+    EXPECT_EQ(PrintToPdf(job, pdf), PrintResult::Printed) << area;
+  }
+}
+
 } // namespace
 
 namespace {

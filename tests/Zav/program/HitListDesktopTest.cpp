@@ -188,6 +188,34 @@ TEST_F(HitListDesktopTest, TheRowMenuPutsAHitIntoAFolderWhoseTabThenShowsIt) {
   ASSERT_TRUE(display.Screenshot(Artefact("hitlist-folder-tab.png")));
 }
 
+TEST_F(HitListDesktopTest, TheRowMenuOffersTheOutputsAndSaveAndPrintOpenTheirDialogs) {
+  Start(kEveryMessage);
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ClickRow();
+  display.Xdotool("mousemove --window " + window + " 300 380 click 3");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-output-rowmenu.png")));
+  Key("Escape");
+  ASSERT_TRUE(Settled());
+  auto dialogShown = [&](const std::string& names) {
+    return zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name '" + names + "'").empty(); });
+  };
+  Key("ctrl+s");
+  ASSERT_TRUE(dialogShown("Save|Speichern")) << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-save-dialog.png")));
+  Key("Escape");
+  ASSERT_TRUE(Settled());
+  display.Xdotool("windowfocus --sync " + window);
+  Key("ctrl+p");
+  ASSERT_TRUE(dialogShown("Print|Drucken")) << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-print-dialog.png")));
+  Key("Escape");
+  ASSERT_TRUE(Settled());
+}
+
 TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {
   auto searches = [] { return Server().Core().Counters().Calls("r_DoRechercheAgentur"); };
   const std::int64_t before = searches();

@@ -53,6 +53,25 @@ constexpr UINT Save = 57603;
 constexpr UINT Copy = 57634;
 constexpr UINT SelectAll = 57642;
 
+// The row menu's commands of the editorial system, the planning export,
+// the monitoring list and the export plug-in.
+constexpr UINT ZorbOpenCopy = 1622;
+constexpr UINT ZorbMerge = 1623;
+constexpr UINT ZorbCorrect = 1624;
+constexpr UINT ZorbMetadata = 1625;
+constexpr UINT LyrPlanExport = 1626;
+constexpr UINT ZorbUpdate = 1845;
+constexpr UINT ZorbAdd = 32778;
+constexpr UINT ZorbCloseTask = 33300;
+constexpr UINT NoteOnArticle = 1618;
+constexpr UINT RestoreToInbox = 33299;
+constexpr UINT MoveToMonitoringFolder = 952; // the submenu's caption
+constexpr UINT SendTo = 34257;
+constexpr UINT TavexExport1 = 32776;
+constexpr UINT TavexExport2 = 32777;
+constexpr UINT FirstPluginCommand = 33600;
+constexpr UINT LastPluginCommand = 33799;
+
 // Folder and station lists are cut at this many entries.
 constexpr int kMaxNames = 199;
 } // namespace tlcmd

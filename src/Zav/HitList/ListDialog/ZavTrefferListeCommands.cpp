@@ -1,12 +1,14 @@
 // The list's own commands (options, selection, properties, linked and
-// similar articles, editions, folders), their enabling rules and the row
-// menu. Output commands stay disabled until the output comes; anything else
-// goes to the shown presentation.
+// similar articles, editions, folders, the outputs), their enabling rules
+// and the row menu. Commands whose feature is not here stay disabled;
+// anything else goes to the shown presentation.
 #include "FrameManager/AppServices.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListStrings.h"
 #include "HitList/TrefferListeHost.h"
+#include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ListMenuRules.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TrefferFields.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -30,12 +32,19 @@ constexpr UINT kStringNoEditionName = 199;
 
 // Commands of the outputs, the mail and the sending, which come with their own areas.
 bool IsLaterCommand(UINT id) {
+  if (id >= FirstPluginCommand && id <= LastPluginCommand) return true;
   switch (id) {
-  case Copy: case CopyArticle: case Save: case Print: case SaveResult: case SendFolder: case SendArticle:
-  case SendByMail: case OutlookEvent: case Logbook: return true;
+  case SendFolder: case SendArticle: case SendTo: case OutlookEvent: case Logbook:
+  case ZorbAdd: case ZorbOpenCopy: case ZorbMerge: case ZorbCorrect: case ZorbMetadata: case ZorbUpdate:
+  case ZorbCloseTask: case LyrPlanExport: case NoteOnArticle: case RestoreToInbox: case TavexExport1:
+  case TavexExport2: return true;
   default: return false;
   }
 }
+
+// The outputs: the host's save and print runs.
+constexpr UINT WM_TL_SAVE = 0xA009;
+constexpr UINT WM_TL_PRINT = 0xA00A;
 
 bool InFolderPane(int paneType) { return paneType == 0 || paneType == 1 || paneType == 3 || paneType == 4 || paneType == 5; }
 
@@ -102,6 +111,12 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
     return true;
   }
   case Properties: ui.Enable(HasContent()); return true;
+  case Copy:
+  case CopyArticle:
+  case Save:
+  case SaveResult:
+  case Print: ui.Enable(HasContent() && m_pActive->GetTrefferCount() > 0); return true;
+  case SendByMail: ui.Enable(GetSelectedCount() > 0); return true;
   case SimilarDocuments: ui.Enable(ActiveList() && GetSelectedCount() == 1); return true;
   case LinkedArticles:
   case LinkedOfSelected: {
@@ -154,6 +169,12 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
     return true;
   case JumpToNewest: m_bJumpToNewest = !m_bJumpToNewest; SendToParent(WM_TL_OPTIONCHANGED, 0); return true;
   case Back: SendToParent(WM_TL_BACK, 0); return true;
+  case Copy: CopySelection(); return true;
+  case CopyArticle: CopyFullTextToClipboard(); return true;
+  case Save:
+  case SaveResult: SendToParent(WM_TL_SAVE, 0); return true;
+  case Print: SendToParent(WM_TL_PRINT, 0); return true;
+  case SendByMail: SendSelectionByMail(); return true;
   case Properties: SendToParent(WM_TL_PROPERTIES, GetCurTrefferIndex()); return true;
   case LinkedArticles:
   case LinkedOfSelected: SendToParent(WM_TL_LINKED, GetCurTrefferIndex()); return true;
@@ -193,29 +214,32 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
 
 std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
   auto menu = std::make_unique<QMenu>(this);
-  const int pane = GetRechercheType();
-  auto add = [&](UINT id, bool group = false, const QString& caption = {}) {
-    if (group && !menu->isEmpty()) menu->addSeparator();
-    QAction* action = ListAction(id);
-    if (!caption.isEmpty()) action->setText(caption);
-    menu->addAction(action);
-  };
-  if (pane == 8 || pane == 6) add(DeleteArticle);
-  if (pane != 8) {
-    add(Properties, true);
-    add(Copy, true);
-    if (m_nDisplayMode != 3 && m_nDisplayMode != 5) add(CopyArticle);
-    add(Save);
-    add(Print);
-    add(LinkedArticles, true);
-  }
   // The editions of the one selected hit.
-  if (GetSelectedCount() == 1) {
-    CComPtr<IZavSuche> suche = GetHostSuche();
-    CComPtr<IZavTreffer> hit = m_pActive ? m_pActive->GetSelectedTreffer(0, true, false, nullptr) : nullptr;
-    LONG editions = 0, index = -1;
-    if (suche && hit && SUCCEEDED(hit->get_m_NrOfMutations(&editions)) && editions > 1 &&
-        SUCCEEDED(hit->get_m_IndexSuche(&index))) {
+  CComPtr<IZavSuche> suche = GetSelectedCount() == 1 ? GetHostSuche() : nullptr;
+  CComPtr<IZavTreffer> hit = suche && m_pActive ? m_pActive->GetSelectedTreffer(0, true, false, nullptr) : nullptr;
+  LONG editions = 0, index = -1;
+  const bool withEditions = hit && SUCCEEDED(hit->get_m_NrOfMutations(&editions)) && editions > 1 &&
+                            SUCCEEDED(hit->get_m_IndexSuche(&index));
+  TLMenuContext context;
+  context.paneType = GetRechercheType();
+  context.displayMode = m_nDisplayMode;
+  context.selectedCount = GetSelectedCount();
+  context.oneHitWithEditions = withEditions;
+  context.kiv = HitListSettings().IsKiv();
+  context.lyrPlan = ConnectionFlag(&IZavConnection::get_m_LyrPlanErlaubt);
+  context.folders = ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt);
+  context.sendToStations = ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt);
+  for (const TLMenuEntry& entry : ContextMenuEntries(context)) {
+    if (entry.group && !menu->isEmpty() && !menu->actions().back()->isSeparator()) menu->addSeparator();
+    switch (entry.kind) {
+    case TLMenuEntryKind::Command: {
+      QAction* action = ListAction(entry.id);
+      if (entry.captionId) action->setText(zui::loadString(entry.captionId));
+      if (entry.shortcutId) action->setText(action->text().section(u'\t', 0, 0) + u'\t' + zui::loadString(entry.shortcutId));
+      menu->addAction(action);
+      break;
+    }
+    case TLMenuEntryKind::EditionsMenu: {
       QMenu* sub = menu->addMenu(zui::loadString(kStringEditions));
       for (LONG i = 0; i < editions && i <= static_cast<LONG>(LastEdition - FirstEdition); ++i) {
         QStringList names;
@@ -233,25 +257,26 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
         action->setText(caption.isEmpty() ? zui::loadString(kStringNoEditionName) : caption);
         sub->addAction(action);
       }
+      break;
     }
-  }
-  if (ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && InFolderPane(pane)) {
-    QMenu* sub = menu->addMenu(zui::loadString(AddToFolderMenu));
-    for (const TLFolderEntry& entry : FillAblageMenu()) {
-      if (entry.beginGroup) sub->addSeparator();
-      QAction* action = m_router->action(entry.id);
-      action->setText(entry.caption);
-      sub->addAction(action);
+    case TLMenuEntryKind::FolderMenu: {
+      QMenu* sub = menu->addMenu(zui::loadString(AddToFolderMenu));
+      for (const TLFolderEntry& folder : FillAblageMenu()) {
+        if (folder.beginGroup) sub->addSeparator();
+        QAction* action = m_router->action(folder.id);
+        action->setText(folder.caption);
+        sub->addAction(action);
+      }
+      break;
     }
-    if (pane == 5) {
-      add(RemoveFromFolder);
-      add(SendFolder);
+    case TLMenuEntryKind::StationMenu:
+    case TLMenuEntryKind::MonitoringFolderMenu:
+      // Filled by the monitoring window, which is not part of this list: shown, but empty and disabled.
+      menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id))->setEnabled(false);
+      break;
+    case TLMenuEntryKind::PluginCommands:
+      break; // no export plug-in contributes commands here
     }
-  }
-  if (pane != 8) add(Back, true);
-  if (m_nDisplayMode == 5) {
-    add(RotateRight, true);
-    add(RotateLeft);
   }
   m_router->updateActions();
   return menu;

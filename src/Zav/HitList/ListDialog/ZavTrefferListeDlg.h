@@ -26,7 +26,10 @@
 #include <memory>
 #include <vector>
 
+class COutputTarget;
 class CRightToolBar;
+class IPrintable;
+class QMimeData;
 class ITLClientSortMap;
 class ITrefferListeHost;
 class QAction;
@@ -146,6 +149,32 @@ class CZavTrefferListeDlg : public QWidget,
   std::unique_ptr<QMenu> BuildContextMenu();
   int GetMessageListType() const { return m_nMessageListType; }
 
+  // ----- output (ZavTrefferListeOutput.cpp) -----
+  // The selection to the clipboard as a table (RTF and plain text), in the
+  // picture views the picture.
+  void CopySelection();
+  // The full texts of the selected hits to the clipboard.
+  void CopyFullTextToClipboard();
+  // Saves the hits of a scope into the target's file (or one file per hit
+  // when the target's one-file option is off and there are several): 1 or
+  // more on success, 0 cancelled (cancelled set), negative the target's error.
+  int SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly);
+  // The same hits as a table of titles.
+  int SaveTitleList(COutputTarget& target, int scope, bool* cancelled);
+  // What prints of the hits of a scope: the title list or the messages in full; null without hits.
+  std::shared_ptr<IPrintable> MakePrintJob(DWORD part, int scope);
+  // Loads the hits of a scope (0 all, 1 the selected) that no row holds yet
+  // from the search, behind the progress window; false when cancelled.
+  bool LoadScopeTreffer(int scope);
+  // Command 33318: the selected hits' texts and a subject for a mail.
+  bool BuildSelectionMail(QString& body, QString& subject);
+  // Hands that mail to the desktop's mail program.
+  void SendSelectionByMail();
+  // Starts the mail program with its arguments (tests replace it); by default xdg-email.
+  std::function<bool(const QStringList&)> mailComposer;
+  // Where copies go (tests replace it); by default the system clipboard.
+  std::function<void(std::unique_ptr<QMimeData>)> clipboardSink;
+
   void SetTrefferCount(int count);
   int GetTrefferCount() const;
   // A fetched hit for the row of a search index; a null hit changes nothing.
@@ -217,8 +246,7 @@ class CZavTrefferListeDlg : public QWidget,
   void RequestPictures(int hitIndex, int count, const QString& format) override;
   void OnOpenedPictureRemoved() override {}
   void CopyFullText() override;
-  // The copy-article command is not built yet, so the gallery offers no copy.
-  bool CanCopyFullText() const override { return false; }
+  bool CanCopyFullText() const override { return true; }
   bool OpensAttachmentWithHit() const override;
   QImage GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) override;
   bool IsPictureAttachment(IZavTreffer* hit, int attachment) override;

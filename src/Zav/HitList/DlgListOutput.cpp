@@ -1,0 +1,62 @@
+// The pane's part of the main view's save and print runs: the title list
+// and the messages in full of its selected (or all) hits.
+#include "HitList/DlgList.h"
+
+#include "Output/OutputOptions.h"
+#include "Output/OutputTarget.h"
+#include "Output/PrintJob.h"
+#include "uikit/Commands.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr UINT WM_TL_SAVE = 0xA009;
+constexpr UINT WM_TL_PRINT = 0xA00A;
+constexpr UINT kViewSave = 57603;
+constexpr UINT kViewPrint = 57607;
+
+// The run's scope of hits: all of them, or the selected ones.
+int ScopeOf(const COutputOptions& options) { return options.TLSelection == 0 ? 0 : 1; }
+} // namespace
+
+bool CDlgList::ForwardsToDialog(UINT id) {
+  // Save and print come back from the dialog as requests to the main view, so they are not passed on.
+  return IsSharedCommand(id) && id != kViewSave && id != 33320 && id != 32793;
+}
+
+bool CDlgList::OnOutputMessage(const zui::AppMessage& message) {
+  if (message.message != WM_TL_SAVE && message.message != WM_TL_PRINT) return false;
+  if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window()))
+    router->execute(message.message == WM_TL_SAVE ? kViewSave : kViewPrint);
+  return true;
+}
+
+bool CDlgList::AddOutputParts(DWORD& parts) {
+  parts &= kPartTitleList | kPartHitMessages;
+  return parts != 0 && m_dialog->Active() && m_dialog->HasContent() && m_dialog->GetTrefferCount() > 0;
+}
+
+std::shared_ptr<IPrintable> CDlgList::GetPrintJob(DWORD part, const COutputOptions& options) {
+  return m_dialog->MakePrintJob(part, ScopeOf(options));
+}
+
+int CDlgList::WriteOutput(DWORD part, const QString& path) {
+  COutputOptions run;
+  run.TLSelection = 1;
+  return WriteOutputRun(part, path, run);
+}
+
+int CDlgList::WriteOutputRun(DWORD part, const QString& path, const COutputOptions& run) {
+  if (part != kPartTitleList && part != kPartHitMessages) return -1;
+  COutputTarget target(run);
+  target.Options().targetPath = path;
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  target.Options().formats = QStringList{suffix.isEmpty() ? QStringLiteral("txt") : suffix};
+  target.Options().SPOption = part;
+  target.m_oneFile = m_saveOneFile ? 1 : 0;
+  bool cancelled = false;
+  const int result = part == kPartTitleList ? m_dialog->SaveTitleList(target, ScopeOf(run), &cancelled)
+                                            : m_dialog->SaveTreffer(target, ScopeOf(run), &cancelled, false);
+  if (cancelled) return 0;
+  return result >= 0 ? 0 : result;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The pure rules of the hit list's saving and copying: the heads of a table
+// row whose cells do not match the list's columns, the names of the files
+// written per hit, and the plain-text line of a row.
+#include "HitList/ListDialog/SelectedTreffer.h"
+
+#include <QString>
+
+#include <vector>
+
+// Heads for a row of n cells: one cell is "Titel" over the whole width
+// (10000); n cells are unnamed with the right edges t, 2t, … n·t, t = 10000 / n.
+std::vector<TLOutputColumn> GenericOutputColumns(int cells);
+// The base of the files of hit `index` among `hits`: the base itself for one
+// hit, else "<base>_<index>".
+QString HitFileBase(const QString& base, std::size_t hits, std::size_t index);
+// The path without its extension (a dot in a folder name is no extension).
+QString PathWithoutExtension(const QString& path);
+// The cells of a row as one line, TAB between them.
+QString PlainTableLine(const std::vector<QString>& cells);

@@ -1,0 +1,315 @@
+// The list's outputs: the selection copied as a table or as full texts,
+// saved as documents (one file or one per hit, with attachments) or as a
+// table of titles, and the print parts of its hits.
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FormatText.h"
+#include "HitList/ListDialog/ListOutputRules.h"
+#include "HitList/ListDialog/TrefferOutputHit.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "Output/OutputServices.h"
+#include "Output/OutputTarget.h"
+#include "Output/PrintJob.h"
+#include "Output/TripStringFormatterRTF.h"
+#include "HitList/TrefferListeHost.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "uikit/Strings.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+constexpr UINT kStringLoading = 422, kStringSaving = 406, kStringSaveArticleView = 413, kStringSaveTitles = 414, kStringSavingTitles = 415;
+
+QString Plain(const CTripString& text) { return QString::fromStdU16String(text.ToPlainText(0).str()); }
+
+QString TitleOf(IOutputHit& hit) {
+  CTripString title;
+  title.Parse(hit.Titel(), nullptr);
+  return Plain(title);
+}
+
+// The progress window of a run; every step also answers whether Cancel was pressed.
+class CRunProgress {
+ public:
+  CRunProgress() : m_progress(AppServices().ShowProgress({}, {}, {})) {}
+  ~CRunProgress() { AppServices().HideProgress(); }
+  CRunProgress(const CRunProgress&) = delete;
+  CRunProgress& operator=(const CRunProgress&) = delete;
+  bool Step(UINT stringId, int index, int count, const QString& second) {
+    if (!m_progress) return false;
+    m_progress->SetTextAndPosition(zui::FormatText(zui::loadString(stringId), index + 1, count) + u'\n' + second,
+                                   static_cast<int>(100.0 / count * index));
+    return m_progress->IsCancelled();
+  }
+
+ private:
+  IOutputProgress* m_progress;
+};
+
+// The table of the collected hits: per hit its rows (groups of cells), the
+// heads of the list's columns with right edges over 10000.
+struct CTableTexts {
+  std::vector<CZavTrefferListeDlg::TLOutputRow> rows;
+  std::vector<TripColumn> heads;
+
+  // The heads of one row: the list's when the cells match them, else the generic ones.
+  std::vector<TripColumn> HeadsOf(const std::vector<CTripString>& cells) const {
+    if (cells.size() == heads.size()) return heads;
+    std::vector<TripColumn> generic;
+    for (const TLOutputColumn& column : GenericOutputColumns(static_cast<int>(cells.size())))
+      generic.push_back({CString(column.name.toStdU16String()), column.width});
+    return generic;
+  }
+  std::u16string RtfOf(CTripStringFormatterRTF& formatter, std::size_t hit) const {
+    std::u16string out;
+    for (const std::vector<CTripString>& cells : rows[hit]) {
+      std::u16string row;
+      formatter.GetRtfTableRow(row, cells, HeadsOf(cells), RTF_NO_HIGHLIGHT, false);
+      out += row;
+    }
+    return out;
+  }
+  QString PlainOf(std::size_t hit) const {
+    std::vector<QString> cells;
+    for (const std::vector<CTripString>& group : rows[hit])
+      for (const CTripString& cell : group) cells.push_back(Plain(cell));
+    return PlainTableLine(cells);
+  }
+};
+
+bool BuildTable(CZavTrefferListeDlg& dialog, CTripStringFormatterRTF& formatter, CTableTexts& table) {
+  std::vector<TLOutputColumn> columns;
+  if (!dialog.BuildColumnTexts(table.rows, columns)) return false;
+  for (const TLOutputColumn& column : columns) table.heads.push_back({CString(column.name.toStdU16String()), column.width});
+  if (!table.heads.empty()) {
+    TripRowGroups groups;
+    for (const CZavTrefferListeDlg::TLOutputRow& row : table.rows)
+      for (const std::vector<CTripString>& cells : row)
+        if (cells.size() == table.heads.size()) groups.push_back({cells});
+    if (!formatter.CalcTableColumnsTwips(groups, table.heads))
+      table.heads = table.HeadsOf(std::vector<CTripString>(table.heads.size()));
+  }
+  return true;
+}
+
+std::unique_ptr<QMimeData> ClipboardData(const std::u16string& rtf, const QString& plain) {
+  auto data = std::make_unique<QMimeData>();
+  const QByteArray bytes = QString::fromStdU16String(rtf).toLatin1(); // the RTF is ASCII
+  data->setData(QStringLiteral("text/rtf"), bytes);
+  data->setData(QStringLiteral("application/rtf"), bytes);
+  data->setText(plain);
+  return data;
+}
+
+int MessageFormatOf(IZavTreffer* hit) {
+  MeldungsFormat format{};
+  return hit && SUCCEEDED(hit->get_m_MeldungsFormat(&format)) ? static_cast<int>(format) : 5;
+}
+
+} // namespace
+
+bool CZavTrefferListeDlg::LoadScopeTreffer(int scope) {
+  ITrefferListeHost* host = Host();
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!m_pActive || !host || !suche || FullViewShown() || (scope != 0 && scope != 1)) return true;
+  std::vector<int> rows;
+  if (scope == 0) {
+    for (int row = 0; row < m_pActive->GetTrefferCount(); ++row) rows.push_back(row);
+  } else {
+    for (int n = 0; n < GetSelectedCount(); ++n) {
+      int row = -1;
+      m_pActive->GetSelectedTreffer(n, n == 0, false, &row);
+      if (row >= 0) rows.push_back(row);
+    }
+  }
+  std::unique_ptr<CRunProgress> progress;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int index = TrefferFromRow(rows[i]);
+    if (index < 0 || host->HostLoadedTreffer(index)) continue;
+    if (!progress) progress = std::make_unique<CRunProgress>();
+    if (progress->Step(kStringLoading, static_cast<int>(i), static_cast<int>(rows.size()), QString())) {
+      m_bCancelExport = true;
+      return false;
+    }
+    CComPtr<IZavTreffer> hit;
+    if (SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) SetItem(index, hit);
+  }
+  return true;
+}
+
+void CZavTrefferListeDlg::CopySelection() {
+  m_bCancelExport = false;
+  if (m_nDisplayMode == 3 || m_nDisplayMode == 5) {
+    if (m_pActive) m_pActive->CopyPictureToClipboard();
+    return;
+  }
+  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, false, false, nullptr) <= 0) return;
+  CTripStringFormatterRTF formatter;
+  CTableTexts table;
+  if (!BuildTable(*this, formatter, table)) return;
+  std::u16string rtf;
+  formatter.GetRtfHeader(rtf);
+  QString plain;
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    rtf += table.RtfOf(formatter, i);
+    plain += table.PlainOf(i) + QStringLiteral("\r\n");
+  }
+  rtf += u"}";
+  std::unique_ptr<QMimeData> data = ClipboardData(rtf, plain);
+  if (clipboardSink) clipboardSink(std::move(data));
+  else QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+void CZavTrefferListeDlg::CopyFullTextToClipboard() {
+  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, true, false, nullptr) <= 0) return;
+  CTripStringFormatterRTF formatter;
+  formatter.m_nMessageFormat = MessageFormatOf(m_aTreffers.front());
+  std::u16string rtf;
+  formatter.GetRtfHeader(rtf);
+  QString plain;
+  const std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    const bool last = i + 1 == hits.size();
+    CTripString text;
+    text.Parse(hits[i]->Text(false), &formatter);
+    plain += QString::fromStdU16String(text.ToPlainText(last ? TRIP_PLAIN_ALL_BREAKS : TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_SEPARATOR).str());
+    std::u16string body;
+    formatter.GetRtfBody(body, text, nullptr, RTF_PARAGRAPHS | RTF_NO_HIGHLIGHT | (last ? 0 : RTF_SEPARATOR),
+                         kTripFontProportional, CString());
+    rtf += body;
+  }
+  rtf += u"}";
+  std::unique_ptr<QMimeData> data = ClipboardData(rtf, plain);
+  if (clipboardSink) clipboardSink(std::move(data));
+  else QGuiApplication::clipboard()->setMimeData(data.release());
+  if (m_pActive) m_pActive->Redraw();
+}
+
+int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
+  if (!m_pActive) return kOutputFailed;
+  if (!LoadScopeTreffer(scope)) {
+    if (cancelled) *cancelled = true;
+    return 0;
+  }
+  const int collected = CollectSelectedList(scope, false, !attachmentsOnly, false, nullptr);
+  if (collected < 0) return collected;
+  if (m_bCancelExport) {
+    if (cancelled) *cancelled = true;
+    return 0;
+  }
+  if (collected == 0) return 1;
+  const QString path = target.Options().targetPath;
+  if (target.Options().formats.isEmpty()) target.Options().formats = QStringList{QFileInfo(path).suffix().toLower()};
+  const QString base = PathWithoutExtension(path);
+  const CString folder(QFileInfo(path).absolutePath().toStdU16String());
+  const QString extension = QFileInfo(path).suffix();
+  const std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  const std::size_t n = hits.size();
+  const bool oneFile = n == 1 || target.m_oneFile != 0;
+  const bool pageBreak = target.Options().RTFInsertPageBreak != 0;
+  CTripStringFormatterRTF formatter;
+  formatter.m_nMessageFormat = MessageFormatOf(m_aTreffers.front());
+  CRunProgress progress;
+  int result = 1;
+
+  if (oneFile && !attachmentsOnly) {
+    const int opened = target.Open(CString(path.toStdU16String()), &formatter);
+    if (opened == kOutputDeclined) {
+      if (cancelled) *cancelled = true;
+      return 0;
+    }
+    if (opened < 0) return opened;
+    target.ResetDocument();
+  }
+  for (std::size_t i = 0; i < n && !target.IsCancelled() && !m_bCancelExport; ++i) {
+    IOutputHit& hit = *hits[i];
+    if (progress.Step(kStringSaving, static_cast<int>(i), static_cast<int>(n), TitleOf(hit))) {
+      m_bCancelExport = true;
+      break;
+    }
+    const QString fileBase = HitFileBase(base, n, i);
+    std::vector<CString> saved;
+    target.SaveHitAttachments(folder, CString(fileBase.toStdU16String()), &hit, saved);
+    if (attachmentsOnly) continue;
+    if (oneFile) {
+      const bool more = i + 1 < n;
+      if (const int added = target.AddHitText(&formatter, &hit, {}, &saved, more, pageBreak && more); added < 0) return added;
+    } else {
+      const QString file = extension.isEmpty() ? fileBase : fileBase + u'.' + extension;
+      const int written = target.WriteHitDocument(CString(file.toStdU16String()), &formatter, &hit, {}, &saved);
+      target.Close();
+      if (written < 0) return written;
+    }
+  }
+  if (oneFile && !attachmentsOnly) {
+    const CString operation = zui::loadCString(kStringSaveArticleView);
+    if (const int written = target.WriteBody(&formatter); written < 0) return written;
+    if (const int ended = target.WriteEnd(&formatter, operation); ended < 0) return ended;
+    target.ConvertToDocx(CString(path.toStdU16String()));
+    target.Close();
+  }
+  if (target.IsCancelled() || m_bCancelExport) {
+    if (cancelled) *cancelled = true;
+    result = 0;
+  }
+  return target.GetErrorReport().isEmpty() ? result : kOutputFailed;
+}
+
+int CZavTrefferListeDlg::SaveTitleList(COutputTarget& target, int scope, bool* cancelled) {
+  if (!m_pActive) return kOutputFailed;
+  if (!LoadScopeTreffer(scope)) {
+    if (cancelled) *cancelled = true;
+    return 0;
+  }
+  const int collected = CollectSelectedList(scope, false, true, false, nullptr);
+  if (collected < 0) return collected;
+  if (m_bCancelExport) {
+    if (cancelled) *cancelled = true;
+    return 0;
+  }
+  const QString path = target.Options().targetPath;
+  if (target.Options().formats.isEmpty()) target.Options().formats = QStringList{QFileInfo(path).suffix().toLower()};
+  CTripStringFormatterRTF formatter;
+  formatter.m_nMessageFormat = 5;
+  CTableTexts table;
+  if (collected > 0 && !BuildTable(*this, formatter, table)) return kOutputFailed;
+  const int opened = target.Open(CString(path.toStdU16String()), &formatter);
+  if (opened == kOutputDeclined) {
+    if (cancelled) *cancelled = true;
+    return 0;
+  }
+  if (opened < 0) return opened;
+  target.ResetDocument();
+  const std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  CRunProgress progress;
+  const bool rtf = target.IsRtf();
+  for (std::size_t i = 0; i < hits.size() && i < table.rows.size() && !target.IsCancelled(); ++i) {
+    if (progress.Step(kStringSavingTitles, static_cast<int>(i), static_cast<int>(hits.size()), QString())) {
+      m_bCancelExport = true;
+      break;
+    }
+    const CString text(rtf ? table.RtfOf(formatter, i) : (table.PlainOf(i) + QStringLiteral("\r\n")).toStdU16String());
+    if (const int added = target.AddHitText(&formatter, hits[i].get(), text, nullptr, false, false); added < 0) return added;
+  }
+  if (const int written = target.WriteBody(&formatter); written < 0) return written;
+  if (const int ended = target.WriteEnd(&formatter, zui::loadCString(kStringSaveTitles)); ended < 0) return ended;
+  target.ConvertToDocx(CString(path.toStdU16String()));
+  target.Close();
+  if (target.IsCancelled() || m_bCancelExport) {
+    if (cancelled) *cancelled = true;
+    return 0;
+  }
+  return target.GetErrorReport().isEmpty() ? 1 : kOutputFailed;
+}
+
+std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int scope) {
+  if (!m_pActive || (part != kPartTitleList && part != kPartHitMessages)) return nullptr;
+  if (!LoadScopeTreffer(scope)) return nullptr;
+  if (CollectSelectedList(scope, true, part == kPartHitMessages, false, nullptr) <= 0 || m_bCancelExport) return nullptr;
+  std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  if (part == kPartTitleList) return std::make_shared<CTitleListPrintJob>(std::move(hits));
+  return std::make_shared<CHitPrintJob>(std::move(hits), kPartHitMessages);
+}

@@ -1,0 +1,110 @@
+#include "Mail/ImapSession.h"
+
+#include <curl/curl.h>
+
+#include <QRegularExpression>
+#include <QUrl>
+
+struct CImapSession::Handle {
+  CURL* curl = curl_easy_init();
+  ~Handle() {
+    if (curl) curl_easy_cleanup(curl);
+  }
+};
+
+namespace {
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+  static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
+  return size * count;
+}
+
+} // namespace
+
+bool IsPlainMessageId(const QString& messageId) {
+  if (messageId.isEmpty() || messageId.size() > 998) return false;
+  for (QChar c : messageId)
+    if (c.unicode() < 0x21 || c.unicode() > 0x7E || c == u'"' || c == u'\\') return false;
+  return true;
+}
+
+CImapSession::CImapSession(ImapEndpoint endpoint) : m_endpoint(std::move(endpoint)), m_handle(std::make_unique<Handle>()) {}
+
+CImapSession::~CImapSession() = default;
+
+bool CImapSession::Perform(const QString& mailbox, const QString& path, const QByteArray& command, QByteArray& out) {
+  m_error.clear();
+  m_loginFailed = false;
+  CURL* c = m_handle->curl;
+  if (!c) {
+    m_error = QStringLiteral("libcurl could not start");
+    return false;
+  }
+  out.clear();
+  // The mailbox is one path segment (libcurl quotes it for the SELECT).
+  const QByteArray url = (m_endpoint.implicitTls ? QByteArrayLiteral("imaps://") : QByteArrayLiteral("imap://")) +
+                         QUrl::toAce(m_endpoint.host) + ':' + QByteArray::number(m_endpoint.port) + '/' +
+                         QUrl::toPercentEncoding(mailbox) + path.toLatin1();
+  const QByteArray user = m_endpoint.user.toUtf8(), password = m_endpoint.password.toUtf8();
+  const QByteArray ca = m_endpoint.caFile.toUtf8();
+  char errorText[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(c, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "imap,imaps");
+  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_CAINFO, ca.isEmpty() ? nullptr : ca.constData());
+  curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+  curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, command.isEmpty() ? nullptr : command.constData());
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &out);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, m_endpoint.timeoutSeconds);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  const CURLcode code = curl_easy_perform(c);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+  if (code == CURLE_OK) return true;
+  m_loginFailed = code == CURLE_LOGIN_DENIED;
+  m_error = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
+  return false;
+}
+
+bool CImapSession::SearchMessageId(const QString& mailbox, const QString& messageId, std::vector<qint64>& uids) {
+  uids.clear();
+  if (!IsPlainMessageId(messageId)) {
+    m_error = QStringLiteral("the message id is not plain");
+    return false;
+  }
+  QByteArray out;
+  if (!Perform(mailbox, {}, "UID SEARCH HEADER Message-ID \"" + messageId.toLatin1() + "\"", out)) return false;
+  for (const QByteArray& line : out.split('\n')) {
+    const QByteArray trimmed = line.trimmed();
+    if (!trimmed.startsWith("* SEARCH")) continue;
+    for (const QByteArray& token : trimmed.mid(8).simplified().split(' ')) {
+      bool ok = false;
+      const qint64 uid = token.toLongLong(&ok);
+      if (ok && uid > 0) uids.push_back(uid);
+    }
+  }
+  return true;
+}
+
+bool CImapSession::IsSeen(const QString& mailbox, qint64 uid, bool& seen) {
+  QByteArray out;
+  if (!Perform(mailbox, {}, "UID FETCH " + QByteArray::number(uid) + " FLAGS", out)) return false;
+  static const QRegularExpression flags(QStringLiteral("FLAGS \\(([^)]*)\\)"), QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = flags.match(QString::fromLatin1(out));
+  seen = m.hasMatch() && m.captured(1).contains(QStringLiteral("\\Seen"), Qt::CaseInsensitive);
+  return true;
+}
+
+bool CImapSession::FetchMessage(const QString& mailbox, qint64 uid, QByteArray& message) {
+  return Perform(mailbox, QStringLiteral("/;UID=%1").arg(uid), {}, message);
+}
+
+bool CImapSession::SetSeen(const QString& mailbox, qint64 uid, bool seen) {
+  QByteArray out;
+  return Perform(mailbox, {}, "UID STORE " + QByteArray::number(uid) + (seen ? " +" : " -") + "FLAGS (\\Seen)", out);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// One IMAP connection through libcurl: TLS always (implicit on the IMAPS
+// port, else STARTTLS required), the server's certificate and name
+// verified, the account's login. Finds mails by their Message-ID, fetches
+// them whole and sets or clears their seen flag. Each value that goes into
+// a command is checked first, so no text of a hit can add a command.
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct ImapEndpoint {
+  QString host;
+  int port = 143;
+  bool implicitTls = false; // IMAPS: TLS from the first byte
+  QString user;
+  QString password; // in memory only, never logged
+  QString caFile;   // a CA file for servers the system's store does not know (tests)
+  long timeoutSeconds = 30;
+};
+
+class CImapSession {
+ public:
+  explicit CImapSession(ImapEndpoint endpoint);
+  ~CImapSession();
+  CImapSession(const CImapSession&) = delete;
+  CImapSession& operator=(const CImapSession&) = delete;
+
+  // The UIDs of the mailbox's mails whose Message-ID is the id; false when
+  // the server could not be asked (LastError says why) or the id is not plain.
+  bool SearchMessageId(const QString& mailbox, const QString& messageId, std::vector<qint64>& uids);
+  // Whether the mail carries the \Seen flag.
+  bool IsSeen(const QString& mailbox, qint64 uid, bool& seen);
+  bool FetchMessage(const QString& mailbox, qint64 uid, QByteArray& message);
+  bool SetSeen(const QString& mailbox, qint64 uid, bool seen);
+  const QString& LastError() const { return m_error; }
+  // Whether the last failure was the login.
+  bool LoginFailed() const { return m_loginFailed; }
+
+ private:
+  bool Perform(const QString& mailbox, const QString& path, const QByteArray& command, QByteArray& out);
+
+  ImapEndpoint m_endpoint;
+  struct Handle;
+  std::unique_ptr<Handle> m_handle;
+  QString m_error;
+  bool m_loginFailed = false;
+};
+
+// A Message-ID that may stand in a command: printable ASCII without quotes or backslashes.
+bool IsPlainMessageId(const QString& messageId);

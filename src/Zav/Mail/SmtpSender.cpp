@@ -1,0 +1,82 @@
+#include "Mail/SmtpSender.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct Upload {
+  const QByteArray* data;
+  qsizetype at = 0;
+};
+
+size_t ReadBody(char* buffer, size_t size, size_t count, void* user) {
+  auto* upload = static_cast<Upload*>(user);
+  const size_t left = static_cast<size_t>(upload->data->size() - upload->at);
+  const size_t n = std::min(left, size * count);
+  std::memcpy(buffer, upload->data->constData() + upload->at, n);
+  upload->at += static_cast<qsizetype>(n);
+  return n;
+}
+
+struct CurlDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+SmtpResult SendSmtpMessage(const SmtpEndpoint& endpoint, const QString& from, const QStringList& recipients,
+                           const QByteArray& message) {
+  SmtpResult result;
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) {
+    result.error = QStringLiteral("libcurl could not start");
+    return result;
+  }
+  const QByteArray url = QStringLiteral("smtp://%1:%2").arg(endpoint.host).arg(endpoint.port).toUtf8();
+  const QByteArray user = endpoint.user.toUtf8(), password = endpoint.password.toUtf8();
+  const QByteArray sender = "<" + from.toUtf8() + ">", ca = endpoint.caFile.toUtf8();
+  std::unique_ptr<curl_slist, ListDeleter> rcpt;
+  for (const QString& recipient : recipients) {
+    const QByteArray address = "<" + recipient.toUtf8() + ">";
+    curl_slist* grown = curl_slist_append(rcpt.get(), address.constData());
+    if (!grown) {
+      result.error = QStringLiteral("out of memory");
+      return result;
+    }
+    (void)rcpt.release();
+    rcpt.reset(grown);
+  }
+  Upload upload{&message};
+  char errorText[CURL_ERROR_SIZE] = {};
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!ca.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+  if (!user.isEmpty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+  }
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, sender.constData());
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadBody);
+  curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, endpoint.timeoutSeconds);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  const CURLcode code = curl_easy_perform(c);
+  result.sent = code == CURLE_OK;
+  if (!result.sent) result.error = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
+  return result;
+}

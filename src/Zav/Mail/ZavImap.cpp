@@ -1,0 +1,176 @@
+#include "Mail/ZavImap.h"
+
+#include "Mail/ImapSession.h"
+#include "Mail/MimeParser.h"
+#include "utility/Paths.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
+#include "utility/Registry.h"
+
+namespace {
+constexpr int kOptionImapMailbox = 34, kOptionImapServer = 35, kOptionImapUser = 36, kOptionImapPassword = 37,
+              kOptionImapFrom = 38;
+} // namespace
+
+bool MailAccount::IsConfigured() const {
+  return !server.isEmpty() && !user.isEmpty() && !password.isEmpty() && !fromAddress.isEmpty();
+}
+
+MailAccount ReadMailAccount() {
+  MailAccount account;
+  CZavApp* app = theAppPtr();
+  if (!app) return account;
+  CParameterStore& store = app->Parameters();
+  auto text = [&](int id) { return QString::fromStdU16String(store.Get_String(id).str()); };
+  account.server = text(kOptionImapServer);
+  account.user = text(kOptionImapUser);
+  account.password = text(kOptionImapPassword);
+  account.fromAddress = text(kOptionImapFrom);
+  account.mailbox = text(kOptionImapMailbox);
+  const CString server = CRegistry::GetPrivateProfileStringEx(u"NEVO", u"IMAP_SMTP_SERVER", u"");
+  if (!server.IsEmpty()) {
+    account.server = QString::fromStdU16String(server.str());
+    account.fromAddress = account.user;
+  }
+  return account;
+}
+
+CZavImap::CZavImap() {
+  if (CRegistry::GetPrivateProfileLong(u"ZAV", u"IMAPSSL", 0) != 0) SetImapPort(993, true);
+}
+
+bool CZavImap::Setup(MailAccount account) {
+  account.mailbox.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+  m_account = std::move(account);
+  return true;
+}
+
+bool CZavImap::SendMail(OutgoingMail mail, QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!IsConfigured()) return fail(QStringLiteral("the mail account is not complete"));
+  mail.from = m_account.fromAddress;
+  QByteArray message;
+  QString why;
+  if (!BuildMimeMessage(mail, message, why)) return fail(why);
+  SmtpEndpoint endpoint;
+  endpoint.host = m_account.server;
+  endpoint.port = m_smtpPort;
+  endpoint.user = m_account.user;
+  endpoint.password = m_account.password;
+  endpoint.caFile = m_caFile;
+  const SmtpResult result = SendSmtpMessage(endpoint, mail.from, mail.Recipients(), message);
+  return result.sent || fail(result.error);
+}
+
+namespace {
+
+// The mailbox as the server names it (the record and the settings keep "\\" doubled).
+QString ServerMailbox(QString mailbox) { return mailbox.replace(QStringLiteral("\\\\"), QStringLiteral("\\")); }
+
+// A new file of the temporary folder, created exclusively for the owner alone.
+QString WritePrivateFile(const QString& fileName, const QByteArray& data) {
+  const qsizetype dot = fileName.lastIndexOf(u'.');
+  const QString extension = dot > 0 ? fileName.mid(dot + 1) : QString();
+  const QString stem = dot > 0 ? fileName.left(dot) : fileName;
+  const CString name = GetZavTempFilename(extension.isEmpty() ? nullptr : reinterpret_cast<const char16_t*>(extension.utf16()),
+                                          CString(stem.toStdU16String()), CString(), CString(u"Anhang"));
+  if (name.IsEmpty()) return {};
+  const std::string path = name.ToUtf8();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return {};
+  qsizetype done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.constData() + done, static_cast<std::size_t>(data.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  ::close(fd);
+  if (done != data.size()) {
+    ::unlink(path.c_str());
+    return {};
+  }
+  return QString::fromStdString(path);
+}
+
+} // namespace
+
+bool CZavImap::CanFetch() const {
+  return m_fetchAllowed || m_account.server != m_lastLogon.server || m_account.user != m_lastLogon.user ||
+         m_account.password != m_lastLogon.password;
+}
+
+bool CZavImap::Fetch(const QString& messageId, const QString& mailbox, QByteArray& message, qint64* uid) {
+  if (!IsConfigured()) {
+    m_error = QStringLiteral("the mail account is not complete");
+    return false;
+  }
+  ImapEndpoint endpoint;
+  endpoint.host = m_account.server;
+  endpoint.port = m_imapPort;
+  endpoint.implicitTls = m_imapImplicitTls;
+  endpoint.user = m_account.user;
+  endpoint.password = m_account.password;
+  endpoint.caFile = m_caFile;
+  CImapSession session(endpoint);
+  m_fetchAllowed = true;
+  m_lastLogon = m_account;
+  std::vector<qint64> uids;
+  const QString box = ServerMailbox(mailbox);
+  if (!session.SearchMessageId(box, messageId, uids)) {
+    m_error = session.LastError();
+    if (session.LoginFailed()) m_fetchAllowed = false;
+    return false;
+  }
+  if (uids.empty()) {
+    m_error = QStringLiteral("no mail has that message id");
+    return false;
+  }
+  bool seen = true;
+  session.IsSeen(box, uids.front(), seen);
+  if (!session.FetchMessage(box, uids.front(), message)) {
+    m_error = session.LastError();
+    return false;
+  }
+  // Reading the whole mail marks it seen: the configured mailbox's mails stay so, the others get their flag back.
+  const bool configured = mailbox == m_account.mailbox || ServerMailbox(mailbox) == ServerMailbox(m_account.mailbox);
+  if (!configured && !seen) session.SetSeen(box, uids.front(), false);
+  if (uid) *uid = uids.front();
+  return true;
+}
+
+EMailData CZavImap::GetMessageData(const QString& messageId, const QString& mailbox, bool setRead) {
+  (void)setRead; // the configured mailbox's mails are flagged seen whenever they are read
+  EMailData record;
+  QString doubled = mailbox;
+  if (!doubled.contains(QStringLiteral("\\\\"))) doubled.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+  record.mailbox = doubled;
+  QByteArray message;
+  if (!Fetch(messageId, record.mailbox, message, nullptr)) return record;
+  ParsedMail parsed = ParseMimeMessage(message);
+  const QString box = record.mailbox;
+  record = std::move(parsed.data);
+  record.mailbox = box;
+  record.messageId = messageId;
+  record.emailConnection = QStringLiteral("IMAP");
+  return record;
+}
+
+QString CZavImap::OpenAttachment(const EMailData* mail, int attachmentIndex) {
+  if (!mail || mail->messageId.isEmpty()) return {};
+  QByteArray message;
+  if (!Fetch(mail->messageId, mail->mailbox, message, nullptr)) return {};
+  const ParsedMail parsed = ParseMimeMessage(message);
+  for (std::size_t i = 0; i < parsed.data.attachments.size(); ++i)
+    if (parsed.data.attachments[i].attachmentIndex == attachmentIndex)
+      return WritePrivateFile(parsed.data.attachments[i].fileName, parsed.attachmentData[i]);
+  m_error = QStringLiteral("the mail has no such attachment");
+  return {};
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The account of the monitoring station's mailbox and what the program
+// sends through it: one host for IMAP and SMTP, one user and password (the
+// password kept in the desktop keyring by the settings store, in memory only
+// here), the sender address of new mails. Mail goes by SMTP on port 587 with
+// STARTTLS required and the server's certificate verified.
+#include "Mail/EMailData.h"
+#include "Mail/MimeMessage.h"
+#include "Mail/SmtpSender.h"
+
+#include <QString>
+
+struct MailAccount {
+  QString server, user, password, fromAddress, mailbox;
+  // Server, user, password and sender all given (the mailbox may be empty).
+  bool IsConfigured() const;
+};
+
+// The account as the settings hold it; [NEVO] IMAP_SMTP_SERVER, when set,
+// names the server and makes the user the sender.
+MailAccount ReadMailAccount();
+
+class CZavImap {
+ public:
+  // [ZAV] IMAPSSL: IMAP over TLS from the first byte on port 993; otherwise
+  // port 143 with STARTTLS required.
+  CZavImap();
+  explicit CZavImap(MailAccount account) { Setup(std::move(account)); }
+  // The mailbox is kept with each "\" doubled, as the server expects it.
+  bool Setup(MailAccount account);
+  bool IsConfigured() const { return m_account.IsConfigured(); }
+  void LogoffAndClear() { m_account = {}; }
+  const MailAccount& Account() const { return m_account; }
+
+  // Sends a new mail from the account's sender; false (with the reason) when
+  // the account is incomplete, the mail cannot be built or the server refused it.
+  bool SendMail(OutgoingMail mail, QString* error = nullptr);
+
+  // Fetching is allowed until a login fails, and again once the server,
+  // user or password differ from that attempt's.
+  bool CanFetch() const;
+  // The mail of that Message-ID in the mailbox as a record; without
+  // emailConnection ("IMAP") and messageId when it was not found. A mail of
+  // the configured mailbox is flagged seen; one of another mailbox keeps its flag.
+  EMailData GetMessageData(const QString& messageId, const QString& mailbox, bool setRead);
+  // Saves an attachment of a fetched mail as a new private file of the
+  // temporary folder; its path, empty when that failed.
+  QString OpenAttachment(const EMailData* mail, int attachmentIndex);
+  // Always false: no mail program opens IMAP mails here.
+  bool OpenMail(const QString&, const QString&, const QString&) { return false; }
+  const QString& LastError() const { return m_error; }
+
+  // Where SMTP and IMAP go besides the account's host (tests run servers of their own).
+  void SetSmtpPort(int port) { m_smtpPort = port; }
+  void SetImapPort(int port, bool implicitTls) {
+    m_imapPort = port;
+    m_imapImplicitTls = implicitTls;
+  }
+  void SetCaFile(const QString& path) { m_caFile = path; }
+
+ private:
+  bool Fetch(const QString& messageId, const QString& mailbox, QByteArray& message, qint64* uid);
+
+  MailAccount m_account;
+  int m_smtpPort = 587;
+  int m_imapPort = 143;
+  bool m_imapImplicitTls = false;
+  QString m_caFile;
+  bool m_fetchAllowed = true;
+  MailAccount m_lastLogon;
+  QString m_error;
+};

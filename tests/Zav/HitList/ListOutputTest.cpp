@@ -1,0 +1,465 @@
+// The hit list's outputs: the row menu per pane type and display mode, the
+// export limits, the heads and file names of saving, and, against a server
+// of the test, copying, saving (RTF, DOCX, HTML, text, one file per hit) and
+// printing title and message lists to PDF read back by outside readers.
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ListMailRules.h"
+#include "HitList/ListDialog/ListMenuRules.h"
+#include "HitList/ListDialog/ListOutputRules.h"
+#include "Output/OutputOptions.h"
+#include "Output/PrintJob.h"
+#include "Output/RtfReader.h"
+#include "OutputTestSupport.h"
+#include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "support/RequiredTools.h"
+#include "support/UiTest.h"
+#include "uikit/Commands.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMenu>
+#include <QFile>
+#include <QMimeData>
+#include <QPrinter>
+#include <QRegularExpression>
+
+namespace {
+
+using namespace zuitest;
+using namespace tlcmd;
+
+std::vector<UINT> Ids(const std::vector<TLMenuEntry>& entries) {
+  std::vector<UINT> ids;
+  for (const TLMenuEntry& entry : entries) ids.push_back(entry.id);
+  return ids;
+}
+
+TEST(ListMenuRules, EachPaneTypeAndDisplayModeHasItsMenu) {
+  struct Case {
+    const char* name;
+    TLMenuContext context;
+    std::vector<UINT> ids;
+  };
+  TLMenuContext news;
+  news.paneType = 0;
+  news.selectedCount = 2;
+  news.folders = true;
+  news.sendToStations = true;
+  TLMenuContext gallery = news;
+  gallery.displayMode = 3;
+  TLMenuContext full = news;
+  full.displayMode = 5;
+  TLMenuContext fullWithUpload = full;
+  fullWithUpload.secondSwitch = true;
+  TLMenuContext fullWithFiles = full;
+  fullWithFiles.fullViewFileCommands = true;
+  TLMenuContext folder = news;
+  folder.paneType = 5;
+  TLMenuContext alerts = news;
+  alerts.paneType = 2;
+  alerts.folders = false;
+  TLMenuContext inbox = news;
+  inbox.paneType = 6;
+  TLMenuContext tasks = news;
+  tasks.paneType = 8;
+  TLMenuContext events = news;
+  events.displayMode = 7;
+  events.lyrPlan = true;
+  TLMenuContext kiv = news;
+  kiv.kiv = true;
+  kiv.selectedCount = 1;
+  kiv.oneHitWithEditions = true;
+  const Case cases[] = {
+      {"news", news, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, AddToFolderMenu, SendArticle,
+                      FirstPluginCommand, Back}},
+      {"gallery", gallery, {Properties, Copy, Save, Print, LinkedArticles, AddToFolderMenu, SendArticle,
+                            FirstPluginCommand, Back}},
+      {"full view", full, {Properties, Copy, Save, Print, LinkedArticles, AddToFolderMenu, SendArticle,
+                           FirstPluginCommand, Back, RotateRight, RotateLeft}},
+      {"full view, second switch", fullWithUpload, {Properties, Copy, Save, Print, LinkedArticles, AddToFolderMenu,
+                                                    SendArticle, FirstPluginCommand, Back, RotateRight, RotateLeft,
+                                                    FtpUpload}},
+      {"full view, file commands", fullWithFiles, {Properties, Copy, Save, Print, LinkedArticles, AddToFolderMenu,
+                                                   SendArticle, FirstPluginCommand, Back, RotateRight, RotateLeft,
+                                                   SavePicture, SendPicture, FtpUpload}},
+      {"folder", folder, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, AddToFolderMenu, RemoveFromFolder,
+                          SendFolder, SendArticle, FirstPluginCommand, Back}},
+      {"alerts", alerts, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, Back}},
+      {"monitoring inbox", inbox, {DeleteArticle, Properties, Copy, CopyArticle, Save, Print, LinkedArticles, Logbook,
+                                   SendArticle, FirstPluginCommand, Back}},
+      {"monitoring tasks", tasks, {DeleteArticle, ZorbOpenCopy, ZorbCloseTask, ZorbMerge, SimilarDocuments, Logbook,
+                                   SendArticle, MoveToMonitoringFolder, NoteOnArticle, RestoreToInbox,
+                                   FirstPluginCommand, Copy, CopyArticle, Save, Print}},
+      {"appointments", events, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, LyrPlanExport,
+                                AddToFolderMenu, SendArticle, FirstPluginCommand, Back, OutlookEvent}},
+      {"edition Kiv", kiv, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, EditionsMenu, ZorbOpenCopy,
+                            ZorbCorrect, AddToFolderMenu, SendArticle, FirstPluginCommand, Back}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Ids(ContextMenuEntries(c.context)), c.ids) << c.name;
+
+  // Groups, captions and shortcut texts where the menu sets them.
+  const std::vector<TLMenuEntry> menu = ContextMenuEntries(news);
+  EXPECT_EQ(menu[1], (TLMenuEntry{Copy, true, TLMenuEntryKind::Command, 0, 584}));
+  EXPECT_EQ(menu[2], (TLMenuEntry{CopyArticle, false, TLMenuEntryKind::Command, 0, 588}));
+  EXPECT_EQ(menu[7], (TLMenuEntry{SendArticle, false, TLMenuEntryKind::Command, 793, 28}));
+  EXPECT_EQ(menu.back(), (TLMenuEntry{Back, true, TLMenuEntryKind::Command, 0, 587}));
+  const std::vector<TLMenuEntry> monitoring = ContextMenuEntries(tasks);
+  EXPECT_EQ(monitoring[6].kind, TLMenuEntryKind::StationMenu);
+  EXPECT_EQ(monitoring[8].captionId, 911u);
+  kiv.paneType = 8;
+  const std::vector<TLMenuEntry> memo = ContextMenuEntries(kiv);
+  const auto note = std::find_if(memo.begin(), memo.end(), [](const TLMenuEntry& e) { return e.id == NoteOnArticle; });
+  ASSERT_NE(note, memo.end());
+  EXPECT_EQ(note->captionId, 1828u) << "the memo of the edition Kiv";
+}
+
+TEST(ListMenuRules, ExportLimits) {
+  for (auto [maxSel, limit] : {std::pair{0, 1000}, {-4, 1000}, {1, 1}, {250, 250}})
+    EXPECT_EQ(TavexSelectionLimit(maxSel), limit) << maxSel;
+  EXPECT_TRUE(LyrPlanExportAllowed(true, 5, 5));
+  EXPECT_FALSE(LyrPlanExportAllowed(true, 6, 5));
+  EXPECT_TRUE(LyrPlanExportAllowed(true, 6000, 0)) << "0 sets no limit";
+  EXPECT_FALSE(LyrPlanExportAllowed(true, 0, 0)) << "nothing selected";
+  EXPECT_FALSE(LyrPlanExportAllowed(false, 1, 0));
+}
+
+TEST(ListOutputRules, GenericHeadsAndFileNames) {
+  struct Case {
+    int cells;
+    std::vector<int> edges;
+    QString first;
+  } cases[] = {{1, {10000}, u"Titel"_qs}, {3, {3333, 6666, 9999}, QString()}, {4, {2500, 5000, 7500, 10000}, QString()},
+               {0, {}, QString()}};
+  for (const Case& c : cases) {
+    const std::vector<TLOutputColumn> heads = GenericOutputColumns(c.cells);
+    std::vector<int> edges;
+    for (const TLOutputColumn& head : heads) edges.push_back(head.width);
+    EXPECT_EQ(edges, c.edges) << c.cells;
+    if (!heads.empty()) {
+      EXPECT_EQ(heads.front().name, c.first) << c.cells;
+    }
+  }
+  EXPECT_EQ(HitFileBase(u"/tmp/a/Wahl"_qs, 1, 0), u"/tmp/a/Wahl"_qs);
+  EXPECT_EQ(HitFileBase(u"/tmp/a/Wahl"_qs, 3, 2), u"/tmp/a/Wahl_2"_qs);
+  EXPECT_EQ(PathWithoutExtension(u"/tmp/a.b/Wahl.rtf"_qs), u"/tmp/a.b/Wahl"_qs);
+  EXPECT_EQ(PathWithoutExtension(u"/tmp/a.b/Wahl"_qs), u"/tmp/a.b/Wahl"_qs);
+  EXPECT_EQ(PlainTableLine({u"a"_qs, u"b"_qs, QString()}), u"a\tb\t"_qs);
+}
+
+TEST(ListMailRules, SubjectSourcesAndComposerArguments) {
+  EXPECT_EQ(MailSourcesText({{u"DPA"_qs, u"Deutsche Presse"_qs}}), u"Deutsche Presse"_qs);
+  EXPECT_EQ(MailSourcesText({{u"D"_qs, u"d"_qs}, {u"A"_qs, u"a"_qs}, {u"C"_qs, u"c"_qs}, {u"B"_qs, u"b"_qs}}), u"a,b,c ..."_qs);
+  EXPECT_EQ(MailSourcesText({}), QString());
+  EXPECT_EQ(SelectionMailSubject(u"19.12.26"_qs, u"18:00:00"_qs, u"<keine Suchvorlage>"_qs, u"Wahl\r\nBcc: x@y"_qs, u"a"_qs),
+            u"19.12.26 18:00:00 : <keine Suchvorlage> - Wahl Bcc: x@y - a"_qs);
+  const QStringList arguments =
+      SelectionMailArguments({u"Betreff\nCc: x@y"_qs, u"--attach /etc/passwd"_qs, {u"/tmp/zav/Meldungen.txt"_qs}});
+  EXPECT_EQ(arguments, (QStringList{u"--utf8"_qs, u"--subject"_qs, u"Betreff Cc: x@y"_qs, u"--body"_qs,
+                                    u"--attach /etc/passwd"_qs, u"--attach"_qs, u"/tmp/zav/Meldungen.txt"_qs,
+                                    u"mailto:"_qs}));
+}
+
+class ListOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SetHitListSettings(&settings);
+    settings.SetOption(kOptionEditionChoice, 0);
+    settings.SetOption(kOptionEditions, 0);
+    ASSERT_TRUE(server->SignedIn());
+    ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+    USHORT errorPos = 0;
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                               &suche),
+              S_OK);
+    ASSERT_TRUE(suche);
+    ASSERT_EQ(suche->get_m_NrOfTreffer(&hits), S_OK);
+    ASSERT_GT(hits, 5);
+    folder = outtest::TempFolder();
+  }
+  void TearDown() override { SetHitListSettings(nullptr); }
+
+  // A news list (with columns) or an archive list (block rows) with the first rows loaded and selected.
+  std::unique_ptr<CDlgList> ShowPane(int type, std::initializer_list<int> selected) {
+    auto pane = std::make_unique<CDlgList>();
+    pane->SetDisplayMode(type);
+    pane->CreateDlg(nullptr);
+    pane->resize(700, 500);
+    pane->show();
+    pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+    CTLControl* list = pane->ListDialog().ActiveList();
+    EXPECT_TRUE(list);
+    if (!list) return pane;
+    EXPECT_TRUE(pumpUntil([&] {
+      list->viewport()->repaint();
+      for (int row : selected)
+        if (!list->Rows().Has(row, kRowLoaded)) return false;
+      return true;
+    }));
+    for (int row : selected) list->SetSelected(row, true);
+    return pane;
+  }
+  QString Title(int row, CDlgList& pane) {
+    CComPtr<IZavTreffer> hit;
+    const int index = pane.ListDialog().TrefferFromRow(row);
+    EXPECT_EQ(suche->get_m_Treffer(index, 0, &hit), S_OK);
+    CComBSTR title;
+    hit->get_m_Titel(&title);
+    CTripString parsed;
+    parsed.Parse(title.ToString(), nullptr);
+    return QString::fromStdU16String(parsed.ToPlainText(0).str());
+  }
+  static COutputOptions SelectedRun() {
+    COutputOptions run;
+    run.TLSelection = 1;
+    return run;
+  }
+  QStringList Lines(const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+      if (!line.trimmed().isEmpty()) lines << line.trimmed();
+    return lines;
+  }
+
+  CDefaultHitListSettings settings;
+  std::unique_ptr<CServerSession> server = CServerSession::Start();
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche;
+  LONG hits = 0;
+  QString folder;
+};
+
+TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEnabled) {
+  auto pane = ShowPane(0, {1});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  for (UINT id : {Copy, CopyArticle, Save, SaveResult, Print}) {
+    zui::CmdUI ui(id);
+    ASSERT_TRUE(dialog.onUpdateCommand(ui));
+    EXPECT_TRUE(ui.enabled()) << id;
+  }
+  for (UINT id : {SendArticle, Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent}) {
+    zui::CmdUI ui(id);
+    ASSERT_TRUE(dialog.onUpdateCommand(ui));
+    EXPECT_FALSE(ui.enabled()) << id << " does nothing yet";
+  }
+  // The row menu: the copy with its shortcut text, enabled; the mail, not built here, disabled.
+  std::unique_ptr<QMenu> menu = dialog.BuildContextMenu();
+  ASSERT_TRUE(menu);
+  std::map<QString, bool> shown;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) shown[action->text()] = action->isEnabled();
+  const auto copy = std::find_if(shown.begin(), shown.end(), [](const auto& entry) { return entry.first.endsWith(u"\tStrg+C"_qs); });
+  ASSERT_NE(copy, shown.end());
+  EXPECT_TRUE(copy->second);
+  const auto send = std::find_if(shown.begin(), shown.end(), [](const auto& entry) { return entry.first.endsWith(u"\tAlt+V"_qs); });
+  if (send != shown.end()) {
+    EXPECT_FALSE(send->second);
+  }
+
+  // An empty list offers no output.
+  pane->SetSuche(nullptr, nullptr, 0, nullptr, QString());
+  zui::CmdUI empty(Copy);
+  if (dialog.onUpdateCommand(empty)) {
+    EXPECT_FALSE(empty.enabled());
+  }
+}
+
+TEST_F(ListOutputTest, CopyPutsTheSelectionAsAnRtfTableAndAsLinesOfText) {
+  auto pane = ShowPane(0, {0, 1, 2});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  std::unique_ptr<QMimeData> copied;
+  dialog.clipboardSink = [&](std::unique_ptr<QMimeData> data) { copied = std::move(data); };
+  ASSERT_TRUE(dialog.onCommand(Copy));
+  ASSERT_TRUE(copied);
+  const QStringList lines = Lines(copied->text());
+  ASSERT_EQ(lines.size(), 3);
+  for (int row = 0; row < 3; ++row) EXPECT_TRUE(lines[row].contains(Title(row, *pane))) << lines[row].toStdString();
+  const RtfDocument rtf = ReadRtf(copied->data(u"text/rtf"_qs).toStdString());
+  EXPECT_TRUE(rtf.complete);
+  int rows = 0;
+  for (const RtfBlock& block : rtf.blocks)
+    if (!block.cells.empty()) {
+      ++rows;
+      EXPECT_LE(block.cellEdges.back(), 10000);
+    }
+  EXPECT_EQ(rows, 3);
+
+  // The full texts: one after the other, the plain text with a separator between them.
+  copied.reset();
+  ASSERT_TRUE(dialog.onCommand(CopyArticle));
+  ASSERT_TRUE(copied);
+  EXPECT_TRUE(copied->hasFormat(u"text/rtf"_qs));
+  EXPECT_TRUE(copied->text().contains(Title(0, *pane)));
+  EXPECT_TRUE(copied->text().contains(Title(2, *pane)));
+}
+
+TEST_F(ListOutputTest, ThreeHitsSavedAsRtfDocxAndHtmlReadBackOutside) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"/usr/bin/python3", "/usr/lib/python3/dist-packages/docx/__init__.py"}));
+  auto pane = ShowPane(0, {0, 1, 2});
+  const QStringList titles{Title(0, *pane), Title(1, *pane), Title(2, *pane)};
+
+  const QString rtfPath = folder + u"/Meldungen.rtf"_qs;
+  ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, rtfPath, SelectedRun()), 0);
+  const RtfDocument rtf = ReadRtf(outtest::ReadFile(rtfPath));
+  EXPECT_TRUE(rtf.complete);
+  const QString rtfText = [&] {
+    QString all;
+    for (const std::u16string& paragraph : rtf.ParagraphTexts()) all += QString::fromStdU16String(paragraph) + u'\n';
+    return all;
+  }();
+  for (const QString& title : titles) EXPECT_TRUE(rtfText.contains(title)) << title.toStdString();
+
+  const QString docxPath = folder + u"/Meldungen.docx"_qs;
+  ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, docxPath, SelectedRun()), 0);
+  QString docx;
+  ASSERT_TRUE(outtest::RunTool(u"/usr/bin/python3"_qs,
+                               {u"-c"_qs, u"import docx,sys\nfor p in docx.Document(sys.argv[1]).paragraphs: print(p.text)"_qs,
+                                docxPath},
+                               docx));
+  for (const QString& title : titles) EXPECT_TRUE(docx.contains(title)) << title.toStdString();
+
+  const QString htmlPath = folder + u"/Meldungen.html"_qs;
+  ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, htmlPath, SelectedRun()), 0);
+  QString html;
+  ASSERT_TRUE(outtest::RunTool(
+      u"/usr/bin/python3"_qs,
+      {u"-c"_qs,
+       u"import sys,html.parser\nclass P(html.parser.HTMLParser):\n  def handle_data(self,d): print(d)\n"
+       "p=P(); p.feed(open(sys.argv[1],encoding='utf-16').read()); p.close()"_qs,
+       htmlPath},
+      html));
+  for (const QString& title : titles) EXPECT_TRUE(html.contains(title)) << title.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << "one file per format";
+}
+
+TEST_F(ListOutputTest, SeveralHitsGoIntoOneFileEachWhenAskedAndATitleListIsATable) {
+  auto pane = ShowPane(0, {0, 1, 2});
+  pane->SetSaveOneFile(false);
+  ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, folder + u"/Wahl.txt"_qs, SelectedRun()), 0);
+  QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(files, (QStringList{u"Wahl_0.txt"_qs, u"Wahl_1.txt"_qs, u"Wahl_2.txt"_qs}));
+  EXPECT_TRUE(QString::fromStdString(outtest::ReadFile(folder + u"/Wahl_1.txt"_qs)).contains(Title(1, *pane)));
+
+  const QString titlePath = folder + u"/Titel.txt"_qs;
+  ASSERT_EQ(pane->WriteOutputRun(kPartTitleList, titlePath, SelectedRun()), 0);
+  const QStringList lines = Lines(QString::fromStdString(outtest::ReadFile(titlePath)));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[2].contains(Title(2, *pane)));
+  EXPECT_TRUE(lines[2].contains(u'\t')) << "one cell per column";
+
+  const QString rtfPath = folder + u"/Titel.rtf"_qs;
+  ASSERT_EQ(pane->WriteOutputRun(kPartTitleList, rtfPath, SelectedRun()), 0);
+  const RtfDocument rtf = ReadRtf(outtest::ReadFile(rtfPath));
+  int rows = 0;
+  for (const RtfBlock& block : rtf.blocks) rows += block.cells.empty() ? 0 : 1;
+  EXPECT_EQ(rows, 3);
+}
+
+TEST_F(ListOutputTest, MailingTheSelectionHandsItsTextsToTheMailProgram) {
+  auto pane = ShowPane(0, {0});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  QStringList started;
+  dialog.mailComposer = [&](const QStringList& arguments) {
+    started = arguments;
+    return true;
+  };
+  zui::CmdUI mail(SendByMail);
+  ASSERT_TRUE(dialog.onUpdateCommand(mail));
+  EXPECT_TRUE(mail.enabled());
+  ASSERT_TRUE(dialog.onCommand(SendByMail));
+  ASSERT_GE(started.size(), 6);
+  EXPECT_EQ(started[1], u"--subject"_qs);
+  EXPECT_TRUE(started[2].contains(u" : "_qs)) << started[2].toStdString();
+  EXPECT_FALSE(started[2].contains(u'\n'));
+  EXPECT_EQ(started[3], u"--body"_qs);
+  EXPECT_TRUE(started[4].contains(Title(0, *pane).left(20)));
+  EXPECT_EQ(started.back(), u"mailto:"_qs);
+
+  // Many hits: the texts go as a private file.
+  CTLControl* list = dialog.ActiveList();
+  for (int row = 0; row < std::min(20, list->GetTrefferCount()); ++row) list->SetSelected(row, true);
+  ASSERT_TRUE(dialog.onCommand(SendByMail));
+  const qsizetype attach = started.indexOf(u"--attach"_qs);
+  ASSERT_GT(attach, 0) << started.join(u' ').left(300).toStdString();
+  const QString file = started[attach + 1];
+  EXPECT_FALSE(started.contains(u"--body"_qs));
+  QFile body(file);
+  EXPECT_EQ(body.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+  ASSERT_TRUE(body.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(body.readAll()).contains(Title(19, *pane).left(20)));
+  QFile::remove(file);
+
+  // Nothing selected: the command is off.
+  dialog.SetSelection(-1, false);
+  zui::CmdUI none(SendByMail);
+  ASSERT_TRUE(dialog.onUpdateCommand(none));
+  EXPECT_FALSE(none.enabled());
+}
+
+QString PdfText(const QString& path) {
+  QString text;
+  EXPECT_TRUE(outtest::RunTool(u"pdftotext"_qs, {u"-layout"_qs, path, u"-"_qs}, text));
+  return text;
+}
+
+int PdfPages(const QString& path) {
+  QString info;
+  EXPECT_TRUE(outtest::RunTool(u"pdfinfo"_qs, {path}, info));
+  const QRegularExpressionMatch m = QRegularExpression(u"Pages:\\s+(\\d+)"_qs).match(info);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+void SavePageImages(const QString& path, int pages) {
+  QString out;
+  const QString stem = path.left(path.size() - 4);
+  for (int page : {1, pages})
+    EXPECT_TRUE(outtest::RunTool(u"pdftoppm"_qs,
+                                 {u"-png"_qs, u"-r"_qs, u"60"_qs, u"-f"_qs, QString::number(page), u"-l"_qs,
+                                  QString::number(page), u"-singlefile"_qs, path, stem + u"-"_qs + QString::number(page)},
+                                 out));
+}
+
+TEST_F(ListOutputTest, TitleAndMessageListsPrintToPdf) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdfinfo", "pdftoppm"}));
+  outtest::FixedFontScope fonts;
+  auto pane = ShowPane(0, {0, 1, 2});
+  struct Case {
+    DWORD part;
+    DWORD selection; // 0 every hit of the list, 1 the selected ones
+    const char* name;
+    int last;        // the row of the last hit printed
+  };
+  const Case cases[] = {{kPartTitleList, 0, "hitlist-titles", static_cast<int>(hits) - 1},
+                        {kPartHitMessages, 1, "hitlist-messages", 2}};
+  for (const Case& c : cases) {
+    COutputOptions options;
+    options.TLSelection = c.selection;
+    options.printRun = 1;
+    options.searchTitle = u"Die";
+    std::shared_ptr<IPrintable> printed = pane->GetPrintJob(c.part, options);
+    ASSERT_TRUE(printed) << c.name;
+    CPrintJob job(options, {printed});
+    const QString path = outtest::ArtefactPath(QString::fromLatin1(c.name) + u".pdf"_qs);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    ASSERT_EQ(job.Print(printer), PrintResult::Printed) << c.name;
+    const int pages = PdfPages(path);
+    EXPECT_GE(pages, c.part == kPartTitleList ? 2 : 1) << c.name;
+    const QString text = PdfText(path);
+    EXPECT_TRUE(text.contains(Title(0, *pane).left(20))) << c.name;
+    EXPECT_TRUE(text.contains(Title(c.last, *pane).left(20))) << c.name << ": the last hit too";
+    if (c.part == kPartHitMessages) {
+      EXPECT_FALSE(text.contains(Title(3, *pane).left(30))) << "only the selected hits";
+    }
+    SavePageImages(path, pages);
+  }
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// Mails read from an IMAP server of the test on loopback (TLS verified):
+// found by their Message-ID, read into the mail record with bodies,
+// recipients and attachments, the seen flag set only in the configured
+// mailbox, attachments saved as private files, and the refusals.
+#include "LoopbackImapServer.h"
+#include "Mail/ImapSession.h"
+#include "Mail/MimeParser.h"
+#include "Mail/ZavImap.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string kMail =
+    "From: =?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?= <j@example.org>\r\n"
+    "To: a@example.org, Erika Mustermann <b@example.org>\r\n"
+    "Cc: c@example.org\r\n"
+    "Subject: =?UTF-8?Q?Wahl_in_=C3=96sterreich?=\r\n"
+    "Date: Tue, 05 Mar 2024 14:07:00 +0000\r\n"
+    "Message-ID: <m1@example.org>\r\n"
+    "MIME-Version: 1.0\r\n"
+    "Content-Type: multipart/mixed; boundary=\"b1\"\r\n"
+    "\r\n"
+    "--b1\r\n"
+    "Content-Type: multipart/alternative; boundary=\"b2\"\r\n"
+    "\r\n"
+    "--b2\r\n"
+    "Content-Type: text/plain; charset=ISO-8859-1\r\n"
+    "Content-Transfer-Encoding: quoted-printable\r\n"
+    "\r\n"
+    "Gr=FC=DFe aus Wien, eine lange Zeile, die weich um=\r\n"
+    "gebrochen ist.\r\n"
+    "--b2\r\n"
+    "Content-Type: text/html; charset=UTF-8\r\n"
+    "\r\n"
+    "<p>Gr\xC3\xBC\xC3\x9F" "e</p>\r\n"
+    "--b2--\r\n"
+    "--b1\r\n"
+    "Content-Type: application/pdf; name=\"x.pdf\"\r\n"
+    "Content-Disposition: attachment; filename*=UTF-8''Bericht%20%C3%BCber.pdf\r\n"
+    "Content-Transfer-Encoding: base64\r\n"
+    "\r\n"
+    "UERGIGJ5dGVz\r\n"
+    "--b1--\r\n";
+
+class ImapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.Store("INBOX", {7, "<m1@example.org>", kMail, false});
+    server.Store("Ablage\\Nevo", {3, "<m1@example.org>", kMail, false});
+  }
+  CZavImap Backend(const QString& password = u"geheim"_qs, bool trust = true) {
+    CZavImap backend(MailAccount{u"localhost"_qs, u"station@example.org"_qs, password, u"station@example.org"_qs,
+                                 u"INBOX"_qs});
+    backend.SetImapPort(server.Port(), true);
+    if (trust) backend.SetCaFile(QString::fromStdString(server.WriteCaFile(dir.path().toStdString())));
+    return backend;
+  }
+  bool Searched() {
+    for (const std::string& command : server.Commands())
+      if (command.find("SEARCH") != std::string::npos) return true;
+    return false;
+  }
+  QTemporaryDir dir;
+  mailtest::LoopbackImapServer server{"station@example.org", "geheim"};
+};
+
+TEST_F(ImapTest, AMailIsFoundByItsIdAndReadIntoTheRecord) {
+  CZavImap backend = Backend();
+  const EMailData mail = backend.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true);
+  ASSERT_EQ(mail.emailConnection, u"IMAP"_qs) << backend.LastError().toStdString();
+  EXPECT_EQ(mail.messageId, u"<m1@example.org>"_qs);
+  EXPECT_EQ(mail.from, u"Jürgen Müller <j@example.org>"_qs);
+  EXPECT_EQ(mail.subject, u"Wahl in Österreich"_qs);
+  EXPECT_EQ(mail.to, (QStringList{u"a@example.org"_qs, u"Erika Mustermann <b@example.org>"_qs}));
+  EXPECT_EQ(mail.GetCcText(), u"c@example.org"_qs);
+  EXPECT_EQ(mail.body, u"Grüße aus Wien, eine lange Zeile, die weich umgebrochen ist."_qs);
+  EXPECT_EQ(mail.htmlBody.trimmed(), u"<p>Grüße</p>"_qs);
+  EXPECT_FALSE(mail.sentDate.isEmpty());
+  ASSERT_EQ(mail.attachments.size(), 1u);
+  EXPECT_EQ(mail.attachments[0].fileName, u"Bericht über.pdf"_qs);
+  EXPECT_TRUE(server.Seen("INBOX", 7)) << "the configured mailbox's mail is read";
+
+  const QString file = backend.OpenAttachment(&mail, 0);
+  ASSERT_FALSE(file.isEmpty()) << backend.LastError().toStdString();
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("PDF bytes"));
+  struct stat info{};
+  ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  QFile::remove(file);
+  EXPECT_TRUE(backend.OpenAttachment(&mail, 5).isEmpty());
+  EXPECT_TRUE(backend.OpenAttachment(nullptr, 0).isEmpty());
+}
+
+TEST_F(ImapTest, AMailOfAnotherMailboxKeepsItsFlagAndTheMailboxItsBackslash) {
+  CZavImap backend = Backend();
+  const EMailData mail = backend.GetMessageData(u"<m1@example.org>"_qs, u"Ablage\\Nevo"_qs, true);
+  ASSERT_EQ(mail.emailConnection, u"IMAP"_qs) << backend.LastError().toStdString();
+  EXPECT_EQ(mail.mailbox, u"Ablage\\\\Nevo"_qs);
+  EXPECT_FALSE(server.Seen("Ablage\\Nevo", 3));
+}
+
+TEST_F(ImapTest, UnknownIdsHostileIdsAndFailedLoginsFindNothing) {
+  CZavImap backend = Backend();
+  EMailData none = backend.GetMessageData(u"<gibt-es-nicht@example.org>"_qs, u"INBOX"_qs, true);
+  EXPECT_TRUE(none.emailConnection.isEmpty());
+  EXPECT_TRUE(none.messageId.isEmpty());
+
+  CZavImap fresh = Backend();
+  const qsizetype before = static_cast<qsizetype>(server.Commands().size());
+  EMailData hostile = fresh.GetMessageData(u"<x@y>\" ALL\r\nA9 LOGOUT"_qs, u"INBOX"_qs, true);
+  EXPECT_TRUE(hostile.emailConnection.isEmpty());
+  EXPECT_EQ(static_cast<qsizetype>(server.Commands().size()), before) << "nothing was sent";
+  EXPECT_FALSE(IsPlainMessageId(u"<a\"b@c>"_qs));
+  EXPECT_TRUE(IsPlainMessageId(u"<m1@example.org>"_qs));
+
+  CZavImap wrong = Backend(u"falsch"_qs);
+  EXPECT_TRUE(wrong.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true).emailConnection.isEmpty());
+  EXPECT_FALSE(wrong.CanFetch()) << "a failed login stops fetching";
+  MailAccount changed = wrong.Account();
+  changed.password = u"geheim"_qs;
+  changed.mailbox = u"INBOX"_qs;
+  wrong.Setup(changed);
+  EXPECT_TRUE(wrong.CanFetch()) << "until the password changes";
+  EXPECT_EQ(wrong.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true).emailConnection, u"IMAP"_qs);
+
+  CZavImap untrusted = Backend(u"geheim"_qs, false);
+  EXPECT_TRUE(untrusted.GetMessageData(u"<m1@example.org>"_qs, u"INBOX"_qs, true).emailConnection.isEmpty());
+  EXPECT_FALSE(untrusted.LastError().isEmpty());
+}
+
+TEST(MimeParser, HeaderWordsAndTransferEncodings) {
+  struct Case {
+    QByteArray raw;
+    QString decoded;
+  } cases[] = {{"=?ISO-8859-1?Q?Gr=FC=DFe?=", u"Grüße"_qs},
+               {"=?UTF-8?B?w5Y=?= =?UTF-8?B?c3Q=?=", u"Öst"_qs},
+               {"plain =?UTF-8?Q?a_b?= end", u"plain a b end"_qs},
+               {"=?x-unknown?B?QUJD?=", u"ABC"_qs}};
+  for (const Case& c : cases) EXPECT_EQ(DecodeHeaderWords(c.raw), c.decoded) << c.raw.toStdString();
+  // A malformed message gives what could be read.
+  const ParsedMail broken = ParseMimeMessage("Subject: x\r\nContent-Type: multipart/mixed\r\n\r\nno boundary");
+  EXPECT_EQ(broken.data.subject, u"x"_qs);
+  EXPECT_TRUE(broken.data.attachments.empty());
+  EXPECT_EQ(ParseMimeMessage("Subject: a\r\n b\r\n\r\nText").data.subject, u"a b"_qs) << "folded";
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "HitList/HitListStrings.h"
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/TLHeader.h"
+#include "HitList/TrefferServing.h"
 #include "HitList/SucheAccess.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
@@ -124,15 +125,7 @@ SearchRef CDlgList::GetSearch() {
   return SearchRef(suche.get());
 }
 
-CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) {
-  const int loaded = sucheaccess::IsTrefferLoaded(m_source->Suche(), searchIndex);
-  if (loaded == 0) return nullptr;
-  if (loaded == 1) {
-    CComPtr<IZavTreffer> hit;
-    return SUCCEEDED(m_source->Suche()->get_m_Treffer(searchIndex, 0, &hit)) ? hit : nullptr;
-  }
-  return m_source->LoadedHit(searchIndex);
-}
+CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) { return LoadedTrefferOf(*m_source, searchIndex); }
 
 // ----- the search -----
 
@@ -286,18 +279,7 @@ void CDlgList::SyncTrefferCount() {
 
 // ----- messages -----
 
-void CDlgList::OnNeedData(int searchIndex) {
-  if (searchIndex < 0 || searchIndex >= HostTrefferCount()) return;
-  if (CComPtr<IZavTreffer> hit = HostLoadedTreffer(searchIndex)) {
-    m_dialog->SetItem(searchIndex, hit);
-    return;
-  }
-  if (m_source->IsDone(searchIndex)) {
-    m_dialog->SetItemMissing(searchIndex);
-    return;
-  }
-  m_source->RequestBlock(searchIndex);
-}
+void CDlgList::OnNeedData(int searchIndex) { ServeTreffer(*m_source, *m_dialog, searchIndex); }
 
 void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
   if (generation != m_generation) return; // a block of the search before
@@ -305,16 +287,7 @@ void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
     m_firstBlockLogged = true;
     AppServices().TimestampLog(QStringLiteral("Hit list got its first hits"));
   }
-  CTLControl* list = m_dialog->ActiveList();
-  if (list) list->LockRedraw();
-  for (int index = block.first; index <= block.last; ++index) {
-    if (CComPtr<IZavTreffer> hit = HostLoadedTreffer(index)) m_dialog->SetItem(index, hit);
-    else if (m_source->IsDone(index)) m_dialog->SetItemMissing(index);
-  }
-  if (list) {
-    list->SetRedrawPending();
-    list->UnlockRedraw();
-  }
+  ServeBlock(*m_source, *m_dialog, block);
 }
 
 void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
@@ -331,15 +304,20 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
   for (ULONG i = 0; i < count; ++i) m_dialog->AddNewTreffer(true);
   if (isVisible()) UpdateListTitle(-1);
   else m_TitleStale = true;
+  AfterTrefferArrived();
 }
 
 void CDlgList::OnRemoveTrefferReceived(const TLRemovedRanges& removed) {
-  m_source->OnRemoved(removed.ranges);
-  m_dialog->RemoveTreffer(removed.ranges);
+  if (GetSuche() && !removed.ranges.empty()) {
+    m_source->OnRemoved(removed.ranges);
+    m_dialog->RemoveTreffer(removed.ranges);
+    AfterTrefferRemoved();
+  }
   UpdateListTitle(-1);
 }
 
 LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
+  if (IsDialogNotification(message)) return 0;
   switch (message.message) {
     case WM_TL_NEEDDATA: OnNeedData(static_cast<int>(message.lParam)); return 0;
     case WM_TL_BLOCKLOADED:
@@ -358,7 +336,14 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
         OnRemoveTrefferReceived(**removed);
       message.payload.reset();
       return 0;
-    case WM_CLUSTERING_AVAILABLE: m_ClusteringPending = true; return 0;
+    case WM_CLUSTERING_AVAILABLE: OnClusteringMessage(static_cast<USHORT>(message.wParam)); return 0;
+    case WM_TL_PROPERTIES: ShowProperties(static_cast<int>(message.lParam)); return 0;
+    case WM_TL_OPENATTACHMENT:
+    case WM_TL_ATTACHMENTRESET: ForwardToAttachmentViewer(message); return 0;
+    case WM_TL_SAVERESULT:
+    case WM_TL_PRINTRESULT:
+    case WM_TL_GOBACK: return OnOutputMessage(message.message);
+    case WM_TL_OPTIONSCHANGED: OnListOptionsChanged(); return 0;
     case WM_TL_COLUMNSCHANGED: StoreColumnLayout(); return 0;
     case WM_TL_LISTSTATE:
     case WM_TL_SELECTIONSTATE: UpdateListTitle(-1); return 0;

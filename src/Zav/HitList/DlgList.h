@@ -108,10 +108,23 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   void OnUpdateCommand(zui::CmdUI* ui) override;
   // The chain of the hit at a search index through the tab's search center, shown as the tab's next step.
   void RunChainSearch(int index);
+  // A hit index of the search with an edition of that hit (0: the hit itself).
+  bool IsValidTrefferIndex(int index, int version);
+  // Removes the selected hits: out of the shown folder, or from the inbox
+  // into the folder of deleted articles; the full text of one of them is cleared. 1.
+  int RemoveSelectedTreffers(int flag);
+  // Shows the list options as the settings hold them now.
+  void ApplyListOptions();
+  // Saves the pane's search as a template of the user; true when saved.
+  bool SaveAsSearchTemplate();
+  bool CanMailTreffer();
+  void MailTreffer();
 
  protected:
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The presentation the pane shows for its kind (the title list for an
@@ -124,6 +137,17 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   void OnNeedData(int searchIndex);
   void OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block);
   void StoreColumnLayout();
+  // A notification of the list dialog that another dialog sent: not the pane's to answer.
+  bool IsDialogNotification(const zui::AppMessage& message) const;
+  CComPtr<IZavTreffer> TrefferAt(int index);
+  void ShowProperties(int index);
+  void ForwardToAttachmentViewer(zui::AppMessage& message);
+  void OnListOptionsChanged();
+  LRESULT OnOutputMessage(UINT message);
+  void AfterTrefferArrived();
+  void AfterTrefferRemoved();
+  void OnClusteringMessage(USHORT rechercheId);
+  void RefreshClustering();
   void PlaceChildren();
   // The title bar that shows the list's caption and hit count; null when none does.
   CFMPaneTitleWnd* ListTitleWnd();

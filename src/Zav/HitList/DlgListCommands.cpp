@@ -3,6 +3,7 @@
 // these commands.
 #include "HitList/DlgList.h"
 
+#include "HitList/ListPaneServices.h"
 #include "HitList/TLControl.h"
 #include "ListDialog/ZavTrefferListeDlg.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -17,6 +18,9 @@ constexpr UINT kCmdViewFilm = 32774;
 constexpr UINT kCmdViewGallery = 32775;
 constexpr UINT kCmdFind = 57636;
 constexpr UINT kCmdFindNext = 57640;
+constexpr UINT kCmdProperties = 32781;
+constexpr UINT kCmdBack = 33183;
+constexpr UINT kCmdMail = 33318;
 constexpr int kAppointmentType = 7;
 
 constexpr UINT kStringFindError = 650;
@@ -57,6 +61,7 @@ bool CDlgList::OnCommandEx(UINT id) {
     case kCmdViewGallery:
       if (shown != 4) SwitchTrefferListenView(4);
       return true;
+    case kCmdMail: MailTreffer(); return true;
     default: return IDlgList::OnCommandEx(id);
   }
 }
@@ -88,6 +93,21 @@ void CDlgList::OnUpdateCommand(zui::CmdUI* ui) {
       return;
     case kCmdFind:
     case kCmdFindNext: ui->Enable(HostTrefferCount() > 0); return;
-    default: IDlgList::OnUpdateCommand(ui);
+    case kCmdMail: ui->Enable(CanMailTreffer()); return;
+    case kCmdProperties:
+      // Without the properties dialog the command would do nothing.
+      if (!ListPaneServices().showProperties) {
+        ui->Enable(false);
+        return;
+      }
+      break;
+    case kCmdBack:
+      if (type == kAlarmsType) {
+        ui->Enable(false);
+        return;
+      }
+      break;
+    default: break;
   }
+  IDlgList::OnUpdateCommand(ui);
 }

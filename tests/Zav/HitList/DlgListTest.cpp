@@ -5,6 +5,8 @@
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListPaneServices.h"
 #include "HitList/SucheAccess.h"
 #include "HitList/TLHeader.h"
 #include "ServerSession.h"
@@ -67,6 +69,7 @@ class DlgListTest : public ::testing::Test {
     hit->get_m_Titel(&title);
     return QString::fromStdU16String(std::u16string(title.view()));
   }
+  static WPARAM ListId(CDlgList& pane) { return static_cast<WPARAM>(zui::windowId(&pane.ListDialog())); }
   bool RowLoaded(CDlgList& pane, int row) {
     CTLControl* list = pane.ListDialog().ActiveList();
     return list && list->Rows().Has(row, kRowLoaded);
@@ -245,8 +248,99 @@ TEST_F(DlgListTest, OpeningTheFocusedHitNeedsOneAndAChainSearchNeedsAHitAndADocu
   // Without a document to show the chain in, and for hits the search does not hold, nothing runs.
   const std::int64_t before = server->ServerCalls("r_DoRechercheKette");
   for (LPARAM index : {LPARAM(3), LPARAM(-1), LPARAM(hits)})
-    EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_CHAINSEARCH, 0, index), 0) << index;
+    EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_CHAINSEARCH, ListId(*pane), index), 0) << index;
   EXPECT_EQ(server->ServerCalls("r_DoRechercheKette"), before);
+}
+
+// The services of the areas beside the list are the program's: each test puts back what it set.
+struct ServicesGuard {
+  ~ServicesGuard() { ListPaneServices() = {}; }
+};
+
+TEST_F(DlgListTest, NotificationsOfAnotherDialogAreLeftAndPropertiesNeedTheirDialog) {
+  ServicesGuard guard;
+  auto pane = MakePane(0);
+  pane->show();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  zui::CmdUI offered(tlcmd::Properties);
+  pane->ListDialog().onUpdateCommand(offered);
+  EXPECT_FALSE(offered.enabled()); // no properties dialog: nothing to show them in
+
+  std::vector<std::pair<QString, int>> shown;
+  ListPaneServices().showProperties = [&](QWidget*, IUnknown* hit, int type) {
+    CComQIPtr<IZavTreffer> treffer(hit);
+    CComBSTR title;
+    if (treffer) treffer->get_m_Titel(&title);
+    shown.emplace_back(QString::fromStdU16String(std::u16string(title.view())), type);
+  };
+  zui::CmdUI now(tlcmd::Properties);
+  pane->ListDialog().onUpdateCommand(now);
+  EXPECT_TRUE(now.enabled());
+  EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_PROPERTIES, 0, 3), 0); // another dialog's
+  for (LPARAM index : {LPARAM(-1), LPARAM(hits)}) zui::sendAppMessage(pane.get(), WM_TL_PROPERTIES, ListId(*pane), index);
+  EXPECT_TRUE(shown.empty());
+  zui::sendAppMessage(pane.get(), WM_TL_PROPERTIES, ListId(*pane), 3);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::make_pair(Title(3), 0));
+
+  // Saving and printing the result wait for the output.
+  EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_SAVERESULT, ListId(*pane), 0), 0);
+  int printed = 0;
+  ListPaneServices().printResult = [&](QWidget* from) { printed += from == pane.get(); };
+  EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_PRINTRESULT, ListId(*pane), 0), 1);
+  EXPECT_EQ(printed, 1);
+}
+
+TEST_F(DlgListTest, ToggledListOptionsAreStoredForEveryList) {
+  auto pane = MakePane(0);
+  pane->show();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  ASSERT_EQ(settings.GetOption(kOptionReadTicks), 1u);
+  ASSERT_EQ(settings.GetOption(kOptionMarkNewMessages), 1u);
+  EXPECT_TRUE(pane->ListDialog().onCommand(tlcmd::ShowRead));
+  EXPECT_EQ(settings.GetOption(kOptionReadTicks), 0u);
+  EXPECT_TRUE(pane->ListDialog().onCommand(tlcmd::MarkNew));
+  EXPECT_EQ(settings.GetOption(kOptionMarkNewMessages), 0u);
+  EXPECT_TRUE(pane->ListDialog().onCommand(tlcmd::JumpToNewest));
+  EXPECT_EQ(settings.GetOption(kOptionJumpToNewMessage), 1u);
+  // Another list takes them up when the options are applied.
+  auto other = MakePane(0);
+  other->ApplyListOptions();
+  EXPECT_FALSE(other->ListDialog().GetShowReadTicks());
+  EXPECT_FALSE(other->ListDialog().GetHighlightNewHits());
+}
+
+TEST_F(DlgListTest, MailingNeedsTheMailAndTakesTheSelectedHits) {
+  ServicesGuard guard;
+  auto pane = MakePane(0);
+  pane->show();
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  zui::CmdUI before(tlcmd::SendByMail);
+  pane->OnUpdateCommand(&before);
+  EXPECT_FALSE(before.enabled());
+
+  std::vector<QString> mailed;
+  ListPaneServices().mailTreffer = [&](QWidget*, IUnknown* search, const std::vector<HitRef>& selected) {
+    EXPECT_EQ(search, suche.get());
+    for (const HitRef& hit : selected) {
+      CComQIPtr<IZavTreffer> treffer(hit.get());
+      CComBSTR title;
+      treffer->get_m_Titel(&title);
+      mailed.push_back(QString::fromStdU16String(std::u16string(title.view())));
+    }
+    return true;
+  };
+  zui::CmdUI after(tlcmd::SendByMail);
+  pane->OnUpdateCommand(&after);
+  EXPECT_TRUE(after.enabled());
+  pane->ListDialog().SetSelection(-1, false);
+  pane->ListDialog().SetSelection(1, true);
+  pane->ListDialog().SetSelection(4, true);
+  EXPECT_TRUE(pane->OnCommandEx(tlcmd::SendByMail));
+  std::sort(mailed.begin(), mailed.end());
+  std::vector<QString> expected{Title(1), Title(4)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(mailed, expected);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "HitList/HitListStrings.h"
 #include "HitList/TrefferListeHost.h"
 #include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListPaneServices.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TrefferFields.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -101,7 +102,8 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
     ui.Enable(state != 5 && state != 6 && state != 8 && HasContent());
     return true;
   }
-  case Properties: ui.Enable(HasContent()); return true;
+  // Without the properties dialog the command would do nothing.
+  case Properties: ui.Enable(HasContent() && ListPaneServices().showProperties); return true;
   case SimilarDocuments: ui.Enable(ActiveList() && GetSelectedCount() == 1); return true;
   case LinkedArticles:
   case LinkedOfSelected: {

@@ -161,6 +161,7 @@ class CZavTrefferListeDlg : public QWidget,
   void SetMarkNew(bool on) { m_bMarkNew = on; }
   void SetShowRead(bool on);
   void SetJumpToNewest(bool on) { m_bJumpToNewest = on; }
+  bool GetJumpToNewest() const { return m_bJumpToNewest; }
   void SetSelectLast(bool on) { m_bSelectLast = on; }
   void SetListColors(const TLListColors& colors);
   void SetLineCount(int lines) { m_List2->SetTitleLines(lines); }

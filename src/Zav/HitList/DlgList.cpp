@@ -301,7 +301,7 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
   if (!suche || !IsOwnSearchId(suche, rechercheId)) return;
   const int before = m_dialog->GetTrefferCount();
   m_source->OnInserted(m_dialog->GetNewestFirst() ? 0 : std::max(0, before), static_cast<int>(count));
-  for (ULONG i = 0; i < count; ++i) m_dialog->AddNewTreffer(true);
+  m_dialog->AddNewTreffers(static_cast<int>(count), true);
   if (isVisible()) UpdateListTitle(-1);
   else m_TitleStale = true;
   AfterTrefferArrived();

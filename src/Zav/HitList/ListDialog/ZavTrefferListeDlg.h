@@ -171,7 +171,9 @@ class CZavTrefferListeDlg : public QWidget,
   QString GetColumnLayout() const;
 
   // A newly arrived hit gets its row (at the top while new hits are on top).
-  void AddNewTreffer(bool scroll);
+  void AddNewTreffer(bool scroll) { AddNewTreffers(1, scroll); }
+  // The arrivals of one poll at once: the rows move once for all of them.
+  void AddNewTreffers(int count, bool scroll);
   // Removes the hits of the ranges (first, last, ascending).
   int RemoveTreffer(const std::vector<std::pair<int, int>>& ranges);
   // The search index of the focus row, -1 without one.

@@ -302,6 +302,7 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
   const int before = m_dialog->GetTrefferCount();
   m_source->OnInserted(m_dialog->GetNewestFirst() ? 0 : std::max(0, before), static_cast<int>(count));
   m_dialog->AddNewTreffers(static_cast<int>(count), true);
+  AppServices().TimestampLog(QStringLiteral("Hit list got %1 new hits").arg(count));
   if (isVisible()) UpdateListTitle(-1);
   else m_TitleStale = true;
   AfterTrefferArrived();

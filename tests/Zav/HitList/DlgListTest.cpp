@@ -228,6 +228,15 @@ TEST_F(DlgListTest, TheViewCommandsShowTheirStateAndTheGalleryStaysOffForTextSou
   zui::CmdUI filmAgain(32774);
   pane->OnUpdateCommand(&filmAgain);
   EXPECT_EQ(filmAgain.check(), pane->GetListView() == 2 ? 1 : 0);
+  // The list's own tool bar offers the views as the pane does, and its buttons switch them.
+  zui::CmdUI listTitle(32773), listGallery(32775);
+  pane->ListDialog().onUpdateCommand(listTitle);
+  pane->ListDialog().onUpdateCommand(listGallery);
+  EXPECT_TRUE(listTitle.enabled());
+  EXPECT_FALSE(listGallery.enabled());
+  const int shown = pane->GetListView();
+  EXPECT_TRUE(pane->ListDialog().onCommand(shown == 2 ? 32773 : 32774));
+  EXPECT_NE(pane->GetListView(), shown);
 }
 
 TEST_F(DlgListTest, OpeningTheFocusedHitNeedsOneAndAChainSearchNeedsAHitAndADocument) {

@@ -10,6 +10,7 @@
 #include "HitList/ListPaneServices.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TrefferFields.h"
+#include "Panes/ZavDialogBase.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/Strings.h"
@@ -38,6 +39,9 @@ bool IsLaterCommand(UINT id) {
   }
 }
 
+// The presentations are the holding pane's choice: it switches them and sets their check marks.
+bool IsPaneView(UINT id) { return id == TitleView || id == FilmView || id == GalleryView; }
+
 bool InFolderPane(int paneType) { return paneType == 0 || paneType == 1 || paneType == 3 || paneType == 4 || paneType == 5; }
 
 } // namespace
@@ -63,6 +67,8 @@ bool CZavTrefferListeDlg::HasContent() {
 }
 
 bool CZavTrefferListeDlg::onCommand(UINT id) {
+  if (IsPaneView(id))
+    if (auto* pane = dynamic_cast<CZavDialogBase*>(parentWidget()); pane && pane->OnCommandEx(id)) return true;
   if (!m_pActive) return false;
   if (OnListCommand(id)) return true;
   if (CTLControl* list = ActiveList()) return list->onCommand(id);
@@ -71,6 +77,11 @@ bool CZavTrefferListeDlg::onCommand(UINT id) {
 }
 
 bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
+  if (IsPaneView(ui.m_nID))
+    if (auto* pane = dynamic_cast<CZavDialogBase*>(parentWidget())) {
+      pane->OnUpdateCommand(&ui);
+      return true;
+    }
   if (!m_pActive) return false;
   if (OnUpdateListCommand(ui)) return true;
   if (CTLControl* list = ActiveList()) return list->onUpdateCommand(ui);

@@ -3,6 +3,7 @@
 #include "HitList/DefaultColumns.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/ListColors.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
@@ -108,22 +109,7 @@ void CDlgInboxComplete::BindSuche() {
 
 bool CDlgInboxComplete::UpdateAppearance() {
   IHitListSettings& settings = HitListSettings();
-  auto colour = [&](int id) { return settings.GetColor(id); };
-  TLListColors colours;
-  colours.selText = colour(2);
-  colours.selBack = colour(1);
-  colours.selTextNoFocus = colour(52);
-  colours.selBackNoFocus = colour(50);
-  colours.evenLine = colour(11);
-  colours.oddLine = colour(12);
-  colours.previewEvenLine = colour(13);
-  colours.previewOddLine = colour(14);
-  colours.marker = colour(15);
-  colours.prio12 = colour(16);
-  colours.prio34 = colour(17);
-  colours.prio5up = colour(18);
-  colours.fore = colour(0);
-  m_dialog->SetListColors(colours);
+  m_dialog->SetListColors(ListColorsFromSettings(settings));
   m_dialog->SwitchTrefferListenView(static_cast<int>(settings.GetMessageListType(kRechercheType)), kTitleList);
   const int lines = static_cast<int>(settings.GetLineHeight(kRechercheType));
   m_dialog->SetLineCount(lines);

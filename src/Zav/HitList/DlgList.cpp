@@ -6,6 +6,8 @@
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/HitListStrings.h"
+#include "HitList/ListColors.h"
+#include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/TLHeader.h"
 #include "HitList/TrefferServing.h"
@@ -162,6 +164,15 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
       if (CFMSplitterBase* pane = FrameSet().SplitterOf(splitter, CZavFrameSetInfo::ClassOfFrameId(splitter)))
         pane->SetPaneState(static_cast<int>(FrameServices().GetDlgPlacement(RechercheTyp(), u"SearchCenter"_qs)), true);
     BeginRedrawLock();
+    // The poller posts no new hits of the search while the list takes its count: those
+    // counted meanwhile are caught by the second reading of the count below.
+    const CPollerMessagesHold hold([this](bool lock) {
+      try {
+        m_dialog->LockPollerMessages(lock);
+      } catch (const _com_error&) {
+        // A connection that cannot hold its poller leaves the second reading to catch up.
+      }
+    });
     AdviseSuche(true);
     m_dialog->List().GetHeader()->SetColumnVisible(u"Alarmname"_qs, RechercheTyp() == 4);
     BeginRedrawLock();
@@ -216,22 +227,7 @@ void CDlgList::SwitchTrefferListenView(int presentation) {
 void CDlgList::ApplyListSettings(bool fromSettings) {
   BeginRedrawLock();
   IHitListSettings& settings = HitListSettings();
-  auto colour = [&](int id) { return settings.GetColor(id); };
-  TLListColors colours;
-  colours.selBack = colour(1);
-  colours.selText = colour(2);
-  colours.selBackNoFocus = colour(50);
-  colours.selTextNoFocus = colour(52);
-  colours.evenLine = colour(11);
-  colours.oddLine = colour(12);
-  colours.prio12 = colour(16);
-  colours.prio34 = colour(17);
-  colours.previewEvenLine = colour(13);
-  colours.previewOddLine = colour(14);
-  colours.marker = colour(15);
-  colours.prio5up = colour(18);
-  colours.fore = colour(0);
-  m_dialog->SetListColors(colours);
+  m_dialog->SetListColors(ListColorsFromSettings(settings, IsExternalSearchTab()));
   SetListColumns(fromSettings);
   if (CComPtr<IZavSuche> suche = GetSuche())
     sucheaccess::SetWantVorschau(suche, RechercheTyp() == 2 ? 2 : static_cast<int>(settings.GetOption(kOptionPreviewKind)));

@@ -72,6 +72,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   void ApplyListSettings(bool fromSettings);
   void SetListColumns(bool fromSettings);
   void UpdateListTitle(int count);
+  // The cost centre the status line shows for the pane's kind: its search center's, else the program's.
+  QString CostCentreText();
   // Gives the pane's tab the titles of its search.
   void StoreTabTitles();
   void SyncTrefferCount();
@@ -108,6 +110,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane {
   void OnUpdateCommand(zui::CmdUI* ui) override;
   // The chain of the hit at a search index through the tab's search center, shown as the tab's next step.
   void RunChainSearch(int index);
+  // A tab of the external search (origin 17) in its own colours, unless [USERTYPE] EXT_SEARCH_TAB is 0.
+  bool IsExternalSearchTab() const;
   // A hit index of the search with an edition of that hit (0: the hit itself).
   bool IsValidTrefferIndex(int index, int version);
   // Removes the selected hits: out of the shown folder, or from the inbox

@@ -50,6 +50,10 @@ bool CDlgList::IsDialogNotification(const zui::AppMessage& message) const {
          message.wParam != static_cast<WPARAM>(zui::windowId(m_dialog.get()));
 }
 
+bool CDlgList::IsExternalSearchTab() const {
+  return m_Origin == 17 && FrameServices().GetIniString(u"USERTYPE"_qs, u"EXT_SEARCH_TAB"_qs, u"1"_qs).toInt() != 0;
+}
+
 bool CDlgList::IsValidTrefferIndex(int index, int version) {
   CComPtr<IZavSuche> suche = GetSuche();
   if (!suche || index < 0 || index >= HostTrefferCount() || version < 0) return false;

@@ -5,6 +5,7 @@
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/ListColors.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListPaneServices.h"
 #include "HitList/SucheAccess.h"
@@ -36,6 +37,24 @@ TEST(DlgListLayout, OnlyTheAlertListHasTheAlarmBarAboveIt) {
     EXPECT_EQ(layout.list, c.list) << c.type << c.hasBar;
   }
   EXPECT_EQ(CDlgList::LayoutPane(500, 30, 4, true).list.height(), 0); // never negative
+}
+
+TEST(DlgListColours, AnExternalSearchTabTakesItsOwnSelectionLineAndPriorityColours) {
+  struct ColourIds : CDefaultHitListSettings {
+    COLORREF GetColor(int id) override { return static_cast<COLORREF>(id); }
+  } settings;
+  struct Case {
+    bool external;
+    std::vector<COLORREF> expected; // selection (back, text, no focus back, text), lines, priorities, preview, marker, 5+, fore
+  } cases[] = {{false, {1, 2, 50, 52, 11, 12, 16, 17, 13, 14, 15, 18, 0}},
+               {true, {67, 66, 69, 68, 71, 70, 73, 72, 13, 14, 15, 18, 0}}};
+  for (const Case& c : cases) {
+    const TLListColors k = ListColorsFromSettings(settings, c.external);
+    EXPECT_EQ((std::vector<COLORREF>{k.selBack, k.selText, k.selBackNoFocus, k.selTextNoFocus, k.evenLine, k.oddLine,
+                                     k.prio12, k.prio34, k.previewEvenLine, k.previewOddLine, k.marker, k.prio5up, k.fore}),
+              c.expected)
+        << c.external;
+  }
 }
 
 class DlgListTest : public ::testing::Test {

@@ -88,6 +88,13 @@ class DlgListTest : public ::testing::Test {
     hit->get_m_Titel(&title);
     return QString::fromStdU16String(std::u16string(title.view()));
   }
+  // A shown pane of the kind that holds the test's search.
+  std::unique_ptr<CDlgList> BoundPane(int type) {
+    auto pane = MakePane(type);
+    pane->show();
+    pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+    return pane;
+  }
   static WPARAM ListId(CDlgList& pane) { return static_cast<WPARAM>(zui::windowId(&pane.ListDialog())); }
   bool RowLoaded(CDlgList& pane, int row) {
     CTLControl* list = pane.ListDialog().ActiveList();
@@ -287,9 +294,7 @@ struct ServicesGuard {
 
 TEST_F(DlgListTest, NotificationsOfAnotherDialogAreLeftAndPropertiesNeedTheirDialog) {
   ServicesGuard guard;
-  auto pane = MakePane(0);
-  pane->show();
-  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  auto pane = BoundPane(0);
   zui::CmdUI offered(tlcmd::Properties);
   pane->ListDialog().onUpdateCommand(offered);
   EXPECT_FALSE(offered.enabled()); // no properties dialog: nothing to show them in
@@ -320,9 +325,7 @@ TEST_F(DlgListTest, NotificationsOfAnotherDialogAreLeftAndPropertiesNeedTheirDia
 }
 
 TEST_F(DlgListTest, ToggledListOptionsAreStoredForEveryList) {
-  auto pane = MakePane(0);
-  pane->show();
-  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  auto pane = BoundPane(0);
   ASSERT_EQ(settings.GetOption(kOptionReadTicks), 1u);
   ASSERT_EQ(settings.GetOption(kOptionMarkNewMessages), 1u);
   EXPECT_TRUE(pane->ListDialog().onCommand(tlcmd::ShowRead));
@@ -340,9 +343,7 @@ TEST_F(DlgListTest, ToggledListOptionsAreStoredForEveryList) {
 
 TEST_F(DlgListTest, MailingNeedsTheMailAndTakesTheSelectedHits) {
   ServicesGuard guard;
-  auto pane = MakePane(0);
-  pane->show();
-  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  auto pane = BoundPane(0);
   zui::CmdUI before(tlcmd::SendByMail);
   pane->OnUpdateCommand(&before);
   EXPECT_FALSE(before.enabled());

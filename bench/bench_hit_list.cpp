@@ -14,7 +14,8 @@
 // Argument: the recherche type of the pane (0 news: title list with header,
 // 1 archive: block rows).
 // - The hit-list dialog alone (no server): removing 1,000 ranges from
-//   100,000 rows in one step, and the switch from the title list to the film
+//   100,000 rows in one step, 1,000 hits arriving in one poll into 100,000
+//   rows, and the switch from the title list to the film
 //   view and back with 10,000 rows (the refill keeping the position).
 #include "OffscreenBenchMain.h"
 #include "DemoConnection.h"
@@ -243,6 +244,25 @@ void BM_ListFilmSwitch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ListFilmSwitch)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 1,000 new hits of one poll into 100,000 rows, as the pane adds them (newest
+// first, the selection kept), with the repaint: the stall the user sees.
+void BM_ThousandArriveInOnePoll(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    CBenchDialog bench(100000);
+    bench.dialog->SetNewestFirst(true);
+    bench.dialog->SelectTreffer(50000, true);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    bench.dialog->AddNewTreffers(1000, true);
+    bench.dialog->ActiveList()->viewport()->repaint();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (bench.dialog->GetTrefferCount() != 101000) return state.SkipWithError("the rows did not arrive");
+  }
+}
+BENCHMARK(BM_ThousandArriveInOnePoll)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,8 +6,11 @@
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/HitListStrings.h"
+#include "HitList/ListColors.h"
+#include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/TLHeader.h"
+#include "HitList/TrefferServing.h"
 #include "HitList/SucheAccess.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
@@ -124,15 +127,7 @@ SearchRef CDlgList::GetSearch() {
   return SearchRef(suche.get());
 }
 
-CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) {
-  const int loaded = sucheaccess::IsTrefferLoaded(m_source->Suche(), searchIndex);
-  if (loaded == 0) return nullptr;
-  if (loaded == 1) {
-    CComPtr<IZavTreffer> hit;
-    return SUCCEEDED(m_source->Suche()->get_m_Treffer(searchIndex, 0, &hit)) ? hit : nullptr;
-  }
-  return m_source->LoadedHit(searchIndex);
-}
+CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) { return LoadedTrefferOf(*m_source, searchIndex); }
 
 // ----- the search -----
 
@@ -169,6 +164,15 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
       if (CFMSplitterBase* pane = FrameSet().SplitterOf(splitter, CZavFrameSetInfo::ClassOfFrameId(splitter)))
         pane->SetPaneState(static_cast<int>(FrameServices().GetDlgPlacement(RechercheTyp(), u"SearchCenter"_qs)), true);
     BeginRedrawLock();
+    // The poller posts no new hits of the search while the list takes its count: those
+    // counted meanwhile are caught by the second reading of the count below.
+    const CPollerMessagesHold hold([this](bool lock) {
+      try {
+        m_dialog->LockPollerMessages(lock);
+      } catch (const _com_error&) {
+        // A connection that cannot hold its poller leaves the second reading to catch up.
+      }
+    });
     AdviseSuche(true);
     m_dialog->List().GetHeader()->SetColumnVisible(u"Alarmname"_qs, RechercheTyp() == 4);
     BeginRedrawLock();
@@ -223,22 +227,7 @@ void CDlgList::SwitchTrefferListenView(int presentation) {
 void CDlgList::ApplyListSettings(bool fromSettings) {
   BeginRedrawLock();
   IHitListSettings& settings = HitListSettings();
-  auto colour = [&](int id) { return settings.GetColor(id); };
-  TLListColors colours;
-  colours.selBack = colour(1);
-  colours.selText = colour(2);
-  colours.selBackNoFocus = colour(50);
-  colours.selTextNoFocus = colour(52);
-  colours.evenLine = colour(11);
-  colours.oddLine = colour(12);
-  colours.prio12 = colour(16);
-  colours.prio34 = colour(17);
-  colours.previewEvenLine = colour(13);
-  colours.previewOddLine = colour(14);
-  colours.marker = colour(15);
-  colours.prio5up = colour(18);
-  colours.fore = colour(0);
-  m_dialog->SetListColors(colours);
+  m_dialog->SetListColors(ListColorsFromSettings(settings, IsExternalSearchTab()));
   SetListColumns(fromSettings);
   if (CComPtr<IZavSuche> suche = GetSuche())
     sucheaccess::SetWantVorschau(suche, RechercheTyp() == 2 ? 2 : static_cast<int>(settings.GetOption(kOptionPreviewKind)));
@@ -286,18 +275,7 @@ void CDlgList::SyncTrefferCount() {
 
 // ----- messages -----
 
-void CDlgList::OnNeedData(int searchIndex) {
-  if (searchIndex < 0 || searchIndex >= HostTrefferCount()) return;
-  if (CComPtr<IZavTreffer> hit = HostLoadedTreffer(searchIndex)) {
-    m_dialog->SetItem(searchIndex, hit);
-    return;
-  }
-  if (m_source->IsDone(searchIndex)) {
-    m_dialog->SetItemMissing(searchIndex);
-    return;
-  }
-  m_source->RequestBlock(searchIndex);
-}
+void CDlgList::OnNeedData(int searchIndex) { ServeTreffer(*m_source, *m_dialog, searchIndex); }
 
 void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
   if (generation != m_generation) return; // a block of the search before
@@ -305,16 +283,7 @@ void CDlgList::OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block) {
     m_firstBlockLogged = true;
     AppServices().TimestampLog(QStringLiteral("Hit list got its first hits"));
   }
-  CTLControl* list = m_dialog->ActiveList();
-  if (list) list->LockRedraw();
-  for (int index = block.first; index <= block.last; ++index) {
-    if (CComPtr<IZavTreffer> hit = HostLoadedTreffer(index)) m_dialog->SetItem(index, hit);
-    else if (m_source->IsDone(index)) m_dialog->SetItemMissing(index);
-  }
-  if (list) {
-    list->SetRedrawPending();
-    list->UnlockRedraw();
-  }
+  ServeBlock(*m_source, *m_dialog, block);
 }
 
 void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
@@ -328,18 +297,24 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
   if (!suche || !IsOwnSearchId(suche, rechercheId)) return;
   const int before = m_dialog->GetTrefferCount();
   m_source->OnInserted(m_dialog->GetNewestFirst() ? 0 : std::max(0, before), static_cast<int>(count));
-  for (ULONG i = 0; i < count; ++i) m_dialog->AddNewTreffer(true);
+  m_dialog->AddNewTreffers(static_cast<int>(count), true);
+  AppServices().TimestampLog(QStringLiteral("Hit list got %1 new hits").arg(count));
   if (isVisible()) UpdateListTitle(-1);
   else m_TitleStale = true;
+  AfterTrefferArrived();
 }
 
 void CDlgList::OnRemoveTrefferReceived(const TLRemovedRanges& removed) {
-  m_source->OnRemoved(removed.ranges);
-  m_dialog->RemoveTreffer(removed.ranges);
+  if (GetSuche() && !removed.ranges.empty()) {
+    m_source->OnRemoved(removed.ranges);
+    m_dialog->RemoveTreffer(removed.ranges);
+    AfterTrefferRemoved();
+  }
   UpdateListTitle(-1);
 }
 
 LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
+  if (IsDialogNotification(message)) return 0;
   switch (message.message) {
     case WM_TL_NEEDDATA: OnNeedData(static_cast<int>(message.lParam)); return 0;
     case WM_TL_BLOCKLOADED:
@@ -358,7 +333,17 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
         OnRemoveTrefferReceived(**removed);
       message.payload.reset();
       return 0;
-    case WM_CLUSTERING_AVAILABLE: m_ClusteringPending = true; return 0;
+    case WM_CLUSTERING_AVAILABLE: OnClusteringMessage(static_cast<USHORT>(message.wParam)); return 0;
+    case WM_TL_PROPERTIES: ShowProperties(static_cast<int>(message.lParam)); return 0;
+    case WM_TL_OPENATTACHMENT:
+    case WM_TL_ATTACHMENTRESET: ForwardToAttachmentViewer(message); return 0;
+    case WM_TL_SAVERESULT:
+    case WM_TL_PRINTRESULT:
+      // A service installed for the pane runs them; without one the main view's save and print do.
+      if (const LRESULT handled = OnOutputMessage(message.message)) return handled;
+      return RunViewOutput(message) ? 1 : 0;
+    case WM_TL_GOBACK: return OnOutputMessage(message.message);
+    case WM_TL_OPTIONSCHANGED: OnListOptionsChanged(); return 0;
     case WM_TL_COLUMNSCHANGED: StoreColumnLayout(); return 0;
     case WM_TL_LISTSTATE:
     case WM_TL_SELECTIONSTATE: UpdateListTitle(-1); return 0;
@@ -368,6 +353,6 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
       return 0;
     case WM_TL_ACTIVATED: ClearTextPane(); return 0;
     case WM_TL_CHAINSEARCH: RunChainSearch(static_cast<int>(message.lParam)); return 0;
-    default: return OnOutputMessage(message) ? 1 : IDlgList::onAppMessage(message);
+    default: return IDlgList::onAppMessage(message);
   }
 }

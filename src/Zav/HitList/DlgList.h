@@ -80,6 +80,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   void ApplyListSettings(bool fromSettings);
   void SetListColumns(bool fromSettings);
   void UpdateListTitle(int count);
+  // The cost centre the status line shows for the pane's kind: its search center's, else the program's.
+  QString CostCentreText();
   // Gives the pane's tab the titles of its search.
   void StoreTabTitles();
   void SyncTrefferCount();
@@ -118,12 +120,27 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   void RunChainSearch(int index);
   // The shared commands the list's dialog answers itself (copy, mail, folders, …).
   bool ForwardsToDialog(UINT id);
-  // The dialog's save and print requests, run by the main view; false for other messages.
-  bool OnOutputMessage(const zui::AppMessage& message);
+  // The dialog's save and print requests, run by the main view's save and print; false for other messages.
+  bool RunViewOutput(const zui::AppMessage& message);
+  // A tab of the external search (origin 17) in its own colours, unless [USERTYPE] EXT_SEARCH_TAB is 0.
+  bool IsExternalSearchTab() const;
+  // A hit index of the search with an edition of that hit (0: the hit itself).
+  bool IsValidTrefferIndex(int index, int version);
+  // Removes the selected hits: out of the shown folder, or from the inbox
+  // into the folder of deleted articles; the full text of one of them is cleared. 1.
+  int RemoveSelectedTreffers(int flag);
+  // Shows the list options as the settings hold them now.
+  void ApplyListOptions();
+  // Saves the pane's search as a template of the user; true when saved.
+  bool SaveAsSearchTemplate();
+  bool CanMailTreffer();
+  void MailTreffer();
 
  protected:
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The presentation the pane shows for its kind (the title list for an
@@ -136,6 +153,17 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   void OnNeedData(int searchIndex);
   void OnBlockLoaded(WPARAM generation, const TLBlockLoaded& block);
   void StoreColumnLayout();
+  // A notification of the list dialog that another dialog sent: not the pane's to answer.
+  bool IsDialogNotification(const zui::AppMessage& message) const;
+  CComPtr<IZavTreffer> TrefferAt(int index);
+  void ShowProperties(int index);
+  void ForwardToAttachmentViewer(zui::AppMessage& message);
+  void OnListOptionsChanged();
+  LRESULT OnOutputMessage(UINT message);
+  void AfterTrefferArrived();
+  void AfterTrefferRemoved();
+  void OnClusteringMessage(USHORT rechercheId);
+  void RefreshClustering();
   void PlaceChildren();
   // The title bar that shows the list's caption and hit count; null when none does.
   CFMPaneTitleWnd* ListTitleWnd();

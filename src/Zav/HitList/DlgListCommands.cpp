@@ -3,6 +3,7 @@
 // these commands.
 #include "HitList/DlgList.h"
 
+#include "HitList/ListPaneServices.h"
 #include "HitList/TLControl.h"
 #include "ListDialog/ZavTrefferListeDlg.h"
 #include "middleware/interfaces/IZavSuche.h"
@@ -17,6 +18,9 @@ constexpr UINT kCmdViewFilm = 32774;
 constexpr UINT kCmdViewGallery = 32775;
 constexpr UINT kCmdFind = 57636;
 constexpr UINT kCmdFindNext = 57640;
+constexpr UINT kCmdProperties = 32781;
+constexpr UINT kCmdBack = 33183;
+constexpr UINT kCmdMail = 33318;
 constexpr int kAppointmentType = 7;
 
 constexpr UINT kStringFindError = 650;
@@ -57,6 +61,13 @@ bool CDlgList::OnCommandEx(UINT id) {
     case kCmdViewGallery:
       if (shown != 4) SwitchTrefferListenView(4);
       return true;
+    case kCmdMail:
+      // A mail service installed for the pane takes the hits; otherwise the list's dialog mails them.
+      if (CanMailTreffer()) {
+        MailTreffer();
+        return true;
+      }
+      [[fallthrough]];
     default:
       if (ForwardsToDialog(id) && m_dialog->Active() && m_dialog->onCommand(id)) return true;
       return IDlgList::OnCommandEx(id);
@@ -90,8 +101,27 @@ void CDlgList::OnUpdateCommand(zui::CmdUI* ui) {
       return;
     case kCmdFind:
     case kCmdFindNext: ui->Enable(HostTrefferCount() > 0); return;
-    default:
-      if (ForwardsToDialog(ui->m_nID) && m_dialog->Active() && m_dialog->onUpdateCommand(*ui)) return;
-      IDlgList::OnUpdateCommand(ui);
+    case kCmdMail:
+      if (ListPaneServices().mailTreffer) {
+        ui->Enable(CanMailTreffer());
+        return;
+      }
+      break;
+    case kCmdProperties:
+      // Without the properties dialog the command would do nothing.
+      if (!ListPaneServices().showProperties) {
+        ui->Enable(false);
+        return;
+      }
+      break;
+    case kCmdBack:
+      if (type == kAlarmsType) {
+        ui->Enable(false);
+        return;
+      }
+      break;
+    default: break;
   }
+  if (ForwardsToDialog(ui->m_nID) && m_dialog->Active() && m_dialog->onUpdateCommand(*ui)) return;
+  IDlgList::OnUpdateCommand(ui);
 }

@@ -24,7 +24,7 @@ bool CDlgList::ForwardsToDialog(UINT id) {
   return IsSharedCommand(id) && id != kViewSave && id != 33320 && id != 32793;
 }
 
-bool CDlgList::OnOutputMessage(const zui::AppMessage& message) {
+bool CDlgList::RunViewOutput(const zui::AppMessage& message) {
   if (message.message != WM_TL_SAVE && message.message != WM_TL_PRINT) return false;
   if (zui::CommandRouter* router = zui::CommandRouter::forWindow(window()))
     router->execute(message.message == WM_TL_SAVE ? kViewSave : kViewPrint);

@@ -2,6 +2,7 @@
 // produced the search, and the list's title with the hit count.
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/PaneTitleWnd.h"
 #include "HitList/DlgList.h"
@@ -143,6 +144,17 @@ void CDlgList::UpdateListTitle(int count) {
   if (suche)
     if (auto* settings = PaneAs<ISearchSettingsPane>(FrameSet().GetDialog(kSearchSettingsFrame)))
       settings->SetHitListText(status);
+  if (document) document->SetCostCentre(CostCentreText());
+}
+
+QString CDlgList::CostCentreText() {
+  const int type = RechercheTyp();
+  if (type < 0 || type > 3) return {};
+  // The field-groups kind has a search center of its own.
+  CFMDialogBase* center = type == 3 ? FrameSet().GetDlgFieldGroupsSearchCenter<CFMDialogBase>()
+                                    : FrameSet().GetDlgSearchCenter<CFMDialogBase>();
+  if (auto* pane = PaneAs<ISearchCenterTabPane>(center)) return pane->GetKostenstelle();
+  return AppServices().GetKostenstelle();
 }
 
 void CDlgList::StoreTabTitles() {

@@ -48,14 +48,15 @@ void CTLRowTable::SetAllPinned(bool on) {
   }
 }
 
-void CTLRowTable::Insert(int row, std::uint8_t flags) {
+void CTLRowTable::Insert(int row, std::uint8_t flags, int count) {
+  if (count <= 0) return;
   row = std::clamp(row, 0, Count());
   flags = static_cast<std::uint8_t>(flags & ~kRowPinned);
-  m_flags.insert(m_flags.begin() + row, flags);
-  Tally(flags, 1);
+  m_flags.insert(m_flags.begin() + row, static_cast<std::size_t>(count), flags);
+  Tally(flags, count);
   for (int& p : m_pinned)
-    if (p >= row) ++p;
-  m_heights.Insert(row, 1);
+    if (p >= row) p += count;
+  m_heights.Insert(row, count);
 }
 
 void CTLRowTable::Remove(int row) {

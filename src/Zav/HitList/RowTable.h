@@ -44,8 +44,8 @@ class CTLRowTable {
   bool SetPinned(int row, bool on);
   void SetAllPinned(bool on);
 
-  // A new row before row with the given flags; later rows move down by one.
-  void Insert(int row, std::uint8_t flags);
+  // count new rows before row with the given flags; later rows move down by count.
+  void Insert(int row, std::uint8_t flags, int count = 1);
   // Removes one row; later rows move up by one.
   void Remove(int row);
   // Keeps the rows whose newIndex is not -1 (newIndex.size() == Count()).

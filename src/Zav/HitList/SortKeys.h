@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct IZavTreffer;
@@ -61,6 +62,9 @@ std::optional<std::int64_t> PackTime(int year, int month, int day, int hour, int
 // Made once per hit as UTF-8 (whose bytes order as the code points do), so
 // that two keys compare as plain bytes.
 std::string TextKey(const QString& text);
+std::string TextKey(std::u16string_view text);
+// The same key made by normalising the whole text, as texts beyond the Latin letters are.
+std::string TextKeyGeneral(const QString& text);
 
 // Reads the hit's values for the criterion; a value the hit does not offer stays empty.
 class CSortKeyReader {

@@ -464,26 +464,28 @@ void CTLControl::SetPinnedView(bool on) {
 
 // ----- arrival and removal -----
 
-int CTLControl::InsertTreffer(bool atTop) {
+int CTLControl::InsertTreffers(bool atTop, int count) {
+  if (count <= 0) return -1;
   LockRedraw();
   const bool wasEmpty = m_rows.Count() == 0;
   if (wasEmpty) m_top = m_largestTop = m_lastVisible = 0;
   std::uint8_t flags = kRowArrived;
   if (m_owner && m_owner->GetHighlightNewHits()) flags |= kRowNewHit;
   int result;
+  // One shift of the rows for the whole arrival: the row table and its height sums move once.
   if (atTop) {
-    ShiftLiveRows(0, 1);
-    m_rows.Insert(0, flags);
+    ShiftLiveRows(0, count);
+    m_rows.Insert(0, flags, count);
     const int last = m_rows.Count() - 1;
     if (!wasEmpty) {
-      m_top = std::min(m_top + 1, last);
-      m_largestTop = std::min(m_largestTop + 1, last);
-      m_lastVisible = std::min(m_lastVisible + 1, last);
-      m_anchor = std::min(m_anchor + 1, last);
+      m_top = std::min(m_top + count, last);
+      m_largestTop = std::min(m_largestTop + count, last);
+      m_lastVisible = std::min(m_lastVisible + count, last);
+      m_anchor = std::min(m_anchor + count, last);
     }
     result = 0;
   } else {
-    m_rows.Insert(m_rows.Count(), flags);
+    m_rows.Insert(m_rows.Count(), flags, count);
     result = m_rows.Count() - 1;
   }
   if (wasEmpty) m_top = 0;

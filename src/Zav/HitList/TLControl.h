@@ -66,7 +66,8 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   bool IsSelectionEmpty() override { return m_rows.SelectedCount() == 0; }
   bool HasSelection() override { return m_focus >= 0 || m_rows.SelectedCount() > 0; }
   int GetSelectedCount() override { return m_rows.SelectedCount(); }
-  int InsertTreffer(bool atTop) override;
+  int InsertTreffer(bool atTop) override { return InsertTreffers(atTop, 1); }
+  int InsertTreffers(bool atTop, int count) override;
   bool RemoveTreffer(IZavTreffer* hit, int* row) override;
   int AnimateRow(int row, int mode) override;
   void RefreshVisibleReadState() override;

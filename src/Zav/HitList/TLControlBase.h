@@ -46,6 +46,12 @@ class CTLControlBase {
   virtual bool HasSelection() { return false; }
   virtual int GetSelectedCount() { return 0; }
   virtual int InsertTreffer(bool atTop) { (void)atTop; return 0; }
+  // count new hits at once (one poll's arrivals); the row of the last, as InsertTreffer gives it.
+  virtual int InsertTreffers(bool atTop, int count) {
+    int row = -1;
+    for (int i = 0; i < count; ++i) row = InsertTreffer(atTop);
+    return row;
+  }
   virtual bool RemoveTreffer(IZavTreffer* hit, int* row) {
     (void)hit;
     if (row) *row = -1;

@@ -1,4 +1,5 @@
 #include "HitList/TLTreffer.h"
+#include "HitList/TLOwner.h"
 
 #include "HitList/RowTable.h"
 #include "HitList/DefaultColumns.h"

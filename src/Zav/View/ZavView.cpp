@@ -6,6 +6,7 @@
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "HitList/DlgInboxComplete.h"
 #include "Panes/ZavDialogBase.h"
 #include "StartPage/DlgStart.h"
 #include "StartPage/DlgStartProducts.h"
@@ -112,7 +113,11 @@ bool CZavView::SetFrameLayout(CFMFrameInfo* root) {
   return true;
 }
 
-CFMDialogBase* CZavView::GetListPane() { return GetFrameSetInfo().GetDlgList<CFMDialogBase>(); }
+CFMDialogBase* CZavView::GetListPane() {
+  // The open dialog of deleted inbox articles stands for the list, so that saving and copying reach it.
+  if (CDlgInboxComplete* inbox = CDlgInboxComplete::Current()) return inbox;
+  return GetFrameSetInfo().GetDlgList<CFMDialogBase>();
+}
 
 bool CZavView::IsListReady() {
   auto* list = PaneAs<IListViewPane>(GetListPane());

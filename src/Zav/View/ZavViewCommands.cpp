@@ -9,6 +9,7 @@
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "FrameSupport/ZavPropertySheet.h"
+#include "HitList/DlgInboxComplete.h"
 #include "Panes/ZavDialogBase.h"
 #include "StartPage/DlgStartTopItems.h"
 #include "View/CommandIds.h"
@@ -32,7 +33,7 @@ constexpr UINT kSignedInCommands[] = {33116, 33136, 33137, 33138, 33139, 33140, 
 
 // Commands whose dialogs come with later areas: not offered until they land.
 constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres, cmd::Usage,          cmd::UsagePex,  cmd::StartBatch,
-                                     cmd::StartConfiguration, cmd::DeletedInbox, cmd::PdfChain};
+                                     cmd::StartConfiguration, cmd::PdfChain};
 
 bool IsAwaitingDialog(UINT id) {
   return std::find(std::begin(kAwaitingDialogs), std::end(kAwaitingDialogs), id) != std::end(kAwaitingDialogs);
@@ -78,6 +79,11 @@ bool CZavView::onCommand(UINT id) {
       return true;
     case cmd::OpenFieldGroups: OpenTabOfType(3); return true;
     case cmd::OpenInbox: OpenTabOfType(6); return true;
+    case cmd::DeletedInbox: {
+      CDlgInboxComplete dialog;
+      dialog.DoModal();
+      return true;
+    }
     case cmd::NewTab: m_doc.OpenSearchTab(7, -1, QString(), true, true); return true;
     case cmd::CloseTab:
     case cmd::CloseTabW: CloseActiveTab(); return true;
@@ -234,6 +240,16 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
   }
   if (id == cmd::EditProfiles || id == cmd::Timeout) {
     ui.Enable(in && (id == cmd::EditProfiles ? static_cast<bool>(m_profileDialog) : static_cast<bool>(m_timeoutDialog)));
+    return true;
+  }
+  if (id == cmd::DeletedInbox) {
+    bool monitoring = false;
+    try {
+      monitoring = in && AppServices().NevoErlaubt();
+    } catch (const _com_error&) {
+      monitoring = false;
+    }
+    ui.Enable(monitoring && !CDlgInboxComplete::Current());
     return true;
   }
   if (IsSignedInCommand(id)) {

@@ -5,6 +5,9 @@
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/ListColors.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListPaneServices.h"
 #include "HitList/SucheAccess.h"
 #include "HitList/TLHeader.h"
 #include "ServerSession.h"
@@ -34,6 +37,24 @@ TEST(DlgListLayout, OnlyTheAlertListHasTheAlarmBarAboveIt) {
     EXPECT_EQ(layout.list, c.list) << c.type << c.hasBar;
   }
   EXPECT_EQ(CDlgList::LayoutPane(500, 30, 4, true).list.height(), 0); // never negative
+}
+
+TEST(DlgListColours, AnExternalSearchTabTakesItsOwnSelectionLineAndPriorityColours) {
+  struct ColourIds : CDefaultHitListSettings {
+    COLORREF GetColor(int id) override { return static_cast<COLORREF>(id); }
+  } settings;
+  struct Case {
+    bool external;
+    std::vector<COLORREF> expected; // selection (back, text, no focus back, text), lines, priorities, preview, marker, 5+, fore
+  } cases[] = {{false, {1, 2, 50, 52, 11, 12, 16, 17, 13, 14, 15, 18, 0}},
+               {true, {67, 66, 69, 68, 71, 70, 73, 72, 13, 14, 15, 18, 0}}};
+  for (const Case& c : cases) {
+    const TLListColors k = ListColorsFromSettings(settings, c.external);
+    EXPECT_EQ((std::vector<COLORREF>{k.selBack, k.selText, k.selBackNoFocus, k.selTextNoFocus, k.evenLine, k.oddLine,
+                                     k.prio12, k.prio34, k.previewEvenLine, k.previewOddLine, k.marker, k.prio5up, k.fore}),
+              c.expected)
+        << c.external;
+  }
 }
 
 class DlgListTest : public ::testing::Test {
@@ -67,6 +88,14 @@ class DlgListTest : public ::testing::Test {
     hit->get_m_Titel(&title);
     return QString::fromStdU16String(std::u16string(title.view()));
   }
+  // A shown pane of the kind that holds the test's search.
+  std::unique_ptr<CDlgList> BoundPane(int type) {
+    auto pane = MakePane(type);
+    pane->show();
+    pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+    return pane;
+  }
+  static WPARAM ListId(CDlgList& pane) { return static_cast<WPARAM>(zui::windowId(&pane.ListDialog())); }
   bool RowLoaded(CDlgList& pane, int row) {
     CTLControl* list = pane.ListDialog().ActiveList();
     return list && list->Rows().Has(row, kRowLoaded);
@@ -225,6 +254,15 @@ TEST_F(DlgListTest, TheViewCommandsShowTheirStateAndTheGalleryStaysOffForTextSou
   zui::CmdUI filmAgain(32774);
   pane->OnUpdateCommand(&filmAgain);
   EXPECT_EQ(filmAgain.check(), pane->GetListView() == 2 ? 1 : 0);
+  // The list's own tool bar offers the views as the pane does, and its buttons switch them.
+  zui::CmdUI listTitle(32773), listGallery(32775);
+  pane->ListDialog().onUpdateCommand(listTitle);
+  pane->ListDialog().onUpdateCommand(listGallery);
+  EXPECT_TRUE(listTitle.enabled());
+  EXPECT_FALSE(listGallery.enabled());
+  const int shown = pane->GetListView();
+  EXPECT_TRUE(pane->ListDialog().onCommand(shown == 2 ? 32773 : 32774));
+  EXPECT_NE(pane->GetListView(), shown);
 }
 
 TEST_F(DlgListTest, OpeningTheFocusedHitNeedsOneAndAChainSearchNeedsAHitAndADocument) {
@@ -245,8 +283,93 @@ TEST_F(DlgListTest, OpeningTheFocusedHitNeedsOneAndAChainSearchNeedsAHitAndADocu
   // Without a document to show the chain in, and for hits the search does not hold, nothing runs.
   const std::int64_t before = server->ServerCalls("r_DoRechercheKette");
   for (LPARAM index : {LPARAM(3), LPARAM(-1), LPARAM(hits)})
-    EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_CHAINSEARCH, 0, index), 0) << index;
+    EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_CHAINSEARCH, ListId(*pane), index), 0) << index;
   EXPECT_EQ(server->ServerCalls("r_DoRechercheKette"), before);
+}
+
+// The services of the areas beside the list are the program's: each test puts back what it set.
+struct ServicesGuard {
+  ~ServicesGuard() { ListPaneServices() = {}; }
+};
+
+TEST_F(DlgListTest, NotificationsOfAnotherDialogAreLeftAndPropertiesNeedTheirDialog) {
+  ServicesGuard guard;
+  auto pane = BoundPane(0);
+  zui::CmdUI offered(tlcmd::Properties);
+  pane->ListDialog().onUpdateCommand(offered);
+  EXPECT_FALSE(offered.enabled()); // no properties dialog: nothing to show them in
+
+  std::vector<std::pair<QString, int>> shown;
+  ListPaneServices().showProperties = [&](QWidget*, IUnknown* hit, int type) {
+    CComQIPtr<IZavTreffer> treffer(hit);
+    CComBSTR title;
+    if (treffer) treffer->get_m_Titel(&title);
+    shown.emplace_back(QString::fromStdU16String(std::u16string(title.view())), type);
+  };
+  zui::CmdUI now(tlcmd::Properties);
+  pane->ListDialog().onUpdateCommand(now);
+  EXPECT_TRUE(now.enabled());
+  EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_PROPERTIES, 0, 3), 0); // another dialog's
+  for (LPARAM index : {LPARAM(-1), LPARAM(hits)}) zui::sendAppMessage(pane.get(), WM_TL_PROPERTIES, ListId(*pane), index);
+  EXPECT_TRUE(shown.empty());
+  zui::sendAppMessage(pane.get(), WM_TL_PROPERTIES, ListId(*pane), 3);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::make_pair(Title(3), 0));
+
+  // Saving and printing the result wait for the output.
+  EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_SAVERESULT, ListId(*pane), 0), 0);
+  int printed = 0;
+  ListPaneServices().printResult = [&](QWidget* from) { printed += from == pane.get(); };
+  EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_PRINTRESULT, ListId(*pane), 0), 1);
+  EXPECT_EQ(printed, 1);
+}
+
+TEST_F(DlgListTest, ToggledListOptionsAreStoredForEveryList) {
+  auto pane = BoundPane(0);
+  ASSERT_EQ(settings.GetOption(kOptionReadTicks), 1u);
+  ASSERT_EQ(settings.GetOption(kOptionMarkNewMessages), 1u);
+  EXPECT_TRUE(pane->ListDialog().onCommand(tlcmd::ShowRead));
+  EXPECT_EQ(settings.GetOption(kOptionReadTicks), 0u);
+  EXPECT_TRUE(pane->ListDialog().onCommand(tlcmd::MarkNew));
+  EXPECT_EQ(settings.GetOption(kOptionMarkNewMessages), 0u);
+  EXPECT_TRUE(pane->ListDialog().onCommand(tlcmd::JumpToNewest));
+  EXPECT_EQ(settings.GetOption(kOptionJumpToNewMessage), 1u);
+  // Another list takes them up when the options are applied.
+  auto other = MakePane(0);
+  other->ApplyListOptions();
+  EXPECT_FALSE(other->ListDialog().GetShowReadTicks());
+  EXPECT_FALSE(other->ListDialog().GetHighlightNewHits());
+}
+
+TEST_F(DlgListTest, MailingNeedsTheMailAndTakesTheSelectedHits) {
+  ServicesGuard guard;
+  auto pane = BoundPane(0);
+  zui::CmdUI before(tlcmd::SendByMail);
+  pane->OnUpdateCommand(&before);
+  EXPECT_FALSE(before.enabled());
+
+  std::vector<QString> mailed;
+  ListPaneServices().mailTreffer = [&](QWidget*, IUnknown* search, const std::vector<HitRef>& selected) {
+    EXPECT_EQ(search, suche.get());
+    for (const HitRef& hit : selected) {
+      CComQIPtr<IZavTreffer> treffer(hit.get());
+      CComBSTR title;
+      treffer->get_m_Titel(&title);
+      mailed.push_back(QString::fromStdU16String(std::u16string(title.view())));
+    }
+    return true;
+  };
+  zui::CmdUI after(tlcmd::SendByMail);
+  pane->OnUpdateCommand(&after);
+  EXPECT_TRUE(after.enabled());
+  pane->ListDialog().SetSelection(-1, false);
+  pane->ListDialog().SetSelection(1, true);
+  pane->ListDialog().SetSelection(4, true);
+  EXPECT_TRUE(pane->OnCommandEx(tlcmd::SendByMail));
+  std::sort(mailed.begin(), mailed.end());
+  std::vector<QString> expected{Title(1), Title(4)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(mailed, expected);
 }
 
 } // namespace

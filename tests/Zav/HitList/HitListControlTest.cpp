@@ -204,6 +204,19 @@ TEST_F(HitListControlTest, ANewHitOnTopKeepsTheRowsInViewAndTheLastRemovalEmptie
   EXPECT_EQ(list->GetCurSel(), 13);
   EXPECT_TRUE(list->Rows().Has(0, kRowNewHit));
   EXPECT_EQ(list->InsertTreffer(false), 101);
+  // One poll's arrivals go in at once, as that many single arrivals would: the
+  // view, the selection and the pins move with them.
+  list->SetPinned(20, true);
+  EXPECT_EQ(list->InsertTreffers(true, 50), 0);
+  EXPECT_EQ(list->GetTrefferCount(), 152);
+  EXPECT_EQ(list->GetTopIndex(), 61);
+  EXPECT_EQ(list->GetCurSel(), 63);
+  EXPECT_EQ(list->Rows().Pinned(), (std::vector<int>{70}));
+  EXPECT_TRUE(list->Rows().Has(49, kRowNewHit));
+  EXPECT_TRUE(list->Rows().Has(50, kRowNewHit)); // the one before
+  EXPECT_FALSE(list->Rows().Has(51, kRowNewHit));
+  EXPECT_EQ(list->InsertTreffers(false, 3), 154);
+  EXPECT_EQ(list->Rows().Heights().Count(), 155);
 
   Make(true, 1);
   int removed = 0;

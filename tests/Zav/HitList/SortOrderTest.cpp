@@ -89,6 +89,11 @@ TEST(SortOrderTest, TextsCompareWithoutCaseAndAccentsFirst) {
     EXPECT_LT(TextKey(c.before), TextKey(c.after)) << c.before.toStdString() << " < " << c.after.toStdString();
   }
   EXPECT_EQ(TextKey(u"Berlin"_qs), TextKey(u"BERLIN"_qs)) << "case alone never orders";
+  // Latin texts take their keys from the per-letter tables, the rest by normalising the whole
+  // text: both give the same key, so the two kinds of text order together.
+  for (const QString& text : {u""_qs, u"Ölpreis ÄPFEL Straße Fußball"_qs, u"ǕǗ Œuvre Ĳssel ſ µ İ Ø Þ"_qs,
+                              u"Kraków Łódź Çağrı ñandú"_qs, u"Αθήνα Ölpreis"_qs, u"e\u0301clair"_qs})
+    EXPECT_EQ(TextKey(text), TextKeyGeneral(text)) << text.toStdString();
 }
 
 TEST(SortOrderTest, KeysAreReadFromTheHitsOnce) {

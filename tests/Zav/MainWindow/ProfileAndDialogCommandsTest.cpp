@@ -51,8 +51,13 @@ TEST(DialogCommands, CommandsWhoseDialogIsMissingAreNotOffered) {
   SignIn(services, *frame);
   zui::CommandRouter& router = frame->Router();
   for (UINT id : {cmd::EditProfiles, cmd::StartConfiguration, cmd::Timeout, cmd::CostCentres, cmd::Usage,
-                  cmd::UsagePex, cmd::StartBatch, cmd::DeletedInbox, cmd::PdfChain})
+                  cmd::UsagePex, cmd::StartBatch, cmd::PdfChain})
     EXPECT_FALSE(router.query(id).enabled()) << id;
+  // The deleted inbox articles are offered to a user of the monitoring.
+  services.app.nevoErlaubt = false;
+  EXPECT_FALSE(router.query(cmd::DeletedInbox).enabled());
+  services.app.nevoErlaubt = true;
+  EXPECT_TRUE(router.query(cmd::DeletedInbox).enabled());
   // The e-mail address and page set-up dialogs are there: their commands are offered while signed in.
   EXPECT_TRUE(router.query(cmd::EmailAddress).enabled());
   EXPECT_TRUE(router.query(cmd::PageSetup).enabled());

@@ -1,8 +1,9 @@
 // The hit list of the whole program on a virtual X display against a
 // zavserver of the test with a large store: a search of 100,000 and more
 // hits shown and scrolled from its first to its last rows with nothing but
-// block requests, in the title list and in the block list, and an empty list,
-// each searched from the search center as a user does. The screens are saved
+// block requests, in the title list and in the block list, an empty list, and
+// the feed's new messages arriving in a list the user looks at, each searched
+// from the search center as a user does. The screens are saved
 // as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "XDisplay.h"
@@ -32,6 +33,7 @@ zavtest::CTestServer& Server() {
     options.generate = kStoreSize;
     options.limits.threads = 4;
     options.limits.idleTimeoutSeconds = 60;
+    options.protocol.pollingIntervalSeconds = 1; // the feed's messages reach the list within a second
   });
   // The demo user's templates: the one the search center loads searches the whole archive.
   // and an e-mail address, so that the sign-in does not ask for one.
@@ -149,6 +151,37 @@ TEST_F(HitListDesktopTest, TheTitleListShowsAndScrollsAHundredThousandHitsByBloc
   ASSERT_TRUE(Settled());
   // From the last rows to the first and back: a block each for the pages shown, never a call per row.
   EXPECT_LE(Blocks() - before, 6);
+}
+
+TEST_F(HitListDesktopTest, NewHitsOfTheFeedArriveWhileTheUserScrollsAndTheViewStays) {
+  // The list keeps its place when hits arrive (the user does not ask to be taken to them).
+  StoreSetting(u"ZavList\\Jump2NewMessage", 0);
+  // A search below the server's limit of hits, so that messages arriving later join it.
+  Start("Polizei ODER Police");
+  const long hits = HitCount();
+  ASSERT_GT(hits, 1000) << anna.Log();
+  ASSERT_LT(hits, 100000) << anna.Log();
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ClickRow();
+  Key("Down Down Next");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-feed-before.png")));
+  const std::string before = zavtest::ReadFile(Artefact("hitlist-feed-before.png"));
+  // The feed adds its messages as the running server does; the client finds those of its search at its next poll.
+  ASSERT_EQ(Server().Server().Feed().AddNow(200), 200);
+  static const std::regex kArrived("Hit list got [0-9]+ new hits");
+  ASSERT_TRUE(zav->WaitFor([&] {
+    const std::string log = anna.Log();
+    return std::regex_search(log, kArrived);
+  }, std::chrono::seconds(30))) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-feed-arrived.png")));
+  // The new hits stand on top, marked as new.
+  ClickRow();
+  Key("ctrl+Home");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-feed-top.png")));
+  EXPECT_NE(zavtest::ReadFile(Artefact("hitlist-feed-top.png")), before);
 }
 
 TEST_F(HitListDesktopTest, TheBlockListShowsTitlesHeaderFieldsAndPinnedRows) {

@@ -9,8 +9,10 @@
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ListMenuRules.h"
+#include "HitList/ListPaneServices.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TrefferFields.h"
+#include "Panes/ZavDialogBase.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/Strings.h"
@@ -46,6 +48,9 @@ bool IsLaterCommand(UINT id) {
 constexpr UINT WM_TL_SAVE = 0xA009;
 constexpr UINT WM_TL_PRINT = 0xA00A;
 
+// The presentations are the holding pane's choice: it switches them and sets their check marks.
+bool IsPaneView(UINT id) { return id == TitleView || id == FilmView || id == GalleryView; }
+
 bool InFolderPane(int paneType) { return paneType == 0 || paneType == 1 || paneType == 3 || paneType == 4 || paneType == 5; }
 
 } // namespace
@@ -71,6 +76,8 @@ bool CZavTrefferListeDlg::HasContent() {
 }
 
 bool CZavTrefferListeDlg::onCommand(UINT id) {
+  if (IsPaneView(id))
+    if (auto* pane = dynamic_cast<CZavDialogBase*>(parentWidget()); pane && pane->OnCommandEx(id)) return true;
   if (!m_pActive) return false;
   if (OnListCommand(id)) return true;
   if (CTLControl* list = ActiveList()) return list->onCommand(id);
@@ -79,6 +86,11 @@ bool CZavTrefferListeDlg::onCommand(UINT id) {
 }
 
 bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
+  if (IsPaneView(ui.m_nID))
+    if (auto* pane = dynamic_cast<CZavDialogBase*>(parentWidget())) {
+      pane->OnUpdateCommand(&ui);
+      return true;
+    }
   if (!m_pActive) return false;
   if (OnUpdateListCommand(ui)) return true;
   if (CTLControl* list = ActiveList()) return list->onUpdateCommand(ui);
@@ -110,7 +122,8 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
     ui.Enable(state != 5 && state != 6 && state != 8 && HasContent());
     return true;
   }
-  case Properties: ui.Enable(HasContent()); return true;
+  // Without the properties dialog the command would do nothing.
+  case Properties: ui.Enable(HasContent() && ListPaneServices().showProperties); return true;
   case Copy:
   case CopyArticle:
   case Save:

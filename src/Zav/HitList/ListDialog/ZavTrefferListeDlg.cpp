@@ -278,11 +278,12 @@ QString CZavTrefferListeDlg::GetColumnLayout() const { return m_List->GetHeader(
 
 // ----- arrivals and removals -----
 
-void CZavTrefferListeDlg::AddNewTreffer(bool scroll) {
-  if (!m_pActive) return;
-  ++m_nTrefferCount;
-  const int row = m_pActive->InsertTreffer(m_bNewestFirst);
-  if (UsesClientSort()) m_SortMap->AddNewSearchIndex();
+void CZavTrefferListeDlg::AddNewTreffers(int count, bool scroll) {
+  if (!m_pActive || count <= 0) return;
+  m_nTrefferCount += count;
+  const int row = m_pActive->InsertTreffers(m_bNewestFirst, count);
+  if (UsesClientSort())
+    for (int i = 0; i < count; ++i) m_SortMap->AddNewSearchIndex();
   if (row < 0 || row >= m_pActive->GetTrefferCount()) return;
   if (m_bJumpToNewest && scroll) EnsureRowVisible(row);
   m_pActive->Redraw();

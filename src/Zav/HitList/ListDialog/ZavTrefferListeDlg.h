@@ -190,6 +190,7 @@ class CZavTrefferListeDlg : public QWidget,
   void SetMarkNew(bool on) { m_bMarkNew = on; }
   void SetShowRead(bool on);
   void SetJumpToNewest(bool on) { m_bJumpToNewest = on; }
+  bool GetJumpToNewest() const { return m_bJumpToNewest; }
   void SetSelectLast(bool on) { m_bSelectLast = on; }
   void SetListColors(const TLListColors& colors);
   void SetLineCount(int lines) { m_List2->SetTitleLines(lines); }
@@ -199,7 +200,9 @@ class CZavTrefferListeDlg : public QWidget,
   QString GetColumnLayout() const;
 
   // A newly arrived hit gets its row (at the top while new hits are on top).
-  void AddNewTreffer(bool scroll);
+  void AddNewTreffer(bool scroll) { AddNewTreffers(1, scroll); }
+  // The arrivals of one poll at once: the rows move once for all of them.
+  void AddNewTreffers(int count, bool scroll);
   // Removes the hits of the ranges (first, last, ascending).
   int RemoveTreffer(const std::vector<std::pair<int, int>>& ranges);
   // The search index of the focus row, -1 without one.

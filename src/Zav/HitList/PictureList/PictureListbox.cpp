@@ -127,7 +127,9 @@ int CPictureListbox::AddTreffer(std::unique_ptr<CTreffer> treffer) {
   auto* placeholder = new CAttachment; // owned by the CTreffer from here
   treffer->Add(placeholder);
   const int hitIndex = treffer->GetTrefferIndex();
-  m_hits[hitIndex] = std::move(treffer);
+  // A fill adds the hits in ascending order: each goes in at the end without a search of the tree.
+  if (m_hits.empty() || m_hits.rbegin()->first < hitIndex) m_hits.emplace_hint(m_hits.end(), hitIndex, std::move(treffer));
+  else m_hits[hitIndex] = std::move(treffer);
   const bool newestFirst = m_owner && m_owner->GetNewestFirst();
   const int target = newestFirst ? 0 : ItemCount() - 1;
   CRowItem* row = Row(target);

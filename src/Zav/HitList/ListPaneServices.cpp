@@ -1,0 +1,6 @@
+#include "HitList/ListPaneServices.h"
+
+CListPaneServices& ListPaneServices() {
+  static CListPaneServices services;
+  return services;
+}

@@ -1,0 +1,40 @@
+#include "HitList/TrefferServing.h"
+
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/SucheAccess.h"
+
+CComPtr<IZavTreffer> LoadedTrefferOf(const CTrefferSource& source, int searchIndex) {
+  const int loaded = sucheaccess::IsTrefferLoaded(source.Suche(), searchIndex);
+  if (loaded == 0) return nullptr;
+  if (loaded == 1) {
+    CComPtr<IZavTreffer> hit;
+    return SUCCEEDED(source.Suche()->get_m_Treffer(searchIndex, 0, &hit)) ? hit : nullptr;
+  }
+  return source.LoadedHit(searchIndex);
+}
+
+void ServeTreffer(CTrefferSource& source, CZavTrefferListeDlg& dialog, int searchIndex) {
+  if (searchIndex < 0 || searchIndex >= source.Count()) return;
+  if (CComPtr<IZavTreffer> hit = LoadedTrefferOf(source, searchIndex)) {
+    dialog.SetItem(searchIndex, hit);
+    return;
+  }
+  if (source.IsDone(searchIndex)) {
+    dialog.SetItemMissing(searchIndex);
+    return;
+  }
+  source.RequestBlock(searchIndex);
+}
+
+void ServeBlock(CTrefferSource& source, CZavTrefferListeDlg& dialog, const TLBlockLoaded& block) {
+  CTLControl* list = dialog.ActiveList();
+  if (list) list->LockRedraw();
+  for (int index = block.first; index <= block.last; ++index) {
+    if (CComPtr<IZavTreffer> hit = LoadedTrefferOf(source, index)) dialog.SetItem(index, hit);
+    else if (source.IsDone(index)) dialog.SetItemMissing(index);
+  }
+  if (list) {
+    list->SetRedrawPending();
+    list->UnlockRedraw();
+  }
+}

@@ -1,0 +1,101 @@
+// The dialog of deleted inbox articles against a server of the test: it lists
+// the station's folder of deleted articles, restores the selection (button or
+// double-click) into the inbox, keeps the list's delete and print commands
+// off and stands for the main view's list pane while it is open.
+#include "HitList/DlgInboxComplete.h"
+#include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
+#include "support/UiTest.h"
+#include "uikit/Commands.h"
+#include "uikit/Strings.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zuitest;
+
+TEST(DlgInboxCompleteLayout, TheButtonsStandBesideTheCentreBelowTheList) {
+  const QSize button(100, 24);
+  struct Case {
+    int width, height;
+    QRect list, restore, close;
+  } cases[] = {{600, 300, QRect(2, 2, 596, 266), QRect(190, 271, 100, 24), QRect(310, 271, 100, 24)},
+               {461, 207, QRect(2, 2, 457, 173), QRect(120, 178, 100, 24), QRect(240, 178, 100, 24)},
+               {20, 20, QRect(2, 2, 16, 0), QRect(-100, -9, 100, 24), QRect(20, -9, 100, 24)}};
+  for (const Case& c : cases) {
+    const CDlgInboxComplete::Layout layout = CDlgInboxComplete::LayoutFor(c.width, c.height, button, button);
+    EXPECT_EQ(layout.list, c.list) << c.width;
+    EXPECT_EQ(layout.restore, c.restore) << c.width;
+    EXPECT_EQ(layout.close, c.close) << c.width;
+  }
+}
+
+class DlgInboxCompleteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SetHitListSettings(&settings);
+    ASSERT_TRUE(server->SignedIn());
+  }
+  void TearDown() override { SetHitListSettings(nullptr); }
+
+  CDefaultHitListSettings settings;
+  std::unique_ptr<CServerSession> server = CServerSession::Start();
+};
+
+TEST_F(DlgInboxCompleteTest, ListsTheDeletedFolderKeepsDeleteAndPrintOffAndStandsForTheListWhileOpen) {
+  LONG recherchen = 0;
+  ASSERT_EQ(server->Connection()->get_m_NrOfRechercheNevo(&recherchen), S_OK);
+  ASSERT_GT(recherchen, CDlgInboxComplete::kDeletedRecherche);
+  CComPtr<IZavRechercheNevo> folder;
+  CComPtr<IZavSuche> deleted;
+  ASSERT_EQ(server->Connection()->get_m_RechercheNevo(CDlgInboxComplete::kDeletedRecherche, &folder), S_OK);
+  ASSERT_EQ(folder->get_m_Suche(&deleted), S_OK);
+  LONG count = -1;
+  deleted->get_m_NrOfTreffer(&count);
+
+  auto dialog = std::make_unique<CDlgInboxComplete>(server->Connection());
+  ASSERT_TRUE(dialog->CreateDlg(nullptr));
+  dialog->resize(690, 340);
+  dialog->show();
+  EXPECT_EQ(CDlgInboxComplete::Current(), dialog.get());
+  CTLControl* list = dialog->ListDialog().ActiveList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->HasHeader());
+  EXPECT_EQ(list->GetTrefferCount(), count);
+  EXPECT_EQ(dialog->RestoreButton()->text(), u"Wiederherstellen"_qs);
+  EXPECT_EQ(dialog->CloseButton()->text(), u"Schließen"_qs);
+
+  const auto listId = static_cast<WPARAM>(zui::windowId(&dialog->ListDialog()));
+  // A row of another list, or one past the end, is no row of this dialog.
+  EXPECT_EQ(zui::sendAppMessage(dialog.get(), WM_TL_NEEDDATA, 0, 0), 0);
+  EXPECT_EQ(zui::sendAppMessage(dialog.get(), WM_TL_NEEDDATA, listId, count), 1);
+  EXPECT_EQ(zui::sendAppMessage(dialog.get(), WM_TL_PRINTRESULT, listId, 0), 1);
+  zui::CmdUI remove(tlcmd::DeleteArticle);
+  dialog->ListDialog().onUpdateCommand(remove);
+  EXPECT_FALSE(remove.enabled());
+  // Nothing selected: a restore (or a double-click) moves nothing.
+  const std::int64_t moves = server->ServerCalls("r_NevoMoveTreffer");
+  EXPECT_EQ(zui::sendAppMessage(dialog.get(), WM_TL_DOUBLECLICK, listId, 0), 1);
+  EXPECT_EQ(server->ServerCalls("r_NevoMoveTreffer"), moves);
+
+  // The letter A alone is the list's; with Ctrl it is the dialog's select-all.
+  QKeyEvent plainA(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_qs);
+  EXPECT_FALSE(dialog->eventFilter(list->viewport(), &plainA));
+  QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(dialog->eventFilter(list->viewport(), &ctrlA));
+
+  dialog->OnCancel();
+  EXPECT_EQ(CDlgInboxComplete::Current(), nullptr);
+}
+
+} // namespace

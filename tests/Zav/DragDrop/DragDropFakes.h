@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins of the drag tests: hits with a title, a text and attachments of
+// Stand-ins of the drag and attachment tests: hits with a title, a text and attachments of
 // given kinds and formats, and a data provider that answers from them and
 // counts what it was asked.
 #include "DragDrop/DDDataProvider.h"
@@ -26,7 +26,7 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
   HRESULT get_m_Wert(BSTR, BSTR* out) override { return Text(u"/pictures/full.jpg"_qs, out); }
   HRESULT get_m_FileExtension(BSTR, BSTR* out) override { return Text(u"jpg"_qs, out); }
   HRESULT get_m_Preview(LONG* v) override { *v = 1; return S_OK; }
-  HRESULT get_m_Vollberechtigung(LONG* v) override { *v = 1; return S_OK; }
+  HRESULT get_m_Vollberechtigung(LONG* v) override { *v = fullRight; return S_OK; }
   HRESULT get_m_Warnen(LONG* v) override { *v = 0; return S_OK; }
   HRESULT put_m_Warnen(LONG) override { return S_OK; }
   HRESULT get_m_WarnText(BSTR* out) override { return Text({}, out); }
@@ -36,6 +36,7 @@ class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAn
 
   QString kind, formats;
   QByteArray content;
+  LONG fullRight = 1;
   std::vector<QString> saved; // the formats asked for
 
  private:

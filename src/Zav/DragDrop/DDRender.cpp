@@ -178,7 +178,7 @@ void CDDRender::StartDrag(QWidget* source) {
   m_dragPending = false;
   // The drag owns its data; Qt deletes the drag when it ends.
   auto* drag = new QDrag(source);
-  CDDDataObject* data = CreateDataObject().release();
+  QPointer<CDDDataObject> data = CreateDataObject().release();
   drag->setMimeData(data);
   const QPixmap image = DragImage();
   drag->setPixmap(image);

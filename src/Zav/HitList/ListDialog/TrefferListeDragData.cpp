@@ -76,8 +76,9 @@ void CTrefferListeDragData::StartDrag(QWidget* source, IZavTreffer* clicked) {
   m_render.SetTreffer(clicked);
   m_render.SetDataProvider(this);
   m_render.SetDragPending(true);
+  // The hit stays set: a target of another program may ask for the data
+  // after the drag's loop has ended.
   m_render.StartDrag(source);
-  m_render.SetTreffer(nullptr);
 }
 
 std::vector<CComPtr<IZavTreffer>> CTrefferListeDragData::GetSelectedTreffer(int flag, DDVariantList*) {

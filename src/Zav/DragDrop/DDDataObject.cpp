@@ -3,6 +3,7 @@
 #include "DragDrop/DDRender.h"
 
 #include <algorithm>
+#include <utility>
 
 CDDDataObject::CDDDataObject(CDDRender* renderer, std::vector<DDFormat> offered)
     : m_renderer(renderer), m_offered(std::move(offered)) {}
@@ -38,7 +39,9 @@ QVariant CDDDataObject::retrieveData(const QString& mimeType, QMetaType type) co
     Built built;
     bool ok = false;
     try {
-      ok = m_renderer->Render(format, m_dropped, built.bytes, built.image);
+      // The drop menu is asked once, by the first file request after the drop.
+      const bool menu = format == DDFormat::FileList && std::exchange(m_dropMenuWanted, false);
+      ok = m_renderer->Render(format, m_dropped, built.bytes, built.image, menu);
     } catch (...) {
       ok = false; // a middleware error counts as a failed rendering
     }

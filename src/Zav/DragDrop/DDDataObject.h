@@ -28,6 +28,8 @@ class CDDDataObject : public QMimeData {
 
   // The drop has happened (the mouse button went up over a target).
   void SetDropped(bool dropped) { m_dropped = dropped; }
+  // Ctrl was held at the drop: a file drop asks the drop menu first.
+  void SetDropMenuWanted(bool wanted) { m_dropMenuWanted = wanted; }
   bool IsDropped() const { return m_dropped; }
   bool IsAborted() const { return m_aborted; }
   // How many formats were built so far (none before a target asks).
@@ -45,6 +47,7 @@ class CDDDataObject : public QMimeData {
   CDDRender* m_renderer;
   std::vector<DDFormat> m_offered;
   bool m_dropped = false;
+  mutable bool m_dropMenuWanted = false;
   // Requests are answered from a const function; what they build is a cache.
   mutable bool m_aborted = false;
   mutable int m_renderCount = 0;

@@ -2,6 +2,7 @@
 
 #include "DragDrop/DDAttachments.h"
 #include "DragDrop/DDDataObject.h"
+#include "DragDrop/DDDropMenu.h"
 #include "DragDrop/DropFolder.h"
 
 #include "CommandBars/DockingDropTarget.h"
@@ -12,7 +13,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCursor>
 #include <QDrag>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -38,7 +41,10 @@ class CDropWatch : public QObject {
  public:
   explicit CDropWatch(CDDDataObject* data) : m_data(data) {}
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonRelease && m_data) m_data->SetDropped(true);
+    if (event->type() == QEvent::MouseButtonRelease && m_data) {
+      m_data->SetDropped(true);
+      m_data->SetDropMenuWanted(static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier);
+    }
     return false;
   }
 
@@ -194,7 +200,7 @@ void CDDRender::StartDrag(QWidget* source) {
 
 // ----- rendering -----
 
-bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image) {
+bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu) {
   if (format == DDFormat::InternHwnd) return RenderInternHwnd(bytes);
   ApplyUserOptions();
   switch (format) {
@@ -205,6 +211,7 @@ bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage&
     case DDFormat::Bitmap: return RenderBitmap(bytes, image);
     case DDFormat::BrantelXml: return dropped ? RenderBrantelXml(bytes) : true;
     case DDFormat::FileList: {
+      if (dropMenu && !ApplyDropMenu()) return false;
       if (m_dropMenuPictureFormat) m_options.pictureFormat = m_dropMenuPictureFormat;
       const std::optional<QStringList> paths = RenderFileNameTextPict(true);
       if (!paths) return false;
@@ -228,6 +235,21 @@ void CDDRender::ApplyUserOptions() {
   else if (m_options.mode == dd::kModeGraphic) x = ResolveGraphicFormat(u, CollectAttachmentFormats());
   else if (m_options.mode == dd::kModeItems) x = u;
   if (x & dd::kPictureAndGraphicBits) m_options.pictureFormat = x & dd::kPictureAndGraphicBits;
+}
+
+bool CDDRender::ApplyDropMenu() {
+  DWORD available = CollectAttachmentFormats();
+  if (m_options.mode == dd::kModeItems) available &= ~DWORD{0xF};
+  const std::optional<CDDOptions> choice = dropMenu ? dropMenu(available) : RunDropMenu(available, QCursor::pos());
+  if (!choice) return false;
+  m_bAttachmentsRendered = false;
+  if (!choice->optionWord) return true;
+  m_dropMenuPictureFormat = choice->pictureFormat;
+  m_options.optionWord = choice->optionWord;
+  m_options.pictureFormat = choice->pictureFormat;
+  m_options.exportMode = choice->exportMode;
+  ResetRenderedFiles();
+  return true;
 }
 
 bool CDDRender::ProviderTexts(bool listKind, DDTexts& out) {

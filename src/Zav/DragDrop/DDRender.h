@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -74,7 +75,10 @@ class CDDRender {
   // ----- rendering, asked by the data object -----
   // Builds one format: the bytes (and for a picture the image); false when
   // the rendering failed and the drop is to be given up.
-  bool Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image);
+  // dropMenu: the file list asks the drop menu first (Ctrl at the drop).
+  bool Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu = false);
+  // The drop menu's question (tests answer it; the menu at the cursor otherwise).
+  std::function<std::optional<CDDOptions>(DWORD available)> dropMenu;
   // Empties the rendered-file table and the texts built for this drag.
   void ResetRenderedFiles();
   // The drop files of the file list, written with their content; the
@@ -104,6 +108,8 @@ class CDDRender {
   bool RenderBrantelXml(QByteArray& bytes);
   // Applies the user options word to the drag's options (text kind, picture format).
   void ApplyUserOptions();
+  // The user's pick in the drop menu becomes the drag's options; false when none was made.
+  bool ApplyDropMenu();
   std::vector<CComPtr<IZavTreffer>> SelectedTreffer(int flag);
   QString DragFolder();
   QString BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit);

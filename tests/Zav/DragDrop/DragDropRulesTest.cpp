@@ -1,6 +1,7 @@
 // The pure rules of a drag: which formats it offers in which order, the
 // format and extension each attachment kind is written in, the names of the
 // drop files, the picture-format fallbacks and the XML text of titles.
+#include "DragDrop/DDDropMenu.h"
 #include "DragDrop/DDFormats.h"
 #include "DragDrop/DDXmlText.h"
 #include "DragDrop/DropFileNames.h"
@@ -137,6 +138,32 @@ TEST(DragXml, TitlesMakeWellFormedDocumentsWhateverTheyHold) {
   EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
   EXPECT_EQ(text, u"A & B <C> x\ty\r"_qs + QChar(0xD83D) + QChar(0xDE00));
   EXPECT_TRUE(xml.startsWith(u"<?xml version=\"1.0\" standalone=\"yes\"?><Export>"_qs));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DropMenu, ItemsFollowTheAvailableFormatsAndChoicesSetTheOptions) {
+  const std::vector<DDDropMenuItem> items = DropMenuItems(0x8000003);
+  auto enabled = [&](int command) {
+    for (const DDDropMenuItem& item : items)
+      if (item.command == command) return item.enabled;
+    ADD_FAILURE() << command;
+    return false;
+  };
+  EXPECT_FALSE(DropMenuPopupEnabled(0, 0x8000003)) << "the Illustrator bit alone does not open the picture popup";
+  EXPECT_TRUE(enabled(33313));
+  EXPECT_FALSE(enabled(33235));
+  EXPECT_TRUE(enabled(33239) && enabled(33240) && enabled(33242) && enabled(33243));
+  EXPECT_FALSE(enabled(33241) || enabled(33244));
+  EXPECT_TRUE(DropMenuPopupEnabled(1, 0x8000003));
+  const CDDOptions snapshot = DropMenuChoice(33235, CDDOptions{});
+  EXPECT_EQ(snapshot.optionWord, 8u);
+  EXPECT_EQ(snapshot.pictureFormat, 0x2200000u);
+  const CDDOptions titles = DropMenuChoice(33243, CDDOptions{});
+  EXPECT_EQ(titles.optionWord, 0x10000002u);
+  EXPECT_EQ(titles.pictureFormat, 0u);
 }
 
 } // namespace

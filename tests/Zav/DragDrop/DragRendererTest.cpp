@@ -3,6 +3,7 @@
 // failed rendering gives up the drop, the task text waits for the drop, and
 // the file list writes its files once into a folder of its own.
 #include "DragDrop/DDDataObject.h"
+#include "DragDrop/DDDropMenu.h"
 #include "DragDrop/DDRender.h"
 #include "DragDropFakes.h"
 #include "CommandBars/DockingDropTarget.h"
@@ -182,6 +183,36 @@ TEST_F(DragRendererTest, DraggedItemsAreWrittenInTheirFormatAfterTheGivenOnes) {
   auto second = render->CreateDataObject();
   Files(*second);
   EXPECT_EQ(static_cast<CFakeAnhang*>(picture.get())->saved.size(), 2u) << "a new drag writes its own files";
+}
+
+TEST_F(DragRendererTest, CtrlAtTheDropAsksTheDropMenuOnceAndItsCancelGivesUpTheDrop) {
+  settings.ddOptions = 0x10003;
+  render->SetSettings(settings);
+  std::vector<DWORD> asked;
+  std::optional<CDDOptions> answer;
+  render->dropMenu = [&](DWORD available) {
+    asked.push_back(available);
+    return answer;
+  };
+  auto cancelled = render->CreateDataObject();
+  cancelled->SetDropped(true);
+  cancelled->SetDropMenuWanted(true);
+  EXPECT_TRUE(Files(*cancelled).isEmpty());
+  EXPECT_TRUE(cancelled->IsAborted());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], 3u) << "the provider's text and RTF, no picture";
+  // The title list as text: the text file, where the drag's options asked for RTF.
+  answer = DropMenuChoice(33242, CDDOptions{});
+  auto chosen = render->CreateDataObject();
+  chosen->SetDropped(true);
+  chosen->SetDropMenuWanted(true);
+  const QStringList files = Files(*chosen);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].endsWith(u".txt"_qs)) << files[0].toStdString();
+  EXPECT_EQ(Read(files[0]), QByteArray("list:Erste,Zweite"));
+  EXPECT_EQ(asked.size(), 2u);
+  Files(*chosen);
+  EXPECT_EQ(asked.size(), 2u) << "asked once per drop";
 }
 
 TEST_F(DragRendererTest, ADataObjectOutlivingItsRendererAnswersNothing) {

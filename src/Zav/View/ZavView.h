@@ -153,8 +153,6 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   std::unique_ptr<CFMFrameInfo> BuildLayoutFor(int type);
   bool PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet);
   void PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet);
-  // The storage tab lists its folder; messages the user may not see are counted in a warning.
-  void PrepareStorageTab(CSearchTab& tab, IListPane& list);
   void PurgeFrameMessages();
   CFMDialogBase* FocusPane() const { return GetFocusPane(); }
   // Commands (ZavViewCommands.cpp).

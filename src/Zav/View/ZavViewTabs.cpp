@@ -11,7 +11,6 @@
 #include "Panes/ZavDialogBase.h"
 #include "app/startup/ZavApp.h"
 #include "Alarms/DlgAlarmWatchDel.h"
-#include "middleware/interfaces/IZavRechercheAblage.h"
 #include "uikit/MessageBox.h"
 #include "uikit/AppMessage.h"
 #include "uikit/WaitCursor.h"
@@ -131,30 +130,7 @@ bool CZavView::PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
   if (list) list->SetTabNumber(tab.GetNumber());
   LayoutProfile().ApplyLayoutProfile(kProfileScreenResult, frameSet, type);
   if (type == 4 && list) PrepareAlarmTab(*list, frameSet);
-  if (type == 5 && list) PrepareStorageTab(tab, *list);
   return true;
-}
-
-void CZavView::PrepareStorageTab(CSearchTab& tab, IListPane& list) {
-  const QString name = tab.GetTitle();
-  CZavApp* app = theAppPtr();
-  IZavConnection* connection = app ? app->Connection() : nullptr;
-  if (name.isEmpty() || !connection) return;
-  try {
-    WaitCursor wait;
-    LONG notAllowed = 0;
-    CComBSTR note;
-    CComPtr<IZavRechercheAblage> storage;
-    zav::com::Check(connection->CreateRechercheAblage(CComBSTR(CString(name.toStdU16String())),
-                                                      CComBSTR(app->GetKostenstelle()), &notAllowed, &note, &storage));
-    if (notAllowed >= 1)
-      zui::messageBox(this, zui::loadString(581).arg(notAllowed), {}, MB_OK | MB_ICONWARNING);
-    CComPtr<IZavSuche> search;
-    if (storage) zav::com::Check(storage->DoSuche(1, &search));
-    if (search) list.SetSuche(search.get(), nullptr, 0, nullptr, QString());
-  } catch (const _com_error& error) {
-    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONWARNING);
-  }
 }
 
 // The alarm tab lists the connection's alarm search.

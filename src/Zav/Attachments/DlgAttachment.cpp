@@ -94,10 +94,8 @@ bool CDlgAttachment::OnInitDialog() {
   auto* empty = new QWidget(m_stack);
   m_picture = new QLabel(m_stack);
   m_picture->setAlignment(Qt::AlignCenter);
-  m_video = new CMediaplayer(m_stack);
   m_stack->addWidget(empty);
   m_stack->addWidget(m_picture);
-  m_stack->addWidget(m_video);
   Layout();
   return true;
 }
@@ -339,6 +337,11 @@ void CDlgAttachment::Done(Fetched& f) {
   }
   switch (f.view) {
     case AttachmentView::Video:
+      // The player opens the sound server: made only when a video plays.
+      if (!m_video) {
+        m_video = new CMediaplayer(m_stack);
+        m_stack->addWidget(m_video);
+      }
       m_playedFile = f.path;
       m_nDisplayMode = 2;
       m_shownPicture = {};

@@ -1,8 +1,8 @@
 // Dragging 500 selected hits out of the hit list: offering the drag (no
 // format may be built before a target asks), the first format a target asks
 // for (the plain text of the 500 full texts, with RTF and HTML built with it)
-// and the drop on a file target (the text and RTF files and one XML file per
-// hit written into the drag's folder). Wall-clock times per drag.
+// and the drop on a file target asking for text, RTF and XML (the text and
+// RTF files and one XML file per hit written into the drag's folder). Wall-clock times per drag.
 #include "DragDrop/DDDataObject.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/TrefferListeDragData.h"
@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <vector>
 
@@ -119,10 +120,17 @@ BENCHMARK(BM_FirstFormatDelivered)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_DropFilesWritten(benchmark::State& state) {
   DragList& list = List();
   list.Mask(0x10007);
+  // Text, RTF and one XML file per hit.
+  CDDOptions options = list.data->Renderer().Options();
+  options.optionWord = dd::kFullText | dd::kText | dd::kRtf | dd::kXml;
+  list.data->Renderer().SetOptions(options);
   for (auto _ : state) {
     auto object = list.data->Renderer().CreateDataObject();
     const QList<QUrl> files = object->urls();
-    if (files.size() != 2 + kHits) state.SkipWithError("not every drop file was listed");
+    if (files.size() != 2 + kHits) {
+      state.SkipWithError("not every drop file was listed");
+      break;
+    }
     state.PauseTiming();
     QDir(list.drops.path()).removeRecursively();
     QDir().mkpath(list.drops.path());

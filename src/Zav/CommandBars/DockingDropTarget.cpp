@@ -26,13 +26,17 @@ HWND DroppedWindowOf(const QDropEvent& drop) {
 
 QString ZavInternHwndFormat() { return QStringLiteral("application/x-zavinternhwnd"); }
 
-QMimeData* CreateZavInternHwndData(QWidget* window) {
-  const auto id = static_cast<std::uint32_t>(zui::windowId(window));
+QByteArray ZavInternHwndBytes(HWND window) {
+  const auto id = static_cast<std::uint32_t>(window);
   const std::int64_t process = QCoreApplication::applicationPid();
   QByteArray bytes(reinterpret_cast<const char*>(&id), 4);
   bytes.append(reinterpret_cast<const char*>(&process), 8);
+  return bytes;
+}
+
+QMimeData* CreateZavInternHwndData(QWidget* window) {
   auto* data = new QMimeData;
-  data->setData(ZavInternHwndFormat(), bytes);
+  data->setData(ZavInternHwndFormat(), ZavInternHwndBytes(zui::windowId(window)));
   return data;
 }
 

@@ -6,6 +6,7 @@
 // processes are refused: their window ids mean nothing here.
 #include "uikit/WinDefs.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -17,6 +18,8 @@ constexpr UINT WM_ZAVINTERNHWND_DROPPED = 0xA270;
 QString ZavInternHwndFormat();
 // The drag data of a window (its id and this process's, little-endian).
 QMimeData* CreateZavInternHwndData(QWidget* window);
+// The same bytes for a window id.
+QByteArray ZavInternHwndBytes(HWND window);
 
 class CMyXTPDockingPaneManager : public QObject {
  public:

@@ -2,6 +2,7 @@
 
 #include "Controls/common/Branding.h"
 #include "Controls/dialogs/ServiceDialogs.h"
+#include "Dialogs/AblageDialogs.h"
 #include "Dialogs/ConfigurationMail.h"
 #include "Dialogs/MessageCheckWnd.h"
 #include "Dialogs/PWChangeDlg.h"
@@ -151,3 +152,32 @@ bool CAppDialogs::PageSetup(LONG (&margins)[4], CString& header, CString& footer
 // ----- wait dialog -----
 
 void CAppDialogs::FinishWaitDialog() { CYieldDlg::FinishCurrent(); }
+
+namespace {
+
+// The user's folders as the connection knows them; none without one.
+QStringList AblageNamesOf(IZavConnection* connection) {
+  QStringList names;
+  LONG count = 0;
+  if (!connection || FAILED(connection->get_m_NrOfAblageNamen(&count))) return names;
+  for (LONG i = 0; i < count; ++i) {
+    CComBSTR name;
+    if (SUCCEEDED(connection->get_m_AblageNamen(i, &name))) names << QString::fromStdU16String(std::u16string(name.view()));
+  }
+  return names;
+}
+
+} // namespace
+
+int CAppDialogs::AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) {
+  CDlgAblageReceiver dialog(ToQString(proposedName), ToQString(sender), ToQString(note),
+                            AblageNamesOf(m_app.Connection()), m_parent);
+  dialog.exec(); // closed any other way: rejected
+  return dialog.Choice();
+}
+
+std::optional<CString> CAppDialogs::AskAblageName(const CString& proposedName) {
+  CDlgAblageProperties dialog(ToQString(proposedName), AblageNamesOf(m_app.Connection()), false, m_parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return ToCString(dialog.Name());
+}

@@ -29,8 +29,8 @@ class CAppDialogs : public IAppDialogs, public IAboutServices {
   int QuestionBoxCheck(const CString& text, bool& checked, UINT type) override;
   CProgressWnd* ProgressWindow() const { return m_progress.get(); }
   void ShowAbout(int mode) override;
-  int AskAblageReceived(const CString&, const CString&, const CString&) override { return kAblageNotAsked; }
-  std::optional<CString> AskAblageName(const CString&) override { return std::nullopt; }
+  int AskAblageReceived(const CString& proposedName, const CString& sender, const CString& note) override;
+  std::optional<CString> AskAblageName(const CString& proposedName) override;
   bool PageSetup(LONG (&margins)[4], CString& header, CString& footer) override;
   std::optional<CString> AskEmailAddress(const CString& current, bool forced, bool keep) override;
   void FinishWaitDialog() override;

@@ -143,6 +143,8 @@ class IAttachmentPane {
   virtual ~IAttachmentPane() = default;
   virtual void StoreSplitSize(int orientation) = 0;
   virtual void CloseAnimationThread() = 0;
+  // The message text pane hands over every hit it shows (IZavTreffer; null: none).
+  virtual void SetTreffer(IUnknown* hit) { (void)hit; }
   // The hit whose attachments the pane shows (counted), null when none.
   virtual HitRef GetAttachmentHit() { return {}; }
   // Whether that hit's attachments are priced one by one (then the PDF

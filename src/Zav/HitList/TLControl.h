@@ -229,6 +229,7 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   TLItemPtr m_hoverItem;
   zui::Rect m_hoverRect;
   QPoint m_mouse;
+  QPoint m_pressPoint; // where the left button went down, for the drag distance
   bool m_contextMenuMode = false;
   int m_layoutGeneration = 0;
   int m_rowStyle = 3;

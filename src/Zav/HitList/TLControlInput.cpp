@@ -73,6 +73,7 @@ void CTLControl::mousePressEvent(QMouseEvent* event) {
       SelectRow(index, false, false);
     }
     m_mouseDown = row;
+    m_pressPoint = pos;
     if (event->modifiers() & Qt::ControlModifier) m_ctrlRow = row;
   }
   SetRedrawPending();
@@ -109,6 +110,17 @@ void CTLControl::mouseMoveEvent(QMouseEvent* event) {
   ModifierScope scope(m_mods, event->modifiers());
   m_mouse = event->position().toPoint();
   if (!(event->modifiers() & Qt::ControlModifier)) m_ctrlRow = -1;
+  // A move with the button held far enough from the pressed row drags the
+  // selection out (Ctrl keeps toggling rows instead).
+  if (m_dragEnabled && m_owner && (event->buttons() & Qt::LeftButton) && m_rows.IsValid(m_mouseDown) &&
+      !(event->modifiers() & Qt::ControlModifier) &&
+      (m_mouse - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+    const int row = m_mouseDown;
+    m_mouseDown = -1;
+    m_clickTimer.stop();
+    m_owner->StartTrefferDrag(viewport(), row);
+    return;
+  }
   if (!m_hoverRect.PtInRect(ToPoint(m_mouse)) || !m_hoverItem) {
     zui::Rect rowRect;
     const int index = RowFromPoint(m_mouse, &rowRect);

@@ -12,6 +12,7 @@ struct IZavTreffer;
 class CTLPaintManager;
 class CTLTip;
 class CTLTrefferItem;
+class QWidget;
 
 class ITLOwner {
  public:
@@ -58,4 +59,7 @@ class ITLOwner {
   virtual void NotifyHeaderChange(int flag) = 0;
   // Ctrl+wheel: the list fonts one step larger or smaller.
   virtual void ZoomListFont(bool up, bool withHeader) = 0;
+  // The mouse left the pressed row with the button held: the selected hits
+  // are dragged out of the list (hitIndex: the row pressed).
+  virtual void StartTrefferDrag(QWidget* /*source*/, int /*hitIndex*/) {}
 };

@@ -97,6 +97,8 @@ void CDlgText::Show(std::shared_ptr<CShownMessage> shown, bool setFocus) {
   m_display->SetAbstractAllowed((format == 5 || format == 1 || format == 4) && GetDisplayMode() != 2);
   const bool any = shown != nullptr;
   m_display->SetItem(std::move(shown), true, any ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven);
+  // The attachment pane beside the text follows the hit shown.
+  if (auto* attachments = PaneAs<IAttachmentPane>(FrameSet().GetDialog(146))) attachments->SetTreffer(m_hit.get());
   if (setFocus && any) m_display->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "View/ZavDialogFactory.h"
 
+#include "Attachments/DlgAttachment.h"
 #include "FrameLayouts/ZavSplitters.h"
 #include "HitList/DlgList.h"
 #include "Message/DlgText.h"
@@ -55,6 +56,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgText::kFrameId: return std::make_unique<CDlgText>();
     case CDlgStatistics::kFrameId: return std::make_unique<CDlgStatistics>();
     case CDlgVisualisation::kFrameId: return std::make_unique<CDlgVisualisation>();
+    case CDlgAttachment::kFrameId: return std::make_unique<CDlgAttachment>();
     default: return nullptr;
   }
 }

@@ -1,5 +1,7 @@
 #include "View/ZavView.h"
 
+#include "Folders/DlgAblageManager.h"
+
 #include "FrameLayouts/SearchTabLayouts.h"
 #include "FrameLayouts/StartPageLayouts.h"
 #include "FrameManager/AppServices.h"
@@ -272,15 +274,15 @@ void CZavView::StartSearchFromText(const QString& text) {
 }
 
 void CZavView::OpenStorageFolders() {
-  // The storage manager of the storage area chooses the folders; until it
-  // exists the user opens one folder through the storage properties.
-  QString name;
-  if (!AppServices().AskAblageName(this, name) || name.isEmpty()) return;
-  if (m_doc.FindSearchTabByTitle(name, 5)) {
-    zui::messageBox(this, zui::FormatText(zui::loadString(284), name), {}, MB_OK);
-    return;
+  CDlgAblageManager manager(UserAblageServices(m_doc, this), this);
+  if (manager.exec() != QDialog::Accepted) return;
+  for (const QString& name : manager.GetSelectedNames()) {
+    if (m_doc.FindSearchTabByTitle(name, 5)) {
+      zui::messageBox(this, zui::FormatText(zui::loadString(284), name), {}, MB_OK);
+      continue;
+    }
+    m_doc.OpenSearchTab(5, -1, name, true, true);
   }
-  m_doc.OpenSearchTab(5, -1, name, true, true);
 }
 
 bool CZavView::SelectSearchTemplate(const QString& first, const QString& second, bool start) {

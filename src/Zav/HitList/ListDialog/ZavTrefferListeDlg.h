@@ -28,6 +28,7 @@
 
 class COutputTarget;
 class CRightToolBar;
+class CTrefferListeDragData;
 class IPrintable;
 class QMimeData;
 class ITLClientSortMap;
@@ -241,6 +242,7 @@ class CZavTrefferListeDlg : public QWidget,
   int ColumnSort(const QString& column, int mode) override { return TL_ColumnSort(column, mode); }
   void NotifyHeaderChange(int flag) override;
   void ZoomListFont(bool up, bool withHeader) override;
+  void StartTrefferDrag(QWidget* source, int hitIndex) override;
 
   // ----- IPictureListOwner (where it meets ITLOwner, one function answers both) -----
   bool GetSelectLast() const override { return m_bSelectLast; }
@@ -303,6 +305,8 @@ class CZavTrefferListeDlg : public QWidget,
   std::unique_ptr<QThreadPool> m_PictureThreads;
   std::shared_ptr<std::atomic_bool> m_PicturesCancelled = std::make_shared<std::atomic_bool>(false);
   CTLControlBase* m_pActive = nullptr;
+  // The drag of the lists, made with the first drag (shared: its type stays out of this header).
+  std::shared_ptr<CTrefferListeDragData> m_DragData;
   int m_nTrefferCount = 0;
   int m_nSavedFocus = -1, m_nSavedCurSel = -1, m_nSavedTop = 0;
   bool m_bSavedPinnedOnly = false;

@@ -88,6 +88,14 @@ std::vector<QString> CAppServices::AblageNames() {
   return names;
 }
 
+bool CAppServices::AskAblageName(QWidget*, QString& name) {
+  IAppDialogs* dialogs = m_app.Dialogs();
+  const std::optional<CString> chosen = dialogs ? dialogs->AskAblageName(ToCString(name)) : std::nullopt;
+  if (!chosen) return false;
+  name = ToQString(*chosen);
+  return true;
+}
+
 void CAppServices::PollerMessagesUnLock(bool lock) {
   if (IZavConnection* connection = m_app.Connection()) zav::com::Check(connection->PollerMessagesUnLock(lock ? 1 : 0));
 }

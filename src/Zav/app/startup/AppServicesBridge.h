@@ -38,6 +38,7 @@ class CAppServices : public CDefaultAppServices {
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;
   void DeleteAblage(const QString& name) override;
   std::vector<QString> AblageNames() override;
+  bool AskAblageName(QWidget* parent, QString& name) override;
   void PollerMessagesUnLock(bool lock) override;
   bool NevoErlaubt() override;
   void SetPdfQualityValue(const QString& value) override;

@@ -1,0 +1,41 @@
+#pragma once
+// What the attachment pane does with an attachment, as pure rules: the
+// class of its kind, where it is shown, the format it is downloaded in, and
+// whether a downloaded file may be handed to the desktop's handler at all.
+#include <QString>
+#include <QStringList>
+
+// 0: shown in the pane (picture, graphic, video); 2: HTML; 1: any other file.
+// Kind words compare exactly: "Bild" is another file.
+int ClassifyAttachment(const QString& type);
+
+enum class AttachmentView {
+  Picture,  // the pane's single view
+  Video,    // played in the pane
+  Pdf,      // the frame set's PDF viewer
+  Html,     // the message text pane, under its display rules
+  External, // the desktop's handler for the file's checked type
+  Order,    // the user may not see it in full: nothing is fetched
+};
+
+struct AttachmentViewInput {
+  QString type;             // the attachment's kind word
+  QString formats;          // its format text
+  bool fullRight = true;    // the user may see the full attachment
+  bool pdfInViewer = true;  // option 86
+  bool openExternally = false;
+};
+AttachmentView ChooseAttachmentView(const AttachmentViewInput& in);
+
+struct AttachmentDownload {
+  QString format;
+  QString extension;
+};
+// The format and extension a file of the attachment is fetched in; an empty
+// format when it offers none the pane can use.
+AttachmentDownload DownloadFormatOf(const QString& type, const QString& formats);
+
+// Whether a file whose content and name say these MIME types (each with its
+// ancestors) may be opened with the desktop's handler: programs, scripts,
+// launchers and installers never are, whatever the server called them.
+bool MayOpenWithDesktop(const QStringList& contentTypes, const QStringList& nameTypes);

@@ -1,0 +1,401 @@
+#include "Attachments/DlgAttachment.h"
+
+#include "Controls/edits/SmallWidgets.h"
+#include "DragDrop/DDAttachments.h"
+#include "FrameManager/FMFrameInfo.h"
+#include "app/procedures/AttachmentFetch.h"
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
+#include "middleware/interfaces/IZavAnhang.h"
+#include "uikit/AppMessage.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+#include "utility/Paths.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeDatabase>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QTimerEvent>
+#include <QUrl>
+
+namespace {
+
+constexpr UINT WM_ATTACHMENT_FETCHED = 0xA2FA;
+constexpr int kPdfFrame = 927;
+constexpr int kOptionShowPdfInZav = 86;
+constexpr UINT kStringNotInFull = 26140;
+constexpr UINT kStringNeverRun = 26141;
+constexpr UINT kStringNotLoaded = 26142;
+constexpr int kThumbnail = 96;
+constexpr int kStripHeight = kThumbnail + 28;
+
+enum FetchKind { kThumbnails, kPicture, kFile };
+
+// The types a MIME type stands for, with what it derives from.
+QStringList WithAncestors(const QMimeType& type) {
+  if (!type.isValid()) return {};
+  QStringList names{type.name()};
+  names << type.allAncestors() << type.aliases();
+  return names;
+}
+
+bool OptionOn(int id, bool fallback) {
+  CZavApp* app = theAppPtr();
+  return app ? app->Parameters().Get_DWORD(id) != 0 : fallback;
+}
+
+} // namespace
+
+struct CDlgAttachment::Fetched {
+  unsigned generation = 0;
+  int kind = kThumbnails;
+  AttachmentView view = AttachmentView::Picture;
+  int index = -1;
+  std::vector<QImage> thumbnails; // per strip item
+  QImage picture;
+  QString path;
+  QByteArray bytes;
+  bool failed = false;
+};
+
+CDlgAttachment::CDlgAttachment() : m_pool(std::make_unique<QThreadPool>()) {
+  m_pool->setMaxThreadCount(1);
+  SetMinSize(60, 40);
+  SetMaxSize(10000, 10000);
+}
+
+CDlgAttachment::~CDlgAttachment() {
+  ++m_generation; // whatever is still on its way is dropped
+  m_pool->clear();
+  m_pool->waitForDone();
+  CloseAnimationThread();
+}
+
+bool CDlgAttachment::OnInitDialog() {
+  m_strip = new QListWidget(this);
+  m_strip->setViewMode(QListView::IconMode);
+  m_strip->setFlow(QListView::LeftToRight);
+  m_strip->setWrapping(false);
+  m_strip->setIconSize(QSize(kThumbnail, kThumbnail));
+  m_strip->setMovement(QListView::Static);
+  m_strip->setDragEnabled(false);
+  connect(m_strip, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    ShowAttachment(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
+  });
+  connect(m_strip, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    ShowAttachment(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
+  });
+  m_stack = new QStackedWidget(this);
+  auto* empty = new QWidget(m_stack);
+  m_picture = new QLabel(m_stack);
+  m_picture->setAlignment(Qt::AlignCenter);
+  m_stack->addWidget(empty);
+  m_stack->addWidget(m_picture);
+  Layout();
+  return true;
+}
+
+void CDlgAttachment::resizeEvent(QResizeEvent* event) {
+  CZavDialogBase::resizeEvent(event);
+  Layout();
+}
+
+void CDlgAttachment::Layout() {
+  if (!m_strip) return;
+  const bool single = m_nDisplayMode == 2;
+  const int stripHeight = single ? std::min(kStripHeight, height() / 3) : height();
+  m_strip->setGeometry(0, 0, width(), stripHeight);
+  m_stack->setGeometry(0, stripHeight, width(), std::max(0, height() - stripHeight));
+  m_stack->setVisible(single);
+  if (single && !m_shownPicture.isNull())
+    m_picture->setPixmap(QPixmap::fromImage(m_shownPicture.scaled(m_stack->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void CDlgAttachment::SetFetchLoop(std::unique_ptr<CAttachmentFetch> fetch) {
+  CloseAnimationThread();
+  m_fetch = std::move(fetch);
+  m_fetchMade = true;
+}
+
+void CDlgAttachment::SetTreffer(IUnknown* object) {
+  CComPtr<IZavTreffer> hit;
+  if (object) object->QueryInterface(iid_of<IZavTreffer>(), reinterpret_cast<void**>(&hit));
+  CComPtr<IUnknown> a, b;
+  if (hit) hit->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&a));
+  if (m_hit) m_hit->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&b));
+  const bool changed = !hit || a != b;
+  if (!changed) return;
+  m_chain.Release();
+  m_hit = hit;
+  ++m_generation;
+  m_shownPicture = {};
+  m_playedFile.clear();
+  if (m_video) m_video->Stop();
+  if (!m_fetchMade) {
+    m_fetchMade = true;
+    if (CZavApp* app = theAppPtr()) m_fetch = CAttachmentFetch::ForApplication(*app);
+  }
+  // External attachments and the picture chain arrive from the fetch loop.
+  m_fetchPending = hit && m_fetch && m_fetch->SetTrefferAsync(hit, nullptr);
+  if (m_fetchPending) m_poll.start(100, this);
+  else m_poll.stop();
+  m_nDisplayMode = -1;
+  UpdateDisplay();
+}
+
+HitRef CDlgAttachment::GetAttachmentHit() { return HitRef(m_hit.get()); }
+
+void CDlgAttachment::CloseAnimationThread() {
+  m_poll.stop();
+  m_fetchPending = false;
+  if (m_fetch) m_fetch->CloseAnimationThread();
+}
+
+void CDlgAttachment::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != m_poll.timerId()) return CZavDialogBase::timerEvent(event);
+  if (!m_fetch || !m_fetchPending) return m_poll.stop();
+  if (!m_fetch->WaitDone(0)) return;
+  m_poll.stop();
+  m_fetchPending = false;
+  m_chain = m_fetch->BilderKette();
+  UpdateDisplay();
+}
+
+bool CDlgAttachment::OnChangePaneState(int state) {
+  if (state != 1) return true;
+  return m_hit && (!AttachmentsOf(m_hit).empty() || m_chain);
+}
+
+int CDlgAttachment::StripCount() const { return m_strip ? m_strip->count() : 0; }
+
+void CDlgAttachment::UpdateDisplay() {
+  const auto attachments = AttachmentsOf(m_hit);
+  const int mode = attachments.empty() && !m_chain ? 0 : (m_nDisplayMode == 2 ? 2 : 1);
+  if (mode != m_nDisplayMode) {
+    m_nDisplayMode = mode;
+    if (HasWindow()) SetPaneState(mode == 0 ? 0 : 1, true);
+  }
+  FillStrip();
+  Layout();
+  // A picture or graphic first among the attachments opens by itself.
+  if (m_nDisplayMode == 1 && !attachments.empty() && m_shownPicture.isNull()) {
+    const QString raw = [&] {
+      CComBSTR kind;
+      attachments.front()->get_m_Typ(&kind);
+      return kind.m_str ? QString::fromUtf16(reinterpret_cast<const char16_t*>(kind.m_str)) : QString();
+    }();
+    if ((raw == u"BILD" && AttachmentFormats(attachments.front()).contains(u"SNAPS")) || raw == u"GRAFIK")
+      ShowAttachment(0, 0);
+  }
+}
+
+void CDlgAttachment::FillStrip() {
+  if (!m_strip) return;
+  m_strip->clear();
+  std::vector<CComPtr<IZavAnhang>> items = AttachmentsOf(m_hit);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    auto* item = new QListWidgetItem(AttachmentType(items[i]).toLower(), m_strip);
+    item->setData(Qt::UserRole, 0);
+    item->setData(Qt::UserRole + 1, static_cast<int>(i));
+    item->setSizeHint(QSize(kThumbnail + 8, kThumbnail + 24));
+  }
+  LONG chainCount = 0;
+  if (m_chain && SUCCEEDED(m_chain->get_m_NrOfTreffer(&chainCount)))
+    for (LONG r = 0; r < chainCount; ++r) {
+      auto* item = new QListWidgetItem(QString::number(r + 1), m_strip);
+      item->setData(Qt::UserRole, static_cast<int>(r + 1));
+      item->setData(Qt::UserRole + 1, 0);
+      item->setSizeHint(QSize(kThumbnail + 8, kThumbnail + 24));
+    }
+  if (m_strip->count() == 0) return;
+  // The thumbnails come from the worker; the server is never waited on here.
+  CComPtr<IZavTreffer> hit = m_hit;
+  CComPtr<IZavSuche> chain = m_chain;
+  Fetch([hit, chain, chainCount](Fetched& f) {
+    f.kind = kThumbnails;
+    for (const CComPtr<IZavAnhang>& attachment : AttachmentsOf(hit))
+      f.thumbnails.push_back(AttachmentImage(attachment, u"RMINP"_qs));
+    for (LONG r = 0; r < chainCount; ++r) {
+      CComPtr<IZavTreffer> other;
+      QImage image;
+      if (SUCCEEDED(chain->get_m_Treffer(r, 0, &other)) && other) {
+        const auto attachments = AttachmentsOf(other);
+        if (!attachments.empty()) image = AttachmentImage(attachments.front(), u"RMINP"_qs);
+      }
+      f.thumbnails.push_back(image);
+    }
+  });
+}
+
+void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
+  if (row > 0) {
+    // A hit of the chain is shown in the message text pane, and so here.
+    CComPtr<IZavSuche> chain = m_chain;
+    if (!chain) return;
+    if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144)))
+      text->ShowTrefferFetched([chain, row]() -> HitRef {
+        CComPtr<IZavTreffer> hit;
+        if (FAILED(chain->get_m_Treffer(row - 1, 0, &hit))) return {};
+        return HitRef(hit.get());
+      });
+    return;
+  }
+  const auto attachments = AttachmentsOf(m_hit);
+  if (attachments.empty()) return;
+  if (index == -1) index = static_cast<int>(attachments.size()) - 1;
+  if (index < 0 || index >= static_cast<int>(attachments.size())) return;
+  CComPtr<IZavAnhang> attachment = attachments[static_cast<std::size_t>(index)];
+  AttachmentViewInput in;
+  CComBSTR kind;
+  attachment->get_m_Typ(&kind);
+  in.type = kind.m_str ? QString::fromUtf16(reinterpret_cast<const char16_t*>(kind.m_str)) : QString();
+  in.formats = AttachmentFormats(attachment);
+  LONG full = 1;
+  attachment->get_m_Vollberechtigung(&full);
+  in.fullRight = full == 1;
+  in.pdfInViewer = OptionOn(kOptionShowPdfInZav, true);
+  in.openExternally = openExternally;
+  const AttachmentView view = ChooseAttachmentView(in);
+  if (view == AttachmentView::Order) return Tell(zui::loadString(kStringNotInFull));
+  if (m_strip)
+    for (int i = 0; i < m_strip->count(); ++i)
+      if (m_strip->item(i)->data(Qt::UserRole).toInt() == 0 && m_strip->item(i)->data(Qt::UserRole + 1).toInt() == index)
+        m_strip->setCurrentRow(i);
+  if (view == AttachmentView::Picture) {
+    Fetch([attachment, index](Fetched& f) {
+      f.kind = kPicture;
+      f.index = index;
+      for (const char16_t* format : {u"SNAPS", u"VOLLB", u"RMINP"})
+        if (f.picture = AttachmentImage(attachment, QString::fromUtf16(format)); !f.picture.isNull()) break;
+      f.failed = f.picture.isNull();
+    });
+    return;
+  }
+  const AttachmentDownload download = DownloadFormatOf(in.type, in.formats);
+  if (download.format.isEmpty()) return Tell(zui::loadString(kStringNotLoaded));
+  const QString title = TrefferTitle(m_hit);
+  Fetch([attachment, index, view, download, title](Fetched& f) {
+    f.kind = kFile;
+    f.index = index;
+    f.view = view;
+    const CString path = GetZavTempFilename(download.extension.toStdU16String().c_str(),
+                                            CString(title.left(60).toStdU16String()), CString(u"Uvo"), CString(u"Anhang"));
+    f.path = QString::fromStdU16String(path.str());
+    f.failed = f.path.isEmpty() || !SaveAttachmentFile(attachment, download.format, f.path);
+    if (!f.failed && view == AttachmentView::Pdf) {
+      QFile file(f.path);
+      f.failed = !file.open(QIODevice::ReadOnly);
+      if (!f.failed) f.bytes = file.readAll();
+    }
+  });
+}
+
+void CDlgAttachment::Fetch(std::function<void(Fetched&)> work) {
+  const unsigned generation = m_generation;
+  const HWND self = zui::windowId(this);
+  m_pool->start([work = std::move(work), generation, self] {
+    Fetched fetched;
+    fetched.generation = generation;
+    try {
+      work(fetched);
+    } catch (...) {
+      fetched.failed = true; // a middleware error: nothing is shown
+    }
+    zui::postAppMessage(self, WM_ATTACHMENT_FETCHED, generation, 0,
+                        std::make_unique<zui::PayloadOf<Fetched>>(std::move(fetched)));
+  });
+}
+
+LRESULT CDlgAttachment::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_ATTACHMENT_FETCHED) return CZavDialogBase::onAppMessage(message);
+  Fetched* fetched = message.payloadAs<Fetched>();
+  // A result for a hit no longer shown is dropped.
+  if (fetched && fetched->generation == m_generation) Done(*fetched);
+  return 0;
+}
+
+void CDlgAttachment::Done(Fetched& f) {
+  if (f.kind == kThumbnails) {
+    for (std::size_t i = 0; i < f.thumbnails.size() && m_strip && static_cast<int>(i) < m_strip->count(); ++i)
+      if (!f.thumbnails[i].isNull())
+        m_strip->item(static_cast<int>(i))
+            ->setIcon(QIcon(QPixmap::fromImage(f.thumbnails[i].scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatio))));
+    return;
+  }
+  if (f.failed) return Tell(zui::loadString(kStringNotLoaded));
+  if (f.kind == kPicture) {
+    m_shownPicture = f.picture;
+    m_nDisplayMode = 2;
+    m_stack->setCurrentWidget(m_picture);
+    Layout();
+    return;
+  }
+  switch (f.view) {
+    case AttachmentView::Video:
+      // The player opens the sound server: made only when a video plays.
+      if (!m_video) {
+        m_video = new CMediaplayer(m_stack);
+        m_stack->addWidget(m_video);
+      }
+      m_playedFile = f.path;
+      m_nDisplayMode = 2;
+      m_shownPicture = {};
+      m_stack->setCurrentWidget(m_video);
+      Layout();
+      m_video->Play(f.path);
+      break;
+    case AttachmentView::Pdf: {
+      auto* pdf = PaneAs<IPdfViewerPane>(FrameSet().GetDialog(kPdfFrame));
+      if (pdf && pdf->OpenPdf(f.bytes, f.index, 0, true, false, f.path)) {
+        if (CFMFrameBase* frame = FrameSet().FrameOf(kPdfFrame)) frame->SetPaneState(1, true);
+      } else {
+        OpenExternal(f.path);
+      }
+      break;
+    }
+    case AttachmentView::Html:
+      if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144))) text->ShowFileInBrowser(f.path);
+      break;
+    default: OpenExternal(f.path); break;
+  }
+}
+
+void CDlgAttachment::OpenExternal(const QString& path) {
+  QMimeDatabase types;
+  const QStringList byContent = WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchContent));
+  const QStringList byName = WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension));
+  if (!MayOpenWithDesktop(byContent, byName)) return Tell(zui::loadString(kStringNeverRun).arg(path));
+  // Nothing downloaded is ever made executable; the desktop opens it as a document.
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  if (openWithDesktop) openWithDesktop(path);
+  else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void CDlgAttachment::Tell(const QString& text) {
+  if (notify) notify(text);
+  else zui::messageBox(this, text, {}, MB_OK | MB_ICONINFORMATION);
+}
+
+int CDlgAttachment::FindPdfAttachment(int from, int direction) {
+  const auto attachments = AttachmentsOf(m_hit);
+  for (int i = from + direction; i >= 0 && i < static_cast<int>(attachments.size()); i += direction)
+    if (AttachmentType(attachments[static_cast<std::size_t>(i)]) == u"PDF") return i;
+  return -1;
+}
+
+bool CDlgAttachment::GetPdfAttachment(int index, QByteArray& document, QString& name) {
+  const auto attachments = AttachmentsOf(m_hit);
+  if (index < 0 || index >= static_cast<int>(attachments.size())) return false;
+  const CString path = GetZavTempFilename(u"pdf", CString(u"Anhang"), CString(u"Uvo"), CString(u"Anhang"));
+  name = QString::fromStdU16String(path.str());
+  if (name.isEmpty() || !SaveAttachmentFile(attachments[static_cast<std::size_t>(index)], u"PDF"_qs, name)) return false;
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  document = file.readAll();
+  return true;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The attachment pane of a search tab (frame 146): the attachments of the
+// hit the message text pane shows, and the hits of its picture chain, as a
+// strip of thumbnails; a picture or graphic shown at size and a video played
+// in the pane, a PDF in the frame set's PDF viewer, an HTML attachment in the
+// message text pane (under the message display's rules), any other file with
+// the desktop's handler for its checked type, never run. Files and pictures
+// are fetched on a worker and posted back with the request's generation; the
+// external attachments and the picture chain come from the fetch loop,
+// polled without waiting. The pane collapses while there is nothing to show.
+// The pane base first: the meta-object compiler reads the Qt headers before the platform's.
+#include "Panes/ZavDialogBase.h"
+#include "Attachments/AttachmentRules.h"
+#include "FrameManager/ProgramPanes.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
+
+#include <QBasicTimer>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+class CAttachmentFetch;
+class CMediaplayer;
+class QLabel;
+class QListWidget;
+class QStackedWidget;
+class QThreadPool;
+
+class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameId = 146;
+  CDlgAttachment();
+  ~CDlgAttachment() override;
+
+  // ----- IAttachmentPane -----
+  void SetTreffer(IUnknown* hit) override;
+  HitRef GetAttachmentHit() override;
+  void StoreSplitSize(int) override {}
+  void CloseAnimationThread() override;
+  int FindPdfAttachment(int from, int direction) override;
+  bool GetPdfAttachment(int index, QByteArray& document, QString& name) override;
+
+  // Shows attachment index of a row's hit (row 0 the current hit, r the
+  // chain's hit r - 1); index -1 the last one.
+  void ShowAttachment(int row, int index, bool openExternally = false);
+  // 0 nothing to show (collapsed), 1 the strip, 2 the strip with a single view.
+  int GetAttachmentDisplayMode() const { return m_nDisplayMode; }
+  CComPtr<IZavSuche> GetChain() const { return m_chain; }
+  int StripCount() const;
+  // What the single view shows: a picture's size, the played file.
+  QImage ShownPicture() const { return m_shownPicture; }
+  QString PlayedFile() const { return m_playedFile; }
+  // Hands a file to the desktop (tests record it; the desktop's handler otherwise).
+  std::function<bool(const QString& path)> openWithDesktop;
+  // Tells the user something (tests record it).
+  std::function<void(const QString& text)> notify;
+  // Replaces the fetch loop (tests give none: the hit's own attachments only).
+  void SetFetchLoop(std::unique_ptr<CAttachmentFetch> fetch);
+
+  bool OnChangePaneState(int state) override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
+ protected:
+  bool OnInitDialog() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  struct Fetched;
+  void UpdateDisplay();
+  void FillStrip();
+  // Runs work on the pane's worker and hands its result back to Done.
+  void Fetch(std::function<void(Fetched&)> work);
+  void Done(Fetched& result);
+  void OpenExternal(const QString& path);
+  void Tell(const QString& text);
+  void Layout();
+
+  CComPtr<IZavTreffer> m_hit;
+  CComPtr<IZavSuche> m_chain;
+  int m_nDisplayMode = 0;
+  unsigned m_generation = 0;
+  std::unique_ptr<CAttachmentFetch> m_fetch;
+  bool m_fetchMade = false;
+  bool m_fetchPending = false;
+  QBasicTimer m_poll;
+  std::unique_ptr<QThreadPool> m_pool;
+  QListWidget* m_strip = nullptr;
+  QStackedWidget* m_stack = nullptr;
+  QLabel* m_picture = nullptr;
+  CMediaplayer* m_video = nullptr;
+  QImage m_shownPicture;
+  QString m_playedFile;
+};

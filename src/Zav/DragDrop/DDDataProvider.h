@@ -1,0 +1,44 @@
+#pragma once
+// What the drag renderer asks of the window whose hits are dragged (the
+// hit-list dialog implements it): the texts of the selected hits, their XML,
+// the selected hits themselves, the source window and the editorial
+// system's task text. Every operation runs on the user-interface thread
+// while a drop target waits for the data.
+#include "platform/com/Com.h"
+#include "uikit/WinDefs.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+struct IZavTreffer;
+
+// One text in every form a target may ask for.
+struct DDTexts {
+  QString plain;
+  QString rtf;  // an RTF document, ASCII throughout
+  QString html; // an HTML document, the message display's rules: no script, no active content
+  QString xml;  // the plain text as the title XML (list rows only)
+};
+
+// Pairs of a hit and the story variant the user picked for it.
+using DDVariantList = std::vector<std::pair<CComPtr<IZavTreffer>, QString>>;
+
+class IDDDataProvider {
+ public:
+  virtual ~IDDDataProvider() = default;
+  // The selected rows of the list (cells joined by tabs, rows by line ends).
+  virtual bool GetListText(DDTexts& out) = 0;
+  // The full message texts of the selected hits.
+  virtual bool GetFullText(DDTexts& out, const DDVariantList& variants) = 0;
+  // The hit XML document of the selected hits.
+  virtual bool GetTrefferXml(QString& out) = 0;
+  // The XML document of one hit, for its XML drop file.
+  virtual QString GetTrefferXmlFile(IZavTreffer* hit) = 0;
+  // The selected hits; flag 1 with the editions the user wants.
+  virtual std::vector<CComPtr<IZavTreffer>> GetSelectedTreffer(int flag, DDVariantList* variants) = 0;
+  virtual HWND GetSourceHwnd() = 0;
+  // The editorial system's task text (empty without one).
+  virtual bool GetBrantelXml(QString& out) = 0;
+};

@@ -1,0 +1,468 @@
+#include "DragDrop/DDRender.h"
+
+#include "DragDrop/DDAttachments.h"
+#include "DragDrop/DDDataObject.h"
+#include "DragDrop/DDDropMenu.h"
+#include "DragDrop/DropFolder.h"
+
+#include "CommandBars/DockingDropTarget.h"
+#include "Output/FileNameRules.h"
+#include "middleware/interfaces/IZavAnhang.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/AppMessage.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCursor>
+#include <QDrag>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+bool HasAny(DWORD word, DWORD bits) { return (word & bits) != 0; }
+
+// UTF-16 little-endian with its byte-order mark: what the XML declaration of
+// the private XML formats says they are.
+QByteArray Utf16Document(const QString& text) {
+  QByteArray bytes("\xFF\xFE", 2);
+  bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  return bytes;
+}
+
+// Notes the drop: the first button release inside the drag's own loop.
+class CDropWatch : public QObject {
+ public:
+  explicit CDropWatch(CDDDataObject* data) : m_data(data) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease && m_data) {
+      m_data->SetDropped(true);
+      m_data->SetDropMenuWanted(static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier);
+    }
+    return false;
+  }
+
+ private:
+  QPointer<CDDDataObject> m_data;
+};
+
+// The small picture under the cursor: a sheet with folded corner.
+QPixmap DragImage() {
+  QPixmap pixmap(16, 14);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(60, 60, 60));
+  painter.setBrush(Qt::white);
+  painter.drawPolygon(QPolygon({QPoint(1, 0), QPoint(10, 0), QPoint(14, 4), QPoint(14, 13), QPoint(1, 13)}));
+  painter.drawLine(QPoint(4, 5), QPoint(11, 5));
+  painter.drawLine(QPoint(4, 8), QPoint(11, 8));
+  return pixmap;
+}
+
+} // namespace
+
+CDDRender::CDDRender() : CDDRender(LoadDDSettings()) {}
+
+CDDRender::CDDRender(const DDSettings& settings) : m_settings(settings) {}
+
+CDDRender::~CDDRender() {
+  for (CDDDataObject* object : m_objects) object->Detach();
+}
+
+void CDDRender::Detach(CDDDataObject* object) { std::erase(m_objects, object); }
+
+void CDDRender::SetTreffer(IZavTreffer* hit) { m_treffer = hit; }
+
+bool CDDRender::IsSameTreffer(IZavTreffer* hit) const {
+  if (!hit || !m_treffer) return false;
+  CComPtr<IUnknown> a, b;
+  hit->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&a));
+  m_treffer->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&b));
+  return a && a == b;
+}
+
+void CDDRender::SetOptions(const CDDOptions& options) {
+  const std::set<QString> types = m_options.attachmentTypes;
+  m_options = options;
+  m_options.attachmentTypes = types;
+}
+
+void CDDRender::ResetRenderedFiles() {
+  m_files.Clear();
+  m_texts.reset();
+}
+
+std::vector<CComPtr<IZavTreffer>> CDDRender::SelectedTreffer(int flag) {
+  return m_provider ? m_provider->GetSelectedTreffer(flag, nullptr) : std::vector<CComPtr<IZavTreffer>>{};
+}
+
+bool CDDRender::IsPictureAvailable() {
+  auto pictureLike = [](IZavTreffer* hit) {
+    for (const CComPtr<IZavAnhang>& attachment : AttachmentsOf(hit)) {
+      const QString type = AttachmentType(attachment);
+      if (type != u"BILD" && type != u"GRAFIK" && type != u"VIDEO" && type != u"HTML" && type != u"PDF") continue;
+      const QString formats = AttachmentFormats(attachment);
+      if (formats.contains(u"RMINP") || formats.contains(u"SNAPS") || formats.contains(u"VOLLB")) return true;
+    }
+    return false;
+  };
+  if (pictureLike(m_treffer)) return true;
+  for (const CComPtr<IZavTreffer>& hit : SelectedTreffer(0))
+    if (pictureLike(hit)) return true;
+  return false;
+}
+
+bool CDDRender::ProviderHasAttachments() {
+  for (const CComPtr<IZavTreffer>& hit : SelectedTreffer(0)) {
+    LONG count = 0;
+    if (SUCCEEDED(hit->get_m_NrOfAttachments(&count)) && count > 0) return true;
+  }
+  return false;
+}
+
+DWORD CDDRender::CollectAttachmentFormats() {
+  DWORD word = 0;
+  auto collect = [&](IZavTreffer* hit) {
+    for (const CComPtr<IZavAnhang>& attachment : AttachmentsOf(hit))
+      word |= AttachmentPictureFlags(AttachmentFormats(attachment));
+  };
+  collect(m_treffer);
+  if (m_provider) {
+    word |= m_options.exportMode == dd::kExportXml ? 7 : 3;
+    for (const CComPtr<IZavTreffer>& hit : SelectedTreffer(1)) collect(hit);
+  }
+  return word;
+}
+
+bool CDDRender::ChoosePictureFormat(IZavTreffer* hit, DWORD requested, DWORD& chosen) {
+  chosen = 0;
+  if (HasAttachmentFormat(hit, PictureFormatName(requested))) {
+    chosen = requested;
+    return true;
+  }
+  if ((requested & dd::kFullPicture) && HasAttachmentFormat(hit, u"SNAPS"_qs)) {
+    chosen = dd::kSnapshot;
+    return true;
+  }
+  return false;
+}
+
+DDOfferState CDDRender::OfferState() {
+  DDOfferState s;
+  s.ddOptions = m_settings.ddOptions;
+  s.options = m_options;
+  s.provider = m_provider != nullptr;
+  s.sourceWindow = m_sourceWindow != 0;
+  s.dragHit = m_treffer != nullptr;
+  s.pictureOnly = m_settings.pictureOnly;
+  // Only what the mask could offer is looked up: each asks every selected hit.
+  const bool texts = s.ddOptions & (dd::kText | dd::kRtf | dd::kXml);
+  if (s.provider && s.pictureOnly && texts) s.providerHasAttachments = ProviderHasAttachments();
+  if (s.ddOptions & dd::kPicture) s.pictureAvailable = IsPictureAvailable();
+  s.hasItems = !m_items.empty();
+  return s;
+}
+
+std::unique_ptr<CDDDataObject> CDDRender::CreateDataObject() {
+  m_options.exportMode = m_settings.exportModeFromStore ? m_settings.storedExportMode : dd::kExportNormal;
+  ResetRenderedFiles();
+  m_dragFolder.clear();
+  m_bAttachmentsRendered = false;
+  auto object = std::make_unique<CDDDataObject>(this, OfferedFormats(OfferState()));
+  m_objects.push_back(object.get());
+  return object;
+}
+
+void CDDRender::StartDrag(QWidget* source) {
+  if (!m_dragPending || !source) return;
+  m_dragPending = false;
+  // The drag owns its data; Qt deletes the drag when it ends.
+  auto* drag = new QDrag(source);
+  QPointer<CDDDataObject> data = CreateDataObject().release();
+  drag->setMimeData(data);
+  const QPixmap image = DragImage();
+  drag->setPixmap(image);
+  drag->setHotSpot(QPoint(image.width(), image.height())); // the picture lies up and left of the cursor
+  // The drag's own loop watches the mouse first; a filter installed once it
+  // runs sees the release before it and so knows the drop.
+  CDropWatch watch(data);
+  QTimer::singleShot(0, &watch, [&watch] { qApp->installEventFilter(&watch); });
+  drag->exec(Qt::CopyAction);
+  qApp->removeEventFilter(&watch);
+  if (data) data->SetDropped(true);
+}
+
+// ----- rendering -----
+
+bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu) {
+  if (format == DDFormat::InternHwnd) return RenderInternHwnd(bytes);
+  ApplyUserOptions();
+  switch (format) {
+    case DDFormat::Text: return RenderText(bytes);
+    case DDFormat::Rtf: return RenderRtf(bytes, false);
+    case DDFormat::Html: return RenderRtf(bytes, true);
+    case DDFormat::TrefferXml: return RenderXml(bytes);
+    case DDFormat::Bitmap: return RenderBitmap(bytes, image);
+    case DDFormat::BrantelXml: return dropped ? RenderBrantelXml(bytes) : true;
+    case DDFormat::FileList: {
+      if (dropMenu && !ApplyDropMenu()) return false;
+      if (m_dropMenuPictureFormat) m_options.pictureFormat = m_dropMenuPictureFormat;
+      const std::optional<QStringList> paths = RenderFileNameTextPict(true);
+      if (!paths) return false;
+      QList<QUrl> urls;
+      for (const QString& path : *paths) urls << QUrl::fromLocalFile(path);
+      for (const QUrl& url : urls) bytes += url.toEncoded() + "\r\n";
+      return true;
+    }
+    case DDFormat::InternHwnd: break;
+  }
+  return false;
+}
+
+void CDDRender::ApplyUserOptions() {
+  const DWORD u = m_settings.userOptions;
+  if (!u) return;
+  if (m_options.mode != dd::kModeItems)
+    m_options.optionWord = (m_options.optionWord & ~dd::kTextKindMask) | (u & dd::kTextKindMask);
+  DWORD x = 0;
+  if (m_options.mode == dd::kModePicture) x = ResolvePictureFormat(u, CollectAttachmentFormats());
+  else if (m_options.mode == dd::kModeGraphic) x = ResolveGraphicFormat(u, CollectAttachmentFormats());
+  else if (m_options.mode == dd::kModeItems) x = u;
+  if (x & dd::kPictureAndGraphicBits) m_options.pictureFormat = x & dd::kPictureAndGraphicBits;
+}
+
+bool CDDRender::ApplyDropMenu() {
+  DWORD available = CollectAttachmentFormats();
+  if (m_options.mode == dd::kModeItems) available &= ~DWORD{0xF};
+  const std::optional<CDDOptions> choice = dropMenu ? dropMenu(available) : RunDropMenu(available, QCursor::pos());
+  if (!choice) return false;
+  m_bAttachmentsRendered = false;
+  if (!choice->optionWord) return true;
+  m_dropMenuPictureFormat = choice->pictureFormat;
+  m_options.optionWord = choice->optionWord;
+  m_options.pictureFormat = choice->pictureFormat;
+  m_options.exportMode = choice->exportMode;
+  ResetRenderedFiles();
+  return true;
+}
+
+bool CDDRender::ProviderTexts(bool listKind, DDTexts& out) {
+  if (!m_texts || m_textsAreList != listKind) {
+    DDTexts texts;
+    const bool ok = listKind ? m_provider->GetListText(texts) : m_provider->GetFullText(texts, {});
+    if (!ok) return false;
+    m_texts = std::move(texts);
+    m_textsAreList = listKind;
+  }
+  out = *m_texts;
+  return true;
+}
+
+bool CDDRender::RenderText(QByteArray& bytes) {
+  if (m_options.exportMode == dd::kExportUrl) {
+    // The download address comes from the asset service, which the server
+    // does not offer: the text stays empty, as after a failed call.
+    return true;
+  }
+  if (!m_provider) return true;
+  DDTexts texts;
+  if (HasAny(m_options.optionWord, dd::kListText)) {
+    if (!ProviderTexts(true, texts)) return false;
+  } else if (HasAny(m_options.optionWord, dd::kFullText)) {
+    if (!ProviderTexts(false, texts)) return false;
+  }
+  bytes = texts.plain.toUtf8();
+  return true;
+}
+
+bool CDDRender::RenderRtf(QByteArray& bytes, bool html) {
+  if (!m_provider) return true;
+  DDTexts texts;
+  if (HasAny(m_options.optionWord, dd::kListText)) {
+    if (!ProviderTexts(true, texts)) return false;
+  } else if (HasAny(m_options.optionWord, dd::kFullText | dd::kPicture)) {
+    if (!ProviderTexts(false, texts)) return false;
+  }
+  bytes = html ? texts.html.toUtf8() : texts.rtf.toLatin1(); // RTF is ASCII throughout
+  return true;
+}
+
+bool CDDRender::RenderXml(QByteArray& bytes) {
+  if (!m_provider) return true;
+  QString xml;
+  if (!m_provider->GetTrefferXml(xml)) return false;
+  if (!xml.isEmpty()) bytes = Utf16Document(xml);
+  return true;
+}
+
+bool CDDRender::RenderBitmap(QByteArray& bytes, QImage& image) {
+  if (!m_treffer) return true;
+  const QString format = PictureFormatName(m_options.pictureFormat);
+  if (!m_items.empty()) {
+    image = AttachmentImage(m_items.front().attachment, format);
+  } else {
+    for (const CComPtr<IZavAnhang>& attachment : AttachmentsOf(m_treffer))
+      if (image = AttachmentImage(attachment, format); !image.isNull()) break;
+  }
+  if (image.isNull()) return true;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return true;
+}
+
+bool CDDRender::RenderInternHwnd(QByteArray& bytes) {
+  const HWND window = m_sourceWindow ? m_sourceWindow : (m_provider ? m_provider->GetSourceHwnd() : 0);
+  if (window) bytes = ZavInternHwndBytes(window);
+  return true;
+}
+
+bool CDDRender::RenderBrantelXml(QByteArray& bytes) {
+  if (!m_provider) return true;
+  QString xml;
+  if (!m_provider->GetBrantelXml(xml)) return false;
+  if (!xml.isEmpty()) bytes = Utf16Document(xml);
+  return true;
+}
+
+// ----- drop files -----
+
+QString CDDRender::DragFolder() {
+  if (m_dragFolder.isEmpty()) m_dragFolder = NewDragFolder(m_dropRoot.isEmpty() ? DropFolderRoot() : m_dropRoot);
+  return m_dragFolder;
+}
+
+QString CDDRender::BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit) {
+  const QString folder = DragFolder();
+  if (folder.isEmpty()) return {};
+  QString base;
+  if (kind != kDropGiven) {
+    if (!hit && m_provider && kind != kDropAttachment) {
+      const auto selected = SelectedTreffer(1);
+      if (!selected.empty()) hit = selected.front();
+    }
+    if (!hit) hit = m_treffer;
+    base = TrefferTitle(hit).left(80);
+    if (kind == kDropPicture && !base.isEmpty()) base += u'_' + PictureFormatName(pictureFlag);
+    base = QString::fromStdU16String(TransformFileName(CString(base.toStdU16String())).str());
+  }
+  return ::BuildDropFileName(folder, m_settings.prefix, base, false, extension,
+                             [&](const QString& path) { return m_files.IsFileNameUsed(path, kind); });
+}
+
+std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
+  const DWORD k = m_settings.ddOptions & m_options.optionWord;
+  const bool textFile = HasAny(k, dd::kText) && m_provider;
+  const bool rtfFile = HasAny(k, dd::kRtf) && m_provider && m_options.exportMode != dd::kExportXml;
+  const bool pictureFiles = HasAny(k, dd::kPicture) && m_options.mode == dd::kModeHitList && m_provider;
+  const bool xmlFiles = m_provider && (HasAny(k, dd::kXml) || (m_options.exportMode == dd::kExportXml && !pictureFiles &&
+                                                            HasAny(m_options.optionWord, dd::kFullText)));
+  const bool itemFiles = m_options.mode == dd::kModeItems || m_options.mode == dd::kModeMailItems;
+  QStringList paths;
+  auto single = [&](int kind, const QString& extension) -> bool {
+    QString path = m_files.GetFileName(kind);
+    if (path.isEmpty()) {
+      path = BuildDropFileName(extension, kind, 0, nullptr);
+      if (path.isEmpty()) return false;
+      m_files.SetFileName(kind, path);
+    }
+    paths << path;
+    return true;
+  };
+  if (textFile && !single(kDropText, u"txt"_qs)) return std::nullopt;
+  if (rtfFile && !single(kDropRtf, u"rtf"_qs)) return std::nullopt;
+  std::vector<CComPtr<IZavTreffer>> selected;
+  if (xmlFiles || pictureFiles) selected = SelectedTreffer(1);
+  std::vector<std::pair<IZavTreffer*, QString>> xmlPaths, picturePaths;
+  if (xmlFiles)
+    for (const CComPtr<IZavTreffer>& hit : selected) {
+      QString path = m_files.GetHitFile(kDropXml, hit);
+      if (path.isEmpty()) {
+        path = BuildDropFileName(u"xml"_qs, kDropXml, 0, hit);
+        if (path.isEmpty()) return std::nullopt;
+        m_files.AddHitFile(kDropXml, hit, path);
+      }
+      paths << path;
+      xmlPaths.emplace_back(hit.get(), path);
+    }
+  std::vector<DWORD> chosenFormats;
+  if (pictureFiles)
+    for (const CComPtr<IZavTreffer>& hit : selected) {
+      DWORD chosen = 0;
+      if (!ChoosePictureFormat(hit, m_options.pictureFormat & dd::kPictureBits, chosen)) continue;
+      QString path = m_files.GetHitFile(kDropPicture, hit);
+      if (path.isEmpty()) {
+        path = BuildDropFileName(PictureFileExtension(chosen), kDropPicture, chosen, hit);
+        if (path.isEmpty()) return std::nullopt;
+        m_files.AddHitFile(kDropPicture, hit, path);
+      }
+      paths << path;
+      picturePaths.emplace_back(hit.get(), path);
+      chosenFormats.push_back(chosen);
+    }
+  if (itemFiles)
+    for (const CDDItem& item : m_items) {
+      if (!item.fileName.isEmpty()) {
+        if (!m_files.IsFileNameUsed(item.fileName, kDropGiven)) m_files.AddGivenFileName(item.fileName);
+        paths << item.fileName;
+        continue;
+      }
+      QString format;
+      QString path = m_files.GetAttachmentFile(item.attachment, &format);
+      if (path.isEmpty()) {
+        const DDAttachmentFormat f = AttachmentFileFormat(AttachmentType(item.attachment),
+                                                          AttachmentFormats(item.attachment), m_options.pictureFormat,
+                                                          m_dropMenuPictureFormat);
+        // Nothing is listed that will not be written.
+        if (f.extension.isEmpty() || !AttachmentFormats(item.attachment).toLower().contains(f.format.toLower())) continue;
+        path = BuildDropFileName(f.extension.toLower(), kDropAttachment, 0, item.treffer);
+        if (path.isEmpty()) return std::nullopt;
+        m_files.SetAttachmentFile(item.attachment, path, f.format);
+      }
+      paths << path;
+    }
+  if (!withContent) return paths;
+
+  if (m_provider && (textFile || rtfFile || xmlFiles)) {
+    DDTexts texts;
+    if (HasAny(m_options.optionWord, dd::kListText)) {
+      if (!ProviderTexts(true, texts)) return std::nullopt;
+    } else if (HasAny(m_options.optionWord, dd::kFullText) && (textFile || rtfFile)) {
+      if (!ProviderTexts(false, texts)) return std::nullopt;
+    }
+    for (const auto& [hit, path] : xmlPaths)
+      if (!WriteDropFile(path, m_provider->GetTrefferXmlFile(hit).toUtf8())) return std::nullopt;
+    if (textFile && !WriteDropFile(m_files.GetFileName(kDropText), texts.plain.toUtf8())) return std::nullopt;
+    if (rtfFile && !WriteDropFile(m_files.GetFileName(kDropRtf), texts.rtf.toLatin1())) return std::nullopt;
+  }
+  for (std::size_t i = 0; i < picturePaths.size(); ++i) {
+    const auto& [hit, path] = picturePaths[i];
+    const std::vector<CComPtr<IZavAnhang>> attachments = AttachmentsOf(hit);
+    if (attachments.empty() ||
+        !SaveAttachmentFile(attachments.front(), PictureFormatName(chosenFormats[i] & dd::kPictureBits), path))
+      return std::nullopt;
+  }
+  if (itemFiles && !WriteItemFiles(true)) return std::nullopt;
+  return paths;
+}
+
+bool CDDRender::WriteItemFiles(bool withContent) {
+  if (m_bAttachmentsRendered || !withContent) return true;
+  for (const CDDItem& item : m_items) {
+    if (!item.fileName.isEmpty()) continue;
+    QString format;
+    const QString path = m_files.GetAttachmentFile(item.attachment, &format);
+    if (path.isEmpty()) continue;
+    // An attachment that does not offer the format is left out.
+    if (!AttachmentFormats(item.attachment).toLower().contains(format.toLower())) continue;
+    if (!SaveAttachmentFile(item.attachment, format, path)) return false;
+  }
+  m_bAttachmentsRendered = true;
+  return true;
+}

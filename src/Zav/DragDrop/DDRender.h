@@ -1,0 +1,134 @@
+#pragma once
+// CDDRender: turns a mouse drag in one of the program's lists into a drag
+// from which other programs take hits, pictures and attachments. The window
+// that drags embeds one renderer: on button down it tells it what is
+// dragged (the hit, the data provider, the items, the options), arms it once
+// the mouse has moved far enough and starts the drag. The drag offers its
+// formats at once but builds none of them until a target asks (see
+// CDDDataObject); the files a drop writes lie in a fresh folder of the drop
+// folder per drag and are remembered, so a second request lists the same files.
+#include "DragDrop/DDDataProvider.h"
+#include "DragDrop/DDFormats.h"
+#include "DragDrop/DDSettings.h"
+#include "DragDrop/RenderedFileTable.h"
+#include "platform/com/Com.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CDDDataObject;
+class QWidget;
+struct IZavAnhang;
+struct IZavTreffer;
+
+// A dragged picture or attachment; a file name set means the file exists
+// already (the drag source wrote it) and is listed as it is.
+struct CDDItem {
+  CComPtr<IZavAnhang> attachment;
+  CComPtr<IZavTreffer> treffer;
+  QString text;
+  QString fileName;
+};
+
+class CDDRender {
+ public:
+  CDDRender();
+  explicit CDDRender(const DDSettings& settings);
+  ~CDDRender();
+  CDDRender(const CDDRender&) = delete;
+  CDDRender& operator=(const CDDRender&) = delete;
+
+  void SetSettings(const DDSettings& settings) { m_settings = settings; }
+  const DDSettings& Settings() const { return m_settings; }
+  // Where the drop folder lies (tests); the user's private one by default.
+  void SetDropFolder(const QString& root) { m_dropRoot = root; }
+
+  void SetDragPending(bool pending) { m_dragPending = pending; }
+  bool IsDragPending() const { return m_dragPending; }
+  // Runs the drag from the source window; nothing unless armed.
+  void StartDrag(QWidget* source);
+
+  void SetTreffer(IZavTreffer* hit);
+  CComPtr<IZavTreffer> GetTreffer() const { return m_treffer; }
+  // Both set and the same object (whatever interface pointer was given).
+  bool IsSameTreffer(IZavTreffer* hit) const;
+  void SetDataProvider(IDDDataProvider* provider) { m_provider = provider; }
+  void SetOptions(const CDDOptions& options);
+  const CDDOptions& Options() const { return m_options; }
+  void SetItems(std::vector<CDDItem> items) { m_items = std::move(items); }
+  // The window that a drop of this program recognises as the source.
+  void SetSourceWindow(HWND window) { m_sourceWindow = window; }
+
+  // The data of one drag with its formats offered and none built. The drag
+  // owns it; the renderer serves it while both live.
+  std::unique_ptr<CDDDataObject> CreateDataObject();
+  // What decides the offered formats, as the renderer sees it now.
+  DDOfferState OfferState();
+
+  // ----- rendering, asked by the data object -----
+  // Builds one format: the bytes (and for a picture the image); false when
+  // the rendering failed and the drop is to be given up.
+  // dropMenu: the file list asks the drop menu first (Ctrl at the drop).
+  bool Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu = false);
+  // The drop menu's question (tests answer it; the menu at the cursor otherwise).
+  std::function<std::optional<CDDOptions>(DWORD available)> dropMenu;
+  // Empties the rendered-file table and the texts built for this drag.
+  void ResetRenderedFiles();
+  // The drop files of the file list, written with their content; the
+  // paths in list order, or nullopt when the list could not be built.
+  std::optional<QStringList> RenderFileNameTextPict(bool withContent);
+  const CRenderedFileTable& Files() const { return m_files; }
+
+  // ----- what the hits carry -----
+  bool IsPictureAvailable();
+  bool ProviderHasAttachments();
+  // The picture formats available (bits 24-27) and, with a provider, 3 or 7
+  // for the text formats.
+  DWORD CollectAttachmentFormats();
+  // chosen: the requested format, or the snapshot for a full picture the
+  // hit lacks; false when the hit has neither.
+  bool ChoosePictureFormat(IZavTreffer* hit, DWORD requested, DWORD& chosen);
+
+ private:
+  friend class CDDDataObject;
+  void Detach(CDDDataObject* object);
+  bool ProviderTexts(bool listKind, DDTexts& out);
+  bool RenderText(QByteArray& bytes);
+  bool RenderRtf(QByteArray& bytes, bool html);
+  bool RenderXml(QByteArray& bytes);
+  bool RenderBitmap(QByteArray& bytes, QImage& image);
+  bool RenderInternHwnd(QByteArray& bytes);
+  bool RenderBrantelXml(QByteArray& bytes);
+  // Applies the user options word to the drag's options (text kind, picture format).
+  void ApplyUserOptions();
+  // The user's pick in the drop menu becomes the drag's options; false when none was made.
+  bool ApplyDropMenu();
+  std::vector<CComPtr<IZavTreffer>> SelectedTreffer(int flag);
+  QString DragFolder();
+  QString BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit);
+  bool WriteItemFiles(bool withContent);
+
+  DDSettings m_settings;
+  QString m_dropRoot;
+  QString m_dragFolder; // the current drag's folder, made with its first file
+  bool m_dragPending = false;
+  CComPtr<IZavTreffer> m_treffer;
+  IDDDataProvider* m_provider = nullptr;
+  HWND m_sourceWindow = 0;
+  CDDOptions m_options;
+  std::vector<CDDItem> m_items;
+  CRenderedFileTable m_files;
+  bool m_bAttachmentsRendered = false;
+  DWORD m_dropMenuPictureFormat = 0;
+  // The provider's texts of this drag, asked once for text, RTF and HTML.
+  std::optional<DDTexts> m_texts;
+  bool m_textsAreList = false;
+  std::vector<CDDDataObject*> m_objects;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The settings a drag reads: the global format mask and the rules of the
+// INI file, the user's drag options and the file-name prefix. Loaded at a
+// drag's start; tests give their own.
+#include "DragDrop/DDOptions.h"
+
+#include <QString>
+
+struct DDSettings {
+  DWORD ddOptions = 0;                         // [ZAV] DDOPTIONS, hexadecimal
+  bool pictureOnly = false;                    // option 131, else [ZAV] DROP_ONLY_PIC
+  bool exportModeFromStore = false;            // [USERTYPE] EXPORTMODE = 1
+  int storedExportMode = 0;                    // the export mode of the settings store
+  DWORD userOptions = dd::kDefaultUserOptions; // option 75
+  QString prefix = QStringLiteral("UVO");      // [USERTYPE] DDPREFIX ("KIV-VUQ" for that edition)
+};
+
+// The hexadecimal mask text; 0 when empty or no number.
+DWORD ParseDDOptions(const QString& text);
+DDSettings LoadDDSettings();

@@ -1,0 +1,197 @@
+#include "Folders/DlgAblageManager.h"
+
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FormatText.h"
+#include "TabStrip/DlgHeader.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QDialogButtonBox>
+
+#include <algorithm>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr UINT kStringReplace = 582;
+constexpr UINT kStringDelete = 289;
+constexpr UINT kStringRenameCaption = 769;
+constexpr UINT kStringCaption = 26128;
+constexpr UINT kStringNew = 26129;
+constexpr UINT kStringOpen = 26130;
+constexpr UINT kStringSend = 26131;
+constexpr UINT kStringRename = 26132;
+constexpr UINT kStringDeleteButton = 26133;
+constexpr UINT kStringFolders = 26134;
+constexpr int kStorageTab = 5;
+} // namespace
+
+AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
+  AblageManagerServices s;
+  s.names = [] {
+    QStringList names;
+    for (const QString& name : AppServices().AblageNames()) names << name;
+    return names;
+  };
+  s.create = [&doc] {
+    QString name;
+    if (!doc.CreateAblage(name)) return false;
+    doc.OpenSearchTab(kStorageTab, -1, name, true, true);
+    return true;
+  };
+  s.askName = [parent](const QString& name, const QString& caption) -> std::optional<QString> {
+    (void)caption;
+    QString entered = name;
+    if (!AppServices().AskAblageName(parent, entered)) return std::nullopt;
+    return entered;
+  };
+  s.confirmReplace = [&doc, parent](const QString& name) {
+    const std::vector<QString> names = AppServices().AblageNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return true;
+    if (zui::messageBox(parent, zui::FormatText(zui::loadString(kStringReplace), name), {}, MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
+      return false;
+    if (CSearchTab* open = doc.FindSearchTabByTitle(name, kStorageTab))
+      if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RemoveTab(kStorageTab, open->GetNumber());
+    AppServices().DeleteAblage(name);
+    return true;
+  };
+  s.rename = [&doc](const QString& from, const QString& to) {
+    if (CSearchTab* tab = doc.FindSearchTabByTitle(from, kStorageTab)) {
+      // The tab renames the folder on the server and keeps its title when that fails.
+      if (!tab->SetTitle(to)) return false;
+      if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RenameTab(kStorageTab, tab->GetNumber(), to, to);
+      return true;
+    }
+    return SUCCEEDED(AppServices().RenameAblage(from, to));
+  };
+  s.remove = [&doc, parent](const QString& name) {
+    if (zui::messageBox(parent, zui::FormatText(zui::loadString(kStringDelete), name), {}, MB_OKCANCEL | MB_ICONQUESTION) !=
+        IDOK)
+      return false;
+    if (CSearchTab* open = doc.FindSearchTabByTitle(name, kStorageTab))
+      if (CDlgHeader* header = CDlgHeader::GetInstance()) header->RemoveTab(kStorageTab, open->GetNumber());
+    AppServices().DeleteAblage(name);
+    return true;
+  };
+  return s; // sending comes with the send dialog
+}
+
+CDlgAblageManager::CDlgAblageManager(AblageManagerServices services, QWidget* parent)
+    : QDialog(parent), m_services(std::move(services)) {
+  setWindowTitle(zui::loadString(kStringCaption));
+  auto* layout = new QHBoxLayout(this);
+  auto* folders = new QGroupBox(zui::loadString(kStringFolders), this);
+  auto* inner = new QVBoxLayout(folders);
+  m_list = new QListWidget(folders);
+  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  inner->addWidget(m_list);
+  m_info = new QGroupBox(folders);
+  inner->addWidget(m_info);
+  layout->addWidget(folders, 1);
+  auto* buttons = new QVBoxLayout;
+  m_new = new QPushButton(zui::loadString(kStringNew), this);
+  m_open = new QPushButton(zui::loadString(kStringOpen), this);
+  m_send = new QPushButton(zui::loadString(kStringSend), this);
+  m_rename = new QPushButton(zui::loadString(kStringRename), this);
+  m_delete = new QPushButton(zui::loadString(kStringDeleteButton), this);
+  auto* close = new QDialogButtonBox(QDialogButtonBox::Close, Qt::Vertical, this);
+  for (QPushButton* b : {m_new, m_open, m_send, m_rename, m_delete}) buttons->addWidget(b);
+  buttons->addStretch();
+  buttons->addWidget(close);
+  layout->addLayout(buttons);
+  connect(m_new, &QPushButton::clicked, this, &CDlgAblageManager::OnNew);
+  connect(m_open, &QPushButton::clicked, this, &CDlgAblageManager::OnOpen);
+  connect(m_send, &QPushButton::clicked, this, &CDlgAblageManager::OnSend);
+  connect(m_rename, &QPushButton::clicked, this, &CDlgAblageManager::OnRename);
+  connect(m_delete, &QPushButton::clicked, this, &CDlgAblageManager::OnDelete);
+  connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(m_list, &QListWidget::itemSelectionChanged, this, &CDlgAblageManager::UpdateSelectionInfo);
+  connect(m_list, &QListWidget::itemDoubleClicked, this, &CDlgAblageManager::OnOpen);
+  FillFolderList();
+  UpdateSelectionInfo();
+}
+
+QPushButton* CDlgAblageManager::Button(int id) const {
+  switch (id) {
+    case kNew: return m_new;
+    case kOpen: return m_open;
+    case kSend: return m_send;
+    case kRename: return m_rename;
+    case kDelete: return m_delete;
+    default: return nullptr;
+  }
+}
+
+QString CDlgAblageManager::SelectedName() const {
+  const auto items = m_list->selectedItems();
+  return items.isEmpty() ? QString() : items.front()->text();
+}
+
+void CDlgAblageManager::Select(const QString& name) {
+  for (int i = 0; i < m_list->count(); ++i)
+    if (m_list->item(i)->text() == name) m_list->setCurrentRow(i);
+}
+
+void CDlgAblageManager::FillFolderList() {
+  const QString keep = SelectedName();
+  m_list->clear();
+  if (m_services.names) m_list->addItems(m_services.names()); // the server's order
+  if (!keep.isEmpty()) Select(keep);
+}
+
+void CDlgAblageManager::UpdateSelectionInfo() {
+  const QString name = SelectedName();
+  const bool any = !name.isEmpty();
+  m_open->setEnabled(any);
+  m_delete->setEnabled(any && m_services.remove);
+  m_rename->setEnabled(any && m_services.rename && m_services.askName);
+  m_send->setEnabled(any && m_services.send);
+  m_new->setEnabled(static_cast<bool>(m_services.create));
+  const QString shown = fontMetrics().elidedText(name, Qt::ElideRight, std::max(20, m_info->width() - 14));
+  m_info->setTitle(shown);
+}
+
+void CDlgAblageManager::OnNew() {
+  if (m_services.create) m_services.create();
+  FillFolderList();
+  UpdateSelectionInfo();
+}
+
+void CDlgAblageManager::OnOpen() {
+  const QString name = SelectedName();
+  if (name.isEmpty()) return;
+  m_selected = {name};
+  accept();
+}
+
+void CDlgAblageManager::OnRename() {
+  const QString from = SelectedName();
+  if (from.isEmpty() || !m_services.askName || !m_services.rename) return;
+  const std::optional<QString> to = m_services.askName(from, zui::loadString(kStringRenameCaption));
+  if (!to || to->isEmpty() || *to == from) return;
+  if (m_services.confirmReplace && !m_services.confirmReplace(*to)) return;
+  if (m_services.rename(from, *to)) {
+    FillFolderList();
+    Select(*to);
+  }
+  UpdateSelectionInfo();
+}
+
+void CDlgAblageManager::OnDelete() {
+  const QString name = SelectedName();
+  if (!name.isEmpty() && m_services.remove) m_services.remove(name);
+  FillFolderList();
+  UpdateSelectionInfo();
+}
+
+void CDlgAblageManager::OnSend() {
+  const QString name = SelectedName();
+  if (!name.isEmpty() && m_services.send) m_services.send(name);
+  UpdateSelectionInfo();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The storage folder manager: the user's folders in the server's order,
+// and the commands on the selected one: create (and open), open, rename
+// (an open tab follows the new name), delete (its tab closes) and send. What
+// it does on the server and in the tabs goes through AblageManagerServices,
+// so the dialog reads the folder list anew after every change and tests give
+// their own services.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class CZavDoc;
+
+struct AblageManagerServices {
+  std::function<QStringList()> names;
+  // Asks for a name, creates the folder and opens it; false when cancelled.
+  std::function<bool()> create;
+  // The name dialog preset to the folder's name with its caption; nothing when cancelled.
+  std::function<std::optional<QString>(const QString& name, const QString& caption)> askName;
+  // A folder of that name exists: asks whether to replace it (and then
+  // closes and deletes it); true when the name may be used.
+  std::function<bool(const QString& name)> confirmReplace;
+  // Renames on the server, with the open tab of the folder.
+  std::function<bool(const QString& from, const QString& to)> rename;
+  // Asks, then deletes on the server and closes the folder's tab; false when declined.
+  std::function<bool(const QString& name)> remove;
+  // Sends the folder; null while sending is not offered.
+  std::function<void(const QString& name)> send;
+};
+
+// The services of the user's folders over the document's tabs and the connection.
+AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent);
+
+class CDlgAblageManager : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CDlgAblageManager(AblageManagerServices services, QWidget* parent = nullptr);
+
+  // The folders chosen with "Open" (empty unless the dialog ended so).
+  const QStringList& GetSelectedNames() const { return m_selected; }
+  QListWidget* List() const { return m_list; }
+  QPushButton* Button(int id) const;
+  QString SelectedName() const;
+  void Select(const QString& name);
+
+  void OnNew();
+  void OnOpen();
+  void OnRename();
+  void OnDelete();
+  void OnSend();
+
+  static constexpr int kNew = 1576, kOpen = 1390, kSend = 1393, kRename = 1391, kDelete = 1392;
+
+ private:
+  void FillFolderList();
+  void UpdateSelectionInfo();
+
+  AblageManagerServices m_services;
+  QListWidget* m_list = nullptr;
+  QGroupBox* m_info = nullptr;
+  QPushButton *m_new = nullptr, *m_open = nullptr, *m_send = nullptr, *m_rename = nullptr, *m_delete = nullptr;
+  QStringList m_selected;
+};

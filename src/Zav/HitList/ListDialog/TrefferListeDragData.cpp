@@ -1,0 +1,214 @@
+#include "HitList/ListDialog/TrefferListeDragData.h"
+
+#include "HitList/ListDialog/ComText.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+
+#include "DragDrop/DDAttachments.h"
+#include "DragDrop/DDXmlText.h"
+#include "Output/TripStringFormatterHTML.h"
+#include "Output/TripStringFormatterRTF.h"
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
+#include "middleware/interfaces/IZavAnhang.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/AppMessage.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace {
+
+constexpr int kOptionDDPictureOnly = 131;
+
+QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+QString Q(const CString& text) { return QString::fromStdU16String(text.str()); }
+
+QString HtmlEscaped(const QString& text) {
+  std::u16string out;
+  CTripStringFormatterHTML::AppendEscaped(out, text.toStdU16String());
+  return Q(out);
+}
+
+QString HtmlDocument(const QString& body) {
+  return u"<html><head><meta charset=\"utf-8\"></head><body>"_qs + body + u"</body></html>"_qs;
+}
+
+QString FieldText(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
+  CComBSTR text;
+  return hit && SUCCEEDED((hit->*get)(&text)) ? TextOfBstr(text) : QString();
+}
+
+bool HitHasPicture(IZavTreffer* hit) {
+  for (const CComPtr<IZavAnhang>& attachment : AttachmentsOf(hit)) {
+    const QString formats = AttachmentFormats(attachment);
+    if (formats.contains(u"RMINP") || formats.contains(u"SNAPS") || formats.contains(u"VOLLB")) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+CTrefferListeDragData::CTrefferListeDragData(CZavTrefferListeDlg& dialog) : m_dialog(dialog) {}
+
+void CTrefferListeDragData::StartDrag(QWidget* source, IZavTreffer* clicked) {
+  m_render.SetSettings(LoadDDSettings());
+  CDDOptions options;
+  CZavApp* app = theAppPtr();
+  const bool pictureOnly = app && app->Parameters().Get_DWORD(kOptionDDPictureOnly) != 0;
+  if (pictureOnly && HitHasPicture(clicked)) {
+    // The pictures of the selected hits in place of their texts.
+    options.optionWord = dd::kPicture;
+    options.pictureFormat = dd::kSnapshot;
+    options.mode = dd::kModeItems;
+    std::vector<CDDItem> items;
+    for (const CComPtr<IZavTreffer>& hit : GetSelectedTreffer(0, nullptr)) {
+      const auto attachments = AttachmentsOf(hit);
+      if (!attachments.empty() && HitHasPicture(hit)) items.push_back({attachments.front(), hit, {}, {}});
+    }
+    m_render.SetItems(std::move(items));
+  } else {
+    options.optionWord = dd::kFullText | dd::kRtf;
+    options.pictureFormat = dd::kSnapshot;
+    options.mode = dd::kModeHitList;
+    m_render.SetItems({});
+  }
+  m_render.SetOptions(options);
+  m_render.SetTreffer(clicked);
+  m_render.SetDataProvider(this);
+  m_render.SetDragPending(true);
+  // The hit stays set: a target of another program may ask for the data
+  // after the drag's loop has ended.
+  m_render.StartDrag(source);
+}
+
+std::vector<CComPtr<IZavTreffer>> CTrefferListeDragData::GetSelectedTreffer(int flag, DDVariantList*) {
+  m_dialog.CollectSelectedList(1, true, flag == 1, true, nullptr);
+  return m_dialog.CollectedTreffer();
+}
+
+HWND CTrefferListeDragData::GetSourceHwnd() { return zui::windowId(&m_dialog); }
+
+bool CTrefferListeDragData::GetListText(DDTexts& out) {
+  if (m_dialog.CollectSelectedList(1, true, false, true, nullptr) <= 0) return false;
+  std::vector<CZavTrefferListeDlg::TLOutputRow> rows;
+  std::vector<TLOutputColumn> columns;
+  m_dialog.BuildColumnTexts(rows, columns);
+  CTripStringFormatterRTF rtf;
+  std::u16string document;
+  rtf.GetRtfHeader(document);
+  QString plain, html = u"<table>"_qs;
+  for (const CZavTrefferListeDlg::TLOutputRow& row : rows)
+    for (const std::vector<CTripString>& cells : row) {
+      QStringList texts;
+      html += u"<tr>"_qs;
+      for (const CTripString& cell : cells) {
+        texts << Q(cell.ToPlainText(TRIP_PLAIN_LF)).simplified();
+        html += u"<td>"_qs + HtmlEscaped(texts.back()) + u"</td>"_qs;
+      }
+      html += u"</tr>"_qs;
+      plain += texts.join(u'\t') + u'\n';
+      // Column widths: the list's where they match the cells, else even ones.
+      std::vector<TripColumn> tripColumns;
+      for (std::size_t i = 0; i < cells.size(); ++i)
+        tripColumns.push_back({i < columns.size() && columns.size() == cells.size()
+                                   ? CString(columns[i].name.toStdU16String())
+                                   : CString(),
+                               i < columns.size() && columns.size() == cells.size() ? columns[i].width : 100});
+      rtf.CalcTableColumnsTwips(TripRowGroups{TripRows{cells}}, tripColumns);
+      std::u16string line;
+      rtf.GetRtfTableRow(line, cells, tripColumns, 0, false);
+      document += line;
+    }
+  document += u'}';
+  out.plain += plain;
+  out.rtf += Q(document);
+  out.html += HtmlDocument(html + u"</table>"_qs);
+  out.xml = TitleXml(out.plain);
+  return true;
+}
+
+bool CTrefferListeDragData::GetFullText(DDTexts& out, const DDVariantList&) {
+  if (m_dialog.CollectSelectedList(1, true, true, true, nullptr) <= 0) return false;
+  const auto& hits = m_dialog.CollectedTreffer();
+  CTripStringFormatterRTF rtf;
+  CTripStringFormatterHTML htmlFormatter;
+  std::u16string document;
+  rtf.GetRtfHeader(document);
+  QString plain, html;
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    const bool last = i + 1 == hits.size();
+    const CString text(FieldText(hits[i], &IZavTreffer::get_m_Text).toStdU16String());
+    CTripString parsed;
+    parsed.Parse(text, &rtf);
+    plain += Q(parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS | TRIP_PLAIN_LF | (last ? 0 : TRIP_PLAIN_SEPARATOR)));
+    std::u16string body;
+    rtf.GetRtfBody(body, parsed, nullptr, RTF_PARAGRAPHS | (last ? 0 : RTF_SEPARATOR), kTripFontProportional,
+                   CString());
+    document += body;
+    CTripString forHtml;
+    forHtml.Parse(text, &htmlFormatter);
+    std::u16string htmlBody;
+    htmlFormatter.GetHtmlBody(htmlBody, forHtml, false, false);
+    html += Q(htmlBody) + (last ? QString() : u"<hr>"_qs);
+  }
+  document += u'}';
+  out.plain += plain;
+  out.rtf += Q(document);
+  out.html += HtmlDocument(html);
+  return true;
+}
+
+std::vector<std::pair<QString, QString>> CTrefferListeDragData::InstructionParams(IZavTreffer* hit, bool single) {
+  std::vector<std::pair<QString, QString>> params{
+      {u"zav_retrieve_mode"_qs, single ? u"instructions_xml_with_header"_qs : u"instructions_xml_without_header"_qs},
+      {u"zav_parameters"_qs, single ? u"0"_qs : u"1"_qs}};
+  const auto attachments = AttachmentsOf(hit);
+  if (!attachments.empty()) {
+    CComBSTR path;
+    attachments.front()->get_m_Wert(CComBSTR(u"VOLLB"), &path);
+    params.emplace_back(u"PicPath"_qs, TextOfBstr(path));
+    const QString zero = QString::asprintf("%f", 0.0), hundred = QString::asprintf("%f", 100.0);
+    params.emplace_back(u"centerleftpic1"_qs, zero);
+    params.emplace_back(u"centertoppic1"_qs, zero);
+    params.emplace_back(u"centerrightpic1"_qs, hundred);
+    params.emplace_back(u"centerbottompic1"_qs, hundred);
+  }
+  return params;
+}
+
+bool CTrefferListeDragData::Instructions(IZavTreffer* hit, bool single, QString& out) {
+  if (m_instructions) return m_instructions(hit, InstructionParams(hit, single), out);
+  // Without the asset service a hit is described by its own fields.
+  out = u"<document key=\""_qs + XmlCharacterData(FieldText(hit, &IZavTreffer::get_m_MeldungsKey)).replace(u'"', u"&quot;"_qs) +
+        u"\"><title>"_qs + XmlCharacterData(TrefferTitle(hit)) + u"</title><text>"_qs +
+        XmlCharacterData(FieldText(hit, &IZavTreffer::get_m_Text)) + u"</text></document>\n"_qs;
+  if (single) out = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"_qs + out;
+  return true;
+}
+
+bool CTrefferListeDragData::GetTrefferXml(QString& out) {
+  if (m_dialog.CollectSelectedList(1, true, true, true, nullptr) <= 0) return false;
+  out = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<documents>\n"_qs;
+  for (const CComPtr<IZavTreffer>& hit : m_dialog.CollectedTreffer()) {
+    QString fragment;
+    if (Instructions(hit, false, fragment)) out += fragment; // a failed call adds nothing
+  }
+  out += u"</documents>"_qs;
+  return true;
+}
+
+QString CTrefferListeDragData::GetTrefferXmlFile(IZavTreffer* hit) {
+  QString out;
+  return Instructions(hit, true, out) ? out : QString();
+}
+
+bool CTrefferListeDragData::GetBrantelXml(QString& out) {
+  // The editorial system's export is not part of this program yet: no task text.
+  out.clear();
+  return true;
+}
+
+void CZavTrefferListeDlg::StartTrefferDrag(QWidget* source, int hitIndex) {
+  if (!m_DragData) m_DragData = std::make_shared<CTrefferListeDragData>(*this);
+  m_DragData->StartDrag(source, GetTrefferFromSearch(hitIndex));
+}

@@ -1,0 +1,179 @@
+// The attachment pane: where each kind of attachment goes (the rules as a
+// table), which downloaded files the desktop may open, and the pane itself
+// offscreen with stand-in hits: collapsed without attachments, a strip of
+// them otherwise, a video played from its file, a PDF without a viewer and
+// other files handed to the desktop, programs and scripts never.
+#include "Attachments/AttachmentRules.h"
+#include "Attachments/DlgAttachment.h"
+#include "app/procedures/AttachmentFetch.h"
+#include "DragDropFakes.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMimeDatabase>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace ddtest;
+using namespace zuitest;
+using V = AttachmentView;
+
+TEST(AttachmentRules, EachKindGoesWhereItIsShown) {
+  struct Case {
+    const char16_t *type, *formats;
+    bool full, pdfInViewer, external;
+    V view;
+  } cases[] = {
+      {u"BILD", u"RMINP|SNAPS", true, true, false, V::Picture},
+      {u"GRAFIK", u"SNAPS", true, true, false, V::Picture},
+      {u"VIDEO", u"MP4", true, true, false, V::Video},
+      {u"Bild", u"SNAPS", true, true, false, V::External}, // kinds compare exactly
+      {u"html", u"HTML", true, true, false, V::Html},
+      {u"html", u"HTML", true, true, true, V::External},
+      {u"PDF", u"PDF", true, true, false, V::Pdf},
+      {u"pdf", u"PDF", true, true, false, V::Pdf},
+      {u"PDF", u"PDF", true, false, false, V::External},
+      {u"AUDIO", u"ALOW", true, true, false, V::External},
+      {u"BILD", u"SNAPS", false, true, false, V::Order},
+  };
+  for (const Case& c : cases) {
+    AttachmentViewInput in{QString::fromUtf16(c.type), QString::fromUtf16(c.formats), c.full, c.pdfInViewer, c.external};
+    EXPECT_EQ(ChooseAttachmentView(in), c.view) << QString::fromUtf16(c.type).toStdString();
+  }
+  EXPECT_EQ(ClassifyAttachment(u"VIDEO"_qs), 0);
+  EXPECT_EQ(ClassifyAttachment(u"HTML"_qs), 1);
+  EXPECT_EQ(ClassifyAttachment(u"html"_qs), 2);
+}
+
+TEST(AttachmentRules, DownloadsTakeAFormatTheAttachmentOffers) {
+  struct Case {
+    const char16_t *type, *formats, *format, *extension;
+  } cases[] = {
+      {u"AUDIO", u"ALOW|AHIGH", u"ALOW", u"mp3"}, {u"AUDIO", u"AHIGH", u"", u""},
+      {u"VIDEO", u"MPG|MP4", u"MP4", u"mp4"},    {u"PDF", u"PDF", u"PDF", u"pdf"},
+      {u"BILD", u"RMINP|VOLLB", u"VOLLB", u"jpg"}, {u"BILD", u"RMINP", u"RMINP", u"jpg"},
+      {u"TXT", u"TXT", u"TXT", u"txt"},          {u"EXE", u"BIN", u"", u""},
+  };
+  for (const Case& c : cases) {
+    const AttachmentDownload d = DownloadFormatOf(QString::fromUtf16(c.type), QString::fromUtf16(c.formats));
+    EXPECT_EQ(d.format, QString::fromUtf16(c.format)) << QString::fromUtf16(c.type).toStdString();
+    EXPECT_EQ(d.extension, QString::fromUtf16(c.extension)) << QString::fromUtf16(c.type).toStdString();
+  }
+}
+
+TEST(AttachmentRules, ProgramsAndScriptsNeverGoToTheDesktop) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    QByteArray content;
+    bool allowed;
+  } cases[] = {
+      {"report.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n", true},
+      {"notes.txt", "Nur Text.\n", true},
+      {"report2.pdf", "#!/bin/sh\nrm -rf ~\n", false}, // a script whatever its name says
+      {"setup.sh", "echo hi\n", false},
+      {"tool.txt", QByteArray("\x7F" "ELF\x02\x01\x01", 7) + QByteArray(64, '\0'), false},
+      {"start.desktop", "[Desktop Entry]\nType=Application\nExec=sh\n", false},
+  };
+  QMimeDatabase types;
+  auto names = [](const QMimeType& t) {
+    QStringList n{t.name()};
+    n << t.allAncestors() << t.aliases();
+    return n;
+  };
+  for (const Case& c : cases) {
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.content);
+    file.close();
+    EXPECT_EQ(MayOpenWithDesktop(names(types.mimeTypeForFile(path, QMimeDatabase::MatchContent)),
+                                 names(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension))),
+              c.allowed)
+        << c.name;
+  }
+}
+
+class AttachmentPaneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::English);
+    pane = std::make_unique<CDlgAttachment>();
+    pane->SetFetchLoop(nullptr);
+    pane->openWithDesktop = [this](const QString& path) {
+      opened.push_back(path);
+      return true;
+    };
+    pane->notify = [this](const QString& text) { told.push_back(text); };
+    pane->resize(400, 300);
+    ASSERT_TRUE(pane->CreateDlg(nullptr));
+  }
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  std::unique_ptr<CDlgAttachment> pane;
+  std::vector<QString> opened, told;
+};
+
+TEST_F(AttachmentPaneTest, AHitWithoutAttachmentsCollapsesThePaneAndKeepsItClosed) {
+  pane->SetTreffer(CFakeHit::Make(u"Ohne"_qs));
+  EXPECT_EQ(pane->GetAttachmentDisplayMode(), 0);
+  EXPECT_EQ(pane->StripCount(), 0);
+  EXPECT_FALSE(pane->OnChangePaneState(1));
+  EXPECT_TRUE(pane->OnChangePaneState(0));
+  pane->SetTreffer(nullptr);
+  EXPECT_FALSE(pane->OnChangePaneState(1));
+}
+
+TEST_F(AttachmentPaneTest, FilesGoToTheirViewerOrTheDesktopAndProgramsNowhere) {
+  CComPtr<IZavAnhang> video = CFakeAnhang::Make(u"VIDEO"_qs, u"MPG|MP4"_qs, "video bytes");
+  CComPtr<IZavAnhang> pdf = CFakeAnhang::Make(u"PDF"_qs, u"PDF"_qs, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  CComPtr<IZavAnhang> script = CFakeAnhang::Make(u"TXT"_qs, u"TXT"_qs, "#!/bin/sh\necho owned\n");
+  CComPtr<IZavAnhang> locked = CFakeAnhang::Make(u"AUDIO"_qs, u"ALOW"_qs);
+  static_cast<CFakeAnhang*>(locked.get())->fullRight = 0;
+  CComPtr<IZavTreffer> hit = CFakeHit::Make(u"Mit Anhängen"_qs, {video, pdf, script, locked});
+  pane->SetTreffer(hit);
+  EXPECT_EQ(pane->GetAttachmentDisplayMode(), 1);
+  EXPECT_EQ(pane->StripCount(), 4);
+  EXPECT_TRUE(pane->OnChangePaneState(1));
+
+  pane->ShowAttachment(0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return !pane->PlayedFile().isEmpty(); }));
+  EXPECT_TRUE(pane->PlayedFile().endsWith(u".mp4"_qs));
+  EXPECT_EQ(Read(pane->PlayedFile()), QByteArray("video bytes"));
+  EXPECT_EQ(pane->GetAttachmentDisplayMode(), 2);
+  EXPECT_EQ(static_cast<CFakeAnhang*>(video.get())->saved, std::vector<QString>{u"MP4"_qs});
+
+  // Without a PDF viewer in the frame set the document goes to the desktop.
+  pane->ShowAttachment(0, 1);
+  ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
+  EXPECT_TRUE(opened[0].endsWith(u".pdf"_qs));
+
+  pane->ShowAttachment(0, 2);
+  ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }));
+  EXPECT_EQ(opened.size(), 1u) << "a script is never handed on";
+  EXPECT_TRUE(told[0].contains(u"never run"_qs)) << told[0].toStdString();
+
+  pane->ShowAttachment(0, 3);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[1], zui::loadString(26140));
+  EXPECT_TRUE(static_cast<CFakeAnhang*>(locked.get())->saved.empty()) << "nothing is fetched that the user may not see";
+}
+
+TEST_F(AttachmentPaneTest, AResultForAHitNoLongerShownIsDropped) {
+  CComPtr<IZavAnhang> video = CFakeAnhang::Make(u"VIDEO"_qs, u"MP4"_qs, "video bytes");
+  pane->SetTreffer(CFakeHit::Make(u"Erste"_qs, {video}));
+  pane->ShowAttachment(0, 0);
+  pane->SetTreffer(CFakeHit::Make(u"Zweite"_qs)); // before the download came back
+  pump(50);
+  EXPECT_TRUE(pane->PlayedFile().isEmpty());
+  EXPECT_EQ(pane->GetAttachmentDisplayMode(), 0);
+}
+
+} // namespace

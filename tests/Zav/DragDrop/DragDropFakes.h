@@ -1,0 +1,86 @@
+#pragma once
+// Stand-ins of the drag and attachment tests: hits with a title, a text and attachments of
+// given kinds and formats, and a data provider that answers from them and
+// counts what it was asked.
+#include "DragDrop/DDDataProvider.h"
+#include "middleware/interfaces/IZavAnhang.h"
+#include "support/TrefferStub.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace ddtest {
+
+class CFakeAnhang : public CComObjectRootEx<CComMultiThreadModel>, public IZavAnhang {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavAnhang>>;
+  static CComPtr<IZavAnhang> Make(const QString& kind, const QString& formats, QByteArray content = "bytes");
+
+  HRESULT get_m_Image(BSTR, DWORD, RECT, LONG, LONG, IPicture** p) override { *p = nullptr; return S_OK; }
+  HRESULT get_m_ImageTechnicalFetch(BSTR, DWORD, RECT, LONG, LONG, IPicture** p) override { *p = nullptr; return S_OK; }
+  HRESULT get_m_Typ(BSTR* out) override { return Text(kind, out); }
+  HRESULT get_m_Beschreibung(BSTR* out) override { return Text({}, out); }
+  HRESULT get_m_Groesse(BSTR, LONG* v) override { *v = 0; return S_OK; }
+  HRESULT get_m_Wert(BSTR, BSTR* out) override { return Text(u"/pictures/full.jpg"_qs, out); }
+  HRESULT get_m_FileExtension(BSTR, BSTR* out) override { return Text(u"jpg"_qs, out); }
+  HRESULT get_m_Preview(LONG* v) override { *v = 1; return S_OK; }
+  HRESULT get_m_Vollberechtigung(LONG* v) override { *v = fullRight; return S_OK; }
+  HRESULT get_m_Warnen(LONG* v) override { *v = 0; return S_OK; }
+  HRESULT put_m_Warnen(LONG) override { return S_OK; }
+  HRESULT get_m_WarnText(BSTR* out) override { return Text({}, out); }
+  HRESULT Save(BSTR format, IStream* stream, UINT* length, UINT* received, LONG* success) override;
+  HRESULT GetFormats(BSTR* out) override { return Text(formats, out); }
+  HRESULT IsFormatAvailable(BSTR, LONG* v) override { *v = 1; return S_OK; }
+
+  QString kind, formats;
+  QByteArray content;
+  LONG fullRight = 1;
+  std::vector<QString> saved; // the formats asked for
+
+ private:
+  static HRESULT Text(const QString& value, BSTR* out) {
+    *out = zav::com::AllocBstr(value.toStdU16String());
+    return S_OK;
+  }
+};
+
+class CFakeHit : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferStub {
+ public:
+  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IZavTreffer>>;
+  static CComPtr<IZavTreffer> Make(const QString& title, std::vector<CComPtr<IZavAnhang>> attachments = {});
+
+  HRESULT get_m_Titel(BSTR* out) override { return Text(title, out); }
+  HRESULT get_m_Text(BSTR* out) override { return Text(text, out); }
+  HRESULT get_m_MeldungsKey(BSTR* out) override { return Text(title, out); }
+  HRESULT get_m_NrOfAttachments(LONG* out) override { *out = static_cast<LONG>(attachments.size()); return S_OK; }
+  HRESULT get_m_Attachment(LONG index, IZavAnhang** out) override;
+
+  QString title, text;
+  std::vector<CComPtr<IZavAnhang>> attachments;
+
+ private:
+  static HRESULT Text(const QString& value, BSTR* out) {
+    *out = zav::com::AllocBstr(value.toStdU16String());
+    return S_OK;
+  }
+};
+
+// Answers with "list:" or "full:" plus the hits' titles; counts the calls.
+class CFakeProvider : public IDDDataProvider {
+ public:
+  bool GetListText(DDTexts& out) override;
+  bool GetFullText(DDTexts& out, const DDVariantList&) override;
+  bool GetTrefferXml(QString& out) override;
+  QString GetTrefferXmlFile(IZavTreffer* hit) override;
+  std::vector<CComPtr<IZavTreffer>> GetSelectedTreffer(int, DDVariantList*) override { return hits; }
+  HWND GetSourceHwnd() override { return 4711; }
+  bool GetBrantelXml(QString& out) override;
+
+  std::vector<CComPtr<IZavTreffer>> hits;
+  bool fail = false;
+  int textCalls = 0, xmlCalls = 0, brantelCalls = 0;
+};
+
+} // namespace ddtest

@@ -1,0 +1,224 @@
+// The drag's data against stand-in hits and a stand-in provider: nothing is
+// built before a target asks, each format carries what its table says, a
+// failed rendering gives up the drop, the task text waits for the drop, and
+// the file list writes its files once into a folder of its own.
+#include "DragDrop/DDDataObject.h"
+#include "DragDrop/DDDropMenu.h"
+#include "DragDrop/DDRender.h"
+#include "DragDropFakes.h"
+#include "CommandBars/DockingDropTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+using namespace ddtest;
+
+class DragRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp.isValid());
+    provider.hits = {CFakeHit::Make(u"Erste"_qs), CFakeHit::Make(u"Zweite"_qs)};
+    settings.ddOptions = 0x7000F;
+    settings.userOptions = 0; // the drag's own options count
+    render = std::make_unique<CDDRender>(settings);
+    render->SetDropFolder(temp.path() + u'/');
+    render->SetDataProvider(&provider);
+    Options(dd::kFullText | dd::kRtf);
+  }
+  void Options(DWORD word, int mode = dd::kModeHitList, int exportMode = dd::kExportNormal) {
+    CDDOptions options;
+    options.optionWord = word;
+    options.pictureFormat = dd::kSnapshot;
+    options.mode = mode;
+    render->SetOptions(options);
+    settings.exportModeFromStore = exportMode != 0;
+    settings.storedExportMode = exportMode;
+    render->SetSettings(settings);
+  }
+  QStringList Files(CDDDataObject& data) {
+    QStringList paths;
+    for (const QUrl& url : data.urls()) paths << url.toLocalFile();
+    return paths;
+  }
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+
+  QTemporaryDir temp;
+  CFakeProvider provider;
+  DDSettings settings;
+  std::unique_ptr<CDDRender> render;
+};
+
+TEST_F(DragRendererTest, NothingIsBuiltBeforeATargetAsksAndEachFormatOnce) {
+  auto data = render->CreateDataObject();
+  EXPECT_TRUE(data->hasFormat(u"text/plain"_qs));
+  EXPECT_TRUE(data->hasFormat(u"text/uri-list"_qs));
+  EXPECT_FALSE(data->formats().isEmpty());
+  EXPECT_EQ(data->RenderCount(), 0);
+  EXPECT_EQ(provider.textCalls, 0);
+  EXPECT_EQ(data->text(), u"full:Erste,Zweite"_qs);
+  EXPECT_EQ(data->data(u"text/rtf"_qs), QByteArray("{\\rtf1 full}"));
+  EXPECT_EQ(data->html(), u"<html>full</html>"_qs);
+  data->text();
+  // One question for text, RTF and HTML; each format built once.
+  EXPECT_EQ(provider.textCalls, 1);
+  EXPECT_EQ(data->RenderCount(), 3);
+}
+
+TEST_F(DragRendererTest, TheTextKindOfTheOptionsPicksListRowsOrFullTexts) {
+  Options(dd::kListText | dd::kRtf);
+  EXPECT_EQ(render->CreateDataObject()->text(), u"list:Erste,Zweite"_qs);
+  Options(dd::kFullText | dd::kRtf);
+  EXPECT_EQ(render->CreateDataObject()->text(), u"full:Erste,Zweite"_qs);
+  // The user's options word decides the text kind of a hit-list drag.
+  settings.userOptions = dd::kListText | 0x1100000;
+  render->SetSettings(settings);
+  EXPECT_EQ(render->CreateDataObject()->text(), u"list:Erste,Zweite"_qs);
+}
+
+TEST_F(DragRendererTest, PrivateFormatsCarryTheirDocumentsAndTheSourceWindow) {
+  auto data = render->CreateDataObject();
+  const QByteArray xml = data->data(TrefferXmlMimeType());
+  ASSERT_GE(xml.size(), 2);
+  EXPECT_EQ(xml.left(2), QByteArray("\xFF\xFE", 2));
+  EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(xml.constData() + 2), (xml.size() - 2) / 2)
+                  .startsWith(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"_qs));
+  EXPECT_EQ(data->data(ZavInternHwndFormat()), ZavInternHwndBytes(4711));
+  render->SetSourceWindow(99);
+  EXPECT_EQ(render->CreateDataObject()->data(ZavInternHwndFormat()), ZavInternHwndBytes(99));
+}
+
+TEST_F(DragRendererTest, TheTaskTextWaitsForTheDrop) {
+  auto data = render->CreateDataObject();
+  EXPECT_TRUE(data->data(BrantelXmlMimeType()).isEmpty());
+  EXPECT_EQ(provider.brantelCalls, 0);
+  data->SetDropped(true);
+  EXPECT_EQ(data->data(BrantelXmlMimeType()).size(), 2 + 2 * 7);
+  EXPECT_EQ(provider.brantelCalls, 1);
+}
+
+TEST_F(DragRendererTest, AFailedRenderingGivesUpTheWholeDrop) {
+  provider.fail = true;
+  auto data = render->CreateDataObject();
+  EXPECT_TRUE(data->text().isEmpty());
+  EXPECT_TRUE(data->IsAborted());
+  provider.fail = false;
+  EXPECT_TRUE(data->data(u"text/rtf"_qs).isEmpty());
+  EXPECT_TRUE(data->data(ZavInternHwndFormat()).isEmpty());
+  EXPECT_EQ(provider.textCalls, 1);
+}
+
+TEST_F(DragRendererTest, TheFileListWritesItsFilesOnceInAFolderOfItsOwn) {
+  // Mask 0x10003 with a hit-list drag: the RTF file only (the drag asks for no plain text).
+  settings.ddOptions = 0x10003;
+  render->SetSettings(settings);
+  auto data = render->CreateDataObject();
+  const QStringList first = Files(*data);
+  ASSERT_EQ(first.size(), 1);
+  EXPECT_TRUE(first[0].endsWith(u"/UVOErste.rtf"_qs)) << first[0].toStdString();
+  EXPECT_TRUE(first[0].startsWith(temp.path() + u'/')) << first[0].toStdString();
+  EXPECT_EQ(Read(first[0]), QByteArray("{\\rtf1 full}"));
+  EXPECT_EQ(QFileInfo(first[0]).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+  // Asked again within the drag: the same paths, no second set with counters.
+  EXPECT_EQ(Files(*data), first);
+  auto again = render->CreateDataObject();
+  EXPECT_NE(Files(*again)[0], first[0]) << "a new drag writes into a new folder";
+  EXPECT_EQ(Files(*data), first);
+  EXPECT_EQ(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+TEST_F(DragRendererTest, XmlExportGivesOneXmlFilePerHitAndNoRtf) {
+  settings.ddOptions = 0x10002;
+  Options(dd::kFullText | dd::kRtf, dd::kModeHitList, dd::kExportXml);
+  auto data = render->CreateDataObject();
+  const QStringList files = Files(*data);
+  ASSERT_EQ(files.size(), 2);
+  EXPECT_TRUE(files[0].endsWith(u"UVOErste.xml"_qs));
+  EXPECT_TRUE(files[1].endsWith(u"UVOZweite.xml"_qs));
+  EXPECT_EQ(Read(files[1]), QByteArray("<doc>Zweite</doc>"));
+}
+
+TEST_F(DragRendererTest, UrlExportOffersOnlyText) {
+  Options(dd::kFullText | dd::kRtf, dd::kModeHitList, dd::kExportUrl);
+  render->SetTreffer(provider.hits[0]);
+  auto data = render->CreateDataObject();
+  EXPECT_TRUE(data->hasFormat(u"text/plain"_qs));
+  EXPECT_FALSE(data->hasFormat(u"text/rtf"_qs));
+  EXPECT_FALSE(data->hasFormat(u"text/uri-list"_qs));
+  EXPECT_FALSE(data->hasFormat(TrefferXmlMimeType()));
+}
+
+TEST_F(DragRendererTest, DraggedItemsAreWrittenInTheirFormatAfterTheGivenOnes) {
+  settings.ddOptions = 0x10008;
+  render->SetSettings(settings);
+  render->SetDataProvider(nullptr);
+  CComPtr<IZavAnhang> picture = CFakeAnhang::Make(u"BILD"_qs, u"RMINP|SNAPS"_qs, "jpeg bytes");
+  CComPtr<IZavAnhang> audio = CFakeAnhang::Make(u"AUDIO"_qs, u"AHIGH"_qs);
+  CComPtr<IZavTreffer> hit = CFakeHit::Make(u"Bild/../des Tages"_qs, {picture, audio});
+  const QString given = temp.path() + u"/given.pdf"_qs;
+  render->SetItems({{picture, hit, {}, {}}, {audio, hit, {}, {}}, {nullptr, nullptr, {}, given}});
+  Options(dd::kPicture, dd::kModeItems);
+  render->SetTreffer(hit);
+  auto data = render->CreateDataObject();
+  const QStringList files = Files(*data);
+  ASSERT_EQ(files.size(), 2) << "the audio without a format it offers is left out";
+  // The title's separators do not reach the path.
+  EXPECT_EQ(QFileInfo(files[0]).dir().dirName().size(), 7) << files[0].toStdString();
+  EXPECT_TRUE(QFileInfo(files[0]).fileName().startsWith(u"UVOBild"_qs)) << files[0].toStdString();
+  EXPECT_TRUE(files[0].endsWith(u"des Tages.jpg"_qs)) << files[0].toStdString();
+  EXPECT_EQ(Read(files[0]), QByteArray("jpeg bytes"));
+  EXPECT_EQ(static_cast<CFakeAnhang*>(picture.get())->saved, std::vector<QString>{u"SNAPS"_qs});
+  EXPECT_EQ(files[1], given);
+  // A second request writes nothing again.
+  auto second = render->CreateDataObject();
+  Files(*second);
+  EXPECT_EQ(static_cast<CFakeAnhang*>(picture.get())->saved.size(), 2u) << "a new drag writes its own files";
+}
+
+TEST_F(DragRendererTest, CtrlAtTheDropAsksTheDropMenuOnceAndItsCancelGivesUpTheDrop) {
+  settings.ddOptions = 0x10003;
+  render->SetSettings(settings);
+  std::vector<DWORD> asked;
+  std::optional<CDDOptions> answer;
+  render->dropMenu = [&](DWORD available) {
+    asked.push_back(available);
+    return answer;
+  };
+  auto cancelled = render->CreateDataObject();
+  cancelled->SetDropped(true);
+  cancelled->SetDropMenuWanted(true);
+  EXPECT_TRUE(Files(*cancelled).isEmpty());
+  EXPECT_TRUE(cancelled->IsAborted());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], 3u) << "the provider's text and RTF, no picture";
+  // The title list as text: the text file, where the drag's options asked for RTF.
+  answer = DropMenuChoice(33242, CDDOptions{});
+  auto chosen = render->CreateDataObject();
+  chosen->SetDropped(true);
+  chosen->SetDropMenuWanted(true);
+  const QStringList files = Files(*chosen);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].endsWith(u".txt"_qs)) << files[0].toStdString();
+  EXPECT_EQ(Read(files[0]), QByteArray("list:Erste,Zweite"));
+  EXPECT_EQ(asked.size(), 2u);
+  Files(*chosen);
+  EXPECT_EQ(asked.size(), 2u) << "asked once per drop";
+}
+
+TEST_F(DragRendererTest, ADataObjectOutlivingItsRendererAnswersNothing) {
+  auto data = render->CreateDataObject();
+  render.reset();
+  EXPECT_TRUE(data->text().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// The storage folder manager over stand-in services: the folders in the
+// server's order, commands only with a selected folder (sending only once it
+// is offered), and the list read anew after each change, the selection
+// following a renamed folder.
+#include "Folders/DlgAblageManager.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+class AblageManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    s.names = [this] { return folders; };
+    s.create = [this] {
+      folders << u"Persönliche Ablage 1"_qs;
+      return true;
+    };
+    s.askName = [this](const QString& name, const QString&) -> std::optional<QString> {
+      asked << name;
+      return answer;
+    };
+    s.confirmReplace = [this](const QString& name) {
+      confirmed << name;
+      return replace;
+    };
+    s.rename = [this](const QString& from, const QString& to) {
+      folders.replace(folders.indexOf(from), to);
+      return true;
+    };
+    s.remove = [this](const QString& name) { return folders.removeOne(name); };
+  }
+
+  QStringList folders{u"Zürich"_qs, u"Agenda"_qs, u"Wahl"_qs}, asked, confirmed;
+  std::optional<QString> answer;
+  bool replace = true;
+  AblageManagerServices s;
+};
+
+TEST_F(AblageManagerTest, CommandsNeedAFolderAndSendingNeedsItsDialog) {
+  CDlgAblageManager dialog(s);
+  ASSERT_EQ(dialog.List()->count(), 3);
+  EXPECT_EQ(dialog.List()->item(0)->text(), u"Zürich"_qs) << "the server's order";
+  for (int id : {CDlgAblageManager::kOpen, CDlgAblageManager::kRename, CDlgAblageManager::kDelete, CDlgAblageManager::kSend})
+    EXPECT_FALSE(dialog.Button(id)->isEnabled()) << id;
+  EXPECT_TRUE(dialog.Button(CDlgAblageManager::kNew)->isEnabled());
+  dialog.Select(u"Wahl"_qs);
+  EXPECT_TRUE(dialog.Button(CDlgAblageManager::kOpen)->isEnabled());
+  EXPECT_TRUE(dialog.Button(CDlgAblageManager::kRename)->isEnabled());
+  EXPECT_FALSE(dialog.Button(CDlgAblageManager::kSend)->isEnabled());
+  std::vector<QString> sent;
+  s.send = [&](const QString& name) { sent.push_back(name); };
+  CDlgAblageManager withSend(s);
+  withSend.Select(u"Agenda"_qs);
+  ASSERT_TRUE(withSend.Button(CDlgAblageManager::kSend)->isEnabled());
+  withSend.Button(CDlgAblageManager::kSend)->click();
+  EXPECT_EQ(sent, std::vector<QString>{u"Agenda"_qs});
+  withSend.Button(CDlgAblageManager::kOpen)->click();
+  EXPECT_EQ(withSend.GetSelectedNames(), QStringList{u"Agenda"_qs});
+  EXPECT_EQ(withSend.result(), QDialog::Accepted);
+}
+
+TEST_F(AblageManagerTest, RenameDeleteAndNewReadTheListAgain) {
+  CDlgAblageManager dialog(s);
+  dialog.Select(u"Wahl"_qs);
+  answer = u"Wahl"_qs; // the same name: nothing happens
+  dialog.OnRename();
+  EXPECT_TRUE(confirmed.isEmpty());
+  answer = std::nullopt; // cancelled
+  dialog.OnRename();
+  EXPECT_EQ(folders.at(2), u"Wahl"_qs);
+  answer = u"Wahl 2026"_qs;
+  replace = false; // the user keeps the folder of that name
+  dialog.OnRename();
+  EXPECT_EQ(folders.at(2), u"Wahl"_qs);
+  replace = true;
+  dialog.OnRename();
+  EXPECT_EQ(asked.back(), u"Wahl"_qs);
+  EXPECT_EQ(folders.at(2), u"Wahl 2026"_qs);
+  EXPECT_EQ(dialog.SelectedName(), u"Wahl 2026"_qs);
+  EXPECT_EQ(dialog.List()->item(2)->text(), u"Wahl 2026"_qs);
+
+  dialog.Select(u"Agenda"_qs);
+  dialog.Button(CDlgAblageManager::kDelete)->click();
+  EXPECT_EQ(dialog.List()->count(), 2);
+  EXPECT_FALSE(dialog.Button(CDlgAblageManager::kDelete)->isEnabled());
+
+  dialog.Button(CDlgAblageManager::kNew)->click();
+  EXPECT_EQ(dialog.List()->count(), 3);
+  EXPECT_EQ(dialog.List()->item(2)->text(), u"Persönliche Ablage 1"_qs);
+}
+
+} // namespace

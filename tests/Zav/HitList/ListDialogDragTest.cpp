@@ -1,0 +1,172 @@
+// The hit list as the source of a drag: a move with the button held starts
+// it with the pressed row, and the dialog, as the drag's data provider,
+// gives the selected rows and full texts as plain text, RTF and HTML, and
+// the hit XML with one fragment per hit that the instruction call answered.
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/TrefferListeDragData.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/TrefferListeHost.h"
+#include "HitListFixture.h"
+#include "support/UiTest.h"
+#include "uikit/AppMessage.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QXmlStreamReader>
+
+namespace {
+
+using namespace zuitest;
+
+class CTextTreffer : public hitlisttest::CFakeTreffer {
+ public:
+  static CComPtr<IZavTreffer> Make(const QString& title, const QString& text) {
+    CComPtr<CComObject<CTextTreffer>> hit;
+    zav::com::MakeObject<CTextTreffer>(hit);
+    hit->title = title;
+    hit->key = u"K-"_qs + title;
+    hit->text = text;
+    return CComPtr<IZavTreffer>(hit.get());
+  }
+  HRESULT get_m_Text(BSTR* out) override {
+    *out = zav::com::AllocBstr(text.toStdU16String());
+    return S_OK;
+  }
+  HRESULT get_m_NrOfMutations(LONG* out) override {
+    *out = 1;
+    return S_OK;
+  }
+  QString text;
+};
+
+class CHost : public QWidget, public ITrefferListeHost, public zui::AppMessageHandler {
+ public:
+  int HostRechercheTyp() override { return 0; }
+  int HostTrefferCount() override { return static_cast<int>(hits.size()); }
+  CComPtr<IZavTreffer> HostLoadedTreffer(int index) override { return hits.at(static_cast<std::size_t>(index)); }
+  LRESULT onAppMessage(zui::AppMessage&) override { return 0; }
+  std::vector<CComPtr<IZavTreffer>> hits;
+};
+
+class ListDialogDragTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SetHitListSettings(&settings);
+    settings.SetOption(kOptionEditionChoice, 0);
+    host.hits = {CTextTreffer::Make(u"Wahl & <Wien>"_qs, u"Erster Absatz.\u00BFBRZweiter <script>x</script>"_qs),
+                 CTextTreffer::Make(u"Zweite"_qs, u"Kurz."_qs), CTextTreffer::Make(u"Dritte"_qs, u"Nicht gewählt."_qs)};
+    host.resize(500, 300);
+    dialog = std::make_unique<CZavTrefferListeDlg>(&host);
+    dialog->resize(500, 300);
+    dialog->SwitchTrefferListenView(2, 1);
+    dialog->SetTrefferCount(3);
+    dialog->SetSelection(-1, false);
+    dialog->List2().SetSelected(0, true);
+    dialog->List2().SetSelected(1, true);
+    data = std::make_unique<CTrefferListeDragData>(*dialog);
+  }
+  void TearDown() override { SetHitListSettings(nullptr); }
+
+  CDefaultHitListSettings settings;
+  CHost host;
+  std::unique_ptr<CZavTrefferListeDlg> dialog;
+  std::unique_ptr<CTrefferListeDragData> data;
+};
+
+TEST_F(ListDialogDragTest, TheSelectedRowsComeAsTextRtfHtmlAndTitleXml) {
+  DDTexts texts;
+  ASSERT_TRUE(data->GetListText(texts));
+  const QStringList lines = texts.plain.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].contains(u"Wahl & <Wien>"_qs)) << lines[0].toStdString();
+  EXPECT_FALSE(texts.plain.contains(u"Dritte"_qs));
+  EXPECT_TRUE(texts.rtf.startsWith(u"{\\rtf1"_qs));
+  EXPECT_TRUE(texts.rtf.endsWith(u'}'));
+  EXPECT_TRUE(texts.html.contains(u"Wahl &amp; &lt;Wien&gt;"_qs)) << texts.html.toStdString();
+  QXmlStreamReader xml(texts.xml);
+  while (!xml.atEnd()) xml.readNext();
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
+TEST_F(ListDialogDragTest, FullTextsAreFormattedAndServerMarkupStaysText) {
+  DDTexts texts;
+  ASSERT_TRUE(data->GetFullText(texts, {}));
+  EXPECT_TRUE(texts.plain.contains(u"Erster Absatz.\nZweiter"_qs)) << texts.plain.toStdString();
+  EXPECT_TRUE(texts.plain.contains(u"Kurz."_qs));
+  EXPECT_FALSE(texts.plain.contains(u"Nicht gewählt"_qs));
+  EXPECT_TRUE(texts.rtf.startsWith(u"{\\rtf1"_qs));
+  EXPECT_FALSE(texts.html.contains(u"<script>"_qs)) << texts.html.toStdString();
+  EXPECT_TRUE(texts.html.contains(u"&lt;script&gt;"_qs)) << texts.html.toStdString();
+}
+
+TEST_F(ListDialogDragTest, TheHitXmlHoldsWhatEachInstructionCallAnswered) {
+  std::vector<std::vector<std::pair<QString, QString>>> asked;
+  data->SetInstructionCall([&](IZavTreffer*, const std::vector<std::pair<QString, QString>>& params, QString& out) {
+    asked.push_back(params);
+    out = u"<document n=\"%1\"/>\n"_qs.arg(asked.size());
+    return asked.size() != 2; // the second call fails
+  });
+  QString xml;
+  ASSERT_TRUE(data->GetTrefferXml(xml));
+  EXPECT_EQ(xml, u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<documents>\n<document n=\"1\"/>\n</documents>"_qs);
+  ASSERT_EQ(asked.size(), 2u);
+  // Hits without attachments: no picture path and no crop frame.
+  EXPECT_EQ(asked[0], (std::vector<std::pair<QString, QString>>{{u"zav_retrieve_mode"_qs, u"instructions_xml_without_header"_qs},
+                                                                 {u"zav_parameters"_qs, u"1"_qs}}));
+  // Without the call each hit describes itself, well-formed whatever its text holds.
+  data->SetInstructionCall({});
+  ASSERT_TRUE(data->GetTrefferXml(xml));
+  xml.replace(u"encoding=\"UTF-16\""_qs, QString());
+  QXmlStreamReader reader(xml);
+  int documents = 0;
+  while (!reader.atEnd())
+    if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"document") ++documents;
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+  EXPECT_EQ(documents, 2);
+}
+
+// Records the drag the list starts.
+class CDragOwner : public hitlisttest::CFakeOwner {
+ public:
+  void StartTrefferDrag(QWidget* source, int hitIndex) override { drags.emplace_back(source, hitIndex); }
+  std::vector<std::pair<QWidget*, int>> drags;
+};
+
+TEST(HitListDragStart, AMoveWithTheButtonHeldDragsFromThePressedRow) {
+  zui::setLanguage(zui::Language::German);
+  CDragOwner owner;
+  CTLControl list(true);
+  list.SetOwner(&owner);
+  owner.MakeHits(20);
+  owner.LoadAll();
+  hitlisttest::UseNewsColumns(list);
+  list.resize(420, 300);
+  list.show();
+  list.SetTrefferCount(20);
+  pump();
+  list.viewport()->repaint();
+  pump();
+  zui::Rect rect;
+  QPoint at;
+  for (int y = 0; y < list.viewport()->height() && at.isNull(); ++y)
+    if (list.RowFromPoint({200, y}, &rect) == 3) at = {200, rect.top + rect.Height() / 2};
+  ASSERT_FALSE(at.isNull());
+  mousePress(list.viewport(), at);
+  mouseMove(list.viewport(), at + QPoint(1, 0), Qt::LeftButton); // not yet far enough
+  EXPECT_TRUE(owner.drags.empty());
+  mouseMove(list.viewport(), at + QPoint(QApplication::startDragDistance() + 2, 0), Qt::LeftButton);
+  ASSERT_EQ(owner.drags.size(), 1u);
+  EXPECT_EQ(owner.drags[0].first, list.viewport());
+  EXPECT_EQ(owner.drags[0].second, 3);
+  mouseMove(list.viewport(), at + QPoint(40, 0), Qt::LeftButton);
+  EXPECT_EQ(owner.drags.size(), 1u) << "one drag per press";
+  mouseRelease(list.viewport(), at);
+  // Without the button nothing is dragged.
+  mouseMove(list.viewport(), at + QPoint(60, 0));
+  EXPECT_EQ(owner.drags.size(), 1u);
+}
+
+} // namespace

@@ -104,6 +104,25 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesCom
   ASSERT_TRUE(dialog.ActiveList());
   EXPECT_FALSE(shown->isVisible());
   EXPECT_EQ(dialog.GetCurTrefferIndex(), 0) << "the titles come back at the gallery's focus hit";
+
+  // The dialog's own view buttons are the pane's: its state, and its switch once the button is done.
+  zui::CmdUI fromToolbar(kGalleryView);
+  ASSERT_TRUE(dialog.onUpdateCommand(fromToolbar));
+  EXPECT_TRUE(fromToolbar.enabled());
+  EXPECT_EQ(fromToolbar.check(), 0);
+  ASSERT_TRUE(dialog.onCommand(kGalleryView));
+  EXPECT_TRUE(dialog.ActiveList()) << "not while the button sends";
+  ASSERT_TRUE(pumpUntil([&] { return ShownGallery(dialog) != nullptr; }));
+}
+
+TEST(ListDialogViewButtons, WithoutAPaneOfViewsTheButtonsStayOff) {
+  QWidget plain;
+  CZavTrefferListeDlg dialog(&plain);
+  dialog.SwitchTrefferListenView(2, 1);
+  zui::CmdUI ui(kGalleryView);
+  ASSERT_TRUE(dialog.onUpdateCommand(ui));
+  EXPECT_FALSE(ui.enabled());
+  EXPECT_FALSE(dialog.onCommand(kGalleryView));
 }
 
 } // namespace

@@ -9,12 +9,14 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TrefferFields.h"
+#include "Panes/ZavDialogBase.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/Strings.h"
 
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 
 using namespace tlcmd;
 
@@ -36,6 +38,9 @@ bool IsLaterCommand(UINT id) {
   default: return false;
   }
 }
+
+// The view buttons switch the pane's view: the pane decides, stores and switches it.
+bool IsPaneViewCommand(UINT id) { return id == TitleView || id == FilmView || id == GalleryView; }
 
 bool InFolderPane(int paneType) { return paneType == 0 || paneType == 1 || paneType == 3 || paneType == 4 || paneType == 5; }
 
@@ -62,6 +67,14 @@ bool CZavTrefferListeDlg::HasContent() {
 }
 
 bool CZavTrefferListeDlg::onCommand(UINT id) {
+  if (IsPaneViewCommand(id)) {
+    // Queued: the switch rebuilds the tool bar whose button is still sending.
+    QPointer<CZavDialogBase> pane = dynamic_cast<CZavDialogBase*>(parentWidget());
+    if (!pane) return false;
+    QMetaObject::invokeMethod(
+        this, [pane, id] { if (pane) pane->OnCommandEx(id); }, Qt::QueuedConnection);
+    return true;
+  }
   if (!m_pActive) return false;
   if (OnListCommand(id)) return true;
   if (CTLControl* list = ActiveList()) return list->onCommand(id);
@@ -70,6 +83,11 @@ bool CZavTrefferListeDlg::onCommand(UINT id) {
 }
 
 bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
+  if (IsPaneViewCommand(ui.m_nID)) {
+    ui.Enable(false); // a pane that offers no such view leaves it off
+    if (auto* pane = dynamic_cast<CZavDialogBase*>(parentWidget())) pane->OnUpdateCommand(&ui);
+    return true;
+  }
   if (!m_pActive) return false;
   if (OnUpdateListCommand(ui)) return true;
   if (CTLControl* list = ActiveList()) return list->onUpdateCommand(ui);

@@ -186,10 +186,12 @@ void CZavTrefferListeDlg::SetTrefferCount(int count) {
   m_pActive->Redraw();
 }
 
-void CZavTrefferListeDlg::SetItem(int searchIndex, IZavTreffer* hit) {
+void CZavTrefferListeDlg::SetItem(int searchIndex, IZavTreffer* hit, int attachment) {
   if (!hit || !m_pActive) return;
-  if (CTLControl* list = ActiveList()) list->SetItem(RowFromTreffer(searchIndex), hit);
-  else if (PictureListShown()) m_PictureList->SetItem(searchIndex, hit);
+  if (CTLControl* list = ActiveList()) {
+    list->SetItem(RowFromTreffer(searchIndex), hit);
+    if (m_nDisplayMode == 2 && list == m_List2.get()) RequestFilmPicture(searchIndex, hit, attachment);
+  } else if (PictureListShown()) m_PictureList->SetItem(searchIndex, hit);
   else if (FullViewShown()) m_FullView->SetItem(0, hit);
 }
 

@@ -149,7 +149,9 @@ class CZavTrefferListeDlg : public QWidget,
   void SetTrefferCount(int count);
   int GetTrefferCount() const;
   // A fetched hit for the row of a search index; a null hit changes nothing.
-  void SetItem(int searchIndex, IZavTreffer* hit);
+  // A film row gets the picture of the attachment (-1: its first picture or
+  // video) once a worker has it.
+  void SetItem(int searchIndex, IZavTreffer* hit, int attachment = -1);
   // The search has no hit at that index: the row stays empty.
   void SetItemMissing(int searchIndex);
   int RowFromTreffer(int searchIndex) const;
@@ -250,6 +252,9 @@ class CZavTrefferListeDlg : public QWidget,
   // The pane's answer to a query whose value it writes into the preset int.
   int AskParent(UINT message, int preset);
   bool ConnectionFlag(HRESULT (IZavConnection::*get)(LONG*));
+  void RequestFilmPicture(int searchIndex, IZavTreffer* hit, int attachment);
+  void OnFilmPicture(int searchIndex, IZavTreffer* hit, const QImage& picture);
+  LRESULT OnPictureMessage(zui::AppMessage& message);
   // The hit of the n-th entry of a scope, loading it when it is not there.
   CComPtr<IZavTreffer> ScopeTreffer(int scope, int n, int* row);
   int ScopeCount(int scope);

@@ -134,6 +134,6 @@ LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
     AddSelectionToAblage(*folder);
     return 1;
   }
-  default: return 0;
+  default: return OnPictureMessage(message);
   }
 }

@@ -5,10 +5,35 @@
 #include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/TLTreffer.h"
 #include "HitList/TrefferListeHost.h"
 #include "middleware/interfaces/IZavAnhang.h"
 
+#include "uikit/AppMessage.h"
+
 #include <QThreadPool>
+
+namespace {
+
+// A film row's picture, fetched by the worker and handed to the dialog.
+constexpr UINT WM_TL_FILMPICTURE = 0xA2F1;
+struct TLFilmPicture {
+  int searchIndex = -1;
+  CComPtr<IZavTreffer> hit;
+  QImage picture;
+};
+
+// The attachment whose picture a film row shows: the one asked, else the first picture or video.
+int FilmAttachment(IZavTreffer* hit, int asked) {
+  if (asked >= 0) return asked;
+  LONG attachments = 0;
+  if (FAILED(hit->get_m_NrOfAttachments(&attachments))) return -1;
+  for (int k = 0; k < attachments; ++k)
+    if (::IsPictureAttachment(hit, k) || ::IsPlayableVideo(hit, k, true)) return k;
+  return -1;
+}
+
+} // namespace
 
 QImage CZavTrefferListeDlg::GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) {
   return ::GetAttachmentPicture(hit, attachment, format);
@@ -48,4 +73,32 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
         if (::IsPictureAttachment(hit, k) || ::IsPlayableVideo(hit, k, true)) ::GetAttachmentPicture(hit, k, format);
     }
   });
+}
+
+void CZavTrefferListeDlg::RequestFilmPicture(int searchIndex, IZavTreffer* hit, int attachment) {
+  // The picture may have to come from the server: a worker fetches it, the row shows it when it comes.
+  const HWND self = zui::windowId(this);
+  m_PictureThreads->start([self, searchIndex, hit = CComPtr<IZavTreffer>(hit), attachment, cancelled = m_PicturesCancelled] {
+    if (*cancelled) return;
+    const int k = FilmAttachment(hit, attachment);
+    QImage picture = k < 0 ? QImage() : ::GetAttachmentPicture(hit, k, QStringLiteral("RMINP"));
+    if (picture.isNull() || *cancelled) return;
+    zui::postAppMessage(self, WM_TL_FILMPICTURE, 0, 0,
+                        std::make_unique<zui::PayloadOf<TLFilmPicture>>(TLFilmPicture{searchIndex, hit, std::move(picture)}));
+  });
+}
+
+void CZavTrefferListeDlg::OnFilmPicture(int searchIndex, IZavTreffer* hit, const QImage& picture) {
+  // The view or the rows may have changed meanwhile: only the row still showing that hit takes it.
+  if (m_nDisplayMode != 2 || ActiveList() != m_List2.get()) return;
+  const int row = RowFromTreffer(searchIndex);
+  CTLTreffer* entry = m_List2->GetTrefferEntry(row);
+  if (!entry || entry->GetTreffer() != hit) return;
+  m_List2->SetItem(row, hit, picture);
+}
+
+LRESULT CZavTrefferListeDlg::OnPictureMessage(zui::AppMessage& message) {
+  if (message.message != WM_TL_FILMPICTURE) return 0;
+  if (auto* film = message.payloadAs<TLFilmPicture>()) OnFilmPicture(film->searchIndex, film->hit, film->picture);
+  return 1;
 }

@@ -70,6 +70,7 @@ DWORD CDefaultHitListSettings::GetOption(int optionId) {
     case kOptionEditionChoice:
     case kOptionEditions: return 1;
     case kOptionPreviewKind: return 3;
+    case kOptionTooltipPreview: return 10;
     default: return 0;
   }
 }

@@ -26,6 +26,7 @@ enum HitListOption : int {
   kOptionOpenFolderTab = 83,     // Prefs\AutomaticAblageOpen
   kOptionEditionChoice = 84,     // Prefs\MutationShowOptions
   kOptionEditions = 85,          // Prefs\MutationAll
+  kOptionTooltipPreview = 95,    // Prefs\NevoTooltipPreview: seconds a monitoring title's tip stays
 };
 
 // Text options of the settings store that the lists read.

@@ -4,9 +4,11 @@
 #include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/ListDialog/PictureListPresentation.h"
 #include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
 #include "HitList/TLHeader.h"
 #include "HitList/TLPaintManager.h"
 #include "HitList/TLTip.h"
+#include "HitList/TLTreffer.h"
 #include "HitList/TrefferListeHost.h"
 #include "app/drawing/DrawingHelpers.h"
 #include "app/startup/ZavApp.h"
@@ -428,10 +430,13 @@ void CZavTrefferListeDlg::OpenAttachment(int hitIndex, int attachment, int flag)
   if (QWidget* parent = parentWidget()) parent->update();
 }
 
-void CZavTrefferListeDlg::PrepareTip(CTLTip& tip, CTLTrefferItem*) {
-  // The copied formatting and the timed hiding belong to the monitoring lists.
-  tip.SetCopyFormatting(false);
-  tip.SetHideAfter(0);
+void CZavTrefferListeDlg::PrepareTip(CTLTip& tip, CTLTrefferItem* item) {
+  // A monitoring list's title tip previews the article: it keeps the formatting
+  // when copied and hides after the user's seconds (a negative value: never).
+  const bool preview = ActiveList() && GetRechercheType() == 6 && item && item->GetOwnerEntry() &&
+                       item->GetOwnerEntry()->GetItemKey(item) == u"Titel"_qs;
+  tip.SetCopyFormatting(preview);
+  tip.SetHideAfter(preview ? static_cast<int>(HitListSettings().GetOption(kOptionTooltipPreview)) : 0);
 }
 
 // Only the monitoring list sorts in the client; the server sorts the others.

@@ -140,8 +140,16 @@ class CZavTrefferListeDlg : public QWidget,
   std::function<bool(TLChoiceList&)> chooseEditions;
   // The folder this pane shows (a folder pane), not offered as a target.
   void SetShownFolder(const QString& name) { m_strShownFolder = name; }
-  // Takes the selected hits out of the folder the pane shows; false when the user declined.
-  bool RemoveSelectedFromAblage();
+  // Takes the selected hits out of the folder the pane shows; false when the
+  // user declined. A monitoring list moves them into the station's completed
+  // folder instead, first giving them the status and recipient when asked.
+  struct TLNevoStatus {
+    LONG status = 0;
+    QString recipient;
+  };
+  bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr);
+  // Whether a move of a monitoring list closes the tasks it moves (the user's monitoring option).
+  std::function<bool()> closesTasksOnMove;
   // The row menu: the list's own commands and the folder submenu.
   std::unique_ptr<QMenu> BuildContextMenu();
   int GetMessageListType() const { return m_nMessageListType; }

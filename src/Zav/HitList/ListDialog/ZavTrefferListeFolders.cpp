@@ -21,6 +21,14 @@ constexpr UINT WM_TL_FOLDERLIST = 0xA25F;
 constexpr UINT WM_TL_FOLDERTARGET = 0xA26C;
 constexpr UINT kStringAskFolderRemoval = 286;
 constexpr UINT kStringSameTarget = 287;
+constexpr LONG kCompletedFolder = 2; // the station's folder of finished hits
+constexpr int kNevoOptionCloseTasksOnDelete = 46;
+
+// The user's monitoring option: a hit moved out of a list closes its task.
+bool ClosesTasksOnMove() {
+  CZavApp* app = theAppPtr();
+  return app && app->UserSettings(1).Get_NevoOptionFor(kNevoOptionCloseTasksOnDelete, app->LoggedInUserName()) > 0;
+}
 
 
 
@@ -99,16 +107,28 @@ bool CZavTrefferListeDlg::ConfirmRemoveFromAblage() {
   return true;
 }
 
-bool CZavTrefferListeDlg::RemoveSelectedFromAblage() {
+bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
   if (!m_pActive) return false;
+  const int pane = GetRechercheType();
   const bool hasFocus = m_pActive->GetFocusTreffer() != nullptr || FullViewShown();
-  if (hasFocus && GetRechercheType() != 8 && !ConfirmRemoveFromAblage()) return false;
+  // The task list moves without asking: that is its way of finishing a task.
+  if (hasFocus && pane != 8 && !ConfirmRemoveFromAblage()) return false;
   zui::WaitCursor wait;
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (suche && HasSelection() && FillSelectedTreffersToSuche(suche, nullptr, nullptr) >= 0) {
     // The hits leave the list by the search's removal event.
-    zav::com::Check(suche->RemoveSelectedTLFromAblage());
-    m_pActive->SetFocusIndex(-1);
+    if (pane == 6 || pane == 8) {
+      if (status) {
+        zav::com::Check(suche->ClearNevoRecipientList());
+        zav::com::Check(suche->AddNevoRecipientList(CComBSTR(CString(status->recipient.toStdU16String()))));
+        zav::com::Check(suche->SetNevoStatusSelectedTL(static_cast<NevoStatus>(status->status), CComBSTR(u"")));
+      }
+      const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
+      zav::com::Check(suche->DoMoveNevoSelectedTLERI(kCompletedFolder, closeTasks ? 1 : 0));
+    } else {
+      zav::com::Check(suche->RemoveSelectedTLFromAblage());
+      m_pActive->SetFocusIndex(-1);
+    }
   }
   return true;
 }

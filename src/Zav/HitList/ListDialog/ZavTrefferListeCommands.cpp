@@ -190,12 +190,9 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
     NotifySelectionChanged(0, 0, 0);
     return true;
   case Folder: {
-    std::unique_ptr<QMenu> menu = std::make_unique<QMenu>(this);
-    for (const TLFolderEntry& entry : FillAblageMenu()) {
-      if (entry.beginGroup) menu->addSeparator();
-      menu->addAction(entry.caption, this, [this, id = entry.id] { m_router->execute(id); });
-    }
-    menu->exec(QCursor::pos());
+    QMenu menu(this);
+    FillFolderMenu(menu);
+    menu.exec(QCursor::pos());
     return true;
   }
   case NewFolder: {
@@ -207,6 +204,17 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   case DeleteArticle: RemoveSelectedFromAblage(); return true;
   default: return false;
   }
+}
+
+void CZavTrefferListeDlg::FillFolderMenu(QMenu& menu) {
+  menu.clear();
+  for (const TLFolderEntry& entry : FillAblageMenu()) {
+    if (entry.beginGroup) menu.addSeparator();
+    QAction* action = m_router->action(entry.id);
+    action->setText(entry.caption);
+    menu.addAction(action);
+  }
+  m_router->updateActions();
 }
 
 std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
@@ -254,13 +262,7 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
     }
   }
   if (ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && InFolderPane(pane)) {
-    QMenu* sub = menu->addMenu(zui::loadString(AddToFolderMenu));
-    for (const TLFolderEntry& entry : FillAblageMenu()) {
-      if (entry.beginGroup) sub->addSeparator();
-      QAction* action = m_router->action(entry.id);
-      action->setText(entry.caption);
-      sub->addAction(action);
-    }
+    FillFolderMenu(*menu->addMenu(zui::loadString(AddToFolderMenu)));
     if (pane == 5) {
       add(RemoveFromFolder);
       add(SendFolder);

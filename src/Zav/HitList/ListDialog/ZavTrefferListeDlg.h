@@ -152,6 +152,8 @@ class CZavTrefferListeDlg : public QWidget,
   std::function<bool()> closesTasksOnMove;
   // The row menu: the list's own commands and the folder submenu.
   std::unique_ptr<QMenu> BuildContextMenu();
+  // The folder commands (the user's folders, then "New folder") into a menu.
+  void FillFolderMenu(QMenu& menu);
   int GetMessageListType() const { return m_nMessageListType; }
 
   void SetTrefferCount(int count);
@@ -253,6 +255,7 @@ class CZavTrefferListeDlg : public QWidget,
   void EnsureRowVisible(int row);
   void SelectRowOf(int row);
   void LayoutChildren();
+  void AttachFolderDropDown(QAction* action);
   // The action of a list command; a text without a tooltip part names it too.
   QAction* ListAction(UINT id);
   bool OnListCommand(UINT id);

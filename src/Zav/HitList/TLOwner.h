@@ -5,6 +5,7 @@
 // the notifications it turns into messages to its pane.
 #include "platform/com/Com.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QString>
 
@@ -58,4 +59,9 @@ class ITLOwner {
   virtual void NotifyHeaderChange(int flag) = 0;
   // Ctrl+wheel: the list fonts one step larger or smaller.
   virtual void ZoomListFont(bool up, bool withHeader) = 0;
+  // The picture of a row's "Bild" cell as the row binds its hit; none by default.
+  virtual QImage GetRowPicture(int hitIndex) {
+    (void)hitIndex;
+    return {};
+  }
 };

@@ -105,6 +105,7 @@ void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displ
   CTLControlBase* next = PresentationOf(PresentationForMode(messageListType, displayMode));
   if (!next) next = m_pActive;
   SaveViewState();
+  ForgetFilmPictures();
   m_nMessageListType = messageListType;
   m_nDisplayMode = displayMode;
   ClearToolbar2();
@@ -175,6 +176,7 @@ void CZavTrefferListeDlg::EnsureRowVisible(int row) {
 
 void CZavTrefferListeDlg::SetTrefferCount(int count) {
   m_nTrefferCount = std::max(0, count);
+  ForgetFilmPictures(); // the rows may show another search now
   if (!m_pActive) return;
   const int rows = FullViewShown() ? std::min(1, m_nTrefferCount) : m_nTrefferCount;
   const bool redraw = m_pActive->SetRedraw(false);
@@ -188,11 +190,11 @@ void CZavTrefferListeDlg::SetTrefferCount(int count) {
   m_pActive->Redraw();
 }
 
-void CZavTrefferListeDlg::SetItem(int searchIndex, IZavTreffer* hit, int attachment) {
+void CZavTrefferListeDlg::SetItem(int searchIndex, IZavTreffer* hit) {
   if (!hit || !m_pActive) return;
   if (CTLControl* list = ActiveList()) {
-    list->SetItem(RowFromTreffer(searchIndex), hit);
-    if (m_nDisplayMode == 2 && list == m_List2.get()) RequestFilmPicture(searchIndex, hit, attachment);
+    const int row = RowFromTreffer(searchIndex);
+    list->SetItem(row, hit, GetRowPicture(row));
   } else if (PictureListShown()) m_PictureList->SetItem(searchIndex, hit);
   else if (FullViewShown()) m_FullView->SetItem(0, hit);
 }
@@ -303,6 +305,7 @@ int CZavTrefferListeDlg::RemoveTreffer(const std::vector<std::pair<int, int>>& r
   const CRemovalMap map(ranges);
   if (map.Removed() == 0) return 1;
   const int hitsBefore = m_nTrefferCount;
+  ForgetFilmPictures();
   int removed = 0;
   for (int hit = 0; hit < hitsBefore; ++hit)
     if (map.NewIndex(hit) < 0) ++removed;

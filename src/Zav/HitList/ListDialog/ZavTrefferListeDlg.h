@@ -24,6 +24,8 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CRightToolBar;
@@ -159,9 +161,7 @@ class CZavTrefferListeDlg : public QWidget,
   void SetTrefferCount(int count);
   int GetTrefferCount() const;
   // A fetched hit for the row of a search index; a null hit changes nothing.
-  // A film row gets the picture of the attachment (-1: its first picture or
-  // video) once a worker has it.
-  void SetItem(int searchIndex, IZavTreffer* hit, int attachment = -1);
+  void SetItem(int searchIndex, IZavTreffer* hit);
   // The search has no hit at that index: the row stays empty.
   void SetItemMissing(int searchIndex);
   int RowFromTreffer(int searchIndex) const;
@@ -221,6 +221,8 @@ class CZavTrefferListeDlg : public QWidget,
   int ColumnSort(const QString& column, int mode) override { return TL_ColumnSort(column, mode); }
   void NotifyHeaderChange(int flag) override;
   void ZoomListFont(bool up, bool withHeader) override;
+  // A film row's picture: the one fetched, else asked of the picture worker once.
+  QImage GetRowPicture(int row) override;
 
   // ----- IPictureListOwner (where it meets ITLOwner, one function answers both) -----
   bool GetSelectLast() const override { return m_bSelectLast; }
@@ -263,8 +265,10 @@ class CZavTrefferListeDlg : public QWidget,
   // The pane's answer to a query whose value it writes into the preset int.
   int AskParent(UINT message, int preset);
   bool ConnectionFlag(HRESULT (IZavConnection::*get)(LONG*));
-  void RequestFilmPicture(int searchIndex, IZavTreffer* hit, int attachment);
-  void OnFilmPicture(int searchIndex, IZavTreffer* hit, const QImage& picture);
+  void RequestFilmPicture(int searchIndex, IZavTreffer* hit);
+  void OnFilmPicture(unsigned generation, int searchIndex, const QImage& picture);
+  // Forgets the film pictures: their search indexes no longer hold.
+  void ForgetFilmPictures();
   LRESULT OnPictureMessage(zui::AppMessage& message);
   // The hit of the n-th entry of a scope, loading it when it is not there.
   CComPtr<IZavTreffer> ScopeTreffer(int scope, int n, int* row);
@@ -302,4 +306,8 @@ class CZavTrefferListeDlg : public QWidget,
   int m_nDisplayMode = -1;
   int m_nPaneType = 7;
   QString m_strColumnLayoutSet;
+  // The film rows' pictures by search index (a null one: the hit has none), and those asked for.
+  std::unordered_map<int, QImage> m_filmPictures;
+  std::unordered_set<int> m_filmRequested;
+  unsigned m_filmGeneration = 0;
 };

@@ -19,13 +19,11 @@ namespace {
 constexpr UINT WM_TL_FILMPICTURE = 0xA2F1;
 struct TLFilmPicture {
   int searchIndex = -1;
-  CComPtr<IZavTreffer> hit;
   QImage picture;
 };
 
-// The attachment whose picture a film row shows: the one asked, else the first picture or video.
-int FilmAttachment(IZavTreffer* hit, int asked) {
-  if (asked >= 0) return asked;
+// The attachment whose picture a film row shows: the first picture or video.
+int FilmAttachment(IZavTreffer* hit) {
   LONG attachments = 0;
   if (FAILED(hit->get_m_NrOfAttachments(&attachments))) return -1;
   for (int k = 0; k < attachments; ++k)
@@ -75,30 +73,52 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
   });
 }
 
-void CZavTrefferListeDlg::RequestFilmPicture(int searchIndex, IZavTreffer* hit, int attachment) {
+QImage CZavTrefferListeDlg::GetRowPicture(int row) {
+  // Either list shows its "Bild" column in the film view.
+  if (m_nDisplayMode != 2 || !ActiveList()) return {};
+  const int searchIndex = TrefferFromRow(row);
+  if (const auto it = m_filmPictures.find(searchIndex); it != m_filmPictures.end()) return it->second;
+  if (m_filmRequested.insert(searchIndex).second)
+    if (CComPtr<IZavTreffer> hit = GetTrefferFromSearch(row)) RequestFilmPicture(searchIndex, hit);
+  return {};
+}
+
+void CZavTrefferListeDlg::ForgetFilmPictures() {
+  m_filmPictures.clear();
+  m_filmRequested.clear();
+  ++m_filmGeneration;
+}
+
+void CZavTrefferListeDlg::RequestFilmPicture(int searchIndex, IZavTreffer* hit) {
   // The picture may have to come from the server: a worker fetches it, the row shows it when it comes.
   const HWND self = zui::windowId(this);
-  m_PictureThreads->start([self, searchIndex, hit = CComPtr<IZavTreffer>(hit), attachment, cancelled = m_PicturesCancelled] {
+  m_PictureThreads->start([self, generation = m_filmGeneration, searchIndex, hit = CComPtr<IZavTreffer>(hit),
+                           cancelled = m_PicturesCancelled] {
     if (*cancelled) return;
-    const int k = FilmAttachment(hit, attachment);
+    const int k = FilmAttachment(hit);
     QImage picture = k < 0 ? QImage() : ::GetAttachmentPicture(hit, k, QStringLiteral("RMINP"));
-    if (picture.isNull() || *cancelled) return;
-    zui::postAppMessage(self, WM_TL_FILMPICTURE, 0, 0,
-                        std::make_unique<zui::PayloadOf<TLFilmPicture>>(TLFilmPicture{searchIndex, hit, std::move(picture)}));
+      if (*cancelled) return;
+    zui::postAppMessage(self, WM_TL_FILMPICTURE, generation, 0,
+                        std::make_unique<zui::PayloadOf<TLFilmPicture>>(TLFilmPicture{searchIndex, std::move(picture)}));
   });
 }
 
-void CZavTrefferListeDlg::OnFilmPicture(int searchIndex, IZavTreffer* hit, const QImage& picture) {
-  // The view or the rows may have changed meanwhile: only the row still showing that hit takes it.
-  if (m_nDisplayMode != 2 || ActiveList() != m_List2.get()) return;
+void CZavTrefferListeDlg::OnFilmPicture(unsigned generation, int searchIndex, const QImage& picture) {
+  // Pictures asked before the rows changed name other hits now.
+  if (generation != m_filmGeneration) return;
+  constexpr std::size_t kMaxFilmPictures = 500;
+  if (m_filmPictures.size() >= kMaxFilmPictures) m_filmPictures.clear(); // asked again as their rows come back
+  m_filmPictures[searchIndex] = picture;
+  CTLControl* list = ActiveList();
+  if (picture.isNull() || m_nDisplayMode != 2 || !list) return;
   const int row = RowFromTreffer(searchIndex);
-  CTLTreffer* entry = m_List2->GetTrefferEntry(row);
-  if (!entry || entry->GetTreffer() != hit) return;
-  m_List2->SetItem(row, hit, picture);
+  CTLTreffer* entry = list->GetTrefferEntry(row);
+  if (entry && entry->GetTreffer()) list->SetItem(row, entry->GetTreffer(), picture);
 }
 
 LRESULT CZavTrefferListeDlg::OnPictureMessage(zui::AppMessage& message) {
   if (message.message != WM_TL_FILMPICTURE) return 0;
-  if (auto* film = message.payloadAs<TLFilmPicture>()) OnFilmPicture(film->searchIndex, film->hit, film->picture);
+  if (auto* film = message.payloadAs<TLFilmPicture>())
+    OnFilmPicture(static_cast<unsigned>(message.wParam), film->searchIndex, film->picture);
   return 1;
 }

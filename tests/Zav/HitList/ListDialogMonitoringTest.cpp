@@ -57,4 +57,35 @@ TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNew
   SetHitListSettings(nullptr);
 }
 
+TEST(ListDialogMonitoringTest, TheTaskListsFolderMenuMovesIntoTheStationsFolderOfThatName) {
+  zui::setLanguage(zui::Language::German);
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  std::unique_ptr<CStationSession> station = CStationSession::Start();
+  ASSERT_TRUE(station->StationConnected());
+  CComPtr<IZavSuche> inbox = station->InboxWith(2);
+  ASSERT_TRUE(inbox);
+  CComPtr<IZavSuche> archive = station->NewFolder(u"Archiv");
+  ASSERT_TRUE(archive);
+
+  CDlgList pane;
+  pane.SetDisplayMode(8);
+  pane.CreateDlg(nullptr);
+  pane.resize(800, 400);
+  pane.show();
+  pane.SetSuche(inbox, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  dialog.SetNevoConnection(station->Station());
+  dialog.closesTasksOnMove = [] { return false; };
+  const std::vector<TLFolderEntry> entries = dialog.FillNevoAblageMenu();
+  ASSERT_EQ(entries.size(), 1u) << "the fixed lists are no targets";
+  EXPECT_EQ(entries[0].caption, u"Archiv"_qs);
+  dialog.SetSelection(-1, false);
+  ASSERT_GE(dialog.SelectTreffer(0, false), 0);
+  EXPECT_TRUE(dialog.onCommand(entries[0].id));
+  EXPECT_EQ(HitsOf(inbox), 1);
+  EXPECT_TRUE(pumpUntil([&] { return HitsOf(archive) == 1; })) << HitsOf(archive);
+  SetHitListSettings(nullptr);
+}
+
 } // namespace

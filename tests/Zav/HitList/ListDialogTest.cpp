@@ -147,6 +147,18 @@ TEST(ListToolbar, FolderCommandsAreCutAt199AndSkipTheShownFolder) {
   EXPECT_EQ(entries[1], (TLFolderEntry{u"C"_qs, 33351, false}));
 }
 
+TEST(ListToolbar, MonitoringFolderCommandsStartAfterTheFixedListsAndSkipTheShownOne) {
+  std::vector<QString> many;
+  for (int i = 0; i < 250; ++i) many.push_back(u"Ordner %1"_qs.arg(i));
+  std::vector<TLFolderEntry> entries = NevoAblageMenuEntries(many, {});
+  ASSERT_EQ(entries.size(), 196u); // places 3 to 198
+  EXPECT_EQ(entries.front(), (TLFolderEntry{u"Ordner 3"_qs, 33350, false}));
+  EXPECT_EQ(entries.back().caption, u"Ordner 198"_qs);
+  EXPECT_EQ(NevoAblageMenuEntries(many, u"Ordner 4"_qs).size(), 195u);
+  EXPECT_EQ(NevoAblageMenuEntries(many, u"Ordner 4"_qs)[1], (TLFolderEntry{u"Ordner 5"_qs, 33351, false}));
+  EXPECT_TRUE(NevoAblageMenuEntries({u"Eingang"_qs, u"Eingangsablage"_qs, u"Erledigt"_qs}, {}).empty()) << "no new folder either";
+}
+
 // The full view stand-in: one row, the hit it was given and the calls it saw.
 class CFullViewStandIn : public QWidget, public ITLHostedPresentation {
  public:

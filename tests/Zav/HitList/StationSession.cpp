@@ -22,6 +22,14 @@ class CStationSessionImpl : public CStationSession, public monitoringtest::Signe
     return Stations().State("4711", m_numbers.at(static_cast<std::size_t>(arrival))).status;
   }
 
+  IZavNevoConnection* Station() override { return nevo; }
+  CComPtr<IZavSuche> NewFolder(const char16_t* name) override {
+    CComPtr<IZavRechercheNevo> folder;
+    LONG index = -1;
+    if (FAILED(nevo->CreateRechercheNevo(CComBSTR(name), &index, &folder))) return nullptr;
+    return ListAt(index);
+  }
+
  private:
   std::vector<std::int64_t> m_numbers;
 };

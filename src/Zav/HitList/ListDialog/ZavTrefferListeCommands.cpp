@@ -28,6 +28,7 @@ constexpr UINT WM_TL_LINKED = 0xA003;
 constexpr UINT WM_TL_SIMILAR = 0xA034;
 constexpr UINT WM_TL_MAYDELETE = 0xA28C;
 constexpr UINT kStringNewFolder = 285;
+constexpr UINT kStringMoveToFolder = 952;
 constexpr UINT kStringNoEditionName = 199;
 
 // Commands of the outputs, the mail and the sending, which come with their own areas.
@@ -152,7 +153,10 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   if (id >= FirstFolder && id <= LastFolder) {
     // A menu built for an older folder list names no folder any more.
     const std::size_t index = id - FirstFolder;
-    if (index < m_aAblageNames.size()) AddSelectionToAblage(m_aAblageNames[index]);
+    if (index >= m_aAblageNames.size()) return true;
+    // The task list's folder commands are the station's folders.
+    if (GetRechercheType() == 8) MoveSelectionToNevoAblage(m_aAblageNames[index]);
+    else AddSelectionToAblage(m_aAblageNames[index]);
     return true;
   }
   if (id >= FirstEdition && id <= LastEdition) {
@@ -267,6 +271,15 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
       add(RemoveFromFolder);
       add(SendFolder);
     }
+  }
+  if (pane == 8) {
+    QMenu* sub = menu->addMenu(zui::loadString(kStringMoveToFolder));
+    for (const TLFolderEntry& entry : FillNevoAblageMenu()) {
+      QAction* action = m_router->action(entry.id);
+      action->setText(entry.caption);
+      sub->addAction(action);
+    }
+    sub->setEnabled(!sub->isEmpty());
   }
   if (pane != 8) add(Back, true);
   if (m_nDisplayMode == 5) {

@@ -16,6 +16,7 @@
 #include "HitList/PictureList/PictureListOwner.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
+#include "middleware/interfaces/IZavNevoConnection.h"
 #include "uikit/AppMessage.h"
 
 #include <QWidget>
@@ -48,6 +49,11 @@ struct TLFolderEntry {
 // The folder commands for the user's folders: the first 199 names but the
 // one the pane shows, then "New folder" (a group of its own after folders).
 std::vector<TLFolderEntry> AblageMenuEntries(const std::vector<QString>& names, const QString& shownFolder);
+
+// The commands for a station's monitoring folders (all of them, in place
+// order): from the fourth on (the fixed lists are no targets), at most 199
+// places, without the one the pane shows; no "New folder".
+std::vector<TLFolderEntry> NevoAblageMenuEntries(const std::vector<QString>& names, const QString& shownFolder);
 
 // The user's colours of a list (-1: the default of the slot).
 struct TLListColors {
@@ -121,6 +127,12 @@ class CZavTrefferListeDlg : public QWidget,
   const std::vector<QString>& AblageNames() const { return m_aAblageNames; }
   // Saves the selected hits into the folder and shows its tab (option 83).
   void AddSelectionToAblage(const QString& folder);
+  // The monitoring station whose folders a task list moves its hits into.
+  void SetNevoConnection(IZavNevoConnection* station) { m_nevoConnection = station; }
+  // The station's folders as commands, remembered for the command ids.
+  std::vector<TLFolderEntry> FillNevoAblageMenu();
+  // Moves the selected hits of a task list into the station's folder of that name.
+  void MoveSelectionToNevoAblage(const QString& folder);
   bool ConfirmRemoveFromAblage();
   // The selected rows as the search's bulk selection; the first selected row, -1 without one.
   // hitIsSelected tells whether the hit given is among them.
@@ -280,6 +292,7 @@ class CZavTrefferListeDlg : public QWidget,
   CRightToolBar* m_Toolbar2 = nullptr;
   std::vector<TLToolbarItem> m_ToolbarItems;
   CComPtr<IZavConnection> m_connection;
+  CComPtr<IZavNevoConnection> m_nevoConnection;
   std::vector<QString> m_aAblageNames;
   QString m_strShownFolder;
   std::vector<CComPtr<IZavTreffer>> m_aTreffers;

@@ -153,6 +153,26 @@ TEST(MutationSelection, TheStandardEditionMenuOffersOnlyWhatChangesSomething) {
             (Entries{{ID_MUTATION_USE_STANDARD, u"Berlin anwenden"_qs}, {ID_MUTATION_SAVE_STANDARD, u"Kiel anwenden und speichern"_qs}}));
 }
 
+TEST(MutationSelection, TheTwoModeListOffersNoDetailedChoice) {
+  zui::setLanguage(zui::Language::German);
+  CDefaultHitListSettings settings;
+  settings.SetOption(kOptionEditions, 2);
+  SetHitListSettings(&settings);
+  TLChoiceList list;
+  CDlgMutationSelectCtrl control(list, true);
+  EXPECT_EQ(control.ModeBox()->count(), 3);
+  EXPECT_EQ(control.Mode(), 2);
+  EXPECT_TRUE(control.Table()->isEnabled());
+  control.SetModeItems(true);
+  EXPECT_EQ(control.ModeBox()->count(), 2);
+  EXPECT_EQ(control.Mode(), 1) << "the stored detailed choice starts at the first mode";
+  EXPECT_FALSE(control.Table()->isEnabled());
+  settings.SetOption(kOptionEditions, 0);
+  control.SetModeItems(true);
+  EXPECT_EQ(control.Mode(), 0);
+  SetHitListSettings(nullptr);
+}
+
 TEST(MutationSelection, TheRowMenuAppliesAndSavesTheStandardEdition) {
   zui::setLanguage(zui::Language::German);
   CDefaultHitListSettings settings;

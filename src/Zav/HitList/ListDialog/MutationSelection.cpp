@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -82,8 +83,6 @@ CDlgMutationSelectCtrl::CDlgMutationSelectCtrl(TLChoiceList& list, bool compact,
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(zui::loadString(kStringModeLabel), this));
   m_mode = new QComboBox(this);
-  for (const auto& [mode, text] : {std::pair{1, kStringAllEditions}, {0, kStringNoEditions}, {2, kStringDetailed}})
-    m_mode->addItem(zui::loadString(text), mode);
   row->addWidget(m_mode, 1);
   layout->addLayout(row);
   m_table = new QTableWidget(0, 3, this);
@@ -97,6 +96,7 @@ CDlgMutationSelectCtrl::CDlgMutationSelectCtrl(TLChoiceList& list, bool compact,
   layout->addSpacing(10);
   layout->addWidget(m_table, 1);
   Refill();
+  SetModeItems(false);
   SelectMode(-1);
   connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { EnableControls(true); });
   EnableControls(true);
@@ -181,6 +181,17 @@ void CDlgMutationSelectCtrl::ShowRowMenu(const QPoint& at) {
     standard->addAction(entry.caption)->setData(entry.id);
   standard->setEnabled(!standard->isEmpty());
   if (QAction* chosen = menu.exec(m_table->viewport()->mapToGlobal(at))) OnMenuCommand(chosen->data().toUInt(), row);
+}
+
+void CDlgMutationSelectCtrl::SetModeItems(bool twoOnly) {
+  const QSignalBlocker quiet(m_mode);
+  m_mode->clear();
+  for (const auto& [mode, text] : {std::pair{1, kStringAllEditions}, {0, kStringNoEditions}, {2, kStringDetailed}})
+    if (mode != 2 || !twoOnly) m_mode->addItem(zui::loadString(text), mode);
+  // A stored detailed choice the list no longer offers starts at the first mode.
+  if (twoOnly && HitListSettings().GetOption(kOptionEditions) == 2) m_mode->setCurrentIndex(0);
+  else SelectMode(-1);
+  EnableControls(m_mode->isEnabled());
 }
 
 int CDlgMutationSelectCtrl::GetModeIndex() const { return m_mode ? m_mode->currentIndex() : -1; }

@@ -49,6 +49,8 @@ class CDlgMutationSelectCtrl : public QWidget {
   void Refill();
   int GetModeIndex() const;
   void SelectMode(int index);
+  // The modes offered: all and none, and the detailed choice unless twoOnly.
+  void SetModeItems(bool twoOnly);
   int Mode() const;
 
   QComboBox* ModeBox() const { return m_mode; }

@@ -12,6 +12,9 @@
 #include "HitList/TrefferListeHost.h"
 #include "app/drawing/DrawingHelpers.h"
 #include "app/startup/ZavApp.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "utility/FuncPtr.h"
+#include "utility/Registry.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -190,8 +193,29 @@ void CZavTrefferListeDlg::SetTrefferCount(int count) {
   m_pActive->Redraw();
 }
 
+namespace {
+
+// With extra logging on, every hit a row receives is traced, to the
+// monitoring log file when one is named.
+void TraceSetItem(int searchIndex, IZavTreffer* hit) {
+  static const bool on = CRegistry::GetPrivateProfileLong(u"DEBUG", u"EXTRALOGGING", 0) != 0;
+  if (!on) return;
+  USHORT rechercheId = 0;
+  CComPtr<IZavSuche> suche;
+  if (SUCCEEDED(hit->get_m_Suche(&suche)) && suche) suche->get_m_RechercheId(&rechercheId);
+  CComBSTR key;
+  hit->get_m_MeldungsKey(&key);
+  const bool ownFile = !CRegistry::GetPrivateProfileStringEx(u"DEBUG", u"NEVOLOGFILE", u"").IsEmpty();
+  CFuncPtr log(ownFile ? CString(u"NEVOLOGFILE") : CString(u"LOGFILE"));
+  log.TimestampLog(u"TL::SetItem suche: %d index: %d key: %s", static_cast<int>(rechercheId), searchIndex,
+                   CString(std::u16string(key.view())).c_str());
+}
+
+} // namespace
+
 void CZavTrefferListeDlg::SetItem(int searchIndex, IZavTreffer* hit) {
   if (!hit || !m_pActive) return;
+  TraceSetItem(searchIndex, hit);
   if (CTLControl* list = ActiveList()) {
     const int row = RowFromTreffer(searchIndex);
     list->SetItem(row, hit, GetRowPicture(row));

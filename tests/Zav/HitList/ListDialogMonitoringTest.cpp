@@ -3,6 +3,7 @@
 // the status and recipient asked for, without the question a folder asks.
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "StationSession.h"
 #include "support/UiTest.h"
@@ -46,6 +47,9 @@ TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNew
 
   int asked = 0;
   dialog.closesTasksOnMove = [&] { return ++asked, false; };
+  zui::CmdUI deleting(tlcmd::DeleteArticle);
+  ASSERT_TRUE(dialog.onUpdateCommand(deleting));
+  EXPECT_TRUE(deleting.enabled()) << "the monitoring list deletes by moving";
   const CZavTrefferListeDlg::TLNevoStatus status{ESVerschoben, u"NEVO2"_qs};
   ASSERT_TRUE(dialog.RemoveSelectedFromAblage(&status));
   EXPECT_EQ(asked, 1);
@@ -82,6 +86,9 @@ TEST(ListDialogMonitoringTest, TheTaskListsFolderMenuMovesIntoTheStationsFolderO
   EXPECT_EQ(entries[0].caption, u"Archiv"_qs);
   dialog.SetSelection(-1, false);
   ASSERT_GE(dialog.SelectTreffer(0, false), 0);
+  zui::CmdUI deleting(tlcmd::DeleteArticle);
+  ASSERT_TRUE(dialog.onUpdateCommand(deleting));
+  EXPECT_FALSE(deleting.enabled()) << "without the monitoring view's check of open tasks";
   EXPECT_TRUE(dialog.onCommand(entries[0].id));
   EXPECT_EQ(HitsOf(inbox), 1);
   EXPECT_TRUE(pumpUntil([&] { return HitsOf(archive) == 1; })) << HitsOf(archive);

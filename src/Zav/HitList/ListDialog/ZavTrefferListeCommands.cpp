@@ -141,7 +141,11 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
     ui.Enable(pane == 5 && ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && folders > 0 && HasSelection());
     return true;
   }
-  case DeleteArticle: ui.Enable(pane == 5 && HasSelection() && AskParent(WM_TL_MAYDELETE, 1) != 0); return true;
+  // A folder deletes from itself, a monitoring list moves into the completed folder; the task
+  // list's deleting waits for the monitoring view that checks its open tasks.
+  case DeleteArticle:
+    ui.Enable((pane == 5 || pane == 6) && HasSelection() && AskParent(WM_TL_MAYDELETE, 1) != 0);
+    return true;
   case SelectAll: ui.Enable(m_pActive->GetTrefferCount() > 0); return true;
   case ClearSelection: ui.Enable(m_pActive->GetTrefferCount() > 0 && GetSelectedCount() > 0); return true;
   default: return false;
@@ -199,6 +203,9 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
     menu.exec(QCursor::pos());
     return true;
   }
+  case Edition:
+    if (GetSelectedCount() == 1) ShowMutationMenu(m_pActive->GetFocusTreffer(), QCursor::pos());
+    return true;
   case NewFolder: {
     QString name;
     if (AppServices().AskAblageName(this, name) && !name.trimmed().isEmpty()) AddSelectionToAblage(name.trimmed());
@@ -208,6 +215,35 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   case DeleteArticle: RemoveSelectedFromAblage(); return true;
   default: return false;
   }
+}
+
+bool CZavTrefferListeDlg::FillEditionMenu(QMenu& menu, IZavTreffer* hit) {
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  LONG editions = 0, index = -1;
+  if (!suche || !hit || FAILED(hit->get_m_NrOfMutations(&editions)) || editions < 2 || FAILED(hit->get_m_IndexSuche(&index)))
+    return false;
+  for (LONG i = 0; i < editions && i <= static_cast<LONG>(LastEdition - FirstEdition); ++i) {
+    CComPtr<IZavTreffer> edition;
+    const bool found = SUCCEEDED(suche->get_m_Treffer(index, i, &edition)) && edition;
+    QStringList names;
+    LONG count = 0;
+    if (found) edition->get_m_NrOfMutationNames(&count);
+    for (LONG n = 0; n < count; ++n) {
+      CComBSTR name;
+      if (SUCCEEDED(edition->get_m_MutationName(n, &name))) names << QString::fromStdU16String(std::u16string(name.view()));
+    }
+    const QString caption = names.join(u", "_qs);
+    QAction* action = m_router->action(FirstEdition + static_cast<UINT>(i));
+    action->setText(caption.isEmpty() ? zui::loadString(kStringNoEditionName) : caption);
+    menu.addAction(action);
+  }
+  m_router->updateActions();
+  return true;
+}
+
+void CZavTrefferListeDlg::ShowMutationMenu(IZavTreffer* hit, QPoint screen) {
+  QMenu menu(this);
+  if (FillEditionMenu(menu, hit)) menu.exec(screen);
 }
 
 void CZavTrefferListeDlg::FillFolderMenu(QMenu& menu) {
@@ -240,30 +276,9 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
     add(LinkedArticles, true);
   }
   // The editions of the one selected hit.
-  if (GetSelectedCount() == 1) {
-    CComPtr<IZavSuche> suche = GetHostSuche();
-    CComPtr<IZavTreffer> hit = m_pActive ? m_pActive->GetSelectedTreffer(0, true, false, nullptr) : nullptr;
-    LONG editions = 0, index = -1;
-    if (suche && hit && SUCCEEDED(hit->get_m_NrOfMutations(&editions)) && editions > 1 &&
-        SUCCEEDED(hit->get_m_IndexSuche(&index))) {
-      QMenu* sub = menu->addMenu(zui::loadString(kStringEditions));
-      for (LONG i = 0; i < editions && i <= static_cast<LONG>(LastEdition - FirstEdition); ++i) {
-        QStringList names;
-        CComPtr<IZavTreffer> edition;
-        if (SUCCEEDED(suche->get_m_Treffer(index, i, &edition)) && edition) {
-          LONG count = 0;
-          edition->get_m_NrOfMutationNames(&count);
-          for (LONG n = 0; n < count; ++n) {
-            CComBSTR name;
-            if (SUCCEEDED(edition->get_m_MutationName(n, &name))) names << QString::fromStdU16String(std::u16string(name.view()));
-          }
-        }
-        const QString caption = edition ? names.join(u", "_qs) : zui::loadString(kStringNoEditionName);
-        QAction* action = m_router->action(FirstEdition + static_cast<UINT>(i));
-        action->setText(caption.isEmpty() ? zui::loadString(kStringNoEditionName) : caption);
-        sub->addAction(action);
-      }
-    }
+  if (GetSelectedCount() == 1 && m_pActive) {
+    auto sub = std::make_unique<QMenu>(zui::loadString(kStringEditions), menu.get());
+    if (FillEditionMenu(*sub, m_pActive->GetSelectedTreffer(0, true, false, nullptr))) menu->addMenu(sub.release());
   }
   if (ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && InFolderPane(pane)) {
     FillFolderMenu(*menu->addMenu(zui::loadString(AddToFolderMenu)));

@@ -446,6 +446,8 @@ void CZavTrefferListeDlg::OnEscape() { SendToParent(WM_TL_ESCAPE, 0); }
 
 void CZavTrefferListeDlg::ShowTrefferProperties(int hitIndex) { SendToParent(WM_TL_PROPERTIES, TrefferFromRow(hitIndex)); }
 
+void CZavTrefferListeDlg::ShowEditionsMenu(int hitIndex, QPoint screen) { ShowMutationMenu(GetTrefferFromSearch(hitIndex), screen); }
+
 void CZavTrefferListeDlg::StartChainSearch(int hitIndex) { SendToParent(WM_TL_CHAINSEARCH, TrefferFromRow(hitIndex)); }
 
 void CZavTrefferListeDlg::OpenAttachment(int hitIndex, int attachment, int flag) {

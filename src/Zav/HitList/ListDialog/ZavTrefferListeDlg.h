@@ -168,6 +168,9 @@ class CZavTrefferListeDlg : public QWidget,
   std::unique_ptr<QMenu> BuildContextMenu();
   // The folder commands (the user's folders, then "New folder") into a menu.
   void FillFolderMenu(QMenu& menu);
+  // The edition commands of a hit with several editions into a menu; false for any other hit.
+  bool FillEditionMenu(QMenu& menu, IZavTreffer* hit);
+  void ShowMutationMenu(IZavTreffer* hit, QPoint screen);
   int GetMessageListType() const { return m_nMessageListType; }
 
   void SetTrefferCount(int count);
@@ -226,7 +229,7 @@ class CZavTrefferListeDlg : public QWidget,
   bool ShowContextMenu(QPoint point) override;
   void ShowTrefferProperties(int hitIndex) override;
   void StartChainSearch(int hitIndex) override;
-  void ShowEditionsMenu(int, QPoint) override {}
+  void ShowEditionsMenu(int hitIndex, QPoint screen) override;
   void OpenAttachment(int hitIndex, int attachment, int flag) override;
   void PrepareTip(CTLTip& tip, CTLTrefferItem* item) override;
   bool IsColumnSortable(const QString&) override;

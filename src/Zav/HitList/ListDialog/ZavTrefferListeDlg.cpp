@@ -2,6 +2,7 @@
 
 #include "CommandBars/RightToolBar.h"
 #include "HitList/ListDialog/ClientSortMap.h"
+#include "HitList/ListDialog/ListTrace.h"
 #include "HitList/ListDialog/PictureListPresentation.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
@@ -13,8 +14,6 @@
 #include "app/drawing/DrawingHelpers.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavSuche.h"
-#include "utility/FuncPtr.h"
-#include "utility/Registry.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -195,20 +194,16 @@ void CZavTrefferListeDlg::SetTrefferCount(int count) {
 
 namespace {
 
-// With extra logging on, every hit a row receives is traced, to the
-// monitoring log file when one is named.
+// With extra logging on, every hit a row receives is traced.
 void TraceSetItem(int searchIndex, IZavTreffer* hit) {
-  static const bool on = CRegistry::GetPrivateProfileLong(u"DEBUG", u"EXTRALOGGING", 0) != 0;
-  if (!on) return;
+  if (!ListTraceOn()) return;
   USHORT rechercheId = 0;
   CComPtr<IZavSuche> suche;
   if (SUCCEEDED(hit->get_m_Suche(&suche)) && suche) suche->get_m_RechercheId(&rechercheId);
   CComBSTR key;
   hit->get_m_MeldungsKey(&key);
-  const bool ownFile = !CRegistry::GetPrivateProfileStringEx(u"DEBUG", u"NEVOLOGFILE", u"").IsEmpty();
-  CFuncPtr log(ownFile ? CString(u"NEVOLOGFILE") : CString(u"LOGFILE"));
-  log.TimestampLog(u"TL::SetItem suche: %d index: %d key: %s", static_cast<int>(rechercheId), searchIndex,
-                   CString(std::u16string(key.view())).c_str());
+  WriteListTrace(CString::Formatted(u"TL::SetItem suche: %d index: %d key: %s", static_cast<int>(rechercheId), searchIndex,
+                                    CString(std::u16string(key.view())).c_str()));
 }
 
 } // namespace

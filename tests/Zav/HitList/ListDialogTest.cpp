@@ -259,6 +259,19 @@ TEST_F(ListDialogTest, TheToolbarTakesTheRightEdgeAndItsOptionCommandsToggle) {
   EXPECT_EQ(state.check(), 1);
   EXPECT_TRUE(dialog->onCommand(tlcmd::ShowRead));
   EXPECT_FALSE(dialog->GetShowReadTicks());
+  // An option the pane sets shows on its button at once.
+  QAction* jump = nullptr;
+  std::vector<UINT> shown;
+  for (const TLToolbarItem& item : dialog->ToolbarItems())
+    if (!item.recordOnly) shown.push_back(item.id);
+  std::size_t next = 0;
+  for (QAction* action : bar->actions())
+    if (!action->isSeparator() && next < shown.size() && shown[next++] == tlcmd::JumpToNewest) jump = action;
+  ASSERT_TRUE(jump);
+  dialog->SetJumpToNewest(true);
+  EXPECT_TRUE(jump->isChecked());
+  dialog->SetJumpToNewest(false);
+  EXPECT_FALSE(jump->isChecked());
   // An output command stays disabled until the output comes; a folder id of an older menu does nothing.
   zui::CmdUI copy(tlcmd::Copy);
   ASSERT_TRUE(dialog->onUpdateCommand(copy));

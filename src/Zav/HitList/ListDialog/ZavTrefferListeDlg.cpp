@@ -233,6 +233,17 @@ void CZavTrefferListeDlg::SetNewestFirst(bool on, bool noRefill) {
 void CZavTrefferListeDlg::SetShowRead(bool on) {
   m_bShowRead = on;
   if (m_pActive) m_pActive->Redraw();
+  m_router->updateActions(); // the tool bar's button shows the option the pane set
+}
+
+void CZavTrefferListeDlg::SetMarkNew(bool on) {
+  m_bMarkNew = on;
+  m_router->updateActions();
+}
+
+void CZavTrefferListeDlg::SetJumpToNewest(bool on) {
+  m_bJumpToNewest = on;
+  m_router->updateActions();
 }
 
 void CZavTrefferListeDlg::SaveViewState() {

@@ -185,9 +185,9 @@ class CZavTrefferListeDlg : public QWidget,
 
   void SetNewestFirst(bool on, bool noRefill = false);
   bool GetNewestFirst() const override { return m_bNewestFirst; }
-  void SetMarkNew(bool on) { m_bMarkNew = on; }
+  void SetMarkNew(bool on);
   void SetShowRead(bool on);
-  void SetJumpToNewest(bool on) { m_bJumpToNewest = on; }
+  void SetJumpToNewest(bool on);
   void SetSelectLast(bool on) { m_bSelectLast = on; }
   void SetListColors(const TLListColors& colors);
   void SetLineCount(int lines) { m_List2->SetTitleLines(lines); }

@@ -15,8 +15,8 @@
 // 1 archive: block rows).
 // - The hit-list dialog alone (no server): removing 1,000 ranges from
 //   100,000 rows in one step, 1,000 hits arriving in one poll into 100,000
-//   rows, and the switch from the title list to the film
-//   view and back with 10,000 rows (the refill keeping the position).
+//   rows, and the switches from the title list to the film view or the
+//   gallery and back with 10,000 rows (the refill keeping the position).
 #include "OffscreenBenchMain.h"
 #include "DemoConnection.h"
 #include "HitList/DlgList.h"
@@ -263,6 +263,21 @@ void BM_ThousandArriveInOnePoll(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ThousandArriveInOnePoll)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ListGallerySwitch(benchmark::State& state) {
+  CBenchDialog bench(10000);
+  bench.dialog->SelectTreffer(5000, true);
+  int mode = 1;
+  for (auto _ : state) {
+    mode = mode == 1 ? 4 : 1;
+    const auto start = Clock::now();
+    bench.dialog->SwitchTrefferListenView(2, mode);
+    bench.dialog->Active()->GetWnd()->repaint();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (mode == 1 && bench.dialog->GetCurTrefferIndex() != 5000) return state.SkipWithError("the switch lost the position");
+  }
+}
+BENCHMARK(BM_ListGallerySwitch)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -29,6 +29,10 @@ class CStoreHitListSettings : public IHitListSettings {
   }
   DWORD GetOption(int optionId) override { return Store().Get_DWORD(optionId); }
   void PutOption(int optionId, DWORD value) override { Store().Put_DWORD(optionId, value); }
+  QString GetStringOption(int optionId) override { return QString::fromStdU16String(Store().Get_String(optionId).str()); }
+  void PutStringOption(int optionId, const QString& value) override {
+    Store().Put_String(optionId, CString(value.toStdU16String()));
+  }
   COLORREF GetColor(int colorId) override { return Store().Get_Color(colorId); }
   bool IsKiv() override { return m_app.Edition().kiv; }
 
@@ -66,8 +70,14 @@ DWORD CDefaultHitListSettings::GetOption(int optionId) {
     case kOptionEditionChoice:
     case kOptionEditions: return 1;
     case kOptionPreviewKind: return 3;
+    case kOptionTooltipPreview: return 10;
     default: return 0;
   }
+}
+
+QString CDefaultHitListSettings::GetStringOption(int optionId) {
+  const auto it = m_strings.find(optionId);
+  return it == m_strings.end() ? QString() : it->second;
 }
 
 IHitListSettings& HitListSettings() {

@@ -26,6 +26,12 @@ enum HitListOption : int {
   kOptionOpenFolderTab = 83,     // Prefs\AutomaticAblageOpen
   kOptionEditionChoice = 84,     // Prefs\MutationShowOptions
   kOptionEditions = 85,          // Prefs\MutationAll
+  kOptionTooltipPreview = 95,    // Prefs\NevoTooltipPreview: seconds a monitoring title's tip stays
+};
+
+// Text options of the settings store that the lists read.
+enum HitListStringOption : int {
+  kStringOptionStandardEdition = 45, // Prefs\StandardMutation
 };
 
 class IHitListSettings {
@@ -39,6 +45,8 @@ class IHitListSettings {
   virtual void PutListLayout(int rechercheType, DWORD presentation, const QString& layout) = 0;
   virtual DWORD GetOption(int optionId) = 0;
   virtual void PutOption(int optionId, DWORD value) = 0;
+  virtual QString GetStringOption(int optionId) = 0;
+  virtual void PutStringOption(int optionId, const QString& value) = 0;
   // A colour option; -1 stands for the matching system colour.
   virtual COLORREF GetColor(int colorId) = 0;
   virtual bool IsKiv() = 0;
@@ -60,6 +68,8 @@ class CDefaultHitListSettings : public IHitListSettings {
   void PutListLayout(int type, DWORD presentation, const QString& layout) override;
   DWORD GetOption(int optionId) override;
   void PutOption(int optionId, DWORD value) override { m_options[optionId] = value; }
+  QString GetStringOption(int optionId) override;
+  void PutStringOption(int optionId, const QString& value) override { m_strings[optionId] = value; }
   COLORREF GetColor(int) override { return static_cast<COLORREF>(-1); }
   bool IsKiv() override { return false; }
 
@@ -69,4 +79,5 @@ class CDefaultHitListSettings : public IHitListSettings {
   std::map<int, DWORD> m_views;
   std::map<std::pair<int, int>, QString> m_layouts;
   std::map<int, DWORD> m_options;
+  std::map<int, QString> m_strings;
 };

@@ -5,6 +5,7 @@
 // the notifications it turns into messages to its pane.
 #include "platform/com/Com.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QString>
 
@@ -62,4 +63,9 @@ class ITLOwner {
   // The mouse left the pressed row with the button held: the selected hits
   // are dragged out of the list (hitIndex: the row pressed).
   virtual void StartTrefferDrag(QWidget* /*source*/, int /*hitIndex*/) {}
+  // The picture of a row's "Bild" cell as the row binds its hit; none by default.
+  virtual QImage GetRowPicture(int hitIndex) {
+    (void)hitIndex;
+    return {};
+  }
 };

@@ -76,7 +76,7 @@ bool CTLRow::EnsureLoaded() {
   if (!m_entry->GetTreffer())
     if (CComPtr<IZavTreffer> hit = owner->GetTrefferFromSearch(hitIndex)) {
       try {
-        m_entry->SetTreffer(hit);
+        m_entry->SetTreffer(hit, owner->GetRowPicture(hitIndex));
       } catch (const _com_error&) {
         // The row stays unloaded; its next drawing asks again.
       }

@@ -23,6 +23,8 @@ class CTLTip : public QWidget {
   const zui::Rect& TipRect() const { return m_rect; }
   void SetCopyFormatting(bool copy) { m_copyFormatting = copy; }
   void SetHideAfter(int seconds) { m_hideAfter = std::max(0, seconds); }
+  bool CopyFormatting() const { return m_copyFormatting; }
+  int HideAfter() const { return m_hideAfter; }
   // Shows the tip at its rectangle (false: hides it and empties the text).
   bool Show(bool visible);
   QString Text() const;

@@ -2,6 +2,7 @@
 // selected rows handed to the search as runs, saved into a folder whose
 // list then holds them, and taken out of the folder a pane shows.
 #include "HitList/DlgList.h"
+#include "CommandBars/RightToolBar.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/ListDialog/ListCommands.h"
@@ -12,6 +13,9 @@
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QToolButton>
 
 namespace {
 
@@ -108,6 +112,22 @@ TEST_F(ListDialogFolderTest, TheSelectionGoesToTheSearchAsRunsAndIntoTheFolder) 
   Select(*list, {12});
   EXPECT_TRUE(dialog.onCommand(mappe->id));
   EXPECT_TRUE(pumpUntil([&] { return Count(folder) == 6; }));
+
+  // The tool bar's folder button drops the same folders down, read as it opens.
+  dialog.ClearToolbar2();
+  dialog.RebuildToolbar(false);
+  QAction* button = nullptr;
+  for (QAction* action : dialog.Toolbar2()->actions())
+    if (action->menu()) button = action; // the folder button is the one that drops down
+  ASSERT_TRUE(button && button->menu());
+  auto* tool = qobject_cast<QToolButton*>(dialog.Toolbar2()->widgetForAction(button));
+  ASSERT_TRUE(tool);
+  EXPECT_EQ(tool->popupMode(), QToolButton::InstantPopup);
+  emit button->menu()->aboutToShow();
+  QStringList offered;
+  for (QAction* entry : button->menu()->actions()) offered << entry->text();
+  EXPECT_TRUE(offered.contains(u"Mappe"_qs)) << offered.join(u"|"_qs).toStdString();
+  EXPECT_EQ(offered.size(), static_cast<int>(dialog.FillAblageMenu().size()) + 1) << "with the separator before the new folder";
 
   // Nothing selected: the search's selection is emptied and no row is named.
   dialog.SetSelection(-1, false);

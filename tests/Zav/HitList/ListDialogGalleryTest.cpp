@@ -6,6 +6,8 @@
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/PictureList/PictureListbox.h"
+#include "HitList/TLTreffer.h"
+#include "HitList/TLTrefferItemPicture.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
@@ -18,6 +20,7 @@ namespace {
 using namespace zuitest;
 
 constexpr UINT kGalleryTitleView = 32773;
+constexpr UINT kFilmView = 32774;
 constexpr UINT kGalleryView = 32775;
 
 class ListDialogGalleryTest : public ::testing::Test {
@@ -104,6 +107,52 @@ TEST_F(ListDialogGalleryTest, TheGalleryShowsThePicturesOfTheHitsAndTheTitlesCom
   ASSERT_TRUE(dialog.ActiveList());
   EXPECT_FALSE(shown->isVisible());
   EXPECT_EQ(dialog.GetCurTrefferIndex(), 0) << "the titles come back at the gallery's focus hit";
+
+  // The dialog's own view buttons are the pane's: its state, and its switch once the button is done.
+  zui::CmdUI fromToolbar(kGalleryView);
+  ASSERT_TRUE(dialog.onUpdateCommand(fromToolbar));
+  EXPECT_TRUE(fromToolbar.enabled());
+  EXPECT_EQ(fromToolbar.check(), 0);
+  ASSERT_TRUE(dialog.onCommand(kGalleryView));
+  EXPECT_TRUE(dialog.ActiveList()) << "not while the button sends";
+  ASSERT_TRUE(pumpUntil([&] { return ShownGallery(dialog) != nullptr; }));
+}
+
+TEST_F(ListDialogGalleryTest, TheFilmRowsShowThePictureOfTheirHit) {
+  CDlgList pane;
+  pane.SetDisplayMode(1);
+  pane.CreateDlg(nullptr);
+  pane.resize(600, 400);
+  pane.show();
+  pane.SetSuche(suche, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  ASSERT_TRUE(pane.OnCommandEx(kFilmView));
+  ASSERT_EQ(dialog.ActiveList(), &dialog.List2());
+  // The rows near the view whose hit has a picture get it from the worker; the others keep none.
+  auto pictured = [&] {
+    std::vector<int> rows;
+    for (int row = 0; row < dialog.List2().GetTrefferCount(); ++row)
+      if (CTLTreffer* entry = dialog.List2().GetTrefferEntry(row))
+        if (auto* cell = dynamic_cast<CTLTrefferItemPicture*>(entry->FindItem(u"Bild"_qs)); cell && cell->HasPicture())
+          rows.push_back(row);
+    return rows;
+  };
+  ASSERT_TRUE(pumpUntil([&] { return pictured().size() == 2; })) << pictured().size();
+  for (int row : pictured()) {
+    LONG attachments = 0;
+    dialog.List2().GetTrefferEntry(row)->GetTreffer()->get_m_NrOfAttachments(&attachments);
+    EXPECT_GE(attachments, 1) << row;
+  }
+}
+
+TEST(ListDialogViewButtons, WithoutAPaneOfViewsTheButtonsStayOff) {
+  QWidget plain;
+  CZavTrefferListeDlg dialog(&plain);
+  dialog.SwitchTrefferListenView(2, 1);
+  zui::CmdUI ui(kGalleryView);
+  ASSERT_TRUE(dialog.onUpdateCommand(ui));
+  EXPECT_FALSE(ui.enabled());
+  EXPECT_FALSE(dialog.onCommand(kGalleryView));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ComText.h"
 #include "HitList/ListDialog/ImageStripAnimation.h"
+#include "HitList/ListDialog/MutationSelection.h"
 #include "HitList/ListDialog/SelectedTreffer.h"
 #include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QPainter>
+#include <QTableWidget>
 
 namespace {
 
@@ -124,6 +127,86 @@ TEST(ImageStripAnimation, DrawsTheFrameOfItsCounterOnlyWhileShown) {
   const QImage strip = WaitStripBitmap();
   EXPECT_EQ(strip.size(), QSize(480, 48));
   for (int x = 8 * 48; x < 480; x += 7) EXPECT_EQ(strip.pixel(x, 24) & 0xFFFFFF, 0xFF00FFu);
+}
+
+TEST(MutationSelection, ANameChoosesItsEditionAndFallsBackOnlyWhenAsked) {
+  const QStringList editions{u"Berlin"_qs, u"Hamburg, Kiel"_qs, u"München"_qs};
+  struct Case {
+    QString name;
+    bool fallback;
+    int expected;
+  } const cases[] = {
+      {u"Hamburg, Kiel"_qs, false, 1}, {u"München"_qs, true, 2}, {u"Kiel"_qs, false, -1}, // whole texts only
+      {u"Bremen"_qs, true, 0},         {u""_qs, false, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EditionForName(editions, c.name, c.fallback), c.expected) << c.name.toStdString();
+  EXPECT_EQ(EditionForName({}, u"Berlin"_qs, true), -1);
+}
+
+TEST(MutationSelection, TheStandardEditionMenuOffersOnlyWhatChangesSomething) {
+  zui::setLanguage(zui::Language::German);
+  using Entries = std::vector<TLMutationMenuEntry>;
+  EXPECT_EQ(StandardEditionEntries(u""_qs, u""_qs), Entries{});
+  EXPECT_EQ(StandardEditionEntries(u"Berlin"_qs, u"Berlin"_qs), (Entries{{ID_MUTATION_USE_STANDARD, u"Berlin anwenden"_qs}}));
+  EXPECT_EQ(StandardEditionEntries(u""_qs, u"Kiel"_qs), (Entries{{ID_MUTATION_SAVE_STANDARD, u"Kiel anwenden und speichern"_qs}}));
+  EXPECT_EQ(StandardEditionEntries(u"Berlin"_qs, u"Kiel"_qs),
+            (Entries{{ID_MUTATION_USE_STANDARD, u"Berlin anwenden"_qs}, {ID_MUTATION_SAVE_STANDARD, u"Kiel anwenden und speichern"_qs}}));
+}
+
+TEST(MutationSelection, TheTwoModeListOffersNoDetailedChoice) {
+  zui::setLanguage(zui::Language::German);
+  CDefaultHitListSettings settings;
+  settings.SetOption(kOptionEditions, 2);
+  SetHitListSettings(&settings);
+  TLChoiceList list;
+  CDlgMutationSelectCtrl control(list, true);
+  EXPECT_EQ(control.ModeBox()->count(), 3);
+  EXPECT_EQ(control.Mode(), 2);
+  EXPECT_TRUE(control.Table()->isEnabled());
+  control.SetModeItems(true);
+  EXPECT_EQ(control.ModeBox()->count(), 2);
+  EXPECT_EQ(control.Mode(), 1) << "the stored detailed choice starts at the first mode";
+  EXPECT_FALSE(control.Table()->isEnabled());
+  settings.SetOption(kOptionEditions, 0);
+  control.SetModeItems(true);
+  EXPECT_EQ(control.Mode(), 0);
+  SetHitListSettings(nullptr);
+}
+
+TEST(MutationSelection, TheRowMenuAppliesAndSavesTheStandardEdition) {
+  zui::setLanguage(zui::Language::German);
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  TLChoiceList list(3);
+  CDlgMutationSelectCtrl control(list, true);
+  // Rows with the editions their hits would offer (the third has none).
+  const QStringList offered[] = {{u"Berlin"_qs, u"Kiel"_qs}, {u"Kiel"_qs, u"Bonn"_qs, u"Berlin"_qs}, {}};
+  for (int row = 0; row < 3; ++row) {
+    auto* box = new QComboBox(control.Table());
+    box->addItems(offered[row]);
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    control.Table()->setCellWidget(row, 2, box);
+  }
+  auto values = [&] { return QStringList{control.RowValue(0), control.RowValue(1), control.RowValue(2)}; };
+  control.OnMenuCommand(ID_MUTATION_SELECT_SAME, 0); // Berlin everywhere it is offered
+  EXPECT_EQ(values(), (QStringList{u"Berlin"_qs, u"Berlin"_qs, u""_qs}));
+  control.OnMenuCommand(ID_MUTATION_USE_STANDARD, 0); // no standard: nothing changes
+  EXPECT_EQ(values(), (QStringList{u"Berlin"_qs, u"Berlin"_qs, u""_qs}));
+
+  qobject_cast<QComboBox*>(control.Table()->cellWidget(0, 2))->setCurrentIndex(1);
+  control.OnMenuCommand(ID_MUTATION_SAVE_STANDARD, 0);
+  EXPECT_EQ(settings.GetStringOption(kStringOptionStandardEdition), u"Kiel"_qs);
+  EXPECT_EQ(values(), (QStringList{u"Kiel"_qs, u"Kiel"_qs, u""_qs}));
+  control.OnMenuCommand(ID_MUTATION_SAVE_STANDARD, 2); // a row without an edition saves nothing
+  EXPECT_EQ(settings.GetStringOption(kStringOptionStandardEdition), u"Kiel"_qs);
+
+  // A new fill takes the standard where a row offers it, else the row's first edition.
+  settings.PutStringOption(kStringOptionStandardEdition, u"Bonn"_qs);
+  control.OnMenuCommand(ID_MUTATION_USE_STANDARD, 0);
+  EXPECT_EQ(values(), (QStringList{u"Kiel"_qs, u"Bonn"_qs, u""_qs}));
+  control.ApplyEditionName(u"Bonn"_qs, true);
+  EXPECT_EQ(values(), (QStringList{u"Berlin"_qs, u"Bonn"_qs, u""_qs}));
+  SetHitListSettings(nullptr);
 }
 
 // A hit with editions, each a hit of its own key.

@@ -7,6 +7,8 @@
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/SortKeys.h"
 #include "HitList/TLHeader.h"
+#include "HitList/TLTip.h"
+#include "HitList/TLTreffer.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
@@ -124,6 +126,39 @@ TEST_F(ListDialogSortTest, TheDateHeaderSortsAndASecondClickReverses) {
     ASSERT_EQ(suche->get_m_Treffer(dialog.TrefferFromRow(row), 0, &expected), S_OK);
     if (shown) {
       EXPECT_TRUE(shown.IsEqualObject(expected)) << row;
+    }
+  }
+}
+
+TEST_F(ListDialogSortTest, OnlyAMonitoringTitleTipKeepsItsFormattingAndHidesByItself) {
+  for (int mode : {6, 1}) {
+    CDlgList pane;
+    pane.SetDisplayMode(static_cast<unsigned>(mode));
+    pane.CreateDlg(nullptr);
+    pane.resize(800, 400);
+    pane.show();
+    pane.SetSuche(suche, nullptr, 0, nullptr, QString());
+    CZavTrefferListeDlg& dialog = pane.ListDialog();
+    CTLControl* list = dialog.ActiveList();
+    ASSERT_TRUE(list);
+    CTLTreffer* entry = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (entry = list->GetTrefferEntry(0)) && entry->IsLoaded(); }));
+    CTLTrefferItem* title = entry->FindItem(u"Titel"_qs);
+    ASSERT_TRUE(title) << mode;
+    CTLTip tip(nullptr);
+    for (const auto& [seconds, expected] : {std::pair{7, 7}, {-1, 0}}) {
+      settings.SetOption(kOptionTooltipPreview, static_cast<DWORD>(seconds));
+      tip.SetHideAfter(99);
+      dialog.PrepareTip(tip, title);
+      EXPECT_EQ(tip.CopyFormatting(), mode == 6) << mode;
+      EXPECT_EQ(tip.HideAfter(), mode == 6 ? expected : 0) << mode << " " << seconds;
+    }
+    CTLTrefferItem* other = nullptr;
+    for (const QString& key : {u"Datum"_qs, u"Quelle"_qs, u"Zeit"_qs})
+      if (!other) other = entry->FindItem(key);
+    if (other) {
+      dialog.PrepareTip(tip, other);
+      EXPECT_FALSE(tip.CopyFormatting()) << "only the title previews";
     }
   }
 }

@@ -147,6 +147,18 @@ TEST(ListToolbar, FolderCommandsAreCutAt199AndSkipTheShownFolder) {
   EXPECT_EQ(entries[1], (TLFolderEntry{u"C"_qs, 33351, false}));
 }
 
+TEST(ListToolbar, MonitoringFolderCommandsStartAfterTheFixedListsAndSkipTheShownOne) {
+  std::vector<QString> many;
+  for (int i = 0; i < 250; ++i) many.push_back(u"Ordner %1"_qs.arg(i));
+  std::vector<TLFolderEntry> entries = NevoAblageMenuEntries(many, {});
+  ASSERT_EQ(entries.size(), 196u); // places 3 to 198
+  EXPECT_EQ(entries.front(), (TLFolderEntry{u"Ordner 3"_qs, 33350, false}));
+  EXPECT_EQ(entries.back().caption, u"Ordner 198"_qs);
+  EXPECT_EQ(NevoAblageMenuEntries(many, u"Ordner 4"_qs).size(), 195u);
+  EXPECT_EQ(NevoAblageMenuEntries(many, u"Ordner 4"_qs)[1], (TLFolderEntry{u"Ordner 5"_qs, 33351, false}));
+  EXPECT_TRUE(NevoAblageMenuEntries({u"Eingang"_qs, u"Eingangsablage"_qs, u"Erledigt"_qs}, {}).empty()) << "no new folder either";
+}
+
 // The full view stand-in: one row, the hit it was given and the calls it saw.
 class CFullViewStandIn : public QWidget, public ITLHostedPresentation {
  public:
@@ -247,6 +259,19 @@ TEST_F(ListDialogTest, TheToolbarTakesTheRightEdgeAndItsOptionCommandsToggle) {
   EXPECT_EQ(state.check(), 1);
   EXPECT_TRUE(dialog->onCommand(tlcmd::ShowRead));
   EXPECT_FALSE(dialog->GetShowReadTicks());
+  // An option the pane sets shows on its button at once.
+  QAction* jump = nullptr;
+  std::vector<UINT> shown;
+  for (const TLToolbarItem& item : dialog->ToolbarItems())
+    if (!item.recordOnly) shown.push_back(item.id);
+  std::size_t next = 0;
+  for (QAction* action : bar->actions())
+    if (!action->isSeparator() && next < shown.size() && shown[next++] == tlcmd::JumpToNewest) jump = action;
+  ASSERT_TRUE(jump);
+  dialog->SetJumpToNewest(true);
+  EXPECT_TRUE(jump->isChecked());
+  dialog->SetJumpToNewest(false);
+  EXPECT_FALSE(jump->isChecked());
   // The copy of a list with hits is enabled, a command whose feature is not here is not; a
   // folder id of an older menu does nothing.
   zui::CmdUI copy(tlcmd::Copy), send(tlcmd::SendFolder);

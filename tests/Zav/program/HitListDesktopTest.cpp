@@ -249,6 +249,48 @@ TEST_F(HitListDesktopTest, TheRowMenuOffersTheOutputsAndSaveAndPrintOpenTheirDia
   ASSERT_TRUE(Settled());
 }
 
+TEST_F(HitListDesktopTest, TheToolBarSwitchesTheViewsAndFedHitsJoinTheList) {
+  StoreSetting(u"ZavList\\NewMessageOnTop", 1);
+  StoreSetting(u"ZavList\\Jump2NewMessage", 1);
+  // A term of a few thousand hits: the search grows with what the store gets.
+  Start("Rekordbilanz");
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ClickRow();
+  Key("Down Down");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-view-titles.png")));
+  // The list's tool bar at the right edge of the list: title, film and gallery, one below the other.
+  auto press = [&](int y) { display.Xdotool("mousemove --window " + window + " 600 " + std::to_string(y) + " click 1"); };
+  const std::int64_t blocks = Blocks();
+  press(418);
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-view-film.png")));
+  press(450);
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-view-gallery.png")));
+  press(386);
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-view-titles-again.png")));
+  // The views show the hits around the focus: the blocks already there, a few at most for the pictures.
+  EXPECT_LE(Blocks() - blocks, 4);
+
+  // Messages fed into the store join the running search and their rows are drawn, so their hits are fetched.
+  const std::int64_t beforeFeed = Blocks();
+  std::vector<zav::server::NewsDocument> fed(2);
+  for (std::size_t i = 0; i < fed.size(); ++i) {
+    fed[i].title = "Eilmeldung " + std::to_string(i + 1) + ": Die Bahn meldet eine Rekordbilanz";
+    fed[i].text = fed[i].title + " – mehr dazu.";
+    fed[i].source = "dpa";
+    fed[i].section = "pol";
+    fed[i].language = "de";
+    fed[i].timestamp = std::time(nullptr);
+  }
+  Server().Server().Store().Insert(fed);
+  ASSERT_TRUE(zav->WaitFor([&] { return Blocks() > beforeFeed; }, std::chrono::seconds(60))) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-view-fed.png")));
+}
+
 TEST_F(HitListDesktopTest, ASearchWithoutHitsIsNotHandedToTheList) {
   auto searches = [] { return Server().Core().Counters().Calls("r_DoRechercheAgentur"); };
   const std::int64_t before = searches();

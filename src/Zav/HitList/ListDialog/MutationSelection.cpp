@@ -16,6 +16,8 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -23,6 +25,7 @@ namespace {
 constexpr UINT kStringAllEditions = 64, kStringNoEditions = 65, kStringDetailed = 66;
 constexpr UINT kStringTitle = 212, kStringSource = 214, kStringEdition = 62;
 constexpr UINT kStringQuestion = 1834, kStringModeLabel = 1835, kStringAlways = 1440;
+constexpr UINT kStringSelectSame = 67, kStringStandardEdition = 68, kStringUse = 57347, kStringUseAndSave = 59141;
 
 
 // The title as one plain line.
@@ -55,6 +58,20 @@ QString EditionDisplayText(IZavTreffer* edition) {
   return names.join(u", "_qs);
 }
 
+int EditionForName(const QStringList& editions, const QString& name, bool fallback) {
+  const int at = editions.indexOf(name);
+  if (at >= 0) return at;
+  return fallback && !editions.isEmpty() ? 0 : -1;
+}
+
+std::vector<TLMutationMenuEntry> StandardEditionEntries(const QString& standard, const QString& rowValue) {
+  std::vector<TLMutationMenuEntry> entries;
+  if (!standard.isEmpty()) entries.push_back({ID_MUTATION_USE_STANDARD, zui::loadString(kStringUse).replace(u"%s"_qs, standard)});
+  if (!rowValue.isEmpty() && rowValue != standard)
+    entries.push_back({ID_MUTATION_SAVE_STANDARD, zui::loadString(kStringUseAndSave).replace(u"%s"_qs, rowValue)});
+  return entries;
+}
+
 CDlgMutationSelectCtrl::CDlgMutationSelectCtrl(TLChoiceList& list, bool compact, QWidget* parent)
     : QWidget(parent), m_list(list) {
   auto* layout = new QVBoxLayout(this);
@@ -66,8 +83,6 @@ CDlgMutationSelectCtrl::CDlgMutationSelectCtrl(TLChoiceList& list, bool compact,
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(zui::loadString(kStringModeLabel), this));
   m_mode = new QComboBox(this);
-  for (const auto& [mode, text] : {std::pair{1, kStringAllEditions}, {0, kStringNoEditions}, {2, kStringDetailed}})
-    m_mode->addItem(zui::loadString(text), mode);
   row->addWidget(m_mode, 1);
   layout->addLayout(row);
   m_table = new QTableWidget(0, 3, this);
@@ -76,9 +91,12 @@ CDlgMutationSelectCtrl::CDlgMutationSelectCtrl(TLChoiceList& list, bool compact,
   m_table->horizontalHeader()->setStretchLastSection(true);
   m_table->verticalHeader()->hide();
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_table, &QWidget::customContextMenuRequested, this, &CDlgMutationSelectCtrl::ShowRowMenu);
   layout->addSpacing(10);
   layout->addWidget(m_table, 1);
   Refill();
+  SetModeItems(false);
   SelectMode(-1);
   connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { EnableControls(true); });
   EnableControls(true);
@@ -110,10 +128,70 @@ void CDlgMutationSelectCtrl::Refill() {
     m_table->setItem(row, 1, new QTableWidgetItem(SourceName(hit)));
     auto* box = new QComboBox(m_table);
     for (const Edition& edition : EditionsOf(hit)) box->addItem(edition.text, edition.key);
-    // Without a standard edition every row starts with its first edition.
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     m_table->setCellWidget(row, 2, box);
   }
+  // Every row starts with the user's standard edition where it has it, else with its first.
+  const QString standard = HitListSettings().GetStringOption(kStringOptionStandardEdition);
+  if (!standard.isEmpty()) ApplyEditionName(standard, true);
+}
+
+void CDlgMutationSelectCtrl::ApplyEditionName(const QString& name, bool fallback) {
+  for (int row = 0; row < m_table->rowCount(); ++row) {
+    auto* box = qobject_cast<QComboBox*>(m_table->cellWidget(row, 2));
+    if (!box || box->count() == 0) continue; // a hit without its search has no editions
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    if (const int edition = EditionForName(texts, name, fallback); edition >= 0) box->setCurrentIndex(edition);
+  }
+  m_table->viewport()->update();
+}
+
+QString CDlgMutationSelectCtrl::RowValue(int row) const {
+  auto* box = qobject_cast<QComboBox*>(m_table->cellWidget(row, 2));
+  return box && box->currentIndex() >= 0 ? box->currentText() : QString();
+}
+
+void CDlgMutationSelectCtrl::OnMenuCommand(UINT id, int row) {
+  const QString value = RowValue(row);
+  switch (id) {
+  case ID_MUTATION_SELECT_SAME:
+    if (!value.isEmpty()) ApplyEditionName(value, false);
+    break;
+  case ID_MUTATION_USE_STANDARD:
+    ApplyEditionName(HitListSettings().GetStringOption(kStringOptionStandardEdition), false);
+    break;
+  case ID_MUTATION_SAVE_STANDARD:
+    if (value.isEmpty()) break;
+    HitListSettings().PutStringOption(kStringOptionStandardEdition, value);
+    ApplyEditionName(value, false);
+    break;
+  default: break;
+  }
+}
+
+void CDlgMutationSelectCtrl::ShowRowMenu(const QPoint& at) {
+  const int row = m_table->rowAt(at.y());
+  if (row < 0) return;
+  QMenu menu(this);
+  menu.addAction(zui::loadString(kStringSelectSame))->setData(ID_MUTATION_SELECT_SAME);
+  QMenu* standard = menu.addMenu(zui::loadString(kStringStandardEdition));
+  for (const TLMutationMenuEntry& entry :
+       StandardEditionEntries(HitListSettings().GetStringOption(kStringOptionStandardEdition), RowValue(row)))
+    standard->addAction(entry.caption)->setData(entry.id);
+  standard->setEnabled(!standard->isEmpty());
+  if (QAction* chosen = menu.exec(m_table->viewport()->mapToGlobal(at))) OnMenuCommand(chosen->data().toUInt(), row);
+}
+
+void CDlgMutationSelectCtrl::SetModeItems(bool twoOnly) {
+  const QSignalBlocker quiet(m_mode);
+  m_mode->clear();
+  for (const auto& [mode, text] : {std::pair{1, kStringAllEditions}, {0, kStringNoEditions}, {2, kStringDetailed}})
+    if (mode != 2 || !twoOnly) m_mode->addItem(zui::loadString(text), mode);
+  // A stored detailed choice the list no longer offers starts at the first mode.
+  if (twoOnly && HitListSettings().GetOption(kOptionEditions) == 2) m_mode->setCurrentIndex(0);
+  else SelectMode(-1);
+  EnableControls(m_mode->isEnabled());
 }
 
 int CDlgMutationSelectCtrl::GetModeIndex() const { return m_mode ? m_mode->currentIndex() : -1; }

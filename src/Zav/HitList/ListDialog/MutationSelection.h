@@ -5,6 +5,9 @@
 // editions; CDlgMutationSelection asks with it modally.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+
+#include "uikit/WinDefs.h"
 
 #include <vector>
 
@@ -19,6 +22,20 @@ using TLChoiceList = std::vector<TLEditionChoice>;
 // The display text of an edition: its edition names joined by ", ".
 QString EditionDisplayText(IZavTreffer* edition);
 
+// The edition a row takes for a name: the one showing it, else with fallback
+// the first, else -1 (the row keeps its choice).
+int EditionForName(const QStringList& editions, const QString& name, bool fallback);
+
+// Commands of a row's menu in the edition table.
+constexpr UINT ID_MUTATION_SELECT_SAME = 37506, ID_MUTATION_USE_STANDARD = 37507, ID_MUTATION_SAVE_STANDARD = 37508;
+struct TLMutationMenuEntry {
+  UINT id = 0;
+  QString caption;
+  bool operator==(const TLMutationMenuEntry&) const = default;
+};
+// The standard-edition submenu for the user's standard edition and the row's chosen one.
+std::vector<TLMutationMenuEntry> StandardEditionEntries(const QString& standard, const QString& rowValue);
+
 class CDlgMutationSelectCtrl : public QWidget {
   Q_OBJECT
  public:
@@ -32,12 +49,24 @@ class CDlgMutationSelectCtrl : public QWidget {
   void Refill();
   int GetModeIndex() const;
   void SelectMode(int index);
+  // The modes offered: all and none, and the detailed choice unless twoOnly.
+  void SetModeItems(bool twoOnly);
   int Mode() const;
 
   QComboBox* ModeBox() const { return m_mode; }
   QTableWidget* Table() const { return m_table; }
 
+  // Gives every row the edition of that name; with fallback a row without
+  // it takes its first edition, else it keeps its choice.
+  void ApplyEditionName(const QString& name, bool fallback);
+  // The chosen edition's text of a row, empty without one.
+  QString RowValue(int row) const;
+  // The row menu's commands for a row (ID_MUTATION_*).
+  void OnMenuCommand(UINT id, int row);
+
  private:
+  void ShowRowMenu(const QPoint& at);
+
   struct Edition {
     QString text, key;
   };

@@ -19,6 +19,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 
 using namespace tlcmd;
 
@@ -48,8 +49,8 @@ bool IsLaterCommand(UINT id) {
 constexpr UINT WM_TL_SAVE = 0xA009;
 constexpr UINT WM_TL_PRINT = 0xA00A;
 
-// The presentations are the holding pane's choice: it switches them and sets their check marks.
-bool IsPaneView(UINT id) { return id == TitleView || id == FilmView || id == GalleryView; }
+// The view buttons switch the pane's view: the pane decides, stores and switches it.
+bool IsPaneViewCommand(UINT id) { return id == TitleView || id == FilmView || id == GalleryView; }
 
 bool InFolderPane(int paneType) { return paneType == 0 || paneType == 1 || paneType == 3 || paneType == 4 || paneType == 5; }
 
@@ -76,8 +77,14 @@ bool CZavTrefferListeDlg::HasContent() {
 }
 
 bool CZavTrefferListeDlg::onCommand(UINT id) {
-  if (IsPaneView(id))
-    if (auto* pane = dynamic_cast<CZavDialogBase*>(parentWidget()); pane && pane->OnCommandEx(id)) return true;
+  if (IsPaneViewCommand(id)) {
+    // Queued: the switch rebuilds the tool bar whose button is still sending.
+    QPointer<CZavDialogBase> pane = dynamic_cast<CZavDialogBase*>(parentWidget());
+    if (!pane) return false;
+    QMetaObject::invokeMethod(
+        this, [pane, id] { if (pane) pane->OnCommandEx(id); }, Qt::QueuedConnection);
+    return true;
+  }
   if (!m_pActive) return false;
   if (OnListCommand(id)) return true;
   if (CTLControl* list = ActiveList()) return list->onCommand(id);
@@ -86,11 +93,11 @@ bool CZavTrefferListeDlg::onCommand(UINT id) {
 }
 
 bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
-  if (IsPaneView(ui.m_nID))
-    if (auto* pane = dynamic_cast<CZavDialogBase*>(parentWidget())) {
-      pane->OnUpdateCommand(&ui);
-      return true;
-    }
+  if (IsPaneViewCommand(ui.m_nID)) {
+    ui.Enable(false); // a pane that offers no such view leaves it off
+    if (auto* pane = dynamic_cast<CZavDialogBase*>(parentWidget())) pane->OnUpdateCommand(&ui);
+    return true;
+  }
   if (!m_pActive) return false;
   if (OnUpdateListCommand(ui)) return true;
   if (CTLControl* list = ActiveList()) return list->onUpdateCommand(ui);
@@ -150,7 +157,11 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
     ui.Enable(pane == 5 && ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt) && folders > 0 && HasSelection());
     return true;
   }
-  case DeleteArticle: ui.Enable(pane == 5 && HasSelection() && AskParent(WM_TL_MAYDELETE, 1) != 0); return true;
+  // A folder deletes from itself, a monitoring list moves into the completed folder; the task
+  // list's deleting waits for the monitoring view that checks its open tasks.
+  case DeleteArticle:
+    ui.Enable((pane == 5 || pane == 6) && HasSelection() && AskParent(WM_TL_MAYDELETE, 1) != 0);
+    return true;
   case SelectAll: ui.Enable(m_pActive->GetTrefferCount() > 0); return true;
   case ClearSelection: ui.Enable(m_pActive->GetTrefferCount() > 0 && GetSelectedCount() > 0); return true;
   default: return false;
@@ -162,7 +173,10 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   if (id >= FirstFolder && id <= LastFolder) {
     // A menu built for an older folder list names no folder any more.
     const std::size_t index = id - FirstFolder;
-    if (index < m_aAblageNames.size()) AddSelectionToAblage(m_aAblageNames[index]);
+    if (index >= m_aAblageNames.size()) return true;
+    // The task list's folder commands are the station's folders.
+    if (GetRechercheType() == 8) MoveSelectionToNevoAblage(m_aAblageNames[index]);
+    else AddSelectionToAblage(m_aAblageNames[index]);
     return true;
   }
   if (id >= FirstEdition && id <= LastEdition) {
@@ -206,14 +220,14 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
     NotifySelectionChanged(0, 0, 0);
     return true;
   case Folder: {
-    std::unique_ptr<QMenu> menu = std::make_unique<QMenu>(this);
-    for (const TLFolderEntry& entry : FillAblageMenu()) {
-      if (entry.beginGroup) menu->addSeparator();
-      menu->addAction(entry.caption, this, [this, id = entry.id] { m_router->execute(id); });
-    }
-    menu->exec(QCursor::pos());
+    QMenu menu(this);
+    FillFolderMenu(menu);
+    menu.exec(QCursor::pos());
     return true;
   }
+  case Edition:
+    if (GetSelectedCount() == 1) ShowMutationMenu(m_pActive->GetFocusTreffer(), QCursor::pos());
+    return true;
   case NewFolder: {
     QString name;
     if (AppServices().AskAblageName(this, name) && !name.trimmed().isEmpty()) AddSelectionToAblage(name.trimmed());
@@ -225,9 +239,48 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   }
 }
 
+bool CZavTrefferListeDlg::FillEditionMenu(QMenu& menu, IZavTreffer* hit) {
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  LONG editions = 0, index = -1;
+  if (!suche || !hit || FAILED(hit->get_m_NrOfMutations(&editions)) || editions < 2 || FAILED(hit->get_m_IndexSuche(&index)))
+    return false;
+  for (LONG i = 0; i < editions && i <= static_cast<LONG>(LastEdition - FirstEdition); ++i) {
+    CComPtr<IZavTreffer> edition;
+    const bool found = SUCCEEDED(suche->get_m_Treffer(index, i, &edition)) && edition;
+    QStringList names;
+    LONG count = 0;
+    if (found) edition->get_m_NrOfMutationNames(&count);
+    for (LONG n = 0; n < count; ++n) {
+      CComBSTR name;
+      if (SUCCEEDED(edition->get_m_MutationName(n, &name))) names << QString::fromStdU16String(std::u16string(name.view()));
+    }
+    const QString caption = names.join(u", "_qs);
+    QAction* action = m_router->action(FirstEdition + static_cast<UINT>(i));
+    action->setText(caption.isEmpty() ? zui::loadString(kStringNoEditionName) : caption);
+    menu.addAction(action);
+  }
+  m_router->updateActions();
+  return true;
+}
+
+void CZavTrefferListeDlg::ShowMutationMenu(IZavTreffer* hit, QPoint screen) {
+  QMenu menu(this);
+  if (FillEditionMenu(menu, hit)) menu.exec(screen);
+}
+
+void CZavTrefferListeDlg::FillFolderMenu(QMenu& menu) {
+  menu.clear();
+  for (const TLFolderEntry& entry : FillAblageMenu()) {
+    if (entry.beginGroup) menu.addSeparator();
+    QAction* action = m_router->action(entry.id);
+    action->setText(entry.caption);
+    menu.addAction(action);
+  }
+  m_router->updateActions();
+}
+
 std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
   auto menu = std::make_unique<QMenu>(this);
-  // The editions of the one selected hit.
   CComPtr<IZavSuche> suche = GetSelectedCount() == 1 ? GetHostSuche() : nullptr;
   CComPtr<IZavTreffer> hit = suche && m_pActive ? m_pActive->GetSelectedTreffer(0, true, false, nullptr) : nullptr;
   LONG editions = 0, index = -1;
@@ -253,37 +306,27 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
       break;
     }
     case TLMenuEntryKind::EditionsMenu: {
-      QMenu* sub = menu->addMenu(zui::loadString(kStringEditions));
-      for (LONG i = 0; i < editions && i <= static_cast<LONG>(LastEdition - FirstEdition); ++i) {
-        QStringList names;
-        CComPtr<IZavTreffer> edition;
-        if (SUCCEEDED(suche->get_m_Treffer(index, i, &edition)) && edition) {
-          LONG count = 0;
-          edition->get_m_NrOfMutationNames(&count);
-          for (LONG n = 0; n < count; ++n) {
-            CComBSTR name;
-            if (SUCCEEDED(edition->get_m_MutationName(n, &name))) names << QString::fromStdU16String(std::u16string(name.view()));
-          }
-        }
-        const QString caption = edition ? names.join(u", "_qs) : zui::loadString(kStringNoEditionName);
-        QAction* action = m_router->action(FirstEdition + static_cast<UINT>(i));
-        action->setText(caption.isEmpty() ? zui::loadString(kStringNoEditionName) : caption);
-        sub->addAction(action);
-      }
+      auto sub = std::make_unique<QMenu>(zui::loadString(kStringEditions), menu.get());
+      if (FillEditionMenu(*sub, hit)) menu->addMenu(sub.release());
       break;
     }
-    case TLMenuEntryKind::FolderMenu: {
-      QMenu* sub = menu->addMenu(zui::loadString(AddToFolderMenu));
-      for (const TLFolderEntry& folder : FillAblageMenu()) {
-        if (folder.beginGroup) sub->addSeparator();
-        QAction* action = m_router->action(folder.id);
-        action->setText(folder.caption);
-        sub->addAction(action);
-      }
+    case TLMenuEntryKind::FolderMenu:
+      FillFolderMenu(*menu->addMenu(zui::loadString(AddToFolderMenu)));
       break;
-    }
-    case TLMenuEntryKind::StationMenu:
     case TLMenuEntryKind::MonitoringFolderMenu:
+      // The task list knows its station's folders; the monitoring list's come with the monitoring window.
+      if (context.paneType == 8) {
+        QMenu* sub = menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id));
+        for (const TLFolderEntry& folder : FillNevoAblageMenu()) {
+          QAction* action = m_router->action(folder.id);
+          action->setText(folder.caption);
+          sub->addAction(action);
+        }
+        sub->setEnabled(!sub->isEmpty());
+        break;
+      }
+      [[fallthrough]];
+    case TLMenuEntryKind::StationMenu:
       // Filled by the monitoring window, which is not part of this list: shown, but empty and disabled.
       menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id))->setEnabled(false);
       break;

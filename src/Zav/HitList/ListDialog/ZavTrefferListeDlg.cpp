@@ -2,14 +2,18 @@
 
 #include "CommandBars/RightToolBar.h"
 #include "HitList/ListDialog/ClientSortMap.h"
+#include "HitList/ListDialog/ListTrace.h"
 #include "HitList/ListDialog/PictureListPresentation.h"
 #include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
 #include "HitList/TLHeader.h"
 #include "HitList/TLPaintManager.h"
 #include "HitList/TLTip.h"
+#include "HitList/TLTreffer.h"
 #include "HitList/TrefferListeHost.h"
 #include "app/drawing/DrawingHelpers.h"
 #include "app/startup/ZavApp.h"
+#include "middleware/interfaces/IZavSuche.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -103,6 +107,7 @@ void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displ
   CTLControlBase* next = PresentationOf(PresentationForMode(messageListType, displayMode));
   if (!next) next = m_pActive;
   SaveViewState();
+  ForgetFilmPictures();
   m_nMessageListType = messageListType;
   m_nDisplayMode = displayMode;
   ClearToolbar2();
@@ -173,6 +178,7 @@ void CZavTrefferListeDlg::EnsureRowVisible(int row) {
 
 void CZavTrefferListeDlg::SetTrefferCount(int count) {
   m_nTrefferCount = std::max(0, count);
+  ForgetFilmPictures(); // the rows may show another search now
   if (!m_pActive) return;
   const int rows = FullViewShown() ? std::min(1, m_nTrefferCount) : m_nTrefferCount;
   const bool redraw = m_pActive->SetRedraw(false);
@@ -186,10 +192,29 @@ void CZavTrefferListeDlg::SetTrefferCount(int count) {
   m_pActive->Redraw();
 }
 
+namespace {
+
+// With extra logging on, every hit a row receives is traced.
+void TraceSetItem(int searchIndex, IZavTreffer* hit) {
+  if (!ListTraceOn()) return;
+  USHORT rechercheId = 0;
+  CComPtr<IZavSuche> suche;
+  if (SUCCEEDED(hit->get_m_Suche(&suche)) && suche) suche->get_m_RechercheId(&rechercheId);
+  CComBSTR key;
+  hit->get_m_MeldungsKey(&key);
+  WriteListTrace(CString::Formatted(u"TL::SetItem suche: %d index: %d key: %s", static_cast<int>(rechercheId), searchIndex,
+                                    CString(std::u16string(key.view())).c_str()));
+}
+
+} // namespace
+
 void CZavTrefferListeDlg::SetItem(int searchIndex, IZavTreffer* hit) {
   if (!hit || !m_pActive) return;
-  if (CTLControl* list = ActiveList()) list->SetItem(RowFromTreffer(searchIndex), hit);
-  else if (PictureListShown()) m_PictureList->SetItem(searchIndex, hit);
+  TraceSetItem(searchIndex, hit);
+  if (CTLControl* list = ActiveList()) {
+    const int row = RowFromTreffer(searchIndex);
+    list->SetItem(row, hit, GetRowPicture(row));
+  } else if (PictureListShown()) m_PictureList->SetItem(searchIndex, hit);
   else if (FullViewShown()) m_FullView->SetItem(0, hit);
 }
 
@@ -208,6 +233,17 @@ void CZavTrefferListeDlg::SetNewestFirst(bool on, bool noRefill) {
 void CZavTrefferListeDlg::SetShowRead(bool on) {
   m_bShowRead = on;
   if (m_pActive) m_pActive->Redraw();
+  m_router->updateActions(); // the tool bar's button shows the option the pane set
+}
+
+void CZavTrefferListeDlg::SetMarkNew(bool on) {
+  m_bMarkNew = on;
+  m_router->updateActions();
+}
+
+void CZavTrefferListeDlg::SetJumpToNewest(bool on) {
+  m_bJumpToNewest = on;
+  m_router->updateActions();
 }
 
 void CZavTrefferListeDlg::SaveViewState() {
@@ -300,6 +336,7 @@ int CZavTrefferListeDlg::RemoveTreffer(const std::vector<std::pair<int, int>>& r
   const CRemovalMap map(ranges);
   if (map.Removed() == 0) return 1;
   const int hitsBefore = m_nTrefferCount;
+  ForgetFilmPictures();
   int removed = 0;
   for (int hit = 0; hit < hitsBefore; ++hit)
     if (map.NewIndex(hit) < 0) ++removed;
@@ -416,6 +453,8 @@ void CZavTrefferListeDlg::OnEscape() { SendToParent(WM_TL_ESCAPE, 0); }
 
 void CZavTrefferListeDlg::ShowTrefferProperties(int hitIndex) { SendToParent(WM_TL_PROPERTIES, TrefferFromRow(hitIndex)); }
 
+void CZavTrefferListeDlg::ShowEditionsMenu(int hitIndex, QPoint screen) { ShowMutationMenu(GetTrefferFromSearch(hitIndex), screen); }
+
 void CZavTrefferListeDlg::StartChainSearch(int hitIndex) { SendToParent(WM_TL_CHAINSEARCH, TrefferFromRow(hitIndex)); }
 
 void CZavTrefferListeDlg::OpenAttachment(int hitIndex, int attachment, int flag) {
@@ -427,10 +466,13 @@ void CZavTrefferListeDlg::OpenAttachment(int hitIndex, int attachment, int flag)
   if (QWidget* parent = parentWidget()) parent->update();
 }
 
-void CZavTrefferListeDlg::PrepareTip(CTLTip& tip, CTLTrefferItem*) {
-  // The copied formatting and the timed hiding belong to the monitoring lists.
-  tip.SetCopyFormatting(false);
-  tip.SetHideAfter(0);
+void CZavTrefferListeDlg::PrepareTip(CTLTip& tip, CTLTrefferItem* item) {
+  // A monitoring list's title tip previews the article: it keeps the formatting
+  // when copied and hides after the user's seconds (a negative value: never).
+  const bool preview = ActiveList() && GetRechercheType() == 6 && item && item->GetOwnerEntry() &&
+                       item->GetOwnerEntry()->GetItemKey(item) == u"Titel"_qs;
+  tip.SetCopyFormatting(preview);
+  tip.SetHideAfter(preview ? static_cast<int>(HitListSettings().GetOption(kOptionTooltipPreview)) : 0);
 }
 
 // Only the monitoring list sorts in the client; the server sorts the others.

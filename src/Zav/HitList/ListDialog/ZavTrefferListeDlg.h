@@ -16,6 +16,7 @@
 #include "HitList/PictureList/PictureListOwner.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
+#include "middleware/interfaces/IZavNevoConnection.h"
 #include "uikit/AppMessage.h"
 
 #include <QWidget>
@@ -24,6 +25,8 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class COutputTarget;
@@ -50,6 +53,11 @@ struct TLFolderEntry {
 // The folder commands for the user's folders: the first 199 names but the
 // one the pane shows, then "New folder" (a group of its own after folders).
 std::vector<TLFolderEntry> AblageMenuEntries(const std::vector<QString>& names, const QString& shownFolder);
+
+// The commands for a station's monitoring folders (all of them, in place
+// order): from the fourth on (the fixed lists are no targets), at most 199
+// places, without the one the pane shows; no "New folder".
+std::vector<TLFolderEntry> NevoAblageMenuEntries(const std::vector<QString>& names, const QString& shownFolder);
 
 // The user's colours of a list (-1: the default of the slot).
 struct TLListColors {
@@ -123,6 +131,12 @@ class CZavTrefferListeDlg : public QWidget,
   const std::vector<QString>& AblageNames() const { return m_aAblageNames; }
   // Saves the selected hits into the folder and shows its tab (option 83).
   void AddSelectionToAblage(const QString& folder);
+  // The monitoring station whose folders a task list moves its hits into.
+  void SetNevoConnection(IZavNevoConnection* station) { m_nevoConnection = station; }
+  // The station's folders as commands, remembered for the command ids.
+  std::vector<TLFolderEntry> FillNevoAblageMenu();
+  // Moves the selected hits of a task list into the station's folder of that name.
+  void MoveSelectionToNevoAblage(const QString& folder);
   bool ConfirmRemoveFromAblage();
   // The selected rows as the search's bulk selection; the first selected row, -1 without one.
   // hitIsSelected tells whether the hit given is among them.
@@ -144,10 +158,23 @@ class CZavTrefferListeDlg : public QWidget,
   std::function<bool(TLChoiceList&)> chooseEditions;
   // The folder this pane shows (a folder pane), not offered as a target.
   void SetShownFolder(const QString& name) { m_strShownFolder = name; }
-  // Takes the selected hits out of the folder the pane shows; false when the user declined.
-  bool RemoveSelectedFromAblage();
+  // Takes the selected hits out of the folder the pane shows; false when the
+  // user declined. A monitoring list moves them into the station's completed
+  // folder instead, first giving them the status and recipient when asked.
+  struct TLNevoStatus {
+    LONG status = 0;
+    QString recipient;
+  };
+  bool RemoveSelectedFromAblage(const TLNevoStatus* status = nullptr);
+  // Whether a move of a monitoring list closes the tasks it moves (the user's monitoring option).
+  std::function<bool()> closesTasksOnMove;
   // The row menu: the list's own commands and the folder submenu.
   std::unique_ptr<QMenu> BuildContextMenu();
+  // The folder commands (the user's folders, then "New folder") into a menu.
+  void FillFolderMenu(QMenu& menu);
+  // The edition commands of a hit with several editions into a menu; false for any other hit.
+  bool FillEditionMenu(QMenu& menu, IZavTreffer* hit);
+  void ShowMutationMenu(IZavTreffer* hit, QPoint screen);
   int GetMessageListType() const { return m_nMessageListType; }
 
   // ----- output (ZavTrefferListeOutput.cpp) -----
@@ -188,9 +215,9 @@ class CZavTrefferListeDlg : public QWidget,
 
   void SetNewestFirst(bool on, bool noRefill = false);
   bool GetNewestFirst() const override { return m_bNewestFirst; }
-  void SetMarkNew(bool on) { m_bMarkNew = on; }
+  void SetMarkNew(bool on);
   void SetShowRead(bool on);
-  void SetJumpToNewest(bool on) { m_bJumpToNewest = on; }
+  void SetJumpToNewest(bool on);
   bool GetJumpToNewest() const { return m_bJumpToNewest; }
   void SetSelectLast(bool on) { m_bSelectLast = on; }
   void SetListColors(const TLListColors& colors);
@@ -235,7 +262,7 @@ class CZavTrefferListeDlg : public QWidget,
   bool ShowContextMenu(QPoint point) override;
   void ShowTrefferProperties(int hitIndex) override;
   void StartChainSearch(int hitIndex) override;
-  void ShowEditionsMenu(int, QPoint) override {}
+  void ShowEditionsMenu(int hitIndex, QPoint screen) override;
   void OpenAttachment(int hitIndex, int attachment, int flag) override;
   void PrepareTip(CTLTip& tip, CTLTrefferItem* item) override;
   bool IsColumnSortable(const QString&) override;
@@ -243,6 +270,8 @@ class CZavTrefferListeDlg : public QWidget,
   void NotifyHeaderChange(int flag) override;
   void ZoomListFont(bool up, bool withHeader) override;
   void StartTrefferDrag(QWidget* source, int hitIndex) override;
+  // A film row's picture: the one fetched, else asked of the picture worker once.
+  QImage GetRowPicture(int row) override;
 
   // ----- IPictureListOwner (where it meets ITLOwner, one function answers both) -----
   bool GetSelectLast() const override { return m_bSelectLast; }
@@ -276,6 +305,7 @@ class CZavTrefferListeDlg : public QWidget,
   void EnsureRowVisible(int row);
   void SelectRowOf(int row);
   void LayoutChildren();
+  void AttachFolderDropDown(QAction* action);
   // The action of a list command; a text without a tooltip part names it too.
   QAction* ListAction(UINT id);
   bool OnListCommand(UINT id);
@@ -283,6 +313,11 @@ class CZavTrefferListeDlg : public QWidget,
   // The pane's answer to a query whose value it writes into the preset int.
   int AskParent(UINT message, int preset);
   bool ConnectionFlag(HRESULT (IZavConnection::*get)(LONG*));
+  void RequestFilmPicture(int searchIndex, IZavTreffer* hit);
+  void OnFilmPicture(unsigned generation, int searchIndex, const QImage& picture);
+  // Forgets the film pictures: their search indexes no longer hold.
+  void ForgetFilmPictures();
+  LRESULT OnPictureMessage(zui::AppMessage& message);
   // The hit of the n-th entry of a scope, loading it when it is not there.
   CComPtr<IZavTreffer> ScopeTreffer(int scope, int n, int* row);
   int ScopeCount(int scope);
@@ -293,6 +328,7 @@ class CZavTrefferListeDlg : public QWidget,
   CRightToolBar* m_Toolbar2 = nullptr;
   std::vector<TLToolbarItem> m_ToolbarItems;
   CComPtr<IZavConnection> m_connection;
+  CComPtr<IZavNevoConnection> m_nevoConnection;
   std::vector<QString> m_aAblageNames;
   QString m_strShownFolder;
   std::vector<CComPtr<IZavTreffer>> m_aTreffers;
@@ -321,4 +357,8 @@ class CZavTrefferListeDlg : public QWidget,
   int m_nDisplayMode = -1;
   int m_nPaneType = 7;
   QString m_strColumnLayoutSet;
+  // The film rows' pictures by search index (a null one: the hit has none), and those asked for.
+  std::unordered_map<int, QImage> m_filmPictures;
+  std::unordered_set<int> m_filmRequested;
+  unsigned m_filmGeneration = 0;
 };

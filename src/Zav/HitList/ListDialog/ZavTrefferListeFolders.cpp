@@ -9,6 +9,7 @@
 #include "HitList/DlgListBase.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavRechercheNevo.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -21,6 +22,14 @@ constexpr UINT WM_TL_FOLDERLIST = 0xA25F;
 constexpr UINT WM_TL_FOLDERTARGET = 0xA26C;
 constexpr UINT kStringAskFolderRemoval = 286;
 constexpr UINT kStringSameTarget = 287;
+constexpr LONG kCompletedFolder = 2; // the station's folder of finished hits
+constexpr int kNevoOptionCloseTasksOnDelete = 46;
+
+// The user's monitoring option: a hit moved out of a list closes its task.
+bool ClosesTasksOnMove() {
+  CZavApp* app = theAppPtr();
+  return app && app->UserSettings(1).Get_NevoOptionFor(kNevoOptionCloseTasksOnDelete, app->LoggedInUserName()) > 0;
+}
 
 
 
@@ -78,6 +87,70 @@ std::vector<TLFolderEntry> CZavTrefferListeDlg::FillAblageMenu() {
   return entries;
 }
 
+std::vector<TLFolderEntry> NevoAblageMenuEntries(const std::vector<QString>& names, const QString& shownFolder) {
+  constexpr std::size_t kFirstOwnFolder = 3; // inbox, inbox folder and completed are fixed
+  std::vector<TLFolderEntry> entries;
+  const std::size_t count = std::min<std::size_t>(names.size(), tlcmd::kMaxNames);
+  UINT id = tlcmd::FirstFolder;
+  for (std::size_t i = kFirstOwnFolder; i < count; ++i)
+    if (shownFolder.isNull() || names[i] != shownFolder) entries.push_back({names[i], id++, false});
+  return entries;
+}
+
+namespace {
+
+QString NevoFolderName(IZavRechercheNevo* folder) {
+  CComBSTR name;
+  return folder && SUCCEEDED(folder->get_m_Name(&name)) ? TextOfBstr(name) : QString();
+}
+
+// The station's folders in place order (up to the menu's limit).
+std::vector<CComPtr<IZavRechercheNevo>> NevoFolders(IZavNevoConnection* station) {
+  std::vector<CComPtr<IZavRechercheNevo>> folders;
+  LONG count = 0;
+  if (!station || FAILED(station->get_m_NrOfRechercheNevo(&count))) return folders;
+  for (LONG i = 0; i < std::min<LONG>(count, tlcmd::kMaxNames); ++i) {
+    CComPtr<IZavRechercheNevo> folder;
+    zav::com::Check(station->get_m_RechercheNevo(i, &folder));
+    folders.push_back(folder);
+  }
+  return folders;
+}
+
+} // namespace
+
+std::vector<TLFolderEntry> CZavTrefferListeDlg::FillNevoAblageMenu() {
+  m_aAblageNames.clear();
+  if (!m_nevoConnection) return {};
+  // The folder the pane shows is the one whose list is the pane's search.
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  std::vector<QString> names;
+  QString shown;
+  for (const CComPtr<IZavRechercheNevo>& folder : NevoFolders(m_nevoConnection)) {
+    names.push_back(NevoFolderName(folder));
+    CComPtr<IZavSuche> list;
+    if (suche && folder && SUCCEEDED(folder->get_m_Suche(&list)) && list.IsEqualObject(suche)) shown = names.back();
+  }
+  std::vector<TLFolderEntry> entries = NevoAblageMenuEntries(names, shown);
+  for (const TLFolderEntry& entry : entries) m_aAblageNames.push_back(entry.caption);
+  return entries;
+}
+
+void CZavTrefferListeDlg::MoveSelectionToNevoAblage(const QString& folder) {
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!suche || !m_pActive || !HasSelection()) return;
+  zui::WaitCursor wait;
+  if (FillSelectedTreffersToSuche(suche, nullptr, nullptr) < 0) return;
+  const std::vector<CComPtr<IZavRechercheNevo>> folders = NevoFolders(m_nevoConnection);
+  for (std::size_t place = 3; place < folders.size(); ++place) {
+    CComPtr<IZavSuche> list;
+    if (NevoFolderName(folders[place]) != folder || FAILED(folders[place]->get_m_Suche(&list)) || !list) continue;
+    const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
+    zav::com::Check(suche->DoMoveNevoSelectedTLERI(static_cast<LONG>(place), closeTasks ? 1 : 0));
+    return;
+  }
+}
+
 void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {
   if (!m_pActive || !HasSelection()) return;
   if (CComPtr<IZavSuche> suche = GetHostSuche()) {
@@ -99,16 +172,28 @@ bool CZavTrefferListeDlg::ConfirmRemoveFromAblage() {
   return true;
 }
 
-bool CZavTrefferListeDlg::RemoveSelectedFromAblage() {
+bool CZavTrefferListeDlg::RemoveSelectedFromAblage(const TLNevoStatus* status) {
   if (!m_pActive) return false;
+  const int pane = GetRechercheType();
   const bool hasFocus = m_pActive->GetFocusTreffer() != nullptr || FullViewShown();
-  if (hasFocus && GetRechercheType() != 8 && !ConfirmRemoveFromAblage()) return false;
+  // The task list moves without asking: that is its way of finishing a task.
+  if (hasFocus && pane != 8 && !ConfirmRemoveFromAblage()) return false;
   zui::WaitCursor wait;
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (suche && HasSelection() && FillSelectedTreffersToSuche(suche, nullptr, nullptr) >= 0) {
     // The hits leave the list by the search's removal event.
-    zav::com::Check(suche->RemoveSelectedTLFromAblage());
-    m_pActive->SetFocusIndex(-1);
+    if (pane == 6 || pane == 8) {
+      if (status) {
+        zav::com::Check(suche->ClearNevoRecipientList());
+        zav::com::Check(suche->AddNevoRecipientList(CComBSTR(CString(status->recipient.toStdU16String()))));
+        zav::com::Check(suche->SetNevoStatusSelectedTL(static_cast<NevoStatus>(status->status), CComBSTR(u"")));
+      }
+      const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
+      zav::com::Check(suche->DoMoveNevoSelectedTLERI(kCompletedFolder, closeTasks ? 1 : 0));
+    } else {
+      zav::com::Check(suche->RemoveSelectedTLFromAblage());
+      m_pActive->SetFocusIndex(-1);
+    }
   }
   return true;
 }
@@ -134,6 +219,6 @@ LRESULT CZavTrefferListeDlg::onAppMessage(zui::AppMessage& message) {
     AddSelectionToAblage(*folder);
     return 1;
   }
-  default: return 0;
+  default: return OnPictureMessage(message);
   }
 }

@@ -5,10 +5,33 @@
 #include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/TLTreffer.h"
 #include "HitList/TrefferListeHost.h"
 #include "middleware/interfaces/IZavAnhang.h"
 
+#include "uikit/AppMessage.h"
+
 #include <QThreadPool>
+
+namespace {
+
+// A film row's picture, fetched by the worker and handed to the dialog.
+constexpr UINT WM_TL_FILMPICTURE = 0xA2F1;
+struct TLFilmPicture {
+  int searchIndex = -1;
+  QImage picture;
+};
+
+// The attachment whose picture a film row shows: the first picture or video.
+int FilmAttachment(IZavTreffer* hit) {
+  LONG attachments = 0;
+  if (FAILED(hit->get_m_NrOfAttachments(&attachments))) return -1;
+  for (int k = 0; k < attachments; ++k)
+    if (::IsPictureAttachment(hit, k) || ::IsPlayableVideo(hit, k, true)) return k;
+  return -1;
+}
+
+} // namespace
 
 QImage CZavTrefferListeDlg::GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) {
   return ::GetAttachmentPicture(hit, attachment, format);
@@ -48,4 +71,54 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
         if (::IsPictureAttachment(hit, k) || ::IsPlayableVideo(hit, k, true)) ::GetAttachmentPicture(hit, k, format);
     }
   });
+}
+
+QImage CZavTrefferListeDlg::GetRowPicture(int row) {
+  // Either list shows its "Bild" column in the film view.
+  if (m_nDisplayMode != 2 || !ActiveList()) return {};
+  const int searchIndex = TrefferFromRow(row);
+  if (const auto it = m_filmPictures.find(searchIndex); it != m_filmPictures.end()) return it->second;
+  if (m_filmRequested.insert(searchIndex).second)
+    if (CComPtr<IZavTreffer> hit = GetTrefferFromSearch(row)) RequestFilmPicture(searchIndex, hit);
+  return {};
+}
+
+void CZavTrefferListeDlg::ForgetFilmPictures() {
+  m_filmPictures.clear();
+  m_filmRequested.clear();
+  ++m_filmGeneration;
+}
+
+void CZavTrefferListeDlg::RequestFilmPicture(int searchIndex, IZavTreffer* hit) {
+  // The picture may have to come from the server: a worker fetches it, the row shows it when it comes.
+  const HWND self = zui::windowId(this);
+  m_PictureThreads->start([self, generation = m_filmGeneration, searchIndex, hit = CComPtr<IZavTreffer>(hit),
+                           cancelled = m_PicturesCancelled] {
+    if (*cancelled) return;
+    const int k = FilmAttachment(hit);
+    QImage picture = k < 0 ? QImage() : ::GetAttachmentPicture(hit, k, QStringLiteral("RMINP"));
+      if (*cancelled) return;
+    zui::postAppMessage(self, WM_TL_FILMPICTURE, generation, 0,
+                        std::make_unique<zui::PayloadOf<TLFilmPicture>>(TLFilmPicture{searchIndex, std::move(picture)}));
+  });
+}
+
+void CZavTrefferListeDlg::OnFilmPicture(unsigned generation, int searchIndex, const QImage& picture) {
+  // Pictures asked before the rows changed name other hits now.
+  if (generation != m_filmGeneration) return;
+  constexpr std::size_t kMaxFilmPictures = 500;
+  if (m_filmPictures.size() >= kMaxFilmPictures) m_filmPictures.clear(); // asked again as their rows come back
+  m_filmPictures[searchIndex] = picture;
+  CTLControl* list = ActiveList();
+  if (picture.isNull() || m_nDisplayMode != 2 || !list) return;
+  const int row = RowFromTreffer(searchIndex);
+  CTLTreffer* entry = list->GetTrefferEntry(row);
+  if (entry && entry->GetTreffer()) list->SetItem(row, entry->GetTreffer(), picture);
+}
+
+LRESULT CZavTrefferListeDlg::OnPictureMessage(zui::AppMessage& message) {
+  if (message.message != WM_TL_FILMPICTURE) return 0;
+  if (auto* film = message.payloadAs<TLFilmPicture>())
+    OnFilmPicture(static_cast<unsigned>(message.wParam), film->searchIndex, film->picture);
+  return 1;
 }

@@ -5,10 +5,12 @@
 #include "FrameManager/AppServices.h"
 #include "HitList/ColumnSort.h"
 #include "HitList/ListDialog/ClientSortMap.h"
+#include "HitList/ListDialog/ListTrace.h"
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TLHeader.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavSuche.h"
 
 #include <QThread>
 
@@ -18,7 +20,11 @@ void CZavTrefferListeDlg::LockPollerMessages(bool lock) {
     return;
   }
   // The monitoring task list's poller belongs to the monitoring connection, which holds its own messages.
-  if (IZavConnection* connection = Connection()) zav::com::Check(connection->PollerMessagesUnLock(lock ? 1 : 0));
+  if (GetRechercheType() == 8) {
+    if (m_nevoConnection) zav::com::Check(m_nevoConnection->PollerMessagesUnLock(lock ? 1 : 0));
+  } else if (IZavConnection* connection = Connection()) {
+    zav::com::Check(connection->PollerMessagesUnLock(lock ? 1 : 0));
+  }
 }
 
 void CZavTrefferListeDlg::InstallSortMap(std::unique_ptr<ITLClientSortMap> map) { m_SortMap = std::move(map); }
@@ -36,6 +42,13 @@ int CZavTrefferListeDlg::TL_ColumnSort(const QString& column, int mode) {
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche) return 0;
   CPollerMessagesHold hold([this](bool lock) { LockPollerMessages(lock); });
+  if (mode != 0 && ListTraceOn()) {
+    USHORT rechercheId = 0;
+    suche->get_m_RechercheId(&rechercheId);
+    WriteListTrace(CString::Formatted(u"TL::ColumnSort %s mode: %d direction: %d suche: %d",
+                                      CString(column.toStdU16String()).c_str(), m_SortMap->CriterionOf(column),
+                                      mode == 1 ? 1 : 2, static_cast<int>(rechercheId)));
+  }
   // The list's own order moves the rows with their hits and marks instead of fetching them again.
   if (auto* own = dynamic_cast<CTrefferSortMap*>(m_SortMap.get())) {
     own->SetSearchAndOrder(suche, m_bNewestFirst);

@@ -11,6 +11,8 @@
 #include "utility/Registry.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolButton>
 
 #include <mutex>
 
@@ -78,9 +80,21 @@ void CZavTrefferListeDlg::RebuildToolbar(bool recordOnly) {
     QAction* action = ListAction(item.id);
     action->setShortcuts({}); // the keys are the main window's
     m_Toolbar2->addAction(action);
+    if (item.id == tlcmd::Folder) AttachFolderDropDown(action);
   }
   m_Toolbar2->RecalcLayout();
   m_router->updateActions();
+}
+
+void CZavTrefferListeDlg::AttachFolderDropDown(QAction* action) {
+  // The folder button drops down the user's folders, read anew each time it opens.
+  if (!action->menu()) {
+    auto* menu = new QMenu(this);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillFolderMenu(*menu); });
+    action->setMenu(menu);
+  }
+  if (auto* button = qobject_cast<QToolButton*>(m_Toolbar2->widgetForAction(action)))
+    button->setPopupMode(QToolButton::InstantPopup);
 }
 
 void CZavTrefferListeDlg::LayoutChildren() {

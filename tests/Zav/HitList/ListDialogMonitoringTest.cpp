@@ -1,0 +1,98 @@
+// A monitoring list against the demo station of a server of the test: the
+// selected hits leave the list into the station's completed folder, with
+// the status and recipient asked for, without the question a folder asks.
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "StationSession.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zuitest;
+
+LONG HitsOf(IZavSuche* list) {
+  LONG count = -1;
+  list->get_m_NrOfTreffer(&count);
+  return count;
+}
+
+TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNewStatus) {
+  zui::setLanguage(zui::Language::German);
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  settings.SetOption(kOptionAskFolderRemoval, 0);
+  std::unique_ptr<CStationSession> station = CStationSession::Start();
+  ASSERT_TRUE(station->StationConnected());
+  CComPtr<IZavSuche> inbox = station->InboxWith(3);
+  ASSERT_TRUE(inbox);
+  const std::int64_t completed = station->CompletedCount();
+  const std::string untouched = station->StatusOf(0);
+
+  CDlgList pane;
+  pane.SetDisplayMode(6);
+  pane.CreateDlg(nullptr);
+  pane.resize(800, 400);
+  pane.show();
+  pane.SetSuche(inbox, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  ASSERT_EQ(dialog.GetTrefferCount(), 3);
+  dialog.SetSelection(-1, false);
+  ASSERT_GE(dialog.SelectTreffer(1, false), 0);
+  ASSERT_EQ(dialog.GetSelectedCount(), 1);
+
+  int asked = 0;
+  dialog.closesTasksOnMove = [&] { return ++asked, false; };
+  zui::CmdUI deleting(tlcmd::DeleteArticle);
+  ASSERT_TRUE(dialog.onUpdateCommand(deleting));
+  EXPECT_TRUE(deleting.enabled()) << "the monitoring list deletes by moving";
+  const CZavTrefferListeDlg::TLNevoStatus status{ESVerschoben, u"NEVO2"_qs};
+  ASSERT_TRUE(dialog.RemoveSelectedFromAblage(&status));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(HitsOf(inbox), 2);
+  EXPECT_TRUE(pumpUntil([&] { return station->CompletedCount() == completed + 1; })) << station->CompletedCount();
+  EXPECT_NE(station->StatusOf(1), untouched) << "the moved hit got its status";
+  EXPECT_EQ(station->StatusOf(0), untouched);
+  EXPECT_TRUE(pumpUntil([&] { return dialog.GetTrefferCount() == 2; })) << "the row goes with the search's removal";
+  SetHitListSettings(nullptr);
+}
+
+TEST(ListDialogMonitoringTest, TheTaskListsFolderMenuMovesIntoTheStationsFolderOfThatName) {
+  zui::setLanguage(zui::Language::German);
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  std::unique_ptr<CStationSession> station = CStationSession::Start();
+  ASSERT_TRUE(station->StationConnected());
+  CComPtr<IZavSuche> inbox = station->InboxWith(2);
+  ASSERT_TRUE(inbox);
+  CComPtr<IZavSuche> archive = station->NewFolder(u"Archiv");
+  ASSERT_TRUE(archive);
+
+  CDlgList pane;
+  pane.SetDisplayMode(8);
+  pane.CreateDlg(nullptr);
+  pane.resize(800, 400);
+  pane.show();
+  pane.SetSuche(inbox, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  dialog.SetNevoConnection(station->Station());
+  dialog.closesTasksOnMove = [] { return false; };
+  const std::vector<TLFolderEntry> entries = dialog.FillNevoAblageMenu();
+  ASSERT_EQ(entries.size(), 1u) << "the fixed lists are no targets";
+  EXPECT_EQ(entries[0].caption, u"Archiv"_qs);
+  dialog.SetSelection(-1, false);
+  ASSERT_GE(dialog.SelectTreffer(0, false), 0);
+  zui::CmdUI deleting(tlcmd::DeleteArticle);
+  ASSERT_TRUE(dialog.onUpdateCommand(deleting));
+  EXPECT_FALSE(deleting.enabled()) << "without the monitoring view's check of open tasks";
+  EXPECT_TRUE(dialog.onCommand(entries[0].id));
+  EXPECT_EQ(HitsOf(inbox), 1);
+  EXPECT_TRUE(pumpUntil([&] { return HitsOf(archive) == 1; })) << HitsOf(archive);
+  SetHitListSettings(nullptr);
+}
+
+} // namespace

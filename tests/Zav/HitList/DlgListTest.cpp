@@ -262,6 +262,7 @@ TEST_F(DlgListTest, TheViewCommandsShowTheirStateAndTheGalleryStaysOffForTextSou
   EXPECT_FALSE(listGallery.enabled());
   const int shown = pane->GetListView();
   EXPECT_TRUE(pane->ListDialog().onCommand(shown == 2 ? 32773 : 32774));
+  QCoreApplication::processEvents(); // the button's switch runs once the button has returned
   EXPECT_NE(pane->GetListView(), shown);
 }
 
@@ -316,8 +317,8 @@ TEST_F(DlgListTest, NotificationsOfAnotherDialogAreLeftAndPropertiesNeedTheirDia
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], std::make_pair(Title(3), 0));
 
-  // Saving and printing the result wait for the output.
-  EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_SAVERESULT, ListId(*pane), 0), 0);
+  // Saving and printing the result go to the main view's runs, or to a service set for the pane.
+  EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_SAVERESULT, ListId(*pane), 0), 1);
   int printed = 0;
   ListPaneServices().printResult = [&](QWidget* from) { printed += from == pane.get(); };
   EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_TL_PRINTRESULT, ListId(*pane), 0), 1);
@@ -341,13 +342,11 @@ TEST_F(DlgListTest, ToggledListOptionsAreStoredForEveryList) {
   EXPECT_FALSE(other->ListDialog().GetHighlightNewHits());
 }
 
-TEST_F(DlgListTest, MailingNeedsTheMailAndTakesTheSelectedHits) {
+TEST_F(DlgListTest, AMailServiceOfThePaneTakesTheSelectedHits) {
   ServicesGuard guard;
   auto pane = BoundPane(0);
-  zui::CmdUI before(tlcmd::SendByMail);
-  pane->OnUpdateCommand(&before);
-  EXPECT_FALSE(before.enabled());
-
+  // Without a mail service for the pane the list's own mail to the desktop's mail program runs;
+  // a service set for the pane takes the selected hits instead.
   std::vector<QString> mailed;
   ListPaneServices().mailTreffer = [&](QWidget*, IUnknown* search, const std::vector<HitRef>& selected) {
     EXPECT_EQ(search, suche.get());

@@ -1,0 +1,232 @@
+#include "Batch/BatchWnd.h"
+
+#include "Batch/BatchRunTexts.h"
+#include "uikit/MessageBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <thread>
+
+using zav::batch::BatchJob;
+using zav::batch::BatchJobTexts;
+using zav::batch::CBatchSessions;
+
+namespace {
+
+constexpr UINT WM_BATCH_JOB_DONE = 0x8000 + 0x0B60;  // wParam: the run's generation; payload: JobResult
+constexpr int kTickMs = 100;
+
+struct JobResult {
+  int index = 0;
+  int hits = -1;
+};
+
+const QString kStatusNoJobFile = QStringLiteral("Bitte wählen Sie eine Suchvorlagendatei.");
+const QString kStatusNoResultFile = QStringLiteral("Bitte wählen Sie eine Ergebnisdatei.");
+const QString kStatusLoading = QStringLiteral("Die Suchvorlagendatei wird geladen...");
+const QString kStatusLoaded = QStringLiteral("Die Suchvorlagendatei ist geladen.");
+const QString kStatusRunning = QStringLiteral("Die Suchvorlagendatei wird abgearbeitet...");
+const QString kStatusDone = QStringLiteral("Die Abarbeitung der Suchvorlagendatei ist beendet.");
+
+QPushButton* Button(const QString& text, UINT id, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setProperty("controlId", id);
+  button->setAutoDefault(false);
+  return button;
+}
+
+} // namespace
+
+CBatchWnd::CBatchWnd(std::shared_ptr<CBatchSessions> sessions, TakeOver takeOver, QWidget* parent)
+    : QDialog(parent), m_sessions(std::move(sessions)), m_takeOver(std::move(takeOver)) {
+  setObjectName(QStringLiteral("CBatchWnd"));
+  setWindowTitle(QStringLiteral("Batchmodus"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  m_jobPath = new QLineEdit(this);
+  m_jobPath->setProperty("controlId", IDC_JOBFILE);
+  m_jobPath->setMaxLength(259);
+  m_resultPath = new QLineEdit(this);
+  m_resultPath->setProperty("controlId", IDC_RESULTFILE);
+  m_resultPath->setMaxLength(259);
+  m_open = Button(QStringLiteral("Datei &öffnen"), IDC_OPEN, this);
+  m_saveAs = Button(QStringLiteral("Speichern &als"), IDC_SAVEAS, this);
+  m_list = new QListWidget(this);
+  m_list->setProperty("controlId", IDC_LIST);
+  m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_apply = Button(QStringLiteral("Über&nehmen"), IDC_APPLY, this);
+  m_start = Button(QStringLiteral("&Starten"), IDC_START, this);
+  m_start->setDefault(true);
+  m_copy = Button(QStringLiteral("&Kopieren"), IDC_COPY, this);
+  m_close = Button(QStringLiteral("S&chließen"), 2, this);
+  m_status = new QLabel(this);
+  m_status->setProperty("controlId", IDC_STATUS);
+  m_progress = new QProgressBar(this);
+  m_progress->setProperty("controlId", IDC_PROGRESS);
+  m_progress->setTextVisible(false);
+  m_progress->setValue(0);
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(new QLabel(QStringLiteral("Suchvorlagendatei:"), this), 0, 0);
+  grid->addWidget(m_jobPath, 0, 1);
+  grid->addWidget(m_open, 0, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Ergebnisdatei:"), this), 1, 0);
+  grid->addWidget(m_resultPath, 1, 1);
+  grid->addWidget(m_saveAs, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Suchvorlagen:"), this), 2, 0, 1, 3);
+  grid->addWidget(m_list, 3, 0, 5, 2);
+  grid->addWidget(m_apply, 3, 2);
+  grid->addWidget(m_start, 4, 2);
+  grid->addWidget(m_copy, 5, 2);
+  grid->addWidget(m_close, 7, 2, Qt::AlignBottom);
+  grid->addWidget(m_status, 8, 0, 1, 3);
+  grid->addWidget(m_progress, 9, 0, 1, 3);
+  grid->setRowStretch(6, 1);
+  grid->setColumnStretch(1, 1);
+  resize(520, 360);
+
+  connect(m_jobPath, &QLineEdit::textEdited, this, &CBatchWnd::LoadJobFile);
+  connect(m_resultPath, &QLineEdit::textEdited, this, &CBatchWnd::LoadJobFile);
+  connect(m_open, &QPushButton::clicked, this, [this] {
+    const QString path = QFileDialog::getOpenFileName(this, QString(), m_jobPath->text());
+    if (!path.isEmpty()) m_jobPath->setText(path);
+    LoadJobFile();
+  });
+  connect(m_saveAs, &QPushButton::clicked, this, [this] {
+    const QString path = QFileDialog::getSaveFileName(this, QString(), m_resultPath->text());
+    if (!path.isEmpty()) m_resultPath->setText(path);
+    LoadJobFile();
+  });
+  connect(m_list, &QListWidget::itemSelectionChanged, this,
+          [this] { m_apply->setEnabled(m_takeOver && !Running() && !m_list->selectedItems().isEmpty()); });
+  connect(m_apply, &QPushButton::clicked, this, &CBatchWnd::Apply);
+  connect(m_start, &QPushButton::clicked, this, &CBatchWnd::Start);
+  connect(m_copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(m_resultText); });
+  connect(m_close, &QPushButton::clicked, this, &CBatchWnd::reject);
+
+  m_apply->setEnabled(false);
+  m_copy->setEnabled(false);
+  LoadJobFile();
+}
+
+CBatchWnd::~CBatchWnd() = default;
+
+void CBatchWnd::LoadJobFile() {
+  if (Running()) return;
+  if (m_jobPath->text().isEmpty() || m_resultPath->text().isEmpty()) {
+    m_status->setText(m_jobPath->text().isEmpty() ? kStatusNoJobFile : kStatusNoResultFile);
+    m_start->setEnabled(false);
+    return;
+  }
+  m_start->setEnabled(true);
+  m_status->setText(kStatusLoading);
+  if (m_sessions) m_file.Read(m_jobPath->text(), *m_sessions);
+  m_list->setUpdatesEnabled(false);
+  m_list->clear();
+  for (const BatchJob& job : m_file.Jobs()) m_list->addItem(job.name);
+  m_list->addItems(m_file.Errors());
+  m_list->setUpdatesEnabled(true);
+  m_status->setText(kStatusLoaded);
+}
+
+void CBatchWnd::Start() {
+  // A second start while a run goes on is ignored: the run keeps its jobs.
+  if (Running() || m_file.Jobs().empty()) return;
+  m_nextJob = 0;
+  ++m_generation;
+  SetRunning(true);
+  m_status->setText(kStatusRunning);
+  m_progress->setRange(0, int(m_file.Jobs().size()));
+  m_progress->setValue(0);
+  ScheduleNextJob();
+}
+
+void CBatchWnd::SetRunning(bool running) {
+  for (QWidget* w : std::initializer_list<QWidget*>{m_jobPath, m_resultPath, m_open, m_saveAs, m_start})
+    w->setEnabled(!running);
+  if (running) {
+    m_apply->setEnabled(false);
+    m_copy->setEnabled(false);
+  }
+}
+
+void CBatchWnd::ScheduleNextJob() { QTimer::singleShot(kTickMs, this, &CBatchWnd::RunNextJob); }
+
+void CBatchWnd::RunNextJob() {
+  if (!Running()) return;
+  const int index = m_nextJob;
+  // The search runs on a worker; its count comes back as a message to this
+  // window, which may be gone by then. The sessions live as long as the worker.
+  std::thread([sessions = m_sessions, job = m_file.Jobs()[std::size_t(index)], target = zui::windowId(this),
+               generation = m_generation, index] {
+    int hits = -1;
+    try {
+      if (sessions) hits = sessions->RunJob(job);
+    } catch (...) {
+      hits = -1;
+    }
+    zui::postAppMessage(target, WM_BATCH_JOB_DONE, generation, 0,
+                        std::make_unique<zui::PayloadOf<JobResult>>(JobResult{index, hits}));
+  }).detach();
+}
+
+LRESULT CBatchWnd::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_BATCH_JOB_DONE) return 0;
+  const JobResult* result = message.payloadAs<JobResult>();
+  if (!result || message.wParam != m_generation || result->index != m_nextJob) return 0;
+  JobDone(result->index, result->hits);
+  return 1;
+}
+
+void CBatchWnd::JobDone(int index, int hits) {
+  BatchJob& job = m_file.Jobs()[std::size_t(index)];
+  const BatchJobTexts texts = zav::batch::BatchJobDoneTexts(job.name, hits);
+  job.result = texts.result;
+  for (int row = 0; row < m_list->count(); ++row)
+    if (m_list->item(row)->text().startsWith(job.name, Qt::CaseInsensitive)) {
+      m_list->item(row)->setText(texts.listLine);
+      break;
+    }
+  m_progress->setValue(index + 1);
+  if (++m_nextJob < int(m_file.Jobs().size())) ScheduleNextJob();
+  else Finish();
+}
+
+void CBatchWnd::Finish() {
+  if (!m_file.WriteResults(m_resultPath->text(), m_resultText))
+    zui::messageBox(this, QStringLiteral("Fehler bei erstellen des Ausgabefiles"), QString(), MB_OK | MB_ICONWARNING);
+  m_nextJob = -1;
+  SetRunning(false);
+  m_copy->setEnabled(true);
+  m_apply->setEnabled(m_takeOver && !m_list->selectedItems().isEmpty());
+  m_status->setText(kStatusDone);
+}
+
+void CBatchWnd::Apply() {
+  const int row = m_list->currentRow();
+  // Error lines stand after the jobs and hand nothing over.
+  if (!m_takeOver || !m_sessions || row < 0 || row >= int(m_file.Jobs().size())) return;
+  const BatchJob& job = m_file.Jobs()[std::size_t(row)];
+  if (CComPtr<IZavSuchvorlage> tmpl = m_sessions->BuildTemplate(job)) m_takeOver(tmpl, job.kind);
+}
+
+void CBatchWnd::reject() {
+  // Closing ends a run: later counts find no window and are dropped.
+  m_nextJob = -1;
+  ++m_generation;
+  m_jobPath->clear();
+  m_resultPath->clear();
+  m_list->clear();
+  m_copy->setEnabled(false);
+  m_apply->setEnabled(false);
+  m_progress->setValue(0);
+  QDialog::reject();
+}

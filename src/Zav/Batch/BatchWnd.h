@@ -1,0 +1,75 @@
+#pragma once
+// The batch run window: loads a job file, lists its jobs and error lines,
+// runs the jobs one after another with a progress bar, writes the result
+// file, copies the results and hands one job's template to a search tab.
+#include "Batch/BatchFile.h"
+#include "Batch/BatchSessions.h"
+#include "uikit/AppMessage.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+class CBatchWnd : public QDialog, public zui::AppMessageHandler {
+  Q_OBJECT
+public:
+  static constexpr UINT IDD = 160;
+  static constexpr UINT IDC_JOBFILE = 1139, IDC_OPEN = 1140, IDC_RESULTFILE = 1141, IDC_SAVEAS = 1142,
+                        IDC_LIST = 1143, IDC_APPLY = 1145, IDC_START = 1146, IDC_COPY = 1248, IDC_STATUS = 1150,
+                        IDC_PROGRESS = 1151;
+  // Given a job's template and its kind (0 agency, 1 cross, 2 dates).
+  using TakeOver = std::function<void(IZavSuchvorlage*, int kind)>;
+
+  CBatchWnd(std::shared_ptr<zav::batch::CBatchSessions> sessions, TakeOver takeOver, QWidget* parent = nullptr);
+  ~CBatchWnd() override;
+
+  QLineEdit* JobPath() const { return m_jobPath; }
+  QLineEdit* ResultPath() const { return m_resultPath; }
+  QListWidget* List() const { return m_list; }
+  QPushButton* StartButton() const { return m_start; }
+  QPushButton* ApplyButton() const { return m_apply; }
+  QPushButton* CopyButton() const { return m_copy; }
+  QLabel* Status() const { return m_status; }
+  QProgressBar* Progress() const { return m_progress; }
+  const QString& ResultText() const { return m_resultText; }
+  bool Running() const { return m_nextJob >= 0; }
+  const zav::batch::CBatchFile& File() const { return m_file; }
+
+  void LoadJobFile();
+  void Start();
+
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+  void reject() override;
+
+private:
+  void ScheduleNextJob();
+  void RunNextJob();
+  void JobDone(int index, int hits);
+  void Finish();
+  void Apply();
+  void SetRunning(bool running);
+
+  std::shared_ptr<zav::batch::CBatchSessions> m_sessions;
+  TakeOver m_takeOver;
+  zav::batch::CBatchFile m_file;
+  QString m_resultText;
+  int m_nextJob = -1;
+  WPARAM m_generation = 0;  // a run's jobs report under its number; a later run ignores them
+  QLineEdit* m_jobPath = nullptr;
+  QLineEdit* m_resultPath = nullptr;
+  QPushButton* m_open = nullptr;
+  QPushButton* m_saveAs = nullptr;
+  QListWidget* m_list = nullptr;
+  QPushButton* m_apply = nullptr;
+  QPushButton* m_start = nullptr;
+  QPushButton* m_copy = nullptr;
+  QPushButton* m_close = nullptr;
+  QLabel* m_status = nullptr;
+  QProgressBar* m_progress = nullptr;
+};

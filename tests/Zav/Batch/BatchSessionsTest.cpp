@@ -1,0 +1,77 @@
+// Batch jobs checked and run through a signed-in connection against zavserver.
+#include "Batch/BatchFile.h"
+#include "Batch/BatchSessions.h"
+#include "ServerSession.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zav::batch;
+
+namespace {
+
+class BatchSessionsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_server = CServerSession::Start();
+    ASSERT_TRUE(m_server && m_server->SignedIn());
+    m_sessions = std::make_unique<CBatchSessions>(m_server->Connection(), QString(),
+                                                  [this](IZavSuchzeit** t) { return m_server->NewSuchzeit(t); });
+    const std::vector<BatchSource>* sources = m_sessions->Sources(kKindAgentur);
+    ASSERT_TRUE(sources && !sources->empty());
+    m_code = sources->front().kuerzel;
+  }
+  QString WriteJobs(const QString& text) {
+    const QString path = m_dir.filePath(QStringLiteral("jobs.txt"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toLatin1());
+    return path;
+  }
+  QTemporaryDir m_dir;
+  std::unique_ptr<CServerSession> m_server;
+  std::unique_ptr<CBatchSessions> m_sessions;
+  QString m_code;
+};
+
+TEST_F(BatchSessionsTest, JobsOfAFileRunAgainstTheServerWithTheirHitCounts) {
+  for (const char* title : {"Batchprobe eins", "Batchprobe zwei", "Batchprobe drei"})
+    m_server->AddMessage(m_code.toStdString(), title);
+  const QString path = WriteJobs(QStringLiteral("Drei\tA\tBatchprobe\tN\tBEGIN\tJETZT\t%1\n"
+                                                "Keine\tA\tzzqqxxnie\tN\tBEGIN\tJETZT\t%1\t\n"
+                                                "Falsch\tA\tx\tN\tBEGIN\tJETZT\tGIBTESNICHT\n")
+                                     .arg(m_code));
+  CBatchFile file;
+  EXPECT_FALSE(file.Read(path, *m_sessions));
+  ASSERT_EQ(file.Jobs().size(), 2u);
+  ASSERT_EQ(file.Errors().size(), 1);
+  EXPECT_TRUE(file.Errors()[0].contains(QStringLiteral("Quelle GIBTESNICHT nicht vorhanden")));
+
+  EXPECT_EQ(m_sessions->RunJob(file.Jobs()[0]), 3);
+  EXPECT_EQ(m_sessions->RunJob(file.Jobs()[1]), 0);
+}
+
+TEST_F(BatchSessionsTest, SessionsThatCannotBeOpenedAndBadTimesAreLineErrors) {
+  CBatchSessions offline(nullptr, QString(), [this](IZavSuchzeit** t) { return m_server->NewSuchzeit(t); });
+  const QString path = WriteJobs(QStringLiteral("A1\tA\tx\tN\tBEGIN\tJETZT\t%1\nT1\tT\tx\tN\tBEGIN\tJETZT\t%1\n")
+                                     .arg(m_code));
+  CBatchFile file;
+  EXPECT_FALSE(file.Read(path, offline));
+  EXPECT_EQ(file.Errors(),
+            (QStringList{QStringLiteral("A1: Fehler in Zeile 1 - Recherche (Agenturen) kann nicht geöffnet werden "
+                                        "[A1 A x N BEGIN JETZT %1]")
+                             .arg(m_code),
+                         QStringLiteral("T1: Fehler in Zeile 2 - Recherche (Termine) kann nicht geöffnet werden "
+                                        "[T1 T x N BEGIN JETZT %1]")
+                             .arg(m_code)}));
+
+  // The time object is the middleware's own; one it refuses is a time error.
+  CBatchSessions noTimes(m_server->Connection(), QString(), [](IZavSuchzeit**) { return E_FAIL; });
+  const QString again = WriteJobs(QStringLiteral("A1\tA\tx\tN\tBEGIN\tJETZT\t%1\n").arg(m_code));
+  EXPECT_FALSE(file.Read(again, noTimes));
+  ASSERT_EQ(file.Errors().size(), 1);
+  EXPECT_TRUE(file.Errors()[0].contains(QStringLiteral("Zeitfehler (Com exception) [Von-Zeit] ")));
+}
+
+} // namespace

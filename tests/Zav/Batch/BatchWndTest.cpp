@@ -1,0 +1,121 @@
+// The batch run window offscreen, its jobs searched on zavserver.
+#include "Batch/BatchWnd.h"
+#include "ServerSession.h"
+#include "support/UiTest.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zav::batch;
+
+namespace {
+
+class BatchWndTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_server = CServerSession::Start();
+    ASSERT_TRUE(m_server && m_server->SignedIn());
+    m_sessions = std::make_shared<CBatchSessions>(m_server->Connection(), QString(),
+                                                  [this](IZavSuchzeit** t) { return m_server->NewSuchzeit(t); });
+    const std::vector<BatchSource>* sources = m_sessions->Sources(kKindAgentur);
+    ASSERT_TRUE(sources && !sources->empty());
+    m_code = sources->front().kuerzel;
+  }
+  QString Write(const char* name, const QString& text) {
+    const QString path = m_dir.filePath(QLatin1String(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toLatin1());
+    return path;
+  }
+  QString Job(const char* name, const char* term) const {
+    return QStringLiteral("%1\tA\t%2\tN\tBEGIN\tJETZT\t%3\n").arg(QLatin1String(name), QLatin1String(term), m_code);
+  }
+  QTemporaryDir m_dir;
+  std::unique_ptr<CServerSession> m_server;
+  std::shared_ptr<CBatchSessions> m_sessions;
+  QString m_code;
+};
+
+QStringList Rows(QListWidget* list) {
+  QStringList rows;
+  for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+  return rows;
+}
+
+TEST_F(BatchWndTest, FiveSearchesRunOneAfterAnotherWithProgressAndHitCounts) {
+  for (const char* title : {"Wahlprobe eins Batchlauf", "Wahlprobe zwei Batchlauf", "Sportprobe eins Batchlauf"})
+    m_server->AddMessage(m_code.toStdString(), title);
+  const QString jobs = Write("jobs.txt", Job("Wahl", "Wahlprobe") + Job("Sport", "Sportprobe") +
+                                             Job("Probe", "Batchlauf") + Job("Nichts", "zzqqxxnie") +
+                                             QStringLiteral("Kaputt\tA\tx\tJA\tBEGIN\tJETZT\tGIBTESNICHT\n") +
+                                             Job("Auch", "eins"));
+  const QString results = m_dir.filePath(QStringLiteral("out.txt"));
+  std::vector<int> handedKinds;
+  CBatchWnd wnd(m_sessions, [&](IZavSuchvorlage* t, int kind) {
+    if (t) handedKinds.push_back(kind);
+  });
+  wnd.show();
+  EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Bitte wählen Sie eine Suchvorlagendatei."));
+  EXPECT_FALSE(wnd.StartButton()->isEnabled());
+
+  zuitest::typeText(wnd.JobPath(), jobs);
+  EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Bitte wählen Sie eine Ergebnisdatei."));
+  zuitest::typeText(wnd.ResultPath(), results);
+  EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Die Suchvorlagendatei ist geladen."));
+  const QStringList loaded = Rows(wnd.List());
+  ASSERT_EQ(loaded.size(), 6);
+  EXPECT_EQ(loaded.mid(0, 5), (QStringList{"Wahl", "Sport", "Probe", "Nichts", "Auch"}));
+  EXPECT_TRUE(loaded[5].startsWith(QStringLiteral("Kaputt: Fehler in Zeile 5 - Quelle GIBTESNICHT")));
+
+  // An error line hands nothing over; a job its template with its kind.
+  wnd.List()->setCurrentRow(5);
+  EXPECT_TRUE(wnd.ApplyButton()->isEnabled());
+  wnd.ApplyButton()->click();
+  EXPECT_TRUE(handedKinds.empty());
+  wnd.List()->setCurrentRow(1);
+  wnd.ApplyButton()->click();
+  EXPECT_EQ(handedKinds, std::vector<int>{kKindAgentur});
+
+  wnd.StartButton()->click();
+  EXPECT_TRUE(wnd.Running());
+  EXPECT_FALSE(wnd.ApplyButton()->isEnabled());
+  wnd.StartButton()->click();  // ignored while running
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Running(); }, 60000));
+  EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Die Abarbeitung der Suchvorlagendatei ist beendet."));
+  EXPECT_EQ(wnd.Progress()->value(), 5);
+  EXPECT_EQ(wnd.Progress()->maximum(), 5);
+  EXPECT_TRUE(wnd.CopyButton()->isEnabled());
+  EXPECT_EQ(Rows(wnd.List()).mid(0, 5), (QStringList{"Wahl: 2 Treffer", "Sport: 1 Treffer", "Probe: 3 Treffer",
+                                                     "Nichts: 0 Treffer", "Auch: 2 Treffer"}));
+  QFile out(results);
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  const QString written = QString::fromLatin1(out.readAll());
+  EXPECT_EQ(written, QString(wnd.ResultText()).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+  EXPECT_TRUE(wnd.ResultText().contains(QStringLiteral("Wahl\tA\tWahlprobe\tN\tBEGIN\tJETZT\t%1\t\t2\n").arg(m_code)));
+  EXPECT_FALSE(wnd.ResultText().contains(QStringLiteral("Kaputt")));
+}
+
+TEST_F(BatchWndTest, AFileOfErrorLinesOnlyDoesNotStart) {
+  const QString jobs = Write("bad.txt", QStringLiteral("Kaputt\tX\n"));
+  CBatchWnd wnd(m_sessions, nullptr);
+  wnd.show();
+  wnd.JobPath()->setText(jobs);
+  wnd.ResultPath()->setText(m_dir.filePath(QStringLiteral("out.txt")));
+  wnd.LoadJobFile();
+  ASSERT_EQ(wnd.List()->count(), 1);
+  wnd.StartButton()->click();
+  EXPECT_FALSE(wnd.Running());
+  EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("out.txt"))));
+  // Without a hand-over the button stays off.
+  wnd.List()->setCurrentRow(0);
+  EXPECT_FALSE(wnd.ApplyButton()->isEnabled());
+}
+
+} // namespace

@@ -33,6 +33,9 @@ class CSourceListModel {
   // entitled or not: a row the user may not use is unchecked and disabled.
   void AddDepartment(const CRessorts& ressort, bool entitled);
   void Clear() { m_rows.clear(); }
+  void RemoveAt(int index) {
+    if (index >= 0 && index < GetCount()) m_rows.erase(m_rows.begin() + index);
+  }
 
   int GetCount() const { return static_cast<int>(m_rows.size()); }
   const Row& At(int index) const { return m_rows[static_cast<size_t>(index)]; }

@@ -396,12 +396,13 @@ void CZavThemenQuellenAuswahlDlg::FlushQuickSearch() {
 }
 
 void CZavThemenQuellenAuswahlDlg::RunQuickSearch() {
-  CBuendelItemData* result = m_model.QuickSearch(m_search->text(), m_abbreviationWins);
   const QSignalBlocker block(m_tree);
-  // The result bundle's node is made anew, last at the top level.
-  for (int i = m_tree->topLevelItemCount() - 1; i >= 0; --i)
-    if (!BundleOf(m_tree->topLevelItem(i)) || m_model.Root().IndexOfBundle(BundleOf(m_tree->topLevelItem(i))) < 0)
-      delete m_tree->takeTopLevelItem(i);
+  // The result bundle's node goes with the bundle and is made anew, last at the top level.
+  if (CBuendelItemData* old = m_model.SearchResult()) {
+    delete old->m_hTreeItem;
+    old->m_hTreeItem = nullptr;
+  }
+  CBuendelItemData* result = m_model.QuickSearch(m_search->text(), m_abbreviationWins);
   InsertNodes(*result, nullptr);
   m_tree->setCurrentItem(result->m_hTreeItem);
   AfterChange(false);

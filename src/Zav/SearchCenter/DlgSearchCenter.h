@@ -232,6 +232,13 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   void ShowError(const QString& text);
   bool AskPaneStates(bool& running, int expertState);
   IListPane* ListPane();
+  // The tab's source selection pane, null when the tab has none.
+  CDlgSourceSelection* SourcePane();
+  // Binds the source pane to the session and follows its changes.
+  void BindSourceSelection();
+  // The chosen sources changed: the band begins at their earliest day and
+  // the template choice no longer holds.
+  void OnSourceSelectionChanged();
   bool ListHoldsSearch();
   int TabState();
   void SetTabState(int state);

@@ -14,7 +14,8 @@ constexpr int kIdBox = 1000, kIdList = 1001;
 constexpr UINT ID_PROPERTIES = 32781, IDS_PROPERTIES = 19007;
 } // namespace
 
-CQuellenAuswahlDlg::CQuellenAuswahlDlg(QWidget* parent) : QWidget(parent) {
+CQuellenAuswahlDlg::CQuellenAuswahlDlg(QWidget* parent, CSourceListModel* model)
+    : QWidget(parent), m_model(model ? *model : m_own) {
   m_box = new CCheckbox(this);
   m_box->setProperty("controlId", kIdBox);
   m_box->setObjectName(QStringLiteral("caption"));

@@ -19,7 +19,8 @@ class CQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   static constexpr int kTemplateId = 708;
-  explicit CQuellenAuswahlDlg(QWidget* parent = nullptr);
+  // Over its own rows, or over rows the owner keeps (model).
+  explicit CQuellenAuswahlDlg(QWidget* parent = nullptr, CSourceListModel* model = nullptr);
 
   void AddSources(const std::vector<QuelleRef>& sources);
   void AddDepartment(const CRessorts& ressort, bool entitled);
@@ -62,7 +63,8 @@ class CQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandler {
   void ShowCaption();
   void Changed();
 
-  CSourceListModel m_model;
+  CSourceListModel m_own;
+  CSourceListModel& m_model;
   CCheckbox* m_box = nullptr;
   CQuelleListCtrl* m_list = nullptr;
   QString m_caption;

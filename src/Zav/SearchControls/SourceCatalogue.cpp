@@ -40,14 +40,18 @@ SourceTopic CSourceReader::ReadTopic(IZavThema* topic) {
   return out;
 }
 
-std::shared_ptr<const SourceTopic> CSourceTreeCache::Tree(IZavThema* root) {
-  if (!m_tree || root != m_root.get()) {
-    m_reader = CSourceReader();
-    m_tree = std::make_shared<const SourceTopic>(m_reader.ReadTopic(root));
-    m_root = root;
-    ++m_reads;
-  }
-  return m_tree;
+std::shared_ptr<SourceTreeState> CSourceTreeCache::Tree(IZavThema* root) {
+  std::shared_ptr<SourceTreeState> state = m_state.lock();
+  if (state && m_root == root) return state;
+  state = std::make_shared<SourceTreeState>();
+  state->root = root;
+  state->tree = std::make_shared<const SourceTopic>(state->reader.ReadTopic(root));
+  m_state = state;
+  m_root = root;
+  ++m_reads;
+  return state;
 }
 
-SourceTopic CSourceTreeCache::Favourites(IZavThema* favourites) { return m_reader.ReadTopic(favourites); }
+SourceTopic CSourceTreeCache::Favourites(SourceTreeState& state, IZavThema* favourites) {
+  return state.reader.ReadTopic(favourites);
+}

@@ -41,20 +41,26 @@ class CSourceReader {
   std::vector<CComPtr<IZavThema>> m_topics; // keeps the keys of the topics alive
 };
 
-// The topic tree of one login, kept while its root object lives; a new login
-// hands out a new root, which is read afresh.
+// The topic tree of one login with the reader that knows its sources.
+struct SourceTreeState {
+  CComPtr<IZavThema> root;
+  CSourceReader reader;
+  std::shared_ptr<const SourceTopic> tree;
+};
+
+// Hands every tab of a login the same tree. The tree lives while a tab holds
+// it, so nothing of a login outlasts its last tab; a new login hands out a
+// new root, which is read afresh.
 class CSourceTreeCache {
  public:
-  // The tree under root (read now unless it is the kept one).
-  std::shared_ptr<const SourceTopic> Tree(IZavThema* root);
+  std::shared_ptr<SourceTreeState> Tree(IZavThema* root);
   // Favourites change on the server and are read each time, with the
   // sources the tree already knows taken from it.
-  SourceTopic Favourites(IZavThema* favourites);
+  static SourceTopic Favourites(SourceTreeState& state, IZavThema* favourites);
   int Reads() const { return m_reads; }
 
  private:
-  CComPtr<IZavThema> m_root;
-  std::shared_ptr<const SourceTopic> m_tree;
-  CSourceReader m_reader;
+  std::weak_ptr<SourceTreeState> m_state;
+  const void* m_root = nullptr; // valid while m_state lives (it holds the root)
   int m_reads = 0;
 };

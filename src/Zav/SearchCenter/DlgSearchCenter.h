@@ -104,6 +104,10 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   // The cross session of the similar searches (made by the document on first use).
   IZavRechercheCross* SimilarSession();
   void SetSimilarSession(IZavRechercheCross* session) { m_pRechercheSimilar = session; }
+  // Documents similar to a hit: the period is confirmed (or refined in the
+  // settings dialog) first; null when no search ran.
+  CComPtr<IZavSuche> DoSucheAehnliche(IZavTreffer* hit);
+  SearchRef RunSimilarSearch(IUnknown* hit) override;
 
   // ----- building the template -----
   bool EnsureRecherche();

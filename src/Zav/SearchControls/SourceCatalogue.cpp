@@ -19,7 +19,7 @@ SourceTopic CSourceReader::ReadTopic(IZavThema* topic) {
   out.key = topic;
   CComBSTR name;
   Check(topic->get_m_Name(&name));
-  out.name = QString::fromStdU16String(std::u16string(name.view()));
+  out.name = SourceText(name);
   LONG editable = 0;
   Check(topic->get_m_Editable(&editable));
   out.editable = editable != 0;

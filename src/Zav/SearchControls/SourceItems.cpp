@@ -9,8 +9,6 @@ namespace {
 
 using zav::com::Check;
 
-QString Text(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
-
 // The agency's own news service first, its press-release service second, then
 // the regional services of this deployment.
 constexpr std::array<const char16_t*, 15> kSourceRanks = {u"Uvo", u"Pex", u"Bay", u"Bwl", u"Ber", u"Bra", u"Hbg", u"Hes",
@@ -32,8 +30,8 @@ void ReadRessorts(IZavQuelle* source, HRESULT (IZavQuelle::*count)(LONG*),
     Check(entry->get_m_Prioritaet(&priority));
     char berechtigt = 0;
     Check(entry->get_m_Berechtigt(&berechtigt));
-    r.m_strKuerzel = Text(kuerzel);
-    r.m_strName = Text(name);
+    r.m_strKuerzel = SourceText(kuerzel);
+    r.m_strName = SourceText(name);
     r.m_nKind = kind;
     r.m_nPrioritaet = priority;
     r.m_nBerechtigt = berechtigt ? 1 : 0;
@@ -43,6 +41,8 @@ void ReadRessorts(IZavQuelle* source, HRESULT (IZavQuelle::*count)(LONG*),
 }
 
 } // namespace
+
+QString SourceText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
 
 QuelleRecord ReadQuelleRecord(IZavQuelle* source) {
   if (!source) Check(E_POINTER);
@@ -55,9 +55,9 @@ QuelleRecord ReadQuelleRecord(IZavQuelle* source) {
   Check(source->get_m_Berechtigt(&berechtigt));
   Check(source->get_m_Hidden(&hidden));
   Check(source->get_m_Typ(&r.typ));
-  r.name = Text(name);
-  r.kuerzel = Text(kuerzel);
-  r.verfuegbarkeitFrom = Text(from);
+  r.name = SourceText(name);
+  r.kuerzel = SourceText(kuerzel);
+  r.verfuegbarkeitFrom = SourceText(from);
   r.berechtigt = berechtigt != 0;
   r.hidden = hidden != 0;
   ReadRessorts(source, &IZavQuelle::get_m_NrOfRessorts, &IZavQuelle::get_m_Ressort, kRessort, r.ressorts);

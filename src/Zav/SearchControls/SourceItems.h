@@ -42,6 +42,9 @@ struct QuelleRecord {
   CComPtr<IZavQuelle> source; // may be null in tests
 };
 
+// A text the middleware handed out.
+QString SourceText(const CComBSTR& text);
+
 // Reads a source; a failed middleware call raises the COM error.
 QuelleRecord ReadQuelleRecord(IZavQuelle* source);
 

@@ -49,7 +49,6 @@ void CSourceArea::CreateControls() {
       column->setVisible(m_lists.visible[static_cast<size_t>(c)]);
       column->ShowRows();
     }
-    m_columns[kCatQuellen]->EnableContextMenu(true);
   } else {
     for (CQuellenAuswahlDlg*& column : m_columns) {
       delete column;

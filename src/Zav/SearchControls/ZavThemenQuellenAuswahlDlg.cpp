@@ -265,7 +265,11 @@ void CZavThemenQuellenAuswahlDlg::OnTreeCheck(QTreeWidgetItem* node) {
   // The tree shows the new state; the bundle takes it (mixed counts as checked
   // after a click on a mixed node).
   const int shown = m_tree->GetCheck(node);
-  AfterChange(m_model.CheckBundle(bundle, shown == 0 ? 0 : 1));
+  CheckNode(bundle, shown == 0 ? 0 : 1);
+}
+
+void CZavThemenQuellenAuswahlDlg::CheckNode(CBuendelItemData* bundle, int state) {
+  AfterChange(m_model.CheckBundle(bundle, state));
 }
 
 void CZavThemenQuellenAuswahlDlg::OnDeleteKey(CBuendelItemData* bundle) {
@@ -469,7 +473,8 @@ void CZavThemenQuellenAuswahlDlg::contextMenuEvent(QContextMenuEvent* event) {
   const bool onFavourite = node && m_model.Favourites() && m_model.Favourites()->IndexOfBundle(node) >= 0;
   if (onFavourite && !m_bNoFavourites) add(ID_DELETE_FAVOURITE);
   auto* list = dynamic_cast<CQuelleListCtrl*>(focus);
-  if (list && list->currentRow() >= 0) add(ID_PROPERTIES);
+  // The properties of a source come with their dialog; until then the entry is not offered.
+  (void)list;
   CQuelleItemData* selectedRow =
       focus == m_selected && m_selected->currentRow() >= 0
           ? static_cast<CQuelleItemData*>(m_selected->GetItemData(m_selected->currentRow()))

@@ -90,6 +90,10 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   void FlushQuickSearch();
   // The button beside the search field (search, select or deselect).
   void OnGo(bool ctrl);
+  // The quick search over all sources for the field's text, now.
+  void RunQuickSearch();
+  // A bundle checked or unchecked as by a click on its node.
+  void CheckNode(CBuendelItemData* bundle, int state);
   void SaveFavourite();
   QTreeWidgetItem* NodeOf(CBuendelItemData* bundle) const { return bundle ? bundle->m_hTreeItem : nullptr; }
 
@@ -113,7 +117,6 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   void OnTreeCheck(QTreeWidgetItem* node);
   void OnDeleteKey(CBuendelItemData* bundle);
   void OnSearchTextChanged();
-  void RunQuickSearch();
   void RefillFavouriteNames();
   void FilterFavourites(const QString& typed);
   CBuendelItemData* BundleOf(QTreeWidgetItem* node) const;

@@ -59,6 +59,8 @@ CZavThemenQuellenAuswahlDlg::CZavThemenQuellenAuswahlDlg(QWidget* parent) : QWid
   setObjectName(QStringLiteral("themenQuellenAuswahl"));
   m_tree = Named(new CTristateTreeCtrl(this), kIdTree, "topicTree");
   m_tree->setHeaderHidden(true);
+  // The chosen topic stays readable while another list has the focus.
+  m_tree->m_selNoFocusBk = m_tree->m_selFocusBk;
   m_search = Named(new CXPEdit(this), kIdSearch, "sourceSearch");
   m_go = Named(new CZavButton(this), kIdGo, "sourceSearchGo");
   m_go->setText(zui::loadString(IDS_GO));
@@ -520,7 +522,10 @@ void CZavThemenQuellenAuswahlDlg::Relayout() {
   const int rowTop = h - row - kMargin;
   // Column 1: the tree over the search row.
   m_tree->setGeometry(kMargin, kMargin, w - 2 * kMargin, rowTop - 2 * kMargin);
-  const int goWidth = std::max(48, m_go->sizeHint().width());
+  // Wide enough for each of its three captions.
+  int goWidth = 48;
+  for (UINT id : {IDS_SELECT, IDS_DESELECT, IDS_GO})
+    goWidth = std::max(goWidth, m_go->fontMetrics().horizontalAdvance(zui::loadString(id)) + 16);
   m_search->setGeometry(kMargin, rowTop, w - goWidth - 3 * kMargin, row);
   m_go->setGeometry(w - goWidth - kMargin, rowTop, goWidth, row);
   m_searchLabel->setVisible(false); // the field's placeholder says it

@@ -2,6 +2,8 @@
 // and the bundle of all sources built and "all" checked, painted; and one
 // keystroke of the quick search over all sources to its result painted.
 #include "OffscreenBenchMain.h"
+#include "Controls/edits/XPEdit.h"
+#include "Controls/trees/TreeCtrls.h"
 #include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
 #include "uikit/Strings.h"
 

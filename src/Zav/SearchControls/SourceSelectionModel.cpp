@@ -197,15 +197,19 @@ void CSourceSelectionModel::ApplyBundleState(CBuendelItemData* bundle, int state
 void CSourceSelectionModel::PropagateUp() {
   // Each round recomputes every bundle that holds a changed member once, so a
   // bundle of thousands of sources costs one pass, not one per source.
-  std::set<CBuendelItemData*> round;
-  for (CQuelleItemData* s : m_aChanged)
-    for (CBuendelItemData* c : s->m_aContainers) round.insert(c);
+  auto unique = [](std::vector<CBuendelItemData*>& bundles) {
+    std::sort(bundles.begin(), bundles.end());
+    bundles.erase(std::unique(bundles.begin(), bundles.end()), bundles.end());
+  };
+  std::vector<CBuendelItemData*> round;
+  for (CQuelleItemData* s : m_aChanged) round.insert(round.end(), s->m_aContainers.begin(), s->m_aContainers.end());
+  unique(round);
   while (!round.empty()) {
-    std::set<CBuendelItemData*> next;
+    std::vector<CBuendelItemData*> next;
     for (CBuendelItemData* b : round)
-      if (b->UpdateCheckFromMembers())
-        for (CBuendelItemData* c : b->m_aContainers) next.insert(c);
-    round.swap(next);
+      if (b->UpdateCheckFromMembers()) next.insert(next.end(), b->m_aContainers.begin(), b->m_aContainers.end());
+    unique(next);
+    round = std::move(next);
   }
 }
 

@@ -104,6 +104,10 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   // The cross session of the similar searches (made by the document on first use).
   IZavRechercheCross* SimilarSession();
   void SetSimilarSession(IZavRechercheCross* session) { m_pRechercheSimilar = session; }
+  // Documents similar to a hit: the period is confirmed (or refined in the
+  // settings dialog) first; null when no search ran.
+  CComPtr<IZavSuche> DoSucheAehnliche(IZavTreffer* hit);
+  SearchRef RunSimilarSearch(IUnknown* hit) override;
 
   // ----- building the template -----
   bool EnsureRecherche();
@@ -232,6 +236,13 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   void ShowError(const QString& text);
   bool AskPaneStates(bool& running, int expertState);
   IListPane* ListPane();
+  // The tab's source selection pane, null when the tab has none.
+  CDlgSourceSelection* SourcePane();
+  // Binds the source pane to the session and follows its changes.
+  void BindSourceSelection();
+  // The chosen sources changed: the band begins at their earliest day and
+  // the template choice no longer holds.
+  void OnSourceSelectionChanged();
   bool ListHoldsSearch();
   int TabState();
   void SetTabState(int state);

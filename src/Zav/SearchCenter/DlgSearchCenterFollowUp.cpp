@@ -3,9 +3,11 @@
 // agency or all-sources search, and the templates of the similar searches
 // (of a hit, and of the monitoring station).
 #include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/SimilarSearchDlg.h"
 #include "SearchCenter/SearchCenterTexts.h"
 
 #include "Document/ZavDoc.h"
+#include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchTimes.h"
@@ -23,6 +25,7 @@ using zav::com::Check;
 
 constexpr UINT IDS_LINK_WITHOUT_HIT = 4;
 constexpr UINT IDS_NO_SIMILAR_HIT = 606;
+constexpr UINT IDS_SIMILAR_QUESTION = 602;
 constexpr UINT IDS_NO_SIMILAR_PERIOD = 605;
 // Text options of the monitoring station's similar search.
 constexpr int kStringNevoSimilarQuellen = 40; // "Save\NevoSimilarSearchQuellen": short names joined by "#"
@@ -263,6 +266,48 @@ SearchRef CDlgSearchCenter::RunSourceSearch(IUnknown* listSearch, IUnknown* sour
   try {
     CComPtr<IZavSuche> found = DoSucheExternQuelle(CComQIPtr<IZavSuche>(listSearch), CComQIPtr<IZavQuelle>(source), term);
     return SearchRef(found.get());
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return {};
+  }
+}
+
+// ----- documents similar to a hit -----
+
+CComPtr<IZavSuche> CDlgSearchCenter::DoSucheAehnliche(IZavTreffer* hit) {
+  const CComPtr<IZavTreffer> heldHit(hit);
+  IZavRechercheCross* similar = SimilarSession();
+  if (!similar || !hit) return nullptr;
+  CComPtr<IZavSuchvorlageCross> made;
+  Check(similar->MakeSuchvorlage(&made));
+  if (!made || !FillSimilarSuchvorlage(made, hit)) return nullptr;
+  CComPtr<IZavSuchzeit> from, to;
+  Check(made->get_m_SuchzeitVon(&from));
+  Check(made->get_m_SuchzeitBis(&to));
+  const QString question = zui::FormatText(zui::loadString(IDS_SIMILAR_QUESTION), FromCStr(FormatSuchzeit(from)),
+                                           FromCStr(FormatSuchzeit(to)));
+  const std::shared_ptr<const bool> alive = m_alive;
+  CSimilarSearchMessageBox box(question, this);
+  if (box.exec() != QDialog::Accepted || !*alive) return nullptr;
+  if (box.m_bChange) {
+    CComPtr<IZavQuelle> source;
+    Check(hit->get_m_Quelle(&source));
+    CComBSTR sourceName, title;
+    if (source) Check(source->get_m_Name(&sourceName));
+    Check(hit->get_m_Titel(&title));
+    CSimilarSearchDlg settings(SimilarHeading(FromBstr(sourceName), FromBstr(title)), similar, made, false, this, false,
+                               SearchCenterServices().SourceTrees());
+    if (settings.exec() != QDialog::Accepted || !*alive) return nullptr;
+  }
+  SearchCenterSearch search;
+  search.vorlage = made.get();
+  search.hit = hit;
+  return DoSuche(search);
+}
+
+SearchRef CDlgSearchCenter::RunSimilarSearch(IUnknown* hit) {
+  try {
+    return SearchRef(DoSucheAehnliche(CComQIPtr<IZavTreffer>(hit)).get());
   } catch (const _com_error& error) {
     ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
     return {};

@@ -2,6 +2,7 @@
 // loading a template, the search term with its references to earlier
 // results, the pending display request and the alert display.
 #include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/DlgSourceSelection.h"
 #include "SearchCenter/SearchCenterTexts.h"
 
 #include "Controls/common/Branding.h"
@@ -101,6 +102,7 @@ void CDlgSearchCenter::OnSessionBound(WPARAM generation, SessionBinding* binding
   }
   if (m_related) m_related->SetRecherche(m_pRecherche);
   if (!m_pRecherche) return;
+  BindSourceSelection();
   FillFromBinding(*binding);
   AppServices().TimestampLog(QStringLiteral("Search center %1 bound: %2 templates")
                                  .arg(GetDisplayMode())
@@ -261,6 +263,7 @@ void CDlgSearchCenter::LoadSuchvorlage(IZavSuchvorlage* stored) {
     m_bSettingSuchbegriff = false;
     if (m_chkWortstamm) m_chkWortstamm->SetCheck(m_bWortstamm);
     // The begin of the band: the earliest day the template's sources hold.
+    if (CDlgSourceSelection* sources = SourcePane()) sources->ShowSuchvorlage(stored);
     const QString beginn = TemplateBeginn(stored);
     if (!beginn.isEmpty() && m_ctrlZeitband) m_ctrlZeitband->SetBeginn(beginn);
     // The period: the template's, or for a pending template or digest request
@@ -385,4 +388,30 @@ void CDlgSearchCenter::ShowAlarmSettings(int active, const QString& email, int e
   }
   m_htmlAlarmLabel->SetHtmlText(zui::loadString(IDS_DIGEST), this);
   m_htmlAlarmSettings->SetHtmlText(orNotActive(digestEmail), this);
+}
+
+// ----- the source selection -----
+
+CDlgSourceSelection* CDlgSearchCenter::SourcePane() { return FrameSet().GetDlgSourceSelection(); }
+
+void CDlgSearchCenter::BindSourceSelection() {
+  CDlgSourceSelection* sources = SourcePane();
+  if (!sources) return;
+  QPointer<CDlgSearchCenter> self(this);
+  sources->SetChangeHandler([self] {
+    if (self) self->OnSourceSelectionChanged();
+  });
+  sources->SetRecherche(m_pRecherche, GetDisplayMode());
+}
+
+void CDlgSearchCenter::OnSourceSelectionChanged() {
+  CDlgSourceSelection* sources = SourcePane();
+  if (!sources) return;
+  try {
+    const QString beginn = sources->GetEarliestVerfuegbarkeit();
+    if (!beginn.isEmpty() && m_ctrlZeitband) m_ctrlZeitband->SetBeginn(beginn);
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+  }
+  OnInputsChanged();
 }

@@ -2,6 +2,7 @@
 // display mode, a fresh or a stored template, the inputs or a pending
 // parameter request turned into one, and the brackets around the term.
 #include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/DlgSourceSelection.h"
 #include "SearchCenter/SearchCenterTexts.h"
 
 #include "FrameManager/FrameServices.h"
@@ -160,6 +161,8 @@ CComPtr<IZavSuchvorlage> CDlgSearchCenter::BuildSuchvorlage(bool& displayOnly) {
   }
   Check(made->putref_m_SuchzeitVon(from));
   Check(made->putref_m_SuchzeitBis(to));
+  // Without a choice in the source pane the session's sources are searched.
+  if (CDlgSourceSelection* sources = SourcePane()) sources->ApplyToSuchvorlage(made);
   if (!typed.isEmpty() && composed.isEmpty()) return nullptr;
   return made;
 }

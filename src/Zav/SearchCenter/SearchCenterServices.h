@@ -5,6 +5,7 @@
 // answers are the defaults; tests install their own.
 #include "SearchCenter/QueryExpansion.h"
 #include "SearchCenter/SearchRequest.h"
+#include "SearchControls/SourceCatalogue.h"
 #include "app/helpers/DateTimeTexts.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "app/instance/DisplaySearchRequest.h"
@@ -40,6 +41,11 @@ class ISearchCenterServices {
   virtual void CancelOperation() = 0;
   // Where new search times come from (the middleware's class).
   virtual const SuchzeitSource& TimeSource() { return DefaultSuchzeitSource(); }
+  // The topic trees of the login, read once and shared by every tab.
+  virtual CSourceTreeCache& SourceTrees() { return m_sourceTrees; }
+
+ private:
+  CSourceTreeCache m_sourceTrees;
 };
 
 ISearchCenterServices& SearchCenterServices();

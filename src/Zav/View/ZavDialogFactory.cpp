@@ -8,6 +8,7 @@
 #include "PdfViewer/DlgPdfViewer.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
+#include "SearchCenter/DlgSourceSelection.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/DlgVisualisation.h"
 #include "StartPage/DlgStart.h"
@@ -48,6 +49,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case 137: return std::make_unique<CDlgStart>();
     case CDlgSearchCenter::kFrameId: return std::make_unique<CDlgSearchCenter>();
     case CDlgSearchSettings::kFrameId: return std::make_unique<CDlgSearchSettings>();
+    case CDlgSourceSelection::kFrameId: return std::make_unique<CDlgSourceSelection>();
     case CDlgList::kFrameId: return std::make_unique<CDlgList>();
     case 972: return std::make_unique<CDlgStartProducts>();
     case 973: return std::make_unique<CDlgStartZavInfo>();

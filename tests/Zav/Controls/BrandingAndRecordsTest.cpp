@@ -92,7 +92,7 @@ TEST(Branding, WindowsAndTheirDescendantsAndLanguageSwitch) {
   ReloadBrandingWords();
 }
 
-TEST(ItemData, ChecksFlagsAndBundleNames) {
+TEST(ItemData, ChecksAndFlags) {
   CItemData empty;
   EXPECT_FALSE(empty.IsEnabled()); // flags 0: neither enabled nor deletable
   CItemData item(QStringLiteral("DPA"), CItemData::kFlagEnabled | CItemData::kFlagDeletable, 1);
@@ -103,19 +103,6 @@ TEST(ItemData, ChecksFlagsAndBundleNames) {
   item.SetEnabled(false);
   EXPECT_FALSE(item.IsEnabled());
   EXPECT_EQ(item.GetFlags(), CItemData::kFlagDeletable);
-
-  zui::setLanguage(zui::Language::English);
-  struct Case {
-    const char16_t* name;
-    const char* text;
-  } cases[] = {{u"Favoriten", "Favourites"},
-               {u"Quellenb\u00FCndelung", "Source bundles"},
-               {u"Alle Quellen alphabetisch", "All sources alphabetically"},
-               {u"favoriten", "favoriten"},
-               {u"Meine Agenturen", "Meine Agenturen"}};
-  for (const Case& c : cases)
-    EXPECT_EQ(CBuendelItemData(QString::fromUtf16(c.name)).GetText(), QString::fromUtf8(c.text)) << c.text;
-  zui::setLanguage(zui::Language::German);
 }
 
 TEST(AttachmentMap, TypeCodesToExtensions) {

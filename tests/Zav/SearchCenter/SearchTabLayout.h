@@ -9,6 +9,7 @@
 #include "HitList/DlgList.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
+#include "SearchCenter/DlgSourceSelection.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -48,6 +49,7 @@ class TabFactory : public IFrameFactory {
       case 139: return new CDlgSearchCenter;
       case 143: return new CDlgList;
       case 853: return new CDlgSearchSettings;
+      case 141: return new CDlgSourceSelection;
       case 177:
       case 183: return new CFMSplitterBase;
       default: return nullptr;
@@ -57,9 +59,16 @@ class TabFactory : public IFrameFactory {
 };
 
 struct SearchTabLayout {
-  SearchTabLayout() {
+  // With sources: the source selection pane beside the search center.
+  explicit SearchTabLayout(bool withSources = false) {
     FMSelectTheme(0);
-    auto* centerNode = new CFMFrameInfoDialog(2, "DlgSearchCenter", &factory, 139);
+    CFMFrameInfo* centerNode = new CFMFrameInfoDialog(2, "DlgSearchCenter", &factory, 139);
+    if (withSources) {
+      auto* sourcesNode = new CFMFrameInfoDialog(7, "DlgSourceSelection", &factory, 141);
+      auto* upper = new CFMFrameInfoSplitter(6, "SearchInputs", &factory, 177, 1, 3, centerNode, sourcesNode);
+      upper->SetSplitPos(160);
+      centerNode = upper;
+    }
     auto* listNode = new CFMFrameInfoDialog(4, "DlgList", &factory, 143);
     auto* lineNode = new CFMFrameInfoDialog(5, "DlgSearchSettings", &factory, 853);
     auto* result = new CFMFrameInfoSplitter(3, "SearchResult", &factory, 177, 1, 3, lineNode, listNode);
@@ -76,6 +85,7 @@ struct SearchTabLayout {
     center = dynamic_cast<CDlgSearchCenter*>(root->FindByFrameId(139)->GetWindow());
     list = dynamic_cast<CDlgList*>(root->FindByFrameId(143)->GetWindow());
     settings = dynamic_cast<CDlgSearchSettings*>(root->FindByFrameId(853)->GetWindow());
+    if (withSources) sources = dynamic_cast<CDlgSourceSelection*>(root->FindByFrameId(141)->GetWindow());
   }
   ~SearchTabLayout() {
     root.reset();
@@ -87,6 +97,7 @@ struct SearchTabLayout {
   CDlgSearchCenter* center = nullptr;
   CDlgList* list = nullptr;
   CDlgSearchSettings* settings = nullptr;
+  CDlgSourceSelection* sources = nullptr;
 };
 
 // Acts on the first modal window of class T that shows.

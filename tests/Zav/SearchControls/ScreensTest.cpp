@@ -12,6 +12,9 @@
 #include "SearchControls/ZavDateTimeCtrl.h"
 #include "SearchControls/ZavTextInputCtrl.h"
 #include "SearchControls/ZavZeitbandCtrlDlg.h"
+#include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
+#include "Controls/edits/XPEdit.h"
+#include "Controls/trees/TreeCtrls.h"
 #include "TermEdit.h"
 // The screens are grabbed here, not by the program tests' grabber.
 #ifndef ZAV_XGRAB
@@ -258,6 +261,54 @@ TEST_F(SearchControlsOnX, TheTagCloudOfTopTerms) {
   topics->SetStartPageMode(true);
   persons->SetStartPageMode(true);
   Shot("searchcontrols-tagcloud-startpage-grey");
+}
+
+// Sources chosen by a click on a topic's check box and by a quick search typed
+// into the field, as the source selection shows them.
+TEST_F(SearchControlsOnX, SourcesChosenInTheTreeAndByQuickSearch) {
+  auto source = [](const char* code, const char* name) {
+    auto r = std::make_shared<QuelleRecord>();
+    r->kuerzel = QString::fromUtf8(code);
+    r->name = QString::fromUtf8(name);
+    r->berechtigt = true;
+    r->typ = 'T';
+    return QuelleRef(r);
+  };
+  const QuelleRef dpa = source("DPA", "Deutsche Presse-Agentur"), afp = source("AFP", "Agence France-Presse"),
+                  rtr = source("RTR", "Reuters"), ftb = source("FTB", "Frankfurter Tagesblatt"),
+                  nwz = source("NWZ", "Nordwest-Zeitung");
+  auto root = std::make_shared<SourceTopic>();
+  SourceTopic agencies, papers;
+  agencies.name = QStringLiteral("Agenturen");
+  agencies.sources = {dpa, afp, rtr};
+  papers.name = QStringLiteral("Zeitungen");
+  papers.sources = {ftb, nwz};
+  root->topics = {agencies, papers};
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Quellenauswahl"));
+  auto* dlg = new CZavThemenQuellenAuswahlDlg(&window);
+  dlg->Load(root, nullptr, false);
+  Place(window, QRect(40, 60, 900, 380));
+  dlg->setGeometry(0, 0, 900, 380);
+  pump(100);
+  // A click on the check box of the newspapers' node.
+  QTreeWidgetItem* node = dlg->NodeOf(dlg->Model().Root().GetBundle(1));
+  ASSERT_TRUE(node);
+  const QRect r = dlg->Tree()->visualItemRect(node);
+  Xdo("mousemove " + ScreenPos(dlg->Tree()->viewport()->mapToGlobal(QPoint(r.left() + 7, r.center().y()))));
+  pump(50);
+  Xdo("click 1");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return dlg->GetSelectedSourceCount() == 2; }));
+  Shot("searchcontrols-sources-tree");
+  // "reut" typed into the quick search, then Enter selects what it found.
+  Xdo("mousemove " + ScreenPos(dlg->SearchField()->mapToGlobal(QPoint(10, 8))));
+  Xdo("click 1");
+  pump(50);
+  Xdo("type --delay 40 reut");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return dlg->Model().SearchResult() != nullptr; }));
+  Xdo("key Return");
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return dlg->GetSelectedSourceCount() == 3; }));
+  Shot("searchcontrols-sources-quicksearch");
 }
 
 } // namespace

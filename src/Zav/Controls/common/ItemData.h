@@ -1,8 +1,7 @@
 #pragma once
 // The record behind an item of the program's lists and trees: its text (the
 // key for searches), check value and flags. Source, section, synonym and
-// alarm lists derive their item records from it; the source tree's bundle
-// record names the built-in bundles in the user's language.
+// alarm lists derive their item records from it.
 #include "uikit/WinDefs.h"
 
 #include <QString>
@@ -34,20 +33,4 @@ class CItemData {
   int m_check = 0;
   QString m_text;
   DWORD m_flags = 0;
-};
-
-// The record of an entry of the source selection.
-class CQBItemData : public CItemData {
- public:
-  using CItemData::CItemData;
-};
-
-// A source bundle of the source tree; the built-in bundles carry fixed German
-// names, which show in the user's language.
-class CBuendelItemData : public CQBItemData {
- public:
-  explicit CBuendelItemData(const QString& bundleName, DWORD flags = kFlagEnabled) : CQBItemData(QString(), flags) {
-    SetBundleName(bundleName);
-  }
-  void SetBundleName(const QString& name);
 };

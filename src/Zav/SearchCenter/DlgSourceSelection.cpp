@@ -1,0 +1,187 @@
+#include "SearchCenter/DlgSourceSelection.h"
+
+#include "FrameManager/FormatText.h"
+#include "FrameManager/FrameServices.h"
+#include "SearchCenter/SearchCenterServices.h"
+#include "SearchCenter/SearchCenterTexts.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QDate>
+
+namespace {
+
+using zav::com::Check;
+
+constexpr UINT IDS_DELETE_FAVOURITE_FAILED = 609, IDS_ADD_FAVOURITE_FAILED = 610, IDS_FAVOURITE_NAME_MISSING = 618,
+               IDS_FAVOURITE_EXISTS = 619, IDS_FAVOURITE_NAME_TOO_LONG = 629, IDS_NO_SOURCE_CHOSEN = 728;
+
+QString NameOf(IZavThema* topic) {
+  CComBSTR name;
+  Check(topic->get_m_Name(&name));
+  return FromBstr(name);
+}
+
+} // namespace
+
+CDlgSourceSelection::CDlgSourceSelection() {
+  setObjectName(QStringLiteral("CDlgSourceSelection"));
+  SetMinSize(400, 150);
+  SetMaxSize(10000, 10000);
+  m_area = new CSourceArea(this, SearchCenterServices().SourceTrees());
+  m_area->SetChangeHandler([this](bool) {
+    if (m_onChange) m_onChange();
+  });
+}
+
+CDlgSourceSelection::~CDlgSourceSelection() = default;
+
+bool CDlgSourceSelection::UpdateAppearance() {
+  const bool base = CZavDialogBase::UpdateAppearance();
+  const COLORREF back = FrameServices().GetColor(kColorDlgSourceSelection);
+  m_area->SetColors(zui::GetSysColor(zui::COLOR_WINDOWTEXT), back, SelectionColors(), false);
+  if (CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog())
+    topics->SetRemoveUncheckedMode(FrameServices().GetDWORD(kOptionPurgeQuellen) == 2);
+  return base;
+}
+
+void CDlgSourceSelection::resizeEvent(QResizeEvent* event) {
+  CZavDialogBase::resizeEvent(event);
+  m_area->setGeometry(0, 0, width(), height());
+}
+
+bool CDlgSourceSelection::SetRecherche(IZavRecherche* recherche, int mode) {
+  SetDisplayMode(static_cast<unsigned>(mode));
+  m_area->SetRecherche(recherche, mode, mode == 0);
+  m_area->setGeometry(0, 0, width(), height());
+  m_area->show();
+  UpdateAppearance();
+  // The session's default template names the sources a tab starts with.
+  CComPtr<IZavSuchvorlage> standard;
+  if (mode != kDatesMode && recherche && SUCCEEDED(recherche->get_m_Suchvorlage(-1, &standard)) && standard)
+    ShowSuchvorlage(standard);
+  return true;
+}
+
+bool CDlgSourceSelection::ApplyToSuchvorlage(IZavSuchvorlage* vorlage) { return m_area->ApplyToSuchvorlage(vorlage); }
+
+bool CDlgSourceSelection::ShowSuchvorlage(IZavSuchvorlage* vorlage) {
+  const bool any = m_area->ShowSuchvorlage(vorlage);
+  PurgeUnselectedQuellen();
+  return any;
+}
+
+QString CDlgSourceSelection::GetSelectionText(int maxLength) {
+  QString text = m_area->SelectedNames().join(QStringLiteral(", "));
+  if (maxLength > 3 && text.size() > maxLength) text = text.left(maxLength - 3) + QStringLiteral("...");
+  return text;
+}
+
+QString CDlgSourceSelection::GetEarliestVerfuegbarkeit() {
+  const QString earliest = m_area->EarliestOfChosen();
+  if (!earliest.isEmpty()) return earliest;
+  if (GetDisplayMode() == kDatesMode) return QStringLiteral("20030101");
+  return m_area->GetSelectedQuellen().empty() ? QString() : QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+}
+
+// Favourites -------------------------------------------------------------------
+
+bool CDlgSourceSelection::SaveAsFavorit(const QString& typedName, bool askBeforeReplace) {
+  IZavRecherche* recherche = m_area->Recherche();
+  CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog();
+  if (!recherche || !topics) return false;
+  if (topics->GetSelectedSourceCount() == 0) {
+    zui::messageBox(this, zui::loadString(IDS_NO_SOURCE_CHOSEN), {}, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  // Trailing blanks are no part of the name.
+  QString name = typedName;
+  while (!name.isEmpty() && name.back().isSpace()) name.chop(1);
+  if (name.isEmpty()) {
+    zui::messageBox(this, zui::loadString(IDS_FAVOURITE_NAME_MISSING), {}, MB_OK | MB_ICONWARNING);
+    topics->setFocus();
+    return false;
+  }
+  if (name.size() > kMaxFavouriteName) {
+    zui::messageBox(this, zui::FormatText(zui::loadString(IDS_FAVOURITE_NAME_TOO_LONG), kMaxFavouriteName), {},
+                    MB_OK | MB_ICONWARNING);
+    topics->setFocus();
+    return false;
+  }
+  CComPtr<IZavThema> favourites;
+  Check(recherche->get_m_Favorit(&favourites));
+  LONG existing = -1, count = 0;
+  if (favourites) Check(favourites->get_m_NrOfThemen(&count));
+  for (LONG i = 0; i < count && existing < 0; ++i) {
+    CComPtr<IZavThema> topic;
+    Check(favourites->get_m_Thema(i, &topic));
+    if (topic && NameOf(topic) == name) existing = i;
+  }
+  if (existing >= 0) {
+    if (askBeforeReplace &&
+        zui::messageBox(this, zui::loadString(IDS_FAVOURITE_EXISTS), {}, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      topics->setFocus();
+      return false;
+    }
+    ErrorLevel level = None;
+    Check(recherche->RemoveFavorit(existing, &level));
+    if (level != None) {
+      zui::messageBox(this, zui::loadString(IDS_DELETE_FAVOURITE_FAILED), {}, MB_OK);
+      return false;
+    }
+  }
+  CComPtr<IZavThema> topic;
+  Check(recherche->MakeThema(ToBstr(name), &topic));
+  if (!topic) Check(E_POINTER);
+  const auto chosen = GetSelectedQuellen();
+  for (size_t i = 0; i < chosen.size(); ++i) Check(topic->putref_m_Quelle(static_cast<LONG>(i), chosen[i]));
+  ErrorLevel level = None;
+  Check(recherche->AddFavorit(topic, &level));
+  if (level != None) {
+    zui::messageBox(this, zui::loadString(IDS_ADD_FAVOURITE_FAILED), {}, MB_OK);
+    return false;
+  }
+  RefreshFavoriten(true);
+  return true;
+}
+
+bool CDlgSourceSelection::DeleteFavorit(int index) {
+  IZavRecherche* recherche = m_area->Recherche();
+  if (!recherche || index < 0) return false;
+  ErrorLevel level = None;
+  Check(recherche->RemoveFavorit(index, &level));
+  if (level != None) {
+    zui::messageBox(this, zui::loadString(IDS_DELETE_FAVOURITE_FAILED), {}, MB_OK);
+    return false;
+  }
+  RefreshFavoriten(true);
+  return true;
+}
+
+bool CDlgSourceSelection::RefreshFavoriten(bool) {
+  IZavRecherche* recherche = m_area->Recherche();
+  if (!recherche || !m_area->TopicDialog()) return false;
+  CComPtr<IZavThema> favourites;
+  Check(recherche->get_m_Favorit(&favourites));
+  m_area->ReloadFavourites(favourites);
+  return true;
+}
+
+void CDlgSourceSelection::PurgeUnselectedQuellen() {
+  if (CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog()) topics->RemoveUncheckedSources();
+}
+
+// Messages ---------------------------------------------------------------------
+
+LRESULT CDlgSourceSelection::onAppMessage(zui::AppMessage& message) {
+  try {
+    if (message.message == WM_DELETE_FAVOURITE) {
+      DeleteFavorit(static_cast<int>(message.lParam));
+      return 1;
+    }
+  } catch (const _com_error& error) {
+    zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  return CZavDialogBase::onAppMessage(message);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The pane of a search tab in which the user chooses the sources and
+// departments a search runs over (frame 141): the topic and source selection
+// with the favourites kept on the server, or, for the event-date search, six
+// category lists. The search center binds it to the tab's session, writes its
+// choice into each new template, shows a loaded template's sources in it and
+// hears of every change.
+#include "Panes/ZavDialogBase.h"
+#include "SearchControls/SourceArea.h"
+
+#include <functional>
+
+class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameId = 141;
+  static constexpr int kDatesMode = CSourceArea::kDatesMode;
+  static constexpr int kMaxFavouriteName = 100;
+
+  CDlgSourceSelection();
+  ~CDlgSourceSelection() override;
+
+  // Binds the pane to a session of a display mode and fills it.
+  bool SetRecherche(IZavRecherche* recherche, int mode);
+  // The choice into a template; true when at least one source was chosen.
+  bool ApplyToSuchvorlage(IZavSuchvorlage* vorlage);
+  // A template's sources and departments as the choice; true when it has a source.
+  bool ShowSuchvorlage(IZavSuchvorlage* vorlage);
+  std::vector<CComPtr<IZavQuelle>> GetSelectedQuellen() { return m_area->GetSelectedQuellen(); }
+  QString GetSelectionText(int maxLength);
+  QString GetEarliestVerfuegbarkeit();
+  bool SaveAsFavorit(const QString& name, bool askBeforeReplace) override;
+  bool RefreshFavoriten(bool propagate);
+  void PurgeUnselectedQuellen();
+  // The search center's hook: called after every change of the choice.
+  void SetChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
+
+  CSourceArea* Area() const { return m_area; }
+  CZavThemenQuellenAuswahlDlg* TopicDialog() const { return m_area->TopicDialog(); }
+
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+  bool UpdateAppearance() override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool DeleteFavorit(int index);
+
+  CSourceArea* m_area = nullptr;
+  std::function<void()> m_onChange;
+};

@@ -1,0 +1,269 @@
+#include "SearchCenter/SimilarSearchDlg.h"
+
+#include "Controls/buttons/Checkbox.h"
+#include "FrameManager/FormatText.h"
+#include "SearchCenter/SearchCenterServices.h"
+#include "SearchCenter/SearchTimes.h"
+#include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
+#include "SearchControls/SearchControlMessages.h"
+#include "SearchControls/SuchzeitValues.h"
+#include "SearchControls/ZavZeitbandCtrlDlg.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+
+namespace {
+
+using zav::com::Check;
+
+constexpr UINT IDS_CANCEL = 154, IDS_INVALID_PERIOD = 607, IDS_FUTURE_PERIOD = 608, IDS_YES = 674, IDS_NO = 675,
+               IDS_CAPTION = 679, IDS_CHANGE = 680, IDS_ABSOLUTE_WARNING = 842, IDS_STEM = 19020,
+               IDS_RELEVANCE = 19021, IDS_OK = 19022;
+constexpr int kMinWidth = 550, kMinHeight = 330, kGap = 10;
+
+} // namespace
+
+int SimilarSearchMode(LONG productType) {
+  if (productType == CrossRe) return 1;
+  if (productType == Agenturen) return 0;
+  return 2;
+}
+
+SimilarPeriodVerdict JudgeSimilarPeriod(bool consistent, bool toAbsoluteAfterNow, int mode) {
+  if (!consistent) return SimilarPeriodVerdict::KeepOldPeriod;
+  if (toAbsoluteAfterNow && mode == 0) return SimilarPeriodVerdict::StayOpenFuture;
+  return SimilarPeriodVerdict::Take;
+}
+
+QString SimilarHeading(const QString& sourceName, const QString& title) {
+  QString heading = sourceName.isEmpty() ? title : sourceName + QStringLiteral(": ") + title;
+  for (qsizetype at = heading.indexOf(QChar(0xBF)); at >= 0; at = heading.indexOf(QChar(0xBF))) heading.remove(at, 3);
+  return heading;
+}
+
+CSimilarSearchDlg::CSimilarSearchDlg(const QString& title, IZavRecherche* recherche, IZavSuchvorlage* vorlage,
+                                     bool showTerm, QWidget* parent, bool future, CSourceTreeCache& trees)
+    : QDialog(parent), m_recherche(recherche), m_vorlage(vorlage), m_showTerm(showTerm), m_future(future) {
+  setObjectName(QStringLiteral("CSimilarSearchDlg"));
+  setWindowTitle(zui::FormatText(zui::loadString(IDS_CAPTION), title));
+  setMinimumSize(kMinWidth, kMinHeight);
+  ProdType type = Agenturen;
+  if (m_vorlage) Check(m_vorlage->get_m_Typ(&type));
+  m_mode = SimilarSearchMode(type);
+  if (showTerm) {
+    m_term = new CZavSuchbegriffCtrlDlg(this);
+    m_term->setObjectName(QStringLiteral("similarTerm"));
+  }
+  m_band = new CZavZeitbandCtrlDlg(this, SearchCenterServices().TimeSource());
+  m_band->setObjectName(QStringLiteral("similarBand"));
+  m_stem = new CCheckbox(this);
+  m_stem->setText(zui::loadString(IDS_STEM));
+  m_relevance = new CCheckbox(this);
+  m_relevance->setText(zui::loadString(IDS_RELEVANCE));
+  m_warning = new QLabel(zui::loadString(IDS_ABSOLUTE_WARNING), this);
+  m_warning->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
+  m_warning->hide();
+  m_sources = new CSourceArea(this, trees);
+  m_ok = new QPushButton(zui::loadString(IDS_OK), this);
+  m_ok->setDefault(true);
+  m_cancel = new QPushButton(zui::loadString(IDS_CANCEL), this);
+  connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  // Sources from the template, the options as it holds them.
+  m_sources->SetRecherche(m_recherche, m_mode, m_mode == 0);
+  m_sources->SetColors(zui::GetSysColor(zui::COLOR_WINDOWTEXT), zui::GetSysColor(zui::COLOR_BTNFACE), SelectionColors(),
+                       true);
+  m_sources->ShowSuchvorlage(m_vorlage);
+  m_sources->SetChangeHandler([this](bool) { UpdateBeginn(); });
+  if (m_vorlage) {
+    LONG stemming = 0, relevance = 0;
+    Check(m_vorlage->get_m_Stemming(&stemming));
+    Check(m_vorlage->get_m_KonzeptSuche(&relevance));
+    m_stem->SetCheck(stemming ? 1 : 0);
+    m_relevance->SetCheck(relevance ? 1 : 0);
+    if (m_term) {
+      CComBSTR term;
+      Check(m_vorlage->get_m_Suchbegriff(&term));
+      m_term->SetSuchbegriff(QString::fromStdU16String(term.ToString().str()));
+    }
+  }
+  FillTimeBand();
+  resize(760, 520);
+}
+
+CSimilarSearchDlg::~CSimilarSearchDlg() = default;
+
+void CSimilarSearchDlg::FillTimeBand() {
+  std::vector<std::pair<CComPtr<IZavSuchzeit>, bool>> presets;
+  if (m_recherche) {
+    LONG from = 0, to = 0;
+    Check(m_recherche->get_m_NrOfTimesFrom(&from));
+    for (LONG i = 0; i < from; ++i) {
+      CComPtr<IZavSuchzeit> t;
+      Check(m_recherche->get_m_TimeFrom(i, &t));
+      if (t) presets.emplace_back(t, true);
+    }
+    Check(m_recherche->get_m_NrOfTimesTo(&to));
+    for (LONG i = 0; i < to; ++i) {
+      CComPtr<IZavSuchzeit> t;
+      Check(m_recherche->get_m_TimeTo(i, &t));
+      if (t) presets.emplace_back(t, false);
+    }
+  }
+  m_band->SetBandMode(m_mode);
+  UpdateBeginn();
+  m_band->ClearTimePresets();
+  m_band->SetTimePresets(presets);
+  m_band->SetVonzeit(searchtimes::Relative(u"HEUTE"));
+  m_band->SetBiszeit(searchtimes::Relative(u"JETZT"));
+  if (m_vorlage) {
+    CComPtr<IZavSuchzeit> from, to;
+    Check(m_vorlage->get_m_SuchzeitVon(&from));
+    Check(m_vorlage->get_m_SuchzeitBis(&to));
+    if (from && to) m_band->SetZeit(from, to);
+  }
+  m_band->SetShowTime(m_mode != 1);
+}
+
+void CSimilarSearchDlg::UpdateBeginn() {
+  const QString earliest = m_sources->EarliestOfChosen();
+  m_band->SetBeginn(earliest.isEmpty() ? QStringLiteral("20030101") : earliest);
+}
+
+void CSimilarSearchDlg::UpdateWarning() {
+  if (!m_future) return;
+  const bool absolute = SuchzeitIsAbsolute(m_band->GetVonzeit()) || SuchzeitIsAbsolute(m_band->GetBiszeit());
+  m_warning->setVisible(absolute);
+  Relayout();
+}
+
+LRESULT CSimilarSearchDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_ZEITBAND_CHANGED) {
+    UpdateWarning();
+    return 1;
+  }
+  return 0;
+}
+
+void CSimilarSearchDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  m_stem->setVisible(m_bShowOptions);
+  m_relevance->setVisible(m_bShowOptions);
+  Relayout();
+}
+
+void CSimilarSearchDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Relayout();
+}
+
+void CSimilarSearchDlg::Relayout() {
+  const int w = width(), h = height();
+  const QSize button = m_ok->sizeHint().expandedTo(QSize(80, 24));
+  m_cancel->setGeometry(w - kGap - button.width(), h - kGap - button.height(), button.width(), button.height());
+  m_ok->setGeometry(m_cancel->x() - kGap - button.width(), m_cancel->y(), button.width(), button.height());
+  int top = 0;
+  if (m_term) {
+    const int termHeight = m_term->sizeHint().height();
+    m_term->setGeometry(kGap, kGap, w - 2 * kGap, termHeight);
+    top = kGap + termHeight;
+  }
+  const int bandHeight = m_band->sizeHint().height() - (m_future ? 10 : 0);
+  m_band->setGeometry(kGap, top + kGap, w - 2 * kGap, bandHeight);
+  top += kGap + bandHeight;
+  if (m_future) {
+    m_warning->setGeometry(kGap, top + 1, w - 2 * kGap, 20);
+    top += kGap;
+  }
+  if (m_bShowOptions) {
+    const int boxWidth = std::max(m_stem->sizeHint().width(), 140);
+    m_stem->setGeometry(w - kGap - boxWidth, top + 2, boxWidth, 18);
+    m_relevance->setGeometry(m_stem->x() - kGap - boxWidth, top + 2, boxWidth, 18);
+    top += 20;
+  } else {
+    top += kGap;
+  }
+  m_sources->setGeometry(kGap, top, w - 2 * kGap, std::max(0, m_cancel->y() - kGap - top));
+}
+
+bool CSimilarSearchDlg::Apply() {
+  if (!m_vorlage) return true;
+  // The sources first: a check that keeps the dialog open leaves them written.
+  m_sources->ApplyToSuchvorlage(m_vorlage);
+  m_band->ReloadData();
+  CComPtr<IZavSuchzeit> from = searchtimes::Copy(m_band->GetVonzeit());
+  CComPtr<IZavSuchzeit> to = searchtimes::Copy(m_band->GetBiszeit());
+  const CComPtr<IZavSuchzeit> now = searchtimes::Relative(u"JETZT");
+  const bool afterNow = to && SuchzeitIsAbsolute(to) && SuchzeitCompare(to, now) > 0;
+  switch (JudgeSimilarPeriod(m_band->IsInConsistentState() && from && to, afterNow, m_mode)) {
+    case SimilarPeriodVerdict::StayOpenFuture:
+      zui::messageBox(this, zui::loadString(IDS_FUTURE_PERIOD), {}, MB_OK | MB_ICONWARNING);
+      return false;
+    case SimilarPeriodVerdict::KeepOldPeriod:
+      zui::messageBox(this, zui::loadString(IDS_INVALID_PERIOD), {}, MB_OK | MB_ICONERROR);
+      break;
+    case SimilarPeriodVerdict::Take:
+      Check(m_vorlage->putref_m_SuchzeitVon(from));
+      Check(m_vorlage->putref_m_SuchzeitBis(to));
+      break;
+  }
+  if (m_term) {
+    const QString term = m_term->GetSuchbegriff();
+    Check(m_vorlage->put_m_Suchbegriff(CComBSTR(CString(term.toStdU16String()))));
+    LONG position = 0;
+    const HRESULT checked = m_vorlage->CheckSuchbegriff(&position);
+    if (FAILED(checked)) position = 0;
+    if (FAILED(checked) || position > 0) {
+      m_term->SetEditFocus();
+      m_term->SetEditSel(position, position);
+      return false;
+    }
+  }
+  // The options as the boxes show them: set from the template, so unchanged when hidden.
+  Check(m_vorlage->put_m_KonzeptSuche(m_relevance->GetCheck() == 1 ? 1 : 0));
+  Check(m_vorlage->put_m_Stemming(m_stem->GetCheck() == 1 ? 1 : 0));
+  return true;
+}
+
+void CSimilarSearchDlg::accept() {
+  try {
+    if (!Apply()) return;
+  } catch (const _com_error& error) {
+    zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
+    return;
+  }
+  QDialog::accept();
+}
+
+CSimilarSearchMessageBox::CSimilarSearchMessageBox(const QString& text, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("CSimilarSearchMessageBox"));
+  setWindowTitle(QStringLiteral("Uvo-Zavdesk"));
+  auto* icon = new QLabel(this);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+  icon->setGeometry(12, 12, 32, 32);
+  auto* label = new QLabel(text, this);
+  label->setObjectName(QStringLiteral("question"));
+  label->setWordWrap(true);
+  label->setGeometry(56, 12, 320, 60);
+  m_yes = new QPushButton(zui::loadString(IDS_YES), this);
+  m_no = new QPushButton(zui::loadString(IDS_NO), this);
+  m_change = new QPushButton(zui::loadString(IDS_CHANGE), this);
+  m_yes->setDefault(true);
+  int x = 100;
+  for (QPushButton* b : {m_yes, m_change, m_no}) {
+    b->setGeometry(x, 84, 84, 26);
+    x += 94;
+  }
+  connect(m_yes, &QPushButton::clicked, this, &QDialog::accept);
+  connect(m_no, &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_change, &QPushButton::clicked, this, [this] {
+    m_bChange = true;
+    accept();
+  });
+  setFixedSize(392, 122);
+}

@@ -1,0 +1,177 @@
+// Documents similar to a hit: the settings dialog's rules as tables, then the
+// question box and the dialog in a search tab against zavserver in this
+// process: Yes starts the similar search with the hit's template, No runs
+// nothing, Change refines the template in the dialog first; a template with
+// stemming on comes back with stemming on.
+#include "Controls/buttons/Checkbox.h"
+#include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/SimilarSearchDlg.h"
+#include "SearchTabLayout.h"
+#include "ServerServices.h"
+#include "SearchCenter/SearchTimes.h"
+#include "SearchControls/SuchzeitValues.h"
+#include "SearchControls/ZavZeitbandCtrlDlg.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/MessageBox.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using zuitest::pumpUntil;
+
+TEST(SimilarSearchRulesTest, ModePeriodAndHeading) {
+  EXPECT_EQ(SimilarSearchMode(CrossRe), 1);
+  EXPECT_EQ(SimilarSearchMode(Agenturen), 0);
+  EXPECT_EQ(SimilarSearchMode(Termine), 2);
+  EXPECT_EQ(SimilarSearchMode(Zeitungen), 2);
+  struct Case {
+    bool consistent, afterNow;
+    int mode;
+    SimilarPeriodVerdict verdict;
+  } cases[] = {{true, false, 0, SimilarPeriodVerdict::Take},
+               {true, true, 0, SimilarPeriodVerdict::StayOpenFuture},
+               {true, true, 1, SimilarPeriodVerdict::Take},
+               {true, true, 2, SimilarPeriodVerdict::Take},
+               {false, true, 0, SimilarPeriodVerdict::KeepOldPeriod}};
+  for (const Case& c : cases)
+    EXPECT_EQ(JudgeSimilarPeriod(c.consistent, c.afterNow, c.mode), c.verdict) << c.consistent << c.afterNow << c.mode;
+  EXPECT_EQ(SimilarHeading(QStringLiteral("dpa"), QStringLiteral("Titel")), QStringLiteral("dpa: Titel"));
+  EXPECT_EQ(SimilarHeading(QString(), QStringLiteral("\u00BFB1Fett \u00BFB0")), QStringLiteral("Fett "));
+  EXPECT_EQ(SimilarHeading(QString(), QStringLiteral("ab\u00BF")), QStringLiteral("ab"));
+}
+
+class SimilarSearchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session = CServerSession::Start().release();
+    ASSERT_TRUE(session->SignedIn());
+    ASSERT_GT(session->SeedDemoTemplates(), 0u);
+  }
+  static void TearDownTestSuite() {
+    delete session;
+    session = nullptr;
+  }
+  SimilarSearchTest() {
+    previous = zui::setMessageBoxHandler([this](const zui::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return IDOK;
+    });
+  }
+  ~SimilarSearchTest() override {
+    services.JoinAll();
+    zui::setMessageBoxHandler(previous);
+  }
+  // A hit of a plain search in the all-sources mode.
+  CComPtr<IZavTreffer> FirstHit() {
+    EXPECT_TRUE(tab.center->InitForTab(1, 0, true));
+    EXPECT_TRUE(pumpUntil([&] { return !tab.center->IsBinding(); }, 30000));
+    // The document makes the similar searches' session; this tab has none.
+    CComPtr<IZavRechercheCross> similar;
+    EXPECT_EQ(session->Connection()->CreateRechercheCross(CComBSTR(u""), &similar), S_OK);
+    tab.center->SetSimilarSession(similar);
+    tab.center->SetSuchbegriff(QStringLiteral("Bahn"));
+    zuitest::click(tab.center->GoButton(), QPoint(5, 5));
+    CComQIPtr<IZavSuche> search(tab.list->GetSearch().get());
+    CComPtr<IZavTreffer> hit;
+    if (search) search->get_m_Treffer(0, 0, &hit);
+    return hit;
+  }
+  static QString HitSource(IZavTreffer* hit) {
+    CComBSTR code;
+    hit->get_m_QuellenKuerzel(&code);
+    return QString::fromStdU16String(code.ToString().str());
+  }
+  static QStringList Sources(IZavSuchvorlage* vorlage) {
+    QStringList out;
+    LONG n = 0;
+    if (vorlage) vorlage->get_m_NrOfQuellen(&n);
+    for (LONG i = 0; i < n; ++i) {
+      CComPtr<IZavQuelle> s;
+      vorlage->get_m_Quelle(i, &s);
+      CComBSTR code;
+      if (s) s->get_m_Kuerzel(&code);
+      out << QString::fromStdU16String(code.ToString().str());
+    }
+    return out;
+  }
+
+  static CServerSession* session;
+  std::vector<QString> boxes;
+  zui::MessageBoxHandler previous;
+  sctest::Settings settings;
+  sctest::ServerServices services{*session};
+  sctest::SearchTabLayout tab{true};
+};
+CServerSession* SimilarSearchTest::session = nullptr;
+
+TEST_F(SimilarSearchTest, YesSearchesAndNoDoesNot) {
+  CComPtr<IZavTreffer> hit = FirstHit();
+  ASSERT_TRUE(hit);
+  std::shared_ptr<CSearchRequest> started;
+  services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>& r) { started = r; };
+  QString asked;
+  sctest::WhenShown<CSimilarSearchMessageBox>([&](CSimilarSearchMessageBox* box) {
+    asked = box->findChild<QLabel*>(QStringLiteral("question"))->text();
+    box->NoButton()->click();
+  });
+  EXPECT_FALSE(tab.center->DoSucheAehnliche(hit));
+  EXPECT_TRUE(asked.startsWith(QStringLiteral("M\u00F6chten Sie nach \u00E4hnlichen Meldungen im Zeitraum von ")))
+      << asked.toStdString();
+
+  EXPECT_EQ(started, nullptr) << "No runs nothing";
+
+  sctest::WhenShown<CSimilarSearchMessageBox>([](CSimilarSearchMessageBox* box) { box->YesButton()->click(); });
+  tab.center->DoSucheAehnliche(hit);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->Procedure(), SearchProcedure::Similar);
+  EXPECT_EQ(started->hit.get(), hit.get());
+  EXPECT_EQ(Sources(started->vorlage), (QStringList{HitSource(hit)})) << "the hit's source is searched";
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SimilarSearchTest, ChangeRefinesTheTemplateInTheSettingsDialog) {
+  CComPtr<IZavTreffer> hit = FirstHit();
+  ASSERT_TRUE(hit);
+  std::shared_ptr<CSearchRequest> started;
+  services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>& r) { started = r; };
+  int shownSources = -1;
+  QString shownTitle;
+  sctest::WhenShown<CSimilarSearchMessageBox>([&](CSimilarSearchMessageBox* box) {
+    sctest::WhenShown<CSimilarSearchDlg>([&](CSimilarSearchDlg* dlg) {
+      shownTitle = dlg->windowTitle();
+      shownSources = dlg->Sources()->TopicDialog() ? dlg->Sources()->TopicDialog()->GetSelectedSourceCount() : -1;
+      dlg->accept();
+    });
+    box->ChangeButton()->click();
+  });
+  tab.center->DoSucheAehnliche(hit);
+  ASSERT_TRUE(started) << "OK in the dialog runs the search";
+  EXPECT_EQ(started->Procedure(), SearchProcedure::Similar);
+  EXPECT_TRUE(shownTitle.startsWith(QStringLiteral("Sucheinstellungen f\u00FCr '"))) << shownTitle.toStdString();
+  EXPECT_EQ(shownSources, 1) << "the hit's source is the template's";
+}
+
+TEST_F(SimilarSearchTest, ATemplateWithStemmingOnComesBackWithStemmingOn) {
+  CComPtr<IZavRechercheAgentur> agentur;
+  ASSERT_EQ(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &agentur), S_OK);
+  CComPtr<IZavSuchvorlageAgentur> vorlage;
+  ASSERT_EQ(agentur->MakeSuchvorlage(&vorlage), S_OK);
+  vorlage->put_m_Stemming(1);
+  vorlage->put_m_KonzeptSuche(0);
+  vorlage->putref_m_SuchzeitVon(searchtimes::Relative(u"HEUTE"));
+  vorlage->putref_m_SuchzeitBis(searchtimes::Relative(u"JETZT"));
+  {
+    CSimilarSearchDlg dlg(QStringLiteral("x"), agentur, vorlage, false, nullptr, false, services.SourceTrees());
+    EXPECT_EQ(dlg.Mode(), 0);
+    EXPECT_TRUE(dlg.Apply()) << "options hidden: the template's flags come back as they were";
+  }
+  LONG stemming = 0, relevance = 1;
+  vorlage->get_m_Stemming(&stemming);
+  vorlage->get_m_KonzeptSuche(&relevance);
+  EXPECT_EQ(stemming, 1);
+  EXPECT_EQ(relevance, 0);
+}
+
+} // namespace

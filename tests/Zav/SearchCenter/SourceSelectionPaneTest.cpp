@@ -1,0 +1,169 @@
+// The source selection pane in a search tab against zavserver in this
+// process: the topic tree of the login is read once for every tab, a search
+// is limited to the chosen sources, favourites are kept on the server across
+// a new binding, and a loaded template's sources show as the choice.
+#include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/DlgSourceSelection.h"
+#include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
+#include "SearchTabLayout.h"
+#include "ServerServices.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/MessageBox.h"
+
+#include <QComboBox>
+
+#include <set>
+
+namespace {
+
+using zuitest::pumpUntil;
+
+QString Text(const CComBSTR& b) { return QString::fromStdU16String(b.ToString().str()); }
+
+class SourceSelectionPaneTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session = CServerSession::Start().release();
+    ASSERT_TRUE(session->SignedIn());
+    // The demo's default template searches the whole archive.
+    ASSERT_GT(session->SeedDemoTemplates(), 0u);
+  }
+  static void TearDownTestSuite() {
+    delete session;
+    session = nullptr;
+  }
+  SourceSelectionPaneTest() {
+    previousBoxes = zui::setMessageBoxHandler([this](const zui::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return IDYES;
+    });
+  }
+  ~SourceSelectionPaneTest() override {
+    services.JoinAll();
+    zui::setMessageBoxHandler(previousBoxes);
+  }
+  void Bind(sctest::SearchTabLayout& t, int mode) {
+    ASSERT_TRUE(t.center && t.sources);
+    ASSERT_TRUE(t.center->InitForTab(mode, 0, true));
+    ASSERT_TRUE(pumpUntil([&] { return !t.center->IsBinding(); }, 30000));
+    ASSERT_TRUE(t.center->HasRecherche());
+  }
+  // The pane's source items of these abbreviations.
+  std::vector<IZavQuelle*> Sources(CDlgSourceSelection* pane, std::set<QString> codes) {
+    std::vector<IZavQuelle*> out;
+    for (const auto& item : pane->TopicDialog()->Model().SourceItems())
+      if (codes.count(item->m_strKuerzel)) out.push_back(item->GetInterface());
+    return out;
+  }
+  std::set<QString> HitSources(CDlgList* list) {
+    std::set<QString> out;
+    CComQIPtr<IZavSuche> search(list->GetSearch().get());
+    if (!search) return out;
+    LONG n = 0;
+    search->get_m_NrOfTreffer(&n);
+    for (LONG i = 0; i < n; ++i) {
+      CComPtr<IZavTreffer> hit;
+      if (FAILED(search->get_m_Treffer(i, 0, &hit)) || !hit) continue;
+      CComBSTR code;
+      hit->get_m_QuellenKuerzel(&code);
+      out.insert(Text(code));
+    }
+    return out;
+  }
+
+  static CServerSession* session;
+  std::vector<QString> boxes;
+  zui::MessageBoxHandler previousBoxes;
+  sctest::Settings settings;
+  sctest::ServerServices services{*session};
+  sctest::SearchTabLayout tab{true};
+};
+CServerSession* SourceSelectionPaneTest::session = nullptr;
+
+TEST_F(SourceSelectionPaneTest, ASearchIsLimitedToTheChosenSources) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  ASSERT_TRUE(pane->TopicDialog());
+  ASSERT_GT(pane->TopicDialog()->Model().SourceItems().size(), 2u);
+  tab.center->SetSuchbegriff(QStringLiteral("Bahn"));
+  zuitest::click(tab.center->GoButton(), QPoint(5, 5));
+  EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+  const std::set<QString> everywhere = HitSources(tab.list);
+  ASSERT_GT(everywhere.size(), 1u) << "the term is found in more than one source";
+
+  const QString chosen = *everywhere.begin();
+  pane->TopicDialog()->SetSelectedSources(Sources(pane, {chosen}));
+  ASSERT_EQ(pane->TopicDialog()->GetSelectedSourceCount(), 1);
+  EXPECT_EQ(pane->GetSelectionText(0), pane->TopicDialog()->Model().Selected()[0]->GetText());
+  tab.center->SetSuchbegriff(QStringLiteral("Bahn"));
+  zuitest::click(tab.center->GoButton(), QPoint(5, 5));
+  const std::set<QString> limited = HitSources(tab.list);
+  EXPECT_EQ(limited, (std::set<QString>{chosen})) << "hits only from the chosen source";
+
+  // A second tab of the same login reads no tree of its own.
+  const int reads = services.SourceTrees().Reads();
+  sctest::SearchTabLayout second{true};
+  Bind(second, 0);
+  EXPECT_EQ(services.SourceTrees().Reads(), reads);
+  EXPECT_EQ(second.sources->TopicDialog()->Model().SourceItems().size(),
+            pane->TopicDialog()->Model().SourceItems().size());
+}
+
+TEST_F(SourceSelectionPaneTest, AFavouriteIsKeptOnTheServerAndFoundByTheNextBinding) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  boxes.clear();
+  EXPECT_FALSE(pane->SaveAsFavorit(QStringLiteral("Leer"), true)) << "nothing chosen, nothing stored";
+  const auto chosen = Sources(pane, {QStringLiteral("DPA"), QStringLiteral("AFP")});
+  ASSERT_EQ(chosen.size(), 2u);
+  pane->TopicDialog()->SetSelectedSources(chosen);
+  EXPECT_FALSE(pane->SaveAsFavorit(QStringLiteral("   "), true));
+  EXPECT_FALSE(pane->SaveAsFavorit(QString(101, QLatin1Char('x')), true));
+  EXPECT_EQ(boxes.size(), 3u) << "no source, no name, a name too long: each is told";
+  pane->TopicDialog()->FavouriteName()->setEditText(QStringLiteral("Agenturmix  "));
+  pane->TopicDialog()->SaveFavourite();
+  EXPECT_EQ(boxes.size(), 3u);
+  ASSERT_TRUE(pane->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Agenturmix")));
+
+  // Bound again (as after signing in anew), the favourite comes from the server.
+  sctest::SearchTabLayout again{true};
+  Bind(again, 0);
+  CBuendelItemData* favourites = again.sources->TopicDialog()->Model().Favourites();
+  ASSERT_TRUE(favourites);
+  CBuendelItemData* mix = nullptr;
+  for (const auto& b : favourites->m_aBundles)
+    if (b->GetText() == QStringLiteral("Agenturmix")) mix = b.get();
+  ASSERT_TRUE(mix);
+  EXPECT_EQ(mix->CountSources(true), 2);
+  EXPECT_TRUE(mix->IsEditable());
+  // Deleting it asks the server and the favourites are read again.
+  const int index = favourites->IndexOfBundle(mix);
+  zui::sendAppMessage(again.sources, WM_DELETE_FAVOURITE, 0, index);
+  EXPECT_FALSE(again.sources->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Agenturmix")));
+}
+
+TEST_F(SourceSelectionPaneTest, ATemplatesSourcesShowAsTheChoice) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  pane->TopicDialog()->SetSelectedSources(Sources(pane, {QStringLiteral("DPA")}));
+  CComPtr<IZavRechercheAgentur> agentur;
+  ASSERT_EQ(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &agentur), S_OK);
+  CComPtr<IZavSuchvorlageAgentur> made;
+  ASSERT_EQ(agentur->MakeSuchvorlage(&made), S_OK);
+  EXPECT_TRUE(pane->ApplyToSuchvorlage(made));
+  LONG n = 0;
+  made->get_m_NrOfQuellen(&n);
+  ASSERT_EQ(n, 1);
+  CComPtr<IZavQuelle> written;
+  made->get_m_Quelle(0, &written);
+  CComBSTR code;
+  written->get_m_Kuerzel(&code);
+  EXPECT_EQ(Text(code), QStringLiteral("DPA"));
+
+  pane->TopicDialog()->SetSelectedSources({});
+  EXPECT_EQ(pane->TopicDialog()->GetSelectedSourceCount(), 0);
+  EXPECT_TRUE(pane->ShowSuchvorlage(made));
+  EXPECT_EQ(pane->GetSelectionText(0), pane->TopicDialog()->Model().Selected().at(0)->GetText());
+}
+
+} // namespace

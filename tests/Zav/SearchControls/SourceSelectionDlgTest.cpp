@@ -1,0 +1,206 @@
+// The topic and source selection and the source list dialog offscreen: the
+// views follow the model, the owner hears of each change once, the quick
+// search runs after typing, favourites go to the owner.
+#include "Controls/buttons/Checkbox.h"
+#include "Controls/edits/XPEdit.h"
+#include "Controls/trees/TreeCtrls.h"
+#include "SearchControls/QuellenAuswahlDlg.h"
+#include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
+#include "support/UiTest.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <ostream>
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
+
+namespace {
+
+using zuitest::pump;
+using zuitest::pumpUntil;
+
+QuelleRef Source(const char* kuerzel, const char* name, bool berechtigt = true) {
+  auto r = std::make_shared<QuelleRecord>();
+  r->kuerzel = QString::fromUtf8(kuerzel);
+  r->name = QString::fromUtf8(name);
+  r->berechtigt = berechtigt;
+  r->typ = 'T';
+  return r;
+}
+
+// The owner: counts the messages and keeps the favourites it is asked to save.
+class Owner : public QWidget, public zui::AppMessageHandler, public IFavouriteOwner {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& m) override {
+    if (m.message == WM_SOURCES_CHANGED) ++changes;
+    if (m.message == WM_SOURCELIST_CHANGED) ++listChanges;
+    if (m.message == WM_DELETE_FAVOURITE) deleted.push_back(static_cast<int>(m.lParam));
+    return 1;
+  }
+  bool SaveAsFavorit(const QString& name, bool typed) override {
+    saved.push_back(name);
+    savedTyped = typed;
+    return true;
+  }
+  int changes = 0, listChanges = 0;
+  std::vector<int> deleted;
+  QStringList saved;
+  bool savedTyped = false;
+};
+
+class SourceSelectionDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SourceTopic agencies;
+    agencies.name = QStringLiteral("Agenturen");
+    agencies.sources = {dpa, afp, rtr};
+    SourceTopic papers;
+    papers.name = QStringLiteral("Zeitungen");
+    papers.sources = {ftb, dpa};
+    auto root = std::make_shared<SourceTopic>();
+    root->topics = {agencies, papers};
+    favourites.name = QStringLiteral("Favoriten");
+    SourceTopic mine;
+    mine.name = QStringLiteral("Meine");
+    mine.editable = true;
+    mine.sources = {afp};
+    favourites.topics = {mine};
+    owner.resize(900, 400);
+    dlg = new CZavThemenQuellenAuswahlDlg(&owner);
+    dlg->resize(900, 400);
+    dlg->Load(root, &favourites, false);
+    owner.show();
+    pump();
+  }
+  QTreeWidgetItem* Node(const char* text) {
+    const auto found = dlg->Tree()->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+  }
+  QStringList Rows(CCheckListCtrl* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << (list->GetCheck(i) ? "+" : "-") + list->GetItemText(i);
+    return out;
+  }
+
+  QuelleRef dpa = Source("DPA", "Deutsche Presse-Agentur"), afp = Source("AFP", "Agence France-Presse"),
+            rtr = Source("RTR", "Reuters"), ftb = Source("FTB", "Frankfurter Tagesblatt");
+  SourceTopic favourites;
+  Owner owner;
+  CZavThemenQuellenAuswahlDlg* dlg = nullptr;
+};
+
+TEST_F(SourceSelectionDlgTest, CheckingANodeFillsTheSelectedListAndTellsTheOwnerOnce) {
+  EXPECT_EQ(dlg->Tree()->currentItem(), Node("Favoriten")) << "first without a bundle of new sources, and it has children";
+  EXPECT_EQ(Rows(dlg->AvailableList()), QStringList{"-Agence France-Presse"});
+  QTreeWidgetItem* agencies = Node("Agenturen");
+  ASSERT_TRUE(agencies);
+  dlg->Tree()->setCurrentItem(agencies);
+  EXPECT_EQ(Rows(dlg->AvailableList()),
+            (QStringList{"-Agence France-Presse", "-Deutsche Presse-Agentur", "-Reuters"}));
+  dlg->Tree()->setFocus();
+  zuitest::pressKey(dlg->Tree(), Qt::Key_Space);
+  EXPECT_EQ(owner.changes, 1);
+  EXPECT_EQ(Rows(dlg->SelectedList()), (QStringList{"+Agence France-Presse", "+Deutsche Presse-Agentur", "+Reuters"}));
+  EXPECT_EQ(Rows(dlg->AvailableList()), (QStringList{"+Agence France-Presse", "+Deutsche Presse-Agentur", "+Reuters"}));
+  EXPECT_EQ(dlg->Tree()->GetCheck(Node("Zeitungen")), 2) << "DPA is also a newspaper bundle's member";
+  EXPECT_EQ(dlg->GetSelectedSourceCount(), 3);
+  EXPECT_EQ(dlg->SelectedCaption()->text(), QStringLiteral("Alle gew\u00E4hlten Quellen [ 3 ]"));
+
+  // Unchecking a row of the available list leaves an unchecked selected row.
+  dlg->AvailableList()->setCurrentRow(0);
+  zuitest::pressKey(dlg->AvailableList(), Qt::Key_Space);
+  EXPECT_EQ(owner.changes, 2);
+  EXPECT_EQ(Rows(dlg->SelectedList()), (QStringList{"-Agence France-Presse", "+Deutsche Presse-Agentur", "+Reuters"}));
+  EXPECT_EQ(dlg->Tree()->GetCheck(agencies), 2);
+  EXPECT_EQ(dlg->SelectedCaption()->text(), QStringLiteral("Alle gew\u00E4hlten Quellen [ 2/3 ]"));
+  dlg->RemoveUncheckedSources();
+  EXPECT_EQ(dlg->SelectedList()->count(), 2);
+}
+
+TEST_F(SourceSelectionDlgTest, QuickSearchRunsAfterTypingAndItsButtonSelectsTheFound) {
+  zuitest::typeText(dlg->SearchField(), QStringLiteral("presse"));
+  ASSERT_TRUE(pumpUntil([&] { return dlg->Model().SearchResult() != nullptr; }));
+  EXPECT_EQ(dlg->Tree()->currentItem()->text(0), QStringLiteral("Suchergebnisse 'presse'"));
+  EXPECT_EQ(Rows(dlg->AvailableList()), (QStringList{"-Agence France-Presse", "-Deutsche Presse-Agentur"}));
+  EXPECT_EQ(dlg->SearchButton()->text(), QStringLiteral("Selektieren"));
+  dlg->OnGo(false);
+  EXPECT_EQ(dlg->GetSelectedSourceCount(), 2);
+  EXPECT_EQ(dlg->SearchButton()->text(), QStringLiteral("Deselektieren"));
+  EXPECT_EQ(owner.changes, 1);
+  dlg->OnGo(false);
+  EXPECT_EQ(dlg->GetSelectedSourceCount(), 0);
+
+  // A click while the search waits for its timer is carried out after it.
+  zuitest::typeText(dlg->SearchField(), QStringLiteral(", RTR"));
+  dlg->OnGo(false);
+  EXPECT_EQ(dlg->GetSelectedSourceCount(), 0);
+  dlg->FlushQuickSearch();
+  EXPECT_EQ(dlg->Tree()->topLevelItemCount(), 5) << "one result bundle at a time";
+  EXPECT_EQ(Rows(dlg->AvailableList()),
+            (QStringList{"+Agence France-Presse", "+Deutsche Presse-Agentur", "+Reuters"}))
+      << "the waiting click selected what the search found";
+  EXPECT_EQ(dlg->GetSelectedSourceCount(), 3);
+}
+
+TEST_F(SourceSelectionDlgTest, FavouritesGoToTheOwnerAndTheDeleteKeyAsksForAFavourite) {
+  ASSERT_TRUE(Node("Meine"));
+  dlg->FavouriteName()->setEditText(QStringLiteral("Neu"));
+  dlg->SaveFavourite();
+  EXPECT_EQ(owner.saved, QStringList{"Neu"});
+  dlg->Tree()->setCurrentItem(Node("Meine"));
+  zuitest::pressKey(dlg->Tree(), Qt::Key_Delete);
+  EXPECT_EQ(owner.deleted, std::vector<int>{0});
+  dlg->Tree()->setCurrentItem(Node("Agenturen"));
+  zuitest::pressKey(dlg->Tree(), Qt::Key_Delete);
+  EXPECT_EQ(owner.deleted.size(), 1u) << "only favourites can be deleted";
+
+  // Without an owner that keeps favourites the user is told so.
+  QWidget plain;
+  CZavThemenQuellenAuswahlDlg orphan(&plain);
+  std::vector<QString> shown;
+  auto previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& r) {
+    shown.push_back(r.text);
+    return IDOK;
+  });
+  orphan.SaveFavourite();
+  zui::setMessageBoxHandler(previous);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], zui::loadString(676));
+}
+
+TEST(QuellenAuswahlDlgTest, TickAllIsItsOwnCallAndAMissTicksNothing) {
+  Owner owner;
+  CQuellenAuswahlDlg dlg(&owner);
+  dlg.SetCaption(QStringLiteral("&Quellen"));
+  EXPECT_FALSE(dlg.CaptionBox()->isEnabled()) << "an empty list's caption is disabled";
+  dlg.AddSources({Source("DPA", "Deutsche Presse-Agentur"), Source("AFP", "Agence France-Presse"),
+                  Source("LCK", "Gesperrt", false)});
+  EXPECT_FALSE(dlg.TickKuerzel(QStringLiteral("Agence France-Presse")));
+  dlg.SetCheck(-1, true);
+  dlg.SetCheck(7, true);
+  EXPECT_EQ(dlg.GetCheckedCount(), 0);
+  EXPECT_EQ(owner.listChanges, 0) << "nothing changed, nothing sent";
+  EXPECT_TRUE(dlg.TickKuerzel(QStringLiteral("AFP")));
+  EXPECT_EQ(owner.listChanges, 1);
+  EXPECT_EQ(dlg.CaptionBox()->GetCheck(), 2);
+  dlg.SetCheckAll(true);
+  EXPECT_EQ(dlg.GetCheckedCount(), 2) << "the disabled row stays unticked";
+  EXPECT_EQ(dlg.CaptionBox()->GetCheck(), 1);
+  dlg.DeleteRow(0);
+  EXPECT_EQ(dlg.GetCount(), 2);
+  EXPECT_EQ(owner.listChanges, 3);
+  // A user's tick in the list reaches the owner too.
+  dlg.List()->setCurrentRow(1);
+  zuitest::pressKey(dlg.List(), Qt::Key_Space);
+  EXPECT_EQ(owner.listChanges, 3) << "a disabled row cannot be ticked";
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/BatchSaving.h"
 #include "FrameManager/TemplateDialogs.h"
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FrameServices.h"
@@ -529,7 +530,45 @@ void CDlgSearchCenter::OnRelatedRequest(bool synonyms) {
   else m_related->ShowRelatedTerms(word, control, start, end);
 }
 
+bool CDlgSearchCenter::SaveForBatch(UINT id) {
+  CBatchSaving& saving = BatchSaving();
+  if (id == ID_SAVE_BATCH_TEMPLATE) {
+    if (!saving.saveTemplate) return false;
+    // A search center that cannot make its template (it said why) saves none: the user names the entry.
+    bool displayOnly = false;
+    CComPtr<IZavSuchvorlage> current;
+    try {
+      current = BuildSuchvorlage(displayOnly);
+    } catch (const _com_error& error) {
+      ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+      current.Release();
+    }
+    saving.saveTemplate(this, current.get());
+    return true;
+  }
+  if (!saving.saveResults || !m_pRecherche) return false;
+  // Each result of the session under the text of its entry among the previous searches.
+  std::vector<std::pair<QString, CComPtr<IUnknown>>> results;
+  try {
+    LONG count = 0;
+    zav::com::Check(m_pRecherche->get_m_NrOfSuchergebnisse(&count));
+    for (LONG i = 0; i < count; ++i) {
+      LONG hits = 0;
+      CComPtr<IZavSuchvorlage> stored;
+      zav::com::Check(m_pRecherche->get_m_Suchergebnis(i, &hits, &stored));
+      const QString name = m_ctrlSuchbegriff ? m_ctrlSuchbegriff->GetPreviousSearchText(static_cast<int>(i)) : QString();
+      results.emplace_back(name, CComPtr<IUnknown>(stored.get()));
+    }
+  } catch (const _com_error& error) {
+    ShowError(MiddlewareErrorText(SearchCenterServices().Connection(), error));
+    return true;
+  }
+  saving.saveResults(this, results);
+  return true;
+}
+
 bool CDlgSearchCenter::OpenTemplateDialog(UINT id) {
+  if (id == ID_SAVE_BATCH_TEMPLATE || id == ID_SAVE_BATCH_RESULTS) return SaveForBatch(id);
   ITemplateDialogs* dialogs = TemplateDialogs();
   if (!dialogs || !m_pRecherche) return false;
   if (id == ID_EDIT_TEMPLATES) {

@@ -219,6 +219,8 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   void PutHitSource(IZavSuchvorlage* vorlage, IZavTreffer* hit);
   // The template dialogs for the command; false when they are not there.
   bool OpenTemplateDialog(UINT id);
+  // Commands 33147 and 33152: the template, or every search result, into a batch job file.
+  bool SaveForBatch(UINT id);
   void ShowNotAvailable();
   void StartBinding(bool makeSession);
   void OnSessionBound(WPARAM generation, SessionBinding* binding);

@@ -46,6 +46,7 @@ CZavView* CZavView::GetView() { return g_view; }
 CZavView::CZavView(CZavDoc& document, QWidget* parent)
     : CFMViewBase(parent), m_doc(document), m_factory(std::make_unique<CZavDialogFactory>()) {
   g_view = this;
+  InstallBatchSaving();
   m_quickPrint = FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("QUICKPRINT"), QStringLiteral("1")).toInt();
   m_doc.SetHost(this);
   CDlgHeader* header = CDlgHeader::GetInstance();

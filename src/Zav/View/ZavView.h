@@ -91,6 +91,10 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   // ----- searches from outside -----
   void StartSearchFromText(const QString& text);
   void OpenStorageFolders();
+  // The batch run window over the signed-in connection; "Übernehmen" loads a job's template into its tab.
+  void RunBatchWindow();
+  // Installs the search center's saving of templates into batch job files.
+  static void InstallBatchSaving();
   bool SelectSearchTemplate(const QString& first, const QString& second, bool start);
   void OpenTemplateInTab(IUnknown* searchTemplate, int type);
 

@@ -32,8 +32,8 @@ constexpr UINT kSignedInCommands[] = {33116, 33136, 33137, 33138, 33139, 33140, 
                                       33553, 34251, 57605};
 
 // Commands whose dialogs come with later areas: not offered until they land.
-constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres, cmd::Usage,          cmd::UsagePex,  cmd::StartBatch,
-                                     cmd::StartConfiguration, cmd::PdfChain};
+constexpr UINT kAwaitingDialogs[] = {cmd::CostCentres, cmd::Usage, cmd::UsagePex, cmd::StartConfiguration,
+                                     cmd::PdfChain};
 
 bool IsAwaitingDialog(UINT id) {
   return std::find(std::begin(kAwaitingDialogs), std::end(kAwaitingDialogs), id) != std::end(kAwaitingDialogs);
@@ -84,6 +84,7 @@ bool CZavView::onCommand(UINT id) {
       dialog.DoModal();
       return true;
     }
+    case cmd::StartBatch: RunBatchWindow(); return true;
     case cmd::NewTab: m_doc.OpenSearchTab(7, -1, QString(), true, true); return true;
     case cmd::CloseTab:
     case cmd::CloseTabW: CloseActiveTab(); return true;

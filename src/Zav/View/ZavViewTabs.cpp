@@ -11,6 +11,11 @@
 #include "Panes/ZavDialogBase.h"
 #include "app/startup/ZavApp.h"
 #include "Alarms/DlgAlarmWatchDel.h"
+#include "Batch/BatchSessions.h"
+#include "Batch/BatchSvSaveWnd.h"
+#include "FrameManager/BatchSaving.h"
+#include "Batch/BatchWnd.h"
+#include "app/helpers/DateTimeTexts.h"
 #include "uikit/MessageBox.h"
 #include "uikit/AppMessage.h"
 #include "uikit/WaitCursor.h"
@@ -158,6 +163,50 @@ void CZavView::PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet) {
     });
   }
   pane->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+// The string option of the last batch job file.
+constexpr int kBatchFileOption = 16;
+
+CBatchSvSaveWnd::FileSetting BatchFileSetting() {
+  return {FrameServices().GetString(kBatchFileOption),
+          [](const QString& path) { FrameServices().PutString(kBatchFileOption, path); }};
+}
+} // namespace
+
+void CZavView::InstallBatchSaving() {
+  CBatchSaving& saving = BatchSaving();
+  saving.saveTemplate = [](QWidget* parent, IUnknown* suchvorlage) {
+    CComQIPtr<IZavSuchvorlage> vorlage(suchvorlage);
+    CBatchSvSaveWnd dialog(vorlage.get(), BatchFileSetting(), parent);
+    dialog.exec();
+  };
+  saving.saveResults = [](QWidget* parent, const std::vector<std::pair<QString, CComPtr<IUnknown>>>& results) {
+    std::vector<CBatchSvSaveWnd::Entry> entries;
+    for (const auto& [name, result] : results) {
+      CComQIPtr<IZavSuchvorlage> vorlage(result.get());
+      entries.push_back({name, CComPtr<IZavSuchvorlage>(vorlage.get())});
+    }
+    CBatchSvSaveWnd dialog(std::move(entries), BatchFileSetting(), parent);
+    dialog.exec();
+  };
+}
+
+void CZavView::RunBatchWindow() {
+  CZavApp* app = theAppPtr();
+  if (!app || !app->Connection()) return;
+  try {
+    auto sessions = std::make_shared<zav::batch::CBatchSessions>(
+        app->Connection(), QString::fromStdU16String(app->GetKostenstelle().str()),
+        [](IZavSuchzeit** out) { return DefaultSuchzeitSource().create(out); });
+    // The job's kind (0 agency, 1 all sources, 2 dates) is the search tab's type.
+    CBatchWnd batch(sessions, [this](IZavSuchvorlage* vorlage, int kind) { OpenTemplateInTab(vorlage, kind); },
+                    window());
+    batch.exec();
+  } catch (const _com_error& error) {
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_ICONWARNING);
+  }
 }
 
 // Input that queued up while the layouts were swapped is dropped; the hit

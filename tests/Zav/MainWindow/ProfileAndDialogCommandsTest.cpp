@@ -51,8 +51,10 @@ TEST(DialogCommands, CommandsWhoseDialogIsMissingAreNotOffered) {
   SignIn(services, *frame);
   zui::CommandRouter& router = frame->Router();
   for (UINT id : {cmd::EditProfiles, cmd::StartConfiguration, cmd::Timeout, cmd::CostCentres, cmd::Usage,
-                  cmd::UsagePex, cmd::StartBatch, cmd::PdfChain})
+                  cmd::UsagePex, cmd::PdfChain})
     EXPECT_FALSE(router.query(id).enabled()) << id;
+  // The batch run window is there: it is offered while signed in.
+  EXPECT_TRUE(router.query(cmd::StartBatch).enabled());
   // The deleted inbox articles are offered to a user of the monitoring.
   services.app.nevoErlaubt = false;
   EXPECT_FALSE(router.query(cmd::DeletedInbox).enabled());
@@ -67,6 +69,7 @@ TEST(DialogCommands, CommandsWhoseDialogIsMissingAreNotOffered) {
   EXPECT_TRUE(router.query(cmd::EditProfiles).enabled());
   EXPECT_TRUE(router.query(cmd::Timeout).enabled());
   services.app.loggedIn = false;
+  EXPECT_FALSE(router.query(cmd::StartBatch).enabled());
   EXPECT_FALSE(router.query(cmd::EditProfiles).enabled());
   EXPECT_FALSE(router.query(cmd::Timeout).enabled());
 }

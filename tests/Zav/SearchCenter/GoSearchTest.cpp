@@ -4,6 +4,7 @@
 // for the server's suggestion, which searches once more; a "?" term lists
 // index terms to take over; a result that comes after its wait was ended is
 // released; the period is checked; templates of one name and two owners.
+#include "FrameManager/BatchSaving.h"
 #include "Dialogs/YieldDlg.h"
 #include "SearchCenter/DisplaySearchWnd.h"
 #include "SearchCenter/DlgSearchCenter.h"
@@ -427,6 +428,37 @@ TEST_F(GoSearchTest, TheChainOfAHitIsSearchedFromTheSearchCenter) {
   EXPECT_GE(hits, 1);
   EXPECT_FALSE(CDlgSearchCenter::DoSucheKette(search, nullptr, KTMeldung));
   EXPECT_FALSE(CDlgSearchCenter::DoSucheExternQuelle(search, nullptr));
+}
+
+
+TEST_F(GoSearchTest, TheBatchCommandsHandOnTheTemplateAndEachResultUnderItsEarlierSearch) {
+  struct Reset {
+    ~Reset() { BatchSaving() = {}; }
+  } reset;
+  auto termOf = [](IUnknown* suchvorlage) {
+    CComQIPtr<IZavSuchvorlage> vorlage(suchvorlage);
+    CComBSTR term;
+    if (vorlage) vorlage->get_m_Suchbegriff(&term);
+    return QString::fromStdU16String(std::u16string(term.view()));
+  };
+  std::vector<QString> saved;
+  std::vector<std::pair<QString, QString>> results;
+  BatchSaving().saveTemplate = [&](QWidget*, IUnknown* suchvorlage) { saved.push_back(termOf(suchvorlage)); };
+  BatchSaving().saveResults = [&](QWidget*, const std::vector<std::pair<QString, CComPtr<IUnknown>>>& pairs) {
+    for (const auto& [name, suchvorlage] : pairs) results.emplace_back(name, termOf(suchvorlage.get()));
+  };
+  Bind(0);
+  Type(QStringLiteral("Bahn"));
+  EXPECT_TRUE(pane->OnCommandEx(33147));
+  EXPECT_EQ(saved, std::vector<QString>{QStringLiteral("Bahn")});
+  zuitest::click(pane->GoButton(), QPoint(5, 5));
+  ASSERT_GT(list->HostTrefferCount(), 0);
+  zui::CmdUI offered(33152);
+  pane->OnUpdateCommand(&offered);
+  EXPECT_TRUE(offered.enabled());
+  EXPECT_TRUE(pane->OnCommandEx(33152));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0], std::make_pair(QStringLiteral("Bahn"), QStringLiteral("Bahn")));
 }
 
 } // namespace

@@ -1,0 +1,6 @@
+#include "FrameManager/BatchSaving.h"
+
+CBatchSaving& BatchSaving() {
+  static CBatchSaving saving;
+  return saving;
+}

@@ -128,10 +128,12 @@ bool CDlgSearchCenter::FillSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTref
   CComPtr<IZavSuchzeit> from = searchtimes::New(), to = searchtimes::New();
   PutHitSource(vorlage, hit);
   Check(vorlage->put_m_NrOfQuellen(1));
-  CComPtr<IZavSuchvorlage> found;
-  Check(hit->get_m_Suchvorlage(&found));
   try {
-    GetSimilarSearchTimeRange(found, hit, from, to, SearchCenterServices().TimeSource());
+    // The period starts no earlier than the searched sources hold documents:
+    // those are the new template's (the hit's source), not the hit's own
+    // search's, which in the all-sources mode names none and would start the
+    // period today.
+    GetSimilarSearchTimeRange(vorlage, hit, from, to, SearchCenterServices().TimeSource());
   } catch (const _com_error&) {
     zui::messageBox(this, zui::loadString(IDS_NO_SIMILAR_PERIOD), {}, MB_OK | MB_ICONERROR);
     return false;

@@ -98,13 +98,23 @@ LONG CreateRechercheCrossRe(CProcedureCall& call, CServerCore& core, Session& se
   return 0;
 }
 
+// A separator line of dashes is no word of a document, and the expression
+// language refuses a term without a letter or digit.
+bool HasLetterOrDigit(const std::string& word) {
+  return std::any_of(word.begin(), word.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return std::isalnum(byte) || byte >= 0x80;
+  });
+}
+
 // A similarity search sends a whole document as its term: its longest words,
 // any of them, ranked by relevance, find the documents like it.
 std::string SimilarityExpression(const std::string& document) {
   std::vector<std::string> words;
   std::set<std::string> seen;
   for (std::string& word : WordsOf(document))
-    if (word.size() >= 4 && seen.insert(AsciiUpper(word)).second) words.push_back(std::move(word));
+    if (word.size() >= 4 && HasLetterOrDigit(word) && seen.insert(AsciiUpper(word)).second)
+      words.push_back(std::move(word));
   std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
   if (words.size() > kSimilarWords) words.resize(kSimilarWords);
   std::string expression;

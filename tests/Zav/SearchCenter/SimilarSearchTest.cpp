@@ -1,8 +1,8 @@
 // Documents similar to a hit: the settings dialog's rules as tables, then the
 // question box and the dialog in a search tab against zavserver in this
-// process: Yes starts the similar search with the hit's template, No runs
-// nothing, Change refines the template in the dialog first; a template with
-// stemming on comes back with stemming on.
+// process: Yes starts the similar search with the hit's template and hands
+// back hits of the hit's source, No runs nothing, Change refines the template
+// in the dialog first; a template with stemming on comes back with stemming on.
 #include "Controls/buttons/Checkbox.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/SimilarSearchDlg.h"
@@ -123,8 +123,18 @@ TEST_F(SimilarSearchTest, YesSearchesAndNoDoesNot) {
   EXPECT_EQ(started, nullptr) << "No runs nothing";
 
   sctest::WhenShown<CSimilarSearchMessageBox>([](CSimilarSearchMessageBox* box) { box->YesButton()->click(); });
-  tab.center->DoSucheAehnliche(hit);
+  CComPtr<IZavSuche> found = tab.center->DoSucheAehnliche(hit);
   ASSERT_TRUE(started);
+  ASSERT_TRUE(found) << "the worker hands the similar search back";
+  LONG count = 0;
+  found->get_m_NrOfTreffer(&count);
+  ASSERT_GT(count, 0);
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavTreffer> similar;
+    found->get_m_Treffer(i, 0, &similar);
+    ASSERT_TRUE(similar);
+    EXPECT_EQ(HitSource(similar), HitSource(hit)) << "only the hit's source is searched";
+  }
   EXPECT_EQ(started->Procedure(), SearchProcedure::Similar);
   EXPECT_EQ(started->hit.get(), hit.get());
   EXPECT_EQ(Sources(started->vorlage), (QStringList{HitSource(hit)})) << "the hit's source is searched";

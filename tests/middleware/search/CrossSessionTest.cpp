@@ -170,6 +170,19 @@ TEST_F(CrossSessionTest, FollowUpSearchesDescribeTheirResults) {
   EXPECT_EQ(connection().m_CrossRecherchen.size(), 2u);
 }
 
+TEST_F(CrossSessionTest, ASimilarDocumentWithASeparatorLineStillFindsItsLikes) {
+  CComPtr<IZavRechercheCross> session = Create();
+  ASSERT_TRUE(session);
+  CComPtr<IZavSuche> suche;
+  // Agency texts carry lines of dashes: no word of the document, never a term of its own.
+  ASSERT_EQ(session->DoSucheSimilar(nullptr,
+                                    CComBSTR(u"Die Bahn erh\u00F6ht die Preise.\n---------------------------\nFernverkehr"),
+                                    Template(session, u""), TitleOnly, 0, &suche),
+            S_OK);
+  ASSERT_TRUE(suche) << "the separator line made the term unreadable";
+  EXPECT_GT(Hits(suche), 0);
+}
+
 TEST_F(CrossSessionTest, SemanticSearchLoadsItsDescriptionOnce) {
   CComPtr<IZavRechercheCross> session = Create();
   ASSERT_TRUE(session);

@@ -4,6 +4,7 @@
 
 #include "Controls/pictures/DibPainter.h"
 #include "Output/TripString.h"
+#include "app/helpers/AttachmentSave.h"
 #include "middleware/interfaces/IZavAnhang.h"
 #include "middleware/interfaces/IZavTreffer.h"
 
@@ -17,30 +18,6 @@ QString Qt16(const CComBSTR& text) {
   return text.m_str ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text.m_str)) : QString();
 }
 
-// A write-only stream into an open file: what an attachment saves itself into.
-class CDropFileStream : public CComObjectRootEx<CComMultiThreadModel>, public IStream {
- public:
-  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IStream>, zav::com::ComEntry<ISequentialStream>>;
-  int fd = -1;
-  bool failed = false;
-
-  HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
-  HRESULT Write(const void* data, ULONG size, ULONG* written) override {
-    const bool ok = WriteAll(fd, data, size);
-    failed = failed || !ok;
-    if (written) *written = ok ? size : 0;
-    return ok ? S_OK : E_FAIL;
-  }
-  HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-  HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  HRESULT Commit(DWORD) override { return S_OK; }
-  HRESULT Revert() override { return E_NOTIMPL; }
-  HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-  HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-};
 
 } // namespace
 
@@ -94,15 +71,7 @@ bool SaveAttachmentFile(IZavAnhang* attachment, const QString& format, const QSt
   if (!attachment) return false;
   const int fd = OpenDropFile(path);
   if (fd < 0) return false;
-  CComPtr<CComObject<CDropFileStream>> stream;
-  bool saved = false;
-  if (SUCCEEDED(zav::com::MakeObject<CDropFileStream>(stream))) {
-    stream->fd = fd;
-    UINT length = 0, received = 0;
-    LONG success = 0;
-    const HRESULT hr =
-        attachment->Save(CComBSTR(CString(format.toStdU16String())), stream.get(), &length, &received, &success);
-    saved = SUCCEEDED(hr) && success && !stream->failed;
-  }
+  const bool saved = SaveAttachmentThrough(attachment, CString(format.toStdU16String()),
+                                           [fd](const void* data, std::size_t size) { return WriteAll(fd, data, size); });
   return ::close(fd) == 0 && saved;
 }

@@ -1,6 +1,7 @@
 #include "HitList/ListDialog/TrefferOutputHit.h"
 
 #include "HitList/TrefferFields.h"
+#include "app/helpers/AttachmentSave.h"
 #include "middleware/interfaces/IZavAnhang.h"
 
 #include "platform/com/StreamInterfaces.h"
@@ -21,27 +22,6 @@ CString Read(IZavAnhang* attachment, HRESULT (IZavAnhang::*getter)(BSTR, BSTR*),
   return value.ToString();
 }
 
-// Writes what the attachment streams into the output's file.
-class CDeviceStream : public CComObjectRootEx<CComMultiThreadModel>, public IStream {
- public:
-  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IStream>, zav::com::ComEntry<ISequentialStream>>;
-  QIODevice* device = nullptr;
-  HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
-  HRESULT Write(const void* data, ULONG size, ULONG* written) override {
-    const qint64 n = device ? device->write(static_cast<const char*>(data), size) : -1;
-    if (written) *written = n < 0 ? 0 : static_cast<ULONG>(n);
-    return n == static_cast<qint64>(size) ? S_OK : E_FAIL;
-  }
-  HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-  HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  HRESULT Commit(DWORD) override { return S_OK; }
-  HRESULT Revert() override { return E_NOTIMPL; }
-  HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-  HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-};
 
 class CAnhangOutput : public IOutputAttachment {
  public:
@@ -75,13 +55,9 @@ class CAnhangOutput : public IOutputAttachment {
     return SUCCEEDED(m_attachment->IsFormatAvailable(in, &available)) && available != 0;
   }
   bool Save(const CString& format, QIODevice& file) override {
-    CComPtr<CComObject<CDeviceStream>> stream;
-    zav::com::MakeObject<CDeviceStream>(stream);
-    stream->device = &file;
-    UINT length = 0, received = 0;
-    LONG success = 0;
-    CComBSTR in(format);
-    return SUCCEEDED(m_attachment->Save(in, stream.get(), &length, &received, &success)) && success != 0;
+    return SaveAttachmentThrough(m_attachment, format, [&file](const void* data, std::size_t size) {
+      return file.write(static_cast<const char*>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
+    });
   }
   QImage Image(const CString&) override { return {}; }
 

@@ -2,6 +2,8 @@
 
 #include "HitList/PictureList/AttachmentAccess.h"
 #include "HitList/PictureList/SafeFileName.h"
+#include "DragDrop/DropFolder.h"
+#include "app/helpers/AttachmentSave.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -23,54 +25,13 @@ namespace {
 constexpr UINT kStringCannotWrite = 648;
 
 
-// A write-only stream into an open file: what an attachment saves itself into.
-class CFileWriteStream : public CComObjectRootEx<CComMultiThreadModel>, public IStream {
- public:
-  using ComInterfaces = zav::com::ComMap<zav::com::ComEntry<IStream>, zav::com::ComEntry<ISequentialStream>>;
-  int fd = -1;
-  bool failed = false;
-
-  HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
-  HRESULT Write(const void* data, ULONG size, ULONG* written) override {
-    const char* at = static_cast<const char*>(data);
-    ULONG done = 0;
-    while (done < size) {
-      const ssize_t n = ::write(fd, at + done, size - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        failed = true;
-        break;
-      }
-      done += static_cast<ULONG>(n);
-    }
-    if (written) *written = done;
-    return done == size ? S_OK : E_FAIL;
-  }
-  HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-  HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  HRESULT Commit(DWORD) override { return S_OK; }
-  HRESULT Revert() override { return E_NOTIMPL; }
-  HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-  HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-};
 
 } // namespace
 
 bool SaveAttachmentInto(IZavAnhang* attachment, const QString& format, int fd) {
-  CComPtr<CComObject<CFileWriteStream>> stream;
-  bool saved = false;
-  if (SUCCEEDED(zav::com::MakeObject<CFileWriteStream>(stream))) {
-    stream->fd = fd;
-    UINT length = 0, received = 0;
-    LONG success = 0;
-    const HRESULT hr = attachment->Save(Bstr(format), stream.get(), &length, &received, &success);
-    saved = SUCCEEDED(hr) && success && !stream->failed;
-  }
-  saved = ::close(fd) == 0 && saved;
-  return saved;
+  const bool saved = SaveAttachmentThrough(attachment, CString(format.toStdU16String()),
+                                           [fd](const void* data, std::size_t size) { return WriteAll(fd, data, size); });
+  return ::close(fd) == 0 && saved;
 }
 
 namespace {

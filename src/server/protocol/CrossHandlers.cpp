@@ -5,6 +5,7 @@
 // Terms, field names and values are the user's input: read as data, bounded
 // in length, never part of SQL text.
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/ExpertTerms.h"
 #include "server/protocol/StoredSearch.h"
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/StoreSearch.h"
@@ -180,141 +181,67 @@ LONG DoRechercheExtSV(CProcedureCall& call, CServerCore& core, Session& session)
 
 // --- the terms ------------------------------------------------------------------------
 
-// A condition "FIELD=value" (or with <=, >=, <, >, :) of a term's word.
-struct FieldCondition {
-  std::string field, op, value;
-};
-
-std::optional<FieldCondition> SplitCondition(const std::string& word) {
-  const std::size_t at = word.find_first_of("=<>:");
-  if (at == std::string::npos || at == 0) return std::nullopt;
-  std::size_t valueAt = at + 1;
-  if ((word[at] == '<' || word[at] == '>') && valueAt < word.size() && word[valueAt] == '=') ++valueAt;
-  if (valueAt >= word.size()) return std::nullopt;
-  std::string op = word.substr(at, valueAt - at);
-  if (op == ":") op = "=";
-  return FieldCondition{word.substr(0, at), op, word.substr(valueAt)};
-}
-
-// The words of a term as the user wrote them, a quoted phrase one word.
-std::vector<std::string> TermWords(const std::string& term) {
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false;
-  for (const char ch : term) {
-    if (ch == '"') quoted = !quoted;
-    if (!quoted && (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r')) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += ch;
-    }
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  return words;
-}
-
-// Splits a term into conditions of the fields sent: "FIELD=value" words of a
-// field's code or name, and words that are one of a field's values; the rest
-// stays the term.
+// Splits a term into conditions of the fields sent (their codes or names
+// before "=", "<=" …, the words that are a field's values, brackets of one
+// field's conditions); the rest stays the term.
 LONG GetFieldValues(CProcedureCall& call, CServerCore&, Session& session) {
   if (!OwnResearch(call, session, call.In(1).u16)) return 0;
   const std::string term = Utf8(call.In(3).text);
   if (!WithinBound(call, term)) return 0;
-  const bool insertFuzzy = call.In(4).flag != 0;
-  struct Field {
-    std::string code, name, kind;
-  };
-  // The fields and their values by their letters, the first of each kept:
-  // every word of the term is looked up once, however many fields are sent.
-  std::vector<Field> fields;
-  std::map<std::string, std::size_t> fieldByName;
-  std::map<std::string, std::pair<std::size_t, std::string>> valueByName;
+  std::vector<ExpertField> fields;
   for (const auto* f = call.InRecord<wire::_CDatenbankFelder>(2); f; f = f->pNext) {
-    Field field{Utf8(f->Text1), Utf8(f->Text2), f->Texts ? Utf8(f->Texts->Text) : std::string()};
-    const std::size_t index = fields.size();
-    fieldByName.emplace(AsciiUpper(field.code), index);
-    fieldByName.emplace(AsciiUpper(field.name), index);
-    for (const auto* v = f->Werte; v; v = v->pNext) {
-      const std::string code = Utf8(v->Text1);
-      valueByName.emplace(AsciiUpper(code), std::pair{index, code});
-      valueByName.emplace(AsciiUpper(Utf8(v->Text2)), std::pair{index, code});
-    }
+    if (fields.size() == kMaxListed) break;
+    ExpertField field{Utf8(f->Text1), Utf8(f->Text2), f->Texts ? Utf8(f->Texts->Text) : std::string(), {}};
+    for (const auto* v = f->Werte; v; v = v->pNext) field.values.emplace_back(Utf8(v->Text1), Utf8(v->Text2));
     fields.push_back(std::move(field));
   }
+  const ExpertSplit split = SplitExpertTerm(term, fields, call.In(4).flag != 0);
   CWireBuilder b(call.Pool());
   wire::_CExpertValues* head = nullptr;
   wire::_CExpertValues* tail = nullptr;
-  auto add = [&](const Field& field, const std::string& op, const std::string& value) {
+  for (const ExpertCondition& c : split.conditions) {
     auto* node = b.New<wire::_CExpertValues>();
-    node->Text1 = b.Text(field.code);
-    node->Text2 = b.Text(op);
-    node->Text3 = b.Text(value);
-    // Text fields take the fuzzy search the caller asks for; numbers and dates never.
-    node->Flag = insertFuzzy && field.kind != "N" ? 1 : 0;
+    node->Text1 = b.Text(c.field);
+    node->Text2 = b.Text(c.op);
+    node->Text3 = b.Text(c.value);
+    node->Flag = c.fuzzy ? 1 : 0;
     CWireBuilder::Append(head, tail, node);
-  };
-  std::string rest;
-  for (const std::string& word : TermWords(term)) {
-    if (const auto condition = SplitCondition(word)) {
-      const auto field = fieldByName.find(AsciiUpper(condition->field));
-      if (field != fieldByName.end()) {
-        add(fields[field->second], condition->op, condition->value);
-        continue;
-      }
-    }
-    const auto value = valueByName.find(AsciiUpper(word));
-    if (value != valueByName.end() && !word.empty()) {
-      add(fields[value->second.first], "=", value->second.second);
-      continue;
-    }
-    rest += (rest.empty() ? "" : " ") + word;
   }
   call.SetOut(OutArg(call, 0), head);
-  call.Arg(OutArg(call, 1)).text = b.Text(rest);
-  call.Arg(OutArg(call, 2)).flag = insertFuzzy && !rest.empty() ? 1 : 0;
+  call.Arg(OutArg(call, 1)).text = b.Text(split.rest);
+  call.Arg(OutArg(call, 2)).flag = split.restFuzzy ? 1 : 0;
   return 0;
 }
 
-// The term with the expert values joined in: conditions of the fields the
-// store searches, the values of the others as words; a fuzzy value is a prefix.
+// The term with the expert values joined in by UND: conditions of the fields
+// the store searches, the values of the others as words; a fuzzy value is a
+// prefix, and a fuzzy term has its plain words as prefixes (the flag is then
+// in the term).
 LONG GetExpertenSuchbegriff(CProcedureCall& call, CServerCore&, Session& session) {
   if (!OwnResearch(call, session, call.In(1).u16)) return 0;
-  std::string term = Utf8(call.In(2).text);
+  const std::string term = Utf8(call.In(2).text);
   if (!WithinBound(call, term)) return 0;
-  static const std::set<std::string> kSearchedFields = {"TITEL", "TEXT", "QUELLE", "RESSORT"};
-  std::vector<std::string> parts;
-  if (!term.empty()) parts.push_back(term.find(' ') == std::string::npos ? term : "(" + term + ")");
-  std::size_t listed = 0;
+  std::vector<ExpertCondition> conditions;
   for (const auto* v = call.InRecord<wire::_CExpertValues>(4); v; v = v->pNext) {
-    if (++listed > kMaxListed) {
+    if (conditions.size() == kMaxListed) {
       SetStatus(call, kLevelShowUser, "Es sind zu viele Feldbedingungen angegeben.");
       return 0;
     }
-    const std::string field = AsciiUpper(Utf8(v->Text1));
-    std::string op = Utf8(v->Text2);
-    std::string value = Utf8(v->Text3);
-    if (value.empty()) continue;
-    if (!WithinBound(call, value)) return 0;
-    if (v->Flag && value.find(' ') == std::string::npos && value.back() != '*') value += '*';
-    if (field == "DATUM") {
-      if (op != "=" && op != ">=" && op != "<=") {
-        SetStatus(call, kLevelShowUser, "Der Vergleich \"" + op + "\" ist für das Datum nicht möglich.");
-        return 0;
-      }
-      parts.push_back("DATUM" + op + QuotedValue(value));
-    } else if (kSearchedFields.count(field)) {
-      parts.push_back(field + "=" + QuotedValue(value));
-    } else {
-      parts.push_back(QuotedValue(value));
-    }
+    ExpertCondition condition{Utf8(v->Text1), Utf8(v->Text2), Utf8(v->Text3), v->Flag != 0};
+    if (!WithinBound(call, condition.value)) return 0;
+    conditions.push_back(std::move(condition));
   }
-  std::string expression;
-  for (const std::string& part : parts) expression += (expression.empty() ? "" : " UND ") + part;
-  if (!WithinBound(call, expression)) return 0;
+  const bool fuzzy = call.In(3).flag != 0;
+  std::string error;
+  const auto expression = ComposeExpertTerm(term, fuzzy, conditions, error);
+  if (!expression) {
+    SetStatus(call, kLevelShowUser, error);
+    return 0;
+  }
+  if (!WithinBound(call, *expression)) return 0;
   CWireBuilder b(call.Pool());
-  call.Arg(OutArg(call, 0)).text = b.Text(expression);
-  call.Arg(OutArg(call, 1)).flag = call.In(3).flag != 0 ? 1 : 0;
+  call.Arg(OutArg(call, 0)).text = b.Text(*expression);
+  call.Arg(OutArg(call, 1)).flag = 0;
   return 0;
 }
 

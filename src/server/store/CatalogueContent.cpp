@@ -74,10 +74,12 @@ void CommonParts(CatalogueContent& c) {
   c.metaCaption = "Themenbereiche";
   c.serviceCaption = "";
   c.fields = {
-      {"RESSORT", "Ressort", "T", 10, "", {{"POL", "Politik"}, {"WI", "Wirtschaft"}}, {1}},
-      {"MUTATION", "Ausgabe", "T", 20, "", {{"STADT", "Stadtausgabe"}}, {1}},
-      {"TITEL", "Titel", "T", 30, "", {}, {1, 2}},
-      {"DATUM", "Datum", "N", 40, "", {}, {3}},
+      // Types as the expert rows show them: 6 a check tree of codes, 5 one
+      // value of a list, 4 a text, 1 a from/to range.
+      {"RESSORT", "Ressort", "T", 10, "", {{"POL", "Politik"}, {"WI", "Wirtschaft"}}, {6}},
+      {"MUTATION", "Ausgabe", "T", 20, "", {{"STADT", "Stadtausgabe"}}, {5}},
+      {"TITEL", "Titel", "T", 30, "", {}, {4}},
+      {"DATUM", "Datum", "N", 40, "", {}, {1}},
       {"UMSATZ", "Umsatz", "N", 10, "Wirtschaftsdaten", {}, {3}},
       {"BRANCHE", "Branche", "T", 20, "Wirtschaftsdaten", {{"IT", "Informationstechnik"}, {"AUTO", "Fahrzeugbau"}}, {1}},
   };

@@ -461,10 +461,10 @@ TEST_F(CrossSessionTest, FieldValuesSplitTheTermIntoConditions) {
     return a;
   };
 
-  const Analysed split = analyse(u"ressort=POL Wirtschaft Merkel", 5, fields, 1);
-  EXPECT_EQ(split.values, (std::vector<std::u16string>{u"RESSORT = POL ~", u"RESSORT = WI ~"}));
+  const Analysed split = analyse(u"ressort=POL Wirtschaft Merkel* titel=Wahl*", 5, fields, 1);
+  EXPECT_EQ(split.values, (std::vector<std::u16string>{u"RESSORT = POL", u"RESSORT = WI", u"TITEL = Wahl ~"}));
   EXPECT_EQ(split.rest, u"Merkel");
-  EXPECT_EQ(split.restFuzzy, 1);
+  EXPECT_EQ(split.restFuzzy, 1); // the fuzzy operator taken out of the term
   // Room for one: the others are dropped.
   EXPECT_EQ(analyse(u"RESSORT=POL Wirtschaft", 1, fields).values, (std::vector<std::u16string>{u"RESSORT = POL"}));
   // No term: no call, nothing back.
@@ -513,8 +513,8 @@ TEST_F(CrossSessionTest, ServerTermJoinsExpertValuesAndChosenItems) {
   LONG fuzzy = 1;
   EXPECT_EQ(session->AddExpertValue(CComBSTR(u"TITEL"), CComBSTR(u"="), CComBSTR(u"Wahl"), 0), S_OK);
   EXPECT_EQ(session->AddExpertValue(CComBSTR(u"BRANCHE"), CComBSTR(u"="), nullptr, 1), S_OK); // empty: left out
-  EXPECT_EQ(serverTerm(u"Bahn", fuzzy), u"Bahn UND TITEL=Wahl");
-  EXPECT_EQ(fuzzy, 1);
+  EXPECT_EQ(serverTerm(u"Bahn", fuzzy), u"Bahn* UND TITEL=Wahl");
+  EXPECT_EQ(fuzzy, 0); // the fuzzy flag is in the term now
 
   // The items chosen for a phrase fold into the term; a phrase's items in their order.
   EXPECT_EQ(session->AddPhraseInputItems(CComBSTR(u"Bahn"), CComBSTR(u"Zug")), S_OK);

@@ -1,0 +1,290 @@
+#include "SearchCenter/Expert/ExpertTermModel.h"
+
+#include "SearchCenter/SearchCenterTexts.h"
+#include "platform/com/ComError.h"
+
+#include <algorithm>
+#include <set>
+
+using zav::com::Check;
+
+namespace {
+
+LONG LongOf(IZavDBEntry* field, HRESULT (IZavDBEntry::*get)(LONG*)) {
+  LONG value = 0;
+  if (field) (field->*get)(&value);
+  return value;
+}
+
+QString TextOf(IZavDBEntry* field, HRESULT (IZavDBEntry::*get)(BSTR*)) {
+  if (!field) return {};
+  CComBSTR text;
+  (field->*get)(&text);
+  return FromBstr(text);
+}
+
+QString ValueText(IZavExpertValue* value, HRESULT (IZavExpertValue::*get)(BSTR*)) {
+  CComBSTR text;
+  Check((value->*get)(&text));
+  return FromBstr(text);
+}
+
+} // namespace
+
+QString FieldCode(IZavDBEntry* field) { return TextOf(field, &IZavDBEntry::get_m_Kuerzel); }
+
+bool IsChoiceField(IZavDBEntry* field) {
+  if (!field) return false;
+  const LONG types = LongOf(field, &IZavDBEntry::get_m_NrOfTyp);
+  const LONG values = LongOf(field, &IZavDBEntry::get_m_NrOfWerte);
+  if (types <= 0) return values > 0;
+  LONG first = 0;
+  field->get_m_Typ(0, &first);
+  if (first == 6) return true;
+  if (first >= 1 && first <= 3) return false;
+  return values > 0;
+}
+
+std::vector<ExpertFieldPair> AutomaticAssignment(FieldList& offered) {
+  std::stable_sort(offered.begin(), offered.end(), [](const auto& a, const auto& b) {
+    return LongOf(a.get(), &IZavDBEntry::get_m_Prioritaet) > LongOf(b.get(), &IZavDBEntry::get_m_Prioritaet);
+  });
+  std::vector<ExpertFieldPair> pairs;
+  int textRow = 0, choiceRow = 0;
+  for (const auto& field : offered) {
+    if (IsChoiceField(field.get())) {
+      if (choiceRow < kExpertChoiceRows) pairs.push_back({kExpertTextRows + choiceRow++, field});
+    } else if (textRow < kExpertTextRows) {
+      pairs.push_back({textRow++, field});
+    }
+  }
+  return pairs;
+}
+
+QString FormatAssignment(const std::vector<std::pair<int, QString>>& rows) {
+  QStringList entries;
+  for (const auto& [row, code] : rows) entries << QStringLiteral("%1,%2").arg(row).arg(code);
+  return entries.join(u'|');
+}
+
+std::vector<std::pair<int, QString>> ParseAssignment(const QString& text) {
+  std::vector<std::pair<int, QString>> rows;
+  for (const QString& entry : text.split(u'|', Qt::SkipEmptyParts)) {
+    const qsizetype comma = entry.indexOf(u',');
+    bool ok = false;
+    const int row = (comma < 0 ? entry : entry.left(comma)).toInt(&ok);
+    if (ok) rows.emplace_back(row, comma < 0 ? QString() : entry.mid(comma + 1));
+  }
+  return rows;
+}
+
+std::vector<ExpertFieldPair> ResolveAssignment(const std::vector<std::pair<int, QString>>& stored,
+                                               const FieldList& offered) {
+  std::vector<ExpertFieldPair> pairs;
+  for (const auto& [row, code] : stored) {
+    ExpertFieldPair pair{row, nullptr};
+    if (!code.isEmpty())
+      for (const auto& field : offered)
+        if (FieldCode(field.get()) == code) {
+          pair.field = field;
+          break;
+        }
+    pairs.push_back(std::move(pair));
+  }
+  return pairs;
+}
+
+bool CExpertTermModel::ApplyConditionToRow(IExpertRow* row, const ExpertCondition& condition) {
+  if (!row) return false;
+  try {
+    row->SetCondition(condition);
+    return true;
+  } catch (const CExpertRowRefused&) {
+    return false;
+  }
+}
+
+ExpertCondition CExpertTermModel::ReadConditionFromRow(IExpertRow* row) {
+  try {
+    return row ? row->GetCondition() : ExpertCondition{};
+  } catch (const CExpertRowRefused&) {
+    return {};
+  }
+}
+
+std::vector<ExpertFieldPair> CExpertTermModel::LoadFieldsForSources() {
+  if (!m_session || !m_source.calculateFields) return {};
+  m_offered.clear();
+  m_fieldSet = m_source.calculateFields();
+  if (!m_fieldSet) return {};
+  LONG count = 0;
+  Check(m_fieldSet->get_m_NrOfDBFelder(&count));
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavDBEntry> field;
+    Check(m_fieldSet->get_m_DBFeld(i, &field));
+    if (!field || (FieldCode(field.get()) == u"RESSORT" && !m_department)) continue;
+    m_offered.push_back(field);
+  }
+  CComBSTR name;
+  Check(m_fieldSet->get_m_Name(&name));
+  m_fieldSetName = FromBstr(name);
+  if (m_source.storedAssignment)
+    if (const auto stored = m_source.storedAssignment(m_fieldSetName); stored && !stored->empty())
+      return ResolveAssignment(*stored, m_offered);
+  return AutomaticAssignment(m_offered);
+}
+
+std::vector<ExpertFieldPair> CExpertTermModel::GetRowFields() {
+  std::vector<ExpertFieldPair> pairs;
+  for (std::size_t i = 0; i < m_rows.size(); ++i)
+    if (m_rows[i] && m_rows[i]->RowExists())
+      pairs.push_back({static_cast<int>(i), ReadConditionFromRow(m_rows[i]).field});
+  return pairs;
+}
+
+std::vector<ExpertValueText> CExpertTermModel::CalculateFieldValues(QString& term, IZavExpertenTyp* fields,
+                                                                   bool optimise, bool insertFuzzy, int& restFuzzy,
+                                                                   int capacity) {
+  if (!m_session || term.isEmpty()) return {};
+  std::vector<IZavExpertValue*> room(static_cast<std::size_t>(std::max(capacity, 0)) + 1, nullptr);
+  IZavExpertValue** array = capacity > 0 ? room.data() : nullptr;
+  ULONG size = static_cast<ULONG>(std::max(capacity, 0));
+  LONG fuzzy = 0;
+  CComBSTR rest;
+  const HRESULT hr = m_session->CalculateFieldValues(ToBstr(term), optimise ? 1 : 0, insertFuzzy ? 1 : 0, fields,
+                                                     &fuzzy, &size, &array, &rest);
+  std::vector<ExpertValueText> values;
+  for (ULONG i = 0; i < size && array; ++i) {
+    CComPtr<IZavExpertValue> value;
+    value.Attach(array[i]);
+    if (!value) continue;
+    LONG valueFuzzy = 0;
+    value->get_m_Fuzzy(&valueFuzzy);
+    values.push_back({ValueText(value.get(), &IZavExpertValue::get_m_Fieldname),
+                      ValueText(value.get(), &IZavExpertValue::get_m_Operator),
+                      ValueText(value.get(), &IZavExpertValue::get_m_Value), valueFuzzy != 0});
+  }
+  Check(hr);
+  // A failed split reports itself and leaves no rest: the term stays as it was.
+  if (!rest) return {};
+  term = FromBstr(rest);
+  restFuzzy = fuzzy != 0 ? 1 : 0;
+  return values;
+}
+
+bool CExpertTermModel::DistributeValues(const std::vector<ExpertValueText>& values,
+                                        const std::vector<ExpertFieldPair>& pairs) {
+  std::map<QString, int> lastRow; // the row the previous value of a field went into
+  bool placed = false;
+  for (const ExpertValueText& value : values) {
+    const auto last = lastRow.find(value.field);
+    // A further value of a field goes into the field's next row, after the last back to the first.
+    std::vector<const ExpertFieldPair*> candidates;
+    for (const ExpertFieldPair& pair : pairs)
+      if (pair.row >= 0 && pair.row < static_cast<int>(m_rows.size()) && pair.field &&
+          FieldCode(pair.field.get()) == value.field)
+        candidates.push_back(&pair);
+    std::size_t start = 0;
+    if (last != lastRow.end())
+      for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i]->row == last->second) start = i + 1;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      const ExpertFieldPair& pair = *candidates[(start + k) % candidates.size()];
+      if (last != lastRow.end() && pair.row == last->second) continue;
+      ExpertCondition condition{value.op, value.value, pair.field, value.fuzzy, {}, -1};
+      if (ApplyConditionToRow(m_rows[static_cast<std::size_t>(pair.row)], condition)) {
+        lastRow[value.field] = pair.row;
+        placed = true;
+        break;
+      }
+    }
+  }
+  return placed;
+}
+
+bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
+  if (!m_session) return false;
+  m_fieldSetName.clear();
+  const std::vector<ExpertFieldPair> pairs = LoadFieldsForSources();
+  for (IExpertRow* row : m_rows) {
+    if (!row) continue;
+    row->SetFields(m_offered);
+    ApplyConditionToRow(row, {});
+  }
+  for (const ExpertFieldPair& pair : pairs)
+    if (pair.row >= 0 && pair.row < static_cast<int>(m_rows.size()))
+      ApplyConditionToRow(m_rows[static_cast<std::size_t>(pair.row)], {QString(), QString(), pair.field, false, {}, -1});
+  if (!m_fieldSet) return false;
+  // Only the fields that sit in a row are sent.
+  std::set<QString> shown;
+  for (const ExpertFieldPair& pair : pairs)
+    if (pair.field) shown.insert(TextOf(pair.field.get(), &IZavDBEntry::get_m_Name));
+  LONG count = 0;
+  Check(m_fieldSet->get_m_NrOfDBFelder(&count));
+  for (LONG i = 0; i < count;) {
+    CComPtr<IZavDBEntry> field;
+    Check(m_fieldSet->get_m_DBFeld(i, &field));
+    if (!shown.count(TextOf(field.get(), &IZavDBEntry::get_m_Name))) {
+      Check(m_fieldSet->EraseDBFeld(i));
+      --count;
+    } else {
+      ++i;
+    }
+  }
+  if (term.isEmpty()) {
+    const bool changed = fuzzy != 0;
+    fuzzy = 0;
+    return changed;
+  }
+  int restFuzzy = 0;
+  const std::vector<ExpertValueText> values = CalculateFieldValues(term, m_fieldSet.get(), true, fuzzy != 0,
+                                                                   restFuzzy, static_cast<int>(m_offered.size()));
+  bool changed = restFuzzy != fuzzy;
+  fuzzy = restFuzzy;
+  if (DistributeValues(values, pairs)) changed = true;
+  return changed;
+}
+
+bool CExpertTermModel::SplitTermKeepFields(QString& term, int& fuzzy) {
+  if (!m_session) return false;
+  const std::vector<ExpertFieldPair> pairs = GetRowFields();
+  int restFuzzy = fuzzy;
+  const auto values = CalculateFieldValues(term, nullptr, true, fuzzy != 0, restFuzzy, static_cast<int>(pairs.size()));
+  fuzzy = restFuzzy;
+  return DistributeValues(values, pairs);
+}
+
+ComposeOutcome CExpertTermModel::ComposeTerm(QString& term, int& fuzzy, IExpertRow* only) {
+  if (!m_session) return ComposeOutcome::NoSession;
+  Check(m_session->ClearExpertValues());
+  for (IExpertRow* row : m_rows) {
+    if (!row || !row->RowExists() || (only && row != only)) continue;
+    const ExpertCondition condition = ReadConditionFromRow(row);
+    if (!condition.field) continue;
+    const CComBSTR code = ToBstr(FieldCode(condition.field.get()));
+    const LONG rowFuzzy = condition.fuzzy ? 1 : 0;
+    if (condition.op != u"RANGE" && condition.op != u"CHOICE") {
+      for (const QString& piece : condition.value.split(u'|', Qt::SkipEmptyParts))
+        Check(m_session->AddExpertValue(code, ToBstr(condition.op), ToBstr(piece), rowFuzzy));
+    } else if (condition.value.size() >= 2 || (condition.value.size() == 1 && condition.value != u"|")) {
+      Check(m_session->AddExpertValue(code, ToBstr(condition.op), ToBstr(condition.value), rowFuzzy));
+    }
+  }
+  if (m_sendPhraseItems) m_sendPhraseItems(m_session.get());
+  // In and out through one string: the term goes in as it stands.
+  BSTR text = zav::com::AllocBstr(term.toStdU16String());
+  LONG flag = fuzzy;
+  const HRESULT hr = m_session->GetServerSuchbegriff(&text, &flag);
+  CComBSTR answer;
+  answer.Attach(text);
+  Check(hr);
+  fuzzy = flag;
+  const QString composed = FromBstr(answer);
+  if (composed.size() <= kMaxComposedTermLength) {
+    term = composed;
+    fuzzy = 0;
+    return ComposeOutcome::Composed;
+  }
+  term = m_savedTerm;
+  return ComposeOutcome::TooLong;
+}

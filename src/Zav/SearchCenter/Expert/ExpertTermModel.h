@@ -1,0 +1,97 @@
+#pragma once
+// Moves a search term between the search center's text and the expert rows.
+// The server both splits a term into field conditions (and a rest term) and
+// composes rows and chosen synonyms back into one term: this class only
+// decides what is sent, in which order, and which row takes which value.
+// No widgets: the rows are IExpertRow, so the moves run in tests as they
+// run in the pane.
+#include "SearchCenter/Expert/ExpertCondition.h"
+#include "middleware/interfaces/IZavExpertenTyp.h"
+#include "middleware/interfaces/IZavRecherche.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+inline constexpr int kMaxComposedTermLength = 4000;
+inline constexpr int kExpertTextRows = 5;
+inline constexpr int kExpertChoiceRows = 2;
+
+// One row's field: its index among all rows (0 to 6) and the field (may be null).
+struct ExpertFieldPair {
+  int row = -1;
+  CComPtr<IZavDBEntry> field;
+};
+
+// A value the server found in a term.
+struct ExpertValueText {
+  QString field, op, value;
+  bool fuzzy = false;
+};
+
+// Whether a field takes a choice row (its values offered as a list).
+bool IsChoiceField(IZavDBEntry* field);
+// Rows for the offered fields by descending priority (the list is sorted so).
+std::vector<ExpertFieldPair> AutomaticAssignment(FieldList& offered);
+// The stored assignment: "%d,%s" per row joined by "|".
+QString FormatAssignment(const std::vector<std::pair<int, QString>>& rows);
+std::vector<std::pair<int, QString>> ParseAssignment(const QString& text);
+// Stored entries resolved against the offered fields (an unknown code: no field).
+std::vector<ExpertFieldPair> ResolveAssignment(const std::vector<std::pair<int, QString>>& stored,
+                                               const FieldList& offered);
+QString FieldCode(IZavDBEntry* field);
+
+enum class ComposeOutcome { NoSession, Composed, TooLong };
+
+class CExpertTermModel {
+ public:
+  // The field set of the selected sources and the offered fields; the
+  // stored assignment of a field set name, if any (nullopt: automatic).
+  struct FieldSource {
+    std::function<CComPtr<IZavExpertenTyp>()> calculateFields;
+    std::function<std::optional<std::vector<std::pair<int, QString>>>(const QString& name)> storedAssignment;
+  };
+
+  void SetRecherche(IZavRecherche* session) { m_session = session; }
+  IZavRecherche* Recherche() const { return m_session.get(); }
+  void SetRows(std::vector<IExpertRow*> rows) { m_rows = std::move(rows); }
+  void SetDepartmentAllowed(bool allowed) { m_department = allowed; }
+  void SetFieldSource(FieldSource source) { m_source = std::move(source); }
+  // Called with the chosen synonyms' sender before the server composes.
+  void SetPhraseItemsSender(std::function<bool(IZavRecherche*)> send) { m_sendPhraseItems = std::move(send); }
+
+  // The field assignment of the selected sources (stored or automatic).
+  std::vector<ExpertFieldPair> LoadFieldsForSources();
+  std::vector<ExpertFieldPair> GetRowFields();
+  const QString& FieldSetName() const { return m_fieldSetName; }
+
+  // The server's split; throws on a failed call (the caller shows it).
+  std::vector<ExpertValueText> CalculateFieldValues(QString& term, IZavExpertenTyp* fields, bool optimise,
+                                                    bool insertFuzzy, int& restFuzzy, int capacity);
+  // Term in: the whole term; out: the rest. True when something changed.
+  bool SplitTermIntoRows(QString& term, int& fuzzy);
+  bool SplitTermKeepFields(QString& term, int& fuzzy);
+  // Term in: the rest; out: the whole term (or the saved term when too long).
+  ComposeOutcome ComposeTerm(QString& term, int& fuzzy, IExpertRow* only = nullptr);
+  void SetSavedTerm(const QString& term) { m_savedTerm = term; }
+
+  // The values in the rows whose field has their code; true when one went into a row.
+  bool DistributeValues(const std::vector<ExpertValueText>& values, const std::vector<ExpertFieldPair>& pairs);
+  static bool ApplyConditionToRow(IExpertRow* row, const ExpertCondition& condition);
+  static ExpertCondition ReadConditionFromRow(IExpertRow* row);
+
+ private:
+  CComPtr<IZavRecherche> m_session;
+  std::vector<IExpertRow*> m_rows;
+  bool m_department = false;
+  FieldSource m_source;
+  FieldList m_offered;
+  CComPtr<IZavExpertenTyp> m_fieldSet;
+  QString m_fieldSetName;
+  QString m_savedTerm;
+  std::function<bool(IZavRecherche*)> m_sendPhraseItems;
+};

@@ -156,6 +156,8 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     visualisation->SetSuche(suche, parent, origin, {rangeFirst, rangeLast, -1, -1});
   if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))
     extra->SetSuche(suche, parent, origin, {rangeFirst, rangeLast, -1, -1});
+  if (auto* externSearch = PaneAs<IExternSearchPane>(FrameSet().GetDlgExternSearch<CFMDialogBase>()))
+    externSearch->UpdateLabel(suche);
   m_source->Bind(suche, ++m_generation);
   CFMSplitterBase* listText = FrameSet().ListTextSplitter();
   if (suche) {

@@ -3,7 +3,7 @@
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/FrameServices.h"
-#include "SearchPanes/ExtraFeaturesSettings.h"
+#include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/VisualisationRules.h"
 #include "app/helpers/HitHelpers.h"
@@ -72,7 +72,7 @@ bool CDlgExtraFeatures::UpdateAppearance() {
   if (!CZavDialogBase::UpdateAppearance()) return false;
   SetBkColor(FrameServices().GetColor(kEfColour));
   if (m_dlgControl) {
-    const QString layout = ExtraFeaturesSettings().GetListLayout();
+    const QString layout = SearchPaneSettings().GetListLayout();
     if (!layout.isEmpty()) m_dlgControl->SetListLayout(layout);
   }
   update();
@@ -88,7 +88,7 @@ void CDlgExtraFeatures::resizeEvent(QResizeEvent* event) {
 
 void CDlgExtraFeatures::closeEvent(QCloseEvent* event) {
   if (height() > ef::kCollapsedHeight && GetDisplayMode() != ef::kNoDisplayMode) {
-    ExtraFeaturesSettings().PutHeight(GetDisplayMode(), height());
+    SearchPaneSettings().PutHeight(GetDisplayMode(), height());
     StorePaneState(1);
   }
   CZavDialogBase::closeEvent(event);
@@ -208,7 +208,7 @@ CComPtr<IZavSuche> CDlgExtraFeatures::GetListSuche(IZavSuche* given) {
 
 bool CDlgExtraFeatures::SetDisplayMode(unsigned mode) {
   const int previous = GetDisplayMode();
-  IExtraFeaturesSettings& settings = ExtraFeaturesSettings();
+  ISearchPaneSettings& settings = SearchPaneSettings();
   if (static_cast<int>(mode) != ef::kNoDisplayMode) {
     const bool open = FrameServices().GetDlgPlacement(static_cast<int>(mode), kEfPaneName) == 1;
     SetMaxSize(10000, ef::MaximumHeight(open, settings.GetHeight(static_cast<int>(mode))));
@@ -234,7 +234,7 @@ bool CDlgExtraFeatures::SetDisplayMode(unsigned mode) {
 
 void CDlgExtraFeatures::SaveTabState() {
   if (!m_dlgControl || GetDisplayMode() == ef::kNoDisplayMode) return;
-  ExtraFeaturesSettings().PutTab(GetDisplayMode(), ef::PackTab(m_dlgControl->GetActiveTab(), m_dlgControl->GetActiveSubTab()));
+  SearchPaneSettings().PutTab(GetDisplayMode(), ef::PackTab(m_dlgControl->GetActiveTab(), m_dlgControl->GetActiveSubTab()));
 }
 
 LRESULT CDlgExtraFeatures::OnVisTabChanged(int tab) {
@@ -264,7 +264,7 @@ LRESULT CDlgExtraFeatures::OnCollapse(bool collapse) {
   m_bTrackHeight = true;
   SetMinSize(width(), ef::kCollapsedHeight);
   SetMaxSize(width(), 10000);
-  IExtraFeaturesSettings& settings = ExtraFeaturesSettings();
+  ISearchPaneSettings& settings = SearchPaneSettings();
   zui::Size size{width(), ef::kCollapsedHeight};
   if (collapse) {
     if (QWidget* parent = parentWidget()) zui::sendAppMessage(parent, WM_PANE_COLLAPSED, 0, 0);
@@ -307,7 +307,7 @@ bool CDlgExtraFeatures::OnChangePaneState(int state) {
 
 bool CDlgExtraFeatures::CanAutoClusterNow(IZavSuche* search) {
   try {
-    return CanAutoCluster(ExtraFeaturesSettings().Connection(), search);
+    return CanAutoCluster(SearchPaneSettings().Connection(), search);
   } catch (const _com_error&) {
     return false; // a search that cannot say is not clustered by itself
   }
@@ -352,7 +352,7 @@ LRESULT CDlgExtraFeatures::onAppMessage(zui::AppMessage& message) {
       case WM_VIS_TIMESELECTION: return OnVisTimeSelection(reinterpret_cast<const TimeSliceRange*>(l));
       case WM_VIS_LISTLAYOUT:
         if (!l) return 0;
-        ExtraFeaturesSettings().PutListLayout(*reinterpret_cast<const QString*>(l));
+        SearchPaneSettings().PutListLayout(*reinterpret_cast<const QString*>(l));
         return 1;
       case WM_VIS_CLUSTERSELECTION: return OnVisClusterSelection(reinterpret_cast<const ClusterChoice*>(l));
       case WM_VIS_TIMERANGE: return OnVisTimeRange(reinterpret_cast<const TimeSliceRange*>(l));

@@ -12,6 +12,7 @@
 
 #include "SearchPanes/ExtraFeaturesMessages.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
+#include "uikit/AppMessage.h"
 
 #include <array>
 #include <memory>

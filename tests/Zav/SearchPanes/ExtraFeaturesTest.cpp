@@ -7,7 +7,7 @@
 #include "SearchPanes/DlgExtraFeatures.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
-#include "SearchPanes/ExtraFeaturesSettings.h"
+#include "SearchPanes/SearchPaneSettings.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
@@ -330,9 +330,9 @@ TEST_F(ExtraFeaturesTest, CollapsingAndExpandingKeepTheHeightAndTheTabPerRecherc
   zui::sendAppMessage(pane.get(), WM_PANE_COLLAPSE, 1, 0);
   EXPECT_EQ(pane->height(), 20);
   EXPECT_TRUE(pane->IsCollapsed());
-  EXPECT_EQ(ExtraFeaturesSettings().GetHeight(1), 230);
+  EXPECT_EQ(SearchPaneSettings().GetHeight(1), 230);
   zui::sendAppMessage(pane.get(), WM_PANE_COLLAPSE, 1, 0);
-  EXPECT_EQ(ExtraFeaturesSettings().GetHeight(1), 230) << "a collapsed pane keeps the stored height";
+  EXPECT_EQ(SearchPaneSettings().GetHeight(1), 230) << "a collapsed pane keeps the stored height";
   zui::sendAppMessage(pane.get(), WM_PANE_COLLAPSE, 0, 0);
   EXPECT_EQ(pane->height(), 230);
   EXPECT_FALSE(pane->IsCollapsed());
@@ -346,7 +346,7 @@ TEST_F(ExtraFeaturesTest, CollapsingAndExpandingKeepTheHeightAndTheTabPerRecherc
   // The tab the user picks is the type's tab the next time.
   pane->SetDisplayMode(1);
   pane->Control()->SelectTab(ef::kHitsPerSource, 0);
-  EXPECT_EQ(ExtraFeaturesSettings().GetTab(1), ef::kHitsPerSource);
+  EXPECT_EQ(SearchPaneSettings().GetTab(1), ef::kHitsPerSource);
   auto other = MakePane();
   other->SetDisplayMode(1);
   EXPECT_EQ(other->Control()->GetActiveTab(), ef::kHitsPerSource);
@@ -359,7 +359,7 @@ TEST_F(ExtraFeaturesTest, CollapsingAndExpandingKeepTheHeightAndTheTabPerRecherc
     EXPECT_EQ(other->Control()->IsTabEnabled(tab), open) << tab;
     EXPECT_EQ(other->Control()->TabHint(tab), open ? QString() : hint) << tab;
   }
-  EXPECT_EQ(ExtraFeaturesSettings().GetTab(1), ef::kHitsPerSource) << "the type's change stored no tab";
+  EXPECT_EQ(SearchPaneSettings().GetTab(1), ef::kHitsPerSource) << "the type's change stored no tab";
   EXPECT_FALSE(other->SetDisplayMode(4));
   EXPECT_FALSE(other->Control()->IsTabEnabled(ef::kCluster)) << "alarms change no tab";
   EXPECT_FALSE(other->OnChangePaneState(0));

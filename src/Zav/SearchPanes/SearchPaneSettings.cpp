@@ -1,4 +1,4 @@
-#include "SearchPanes/ExtraFeaturesSettings.h"
+#include "SearchPanes/SearchPaneSettings.h"
 
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
@@ -8,11 +8,12 @@
 namespace {
 
 constexpr const char16_t* kPane = u"DlgExtraFeatures";
-constexpr int kStringListLayout = 5; // "Visualisation\List"
+constexpr int kStringListLayout = 5;      // "Visualisation\List"
+constexpr int kStringDefaultProvider = 39; // "Save\ExternSearchDefaultProvider"
 
-class CStoreExtraFeaturesSettings : public IExtraFeaturesSettings {
+class CStoreSearchPaneSettings : public ISearchPaneSettings {
  public:
-  explicit CStoreExtraFeaturesSettings(CZavApp& app) : m_app(app) {}
+  explicit CStoreSearchPaneSettings(CZavApp& app) : m_app(app) {}
   IZavConnection* Connection() override { return m_app.Connection(); }
   int GetHeight(int type) override {
     return static_cast<int>(m_app.Parameters().Get_DlgPlacementValue(type, kPane, u"Height"));
@@ -33,12 +34,18 @@ class CStoreExtraFeaturesSettings : public IExtraFeaturesSettings {
   void PutListLayout(const QString& layout) override {
     m_app.Parameters().Put_String(kStringListLayout, CString(layout.toStdU16String()));
   }
+  QString GetDefaultProvider() override {
+    return QString::fromStdU16String(m_app.Parameters().Get_String(kStringDefaultProvider).str());
+  }
+  void PutDefaultProvider(const QString& code) override {
+    m_app.Parameters().Put_String(kStringDefaultProvider, CString(code.toStdU16String()));
+  }
 
  private:
   CZavApp& m_app;
 };
 
-class CMemoryExtraFeaturesSettings : public IExtraFeaturesSettings {
+class CMemorySearchPaneSettings : public ISearchPaneSettings {
  public:
   IZavConnection* Connection() override { return nullptr; }
   int GetHeight(int type) override { return Value(m_heights, type); }
@@ -50,6 +57,8 @@ class CMemoryExtraFeaturesSettings : public IExtraFeaturesSettings {
   }
   QString GetListLayout() override { return m_layout; }
   void PutListLayout(const QString& layout) override { m_layout = layout; }
+  QString GetDefaultProvider() override { return m_provider; }
+  void PutDefaultProvider(const QString& code) override { m_provider = code; }
 
  private:
   static int Value(const std::map<int, int>& values, int type) {
@@ -59,20 +68,21 @@ class CMemoryExtraFeaturesSettings : public IExtraFeaturesSettings {
   std::map<int, int> m_heights;
   std::map<int, int> m_tabs;
   QString m_layout = QStringLiteral("0;400;1;70;3;-300;");
+  QString m_provider;
 };
 
-IExtraFeaturesSettings* g_installed = nullptr;
+ISearchPaneSettings* g_installed = nullptr;
 
 } // namespace
 
-IExtraFeaturesSettings& ExtraFeaturesSettings() {
+ISearchPaneSettings& SearchPaneSettings() {
   if (g_installed) return *g_installed;
   if (CZavApp* app = theAppPtr()) {
-    static CStoreExtraFeaturesSettings store(*app);
+    static CStoreSearchPaneSettings store(*app);
     return store;
   }
-  static CMemoryExtraFeaturesSettings memory;
+  static CMemorySearchPaneSettings memory;
   return memory;
 }
 
-void SetExtraFeaturesSettings(IExtraFeaturesSettings* settings) { g_installed = settings; }
+void SetSearchPaneSettings(ISearchPaneSettings* settings) { g_installed = settings; }

@@ -227,6 +227,14 @@ class IAvailabilityPane {
   virtual bool IsAvailable() = 0;
 };
 
+// The external search (CDlgExternSearch, frame 1022) as the hit list tells
+// it of every search it gets (IZavSuche; null: none).
+class IExternSearchPane {
+ public:
+  virtual ~IExternSearchPane() = default;
+  virtual void UpdateLabel(IUnknown* search) = 0;
+};
+
 // The field-group search center (CDlgFieldGroupsSearchCenter, frame 993).
 class IFieldGroupSearchCenterPane {
  public:

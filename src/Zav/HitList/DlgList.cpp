@@ -154,6 +154,10 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     statistics->SetListSuche(suche, parent, origin);
   if (auto* visualisation = PaneAs<IVisualisationPane>(FrameSet().GetDlgVisualisation<CFMDialogBase>()))
     visualisation->SetSuche(suche, parent, origin, {rangeFirst, rangeLast, -1, -1});
+  if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))
+    extra->SetSuche(suche, parent, origin, {rangeFirst, rangeLast, -1, -1});
+  if (auto* externSearch = PaneAs<IExternSearchPane>(FrameSet().GetDlgExternSearch<CFMDialogBase>()))
+    externSearch->UpdateLabel(suche);
   m_source->Bind(suche, ++m_generation);
   CFMSplitterBase* listText = FrameSet().ListTextSplitter();
   if (suche) {

@@ -9,6 +9,8 @@
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
 #include "SearchCenter/DlgSourceSelection.h"
+#include "SearchPanes/DlgExternSearch.h"
+#include "SearchPanes/DlgExtraFeatures.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/DlgVisualisation.h"
 #include "StartPage/DlgStart.h"
@@ -58,6 +60,8 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgText::kFrameId: return std::make_unique<CDlgText>();
     case CDlgStatistics::kFrameId: return std::make_unique<CDlgStatistics>();
     case CDlgVisualisation::kFrameId: return std::make_unique<CDlgVisualisation>();
+    case CDlgExtraFeatures::kFrameId: return std::make_unique<CDlgExtraFeatures>();
+    case CDlgExternSearch::kFrameId: return std::make_unique<CDlgExternSearch>();
     case CDlgAttachment::kFrameId: return std::make_unique<CDlgAttachment>();
     default: return nullptr;
   }

@@ -1,0 +1,500 @@
+#include "SearchPanes/DlgExtraFeatures.h"
+
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
+#include "FrameManager/FrameServices.h"
+#include "SearchPanes/SearchPaneSettings.h"
+#include "SearchPanes/SucheRefs.h"
+#include "SearchPanes/VisualisationRules.h"
+#include "app/helpers/HitHelpers.h"
+#include "uikit/Commands.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+
+namespace ef = extrafeatures;
+
+namespace {
+
+constexpr UINT kEfEventsHint = 540;
+constexpr UINT kEfClusteringFailed = 617;
+constexpr UINT kEfCmdBack = 129;
+constexpr UINT kEfCmdPrint = 32793;
+constexpr UINT kEfCmdSave = 33320;
+constexpr int kEfListTextSplitter = 181;
+constexpr int kEfColour = 34;
+const QString kEfPaneName = QStringLiteral("DlgExtraFeatures");
+
+std::vector<long> EfLongs(const std::vector<int32_t>& indices) { return {indices.begin(), indices.end()}; }
+
+LONG EfClusterCount(IZavSuche* search) {
+  LONG count = 0;
+  if (search) search->get_m_NrOfClusters(&count);
+  return count;
+}
+
+IZavSuche* EfPick(ef::Which which, IZavSuche* search, IZavSuche* parent) {
+  return which == ef::Which::Search ? search : which == ef::Which::Parent ? parent : nullptr;
+}
+
+} // namespace
+
+CDlgExtraFeatures::CDlgExtraFeatures() {
+  SetHelpBase(kHelpBase);
+  SetMinSize(400, ef::kCollapsedHeight);
+  CZavDialogBase::SetDisplayMode(ef::kNoDisplayMode);
+  AddHeightSnap(ef::kCollapsedHeight, 0);
+  AddHeightSnap(100, 0);
+}
+
+CDlgExtraFeatures::~CDlgExtraFeatures() = default;
+
+bool CDlgExtraFeatures::OnInitDialog() {
+  m_dlgControl = std::make_unique<CZavExtraFeaturesControlDlg>(this);
+  m_dlgControl->setGeometry(rect());
+  if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
+    m_dlgControl->SetRechercheKostenstelle(center->GetKostenstelle());
+  if (QWidget* main = window(); main && main != this) resize(main->width(), height());
+  if (height() > ef::kCollapsedHeight) {
+    m_dlgControl->SetCollapsed(false);
+    m_bTrackHeight = true;
+  } else {
+    m_dlgControl->SetCollapsed(true);
+  }
+  m_dlgControl->show();
+  UpdateAppearance();
+  return true;
+}
+
+bool CDlgExtraFeatures::UpdateAppearance() {
+  if (!CZavDialogBase::UpdateAppearance()) return false;
+  SetBkColor(FrameServices().GetColor(kEfColour));
+  if (m_dlgControl) {
+    const QString layout = SearchPaneSettings().GetListLayout();
+    if (!layout.isEmpty()) m_dlgControl->SetListLayout(layout);
+  }
+  update();
+  return true;
+}
+
+void CDlgExtraFeatures::resizeEvent(QResizeEvent* event) {
+  CZavDialogBase::resizeEvent(event);
+  if (!m_dlgControl) return;
+  if (m_bTrackHeight) m_dlgControl->SetCollapsed(height() <= ef::kCollapsedHeight);
+  m_dlgControl->setGeometry(rect());
+}
+
+void CDlgExtraFeatures::closeEvent(QCloseEvent* event) {
+  if (height() > ef::kCollapsedHeight && GetDisplayMode() != ef::kNoDisplayMode) {
+    SearchPaneSettings().PutHeight(GetDisplayMode(), height());
+    StorePaneState(1);
+  }
+  CZavDialogBase::closeEvent(event);
+}
+
+void CDlgExtraFeatures::StorePaneState(DWORD state) {
+  if (GetDisplayMode() != ef::kNoDisplayMode) FrameServices().PutDlgPlacement(GetDisplayMode(), kEfPaneName, state);
+}
+
+TimeInterval CDlgExtraFeatures::GetFinestTimeUnit() {
+  // The search center's time band names days only; without one the hours count too.
+  return FrameSet().GetDlgSearchCenter<CFMDialogBase>() ? Tag : Viertelstunde;
+}
+
+// ----- the search -----
+
+void CDlgExtraFeatures::SetSuche(IUnknown* search, IUnknown* parent, int mode, const std::array<int, 4>& values) {
+  const int range[2] = {values[0], values[1]};
+  SetSuche(AsSuche(search).get(), AsSuche(parent).get(), mode, mode == 3 && values[0] != -1 ? range : nullptr);
+}
+
+void CDlgExtraFeatures::SetClusterParent(IUnknown* search, IUnknown* parent) {
+  SetSubSearch(AsSuche(search).get(), AsSuche(parent).get());
+}
+
+void CDlgExtraFeatures::SetSuche(IZavSuche* search, IZavSuche* parent, int kind, const int* range) {
+  m_nKind = kind;
+  if (auto* host = dynamic_cast<IFMHostView*>(GetWnd()); host && host->GetMaximizedFrame() == this)
+    host->RestoreMaximizedPane();
+  m_pSuche = CComPtr<IZavSuche>(search);
+  if (!m_dlgControl) return;
+  CZavExtraFeaturesControlDlg& control = *m_dlgControl;
+  const TimeInterval unit = GetFinestTimeUnit();
+  control.HoldBaseSuche(search);
+  control.SetKind(kind);
+  if (!search && !parent) {
+    control.SetClusterSuche(nullptr, nullptr, unit, true);
+    control.SetSuche(nullptr, {}, -1, unit);
+    control.SetEntitySuche(nullptr);
+    control.SetStatisticsSuche(nullptr, nullptr);
+    control.SetPictureSuche(nullptr, nullptr);
+    control.SetSimilarSuche(nullptr);
+    return;
+  }
+  const ef::Feed feed = ef::FeedFor(kind, search != nullptr, parent != nullptr, range);
+  if (!feed.holdOnly) {
+    auto cluster = [&] {
+      if (feed.clusterSearch != ef::Which::None)
+        control.SetClusterSuche(EfPick(feed.clusterSearch, search, parent), EfPick(feed.clusterShown, search, parent), unit,
+                                true);
+    };
+    if (feed.clusterFirst) cluster();
+    control.SetSuche(EfPick(feed.timeDistribution, search, parent), feed.selection, feed.current, unit);
+    if (!feed.clusterFirst) cluster();
+    control.SetEntitySuche(EfPick(feed.entities, search, parent));
+    if (feed.enableTimeTab) control.SetTabState(ef::kTimeDistribution, true, QString());
+    if (feed.autoCluster) AutoClusterCheck(GetPaneState());
+    control.SetStatisticsSuche(search, EfPick(feed.statisticsSecond, search, parent));
+    control.SetPictureSuche(search, EfPick(feed.pictureSecond, search, parent));
+  }
+  update();
+  control.SetSimilarSuche(search);
+}
+
+void CDlgExtraFeatures::SetSubSearch(IZavSuche* search, IZavSuche* parent) {
+  m_pSuche = CComPtr<IZavSuche>(search);
+  m_nKind = 2;
+  if (!m_dlgControl) return;
+  m_dlgControl->HoldBaseSuche(search);
+  m_dlgControl->SetKind(2);
+  m_dlgControl->SetClusterSuche(parent, search, GetFinestTimeUnit(), false);
+  update();
+}
+
+void CDlgExtraFeatures::RefreshPresentation() {
+  // The server reported the clustering of a search, or the tab shows again.
+  if (m_pSuche) OnClusteringAvailable(m_pSuche.get());
+  else if (m_dlgControl) m_dlgControl->RefreshEntityLists();
+}
+
+void CDlgExtraFeatures::OnClusteringAvailable(IZavSuche* search) {
+  if (!m_dlgControl || !search) return;
+  const bool own = IsSameSuche(search, m_pSuche.get());
+  const bool shown = own && IsSameSuche(search, m_dlgControl->GetClusterSuche());
+  const CComPtr<IZavSuche> list = GetListSuche(nullptr);
+  if (!shown && !(list && IsSameSuche(search, list.get()))) return;
+  m_dlgControl->ShowClusterResult(own, m_nKind);
+  m_dlgControl->RefreshEntityLists();
+  if (CZavDoc* document = GetDocument()) document->SaveActiveTabState();
+}
+
+void CDlgExtraFeatures::OnNewTreffer(IZavSuche* search) {
+  if (!m_dlgControl) return;
+  m_dlgControl->SetVisible(isVisible());
+  m_dlgControl->OnSucheChanged(search);
+}
+
+void CDlgExtraFeatures::RebuildStatistics() {
+  if (m_dlgControl) m_dlgControl->RefreshStatistics();
+}
+
+void CDlgExtraFeatures::ShowSimilarToHit(IZavTreffer* hit, const QString& text) {
+  if (m_dlgControl) m_dlgControl->ShowHit(hit, text);
+}
+
+QWidget* CDlgExtraFeatures::GetTabControl() {
+  return m_dlgControl ? reinterpret_cast<QWidget*>(m_dlgControl->Tabs()) : nullptr;
+}
+
+CComPtr<IZavSuche> CDlgExtraFeatures::GetListSuche(IZavSuche* given) {
+  if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>()))
+    if (CComPtr<IZavSuche> search = AsSuche(list->GetSearch().get())) return search;
+  return CComPtr<IZavSuche>(given);
+}
+
+// ----- display mode and tabs -----
+
+bool CDlgExtraFeatures::SetDisplayMode(unsigned mode) {
+  const int previous = GetDisplayMode();
+  ISearchPaneSettings& settings = SearchPaneSettings();
+  if (static_cast<int>(mode) != ef::kNoDisplayMode) {
+    const bool open = FrameServices().GetDlgPlacement(static_cast<int>(mode), kEfPaneName) == 1;
+    SetMaxSize(10000, ef::MaximumHeight(open, settings.GetHeight(static_cast<int>(mode))));
+  }
+  const bool changed = static_cast<int>(mode) != previous && static_cast<int>(mode) != ef::kNoDisplayMode;
+  CZavDialogBase::SetDisplayMode(mode);
+  if (!m_dlgControl) return mode != 4;
+  m_dlgControl->SetDisplayMode(static_cast<int>(mode));
+  m_bInSetDisplayMode = true;
+  const auto states = ef::TabStatesFor(static_cast<int>(mode));
+  if (states)
+    for (const ef::TabState& state : *states)
+      m_dlgControl->SetTabState(state.tab, state.enabled,
+                                state.eventsHint ? zui::loadString(kEfEventsHint) : QString());
+  if (changed) {
+    int tab = 0, sub = 0;
+    ef::UnpackTab(settings.GetTab(static_cast<int>(mode)), tab, sub);
+    m_dlgControl->SelectTab(tab, sub);
+  }
+  m_bInSetDisplayMode = false;
+  return states.has_value();
+}
+
+void CDlgExtraFeatures::SaveTabState() {
+  if (!m_dlgControl || GetDisplayMode() == ef::kNoDisplayMode) return;
+  SearchPaneSettings().PutTab(GetDisplayMode(), ef::PackTab(m_dlgControl->GetActiveTab(), m_dlgControl->GetActiveSubTab()));
+}
+
+LRESULT CDlgExtraFeatures::OnVisTabChanged(int tab) {
+  if (!m_dlgControl) return 0;
+  if (tab == ef::kCluster || tab == ef::kPersons || tab == ef::kLocations) {
+    const CComPtr<IZavSuche> list = GetListSuche(nullptr);
+    if (!(tab == ef::kCluster && m_nKind == 2) && m_pSuche && GetDisplayMode() != 2 && CanAutoClusterNow(list.get()))
+      m_dlgControl->StartAutoClustering();
+    if (m_pSuche && !m_bInSetDisplayMode)
+      if (CZavDoc* document = GetDocument()) document->SaveActiveTabState();
+  }
+  if (!m_bInSetDisplayMode) SaveTabState();
+  return 0;
+}
+
+// ----- size -----
+
+void CDlgExtraFeatures::LockHeight(bool lock) {
+  SetMinSize(width(), lock ? std::max(ef::kCollapsedHeight, height()) : ef::kCollapsedHeight);
+  SetMaxSize(width(), lock ? std::max(ef::kCollapsedHeight, height()) : 10000);
+}
+
+void CDlgExtraFeatures::FixSizeLimits() { LockHeight(true); }
+
+LRESULT CDlgExtraFeatures::OnCollapse(bool collapse) {
+  // From the first collapse or expansion on, the look follows the pane's height.
+  m_bTrackHeight = true;
+  SetMinSize(width(), ef::kCollapsedHeight);
+  SetMaxSize(width(), 10000);
+  ISearchPaneSettings& settings = SearchPaneSettings();
+  zui::Size size{width(), ef::kCollapsedHeight};
+  if (collapse) {
+    if (QWidget* parent = parentWidget()) zui::sendAppMessage(parent, WM_PANE_COLLAPSED, 0, 0);
+    if (height() > ef::kCollapsedHeight && GetDisplayMode() != ef::kNoDisplayMode) settings.PutHeight(GetDisplayMode(), height());
+    StorePaneState(0);
+  } else {
+    const QWidget* frame = GetFrameWnd(GetParentFrame());
+    size = {frame ? frame->width() : width(), ef::ExpandedHeight(settings.GetHeight(GetDisplayMode()))};
+    StorePaneState(1);
+  }
+  // Without a layout around it the pane takes the size itself.
+  if (!RequestSize(size) || !GetParentFrame()) resize(size.cx, size.cy);
+  if (auto* host = dynamic_cast<IFMHostView*>(GetWnd())) host->RecalcLayout();
+  SetMinSize(width(), std::max(ef::kCollapsedHeight, height()));
+  SetMaxSize(width(), std::max(ef::kCollapsedHeight, height()));
+  return 1;
+}
+
+void CDlgExtraFeatures::OnSetEnabled(int state, int remember) {
+  CZavDialogBase::OnSetEnabled(state, remember);
+  if (!m_bTrackHeight) {
+    if (!remember && GetDisplayMode() != ef::kNoDisplayMode &&
+        FrameServices().GetDlgPlacement(GetDisplayMode(), kEfPaneName) == 1)
+      OnCollapse(false);
+    m_bTrackHeight = true;
+  }
+  AutoClusterCheck(state);
+}
+
+bool CDlgExtraFeatures::OnChangePaneState(int state) {
+  if (state == 0) return false;
+  if (state != 1) return true;
+  if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>()); list && !list->GetSearch()) return false;
+  if (CFMSplitterBase* listText = FrameSet().SplitterOf(kEfListTextSplitter, CZavFrameSetInfo::ClassOfFrameId(kEfListTextSplitter)))
+    return listText->ChangePaneState(1);
+  return true;
+}
+
+// ----- automatic clustering -----
+
+bool CDlgExtraFeatures::CanAutoClusterNow(IZavSuche* search) {
+  try {
+    return CanAutoCluster(SearchPaneSettings().Connection(), search);
+  } catch (const _com_error&) {
+    return false; // a search that cannot say is not clustered by itself
+  }
+}
+
+void CDlgExtraFeatures::AutoClusterCheck(int paneState) {
+  if (!m_dlgControl) return;
+  ClusterStateType state = NotClustered;
+  if (m_pSuche) m_pSuche->get_m_ClusterState(&state);
+  ef::AutoClusterInput input;
+  input.paneState = paneState;
+  input.collapsed = m_dlgControl->IsCollapsed();
+  input.hasSearch = m_pSuche != nullptr;
+  input.clusterState = state;
+  input.canAutoCluster = input.hasSearch && paneState == 1 && CanAutoClusterNow(m_pSuche.get());
+  input.activeTab = m_dlgControl->GetActiveTab();
+  input.displayMode = GetDisplayMode();
+  if (ef::StartsAutoClustering(input)) m_dlgControl->StartAutoClustering();
+}
+
+void CDlgExtraFeatures::ReportClusteringFailure(ErrorLevel level) {
+  zui::messageBox(this, zui::loadString(kEfClusteringFailed).replace(QStringLiteral("%d"), QString::number(level)),
+                  QString(), MB_OK | MB_ICONERROR);
+  if (m_dlgControl) m_dlgControl->ShowClusterResult(true, 0);
+}
+
+// ----- the control's messages -----
+
+LRESULT CDlgExtraFeatures::onAppMessage(zui::AppMessage& message) {
+  const LPARAM l = message.lParam;
+  try {
+    switch (message.message) {
+      case WM_PANE_COLLAPSE: return OnCollapse(message.wParam == 1);
+      case WM_VIS_SAVESTATE:
+        if (CZavDoc* document = GetDocument()) {
+          document->SaveActiveTabState();
+          return 1;
+        }
+        return 0;
+      case WM_VIS_RECLUSTER: return OnVisRecluster(reinterpret_cast<const ClusterChoice*>(l));
+      case WM_VIS_STARTCLUSTERING: return OnVisStartClustering(reinterpret_cast<const ClusteringRequest*>(l));
+      case WM_VIS_TIMESELECTION: return OnVisTimeSelection(reinterpret_cast<const TimeSliceRange*>(l));
+      case WM_VIS_LISTLAYOUT:
+        if (!l) return 0;
+        SearchPaneSettings().PutListLayout(*reinterpret_cast<const QString*>(l));
+        return 1;
+      case WM_VIS_CLUSTERSELECTION: return OnVisClusterSelection(reinterpret_cast<const ClusterChoice*>(l));
+      case WM_VIS_TIMERANGE: return OnVisTimeRange(reinterpret_cast<const TimeSliceRange*>(l));
+      case WM_VIS_BACK: return RunViewCommand(kEfCmdBack) ? 1 : 0;
+      case WM_VIS_SAVEAS: return RunViewCommand(kEfCmdSave) ? 1 : 0;
+      case WM_VIS_PRINT: return RunViewCommand(kEfCmdPrint) ? 1 : 0;
+      case WM_VIS_TABCHANGED: return OnVisTabChanged(static_cast<int>(l));
+      case WM_VIS_ENTITYSELECTION: return OnVisEntitySelection(reinterpret_cast<const CEntityListState*>(l));
+      case WM_VIS_SIMILARSEARCH: return OnVisSimilarSearch(reinterpret_cast<const SimilarRequest*>(l));
+      default: break;
+    }
+  } catch (const _com_error& error) {
+    // A search object that failed ends the user's step; the message says why.
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), QString(), MB_OK | MB_ICONERROR);
+    return 0;
+  }
+  return CZavDialogBase::onAppMessage(message);
+}
+
+bool CDlgExtraFeatures::RunViewCommand(UINT id) {
+  QWidget* main = window();
+  zui::CommandRouter* router = main ? zui::CommandRouter::forWindow(main) : nullptr;
+  if (!router || !GetMainView()) return false;
+  setFocus(Qt::OtherFocusReason);
+  router->execute(id);
+  return true;
+}
+
+CComPtr<IZavSuche> CDlgExtraFeatures::ChosenClusters(IZavSuche* search, const std::vector<int32_t>& indices) {
+  zav::com::Check(search->ClearClusterSelection());
+  for (int32_t index : indices)
+    if (index >= 0 && index < EfClusterCount(search)) zav::com::Check(search->AddClusterSelection(index));
+  CComPtr<IZavSuche> chosen;
+  zav::com::Check(search->DoClusterSelection(&chosen));
+  return chosen;
+}
+
+LRESULT CDlgExtraFeatures::OnVisRecluster(const ClusterChoice* choice) {
+  if (!choice || !choice->search) return 0;
+  if (!ClusterIndicesValid(EfLongs(choice->indices), EfClusterCount(choice->search))) return 0;
+  if (CZavDoc* document = GetDocument()) document->PushListMode1();
+  const CComPtr<IZavSuche> chosen = ChosenClusters(choice->search, choice->indices);
+  m_pSuche = GetListSuche(chosen.get());
+  if (!m_pSuche) return 1;
+  ErrorLevel level = None;
+  zav::com::Check(m_pSuche->StartClustering(choice->interval, &level));
+  if (level != None) ReportClusteringFailure(level);
+  else if (m_dlgControl) m_dlgControl->SetClusterSuche(m_pSuche.get(), nullptr, GetFinestTimeUnit(), true);
+  return 1;
+}
+
+LRESULT CDlgExtraFeatures::OnVisStartClustering(const ClusteringRequest* request) {
+  const CComPtr<IZavSuche> search = GetListSuche(request ? request->search : nullptr);
+  if (!search) return 0;
+  LONG hits = 0;
+  zav::com::Check(search->get_m_NrOfTreffer(&hits));
+  if (hits > 0) {
+    ErrorLevel level = None;
+    zav::com::Check(search->StartClustering(request ? request->interval : GetFinestTimeUnit(), &level));
+    if (level != None) ReportClusteringFailure(level);
+  }
+  return 1;
+}
+
+LRESULT CDlgExtraFeatures::OnVisTimeSelection(const TimeSliceRange* range) {
+  if (!range || !range->search) return 0;
+  ULONG slices = 0;
+  zav::com::Check(range->search->get_m_NrOfTimeSlices(&slices));
+  if (!TimeSliceRangeValid(EfLongs(range->indices), slices, 0)) return 0;
+  if (CZavDoc* document = GetDocument()) document->PushListMode4();
+  if (m_dlgControl) {
+    m_dlgControl->SetSuche(m_pSuche.get(), {}, -1, GetFinestTimeUnit());
+    m_dlgControl->SetKind(4);
+  }
+  if (auto* visualisation = PaneAs<IVisualisationPane>(FrameSet().GetDlgVisualisation<CFMDialogBase>()))
+    visualisation->SetSuche(m_pSuche.get(), nullptr, 4, {-1, -1, -1, -1});
+  return 1;
+}
+
+LRESULT CDlgExtraFeatures::OnVisClusterSelection(const ClusterChoice* choice) {
+  if (!choice) return 0;
+  if (choice->indices.empty()) {
+    if (CZavDoc* document = GetDocument()) document->GoBack(kBackOneStep);
+    return 1;
+  }
+  if (!choice->search) return 0;
+  if (!ClusterIndicesValid(EfLongs(choice->indices), EfClusterCount(choice->search))) return 0;
+  if (!m_pSuche) return 1;
+  const CComPtr<IZavSuche> chosen = ChosenClusters(choice->search, choice->indices);
+  if (!chosen) return 1;
+  CZavDoc* document = GetDocument();
+  CSearchTab* tab = document ? document->GetActiveSearchTab() : nullptr;
+  const int before = tab ? tab->GetEntryCount() : 0;
+  if (document) document->ShowSubSearch(chosen);
+  if (tab && tab->GetEntryCount() > before && m_dlgControl) m_dlgControl->ClearClusterSelection();
+  return 1;
+}
+
+LRESULT CDlgExtraFeatures::OnVisTimeRange(const TimeSliceRange* range) {
+  if (!range || !range->search) return 0;
+  if (range->indices.empty()) {
+    if (CZavDoc* document = GetDocument()) document->GoBack(kBackOneStep);
+    return 1;
+  }
+  ULONG slices = 0;
+  zav::com::Check(range->search->get_m_NrOfTimeSlices(&slices));
+  if (!TimeSliceRangeValid(EfLongs(range->indices), slices, -1)) return 0;
+  if (CZavDoc* document = GetDocument()) document->ShowSelectedRange(range->indices[0], range->indices[1]);
+  return 1;
+}
+
+LRESULT CDlgExtraFeatures::OnVisEntitySelection(const CEntityListState* state) {
+  if (!state) return 0;
+  if (state->chosen.empty() || state->chosen.front() == -1) {
+    if (CZavDoc* document = GetDocument()) document->GoBack(kBackOneStep);
+    return 1;
+  }
+  IZavSuche* search = state->search.get();
+  const bool same = search && IsSameSuche(search, m_pSuche.get());
+  if (!search || state->type.isEmpty()) return 0;
+  const CComBSTR type(CString(state->type.toStdU16String()));
+  LONG count = 0;
+  zav::com::Check(search->get_m_NrOfEntities(type, &count));
+  if (!ClusterIndicesValid(EfLongs(state->chosen), count)) return 0;
+  zav::com::Check(search->ClearEntitySelection());
+  for (int32_t index : state->chosen) {
+    CComBSTR name;
+    zav::com::Check(search->get_m_EntityName(type, index, &name));
+    zav::com::Check(search->AddEntitySelection(type, name));
+  }
+  CComPtr<IZavSuche> entities;
+  zav::com::Check(search->DoEntitySelection(&entities));
+  if (same && m_dlgControl) m_dlgControl->ResetEntitySelection();
+  if (entities)
+    if (CZavDoc* document = GetDocument()) document->ShowEntitySearch(entities, state->ToVariant());
+  return 1;
+}
+
+LRESULT CDlgExtraFeatures::OnVisSimilarSearch(const SimilarRequest* request) {
+  auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
+  if (!request || !center) return 1;
+  const SearchRef found = center->RunSimilarSearch(request->hit);
+  if (m_dlgControl) m_dlgControl->ShowSimilarResult(AsSuche(found.get()).get());
+  return 1;
+}

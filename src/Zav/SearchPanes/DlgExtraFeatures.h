@@ -1,0 +1,95 @@
+#pragma once
+// The extra-features pane below a search tab's hit list (frame 852): it
+// follows the list's search with the kind of history step that produced it
+// and hands the search to its tabs, each as the kind asks; it turns a choice
+// of clusters, a time range or a choice of persons or locations into a new
+// step of the tab's history, and a request for similar documents into a
+// search of the search center. It collapses to a strip 20 pixels high and
+// remembers per recherche type its height, whether it is open and its tab.
+// The pane base first: the meta-object compiler reads the Qt headers before the platform's.
+#include "Panes/ZavDialogBase.h"
+#include "FrameManager/ProgramPanes.h"
+#include "SearchPanes/ExtraFeaturesControlDlg.h"
+
+#include <memory>
+
+class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameId = 852;
+  static constexpr int kHelpBase = 0xD00;
+
+  CDlgExtraFeatures();
+  ~CDlgExtraFeatures() override;
+
+  // The hit list's search, the search it was made from and the kind of the
+  // step; range: {from, to} of a range step, or null.
+  void SetSuche(IZavSuche* search, IZavSuche* parent, int kind, const int* range);
+  // The history returns to the hits of chosen clusters of parent.
+  void SetSubSearch(IZavSuche* search, IZavSuche* parent);
+  bool SetDisplayMode(unsigned mode) override;
+  void OnClusteringAvailable(IZavSuche* search);
+  void OnNewTreffer(IZavSuche* search);
+  void ShowSimilarToHit(IZavTreffer* hit, const QString& text);
+  void LockHeight(bool lock);
+  bool IsCollapsed() const { return m_dlgControl && m_dlgControl->IsCollapsed(); }
+  void SaveTabState();
+
+  IZavSuche* GetSuche() const { return m_pSuche.get(); }
+  int GetKind() const { return m_nKind; }
+  CZavExtraFeaturesControlDlg* Control() const { return m_dlgControl.get(); }
+  // The finest time unit the time distribution may use.
+  TimeInterval GetFinestTimeUnit();
+
+  // ----- IExtraFeaturesPane -----
+  void RefreshPresentation() override;
+  int GetDisplayValue() override { return m_dlgControl ? m_dlgControl->GetTimeInterval() : -1; }
+  void SetDisplayValue(int value) override {
+    if (m_dlgControl) m_dlgControl->SetTimeInterval(value);
+  }
+  void SetSuche(IUnknown* search, IUnknown* parent, int mode, const std::array<int, 4>& values) override;
+  void SetClusterParent(IUnknown* search, IUnknown* parent) override;
+  void SetHeightLock(bool lock) override { LockHeight(lock); }
+  void FixSizeLimits() override;
+  void SetEntityState(const QVariant& state) override { m_entityState = state; }
+  void RebuildStatistics() override;
+  QWidget* GetTabControl() override;
+  int GetFirstTabValue() override { return m_dlgControl ? m_dlgControl->GetActiveTab() : 0; }
+  bool HasHint() override { return false; }
+
+  bool UpdateAppearance() override;
+  bool OnChangePaneState(int state) override;
+  void OnSetEnabled(int state, int remember) override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
+ protected:
+  bool OnInitDialog() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  LRESULT OnCollapse(bool collapse);
+  LRESULT OnVisRecluster(const ClusterChoice* choice);
+  LRESULT OnVisStartClustering(const ClusteringRequest* request);
+  LRESULT OnVisTimeSelection(const TimeSliceRange* range);
+  LRESULT OnVisClusterSelection(const ClusterChoice* choice);
+  LRESULT OnVisTimeRange(const TimeSliceRange* range);
+  LRESULT OnVisEntitySelection(const CEntityListState* state);
+  LRESULT OnVisSimilarSearch(const SimilarRequest* request);
+  LRESULT OnVisTabChanged(int tab);
+  bool RunViewCommand(UINT id);
+  void AutoClusterCheck(int paneState);
+  bool CanAutoClusterNow(IZavSuche* search);
+  void ReportClusteringFailure(ErrorLevel level);
+  // The hit list's search, or the given one without a list or its search.
+  CComPtr<IZavSuche> GetListSuche(IZavSuche* given);
+  CComPtr<IZavSuche> ChosenClusters(IZavSuche* search, const std::vector<int32_t>& indices);
+  void StorePaneState(DWORD state);
+
+  std::unique_ptr<CZavExtraFeaturesControlDlg> m_dlgControl;
+  CComPtr<IZavSuche> m_pSuche;
+  int m_nKind = 0;
+  bool m_bInSetDisplayMode = false;
+  bool m_bTrackHeight = false;
+  QVariant m_entityState;
+};

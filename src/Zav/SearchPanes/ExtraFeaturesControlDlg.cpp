@@ -1,0 +1,423 @@
+#include "SearchPanes/ExtraFeaturesControlDlg.h"
+
+#include "Controls/dialogs/EFXTPTabControl.h"
+#include "SearchPanes/DlgStatistics.h"
+#include "uikit/AppMessage.h"
+#include "uikit/Strings.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace ef = extrafeatures;
+
+namespace {
+
+constexpr UINT kEfTabCaptions[ef::kTabCount] = {222, 223, 224, 225, 226, 227, 278};
+constexpr UINT IDS_EF_NOT_CLUSTERED = 24700;
+constexpr UINT IDS_EF_CLUSTERING = 24701;
+constexpr UINT IDS_EF_CLUSTER_ERROR = 24702;
+constexpr UINT IDS_EF_NO_CLUSTERS = 24703;
+constexpr UINT IDS_EF_START_CLUSTERING = 24704;
+constexpr UINT IDS_EF_SHOW_CHOSEN = 24705;
+constexpr UINT IDS_EF_VIEW_LATER = 24706;
+constexpr UINT kEfNoSearch = 24661;
+constexpr UINT IDS_EF_NO_ENTITIES = 24707;
+constexpr UINT IDS_EF_SIMILAR_RESULT = 24708;
+constexpr int kEfTitleHeight = 20;
+// The entity types of the two entity tabs, as the server names them.
+constexpr const char16_t* kEfEntityTypes[2] = {u"Person", u"Ort"};
+
+QString EfText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
+
+QString EfDescriptionOf(IZavSuche* search) {
+  CComBSTR text;
+  if (!search || FAILED(search->get_m_Description(&text))) return {};
+  return EfText(text);
+}
+
+LONG EfHitsOf(IZavSuche* search) {
+  LONG hits = 0;
+  if (search) search->get_m_NrOfTreffer(&hits);
+  return hits;
+}
+
+ClusterStateType EfClusterStateOf(IZavSuche* search) {
+  ClusterStateType state = NotClustered;
+  if (search) search->get_m_ClusterState(&state);
+  return state;
+}
+
+int EfEntityIndex(int tab) { return tab == ef::kPersons ? 0 : 1; }
+
+} // namespace
+
+QVariant CEntityListState::ToVariant() const {
+  QVariantList chosenList;
+  for (int32_t index : chosen) chosenList << index;
+  return QVariantMap{{QStringLiteral("type"), type}, {QStringLiteral("chosen"), chosenList}};
+}
+
+CZavExtraFeaturesControlDlg::CZavExtraFeaturesControlDlg(QWidget* pane) : QWidget(pane), m_pane(pane) {
+  setObjectName(QStringLiteral("ExtraFeaturesControl"));
+  setProperty("controlId", kControlId);
+  m_title = new QLabel(this);
+  m_title->setObjectName(QStringLiteral("ExtraFeaturesTitle"));
+  m_collapse = new QToolButton(this);
+  m_collapse->setObjectName(QStringLiteral("ExtraFeaturesCollapse"));
+  m_collapse->setCheckable(true);
+  m_collapse->setAutoRaise(true);
+  m_collapse->setArrowType(Qt::DownArrow);
+  // The button tells the pane; the pane's size change brings the look.
+  connect(m_collapse, &QToolButton::clicked, this, [this](bool checked) { Send(WM_PANE_COLLAPSE, checked ? 1 : 0, nullptr); });
+
+  m_tabs = new CEFXTPTabControl(this);
+  m_tabs->setObjectName(QStringLiteral("ExtraFeaturesTabs"));
+  for (int tab = 0; tab < ef::kTabCount; ++tab) {
+    QWidget* page = nullptr;
+    switch (tab) {
+      case ef::kCluster: page = MakeChoiceTab(m_clusterList, m_clusterStatus, true); break;
+      case ef::kPersons: case ef::kLocations:
+        page = MakeChoiceTab(m_entityLists[EfEntityIndex(tab)], m_entityStatus[EfEntityIndex(tab)], false);
+        break;
+      case ef::kHitsPerSource:
+        m_statistics = std::make_unique<CDlgStatistics>();
+        m_statistics->CreateDlg(nullptr);
+        page = m_statistics.get();
+        break;
+      default: page = MakePlaceholderTab(m_placeholders[tab]); break;
+    }
+    m_tabs->addTab(page, zui::loadString(kEfTabCaptions[tab]));
+  }
+  connect(m_tabs, &QTabWidget::currentChanged, this, &CZavExtraFeaturesControlDlg::OnCurrentTabChanged);
+  UpdatePlaceholders();
+  FillClusters();
+  FillEntities(ef::kPersons);
+  FillEntities(ef::kLocations);
+}
+
+// The statistics page is ours: deleting it takes it out of the tab widget before the widget deletes its pages.
+CZavExtraFeaturesControlDlg::~CZavExtraFeaturesControlDlg() = default;
+
+QWidget* CZavExtraFeaturesControlDlg::MakeChoiceTab(QTreeWidget*& list, QLabel*& status, bool clusters) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->setSpacing(2);
+  status = new QLabel(page);
+  list = new QTreeWidget(page);
+  list->setColumnCount(2);
+  list->setHeaderHidden(true);
+  list->setRootIsDecorated(false);
+  list->header()->setStretchLastSection(false);
+  list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  if (clusters) {
+    m_clusterStart = new QPushButton(zui::loadString(IDS_EF_START_CLUSTERING), page);
+    m_clusterStart->setObjectName(QStringLiteral("ClusterStart"));
+    connect(m_clusterStart, &QPushButton::clicked, this, [this] {
+      const ClusteringRequest request{m_clusterSuche ? m_clusterSuche.get() : m_baseSuche.get(), m_unit};
+      Send(WM_VIS_STARTCLUSTERING, 0, &request);
+      ShowClusterResult(true, m_kind);
+    });
+    buttons->addWidget(m_clusterStart);
+  }
+  auto* show = new QPushButton(zui::loadString(IDS_EF_SHOW_CHOSEN), page);
+  show->setObjectName(clusters ? QStringLiteral("ClusterShow") : QStringLiteral("EntityShow"));
+  if (clusters) m_clusterShow = show;
+  connect(show, &QPushButton::clicked, this, &CZavExtraFeaturesControlDlg::ApplySelection);
+  buttons->addWidget(show);
+  layout->addWidget(status);
+  layout->addWidget(list, 1);
+  layout->addLayout(buttons);
+  return page;
+}
+
+QWidget* CZavExtraFeaturesControlDlg::MakePlaceholderTab(QLabel*& label) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  label = new QLabel(page);
+  label->setAlignment(Qt::AlignCenter);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  return page;
+}
+
+void CZavExtraFeaturesControlDlg::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width();
+  m_collapse->setGeometry(w - kEfTitleHeight, 0, kEfTitleHeight, kEfTitleHeight);
+  m_title->setGeometry(4, 0, std::max(0, w - kEfTitleHeight - 8), kEfTitleHeight);
+  m_tabs->setGeometry(0, kEfTitleHeight, w, std::max(0, height() - kEfTitleHeight));
+}
+
+LRESULT CZavExtraFeaturesControlDlg::Send(UINT message, WPARAM wParam, const void* record) {
+  if (!m_pane) return 0;
+  return zui::sendAppMessage(m_pane, message, wParam, reinterpret_cast<LPARAM>(record));
+}
+
+// ----- the searches -----
+
+void CZavExtraFeaturesControlDlg::HoldBaseSuche(IZavSuche* search) {
+  m_baseSuche = CComPtr<IZavSuche>(search);
+  const QString description = EfDescriptionOf(search);
+  m_title->setText(search ? QStringLiteral("%1 (%2)").arg(description).arg(EfHitsOf(search)) : QString());
+}
+
+void CZavExtraFeaturesControlDlg::SetSuche(IZavSuche* search, std::vector<int> selection, int current, TimeInterval unit) {
+  m_timeSuche = CComPtr<IZavSuche>(search);
+  m_timeSelection = std::move(selection);
+  m_timeCurrent = current;
+  m_unit = unit;
+  UpdatePlaceholders();
+}
+
+void CZavExtraFeaturesControlDlg::SetClusterSuche(IZavSuche* clustered, IZavSuche* shown, TimeInterval unit,
+                                                  bool withEntities) {
+  m_clusterSuche = CComPtr<IZavSuche>(clustered);
+  m_clusterShown = CComPtr<IZavSuche>(shown);
+  m_unit = unit;
+  if (withEntities) {
+    m_entitySuche = CComPtr<IZavSuche>(clustered);
+    FillEntities(ef::kPersons);
+    FillEntities(ef::kLocations);
+  }
+  FillClusters();
+}
+
+void CZavExtraFeaturesControlDlg::SetEntitySuche(IZavSuche* search) {
+  m_entitySuche = CComPtr<IZavSuche>(search);
+  FillEntities(ef::kPersons);
+  FillEntities(ef::kLocations);
+}
+
+void CZavExtraFeaturesControlDlg::SetStatisticsSuche(IZavSuche* search, IZavSuche* second) {
+  m_statisticsSuche = CComPtr<IZavSuche>(search);
+  m_statisticsSecond = CComPtr<IZavSuche>(second);
+  if (m_statistics) m_statistics->SetSuche(search, second, second ? CDlgStatistics::kKindStatisticsBranch : 0);
+}
+
+void CZavExtraFeaturesControlDlg::RefreshStatistics() {
+  if (m_statistics) m_statistics->Rebuild();
+}
+
+void CZavExtraFeaturesControlDlg::SetPictureSuche(IZavSuche* search, IZavSuche* second) {
+  m_pictureSuche = CComPtr<IZavSuche>(search);
+  m_pictureSecond = CComPtr<IZavSuche>(second);
+  UpdatePlaceholders();
+}
+
+void CZavExtraFeaturesControlDlg::SetSimilarSuche(IZavSuche* search) {
+  m_similarSuche = CComPtr<IZavSuche>(search);
+  UpdatePlaceholders();
+}
+
+void CZavExtraFeaturesControlDlg::OnSucheChanged(IZavSuche* search) {
+  if (search && (search == m_clusterSuche.get() || search == m_baseSuche.get())) {
+    HoldBaseSuche(m_baseSuche.get());
+    FillClusters();
+  }
+}
+
+void CZavExtraFeaturesControlDlg::ShowClusterResult(bool, int) { FillClusters(); }
+
+void CZavExtraFeaturesControlDlg::RefreshEntityLists() {
+  if (EfClusterStateOf(m_entitySuche.get()) != ClusteringAvail) return;
+  FillEntities(ef::kPersons);
+  FillEntities(ef::kLocations);
+}
+
+void CZavExtraFeaturesControlDlg::StartAutoClustering() {
+  IZavSuche* search = m_clusterSuche ? m_clusterSuche.get() : m_baseSuche.get();
+  if (!search || EfClusterStateOf(search) != NotClustered) return;
+  const ClusteringRequest request{search, m_unit};
+  Send(WM_VIS_STARTCLUSTERING, 0, &request);
+  FillClusters();
+}
+
+void CZavExtraFeaturesControlDlg::ClearClusterSelection() {
+  const bool filling = std::exchange(m_filling, true);
+  for (int i = 0; i < m_clusterList->topLevelItemCount(); ++i)
+    m_clusterList->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+  m_filling = filling;
+  UpdateClusterButtons();
+}
+
+void CZavExtraFeaturesControlDlg::ResetEntitySelection() {
+  for (QTreeWidget* list : m_entityLists)
+    for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+}
+
+std::vector<int32_t> CZavExtraFeaturesControlDlg::CheckedRows(QTreeWidget* list) const {
+  std::vector<int32_t> rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->checkState(0) == Qt::Checked) rows.push_back(list->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+  return rows;
+}
+
+void CZavExtraFeaturesControlDlg::ApplySelection() {
+  const int tab = GetActiveTab();
+  if (tab == ef::kPersons || tab == ef::kLocations) {
+    CEntityListState state;
+    state.chosen = CheckedRows(m_entityLists[EfEntityIndex(tab)]);
+    state.type = QString::fromStdU16String(kEfEntityTypes[EfEntityIndex(tab)]);
+    state.search = m_entitySuche;
+    Send(WM_VIS_ENTITYSELECTION, 0, &state);
+    return;
+  }
+  if (!m_clusterSuche) return;
+  // Held: the pane may replace the cluster tab's search while it handles the choice.
+  const CComPtr<IZavSuche> clustered = m_clusterSuche;
+  ClusterChoice choice{clustered.get(), m_unit, CheckedRows(m_clusterList)};
+  Send(WM_VIS_CLUSTERSELECTION, 0, &choice);
+}
+
+void CZavExtraFeaturesControlDlg::ShowHit(IZavTreffer* hit, const QString&) {
+  m_similarHit = CComPtr<IZavTreffer>(hit);
+  UpdatePlaceholders();
+}
+
+void CZavExtraFeaturesControlDlg::ShowSimilarResult(IZavSuche* search) {
+  m_similarResult = CComPtr<IZavSuche>(search);
+  UpdatePlaceholders();
+}
+
+// ----- what the tabs show -----
+
+void CZavExtraFeaturesControlDlg::FillClusters() {
+  const bool filling = std::exchange(m_filling, true);
+  m_clusterList->clear();
+  IZavSuche* search = m_clusterSuche.get();
+  const ClusterStateType state = EfClusterStateOf(search);
+  QString status;
+  if (!search) {
+    status = zui::loadString(kEfNoSearch);
+  } else if (state == InProgress) {
+    status = zui::loadString(IDS_EF_CLUSTERING);
+  } else if (state == ClusteringError) {
+    status = zui::loadString(IDS_EF_CLUSTER_ERROR);
+  } else if (state != ClusteringAvail) {
+    status = zui::loadString(IDS_EF_NOT_CLUSTERED);
+  } else {
+    LONG count = 0;
+    search->get_m_NrOfClusters(&count);
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavSuche> cluster;
+      if (FAILED(search->get_m_Cluster(i, &cluster)) || !cluster) continue;
+      auto* item = new QTreeWidgetItem(m_clusterList, {EfDescriptionOf(cluster), QString::number(EfHitsOf(cluster))});
+      item->setData(0, Qt::UserRole, static_cast<int>(i));
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(0, Qt::Unchecked);
+    }
+    status = count > 0 ? zui::loadString(399).replace(QStringLiteral("%s"), EfDescriptionOf(search))
+                       : zui::loadString(IDS_EF_NO_CLUSTERS);
+  }
+  m_clusterStatus->setText(status);
+  m_filling = filling;
+  UpdateClusterButtons();
+}
+
+void CZavExtraFeaturesControlDlg::UpdateClusterButtons() {
+  const ClusterStateType state = EfClusterStateOf(m_clusterSuche ? m_clusterSuche.get() : m_baseSuche.get());
+  m_clusterStart->setEnabled((m_clusterSuche || m_baseSuche) && state == NotClustered);
+  m_clusterShow->setEnabled(m_clusterList->topLevelItemCount() > 0);
+}
+
+void CZavExtraFeaturesControlDlg::FillEntities(int tab) {
+  QTreeWidget* list = m_entityLists[EfEntityIndex(tab)];
+  QLabel* status = m_entityStatus[EfEntityIndex(tab)];
+  list->clear();
+  IZavSuche* search = m_entitySuche.get();
+  if (!search || EfClusterStateOf(search) != ClusteringAvail) {
+    status->setText(search ? zui::loadString(IDS_EF_NOT_CLUSTERED) : zui::loadString(kEfNoSearch));
+    return;
+  }
+  CComBSTR type(kEfEntityTypes[EfEntityIndex(tab)]);
+  LONG count = 0;
+  search->get_m_NrOfEntities(type, &count);
+  for (LONG i = 0; i < count; ++i) {
+    CComBSTR name;
+    LONG cardinality = 0;
+    search->get_m_EntityName(type, i, &name);
+    search->get_m_EntityCardinality(type, i, &cardinality);
+    auto* item = new QTreeWidgetItem(list, {EfText(name), QString::number(cardinality)});
+    item->setData(0, Qt::UserRole, static_cast<int>(i));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+  }
+  status->setText(count > 0 ? QString() : zui::loadString(IDS_EF_NO_ENTITIES));
+}
+
+void CZavExtraFeaturesControlDlg::UpdatePlaceholders() {
+  auto named = [](IZavSuche* search) {
+    const QString text = search ? EfDescriptionOf(search) : QString();
+    return text.isEmpty() ? zui::loadString(kEfNoSearch) : text;
+  };
+  auto later = [&](int tab, const QString& shown) {
+    if (!m_placeholders[tab]) return;
+    QString text = m_hints[tab].isEmpty() ? zui::loadString(IDS_EF_VIEW_LATER)
+                                               .replace(QStringLiteral("%1"), zui::loadString(kEfTabCaptions[tab]))
+                                               .replace(QStringLiteral("%2"), shown)
+                                          : m_hints[tab];
+    m_placeholders[tab]->setText(text);
+  };
+  later(ef::kTimeDistribution, named(m_timeSuche.get()));
+  later(ef::kPicture, named(m_pictureSuche.get()));
+  QString similar = named(m_similarSuche.get());
+  if (m_similarResult)
+    similar += QStringLiteral("\n") + zui::loadString(IDS_EF_SIMILAR_RESULT).replace(QStringLiteral("%d"), QString::number(EfHitsOf(m_similarResult.get())));
+  later(ef::kSimilar, similar);
+}
+
+QString CZavExtraFeaturesControlDlg::PlaceholderText(int tab) const {
+  return tab >= 0 && tab < ef::kTabCount && m_placeholders[tab] ? m_placeholders[tab]->text() : QString();
+}
+
+QTreeWidget* CZavExtraFeaturesControlDlg::EntityList(int tab) const {
+  return tab == ef::kPersons || tab == ef::kLocations ? m_entityLists[EfEntityIndex(tab)] : nullptr;
+}
+
+// ----- tabs and look -----
+
+void CZavExtraFeaturesControlDlg::SetTabState(int tab, bool enabled, const QString& hint) {
+  if (tab < 0 || tab >= ef::kTabCount) return;
+  m_tabs->setTabEnabled(tab, enabled);
+  m_tabs->setTabToolTip(tab, hint);
+  m_hints[tab] = enabled ? QString() : hint;
+  if (QWidget* page = m_tabs->widget(tab)) page->setEnabled(enabled);
+  UpdatePlaceholders();
+}
+
+bool CZavExtraFeaturesControlDlg::IsTabEnabled(int tab) const { return m_tabs->isTabEnabled(tab); }
+QString CZavExtraFeaturesControlDlg::TabHint(int tab) const { return tab >= 0 && tab < ef::kTabCount ? m_hints[tab] : QString(); }
+
+void CZavExtraFeaturesControlDlg::SelectTab(int tab, int) {
+  if (tab < 0 || tab >= ef::kTabCount || !m_tabs->isTabEnabled(tab)) {
+    tab = 0;
+    while (tab < ef::kTabCount && !m_tabs->isTabEnabled(tab)) ++tab;
+    if (tab == ef::kTabCount) return;
+  }
+  m_tabs->setCurrentIndex(tab);
+}
+
+int CZavExtraFeaturesControlDlg::GetActiveTab() const { return m_tabs->currentIndex(); }
+
+void CZavExtraFeaturesControlDlg::OnCurrentTabChanged(int tab) {
+  Send(WM_VIS_TABCHANGED, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(tab)));
+}
+
+bool CZavExtraFeaturesControlDlg::SetCollapsed(bool collapsed) {
+  const bool previous = std::exchange(m_collapsed, collapsed);
+  m_tabs->setVisible(!collapsed);
+  m_tabs->setEnabled(!collapsed);
+  m_collapse->setChecked(collapsed);
+  m_collapse->setArrowType(collapsed ? Qt::UpArrow : Qt::DownArrow);
+  return previous;
+}

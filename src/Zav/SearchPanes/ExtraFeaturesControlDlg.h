@@ -1,0 +1,152 @@
+#pragma once
+// The tab host inside the extra-features pane: seven tabs that show what the
+// server computes for the search of the hit list (clusters, time
+// distribution, persons, locations, hits per source, similar documents,
+// picture properties), a collapse button and a title. The clusters and the
+// entities are lists to choose from; what the user chooses goes to the pane
+// as a message with a record. The time distribution, the similar documents
+// and the picture properties belong to the visualisation views and show a
+// placeholder that names the search they would show.
+// Qt first: the meta-object compiler reads the Qt headers before the platform's.
+#include <QWidget>
+
+#include "SearchPanes/ExtraFeaturesMessages.h"
+#include "SearchPanes/ExtraFeaturesRules.h"
+#include "uikit/AppMessage.h"
+
+#include <array>
+#include <memory>
+
+class CDlgStatistics;
+class CEFXTPTabControl;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+
+class CZavExtraFeaturesControlDlg : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kControlId = 1025;
+
+  explicit CZavExtraFeaturesControlDlg(QWidget* pane);
+  ~CZavExtraFeaturesControlDlg() override;
+
+  // ----- the searches of the tabs -----
+  void HoldBaseSuche(IZavSuche* search);
+  void SetKind(int kind) { m_kind = kind; }
+  int GetKind() const { return m_kind; }
+  // The time distribution's search with the hit indices selected in it.
+  void SetSuche(IZavSuche* search, std::vector<int> selection, int current, TimeInterval unit);
+  // The cluster tab's clustered search and the search shown beside it;
+  // withEntities: the entity tabs get the clustered search too.
+  void SetClusterSuche(IZavSuche* clustered, IZavSuche* shown, TimeInterval unit, bool withEntities);
+  void SetEntitySuche(IZavSuche* search);
+  void SetStatisticsSuche(IZavSuche* search, IZavSuche* second);
+  void SetPictureSuche(IZavSuche* search, IZavSuche* second);
+  void SetSimilarSuche(IZavSuche* search);
+  IZavSuche* GetClusterSuche() const { return m_clusterSuche.get(); }
+  IZavSuche* GetTimeDistSuche() const { return m_timeSuche.get(); }
+  IZavSuche* GetEntitySuche() const { return m_entitySuche.get(); }
+  IZavSuche* GetStatisticsSuche() const { return m_statisticsSuche.get(); }
+  IZavSuche* GetStatisticsSecond() const { return m_statisticsSecond.get(); }
+  IZavSuche* GetPictureSuche() const { return m_pictureSuche.get(); }
+  IZavSuche* GetPictureSecond() const { return m_pictureSecond.get(); }
+  IZavSuche* GetSimilarSuche() const { return m_similarSuche.get(); }
+  const std::vector<int>& GetTimeSelection() const { return m_timeSelection; }
+  int GetTimeCurrent() const { return m_timeCurrent; }
+  void RefreshStatistics();
+  // The search got new hits.
+  void OnSucheChanged(IZavSuche* search);
+  // Shows the clusters of the cluster tab's search (own: it is the pane's
+  // search), or why there are none.
+  void ShowClusterResult(bool own, int kind);
+  void RefreshEntityLists();
+  void StartAutoClustering();
+  void ClearClusterSelection();
+  void ResetEntitySelection();
+  // Applies the chosen clusters (or entities on an entity tab).
+  void ApplySelection();
+  void ShowHit(IZavTreffer* hit, const QString& text);
+  void ShowSimilarResult(IZavSuche* search);
+
+  // ----- tabs and look -----
+  void SetTabState(int tab, bool enabled, const QString& hint);
+  bool IsTabEnabled(int tab) const;
+  QString TabHint(int tab) const;
+  void SelectTab(int tab, int subTab);
+  int GetActiveTab() const;
+  int GetActiveSubTab() const { return 0; }
+  // The collapsed look hides the tabs; the previous look is returned.
+  bool SetCollapsed(bool collapsed);
+  bool IsCollapsed() const { return m_collapsed; }
+  void SetVisible(bool visible) { m_visible = visible; }
+  bool GetVisible() const { return m_visible; }
+  void SetDisplayMode(int mode) { m_displayMode = mode; }
+  void SetListLayout(const QString& layout) { m_listLayout = layout; }
+  void SetRechercheKostenstelle(const QString& costCentre) { m_costCentre = costCentre; }
+  int GetTimeInterval() const { return m_timeInterval; }
+  void SetTimeInterval(int interval) { m_timeInterval = interval; }
+  void SetTimeUnit(TimeInterval unit) { m_unit = unit; }
+
+  // What the tests and the pane look at.
+  QTreeWidget* ClusterList() const { return m_clusterList; }
+  QTreeWidget* EntityList(int tab) const;
+  QLabel* ClusterStatus() const { return m_clusterStatus; }
+  QString PlaceholderText(int tab) const;
+  CEFXTPTabControl* Tabs() const { return m_tabs; }
+  QToolButton* CollapseButton() const { return m_collapse; }
+  CDlgStatistics* Statistics() const { return m_statistics.get(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* MakeChoiceTab(QTreeWidget*& list, QLabel*& status, bool clusters);
+  QWidget* MakePlaceholderTab(QLabel*& label);
+  void FillClusters();
+  void FillEntities(int tab);
+  void UpdatePlaceholders();
+  void UpdateClusterButtons();
+  std::vector<int32_t> CheckedRows(QTreeWidget* list) const;
+  LRESULT Send(UINT message, WPARAM wParam, const void* record);
+  void OnCurrentTabChanged(int tab);
+
+  QWidget* m_pane;
+  CEFXTPTabControl* m_tabs = nullptr;
+  QToolButton* m_collapse = nullptr;
+  QLabel* m_title = nullptr;
+  QTreeWidget* m_clusterList = nullptr;
+  QLabel* m_clusterStatus = nullptr;
+  QPushButton* m_clusterStart = nullptr;
+  QPushButton* m_clusterShow = nullptr;
+  std::array<QTreeWidget*, 2> m_entityLists{};
+  std::array<QLabel*, 2> m_entityStatus{};
+  std::array<QLabel*, extrafeatures::kTabCount> m_placeholders{};
+  std::array<QString, extrafeatures::kTabCount> m_hints;
+  std::unique_ptr<CDlgStatistics> m_statistics;
+
+  CComPtr<IZavSuche> m_baseSuche;
+  CComPtr<IZavSuche> m_timeSuche;
+  CComPtr<IZavSuche> m_clusterSuche;
+  CComPtr<IZavSuche> m_clusterShown;
+  CComPtr<IZavSuche> m_entitySuche;
+  CComPtr<IZavSuche> m_statisticsSuche;
+  CComPtr<IZavSuche> m_statisticsSecond;
+  CComPtr<IZavSuche> m_pictureSuche;
+  CComPtr<IZavSuche> m_pictureSecond;
+  CComPtr<IZavSuche> m_similarSuche;
+  CComPtr<IZavSuche> m_similarResult;
+  CComPtr<IZavTreffer> m_similarHit;
+  std::vector<int> m_timeSelection;
+  int m_timeCurrent = -1;
+  TimeInterval m_unit = Tag;
+  int m_kind = 0;
+  int m_displayMode = extrafeatures::kNoDisplayMode;
+  int m_timeInterval = -1;
+  bool m_collapsed = false;
+  bool m_visible = false;
+  bool m_filling = false;
+  QString m_listLayout;
+  QString m_costCentre;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The messages the extra-features control sends its pane, and the records
+// they carry in lParam (valid during the call; the pane takes its own
+// references).
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
+
+constexpr UINT WM_VIS_SAVESTATE = 0xA1C3;
+constexpr UINT WM_VIS_RECLUSTER = 0xA1C4;        // ClusterChoice: cluster the chosen clusters anew
+constexpr UINT WM_VIS_STARTCLUSTERING = 0xA1C5;  // ClusteringRequest
+constexpr UINT WM_VIS_TIMESELECTION = 0xA1C6;    // TimeSliceRange: a selection in the chart
+constexpr UINT WM_VIS_LISTLAYOUT = 0xA1C7;       // const QString*: the cluster list's layout
+constexpr UINT WM_VIS_CLUSTERSELECTION = 0xA1C8; // ClusterChoice: show the chosen clusters' hits
+constexpr UINT WM_VIS_TIMERANGE = 0xA1C9;        // TimeSliceRange: show the hits of a range
+constexpr UINT WM_VIS_BACK = 0xA1CA;
+constexpr UINT WM_VIS_SAVEAS = 0xA1CB;
+constexpr UINT WM_VIS_PRINT = 0xA1CC;
+constexpr UINT WM_VIS_TABCHANGED = 0xA1CD;       // lParam: the new tab
+constexpr UINT WM_VIS_ENTITYSELECTION = 0xA1DB;  // CEntityListState
+constexpr UINT WM_VIS_SIMILARSEARCH = 0xA1F4;    // SimilarRequest
+constexpr UINT WM_PANE_COLLAPSE = 0xA258;        // wParam 1 collapse, else expand
+constexpr UINT WM_PANE_COLLAPSED = 0xA25B;       // to the pane's parent splitter
+
+struct ClusterChoice {
+  IZavSuche* search = nullptr;
+  TimeInterval interval = Tag;
+  std::vector<int32_t> indices;
+};
+
+struct ClusteringRequest {
+  IZavSuche* search = nullptr;
+  TimeInterval interval = Tag;
+};
+
+struct TimeSliceRange {
+  IZavSuche* search = nullptr;
+  std::vector<int32_t> indices; // from, to
+};
+
+// A choice of persons or locations, also what the history keeps of it.
+struct CEntityListState {
+  std::vector<int32_t> chosen;
+  QString type;
+  CComPtr<IZavSuche> search;
+  // The state as the history keeps it (the chosen names' indices and the type).
+  QVariant ToVariant() const;
+};
+
+struct SimilarRequest {
+  IZavSuchvorlage* vorlage = nullptr;
+  IZavTreffer* hit = nullptr;
+};

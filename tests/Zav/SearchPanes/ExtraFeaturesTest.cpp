@@ -1,0 +1,368 @@
+// The extra-features pane: which search each tab gets for the steps of a
+// tab's history, the tabs a recherche type allows, when clustering starts
+// by itself, collapsing and expanding with the heights kept per type, and,
+// against zavserver, the clusters and persons of a search offered to choose
+// from and a choice of clusters narrowing the search.
+#include "Controls/dialogs/EFXTPTabControl.h"
+#include "SearchPanes/DlgExtraFeatures.h"
+#include "SearchPanes/DlgStatistics.h"
+#include "SearchPanes/ExtraFeaturesRules.h"
+#include "SearchPanes/SearchPaneSettings.h"
+#include "ServerSession.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+using namespace zuitest;
+namespace ef = extrafeatures;
+using ef::Which;
+
+TEST(ExtraFeaturesRules, EachKindOfStepFeedsTheTabsItsOwnWay) {
+  const int range[2] = {5, 8};
+  const int backwards[2] = {5, 3};
+  const int unset[2] = {-1, 4};
+  struct Case {
+    int kind;
+    const int* range;
+    bool holdOnly;
+    Which time, cluster, shown, entities, statistics, picture;
+    std::vector<int> selection;
+    int current;
+    bool autoCluster;
+  } cases[] = {
+      {0, nullptr, false, Which::Search, Which::Search, Which::None, Which::Search, Which::None, Which::None, {}, -1, true},
+      {1, nullptr, false, Which::Search, Which::Parent, Which::Search, Which::Search, Which::None, Which::None, {}, -1, false},
+      {2, nullptr, false, Which::Search, Which::Parent, Which::Search, Which::Search, Which::None, Which::None, {}, -1, false},
+      {3, range, false, Which::Parent, Which::Search, Which::None, Which::Search, Which::None, Which::None, {5, 6, 7, 8}, 8, false},
+      {3, backwards, false, Which::Parent, Which::Search, Which::None, Which::Search, Which::None, Which::None, {}, 3, false},
+      {3, unset, false, Which::Parent, Which::Search, Which::None, Which::Search, Which::None, Which::None, {}, 4, false},
+      {3, nullptr, false, Which::Parent, Which::Search, Which::None, Which::Search, Which::None, Which::None, {}, -1, false},
+      {5, nullptr, false, Which::Search, Which::Search, Which::None, Which::Search, Which::Parent, Which::None, {}, -1, true},
+      {6, nullptr, false, Which::Search, Which::Search, Which::None, Which::Search, Which::None, Which::Parent, {}, -1, true},
+      {12, nullptr, false, Which::Search, Which::Search, Which::None, Which::Parent, Which::None, Which::None, {}, -1, true},
+      {19, nullptr, false, Which::Search, Which::Search, Which::None, Which::Search, Which::None, Which::None, {}, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const ef::Feed feed = ef::FeedFor(c.kind, true, true, c.range);
+    EXPECT_EQ(feed.holdOnly, c.holdOnly);
+    EXPECT_EQ(feed.timeDistribution, c.time);
+    EXPECT_EQ(feed.clusterSearch, c.cluster);
+    EXPECT_EQ(feed.clusterShown, c.shown);
+    EXPECT_EQ(feed.entities, c.entities);
+    EXPECT_EQ(feed.statisticsSecond, c.statistics);
+    EXPECT_EQ(feed.pictureSecond, c.picture);
+    EXPECT_EQ(feed.selection, c.selection);
+    EXPECT_EQ(feed.current, c.current);
+    EXPECT_EQ(feed.autoCluster, c.autoCluster);
+  }
+  for (int kind : {4, 13, 16, 17, 18, 20, 99}) EXPECT_TRUE(ef::FeedFor(kind, true, true, nullptr).holdOnly) << kind;
+  // Without the parent a range step shows the search itself, and the whole list keeps no cluster search.
+  EXPECT_EQ(ef::FeedFor(3, true, false, range).timeDistribution, Which::Search);
+  EXPECT_TRUE(ef::FeedFor(3, true, false, range).selection.empty());
+  EXPECT_EQ(ef::FeedFor(1, true, false, nullptr).clusterSearch, Which::None);
+}
+
+TEST(ExtraFeaturesRules, TabsOfATypeAutomaticClusteringAndHeights) {
+  EXPECT_FALSE(ef::TabStatesFor(4)) << "alarms change no tab";
+  const auto events = ef::TabStatesFor(2);
+  ASSERT_TRUE(events);
+  std::vector<int> enabled;
+  for (const ef::TabState& state : *events) {
+    if (state.enabled) enabled.push_back(state.tab);
+    EXPECT_EQ(state.eventsHint, !state.enabled);
+  }
+  EXPECT_EQ(enabled, (std::vector<int>{ef::kHitsPerSource, ef::kTimeDistribution}));
+  const auto news = ef::TabStatesFor(1);
+  ASSERT_TRUE(news);
+  EXPECT_EQ(news->size(), 7u);
+  for (const ef::TabState& state : *news) EXPECT_TRUE(state.enabled && !state.eventsHint);
+
+  const ef::AutoClusterInput ready{1, false, true, 1, true, ef::kCluster, 0};
+  EXPECT_TRUE(ef::StartsAutoClustering(ready));
+  auto with = [&](auto change) {
+    ef::AutoClusterInput input = ready;
+    change(input);
+    return ef::StartsAutoClustering(input);
+  };
+  EXPECT_TRUE(with([](auto& i) { i.activeTab = ef::kLocations; }));
+  for (int tab : {1, 4, 5, 6}) EXPECT_FALSE(with([&](auto& i) { i.activeTab = tab; })) << tab;
+  EXPECT_FALSE(with([](auto& i) { i.displayMode = 2; })) << "events";
+  EXPECT_FALSE(with([](auto& i) { i.collapsed = true; }));
+  EXPECT_FALSE(with([](auto& i) { i.clusterState = 3; }));
+  EXPECT_FALSE(with([](auto& i) { i.paneState = 0; }));
+  EXPECT_FALSE(with([](auto& i) { i.canAutoCluster = false; }));
+
+  EXPECT_EQ(ef::ExpandedHeight(0), 150);
+  EXPECT_EQ(ef::ExpandedHeight(230), 230);
+  EXPECT_EQ(ef::MaximumHeight(true, 230), 230);
+  EXPECT_EQ(ef::MaximumHeight(false, 230), 20);
+  EXPECT_EQ(ef::MaximumHeight(true, 0), 20);
+  int tab = -1, sub = -1;
+  ef::UnpackTab(ef::PackTab(4, 2), tab, sub);
+  EXPECT_EQ(ef::PackTab(4, 2), 4 + 256 * 2);
+  EXPECT_EQ(std::make_pair(tab, sub), std::make_pair(4, 2));
+}
+
+class ExtraFeaturesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    zui::setLanguage(zui::Language::German);
+    server = CServerSession::Start().release();
+    ASSERT_TRUE(server->SignedIn());
+    // Two stories the server's clustering tells apart, with the persons and places they name.
+    for (const char* place : {"Zermatt", "Saas-Fee", "Grindelwald", "Davos"})
+      server->AddMessage("DPA", std::string("Gletscherbahn in ") + place + " eröffnet",
+                         {"PERSON=Anna Berger", std::string("ORT=") + place});
+    for (const char* place : {"Arosa", "Lenzerheide", "Klosters"})
+      server->AddMessage("DPA", std::string("Lawinengefahr bei ") + place + " gestiegen", {std::string("ORT=") + place});
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
+    suche = Search(u"Gletscherbahn ODER Lawinengefahr");
+    ASSERT_TRUE(suche);
+    ASSERT_EQ(Hits(suche), 7);
+  }
+  CComPtr<IZavSuche> Search(const char16_t* term) {
+    USHORT errorPos = 0;
+    CComPtr<IZavSuche> found;
+    EXPECT_EQ(session->DoSuche(server->AgencyTemplate(session, term), TitleOnly, Time, RTNormal, 0, &errorPos, &found),
+              S_OK);
+    return found;
+  }
+  static LONG Hits(IZavSuche* search) {
+    LONG hits = -1;
+    if (search) search->get_m_NrOfTreffer(&hits);
+    return hits;
+  }
+  std::unique_ptr<CDlgExtraFeatures> MakePane(int height = 260) {
+    auto pane = std::make_unique<CDlgExtraFeatures>();
+    pane->resize(900, height);
+    pane->CreateDlg(nullptr);
+    pane->show();
+    return pane;
+  }
+  // Clusters the pane's search from its Cluster tab, unless the pane started
+  // that by itself, and waits for the clusters.
+  void Cluster(CDlgExtraFeatures& pane) {
+    auto* start = pane.Control()->findChild<QPushButton*>(QStringLiteral("ClusterStart"));
+    ASSERT_TRUE(start);
+    if (start->isEnabled()) start->click();
+    ASSERT_TRUE(pumpUntil([&] {
+      ClusterStateType state = NotClustered;
+      suche->get_m_ClusterState(&state);
+      return state == ClusteringAvail;
+    }));
+    pane.RefreshPresentation(); // the hit list passes the server's report on
+  }
+  static int Row(QTreeWidget* list, const QString& text) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(0).contains(text)) return i;
+    return -1;
+  }
+
+  static CServerSession* server;
+  CComPtr<IZavRechercheAgentur> session;
+  CComPtr<IZavSuche> suche;
+};
+CServerSession* ExtraFeaturesTest::server = nullptr;
+
+TEST_F(ExtraFeaturesTest, TheTabsFollowTheListsSearchByKindAndTwoNullSearchesEmptyThem) {
+  auto pane = MakePane();
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  CComPtr<IZavSuche> part = Search(u"Gletscherbahn");
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  EXPECT_EQ(pane->GetSuche(), suche.get());
+  for (IZavSuche* shown : {control.GetClusterSuche(), control.GetTimeDistSuche(), control.GetEntitySuche(),
+                           control.GetStatisticsSuche(), control.GetPictureSuche(), control.GetSimilarSuche()})
+    EXPECT_EQ(shown, suche.get());
+  EXPECT_FALSE(control.GetStatisticsSecond());
+  EXPECT_TRUE(pumpUntil([&] { return control.Statistics()->Tree()->topLevelItemCount() == 1; }))
+      << "the hits per source of the search";
+  EXPECT_TRUE(control.PlaceholderText(ef::kTimeDistribution).contains(QStringLiteral("späteren Version")));
+
+  pane->SetSuche(part, suche, 12, nullptr);
+  EXPECT_EQ(control.GetEntitySuche(), suche.get()) << "an entity step lists the persons of the search it came from";
+  EXPECT_EQ(control.GetClusterSuche(), part.get());
+  pane->SetSuche(part, suche, 5, nullptr);
+  EXPECT_EQ(control.GetStatisticsSecond(), suche.get());
+  EXPECT_EQ(control.GetEntitySuche(), part.get());
+  pane->SetSuche(part, suche, 6, nullptr);
+  EXPECT_EQ(control.GetPictureSecond(), suche.get());
+  EXPECT_FALSE(control.GetStatisticsSecond());
+  const int range[2] = {1, 3};
+  pane->SetSuche(part, suche, 3, range);
+  EXPECT_EQ(control.GetTimeDistSuche(), suche.get()) << "the range is shown in the search it was cut from";
+  EXPECT_EQ(control.GetTimeSelection(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(control.GetTimeCurrent(), 3);
+
+  pane->SetSuche(suche, nullptr, 17, nullptr);
+  EXPECT_EQ(pane->GetSuche(), suche.get());
+  EXPECT_EQ(control.GetKind(), 17);
+  EXPECT_EQ(control.GetClusterSuche(), part.get()) << "a follow-up step leaves the tabs alone";
+  EXPECT_EQ(control.GetSimilarSuche(), suche.get()) << "but the similar documents follow";
+
+  pane->SetSuche(nullptr, nullptr, 0, nullptr);
+  for (IZavSuche* shown : {control.GetClusterSuche(), control.GetTimeDistSuche(), control.GetEntitySuche(),
+                           control.GetStatisticsSuche(), control.GetPictureSuche(), control.GetSimilarSuche()})
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(ExtraFeaturesTest, TheClustersAndPersonsOfTheSearchAreOfferedAndAClusterChoiceNarrowsTheSearch) {
+  auto pane = MakePane();
+  pane->SetDisplayMode(0);
+  CZavExtraFeaturesControlDlg& control = *pane->Control();
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  Cluster(*pane);
+  QTreeWidget* clusters = control.ClusterList();
+  const int glacier = Row(clusters, QStringLiteral("Gletscherbahn"));
+  const int avalanche = Row(clusters, QStringLiteral("Lawinengefahr"));
+  ASSERT_GE(glacier, 0) << control.ClusterStatus()->text().toStdString();
+  ASSERT_GE(avalanche, 0);
+  EXPECT_EQ(clusters->topLevelItem(glacier)->text(1), QStringLiteral("4"));
+  EXPECT_EQ(clusters->topLevelItem(avalanche)->text(1), QStringLiteral("3"));
+  control.SelectTab(ef::kPersons, 0);
+  QTreeWidget* persons = control.EntityList(ef::kPersons);
+  ASSERT_GE(Row(persons, QStringLiteral("Anna Berger")), 0);
+  EXPECT_EQ(persons->topLevelItem(Row(persons, QStringLiteral("Anna Berger")))->text(1), QStringLiteral("4"));
+  EXPECT_GE(Row(control.EntityList(ef::kLocations), QStringLiteral("Arosa")), 0);
+  EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("extrafeatures_persons")).isEmpty());
+  control.SelectTab(ef::kCluster, 0);
+  EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("extrafeatures_clusters")).isEmpty());
+
+  // Clustering the chosen cluster anew: the pane's search becomes the cluster's hits alone.
+  ClusterChoice choice{suche, Tag, {clusters->topLevelItem(glacier)->data(0, Qt::UserRole).toInt()}};
+  EXPECT_EQ(zui::sendAppMessage(pane.get(), WM_VIS_RECLUSTER, 0, reinterpret_cast<LPARAM>(&choice)), 1);
+  ASSERT_TRUE(pane->GetSuche());
+  EXPECT_NE(pane->GetSuche(), suche.get());
+  EXPECT_EQ(Hits(pane->GetSuche()), 4);
+  for (LONG i = 0; i < 4; ++i) {
+    CComPtr<IZavTreffer> hit;
+    ASSERT_EQ(pane->GetSuche()->get_m_Treffer(i, 0, &hit), S_OK);
+    CComBSTR title;
+    hit->get_m_Titel(&title);
+    EXPECT_TRUE(QString::fromStdU16String(std::u16string(title.view())).startsWith(QStringLiteral("Gletscherbahn")));
+  }
+  EXPECT_EQ(control.GetClusterSuche(), pane->GetSuche()) << "the cluster tab shows the narrowed search";
+}
+
+TEST_F(ExtraFeaturesTest, ChoicesOutsideTheSearchAreRefusedAndEmptyOnesStepBack) {
+  auto pane = MakePane();
+  pane->SetSuche(suche, nullptr, 0, nullptr);
+  Cluster(*pane);
+  LONG count = 0;
+  suche->get_m_NrOfClusters(&count);
+  ASSERT_GT(count, 0);
+  auto send = [&](UINT message, const void* record) {
+    return zui::sendAppMessage(pane.get(), message, 0, reinterpret_cast<LPARAM>(record));
+  };
+  struct ClusterCase {
+    UINT message;
+    bool withSearch;
+    std::vector<int32_t> indices;
+    LRESULT result;
+  } clusterCases[] = {
+      {WM_VIS_CLUSTERSELECTION, true, {static_cast<int32_t>(count)}, 0},
+      {WM_VIS_CLUSTERSELECTION, true, {0, -1}, 0},
+      {WM_VIS_CLUSTERSELECTION, false, {0}, 0},
+      {WM_VIS_CLUSTERSELECTION, false, {}, 1}, // steps back
+      {WM_VIS_CLUSTERSELECTION, true, {0}, 1},
+      {WM_VIS_RECLUSTER, true, {static_cast<int32_t>(count)}, 0},
+      {WM_VIS_RECLUSTER, false, {0}, 0},
+  };
+  for (const ClusterCase& c : clusterCases) {
+    ClusterChoice choice{c.withSearch ? suche.get() : nullptr, Tag, c.indices};
+    EXPECT_EQ(send(c.message, &choice), c.result) << std::hex << c.message << std::dec << ' ' << c.indices.size();
+  }
+  EXPECT_EQ(send(WM_VIS_CLUSTERSELECTION, nullptr), 0);
+  EXPECT_EQ(pane->GetSuche(), suche.get()) << "nothing refused changed the pane's search";
+
+  ULONG slices = 0;
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(suche->FetchTimeDistribution(Tag, &slices, &level), S_OK);
+  ASSERT_GE(slices, 1u);
+  const auto last = static_cast<int32_t>(slices - 1);
+  struct RangeCase {
+    UINT message;
+    std::vector<int32_t> indices;
+    LRESULT result;
+  } rangeCases[] = {
+      {WM_VIS_TIMESELECTION, {-1, last}, 0}, {WM_VIS_TIMESELECTION, {0}, 0},
+      {WM_VIS_TIMESELECTION, {0, last + 1}, 0}, {WM_VIS_TIMESELECTION, {0, last}, 1},
+      {WM_VIS_TIMERANGE, {-1, last}, 1},       {WM_VIS_TIMERANGE, {0, -1}, 1},
+      {WM_VIS_TIMERANGE, {0, last + 1}, 0},    {WM_VIS_TIMERANGE, {0, 0, 0}, 0},
+      {WM_VIS_TIMERANGE, {}, 1}, // steps back
+  };
+  for (const RangeCase& c : rangeCases) {
+    TimeSliceRange range{suche, c.indices};
+    EXPECT_EQ(send(c.message, &range), c.result) << std::hex << c.message << std::dec << ' ' << c.indices.size();
+  }
+
+  struct EntityCase {
+    QString type;
+    std::vector<int32_t> chosen;
+    LRESULT result;
+  } entityCases[] = {{QStringLiteral("Person"), {5}, 0}, {QString(), {0}, 0}, {QStringLiteral("Person"), {-1}, 1},
+                     {QStringLiteral("Person"), {}, 1},  {QStringLiteral("Person"), {0}, 1}};
+  for (const EntityCase& c : entityCases) {
+    CEntityListState state{c.chosen, c.type, suche};
+    EXPECT_EQ(send(WM_VIS_ENTITYSELECTION, &state), c.result) << c.type.toStdString() << ' ' << c.chosen.size();
+  }
+  EXPECT_EQ(send(WM_VIS_ENTITYSELECTION, nullptr), 0);
+}
+
+TEST_F(ExtraFeaturesTest, CollapsingAndExpandingKeepTheHeightAndTheTabPerRechercheType) {
+  auto pane = MakePane(230);
+  pane->SetDisplayMode(1);
+  EXPECT_FALSE(pane->IsCollapsed());
+  zui::sendAppMessage(pane.get(), WM_PANE_COLLAPSE, 1, 0);
+  EXPECT_EQ(pane->height(), 20);
+  EXPECT_TRUE(pane->IsCollapsed());
+  EXPECT_EQ(SearchPaneSettings().GetHeight(1), 230);
+  zui::sendAppMessage(pane.get(), WM_PANE_COLLAPSE, 1, 0);
+  EXPECT_EQ(SearchPaneSettings().GetHeight(1), 230) << "a collapsed pane keeps the stored height";
+  zui::sendAppMessage(pane.get(), WM_PANE_COLLAPSE, 0, 0);
+  EXPECT_EQ(pane->height(), 230);
+  EXPECT_FALSE(pane->IsCollapsed());
+  auto collapsed = MakePane(20);
+  EXPECT_TRUE(collapsed->IsCollapsed());
+  collapsed->SetDisplayMode(8);
+  zui::sendAppMessage(collapsed.get(), WM_PANE_COLLAPSE, 0, 0);
+  EXPECT_EQ(collapsed->height(), 150) << "no height stored for the type";
+  EXPECT_FALSE(collapsed->IsCollapsed());
+
+  // The tab the user picks is the type's tab the next time.
+  pane->SetDisplayMode(1);
+  pane->Control()->SelectTab(ef::kHitsPerSource, 0);
+  EXPECT_EQ(SearchPaneSettings().GetTab(1), ef::kHitsPerSource);
+  auto other = MakePane();
+  other->SetDisplayMode(1);
+  EXPECT_EQ(other->Control()->GetActiveTab(), ef::kHitsPerSource);
+
+  // Events: only the time distribution and the hits per source, the others say why.
+  EXPECT_TRUE(other->SetDisplayMode(2));
+  const QString hint = zui::loadString(540);
+  for (int tab = 0; tab < ef::kTabCount; ++tab) {
+    const bool open = tab == ef::kTimeDistribution || tab == ef::kHitsPerSource;
+    EXPECT_EQ(other->Control()->IsTabEnabled(tab), open) << tab;
+    EXPECT_EQ(other->Control()->TabHint(tab), open ? QString() : hint) << tab;
+  }
+  EXPECT_EQ(SearchPaneSettings().GetTab(1), ef::kHitsPerSource) << "the type's change stored no tab";
+  EXPECT_FALSE(other->SetDisplayMode(4));
+  EXPECT_FALSE(other->Control()->IsTabEnabled(ef::kCluster)) << "alarms change no tab";
+  EXPECT_FALSE(other->OnChangePaneState(0));
+}
+
+} // namespace

@@ -127,6 +127,14 @@ class IFrameServices {
   // Dialog-state values of a recherche type ("SearchCenter", "Visualisation", …).
   virtual DWORD GetDlgPlacement(int rechercheType, const QString& name) = 0;
   virtual void PutDlgPlacement(int rechercheType, const QString& name, DWORD value) = 0;
+  // A named value of a pane's placement ("StatisticFrame", "Height"); 0 when none is stored.
+  virtual DWORD GetDlgPlacementValue(int rechercheType, const QString& pane, const QString& name) {
+    auto it = m_placementValues.find({rechercheType, pane + u'\\' + name});
+    return it != m_placementValues.end() ? it->second : 0;
+  }
+  virtual void PutDlgPlacementValue(int rechercheType, const QString& pane, const QString& name, DWORD value) {
+    m_placementValues[{rechercheType, pane + u'\\' + name}] = value;
+  }
   // A splitter's placement under its node name; false when nothing valid is stored.
   virtual bool GetSplitterPlacement(const QString& name, CSplitterPlacement& out, int variant) = 0;
   virtual void PutSplitterPlacement(const QString& name, const CSplitterPlacement& placement, int variant) = 0;
@@ -165,6 +173,7 @@ class IFrameServices {
 
  private:
   std::map<std::pair<bool, QString>, QString> m_storedTexts; // in memory until a store is installed
+  std::map<std::pair<int, QString>, DWORD> m_placementValues; // the same
   QString m_findText;
   DWORD m_findFlags = 0;
   int m_framesetProfile = kNoFramesetProfile;

@@ -357,6 +357,7 @@ LRESULT CDlgList::onAppMessage(zui::AppMessage& message) {
       return 0;
     case WM_TL_ACTIVATED: ClearTextPane(); return 0;
     case WM_TL_CHAINSEARCH: RunChainSearch(static_cast<int>(message.lParam)); return 0;
+    case WM_TL_SHOWSIMILAR: RunSimilarSearch(reinterpret_cast<IUnknown*>(message.lParam)); return 1;
     default: return IDlgList::onAppMessage(message);
   }
 }

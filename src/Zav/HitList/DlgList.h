@@ -118,6 +118,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   void OnUpdateCommand(zui::CmdUI* ui) override;
   // The chain of the hit at a search index through the tab's search center, shown as the tab's next step.
   void RunChainSearch(int index);
+  // Documents similar to the hit, through the tab's search center.
+  void RunSimilarSearch(IUnknown* hit);
   // The shared commands the list's dialog answers itself (copy, mail, folders, …).
   bool ForwardsToDialog(UINT id);
   // The dialog's save and print requests, run by the main view's save and print; false for other messages.

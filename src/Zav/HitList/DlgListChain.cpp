@@ -1,10 +1,13 @@
-// The chain of a hit: the list pane asks the tab's search center for it and
-// hands the result to the document as a new step of the tab.
+// The chain of a hit and the documents similar to it: the list pane asks
+// the tab's search center for them and hands the result to the document as
+// a new step of the tab.
 #include "HitList/DlgList.h"
 
 #include "Document/ZavDoc.h"
 #include "FrameManager/FrameServices.h"
+#include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/MessageBox.h"
 
 namespace {
 
@@ -14,6 +17,10 @@ int ChainType() {
   const int type = FrameServices().GetIniString(u"ZAV"_qs, u"CHAINSEARCHTYP"_qs, u"6"_qs).toInt(&ok);
   return ok ? type : 6;
 }
+
+constexpr UINT kStringNoFurtherInformation = 613;
+constexpr UINT kStringNotForAlerts = 673;
+constexpr UINT kStringNotForFolders = 677;
 
 } // namespace
 
@@ -30,4 +37,25 @@ void CDlgList::RunChainSearch(int index) {
   hit->get_m_Meldungsnummer(&number);
   if (CZavDoc* document = GetDocument())
     document->ShowSearchResult(found.get(), QString::fromStdU16String(number.ToString().str()), chainType);
+}
+
+void CDlgList::RunSimilarSearch(IUnknown* hit) {
+  if (!hit) return;
+  auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
+  if (!center) {
+    // Alerts and folders have no search center to run it.
+    if (GetDisplayMode() == 4) zui::messageBox(this, kStringNotForAlerts, MB_OK | MB_ICONWARNING);
+    else if (GetDisplayMode() == 5) zui::messageBox(this, kStringNotForFolders, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  const HitRef held(hit);
+  const SearchRef found = center->RunSimilarSearch(held.get());
+  if (!found) return;
+  CComQIPtr<IZavSuche> search(found.get());
+  LONG count = 0;
+  if (!search || FAILED(search->get_m_NrOfTreffer(&count)) || count < 1) {
+    zui::messageBox(this, kStringNoFurtherInformation, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if (CZavDoc* document = GetDocument()) document->ShowRelatedSearch(found.get(), held.get());
 }

@@ -17,6 +17,7 @@ constexpr UINT WM_TL_LISTSTATE = 0xA00E;           // lParam: 0 selection, 1 pin
 constexpr UINT WM_TL_ACTIVATED = 0xA010;           // lParam: 1
 constexpr UINT WM_TL_ATTACHMENTRESET = 0xA011;     // the picture shown large was removed
 constexpr UINT WM_TL_ESCAPE = 0xA00D;
+constexpr UINT WM_TL_SHOWSIMILAR = 0xA034;         // lParam: IZavTreffer* whose similar documents are searched
 constexpr UINT WM_TL_RECHERCHETYPE = 0xA261;       // wParam: int* that receives the pane's recherche type
 constexpr UINT WM_TL_LISTFOCUS = 0xA275;           // to the frame: the list took the focus
 constexpr UINT WM_TL_DOUBLECLICK = 0xA28B;

@@ -43,11 +43,11 @@ CDlgText::CDlgText() {
   SetHelpBase(kHelpBase);
   SetMinSize(kMinWidth, kMinHeight);
   m_display = new CMeldungsAnzeigeDlg(this);
-  // Navigation, save, print, back and the follow-up searches the pane
-  // carries out; similar documents wait until the search center runs them.
+  // Navigation, save, print, back and the follow-up searches (similar
+  // documents through the tab's search center) the pane carries out.
   m_display->SetPaneAnswers(true);
   m_display->SetPaneSearches(true);
-  m_display->SetSimilarSearch(false);
+  m_display->SetSimilarSearch(true);
   m_display->SetSearchTermSources([this] { return LoadSearchTermSources(); });
 }
 

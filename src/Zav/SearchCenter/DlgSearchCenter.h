@@ -101,6 +101,12 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   bool FillSuchvorlageFromText(IZavSuchvorlage* vorlage, IZavTreffer* hit, const TextLink& link, IZavRecherche* session);
   bool FillSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTreffer* hit);
   bool FillNevoSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTreffer* hit, bool flag);
+  // Sets from and to to the similar search's period for the hit (dayCount
+  // -1) or to the last dayCount days; the availability of the template's
+  // sources (of the hit's own without a template) bounds the start. Raises
+  // _com_error; true.
+  bool ComputeSimilarPeriod(IZavSuchvorlage* vorlage, IZavTreffer* hit, IZavSuchzeit* from, IZavSuchzeit* to,
+                            int dayCount);
   // The cross session of the similar searches (made by the document on first use).
   IZavRechercheCross* SimilarSession();
   void SetSimilarSession(IZavRechercheCross* session) { m_pRechercheSimilar = session; }
@@ -217,6 +223,10 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   CComPtr<IZavSuche> SearchFromText(int mode, IZavTreffer* hit, const TextLink& link);
   // The hit's own source and the departments of it the user may search (no source selection).
   void PutHitSource(IZavSuchvorlage* vorlage, IZavTreffer* hit);
+  // The sources of a follow-up template: the tab's source pane's choice
+  // (press releases in the dates mode, from that session), else the hit's
+  // own source. True when the hit's source was taken.
+  bool PutFollowUpSources(IZavSuchvorlage* vorlage, IZavTreffer* hit, IZavRecherche* pressSession);
   // The template dialogs for the command; false when they are not there.
   bool OpenTemplateDialog(UINT id);
   // Commands 33147 and 33152: the template, or every search result, into a batch job file.

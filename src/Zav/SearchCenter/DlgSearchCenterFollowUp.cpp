@@ -3,6 +3,8 @@
 // agency or all-sources search, and the templates of the similar searches
 // (of a hit, and of the monitoring station).
 #include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/DlgSourceSelection.h"
+#include "SearchCenter/SimilarPeriod.h"
 #include "SearchCenter/SimilarSearchDlg.h"
 #include "SearchCenter/SearchCenterTexts.h"
 
@@ -40,6 +42,31 @@ bool ParsedTime(const QString& text, CComPtr<IZavSuchzeit>& out, QString& error)
   return !rejected && out;
 }
 
+std::optional<SimilarDay> SimilarDayOf(IZavSuchzeit* time) {
+  if (!time) return std::nullopt;
+  SimilarDay day;
+  LONG value = 0;
+  Check(time->get_m_Jahr(&value));
+  day.year = static_cast<int>(value);
+  Check(time->get_m_Monat(&value));
+  day.month = static_cast<int>(value);
+  Check(time->get_m_Tag(&value));
+  day.day = static_cast<int>(value);
+  return day;
+}
+
+void AddSimilarAvailability(IZavQuelle* source, QStringList& starts) {
+  if (!source) return;
+  CComBSTR start;
+  Check(source->get_m_VerfuegbarkeitFrom(&start));
+  starts << FromBstr(start);
+}
+
+void PutPeriodEnd(IZavSuchzeit* time, const SimilarPeriodEnd& end) {
+  if (!end.keyword.isEmpty()) Check(time->InitRelativ(ToBstr(end.keyword)));
+  else Check(time->Init(end.year, end.month, end.day, end.hour, end.minute));
+}
+
 } // namespace
 
 CComPtr<IZavSuche> CDlgSearchCenter::DoSucheKette(IZavSuche* search, IZavTreffer* hit, KettenTyp kettenTyp) {
@@ -73,9 +100,45 @@ void CDlgSearchCenter::PutHitSource(IZavSuchvorlage* vorlage, IZavTreffer* hit) 
   for (std::size_t i = 0; i < ressorts.size(); ++i) Check(vorlage->putref_m_Ressort(static_cast<LONG>(i), ressorts[i]));
 }
 
+bool CDlgSearchCenter::PutFollowUpSources(IZavSuchvorlage* vorlage, IZavTreffer* hit, IZavRecherche* pressSession) {
+  CDlgSourceSelection* pane = SourcePane();
+  if (!pane) {
+    PutHitSource(vorlage, hit);
+    return true;
+  }
+  if (GetDisplayMode() != 2) {
+    pane->ApplyToSuchvorlage(vorlage);
+    // A pane with nothing chosen would search nowhere: the hit's source is
+    // what the user looks from.
+    LONG chosen = 0;
+    Check(vorlage->get_m_NrOfQuellen(&chosen));
+    if (chosen > 0) return false;
+    PutHitSource(vorlage, hit);
+    return true;
+  }
+  if (!pressSession) return false;
+  LONG offered = 0;
+  Check(pressSession->get_m_NrOfQuellen(&offered));
+  for (LONG i = 0; i < offered; ++i) {
+    CComPtr<IZavQuelle> source;
+    Check(pressSession->get_m_Quelle(i, &source));
+    CComBSTR kuerzel;
+    if (source) Check(source->get_m_Kuerzel(&kuerzel));
+    if (source && FromBstr(kuerzel) == u"PEX") Check(vorlage->putref_m_Quelle(i, source));
+  }
+  CComPtr<IZavQuelle> first;
+  LONG count = 0;
+  Check(vorlage->get_m_NrOfQuellen(&count));
+  if (count > 0) Check(vorlage->get_m_Quelle(0, &first));
+  if (!first) return false;
+  DBEntryList ressorts;
+  GetQuelleRessorts(first, ressorts, false, kRessortsAdd);
+  for (std::size_t i = 0; i < ressorts.size(); ++i) Check(vorlage->putref_m_Ressort(static_cast<LONG>(i), ressorts[i]));
+  return false;
+}
+
 bool CDlgSearchCenter::FillSuchvorlageFromText(IZavSuchvorlage* vorlage, IZavTreffer* hit, const TextLink& link,
                                                IZavRecherche* session) {
-  (void)session; // the press-release session serves the dates mode's source selection, which is not there yet
   if (!vorlage) Check(E_POINTER);
   if (!hit) {
     zui::messageBox(this, zui::loadString(IDS_LINK_WITHOUT_HIT), {}, MB_OK | MB_ICONERROR);
@@ -84,7 +147,7 @@ bool CDlgSearchCenter::FillSuchvorlageFromText(IZavSuchvorlage* vorlage, IZavTre
   if (!link.sources.isEmpty()) {
     for (const QString& name : link.sources.split(u',', Qt::SkipEmptyParts)) Check(vorlage->AddQuelle(ToBstr(name)));
   } else {
-    PutHitSource(vorlage, hit);
+    PutFollowUpSources(vorlage, hit, session);
   }
   LONG sources = 0;
   Check(vorlage->get_m_NrOfQuellen(&sources));
@@ -126,14 +189,12 @@ bool CDlgSearchCenter::FillSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTref
     return false;
   }
   CComPtr<IZavSuchzeit> from = searchtimes::New(), to = searchtimes::New();
-  PutHitSource(vorlage, hit);
-  Check(vorlage->put_m_NrOfQuellen(1));
+  if (PutFollowUpSources(vorlage, hit, m_pRechercheSimilar)) Check(vorlage->put_m_NrOfQuellen(1));
   try {
     // The period starts no earlier than the searched sources hold documents:
-    // those are the new template's (the hit's source), not the hit's own
-    // search's, which in the all-sources mode names none and would start the
-    // period today.
-    GetSimilarSearchTimeRange(vorlage, hit, from, to, SearchCenterServices().TimeSource());
+    // those are the new template's, not the hit's own search's, which in the
+    // all-sources mode names none and would start the period today.
+    ComputeSimilarPeriod(vorlage, hit, from, to, -1);
   } catch (const _com_error&) {
     zui::messageBox(this, zui::loadString(IDS_NO_SIMILAR_PERIOD), {}, MB_OK | MB_ICONERROR);
     return false;
@@ -141,6 +202,40 @@ bool CDlgSearchCenter::FillSimilarSuchvorlage(IZavSuchvorlage* vorlage, IZavTref
   Check(vorlage->putref_m_SuchzeitVon(from));
   Check(vorlage->putref_m_SuchzeitBis(to));
   Check(vorlage->put_m_Suchbegriff(CComBSTR(u"")));
+  return true;
+}
+
+bool CDlgSearchCenter::ComputeSimilarPeriod(IZavSuchvorlage* vorlage, IZavTreffer* hit, IZavSuchzeit* from,
+                                            IZavSuchzeit* to, int dayCount) {
+  if (!from || !to) Check(E_POINTER);
+  SimilarPeriodInput input;
+  input.dayCount = dayCount;
+  input.now = SearchCenterServices().TimeSource().now();
+  if (hit) {
+    CComPtr<IZavSuchzeit> time;
+    Check(hit->get_m_Time(&time));
+    input.hitDay = SimilarDayOf(time);
+  }
+  if (m_ctrlZeitband) {
+    input.bandFrom = SimilarDayOf(m_ctrlZeitband->GetVonzeit());
+    input.bandTo = SimilarDayOf(m_ctrlZeitband->GetBiszeit());
+  }
+  if (vorlage) {
+    LONG count = 0;
+    Check(vorlage->get_m_NrOfQuellen(&count));
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavQuelle> source;
+      Check(vorlage->get_m_Quelle(i, &source));
+      AddSimilarAvailability(source, input.availabilityStarts);
+    }
+  } else if (hit) {
+    CComPtr<IZavQuelle> own;
+    Check(hit->get_m_Quelle(&own));
+    AddSimilarAvailability(own, input.availabilityStarts);
+  }
+  const SimilarPeriod period = ComputeSimilarPeriodRule(input);
+  PutPeriodEnd(from, period.from);
+  PutPeriodEnd(to, period.to);
   return true;
 }
 

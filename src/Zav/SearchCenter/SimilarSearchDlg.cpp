@@ -2,6 +2,7 @@
 
 #include "Controls/buttons/Checkbox.h"
 #include "FrameManager/FormatText.h"
+#include "FrameManager/TemplateEditing.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchTimes.h"
 #include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
@@ -266,4 +267,15 @@ CSimilarSearchMessageBox::CSimilarSearchMessageBox(const QString& text, QWidget*
     accept();
   });
   setFixedSize(392, 122);
+}
+
+void InstallTemplateEditing() {
+  TemplateEditing().edit = [](QWidget* parent, const QString& caption, IUnknown* recherche, IUnknown* suchvorlage) {
+    CComQIPtr<IZavRecherche> session(recherche);
+    CComQIPtr<IZavSuchvorlage> vorlage(suchvorlage);
+    if (!session || !vorlage) return false;
+    CSimilarSearchDlg dialog(caption, session, vorlage, true, parent, false, SearchCenterServices().SourceTrees());
+    dialog.m_bShowOptions = true;
+    return dialog.exec() == QDialog::Accepted;
+  };
 }

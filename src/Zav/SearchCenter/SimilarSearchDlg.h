@@ -94,3 +94,7 @@ class CSimilarSearchMessageBox : public QDialog {
   QPushButton* m_no = nullptr;
   QPushButton* m_change = nullptr;
 };
+
+// Installs the dialog as the program's editor of stored templates (term
+// shown, options offered), for the template administration.
+void InstallTemplateEditing();

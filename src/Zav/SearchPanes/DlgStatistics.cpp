@@ -3,6 +3,7 @@
 #include "SearchPanes/StatisticsTexts.h"
 #include "SearchPanes/SucheRefs.h"
 #include "Document/ZavDoc.h"
+#include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FrameServices.h"
 #include "uikit/Color.h"
 #include "uikit/Commands.h"
@@ -18,6 +19,8 @@ constexpr UINT kCmdBack = 129; // the view's Back
 constexpr int kSearchRole = Qt::UserRole + 90;
 constexpr int kOptionExpandedLevels = 64;
 constexpr int kStatisticsMinWidth = 100, kStatisticsMinHeight = 20;
+const QString kHeightPane = QStringLiteral("StatisticFrame");
+const QString kHeightValue = QStringLiteral("Height");
 
 LONG BranchCount(IZavSuche* search) {
   LONG count = 0;
@@ -96,6 +99,7 @@ bool CDlgStatistics::OnInitDialog() {
 
 void CDlgStatistics::resizeEvent(QResizeEvent* event) {
   CZavDialogBase::resizeEvent(event);
+  if (height() > kStatisticsMinHeight) m_StoredHeight = height();
   if (m_tree) m_tree->setGeometry(rect());
 }
 
@@ -139,6 +143,10 @@ void CDlgStatistics::SetSuche(IZavSuche* search, IZavSuche* root, int kind) {
   m_Suche = CComPtr<IZavSuche>(search);
   m_RootSuche = top ? top : CComPtr<IZavSuche>(search);
   m_BuiltRoot.Release();
+  if (!m_HeightLoaded) {
+    m_HeightLoaded = true;
+    m_StoredHeight = static_cast<int>(FrameServices().GetDlgPlacementValue(GetDisplayMode(), kHeightPane, kHeightValue));
+  }
   if (kind == kKindFromFullText) return;
   if (m_RootSuche && !(IsSameSuche(m_RootSuche, m_Suche) && BranchCount(m_RootSuche) <= 0)) {
     if (FrameServices().GetDlgPlacement(GetDisplayMode(), QStringLiteral("Statistics")) != 0 && GetPaneState() == 0)
@@ -163,8 +171,31 @@ bool CDlgStatistics::HasStatistics() {
 }
 
 bool CDlgStatistics::OnChangePaneState(int state) {
-  if (state == 1) return BranchCount(m_RootSuche) > 0;
+  if (state == 1) {
+    CFMDialogBase* images = FrameSet().GetDlgSimilarImageParameter<CFMDialogBase>();
+    return BranchCount(m_RootSuche) > 0 && !(images && images->GetPaneState() == 1);
+  }
+  if (state == 0 && height() > kStatisticsMinHeight)
+    FrameServices().PutDlgPlacementValue(GetDisplayMode(), kHeightPane, kHeightValue, static_cast<DWORD>(height()));
   return true;
+}
+
+void CDlgStatistics::OnSetEnabled(int state, int store) {
+  CZavDialogBase::OnSetEnabled(state, store);
+  if (state == 1) {
+    // The pane shares its splitter with the similar-image parameters, which give way to it.
+    CFMSplitterBase* pair = FrameSet().GetSplitterStatsUndSImgParam<CFMSplitterBase>();
+    if (pair) pair->SetPaneState(1, true);
+    if (!store)
+      if (CFMDialogBase* images = FrameSet().GetDlgSimilarImageParameter<CFMDialogBase>()) images->SetPaneState(0, true);
+    if (m_StoredHeight > kStatisticsMinHeight) {
+      const int width = parentWidget() ? parentWidget()->width() : this->width();
+      RequestSize({width, m_StoredHeight + 2});
+      if (pair) pair->RequestSize({width, m_StoredHeight + 2});
+    }
+    if (CFMSplitterBase* list = FrameSet().GetSplitterStatsUndListe<CFMSplitterBase>()) list->update();
+  }
+  if (store) FrameServices().PutDlgPlacement(GetDisplayMode(), QStringLiteral("Statistics"), static_cast<DWORD>(state));
 }
 
 // ----- the tree -----

@@ -69,6 +69,9 @@ class CDlgStatistics : public CZavDialogBase, public IStatisticsPane {
 
   bool UpdateAppearance() override;
   bool OnChangePaneState(int state) override;
+  void OnSetEnabled(int state, int store) override;
+  // The pane's last height above its minimum, kept across sessions (-1: none yet).
+  int StoredHeight() const { return m_StoredHeight; }
   bool OnCommandEx(UINT id) override;
 
   // What a click on a branch remembers for all panes: the branch, its root
@@ -102,6 +105,8 @@ class CDlgStatistics : public CZavDialogBase, public IStatisticsPane {
   CComPtr<IZavSuche> m_BuiltRoot;
   bool m_Updating = true;
   bool m_KeepState = false;
+  int m_StoredHeight = -1;
+  bool m_HeightLoaded = false;
   int m_Depth = 0;
   CStatisticsTree* m_tree = nullptr;
   // The searches the items stand for, held while they are in the tree.

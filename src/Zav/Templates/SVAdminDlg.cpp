@@ -7,6 +7,7 @@
 #include "Controls/list/ListControl.h"
 #include "Controls/list/ListEntry.h"
 #include "Controls/list/ListHeader.h"
+#include "FrameManager/TemplateEditing.h"
 #include "Templates/SVAdminHeaderDlg.h"
 #include "Templates/SvDigestSettingsControl.h"
 #include "Templates/TemplateAccess.h"
@@ -23,6 +24,7 @@
 #include "uikit/WaitCursor.h"
 
 #include <QDialogButtonBox>
+#include <QPainter>
 #include <QFrame>
 #include <QPushButton>
 #include <QScrollArea>
@@ -34,12 +36,13 @@ using zav::com::Check;
 
 constexpr UINT IDS_ADMIN_CAPTION = 24640, IDS_DELETE_SELECTED = 24641, IDS_SAVE_CHANGES = 24642;
 constexpr UINT IDS_NOT_SET = 24644, IDS_DIGEST_TIP = 24645, IDS_NO_DIGEST = 41, IDS_SUMMARY_LINK = 50;
-constexpr UINT IDS_WATCH_THIS = 293, IDS_NO_TERM_ALARM_ADMIN = 686;
+constexpr UINT IDS_WATCH_THIS = 293, IDS_NO_TERM_ALARM_ADMIN = 686, IDS_EDIT_CAPTION = 24650;
 constexpr UINT kSectionTitles[] = {541, 542, 543};
 
 constexpr COLORREF kCellBackground = RGB(245, 244, 241);
 constexpr COLORREF kCellHighlight = RGB(255, 255, 255);
 constexpr COLORREF kChanged = RGB(180, 200, 150);
+constexpr COLORREF kChangedHighlight = RGB(205, 224, 175);
 constexpr COLORREF kCheckBackground = RGB(233, 230, 222);
 
 QString QS(const CComBSTR& text) { return QText(text); }
@@ -52,6 +55,47 @@ bool IsChecked(CZavListEntryItem* cell) {
   return check && check->GetState() >= 4;
 }
 void SetMark(CCheckEditDlg* dlg, DWORD bit, bool on) { dlg->SetOptions(bit, on ? bit : 0); }
+
+// The edit button's four states (normal, hot, pushed, disabled): a small
+// raised button with three dots, sunken while pushed.
+std::shared_ptr<const CImageList> EditButtonImages() {
+  static std::shared_ptr<const CImageList> shared = [] {
+    constexpr int kSide = 16;
+    QImage strip(kSide * 4, kSide, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor faces[] = {QColor(236, 233, 216), QColor(255, 255, 255), QColor(200, 196, 180), QColor(236, 233, 216)};
+    for (int state = 0; state < 4; ++state) {
+      const QRectF box(state * kSide + 1.5, 2.5, kSide - 3, kSide - 5);
+      painter.setPen(QPen(state == 3 ? QColor(180, 180, 180) : QColor(110, 110, 110), 1));
+      painter.setBrush(faces[state]);
+      painter.drawRoundedRect(box, 2, 2);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(state == 3 ? QColor(170, 170, 170) : QColor(30, 30, 30));
+      const qreal offset = state == 2 ? 1 : 0;
+      for (int dot = 0; dot < 3; ++dot)
+        painter.drawEllipse(QPointF(box.left() + 3.5 + dot * 3 + offset, box.center().y() + offset), 1, 1);
+    }
+    painter.end();
+    auto images = std::make_shared<CImageList>(kSide, kSide);
+    images->Add(strip);
+    return std::shared_ptr<const CImageList>(std::move(images));
+  }();
+  return shared;
+}
+
+void CopyEntries(IZavSuchvorlage* from, IZavSuchvorlage* to,
+                 HRESULT (IZavSuchvorlage::*count)(LONG*), HRESULT (IZavSuchvorlage::*get)(LONG, IZavDBEntry**),
+                 HRESULT (IZavSuchvorlage::*put)(LONG, IZavDBEntry*)) {
+  LONG n = 0;
+  Check((from->*count)(&n));
+  for (LONG i = 0; i < n; ++i) {
+    CComPtr<IZavDBEntry> entry;
+    Check((from->*get)(i, &entry));
+    if (entry) Check((to->*put)(i, entry));
+  }
+}
 
 } // namespace
 
@@ -127,6 +171,7 @@ void CSVAdminDlg::AddSection(UINT section) {
   column(kTerm, termine ? 250 : 150, 50);
   column(kSources, termine ? 250 : 150, 50);
   column(kPeriod, termine ? 250 : 150, 50);
+  column(kEdit, 20, 20);
   if (section == kAgenturen) {
     column(kAlarm, 50, 20);
     column(ConnectionFlag(&IZavConnection::get_m_EmailVolltextErlaubt) ? kEmailFullText : kEmail, 150, 70);
@@ -183,6 +228,13 @@ void CSVAdminDlg::AddTemplateRow(CZavListControl* list, UINT section, IZavSuchvo
   text(kTerm, SuchbegriffOf(working));
   text(kSources, GetQuellenText(working));
   text(kPeriod, GetSuchzeitraumText(working));
+  auto edit = std::make_shared<CZavListEntryItemButton>(kEdit, EditButtonImages(), kImageCenter | kImageVCenter);
+  edit->SetMargins(0, 0, 0, 0);
+  edit->SetColors(kCellBackground, kCellHighlight);
+  entry->SetCell(kEdit, edit);
+  // Without the settings dialog installed the button can do nothing.
+  if (!TemplateEditing().edit) edit->SetDisabled();
+  edit->m_notify = true;
   if (section == kAgenturen) {
     CComPtr<IZavAlarmfilter> f = AlarmfilterOf(working, false);
     const bool fullText = ConnectionFlag(&IZavConnection::get_m_EmailVolltextErlaubt) != 0;
@@ -371,7 +423,7 @@ void CSVAdminDlg::OnItemHover(CZavListEntryItem* cell, bool entered) {
   if (key != kTerm && key != kSources && key != kPeriod) return;
   CZavListEntry* entry = cell->GetOwnerEntry();
   if (!entry) return;
-  for (UINT each : {kTerm, kSources, kPeriod})
+  for (UINT each : {kTerm, kSources, kPeriod, kEdit})
     if (CZavListEntryItem* sibling = entry->GetCellByColumnId(each)) sibling->SetHovered(entered);
 }
 
@@ -454,9 +506,12 @@ void CSVAdminDlg::OnItemChanged(CZavListEntryItem* cell) {
     m_bModified = true;
     return;
   }
+  const bool wasModified = m_bModified;
   m_bModified = true;
   const UINT key = cell->GetCellId();
-  if (key == kName) {
+  if (key == kTerm || key == kSources || key == kPeriod || key == kEdit) {
+    OnQueryCellChanged(entry, cell, *pair, wasModified);
+  } else if (key == kName) {
     OnNameChanged(entry, cell, *pair);
   } else if (key == kAlarm || key == kPush) {
     CComPtr<IZavAlarmfilter> a = AlarmfilterOf(pair->working, true);
@@ -501,6 +556,107 @@ void CSVAdminDlg::OnItemChanged(CZavListEntryItem* cell) {
   } else if (key == kDigestSettings) {
     OnDigestSettings(entry, *pair);
   }
+}
+
+void CSVAdminDlg::OnQueryCellChanged(CZavListEntry* entry, CZavListEntryItem* cell, const Pair& pair,
+                                     bool wasModified) {
+  m_bModified = wasModified;
+  if (cell->GetCellId() == kEdit) {
+    auto* button = dynamic_cast<CZavListEntryItemButton*>(cell);
+    if (!button) return;
+    const int state = button->GetState();
+    for (UINT each : {kTerm, kSources, kPeriod, kEdit})
+      if (CZavListEntryItem* sibling = entry->GetCellByColumnId(each)) sibling->SetHovered(state == 1 || state == 2);
+    if (state != 2) return;
+  }
+  bool confirmed = false;
+  if (EditTemplate(entry, pair, confirmed)) m_bModified = true;
+  if (confirmed) CheckAlarmChannels(entry, pair);
+}
+
+bool CSVAdminDlg::EditTemplate(CZavListEntry* entry, const Pair& pair, bool& confirmed) {
+  confirmed = false;
+  const auto& edit = TemplateEditing().edit;
+  auto recherche = m_Recherchen.find(pair.section);
+  if (!edit || recherche == m_Recherchen.end() || !recherche->second) return false;
+  IZavSuchvorlage* w = pair.working;
+  CComPtr<IZavSuchvorlage> e;
+  Check(w->Clone(&e));
+  if (!e) Check(E_POINTER);
+  const QString caption = zui::loadString(IDS_EDIT_CAPTION).replace(QStringLiteral("%s"), NameOf(w));
+  if (!edit(this, caption, recherche->second, e)) return false;
+  confirmed = true;
+
+  // The cells show the edited query, marked where it differs from the stored one.
+  const std::pair<UINT, QString> texts[] = {{kTerm, SuchbegriffOf(e)}, {kSources, GetQuellenText(e)},
+                                            {kPeriod, GetSuchzeitraumText(e)}};
+  const QString stored[] = {SuchbegriffOf(pair.stored), GetQuellenText(pair.stored), GetSuchzeitraumText(pair.stored)};
+  bool changed = false;
+  for (int i = 0; i < 3; ++i) {
+    CZavListEntryItem* cell = entry->GetCellByColumnId(texts[i].first);
+    const bool differs = texts[i].second != stored[i];
+    changed = changed || differs;
+    if (!cell) continue;
+    cell->SetText(texts[i].second);
+    cell->SetColors(differs ? kChanged : kCellBackground, differs ? kChangedHighlight : kCellHighlight);
+  }
+  if (CZavListControl* list = entry->GetList()) list->viewport()->update();
+
+  // The editor's result into the working copy; editions are not carried over.
+  Check(w->put_m_NrOfQuellen(0));
+  Check(w->put_m_NrOfRessorts(0));
+  Check(w->put_m_NrOfMetaRessorts(0));
+  Check(w->put_m_NrOfServiceMeldungRessorts(0));
+  Check(w->put_m_NrOfMutationen(0));
+  LONG sources = 0;
+  Check(e->get_m_NrOfQuellen(&sources));
+  for (LONG i = 0; i < sources; ++i) {
+    CComPtr<IZavQuelle> source;
+    Check(e->get_m_Quelle(i, &source));
+    if (source) Check(w->putref_m_Quelle(i, source));
+  }
+  CopyEntries(e, w, &IZavSuchvorlage::get_m_NrOfRessorts, &IZavSuchvorlage::get_m_Ressort,
+              &IZavSuchvorlage::putref_m_Ressort);
+  CopyEntries(e, w, &IZavSuchvorlage::get_m_NrOfMetaRessorts, &IZavSuchvorlage::get_m_MetaRessort,
+              &IZavSuchvorlage::putref_m_MetaRessort);
+  CopyEntries(e, w, &IZavSuchvorlage::get_m_NrOfServiceMeldungRessorts, &IZavSuchvorlage::get_m_ServiceMeldungRessort,
+              &IZavSuchvorlage::putref_m_ServiceMeldungRessort);
+  CComBSTR term;
+  Check(e->get_m_Suchbegriff(&term));
+  Check(w->put_m_Suchbegriff(term));
+  CComPtr<IZavSuchzeit> from, to;
+  Check(e->get_m_SuchzeitVon(&from));
+  Check(e->get_m_SuchzeitBis(&to));
+  if (from) Check(w->putref_m_SuchzeitVon(from));
+  if (to) Check(w->putref_m_SuchzeitBis(to));
+  LONG before = 0, after = 0;
+  Check(w->get_m_KonzeptSuche(&before));
+  Check(e->get_m_KonzeptSuche(&after));
+  changed = changed || before != after;
+  Check(w->put_m_KonzeptSuche(after));
+  Check(w->get_m_Stemming(&before));
+  Check(e->get_m_Stemming(&after));
+  changed = changed || before != after;
+  Check(w->put_m_Stemming(after));
+  return changed;
+}
+
+void CSVAdminDlg::CheckAlarmChannels(CZavListEntry* entry, const Pair& pair) {
+  auto* cell = dynamic_cast<CZavListEntryItemDialog*>(entry->GetCellByColumnId(kAlarmSettings));
+  auto* panel = cell ? dynamic_cast<CAlarmSettingsDlg*>(cell->GetDialog()) : nullptr;
+  if (!panel) return;
+  const bool agencies = HasOnlyAgenturQuellen(pair.working);
+  // The flags before the panel changes: its change report writes what it shows into the filter.
+  CComPtr<IZavAlarmfilter> a = AlarmfilterOf(pair.working, false);
+  const bool channelOn =
+      a && (AlarmFlag(a, &IZavAlarmfilter::get_m_EmailAktiv) || AlarmFlag(a, &IZavAlarmfilter::get_m_SMSAktiv));
+  panel->EnableChannels(agencies);
+  if (!channelOn || agencies) return;
+  Check(a->put_m_EmailAktiv(0));
+  Check(a->put_m_SMSAktiv(0));
+  panel->SetEmail(false, true);
+  panel->SetSms(false, true);
+  zui::messageBox(this, zui::loadString(tplstr::kSourceDisablesAlarm), {}, MB_OK | MB_ICONWARNING);
 }
 
 void CSVAdminDlg::OnNameChanged(CZavListEntry* entry, CZavListEntryItem* cell, const Pair& pair) {

@@ -28,7 +28,7 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
  public:
   static constexpr UINT kAgenturen = 1330, kAlleQuellen = 1331, kTermine = 1332, kWatchThis = 1333;
   // Cell keys of a template row.
-  static constexpr UINT kName = 241, kTerm = 242, kSources = 243, kPeriod = 244, kAlarm = 247, kEmail = 248,
+  static constexpr UINT kName = 241, kTerm = 242, kSources = 243, kPeriod = 244, kEdit = 245, kAlarm = 247, kEmail = 248,
                         kEmailFullText = 256, kSms = 250, kPush = 59142, kDigest = 255, kDigestSettings = 249,
                         kAlarmSettings = 292;
   static constexpr UINT kWatchCheck = 298, kWatchKey = 294, kWatchTitle = 295, kWatchSource = 296, kWatchTime = 297;
@@ -68,6 +68,15 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   void AddAlarmSettingsCell(CZavListControl* list, CZavListEntry* entry, IZavSuchvorlage* working);
   void OnAlarmSettingsChanged(IZavSuchvorlage* working, CAlarmSettingsDlg& panel);
   bool CheckAlarmSettings(CZavListEntry* entry, const Pair& pair);
+  // The query cells and the edit button of a row: a double click on a query
+  // cell or a press of the button edits the term, sources and period.
+  void OnQueryCellChanged(CZavListEntry* entry, CZavListEntryItem* cell, const Pair& pair, bool wasModified);
+  // Runs the search settings dialog on a copy of the working template and
+  // takes the result over; true when the template changed. confirmed: OK.
+  bool EditTemplate(CZavListEntry* entry, const Pair& pair, bool& confirmed);
+  // E-mail and SMS alarms only for templates of agencies alone: a source of
+  // another kind switches them off, with 735.
+  void CheckAlarmChannels(CZavListEntry* entry, const Pair& pair);
   // The mouse entered (or left) a cell: the query cells of its row light up together.
   void OnItemHover(CZavListEntryItem* cell, bool entered);
   void OnNameChanged(CZavListEntry* entry, CZavListEntryItem* cell, const Pair& pair);

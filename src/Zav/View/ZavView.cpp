@@ -10,6 +10,7 @@
 #include "FrameManager/ProgramPanes.h"
 #include "HitList/DlgInboxComplete.h"
 #include "Panes/ZavDialogBase.h"
+#include "SearchCenter/SimilarSearchDlg.h"
 #include "StartPage/DlgStart.h"
 #include "StartPage/DlgStartProducts.h"
 #include "StartPage/DlgStartTopItems.h"
@@ -47,6 +48,7 @@ CZavView::CZavView(CZavDoc& document, QWidget* parent)
     : CFMViewBase(parent), m_doc(document), m_factory(std::make_unique<CZavDialogFactory>()) {
   g_view = this;
   InstallBatchSaving();
+  InstallTemplateEditing();
   m_quickPrint = FrameServices().GetIniString(QStringLiteral("ZAV"), QStringLiteral("QUICKPRINT"), QStringLiteral("1")).toInt();
   m_doc.SetHost(this);
   CDlgHeader* header = CDlgHeader::GetInstance();

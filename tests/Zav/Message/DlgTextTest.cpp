@@ -253,10 +253,10 @@ TEST_F(DlgTextTest, TheTextControlsTermsStartThePanesFollowUpSearches) {
             1);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("\"BAHN\"")));
-  // Similar documents wait for the search center's similar search.
+  // Similar documents of the shown hit run through the tab's search center.
   zui::CmdUI similar(msgcmd::SimilarDocuments);
   pane.OnUpdateCommand(&similar);
-  EXPECT_FALSE(similar.enabled());
+  EXPECT_TRUE(similar.enabled());
 }
 
 } // namespace

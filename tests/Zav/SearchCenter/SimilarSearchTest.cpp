@@ -5,6 +5,8 @@
 // in the dialog first; a template with stemming on comes back with stemming on.
 #include "Controls/buttons/Checkbox.h"
 #include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/DlgSourceSelection.h"
+#include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
 #include "SearchCenter/SimilarSearchDlg.h"
 #include "SearchTabLayout.h"
 #include "ServerServices.h"
@@ -139,6 +141,67 @@ TEST_F(SimilarSearchTest, YesSearchesAndNoDoesNot) {
   EXPECT_EQ(started->hit.get(), hit.get());
   EXPECT_EQ(Sources(started->vorlage), (QStringList{HitSource(hit)})) << "the hit's source is searched";
   EXPECT_TRUE(boxes.empty());
+}
+
+// With sources chosen in the tab's pane the similar search looks there, and
+// its period is the time band's widened by 62 days, its end no later than now.
+TEST_F(SimilarSearchTest, TheTemplateTakesThePanesSourcesAndTheBandsPeriod) {
+  CComPtr<IZavTreffer> hit = FirstHit();
+  ASSERT_TRUE(hit);
+  CZavThemenQuellenAuswahlDlg* topics = tab.sources ? tab.sources->TopicDialog() : nullptr;
+  ASSERT_TRUE(topics);
+  std::vector<IZavQuelle*> chosen;
+  QStringList codes;
+  for (const auto& item : topics->Model().SourceItems())
+    if (chosen.size() < 2 && item->m_strKuerzel != HitSource(hit)) {
+      chosen.push_back(item->GetInterface());
+      codes << item->m_strKuerzel;
+    }
+  ASSERT_EQ(chosen.size(), 2u);
+  topics->SetSelectedSources(chosen);
+  tab.center->TimeBand()->SetZeit(searchtimes::Absolute(2024, 3, 1, 0, 0), searchtimes::Absolute(2024, 3, 31, 23, 59));
+  CComPtr<IZavSuchvorlageCross> made;
+  ASSERT_EQ(tab.center->SimilarSession()->MakeSuchvorlage(&made), S_OK);
+  ASSERT_TRUE(tab.center->FillSimilarSuchvorlage(made, hit));
+  QStringList got = Sources(made);
+  got.sort();
+  codes.sort();
+  EXPECT_EQ(got, codes) << "the pane's choice, not the hit's source";
+  CComPtr<IZavSuchzeit> to;
+  made->get_m_SuchzeitBis(&to);
+  ASSERT_TRUE(to);
+  LONG y = 0, m = 0, d = 0, h = 0, min = 0;
+  to->get_m_Jahr(&y), to->get_m_Monat(&m), to->get_m_Tag(&d), to->get_m_Stunde(&h), to->get_m_Minute(&min);
+  EXPECT_EQ(QString::asprintf("%04ld-%02ld-%02ld %02ld:%02ld", long(y), long(m), long(d), long(h), long(min)),
+            QStringLiteral("2024-06-01 23:59"));
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The hit list's "Similar documents" on its one selected row asks the tab's
+// search center, which confirms the period and runs the search for that hit.
+TEST_F(SimilarSearchTest, TheHitListsCommandRunsTheSearchCentersSimilarSearch) {
+  CComPtr<IZavTreffer> hit = FirstHit();
+  ASSERT_TRUE(hit);
+  std::shared_ptr<CSearchRequest> started;
+  services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>& r) { started = r; };
+  CZavTrefferListeDlg& list = tab.list->ListDialog();
+  list.SelectTreffer(0, false);
+  zui::CmdUI similar(33122);
+  list.onUpdateCommand(similar);
+  ASSERT_TRUE(similar.enabled()) << "one row selected";
+  bool asked = false;
+  sctest::WhenShown<CSimilarSearchMessageBox>([&](CSimilarSearchMessageBox* box) {
+    asked = true;
+    box->YesButton()->click();
+  });
+  EXPECT_TRUE(list.onCommand(33122));
+  EXPECT_TRUE(asked);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->Procedure(), SearchProcedure::Similar);
+  CComBSTR key, startedKey;
+  hit->get_m_MeldungsKey(&key);
+  CComQIPtr<IZavTreffer>(started->hit.get())->get_m_MeldungsKey(&startedKey);
+  EXPECT_EQ(QString::fromStdU16String(startedKey.ToString().str()), QString::fromStdU16String(key.ToString().str()));
 }
 
 TEST_F(SimilarSearchTest, ChangeRefinesTheTemplateInTheSettingsDialog) {

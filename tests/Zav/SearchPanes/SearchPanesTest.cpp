@@ -4,6 +4,7 @@
 // hit list's searches and refusing selections outside them; the top-terms
 // pane passing clicks on only while it is not greyed out.
 #include "SearchControls/SearchControlMessages.h"
+#include "FrameManager/FrameServices.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/DlgTopBegriffe.h"
 #include "SearchPanes/DlgVisualisation.h"
@@ -91,6 +92,33 @@ TEST_F(SearchPanesTest, TheStatisticsTreeShowsTheSearchAndItsSourceGroupsFullyEx
   }
   EXPECT_TRUE(root->isExpanded());
   EXPECT_FALSE(saveArtefact(grabWidget(pane.get()), QStringLiteral("searchpanes_statistics")).isEmpty());
+}
+
+// The pane's height outlives it: read from the settings with its first
+// search, followed while the pane is higher than its minimum, and written
+// when the pane closes.
+TEST_F(SearchPanesTest, ThePanesHeightIsReadOnceAndStoredWhenItCloses) {
+  CDefaultFrameServices settings;
+  SetFrameServices(&settings);
+  settings.PutDlgPlacementValue(0, QStringLiteral("StatisticFrame"), QStringLiteral("Height"), 140);
+  {
+    auto pane = MakeStatistics();
+    pane->SetSuche(suche.get(), nullptr, 0);
+    EXPECT_EQ(pane->StoredHeight(), 140);
+    settings.PutDlgPlacementValue(0, QStringLiteral("StatisticFrame"), QStringLiteral("Height"), 90);
+    pane->SetSuche(suche.get(), nullptr, 0);
+    EXPECT_EQ(pane->StoredHeight(), 140) << "read once per pane";
+    pane->resize(320, 180);
+    EXPECT_EQ(pane->StoredHeight(), 180);
+    pane->resize(320, 12);
+    EXPECT_EQ(pane->StoredHeight(), 180) << "a height at the minimum is no height to come back to";
+    EXPECT_TRUE(pane->OnChangePaneState(0));
+    EXPECT_EQ(settings.GetDlgPlacementValue(0, QStringLiteral("StatisticFrame"), QStringLiteral("Height")), 90u);
+    pane->resize(320, 200);
+    EXPECT_TRUE(pane->OnChangePaneState(0));
+    EXPECT_EQ(settings.GetDlgPlacementValue(0, QStringLiteral("StatisticFrame"), QStringLiteral("Height")), 200u);
+  }
+  SetFrameServices(nullptr);
 }
 
 TEST_F(SearchPanesTest, ASearchWithoutGroupsIsTheRootAloneAndHasNoStatistics) {

@@ -7,6 +7,7 @@
 #include "Controls/list/ListControl.h"
 #include "Controls/list/ListEntry.h"
 #include "Alarms/AlarmSettingsDlg.h"
+#include "FrameManager/TemplateEditing.h"
 #include "Templates/SVAdminDlg.h"
 #include "Templates/SVAdminHeaderDlg.h"
 #include "Templates/TemplateTexts.h"
@@ -229,6 +230,113 @@ TEST_F(AdminDlgTest, UntickingTheDigestAndSavingRemovesIt) {
   Check(fresh->get_m_Suchvorlage(0, &reread));
   ASSERT_TRUE(reread);
   EXPECT_FALSE(DigestfilterOf(reread));
+}
+
+// Stands in for the search settings dialog: answers as told and, when it
+// confirms, applies the change to the template it was given.
+struct ScriptedEditor {
+  ScriptedEditor() {
+    TemplateEditing().edit = [this](QWidget*, const QString& caption, IUnknown* recherche, IUnknown* suchvorlage) {
+      captions << caption;
+      CComQIPtr<IZavSuchvorlage> vorlage(suchvorlage);
+      if (confirm && change) change(CComQIPtr<IZavRecherche>(recherche), vorlage);
+      return confirm;
+    };
+  }
+  ~ScriptedEditor() { TemplateEditing().edit = nullptr; }
+  bool confirm = false;
+  std::function<void(IZavRecherche*, IZavSuchvorlage*)> change;
+  QStringList captions;
+};
+
+// The edit button lights the query cells while hot and opens the editor when
+// pressed; Cancel there changes nothing, OK shows and saves the new query.
+TEST_F(AdminDlgTest, TheEditButtonRefinesTheQueryAndCancelChangesNothing) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  ScriptedEditor editor;
+  editor.change = [](IZavRecherche*, IZavSuchvorlage* t) { Check(t->put_m_Suchbegriff(CComBSTR(u"wahlen"))); };
+  CSVAdminDlg dlg(nullptr);
+  auto* button = dynamic_cast<CZavListEntryItemButton*>(dlg.Cell(CSVAdminDlg::kAgenturen, 0, CSVAdminDlg::kEdit));
+  ASSERT_TRUE(button);
+  CZavListEntryItem* term = dlg.Cell(CSVAdminDlg::kAgenturen, 0, CSVAdminDlg::kTerm);
+  button->SetHot();
+  EXPECT_TRUE(term->IsHovered()) << "a hot button lights its row's query";
+  EXPECT_TRUE(editor.captions.isEmpty());
+  button->SetPushed();
+  EXPECT_EQ(editor.captions, QStringList{QStringLiteral("Suchvorlage Wahl")});
+  EXPECT_EQ(term->GetText(), QStringLiteral("wahl"));
+  EXPECT_FALSE(dlg.IsModified()) << "cancelled: nothing changed";
+  button->SetNormal();
+  EXPECT_FALSE(term->IsHovered());
+
+  editor.confirm = true;
+  button->SetPushed();
+  EXPECT_EQ(term->GetText(), QStringLiteral("wahlen"));
+  EXPECT_EQ(term->GetBackground(), RGB(180, 200, 150)) << "marked as changed";
+  EXPECT_TRUE(dlg.IsModified());
+  ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(dlg.SaveChanges());
+  CComPtr<IZavRechercheAgentur> fresh;
+  Check(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &fresh));
+  CComPtr<IZavSuchvorlage> reread;
+  Check(fresh->get_m_Suchvorlage(0, &reread));
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(SuchbegriffOf(reread), QStringLiteral("wahlen"));
+}
+
+// A user who may have alarms sent by e-mail and SMS.
+class AdminDlgAlarmRightsTest : public TemplatesTest {
+ protected:
+  AdminDlgAlarmRightsTest() : TemplatesTest({"EMAIL_ALARM", "SMS_ALARM"}) {}
+};
+
+// Refining an all-sources template with a newspaper switches its e-mail and
+// SMS alarm off and says why; the panel's channels are closed.
+TEST_F(AdminDlgAlarmRightsTest, ANewspaperSourceSwitchesTheEmailAndSmsAlarmOff) {
+  CComPtr<IZavSuchvorlage> made = session->CrossTemplate(cross, u"wahl").get();
+  ASSERT_TRUE(made);
+  Check(InfoOf(made)->put_m_Name(ToBstr(QStringLiteral("Alles Wahl"))));
+  ErrorLevel level = StopOp;
+  Check(made->Save(0, &level));
+  ASSERT_LT(level, StopOp);
+  ScriptedEditor editor;
+  editor.confirm = true;
+  bool added = false;
+  editor.change = [&](IZavRecherche* recherche, IZavSuchvorlage* t) {
+    LONG offered = 0, held = 0;
+    Check(recherche->get_m_NrOfQuellen(&offered));
+    Check(t->get_m_NrOfQuellen(&held));
+    for (LONG i = 0; i < offered && !added; ++i) {
+      CComPtr<IZavQuelle> source;
+      Check(recherche->get_m_Quelle(i, &source));
+      QuellenTyp typ = QTAgentur;
+      if (source) Check(source->get_m_QuellenTyp(&typ));
+      if (typ != QTZeitung) continue;
+      Check(t->putref_m_Quelle(held, source));
+      added = true;
+    }
+  };
+  CSVAdminDlg dlg(nullptr);
+  const int row = dlg.FindRow(CSVAdminDlg::kAlleQuellen, QStringLiteral("Alles Wahl"));
+  ASSERT_GE(row, 0);
+  CComPtr<IZavAlarmfilter> alarm = AlarmfilterOf(dlg.WorkingCopy(CSVAdminDlg::kAlleQuellen, row), true);
+  Check(alarm->put_m_EmailAktiv(1));
+  Check(alarm->put_m_SMSAktiv(1));
+  ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  // A double click on a query cell opens the editor as the button does.
+  dlg.CellChanged(dlg.Cell(CSVAdminDlg::kAlleQuellen, row, CSVAdminDlg::kSources));
+  ASSERT_TRUE(added) << "the catalogue offers a newspaper";
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Durch das Hinzuf\u00FCgen dieser Quelle")))
+      << boxes.shown()[0].text.toStdString();
+  EXPECT_EQ(AlarmFlag(alarm, &IZavAlarmfilter::get_m_EmailAktiv), 0);
+  EXPECT_EQ(AlarmFlag(alarm, &IZavAlarmfilter::get_m_SMSAktiv), 0);
+  auto* cell = dynamic_cast<CZavListEntryItemDialog*>(dlg.Cell(CSVAdminDlg::kAlleQuellen, row, CSVAdminDlg::kAlarmSettings));
+  auto* panel = cell ? dynamic_cast<CAlarmSettingsDlg*>(cell->GetDialog()) : nullptr;
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->Control(1095)->isEnabled());
+  EXPECT_FALSE(panel->Control(1096)->isEnabled());
 }
 
 TEST(DigestSummary, IntervalStartAndTimesReadAsASentence) {

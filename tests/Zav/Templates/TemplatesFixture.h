@@ -46,7 +46,10 @@ class TestTemplateServices : public ITemplateServices {
 
 class TemplatesTest : public ::testing::Test {
  protected:
-  TemplatesTest() : session(CServerSession::Start()), services(*session) {}
+  // extraProducts: rights the demo user holds beyond the default ones.
+  explicit TemplatesTest(const std::vector<std::string>& extraProducts = {})
+      : session(extraProducts.empty() ? CServerSession::Start() : CServerSession::StartWithProducts(extraProducts)),
+        services(*session) {}
   void SetUp() override {
     ASSERT_TRUE(session->SignedIn());
     IZavConnection* connection = session->Connection();

@@ -67,6 +67,14 @@ CString StoredName(const CParameterStore& store, const QString& name, bool perUs
 }
 } // namespace
 
+DWORD CAppFrameServices::GetDlgPlacementValue(int rechercheType, const QString& pane, const QString& name) {
+  return m_store.Get_DlgPlacementValue(rechercheType, ToCString(pane), ToCString(name));
+}
+
+void CAppFrameServices::PutDlgPlacementValue(int rechercheType, const QString& pane, const QString& name, DWORD value) {
+  m_store.Put_DlgPlacementValue(rechercheType, ToCString(pane), ToCString(name), value);
+}
+
 QString CAppFrameServices::GetStoredText(const QString& name, bool perUser) {
   CRegistry settings(SettingsRootPath());
   CString value;

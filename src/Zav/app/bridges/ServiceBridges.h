@@ -31,6 +31,8 @@ class CAppFrameServices : public CDefaultFrameServices {
   void PutFramesetProfile(int profile) override;
   DWORD GetTimeout() override;
   void PutTimeout(DWORD seconds) override;
+  DWORD GetDlgPlacementValue(int rechercheType, const QString& pane, const QString& name) override;
+  void PutDlgPlacementValue(int rechercheType, const QString& pane, const QString& name, DWORD value) override;
   QString GetStoredText(const QString& name, bool perUser) override;
   void PutStoredText(const QString& name, bool perUser, const QString& value) override;
   void GetFindOptions(QString& text, DWORD& flags) override;

@@ -1,0 +1,6 @@
+#include "FrameManager/TemplateEditing.h"
+
+CTemplateEditing& TemplateEditing() {
+  static CTemplateEditing editing;
+  return editing;
+}

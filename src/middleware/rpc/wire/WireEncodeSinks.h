@@ -291,7 +291,9 @@ class GrowSink {
     constexpr std::size_t kChunk = 32;
     // After a chunk: the terminator's second byte and one pad byte.
     constexpr std::ptrdiff_t kTail = 3;
-    if (end - q < static_cast<std::ptrdiff_t>(2 + kChunk) + kTail) return MeasuredText(q, text);
+    // Held locally: the byte stores below may alias the member.
+    BYTE* const limit = end;
+    if (limit - q < static_cast<std::ptrdiff_t>(2 + kChunk) + kTail) return MeasuredText(q, text);
     BYTE* chars = q + 1;
     const bool padFirst = (reinterpret_cast<std::uintptr_t>(chars) % 2) == 0;
     *chars = 0;  // the pad byte, or the first character's, which the copy covers
@@ -301,7 +303,7 @@ class GrowSink {
     std::size_t units = 0;
     for (std::size_t done = 0;; done += kChunk) {
       if ((reinterpret_cast<std::uintptr_t>(from + done) & 4095) > 4096 - kChunk ||
-          end - (chars + done) < static_cast<std::ptrdiff_t>(kChunk) + kTail)
+          limit - (chars + done) < static_cast<std::ptrdiff_t>(kChunk) + kTail)
         return MeasuredText(q, text);
       const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
       const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 16));

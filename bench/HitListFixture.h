@@ -65,8 +65,9 @@ inline int EncodeReply(CRpcStream& s, const zav::wire::_CTrefferListe* hits, Rpc
   return s.ScrambleMessage(chain, total);
 }
 
-// The sender's side of one message, as it really runs: size pass, header, body
-// and (with `scramble`) scrambling. The hits live in their own pool; the
+// The sender's side of one message, as a client's request really runs: header
+// and body in one pass into a main part that grows, and (with `scramble`)
+// scrambling. The hits live in their own pool; the
 // message's pool is emptied for every round.
 class RequestPathRound {
  public:
@@ -76,11 +77,11 @@ class RequestPathRound {
     m_server.pool.Reset();
     CRpcStream& s = m_server.stream;
     s.Reset();
-    m_size = CRpcStream::ReplyHeaderSize() + zav::wire::WirePointerSize(s, m_hits);
-    if (const int status = s.BeginMessageToSeal(m_size)) return status;
+    if (const int status = s.BeginMessageToGrow(CRpcStream::ReplyHeaderSize())) return status;
     UvoRpcReplyHeader header{};
     if (const int status = s.WriteReplyHeader(header)) return status;
     if (const int status = zav::wire::WireEncodePointer(s, m_hits)) return status;
+    m_size = s.WritePosition();
     if (!scramble) return 0;
     RpcSegment* chain = nullptr;
     DWORD total = 0;

@@ -1,5 +1,5 @@
 // The request and reply paths of the wire codec on a hit list of 100 to 100,000
-// hits, as they really run: size pass, encoding and scrambling of the sender;
+// hits, as they really run: encoding in one pass and scrambling of the sender;
 // unscrambling, reply header and decoding of the receiver. The parts alone, and
 // memcpy of the same bytes as the ceiling. When libprotobuf is found the same
 // executable also runs a Protocol Buffers peer on the same list.

@@ -110,7 +110,7 @@ void SideBySide(benchmark::State& state, Prepare&& prepare, Ours&& ours, Peer&& 
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The sender: size pass, encoding and scrambling beside the peer's size and
+// The sender: encoding in one pass and scrambling beside the peer's size and
 // serialisation.
 void BM_Peer_RequestPath(benchmark::State& state) {
   RequestPathRound round(state.range(0));

@@ -42,6 +42,9 @@ struct RpcSegment {
 // shift sequence (see RpcMessage.cpp) rather than from stepping the key and addend.
 class CRpcScrambler {
  public:
+  CRpcScrambler() = default;
+  // A scrambler that goes on at this offset of the message.
+  explicit CRpcScrambler(std::uint64_t position) : m_position(position) {}
   void Scramble(BYTE* bytes, DWORD length) { Run(bytes, length, true); }
   void Unscramble(BYTE* bytes, DWORD length) { Run(bytes, length, false); }
 

@@ -33,13 +33,19 @@ int RpcCallProcedure(COvClient& client, CRpcStream& stream, const ProcedureInfo&
 
   if (const int status = client.BeginCall(kInterfaceVersion, procedure.name, procedure.number, stream)) return status;
 
+  // The usual request is written in one pass into a main part that grows; other
+  // streams measure their arguments first.
   DWORD size = CRpcStream::HeaderSize() + procedure.fixedSize;
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const ProcedureParam& p = params[i];
-    if (p.direction == ParamDirection::In && FixedWidth(p.kind) == 0)
-      size += ProcedureArgSize(stream, p, InValue(p, args[i]));
+  if (stream.CanGrowMessages()) {
+    if (const int status = stream.BeginMessageToGrow(size)) return status;
+  } else {
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const ProcedureParam& p = params[i];
+      if (p.direction == ParamDirection::In && FixedWidth(p.kind) == 0)
+        size += ProcedureArgSize(stream, p, InValue(p, args[i]));
+    }
+    if (const int status = stream.BeginMessageToSeal(size)) return status;
   }
-  if (const int status = stream.BeginMessageToSeal(size)) return status;
   if (const int status = stream.WriteRequestHeader(client.RequestHeader())) return status;
   for (std::size_t i = 0; i < params.size(); ++i) {
     const ProcedureParam& p = params[i];

@@ -1,5 +1,6 @@
 #include "middleware/rpc/stream/RpcStream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -39,6 +40,9 @@ int CRpcStream::Reset() {
   m_repeatSeen = false;
   m_broken = false;
   m_toSeal = false;
+  m_growing = false;
+  m_growShare = 0;
+  m_lengthField = 0;
   m_scrambler = CRpcScrambler();
   m_scrambled = 0;
   m_pointerIdDecoding = false;
@@ -60,6 +64,52 @@ int CRpcStream::BeginMessageToSealAt(BYTE* memory, DWORD size) {
   return StartMessage(size, false, memory);
 }
 
+int CRpcStream::BeginMessageToGrow(DWORD reserve) {
+  if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
+  if (!CanGrowMessages()) return RPC_ERR_ILLEGAL_VALUE;
+  // Room for the last message's size as well, so that a run of like messages
+  // moves none of them; a little more for the texts' copies running ahead.
+  const std::uint64_t room = (std::max<std::uint64_t>({reserve, m_growHint, 8}) + kGrowAhead + 7) & ~std::uint64_t(7);
+  if (room > std::numeric_limits<DWORD>::max()) return RPC_ERR_ILLEGAL_VALUE;
+  if (const int status = StartMessage(static_cast<DWORD>(room), false)) return status;
+  m_growing = true;
+  return RPC_OK;
+}
+
+bool CRpcStream::Grow(DWORD n) {
+  const std::uint64_t needed = std::uint64_t(m_writePosition) + n;
+  const std::uint64_t limit = std::numeric_limits<DWORD>::max() & ~DWORD(7);
+  if (needed > limit) return Break();
+  const std::uint64_t room =
+      std::min(limit, (std::max(needed + kGrowAhead, 2 * std::uint64_t(m_size)) + 7) & ~std::uint64_t(7));
+  auto* bigger = static_cast<BYTE*>(m_pool->Alloc(static_cast<std::size_t>(room), 8));
+  if (!bigger) return Break();
+  std::memcpy(bigger, m_message, m_writePosition);
+  m_chainLength += room - m_size;
+  m_chainHead->bytes = bigger;
+  m_chainHead->length = static_cast<DWORD>(room);
+  m_message = bigger;
+  m_size = static_cast<DWORD>(room);
+  return true;
+}
+
+bool CRpcStream::SettleGrownSize() {
+  if (!Reserve(m_growShare)) return false;
+  const DWORD size = m_writePosition + m_growShare;
+  m_chainLength -= m_size - size;
+  m_chainHead->length = size;
+  m_size = size;
+  m_growing = false;
+  m_growHint = size;
+  if (m_lengthField) {
+    RpcStoreLe32(m_message + m_lengthField, size);
+    // The header may have been scrambled with the main part's first block already.
+    if (m_scrambled > m_lengthField)
+      CRpcScrambler(m_lengthField).Scramble(m_message + m_lengthField, std::min<DWORD>(4, m_scrambled - m_lengthField));
+  }
+  return true;
+}
+
 int CRpcStream::StartMessage(DWORD size, bool zeroed, BYTE* given) {
   if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
   if (size == 0) return RPC_ERR_ILLEGAL_VALUE;
@@ -70,6 +120,9 @@ int CRpcStream::StartMessage(DWORD size, bool zeroed, BYTE* given) {
   m_writePosition = m_readPosition = 0;
   m_broken = false;
   m_toSeal = false;
+  m_growing = false;
+  m_growShare = 0;
+  m_lengthField = 0;
   m_scrambler = CRpcScrambler();
   m_scrambled = 0;
   auto* main = given ? given : static_cast<BYTE*>(zeroed ? m_pool->AllocZero(size, 8) : m_pool->Alloc(size, 8));

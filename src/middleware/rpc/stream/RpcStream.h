@@ -82,6 +82,21 @@ class CRpcStream {
   // instead of the pool's: a server writes its reply where it is sent from.
   // 13, 18 (null memory).
   int BeginMessageToSealAt(BYTE* memory, DWORD size);
+  // As BeginMessageToSeal, for a message written without a size pass first: the
+  // main part starts with room for `reserve` bytes, or for what the stream's last
+  // such message took when that was more, and moves to more memory whenever a
+  // writer needs room it lacks. ScrambleMessage settles its size at the write
+  // position (plus the main-part share of the blob fields) and writes that size
+  // into the header. Only where CanGrowMessages(). 13, 15, 18.
+  int BeginMessageToGrow(DWORD reserve);
+  // The encoder writes messages of own UTF-16 texts without pointer ids in one
+  // pass: nothing in them depends on a count made before the first byte.
+  bool CanGrowMessages() const { return m_attached && m_ownCharset == RPC_CHARSET_UTF16 && !m_pointerIdOption; }
+  bool Growing() const { return m_growing; }
+  // A growing message: room for n bytes at the write position, the main part moved
+  // (with what it holds) when it has less. False, and the message broken, when the
+  // memory or 32 bits do not suffice; also for a message that does not grow.
+  bool GrowRoom(DWORD n) { return Reserve(n); }
   // For a message begun with BeginMessageToSeal: scrambles the main part up to the
   // write position now, while those bytes are still in the cache; ScrambleMessage
   // goes on from there. Nothing before the write position changes afterwards.
@@ -166,6 +181,9 @@ class CRpcStream {
   }
   // Texts up to this many bytes are copied inline; memcpy is quicker for longer ones.
   static constexpr std::size_t kShortTextBytes = 256;
+  // A grown main part keeps this much room beyond what was asked for: a text's
+  // copy into it runs ahead of the text's end by whole vector widths.
+  static constexpr DWORD kGrowAhead = 64;
   // Lays out a non-null text of `units` code units at p, which has room for
   // EncodedStringSize(units, utf16) bytes of an 8-aligned main part; returns the
   // end. The terminator is written, not copied: the text may go on behind `units`.
@@ -296,12 +314,16 @@ class CRpcStream {
 
   // Room check for writers; a write that does not fit breaks the message.
   bool Reserve(DWORD n) {
-    if (!m_message || std::uint64_t(m_writePosition) + n > m_size) {
-      m_broken = true;
-      return false;
-    }
+    if (!m_message || std::uint64_t(m_writePosition) + n > m_size) return m_growing ? Grow(n) : Break();
     return true;
   }
+  bool Break() {
+    m_broken = true;
+    return false;
+  }
+  bool Grow(DWORD n);
+  // The size of a grown message and its header's body length, at the end of writing.
+  bool SettleGrownSize();
   int LinkSegment(BYTE* bytes, DWORD length);
   int StartMessage(DWORD size, bool zeroed, BYTE* given = nullptr);
   void ClearPointerTable();
@@ -319,6 +341,10 @@ class CRpcStream {
   bool m_pointerIdDecoding = false;
   bool m_repeatSeen = false;
   bool m_toSeal = false;  // the main part behind the write position awaits zeroing
+  bool m_growing = false;     // the main part grows as it is written (BeginMessageToGrow)
+  DWORD m_growShare = 0;      // main-part bytes of the blob fields beyond their lengths
+  DWORD m_growHint = 0;       // what the last grown message took
+  DWORD m_lengthField = 0;    // where the header's body length stands, 0 for no header
   CRpcScrambler m_scrambler;     // where ScrambleWritten stopped, for ScrambleMessage
   DWORD m_scrambled = 0;         // bytes of the main part scrambled so far
   bool m_broken = false;      // a write ran out of room: the message must not be sent

@@ -45,6 +45,8 @@ int CRpcStream::PutBlob(RpcBlob* blob) {
   }
 
   if (const int status = PutValue<DWORD>(length)) return status;
+  // A measured main part counts a blob field's full share; a grown one adds it at the end.
+  if (m_growing) m_growShare += BlobSize(blob) - sizeof(DWORD);
   if (length == 0) return RPC_OK;
   return LinkSegment(bytes, length);
 }

@@ -34,6 +34,7 @@ int CRpcStream::WriteRequestHeader(UvoRpcRequestHeader& header) {
   RpcStoreLe32(p + 10, static_cast<DWORD>(header.sequence));
   StoreLe16(p + 14, header.procedure);
   RpcStoreLe32(p + 16, header.bodyLength);
+  m_lengthField = 16;
   // Zero-filled; a version of 32 characters or more fills the field without terminator.
   std::memset(p + 20, 0, kVersionFieldSize);
   std::memcpy(p + 20, header.version, strnlen(header.version, kVersionFieldSize));
@@ -56,6 +57,7 @@ int CRpcStream::WriteReplyHeader(UvoRpcReplyHeader& header) {
   RpcStoreLe32(p + 5, header.flags);
   p[9] = header.charset;
   RpcStoreLe32(p + 10, header.bodyLength);
+  m_lengthField = 10;
   RpcStoreLe32(p + 14, static_cast<DWORD>(header.serverFigure));
   if (m_writePosition < kReplyHeaderSize) m_writePosition = kReplyHeaderSize;
   return RPC_OK;
@@ -63,6 +65,7 @@ int CRpcStream::WriteReplyHeader(UvoRpcReplyHeader& header) {
 
 int CRpcStream::ScrambleMessage(RpcSegment** chain, DWORD* totalLength) {
   if (!m_attached) return RPC_ERR_NOT_INITIALIZED;
+  if (m_growing && !m_broken && !SettleGrownSize()) return RPC_ERR_NO_MEMORY;
   // A message whose writer ran out of room is incomplete and must never go out.
   if (m_broken || !m_chainHead || m_chainHead->length < kScrambleOffset) return RPC_ERR_ILLEGAL_VALUE;
   DWORD total = 0;

@@ -17,10 +17,19 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+#include <emmintrin.h>
+#define ZAV_TEXT_IN_ONE_PASS 1
+#endif
+
 #include "middleware/rpc/stream/RpcStream.h"
 #include "middleware/rpc/stream/RpcUtf.h"
 
 namespace zav::wire::encode {
+
+// Between list nodes the writers hand each block of this many bytes to the
+// stream's scrambling while it is still in the cache.
+inline constexpr std::ptrdiff_t kScrambleBlock = 32 * 1024;
 
 // The encoder is compiled twice: once for the usual message of a client (UTF-16
 // texts, presence bytes, our own byte order), where those choices are constants,
@@ -148,8 +157,6 @@ class WriteSinkState {
   BYTE* AnyPutText(BYTE* q, BYTE* limit, const void* text);
 
  protected:
-  static constexpr std::ptrdiff_t kScrambleBlock = 32 * 1024;
-
   BYTE* SwappedText(BYTE* q, const void* text, std::size_t units);
   int IdMarker(const void* pointee, bool* follows);
   int ScrambleBlock();
@@ -225,6 +232,110 @@ class WriteSink : public WriteSinkState {
     else if constexpr (sizeof(Bits) == 4) return __builtin_bswap32(bits);
     else return __builtin_bswap64(bits);
   }
+};
+
+// The one pass of a growing message (CRpcStream::BeginMessageToGrow), for the
+// usual message of a client: no size pass, every text measured while it is
+// copied, and the main part moved to more memory when a write needs room it
+// lacks. The per-type code holds p and end in local variables as with WriteSink
+// and takes both back after anything that may have moved the message.
+class GrowSink {
+ public:
+  explicit GrowSink(CRpcStream& stream)
+      : p(stream.Message() + stream.WritePosition()),
+        end(stream.Message() + stream.Size()),
+        m_stream(stream),
+        m_message(stream.Message()),
+        m_scrambleMark(stream.WritePosition()) {}
+  GrowSink(const GrowSink&) = delete;
+  GrowSink& operator=(const GrowSink&) = delete;
+
+  BYTE* p;    // the write position between records
+  BYTE* end;  // of the main part as it is now
+
+  bool Ids() const { return false; }
+
+  // Room for n bytes at q, which becomes the write position: q itself, or where
+  // it stands once the message has moved. Null when the message cannot grow.
+  [[gnu::always_inline]] BYTE* Room(BYTE* q, std::size_t n) {
+    return static_cast<std::size_t>(end - q) >= n ? q : Grow(q, n);
+  }
+  BYTE* Grow(BYTE* q, std::size_t n);
+  int Flush();
+  int Blob(const RpcBlob* blob);
+
+  int Marker(const void* pointee, bool* follows) {
+    if (!(p = Room(p, 1))) return RPC_ERR_NO_MEMORY;
+    *p++ = pointee ? 1 : 0;
+    *follows = pointee != nullptr;
+    return RPC_OK;
+  }
+  int NodeDone() {
+    if (p - (m_message + m_scrambleMark) < kScrambleBlock) return RPC_OK;
+    return ScrambleBlock();
+  }
+
+  // A UTF-16 text at q (null: one zero byte), its characters copied 32 bytes at
+  // a time until the terminator shows among them; the copy runs ahead into the
+  // room behind, which later writes cover. A text near the end of a memory page
+  // (where reading ahead could fault), a long one (its count takes five bytes)
+  // or one that meets the end of the room is measured first instead. Null when
+  // the message cannot grow.
+  [[gnu::always_inline]] BYTE* Text(BYTE* q, const void* text) {
+    if (!text) {
+      if (!(q = Room(q, 1))) return nullptr;
+      *q = 0;
+      return q + 1;
+    }
+#if defined(ZAV_TEXT_IN_ONE_PASS)
+    constexpr std::size_t kChunk = 32;
+    // After a chunk: the terminator's second byte and one pad byte.
+    constexpr std::ptrdiff_t kTail = 3;
+    // Held locally: the byte stores below may alias the member.
+    BYTE* const limit = end;
+    if (limit - q < static_cast<std::ptrdiff_t>(2 + kChunk) + kTail) return MeasuredText(q, text);
+    BYTE* chars = q + 1;
+    const bool padFirst = (reinterpret_cast<std::uintptr_t>(chars) % 2) == 0;
+    *chars = 0;  // the pad byte, or the first character's, which the copy covers
+    chars += padFirst;
+    const auto* from = static_cast<const BYTE*>(text);
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t units = 0;
+    for (std::size_t done = 0;; done += kChunk) {
+      if ((reinterpret_cast<std::uintptr_t>(from + done) & 4095) > 4096 - kChunk ||
+          limit - (chars + done) < static_cast<std::ptrdiff_t>(kChunk) + kTail)
+        return MeasuredText(q, text);
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + done), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + done + 16), high);
+      const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(low, zero))) |
+                         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero))) << 16;
+      if (zeros) {
+        units = (done + static_cast<unsigned>(__builtin_ctz(zeros))) / 2;
+        break;
+      }
+    }
+    if (units + 1 >= CRpcStream::kLongCount) return MeasuredText(q, text);
+    *q = static_cast<BYTE>(units + 1);
+    BYTE* after = chars + 2 * units;
+    after[0] = 0;
+    after[1] = 0;
+    after += 2;
+    if (!padFirst) *after++ = 0;
+    return after;
+#else
+    return MeasuredText(q, text);
+#endif
+  }
+
+ private:
+  BYTE* MeasuredText(BYTE* q, const void* text);
+  int ScrambleBlock();
+
+  CRpcStream& m_stream;
+  BYTE* m_message;
+  DWORD m_scrambleMark;  // the write position at the last ScrambleWritten
 };
 
 }  // namespace zav::wire::encode

@@ -15,6 +15,7 @@ namespace zav::wire {
 namespace {
 
 using encode::AnyMode;
+using encode::GrowSink;
 using encode::SizeSink;
 using encode::UsualMode;
 using encode::WriteSink;
@@ -67,7 +68,8 @@ struct FixedPartOf;
   template <typename Mode>                               \
   int Fields(SizeSink<Mode>& s, const Name* r);          \
   template <typename Mode>                               \
-  int Fields(WriteSink<Mode>& s, const Name* r);
+  int Fields(WriteSink<Mode>& s, const Name* r);         \
+  int Fields(GrowSink& s, const Name* r);
 #define WIRE_FIELD(Kind, Member)
 #define WIRE_REF(Kind, Type, Member)
 #define WIRE_END(Name, Form)
@@ -207,6 +209,66 @@ int Body(Sink& s, const T* value) {
 #undef WIRE_REF
 #undef WIRE_END
 
+// --- one pass of a growing message ---------------------------------------------------
+// As the write pass, but a write short of room moves the message (end, and p
+// with it, are taken back from the sink after anything that may have).
+#define ZAV_GROW_ROOM(n) \
+  if (!(p = s.Room(p, (n)))) return RPC_ERR_NO_MEMORY; \
+  end = s.end;
+#define ZAV_GROW_NUMBER(Member)          \
+  ZAV_GROW_ROOM(sizeof(r->Member))       \
+  p = WriteSink<UsualMode>::Number(p, end, r->Member, false);
+#define ZAV_GROW_FIELD_Text(Member) \
+  if (!(p = s.Text(p, r->Member))) return RPC_ERR_NO_MEMORY; \
+  end = s.end;
+#define ZAV_GROW_FIELD_Blob(Member)                         \
+  s.p = p;                                                  \
+  if (const int status = s.Blob(&r->Member)) return status; \
+  p = s.p;                                                  \
+  end = s.end;
+#define ZAV_GROW_FIELD_Char ZAV_GROW_NUMBER
+#define ZAV_GROW_FIELD_Flag ZAV_GROW_NUMBER
+#define ZAV_GROW_FIELD_Byte ZAV_GROW_NUMBER
+#define ZAV_GROW_FIELD_I16 ZAV_GROW_NUMBER
+#define ZAV_GROW_FIELD_U16 ZAV_GROW_NUMBER
+#define ZAV_GROW_FIELD_I32 ZAV_GROW_NUMBER
+#define ZAV_GROW_FIELD_U32 ZAV_GROW_NUMBER
+#define ZAV_GROW_FIELD_Double ZAV_GROW_NUMBER
+#define ZAV_GROW_REF_Embed(Member)                                \
+  s.p = p;                                                        \
+  if (const int status = Fields(s, &r->Member)) return status;    \
+  p = s.p;                                                        \
+  end = s.end;
+#define ZAV_GROW_REF_List(Member)                                 \
+  if (!r->Member) {                                               \
+    ZAV_GROW_ROOM(1)                                              \
+    *p++ = 0;                                                     \
+  } else {                                                        \
+    s.p = p;                                                      \
+    if (const int status = Pointer(s, r->Member)) return status;  \
+    p = s.p;                                                      \
+    end = s.end;                                                  \
+  }
+#define ZAV_GROW_REF_Ptr ZAV_GROW_REF_List
+
+#define WIRE_TYPE(Name, Form, Access)           \
+  int Fields(GrowSink& s, const Name* r) {      \
+    (void)r;                                    \
+    BYTE* p = s.p;                              \
+    BYTE* end = s.end;                          \
+    (void)end;
+#define WIRE_FIELD(Kind, Member) ZAV_GROW_FIELD_##Kind(Member)
+#define WIRE_REF(Kind, Type, Member) ZAV_GROW_REF_##Kind(Member)
+#define WIRE_END(Name, Form) \
+  s.p = p;                   \
+  return RPC_OK;             \
+  }
+#include "middleware/rpc/wire/wire_types.def"
+#undef WIRE_TYPE
+#undef WIRE_FIELD
+#undef WIRE_REF
+#undef WIRE_END
+
 // --- entry points by type id ---------------------------------------------------------
 template <typename Mode>
 struct ModeRoutines {
@@ -216,9 +278,15 @@ struct ModeRoutines {
   int (*writePointer)(WriteSink<Mode>&, const void*);
 };
 
+struct GrowRoutines {
+  int (*body)(GrowSink&, const void*);
+  int (*pointer)(GrowSink&, const void*);
+};
+
 struct TypeRoutines {
   ModeRoutines<UsualMode> usual;
   ModeRoutines<AnyMode> any;
+  GrowRoutines grow;
 };
 
 template <typename Mode, typename T>
@@ -234,8 +302,17 @@ constexpr ModeRoutines<Mode> ModeRoutinesOf() {
   };
 }
 
+template <typename T>
+constexpr GrowRoutines GrowRoutinesOf() {
+  return {
+      [](GrowSink& s, const void* v) { return Body(s, static_cast<const T*>(v)); },
+      [](GrowSink& s, const void* v) { return Pointer(s, static_cast<const T*>(v)); },
+  };
+}
+
 constexpr std::array<TypeRoutines, kWireTypeCount> kRoutines = {
-#define WIRE_TYPE(Name, Form, Access) TypeRoutines{ModeRoutinesOf<UsualMode, Name>(), ModeRoutinesOf<AnyMode, Name>()},
+#define WIRE_TYPE(Name, Form, Access) \
+  TypeRoutines{ModeRoutinesOf<UsualMode, Name>(), ModeRoutinesOf<AnyMode, Name>(), GrowRoutinesOf<Name>()},
 #define WIRE_FIELD(Kind, Member)
 #define WIRE_REF(Kind, Type, Member)
 #define WIRE_END(Name, Form)
@@ -281,9 +358,20 @@ int WriteIn(CRpcStream& stream, WireTypeId type, const void* value, bool opposit
   return status ? status : flushed;
 }
 
+// A growing message is always the usual one: its stream can grow no other.
+int GrowAndFlush(CRpcStream& stream, WireTypeId type, const void* value, bool opposite, bool byPointer) {
+  if (!UsualMessage(stream, opposite)) return RPC_ERR_ILLEGAL_VALUE;
+  GrowSink sink(stream);
+  const GrowRoutines& routines = RoutinesFor(type).grow;
+  const int status = byPointer ? routines.pointer(sink, value) : routines.body(sink, value);
+  const int flushed = sink.Flush();
+  return status ? status : flushed;
+}
+
 int WriteAndFlush(CRpcStream& stream, WireTypeId type, const void* value, const WireEncodeOptions& options,
                   bool byPointer) {
   const bool opposite = options.oppositeByteOrder;
+  if (stream.Growing()) return GrowAndFlush(stream, type, value, opposite, byPointer);
   return UsualMessage(stream, opposite) ? WriteIn<UsualMode>(stream, type, value, opposite, byPointer)
                                         : WriteIn<AnyMode>(stream, type, value, opposite, byPointer);
 }
@@ -339,6 +427,45 @@ std::uint64_t SizeSinkState::AnyTextSize(const void* text) {
 }
 
 BYTE* WriteSinkState::AnyPutText(BYTE* q, BYTE* limit, const void* text) { return PutText<false>(q, limit, text); }
+
+BYTE* GrowSink::Grow(BYTE* q, std::size_t n) {
+  p = q;
+  if (Flush() != RPC_OK || n > 0xFFFFFFFFu || !m_stream.GrowRoom(static_cast<DWORD>(n))) return nullptr;
+  m_message = m_stream.Message();
+  p = m_message + m_stream.WritePosition();
+  end = m_message + m_stream.Size();
+  return p;
+}
+
+int GrowSink::Flush() {
+  const auto written = static_cast<DWORD>(p - (m_message + m_stream.WritePosition()));
+  if (written && !m_stream.Claim(written)) return RPC_ERR_ILLEGAL_VALUE;
+  return RPC_OK;
+}
+
+int GrowSink::Blob(const RpcBlob* blob) {
+  if (const int status = Flush()) return status;
+  const int status = m_stream.PutBlob(const_cast<RpcBlob*>(blob));
+  m_message = m_stream.Message();
+  p = m_message + m_stream.WritePosition();
+  end = m_message + m_stream.Size();
+  return status;
+}
+
+int GrowSink::ScrambleBlock() {
+  if (const int status = Flush()) return status;
+  m_stream.ScrambleWritten();
+  m_scrambleMark = m_stream.WritePosition();
+  return RPC_OK;
+}
+
+BYTE* GrowSink::MeasuredText(BYTE* q, const void* text) {
+  const std::size_t units = Utf16Length(static_cast<const char16_t*>(text));
+  const std::uint64_t size = CRpcStream::EncodedStringSize(units, true);
+  if (size > 0xFFFFFFFFu) return nullptr;
+  if (!(q = Room(q, static_cast<std::size_t>(size)))) return nullptr;
+  return CRpcStream::WriteText(q, text, units, true);
+}
 
 int SizeSinkState::IdMarker(const void* pointee, bool* follows) {
   DWORD id = 0;

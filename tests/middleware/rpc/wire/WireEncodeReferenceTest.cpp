@@ -1,6 +1,7 @@
 // Every wire type, encoded in every kind of message the encoder knows (both
 // character sets, presence bytes or pointer ids, both byte orders, blobs as
-// bytes or hex, both parities of the start, sealed block by block or zeroed),
+// bytes or hex, both parities of the start, sealed block by block or zeroed,
+// measured first or grown as written),
 // against a plain writer that lays the bytes out field by field from the type
 // table. The encoder is compiled separately for some of these kinds; the
 // reference is one straightforward walk, so any kind that drifts shows here.
@@ -29,11 +30,12 @@ struct Kind {
   bool hex = false;
   DWORD lead = 6;  // bytes written before the value
   bool sealed = false;
+  bool grown = false;  // written in one pass into a main part that grows (sealed too)
 
   std::string Name() const {
     return std::string(utf16 ? "utf16" : "latin1") + (ids ? (forceIds ? " ids" : " id-option") : " bytes") +
            (opposite ? " opposite" : "") + (hex ? " hex" : "") + " lead " + std::to_string(lead) +
-           (sealed ? " sealed" : "");
+           (sealed ? " sealed" : "") + (grown ? " grown" : "");
   }
 };
 
@@ -231,12 +233,18 @@ class KindWriter {
     m_pool.Reset();
     EXPECT_EQ(s.Reset(), 0);
     Encoded out;
-    out.measured = byValue ? WireBodySize(s, type, value) : WirePointerSize(s, type, value);
-    if (m_kind.forceIds) {
-      EXPECT_EQ(WireForcePointerIds(s), 0);
+    DWORD size = 0;
+    if (m_kind.grown) {
+      // Room for the lead alone: the value's bytes make the main part move.
+      EXPECT_EQ(s.BeginMessageToGrow(m_kind.lead), 0);
+    } else {
+      out.measured = byValue ? WireBodySize(s, type, value) : WirePointerSize(s, type, value);
+      if (m_kind.forceIds) {
+        EXPECT_EQ(WireForcePointerIds(s), 0);
+      }
+      size = m_kind.lead + (room ? *room : out.measured);
+      EXPECT_EQ(m_kind.sealed ? s.BeginMessageToSeal(size) : s.BeginMessage(size), 0);
     }
-    const DWORD size = m_kind.lead + (room ? *room : out.measured);
-    EXPECT_EQ(m_kind.sealed ? s.BeginMessageToSeal(size) : s.BeginMessage(size), 0);
     const Bytes lead(m_kind.lead, 0x5A);
     EXPECT_EQ(s.PutBytes(lead.data(), m_kind.lead), 0);
     WireEncodeOptions order;
@@ -259,6 +267,11 @@ class KindWriter {
     RpcSegment* chain = nullptr;
     DWORD total = 0;
     EXPECT_EQ(s.ScrambleMessage(&chain, &total), 0);
+    if (m_kind.grown) {
+      // What the main part settled at is what a size pass would have measured.
+      size = chain->length;
+      out.measured = size - m_kind.lead;
+    }
     Bytes clear = Flatten(chain);
     RpcUnscrambleBytes(clear.data(), static_cast<DWORD>(clear.size()));
     EXPECT_EQ(Bytes(clear.begin(), clear.begin() + m_kind.lead), lead);
@@ -323,6 +336,9 @@ std::vector<Kind> Kinds(bool withHex, bool withSealed) {
           if (withHex && !opposite && lead == 6) kinds.push_back({utf16, marking > 0, marking == 2, false, true, 6, false});
           if (withSealed && lead == 6) kinds.push_back({utf16, marking > 0, marking == 2, opposite, false, 6, true});
         }
+  // The one kind a stream grows: UTF-16, presence bytes, own byte order.
+  for (const DWORD lead : {5u, 6u}) kinds.push_back({true, false, false, false, false, lead, true, true});
+  if (withHex) kinds.push_back({true, false, false, false, true, 6, true, true});
   return kinds;
 }
 
@@ -522,7 +538,7 @@ TEST(WireEncodeReference, NothingIsWrittenPastAMainPartTooSmall) {
   CMemPool pool;
   pool.Create(1 << 16);
   for (const Kind& kind : Kinds(false, false)) {
-    if (kind.ids && !kind.forceIds) continue;
+    if ((kind.ids && !kind.forceIds) || kind.grown) continue;  // a grown main part makes room
     SCOPED_TRACE(kind.Name());
     KindWriter writer(kind);
     for (std::size_t v = 0; v < (kind.ids ? 2 : std::size(values)); ++v) {

@@ -1,0 +1,150 @@
+// A message written in one pass into a main part that grows must carry the
+// bytes of one measured first: texts measured while they are copied (whatever
+// their length, parity and place in memory), the main part moved as it fills,
+// and the header's body length settled at the end.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/WireTestSupport.h"
+
+namespace zav::wire::test {
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+struct Stream {
+  explicit Stream(std::uint32_t block = 1 << 16) {
+    pool.Create(block);
+    EXPECT_EQ(stream.Attach(&pool, RpcStreamOptions{}), 0);
+  }
+  CMemPool pool;
+  CRpcStream stream;
+};
+
+// The unscrambled bytes of a text list behind `lead` bytes, measured first or grown.
+Bytes Encoded(const _CTextList* list, DWORD lead, bool grown) {
+  Stream out(grown ? 4096 : 1 << 16);
+  CRpcStream& s = out.stream;
+  if (grown) {
+    EXPECT_EQ(s.BeginMessageToGrow(lead), 0);
+  } else {
+    EXPECT_EQ(s.BeginMessageToSeal(lead + WirePointerSize(s, list)), 0);
+  }
+  const Bytes before(lead, 0x5A);
+  EXPECT_EQ(s.PutBytes(before.data(), lead), 0);
+  EXPECT_EQ(WireEncodePointer(s, list), 0);
+  RpcSegment* chain = nullptr;
+  EXPECT_EQ(s.ScrambleMessage(&chain, nullptr), 0);
+  Bytes clear = Flatten(chain);
+  RpcUnscrambleBytes(clear.data(), static_cast<DWORD>(clear.size()));
+  return clear;
+}
+
+std::u16string Letters(std::size_t units) {
+  std::u16string text;
+  for (std::size_t i = 0; i < units; ++i) text += static_cast<char16_t>(i % 3 ? u'a' + i % 26 : 0x4E00 + i);
+  return text;
+}
+
+// Around the copy's chunk of 16 units, the five-byte count from 254 units on,
+// both parities of the start, texts in pool memory one behind another.
+TEST(WireGrownMessage, TextsOfEveryLengthAroundTheBoundariesAsMeasured) {
+  const std::size_t lengths[] = {0, 1, 7, 15, 16, 17, 31, 32, 33, 63, 64, 65, 200, 253, 254, 255, 256, 1000};
+  CMemPool values;
+  values.Create(1 << 16);
+  std::vector<_CTextList> nodes(std::size(lengths) + 1);
+  for (std::size_t i = 0; i < std::size(lengths); ++i) {
+    const std::u16string text = Letters(lengths[i]);
+    nodes[i].Text = values.WcsDup(text.c_str(), text.size());
+    nodes[i].pNext = &nodes[i + 1];
+  }
+  nodes.back().Text = nullptr;
+  for (const DWORD lead : {5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE(lead);
+    EXPECT_EQ(Encoded(nodes.data(), lead, true), Encoded(nodes.data(), lead, false));
+  }
+}
+
+// A text that ends on the last bytes of a readable page: the copy must not read
+// ahead into the next, which is not mapped.
+TEST(WireGrownMessage, TextEndingAtThePageEndIsNotReadPast) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* mapping = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapping, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(mapping) + page, page, PROT_NONE), 0);
+  auto* pageEnd = reinterpret_cast<char16_t*>(static_cast<char*>(mapping) + page);
+  for (const std::size_t units : {0, 1, 5, 15, 16, 40}) {
+    SCOPED_TRACE(units);
+    char16_t* text = pageEnd - units - 1;
+    const std::u16string letters = Letters(units);
+    std::memcpy(text, letters.c_str(), 2 * (units + 1));
+    _CTextList node{text, nullptr};
+    EXPECT_EQ(Encoded(&node, 6, true), Encoded(&node, 6, false));
+  }
+  munmap(mapping, 2 * page);
+}
+
+// A request far longer than its first room and than the blocks scrambled while
+// writing: the server side finds the checksum and the body length it expects,
+// and the list decodes whole.
+TEST(WireGrownMessage, LongRequestSettlesItsBodyLength) {
+  CMemPool values;
+  values.Create(1 << 16);
+  std::vector<_CTextList> nodes(3000);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const std::u16string text = Letters(i % 40);
+    nodes[i].Text = values.WcsDup(text.c_str(), text.size());
+    nodes[i].pNext = i + 1 < nodes.size() ? &nodes[i + 1] : nullptr;
+  }
+  Stream out;
+  CRpcStream& s = out.stream;
+  ASSERT_EQ(s.BeginMessageToGrow(CRpcStream::HeaderSize()), 0);
+  UvoRpcRequestHeader header{};
+  header.type = 1;
+  header.procedure = 7;
+  ASSERT_EQ(s.WriteRequestHeader(header), 0);
+  ASSERT_EQ(WireEncodePointer(s, nodes.data()), 0);
+  const DWORD written = s.WritePosition();
+  ASSERT_GT(written, 64u * 1024);
+  RpcSegment* chain = nullptr;
+  DWORD total = 0;
+  ASSERT_EQ(s.ScrambleMessage(&chain, &total), 0);
+  ASSERT_EQ(RpcStoreChecksum(chain), 0);
+  EXPECT_EQ(total, written);
+  EXPECT_EQ(chain->length, written);
+
+  Bytes sent = Flatten(chain);
+  Stream in;
+  ASSERT_EQ(in.stream.AttachRequest(sent.data(), static_cast<DWORD>(sent.size())), 0);
+  UvoRpcRequestHeader read{};
+  ASSERT_EQ(in.stream.ReadRequestHeader(read), 0);
+  EXPECT_EQ(read.bodyLength, written);
+  _CTextList* decoded = nullptr;
+  ASSERT_EQ(WireDecodePointer(in.stream, &decoded), 0);
+  std::size_t count = 0;
+  for (const _CTextList* node = decoded; node; node = node->pNext, ++count)
+    ASSERT_EQ(TextOf(node->Text), TextOf(nodes[count].Text)) << count;
+  EXPECT_EQ(count, nodes.size());
+}
+
+// Only the usual message grows: a stream of 8-bit texts or with pointer ids
+// measures first.
+TEST(WireGrownMessage, OtherStreamsDoNotGrow) {
+  CMemPool pool;
+  pool.Create(4096);
+  for (const RpcStreamOptions options : {RpcStreamOptions{RPC_CHARSET_ISO8859_1, FALSE, FALSE, FALSE},
+                                         RpcStreamOptions{RPC_CHARSET_UTF16, FALSE, FALSE, TRUE}}) {
+    CRpcStream stream;
+    ASSERT_EQ(stream.Attach(&pool, options), 0);
+    EXPECT_FALSE(stream.CanGrowMessages());
+    EXPECT_EQ(stream.BeginMessageToGrow(64), RPC_ERR_ILLEGAL_VALUE);
+  }
+}
+
+}  // namespace
+}  // namespace zav::wire::test

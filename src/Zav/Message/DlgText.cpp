@@ -56,8 +56,9 @@ void CDlgText::resizeEvent(QResizeEvent* event) {
   m_display->setGeometry(rect());
 }
 
-void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int, bool, bool) {
+void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool, bool) {
   ++*m_request; // a fetched hit still on its way would replace this one
+  m_viewerFlag = viewerFlag != 0;
   // The same object again keeps the text, its caret and its hint.
   if (hit == m_hit.get() && hit) return;
   m_hit = HitRef(hit);
@@ -96,7 +97,8 @@ void CDlgText::Show(std::shared_ptr<CShownMessage> shown, bool setFocus) {
   const int format = shown ? shown->meldungsFormat : static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
   m_display->SetAbstractAllowed((format == 5 || format == 1 || format == 4) && GetDisplayMode() != 2);
   const bool any = shown != nullptr;
-  m_display->SetItem(std::move(shown), true, any ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven);
+  m_display->SetItem(std::move(shown), true, any ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven,
+                     m_viewerFlag);
   // The attachment pane beside the text follows the hit shown.
   if (auto* attachments = PaneAs<IAttachmentPane>(FrameSet().GetDialog(146))) attachments->SetTreffer(m_hit.get());
   if (setFocus && any) m_display->setFocus();
@@ -185,6 +187,12 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       ToMainView(kViewPrint);
       return 1;
     case WM_MELDUNG_BACK: ToMainView(kViewBack); return 1;
+    case WM_MELDUNG_HITSHOWN:
+      // The monitoring list beside the text learns which of its hits is shown.
+      if (GetDisplayMode() == displaymode::MonitoringStation && m_hit)
+        if (QWidget* list = FrameSet().GetDialog(kListFrame))
+          zui::sendAppMessage(list, WM_MELDUNG_HITSHOWN, reinterpret_cast<WPARAM>(m_hit.get()), 0);
+      return 1;
     case WM_MELDUNG_FORMAT: ToMainView(static_cast<UINT>(message.lParam)); return 1;
     case WM_MELDUNG_MOVE: {
       HitRef hit;

@@ -75,6 +75,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
 
   CMeldungsAnzeigeDlg* m_display = nullptr;
   HitRef m_hit;
+  // The hit came from a monitoring list, which is told when it is shown.
+  bool m_viewerFlag = false;
   // Shared with the workers, so that a request overtaken before it started skips its fetch.
   std::shared_ptr<std::atomic<unsigned>> m_request = std::make_shared<std::atomic<unsigned>>(0);
   std::unique_ptr<CFollowUpHost> m_followUpHost;

@@ -132,8 +132,9 @@ bool CMeldungsAnzeigeDlg::SendToPane(UINT message, LPARAM lParam) {
   return zui::sendAppMessage(parentWidget(), message, static_cast<WPARAM>(zui::windowId(this)), lParam) != 0;
 }
 
-QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool show, int displayMode) {
+QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool show, int displayMode, bool viewerFlag) {
   m_abstractShown = false;
+  m_viewerFlag = viewerFlag;
   m_hit = std::move(hit);
   m_chainLink = true;
   ++m_generation; // a chain check still running answers for the hit before
@@ -155,6 +156,9 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
     input.hasEmailId = !m_hit->emailMessageId.IsEmpty();
     input.kettenart = m_hit->kettenart;
   }
+  const bool mailCase = m_hit && show && displayMode == displaymode::MonitoringStation && input.typ == kHitTypeEMail &&
+                        input.hasEmailId && input.emailAutoOpen;
+  input.hasMailConnection = mailCase && services.HasMailConnection(true);
   const PresentationChoice choice = ChoosePresentation(input);
   // Semantic descriptions belong to searches, not to alerts, folders or monitoring.
   m_formatter.m_bSemantic = services.Option(msgopt::ShowSemanticDesc) != 0 &&
@@ -168,6 +172,7 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
     SetHint(ChainHint::Hidden);
     SetContentHidden(true);
   } else if (choice.presentation == MessagePresentation::Html) {
+    if (choice.formatBecomesHtml) m_hit->meldungsFormat = kMessageFormatHtml;
     SetContentHidden(false);
     SetViewerShown(true);
     SetHint(ChainHint::Hidden);
@@ -191,8 +196,44 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
     m_parsed.Parse(CString(out.toStdU16String()), &m_formatter);
     RenderText();
   }
+  // What is shown until the mail arrives is the presentation without it.
+  if (input.hasMailConnection) StartMailFetch();
+  if (show && m_hit && viewerFlag) SendToPane(WM_MELDUNG_HITSHOWN);
   m_router->updateActions();
   return out;
+}
+
+void CMeldungsAnzeigeDlg::StartMailFetch() {
+  const HWND self = zui::windowId(this);
+  const unsigned generation = m_generation;
+  const CString key = m_hit->key;
+  const QString messageId = Q(m_hit->emailMessageId), mailbox = Q(m_hit->emailMailbox);
+  const bool setRead = MessageServices().Option(msgopt::NevoEMailSetRead) != 0;
+  // A mail a mail program can open by its own address was found through IMAP first.
+  const bool imapFirst = !m_hit->emailClientUrl.IsEmpty();
+  MessageServices().RunWorker([self, generation, key, messageId, mailbox, setRead, imapFirst] {
+    FetchedMail fetched{key, MessageServices().FetchMail(messageId, mailbox, setRead, imapFirst)};
+    zui::postAppMessage(self, WM_MAIL_FETCHED, generation, 0,
+                        std::make_unique<zui::PayloadOf<FetchedMail>>(std::move(fetched)));
+  });
+}
+
+void CMeldungsAnzeigeDlg::ShowFetchedMail(const EMailData& mail) {
+  if (mail.messageId.isEmpty() || mail.emailConnection.isEmpty()) {
+    // Not found: the Kiv edition shows the message's page, the others keep its text.
+    if (MessageServices().IsKivEdition() && !m_viewerShown) {
+      m_hit->meldungsFormat = kMessageFormatHtml;
+      SetViewerShown(true);
+      ShowHtmlPresentation();
+    }
+    return;
+  }
+  SetContentHidden(false);
+  SetHint(ChainHint::Hidden);
+  SetViewerShown(true);
+  m_viewer->SetViewerFlag(m_viewerFlag);
+  m_viewer->SetMail(mail, false);
+  m_router->updateActions();
 }
 
 void CMeldungsAnzeigeDlg::SetTextFont(COLORREF back, COLORREF text, COLORREF selectedText, COLORREF selectedBack) {
@@ -278,6 +319,13 @@ LRESULT CMeldungsAnzeigeDlg::onAppMessage(zui::AppMessage& message) {
       m_chainLink = chainLink;
       SetHint(hint, chainLink);
       m_router->updateActions();
+      return 0;
+    }
+    case WM_MAIL_FETCHED: {
+      const FetchedMail* fetched = message.payloadAs<FetchedMail>();
+      // A mail for a hit no longer shown changes nothing.
+      if (!fetched || !m_hit || message.wParam != m_generation || fetched->key != m_hit->key) return 0;
+      ShowFetchedMail(fetched->mail);
       return 0;
     }
     case WM_HTMLLINK:

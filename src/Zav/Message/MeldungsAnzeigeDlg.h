@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include "Mail/EMailData.h"
 #include "Message/MessageCommands.h"
 #include "Message/MessagePresentation.h"
 #include "Message/MessageSearchTerms.h"
@@ -43,6 +44,10 @@ constexpr UINT WM_MELDUNG_CANMOVE = 0xA03A;      // lParam: MoveQuery*
 constexpr UINT WM_MELDUNG_FORMAT = 0xA03B;       // lParam: command id
 // The answer of the chain check (wParam: generation; payload ChainCheckResult).
 constexpr UINT WM_KETTE_RESULT = 0xA1FE;
+// A mail fetched for the shown e-mail hit (wParam: generation; payload FetchedMail).
+constexpr UINT WM_MAIL_FETCHED = 0xA1FF;
+// To the pane: a hit was shown with the viewer flag; the pane hands it to the monitoring list.
+constexpr UINT WM_MELDUNG_HITSHOWN = 0xA286;
 
 struct MoveQuery {
   int step = 0;
@@ -60,6 +65,11 @@ struct ChainCheckResult {
   long count = 0;
 };
 
+struct FetchedMail {
+  CString key; // the message the mail was fetched for
+  EMailData mail;
+};
+
 class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, public zui::CommandTarget {
   Q_OBJECT
  public:
@@ -69,8 +79,12 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   explicit CMeldungsAnzeigeDlg(QWidget* parent = nullptr);
   ~CMeldungsAnzeigeDlg() override;
 
-  // Shows a hit (null: none); the plain text shown is returned.
-  QString SetItem(std::shared_ptr<CShownMessage> hit, bool show = true, int displayMode = displaymode::NotGiven);
+  // Shows a hit (null: none); the plain text shown is returned. viewerFlag:
+  // the hit was chosen in a monitoring list, which is told once it is shown.
+  // A mail of the monitoring station is fetched on a worker: its text is
+  // shown until the mail arrives.
+  QString SetItem(std::shared_ptr<CShownMessage> hit, bool show = true, int displayMode = displaymode::NotGiven,
+                  bool viewerFlag = false);
   const std::shared_ptr<CShownMessage>& Item() const { return m_hit; }
   void ShowAbstract();
   void ShowFullText();
@@ -149,6 +163,8 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void RecalcLayout();
   void RenderText();
   void ShowHtmlPresentation();
+  void StartMailFetch();
+  void ShowFetchedMail(const EMailData& mail);
   void OnLink(const QString& text);
   void OnLinkHovered(int start, int end, const QString& text);
   bool SendToPane(UINT message, LPARAM lParam = 0);
@@ -166,6 +182,7 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   ChainHint m_hintState = ChainHint::Hidden;
   unsigned m_generation = 0;
   int m_displayMode = displaymode::NotGiven;
+  bool m_viewerFlag = false;
   bool m_noText = true;
   bool m_abstractShown = false;
   bool m_abstractAllowed = true;

@@ -12,6 +12,8 @@ struct CShownMessage : COutputHitRecord {
   char kettenart = 0;     // the story chain's kind; 0 and ' ' for none
   int typ = 0;            // 69 a mail of a monitoring station
   CString emailMessageId;
+  CString emailMailbox;   // where the mail was found
+  CString emailClientUrl; // the address a mail program opens the mail by; asks IMAP first
   // The message's abstract of a number of lines; empty when it has none.
   std::function<CString(int lines)> abstractText;
   // The hits of the message's story (the message included); -1 on failure.

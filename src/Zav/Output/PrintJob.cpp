@@ -143,10 +143,13 @@ int CHitPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   }
   if (contents && !m_hits.empty()) {
     const int before = m_helper.PageCount();
-    const int first = m_helper.PaginateContents(dc, m_hits, starts, -1);
-    int count = m_helper.PaginateContents(dc, m_hits, starts, first - before);
+    const int first = m_helper.PaginateContents(dc, m_hits, starts, -1, &info);
+    if (info.LayoutCancelled()) return m_helper.PageCount();
+    int count = m_helper.PaginateContents(dc, m_hits, starts, first - before, &info);
+    if (info.LayoutCancelled()) return m_helper.PageCount();
     // Wider page numbers may need another contents page: one more pass.
-    if (count != first) count = m_helper.PaginateContents(dc, m_hits, starts, count - before);
+    if (count != first) count = m_helper.PaginateContents(dc, m_hits, starts, count - before, &info);
+    if (info.LayoutCancelled()) return m_helper.PageCount();
     m_helper.MoveContentsToFront(before, count);
   }
   return m_helper.PageCount();

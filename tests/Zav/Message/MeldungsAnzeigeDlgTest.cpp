@@ -26,6 +26,9 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <QListWidget>
+#include <QMap>
+
 #include <map>
 
 namespace {
@@ -65,8 +68,18 @@ class FakeServices : public IMessageServices {
     return true;
   }
 
+  bool HasMailConnection(bool create) override { return create && mailConnection; }
+  EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) override {
+    fetches << messageId + u'|' + mailbox + u'|' + QString::number(setRead) + QString::number(imapFirst);
+    EMailData mail = mailsOnServer.value(messageId);
+    return mail;
+  }
+
   bool kiv = false;
   bool mailer = false;
+  bool mailConnection = false;
+  QMap<QString, EMailData> mailsOnServer;
+  QStringList fetches;
   std::vector<std::pair<QString, QString>> mails;
   QString chainCheck = QStringLiteral("1");
   std::map<int, DWORD> options;
@@ -512,6 +525,81 @@ TEST_F(MeldungsAnzeigeTest, BoldMarkupIsShownBold) {
   EXPECT_GE(title.charFormat().fontWeight(), QFont::Bold);
   EXPECT_EQ(QFontInfo(title.charFormat().font()).weight(), QFont::Bold) << "the face is drawn bold";
   EXPECT_LT(body.charFormat().fontWeight(), QFont::Bold);
+}
+
+} // namespace
+
+namespace {
+
+std::shared_ptr<CShownMessage> MailHit(const char16_t* key, const char16_t* messageId) {
+  auto hit = Message(key, u"Die Mail als Text des Dienstes.", 0);
+  hit->typ = kHitTypeEMail;
+  hit->emailMessageId = messageId;
+  hit->emailMailbox = u"INBOX\\Redaktion";
+  return hit;
+}
+
+EMailData ServerMail(const QString& id, const QString& subject) {
+  EMailData mail;
+  mail.emailConnection = QStringLiteral("IMAP");
+  mail.messageId = id;
+  mail.from = QStringLiteral("Pressestelle");
+  mail.fromAddress = QStringLiteral("presse@example.org");
+  mail.to = {QStringLiteral("redaktion@example.org")};
+  mail.subject = subject;
+  mail.sentDate = QStringLiteral("05.03.2024, 14:30");
+  mail.htmlBody = QStringLiteral("<html><body><p>Einladung zur Pressekonferenz</p></body></html>");
+  mail.attachments = {{QStringLiteral("programm.pdf"), 0, QString()}};
+  return mail;
+}
+
+// At the monitoring station a mail hit shows its text at once and the mail
+// itself once a worker fetched it; an answer for a hit shown before changes
+// nothing, and a mail not found leaves the text.
+TEST_F(MeldungsAnzeigeTest, AMailOfTheMonitoringStationIsFetchedAndShownWithItsHeader) {
+  services.mailConnection = true;
+  services.mailsOnServer.insert(QStringLiteral("<m1@x>"), ServerMail(QStringLiteral("<m1@x>"), QStringLiteral("Einladung")));
+  services.mailsOnServer.insert(QStringLiteral("<m2@x>"), ServerMail(QStringLiteral("<m2@x>"), QStringLiteral("Zweite")));
+
+  display->SetItem(MailHit(u"m1", u"<m1@x>"), true, displaymode::MonitoringStation, true);
+  EXPECT_FALSE(display->IsViewerShown()) << "the text stands until the mail arrives";
+  EXPECT_TRUE(display->Parsed().ToPlainText(0).str().find(u"Text des Dienstes") != std::u16string::npos);
+  ASSERT_EQ(services.workers.size(), 1u);
+  const auto shown = std::count_if(pane.records.begin(), pane.records.end(),
+                                   [](const auto& r) { return r.message == WM_MELDUNG_HITSHOWN; });
+  EXPECT_EQ(shown, 1) << "the monitoring list learns the hit is shown";
+  RunWorkers();
+  EXPECT_EQ(services.fetches, QStringList{QStringLiteral("<m1@x>|INBOX\\Redaktion|10")});
+  ASSERT_TRUE(display->IsViewerShown());
+  CMapiEmailViewerDlg& viewer = *display->Viewer();
+  EXPECT_TRUE(viewer.IsHeaderShown());
+  EXPECT_EQ(viewer.Mail().subject, QStringLiteral("Einladung"));
+  EXPECT_EQ(viewer.Sender().fromText, QStringLiteral("Pressestelle<presse@example.org>"));
+  EXPECT_EQ(viewer.AttachmentList()->count(), 1);
+  EXPECT_TRUE(viewer.PlainText().contains(QStringLiteral("Pressekonferenz")));
+  pump(50);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_mail_presentation"));
+
+  // The first hit's mail arrives after the second hit is shown: it is dropped.
+  display->SetItem(MailHit(u"m2", u"<m2@x>"), true, displaymode::MonitoringStation);
+  auto late = std::move(services.workers);
+  services.workers.clear();
+  display->SetItem(MailHit(u"m3", u"<gone@x>"), true, displaymode::MonitoringStation);
+  for (auto& work : late) work();
+  pump();
+  EXPECT_FALSE(display->IsViewerShown()) << "the second hit's mail is not the third hit's";
+  RunWorkers();
+  EXPECT_FALSE(display->IsViewerShown()) << "a mail not found leaves the text";
+  EXPECT_FALSE(display->NoText());
+
+  // Elsewhere than at the monitoring station, and without a connection, nothing is fetched.
+  services.fetches.clear();
+  display->SetItem(MailHit(u"m1", u"<m1@x>"), true, 1);
+  services.mailConnection = false;
+  display->SetItem(MailHit(u"m1", u"<m1@x>"), true, displaymode::MonitoringStation);
+  RunWorkers();
+  EXPECT_TRUE(services.fetches.isEmpty());
+  EXPECT_FALSE(display->IsViewerShown());
 }
 
 } // namespace

@@ -192,6 +192,28 @@ TEST(PrintToPdfTest, ACancelWhileTheHitsAreLaidOutStopsBeforeTheFirstPage) {
   }
 }
 
+// The contents of a long message list take as long to lay out as many hits:
+// a cancel while they are laid out stops there too.
+TEST(PrintToPdfTest, ACancelWhileTheContentsAreLaidOutStopsBeforeTheFirstPage) {
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  constexpr int kHits = 300;
+  for (int i = 0; i < kHits; ++i) hits.push_back(Message(i, 1));
+  COutputOptions options = PrintOptions();
+  options.Inhaltsverzeichnis = 1;
+  CPrintJob job(options, {std::make_shared<CHitPrintJob>(hits, kPartHitMessages)});
+  int asked = 0;
+  // Once before each hit; the next looks are the contents'.
+  job.SetLayoutCancel([&] { return ++asked == kHits + 2; });
+  const QString pdf = PdfPath("print-contents-cancelled");
+  QFile::remove(pdf);
+  int pages = 0;
+  EXPECT_EQ(PrintToPdf(job, pdf, [&](int, int) { return ++pages < 0; }), PrintResult::Cancelled);
+  EXPECT_EQ(asked, kHits + 2);
+  EXPECT_EQ(pages, 0);
+  EXPECT_FALSE(QFile::exists(pdf));
+}
+
 } // namespace
 
 namespace {

@@ -1,5 +1,7 @@
 #include "Message/DlgText.h"
 
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "Message/HtmlPagePrintJob.h"
@@ -10,7 +12,11 @@
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/Color.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include <QFileInfo>
 
@@ -30,6 +36,17 @@ constexpr DWORD kListTextAlternating = 3; // list and text share one place
 
 // A hit fetched and read on a worker; wParam is the request's generation.
 constexpr UINT WM_TEXT_TREFFERFETCHED = 0xA2F8;
+// A hit added to a folder on a worker; payload FolderAdded.
+constexpr UINT WM_TEXT_FOLDERADDED = 0xA2F9;
+constexpr UINT kStringFolderAddFailed = 2290;
+constexpr int kFolderTabType = 5;
+
+struct FolderAdded {
+  QString folder;
+  bool added = false;
+};
+
+QString Text(const CComBSTR& value) { return QString::fromStdU16String(std::u16string(value.view())); }
 
 struct FetchedTreffer {
   HitRef hit;
@@ -49,6 +66,43 @@ CDlgText::CDlgText() {
   m_display->SetPaneSearches(true);
   m_display->SetSimilarSearch(false);
   m_display->SetSearchTermSources([this] { return LoadSearchTermSources(); });
+  m_display->SetMenuFacts([this] { return MenuFacts(); });
+}
+
+MessageMenuFacts CDlgText::MenuFacts() {
+  MessageMenuFacts facts;
+  IZavConnection* connection = MessageServices().Connection();
+  if (!connection) return facts;
+  LONG value = 0;
+  facts.foldersAllowed = SUCCEEDED(connection->get_m_AblagenErlaubt(&value)) && value != 0;
+  facts.lyrPlan = SUCCEEDED(connection->get_m_LyrPlanErlaubt(&value)) && value != 0;
+  facts.sendNevo = SUCCEEDED(connection->get_m_SendNevoAblagenErlaubt(&value)) && value != 0;
+  LONG count = 0;
+  if (facts.foldersAllowed && SUCCEEDED(connection->get_m_NrOfAblageNamen(&count)))
+    for (LONG i = 0; i < count; ++i) {
+      CComBSTR name;
+      if (SUCCEEDED(connection->get_m_AblageNamen(i, &name))) facts.folders << Text(name);
+    }
+  if (CZavDoc* document = GetDocument())
+    if (CSearchTab* tab = document->GetActiveSearchTab(); tab && tab->GetType() == kFolderTabType)
+      facts.activeFolderTab = tab->GetTitle();
+  return facts;
+}
+
+void CDlgText::AddHitToAblage(const QString& folder) {
+  IListPane* list = PaneAs<IListPane>(FrameSet().GetDialog(kListFrame));
+  CComPtr<IZavSuche> search;
+  if (list) list->GetSearch().QueryInterface(&search);
+  CComPtr<IZavTreffer> hit;
+  if (m_hit) m_hit.QueryInterface(&hit);
+  if (!search || !hit) return;
+  const HWND self = zui::windowId(this);
+  // The server files the hit: the user interface does not wait for it.
+  MessageServices().RunWorker([self, search, hit, folder] {
+    const bool added = SUCCEEDED(search->AddTrefferToAblage(hit, CComBSTR(CString(folder.toStdU16String()))));
+    zui::postAppMessage(self, WM_TEXT_FOLDERADDED, 0, 0,
+                        std::make_unique<zui::PayloadOf<FolderAdded>>(FolderAdded{folder, added}));
+  });
 }
 
 void CDlgText::resizeEvent(QResizeEvent* event) {
@@ -171,6 +225,12 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     AppServices().TimestampLog(QStringLiteral("Message pane shows \"%1\"").arg(title));
     return 0;
   }
+  if (message.message == WM_TEXT_FOLDERADDED) {
+    const FolderAdded* result = message.payloadAs<FolderAdded>();
+    if (result && !result->added)
+      zui::messageBox(this, zui::loadString(kStringFolderAddFailed).arg(result->folder), QString(), MB_OK | MB_ICONERROR);
+    return 0;
+  }
   if (message.message == WM_MELDUNG_DISPLAYMODE) {
     if (auto* mode = reinterpret_cast<int*>(message.wParam)) *mode = static_cast<int>(GetDisplayMode());
     return 0;
@@ -187,6 +247,9 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       ToMainView(kViewPrint);
       return 1;
     case WM_MELDUNG_BACK: ToMainView(kViewBack); return 1;
+    case WM_MELDUNG_ADDTOFOLDER:
+      if (message.lParam) AddHitToAblage(*reinterpret_cast<const QString*>(message.lParam));
+      return 1;
     case WM_MELDUNG_HITSHOWN:
       // The monitoring list beside the text learns which of its hits is shown.
       if (GetDisplayMode() == displaymode::MonitoringStation && m_hit)

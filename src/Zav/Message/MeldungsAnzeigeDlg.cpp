@@ -6,7 +6,9 @@
 #include "FrameManager/FormatText.h"
 #include "Message/HtmlPagePrintJob.h"
 #include "Message/MapiEmailViewerDlg.h"
+#include "FrameManager/AppServices.h"
 #include "Message/MessageContextMenu.h"
+#include "Message/MessageSubmenus.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageHtmlPage.h"
 #include "Message/MessageLinks.h"
@@ -44,6 +46,7 @@ constexpr UINT kStringFindError = 614;
 constexpr UINT kStringNotFound = 615;
 constexpr UINT kStringOverwrite = 642;
 constexpr UINT kStringFormatPopup = 202;
+constexpr UINT kStringNewFolder = 285;
 constexpr int kChainTypeMessageAndDates = 6;
 constexpr int kViewerZoomStep = 10;
 
@@ -140,6 +143,7 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
   ++m_generation; // a chain check still running answers for the hit before
   m_displayMode = displayMode;
   IMessageServices& services = MessageServices();
+  if (m_loadMenuFacts && m_hit) m_facts = m_loadMenuFacts();
 
   PresentationInput input;
   input.hasHit = m_hit != nullptr;
@@ -579,6 +583,7 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
   c.paneSearches = m_paneSearches;
   c.similarSearch = m_similarSearch;
   c.mail = MessageServices().CanSendMail();
+  c.foldersAllowed = m_facts.foldersAllowed;
   if (m_paneAnswers && m_hit) {
     auto* self = const_cast<CMeldungsAnzeigeDlg*>(this);
     MoveQuery next{-1, false}, previous{1, false};
@@ -650,7 +655,33 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
     }
     case msgcmd::ZoomIn: ZoomViewer(true); return true;
     case msgcmd::ZoomOut: ZoomViewer(false); return true;
-    default: return false;
+    case msgsub::NewFolder: AddToAblage(QString()); return true;
+    default:
+      if (id >= msgsub::FolderFirst && id <= msgsub::FolderLast) {
+        const qsizetype index = id - msgsub::FolderFirst;
+        if (index < m_folderNames.size()) AddToAblage(m_folderNames[index]);
+        return true;
+      }
+      return false;
+  }
+}
+
+bool CMeldungsAnzeigeDlg::AddToAblage(const QString& name) {
+  const std::optional<MessageCommandState> state = MessageCommandStateOf(msgmenu::AddToFolder, CommandContext());
+  if (!m_hit || !state || !state->enabled) return false;
+  QString folder = name;
+  if (folder.isEmpty() && (!AppServices().AskAblageName(this, folder) || folder.trimmed().isEmpty())) return false;
+  return SendToPane(WM_MELDUNG_ADDTOFOLDER, reinterpret_cast<LPARAM>(&folder));
+}
+
+void CMeldungsAnzeigeDlg::FillFolderMenu(QMenu& menu) {
+  const bool enabled = m_router->action(msgmenu::AddToFolder)->isEnabled();
+  for (const SubmenuEntry& entry : FolderMenuEntries(m_facts.folders, m_facts.activeFolderTab,
+                                                     zui::loadString(kStringNewFolder), m_folderNames)) {
+    if (entry.beginGroup) menu.addSeparator();
+    QAction* action = menu.addAction(entry.caption);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, [this, id = entry.id] { onCommand(id); });
   }
 }
 
@@ -661,10 +692,16 @@ void CMeldungsAnzeigeDlg::contextMenuEvent(QContextMenuEvent* event) {
   if (!clicked->rect().contains(clicked->mapFromGlobal(at))) return;
   QMenu menu(this);
   const MessageCommandContext context = CommandContext();
+  if (m_loadMenuFacts) m_facts = m_loadMenuFacts();
+  m_router->updateActions(); // the popups take their state from their commands
   ContextMenuInput input;
   input.displayMode = AskDisplayMode();
   input.kiv = context.kiv;
   input.inTextPane = m_paneAnswers && static_cast<bool>(m_loadSearchTerms);
+  input.foldersAllowed = m_facts.foldersAllowed;
+  input.lyrPlan = m_facts.lyrPlan;
+  input.sendNevo = m_facts.sendNevo;
+  input.editorialLink = m_facts.editorialLink;
   SearchTermSources sources;
   for (const ContextMenuItem& item : MessageContextMenuItems(input)) {
     switch (item.kind) {
@@ -683,6 +720,16 @@ void CMeldungsAnzeigeDlg::contextMenuEvent(QContextMenuEvent* event) {
         FillSearchTermMenu(*terms, sources);
         break;
       }
+      case ContextMenuItem::FolderPopup: {
+        QMenu* folders = menu.addMenu(zui::loadString(item.id));
+        folders->setEnabled(m_router->action(item.id)->isEnabled());
+        FillFolderMenu(*folders);
+        break;
+      }
+      // The monitoring folders and stations: their moves and sends are not
+      // part of this program yet, so the popups are shown off.
+      case ContextMenuItem::NevoFolderPopup:
+      case ContextMenuItem::StationPopup: menu.addMenu(zui::loadString(item.id))->setEnabled(false); break;
     }
   }
   m_router->updateActions();

@@ -8,6 +8,7 @@
 // articles, follow-up searches) goes to the pane as messages.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QPointer>
+#include <QStringList>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -48,6 +49,19 @@ constexpr UINT WM_KETTE_RESULT = 0xA1FE;
 constexpr UINT WM_MAIL_FETCHED = 0xA1FF;
 // To the pane: a hit was shown with the viewer flag; the pane hands it to the monitoring list.
 constexpr UINT WM_MELDUNG_HITSHOWN = 0xA286;
+// To the pane: add the shown hit to a folder (lParam: const QString* folder name).
+constexpr UINT WM_MELDUNG_ADDTOFOLDER = 0xA2E0;
+
+// What the context menu's entries depend on besides the display: the
+// connection's rights and the user's folders, read when the menu is built.
+struct MessageMenuFacts {
+  bool foldersAllowed = false;
+  bool lyrPlan = false;
+  bool sendNevo = false;
+  bool editorialLink = false;
+  QStringList folders;
+  QString activeFolderTab; // the title of the active tab when it shows a folder
+};
 
 struct MoveQuery {
   int step = 0;
@@ -108,6 +122,11 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void SetSimilarSearch(bool offered) { m_similarSearch = offered; }
   // The sources of the popup "Search for highlighted term", read when it is built.
   void SetSearchTermSources(std::function<SearchTermSources()> load) { m_loadSearchTerms = std::move(load); }
+  void SetMenuFacts(std::function<MessageMenuFacts()> load) { m_loadMenuFacts = std::move(load); }
+  // Adds the shown hit to the folder through the pane; an empty name asks for a new folder's.
+  bool AddToAblage(const QString& name);
+  // The folder entries the last menu offered (index = id - 33350).
+  const QStringList& FolderNames() const { return m_folderNames; }
   // Hands the selected term with the source of a popup entry to the pane.
   bool SearchSelectedTerm(const SearchTermSources& sources, UINT id);
   void StartKetteCheck();
@@ -170,6 +189,7 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   bool SendToPane(UINT message, LPARAM lParam = 0);
   void ZoomViewer(bool in);
   void FillSearchTermMenu(QMenu& menu, const SearchTermSources& sources);
+  void FillFolderMenu(QMenu& menu);
 
   std::unique_ptr<zui::CommandRouter> m_router;
   std::shared_ptr<CShownMessage> m_hit;
@@ -195,4 +215,7 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   bool m_paneSearches = false;
   bool m_similarSearch = false;
   std::function<SearchTermSources()> m_loadSearchTerms;
+  std::function<MessageMenuFacts()> m_loadMenuFacts;
+  MessageMenuFacts m_facts;
+  QStringList m_folderNames;
 };

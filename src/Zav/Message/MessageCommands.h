@@ -57,6 +57,8 @@ struct MessageCommandContext {
   bool similarSearch = false;
   // The program can write a mail (IMessageServices::CanSendMail).
   bool mail = false;
+  // The connection allows folders (m_AblagenErlaubt).
+  bool foldersAllowed = false;
   // The pane's answer for next (-1) and previous (+1) article.
   bool canMoveNext = false, canMovePrevious = false;
 };

@@ -6,6 +6,7 @@
 // caret and printing to PDF.
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MeldungsAnzeigeDlg.h"
+#include "Message/MessageContextMenu.h"
 #include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "Controls/html/HTMLStatic.h"
@@ -125,6 +126,7 @@ class MeldungsAnzeigeTest : public ::testing::Test {
     pane.reply = [this](zui::AppMessage& m) -> LRESULT {
       if (m.message == WM_MELDUNG_DISPLAYMODE) return 1;
       if (m.message == WM_MELDUNG_LINKED) linkedKeys << *reinterpret_cast<const QString*>(m.lParam);
+      if (m.message == WM_MELDUNG_ADDTOFOLDER) folders << *reinterpret_cast<const QString*>(m.lParam);
       return 1;
     };
     pane.show();
@@ -142,6 +144,7 @@ class MeldungsAnzeigeTest : public ::testing::Test {
   zuitest::RecordingWindow pane;
   CMeldungsAnzeigeDlg* display = nullptr;
   QStringList linkedKeys;
+  QStringList folders;
 };
 
 TEST_F(MeldungsAnzeigeTest, TheHintFollowsTheChainCheckOfTheShownHitOnly) {
@@ -600,6 +603,33 @@ TEST_F(MeldungsAnzeigeTest, AMailOfTheMonitoringStationIsFetchedAndShownWithItsH
   RunWorkers();
   EXPECT_TRUE(services.fetches.isEmpty());
   EXPECT_FALSE(display->IsViewerShown());
+}
+
+} // namespace
+
+namespace {
+
+// The folder entries add the shown hit through the pane, where the
+// connection allows folders and not at the monitoring station.
+TEST_F(MeldungsAnzeigeTest, AHitGoesToAFolderOnlyWhereFoldersAreAllowed) {
+  display->SetPaneAnswers(true);
+  MessageMenuFacts facts;
+  facts.foldersAllowed = true;
+  facts.folders = {QStringLiteral("Wahl"), QStringLiteral("Sport")};
+  display->SetMenuFacts([&] { return facts; });
+  display->SetItem(Message(u"f", u"Text"), true, 0);
+  EXPECT_TRUE(display->AddToAblage(QStringLiteral("Wahl")));
+  EXPECT_EQ(folders, QStringList{QStringLiteral("Wahl")});
+  display->SetItem(Message(u"f", u"Text"), true, displaymode::MonitoringStation);
+  EXPECT_FALSE(display->AddToAblage(QStringLiteral("Sport"))) << "the station's folders are the monitoring ones";
+  facts.foldersAllowed = false;
+  display->SetItem(Message(u"f", u"Text"), true, 0);
+  EXPECT_FALSE(display->AddToAblage(QStringLiteral("Sport")));
+  EXPECT_EQ(folders.size(), 1);
+  // The commands of what the program does not have yet stay off.
+  zui::CmdUI note(msgmenu::Note);
+  display->onUpdateCommand(note);
+  EXPECT_FALSE(note.enabled());
 }
 
 } // namespace

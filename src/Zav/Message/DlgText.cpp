@@ -30,6 +30,7 @@ constexpr int kFindMatchCase = 0x4;
 constexpr UINT kViewSave = 57603;
 constexpr UINT kViewPrint = 57607;
 constexpr UINT kViewBack = 129;
+constexpr UINT kShowWhereFound = 33191;
 constexpr int kListFrame = 143;
 constexpr int kMessageSplitter = 185;
 constexpr DWORD kListTextAlternating = 3; // list and text share one place
@@ -283,9 +284,26 @@ bool CDlgText::FindText(const QString& text, int flags) {
   return m_display->FindFromCaret(text, find) == msgfind::Found;
 }
 
-bool CDlgText::OnCommandEx(UINT id) { return m_display->onCommand(id); }
+bool CDlgText::ShowWhereFoundOffered() {
+  const unsigned mode = GetDisplayMode();
+  if (mode == 4 || mode == 5 || mode == 6 || mode == displaymode::MonitoringStation) return false;
+  return m_display->Item() && m_display->Item()->tripHighlighting && !m_display->IsViewerShown();
+}
+
+bool CDlgText::OnCommandEx(UINT id) {
+  if (id == kShowWhereFound) {
+    // The hits marked are those of the tab's search, so the command belongs to tabs that search.
+    if (ShowWhereFoundOffered() && FrameSet().GetDlgSearchCenter<CFMDialogBase>()) m_display->ShowWhereFound();
+    return true;
+  }
+  return m_display->onCommand(id);
+}
 
 void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
+  if (ui && ui->m_nID == kShowWhereFound) {
+    ui->Enable(ShowWhereFoundOffered());
+    return;
+  }
   if (!ui || !m_display->onUpdateCommand(*ui)) CZavDialogBase::OnUpdateCommand(ui);
 }
 

@@ -71,6 +71,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // A follow-up search the display or its text control asks for; false when the message is none.
   bool OnFollowUpRequest(zui::AppMessage& message, LRESULT& result);
   MessageMenuFacts MenuFacts();
+  // "Show where found": in tabs that search, for a text that marks its hits.
+  bool ShowWhereFoundOffered();
   void AddHitToAblage(const QString& folder);
   // The sources of the lookup theme and the external providers, for the display's search-term popup.
   SearchTermSources LoadSearchTermSources();

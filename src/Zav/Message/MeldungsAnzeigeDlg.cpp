@@ -532,9 +532,23 @@ int CMeldungsAnzeigeDlg::FindFromCaret(const QString& text, QTextDocument::FindF
     if (MessageServices().Option(msgopt::FoundEndOfDocumentSound) != 0) QApplication::beep();
     result = FindText(text, flags, true);
   }
+  ReportFind(result);
+  return result;
+}
+
+void CMeldungsAnzeigeDlg::ReportFind(int result) {
   if (result == msgfind::Error) zui::messageBox(this, zui::loadString(kStringFindError), QString(), MB_OK | MB_ICONERROR);
   else if (result == msgfind::NotFound)
     zui::messageBox(this, zui::loadString(kStringNotFound), QString(), MB_OK | MB_ICONINFORMATION);
+}
+
+int CMeldungsAnzeigeDlg::ShowWhereFound() {
+  int result = GotoNextMark(false);
+  if (result == msgfind::EndReached) {
+    if (MessageServices().Option(msgopt::FoundEndOfDocumentSound) != 0) QApplication::beep();
+    result = GotoNextMark(true);
+  }
+  ReportFind(result);
   return result;
 }
 

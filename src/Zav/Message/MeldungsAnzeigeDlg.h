@@ -149,6 +149,9 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   // the end was reached (with a beep when the option says so).
   int FindFromCaret(const QString& text, QTextDocument::FindFlags flags);
   int GotoNextMark(bool fromStart);
+  // The next search hit of the text after the caret, from the start once the
+  // end was reached; a miss is reported as the find reports it.
+  int ShowWhereFound();
   // Prints the message with the run's options (its header, footer and margins).
   bool Print(QPrinter& printer, const COutputOptions& options);
 
@@ -188,6 +191,7 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void OnLinkHovered(int start, int end, const QString& text);
   bool SendToPane(UINT message, LPARAM lParam = 0);
   void ZoomViewer(bool in);
+  void ReportFind(int result);
   void FillSearchTermMenu(QMenu& menu, const SearchTermSources& sources);
   void FillFolderMenu(QMenu& menu);
 

@@ -7,6 +7,7 @@
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageContextMenu.h"
+#include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "Controls/html/HTMLStatic.h"
@@ -630,6 +631,20 @@ TEST_F(MeldungsAnzeigeTest, AHitGoesToAFolderOnlyWhereFoldersAreAllowed) {
   zui::CmdUI note(msgmenu::Note);
   display->onUpdateCommand(note);
   EXPECT_FALSE(note.enabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MeldungsAnzeigeTest, ShowWhereFoundWalksTheSearchHitsAndWrapsAtTheEnd) {
+  services.options[msgopt::FoundEndOfDocumentSound] = 0;
+  display->SetItem(Message(u"w", kMarkup, 0), true, 0);
+  EXPECT_EQ(display->ShowWhereFound(), msgfind::Found);
+  const QTextCursor first = Text().textCursor();
+  EXPECT_EQ(first.selectedText(), QStringLiteral("Wind"));
+  EXPECT_EQ(display->ShowWhereFound(), msgfind::Found) << "from the end back to the first hit";
+  EXPECT_EQ(Text().textCursor().selectionStart(), first.selectionStart());
 }
 
 } // namespace

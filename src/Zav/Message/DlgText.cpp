@@ -4,11 +4,11 @@
 #include "Document/ZavDoc.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
-#include "Message/HtmlPagePrintJob.h"
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
 #include "Message/ShownMessageFromHit.h"
+#include "Output/HtmlPrintJobs.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -311,7 +311,7 @@ std::shared_ptr<IPrintable> CDlgText::GetPrintJob(DWORD part, const COutputOptio
   if (part != kPartMessage || !m_display->Item()) return nullptr;
   // The HTML presentation prints its page as shown.
   if (m_display->IsViewerShown() && m_display->Viewer()->IsHtmlPresentation())
-    return std::make_shared<CHtmlPagePrintJob>(*m_display->Viewer()->Browser()->document());
+    return std::make_shared<CHtmlPagesPrintJob>(*m_display->Viewer()->Browser()->document());
   return std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_display->Item()}, kPartMessage);
 }
 

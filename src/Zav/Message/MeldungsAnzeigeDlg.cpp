@@ -3,18 +3,18 @@
 #include "CommandBars/RightToolBar.h"
 #include "Controls/common/ControlMessages.h"
 #include "Controls/html/HTMLStatic.h"
-#include "FrameManager/FormatText.h"
-#include "Message/HtmlPagePrintJob.h"
-#include "Message/MapiEmailViewerDlg.h"
 #include "FrameManager/AppServices.h"
+#include "FrameManager/FormatText.h"
+#include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageContextMenu.h"
-#include "Message/MessageSubmenus.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageHtmlPage.h"
 #include "Message/MessageLinks.h"
 #include "Message/MessageServices.h"
+#include "Message/MessageSubmenus.h"
 #include "Message/MessageTextRanges.h"
 #include "Message/RichEdit2Ctrl.h"
+#include "Output/HtmlPrintJobs.h"
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
 #include "uikit/Color.h"
@@ -570,7 +570,7 @@ bool CMeldungsAnzeigeDlg::Print(QPrinter& printer, const COutputOptions& options
   if (!m_hit) return false;
   std::shared_ptr<IPrintable> part;
   if (m_viewerShown && m_viewer->IsHtmlPresentation())
-    part = std::make_shared<CHtmlPagePrintJob>(*m_viewer->Browser()->document());
+    part = std::make_shared<CHtmlPagesPrintJob>(*m_viewer->Browser()->document());
   else
     part = std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_hit}, kPartMessage);
   CPrintJob job(options, {part});

@@ -39,12 +39,14 @@ constexpr DWORD kListTextAlternating = 3; // list and text share one place
 constexpr UINT WM_TEXT_TREFFERFETCHED = 0xA2F8;
 // A hit added to a folder on a worker; payload FolderAdded.
 constexpr UINT WM_TEXT_FOLDERADDED = 0xA2F9;
-constexpr UINT kStringFolderAddFailed = 2290;
+constexpr UINT kStringFolderAddFailed = 2290, kStringFolderRemoveFailed = 2291;
 constexpr int kFolderTabType = 5;
 
+// What became of a folder change on the worker.
 struct FolderAdded {
   QString folder;
-  bool added = false;
+  bool added = false; // or removed
+  bool removal = false;
 };
 
 QString Text(const CComBSTR& value) { return QString::fromStdU16String(std::u16string(value.view())); }
@@ -90,19 +92,34 @@ MessageMenuFacts CDlgText::MenuFacts() {
   return facts;
 }
 
-void CDlgText::AddHitToAblage(const QString& folder) {
-  IListPane* list = PaneAs<IListPane>(FrameSet().GetDialog(kListFrame));
-  CComPtr<IZavSuche> search;
-  if (list) list->GetSearch().QueryInterface(&search);
-  CComPtr<IZavTreffer> hit;
+bool CDlgText::ListSearchAndHit(CComPtr<IZavSuche>& search, CComPtr<IZavTreffer>& hit) {
+  if (IListPane* list = PaneAs<IListPane>(FrameSet().GetDialog(kListFrame))) list->GetSearch().QueryInterface(&search);
   if (m_hit) m_hit.QueryInterface(&hit);
-  if (!search || !hit) return;
+  return search && hit;
+}
+
+void CDlgText::AddHitToAblage(const QString& folder) {
+  CComPtr<IZavSuche> search;
+  CComPtr<IZavTreffer> hit;
+  if (!ListSearchAndHit(search, hit)) return;
   const HWND self = zui::windowId(this);
   // The server files the hit: the user interface does not wait for it.
   MessageServices().RunWorker([self, search, hit, folder] {
     const bool added = SUCCEEDED(search->AddTrefferToAblage(hit, CComBSTR(CString(folder.toStdU16String()))));
     zui::postAppMessage(self, WM_TEXT_FOLDERADDED, 0, 0,
-                        std::make_unique<zui::PayloadOf<FolderAdded>>(FolderAdded{folder, added}));
+                        std::make_unique<zui::PayloadOf<FolderAdded>>(FolderAdded{folder, added, false}));
+  });
+}
+
+void CDlgText::RemoveHitFromAblage() {
+  CComPtr<IZavSuche> search;
+  CComPtr<IZavTreffer> hit;
+  if (!ListSearchAndHit(search, hit)) return;
+  const HWND self = zui::windowId(this);
+  MessageServices().RunWorker([self, search, hit] {
+    const bool removed = SUCCEEDED(search->RemoveTrefferFromAblage(hit));
+    zui::postAppMessage(self, WM_TEXT_FOLDERADDED, 0, 0,
+                        std::make_unique<zui::PayloadOf<FolderAdded>>(FolderAdded{QString(), removed, true}));
   });
 }
 
@@ -229,7 +246,10 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_TEXT_FOLDERADDED) {
     const FolderAdded* result = message.payloadAs<FolderAdded>();
     if (result && !result->added)
-      zui::messageBox(this, zui::loadString(kStringFolderAddFailed).arg(result->folder), QString(), MB_OK | MB_ICONERROR);
+      zui::messageBox(this,
+                      result->removal ? zui::loadString(kStringFolderRemoveFailed)
+                                      : zui::loadString(kStringFolderAddFailed).arg(result->folder),
+                      QString(), MB_OK | MB_ICONERROR);
     return 0;
   }
   if (message.message == WM_MELDUNG_DISPLAYMODE) {
@@ -251,6 +271,7 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     case WM_MELDUNG_ADDTOFOLDER:
       if (message.lParam) AddHitToAblage(*reinterpret_cast<const QString*>(message.lParam));
       return 1;
+    case WM_MELDUNG_REMOVEFROMFOLDER: RemoveHitFromAblage(); return 1;
     case WM_MELDUNG_HITSHOWN:
       // The monitoring list beside the text learns which of its hits is shown.
       if (GetDisplayMode() == displaymode::MonitoringStation && m_hit)
@@ -309,9 +330,10 @@ void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
 
 std::shared_ptr<IPrintable> CDlgText::GetPrintJob(DWORD part, const COutputOptions&) {
   if (part != kPartMessage || !m_display->Item()) return nullptr;
-  // The HTML presentation prints its page as shown.
-  if (m_display->IsViewerShown() && m_display->Viewer()->IsHtmlPresentation())
-    return std::make_shared<CHtmlPagesPrintJob>(*m_display->Viewer()->Browser()->document());
+  // The HTML presentation prints its page as shown, a mail its page under its header.
+  CMapiEmailViewerDlg* viewer = m_display->Viewer();
+  if (m_display->IsViewerShown() && (viewer->IsHtmlPresentation() || viewer->IsHeaderShown()))
+    return std::make_shared<CHtmlPagesPrintJob>(*viewer->Browser()->document(), viewer->PrintHeading());
   return std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_display->Item()}, kPartMessage);
 }
 

@@ -169,6 +169,7 @@ bool CMapiEmailViewerDlg::ShowFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxShownFile) return false;
   const QByteArray bytes = file.readAll();
+  if (m_headerShown) ShowHeader(false);
   if (!m_shownFile.isEmpty() && m_shownFile != path) QFile::remove(m_shownFile);
   m_shownFile = path;
   m_htmlPresentation = false;
@@ -225,6 +226,22 @@ void CMapiEmailViewerDlg::Copy(bool whole) {
 void CMapiEmailViewerDlg::SelectAll() { m_browser->selectAll(); }
 
 void CMapiEmailViewerDlg::Print(QPrinter& printer) { m_browser->document()->print(&printer); }
+
+QString CMapiEmailViewerDlg::PrintHeading() const {
+  if (!m_headerShown) return {};
+  QString rows;
+  auto row = [&](UINT caption, const QString& value) {
+    if (value.isEmpty()) return;
+    rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                .arg(zui::loadString(caption).toHtmlEscaped(), value.toHtmlEscaped());
+  };
+  row(kStringFrom, m_sender.fromText);
+  row(kStringTo, m_mail.GetToText());
+  row(kStringCc, m_mail.GetCcText());
+  row(kStringSubject, m_mail.subject);
+  row(kStringSent, m_mail.sentDate);
+  return QStringLiteral("<table>") + rows + QStringLiteral("</table><hr>");
+}
 
 QString CMapiEmailViewerDlg::PlainText() const { return m_browser->document()->toPlainText(); }
 

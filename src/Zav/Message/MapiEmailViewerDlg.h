@@ -68,6 +68,9 @@ class CMapiEmailViewerDlg : public QWidget {
   void Copy(bool whole);
   void SelectAll();
   void Print(QPrinter& printer);
+  // What a printed mail carries above its page: sender, recipients, subject
+  // and date as escaped HTML; empty while no mail is shown.
+  QString PrintHeading() const;
   QString PlainText() const;
 
   void SetMonitoringMode(bool on) { m_monitoring = on; }

@@ -47,6 +47,7 @@ constexpr UINT kStringNotFound = 615;
 constexpr UINT kStringOverwrite = 642;
 constexpr UINT kStringFormatPopup = 202;
 constexpr UINT kStringNewFolder = 285;
+constexpr UINT kStringRemoveFromFolder = 286;
 constexpr int kChainTypeMessageAndDates = 6;
 constexpr int kViewerZoomStep = 10;
 
@@ -355,6 +356,22 @@ void CMeldungsAnzeigeDlg::ShowAbstract() {
   m_router->updateActions();
 }
 
+bool CMeldungsAnzeigeDlg::ShowViewerFile(const QString& path) {
+  if (!m_viewer->ShowFile(path)) return false;
+  SetContentHidden(false);
+  SetHint(ChainHint::Hidden);
+  SetViewerShown(true);
+  m_router->updateActions();
+  return true;
+}
+
+void CMeldungsAnzeigeDlg::ShowEmptyViewer() {
+  m_viewer->Clear();
+  SetContentHidden(false);
+  SetHint(ChainHint::Hidden);
+  SetViewerShown(true);
+}
+
 void CMeldungsAnzeigeDlg::ShowFullText() {
   if (m_hit) {
     SetItem(m_hit, true, displaymode::NotGiven);
@@ -494,6 +511,11 @@ bool CMeldungsAnzeigeDlg::GetEmailText(QString& body, QString& subject) const {
   subject.clear();
   if (!m_hit) return false;
   body = Q(m_parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS));
+  // A mail of the monitoring station that is shown goes as the mail's text.
+  // Its HTML would arrive as raw tags: the mail program gets a plain body.
+  if (m_viewerShown && m_viewer->IsHeaderShown() && !m_hit->emailMessageId.IsEmpty() &&
+      m_viewer->Mail().messageId == Q(m_hit->emailMessageId))
+    body = m_viewer->Mail().body.isEmpty() ? m_viewer->PlainText() : m_viewer->Mail().body;
   subject = MailSubject(Q(m_hit->source), Q(m_hit->titel), Q(m_hit->number));
   return true;
 }
@@ -569,8 +591,8 @@ int CMeldungsAnzeigeDlg::GotoNextMark(bool fromStart) {
 bool CMeldungsAnzeigeDlg::Print(QPrinter& printer, const COutputOptions& options) {
   if (!m_hit) return false;
   std::shared_ptr<IPrintable> part;
-  if (m_viewerShown && m_viewer->IsHtmlPresentation())
-    part = std::make_shared<CHtmlPagesPrintJob>(*m_viewer->Browser()->document());
+  if (m_viewerShown && (m_viewer->IsHtmlPresentation() || m_viewer->IsHeaderShown()))
+    part = std::make_shared<CHtmlPagesPrintJob>(*m_viewer->Browser()->document(), m_viewer->PrintHeading());
   else
     part = std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_hit}, kPartMessage);
   CPrintJob job(options, {part});
@@ -598,6 +620,7 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
   c.similarSearch = m_similarSearch;
   c.mail = MessageServices().CanSendMail();
   c.foldersAllowed = m_facts.foldersAllowed;
+  c.hasFolders = !m_facts.folders.isEmpty();
   if (m_paneAnswers && m_hit) {
     auto* self = const_cast<CMeldungsAnzeigeDlg*>(this);
     MoveQuery next{-1, false}, previous{1, false};
@@ -670,6 +693,7 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
     case msgcmd::ZoomIn: ZoomViewer(true); return true;
     case msgcmd::ZoomOut: ZoomViewer(false); return true;
     case msgsub::NewFolder: AddToAblage(QString()); return true;
+    case msgmenu::DeleteFromFolder: RemoveFromAblage(); return true;
     default:
       if (id >= msgsub::FolderFirst && id <= msgsub::FolderLast) {
         const qsizetype index = id - msgsub::FolderFirst;
@@ -686,6 +710,19 @@ bool CMeldungsAnzeigeDlg::AddToAblage(const QString& name) {
   QString folder = name;
   if (folder.isEmpty() && (!AppServices().AskAblageName(this, folder) || folder.trimmed().isEmpty())) return false;
   return SendToPane(WM_MELDUNG_ADDTOFOLDER, reinterpret_cast<LPARAM>(&folder));
+}
+
+bool CMeldungsAnzeigeDlg::RemoveFromAblage() {
+  const std::optional<MessageCommandState> state = MessageCommandStateOf(msgmenu::DeleteFromFolder, CommandContext());
+  if (!m_hit || !state || !state->enabled) return false;
+  IMessageServices& services = MessageServices();
+  if (services.Option(msgopt::AblageTreffersDelete) != 0) {
+    bool dontAskAgain = false;
+    if (AppServices().QuestionBoxCheck(zui::loadString(kStringRemoveFromFolder), dontAskAgain, MB_OKCANCEL) != IDYES)
+      return false;
+    if (dontAskAgain) services.PutOption(msgopt::AblageTreffersDelete, 0);
+  }
+  return SendToPane(WM_MELDUNG_REMOVEFROMFOLDER);
 }
 
 void CMeldungsAnzeigeDlg::FillFolderMenu(QMenu& menu) {

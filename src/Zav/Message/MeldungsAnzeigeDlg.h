@@ -51,6 +51,8 @@ constexpr UINT WM_MAIL_FETCHED = 0xA1FF;
 constexpr UINT WM_MELDUNG_HITSHOWN = 0xA286;
 // To the pane: add the shown hit to a folder (lParam: const QString* folder name).
 constexpr UINT WM_MELDUNG_ADDTOFOLDER = 0xA2E0;
+// To the pane: take the shown hit out of the folder its list shows.
+constexpr UINT WM_MELDUNG_REMOVEFROMFOLDER = 0xA2E1;
 
 // What the context menu's entries depend on besides the display: the
 // connection's rights and the user's folders, read when the menu is built.
@@ -101,6 +103,10 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
                   bool viewerFlag = false);
   const std::shared_ptr<CShownMessage>& Item() const { return m_hit; }
   void ShowAbstract();
+  // The viewer instead of the text: a local file of an attachment (HTML or
+  // text, shown safely; false when it cannot be read), or nothing.
+  bool ShowViewerFile(const QString& path);
+  void ShowEmptyViewer();
   void ShowFullText();
   void SetContentHidden(bool hidden);
   bool IsContentHidden() const { return m_contentHidden; }
@@ -125,6 +131,8 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void SetMenuFacts(std::function<MessageMenuFacts()> load) { m_loadMenuFacts = std::move(load); }
   // Adds the shown hit to the folder through the pane; an empty name asks for a new folder's.
   bool AddToAblage(const QString& name);
+  // Takes the shown hit out of the folder shown, asking first while option 79 says so.
+  bool RemoveFromAblage();
   // The folder entries the last menu offered (index = id - 33350).
   const QStringList& FolderNames() const { return m_folderNames; }
   // Hands the selected term with the source of a popup entry to the pane.

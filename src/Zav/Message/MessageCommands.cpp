@@ -61,6 +61,10 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
     // station, whose folders are the monitoring connection's).
     case msgmenu::AddToFolder:
     case msgsub::NewFolder: s.enabled = c.foldersAllowed && c.hasHit && c.paneAnswers && c.displayMode != 8; return s;
+    case msgmenu::DeleteFromFolder:
+      s.enabled = c.foldersAllowed && c.hasFolders && c.hasHit && c.paneAnswers &&
+                  (c.displayMode == 0 || c.displayMode == 1 || (c.displayMode >= 3 && c.displayMode <= 5));
+      return s;
     // The monitoring bar, the editorial system, the newsroom portal and the
     // send dialog are not part of this program yet: their entries stay off.
     case msgmenu::Logbook:
@@ -71,7 +75,6 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
     case msgmenu::EditorialMetadata:
     case msgmenu::Portal:
     case msgmenu::EditorialUpdate:
-    case msgmenu::DeleteFromFolder:
     case msgmenu::DeleteArticle:
     case msgmenu::SendArticle:
     case msgmenu::RestoreToInbox:

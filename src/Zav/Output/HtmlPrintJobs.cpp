@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -66,8 +67,9 @@ CHtmlPagesPrintJob::CHtmlPagesPrintJob(const std::vector<HtmlPrintJob>& jobs, co
   }
 }
 
-CHtmlPagesPrintJob::CHtmlPagesPrintJob(const QTextDocument& shownPage) {
+CHtmlPagesPrintJob::CHtmlPagesPrintJob(const QTextDocument& shownPage, const QString& heading) {
   m_documents.emplace_back(shownPage.clone());
+  if (!heading.isEmpty()) QTextCursor(m_documents.back().get()).insertHtml(heading);
 }
 
 CHtmlPagesPrintJob::~CHtmlPagesPrintJob() = default;

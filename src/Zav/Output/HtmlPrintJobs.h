@@ -51,8 +51,9 @@ class CSafeHtmlDocument : public QTextDocument {
 class CHtmlPagesPrintJob : public IPrintable {
  public:
   CHtmlPagesPrintJob(const std::vector<HtmlPrintJob>& jobs, const QString& styleSheet = {});
-  // A page as it is shown (a viewer's own document, which loads nothing), copied.
-  explicit CHtmlPagesPrintJob(const QTextDocument& shownPage);
+  // A page as it is shown (a viewer's own document, which loads nothing),
+  // copied; heading: HTML put before it (a mail's sender, recipients, subject).
+  explicit CHtmlPagesPrintJob(const QTextDocument& shownPage, const QString& heading = {});
   ~CHtmlPagesPrintJob() override;
   int Paginate(CPrinterDc& dc, CPrintInfo& info) override;
   void PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) override;

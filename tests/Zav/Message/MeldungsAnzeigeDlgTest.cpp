@@ -117,6 +117,19 @@ QPoint PointOf(CRichEdit2Ctrl& control, int position) {
   return QPoint(r.left() + 3, r.center().y());
 }
 
+// Prints the display's message to a PDF file and reads its text back.
+::testing::AssertionResult PrintedText(CMeldungsAnzeigeDlg& display, const QString& path, QString& text) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  COutputOptions options;
+  options.printRun = 1;
+  if (!display.Print(printer, options)) return ::testing::AssertionFailure() << "nothing printed";
+  if (!outtest::RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, text))
+    return ::testing::AssertionFailure() << "pdftotext failed";
+  return ::testing::AssertionSuccess();
+}
+
 class MeldungsAnzeigeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,6 +141,7 @@ class MeldungsAnzeigeTest : public ::testing::Test {
       if (m.message == WM_MELDUNG_DISPLAYMODE) return 1;
       if (m.message == WM_MELDUNG_LINKED) linkedKeys << *reinterpret_cast<const QString*>(m.lParam);
       if (m.message == WM_MELDUNG_ADDTOFOLDER) folders << *reinterpret_cast<const QString*>(m.lParam);
+      if (m.message == WM_MELDUNG_REMOVEFROMFOLDER) folders << QStringLiteral("-");
       return 1;
     };
     pane.show();
@@ -471,14 +485,8 @@ TEST_F(MeldungsAnzeigeTest, PrintsTheMessageToPdf) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdftoppm"}));
   display->SetItem(Message(u"p", kMarkup, 0));
   const QString path = outtest::ArtefactPath(QStringLiteral("message-printed.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
-  COutputOptions options;
-  options.printRun = 1;
-  ASSERT_TRUE(display->Print(printer, options));
   QString text, out;
-  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, text));
+  ASSERT_TRUE(PrintedText(*display, path, text));
   EXPECT_TRUE(text.contains(QStringLiteral("Die Stadtwerke M\u00FCnchen investieren"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Klimaschutz")));
   ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftoppm"),
@@ -499,14 +507,8 @@ TEST_F(MeldungsAnzeigeTest, PrintsTheHtmlPageToPdf) {
   display->SetItem(hit);
   ASSERT_TRUE(display->IsViewerShown());
   const QString path = outtest::ArtefactPath(QStringLiteral("message-html-printed.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
-  COutputOptions options;
-  options.printRun = 1;
-  ASSERT_TRUE(display->Print(printer, options));
   QString text, info;
-  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, text));
+  ASSERT_TRUE(PrintedText(*display, path, text));
   EXPECT_TRUE(text.contains(QStringLiteral("Festspiele"))) << text.left(200).toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Absatz 120 des Programms."))) << "the page's end is printed";
   EXPECT_FALSE(text.contains(QStringLiteral("<p>")));
@@ -583,6 +585,18 @@ TEST_F(MeldungsAnzeigeTest, AMailOfTheMonitoringStationIsFetchedAndShownWithItsH
   EXPECT_TRUE(viewer.PlainText().contains(QStringLiteral("Pressekonferenz")));
   pump(50);
   zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_mail_presentation"));
+  // Its mail goes to the mail program as the mail's text, not as its markup.
+  QString body, subject;
+  ASSERT_TRUE(display->GetEmailText(body, subject));
+  EXPECT_TRUE(body.contains(QStringLiteral("Einladung zur Pressekonferenz"))) << body.toStdString();
+  EXPECT_FALSE(body.contains(u'<'));
+  // Printed, the mail's page comes under its header.
+  QString printed;
+  ASSERT_TRUE(PrintedText(*display, outtest::ArtefactPath(QStringLiteral("message-mail-printed.pdf")), printed));
+  EXPECT_TRUE(printed.contains(QStringLiteral("presse@example.org")) && printed.contains(QStringLiteral("Einladung")))
+      << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("Pressekonferenz")));
+  EXPECT_LT(printed.indexOf(QStringLiteral("presse@example.org")), printed.indexOf(QStringLiteral("Pressekonferenz")));
 
   // The first hit's mail arrives after the second hit is shown: it is dropped.
   display->SetItem(MailHit(u"m2", u"<m2@x>"), true, displaymode::MonitoringStation);
@@ -627,6 +641,21 @@ TEST_F(MeldungsAnzeigeTest, AHitGoesToAFolderOnlyWhereFoldersAreAllowed) {
   display->SetItem(Message(u"f", u"Text"), true, 0);
   EXPECT_FALSE(display->AddToAblage(QStringLiteral("Sport")));
   EXPECT_EQ(folders.size(), 1);
+  // Out of the folder the tab shows; while option 79 asks, only with the reader's yes.
+  facts.foldersAllowed = true;
+  services.options[msgopt::AblageTreffersDelete] = 0;
+  display->SetItem(Message(u"f", u"Text"), true, displaymode::Folders);
+  EXPECT_TRUE(display->RemoveFromAblage());
+  EXPECT_EQ(folders.last(), QStringLiteral("-"));
+  services.options[msgopt::AblageTreffersDelete] = 1;
+  bool asked = false;
+  zuitest::whenModalShows([&](QWidget* box) {
+    asked = true;
+    box->close();
+  });
+  EXPECT_FALSE(display->RemoveFromAblage()) << "a question closed is no yes";
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(folders.size(), 2);
   // The commands of what the program does not have yet stay off.
   zui::CmdUI note(msgmenu::Note);
   display->onUpdateCommand(note);
@@ -645,6 +674,28 @@ TEST_F(MeldungsAnzeigeTest, ShowWhereFoundWalksTheSearchHitsAndWrapsAtTheEnd) {
   EXPECT_EQ(first.selectedText(), QStringLiteral("Wind"));
   EXPECT_EQ(display->ShowWhereFound(), msgfind::Found) << "from the end back to the first hit";
   EXPECT_EQ(Text().textCursor().selectionStart(), first.selectionStart());
+}
+
+} // namespace
+
+namespace {
+
+// An HTML attachment opens in the display's viewer, as safely as a message's page.
+TEST_F(MeldungsAnzeigeTest, AnAttachmentsFileIsShownInTheViewer) {
+  display->SetItem(Message(u"a", u"Text"), true, 0);
+  const QString path = outtest::ArtefactPath(QStringLiteral("message-attachment.html"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<html><body><p>Programmheft</p><img src=\"message-local-picture.png\"></body></html>");
+  file.close();
+  EXPECT_FALSE(display->ShowViewerFile(path + QStringLiteral(".missing")));
+  EXPECT_FALSE(display->IsViewerShown());
+  ASSERT_TRUE(display->ShowViewerFile(path));
+  EXPECT_TRUE(display->IsViewerShown());
+  EXPECT_FALSE(display->Viewer()->IsHeaderShown());
+  EXPECT_TRUE(display->Viewer()->PlainText().contains(QStringLiteral("Programmheft")));
+  pump(50);
+  EXPECT_EQ(display->Viewer()->Browser()->RefusedLoads().size(), 1) << "the picture beside the file is not read";
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 #include "Mail/ZavImap.h"
 
+#include "Mail/EmbeddedImages.h"
 #include "Mail/ImapSession.h"
 #include "Mail/MimeParser.h"
-#include "utility/Paths.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "Mail/PrivateFile.h"
 
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
@@ -74,32 +72,6 @@ namespace {
 // The mailbox as the server names it (the record and the settings keep "\\" doubled).
 QString ServerMailbox(QString mailbox) { return mailbox.replace(QStringLiteral("\\\\"), QStringLiteral("\\")); }
 
-// A new file of the temporary folder, created exclusively for the owner alone.
-QString WritePrivateFile(const QString& fileName, const QByteArray& data) {
-  const qsizetype dot = fileName.lastIndexOf(u'.');
-  const QString extension = dot > 0 ? fileName.mid(dot + 1) : QString();
-  const QString stem = dot > 0 ? fileName.left(dot) : fileName;
-  const CString name = GetZavTempFilename(extension.isEmpty() ? nullptr : reinterpret_cast<const char16_t*>(extension.utf16()),
-                                          CString(stem.toStdU16String()), CString(), CString(u"Anhang"));
-  if (name.IsEmpty()) return {};
-  const std::string path = name.ToUtf8();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return {};
-  qsizetype done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.constData() + done, static_cast<std::size_t>(data.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  ::close(fd);
-  if (done != data.size()) {
-    ::unlink(path.c_str());
-    return {};
-  }
-  return QString::fromStdString(path);
-}
-
 } // namespace
 
 bool CZavImap::CanFetch() const {
@@ -155,6 +127,7 @@ EMailData CZavImap::GetMessageData(const QString& messageId, const QString& mail
   QByteArray message;
   if (!Fetch(messageId, record.mailbox, message, nullptr)) return record;
   ParsedMail parsed = ParseMimeMessage(message);
+  PrepareEmbeddedImages(parsed.data, parsed.attachmentData, WritePrivateFile);
   const QString box = record.mailbox;
   record = std::move(parsed.data);
   record.mailbox = box;

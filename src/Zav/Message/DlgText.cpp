@@ -1,16 +1,22 @@
 #include "Message/DlgText.h"
 
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
-#include "Message/HtmlPagePrintJob.h"
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
 #include "Message/ShownMessageFromHit.h"
+#include "Output/HtmlPrintJobs.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/Color.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include <QFileInfo>
 
@@ -24,12 +30,26 @@ constexpr int kFindMatchCase = 0x4;
 constexpr UINT kViewSave = 57603;
 constexpr UINT kViewPrint = 57607;
 constexpr UINT kViewBack = 129;
+constexpr UINT kShowWhereFound = 33191;
 constexpr int kListFrame = 143;
 constexpr int kMessageSplitter = 185;
 constexpr DWORD kListTextAlternating = 3; // list and text share one place
 
 // A hit fetched and read on a worker; wParam is the request's generation.
 constexpr UINT WM_TEXT_TREFFERFETCHED = 0xA2F8;
+// A hit added to a folder on a worker; payload FolderAdded.
+constexpr UINT WM_TEXT_FOLDERADDED = 0xA2F9;
+constexpr UINT kStringFolderAddFailed = 2290, kStringFolderRemoveFailed = 2291;
+constexpr int kFolderTabType = 5;
+
+// What became of a folder change on the worker.
+struct FolderAdded {
+  QString folder;
+  bool added = false; // or removed
+  bool removal = false;
+};
+
+QString Text(const CComBSTR& value) { return QString::fromStdU16String(std::u16string(value.view())); }
 
 struct FetchedTreffer {
   HitRef hit;
@@ -49,6 +69,58 @@ CDlgText::CDlgText() {
   m_display->SetPaneSearches(true);
   m_display->SetSimilarSearch(true);
   m_display->SetSearchTermSources([this] { return LoadSearchTermSources(); });
+  m_display->SetMenuFacts([this] { return MenuFacts(); });
+}
+
+MessageMenuFacts CDlgText::MenuFacts() {
+  MessageMenuFacts facts;
+  IZavConnection* connection = MessageServices().Connection();
+  if (!connection) return facts;
+  LONG value = 0;
+  facts.foldersAllowed = SUCCEEDED(connection->get_m_AblagenErlaubt(&value)) && value != 0;
+  facts.lyrPlan = SUCCEEDED(connection->get_m_LyrPlanErlaubt(&value)) && value != 0;
+  facts.sendNevo = SUCCEEDED(connection->get_m_SendNevoAblagenErlaubt(&value)) && value != 0;
+  LONG count = 0;
+  if (facts.foldersAllowed && SUCCEEDED(connection->get_m_NrOfAblageNamen(&count)))
+    for (LONG i = 0; i < count; ++i) {
+      CComBSTR name;
+      if (SUCCEEDED(connection->get_m_AblageNamen(i, &name))) facts.folders << Text(name);
+    }
+  if (CZavDoc* document = GetDocument())
+    if (CSearchTab* tab = document->GetActiveSearchTab(); tab && tab->GetType() == kFolderTabType)
+      facts.activeFolderTab = tab->GetTitle();
+  return facts;
+}
+
+bool CDlgText::ListSearchAndHit(CComPtr<IZavSuche>& search, CComPtr<IZavTreffer>& hit) {
+  if (IListPane* list = PaneAs<IListPane>(FrameSet().GetDialog(kListFrame))) list->GetSearch().QueryInterface(&search);
+  if (m_hit) m_hit.QueryInterface(&hit);
+  return search && hit;
+}
+
+void CDlgText::AddHitToAblage(const QString& folder) {
+  CComPtr<IZavSuche> search;
+  CComPtr<IZavTreffer> hit;
+  if (!ListSearchAndHit(search, hit)) return;
+  const HWND self = zui::windowId(this);
+  // The server files the hit: the user interface does not wait for it.
+  MessageServices().RunWorker([self, search, hit, folder] {
+    const bool added = SUCCEEDED(search->AddTrefferToAblage(hit, CComBSTR(CString(folder.toStdU16String()))));
+    zui::postAppMessage(self, WM_TEXT_FOLDERADDED, 0, 0,
+                        std::make_unique<zui::PayloadOf<FolderAdded>>(FolderAdded{folder, added, false}));
+  });
+}
+
+void CDlgText::RemoveHitFromAblage() {
+  CComPtr<IZavSuche> search;
+  CComPtr<IZavTreffer> hit;
+  if (!ListSearchAndHit(search, hit)) return;
+  const HWND self = zui::windowId(this);
+  MessageServices().RunWorker([self, search, hit] {
+    const bool removed = SUCCEEDED(search->RemoveTrefferFromAblage(hit));
+    zui::postAppMessage(self, WM_TEXT_FOLDERADDED, 0, 0,
+                        std::make_unique<zui::PayloadOf<FolderAdded>>(FolderAdded{QString(), removed, true}));
+  });
 }
 
 void CDlgText::resizeEvent(QResizeEvent* event) {
@@ -56,8 +128,9 @@ void CDlgText::resizeEvent(QResizeEvent* event) {
   m_display->setGeometry(rect());
 }
 
-void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int, bool, bool) {
+void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool, bool) {
   ++*m_request; // a fetched hit still on its way would replace this one
+  m_viewerFlag = viewerFlag != 0;
   // The same object again keeps the text, its caret and its hint.
   if (hit == m_hit.get() && hit) return;
   m_hit = HitRef(hit);
@@ -96,7 +169,8 @@ void CDlgText::Show(std::shared_ptr<CShownMessage> shown, bool setFocus) {
   const int format = shown ? shown->meldungsFormat : static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
   m_display->SetAbstractAllowed((format == 5 || format == 1 || format == 4) && GetDisplayMode() != 2);
   const bool any = shown != nullptr;
-  m_display->SetItem(std::move(shown), true, any ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven);
+  m_display->SetItem(std::move(shown), true, any ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven,
+                     m_viewerFlag);
   // The attachment pane beside the text follows the hit shown.
   if (auto* attachments = PaneAs<IAttachmentPane>(FrameSet().GetDialog(146))) attachments->SetTreffer(m_hit.get());
   if (setFocus && any) m_display->setFocus();
@@ -169,6 +243,15 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     AppServices().TimestampLog(QStringLiteral("Message pane shows \"%1\"").arg(title));
     return 0;
   }
+  if (message.message == WM_TEXT_FOLDERADDED) {
+    const FolderAdded* result = message.payloadAs<FolderAdded>();
+    if (result && !result->added)
+      zui::messageBox(this,
+                      result->removal ? zui::loadString(kStringFolderRemoveFailed)
+                                      : zui::loadString(kStringFolderAddFailed).arg(result->folder),
+                      QString(), MB_OK | MB_ICONERROR);
+    return 0;
+  }
   if (message.message == WM_MELDUNG_DISPLAYMODE) {
     if (auto* mode = reinterpret_cast<int*>(message.wParam)) *mode = static_cast<int>(GetDisplayMode());
     return 0;
@@ -185,6 +268,16 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       ToMainView(kViewPrint);
       return 1;
     case WM_MELDUNG_BACK: ToMainView(kViewBack); return 1;
+    case WM_MELDUNG_ADDTOFOLDER:
+      if (message.lParam) AddHitToAblage(*reinterpret_cast<const QString*>(message.lParam));
+      return 1;
+    case WM_MELDUNG_REMOVEFROMFOLDER: RemoveHitFromAblage(); return 1;
+    case WM_MELDUNG_HITSHOWN:
+      // The monitoring list beside the text learns which of its hits is shown.
+      if (GetDisplayMode() == displaymode::MonitoringStation && m_hit)
+        if (QWidget* list = FrameSet().GetDialog(kListFrame))
+          zui::sendAppMessage(list, WM_MELDUNG_HITSHOWN, reinterpret_cast<WPARAM>(m_hit.get()), 0);
+      return 1;
     case WM_MELDUNG_FORMAT: ToMainView(static_cast<UINT>(message.lParam)); return 1;
     case WM_MELDUNG_MOVE: {
       HitRef hit;
@@ -212,17 +305,35 @@ bool CDlgText::FindText(const QString& text, int flags) {
   return m_display->FindFromCaret(text, find) == msgfind::Found;
 }
 
-bool CDlgText::OnCommandEx(UINT id) { return m_display->onCommand(id); }
+bool CDlgText::ShowWhereFoundOffered() {
+  const unsigned mode = GetDisplayMode();
+  if (mode == 4 || mode == 5 || mode == 6 || mode == displaymode::MonitoringStation) return false;
+  return m_display->Item() && m_display->Item()->tripHighlighting && !m_display->IsViewerShown();
+}
+
+bool CDlgText::OnCommandEx(UINT id) {
+  if (id == kShowWhereFound) {
+    // The hits marked are those of the tab's search, so the command belongs to tabs that search.
+    if (ShowWhereFoundOffered() && FrameSet().GetDlgSearchCenter<CFMDialogBase>()) m_display->ShowWhereFound();
+    return true;
+  }
+  return m_display->onCommand(id);
+}
 
 void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
+  if (ui && ui->m_nID == kShowWhereFound) {
+    ui->Enable(ShowWhereFoundOffered());
+    return;
+  }
   if (!ui || !m_display->onUpdateCommand(*ui)) CZavDialogBase::OnUpdateCommand(ui);
 }
 
 std::shared_ptr<IPrintable> CDlgText::GetPrintJob(DWORD part, const COutputOptions&) {
   if (part != kPartMessage || !m_display->Item()) return nullptr;
-  // The HTML presentation prints its page as shown.
-  if (m_display->IsViewerShown() && m_display->Viewer()->IsHtmlPresentation())
-    return std::make_shared<CHtmlPagePrintJob>(*m_display->Viewer()->Browser()->document());
+  // The HTML presentation prints its page as shown, a mail its page under its header.
+  CMapiEmailViewerDlg* viewer = m_display->Viewer();
+  if (m_display->IsViewerShown() && (viewer->IsHtmlPresentation() || viewer->IsHeaderShown()))
+    return std::make_shared<CHtmlPagesPrintJob>(*viewer->Browser()->document(), viewer->PrintHeading());
   return std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_display->Item()}, kPartMessage);
 }
 

@@ -15,6 +15,9 @@
 #include <atomic>
 #include <memory>
 
+struct IZavSuche;
+struct IZavTreffer;
+
 class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   Q_OBJECT
  public:
@@ -30,6 +33,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepPanes, bool force) override;
   HitRef GetTreffer() override { return m_hit; }
   void ShowTrefferFetched(std::function<HitRef()> fetch) override;
+  // An HTML attachment the attachment pane saved: shown in the display's viewer.
+  void ShowFileInBrowser(const QString& path) override { m_display->ShowViewerFile(path); }
 
   // Shows the held hit again (the message format may have changed).
   void ShowText(bool setFocus);
@@ -70,11 +75,20 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   class CFollowUpHost;
   // A follow-up search the display or its text control asks for; false when the message is none.
   bool OnFollowUpRequest(zui::AppMessage& message, LRESULT& result);
+  MessageMenuFacts MenuFacts();
+  // "Show where found": in tabs that search, for a text that marks its hits.
+  bool ShowWhereFoundOffered();
+  void AddHitToAblage(const QString& folder);
+  void RemoveHitFromAblage();
+  // The list's search (IZavSuche) and the held hit; false without either.
+  bool ListSearchAndHit(CComPtr<IZavSuche>& search, CComPtr<IZavTreffer>& hit);
   // The sources of the lookup theme and the external providers, for the display's search-term popup.
   SearchTermSources LoadSearchTermSources();
 
   CMeldungsAnzeigeDlg* m_display = nullptr;
   HitRef m_hit;
+  // The hit came from a monitoring list, which is told when it is shown.
+  bool m_viewerFlag = false;
   // Shared with the workers, so that a request overtaken before it started skips its fetch.
   std::shared_ptr<std::atomic<unsigned>> m_request = std::make_shared<std::atomic<unsigned>>(0);
   std::unique_ptr<CFollowUpHost> m_followUpHost;

@@ -1,16 +1,29 @@
 #include "Message/MapiEmailViewerDlg.h"
 
+#include "uikit/Strings.h"
+
 #include <QApplication>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeDatabase>
+#include <QPushButton>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPrinter>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
 constexpr qint64 kMaxShownFile = 16 * 1024 * 1024;
+constexpr qint64 kMaxEmbeddedPicture = 8 * 1024 * 1024;
+constexpr int kIconSize = 17;
+constexpr UINT kStringReply = 1390, kStringForward = 1808, kStringOpenMail = 1769, kStringSent = 1822,
+               kStringFrom = 1757, kStringTo = 1651, kStringCc = 1652, kStringSubject = 1655;
 } // namespace
 
 CSafeHtmlBrowser::CSafeHtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -33,13 +46,118 @@ CMapiEmailViewerDlg::CMapiEmailViewerDlg(QWidget* parent) : QWidget(parent), m_b
   setObjectName(QStringLiteral("MapiEmailViewer"));
   m_baseSize = m_browser->font().pointSizeF();
   connect(m_browser, &QTextBrowser::anchorClicked, this, &CMapiEmailViewerDlg::linkActivated);
+  BuildHeader();
+  ShowHeader(false);
+}
+
+void CMapiEmailViewerDlg::BuildHeader() {
+  m_header = new QWidget(this);
+  auto* grid = new QGridLayout(m_header);
+  grid->setContentsMargins(6, 6, 6, 0);
+  grid->setVerticalSpacing(1);
+  auto value = [&](int row, UINT caption) {
+    grid->addWidget(new QLabel(zui::loadString(caption), m_header), row, 0);
+    auto* label = new QLabel(m_header);
+    label->setTextFormat(Qt::PlainText); // names and subjects are the sender's text, never markup
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(label, row, 1);
+    return label;
+  };
+  m_from = value(0, kStringFrom);
+  m_to = value(1, kStringTo);
+  m_cc = value(2, kStringCc);
+  m_subject = value(3, kStringSubject);
+  grid->setColumnStretch(1, 1);
+  grid->addWidget(new QLabel(zui::loadString(kStringSent), m_header), 0, 2);
+  m_sent = new QLabel(m_header);
+  m_sent->setTextFormat(Qt::PlainText);
+  grid->addWidget(m_sent, 0, 3, 1, 2);
+  m_reply = new QPushButton(zui::loadString(kStringReply), m_header);
+  m_forward = new QPushButton(zui::loadString(kStringForward), m_header);
+  m_open = new QPushButton(zui::loadString(kStringOpenMail), m_header);
+  // Replies and forwards go through the monitoring send dialog, which the program does not have yet.
+  m_reply->setEnabled(false);
+  m_forward->setEnabled(false);
+  grid->addWidget(m_reply, 2, 2);
+  grid->addWidget(m_forward, 2, 3);
+  grid->addWidget(m_open, 2, 4);
+  connect(m_open, &QPushButton::clicked, this, [this] {
+    // A mail read over IMAP opens in the program its address names, if any.
+    if (!m_mail.messageId.isEmpty() && !m_mail.LotusNotesUrl.isEmpty()) emit linkActivated(QUrl(m_mail.LotusNotesUrl));
+  });
+  m_attachments = new QListWidget(this);
+  m_attachments->setObjectName(QStringLiteral("MailAttachments"));
+  m_attachments->setViewMode(QListView::ListMode);
+  m_attachments->setFlow(QListView::LeftToRight);
+  m_attachments->setWrapping(false);
+  m_attachments->setIconSize(QSize(kIconSize, kIconSize));
+  m_attachments->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_attachments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(m_attachments, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { emit attachmentActivated(item->data(Qt::UserRole).toInt()); });
+}
+
+void CMapiEmailViewerDlg::ShowHeader(bool shown) {
+  m_headerShown = shown;
+  m_header->setVisible(shown);
+  m_attachments->setVisible(shown);
+  resizeEvent(nullptr);
+}
+
+void CMapiEmailViewerDlg::DeleteOpenedFiles(const QStringList& keep) {
+  for (const QString& path : m_openedFiles)
+    if (!keep.contains(path)) QFile::remove(path);
+  m_openedFiles.clear();
+}
+
+void CMapiEmailViewerDlg::SetMail(const EMailData& mail, bool takeFocus) {
+  DeleteOpenedFiles(mail.strEmbeddedAttachments);
+  m_openedFiles = mail.strEmbeddedAttachments;
+  m_mail = mail;
+  m_sender = SenderLineOf(mail.from, mail.fromAddress);
+  m_from->setText(m_sender.fromText);
+  m_to->setText(mail.GetToText());
+  m_cc->setText(mail.GetCcText());
+  m_subject->setText(mail.subject);
+  m_sent->setText(mail.sentDate);
+  m_open->setEnabled(!mail.messageId.isEmpty() && !mail.LotusNotesUrl.isEmpty());
+  m_attachments->clear();
+  const QMimeDatabase types;
+  for (const EMailAttachmentInfo& attachment : mail.attachments) {
+    // The icon by the name alone: nothing of the attachment is read for it.
+    const QMimeType type = types.mimeTypeForFile(attachment.fileName, QMimeDatabase::MatchExtension);
+    auto* item = new QListWidgetItem(QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName())),
+                                     attachment.fileName, m_attachments);
+    item->setData(Qt::UserRole, attachment.attachmentIndex);
+  }
+  m_htmlPresentation = false;
+  if (!m_shownFile.isEmpty()) QFile::remove(m_shownFile);
+  m_shownFile.clear();
+  ShowHeader(true);
+  QTextDocument* document = m_browser->document();
+  document->clear();
+  document->setDefaultStyleSheet(QString());
+  m_browser->ForgetRefused();
+  // The embedded pictures are the page's only resources: each under the very
+  // reference the body names it by, read from the file the back-end wrote.
+  for (const QString& path : mail.strEmbeddedAttachments) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxEmbeddedPicture) continue;
+    const QImage picture = QImage::fromData(file.readAll());
+    if (!picture.isNull()) document->addResource(QTextDocument::ImageResource, QUrl(path), picture);
+  }
+  m_browser->setHtml(MailPageText(mail));
+  ApplyZoom();
+  if (takeFocus) m_browser->setFocus();
 }
 
 CMapiEmailViewerDlg::~CMapiEmailViewerDlg() {
   if (!m_shownFile.isEmpty()) QFile::remove(m_shownFile);
+  DeleteOpenedFiles({});
 }
 
 void CMapiEmailViewerDlg::ShowHtml(const QString& html, const QString& styleSheet) {
+  if (m_headerShown) ShowHeader(false);
   QTextDocument* document = m_browser->document();
   document->clear();
   document->setDefaultStyleSheet(styleSheet);
@@ -51,6 +169,7 @@ bool CMapiEmailViewerDlg::ShowFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxShownFile) return false;
   const QByteArray bytes = file.readAll();
+  if (m_headerShown) ShowHeader(false);
   if (!m_shownFile.isEmpty() && m_shownFile != path) QFile::remove(m_shownFile);
   m_shownFile = path;
   m_htmlPresentation = false;
@@ -61,6 +180,7 @@ bool CMapiEmailViewerDlg::ShowFile(const QString& path) {
 }
 
 void CMapiEmailViewerDlg::Clear() {
+  ShowHeader(false);
   m_browser->clear();
   m_browser->ForgetRefused();
 }
@@ -107,9 +227,38 @@ void CMapiEmailViewerDlg::SelectAll() { m_browser->selectAll(); }
 
 void CMapiEmailViewerDlg::Print(QPrinter& printer) { m_browser->document()->print(&printer); }
 
+QString CMapiEmailViewerDlg::PrintHeading() const {
+  if (!m_headerShown) return {};
+  QString rows;
+  auto row = [&](UINT caption, const QString& value) {
+    if (value.isEmpty()) return;
+    rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                .arg(zui::loadString(caption).toHtmlEscaped(), value.toHtmlEscaped());
+  };
+  row(kStringFrom, m_sender.fromText);
+  row(kStringTo, m_mail.GetToText());
+  row(kStringCc, m_mail.GetCcText());
+  row(kStringSubject, m_mail.subject);
+  row(kStringSent, m_mail.sentDate);
+  return QStringLiteral("<table>") + rows + QStringLiteral("</table><hr>");
+}
+
 QString CMapiEmailViewerDlg::PlainText() const { return m_browser->document()->toPlainText(); }
 
 void CMapiEmailViewerDlg::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  m_browser->setGeometry(rect());
+  if (event) QWidget::resizeEvent(event);
+  if (!m_headerShown) {
+    m_browser->setGeometry(rect());
+    return;
+  }
+  const int headerHeight = m_header->sizeHint().height();
+  m_header->setGeometry(0, 0, width(), headerHeight);
+  // The strip fits one row of entries, with room for its scroll bar even when empty.
+  const int scrollBar = m_attachments->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int rowHeight = m_attachments->count() > 0 ? std::max(kIconSize, m_attachments->sizeHintForRow(0)) : 0;
+  const int stripHeight = rowHeight + scrollBar + 2;
+  const int left = 6;
+  m_attachments->setGeometry(left, headerHeight + 4, std::max(0, width() - 2 * left), stripHeight);
+  const int top = m_attachments->geometry().bottom() + 10;
+  m_browser->setGeometry(0, top, width(), std::max(0, height() - top));
 }

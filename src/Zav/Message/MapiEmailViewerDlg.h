@@ -1,16 +1,24 @@
 #pragma once
 // The message display's viewer: HTML (a message in its HTML format, an
-// attachment's file) shown safely. It runs no script and no plug-in and
+// attachment's file) and the monitoring station's mails (a header with
+// sender, recipients, subject and date, a strip of the attachments, the body
+// as a page), shown safely. It runs no script and no plug-in and
 // loads nothing a page names (pictures, style sheets, frames): only the
 // style sheet the program gives it. A link click is handed on to be opened
 // outside, never followed in place. Besides: find, copy, select all, zoom
 // and printing.
+#include "Mail/EMailData.h"
+#include "Message/EmailViewerRules.h"
+
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
 
+class QLabel;
+class QListWidget;
 class QPrinter;
+class QPushButton;
 
 // The browser behind the viewer: every resource a page asks for is refused
 // (and noted), except those the program added to its document.
@@ -34,6 +42,16 @@ class CMapiEmailViewerDlg : public QWidget {
 
   // Shows an HTML page; styleSheet: the program's style sheet for it.
   void ShowHtml(const QString& html, const QString& styleSheet = {});
+  // Shows a fetched mail with its header. The files of the mail shown before
+  // are deleted, but for pictures the new one embeds; its embedded pictures
+  // are the only resources the page may show.
+  void SetMail(const EMailData& mail, bool takeFocus);
+  bool IsHeaderShown() const { return m_headerShown; }
+  const EMailData& Mail() const { return m_mail; }
+  const SenderLine& Sender() const { return m_sender; }
+  QListWidget* AttachmentList() const { return m_attachments; }
+  QWidget* Header() const { return m_header; }
+  QPushButton* OpenMailButton() const { return m_open; }
   // Shows a local file an attachment was saved to (HTML or text), the file
   // shown before is deleted; false when it cannot be read.
   bool ShowFile(const QString& path);
@@ -50,6 +68,9 @@ class CMapiEmailViewerDlg : public QWidget {
   void Copy(bool whole);
   void SelectAll();
   void Print(QPrinter& printer);
+  // What a printed mail carries above its page: sender, recipients, subject
+  // and date as escaped HTML; empty while no mail is shown.
+  QString PrintHeading() const;
   QString PlainText() const;
 
   void SetMonitoringMode(bool on) { m_monitoring = on; }
@@ -61,14 +82,19 @@ class CMapiEmailViewerDlg : public QWidget {
   CSafeHtmlBrowser* Browser() const { return m_browser; }
 
  signals:
-  // A link of the page was clicked.
+  // A link of the page was clicked, or the mail's own address asked to be opened.
   void linkActivated(const QUrl& url);
+  // An attachment of the shown mail was opened (its attachment index).
+  void attachmentActivated(int attachmentIndex);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ApplyZoom();
+  void ShowHeader(bool shown);
+  void DeleteOpenedFiles(const QStringList& keep);
+  void BuildHeader();
 
   CSafeHtmlBrowser* m_browser = nullptr;
   QString m_shownFile;
@@ -77,4 +103,19 @@ class CMapiEmailViewerDlg : public QWidget {
   bool m_monitoring = false;
   bool m_htmlPresentation = false;
   bool m_viewerFlag = false;
+  bool m_headerShown = false;
+  EMailData m_mail;
+  SenderLine m_sender;
+  // Files written for the shown mail (its embedded pictures), deleted with the next mail.
+  QStringList m_openedFiles;
+  QWidget* m_header = nullptr;
+  QLabel* m_from = nullptr;
+  QLabel* m_to = nullptr;
+  QLabel* m_cc = nullptr;
+  QLabel* m_subject = nullptr;
+  QLabel* m_sent = nullptr;
+  QPushButton* m_reply = nullptr;
+  QPushButton* m_forward = nullptr;
+  QPushButton* m_open = nullptr;
+  QListWidget* m_attachments = nullptr;
 };

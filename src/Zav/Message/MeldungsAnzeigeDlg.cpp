@@ -3,16 +3,18 @@
 #include "CommandBars/RightToolBar.h"
 #include "Controls/common/ControlMessages.h"
 #include "Controls/html/HTMLStatic.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
-#include "Message/HtmlPagePrintJob.h"
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageContextMenu.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageHtmlPage.h"
 #include "Message/MessageLinks.h"
 #include "Message/MessageServices.h"
+#include "Message/MessageSubmenus.h"
 #include "Message/MessageTextRanges.h"
 #include "Message/RichEdit2Ctrl.h"
+#include "Output/HtmlPrintJobs.h"
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
 #include "uikit/Color.h"
@@ -44,6 +46,8 @@ constexpr UINT kStringFindError = 614;
 constexpr UINT kStringNotFound = 615;
 constexpr UINT kStringOverwrite = 642;
 constexpr UINT kStringFormatPopup = 202;
+constexpr UINT kStringNewFolder = 285;
+constexpr UINT kStringRemoveFromFolder = 286;
 constexpr int kChainTypeMessageAndDates = 6;
 constexpr int kViewerZoomStep = 10;
 
@@ -132,13 +136,15 @@ bool CMeldungsAnzeigeDlg::SendToPane(UINT message, LPARAM lParam) {
   return zui::sendAppMessage(parentWidget(), message, static_cast<WPARAM>(zui::windowId(this)), lParam) != 0;
 }
 
-QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool show, int displayMode) {
+QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool show, int displayMode, bool viewerFlag) {
   m_abstractShown = false;
+  m_viewerFlag = viewerFlag;
   m_hit = std::move(hit);
   m_chainLink = true;
   ++m_generation; // a chain check still running answers for the hit before
   m_displayMode = displayMode;
   IMessageServices& services = MessageServices();
+  if (m_loadMenuFacts && m_hit) m_facts = m_loadMenuFacts();
 
   PresentationInput input;
   input.hasHit = m_hit != nullptr;
@@ -155,6 +161,9 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
     input.hasEmailId = !m_hit->emailMessageId.IsEmpty();
     input.kettenart = m_hit->kettenart;
   }
+  const bool mailCase = m_hit && show && displayMode == displaymode::MonitoringStation && input.typ == kHitTypeEMail &&
+                        input.hasEmailId && input.emailAutoOpen;
+  input.hasMailConnection = mailCase && services.HasMailConnection(true);
   const PresentationChoice choice = ChoosePresentation(input);
   // Semantic descriptions belong to searches, not to alerts, folders or monitoring.
   m_formatter.m_bSemantic = services.Option(msgopt::ShowSemanticDesc) != 0 &&
@@ -168,6 +177,7 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
     SetHint(ChainHint::Hidden);
     SetContentHidden(true);
   } else if (choice.presentation == MessagePresentation::Html) {
+    if (choice.formatBecomesHtml) m_hit->meldungsFormat = kMessageFormatHtml;
     SetContentHidden(false);
     SetViewerShown(true);
     SetHint(ChainHint::Hidden);
@@ -191,8 +201,44 @@ QString CMeldungsAnzeigeDlg::SetItem(std::shared_ptr<CShownMessage> hit, bool sh
     m_parsed.Parse(CString(out.toStdU16String()), &m_formatter);
     RenderText();
   }
+  // What is shown until the mail arrives is the presentation without it.
+  if (input.hasMailConnection) StartMailFetch();
+  if (show && m_hit && viewerFlag) SendToPane(WM_MELDUNG_HITSHOWN);
   m_router->updateActions();
   return out;
+}
+
+void CMeldungsAnzeigeDlg::StartMailFetch() {
+  const HWND self = zui::windowId(this);
+  const unsigned generation = m_generation;
+  const CString key = m_hit->key;
+  const QString messageId = Q(m_hit->emailMessageId), mailbox = Q(m_hit->emailMailbox);
+  const bool setRead = MessageServices().Option(msgopt::NevoEMailSetRead) != 0;
+  // A mail a mail program can open by its own address was found through IMAP first.
+  const bool imapFirst = !m_hit->emailClientUrl.IsEmpty();
+  MessageServices().RunWorker([self, generation, key, messageId, mailbox, setRead, imapFirst] {
+    FetchedMail fetched{key, MessageServices().FetchMail(messageId, mailbox, setRead, imapFirst)};
+    zui::postAppMessage(self, WM_MAIL_FETCHED, generation, 0,
+                        std::make_unique<zui::PayloadOf<FetchedMail>>(std::move(fetched)));
+  });
+}
+
+void CMeldungsAnzeigeDlg::ShowFetchedMail(const EMailData& mail) {
+  if (mail.messageId.isEmpty() || mail.emailConnection.isEmpty()) {
+    // Not found: the Kiv edition shows the message's page, the others keep its text.
+    if (MessageServices().IsKivEdition() && !m_viewerShown) {
+      m_hit->meldungsFormat = kMessageFormatHtml;
+      SetViewerShown(true);
+      ShowHtmlPresentation();
+    }
+    return;
+  }
+  SetContentHidden(false);
+  SetHint(ChainHint::Hidden);
+  SetViewerShown(true);
+  m_viewer->SetViewerFlag(m_viewerFlag);
+  m_viewer->SetMail(mail, false);
+  m_router->updateActions();
 }
 
 void CMeldungsAnzeigeDlg::SetTextFont(COLORREF back, COLORREF text, COLORREF selectedText, COLORREF selectedBack) {
@@ -280,6 +326,13 @@ LRESULT CMeldungsAnzeigeDlg::onAppMessage(zui::AppMessage& message) {
       m_router->updateActions();
       return 0;
     }
+    case WM_MAIL_FETCHED: {
+      const FetchedMail* fetched = message.payloadAs<FetchedMail>();
+      // A mail for a hit no longer shown changes nothing.
+      if (!fetched || !m_hit || message.wParam != m_generation || fetched->key != m_hit->key) return 0;
+      ShowFetchedMail(fetched->mail);
+      return 0;
+    }
     case WM_HTMLLINK:
       if (m_hit && m_hintState == ChainHint::Link) {
         const QString key = Q(m_hit->key);
@@ -301,6 +354,22 @@ void CMeldungsAnzeigeDlg::ShowAbstract() {
   RenderText();
   repaint();
   m_router->updateActions();
+}
+
+bool CMeldungsAnzeigeDlg::ShowViewerFile(const QString& path) {
+  if (!m_viewer->ShowFile(path)) return false;
+  SetContentHidden(false);
+  SetHint(ChainHint::Hidden);
+  SetViewerShown(true);
+  m_router->updateActions();
+  return true;
+}
+
+void CMeldungsAnzeigeDlg::ShowEmptyViewer() {
+  m_viewer->Clear();
+  SetContentHidden(false);
+  SetHint(ChainHint::Hidden);
+  SetViewerShown(true);
 }
 
 void CMeldungsAnzeigeDlg::ShowFullText() {
@@ -442,6 +511,11 @@ bool CMeldungsAnzeigeDlg::GetEmailText(QString& body, QString& subject) const {
   subject.clear();
   if (!m_hit) return false;
   body = Q(m_parsed.ToPlainText(TRIP_PLAIN_ALL_BREAKS));
+  // A mail of the monitoring station that is shown goes as the mail's text.
+  // Its HTML would arrive as raw tags: the mail program gets a plain body.
+  if (m_viewerShown && m_viewer->IsHeaderShown() && !m_hit->emailMessageId.IsEmpty() &&
+      m_viewer->Mail().messageId == Q(m_hit->emailMessageId))
+    body = m_viewer->Mail().body.isEmpty() ? m_viewer->PlainText() : m_viewer->Mail().body;
   subject = MailSubject(Q(m_hit->source), Q(m_hit->titel), Q(m_hit->number));
   return true;
 }
@@ -480,9 +554,23 @@ int CMeldungsAnzeigeDlg::FindFromCaret(const QString& text, QTextDocument::FindF
     if (MessageServices().Option(msgopt::FoundEndOfDocumentSound) != 0) QApplication::beep();
     result = FindText(text, flags, true);
   }
+  ReportFind(result);
+  return result;
+}
+
+void CMeldungsAnzeigeDlg::ReportFind(int result) {
   if (result == msgfind::Error) zui::messageBox(this, zui::loadString(kStringFindError), QString(), MB_OK | MB_ICONERROR);
   else if (result == msgfind::NotFound)
     zui::messageBox(this, zui::loadString(kStringNotFound), QString(), MB_OK | MB_ICONINFORMATION);
+}
+
+int CMeldungsAnzeigeDlg::ShowWhereFound() {
+  int result = GotoNextMark(false);
+  if (result == msgfind::EndReached) {
+    if (MessageServices().Option(msgopt::FoundEndOfDocumentSound) != 0) QApplication::beep();
+    result = GotoNextMark(true);
+  }
+  ReportFind(result);
   return result;
 }
 
@@ -503,8 +591,8 @@ int CMeldungsAnzeigeDlg::GotoNextMark(bool fromStart) {
 bool CMeldungsAnzeigeDlg::Print(QPrinter& printer, const COutputOptions& options) {
   if (!m_hit) return false;
   std::shared_ptr<IPrintable> part;
-  if (m_viewerShown && m_viewer->IsHtmlPresentation())
-    part = std::make_shared<CHtmlPagePrintJob>(*m_viewer->Browser()->document());
+  if (m_viewerShown && (m_viewer->IsHtmlPresentation() || m_viewer->IsHeaderShown()))
+    part = std::make_shared<CHtmlPagesPrintJob>(*m_viewer->Browser()->document(), m_viewer->PrintHeading());
   else
     part = std::make_shared<CHitPrintJob>(std::vector<std::shared_ptr<IOutputHit>>{m_hit}, kPartMessage);
   CPrintJob job(options, {part});
@@ -531,6 +619,8 @@ MessageCommandContext CMeldungsAnzeigeDlg::CommandContext() const {
   c.paneSearches = m_paneSearches;
   c.similarSearch = m_similarSearch;
   c.mail = MessageServices().CanSendMail();
+  c.foldersAllowed = m_facts.foldersAllowed;
+  c.hasFolders = !m_facts.folders.isEmpty();
   if (m_paneAnswers && m_hit) {
     auto* self = const_cast<CMeldungsAnzeigeDlg*>(this);
     MoveQuery next{-1, false}, previous{1, false};
@@ -602,7 +692,47 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
     }
     case msgcmd::ZoomIn: ZoomViewer(true); return true;
     case msgcmd::ZoomOut: ZoomViewer(false); return true;
-    default: return false;
+    case msgsub::NewFolder: AddToAblage(QString()); return true;
+    case msgmenu::DeleteFromFolder: RemoveFromAblage(); return true;
+    default:
+      if (id >= msgsub::FolderFirst && id <= msgsub::FolderLast) {
+        const qsizetype index = id - msgsub::FolderFirst;
+        if (index < m_folderNames.size()) AddToAblage(m_folderNames[index]);
+        return true;
+      }
+      return false;
+  }
+}
+
+bool CMeldungsAnzeigeDlg::AddToAblage(const QString& name) {
+  const std::optional<MessageCommandState> state = MessageCommandStateOf(msgmenu::AddToFolder, CommandContext());
+  if (!m_hit || !state || !state->enabled) return false;
+  QString folder = name;
+  if (folder.isEmpty() && (!AppServices().AskAblageName(this, folder) || folder.trimmed().isEmpty())) return false;
+  return SendToPane(WM_MELDUNG_ADDTOFOLDER, reinterpret_cast<LPARAM>(&folder));
+}
+
+bool CMeldungsAnzeigeDlg::RemoveFromAblage() {
+  const std::optional<MessageCommandState> state = MessageCommandStateOf(msgmenu::DeleteFromFolder, CommandContext());
+  if (!m_hit || !state || !state->enabled) return false;
+  IMessageServices& services = MessageServices();
+  if (services.Option(msgopt::AblageTreffersDelete) != 0) {
+    bool dontAskAgain = false;
+    if (AppServices().QuestionBoxCheck(zui::loadString(kStringRemoveFromFolder), dontAskAgain, MB_OKCANCEL) != IDYES)
+      return false;
+    if (dontAskAgain) services.PutOption(msgopt::AblageTreffersDelete, 0);
+  }
+  return SendToPane(WM_MELDUNG_REMOVEFROMFOLDER);
+}
+
+void CMeldungsAnzeigeDlg::FillFolderMenu(QMenu& menu) {
+  const bool enabled = m_router->action(msgmenu::AddToFolder)->isEnabled();
+  for (const SubmenuEntry& entry : FolderMenuEntries(m_facts.folders, m_facts.activeFolderTab,
+                                                     zui::loadString(kStringNewFolder), m_folderNames)) {
+    if (entry.beginGroup) menu.addSeparator();
+    QAction* action = menu.addAction(entry.caption);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, [this, id = entry.id] { onCommand(id); });
   }
 }
 
@@ -613,10 +743,16 @@ void CMeldungsAnzeigeDlg::contextMenuEvent(QContextMenuEvent* event) {
   if (!clicked->rect().contains(clicked->mapFromGlobal(at))) return;
   QMenu menu(this);
   const MessageCommandContext context = CommandContext();
+  if (m_loadMenuFacts) m_facts = m_loadMenuFacts();
+  m_router->updateActions(); // the popups take their state from their commands
   ContextMenuInput input;
   input.displayMode = AskDisplayMode();
   input.kiv = context.kiv;
   input.inTextPane = m_paneAnswers && static_cast<bool>(m_loadSearchTerms);
+  input.foldersAllowed = m_facts.foldersAllowed;
+  input.lyrPlan = m_facts.lyrPlan;
+  input.sendNevo = m_facts.sendNevo;
+  input.editorialLink = m_facts.editorialLink;
   SearchTermSources sources;
   for (const ContextMenuItem& item : MessageContextMenuItems(input)) {
     switch (item.kind) {
@@ -635,6 +771,16 @@ void CMeldungsAnzeigeDlg::contextMenuEvent(QContextMenuEvent* event) {
         FillSearchTermMenu(*terms, sources);
         break;
       }
+      case ContextMenuItem::FolderPopup: {
+        QMenu* folders = menu.addMenu(zui::loadString(item.id));
+        folders->setEnabled(m_router->action(item.id)->isEnabled());
+        FillFolderMenu(*folders);
+        break;
+      }
+      // The monitoring folders and stations: their moves and sends are not
+      // part of this program yet, so the popups are shown off.
+      case ContextMenuItem::NevoFolderPopup:
+      case ContextMenuItem::StationPopup: menu.addMenu(zui::loadString(item.id))->setEnabled(false); break;
     }
   }
   m_router->updateActions();

@@ -8,9 +8,11 @@
 // articles, follow-up searches) goes to the pane as messages.
 // Qt first: the meta-object compiler reads the Qt headers before the platform's.
 #include <QPointer>
+#include <QStringList>
 #include <QTextDocument>
 #include <QWidget>
 
+#include "Mail/EMailData.h"
 #include "Message/MessageCommands.h"
 #include "Message/MessagePresentation.h"
 #include "Message/MessageSearchTerms.h"
@@ -43,6 +45,25 @@ constexpr UINT WM_MELDUNG_CANMOVE = 0xA03A;      // lParam: MoveQuery*
 constexpr UINT WM_MELDUNG_FORMAT = 0xA03B;       // lParam: command id
 // The answer of the chain check (wParam: generation; payload ChainCheckResult).
 constexpr UINT WM_KETTE_RESULT = 0xA1FE;
+// A mail fetched for the shown e-mail hit (wParam: generation; payload FetchedMail).
+constexpr UINT WM_MAIL_FETCHED = 0xA1FF;
+// To the pane: a hit was shown with the viewer flag; the pane hands it to the monitoring list.
+constexpr UINT WM_MELDUNG_HITSHOWN = 0xA286;
+// To the pane: add the shown hit to a folder (lParam: const QString* folder name).
+constexpr UINT WM_MELDUNG_ADDTOFOLDER = 0xA2E0;
+// To the pane: take the shown hit out of the folder its list shows.
+constexpr UINT WM_MELDUNG_REMOVEFROMFOLDER = 0xA2E1;
+
+// What the context menu's entries depend on besides the display: the
+// connection's rights and the user's folders, read when the menu is built.
+struct MessageMenuFacts {
+  bool foldersAllowed = false;
+  bool lyrPlan = false;
+  bool sendNevo = false;
+  bool editorialLink = false;
+  QStringList folders;
+  QString activeFolderTab; // the title of the active tab when it shows a folder
+};
 
 struct MoveQuery {
   int step = 0;
@@ -60,6 +81,11 @@ struct ChainCheckResult {
   long count = 0;
 };
 
+struct FetchedMail {
+  CString key; // the message the mail was fetched for
+  EMailData mail;
+};
+
 class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, public zui::CommandTarget {
   Q_OBJECT
  public:
@@ -69,10 +95,18 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   explicit CMeldungsAnzeigeDlg(QWidget* parent = nullptr);
   ~CMeldungsAnzeigeDlg() override;
 
-  // Shows a hit (null: none); the plain text shown is returned.
-  QString SetItem(std::shared_ptr<CShownMessage> hit, bool show = true, int displayMode = displaymode::NotGiven);
+  // Shows a hit (null: none); the plain text shown is returned. viewerFlag:
+  // the hit was chosen in a monitoring list, which is told once it is shown.
+  // A mail of the monitoring station is fetched on a worker: its text is
+  // shown until the mail arrives.
+  QString SetItem(std::shared_ptr<CShownMessage> hit, bool show = true, int displayMode = displaymode::NotGiven,
+                  bool viewerFlag = false);
   const std::shared_ptr<CShownMessage>& Item() const { return m_hit; }
   void ShowAbstract();
+  // The viewer instead of the text: a local file of an attachment (HTML or
+  // text, shown safely; false when it cannot be read), or nothing.
+  bool ShowViewerFile(const QString& path);
+  void ShowEmptyViewer();
   void ShowFullText();
   void SetContentHidden(bool hidden);
   bool IsContentHidden() const { return m_contentHidden; }
@@ -94,6 +128,13 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void SetSimilarSearch(bool offered) { m_similarSearch = offered; }
   // The sources of the popup "Search for highlighted term", read when it is built.
   void SetSearchTermSources(std::function<SearchTermSources()> load) { m_loadSearchTerms = std::move(load); }
+  void SetMenuFacts(std::function<MessageMenuFacts()> load) { m_loadMenuFacts = std::move(load); }
+  // Adds the shown hit to the folder through the pane; an empty name asks for a new folder's.
+  bool AddToAblage(const QString& name);
+  // Takes the shown hit out of the folder shown, asking first while option 79 says so.
+  bool RemoveFromAblage();
+  // The folder entries the last menu offered (index = id - 33350).
+  const QStringList& FolderNames() const { return m_folderNames; }
   // Hands the selected term with the source of a popup entry to the pane.
   bool SearchSelectedTerm(const SearchTermSources& sources, UINT id);
   void StartKetteCheck();
@@ -116,6 +157,9 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   // the end was reached (with a beep when the option says so).
   int FindFromCaret(const QString& text, QTextDocument::FindFlags flags);
   int GotoNextMark(bool fromStart);
+  // The next search hit of the text after the caret, from the start once the
+  // end was reached; a miss is reported as the find reports it.
+  int ShowWhereFound();
   // Prints the message with the run's options (its header, footer and margins).
   bool Print(QPrinter& printer, const COutputOptions& options);
 
@@ -149,11 +193,15 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   void RecalcLayout();
   void RenderText();
   void ShowHtmlPresentation();
+  void StartMailFetch();
+  void ShowFetchedMail(const EMailData& mail);
   void OnLink(const QString& text);
   void OnLinkHovered(int start, int end, const QString& text);
   bool SendToPane(UINT message, LPARAM lParam = 0);
   void ZoomViewer(bool in);
+  void ReportFind(int result);
   void FillSearchTermMenu(QMenu& menu, const SearchTermSources& sources);
+  void FillFolderMenu(QMenu& menu);
 
   std::unique_ptr<zui::CommandRouter> m_router;
   std::shared_ptr<CShownMessage> m_hit;
@@ -166,6 +214,7 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   ChainHint m_hintState = ChainHint::Hidden;
   unsigned m_generation = 0;
   int m_displayMode = displaymode::NotGiven;
+  bool m_viewerFlag = false;
   bool m_noText = true;
   bool m_abstractShown = false;
   bool m_abstractAllowed = true;
@@ -178,4 +227,7 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   bool m_paneSearches = false;
   bool m_similarSearch = false;
   std::function<SearchTermSources()> m_loadSearchTerms;
+  std::function<MessageMenuFacts()> m_loadMenuFacts;
+  MessageMenuFacts m_facts;
+  QStringList m_folderNames;
 };

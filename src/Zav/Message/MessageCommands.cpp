@@ -1,5 +1,8 @@
 #include "Message/MessageCommands.h"
 
+#include "Message/MessageContextMenu.h"
+#include "Message/MessageSubmenus.h"
+
 namespace {
 
 bool ModeWithoutChains(int mode) { return mode == 4 || mode == 5 || mode == 6 || mode == 8; }
@@ -54,6 +57,32 @@ std::optional<MessageCommandState> MessageCommandStateOf(UINT id, const MessageC
     case msgcmd::ZoomIn:
     case msgcmd::ZoomOut: s.enabled = c.kiv && c.hasHit && c.optionMessageFormat == 9; return s;
     case msgcmd::SearchTermMenu: s.enabled = c.hasHit && c.wordAtCaretLength > 1 && c.paneSearches; return s;
-    default: return std::nullopt;
+    // The pane adds the hit to a folder of the user (not at the monitoring
+    // station, whose folders are the monitoring connection's).
+    case msgmenu::AddToFolder:
+    case msgsub::NewFolder: s.enabled = c.foldersAllowed && c.hasHit && c.paneAnswers && c.displayMode != 8; return s;
+    case msgmenu::DeleteFromFolder:
+      s.enabled = c.foldersAllowed && c.hasFolders && c.hasHit && c.paneAnswers &&
+                  (c.displayMode == 0 || c.displayMode == 1 || (c.displayMode >= 3 && c.displayMode <= 5));
+      return s;
+    // The monitoring bar, the editorial system, the newsroom portal and the
+    // send dialog are not part of this program yet: their entries stay off.
+    case msgmenu::Logbook:
+    case msgmenu::MoveToFolder:
+    case msgmenu::Note:
+    case msgmenu::EditorialCopy:
+    case msgmenu::EditorialCorrect:
+    case msgmenu::EditorialMetadata:
+    case msgmenu::Portal:
+    case msgmenu::EditorialUpdate:
+    case msgmenu::DeleteArticle:
+    case msgmenu::SendArticle:
+    case msgmenu::RestoreToInbox:
+    case msgmenu::CloseEditorialTask: return s;
+    default:
+      if (id >= msgsub::FolderFirst && id <= msgsub::FolderLast)
+        return MessageCommandStateOf(msgmenu::AddToFolder, c);
+      if (id >= msgsub::StationFirst && id <= msgsub::StationLast) return s;
+      return std::nullopt;
   }
 }

@@ -57,6 +57,9 @@ struct MessageCommandContext {
   bool similarSearch = false;
   // The program can write a mail (IMessageServices::CanSendMail).
   bool mail = false;
+  // The connection allows folders (m_AblagenErlaubt).
+  bool foldersAllowed = false;
+  bool hasFolders = false; // the user has at least one folder
   // The pane's answer for next (-1) and previous (+1) article.
   bool canMoveNext = false, canMovePrevious = false;
 };

@@ -1,12 +1,14 @@
 #include "Message/MessageServices.h"
 
 #include "FrameManager/AppServices.h"
+#include "Mail/ZavEmailConnection.h"
 #include "FrameManager/FrameServices.h"
 #include "app/drawing/DrawingHelpers.h"
 #include "app/startup/SearchThreadWork.h"
 #include "app/startup/ZavApp.h"
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -40,6 +42,36 @@ class CAppMessageServices : public IMessageServices {
   QString CostCentre() override {
     return theAppPtr() ? QString::fromStdU16String(theAppPtr()->GetKostenstelle().str()) : QString();
   }
+  // A message goes to the desktop's mail program as a new mail the user finishes.
+  bool CanSendMail() override { return DesktopMailerAvailable(); }
+  bool SendMail(const QString& subject, const QString& body) override {
+    OutgoingMail mail;
+    mail.subject = subject;
+    mail.body = body;
+    return ComposeInDesktopMailer(std::move(mail));
+  }
+  bool HasMailConnection(bool create) override {
+    std::lock_guard lock(m_mailLock);
+    if (!m_mail && create) {
+      auto connection = std::make_unique<CZavEmailConnection>();
+      // A connection that cannot be used is not kept, so a later try starts afresh.
+      if (connection->Initialize()) m_mail = std::move(connection);
+    }
+    return m_mail != nullptr;
+  }
+  EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) override {
+    CZavEmailConnection* connection = nullptr;
+    {
+      std::lock_guard lock(m_mailLock);
+      connection = m_mail.get();
+    }
+    // The connection lives as long as the program and guards its back-end itself.
+    return connection ? connection->GetMessageData(messageId, mailbox, setRead, imapFirst) : EMailData{};
+  }
+
+ private:
+  std::mutex m_mailLock;
+  std::unique_ptr<CZavEmailConnection> m_mail;
 };
 
 IMessageServices* g_installed = nullptr;

@@ -4,6 +4,7 @@
 // read by id (with the settings store's defaults), the INI values, a worker
 // thread, the link opener and the message fonts' zoom. The application's
 // answers are the defaults; tests install their own.
+#include "Mail/EMailData.h"
 #include "uikit/WinDefs.h"
 
 #include <QString>
@@ -68,6 +69,15 @@ class IMessageServices {
   // the display's mail command stays off while there is none.
   virtual bool CanSendMail() { return false; }
   virtual bool SendMail(const QString& subject, const QString& body) { (void)subject, (void)body; return false; }
+  // The monitoring station's e-mail connection: whether there is one (set up
+  // first when create is set). Without one the mails of e-mail hits are not fetched.
+  virtual bool HasMailConnection(bool create) { (void)create; return false; }
+  // The mail of a message id (emailConnection empty when none was found).
+  // Called on a worker thread: it waits on the mail server.
+  virtual EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) {
+    (void)messageId, (void)mailbox, (void)setRead, (void)imapFirst;
+    return {};
+  }
 };
 
 IMessageServices& MessageServices();

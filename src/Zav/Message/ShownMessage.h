@@ -11,7 +11,10 @@ struct CShownMessage : COutputHitRecord {
   int meldungsFormat = 5; // 1 full, 4 structured, 5 flowing, 9 HTML
   char kettenart = 0;     // the story chain's kind; 0 and ' ' for none
   int typ = 0;            // 69 a mail of a monitoring station
+  bool tripHighlighting = false; // the text marks the search's hits
   CString emailMessageId;
+  CString emailMailbox;   // where the mail was found
+  CString emailClientUrl; // the address a mail program opens the mail by; asks IMAP first
   // The message's abstract of a number of lines; empty when it has none.
   std::function<CString(int lines)> abstractText;
   // The hits of the message's story (the message included); -1 on failure.

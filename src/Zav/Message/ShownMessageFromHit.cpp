@@ -37,9 +37,15 @@ std::shared_ptr<CShownMessage> ShownMessageFromHit(IUnknown* object, int message
   }
   char kettenart = 0;
   if (SUCCEEDED(hit->get_m_Kettenart(&kettenart))) shown->kettenart = kettenart;
+  LONG highlighting = 0;
+  shown->tripHighlighting = SUCCEEDED(hit->get_m_TripHighlighting(&highlighting)) && highlighting != 0;
   trefferTyp typ{};
   if (SUCCEEDED(hit->get_m_Typ(&typ))) shown->typ = static_cast<int>(typ);
   shown->emailMessageId = Read(hit, &IZavTreffer::get_m_EMailMessageId);
+  if (!shown->emailMessageId.IsEmpty()) {
+    shown->emailMailbox = Read(hit, &IZavTreffer::get_m_EMailMailBox);
+    shown->emailClientUrl = Read(hit, &IZavTreffer::get_m_EMailLotusNotesUrl);
+  }
   shown->number = Read(hit, &IZavTreffer::get_m_Meldungsnummer);
   shown->titel = Read(hit, &IZavTreffer::get_m_Titel);
   shown->key = Read(hit, &IZavTreffer::get_m_MeldungsKey);

@@ -18,8 +18,6 @@ bool SameLayout(const PrintDeviceCaps& a, const PrintDeviceCaps& b) {
          a.vertRes == b.vertRes;
 }
 
-QString Q(const CString& text) { return QString::fromStdU16String(text.str()); }
-
 // "05.03.2024 14:30  dpa": the line above a printed title.
 QString TitleLineOf(IOutputHit& hit) {
   QString line;
@@ -29,7 +27,7 @@ QString TitleLineOf(IOutputHit& hit) {
     if (time->hour >= 0 && time->minute >= 0)
       line += QStringLiteral(" %1:%2").arg(time->hour, 2, 10, QLatin1Char('0')).arg(time->minute, 2, 10, QLatin1Char('0'));
   }
-  const QString source = Q(hit.SourceName());
+  const QString source = QString::fromStdU16String(hit.SourceName().str());
   if (!source.isEmpty()) line += (line.isEmpty() ? QString() : QStringLiteral("  ")) + source;
   return line;
 }
@@ -143,10 +141,13 @@ int CHitPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   }
   if (contents && !m_hits.empty()) {
     const int before = m_helper.PageCount();
-    const int first = m_helper.PaginateContents(dc, m_hits, starts, -1);
-    int count = m_helper.PaginateContents(dc, m_hits, starts, first - before);
+    const int first = m_helper.PaginateContents(dc, m_hits, starts, -1, &info);
+    if (info.LayoutCancelled()) return m_helper.PageCount();
+    int count = m_helper.PaginateContents(dc, m_hits, starts, first - before, &info);
+    if (info.LayoutCancelled()) return m_helper.PageCount();
     // Wider page numbers may need another contents page: one more pass.
-    if (count != first) count = m_helper.PaginateContents(dc, m_hits, starts, count - before);
+    if (count != first) count = m_helper.PaginateContents(dc, m_hits, starts, count - before, &info);
+    if (info.LayoutCancelled()) return m_helper.PageCount();
     m_helper.MoveContentsToFront(before, count);
   }
   return m_helper.PageCount();

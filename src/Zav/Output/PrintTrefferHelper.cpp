@@ -186,11 +186,15 @@ int CPrintTrefferHelper::PaginateHit(CPrintInfo& info, CPrinterDc& dc, IOutputHi
 }
 
 int CPrintTrefferHelper::PaginateContents(CPrinterDc& dc, const std::vector<std::shared_ptr<IOutputHit>>& hits,
-                                          const std::vector<int>& startPages, int pagesToDrop) {
+                                          const std::vector<int>& startPages, int pagesToDrop, CPrintInfo* info) {
+  // A thousand hits take a second to lay out as contents: Cancel is looked at
+  // every page of rows and every hundred entries read.
+  auto cancelled = [info] { return info && info->LayoutCancelled(); };
   if (pagesToDrop != -1)
     for (int i = 0; i < pagesToDrop && !m_pages.empty(); ++i) m_pages.pop_back();
   std::vector<ContentsEntry> entries;
   for (std::size_t i = 0; i < hits.size(); ++i) {
+    if (i % 100 == 99 && cancelled()) return PageCount();
     IOutputHit& hit = *hits[i];
     const int start = (i < startPages.size() ? startPages[i] : 0) + 1 + (pagesToDrop != -1 ? pagesToDrop : 0);
     entries.push_back({hit.SourceName(), FlatTitleOf(hit.Titel()), DateLineOf(hit), CString::Formatted(u"%d", start)});
@@ -200,6 +204,7 @@ int CPrintTrefferHelper::PaginateContents(CPrinterDc& dc, const std::vector<std:
   int remaining = static_cast<int>(entries.size());
   zui::Rect area = lowered;
   while (remaining >= 1) {
+    if (cancelled()) return PageCount();
     const int before = remaining;
     HitPrintPage page;
     page.textPos = remaining;

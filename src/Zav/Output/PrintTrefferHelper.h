@@ -38,8 +38,10 @@ class CPrintTrefferHelper : public CPrintHelper {
   // Lays one hit out and appends its pages; the page count.
   int PaginateHit(CPrintInfo& info, CPrinterDc& dc, IOutputHit& hit);
   // Appends the contents pages (after dropping the last pagesToDrop pages, -1 none).
+  // With info, a cancel of the layout is looked at between pages; the pages
+  // are then incomplete and the caller drops them.
   int PaginateContents(CPrinterDc& dc, const std::vector<std::shared_ptr<IOutputHit>>& hits,
-                       const std::vector<int>& startPages, int pagesToDrop);
+                       const std::vector<int>& startPages, int pagesToDrop, CPrintInfo* info = nullptr);
   int MoveContentsToFront(int first, int count);
   bool IsContentsPage(int page) const;
   int PrintPageHeader(CPrinterDc& dc, CPrintInfo& info, bool hitHeader, int page);

@@ -260,3 +260,30 @@ TEST_F(DlgTextTest, TheTextControlsTermsStartThePanesFollowUpSearches) {
 }
 
 } // namespace
+
+namespace {
+
+// "Show where found" is for the searching tabs' texts that mark their hits.
+TEST_F(DlgTextTest, ShowWhereFoundIsOfferedForMarkedTextsOfSearchingTabs) {
+  CDlgText pane;
+  pane.resize(700, 400);
+  pane.show();
+  auto offered = [&] {
+    zui::CmdUI ui(33191);
+    pane.OnUpdateCommand(&ui);
+    return ui.enabled();
+  };
+  EXPECT_FALSE(offered()) << "no hit";
+  pane.SetTreffer(s_hits->Hits()[0].get(), true, 0, false, false);
+  ASSERT_TRUE(pane.Display()->Item());
+  // zavserver marks no search hits in its texts: the flag follows the text.
+  const bool marked = pane.Display()->Item()->text.str().find(u"\u00BFH1") != std::u16string::npos;
+  EXPECT_EQ(pane.Display()->Item()->tripHighlighting, marked);
+  EXPECT_EQ(offered(), marked);
+  for (unsigned mode : {4u, 5u, 6u, 8u}) {
+    pane.SetDisplayMode(mode);
+    EXPECT_FALSE(offered()) << mode;
+  }
+}
+
+} // namespace

@@ -6,6 +6,8 @@
 // caret and printing to PDF.
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MeldungsAnzeigeDlg.h"
+#include "Message/MessageContextMenu.h"
+#include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "Controls/html/HTMLStatic.h"
@@ -25,6 +27,9 @@
 #include <QTcpServer>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <QListWidget>
+#include <QMap>
 
 #include <map>
 
@@ -65,8 +70,18 @@ class FakeServices : public IMessageServices {
     return true;
   }
 
+  bool HasMailConnection(bool create) override { return create && mailConnection; }
+  EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) override {
+    fetches << messageId + u'|' + mailbox + u'|' + QString::number(setRead) + QString::number(imapFirst);
+    EMailData mail = mailsOnServer.value(messageId);
+    return mail;
+  }
+
   bool kiv = false;
   bool mailer = false;
+  bool mailConnection = false;
+  QMap<QString, EMailData> mailsOnServer;
+  QStringList fetches;
   std::vector<std::pair<QString, QString>> mails;
   QString chainCheck = QStringLiteral("1");
   std::map<int, DWORD> options;
@@ -102,6 +117,19 @@ QPoint PointOf(CRichEdit2Ctrl& control, int position) {
   return QPoint(r.left() + 3, r.center().y());
 }
 
+// Prints the display's message to a PDF file and reads its text back.
+::testing::AssertionResult PrintedText(CMeldungsAnzeigeDlg& display, const QString& path, QString& text) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  COutputOptions options;
+  options.printRun = 1;
+  if (!display.Print(printer, options)) return ::testing::AssertionFailure() << "nothing printed";
+  if (!outtest::RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, text))
+    return ::testing::AssertionFailure() << "pdftotext failed";
+  return ::testing::AssertionSuccess();
+}
+
 class MeldungsAnzeigeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,6 +140,8 @@ class MeldungsAnzeigeTest : public ::testing::Test {
     pane.reply = [this](zui::AppMessage& m) -> LRESULT {
       if (m.message == WM_MELDUNG_DISPLAYMODE) return 1;
       if (m.message == WM_MELDUNG_LINKED) linkedKeys << *reinterpret_cast<const QString*>(m.lParam);
+      if (m.message == WM_MELDUNG_ADDTOFOLDER) folders << *reinterpret_cast<const QString*>(m.lParam);
+      if (m.message == WM_MELDUNG_REMOVEFROMFOLDER) folders << QStringLiteral("-");
       return 1;
     };
     pane.show();
@@ -129,6 +159,7 @@ class MeldungsAnzeigeTest : public ::testing::Test {
   zuitest::RecordingWindow pane;
   CMeldungsAnzeigeDlg* display = nullptr;
   QStringList linkedKeys;
+  QStringList folders;
 };
 
 TEST_F(MeldungsAnzeigeTest, TheHintFollowsTheChainCheckOfTheShownHitOnly) {
@@ -454,14 +485,8 @@ TEST_F(MeldungsAnzeigeTest, PrintsTheMessageToPdf) {
   ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdftoppm"}));
   display->SetItem(Message(u"p", kMarkup, 0));
   const QString path = outtest::ArtefactPath(QStringLiteral("message-printed.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
-  COutputOptions options;
-  options.printRun = 1;
-  ASSERT_TRUE(display->Print(printer, options));
   QString text, out;
-  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, text));
+  ASSERT_TRUE(PrintedText(*display, path, text));
   EXPECT_TRUE(text.contains(QStringLiteral("Die Stadtwerke M\u00FCnchen investieren"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Klimaschutz")));
   ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftoppm"),
@@ -482,14 +507,8 @@ TEST_F(MeldungsAnzeigeTest, PrintsTheHtmlPageToPdf) {
   display->SetItem(hit);
   ASSERT_TRUE(display->IsViewerShown());
   const QString path = outtest::ArtefactPath(QStringLiteral("message-html-printed.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
-  COutputOptions options;
-  options.printRun = 1;
-  ASSERT_TRUE(display->Print(printer, options));
   QString text, info;
-  ASSERT_TRUE(outtest::RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, text));
+  ASSERT_TRUE(PrintedText(*display, path, text));
   EXPECT_TRUE(text.contains(QStringLiteral("Festspiele"))) << text.left(200).toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Absatz 120 des Programms."))) << "the page's end is printed";
   EXPECT_FALSE(text.contains(QStringLiteral("<p>")));
@@ -512,6 +531,171 @@ TEST_F(MeldungsAnzeigeTest, BoldMarkupIsShownBold) {
   EXPECT_GE(title.charFormat().fontWeight(), QFont::Bold);
   EXPECT_EQ(QFontInfo(title.charFormat().font()).weight(), QFont::Bold) << "the face is drawn bold";
   EXPECT_LT(body.charFormat().fontWeight(), QFont::Bold);
+}
+
+} // namespace
+
+namespace {
+
+std::shared_ptr<CShownMessage> MailHit(const char16_t* key, const char16_t* messageId) {
+  auto hit = Message(key, u"Die Mail als Text des Dienstes.", 0);
+  hit->typ = kHitTypeEMail;
+  hit->emailMessageId = messageId;
+  hit->emailMailbox = u"INBOX\\Redaktion";
+  return hit;
+}
+
+EMailData ServerMail(const QString& id, const QString& subject) {
+  EMailData mail;
+  mail.emailConnection = QStringLiteral("IMAP");
+  mail.messageId = id;
+  mail.from = QStringLiteral("Pressestelle");
+  mail.fromAddress = QStringLiteral("presse@example.org");
+  mail.to = {QStringLiteral("redaktion@example.org")};
+  mail.subject = subject;
+  mail.sentDate = QStringLiteral("05.03.2024, 14:30");
+  mail.htmlBody = QStringLiteral("<html><body><p>Einladung zur Pressekonferenz</p></body></html>");
+  mail.attachments = {{QStringLiteral("programm.pdf"), 0, QString()}};
+  return mail;
+}
+
+// At the monitoring station a mail hit shows its text at once and the mail
+// itself once a worker fetched it; an answer for a hit shown before changes
+// nothing, and a mail not found leaves the text.
+TEST_F(MeldungsAnzeigeTest, AMailOfTheMonitoringStationIsFetchedAndShownWithItsHeader) {
+  services.mailConnection = true;
+  services.mailsOnServer.insert(QStringLiteral("<m1@x>"), ServerMail(QStringLiteral("<m1@x>"), QStringLiteral("Einladung")));
+  services.mailsOnServer.insert(QStringLiteral("<m2@x>"), ServerMail(QStringLiteral("<m2@x>"), QStringLiteral("Zweite")));
+
+  display->SetItem(MailHit(u"m1", u"<m1@x>"), true, displaymode::MonitoringStation, true);
+  EXPECT_FALSE(display->IsViewerShown()) << "the text stands until the mail arrives";
+  EXPECT_TRUE(display->Parsed().ToPlainText(0).str().find(u"Text des Dienstes") != std::u16string::npos);
+  ASSERT_EQ(services.workers.size(), 1u);
+  const auto shown = std::count_if(pane.records.begin(), pane.records.end(),
+                                   [](const auto& r) { return r.message == WM_MELDUNG_HITSHOWN; });
+  EXPECT_EQ(shown, 1) << "the monitoring list learns the hit is shown";
+  RunWorkers();
+  EXPECT_EQ(services.fetches, QStringList{QStringLiteral("<m1@x>|INBOX\\Redaktion|10")});
+  ASSERT_TRUE(display->IsViewerShown());
+  CMapiEmailViewerDlg& viewer = *display->Viewer();
+  EXPECT_TRUE(viewer.IsHeaderShown());
+  EXPECT_EQ(viewer.Mail().subject, QStringLiteral("Einladung"));
+  EXPECT_EQ(viewer.Sender().fromText, QStringLiteral("Pressestelle<presse@example.org>"));
+  EXPECT_EQ(viewer.AttachmentList()->count(), 1);
+  EXPECT_TRUE(viewer.PlainText().contains(QStringLiteral("Pressekonferenz")));
+  pump(50);
+  zuitest::saveArtefact(zuitest::grabWidget(display), QStringLiteral("Message_mail_presentation"));
+  // Its mail goes to the mail program as the mail's text, not as its markup.
+  QString body, subject;
+  ASSERT_TRUE(display->GetEmailText(body, subject));
+  EXPECT_TRUE(body.contains(QStringLiteral("Einladung zur Pressekonferenz"))) << body.toStdString();
+  EXPECT_FALSE(body.contains(u'<'));
+  // Printed, the mail's page comes under its header.
+  QString printed;
+  ASSERT_TRUE(PrintedText(*display, outtest::ArtefactPath(QStringLiteral("message-mail-printed.pdf")), printed));
+  EXPECT_TRUE(printed.contains(QStringLiteral("presse@example.org")) && printed.contains(QStringLiteral("Einladung")))
+      << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("Pressekonferenz")));
+  EXPECT_LT(printed.indexOf(QStringLiteral("presse@example.org")), printed.indexOf(QStringLiteral("Pressekonferenz")));
+
+  // The first hit's mail arrives after the second hit is shown: it is dropped.
+  display->SetItem(MailHit(u"m2", u"<m2@x>"), true, displaymode::MonitoringStation);
+  auto late = std::move(services.workers);
+  services.workers.clear();
+  display->SetItem(MailHit(u"m3", u"<gone@x>"), true, displaymode::MonitoringStation);
+  for (auto& work : late) work();
+  pump();
+  EXPECT_FALSE(display->IsViewerShown()) << "the second hit's mail is not the third hit's";
+  RunWorkers();
+  EXPECT_FALSE(display->IsViewerShown()) << "a mail not found leaves the text";
+  EXPECT_FALSE(display->NoText());
+
+  // Elsewhere than at the monitoring station, and without a connection, nothing is fetched.
+  services.fetches.clear();
+  display->SetItem(MailHit(u"m1", u"<m1@x>"), true, 1);
+  services.mailConnection = false;
+  display->SetItem(MailHit(u"m1", u"<m1@x>"), true, displaymode::MonitoringStation);
+  RunWorkers();
+  EXPECT_TRUE(services.fetches.isEmpty());
+  EXPECT_FALSE(display->IsViewerShown());
+}
+
+} // namespace
+
+namespace {
+
+// The folder entries add the shown hit through the pane, where the
+// connection allows folders and not at the monitoring station.
+TEST_F(MeldungsAnzeigeTest, AHitGoesToAFolderOnlyWhereFoldersAreAllowed) {
+  display->SetPaneAnswers(true);
+  MessageMenuFacts facts;
+  facts.foldersAllowed = true;
+  facts.folders = {QStringLiteral("Wahl"), QStringLiteral("Sport")};
+  display->SetMenuFacts([&] { return facts; });
+  display->SetItem(Message(u"f", u"Text"), true, 0);
+  EXPECT_TRUE(display->AddToAblage(QStringLiteral("Wahl")));
+  EXPECT_EQ(folders, QStringList{QStringLiteral("Wahl")});
+  display->SetItem(Message(u"f", u"Text"), true, displaymode::MonitoringStation);
+  EXPECT_FALSE(display->AddToAblage(QStringLiteral("Sport"))) << "the station's folders are the monitoring ones";
+  facts.foldersAllowed = false;
+  display->SetItem(Message(u"f", u"Text"), true, 0);
+  EXPECT_FALSE(display->AddToAblage(QStringLiteral("Sport")));
+  EXPECT_EQ(folders.size(), 1);
+  // Out of the folder the tab shows; while option 79 asks, only with the reader's yes.
+  facts.foldersAllowed = true;
+  services.options[msgopt::AblageTreffersDelete] = 0;
+  display->SetItem(Message(u"f", u"Text"), true, displaymode::Folders);
+  EXPECT_TRUE(display->RemoveFromAblage());
+  EXPECT_EQ(folders.last(), QStringLiteral("-"));
+  services.options[msgopt::AblageTreffersDelete] = 1;
+  bool asked = false;
+  zuitest::whenModalShows([&](QWidget* box) {
+    asked = true;
+    box->close();
+  });
+  EXPECT_FALSE(display->RemoveFromAblage()) << "a question closed is no yes";
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(folders.size(), 2);
+  // The commands of what the program does not have yet stay off.
+  zui::CmdUI note(msgmenu::Note);
+  display->onUpdateCommand(note);
+  EXPECT_FALSE(note.enabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MeldungsAnzeigeTest, ShowWhereFoundWalksTheSearchHitsAndWrapsAtTheEnd) {
+  services.options[msgopt::FoundEndOfDocumentSound] = 0;
+  display->SetItem(Message(u"w", kMarkup, 0), true, 0);
+  EXPECT_EQ(display->ShowWhereFound(), msgfind::Found);
+  const QTextCursor first = Text().textCursor();
+  EXPECT_EQ(first.selectedText(), QStringLiteral("Wind"));
+  EXPECT_EQ(display->ShowWhereFound(), msgfind::Found) << "from the end back to the first hit";
+  EXPECT_EQ(Text().textCursor().selectionStart(), first.selectionStart());
+}
+
+} // namespace
+
+namespace {
+
+// An HTML attachment opens in the display's viewer, as safely as a message's page.
+TEST_F(MeldungsAnzeigeTest, AnAttachmentsFileIsShownInTheViewer) {
+  display->SetItem(Message(u"a", u"Text"), true, 0);
+  const QString path = outtest::ArtefactPath(QStringLiteral("message-attachment.html"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<html><body><p>Programmheft</p><img src=\"message-local-picture.png\"></body></html>");
+  file.close();
+  EXPECT_FALSE(display->ShowViewerFile(path + QStringLiteral(".missing")));
+  EXPECT_FALSE(display->IsViewerShown());
+  ASSERT_TRUE(display->ShowViewerFile(path));
+  EXPECT_TRUE(display->IsViewerShown());
+  EXPECT_FALSE(display->Viewer()->IsHeaderShown());
+  EXPECT_TRUE(display->Viewer()->PlainText().contains(QStringLiteral("Programmheft")));
+  pump(50);
+  EXPECT_EQ(display->Viewer()->Browser()->RefusedLoads().size(), 1) << "the picture beside the file is not read";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // marks) on a document built from the parsed text.
 #include "Message/MessageCommands.h"
 #include "Message/MessageContextMenu.h"
+#include "Message/MessageSubmenus.h"
 #include "Message/MessageDocument.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageHtmlPage.h"
@@ -116,6 +117,12 @@ TEST(MessageContextMenu, ItemsByEditionModeAndPane) {
   const I copy{I::Command, msgcmd::Copy}, save{I::Command, msgcmd::Save}, print{I::Command, msgcmd::Print};
   const I sep{I::Separator}, formats{I::FormatPopup}, linked{I::Command, msgcmd::LinkedArticles};
   const I terms{I::SearchTermPopup, msgcmd::SearchTermMenu}, back{I::Command, msgcmd::Back};
+  const I del{I::Command, msgmenu::DeleteArticle}, closeTask{I::Command, msgmenu::CloseEditorialTask};
+  const I similar{I::Command, msgcmd::SimilarDocuments}, logbook{I::Command, msgmenu::Logbook};
+  const I nevoFolders{I::NevoFolderPopup, msgmenu::MoveToFolder}, note{I::Command, msgmenu::Note};
+  const I restore{I::Command, msgmenu::RestoreToInbox}, portal{I::Command, msgmenu::Portal};
+  const I folders{I::FolderPopup, msgmenu::AddToFolder}, fromFolder{I::Command, msgmenu::DeleteFromFolder};
+  const I send{I::Command, msgmenu::SendArticle};
   struct Case {
     const char* name;
     ContextMenuInput in;
@@ -123,7 +130,21 @@ TEST(MessageContextMenu, ItemsByEditionModeAndPane) {
   } cases[] = {
       {"in a search tab's pane", {0, false, true}, {copy, save, print, sep, formats, sep, linked, sep, terms, sep, back}},
       {"without a pane", {7, false, false}, {copy, save, print, sep, formats, sep, linked}},
-      {"at the monitoring station", {8, false, true}, {copy, save, print, sep, formats, sep, terms}},
+      {"at the monitoring station",
+       {8, false, true},
+       {del, sep, formats, closeTask, similar, logbook, nevoFolders, note, restore, sep, terms, sep, copy, save, print}},
+      {"a folder tab with folders, portal and sending",
+       {5, false, true, true, true, true},
+       {copy, save, print, sep, formats, sep, linked, portal, folders, fromFolder, send, sep, terms, sep, back}},
+      {"the monitoring station with the editorial system and sending",
+       {8, false, true, true, false, true, true},
+       {del, sep, formats, sep, {I::Command, msgmenu::EditorialCopy}, {I::Command, msgmenu::EditorialUpdate},
+        {I::Command, msgmenu::EditorialCorrect}, {I::Command, msgmenu::EditorialMetadata}, closeTask, similar, logbook,
+        {I::StationPopup, msgmenu::SendArticle}, nevoFolders, note, restore, sep, terms, sep, copy, save, print}},
+      {"Kiv in a search tab: its editorial entries without the link, folders only where allowed",
+       {2, true, true, true, false, true},
+       {copy, save, print, sep, {I::FormatPopup}, sep, linked, sep, {I::Command, msgmenu::EditorialCopy},
+        {I::Command, msgmenu::EditorialCorrect}, sep, terms, sep, back}},
   };
   for (const Case& c : cases) EXPECT_EQ(MessageContextMenuItems(c.in), c.items) << c.name;
 
@@ -263,6 +284,38 @@ TEST_F(MessageFindTest, SearchHitMarksInTurn) {
   Load(u"Ohne Markierung");
   EXPECT_EQ(FindNextMark(m_text, 0, false, range), msgfind::EndReached);
   EXPECT_EQ(FindNextMark(m_text, 0, true, range), msgfind::NotFound);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MessageSubmenus, FoldersStationsAndMonitoringFoldersAreCappedAndSkipTheirOwn) {
+  QStringList many;
+  for (int i = 0; i < 250; ++i) many << QStringLiteral("Ablage %1").arg(i);
+  QStringList names;
+  std::vector<SubmenuEntry> entries = FolderMenuEntries(many, QString(), QStringLiteral("Neue Ablage"), names);
+  ASSERT_EQ(entries.size(), 200u);
+  EXPECT_EQ(entries[198].id, 33548u);
+  EXPECT_EQ(entries.back(), (SubmenuEntry{QStringLiteral("Neue Ablage"), 33551, true}));
+  EXPECT_TRUE(entries.front().beginGroup);
+  EXPECT_EQ(names.size(), 199);
+
+  // The folder the active tab shows is left out; ids stay consecutive.
+  entries = FolderMenuEntries({"Wahl", "Sport", "Kultur"}, QStringLiteral("Sport"), QStringLiteral("Neu"), names);
+  EXPECT_EQ(entries, (std::vector<SubmenuEntry>{{"Wahl", 33350, true}, {"Kultur", 33351, false}, {"Neu", 33551, true}}));
+  EXPECT_EQ(names, (QStringList{"Wahl", "Kultur"}));
+  entries = FolderMenuEntries({}, QString(), QStringLiteral("Neu"), names);
+  EXPECT_EQ(entries, (std::vector<SubmenuEntry>{{"Neu", 33551, false}}));
+
+  EXPECT_TRUE(NevoFolderMenuEntries({"Eingang", "Erledigt", "Station"}, QString(), names).empty());
+  entries = NevoFolderMenuEntries({"Eingang", "Erledigt", "Station", "Politik", "Sport"}, QStringLiteral("Politik"), names);
+  EXPECT_EQ(entries, (std::vector<SubmenuEntry>{{"Sport", 33350, false}}));
+
+  entries = StationMenuEntries({{"NRD", "Nachrichten Nord"}, {"SUD", "Nachrichten Süd"}, {"WST", "West"}},
+                               QStringLiteral("SUD"), names);
+  EXPECT_EQ(entries, (std::vector<SubmenuEntry>{{"Nachrichten Nord", 33800, false}, {"West", 33801, false}}));
+  EXPECT_EQ(names, (QStringList{"NRD", "WST"}));
 }
 
 } // namespace

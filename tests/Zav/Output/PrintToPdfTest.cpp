@@ -1,6 +1,7 @@
 // Printing to PDF offscreen, read back with poppler's tools: a message with
 // pictures over several pages, a title list, the hit list with its contents
 // in front, and a job cancelled between pages.
+#include "Output/HtmlPrintJobs.h"
 #include "Output/PrintJob.h"
 #include "OutputTestSupport.h"
 #include "support/RequiredTools.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTcpServer>
 
 namespace {
 
@@ -190,6 +192,79 @@ TEST(PrintToPdfTest, ACancelWhileTheHitsAreLaidOutStopsBeforeTheFirstPage) {
     job.SetLayoutCancel({});
     EXPECT_EQ(PrintToPdf(job, pdf), PrintResult::Printed) << area;
   }
+}
+
+TEST(HtmlPrintJobs, ConsecutiveHitsShareAPageAndAMailIsAPageOfItsOwn) {
+  const QString frame = QStringLiteral("<html><body>%%INHALT%%</body></html>");
+  const QString sep = kArticleSeparator;
+  auto hit = [](const char* text) { return HtmlPrintItem{QStringLiteral("Titel"), {}, QString::fromLatin1(text)}; };
+  auto page = [&](const QString& content) { return QStringLiteral("<html><body>") + content + QStringLiteral("</body></html>"); };
+  EXPECT_EQ(BuildHtmlPrintJobs({hit("a"), hit("b"), hit("c")}, frame),
+            (std::vector<HtmlPrintJob>{{page("a" + sep + "b" + sep + "c"), QString()}}));
+  const HtmlPrintItem mail{QStringLiteral("Einladung"), QStringLiteral("<html><pre>Mail</pre></html>"), {}};
+  EXPECT_EQ(BuildHtmlPrintJobs({hit("a"), mail, hit("c")}, frame),
+            (std::vector<HtmlPrintJob>{{page("a" + sep), QStringLiteral("Einladung")},
+                                       {mail.mailPage, QStringLiteral("Einladung")},
+                                       {page("c"), QString()}}));
+  EXPECT_EQ(BuildHtmlPrintJobs({hit("a"), hit("b")}, frame, 2),
+            (std::vector<HtmlPrintJob>{{page("a" + sep + "a" + sep + "b" + "b"), QString()}}));
+  EXPECT_TRUE(BuildHtmlPrintJobs({}, frame).empty());
+  // Without the service's template the content still makes a page.
+  EXPECT_EQ(BuildHtmlPrintJobs({hit("a")}, QString()).front().page, page("a"));
+}
+
+// The pages print one after another, a mail on a sheet of its own, and
+// nothing a page names is loaded while they are laid out.
+TEST(PrintToPdfTest, HtmlPagesPrintWithoutLoadingWhatTheyName) {
+  ASSERT_TRUE(PopplerInstalled());
+  QTcpServer remote;
+  ASSERT_TRUE(remote.listen(QHostAddress::LocalHost));
+  int requests = 0;
+  QObject::connect(&remote, &QTcpServer::newConnection, [&] { ++requests; });
+  const QString outside = QStringLiteral("http://127.0.0.1:%1/").arg(remote.serverPort());
+  const QString frame = QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1s.css\"></head><body>"
+                                       "<script>document.write('Skript')</script>%%INHALT%%</body></html>")
+                            .arg(outside);
+  const std::vector<HtmlPrintJob> jobs = BuildHtmlPrintJobs(
+      {{QStringLiteral("Wahl"), {}, QStringLiteral("<h2>Wahl in Wien</h2><p>Ergebnis knapp.</p>")},
+       {QStringLiteral("Bahn"), {}, QStringLiteral("<h2>Bahn streikt</h2><img src=\"%1p.png\">").arg(outside)},
+       {QStringLiteral("Einladung"), QStringLiteral("<html><body><pre>Einladung zur Pressekonferenz</pre></body></html>"), {}}},
+      frame);
+  ASSERT_EQ(jobs.size(), 2u);
+  auto part = std::make_shared<CHtmlPagesPrintJob>(jobs);
+  CPrintJob job(PrintOptions(), {part});
+  const QString pdf = PdfPath("print-html-pages");
+  ASSERT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+  EXPECT_EQ(PdfPages(pdf), 2);
+  const QString first = PdfText(pdf, 1), second = PdfText(pdf, 2);
+  EXPECT_TRUE(first.contains(QStringLiteral("Wahl in Wien")) && first.contains(QStringLiteral("Bahn streikt")));
+  EXPECT_FALSE(first.contains(QStringLiteral("Skript"))) << "the page's script does not run";
+  EXPECT_TRUE(second.contains(QStringLiteral("Pressekonferenz")));
+  EXPECT_EQ(requests, 0);
+  EXPECT_GE(part->RefusedLoads(), 1);
+  SavePageImages(pdf, 1, 2);
+}
+
+// The contents of a long message list take as long to lay out as many hits:
+// a cancel while they are laid out stops there too.
+TEST(PrintToPdfTest, ACancelWhileTheContentsAreLaidOutStopsBeforeTheFirstPage) {
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  constexpr int kHits = 300;
+  for (int i = 0; i < kHits; ++i) hits.push_back(Message(i, 1));
+  COutputOptions options = PrintOptions();
+  options.Inhaltsverzeichnis = 1;
+  CPrintJob job(options, {std::make_shared<CHitPrintJob>(hits, kPartHitMessages)});
+  int asked = 0;
+  // Once before each hit; the next looks are the contents'.
+  job.SetLayoutCancel([&] { return ++asked == kHits + 2; });
+  const QString pdf = PdfPath("print-contents-cancelled");
+  QFile::remove(pdf);
+  int pages = 0;
+  EXPECT_EQ(PrintToPdf(job, pdf, [&](int, int) { return ++pages < 0; }), PrintResult::Cancelled);
+  EXPECT_EQ(asked, kHits + 2);
+  EXPECT_EQ(pages, 0);
+  EXPECT_FALSE(QFile::exists(pdf));
 }
 
 } // namespace

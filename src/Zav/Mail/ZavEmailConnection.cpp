@@ -1,0 +1,92 @@
+#include "Mail/ZavEmailConnection.h"
+
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
+
+namespace {
+
+QString TypeFromSettings() {
+  CZavApp* app = theAppPtr();
+  if (!app) return mailbackend::Mapi;
+  return QString::fromStdU16String(app->Parameters().Get_String(kStrEmailConnection).str());
+}
+
+} // namespace
+
+QStringList MailBackendOrder(const QString& type, bool imapFirst) {
+  QStringList order;
+  const bool imap = type.contains(mailbackend::Imap), mapi = type.contains(mailbackend::Mapi);
+  if (imapFirst) {
+    if (imap) order << mailbackend::Imap;
+    if (mapi) order << mailbackend::Mapi;
+  } else {
+    if (mapi) order << mailbackend::Mapi;
+    if (imap) order << mailbackend::Imap;
+  }
+  return order;
+}
+
+MailSendRoute ChooseMailSendRoute(const QString& type, bool imapConfigured) {
+  if (type.contains(mailbackend::Imap) && imapConfigured) return MailSendRoute::Smtp;
+  if (type.contains(mailbackend::Mapi)) return MailSendRoute::DesktopComposer;
+  return MailSendRoute::None;
+}
+
+CZavEmailConnection::CZavEmailConnection() : m_type(TypeFromSettings()) {}
+
+CZavEmailConnection::~CZavEmailConnection() = default;
+
+bool CZavEmailConnection::Initialize(const MailAccount* account) {
+  std::lock_guard lock(m_lock);
+  if (m_type.contains(mailbackend::Imap)) {
+    MailAccount settings = account ? *account : ReadMailAccount();
+    if (settings.IsConfigured()) {
+      if (!m_imap) m_imap = std::make_unique<CZavImap>();
+      m_imap->Setup(std::move(settings));
+    }
+  }
+  return m_type.contains(mailbackend::Mapi) || (m_imap && m_imap->IsConfigured());
+}
+
+bool CZavEmailConnection::IsConnected() const {
+  std::lock_guard lock(m_lock);
+  // The desktop's mail program needs no logon; with both words only it counts.
+  if (m_type.contains(mailbackend::Mapi)) return true;
+  return m_type.contains(mailbackend::Imap) && m_imap && m_imap->IsConfigured();
+}
+
+void CZavEmailConnection::Reset() {
+  std::lock_guard lock(m_lock);
+  m_type = TypeFromSettings();
+  if (m_imap) m_imap->LogoffAndClear();
+}
+
+EMailData CZavEmailConnection::GetMessageData(const QString& messageId, const QString& mailbox, bool setRead,
+                                              bool imapFirst) {
+  std::lock_guard lock(m_lock);
+  EMailData record;
+  for (const QString& backend : MailBackendOrder(m_type, imapFirst)) {
+    if (!record.emailConnection.isEmpty()) break;
+    // The desktop's mail program cannot be asked for a received mail.
+    if (backend == mailbackend::Imap && m_imap && m_imap->CanFetch())
+      record = m_imap->GetMessageData(messageId, mailbox, setRead);
+  }
+  return record;
+}
+
+QString CZavEmailConnection::OpenAttachment(const EMailData* mail, int attachmentIndex) {
+  std::lock_guard lock(m_lock);
+  if (!mail || !mail->emailConnection.contains(mailbackend::Imap) || !m_imap) return {};
+  return m_imap->OpenAttachment(mail, attachmentIndex);
+}
+
+bool CZavEmailConnection::SendMail(const OutgoingMail& mail, QString* error, const ComposerStart& start) {
+  std::lock_guard lock(m_lock);
+  switch (ChooseMailSendRoute(m_type, m_imap && m_imap->IsConfigured())) {
+    case MailSendRoute::Smtp: return m_imap->SendMail(mail, error);
+    case MailSendRoute::DesktopComposer: return ComposeInDesktopMailer(mail, error, start);
+    case MailSendRoute::None: break;
+  }
+  if (error) *error = QStringLiteral("no mail connection is set up");
+  return false;
+}

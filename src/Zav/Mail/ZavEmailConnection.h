@@ -1,0 +1,59 @@
+#pragma once
+// The one object through which the program reads and sends the monitoring
+// station's mail. Two back-ends, chosen by the connection type (a text
+// holding "IMAP", "MAPI" or both): "IMAP" is the program's own IMAP and SMTP
+// account; "MAPI", the workstation's mail program, is here the desktop's
+// mail program, which composes new mails but cannot be asked for received
+// ones. Fetches may run on a worker thread: one lock guards the back-end.
+#include "Mail/DesktopMailComposer.h"
+#include "Mail/ZavImap.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+
+namespace mailbackend {
+inline const QString Imap = QStringLiteral("IMAP");
+inline const QString Mapi = QStringLiteral("MAPI");
+} // namespace mailbackend
+
+// The back-ends a fetch asks, in order: IMAP first only when asked for.
+QStringList MailBackendOrder(const QString& connectionType, bool imapFirst);
+
+// How a new mail goes out: by the own SMTP account when the type names IMAP
+// and the account is complete, else through the desktop's mail program when
+// the type names MAPI, else not at all.
+enum class MailSendRoute { None, Smtp, DesktopComposer };
+MailSendRoute ChooseMailSendRoute(const QString& connectionType, bool imapConfigured);
+
+class CZavEmailConnection {
+ public:
+  // The type from the settings ("Save\EmailConnection").
+  CZavEmailConnection();
+  explicit CZavEmailConnection(QString connectionType) : m_type(std::move(connectionType)) {}
+  ~CZavEmailConnection();
+
+  const QString& ConnectionType() const { return m_type; }
+  // Sets up the back-ends the type names; true when the connection is usable.
+  // account: the IMAP account (by default the settings' one).
+  bool Initialize(const MailAccount* account = nullptr);
+  bool IsConnected() const;
+  void Reset();
+
+  // The mail of a message id; emailConnection empty when no back-end found it.
+  EMailData GetMessageData(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst);
+  // An attachment of a fetched mail as a private file; empty when that failed.
+  QString OpenAttachment(const EMailData* mail, int attachmentIndex);
+  // Sends (SMTP) or hands to the desktop's mail program; false with the reason.
+  bool SendMail(const OutgoingMail& mail, QString* error = nullptr, const ComposerStart& start = {});
+
+  // The IMAP back-end, null until set up (tests point it at their servers).
+  CZavImap* Imap() { return m_imap.get(); }
+
+ private:
+  QString m_type;
+  std::unique_ptr<CZavImap> m_imap;
+  mutable std::mutex m_lock;
+};

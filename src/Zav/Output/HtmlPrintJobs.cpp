@@ -1,0 +1,124 @@
+#include "Output/HtmlPrintJobs.h"
+
+#include "Output/OutputOptions.h"
+#include "Output/PrintDevice.h"
+#include "Output/PrintHelper.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kLayoutDpi = 96.0;  // laid out as on the screen
+constexpr int kDefaultMargin = 1500; // hundredths of a millimetre, where the run sets none
+
+// The page of the pending content. The page prints once it is laid out:
+// it needs no script telling that it has loaded.
+QString PageOf(const QString& htmlTemplate, const QString& content) {
+  if (!htmlTemplate.contains(QStringLiteral("%%INHALT%%")))
+    return QStringLiteral("<html><body>") + content + QStringLiteral("</body></html>");
+  QString page = htmlTemplate;
+  return page.replace(QStringLiteral("%%INHALT%%"), content);
+}
+
+} // namespace
+
+std::vector<HtmlPrintJob> BuildHtmlPrintJobs(const std::vector<HtmlPrintItem>& items, const QString& htmlTemplate,
+                                             int copies, const QString& separator) {
+  std::vector<HtmlPrintJob> jobs;
+  QString content;
+  auto flush = [&](const QString& title) {
+    if (content.isEmpty()) return;
+    jobs.push_back({PageOf(htmlTemplate, content), title});
+    content.clear();
+  };
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const HtmlPrintItem& item = items[i];
+    if (!item.mailPage.isEmpty()) {
+      flush(item.title);
+      jobs.push_back({item.mailPage, item.title});
+      continue;
+    }
+    const bool last = i + 1 == items.size();
+    for (int copy = 0; copy < std::max(1, copies); ++copy) {
+      content += item.rendering;
+      if (!last) content += separator;
+    }
+  }
+  flush(QString());
+  return jobs;
+}
+
+QVariant CSafeHtmlDocument::loadResource(int, const QUrl&) {
+  ++m_refused;
+  // An empty answer: the base would read a local file of that name.
+  return QVariant(QByteArray());
+}
+
+CHtmlPagesPrintJob::CHtmlPagesPrintJob(const std::vector<HtmlPrintJob>& jobs, const QString& styleSheet) {
+  for (const HtmlPrintJob& job : jobs) {
+    auto document = std::make_unique<CSafeHtmlDocument>();
+    document->setDefaultStyleSheet(styleSheet);
+    document->setHtml(job.page);
+    m_documents.push_back(std::move(document));
+  }
+}
+
+CHtmlPagesPrintJob::CHtmlPagesPrintJob(const QTextDocument& shownPage, const QString& heading) {
+  m_documents.emplace_back(shownPage.clone());
+  if (!heading.isEmpty()) QTextCursor(m_documents.back().get()).insertHtml(heading);
+}
+
+CHtmlPagesPrintJob::~CHtmlPagesPrintJob() = default;
+
+int CHtmlPagesPrintJob::RefusedLoads() const {
+  int refused = 0;
+  for (const auto& document : m_documents)
+    if (const auto* safe = dynamic_cast<const CSafeHtmlDocument*>(document.get())) refused += safe->RefusedLoads();
+  return refused;
+}
+
+int CHtmlPagesPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
+  m_firstSheet.clear();
+  m_sheets = 0;
+  const PrintDeviceCaps& caps = dc.Caps();
+  if (caps.horzRes <= 0 || caps.vertRes <= 0) return 0;
+  CPrintHelper helper;
+  const zui::Rect none;
+  helper.SetMargins(info.options && !(info.options->Margins == none)
+                        ? info.options->Margins
+                        : zui::Rect(kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin));
+  m_area = helper.CalcPrintRect(dc, true);
+  if (m_area.Width() <= 0 || m_area.Height() <= 0) return 0;
+  m_scale = std::max(1, caps.dpiX) / kLayoutDpi;
+  for (const auto& document : m_documents) {
+    if (info.LayoutCancelled()) return m_sheets;
+    m_firstSheet.push_back(m_sheets + 1);
+    document->setPageSize(QSizeF(m_area.Width() / m_scale, m_area.Height() / m_scale));
+    m_sheets += document->isEmpty() ? 0 : document->pageCount();
+  }
+  return m_sheets;
+}
+
+void CHtmlPagesPrintJob::PrintPage(CPrinterDc& dc, CPrintInfo&, int page) {
+  if (page < 1 || page > m_sheets) return;
+  std::size_t index = 0;
+  while (index + 1 < m_firstSheet.size() && m_firstSheet[index + 1] <= page) ++index;
+  QTextDocument& document = *m_documents[index];
+  const int inDocument = page - m_firstSheet[index];
+  const QSizeF size = document.pageSize();
+  QPainter& painter = dc.Painter();
+  painter.save();
+  painter.translate(m_area.left, m_area.top);
+  painter.scale(m_scale, m_scale);
+  const QRectF area(0, inDocument * size.height(), size.width(), size.height());
+  painter.translate(0, -area.top());
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.clip = area;
+  painter.setClipRect(area);
+  document.documentLayout()->draw(&painter, context);
+  painter.restore();
+}

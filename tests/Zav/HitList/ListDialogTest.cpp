@@ -297,4 +297,20 @@ TEST_F(ListDialogTest, AModeWithoutItsPresentationKeepsTheListShown) {
   EXPECT_EQ(dialog->GetCurTrefferIndex(), 7);
 }
 
+TEST_F(ListDialogTest, EscapeInItsOwnFullViewGoesBackToTheViewShownBefore) {
+  dialog = std::make_unique<CZavTrefferListeDlg>(&parent); // with the full view it makes itself
+  dialog->resize(500, 400);
+  ShowHits(2, 5, false);
+  dialog->SwitchTrefferListenView(2, 4);
+  dialog->SwitchTrefferListenView(2, 5);
+  ASSERT_TRUE(dialog->Active());
+  QWidget* view = dialog->Active()->GetWnd();
+  ASSERT_EQ(view->objectName(), u"VollbildView"_qs);
+  EXPECT_EQ(view->geometry().width() + dialog->Toolbar2()->geometry().width(), dialog->width());
+  pressKey(view, Qt::Key_Escape);
+  pump();
+  EXPECT_EQ(dialog->GetDisplayMode(), 4);
+  EXPECT_FALSE(view->isVisibleTo(dialog.get()));
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "Output/TripString.h"
 #include "HitList/ListDialog/TLHostedPresentation.h"
 #include "HitList/PictureList/PictureListOwner.h"
+#include "HitList/PictureList/VollbildView.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
@@ -73,6 +74,7 @@ struct TLListColors {
 class CZavTrefferListeDlg : public QWidget,
                             public ITLOwner,
                             public IPictureListOwner,
+                            public IVollbildOwner,
                             public zui::AppMessageHandler,
                             public zui::CommandTarget {
   Q_OBJECT
@@ -286,6 +288,11 @@ class CZavTrefferListeDlg : public QWidget,
   bool IsPictureAttachment(IZavTreffer* hit, int attachment) override;
   bool IsPlayableVideo(IZavTreffer* hit, int attachment) override;
 
+  // ----- IVollbildOwner -----
+  // Back to the view shown before the full view (queued: the view's own handler is running).
+  void LeaveFullScreen() override;
+  VollbildFtpSettings GetFtpSettings() override;
+
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& ui) override;
@@ -355,6 +362,7 @@ class CZavTrefferListeDlg : public QWidget,
   bool m_bSelectLast = false;
   int m_nMessageListType = -1;
   int m_nDisplayMode = -1;
+  int m_nModeBeforeFullView = 1; // the mode the full view goes back to
   int m_nPaneType = 7;
   QString m_strColumnLayoutSet;
   // The film rows' pictures by search index (a null one: the hit has none), and those asked for.

@@ -9,7 +9,12 @@
 #include "HitList/TrefferListeHost.h"
 #include "middleware/interfaces/IZavAnhang.h"
 
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
 #include "uikit/AppMessage.h"
+#include "utility/Registry.h"
+
+#include <QPointer>
 
 #include <QThreadPool>
 
@@ -121,4 +126,38 @@ LRESULT CZavTrefferListeDlg::OnPictureMessage(zui::AppMessage& message) {
   if (auto* film = message.payloadAs<TLFilmPicture>())
     OnFilmPicture(static_cast<unsigned>(message.wParam), film->searchIndex, film->picture);
   return 1;
+}
+
+// ----- the full view -----
+
+namespace {
+// The string options of the FTP upload beside the password (kStrFtpPassword).
+constexpr int kOptionFtpServer = 18, kOptionFtpUser = 19, kOptionFtpDirectory = 21;
+} // namespace
+
+void CZavTrefferListeDlg::LeaveFullScreen() {
+  if (!FullViewShown()) return;
+  QPointer<CZavTrefferListeDlg> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (self && self->FullViewShown())
+          self->SwitchTrefferListenView(self->m_nMessageListType, self->m_nModeBeforeFullView);
+      },
+      Qt::QueuedConnection);
+}
+
+VollbildFtpSettings CZavTrefferListeDlg::GetFtpSettings() {
+  VollbildFtpSettings settings;
+  CZavApp* app = theAppPtr();
+  if (!app) return settings;
+  auto text = [](const CString& value) { return QString::fromStdU16String(value.str()); };
+  CParameterStore& options = app->Parameters();
+  settings.server = text(options.Get_String(kOptionFtpServer));
+  settings.user = text(options.Get_String(kOptionFtpUser));
+  settings.password = text(options.Get_String(kStrFtpPassword)); // from the keyring
+  settings.directory = text(options.Get_String(kOptionFtpDirectory));
+  settings.withMetaInfo = !CRegistry::GetPrivateProfileStringEx(u"USERTYPE", u"METAINFOFORMAT", u"").IsEmpty();
+  settings.metaExtension = text(CRegistry::GetPrivateProfileStringEx(u"USERTYPE", u"METAINFOEXTENSION", u"xml"));
+  return settings;
 }

@@ -301,7 +301,7 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
   AppServices().TimestampLog(QStringLiteral("Hit list got %1 new hits").arg(count));
   if (isVisible()) UpdateListTitle(-1);
   else m_TitleStale = true;
-  AfterTrefferArrived();
+  AfterTrefferArrived(count);
 }
 
 void CDlgList::OnRemoveTrefferReceived(const TLRemovedRanges& removed) {

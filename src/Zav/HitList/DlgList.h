@@ -62,7 +62,7 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   // ----- IListViewPane -----
   bool IsListReady() override { return m_HasSuche; }
   void ResetPresentation() override {}
-  void MarkCancelled() override {}
+  void MarkCancelled() override { StopOutput(); }
   void TakeUpArrivedHits() override { SyncTrefferCount(); }
 
   // ----- IOutputPane (DlgListOutput.cpp): the title list and the messages in full -----
@@ -135,6 +135,13 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   bool SaveAsSearchTemplate();
   bool CanMailTreffer();
   void MailTreffer();
+  // The running save, print or gathering of the list stops at its next hit.
+  void StopOutput();
+  // The pictures of the attachments of count hits from first in one request (every edition).
+  void FetchAttachments(int first, int count, const QString& format);
+  // When the tab shows again: the search center hears of the search, the tab of its titles.
+  void RetellSearchCenter() override;
+  std::vector<CComPtr<IZavTreffer>> GetSelectedTrefferList(int kind) override;
 
  protected:
   bool OnInitDialog() override;
@@ -160,7 +167,7 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   void ForwardToAttachmentViewer(zui::AppMessage& message);
   void OnListOptionsChanged();
   LRESULT OnOutputMessage(UINT message);
-  void AfterTrefferArrived();
+  void AfterTrefferArrived(ULONG count);
   void AfterTrefferRemoved();
   void OnClusteringMessage(USHORT rechercheId);
   void RefreshClustering();

@@ -371,4 +371,49 @@ TEST_F(DlgListTest, AMailServiceOfThePaneTakesTheSelectedHits) {
   EXPECT_EQ(mailed, expected);
 }
 
+// Stands for the main window: it keeps what the inbox list tells it.
+class CMainWindowStandIn : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (message.message == WM_INBOX_ROWCOUNT) rowCounts.push_back(static_cast<int>(message.lParam));
+    return 0;
+  }
+  std::vector<int> rowCounts;
+};
+
+TEST_F(DlgListTest, RemovalsFromTheInboxTellTheMainWindowTheRowsLeftAndStopOutputStopsTheList) {
+  for (int type : {0, 6}) {
+    CMainWindowStandIn window;
+    auto pane = MakePane(type);
+    pane->setParent(&window);
+    window.show();
+    pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+    const int rows = pane->ListDialog().GetTrefferCount();
+    TLRemovedRanges removed{{{2, 4}}, nullptr};
+    zui::sendAppMessage(pane.get(), WM_REMOVETREFFER_RECEIVED, 0, reinterpret_cast<LPARAM>(&removed));
+    EXPECT_EQ(pane->ListDialog().GetTrefferCount(), rows - 3) << type;
+    EXPECT_EQ(window.rowCounts, type == 6 ? std::vector<int>{rows - 3} : std::vector<int>{}) << type;
+
+    EXPECT_FALSE(pane->ListDialog().ExportCancelled());
+    pane->MarkCancelled(); // the main view's stop of a running output
+    EXPECT_TRUE(pane->ListDialog().ExportCancelled()) << type;
+    pane->setParent(nullptr);
+  }
+}
+
+TEST_F(DlgListTest, TheSelectedHitsComeWithTheirScope) {
+  auto pane = BoundPane(0);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.SelectTreffer(3, true);
+  pump();
+  const auto selected = pane->GetSelectedTrefferList(1);
+  ASSERT_EQ(selected.size(), 1u);
+  CComPtr<IZavTreffer> third;
+  ASSERT_EQ(suche->get_m_Treffer(3, 0, &third), S_OK);
+  CComBSTR a, b;
+  selected[0]->get_m_MeldungsKey(&a);
+  third->get_m_MeldungsKey(&b);
+  EXPECT_EQ(std::u16string(a.view()), std::u16string(b.view()));
+}
+
 } // namespace

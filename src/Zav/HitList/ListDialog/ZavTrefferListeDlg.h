@@ -154,6 +154,8 @@ class CZavTrefferListeDlg : public QWidget,
   using TLOutputRow = std::vector<std::vector<CTripString>>;
   bool BuildColumnTexts(std::vector<TLOutputRow>& rows, std::vector<TLOutputColumn>& columns);
   bool ExportCancelled() const { return m_bCancelExport; }
+  // Stops a running save, print or gathering at its next hit.
+  void StopOutput() { m_bCancelExport = true; }
   // Rows that show more than three lines give the title with header and preview.
   void SetMultiLineRows(bool on) { m_bMultiLine = on; }
   // Shows the edition choice; false when cancelled (tests replace it).

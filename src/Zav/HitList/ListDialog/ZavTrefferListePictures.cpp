@@ -4,6 +4,7 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/AttachmentFetch.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/TLTreffer.h"
 #include "HitList/TrefferListeHost.h"
@@ -62,14 +63,17 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
   ITrefferListeHost* host = Host();
   if (!host || hitIndex < 0 || count <= 0) return;
   // Only hits already loaded: the others are fetched with their rows.
-  std::vector<CComPtr<IZavTreffer>> hits;
+  std::vector<std::pair<int, CComPtr<IZavTreffer>>> hits;
   const int end = std::min(host->HostTrefferCount(), hitIndex + count);
   for (int index = hitIndex; index < end; ++index)
-    if (CComPtr<IZavTreffer> hit = host->HostLoadedTreffer(index)) hits.push_back(hit);
+    if (CComPtr<IZavTreffer> hit = host->HostLoadedTreffer(index)) hits.emplace_back(index, hit);
   if (hits.empty()) return;
-  // The worker only fills the picture cache; the rows read it when they come into view.
-  m_PictureThreads->start([hits = std::move(hits), format, cancelled = m_PicturesCancelled] {
-    for (const CComPtr<IZavTreffer>& hit : hits) {
+  // The worker only fills the picture cache; the rows read it when they come
+  // into view. The previews come in one request first; each attachment then
+  // finds its own there (and asks alone only for what that request left).
+  m_PictureThreads->start([hits = std::move(hits), suche = GetHostSuche(), format, cancelled = m_PicturesCancelled] {
+    if (!*cancelled) FetchTrefferAttachments(suche, hits, format);
+    for (const auto& [index, hit] : hits) {
       LONG attachments = 0;
       if (FAILED(hit->get_m_NrOfAttachments(&attachments))) continue;
       for (int k = 0; k < attachments && !*cancelled; ++k)

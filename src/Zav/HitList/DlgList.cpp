@@ -191,6 +191,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     // are not kept per kind on their own.
     if (origin == 0 && RechercheTyp() != 7 && HitListSettings().GetOption(kOptionStoreListView) == 0)
       SwitchTrefferListenView(static_cast<int>(HitListSettings().GetListView(RechercheTyp())));
+    SelectRequestedTreffer();
   } else {
     if (listText && RechercheTyp() != 4) listText->SetPaneState(0, true);
     m_dialog->SetTrefferCount(0);

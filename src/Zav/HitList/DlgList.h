@@ -168,6 +168,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   void OnListOptionsChanged();
   LRESULT OnOutputMessage(UINT message);
   void AfterTrefferArrived(ULONG count);
+  // The hit a pending display request names by its message key becomes the current, shown one.
+  void SelectRequestedTreffer();
   void AfterTrefferRemoved();
   void OnClusteringMessage(USHORT rechercheId);
   void RefreshClustering();

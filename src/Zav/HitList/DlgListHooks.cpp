@@ -1,15 +1,20 @@
 // What others ask of the hit-list pane beside its messages: stopping a
 // running output, the attachments of a range of hits fetched in one
 // request, the selected hits, and the search retold to the tab's search
-// center when the tab shows again.
+// center when the tab shows again, and the hit a display request names
+// selected when its result arrives.
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "HitList/AttachmentFetch.h"
 #include "HitList/DlgList.h"
 #include "TabStrip/DlgHeader.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/AppMessage.h"
+
+#include <algorithm>
 
 void CDlgList::StopOutput() { m_dialog->StopOutput(); }
 
@@ -40,4 +45,49 @@ void CDlgList::RetellSearchCenter() {
   CDlgHeader* header = CDlgHeader::ExistingInstance();
   if (!tab || !header) return;
   header->SetTabText(tab->GetType(), tab->GetNumber(), tab->IsTitleFixed() ? tab->GetTitle() : m_TabTitle, m_LongTitle);
+}
+
+namespace {
+
+// The hits looked at for a requested message key: the first page of either
+// end, where the result's newest and oldest hits lie. Comparing every hit
+// would fetch a whole result on the user-interface thread.
+constexpr int kRequestScan = 35;
+constexpr UINT kRequestDone = 0xA1D3; // to the main window: the request has been served
+
+QString KeyOf(IZavTreffer* hit) {
+  CComBSTR key;
+  return hit && SUCCEEDED(hit->get_m_MeldungsKey(&key.m_str)) ? QString::fromStdU16String(std::u16string(key.view()))
+                                                                 : QString();
+}
+
+bool MatchesKey(IZavTreffer* hit, const QString& key) {
+  if (KeyOf(hit) == key) return true;
+  LONG versions = 0;
+  if (FAILED(hit->get_m_NrOfMutations(&versions))) return false;
+  for (LONG v = 0; v < versions; ++v) {
+    CComPtr<IZavTreffer> version;
+    if (SUCCEEDED(hit->get_m_GetMutationAt(v, &version)) && version && KeyOf(version) == key) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+void CDlgList::SelectRequestedTreffer() {
+  const QString key = AppServices().PendingRequestMessageKey();
+  CComPtr<IZavSuche> suche = GetSuche();
+  if (key.isEmpty() || !suche) return;
+  const int count = HostTrefferCount();
+  std::vector<int> indexes;
+  for (int i = 0; i < std::min(count, kRequestScan); ++i) indexes.push_back(i);
+  for (int i = std::max(kRequestScan, count - kRequestScan); i < count; ++i) indexes.push_back(i);
+  for (int index : indexes) {
+    CComPtr<IZavTreffer> hit = HostLoadedTreffer(index);
+    if (!hit && (FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit)) continue;
+    if (!MatchesKey(hit, key)) continue;
+    m_dialog->SelectTreffer(index, true);
+    ShowTreffer(index, 0, true);
+  }
+  if (QWidget* frame = window(); frame && frame != this) zui::postAppMessage(zui::windowId(frame), kRequestDone);
 }

@@ -2,6 +2,7 @@
 // blocks loaded off the user-interface thread, the columns of the search's
 // kind kept when the user changes them, and the events of the search turned
 // into messages of the pane's thread.
+#include "FrameManager/AppServices.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
@@ -414,6 +415,29 @@ TEST_F(DlgListTest, TheSelectedHitsComeWithTheirScope) {
   selected[0]->get_m_MeldungsKey(&a);
   third->get_m_MeldungsKey(&b);
   EXPECT_EQ(std::u16string(a.view()), std::u16string(b.view()));
+}
+
+TEST_F(DlgListTest, ThePendingRequestsMessageKeySelectsItsHitWhenTheResultArrives) {
+  struct RequestServices : CDefaultAppServices {
+    QString PendingRequestMessageKey() override { return key; }
+    QString key;
+  } services;
+  CComPtr<IZavTreffer> wanted;
+  ASSERT_EQ(suche->get_m_Treffer(4, 0, &wanted), S_OK);
+  CComBSTR key;
+  wanted->get_m_MeldungsKey(&key);
+  services.key = QString::fromStdU16String(std::u16string(key.view()));
+  ASSERT_FALSE(services.key.isEmpty());
+  SetAppServices(&services);
+  auto pane = BoundPane(0);
+  SetAppServices(nullptr);
+  EXPECT_EQ(pane->ListDialog().GetCurTrefferIndex(), 4);
+
+  services.key = u"kein Schlüssel"_qs;
+  SetAppServices(&services);
+  auto other = BoundPane(0);
+  SetAppServices(nullptr);
+  EXPECT_NE(other->ListDialog().GetCurTrefferIndex(), 4) << "no hit has that key: the list starts as ever";
 }
 
 } // namespace

@@ -133,6 +133,7 @@ CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) { return Loade
 
 void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown*, const QString& name, int rangeFirst,
                         int rangeLast) {
+  RecallExportPlugin();
   ResolveRechercheType();
   CComPtr<IZavSuche> suche;
   if (search) search->QueryInterface(iid_of<IZavSuche>(), reinterpret_cast<void**>(&suche));
@@ -163,6 +164,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     for (int splitter : {183, 124})
       if (CFMSplitterBase* pane = FrameSet().SplitterOf(splitter, CZavFrameSetInfo::ClassOfFrameId(splitter)))
         pane->SetPaneState(static_cast<int>(FrameServices().GetDlgPlacement(RechercheTyp(), u"SearchCenter"_qs)), true);
+    ShowExtraFeaturesHint();
     BeginRedrawLock();
     // The poller posts no new hits of the search while the list takes its count: those
     // counted meanwhile are caught by the second reading of the count below.

@@ -17,6 +17,10 @@
 
 class CFMPaneTitleWnd;
 
+// The file whose lock the image tagging tool holds while it runs, and whether it does.
+QString ImageTaggingLockPath();
+bool IsImageTaggingRunning();
+
 class CDlgList : public IDlgList, public IListPane, public IListViewPane, public IOutputPane {
   Q_OBJECT
  public:
@@ -170,6 +174,10 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   void AfterTrefferArrived(ULONG count);
   // The hit a pending display request names by its message key becomes the current, shown one.
   void SelectRequestedTreffer();
+  // The balloon that points the user to the extra-features pane, while the option and the pane want it.
+  void ShowExtraFeaturesHint();
+  // While the image tagging tool runs, a new search repeats the export plug-in's last export.
+  void RecallExportPlugin();
   void AfterTrefferRemoved();
   void OnClusteringMessage(USHORT rechercheId);
   void RefreshClustering();

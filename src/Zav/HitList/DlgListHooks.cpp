@@ -5,16 +5,27 @@
 // selected when its result arrives.
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
+#include "Controls/dialogs/BalloonHelp.h"
+#include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/ProgramPanes.h"
 #include "HitList/AttachmentFetch.h"
 #include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "Output/TavexCaller.h"
 #include "TabStrip/DlgHeader.h"
+#include "uikit/Strings.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/AppMessage.h"
 
+#include <QStandardPaths>
+
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 void CDlgList::StopOutput() { m_dialog->StopOutput(); }
 
@@ -54,6 +65,8 @@ namespace {
 // would fetch a whole result on the user-interface thread.
 constexpr int kRequestScan = 35;
 constexpr UINT kRequestDone = 0xA1D3; // to the main window: the request has been served
+constexpr int kOptionExtraFeaturesHint = 74;
+constexpr UINT kStringExtraFeaturesHint = 34030;
 
 QString KeyOf(IZavTreffer* hit) {
   CComBSTR key;
@@ -90,4 +103,35 @@ void CDlgList::SelectRequestedTreffer() {
     ShowTreffer(index, 0, true);
   }
   if (QWidget* frame = window(); frame && frame != this) zui::postAppMessage(zui::windowId(frame), kRequestDone);
+}
+
+void CDlgList::ShowExtraFeaturesHint() {
+  auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>());
+  if (!extra || HitListSettings().GetOption(kOptionExtraFeaturesHint) == 0 || !extra->HasHint()) return;
+  QWidget* target = extra->GetTabControl();
+  if (!target || !target->isVisible()) return;
+  LayoutProfile().CloseHintBalloon(); // one hint at a time
+  auto balloon = std::make_unique<CBalloonHelp>();
+  const DWORD options = CBalloonHelp::kCloseOnLButtonDown | CBalloonHelp::kCloseOnKeyDown | CBalloonHelp::kShowCloseButton;
+  if (balloon->Create(QString(), zui::loadString(kStringExtraFeaturesHint), QPoint(target->width() / 2 + 20, 0), options,
+                      target))
+    LayoutProfile().SetHintBalloon(std::move(balloon));
+}
+
+QString ImageTaggingLockPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u"/Zav-Image Tagging.lock"_qs;
+}
+
+bool IsImageTaggingRunning() {
+  // The tagging tool holds an exclusive lock on its file while it runs; a
+  // missing file means it never ran. Nothing here creates or keeps the lock.
+  const int fd = ::open(ImageTaggingLockPath().toUtf8().constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd); // releases the lock when this call got it
+  return held;
+}
+
+void CDlgList::RecallExportPlugin() {
+  if (IsImageTaggingRunning() && CTavexCaller::GetInstance()) CTavexCaller::DoRecall(0, false);
 }

@@ -4,6 +4,7 @@
 // into messages of the pane's thread.
 #include "FrameManager/AppServices.h"
 #include "HitList/DlgList.h"
+#include "Output/TavexCaller.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListColors.h"
@@ -18,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <thread>
+
+#include <sys/file.h>
 
 namespace {
 
@@ -438,6 +443,33 @@ TEST_F(DlgListTest, ThePendingRequestsMessageKeySelectsItsHitWhenTheResultArrive
   auto other = BoundPane(0);
   SetAppServices(nullptr);
   EXPECT_NE(other->ListDialog().GetCurTrefferIndex(), 4) << "no hit has that key: the list starts as ever";
+}
+
+TEST_F(DlgListTest, WhileTheImageTaggingToolRunsANewSearchRecallsTheExportPlugin) {
+  struct Bridge : CTavexCaller {
+    void Recall(LPARAM, bool) override { ++*recalls; }
+    void Shutdown() override {}
+    std::shared_ptr<int> recalls = std::make_shared<int>(0);
+  };
+  auto bridge = std::make_unique<Bridge>();
+  const std::shared_ptr<int> recalls = bridge->recalls;
+  CTavexCaller::SetInstance(std::move(bridge));
+  auto pane = MakePane(0);
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  EXPECT_EQ(*recalls, 0) << "no tool: no recall";
+
+  QFile lockFile(ImageTaggingLockPath());
+  ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
+  ASSERT_EQ(::flock(lockFile.handle(), LOCK_EX | LOCK_NB), 0); // the tool holds its lock
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  EXPECT_EQ(*recalls, 1);
+  ::flock(lockFile.handle(), LOCK_UN);
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  EXPECT_EQ(*recalls, 1) << "the tool ended";
+  EXPECT_FALSE(IsImageTaggingRunning());
+  lockFile.close();
+  QFile::remove(ImageTaggingLockPath());
+  CTavexCaller::DestroyTavexInst();
 }
 
 } // namespace

@@ -313,4 +313,23 @@ TEST_F(ListDialogTest, EscapeInItsOwnFullViewGoesBackToTheViewShownBefore) {
   EXPECT_FALSE(view->isVisibleTo(dialog.get()));
 }
 
+TEST_F(ListDialogTest, AnArrivingRowFadesInOnlyWhenTheHostAsksForIt) {
+  ShowHits(2, 20, true);
+  parent.show();
+  pump();
+  CTLControl* list = dialog->ActiveList();
+  ASSERT_TRUE(list);
+  dialog->AddNewTreffers(1, true);
+  EXPECT_EQ(list->AnimatedRow(), -1) << "off by default";
+  dialog->SetAnimation(true);
+  dialog->SetJumpToNewest(false);
+  dialog->AddNewTreffers(3, true);
+  EXPECT_EQ(list->AnimatedRow(), -1) << "above the view, which stays where it was: nothing to see";
+  dialog->SetJumpToNewest(true);
+  dialog->AddNewTreffers(3, true);
+  EXPECT_EQ(list->AnimatedRow(), 0) << "the newest, on top, scrolled into view";
+  EXPECT_TRUE(pumpUntil([&] { return list->AnimatedRow() == -1; }, 2000)) << "and it ends";
+  EXPECT_EQ(dialog->GetTrefferCount(), 27);
+}
+
 } // namespace

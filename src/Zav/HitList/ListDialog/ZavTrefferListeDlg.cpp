@@ -327,6 +327,8 @@ void CZavTrefferListeDlg::AddNewTreffers(int count, bool scroll) {
     for (int i = 0; i < count; ++i) m_SortMap->AddNewSearchIndex();
   if (row < 0 || row >= m_pActive->GetTrefferCount()) return;
   if (m_bJumpToNewest && scroll) EnsureRowVisible(row);
+  // One row fades in at a time: of a batch, the one at the list's edge.
+  if (m_bAnimation) m_pActive->AnimateRow(row, 0);
   m_pActive->Redraw();
 }
 

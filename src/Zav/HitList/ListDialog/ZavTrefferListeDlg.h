@@ -154,6 +154,9 @@ class CZavTrefferListeDlg : public QWidget,
   using TLOutputRow = std::vector<std::vector<CTripString>>;
   bool BuildColumnTexts(std::vector<TLOutputRow>& rows, std::vector<TLOutputColumn>& columns);
   bool ExportCancelled() const { return m_bCancelExport; }
+  // Rows that arrive fade in (off by default: the hosts that want it switch it on).
+  void SetAnimation(bool on) { m_bAnimation = on; }
+  bool GetAnimation() const { return m_bAnimation; }
   // Stops a running save, print or gathering at its next hit.
   void StopOutput() { m_bCancelExport = true; }
   // Rows that show more than three lines give the title with header and preview.
@@ -342,6 +345,7 @@ class CZavTrefferListeDlg : public QWidget,
   QString m_strShownFolder;
   std::vector<CComPtr<IZavTreffer>> m_aTreffers;
   bool m_bCancelExport = false;
+  bool m_bAnimation = false;
   bool m_bMultiLine = false;
   std::unique_ptr<ITLClientSortMap> m_SortMap;
   std::unique_ptr<ITLHostedPresentation> m_PictureList;

@@ -298,6 +298,7 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
   });
   CComPtr<IZavSuche> suche = GetSuche();
   if (!suche || !IsOwnSearchId(suche, rechercheId)) return;
+  ShowArrivalBadge(count);
   const int before = m_dialog->GetTrefferCount();
   m_source->OnInserted(m_dialog->GetNewestFirst() ? 0 : std::max(0, before), static_cast<int>(count));
   m_dialog->AddNewTreffers(static_cast<int>(count), true);

@@ -178,6 +178,8 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   void ShowExtraFeaturesHint();
   // While the image tagging tool runs, a new search repeats the export plug-in's last export.
   void RecallExportPlugin();
+  // The count of new hits on the program's icon while another program has the focus.
+  void ShowArrivalBadge(ULONG count);
   void AfterTrefferRemoved();
   void OnClusteringMessage(USHORT rechercheId);
   void RefreshClustering();

@@ -13,12 +13,15 @@
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
 #include "Output/TavexCaller.h"
+#include "app/desktop/TaskbarOverlay.h"
+#include "app/startup/ZavApp.h"
 #include "TabStrip/DlgHeader.h"
 #include "uikit/Strings.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/AppMessage.h"
 
+#include <QApplication>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -66,6 +69,7 @@ namespace {
 constexpr int kRequestScan = 35;
 constexpr UINT kRequestDone = 0xA1D3; // to the main window: the request has been served
 constexpr int kOptionExtraFeaturesHint = 74;
+constexpr int kOptionOverlayMode = 140;
 constexpr UINT kStringExtraFeaturesHint = 34030;
 
 QString KeyOf(IZavTreffer* hit) {
@@ -134,4 +138,12 @@ bool IsImageTaggingRunning() {
 
 void CDlgList::RecallExportPlugin() {
   if (IsImageTaggingRunning() && CTavexCaller::GetInstance()) CTavexCaller::DoRecall(0, false);
+}
+
+void CDlgList::ShowArrivalBadge(ULONG count) {
+  // Only while the user works in another program: the badge on the window's icon tells of the arrivals.
+  CZavApp* app = theAppPtr();
+  if (!app || !qobject_cast<QApplication*>(QCoreApplication::instance()) || QApplication::activeWindow()) return;
+  const DWORD mode = HitListSettings().GetOption(kOptionOverlayMode);
+  if (mode == 0 || mode == 2 || mode == 4) app->TaskbarOverlay().DisplayCount(static_cast<LONG>(count));
 }

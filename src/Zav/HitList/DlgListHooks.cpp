@@ -46,7 +46,8 @@ void CDlgList::FetchAttachments(int first, int count, const QString& format) {
 }
 
 std::vector<CComPtr<IZavTreffer>> CDlgList::GetSelectedTrefferList(int kind) {
-  if (m_dialog->CollectSelectedList(kind, true, true, true, nullptr) <= 0) return {};
+  // Rows whose block has not come yet are loaded first, as for every output.
+  if (!m_dialog->LoadScopeTreffer(kind) || m_dialog->CollectSelectedList(kind, true, true, true, nullptr) <= 0) return {};
   return m_dialog->CollectedTreffer();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A tiny FTP server on 127.0.0.1 for the download tests: one control
-// connection at a time, passive mode only, files served from a map.
+// A tiny FTP server on 127.0.0.1 for the transfer tests: one control
+// connection at a time, passive mode only, files served from a map and
+// uploads kept in another.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -34,6 +35,12 @@ class LoopbackFtpServer {
   std::vector<std::string> Commands() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_commands;
+  }
+
+  // Every file stored by an upload, by its full path.
+  std::map<std::string, std::string> Uploads() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_uploads;
   }
 
   // A port on which nothing listens.
@@ -167,6 +174,27 @@ class LoopbackFtpServer {
         ::close(passive);
         passive = -1;
         Send(control, "226 done\r\n");
+      } else if (verb == "STOR") {
+        if (passive < 0) {
+          Send(control, "425 no data connection\r\n");
+          continue;
+        }
+        Send(control, "150 ready for data\r\n");
+        std::string received;
+        const int data = Accept(passive);
+        if (data >= 0) {
+          char buffer[4096];
+          ssize_t n = 0;
+          while ((n = ::recv(data, buffer, sizeof buffer, 0)) > 0) received.append(buffer, static_cast<size_t>(n));
+          ::close(data);
+        }
+        ::close(passive);
+        passive = -1;
+        {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          m_uploads[Resolve(cwd, arg)] = received;
+        }
+        Send(control, "226 stored\r\n");
       } else if (verb == "QUIT") {
         Send(control, "221 bye\r\n");
         break;
@@ -185,5 +213,6 @@ class LoopbackFtpServer {
   std::atomic<bool> m_stop{false};
   std::mutex m_mutex;
   std::vector<std::string> m_commands;
+  std::map<std::string, std::string> m_uploads;
   std::thread m_thread;
 };

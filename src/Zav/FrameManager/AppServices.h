@@ -107,6 +107,8 @@ class IAppServices {
   virtual QString TakeMonitoringStart() { return {}; }
   // The pending display request's USERNAME and SUCHVORLAGEART; false without one.
   virtual bool PendingRequestLogin(QString& user, QString& templateKind) { (void)user, (void)templateKind; return false; }
+  // The message key (SCHLUESSEL) of the pending display request: the hit its result selects; empty without one.
+  virtual QString PendingRequestMessageKey() { return {}; }
   // A start request carried out after the login: state 0 a product (type),
   // state 1 a term searched in the type's tab.
   virtual void SetPendingStart(int state, int type, const QString& term) { (void)state, (void)type, (void)term; }

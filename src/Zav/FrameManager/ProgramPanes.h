@@ -55,6 +55,8 @@ class IListPane {
   virtual void SetListViewOverride(int view) = 0;
   // The layout profile's presentation switch.
   virtual void SetProfilePresentation(bool on) = 0;
+  // The tab shows again: the list tells the search center and the tab header what it holds.
+  virtual void RetellSearchCenter() {}
 };
 
 // The message text (CDlgText, frame 144).
@@ -175,6 +177,8 @@ class IChartPane {
   virtual void SetDisplayValue(int value) = 0;
   virtual void SetSuche(IUnknown* search, IUnknown* parent, int mode, const std::array<int, 4>& values) = 0;
   virtual void SetClusterParent(IUnknown* search, IUnknown* parent) = 0;
+  // count new hits arrived in the list's search; activeTab: that list is the shown tab's.
+  virtual void OnNewTreffer(IUnknown* search, int count, bool activeTab) { (void)search, (void)count, (void)activeTab; }
 };
 
 // The visualisation (CDlgVisualisation, frame 142).

@@ -133,6 +133,7 @@ CComPtr<IZavTreffer> CDlgList::HostLoadedTreffer(int searchIndex) { return Loade
 
 void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown*, const QString& name, int rangeFirst,
                         int rangeLast) {
+  RecallExportPlugin();
   ResolveRechercheType();
   CComPtr<IZavSuche> suche;
   if (search) search->QueryInterface(iid_of<IZavSuche>(), reinterpret_cast<void**>(&suche));
@@ -167,6 +168,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     for (int splitter : {183, 124})
       if (CFMSplitterBase* pane = FrameSet().SplitterOf(splitter, CZavFrameSetInfo::ClassOfFrameId(splitter)))
         pane->SetPaneState(static_cast<int>(FrameServices().GetDlgPlacement(RechercheTyp(), u"SearchCenter"_qs)), true);
+    ShowExtraFeaturesHint();
     BeginRedrawLock();
     // The poller posts no new hits of the search while the list takes its count: those
     // counted meanwhile are caught by the second reading of the count below.
@@ -195,6 +197,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     // are not kept per kind on their own.
     if (origin == 0 && RechercheTyp() != 7 && HitListSettings().GetOption(kOptionStoreListView) == 0)
       SwitchTrefferListenView(static_cast<int>(HitListSettings().GetListView(RechercheTyp())));
+    SelectRequestedTreffer();
   } else {
     if (listText && RechercheTyp() != 4) listText->SetPaneState(0, true);
     m_dialog->SetTrefferCount(0);
@@ -299,13 +302,14 @@ void CDlgList::OnNewTrefferReceived(ULONG count, USHORT rechercheId) {
   });
   CComPtr<IZavSuche> suche = GetSuche();
   if (!suche || !IsOwnSearchId(suche, rechercheId)) return;
+  ShowArrivalBadge(count);
   const int before = m_dialog->GetTrefferCount();
   m_source->OnInserted(m_dialog->GetNewestFirst() ? 0 : std::max(0, before), static_cast<int>(count));
   m_dialog->AddNewTreffers(static_cast<int>(count), true);
   AppServices().TimestampLog(QStringLiteral("Hit list got %1 new hits").arg(count));
   if (isVisible()) UpdateListTitle(-1);
   else m_TitleStale = true;
-  AfterTrefferArrived();
+  AfterTrefferArrived(count);
 }
 
 void CDlgList::OnRemoveTrefferReceived(const TLRemovedRanges& removed) {

@@ -17,6 +17,10 @@
 
 class CFMPaneTitleWnd;
 
+// The file whose lock the image tagging tool holds while it runs, and whether it does.
+QString ImageTaggingLockPath();
+bool IsImageTaggingRunning();
+
 class CDlgList : public IDlgList, public IListPane, public IListViewPane, public IOutputPane {
   Q_OBJECT
  public:
@@ -62,7 +66,7 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   // ----- IListViewPane -----
   bool IsListReady() override { return m_HasSuche; }
   void ResetPresentation() override {}
-  void MarkCancelled() override {}
+  void MarkCancelled() override { StopOutput(); }
   void TakeUpArrivedHits() override { SyncTrefferCount(); }
 
   // ----- IOutputPane (DlgListOutput.cpp): the title list and the messages in full -----
@@ -137,6 +141,13 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   bool SaveAsSearchTemplate();
   bool CanMailTreffer();
   void MailTreffer();
+  // The running save, print or gathering of the list stops at its next hit.
+  void StopOutput();
+  // The pictures of the attachments of count hits from first in one request (every edition).
+  void FetchAttachments(int first, int count, const QString& format);
+  // When the tab shows again: the search center hears of the search, the tab of its titles.
+  void RetellSearchCenter() override;
+  std::vector<CComPtr<IZavTreffer>> GetSelectedTrefferList(int kind) override;
 
  protected:
   bool OnInitDialog() override;
@@ -162,7 +173,15 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   void ForwardToAttachmentViewer(zui::AppMessage& message);
   void OnListOptionsChanged();
   LRESULT OnOutputMessage(UINT message);
-  void AfterTrefferArrived();
+  void AfterTrefferArrived(ULONG count);
+  // The hit a pending display request names by its message key becomes the current, shown one.
+  void SelectRequestedTreffer();
+  // The balloon that points the user to the extra-features pane, while the option and the pane want it.
+  void ShowExtraFeaturesHint();
+  // While the image tagging tool runs, a new search repeats the export plug-in's last export.
+  void RecallExportPlugin();
+  // The count of new hits on the program's icon while another program has the focus.
+  void ShowArrivalBadge(ULONG count);
   void AfterTrefferRemoved();
   void OnClusteringMessage(USHORT rechercheId);
   void RefreshClustering();

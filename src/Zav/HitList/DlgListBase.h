@@ -58,6 +58,12 @@ class IDlgList : public CZavDialogBase, public ISucheEventTarget, public ITreffe
   // thread: the lock is held while the returned token lives. Panes whose
   // connection has no such hand-shake hold nothing.
   virtual std::shared_ptr<void> LockPollerGUI() { return nullptr; }
+  // The selected hits of the embedded list in the scope (0 all, 1 the
+  // selection, 2 the pinned ones); none in a pane without one.
+  virtual std::vector<CComPtr<IZavTreffer>> GetSelectedTrefferList(int kind) {
+    (void)kind;
+    return {};
+  }
 
   // ----- ITrefferListeHost -----
   int HostRechercheTyp() override { return RechercheTyp(); }

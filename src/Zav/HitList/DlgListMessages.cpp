@@ -34,6 +34,7 @@ constexpr LONG kDeletedFolder = 2; // the station's folder of done and deleted a
 constexpr int kVisualisationFrame = 142;
 constexpr int kStatisticsFrame = 145;
 constexpr int kExtraFeaturesFrame = 852;
+constexpr int kPdfViewerFrame = 927;
 
 zui::CommandRouter* RouterOf(QWidget* pane) { return zui::CommandRouter::forWindow(pane->window()); }
 
@@ -112,7 +113,18 @@ void CDlgList::ApplyListOptions() {
   if (CTLControl* list = m_dialog->ActiveList()) list->Redraw();
 }
 
-void CDlgList::AfterTrefferArrived() {
+void CDlgList::AfterTrefferArrived(ULONG count) {
+  // The charts and the PDF viewer beside the list take up the arrivals.
+  CZavDoc* document = GetDocument();
+  CSearchTab* active = document ? document->GetActiveSearchTab() : nullptr;
+  const bool activeTab = active && m_layoutRoot && active->GetLayout() == m_layoutRoot;
+  CComPtr<IZavSuche> suche = GetSuche();
+  if (auto* visualisation = PaneAs<IVisualisationPane>(FrameSet().GetDialog(kVisualisationFrame)))
+    visualisation->OnNewTreffer(suche, static_cast<int>(count), activeTab);
+  if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDialog(kExtraFeaturesFrame)))
+    extra->OnNewTreffer(suche, static_cast<int>(count), activeTab);
+  if (CFMFrameBase* frame = FrameSet().FrameOf(kPdfViewerFrame); frame && frame->GetPaneState() == 1)
+    if (auto* pdf = PaneAs<IPdfViewerPane>(FrameSet().GetDialog(kPdfViewerFrame))) pdf->RefreshNavigation();
   if (auto* statistics = PaneAs<IStatisticsPane>(FrameSet().GetDialog(kStatisticsFrame))) statistics->Rebuild();
   if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDialog(kExtraFeaturesFrame))) extra->RebuildStatistics();
   // The newest hit is shown as it comes, whatever the list's order.
@@ -121,6 +133,8 @@ void CDlgList::AfterTrefferArrived() {
 
 void CDlgList::AfterTrefferRemoved() {
   if (RechercheTyp() != kInboxPane) return;
+  // The inbox's alarms count on from the rows that are left.
+  zui::sendAppMessage(window(), WM_INBOX_ROWCOUNT, 0, std::max(0, m_dialog->GetTrefferCount()));
   CZavDoc* document = GetDocument();
   CSearchTab* tab = document ? document->FindSearchTabByType(kInboxPane) : nullptr;
   if (!tab || tab->IsTitleFixed()) return;

@@ -30,6 +30,8 @@ constexpr UINT WM_NEWTREFFER_RECEIVED_POLLER = 0xA29C; // the same from another 
 constexpr UINT WM_REMOVETREFFER_RECEIVED = 0xA260;     // lParam 0; payload: the ranges
 constexpr UINT WM_REMOVETREFFER_RECEIVED_POLLER = 0xA29B;
 constexpr UINT WM_CLUSTERING_AVAILABLE = 0xA25C;       // wParam: recherche id
+// To the main window: the monitoring inbox list holds lParam rows after a removal.
+constexpr UINT WM_INBOX_ROWCOUNT = 0xA2F8;
 // A block of hits the pane asked for has arrived (wParam: the search's generation).
 constexpr UINT WM_TL_BLOCKLOADED = 0xA2F0;
 

@@ -1,7 +1,10 @@
 #include "HitList/HitListSettings.h"
 
 #include "app/settings/ParameterStore.h"
+#include "app/settings/UserSettingsStore.h"
 #include "app/startup/ZavApp.h"
+#include "uikit/Color.h"
+#include "utility/Registry.h"
 
 namespace {
 
@@ -35,8 +38,27 @@ class CStoreHitListSettings : public IHitListSettings {
   }
   COLORREF GetColor(int colorId) override { return Store().Get_Color(colorId); }
   bool IsKiv() override { return m_app.Edition().kiv; }
+  NevoColorSettings GetNevoColors() override {
+    NevoColorSettings colors;
+    colors.windowText = zui::GetSysColor(zui::COLOR_WINDOWTEXT);
+    colors.present = m_app.IsNevoActive() != FALSE;
+    if (!colors.present) return colors;
+    CUserSettingsStore& nevo = m_app.UserSettings(1);
+    colors.showTaskColor = CRegistry::GetPrivateProfileLong(u"NEVO", u"OPTIONSSHOWTASKCOLOR", 0) != 0;
+    colors.taskColor = static_cast<COLORREF>(nevo.Get_NevoOption(kNevoTaskColor));
+    colors.mailColorOn = nevo.Get_NevoOption(kNevoMailColorEnabled) != 0;
+    colors.mailColor = static_cast<COLORREF>(nevo.Get_NevoOption(kNevoMailColor));
+    for (int g = 0; g < 3; ++g) {
+      colors.groupSources[static_cast<std::size_t>(g)] = QString::fromStdU16String(nevo.Get_NevoGroupSources(g + 1).str());
+      colors.groupColors[static_cast<std::size_t>(g)] = nevo.Get_NevoGroupColor(g + 1);
+    }
+    for (int p = 0; p < 6; ++p) colors.prioColors[static_cast<std::size_t>(p)] = nevo.Get_NevoPrioColor(p + 1);
+    return colors;
+  }
 
  private:
+  // The monitoring user settings of the row colours.
+  static constexpr int kNevoMailColorEnabled = 20, kNevoMailColor = 21, kNevoTaskColor = 42;
   CZavApp& m_app;
 };
 

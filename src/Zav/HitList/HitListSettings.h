@@ -4,6 +4,7 @@
 // text lines of a row, the stored column layouts, the list options and the
 // user's colours. The application's settings store answers them; without it
 // (tests, a store not open yet) an in-memory set of the defaults does.
+#include "HitList/NevoRowColors.h"
 #include "uikit/WinDefs.h"
 
 #include <QString>
@@ -50,6 +51,8 @@ class IHitListSettings {
   // A colour option; -1 stands for the matching system colour.
   virtual COLORREF GetColor(int colorId) = 0;
   virtual bool IsKiv() = 0;
+  // The monitoring station's row colours; not present without monitoring.
+  virtual NevoColorSettings GetNevoColors() { return {}; }
 };
 
 // The application's settings store, or the defaults without it.

@@ -70,6 +70,8 @@ class CTLControl : public QAbstractScrollArea, public CTLControlBase, public zui
   int InsertTreffers(bool atTop, int count) override;
   bool RemoveTreffer(IZavTreffer* hit, int* row) override;
   int AnimateRow(int row, int mode) override;
+  // The row whose appearing or disappearing is animated now; -1 when none is.
+  int AnimatedRow() const { return m_animationTimer.isActive() ? m_animatedRow : -1; }
   void RefreshVisibleReadState() override;
   void InvalidateTrefferData() override;
   QWidget* GetWnd() override { return this; }

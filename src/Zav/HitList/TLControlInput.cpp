@@ -291,6 +291,8 @@ int CTLControl::AnimateRow(int row, int mode) {
   m_animationSteps = mode == 1 ? 3 : 6;
   m_animationStep = m_animationSteps * mode - 1;
   m_animationLeft = m_animationSteps;
+  // A row that just arrived has no entry yet: it gets one now (a loading row until its hit comes).
+  if (!LiveRow(row)) return 1;
   AnimationStep();
   if (m_animationLeft > 0) m_animationTimer.start(50, this);
   return 1;

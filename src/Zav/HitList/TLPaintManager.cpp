@@ -2,6 +2,7 @@
 
 #include "FrameSupport/DisplayFonts.h"
 #include "HitList/HitListBitmaps.h"
+#include "HitList/HitListSettings.h"
 #include "app/drawing/DrawingHelpers.h"
 #include "HitList/TLTreffer.h"
 #include "uikit/Color.h"
@@ -45,6 +46,17 @@ void CNevoTLPaintManager::Init(int context) {
   LoadImageList(1672);
   LoadImageList(1689);
   CTLPaintManager::Init(context);
+}
+
+void CNevoTLPaintManager::GetTextColor(const CTLTreffer* entry, bool selected, COLORREF& color, bool taskMode) const {
+  if (!taskMode || !entry) {
+    CTLPaintManager::GetTextColor(entry, selected, color, taskMode);
+    return;
+  }
+  IHitListSettings& settings = HitListSettings();
+  if (const auto chosen = NevoRowTextColor(settings.GetNevoColors(), entry->GetTyp(), entry->CategoryName(),
+                                           settings.IsKiv(), entry->GetPriority()))
+    color = *chosen;
 }
 
 void CTLPaintManager::ApplyFonts() {

@@ -73,6 +73,8 @@ class CTLPaintManager {
 class CNevoTLPaintManager : public CTLPaintManager {
  public:
   void Init(int context) override;
+  // In the task list (task mode) the monitoring rules colour the row, selected or not.
+  void GetTextColor(const CTLTreffer* entry, bool selected, COLORREF& color, bool taskMode) const override;
 };
 
 // The program's two paint managers of its lists (index 0 and 1).

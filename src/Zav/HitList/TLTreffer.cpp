@@ -286,6 +286,7 @@ void CTLTreffer::Fill(const TrefferFields& fields, const QImage& picture) {
   CreateItems(fields);
   m_searchTexts.clear();
   m_priority = fields.prio;
+  m_typ = static_cast<char>(fields.typ);
   m_sourceShort = fields.quellenKuerzel;
   m_masterSourceShort = fields.stammQuellenKuerzel;
   m_note = fields.nevoNoteExist;

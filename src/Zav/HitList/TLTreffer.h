@@ -78,6 +78,10 @@ class CTLTreffer {
   bool SetNewHitHighlight(bool on) { return SetFlag(0x20, on); }
   bool HasNote() const { return m_note; }
   int GetPriority() const { return m_priority; }
+  // The hit's type letter ('R' task, 'I' task information, 'E' mail …); 0 before it is loaded.
+  char GetTyp() const { return m_typ; }
+  // The source the monitoring colours go by: the master source, else the source.
+  const QString& CategoryName() const { return m_masterSourceShort.isEmpty() ? m_sourceShort : m_masterSourceShort; }
   int GetTrefferIndex() const { return m_hitIndex; }
   void SetTrefferIndex(int hitIndex) { m_hitIndex = hitIndex; }
   const QStringList& SearchTexts() const { return m_searchTexts; }
@@ -113,6 +117,7 @@ class CTLTreffer {
   QStringList m_searchTexts;
   QString m_chainMark;
   int m_priority = 5;
+  char m_typ = 0;
   QString m_sourceShort, m_masterSourceShort;
   int m_nrOfMutations = 1;
   bool m_loaded = false;

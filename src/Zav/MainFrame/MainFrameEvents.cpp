@@ -10,6 +10,7 @@
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "HitList/HitListMessages.h"
 #include "Output/TavexCaller.h"
 #include "StartPage/DlgStart.h"
 #include "View/CommandIds.h"
@@ -414,6 +415,9 @@ LRESULT CMainFrame::onAppMessage(zui::AppMessage& message) {
     }
     case WM_ZAV_NEWINBOXTREFFER:
       if (m_alarms) m_alarms->OnInboxBatch(static_cast<long>(message.lParam));
+      return 1;
+    case WM_INBOX_ROWCOUNT:
+      if (m_alarms) m_alarms->Manager(alarms::kInbox).SetNextTrefferIndex(static_cast<int>(message.lParam));
       return 1;
     case WM_SUSPEND_REPAIR:
       try {

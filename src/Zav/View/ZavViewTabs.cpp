@@ -81,6 +81,7 @@ bool CZavView::ActivateSearchTab(int type, int number, bool create) {
       extra->RefreshPresentation();
     auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
     if (list && !list->GetSearch()) LayoutProfile().ApplyLayoutProfile(kProfileScreenSearch, frameSet, type);
+    else if (list) list->RetellSearchCenter();
   } else {
     std::unique_ptr<CFMFrameInfo> layout = BuildLayoutFor(type);
     CFMFrameInfo* root = layout.get();

@@ -2,7 +2,9 @@
 // blocks loaded off the user-interface thread, the columns of the search's
 // kind kept when the user changes them, and the events of the search turned
 // into messages of the pane's thread.
+#include "FrameManager/AppServices.h"
 #include "HitList/DlgList.h"
+#include "Output/TavexCaller.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListColors.h"
@@ -17,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <thread>
+
+#include <sys/file.h>
 
 namespace {
 
@@ -369,6 +375,101 @@ TEST_F(DlgListTest, AMailServiceOfThePaneTakesTheSelectedHits) {
   std::vector<QString> expected{Title(1), Title(4)};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(mailed, expected);
+}
+
+// Stands for the main window: it keeps what the inbox list tells it.
+class CMainWindowStandIn : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (message.message == WM_INBOX_ROWCOUNT) rowCounts.push_back(static_cast<int>(message.lParam));
+    return 0;
+  }
+  std::vector<int> rowCounts;
+};
+
+TEST_F(DlgListTest, RemovalsFromTheInboxTellTheMainWindowTheRowsLeftAndStopOutputStopsTheList) {
+  for (int type : {0, 6}) {
+    CMainWindowStandIn window;
+    auto pane = MakePane(type);
+    pane->setParent(&window);
+    window.show();
+    pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+    const int rows = pane->ListDialog().GetTrefferCount();
+    TLRemovedRanges removed{{{2, 4}}, nullptr};
+    zui::sendAppMessage(pane.get(), WM_REMOVETREFFER_RECEIVED, 0, reinterpret_cast<LPARAM>(&removed));
+    EXPECT_EQ(pane->ListDialog().GetTrefferCount(), rows - 3) << type;
+    EXPECT_EQ(window.rowCounts, type == 6 ? std::vector<int>{rows - 3} : std::vector<int>{}) << type;
+
+    EXPECT_FALSE(pane->ListDialog().ExportCancelled());
+    pane->MarkCancelled(); // the main view's stop of a running output
+    EXPECT_TRUE(pane->ListDialog().ExportCancelled()) << type;
+    pane->setParent(nullptr);
+  }
+}
+
+TEST_F(DlgListTest, TheSelectedHitsComeWithTheirScope) {
+  auto pane = BoundPane(0);
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.SelectTreffer(3, true);
+  pump();
+  const auto selected = pane->GetSelectedTrefferList(1);
+  ASSERT_EQ(selected.size(), 1u);
+  CComPtr<IZavTreffer> third;
+  ASSERT_EQ(suche->get_m_Treffer(3, 0, &third), S_OK);
+  CComBSTR a, b;
+  selected[0]->get_m_MeldungsKey(&a);
+  third->get_m_MeldungsKey(&b);
+  EXPECT_EQ(std::u16string(a.view()), std::u16string(b.view()));
+}
+
+TEST_F(DlgListTest, ThePendingRequestsMessageKeySelectsItsHitWhenTheResultArrives) {
+  struct RequestServices : CDefaultAppServices {
+    QString PendingRequestMessageKey() override { return key; }
+    QString key;
+  } services;
+  CComPtr<IZavTreffer> wanted;
+  ASSERT_EQ(suche->get_m_Treffer(4, 0, &wanted), S_OK);
+  CComBSTR key;
+  wanted->get_m_MeldungsKey(&key);
+  services.key = QString::fromStdU16String(std::u16string(key.view()));
+  ASSERT_FALSE(services.key.isEmpty());
+  SetAppServices(&services);
+  auto pane = BoundPane(0);
+  SetAppServices(nullptr);
+  EXPECT_EQ(pane->ListDialog().GetCurTrefferIndex(), 4);
+
+  services.key = u"kein Schlüssel"_qs;
+  SetAppServices(&services);
+  auto other = BoundPane(0);
+  SetAppServices(nullptr);
+  EXPECT_NE(other->ListDialog().GetCurTrefferIndex(), 4) << "no hit has that key: the list starts as ever";
+}
+
+TEST_F(DlgListTest, WhileTheImageTaggingToolRunsANewSearchRecallsTheExportPlugin) {
+  struct Bridge : CTavexCaller {
+    void Recall(LPARAM, bool) override { ++*recalls; }
+    void Shutdown() override {}
+    std::shared_ptr<int> recalls = std::make_shared<int>(0);
+  };
+  auto bridge = std::make_unique<Bridge>();
+  const std::shared_ptr<int> recalls = bridge->recalls;
+  CTavexCaller::SetInstance(std::move(bridge));
+  auto pane = MakePane(0);
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  EXPECT_EQ(*recalls, 0) << "no tool: no recall";
+
+  QFile lockFile(ImageTaggingLockPath());
+  ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
+  ASSERT_EQ(::flock(lockFile.handle(), LOCK_EX | LOCK_NB), 0); // the tool holds its lock
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  EXPECT_EQ(*recalls, 1);
+  ::flock(lockFile.handle(), LOCK_UN);
+  pane->SetSuche(suche, nullptr, 0, nullptr, QString());
+  EXPECT_EQ(*recalls, 1) << "the tool ended";
+  EXPECT_FALSE(IsImageTaggingRunning());
+  lockFile.close();
+  QFile::remove(ImageTaggingLockPath());
+  CTavexCaller::DestroyTavexInst();
 }
 
 } // namespace

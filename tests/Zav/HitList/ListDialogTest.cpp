@@ -297,4 +297,39 @@ TEST_F(ListDialogTest, AModeWithoutItsPresentationKeepsTheListShown) {
   EXPECT_EQ(dialog->GetCurTrefferIndex(), 7);
 }
 
+TEST_F(ListDialogTest, EscapeInItsOwnFullViewGoesBackToTheViewShownBefore) {
+  dialog = std::make_unique<CZavTrefferListeDlg>(&parent); // with the full view it makes itself
+  dialog->resize(500, 400);
+  ShowHits(2, 5, false);
+  dialog->SwitchTrefferListenView(2, 4);
+  dialog->SwitchTrefferListenView(2, 5);
+  ASSERT_TRUE(dialog->Active());
+  QWidget* view = dialog->Active()->GetWnd();
+  ASSERT_EQ(view->objectName(), u"VollbildView"_qs);
+  EXPECT_EQ(view->geometry().width() + dialog->Toolbar2()->geometry().width(), dialog->width());
+  pressKey(view, Qt::Key_Escape);
+  pump();
+  EXPECT_EQ(dialog->GetDisplayMode(), 4);
+  EXPECT_FALSE(view->isVisibleTo(dialog.get()));
+}
+
+TEST_F(ListDialogTest, AnArrivingRowFadesInOnlyWhenTheHostAsksForIt) {
+  ShowHits(2, 20, true);
+  parent.show();
+  pump();
+  CTLControl* list = dialog->ActiveList();
+  ASSERT_TRUE(list);
+  dialog->AddNewTreffers(1, true);
+  EXPECT_EQ(list->AnimatedRow(), -1) << "off by default";
+  dialog->SetAnimation(true);
+  dialog->SetJumpToNewest(false);
+  dialog->AddNewTreffers(3, true);
+  EXPECT_EQ(list->AnimatedRow(), -1) << "above the view, which stays where it was: nothing to see";
+  dialog->SetJumpToNewest(true);
+  dialog->AddNewTreffers(3, true);
+  EXPECT_EQ(list->AnimatedRow(), 0) << "the newest, on top, scrolled into view";
+  EXPECT_TRUE(pumpUntil([&] { return list->AnimatedRow() == -1; }, 2000)) << "and it ends";
+  EXPECT_EQ(dialog->GetTrefferCount(), 27);
+}
+
 } // namespace

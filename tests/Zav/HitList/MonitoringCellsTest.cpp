@@ -1,6 +1,7 @@
 // The status marks and the monitoring cells of a hit row: what each shows for
 // the hit and the owner's options, the note loaded only when its tip shows,
 // and the category cell's hover shading.
+#include "HitList/NevoRowColors.h"
 #include "HitList/TLTreffer.h"
 #include "HitList/TLTrefferItemNevo.h"
 #include "HitListFixture.h"
@@ -178,6 +179,50 @@ TEST_F(MonitoringCellsTest, TheHoveredCategoryIsShadedInsetOnTheCurrentRow) {
   EXPECT_EQ(shadeAt(1, 0, {30, 5}), std::pair(paper, paper)); // the mouse is elsewhere
   EXPECT_EQ(shadeAt(1, 12, {5, 5}), std::pair(shade, shade)); // no such image: only the shading
   EXPECT_EQ(shadeAt(1, 0, {0, 0}), std::pair(shade, shade));
+}
+
+} // namespace
+
+namespace {
+
+TEST(NevoRowColours, TasksMailsAndSourceGroupsColourTheTaskListRows) {
+  NevoColorSettings s;
+  s.present = true;
+  s.showTaskColor = true;
+  s.taskColor = 0x111111;
+  s.mailColorOn = true;
+  s.mailColor = 0x222222;
+  s.groupSources = {u"dpa|AFP"_qs, u"rtr"_qs, u"afp"_qs};
+  s.groupColors = {0xA, 0xB, 0xC};
+  s.prioColors = {1, 2, 3, 4, 5, 6};
+  s.windowText = 0xFF;
+  struct Case {
+    const char* what;
+    NevoColorSettings settings;
+    char typ;
+    QString source;
+    bool kiv;
+    int priority;
+    std::optional<COLORREF> expected;
+  };
+  NevoColorSettings taskColourOff = s, absent = s, mailOff = s;
+  taskColourOff.showTaskColor = false;
+  absent.present = false;
+  mailOff.mailColorOn = false;
+  const Case cases[] = {
+      {"a task", s, 'R', u"dpa"_qs, false, 3, 0x111111u},
+      {"task information", s, 'I', u"dpa"_qs, false, 3, 0x111111u},
+      {"task colour off: the source group", taskColourOff, 'R', u"dpa"_qs, false, 3, 0xAu},
+      {"no station settings: no task colour", absent, 'R', u"rtr"_qs, false, 3, 0xBu},
+      {"a mail", s, 'E', u"dpa"_qs, false, 3, 0x222222u},
+      {"mail colour off", mailOff, 'E', u"xyz"_qs, false, 3, std::nullopt},
+      {"the first group that names it, without case", s, 'T', u"afp"_qs, false, 3, 0xAu},
+      {"no group names it", s, 'T', u"kna"_qs, false, 3, std::nullopt},
+      {"Kiv: the priority", s, 'T', u"dpa"_qs, true, 4, 4u},
+      {"Kiv: beyond the priorities", s, 'T', u"dpa"_qs, true, 9, 0xFFu},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NevoRowTextColor(c.settings, c.typ, c.source, c.kiv, c.priority), c.expected) << c.what;
 }
 
 } // namespace

@@ -61,8 +61,14 @@ class CFakeGalleryHit : public CComObjectRootEx<CComMultiThreadModel>, public CT
   HRESULT get_m_Attachment(LONG index, IZavAnhang** out) override;
   HRESULT put_m_SelectedAttachmentIndex(LONG v) override { selectedAttachment = v; return S_OK; }
   HRESULT IsImageChainPossible(LONG* v) override { *v = 1; return S_OK; }
+  HRESULT get_m_MeldungsKey(BSTR* out) override { return Text(key, out); }
+  // Format 7 gives the meta information, any other the article.
+  HRESULT get_m_Text(BSTR* out) override { return Text(format == 7 ? metaText : text, out); }
+  HRESULT get_m_MeldungsFormat(MeldungsFormat* out) override { *out = format; return S_OK; }
+  HRESULT put_m_MeldungsFormat(MeldungsFormat v) override { format = v; return S_OK; }
 
-  QString title;
+  QString title, key = u"A1"_qs, text, metaText;
+  MeldungsFormat format{};
   char chain = 0;
   std::vector<CComPtr<IZavAnhang>> attachments;
   LONG selectedAttachment = -1;

@@ -1,6 +1,8 @@
 // The full-screen view, offscreen: the picture fetched only when the shown
 // attachment changes, ignored calls, the text of a missing picture, turning,
-// the player for a video, Escape, and saving the full picture.
+// the player for a video, Escape, saving, stepping through the attachments,
+// the drag's offer, mailing and the FTP upload against a loopback server.
+#include "DragDrop/DDRender.h"
 #include "HitList/PictureList/VollbildView.h"
 #include "HitList/TLPaintManager.h"
 #include "PictureListFixture.h"
@@ -11,10 +13,14 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include "../../utility/LoopbackFtpServer.h"
 
 namespace {
 
+using picturetest::CFakeAnhang;
 using picturetest::CFakeGalleryHit;
 using namespace zuitest;
 
@@ -29,7 +35,12 @@ class CFakeVollbildOwner : public IVollbildOwner {
   void NotifyTrefferSelected(int index) override { asked.push_back(index); }
   void LeaveFullScreen() override { ++left; }
   bool ShowContextMenu(QPoint) override { return false; }
+  int GetRechercheType() override { return 0; }
+  void OpenAttachment(int row, int attachment, int flag) override { opened.push_back({row, attachment, flag}); }
+  VollbildFtpSettings GetFtpSettings() override { return ftp; }
 
+  std::vector<std::vector<int>> opened;
+  VollbildFtpSettings ftp;
   QImage picture = QImage(400, 200, QImage::Format_RGB32);
   std::vector<QString> formats;
   std::vector<int> asked;
@@ -109,11 +120,11 @@ TEST_F(VollbildViewTest, EscapeLeavesFullScreen) {
   EXPECT_EQ(owner.left, 0);
   pressKey(&view, Qt::Key_Escape);
   EXPECT_EQ(owner.left, 1);
-  zui::CmdUI rotate(CVollbildView::kCmdRotateLeft), send(32847);
+  zui::CmdUI rotate(CVollbildView::kCmdRotateLeft), send(CVollbildView::kCmdSendPicture);
   view.OnUpdateCmdUI(rotate);
   view.OnUpdateCmdUI(send);
   EXPECT_FALSE(rotate.enabled()) << "nothing to turn yet";
-  EXPECT_FALSE(send.enabled()) << "no action behind it: off";
+  EXPECT_FALSE(send.enabled()) << "no attachment to send";
 }
 
 TEST_F(VollbildViewTest, SavingWritesTheFullPicture) {
@@ -125,6 +136,176 @@ TEST_F(VollbildViewTest, SavingWritesTheFullPicture) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("picture bytes"));
+}
+
+bool Enabled(CVollbildView& view, UINT id) {
+  zui::CmdUI ui(id);
+  view.OnUpdateCmdUI(ui);
+  return ui.enabled();
+}
+
+TEST_F(VollbildViewTest, PreviousAndNextStepThroughTheHitsAttachments) {
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs, u"BILD"_qs, u"BILD"_qs});
+  view.SetShownAttachment(hit, 0, 0);
+  EXPECT_FALSE(Enabled(view, CVollbildView::kCmdPreviousPicture));
+  EXPECT_TRUE(Enabled(view, CVollbildView::kCmdNextPicture));
+  view.onCommand(CVollbildView::kCmdNextPicture);
+  view.onCommand(CVollbildView::kCmdNextPicture);
+  EXPECT_EQ(view.ShownAttachment(), 2);
+  EXPECT_EQ(owner.opened, (std::vector<std::vector<int>>{{0, 1, 0}, {0, 2, 0}}));
+  EXPECT_FALSE(Enabled(view, CVollbildView::kCmdNextPicture)) << "the last one";
+  view.onCommand(CVollbildView::kCmdNextPicture);
+  EXPECT_EQ(view.ShownAttachment(), 2);
+  view.onCommand(CVollbildView::kCmdPreviousPicture);
+  EXPECT_EQ(view.ShownAttachment(), 1);
+  Paint();
+  EXPECT_EQ(owner.formats.size(), 1u) << "the new attachment's picture, fetched once";
+}
+
+TEST(VollbildDrag, TheAttachmentsFormatsChooseTheOffer) {
+  struct Case {
+    QStringList formats;
+    bool withItem;
+    DWORD optionWord, pictureFormat;
+    int mode;
+  };
+  const Case cases[] = {
+      {{u"HTML"_qs, u"SNAPS"_qs}, true, 0, 0, dd::kModeItems},
+      {{u"AI"_qs}, true, dd::kPicture, dd::kSnapshot, dd::kModeItems},
+      {{u"RMINP"_qs}, true, dd::kPicture, dd::kSnapshot, dd::kModeItems},
+      {{u"VOLLB"_qs}, true, dd::kPicture, dd::kSnapshot, dd::kModeItems},
+      {{u"MPG"_qs}, false, dd::kPicture, dd::kSnapshot, dd::kModeNone},
+      {{}, false, dd::kPicture, dd::kSnapshot, dd::kModeNone},
+  };
+  for (const Case& c : cases) {
+    const VollbildDrag drag = VollbildDragSetup(c.formats);
+    EXPECT_EQ(drag.withItem, c.withItem) << c.formats.join(u'|').toStdString();
+    EXPECT_EQ(drag.options.optionWord, c.optionWord) << c.formats.join(u'|').toStdString();
+    EXPECT_EQ(drag.options.pictureFormat, c.pictureFormat) << c.formats.join(u'|').toStdString();
+    EXPECT_EQ(drag.options.mode, c.mode) << c.formats.join(u'|').toStdString();
+  }
+}
+
+TEST_F(VollbildViewTest, APressPreparesTheDragOfTheShownHitAndTheReleaseDisarmsIt) {
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs});
+  view.SetShownAttachment(hit, 0, 0);
+  mousePress(&view, QPoint(50, 50));
+  EXPECT_TRUE(view.DragRenderer().IsSameTreffer(hit));
+  EXPECT_EQ(view.DragRenderer().Options().mode, dd::kModeItems);
+  mouseRelease(&view, QPoint(50, 50));
+  EXPECT_FALSE(view.DragRenderer().IsDragPending());
+  EXPECT_FALSE(view.DragRenderer().GetTreffer());
+}
+
+TEST_F(VollbildViewTest, SendMailsTheFullPictureAsAPrivateFileWithTitleAndText) {
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Hafen bei Nacht"_qs, {u"BILD"_qs});
+  auto* fake = static_cast<CFakeGalleryHit*>(hit.p);
+  fake->key = u"../A1\r\n"_qs;
+  fake->text = u"¿F1Lichter¿F0 am Kai"_qs;
+  view.SetShownAttachment(hit, 0, 0);
+  QStringList arguments;
+  view.mailComposer = [&](const QStringList& a) {
+    arguments = a;
+    return true;
+  };
+  ASSERT_TRUE(Enabled(view, CVollbildView::kCmdSendPicture));
+  ASSERT_TRUE(view.SendPicture());
+  const qsizetype subject = arguments.indexOf(u"--subject"_qs), body = arguments.indexOf(u"--body"_qs),
+                  attach = arguments.indexOf(u"--attach"_qs);
+  ASSERT_GE(subject, 0);
+  ASSERT_GE(attach, 0);
+  EXPECT_EQ(arguments[subject + 1], u"Hafen bei Nacht"_qs);
+  ASSERT_GE(body, 0);
+  EXPECT_EQ(arguments[body + 1], u"Lichter am Kai"_qs) << "the markup turned into plain text";
+  const QFileInfo file(arguments[attach + 1]);
+  EXPECT_FALSE(file.fileName().contains(u'/'));
+  EXPECT_FALSE(file.fileName().startsWith(u'.'));
+  EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+  QFile picture(file.filePath());
+  ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+  EXPECT_EQ(picture.readAll(), QByteArray("picture bytes"));
+  QFile::remove(file.filePath());
+
+  // Without the full picture there is nothing to send: off, and nothing written.
+  CComPtr<IZavTreffer> snapshotOnly = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs});
+  static_cast<CFakeAnhang*>(static_cast<CFakeGalleryHit*>(snapshotOnly.p)->attachments[0].p)->formats = u"SNAPS"_qs;
+  view.SetShownAttachment(snapshotOnly, 0, 0);
+  arguments.clear();
+  EXPECT_FALSE(Enabled(view, CVollbildView::kCmdSendPicture));
+  EXPECT_FALSE(view.SendPicture());
+  EXPECT_TRUE(arguments.isEmpty());
+}
+
+class VollbildFtpTest : public VollbildViewTest {
+ protected:
+  void SetUp() override {
+    VollbildViewTest::SetUp();
+    previous = zui::setMessageBoxHandler([this](const zui::MessageBoxRequest& request) {
+      boxes.push_back(request.text);
+      return IDOK;
+    });
+    owner.ftp.server = u"127.0.0.1:"_qs + QString::number(server.Port());
+    owner.ftp.user = u"fotograf"_qs;
+    owner.ftp.password = u"geheim"_qs;
+    owner.ftp.directory = u"bilder"_qs;
+  }
+  void TearDown() override { zui::setMessageBoxHandler(previous); }
+  // Waits for the upload's message box.
+  void WaitForBoxes(std::size_t count) { pumpUntil([&] { return boxes.size() >= count; }, 20000); }
+
+  LoopbackFtpServer server{{{"/bilder/.keep", ""}}};
+  zui::MessageBoxHandler previous;
+  std::vector<QString> boxes;
+};
+
+TEST_F(VollbildFtpTest, ThePictureAndItsMetaInformationGoUpUnderTheSafeMessageKey) {
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs});
+  auto* fake = static_cast<CFakeGalleryHit*>(hit.p);
+  fake->key = u"../etc/A1\r\nDELE x"_qs;
+  fake->metaText = u"<m>Ä"_qs;
+  owner.ftp.withMetaInfo = true;
+  view.SetShownAttachment(hit, 0, 0);
+  ASSERT_TRUE(view.StartFtpUpload());
+  EXPECT_FALSE(Enabled(view, CVollbildView::kCmdFtpUpload)) << "one upload at a time";
+  WaitForBoxes(1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], zui::loadString(206));
+  const auto uploads = server.Uploads();
+  ASSERT_EQ(uploads.size(), 2u);
+  for (const auto& [path, bytes] : uploads) {
+    EXPECT_EQ(path.rfind("/bilder/", 0), 0u) << path;
+    EXPECT_EQ(path.find("..", 1), std::string::npos) << path;
+    EXPECT_EQ(path.find_first_of("\r\n", 0), std::string::npos) << path;
+  }
+  const auto picture = std::find_if(uploads.begin(), uploads.end(), [](const auto& u) { return u.first.ends_with(".jpg"); });
+  const auto meta = std::find_if(uploads.begin(), uploads.end(), [](const auto& u) { return u.first.ends_with(".xml"); });
+  ASSERT_NE(picture, uploads.end());
+  ASSERT_NE(meta, uploads.end());
+  EXPECT_EQ(picture->second, "picture bytes");
+  EXPECT_EQ(meta->second, std::string("<\0m\0>\0\xC4\0", 8)) << "UTF-16, low byte first, no mark";
+  EXPECT_EQ(fake->format, MeldungsFormat{}) << "the hit's format set back";
+  for (const std::string& line : server.Commands()) {
+    if (line.find("geheim") != std::string::npos) {
+      EXPECT_EQ(line, "PASS geheim");
+    }
+  }
+}
+
+TEST_F(VollbildFtpTest, WithoutMetaInformationOnlyThePictureGoesAndAFailureSaysSo) {
+  CComPtr<IZavTreffer> hit = CFakeGalleryHit::Make(u"Bild"_qs, {u"BILD"_qs});
+  static_cast<CFakeGalleryHit*>(hit.p)->metaText = u"<meta/>"_qs;
+  view.SetShownAttachment(hit, 0, 0);
+  ASSERT_TRUE(view.StartFtpUpload());
+  WaitForBoxes(1);
+  EXPECT_EQ(server.Uploads().size(), 1u) << "no meta-information file without its format";
+
+  owner.ftp.directory = u"fehlt"_qs;
+  boxes.clear();
+  ASSERT_TRUE(view.StartFtpUpload());
+  WaitForBoxes(1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], zui::loadString(205));
+  EXPECT_EQ(server.Uploads().size(), 1u);
 }
 
 } // namespace

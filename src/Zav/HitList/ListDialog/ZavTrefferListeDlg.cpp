@@ -4,6 +4,7 @@
 #include "HitList/ListDialog/ClientSortMap.h"
 #include "HitList/ListDialog/ListTrace.h"
 #include "HitList/ListDialog/PictureListPresentation.h"
+#include "HitList/ListDialog/VollbildPresentation.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/TLHeader.h"
@@ -34,6 +35,7 @@ CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
   m_PictureThreads = std::make_unique<QThreadPool>();
   m_PictureThreads->setMaxThreadCount(1);
   InstallPictureList(std::make_unique<CPictureListPresentation>(this));
+  InstallFullView(std::make_unique<CVollbildPresentation>(this));
 }
 
 CZavTrefferListeDlg::~CZavTrefferListeDlg() {
@@ -41,6 +43,7 @@ CZavTrefferListeDlg::~CZavTrefferListeDlg() {
   m_PictureThreads->clear();
   m_PictureThreads->waitForDone();
   m_PictureList.reset(); // before the dialog's owner parts go
+  m_FullView.reset();
   for (CTLControl* list : {m_List.get(), m_List2.get()}) list->SetOwner(nullptr);
 }
 
@@ -108,6 +111,8 @@ void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displ
   if (!next) next = m_pActive;
   SaveViewState();
   ForgetFilmPictures();
+  const bool fullView = displayMode == 5 || displayMode == 8;
+  if (fullView && m_nDisplayMode != 5 && m_nDisplayMode != 8 && m_nDisplayMode > 0) m_nModeBeforeFullView = m_nDisplayMode;
   m_nMessageListType = messageListType;
   m_nDisplayMode = displayMode;
   ClearToolbar2();
@@ -322,6 +327,8 @@ void CZavTrefferListeDlg::AddNewTreffers(int count, bool scroll) {
     for (int i = 0; i < count; ++i) m_SortMap->AddNewSearchIndex();
   if (row < 0 || row >= m_pActive->GetTrefferCount()) return;
   if (m_bJumpToNewest && scroll) EnsureRowVisible(row);
+  // One row fades in at a time: of a batch, the one at the list's edge.
+  if (m_bAnimation) m_pActive->AnimateRow(row, 0);
   m_pActive->Redraw();
 }
 

@@ -14,6 +14,7 @@
 #include "Output/TripString.h"
 #include "HitList/ListDialog/TLHostedPresentation.h"
 #include "HitList/PictureList/PictureListOwner.h"
+#include "HitList/PictureList/VollbildView.h"
 #include "HitList/TLControl.h"
 #include "HitList/TLOwner.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
@@ -73,6 +74,7 @@ struct TLListColors {
 class CZavTrefferListeDlg : public QWidget,
                             public ITLOwner,
                             public IPictureListOwner,
+                            public IVollbildOwner,
                             public zui::AppMessageHandler,
                             public zui::CommandTarget {
   Q_OBJECT
@@ -152,6 +154,11 @@ class CZavTrefferListeDlg : public QWidget,
   using TLOutputRow = std::vector<std::vector<CTripString>>;
   bool BuildColumnTexts(std::vector<TLOutputRow>& rows, std::vector<TLOutputColumn>& columns);
   bool ExportCancelled() const { return m_bCancelExport; }
+  // Rows that arrive fade in (off by default: the hosts that want it switch it on).
+  void SetAnimation(bool on) { m_bAnimation = on; }
+  bool GetAnimation() const { return m_bAnimation; }
+  // Stops a running save, print or gathering at its next hit.
+  void StopOutput() { m_bCancelExport = true; }
   // Rows that show more than three lines give the title with header and preview.
   void SetMultiLineRows(bool on) { m_bMultiLine = on; }
   // Shows the edition choice; false when cancelled (tests replace it).
@@ -286,6 +293,11 @@ class CZavTrefferListeDlg : public QWidget,
   bool IsPictureAttachment(IZavTreffer* hit, int attachment) override;
   bool IsPlayableVideo(IZavTreffer* hit, int attachment) override;
 
+  // ----- IVollbildOwner -----
+  // Back to the view shown before the full view (queued: the view's own handler is running).
+  void LeaveFullScreen() override;
+  VollbildFtpSettings GetFtpSettings() override;
+
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool onCommand(UINT id) override;
   bool onUpdateCommand(zui::CmdUI& ui) override;
@@ -333,6 +345,7 @@ class CZavTrefferListeDlg : public QWidget,
   QString m_strShownFolder;
   std::vector<CComPtr<IZavTreffer>> m_aTreffers;
   bool m_bCancelExport = false;
+  bool m_bAnimation = false;
   bool m_bMultiLine = false;
   std::unique_ptr<ITLClientSortMap> m_SortMap;
   std::unique_ptr<ITLHostedPresentation> m_PictureList;
@@ -355,6 +368,7 @@ class CZavTrefferListeDlg : public QWidget,
   bool m_bSelectLast = false;
   int m_nMessageListType = -1;
   int m_nDisplayMode = -1;
+  int m_nModeBeforeFullView = 1; // the mode the full view goes back to
   int m_nPaneType = 7;
   QString m_strColumnLayoutSet;
   // The film rows' pictures by search index (a null one: the hit has none), and those asked for.

@@ -4,12 +4,18 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/AttachmentFetch.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/TLTreffer.h"
 #include "HitList/TrefferListeHost.h"
 #include "middleware/interfaces/IZavAnhang.h"
 
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
 #include "uikit/AppMessage.h"
+#include "utility/Registry.h"
+
+#include <QPointer>
 
 #include <QThreadPool>
 
@@ -57,14 +63,17 @@ void CZavTrefferListeDlg::RequestPictures(int hitIndex, int count, const QString
   ITrefferListeHost* host = Host();
   if (!host || hitIndex < 0 || count <= 0) return;
   // Only hits already loaded: the others are fetched with their rows.
-  std::vector<CComPtr<IZavTreffer>> hits;
+  std::vector<std::pair<int, CComPtr<IZavTreffer>>> hits;
   const int end = std::min(host->HostTrefferCount(), hitIndex + count);
   for (int index = hitIndex; index < end; ++index)
-    if (CComPtr<IZavTreffer> hit = host->HostLoadedTreffer(index)) hits.push_back(hit);
+    if (CComPtr<IZavTreffer> hit = host->HostLoadedTreffer(index)) hits.emplace_back(index, hit);
   if (hits.empty()) return;
-  // The worker only fills the picture cache; the rows read it when they come into view.
-  m_PictureThreads->start([hits = std::move(hits), format, cancelled = m_PicturesCancelled] {
-    for (const CComPtr<IZavTreffer>& hit : hits) {
+  // The worker only fills the picture cache; the rows read it when they come
+  // into view. The previews come in one request first; each attachment then
+  // finds its own there (and asks alone only for what that request left).
+  m_PictureThreads->start([hits = std::move(hits), suche = GetHostSuche(), format, cancelled = m_PicturesCancelled] {
+    if (!*cancelled) FetchTrefferAttachments(suche, hits, format);
+    for (const auto& [index, hit] : hits) {
       LONG attachments = 0;
       if (FAILED(hit->get_m_NrOfAttachments(&attachments))) continue;
       for (int k = 0; k < attachments && !*cancelled; ++k)
@@ -121,4 +130,38 @@ LRESULT CZavTrefferListeDlg::OnPictureMessage(zui::AppMessage& message) {
   if (auto* film = message.payloadAs<TLFilmPicture>())
     OnFilmPicture(static_cast<unsigned>(message.wParam), film->searchIndex, film->picture);
   return 1;
+}
+
+// ----- the full view -----
+
+namespace {
+// The string options of the FTP upload beside the password (kStrFtpPassword).
+constexpr int kOptionFtpServer = 18, kOptionFtpUser = 19, kOptionFtpDirectory = 21;
+} // namespace
+
+void CZavTrefferListeDlg::LeaveFullScreen() {
+  if (!FullViewShown()) return;
+  QPointer<CZavTrefferListeDlg> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (self && self->FullViewShown())
+          self->SwitchTrefferListenView(self->m_nMessageListType, self->m_nModeBeforeFullView);
+      },
+      Qt::QueuedConnection);
+}
+
+VollbildFtpSettings CZavTrefferListeDlg::GetFtpSettings() {
+  VollbildFtpSettings settings;
+  CZavApp* app = theAppPtr();
+  if (!app) return settings;
+  auto text = [](const CString& value) { return QString::fromStdU16String(value.str()); };
+  CParameterStore& options = app->Parameters();
+  settings.server = text(options.Get_String(kOptionFtpServer));
+  settings.user = text(options.Get_String(kOptionFtpUser));
+  settings.password = text(options.Get_String(kStrFtpPassword)); // from the keyring
+  settings.directory = text(options.Get_String(kOptionFtpDirectory));
+  settings.withMetaInfo = !CRegistry::GetPrivateProfileStringEx(u"USERTYPE", u"METAINFOFORMAT", u"").IsEmpty();
+  settings.metaExtension = text(CRegistry::GetPrivateProfileStringEx(u"USERTYPE", u"METAINFOEXTENSION", u"xml"));
+  return settings;
 }

@@ -1,6 +1,11 @@
 #include "HitList/PictureList/VollbildView.h"
 
 #include "Controls/edits/SmallWidgets.h"
+#include "DragDrop/DDRender.h"
+#include "DragDrop/DDSettings.h"
+#include "HitList/ListDialog/ListMailRules.h"
+#include "Output/TripString.h"
+#include "uikit/AppMessage.h"
 #include "HitList/PictureList/AttachmentAccess.h"
 #include "HitList/PictureList/PictureListFiles.h"
 #include "HitList/PictureList/SafeFileName.h"
@@ -16,9 +21,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThreadPool>
 #include <QStyleOptionFocusRect>
 #include <QTransform>
 
@@ -30,6 +41,11 @@ namespace {
 constexpr UINT kStringCannotShow = 34142; // "Das Bild kann nicht angezeigt werden!"
 constexpr UINT kStringSaveFailed = 704;
 constexpr UINT kStringCannotWrite = 648;
+constexpr UINT kStringMailFailed = 901;
+constexpr UINT kStringFtpFailed = 205;
+constexpr UINT kStringFtpDone = 206;
+constexpr int kDragBox = 5; // half of the 10 x 10 box around the press point
+constexpr int kMetaInfoFormat = 7; // the hit's text as its meta information
 
 bool SameHit(IZavTreffer* a, IZavTreffer* b) {
   if (a == b) return true;
@@ -44,15 +60,38 @@ QString FullFormat(IZavAnhang* attachment) {
   return picturelist::FormatsOf(attachment).contains(u"VOLLB"_qs) ? u"VOLLB"_qs : u"SNAPS"_qs;
 }
 
+QString FieldText(IZavTreffer* hit, HRESULT (IZavTreffer::*get)(BSTR*)) {
+  CComBSTR text;
+  return hit && SUCCEEDED((hit->*get)(&text)) ? picturelist::Qt16(text) : QString();
+}
+
+// The text in the format, the hit's own format set back afterwards.
+QString TextInFormat(IZavTreffer* hit, int format) {
+  MeldungsFormat previous{};
+  if (!hit || FAILED(hit->get_m_MeldungsFormat(&previous))) return {};
+  hit->put_m_MeldungsFormat(static_cast<MeldungsFormat>(format));
+  const QString text = FieldText(hit, &IZavTreffer::get_m_Text);
+  hit->put_m_MeldungsFormat(previous);
+  return text;
+}
+
+void RemoveFile(const QString& path) {
+  if (!path.isEmpty()) ::unlink(path.toUtf8().constData());
+}
+
 } // namespace
 
-CVollbildView::CVollbildView(QWidget* parent) : QWidget(parent) {
+CVollbildView::CVollbildView(QWidget* parent)
+    : QWidget(parent), m_render(std::make_unique<CDDRender>()), m_ftpWorker(std::make_unique<QThreadPool>()) {
+  m_ftpWorker->setMaxThreadCount(1);
   setObjectName(u"VollbildView"_qs);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-CVollbildView::~CVollbildView() = default;
+CVollbildView::~CVollbildView() {
+  m_ftpWorker->waitForDone(); // the job holds copies only; its result finds no view and is dropped
+}
 
 void CVollbildView::SetShownAttachment(IZavTreffer* hit, int row, int attachment) {
   if (row != 0 || attachment == -1) return;
@@ -236,6 +275,10 @@ bool CVollbildView::onCommand(UINT id) {
     case kCmdRotateLeft: Rotate(true); return true;
     case kCmdRotateRight: Rotate(false); return true;
     case kCmdSavePicture: SavePicture(); return true;
+    case kCmdPreviousPicture: StepAttachment(false); return true;
+    case kCmdNextPicture: StepAttachment(true); return true;
+    case kCmdSendPicture: SendPicture(); return true;
+    case kCmdFtpUpload: StartFtpUpload(); return true;
     default: return false;
   }
 }
@@ -252,7 +295,172 @@ void CVollbildView::OnUpdateCmdUI(zui::CmdUI& ui) {
     case kCmdRotateLeft:
     case kCmdRotateRight: ui.Enable(!m_picture.isNull()); break;
     case kCmdSavePicture: ui.Enable(m_hit && m_attachment >= 0 && !m_video); break;
-    // Previous and next picture, sending and the FTP upload have no action here yet: they stay off.
+    case kCmdPreviousPicture:
+    case kCmdNextPicture: {
+      LONG count = 0;
+      if (m_hit) m_hit->get_m_NrOfAttachments(&count);
+      ui.Enable(VollbildStepTarget(m_attachment, static_cast<int>(count), ui.m_nID == kCmdNextPicture) >= 0);
+      break;
+    }
+    case kCmdSendPicture: ui.Enable(HasFullPicture()); break;
+    case kCmdFtpUpload: ui.Enable(HasFullPicture() && !m_uploading); break;
     default: ui.Enable(false); break;
   }
+}
+
+// ----- the drag -----
+
+void CVollbildView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  if (event->button() == Qt::LeftButton) {
+    m_mouseDown = event->position().toPoint();
+    PrepareDrag();
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void CVollbildView::PrepareDrag() {
+  CComPtr<IZavAnhang> attachment = picturelist::AttachmentOf(m_hit, m_attachment);
+  if (!attachment) return;
+  const VollbildDrag drag = VollbildDragSetup(picturelist::FormatsOf(attachment));
+  m_render->SetSettings(LoadDDSettings());
+  std::vector<CDDItem> items;
+  if (drag.withItem) items.push_back({attachment, m_hit, {}, {}});
+  m_render->SetItems(std::move(items));
+  m_render->SetOptions(drag.options);
+  m_render->SetDataProvider(nullptr);
+  m_render->SetTreffer(m_hit);
+  // Only a search's list is named as the drag's source window: a drop of
+  // this program on it then knows the hits came from there.
+  const int type = m_owner ? m_owner->GetRechercheType() : -1;
+  m_render->SetSourceWindow(type == 0 || type == 1 ? zui::windowId(parentWidget()) : HWND{});
+}
+
+void CVollbildView::DisarmDrag() {
+  m_render->SetDragPending(false);
+  m_render->SetTreffer(nullptr);
+  m_render->SetSourceWindow(HWND{});
+}
+
+void CVollbildView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    DisarmDrag();
+    m_mouseDown = QPoint(-1, -1);
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void CVollbildView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  const bool buttons = event->buttons() != Qt::NoButton;
+  const bool inBox = m_mouseDown.x() >= 0 && std::abs(point.x() - m_mouseDown.x()) <= kDragBox &&
+                     std::abs(point.y() - m_mouseDown.y()) <= kDragBox;
+  if (m_render->IsDragPending() || inBox) {
+    if (!buttons && m_render->IsDragPending()) DisarmDrag();
+  } else if (buttons && m_hit && m_render->IsSameTreffer(m_hit)) {
+    m_render->SetDragPending(true);
+  }
+  if (m_render->IsDragPending() && (event->buttons() & Qt::LeftButton)) {
+    m_mouseDown = QPoint(-1, -1);
+    m_render->StartDrag(this);
+    m_render->SetDragPending(false);
+  }
+}
+
+// ----- previous and next -----
+
+void CVollbildView::StepAttachment(bool next) {
+  LONG count = 0;
+  if (!m_hit || FAILED(m_hit->get_m_NrOfAttachments(&count))) return;
+  const int target = VollbildStepTarget(m_attachment, static_cast<int>(count), next);
+  if (target < 0) return;
+  CComPtr<IZavTreffer> hit = m_hit;
+  SetShownAttachment(hit, 0, target);
+  if (m_owner) m_owner->OpenAttachment(0, target, 0);
+}
+
+// ----- mail and upload -----
+
+bool CVollbildView::HasFullPicture() const {
+  CComPtr<IZavAnhang> attachment = picturelist::AttachmentOf(m_hit, m_attachment);
+  LONG full = 0;
+  return attachment && !m_video && picturelist::FormatsOf(attachment).contains(u"VOLLB"_qs) &&
+         SUCCEEDED(attachment->get_m_Vollberechtigung(&full)) && full;
+}
+
+QString CVollbildView::WriteFullPicture() {
+  if (!HasFullPicture()) return {};
+  CComPtr<IZavAnhang> attachment = picturelist::AttachmentOf(m_hit, m_attachment);
+  const PrivateTempFile file =
+      CreatePrivateTempFile(SafeFileName(FieldText(m_hit, &IZavTreffer::get_m_MeldungsKey)), u"jpg"_qs, false);
+  if (file.fd < 0) return {};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool saved = SaveAttachmentInto(attachment, u"VOLLB"_qs, file.fd);
+  QApplication::restoreOverrideCursor();
+  if (!saved) {
+    RemoveFile(file.path);
+    return {};
+  }
+  return file.path;
+}
+
+bool CVollbildView::SendPicture() {
+  // Without a composer nothing is written: there would be no one to read the file.
+  const bool viaDesktop = !mailComposer;
+  if (viaDesktop && QStandardPaths::findExecutable(u"xdg-email"_qs).isEmpty()) {
+    zui::messageBox(this, zui::loadString(kStringMailFailed), {}, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  const QString file = WriteFullPicture();
+  if (file.isEmpty()) return false; // nothing written: nothing to send
+  SelectionMail mail;
+  mail.subject = FieldText(m_hit, &IZavTreffer::get_m_Titel);
+  CTripString text;
+  text.Parse(CString(FieldText(m_hit, &IZavTreffer::get_m_Text).toStdU16String()), nullptr);
+  mail.body = QString::fromStdU16String(text.ToPlainText(TRIP_PLAIN_ALL_BREAKS).str());
+  if (mail.body.size() > kMaxMailBodyArgument) mail.body = mail.body.left(kMaxMailBodyArgument);
+  // The picture stays in the private temporary folder: the mail program
+  // reads it after the composer has returned.
+  mail.attachments << file;
+  const QStringList arguments = SelectionMailArguments(mail);
+  const bool started = viaDesktop ? QProcess::startDetached(u"xdg-email"_qs, arguments) : mailComposer(arguments);
+  if (!started) {
+    RemoveFile(file);
+    zui::messageBox(this, zui::loadString(kStringMailFailed), {}, MB_OK | MB_ICONERROR);
+  }
+  return started;
+}
+
+bool CVollbildView::StartFtpUpload() {
+  if (m_uploading || !m_owner || !m_hit) return false;
+  const QString file = WriteFullPicture();
+  if (file.isEmpty()) return false;
+  VollbildFtpJob job;
+  job.settings = m_owner->GetFtpSettings();
+  {
+    QFile picture(file);
+    if (picture.open(QIODevice::ReadOnly)) job.picture = picture.readAll();
+  }
+  RemoveFile(file);
+  job.baseName = SafeFileName(FieldText(m_hit, &IZavTreffer::get_m_MeldungsKey));
+  job.settings.metaExtension = SafeFileName(job.settings.metaExtension, u"xml"_qs);
+  if (job.settings.withMetaInfo) job.metaInfo = MetaInfoBytes(TextInFormat(m_hit, kMetaInfoFormat));
+  m_uploading = true;
+  QPointer<CVollbildView> self(this);
+  m_ftpWorker->start([self, job = std::move(job)] {
+    const VollbildFtpResult result = RunVollbildFtpUpload(job);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [self, result] { if (self) self->OnFtpFinished(result); }, Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void CVollbildView::OnFtpFinished(const VollbildFtpResult& result) {
+  m_uploading = false;
+  if (result.metaInfoFailed) {
+    zui::messageBox(this, u"Fehler bei schreiben der MetaInfo-Datei"_qs, {}, MB_OK);
+    zui::messageBox(this, result.metaInfoError, {}, MB_OK);
+  }
+  if (result.uploaded) zui::messageBox(this, zui::loadString(kStringFtpDone), {}, MB_OK);
+  else zui::messageBox(this, zui::loadString(kStringFtpFailed), {}, MB_OK | MB_ICONERROR);
 }

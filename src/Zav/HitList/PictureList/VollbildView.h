@@ -2,7 +2,9 @@
 // CVollbildView: one attachment of one hit across the whole list area — a
 // picture (its screen-size "SNAPS" format) fitted to the window, or a video
 // played by the media player over it. It turns the picture, saves it, opens
-// it in the desktop's viewer and copies it, and Escape leaves full screen.
+// it in the desktop's viewer, copies and drags it, steps to the hit's
+// previous or next attachment, mails it and uploads it by FTP; Escape
+// leaves full screen.
 // The hit-list dialog drives it as a presentation and tells it the shown
 // hit and attachment.
 // Qt's headers first: moc, reading this file, stumbles over the standard
@@ -11,9 +13,15 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "HitList/PictureList/VollbildTransfer.h"
 #include "HitList/TLControlBase.h"
 
+#include <functional>
+#include <memory>
+
+class CDDRender;
 class CMediaplayer;
+class QThreadPool;
 class CTLPaintManager;
 
 // What the full-screen view asks of the dialog that hosts it.
@@ -28,6 +36,11 @@ class IVollbildOwner {
   virtual void NotifyTrefferSelected(int hitIndex) = 0;
   virtual void LeaveFullScreen() = 0;
   virtual bool ShowContextMenu(QPoint screen) = 0;
+  // The recherche type of the list (a drag names the list only for 0 and 1).
+  virtual int GetRechercheType() = 0;
+  // Shows the hit's attachment where the list shows attachments.
+  virtual void OpenAttachment(int hitIndex, int attachment, int flag) = 0;
+  virtual VollbildFtpSettings GetFtpSettings() = 0;
 };
 
 class CVollbildView : public QWidget, public CTLControlBase, public zui::CommandTarget {
@@ -68,12 +81,28 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   void Rotate(bool left);
   // Saves the attachment ("VOLLB", else "SNAPS") under path; false after a message.
   bool SavePictureTo(const QString& path);
+  // Mails the full picture with the hit's title and text; false after a message.
+  bool SendPicture();
+  // Starts the FTP upload of the full picture; its end is told in a message box.
+  bool StartFtpUpload();
+  bool IsUploading() const { return m_uploading; }
+  // Shows the previous (next false) or next attachment of the hit.
+  void StepAttachment(bool next);
+  int ShownAttachment() const { return m_attachment; }
+  CDDRender& DragRenderer() { return *m_render; }
+
+  // Hands a mail to the desktop's composer (tests replace it); xdg-email by default.
+  std::function<bool(const QStringList& arguments)> mailComposer;
 
   static constexpr UINT kCmdChain = 32780;
+  static constexpr UINT kCmdPreviousPicture = 32841;
+  static constexpr UINT kCmdNextPicture = 32842;
   static constexpr UINT kCmdResetView = 32843;
   static constexpr UINT kCmdRotateLeft = 32844;
   static constexpr UINT kCmdRotateRight = 32845;
   static constexpr UINT kCmdSavePicture = 32846;
+  static constexpr UINT kCmdSendPicture = 32847;
+  static constexpr UINT kCmdFtpUpload = 32874;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -81,6 +110,9 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -89,6 +121,13 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   void ClosePlayer();
   void OpenInViewer();
   void SavePicture();
+  void PrepareDrag();
+  void DisarmDrag();
+  // The shown attachment offers the full picture that mail and upload send.
+  bool HasFullPicture() const;
+  // The full picture as a new private file named after the hit; empty when none was written.
+  QString WriteFullPicture();
+  void OnFtpFinished(const VollbildFtpResult& result);
 
   IVollbildOwner* m_owner = nullptr;
   CComPtr<IZavTreffer> m_hit;
@@ -101,4 +140,8 @@ class CVollbildView : public QWidget, public CTLControlBase, public zui::Command
   bool m_playerShown = false;
   int m_pictureRequests = 0;
   CMediaplayer* m_player = nullptr; // a child, made with the first video
+  std::unique_ptr<CDDRender> m_render;
+  QPoint m_mouseDown{-1, -1};
+  bool m_uploading = false;
+  std::unique_ptr<QThreadPool> m_ftpWorker; // one thread, waited for when the view goes
 };

@@ -156,6 +156,11 @@ bool CAppServices::PendingRequestLogin(QString& user, QString& templateKind) {
   return true;
 }
 
+QString CAppServices::PendingRequestMessageKey() {
+  CDisplaySearchRequest* request = m_app.PendingDisplayRequest();
+  return request ? ToQString(request->Get(CDisplaySearchRequest::Schluessel)) : QString();
+}
+
 void CAppServices::SetPendingStart(int state, int type, const QString& term) {
   m_app.SetPendingStart(state, type, ToCString(term));
 }

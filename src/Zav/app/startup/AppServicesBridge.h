@@ -53,6 +53,7 @@ class CAppServices : public CDefaultAppServices {
   void SetMonitoringStart(const QString& value) override { m_monitoringStart = value; }
   QString TakeMonitoringStart() override { return std::exchange(m_monitoringStart, QString()); }
   bool PendingRequestLogin(QString& user, QString& templateKind) override;
+  QString PendingRequestMessageKey() override;
   void SetPendingStart(int state, int type, const QString& term) override;
   bool OpenUrl(const QString& url) override;
   bool IsConnected() override;

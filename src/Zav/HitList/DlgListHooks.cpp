@@ -1,0 +1,150 @@
+// What others ask of the hit-list pane beside its messages: stopping a
+// running output, the attachments of a range of hits fetched in one
+// request, the selected hits, and the search retold to the tab's search
+// center when the tab shows again, and the hit a display request names
+// selected when its result arrives.
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
+#include "Controls/dialogs/BalloonHelp.h"
+#include "FrameLayouts/LayoutProfile.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/ProgramPanes.h"
+#include "HitList/AttachmentFetch.h"
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "Output/TavexCaller.h"
+#include "app/desktop/TaskbarOverlay.h"
+#include "app/startup/ZavApp.h"
+#include "TabStrip/DlgHeader.h"
+#include "uikit/Strings.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "uikit/AppMessage.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+void CDlgList::StopOutput() { m_dialog->StopOutput(); }
+
+void CDlgList::FetchAttachments(int first, int count, const QString& format) {
+  CComPtr<IZavSuche> suche = GetSuche();
+  LONG hits = 0;
+  if (!suche || first < 0 || count <= 0 || FAILED(suche->get_m_NrOfTreffer(&hits)) || first >= hits) return;
+  std::vector<std::pair<int, CComPtr<IZavTreffer>>> wanted;
+  const int end = static_cast<int>(std::min<long long>(static_cast<long long>(first) + count, hits));
+  for (int index = first; index < end; ++index) {
+    CComPtr<IZavTreffer> hit;
+    if (SUCCEEDED(suche->get_m_Treffer(index, 0, &hit)) && hit) wanted.emplace_back(index, hit);
+  }
+  FetchTrefferAttachments(suche, wanted, format);
+}
+
+std::vector<CComPtr<IZavTreffer>> CDlgList::GetSelectedTrefferList(int kind) {
+  // Rows whose block has not come yet are loaded first, as for every output.
+  if (!m_dialog->LoadScopeTreffer(kind) || m_dialog->CollectSelectedList(kind, true, true, true, nullptr) <= 0) return {};
+  return m_dialog->CollectedTreffer();
+}
+
+void CDlgList::RetellSearchCenter() {
+  if (auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>()))
+    center->UpdateSearchDescription(GetSuche(), m_Origin);
+  // A pane that belongs to a tab retitles it.
+  CZavDoc* document = GetDocument();
+  CSearchTab* tab = document ? document->FindSearchTabByLayout(m_layoutRoot) : nullptr;
+  CDlgHeader* header = CDlgHeader::ExistingInstance();
+  if (!tab || !header) return;
+  header->SetTabText(tab->GetType(), tab->GetNumber(), tab->IsTitleFixed() ? tab->GetTitle() : m_TabTitle, m_LongTitle);
+}
+
+namespace {
+
+// The hits looked at for a requested message key: the first page of either
+// end, where the result's newest and oldest hits lie. Comparing every hit
+// would fetch a whole result on the user-interface thread.
+constexpr int kRequestScan = 35;
+constexpr UINT kRequestDone = 0xA1D3; // to the main window: the request has been served
+constexpr int kOptionExtraFeaturesHint = 74;
+constexpr int kOptionOverlayMode = 140;
+constexpr UINT kStringExtraFeaturesHint = 34030;
+
+QString KeyOf(IZavTreffer* hit) {
+  CComBSTR key;
+  return hit && SUCCEEDED(hit->get_m_MeldungsKey(&key.m_str)) ? QString::fromStdU16String(std::u16string(key.view()))
+                                                                 : QString();
+}
+
+bool MatchesKey(IZavTreffer* hit, const QString& key) {
+  if (KeyOf(hit) == key) return true;
+  LONG versions = 0;
+  if (FAILED(hit->get_m_NrOfMutations(&versions))) return false;
+  for (LONG v = 0; v < versions; ++v) {
+    CComPtr<IZavTreffer> version;
+    if (SUCCEEDED(hit->get_m_GetMutationAt(v, &version)) && version && KeyOf(version) == key) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+void CDlgList::SelectRequestedTreffer() {
+  const QString key = AppServices().PendingRequestMessageKey();
+  CComPtr<IZavSuche> suche = GetSuche();
+  if (key.isEmpty() || !suche) return;
+  const int count = HostTrefferCount();
+  std::vector<int> indexes;
+  for (int i = 0; i < std::min(count, kRequestScan); ++i) indexes.push_back(i);
+  for (int i = std::max(kRequestScan, count - kRequestScan); i < count; ++i) indexes.push_back(i);
+  for (int index : indexes) {
+    CComPtr<IZavTreffer> hit = HostLoadedTreffer(index);
+    if (!hit && (FAILED(suche->get_m_Treffer(index, 0, &hit)) || !hit)) continue;
+    if (!MatchesKey(hit, key)) continue;
+    m_dialog->SelectTreffer(index, true);
+    ShowTreffer(index, 0, true);
+  }
+  if (QWidget* frame = window(); frame && frame != this) zui::postAppMessage(zui::windowId(frame), kRequestDone);
+}
+
+void CDlgList::ShowExtraFeaturesHint() {
+  auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>());
+  if (!extra || HitListSettings().GetOption(kOptionExtraFeaturesHint) == 0 || !extra->HasHint()) return;
+  QWidget* target = extra->GetTabControl();
+  if (!target || !target->isVisible()) return;
+  LayoutProfile().CloseHintBalloon(); // one hint at a time
+  auto balloon = std::make_unique<CBalloonHelp>();
+  const DWORD options = CBalloonHelp::kCloseOnLButtonDown | CBalloonHelp::kCloseOnKeyDown | CBalloonHelp::kShowCloseButton;
+  if (balloon->Create(QString(), zui::loadString(kStringExtraFeaturesHint), QPoint(target->width() / 2 + 20, 0), options,
+                      target))
+    LayoutProfile().SetHintBalloon(std::move(balloon));
+}
+
+QString ImageTaggingLockPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u"/Zav-Image Tagging.lock"_qs;
+}
+
+bool IsImageTaggingRunning() {
+  // The tagging tool holds an exclusive lock on its file while it runs; a
+  // missing file means it never ran. Nothing here creates or keeps the lock.
+  const int fd = ::open(ImageTaggingLockPath().toUtf8().constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd); // releases the lock when this call got it
+  return held;
+}
+
+void CDlgList::RecallExportPlugin() {
+  if (IsImageTaggingRunning() && CTavexCaller::GetInstance()) CTavexCaller::DoRecall(0, false);
+}
+
+void CDlgList::ShowArrivalBadge(ULONG count) {
+  // Only while the user works in another program: the badge on the window's icon tells of the arrivals.
+  CZavApp* app = theAppPtr();
+  if (!app || !qobject_cast<QApplication*>(QCoreApplication::instance()) || QApplication::activeWindow()) return;
+  const DWORD mode = HitListSettings().GetOption(kOptionOverlayMode);
+  if (mode == 0 || mode == 2 || mode == 4) app->TaskbarOverlay().DisplayCount(static_cast<LONG>(count));
+}

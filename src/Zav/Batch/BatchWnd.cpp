@@ -117,7 +117,9 @@ CBatchWnd::CBatchWnd(std::shared_ptr<CBatchSessions> sessions, TakeOver takeOver
   LoadJobFile();
 }
 
-CBatchWnd::~CBatchWnd() = default;
+CBatchWnd::~CBatchWnd() {
+  if (m_inBatchMode && m_batchMode) m_batchMode(false);
+}
 
 void CBatchWnd::LoadJobFile() {
   if (Running()) return;
@@ -150,6 +152,10 @@ void CBatchWnd::Start() {
 }
 
 void CBatchWnd::SetRunning(bool running) {
+  if (running != m_inBatchMode) {
+    m_inBatchMode = running;
+    if (m_batchMode) m_batchMode(running);
+  }
   for (QWidget* w : std::initializer_list<QWidget*>{m_jobPath, m_resultPath, m_open, m_saveAs, m_start})
     w->setEnabled(!running);
   if (running) {
@@ -201,10 +207,10 @@ void CBatchWnd::JobDone(int index, int hits) {
 }
 
 void CBatchWnd::Finish() {
+  SetRunning(false); // the boxes are back before the result file's
   if (!m_file.WriteResults(m_resultPath->text(), m_resultText))
     zui::messageBox(this, QStringLiteral("Fehler bei erstellen des Ausgabefiles"), QString(), MB_OK | MB_ICONWARNING);
   m_nextJob = -1;
-  SetRunning(false);
   m_copy->setEnabled(true);
   m_apply->setEnabled(m_takeOver && !m_list->selectedItems().isEmpty());
   m_status->setText(kStatusDone);
@@ -222,6 +228,7 @@ void CBatchWnd::reject() {
   // Closing ends a run: later counts find no window and are dropped.
   m_nextJob = -1;
   ++m_generation;
+  SetRunning(false);
   m_jobPath->clear();
   m_resultPath->clear();
   m_list->clear();

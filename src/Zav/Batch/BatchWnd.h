@@ -25,6 +25,10 @@ public:
                         IDC_PROGRESS = 1151;
   // Given a job's template and its kind (0 agency, 1 cross, 2 dates).
   using TakeOver = std::function<void(IZavSuchvorlage*, int kind)>;
+  // Switches the application's batch mode, in which its error display shows
+  // no boxes for the middleware's errors (an Ask counts as confirmed) and
+  // keeps the last error; on for the run, off when it ends or is closed.
+  using BatchMode = std::function<void(bool on)>;
 
   CBatchWnd(std::shared_ptr<zav::batch::CBatchSessions> sessions, TakeOver takeOver, QWidget* parent = nullptr);
   ~CBatchWnd() override;
@@ -41,6 +45,7 @@ public:
   bool Running() const { return m_nextJob >= 0; }
   const zav::batch::CBatchFile& File() const { return m_file; }
 
+  void SetBatchMode(BatchMode batchMode) { m_batchMode = std::move(batchMode); }
   void LoadJobFile();
   void Start();
 
@@ -57,6 +62,8 @@ private:
 
   std::shared_ptr<zav::batch::CBatchSessions> m_sessions;
   TakeOver m_takeOver;
+  BatchMode m_batchMode;
+  bool m_inBatchMode = false;
   zav::batch::CBatchFile m_file;
   QString m_resultText;
   int m_nextJob = -1;

@@ -15,6 +15,7 @@ class CStoreSearchPaneSettings : public ISearchPaneSettings {
  public:
   explicit CStoreSearchPaneSettings(CZavApp& app) : m_app(app) {}
   IZavConnection* Connection() override { return m_app.Connection(); }
+  QString CostCentre() override { return QString::fromStdU16String(m_app.GetKostenstelle().str()); }
   int GetHeight(int type) override {
     return static_cast<int>(m_app.Parameters().Get_DlgPlacementValue(type, kPane, u"Height"));
   }

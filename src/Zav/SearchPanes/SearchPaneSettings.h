@@ -12,6 +12,8 @@ class ISearchPaneSettings {
  public:
   virtual ~ISearchPaneSettings() = default;
   virtual IZavConnection* Connection() = 0;
+  // The user's current cost centre, which every search carries.
+  virtual QString CostCentre() { return {}; }
   // The expanded height; 0 when none is stored.
   virtual int GetHeight(int rechercheType) = 0;
   virtual void PutHeight(int rechercheType, int height) = 0;

@@ -10,6 +10,9 @@
 #include "SearchCenter/DlgSearchSettings.h"
 #include "SearchCenter/DlgSourceSelection.h"
 #include "SearchPanes/DlgExternSearch.h"
+#include "SearchPanes/DlgFieldGroups.h"
+#include "SearchPanes/DlgFieldGroupsArt.h"
+#include "SearchPanes/DlgFieldGroupsSearchCenter.h"
 #include "SearchPanes/DlgExtraFeatures.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/DlgVisualisation.h"
@@ -62,6 +65,9 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgVisualisation::kFrameId: return std::make_unique<CDlgVisualisation>();
     case CDlgExtraFeatures::kFrameId: return std::make_unique<CDlgExtraFeatures>();
     case CDlgExternSearch::kFrameId: return std::make_unique<CDlgExternSearch>();
+    case CDlgFieldGroups::kFrameId: return std::make_unique<CDlgFieldGroups>();
+    case CDlgFieldGroupsArt::kFrameId: return std::make_unique<CDlgFieldGroupsArt>();
+    case CDlgFieldGroupsSearchCenter::kFrameId: return std::make_unique<CDlgFieldGroupsSearchCenter>();
     case CDlgAttachment::kFrameId: return std::make_unique<CDlgAttachment>();
     default: return nullptr;
   }

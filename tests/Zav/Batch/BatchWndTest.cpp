@@ -83,11 +83,15 @@ TEST_F(BatchWndTest, FiveSearchesRunOneAfterAnotherWithProgressAndHitCounts) {
   wnd.ApplyButton()->click();
   EXPECT_EQ(handedKinds, std::vector<int>{kKindAgentur});
 
+  std::vector<bool> batchMode;
+  wnd.SetBatchMode([&](bool on) { batchMode.push_back(on); });
   wnd.StartButton()->click();
   EXPECT_TRUE(wnd.Running());
+  EXPECT_EQ(batchMode, std::vector<bool>{true}) << "no boxes while the jobs run";
   EXPECT_FALSE(wnd.ApplyButton()->isEnabled());
   wnd.StartButton()->click();  // ignored while running
   ASSERT_TRUE(zuitest::pumpUntil([&] { return !wnd.Running(); }, 60000));
+  EXPECT_EQ(batchMode, (std::vector<bool>{true, false})) << "the boxes are back after the run";
   EXPECT_EQ(wnd.Status()->text(), QStringLiteral("Die Abarbeitung der Suchvorlagendatei ist beendet."));
   EXPECT_EQ(wnd.Progress()->value(), 5);
   EXPECT_EQ(wnd.Progress()->maximum(), 5);
@@ -100,6 +104,24 @@ TEST_F(BatchWndTest, FiveSearchesRunOneAfterAnotherWithProgressAndHitCounts) {
   EXPECT_EQ(written, QString(wnd.ResultText()).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
   EXPECT_TRUE(wnd.ResultText().contains(QStringLiteral("Wahl\tA\tWahlprobe\tN\tBEGIN\tJETZT\t%1\t\t2\n").arg(m_code)));
   EXPECT_FALSE(wnd.ResultText().contains(QStringLiteral("Kaputt")));
+}
+
+TEST_F(BatchWndTest, ClosingTheWindowDuringARunEndsTheBatchMode) {
+  const QString jobs = Write("two.txt", Job("Eins", "Batchlauf") + Job("Zwei", "Batchlauf"));
+  std::vector<bool> batchMode;
+  {
+    CBatchWnd wnd(m_sessions, nullptr);
+    wnd.SetBatchMode([&](bool on) { batchMode.push_back(on); });
+    wnd.show();
+    wnd.JobPath()->setText(jobs);
+    wnd.ResultPath()->setText(m_dir.filePath(QStringLiteral("out.txt")));
+    wnd.LoadJobFile();
+    wnd.Start();
+    ASSERT_TRUE(wnd.Running());
+    wnd.reject();
+    EXPECT_EQ(batchMode, (std::vector<bool>{true, false}));
+  }
+  EXPECT_EQ(batchMode.size(), 2u) << "switched off once";
 }
 
 TEST_F(BatchWndTest, AFileOfErrorLinesOnlyDoesNotStart) {

@@ -7,7 +7,7 @@
 #include "SearchCenter/ServerServices.h"
 #include "SearchPanes/DlgExternSearch.h"
 #include "SearchPanes/ExternSearchRules.h"
-#include "SearchPanes/SearchPaneSettings.h"
+#include "ServerPaneSettings.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "uikit/Strings.h"
 
@@ -54,26 +54,6 @@ TEST(ExternSearchRules, TheDefaultProviderComesFirstAndItsDoubleIsDropped) {
   const QStringList twice{QStringLiteral("EXTA"), QStringLiteral("EXTB"), QStringLiteral("exta")};
   EXPECT_EQ(xs::SortedProviders(twice, QStringLiteral("EXTA")), (std::vector<int>{0, 1}));
 }
-
-// The panes' settings with the test's connection.
-class ServerPaneSettings : public ISearchPaneSettings {
- public:
-  explicit ServerPaneSettings(IZavConnection* connection) : m_connection(connection) { SetSearchPaneSettings(this); }
-  ~ServerPaneSettings() override { SetSearchPaneSettings(nullptr); }
-  IZavConnection* Connection() override { return m_connection; }
-  int GetHeight(int) override { return 0; }
-  void PutHeight(int, int) override {}
-  int GetTab(int) override { return 0; }
-  void PutTab(int, int) override {}
-  QString GetListLayout() override { return {}; }
-  void PutListLayout(const QString&) override {}
-  QString GetDefaultProvider() override { return defaultProvider; }
-  void PutDefaultProvider(const QString& code) override { defaultProvider = code; }
-  QString defaultProvider;
-
- private:
-  IZavConnection* m_connection;
-};
 
 class ExternSearchTest : public ::testing::Test {
  protected:

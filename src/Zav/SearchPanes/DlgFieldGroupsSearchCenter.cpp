@@ -1,0 +1,222 @@
+#include "SearchPanes/DlgFieldGroupsSearchCenter.h"
+
+#include "Controls/buttons/Buttons.h"
+#include "Document/ZavDoc.h"
+#include "FrameManager/FrameServices.h"
+#include "SearchPanes/DlgFieldGroups.h"
+#include "SearchPanes/DlgFieldGroupsArt.h"
+#include "SearchPanes/SearchPaneSettings.h"
+#include "SearchPanes/SucheRefs.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr UINT IDS_FG_TERM = 24712;
+constexpr UINT IDS_FG_GO = 24713;
+constexpr int kFgListTextSplitter = 181;
+constexpr int kFgHeight = 65;
+
+// The wait cursor for the span of a search on the user-interface thread.
+struct FgWaitCursor {
+  FgWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~FgWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+CDlgFieldGroupsSearchCenter::CDlgFieldGroupsSearchCenter() {
+  SetHelpBase(0x2400);
+  SetMinSize(200, kFgHeight);
+  SetMaxSize(20000, kFgHeight);
+  CZavDialogBase::SetDisplayMode(3);
+  m_delay.setSingleShot(true);
+  m_delay.setInterval(kDelayMs);
+  connect(&m_delay, &QTimer::timeout, this, [this] { OnDelayElapsed(); });
+}
+
+CDlgFieldGroupsSearchCenter::~CDlgFieldGroupsSearchCenter() = default;
+
+bool CDlgFieldGroupsSearchCenter::OnInitDialog() {
+  m_term = new QLineEdit(this);
+  m_term->setObjectName(QStringLiteral("FieldGroupsTerm"));
+  m_go = new CZavButton(this);
+  m_go->setObjectName(QStringLiteral("FieldGroupsGo"));
+  m_go->setText(zui::loadString(IDS_FG_GO));
+  m_label = new QLabel(zui::loadString(IDS_FG_TERM), this);
+  m_label->setBuddy(m_term);
+  connect(m_term, &QLineEdit::textEdited, this, [this] { OnTermChanged(); });
+  connect(m_term, &QLineEdit::editingFinished, this, [this] {
+    // Leaving the term with a change pending searches at once.
+    m_delay.stop();
+    if (!m_pendingChange) return;
+    m_pendingChange = false;
+    DoSuche(false, true, false, true);
+  });
+  connect(m_go, &QPushButton::clicked, this, [this] { OnGo(); });
+  // The tab's first search once its panes are all there.
+  QMetaObject::invokeMethod(this, [this] {
+    if (SearchPaneSettings().Connection() && !m_session) ResetRecherche(true);
+  }, Qt::QueuedConnection);
+  return true;
+}
+
+void CDlgFieldGroupsSearchCenter::resizeEvent(QResizeEvent* event) {
+  CZavDialogBase::resizeEvent(event);
+  if (!m_term) return;
+  const int buttonWidth = 80;
+  m_go->setGeometry(width() - 14 - buttonWidth, 7, buttonWidth, 26);
+  m_term->setGeometry(14, 7, std::max(40, width() - 42 - buttonWidth), 26);
+  m_label->setGeometry(14, 7 + 26 + 2, m_term->width(), 18);
+}
+
+void CDlgFieldGroupsSearchCenter::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    OnGo();
+    return;
+  }
+  CZavDialogBase::keyPressEvent(event);
+}
+
+CDlgFieldGroups* CDlgFieldGroupsSearchCenter::FieldPane() {
+  return dynamic_cast<CDlgFieldGroups*>(FrameSet().GetDlgFieldGroups<CFMDialogBase>());
+}
+
+CDlgFieldGroupsArt* CDlgFieldGroupsSearchCenter::AreaPane() {
+  return dynamic_cast<CDlgFieldGroupsArt*>(FrameSet().GetDlgFieldGroupsArt<CFMDialogBase>());
+}
+
+QString CDlgFieldGroupsSearchCenter::GetSuchbegriff() const { return m_term ? m_term->text() : QString(); }
+
+void CDlgFieldGroupsSearchCenter::SetSuchbegriff(const QString& term) {
+  if (m_term) m_term->setText(term);
+}
+
+void CDlgFieldGroupsSearchCenter::Report(const _com_error& error) {
+  zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), QString(), MB_OK | MB_ICONERROR);
+}
+
+void CDlgFieldGroupsSearchCenter::ResetRecherche(bool refillNames) {
+  try {
+    if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>())) list->SetDisplayMode(3);
+    ISearchPaneSettings& settings = SearchPaneSettings();
+    const CComBSTR costCentre(CString(settings.CostCentre().toStdU16String()));
+    if (m_session) {
+      CComBSTR current;
+      zav::com::Check(m_session->get_m_Kostenstelle(&current));
+      if (std::u16string(current.view()) != std::u16string(costCentre.view()))
+        zav::com::Check(m_session->put_m_Kostenstelle(costCentre));
+    } else if (IZavConnection* connection = settings.Connection()) {
+      zav::com::Check(connection->CreateRechercheFieldGroups(costCentre, &m_session));
+    }
+    DoSuche(true, true, refillNames, true);
+  } catch (const _com_error& error) {
+    Report(error);
+  }
+}
+
+bool CDlgFieldGroupsSearchCenter::DoSuche(bool reloadFields, bool showInList, bool refillNames, bool sendFieldValues) {
+  CDlgFieldGroups* fields = FieldPane();
+  CDlgFieldGroupsArt* area = AreaPane();
+  if (!fields || !area || !m_session) return false;
+  m_pendingChange = false;
+  m_delay.stop();
+  const FgWaitCursor wait;
+  try {
+    if (reloadFields) {
+      area->SetRecherche(m_session, refillNames);
+      fields->SetRecherche(m_session);
+      fields->LoadFields(area->GetSelectedName(), true);
+    }
+    IFrameServices& options = FrameServices();
+    const auto preview = static_cast<VorschauType>(options.GetDWORD(kOptionTrefferVorschau));
+    const auto sort = static_cast<SortCriteria>(options.GetDWORD(kOptionSortCriteria));
+    const QString name = area->GetSelectedName();
+    if (sendFieldValues) fields->SendFieldValues();
+    m_kostenstelle = SearchPaneSettings().CostCentre();
+    zav::com::Check(m_session->put_m_Kostenstelle(CComBSTR(CString(m_kostenstelle.toStdU16String()))));
+    if (CZavDoc* document = GetDocument()) document->SetCostCentre(m_kostenstelle);
+    CComPtr<IZavSuche> found;
+    zav::com::Check(m_session->DoSuche(CComBSTR(CString(name.toStdU16String())),
+                                       CComBSTR(CString(GetSuchbegriff().toStdU16String())), preview, sort, RTNormal, 1,
+                                       &found));
+    // A search the server refused leaves the earlier one shown.
+    if (found) m_suche = found;
+    fields->SetSuche(m_suche);
+    const bool loaded = fields->LoadFields(name, false);
+    if (showInList && m_suche) ShowResultInList(true);
+    return loaded && found;
+  } catch (const _com_error& error) {
+    Report(error);
+    return false;
+  }
+}
+
+void CDlgFieldGroupsSearchCenter::ShowResultInList(bool show) {
+  auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>());
+  if (!list) return;
+  if (CFMDialogBase* listPane = FrameSet().GetDlgList<CFMDialogBase>()) listPane->SetPaneState(show ? 1 : 0, false);
+  if (CFMSplitterBase* listText =
+          FrameSet().SplitterOf(kFgListTextSplitter, CZavFrameSetInfo::ClassOfFrameId(kFgListTextSplitter)))
+    listText->SetPaneState(show ? 1 : 0, false);
+  // The session fills the one result object anew with each search: the list
+  // lets go of the earlier hits (whose list is gone) before it takes the new ones.
+  if (show && m_suche && IsSameSuche(list->GetSearch().get(), m_suche.get()))
+    list->SetSuche(nullptr, nullptr, 0, nullptr, QString());
+  list->SetSuche(show ? m_suche.get() : nullptr, nullptr, 0, nullptr, QString());
+  if (auto* host = dynamic_cast<IFMHostView*>(GetWnd())) host->RecalcLayout();
+}
+
+void CDlgFieldGroupsSearchCenter::OnFieldGroupChanged() {
+  try {
+    if (m_session) zav::com::Check(m_session->FreeSuche());
+  } catch (const _com_error& error) {
+    Report(error);
+  }
+  m_session = nullptr;
+  m_suche = nullptr;
+  if (!FieldPane()) return;
+  m_settingTerm = true;
+  SetSuchbegriff(QString());
+  m_settingTerm = false;
+  m_pendingChange = false;
+  // The new group's session lists the groups again; the user's choice stays selected.
+  CDlgFieldGroupsArt* area = AreaPane();
+  const int chosen = area && area->Combo() ? area->Combo()->currentIndex() : -1;
+  ResetRecherche(false);
+  if (area && area->Combo() && chosen >= 0) area->Combo()->setCurrentIndex(chosen);
+}
+
+void CDlgFieldGroupsSearchCenter::OnGo() {
+  if (!FieldPane() || !AreaPane() || !m_suche) return;
+  DoSuche(false, true, false, true);
+}
+
+void CDlgFieldGroupsSearchCenter::OnTermChanged() {
+  if (m_settingTerm) return;
+  m_pendingChange = true;
+  m_delay.start();
+}
+
+void CDlgFieldGroupsSearchCenter::OnDelayElapsed() {
+  if (!m_pendingChange || !FieldPane()) return;
+  m_pendingChange = false;
+  DoSuche(false, true, false, true);
+}
+
+void CDlgFieldGroupsSearchCenter::FreeSuche() {
+  m_delay.stop();
+  if (!m_session) return;
+  try {
+    zav::com::Check(m_session->FreeSuche());
+  } catch (const _com_error&) {
+    // Closing goes on: the session ends with the connection anyway.
+  }
+  m_suche = nullptr;
+}

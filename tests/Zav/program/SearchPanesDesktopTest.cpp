@@ -1,0 +1,106 @@
+// The search-tab panes of the whole program on a virtual X display against
+// a zavserver of the test with a generated store and two external
+// providers: a search from the search center reaches its list through the
+// extra-features and external search panes of the tab (which follow every
+// search of the list) without a box or a stall. The screen is saved as an
+// artefact.
+#include "../../server/ServerTestSupport.h"
+#include "XDisplay.h"
+#include "ZavProcess.h"
+#include "server/store/DemoTemplates.h"
+#include "server/store/UserDataStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using programtest::UserFolders;
+using programtest::XDisplay;
+using programtest::ZavProcess;
+
+zavtest::CTestServer& PanesServer() {
+  static zavtest::CTestServer server(false, [](zav::server::ServerOptions& options) {
+    options.protocol.externProviders = {{"EXTA", "Archiv A"}, {"EXTB", "Archiv B"}};
+  });
+  static const bool seeded = [] {
+    // An e-mail address, so that the sign-in does not ask for one, and the
+    // demo templates: the one the search center loads searches the whole archive.
+    zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
+  }();
+  (void)seeded;
+  return server;
+}
+
+class SearchPanesDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(XDisplay::ToolsInstalled());
+    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
+    const std::string port = std::to_string(PanesServer().Server().MainPort());
+    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
+                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
+                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
+    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+  }
+  void TearDown() override {
+    if (zav) {
+      zav->Terminate();
+      EXPECT_EQ(zav->WaitForExit(), 0);
+    }
+  }
+  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
+  // The number of hits of the last list the log reports, -1 before one.
+  long LastHitCount() {
+    static const std::regex kLine("Hit list of type 0 shows (-?[0-9]+) hits");
+    const std::string log = anna.Log();
+    long count = -1;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), kLine); it != std::sregex_iterator(); ++it)
+      count = std::stol((*it)[1]);
+    return count;
+  }
+  long HitLists() {
+    static const std::regex kLine("Hit list of type 0 shows");
+    const std::string log = anna.Log();
+    return std::distance(std::sregex_iterator(log.begin(), log.end(), kLine), std::sregex_iterator());
+  }
+  void Start(const std::string& term) {
+    zav = std::make_unique<ZavProcess>(
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
+                             std::chrono::seconds(120)))
+        << anna.Log();
+    window = display.Xdotool("search --onlyvisible --name Zavdesk");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << display.State();
+    display.Xdotool("windowfocus --sync " + window);
+    display.Xdotool("key alt+s");
+    display.Xdotool("key ctrl+a");
+    display.Xdotool("type --delay 40 '" + term + "'");
+    display.Xdotool("sleep 0.6 key Escape");
+    display.Xdotool("key Return");
+    const bool shown = zav->WaitFor([&] { return LastHitCount() > 0; }, std::chrono::seconds(60));
+    if (!shown) display.Screenshot(Artefact("searchpanes-nolist.png"));
+    ASSERT_TRUE(shown);
+    display.Xdotool("windowfocus --sync " + window);
+  }
+
+  XDisplay display;
+  zavtest::TempHome root;
+  UserFolders anna{root.Root() / "anna"};
+  std::unique_ptr<ZavProcess> zav;
+  std::string window;
+};
+
+TEST_F(SearchPanesDesktopTest, ASearchReachesItsListPastThePanesThatFollowIt) {
+  Start("Steuerreform ODER Tempolimit");
+  EXPECT_EQ(LastHitCount(), 23) << "the generated store's messages of either topic";
+  EXPECT_EQ(HitLists(), 1);
+  ASSERT_TRUE(display.Screenshot(Artefact("searchpanes-list.png")));
+}
+
+} // namespace

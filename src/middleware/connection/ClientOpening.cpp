@@ -70,10 +70,16 @@ bool CConnection::InitHttpParams(HttpParams* params, const CString& host, LONG p
   params->retryDelay = ReadLong(u"OV_RETRYDELAY", firewall ? 2 : 1);
   // TLS unless a setting asks for plain HTTP; that is allowed, but never silently.
   params->https = ReadLong(u"LSSSL", 1) != 0 ? 1 : 0;
-  if (!params->https)
+  auto firstTime = [&](char16_t warning) {
+    std::u16string key(1, warning);
+    key.append(1, static_cast<char16_t>(u'0' + kind)).append(host.str());
+    const std::lock_guard hold(m_PlainHttpWarnedLock);
+    return m_PlainHttpWarned.insert(std::move(key)).second;
+  };
+  if (!params->https && firstTime(u'S'))
     m_Log.Log(u"WARNING: [NETWORK] LSSSL=0: client kind %d talks to %s in plain HTTP, without TLS", kind,
               host.str());
-  if (firewall)
+  if (firewall && firstTime(u'F'))
     m_Log.Log(u"WARNING: [ZAV] LOGINMODUS=FW: client kind %d talks to %s in plain HTTP on port 80, without TLS",
               kind, host.str());
   params->callbackContext = 0;

@@ -25,6 +25,7 @@
 #include "utility/Registry.h"
 
 #include <array>
+#include <set>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -286,6 +287,11 @@ class CConnection : public zav::trace::IRpcErrorReporter {
   std::unique_ptr<CPollerRun> m_PollerRun;
   LONG m_SelfTerminateTimeout = 600;
   LONG m_FirewallMode = 0;
+  // The plain-HTTP warnings already logged, by warning, client kind and host:
+  // a sign-in fills the parameter blocks of several clients, and the log says
+  // each once.
+  std::mutex m_PlainHttpWarnedLock;
+  std::set<std::u16string> m_PlainHttpWarned;
   // The window of the last cancel of the attachment information, in steady
   // clock ticks. The cancel ends every waiting request of the session, so all
   // its lists judge their requests against the same window.

@@ -132,8 +132,14 @@ TEST_F(HttpParamsTest, PlainHttpOnlyOnRequestAndWithAWarning) {
   settings.WriteIni(conntest::kLoggingIni + "[NETWORK]\nLSSSL=0\n");
   TestConnection plain;
   EXPECT_EQ(Filled(plain, 2, u"plain.example").https, 0);
-  EXPECT_NE(plain.LogText().find("WARNING: [NETWORK] LSSSL=0: client kind 2 talks to plain.example in plain HTTP"),
-            std::string::npos);
+  const std::string warning = "WARNING: [NETWORK] LSSSL=0: client kind 2 talks to plain.example in plain HTTP";
+  EXPECT_NE(plain.LogText().find(warning), std::string::npos);
+  // Said once for a kind and host however many blocks are filled; another host is told again.
+  Filled(plain, 2, u"plain.example");
+  Filled(plain, 2, u"other.example");
+  const std::string log = plain.LogText();
+  EXPECT_EQ(log.find(warning, log.find(warning) + 1), std::string::npos);
+  EXPECT_NE(log.find("client kind 2 talks to other.example in plain HTTP"), std::string::npos);
 }
 
 TEST_F(HttpParamsTest, FreeReleasesTheTexts) {

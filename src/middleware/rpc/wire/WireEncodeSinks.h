@@ -11,6 +11,7 @@
 // (`p`) before anything that reaches the sink or the stream again: byte stores
 // may alias any member, so a position held in a member would be reloaded after
 // every byte.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -291,6 +292,7 @@ class GrowSink {
     constexpr std::size_t kChunk = 32;
     // After a chunk: the terminator's second byte and one pad byte.
     constexpr std::ptrdiff_t kTail = 3;
+    constexpr std::size_t kLongBytes = 2 * (CRpcStream::kLongCount - 1) + kChunk;
     // Held locally: the byte stores below may alias the member.
     BYTE* const limit = end;
     if (limit - q < static_cast<std::ptrdiff_t>(2 + kChunk) + kTail) return MeasuredText(q, text);
@@ -299,12 +301,16 @@ class GrowSink {
     *chars = 0;  // the pad byte, or the first character's, which the copy covers
     chars += padFirst;
     const auto* from = static_cast<const BYTE*>(text);
+    // The chunks that may be read without leaving the text's page and written
+    // without passing the room; a text with no terminator within 254 units is
+    // long anyway.
+    const std::size_t pageLeft = 4096 - (reinterpret_cast<std::uintptr_t>(from) & 4095);
+    const auto roomLeft = static_cast<std::size_t>(limit - chars - kTail);
+    const std::size_t bound = std::min({pageLeft, roomLeft, kLongBytes});
     const __m128i zero = _mm_setzero_si128();
     std::size_t units = 0;
     for (std::size_t done = 0;; done += kChunk) {
-      if ((reinterpret_cast<std::uintptr_t>(from + done) & 4095) > 4096 - kChunk ||
-          limit - (chars + done) < static_cast<std::ptrdiff_t>(kChunk) + kTail)
-        return MeasuredText(q, text);
+      if (done + kChunk > bound) return MeasuredText(q, text);
       const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
       const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 16));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + done), low);

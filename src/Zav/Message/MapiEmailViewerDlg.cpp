@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 namespace {
 constexpr qint64 kMaxShownFile = 16 * 1024 * 1024;
@@ -42,10 +43,21 @@ QVariant CSafeHtmlBrowser::loadResource(int, const QUrl& name) {
   return QVariant(QByteArray());
 }
 
+void CSafeHtmlBrowser::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QTextBrowser::wheelEvent(event);
+    return;
+  }
+  const int delta = event->angleDelta().y();
+  if (delta != 0) emit zoomRequested(delta > 0);
+  event->accept();
+}
+
 CMapiEmailViewerDlg::CMapiEmailViewerDlg(QWidget* parent) : QWidget(parent), m_browser(new CSafeHtmlBrowser(this)) {
   setObjectName(QStringLiteral("MapiEmailViewer"));
   m_baseSize = m_browser->font().pointSizeF();
   connect(m_browser, &QTextBrowser::anchorClicked, this, &CMapiEmailViewerDlg::linkActivated);
+  connect(m_browser, &CSafeHtmlBrowser::zoomRequested, this, &CMapiEmailViewerDlg::zoomRequested);
   BuildHeader();
   ShowHeader(false);
 }

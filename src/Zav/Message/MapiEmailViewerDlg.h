@@ -30,6 +30,14 @@ class CSafeHtmlBrowser : public QTextBrowser {
   const QStringList& RefusedLoads() const { return m_refused; }
   void ForgetRefused() { m_refused.clear(); }
 
+ signals:
+  // Ctrl and the wheel: the program's zoom factor goes up (in) or down, the
+  // page is not zoomed on its own.
+  void zoomRequested(bool in);
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+
  private:
   QStringList m_refused;
 };
@@ -86,6 +94,8 @@ class CMapiEmailViewerDlg : public QWidget {
   void linkActivated(const QUrl& url);
   // An attachment of the shown mail was opened (its attachment index).
   void attachmentActivated(int attachmentIndex);
+  // Ctrl and the wheel over the page (in: away from the user).
+  void zoomRequested(bool in);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

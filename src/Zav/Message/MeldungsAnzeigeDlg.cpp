@@ -107,6 +107,7 @@ CMeldungsAnzeigeDlg::CMeldungsAnzeigeDlg(QWidget* parent)
   m_viewer = new CMapiEmailViewerDlg(this);
   m_viewer->hide();
   connect(m_viewer, &CMapiEmailViewerDlg::linkActivated, this, [this](const QUrl& url) { OnLink(url.toString()); });
+  connect(m_viewer, &CMapiEmailViewerDlg::zoomRequested, this, [this](bool in) { ZoomViewer(in); });
 
   m_toolBar = new CRightToolBar(this);
   m_toolBar->setOrientation(Qt::Vertical);

@@ -27,6 +27,7 @@
 #include <QTcpServer>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <QListWidget>
 #include <QMap>
@@ -696,6 +697,42 @@ TEST_F(MeldungsAnzeigeTest, AnAttachmentsFileIsShownInTheViewer) {
   EXPECT_TRUE(display->Viewer()->PlainText().contains(QStringLiteral("Programmheft")));
   pump(50);
   EXPECT_EQ(display->Viewer()->Browser()->RefusedLoads().size(), 1) << "the picture beside the file is not read";
+}
+
+} // namespace
+
+namespace {
+
+// The viewer's zoom is the program's factor: Ctrl and the wheel step it as
+// the zoom commands do, from 10 to 1000 per cent.
+TEST_F(MeldungsAnzeigeTest, TheViewersZoomStepsTheOptionWithinItsLimits) {
+  auto hit = Message(u"z", u"<html><body><p>Seite</p></body></html>", 0);
+  hit->meldungsFormat = kMessageFormatHtml;
+  display->SetItem(hit);
+  ASSERT_TRUE(display->IsViewerShown());
+  struct Step {
+    DWORD from;
+    UINT command;
+    DWORD to;
+  } steps[] = {{995, msgcmd::ZoomIn, 1000}, {1000, msgcmd::ZoomIn, 1000}, {15, msgcmd::ZoomOut, 10},
+               {10, msgcmd::ZoomOut, 10}, {100, msgcmd::LinkedArticles, 110}};
+  for (const Step& step : steps) {
+    services.options[msgopt::HtmlZoomFactor] = step.from;
+    display->onCommand(step.command);
+    EXPECT_EQ(services.options[msgopt::HtmlZoomFactor], step.to) << step.from << ' ' << step.command;
+    EXPECT_EQ(display->Viewer()->ZoomFactor(), static_cast<int>(step.to));
+  }
+  services.options[msgopt::HtmlZoomFactor] = 100;
+  QWidget* page = display->Viewer()->Browser()->viewport();
+  const QPointF at(20, 20);
+  QWheelEvent away(at, page->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(page, &away);
+  EXPECT_EQ(services.options[msgopt::HtmlZoomFactor], 110u);
+  QWheelEvent toward(at, page->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+  QApplication::sendEvent(page, &toward);
+  EXPECT_EQ(services.options[msgopt::HtmlZoomFactor], 100u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Controls/common/Hyperlink.h"
 #include "app/helpers/MiddlewareInterfaces.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "app/helpers/RechercheTitle.h"
 #include "app/startup/ZavApp.h"
 #include "Output/OutputOptions.h"
@@ -81,6 +82,13 @@ QString CAppServices::CostCentreOf(IUnknown* session) {
   CComBSTR centre;
   if (!recherche || FAILED(recherche->get_m_Kostenstelle(&centre))) return {};
   return QString::fromStdU16String(centre.ToString().str());
+}
+
+QString CAppServices::HitTitle(IUnknown* hit) {
+  CComQIPtr<IZavTreffer> treffer(hit);
+  CComBSTR title;
+  if (!treffer || FAILED(treffer->get_m_Titel(&title))) return {};
+  return QString::fromStdU16String(title.ToString().str());
 }
 
 HRESULT CAppServices::RenameAblage(const QString& oldName, const QString& newName) {

@@ -41,6 +41,8 @@ class CAppServices : public CDefaultAppServices {
   // A new search session of the kind for the cost centre (the document keeps it).
   SearchRef CreateRecherche(SessionKind kind, const QString& costCentre) override;
   QString CostCentreOf(IUnknown* session) override;
+  // The hit's title, as the step of its related documents is named.
+  QString HitTitle(IUnknown* hit) override;
   bool AskAblageName(QWidget* parent, QString& name) override;
   void PollerMessagesUnLock(bool lock) override;
   bool NevoErlaubt() override;

@@ -65,7 +65,9 @@ void CTabPaneSet::EnableAll(bool enable) {
 
 void CTabPaneSet::CaptureFresh(CFMFrameInfo* root) {
   CFrameSetInfo info(root);
-  // Replaces the place's pane by a fresh one; false ends the whole capture.
+  // Replaces the place's pane by a fresh one; false (a required pane missing
+  // or of another kind) ends the whole capture. An optional place that holds
+  // another kind of pane (a placeholder) stays out of the set.
   auto take = [&](Place place, bool required) {
     CFMFrameInfoDialog* node = info.GetDialogNode(Info(place).frameId);
     if (!node) {
@@ -76,7 +78,7 @@ void CTabPaneSet::CaptureFresh(CFMFrameInfo* root) {
     CFMDialogBase* fresh = node->GetDialog();
     const bool right = FrameIsOf(fresh, Info(place).className);
     m_panes[place] = right ? fresh : nullptr;
-    return right;
+    return right || !required;
   };
   bool listTaken = false;
   [&] {

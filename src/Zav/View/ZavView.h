@@ -159,6 +159,7 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
   std::unique_ptr<CFMFrameInfo> BuildLayoutFor(int type);
   bool PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet);
   void PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet);
+  void KeepHeaderVisible(CZavFrameSetInfo& frameSet);
   void PurgeFrameMessages();
   CFMDialogBase* FocusPane() const { return GetFocusPane(); }
   // Commands (ZavViewCommands.cpp).

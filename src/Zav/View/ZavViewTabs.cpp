@@ -5,6 +5,7 @@
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameLayouts/SearchTabLayouts.h"
 #include "FrameManager/AppServices.h"
+#include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
@@ -134,9 +135,29 @@ bool CZavView::PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
     SetDisplayModeOf(pane, type);
   auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
   if (list) list->SetTabNumber(tab.GetNumber());
-  LayoutProfile().ApplyLayoutProfile(kProfileScreenResult, frameSet, type);
-  if (type == 4 && list) PrepareAlarmTab(*list, frameSet);
+  if (type != 4) {
+    LayoutProfile().ApplyLayoutProfile(kProfileScreenResult, frameSet, type);
+    return true;
+  }
+  // The alarm tab keeps the layout it was built with: the header over the list and text.
+  if (list) PrepareAlarmTab(*list, frameSet);
+  KeepHeaderVisible(frameSet);
   return true;
+}
+
+// The root splitter gives the tab header at least its minimum height.
+void CZavView::KeepHeaderVisible(CZavFrameSetInfo& frameSet) {
+  CFMFrameInfo* root = frameSet.GetRoot();
+  auto* splitter = root ? dynamic_cast<CFMSplitterBase*>(root->GetWindow()) : nullptr;
+  CFMFrameInfo* headerNode = root ? root->FindByFrameId(138) : nullptr;
+  auto* header = headerNode ? dynamic_cast<CFMFrameBase*>(headerNode->GetWindow()) : nullptr;
+  if (!splitter || !header) return;
+  zui::Size minimum, maximum;
+  header->GetMinMaxSize(minimum, maximum);
+  if (splitter->GetSplitPos() < minimum.cy) {
+    splitter->SetSplitPos(minimum.cy);
+    splitter->RecalcLayout(0);
+  }
 }
 
 // The alarm tab lists the connection's alarm search.

@@ -66,8 +66,8 @@ class SimilarSearchTest : public ::testing::Test {
     zui::setMessageBoxHandler(previous);
   }
   // A hit of a plain search in the all-sources mode.
-  CComPtr<IZavTreffer> FirstHit() {
-    EXPECT_TRUE(tab.center->InitForTab(1, 0, true));
+  CComPtr<IZavTreffer> FirstHit(int mode = 1) {
+    EXPECT_TRUE(tab.center->InitForTab(mode, 0, true));
     EXPECT_TRUE(pumpUntil([&] { return !tab.center->IsBinding(); }, 30000));
     // The document makes the similar searches' session; this tab has none.
     CComPtr<IZavRechercheCross> similar;
@@ -180,7 +180,7 @@ TEST_F(SimilarSearchTest, TheTemplateTakesThePanesSourcesAndTheBandsPeriod) {
 // The hit list's "Similar documents" on its one selected row asks the tab's
 // search center, which confirms the period and runs the search for that hit.
 TEST_F(SimilarSearchTest, TheHitListsCommandRunsTheSearchCentersSimilarSearch) {
-  CComPtr<IZavTreffer> hit = FirstHit();
+  CComPtr<IZavTreffer> hit = FirstHit(0); // an agency tab: the similar search still searches all sources
   ASSERT_TRUE(hit);
   std::shared_ptr<CSearchRequest> started;
   services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>& r) { started = r; };

@@ -255,6 +255,51 @@ TEST_F(DesktopTest, TheChosenLayoutProfileIsBackAfterARestart) {
   EXPECT_EQ(zav->WaitForExit(), 0);
 }
 
+// Documents similar to a hit from the text pane's command: the question
+// names the period, Yes runs the similar search and the tab shows its hits.
+TEST_F(DesktopTest, ASimilarSearchFromAHitAsksForItsPeriodAndShowsItsLikes) {
+  ASSERT_EQ(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 40u);
+  std::unique_ptr<ZavProcess> zav;
+  const std::string window = StartZav(zav);
+  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
+  SignInWith("demo", "geheim");
+  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-similar-email.png")) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound: 20 templates") != std::string::npos; }))
+      << anna.Log();
+  auto windows = [&] {
+    const std::string ids = display.Xdotool("search --onlyvisible --classname Zav");
+    return ids.empty() ? 0 : std::count(ids.begin(), ids.end(), '\n') + 1;
+  };
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("key alt+s key ctrl+a");
+  display.Xdotool("type --delay 40 'Bahn'");
+  display.Xdotool("sleep 0.6 key Escape key Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("hits handed over") != std::string::npos; })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return windows() == 1; }));
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("mousemove --window " + window + " 300 445 click 1"); // a row: its text shows
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-similar-hit.png"));
+  display.Xdotool("mousemove --window " + window + " 1220 385 click 1"); // the text pane's "Similar documents"
+  ASSERT_TRUE(zav->WaitFor([&] { return windows() >= 2; })) << anna.Log();
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-similar-question.png"));
+  display.Xdotool("mousemove 575 395 click 1"); // "Ja", where the box stands on the screen
+  ASSERT_TRUE(zav->WaitFor([&] { return server.Core().Counters().Calls("r_DoRechercheCrossRe") >= 1; })) << anna.Log();
+  // The list takes the similar documents as the tab's next step.
+  auto listsShown = [&] {
+    const std::string log = anna.Log();
+    std::size_t n = 0;
+    for (std::size_t at = log.find("Hit list of type "); at != std::string::npos;
+         at = log.find("Hit list of type ", at + 1))
+      ++n;
+    return n;
+  };
+  ASSERT_TRUE(zav->WaitFor([&] { return listsShown() >= 2; })) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return windows() == 1; }));
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-similar-result.png"));
+  zav->Terminate();
+  EXPECT_EQ(zav->WaitForExit(), 0);
+}
+
 // A search from the search center as a user makes it: a term typed and
 // Enter, the wait dialog while the server works, the hit count in the hit
 // list's place and the tab's title; a misspelt term and the server's

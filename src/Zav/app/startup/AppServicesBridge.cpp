@@ -3,6 +3,8 @@
 #include "Controls/pictures/DibPainter.h"
 #include "Controls/common/Hyperlink.h"
 #include "app/helpers/MiddlewareInterfaces.h"
+#include "middleware/interfaces/IZavRechercheCross.h"
+#include "middleware/interfaces/IZavTreffer.h"
 #include "app/helpers/RechercheTitle.h"
 #include "app/startup/ZavApp.h"
 #include "Output/OutputOptions.h"
@@ -59,6 +61,34 @@ QImage CAppServices::GetResourceBitmap(int index) {
 QImage CAppServices::GetPluginBitmap(int slot) {
   const QImage* picture = m_app.ResourceCache().GetPluginBitmap(slot);
   return picture ? *picture : QImage();
+}
+
+SearchRef CAppServices::CreateRecherche(SessionKind kind, const QString& costCentre) {
+  IZavConnection* connection = m_app.Connection();
+  if (!connection) zav::com::Check(E_POINTER);
+  const CComBSTR centre(ToCString(costCentre));
+  if (kind == SessionKind::Cross) {
+    CComPtr<IZavRechercheCross> session;
+    zav::com::Check(connection->CreateRechercheCross(centre, &session));
+    return SearchRef(session.get());
+  }
+  CComPtr<IZavRechercheAgentur> session;
+  zav::com::Check(connection->CreateRechercheAgentur(centre, &session));
+  return SearchRef(session.get());
+}
+
+QString CAppServices::CostCentreOf(IUnknown* session) {
+  CComQIPtr<IZavRecherche> recherche(session);
+  CComBSTR centre;
+  if (!recherche || FAILED(recherche->get_m_Kostenstelle(&centre))) return {};
+  return QString::fromStdU16String(centre.ToString().str());
+}
+
+QString CAppServices::HitTitle(IUnknown* hit) {
+  CComQIPtr<IZavTreffer> treffer(hit);
+  CComBSTR title;
+  if (!treffer || FAILED(treffer->get_m_Titel(&title))) return {};
+  return QString::fromStdU16String(title.ToString().str());
 }
 
 HRESULT CAppServices::RenameAblage(const QString& oldName, const QString& newName) {

@@ -38,6 +38,11 @@ class CAppServices : public CDefaultAppServices {
   HRESULT RenameAblage(const QString& oldName, const QString& newName) override;
   void DeleteAblage(const QString& name) override;
   std::vector<QString> AblageNames() override;
+  // A new search session of the kind for the cost centre (the document keeps it).
+  SearchRef CreateRecherche(SessionKind kind, const QString& costCentre) override;
+  QString CostCentreOf(IUnknown* session) override;
+  // The hit's title, as the step of its related documents is named.
+  QString HitTitle(IUnknown* hit) override;
   bool AskAblageName(QWidget* parent, QString& name) override;
   void PollerMessagesUnLock(bool lock) override;
   bool NevoErlaubt() override;

@@ -1,6 +1,7 @@
 #include "Send/RecipientSource.h"
 
 #include "Send/SendData.h"
+#include "Send/SendText.h"
 
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
@@ -11,17 +12,15 @@
 namespace {
 
 using zav::com::Check;
-
-QString Text(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
+using sendtext::FromBstr;
+using sendtext::ToBstr;
 
 template <class T>
 QString Read(T* object, HRESULT (T::*getter)(BSTR*)) {
   CComBSTR value;
   Check((object->*getter)(&value));
-  return Text(value);
+  return FromBstr(value);
 }
-
-CComBSTR Bstr(const QString& text) { return CComBSTR(text.toStdU16String().c_str()); }
 
 ZorbFolderRecord ReadFolder(IZavZorbFolder* folder, int depth) {
   ZorbFolderRecord record;
@@ -31,8 +30,8 @@ ZorbFolderRecord ReadFolder(IZavZorbFolder* folder, int depth) {
   LONG readOnly = 0, children = 0;
   Check(folder->get_m_ReadOnly(&readOnly));
   Check(folder->get_m_NrOfChildFolders(&children));
-  record.path = Text(path);
-  record.id = Text(id);
+  record.path = FromBstr(path);
+  record.id = FromBstr(id);
   record.readOnly = readOnly != 0;
   // A tree deeper than any real one is cut rather than followed without end.
   if (depth >= 64) return record;
@@ -129,5 +128,5 @@ std::unique_ptr<IRecipientSource> MakeConnectionRecipientSource(IZavConnection* 
 void SendAblageToRecipients(IZavConnection* connection, const QString& folder, const CSendData& record) {
   if (!connection) _com_issue_error(E_POINTER);
   for (const QString& user : record.GetEntries(kTargetZav, 0))
-    Check(connection->SendAblage(Bstr(folder), Bstr(user), Bstr(record.GetText()), record.GetNotifyByEmail() ? 1 : 0));
+    Check(connection->SendAblage(ToBstr(folder), ToBstr(user), ToBstr(record.GetText()), record.GetNotifyByEmail() ? 1 : 0));
 }

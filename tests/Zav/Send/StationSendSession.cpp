@@ -47,6 +47,8 @@ class CStationSendSessionImpl : public CStationSendSession, public monitoringtes
     return folder ? Stations().CountItems(folder->id) : -1;
   }
   std::int64_t Calls(const char* procedure) override { return MonitoringTest::Calls(procedure); }
+  IZavConnection* Root() override { return &MonitoringTest::Root(); }
+  IZavNevoConnection* Station() override { return nevo; }
 
  private:
   CComPtr<IZavNevoConnection> nevo;

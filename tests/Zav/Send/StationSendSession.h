@@ -2,12 +2,15 @@
 // The demo monitoring station signed in against a zavserver of the test,
 // with a second station NEVO2 of the same customer; messages and editorial
 // tasks arrive in its inbox on request. Kept apart from the program's headers.
+#include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "platform/com/Com.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+struct IZavConnection;
 
 class CStationSendSession {
  public:
@@ -24,4 +27,7 @@ class CStationSendSession {
   virtual std::string TaskStation(const std::string& key) = 0;
   virtual std::int64_t InFolder(const std::string& station, const std::string& kind) = 0;
   virtual std::int64_t Calls(const char* procedure) = 0;
+  // The demo user's connection and the station's.
+  virtual IZavConnection* Root() = 0;
+  virtual IZavNevoConnection* Station() = 0;
 };

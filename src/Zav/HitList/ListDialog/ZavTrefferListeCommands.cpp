@@ -37,7 +37,7 @@ constexpr UINT kStringNoEditionName = 199;
 bool IsLaterCommand(UINT id) {
   if (id >= FirstPluginCommand && id <= LastPluginCommand) return true;
   switch (id) {
-  case SendFolder: case SendArticle: case SendTo: case OutlookEvent: case Logbook:
+  case SendFolder: case OutlookEvent: case Logbook:
   case ZorbAdd: case ZorbOpenCopy: case ZorbMerge: case ZorbCorrect: case ZorbMetadata: case ZorbUpdate:
   case ZorbCloseTask: case LyrPlanExport: case NoteOnArticle: case RestoreToInbox: case TavexExport1:
   case TavexExport2: return true;
@@ -108,6 +108,7 @@ bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
 bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   const UINT id = ui.m_nID;
   const int pane = GetRechercheType();
+  if (OnUpdateSendCommand(ui)) return true;
   if (IsLaterCommand(id)) {
     ui.Enable(false);
     return true;
@@ -169,6 +170,7 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
 }
 
 bool CZavTrefferListeDlg::OnListCommand(UINT id) {
+  if (OnSendCommand(id)) return true;
   if (IsLaterCommand(id)) return true;
   if (id >= FirstFolder && id <= LastFolder) {
     // A menu built for an older folder list names no folder any more.
@@ -325,11 +327,19 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
         sub->setEnabled(!sub->isEmpty());
         break;
       }
-      [[fallthrough]];
-    case TLMenuEntryKind::StationMenu:
       // Filled by the monitoring window, which is not part of this list: shown, but empty and disabled.
       menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id))->setEnabled(false);
       break;
+    case TLMenuEntryKind::StationMenu: {
+      QMenu* sub = menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id));
+      for (const TLFolderEntry& station : FillStationMenu()) {
+        QAction* action = m_router->action(station.id);
+        action->setText(station.caption);
+        sub->addAction(action);
+      }
+      sub->setEnabled(!sub->isEmpty());
+      break;
+    }
     case TLMenuEntryKind::PluginCommands:
       break; // no export plug-in contributes commands here
     }

@@ -89,7 +89,7 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
     // The dialog only names the users; the folder goes to each of them.
     CSendData& record = AppSendData();
     CDlgAblageSend dialog(&record, 0, nullptr, true, kFolderCaller);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!dialog.Loaded() || dialog.exec() != QDialog::Accepted) return;
     try {
       SendAblageToRecipients(theApp().Connection(), name, record);
     } catch (const _com_error& error) {

@@ -176,7 +176,7 @@ CDlgAblageSend::CDlgAblageSend(CSendData* sendData, int mode, QWidget* parent, b
   connect(m_combo, qOverload<int>(&QComboBox::activated), this,
           [this] { zui::postAppMessage(this, WM_RECIPIENTS_CHANGED); });
 
-  Guarded([this] { LoadRecipientDirectory(); });
+  m_loaded = Guarded([this] { LoadRecipientDirectory(); });
   QApplication::restoreOverrideCursor();
 }
 

@@ -65,6 +65,9 @@ class CDlgAblageSend : public QDialog, public zui::AppMessageHandler {
   QString HistorySection() const;
   int SendAs() const { return m_sendAs; }
   const CRecipientDirectory& Directory() const { return m_directory; }
+  // False when the directory could not be read (the error was shown): the
+  // dialog is then not to be run.
+  bool Loaded() const { return m_loaded; }
 
   // What the debounce timer does once typing pauses: suggestions at the
   // caret (while the field has the focus), then the summary.
@@ -105,6 +108,7 @@ class CDlgAblageSend : public QDialog, public zui::AppMessageHandler {
   int m_callerKind;
   int m_sendAs = 1;
   bool m_forcedZav = false;
+  bool m_loaded = false;
   SendDialogEnvironment m_env;
   CRecipientDirectory m_directory;
   QStringList m_history;

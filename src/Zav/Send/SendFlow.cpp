@@ -40,16 +40,20 @@ void CSendFlow::Prepare() {
   m_record.ClearNotes();
   for (const CComPtr<IZavTreffer>& hit : m_hits) {
     if (!hit) continue;
-    LONG hasNote = 0;
-    Check(hit->get_m_NevoNoteExist(&hasNote));
-    if (hasNote) {
-      CComBSTR note;
-      Check(hit->get_m_NevoNote(&note));
-      m_record.AddNote(FromBstr(note));
-    }
-    const LONG index = IndexOf(hit);
-    Check(m_search->AddSelectedTL(index, index));
+    SelectWithNote(hit);
   }
+}
+
+void CSendFlow::SelectWithNote(IZavTreffer* hit) {
+  LONG hasNote = 0;
+  Check(hit->get_m_NevoNoteExist(&hasNote));
+  if (hasNote) {
+    CComBSTR note;
+    Check(hit->get_m_NevoNote(&note));
+    m_record.AddNote(FromBstr(note));
+  }
+  const LONG index = IndexOf(hit);
+  Check(m_search->AddSelectedTL(index, index));
 }
 
 void CSendFlow::SelectKept(const std::vector<IZavTreffer*>& kept) {
@@ -103,17 +107,7 @@ SendFlowResult CSendFlow::Send() {
     const QStringList recipients = ZorbRecipients();
     SetRecipients(recipients);
     Check(m_search->ClearSelectedTL());
-    for (IZavTreffer* task : taskHits) {
-      LONG hasNote = 0;
-      Check(task->get_m_NevoNoteExist(&hasNote));
-      if (hasNote) {
-        CComBSTR note;
-        Check(task->get_m_NevoNote(&note));
-        m_record.AddNote(FromBstr(note));
-      }
-      const LONG index = IndexOf(task);
-      Check(m_search->AddSelectedTL(index, index));
-    }
+    for (IZavTreffer* task : taskHits) SelectWithNote(task);
     if (!taskHits.empty()) {
       LONG* noSuccessOutput = nullptr;
       Check(m_search->DoSendNevoSelectedTL(ERTZorb, ToBstr(m_record.GetMessageText(false, false)), 0, 0,

@@ -53,6 +53,8 @@ class CSendFlow {
  private:
   static bool IsTask(IZavTreffer* hit);
   static LONG IndexOf(IZavTreffer* hit);
+  // Adds the hit to the bulk selection and its monitoring note to the record's.
+  void SelectWithNote(IZavTreffer* hit);
   void SelectKept(const std::vector<IZavTreffer*>& kept);
   void SetRecipients(const QStringList& recipients);
   QStringList ZorbRecipients() const;

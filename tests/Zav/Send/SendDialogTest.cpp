@@ -130,6 +130,9 @@ TEST_F(SendDialogTest, SuggestionsAndSummaryWhileTyping) {
   ASSERT_GE(list->topLevelItemCount(), 2);
   EXPECT_EQ(list->topLevelItem(0)->text(0), u"kathrin"_qs) << "two fields match: her login and her name";
   EXPECT_EQ(list->GetHighlightText(), u"Ka"_qs);
+  EXPECT_EQ(list->geometry().top(), dialog.Combo()->geometry().bottom() + 1) << "right under the field";
+  EXPECT_LE(list->height(), list->topLevelItemCount() * list->RowHeight() + 2 * list->frameWidth())
+      << "as high as its rows";
   EXPECT_EQ(dialog.SummaryValue(1)->text(), u"kollege"_qs);
   zuitest::saveArtefact(zuitest::grabWidget(&dialog), u"send_dialog_suggestions"_qs);
 
@@ -183,6 +186,7 @@ TEST_F(SendDialogTest, WithoutConnectionTheDirectoryLoadFails) {
   CDlgAblageSend dialog(&record, 0, nullptr, false, 7, env);
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(dialog.Directory().usersByName.empty());
+  EXPECT_FALSE(dialog.Loaded()) << "callers do not run it";
 }
 
 } // namespace

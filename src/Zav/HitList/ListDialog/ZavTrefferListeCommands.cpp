@@ -297,6 +297,16 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
   context.lyrPlan = ConnectionFlag(&IZavConnection::get_m_LyrPlanErlaubt);
   context.folders = ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt);
   context.sendToStations = ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt);
+  // A submenu of commands, disabled when it has none.
+  const auto addSubmenu = [&](const TLMenuEntry& entry, const std::vector<TLFolderEntry>& commands) {
+    QMenu* sub = menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id));
+    for (const TLFolderEntry& command : commands) {
+      QAction* action = m_router->action(command.id);
+      action->setText(command.caption);
+      sub->addAction(action);
+    }
+    sub->setEnabled(!sub->isEmpty());
+  };
   for (const TLMenuEntry& entry : ContextMenuEntries(context)) {
     if (entry.group && !menu->isEmpty() && !menu->actions().back()->isSeparator()) menu->addSeparator();
     switch (entry.kind) {
@@ -318,28 +328,13 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
     case TLMenuEntryKind::MonitoringFolderMenu:
       // The task list knows its station's folders; the monitoring list's come with the monitoring window.
       if (context.paneType == 8) {
-        QMenu* sub = menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id));
-        for (const TLFolderEntry& folder : FillNevoAblageMenu()) {
-          QAction* action = m_router->action(folder.id);
-          action->setText(folder.caption);
-          sub->addAction(action);
-        }
-        sub->setEnabled(!sub->isEmpty());
+        addSubmenu(entry, FillNevoAblageMenu());
         break;
       }
       // Filled by the monitoring window, which is not part of this list: shown, but empty and disabled.
       menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id))->setEnabled(false);
       break;
-    case TLMenuEntryKind::StationMenu: {
-      QMenu* sub = menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id));
-      for (const TLFolderEntry& station : FillStationMenu()) {
-        QAction* action = m_router->action(station.id);
-        action->setText(station.caption);
-        sub->addAction(action);
-      }
-      sub->setEnabled(!sub->isEmpty());
-      break;
-    }
+    case TLMenuEntryKind::StationMenu: addSubmenu(entry, FillStationMenu()); break;
     case TLMenuEntryKind::PluginCommands:
       break; // no export plug-in contributes commands here
     }

@@ -118,7 +118,7 @@ void CZavTrefferListeDlg::SendSelection() {
     confirmed = runSendDialog(record, extended, m_nDisplayMode);
   } else {
     CDlgAblageSend dialog(&record, 1, this, extended, m_nDisplayMode);
-    confirmed = dialog.exec() == QDialog::Accepted;
+    confirmed = dialog.Loaded() && dialog.exec() == QDialog::Accepted;
   }
   if (!confirmed) return;
   zui::WaitCursor wait;

@@ -4,6 +4,11 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
+#include "Send/DlgAblageSend.h"
+#include "Send/RecipientSource.h"
+#include "Send/SendData.h"
+#include "app/startup/ZavApp.h"
+#include "platform/com/ComError.h"
 #include "TabStrip/DlgHeader.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -29,6 +34,7 @@ constexpr UINT kStringRename = 26132;
 constexpr UINT kStringDeleteButton = 26133;
 constexpr UINT kStringFolders = 26134;
 constexpr int kStorageTab = 5;
+constexpr int kFolderCaller = 7; // the caller kind of the folder manager
 } // namespace
 
 AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
@@ -79,7 +85,20 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
     AppServices().DeleteAblage(name);
     return true;
   };
-  return s; // sending comes with the send dialog
+  s.send = [parent](const QString& name) {
+    // The dialog only names the users; the folder goes to each of them.
+    CSendData& record = AppSendData();
+    CDlgAblageSend dialog(&record, 0, nullptr, true, kFolderCaller);
+    if (!dialog.Loaded() || dialog.exec() != QDialog::Accepted) return;
+    try {
+      SendAblageToRecipients(theApp().Connection(), name, record);
+    } catch (const _com_error& error) {
+      zui::messageBox(parent, QString::fromStdU16String(std::u16string(error.ErrorMessage().str())), {},
+                      MB_OK | MB_ICONERROR);
+    }
+    record.Clear();
+  };
+  return s;
 }
 
 CDlgAblageManager::CDlgAblageManager(AblageManagerServices services, QWidget* parent)

@@ -237,17 +237,17 @@ class ListOutputTest : public ::testing::Test {
 TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEnabled) {
   auto pane = ShowPane(0, {1});
   CZavTrefferListeDlg& dialog = pane->ListDialog();
-  for (UINT id : {Copy, CopyArticle, Save, SaveResult, Print}) {
+  for (UINT id : {Copy, CopyArticle, Save, SaveResult, Print, SendArticle}) {
     zui::CmdUI ui(id);
     ASSERT_TRUE(dialog.onUpdateCommand(ui));
     EXPECT_TRUE(ui.enabled()) << id;
   }
-  for (UINT id : {SendArticle, Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent}) {
+  for (UINT id : {Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent}) {
     zui::CmdUI ui(id);
     ASSERT_TRUE(dialog.onUpdateCommand(ui));
     EXPECT_FALSE(ui.enabled()) << id << " does nothing yet";
   }
-  // The row menu: the copy with its shortcut text, enabled; the mail, not built here, disabled.
+  // The row menu: the copy with its shortcut text and the send, enabled.
   std::unique_ptr<QMenu> menu = dialog.BuildContextMenu();
   ASSERT_TRUE(menu);
   std::map<QString, bool> shown;
@@ -258,7 +258,7 @@ TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEna
   EXPECT_TRUE(copy->second);
   const auto send = std::find_if(shown.begin(), shown.end(), [](const auto& entry) { return entry.first.endsWith(u"\tAlt+V"_qs); });
   if (send != shown.end()) {
-    EXPECT_FALSE(send->second);
+    EXPECT_TRUE(send->second) << "sending the selection goes through the send dialog";
   }
 
   // An empty list offers no output.

@@ -37,7 +37,7 @@ constexpr UINT kStringNoEditionName = 199;
 bool IsLaterCommand(UINT id) {
   if (id >= FirstPluginCommand && id <= LastPluginCommand) return true;
   switch (id) {
-  case SendFolder: case SendArticle: case SendTo: case OutlookEvent: case Logbook:
+  case SendFolder: case OutlookEvent: case Logbook:
   case ZorbAdd: case ZorbOpenCopy: case ZorbMerge: case ZorbCorrect: case ZorbMetadata: case ZorbUpdate:
   case ZorbCloseTask: case LyrPlanExport: case NoteOnArticle: case RestoreToInbox: case TavexExport1:
   case TavexExport2: return true;
@@ -108,6 +108,7 @@ bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
 bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   const UINT id = ui.m_nID;
   const int pane = GetRechercheType();
+  if (OnUpdateSendCommand(ui)) return true;
   if (IsLaterCommand(id)) {
     ui.Enable(false);
     return true;
@@ -169,6 +170,7 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
 }
 
 bool CZavTrefferListeDlg::OnListCommand(UINT id) {
+  if (OnSendCommand(id)) return true;
   if (IsLaterCommand(id)) return true;
   if (id >= FirstFolder && id <= LastFolder) {
     // A menu built for an older folder list names no folder any more.
@@ -295,6 +297,16 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
   context.lyrPlan = ConnectionFlag(&IZavConnection::get_m_LyrPlanErlaubt);
   context.folders = ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt);
   context.sendToStations = ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt);
+  // A submenu of commands, disabled when it has none.
+  const auto addSubmenu = [&](const TLMenuEntry& entry, const std::vector<TLFolderEntry>& commands) {
+    QMenu* sub = menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id));
+    for (const TLFolderEntry& command : commands) {
+      QAction* action = m_router->action(command.id);
+      action->setText(command.caption);
+      sub->addAction(action);
+    }
+    sub->setEnabled(!sub->isEmpty());
+  };
   for (const TLMenuEntry& entry : ContextMenuEntries(context)) {
     if (entry.group && !menu->isEmpty() && !menu->actions().back()->isSeparator()) menu->addSeparator();
     switch (entry.kind) {
@@ -316,20 +328,13 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
     case TLMenuEntryKind::MonitoringFolderMenu:
       // The task list knows its station's folders; the monitoring list's come with the monitoring window.
       if (context.paneType == 8) {
-        QMenu* sub = menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id));
-        for (const TLFolderEntry& folder : FillNevoAblageMenu()) {
-          QAction* action = m_router->action(folder.id);
-          action->setText(folder.caption);
-          sub->addAction(action);
-        }
-        sub->setEnabled(!sub->isEmpty());
+        addSubmenu(entry, FillNevoAblageMenu());
         break;
       }
-      [[fallthrough]];
-    case TLMenuEntryKind::StationMenu:
       // Filled by the monitoring window, which is not part of this list: shown, but empty and disabled.
       menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id))->setEnabled(false);
       break;
+    case TLMenuEntryKind::StationMenu: addSubmenu(entry, FillStationMenu()); break;
     case TLMenuEntryKind::PluginCommands:
       break; // no export plug-in contributes commands here
     }

@@ -41,6 +41,7 @@ class QAction;
 class QMenu;
 class QThreadPool;
 struct IZavConnection;
+class CSendData;
 struct IZavSuche;
 
 // An entry of the folder list: its caption and command, and whether a group begins with it.
@@ -139,6 +140,16 @@ class CZavTrefferListeDlg : public QWidget,
   std::vector<TLFolderEntry> FillNevoAblageMenu();
   // Moves the selected hits of a task list into the station's folder of that name.
   void MoveSelectionToNevoAblage(const QString& folder);
+  // The customer's other monitoring stations as commands, remembered for the ids.
+  std::vector<TLFolderEntry> FillStationMenu();
+  const std::vector<QString>& RecipientNames() const { return m_aRecipientNames; }
+  // Sends the selected hits on to the station of a station command.
+  void SendToStation(UINT id);
+  // Sends the selected hits to the recipients named in the send dialog.
+  void SendSelection();
+  // Runs the send dialog over the record (extended recipients, caller kind);
+  // true on "Senden". Unset: the send dialog itself.
+  std::function<bool(CSendData& record, bool extended, int callerKind)> runSendDialog;
   bool ConfirmRemoveFromAblage();
   // The selected rows as the search's bulk selection; the first selected row, -1 without one.
   // hitIsSelected tells whether the hit given is among them.
@@ -322,6 +333,8 @@ class CZavTrefferListeDlg : public QWidget,
   QAction* ListAction(UINT id);
   bool OnListCommand(UINT id);
   bool OnUpdateListCommand(zui::CmdUI& ui);
+  bool OnSendCommand(UINT id);
+  bool OnUpdateSendCommand(zui::CmdUI& ui);
   // The pane's answer to a query whose value it writes into the preset int.
   int AskParent(UINT message, int preset);
   bool ConnectionFlag(HRESULT (IZavConnection::*get)(LONG*));
@@ -342,6 +355,7 @@ class CZavTrefferListeDlg : public QWidget,
   CComPtr<IZavConnection> m_connection;
   CComPtr<IZavNevoConnection> m_nevoConnection;
   std::vector<QString> m_aAblageNames;
+  std::vector<QString> m_aRecipientNames;
   QString m_strShownFolder;
   std::vector<CComPtr<IZavTreffer>> m_aTreffers;
   bool m_bCancelExport = false;

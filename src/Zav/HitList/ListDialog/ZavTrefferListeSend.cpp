@@ -1,0 +1,149 @@
+// Sending the selected hits on: to a station of the station menu, or to the
+// recipients of the send dialog, through the send flow of Send/.
+#include "FrameManager/AppServices.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "Send/DlgAblageSend.h"
+#include "Send/SendData.h"
+#include "Send/SendFlow.h"
+#include "Send/SendText.h"
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavNevoConnection.h"
+#include "middleware/interfaces/IZavNevoStation.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+#include "uikit/WaitCursor.h"
+
+namespace {
+
+using namespace tlcmd;
+
+constexpr UINT kStringTaskWarning = 2;
+constexpr int kOptionTaskWarning = 123; // Prefs\NevoTaskWarning
+constexpr int kNevoOptionSolveTaskOnDelete = 46;
+
+LONG SolveTaskOnDelete() {
+  CZavApp* app = theAppPtr();
+  return app && app->UserSettings(1).Get_NevoOptionFor(kNevoOptionSolveTaskOnDelete, app->LoggedInUserName()) > 0 ? 1 : 0;
+}
+
+bool TaskWarningWanted() {
+  CZavApp* app = theAppPtr();
+  return !app || app->Parameters().Get_DWORD(kOptionTaskWarning) != 0;
+}
+
+} // namespace
+
+std::vector<TLFolderEntry> CZavTrefferListeDlg::FillStationMenu() {
+  m_aRecipientNames.clear();
+  std::vector<TLFolderEntry> entries;
+  IZavConnection* connection = Connection();
+  if (!connection) return entries;
+  QString own;
+  CComPtr<IZavNevoStation> ownStation;
+  if (m_nevoConnection && SUCCEEDED(m_nevoConnection->get_m_NevoStation(&ownStation)) && ownStation) {
+    CComBSTR shortcut;
+    if (SUCCEEDED(ownStation->get_m_Kuerzel(&shortcut))) own = sendtext::FromBstr(shortcut);
+  }
+  LONG count = 0;
+  if (FAILED(connection->get_m_NrOfNevoStations(&count))) return entries;
+  count = std::min<LONG>(count, kMaxNames);
+  UINT id = FirstStation;
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavNevoStation> station;
+    CComBSTR shortcut, description;
+    if (FAILED(connection->get_m_NevoStation(i, &station)) || !station || FAILED(station->get_m_Kuerzel(&shortcut)) ||
+        FAILED(station->get_m_Beschreibung(&description)))
+      continue;
+    const QString name = sendtext::FromBstr(shortcut);
+    if (!own.isNull() && name == own) continue; // not to itself
+    entries.push_back({sendtext::FromBstr(description), id++, false});
+    m_aRecipientNames.push_back(name);
+  }
+  return entries;
+}
+
+namespace {
+
+SendFlowOptions ListSendOptions(int paneType) {
+  SendFlowOptions options;
+  options.kiv = HitListSettings().IsKiv();
+  options.paneType = paneType;
+  options.solveTaskOnDel = SolveTaskOnDelete();
+  options.taskWarning = TaskWarningWanted();
+  return options;
+}
+
+} // namespace
+
+void CZavTrefferListeDlg::SendToStation(UINT id) {
+  const std::size_t index = id - FirstStation;
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  // A menu built for an older station list names no station any more.
+  if (index >= m_aRecipientNames.size() || !suche || !HasSelection()) return;
+  zui::WaitCursor wait;
+  if (CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
+  CSendData& record = AppSendData();
+  record.Clear();
+  record.SetSendDialog(false);
+  record.m_nTarget = kTargetNevo;
+  CSendFlow flow(suche, m_aTreffers, record, ListSendOptions(GetRechercheType()));
+  flow.Prepare();
+  record.SetEntry(m_aRecipientNames[index], kTargetNevo, 0);
+  flow.Send();
+}
+
+void CZavTrefferListeDlg::SendSelection() {
+  CComPtr<IZavSuche> suche = GetHostSuche();
+  if (!suche || !HasSelection()) return;
+  if (CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
+  CSendData& record = AppSendData();
+  const int paneType = GetRechercheType();
+  SendFlowOptions options = ListSendOptions(paneType);
+  options.showTaskWarning = [this] {
+    bool dontShow = false;
+    AppServices().MessageBoxCheck(zui::loadString(kStringTaskWarning), MB_OK | MB_ICONINFORMATION, dontShow, this);
+    if (CZavApp* app = theAppPtr(); app && dontShow) app->Parameters().Put_DWORD(kOptionTaskWarning, 0);
+    return !dontShow;
+  };
+  CSendFlow flow(suche, m_aTreffers, record, std::move(options));
+  flow.Prepare();
+  const bool extended = paneType == 0 || paneType == 6 || paneType == 8;
+  bool confirmed = false;
+  if (runSendDialog) {
+    confirmed = runSendDialog(record, extended, m_nDisplayMode);
+  } else {
+    CDlgAblageSend dialog(&record, 1, this, extended, m_nDisplayMode);
+    confirmed = dialog.Loaded() && dialog.exec() == QDialog::Accepted;
+  }
+  if (!confirmed) return;
+  zui::WaitCursor wait;
+  flow.Send();
+}
+
+bool CZavTrefferListeDlg::OnSendCommand(UINT id) {
+  const bool station = id >= FirstStation && id <= LastStation;
+  if (!station && id != SendArticle && id != SendTo) return false;
+  try {
+    if (station) SendToStation(id);
+    else SendSelection();
+  } catch (const _com_error& error) {
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
+  }
+  return true;
+}
+
+bool CZavTrefferListeDlg::OnUpdateSendCommand(zui::CmdUI& ui) {
+  const UINT id = ui.m_nID;
+  if (id >= FirstStation && id <= LastStation) {
+    ui.Enable(id - FirstStation < m_aRecipientNames.size() && HasSelection());
+    return true;
+  }
+  if (id != SendArticle && id != SendTo) return false;
+  ui.Enable(HasSelection() && GetHostSuche() && GetRechercheType() != 2);
+  return true;
+}

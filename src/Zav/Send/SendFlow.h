@@ -1,0 +1,66 @@
+#pragma once
+// Sending chosen hits on to the recipients of the send record: the
+// editorial system (tasks as tasks, other hits handed over one by one),
+// users and monitoring stations through the search's bulk selection, with
+// the status and the move into the completed folder that a monitoring
+// station's list makes after an editorial send. The hit list's send
+// command and the full-text pane's forwarding share it; a failed middleware
+// call throws _com_error and ends the send where it failed.
+#include "platform/com/Com.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class CSendData;
+struct IZavSuche;
+struct IZavTreffer;
+
+struct SendFlowOptions {
+  bool kiv = false;
+  int paneType = 0;         // 8: a monitoring station's list, 6: the inbox
+  LONG solveTaskOnDel = 0;  // the station's NEVO_SOLVE_TASK_ON_DEL
+  bool taskWarning = true;  // Prefs\NevoTaskWarning
+  // Hands one hit to the editorial system as a task file; false when it
+  // cannot (the program has no exporter: the hit is then not sent there).
+  std::function<bool(IZavTreffer* hit)> handOverToZorb = [](IZavTreffer*) { return false; };
+  // The complete path of an editorial folder id (the Kiv edition's recipients).
+  std::function<QString(const QString& folderId)> zorbFolderPath = [](const QString& id) { return id; };
+  // Mails the selection to the record's e-mail recipients; null: not offered.
+  std::function<void(CSendData& record)> sendEmail;
+  // Shows the task warning; answers whether it is to be shown again.
+  std::function<bool()> showTaskWarning = [] { return true; };
+};
+
+struct SendFlowResult {
+  bool zorbStep = false, usersStep = false, stationsStep = false, emailStep = false;
+  bool moved = false;            // the sent hits went into the completed folder
+  bool taskWarningShown = false;
+  bool taskWarningOff = false;   // the user asked not to see it again
+};
+
+class CSendFlow {
+ public:
+  CSendFlow(IZavSuche* search, std::vector<CComPtr<IZavTreffer>> hits, CSendData& record, SendFlowOptions options);
+
+  // Before the send dialog: the hits become the search's bulk selection and
+  // their notes the record's.
+  void Prepare();
+  // After the dialog's OK: sends to what the record names, then clears it.
+  SendFlowResult Send();
+
+ private:
+  static bool IsTask(IZavTreffer* hit);
+  static LONG IndexOf(IZavTreffer* hit);
+  // Adds the hit to the bulk selection and its monitoring note to the record's.
+  void SelectWithNote(IZavTreffer* hit);
+  void SelectKept(const std::vector<IZavTreffer*>& kept);
+  void SetRecipients(const QStringList& recipients);
+  QStringList ZorbRecipients() const;
+
+  CComPtr<IZavSuche> m_search;
+  std::vector<CComPtr<IZavTreffer>> m_hits;
+  CSendData& m_record;
+  SendFlowOptions m_options;
+};

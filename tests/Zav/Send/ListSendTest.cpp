@@ -1,0 +1,102 @@
+// The hit list of a monitoring station sends its selection on: the station
+// menu lists the customer's other stations and sends to one of them; "Send
+// article" sends to the recipients typed in the send dialog.
+#include "StationSendSession.h"
+
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "Send/DlgAblageSend.h"
+#include "Send/RecipientSource.h"
+#include "Send/SendData.h"
+#include "Send/SendRecipientCombo.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LONG HitsOf(IZavSuche* list) {
+  LONG count = -1;
+  list->get_m_NrOfTreffer(&count);
+  return count;
+}
+
+class ListSendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SetHitListSettings(&settings);
+    ASSERT_TRUE(station->Connected());
+  }
+  void TearDown() override { SetHitListSettings(nullptr); }
+
+  CZavTrefferListeDlg& Open(IZavSuche* list) {
+    pane.SetDisplayMode(8);
+    pane.CreateDlg(nullptr);
+    pane.resize(800, 400);
+    pane.show();
+    pane.SetSuche(list, nullptr, 0, nullptr, QString());
+    CZavTrefferListeDlg& dialog = pane.ListDialog();
+    dialog.SetConnection(station->Root());
+    dialog.SetNevoConnection(station->Station());
+    return dialog;
+  }
+
+  CDefaultHitListSettings settings;
+  std::unique_ptr<CStationSendSession> station = CStationSendSession::Start();
+  CDlgList pane;
+};
+
+TEST_F(ListSendTest, TheStationMenuSendsToAnotherStation) {
+  station->Arrive("Bahn Meldung eins");
+  station->Arrive("Bahn Meldung zwei");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 2);
+  ASSERT_TRUE(inbox);
+  CZavTrefferListeDlg& dialog = Open(inbox);
+  ASSERT_EQ(dialog.GetTrefferCount(), 2);
+  dialog.SetSelection(-1, false);
+  ASSERT_GE(dialog.SelectTreffer(0, false), 0);
+  const std::vector<TLFolderEntry> stations = dialog.FillStationMenu();
+  ASSERT_EQ(stations.size(), 1u) << "the station's own is left out";
+  EXPECT_EQ(stations[0].caption, u"Zweite Station"_qs);
+  EXPECT_EQ(stations[0].id, tlcmd::FirstStation);
+  EXPECT_EQ(dialog.RecipientNames(), std::vector<QString>{u"NEVO2"_qs});
+  zui::CmdUI update(tlcmd::FirstStation + 1);
+  ASSERT_TRUE(dialog.onUpdateCommand(update));
+  EXPECT_FALSE(update.enabled()) << "an id past the menu's stations";
+  ASSERT_TRUE(dialog.onCommand(tlcmd::FirstStation));
+  EXPECT_EQ(station->InFolder("NEVO2", "INBOX"), 1);
+  EXPECT_TRUE(zuitest::pumpUntil([&] { return HitsOf(inbox) == 1; })) << "sent without mail, the hit moves on";
+}
+
+TEST_F(ListSendTest, SendArticleSendsToTheRecipientsOfTheSendDialog) {
+  station->Arrive("Bahn Meldung eins");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  CZavTrefferListeDlg& dialog = Open(inbox);
+  dialog.SetSelection(-1, false);
+  ASSERT_GE(dialog.SelectTreffer(0, false), 0);
+  int shown = 0;
+  dialog.runSendDialog = [&](CSendData& record, bool extended, int callerKind) {
+    ++shown;
+    SendDialogEnvironment env;
+    env.source = MakeConnectionRecipientSource(station->Root());
+    CDlgAblageSend send(&record, 1, nullptr, extended, callerKind, env);
+    EXPECT_TRUE(extended) << "a monitoring list admits stations and addresses";
+    send.Combo()->setEditText(u"nevo2"_qs);
+    send.accept();
+    return send.result() == QDialog::Accepted;
+  };
+  zui::CmdUI update(tlcmd::SendArticle);
+  ASSERT_TRUE(dialog.onUpdateCommand(update));
+  EXPECT_TRUE(update.enabled());
+  ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(station->InFolder("NEVO2", "INBOX"), 1);
+  EXPECT_EQ(AppSendData().GetEntryCount(kTargetNevo, 0), 0) << "the record is cleared after the send";
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// Sending hits of a monitoring station on, against zavserver: to the
+// editorial system (a task as a task, a message handed over as a task file)
+// with the status and the move into the completed folder, and to another
+// station, whose inbox receives the selection.
+#include "StationSendSession.h"
+
+#include "Send/SendData.h"
+#include "Send/SendFlow.h"
+#include "middleware/interfaces/IZavTreffer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<CComPtr<IZavTreffer>> HitsOf(IZavSuche* list, int count) {
+  std::vector<CComPtr<IZavTreffer>> hits;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IZavTreffer> hit;
+    EXPECT_EQ(list->get_m_Treffer(i, 0, &hit), S_OK);
+    hits.push_back(hit);
+  }
+  return hits;
+}
+
+class SendFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(station->Connected()); }
+  std::unique_ptr<CStationSendSession> station = CStationSendSession::Start();
+  CSendData record;
+};
+
+TEST_F(SendFlowTest, AnEditorialSendMarksAndMovesWhatItSent) {
+  station->PutTask("T-1", "Aufgabe eins");
+  const std::int64_t message = station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 2);
+  ASSERT_TRUE(inbox);
+  std::vector<IZavTreffer*> handedOver;
+  SendFlowOptions options;
+  options.paneType = 8;
+  options.handOverToZorb = [&](IZavTreffer* hit) {
+    handedOver.push_back(hit);
+    return true;
+  };
+  CSendFlow flow(inbox, HitsOf(inbox, 2), record, options);
+  flow.Prepare();
+  record.SetEntries({u"NEVO2"_qs}, kTargetZorb, 0);
+  const std::int64_t statuses = station->Calls("r_NevoSetStatus");
+  const SendFlowResult result = flow.Send();
+  EXPECT_TRUE(result.zorbStep);
+  EXPECT_EQ(handedOver.size(), 1u) << "only the message goes as a task file";
+  EXPECT_EQ(station->TaskStation("T-1"), "NEVO2") << "the task goes as a task";
+  // The task send empties the recipients; named again, the status and the move follow.
+  EXPECT_GT(station->Calls("r_NevoSetStatus"), statuses);
+  EXPECT_FALSE(station->StatusOf(message).empty());
+  EXPECT_TRUE(result.moved);
+  EXPECT_GE(station->InFolder("NEVO1", "COMPLETE"), 1);
+  EXPECT_EQ(record.GetEntryCount(kTargetZorb, 0), 0) << "the record is cleared after the send";
+}
+
+TEST_F(SendFlowTest, AnotherStationReceivesTheSelectionWhichMovesOnlyWithoutMail) {
+  station->Arrive("Bahn Meldung eins");
+  station->Arrive("Bahn Meldung zwei");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 2);
+  ASSERT_TRUE(inbox);
+  SendFlowOptions options;
+  options.paneType = 8;
+  CSendFlow flow(inbox, HitsOf(inbox, 2), record, options);
+  flow.Prepare();
+  record.SetEntries({u"NEVO2"_qs}, kTargetNevo, 0);
+  const SendFlowResult result = flow.Send();
+  EXPECT_FALSE(result.zorbStep);
+  EXPECT_TRUE(result.stationsStep);
+  EXPECT_EQ(station->InFolder("NEVO2", "INBOX"), 2);
+  EXPECT_TRUE(station->ListWith(0, 0)) << "sent without mail, the hits leave the inbox";
+}
+
+} // namespace

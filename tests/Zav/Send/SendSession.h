@@ -1,0 +1,22 @@
+#pragma once
+// A zavserver of the test with colleagues of the demo user's customer (and
+// one user of another customer), the demo user signed in; colleagues sign in
+// on connections of their own. Kept apart from the program's headers.
+#include <memory>
+#include <string>
+
+struct IZavConnection;
+
+class CSendSession {
+ public:
+  virtual ~CSendSession() = default;
+  // Colleagues: kollege "Karl Kollege" (shortcut KK),
+  // kathrin "Kathrin Kurz"; fremd "Fritz Fremd" of another customer.
+  static std::unique_ptr<CSendSession> Start();
+  virtual bool SignedIn() const = 0;
+  virtual IZavConnection* Connection() = 0;
+  // Signed in as that user (password "passwort"); owned by the session.
+  virtual IZavConnection* Colleague(const char16_t* user) = 0;
+  // How often the server has answered the procedure so far.
+  virtual long long ServerCalls(const char* procedure) = 0;
+};

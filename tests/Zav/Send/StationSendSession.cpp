@@ -1,0 +1,59 @@
+#include "StationSendSession.h"
+
+#include "../../middleware/monitoring/MonitoringTestSupport.h"
+
+namespace {
+
+class CStationSendSessionImpl : public CStationSendSession, public monitoringtest::MonitoringTest {
+ public:
+  // Task polls every second, so the editorial system's tasks arrive soon.
+  CStationSendSessionImpl() : MonitoringTest("[NEVO]\nZORBPOLLINGTIMER=1\n") {
+    using namespace zav::server;
+    CUserDirectory users = CUserDirectory::Load(server.UsersPath());
+    users.Put(UserRecord{"nevo2", HashPassword("passwort", 1000), "", "Zweite Station", "4711", "Redaktion"});
+    users.Save(server.UsersPath());
+    server.Core().Users(true);
+    nevo = Open();
+  }
+  ~CStationSendSessionImpl() override {
+    ErrorLevel level = None;
+    if (nevo) nevo->DisConnect(&level);
+  }
+  void TestBody() override {}
+
+  bool Connected() override { return nevo && State(nevo) == ::Connected; }
+  std::int64_t Arrive(const std::string& title) override { return MonitoringTest::Arrive(title); }
+  void PutTask(const std::string& key, const std::string& title) override {
+    zav::server::EditorialTask task;
+    task.key = key;
+    task.customer = "4711";
+    task.station = "NEVO1";
+    task.title = title;
+    task.text = title + " – Einzelheiten.";
+    Stations().PutTask(task);
+  }
+  CComPtr<IZavSuche> ListWith(long place, int count) override {
+    CComPtr<IZavSuche> list = monitoringtest::StorageList(nevo, place);
+    if (!list || !monitoringtest::WaitFor([&] { return monitoringtest::HitCount(list) == count; })) return nullptr;
+    return list;
+  }
+  std::string StatusOf(std::int64_t number) override { return Stations().State("4711", number).status; }
+  std::string TaskStation(const std::string& key) override {
+    const auto task = Stations().Task(key);
+    return task ? task->station : std::string();
+  }
+  std::int64_t InFolder(const std::string& station, const std::string& kind) override {
+    const auto folder = Stations().FixedFolder(station, kind);
+    return folder ? Stations().CountItems(folder->id) : -1;
+  }
+  std::int64_t Calls(const char* procedure) override { return MonitoringTest::Calls(procedure); }
+  IZavConnection* Root() override { return &MonitoringTest::Root(); }
+  IZavNevoConnection* Station() override { return nevo; }
+
+ private:
+  CComPtr<IZavNevoConnection> nevo;
+};
+
+} // namespace
+
+std::unique_ptr<CStationSendSession> CStationSendSession::Start() { return std::make_unique<CStationSendSessionImpl>(); }

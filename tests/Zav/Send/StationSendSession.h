@@ -1,0 +1,33 @@
+#pragma once
+// The demo monitoring station signed in against a zavserver of the test,
+// with a second station NEVO2 of the same customer; messages and editorial
+// tasks arrive in its inbox on request. Kept apart from the program's headers.
+#include "middleware/interfaces/IZavNevoConnection.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "platform/com/Com.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct IZavConnection;
+
+class CStationSendSession {
+ public:
+  virtual ~CStationSendSession() = default;
+  static std::unique_ptr<CStationSendSession> Start();
+  virtual bool Connected() = 0;
+  // A message for the demo station; its number.
+  virtual std::int64_t Arrive(const std::string& title) = 0;
+  // An editorial task for the demo station.
+  virtual void PutTask(const std::string& key, const std::string& title) = 0;
+  // The station's list at a place (0 inbox, 2 completed) once it holds that many hits.
+  virtual CComPtr<IZavSuche> ListWith(long place, int count) = 0;
+  virtual std::string StatusOf(std::int64_t number) = 0;
+  virtual std::string TaskStation(const std::string& key) = 0;
+  virtual std::int64_t InFolder(const std::string& station, const std::string& kind) = 0;
+  virtual std::int64_t Calls(const char* procedure) = 0;
+  // The demo user's connection and the station's.
+  virtual IZavConnection* Root() = 0;
+  virtual IZavNevoConnection* Station() = 0;
+};

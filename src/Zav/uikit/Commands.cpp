@@ -61,14 +61,25 @@ QAction* CommandRouter::action(UINT id) {
 void CommandRouter::updateActions() {
   if (m_updating) return;
   m_updating = true;
+  const struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_updating};
   for (auto& [id, act] : m_actions) {
-    CmdUI state = query(id);
+    CmdUI state(id);
+    try {
+      state = query(id);
+    } catch (...) {
+      // A target that cannot tell its state (e.g. a hit whose list has
+      // gone) leaves its command off; the other commands are still updated.
+      act->setEnabled(false);
+      continue;
+    }
     act->setEnabled(state.enabled());
     act->setCheckable(act->isCheckable() || state.check() != 0);
     act->setChecked(state.check() == 1);
     if (state.text()) act->setText(*state.text());
   }
-  m_updating = false;
 }
 
 void CommandRouter::watchMenu(QMenu* menu) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
@@ -34,6 +36,34 @@ TEST(Commands, TheFirstTargetOfTheChainThatHandlesWins) {
   EXPECT_EQ(w.view.executed, std::vector<UINT>({101}));
   EXPECT_EQ(w.frame.executed, std::vector<UINT>({102}));
   EXPECT_EQ(zui::CommandRouter::forWindow(&w.window), w.router);
+}
+
+// A target that throws while it tells a command's state.
+struct ThrowingTarget : zui::CommandTarget {
+  bool onCommand(UINT) override { return false; }
+  bool onUpdateCommand(zui::CmdUI& cmdUI) override {
+    if (cmdUI.m_nID == 100) throw std::runtime_error("the hit's list is gone");
+    return false;
+  }
+};
+
+TEST(Commands, ACommandWhoseStateThrowsIsOffAndTheOthersAndLaterPassesStillUpdate) {
+  QWidget window;
+  auto* router = new zui::CommandRouter(&window);
+  ThrowingTarget broken;
+  RecordingCommandTarget view{{100, 101}};
+  router->setChain([&] { return std::vector<zui::CommandTarget*>{&broken, &view}; });
+  QAction* failing = router->action(100);
+  QAction* other = router->action(101);
+  view.states[101] = {false, 0};
+  EXPECT_NO_THROW(router->updateActions());
+  EXPECT_FALSE(failing->isEnabled());
+  EXPECT_FALSE(other->isEnabled());
+  // The pass ended cleanly, so the next one runs too.
+  view.states[101] = {true, 1};
+  router->updateActions();
+  EXPECT_TRUE(other->isEnabled());
+  EXPECT_TRUE(other->isChecked());
 }
 
 TEST(Commands, UpdatePassSetsTheActionsAndDisabledCommandsDoNotRun) {

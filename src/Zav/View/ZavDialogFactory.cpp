@@ -9,6 +9,7 @@
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
 #include "SearchCenter/DlgSourceSelection.h"
+#include "SearchCenter/Expert/DlgExpertSearch.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/DlgVisualisation.h"
 #include "StartPage/DlgStart.h"
@@ -50,6 +51,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgSearchCenter::kFrameId: return std::make_unique<CDlgSearchCenter>();
     case CDlgSearchSettings::kFrameId: return std::make_unique<CDlgSearchSettings>();
     case CDlgSourceSelection::kFrameId: return std::make_unique<CDlgSourceSelection>();
+    case CDlgExpertSearch::kFrameId: return std::make_unique<CDlgExpertSearch>();
     case CDlgList::kFrameId: return std::make_unique<CDlgList>();
     case 972: return std::make_unique<CDlgStartProducts>();
     case 973: return std::make_unique<CDlgStartZavInfo>();

@@ -1,5 +1,6 @@
 #include "SearchCenter/Expert/ExpertTermModel.h"
 
+#include "SearchCenter/Expert/ExpertRowRules.h"
 #include "SearchCenter/SearchCenterTexts.h"
 #include "platform/com/ComError.h"
 
@@ -16,13 +17,6 @@ LONG LongOf(IZavDBEntry* field, HRESULT (IZavDBEntry::*get)(LONG*)) {
   return value;
 }
 
-QString TextOf(IZavDBEntry* field, HRESULT (IZavDBEntry::*get)(BSTR*)) {
-  if (!field) return {};
-  CComBSTR text;
-  (field->*get)(&text);
-  return FromBstr(text);
-}
-
 QString ValueText(IZavExpertValue* value, HRESULT (IZavExpertValue::*get)(BSTR*)) {
   CComBSTR text;
   Check((value->*get)(&text));
@@ -31,7 +25,7 @@ QString ValueText(IZavExpertValue* value, HRESULT (IZavExpertValue::*get)(BSTR*)
 
 } // namespace
 
-QString FieldCode(IZavDBEntry* field) { return TextOf(field, &IZavDBEntry::get_m_Kuerzel); }
+QString FieldCode(IZavDBEntry* field) { return DBEntryText(field, &IZavDBEntry::get_m_Kuerzel); }
 
 bool IsChoiceField(IZavDBEntry* field) {
   if (!field) return false;
@@ -218,13 +212,13 @@ bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
   // Only the fields that sit in a row are sent.
   std::set<QString> shown;
   for (const ExpertFieldPair& pair : pairs)
-    if (pair.field) shown.insert(TextOf(pair.field.get(), &IZavDBEntry::get_m_Name));
+    if (pair.field) shown.insert(DBEntryText(pair.field.get(), &IZavDBEntry::get_m_Name));
   LONG count = 0;
   Check(m_fieldSet->get_m_NrOfDBFelder(&count));
   for (LONG i = 0; i < count;) {
     CComPtr<IZavDBEntry> field;
     Check(m_fieldSet->get_m_DBFeld(i, &field));
-    if (!shown.count(TextOf(field.get(), &IZavDBEntry::get_m_Name))) {
+    if (!shown.count(DBEntryText(field.get(), &IZavDBEntry::get_m_Name))) {
       Check(m_fieldSet->EraseDBFeld(i));
       --count;
     } else {

@@ -254,6 +254,7 @@ void CDlgExpertSearch::RefreshSynRelList(const QString& term) {
   if (term.isEmpty() || !m_session || !host) return;
   CComQIPtr<IZavSuchzeit> from(host->ExpertBandFrom().get());
   CComQIPtr<IZavSuchzeit> to(host->ExpertBandTo().get());
+  if (!from || !to) return; // the terms are asked for the band's period
   m_entries = LoadSynRelEntries(m_session.get(), term, m_synonyms->isChecked(), m_related->isChecked(), from, to,
                                 [host](QString& phrase) { host->ResolveExpertReferences(phrase); });
   FillSynRelList();
@@ -266,6 +267,7 @@ void CDlgExpertSearch::FillSynRelList() {
     const int item = m_synList->InsertItem(m_synList->GetItemCount(), e.text, record.get(), e.checked);
     if (item < 0) continue;
     m_synList->item(item)->setData(Qt::UserRole + 70, static_cast<int>(i));
+    m_synList->SetCheckable(item, e.kind == 1); // a heading has no check box
     m_records.push_back(std::move(record));
   }
   m_synList->SortItems();

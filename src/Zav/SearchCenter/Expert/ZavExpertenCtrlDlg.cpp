@@ -153,6 +153,7 @@ bool CZavExpertenCtrlDlg::HasMultipleValues() const { return m_list->selectedIte
 
 void CZavExpertenCtrlDlg::SetCondition(const ExpertCondition& condition) {
   m_condition = condition;
+  m_unknownCodes.clear();
   NormaliseRange(m_condition.op, m_condition.value);
   m_type = ExpertFieldType(m_mode, m_condition.field.get(), m_typeMap);
   m_name->setText(m_condition.field ? GetFieldName() : kNoSelection);
@@ -253,6 +254,10 @@ void CZavExpertenCtrlDlg::TickCodes(const QStringList& codes) {
   m_tree->SetSelection(codes);
   m_tree->ResetChecks();
   m_tree->CollectChecked();
+  // Codes the tree does not hold (values the chosen sources lack) are kept, not lost.
+  m_unknownCodes.clear();
+  for (const QString& code : codes)
+    if (!m_tree->FindCode(code)) m_unknownCodes << code;
 }
 
 void CZavExpertenCtrlDlg::ShowValue() {
@@ -376,7 +381,7 @@ ExpertCondition CZavExpertenCtrlDlg::GetCondition() {
         ticked.removeAll(QStringLiteral("META"));
         for (const QString& m : meta) ticked.removeAll(m);
       }
-      c.value = ChoiceValue(ticked, meta, partial);
+      c.value = ChoiceValue(ticked + m_unknownCodes, meta, partial);
       break;
     }
     case 7: {

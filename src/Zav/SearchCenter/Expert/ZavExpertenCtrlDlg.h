@@ -118,6 +118,7 @@ class CZavExpertenCtrlDlg : public QWidget, public IExpertRow, public CZavTextIn
   bool m_configure = false;
   bool m_showCounts = false;
   bool m_filling = false;
+  QStringList m_unknownCodes; // chosen codes the check tree does not hold
   QString m_fieldOperator; // the operator the field's values carry (types 5 and 7)
   std::map<int, int> m_typeMap;
   QString m_placeholder1, m_placeholder2;

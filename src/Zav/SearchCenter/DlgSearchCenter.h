@@ -257,7 +257,10 @@ class CDlgSearchCenter : public CZavDialogBase,
   CDlgSourceSelection* SourcePane();
   // The expert search pane of the tab, null when it has none.
   IExpertSearchPane* ExpertPane();
+  bool ExpertPaneOpen();
   void BindExpertPane();
+  // A loaded template's term split into the open expert pane's rows.
+  void ApplyTemplateToExpertPane(IZavSuchvorlage* stored);
   // Binds the source pane to the session and follows its changes.
   void BindSourceSelection();
   // The chosen sources changed: the band begins at their earliest day and

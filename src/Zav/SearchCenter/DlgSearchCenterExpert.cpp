@@ -5,7 +5,7 @@
 #include "SearchCenter/DlgSourceSelection.h"
 #include "SearchCenter/SearchCenterServices.h"
 
-#include "uikit/WaitCursor.h"
+#include "middleware/interfaces/IZavSuchvorlage.h"
 
 namespace {
 constexpr int kExpertSearchFrame = 140;
@@ -31,6 +31,27 @@ void CDlgSearchCenter::StartExpertSearch() { RunGo(); }
 
 IExpertSearchPane* CDlgSearchCenter::ExpertPane() {
   return dynamic_cast<IExpertSearchPane*>(FrameSet().FrameOf(kExpertSearchFrame));
+}
+
+bool CDlgSearchCenter::ExpertPaneOpen() {
+  auto* frame = dynamic_cast<CFMFrameBase*>(ExpertPane());
+  return frame && frame->GetPaneState() == 1;
+}
+
+void CDlgSearchCenter::ApplyTemplateToExpertPane(IZavSuchvorlage* stored) {
+  IExpertSearchPane* pane = ExpertPane();
+  if (!pane || !stored) return;
+  LONG relevance = 0;
+  zav::com::Check(stored->get_m_KonzeptSuche(&relevance));
+  pane->SetFuzzy(0);
+  pane->SetRelevance(relevance != 0 ? 1 : 0);
+  if (!ExpertPaneOpen()) return;
+  QString term = GetSuchbegriff();
+  int fuzzy = 0;
+  if (pane->SplitTermIntoRows(term, fuzzy)) {
+    SetSuchbegriff(term);
+    pane->SetFuzzy(fuzzy);
+  }
 }
 
 void CDlgSearchCenter::BindExpertPane() {

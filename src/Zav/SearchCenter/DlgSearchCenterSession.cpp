@@ -262,6 +262,7 @@ void CDlgSearchCenter::LoadSuchvorlage(IZavSuchvorlage* stored) {
     Check(stored->get_m_Suchbegriff(&term));
     m_bSettingSuchbegriff = true;
     SetSuchbegriff(FromBstr(term));
+    ApplyTemplateToExpertPane(stored);
     m_bSettingSuchbegriff = false;
     if (m_chkWortstamm) m_chkWortstamm->SetCheck(m_bWortstamm);
     // The begin of the band: the earliest day the template's sources hold.
@@ -347,8 +348,7 @@ QString CDlgSearchCenter::GetComposedSuchbegriff(bool& expert) {
   expert = false;
   // An open expert pane merges its rows and ticked terms into the term.
   IExpertSearchPane* pane = ExpertPane();
-  auto* frame = dynamic_cast<CFMFrameBase*>(pane);
-  if (pane && frame && frame->GetPaneState() == 1) {
+  if (pane && ExpertPaneOpen()) {
     zui::WaitCursor wait;
     const int before = pane->GetFuzzy();
     int fuzzy = before;

@@ -1,8 +1,10 @@
 #include "SearchCenter/Expert/DlgExpertSearch.h"
 
 #include "Controls/common/ControlMessages.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
+#include "SearchCenter/SearchBoxMessages.h"
 #include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterTexts.h"
 #include "SearchControls/SynRelListCtrl.h"
@@ -168,6 +170,10 @@ void CDlgExpertSearch::OnSetEnabled(int state, int argument) {
   try {
     if (state == 1 && !m_initialised) Initialise();
     ApplyTermToRows(state == 1 ? 1 : 0, nullptr);
+    int filled = 0;
+    for (CZavExpertenCtrlDlg* row : m_rows)
+      if (row && !row->GetCondition().value.remove(u'|').isEmpty()) ++filled;
+    AppServices().TimestampLog(QStringLiteral("Expert search %1: %2 rows hold a condition").arg(state).arg(filled));
   } catch (const std::exception& error) {
     zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
   }
@@ -354,6 +360,10 @@ LRESULT CDlgExpertSearch::onAppMessage(zui::AppMessage& message) {
       }
       Layout();
       return 0;
+    case WM_KEYDOWN:
+      if (message.wParam != VK_RETURN) return 0;
+      if (IExpertSearchHost* host = Host()) host->StartExpertSearch();
+      return 1;
     case WM_EXPERTROW_TEXTCHANGED:
     case WM_EXPERTROW_RELATEDTERMS:
     case WM_EXPERTROW_FOCUSRELATED:

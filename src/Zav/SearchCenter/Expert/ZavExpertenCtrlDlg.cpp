@@ -476,6 +476,11 @@ LRESULT CZavExpertenCtrlDlg::onAppMessage(zui::AppMessage& message) {
     Send(WM_EXPERTROW_RELATEDTERMS, reinterpret_cast<WPARAM>(this));
     return 1;
   }
+  // Enter in the text is the owner's (the expert pane starts the search).
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+    Send(WM_KEYDOWN, VK_RETURN);
+    return 1;
+  }
   return 0;
 }
 
@@ -498,13 +503,15 @@ void CZavExpertenCtrlDlg::Layout() {
   switch (m_type) {
     case 1:
     case 2: {
-      const int half = std::max(0, (w - 55) / 2);
+      const int label = std::max(20, std::max(m_fromLabel->sizeHint().width(), m_toLabel->sizeHint().width()));
+      const int half = std::max(0, (w - 35 - 2 * label) / 2);
       QWidget* from = m_type == 1 ? static_cast<QWidget*>(m_from) : m_fromCombo;
       QWidget* to = m_type == 1 ? static_cast<QWidget*>(m_to) : m_toCombo;
-      from->setGeometry(client.x() + 25, client.y() + 2, half, 23);
-      to->setGeometry(client.x() + half + 55, client.y() + 2, half, 23);
-      m_fromLabel->setGeometry(client.x(), client.y() + 2, 20, 23);
-      m_toLabel->setGeometry(client.x() + half + 30, client.y() + 2, 20, 23);
+      from->setGeometry(client.x() + label + 5, client.y() + 2, half, 23);
+      to->setGeometry(client.x() + half + 2 * label + 15, client.y() + 2, half, 23);
+      // The labels at least as wide as their words.
+      m_fromLabel->setGeometry(client.x(), client.y() + 2, std::max(20, m_fromLabel->sizeHint().width()), 23);
+      m_toLabel->setGeometry(client.x() + half + label + 10, client.y() + 2, std::max(20, m_toLabel->sizeHint().width()), 23);
       for (QWidget* v : {from, to, static_cast<QWidget*>(m_fromLabel), static_cast<QWidget*>(m_toLabel)}) v->show();
       h = m_framed ? 27 : 25;
       break;
@@ -551,7 +558,8 @@ void CZavExpertenCtrlDlg::Layout() {
       break;
   }
   // The name line under the inputs: the chooser when it offers a choice, else the name.
-  const int nameY = client.y() + h + (m_type == 4 ? m_fuzzy->sizeHint().height() : 0);
+  // The fuzzy box of a text shares the name line, at the right.
+  const int nameY = client.y() + h;
   const bool chooser = m_chooserMode && m_chooser->count() > 1;
   const int nameWidth = std::max(120, std::min(w - 30, 220));
   m_name->setGeometry(client.x() + 30, nameY, nameWidth, nameHeight);

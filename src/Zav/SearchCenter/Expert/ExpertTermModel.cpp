@@ -167,10 +167,12 @@ std::vector<ExpertValueText> CExpertTermModel::CalculateFieldValues(QString& ter
 }
 
 bool CExpertTermModel::DistributeValues(const std::vector<ExpertValueText>& values,
-                                        const std::vector<ExpertFieldPair>& pairs) {
+                                        const std::vector<ExpertFieldPair>& pairs,
+                                        std::vector<ExpertValueText>* unplaced) {
   std::map<QString, int> lastRow; // the row the previous value of a field went into
   bool placed = false;
   for (const ExpertValueText& value : values) {
+    bool taken = false;
     const auto last = lastRow.find(value.field);
     // A further value of a field goes into the field's next row, after the last back to the first.
     std::vector<const ExpertFieldPair*> candidates;
@@ -188,12 +190,28 @@ bool CExpertTermModel::DistributeValues(const std::vector<ExpertValueText>& valu
       ExpertCondition condition{value.op, value.value, pair.field, value.fuzzy, {}, -1};
       if (ApplyConditionToRow(m_rows[static_cast<std::size_t>(pair.row)], condition)) {
         lastRow[value.field] = pair.row;
-        placed = true;
+        placed = taken = true;
         break;
       }
     }
+    if (!taken && unplaced) unplaced->push_back(value);
   }
   return placed;
+}
+
+void CExpertTermModel::ReturnToTerm(const std::vector<ExpertValueText>& values, QString& term) {
+  if (values.empty()) return;
+  // The conditions no row shows stay in the term, composed into it by the server.
+  Check(m_session->ClearExpertValues());
+  for (const ExpertValueText& v : values)
+    Check(m_session->AddExpertValue(ToBstr(v.field), ToBstr(v.op), ToBstr(v.value), v.fuzzy ? 1 : 0));
+  BSTR text = zav::com::AllocBstr(term.toStdU16String());
+  LONG flag = 0;
+  const HRESULT hr = m_session->GetServerSuchbegriff(&text, &flag);
+  CComBSTR answer;
+  answer.Attach(text);
+  Check(hr);
+  term = FromBstr(answer);
 }
 
 bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
@@ -235,7 +253,9 @@ bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
                                                                    restFuzzy, static_cast<int>(m_offered.size()));
   bool changed = restFuzzy != fuzzy;
   fuzzy = restFuzzy;
-  if (DistributeValues(values, pairs)) changed = true;
+  std::vector<ExpertValueText> unplaced;
+  if (DistributeValues(values, pairs, &unplaced)) changed = true;
+  ReturnToTerm(unplaced, term);
   return changed;
 }
 
@@ -245,7 +265,10 @@ bool CExpertTermModel::SplitTermKeepFields(QString& term, int& fuzzy) {
   int restFuzzy = fuzzy;
   const auto values = CalculateFieldValues(term, nullptr, true, fuzzy != 0, restFuzzy, static_cast<int>(pairs.size()));
   fuzzy = restFuzzy;
-  return DistributeValues(values, pairs);
+  std::vector<ExpertValueText> unplaced;
+  const bool placed = DistributeValues(values, pairs, &unplaced);
+  ReturnToTerm(unplaced, term);
+  return placed;
 }
 
 ComposeOutcome CExpertTermModel::ComposeTerm(QString& term, int& fuzzy, IExpertRow* only) {

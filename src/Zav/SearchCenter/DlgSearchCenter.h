@@ -11,6 +11,7 @@
 #include "Controls/buttons/Buttons.h"
 #include "Controls/buttons/Checkbox.h"
 #include "Controls/html/HTMLStatic.h"
+#include "FrameManager/ExpertSearchPanes.h"
 #include "FrameManager/ProgramPanes.h"
 #include "Panes/ZavDialogBase.h"
 #include "SearchCenter/SearchCenterLayout.h"
@@ -37,7 +38,10 @@ struct SearchCenterSearch {
   CComPtr<IZavSuchvorlage>* templateOut = nullptr;
 };
 
-class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public ISearchCenterTabPane {
+class CDlgSearchCenter : public CZavDialogBase,
+                         public ISearchCenterPane,
+                         public ISearchCenterTabPane,
+                         public IExpertSearchHost {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 139;
@@ -53,6 +57,17 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   zui::Size ForceMinSizeToMax(bool full, int width, int height) override { return FixMinimumSize(full, width, height); }
   int GetRechercheType() override { return GetDisplayMode(); }
   void ReloadTemplates() override { FillSuchvorlagenCombo(); }
+
+  // ----- IExpertSearchHost (DlgSearchCenterExpert.cpp) -----
+  QString GetExpertTerm() override { return GetSuchbegriff(); }
+  void SetExpertTerm(const QString& term) override { SetSuchbegriff(term); }
+  void ResolveExpertReferences(QString& term) override { ResolveResultReferences(term); }
+  CComPtr<IUnknown> ExpertSession() override;
+  CComPtr<IUnknown> ExpertConnection() override;
+  std::vector<CComPtr<IUnknown>> ExpertSources() override;
+  CComPtr<IUnknown> ExpertBandFrom() override;
+  CComPtr<IUnknown> ExpertBandTo() override;
+  void StartExpertSearch() override;
 
   // ----- ISearchCenterTabPane -----
   bool InitForTab(int mode, int tab, bool reset) override { return SetRecherche(mode, tab, reset); }
@@ -250,6 +265,12 @@ class CDlgSearchCenter : public CZavDialogBase, public ISearchCenterPane, public
   IListPane* ListPane();
   // The tab's source selection pane, null when the tab has none.
   CDlgSourceSelection* SourcePane();
+  // The expert search pane of the tab, null when it has none.
+  IExpertSearchPane* ExpertPane();
+  bool ExpertPaneOpen();
+  void BindExpertPane();
+  // A loaded template's term split into the open expert pane's rows.
+  void ApplyTemplateToExpertPane(IZavSuchvorlage* stored);
   // Binds the source pane to the session and follows its changes.
   void BindSourceSelection();
   // The chosen sources changed: the band begins at their earliest day and

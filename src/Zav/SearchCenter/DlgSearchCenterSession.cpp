@@ -17,6 +17,7 @@
 #include "middleware/interfaces/IZavSuchvorlage.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
+#include "uikit/WaitCursor.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void CDlgSearchCenter::OnSessionBound(WPARAM generation, SessionBinding* binding
   if (m_related) m_related->SetRecherche(m_pRecherche);
   if (!m_pRecherche) return;
   BindSourceSelection();
+  BindExpertPane();
   FillFromBinding(*binding);
   AppServices().TimestampLog(QStringLiteral("Search center %1 bound: %2 templates")
                                  .arg(GetDisplayMode())
@@ -260,6 +262,7 @@ void CDlgSearchCenter::LoadSuchvorlage(IZavSuchvorlage* stored) {
     Check(stored->get_m_Suchbegriff(&term));
     m_bSettingSuchbegriff = true;
     SetSuchbegriff(FromBstr(term));
+    ApplyTemplateToExpertPane(stored);
     m_bSettingSuchbegriff = false;
     if (m_chkWortstamm) m_chkWortstamm->SetCheck(m_bWortstamm);
     // The begin of the band: the earliest day the template's sources hold.
@@ -340,9 +343,18 @@ void CDlgSearchCenter::ResolveResultReferences(QString& term) {
 }
 
 QString CDlgSearchCenter::GetComposedSuchbegriff(bool& expert) {
-  (void)expert; // the expert pane, once it is there, merges its rows into the term
   QString term = GetSuchbegriff();
   ResolveResultReferences(term);
+  expert = false;
+  // An open expert pane merges its rows and ticked terms into the term.
+  IExpertSearchPane* pane = ExpertPane();
+  if (pane && ExpertPaneOpen()) {
+    zui::WaitCursor wait;
+    const int before = pane->GetFuzzy();
+    int fuzzy = before;
+    expert = pane->ComposeTerm(term, fuzzy);
+    if (fuzzy != before) pane->SetFuzzy(fuzzy);
+  }
   return term;
 }
 

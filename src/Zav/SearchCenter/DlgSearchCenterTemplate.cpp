@@ -136,15 +136,19 @@ CComPtr<IZavSuchvorlage> CDlgSearchCenter::BuildSuchvorlage(bool& displayOnly) {
   const QString typed = GetSuchbegriff();
   bool expert = false;
   const QString composed = GetComposedSuchbegriff(expert);
+  if (ExpertPaneOpen() && !expert) return nullptr; // the expert pane said why
   if (composed != typed && m_ctrlSuchbegriff) {
     m_bSettingSuchbegriff = true;
     m_ctrlSuchbegriff->SetSuchbegriff(composed);
     m_bSettingSuchbegriff = false;
   }
+  // The rows are part of the term now.
+  if (expert) ExpertPane()->ResetRows();
   displayOnly = !composed.isEmpty() && composed.front() == u'?';
   Check(made->put_m_Suchbegriff(ToBstr(composed)));
   Check(made->put_m_Stemming(m_bWortstamm ? 1 : 0));
   Check(made->put_m_Fuzzy(0));
+  if (IExpertSearchPane* pane = ExpertPane()) Check(made->put_m_KonzeptSuche(pane->GetRelevance()));
   // The period as the time band holds it, with what was typed into its fields.
   if (m_ctrlZeitband) m_ctrlZeitband->ReloadData();
   const CComPtr<IZavSuchzeit> from = searchtimes::Copy(GetVonzeit());

@@ -9,6 +9,7 @@
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
 #include "SearchCenter/DlgSourceSelection.h"
+#include "SearchCenter/Expert/DlgExpertSearch.h"
 #include "SearchPanes/DlgExternSearch.h"
 #include "SearchPanes/DlgFieldGroups.h"
 #include "SearchPanes/DlgFieldGroupsArt.h"
@@ -55,6 +56,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgSearchCenter::kFrameId: return std::make_unique<CDlgSearchCenter>();
     case CDlgSearchSettings::kFrameId: return std::make_unique<CDlgSearchSettings>();
     case CDlgSourceSelection::kFrameId: return std::make_unique<CDlgSourceSelection>();
+    case CDlgExpertSearch::kFrameId: return std::make_unique<CDlgExpertSearch>();
     case CDlgList::kFrameId: return std::make_unique<CDlgList>();
     case 972: return std::make_unique<CDlgStartProducts>();
     case 973: return std::make_unique<CDlgStartZavInfo>();

@@ -1,6 +1,8 @@
 #include "ExpertSession.h"
 
 #include "../../middleware/signin/SignInTestSupport.h"
+#include "../../middleware/templates/TemplateTestSupport.h"
+#include "middleware/expert/DBEntry.h"
 #include "middleware/interfaces/IZavRechercheCross.h"
 
 namespace {
@@ -24,6 +26,9 @@ class CLoopbackExpertSession : public CExpertSession {
     m_signIn.connection->CalculateFields(nullptr, CComBSTR(u""), &fields);
     return fields;
   }
+  CComPtr<IUnknown> RelativeTime(const char16_t* keyword) override {
+    return CComPtr<IUnknown>(static_cast<IZavSuchzeit*>(templatetest::Relative(keyword).get()));
+  }
 
  private:
   zavtest::CTestServer m_server;
@@ -35,3 +40,28 @@ class CLoopbackExpertSession : public CExpertSession {
 } // namespace
 
 std::unique_ptr<CExpertSession> CExpertSession::Start() { return std::make_unique<CLoopbackExpertSession>(); }
+
+namespace {
+
+void AddValues(CDBEntry& parent, const std::vector<TestValue>& values, const std::u16string& op) {
+  for (const TestValue& v : values) {
+    auto value = CDBEntry::Make(CString(v.code), CString(v.name), 0, v.allowed ? 1 : 0);
+    value->m_Anzahl = v.count;
+    value->m_Operator = CString(op);
+    AddValues(*value, v.values, op);
+    parent.m_Wert.push_back(std::move(value));
+  }
+  parent.m_ValuesLoaded = true;
+}
+
+} // namespace
+
+CComPtr<IZavDBEntry> MakeTestField(const std::u16string& code, const std::u16string& name, std::vector<long> types,
+                                   const std::vector<TestValue>& values, bool numeric,
+                                   const std::u16string& valueOperator) {
+  auto field = CDBEntry::Make(CString(code), CString(name), 10, 1);
+  for (long t : types) field->m_Typ.push_back(t);
+  field->m_Numerisch = numeric ? 1 : 0;
+  AddValues(*field, values, valueOperator);
+  return CComPtr<IZavDBEntry>(field.get());
+}

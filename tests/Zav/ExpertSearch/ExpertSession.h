@@ -7,6 +7,8 @@
 #include "platform/com/ComPtr.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 struct IZavConnection;
 
@@ -19,4 +21,25 @@ class CExpertSession {
   virtual IZavConnection* Connection() = 0;
   // The general fields of the server (no source chosen).
   virtual CComPtr<IZavExpertenTyp> Fields() = 0;
+  // A relative search time ("BEGIN", "JETZT" …) of the middleware.
+  virtual CComPtr<IUnknown> RelativeTime(const char16_t* keyword) = 0;
 };
+
+// A field of the middleware made here: its values (code, name, count, values
+// of their own) and type numbers.
+struct TestValue {
+  TestValue(std::u16string c, std::u16string n, long k = -1, std::vector<TestValue> v = {})
+      : code(std::move(c)), name(std::move(n)), count(k), values(std::move(v)) {}
+  std::u16string code, name;
+  long count = -1;
+  std::vector<TestValue> values;
+  bool allowed = true;
+};
+CComPtr<IZavDBEntry> MakeTestField(const std::u16string& code, const std::u16string& name, std::vector<long> types,
+                                   const std::vector<TestValue>& values, bool numeric = false,
+                                   const std::u16string& valueOperator = u"");
+
+#include <QString>
+#include <ostream>
+// Readable QStrings in the failures of these tests.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -102,6 +102,16 @@ TEST_F(ExpertTermModelTest, TermsRoundTripThroughTheServer) {
   }
 }
 
+TEST_F(ExpertTermModelTest, AConditionNoRowShowsStaysInTheTerm) {
+  QString term = QStringLiteral("TITEL=Bahn TITEL=Zug Streik");
+  int fuzzy = 0;
+  model.SplitTermIntoRows(term, fuzzy);
+  EXPECT_EQ(Rows(), u"TITEL = Bahn");
+  EXPECT_EQ(term, u"Streik UND TITEL=Zug");
+  model.ComposeTerm(term, fuzzy);
+  EXPECT_EQ(term, u"Streik UND TITEL=Zug UND TITEL=Bahn");
+}
+
 TEST_F(ExpertTermModelTest, FuzzyFlagLeavesTheTermOnSplitAndEntersItOnComposition) {
   QString term = QStringLiteral("Streik* TITEL=Bahn*");
   int fuzzy = 1;

@@ -1,5 +1,6 @@
 #include "SearchCenter/Expert/ExpertTermModel.h"
 
+#include "SearchCenter/Expert/ExpertRowRules.h"
 #include "SearchCenter/SearchCenterTexts.h"
 #include "platform/com/ComError.h"
 
@@ -16,13 +17,6 @@ LONG LongOf(IZavDBEntry* field, HRESULT (IZavDBEntry::*get)(LONG*)) {
   return value;
 }
 
-QString TextOf(IZavDBEntry* field, HRESULT (IZavDBEntry::*get)(BSTR*)) {
-  if (!field) return {};
-  CComBSTR text;
-  (field->*get)(&text);
-  return FromBstr(text);
-}
-
 QString ValueText(IZavExpertValue* value, HRESULT (IZavExpertValue::*get)(BSTR*)) {
   CComBSTR text;
   Check((value->*get)(&text));
@@ -31,7 +25,7 @@ QString ValueText(IZavExpertValue* value, HRESULT (IZavExpertValue::*get)(BSTR*)
 
 } // namespace
 
-QString FieldCode(IZavDBEntry* field) { return TextOf(field, &IZavDBEntry::get_m_Kuerzel); }
+QString FieldCode(IZavDBEntry* field) { return DBEntryText(field, &IZavDBEntry::get_m_Kuerzel); }
 
 bool IsChoiceField(IZavDBEntry* field) {
   if (!field) return false;
@@ -173,10 +167,12 @@ std::vector<ExpertValueText> CExpertTermModel::CalculateFieldValues(QString& ter
 }
 
 bool CExpertTermModel::DistributeValues(const std::vector<ExpertValueText>& values,
-                                        const std::vector<ExpertFieldPair>& pairs) {
+                                        const std::vector<ExpertFieldPair>& pairs,
+                                        std::vector<ExpertValueText>* unplaced) {
   std::map<QString, int> lastRow; // the row the previous value of a field went into
   bool placed = false;
   for (const ExpertValueText& value : values) {
+    bool taken = false;
     const auto last = lastRow.find(value.field);
     // A further value of a field goes into the field's next row, after the last back to the first.
     std::vector<const ExpertFieldPair*> candidates;
@@ -194,12 +190,28 @@ bool CExpertTermModel::DistributeValues(const std::vector<ExpertValueText>& valu
       ExpertCondition condition{value.op, value.value, pair.field, value.fuzzy, {}, -1};
       if (ApplyConditionToRow(m_rows[static_cast<std::size_t>(pair.row)], condition)) {
         lastRow[value.field] = pair.row;
-        placed = true;
+        placed = taken = true;
         break;
       }
     }
+    if (!taken && unplaced) unplaced->push_back(value);
   }
   return placed;
+}
+
+void CExpertTermModel::ReturnToTerm(const std::vector<ExpertValueText>& values, QString& term) {
+  if (values.empty()) return;
+  // The conditions no row shows stay in the term, composed into it by the server.
+  Check(m_session->ClearExpertValues());
+  for (const ExpertValueText& v : values)
+    Check(m_session->AddExpertValue(ToBstr(v.field), ToBstr(v.op), ToBstr(v.value), v.fuzzy ? 1 : 0));
+  BSTR text = zav::com::AllocBstr(term.toStdU16String());
+  LONG flag = 0;
+  const HRESULT hr = m_session->GetServerSuchbegriff(&text, &flag);
+  CComBSTR answer;
+  answer.Attach(text);
+  Check(hr);
+  term = FromBstr(answer);
 }
 
 bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
@@ -218,13 +230,13 @@ bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
   // Only the fields that sit in a row are sent.
   std::set<QString> shown;
   for (const ExpertFieldPair& pair : pairs)
-    if (pair.field) shown.insert(TextOf(pair.field.get(), &IZavDBEntry::get_m_Name));
+    if (pair.field) shown.insert(DBEntryText(pair.field.get(), &IZavDBEntry::get_m_Name));
   LONG count = 0;
   Check(m_fieldSet->get_m_NrOfDBFelder(&count));
   for (LONG i = 0; i < count;) {
     CComPtr<IZavDBEntry> field;
     Check(m_fieldSet->get_m_DBFeld(i, &field));
-    if (!shown.count(TextOf(field.get(), &IZavDBEntry::get_m_Name))) {
+    if (!shown.count(DBEntryText(field.get(), &IZavDBEntry::get_m_Name))) {
       Check(m_fieldSet->EraseDBFeld(i));
       --count;
     } else {
@@ -241,7 +253,9 @@ bool CExpertTermModel::SplitTermIntoRows(QString& term, int& fuzzy) {
                                                                    restFuzzy, static_cast<int>(m_offered.size()));
   bool changed = restFuzzy != fuzzy;
   fuzzy = restFuzzy;
-  if (DistributeValues(values, pairs)) changed = true;
+  std::vector<ExpertValueText> unplaced;
+  if (DistributeValues(values, pairs, &unplaced)) changed = true;
+  ReturnToTerm(unplaced, term);
   return changed;
 }
 
@@ -251,7 +265,10 @@ bool CExpertTermModel::SplitTermKeepFields(QString& term, int& fuzzy) {
   int restFuzzy = fuzzy;
   const auto values = CalculateFieldValues(term, nullptr, true, fuzzy != 0, restFuzzy, static_cast<int>(pairs.size()));
   fuzzy = restFuzzy;
-  return DistributeValues(values, pairs);
+  std::vector<ExpertValueText> unplaced;
+  const bool placed = DistributeValues(values, pairs, &unplaced);
+  ReturnToTerm(unplaced, term);
+  return placed;
 }
 
 ComposeOutcome CExpertTermModel::ComposeTerm(QString& term, int& fuzzy, IExpertRow* only) {

@@ -80,11 +80,15 @@ class CExpertTermModel {
   void SetSavedTerm(const QString& term) { m_savedTerm = term; }
 
   // The values in the rows whose field has their code; true when one went into a row.
-  bool DistributeValues(const std::vector<ExpertValueText>& values, const std::vector<ExpertFieldPair>& pairs);
+  // The values no row takes are added to unplaced.
+  bool DistributeValues(const std::vector<ExpertValueText>& values, const std::vector<ExpertFieldPair>& pairs,
+                        std::vector<ExpertValueText>* unplaced = nullptr);
   static bool ApplyConditionToRow(IExpertRow* row, const ExpertCondition& condition);
   static ExpertCondition ReadConditionFromRow(IExpertRow* row);
 
  private:
+  void ReturnToTerm(const std::vector<ExpertValueText>& values, QString& term);
+
   CComPtr<IZavRecherche> m_session;
   std::vector<IExpertRow*> m_rows;
   bool m_department = false;

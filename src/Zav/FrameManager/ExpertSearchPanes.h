@@ -1,0 +1,48 @@
+#pragma once
+// What the expert search pane (frame 140) and the search center (frame 139)
+// ask of each other: the pane composes its rows into the center's term
+// before a search and splits a loaded term into its rows; it reads and
+// writes the center's term, its session, the chosen sources and time band.
+// Middleware objects travel as IUnknown: each side asks for its interface.
+#include "platform/com/ComPtr.h"
+
+#include <QString>
+
+#include <vector>
+
+struct IUnknown;
+
+class IExpertSearchPane {
+ public:
+  virtual ~IExpertSearchPane() = default;
+  // The session (IZavRecherche) and the display mode of the tab.
+  virtual void SetRecherche(IUnknown* session, int mode) = 0;
+  // Term in: the center's term; out: the whole term. False when refused (too long).
+  virtual bool ComposeTerm(QString& term, int& fuzzy) = 0;
+  virtual bool SplitTermIntoRows(QString& term, int& fuzzy) = 0;
+  virtual void ResetRows() = 0;
+  virtual int GetFuzzy() = 0;
+  virtual void SetFuzzy(int fuzzy) = 0;
+  virtual int GetRelevance() = 0;
+  virtual void SetRelevance(int relevance) = 0;
+};
+
+class IExpertSearchHost {
+ public:
+  virtual ~IExpertSearchHost() = default;
+  virtual QString GetExpertTerm() = 0;
+  virtual void SetExpertTerm(const QString& term) = 0;
+  // Expands references to earlier results ("#1" …) in a term.
+  virtual void ResolveExpertReferences(QString& term) = 0;
+  // The session (IZavRecherche, counted), null when none is bound.
+  virtual CComPtr<IUnknown> ExpertSession() = 0;
+  // The connection (IZavConnection) whose field calculation the pane asks.
+  virtual CComPtr<IUnknown> ExpertConnection() = 0;
+  // The chosen sources (IZavQuelle each).
+  virtual std::vector<CComPtr<IUnknown>> ExpertSources() = 0;
+  // The time band's start and end (IZavSuchzeit), null without a band.
+  virtual CComPtr<IUnknown> ExpertBandFrom() = 0;
+  virtual CComPtr<IUnknown> ExpertBandTo() = 0;
+  // Enter in the expert pane: the search starts.
+  virtual void StartExpertSearch() = 0;
+};

@@ -1,0 +1,59 @@
+// The search center's side of the expert search pane: what the pane reads
+// and writes of this pane, its session handed to the pane, and the rows
+// composed into the term before a search.
+#include "SearchCenter/DlgSearchCenter.h"
+#include "SearchCenter/DlgSourceSelection.h"
+#include "SearchCenter/SearchCenterServices.h"
+
+#include "middleware/interfaces/IZavSuchvorlage.h"
+
+namespace {
+constexpr int kExpertSearchFrame = 140;
+} // namespace
+
+CComPtr<IUnknown> CDlgSearchCenter::ExpertSession() { return CComPtr<IUnknown>(m_pRecherche.get()); }
+
+CComPtr<IUnknown> CDlgSearchCenter::ExpertConnection() {
+  return CComPtr<IUnknown>(SearchCenterServices().Connection());
+}
+
+std::vector<CComPtr<IUnknown>> CDlgSearchCenter::ExpertSources() {
+  std::vector<CComPtr<IUnknown>> sources;
+  if (CDlgSourceSelection* pane = SourcePane())
+    for (const CComPtr<IZavQuelle>& source : pane->GetSelectedQuellen()) sources.emplace_back(source.get());
+  return sources;
+}
+
+CComPtr<IUnknown> CDlgSearchCenter::ExpertBandFrom() { return CComPtr<IUnknown>(GetVonzeit().get()); }
+CComPtr<IUnknown> CDlgSearchCenter::ExpertBandTo() { return CComPtr<IUnknown>(GetBiszeit().get()); }
+
+void CDlgSearchCenter::StartExpertSearch() { RunGo(); }
+
+IExpertSearchPane* CDlgSearchCenter::ExpertPane() {
+  return dynamic_cast<IExpertSearchPane*>(FrameSet().FrameOf(kExpertSearchFrame));
+}
+
+bool CDlgSearchCenter::ExpertPaneOpen() {
+  auto* frame = dynamic_cast<CFMFrameBase*>(ExpertPane());
+  return frame && frame->GetPaneState() == 1;
+}
+
+void CDlgSearchCenter::ApplyTemplateToExpertPane(IZavSuchvorlage* stored) {
+  IExpertSearchPane* pane = ExpertPane();
+  if (!pane || !stored) return;
+  LONG relevance = 0;
+  zav::com::Check(stored->get_m_KonzeptSuche(&relevance));
+  pane->SetFuzzy(0);
+  pane->SetRelevance(relevance != 0 ? 1 : 0);
+  if (!ExpertPaneOpen()) return;
+  QString term = GetSuchbegriff();
+  int fuzzy = 0;
+  if (pane->SplitTermIntoRows(term, fuzzy)) {
+    SetSuchbegriff(term);
+    pane->SetFuzzy(fuzzy);
+  }
+}
+
+void CDlgSearchCenter::BindExpertPane() {
+  if (IExpertSearchPane* expert = ExpertPane()) expert->SetRecherche(m_pRecherche.get(), GetDisplayMode());
+}

@@ -1,0 +1,446 @@
+#include "SearchCenter/Expert/DlgExpertSearch.h"
+
+#include "Controls/common/ControlMessages.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FrameServices.h"
+#include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
+#include "SearchCenter/SearchBoxMessages.h"
+#include "SearchCenter/SearchCenterOptions.h"
+#include "SearchCenter/SearchCenterTexts.h"
+#include "SearchControls/SynRelListCtrl.h"
+#include "middleware/interfaces/IZavQuelle.h"
+#include "middleware/interfaces/IZavSuchzeit.h"
+#include "middleware/interfaces/IZavThema.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "uikit/MessageBox.h"
+#include "uikit/WaitCursor.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+constexpr int kColorForeOption = 0;
+constexpr int kColorFrameOption = 51;
+constexpr int kIdSynRelList = 1426;
+const QString kTooLong = QStringLiteral(
+    "Die von Ihnen ausgewählten Begriffe überschreiten die maximale Suchbegrifflänge. Bitte reduzieren Sie die Auswahl.");
+const QString kSplitError = QStringLiteral("COM-Fehler beim Verarbeiten des Suchbegriffs : ' %1 '");
+
+QColor ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+} // namespace
+
+CDlgExpertSearch::CDlgExpertSearch() {
+  setObjectName(QStringLiteral("CDlgExpertSearch"));
+  SetMinSize(400, 150);
+  SetMaxSize(10000, 10000);
+  SetHelpBase(1280);
+  m_model.SetFieldSource({[this]() -> CComPtr<IZavExpertenTyp> {
+                            IExpertSearchHost* host = Host();
+                            CComPtr<IZavExpertenTyp> fields;
+                            if (!host || !m_session) return fields;
+                            CComPtr<IZavThema> theme;
+                            zav::com::Check(m_session->MakeThema(ToBstr(QStringLiteral("SelectedSources")), &theme));
+                            LONG index = 0;
+                            for (const CComPtr<IUnknown>& unknown : host->ExpertSources())
+                              if (CComQIPtr<IZavQuelle> source(unknown.get()); source)
+                                zav::com::Check(theme->putref_m_Quelle(index++, source));
+                            CComQIPtr<IZavConnection> connection(host->ExpertConnection().get());
+                            if (!connection) return fields;
+                            zav::com::Check(connection->CalculateFields(theme, ToBstr(QString()), &fields));
+                            return fields;
+                          },
+                          [this](const QString& name) { return StoredAssignment(name); }});
+  m_model.SetPhraseItemsSender([this](IZavRecherche* session) { return SendCheckedSynRelEntries(session, m_entries); });
+}
+
+CDlgExpertSearch::~CDlgExpertSearch() {
+  // The list's items point at the records: the list goes first.
+  delete m_synList;
+  m_synList = nullptr;
+}
+
+IExpertSearchHost* CDlgExpertSearch::Host() {
+  if (m_host) return m_host;
+  return dynamic_cast<IExpertSearchHost*>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
+}
+
+void CDlgExpertSearch::SetRecherche(IUnknown* session, int mode) {
+  m_session = CComQIPtr<IZavRecherche>(session);
+  SetDisplayMode(static_cast<unsigned>(mode));
+  m_department = mode != 0;
+  m_model.SetRecherche(m_session.get());
+  m_model.SetDepartmentAllowed(m_department);
+}
+
+void CDlgExpertSearch::SetFuzzy(int fuzzy) {
+  m_fuzzyValue = fuzzy;
+  if (m_fuzzy) m_fuzzy->setChecked(fuzzy != 0);
+}
+
+void CDlgExpertSearch::SetRelevance(int relevance) {
+  m_relevanceValue = relevance;
+  if (m_relevance) m_relevance->setChecked(relevance != 0);
+}
+
+std::optional<std::vector<std::pair<int, QString>>> CDlgExpertSearch::StoredAssignment(const QString& name) {
+  if (name.isEmpty()) return std::nullopt;
+  const QString text = FrameServices().GetStoredText(QStringLiteral("ExpertDlg\\") + name, true);
+  if (text.isEmpty()) return std::nullopt;
+  return ParseAssignment(text);
+}
+
+void CDlgExpertSearch::SaveAssignment() {
+  const QString name = m_model.FieldSetName();
+  if (name.isEmpty()) return; // never a key without a field set
+  std::vector<std::pair<int, QString>> rows;
+  for (int i = 0; i < kRows; ++i) rows.emplace_back(i, m_rows[static_cast<std::size_t>(i)]->GetFieldCode());
+  FrameServices().PutStoredText(QStringLiteral("ExpertDlg\\") + name, true, FormatAssignment(rows));
+}
+
+// ----- switching on and off -----
+
+void CDlgExpertSearch::Initialise() {
+  m_initialised = true;
+  IFrameServices& services = FrameServices();
+  m_background = services.GetColor(kColorDlgExpertSearch);
+  const COLORREF text = services.GetColor(kColorForeOption);
+  const COLORREF frame = services.GetColor(kColorFrameOption);
+  const bool drawFrame = services.GetDWORD(kOptionDrawEditboxFrame) != 0;
+  std::vector<IExpertRow*> rows;
+  for (int i = 0; i < kRows; ++i) {
+    auto* row = new CZavExpertenCtrlDlg(this);
+    row->setObjectName(QStringLiteral("row%1").arg(i + 1));
+    row->SetRowKind(i < kExpertTextRows ? 1 : 2);
+    row->SetColors(m_background, text, frame);
+    row->SetFramed(drawFrame);
+    row->SetConfigureMode(m_configure);
+    row->show();
+    m_rows[static_cast<std::size_t>(i)] = row;
+    rows.push_back(row);
+  }
+  m_model.SetRows(rows);
+  m_caption = new QLabel(QStringLiteral("Passend zum Suchbegriff:"), this);
+  m_group = new QGroupBox(this);
+  m_related = new QCheckBox(QStringLiteral("Verwandte Suchbegriffe"), this);
+  m_synonyms = new QCheckBox(QStringLiteral("Synonyme"), this);
+  m_all = new QCheckBox(QStringLiteral("Alle"), this);
+  m_related->setChecked(true);
+  m_synonyms->setChecked(true);
+  m_refresh = new QPushButton(QStringLiteral("Aktualisieren"), this);
+  m_refresh->setToolTip(QStringLiteral("Aktualisiert die Liste der Synonyme und verwandten Suchbegriffe, nachdem der "
+                                       "Suchbegriff geändert wurde."));
+  m_synList = new CSynRelListCtrl(this);
+  m_synList->setObjectName(QStringLiteral("synRelList"));
+  m_synList->setProperty("controlId", kIdSynRelList);
+  m_termCaption = new QLabel(QStringLiteral("Gesamter Suchbegriff:"), this);
+  m_fuzzy = new QCheckBox(QStringLiteral("&Unscharfe Suche"), this);
+  m_fuzzy->setToolTip(QStringLiteral("Die Suche findet auch andere Schreibweisen eines Wortes, etwa Meier, Meyer und "
+                                     "Maier."));
+  m_relevance = new QCheckBox(QStringLiteral("&Relevanzsuche"), this);
+  m_relevance->setToolTip(QStringLiteral("Erweitert Ihre Suche um verwandte Suchbegriffe"));
+  m_fuzzy->setChecked(m_fuzzyValue != 0);
+  m_relevance->setChecked(m_relevanceValue != 0);
+  connect(m_fuzzy, &QCheckBox::toggled, this, [this](bool on) { m_fuzzyValue = on ? 1 : 0; });
+  connect(m_relevance, &QCheckBox::toggled, this, [this](bool on) { m_relevanceValue = on ? 1 : 0; });
+  auto refill = [this] {
+    if (IExpertSearchHost* host = Host(); host && m_session) RefreshSynRelList(host->GetExpertTerm());
+  };
+  connect(m_refresh, &QPushButton::clicked, this, [this, refill] {
+    m_all->setChecked(false);
+    refill();
+  });
+  connect(m_related, &QCheckBox::clicked, this, refill);
+  connect(m_synonyms, &QCheckBox::clicked, this, refill);
+  connect(m_all, &QCheckBox::clicked, this, [this] { OnAllClicked(); });
+  for (QWidget* w : std::initializer_list<QWidget*>{m_caption, m_group, m_related, m_synonyms, m_all, m_refresh,
+                                                    m_synList, m_termCaption, m_fuzzy, m_relevance})
+    w->show();
+  m_group->lower();
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, ColorOf(m_background));
+  setPalette(palette);
+  setAutoFillBackground(true);
+  Layout();
+}
+
+void CDlgExpertSearch::OnSetEnabled(int state, int argument) {
+  CZavDialogBase::OnSetEnabled(state, argument);
+  zui::WaitCursor wait;
+  try {
+    if (state == 1 && !m_initialised) Initialise();
+    ApplyTermToRows(state == 1 ? 1 : 0, nullptr);
+    int filled = 0;
+    for (CZavExpertenCtrlDlg* row : m_rows)
+      if (row && !row->GetCondition().value.remove(u'|').isEmpty()) ++filled;
+    AppServices().TimestampLog(QStringLiteral("Expert search %1: %2 rows hold a condition").arg(state).arg(filled));
+  } catch (const std::exception& error) {
+    zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
+  }
+  UpdateTitleLinks();
+}
+
+void CDlgExpertSearch::ApplyTermToRows(int mode, CZavExpertenCtrlDlg* row) {
+  IExpertSearchHost* host = Host();
+  if (!host || !m_session) return;
+  int fuzzy = GetFuzzy();
+  QString term = host->GetExpertTerm();
+  QString work = term;
+  host->ResolveExpertReferences(work);
+  if (mode == 1) {
+    m_lastComposed.clear();
+    if (m_all) m_all->setChecked(false);
+    m_model.SetSavedTerm(work);
+    int splitFuzzy = fuzzy;
+    if (row) {
+      // A row that changed its field keeps its condition in the term; the rows keep theirs.
+      return;
+    }
+    if (SplitTermIntoRows(work, splitFuzzy)) {
+      term = work;
+      fuzzy = splitFuzzy;
+    }
+  } else {
+    // The term a search was just composed into already holds the rows.
+    if (!row && !m_lastComposed.isEmpty() && term == m_lastComposed) return;
+    // A term the server refuses as too long is replaced by the saved one inside ComposeTerm.
+    if (row) {
+      m_model.ComposeTerm(work, fuzzy, row);
+    } else {
+      ComposeTerm(work, fuzzy);
+    }
+    term = work;
+  }
+  host->SetExpertTerm(term);
+  SetFuzzy(fuzzy);
+}
+
+bool CDlgExpertSearch::SplitTermIntoRows(QString& term, int& fuzzy) {
+  if (!m_session || !Host() || !m_initialised) return false;
+  const QString given = term;
+  bool changed = false;
+  try {
+    changed = m_model.SplitTermIntoRows(term, fuzzy);
+  } catch (const _com_error& error) {
+    zui::messageBox(this, kSplitError.arg(FromCStr(error.Description())), {}, MB_ICONERROR);
+    term = given;
+    return false;
+  }
+  RefreshSynRelList(given);
+  Layout();
+  return changed;
+}
+
+bool CDlgExpertSearch::ComposeTerm(QString& term, int& fuzzy) {
+  if (!m_session) return false;
+  if (!m_initialised) return true; // no rows: the term stands
+  const ComposeOutcome outcome = m_model.ComposeTerm(term, fuzzy);
+  m_lastComposed = outcome == ComposeOutcome::Composed ? term : QString();
+  if (outcome == ComposeOutcome::TooLong) {
+    zui::messageBox(this, kTooLong, {}, MB_OK);
+    return false;
+  }
+  return outcome == ComposeOutcome::Composed;
+}
+
+void CDlgExpertSearch::ResetRows() {
+  QString term;
+  int fuzzy = 0;
+  SplitTermIntoRows(term, fuzzy);
+}
+
+// ----- synonyms and related terms -----
+
+void CDlgExpertSearch::RefreshSynRelList(const QString& term) {
+  if (!m_synList) return;
+  m_synList->clear();
+  m_records.clear();
+  m_entries.clear();
+  IExpertSearchHost* host = Host();
+  if (term.isEmpty() || !m_session || !host) return;
+  CComQIPtr<IZavSuchzeit> from(host->ExpertBandFrom().get());
+  CComQIPtr<IZavSuchzeit> to(host->ExpertBandTo().get());
+  if (!from || !to) return; // the terms are asked for the band's period
+  m_entries = LoadSynRelEntries(m_session.get(), term, m_synonyms->isChecked(), m_related->isChecked(), from, to,
+                                [host](QString& phrase) { host->ResolveExpertReferences(phrase); });
+  FillSynRelList();
+}
+
+void CDlgExpertSearch::FillSynRelList() {
+  for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    const SynRelEntry& e = m_entries[i];
+    auto record = std::make_unique<CSynRelItemData>(e.text, e.phrase, e.kind);
+    const int item = m_synList->InsertItem(m_synList->GetItemCount(), e.text, record.get(), e.checked);
+    if (item < 0) continue;
+    m_synList->item(item)->setData(Qt::UserRole + 70, static_cast<int>(i));
+    m_synList->SetCheckable(item, e.kind == 1); // a heading has no check box
+    m_records.push_back(std::move(record));
+  }
+  m_synList->SortItems();
+}
+
+void CDlgExpertSearch::OnSynRelChecked(int item, bool checked) {
+  // Item -1 (Space checked every entry) names no record: the entries follow the list.
+  for (int i = 0; i < m_synList->GetItemCount(); ++i) {
+    if (item >= 0 && i != item) continue;
+    const int entry = m_synList->item(i)->data(Qt::UserRole + 70).toInt();
+    if (entry >= 0 && entry < static_cast<int>(m_entries.size()))
+      m_entries[static_cast<std::size_t>(entry)].checked = item >= 0 ? checked : m_synList->GetCheck(i);
+  }
+  m_all->setChecked(AllSynRelChecked(m_entries));
+}
+
+void CDlgExpertSearch::OnAllClicked() {
+  const bool on = m_all->isChecked();
+  for (int i = 0; i < m_synList->GetItemCount(); ++i)
+    if (m_synList->IsCheckable(i)) m_synList->SetCheck(i, on);
+  for (SynRelEntry& e : m_entries)
+    if (e.kind == 1) e.checked = on;
+}
+
+// ----- title links -----
+
+QString CDlgExpertSearch::TitleText() {
+  if (GetPaneState() != 1) return {};
+  if (m_configure)
+    return QStringLiteral("Änderung der Suchfelder <A HREF=%1>speichern</a>/<A HREF=%2>abbrechen</a>")
+        .arg(kLinkSave)
+        .arg(kLinkCancel);
+  return QStringLiteral("Suchfelder <a href=%1>zurücksetzen</a>/<a href=%2>konfigurieren</a>")
+      .arg(kLinkReset)
+      .arg(kLinkConfigure);
+}
+
+void CDlgExpertSearch::UpdateTitleLinks() { SetTitleText(TitleText(), this, 0, 0); }
+
+void CDlgExpertSearch::OnTitleLink(int link) {
+  try {
+    if (link == kLinkSave) {
+      SaveAssignment();
+    } else if (link == kLinkCancel || link == kLinkReset) {
+      if (link == kLinkReset && !m_model.FieldSetName().isEmpty())
+        FrameServices().PutStoredText(QStringLiteral("ExpertDlg\\") + m_model.FieldSetName(), true, QString());
+      // Each row's condition goes back into the term, the rows take their fields, the term is split again.
+      for (const ExpertFieldPair& pair : m_model.LoadFieldsForSources()) {
+        if (pair.row < 0 || pair.row >= kRows) continue;
+        CZavExpertenCtrlDlg* row = m_rows[static_cast<std::size_t>(pair.row)];
+        ApplyTermToRows(0, row);
+        CExpertTermModel::ApplyConditionToRow(row, {QString(), QString(), pair.field, false, {}, -1});
+      }
+      ApplyTermToRows(1, nullptr);
+    }
+  } catch (const std::exception& error) {
+    zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
+  }
+  m_configure = link == kLinkConfigure;
+  for (CZavExpertenCtrlDlg* row : m_rows)
+    if (row) row->SetConfigureMode(m_configure);
+  UpdateTitleLinks();
+}
+
+// ----- messages and keys -----
+
+LRESULT CDlgExpertSearch::onAppMessage(zui::AppMessage& message) {
+  auto* row = reinterpret_cast<CZavExpertenCtrlDlg*>(message.wParam);
+  switch (message.message) {
+    case WM_HTMLLINK:
+      OnTitleLink(static_cast<int>(message.wParam));
+      return 1;
+    case WM_CHECKLIST_CHANGED:
+      if ((message.wParam & 0xFFFF) != kIdSynRelList) return 0;
+      OnSynRelChecked(static_cast<int>(message.lParam), ((message.wParam >> 16) & 0xFFFF) != 0);
+      return 0;
+    case WM_EXPERTROW_FIELDCHANGING:
+    case WM_EXPERTROW_FIELDCHANGED:
+      if (!row) return 0;
+      try {
+        ApplyTermToRows(message.message == WM_EXPERTROW_FIELDCHANGED ? 1 : 0, row);
+      } catch (const std::exception& error) {
+        zui::messageBox(this, QString::fromUtf8(error.what()), {}, MB_ICONERROR);
+      }
+      Layout();
+      return 0;
+    case WM_KEYDOWN:
+      if (message.wParam != VK_RETURN) return 0;
+      if (IExpertSearchHost* host = Host()) host->StartExpertSearch();
+      return 1;
+    case WM_EXPERTROW_TEXTCHANGED:
+    case WM_EXPERTROW_RELATEDTERMS:
+    case WM_EXPERTROW_FOCUSRELATED:
+      return 0; // the related-terms balloon belongs to the search center
+    default:
+      return CZavDialogBase::onAppMessage(message);
+  }
+}
+
+void CDlgExpertSearch::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (IExpertSearchHost* host = Host()) host->StartExpertSearch();
+    return;
+  }
+  CZavDialogBase::keyPressEvent(event);
+}
+
+// ----- layout -----
+
+CDlgExpertSearch::RowPlacement CDlgExpertSearch::PlaceRows(int width, int height, bool drawFrame,
+                                                           const std::array<bool, 2>& filledChoices) {
+  RowPlacement placement;
+  const int third = width / 3;
+  const int n = kExpertTextRows;
+  int rowHeight = (height - n * 10 - 60) / n;
+  rowHeight = std::max(drawFrame ? 54 : 50, std::min(80, rowHeight));
+  for (int i = 0; i < n; ++i)
+    placement.rows[static_cast<std::size_t>(i)] = QRect(third + 10, 40 + i * (rowHeight + 10), third - 15, rowHeight);
+  const int filled = static_cast<int>(std::count(filledChoices.begin(), filledChoices.end(), true));
+  const int empty = kExpertChoiceRows - filled;
+  const int l = std::max(height, 5) - 2 * 10 - 10;
+  int emptyHeight = empty > 0 ? std::max(0, l - std::min(l, filled * 170)) / empty : 0;
+  if (filled > 0 && empty > 0) emptyHeight = std::max(80, std::min(120, emptyHeight));
+  const int filledHeight = filled > 0 ? std::max(130, (l - empty * emptyHeight) / filled) : 130;
+  int y = 40;
+  for (int i = 0; i < kExpertChoiceRows; ++i) {
+    const int h = filledChoices[static_cast<std::size_t>(i)] ? filledHeight : (empty > 0 && filled > 0 ? emptyHeight : 130);
+    const QRect r(2 * third + 5, y, width - 10 - 2 * third - 5, std::max(0, h - 30));
+    placement.rows[static_cast<std::size_t>(n + i)] = r;
+    y = r.bottom() + 1 + 40;
+  }
+  const int bottom = placement.rows[kRows - 1].bottom() + 1;
+  placement.displayHeight = bottom + (bottom < 6 ? 15 : 10);
+  return placement;
+}
+
+void CDlgExpertSearch::resizeEvent(QResizeEvent* event) {
+  CZavDialogBase::resizeEvent(event);
+  Layout();
+}
+
+void CDlgExpertSearch::Layout() {
+  if (!m_initialised) return;
+  const int w = width(), h = height(), third = w / 3;
+  m_termCaption->setGeometry(third + 10, 10, m_termCaption->sizeHint().width(), m_termCaption->sizeHint().height());
+  const int after = m_termCaption->geometry().right() + 1;
+  m_fuzzy->setGeometry(after + 20, 10, m_fuzzy->sizeHint().width(), m_fuzzy->sizeHint().height());
+  m_relevance->setGeometry(after + 40 + m_fuzzy->width(), 10, m_relevance->sizeHint().width(),
+                           m_relevance->sizeHint().height());
+  std::array<bool, 2> filled{};
+  for (int i = 0; i < kExpertChoiceRows; ++i)
+    filled[static_cast<std::size_t>(i)] = !m_rows[static_cast<std::size_t>(kExpertTextRows + i)]->GetFieldCode().isEmpty();
+  const RowPlacement placement = PlaceRows(w, h, FrameServices().GetDWORD(kOptionDrawEditboxFrame) != 0, filled);
+  for (int i = 0; i < kRows; ++i) m_rows[static_cast<std::size_t>(i)]->setGeometry(placement.rows[static_cast<std::size_t>(i)]);
+  // The synonyms part in the left third.
+  const int left = 10;
+  m_caption->setGeometry(left + 10, 10, third - left - 20, m_caption->sizeHint().height());
+  const int boxes = m_caption->geometry().bottom() + 6;
+  m_related->setGeometry(left + 10, boxes, m_related->sizeHint().width(), m_related->sizeHint().height());
+  m_synonyms->setGeometry(m_related->geometry().right() + 10, boxes, m_synonyms->sizeHint().width(),
+                          m_synonyms->sizeHint().height());
+  m_all->setGeometry(left + 10, m_related->geometry().bottom() + 4, m_all->sizeHint().width(), m_all->sizeHint().height());
+  const QSize button = m_refresh->sizeHint();
+  m_refresh->setGeometry(third - 10 - button.width(), m_all->y() - 2, button.width(), button.height());
+  m_group->setGeometry(left, 4, std::max(0, third - left), std::max(5, h) - 4 - 10);
+  const int listTop = m_all->geometry().bottom() + 6;
+  m_synList->setGeometry(left + 10, listTop, std::max(0, third - left - 20), std::max(0, std::max(h, 5) - listTop - 25));
+  UpdateTitleLinks();
+  update();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The expert search pane of a search tab (frame 140): the search center's
+// term shown as field conditions in seven rows (five text rows, two choice
+// rows), the synonyms and related terms of the term's phrases to tick, and
+// the fuzzy and relevance boxes. Switched on, the server splits the center's
+// term into the rows; switched off or before a search, rows and ticked terms
+// are composed back into one term. The pane title's links reset, configure,
+// save or cancel which field sits in which row, stored per field set.
+#include "FrameManager/ExpertSearchPanes.h"
+#include "Panes/ZavDialogBase.h"
+#include "SearchCenter/Expert/ExpertTermModel.h"
+#include "SearchCenter/Expert/SynRelEntries.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <array>
+#include <memory>
+
+class CSynRelListCtrl;
+class CSynRelItemData;
+class CZavExpertenCtrlDlg;
+
+class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameId = 140;
+  static constexpr int kRows = 7;
+  static constexpr int kLinkSave = 1, kLinkCancel = 2, kLinkReset = 3, kLinkConfigure = 4;
+
+  CDlgExpertSearch();
+  ~CDlgExpertSearch() override;
+
+  // The pane's search center; without one set, the tab's search center.
+  void SetHost(IExpertSearchHost* host) { m_host = host; }
+
+  // ----- IExpertSearchPane -----
+  void SetRecherche(IUnknown* session, int mode) override;
+  bool ComposeTerm(QString& term, int& fuzzy) override;
+  bool SplitTermIntoRows(QString& term, int& fuzzy) override;
+  void ResetRows() override;
+  int GetFuzzy() override { return m_fuzzy && m_fuzzy->isChecked() ? 1 : m_fuzzyValue; }
+  void SetFuzzy(int fuzzy) override;
+  int GetRelevance() override { return m_relevance && m_relevance->isChecked() ? 1 : 0; }
+  void SetRelevance(int relevance) override;
+
+  // Mode 1 splits the center's term into the rows, 0 composes it back.
+  void ApplyTermToRows(int mode, CZavExpertenCtrlDlg* row);
+  void RefreshSynRelList(const QString& term);
+  bool IsInitialised() const { return m_initialised; }
+  bool IsConfigureMode() const { return m_configure; }
+  CZavExpertenCtrlDlg* Row(int index) const { return m_rows[static_cast<std::size_t>(index)]; }
+  CSynRelListCtrl* SynRelList() const { return m_synList; }
+  const std::vector<SynRelEntry>& SynRelEntriesShown() const { return m_entries; }
+  QCheckBox* AllBox() const { return m_all; }
+  QCheckBox* RelatedBox() const { return m_related; }
+  QCheckBox* SynonymsBox() const { return m_synonyms; }
+  QPushButton* RefreshButton() const { return m_refresh; }
+  CExpertTermModel& Model() { return m_model; }
+  // The title text of the current pane state and mode.
+  QString TitleText();
+  void OnTitleLink(int link);
+  // Where the synonyms part and the rows go in a pane of this size.
+  struct RowPlacement {
+    std::array<QRect, kRows> rows;
+    int displayHeight = 0;
+  };
+  static RowPlacement PlaceRows(int width, int height, bool drawFrame, const std::array<bool, 2>& filledChoices);
+
+  void OnSetEnabled(int state, int argument) override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Initialise();
+  void Layout();
+  void UpdateTitleLinks();
+  void SaveAssignment();
+  void FillSynRelList();
+  void OnSynRelChecked(int item, bool checked);
+  void OnAllClicked();
+  IExpertSearchHost* Host();
+  std::optional<std::vector<std::pair<int, QString>>> StoredAssignment(const QString& name);
+
+  std::array<CZavExpertenCtrlDlg*, kRows> m_rows{};
+  CExpertTermModel m_model;
+  CComPtr<IZavRecherche> m_session;
+  bool m_department = false;
+  bool m_configure = false;
+  bool m_initialised = false;
+  int m_fuzzyValue = 0;
+  int m_relevanceValue = 0;
+  QCheckBox* m_fuzzy = nullptr;
+  QCheckBox* m_relevance = nullptr;
+  QCheckBox* m_related = nullptr;
+  QCheckBox* m_synonyms = nullptr;
+  QCheckBox* m_all = nullptr;
+  QLabel* m_caption = nullptr;
+  QLabel* m_termCaption = nullptr;
+  QPushButton* m_refresh = nullptr;
+  QGroupBox* m_group = nullptr;
+  CSynRelListCtrl* m_synList = nullptr;
+  std::vector<SynRelEntry> m_entries;
+  std::vector<std::unique_ptr<CSynRelItemData>> m_records;
+  COLORREF m_background = RGB(255, 255, 255);
+  IExpertSearchHost* m_host = nullptr;
+  QString m_lastComposed; // the term the last composition gave, while the rows are in it
+};

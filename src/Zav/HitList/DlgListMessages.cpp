@@ -121,6 +121,8 @@ void CDlgList::AfterTrefferArrived() {
 
 void CDlgList::AfterTrefferRemoved() {
   if (RechercheTyp() != kInboxPane) return;
+  // The inbox alarm's count follows the rows that are left.
+  if (const auto& rowsLeft = ListPaneServices().inboxRowsLeft) rowsLeft(m_dialog->GetTrefferCount());
   CZavDoc* document = GetDocument();
   CSearchTab* tab = document ? document->FindSearchTabByType(kInboxPane) : nullptr;
   if (!tab || tab->IsTitleFixed()) return;

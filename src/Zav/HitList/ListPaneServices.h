@@ -1,6 +1,7 @@
 #pragma once
 // What the hit-list pane hands to areas beside it: saving and printing its
-// search result, mailing hits and the properties of a hit. Each is set by the
+// search result, mailing hits, the properties of a hit and the inbox's rows
+// for its alarm. Each is set by the
 // area that does the work; while one is not set, the pane's command for it
 // stays disabled and its message does nothing.
 #include "FrameManager/ProgramPanes.h"
@@ -20,6 +21,9 @@ struct CListPaneServices {
   std::function<bool(QWidget* pane, IUnknown* search, const std::vector<HitRef>& selected)> mailTreffer;
   // The modal properties dialog of a hit for the pane's recherche type.
   std::function<void(QWidget* parent, IUnknown* hit, int rechercheType)> showProperties;
+  // The rows the monitoring inbox keeps after hits left it: the inbox alarm
+  // counts its next hits from there.
+  std::function<void(int rows)> inboxRowsLeft;
 };
 
 // The services the program installed; empty members where none is.

@@ -7,9 +7,12 @@
 #include "Document/ZavDoc.h"
 #include "FrameManager/AppServices.h"
 #include "HitList/DlgList.h"
+#include "HitList/ListPaneServices.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "View/ZavView.h"
 #include "app/startup/ZavApp.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -25,6 +28,10 @@ void CMainFrame::StartAlarms() {
     hooks.showTreffer = [this](int kind, int index, bool activate) { ShowAlarmTreffer(kind, index, activate); };
     hooks.updateListTab = [this](int kind, int) { UpdateAlarmTab(kind); };
     m_alarms = std::make_unique<CAlarmManagers>(this, std::move(hooks));
+    // Hits removed from the inbox list: its alarm counts on from the rows left.
+    ListPaneServices().inboxRowsLeft = [frame = QPointer<CMainFrame>(this)](int rows) {
+      if (frame && frame->m_alarms) frame->m_alarms->Manager(alarms::kInbox).SetNextTrefferIndex(rows);
+    };
   }
   m_alarms->Start(app->Connection());
 }

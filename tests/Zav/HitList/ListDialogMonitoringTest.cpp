@@ -1,13 +1,17 @@
 // A monitoring list against the demo station of a server of the test: the
 // selected hits leave the list into the station's completed folder, with
-// the status and recipient asked for, without the question a folder asks.
+// the status and recipient asked for, without the question a folder asks,
+// and the inbox alarm learns the rows left.
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/ListPaneServices.h"
 #include "StationSession.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,10 @@ TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNew
   ASSERT_TRUE(inbox);
   const std::int64_t completed = station->CompletedCount();
   const std::string untouched = station->StatusOf(0);
+
+  std::vector<int> alarmRows;
+  ListPaneServices().inboxRowsLeft = [&](int rows) { alarmRows.push_back(rows); };
+  const auto unhook = qScopeGuard([] { ListPaneServices().inboxRowsLeft = nullptr; });
 
   CDlgList pane;
   pane.SetDisplayMode(6);
@@ -58,6 +66,7 @@ TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNew
   EXPECT_NE(station->StatusOf(1), untouched) << "the moved hit got its status";
   EXPECT_EQ(station->StatusOf(0), untouched);
   EXPECT_TRUE(pumpUntil([&] { return dialog.GetTrefferCount() == 2; })) << "the row goes with the search's removal";
+  EXPECT_EQ(alarmRows, std::vector<int>{2}) << "the inbox alarm counts on from the rows left";
   SetHitListSettings(nullptr);
 }
 

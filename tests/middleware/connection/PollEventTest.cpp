@@ -162,6 +162,25 @@ TEST(PollEventList, NextEventLeavesTheListLockedAndRequeuesRepeatingEvents) {
   EXPECT_EQ(Queue(list).size(), 2u);
 }
 
+TEST(PollEventList, AnEventIsTakenOnlyOnceItsSecondHasBegun) {
+  CPollEventList list;
+  EXPECT_FALSE(list.TakeDueEvent(nullptr, Now()));
+  EXPECT_TRUE(list.UnlockList(nullptr)) << "left held for the caller";
+  const LONGLONG due = Now() + 100;
+  list.AddEvent(At(PollingEventRecherche, due, 1), true);
+  // A timer that fires a moment early: the event stays for its second.
+  EXPECT_FALSE(list.TakeDueEvent(nullptr, due - 1));
+  EXPECT_TRUE(list.UnlockList(nullptr));
+  EXPECT_EQ(Queue(list), (std::vector<Queued>{{PollingEventRecherche, due, -1}}));
+  const std::optional<CPollEvent> taken = list.TakeDueEvent(nullptr, due);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->m_Type, PollingEventRecherche);
+  EXPECT_TRUE(list.UnlockList(nullptr));
+  EXPECT_FALSE(list.UnlockList(nullptr)) << "taken once, released once";
+  ASSERT_EQ(Queue(list).size(), 1u);
+  EXPECT_GE(Queue(list)[0].due, Now() + 1) << "re-queued for a later second";
+}
+
 TEST(PollEventList, IntervalOfTypeIsTheFirstPositiveOne) {
   CPollEventList list;
   EXPECT_EQ(list.GetIntervalOfType(PollingEventCluster), 0);

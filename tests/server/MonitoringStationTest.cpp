@@ -307,8 +307,24 @@ TEST_F(MonitoringStationTest, AUsersStoragesAreThoseOfTheStationThatAdmitsTheUse
   mine = UserStorages(demo);
   ASSERT_EQ(Titles(demo, mine[0].id, mine[0].count), std::vector<std::string>{"Bahn: Gleis gesperrt"});
 
-  // Deleted from the inbox: into the station's completed storage, where its terminal sees it too.
+  // The user's note and status are the station's.
   wire::_CErrorStatus* status = nullptr;
+  ASSERT_EQ(demo.reche.r_NevoSetNotiz(demo.session, mine[0].id, 0, u"Bitte prüfen", &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  ASSERT_EQ(demo.reche.r_NevoSetStatus(demo.session, mine[0].id, Indexes(demo, {0}), u"GELESEN", u"", u"", &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  const std::vector<Storage> theirs = Storages(one);
+  wire::_CTrefferListe* hits = nullptr;
+  ASSERT_EQ(one.reche.r_GetTreffer(one.session, theirs[0].id, 0, 0, 0, 0, u"", u"", 0, 1, &hits, &status), 0);
+  ASSERT_TRUE(hits);
+  EXPECT_EQ(Field(hits, "NOTIZ"), "Bitte prüfen");
+  wire::_CNevoStatusHistory* history = nullptr;
+  ASSERT_EQ(one.reche.r_GetNevoStatusHistory(one.session, theirs[0].id, 0, 1, &history, &status), 0);
+  std::vector<std::string> who;
+  for (const auto* h = history; h; h = h->pNext) who.push_back(Utf8(h->Benutzername));
+  EXPECT_EQ(who, std::vector<std::string>{"demo (NEVO1)"});
+
+  // Deleted from the inbox: into the station's completed storage, where its terminal sees it too.
   ASSERT_EQ(demo.reche.r_NevoMoveTreffer(demo.session, mine[0].id, Indexes(demo, {0}), mine[2].id, &status), 0);
   ASSERT_EQ(Result(0, status).code, 0);
   mine = UserStorages(demo);
@@ -333,6 +349,8 @@ TEST_F(MonitoringStationTest, AUsersStoragesAreThoseOfTheStationThatAdmitsTheUse
   ASSERT_EQ(ohne.reche.r_NevoMoveTreffer(ohne.session, plain[0].id, Indexes(ohne, {0}), plain[2].id, &status), 0);
   EXPECT_EQ(Result(0, status).code, kLevelShowUser);
   EXPECT_EQ(UserStorages(ohne)[2].count, 0u);
+  ASSERT_EQ(ohne.reche.r_NevoSetNotiz(ohne.session, plain[0].id, 0, u"Notiz", &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "no station's storage: no note";
   // Nor may the user reach a storage of another session's.
   ASSERT_EQ(ohne.reche.r_NevoMoveTreffer(ohne.session, mine[0].id, Indexes(ohne, {0}), mine[2].id, &status), 0);
   EXPECT_EQ(Result(0, status).code, kLevelShowUser);

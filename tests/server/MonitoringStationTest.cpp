@@ -65,25 +65,25 @@ class MonitoringStationTest : public ::testing::Test {
     WORD id = 0;
     DWORD count = 0;
   };
+  static std::vector<Storage> StoragesOf(const wire::_CNevoAblagenInfo* list) {
+    std::vector<Storage> storages;
+    for (const auto* f = list; f; f = f->pNext) storages.push_back({Utf8(f->Name), Utf8(f->AblageTyp), f->RechercheId, f->NrOfTreffer});
+    return storages;
+  }
   std::vector<Storage> Storages(CTestClient& station) {
     wire::_CNevoAblagenInfo* list = nullptr;
     WORD interval = 0;
     wire::_CErrorStatus* status = nullptr;
     EXPECT_EQ(station.reche.r_GetNevoAblagen(station.session, &list, &interval, &status), 0);
-    std::vector<Storage> storages;
-    for (const auto* f = list; f; f = f->pNext) storages.push_back({Utf8(f->Name), Utf8(f->AblageTyp), f->RechercheId, f->NrOfTreffer});
-    return storages;
+    return StoragesOf(list);
   }
-
   // The user's monitoring storages (r_GetUserAblagen) of a user's session.
   std::vector<Storage> UserStorages(CTestClient& user) {
     wire::_CNevoAblagenInfo* list = nullptr;
     WORD interval = 0;
     wire::_CErrorStatus* status = nullptr;
     EXPECT_EQ(user.reche.r_GetUserAblagen(user.session, &list, &interval, &status), 0);
-    std::vector<Storage> storages;
-    for (const auto* f = list; f; f = f->pNext) storages.push_back({Utf8(f->Name), Utf8(f->AblageTyp), f->RechercheId, f->NrOfTreffer});
-    return storages;
+    return StoragesOf(list);
   }
 
   // The titles of a storage's hits, in its order.

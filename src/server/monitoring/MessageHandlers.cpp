@@ -213,7 +213,10 @@ LONG GetNevoStatusHistory(CProcedureCall& call, CServerCore& core, Session& sess
     auto* node = b.New<wire::_CNevoStatusHistory>();
     node->Time = static_cast<DWORD>(std::max<std::int64_t>(0, std::min<std::int64_t>(entry.time, 0xFFFFFFFFll)));
     node->Statustext = b.Text(entry.status);
-    node->Benutzername = b.Text(entry.user.empty() ? entry.station : entry.user + " (" + entry.station + ")");
+    // A user who sent from a list of no station is named alone.
+    node->Benutzername = b.Text(entry.user.empty()      ? entry.station
+                                : entry.station.empty() ? entry.user
+                                                        : entry.user + " (" + entry.station + ")");
     node->Note = b.Text(entry.note);
     CWireBuilder::Append(head, tail, node);
   }

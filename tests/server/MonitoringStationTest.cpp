@@ -65,14 +65,25 @@ class MonitoringStationTest : public ::testing::Test {
     WORD id = 0;
     DWORD count = 0;
   };
+  static std::vector<Storage> StoragesOf(const wire::_CNevoAblagenInfo* list) {
+    std::vector<Storage> storages;
+    for (const auto* f = list; f; f = f->pNext) storages.push_back({Utf8(f->Name), Utf8(f->AblageTyp), f->RechercheId, f->NrOfTreffer});
+    return storages;
+  }
   std::vector<Storage> Storages(CTestClient& station) {
     wire::_CNevoAblagenInfo* list = nullptr;
     WORD interval = 0;
     wire::_CErrorStatus* status = nullptr;
     EXPECT_EQ(station.reche.r_GetNevoAblagen(station.session, &list, &interval, &status), 0);
-    std::vector<Storage> storages;
-    for (const auto* f = list; f; f = f->pNext) storages.push_back({Utf8(f->Name), Utf8(f->AblageTyp), f->RechercheId, f->NrOfTreffer});
-    return storages;
+    return StoragesOf(list);
+  }
+  // The user's monitoring storages (r_GetUserAblagen) of a user's session.
+  std::vector<Storage> UserStorages(CTestClient& user) {
+    wire::_CNevoAblagenInfo* list = nullptr;
+    WORD interval = 0;
+    wire::_CErrorStatus* status = nullptr;
+    EXPECT_EQ(user.reche.r_GetUserAblagen(user.session, &list, &interval, &status), 0);
+    return StoragesOf(list);
   }
 
   // The titles of a storage's hits, in its order.
@@ -269,6 +280,81 @@ TEST_F(MonitoringStationTest, MovesCopiesAndSendsKeepStatusNotesAndHistoryForThe
   // Storages are searches of their station's session: an id of none of this one's is refused.
   ASSERT_EQ(one.reche.r_NevoMoveTreffer(one.session, storages[0].id, Indexes(one, {0}), 999, &status), 0);
   EXPECT_EQ(Result(0, status).code, kLevelShowUser);
+}
+
+TEST_F(MonitoringStationTest, AUsersStoragesAreThoseOfTheStationThatAdmitsTheUserAndDeletedArticlesComeBack) {
+  {
+    zav::server::CUserDirectory users = zav::server::CUserDirectory::Load(server.UsersPath());
+    users.Put({"ohne", zav::server::HashPassword("passwort", 1000), "", "Otto Ohne", "4711", "Redaktion"});
+    users.Save(server.UsersPath());
+  }
+  CTestClient demo(server), kollege(server), ohne(server), one(server);
+  ASSERT_EQ(demo.Login("demo", "geheim").code, 0);
+  ASSERT_EQ(kollege.Login("kollege", "passwort").code, 0);
+  ASSERT_EQ(ohne.Login("ohne", "passwort").code, 0);
+  ASSERT_EQ(StationLogin(one, "nevo1", demo, "demo").code, 0);
+  std::vector<Storage> mine = UserStorages(demo);
+  ASSERT_EQ(mine.size(), 3u);
+  EXPECT_EQ(mine[0].kind, "INBOX");
+  EXPECT_EQ(mine[2].kind, "COMPLETE");
+  Storages(one);
+  Feed("Bahn: Gleis gesperrt");
+  Feed("Wetter: Sonne");
+  // The station's profile routes the message into the inbox: the user's poll reports it.
+  const auto grown = Poll(demo);
+  ASSERT_EQ(grown.size(), 1u);
+  EXPECT_EQ(grown[0].first, mine[0].id);
+  mine = UserStorages(demo);
+  ASSERT_EQ(Titles(demo, mine[0].id, mine[0].count), std::vector<std::string>{"Bahn: Gleis gesperrt"});
+
+  // The user's note and status are the station's.
+  wire::_CErrorStatus* status = nullptr;
+  ASSERT_EQ(demo.reche.r_NevoSetNotiz(demo.session, mine[0].id, 0, u"Bitte prüfen", &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  ASSERT_EQ(demo.reche.r_NevoSetStatus(demo.session, mine[0].id, Indexes(demo, {0}), u"GELESEN", u"", u"", &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  const std::vector<Storage> theirs = Storages(one);
+  wire::_CTrefferListe* hits = nullptr;
+  ASSERT_EQ(one.reche.r_GetTreffer(one.session, theirs[0].id, 0, 0, 0, 0, u"", u"", 0, 1, &hits, &status), 0);
+  ASSERT_TRUE(hits);
+  EXPECT_EQ(Field(hits, "NOTIZ"), "Bitte prüfen");
+  wire::_CNevoStatusHistory* history = nullptr;
+  ASSERT_EQ(one.reche.r_GetNevoStatusHistory(one.session, theirs[0].id, 0, 1, &history, &status), 0);
+  std::vector<std::string> who;
+  for (const auto* h = history; h; h = h->pNext) who.push_back(Utf8(h->Benutzername));
+  EXPECT_EQ(who, std::vector<std::string>{"demo (NEVO1)"});
+
+  // Deleted from the inbox: into the station's completed storage, where its terminal sees it too.
+  ASSERT_EQ(demo.reche.r_NevoMoveTreffer(demo.session, mine[0].id, Indexes(demo, {0}), mine[2].id, &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  mine = UserStorages(demo);
+  EXPECT_EQ(mine[0].count, 0u);
+  EXPECT_EQ(Titles(demo, mine[2].id, mine[2].count), std::vector<std::string>{"Bahn: Gleis gesperrt"});
+  EXPECT_EQ(Storages(one)[2].count, 1u);
+  EXPECT_EQ(UserStorages(kollege)[2].count, 0u) << "another station's users see their own station's storages";
+  // Restored: back at the end of the inbox, announced by the next poll.
+  ASSERT_EQ(demo.reche.r_NevoMoveTreffer(demo.session, mine[2].id, Indexes(demo, {0}), mine[0].id, &status), 0);
+  ASSERT_EQ(Result(0, status).code, 0);
+  const auto back = Poll(demo);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0], (std::pair<WORD, std::pair<DWORD, DWORD>>{mine[0].id, {0, 0}}));
+  mine = UserStorages(demo);
+  EXPECT_EQ(Titles(demo, mine[0].id, mine[0].count), std::vector<std::string>{"Bahn: Gleis gesperrt"});
+  EXPECT_EQ(mine[2].count, 0u);
+
+  // A user no station admits keeps the inbox of the days; nothing moves out of it.
+  const std::vector<Storage> plain = UserStorages(ohne);
+  ASSERT_EQ(plain.size(), 3u);
+  ASSERT_GE(plain[0].count, 2u);
+  ASSERT_EQ(ohne.reche.r_NevoMoveTreffer(ohne.session, plain[0].id, Indexes(ohne, {0}), plain[2].id, &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser);
+  EXPECT_EQ(UserStorages(ohne)[2].count, 0u);
+  ASSERT_EQ(ohne.reche.r_NevoSetNotiz(ohne.session, plain[0].id, 0, u"Notiz", &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser) << "no station's storage: no note";
+  // Nor may the user reach a storage of another session's.
+  ASSERT_EQ(ohne.reche.r_NevoMoveTreffer(ohne.session, mine[0].id, Indexes(ohne, {0}), mine[2].id, &status), 0);
+  EXPECT_EQ(Result(0, status).code, kLevelShowUser);
+  EXPECT_EQ(Storages(one)[0].count, 1u);
 }
 
 TEST_F(MonitoringStationTest, TasksComeWithChangeTokensAndStayWithinTheCustomer) {

@@ -104,6 +104,15 @@ CPollEvent CPollEventList::GetNextEvent(CFuncPtr* log, bool pop) {
   return event;
 }
 
+std::optional<CPollEvent> CPollEventList::TakeDueEvent(CFuncPtr* log, LONGLONG now) {
+  if (!LockList(log)) return std::nullopt;
+  if (m_events.empty() || m_events.front().m_DueTime < 0 || m_events.front().m_DueTime > now) return std::nullopt;
+  // The lock is re-entrant: taken once more here and given back once, the caller releases it.
+  CPollEvent event = GetNextEvent(log, true);
+  UnlockList(log);
+  return event;
+}
+
 LONGLONG CPollEventList::GetIntervalOfType(PollingEventType type) {
   const bool messages = m_messageLock.Lock(kLockTimeoutMs);
   const bool list = m_listLock.Lock(kLockTimeoutMs);

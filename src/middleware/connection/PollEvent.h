@@ -7,13 +7,20 @@
 #include "platform/Mutex.h"
 #include "platform/Semaphore.h"
 
+#include <chrono>
 #include <ctime>
 #include <list>
+#include <optional>
 
 class CFuncPtr;
 
-// The poller's clock: whole seconds since 1970, as the due times count.
-inline LONGLONG PollClockNow() { return static_cast<LONGLONG>(std::time(nullptr)); }
+// The poller's clock: whole seconds since 1970, as the due times count. The
+// same clock as the poller's waits to the millisecond (time() may lag it by a
+// few milliseconds, and a wait would then end before its second begins).
+inline LONGLONG PollClockNow() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
 
 class CPollEvent {
  public:
@@ -57,6 +64,9 @@ class CPollEventList {
   // Takes the list lock and leaves it held; the first event (taken out and
   // re-queued at now + interval when pop and it repeats), or the empty event.
   CPollEvent GetNextEvent(CFuncPtr* log, bool pop);
+  // As GetNextEvent with pop, but only an event due by `now` (seconds) is
+  // taken; one due later stays queued (nullopt). The list lock is left held.
+  std::optional<CPollEvent> TakeDueEvent(CFuncPtr* log, LONGLONG now);
   // The first positive interval among the events of the type, 0 for none.
   LONGLONG GetIntervalOfType(PollingEventType type);
 

@@ -118,10 +118,17 @@ void RunLoop(PollContext& context, const zav::EventHandle& wakeEvent, const zav:
       if (connection.m_State == NotConnected || run.StopRequested()) continue;
       log.PollerLog(u"[poller - %s] Timer signaled\n", connection.m_PollerName.str());
       if (connection.m_State == NotConnected) continue;
-      const CPollEvent event = context.eventList->GetNextEvent(&log, true);
+      // The timer's wait is counted in whole milliseconds, so it may fire a
+      // moment before the second it waits for: an event taken then would run
+      // at once again when that second begins.
+      const std::optional<CPollEvent> event = context.eventList->TakeDueEvent(&log, PollClockNow());
+      if (!event) {
+        context.eventList->UnlockList(&log);
+        continue;
+      }
       context.report = elapsed > connection.m_SelfTerminateTimeout;
       context.handshake = false;
-      if (HandleEvent(context, event)) lastSuccess = PollClockNow();
+      if (HandleEvent(context, *event)) lastSuccess = PollClockNow();
       context.eventList->UnlockList(&log);
       if (context.handshake) GuiHandshake(connection, run);
     } else {

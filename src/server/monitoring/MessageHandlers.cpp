@@ -1,4 +1,5 @@
-// What a station does with the messages of its storages: sends them on (to
+// What a station (and a user it admits, in its storages) does with the
+// messages of its storages: sends them on (to
 // another station of its customer, a user of its customer, an e-mail
 // address or a folder of the editorial system), sets their status with its
 // history, notes and categories (which the customer's stations share), and
@@ -19,13 +20,20 @@ using zav::rpc::ProcedureId;
 namespace {
 
 // The station store and the messages at the indexes of one of the session's
-// storage views; null with the status set.
+// storage views (a user's, of the station that admits the user), and the
+// station that storage belongs to; null with the status set.
 CMonitoringStore* Messages(CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t search,
-                           const std::vector<std::int64_t>& indexes, std::vector<std::int64_t>& numbers) {
-  CMonitoringStore* store = StationCall(call, core, session);
+                           const std::vector<std::int64_t>& indexes, std::vector<std::int64_t>& numbers,
+                           std::string* station = nullptr) {
+  CMonitoringStore* store = MonitoringFor(call, core);
   if (!store) return nullptr;
   const auto view = StorageOfSearch(call, session, search);
-  if (!view || !NumbersAt(call, *view, indexes, numbers)) return nullptr;
+  if (!view || !ReachesFolder(call, *store, session, view->folder) || !NumbersAt(call, *view, indexes, numbers))
+    return nullptr;
+  if (station) {
+    const std::optional<StationFolder> folder = store->Folder(view->folder);
+    *station = folder ? folder->station : session.station;
+  }
   return store;
 }
 
@@ -119,7 +127,8 @@ LONG NevoSendMeldung(CProcedureCall& call, CServerCore& core, Session& session) 
 
 LONG NevoSetStatus(CProcedureCall& call, CServerCore& core, Session& session) {
   std::vector<std::int64_t> numbers;
-  CMonitoringStore* store = Messages(call, core, session, call.In(1).u16, IndexArgument(call, 2), numbers);
+  std::string station;
+  CMonitoringStore* store = Messages(call, core, session, call.In(1).u16, IndexArgument(call, 2), numbers, &station);
   if (!store) return 0;
   const std::string status = TextArgument(call, 3), recipient = TextArgument(call, 4), note = TextArgument(call, 5);
   if (TooLong(call, status) || TooLong(call, recipient) || TooLong(call, note)) return 0;
@@ -132,7 +141,7 @@ LONG NevoSetStatus(CProcedureCall& call, CServerCore& core, Session& session) {
   }
   const std::string shown = recipient.empty() ? word : word + " " + recipient;
   for (const std::int64_t number : numbers)
-    store->SetStatus(session.user.customer, number, {core.Now(), session.station, session.user.name, shown, note});
+    store->SetStatus(session.user.customer, number, {core.Now(), station, session.user.name, shown, note});
   return 0;
 }
 
@@ -204,7 +213,10 @@ LONG GetNevoStatusHistory(CProcedureCall& call, CServerCore& core, Session& sess
     auto* node = b.New<wire::_CNevoStatusHistory>();
     node->Time = static_cast<DWORD>(std::max<std::int64_t>(0, std::min<std::int64_t>(entry.time, 0xFFFFFFFFll)));
     node->Statustext = b.Text(entry.status);
-    node->Benutzername = b.Text(entry.user.empty() ? entry.station : entry.user + " (" + entry.station + ")");
+    // A user who sent from a list of no station is named alone.
+    node->Benutzername = b.Text(entry.user.empty()      ? entry.station
+                                : entry.station.empty() ? entry.user
+                                                        : entry.user + " (" + entry.station + ")");
     node->Note = b.Text(entry.note);
     CWireBuilder::Append(head, tail, node);
   }

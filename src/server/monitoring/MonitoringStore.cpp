@@ -89,7 +89,11 @@ constexpr const char* kTaskColumns = "key, customer, station, user, info, open, 
 } // namespace
 
 CMonitoringStore::CMonitoringStore(const std::string& path) : m_db(std::make_unique<CSqliteConnection>(path, true)) {
-  m_db->Execute("PRAGMA busy_timeout=5000");
+  // The store's file keeps a write-ahead log: a commit need not wait for the
+  // disk, which on a busy machine held every poll and the feed's writes up
+  // for hundreds of milliseconds. A crash of the machine may lose the last
+  // commits, never the file's consistency.
+  m_db->Execute("PRAGMA synchronous=NORMAL");
   m_db->Execute(kMonitoringSchema);
 }
 

@@ -138,6 +138,8 @@ class CMonitoringStore {
   // How far the station's profiles have routed (nullopt: never).
   std::optional<std::int64_t> RoutedUpTo(const std::string& station);
   void SetRoutedUpTo(const std::string& station, std::int64_t number);
+  // Held while a station's arrivals are routed.
+  std::mutex& RoutingMutex() { return m_routing; }
 
   // --- editorial tasks
   // False when the store holds too many tasks.
@@ -163,6 +165,7 @@ class CMonitoringStore {
 
   std::unique_ptr<CSqliteConnection> m_db;
   std::mutex m_mutex;
+  std::mutex m_routing;
 };
 
 } // namespace zav::server

@@ -79,6 +79,9 @@ std::vector<std::int64_t> Arrivals(CServerCore& core, const std::string& term, c
 } // namespace
 
 void RouteArrivals(CServerCore& core, CMonitoringStore& store, const std::string& station) {
+  // The station's terminal and its users' sessions route the same arrivals:
+  // one at a time, so that none is filed twice.
+  const std::lock_guard routing(store.RoutingMutex());
   const std::int64_t newest = core.Store().MaxNumber();
   const std::optional<std::int64_t> routed = store.RoutedUpTo(station);
   if (!routed) {
@@ -183,7 +186,7 @@ bool NumbersAt(CProcedureCall& call, const StorageView& view, const std::vector<
 void AppendStationFields(CServerCore& core, Session& session, std::uint16_t searchId,
                          const std::vector<std::int64_t>& leads, wire::_CTrefferListe* records, CMemPool& pool) {
   CMonitoringStore* store = core.Monitoring();
-  if (!store || session.station.empty() || !records) return;
+  if (!store || !records) return;
   std::int64_t folder = 0;
   {
     std::lock_guard lock(session.mutex);
@@ -223,14 +226,22 @@ void AppendStationFields(CServerCore& core, Session& session, std::uint16_t sear
 void AppendStationArrivals(CServerCore& core, Session& session, CMemPool& pool,
                            wire::_CPollingRecherchenResult*& head, wire::_CPollingRecherchenResult*& tail) {
   CMonitoringStore* store = core.Monitoring();
-  if (!store || session.station.empty()) return;
-  RouteArrivals(core, *store, session.station);
+  if (!store) return;
   std::vector<std::pair<std::uint16_t, std::int64_t>> views;
   {
     std::lock_guard lock(session.mutex);
     for (const auto& [id, state] : session.searches)
       if (state.stationFolder != 0 && !state.stationSearch) views.emplace_back(id, state.stationFolder);
   }
+  // A user's session holds the storages of the station that admits the user.
+  std::set<std::string> stations;
+  if (!session.station.empty()) stations.insert(session.station);
+  std::set<std::int64_t> folders;
+  for (const auto& view : views) folders.insert(view.second);
+  if (session.station.empty())
+    for (const std::int64_t folder : folders)
+      if (const std::optional<StationFolder> found = store->Folder(folder)) stations.insert(found->station);
+  for (const std::string& station : stations) RouteArrivals(core, *store, station);
   CWireBuilder b(pool);
   for (const auto& [id, folder] : views) {
     const std::vector<std::int64_t> now = NumbersOf(store->Items(folder));

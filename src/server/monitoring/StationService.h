@@ -35,6 +35,22 @@ bool CustomerStation(CServerCore& core, const Session& session, const std::strin
 // status set for a user's session (the station procedures are a station's own).
 CMonitoringStore* StationCall(zav::rpc::CProcedureCall& call, CServerCore& core, const Session& session);
 
+// The station whose storages the session's user works in: a station's own,
+// or for a user the first station of the customer that admits the user ("" none).
+std::string UserStation(CServerCore& core, const Session& session);
+// Whether the session may reach the storage: a station its own, a user those
+// of a station that admits the user (else the status is set).
+bool ReachesFolder(zav::rpc::CProcedureCall& call, CMonitoringStore& store, const Session& session,
+                   std::int64_t folder);
+// Whether the session's search stands for a station's storage.
+bool IsStationStorage(Session& session, std::uint16_t id);
+// r_GetUserAblagen for a user a station admits: that station's fixed storages
+// as searches of the user's session. False when no station admits the user.
+bool ListUserStationStorages(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session);
+// r_InitNevoAblage and r_InitUserAblage of a station storage's search: filled
+// again with what the storage holds now, its count the answer.
+LONG InitStationStorage(zav::rpc::CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t id);
+
 // Routes the messages that arrived since the last routing (the first one
 // starts from the newest message): those a profile of the station finds go
 // into its inbox, those an active filter finds are copied into its storage,
@@ -67,8 +83,8 @@ bool NumbersAt(zav::rpc::CProcedureCall& call, const StorageView& view, const st
 // order of their numbers. Nothing for another search.
 void AppendStationFields(CServerCore& core, Session& session, std::uint16_t searchId,
                          const std::vector<std::int64_t>& leads, wire::_CTrefferListe* records, CMemPool& pool);
-// The messages that joined the session's storages since the last poll (routing
-// first), as the ranges of hit indexes they take at the end of each list.
+// The messages that joined the session's storages since the last poll (the
+// stations they belong to routing first), as the ranges of hit indexes they take at the end of each list.
 void AppendStationArrivals(CServerCore& core, Session& session, CMemPool& pool,
                            wire::_CPollingRecherchenResult*& head, wire::_CPollingRecherchenResult*& tail);
 

@@ -77,19 +77,8 @@ LONG GetNevoAblagen(CProcedureCall& call, CServerCore& core, Session& session) {
 }
 
 LONG InitNevoAblage(CProcedureCall& call, CServerCore& core, Session& session) {
-  CMonitoringStore* store = StationCall(call, core, session);
-  if (!store) return 0;
-  const auto view = StorageOfSearch(call, session, call.In(1).u16);
-  if (!view) return 0;
-  if (view->search) {
-    call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(view->numbers.size());
-    return 0;
-  }
-  RouteArrivals(core, *store, session.station);
-  const std::uint16_t id = StorageSearch(call, core, session, view->folder);
-  if (id == 0) return 0;
-  call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(store->CountItems(view->folder));
-  return 0;
+  if (!StationCall(call, core, session)) return 0;
+  return InitStationStorage(call, core, session, call.In(1).u16);
 }
 
 LONG CreateNevoAblage(CProcedureCall& call, CServerCore& core, Session& session) {
@@ -144,24 +133,29 @@ LONG RenameNevoAblage(CProcedureCall& call, CServerCore& core, Session& session)
   return 0;
 }
 
-// Moving and copying: both storages the session's own views; the messages at
-// the indexes of the source go into the target (and, moving, out of the source).
+// Moving and copying: both storages the session's own views (a user's, those
+// of the station that admits the user); the messages at the indexes of the
+// source go into the target (and, moving, out of the source).
 LONG Transfer(CProcedureCall& call, CServerCore& core, Session& session, bool move) {
-  CMonitoringStore* store = StationCall(call, core, session);
+  CMonitoringStore* store = MonitoringFor(call, core);
   if (!store) return 0;
   const std::uint16_t sourceId = call.In(1).u16, targetId = call.In(3).u16;
   const auto source = StorageOfSearch(call, session, sourceId);
   if (!source) return 0;
   const auto target = StorageOfSearch(call, session, targetId);
   if (!target) return 0;
+  if (!ReachesFolder(call, *store, session, source->folder) || !ReachesFolder(call, *store, session, target->folder))
+    return 0;
   std::vector<std::int64_t> numbers;
   if (!NumbersAt(call, *source, IndexArgument(call, 2), numbers)) return 0;
   if (source->folder == target->folder) return 0;
   const std::int64_t now = core.Now();
+  const std::optional<StationFolder> from = store->Folder(source->folder);
+  const std::string station = from ? from->station : session.station;
   store->AddItems(target->folder, numbers, now, move ? "VERSCHOBEN" : "KOPIE");
   for (const std::int64_t number : numbers)
     store->AddHistory(session.user.customer, number,
-                      {now, session.station, session.user.name, move ? "VERSCHOBEN" : "KOPIE", ""});
+                      {now, station, session.user.name, move ? "VERSCHOBEN" : "KOPIE", ""});
   if (!move) return 0;
   store->RemoveNumbers(source->folder, numbers);
   // The source's views lose the moved messages now, as the client's lists do;
@@ -201,10 +195,10 @@ LONG NevoCleanup(CProcedureCall& call, CServerCore& core, Session& session) {
 // A search within a station's storage: its messages the term finds (of the
 // category, when one is given), in the storage's order.
 LONG StationStorageSearch(CProcedureCall& call, CServerCore& core, Session& session) {
-  CMonitoringStore* store = StationCall(call, core, session);
+  CMonitoringStore* store = MonitoringFor(call, core);
   if (!store) return 0;
   const auto view = StorageOfSearch(call, session, call.In(1).u16);
-  if (!view) return 0;
+  if (!view || !ReachesFolder(call, *store, session, view->folder)) return 0;
   const std::int16_t category = call.In(2).i16;
   SearchTemplate search;
   search.expression = call.In(3).text ? Utf8(call.In(3).text) : std::string();
@@ -262,8 +256,9 @@ LONG StationStorageSearch(CProcedureCall& call, CServerCore& core, Session& sess
 }
 
 LONG DoRechercheNevo(CProcedureCall& call, CServerCore& core, Session& session) {
-  return session.station.empty() ? DoUserStorageSearch(call, core, session)
-                                 : StationStorageSearch(call, core, session);
+  return session.station.empty() && !IsStationStorage(session, call.In(1).u16)
+             ? DoUserStorageSearch(call, core, session)
+             : StationStorageSearch(call, core, session);
 }
 
 // An empty mode only asks; "D" and "N" set it. The answer names the stations

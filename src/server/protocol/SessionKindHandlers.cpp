@@ -3,6 +3,7 @@
 // values, event-date searches over the event calendar, and the user's
 // monitoring storages with their searches. Every search belongs to the
 // session that created it: an id of another session is unknown here.
+#include "server/monitoring/StationService.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/protocol/SearchSupport.h"
 #include "server/protocol/StoreSearch.h"
@@ -279,8 +280,9 @@ LONG DoEventExtSV(CProcedureCall& call, CServerCore& core, Session& session) {
 namespace {
 
 // --- monitoring storages -----------------------------------------------------------------
-// The messages a storage holds: the inbox those of the days the user keeps,
-// the other storages none (nothing is filed into them here).
+// The messages a storage of a user no station admits holds: the inbox those
+// of the days the user keeps, the other storages none (nothing is filed into
+// them: moving needs a station's storages).
 std::optional<StoreQuery> StorageQuery(CServerCore& core, int days, const std::string& kind, StoreQuery query) {
   if (kind != "INBOX") return std::nullopt;
   const std::int64_t from = core.Now() - std::int64_t(days) * kDaySeconds;
@@ -318,6 +320,8 @@ bool FillStorage(CProcedureCall& call, CServerCore& core, Session& session, std:
 }
 
 LONG GetUserAblagen(CProcedureCall& call, CServerCore& core, Session& session) {
+  // A user a station admits works in that station's storages.
+  if (ListUserStationStorages(call, core, session)) return 0;
   CWireBuilder b(call.Pool());
   wire::_CNevoAblagenInfo* head = nullptr;
   wire::_CNevoAblagenInfo* tail = nullptr;
@@ -354,6 +358,7 @@ LONG GetUserAblagen(CProcedureCall& call, CServerCore& core, Session& session) {
 
 LONG InitUserAblage(CProcedureCall& call, CServerCore& core, Session& session) {
   const std::uint16_t id = call.In(1).u16;
+  if (IsStationStorage(session, id)) return InitStationStorage(call, core, session, id);
   int days = 7;
   const std::string kind = StorageOf(call, session, id, &days);
   if (kind.empty()) return 0;

@@ -62,6 +62,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // Reads go through a memory map and a larger page cache: a search touches
 // pages all over a large store, and read() calls per page would dominate.
 void Tune(CSqliteConnection& db) {
+  // Per connection: every connection of the pool commits without waiting for the disk.
+  db.Execute("PRAGMA synchronous=NORMAL");
   db.Execute("PRAGMA mmap_size=4294967296");
   db.Execute(store_detail::kPageCachePragma);
 }

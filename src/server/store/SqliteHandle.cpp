@@ -1,11 +1,16 @@
 #include "server/store/SqliteHandle.h"
 
+#include <chrono>
+#include <thread>
+
 namespace zav::server {
 namespace {
 
 // Steps of SQLite's machine between two looks at the clock: a look costs a few
 // nanoseconds, a thousand steps some microseconds.
 constexpr int kStepsPerDeadlineCheck = 1000;
+// How long a statement waits for another connection's write to end.
+constexpr std::chrono::milliseconds kBusyLimit{10000};
 
 } // namespace
 
@@ -22,8 +27,19 @@ CSqliteConnection::CSqliteConnection(const std::string& path, bool create) {
     m_db = nullptr;
     throw StoreError("cannot open the store " + path + ": " + message);
   }
-  sqlite3_busy_timeout(m_db, 10000);
+  sqlite3_busy_handler(m_db, BusyWait, this);
   sqlite3_extended_result_codes(m_db, 1);
+}
+
+int CSqliteConnection::BusyWait(void* self, int tries) {
+  // A millisecond at a time: SQLite's own waits grow to 100 ms, so a write
+  // of the feed that ended meanwhile held a poll up by that much again.
+  auto* connection = static_cast<CSqliteConnection*>(self);
+  const StoreClock::time_point now = StoreClock::now();
+  if (tries == 0) connection->m_busySince = now;
+  if (now - connection->m_busySince >= kBusyLimit) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 1;
 }
 
 CSqliteConnection::~CSqliteConnection() {

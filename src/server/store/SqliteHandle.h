@@ -56,10 +56,12 @@ class CSqliteConnection {
 
  private:
   static int Progress(void* self);
+  static int BusyWait(void* self, int tries);
 
   sqlite3* m_db = nullptr;
   StoreClock::time_point m_deadline;
   bool m_timedOut = false;
+  StoreClock::time_point m_busySince; // when the wait for another connection's write began
   struct Cached {
     std::unique_ptr<CSqliteStatement> statement;
     bool inUse = false;

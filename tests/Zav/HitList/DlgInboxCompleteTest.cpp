@@ -8,6 +8,7 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "ServerSession.h"
+#include "StationSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
 #include "support/UiTest.h"
@@ -15,6 +16,7 @@
 #include "uikit/Strings.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,58 @@ TEST_F(DlgInboxCompleteTest, ListsTheDeletedFolderKeepsDeleteAndPrintOffAndStand
 
   dialog->OnCancel();
   EXPECT_EQ(CDlgInboxComplete::Current(), nullptr);
+}
+
+LONG HitsOf(IZavSuche* list) {
+  LONG count = -1;
+  if (list) list->get_m_NrOfTreffer(&count);
+  return count;
+}
+
+// The user of the demo station deletes two inbox articles: the dialog lists
+// them and restores one by the button and the other by a double-click.
+TEST(DlgInboxCompleteRestoreTest, TheSelectedArticlesGoBackIntoTheInboxByButtonAndByDoubleClick) {
+  zui::setLanguage(zui::Language::German);
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  const auto unset = qScopeGuard([] { SetHitListSettings(nullptr); });
+  std::unique_ptr<CStationSession> station = CStationSession::Start();
+  ASSERT_TRUE(station->StationConnected());
+  ASSERT_TRUE(station->InboxWith(2));
+  CComPtr<IZavSuche> inbox = station->UserStorage(0);
+  CComPtr<IZavSuche> deleted = station->UserStorage(CDlgInboxComplete::kDeletedRecherche);
+  ASSERT_TRUE(inbox && deleted);
+  ASSERT_TRUE(pumpUntil([&] { return HitsOf(inbox) == 2; })) << "the user's inbox is the station's";
+  ASSERT_EQ(inbox->AddSelectedTL(0, 1), S_OK);
+  ASSERT_EQ(inbox->DoMoveNevoSelectedTLERI(CDlgInboxComplete::kDeletedRecherche, 0), S_OK);
+  EXPECT_EQ(HitsOf(inbox), 0);
+  ASSERT_EQ(station->StorageCount("COMPLETE"), 2);
+  ASSERT_TRUE(pumpUntil([&] { return HitsOf(deleted) == 2; }));
+
+  auto dialog = std::make_unique<CDlgInboxComplete>(station->User());
+  ASSERT_TRUE(dialog->CreateDlg(nullptr));
+  dialog->resize(690, 340);
+  dialog->show();
+  CZavTrefferListeDlg& list = dialog->ListDialog();
+  ASSERT_EQ(list.GetTrefferCount(), 2);
+
+  list.SetSelection(-1, false);
+  ASSERT_GE(list.SelectTreffer(0, false), 0);
+  dialog->RestoreButton()->click();
+  EXPECT_EQ(station->StorageCount("COMPLETE"), 1);
+  EXPECT_EQ(station->StorageCount("INBOX"), 1);
+  EXPECT_TRUE(pumpUntil([&] { return list.GetTrefferCount() == 1; })) << "the restored row leaves the dialog";
+  EXPECT_TRUE(pumpUntil([&] { return HitsOf(inbox) == 1; })) << "and arrives in the inbox";
+
+  list.SetSelection(-1, false);
+  ASSERT_GE(list.SelectTreffer(0, false), 0);
+  const auto listId = static_cast<WPARAM>(zui::windowId(&list));
+  EXPECT_EQ(zui::sendAppMessage(dialog.get(), WM_TL_DOUBLECLICK, listId, 0), 1);
+  EXPECT_EQ(station->StorageCount("COMPLETE"), 0);
+  EXPECT_EQ(station->StorageCount("INBOX"), 2);
+  EXPECT_TRUE(pumpUntil([&] { return list.GetTrefferCount() == 0; }));
+  EXPECT_TRUE(pumpUntil([&] { return HitsOf(inbox) == 2; }));
+  dialog->OnCancel();
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 // A monitoring list against the demo station of a server of the test: the
 // selected hits leave the list into the station's completed folder, with
-// the status and recipient asked for, without the question a folder asks.
+// the status and recipient asked for, without the question a folder asks,
+// and the inbox alarm learns the rows left.
 #include "HitList/DlgList.h"
+#include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/ListPaneServices.h"
 #include "StationSession.h"
 #include "support/UiTest.h"
+#include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
+
 
 #include <gtest/gtest.h>
 
@@ -21,6 +26,16 @@ LONG HitsOf(IZavSuche* list) {
   return count;
 }
 
+// Stands for the main window, which hands the inbox alarm the rows left.
+class CRowCountWindow : public QWidget, public zui::AppMessageHandler {
+ public:
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (message.message == WM_INBOX_ROWCOUNT) rowCounts.push_back(static_cast<int>(message.lParam));
+    return 0;
+  }
+  std::vector<int> rowCounts;
+};
+
 TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNewStatus) {
   zui::setLanguage(zui::Language::German);
   CDefaultHitListSettings settings;
@@ -33,7 +48,9 @@ TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNew
   const std::int64_t completed = station->CompletedCount();
   const std::string untouched = station->StatusOf(0);
 
-  CDlgList pane;
+  CRowCountWindow mainWindow;
+  mainWindow.show();
+  CDlgList pane(&mainWindow);
   pane.SetDisplayMode(6);
   pane.CreateDlg(nullptr);
   pane.resize(800, 400);
@@ -58,6 +75,7 @@ TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNew
   EXPECT_NE(station->StatusOf(1), untouched) << "the moved hit got its status";
   EXPECT_EQ(station->StatusOf(0), untouched);
   EXPECT_TRUE(pumpUntil([&] { return dialog.GetTrefferCount() == 2; })) << "the row goes with the search's removal";
+  EXPECT_EQ(mainWindow.rowCounts, std::vector<int>{2}) << "the inbox alarm counts on from the rows left";
   SetHitListSettings(nullptr);
 }
 

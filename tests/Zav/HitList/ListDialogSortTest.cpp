@@ -52,6 +52,30 @@ TEST(TrefferSortMap, ANewHitGoesToTheTopWithNewestFirstElseToTheBottom) {
   EXPECT_EQ(map.CriterionOf(u"Unbekannt"_qs), 0);
 }
 
+TEST(TrefferSortMap, RemovedHitsLeaveTheOrderAndTheRestKeepTheirRows) {
+  struct Case {
+    bool newestFirst;
+    std::vector<int> newIndex; // old search index -> new one (-1: removed)
+    std::vector<int> order;    // search index of each row afterwards
+  } cases[] = {{false, {-1, 0, 1}, {0, 1}},
+               {false, {0, -1, 1}, {0, 1}},
+               {true, {-1, 0, 1}, {1, 0}},
+               {true, {0, 1, -1}, {1, 0}},
+               {false, {-1, -1, -1}, {}}};
+  for (const Case& c : cases) {
+    CTrefferSortMap map;
+    int count = 3;
+    map.Order().SetHitSource([&] { return count; }, [](int) { return CComPtr<IZavTreffer>(); });
+    map.Order().SetNewestFirst(c.newestFirst);
+    map.Order().Rebuild(true);
+    map.Remap(c.newIndex, true);
+    count = static_cast<int>(c.order.size());
+    EXPECT_EQ(map.Order().Order(), c.order) << c.newestFirst;
+    for (int row = 0; row < static_cast<int>(c.order.size()); ++row)
+      EXPECT_EQ(map.GetRowIndex(map.GetSearchIndex(row)), row) << c.newestFirst << " row " << row;
+  }
+}
+
 class ListDialogSortTest : public ::testing::Test {
  protected:
   void SetUp() override {

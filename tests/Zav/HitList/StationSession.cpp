@@ -14,9 +14,17 @@ class CStationSessionImpl : public CStationSession, public monitoringtest::Signe
     if (!monitoringtest::WaitFor([&] { return Hits(inbox) == count; })) return nullptr;
     return inbox;
   }
-  std::int64_t CompletedCount() override {
-    const auto folder = Stations().FixedFolder("NEVO1", "COMPLETE");
+  std::int64_t CompletedCount() override { return StorageCount("COMPLETE"); }
+  std::int64_t StorageCount(const char* kind) override {
+    const auto folder = Stations().FixedFolder("NEVO1", kind);
     return folder ? Stations().CountItems(folder->id) : -1;
+  }
+  IZavConnection* User() override { return &Root(); }
+  CComPtr<IZavSuche> UserStorage(long place) override {
+    CComPtr<IZavRechercheNevo> storage;
+    CComPtr<IZavSuche> list;
+    if (SUCCEEDED(Root().get_m_RechercheNevo(place, &storage)) && storage) storage->get_m_Suche(&list);
+    return list;
   }
   std::string StatusOf(int arrival) override {
     return Stations().State("4711", m_numbers.at(static_cast<std::size_t>(arrival))).status;

@@ -2,6 +2,7 @@
 // The demo monitoring station signed in against a zavserver of the test, for
 // the lists that show its folders; kept apart from the program's headers
 // (the middleware's internals are not for them).
+#include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavNevoConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "platform/com/Com.h"
@@ -24,4 +25,10 @@ class CStationSession {
   virtual IZavNevoConnection* Station() = 0;
   // A folder of the station's own; the list of its hits (null when it was not made).
   virtual CComPtr<IZavSuche> NewFolder(const char16_t* name) = 0;
+  // The connection of the user the station admits, and the list of the
+  // user's monitoring storage at a place (0 inbox, 2 completed; the station's own).
+  virtual IZavConnection* User() = 0;
+  virtual CComPtr<IZavSuche> UserStorage(long place) = 0;
+  // How many messages the station's storage of that kind ("INBOX", "COMPLETE") holds on the server.
+  virtual std::int64_t StorageCount(const char* kind) = 0;
 };

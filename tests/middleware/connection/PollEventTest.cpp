@@ -9,7 +9,8 @@
 
 namespace {
 
-LONGLONG Now() { return static_cast<LONGLONG>(std::time(nullptr)); }
+// The poller's own clock: time() may lag it by a few milliseconds.
+LONGLONG Now() { return PollClockNow(); }
 
 // An event due at an exact time.
 CPollEvent At(PollingEventType type, LONGLONG due, LONGLONG interval = 30, LONG repeat = 1, LONG search = -1) {
@@ -162,6 +163,25 @@ TEST(PollEventList, NextEventLeavesTheListLockedAndRequeuesRepeatingEvents) {
   EXPECT_EQ(Queue(list).size(), 2u);
 }
 
+TEST(PollEventList, AnEventIsTakenOnlyOnceItsSecondHasBegun) {
+  CPollEventList list;
+  EXPECT_FALSE(list.TakeDueEvent(nullptr, Now()));
+  EXPECT_TRUE(list.UnlockList(nullptr)) << "left held for the caller";
+  const LONGLONG due = Now() + 100;
+  list.AddEvent(At(PollingEventRecherche, due, 1), true);
+  // A timer that fires a moment early: the event stays for its second.
+  EXPECT_FALSE(list.TakeDueEvent(nullptr, due - 1));
+  EXPECT_TRUE(list.UnlockList(nullptr));
+  EXPECT_EQ(Queue(list), (std::vector<Queued>{{PollingEventRecherche, due, -1}}));
+  const std::optional<CPollEvent> taken = list.TakeDueEvent(nullptr, due);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->m_Type, PollingEventRecherche);
+  EXPECT_TRUE(list.UnlockList(nullptr));
+  EXPECT_FALSE(list.UnlockList(nullptr)) << "taken once, released once";
+  ASSERT_EQ(Queue(list).size(), 1u);
+  EXPECT_GE(Queue(list)[0].due, Now() + 1) << "re-queued for a later second";
+}
+
 TEST(PollEventList, IntervalOfTypeIsTheFirstPositiveOne) {
   CPollEventList list;
   EXPECT_EQ(list.GetIntervalOfType(PollingEventCluster), 0);
@@ -195,7 +215,7 @@ TEST(PollEvent, ThePollerWaitsUntilTheDueSecondBeginsToTheMillisecond) {
   const Case cases[] = {{101, 100'000, 1000}, {101, 100'900, 100}, {101, 100'999, 1}, {101, 101'000, 0}, {100, 100'500, 0}};
   for (const Case& c : cases) EXPECT_EQ(PollWaitMilliseconds(c.due, c.nowMs), c.wait) << c.due << " " << c.nowMs;
   const LONGLONG before = PollClockNowMs();
-  const LONGLONG seconds = static_cast<LONGLONG>(std::time(nullptr));
+  const LONGLONG seconds = PollClockNow();
   EXPECT_LE(before / 1000, seconds) << "the same clock as the due times";
   EXPECT_GE(PollClockNowMs() / 1000, seconds);
 }

@@ -1,7 +1,8 @@
 // The user's monitoring storages on the connection object: loaded by the
 // sign-in for a user who may receive them, with the session's default source
-// beside them; a repair lets the lost session's storages go and loads them
-// again under the new session's ids, and the inbox keeps receiving messages.
+// beside them; they are the storages of the station that admits the user. A
+// repair lets the lost session's storages go and loads them again under the
+// new session's ids, and the inbox keeps receiving messages.
 #include "MonitoringTestSupport.h"
 
 #include "middleware/interfaces/IZavSuche.h"
@@ -39,7 +40,7 @@ TEST_F(UserStoragesTest, TheSignInLoadsThemAndARepairLoadsThemAgainUnderTheNewSe
   const USHORT before = InboxId();
   ASSERT_NE(before, 0);
   const LONG held = InboxHits();
-  Arrive("Eine Meldung für den Posteingang");
+  Arrive("Bahn: eine Meldung für den Posteingang");
   ASSERT_TRUE(WaitFor([&] { return InboxHits() == held + 1; })) << "the inbox receives what arrives";
 
   // The server ends the session: the next poll meets it gone and asks for the repair.
@@ -55,11 +56,12 @@ TEST_F(UserStoragesTest, TheSignInLoadsThemAndARepairLoadsThemAgainUnderTheNewSe
     const auto session = server.Core().Sessions().Find(Root().m_SessionId, server.Core().Now());
     std::lock_guard lock(session->mutex);
     const auto it = session->searches.find(after);
-    return it == session->searches.end() ? std::string() : it->second.folder;
+    return it == session->searches.end() ? 0 : it->second.stationFolder;
   };
-  EXPECT_EQ(inboxState(), "INBOX") << "the storage stands for the new session's inbox";
+  EXPECT_EQ(inboxState(), Stations().FixedFolder("NEVO1", "INBOX")->id)
+      << "the new session's search stands for the station's inbox";
   const LONG again = InboxHits();
-  Arrive("Noch eine Meldung für den Posteingang");
+  Arrive("Bahn: noch eine Meldung für den Posteingang");
   EXPECT_TRUE(WaitFor([&] { return InboxHits() == again + 1; })) << "and keeps receiving";
 }
 

@@ -19,7 +19,11 @@ class CTrefferSortMap : public ITLClientSortMap {
   int GetSearchIndex(int row) const override { return m_order.GetSearchIndex(row); }
   int GetRowIndex(int searchIndex) const override { return m_order.GetRowIndex(searchIndex); }
   int AddNewSearchIndex() override;
-  void Remap(const std::vector<int>& newIndex, bool rebuildInverse) override { m_order.Remap(newIndex, rebuildInverse); }
+  // The dialog's rows of removed hits go: so do their places in the order.
+  void Remap(const std::vector<int>& newIndex, bool) override {
+    m_order.Remap(newIndex, false);
+    m_order.Compact();
+  }
   bool LoadAllTreffer(QWidget* owner) override;
   int CriterionOf(const QString& columnKey) const override;
 

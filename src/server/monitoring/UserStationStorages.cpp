@@ -1,0 +1,90 @@
+// A user's monitoring storages where a station admits the user: the
+// station's inbox, inbox storage and completed storage, each a search of the
+// user's own session over the station's messages. What the user deletes from
+// the inbox goes into the completed storage and can be restored from there,
+// and the station's terminal sees the same storages.
+#include "server/monitoring/StationService.h"
+
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/protocol/SearchSupport.h"
+#include "server/protocol/WireBuilder.h"
+#include "server/query/SearchState.h"
+#include "server/store/UserDataStore.h"
+
+#include <algorithm>
+
+namespace zav::server {
+
+using zav::rpc::CProcedureCall;
+
+std::string UserStation(CServerCore& core, const Session& session) {
+  if (!session.station.empty()) return session.station;
+  CMonitoringStore* store = core.Monitoring();
+  CUserDataStore* directory = core.UserData();
+  if (!store || !directory) return {};
+  // Of several stations the first by code, so that every sign-in finds the same.
+  std::string chosen;
+  for (const MonitoringStation& station : directory->Stations(session.user.customer))
+    if ((chosen.empty() || station.code < chosen) && store->IsMember(station.code, session.user.name))
+      chosen = station.code;
+  return chosen;
+}
+
+bool ReachesFolder(CProcedureCall& call, CMonitoringStore& store, const Session& session, std::int64_t folder) {
+  // A station's session holds views of its own storages only.
+  if (!session.station.empty()) return true;
+  // A user's: of a station that still admits the user.
+  const std::optional<StationFolder> found = store.Folder(folder);
+  if (found && store.IsMember(found->station, session.user.name)) return true;
+  SetStatus(call, kLevelShowUser, "Diese Ablage gehört zu keiner Ihrer Überwachungsstationen.");
+  return false;
+}
+
+bool IsStationStorage(Session& session, std::uint16_t id) {
+  std::lock_guard lock(session.mutex);
+  const auto it = session.searches.find(id);
+  return it != session.searches.end() && it->second.stationFolder != 0;
+}
+
+bool ListUserStationStorages(CProcedureCall& call, CServerCore& core, Session& session) {
+  const std::string station = UserStation(core, session);
+  if (station.empty()) return false;
+  CMonitoringStore& store = *core.Monitoring();
+  RouteArrivals(core, store, station);
+  CWireBuilder b(call.Pool());
+  wire::_CNevoAblagenInfo *head = nullptr, *tail = nullptr;
+  for (const char* kind : {"INBOX", "INBOXABLAGE", "COMPLETE"}) {
+    const std::optional<StationFolder> folder = store.FixedFolder(station, kind);
+    if (!folder) continue;
+    const std::uint16_t id = StorageSearch(call, core, session, folder->id);
+    if (id == 0) return true;
+    auto* node = b.New<wire::_CNevoAblagenInfo>();
+    node->Name = b.Text(folder->name);
+    node->AblageTyp = b.Text(folder->kind);
+    node->RechercheId = id;
+    node->NrOfTreffer = static_cast<DWORD>(store.CountItems(folder->id));
+    CWireBuilder::Append(head, tail, node);
+  }
+  call.SetOut(OutArg(call, 0), head);
+  call.Arg(OutArg(call, 1)).u16 = static_cast<WORD>(core.Settings().pollingIntervalSeconds);
+  return true;
+}
+
+LONG InitStationStorage(CProcedureCall& call, CServerCore& core, Session& session, std::uint16_t id) {
+  CMonitoringStore* store = MonitoringFor(call, core);
+  if (!store) return 0;
+  const auto view = StorageOfSearch(call, session, id);
+  if (!view || !ReachesFolder(call, *store, session, view->folder)) return 0;
+  // A search within the storage keeps its hits.
+  if (view->search) {
+    call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(view->numbers.size());
+    return 0;
+  }
+  if (const std::optional<StationFolder> folder = store->Folder(view->folder))
+    RouteArrivals(core, *store, folder->station);
+  if (StorageSearch(call, core, session, view->folder) == 0) return 0;
+  call.Arg(OutArg(call, 0)).u32 = static_cast<DWORD>(store->CountItems(view->folder));
+  return 0;
+}
+
+} // namespace zav::server

@@ -127,6 +127,10 @@ CSvDigestSettingsControl::CSvDigestSettingsControl(QWidget* parent) : QWidget(pa
     m_interval = id;
     ApplyIntervalRule();
   });
+  // Until a filter is shown the dates are today's, so a schedule without a
+  // filter is refused for its missing times rather than for its dates.
+  m_startEdit->setText(QDate::currentDate().toString(kDateFormat));
+  m_pauseFrom = m_pauseTo = QDate::currentDate();
   SetInterval(0);
   FillFromDigestfilter(nullptr);
 }
@@ -160,8 +164,6 @@ void CSvDigestSettingsControl::FillFromDigestfilter(IZavDigestfilter* filter) {
   m_showsFilter = filter != nullptr;
   if (!filter) {
     // Nothing to schedule: the control stays disabled until a filter is shown.
-    m_startEdit->clear();
-    m_pauseFrom = m_pauseTo = QDate();
     EnableAll(false);
     return;
   }

@@ -160,6 +160,26 @@ TEST_F(AdminDlgTest, ADeletedRowIsKeptOnCancelAndGoneOnSave) {
   EXPECT_EQ(SortedOnServer(), QStringList{QStringLiteral("Sport")});
 }
 
+// The row listed first takes over the name of a removed row listed after it:
+// the removal must not take the renamed template with it.
+TEST_F(AdminDlgTest, ANameFreedByARemovedRowCanBeTakenOverInTheSameSave) {
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSVAdminDlg dlg(nullptr);
+  Tick(dlg, QStringLiteral("Wahl"));
+  dlg.OnDeleteSelected();
+  Rename(dlg, QStringLiteral("Sport"), QStringLiteral("Wahl"));
+  ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(dlg.SaveChanges());
+  EXPECT_TRUE(boxes.shown().empty());
+  CComPtr<IZavRechercheAgentur> fresh;
+  Check(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &fresh));
+  ASSERT_EQ(Names(fresh), QStringList{QStringLiteral("Wahl")});
+  CComPtr<IZavSuchvorlage> kept;
+  Check(fresh->get_m_Suchvorlage(0, &kept));
+  EXPECT_EQ(SuchbegriffOf(kept), QStringLiteral("sport")) << "the renamed template, not the removed one";
+}
+
 TEST_F(AdminDlgTest, NamesAreMarkedAndAnEmptyOneStopsTheSave) {
   SavedAgency(QStringLiteral("Wahl"), u"wahl");
   SavedAgency(QStringLiteral("Sport"), u"sport");

@@ -237,4 +237,19 @@ TEST_F(SaveDlgTest, TheQueryComparisonSeesEveryFieldItCounts) {
   }
 }
 
+// Without a digest filter the schedule is greyed out, yet its dates are
+// today's: what stops a save is the missing delivery time.
+TEST_F(SaveDlgTest, AScheduleWithoutFilterStopsForItsMissingTimesOnly) {
+  CComPtr<IZavSuchvorlage> plain = SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  CSvDigestSettingsDlg dlg(nullptr);
+  dlg.Control().SetSuchvorlage(plain);
+  EXPECT_FALSE(dlg.Control().isEnabled());
+  ScriptedMessageBoxes boxes;
+  boxes.answer(IDOK);
+  dlg.accept();
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Periodische Zustellung"))) << boxes.shown()[0].text.toStdString();
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "SearchCenter/DlgSourceSelection.h"
 
+#include "Dialogs/PropertiesDlg.h"
+
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchCenter/SearchCenterServices.h"
@@ -28,6 +30,7 @@ CDlgSourceSelection::CDlgSourceSelection() {
   setObjectName(QStringLiteral("CDlgSourceSelection"));
   SetMinSize(400, 150);
   SetMaxSize(10000, 10000);
+  SetHelpBase(0x600);
   m_area = new CSourceArea(this, SearchCenterServices().SourceTrees());
   m_area->SetChangeHandler([this](bool) {
     if (m_onChange) m_onChange();
@@ -173,10 +176,18 @@ void CDlgSourceSelection::PurgeUnselectedQuellen() {
 
 // Messages ---------------------------------------------------------------------
 
+int CDlgSourceSelection::GetHelpId() const {
+  return CZavDialogBase::GetHelpId() + (m_area->Mode() == kDatesMode ? 3 : 1);
+}
+
 LRESULT CDlgSourceSelection::onAppMessage(zui::AppMessage& message) {
   try {
     if (message.message == WM_DELETE_FAVOURITE) {
       DeleteFavorit(static_cast<int>(message.lParam));
+      return 1;
+    }
+    if (message.message == WM_SOURCE_PROPERTIES) {
+      ShowSourceProperties(reinterpret_cast<IZavQuelle*>(message.lParam), m_area->Mode(), this);
       return 1;
     }
   } catch (const _com_error& error) {

@@ -38,6 +38,8 @@ class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner {
   CSourceArea* Area() const { return m_area; }
   CZavThemenQuellenAuswahlDlg* TopicDialog() const { return m_area->TopicDialog(); }
 
+  // Its own help topic: one for the tree, one for the category lists.
+  int GetHelpId() const override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool UpdateAppearance() override;
 

@@ -1,6 +1,8 @@
 #include "SearchCenter/SimilarSearchDlg.h"
 
 #include "Controls/buttons/Checkbox.h"
+#include "Dialogs/PropertiesDlg.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "FrameManager/TemplateEditing.h"
 #include "SearchCenter/SearchCenterServices.h"
@@ -12,6 +14,7 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -23,7 +26,9 @@ using zav::com::Check;
 
 constexpr UINT IDS_CANCEL = 154, IDS_INVALID_PERIOD = 607, IDS_FUTURE_PERIOD = 608, IDS_YES = 674, IDS_NO = 675,
                IDS_CAPTION = 679, IDS_CHANGE = 680, IDS_ABSOLUTE_WARNING = 842, IDS_STEM = 19020,
-               IDS_RELEVANCE = 19021, IDS_OK = 19022;
+               IDS_RELEVANCE = 19021, IDS_OK = 19022, IDS_HELP = 19106;
+constexpr UINT IDC_HELP = 57670;
+constexpr int kHelpContext = 0x21021;
 constexpr int kMinWidth = 550, kMinHeight = 330, kGap = 10;
 
 } // namespace
@@ -74,6 +79,10 @@ CSimilarSearchDlg::CSimilarSearchDlg(const QString& title, IZavRecherche* recher
   m_cancel = new QPushButton(zui::loadString(IDS_CANCEL), this);
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+  m_help = new QPushButton(zui::loadString(IDS_HELP), this);
+  m_help->setProperty("controlId", IDC_HELP);
+  m_help->setAutoDefault(false);
+  connect(m_help, &QPushButton::clicked, this, [] { AppServices().ShowHelpContext(kHelpContext); });
 
   // Sources from the template, the options as it holds them.
   m_sources->SetRecherche(m_recherche, m_mode, m_mode == 0);
@@ -148,6 +157,14 @@ LRESULT CSimilarSearchDlg::onAppMessage(zui::AppMessage& message) {
     UpdateWarning();
     return 1;
   }
+  if (message.message == WM_SOURCE_PROPERTIES) {
+    try {
+      ShowSourceProperties(reinterpret_cast<IZavQuelle*>(message.lParam), m_mode, this);
+    } catch (const _com_error& error) {
+      zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
+    }
+    return 1;
+  }
   return 0;
 }
 
@@ -158,6 +175,14 @@ void CSimilarSearchDlg::showEvent(QShowEvent* event) {
   Relayout();
 }
 
+void CSimilarSearchDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    AppServices().ShowHelpContext(kHelpContext);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 void CSimilarSearchDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   Relayout();
@@ -166,7 +191,8 @@ void CSimilarSearchDlg::resizeEvent(QResizeEvent* event) {
 void CSimilarSearchDlg::Relayout() {
   const int w = width(), h = height();
   const QSize button = m_ok->sizeHint().expandedTo(QSize(80, 24));
-  m_cancel->setGeometry(w - kGap - button.width(), h - kGap - button.height(), button.width(), button.height());
+  m_help->setGeometry(w - kGap - button.width(), h - kGap - button.height(), button.width(), button.height());
+  m_cancel->setGeometry(m_help->x() - kGap - button.width(), m_help->y(), button.width(), button.height());
   m_ok->setGeometry(m_cancel->x() - kGap - button.width(), m_cancel->y(), button.width(), button.height());
   int top = 0;
   if (m_term) {

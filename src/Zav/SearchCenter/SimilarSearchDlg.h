@@ -55,6 +55,7 @@ class CSimilarSearchDlg : public QDialog, public zui::AppMessageHandler {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FillTimeBand();
@@ -75,6 +76,7 @@ class CSimilarSearchDlg : public QDialog, public zui::AppMessageHandler {
   CSourceArea* m_sources = nullptr;
   QPushButton* m_ok = nullptr;
   QPushButton* m_cancel = nullptr;
+  QPushButton* m_help = nullptr;
   bool m_started = false;
 };
 

@@ -1,5 +1,6 @@
 #include "SearchControls/SourceArea.h"
 
+#include "Controls/common/ControlMessages.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -45,6 +46,8 @@ void CSourceArea::CreateControls() {
         column = new CQuellenAuswahlDlg(this, &m_lists.lists[static_cast<size_t>(c)]);
         column->setProperty("controlId", kColumnIds[c]);
         column->SetCaption(zui::loadString(CategoryCaptionId(c)));
+        // Properties are shown for the marked source of the Quellen column only.
+        if (c == kCatQuellen) column->EnableContextMenu(true);
       }
       column->setVisible(m_lists.visible[static_cast<size_t>(c)]);
       column->ShowRows();
@@ -261,12 +264,28 @@ LRESULT CSourceArea::onAppMessage(zui::AppMessage& message) {
       Changed(column == m_columns[kCatRessorts]);
       return 1;
     }
+    case WM_COMMAND:
+      if (message.wParam != kCmdProperties) return 0;
+      if (IZavQuelle* source = MarkedQuelle(); source && parentWidget())
+        zui::sendAppMessage(parentWidget(), WM_SOURCE_PROPERTIES, zui::windowId(this), reinterpret_cast<LPARAM>(source));
+      return 1;
     case WM_DELETE_FAVOURITE:
     case WM_SOURCE_PROPERTIES:
       // The owner of the area decides (it keeps the favourites).
       return parentWidget() ? zui::sendAppMessage(parentWidget(), message.message, message.wParam, message.lParam) : 0;
     default: return 0;
   }
+}
+
+IZavQuelle* CSourceArea::MarkedQuelle() const {
+  CQuellenAuswahlDlg* column = m_mode == kDatesMode ? Column(kCatQuellen) : nullptr;
+  const int mark = column ? column->GetSelectionMark() : -1;
+  if (mark < 0) return nullptr;
+  // The session's first source of that short name, whatever its column.
+  const QString kuerzel = column->GetKuerzelAt(mark);
+  for (const QuelleRef& s : m_sources)
+    if (s->kuerzel == kuerzel) return s->source;
+  return nullptr;
 }
 
 bool CSourceArea::SaveAsFavorit(const QString& name, bool typed) {

@@ -42,6 +42,11 @@ class CSourceArea : public QWidget, public zui::AppMessageHandler, public IFavou
   IZavRecherche* Recherche() const { return m_Recherche; }
 
   CZavThemenQuellenAuswahlDlg* TopicDialog() const { return m_topics; }
+  // The properties command of the pane.
+  static constexpr UINT kCmdProperties = 32781;
+  // Dates mode: the session's source of the marked Quellen entry; none when
+  // nothing is marked, nothing matches or in tree mode.
+  IZavQuelle* MarkedQuelle() const;
   CQuellenAuswahlDlg* Column(int category) const { return m_columns[static_cast<size_t>(category)]; }
   CategoryLists& Lists() { return m_lists; }
 

@@ -215,7 +215,6 @@ void CZavThemenQuellenAuswahlDlg::ShowRessorts() {
   for (const auto& row : m_model.RessortRows()) {
     const int i = m_ressorts->InsertItem(m_ressorts->count(), row->GetText(), row.get(), false);
     m_ressorts->SetStateImage(i, row->IsHeading() ? 0 : RowImage(row->GetCheck() == 1, row->IsEnabled()));
-    if (row->IsHeading() || !row->IsEnabled()) m_ressorts->item(i)->setForeground(QColor(170, 170, 170));
   }
   m_ressortCaption->setEnabled(m_model.RessortsEnabled());
   m_ressortCaption->SetCheck(m_model.RessortState());
@@ -374,6 +373,7 @@ void CZavThemenQuellenAuswahlDlg::SetColors(COLORREF text, COLORREF back, const 
     list->m_selFocusBk = colors.selectedBack;
     list->m_selNoFocusText = colors.selectedTextNoFocus;
   }
+  m_ressorts->SetSelectionColors(colors);
   QPalette p = palette();
   p.setColor(QPalette::Window, zui::toQColor(back));
   setPalette(p);
@@ -475,8 +475,9 @@ void CZavThemenQuellenAuswahlDlg::contextMenuEvent(QContextMenuEvent* event) {
   const bool onFavourite = node && m_model.Favourites() && m_model.Favourites()->IndexOfBundle(node) >= 0;
   if (onFavourite && !m_bNoFavourites) add(ID_DELETE_FAVOURITE);
   auto* list = dynamic_cast<CQuelleListCtrl*>(focus);
-  // The properties of a source come with their dialog; until then the entry is not offered.
-  (void)list;
+  auto* marked = list && list->currentRow() >= 0 ? static_cast<CQuelleItemData*>(list->GetItemData(list->currentRow()))
+                                                 : nullptr;
+  if (marked && marked->GetInterface()) add(ID_PROPERTIES);
   CQuelleItemData* selectedRow =
       focus == m_selected && m_selected->currentRow() >= 0
           ? static_cast<CQuelleItemData*>(m_selected->GetItemData(m_selected->currentRow()))
@@ -494,9 +495,8 @@ void CZavThemenQuellenAuswahlDlg::contextMenuEvent(QContextMenuEvent* event) {
   switch (command) {
     case ID_DELETE_FAVOURITE: OnDeleteKey(node); break;
     case ID_PROPERTIES:
-      if (auto* s = static_cast<CQuelleItemData*>(list->GetItemData(list->currentRow())))
-        zui::sendAppMessage(parentWidget(), WM_SOURCE_PROPERTIES, zui::windowId(this),
-                            reinterpret_cast<LPARAM>(s->GetInterface()));
+      zui::sendAppMessage(parentWidget(), WM_SOURCE_PROPERTIES, zui::windowId(this),
+                          reinterpret_cast<LPARAM>(marked->GetInterface()));
       break;
     case ID_REMOVE_SOURCE:
       m_model.RemoveSelectedRow(selectedRow);

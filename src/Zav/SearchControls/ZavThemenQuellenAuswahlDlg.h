@@ -7,6 +7,7 @@
 // and of the requests to delete a favourite or show a source's properties.
 #include "Controls/buttons/CheckListCtrl.h"
 #include "SearchControls/SelectionColors.h"
+#include "SearchControls/RessortsListCtrl.h"
 #include "SearchControls/SourceSelectionModel.h"
 #include "uikit/AppMessage.h"
 
@@ -43,12 +44,6 @@ class CQuelleListCtrl : public CCheckListCtrl {
   using CCheckListCtrl::CCheckListCtrl;
 };
 
-// The department list: group headings in grey, disabled rows in grey.
-class CRessortsListCtrl : public CCheckListCtrl {
-  Q_OBJECT
- public:
-  using CCheckListCtrl::CCheckListCtrl;
-};
 
 class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandler {
   Q_OBJECT

@@ -4,6 +4,7 @@
 // back hits of the hit's source, No runs nothing, Change refines the template
 // in the dialog first; a template with stemming on comes back with stemming on.
 #include "Controls/buttons/Checkbox.h"
+#include "FrameManager/AppServices.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSourceSelection.h"
 #include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
@@ -245,6 +246,30 @@ TEST_F(SimilarSearchTest, ATemplateWithStemmingOnComesBackWithStemmingOn) {
   vorlage->get_m_KonzeptSuche(&relevance);
   EXPECT_EQ(stemming, 1);
   EXPECT_EQ(relevance, 0);
+}
+
+TEST_F(SimilarSearchTest, F1AndTheHelpButtonOpenTheDialogsHelpTopic) {
+  struct HelpApp : CDefaultAppServices {
+    std::vector<int> contexts;
+    void ShowHelpContext(int context) override { contexts.push_back(context); }
+  } app;
+  struct Restore {
+    IAppServices* previous = &AppServices();
+    ~Restore() { SetAppServices(previous); }
+  } restore;
+  SetAppServices(&app);
+  CComPtr<IZavRechercheAgentur> agentur;
+  ASSERT_EQ(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &agentur), S_OK);
+  CComPtr<IZavSuchvorlageAgentur> vorlage;
+  ASSERT_EQ(agentur->MakeSuchvorlage(&vorlage), S_OK);
+  {
+    CSimilarSearchDlg dlg(QStringLiteral("x"), agentur, vorlage, false, nullptr, false, services.SourceTrees());
+    dlg.show();
+    zuitest::pressKey(&dlg, Qt::Key_F1);
+    for (QPushButton* button : dlg.findChildren<QPushButton*>())
+      if (button->property("controlId").toUInt() == 57670) button->click();
+  }
+  EXPECT_EQ(app.contexts, (std::vector<int>{0x21021, 0x21021}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // process: the topic tree of the login is read once for every tab, a search
 // is limited to the chosen sources, favourites are kept on the server across
 // a new binding, and a loaded template's sources show as the choice.
+#include "Dialogs/PropertiesDlg.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSourceSelection.h"
 #include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
@@ -9,6 +10,7 @@
 #include "ServerServices.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
 
 #include <QComboBox>
 
@@ -164,6 +166,28 @@ TEST_F(SourceSelectionPaneTest, ATemplatesSourcesShowAsTheChoice) {
   EXPECT_EQ(pane->TopicDialog()->GetSelectedSourceCount(), 0);
   EXPECT_TRUE(pane->ShowSuchvorlage(made));
   EXPECT_EQ(pane->GetSelectionText(0), pane->TopicDialog()->Model().Selected().at(0)->GetText());
+}
+
+TEST_F(SourceSelectionPaneTest, ThePropertiesOfASourceShowWhatTheServerKeepsOfIt) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  const std::vector<IZavQuelle*> dpa = Sources(pane, {QStringLiteral("DPA")});
+  ASSERT_EQ(dpa.size(), 1u);
+  CComBSTR name;
+  dpa[0]->get_m_Name(&name);
+  QString shown;
+  zuitest::whenModalShows([&shown](QWidget* modal) {
+    if (auto* dialog = qobject_cast<CPropertiesDlg*>(modal)) shown = dialog->GetText();
+    modal->close();
+  });
+  // As the topic dialog's properties command sends it.
+  zui::sendAppMessage(pane->Area(), WM_SOURCE_PROPERTIES, zui::windowId(pane->TopicDialog()),
+                      reinterpret_cast<LPARAM>(dpa[0]));
+  EXPECT_TRUE(shown.contains(zui::loadString(59) + QStringLiteral(": DPA"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(zui::loadString(60) + QStringLiteral(": ") + Text(name))) << shown.toStdString();
+  EXPECT_TRUE(boxes.empty());
+  // Without a source nothing opens.
+  EXPECT_EQ(zui::sendAppMessage(pane, WM_SOURCE_PROPERTIES, 0, 0), 1);
 }
 
 } // namespace

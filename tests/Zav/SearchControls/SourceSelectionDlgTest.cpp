@@ -203,4 +203,30 @@ TEST(QuellenAuswahlDlgTest, TickAllIsItsOwnCallAndAMissTicksNothing) {
   EXPECT_EQ(owner.listChanges, 3) << "a disabled row cannot be ticked";
 }
 
+TEST(RessortsListTest, HeadingsAndDisabledRowsAreGreyAndOnlyAnEnabledRowTakesTheSelection) {
+  SelectionColors sel;
+  sel.selectedText = RGB(1, 1, 1);
+  sel.selectedBack = RGB(2, 2, 2);
+  sel.selectedTextNoFocus = RGB(3, 3, 3);
+  sel.selectedBackNoFocus = RGB(4, 4, 4);
+  const COLORREF text = RGB(10, 10, 10), back = RGB(250, 250, 250), grey = CRessortsListCtrl::kGrey;
+  struct Case {
+    RessortRowState row;
+    RessortRowLook look;
+  } cases[] = {
+      {{true, false, true, true}, {grey, back, false}}, // a heading never looks selected
+      {{false, true, false, true}, {text, back, true}},
+      {{false, false, false, false}, {grey, back, true}},
+      {{false, false, true, true}, {grey, back, true}},
+      {{false, true, true, true}, {RGB(1, 1, 1), RGB(2, 2, 2), true}},
+      {{false, true, true, false}, {RGB(3, 3, 3), RGB(4, 4, 4), true}},
+  };
+  for (const Case& c : cases) {
+    const RessortRowLook look = RessortRowColours(c.row, text, back, sel);
+    EXPECT_EQ(look.text, c.look.text) << c.row.heading << c.row.enabled << c.row.selected << c.row.focused;
+    EXPECT_EQ(look.back, c.look.back) << c.row.heading << c.row.enabled << c.row.selected << c.row.focused;
+    EXPECT_EQ(look.checkImage, c.look.checkImage) << c.row.heading;
+  }
+}
+
 } // namespace

@@ -1,0 +1,152 @@
+#include "Dialogs/PropertiesText.h"
+
+#include "app/helpers/MiddlewareInterfaces.h"
+#include "middleware/interfaces/IZavQuelle.h"
+#include "uikit/Strings.h"
+
+namespace {
+
+using zav::com::Check;
+
+enum : UINT {
+  IDS_SHORT_FORM = 59,
+  IDS_NAME = 60,
+  IDS_AUTHORISED_EDITIONS = 61,
+  IDS_AVAILABLE_FROM = 159,
+  IDS_AUTHORISED_RESSORTS = 161,
+  IDS_UNAUTHORISED_RESSORTS = 162,
+  IDS_RESSORTS = 163,
+  IDS_DESCRIPTION = 164,
+  IDS_PRICE_INFORMATION = 170,
+  IDS_NO_INFORMATION = 172,
+  IDS_AUDIO = 173,
+  IDS_PICTURE = 174,
+  IDS_GRAPHICS = 175,
+  IDS_MULTIMEDIA = 176,
+  IDS_TEXT = 177,
+  IDS_MEDIUM = 178,
+  IDS_AVAILABLE_UNTIL = 196,
+  IDS_EDITIONS = 32795,
+};
+
+QString Text(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
+
+QString MediumText(long medium) {
+  switch (medium) {
+    case Audio: return zui::loadString(IDS_AUDIO);
+    case Bild: return zui::loadString(IDS_PICTURE);
+    case Grafik: return zui::loadString(IDS_GRAPHICS);
+    case Multimedia: return zui::loadString(IDS_MULTIMEDIA);
+    default: return zui::loadString(IDS_TEXT); // e-mail sources are text too
+  }
+}
+
+// "YYYYMMDD" as day, month and year with points; a shorter date shows what it has.
+QString DayMonthYear(const QString& date) {
+  return date.mid(6, 2) + u'.' + date.mid(4, 2) + u'.' + date.left(4);
+}
+
+// The names of the entries, each behind a line feed, as one value.
+QString NameList(const QStringList& names) {
+  QString out;
+  for (const QString& n : names) out += u'\n' + n;
+  return out;
+}
+
+void ReadEntries(IZavQuelle* source, HRESULT (IZavQuelle::*count)(LONG*),
+                 HRESULT (IZavQuelle::*get)(LONG, IZavDBEntry**), QStringList* authorised, QStringList* others) {
+  LONG n = 0;
+  Check((source->*count)(&n));
+  for (LONG i = 0; i < n; ++i) {
+    CComPtr<IZavDBEntry> entry;
+    Check((source->*get)(i, &entry));
+    if (!entry) Check(E_POINTER);
+    CComBSTR name;
+    Check(entry->get_m_Name(&name));
+    char berechtigt = 0;
+    Check(entry->get_m_Berechtigt(&berechtigt));
+    QStringList* list = berechtigt ? authorised : others;
+    if (list) list->push_back(Text(name));
+  }
+}
+
+} // namespace
+
+void CPropertiesText::AddLine(const QString& label, const QString& value, bool blankLine) {
+  if (value.isEmpty()) return;
+  if (!m_strText.isEmpty()) m_strText += QStringLiteral("\r\n");
+  const QString trimmed = value.trimmed();
+  const QString oneLine = label + QStringLiteral(": ") + trimmed;
+  QString entry = m_fits(oneLine) && trimmed.indexOf(u'\n', 1) < 0 ? oneLine : label + QStringLiteral(":\n") + trimmed;
+  entry.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  bool first = true;
+  for (const QString& piece : entry.split(u'\n', Qt::SkipEmptyParts)) Wrap(piece, first);
+  if (!blankLine)
+    while (m_strText.endsWith(QStringLiteral("\r\n"))) m_strText.chop(2);
+}
+
+void CPropertiesText::Wrap(const QString& piece, bool& first) {
+  QString rest = piece;
+  while (!rest.isEmpty()) {
+    const QString prefix = first ? QString() : QStringLiteral("     ");
+    first = false;
+    qsizetype cut = rest.size();
+    // Move the break back blank by blank until the line fits. A first word
+    // that is wider than the edit on its own stays whole on its line, and
+    // the rest goes on wrapping below it.
+    while (!m_fits(prefix + rest.left(cut))) {
+      const qsizetype blank = rest.lastIndexOf(u' ', cut - 1);
+      if (blank <= 0) break;
+      cut = blank;
+    }
+    const QString part = rest.left(cut).trimmed();
+    if (!part.isEmpty()) m_strText += prefix + part + QStringLiteral("\r\n");
+    rest = rest.mid(cut).trimmed();
+  }
+}
+
+SourceProperties ReadSourceProperties(IZavQuelle* source) {
+  if (!source) Check(E_POINTER);
+  SourceProperties p;
+  CComBSTR kuerzel, name, from, to, preis, bezeichnung;
+  Check(source->get_m_Kuerzel(&kuerzel));
+  Check(source->get_m_Name(&name));
+  Check(source->get_m_VerfuegbarkeitFrom(&from));
+  Check(source->get_m_VerfuegbarkeitTo(&to));
+  Check(source->get_m_PreisInfo(&preis));
+  Check(source->get_m_Bezeichnung(&bezeichnung));
+  trefferTyp medium = text;
+  Check(source->get_m_Medium(&medium));
+  p.kuerzel = Text(kuerzel);
+  p.name = Text(name);
+  p.verfuegbarkeitFrom = Text(from);
+  p.verfuegbarkeitTo = Text(to);
+  p.preisInfo = Text(preis);
+  p.bezeichnung = Text(bezeichnung);
+  p.medium = medium;
+  ReadEntries(source, &IZavQuelle::get_m_NrOfRessorts, &IZavQuelle::get_m_Ressort, &p.authorisedRessorts,
+              &p.unauthorisedRessorts);
+  // Editions the user may not read are not shown.
+  ReadEntries(source, &IZavQuelle::get_m_NrOfMutationen, &IZavQuelle::get_m_Mutation, &p.authorisedEditions, nullptr);
+  return p;
+}
+
+QString SourcePropertiesText(const SourceProperties& s, int prodType, const LineFits& fits) {
+  CPropertiesText t(fits);
+  t.AddLine(zui::loadString(IDS_SHORT_FORM), s.kuerzel, true);
+  t.AddLine(zui::loadString(IDS_NAME), s.name, true);
+  // The availability lines are short and kept as they are.
+  if (!s.verfuegbarkeitFrom.isEmpty())
+    t.Append(QStringLiteral("\r\n") + zui::loadString(IDS_AVAILABLE_FROM) + u' ' + DayMonthYear(s.verfuegbarkeitFrom) +
+             QStringLiteral("\r\n"));
+  if (!s.verfuegbarkeitTo.isEmpty())
+    t.Append(zui::loadString(IDS_AVAILABLE_UNTIL) + u' ' + DayMonthYear(s.verfuegbarkeitTo) + QStringLiteral("\r\n"));
+  t.AddLine(zui::loadString(IDS_MEDIUM), MediumText(s.medium), true);
+  t.AddLine(zui::loadString(IDS_PRICE_INFORMATION), s.preisInfo, true);
+  t.AddLine(zui::loadString(IDS_DESCRIPTION), s.bezeichnung, true);
+  const bool agencies = prodType == Agenturen;
+  t.AddLine(zui::loadString(agencies ? IDS_RESSORTS : IDS_AUTHORISED_RESSORTS), NameList(s.authorisedRessorts), true);
+  t.AddLine(zui::loadString(IDS_UNAUTHORISED_RESSORTS), NameList(s.unauthorisedRessorts), true);
+  t.AddLine(zui::loadString(agencies ? IDS_EDITIONS : IDS_AUTHORISED_EDITIONS), NameList(s.authorisedEditions), true);
+  return t.Text().isEmpty() ? zui::loadString(IDS_NO_INFORMATION) : t.Text();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The text of the properties dialog: entries of a label, a colon and a value,
+// word-wrapped to the width of the edit that shows them, continuation lines
+// indented. Built without widgets; the caller says what fits on one line.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct IZavQuelle;
+
+// Whether a text fits on one line of the edit.
+using LineFits = std::function<bool(const QString& line)>;
+
+class CPropertiesText {
+ public:
+  explicit CPropertiesText(LineFits fits) : m_fits(std::move(fits)) {}
+
+  // Adds one entry; an empty value adds nothing. Without the blank-line flag
+  // the entry ends the text, with it an empty line follows.
+  void AddLine(const QString& label, const QString& value, bool blankLine);
+  // Text that is appended as it stands, not wrapped.
+  void Append(const QString& raw) { m_strText += raw; }
+  const QString& Text() const { return m_strText; }
+
+ private:
+  void Wrap(const QString& piece, bool& first);
+
+  LineFits m_fits;
+  QString m_strText;
+};
+
+// What the dialog shows of a source, read once from the middleware.
+struct SourceProperties {
+  QString kuerzel, name;
+  QString verfuegbarkeitFrom, verfuegbarkeitTo; // "YYYYMMDD" or empty
+  long medium = 0;                              // a trefferTyp
+  QString preisInfo, bezeichnung;
+  QStringList authorisedRessorts, unauthorisedRessorts, authorisedEditions;
+};
+
+// Reads the source; a failing middleware call throws _com_error.
+SourceProperties ReadSourceProperties(IZavQuelle* source);
+
+// The whole text for a source and the caller's product type (1: agencies,
+// whose departments and editions need no "authorised").
+QString SourcePropertiesText(const SourceProperties& source, int prodType, const LineFits& fits);

@@ -1,0 +1,97 @@
+// The properties text of a source: entries of label, colon and value, lists
+// of names, the availability dates, the labels by product type and the
+// wrapping to the edit's width; the dialog wraps again when it is resized.
+#include "Dialogs/PropertiesDlg.h"
+#include "FrameManager/ScrollControls.h"
+#include "middleware/interfaces/ValueListTypes.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A line fits while it has fewer characters than the width.
+LineFits Chars(int width) {
+  return [width](const QString& line) { return line.size() < width; };
+}
+
+class PropertiesTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { zui::setLanguage(zui::Language::English); }
+  void TearDown() override { zui::setLanguage(zui::Language::German); }
+};
+
+TEST_F(PropertiesTextTest, ASourceShowsItsEntriesDatesAndDepartmentLabelsByProductType) {
+  SourceProperties s;
+  s.kuerzel = QStringLiteral("DPA");
+  s.name = QStringLiteral("Agenturdienst");
+  s.verfuegbarkeitFrom = QStringLiteral("20240315");
+  s.verfuegbarkeitTo = QStringLiteral("20251231");
+  s.medium = Bild;
+  s.authorisedRessorts = {QStringLiteral("Politik")};
+  s.unauthorisedRessorts = {QStringLiteral("Sport"), QStringLiteral("Kultur")};
+  s.authorisedEditions = {QStringLiteral("Nord")};
+
+  const QString agencies = SourcePropertiesText(s, Agenturen, Chars(60));
+  EXPECT_EQ(agencies.toStdString(),
+            "Short form: DPA\r\n\r\nName: Agenturdienst\r\n\r\nAvailable as of 15.03.2024\r\n"
+            "Available until 31.12.2025\r\n\r\nMedium: Picture\r\n\r\n"
+            // one name: label and name on one line; two: one indented name a line
+            "Departments: Politik\r\n\r\nUnauthorised departments:\r\n     Sport\r\n     Kultur\r\n\r\n"
+            "Editions: Nord\r\n");
+
+  const QString papers = SourcePropertiesText(s, Zeitungen, Chars(60));
+  EXPECT_TRUE(papers.contains(QStringLiteral("Authorised departments: Politik"))) << papers.toStdString();
+  EXPECT_TRUE(papers.contains(QStringLiteral("Unauthorised departments:"))) << papers.toStdString();
+  EXPECT_TRUE(papers.contains(QStringLiteral("Authorised editions: Nord"))) << papers.toStdString();
+}
+
+TEST_F(PropertiesTextTest, EmptyValuesAddNothingAndAnEMailSourceIsText) {
+  SourceProperties s;
+  s.kuerzel = QStringLiteral("X");
+  s.medium = EMail;
+  EXPECT_EQ(SourcePropertiesText(s, 2, Chars(60)).toStdString(), "Short form: X\r\n\r\nMedium: Text\r\n");
+}
+
+TEST_F(PropertiesTextTest, LongValuesWrapAtBlanksAndAWordWiderThanTheEditStaysWhole) {
+  struct Case {
+    const char* value;
+    int width;
+    const char* text;
+  } cases[] = {
+      {"eins zwei drei", 60, "L: eins zwei drei"},
+      // Too wide for one line: the label stands alone, the value wraps indented under it.
+      {"eins zwei drei vier", 16, "L:\r\n     eins zwei\r\n     drei vier"},
+      {"Donaudampfschifffahrt", 10, "L:\r\n     Donaudampfschifffahrt"},
+      // After a word too wide on its own the rest still wraps.
+      {"Donaudampfschifffahrt und mehr", 10, "L:\r\n     Donaudampfschifffahrt\r\n     und\r\n     mehr"},
+      // A value with a line feed after its first character never shares the label's line.
+      {"a\nb", 60, "L:\r\n     a\r\n     b"},
+      {"  eingerückt  ", 60, "L: eingerückt"},
+  };
+  for (const Case& c : cases) {
+    CPropertiesText t(Chars(c.width));
+    t.AddLine(QStringLiteral("L"), QString::fromUtf8(c.value), false);
+    EXPECT_EQ(t.Text().toStdString(), c.text) << c.value << " in " << c.width;
+  }
+}
+
+TEST_F(PropertiesTextTest, TheDialogWrapsItsTextAgainWhenItIsResized) {
+  SourceProperties s;
+  s.kuerzel = QStringLiteral("DPA");
+  s.bezeichnung = QStringLiteral("Der Basisdienst mit Nachrichten aus Politik, Wirtschaft, Kultur und Sport");
+  CPropertiesDlg dialog(s, Agenturen, nullptr);
+  dialog.resize(1400, 300);
+  dialog.show();
+  zuitest::pump();
+  const int wideLines = static_cast<int>(dialog.GetText().count(QStringLiteral("\r\n")));
+  EXPECT_TRUE(dialog.GetText().contains(QStringLiteral("Description: Der Basisdienst"))) << dialog.GetText().toStdString();
+  dialog.resize(180, 300);
+  zuitest::pump();
+  EXPECT_GT(dialog.GetText().count(QStringLiteral("\r\n")), wideLines);
+  EXPECT_TRUE(dialog.TextEdit()->toPlainText().contains(QStringLiteral("\n     "))) << "continuation lines indented";
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Properties"));
+}
+
+} // namespace

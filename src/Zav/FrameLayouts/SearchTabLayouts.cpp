@@ -255,3 +255,8 @@ std::unique_ptr<CFMFrameInfo> BuildSearchTabLayout(int type, IFrameFactory* fact
     default: return nullptr;
   }
 }
+
+std::vector<int> SearchCenterPlacementSplitters(int type) {
+  if (type >= 4 && type <= 6) return {};
+  return {183, 124};
+}

@@ -12,6 +12,7 @@
 #include "HitList/TLHeader.h"
 #include "HitList/TrefferServing.h"
 #include "HitList/SucheAccess.h"
+#include "FrameLayouts/SearchTabLayouts.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/PaneTitleWnd.h"
@@ -165,13 +166,10 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     // The list shows: its splitters open, the search center as the kind keeps it.
     if (listText) listText->SetPaneState(1, true);
     if (CFMSplitterBase* statsList = FrameSet().SplitterOf(189, "CSplitterStatsUndListe")) statsList->SetPaneState(1, true);
-    // In the compact layouts of alerts, folders and the inbox these splitters
-    // hold the list itself below a closed search center: they stay as built.
     const int type = RechercheTyp();
-    if (type < 4 || type > 6)
-      for (int splitter : {183, 124})
-        if (CFMSplitterBase* pane = FrameSet().SplitterOf(splitter, CZavFrameSetInfo::ClassOfFrameId(splitter)))
-          pane->SetPaneState(static_cast<int>(FrameServices().GetDlgPlacement(type, u"SearchCenter"_qs)), true);
+    for (int splitter : SearchCenterPlacementSplitters(type))
+      if (CFMSplitterBase* pane = FrameSet().SplitterOf(splitter, CZavFrameSetInfo::ClassOfFrameId(splitter)))
+        pane->SetPaneState(static_cast<int>(FrameServices().GetDlgPlacement(type, u"SearchCenter"_qs)), true);
     ShowExtraFeaturesHint();
     BeginRedrawLock();
     // The poller posts no new hits of the search while the list takes its count: those

@@ -210,7 +210,7 @@ class CMainFrame : public QMainWindow,
   void StartAlarms();
   void StopAlarms();
   void ShowAlarmTreffer(int kind, int index, bool activate);
-  void UpdateAlarmTab(int kind);
+  void UpdateAlarmTab(int kind, int count);
   void EnsureTabGroups();
   void OnRequestSelectTab();
   void OnRequestCheckKind();

@@ -5,15 +5,24 @@
 #include "Alarms/AlarmManagers.h"
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
+#include "Alarms/AlarmStrings.h"
 #include "FrameManager/AppServices.h"
+#include "FrameManager/TemplateDialogs.h"
 #include "HitList/DlgList.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "TabStrip/DlgHeader.h"
 #include "View/ZavView.h"
 #include "app/startup/ZavApp.h"
+#include "uikit/Strings.h"
 
 namespace {
 
 int TabTypeOf(int kind) { return kind == alarms::kInbox ? 6 : 4; }
+
+QString AlarmTabCaption(int kind, int count) {
+  return zui::loadString(kind == alarms::kInbox ? alarmstrings::kInboxTab : alarmstrings::kAlarmTab)
+      .replace(u"%d"_qs, QString::number(count));
+}
 
 } // namespace
 
@@ -23,7 +32,13 @@ void CMainFrame::StartAlarms() {
   if (!m_alarms) {
     CAlarmManagers::Hooks hooks;
     hooks.showTreffer = [this](int kind, int index, bool activate) { ShowAlarmTreffer(kind, index, activate); };
-    hooks.updateListTab = [this](int kind, int) { UpdateAlarmTab(kind); };
+    hooks.updateListTab = [this](int kind, int count) { UpdateAlarmTab(kind, count); };
+    // The popup's menu and the alarm window offer the administration only where it can open.
+    if (TemplateDialogs())
+      hooks.editTemplates = [this] {
+        ITemplateDialogs* dialogs = TemplateDialogs();
+        if (dialogs && dialogs->AdministerTemplates(this) && m_doc) m_doc->UpdateSearchCenters();
+      };
     m_alarms = std::make_unique<CAlarmManagers>(this, std::move(hooks));
   }
   m_alarms->Start(app->Connection());
@@ -51,9 +66,18 @@ void CMainFrame::ShowAlarmTreffer(int kind, int index, bool activate) {
   if (activate) dialog.setFocus(Qt::OtherFocusReason);
 }
 
-void CMainFrame::UpdateAlarmTab(int kind) {
+void CMainFrame::UpdateAlarmTab(int kind, int count) {
   if (!m_view || !m_doc) return;
+  const int type = TabTypeOf(kind);
   CSearchTab* active = m_doc->GetActiveSearchTab();
-  if (!active || active->GetType() != TabTypeOf(kind)) return; // a tab takes up its hits when it shows
-  if (auto* list = m_view->GetFrameSetInfo().GetDlgList<CDlgList>()) list->SyncTrefferCount();
+  if (active && active->GetType() == type) {
+    if (auto* list = m_view->GetFrameSetInfo().GetDlgList<CDlgList>()) list->SyncTrefferCount();
+    return;
+  }
+  // A tab not on view takes up its hits when it shows; its caption counts them now.
+  CSearchTab* tab = m_doc->FindSearchTabByType(type);
+  CDlgHeader* header = CDlgHeader::ExistingInstance();
+  if (!tab || !header || tab->IsTitleFixed()) return;
+  const QString text = AlarmTabCaption(kind, count);
+  header->SetTabText(type, tab->GetNumber(), text, text);
 }

@@ -9,6 +9,7 @@
 #include "FrameManager/FMTheme.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/ProgramPanes.h"
+#include "FrameManager/TemplateDialogs.h"
 #include "Panes/ZavDialogBase.h"
 #include "app/startup/ZavApp.h"
 #include "Alarms/DlgAlarmWatchDel.h"
@@ -165,12 +166,12 @@ void CZavView::PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet) {
   CZavApp* app = theAppPtr();
   IZavConnection* connection = app ? app->Connection() : nullptr;
   CComPtr<IZavSuche> alarms;
-  if (!connection || FAILED(connection->get_m_SucheAlarm(&alarms)) || !alarms) return;
-  list.SetSuche(alarms.get(), nullptr, 0, nullptr, QString());
+  if (connection && SUCCEEDED(connection->get_m_SucheAlarm(&alarms)) && alarms)
+    list.SetSuche(alarms.get(), nullptr, 0, nullptr, QString());
   CFMDialogBase* pane = frameSet.GetDlgList<CFMDialogBase>();
   if (!pane) return;
   // The list's alarm bar: its button opens the deactivation dialog.
-  if (auto* button = pane->findChild<QPushButton*>(QStringLiteral("alarmsOff"))) {
+  if (auto* button = pane->findChild<QPushButton*>(QStringLiteral("alarmsOff")); button && connection) {
     button->setEnabled(true);
     connect(button, &QPushButton::clicked, this, [this] {
       CZavApp* zavApp = theAppPtr();
@@ -182,6 +183,14 @@ void CZavView::PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet) {
       } catch (const _com_error& error) {
         zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_ICONWARNING);
       }
+    });
+  }
+  // Its second button opens the template administration, where it is installed.
+  if (auto* button = pane->findChild<QPushButton*>(QStringLiteral("manageTemplate")); button && TemplateDialogs()) {
+    button->setEnabled(true);
+    connect(button, &QPushButton::clicked, this, [this] {
+      ITemplateDialogs* dialogs = TemplateDialogs();
+      if (dialogs && dialogs->AdministerTemplates(window())) m_doc.UpdateSearchCenters();
     });
   }
   pane->setFocus(Qt::OtherFocusReason);

@@ -50,6 +50,27 @@ TEST(SearchTabLayout, EveryTypeBuildsAndShowsItsScreen) {
   EXPECT_FALSE(none.layout);
 }
 
+// A hit list that takes a search sets some splitters to the kind's stored
+// search-center placement. None of them may hold the list: in the alarm,
+// folder and inbox tabs the search center's splitters do, and setting them
+// there closed the list and left the tab showing nothing but its header.
+TEST(SearchTabLayout, TheSearchCenterPlacementNeverClosesTheList) {
+  for (int type = 0; type <= 6; ++type) {
+    TabLayout tab(type);
+    ASSERT_TRUE(tab.pane<QWidget>(143)) << type;
+    for (int frameId : SearchCenterPlacementSplitters(type)) {
+      if (CFMFrameInfo* node = tab.layout->FindByFrameId(frameId)) {
+        EXPECT_FALSE(node->FindByFrameId(143)) << type << " " << frameId;
+      }
+    }
+  }
+  // The alarm tab shows its list as built, inside both of the search center's splitters.
+  TabLayout alarms(4);
+  auto* list = alarms.pane<QWidget>(143);
+  EXPECT_TRUE(list->isVisibleTo(alarms.host.get()) && list->height() > 0);
+  for (int frameId : {183, 124}) EXPECT_TRUE(alarms.layout->FindByFrameId(frameId)->FindByFrameId(143)) << frameId;
+}
+
 TEST(SearchTabLayout, MetasearchExistsOnlyWithTheExternalSearchPermission) {
   for (bool allowed : {false, true}) {
     stubs::ScopedServices services;

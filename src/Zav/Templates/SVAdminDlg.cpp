@@ -808,6 +808,11 @@ bool CSVAdminDlg::CheckTemplate(const Pair& pair) {
       return false;
     case TemplateNameCheck::Ok: break;
   }
+  if (NameTakenInSection(pair)) {
+    zui::messageBox(this, zui::loadString(tplstr::kNameTaken), {}, MB_OK | MB_ICONERROR);
+    focusName();
+    return false;
+  }
   if (pair.section == kAlleQuellen && digest && digest->GetCheck() && !ValidAddress(digest->GetEditText())) {
     zui::messageBox(this, zui::loadString(tplstr::kBadEmail), {}, MB_OK | MB_ICONERROR);
     digest->SetEditText(digest->GetEditText(), true);
@@ -844,6 +849,15 @@ bool CSVAdminDlg::CheckTemplate(const Pair& pair) {
     return false;
   }
   return true;
+}
+
+bool CSVAdminDlg::NameTakenInSection(const Pair& pair) const {
+  const QString name = NameOf(pair.working), owner = OwnerOf(pair.working);
+  for (const Pair& other : m_StoredTemplates) {
+    if (&other == &pair || other.section != pair.section || !EntryOf(other)) continue;
+    if (NameOf(other.working) == name && OwnerOf(other.working) == owner) return true;
+  }
+  return false;
 }
 
 bool CSVAdminDlg::SaveChanges() {

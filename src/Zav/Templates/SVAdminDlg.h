@@ -88,6 +88,9 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   CZavListEntry* EntryOf(const Pair& pair) const;
   bool IsHeaderDefault(const Pair& pair) const;
   bool CheckTemplate(const Pair& pair);
+  // Another row of the section holds the template's name for the same owner:
+  // saving both would make one overwrite the other on the server.
+  bool NameTakenInSection(const Pair& pair) const;
   void FitList(CZavListControl* list);
 
   std::map<UINT, CComPtr<IZavRecherche>> m_Recherchen;

@@ -204,6 +204,38 @@ TEST_F(AdminDlgTest, NamesAreMarkedAndAnEmptyOneStopsTheSave) {
   EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur"), saves);
 }
 
+// Two rows of one name would collide on the server: the save is refused with
+// a message, writes nothing, and the rows stay as the user left them.
+TEST_F(AdminDlgTest, ADuplicateNameStopsTheSaveAndKeepsTheRows) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  SavedAgency(QStringLiteral("Sport"), u"sport");
+  CSVAdminDlg dlg(nullptr);
+  CZavListEntryItemCheckEditDialog* sport = NameCell(dlg, QStringLiteral("Sport"));
+  Rename(dlg, QStringLiteral("Sport"), QStringLiteral("Wahl"));
+  const auto saves = session->ServerCalls("r_SaveSuchvorlageAgentur");
+  const auto deletes = session->ServerCalls("r_DeleteSuchvorlage");
+  {
+    ScriptedMessageBoxes boxes;
+    boxes.answer(IDOK);
+    EXPECT_FALSE(dlg.SaveChanges());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Eine andere Suchvorlage dieser Liste trägt bereits")));
+  }
+  EXPECT_EQ(session->ServerCalls("r_SaveSuchvorlageAgentur"), saves);
+  EXPECT_EQ(session->ServerCalls("r_DeleteSuchvorlage"), deletes);
+  EXPECT_EQ(SortedOnServer(), (QStringList{QStringLiteral("Sport"), QStringLiteral("Wahl")}));
+  EXPECT_EQ(dlg.GetList(CSVAdminDlg::kAgenturen)->GetRowCount(), 2);
+  EXPECT_EQ(sport->GetEditText(), QStringLiteral("Wahl"));
+  EXPECT_TRUE(sport->GetDlg()->GetOptions() & CCheckEditDlg::kEditWrong);
+  // Mended in the same dialog, the rename goes through.
+  sport->SetEditText(QStringLiteral("Fussball"), false);
+  dlg.CellChanged(sport);
+  ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(dlg.SaveChanges());
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(SortedOnServer(), (QStringList{QStringLiteral("Fussball"), QStringLiteral("Wahl")}));
+}
+
 TEST_F(AdminDlgTest, ARefusedSecondSaveLosesNoTemplate) {
   SavedAgency(QStringLiteral("Sport"), u"sport");
   SavedAgency(QStringLiteral("Wahl"), u"wahl");

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -307,12 +308,16 @@ bool CDlgPdfViewerControl::Print(QPrinter& printer, bool onlyCurrent, QString* e
 void CDlgPdfViewerControl::OnPrint() {
   if (!IsDocumentOpen()) return;
   QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
-  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
-  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  // On the heap: the pane taken down while it is open deletes it.
+  QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, this);
+  dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+  dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
   printer.setPrintRange(QPrinter::CurrentPage);
-  dialog.setMinMax(1, m_page->PageCount());
-  if (dialog.exec() != QDialog::Accepted) return;
+  dialog->setMinMax(1, m_page->PageCount());
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  if (!dialog) return;
+  delete dialog.data();
+  if (!accepted) return;
   Print(printer, printer.printRange() == QPrinter::CurrentPage);
 }
 

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,8 +35,11 @@ CPdfPasswordDlg::CPdfPasswordDlg(QWidget* parent) : QDialog(parent) {
 QString CPdfPasswordDlg::Password() const { return m_edit->text(); }
 
 bool CPdfPasswordDlg::Ask(QWidget* parent, QString& password) {
-  CPdfPasswordDlg dialog(parent);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  password = dialog.Password();
-  return true;
+  // On the heap: a parent taken down while it is open deletes it.
+  QPointer<CPdfPasswordDlg> dialog = new CPdfPasswordDlg(parent);
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  if (!dialog) return false;
+  if (accepted) password = dialog->Password();
+  delete dialog.data();
+  return accepted;
 }

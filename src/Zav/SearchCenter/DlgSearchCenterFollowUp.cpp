@@ -18,6 +18,8 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <utility>
 
@@ -384,17 +386,27 @@ CComPtr<IZavSuche> CDlgSearchCenter::DoSucheAehnliche(IZavTreffer* hit) {
   const QString question = zui::FormatText(zui::loadString(IDS_SIMILAR_QUESTION), FromCStr(FormatSuchzeit(from)),
                                            FromCStr(FormatSuchzeit(to)));
   const std::shared_ptr<const bool> alive = m_alive;
-  CSimilarSearchMessageBox box(question, this);
-  if (box.exec() != QDialog::Accepted || !*alive) return nullptr;
-  if (box.m_bChange) {
+  // Both dialogs on the heap: the pane going away while one is open deletes
+  // it as the pane's child.
+  QPointer<CSimilarSearchMessageBox> box = new CSimilarSearchMessageBox(question, this);
+  const int answer = box->exec();
+  if (!*alive || !box) return nullptr;
+  const bool change = box->m_bChange;
+  delete box.data();
+  if (answer != QDialog::Accepted) return nullptr;
+  if (change) {
     CComPtr<IZavQuelle> source;
     Check(hit->get_m_Quelle(&source));
     CComBSTR sourceName, title;
     if (source) Check(source->get_m_Name(&sourceName));
     Check(hit->get_m_Titel(&title));
-    CSimilarSearchDlg settings(SimilarHeading(FromBstr(sourceName), FromBstr(title)), similar, made, false, this, false,
-                               SearchCenterServices().SourceTrees());
-    if (settings.exec() != QDialog::Accepted || !*alive) return nullptr;
+    QPointer<CSimilarSearchDlg> settings =
+        new CSimilarSearchDlg(SimilarHeading(FromBstr(sourceName), FromBstr(title)), similar, made, false, this, false,
+                              SearchCenterServices().SourceTrees());
+    const int taken = settings->exec();
+    if (!*alive || !settings) return nullptr;
+    delete settings.data();
+    if (taken != QDialog::Accepted) return nullptr;
   }
   SearchCenterSearch search;
   search.vorlage = made.get();

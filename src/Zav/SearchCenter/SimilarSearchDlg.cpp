@@ -16,6 +16,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
@@ -300,8 +301,13 @@ void InstallTemplateEditing() {
     CComQIPtr<IZavRecherche> session(recherche);
     CComQIPtr<IZavSuchvorlage> vorlage(suchvorlage);
     if (!session || !vorlage) return false;
-    CSimilarSearchDlg dialog(caption, session, vorlage, true, parent, false, SearchCenterServices().SourceTrees());
-    dialog.m_bShowOptions = true;
-    return dialog.exec() == QDialog::Accepted;
+    // On the heap: a parent taken down while it is open deletes it.
+    QPointer<CSimilarSearchDlg> dialog =
+        new CSimilarSearchDlg(caption, session, vorlage, true, parent, false, SearchCenterServices().SourceTrees());
+    dialog->m_bShowOptions = true;
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog) return false;
+    delete dialog.data();
+    return accepted;
   };
 }

@@ -9,6 +9,7 @@
 #include "uikit/Strings.h"
 
 #include <QApplication>
+#include <QPointer>
 
 using namespace searchinput;
 
@@ -54,8 +55,11 @@ void CRelatedTermsPresenter::Show(const QString& word, CZavTextInputCtrl* contro
   CComPtr<IZavSuchzeit> to = m_band ? m_band->GetBiszeit() : CComPtr<IZavSuchzeit>();
   CComPtr<IZavSuchzeit> from = m_band ? m_band->GetVonzeit() : CComPtr<IZavSuchzeit>();
   if (!m_useBalloon) {
-    CRelatedKeywordsPopupDlg dialog(m_pane, m_recherche, word, control, start, end, from, to, context, m_source);
-    dialog.exec();
+    // On the heap: the pane taken down while it is open deletes it.
+    QPointer<CRelatedKeywordsPopupDlg> dialog =
+        new CRelatedKeywordsPopupDlg(m_pane, m_recherche, word, control, start, end, from, to, context, m_source);
+    dialog->exec();
+    delete dialog.data();
     return;
   }
   CloseRelatedBalloon();

@@ -7,6 +7,19 @@
 #include "Templates/TemplateServices.h"
 
 #include <QDialog>
+#include <QPointer>
+
+namespace {
+
+// The dialogs live on the heap: a parent taken down while one is open (its
+// pane closed, the program ending) deletes it as its child; otherwise this
+// deletes it when the call is over.
+struct DeleteWhenDone {
+  QPointer<QObject> dialog;
+  ~DeleteWhenDone() { delete dialog.data(); }
+};
+
+} // namespace
 
 bool CProgramTemplateDialogs::SaveSearchAsTemplate(QWidget* parent, IUnknown* recherche, int kind,
                                                    IUnknown* suchvorlage, const QString& name, const QString& owner,
@@ -16,9 +29,10 @@ bool CProgramTemplateDialogs::SaveSearchAsTemplate(QWidget* parent, IUnknown* re
   if (!session || !current) return false;
   bool saved = false;
   RunGuarded(parent, [&] {
-    CSVSaveDlg dlg(session, kind, current, name, owner, parent, command);
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    savedName = NameOf(dlg.GetSuchvorlage());
+    const QPointer<CSVSaveDlg> dlg = new CSVSaveDlg(session, kind, current, name, owner, parent, command);
+    const DeleteWhenDone cleanup{dlg.data()};
+    if (dlg->DoModal() != QDialog::Accepted || !dlg) return;
+    savedName = NameOf(dlg->GetSuchvorlage());
     saved = true;
   });
   return saved;
@@ -27,8 +41,9 @@ bool CProgramTemplateDialogs::SaveSearchAsTemplate(QWidget* parent, IUnknown* re
 bool CProgramTemplateDialogs::AdministerTemplates(QWidget* parent) {
   bool saved = false;
   RunGuarded(parent, [&] {
-    CSVAdminDlg dlg(parent);
-    saved = dlg.exec() == QDialog::Accepted;
+    const QPointer<CSVAdminDlg> dlg = new CSVAdminDlg(parent);
+    const DeleteWhenDone cleanup{dlg.data()};
+    saved = dlg->exec() == QDialog::Accepted && dlg;
   });
   return saved;
 }
@@ -38,21 +53,26 @@ bool CProgramTemplateDialogs::DeleteTemplate(QWidget* parent, IUnknown* recherch
   CComQIPtr<IZavRecherche> session(recherche);
   if (!session) return false;
   bool done = false;
+  bool parentGone = false;
   RunGuarded(parent, [&] {
-    CSVDeleteDlg dlg(session, name, owner, parent);
-    done = dlg.exec() == QDialog::Accepted;
+    const QPointer<CSVDeleteDlg> dlg = new CSVDeleteDlg(session, name, owner, parent);
+    const DeleteWhenDone cleanup{dlg.data()};
+    done = dlg->exec() == QDialog::Accepted;
+    parentGone = !dlg;
   });
   // The open search centers read their templates anew.
   if (done) TemplateServices().TemplatesChanged();
-  return done;
+  return done && !parentGone;
 }
 
 void InstallTemplateDialogs(std::function<void()> templatesChanged) {
   CSVSaveDlg::SetAdministration([](QWidget* parent) {
     int result = QDialog::Rejected;
     RunGuarded(parent, [&] {
-      CSVAdminDlg dlg(parent);
-      result = dlg.exec();
+      const QPointer<CSVAdminDlg> dlg = new CSVAdminDlg(parent);
+      const DeleteWhenDone cleanup{dlg.data()};
+      result = dlg->exec();
+      if (!dlg) result = QDialog::Rejected;
     });
     return result;
   });

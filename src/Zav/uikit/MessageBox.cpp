@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 
+#include <memory>
 #include <mutex>
 
 namespace zui {
@@ -30,36 +32,44 @@ QMessageBox::StandardButton ToStandard(int id) {
   }
 }
 
+// Closed without a button: Windows answers with Cancel, else the only or the
+// "No" choice.
+int CloseChoice(const std::vector<int>& ids) {
+  for (int id : ids)
+    if (id == IDCANCEL) return IDCANCEL;
+  return ids.size() == 1 ? ids.front() : IDNO;
+}
+
 int ShowDialog(const MessageBoxRequest& request) {
-  QMessageBox box(request.owner ? request.owner : QApplication::activeWindow());
-  box.setWindowTitle(request.caption);
-  box.setText(request.text);
+  // On the heap and watched: an owner that is destroyed while the box is open
+  // (its pane taken down, the program ending) deletes the box with it.
+  QPointer<QMessageBox> box = new QMessageBox(request.owner ? request.owner : QApplication::activeWindow());
+  box->setWindowTitle(request.caption);
+  box->setText(request.text);
   switch (request.type & MB_ICONMASK) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    case MB_ICONERROR: box->setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box->setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box->setIcon(QMessageBox::Information); break;
     default: break;
   }
   const std::vector<int> ids = messageBoxButtons(request.type);
   std::vector<std::pair<QAbstractButton*, int>> buttons;
-  for (int id : ids) buttons.emplace_back(box.addButton(ToStandard(id)), id);
+  for (int id : ids) buttons.emplace_back(box->addButton(ToStandard(id)), id);
   const std::size_t defaultIndex = (request.type & MB_DEFMASK) >> 8;
-  if (defaultIndex < buttons.size()) box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultIndex].first));
+  if (defaultIndex < buttons.size()) box->setDefaultButton(static_cast<QPushButton*>(buttons[defaultIndex].first));
   if (request.checked) {
-    auto* check = new QCheckBox(request.checkText, &box);
+    auto* check = new QCheckBox(request.checkText, box);
     check->setChecked(*request.checked);
-    box.setCheckBox(check);
+    box->setCheckBox(check);
   }
-  box.exec();
-  if (request.checked && box.checkBox()) *request.checked = box.checkBox()->isChecked();
+  box->exec();
+  if (!box) return CloseChoice(ids);
+  const std::unique_ptr<QMessageBox> owned(box.data());
+  if (request.checked && owned->checkBox()) *request.checked = owned->checkBox()->isChecked();
   for (auto [button, id] : buttons)
-    if (box.clickedButton() == button) return id;
-  // Closed without a button: Windows answers with Cancel, else the only
-  // or the "No" choice.
-  for (int id : ids)
-    if (id == IDCANCEL) return IDCANCEL;
-  return ids.size() == 1 ? ids.front() : IDNO;
+    if (owned->clickedButton() == button) return id;
+  return CloseChoice(ids);
 }
 
 } // namespace

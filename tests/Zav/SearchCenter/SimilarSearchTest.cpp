@@ -18,6 +18,7 @@
 #include "uikit/MessageBox.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -142,6 +143,30 @@ TEST_F(SimilarSearchTest, YesSearchesAndNoDoesNot) {
   EXPECT_EQ(started->hit.get(), hit.get());
   EXPECT_EQ(Sources(started->vorlage), (QStringList{HitSource(hit)})) << "the hit's source is searched";
   EXPECT_TRUE(boxes.empty());
+}
+
+// The tab taken down (the program ending) while a modal window of its search
+// center is open: the window goes with the pane and the call returns without
+// touching either.
+TEST_F(SimilarSearchTest, ATabTakenDownUnderAnOpenBoxEndsItCleanly) {
+  zui::setMessageBoxHandler({}); // the real box, a child of the pane
+  {
+    sctest::SearchTabLayout other{true};
+    CComPtr<IZavRechercheCross> similar;
+    ASSERT_EQ(session->Connection()->CreateRechercheCross(CComBSTR(u""), &similar), S_OK);
+    CComPtr<IZavSuchvorlageCross> made;
+    ASSERT_EQ(similar->MakeSuchvorlage(&made), S_OK);
+    QPointer<CDlgSearchCenter> center = other.center;
+    zuitest::whenModalShows([&](QWidget*) { other.root.reset(); });
+    EXPECT_FALSE(other.center->FillSimilarSuchvorlage(made, nullptr)); // says "no hit" in a box
+    EXPECT_TRUE(center.isNull());
+  }
+  CComPtr<IZavTreffer> hit = FirstHit();
+  ASSERT_TRUE(hit);
+  QPointer<CDlgSearchCenter> center = tab.center;
+  sctest::WhenShown<CSimilarSearchMessageBox>([&](CSimilarSearchMessageBox*) { tab.root.reset(); });
+  EXPECT_FALSE(tab.center->DoSucheAehnliche(hit));
+  EXPECT_TRUE(center.isNull());
 }
 
 // With sources chosen in the tab's pane the similar search looks there, and

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 using zuitest::RecordingCommandTarget;
@@ -112,6 +114,27 @@ TEST(MessageBox, TheRealBoxAnswersWithThePressedButtonOrItsCloseChoice) {
 
   zuitest::whenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
   EXPECT_EQ(zui::messageBox(nullptr, QStringLiteral("Frage"), {}, MB_OKCANCEL), IDCANCEL);
+}
+
+// The owner going away while the box is open (its pane taken down, the
+// program ending) takes the box with it: the call answers with the close
+// choice and leaves the check box's value as it was.
+TEST(MessageBox, AnOwnerDestroyedWhileTheBoxIsOpenEndsItCleanly) {
+  const struct {
+    UINT type;
+    int answer;
+  } cases[] = {{MB_OK, IDOK}, {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}};
+  for (const auto [type, expected] : cases) {
+    auto owner = std::make_unique<QWidget>();
+    owner->show();
+    zuitest::whenModalShows([&](QWidget*) { owner.reset(); });
+    bool checked = true;
+    const int answer = zui::messageBoxCheck(owner.get(), QStringLiteral("Keine Treffer"), QStringLiteral("Nicht mehr fragen"),
+                                            type, checked);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(answer, expected) << type;
+    EXPECT_TRUE(checked);
+  }
 }
 
 TEST(MessageBox, LibraryNotificationsArriveAsBoxes) {

@@ -13,6 +13,8 @@
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/Strings.h"
 
+#include <QPointer>
+
 namespace {
 constexpr UINT kStringGathering = 422;
 constexpr UINT kStringColumns = 420;
@@ -114,8 +116,12 @@ int CZavTrefferListeDlg::CollectSelectedList(int scope, bool hideProgress, bool 
           if (CComPtr<IZavTreffer> other = ScopeTreffer(1, n, nullptr); other && EditionCount(other) <= 1)
             choices.push_back({other, {}});
         const bool chosen = chooseEditions ? chooseEditions(choices) : [&] {
-          CDlgMutationSelection dialog(choices, this);
-          return dialog.exec() == QDialog::Accepted;
+          // On the heap: the pane taken down while it is open deletes it.
+          QPointer<CDlgMutationSelection> dialog = new CDlgMutationSelection(choices, this);
+          const bool accepted = dialog->exec() == QDialog::Accepted;
+          if (!dialog) return false;
+          delete dialog.data();
+          return accepted;
         }();
         if (!chosen) {
           if (hideProgress) progress.Hide();

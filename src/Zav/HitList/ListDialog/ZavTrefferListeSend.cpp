@@ -18,6 +18,8 @@
 #include "uikit/Strings.h"
 #include "uikit/WaitCursor.h"
 
+#include <QPointer>
+
 namespace {
 
 using namespace tlcmd;
@@ -117,8 +119,11 @@ void CZavTrefferListeDlg::SendSelection() {
   if (runSendDialog) {
     confirmed = runSendDialog(record, extended, m_nDisplayMode);
   } else {
-    CDlgAblageSend dialog(&record, 1, this, extended, m_nDisplayMode);
-    confirmed = dialog.Loaded() && dialog.exec() == QDialog::Accepted;
+    // On the heap: the pane taken down while it is open deletes it.
+    QPointer<CDlgAblageSend> dialog = new CDlgAblageSend(&record, 1, this, extended, m_nDisplayMode);
+    confirmed = dialog->Loaded() && dialog->exec() == QDialog::Accepted;
+    if (!dialog) return;
+    delete dialog.data();
   }
   if (!confirmed) return;
   zui::WaitCursor wait;

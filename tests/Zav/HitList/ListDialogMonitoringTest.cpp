@@ -50,9 +50,10 @@ TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNew
 
   CRowCountWindow mainWindow;
   mainWindow.show();
-  CDlgList pane(&mainWindow);
+  CDlgList pane;
   pane.SetDisplayMode(6);
   pane.CreateDlg(nullptr);
+  pane.setParent(&mainWindow);
   pane.resize(800, 400);
   pane.show();
   pane.SetSuche(inbox, nullptr, 0, nullptr, QString());

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
 namespace {
 
 using namespace monitoringtest;
@@ -15,7 +21,8 @@ using namespace monitoringtest;
 class NevoTasksTest : public MonitoringTest {
  protected:
   // Task polls every second, so that the editorial system's changes arrive soon.
-  NevoTasksTest() : MonitoringTest("[NEVO]\nZORBPOLLINGTIMER=1\n") {
+  explicit NevoTasksTest(const std::string& extraDebug = "")
+      : MonitoringTest("[NEVO]\nZORBPOLLINGTIMER=1\n", {}, extraDebug) {
     // The second station's user makes it a recipient the editorial system knows by its code.
     using namespace zav::server;
     CUserDirectory users = CUserDirectory::Load(server.UsersPath());
@@ -288,6 +295,34 @@ TEST_F(NevoTasksTest, RepeatsArrivingThroughTheMergedListGoIntoTheCompletedFolde
   for (const resulttest::Heard& heard : Changes(*sink)) ADD_FAILURE() << heard.event.ToUtf8() << " " << heard.count;
   EXPECT_EQ(announced[0], 3u);
   EXPECT_EQ(announced[1], 3u);
+}
+
+// A test installation names a file (UTF-16) that stands in for every task's text.
+class NevoTaskTextFileTest : public NevoTasksTest {
+ protected:
+  // Taken once: the sandbox moves the temporary folder after the settings are written.
+  static const std::string& FilePath() {
+    static const std::string path = ::testing::TempDir() + "zorb-aufgabe-" + std::to_string(::getpid()) + ".txt";
+    return path;
+  }
+  NevoTaskTextFileTest() : NevoTasksTest("MELDUNGSFILEZORB=" + FilePath() + "\n") {
+    const char bytes[] = {'\xFF', '\xFE', 'A', 0, '\r', 0, '\n', 0, '\xAC', ' '};
+    std::ofstream(FilePath(), std::ios::binary).write(bytes, sizeof bytes);
+  }
+  ~NevoTaskTextFileTest() override { std::remove(FilePath().c_str()); }
+};
+
+TEST_F(NevoTaskTextFileTest, ATasksTextIsTheNamedFilesWithoutByteOrderMarkOrCarriageReturn) {
+  PutTask("T-1", "Aufgabe");
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 1; })) << Hits(inbox);
+  CComPtr<IZavTreffer> task;
+  ASSERT_EQ(inbox->get_m_Treffer(0, 0, &task), S_OK);
+  CComBSTR text;
+  ASSERT_EQ(task->get_m_Text(&text), S_OK);
+  EXPECT_EQ(Text(text), CString(u"A\n\u20AC")) << Text(text).ToUtf8();
 }
 
 TEST_F(NevoTasksTest, AForwardTheServerQuestionsIsRepeatedOnceInsistingUnlessAlreadyForced) {

@@ -297,6 +297,37 @@ TEST_F(NevoTasksTest, RepeatsArrivingThroughTheMergedListGoIntoTheCompletedFolde
   EXPECT_EQ(announced[1], 3u);
 }
 
+TEST_F(NevoTasksTest, AResponsibleTaskGoesToTheFirstRecipientAndAnInformationTaskToAllAlike) {
+  // An editorial user first, then a station: the responsible task is the user's, the information task the station's.
+  Directory().PutEditorialUser({"zorbi", "ZO", "Zora", "Orb", "Sport", true});
+  PutTask("T-R", "Verantwortlich");
+  PutTask("T-I", "Zur Kenntnis", true);
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 2; })) << Hits(inbox);
+  struct Case {
+    const char* key;
+    const char16_t* title;
+    const char *station, *user;
+  };
+  for (const Case c : {Case{"T-R", u"Verantwortlich", "NEVO1", "zorbi"}, Case{"T-I", u"Zur Kenntnis", "NEVO2", ""}}) {
+    SCOPED_TRACE(c.key);
+    const std::vector<CString> titles = Titles(inbox);
+    const auto at = std::ranges::find(titles, CString(c.title));
+    ASSERT_NE(at, titles.end());
+    const auto index = static_cast<LONG>(at - titles.begin());
+    ASSERT_EQ(inbox->ClearSelectedTL(), S_OK);
+    ASSERT_EQ(inbox->AddSelectedTL(index, index), S_OK);
+    for (const char16_t* recipient : {u"zorbi", u"NEVO2"}) ASSERT_EQ(inbox->AddNevoRecipientList(CComBSTR(recipient)), S_OK);
+    LONG success = 0;
+    EXPECT_EQ(inbox->DoSendNevoSelectedTL(ERTZorb, CComBSTR(u"Bitte"), 0, 0, &success), S_OK);
+    EXPECT_EQ(success, 1);
+    EXPECT_EQ(Stations().Task(c.key)->station, c.station);
+    EXPECT_EQ(Stations().Task(c.key)->user, c.user);
+  }
+}
+
 // A test installation names a file (UTF-16) that stands in for every task's text.
 class NevoTaskTextFileTest : public NevoTasksTest {
  protected:

@@ -3,6 +3,9 @@
 #include "middleware/hits/TrefferRecord.h"
 #include "utility/Registry.h"
 
+#include <string>
+#include <string_view>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,8 +39,17 @@ std::optional<CString> MeldungsFileText() {
   return ReadMeldungsFile(path);
 }
 
-std::optional<CString> ReadMeldungsFile(const CString& path) {
-  // Neither a device nor a pipe that would hold the call, nor a file beyond the bound.
+std::optional<CString> ZorbMeldungsFileText() {
+  const CString path = CRegistry::GetPrivateProfileStringEx(u"DEBUG", u"MELDUNGSFILEZORB", u"", 1);
+  if (path.IsEmpty()) return std::nullopt;
+  return ReadMeldungsFile(path, MeldungsFileCoding::Utf16);
+}
+
+namespace {
+
+// The bytes of a regular file of at most kMaxMeldungsFile bytes; none for
+// anything else. Neither a device nor a pipe that would hold the call.
+std::optional<std::string> ReadBoundedFile(const CString& path) {
   const int fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat info {};
@@ -45,22 +57,60 @@ std::optional<CString> ReadMeldungsFile(const CString& path) {
     ::close(fd);
     return std::nullopt;
   }
-  std::u16string text;
-  char piece[1000];
-  for (;;) {
+  std::string bytes;
+  char piece[4096];
+  // A file that grows meanwhile is read up to the bound.
+  while (bytes.size() <= kMaxMeldungsFile) {
     const ssize_t got = ::read(fd, piece, sizeof piece);
     if (got < 0) {
       ::close(fd);
       return std::nullopt;
     }
-    if (got == 0 || text.size() > kMaxMeldungsFile) break;
-    for (ssize_t i = 0; i < got; ++i) {
-      const auto byte = static_cast<unsigned char>(piece[i]);
-      if (byte == 0) break; // a zero byte ends the piece's text
+    if (got == 0) break;
+    bytes.append(piece, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// Each block of the file is taken as a text of its own: a zero character ends
+// that block's text, the next block goes on.
+std::u16string DecodeAnsi(std::string_view bytes) {
+  constexpr std::size_t kBlock = 1000;
+  std::u16string text;
+  for (std::size_t start = 0; start < bytes.size(); start += kBlock) {
+    for (const char c : bytes.substr(start, kBlock)) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte == 0) break;
       text += byte >= 0x80 && byte < 0xA0 ? kWindows1252[byte - 0x80] : static_cast<char16_t>(byte);
     }
   }
-  ::close(fd);
+  return text;
+}
+
+std::u16string DecodeUtf16(std::string_view bytes) {
+  constexpr std::size_t kBlock = 2000;
+  std::u16string text;
+  for (std::size_t start = 0; start < bytes.size(); start += kBlock) {
+    const std::string_view block = bytes.substr(start, kBlock);
+    // Little-endian units; an odd last byte is no character.
+    for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
+      const auto unit = static_cast<char16_t>(static_cast<unsigned char>(block[i]) |
+                                              static_cast<unsigned char>(block[i + 1]) << 8);
+      if (unit == 0) break;
+      text += unit;
+    }
+  }
+  return text;
+}
+
+} // namespace
+
+std::optional<CString> ReadMeldungsFile(const CString& path, MeldungsFileCoding coding) {
+  const std::optional<std::string> bytes = ReadBoundedFile(path);
+  if (!bytes) return std::nullopt;
+  std::u16string text = coding == MeldungsFileCoding::Utf16 ? DecodeUtf16(*bytes) : DecodeAnsi(*bytes);
+  // The first character is the file's byte-order mark.
   if (!text.empty()) text.erase(0, 1);
   std::erase(text, u'\r');
   return CString(std::move(text));

@@ -19,4 +19,8 @@ std::optional<CString> ConvertToBRText(const char16_t* text, const char16_t* met
 // for a file that cannot be read as a regular file of at most kMaxMeldungsFile bytes.
 inline constexpr std::size_t kMaxMeldungsFile = 16u << 20;
 std::optional<CString> MeldungsFileText();
-std::optional<CString> ReadMeldungsFile(const CString& path);
+// [DEBUG] MELDUNGSFILEZORB: the same for the text of an editorial task, the
+// file read as UTF-16 (little-endian).
+std::optional<CString> ZorbMeldungsFileText();
+enum class MeldungsFileCoding { Ansi, Utf16 };
+std::optional<CString> ReadMeldungsFile(const CString& path, MeldungsFileCoding coding = MeldungsFileCoding::Ansi);

@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+
+class CFuncPtr;
 
 // The three texts a hit is known by (see CDuplicatesQueue::Check).
 struct DuplicateKey {
@@ -19,8 +22,11 @@ struct DuplicateKey {
 
 class CDuplicatesQueue {
  public:
-  // The window in minutes, limited to 1 … 1440 (a day).
-  explicit CDuplicatesQueue(long maxAgeMinutes);
+  // The window in minutes, limited to 1 … 1440 (a day). The queue tells the
+  // common log what it checks, keeps and finds when [DEBUG] EXTRALOGGING is
+  // on; without a log writer of the caller's it makes its own.
+  explicit CDuplicatesQueue(long maxAgeMinutes, std::unique_ptr<CFuncPtr> log = nullptr);
+  ~CDuplicatesQueue();
   // The window of the settings ([NEVO] DUPLICATES_MAXAGE_MINUTES, 5 by default).
   static long MaxAgeMinutesSetting();
   static long ClampMinutes(long minutes);
@@ -38,8 +44,13 @@ class CDuplicatesQueue {
 
  private:
   DuplicateKey KeyOf(IZavTreffer* hit) const;
+  struct Entry;
+  // The entries left after pruning, one line each (under m_Mutex).
+  void LogRemaining(const std::deque<Entry>& entries);
 
   struct Entry {
+    // "<first, second>" for a message (its status not shown), all three for a mail.
+    CString Text() const;
     std::int64_t time = 0;
     DuplicateKey key;
   };
@@ -49,4 +60,5 @@ class CDuplicatesQueue {
   std::int64_t m_MaxAge;
   std::deque<Entry> m_Messages;
   std::deque<Entry> m_Mails;
+  std::unique_ptr<CFuncPtr> m_Log;
 };

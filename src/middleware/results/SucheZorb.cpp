@@ -466,6 +466,11 @@ HRESULT CSucheZORB::GetMeldung(LONG index, const CString&, MeldungsFormat format
       return called;
     });
     if (connection.CheckError(rc, &status, 346, true, None, TRUE)) {
+      // A test installation shows a task text of its own in place of the server's.
+      if (std::optional<CString> file = ZorbMeldungsFileText()) {
+        text = std::move(*file);
+        return S_OK;
+      }
       std::u16string converted = ConvertToBRText(received.c_str(), nullptr, format).value_or(received).str();
       // A text kept with CR LF shows LF alone, and no CR is left.
       std::u16string plain;

@@ -39,4 +39,14 @@ TEST(MeldungTextTest, TheDebugFileIsReadAsItsOwnTextAndNothingButARegularFile) {
   EXPECT_FALSE(ReadMeldungsFile(CString::FromUtf8(pipe.string()))) << "a pipe would hold the call";
 }
 
+TEST(MeldungTextTest, TheTaskDebugFileIsReadAsUtf16WithoutItsByteOrderMark) {
+  zavtest::TempHome home;
+  const auto file = home.Root() / "aufgabe.txt";
+  // BOM, "Ä\r\nz€", and an odd last byte that is no character.
+  const char bytes[] = {'\xFF', '\xFE', '\xC4', 0, '\r', 0, '\n', 0, 'z', 0, '\xAC', ' ', 'q'};
+  std::ofstream(file, std::ios::binary).write(bytes, sizeof bytes);
+  const CString path = CString::FromUtf8(file.string());
+  EXPECT_EQ(ReadMeldungsFile(path, MeldungsFileCoding::Utf16), CString(u"\u00C4\nz\u20AC"));
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 // sighting, and messages with a status that never repeat.
 #include "middleware/results/DuplicatesQueue.h"
 
+#include "utility/FuncPtr.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +55,36 @@ TEST(DuplicatesQueueTest, MailsAndMessagesAreComparedApart) {
   // Past the window each kind is new again.
   EXPECT_FALSE(queue.Check(Mail(u"", u"Betreff"), 200));
   EXPECT_FALSE(queue.Check(Message(u"", u"Betreff"), 200));
+}
+
+TEST(DuplicatesQueueTest, ExtraLoggingTellsWhatIsCheckedKeptAndFoundAndNothingWithoutIt) {
+  for (const DWORD extra : {1u, 0u}) {
+    SCOPED_TRACE(extra);
+    CFuncPtrCache switches;
+    switches.m_cstrLogFile.Empty();
+    switches.m_dwWriteLog = 0;
+    switches.m_dwMemoryLogging = switches.m_dwTimestamp = 1;
+    switches.m_dwExtraLogging = extra;
+    auto writer = std::make_unique<CFuncPtr>(u"LOGFILE", &switches);
+    const std::string& log = *writer->m_pMemFile;
+    CDuplicatesQueue queue(5, std::move(writer));
+    queue.Check(Message(u"K1"), 0);
+    queue.Check(Mail(u"A", u"Betreff", u"N"), 0);
+    queue.Check(Message(u"K2", u"", u"NEU"), 5);
+    EXPECT_TRUE(queue.Check(Message(u"K1"), 10));
+    if (!extra) {
+      EXPECT_EQ(log, "");
+      continue;
+    }
+    for (const char* line : {"TIME:  CDuplicatesQueue: Found Message to check",
+                             "TIME:  CDuplicatesQueue: Found eMail to check",
+                             "TIME:  CDuplicatesQueue: adding new entry to DuplicatesQueue: <A, Betreff, N>",
+                             "TIME:  CDuplicatesQueue: adding new entry to DuplicatesQueue: <K2, >", // no status shown
+                             "TIME:  CDuplicatesQueue: removed out of date entries from DuplicatesQueuelist now:",
+                             ": 0: <K1, >", ": 1: <K2, >",
+                             "TIME:  CDuplicatesQueue: duplicate found in DuplicatesQueue: <K1, >"})
+      EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
 }
 
 } // namespace

@@ -48,9 +48,11 @@ inline CString HitTitle(IZavSuche* list, LONG index) {
 
 class MonitoringTest : public ::testing::Test {
  protected:
-  // products: further rights of the demo user in the catalogue.
-  explicit MonitoringTest(const std::string& extraIni = "", const std::vector<std::string>& products = {})
-      : signIn(server, {}, extraIni) {
+  // products: further rights of the demo user in the catalogue; extraDebug:
+  // further lines of the [DEBUG] section.
+  explicit MonitoringTest(const std::string& extraIni = "", const std::vector<std::string>& products = {},
+                          const std::string& extraDebug = "")
+      : signIn(server, {}, extraIni, extraDebug) {
     using namespace zav::server;
     if (!products.empty()) {
       CatalogueRights rights = server.Server().Catalogue().Rights("demo");

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
 namespace {
 
 using namespace monitoringtest;
@@ -15,7 +21,8 @@ using namespace monitoringtest;
 class NevoTasksTest : public MonitoringTest {
  protected:
   // Task polls every second, so that the editorial system's changes arrive soon.
-  NevoTasksTest() : MonitoringTest("[NEVO]\nZORBPOLLINGTIMER=1\n") {
+  explicit NevoTasksTest(const std::string& extraDebug = "")
+      : MonitoringTest("[NEVO]\nZORBPOLLINGTIMER=1\n", {}, extraDebug) {
     // The second station's user makes it a recipient the editorial system knows by its code.
     using namespace zav::server;
     CUserDirectory users = CUserDirectory::Load(server.UsersPath());
@@ -288,6 +295,65 @@ TEST_F(NevoTasksTest, RepeatsArrivingThroughTheMergedListGoIntoTheCompletedFolde
   for (const resulttest::Heard& heard : Changes(*sink)) ADD_FAILURE() << heard.event.ToUtf8() << " " << heard.count;
   EXPECT_EQ(announced[0], 3u);
   EXPECT_EQ(announced[1], 3u);
+}
+
+TEST_F(NevoTasksTest, AResponsibleTaskGoesToTheFirstRecipientAndAnInformationTaskToAllAlike) {
+  // An editorial user first, then a station: the responsible task is the user's, the information task the station's.
+  Directory().PutEditorialUser({"zorbi", "ZO", "Zora", "Orb", "Sport", true});
+  PutTask("T-R", "Verantwortlich");
+  PutTask("T-I", "Zur Kenntnis", true);
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 2; })) << Hits(inbox);
+  struct Case {
+    const char* key;
+    const char16_t* title;
+    const char *station, *user;
+  };
+  for (const Case c : {Case{"T-R", u"Verantwortlich", "NEVO1", "zorbi"}, Case{"T-I", u"Zur Kenntnis", "NEVO2", ""}}) {
+    SCOPED_TRACE(c.key);
+    const std::vector<CString> titles = Titles(inbox);
+    const auto at = std::ranges::find(titles, CString(c.title));
+    ASSERT_NE(at, titles.end());
+    const auto index = static_cast<LONG>(at - titles.begin());
+    ASSERT_EQ(inbox->ClearSelectedTL(), S_OK);
+    ASSERT_EQ(inbox->AddSelectedTL(index, index), S_OK);
+    for (const char16_t* recipient : {u"zorbi", u"NEVO2"}) ASSERT_EQ(inbox->AddNevoRecipientList(CComBSTR(recipient)), S_OK);
+    LONG success = 0;
+    EXPECT_EQ(inbox->DoSendNevoSelectedTL(ERTZorb, CComBSTR(u"Bitte"), 0, 0, &success), S_OK);
+    EXPECT_EQ(success, 1);
+    EXPECT_EQ(Stations().Task(c.key)->station, c.station);
+    EXPECT_EQ(Stations().Task(c.key)->user, c.user);
+  }
+}
+
+// A test installation names a file (UTF-16) that stands in for every task's text.
+class NevoTaskTextFileTest : public NevoTasksTest {
+ protected:
+  // Taken once: the sandbox moves the temporary folder after the settings are written.
+  static const std::string& FilePath() {
+    static const std::string path = ::testing::TempDir() + "zorb-aufgabe-" + std::to_string(::getpid()) + ".txt";
+    return path;
+  }
+  NevoTaskTextFileTest() : NevoTasksTest("MELDUNGSFILEZORB=" + FilePath() + "\n") {
+    const char bytes[] = {'\xFF', '\xFE', 'A', 0, '\r', 0, '\n', 0, '\xAC', ' '};
+    std::ofstream(FilePath(), std::ios::binary).write(bytes, sizeof bytes);
+  }
+  ~NevoTaskTextFileTest() override { std::remove(FilePath().c_str()); }
+};
+
+TEST_F(NevoTaskTextFileTest, ATasksTextIsTheNamedFilesWithoutByteOrderMarkOrCarriageReturn) {
+  PutTask("T-1", "Aufgabe");
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 1; })) << Hits(inbox);
+  CComPtr<IZavTreffer> task;
+  ASSERT_EQ(inbox->get_m_Treffer(0, 0, &task), S_OK);
+  CComBSTR text;
+  ASSERT_EQ(task->get_m_Text(&text), S_OK);
+  EXPECT_EQ(Text(text), CString(u"A\n\u20AC")) << Text(text).ToUtf8();
 }
 
 TEST_F(NevoTasksTest, AForwardTheServerQuestionsIsRepeatedOnceInsistingUnlessAlreadyForced) {

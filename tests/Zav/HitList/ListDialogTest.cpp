@@ -470,6 +470,11 @@ TEST_F(ListDialogHostTest, OnlyTheMonitoringListPaintsWithTheMonitoringRules) {
     EXPECT_EQ(dynamic_cast<CNevoTLPaintManager*>(&fresh.GetPaintManager()) != nullptr, pane == 6) << pane;
     EXPECT_EQ(fresh.GetRechercheType(), pane);
   }
+  for (int pane : {0, 1, 2, 5, 6}) {
+    host.paneType = pane;
+    CZavTrefferListeDlg fresh(&host);
+    EXPECT_EQ(fresh.AllowsPictureDrag(), pane <= 1) << "pictures are dragged out of search panes only: " << pane;
+  }
 }
 
 } // namespace

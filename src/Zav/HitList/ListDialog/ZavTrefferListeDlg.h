@@ -312,6 +312,8 @@ class CZavTrefferListeDlg : public QWidget,
   QImage GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) override;
   bool IsPictureAttachment(IZavTreffer* hit, int attachment) override;
   bool IsPlayableVideo(IZavTreffer* hit, int attachment) override;
+  // Pictures are dragged out of the search and hit-list panes only.
+  bool AllowsPictureDrag() override;
 
   // ----- IVollbildOwner -----
   // Back to the view shown before the full view (queued: the view's own handler is running).

@@ -52,8 +52,7 @@ TEST(ListDialogMonitoringTest, TheSelectionMovesIntoTheCompletedFolderWithItsNew
   mainWindow.show();
   CDlgList pane;
   pane.SetDisplayMode(6);
-  pane.CreateDlg(nullptr);
-  pane.setParent(&mainWindow);
+  pane.CreateDlg(&mainWindow); // made a child of the main window, which it tells the rows left
   pane.resize(800, 400);
   pane.show();
   pane.SetSuche(inbox, nullptr, 0, nullptr, QString());

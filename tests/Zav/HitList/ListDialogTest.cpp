@@ -6,7 +6,12 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ListToolbar.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/HitListMessages.h"
+#include "HitList/TLPaintManager.h"
+#include "HitList/TrefferListeHost.h"
+#include "HitListFixture.h"
 #include "support/UiTest.h"
+#include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +335,146 @@ TEST_F(ListDialogTest, AnArrivingRowFadesInOnlyWhenTheHostAsksForIt) {
   EXPECT_EQ(list->AnimatedRow(), 0) << "the newest, on top, scrolled into view";
   EXPECT_TRUE(pumpUntil([&] { return list->AnimatedRow() == -1; }, 2000)) << "and it ends";
   EXPECT_EQ(dialog->GetTrefferCount(), 27);
+}
+
+// A hit with a number of attachments.
+class CAttachedTreffer : public hitlisttest::CFakeTreffer {
+ public:
+  static CComPtr<IZavTreffer> Make(int attachments) {
+    CComPtr<CComObject<CAttachedTreffer>> hit;
+    zav::com::MakeObject<CAttachedTreffer>(hit);
+    hit->attachments = attachments;
+    return CComPtr<IZavTreffer>(hit.get());
+  }
+  HRESULT get_m_NrOfAttachments(LONG* out) override {
+    *out = attachments;
+    return S_OK;
+  }
+  LONG attachments = 0;
+};
+
+// A pane that answers a row's request as the real ones do: a loaded hit at
+// once, a hit the search lacks as missing, any other one later (its block).
+class CServingHost : public QWidget, public ITrefferListeHost, public zui::AppMessageHandler {
+ public:
+  enum class Answer { Hit, Missing, NullHit, Later };
+  int HostRechercheTyp() override { return paneType; }
+  int HostTrefferCount() override { return static_cast<int>(hits.size()); }
+  CComPtr<IZavTreffer> HostLoadedTreffer(int index) override { return hits.at(static_cast<std::size_t>(index)).second; }
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (message.message != WM_TL_NEEDDATA || !dialog) return 0;
+    const int index = static_cast<int>(message.lParam);
+    asked.push_back(index);
+    if (index < 0 || index >= HostTrefferCount()) return 1;
+    switch (hits[static_cast<std::size_t>(index)].first) {
+      case Answer::Hit: dialog->SetItem(index, hits[static_cast<std::size_t>(index)].second); break;
+      case Answer::Missing: dialog->SetItemMissing(index); break;
+      case Answer::NullHit: dialog->SetItem(index, nullptr); break;
+      case Answer::Later: break;
+    }
+    return 1;
+  }
+  std::vector<std::pair<Answer, CComPtr<IZavTreffer>>> hits;
+  std::vector<int> asked;
+  CZavTrefferListeDlg* dialog = nullptr;
+  int paneType = 2;
+};
+
+class ListDialogHostTest : public ::testing::Test {
+ protected:
+  using Answer = CServingHost::Answer;
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    host.resize(500, 400);
+    dialog = std::make_unique<CZavTrefferListeDlg>(&host);
+    dialog->resize(500, 400);
+    host.dialog = dialog.get();
+  }
+  void Show(std::vector<std::pair<Answer, CComPtr<IZavTreffer>>> hits, bool newestFirst, int kind = 2) {
+    host.hits = std::move(hits);
+    dialog->SetNewestFirst(newestFirst);
+    dialog->SwitchTrefferListenView(kind, 1);
+    dialog->SetTrefferCount(static_cast<int>(host.hits.size()));
+    host.asked.clear();
+  }
+  CServingHost host;
+  std::unique_ptr<CZavTrefferListeDlg> dialog;
+};
+
+TEST_F(ListDialogHostTest, TheAttachmentProbeAsksThePaneForTheRowsHitAndAnswersOnlyWhatItGot) {
+  Show({{Answer::Hit, CAttachedTreffer::Make(2)},
+        {Answer::Hit, CAttachedTreffer::Make(0)},
+        {Answer::Later, CAttachedTreffer::Make(3)},
+        {Answer::Missing, nullptr},
+        {Answer::NullHit, nullptr}},
+       true);
+  struct Case {
+    int hit;
+    bool has;
+  } cases[] = {{0, true}, {1, false}, {0, true}, {2, false}, {3, false}, {4, false}};
+  for (const Case& c : cases) {
+    host.asked.clear();
+    EXPECT_EQ(dialog->HasAttachments(dialog->RowFromTreffer(c.hit)), c.has) << c.hit;
+    EXPECT_EQ(host.asked, std::vector<int>{c.hit}) << "newest first: the row's hit is asked for";
+  }
+  host.asked.clear();
+  for (int row : {-1, 5}) EXPECT_FALSE(dialog->HasAttachments(row));
+  EXPECT_TRUE(host.asked.empty()) << "a row outside the list asks nothing";
+
+  // The block of the hit that was not there yet comes later: it fills its
+  // row and is no answer to a probe that has ended.
+  dialog->SetItem(2, host.hits[2].second);
+  host.hits[2].first = Answer::Hit;
+  EXPECT_TRUE(dialog->HasAttachments(dialog->RowFromTreffer(2)));
+  EXPECT_FALSE(dialog->HasAttachments(dialog->RowFromTreffer(1)));
+}
+
+TEST_F(ListDialogHostTest, TickingWorksOnTheHitsOfTheListWithoutHeaderOnly) {
+  std::vector<std::pair<Answer, CComPtr<IZavTreffer>>> hits(5, {Answer::Later, nullptr});
+  Show(hits, true);
+  CTLControl& list2 = dialog->List2();
+  EXPECT_FALSE(dialog->IsTrefferTicked(-1));
+  dialog->SetTrefferTicked(1, true);
+  EXPECT_TRUE(dialog->IsTrefferTicked(1));
+  EXPECT_TRUE(list2.IsPinned(3)) << "hit 1 is row 3 with the newest first";
+  EXPECT_FALSE(dialog->IsTrefferTicked(3));
+  for (int hit : {5, -2}) {
+    dialog->SetTrefferTicked(hit, true);
+    EXPECT_FALSE(dialog->IsTrefferTicked(hit)) << hit;
+  }
+  EXPECT_EQ(list2.GetPinnedCount(), 1) << "a hit outside the search ticks nothing";
+  dialog->SetTrefferTicked(-1, true);
+  EXPECT_TRUE(dialog->IsTrefferTicked(-1));
+  EXPECT_EQ(list2.GetPinnedCount(), 5);
+  dialog->SetTrefferTicked(-1, false);
+  EXPECT_EQ(list2.GetPinnedCount(), 0);
+
+  dialog->SetTrefferTicked(4, true);
+  dialog->SwitchTrefferListenView(1, 1); // the list with header shows no check boxes
+  dialog->SetTrefferTicked(0, true);
+  EXPECT_FALSE(dialog->IsTrefferTicked(4));
+  EXPECT_FALSE(dialog->List().IsPinned(dialog->RowFromTreffer(0)));
+  dialog->SwitchTrefferListenView(2, 1);
+  EXPECT_TRUE(dialog->IsTrefferTicked(4)) << "the tick survives the switch";
+  EXPECT_FALSE(dialog->IsTrefferTicked(0));
+
+  Show({}, false);
+  EXPECT_TRUE(dialog->IsTrefferTicked(-1)) << "every row of an empty list counts as ticked";
+}
+
+TEST_F(ListDialogHostTest, OnlyTheMonitoringListPaintsWithTheMonitoringRules) {
+  EXPECT_EQ(dynamic_cast<CNevoTLPaintManager*>(&dialog->GetPaintManager()), nullptr);
+  for (int pane : {6, 2}) {
+    host.paneType = pane;
+    CZavTrefferListeDlg fresh(&host); // the lists ask for their manager while it is made
+    EXPECT_EQ(dynamic_cast<CNevoTLPaintManager*>(&fresh.GetPaintManager()) != nullptr, pane == 6) << pane;
+    EXPECT_EQ(fresh.GetRechercheType(), pane);
+  }
+  for (int pane : {0, 1, 2, 5, 6}) {
+    host.paneType = pane;
+    CZavTrefferListeDlg fresh(&host);
+    EXPECT_EQ(fresh.AllowsPictureDrag(), pane <= 1) << "pictures are dragged out of search panes only: " << pane;
+  }
 }
 
 } // namespace

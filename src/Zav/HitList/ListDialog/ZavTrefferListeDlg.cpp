@@ -18,7 +18,10 @@
 
 #include <QApplication>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QThreadPool>
+
+#include <utility>
 
 CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
     : QWidget(parent), m_List(std::make_unique<CTLControl>(true, this)),
@@ -55,7 +58,14 @@ LRESULT CZavTrefferListeDlg::SendToParent(UINT message, LPARAM lParam) {
   return zui::sendAppMessage(parent, message, static_cast<WPARAM>(zui::windowId(this)), lParam);
 }
 
-CTLPaintManager& CZavTrefferListeDlg::GetPaintManager() { return TLPaintManager(0); }
+CTLPaintManager& CZavTrefferListeDlg::GetPaintManager() {
+  // The monitoring list paints its rows with the monitoring rules (task colours, note and category images).
+  // The pane's type is peeked, not kept: the lists ask for the manager while the pane is still being made.
+  int paneType = m_nPaneType;
+  if (paneType == 7)
+    if (ITrefferListeHost* host = Host()) paneType = host->HostRechercheTyp();
+  return paneType == 6 ? NevoTLPaintManager() : TLPaintManager(0);
+}
 
 int CZavTrefferListeDlg::GetRechercheType() {
   if (m_nPaneType == 7)
@@ -214,8 +224,18 @@ void TraceSetItem(int searchIndex, IZavTreffer* hit) {
 } // namespace
 
 void CZavTrefferListeDlg::SetItem(int searchIndex, IZavTreffer* hit) {
-  if (!hit || !m_pActive) return;
+  if (!hit) {
+    m_bProbeAttachments = false;
+    return;
+  }
   TraceSetItem(searchIndex, hit);
+  if (m_bProbeAttachments) {
+    LONG attachments = 0;
+    m_bProbeAnswer = SUCCEEDED(hit->get_m_NrOfAttachments(&attachments)) && attachments >= 1;
+    m_bProbeAttachments = false; // one answer per probe: a later block fills its rows as usual
+    return;
+  }
+  if (!m_pActive) return;
   if (CTLControl* list = ActiveList()) {
     const int row = RowFromTreffer(searchIndex);
     list->SetItem(row, hit, GetRowPicture(row));
@@ -224,7 +244,32 @@ void CZavTrefferListeDlg::SetItem(int searchIndex, IZavTreffer* hit) {
 }
 
 void CZavTrefferListeDlg::SetItemMissing(int searchIndex) {
+  if (m_bProbeAttachments) {
+    m_bProbeAttachments = false; // no hit, no attachments; the row itself is left alone
+    return;
+  }
   if (CTLControl* list = ActiveList()) list->SetItem(RowFromTreffer(searchIndex), nullptr);
+}
+
+bool CZavTrefferListeDlg::HasAttachments(int row) {
+  if (row < 0 || row >= ActiveCount()) return false;
+  m_bProbeAnswer = false;
+  m_bProbeAttachments = true;
+  const auto endProbe = qScopeGuard([this] { m_bProbeAttachments = false; });
+  SendToParent(WM_TL_NEEDDATA, TrefferFromRow(row));
+  return std::exchange(m_bProbeAnswer, false);
+}
+
+void CZavTrefferListeDlg::SetTrefferTicked(int searchIndex, bool ticked) {
+  if (m_pActive != m_List2.get() || !m_List2) return;
+  if (searchIndex == -1) m_List2->SetPinned(-1, ticked);
+  else if (IsValidTrefferIndex(searchIndex)) m_List2->SetPinned(RowFromTreffer(searchIndex), ticked);
+}
+
+bool CZavTrefferListeDlg::IsTrefferTicked(int searchIndex) const {
+  if (m_pActive != m_List2.get() || !m_List2) return false;
+  if (searchIndex == -1) return m_List2->IsPinned(-1);
+  return IsValidTrefferIndex(searchIndex) && m_List2->IsPinned(RowFromTreffer(searchIndex));
 }
 
 void CZavTrefferListeDlg::SetNewestFirst(bool on, bool noRefill) {

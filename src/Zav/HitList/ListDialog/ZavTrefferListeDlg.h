@@ -227,6 +227,15 @@ class CZavTrefferListeDlg : public QWidget,
   void SetItem(int searchIndex, IZavTreffer* hit);
   // The search has no hit at that index: the row stays empty.
   void SetItemMissing(int searchIndex);
+  // Whether the hit of a row carries attachments, asked of the pane the way a
+  // row asks for its hit; false for a row outside the list and for a hit the
+  // pane has not loaded yet (its block is then on the way).
+  bool HasAttachments(int row);
+  // The check box of a hit (-1: every row) in the list without header; it
+  // changes and answers nothing while another presentation is shown. Asked
+  // for every row, an empty list answers true.
+  void SetTrefferTicked(int searchIndex, bool ticked);
+  bool IsTrefferTicked(int searchIndex) const;
   int RowFromTreffer(int searchIndex) const;
   int TrefferFromRow(int row) const;
   bool IsValidTrefferIndex(int searchIndex) const;
@@ -303,6 +312,8 @@ class CZavTrefferListeDlg : public QWidget,
   QImage GetAttachmentPicture(IZavTreffer* hit, int attachment, const QString& format) override;
   bool IsPictureAttachment(IZavTreffer* hit, int attachment) override;
   bool IsPlayableVideo(IZavTreffer* hit, int attachment) override;
+  // Pictures are dragged out of the search and hit-list panes only.
+  bool AllowsPictureDrag() override;
 
   // ----- IVollbildOwner -----
   // Back to the view shown before the full view (queued: the view's own handler is running).
@@ -359,6 +370,9 @@ class CZavTrefferListeDlg : public QWidget,
   QString m_strShownFolder;
   std::vector<CComPtr<IZavTreffer>> m_aTreffers;
   bool m_bCancelExport = false;
+  // While set, SetItem only answers in m_bProbeAnswer whether the hit has attachments.
+  bool m_bProbeAttachments = false;
+  bool m_bProbeAnswer = false;
   bool m_bAnimation = false;
   bool m_bMultiLine = false;
   std::unique_ptr<ITLClientSortMap> m_SortMap;

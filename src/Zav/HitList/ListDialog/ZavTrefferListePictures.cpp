@@ -165,3 +165,8 @@ VollbildFtpSettings CZavTrefferListeDlg::GetFtpSettings() {
   settings.metaExtension = text(CRegistry::GetPrivateProfileStringEx(u"USERTYPE", u"METAINFOEXTENSION", u"xml"));
   return settings;
 }
+
+bool CZavTrefferListeDlg::AllowsPictureDrag() {
+  const int paneType = GetRechercheType();
+  return paneType == 0 || paneType == 1;
+}

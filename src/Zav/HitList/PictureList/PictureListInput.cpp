@@ -132,7 +132,7 @@ void CPictureListbox::mousePressEvent(QMouseEvent* event) {
 void CPictureListbox::ArmDrag(QPoint press) {
   m_mouseDown = press;
   if (GetSelectedCount() > 0) m_reduceOnRelease = true;
-  m_dragTreffer = m_focus ? m_focus->GetOwner() : nullptr;
+  m_dragTreffer = m_focus && (!m_owner || m_owner->AllowsPictureDrag()) ? m_focus->GetOwner() : nullptr;
   m_dragArmed = false;
 }
 

@@ -46,4 +46,6 @@ class IPictureListOwner : public picturelist::IAttachmentSource {
   virtual void ZoomListFont(bool up, bool withHeader) = 0;
   // Options 13 ("Prefs\LayoutViewInAttachment") and 14 ("Prefs\ShowLayoutInAttachment").
   virtual bool OpensAttachmentWithHit() const = 0;
+  // Whether dragging a picture out of the list starts a drag.
+  virtual bool AllowsPictureDrag() { return true; }
 };

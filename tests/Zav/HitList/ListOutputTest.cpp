@@ -491,9 +491,7 @@ TEST_F(ListOutputTest, SelectedHitsPrintAsHtmlPages) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(path);
   printer.setPageSize(QPageSize(QPageSize::A4));
-  TLHtmlPrintOptions options;
-  options.header = u"Wahlen"_qs;
-  ASSERT_EQ(pane->PrintHtml(&options, printer), PrintResult::Printed);
+  ASSERT_EQ(pane->PrintHtml(nullptr, printer), PrintResult::Printed);
   const QString text = PdfText(path);
   for (int row : {0, 1, 2}) EXPECT_TRUE(text.contains(Title(row, *pane).left(20))) << row;
   EXPECT_FALSE(text.contains(Title(3, *pane).left(30))) << "only the selected hits";

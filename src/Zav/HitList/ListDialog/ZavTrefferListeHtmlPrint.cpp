@@ -91,6 +91,7 @@ PrintResult CZavTrefferListeDlg::PrintTrefferHtml(const TLHtmlPrintOptions* opti
   if (!pages) return PrintResult::Nothing;
   COutputOptions run;
   run.printRun = 1;
+  // The run keeps the header text; the HTML pages draw no header band of their own yet.
   if (options) run.headerTemplate.value = CString(options->header.toStdU16String());
   CPrintJob job(run, {pages});
   return job.Print(printer, [this](int, int) { return m_bCancelExport; });

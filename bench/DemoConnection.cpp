@@ -1,11 +1,15 @@
 #include "DemoConnection.h"
 
 #include "DemoServer.h"
+#include "middleware/services/DocumentCache.h"
 #include "middleware/query/Suchzeit.h"
+#include "server/store/NewsStore.h"
+#include "support/TestPictures.h"
 #include "support/TempHome.h"
 #include "utility/Registry.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace zavbench {
 
@@ -49,6 +53,26 @@ HRESULT CDemoConnection::NewSuchzeit(IZavSuchzeit** out) {
   if (FAILED(hr)) return hr;
   *out = time.Detach();
   return S_OK;
+}
+
+void CDemoConnection::InsertPictureMessages(int count, const std::string& title) {
+  std::vector<zav::server::NewsDocument> documents(static_cast<std::size_t>(count));
+  const std::int64_t now = std::time(nullptr);
+  for (int i = 0; i < count; ++i) {
+    auto& d = documents[static_cast<std::size_t>(i)];
+    d.timestamp = now - count + i;
+    d.source = "DPA";
+    d.section = "POL";
+    d.language = "de";
+    d.title = title + " " + std::to_string(i);
+    d.text = "Eine Meldung mit Bild.";
+    d.pictures.push_back({"image/bmp", "", zavtest::Bmp(zavtest::CellPattern(static_cast<unsigned>(i), 40))});
+  }
+  m_state->server->Core().Store().Insert(documents);
+}
+
+void CDemoConnection::ClearPersistentCache() {
+  if (CPersistentCache* cache = m_state->connection ? m_state->connection->PersistentCache() : nullptr) cache->Clear();
 }
 
 long long CDemoConnection::ServerCalls(const char* procedure) const {

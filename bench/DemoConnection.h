@@ -25,6 +25,11 @@ class CDemoConnection {
   IZavConnection* Connection() const;
   // A new search time of the middleware (on the workstation's clock).
   static HRESULT NewSuchzeit(IZavSuchzeit** out);
+  // Adds messages of the term's title to the store, each with a generated
+  // picture (its cells from the message's number), a second apart up to now.
+  void InsertPictureMessages(int count, const std::string& title);
+  // Empties the connection's persistent cache (thumbnails among it).
+  void ClearPersistentCache();
   // How often the server has answered the procedure so far.
   long long ServerCalls(const char* procedure) const;
 

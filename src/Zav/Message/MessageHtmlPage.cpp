@@ -19,13 +19,6 @@ QString FragmentOf(const QString& text, bool markup) {
 
 } // namespace
 
-bool IsHtmlPage(const QString& text) {
-  qsizetype at = 0;
-  while (at < text.size() && (text[at].isSpace() || text[at] == QChar(0xFEFF))) ++at;
-  const QStringView start = QStringView(text).mid(at, 14);
-  return start.startsWith(u"<!doctype html", Qt::CaseInsensitive) || start.startsWith(u"<html", Qt::CaseInsensitive);
-}
-
 QString HtmlPresentationPage(const QString& text, const QString& htmlTemplate, bool markup) {
   // A whole page nested into the template would be a page inside a page.
   if (markup && IsHtmlPage(text)) return text;

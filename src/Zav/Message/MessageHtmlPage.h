@@ -4,10 +4,9 @@
 // the template's content marker. A text in any other format is escaped, so
 // nothing of it becomes markup. The viewer that shows the page runs no
 // script and loads nothing the page names.
-#include <QString>
+#include "Output/HtmlPage.h"
 
-// Whether the text is a whole HTML page (a document type or an html element first).
-bool IsHtmlPage(const QString& text);
+#include <QString>
 
 // text: the message text; htmlTemplate: the service's page, "%%INHALT%%"
 // standing for the message (empty: a bare page); markup: the text is HTML.

@@ -8,6 +8,7 @@
 #include "HitList/ListDialog/ListMailRules.h"
 #include "HitList/ListDialog/ListMenuRules.h"
 #include "HitList/ListDialog/ListOutputRules.h"
+#include "Output/HtmlPrintJobs.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
 #include "Output/RtfReader.h"
@@ -460,6 +461,46 @@ TEST_F(ListOutputTest, TitleAndMessageListsPrintToPdf) {
     }
     SavePageImages(path, pages);
   }
+}
+
+TEST(ListOutputRules, AFetchedMailPrintsAsItsHtmlOrItsFramedText) {
+  struct Case {
+    const char* html;
+    const char* text;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"<p>Bericht</p>", "Bericht", "<p>Bericht</p>"},
+      {"", "a < b", "<html>\n<body>\n<pre>\na &lt; b</pre>\n</body>\n</html>\n"},
+      {"", "<html><body>schon</body></html>", "<html><body>schon</body></html>"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MailPrintPage(QString::fromUtf8(c.html), QString::fromUtf8(c.text)), QString::fromUtf8(c.page)) << c.text;
+}
+
+// The selected hits print as the service's HTML page, one after the other on
+// shared sheets; a scope without hits (nothing pinned) prints nothing.
+TEST_F(ListOutputTest, SelectedHitsPrintAsHtmlPages) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftotext", "pdfinfo", "pdftoppm"}));
+  outtest::FixedFontScope fonts;
+  auto pane = ShowPane(0, {0, 1, 2});
+  const std::shared_ptr<CHtmlPagesPrintJob> pages = pane->ListDialog().MakeHtmlPrintJob(nullptr);
+  ASSERT_TRUE(pages);
+  const QString path = outtest::ArtefactPath(u"hitlist-html.pdf"_qs);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  ASSERT_EQ(pane->PrintHtml(nullptr, printer), PrintResult::Printed);
+  const QString text = PdfText(path);
+  for (int row : {0, 1, 2}) EXPECT_TRUE(text.contains(Title(row, *pane).left(20))) << row;
+  EXPECT_FALSE(text.contains(Title(3, *pane).left(30))) << "only the selected hits";
+  EXPECT_FALSE(text.contains(u"<body"_qs, Qt::CaseInsensitive) || text.contains(u"<p>"_qs)) << "markup printed as text";
+  SavePageImages(path, PdfPages(path));
+
+  TLHtmlPrintOptions pinned;
+  pinned.scope = 2;
+  EXPECT_EQ(pane->PrintHtml(&pinned, printer), PrintResult::Nothing);
 }
 
 } // namespace

@@ -18,3 +18,6 @@ QString HitFileBase(const QString& base, std::size_t hits, std::size_t index);
 QString PathWithoutExtension(const QString& path);
 // The cells of a row as one line, TAB between them.
 QString PlainTableLine(const std::vector<QString>& cells);
+// The printed page of a fetched mail: its HTML body; without one its plain
+// body, framed as preformatted text unless it is a page itself.
+QString MailPrintPage(const QString& htmlBody, const QString& textBody);

@@ -30,8 +30,11 @@
 #include <unordered_set>
 #include <vector>
 
+class CHtmlPagesPrintJob;
 class COutputTarget;
 class CRightToolBar;
+class QPrinter;
+enum class PrintResult;
 class CTrefferListeDragData;
 class IPrintable;
 class QMimeData;
@@ -70,6 +73,18 @@ struct TLListColors {
   COLORREF marker = static_cast<COLORREF>(-1), prio12 = static_cast<COLORREF>(-1);
   COLORREF prio34 = static_cast<COLORREF>(-1), prio5up = static_cast<COLORREF>(-1);
   COLORREF fore = static_cast<COLORREF>(-1);
+};
+
+// What the pane hands the HTML printing: whether the print dialog is shown,
+// the header text, the scope of hits (0 all, 1 the selected, 2 the pinned),
+// the formatter's two switches and how often each hit is printed.
+struct TLHtmlPrintOptions {
+  bool showDialog = true;
+  QString header;
+  int scope = 1;
+  bool searchSpans = false;
+  bool highlightBold = false;
+  int copies = 1;
 };
 
 class CZavTrefferListeDlg : public QWidget,
@@ -209,6 +224,16 @@ class CZavTrefferListeDlg : public QWidget,
   int SaveTitleList(COutputTarget& target, int scope, bool* cancelled);
   // What prints of the hits of a scope: the title list or the messages in full; null without hits.
   std::shared_ptr<IPrintable> MakePrintJob(DWORD part, int scope);
+  // The hits of the options' scope (the selection without options) as HTML
+  // pages: consecutive hits share the service's page, a fetched mail is a
+  // page of its own. Null when there is nothing to print.
+  std::shared_ptr<CHtmlPagesPrintJob> MakeHtmlPrintJob(const TLHtmlPrintOptions* options);
+  // Prints those pages on the printer (the caller has shown the print
+  // dialog when the options ask for it); Nothing without a page.
+  PrintResult PrintTrefferHtml(const TLHtmlPrintOptions* options, QPrinter& printer);
+  // The printed page of an e-mail hit's mail, empty when it was not fetched
+  // (the hit then prints as any other). Unset: mails are not fetched.
+  std::function<QString(IZavTreffer*)> mailPrintPage;
   // Loads the hits of a scope (0 all, 1 the selected) that no row holds yet
   // from the search, behind the progress window; false when cancelled.
   bool LoadScopeTreffer(int scope);

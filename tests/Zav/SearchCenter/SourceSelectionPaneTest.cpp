@@ -14,7 +14,9 @@
 #include "uikit/Strings.h"
 
 #include <QComboBox>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <set>
 
@@ -226,14 +228,18 @@ TEST_F(SourceSelectionPaneTest, CtrlEAndAltEnterShowTheFocusedSourcesProperties)
   topics->Tree()->setFocus();
   pane->OnUpdateCommand(&properties);
   EXPECT_FALSE(properties.enabled());
+  // A dialog opened by mistake would block the key; this closes and counts it.
   int opened = 0;
-  zuitest::whenModalShows(
-      [&opened](QWidget* modal) {
-        ++opened;
-        modal->close();
-      },
-      500);
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&opened] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ++opened;
+      modal->close();
+    }
+  });
+  closer.start(10);
   QTest::keyClick(topics->Tree(), Qt::Key_E, Qt::ControlModifier);
+  closer.stop();
   EXPECT_EQ(opened, 0);
   EXPECT_TRUE(boxes.empty());
 }

@@ -57,7 +57,7 @@ void CDlgSourceSelection::resizeEvent(QResizeEvent* event) {
 
 bool CDlgSourceSelection::SetRecherche(IZavRecherche* recherche, int mode) {
   SetDisplayMode(static_cast<unsigned>(mode));
-  m_area->SetRecherche(recherche, mode, mode == 0);
+  m_area->SetRecherche(recherche, mode, CSourceArea::ShowsRessorts(mode, FrameServices().GetEdition()));
   m_area->setGeometry(0, 0, width(), height());
   m_area->show();
   UpdateAppearance();

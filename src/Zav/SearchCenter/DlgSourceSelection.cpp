@@ -10,11 +10,13 @@
 #include "uikit/Strings.h"
 
 #include <QDate>
+#include <QKeyEvent>
 
 namespace {
 
 using zav::com::Check;
 
+constexpr UINT ID_PROPERTIES = CSourceArea::kCmdProperties, ID_FOCUS_RESSORTS = 32786;
 constexpr UINT IDS_DELETE_FAVOURITE_FAILED = 609, IDS_ADD_FAVOURITE_FAILED = 610, IDS_FAVOURITE_NAME_MISSING = 618,
                IDS_FAVOURITE_EXISTS = 619, IDS_FAVOURITE_NAME_TOO_LONG = 629, IDS_NO_SOURCE_CHOSEN = 728;
 
@@ -55,7 +57,7 @@ void CDlgSourceSelection::resizeEvent(QResizeEvent* event) {
 
 bool CDlgSourceSelection::SetRecherche(IZavRecherche* recherche, int mode) {
   SetDisplayMode(static_cast<unsigned>(mode));
-  m_area->SetRecherche(recherche, mode, mode == 0);
+  m_area->SetRecherche(recherche, mode, CSourceArea::ShowsRessorts(mode, FrameServices().GetEdition()));
   m_area->setGeometry(0, 0, width(), height());
   m_area->show();
   UpdateAppearance();
@@ -186,13 +188,74 @@ LRESULT CDlgSourceSelection::onAppMessage(zui::AppMessage& message) {
       DeleteFavorit(static_cast<int>(message.lParam));
       return 1;
     }
-    if (message.message == WM_SOURCE_PROPERTIES) {
-      ShowSourceProperties(reinterpret_cast<IZavQuelle*>(message.lParam), m_area->Mode(), this);
-      return 1;
-    }
   } catch (const _com_error& error) {
     zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
     return 1;
   }
+  if (message.message == WM_SOURCE_PROPERTIES) {
+    ShowProperties(reinterpret_cast<IZavQuelle*>(message.lParam));
+    return 1;
+  }
   return CZavDialogBase::onAppMessage(message);
+}
+
+void CDlgSourceSelection::ShowProperties(IZavQuelle* source) {
+  try {
+    ShowSourceProperties(source, m_area->Mode(), this);
+  } catch (const _com_error& error) {
+    zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
+  }
+}
+
+// Commands and keys --------------------------------------------------------------
+
+bool CDlgSourceSelection::OnCommandEx(UINT id) {
+  const int mode = m_area->Mode();
+  CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog();
+  if (mode == kDatesMode) {
+    if (id == ID_PROPERTIES) {
+      if (IZavQuelle* source = m_area->MarkedQuelle()) ShowProperties(source);
+      return true;
+    }
+    if (id == ID_FOCUS_RESSORTS) {
+      if (CQuellenAuswahlDlg* column = m_area->Column(kCatRessorts)) column->setFocus();
+      return true;
+    }
+    return false;
+  }
+  if (id == ID_FOCUS_RESSORTS) return true;
+  return (mode == 0 || mode == 1) && topics && topics->OnCommand(id);
+}
+
+void CDlgSourceSelection::OnUpdateCommand(zui::CmdUI* ui) {
+  if (!ui) return;
+  const int mode = m_area->Mode();
+  CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog();
+  if (ui->m_nID == ID_FOCUS_RESSORTS) ui->Enable(true);
+  else if (mode == kDatesMode) ui->Enable(ui->m_nID == ID_PROPERTIES && m_area->MarkedQuelle() != nullptr);
+  else if ((mode == 0 || mode == 1) && topics) ui->Enable(topics->IsCommandEnabled(ui->m_nID));
+  else ui->Enable(false);
+}
+
+bool CDlgSourceSelection::TakePropertiesKey(QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  const bool ctrlE = key->key() == Qt::Key_E && mods == Qt::ControlModifier;
+  const bool altEnter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::AltModifier;
+  if (!ctrlE && !altEnter) return false;
+  // Claimed before the window's shortcuts, run when the key arrives.
+  event->accept();
+  if (event->type() == QEvent::KeyPress) OnCommandEx(ID_PROPERTIES);
+  return true;
+}
+
+bool CDlgSourceSelection::eventFilter(QObject* watched, QEvent* event) {
+  if (TakePropertiesKey(event)) return true;
+  return CZavDialogBase::eventFilter(watched, event);
+}
+
+bool CDlgSourceSelection::event(QEvent* event) {
+  if (TakePropertiesKey(event)) return true;
+  return CZavDialogBase::event(event);
 }

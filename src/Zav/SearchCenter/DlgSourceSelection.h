@@ -42,12 +42,22 @@ class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner {
   int GetHelpId() const override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
   bool UpdateAppearance() override;
+  // The pane's commands: the properties of the marked source (32781, also
+  // Ctrl+E and Alt+Enter in the pane), the department column of the dates
+  // search (32786); the rest goes to the topic and source selection.
+  bool OnCommandEx(UINT id) override;
+  void OnUpdateCommand(zui::CmdUI* ui) override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   bool DeleteFavorit(int index);
+  void ShowProperties(IZavQuelle* source);
+  // Ctrl+E and Alt+Enter anywhere in the pane run the properties command.
+  bool TakePropertiesKey(QEvent* event);
 
   CSourceArea* m_area = nullptr;
   std::function<void()> m_onChange;

@@ -4,6 +4,7 @@
 #include "Dialogs/PropertiesDlg.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
+#include "FrameManager/FrameServices.h"
 #include "FrameManager/TemplateEditing.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchTimes.h"
@@ -86,7 +87,7 @@ CSimilarSearchDlg::CSimilarSearchDlg(const QString& title, IZavRecherche* recher
   connect(m_help, &QPushButton::clicked, this, [] { AppServices().ShowHelpContext(kHelpContext); });
 
   // Sources from the template, the options as it holds them.
-  m_sources->SetRecherche(m_recherche, m_mode, m_mode == 0);
+  m_sources->SetRecherche(m_recherche, m_mode, CSourceArea::ShowsRessorts(m_mode, FrameServices().GetEdition()));
   m_sources->SetColors(zui::GetSysColor(zui::COLOR_WINDOWTEXT), zui::GetSysColor(zui::COLOR_BTNFACE), SelectionColors(),
                        true);
   m_sources->ShowSuchvorlage(m_vorlage);

@@ -25,6 +25,11 @@ class CSourceArea : public QWidget, public zui::AppMessageHandler, public IFavou
   // Fills the area for a session of a display mode (2: the category lists);
   // departments are shown in the tree when asked.
   void SetRecherche(IZavRecherche* recherche, int mode, bool showRessorts);
+  // Whether the tree shows departments: only for the agency news, and never
+  // in the Oxa edition, whose sessions offer no department choice.
+  static bool ShowsRessorts(int mode, const QString& edition) {
+    return mode == 0 && edition.compare(QLatin1String("OXA"), Qt::CaseInsensitive) != 0;
+  }
   int Mode() const { return m_mode; }
   // The choice into a template; true when at least one source was written.
   bool ApplyToSuchvorlage(IZavSuchvorlage* vorlage);

@@ -27,7 +27,8 @@ constexpr UINT IDS_SELECT = 70, IDS_DESELECT = 71, IDS_GO = 72, IDS_NO_SOURCE_SE
                IDS_SEARCH_IN_SOURCES = 19001, IDS_START_SOURCE_SEARCH = 19002, IDS_SAVE = 19003,
                IDS_ADD_TO_FAVOURITES = 19004, IDS_RESSORTS = 19005;
 constexpr UINT ID_PROPERTIES = 32781, ID_DELETE_FAVOURITE = 33110, ID_REMOVE_SOURCE = 33111,
-               ID_REMOVE_UNSELECTED = 33112, ID_ADD_SOURCES = 33189, ID_ONLY_THESE = 33190, ID_REMOVE_SOURCES = 33192;
+               ID_REMOVE_UNSELECTED = 33112, ID_ADD_SOURCES = 33189, ID_ONLY_THESE = 33190, ID_REMOVE_SOURCES = 33192,
+               ID_FOCUS_SEARCH = 32794;
 constexpr int kMargin = 2, kCaptionIndent = 6;
 
 template <typename W> W* Named(W* w, int id, const char* name) {
@@ -461,10 +462,36 @@ void CZavThemenQuellenAuswahlDlg::SaveFavourite() {
 
 void CZavThemenQuellenAuswahlDlg::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Q && (event->modifiers() & Qt::ControlModifier)) {
-    m_search->setFocus();
+    OnCommand(ID_FOCUS_SEARCH);
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+IZavQuelle* CZavThemenQuellenAuswahlDlg::FocusedSource() const {
+  auto* list = dynamic_cast<CQuelleListCtrl*>(focusWidget());
+  if (!list || list->currentRow() < 0) return nullptr;
+  auto* row = static_cast<CQuelleItemData*>(list->GetItemData(list->currentRow()));
+  return row ? row->GetInterface() : nullptr;
+}
+
+bool CZavThemenQuellenAuswahlDlg::OnCommand(UINT id) {
+  switch (id) {
+    case ID_PROPERTIES:
+      if (IZavQuelle* source = FocusedSource(); source && parentWidget())
+        zui::sendAppMessage(parentWidget(), WM_SOURCE_PROPERTIES, zui::windowId(this), reinterpret_cast<LPARAM>(source));
+      return true;
+    case ID_FOCUS_SEARCH: m_search->setFocus(); return true;
+    default: return false;
+  }
+}
+
+bool CZavThemenQuellenAuswahlDlg::IsCommandEnabled(UINT id) const {
+  switch (id) {
+    case ID_PROPERTIES: return FocusedSource() != nullptr;
+    case ID_FOCUS_SEARCH: return true;
+    default: return false;
+  }
 }
 
 void CZavThemenQuellenAuswahlDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -474,10 +501,7 @@ void CZavThemenQuellenAuswahlDlg::contextMenuEvent(QContextMenuEvent* event) {
   CBuendelItemData* node = focus == m_tree ? BundleOf(m_tree->currentItem()) : nullptr;
   const bool onFavourite = node && m_model.Favourites() && m_model.Favourites()->IndexOfBundle(node) >= 0;
   if (onFavourite && !m_bNoFavourites) add(ID_DELETE_FAVOURITE);
-  auto* list = dynamic_cast<CQuelleListCtrl*>(focus);
-  auto* marked = list && list->currentRow() >= 0 ? static_cast<CQuelleItemData*>(list->GetItemData(list->currentRow()))
-                                                 : nullptr;
-  if (marked && marked->GetInterface()) add(ID_PROPERTIES);
+  if (FocusedSource()) add(ID_PROPERTIES);
   CQuelleItemData* selectedRow =
       focus == m_selected && m_selected->currentRow() >= 0
           ? static_cast<CQuelleItemData*>(m_selected->GetItemData(m_selected->currentRow()))
@@ -494,10 +518,7 @@ void CZavThemenQuellenAuswahlDlg::contextMenuEvent(QContextMenuEvent* event) {
   const UINT command = TrackSearchPopup(menu, event->globalPos());
   switch (command) {
     case ID_DELETE_FAVOURITE: OnDeleteKey(node); break;
-    case ID_PROPERTIES:
-      zui::sendAppMessage(parentWidget(), WM_SOURCE_PROPERTIES, zui::windowId(this),
-                          reinterpret_cast<LPARAM>(marked->GetInterface()));
-      break;
+    case ID_PROPERTIES: OnCommand(ID_PROPERTIES); break;
     case ID_REMOVE_SOURCE:
       m_model.RemoveSelectedRow(selectedRow);
       AfterChange(false);

@@ -91,6 +91,13 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   void CheckNode(CBuendelItemData* bundle, int state);
   void SaveFavourite();
   QTreeWidgetItem* NodeOf(CBuendelItemData* bundle) const { return bundle ? bundle->m_hTreeItem : nullptr; }
+  // The source of the marked row of the source list that has the focus; none
+  // when the focus is elsewhere or nothing is marked.
+  IZavQuelle* FocusedSource() const;
+  // The dialog's own commands as the owner routes them: the properties of
+  // the focused source (32781) and the focus to the search field (32794).
+  bool OnCommand(UINT id);
+  bool IsCommandEnabled(UINT id) const;
 
   LRESULT onAppMessage(zui::AppMessage& message) override;
 

@@ -2,6 +2,7 @@
 // process: the topic tree of the login is read once for every tab, a search
 // is limited to the chosen sources, favourites are kept on the server across
 // a new binding, and a loaded template's sources show as the choice.
+#include "Controls/trees/TreeCtrls.h"
 #include "Dialogs/PropertiesDlg.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSourceSelection.h"
@@ -13,6 +14,9 @@
 #include "uikit/Strings.h"
 
 #include <QComboBox>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <set>
 
@@ -188,6 +192,56 @@ TEST_F(SourceSelectionPaneTest, ThePropertiesOfASourceShowWhatTheServerKeepsOfIt
   EXPECT_TRUE(boxes.empty());
   // Without a source nothing opens.
   EXPECT_EQ(zui::sendAppMessage(pane, WM_SOURCE_PROPERTIES, 0, 0), 1);
+}
+
+TEST_F(SourceSelectionPaneTest, CtrlEAndAltEnterShowTheFocusedSourcesProperties) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  CZavThemenQuellenAuswahlDlg* topics = pane->TopicDialog();
+  topics->SetSelectedSources(Sources(pane, {QStringLiteral("DPA")}));
+  CQuelleListCtrl* selected = topics->SelectedList();
+  int row = -1;
+  for (int i = 0; i < selected->count() && row < 0; ++i)
+    if (auto* data = static_cast<CQuelleItemData*>(selected->GetItemData(i)); data && data->m_strKuerzel == "DPA")
+      row = i;
+  ASSERT_GE(row, 0);
+  selected->setFocus();
+  selected->setCurrentRow(row);
+  zui::CmdUI properties(CSourceArea::kCmdProperties);
+  pane->OnUpdateCommand(&properties);
+  EXPECT_TRUE(properties.enabled());
+
+  const std::vector<std::pair<Qt::Key, Qt::KeyboardModifier>> keys = {{Qt::Key_E, Qt::ControlModifier},
+                                                                      {Qt::Key_Return, Qt::AltModifier},
+                                                                      {Qt::Key_Enter, Qt::AltModifier}};
+  for (const auto& [key, modifier] : keys) {
+    QString shown;
+    zuitest::whenModalShows([&shown](QWidget* modal) {
+      if (auto* dialog = qobject_cast<CPropertiesDlg*>(modal)) shown = dialog->GetText();
+      modal->close();
+    });
+    QTest::keyClick(selected, key, modifier);
+    EXPECT_TRUE(shown.contains(zui::loadString(59) + QStringLiteral(": DPA"))) << key;
+  }
+
+  // On the tree no source is marked: the command is off and the key opens nothing.
+  topics->Tree()->setFocus();
+  pane->OnUpdateCommand(&properties);
+  EXPECT_FALSE(properties.enabled());
+  // A dialog opened by mistake would block the key; this closes and counts it.
+  int opened = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&opened] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ++opened;
+      modal->close();
+    }
+  });
+  closer.start(10);
+  QTest::keyClick(topics->Tree(), Qt::Key_E, Qt::ControlModifier);
+  closer.stop();
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

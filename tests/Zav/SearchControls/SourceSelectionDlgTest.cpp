@@ -5,6 +5,7 @@
 #include "Controls/edits/XPEdit.h"
 #include "Controls/trees/TreeCtrls.h"
 #include "SearchControls/QuellenAuswahlDlg.h"
+#include "SearchControls/SourceArea.h"
 #include "SearchControls/ZavThemenQuellenAuswahlDlg.h"
 #include "support/UiTest.h"
 #include "uikit/MessageBox.h"
@@ -227,6 +228,17 @@ TEST(RessortsListTest, HeadingsAndDisabledRowsAreGreyAndOnlyAnEnabledRowTakesThe
     EXPECT_EQ(look.back, c.look.back) << c.row.heading << c.row.enabled << c.row.selected << c.row.focused;
     EXPECT_EQ(look.checkImage, c.look.checkImage) << c.row.heading;
   }
+}
+
+TEST(SourceAreaTest, DepartmentsShowInTheTreeOnlyForTheAgencyNewsOutsideTheOxaEdition) {
+  struct Case {
+    int mode;
+    const char* edition;
+    bool shown;
+  };
+  for (const Case& c : {Case{0, "ZAV", true}, Case{0, "", true}, Case{0, "Kiv", true}, Case{0, "OXA", false},
+                        Case{0, "oxa", false}, Case{1, "ZAV", false}, Case{2, "ZAV", false}})
+    EXPECT_EQ(CSourceArea::ShowsRessorts(c.mode, QString::fromLatin1(c.edition)), c.shown) << c.mode << c.edition;
 }
 
 } // namespace

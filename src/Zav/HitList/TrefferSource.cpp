@@ -20,6 +20,9 @@ struct CTrefferSource::State {
   std::condition_variable wake;
   std::condition_variable ended;
   CComPtr<IZavSuche> suche;
+  // The loader never releases a search: what it loaded from comes back here
+  // for the owner to release on its own thread.
+  std::vector<CComPtr<IZavSuche>> retired;
   HWND window = 0;
   UINT message = 0;
   WPARAM generation = 0;
@@ -27,6 +30,7 @@ struct CTrefferSource::State {
   std::vector<int> queue;         // block starts, the newest last
   bool started = false;
   bool running = false;
+  bool loading = false; // the loader holds a reference to a search
   bool cancelled = false;
   int requests = 0;
 
@@ -42,8 +46,33 @@ int HitCount(IZavSuche* suche) {
   return suche && SUCCEEDED(suche->get_m_NrOfTreffer(&count)) ? static_cast<int>(count) : 0;
 }
 
+// Loads one block of the search and announces it; a newer generation or the
+// source's end stops it after the current hit.
+void LoadBlock(CTrefferSource::State& state, IZavSuche* suche, int first, WPARAM generation) {
+  const int last = std::min(first + CTrefferSource::kBlock, HitCount(suche)) - 1;
+  for (int index = first; index <= last; ++index) {
+    CComPtr<IZavTreffer> hit;
+    HRESULT hr = E_FAIL;
+    try {
+      hr = suche->get_m_Treffer(index, 0, &hit);
+    } catch (...) {
+      hr = E_FAIL;
+    }
+    std::lock_guard lock(state.mutex);
+    if (state.cancelled || state.generation != generation) break;
+    state.Grow(index + 1);
+    // A hit the server did not send, or a load that failed, leaves the row
+    // empty: it is not asked for again with every drawing.
+    state.hits[static_cast<std::size_t>(index)] = SUCCEEDED(hr) && hit ? kLoaded : kEmpty;
+  }
+  zui::postAppMessage(state.window, state.message, generation, 0,
+                      std::make_unique<zui::PayloadOf<TLBlockLoaded>>(TLBlockLoaded{first, last}));
+}
+
 // The loader: waits for requests and loads the queued blocks, newest first,
-// until the source goes.
+// until the source goes. It hands its reference to the search back to the
+// owner, so the last release of a search is always the owner's, made while
+// the connection behind the search still stands.
 void LoadBlocks(const std::shared_ptr<CTrefferSource::State>& state) {
   for (;;) {
     int first = 0;
@@ -57,25 +86,13 @@ void LoadBlocks(const std::shared_ptr<CTrefferSource::State>& state) {
       state->queue.pop_back();
       suche = state->suche;
       generation = state->generation;
+      state->loading = true;
     }
-    const int last = std::min(first + CTrefferSource::kBlock, HitCount(suche)) - 1;
-    for (int index = first; index <= last; ++index) {
-      CComPtr<IZavTreffer> hit;
-      HRESULT hr = E_FAIL;
-      try {
-        hr = suche->get_m_Treffer(index, 0, &hit);
-      } catch (...) {
-        hr = E_FAIL;
-      }
-      std::lock_guard lock(state->mutex);
-      if (state->cancelled || state->generation != generation) break;
-      state->Grow(index + 1);
-      // A hit the server did not send, or a load that failed, leaves the row
-      // empty: it is not asked for again with every drawing.
-      state->hits[static_cast<std::size_t>(index)] = SUCCEEDED(hr) && hit ? kLoaded : kEmpty;
-    }
-    zui::postAppMessage(state->window, state->message, generation, 0,
-                        std::make_unique<zui::PayloadOf<TLBlockLoaded>>(TLBlockLoaded{first, last}));
+    LoadBlock(*state, suche, first, generation);
+    std::lock_guard lock(state->mutex);
+    state->retired.push_back(std::move(suche));
+    state->loading = false;
+    state->ended.notify_all();
   }
   std::lock_guard lock(state->mutex);
   state->running = false;
@@ -101,17 +118,35 @@ CTrefferSource::CTrefferSource(CAppThreadHandler* threads, HWND window, UINT mes
 }
 
 CTrefferSource::~CTrefferSource() {
-  std::unique_lock lock(m_state->mutex);
-  m_state->cancelled = true;
-  m_state->queue.clear();
-  m_state->wake.notify_all();
-  // A thread of our own is waited for; the application's table waits for its threads at logout and exit.
-  if (m_ownThread) m_state->ended.wait(lock, [&] { return !m_state->running; });
+  std::vector<CComPtr<IZavSuche>> released; // after the lock, on the owner's thread
+  {
+    std::unique_lock lock(m_state->mutex);
+    m_state->cancelled = true;
+    m_state->queue.clear();
+    m_state->wake.notify_all();
+    // A load under way ends after its current hit and hands its search back.
+    // The application's table waits for the rest of its thread at logout and exit.
+    m_state->ended.wait(lock, [&] { return !m_state->loading && (!m_ownThread || !m_state->running); });
+    released.swap(m_state->retired);
+    released.push_back(std::move(m_state->suche));
+  }
+  // A thread of our own is joined, so none is left holding the state.
+  if (m_ownThread) m_ownThread->Wait(INFINITE);
+}
+
+std::vector<CComPtr<IZavSuche>> CTrefferSource::TakeRetired() {
+  std::vector<CComPtr<IZavSuche>> released;
+  std::lock_guard lock(m_state->mutex);
+  released.swap(m_state->retired);
+  return released;
 }
 
 void CTrefferSource::Bind(IZavSuche* suche, WPARAM generation) {
   const int count = HitCount(suche);
+  std::vector<CComPtr<IZavSuche>> released = TakeRetired();
   std::lock_guard lock(m_state->mutex);
+  // A load of the old search under way ends after its current hit, on the new generation.
+  released.push_back(std::move(m_state->suche));
   m_state->suche = suche;
   m_state->generation = generation;
   m_state->queue.clear();
@@ -166,6 +201,7 @@ void CTrefferSource::StartLoader() {
 }
 
 void CTrefferSource::RequestBlock(int index) {
+  const std::vector<CComPtr<IZavSuche>> released = TakeRetired();
   if (index < 0 || index >= Count()) return;
   const int first = index - index % kBlock;
   std::unique_lock lock(m_state->mutex);

@@ -31,7 +31,9 @@ class CTrefferSource {
 
   // Loads run on one thread of the table (the application's search
   // threads), which the table waits for at logout and exit; without a table,
-  // on a thread of the source's own that it waits for when it goes.
+  // on a thread of the source's own that it joins when it goes. The source
+  // makes every release of a search on its owner's thread: going, it waits
+  // for a load under way to end after its current hit.
   CTrefferSource(CAppThreadHandler* threads, HWND window, UINT message);
   ~CTrefferSource();
   CTrefferSource(const CTrefferSource&) = delete;
@@ -59,6 +61,8 @@ class CTrefferSource {
 
  private:
   void StartLoader();
+  // The searches the loader is done with, for the owner to release.
+  std::vector<CComPtr<IZavSuche>> TakeRetired();
 
   std::shared_ptr<State> m_state;
   CAppThreadHandler* m_threads;

@@ -12,8 +12,10 @@
 #include "HitList/ListPaneServices.h"
 #include "HitList/SucheAccess.h"
 #include "HitList/TLHeader.h"
+#include "HitList/TrefferSource.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/results/Suche.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
@@ -405,6 +407,38 @@ TEST_F(DlgListTest, RemovalsFromTheInboxTellTheMainWindowTheRowsLeftAndStopOutpu
     EXPECT_TRUE(pane->ListDialog().ExportCancelled()) << type;
     pane->setParent(nullptr);
   }
+}
+
+// The loader is in the middle of a slow block when its list turns to another
+// search or goes: by the time the source is gone every search it held is
+// released, on the list's thread, so the connection may end right after (the
+// fixture ends it at once, where a late release from the loader was a
+// use-after-free).
+TEST_F(DlgListTest, ASourceGoneMidLoadHoldsNoSearchAnyMore) {
+  CSemaphore barrier{1, 1};
+  CAppThreadHandler table{&barrier, nullptr};
+  server->SetFault("slow:150:r_GetTreffer");
+  const long live = CSucheCore::Live();
+  for (const bool onTable : {true, false}) {
+    for (const bool rebound : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "table " << onTable << " rebound " << rebound);
+      CComPtr<IZavSuche> loading;
+      USHORT errorPos = 0;
+      ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                                 &loading),
+                S_OK);
+      const std::int64_t before = server->ServerCalls("r_GetTreffer");
+      auto source = std::make_unique<CTrefferSource>(onTable ? &table : nullptr, 0, WM_TL_BLOCKLOADED);
+      source->Bind(loading, 1);
+      source->RequestBlock(hits - 1);
+      ASSERT_TRUE(pumpUntil([&] { return server->ServerCalls("r_GetTreffer") > before; }));
+      if (rebound) source->Bind(suche, 2);
+      loading.Release();
+      source.reset();
+      EXPECT_EQ(CSucheCore::Live(), live);
+    }
+  }
+  EXPECT_TRUE(table.WaitForAll());
 }
 
 TEST_F(DlgListTest, TheSelectedHitsComeWithTheirScope) {

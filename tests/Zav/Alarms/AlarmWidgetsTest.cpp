@@ -12,6 +12,8 @@
 #include "Alarms/AlarmSound.h"
 #include "Alarms/AlarmStrings.h"
 #include "Alarms/AlarmWnd.h"
+#include "Dialogs/YieldDlg.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "support/UiTest.h"
@@ -19,6 +21,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,40 @@ TEST(AlarmWnd, ListsTheArrivedAlarmsNamesTheCurrentOneAndListsNoneTwice) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], 4);
   EXPECT_EQ(window.FirstTrefferIndex(), 2) << "never beyond a search that lost hits";
+}
+
+TEST(AlarmWnd, ShowsNothingUnderAServerCallsWaitDialogAndF1InTheListOpensItsHelp) {
+  struct HelpApp : CDefaultAppServices {
+    std::vector<int> contexts;
+    void ShowHelpContext(int context) override { contexts.push_back(context); }
+  } app;
+  SetAppServices(&app);
+  std::vector<int> shown;
+  {
+    CAlarmWnd window;
+    window.trefferCount = [] { return 2; };
+    window.treffer = [](int) { return CComPtr<IZavTreffer>(); };
+    window.showTreffer = [&](int index) { shown.push_back(index); };
+    window.AddAlarm(u"Wetter"_qs);
+    window.AddAlarm(u"Sport"_qs);
+    {
+      CYieldDlg wait(false, {});
+      wait.show();
+      ASSERT_TRUE(zuitest::pumpUntil([&] { return CYieldDlg::Current() == &wait; }));
+      window.ShowSelected();
+      EXPECT_TRUE(shown.empty());
+      EXPECT_TRUE(window.isVisible());
+      EXPECT_EQ(window.RowCount(), 2) << "the rows stay for when the call is done";
+    }
+    window.List().setFocus(Qt::OtherFocusReason);
+    window.activateWindow();
+    zuitest::pump();
+    QTest::keyClick(window.List().focusWidget() ? window.List().focusWidget() : &window.List(), Qt::Key_F1);
+    EXPECT_EQ(app.contexts, std::vector<int>{135180});
+    window.ShowSelected();
+    EXPECT_EQ(shown, std::vector<int>{1});
+  }
+  SetAppServices(nullptr);
 }
 
 TEST(AlarmSettingsDlg, ChannelsFollowTheRightsAndEveryKeystrokeTellsTheListTheValuesRead) {

@@ -4,6 +4,8 @@
 #include "Dialogs/YieldDlg.h"
 #include "FrameManager/AppServices.h"
 #include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListAppearance.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "uikit/Strings.h"
 
@@ -62,7 +64,7 @@ CAlarmWnd::CAlarmWnd(QWidget* parent) : QDialog(parent, Qt::Window) {
   // The list is a child of this window, which answers its questions.
   m_dlgTrefferListe = std::make_unique<CZavTrefferListeDlg>(this);
   m_dlgTrefferListe->SetColumnLayout(QString::fromUtf16(kAllColumns), QString::fromUtf16(kShownColumns));
-  m_dlgTrefferListe->SwitchTrefferListenView(1, 6);
+  ApplyListOptions();
   m_dlgTrefferListe->SetTrefferCount(0);
   resize(760, 360);
 }
@@ -92,6 +94,15 @@ void CAlarmWnd::AddAlarm(const QString& name) {
   m_dlgTrefferListe->show();
   UpdateCaption();
   update();
+}
+
+bool CAlarmWnd::ApplyListOptions() {
+  // The alarm list looks like the alarm tab's list (list type 4) and behaves as every list does.
+  constexpr int kAlarmListType = 4, kAlarmDisplayMode = 6;
+  IHitListSettings& settings = HitListSettings();
+  ApplyListAppearance(*m_dlgTrefferListe, settings, kAlarmListType, kAlarmDisplayMode);
+  ApplyListBehaviour(*m_dlgTrefferListe, settings);
+  return true;
 }
 
 void CAlarmWnd::SetEditTemplatesOffered(bool offered) { m_manage->setVisible(offered); }

@@ -15,6 +15,7 @@
 #include "Dialogs/YieldDlg.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
+#include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -162,6 +163,34 @@ TEST(AlarmWnd, ShowsNothingUnderAServerCallsWaitDialogAndF1InTheListOpensItsHelp
     EXPECT_EQ(shown, std::vector<int>{1});
   }
   SetAppServices(nullptr);
+}
+
+TEST(AlarmWnd, TheListTakesTheAlarmListTypesOptionsAndTakesThemAgainWhenTheyChange) {
+  struct AlarmListSettings : CDefaultHitListSettings {
+    DWORD GetMessageListType(int type) override { return type == 4 ? 2 : 1; }
+  } settings;
+  settings.SetOption(kOptionJumpToNewMessage, 1);
+  settings.SetOption(kOptionReadTicks, 0);
+  settings.SetOption(kOptionMarkNewMessages, 1);
+  settings.SetOption(kOptionNewMessageOnTop, 1);
+  SetHitListSettings(&settings);
+  {
+    CAlarmWnd window;
+    CZavTrefferListeDlg& list = window.List();
+    EXPECT_EQ(list.GetMessageListType(), 2) << "the alarm tab's kind of list";
+    EXPECT_TRUE(list.GetJumpToNewest());
+    EXPECT_FALSE(list.GetShowReadTicks());
+    EXPECT_TRUE(list.GetHighlightNewHits());
+    EXPECT_TRUE(list.GetNewestFirst());
+    settings.SetOption(kOptionJumpToNewMessage, 0);
+    settings.SetOption(kOptionReadTicks, 1);
+    settings.SetOption(kOptionNewMessageOnTop, 0);
+    EXPECT_TRUE(window.ApplyListOptions());
+    EXPECT_FALSE(list.GetJumpToNewest());
+    EXPECT_TRUE(list.GetShowReadTicks());
+    EXPECT_FALSE(list.GetNewestFirst());
+  }
+  SetHitListSettings(nullptr);
 }
 
 TEST(AlarmSettingsDlg, ChannelsFollowTheRightsAndEveryKeystrokeTellsTheListTheValuesRead) {

@@ -24,6 +24,8 @@ constexpr const char16_t* kAllColumns =
 constexpr const char16_t* kShownColumns =
     u"Alarmname;100;Meldung;70;Ressort;50;Datum;65;Zeit;40;Priorität;20;Titel;4048";
 constexpr int kHelpContext = 135180;
+// The alarm list looks like the alarm tab's list and keeps its column layout with it.
+constexpr int kAlarmListType = 4, kAlarmDisplayMode = 6;
 
 } // namespace
 
@@ -63,7 +65,9 @@ CAlarmWnd::CAlarmWnd(QWidget* parent) : QDialog(parent, Qt::Window) {
   help->setContext(Qt::WindowShortcut);
   // The list is a child of this window, which answers its questions.
   m_dlgTrefferListe = std::make_unique<CZavTrefferListeDlg>(this);
-  m_dlgTrefferListe->SetColumnLayout(QString::fromUtf16(kAllColumns), QString::fromUtf16(kShownColumns));
+  const QString stored = HitListSettings().GetListLayout(kAlarmListType, kAlarmDisplayMode);
+  m_dlgTrefferListe->SetColumnLayout(QString::fromUtf16(kAllColumns),
+                                     stored.isEmpty() ? QString::fromUtf16(kShownColumns) : stored);
   ApplyListOptions();
   m_dlgTrefferListe->SetTrefferCount(0);
   resize(760, 360);
@@ -97,8 +101,6 @@ void CAlarmWnd::AddAlarm(const QString& name) {
 }
 
 bool CAlarmWnd::ApplyListOptions() {
-  // The alarm list looks like the alarm tab's list (list type 4) and behaves as every list does.
-  constexpr int kAlarmListType = 4, kAlarmDisplayMode = 6;
   IHitListSettings& settings = HitListSettings();
   ApplyListAppearance(*m_dlgTrefferListe, settings, kAlarmListType, kAlarmDisplayMode);
   ApplyListBehaviour(*m_dlgTrefferListe, settings);
@@ -180,6 +182,10 @@ LRESULT CAlarmWnd::onAppMessage(zui::AppMessage& message) {
       if (message.lParam == 0) UpdateCaption();
       return 1;
     case WM_TL_ESCAPE: CloseWindow(); return 1;
+    case WM_TL_COLUMNSCHANGED:
+      HitListSettings().PutListLayout(kAlarmListType, kAlarmDisplayMode, m_dlgTrefferListe->GetColumnLayout());
+      m_dlgTrefferListe->update();
+      return 1;
     default: return 0;
   }
 }

@@ -15,6 +15,7 @@
 #include "Dialogs/YieldDlg.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
+#include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "support/UiTest.h"
@@ -189,6 +190,16 @@ TEST(AlarmWnd, TheListTakesTheAlarmListTypesOptionsAndTakesThemAgainWhenTheyChan
     EXPECT_FALSE(list.GetJumpToNewest());
     EXPECT_TRUE(list.GetShowReadTicks());
     EXPECT_FALSE(list.GetNewestFirst());
+  }
+  // The columns the user arranged come back with the next window.
+  const QString arranged = u"Meldung;90;Alarmname;80;Titel;4048"_qs;
+  settings.PutListLayout(4, 6, arranged);
+  {
+    CAlarmWnd window;
+    EXPECT_EQ(window.List().GetColumnLayout(), arranged);
+    settings.PutListLayout(4, 6, QString());
+    zui::sendAppMessage(&window, WM_TL_COLUMNSCHANGED, static_cast<WPARAM>(zui::windowId(&window.List())), 0);
+    EXPECT_EQ(settings.GetListLayout(4, 6), arranged) << "a change of the columns is stored";
   }
   SetHitListSettings(nullptr);
 }

@@ -38,6 +38,8 @@ class IAlarmDisplays {
   // Shows the alarm window with one row more, named after the alarm.
   virtual void AddAlarmWindowRow(const QString& name) = 0;
   virtual void SetAlarmWindowFirst(int index) = 0;
+  // The alarm window's list takes up changed list options.
+  virtual void ApplyAlarmWindowOptions() {}
   // A notification of the desktop (the fallback without a tray).
   virtual void Notify(const QString& title, const QString& text) = 0;
   virtual void Log(const QString& line) = 0;

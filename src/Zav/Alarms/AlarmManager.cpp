@@ -82,6 +82,7 @@ void CAlarmManager::ReloadOptions() {
     m_displays.SetAlarmWindowFirst(m_nNextTreffer);
   }
   if (m_source) m_source->SetWantVorschau(m_program.PreviewKind());
+  m_displays.ApplyAlarmWindowOptions();
 }
 
 int CAlarmManager::EffectiveMode() {

@@ -1,7 +1,11 @@
 #include "Alarms/AlarmWnd.h"
 
 #include "Alarms/AlarmStrings.h"
+#include "Dialogs/YieldDlg.h"
+#include "FrameManager/AppServices.h"
 #include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListAppearance.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "uikit/Strings.h"
 
@@ -9,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,6 +23,9 @@ constexpr const char16_t* kAllColumns =
     u"Datum;20;65;Zeit;20;40;Priorität;20;20;Verkettung;20;20;Relevanz;20;20;Autor;20;40;Titel;16;4048";
 constexpr const char16_t* kShownColumns =
     u"Alarmname;100;Meldung;70;Ressort;50;Datum;65;Zeit;40;Priorität;20;Titel;4048";
+constexpr int kHelpContext = 135180;
+// The alarm list looks like the alarm tab's list and keeps its column layout with it.
+constexpr int kAlarmListType = 4, kAlarmDisplayMode = 6;
 
 } // namespace
 
@@ -52,10 +60,15 @@ CAlarmWnd::CAlarmWnd(QWidget* parent) : QDialog(parent, Qt::Window) {
   connect(m_manage, &QLabel::linkActivated, this, [this] {
     if (editTemplates) editTemplates();
   });
+  // F1 anywhere in the window, the list included, opens the window's help.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this, [] { AppServices().ShowHelpContext(kHelpContext); });
+  help->setContext(Qt::WindowShortcut);
   // The list is a child of this window, which answers its questions.
   m_dlgTrefferListe = std::make_unique<CZavTrefferListeDlg>(this);
-  m_dlgTrefferListe->SetColumnLayout(QString::fromUtf16(kAllColumns), QString::fromUtf16(kShownColumns));
-  m_dlgTrefferListe->SwitchTrefferListenView(1, 6);
+  const QString stored = HitListSettings().GetListLayout(kAlarmListType, kAlarmDisplayMode);
+  m_dlgTrefferListe->SetColumnLayout(QString::fromUtf16(kAllColumns),
+                                     stored.isEmpty() ? QString::fromUtf16(kShownColumns) : stored);
+  ApplyListOptions();
   m_dlgTrefferListe->SetTrefferCount(0);
   resize(760, 360);
 }
@@ -85,6 +98,13 @@ void CAlarmWnd::AddAlarm(const QString& name) {
   m_dlgTrefferListe->show();
   UpdateCaption();
   update();
+}
+
+bool CAlarmWnd::ApplyListOptions() {
+  IHitListSettings& settings = HitListSettings();
+  ApplyListAppearance(*m_dlgTrefferListe, settings, kAlarmListType, kAlarmDisplayMode);
+  ApplyListBehaviour(*m_dlgTrefferListe, settings);
+  return true;
 }
 
 void CAlarmWnd::SetEditTemplatesOffered(bool offered) { m_manage->setVisible(offered); }
@@ -122,8 +142,13 @@ void CAlarmWnd::HideUnlessMinimised() {
 }
 
 void CAlarmWnd::ShowSelected() {
+  // While a server call's wait dialog is up the program cannot go to the hit.
+  if (CYieldDlg* wait = CYieldDlg::Current(); wait && wait->isVisible()) return;
   hide();
   int row = m_dlgTrefferListe->GetCurTrefferIndex();
+  if (row < 0)
+    if (CTLControlBase* active = m_dlgTrefferListe->Active(); active && active->GetCurSel() >= 0)
+      row = m_dlgTrefferListe->TrefferFromRow(active->GetCurSel());
   if (row < 0) row = RowCount() - 1;
   const int first = m_nFirstTreffer;
   AdvanceFirst();
@@ -157,6 +182,10 @@ LRESULT CAlarmWnd::onAppMessage(zui::AppMessage& message) {
       if (message.lParam == 0) UpdateCaption();
       return 1;
     case WM_TL_ESCAPE: CloseWindow(); return 1;
+    case WM_TL_COLUMNSCHANGED:
+      HitListSettings().PutListLayout(kAlarmListType, kAlarmDisplayMode, m_dlgTrefferListe->GetColumnLayout());
+      m_dlgTrefferListe->update();
+      return 1;
     default: return 0;
   }
 }

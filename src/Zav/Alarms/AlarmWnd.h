@@ -34,6 +34,8 @@ class CAlarmWnd : public QDialog, public ITrefferListeHost, public zui::AppMessa
   // Hides the window unless it is minimised.
   void HideUnlessMinimised();
   CZavTrefferListeDlg& List() { return *m_dlgTrefferListe; }
+  // The user's list options, again after they changed.
+  bool ApplyListOptions();
   // The link to the template administration shows only where it can open.
   void SetEditTemplatesOffered(bool offered);
 

@@ -147,6 +147,8 @@ void CDesktopAlarmDisplays::AddAlarmWindowRow(const QString& name) {
 
 void CDesktopAlarmDisplays::SetAlarmWindowFirst(int index) { m_window->SetFirstTrefferIndex(index); }
 
+void CDesktopAlarmDisplays::ApplyAlarmWindowOptions() { m_window->ApplyListOptions(); }
+
 void CDesktopAlarmDisplays::Notify(const QString& title, const QString& text) {
   ShowDesktopNotification(title, text);
   Log(u"Alarm notification: "_qs + text);

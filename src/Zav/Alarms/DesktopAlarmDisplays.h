@@ -39,6 +39,7 @@ class CDesktopAlarmDisplays : public IAlarmDisplays {
   void HideAlarmWindow() override;
   void AddAlarmWindowRow(const QString& name) override;
   void SetAlarmWindowFirst(int index) override;
+  void ApplyAlarmWindowOptions() override;
   void Notify(const QString& title, const QString& text) override;
   void Log(const QString& line) override;
   int RunPopupMenu(const PopupMenu& menu) override;

@@ -3,7 +3,7 @@
 #include "HitList/DefaultColumns.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
-#include "HitList/ListColors.h"
+#include "HitList/ListDialog/ListAppearance.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/TrefferSortMap.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
@@ -108,13 +108,7 @@ void CDlgInboxComplete::BindSuche() {
 }
 
 bool CDlgInboxComplete::UpdateAppearance() {
-  IHitListSettings& settings = HitListSettings();
-  m_dialog->SetListColors(ListColorsFromSettings(settings));
-  m_dialog->SwitchTrefferListenView(static_cast<int>(settings.GetMessageListType(kRechercheType)), kTitleList);
-  const int lines = static_cast<int>(settings.GetLineHeight(kRechercheType));
-  m_dialog->SetLineCount(lines);
-  m_dialog->SetMultiLineRows(lines > 3);
-  m_dialog->SetNewestFirst(settings.GetOption(kOptionNewMessageOnTop) != 0);
+  ApplyListAppearance(*m_dialog, HitListSettings(), kRechercheType, kTitleList);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "HitList/DlgList.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListAppearance.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListPaneServices.h"
 #include "HitList/SucheAccess.h"
@@ -106,10 +107,7 @@ void CDlgList::OnListOptionsChanged() {
 }
 
 void CDlgList::ApplyListOptions() {
-  IHitListSettings& settings = HitListSettings();
-  m_dialog->SetJumpToNewest(settings.GetOption(kOptionJumpToNewMessage) != 0);
-  m_dialog->SetShowRead(settings.GetOption(kOptionReadTicks) != 0);
-  m_dialog->SetMarkNew(settings.GetOption(kOptionMarkNewMessages) != 0);
+  ApplyListBehaviour(*m_dialog, HitListSettings());
   if (CTLControl* list = m_dialog->ActiveList()) list->Redraw();
 }
 

@@ -67,6 +67,10 @@ class CMainFrame : public QMainWindow,
   CZavView* View() const { return m_view; }
   CZavDoc& Document() { return *m_doc; }
   zui::CommandRouter& Router() { return *m_router; }
+  // The alarm managers' hooks: a hit shown in the alarm (kind 0) or inbox
+  // tab's list, and the count in the caption of such a tab not on view.
+  void ShowAlarmTreffer(int kind, int index, bool activate);
+  void UpdateAlarmTab(int kind, int count);
 
   // ----- window placement -----
   // Shows the window with the stored placement (clamped to the screens).
@@ -209,8 +213,6 @@ class CMainFrame : public QMainWindow,
   // The alarm managers: started after each sign-in and repair, stopped at the sign-out.
   void StartAlarms();
   void StopAlarms();
-  void ShowAlarmTreffer(int kind, int index, bool activate);
-  void UpdateAlarmTab(int kind, int count);
   void EnsureTabGroups();
   void OnRequestSelectTab();
   void OnRequestCheckKind();

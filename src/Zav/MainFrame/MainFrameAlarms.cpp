@@ -7,10 +7,12 @@
 #include "Document/ZavDoc.h"
 #include "Alarms/AlarmStrings.h"
 #include "FrameManager/AppServices.h"
+#include "FrameManager/ProgramPanes.h"
 #include "FrameManager/TemplateDialogs.h"
 #include "HitList/DlgList.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "TabStrip/DlgHeader.h"
+#include "View/CommandIds.h"
 #include "View/ZavView.h"
 #include "app/startup/ZavApp.h"
 #include "uikit/Strings.h"
@@ -56,6 +58,13 @@ void CMainFrame::ShowAlarmTreffer(int kind, int index, bool activate) {
   if (!m_view || !m_doc) return;
   const int type = TabTypeOf(kind);
   CSearchTab* tab = m_doc->FindSearchTabByType(type);
+  // The hit shows in the tab's own list, not in a message or list the user
+  // opened from it: the tab goes back to its first entry, keeping that one.
+  if (tab) tab->GoBack(kBackToFirst);
+  // An open PDF covers the list; the view's back command closes it first.
+  constexpr int kPdfViewerFrame = 927;
+  auto* pdf = PaneAs<IPdfViewerPane>(m_view->GetFrameSetInfo().GetDialog(kPdfViewerFrame));
+  if (pdf && pdf->IsDocumentOpen()) m_view->onCommand(cmd::Back);
   const int number = tab ? tab->GetNumber() : -1;
   if (!m_view->ActivateSearchTab(type, number, true)) return;
   auto* list = m_view->GetFrameSetInfo().GetDlgList<CDlgList>();
@@ -76,6 +85,9 @@ void CMainFrame::UpdateAlarmTab(int kind, int count) {
   }
   // A tab not on view takes up its hits when it shows; its caption counts them now.
   CSearchTab* tab = m_doc->FindSearchTabByType(type);
+  // The inbox always has its tab to count in; the alarm tab is the user's to open.
+  if (!tab && kind == alarms::kInbox && m_doc->AddSearchTab(type, -1, QString()) >= 0)
+    tab = m_doc->FindSearchTabByType(type);
   CDlgHeader* header = CDlgHeader::ExistingInstance();
   if (!tab || !header || tab->IsTitleFixed()) return;
   const QString text = AlarmTabCaption(kind, count);

@@ -278,7 +278,9 @@ TEST_F(AlarmManagerTest, AModeChangedInTheOptionsHidesEverythingAtTheNextReload)
   ASSERT_TRUE(displays.popupShown);
   ASSERT_TRUE(displays.tray);
   program.mode = kModeWindow;
+  const int applied = displays.windowOptionsApplied;
   manager.ReloadOptions();
+  EXPECT_EQ(displays.windowOptionsApplied, applied + 1) << "the alarm window's list takes up the options";
   EXPECT_FALSE(displays.popupShown);
   EXPECT_FALSE(displays.tray);
   EXPECT_FALSE(manager.IsShowing());

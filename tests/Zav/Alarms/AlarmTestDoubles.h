@@ -56,6 +56,7 @@ class CRecordingDisplays : public IAlarmDisplays {
     windowShown = true;
   }
   void SetAlarmWindowFirst(int index) override { windowFirst = index; }
+  void ApplyAlarmWindowOptions() override { ++windowOptionsApplied; }
   void Notify(const QString& title, const QString& text) override { notifications << title + u": "_qs + text; }
   void Log(const QString& line) override { log << line; }
   int RunPopupMenu(const PopupMenu& shown) override {
@@ -67,6 +68,7 @@ class CRecordingDisplays : public IAlarmDisplays {
   bool trayAvailable = true;
   bool tray = false, popupShown = false, ticker = false, windowShown = false;
   int windowFirst = -1;
+  int windowOptionsApplied = 0;
   int menuAnswer = 0;
   std::vector<int> sounds;
   QStringList tooltips, tickerTexts, windowRows, notifications, log;

@@ -12,13 +12,18 @@
 #include "Alarms/AlarmSound.h"
 #include "Alarms/AlarmStrings.h"
 #include "Alarms/AlarmWnd.h"
+#include "Dialogs/YieldDlg.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
+#include "HitList/HitListMessages.h"
+#include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +130,78 @@ TEST(AlarmWnd, ListsTheArrivedAlarmsNamesTheCurrentOneAndListsNoneTwice) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], 4);
   EXPECT_EQ(window.FirstTrefferIndex(), 2) << "never beyond a search that lost hits";
+}
+
+TEST(AlarmWnd, ShowsNothingUnderAServerCallsWaitDialogAndF1InTheListOpensItsHelp) {
+  struct HelpApp : CDefaultAppServices {
+    std::vector<int> contexts;
+    void ShowHelpContext(int context) override { contexts.push_back(context); }
+  } app;
+  SetAppServices(&app);
+  std::vector<int> shown;
+  {
+    CAlarmWnd window;
+    window.trefferCount = [] { return 2; };
+    window.treffer = [](int) { return CComPtr<IZavTreffer>(); };
+    window.showTreffer = [&](int index) { shown.push_back(index); };
+    window.AddAlarm(u"Wetter"_qs);
+    window.AddAlarm(u"Sport"_qs);
+    {
+      CYieldDlg wait(false, {});
+      wait.show();
+      ASSERT_TRUE(zuitest::pumpUntil([&] { return CYieldDlg::Current() == &wait; }));
+      window.ShowSelected();
+      EXPECT_TRUE(shown.empty());
+      EXPECT_TRUE(window.isVisible());
+      EXPECT_EQ(window.RowCount(), 2) << "the rows stay for when the call is done";
+    }
+    window.List().setFocus(Qt::OtherFocusReason);
+    window.activateWindow();
+    zuitest::pump();
+    QTest::keyClick(window.List().focusWidget() ? window.List().focusWidget() : &window.List(), Qt::Key_F1);
+    EXPECT_EQ(app.contexts, std::vector<int>{135180});
+    window.ShowSelected();
+    EXPECT_EQ(shown, std::vector<int>{1});
+  }
+  SetAppServices(nullptr);
+}
+
+TEST(AlarmWnd, TheListTakesTheAlarmListTypesOptionsAndTakesThemAgainWhenTheyChange) {
+  struct AlarmListSettings : CDefaultHitListSettings {
+    DWORD GetMessageListType(int type) override { return type == 4 ? 2 : 1; }
+  } settings;
+  settings.SetOption(kOptionJumpToNewMessage, 1);
+  settings.SetOption(kOptionReadTicks, 0);
+  settings.SetOption(kOptionMarkNewMessages, 1);
+  settings.SetOption(kOptionNewMessageOnTop, 1);
+  SetHitListSettings(&settings);
+  {
+    CAlarmWnd window;
+    CZavTrefferListeDlg& list = window.List();
+    EXPECT_EQ(list.GetMessageListType(), 2) << "the alarm tab's kind of list";
+    EXPECT_TRUE(list.GetJumpToNewest());
+    EXPECT_FALSE(list.GetShowReadTicks());
+    EXPECT_TRUE(list.GetHighlightNewHits());
+    EXPECT_TRUE(list.GetNewestFirst());
+    settings.SetOption(kOptionJumpToNewMessage, 0);
+    settings.SetOption(kOptionReadTicks, 1);
+    settings.SetOption(kOptionNewMessageOnTop, 0);
+    EXPECT_TRUE(window.ApplyListOptions());
+    EXPECT_FALSE(list.GetJumpToNewest());
+    EXPECT_TRUE(list.GetShowReadTicks());
+    EXPECT_FALSE(list.GetNewestFirst());
+  }
+  // The columns the user arranged come back with the next window.
+  const QString arranged = u"Meldung;90;Alarmname;80;Titel;4048"_qs;
+  settings.PutListLayout(4, 6, arranged);
+  {
+    CAlarmWnd window;
+    EXPECT_EQ(window.List().GetColumnLayout(), arranged);
+    settings.PutListLayout(4, 6, QString());
+    zui::sendAppMessage(&window, WM_TL_COLUMNSCHANGED, static_cast<WPARAM>(zui::windowId(&window.List())), 0);
+    EXPECT_EQ(settings.GetListLayout(4, 6), arranged) << "a change of the columns is stored";
+  }
+  SetHitListSettings(nullptr);
 }
 
 TEST(AlarmSettingsDlg, ChannelsFollowTheRightsAndEveryKeystrokeTellsTheListTheValuesRead) {

@@ -1,0 +1,62 @@
+// The main window's side of the alarm and inbox tabs: the caption count of a
+// tab not on view and the tab's history when a hit is shown.
+#include "MainWindowFixture.h"
+
+#include "Alarms/AlarmRules.h"
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
+#include "TabStrip/DlgHeader.h"
+#include "View/ZavView.h"
+
+#include <gtest/gtest.h>
+
+namespace mwtest {
+namespace {
+
+struct SignedIn {
+  SignedIn() {
+    frame = MakeFrame();
+    SignIn(services, *frame);
+  }
+  CZavDoc& Doc() { return frame->Document(); }
+
+  Services services;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST(AlarmTabs, TheInboxCountGetsATabOfItsOwnButTheAlarmTabIsNotOpenedForIt) {
+  SignedIn s;
+  ASSERT_EQ(s.Doc().CountSearchTabs(4), 0);
+  ASSERT_EQ(s.Doc().CountSearchTabs(6), 0);
+  s.frame->UpdateAlarmTab(alarms::kAlarm, 2);
+  EXPECT_EQ(s.Doc().CountSearchTabs(4), 0);
+  s.frame->UpdateAlarmTab(alarms::kInbox, 3);
+  CSearchTab* inbox = s.Doc().FindSearchTabByType(6);
+  ASSERT_TRUE(inbox);
+  EXPECT_EQ(CDlgHeader::GetInstance()->GetTabText(6, inbox->GetNumber()), QStringLiteral("Eingang [3]"));
+  // A second count reuses the tab.
+  s.frame->UpdateAlarmTab(alarms::kInbox, 4);
+  EXPECT_EQ(s.Doc().CountSearchTabs(6), 1);
+  EXPECT_EQ(CDlgHeader::GetInstance()->GetTabText(6, inbox->GetNumber()), QStringLiteral("Eingang [4]"));
+}
+
+TEST(AlarmTabs, ShowingAHitTakesTheTabBackToItsFirstEntryAndKeepsThatOne) {
+  SignedIn s;
+  CSearchTab* start = s.Doc().GetActiveSearchTab();
+  ASSERT_TRUE(start);
+  ASSERT_TRUE(s.frame->View()->ActivateSearchTab(4, -1, true));
+  CSearchTab* alarm = s.Doc().GetActiveSearchTab();
+  ASSERT_TRUE(alarm && alarm->IsType(4));
+  const int first = alarm->GetEntryCount();
+  ASSERT_GE(first, 1);
+  alarm->PushViewEntry(1, CTabPaneSet(alarm->GetLayout()));
+  alarm->PushViewEntry(1, CTabPaneSet(alarm->GetLayout()));
+  ASSERT_EQ(alarm->GetEntryCount(), first + 2);
+  ASSERT_TRUE(s.frame->View()->ActivateSearchTab(start->GetType(), start->GetNumber(), false));
+  s.frame->ShowAlarmTreffer(alarms::kAlarm, 0, true);
+  EXPECT_EQ(alarm->GetEntryCount(), first);
+  EXPECT_TRUE(s.Doc().GetActiveSearchTab() == alarm);
+}
+
+} // namespace
+} // namespace mwtest

@@ -1,6 +1,8 @@
 #include "SearchCenter/DlgSourceSelection.h"
 
 #include "Dialogs/PropertiesDlg.h"
+#include "Document/SearchTab.h"
+#include "Document/ZavDoc.h"
 
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
@@ -163,13 +165,42 @@ bool CDlgSourceSelection::DeleteFavorit(int index) {
   return true;
 }
 
-bool CDlgSourceSelection::RefreshFavoriten(bool) {
+bool CDlgSourceSelection::RefreshFavoriten(bool propagate) {
+  bool refreshed = false;
   IZavRecherche* recherche = m_area->Recherche();
-  if (!recherche || !m_area->TopicDialog()) return false;
-  CComPtr<IZavThema> favourites;
-  Check(recherche->get_m_Favorit(&favourites));
-  m_area->ReloadFavourites(favourites);
-  return true;
+  CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog();
+  if (recherche && topics && (propagate || m_favouritesStale)) {
+    // The new tree has new items: the user's choice is found again by source.
+    const auto chosen = GetSelectedQuellen();
+    CComPtr<IZavThema> favourites;
+    Check(recherche->get_m_Favorit(&favourites));
+    m_area->ReloadFavourites(favourites);
+    topics->SetSelectedSources(std::vector<IZavQuelle*>(chosen.begin(), chosen.end()));
+    m_favouritesStale = false;
+    refreshed = true;
+  }
+  if (propagate) MarkOtherTabsStale();
+  return refreshed;
+}
+
+void CDlgSourceSelection::MarkOtherTabsStale() {
+  CZavDoc* document = GetDocument();
+  CSearchTab* own = document ? document->FindSearchTabByLayout(GetFrameInfo()) : nullptr;
+  if (!own) return;
+  for (CZavFrameSetInfo& frameSet : document->CollectLayouts(own->GetType()))
+    if (CDlgSourceSelection* other = frameSet.GetDlgSourceSelection(); other && other != this)
+      other->MarkFavouritesStale();
+}
+
+void CDlgSourceSelection::showEvent(QShowEvent* event) {
+  CZavDialogBase::showEvent(event);
+  // Favourites changed in another tab while this one was in the background.
+  if (!m_favouritesStale) return;
+  try {
+    RefreshFavoriten(false);
+  } catch (const _com_error& error) {
+    zui::messageBox(this, MiddlewareErrorText(SearchCenterServices().Connection(), error), {}, MB_OK | MB_ICONERROR);
+  }
 }
 
 void CDlgSourceSelection::PurgeUnselectedQuellen() {

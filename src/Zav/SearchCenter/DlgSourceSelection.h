@@ -30,7 +30,13 @@ class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner {
   QString GetSelectionText(int maxLength);
   QString GetEarliestVerfuegbarkeit();
   bool SaveAsFavorit(const QString& name, bool askBeforeReplace) override;
+  // Re-reads the favourites when asked to propagate or when marked stale,
+  // keeping the choice; propagating marks the panes of the other tabs of
+  // this search type stale. True when this pane re-read them.
   bool RefreshFavoriten(bool propagate);
+  // Another tab changed the favourites: refresh when next shown.
+  void MarkFavouritesStale() { m_favouritesStale = true; }
+  bool FavouritesStale() const { return m_favouritesStale; }
   void PurgeUnselectedQuellen();
   // The search center's hook: called after every change of the choice.
   void SetChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
@@ -52,13 +58,16 @@ class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner {
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   bool DeleteFavorit(int index);
+  void MarkOtherTabsStale();
   void ShowProperties(IZavQuelle* source);
   // Ctrl+E and Alt+Enter anywhere in the pane run the properties command.
   bool TakePropertiesKey(QEvent* event);
 
   CSourceArea* m_area = nullptr;
   std::function<void()> m_onChange;
+  bool m_favouritesStale = false;
 };

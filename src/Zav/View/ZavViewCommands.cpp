@@ -219,6 +219,8 @@ void CZavView::OnDoCmd(UINT id) {
     case cmd::FocusFromTime:
     case cmd::FocusTimeSlider:
     case cmd::FocusTemplates: Forward(frameSet.GetDlgSearchCenter<CFMDialogBase>(), id); return;
+    // Alt+R reaches the source pane wherever the focus is in the tab.
+    case cmd::SourceShortcut: Forward(frameSet.GetDlgSourceSelection<CFMDialogBase>(), id); return;
     case cmd::ViewTitle:
     case cmd::ViewFilm:
     case cmd::ViewGallery: Forward(frameSet.GetDlgList<CFMDialogBase>(), id); return;
@@ -281,6 +283,12 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
     case cmd::FocusFromTime:
     case cmd::FocusTimeSlider:
     case cmd::FocusTemplates: UpdateFrom(frameSet.GetDlgSearchCenter<CFMDialogBase>(), ui); return true;
+    case cmd::SourceShortcut: {
+      CFMDialogBase* sources = frameSet.GetDlgSourceSelection<CFMDialogBase>();
+      if (sources && sources->isVisible()) UpdateFrom(sources, ui);
+      else ui.Enable(false);
+      return true;
+    }
     case cmd::Home: ui.Enable(in && active); return true;
     case cmd::JumpToNewest: ui.Enable(in); ui.SetCheck(settings.GetDWORD(kOptionJump) ? 1 : 0); return true;
     case cmd::NewestOnTop: ui.Enable(in); ui.SetCheck(settings.GetDWORD(kOptionOnTop) ? 1 : 0); return true;

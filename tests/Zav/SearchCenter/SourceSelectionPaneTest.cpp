@@ -148,6 +148,41 @@ TEST_F(SourceSelectionPaneTest, AFavouriteIsKeptOnTheServerAndFoundByTheNextBind
   EXPECT_FALSE(again.sources->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Agenturmix")));
 }
 
+TEST_F(SourceSelectionPaneTest, AStalePaneReadsTheFavouritesWhenShownAndKeepsItsChoice) {
+  Bind(tab, 0);
+  sctest::SearchTabLayout other{true};
+  Bind(other, 0);
+  other.host->hide();
+  const auto own = Sources(other.sources, {QStringLiteral("AFP")});
+  ASSERT_EQ(own.size(), 1u);
+  other.sources->TopicDialog()->SetSelectedSources(own);
+
+  const auto chosen = Sources(tab.sources, {QStringLiteral("DPA")});
+  ASSERT_EQ(chosen.size(), 1u);
+  tab.sources->TopicDialog()->SetSelectedSources(chosen);
+  ASSERT_TRUE(tab.sources->SaveAsFavorit(QStringLiteral("Nur DPA"), true));
+  // The document marks the other tabs' panes; here there is no document.
+  other.sources->MarkFavouritesStale();
+  EXPECT_FALSE(other.sources->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Nur DPA")))
+      << "a pane in the background is not rebuilt";
+
+  other.host->show();
+  QApplication::processEvents();
+  EXPECT_FALSE(other.sources->FavouritesStale());
+  EXPECT_TRUE(other.sources->TopicDialog()->Model().FavouriteNames().contains(QStringLiteral("Nur DPA")));
+  ASSERT_EQ(other.sources->TopicDialog()->GetSelectedSourceCount(), 1) << "the user's choice stays";
+  EXPECT_EQ(other.sources->TopicDialog()->GetSelectedSource(0), own[0]);
+  // Neither flag set: nothing is read again.
+  EXPECT_FALSE(other.sources->RefreshFavoriten(false));
+
+  CBuendelItemData* favourites = tab.sources->TopicDialog()->Model().Favourites();
+  for (const auto& b : favourites->m_aBundles)
+    if (b->GetText() == QStringLiteral("Nur DPA")) {
+      zui::sendAppMessage(tab.sources, WM_DELETE_FAVOURITE, 0, favourites->IndexOfBundle(b.get()));
+      break;
+    }
+}
+
 TEST_F(SourceSelectionPaneTest, ATemplatesSourcesShowAsTheChoice) {
   Bind(tab, 0);
   CDlgSourceSelection* pane = tab.sources;

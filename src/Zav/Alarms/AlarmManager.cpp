@@ -8,11 +8,6 @@
 
 using namespace alarms;
 
-std::map<QString, QString>& SuppressedAlarms() {
-  static std::map<QString, QString> suppressed; // the user-interface thread's only
-  return suppressed;
-}
-
 namespace {
 
 // The poller lock for as long as one hit is handled.

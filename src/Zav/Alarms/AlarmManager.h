@@ -11,6 +11,7 @@
 // Everything runs on the user-interface thread.
 #include "Alarms/AlarmDisplays.h"
 #include "Alarms/AlarmSource.h"
+#include "app/events/SuppressedAlarms.h"
 
 #include <QObject>
 #include <QTimer>
@@ -19,10 +20,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-
-// Hits the user moved or copied himself, by message key (with their title):
-// their next arrival as an alarm or inbox hit is silent.
-std::map<QString, QString>& SuppressedAlarms();
 
 class CAlarmManager;
 

@@ -122,8 +122,7 @@ void CDlgInboxComplete::Restore() {
   if (!suche || !m_dialog->HasSelection()) return;
   try {
     // The articles leave this list by the search's removal event.
-    if (m_dialog->FillSelectedTreffersToSuche(suche, nullptr, nullptr) >= 0)
-      zav::com::Check(suche->DoMoveNevoSelectedTLERI(kInboxFolder, 0));
+    m_dialog->MoveSelectionToNevoList(suche);
   } catch (const _com_error&) {
     // The connection said why; the articles stay in the list.
   }

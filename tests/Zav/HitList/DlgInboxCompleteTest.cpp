@@ -1,12 +1,17 @@
 // The dialog of deleted inbox articles against a server of the test: it lists
 // the station's folder of deleted articles, restores the selection (button or
 // double-click) into the inbox, keeps the list's delete and print commands
-// off and stands for the main view's list pane while it is open.
+// off and stands for the main view's list pane while it is open; a restored
+// article comes back into the inbox without an alarm.
+#include "../Alarms/AlarmTestDoubles.h"
+#include "Alarms/AlarmManager.h"
 #include "HitList/DlgInboxComplete.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ComText.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/TLControl.h"
 #include "ServerSession.h"
 #include "StationSession.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -112,7 +117,10 @@ TEST(DlgInboxCompleteRestoreTest, TheSelectedArticlesGoBackIntoTheInboxByButtonA
   zui::setLanguage(zui::Language::German);
   CDefaultHitListSettings settings;
   SetHitListSettings(&settings);
-  const auto unset = qScopeGuard([] { SetHitListSettings(nullptr); });
+  const auto unset = qScopeGuard([] {
+    SetHitListSettings(nullptr);
+    SuppressedAlarms().clear(); // no inbox alarm takes the restored keys here
+  });
   std::unique_ptr<CStationSession> station = CStationSession::Start();
   ASSERT_TRUE(station->StationConnected());
   ASSERT_TRUE(station->InboxWith(2));
@@ -149,6 +157,56 @@ TEST(DlgInboxCompleteRestoreTest, TheSelectedArticlesGoBackIntoTheInboxByButtonA
   EXPECT_EQ(station->StorageCount("INBOX"), 2);
   EXPECT_TRUE(pumpUntil([&] { return list.GetTrefferCount() == 0; }));
   EXPECT_TRUE(pumpUntil([&] { return HitsOf(inbox) == 2; }));
+  dialog->OnCancel();
+}
+
+// The inbox alarm watches the inbox while the user restores an article: the
+// article arrives silently once, and its key is used up by that arrival.
+TEST(DlgInboxCompleteRestoreTest, ARestoredArticleArrivesInTheInboxWithoutAnAlarm) {
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  SuppressedAlarms().clear();
+  const auto unset = qScopeGuard([] {
+    SetHitListSettings(nullptr);
+    SuppressedAlarms().clear();
+  });
+  std::unique_ptr<CStationSession> station = CStationSession::Start();
+  ASSERT_TRUE(station->StationConnected());
+  ASSERT_TRUE(station->InboxWith(1));
+  CComPtr<IZavSuche> inbox = station->UserStorage(0);
+  CComPtr<IZavSuche> deleted = station->UserStorage(CDlgInboxComplete::kDeletedRecherche);
+  ASSERT_TRUE(inbox && deleted);
+  ASSERT_TRUE(pumpUntil([&] { return HitsOf(inbox) == 1; }));
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  ASSERT_EQ(inbox->DoMoveNevoSelectedTLERI(CDlgInboxComplete::kDeletedRecherche, 0), S_OK);
+  ASSERT_TRUE(pumpUntil([&] { return HitsOf(deleted) == 1; }));
+
+  alarmtest::CRecordingDisplays displays;
+  alarmtest::CRecordingProgram program;
+  CAlarmManager manager(displays, program);
+  ASSERT_TRUE(manager.Start(std::make_unique<CSucheAlarmSource>(inbox, station->User(), true), 1, 0));
+
+  auto dialog = std::make_unique<CDlgInboxComplete>(station->User());
+  ASSERT_TRUE(dialog->CreateDlg(nullptr));
+  dialog->resize(690, 340);
+  dialog->show();
+  CZavTrefferListeDlg& list = dialog->ListDialog();
+  ASSERT_EQ(list.GetTrefferCount(), 1);
+  CComBSTR key;
+  ASSERT_EQ(list.ActiveList()->GetTreffer(0, true)->get_m_MeldungsKey(&key), S_OK);
+  list.SetSelection(-1, false);
+  ASSERT_GE(list.SelectTreffer(0, false), 0);
+  dialog->RestoreButton()->click();
+  ASSERT_EQ(station->StorageCount("INBOX"), 1);
+  EXPECT_EQ(SuppressedAlarms().count(TextOfBstr(key)), 1u) << "entered by the move";
+  ASSERT_TRUE(pumpUntil([&] { return HitsOf(inbox) == 1; }));
+
+  // The main window's handling of the inbox's arrival message.
+  AnnounceBatch(manager, QString(), 1, 60);
+  EXPECT_TRUE(displays.sounds.empty());
+  EXPECT_TRUE(displays.popups.empty());
+  EXPECT_TRUE(displays.tooltips.isEmpty());
+  EXPECT_EQ(SuppressedAlarms().count(TextOfBstr(key)), 0u) << "silent once";
   dialog->OnCancel();
 }
 

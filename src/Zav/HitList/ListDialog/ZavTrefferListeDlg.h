@@ -155,6 +155,9 @@ class CZavTrefferListeDlg : public QWidget,
   std::vector<TLFolderEntry> FillNevoAblageMenu();
   // Moves the selected hits of a task list into the station's folder of that name.
   void MoveSelectionToNevoAblage(const QString& folder);
+  // Moves the selected hits of the search back into the monitoring inbox;
+  // their arrival there is not announced, as the user moved them himself.
+  void MoveSelectionToNevoList(IZavSuche* suche);
   // The customer's other monitoring stations as commands, remembered for the ids.
   std::vector<TLFolderEntry> FillStationMenu();
   const std::vector<QString>& RecipientNames() const { return m_aRecipientNames; }

@@ -7,6 +7,7 @@
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/DlgListBase.h"
+#include "app/events/SuppressedAlarms.h"
 #include "app/startup/ZavApp.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRechercheNevo.h"
@@ -22,6 +23,7 @@ constexpr UINT WM_TL_FOLDERLIST = 0xA25F;
 constexpr UINT WM_TL_FOLDERTARGET = 0xA26C;
 constexpr UINT kStringAskFolderRemoval = 286;
 constexpr UINT kStringSameTarget = 287;
+constexpr LONG kInboxList = 0;       // the station's inbox
 constexpr LONG kCompletedFolder = 2; // the station's folder of finished hits
 constexpr int kNevoOptionCloseTasksOnDelete = 46;
 
@@ -149,6 +151,31 @@ void CZavTrefferListeDlg::MoveSelectionToNevoAblage(const QString& folder) {
     zav::com::Check(suche->DoMoveNevoSelectedTLERI(static_cast<LONG>(place), closeTasks ? 1 : 0));
     return;
   }
+}
+
+void CZavTrefferListeDlg::MoveSelectionToNevoList(IZavSuche* suche) {
+  if (!suche || !m_pActive || !HasSelection()) return;
+  zav::com::Check(suche->ClearSelectedTL());
+  auto& suppressed = SuppressedAlarms();
+  int previous = -1;
+  const int count = GetSelectedCount();
+  for (int n = 0; n < count; ++n) {
+    const int row = FullViewShown() ? 0 : m_pActive->GetSelectedIndex(n, n == 0);
+    if (row < 0 || row == previous) continue;
+    previous = row;
+    CComPtr<IZavTreffer> hit = ActiveList() ? ActiveList()->GetTreffer(row, true) : nullptr;
+    LONG index = -1;
+    if (!hit || FAILED(hit->get_m_IndexSuche(&index)) || index < 0) continue;
+    CComBSTR key, title;
+    // Entered before the move: the inbox may report the arrival at once.
+    if (SUCCEEDED(hit->get_m_MeldungsKey(&key)) && key.Length() > 0) {
+      if (FAILED(hit->get_m_Titel(&title))) title.Empty();
+      suppressed[TextOfBstr(key)] = TextOfBstr(title);
+    }
+    zav::com::Check(suche->AddSelectedTL(index, index));
+  }
+  const bool closeTasks = closesTasksOnMove ? closesTasksOnMove() : ClosesTasksOnMove();
+  zav::com::Check(suche->DoMoveNevoSelectedTLERI(kInboxList, closeTasks ? 1 : 0));
 }
 
 void CZavTrefferListeDlg::AddSelectionToAblage(const QString& folder) {

@@ -183,6 +183,7 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
     });
     AdviseSuche(true);
     m_dialog->List().GetHeader()->SetColumnVisible(u"Alarmname"_qs, RechercheTyp() == 4);
+    m_dialog->ShowAlarmnameColumn(RechercheTyp() == 4);
     BeginRedrawLock();
     ApplyListSettings(true);
     m_TextOnly = sucheaccess::IsTextOnly(suche) ? 1 : 0;

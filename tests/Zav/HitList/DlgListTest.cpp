@@ -116,6 +116,17 @@ class DlgListTest : public ::testing::Test {
   LONG hits = 0;
 };
 
+TEST_F(DlgListTest, OnlyAlertListsShowTheAlarmNameInBothLists) {
+  for (int type : {0, 4, 5}) {
+    auto pane = BoundPane(type);
+    for (CTLControl* list : {&pane->ListDialog().List(), &pane->ListDialog().List2()}) {
+      const CTLColumn* column = list->GetHeader()->GetColumnByKey(u"Alarmname"_qs);
+      ASSERT_NE(column, nullptr) << type;
+      EXPECT_EQ(column->m_visible, type == 4) << type;
+    }
+  }
+}
+
 TEST_F(DlgListTest, TheRowsInViewArriveByBlocksAndShowTheirHits) {
   const std::int64_t before = server->ServerCalls("r_GetTreffer");
   auto pane = MakePane(0);

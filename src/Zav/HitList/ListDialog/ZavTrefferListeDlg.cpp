@@ -549,3 +549,6 @@ void CZavTrefferListeDlg::ZoomListFont(bool up, bool withHeader) {
   }
 }
 
+void CZavTrefferListeDlg::ShowAlarmnameColumn(bool show) {
+  m_List2->GetHeader()->SetColumnVisible(u"Alarmname"_qs, show);
+}

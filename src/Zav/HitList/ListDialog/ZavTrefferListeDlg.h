@@ -100,6 +100,8 @@ class CZavTrefferListeDlg : public QWidget,
 
   CTLControl& List() { return *m_List; }
   CTLControl& List2() { return *m_List2; }
+  // The block rows' "Alarmname" column: only alert lists name the alarm a hit raised.
+  void ShowAlarmnameColumn(bool show);
   // The shown list, null while none is (or the gallery or full view is shown).
   CTLControl* ActiveList() const;
   // The shown presentation, null while none is.

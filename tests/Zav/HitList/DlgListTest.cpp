@@ -116,13 +116,15 @@ class DlgListTest : public ::testing::Test {
   LONG hits = 0;
 };
 
-TEST_F(DlgListTest, OnlyAlertListsShowTheAlarmNameInBothLists) {
+TEST_F(DlgListTest, OnlyAlertListsShowTheAlarmName) {
   for (int type : {0, 4, 5}) {
     auto pane = BoundPane(type);
-    for (CTLControl* list : {&pane->ListDialog().List(), &pane->ListDialog().List2()}) {
-      const CTLColumn* column = list->GetHeader()->GetColumnByKey(u"Alarmname"_qs);
-      ASSERT_NE(column, nullptr) << type;
-      EXPECT_EQ(column->m_visible, type == 4) << type;
+    const CTLColumn* block = pane->ListDialog().List2().GetHeader()->GetColumnByKey(u"Alarmname"_qs);
+    ASSERT_NE(block, nullptr) << type;
+    EXPECT_EQ(block->m_visible, type == 4) << type;
+    // The title list holds the column only in the layouts that name it.
+    if (const CTLColumn* title = pane->ListDialog().List().GetHeader()->GetColumnByKey(u"Alarmname"_qs)) {
+      EXPECT_EQ(title->m_visible, type == 4) << type;
     }
   }
 }

@@ -88,7 +88,9 @@ void CZavTrefferListeDlg::SendToStation(UINT id) {
   // A menu built for an older station list names no station any more.
   if (index >= m_aRecipientNames.size() || !suche || !HasSelection()) return;
   zui::WaitCursor wait;
-  if (CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
+  // Rows whose block has not come yet are loaded first, as for every output:
+  // left out, the send would go with nothing.
+  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
   CSendData& record = AppSendData();
   record.Clear();
   record.SetSendDialog(false);
@@ -102,7 +104,7 @@ void CZavTrefferListeDlg::SendToStation(UINT id) {
 void CZavTrefferListeDlg::SendSelection() {
   CComPtr<IZavSuche> suche = GetHostSuche();
   if (!suche || !HasSelection()) return;
-  if (CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
+  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, false, true, nullptr) <= 0) return;
   CSendData& record = AppSendData();
   const int paneType = GetRechercheType();
   SendFlowOptions options = ListSendOptions(paneType);

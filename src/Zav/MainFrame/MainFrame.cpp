@@ -121,7 +121,8 @@ bool CMainFrame::Create() {
                   cmd::CloseTab, cmd::CloseTabW, cmd::ToggleStartPage, cmd::Back, cmd::StartSearch, cmd::FullScreen,
                   cmd::MaximizePane, cmd::CreateDump, cmd::OpenPane, cmd::ClosePane, cmd::NextArticle,
                   cmd::PreviousArticle, cmd::Help, cmd::FocusSearchTerm, cmd::FocusStemSearch, cmd::FocusTemplates,
-                  cmd::FocusToTime, cmd::FocusFromTime, cmd::FocusTimeSlider, cmd::SourceShortcut})
+                  cmd::FocusToTime, cmd::FocusFromTime, cmd::FocusTimeSlider, cmd::SourceShortcut,
+                  cmd::QuerySources})
     m_router->action(id);
   for (UINT id = cmd::FocusPaneFirst; id <= cmd::FocusPaneLast; ++id) m_router->action(id);
   // Alt+N is also the mnemonic of the usage menu's title: the time band's command goes first.

@@ -130,7 +130,7 @@ constexpr zui::Accelerator kAccelerators[] = {
     {cmd::FocusSearchTerm, Qt::ALT | Qt::Key_S},   {cmd::FocusStemSearch, Qt::ALT | Qt::Key_W},
     {cmd::FocusTemplates, Qt::ALT | Qt::Key_G},     {cmd::FocusToTime, Qt::ALT | Qt::Key_I},
     {cmd::FocusFromTime, Qt::ALT | Qt::Key_O},     {cmd::FocusTimeSlider, Qt::ALT | Qt::Key_N},
-    {cmd::SourceShortcut, Qt::ALT | Qt::Key_R},
+    {cmd::SourceShortcut, Qt::ALT | Qt::Key_R},         {cmd::QuerySources, Qt::CTRL | Qt::Key_Q},
     {cmd::FocusPaneFirst + 0, Qt::CTRL | Qt::Key_1}, {cmd::FocusPaneFirst + 1, Qt::CTRL | Qt::Key_2},
     {cmd::FocusPaneFirst + 2, Qt::CTRL | Qt::Key_3}, {cmd::FocusPaneFirst + 3, Qt::CTRL | Qt::Key_4},
     {cmd::FocusPaneFirst + 4, Qt::CTRL | Qt::Key_5}, {cmd::FocusPaneFirst + 5, Qt::CTRL | Qt::Key_6},

@@ -221,6 +221,12 @@ void CZavView::OnDoCmd(UINT id) {
     case cmd::FocusTemplates: Forward(frameSet.GetDlgSearchCenter<CFMDialogBase>(), id); return;
     // Alt+R reaches the source pane wherever the focus is in the tab.
     case cmd::SourceShortcut: Forward(frameSet.GetDlgSourceSelection<CFMDialogBase>(), id); return;
+    // Ctrl+Q reaches the topic tree's search field the same way, while the pane shows.
+    case cmd::QuerySources: {
+      CFMDialogBase* sources = frameSet.GetDlgSourceSelection<CFMDialogBase>();
+      if (sources && sources->isVisible()) Forward(sources, id);
+      return;
+    }
     case cmd::ViewTitle:
     case cmd::ViewFilm:
     case cmd::ViewGallery: Forward(frameSet.GetDlgList<CFMDialogBase>(), id); return;
@@ -286,6 +292,13 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
     case cmd::SourceShortcut: {
       CFMDialogBase* sources = frameSet.GetDlgSourceSelection<CFMDialogBase>();
       if (sources && sources->isVisible()) UpdateFrom(sources, ui);
+      else ui.Enable(false);
+      return true;
+    }
+    // Ctrl+Q is offered only until the tab's list holds a result.
+    case cmd::QuerySources: {
+      CFMDialogBase* sources = frameSet.GetDlgSourceSelection<CFMDialogBase>();
+      if (sources && sources->isVisible() && !IsListReady()) UpdateFrom(sources, ui);
       else ui.Enable(false);
       return true;
     }

@@ -69,6 +69,22 @@ TEST(MainView, TabsActivateTheirOwnLayoutsAndHomeReturnsToTheStartPage) {
   EXPECT_EQ(s.View().GetFrameLayout(), news->GetLayout());
 }
 
+TEST(MainView, CtrlQIsAMainWindowKeyOfTheSourcePaneOnlyWhileItShows) {
+  SignedIn s;
+  CSearchTab* news = s.Doc().FindSearchTab(0, 0);
+  ASSERT_TRUE(news && news->GetLayout());
+  QWidget* sources = news->GetLayout()->FindByFrameId(141)->GetWindow();
+  ASSERT_TRUE(sources);
+  QAction* key = s.frame->Router().action(cmd::QuerySources);
+  EXPECT_TRUE(key->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+  sources->hide();
+  s.frame->Router().updateActions();
+  EXPECT_FALSE(key->isEnabled());
+  QWidget* focus = QApplication::focusWidget();
+  s.frame->Router().execute(cmd::QuerySources);
+  EXPECT_EQ(QApplication::focusWidget(), focus);
+}
+
 TEST(MainView, F12OnTheStartPageWithoutAnEarlierTabDoesNothing) {
   Services services;
   auto frame = MakeFrame();

@@ -229,6 +229,18 @@ TEST_F(SourceSelectionPaneTest, ThePropertiesOfASourceShowWhatTheServerKeepsOfIt
   EXPECT_EQ(zui::sendAppMessage(pane, WM_SOURCE_PROPERTIES, 0, 0), 1);
 }
 
+TEST_F(SourceSelectionPaneTest, CtrlQFromTheMainWindowGoesToTheQuickSearchField) {
+  Bind(tab, 0);
+  CDlgSourceSelection* pane = tab.sources;
+  CZavThemenQuellenAuswahlDlg* topics = pane->TopicDialog();
+  topics->Tree()->setFocus();
+  zui::CmdUI query(32794);
+  pane->OnUpdateCommand(&query);
+  EXPECT_TRUE(query.enabled());
+  EXPECT_TRUE(pane->OnCommandEx(32794));
+  EXPECT_TRUE(topics->SearchField()->hasFocus());
+}
+
 TEST_F(SourceSelectionPaneTest, CtrlEAndAltEnterShowTheFocusedSourcesProperties) {
   Bind(tab, 0);
   CDlgSourceSelection* pane = tab.sources;

@@ -3,6 +3,7 @@
 #include "DragDrop/DDAttachments.h"
 #include "DragDrop/DDDataObject.h"
 #include "DragDrop/DDDropMenu.h"
+#include "DragDrop/DlgDDUserOptions.h"
 #include "DragDrop/DropFolder.h"
 
 #include "CommandBars/DockingDropTarget.h"
@@ -43,6 +44,7 @@ class CDropWatch : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonRelease && m_data) {
       m_data->SetDropped(true);
+      m_data->SetOptionsDialogAllowed(true);
       m_data->SetDropMenuWanted(static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier);
     }
     return false;
@@ -67,7 +69,7 @@ QPixmap DragImage() {
 
 } // namespace
 
-CDDRender::CDDRender() : CDDRender(LoadDDSettings()) {}
+CDDRender::CDDRender() : CDDRender(LoadDDSettings()) { m_settingsFromStore = true; }
 
 CDDRender::CDDRender(const DDSettings& settings) : m_settings(settings) {}
 
@@ -170,6 +172,9 @@ DDOfferState CDDRender::OfferState() {
 }
 
 std::unique_ptr<CDDDataObject> CDDRender::CreateDataObject() {
+  // The options page may have changed the settings since the last drag.
+  if (m_settingsFromStore) m_settings = LoadDDSettings();
+  m_dragUserOptions.reset();
   m_options.exportMode = m_settings.exportModeFromStore ? m_settings.storedExportMode : dd::kExportNormal;
   ResetRenderedFiles();
   m_dragFolder.clear();
@@ -225,8 +230,48 @@ bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage&
   return false;
 }
 
+std::set<QString> CDDRender::CollectAttachmentTypes() {
+  std::set<QString> types;
+  for (const CDDItem& item : m_items) types.insert(AttachmentType(item.attachment));
+  for (const CComPtr<IZavAnhang>& attachment : AttachmentsOf(m_treffer)) types.insert(AttachmentType(attachment));
+  return types;
+}
+
+bool CDDRender::AskUserOptions(bool& changed) {
+  changed = false;
+  if (m_options.exportMode == dd::kExportUrl) return true;
+  const std::set<QString> types = m_options.mode == dd::kModeItems ? CollectAttachmentTypes() : std::set<QString>{};
+  if (!UserOptionsAsked(m_options.mode, m_settings.show, types)) return true;
+  const DWORD u = m_dragUserOptions.value_or(m_settings.userOptions);
+  const DWORD available = CollectAttachmentFormats();
+  m_bAttachmentsRendered = false;
+  std::optional<UserOptionsAnswer> answer;
+  if (userOptionsDialog) {
+    answer = userOptionsDialog(u, m_options.mode, available);
+  } else {
+    CDlgDDUserOptions dialog;
+    dialog.SetChoice(u);
+    dialog.SetMode(m_options.mode);
+    dialog.SetAvailable(available);
+    if (dialog.exec() == QDialog::Accepted) answer = UserOptionsAnswer{dialog.GetChoice(), dialog.GetAlwaysUse()};
+  }
+  if (!answer) return false;
+  if (answer->alwaysUse) {
+    auto put = putOption ? putOption : PutDDOption;
+    for (int option : ShowOptionsTurnedOff(m_options.mode)) put(option, 0);
+    put(dd::kOptionUserOptions, answer->choice);
+    m_settings.userOptions = answer->choice;
+  }
+  if (answer->choice != u) {
+    ResetRenderedFiles();
+    changed = true;
+  }
+  m_dragUserOptions = answer->choice;
+  return true;
+}
+
 void CDDRender::ApplyUserOptions() {
-  const DWORD u = m_settings.userOptions;
+  const DWORD u = m_dragUserOptions.value_or(m_settings.userOptions);
   if (!u) return;
   if (m_options.mode != dd::kModeItems)
     m_options.optionWord = (m_options.optionWord & ~dd::kTextKindMask) | (u & dd::kTextKindMask);

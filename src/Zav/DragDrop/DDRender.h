@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class CDDDataObject;
@@ -77,6 +78,19 @@ class CDDRender {
   // the rendering failed and the drop is to be given up.
   // dropMenu: the file list asks the drop menu first (Ctrl at the drop).
   bool Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu = false);
+  // Asks the drag-and-drop user options when the drag's mode and the show
+  // options say so (the data object asks once per drop); false when the user
+  // cancelled and the drop is given up. changed: the choice differs, so what
+  // the drag has written and built so far is gone.
+  bool AskUserOptions(bool& changed);
+  // The user options' question (tests answer it; the popup dialog otherwise).
+  struct UserOptionsAnswer {
+    DWORD choice = 0;
+    bool alwaysUse = false;
+  };
+  std::function<std::optional<UserOptionsAnswer>(DWORD choice, int mode, DWORD available)> userOptionsDialog;
+  // Where "always use" writes its options (the user's settings by default).
+  std::function<void(int option, DWORD value)> putOption;
   // The drop menu's question (tests answer it; the menu at the cursor otherwise).
   std::function<std::optional<CDDOptions>(DWORD available)> dropMenu;
   // Empties the rendered-file table and the texts built for this drag.
@@ -89,6 +103,8 @@ class CDDRender {
   // ----- what the hits carry -----
   bool IsPictureAvailable();
   bool ProviderHasAttachments();
+  // The kinds of the dragged items' and hits' attachments (upper case).
+  std::set<QString> CollectAttachmentTypes();
   // The picture formats available (bits 24-27) and, with a provider, 3 or 7
   // for the text formats.
   DWORD CollectAttachmentFormats();
@@ -116,6 +132,9 @@ class CDDRender {
   bool WriteItemFiles(bool withContent);
 
   DDSettings m_settings;
+  bool m_settingsFromStore = false; // read again at every drag's start
+  // The user options word of this drag when the user chose one for it.
+  std::optional<DWORD> m_dragUserOptions;
   QString m_dropRoot;
   QString m_dragFolder; // the current drag's folder, made with its first file
   bool m_dragPending = false;

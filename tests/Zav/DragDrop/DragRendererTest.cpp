@@ -222,3 +222,51 @@ TEST_F(DragRendererTest, ADataObjectOutlivingItsRendererAnswersNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// The user options are asked once per drop, after the drop only; their choice
+// decides the drop's texts, "always use" stores it and turns the mode's
+// question off, Cancel gives up the drop, and DDSHOWDIALOG 0 asks nothing.
+TEST_F(DragRendererTest, TheUserOptionsAreAskedOncePerDropAndDecideItsTexts) {
+  settings.userOptions = dd::kDefaultUserOptions;
+  render->SetSettings(settings);
+  std::vector<std::pair<DWORD, int>> asked;
+  std::optional<CDDRender::UserOptionsAnswer> answer = CDDRender::UserOptionsAnswer{0x11100000, true};
+  render->userOptionsDialog = [&](DWORD choice, int mode, DWORD) {
+    asked.emplace_back(choice, mode);
+    return answer;
+  };
+  std::map<int, DWORD> stored;
+  render->putOption = [&](int id, DWORD value) { stored[id] = value; };
+
+  auto peeked = render->CreateDataObject();
+  EXPECT_EQ(peeked->text(), u"full:Erste,Zweite"_qs);
+  EXPECT_TRUE(asked.empty()) << "no question before the drop";
+
+  auto data = render->CreateDataObject();
+  data->SetDropped(true);
+  data->SetOptionsDialogAllowed(true);
+  EXPECT_EQ(data->text(), u"list:Erste,Zweite"_qs);
+  data->html();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], std::make_pair(dd::kDefaultUserOptions, int(dd::kModeHitList)));
+  EXPECT_EQ(stored, (std::map<int, DWORD>{{dd::kOptionUserOptions, 0x11100000}, {dd::kOptionShowTL, 0}}));
+
+  answer.reset();
+  auto cancelled = render->CreateDataObject();
+  cancelled->SetDropped(true);
+  cancelled->SetOptionsDialogAllowed(true);
+  EXPECT_TRUE(cancelled->text().isEmpty());
+  EXPECT_TRUE(cancelled->IsAborted());
+
+  settings.show.dialog = false;
+  render->SetSettings(settings);
+  auto silent = render->CreateDataObject();
+  silent->SetDropped(true);
+  silent->SetOptionsDialogAllowed(true);
+  EXPECT_FALSE(silent->text().isEmpty());
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+} // namespace

@@ -2,7 +2,9 @@
 
 #include "DragDrop/DDAttachments.h"
 #include "DragDrop/DDDataObject.h"
+#include "DragDrop/DDDownload.h"
 #include "DragDrop/DDDropMenu.h"
+#include "DragDrop/DlgDDProgress.h"
 #include "DragDrop/DlgDDUserOptions.h"
 #include "DragDrop/DropFolder.h"
 
@@ -499,6 +501,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
 
 bool CDDRender::WriteItemFiles(bool withContent) {
   if (m_bAttachmentsRendered || !withContent) return true;
+  int downloads = 0;
   for (const CDDItem& item : m_items) {
     if (!item.fileName.isEmpty()) continue;
     QString format;
@@ -506,8 +509,39 @@ bool CDDRender::WriteItemFiles(bool withContent) {
     if (path.isEmpty()) continue;
     // An attachment that does not offer the format is left out.
     if (!AttachmentFormats(item.attachment).toLower().contains(format.toLower())) continue;
+    if (format == u"MPG" || format == u"MP4") {
+      if (!DownloadVideo(item.attachment, format, path, ++downloads, static_cast<int>(m_items.size()))) return false;
+      continue;
+    }
     if (!SaveAttachmentFile(item.attachment, format, path)) return false;
   }
   m_bAttachmentsRendered = true;
   return true;
+}
+
+bool CDDRender::DownloadVideo(IZavAnhang* attachment, const QString& format, const QString& path, int number,
+                              int count) {
+  // Downloads that have ended are let go; one still running stays until it does.
+  std::erase_if(m_downloads, [](const std::unique_ptr<CDDDownload>& d) { return d->State().ended.load(); });
+  auto download = std::make_unique<CDDDownload>(CComPtr<IZavAnhang>(attachment), format, path);
+  bool waited = false;
+  if (downloadProgress) {
+    waited = downloadProgress(download->State(), number, count);
+  } else {
+    CDlgDDProgress dialog(&download->State(), number, count);
+    waited = dialog.exec() == QDialog::Accepted;
+  }
+  if (!waited) {
+    download->Cancel();
+    m_downloads.push_back(std::move(download));
+    return false;
+  }
+  const bool ok = download->State().ended && download->State().succeeded;
+  if (!download->State().ended) {
+    // The caller's answer came before the worker ended: it is given up.
+    download->Cancel();
+    m_downloads.push_back(std::move(download));
+    return false;
+  }
+  return ok;
 }

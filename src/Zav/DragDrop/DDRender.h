@@ -25,6 +25,8 @@
 #include <vector>
 
 class CDDDataObject;
+class CDDDownload;
+struct DDDownloadState;
 class QWidget;
 struct IZavAnhang;
 struct IZavTreffer;
@@ -91,6 +93,9 @@ class CDDRender {
   std::function<std::optional<UserOptionsAnswer>(DWORD choice, int mode, DWORD available)> userOptionsDialog;
   // Where "always use" writes its options (the user's settings by default).
   std::function<void(int option, DWORD value)> putOption;
+  // Waits for a video download with its progress (tests answer it; the
+  // progress dialog otherwise): true when it ended, false when the user gave up.
+  std::function<bool(DDDownloadState& state, int number, int count)> downloadProgress;
   // The drop menu's question (tests answer it; the menu at the cursor otherwise).
   std::function<std::optional<CDDOptions>(DWORD available)> dropMenu;
   // Empties the rendered-file table and the texts built for this drag.
@@ -130,6 +135,7 @@ class CDDRender {
   QString DragFolder();
   QString BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit);
   bool WriteItemFiles(bool withContent);
+  bool DownloadVideo(IZavAnhang* attachment, const QString& format, const QString& path, int number, int count);
 
   DDSettings m_settings;
   bool m_settingsFromStore = false; // read again at every drag's start
@@ -150,4 +156,6 @@ class CDDRender {
   std::optional<DDTexts> m_texts;
   bool m_textsAreList = false;
   std::vector<CDDDataObject*> m_objects;
+  // Downloads given up by the user end with the renderer at the latest.
+  std::vector<std::unique_ptr<CDDDownload>> m_downloads;
 };

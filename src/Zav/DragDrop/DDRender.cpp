@@ -4,6 +4,7 @@
 #include "DragDrop/DDDataObject.h"
 #include "DragDrop/DDDownload.h"
 #include "DragDrop/DDDropMenu.h"
+#include "DragDrop/DlgDDFileDrop.h"
 #include "DragDrop/DlgDDProgress.h"
 #include "DragDrop/DlgDDUserOptions.h"
 #include "DragDrop/DropFolder.h"
@@ -18,6 +19,7 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QDrag>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -180,6 +182,8 @@ std::unique_ptr<CDDDataObject> CDDRender::CreateDataObject() {
   m_options.exportMode = m_settings.exportModeFromStore ? m_settings.storedExportMode : dd::kExportNormal;
   ResetRenderedFiles();
   m_dragFolder.clear();
+  m_askHitName = true;
+  m_userBaseName.clear();
   m_bAttachmentsRendered = false;
   auto object = std::make_unique<CDDDataObject>(this, OfferedFormats(OfferState()));
   m_objects.push_back(object.get());
@@ -385,9 +389,13 @@ QString CDDRender::DragFolder() {
   return m_dragFolder;
 }
 
-QString CDDRender::BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit) {
+QString CDDRender::BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit,
+                                     const QString& userBase) {
   const QString folder = DragFolder();
   if (folder.isEmpty()) return {};
+  if (!userBase.isEmpty())
+    return ::BuildDropFileName(folder, m_settings.prefix, userBase, true, extension,
+                               [&](const QString& path) { return IsNameTaken(path); });
   QString base;
   if (kind != kDropGiven) {
     if (!hit && m_provider && kind != kDropAttachment) {
@@ -403,6 +411,57 @@ QString CDDRender::BuildDropFileName(const QString& extension, int kind, DWORD p
                              [&](const QString& path) { return m_files.IsFileNameUsed(path, kind); });
 }
 
+bool CDDRender::IsNameTaken(const QString& path) const {
+  for (int kind = 0; kind < kDropKinds; ++kind)
+    if (m_files.IsFileNameUsed(path, kind)) return true;
+  return QFileInfo::exists(path);
+}
+
+bool CDDRender::AskDropFileName(QString& path) {
+  if (!m_settings.inputFilename) return true;
+  const QFileInfo info(path);
+  const QString folder = info.path() + u'/';
+  const QString suffix = info.suffix();
+  const QString ext = suffix.isEmpty() ? QString() : u'.' + suffix;
+  QString name = info.fileName();
+  if (m_settings.restoreFilename && !m_settings.userFileName.isEmpty()) name = m_settings.userFileName + ext;
+  const int selection = ext.isEmpty() ? 0 : static_cast<int>(name.size() - ext.size());
+  std::optional<QString> entered;
+  if (fileNameDialog) {
+    entered = fileNameDialog(name, selection);
+  } else {
+    CDlgDDFileDrop dialog;
+    dialog.SetFileName(name);
+    dialog.SetSelectionLength(selection);
+    if (dialog.exec() == QDialog::Accepted) entered = dialog.GetFileName();
+  }
+  if (!entered) return false;
+  m_bAttachmentsRendered = false;
+  const QString typed = entered->trimmed();
+  if (typed.isEmpty()) return false;
+  if (m_settings.restoreFilename) {
+    const QString stem = QFileInfo(typed).completeBaseName();
+    m_settings.userFileName = stem;
+    (putUserFileName ? putUserFileName : PutDDUserFileName)(stem);
+  }
+  // The typed name stays one name in the drag's folder, whatever it holds.
+  const QString named = ::BuildDropFileName(folder, m_settings.prefix, typed, true, suffix,
+                                            [&](const QString& p) { return IsNameTaken(p); });
+  if (named.isEmpty()) return false;
+  path = named;
+  return true;
+}
+
+QString CDDRender::BuildHitFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit) {
+  if (!m_settings.inputFilename) return BuildDropFileName(extension, kind, pictureFlag, hit);
+  if (std::exchange(m_askHitName, false)) {
+    QString path = BuildDropFileName(extension, kind, pictureFlag, hit);
+    if (path.isEmpty() || !AskDropFileName(path)) return {};
+    m_userBaseName = QFileInfo(path).completeBaseName();
+  }
+  return BuildDropFileName(extension, kind, pictureFlag, hit, m_userBaseName);
+}
+
 std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
   const DWORD k = m_settings.ddOptions & m_options.optionWord;
   const bool textFile = HasAny(k, dd::kText) && m_provider;
@@ -416,7 +475,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
     QString path = m_files.GetFileName(kind);
     if (path.isEmpty()) {
       path = BuildDropFileName(extension, kind, 0, nullptr);
-      if (path.isEmpty()) return false;
+      if (path.isEmpty() || (withContent && !AskDropFileName(path))) return false;
       m_files.SetFileName(kind, path);
     }
     paths << path;
@@ -431,7 +490,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
     for (const CComPtr<IZavTreffer>& hit : selected) {
       QString path = m_files.GetHitFile(kDropXml, hit);
       if (path.isEmpty()) {
-        path = BuildDropFileName(u"xml"_qs, kDropXml, 0, hit);
+        path = BuildHitFileName(u"xml"_qs, kDropXml, 0, hit);
         if (path.isEmpty()) return std::nullopt;
         m_files.AddHitFile(kDropXml, hit, path);
       }
@@ -445,7 +504,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
       if (!ChoosePictureFormat(hit, m_options.pictureFormat & dd::kPictureBits, chosen)) continue;
       QString path = m_files.GetHitFile(kDropPicture, hit);
       if (path.isEmpty()) {
-        path = BuildDropFileName(PictureFileExtension(chosen), kDropPicture, chosen, hit);
+        path = BuildHitFileName(PictureFileExtension(chosen), kDropPicture, chosen, hit);
         if (path.isEmpty()) return std::nullopt;
         m_files.AddHitFile(kDropPicture, hit, path);
       }
@@ -468,7 +527,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
                                                           m_dropMenuPictureFormat);
         // Nothing is listed that will not be written.
         if (f.extension.isEmpty() || !AttachmentFormats(item.attachment).toLower().contains(f.format.toLower())) continue;
-        path = BuildDropFileName(f.extension.toLower(), kDropAttachment, 0, item.treffer);
+        path = BuildHitFileName(f.extension.toLower(), kDropAttachment, 0, item.treffer);
         if (path.isEmpty()) return std::nullopt;
         m_files.SetAttachmentFile(item.attachment, path, f.format);
       }

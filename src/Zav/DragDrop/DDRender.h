@@ -93,6 +93,11 @@ class CDDRender {
   std::function<std::optional<UserOptionsAnswer>(DWORD choice, int mode, DWORD available)> userOptionsDialog;
   // Where "always use" writes its options (the user's settings by default).
   std::function<void(int option, DWORD value)> putOption;
+  // The name of a drop file (tests answer it; the file-name dialog otherwise):
+  // the proposed name and how much of it is selected; nothing on Cancel.
+  std::function<std::optional<QString>(const QString& name, int selection)> fileNameDialog;
+  // Where the name entered last is kept (the user's settings by default).
+  std::function<void(const QString& name)> putUserFileName;
   // Waits for a video download with its progress (tests answer it; the
   // progress dialog otherwise): true when it ended, false when the user gave up.
   std::function<bool(DDDownloadState& state, int number, int count)> downloadProgress;
@@ -133,7 +138,16 @@ class CDDRender {
   bool ApplyDropMenu();
   std::vector<CComPtr<IZavTreffer>> SelectedTreffer(int flag);
   QString DragFolder();
-  QString BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit);
+  QString BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit,
+                            const QString& userBase = {});
+  // The user names the drop file at path (when he wants to): false on
+  // Cancel or an empty name; path becomes the unique file of his name.
+  bool AskDropFileName(QString& path);
+  // A name the user chose is taken by any file of the drag or on disk.
+  bool IsNameTaken(const QString& path) const;
+  // A hit's file: the first of a drag is named by the user, the later ones
+  // take his name with a counter.
+  QString BuildHitFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit);
   bool WriteItemFiles(bool withContent);
   bool DownloadVideo(IZavAnhang* attachment, const QString& format, const QString& path, int number, int count);
 
@@ -143,6 +157,8 @@ class CDDRender {
   std::optional<DWORD> m_dragUserOptions;
   QString m_dropRoot;
   QString m_dragFolder; // the current drag's folder, made with its first file
+  bool m_askHitName = true; // the drag's first hit file asks for its name
+  QString m_userBaseName;   // the name the user gave the drag's hit files
   bool m_dragPending = false;
   CComPtr<IZavTreffer> m_treffer;
   IDDDataProvider* m_provider = nullptr;

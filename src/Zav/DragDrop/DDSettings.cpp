@@ -30,6 +30,9 @@ DDSettings LoadDDSettings() {
     s.show.hitList = store.Get_DWORD(dd::kOptionShowTL) == 1;
     s.show.picture = store.Get_DWORD(dd::kOptionShowPicture) == 1;
     s.show.graphic = store.Get_DWORD(dd::kOptionShowGraphic) == 1;
+    s.inputFilename = store.Get_DWORD(dd::kOptionInputFilename) != 0;
+    s.restoreFilename = store.Get_DWORD(dd::kOptionRestoreFilename) != 0;
+    s.userFileName = QtText(store.Get_String(dd::kStringOptionUserFileName));
     if (s.exportModeFromStore) s.storedExportMode = static_cast<int>(store.Get_ExportModus());
   }
   s.show.dialog = CRegistry::GetPrivateProfileLong(u"ZAV", u"DDSHOWDIALOG", 1) == 1;
@@ -39,4 +42,8 @@ DDSettings LoadDDSettings() {
 
 void PutDDOption(int id, DWORD value) {
   if (CZavApp* app = theAppPtr()) app->Parameters().Put_DWORD(id, value);
+}
+
+void PutDDUserFileName(const QString& name) {
+  if (CZavApp* app = theAppPtr()) app->Parameters().Put_String(dd::kStringOptionUserFileName, CString(name.toStdU16String()));
 }

@@ -15,6 +15,9 @@ struct DDSettings {
   DWORD userOptions = dd::kDefaultUserOptions; // option 75
   QString prefix = QStringLiteral("UVO");      // [USERTYPE] DDPREFIX ("KIV-VUQ" for that edition)
   DDShowOptions show;                          // options 76-78 and [ZAV] DDSHOWDIALOG
+  bool inputFilename = false;                  // option 132: the user names the drop files
+  bool restoreFilename = false;                // option 133: the name entered last is offered again
+  QString userFileName;                        // string option 46: that name
 };
 
 // The hexadecimal mask text; 0 when empty or no number.
@@ -23,3 +26,4 @@ DDSettings LoadDDSettings();
 // Writes one option of the drag (the user options word, the show options)
 // into the user's settings.
 void PutDDOption(int id, DWORD value);
+void PutDDUserFileName(const QString& name);

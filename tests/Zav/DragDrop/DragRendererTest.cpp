@@ -270,3 +270,48 @@ TEST_F(DragRendererTest, TheUserOptionsAreAskedOncePerDropAndDecideItsTexts) {
 }
 
 } // namespace
+
+namespace {
+
+// With "enter" on, the user names the drop file: the proposal's stem is
+// selected, the name entered last is offered with "save" on and kept, a
+// name with separators stays one name in the drag's folder, and Cancel gives
+// up the drop.
+TEST_F(DragRendererTest, TheUserNamesTheDropFileAndItsNameStaysInTheDragFolder) {
+  settings.inputFilename = true;
+  render->SetSettings(settings);
+  std::vector<std::pair<QString, int>> proposed;
+  std::optional<QString> typed = u"Bericht"_qs;
+  render->fileNameDialog = [&](const QString& name, int selection) {
+    proposed.emplace_back(name, selection);
+    return typed;
+  };
+  QStringList kept;
+  render->putUserFileName = [&](const QString& name) { kept << name; };
+  auto data = render->CreateDataObject();
+  QStringList files = Files(*data);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(QFileInfo(files[0]).fileName(), u"Bericht.rtf"_qs) << "the extension is kept";
+  EXPECT_EQ(Read(files[0]), QByteArray("{\\rtf1 full}"));
+  ASSERT_EQ(proposed.size(), 1u);
+  EXPECT_EQ(proposed[0].second, proposed[0].first.size() - 4) << proposed[0].first.toStdString();
+  EXPECT_TRUE(kept.isEmpty()) << "without \"save\" nothing is kept";
+
+  settings.restoreFilename = true;
+  settings.userFileName = u"Alt"_qs;
+  render->SetSettings(settings);
+  typed = u"../../x/Neu.rtf"_qs;
+  files = Files(*render->CreateDataObject());
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(proposed.back(), std::make_pair(u"Alt.rtf"_qs, 3));
+  EXPECT_EQ(QFileInfo(files[0]).dir().dirName().size(), 7) << files[0].toStdString();
+  EXPECT_TRUE(files[0].startsWith(temp.path())) << files[0].toStdString();
+  EXPECT_EQ(kept, QStringList{u"Neu"_qs});
+
+  typed.reset();
+  auto cancelled = render->CreateDataObject();
+  EXPECT_TRUE(Files(*cancelled).isEmpty());
+  EXPECT_TRUE(cancelled->IsAborted());
+}
+
+} // namespace

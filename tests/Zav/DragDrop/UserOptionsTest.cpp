@@ -1,6 +1,7 @@
 // The drag-and-drop user options: the choice word each form makes of its
 // radios, which groups the popup shows per mode, the full-picture fallback,
-// when a drop asks, and the three-state show box of the embedded form.
+// when a drop asks, and the three-state show box of the embedded form; the
+// drop-file name dialog beside them.
 #include "DragDrop/DlgDDUserOptions.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,24 @@ TEST(DlgDDUserOptions, EmbeddedFormComposesTheWholeWordAndClicksLeaveTheMixedSta
   EXPECT_EQ(page.GetShowState(), 0);
   page.ShowBox()->click();
   EXPECT_EQ(page.GetShowState(), 1) << "a click never gives the mixed state";
+}
+
+} // namespace
+
+#include "DragDrop/DlgDDFileDrop.h"
+
+#include <QLineEdit>
+
+namespace {
+
+TEST(DlgDDFileDrop, TheStemIsSelectedAndOkTakesTheEditedName) {
+  CDlgDDFileDrop dialog;
+  dialog.SetFileName(u"Bericht.txt"_qs);
+  dialog.SetSelectionLength(7);
+  EXPECT_EQ(dialog.Edit()->selectedText(), u"Bericht"_qs);
+  dialog.Edit()->insert(u"Notiz"_qs);
+  dialog.accept();
+  EXPECT_EQ(dialog.GetFileName(), u"Notiz.txt"_qs);
 }
 
 } // namespace

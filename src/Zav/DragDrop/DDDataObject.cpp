@@ -69,6 +69,8 @@ QVariant CDDDataObject::retrieveData(const QString& mimeType, QMetaType type) co
       m_aborted = true;
       return {};
     }
+    // Attachments named before the drop but not yet written are written at the next request.
+    if (format == DDFormat::FileList && m_renderer->IsFileListPartial()) return built.bytes;
     it = m_built.emplace(format, std::move(built)).first;
   }
   if (format == DDFormat::Bitmap && (mimeType == u"application/x-qt-image" || type.id() == QMetaType::QImage))

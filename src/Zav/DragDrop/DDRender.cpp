@@ -224,7 +224,7 @@ bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage&
     case DDFormat::FileList: {
       if (dropMenu && !ApplyDropMenu()) return false;
       if (m_dropMenuPictureFormat) m_options.pictureFormat = m_dropMenuPictureFormat;
-      const std::optional<QStringList> paths = RenderFileNameTextPict(true);
+      const std::optional<QStringList> paths = RenderFileNameTextPict(true, dropped || m_settings.allowBrowserDrop);
       if (!paths) return false;
       QList<QUrl> urls;
       for (const QString& path : *paths) urls << QUrl::fromLocalFile(path);
@@ -462,7 +462,7 @@ QString CDDRender::BuildHitFileName(const QString& extension, int kind, DWORD pi
   return BuildDropFileName(extension, kind, pictureFlag, hit, m_userBaseName);
 }
 
-std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
+std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, bool itemContent) {
   const DWORD k = m_settings.ddOptions & m_options.optionWord;
   const bool textFile = HasAny(k, dd::kText) && m_provider;
   const bool rtfFile = HasAny(k, dd::kRtf) && m_provider && m_options.exportMode != dd::kExportXml;
@@ -554,7 +554,8 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
         !SaveAttachmentFile(attachments.front(), PictureFormatName(chosenFormats[i] & dd::kPictureBits), path))
       return std::nullopt;
   }
-  if (itemFiles && !WriteItemFiles(true)) return std::nullopt;
+  m_fileListPartial = itemFiles && !itemContent && !m_bAttachmentsRendered;
+  if (itemFiles && !WriteItemFiles(itemContent)) return std::nullopt;
   return paths;
 }
 

@@ -107,7 +107,12 @@ class CDDRender {
   void ResetRenderedFiles();
   // The drop files of the file list, written with their content; the
   // paths in list order, or nullopt when the list could not be built.
-  std::optional<QStringList> RenderFileNameTextPict(bool withContent);
+  // itemContent: the dragged attachments are written too (after the drop, or
+  // before it when a browser may take the drop).
+  std::optional<QStringList> RenderFileNameTextPict(bool withContent, bool itemContent = true);
+  // The last file list named attachments it did not write yet: it is built
+  // again at the next request.
+  bool IsFileListPartial() const { return m_fileListPartial; }
   const CRenderedFileTable& Files() const { return m_files; }
 
   // ----- what the hits carry -----
@@ -157,6 +162,7 @@ class CDDRender {
   std::optional<DWORD> m_dragUserOptions;
   QString m_dropRoot;
   QString m_dragFolder; // the current drag's folder, made with its first file
+  bool m_fileListPartial = false;
   bool m_askHitName = true; // the drag's first hit file asks for its name
   QString m_userBaseName;   // the name the user gave the drag's hit files
   bool m_dragPending = false;

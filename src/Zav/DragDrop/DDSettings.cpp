@@ -30,6 +30,7 @@ DDSettings LoadDDSettings() {
     s.show.hitList = store.Get_DWORD(dd::kOptionShowTL) == 1;
     s.show.picture = store.Get_DWORD(dd::kOptionShowPicture) == 1;
     s.show.graphic = store.Get_DWORD(dd::kOptionShowGraphic) == 1;
+    s.allowBrowserDrop = store.Get_DDAllowBrowserDrop();
     s.inputFilename = store.Get_DWORD(dd::kOptionInputFilename) != 0;
     s.restoreFilename = store.Get_DWORD(dd::kOptionRestoreFilename) != 0;
     s.userFileName = QtText(store.Get_String(dd::kStringOptionUserFileName));

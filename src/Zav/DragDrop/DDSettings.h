@@ -18,6 +18,7 @@ struct DDSettings {
   bool inputFilename = false;                  // option 132: the user names the drop files
   bool restoreFilename = false;                // option 133: the name entered last is offered again
   QString userFileName;                        // string option 46: that name
+  bool allowBrowserDrop = true;                // option 138: attachments written before the drop
 };
 
 // The hexadecimal mask text; 0 when empty or no number.

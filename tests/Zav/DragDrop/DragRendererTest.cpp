@@ -315,3 +315,28 @@ TEST_F(DragRendererTest, TheUserNamesTheDropFileAndItsNameStaysInTheDragFolder) 
 }
 
 } // namespace
+
+namespace {
+
+// With the browser not taken as a target, a request before the drop names
+// the attachment's file without writing it; the request after the drop writes it.
+TEST_F(DragRendererTest, WithoutTheBrowserAsTargetAttachmentsWaitForTheDrop) {
+  settings.ddOptions = 0x10008;
+  settings.allowBrowserDrop = false;
+  render->SetSettings(settings);
+  render->SetDataProvider(nullptr);
+  CComPtr<IZavAnhang> picture = CFakeAnhang::Make(u"BILD"_qs, u"SNAPS"_qs, "jpeg bytes");
+  CComPtr<IZavTreffer> hit = CFakeHit::Make(u"Bild"_qs, {picture});
+  render->SetItems({{picture, hit, {}, {}}});
+  Options(dd::kPicture, dd::kModeItems);
+  render->SetTreffer(hit);
+  auto data = render->CreateDataObject();
+  const QStringList before = Files(*data);
+  ASSERT_EQ(before.size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(before[0]));
+  data->SetDropped(true);
+  EXPECT_EQ(Files(*data), before);
+  EXPECT_EQ(Read(before[0]), QByteArray("jpeg bytes"));
+}
+
+} // namespace

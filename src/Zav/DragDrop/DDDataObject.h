@@ -30,6 +30,8 @@ class CDDDataObject : public QMimeData {
   void SetDropped(bool dropped) { m_dropped = dropped; }
   // Ctrl was held at the drop: a file drop asks the drop menu first.
   void SetDropMenuWanted(bool wanted) { m_dropMenuWanted = wanted; }
+  // The drop may ask the user options once (set at the drop).
+  void SetOptionsDialogAllowed(bool allowed) { m_optionsDialogAllowed = allowed; }
   bool IsDropped() const { return m_dropped; }
   bool IsAborted() const { return m_aborted; }
   // How many formats were built so far (none before a target asks).
@@ -48,6 +50,7 @@ class CDDDataObject : public QMimeData {
   std::vector<DDFormat> m_offered;
   bool m_dropped = false;
   mutable bool m_dropMenuWanted = false;
+  mutable bool m_optionsDialogAllowed = false;
   // Requests are answered from a const function; what they build is a cache.
   mutable bool m_aborted = false;
   mutable int m_renderCount = 0;

@@ -33,6 +33,18 @@ constexpr DWORD kPictureAndGraphicBits = 0x0FF00000;
 enum Mode : int { kModeHitList = 1, kModePicture = 2, kModeGraphic = 3, kModeItems = 4, kModeMailItems = 5, kModeNone = 6 };
 enum ExportMode : int { kExportNormal = 0, kExportXml = 1, kExportUrl = 2 };
 
+// The settings of the drag: the user options word, the show options of the
+// drag modes, and the drop files' name question.
+constexpr int kOptionUserOptions = 75;
+constexpr int kOptionShowTL = 76;
+constexpr int kOptionShowPicture = 77;
+constexpr int kOptionShowGraphic = 78;
+constexpr int kOptionPictureOnly = 131;
+constexpr int kOptionInputFilename = 132;
+constexpr int kOptionRestoreFilename = 133;
+constexpr int kOptionAllowBrowserDrop = 138;
+constexpr int kStringOptionUserFileName = 46;
+
 // The default of the user options word (option 75): full texts, snapshots, graphic thumbnails.
 constexpr DWORD kDefaultUserOptions = 0x21100000;
 } // namespace dd

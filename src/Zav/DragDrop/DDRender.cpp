@@ -2,7 +2,11 @@
 
 #include "DragDrop/DDAttachments.h"
 #include "DragDrop/DDDataObject.h"
+#include "DragDrop/DDDownload.h"
 #include "DragDrop/DDDropMenu.h"
+#include "DragDrop/DlgDDFileDrop.h"
+#include "DragDrop/DlgDDProgress.h"
+#include "DragDrop/DlgDDUserOptions.h"
 #include "DragDrop/DropFolder.h"
 
 #include "CommandBars/DockingDropTarget.h"
@@ -15,6 +19,7 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QDrag>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -43,6 +48,7 @@ class CDropWatch : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonRelease && m_data) {
       m_data->SetDropped(true);
+      m_data->SetOptionsDialogAllowed(true);
       m_data->SetDropMenuWanted(static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier);
     }
     return false;
@@ -67,7 +73,7 @@ QPixmap DragImage() {
 
 } // namespace
 
-CDDRender::CDDRender() : CDDRender(LoadDDSettings()) {}
+CDDRender::CDDRender() : CDDRender(LoadDDSettings()) { m_settingsFromStore = true; }
 
 CDDRender::CDDRender(const DDSettings& settings) : m_settings(settings) {}
 
@@ -170,9 +176,14 @@ DDOfferState CDDRender::OfferState() {
 }
 
 std::unique_ptr<CDDDataObject> CDDRender::CreateDataObject() {
+  // The options page may have changed the settings since the last drag.
+  if (m_settingsFromStore) m_settings = LoadDDSettings();
+  m_dragUserOptions.reset();
   m_options.exportMode = m_settings.exportModeFromStore ? m_settings.storedExportMode : dd::kExportNormal;
   ResetRenderedFiles();
   m_dragFolder.clear();
+  m_askHitName = true;
+  m_userBaseName.clear();
   m_bAttachmentsRendered = false;
   auto object = std::make_unique<CDDDataObject>(this, OfferedFormats(OfferState()));
   m_objects.push_back(object.get());
@@ -213,7 +224,7 @@ bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage&
     case DDFormat::FileList: {
       if (dropMenu && !ApplyDropMenu()) return false;
       if (m_dropMenuPictureFormat) m_options.pictureFormat = m_dropMenuPictureFormat;
-      const std::optional<QStringList> paths = RenderFileNameTextPict(true);
+      const std::optional<QStringList> paths = RenderFileNameTextPict(true, dropped || m_settings.allowBrowserDrop);
       if (!paths) return false;
       QList<QUrl> urls;
       for (const QString& path : *paths) urls << QUrl::fromLocalFile(path);
@@ -225,8 +236,48 @@ bool CDDRender::Render(DDFormat format, bool dropped, QByteArray& bytes, QImage&
   return false;
 }
 
+std::set<QString> CDDRender::CollectAttachmentTypes() {
+  std::set<QString> types;
+  for (const CDDItem& item : m_items) types.insert(AttachmentType(item.attachment));
+  for (const CComPtr<IZavAnhang>& attachment : AttachmentsOf(m_treffer)) types.insert(AttachmentType(attachment));
+  return types;
+}
+
+bool CDDRender::AskUserOptions(bool& changed) {
+  changed = false;
+  if (m_options.exportMode == dd::kExportUrl) return true;
+  const std::set<QString> types = m_options.mode == dd::kModeItems ? CollectAttachmentTypes() : std::set<QString>{};
+  if (!UserOptionsAsked(m_options.mode, m_settings.show, types)) return true;
+  const DWORD u = m_dragUserOptions.value_or(m_settings.userOptions);
+  const DWORD available = CollectAttachmentFormats();
+  m_bAttachmentsRendered = false;
+  std::optional<UserOptionsAnswer> answer;
+  if (userOptionsDialog) {
+    answer = userOptionsDialog(u, m_options.mode, available);
+  } else {
+    CDlgDDUserOptions dialog;
+    dialog.SetChoice(u);
+    dialog.SetMode(m_options.mode);
+    dialog.SetAvailable(available);
+    if (dialog.exec() == QDialog::Accepted) answer = UserOptionsAnswer{dialog.GetChoice(), dialog.GetAlwaysUse()};
+  }
+  if (!answer) return false;
+  if (answer->alwaysUse) {
+    auto put = putOption ? putOption : PutDDOption;
+    for (int option : ShowOptionsTurnedOff(m_options.mode)) put(option, 0);
+    put(dd::kOptionUserOptions, answer->choice);
+    m_settings.userOptions = answer->choice;
+  }
+  if (answer->choice != u) {
+    ResetRenderedFiles();
+    changed = true;
+  }
+  m_dragUserOptions = answer->choice;
+  return true;
+}
+
 void CDDRender::ApplyUserOptions() {
-  const DWORD u = m_settings.userOptions;
+  const DWORD u = m_dragUserOptions.value_or(m_settings.userOptions);
   if (!u) return;
   if (m_options.mode != dd::kModeItems)
     m_options.optionWord = (m_options.optionWord & ~dd::kTextKindMask) | (u & dd::kTextKindMask);
@@ -338,9 +389,13 @@ QString CDDRender::DragFolder() {
   return m_dragFolder;
 }
 
-QString CDDRender::BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit) {
+QString CDDRender::BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit,
+                                     const QString& userBase) {
   const QString folder = DragFolder();
   if (folder.isEmpty()) return {};
+  if (!userBase.isEmpty())
+    return ::BuildDropFileName(folder, m_settings.prefix, userBase, true, extension,
+                               [&](const QString& path) { return IsNameTaken(path); });
   QString base;
   if (kind != kDropGiven) {
     if (!hit && m_provider && kind != kDropAttachment) {
@@ -356,7 +411,58 @@ QString CDDRender::BuildDropFileName(const QString& extension, int kind, DWORD p
                              [&](const QString& path) { return m_files.IsFileNameUsed(path, kind); });
 }
 
-std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
+bool CDDRender::IsNameTaken(const QString& path) const {
+  for (int kind = 0; kind < kDropKinds; ++kind)
+    if (m_files.IsFileNameUsed(path, kind)) return true;
+  return QFileInfo::exists(path);
+}
+
+bool CDDRender::AskDropFileName(QString& path) {
+  if (!m_settings.inputFilename) return true;
+  const QFileInfo info(path);
+  const QString folder = info.path() + u'/';
+  const QString suffix = info.suffix();
+  const QString ext = suffix.isEmpty() ? QString() : u'.' + suffix;
+  QString name = info.fileName();
+  if (m_settings.restoreFilename && !m_settings.userFileName.isEmpty()) name = m_settings.userFileName + ext;
+  const int selection = ext.isEmpty() ? 0 : static_cast<int>(name.size() - ext.size());
+  std::optional<QString> entered;
+  if (fileNameDialog) {
+    entered = fileNameDialog(name, selection);
+  } else {
+    CDlgDDFileDrop dialog;
+    dialog.SetFileName(name);
+    dialog.SetSelectionLength(selection);
+    if (dialog.exec() == QDialog::Accepted) entered = dialog.GetFileName();
+  }
+  if (!entered) return false;
+  m_bAttachmentsRendered = false;
+  const QString typed = entered->trimmed();
+  if (typed.isEmpty()) return false;
+  if (m_settings.restoreFilename) {
+    const QString stem = QFileInfo(typed).completeBaseName();
+    m_settings.userFileName = stem;
+    (putUserFileName ? putUserFileName : PutDDUserFileName)(stem);
+  }
+  // The typed name stays one name in the drag's folder, whatever it holds.
+  const QString named = ::BuildDropFileName(folder, m_settings.prefix, typed, true, suffix,
+                                            [&](const QString& p) { return IsNameTaken(p); });
+  if (named.isEmpty()) return false;
+  path = named;
+  return true;
+}
+
+QString CDDRender::BuildHitFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit) {
+  if (!m_settings.inputFilename) return BuildDropFileName(extension, kind, pictureFlag, hit);
+  if (std::exchange(m_askHitName, false)) {
+    QString path = BuildDropFileName(extension, kind, pictureFlag, hit);
+    if (path.isEmpty() || !AskDropFileName(path)) return {};
+    m_userBaseName = QFileInfo(path).completeBaseName();
+  }
+  return BuildDropFileName(extension, kind, pictureFlag, hit, m_userBaseName);
+}
+
+std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, bool itemContent) {
   const DWORD k = m_settings.ddOptions & m_options.optionWord;
   const bool textFile = HasAny(k, dd::kText) && m_provider;
   const bool rtfFile = HasAny(k, dd::kRtf) && m_provider && m_options.exportMode != dd::kExportXml;
@@ -369,7 +475,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
     QString path = m_files.GetFileName(kind);
     if (path.isEmpty()) {
       path = BuildDropFileName(extension, kind, 0, nullptr);
-      if (path.isEmpty()) return false;
+      if (path.isEmpty() || (withContent && !AskDropFileName(path))) return false;
       m_files.SetFileName(kind, path);
     }
     paths << path;
@@ -384,7 +490,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
     for (const CComPtr<IZavTreffer>& hit : selected) {
       QString path = m_files.GetHitFile(kDropXml, hit);
       if (path.isEmpty()) {
-        path = BuildDropFileName(u"xml"_qs, kDropXml, 0, hit);
+        path = BuildHitFileName(u"xml"_qs, kDropXml, 0, hit);
         if (path.isEmpty()) return std::nullopt;
         m_files.AddHitFile(kDropXml, hit, path);
       }
@@ -398,7 +504,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
       if (!ChoosePictureFormat(hit, m_options.pictureFormat & dd::kPictureBits, chosen)) continue;
       QString path = m_files.GetHitFile(kDropPicture, hit);
       if (path.isEmpty()) {
-        path = BuildDropFileName(PictureFileExtension(chosen), kDropPicture, chosen, hit);
+        path = BuildHitFileName(PictureFileExtension(chosen), kDropPicture, chosen, hit);
         if (path.isEmpty()) return std::nullopt;
         m_files.AddHitFile(kDropPicture, hit, path);
       }
@@ -421,7 +527,7 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
                                                           m_dropMenuPictureFormat);
         // Nothing is listed that will not be written.
         if (f.extension.isEmpty() || !AttachmentFormats(item.attachment).toLower().contains(f.format.toLower())) continue;
-        path = BuildDropFileName(f.extension.toLower(), kDropAttachment, 0, item.treffer);
+        path = BuildHitFileName(f.extension.toLower(), kDropAttachment, 0, item.treffer);
         if (path.isEmpty()) return std::nullopt;
         m_files.SetAttachmentFile(item.attachment, path, f.format);
       }
@@ -448,12 +554,14 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent) {
         !SaveAttachmentFile(attachments.front(), PictureFormatName(chosenFormats[i] & dd::kPictureBits), path))
       return std::nullopt;
   }
-  if (itemFiles && !WriteItemFiles(true)) return std::nullopt;
+  m_fileListPartial = itemFiles && !itemContent && !m_bAttachmentsRendered;
+  if (itemFiles && !WriteItemFiles(itemContent)) return std::nullopt;
   return paths;
 }
 
 bool CDDRender::WriteItemFiles(bool withContent) {
   if (m_bAttachmentsRendered || !withContent) return true;
+  int downloads = 0;
   for (const CDDItem& item : m_items) {
     if (!item.fileName.isEmpty()) continue;
     QString format;
@@ -461,8 +569,39 @@ bool CDDRender::WriteItemFiles(bool withContent) {
     if (path.isEmpty()) continue;
     // An attachment that does not offer the format is left out.
     if (!AttachmentFormats(item.attachment).toLower().contains(format.toLower())) continue;
+    if (format == u"MPG" || format == u"MP4") {
+      if (!DownloadVideo(item.attachment, format, path, ++downloads, static_cast<int>(m_items.size()))) return false;
+      continue;
+    }
     if (!SaveAttachmentFile(item.attachment, format, path)) return false;
   }
   m_bAttachmentsRendered = true;
   return true;
+}
+
+bool CDDRender::DownloadVideo(IZavAnhang* attachment, const QString& format, const QString& path, int number,
+                              int count) {
+  // Downloads that have ended are let go; one still running stays until it does.
+  std::erase_if(m_downloads, [](const std::unique_ptr<CDDDownload>& d) { return d->State().ended.load(); });
+  auto download = std::make_unique<CDDDownload>(CComPtr<IZavAnhang>(attachment), format, path);
+  bool waited = false;
+  if (downloadProgress) {
+    waited = downloadProgress(download->State(), number, count);
+  } else {
+    CDlgDDProgress dialog(&download->State(), number, count);
+    waited = dialog.exec() == QDialog::Accepted;
+  }
+  if (!waited) {
+    download->Cancel();
+    m_downloads.push_back(std::move(download));
+    return false;
+  }
+  const bool ok = download->State().ended && download->State().succeeded;
+  if (!download->State().ended) {
+    // The caller's answer came before the worker ended: it is given up.
+    download->Cancel();
+    m_downloads.push_back(std::move(download));
+    return false;
+  }
+  return ok;
 }

@@ -21,9 +21,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class CDDDataObject;
+class CDDDownload;
+struct DDDownloadState;
 class QWidget;
 struct IZavAnhang;
 struct IZavTreffer;
@@ -77,18 +80,46 @@ class CDDRender {
   // the rendering failed and the drop is to be given up.
   // dropMenu: the file list asks the drop menu first (Ctrl at the drop).
   bool Render(DDFormat format, bool dropped, QByteArray& bytes, QImage& image, bool dropMenu = false);
+  // Asks the drag-and-drop user options when the drag's mode and the show
+  // options say so (the data object asks once per drop); false when the user
+  // cancelled and the drop is given up. changed: the choice differs, so what
+  // the drag has written and built so far is gone.
+  bool AskUserOptions(bool& changed);
+  // The user options' question (tests answer it; the popup dialog otherwise).
+  struct UserOptionsAnswer {
+    DWORD choice = 0;
+    bool alwaysUse = false;
+  };
+  std::function<std::optional<UserOptionsAnswer>(DWORD choice, int mode, DWORD available)> userOptionsDialog;
+  // Where "always use" writes its options (the user's settings by default).
+  std::function<void(int option, DWORD value)> putOption;
+  // The name of a drop file (tests answer it; the file-name dialog otherwise):
+  // the proposed name and how much of it is selected; nothing on Cancel.
+  std::function<std::optional<QString>(const QString& name, int selection)> fileNameDialog;
+  // Where the name entered last is kept (the user's settings by default).
+  std::function<void(const QString& name)> putUserFileName;
+  // Waits for a video download with its progress (tests answer it; the
+  // progress dialog otherwise): true when it ended, false when the user gave up.
+  std::function<bool(DDDownloadState& state, int number, int count)> downloadProgress;
   // The drop menu's question (tests answer it; the menu at the cursor otherwise).
   std::function<std::optional<CDDOptions>(DWORD available)> dropMenu;
   // Empties the rendered-file table and the texts built for this drag.
   void ResetRenderedFiles();
   // The drop files of the file list, written with their content; the
   // paths in list order, or nullopt when the list could not be built.
-  std::optional<QStringList> RenderFileNameTextPict(bool withContent);
+  // itemContent: the dragged attachments are written too (after the drop, or
+  // before it when a browser may take the drop).
+  std::optional<QStringList> RenderFileNameTextPict(bool withContent, bool itemContent = true);
+  // The last file list named attachments it did not write yet: it is built
+  // again at the next request.
+  bool IsFileListPartial() const { return m_fileListPartial; }
   const CRenderedFileTable& Files() const { return m_files; }
 
   // ----- what the hits carry -----
   bool IsPictureAvailable();
   bool ProviderHasAttachments();
+  // The kinds of the dragged items' and hits' attachments (upper case).
+  std::set<QString> CollectAttachmentTypes();
   // The picture formats available (bits 24-27) and, with a provider, 3 or 7
   // for the text formats.
   DWORD CollectAttachmentFormats();
@@ -112,12 +143,28 @@ class CDDRender {
   bool ApplyDropMenu();
   std::vector<CComPtr<IZavTreffer>> SelectedTreffer(int flag);
   QString DragFolder();
-  QString BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit);
+  QString BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit,
+                            const QString& userBase = {});
+  // The user names the drop file at path (when he wants to): false on
+  // Cancel or an empty name; path becomes the unique file of his name.
+  bool AskDropFileName(QString& path);
+  // A name the user chose is taken by any file of the drag or on disk.
+  bool IsNameTaken(const QString& path) const;
+  // A hit's file: the first of a drag is named by the user, the later ones
+  // take his name with a counter.
+  QString BuildHitFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit);
   bool WriteItemFiles(bool withContent);
+  bool DownloadVideo(IZavAnhang* attachment, const QString& format, const QString& path, int number, int count);
 
   DDSettings m_settings;
+  bool m_settingsFromStore = false; // read again at every drag's start
+  // The user options word of this drag when the user chose one for it.
+  std::optional<DWORD> m_dragUserOptions;
   QString m_dropRoot;
   QString m_dragFolder; // the current drag's folder, made with its first file
+  bool m_fileListPartial = false;
+  bool m_askHitName = true; // the drag's first hit file asks for its name
+  QString m_userBaseName;   // the name the user gave the drag's hit files
   bool m_dragPending = false;
   CComPtr<IZavTreffer> m_treffer;
   IDDDataProvider* m_provider = nullptr;
@@ -131,4 +178,6 @@ class CDDRender {
   std::optional<DDTexts> m_texts;
   bool m_textsAreList = false;
   std::vector<CDDDataObject*> m_objects;
+  // Downloads given up by the user end with the renderer at the latest.
+  std::vector<std::unique_ptr<CDDDownload>> m_downloads;
 };

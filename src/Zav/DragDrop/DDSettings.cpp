@@ -5,8 +5,6 @@
 #include "utility/Registry.h"
 
 namespace {
-constexpr int kOptionDDUserOptions = 75;
-constexpr int kOptionDDPictureOnly = 131;
 
 QString QtText(const CString& text) { return QString::fromStdU16String(text.str()); }
 } // namespace
@@ -27,10 +25,26 @@ DDSettings LoadDDSettings() {
   bool pictureOnly = false;
   if (app) {
     CParameterStore& store = app->Parameters();
-    pictureOnly = store.Get_DWORD(kOptionDDPictureOnly) != 0;
-    s.userOptions = store.Get_DWORD(kOptionDDUserOptions);
+    pictureOnly = store.Get_DWORD(dd::kOptionPictureOnly) != 0;
+    s.userOptions = store.Get_DWORD(dd::kOptionUserOptions);
+    s.show.hitList = store.Get_DWORD(dd::kOptionShowTL) == 1;
+    s.show.picture = store.Get_DWORD(dd::kOptionShowPicture) == 1;
+    s.show.graphic = store.Get_DWORD(dd::kOptionShowGraphic) == 1;
+    s.allowBrowserDrop = store.Get_DDAllowBrowserDrop();
+    s.inputFilename = store.Get_DWORD(dd::kOptionInputFilename) != 0;
+    s.restoreFilename = store.Get_DWORD(dd::kOptionRestoreFilename) != 0;
+    s.userFileName = QtText(store.Get_String(dd::kStringOptionUserFileName));
     if (s.exportModeFromStore) s.storedExportMode = static_cast<int>(store.Get_ExportModus());
   }
+  s.show.dialog = CRegistry::GetPrivateProfileLong(u"ZAV", u"DDSHOWDIALOG", 1) == 1;
   s.pictureOnly = pictureOnly || CRegistry::GetPrivateProfileLong(u"ZAV", u"DROP_ONLY_PIC", 0) != 0;
   return s;
+}
+
+void PutDDOption(int id, DWORD value) {
+  if (CZavApp* app = theAppPtr()) app->Parameters().Put_DWORD(id, value);
+}
+
+void PutDDUserFileName(const QString& name) {
+  if (CZavApp* app = theAppPtr()) app->Parameters().Put_String(dd::kStringOptionUserFileName, CString(name.toStdU16String()));
 }

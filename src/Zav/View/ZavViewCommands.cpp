@@ -13,6 +13,7 @@
 #include "Panes/ZavDialogBase.h"
 #include "StartPage/DlgStartTopItems.h"
 #include "View/CommandIds.h"
+#include "View/ProgramOptionPages.h"
 #include "View/ZavView.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
@@ -689,6 +690,7 @@ void CZavView::OpenFeedback() {
 }
 
 void CZavView::ShowOptions() {
+  InstallProgramOptionPages();
   CZavPropertySheet sheet(IDS_OPTIONS, this);
   try {
     sheet.AddPages();

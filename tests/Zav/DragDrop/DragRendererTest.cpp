@@ -222,3 +222,121 @@ TEST_F(DragRendererTest, ADataObjectOutlivingItsRendererAnswersNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// The user options are asked once per drop, after the drop only; their choice
+// decides the drop's texts, "always use" stores it and turns the mode's
+// question off, Cancel gives up the drop, and DDSHOWDIALOG 0 asks nothing.
+TEST_F(DragRendererTest, TheUserOptionsAreAskedOncePerDropAndDecideItsTexts) {
+  settings.userOptions = dd::kDefaultUserOptions;
+  render->SetSettings(settings);
+  std::vector<std::pair<DWORD, int>> asked;
+  std::optional<CDDRender::UserOptionsAnswer> answer = CDDRender::UserOptionsAnswer{0x11100000, true};
+  render->userOptionsDialog = [&](DWORD choice, int mode, DWORD) {
+    asked.emplace_back(choice, mode);
+    return answer;
+  };
+  std::map<int, DWORD> stored;
+  render->putOption = [&](int id, DWORD value) { stored[id] = value; };
+
+  auto peeked = render->CreateDataObject();
+  EXPECT_EQ(peeked->text(), u"full:Erste,Zweite"_qs);
+  EXPECT_TRUE(asked.empty()) << "no question before the drop";
+
+  auto data = render->CreateDataObject();
+  data->SetDropped(true);
+  data->SetOptionsDialogAllowed(true);
+  EXPECT_EQ(data->text(), u"list:Erste,Zweite"_qs);
+  data->html();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], std::make_pair(dd::kDefaultUserOptions, int(dd::kModeHitList)));
+  EXPECT_EQ(stored, (std::map<int, DWORD>{{dd::kOptionUserOptions, 0x11100000}, {dd::kOptionShowTL, 0}}));
+
+  answer.reset();
+  auto cancelled = render->CreateDataObject();
+  cancelled->SetDropped(true);
+  cancelled->SetOptionsDialogAllowed(true);
+  EXPECT_TRUE(cancelled->text().isEmpty());
+  EXPECT_TRUE(cancelled->IsAborted());
+
+  settings.show.dialog = false;
+  render->SetSettings(settings);
+  auto silent = render->CreateDataObject();
+  silent->SetDropped(true);
+  silent->SetOptionsDialogAllowed(true);
+  EXPECT_FALSE(silent->text().isEmpty());
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// With "enter" on, the user names the drop file: the proposal's stem is
+// selected, the name entered last is offered with "save" on and kept, a
+// name with separators stays one name in the drag's folder, and Cancel gives
+// up the drop.
+TEST_F(DragRendererTest, TheUserNamesTheDropFileAndItsNameStaysInTheDragFolder) {
+  settings.inputFilename = true;
+  render->SetSettings(settings);
+  std::vector<std::pair<QString, int>> proposed;
+  std::optional<QString> typed = u"Bericht"_qs;
+  render->fileNameDialog = [&](const QString& name, int selection) {
+    proposed.emplace_back(name, selection);
+    return typed;
+  };
+  QStringList kept;
+  render->putUserFileName = [&](const QString& name) { kept << name; };
+  auto data = render->CreateDataObject();
+  QStringList files = Files(*data);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(QFileInfo(files[0]).fileName(), u"Bericht.rtf"_qs) << "the extension is kept";
+  EXPECT_EQ(Read(files[0]), QByteArray("{\\rtf1 full}"));
+  ASSERT_EQ(proposed.size(), 1u);
+  EXPECT_EQ(proposed[0].second, proposed[0].first.size() - 4) << proposed[0].first.toStdString();
+  EXPECT_TRUE(kept.isEmpty()) << "without \"save\" nothing is kept";
+
+  settings.restoreFilename = true;
+  settings.userFileName = u"Alt"_qs;
+  render->SetSettings(settings);
+  typed = u"../../x/Neu.rtf"_qs;
+  files = Files(*render->CreateDataObject());
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(proposed.back(), std::make_pair(u"Alt.rtf"_qs, 3));
+  EXPECT_EQ(QFileInfo(files[0]).dir().dirName().size(), 7) << files[0].toStdString();
+  EXPECT_TRUE(files[0].startsWith(temp.path())) << files[0].toStdString();
+  EXPECT_EQ(kept, QStringList{u"Neu"_qs});
+
+  typed.reset();
+  auto cancelled = render->CreateDataObject();
+  EXPECT_TRUE(Files(*cancelled).isEmpty());
+  EXPECT_TRUE(cancelled->IsAborted());
+}
+
+} // namespace
+
+namespace {
+
+// With the browser not taken as a target, a request before the drop names
+// the attachment's file without writing it; the request after the drop writes it.
+TEST_F(DragRendererTest, WithoutTheBrowserAsTargetAttachmentsWaitForTheDrop) {
+  settings.ddOptions = 0x10008;
+  settings.allowBrowserDrop = false;
+  render->SetSettings(settings);
+  render->SetDataProvider(nullptr);
+  CComPtr<IZavAnhang> picture = CFakeAnhang::Make(u"BILD"_qs, u"SNAPS"_qs, "jpeg bytes");
+  CComPtr<IZavTreffer> hit = CFakeHit::Make(u"Bild"_qs, {picture});
+  render->SetItems({{picture, hit, {}, {}}});
+  Options(dd::kPicture, dd::kModeItems);
+  render->SetTreffer(hit);
+  auto data = render->CreateDataObject();
+  const QStringList before = Files(*data);
+  ASSERT_EQ(before.size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(before[0]));
+  data->SetDropped(true);
+  EXPECT_EQ(Files(*data), before);
+  EXPECT_EQ(Read(before[0]), QByteArray("jpeg bytes"));
+}
+
+} // namespace

@@ -29,6 +29,13 @@ OutgoingMail ForwardHead(const EMailData& original, const MailForward& forward, 
 
 } // namespace
 
+QString PlainMessageAsHtml(const QString& message) {
+  QString html = message.trimmed().toHtmlEscaped();
+  html.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
+  html.replace(u'\n', QStringLiteral("<br/>"));
+  return html;
+}
+
 QString HtmlBodyText(const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
 
 OutgoingMail BuildForwardMail(const EMailData& original, const MailForward& forward, const QStringList& files) {

@@ -28,5 +28,8 @@ OutgoingMail BuildForwardMail(const EMailData& original, const MailForward& forw
 bool BuildComposerForwardMail(const EMailData& original, const MailForward& forward, const QStringList& files,
                               OutgoingMail& mail, QStringList* written);
 
+// The user's plain message as HTML: escaped, its line ends as breaks.
+QString PlainMessageAsHtml(const QString& message);
+
 // The readable text of an HTML body (no tags, entities resolved).
 QString HtmlBodyText(const QString& html);

@@ -68,6 +68,15 @@ class CAppMessageServices : public IMessageServices {
     // The connection lives as long as the program and guards its back-end itself.
     return connection ? connection->GetMessageData(messageId, mailbox, setRead, imapFirst) : EMailData{};
   }
+  bool ForwardMail(const EMailData& mail, const MailForward& forward, QString* error) override {
+    CZavEmailConnection* connection = nullptr;
+    {
+      std::lock_guard lock(m_mailLock);
+      connection = m_mail.get();
+    }
+    if (!connection) return IMessageServices::ForwardMail(mail, forward, error);
+    return connection->ForwardMail(mail, forward, error);
+  }
 
  private:
   std::mutex m_mailLock;

@@ -61,16 +61,26 @@ bool BuildMimeMessage(const OutgoingMail& mail, QByteArray& message, QString& er
   out += "Date: " + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t")).toLatin1() + "\r\n";
   out += "Message-ID: <" + RandomToken() + "@" + mail.from.section(u'@', 1).toLatin1() + ">\r\n";
   out += "MIME-Version: 1.0\r\n";
-  const QByteArray bodyType = mail.html ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8";
-  const QByteArray body = Base64Lines(mail.body.toUtf8());
+  QByteArray bodyType = mail.html ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8";
+  QByteArray body = Base64Lines(mail.body.toUtf8());
+  if (mail.html && !mail.plainAlternative.isEmpty()) {
+    const QByteArray alternatives = "=_zav_alt_" + RandomToken();
+    const QByteArray part = "\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    body = "--" + alternatives + "\r\nContent-Type: text/plain; charset=UTF-8" + part +
+           Base64Lines(mail.plainAlternative.toUtf8()) + "--" + alternatives +
+           "\r\nContent-Type: text/html; charset=UTF-8" + part + body + "--" + alternatives + "--\r\n";
+    bodyType = "multipart/alternative; boundary=\"" + alternatives + "\"";
+  }
+  // A multipart body carries its own parts' encodings.
+  const QByteArray bodyEncoding = bodyType.startsWith("multipart/") ? "" : "Content-Transfer-Encoding: base64\r\n";
   if (mail.attachmentPaths.isEmpty()) {
-    out += "Content-Type: " + bodyType + "\r\nContent-Transfer-Encoding: base64\r\n\r\n" + body;
+    out += "Content-Type: " + bodyType + "\r\n" + bodyEncoding + "\r\n" + body;
     message = out;
     return true;
   }
   const QByteArray boundary = "=_zav_" + RandomToken();
   out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
-  out += "--" + boundary + "\r\nContent-Type: " + bodyType + "\r\nContent-Transfer-Encoding: base64\r\n\r\n" + body;
+  out += "--" + boundary + "\r\nContent-Type: " + bodyType + "\r\n" + bodyEncoding + "\r\n" + body;
   for (const QString& path : mail.attachmentPaths) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -13,6 +13,9 @@ struct OutgoingMail {
   QString subject;
   QString body;
   bool html = false;
+  // With an HTML body: the same text as plain text for readers that show no
+  // HTML; the two then go as alternatives of one part.
+  QString plainAlternative;
   QStringList attachmentPaths;
   // Every address of the envelope (to, cc, bcc).
   QStringList Recipients() const { return to + cc + bcc; }

@@ -3,6 +3,8 @@
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
 
+#include <QFile>
+
 namespace {
 
 QString TypeFromSettings() {
@@ -89,4 +91,34 @@ bool CZavEmailConnection::SendMail(const OutgoingMail& mail, QString* error, con
   }
   if (error) *error = QStringLiteral("no mail connection is set up");
   return false;
+}
+
+bool CZavEmailConnection::ForwardMail(const EMailData& mail, const MailForward& forward, QString* error,
+                                      const ComposerStart& start) {
+  std::lock_guard lock(m_lock);
+  const bool byImap = mail.emailConnection == mailbackend::Imap && m_type.contains(mailbackend::Imap) && m_imap &&
+                      m_imap->IsConfigured();
+  const bool byDesktop = !byImap && m_type.contains(mailbackend::Mapi);
+  if (!byImap && !byDesktop) {
+    if (error) *error = QStringLiteral("no mail connection is set up");
+    return false;
+  }
+  QStringList files;
+  if (forward.withAttachments && m_imap && mail.emailConnection == mailbackend::Imap)
+    for (const EMailAttachmentInfo& attachment : mail.attachments) {
+      // One that cannot be saved is left out; the back-end has noted why.
+      const QString path = m_imap->OpenAttachment(&mail, attachment.attachmentIndex);
+      if (!path.isEmpty() && !files.contains(path)) files << path;
+    }
+  if (byImap) {
+    const bool sent = m_imap->SendMail(BuildForwardMail(mail, forward, files), error);
+    for (const QString& path : files) QFile::remove(path);
+    return sent;
+  }
+  OutgoingMail composed;
+  if (!BuildComposerForwardMail(mail, forward, files, composed, nullptr)) {
+    if (error) *error = QStringLiteral("the mail's page cannot be written");
+    return false;
+  }
+  return ComposeInDesktopMailer(std::move(composed), error, start);
 }

@@ -6,6 +6,7 @@
 // mail program, which composes new mails but cannot be asked for received
 // ones. Fetches may run on a worker thread: one lock guards the back-end.
 #include "Mail/DesktopMailComposer.h"
+#include "Mail/MailForward.h"
 #include "Mail/ZavImap.h"
 
 #include <QString>
@@ -48,6 +49,14 @@ class CZavEmailConnection {
   QString OpenAttachment(const EMailData* mail, int attachmentIndex);
   // Sends (SMTP) or hands to the desktop's mail program; false with the reason.
   bool SendMail(const OutgoingMail& mail, QString* error = nullptr, const ComposerStart& start = {});
+
+  // Sends a fetched mail on (a reply or a forward): by SMTP when the IMAP
+  // account found it and is set up, else through the desktop's mail program
+  // when the type names MAPI; false with the reason. A forward's attachments
+  // are saved from the mail first; what was saved for an SMTP send is
+  // deleted once it has gone (the desktop's program reads its files later).
+  bool ForwardMail(const EMailData& mail, const MailForward& forward, QString* error = nullptr,
+                   const ComposerStart& start = {});
 
   // The IMAP back-end, null until set up (tests point it at their servers).
   CZavImap* Imap() { return m_imap.get(); }

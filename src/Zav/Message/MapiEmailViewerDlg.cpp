@@ -1,5 +1,10 @@
 #include "Message/MapiEmailViewerDlg.h"
 
+#include "Mail/MailForward.h"
+#include "Message/MessageServices.h"
+#include "Send/DlgAblageSend.h"
+#include "Send/SendData.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <QApplication>
@@ -13,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrinter>
 #include <QStyle>
 #include <QTextCursor>
@@ -24,7 +30,10 @@ constexpr qint64 kMaxShownFile = 16 * 1024 * 1024;
 constexpr qint64 kMaxEmbeddedPicture = 8 * 1024 * 1024;
 constexpr int kIconSize = 17;
 constexpr UINT kStringReply = 1390, kStringForward = 1808, kStringOpenMail = 1769, kStringSent = 1822,
-               kStringFrom = 1757, kStringTo = 1651, kStringCc = 1652, kStringSubject = 1655;
+               kStringFrom = 1757, kStringTo = 1651, kStringCc = 1652, kStringSubject = 1655,
+               kStringSubjectPrefix = 946, kStringMailFailed = 901;
+// The send dialog's caller kind: the monitoring station, whose recipients include e-mail addresses.
+constexpr int kCallerMonitoring = 8;
 } // namespace
 
 CSafeHtmlBrowser::CSafeHtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -87,9 +96,10 @@ void CMapiEmailViewerDlg::BuildHeader() {
   m_reply = new QPushButton(zui::loadString(kStringReply), m_header);
   m_forward = new QPushButton(zui::loadString(kStringForward), m_header);
   m_open = new QPushButton(zui::loadString(kStringOpenMail), m_header);
-  // Replies and forwards go through the monitoring send dialog, which the program does not have yet.
   m_reply->setEnabled(false);
   m_forward->setEnabled(false);
+  connect(m_reply, &QPushButton::clicked, this, &CMapiEmailViewerDlg::Reply);
+  connect(m_forward, &QPushButton::clicked, this, &CMapiEmailViewerDlg::Forward);
   grid->addWidget(m_reply, 2, 2);
   grid->addWidget(m_forward, 2, 3);
   grid->addWidget(m_open, 2, 4);
@@ -133,6 +143,9 @@ void CMapiEmailViewerDlg::SetMail(const EMailData& mail, bool takeFocus) {
   m_subject->setText(mail.subject);
   m_sent->setText(mail.sentDate);
   m_open->setEnabled(!mail.messageId.isEmpty() && !mail.LotusNotesUrl.isEmpty());
+  const bool canSendOn = !mail.emailConnection.isEmpty() && MessageServices().HasMailConnection(false);
+  m_reply->setEnabled(canSendOn);
+  m_forward->setEnabled(canSendOn);
   m_attachments->clear();
   const QMimeDatabase types;
   for (const EMailAttachmentInfo& attachment : mail.attachments) {
@@ -195,6 +208,65 @@ void CMapiEmailViewerDlg::Clear() {
   ShowHeader(false);
   m_browser->clear();
   m_browser->ForgetRefused();
+}
+
+bool CMapiEmailViewerDlg::RunSendDialog(CSendData& record) {
+  // On the heap: the viewer taken down while it is open deletes it.
+  QPointer<CDlgAblageSend> dialog = new CDlgAblageSend(&record, 1, this, true, kCallerMonitoring);
+  dialog->setWindowTitle(dialog->windowTitle() + QStringLiteral(" - ") + m_sender.fromText);
+  const QStringList named = record.GetEntries(kTargetEmail, 0);
+  if (!named.isEmpty()) dialog->SetRecipientText(named.join(QStringLiteral("; ")));
+  const bool confirmed = dialog->Loaded() && dialog->exec() == QDialog::Accepted;
+  if (dialog) delete dialog.data();
+  return confirmed;
+}
+
+void CMapiEmailViewerDlg::SendOn(bool reply) {
+  if (m_mail.emailConnection.isEmpty() || !MessageServices().HasMailConnection(false)) return;
+  CSendData& record = AppSendData();
+  record.Clear();
+  record.m_nTarget = kTargetEmail;
+  if (reply) record.AddEntry(ReplyRecipient(m_sender), kTargetEmail, 0);
+  const QString prefix = zui::loadString(kStringSubjectPrefix);
+  record.SetSubject(prefix + m_mail.subject);
+  QPointer<CMapiEmailViewerDlg> self(this);
+  bool confirmed = false;
+  try {
+    confirmed = runSendDialog ? runSendDialog(record, m_sender.fromText) : RunSendDialog(record);
+  } catch (const _com_error& error) {
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
+  }
+  if (!self) return;
+  MailForward forward;
+  forward.to = record.GetEntries(kTargetEmail, 0);
+  forward.cc = record.GetEntries(kTargetEmail, 1);
+  forward.bcc = record.GetEntries(kTargetEmail, 2);
+  forward.subjectPrefix = prefix;
+  forward.messagePlain = record.GetMessageText(true, false).trimmed();
+  forward.messageHtml = PlainMessageAsHtml(forward.messagePlain);
+  forward.withAttachments = !reply;
+  record.Clear();
+  // Recipients of other kinds (stations, users) get no e-mail from here.
+  if (!confirmed || forward.to.size() + forward.cc.size() + forward.bcc.size() == 0) return;
+  const EMailData mail = m_mail;
+  const HWND target = zui::windowId(this);
+  const bool started = MessageServices().RunWorker([target, mail, forward] {
+    QString error;
+    const bool sent = MessageServices().ForwardMail(mail, forward, &error);
+    zui::postAppMessage(target, WM_MAIL_SENT_ON, sent ? 1 : 0);
+  });
+  if (!started) {
+    zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);
+    emit mailSentOn(false);
+  }
+}
+
+LRESULT CMapiEmailViewerDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_MAIL_SENT_ON) return 0;
+  const bool sent = message.wParam != 0;
+  if (!sent) zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);
+  emit mailSentOn(sent);
+  return 1;
 }
 
 void CMapiEmailViewerDlg::Refresh(bool restoreFocus) {

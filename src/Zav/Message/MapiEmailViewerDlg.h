@@ -9,12 +9,16 @@
 // and printing.
 #include "Mail/EMailData.h"
 #include "Message/EmailViewerRules.h"
+#include "uikit/AppMessage.h"
 
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
+class CSendData;
 class QLabel;
 class QListWidget;
 class QPrinter;
@@ -42,11 +46,15 @@ class CSafeHtmlBrowser : public QTextBrowser {
   QStringList m_refused;
 };
 
-class CMapiEmailViewerDlg : public QWidget {
+class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   Q_OBJECT
  public:
+  // A reply or forward's answer from its worker (wParam: sent).
+  static constexpr UINT WM_MAIL_SENT_ON = 0xA1FD;
+
   explicit CMapiEmailViewerDlg(QWidget* parent = nullptr);
   ~CMapiEmailViewerDlg() override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
 
   // Shows an HTML page; styleSheet: the program's style sheet for it.
   void ShowHtml(const QString& html, const QString& styleSheet = {});
@@ -88,6 +96,16 @@ class CMapiEmailViewerDlg : public QWidget {
   void SetViewerFlag(bool on) { m_viewerFlag = on; }
 
   CSafeHtmlBrowser* Browser() const { return m_browser; }
+  QPushButton* ReplyButton() const { return m_reply; }
+  QPushButton* ForwardButton() const { return m_forward; }
+
+  // "Reply" and "Forward": the send dialog names the recipients (a reply's
+  // is filled in) and a message; the mail then goes through the program's
+  // mail connection on a worker. Nothing happens without a connection.
+  void Reply() { SendOn(true); }
+  void Forward() { SendOn(false); }
+  // The send dialog (tests give their own); true when it ended with OK.
+  std::function<bool(CSendData& record, const QString& fromText)> runSendDialog;
 
  signals:
   // A link of the page was clicked, or the mail's own address asked to be opened.
@@ -96,6 +114,8 @@ class CMapiEmailViewerDlg : public QWidget {
   void attachmentActivated(int attachmentIndex);
   // Ctrl and the wheel over the page (in: away from the user).
   void zoomRequested(bool in);
+  // A reply or forward has gone (sent), or failed with the reason shown.
+  void mailSentOn(bool sent);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -105,6 +125,8 @@ class CMapiEmailViewerDlg : public QWidget {
   void ShowHeader(bool shown);
   void DeleteOpenedFiles(const QStringList& keep);
   void BuildHeader();
+  void SendOn(bool reply);
+  bool RunSendDialog(CSendData& record);
 
   CSafeHtmlBrowser* m_browser = nullptr;
   QString m_shownFile;

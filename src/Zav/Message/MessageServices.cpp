@@ -1,7 +1,7 @@
 #include "Message/MessageServices.h"
 
 #include "FrameManager/AppServices.h"
-#include "Mail/ZavEmailConnection.h"
+#include "Mail/AppEmailConnection.h"
 #include "FrameManager/FrameServices.h"
 #include "app/drawing/DrawingHelpers.h"
 #include "app/startup/SearchThreadWork.h"
@@ -50,28 +50,16 @@ class CAppMessageServices : public IMessageServices {
     mail.body = body;
     return ComposeInDesktopMailer(std::move(mail));
   }
-  bool HasMailConnection(bool create) override {
-    std::lock_guard lock(m_mailLock);
-    if (!m_mail && create) {
-      auto connection = std::make_unique<CZavEmailConnection>();
-      // A connection that cannot be used is not kept, so a later try starts afresh.
-      if (connection->Initialize()) m_mail = std::move(connection);
-    }
-    return m_mail != nullptr;
-  }
+  bool HasMailConnection(bool create) override { return AppEmailConnection(create) != nullptr; }
   EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) override {
-    CZavEmailConnection* connection = nullptr;
-    {
-      std::lock_guard lock(m_mailLock);
-      connection = m_mail.get();
-    }
-    // The connection lives as long as the program and guards its back-end itself.
+    CZavEmailConnection* connection = AppEmailConnection(false);
     return connection ? connection->GetMessageData(messageId, mailbox, setRead, imapFirst) : EMailData{};
   }
-
- private:
-  std::mutex m_mailLock;
-  std::unique_ptr<CZavEmailConnection> m_mail;
+  bool ForwardMail(const EMailData& mail, const MailForward& forward, QString* error) override {
+    CZavEmailConnection* connection = AppEmailConnection(false);
+    if (!connection) return IMessageServices::ForwardMail(mail, forward, error);
+    return connection->ForwardMail(mail, forward, error);
+  }
 };
 
 IMessageServices* g_installed = nullptr;

@@ -5,6 +5,7 @@
 // thread, the link opener and the message fonts' zoom. The application's
 // answers are the defaults; tests install their own.
 #include "Mail/EMailData.h"
+#include "Mail/MailForward.h"
 #include "uikit/WinDefs.h"
 
 #include <QString>
@@ -77,6 +78,13 @@ class IMessageServices {
   virtual EMailData FetchMail(const QString& messageId, const QString& mailbox, bool setRead, bool imapFirst) {
     (void)messageId, (void)mailbox, (void)setRead, (void)imapFirst;
     return {};
+  }
+  // Sends a fetched mail on, as a reply or a forward, through the connection;
+  // false with the reason. Called on a worker thread: it waits on the mail server.
+  virtual bool ForwardMail(const EMailData& mail, const MailForward& forward, QString* error) {
+    (void)mail, (void)forward;
+    if (error) *error = QStringLiteral("no mail connection");
+    return false;
   }
 };
 

@@ -222,6 +222,8 @@ void CDlgAblageSend::ReloadHistory() {
   m_combo->blockSignals(false);
 }
 
+void CDlgAblageSend::SetRecipientText(const QString& text) { m_combo->setEditText(text); }
+
 void CDlgAblageSend::UpdateRecipientLabel() {
   UINT id = m_sendAs == 1 ? kStringZorbLabel : kStringZavLabel;
   if (m_env.kiv) id = m_sendAs == 1 ? kStringKivZorbLabel : kStringKivStation;

@@ -75,6 +75,9 @@ class CDlgAblageSend : public QDialog, public zui::AppMessageHandler {
   void OnSendAsChanged();
   void accept() override;
 
+  // Fills in recipients before the dialog runs (a reply's sender).
+  void SetRecipientText(const QString& text);
+
   // The parts tests and screenshots look at.
   CSendRecipientCombo* Combo() const { return m_combo; }
   CListCtrlHighlight* Suggestions() const { return m_list; }

@@ -57,12 +57,28 @@ ServiceAnswer ExportService(const std::string& service, const std::map<std::stri
               "</FILES><BYTES>" + std::to_string(bytes) + "</BYTES></RESULT>"};
 }
 
+// The editorial-system export takes hits by their keys and needs to know
+// where they go: a hand-over to nobody is refused, as the editorial system would.
+ServiceAnswer ZorbExportService(const std::map<std::string, std::string>& params, const wire::_CBinParamList* files) {
+  const std::string type = ServiceParam(params, "exporttype");
+  if ((type == "user" || type == "folder") && ServiceParam(params, "unikey").empty())
+    return {400, "text/xml", "<RESULT><error>Keine Meldung angegeben.</error></RESULT>"};
+  if (type == "folder" && ServiceParam(params, "destfolder").empty())
+    return {400, "text/xml", "<RESULT><error>Kein Zielordner angegeben.</error></RESULT>"};
+  if (type == "user" && ServiceParam(params, "responsibleuser").empty() && ServiceParam(params, "infouser").empty() &&
+      ServiceParam(params, "responsiblerole").empty() && ServiceParam(params, "inforole").empty())
+    return {400, "text/xml", "<RESULT><error>Kein Empf\xC3\xA4nger angegeben.</error></RESULT>"};
+  return ExportService("ZORBEXPORT", params, files);
+}
+
 LONG CallHttpService(CProcedureCall& call, CServerCore& core, Session& session) {
   const std::string service = Utf8(call.In(1).text);
   const auto params = ServiceParams(call.InRecord<wire::_CParamList>(2));
   ServiceAnswer answer;
   if (service == "GETTICKET") answer = TicketService(core, session, params);
-  else if (service == "ZORBEXPORT" || service == "damexport")
+  else if (service == "ZORBEXPORT")
+    answer = ZorbExportService(params, call.InRecord<wire::_CBinParamList>(3));
+  else if (service == "damexport")
     answer = ExportService(service, params, call.InRecord<wire::_CBinParamList>(3));
   else
     answer = {404, "text/plain", "Der Dienst ist nicht bekannt."};

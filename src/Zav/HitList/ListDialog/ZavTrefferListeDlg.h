@@ -45,6 +45,7 @@ class QMenu;
 class QThreadPool;
 struct IZavConnection;
 class CSendData;
+struct SendFlowOptions;
 struct IZavSuche;
 
 // An entry of the folder list: its caption and command, and whether a group begins with it.
@@ -167,6 +168,12 @@ class CZavTrefferListeDlg : public QWidget,
   void SendToStation(UINT id);
   // Sends the selected hits to the recipients named in the send dialog.
   void SendSelection();
+  // The send flow's hand-over of hits that are no editorial tasks: through
+  // the server's export service to the record's editorial users or folders;
+  // the service's refusal is shown once and nothing more is handed over.
+  void AddEditorialHandOver(SendFlowOptions& options, CSendData& record);
+  // The short name of the station the user is signed in at; null without one.
+  QString OwnStationShortcut() const;
   // Runs the send dialog over the record (extended recipients, caller kind);
   // true on "Senden". Unset: the send dialog itself.
   std::function<bool(CSendData& record, bool extended, int callerKind)> runSendDialog;
@@ -248,6 +255,12 @@ class CZavTrefferListeDlg : public QWidget,
   void SendSelectionByMail();
   // Starts the mail program with its arguments (tests replace it); by default xdg-email.
   std::function<bool(const QStringList&)> mailComposer;
+  // The send flow's e-mail step: the gathered hits to the record's e-mail
+  // recipients through the program's mail connection (e-mail hits forward
+  // their own mails), then the search marks them sent by e-mail. False, with
+  // 901 shown, when the mail could not go.
+  // solveTaskOnDel: the station's NEVO_SOLVE_TASK_ON_DEL for a move after it.
+  bool SendToEmailRecipients(IZavSuche* suche, CSendData& record, LONG solveTaskOnDel);
   // Where copies go (tests replace it); by default the system clipboard.
   std::function<void(std::unique_ptr<QMimeData>)> clipboardSink;
 

@@ -40,17 +40,21 @@ bool TaskWarningWanted() {
 
 } // namespace
 
+QString CZavTrefferListeDlg::OwnStationShortcut() const {
+  CComPtr<IZavNevoStation> ownStation;
+  if (m_nevoConnection && SUCCEEDED(m_nevoConnection->get_m_NevoStation(&ownStation)) && ownStation) {
+    CComBSTR shortcut;
+    if (SUCCEEDED(ownStation->get_m_Kuerzel(&shortcut))) return sendtext::FromBstr(shortcut);
+  }
+  return {};
+}
+
 std::vector<TLFolderEntry> CZavTrefferListeDlg::FillStationMenu() {
   m_aRecipientNames.clear();
   std::vector<TLFolderEntry> entries;
   IZavConnection* connection = Connection();
   if (!connection) return entries;
-  QString own;
-  CComPtr<IZavNevoStation> ownStation;
-  if (m_nevoConnection && SUCCEEDED(m_nevoConnection->get_m_NevoStation(&ownStation)) && ownStation) {
-    CComBSTR shortcut;
-    if (SUCCEEDED(ownStation->get_m_Kuerzel(&shortcut))) own = sendtext::FromBstr(shortcut);
-  }
+  const QString own = OwnStationShortcut();
   LONG count = 0;
   if (FAILED(connection->get_m_NrOfNevoStations(&count))) return entries;
   count = std::min<LONG>(count, kMaxNames);
@@ -113,6 +117,10 @@ void CZavTrefferListeDlg::SendSelection() {
     AppServices().MessageBoxCheck(zui::loadString(kStringTaskWarning), MB_OK | MB_ICONINFORMATION, dontShow, this);
     if (CZavApp* app = theAppPtr(); app && dontShow) app->Parameters().Put_DWORD(kOptionTaskWarning, 0);
     return !dontShow;
+  };
+  AddEditorialHandOver(options, record);
+  options.sendEmail = [this, suche, solve = options.solveTaskOnDel](CSendData& mailRecord) {
+    SendToEmailRecipients(suche, mailRecord, solve);
   };
   CSendFlow flow(suche, m_aTreffers, record, std::move(options));
   flow.Prepare();

@@ -1,0 +1,65 @@
+#include "Mail/MailForward.h"
+
+#include "Mail/MailHeaders.h"
+#include "Mail/PrivateFile.h"
+
+#include <QTextDocumentFragment>
+
+namespace {
+
+QString Joined(const QString& message, const QString& separator, const QString& text) {
+  return message.isEmpty() ? text : message + separator + text;
+}
+
+// The mail's own text as plain text: its plain body, else the text of its HTML.
+QString OriginalPlain(const EMailData& original) {
+  return original.body.isEmpty() ? HtmlBodyText(original.htmlBody) : original.body;
+}
+
+OutgoingMail ForwardHead(const EMailData& original, const MailForward& forward, const QStringList& files) {
+  OutgoingMail mail;
+  mail.to = forward.to;
+  mail.cc = forward.cc;
+  mail.bcc = forward.bcc;
+  // The subject is the received mail's text: it keeps no line end or control character.
+  mail.subject = SanitizeHeaderValue(forward.subjectPrefix + original.subject);
+  mail.attachmentPaths = files;
+  return mail;
+}
+
+} // namespace
+
+QString PlainMessageAsHtml(const QString& message) {
+  QString html = message.trimmed().toHtmlEscaped();
+  html.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
+  html.replace(u'\n', QStringLiteral("<br/>"));
+  return html;
+}
+
+QString HtmlBodyText(const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
+
+OutgoingMail BuildForwardMail(const EMailData& original, const MailForward& forward, const QStringList& files) {
+  OutgoingMail mail = ForwardHead(original, forward, files);
+  const QString plain = Joined(forward.messagePlain, QStringLiteral(" \r\n"), OriginalPlain(original));
+  if (original.htmlBody.isEmpty()) {
+    mail.body = plain;
+    return mail;
+  }
+  mail.html = true;
+  mail.body = forward.messageHtml.isEmpty() ? original.htmlBody
+                                            : QStringLiteral("<p>") + forward.messageHtml + QStringLiteral("</p>") + original.htmlBody;
+  mail.plainAlternative = plain;
+  return mail;
+}
+
+bool BuildComposerForwardMail(const EMailData& original, const MailForward& forward, const QStringList& files,
+                              OutgoingMail& mail, QStringList* written) {
+  mail = ForwardHead(original, forward, files);
+  mail.body = Joined(forward.messagePlain, QStringLiteral(" \r\n"), OriginalPlain(original));
+  if (original.htmlBody.isEmpty()) return true;
+  const QString page = WritePrivateFile(QStringLiteral("mail.html"), original.htmlBody.toUtf8());
+  if (page.isEmpty()) return false;
+  if (written) written->append(page);
+  mail.attachmentPaths.append(page);
+  return true;
+}

@@ -1,0 +1,166 @@
+// Hits of a monitoring station sent where the station cannot deliver them
+// itself, against zavserver: messages handed to the editorial system
+// through the server's export service (and its refusals), and the e-mail
+// recipients' step, whose mail goes to an SMTP server of the test.
+#include "LoopbackSmtpServer.h"
+#include "StationSendSession.h"
+
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "Mail/AppEmailConnection.h"
+#include "Mail/MimeParser.h"
+#include "Send/SendData.h"
+#include "Send/SendFlow.h"
+#include "Send/ZorbExport.h"
+#include "middleware/interfaces/IZavTreffer.h"
+#include "support/UiTest.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+class SendOnwardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zui::setLanguage(zui::Language::German);
+    SetHitListSettings(&settings);
+    previousBox = zui::setMessageBoxHandler([this](const zui::MessageBoxRequest& request) {
+      boxes << request.text;
+      return IDOK;
+    });
+    ASSERT_TRUE(station->Connected());
+  }
+  void TearDown() override {
+    zui::setMessageBoxHandler(previousBox);
+    SetHitListSettings(nullptr);
+    SetAppEmailConnection(nullptr);
+  }
+  CZavTrefferListeDlg& Open(IZavSuche* list) {
+    pane.SetDisplayMode(8);
+    pane.CreateDlg(nullptr);
+    pane.resize(800, 400);
+    pane.show();
+    pane.SetSuche(list, nullptr, 0, nullptr, QString());
+    CZavTrefferListeDlg& dialog = pane.ListDialog();
+    dialog.SetConnection(station->Root());
+    dialog.SetNevoConnection(station->Station());
+    dialog.SetSelection(-1, false);
+    EXPECT_GE(dialog.SelectTreffer(0, false), 0);
+    return dialog;
+  }
+  static CComPtr<IZavTreffer> First(IZavSuche* list) {
+    CComPtr<IZavTreffer> hit;
+    EXPECT_EQ(list->get_m_Treffer(0, 0, &hit), S_OK);
+    return hit;
+  }
+
+  CDefaultHitListSettings settings;
+  std::unique_ptr<CStationSendSession> station = CStationSendSession::Start();
+  CDlgList pane;
+  zui::MessageBoxHandler previousBox;
+  QStringList boxes;
+};
+
+TEST_F(SendOnwardTest, AMessageSentToTheEditorialSystemGoesThroughTheExportServiceAndIsMarkedAndMoved) {
+  const std::int64_t message = station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  CZavTrefferListeDlg& dialog = Open(inbox);
+  CSendData& record = AppSendData();
+  record.Clear();
+  SendFlowOptions options;
+  options.paneType = 8;
+  dialog.AddEditorialHandOver(options, record);
+  CSendFlow flow(inbox, {First(inbox)}, record, options);
+  flow.Prepare();
+  record.SetEntries({u"redakteur"_qs}, kTargetZorb, 0);
+  const std::int64_t services = station->Calls("r_CallHttpService");
+  const SendFlowResult result = flow.Send();
+  EXPECT_TRUE(result.zorbStep);
+  EXPECT_EQ(station->Calls("r_CallHttpService"), services + 1);
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+  EXPECT_FALSE(station->StatusOf(message).empty()) << "the handed-over message is marked";
+  EXPECT_TRUE(result.moved);
+  EXPECT_GE(station->InFolder("NEVO1", "COMPLETE"), 1);
+}
+
+TEST_F(SendOnwardTest, TheExportServiceRefusesAHandOverToNoOneAndItsErrorTextIsGiven) {
+  station->Arrive("Bahn Meldung");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  CComPtr<IZavTreffer> hit = First(inbox);
+  CSendData record;
+  record.m_nTarget = kTargetZorb;
+  CZorbExport exporter({});
+  QString error;
+  exporter.m_mode = ZEMFolder;
+  EXPECT_FALSE(exporter.ExportViaService(station->Root(), {hit}, &record, &error));
+  EXPECT_EQ(error, u"Kein Zielordner angegeben."_qs);
+  exporter.m_mode = ZEMUser;
+  EXPECT_FALSE(exporter.ExportViaService(station->Root(), {hit}, &record, &error));
+  EXPECT_EQ(error, u"Kein Empfänger angegeben."_qs);
+  EXPECT_FALSE(exporter.ExportViaService(station->Root(), {hit}, nullptr, &error)) << "no record, no request";
+
+  // A responsible recipient named as a user and as a role is told, and the
+  // request goes without users and roles, which the service then refuses.
+  record.SetEntries({u"chef"_qs}, kTargetZorb, 0);
+  record.SetEntries({u"chef"_qs}, kTargetNevo, 0);
+  record.SetMainRecipient(u"chef"_qs);
+  EXPECT_FALSE(exporter.ExportViaService(station->Root(), {hit}, &record, &error));
+  EXPECT_EQ(exporter.m_ambiguousResponsible, u"chef,chef"_qs);
+  record.SetEntries({}, kTargetNevo, 0);
+  EXPECT_TRUE(exporter.ExportViaService(station->Root(), {hit}, &record, &error)) << error.toStdString();
+  EXPECT_TRUE(exporter.m_ambiguousResponsible.isEmpty());
+
+  EXPECT_EQ(XmlElementTextOr(u"<a><error>kaputt</error></a>"_qs, u"error"_qs), u"kaputt"_qs);
+  EXPECT_EQ(XmlElementTextOr(u"Serverfehler"_qs, u"error"_qs), u"Serverfehler"_qs);
+}
+
+TEST_F(SendOnwardTest, TheEmailRecipientsGetTheMessagesByMailAndTheHitsAreMarkedSentByEmail) {
+  const std::int64_t message = station->Arrive("Bahn Meldung\r\nBcc: alle@example.net");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  QTemporaryDir dir;
+  mailtest::LoopbackSmtpServer smtp("station@example.org", "geheim");
+  CZavEmailConnection mail(u"IMAP"_qs);
+  const MailAccount account{u"localhost"_qs, u"station@example.org"_qs, u"geheim"_qs, u"station@example.org"_qs,
+                            u"INBOX"_qs};
+  ASSERT_TRUE(mail.Initialize(&account));
+  mail.Imap()->SetSmtpPort(smtp.Port());
+  mail.Imap()->SetCaFile(QString::fromStdString(smtp.WriteCaFile(dir.path().toStdString())));
+  SetAppEmailConnection(&mail);
+
+  CZavTrefferListeDlg& dialog = Open(inbox);
+  dialog.runSendDialog = [](CSendData& record, bool, int) {
+    record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
+    record.SetText(u"Zur Kenntnis"_qs);
+    return true;
+  };
+  ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+  const std::vector<mailtest::ReceivedMail> mails = smtp.Mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].rcptTo, std::vector<std::string>{"kollege@example.org"});
+  const ParsedMail sent = ParseMimeMessage(QByteArray::fromStdString(mails[0].data));
+  EXPECT_TRUE(sent.data.subject.startsWith(zui::loadString(946))) << sent.data.subject.toStdString();
+  EXPECT_FALSE(sent.data.subject.contains(u'\n'));
+  EXPECT_TRUE(sent.data.bcc.isEmpty());
+  EXPECT_TRUE(sent.data.body.startsWith(u"Zur Kenntnis"_qs)) << sent.data.body.toStdString();
+  EXPECT_NE(station->StatusOf(message).find("kollege@example.org"), std::string::npos) << station->StatusOf(message);
+
+  // Without a usable mail connection nothing is marked and 901 is shown.
+  CZavEmailConnection none(u"IMAP"_qs);
+  SetAppEmailConnection(&none);
+  const std::int64_t statuses = station->Calls("r_NevoSetStatus");
+  ASSERT_TRUE(dialog.onCommand(tlcmd::SendArticle));
+  EXPECT_EQ(boxes, QStringList{zui::loadString(901)});
+  EXPECT_EQ(station->Calls("r_NevoSetStatus"), statuses);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "Document/ZavDoc.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
@@ -126,6 +127,7 @@ void CDlgText::RemoveHitFromAblage() {
 void CDlgText::resizeEvent(QResizeEvent* event) {
   CZavDialogBase::resizeEvent(event);
   m_display->setGeometry(rect());
+  if (m_attachmentList) m_attachmentList->setGeometry(rect());
 }
 
 void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool, bool) {
@@ -171,6 +173,7 @@ void CDlgText::Show(std::shared_ptr<CShownMessage> shown, bool setFocus) {
   const bool any = shown != nullptr;
   m_display->SetItem(std::move(shown), true, any ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven,
                      m_viewerFlag);
+  ShowDisplayChild();
   // The attachment pane beside the text follows the hit shown.
   if (auto* attachments = PaneAs<IAttachmentPane>(FrameSet().GetDialog(146))) attachments->SetTreffer(m_hit.get());
   if (setFocus && any) m_display->setFocus();
@@ -220,6 +223,9 @@ bool CDlgText::UpdateAppearance() {
   };
   m_display->SetTextFont(zui::GetSysColor(zui::COLOR_WINDOW), colour(msgcolor::Fore, zui::COLOR_WINDOWTEXT),
                          colour(msgcolor::SelText, zui::COLOR_HIGHLIGHTTEXT), colour(msgcolor::SelBg, zui::COLOR_HIGHLIGHT));
+  ApplyAttachmentListColors();
+  // Where pictures show in the attachment pane, this pane goes back to its text.
+  if (!m_textShown && services.Option(msgopt::LayoutViewInAttachment) != 0) ShowText(true);
   update();
   return done;
 }
@@ -252,6 +258,8 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
                       QString(), MB_OK | MB_ICONERROR);
     return 0;
   }
+  if (m_attachmentList && message.wParam == static_cast<WPARAM>(zui::windowId(m_attachmentList)))
+    return OnAttachmentListMessage(message);
   if (message.message == WM_MELDUNG_DISPLAYMODE) {
     if (auto* mode = reinterpret_cast<int*>(message.wParam)) *mode = static_cast<int>(GetDisplayMode());
     return 0;
@@ -298,6 +306,7 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
 }
 
 bool CDlgText::FindText(const QString& text, int flags) {
+  if (!m_textShown) return false;
   QTextDocument::FindFlags find;
   if (!(flags & kFindDown)) find |= QTextDocument::FindBackward;
   if (flags & kFindWholeWord) find |= QTextDocument::FindWholeWords;
@@ -312,6 +321,8 @@ bool CDlgText::ShowWhereFoundOffered() {
 }
 
 bool CDlgText::OnCommandEx(UINT id) {
+  // The attachment list, while it is shown, takes every command.
+  if (!m_textShown && m_attachmentList) return m_attachmentList->onCommand(id);
   if (id == kShowWhereFound) {
     // The hits marked are those of the tab's search, so the command belongs to tabs that search.
     if (ShowWhereFoundOffered() && FrameSet().GetDlgSearchCenter<CFMDialogBase>()) m_display->ShowWhereFound();
@@ -321,6 +332,10 @@ bool CDlgText::OnCommandEx(UINT id) {
 }
 
 void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
+  if (ui && !m_textShown && m_attachmentList) {
+    if (!m_attachmentList->onUpdateCommand(*ui)) ui->Enable(false);
+    return;
+  }
   if (ui && ui->m_nID == kShowWhereFound) {
     ui->Enable(ShowWhereFoundOffered());
     return;

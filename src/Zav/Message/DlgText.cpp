@@ -34,7 +34,6 @@ constexpr UINT kViewBack = 129;
 constexpr UINT kShowWhereFound = 33191;
 constexpr int kListFrame = 143;
 constexpr int kMessageSplitter = 185;
-constexpr DWORD kListTextAlternating = 3; // list and text share one place
 
 // A hit fetched and read on a worker; wParam is the request's generation.
 constexpr UINT WM_TEXT_TREFFERFETCHED = 0xA2F8;
@@ -130,13 +129,17 @@ void CDlgText::resizeEvent(QResizeEvent* event) {
   if (m_attachmentList) m_attachmentList->setGeometry(rect());
 }
 
-void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool, bool) {
+void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepPanes, bool force) {
   ++*m_request; // a fetched hit still on its way would replace this one
   m_viewerFlag = viewerFlag != 0;
   // The same object again keeps the text, its caret and its hint.
-  if (hit == m_hit.get() && hit) return;
+  if (KeepsHeldTreffer(hit)) {
+    FollowTreffer(false, keepPanes, force, true);
+    return;
+  }
   m_hit = HitRef(hit);
   ShowText(redraw);
+  FollowTreffer(true, keepPanes, force, true);
 }
 
 void CDlgText::ShowTrefferFetched(std::function<HitRef()> fetch) {
@@ -174,8 +177,6 @@ void CDlgText::Show(std::shared_ptr<CShownMessage> shown, bool setFocus) {
   m_display->SetItem(std::move(shown), true, any ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven,
                      m_viewerFlag);
   ShowDisplayChild();
-  // The attachment pane beside the text follows the hit shown.
-  if (auto* attachments = PaneAs<IAttachmentPane>(FrameSet().GetDialog(146))) attachments->SetTreffer(m_hit.get());
   if (setFocus && any) m_display->setFocus();
 }
 
@@ -210,8 +211,7 @@ void CDlgText::OnCancel() {
   if (!list) return;
   list->setFocus(Qt::OtherFocusReason);
   CFMSplitterBase* message = FrameSet().SplitterOf(kMessageSplitter, CZavFrameSetInfo::ClassOfFrameId(kMessageSplitter));
-  const bool singlePane = LayoutProfile().Settings().listTextMode == kListTextAlternating;
-  if (singlePane && message && message->GetPaneState() == 1) ToMainView(kViewBack);
+  if (SinglePaneLayout() && message && message->GetPaneState() == 1) ToMainView(kViewBack);
 }
 
 bool CDlgText::UpdateAppearance() {
@@ -241,11 +241,15 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     const FetchedTreffer* fetched = message.payloadAs<FetchedTreffer>();
     // Only the last request shows; the same hit again keeps its text, caret and hint.
     if (!fetched || message.wParam != m_request->load() || !fetched->hit) return 0;
-    if (fetched->hit.get() == m_hit.get()) return 0;
+    if (KeepsHeldTreffer(fetched->hit.get())) {
+      FollowTreffer(false, false, false, false);
+      return 0;
+    }
     m_hit = fetched->hit;
     // The list keeps the keyboard, so that the user walks on through it.
     const QString title = fetched->shown ? QString::fromStdU16String(fetched->shown->titel.str()) : QString();
     Show(fetched->shown, false);
+    FollowTreffer(true, false, false, false);
     AppServices().TimestampLog(QStringLiteral("Message pane shows \"%1\"").arg(title));
     return 0;
   }
@@ -256,6 +260,8 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
                       result->removal ? zui::loadString(kStringFolderRemoveFailed)
                                       : zui::loadString(kStringFolderAddFailed).arg(result->folder),
                       QString(), MB_OK | MB_ICONERROR);
+    else if (result && !result->removal)
+      OpenFolderTabAfterAdd(result->folder);
     return 0;
   }
   if (m_attachmentList && message.wParam == static_cast<WPARAM>(zui::windowId(m_attachmentList)))

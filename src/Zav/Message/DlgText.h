@@ -89,6 +89,17 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // The attachment list hidden and the display shown, without rendering again.
   void ShowDisplayChild();
   void Show(std::shared_ptr<CShownMessage> shown, bool setFocus);
+  // ----- the panes beside the text (DlgTextPanes.cpp) -----
+  // List and text share one place: the alternating list/text mode or the editorial profile.
+  static bool SinglePaneLayout();
+  // The hit offered again is the one held: whether the text stays as it is.
+  bool KeepsHeldTreffer(IUnknown* hit);
+  // A hit was taken (or kept): the attachment pane, the layout and the related
+  // panes follow it; a kept hit takes the keyboard when focusKept is set.
+  void FollowTreffer(bool replaced, bool keepPanes, bool force, bool focusKept);
+  void RefreshRelatedPanes();
+  // Option 83: the folder's tab opens after the hit went into it.
+  void OpenFolderTabAfterAdd(const QString& folder);
   IListNavigation* ListPane();
   class CFollowUpHost;
   // A follow-up search the display or its text control asks for; false when the message is none.

@@ -43,6 +43,9 @@ class CAppMessageServices : public IMessageServices {
     return theAppPtr() ? QString::fromStdU16String(theAppPtr()->GetKostenstelle().str()) : QString();
   }
   // A message goes to the desktop's mail program as a new mail the user finishes.
+  void OpenAblageTab(const QString& name) override {
+    if (theAppPtr()) theAppPtr()->OpenAblageTab(CString(name.toStdU16String()));
+  }
   bool CanSendMail() override { return DesktopMailerAvailable(); }
   bool SendMail(const QString& subject, const QString& body) override {
     OutgoingMail mail;

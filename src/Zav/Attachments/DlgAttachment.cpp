@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeDatabase>
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QThreadPool>
@@ -38,14 +37,6 @@ constexpr int kThumbnail = 96;
 constexpr int kStripHeight = kThumbnail + 28;
 
 enum FetchKind { kThumbnails, kPicture, kFile };
-
-// The types a MIME type stands for, with what it derives from.
-QStringList WithAncestors(const QMimeType& type) {
-  if (!type.isValid()) return {};
-  QStringList names{type.name()};
-  names << type.allAncestors() << type.aliases();
-  return names;
-}
 
 bool OptionOn(int id, bool fallback) {
   CZavApp* app = theAppPtr();
@@ -376,10 +367,7 @@ void CDlgAttachment::Done(Fetched& f) {
 }
 
 void CDlgAttachment::OpenExternal(const QString& path) {
-  QMimeDatabase types;
-  const QStringList byContent = WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchContent));
-  const QStringList byName = WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension));
-  if (!MayOpenWithDesktop(byContent, byName)) return Tell(zui::loadString(kStringNeverRun).arg(path));
+  if (!MayOpenFileWithDesktop(path)) return Tell(zui::loadString(kStringNeverRun).arg(path));
   // Nothing downloaded is ever made executable; the desktop opens it as a document.
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   if (openWithDesktop) openWithDesktop(path);

@@ -71,6 +71,14 @@ class CAppMessageServices : public IMessageServices {
     // The connection lives as long as the program and guards its back-end itself.
     return connection ? connection->GetMessageData(messageId, mailbox, setRead, imapFirst) : EMailData{};
   }
+  QString SaveMailAttachment(const EMailData& mail, int attachmentIndex) override {
+    CZavEmailConnection* connection = nullptr;
+    {
+      std::lock_guard lock(m_mailLock);
+      connection = m_mail.get();
+    }
+    return connection ? connection->OpenAttachment(&mail, attachmentIndex) : QString();
+  }
 
  private:
   std::mutex m_mailLock;

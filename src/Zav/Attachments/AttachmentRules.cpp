@@ -3,6 +3,8 @@
 #include "DragDrop/DDOptions.h"
 #include "DragDrop/DropFileNames.h"
 
+#include <QMimeDatabase>
+
 
 int ClassifyAttachment(const QString& type) {
   if (type == u"BILD" || type == u"GRAFIK" || type == u"VIDEO") return 0;
@@ -50,4 +52,20 @@ bool MayOpenWithDesktop(const QStringList& contentTypes, const QStringList& name
     for (const QString& type : *types)
       if (refused.contains(type) || type.startsWith(u"text/x-script"_qs)) return false;
   return true;
+}
+
+namespace {
+// The types a MIME type stands for, with what it derives from.
+QStringList WithAncestors(const QMimeType& type) {
+  if (!type.isValid()) return {};
+  QStringList names{type.name()};
+  names << type.allAncestors() << type.aliases();
+  return names;
+}
+} // namespace
+
+bool MayOpenFileWithDesktop(const QString& path) {
+  QMimeDatabase types;
+  return MayOpenWithDesktop(WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchContent)),
+                            WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension)));
 }

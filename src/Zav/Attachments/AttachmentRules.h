@@ -39,3 +39,5 @@ AttachmentDownload DownloadFormatOf(const QString& type, const QString& formats)
 // ancestors) may be opened with the desktop's handler: programs, scripts,
 // launchers and installers never are, whatever the server called them.
 bool MayOpenWithDesktop(const QStringList& contentTypes, const QStringList& nameTypes);
+// The same for a downloaded file, its types read from its bytes and its name.
+bool MayOpenFileWithDesktop(const QString& path);

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeDatabase>
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QThreadPool>
@@ -26,6 +25,9 @@
 namespace {
 
 constexpr UINT WM_ATTACHMENT_FETCHED = 0xA2FA;
+// A list asks for an attachment to be shown: lParam {hit index, 0, attachment, 0, open-externally flag}.
+constexpr UINT WM_SHOW_ATTACHMENT = 0xA006;
+constexpr int kOptionLayoutViewInAttachment = 13;
 constexpr int kPdfFrame = 927;
 constexpr int kOptionShowPdfInZav = 86;
 constexpr UINT kStringNotInFull = 26140;
@@ -35,14 +37,6 @@ constexpr int kThumbnail = 96;
 constexpr int kStripHeight = kThumbnail + 28;
 
 enum FetchKind { kThumbnails, kPicture, kFile };
-
-// The types a MIME type stands for, with what it derives from.
-QStringList WithAncestors(const QMimeType& type) {
-  if (!type.isValid()) return {};
-  QStringList names{type.name()};
-  names << type.allAncestors() << type.aliases();
-  return names;
-}
 
 bool OptionOn(int id, bool fallback) {
   CZavApp* app = theAppPtr();
@@ -266,6 +260,9 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
     for (int i = 0; i < m_strip->count(); ++i)
       if (m_strip->item(i)->data(Qt::UserRole).toInt() == 0 && m_strip->item(i)->data(Qt::UserRole + 1).toInt() == index)
         m_strip->setCurrentRow(i);
+  // Without the layout view here, pictures show across the message text pane.
+  if (view == AttachmentView::Picture && !OptionOn(kOptionLayoutViewInAttachment, true))
+    if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144))) return text->ShowAttachment(index);
   if (view == AttachmentView::Picture) {
     Fetch([attachment, index](Fetched& f) {
       f.kind = kPicture;
@@ -312,6 +309,10 @@ void CDlgAttachment::Fetch(std::function<void(Fetched&)> work) {
 }
 
 LRESULT CDlgAttachment::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_SHOW_ATTACHMENT) {
+    if (const auto* values = reinterpret_cast<const int*>(message.lParam)) ShowAttachment(0, values[2], values[4] != 0);
+    return 0;
+  }
   if (message.message != WM_ATTACHMENT_FETCHED) return CZavDialogBase::onAppMessage(message);
   Fetched* fetched = message.payloadAs<Fetched>();
   // A result for a hit no longer shown is dropped.
@@ -366,10 +367,7 @@ void CDlgAttachment::Done(Fetched& f) {
 }
 
 void CDlgAttachment::OpenExternal(const QString& path) {
-  QMimeDatabase types;
-  const QStringList byContent = WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchContent));
-  const QStringList byName = WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension));
-  if (!MayOpenWithDesktop(byContent, byName)) return Tell(zui::loadString(kStringNeverRun).arg(path));
+  if (!MayOpenFileWithDesktop(path)) return Tell(zui::loadString(kStringNeverRun).arg(path));
   // Nothing downloaded is ever made executable; the desktop opens it as a document.
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   if (openWithDesktop) openWithDesktop(path);

@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -513,12 +514,14 @@ std::optional<QStringList> CDDRender::RenderFileNameTextPict(bool withContent, b
       chosenFormats.push_back(chosen);
     }
   if (itemFiles)
-    for (const CDDItem& item : m_items) {
+    for (CDDItem& item : m_items) {
+      if (item.fileName.isEmpty() && item.fetchFile) item.fileName = std::exchange(item.fetchFile, {})();
       if (!item.fileName.isEmpty()) {
         if (!m_files.IsFileNameUsed(item.fileName, kDropGiven)) m_files.AddGivenFileName(item.fileName);
         paths << item.fileName;
         continue;
       }
+      if (!item.attachment) continue;
       QString format;
       QString path = m_files.GetAttachmentFile(item.attachment, &format);
       if (path.isEmpty()) {
@@ -563,7 +566,7 @@ bool CDDRender::WriteItemFiles(bool withContent) {
   if (m_bAttachmentsRendered || !withContent) return true;
   int downloads = 0;
   for (const CDDItem& item : m_items) {
-    if (!item.fileName.isEmpty()) continue;
+    if (!item.fileName.isEmpty() || !item.attachment) continue;
     QString format;
     const QString path = m_files.GetAttachmentFile(item.attachment, &format);
     if (path.isEmpty()) continue;

@@ -38,6 +38,9 @@ struct CDDItem {
   CComPtr<IZavTreffer> treffer;
   QString text;
   QString fileName;
+  // A file that is written only when a target asks for the drop: its path,
+  // empty when it could not be written (the item is then left out).
+  std::function<QString()> fetchFile{};
 };
 
 class CDDRender {

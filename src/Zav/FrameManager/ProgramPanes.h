@@ -139,6 +139,16 @@ class IPdfViewerPane {
   virtual void RefreshNavigation() {}
 };
 
+// A pane that follows the hit the message text shows: the extra features
+// (frame 852), the similar hits (923) and the geocoded map (922). It gets
+// the hit (IZavTreffer, null when none; it takes its own reference) and the
+// text as shown, which the map does not need.
+class IRelatedTextPane {
+ public:
+  virtual ~IRelatedTextPane() = default;
+  virtual void SetTreffer(IUnknown* hit, const QString& plainText) = 0;
+};
+
 // The attachment viewer (CDlgAttachment, frame 146).
 class IAttachmentPane {
  public:

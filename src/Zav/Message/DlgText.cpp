@@ -4,6 +4,7 @@
 #include "Document/ZavDoc.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageFind.h"
 #include "Message/MessageServices.h"
@@ -33,7 +34,6 @@ constexpr UINT kViewBack = 129;
 constexpr UINT kShowWhereFound = 33191;
 constexpr int kListFrame = 143;
 constexpr int kMessageSplitter = 185;
-constexpr DWORD kListTextAlternating = 3; // list and text share one place
 
 // A hit fetched and read on a worker; wParam is the request's generation.
 constexpr UINT WM_TEXT_TREFFERFETCHED = 0xA2F8;
@@ -126,15 +126,20 @@ void CDlgText::RemoveHitFromAblage() {
 void CDlgText::resizeEvent(QResizeEvent* event) {
   CZavDialogBase::resizeEvent(event);
   m_display->setGeometry(rect());
+  if (m_attachmentList) m_attachmentList->setGeometry(rect());
 }
 
-void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool, bool) {
+void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepPanes, bool force) {
   ++*m_request; // a fetched hit still on its way would replace this one
   m_viewerFlag = viewerFlag != 0;
   // The same object again keeps the text, its caret and its hint.
-  if (hit == m_hit.get() && hit) return;
+  if (KeepsHeldTreffer(hit)) {
+    FollowTreffer(false, keepPanes, force, true);
+    return;
+  }
   m_hit = HitRef(hit);
   ShowText(redraw);
+  FollowTreffer(true, keepPanes, force, true);
 }
 
 void CDlgText::ShowTrefferFetched(std::function<HitRef()> fetch) {
@@ -171,8 +176,7 @@ void CDlgText::Show(std::shared_ptr<CShownMessage> shown, bool setFocus) {
   const bool any = shown != nullptr;
   m_display->SetItem(std::move(shown), true, any ? static_cast<int>(GetDisplayMode()) : displaymode::NotGiven,
                      m_viewerFlag);
-  // The attachment pane beside the text follows the hit shown.
-  if (auto* attachments = PaneAs<IAttachmentPane>(FrameSet().GetDialog(146))) attachments->SetTreffer(m_hit.get());
+  ShowDisplayChild();
   if (setFocus && any) m_display->setFocus();
 }
 
@@ -207,8 +211,7 @@ void CDlgText::OnCancel() {
   if (!list) return;
   list->setFocus(Qt::OtherFocusReason);
   CFMSplitterBase* message = FrameSet().SplitterOf(kMessageSplitter, CZavFrameSetInfo::ClassOfFrameId(kMessageSplitter));
-  const bool singlePane = LayoutProfile().Settings().listTextMode == kListTextAlternating;
-  if (singlePane && message && message->GetPaneState() == 1) ToMainView(kViewBack);
+  if (SinglePaneLayout() && message && message->GetPaneState() == 1) ToMainView(kViewBack);
 }
 
 bool CDlgText::UpdateAppearance() {
@@ -220,6 +223,9 @@ bool CDlgText::UpdateAppearance() {
   };
   m_display->SetTextFont(zui::GetSysColor(zui::COLOR_WINDOW), colour(msgcolor::Fore, zui::COLOR_WINDOWTEXT),
                          colour(msgcolor::SelText, zui::COLOR_HIGHLIGHTTEXT), colour(msgcolor::SelBg, zui::COLOR_HIGHLIGHT));
+  ApplyAttachmentListColors();
+  // Where pictures show in the attachment pane, this pane goes back to its text.
+  if (!m_textShown && services.Option(msgopt::LayoutViewInAttachment) != 0) ShowText(true);
   update();
   return done;
 }
@@ -235,11 +241,15 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     const FetchedTreffer* fetched = message.payloadAs<FetchedTreffer>();
     // Only the last request shows; the same hit again keeps its text, caret and hint.
     if (!fetched || message.wParam != m_request->load() || !fetched->hit) return 0;
-    if (fetched->hit.get() == m_hit.get()) return 0;
+    if (KeepsHeldTreffer(fetched->hit.get())) {
+      FollowTreffer(false, false, false, false);
+      return 0;
+    }
     m_hit = fetched->hit;
     // The list keeps the keyboard, so that the user walks on through it.
     const QString title = fetched->shown ? QString::fromStdU16String(fetched->shown->titel.str()) : QString();
     Show(fetched->shown, false);
+    FollowTreffer(true, false, false, false);
     AppServices().TimestampLog(QStringLiteral("Message pane shows \"%1\"").arg(title));
     return 0;
   }
@@ -250,8 +260,12 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
                       result->removal ? zui::loadString(kStringFolderRemoveFailed)
                                       : zui::loadString(kStringFolderAddFailed).arg(result->folder),
                       QString(), MB_OK | MB_ICONERROR);
+    else if (result && !result->removal)
+      OpenFolderTabAfterAdd(result->folder);
     return 0;
   }
+  if (m_attachmentList && message.wParam == static_cast<WPARAM>(zui::windowId(m_attachmentList)))
+    return OnAttachmentListMessage(message);
   if (message.message == WM_MELDUNG_DISPLAYMODE) {
     if (auto* mode = reinterpret_cast<int*>(message.wParam)) *mode = static_cast<int>(GetDisplayMode());
     return 0;
@@ -298,6 +312,7 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
 }
 
 bool CDlgText::FindText(const QString& text, int flags) {
+  if (!m_textShown) return false;
   QTextDocument::FindFlags find;
   if (!(flags & kFindDown)) find |= QTextDocument::FindBackward;
   if (flags & kFindWholeWord) find |= QTextDocument::FindWholeWords;
@@ -312,6 +327,8 @@ bool CDlgText::ShowWhereFoundOffered() {
 }
 
 bool CDlgText::OnCommandEx(UINT id) {
+  // The attachment list, while it is shown, takes every command.
+  if (!m_textShown && m_attachmentList) return m_attachmentList->onCommand(id);
   if (id == kShowWhereFound) {
     // The hits marked are those of the tab's search, so the command belongs to tabs that search.
     if (ShowWhereFoundOffered() && FrameSet().GetDlgSearchCenter<CFMDialogBase>()) m_display->ShowWhereFound();
@@ -321,6 +338,10 @@ bool CDlgText::OnCommandEx(UINT id) {
 }
 
 void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
+  if (ui && !m_textShown && m_attachmentList) {
+    if (!m_attachmentList->onUpdateCommand(*ui)) ui->Enable(false);
+    return;
+  }
   if (ui && ui->m_nID == kShowWhereFound) {
     ui->Enable(ShowWhereFoundOffered());
     return;

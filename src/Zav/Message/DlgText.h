@@ -7,6 +7,10 @@
 // of the view's output runs. The follow-up searches from the message (a
 // term, a keyword, similar documents, the story chain, a link) it runs with
 // its tab's list and search center and shows as the tab's next step.
+// A picture attachment the attachment pane hands it is shown across the
+// pane in a hit-list dialog of its own (the full view of the held hit),
+// which steps through the hit's attachments; whatever is not a picture
+// opens through the attachment pane, and Esc brings the text back.
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
@@ -17,6 +21,7 @@
 
 struct IZavSuche;
 struct IZavTreffer;
+class CZavTrefferListeDlg;
 
 class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   Q_OBJECT
@@ -34,13 +39,21 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   HitRef GetTreffer() override { return m_hit; }
   void ShowTrefferFetched(std::function<HitRef()> fetch) override;
   // An HTML attachment the attachment pane saved: shown in the display's viewer.
-  void ShowFileInBrowser(const QString& path) override { m_display->ShowViewerFile(path); }
+  void ShowFileInBrowser(const QString& path) override;
+  // A picture attachment of the held hit across the pane (-2: the text again);
+  // an index the hit does not have changes nothing.
+  void ShowAttachment(int index) override;
 
   // Shows the held hit again (the message format may have changed).
   void ShowText(bool setFocus);
   // The generation of the last hit requested with ShowTrefferFetched (or overtaken by SetTreffer).
   unsigned RequestGeneration() const { return m_request->load(); }
   CMeldungsAnzeigeDlg* Display() const { return m_display; }
+  // The attachment list, made when it first shows; null before.
+  CZavTrefferListeDlg* AttachmentList() const { return m_attachmentList; }
+  bool IsTextShown() const { return m_textShown; }
+  // The attachment shown in the list, -2 while the text is.
+  int ShownAttachment() const { return m_shownAttachment; }
 
   // ----- IOutputPane -----
   std::shared_ptr<IPrintable> GetPrintJob(DWORD part, const COutputOptions& options) override;
@@ -70,7 +83,23 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
 
  private:
   void ToMainView(UINT id);
+  // The list's requests: its hit, the attachment it steps to, save, print, back and Esc.
+  LRESULT OnAttachmentListMessage(zui::AppMessage& message);
+  void ApplyAttachmentListColors();
+  // The attachment list hidden and the display shown, without rendering again.
+  void ShowDisplayChild();
   void Show(std::shared_ptr<CShownMessage> shown, bool setFocus);
+  // ----- the panes beside the text (DlgTextPanes.cpp) -----
+  // List and text share one place: the alternating list/text mode or the editorial profile.
+  static bool SinglePaneLayout();
+  // The hit offered again is the one held: whether the text stays as it is.
+  bool KeepsHeldTreffer(IUnknown* hit);
+  // A hit was taken (or kept): the attachment pane, the layout and the related
+  // panes follow it; a kept hit takes the keyboard when focusKept is set.
+  void FollowTreffer(bool replaced, bool keepPanes, bool force, bool focusKept);
+  void RefreshRelatedPanes();
+  // Option 83: the folder's tab opens after the hit went into it.
+  void OpenFolderTabAfterAdd(const QString& folder);
   IListNavigation* ListPane();
   class CFollowUpHost;
   // A follow-up search the display or its text control asks for; false when the message is none.
@@ -86,6 +115,9 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   SearchTermSources LoadSearchTermSources();
 
   CMeldungsAnzeigeDlg* m_display = nullptr;
+  CZavTrefferListeDlg* m_attachmentList = nullptr;
+  int m_shownAttachment = -2;
+  bool m_textShown = true;
   HitRef m_hit;
   // The hit came from a monitoring list, which is told when it is shown.
   bool m_viewerFlag = false;

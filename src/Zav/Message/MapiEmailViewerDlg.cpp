@@ -107,7 +107,7 @@ void CMapiEmailViewerDlg::BuildHeader() {
     // A mail read over IMAP opens in the program its address names, if any.
     if (!m_mail.messageId.isEmpty() && !m_mail.LotusNotesUrl.isEmpty()) emit linkActivated(QUrl(m_mail.LotusNotesUrl));
   });
-  m_attachments = new QListWidget(this);
+  m_attachments = new CMailAttachmentStrip(this);
   m_attachments->setObjectName(QStringLiteral("MailAttachments"));
   m_attachments->setViewMode(QListView::ListMode);
   m_attachments->setFlow(QListView::LeftToRight);
@@ -117,6 +117,8 @@ void CMapiEmailViewerDlg::BuildHeader() {
   m_attachments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(m_attachments, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { emit attachmentActivated(item->data(Qt::UserRole).toInt()); });
+  // Opened attachments go with the next mail, as its pictures do.
+  m_attachments->fileOpened = [this](const QString& path) { m_openedFiles << path; };
 }
 
 void CMapiEmailViewerDlg::ShowHeader(bool shown) {
@@ -147,6 +149,7 @@ void CMapiEmailViewerDlg::SetMail(const EMailData& mail, bool takeFocus) {
   m_reply->setEnabled(canSendOn);
   m_forward->setEnabled(canSendOn);
   m_attachments->clear();
+  m_attachments->SetMail(mail);
   const QMimeDatabase types;
   for (const EMailAttachmentInfo& attachment : mail.attachments) {
     // The icon by the name alone: nothing of the attachment is read for it.

@@ -9,6 +9,7 @@
 // and printing.
 #include "Mail/EMailData.h"
 #include "Message/EmailViewerRules.h"
+#include "Message/MailAttachmentStrip.h"
 #include "uikit/AppMessage.h"
 
 #include <QStringList>
@@ -65,7 +66,7 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   bool IsHeaderShown() const { return m_headerShown; }
   const EMailData& Mail() const { return m_mail; }
   const SenderLine& Sender() const { return m_sender; }
-  QListWidget* AttachmentList() const { return m_attachments; }
+  CMailAttachmentStrip* AttachmentList() const { return m_attachments; }
   QWidget* Header() const { return m_header; }
   QPushButton* OpenMailButton() const { return m_open; }
   // Shows a local file an attachment was saved to (HTML or text), the file
@@ -149,5 +150,5 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   QPushButton* m_reply = nullptr;
   QPushButton* m_forward = nullptr;
   QPushButton* m_open = nullptr;
-  QListWidget* m_attachments = nullptr;
+  CMailAttachmentStrip* m_attachments = nullptr;
 };

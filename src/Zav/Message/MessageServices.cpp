@@ -42,6 +42,9 @@ class CAppMessageServices : public IMessageServices {
   QString CostCentre() override {
     return theAppPtr() ? QString::fromStdU16String(theAppPtr()->GetKostenstelle().str()) : QString();
   }
+  void OpenAblageTab(const QString& name) override {
+    if (theAppPtr()) theAppPtr()->OpenAblageTab(CString(name.toStdU16String()));
+  }
   // A message goes to the desktop's mail program as a new mail the user finishes.
   bool CanSendMail() override { return DesktopMailerAvailable(); }
   bool SendMail(const QString& subject, const QString& body) override {
@@ -59,6 +62,10 @@ class CAppMessageServices : public IMessageServices {
     CZavEmailConnection* connection = AppEmailConnection(false);
     if (!connection) return IMessageServices::ForwardMail(mail, forward, error);
     return connection->ForwardMail(mail, forward, error);
+  }
+  QString SaveMailAttachment(const EMailData& mail, int attachmentIndex) override {
+    CZavEmailConnection* connection = AppEmailConnection(false);
+    return connection ? connection->OpenAttachment(&mail, attachmentIndex) : QString();
   }
 };
 

@@ -70,6 +70,14 @@ class IMessageServices {
   // the display's mail command stays off while there is none.
   virtual bool CanSendMail() { return false; }
   virtual bool SendMail(const QString& subject, const QString& body) { (void)subject, (void)body; return false; }
+  // An attachment of a fetched mail written to a new private file; empty when
+  // that failed. Called on a worker thread: it waits on the mail server.
+  virtual QString SaveMailAttachment(const EMailData& mail, int attachmentIndex) {
+    (void)mail, (void)attachmentIndex;
+    return {};
+  }
+  // Brings the folder's tab forward, opening it when it is not open.
+  virtual void OpenAblageTab(const QString& name) { (void)name; }
   // The monitoring station's e-mail connection: whether there is one (set up
   // first when create is set). Without one the mails of e-mail hits are not fetched.
   virtual bool HasMailConnection(bool create) { (void)create; return false; }

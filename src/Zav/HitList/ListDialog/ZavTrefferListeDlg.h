@@ -361,6 +361,12 @@ class CZavTrefferListeDlg : public QWidget,
   // ----- IVollbildOwner -----
   // Back to the view shown before the full view (queued: the view's own handler is running).
   void LeaveFullScreen() override;
+  // A host that shows nothing but the full view goes back to its own content
+  // instead (the full-text pane's attachment list returns to the text).
+  std::function<void()> leaveFullView;
+  // The full view shows attachment index of the hit (row 0); false while it is not shown.
+  bool ShowFullViewAttachment(IZavTreffer* hit, int attachment);
+  int FullViewAttachment() const;
   VollbildFtpSettings GetFtpSettings() override;
 
   LRESULT onAppMessage(zui::AppMessage& message) override;

@@ -145,10 +145,23 @@ void CZavTrefferListeDlg::LeaveFullScreen() {
   QMetaObject::invokeMethod(
       this,
       [self] {
-        if (self && self->FullViewShown())
-          self->SwitchTrefferListenView(self->m_nMessageListType, self->m_nModeBeforeFullView);
+        if (!self || !self->FullViewShown()) return;
+        if (self->leaveFullView) self->leaveFullView();
+        else self->SwitchTrefferListenView(self->m_nMessageListType, self->m_nModeBeforeFullView);
       },
       Qt::QueuedConnection);
+}
+
+bool CZavTrefferListeDlg::ShowFullViewAttachment(IZavTreffer* hit, int attachment) {
+  auto* view = FullViewShown() ? qobject_cast<CVollbildView*>(m_FullView->GetWnd()) : nullptr;
+  if (!view || !hit) return false;
+  view->SetShownAttachment(hit, 0, attachment);
+  return true;
+}
+
+int CZavTrefferListeDlg::FullViewAttachment() const {
+  auto* view = FullViewShown() ? qobject_cast<CVollbildView*>(m_FullView->GetWnd()) : nullptr;
+  return view ? view->ShownAttachment() : -1;
 }
 
 VollbildFtpSettings CZavTrefferListeDlg::GetFtpSettings() {

@@ -1,0 +1,103 @@
+// The panes beside the full-text pane follow the hit it shows: the attachment
+// pane, the layout (where list and text share one place the text comes
+// forward; the message splitter opens its text), the extra features, the
+// similar hits and the geocoded map; and a folder the hit went into opens.
+#include "Message/DlgText.h"
+
+#include "FrameLayouts/LayoutProfile.h"
+#include "Message/MessageServices.h"
+#include "Message/RichEdit2Ctrl.h"
+#include "middleware/interfaces/IZavTreffer.h"
+
+namespace {
+
+constexpr int kAttachmentFrame = 146;
+constexpr int kTextSplitter = 185;
+constexpr int kExtraFeaturesFrame = 852;
+constexpr int kSimilarHitsFrame = 923;
+constexpr int kGeoMapFrame = 922;
+constexpr DWORD kListTextOverlapping = 2;
+constexpr DWORD kListTextAlternatingMode = 3;
+constexpr int kEditorialProfile = 1;
+
+CComPtr<IUnknown> Identity(IUnknown* object) {
+  CComPtr<IUnknown> identity;
+  if (object) object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
+  return identity;
+}
+
+struct TrefferFacts {
+  bool held = false;
+  bool external = false;     // its attachments come from outside the service
+  bool chainPossible = false; // it may have a picture chain
+};
+
+TrefferFacts FactsOf(const HitRef& object) {
+  TrefferFacts facts;
+  CComPtr<IZavTreffer> hit;
+  if (object) object.QueryInterface(&hit);
+  if (!hit) return facts;
+  facts.held = true;
+  LONG value = 0;
+  facts.external = SUCCEEDED(hit->get_m_ExtAttachments(&value)) && value != 0;
+  value = 0;
+  facts.chainPossible = SUCCEEDED(hit->IsImageChainPossible(&value)) && value != 0;
+  return facts;
+}
+
+} // namespace
+
+bool CDlgText::SinglePaneLayout() {
+  const CLayoutProfile& profile = LayoutProfile();
+  return profile.Settings().listTextMode == kListTextAlternatingMode || profile.GetLayoutProfile() == kEditorialProfile;
+}
+
+bool CDlgText::KeepsHeldTreffer(IUnknown* hit) {
+  if (!hit || !m_hit || Identity(hit) != Identity(m_hit.get())) return false;
+  const bool monitoring = GetDisplayMode() == displaymode::MonitoringStation;
+  // Where the list gave way to the text, the text is built again for the user to read it.
+  if (!monitoring && SinglePaneLayout()) return false;
+  if (FactsOf(m_hit).external) return false;
+  if (monitoring) return true;
+  CFMFrameBase* splitter = FrameSet().FrameOf(kTextSplitter);
+  const int state = splitter ? splitter->GetPaneState() : 1;
+  return state != 0 && LayoutProfile().Settings().listTextMode != kListTextOverlapping;
+}
+
+void CDlgText::FollowTreffer(bool replaced, bool keepPanes, bool force, bool focusKept) {
+  const TrefferFacts facts = FactsOf(m_hit);
+  const bool monitoring = GetDisplayMode() == displaymode::MonitoringStation;
+  if (replaced && !keepPanes) {
+    if (auto* attachments = PaneAs<IAttachmentPane>(FrameSet().GetDialog(kAttachmentFrame)))
+      attachments->SetTreffer(m_hit.get());
+    const bool single = SinglePaneLayout();
+    if (facts.held && (!facts.external || !facts.chainPossible || force || single)) {
+      if (single) LayoutProfile().ShowListOrMessage(FrameSet(), false, false);
+      else if (CFMFrameBase* splitter = FrameSet().FrameOf(kTextSplitter); splitter && splitter->GetPaneState() != 1)
+        splitter->SetPaneState(1, false);
+    }
+  }
+  update();
+  if (!keepPanes) {
+    // A picture chain the attachment pane builds by itself tells the related panes when it is there.
+    const bool automaticChain =
+        !monitoring && facts.chainPossible && MessageServices().Option(msgopt::AutoImageChain) != 0;
+    if (!facts.external && (!automaticChain || force)) RefreshRelatedPanes();
+  }
+  if (!replaced && focusKept && facts.held && !monitoring) m_display->setFocus();
+}
+
+void CDlgText::RefreshRelatedPanes() {
+  const QString text = m_display->Item() ? m_display->TextControl()->document()->toPlainText() : QString();
+  auto tell = [&](int frame, const QString& plain) {
+    if (auto* pane = PaneAs<IRelatedTextPane>(FrameSet().GetDialog(frame))) pane->SetTreffer(m_hit.get(), plain);
+  };
+  tell(kExtraFeaturesFrame, text);
+  // The event dates know no similar hits.
+  if (GetDisplayMode() != 2) tell(kSimilarHitsFrame, text);
+  tell(kGeoMapFrame, QString());
+}
+
+void CDlgText::OpenFolderTabAfterAdd(const QString& folder) {
+  if (MessageServices().Option(msgopt::AutomaticAblageOpen) != 0) MessageServices().OpenAblageTab(folder);
+}

@@ -1,0 +1,96 @@
+#include "Message/MailAttachmentStrip.h"
+
+#include "Attachments/AttachmentRules.h"
+#include "DragDrop/DDRender.h"
+#include "Message/MessageServices.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+namespace {
+
+// An attachment file written on the worker; wParam is the mail's generation.
+constexpr UINT WM_MAILATTACHMENT_SAVED = 0xA2E2;
+constexpr UINT kStringNeverRun = 26141;
+
+} // namespace
+
+CMailAttachmentStrip::CMailAttachmentStrip(QWidget* parent) : QListWidget(parent), m_render(std::make_unique<CDDRender>()) {
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
+  connect(this, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { OpenAttachment(item->data(Qt::UserRole).toInt()); });
+}
+
+CMailAttachmentStrip::~CMailAttachmentStrip() = default;
+
+void CMailAttachmentStrip::SetMail(const EMailData& mail) {
+  m_mail = mail;
+  ++m_generation; // a file still on its way belongs to the mail before
+}
+
+void CMailAttachmentStrip::OpenAttachment(int attachmentIndex) {
+  const HWND self = zui::windowId(this);
+  const unsigned generation = m_generation;
+  MessageServices().RunWorker([self, generation, mail = m_mail, attachmentIndex] {
+    auto path = std::make_unique<zui::PayloadOf<QString>>(MessageServices().SaveMailAttachment(mail, attachmentIndex));
+    zui::postAppMessage(self, WM_MAILATTACHMENT_SAVED, generation, 0, std::move(path));
+  });
+}
+
+LRESULT CMailAttachmentStrip::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_MAILATTACHMENT_SAVED) return 0;
+  const QString* saved = message.payloadAs<QString>();
+  // An attachment that could not be written was reported by the connection.
+  if (!saved || saved->isEmpty()) return 0;
+  const QString path = *saved;
+  if (message.wParam != m_generation) {
+    QFile::remove(path); // the user has moved on to another mail
+    return 0;
+  }
+  if (fileOpened) fileOpened(path);
+  if (!MayOpenFileWithDesktop(path)) {
+    const QString text = zui::loadString(kStringNeverRun).arg(path);
+    if (notify) notify(text);
+    else zui::messageBox(this, text, {}, MB_OK | MB_ICONINFORMATION);
+    return 0;
+  }
+  // Nothing written from a mail is ever made executable.
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  if (openWithDesktop) openWithDesktop(path);
+  else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  return 0;
+}
+
+CDDRender& CMailAttachmentStrip::PrepareDrag() {
+  std::vector<int> indexes;
+  if (QListWidgetItem* current = currentItem()) indexes.push_back(current->data(Qt::UserRole).toInt());
+  for (QListWidgetItem* item : selectedItems())
+    if (const int index = item->data(Qt::UserRole).toInt(); std::find(indexes.begin(), indexes.end(), index) == indexes.end())
+      indexes.push_back(index);
+  std::vector<CDDItem> items;
+  for (int index : indexes) {
+    CDDItem item;
+    item.fetchFile = [mail = m_mail, index] { return MessageServices().SaveMailAttachment(mail, index); };
+    items.push_back(std::move(item));
+  }
+  m_render->SetSettings(LoadDDSettings());
+  CDDOptions options;
+  options.mode = dd::kModeMailItems;
+  m_render->SetOptions(options);
+  m_render->SetItems(std::move(items));
+  m_render->SetDataProvider(nullptr);
+  m_render->SetTreffer(nullptr);
+  return *m_render;
+}
+
+void CMailAttachmentStrip::startDrag(Qt::DropActions) {
+  if (selectedItems().isEmpty() && !currentItem()) return;
+  CDDRender& render = PrepareDrag();
+  render.SetDragPending(true);
+  render.StartDrag(this);
+}

@@ -1,0 +1,137 @@
+// A shown mail's attachments: opening one writes its file on a worker and
+// hands it to the desktop only as a document (a script is refused), a file
+// that arrives for a mail no longer shown is deleted, the files opened go
+// with the next mail, and a drag fetches its files only when a target asks.
+#include "DragDrop/DDRender.h"
+#include "Message/MapiEmailViewerDlg.h"
+#include "Message/MessageServices.h"
+#include "support/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class MailServices : public IMessageServices {
+ public:
+  IZavConnection* Connection() override { return nullptr; }
+  bool IsLoggedIn() override { return true; }
+  bool IsKivEdition() override { return false; }
+  DWORD Option(int) override { return 1; }
+  void PutOption(int, DWORD) override {}
+  COLORREF Color(int) override { return CLR_NONE; }
+  QString IniString(const QString&, const QString&, const QString& fallback) override { return fallback; }
+  bool RunWorker(std::function<void()> work) override {
+    queued.push_back(std::move(work));
+    return true;
+  }
+  void RunQueued() {
+    std::vector<std::function<void()>> work;
+    work.swap(queued);
+    std::thread([&] {
+      for (auto& piece : work) piece();
+    }).join();
+  }
+  bool OpenUrl(const QString&) override { return true; }
+  bool ZoomMessageFonts(bool) override { return false; }
+  QString CostCentre() override { return {}; }
+  // A document and a script, written anew on every request as the connection does.
+  QString SaveMailAttachment(const EMailData& mail, int index) override {
+    ++saves;
+    if (index < 0 || index >= static_cast<int>(mail.attachments.size())) return {};
+    const QString path = dir.filePath(QStringLiteral("%1-%2").arg(saves.load()).arg(mail.attachments[index].fileName));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(index == 0 ? QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n") : QByteArray("#!/bin/sh\necho owned\n"));
+    return path;
+  }
+  QTemporaryDir dir;
+  std::atomic<int> saves{0};
+  std::vector<std::function<void()>> queued;
+};
+
+EMailData MailWithAttachments(const char* id) {
+  EMailData mail;
+  mail.messageId = QString::fromLatin1(id);
+  mail.subject = QStringLiteral("Unterlagen");
+  mail.body = QStringLiteral("Anbei");
+  mail.attachments = {{QStringLiteral("programm.pdf"), 0, QString()}, {QStringLiteral("install.sh"), 1, QString()}};
+  return mail;
+}
+
+class MailAttachmentStripTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageServices(&services);
+    viewer.resize(600, 400);
+    viewer.show();
+    strip = viewer.AttachmentList();
+    strip->openWithDesktop = [this](const QString& path) {
+      opened << path;
+      return true;
+    };
+    strip->notify = [this](const QString& text) { told << text; };
+  }
+  void TearDown() override { SetMessageServices(nullptr); }
+
+  MailServices services;
+  CMapiEmailViewerDlg viewer;
+  CMailAttachmentStrip* strip = nullptr;
+  QStringList opened, told;
+};
+
+TEST_F(MailAttachmentStripTest, AnOpenedAttachmentIsADocumentOfTheMailShown) {
+  viewer.SetMail(MailWithAttachments("<1@x>"), false);
+  ASSERT_EQ(strip->count(), 2);
+
+  emit strip->itemActivated(strip->item(0));
+  EXPECT_EQ(services.saves, 0) << "the user-interface thread does not wait on the mail server";
+  services.RunQueued();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !opened.isEmpty(); }));
+  const QString document = opened.front();
+  EXPECT_TRUE(document.endsWith(u"programm.pdf"));
+  EXPECT_FALSE(QFile::permissions(document) & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther));
+
+  // A script is never handed to the desktop, whatever the mail called it.
+  strip->OpenAttachment(1);
+  services.RunQueued();
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !told.isEmpty(); }));
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_TRUE(told.front().contains(u"install.sh"));
+
+  // A file that arrives after the user moved to another mail is deleted unopened;
+  // those opened for the mail before go with it.
+  strip->OpenAttachment(0);
+  services.RunQueued();
+  viewer.SetMail(MailWithAttachments("<2@x>"), false);
+  zuitest::pump(20);
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_FALSE(QFile::exists(document));
+  EXPECT_EQ(QDir(services.dir.path()).entryList(QDir::Files).size(), 0) << QDir(services.dir.path()).entryList(QDir::Files).join(u' ').toStdString();
+}
+
+TEST_F(MailAttachmentStripTest, ADragFetchesTheSelectedFilesOnlyWhenTheDropAsks) {
+  viewer.SetMail(MailWithAttachments("<1@x>"), false);
+  strip->setCurrentRow(1);
+  strip->item(0)->setSelected(true);
+  strip->item(1)->setSelected(true);
+  CDDRender& render = strip->PrepareDrag();
+  EXPECT_EQ(services.saves, 0);
+  const std::optional<QStringList> files = render.RenderFileNameTextPict(true);
+  ASSERT_TRUE(files.has_value());
+  ASSERT_EQ(files->size(), 2);
+  EXPECT_TRUE(files->at(0).endsWith(u"install.sh")) << "the current attachment first";
+  EXPECT_TRUE(files->at(1).endsWith(u"programm.pdf"));
+  EXPECT_TRUE(QFile::exists(files->at(1)));
+  // A second request of the target lists the same files.
+  EXPECT_EQ(render.RenderFileNameTextPict(true), files);
+  EXPECT_EQ(services.saves, 2);
+}
+
+} // namespace

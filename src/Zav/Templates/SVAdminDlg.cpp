@@ -11,6 +11,7 @@
 #include "Templates/SVAdminHeaderDlg.h"
 #include "Templates/SvDigestSettingsControl.h"
 #include "Templates/TemplateAccess.h"
+#include "Templates/TemplateHelp.h"
 #include "Templates/TemplateRules.h"
 #include "Templates/TemplateSaveOrder.h"
 #include "Templates/TemplateServices.h"
@@ -119,6 +120,7 @@ CSVAdminDlg::CSVAdminDlg(QWidget* parent) : QDialog(parent) {
   QPushButton* save = buttons->addButton(zui::loadString(IDS_SAVE_CHANGES), QDialogButtonBox::AcceptRole);
   save->setDefault(true);
   buttons->addButton(zui::loadString(tplstr::kCancel), QDialogButtonBox::RejectRole);
+  AddTemplateHelp(this, buttons, kHelpTemplateAdmin);
   layout->addWidget(buttons);
   connect(remove, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { OnDeleteSelected(); }); });
   connect(buttons, &QDialogButtonBox::accepted, this, &CSVAdminDlg::accept);

@@ -3,6 +3,7 @@
 #include "Templates/DlgSVAlarmControl.h"
 #include "Templates/DlgSVDigestControl.h"
 #include "Templates/TemplateAccess.h"
+#include "Templates/TemplateHelp.h"
 #include "Templates/TemplateRules.h"
 #include "Templates/TemplateServices.h"
 #include "Templates/TemplateStrings.h"
@@ -120,6 +121,7 @@ CSVSaveDlg::CSVSaveDlg(IZavRecherche* recherche, int kind, IZavSuchvorlage* such
   QPushButton* save = buttons->addButton(zui::loadString(tplstr::kSave), QDialogButtonBox::AcceptRole);
   save->setDefault(true);
   buttons->addButton(zui::loadString(tplstr::kCancel), QDialogButtonBox::RejectRole);
+  AddTemplateHelp(this, buttons, kHelpTemplateSave);
   layout->addWidget(buttons);
 
   connect(buttons, &QDialogButtonBox::accepted, this, &CSVSaveDlg::accept);

@@ -351,7 +351,8 @@ bool CSVSaveDlg::Save() {
   const QString owner = TemplateServices().UserName();
   CComPtr<IZavSuchvorlageInfo> info = InfoOf(m_suchvorlage);
   if (!info) Check(E_POINTER);
-  Check(info->put_m_User(ToBstr(owner)));
+  Check(info->put_m_User(ToBstr(TemplateServices().OwnerPrefix() + owner)));
+  // The list entries name their owners without the prefix.
   const int index = LoadEntrySettings(name, owner, false);
   if (index != -1 && !IsSameQuery(index) &&
       zui::messageBox(this, zui::loadString(IDS_REPLACE), {}, MB_YESNO | MB_ICONQUESTION) != IDYES)

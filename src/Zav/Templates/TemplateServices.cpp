@@ -16,6 +16,10 @@ class CAppTemplateServices : public ITemplateServices {
   QString UserName() override {
     return theAppPtr() ? QString::fromStdU16String(theAppPtr()->LoggedInUserName().str()) : QString();
   }
+  QString OwnerPrefix() override {
+    if (!theAppPtr() || !theAppPtr()->Edition().kiv) return {};
+    return QString::fromStdU16String(theAppPtr()->Edition().sessionPrefix.str());
+  }
   bool SuperUser() override { return UserFlag(&IZavUser::get_m_SuperUser); }
   bool GroupTemplates() override { return UserFlag(&IZavUser::get_m_GroupSV); }
   QString CostCentre() override {

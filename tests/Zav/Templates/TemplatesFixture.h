@@ -20,6 +20,7 @@ class TestTemplateServices : public ITemplateServices {
   IZavConnection* Connection() override { return m_session.Connection(); }
   bool HasUser() override { return true; }
   QString UserName() override { return QStringLiteral("demo"); }
+  QString OwnerPrefix() override { return ownerPrefix; }
   bool SuperUser() override { return superUser; }
   bool GroupTemplates() override { return false; }
   QString CostCentre() override { return {}; }
@@ -36,6 +37,7 @@ class TestTemplateServices : public ITemplateServices {
   void TemplatesChanged() override { ++changes; }
 
   bool superUser = false;
+  QString ownerPrefix;
   std::map<int, DWORD> options;
   std::map<int, QString> strings;
   int changes = 0;

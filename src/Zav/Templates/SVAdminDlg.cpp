@@ -127,7 +127,8 @@ CSVAdminDlg::CSVAdminDlg(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::rejected, this, &CSVAdminDlg::reject);
 
   zui::WaitCursor wait;
-  for (UINT section : {kAgenturen, kAlleQuellen, kTermine}) AddSection(section);
+  for (UINT section : {kAgenturen, kAlleQuellen, kTermine})
+    if (!TemplateServices().IsProductHidden(static_cast<int>(section - kAgenturen))) AddSection(section);
   AddWatchThisSection();
   m_sections->addStretch();
   m_bInitialised = true;

@@ -27,6 +27,8 @@ class ITemplateServices {
   // with: the session prefix in the Kiv edition, nothing in the others.
   // The middleware takes it off again when the owner is read.
   virtual QString OwnerPrefix() { return {}; }
+  // Whether the user hid the product (0 news agencies, 1 all sources, 2 events).
+  virtual bool IsProductHidden(int product) { (void)product; return false; }
   virtual bool SuperUser() = 0;             // may keep general templates
   virtual bool GroupTemplates() = 0;        // may share templates with a group
   virtual QString CostCentre() = 0;

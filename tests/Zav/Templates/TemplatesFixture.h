@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace tpltest {
 
@@ -21,6 +22,7 @@ class TestTemplateServices : public ITemplateServices {
   bool HasUser() override { return true; }
   QString UserName() override { return QStringLiteral("demo"); }
   QString OwnerPrefix() override { return ownerPrefix; }
+  bool IsProductHidden(int product) override { return hiddenProducts.count(product) != 0; }
   bool SuperUser() override { return superUser; }
   bool GroupTemplates() override { return false; }
   QString CostCentre() override { return {}; }
@@ -38,6 +40,7 @@ class TestTemplateServices : public ITemplateServices {
 
   bool superUser = false;
   QString ownerPrefix;
+  std::set<int> hiddenProducts;
   std::map<int, DWORD> options;
   std::map<int, QString> strings;
   int changes = 0;

@@ -231,6 +231,15 @@ class IEntityPane {
   virtual void SetEntityState(const QVariant& state) = 0;
   virtual int GetSelectedPage() = 0;
   virtual void SelectPage(int index) = 0;
+  // What the visualisation passes on, so the entities follow its search:
+  // the list's search (IZavSuche) with the one it was made from and the
+  // history kind; a change or new hits of a search; whether the cluster
+  // views are off screen; a new result is coming (the search is kept).
+  virtual void SetSuche(IUnknown* search, IUnknown* second, int kind) { (void)search, (void)second, (void)kind; }
+  virtual void OnSearchChanged(IUnknown* search) { (void)search; }
+  virtual void OnNewTreffer(IUnknown* search, int count) { (void)search, (void)count; }
+  virtual void SetClusterViewsHidden(bool hidden) { (void)hidden; }
+  virtual void BeginRefresh(bool keepSelection) { (void)keepSelection; }
 };
 
 // Panes that only answer whether they have something to offer: the
@@ -301,6 +310,8 @@ class ISearchCenterTabPane {
   virtual bool SelectTemplateEntry(const QString& first, const QString& second) { (void)first; (void)second; return false; }
   virtual void StartSearch() {}
   virtual bool AgreesToOpen() { return true; }
+  // Whether the time band shows times of day (the charts then count quarter hours).
+  virtual bool GetShowTime() const { return false; }
   // The display search (index terms and counts) for a term given without its "?".
   virtual void ShowDisplaySearchForTerm(const QString& term) { (void)term; }
   // The hit list received a search (of a history step's kind): the search

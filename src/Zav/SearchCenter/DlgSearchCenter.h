@@ -205,7 +205,7 @@ class CDlgSearchCenter : public CZavDialogBase,
   CZavZeitbandCtrlDlg* TimeBand() const { return m_ctrlZeitband; }
   CRelatedTermsPresenter* RelatedTerms() const { return m_related; }
   // Whether the band shows times of day (the text and extra-features panes ask).
-  bool GetShowTime() const { return m_ctrlZeitband && m_ctrlZeitband->GetShowTime(); }
+  bool GetShowTime() const override { return m_ctrlZeitband && m_ctrlZeitband->GetShowTime(); }
   CComPtr<IZavSuchzeit> GetVonzeit() { return m_ctrlZeitband ? m_ctrlZeitband->GetVonzeit() : nullptr; }
   CComPtr<IZavSuchzeit> GetBiszeit() { return m_ctrlZeitband ? m_ctrlZeitband->GetBiszeit() : nullptr; }
   QLabel* TermLabel() const { return m_staticSuchbegriff; }

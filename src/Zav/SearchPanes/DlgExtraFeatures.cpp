@@ -3,11 +3,10 @@
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/FrameServices.h"
+#include "SearchPanes/ChartPaneSupport.h"
 #include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SucheRefs.h"
 #include "SearchPanes/VisualisationRules.h"
-#include "app/helpers/HitHelpers.h"
-#include "uikit/Commands.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -19,7 +18,6 @@ namespace ef = extrafeatures;
 namespace {
 
 constexpr UINT kEfEventsHint = 540;
-constexpr UINT kEfClusteringFailed = 617;
 constexpr UINT kEfCmdBack = 129;
 constexpr UINT kEfCmdPrint = 32793;
 constexpr UINT kEfCmdSave = 33320;
@@ -99,8 +97,8 @@ void CDlgExtraFeatures::StorePaneState(DWORD state) {
 }
 
 TimeInterval CDlgExtraFeatures::GetFinestTimeUnit() {
-  // The search center's time band names days only; without one the hours count too.
-  return FrameSet().GetDlgSearchCenter<CFMDialogBase>() ? Tag : Viertelstunde;
+  auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
+  return DesiredTimeInterval(center != nullptr, center && center->GetShowTime());
 }
 
 // ----- the search -----
@@ -305,14 +303,6 @@ bool CDlgExtraFeatures::OnChangePaneState(int state) {
 
 // ----- automatic clustering -----
 
-bool CDlgExtraFeatures::CanAutoClusterNow(IZavSuche* search) {
-  try {
-    return CanAutoCluster(SearchPaneSettings().Connection(), search);
-  } catch (const _com_error&) {
-    return false; // a search that cannot say is not clustered by itself
-  }
-}
-
 void CDlgExtraFeatures::AutoClusterCheck(int paneState) {
   if (!m_dlgControl) return;
   ClusterStateType state = NotClustered;
@@ -329,8 +319,7 @@ void CDlgExtraFeatures::AutoClusterCheck(int paneState) {
 }
 
 void CDlgExtraFeatures::ReportClusteringFailure(ErrorLevel level) {
-  zui::messageBox(this, zui::loadString(kEfClusteringFailed).replace(QStringLiteral("%d"), QString::number(level)),
-                  QString(), MB_OK | MB_ICONERROR);
+  ShowClusteringFailure(this, level);
   if (m_dlgControl) m_dlgControl->ShowClusterResult(true, 0);
 }
 
@@ -356,9 +345,9 @@ LRESULT CDlgExtraFeatures::onAppMessage(zui::AppMessage& message) {
         return 1;
       case WM_VIS_CLUSTERSELECTION: return OnVisClusterSelection(reinterpret_cast<const ClusterChoice*>(l));
       case WM_VIS_TIMERANGE: return OnVisTimeRange(reinterpret_cast<const TimeSliceRange*>(l));
-      case WM_VIS_BACK: return RunViewCommand(kEfCmdBack) ? 1 : 0;
-      case WM_VIS_SAVEAS: return RunViewCommand(kEfCmdSave) ? 1 : 0;
-      case WM_VIS_PRINT: return RunViewCommand(kEfCmdPrint) ? 1 : 0;
+      case WM_VIS_BACK: return RunMainViewCommand(*this, kEfCmdBack) ? 1 : 0;
+      case WM_VIS_SAVEAS: return RunMainViewCommand(*this, kEfCmdSave) ? 1 : 0;
+      case WM_VIS_PRINT: return RunMainViewCommand(*this, kEfCmdPrint) ? 1 : 0;
       case WM_VIS_TABCHANGED: return OnVisTabChanged(static_cast<int>(l));
       case WM_VIS_ENTITYSELECTION: return OnVisEntitySelection(reinterpret_cast<const CEntityListState*>(l));
       case WM_VIS_SIMILARSEARCH: return OnVisSimilarSearch(reinterpret_cast<const SimilarRequest*>(l));
@@ -370,15 +359,6 @@ LRESULT CDlgExtraFeatures::onAppMessage(zui::AppMessage& message) {
     return 0;
   }
   return CZavDialogBase::onAppMessage(message);
-}
-
-bool CDlgExtraFeatures::RunViewCommand(UINT id) {
-  QWidget* main = window();
-  zui::CommandRouter* router = main ? zui::CommandRouter::forWindow(main) : nullptr;
-  if (!router || !GetMainView()) return false;
-  setFocus(Qt::OtherFocusReason);
-  router->execute(id);
-  return true;
 }
 
 CComPtr<IZavSuche> CDlgExtraFeatures::ChosenClusters(IZavSuche* search, const std::vector<int32_t>& indices) {

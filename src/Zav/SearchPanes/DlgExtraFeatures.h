@@ -77,9 +77,7 @@ class CDlgExtraFeatures : public CZavDialogBase, public IExtraFeaturesPane {
   LRESULT OnVisEntitySelection(const CEntityListState* state);
   LRESULT OnVisSimilarSearch(const SimilarRequest* request);
   LRESULT OnVisTabChanged(int tab);
-  bool RunViewCommand(UINT id);
   void AutoClusterCheck(int paneState);
-  bool CanAutoClusterNow(IZavSuche* search);
   void ReportClusteringFailure(ErrorLevel level);
   // The hit list's search, or the given one without a list or its search.
   CComPtr<IZavSuche> GetListSuche(IZavSuche* given);

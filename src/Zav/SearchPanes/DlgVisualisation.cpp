@@ -3,24 +3,37 @@
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 #include "FrameManager/FrameServices.h"
+#include "SearchPanes/ChartPaneSupport.h"
+#include "SearchPanes/SearchPaneSettings.h"
 #include "SearchPanes/SucheRefs.h"
-#include "uikit/Color.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 namespace {
-constexpr UINT IDS_NO_CLUSTERING_FOR_EVENTS = 540;
-constexpr UINT IDS_CLUSTERING_FAILED = 617;
-constexpr UINT IDS_VIEWS_LATER = 24660;
-constexpr UINT IDS_NO_SEARCH = 24661;
-constexpr int kTypeAppointments = 2;
+constexpr UINT kVisEventsNotice = 540;
+constexpr UINT kVisCmdBack = 129;
+constexpr UINT kVisCmdPrint = 32793;
+constexpr UINT kVisCmdSaveAs = 33320;
+constexpr int kVisListTextSplitter = 181;
+constexpr int kVisEntityFrame = 698;
+constexpr int kVisTypeAppointments = 2;
+constexpr int kVisTypeAlarms = 4;
+constexpr int kVisTypeNone = 7;
+const QString kVisPaneName = QStringLiteral("Visualisation");
 
-QString DescriptionOf(IZavSuche* search) {
-  CComBSTR text;
-  if (!search || FAILED(search->get_m_Description(&text))) return {};
-  return QString::fromStdU16String(std::u16string(text.view()));
+std::vector<long> VisLongs(const std::vector<int32_t>& indices) { return {indices.begin(), indices.end()}; }
+
+CDlgVisualisation::ClusterRequest VisRequestOf(IZavSuche* search, TimeInterval interval, const std::vector<int32_t>& indices) {
+  return {CComPtr<IZavSuche>(search), interval, VisLongs(indices)};
+}
+
+LONG VisClusterCount(IZavSuche* search) {
+  LONG count = 0;
+  zav::com::Check(search->get_m_NrOfClusters(&count));
+  return count;
 }
 } // namespace
 
@@ -28,56 +41,49 @@ CDlgVisualisation::CDlgVisualisation() {
   SetMinSize(400, 190);
   SetMaxSize(10000, 10000);
   SetHelpBase(kHelpBase);
-  CZavDialogBase::SetDisplayMode(7);
-  m_tabStates = TabStatesFor(7);
+  CZavDialogBase::SetDisplayMode(kVisTypeNone);
 }
 
 CDlgVisualisation::~CDlgVisualisation() = default;
 
 bool CDlgVisualisation::OnInitDialog() {
-  m_placeholder = new QLabel(this);
-  m_placeholder->setObjectName(QStringLiteral("VisualisationPlaceholder"));
-  m_placeholder->setAlignment(Qt::AlignCenter);
-  m_placeholder->setWordWrap(true);
-  m_placeholder->setGeometry(rect());
+  m_ControlDlg = std::make_unique<CZavVisualisationControlDlg>(this);
+  m_ControlDlg->setGeometry(rect());
+  m_ControlDlg->show();
   UpdateAppearance();
-  UpdatePlaceholder();
   return true;
 }
 
 void CDlgVisualisation::resizeEvent(QResizeEvent* event) {
   CZavDialogBase::resizeEvent(event);
-  if (m_placeholder) m_placeholder->setGeometry(rect());
+  if (!m_ControlDlg) return;
+  m_ControlDlg->setGeometry(rect());
+  m_ControlDlg->update();
 }
 
 bool CDlgVisualisation::UpdateAppearance() {
   if (!CZavDialogBase::UpdateAppearance()) return false;
   SetBkColor(FrameServices().GetColor(kColorDlgVisualisation));
-  UpdatePlaceholder();
+  if (m_ControlDlg) {
+    const bool visible = m_ControlDlg->GetPaneVisible();
+    const QString layout = SearchPaneSettings().GetListLayout();
+    if (!layout.isEmpty()) m_ControlDlg->SetClusterListLayout(layout);
+    m_ControlDlg->SetPaneVisible(visible);
+    m_ControlDlg->Relayout(true);
+  }
+  update();
   return true;
 }
 
-void CDlgVisualisation::UpdatePlaceholder() {
-  if (!m_placeholder) return;
-  QString shown;
-  if (GetDisplayMode() == kTypeAppointments) {
-    shown = zui::loadString(IDS_NO_CLUSTERING_FOR_EVENTS);
-  } else {
-    IZavSuche* search = m_ClusterSearch ? m_ClusterSearch.get() : m_Suche.get();
-    shown = search ? DescriptionOf(search) : zui::loadString(IDS_NO_SEARCH);
-    if (search && shown.isEmpty()) shown = zui::loadString(IDS_NO_SEARCH);
-  }
-  m_placeholder->setText(zui::loadString(IDS_VIEWS_LATER).replace(QStringLiteral("%s"), shown));
+TimeInterval CDlgVisualisation::GetDesiredTimeInterval() {
+  auto* center = PaneAs<ISearchCenterTabPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
+  return DesiredTimeInterval(center != nullptr, center && center->GetShowTime());
 }
+
+// By frame id: until the entity pane is built its place holds a placeholder, which answers nothing.
+IEntityPane* CDlgVisualisation::EntityPane() { return PaneAs<IEntityPane>(FrameSet().GetDialog(kVisEntityFrame)); }
 
 // ----- the search -----
-
-void CDlgVisualisation::SetClusterView(IZavSuche* search) { m_ClusterSearch = CComPtr<IZavSuche>(search); }
-
-void CDlgVisualisation::SetTimeDistribution(IZavSuche* search, std::vector<long> selection) {
-  m_TimeDistSearch = CComPtr<IZavSuche>(search);
-  m_TimeSelection = std::move(selection);
-}
 
 void CDlgVisualisation::SetSuche(IUnknown* search, IUnknown* parent, int mode, const std::array<int, 4>& values) {
   const int from = values[0], to = values[1];
@@ -92,51 +98,148 @@ void CDlgVisualisation::SetClusterParent(IUnknown* search, IUnknown* parent) {
 void CDlgVisualisation::SetSuche(IZavSuche* search, IZavSuche* second, int kind, const int* from, const int* to) {
   m_Suche = CComPtr<IZavSuche>(search);
   m_LastSucheKind = kind;
+  if (!m_ControlDlg) return;
+  CZavVisualisationControlDlg& control = *m_ControlDlg;
+  const TimeInterval interval = GetDesiredTimeInterval();
+  control.SetListSuche(search);
+  control.SetSucheKind(kind);
   if (search || second) {
-    if (kind == 2) SetClusterView(second);
+    if (kind == 2) control.SetClusterSearch(second, m_Suche.get(), interval);
     if (kind == 3 || kind == 4) {
-      SetTimeDistribution(second, from && to ? SelectedTimeSlices(*from, *to) : std::vector<long>{});
+      const bool ranged = from && to;
+      control.SetSuche(second, ranged ? SelectedTimeSlices(*from, *to) : std::vector<long>{}, ranged ? *to : -1, interval);
     } else {
-      SetTimeDistribution(search, {});
+      control.SetSuche(search, {}, -1, interval);
     }
   }
+  if (IEntityPane* entity = EntityPane()) entity->SetSuche(search, second, kind);
+  if (auto* host = dynamic_cast<IFMHostView*>(GetWnd()); host && host->GetMaximizedFrame() == this)
+    host->RestoreMaximizedPane();
   if (!search && !second) {
-    SetClusterView(nullptr);
-    SetTimeDistribution(nullptr, {});
-    UpdatePlaceholder();
+    control.SetClusterSearch(nullptr, nullptr, interval);
+    control.SetSuche(nullptr, {}, -1, interval);
     return;
   }
+  const bool paneOpen = FrameServices().GetDlgPlacement(GetDisplayMode(), kVisPaneName) == 1;
   if (kind >= 0 && kind < 20) {
     switch (kind) {
       case 1:
-        if (second && m_Suche) SetClusterView(second);
+        if (second && m_Suche) control.SetClusterSearch(second, m_Suche.get(), interval);
         break;
-      case 3: SetClusterView(m_Suche); break;
+      case 3: control.SetClusterSearch(m_Suche.get(), nullptr, interval); break;
       case 2: case 4: case 13: case 16: case 17: case 18: break;
-      default: SetClusterView(m_Suche); break;
+      default:
+        control.SetClusterSearch(m_Suche.get(), nullptr, interval);
+        control.SetTabState(VisTab::TimeDistribution, true, QString());
+        if (paneOpen) StartAutoClustering();
+        break;
     }
   }
-  UpdatePlaceholder();
   update();
 }
 
 void CDlgVisualisation::SetSucheCluster(IZavSuche* search, IZavSuche* shown) {
   m_Suche = CComPtr<IZavSuche>(search);
   m_LastSucheKind = 2;
-  SetClusterView(shown);
-  UpdatePlaceholder();
+  if (!m_ControlDlg) return;
+  m_ControlDlg->SetListSuche(search);
+  m_ControlDlg->SetSucheKind(2);
+  m_ControlDlg->SetClusterSearch(shown, search, GetDesiredTimeInterval());
   update();
 }
 
+void CDlgVisualisation::RefreshPresentation() {
+  if (m_ControlDlg) m_ControlDlg->UpdateClusterViews(true, false);
+}
+
+void CDlgVisualisation::Refresh() {
+  // The server reported the clustering of the list's search.
+  if (CComPtr<IZavSuche> list = ListSearchOr(m_Suche.get())) OnSearchChanged(list.get());
+}
+
+void CDlgVisualisation::OnSearchChanged(IZavSuche* search) {
+  if (!m_ControlDlg) return;
+  bool match = IsSameSuche(search, m_Suche.get()) && IsSameSuche(search, m_ControlDlg->GetClusterSearch());
+  if (!match)
+    if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>()))
+      match = IsSameSuche(search, AsSuche(list->GetSearch().get()).get());
+  if (match) {
+    m_ControlDlg->UpdateClusterViews(IsSameSuche(search, m_Suche.get()), false);
+    SaveActiveTabState();
+  }
+  if (IEntityPane* entity = EntityPane()) entity->OnSearchChanged(search);
+}
+
+void CDlgVisualisation::OnNewTreffer(IUnknown* search, int count, bool) {
+  if (!m_ControlDlg) return;
+  m_ControlDlg->SetPaneVisible(width() > 0);
+  m_ControlDlg->OnNewTreffer(AsSuche(search).get());
+  if (IEntityPane* entity = EntityPane()) entity->OnNewTreffer(m_Suche.get(), count);
+}
+
+void CDlgVisualisation::SaveActiveTabState() {
+  if (CZavDoc* document = GetDocument()) document->SaveActiveTabState();
+}
+
+// ----- display mode, tabs and pane state -----
+
 bool CDlgVisualisation::SetDisplayMode(unsigned mode) {
-  m_InDisplayModeChange = true;
+  const int type = static_cast<int>(mode);
+  if (auto* entity = dynamic_cast<CZavDialogBase*>(EntityPane()))
+    entity->SetDisplayMode(static_cast<unsigned>(GetDisplayMode()));
+  const bool restoreTab = type != GetDisplayMode() && type != kVisTypeNone;
   CZavDialogBase::SetDisplayMode(mode);
-  const std::vector<VisTabState> states = TabStatesFor(static_cast<int>(mode));
-  const bool result = mode != 4;
-  if (result) m_tabStates = states;
-  UpdatePlaceholder();
+  if (!m_ControlDlg) return type != kVisTypeAlarms;
+  m_InDisplayModeChange = true;
+  const bool result = type != kVisTypeAlarms;
+  for (const VisTabState& state : TabStatesFor(type))
+    m_ControlDlg->SetTabState(state.tab, state.enabled,
+                              state.withNotice ? zui::loadString(kVisEventsNotice) : QString());
+  if (restoreTab) m_ControlDlg->SelectTabNotify(SearchPaneSettings().GetVisType(type));
   m_InDisplayModeChange = false;
   return result;
+}
+
+void CDlgVisualisation::SaveDisplayState() {
+  if (m_ControlDlg && GetDisplayMode() != kVisTypeNone)
+    SearchPaneSettings().PutVisType(GetDisplayMode(), m_ControlDlg->GetCurSel());
+}
+
+bool CDlgVisualisation::OnChangePaneState(int state) {
+  CFMSplitterBase* listText = FrameSet().SplitterOf(kVisListTextSplitter, CZavFrameSetInfo::ClassOfFrameId(kVisListTextSplitter));
+  if (state == 0) return listText ? listText->ChangePaneState(1) : true;
+  if (state != 1) return true;
+  if (auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>()); list && !list->GetSearch()) return false;
+  if (auto* center = PaneAs<ISearchCenterPane>(FrameSet().GetDlgSearchCenter<CFMDialogBase>());
+      center && !center->CanCloseSearchInput())
+    return false;
+  return listText ? listText->ChangePaneState(1) : true;
+}
+
+LRESULT CDlgVisualisation::OnTabChanged(VisTab tab) {
+  // The tab shown last is kept for the recherche type as soon as the user picks it.
+  if (!m_InDisplayModeChange) SaveDisplayState();
+  if (!m_ControlDlg || GetPaneState() == 0) return 0;
+  if (IsClusterView(static_cast<int>(tab))) {
+    const CComPtr<IZavSuche> list = ListSearchOr(nullptr);
+    if (!m_ControlDlg->HasSelection() && m_Suche && GetDisplayMode() != kVisTypeAppointments && CanAutoClusterNow(list.get()))
+      m_ControlDlg->StartAutoClustering();
+  }
+  if ((IsClusterView(static_cast<int>(tab)) || tab == VisTab::ClusterList) && m_Suche && !m_InDisplayModeChange)
+    SaveActiveTabState();
+  return 0;
+}
+
+// ----- clustering -----
+
+void CDlgVisualisation::StartAutoClustering() {
+  if (m_ControlDlg && m_Suche && GetDisplayMode() != kVisTypeAppointments && CanAutoClusterNow(m_Suche.get()))
+    m_ControlDlg->StartAutoClustering();
+}
+
+void CDlgVisualisation::ReportClusteringFailure(ErrorLevel level) {
+  ShowClusteringFailure(this, level);
+  if (m_ControlDlg) m_ControlDlg->UpdateClusterViews(true, false);
 }
 
 // ----- selections of the views -----
@@ -149,48 +252,60 @@ CComPtr<IZavSuche> CDlgVisualisation::ListSearchOr(IZavSuche* fallback) {
 
 CComPtr<IZavSuche> CDlgVisualisation::SelectClusters(const ClusterRequest& request) {
   IZavSuche* search = request.search.get();
-  search->ClearClusterSelection();
-  for (long index : request.indices) {
-    LONG count = 0;
-    search->get_m_NrOfClusters(&count); // the count again before each: the search may have changed
-    if (index >= 0 && index < count) search->AddClusterSelection(index);
-  }
+  zav::com::Check(search->ClearClusterSelection());
+  for (long index : request.indices)
+    // The count again before each: the search may have changed.
+    if (index >= 0 && index < VisClusterCount(search)) zav::com::Check(search->AddClusterSelection(index));
   CComPtr<IZavSuche> selection;
-  if (FAILED(search->DoClusterSelection(&selection))) return nullptr;
+  zav::com::Check(search->DoClusterSelection(&selection));
   return selection;
 }
 
 int CDlgVisualisation::ClusterSelected(const ClusterRequest* request) {
   if (!request || !request->search) return 0;
-  LONG count = 0;
-  request->search->get_m_NrOfClusters(&count);
-  if (!ClusterIndicesValid(request->indices, count)) return 0;
-  CComPtr<IZavSuche> selection = SelectClusters(*request);
-  CComPtr<IZavSuche> target = ListSearchOr(selection);
-  if (!target) return 1;
+  if (!ClusterIndicesValid(request->indices, VisClusterCount(request->search.get()))) return 0;
+  if (CZavDoc* document = GetDocument()) document->PushListMode1();
+  const CComPtr<IZavSuche> selection = SelectClusters(*request);
+  m_Suche = ListSearchOr(selection.get());
+  if (!m_Suche) return 1;
   ErrorLevel level = None;
-  if (FAILED(target->StartClustering(request->interval, &level)) || level != None) {
-    zui::messageBox(this, zui::loadString(IDS_CLUSTERING_FAILED).replace(QStringLiteral("%d"), QString::number(level)),
-                    QString(), MB_OK | MB_ICONERROR);
-    return 1;
-  }
-  SetClusterView(target);
-  UpdatePlaceholder();
+  zav::com::Check(m_Suche->StartClustering(request->interval, &level));
+  if (level != None) ReportClusteringFailure(level);
+  else if (m_ControlDlg) m_ControlDlg->SetClusterSearch(m_Suche.get(), nullptr, GetDesiredTimeInterval());
   return 1;
 }
 
 int CDlgVisualisation::ClusterWholeSearch(const ClusterRequest* request) {
-  CComPtr<IZavSuche> target = ListSearchOr(request ? request->search.get() : nullptr);
-  if (!target) return 0;
+  const CComPtr<IZavSuche> search = ListSearchOr(request ? request->search.get() : nullptr);
+  if (!search) return 0;
   LONG hits = 0;
-  target->get_m_NrOfTreffer(&hits);
+  zav::com::Check(search->get_m_NrOfTreffer(&hits));
   if (hits > 0) {
+    if (IEntityPane* entity = EntityPane()) {
+      const bool offScreen = (!isVisible() && width() <= 10) ||
+                             (m_ControlDlg && m_ControlDlg->GetCurrentTab() == VisTab::TimeDistribution);
+      entity->SetClusterViewsHidden(offScreen);
+      entity->BeginRefresh(false);
+    }
     ErrorLevel level = None;
-    if (FAILED(target->StartClustering(request ? request->interval : GetDesiredTimeInterval(), &level)) ||
-        level != None)
-      zui::messageBox(this, zui::loadString(IDS_CLUSTERING_FAILED).replace(QStringLiteral("%d"), QString::number(level)),
-                      QString(), MB_OK | MB_ICONERROR);
+    zav::com::Check(search->StartClustering(request ? request->interval : GetDesiredTimeInterval(), &level));
+    if (level != None) ReportClusteringFailure(level);
   }
+  return 1;
+}
+
+int CDlgVisualisation::ShowTimeSliceList(const ClusterRequest* request) {
+  if (!request || !request->search) return 0;
+  ULONG slices = 0;
+  zav::com::Check(request->search->get_m_NrOfTimeSlices(&slices));
+  if (!TimeSliceRangeValid(request->indices, slices, 0)) return 0;
+  if (CZavDoc* document = GetDocument()) document->PushListMode4();
+  if (m_ControlDlg) {
+    m_ControlDlg->SetSuche(m_Suche.get(), {}, -1, GetDesiredTimeInterval());
+    m_ControlDlg->SetSucheKind(4);
+  }
+  if (auto* extra = PaneAs<IExtraFeaturesPane>(FrameSet().GetDlgExtraFeatures<CFMDialogBase>()))
+    extra->SetSuche(m_Suche.get(), nullptr, 4, {-1, -1, -1, -1});
   return 1;
 }
 
@@ -201,13 +316,15 @@ int CDlgVisualisation::ShowClusterSelection(const ClusterRequest* request) {
     return 1;
   }
   if (!request->search) return 0;
-  LONG count = 0;
-  request->search->get_m_NrOfClusters(&count);
-  if (!ClusterIndicesValid(request->indices, count)) return 0;
+  if (!ClusterIndicesValid(request->indices, VisClusterCount(request->search.get()))) return 0;
   if (!m_Suche) return 1;
-  CComPtr<IZavSuche> selection = SelectClusters(*request);
-  if (selection)
-    if (CZavDoc* document = GetDocument()) document->ShowSubSearch(selection);
+  const CComPtr<IZavSuche> selection = SelectClusters(*request);
+  CZavDoc* document = GetDocument();
+  if (!selection || !document) return 1;
+  CSearchTab* tab = document->GetActiveSearchTab();
+  const int before = tab ? tab->GetEntryCount() : 0;
+  document->ShowSubSearch(selection);
+  if (tab && tab->GetEntryCount() > before && m_ControlDlg) m_ControlDlg->ClearSelectionMarks();
   return 1;
 }
 
@@ -218,9 +335,75 @@ int CDlgVisualisation::ShowTimeSliceRange(const ClusterRequest* request) {
     return 1;
   }
   ULONG slices = 0;
-  request->search->get_m_NrOfTimeSlices(&slices);
+  zav::com::Check(request->search->get_m_NrOfTimeSlices(&slices));
   if (!TimeSliceRangeValid(request->indices, slices, -1)) return 0;
   if (CZavDoc* document = GetDocument())
     document->ShowSelectedRange(static_cast<int>(request->indices[0]), static_cast<int>(request->indices[1]));
+  if (m_LastSucheKind != 3 && m_ControlDlg) m_ControlDlg->update();
   return 1;
+}
+
+// ----- the control's messages -----
+
+LRESULT CDlgVisualisation::onAppMessage(zui::AppMessage& message) {
+  const LPARAM l = message.lParam;
+  const auto* choice = reinterpret_cast<const ClusterChoice*>(l);
+  const auto* range = reinterpret_cast<const TimeSliceRange*>(l);
+  try {
+    switch (message.message) {
+      case WM_VIS_SAVESTATE:
+        if (!GetDocument()) return 0;
+        SaveActiveTabState();
+        return 1;
+      case WM_VIS_RECLUSTER: {
+        if (!choice) return 0;
+        const ClusterRequest request = VisRequestOf(choice->search, choice->interval, choice->indices);
+        return ClusterSelected(&request);
+      }
+      case WM_VIS_STARTCLUSTERING: {
+        const auto* asked = reinterpret_cast<const ClusteringRequest*>(l);
+        if (!asked) return ClusterWholeSearch(nullptr);
+        const ClusterRequest request = VisRequestOf(asked->search, asked->interval, {});
+        return ClusterWholeSearch(&request);
+      }
+      case WM_VIS_TIMESELECTION: {
+        if (!range) return 0;
+        const ClusterRequest request = VisRequestOf(range->search, GetDesiredTimeInterval(), range->indices);
+        return ShowTimeSliceList(&request);
+      }
+      case WM_VIS_LISTLAYOUT:
+        if (!l) return 0;
+        SearchPaneSettings().PutListLayout(*reinterpret_cast<const QString*>(l));
+        return 1;
+      case WM_VIS_CLUSTERSELECTION: {
+        if (!choice) return 0;
+        const ClusterRequest request = VisRequestOf(choice->search, choice->interval, choice->indices);
+        return ShowClusterSelection(&request);
+      }
+      case WM_VIS_TIMERANGE: {
+        if (!range) return 0;
+        const ClusterRequest request = VisRequestOf(range->search, GetDesiredTimeInterval(), range->indices);
+        return ShowTimeSliceRange(&request);
+      }
+      case WM_VIS_BACK: return RunMainViewCommand(*this, kVisCmdBack) ? 1 : 0;
+      case WM_VIS_SAVEAS: return RunMainViewCommand(*this, kVisCmdSaveAs) ? 1 : 0;
+      case WM_VIS_PRINT: return RunMainViewCommand(*this, kVisCmdPrint) ? 1 : 0;
+      case WM_VIS_TABCHANGED: return OnTabChanged(static_cast<VisTab>(l));
+      default: break;
+    }
+  } catch (const _com_error& error) {
+    // A search object that failed ends the user's step; the message says why.
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), QString(), MB_OK | MB_ICONERROR);
+    return 0;
+  }
+  return CZavDialogBase::onAppMessage(message);
+}
+
+void CDlgVisualisation::keyPressEvent(QKeyEvent* event) {
+  // Enter applies the views' selection.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_Suche && m_ControlDlg) {
+    m_ControlDlg->ApplySelection();
+    return;
+  }
+  CZavDialogBase::keyPressEvent(event);
 }

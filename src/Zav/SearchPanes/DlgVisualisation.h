@@ -1,18 +1,20 @@
 #pragma once
 // The visualisation pane of a search tab (frame 142): it follows the search
-// of the hit list with the kind of history step that produced it, keeps the
-// search its cluster views and its time distribution show with their
-// selection, and turns a selection of clusters or of a range of time slices
-// into a step of the tab's history. The views themselves are not there yet:
-// the pane shows a placeholder that says so and names what it would show.
+// of the hit list with the kind of history step that produced it and hands
+// it to its tab host (which search the cluster views and the time
+// distribution show, with the selected slices); it starts the server's
+// clustering of a search that qualifies when the pane is open, turns a
+// selection of clusters or of a range of time slices into a step of the
+// tab's history, keeps the entity pane in step with it and remembers per
+// recherche type which view tab was shown last. The views themselves are
+// not there yet: the tab host shows a placeholder that says so.
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
 #include "FrameManager/ProgramPanes.h"
-#include "SearchPanes/VisualisationRules.h"
+#include "SearchPanes/VisualisationControlDlg.h"
 #include "middleware/interfaces/IZavSuche.h"
 
-#include <QLabel>
-
+#include <memory>
 #include <vector>
 
 class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane {
@@ -38,52 +40,62 @@ class CDlgVisualisation : public CZavDialogBase, public IVisualisationPane {
   // The history returns to a cluster selection: shown is the clustered search.
   void SetSucheCluster(IZavSuche* search, IZavSuche* shown);
   bool SetDisplayMode(unsigned mode) override;
+  // Stores the view tab shown for the recherche type (nothing for type 7).
+  void SaveDisplayState();
+  // Opening (1) needs a search in the list and the panes arranged for
+  // results; closing (0) gives the list and the text their room back.
+  bool OnChangePaneState(int state) override;
+  void StartAutoClustering();
+  // The hit list's search changed (its clusters, for example).
+  void OnSearchChanged(IZavSuche* search);
+  // The interval the charts count in.
+  TimeInterval GetDesiredTimeInterval();
 
   // The selections of the views (each 1 when it acted, 0 when refused).
   int ClusterSelected(const ClusterRequest* request);
   int ClusterWholeSearch(const ClusterRequest* request);
+  int ShowTimeSliceList(const ClusterRequest* request);
   int ShowClusterSelection(const ClusterRequest* request);
   int ShowTimeSliceRange(const ClusterRequest* request);
 
   // What the views show.
   IZavSuche* GetSuche() const { return m_Suche.get(); }
   int GetLastSucheKind() const { return m_LastSucheKind; }
-  IZavSuche* GetClusterSearch() const { return m_ClusterSearch.get(); }
-  IZavSuche* GetTimeDistSearch() const { return m_TimeDistSearch.get(); }
-  const std::vector<long>& GetTimeSelection() const { return m_TimeSelection; }
-  const std::vector<VisTabState>& GetTabStates() const { return m_tabStates; }
-  QString PlaceholderText() const { return m_placeholder ? m_placeholder->text() : QString(); }
-  TimeInterval GetDesiredTimeInterval() const { return Tag; }
+  CZavVisualisationControlDlg* Control() const { return m_ControlDlg.get(); }
+  IZavSuche* GetClusterSearch() const { return m_ControlDlg ? m_ControlDlg->GetClusterSearch() : nullptr; }
+  IZavSuche* GetTimeDistSearch() const { return m_ControlDlg ? m_ControlDlg->GetTimeDistSearch() : nullptr; }
+  std::vector<long> GetTimeSelection() const { return m_ControlDlg ? m_ControlDlg->GetTimeSelection() : std::vector<long>{}; }
+  QString PlaceholderText() const { return m_ControlDlg ? m_ControlDlg->PlaceholderText() : QString(); }
 
   // ----- IVisualisationPane -----
-  void RefreshPresentation() override { UpdatePlaceholder(); }
+  void RefreshPresentation() override;
   int GetDisplayValue() override { return m_displayValue; }
   void SetDisplayValue(int value) override { m_displayValue = value; }
   void SetSuche(IUnknown* search, IUnknown* parent, int mode, const std::array<int, 4>& values) override;
   void SetClusterParent(IUnknown* search, IUnknown* parent) override;
-  void Refresh() override { UpdatePlaceholder(); }
+  void OnNewTreffer(IUnknown* search, int count, bool activeTab) override;
+  void Refresh() override;
 
   bool UpdateAppearance() override;
+  LRESULT onAppMessage(zui::AppMessage& message) override;
 
  protected:
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void SetClusterView(IZavSuche* search);
-  void SetTimeDistribution(IZavSuche* search, std::vector<long> selection);
   // The hit list's search, else the one given.
   CComPtr<IZavSuche> ListSearchOr(IZavSuche* fallback);
   CComPtr<IZavSuche> SelectClusters(const ClusterRequest& request);
-  void UpdatePlaceholder();
+  IEntityPane* EntityPane();
+  void ReportClusteringFailure(ErrorLevel level);
+  LRESULT OnTabChanged(VisTab tab);
+  void SaveActiveTabState();
 
+  std::unique_ptr<CZavVisualisationControlDlg> m_ControlDlg;
   CComPtr<IZavSuche> m_Suche;
   bool m_InDisplayModeChange = false;
   int m_LastSucheKind = 0;
-  CComPtr<IZavSuche> m_ClusterSearch;
-  CComPtr<IZavSuche> m_TimeDistSearch;
-  std::vector<long> m_TimeSelection;
-  std::vector<VisTabState> m_tabStates;
   int m_displayValue = -1;
-  QLabel* m_placeholder = nullptr;
 };

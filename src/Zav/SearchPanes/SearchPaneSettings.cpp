@@ -29,6 +29,8 @@ class CStoreSearchPaneSettings : public ISearchPaneSettings {
   void PutTab(int type, int packed) override {
     m_app.Parameters().Put_ExtraFeaturesType(type, static_cast<WORD>(packed & 0xFF), static_cast<WORD>((packed >> 8) & 0xFF));
   }
+  int GetVisType(int type) override { return static_cast<int>(m_app.Parameters().Get_VisType(type)); }
+  void PutVisType(int type, int tab) override { m_app.Parameters().Put_VisType(type, static_cast<DWORD>(tab)); }
   QString GetListLayout() override {
     return QString::fromStdU16String(m_app.Parameters().Get_String(kStringListLayout).str());
   }
@@ -56,6 +58,11 @@ class CMemorySearchPaneSettings : public ISearchPaneSettings {
     if (packed == 0) m_tabs.erase(type);
     else m_tabs[type] = packed;
   }
+  int GetVisType(int type) override { return Value(m_visTypes, type); }
+  void PutVisType(int type, int tab) override {
+    if (tab == 0) m_visTypes.erase(type);
+    else m_visTypes[type] = tab;
+  }
   QString GetListLayout() override { return m_layout; }
   void PutListLayout(const QString& layout) override { m_layout = layout; }
   QString GetDefaultProvider() override { return m_provider; }
@@ -68,6 +75,7 @@ class CMemorySearchPaneSettings : public ISearchPaneSettings {
   }
   std::map<int, int> m_heights;
   std::map<int, int> m_tabs;
+  std::map<int, int> m_visTypes;
   QString m_layout = QStringLiteral("0;400;1;70;3;-300;");
   QString m_provider;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What the search-tab panes keep and read: the extra-features pane's
-// expanded height and last tab per recherche type and the layout of its
-// cluster list, the default external provider, and the connection (the
+// expanded height and last tab per recherche type, the visualisation's last
+// view tab per recherche type, the layout of the cluster list, the default external provider, and the connection (the
 // automatic clustering's limit, the external providers). The application's
 // store answers; without an application (the tests) the values live in memory.
 #include "middleware/interfaces/IZavConnection.h"
@@ -20,6 +20,9 @@ class ISearchPaneSettings {
   // Tab and sub-tab packed (tab + 256 × sub-tab); 0 deletes the value.
   virtual int GetTab(int rechercheType) = 0;
   virtual void PutTab(int rechercheType, int packed) = 0;
+  // The visualisation's view tab last shown for the recherche type; 0 deletes the value.
+  virtual int GetVisType(int rechercheType) = 0;
+  virtual void PutVisType(int rechercheType, int tab) = 0;
   virtual QString GetListLayout() = 0;
   virtual void PutListLayout(const QString& layout) = 0;
   // The code of the external provider offered first ("Save\ExternSearchDefaultProvider").

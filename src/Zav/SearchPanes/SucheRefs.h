@@ -2,6 +2,8 @@
 // The panes' small helpers on searches handed to them as IUnknown.
 #include "middleware/interfaces/IZavSuche.h"
 
+#include <QString>
+
 // The search behind an object, null when it is none.
 inline CComPtr<IZavSuche> AsSuche(IUnknown* object) {
   CComPtr<IZavSuche> suche;
@@ -25,4 +27,11 @@ inline const void* IdentityOf(IUnknown* object) {
   CComPtr<IUnknown> identity;
   object->QueryInterface(iid_of<IUnknown>(), reinterpret_cast<void**>(&identity));
   return identity.get();
+}
+
+// The search's description (its title for the user); empty for none.
+inline QString SucheDescription(IZavSuche* search) {
+  CComBSTR text;
+  if (!search || FAILED(search->get_m_Description(&text))) return {};
+  return QString::fromStdU16String(std::u16string(text.view()));
 }

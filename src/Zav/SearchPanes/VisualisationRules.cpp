@@ -35,3 +35,12 @@ std::vector<VisTabState> TabStatesFor(int rechercheType) {
   return {{VisTab::Landscape, true, false}, {VisTab::Web, true, false}, {VisTab::ThreeD, true, false},
           {VisTab::Map, true, false}, {VisTab::TimeDistribution, true, false}};
 }
+
+bool IsClusterView(int tabKind) {
+  const auto tab = static_cast<VisTab>(tabKind);
+  return tab == VisTab::Landscape || tab == VisTab::Web || tab == VisTab::ThreeD || tab == VisTab::Map;
+}
+
+TimeInterval DesiredTimeInterval(bool hasSearchCenter, bool bandShowsTimes) {
+  return !hasSearchCenter || bandShowsTimes ? Viertelstunde : Tag;
+}

@@ -2,6 +2,9 @@
 // What the visualisation pane checks and derives before it acts on a
 // selection in its views: cluster indices within the search's clusters, a
 // range of two time slices within its slices, and the slices a range selects.
+#include "middleware/interfaces/ValueListTypes.h"
+
+#include <array>
 #include <vector>
 
 // Every index at least 0 and below the cluster count. An empty list passes
@@ -12,8 +15,14 @@ bool TimeSliceRangeValid(const std::vector<long>& indices, unsigned long sliceCo
 // The slices from..to the time distribution shows selected; none for a negative from.
 std::vector<long> SelectedTimeSlices(int from, int to);
 
-// The tab kinds of the visualisation: the cluster views and the time distribution.
-enum class VisTab { Landscape = 1, Web = 2, TimeDistribution = 3, ThreeD = 4, Map = 5 };
+// The tab kinds of the visualisation: the cluster views, the cluster list
+// and the time distribution.
+enum class VisTab { Landscape = 1, Web = 2, TimeDistribution = 3, ThreeD = 4, Map = 5, ClusterList = 7 };
+// The view tabs in the order the tab control shows them (the index is what is stored).
+constexpr std::array<VisTab, 6> kVisTabOrder = {VisTab::Landscape, VisTab::Web,         VisTab::ThreeD,
+                                                VisTab::Map,       VisTab::ClusterList, VisTab::TimeDistribution};
+// Whether a tab kind is one of the cluster views (clustered on showing).
+bool IsClusterView(int tabKind);
 struct VisTabState {
   VisTab tab;
   bool enabled;
@@ -21,3 +30,7 @@ struct VisTabState {
 };
 // The tab states a recherche type gets, empty when it keeps its tabs (alarms).
 std::vector<VisTabState> TabStatesFor(int rechercheType);
+
+// The interval the charts count in: quarter hours when the search center's
+// time band shows times of day or there is no search center, else days.
+TimeInterval DesiredTimeInterval(bool hasSearchCenter, bool bandShowsTimes);

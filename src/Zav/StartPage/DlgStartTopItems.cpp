@@ -1,14 +1,11 @@
 #include "StartPage/DlgStartTopItems.h"
 
 #include "FrameManager/AppServices.h"
-#include "SearchControls/SearchControlMessages.h"
 #include "StartPage/StartPageLook.h"
 #include "View/ZavView.h"
 #include "uikit/Color.h"
 #include "uikit/Strings.h"
 
-#include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -19,65 +16,20 @@ constexpr UINT IDS_TOP_TOPICS = 369;
 constexpr UINT IDS_TOP_PERSONS = 573;
 } // namespace
 
-// ----- cloud -----
-
-CTopTermsCloud::CTopTermsCloud(QWidget* parent) : QWidget(parent) {
-  m_cloud = new CTagCloudRichEdit(this);
-  m_cloud->Init(false);
-}
-
-int CTopTermsCloud::TitleHeight() const {
-  QFont bold = font();
-  bold.setBold(true);
-  return QFontMetrics(bold).height() + 6;
-}
-
-void CTopTermsCloud::SetItems(const std::vector<CTagCloudItem>& items, int minWeight, int maxWeight) {
-  m_cloud->Clear();
-  m_cloud->SetMinWeight(minWeight);
-  m_cloud->SetMaxWeight(maxWeight);
-  m_cloud->SetItems(items);
-}
-
-void CTopTermsCloud::SetStartPageMode(bool on) {
-  m_startPageMode = on;
-  m_cloud->SetDisabled(on);
-  update();
-}
-
-LRESULT CTopTermsCloud::onAppMessage(zui::AppMessage& message) {
-  if (message.message != WM_TAGCLOUD_CLICKED) return 0;
-  if (onItemClicked) onItemClicked(static_cast<int>(message.lParam));
-  return 0;
-}
-
-void CTopTermsCloud::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setPen(zui::toQColor(m_startPageMode ? startpage::kGreyText : startpage::kInfoText));
-  QFont bold = font();
-  bold.setBold(true);
-  painter.setFont(bold);
-  painter.drawText(0, QFontMetrics(bold).ascent(), m_title);
-}
-
-void CTopTermsCloud::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  const int top = TitleHeight();
-  m_cloud->setGeometry(0, top, width(), std::max(0, height() - top));
-}
-
-// ----- container -----
-
 CDlgStartTopItemsContainer::CDlgStartTopItemsContainer() {
   SetMinSize(10, 50);
   SetMaxSize(10000, 10000);
 }
 
 bool CDlgStartTopItemsContainer::OnInitDialog() {
-  m_left = new CTopTermsCloud(this);
-  m_right = new CTopTermsCloud(this);
-  m_left->onItemClicked = [this](int index) { OnTermClicked(m_left, index); };
-  m_right->onItemClicked = [this](int index) { OnTermClicked(m_right, index); };
+  m_left = std::make_unique<CDlgTopBegriffe>();
+  m_right = std::make_unique<CDlgTopBegriffe>();
+  m_right->SetPersonMode(true);
+  for (CDlgTopBegriffe* pane : {m_left.get(), m_right.get()}) {
+    pane->CreateDlg(this);
+    pane->onTermClicked = [this, pane](int index) { OnTermClicked(pane, index); };
+    pane->show();
+  }
   UpdateAppearance();
   LoadTopItems();
   return true;
@@ -92,8 +44,8 @@ bool CDlgStartTopItemsContainer::UpdateAppearance() {
 
 void CDlgStartTopItemsContainer::SetStartPageMode(bool on) {
   m_startPageMode = on;
-  for (CTopTermsCloud* cloud : {m_left, m_right})
-    if (cloud) cloud->SetStartPageMode(on);
+  for (CDlgTopBegriffe* pane : {m_left.get(), m_right.get()})
+    if (pane) pane->SetDisabled(on);
   update();
 }
 
@@ -144,26 +96,29 @@ void CDlgStartTopItemsContainer::LoadTopItems() {
   std::vector<std::pair<int, CTagCloudItem>> terms;
   for (const TopTerm& term : app.TopTerms(user)) terms.push_back({term.type, {term.name, term.weight}});
   const TopTerms lists = SplitTopTerms(terms);
-  auto fill = [](CTopTermsCloud* cloud, const std::vector<CTagCloudItem>& items) {
-    cloud->Clear();
-    cloud->SetStartPageMode(false);
+  auto fill = [](CDlgTopBegriffe* pane, const std::vector<CTagCloudItem>& items) {
+    pane->Clear();
+    pane->SetDisabled(false);
     if (items.empty()) return;
     const auto [lowest, highest] = WeightRange(items);
-    cloud->SetItems(items, lowest, highest);
+    pane->SetMinWeight(lowest);
+    pane->SetMaxWeight(highest);
+    pane->SetItems(items);
   };
-  fill(m_left, lists.topics);
-  fill(m_right, lists.persons);
+  fill(m_left.get(), lists.topics);
+  fill(m_right.get(), lists.persons);
 }
 
-void CDlgStartTopItemsContainer::OnTermClicked(CTopTermsCloud* cloud, int index) {
+void CDlgStartTopItemsContainer::OnTermClicked(CDlgTopBegriffe* pane, int index) {
   IAppServices& app = AppServices();
   const bool loggedIn = app.IsLoggedIn();
   CZavView* view = GetMainView() ? GetMainView() : CZavView::GetView();
   if (view) view->SetStartPageMode(!loggedIn);
-  cloud->SetStartPageMode(false);
-  const QString term = cloud->GetItem(index).text;
+  pane->SetDisabled(false);
+  const QString term = pane->GetItem(index).text;
   if (!loggedIn) {
-    cloud->SetStartPageMode(true);
+    // Greyed until the login: further clicks wait for it.
+    pane->SetDisabled(true);
     if (!term.isEmpty()) app.SetPendingStart(1, 1, term);
     return;
   }

@@ -11,6 +11,7 @@
 #include "Templates/SVAdminHeaderDlg.h"
 #include "Templates/SvDigestSettingsControl.h"
 #include "Templates/TemplateAccess.h"
+#include "Templates/TemplateHelp.h"
 #include "Templates/TemplateRules.h"
 #include "Templates/TemplateSaveOrder.h"
 #include "Templates/TemplateServices.h"
@@ -119,13 +120,15 @@ CSVAdminDlg::CSVAdminDlg(QWidget* parent) : QDialog(parent) {
   QPushButton* save = buttons->addButton(zui::loadString(IDS_SAVE_CHANGES), QDialogButtonBox::AcceptRole);
   save->setDefault(true);
   buttons->addButton(zui::loadString(tplstr::kCancel), QDialogButtonBox::RejectRole);
+  AddTemplateHelp(this, buttons, kHelpTemplateAdmin);
   layout->addWidget(buttons);
   connect(remove, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { OnDeleteSelected(); }); });
   connect(buttons, &QDialogButtonBox::accepted, this, &CSVAdminDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CSVAdminDlg::reject);
 
   zui::WaitCursor wait;
-  for (UINT section : {kAgenturen, kAlleQuellen, kTermine}) AddSection(section);
+  for (UINT section : {kAgenturen, kAlleQuellen, kTermine})
+    if (!TemplateServices().IsProductHidden(static_cast<int>(section - kAgenturen))) AddSection(section);
   AddWatchThisSection();
   m_sections->addStretch();
   m_bInitialised = true;

@@ -1,7 +1,7 @@
 #include "Templates/SVDeleteDlg.h"
 
-#include "FrameManager/AppServices.h"
 #include "Templates/TemplateAccess.h"
+#include "Templates/TemplateHelp.h"
 #include "Templates/TemplateServices.h"
 #include "Templates/TemplateStrings.h"
 #include "uikit/MessageBox.h"
@@ -16,9 +16,8 @@ namespace {
 
 using zav::com::Check;
 
-constexpr UINT IDS_DELETE_CAPTION = 24646, IDS_DELETE = 24647, IDS_DELETE_CANCEL = 24648, IDS_HELP = 24649;
+constexpr UINT IDS_DELETE_CAPTION = 24646, IDS_DELETE = 24647, IDS_DELETE_CANCEL = 24648;
 constexpr UINT IDS_ALARM_GOES_TOO = 663;
-constexpr int kHelpContext = 0x21005;
 
 CComPtr<IZavSuchvorlageInfo> InfoAt(IZavRecherche* recherche, LONG index) {
   CComPtr<IZavSuchvorlage> entry;
@@ -42,11 +41,10 @@ CSVDeleteDlg::CSVDeleteDlg(IZavRecherche* recherche, const QString& preselectNam
   QPushButton* remove = buttons->addButton(zui::loadString(IDS_DELETE), QDialogButtonBox::AcceptRole);
   remove->setDefault(true);
   buttons->addButton(zui::loadString(IDS_DELETE_CANCEL), QDialogButtonBox::RejectRole);
-  QPushButton* help = buttons->addButton(zui::loadString(IDS_HELP), QDialogButtonBox::HelpRole);
+  AddTemplateHelp(this, buttons, kHelpTemplateDelete);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { RunGuarded(this, [this] { OnDelete(); }); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [] { AppServices().ShowHelpContext(kHelpContext); });
 
   // Only the user's own templates, sorted by name as the box lists them.
   const QString user = TemplateServices().UserName();

@@ -3,6 +3,7 @@
 #include "Templates/DlgSVAlarmControl.h"
 #include "Templates/DlgSVDigestControl.h"
 #include "Templates/TemplateAccess.h"
+#include "Templates/TemplateHelp.h"
 #include "Templates/TemplateRules.h"
 #include "Templates/TemplateServices.h"
 #include "Templates/TemplateStrings.h"
@@ -120,6 +121,7 @@ CSVSaveDlg::CSVSaveDlg(IZavRecherche* recherche, int kind, IZavSuchvorlage* such
   QPushButton* save = buttons->addButton(zui::loadString(tplstr::kSave), QDialogButtonBox::AcceptRole);
   save->setDefault(true);
   buttons->addButton(zui::loadString(tplstr::kCancel), QDialogButtonBox::RejectRole);
+  AddTemplateHelp(this, buttons, kHelpTemplateSave);
   layout->addWidget(buttons);
 
   connect(buttons, &QDialogButtonBox::accepted, this, &CSVSaveDlg::accept);
@@ -349,7 +351,8 @@ bool CSVSaveDlg::Save() {
   const QString owner = TemplateServices().UserName();
   CComPtr<IZavSuchvorlageInfo> info = InfoOf(m_suchvorlage);
   if (!info) Check(E_POINTER);
-  Check(info->put_m_User(ToBstr(owner)));
+  Check(info->put_m_User(ToBstr(TemplateServices().OwnerPrefix() + owner)));
+  // The list entries name their owners without the prefix.
   const int index = LoadEntrySettings(name, owner, false);
   if (index != -1 && !IsSameQuery(index) &&
       zui::messageBox(this, zui::loadString(IDS_REPLACE), {}, MB_YESNO | MB_ICONQUESTION) != IDYES)

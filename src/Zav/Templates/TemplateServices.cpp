@@ -16,6 +16,11 @@ class CAppTemplateServices : public ITemplateServices {
   QString UserName() override {
     return theAppPtr() ? QString::fromStdU16String(theAppPtr()->LoggedInUserName().str()) : QString();
   }
+  QString OwnerPrefix() override {
+    if (!theAppPtr() || !theAppPtr()->Edition().kiv) return {};
+    return QString::fromStdU16String(theAppPtr()->Edition().sessionPrefix.str());
+  }
+  bool IsProductHidden(int product) override { return theAppPtr() && theAppPtr()->IsRechercheTypeHidden(product); }
   bool SuperUser() override { return UserFlag(&IZavUser::get_m_SuperUser); }
   bool GroupTemplates() override { return UserFlag(&IZavUser::get_m_GroupSV); }
   QString CostCentre() override {

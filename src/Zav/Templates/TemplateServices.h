@@ -23,6 +23,12 @@ class ITemplateServices {
   virtual IZavConnection* Connection() = 0; // borrowed; null without one
   virtual bool HasUser() = 0;               // the application's user object exists
   virtual QString UserName() = 0;           // the signed-in user
+  // What goes in front of the user name as the owner a template is saved
+  // with: the session prefix in the Kiv edition, nothing in the others.
+  // The middleware takes it off again when the owner is read.
+  virtual QString OwnerPrefix() { return {}; }
+  // Whether the user hid the product (0 news agencies, 1 all sources, 2 events).
+  virtual bool IsProductHidden(int product) { (void)product; return false; }
   virtual bool SuperUser() = 0;             // may keep general templates
   virtual bool GroupTemplates() = 0;        // may share templates with a group
   virtual QString CostCentre() = 0;

@@ -6,7 +6,7 @@
 // for the part that needs the display (the child test).
 #include "ConceptSession.h"
 #include "FixedClock.h"
-#include "StartPage/DlgStartTopItems.h"
+#include "SearchControls/DlgTopBegriffe.h"
 #include "SearchControls/DragButton.h"
 #include "SearchControls/RelatedTermsPresenter.h"
 #include "SearchControls/ZavDateTimeCtrl.h"
@@ -237,12 +237,14 @@ TEST_F(SearchControlsOnX, TheTagCloudOfTopTerms) {
   QWidget window;
   window.setWindowTitle(QStringLiteral("Top-Begriffe"));
   auto* layout = new QHBoxLayout(&window);
-  auto* topics = new CTopTermsCloud(&window);
-  auto* persons = new CTopTermsCloud(&window);
-  layout->addWidget(topics);
-  layout->addWidget(persons);
-  topics->SetTitle(QStringLiteral("Top-Themen"));
-  persons->SetTitle(QStringLiteral("Top-Personen"));
+  CDlgTopBegriffe topics, persons;
+  persons.SetPersonMode(true);
+  for (CDlgTopBegriffe* pane : {&topics, &persons}) {
+    pane->CreateDlg(&window);
+    layout->addWidget(pane);
+  }
+  topics.SetTitle(QStringLiteral("Top-Themen"));
+  persons.SetTitle(QStringLiteral("Top-Personen"));
   Place(window, QRect(60, 320, 900, 220));
   const std::vector<CTagCloudItem> themes = {
       {"Bundesregierung", 96}, {"Klimaziele", 80}, {"Streik", 77},  {"Haushalt", 60},   {"Zinswende", 55},
@@ -250,16 +252,20 @@ TEST_F(SearchControlsOnX, TheTagCloudOfTopTerms) {
       {"Ausstellung", 18},     {"Trainerwechsel", 12}, {"Rekordbilanz", 9}, {"Kontrollen", 5}};
   const std::vector<CTagCloudItem> people = {
       {"Anna Berger", 40}, {"Jonas Keller", 31}, {"Mira Sommer", 22}, {"Paul Hartmann", 15}, {"Lena Vogt", 8}};
-  topics->SetItems(themes, 5, 96);
-  persons->SetItems(people, 8, 40);
+  topics.SetMinWeight(5);
+  topics.SetMaxWeight(96);
+  topics.SetItems(themes);
+  persons.SetMinWeight(8);
+  persons.SetMaxWeight(40);
+  persons.SetItems(people);
   pump(200);
   // Pointing at a term underlines it.
-  Xdo("mousemove " + ScreenPos(topics->Cloud()->viewport()->mapToGlobal(QPoint(30, 12))));
+  Xdo("mousemove " + ScreenPos(topics.Cloud()->viewport()->mapToGlobal(QPoint(30, 12))));
   pump(300);
-  EXPECT_NE(topics->Cloud()->HoverRange().first, -1);
+  EXPECT_NE(topics.Cloud()->HoverRange().first, -1);
   Shot("searchcontrols-tagcloud");
-  topics->SetStartPageMode(true);
-  persons->SetStartPageMode(true);
+  topics.SetDisabled(true);
+  persons.SetDisabled(true);
   Shot("searchcontrols-tagcloud-startpage-grey");
 }
 

@@ -8,7 +8,7 @@
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
 #include "SearchPanes/SearchPaneSettings.h"
-#include "ServerSession.h"
+#include "ClusterStories.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -118,12 +118,7 @@ class ExtraFeaturesTest : public ::testing::Test {
     zui::setLanguage(zui::Language::German);
     server = CServerSession::Start().release();
     ASSERT_TRUE(server->SignedIn());
-    // Two stories the server's clustering tells apart, with the persons and places they name.
-    for (const char* place : {"Zermatt", "Saas-Fee", "Grindelwald", "Davos"})
-      server->AddMessage("DPA", std::string("Gletscherbahn in ") + place + " eröffnet",
-                         {"PERSON=Anna Berger", std::string("ORT=") + place});
-    for (const char* place : {"Arosa", "Lenzerheide", "Klosters"})
-      server->AddMessage("DPA", std::string("Lawinengefahr bei ") + place + " gestiegen", {std::string("ORT=") + place});
+    AddClusterStories(*server);
   }
   static void TearDownTestSuite() {
     delete server;

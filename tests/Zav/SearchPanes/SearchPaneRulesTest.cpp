@@ -1,7 +1,7 @@
 // The rules of the search-tab panes without their windows: the statistics
 // tree's node texts, the checks of the visualisation's selections, its tab
 // states per recherche type and where the top-terms pane puts its cloud.
-#include "SearchPanes/DlgTopBegriffe.h"
+#include "SearchControls/DlgTopBegriffe.h"
 #include "SearchPanes/StatisticsTexts.h"
 #include "SearchPanes/VisualisationRules.h"
 #include "uikit/Strings.h"

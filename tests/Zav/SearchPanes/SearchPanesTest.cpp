@@ -2,13 +2,17 @@
 // statistics tree of a search with its source groups, built, updated in
 // place and kept when the user clicks; the visualisation's host taking the
 // hit list's searches and refusing selections outside them; the top-terms
-// pane passing clicks on only while it is not greyed out.
+// pane passing clicks on only while it is not greyed out, and the start
+// page showing the server's top terms in two of them.
 #include "SearchControls/SearchControlMessages.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchPanes/DlgStatistics.h"
-#include "SearchPanes/DlgTopBegriffe.h"
+#include "SearchControls/DlgTopBegriffe.h"
 #include "SearchPanes/DlgVisualisation.h"
 #include "SearchPanes/SucheRefs.h"
+#include "StartPage/DlgStartTopItems.h"
+#include "app/helpers/TopTerms.h"
+#include "FrameManager/AppServices.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
@@ -205,6 +209,7 @@ TEST_F(SearchPanesTest, TheVisualisationFollowsTheListsSearchesByKind) {
   pane.SetSuche(range.get(), suche.get(), 3, &from, &to);
   EXPECT_EQ(pane.GetTimeDistSearch(), suche.get()) << "the time distribution shows the search it was cut from";
   EXPECT_EQ(pane.GetTimeSelection(), (std::vector<long>{2, 3, 4, 5}));
+  EXPECT_EQ(pane.Control()->GetTimeLast(), 5);
   EXPECT_EQ(pane.GetClusterSearch(), range.get());
   pane.SetSuche(range.get(), suche.get(), 4, nullptr, nullptr);
   EXPECT_TRUE(pane.GetTimeSelection().empty());
@@ -225,7 +230,12 @@ TEST_F(SearchPanesTest, TheVisualisationFollowsTheListsSearchesByKind) {
   EXPECT_FALSE(pane.SetDisplayMode(4)) << "alarms keep their tabs";
   EXPECT_TRUE(pane.SetDisplayMode(2));
   EXPECT_TRUE(pane.PlaceholderText().contains(zui::loadString(540)));
-  EXPECT_FALSE(pane.GetTabStates().front().enabled);
+  for (VisTab tab : {VisTab::Landscape, VisTab::Web, VisTab::ThreeD, VisTab::Map})
+    EXPECT_FALSE(pane.Control()->IsTabEnabled(tab)) << "events cannot be clustered";
+  EXPECT_TRUE(pane.Control()->IsTabEnabled(VisTab::TimeDistribution));
+  EXPECT_TRUE(pane.SetDisplayMode(0));
+  EXPECT_TRUE(pane.Control()->IsTabEnabled(VisTab::Landscape));
+  EXPECT_EQ(pane.Control()->GetTimeInterval(), Viertelstunde) << "without a search center the charts count quarter hours";
 }
 
 TEST_F(SearchPanesTest, SelectionsOutsideTheSearchAreRefused) {
@@ -282,6 +292,59 @@ TEST(DlgTopBegriffe, AGreyedPaneStillReportsTheButtonButPassesNoTerm) {
   EXPECT_EQ(pane.ShownTitle(2000), pane.GetTitle());
   pane.Clear();
   EXPECT_TRUE(pane.Cloud()->ShownItems().empty());
+}
+
+// The application as the start page sees it before the login: a connection
+// to the server of the test and the start request a click leaves.
+class StartPageApp : public CDefaultAppServices {
+ public:
+  explicit StartPageApp(IZavConnection* connection) : m_connection(connection) { SetAppServices(this); }
+  ~StartPageApp() override { SetAppServices(nullptr); }
+  bool HasConnection() override { return true; }
+  QString GetUserName() override { return QStringLiteral("demo"); }
+  std::vector<TopTerm> TopTerms(const QString& user) override { return ReadTopTerms(m_connection, user); }
+  void SetPendingStart(int state, int type, const QString& term) override { pending.push_back({state, type, term}); }
+  struct Start {
+    int state, type;
+    QString term;
+  };
+  std::vector<Start> pending;
+
+ private:
+  IZavConnection* m_connection;
+};
+
+TEST_F(SearchPanesTest, TheStartPageShowsTheServersTopTermsInTopTermsPanes) {
+  StartPageApp app(server->Connection());
+  CDlgStartTopItemsContainer start;
+  start.CreateDlg(nullptr);
+  start.resize(800, 240);
+  start.show();
+  CDlgTopBegriffe* topics = start.Topics();
+  CDlgTopBegriffe* persons = start.Persons();
+  ASSERT_TRUE(topics && persons);
+  EXPECT_EQ(topics->GetTitle(), zui::loadString(369));
+  EXPECT_EQ(persons->GetTitle(), zui::loadString(573));
+  EXPECT_TRUE(persons->Cloud()->m_sortByLastWord);
+  EXPECT_EQ(topics->geometry(), QRect(30, 0, 368, 240));
+  EXPECT_EQ(persons->geometry(), QRect(402, 0, 368, 240));
+  // The server names topics only; their words fill the left cloud.
+  ASSERT_FALSE(topics->Cloud()->ShownItems().empty());
+  EXPECT_TRUE(persons->Cloud()->ShownItems().empty());
+
+  // Before the login a click greys the pane and leaves the term for the first search.
+  const QString term = topics->GetItem(0).text;
+  ASSERT_FALSE(term.isEmpty());
+  zui::sendAppMessage(topics, WM_TAGCLOUD_CLICKED, 0, 0);
+  ASSERT_EQ(app.pending.size(), 1u);
+  EXPECT_EQ(app.pending[0].term, term);
+  EXPECT_EQ(app.pending[0].state, 1);
+  EXPECT_EQ(app.pending[0].type, 1);
+  EXPECT_TRUE(topics->IsDisabled());
+  zui::sendAppMessage(topics, WM_TAGCLOUD_CLICKED, 0, 1);
+  EXPECT_EQ(app.pending.size(), 1u) << "greyed: the next click waits for the login";
+  start.LoadTopItems();
+  EXPECT_FALSE(topics->IsDisabled()) << "filled again, the pane takes clicks again";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // while alive.
 #include "SearchPanes/SearchPaneSettings.h"
 
+#include <map>
+
 class ServerPaneSettings : public ISearchPaneSettings {
  public:
   explicit ServerPaneSettings(IZavConnection* connection) : m_connection(connection) { SetSearchPaneSettings(this); }
@@ -13,11 +15,18 @@ class ServerPaneSettings : public ISearchPaneSettings {
   void PutHeight(int, int) override {}
   int GetTab(int) override { return 0; }
   void PutTab(int, int) override {}
-  QString GetListLayout() override { return {}; }
-  void PutListLayout(const QString&) override {}
+  int GetVisType(int type) override { return visTypes.count(type) ? visTypes[type] : 0; }
+  void PutVisType(int type, int tab) override {
+    if (tab == 0) visTypes.erase(type);
+    else visTypes[type] = tab;
+  }
+  QString GetListLayout() override { return listLayout; }
+  void PutListLayout(const QString& layout) override { listLayout = layout; }
   QString GetDefaultProvider() override { return defaultProvider; }
   void PutDefaultProvider(const QString& code) override { defaultProvider = code; }
   QString defaultProvider;
+  std::map<int, int> visTypes;
+  QString listLayout;
 
  private:
   IZavConnection* m_connection;

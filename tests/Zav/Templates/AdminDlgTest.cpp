@@ -63,6 +63,20 @@ TEST_F(AdminDlgTest, EveryProductHasItsSectionAndEveryTemplateItsRow) {
   EXPECT_FALSE(dlg.IsModified());
 }
 
+TEST_F(AdminDlgTest, AHiddenProductHasNoSectionAndTheNextStartsAtTheTop) {
+  SavedAgency(QStringLiteral("Wahl"), u"wahl");
+  services.hiddenProducts = {0};
+  CSVAdminDlg dlg(nullptr);
+  dlg.resize(1100, 560);
+  dlg.show();
+  EXPECT_FALSE(dlg.GetList(CSVAdminDlg::kAgenturen));
+  EXPECT_FALSE(dlg.GetHeader(CSVAdminDlg::kAgenturen));
+  ASSERT_TRUE(dlg.GetHeader(CSVAdminDlg::kAlleQuellen));
+  EXPECT_EQ(dlg.GetHeader(CSVAdminDlg::kAlleQuellen)->y(), 0);
+  EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kTermine));
+  EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kWatchThis));
+}
+
 TEST_F(AdminDlgTest, TheQueryCellsOfARowLightUpTogetherUnderTheMouse) {
   SavedAgency(QStringLiteral("Wahl"), u"wahl");
   SavedAgency(QStringLiteral("Sport"), u"sport");

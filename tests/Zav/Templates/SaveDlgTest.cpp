@@ -125,6 +125,21 @@ TEST_F(SaveDlgTest, TheNameIsCheckedBeforeAnythingIsWritten) {
   EXPECT_TRUE(OnServer(&IZavConnection::CreateRechercheAgentur, QString(100, QLatin1Char('w'))));
 }
 
+TEST_F(SaveDlgTest, TheKivEditionSavesTheOwnerWithItsSessionPrefix) {
+  for (const QString& prefix : {QString(), QStringLiteral("kiv-")}) {
+    SCOPED_TRACE(prefix.toStdString());
+    services.ownerPrefix = prefix;
+    const QString name = QStringLiteral("Wahl") + prefix;
+    CComPtr<IZavSuchvorlage> search = session->AgencyTemplate(agentur, u"wahl").get();
+    CSVSaveDlg dlg(agentur, 0, search, QString(), QStringLiteral("demo"), nullptr);
+    dlg.NameCombo()->setEditText(name);
+    ASSERT_TRUE(dlg.Save());
+    CComPtr<IZavSuchvorlage> saved = OnServer(&IZavConnection::CreateRechercheAgentur, name);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(OwnerOf(saved), prefix + QStringLiteral("demo"));
+  }
+}
+
 TEST_F(SaveDlgTest, AnExistingNameIsReplacedSilentlyOnlyForTheSameQuery) {
   SavedAgency(QStringLiteral("Wahl"), u"wahl");
   const auto saves = session->ServerCalls("r_SaveSuchvorlageAgentur");

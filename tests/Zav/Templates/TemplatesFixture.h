@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace tpltest {
 
@@ -20,6 +21,8 @@ class TestTemplateServices : public ITemplateServices {
   IZavConnection* Connection() override { return m_session.Connection(); }
   bool HasUser() override { return true; }
   QString UserName() override { return QStringLiteral("demo"); }
+  QString OwnerPrefix() override { return ownerPrefix; }
+  bool IsProductHidden(int product) override { return hiddenProducts.count(product) != 0; }
   bool SuperUser() override { return superUser; }
   bool GroupTemplates() override { return false; }
   QString CostCentre() override { return {}; }
@@ -36,6 +39,8 @@ class TestTemplateServices : public ITemplateServices {
   void TemplatesChanged() override { ++changes; }
 
   bool superUser = false;
+  QString ownerPrefix;
+  std::set<int> hiddenProducts;
   std::map<int, DWORD> options;
   std::map<int, QString> strings;
   int changes = 0;

@@ -1,5 +1,6 @@
 #include "app/bridges/ServiceBridges.h"
 
+#include "FrameManager/AppServices.h"
 #include "app/settings/ParameterStore.h"
 #include "app/settings/ParameterTables.h"
 #include "app/settings/StartupSettings.h"
@@ -118,3 +119,6 @@ void CAppControlServices::PutString(int optionId, const QString& value) {
 long CAppControlServices::GetProfileLong(const QString& section, const QString& key, long defaultValue) {
   return CRegistry::GetPrivateProfileLong(ToCString(section), ToCString(key), defaultValue);
 }
+
+void CAppControlServices::OpenHelp(DWORD contextId) { AppServices().ShowHelpContext(static_cast<int>(contextId)); }
+void CAppControlServices::WriteLog(const QString& line) { AppServices().TimestampLog(line); }

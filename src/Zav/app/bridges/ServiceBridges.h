@@ -55,6 +55,9 @@ class CAppControlServices : public IControlServices {
   QString GetString(int optionId) override;
   void PutString(int optionId, const QString& value) override;
   long GetProfileLong(const QString& section, const QString& key, long defaultValue) override;
+  // The dialogs' help and its trace go where the main view's help goes.
+  void OpenHelp(DWORD contextId) override;
+  void WriteLog(const QString& line) override;
 
  private:
   CParameterStore& m_store;

@@ -6,6 +6,7 @@
 #include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavTreffer.h"
 #include "app/helpers/RechercheTitle.h"
+#include "app/helpers/TopTerms.h"
 #include "app/startup/ZavApp.h"
 #include "Output/OutputOptions.h"
 #include "utility/FuncPtr.h"
@@ -204,6 +205,8 @@ bool CAppServices::IsConnected() {
 }
 
 bool CAppServices::HasConnection() { return m_app.Connection() != nullptr; }
+
+std::vector<TopTerm> CAppServices::TopTerms(const QString& user) { return ReadTopTerms(m_app.Connection(), user); }
 
 std::vector<QString> CAppServices::ToolbarEntryTexts() {
   std::vector<QString> texts;

@@ -63,6 +63,7 @@ class CAppServices : public CDefaultAppServices {
   bool OpenUrl(const QString& url) override;
   bool IsConnected() override;
   bool HasConnection() override;
+  std::vector<TopTerm> TopTerms(const QString& user) override;
   std::vector<QString> ToolbarEntryTexts() override;
   QImage ToolbarImage(const QString& name) override;
 

@@ -1,4 +1,4 @@
-#include "SearchPanes/DlgTopBegriffe.h"
+#include "SearchControls/DlgTopBegriffe.h"
 
 #include "FrameManager/FrameServices.h"
 #include "SearchControls/SearchControlMessages.h"

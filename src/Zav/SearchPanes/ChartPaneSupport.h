@@ -1,0 +1,18 @@
+#pragma once
+// What the visualisation and the extra-features pane share around their
+// views: the main view's commands (Back, Save as, Print) their tool bars
+// ask for, whether a search may be clustered by itself, and the message of
+// a clustering that could not start.
+#include "middleware/interfaces/IZavSuche.h"
+#include "platform/WinTypes.h"
+
+class CZavDialogBase;
+class QWidget;
+
+// Runs the command of the pane's main window with the focus on the pane;
+// false without a main view.
+bool RunMainViewCommand(CZavDialogBase& pane, UINT id);
+// CanAutoCluster with the panes' connection; a search that cannot say is not clustered.
+bool CanAutoClusterNow(IZavSuche* search);
+// String 617 with the error level, as an error box.
+void ShowClusteringFailure(QWidget* owner, ErrorLevel level);

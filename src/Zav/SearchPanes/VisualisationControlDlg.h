@@ -1,0 +1,101 @@
+#pragma once
+// The tab host of the visualisation pane: one tab per view (cluster
+// landscape, web, 3D view, map, cluster list, time distribution) over the
+// searches the pane hands it. The views themselves are not built yet: every
+// tab shows a placeholder that names the view and the search it would show,
+// or, for a tab switched off, why. What the host does around the views is
+// real: it keeps the list search, the cluster search and the time
+// distribution's search with its selected slices, reports a change of tab,
+// and asks its pane for clusters with the pane's messages.
+// Qt first: the meta-object compiler reads the Qt headers before the platform's.
+#include <QWidget>
+
+#include "SearchPanes/ExtraFeaturesMessages.h"
+#include "SearchPanes/VisualisationRules.h"
+
+#include <array>
+
+class QLabel;
+class QTabBar;
+
+class CZavVisualisationControlDlg : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kControlId = 1025;
+
+  explicit CZavVisualisationControlDlg(QWidget* pane);
+  ~CZavVisualisationControlDlg() override;
+
+  // ----- the searches -----
+  void SetListSuche(IZavSuche* search);
+  IZavSuche* GetListSuche() const { return m_listSuche.get(); }
+  void SetSucheKind(int kind) { m_kind = kind; }
+  int GetSucheKind() const { return m_kind; }
+  // The cluster views show search; second is only held while they do.
+  void SetClusterSearch(IZavSuche* search, IZavSuche* second, TimeInterval interval);
+  IZavSuche* GetClusterSearch() const { return m_clusterSuche.get(); }
+  // The time distribution shows search with the slices selected, the last one current.
+  void SetSuche(IZavSuche* search, std::vector<long> selection, long last, TimeInterval interval);
+  IZavSuche* GetTimeDistSearch() const { return m_timeSuche.get(); }
+  const std::vector<long>& GetTimeSelection() const { return m_timeSelection; }
+  long GetTimeLast() const { return m_timeLast; }
+  TimeInterval GetTimeInterval() const { return m_interval; }
+  // The views take up the search's cluster state again.
+  void UpdateClusterViews(bool sameSearch, bool keepSelection);
+  void OnNewTreffer(IZavSuche* search);
+
+  // ----- clustering and selections -----
+  // When the cluster search (or the list search) is not clustered yet, asks
+  // the pane to cluster the current selection: the whole search while no
+  // cluster is selected.
+  void StartAutoClustering();
+  // Asks the pane to cluster the chosen clusters (none: the whole search).
+  void ClusterSelection(const std::vector<int32_t>& indices);
+  void ClusterWholeSearch(const std::vector<int32_t>& indices);
+  // Enter in the pane: no view can hold a selection yet, so it asks for clusters.
+  void ApplySelection();
+  // Whether the current view has a selection; the placeholders hold none.
+  bool HasSelection() const { return false; }
+  void ClearSelectionMarks() {}
+
+  // ----- tabs and look -----
+  void SetTabState(VisTab tab, bool enabled, const QString& text);
+  bool IsTabEnabled(VisTab tab) const;
+  QString TabText(VisTab tab) const;
+  int GetCurSel() const;
+  VisTab GetCurrentTab() const;
+  // Selects the tab at index as a click would; the pane hears of the change.
+  void SelectTabNotify(int index);
+  void SetClusterListLayout(const QString& layout) { m_listLayout = layout; }
+  const QString& GetClusterListLayout() const { return m_listLayout; }
+  void SetPaneVisible(bool visible) { m_paneVisible = visible; }
+  bool GetPaneVisible() const { return m_paneVisible; }
+  void Relayout(bool redraw);
+  QTabBar* Tabs() const { return m_tabs; }
+  QString PlaceholderText() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  int IndexOf(VisTab tab) const;
+  void OnCurrentChanged(int index);
+  void UpdatePlaceholder();
+  LRESULT Send(UINT message, const void* record);
+
+  QWidget* m_pane;
+  QTabBar* m_tabs = nullptr;
+  QLabel* m_placeholder = nullptr;
+  std::array<bool, kVisTabOrder.size()> m_enabled{};
+  std::array<QString, kVisTabOrder.size()> m_texts;
+  CComPtr<IZavSuche> m_listSuche;
+  CComPtr<IZavSuche> m_clusterSuche;
+  CComPtr<IZavSuche> m_clusterSecond;
+  CComPtr<IZavSuche> m_timeSuche;
+  std::vector<long> m_timeSelection;
+  long m_timeLast = -1;
+  TimeInterval m_interval = Tag;
+  int m_kind = 0;
+  bool m_paneVisible = false;
+  QString m_listLayout;
+};

@@ -1,0 +1,239 @@
+// The visualisation pane's host against zavserver: the view tab kept per
+// recherche type, the automatic clustering of a search when the pane is
+// open, the cluster and time-slice requests of the views and the messages
+// that need the view or the document, and, in a layout, the entity pane
+// following the visualisation.
+#include "ClusterStories.h"
+#include "FrameManager/FrameServices.h"
+#include "SearchCenter/SearchTabLayout.h"
+#include "SearchPanes/DlgVisualisation.h"
+#include "ServerPaneSettings.h"
+#include "support/UiTest.h"
+#include "uikit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QTabBar>
+
+namespace {
+
+using zuitest::pumpUntil;
+
+class VisualisationTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    zui::setLanguage(zui::Language::German);
+    server = CServerSession::Start().release();
+    ASSERT_TRUE(server->SignedIn());
+    AddClusterStories(*server);
+    server->SetGlobalClientSetting(u"MAX_AUTO_CLUSTER_TREFFER_ANZAHL", u"3000");
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
+  CComPtr<IZavSuche> Search(const char16_t* term) {
+    USHORT errorPos = 0;
+    CComPtr<IZavSuche> found;
+    EXPECT_EQ(session->DoSuche(server->AgencyTemplate(session, term), TitleOnly, Time, RTNormal, 0, &errorPos, &found),
+              S_OK);
+    return found;
+  }
+  static ClusterStateType StateOf(IZavSuche* search) {
+    ClusterStateType state = NotClustered;
+    search->get_m_ClusterState(&state);
+    return state;
+  }
+  static LONG Hits(IZavSuche* search) {
+    LONG hits = -1;
+    search->get_m_NrOfTreffer(&hits);
+    return hits;
+  }
+  std::unique_ptr<CDlgVisualisation> MakePane() {
+    auto pane = std::make_unique<CDlgVisualisation>();
+    pane->resize(600, 300);
+    pane->CreateDlg(nullptr);
+    pane->show();
+    return pane;
+  }
+  template <class Record>
+  static LRESULT Send(CDlgVisualisation& pane, UINT message, const Record* record) {
+    return zui::sendAppMessage(&pane, message, 0, reinterpret_cast<LPARAM>(record));
+  }
+
+  static CServerSession* server;
+  ServerPaneSettings settings{server->Connection()};
+  CComPtr<IZavRechercheAgentur> session;
+};
+CServerSession* VisualisationTest::server = nullptr;
+
+TEST_F(VisualisationTest, TheViewTabShownLastIsKeptPerRechercheType) {
+  auto pane = MakePane();
+  QTabBar* tabs = pane->Control()->Tabs();
+  settings.visTypes[4] = 2;
+  pane->SetDisplayMode(0);
+  tabs->setCurrentIndex(3); // the user picks the map
+  EXPECT_EQ(settings.visTypes[0], 3);
+  pane->SetDisplayMode(1);
+  EXPECT_EQ(tabs->currentIndex(), 0) << "nothing stored for all sources: the first tab";
+  EXPECT_EQ(settings.visTypes.count(1), 0u) << "restoring a tab stores nothing";
+  pane->SetDisplayMode(0);
+  EXPECT_EQ(tabs->currentIndex(), 3);
+  EXPECT_FALSE(pane->SetDisplayMode(4)) << "alarms keep their tabs";
+  EXPECT_EQ(tabs->currentIndex(), 2) << "but still get their stored tab";
+  pane->SetDisplayMode(7);
+  EXPECT_EQ(tabs->currentIndex(), 2) << "no recherche type: no stored tab";
+  tabs->setCurrentIndex(5);
+  EXPECT_EQ(settings.visTypes.count(7), 0u);
+  pane->SetDisplayMode(0);
+  tabs->setCurrentIndex(0);
+  EXPECT_EQ(settings.visTypes.count(0), 0u) << "the first tab deletes the value";
+}
+
+TEST_F(VisualisationTest, AQualifyingSearchIsClusteredByItselfOnlyWhenThePaneIsOpen) {
+  const struct {
+    const char* what;
+    int type;
+    DWORD paneState;
+    int kind;
+    bool clustered;
+  } cases[] = {
+      {"open, a new search", 0, 1, 0, true},
+      {"closed", 0, 0, 0, false},
+      {"events are never clustered", 2, 1, 0, false},
+      {"a cluster step keeps its clusters", 0, 1, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto pane = MakePane();
+    FrameServices().PutDlgPlacement(c.type, QStringLiteral("Visualisation"), c.paneState);
+    pane->SetDisplayMode(static_cast<unsigned>(c.type));
+    CComPtr<IZavSuche> search = Search(u"Gletscherbahn ODER Lawinengefahr");
+    ASSERT_EQ(Hits(search), 7);
+    pane->SetSuche(search, c.kind == 2 ? search.get() : nullptr, c.kind, nullptr, nullptr);
+    if (c.clustered) EXPECT_TRUE(pumpUntil([&] { return StateOf(search) == ClusteringAvail; }));
+    else EXPECT_EQ(StateOf(search), NotClustered);
+    FrameServices().PutDlgPlacement(c.type, QStringLiteral("Visualisation"), 0);
+  }
+}
+
+TEST_F(VisualisationTest, ClusterRequestsNarrowTheSearchAndRefuseIndicesOutsideIt) {
+  auto pane = MakePane();
+  pane->SetDisplayMode(0);
+  CComPtr<IZavSuche> search = Search(u"Gletscherbahn ODER Lawinengefahr");
+  pane->SetSuche(search, nullptr, 0, nullptr, nullptr);
+  // The cluster views ask for the clusters of the whole search.
+  pane->Control()->ClusterSelection({});
+  ASSERT_TRUE(pumpUntil([&] { return StateOf(search) == ClusteringAvail; }));
+  LONG clusters = 0;
+  ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
+  ASSERT_GE(clusters, 2);
+
+  const ClusterChoice outside{search, Tag, {0, static_cast<int32_t>(clusters)}};
+  EXPECT_EQ(Send(*pane, WM_VIS_RECLUSTER, &outside), 0);
+  EXPECT_EQ(pane->GetSuche(), search.get()) << "a refused request changes nothing";
+  const ClusterChoice first{search, Tag, {0}};
+  EXPECT_EQ(Send(*pane, WM_VIS_RECLUSTER, &first), 1);
+  ASSERT_TRUE(pane->GetSuche());
+  EXPECT_NE(pane->GetSuche(), search.get()) << "the pane's search is the chosen cluster's hits";
+  EXPECT_LT(Hits(pane->GetSuche()), 7);
+  EXPECT_NE(StateOf(pane->GetSuche()), NotClustered) << "and is clustered in its turn";
+  EXPECT_EQ(pane->GetClusterSearch(), pane->GetSuche());
+
+  ULONG slices = 0;
+  ErrorLevel level = StopOp;
+  ASSERT_EQ(search->FetchTimeDistribution(Viertelstunde, &slices, &level), S_OK);
+  ASSERT_GE(slices, 1u);
+  const TimeSliceRange single{search, {0}};
+  const TimeSliceRange pair{search, {0, 0}};
+  const TimeSliceRange before{search, {-1, 0}};
+  EXPECT_EQ(Send(*pane, WM_VIS_TIMESELECTION, &single), 0) << "a range needs two slices";
+  EXPECT_EQ(Send(*pane, WM_VIS_TIMESELECTION, &before), 0) << "list mode 4 starts at a slice";
+  EXPECT_EQ(Send(*pane, WM_VIS_TIMESELECTION, &pair), 1);
+  EXPECT_EQ(pane->Control()->GetSucheKind(), 4);
+  EXPECT_EQ(Send(*pane, WM_VIS_TIMERANGE, &before), 1) << "a range may start before the first slice";
+
+  // What needs the main view or the document is refused without them; the list layout is kept.
+  const QString layout = QStringLiteral("0;300;1;70;3;-300;");
+  EXPECT_EQ(Send(*pane, WM_VIS_LISTLAYOUT, &layout), 1);
+  EXPECT_EQ(settings.listLayout, layout);
+  EXPECT_EQ(Send<QString>(*pane, WM_VIS_LISTLAYOUT, nullptr), 0);
+  for (UINT message : {WM_VIS_SAVESTATE, WM_VIS_BACK, WM_VIS_SAVEAS, WM_VIS_PRINT})
+    EXPECT_EQ(Send<void>(*pane, message, nullptr), 0) << std::hex << message;
+}
+
+// An entity pane that writes down what the visualisation tells it.
+class FakeEntityPane : public CZavDialogBase, public IEntityPane {
+ public:
+  void RefreshPresentation() override {}
+  void SetEntityState(const QVariant&) override {}
+  int GetSelectedPage() override { return 0; }
+  void SelectPage(int) override {}
+  void SetSuche(IUnknown* search, IUnknown* second, int kind) override {
+    calls << QStringLiteral("SetSuche %1 %2 %3").arg(int(search != nullptr)).arg(int(second != nullptr)).arg(kind);
+  }
+  void OnSearchChanged(IUnknown*) override { calls << QStringLiteral("OnSearchChanged"); }
+  void OnNewTreffer(IUnknown* search, int count) override {
+    calls << QStringLiteral("OnNewTreffer %1 %2").arg(int(search != nullptr)).arg(count);
+  }
+  void SetClusterViewsHidden(bool hidden) override { calls << QStringLiteral("SetClusterViewsHidden %1").arg(int(hidden)); }
+  void BeginRefresh(bool keep) override { calls << QStringLiteral("BeginRefresh %1").arg(int(keep)); }
+  bool SetDisplayMode(unsigned mode) override {
+    calls << QStringLiteral("SetDisplayMode %1").arg(mode);
+    return CZavDialogBase::SetDisplayMode(mode);
+  }
+  QStringList calls;
+};
+
+class EntityFactory : public IFrameFactory {
+ public:
+  QWidget* CreateFrame(int frameId) override {
+    switch (frameId) {
+      case 142: return new CDlgVisualisation;
+      case 698: return new FakeEntityPane;
+      case 177: return new CFMSplitterBase;
+      default: return nullptr;
+    }
+  }
+  void DestroyFrame(QWidget* object, int) override { delete object; }
+};
+
+TEST_F(VisualisationTest, TheEntityPaneFollowsTheVisualisation) {
+  FMSelectTheme(0);
+  EntityFactory factory;
+  auto* visualisation = new CFMFrameInfoDialog(2, "Visualisation", &factory, 142);
+  auto* entities = new CFMFrameInfoDialog(3, "Entity", &factory, 698);
+  auto root = std::make_unique<CFMFrameInfoSplitter>(1, "Root", &factory, 177, 1, 3, visualisation, entities);
+  root->SetSplitPos(400);
+  auto host = std::make_unique<sctest::HostView>();
+  host->root = root.get();
+  host->resize(900, 400);
+  CFMFrameBase* frame = root->Create(root.get(), host.get());
+  host->show();
+  if (frame) frame->MoveFrame(zui::Rect(0, 0, host->width(), host->height()));
+  auto* pane = dynamic_cast<CDlgVisualisation*>(root->FindByFrameId(142)->GetWindow());
+  auto* entity = dynamic_cast<FakeEntityPane*>(root->FindByFrameId(698)->GetWindow());
+  ASSERT_TRUE(pane && entity);
+
+  pane->SetDisplayMode(0);
+  pane->SetDisplayMode(1);
+  CComPtr<IZavSuche> search = Search(u"Gletscherbahn ODER Lawinengefahr");
+  CComPtr<IZavSuche> part = Search(u"Gletscherbahn");
+  const int from = 0, to = 0;
+  pane->SetSuche(part, search, 3, &from, &to);
+  pane->OnNewTreffer(part.get(), 4, true);
+  pane->Refresh();
+  const ClusteringRequest whole{search, Tag};
+  EXPECT_EQ(Send(*pane, WM_VIS_STARTCLUSTERING, &whole), 1);
+  EXPECT_EQ(entity->calls, (QStringList{QStringLiteral("SetDisplayMode 7"), QStringLiteral("SetDisplayMode 0"),
+                                        QStringLiteral("SetSuche 1 1 3"), QStringLiteral("OnNewTreffer 1 4"),
+                                        QStringLiteral("OnSearchChanged"), QStringLiteral("SetClusterViewsHidden 0"),
+                                        QStringLiteral("BeginRefresh 0")}))
+      << "the entity pane is told the previous type, as the type changes";
+  ASSERT_TRUE(pumpUntil([&] { return StateOf(search) == ClusteringAvail; }));
+  root.reset();
+  host.reset();
+}
+
+} // namespace

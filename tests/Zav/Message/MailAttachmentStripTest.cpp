@@ -18,7 +18,7 @@
 
 namespace {
 
-class MailServices : public IMessageServices {
+class StripMailServices : public IMessageServices {
  public:
   IZavConnection* Connection() override { return nullptr; }
   bool IsLoggedIn() override { return true; }
@@ -80,7 +80,7 @@ class MailAttachmentStripTest : public ::testing::Test {
   }
   void TearDown() override { SetMessageServices(nullptr); }
 
-  MailServices services;
+  StripMailServices services;
   CMapiEmailViewerDlg viewer;
   CMailAttachmentStrip* strip = nullptr;
   QStringList opened, told;

@@ -89,6 +89,24 @@ class SearchPanesDesktopTest : public ::testing::Test {
     display.Xdotool("windowfocus --sync " + window);
   }
 
+  void Key(const std::string& key) { display.Xdotool("key " + key); }
+  void Type(const std::string& text) { display.Xdotool("type --delay 40 '" + text + "'"); }
+  void Click(int x, int y) {
+    display.Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+  // The screen once two grabs in a row are the same, saved under the name.
+  bool Shot(const std::string& name) {
+    std::string last;
+    const bool settled = zav->WaitFor([&] {
+      display.Screenshot(Artefact(name));
+      const std::string now = zavtest::ReadFile(Artefact(name));
+      const bool same = now == last;
+      last = now;
+      return same;
+    });
+    return settled;
+  }
+
   XDisplay display;
   zavtest::TempHome root;
   UserFolders anna{root.Root() / "anna"};
@@ -101,6 +119,30 @@ TEST_F(SearchPanesDesktopTest, ASearchReachesItsListPastThePanesThatFollowIt) {
   EXPECT_EQ(LastHitCount(), 23) << "the generated store's messages of either topic";
   EXPECT_EQ(HitLists(), 1);
   ASSERT_TRUE(display.Screenshot(Artefact("searchpanes-list.png")));
+}
+
+// The editorial profile shows the extra-features pane below the list; the
+// user drags it higher, groups the list's hits and shows one group: the list
+// narrows to that group's hits.
+TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_EQ(LastHitCount(), 23);
+  Key("alt+p");
+  Key("r");
+  ASSERT_TRUE(Shot("extrafeatures-editorial.png"));
+  // The bar above the pane, dragged up.
+  display.Xdotool("mousemove --window " + window + " 600 701 mousedown 1 mousemove --window " + window +
+                  " 600 600 mousemove --window " + window + " 600 400 mouseup 1");
+  ASSERT_TRUE(Shot("extrafeatures-dragged.png"));
+  Click(1111, 744); // "Gruppieren"
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("stop r_GetThemenCluster") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Shot("extrafeatures-grouped.png"));
+  Click(17, 501); // the third group's box: Leipzig, 5 hits
+  Click(1193, 744); // "Anzeigen"
+  ASSERT_TRUE(zav->WaitFor([&] { return HitLists() >= 2; })) << anna.Log();
+  EXPECT_EQ(LastHitCount(), 5) << anna.Log();
+  ASSERT_TRUE(Shot("extrafeatures-cluster-chosen.png"));
 }
 
 } // namespace

@@ -2,13 +2,16 @@
 // a zavserver of the test with a generated store and two external
 // providers: a search from the search center reaches its list through the
 // extra-features and external search panes of the tab (which follow every
-// search of the list) without a box or a stall. The screen is saved as an
-// artefact.
+// search of the list) without a box or a stall; a group chosen in the
+// extra-features pane, a provider of the external search, a field-group
+// search and a batch run each show their hits. The screens are saved as
+// artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/UserDataStore.h"
+#include "server/store/ValueListCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,11 @@ zavtest::CTestServer& PanesServer() {
     // An e-mail address, so that the sign-in does not ask for one, and the
     // demo templates: the one the search center loads searches the whole archive.
     zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    // The external search is a product of its own.
+    zav::server::CatalogueRights rights;
+    rights.products = zav::server::DefaultProducts();
+    rights.products.push_back("EXTERN_SUCHE");
+    server.Core().Catalogue().SetRights("demo", rights);
     return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
   }();
   (void)seeded;
@@ -54,19 +62,20 @@ class SearchPanesDesktopTest : public ::testing::Test {
   }
   std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
   // The number of hits of the last list the log reports, -1 before one.
-  long LastHitCount() {
-    static const std::regex kLine("Hit list of type 0 shows (-?[0-9]+) hits");
+  long LastHitCount(int type = 0) {
+    const std::regex kLine("Hit list of type " + std::to_string(type) + " shows (-?[0-9]+) hits");
     const std::string log = anna.Log();
     long count = -1;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), kLine); it != std::sregex_iterator(); ++it)
       count = std::stol((*it)[1]);
     return count;
   }
-  long HitLists() {
-    static const std::regex kLine("Hit list of type 0 shows");
+  long ListsOfType(int type) {
+    const std::regex kLine("Hit list of type " + std::to_string(type) + " shows");
     const std::string log = anna.Log();
     return std::distance(std::sregex_iterator(log.begin(), log.end(), kLine), std::sregex_iterator());
   }
+  long HitLists() { return ListsOfType(0); }
   void Start(const std::string& term) {
     zav = std::make_unique<ZavProcess>(
         anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
@@ -143,6 +152,38 @@ TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
   ASSERT_TRUE(zav->WaitFor([&] { return HitLists() >= 2; })) << anna.Log();
   EXPECT_EQ(LastHitCount(), 5) << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-cluster-chosen.png"));
+}
+
+// The field-group tab searches its group: the term typed, then a value
+// ticked in a field's row narrows the list to that value's hits.
+TEST_F(SearchPanesDesktopTest, AFieldGroupSearchNarrowsByATickedValue) {
+  Start("Steuerreform ODER Tempolimit");
+  Click(709, 86); // the tab "Fachdatenbanken"
+  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 1; })) << anna.Log();
+  const long all = LastHitCount(3);
+  Click(674, 117);
+  Type("Tempolimit");
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 2; })) << anna.Log();
+  const long found = LastHitCount(3);
+  EXPECT_EQ(found, 12) << "of " << all;
+  ASSERT_TRUE(Shot("fieldgroups-term.png"));
+  Click(636, 560); // the first department of the field's row: VM, one hit
+  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 3; })) << anna.Log();
+  EXPECT_EQ(LastHitCount(3), 1);
+  ASSERT_TRUE(Shot("fieldgroups-ticked.png"));
+}
+
+// Below the list the external search offers the server's providers; one
+// repeats the list's search there and the list shows what that source found.
+TEST_F(SearchPanesDesktopTest, AProviderOfTheExternalSearchRepeatsTheSearchInItsSource) {
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_TRUE(Shot("externsearch-offered.png"));
+  Click(83, 722); // "Archiv A"
+  ASSERT_TRUE(zav->WaitFor([&] { return HitLists() >= 2; })) << anna.Log();
+  const long found = LastHitCount();
+  EXPECT_EQ(found, 2) << "the stories of the search that the first archive holds";
+  ASSERT_TRUE(Shot("externsearch-searched.png"));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace {
@@ -49,9 +50,10 @@ class SearchPanesDesktopTest : public ::testing::Test {
     ASSERT_TRUE(XDisplay::ToolsInstalled());
     ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
     const std::string port = std::to_string(PanesServer().Server().MainPort());
-    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
+    ini = "[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
+          "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
+          "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n";
+    anna.WriteIni(ini);
     std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
   }
   void TearDown() override {
@@ -117,6 +119,7 @@ class SearchPanesDesktopTest : public ::testing::Test {
   }
 
   XDisplay display;
+  std::string ini; // the program's settings file as SetUp wrote it
   zavtest::TempHome root;
   UserFolders anna{root.Root() / "anna"};
   std::unique_ptr<ZavProcess> zav;
@@ -184,6 +187,43 @@ TEST_F(SearchPanesDesktopTest, AProviderOfTheExternalSearchRepeatsTheSearchInIts
   const long found = LastHitCount();
   EXPECT_EQ(found, 2) << "the stories of the search that the first archive holds";
   ASSERT_TRUE(Shot("externsearch-searched.png"));
+}
+
+// The batch mode of the file menu runs a job file of five searches one after
+// another and writes each one's hit count into the result file.
+TEST_F(SearchPanesDesktopTest, ABatchOfFiveSearchesRunsFromTheFileMenu) {
+  anna.WriteIni(ini + "[USERTYPE]\nBATCHMODE=1\n");
+  const std::string jobs = (root.Root() / "jobs.txt").string(), results = (root.Root() / "results.txt").string();
+  {
+    std::ofstream file(jobs, std::ios::binary);
+    for (const char* term : {"Steuerreform", "Tempolimit", "Klimainstitut", "Bahn", "zzqqxxnie"})
+      file << term << "\tA\t" << term << "\tN\tBEGIN\tJETZT\tDPA\n";
+  }
+  Start("Steuerreform ODER Tempolimit");
+  Key("alt+d");
+  Key("Up");
+  Key("Up"); // "Stapelmodus starten..." above the two saving entries
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name Batchmodus").empty(); }))
+      << display.State();
+  Type(jobs);
+  Key("Tab");
+  Type(results);
+  ASSERT_TRUE(Shot("batch-loaded.png"));
+  Key("alt+s"); // "Starten"
+  static const std::regex kCount("\t([0-9]+)\r?\n");
+  std::vector<long> counts;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    const std::string written = zavtest::ReadFile(results);
+    counts.clear();
+    for (auto it = std::sregex_iterator(written.begin(), written.end(), kCount); it != std::sregex_iterator(); ++it)
+      counts.push_back(std::stol((*it)[1]));
+    return counts.size() == 5;
+  })) << zavtest::ReadFile(results);
+  // DPA's stories of each term in the generated store; the last word is in none.
+  EXPECT_EQ(counts, (std::vector<long>{5, 4, 6, 4, 0}));
+  ASSERT_TRUE(Shot("batch-done.png"));
+  Key("Escape");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Batch/BatchFile.h"
 #include "Batch/BatchVorlage.h"
 #include "middleware/interfaces/IZavSuchvorlage.h"
+#include "Controls/common/ControlServices.h"
 #include "uikit/MessageBox.h"
 
 #include <QDialogButtonBox>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 CBatchSvSaveWnd::CBatchSvSaveWnd(IZavSuchvorlage* vorlage, FileSetting file, QWidget* parent)
@@ -35,6 +37,7 @@ void CBatchSvSaveWnd::Build() {
   setObjectName(QStringLiteral("CBatchSvSaveWnd"));
   setWindowTitle(QStringLiteral("Suchvorlage hinzufügen"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { ShowContextHelp(this, kHelpContext); });
   m_name = new QLineEdit(this);
   m_name->setProperty("controlId", IDC_NAME);
   m_file = new QLineEdit(m_setting.initial, this);

@@ -16,6 +16,7 @@ class CBatchSvSaveWnd : public QDialog {
   Q_OBJECT
 public:
   static constexpr UINT IDD = 161;
+  static constexpr DWORD kHelpContext = 0x21018; // F1
   static constexpr UINT IDC_NAME = 1149, IDC_FILE = 1147, IDC_BROWSE = 1148;
   struct Entry {
     QString name;

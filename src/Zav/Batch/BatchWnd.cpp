@@ -1,6 +1,7 @@
 #include "Batch/BatchWnd.h"
 
 #include "Batch/BatchRunTexts.h"
+#include "Controls/common/ControlServices.h"
 #include "uikit/MessageBox.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <thread>
 
@@ -51,6 +53,7 @@ CBatchWnd::CBatchWnd(std::shared_ptr<CBatchSessions> sessions, TakeOver takeOver
   setObjectName(QStringLiteral("CBatchWnd"));
   setWindowTitle(QStringLiteral("Batchmodus"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { ShowContextHelp(this, kHelpContext); });
   m_jobPath = new QLineEdit(this);
   m_jobPath->setProperty("controlId", IDC_JOBFILE);
   m_jobPath->setMaxLength(259);

@@ -20,6 +20,7 @@ class CBatchWnd : public QDialog, public zui::AppMessageHandler {
   Q_OBJECT
 public:
   static constexpr UINT IDD = 160;
+  static constexpr DWORD kHelpContext = 0x21017; // F1
   static constexpr UINT IDC_JOBFILE = 1139, IDC_OPEN = 1140, IDC_RESULTFILE = 1141, IDC_SAVEAS = 1142,
                         IDC_LIST = 1143, IDC_APPLY = 1145, IDC_START = 1146, IDC_COPY = 1248, IDC_STATUS = 1150,
                         IDC_PROGRESS = 1151;

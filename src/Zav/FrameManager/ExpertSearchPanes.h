@@ -11,6 +11,7 @@
 #include <vector>
 
 struct IUnknown;
+class CZavTextInputCtrl;
 
 class IExpertSearchPane {
  public:
@@ -45,4 +46,13 @@ class IExpertSearchHost {
   virtual CComPtr<IUnknown> ExpertBandTo() = 0;
   // Enter in the expert pane: the search starts.
   virtual void StartExpertSearch() = 0;
+  // The related-terms balloon of the search center, which the pane's rows
+  // share: the word at the caret of the focused text input (empty, null and
+  // -1 without one), the balloon shown for a word as related terms or as
+  // synonyms, closed, and given the keyboard when it has entries.
+  virtual QString ExpertCaretWord(CZavTextInputCtrl*& control, int& start, int& end) = 0;
+  virtual void ShowExpertRelated(const QString& word, CZavTextInputCtrl* control, int start, int end, bool synonyms) = 0;
+  virtual void CloseExpertRelated() = 0;
+  virtual void FocusExpertRelated() = 0;
+  virtual bool ExpertRelatedHasFocus() = 0;
 };

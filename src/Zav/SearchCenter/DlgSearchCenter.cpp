@@ -37,6 +37,7 @@ namespace {
 
 constexpr UINT IDC_ENTRY = 1060, IDC_GO = 1028, IDC_STEM = 1099, IDC_TIMEBAND = 1043;
 constexpr UINT IDS_TERM_LABEL = 21001;
+constexpr int kExpertSearchFrameId = 140;
 constexpr UINT IDS_STEM = 21002;
 constexpr UINT IDS_STEM_TIP = 337;
 constexpr UINT IDS_TEMPLATES_LABEL = 236;
@@ -131,7 +132,12 @@ bool CDlgSearchCenter::OnInitDialog() {
   // Related terms and synonyms of the word at the caret, within the band's period.
   m_related = new CRelatedTermsPresenter(this, SearchCenterServices().TimeSource());
   m_related->SetZeitband(m_ctrlZeitband);
-  m_related->SetIsExpertRow([](CZavTextInputCtrl*) { return false; }); // no expert rows in this pane yet
+  // The expert pane's rows share the balloon; its titles then name the row's word.
+  m_related->SetIsExpertRow([this](CZavTextInputCtrl* control) {
+    auto* expert = dynamic_cast<QWidget*>(FrameSet().FrameOf(kExpertSearchFrameId));
+    QWidget* input = control ? control->GetInputWindow() : nullptr;
+    return expert && input && expert->isAncestorOf(input);
+  });
 
   m_chkWortstamm = new CCheckbox(this);
   m_chkWortstamm->setObjectName(QStringLiteral("stemSearch"));
@@ -725,13 +731,7 @@ LRESULT CDlgSearchCenter::onAppMessage(zui::AppMessage& message) {
       case WM_SB_HISTORY_SELECTED: OnHistorySelected(); return 1;
       case WM_SB_RELATED_TERMS: OnRelatedRequest(false); return 1;
       case WM_SB_SYNONYMS: OnRelatedRequest(true); return 1;
-      case WM_SB_FOCUS_BALLOON:
-        if (CRelatedBalloon* balloon = m_related ? m_related->GetRelatedBalloon() : nullptr)
-          if (balloon->isVisible() && !balloon->Lines().empty()) {
-            balloon->activateWindow();
-            balloon->setFocus(Qt::OtherFocusReason);
-          }
-        return 1;
+      case WM_SB_FOCUS_BALLOON: FocusExpertRelated(); return 1;
       case WM_RELATED_BALLOON_DESTROYED: return 1; // the presenter's pointer to it clears itself
       case WM_ZEITBAND_CHANGED: OnInputsChanged(); return 1;
       case WM_SB_HISTORY_KEY:

@@ -68,6 +68,11 @@ class CDlgSearchCenter : public CZavDialogBase,
   CComPtr<IUnknown> ExpertBandFrom() override;
   CComPtr<IUnknown> ExpertBandTo() override;
   void StartExpertSearch() override;
+  QString ExpertCaretWord(CZavTextInputCtrl*& control, int& start, int& end) override;
+  void ShowExpertRelated(const QString& word, CZavTextInputCtrl* control, int start, int end, bool synonyms) override;
+  void CloseExpertRelated() override;
+  void FocusExpertRelated() override;
+  bool ExpertRelatedHasFocus() override;
 
   // ----- ISearchCenterTabPane -----
   bool InitForTab(int mode, int tab, bool reset) override { return SetRecherche(mode, tab, reset); }

@@ -7,6 +7,8 @@
 
 #include "middleware/interfaces/IZavSuchvorlage.h"
 
+#include <QApplication>
+
 namespace {
 constexpr int kExpertSearchFrame = 140;
 } // namespace
@@ -28,6 +30,36 @@ CComPtr<IUnknown> CDlgSearchCenter::ExpertBandFrom() { return CComPtr<IUnknown>(
 CComPtr<IUnknown> CDlgSearchCenter::ExpertBandTo() { return CComPtr<IUnknown>(GetBiszeit().get()); }
 
 void CDlgSearchCenter::StartExpertSearch() { RunGo(); }
+
+QString CDlgSearchCenter::ExpertCaretWord(CZavTextInputCtrl*& control, int& start, int& end) {
+  control = nullptr;
+  start = end = -1;
+  return m_related ? m_related->GetCaretWord(control, start, end) : QString();
+}
+
+void CDlgSearchCenter::ShowExpertRelated(const QString& word, CZavTextInputCtrl* control, int start, int end,
+                                         bool synonyms) {
+  if (!m_related) return;
+  if (synonyms) m_related->ShowSynonyms(word, control, start, end);
+  else m_related->ShowRelatedTerms(word, control, start, end);
+}
+
+void CDlgSearchCenter::CloseExpertRelated() {
+  if (m_related) m_related->CloseRelatedBalloon();
+}
+
+void CDlgSearchCenter::FocusExpertRelated() {
+  CRelatedBalloon* balloon = m_related ? m_related->GetRelatedBalloon() : nullptr;
+  if (!balloon || !balloon->isVisible() || balloon->Lines().empty()) return;
+  balloon->activateWindow();
+  balloon->setFocus(Qt::OtherFocusReason);
+}
+
+bool CDlgSearchCenter::ExpertRelatedHasFocus() {
+  CRelatedBalloon* balloon = m_related ? m_related->GetRelatedBalloon() : nullptr;
+  QWidget* focus = QApplication::focusWidget();
+  return balloon && focus && (focus == balloon || balloon->isAncestorOf(focus));
+}
 
 IExpertSearchPane* CDlgSearchCenter::ExpertPane() {
   return dynamic_cast<IExpertSearchPane*>(FrameSet().FrameOf(kExpertSearchFrame));

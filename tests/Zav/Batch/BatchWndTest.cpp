@@ -1,8 +1,12 @@
 // The batch run window offscreen, its jobs searched on zavserver.
+#include "Batch/BatchSvSaveWnd.h"
 #include "Batch/BatchWnd.h"
+#include "Controls/common/ControlServices.h"
+#include "uikit/MessageBox.h"
 #include "ServerSession.h"
 #include "support/UiTest.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zav::batch;
@@ -138,6 +143,49 @@ TEST_F(BatchWndTest, AFileOfErrorLinesOnlyDoesNotStart) {
   // Without a hand-over the button stays off.
   wnd.List()->setCurrentRow(0);
   EXPECT_FALSE(wnd.ApplyButton()->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// F1 opens the run window's and the save dialog's help; with [DEBUG] HELP
+// set the call is shown and logged first.
+TEST(BatchHelpTest, F1OpensTheContextHelpOfTheRunWindowAndOfTheSaveDialog) {
+  struct HelpServices : CDefaultControlServices {
+    long GetProfileLong(const QString& section, const QString& key, long defaultValue) override {
+      return section == u"DEBUG" && key == u"HELP" ? 1 : defaultValue;
+    }
+    void OpenHelp(DWORD context) override { contexts.push_back(context); }
+    void WriteLog(const QString& line) override { logged << line; }
+    std::vector<DWORD> contexts;
+    QStringList logged;
+  } services;
+  SetControlServices(&services);
+  QStringList boxes;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& request) {
+    boxes << request.text;
+    return IDOK;
+  });
+  {
+    CBatchWnd window(nullptr, {});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    zuitest::pump();
+    QTest::keyClick(window.JobPath(), Qt::Key_F1);
+    CComPtr<IZavSuchvorlage> none;
+    CBatchSvSaveWnd save(none.get(), {});
+    save.show();
+    QApplication::setActiveWindow(&save);
+    zuitest::pump();
+    QTest::keyClick(save.Name(), Qt::Key_F1);
+  }
+  zui::setMessageBoxHandler(previous);
+  SetControlServices(nullptr);
+  EXPECT_EQ(services.contexts, (std::vector<DWORD>{135191, 135192}));
+  EXPECT_EQ(boxes, (QStringList{QStringLiteral("HtmlHelp 15 (0xf), 135191 (0x21017)\n"),
+                                QStringLiteral("HtmlHelp 15 (0xf), 135192 (0x21018)\n")}));
+  EXPECT_EQ(services.logged, boxes);
 }
 
 } // namespace

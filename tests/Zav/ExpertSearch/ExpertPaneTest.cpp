@@ -11,6 +11,8 @@
 #include "middleware/interfaces/IZavConnection.h"
 #include "uikit/MessageBox.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,8 +30,25 @@ class CFakeHost : public IExpertSearchHost {
   CComPtr<IUnknown> ExpertBandFrom() override { return m_session.RelativeTime(u"BEGIN"); }
   CComPtr<IUnknown> ExpertBandTo() override { return m_session.RelativeTime(u"JETZT"); }
   void StartExpertSearch() override { ++searches; }
+  // The balloon: what the pane asked of it.
+  QString ExpertCaretWord(CZavTextInputCtrl*& control, int& start, int& end) override {
+    control = caretControl;
+    start = caretControl ? 0 : -1;
+    end = caretControl ? static_cast<int>(caretWord.size()) : -1;
+    return caretWord;
+  }
+  void ShowExpertRelated(const QString& word, CZavTextInputCtrl* control, int, int, bool synonyms) override {
+    shown << QString(synonyms ? "synonyms " : "related ") + word + (control ? " in an input" : " nowhere");
+  }
+  void CloseExpertRelated() override { ++closed; }
+  void FocusExpertRelated() override { ++focused; }
+  bool ExpertRelatedHasFocus() override { return false; }
   QString term;
   int searches = 0;
+  QString caretWord;
+  CZavTextInputCtrl* caretControl = nullptr;
+  QStringList shown;
+  int closed = 0, focused = 0;
 
  private:
   CExpertSession& m_session;
@@ -169,6 +188,59 @@ TEST_F(ExpertPaneTest, TitleLinksConfigureSaveAndResetTheAssignment) {
   EXPECT_EQ(pane.Row(1)->GetFieldCode(), u"TITEL");
   EXPECT_EQ(pane.Row(1)->GetCondition().value, u"Bahn");
   EXPECT_EQ(FrameServices().GetStoredText(QStringLiteral("ExpertDlg\\") + pane.Model().FieldSetName(), true), u"");
+}
+
+TEST_F(ExpertPaneTest, RowsShareTheSearchCentersRelatedTermsBalloon) {
+  host.term = QStringLiteral("Streik TITEL=Bahn");
+  pane.show();
+  pane.OnSetEnabled(1, 0);
+  CZavExpertenCtrlDlg* titel = pane.Row(1);
+  ASSERT_EQ(titel->GetFieldCode(), u"TITEL");
+  titel->TextEdit()->setText(QStringLiteral("Bahn Post"));
+  titel->TextEdit()->setCursorPosition(7);
+  auto send = [this](UINT message, WPARAM wParam) { zui::sendAppMessage(&pane, message, wParam, 0); };
+  // Ctrl+Space in the row: the related terms of the word at its caret.
+  send(WM_EXPERTROW_RELATEDTERMS, reinterpret_cast<WPARAM>(titel));
+  EXPECT_EQ(host.shown, QStringList{QStringLiteral("related Post in an input")});
+  EXPECT_EQ(pane.CaretWord(), u"Post");
+  // A caret word that changed closes the balloon; the commands take the word seen last.
+  host.caretWord = QStringLiteral("Bahn");
+  host.caretControl = titel;
+  const int closedBefore = host.closed;
+  send(WM_COMMAND, kIdCaretSynonyms);
+  EXPECT_EQ(host.closed, closedBefore + 1);
+  send(WM_COMMAND, kIdCaretRelatedTerms);
+  EXPECT_EQ(host.closed, closedBefore + 1) << "the same word closes nothing";
+  EXPECT_EQ(host.shown.mid(1), (QStringList{QStringLiteral("synonyms Bahn in an input"), QStringLiteral("related Bahn in an input")}));
+  // Typing closes it, Down asks for its focus, Esc closes it; a message without row does nothing.
+  send(WM_EXPERTROW_TEXTCHANGED, reinterpret_cast<WPARAM>(titel));
+  EXPECT_EQ(host.closed, closedBefore + 2);
+  send(WM_EXPERTROW_FOCUSRELATED, 0);
+  send(WM_EXPERTROW_FOCUSRELATED, reinterpret_cast<WPARAM>(titel));
+  EXPECT_EQ(host.focused, 1);
+  pane.OnCancel();
+  EXPECT_EQ(host.closed, closedBefore + 3);
+}
+
+TEST_F(ExpertPaneTest, EditCommandsGoToTheRowWithTheFocus) {
+  host.term = QStringLiteral("TITEL=Bahn");
+  pane.show();
+  pane.OnSetEnabled(1, 0);
+  constexpr UINT kSelectAll = 57642, kCopy = 57634;
+  zui::CmdUI none(kSelectAll);
+  none.Enable(true);
+  pane.OnUpdateCommand(&none);
+  EXPECT_FALSE(none.enabled()) << "no row holds the focus";
+  QLineEdit* edit = pane.Row(1)->TextEdit();
+  QApplication::setActiveWindow(&pane);
+  edit->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  EXPECT_TRUE(pane.OnCommandEx(kSelectAll));
+  EXPECT_EQ(edit->selectedText(), u"Bahn");
+  zui::CmdUI copy(kCopy);
+  pane.OnUpdateCommand(&copy);
+  EXPECT_TRUE(copy.enabled());
 }
 
 TEST(ExpertPaneLayoutTest, RowsKeepTheirLeastHeightsInASmallPane) {

@@ -6,6 +6,11 @@
 #include "SearchCenter/Expert/ExpertRowRules.h"
 #include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
 
+#include "SearchCenter/SearchBoxMessages.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +63,22 @@ TEST(ExpertRowRulesTest, RangesTextsEntriesAndChoices) {
                         {QStringLiteral("I"), QStringLiteral("A")}, true),
             u"POLI|POLA|WII|WIA");
   EXPECT_EQ(ChoiceValue({QStringLiteral("POL")}, {QStringLiteral("I")}, false), u"POL");
+  // A department choice as ChoiceValue writes it ticks the departments and the META codes again.
+  const QStringList tree = {"AGENTUR", "POL", "WI", "P", "META", "I", "A", "S"}, meta = {"I", "A", "S"};
+  struct DepartmentCase {
+    QString value, ticks;
+  } departments[] = {
+      {"POLI|POLA|WII|WIA", "POL|I|A|WI"},
+      {"PA|PS", "P|A|S"}, // two characters, as the departments of one letter give
+      {"POL|WI", "POL|WI|META"}, // no META code at all: the whole branch
+      {"POL|I", "POL|I"},        // a META code ticked as such
+      {"XYZ|POLQ", "XYZ|POLQ|META"}, // codes the tree lacks stay as they are
+      {"IA", "IA|META"},             // a META code is no department
+  };
+  for (const DepartmentCase& c : departments)
+    EXPECT_EQ(DepartmentTicks(c.value.split(u'|'), tree, meta).join(u'|'), c.ticks) << c.value.toStdString();
+  EXPECT_EQ(DepartmentTicks({}, tree, meta), QStringList());
+  EXPECT_EQ(DepartmentTicks({"POL"}, tree, {}), QStringList{"POL"});
 
   CComPtr<IZavDBEntry> typed = MakeTestField(u"F", u"F", {3}, {});
   CComPtr<IZavDBEntry> untyped = MakeTestField(u"G", u"G", {}, {});
@@ -128,6 +149,14 @@ TEST(ExpertRowTest, ChoiceTreeTicksCodesAndTheMetaBranchFollowsEveryCode) {
   EXPECT_EQ(row.GetCondition().value, u"POLI|POLA|WII|WIA");
   row.SetCondition(Condition("=", QStringLiteral("SPO"), ressort));
   EXPECT_EQ(row.GetCondition().value, u"SPO");
+  // What the row wrote for two META codes comes back ticked as it was.
+  row.SetCondition(Condition("CHOICE", QStringLiteral("POLI|POLA|WII|WIA"), ressort));
+  EXPECT_EQ(row.CheckTree()->Tree()->GetCheck(row.CheckTree()->FindCode(QStringLiteral("META"))), 2);
+  EXPECT_EQ(row.GetCondition().value, u"POLI|POLA|WII|WIA");
+  // Without META codes the whole branch is ticked and the codes stand alone.
+  row.SetCondition(Condition("CHOICE", QStringLiteral("POL|WI"), ressort));
+  EXPECT_EQ(row.CheckTree()->Tree()->GetCheck(row.CheckTree()->FindCode(QStringLiteral("META"))), 1);
+  EXPECT_EQ(row.GetCondition().value, u"POL|WI");
   row.SetCondition(Condition("", QString(), ressort));
   EXPECT_EQ(row.GetCondition().value, u"");
 }
@@ -152,6 +181,22 @@ TEST(ExpertRowTest, FieldChooserReportsAroundAPickAndNoFieldLocksTheText) {
   int start = 0, end = 0;
   EXPECT_EQ(row.GetTermAtCaret(start, end), u"");
   EXPECT_EQ(row.GetCaretScreenPos(), QPoint(-1, -1));
+}
+
+TEST(ExpertRowTest, TextRowHandsTheBalloonRequestsToItsOwner) {
+  CRowParent parent;
+  CZavExpertenCtrlDlg row(&parent);
+  row.SetCondition(Condition("=", QStringLiteral("Bahn"), MakeTestField(u"TITEL", u"Titel", {4}, {})));
+  zui::sendAppMessage(&row, WM_COMMAND, ID_SB_RELATED_TERMS, 0);
+  zui::sendAppMessage(&row, WM_COMMAND, ID_SB_SYNONYMS, 0);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QCoreApplication::sendEvent(row.TextEdit(), &down);
+  EXPECT_EQ(parent.messages, (std::vector<UINT>{WM_EXPERTROW_RELATEDTERMS, WM_COMMAND, WM_EXPERTROW_FOCUSRELATED}));
+  int start = -1, end = -1;
+  row.TextEdit()->setCursorPosition(2);
+  EXPECT_EQ(row.GetTermAtCaret(start, end), u"Bahn");
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 4);
 }
 
 TEST(ExpertRowTest, CodeChooserPopupTakesItsSelectionOnOkOnly) {

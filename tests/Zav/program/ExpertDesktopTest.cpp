@@ -110,6 +110,14 @@ TEST_F(ExpertDesktopTest, AnExpertSearchOfThreeRowsRunsFromThePane) {
   Type("investieren");
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(display.Screenshot(Artefact("expert-three-rows.png")));
+  // Ctrl+Space in the row: the search center's balloon with the row's related terms; Esc closes it.
+  Key("ctrl+space");
+  ASSERT_TRUE(Logged("stop r_GetConceptNet")) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("expert-row-balloon.png")));
+  Key("Escape");
+  ASSERT_TRUE(Settled());
+  Click(700, 531); // back into the row
   Key("Return");
   static const std::regex kHits("Hit list of type 0 shows ([0-9]+) hits");
   long hits = -1;

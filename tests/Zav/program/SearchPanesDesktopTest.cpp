@@ -2,17 +2,21 @@
 // a zavserver of the test with a generated store and two external
 // providers: a search from the search center reaches its list through the
 // extra-features and external search panes of the tab (which follow every
-// search of the list) without a box or a stall. The screen is saved as an
-// artefact.
+// search of the list) without a box or a stall; a group chosen in the
+// extra-features pane, a provider of the external search, a field-group
+// search and a batch run each show their hits. The screens are saved as
+// artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/UserDataStore.h"
+#include "server/store/ValueListCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace {
@@ -29,6 +33,11 @@ zavtest::CTestServer& PanesServer() {
     // An e-mail address, so that the sign-in does not ask for one, and the
     // demo templates: the one the search center loads searches the whole archive.
     zav::server::StoreEmail(server.Core(), "demo", "demo@example.org");
+    // The external search is a product of its own.
+    zav::server::CatalogueRights rights;
+    rights.products = zav::server::DefaultProducts();
+    rights.products.push_back("EXTERN_SUCHE");
+    server.Core().Catalogue().SetRights("demo", rights);
     return zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo") > 0;
   }();
   (void)seeded;
@@ -41,9 +50,10 @@ class SearchPanesDesktopTest : public ::testing::Test {
     ASSERT_TRUE(XDisplay::ToolsInstalled());
     ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
     const std::string port = std::to_string(PanesServer().Server().MainPort());
-    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
-                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
+    ini = "[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
+          "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
+          "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n";
+    anna.WriteIni(ini);
     std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
   }
   void TearDown() override {
@@ -54,19 +64,20 @@ class SearchPanesDesktopTest : public ::testing::Test {
   }
   std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
   // The number of hits of the last list the log reports, -1 before one.
-  long LastHitCount() {
-    static const std::regex kLine("Hit list of type 0 shows (-?[0-9]+) hits");
+  long LastHitCount(int type = 0) {
+    const std::regex kLine("Hit list of type " + std::to_string(type) + " shows (-?[0-9]+) hits");
     const std::string log = anna.Log();
     long count = -1;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), kLine); it != std::sregex_iterator(); ++it)
       count = std::stol((*it)[1]);
     return count;
   }
-  long HitLists() {
-    static const std::regex kLine("Hit list of type 0 shows");
+  long ListsOfType(int type) {
+    const std::regex kLine("Hit list of type " + std::to_string(type) + " shows");
     const std::string log = anna.Log();
     return std::distance(std::sregex_iterator(log.begin(), log.end(), kLine), std::sregex_iterator());
   }
+  long HitLists() { return ListsOfType(0); }
   void Start(const std::string& term) {
     zav = std::make_unique<ZavProcess>(
         anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
@@ -89,7 +100,26 @@ class SearchPanesDesktopTest : public ::testing::Test {
     display.Xdotool("windowfocus --sync " + window);
   }
 
+  void Key(const std::string& key) { display.Xdotool("key " + key); }
+  void Type(const std::string& text) { display.Xdotool("type --delay 40 '" + text + "'"); }
+  void Click(int x, int y) {
+    display.Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+  // The screen once two grabs in a row are the same, saved under the name.
+  bool Shot(const std::string& name) {
+    std::string last;
+    const bool settled = zav->WaitFor([&] {
+      display.Screenshot(Artefact(name));
+      const std::string now = zavtest::ReadFile(Artefact(name));
+      const bool same = now == last;
+      last = now;
+      return same;
+    });
+    return settled;
+  }
+
   XDisplay display;
+  std::string ini; // the program's settings file as SetUp wrote it
   zavtest::TempHome root;
   UserFolders anna{root.Root() / "anna"};
   std::unique_ptr<ZavProcess> zav;
@@ -101,6 +131,99 @@ TEST_F(SearchPanesDesktopTest, ASearchReachesItsListPastThePanesThatFollowIt) {
   EXPECT_EQ(LastHitCount(), 23) << "the generated store's messages of either topic";
   EXPECT_EQ(HitLists(), 1);
   ASSERT_TRUE(display.Screenshot(Artefact("searchpanes-list.png")));
+}
+
+// The editorial profile shows the extra-features pane below the list; the
+// user drags it higher, groups the list's hits and shows one group: the list
+// narrows to that group's hits.
+TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_EQ(LastHitCount(), 23);
+  Key("alt+p");
+  Key("r");
+  ASSERT_TRUE(Shot("extrafeatures-editorial.png"));
+  // The bar above the pane, dragged up.
+  display.Xdotool("mousemove --window " + window + " 600 701 mousedown 1 mousemove --window " + window +
+                  " 600 600 mousemove --window " + window + " 600 400 mouseup 1");
+  ASSERT_TRUE(Shot("extrafeatures-dragged.png"));
+  Click(1111, 744); // "Gruppieren"
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("stop r_GetThemenCluster") != std::string::npos; }))
+      << anna.Log();
+  ASSERT_TRUE(Shot("extrafeatures-grouped.png"));
+  Click(17, 501); // the third group's box: Leipzig, 5 hits
+  Click(1193, 744); // "Anzeigen"
+  ASSERT_TRUE(zav->WaitFor([&] { return HitLists() >= 2; })) << anna.Log();
+  EXPECT_EQ(LastHitCount(), 5) << anna.Log();
+  ASSERT_TRUE(Shot("extrafeatures-cluster-chosen.png"));
+}
+
+// The field-group tab searches its group: the term typed, then a value
+// ticked in a field's row narrows the list to that value's hits.
+TEST_F(SearchPanesDesktopTest, AFieldGroupSearchNarrowsByATickedValue) {
+  Start("Steuerreform ODER Tempolimit");
+  Click(709, 86); // the tab "Fachdatenbanken"
+  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 1; })) << anna.Log();
+  const long all = LastHitCount(3);
+  Click(674, 117);
+  Type("Tempolimit");
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 2; })) << anna.Log();
+  const long found = LastHitCount(3);
+  EXPECT_EQ(found, 12) << "of " << all;
+  ASSERT_TRUE(Shot("fieldgroups-term.png"));
+  Click(636, 560); // the first department of the field's row: VM, one hit
+  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 3; })) << anna.Log();
+  EXPECT_EQ(LastHitCount(3), 1);
+  ASSERT_TRUE(Shot("fieldgroups-ticked.png"));
+}
+
+// Below the list the external search offers the server's providers; one
+// repeats the list's search there and the list shows what that source found.
+TEST_F(SearchPanesDesktopTest, AProviderOfTheExternalSearchRepeatsTheSearchInItsSource) {
+  Start("Steuerreform ODER Tempolimit");
+  ASSERT_TRUE(Shot("externsearch-offered.png"));
+  Click(83, 722); // "Archiv A"
+  ASSERT_TRUE(zav->WaitFor([&] { return HitLists() >= 2; })) << anna.Log();
+  const long found = LastHitCount();
+  EXPECT_EQ(found, 2) << "the stories of the search that the first archive holds";
+  ASSERT_TRUE(Shot("externsearch-searched.png"));
+}
+
+// The batch mode of the file menu runs a job file of five searches one after
+// another and writes each one's hit count into the result file.
+TEST_F(SearchPanesDesktopTest, ABatchOfFiveSearchesRunsFromTheFileMenu) {
+  anna.WriteIni(ini + "[USERTYPE]\nBATCHMODE=1\n");
+  const std::string jobs = (root.Root() / "jobs.txt").string(), results = (root.Root() / "results.txt").string();
+  {
+    std::ofstream file(jobs, std::ios::binary);
+    for (const char* term : {"Steuerreform", "Tempolimit", "Klimainstitut", "Bahn", "zzqqxxnie"})
+      file << term << "\tA\t" << term << "\tN\tBEGIN\tJETZT\tDPA\n";
+  }
+  Start("Steuerreform ODER Tempolimit");
+  Key("alt+d");
+  Key("Up");
+  Key("Up"); // "Stapelmodus starten..." above the two saving entries
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name Batchmodus").empty(); }))
+      << display.State();
+  Type(jobs);
+  Key("Tab");
+  Type(results);
+  ASSERT_TRUE(Shot("batch-loaded.png"));
+  Key("alt+s"); // "Starten"
+  static const std::regex kCount("\t([0-9]+)\r?\n");
+  std::vector<long> counts;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    const std::string written = zavtest::ReadFile(results);
+    counts.clear();
+    for (auto it = std::sregex_iterator(written.begin(), written.end(), kCount); it != std::sregex_iterator(); ++it)
+      counts.push_back(std::stol((*it)[1]));
+    return counts.size() == 5;
+  })) << zavtest::ReadFile(results);
+  // DPA's stories of each term in the generated store; the last word is in none.
+  EXPECT_EQ(counts, (std::vector<long>{5, 4, 6, 4, 0}));
+  ASSERT_TRUE(Shot("batch-done.png"));
+  Key("Escape");
 }
 
 } // namespace

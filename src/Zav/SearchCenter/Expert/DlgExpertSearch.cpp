@@ -15,6 +15,7 @@
 #include "uikit/MessageBox.h"
 #include "uikit/WaitCursor.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace {
@@ -116,6 +117,9 @@ void CDlgExpertSearch::Initialise() {
     row->SetFramed(drawFrame);
     row->SetConfigureMode(m_configure);
     row->show();
+    // The caret moving in a row is what the idle check watches.
+    connect(row->TextEdit(), &QLineEdit::cursorPositionChanged, this, [this] { UpdateCaretWord(); });
+    connect(row->TextEdit(), &QLineEdit::selectionChanged, this, [this] { UpdateCaretWord(); });
     m_rows[static_cast<std::size_t>(i)] = row;
     rows.push_back(row);
   }
@@ -365,12 +369,81 @@ LRESULT CDlgExpertSearch::onAppMessage(zui::AppMessage& message) {
       if (IExpertSearchHost* host = Host()) host->StartExpertSearch();
       return 1;
     case WM_EXPERTROW_TEXTCHANGED:
+      if (IExpertSearchHost* host = Host(); host && row) host->CloseExpertRelated();
+      return 0;
     case WM_EXPERTROW_RELATEDTERMS:
+      if (!row) return 0;
+      m_caretWord = row->GetTermAtCaret(m_caretStart, m_caretEnd);
+      m_caretControl = row;
+      m_caretWindow = row->GetInputWindow();
+      if (IExpertSearchHost* host = Host())
+        host->ShowExpertRelated(m_caretWord, m_caretControl, m_caretStart, m_caretEnd, false);
+      return 0;
     case WM_EXPERTROW_FOCUSRELATED:
-      return 0; // the related-terms balloon belongs to the search center
+      if (IExpertSearchHost* host = Host(); host && row) host->FocusExpertRelated();
+      return 0;
+    case WM_COMMAND:
+      if ((message.wParam & 0xFFFF) == kIdCaretRelatedTerms) ShowCaretRelated(false);
+      else if ((message.wParam & 0xFFFF) == kIdCaretSynonyms) ShowCaretRelated(true);
+      else return CZavDialogBase::onAppMessage(message);
+      return 1;
     default:
       return CZavDialogBase::onAppMessage(message);
   }
+}
+
+// ----- the word at the caret -----
+
+void CDlgExpertSearch::UpdateCaretWord() {
+  IExpertSearchHost* host = Host();
+  if (!host || !isVisible() || !isEnabled() || host->ExpertRelatedHasFocus()) return;
+  CZavTextInputCtrl* control = nullptr;
+  int start = -1, end = -1;
+  const QString word = host->ExpertCaretWord(control, start, end);
+  if (word == m_caretWord) return;
+  host->CloseExpertRelated();
+  m_caretWord = word;
+  m_caretControl = control;
+  m_caretWindow = control ? control->GetInputWindow() : nullptr;
+  m_caretStart = start;
+  m_caretEnd = end;
+}
+
+void CDlgExpertSearch::ShowCaretRelated(bool synonyms) {
+  IExpertSearchHost* host = Host();
+  if (!host) return;
+  UpdateCaretWord();
+  if (!m_caretWindow) m_caretControl = nullptr; // its input is gone
+  host->ShowExpertRelated(m_caretWord, m_caretControl, m_caretStart, m_caretEnd, synonyms);
+}
+
+// ----- commands -----
+
+CZavExpertenCtrlDlg* CDlgExpertSearch::FocusRow() const {
+  QWidget* focus = QApplication::focusWidget();
+  CZavExpertenCtrlDlg* found = nullptr;
+  for (CZavExpertenCtrlDlg* row : m_rows)
+    if (row && focus && (row == focus || row->isAncestorOf(focus))) found = row;
+  return found;
+}
+
+bool CDlgExpertSearch::OnCommandEx(UINT id) {
+  if (CZavExpertenCtrlDlg* row = FocusRow()) return row->RunEditCommand(id);
+  return CZavDialogBase::OnCommandEx(id);
+}
+
+void CDlgExpertSearch::OnUpdateCommand(zui::CmdUI* ui) {
+  if (!ui) return;
+  if (CZavExpertenCtrlDlg* row = FocusRow()) {
+    ui->Enable(row->CanEditCommand(ui->m_nID));
+    return;
+  }
+  CZavDialogBase::OnUpdateCommand(ui);
+}
+
+void CDlgExpertSearch::OnCancel() {
+  if (IExpertSearchHost* host = Host()) host->CloseExpertRelated();
+  CZavDialogBase::OnCancel();
 }
 
 void CDlgExpertSearch::keyPressEvent(QKeyEvent* event) {

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <array>
@@ -69,8 +70,17 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   };
   static RowPlacement PlaceRows(int width, int height, bool drawFrame, const std::array<bool, 2>& filledChoices);
 
+  // The word last seen at the caret of the focused text input; when it
+  // changes, the search center's related-terms balloon closes.
+  void UpdateCaretWord();
+  const QString& CaretWord() const { return m_caretWord; }
+
   void OnSetEnabled(int state, int argument) override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
+  // The edit commands go to the row that holds the focus.
+  bool OnCommandEx(UINT id) override;
+  void OnUpdateCommand(zui::CmdUI* ui) override;
+  void OnCancel() override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -86,6 +96,8 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   void OnAllClicked();
   IExpertSearchHost* Host();
   std::optional<std::vector<std::pair<int, QString>>> StoredAssignment(const QString& name);
+  CZavExpertenCtrlDlg* FocusRow() const;
+  void ShowCaretRelated(bool synonyms);
 
   std::array<CZavExpertenCtrlDlg*, kRows> m_rows{};
   CExpertTermModel m_model;
@@ -110,4 +122,8 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   COLORREF m_background = RGB(255, 255, 255);
   IExpertSearchHost* m_host = nullptr;
   QString m_lastComposed; // the term the last composition gave, while the rows are in it
+  QString m_caretWord;
+  CZavTextInputCtrl* m_caretControl = nullptr;
+  QPointer<QWidget> m_caretWindow; // the caret control's window: the control counts only while it lives
+  int m_caretStart = -1, m_caretEnd = -1;
 };

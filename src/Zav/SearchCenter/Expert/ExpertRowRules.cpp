@@ -99,6 +99,31 @@ QString ChoiceValue(const QStringList& ticked, const QStringList& metaTicked, bo
   return codes.join(kRangeSeparator);
 }
 
+QStringList DepartmentTicks(const QStringList& codes, const QStringList& treeCodes, const QStringList& metaCodes) {
+  QStringList ticks;
+  bool metaSeen = false;
+  auto add = [&ticks](const QString& code) {
+    if (!ticks.contains(code)) ticks << code;
+  };
+  for (const QString& code : codes) {
+    if (treeCodes.contains(code)) {
+      add(code);
+      metaSeen = metaSeen || metaCodes.contains(code);
+      continue;
+    }
+    const QString head = code.chopped(code.isEmpty() ? 0 : 1), last = code.right(1);
+    if (code.size() > 1 && metaCodes.contains(last) && treeCodes.contains(head) && !metaCodes.contains(head)) {
+      add(head);
+      add(last);
+      metaSeen = true;
+    } else {
+      add(code); // not in the tree: kept as it stands
+    }
+  }
+  if (!metaSeen && !metaCodes.isEmpty() && !ticks.isEmpty()) add(QStringLiteral("META"));
+  return ticks;
+}
+
 QString ChoiceAsText(const QString& value) {
   return value.split(kRangeSeparator, Qt::SkipEmptyParts).join(QStringLiteral(" ODER "));
 }

@@ -47,5 +47,11 @@ QString ValueOfLabel(const QString& label, int count, bool showCounts);
 // are dropped, and a partly ticked "META" branch adds its codes to every code.
 QString ChoiceValue(const QStringList& ticked, const QStringList& metaTicked, bool metaPartial);
 
+// The codes to tick for a department choice, the reverse of ChoiceValue: a
+// code the tree lacks that is a department code followed by a code of the
+// "META" branch ("POLA") ticks both; a code the tree holds stays as it is.
+// When no "META" code occurs at all, the whole branch ("META") is ticked.
+QStringList DepartmentTicks(const QStringList& codes, const QStringList& treeCodes, const QStringList& metaCodes);
+
 // What a text row shows for a choice: its codes as alternatives.
 QString ChoiceAsText(const QString& value);

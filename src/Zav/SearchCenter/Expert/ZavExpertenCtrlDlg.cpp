@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
@@ -49,6 +50,7 @@ CZavExpertenCtrlDlg::CZavExpertenCtrlDlg(QWidget* parent) : QWidget(parent) {
     Send(WM_EXPERTROW_TEXTCHANGED, reinterpret_cast<WPARAM>(this));
   });
   m_textInput = std::make_unique<CEditTextInput>(m_text);
+  m_text->installEventFilter(this);
   m_fromLabel = new QLabel(QStringLiteral("von"), this);
   m_toLabel = new QLabel(QStringLiteral("bis"), this);
   m_from = new QLineEdit(this);
@@ -82,6 +84,14 @@ CZavExpertenCtrlDlg::CZavExpertenCtrlDlg(QWidget* parent) : QWidget(parent) {
 }
 
 CZavExpertenCtrlDlg::~CZavExpertenCtrlDlg() = default;
+
+bool CZavExpertenCtrlDlg::eventFilter(QObject* watched, QEvent* event) {
+  // Down in the text moves into an open related-terms balloon.
+  if (watched == m_text && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
+    Send(WM_EXPERTROW_FOCUSRELATED, reinterpret_cast<WPARAM>(this));
+  return QWidget::eventFilter(watched, event);
+}
 
 void CZavExpertenCtrlDlg::Send(UINT message, WPARAM wParam) {
   if (parentWidget()) zui::sendAppMessage(parentWidget(), message, wParam, 0);
@@ -250,6 +260,19 @@ void CZavExpertenCtrlDlg::SelectValue(QComboBox* combo, const QString& value) {
     }
 }
 
+QStringList CZavExpertenCtrlDlg::DepartmentCodes(const QStringList& codes) const {
+  HTREEITEM meta = m_tree->FindCode(QStringLiteral("META"));
+  if (!meta) return codes;
+  auto code = [this](HTREEITEM item) {
+    CItemData* data = m_tree->Tree()->GetItemData(item);
+    return data ? data->GetText() : QString();
+  };
+  QStringList treeCodes, metaCodes;
+  for (QTreeWidgetItemIterator it(m_tree->Tree()); *it; ++it) treeCodes << code(*it);
+  for (int i = 0; i < meta->childCount(); ++i) metaCodes << code(meta->child(i));
+  return DepartmentTicks(codes, treeCodes, metaCodes);
+}
+
 void CZavExpertenCtrlDlg::TickCodes(const QStringList& codes) {
   m_tree->SetSelection(codes);
   m_tree->ResetChecks();
@@ -320,9 +343,12 @@ void CZavExpertenCtrlDlg::ShowValue() {
     case 6:
     case 9:
     case 10:
-      if (op == u"=") TickCodes({value});
-      else if (op == u"CHOICE") TickCodes(value.split(kRangeSeparator, Qt::SkipEmptyParts));
-      else TickCodes({});
+      if (op == u"=" || op == u"CHOICE") {
+        const QStringList codes = op == u"=" ? QStringList{value} : value.split(kRangeSeparator, Qt::SkipEmptyParts);
+        TickCodes(GetFieldCode() == u"RESSORT" ? DepartmentCodes(codes) : codes);
+      } else {
+        TickCodes({});
+      }
       break;
     default:
       break;
@@ -474,6 +500,11 @@ bool CZavExpertenCtrlDlg::RunEditCommand(UINT id) {
 LRESULT CZavExpertenCtrlDlg::onAppMessage(zui::AppMessage& message) {
   if (message.message == WM_COMMAND && (message.wParam & 0xFFFF) == ID_SB_RELATED_TERMS) {
     Send(WM_EXPERTROW_RELATEDTERMS, reinterpret_cast<WPARAM>(this));
+    return 1;
+  }
+  // The edit menu's synonyms entry: the owner shows the synonyms of the word at the caret.
+  if (message.message == WM_COMMAND && (message.wParam & 0xFFFF) == ID_SB_SYNONYMS) {
+    Send(WM_COMMAND, kIdCaretSynonyms);
     return 1;
   }
   // Enter in the text is the owner's (the expert pane starts the search).

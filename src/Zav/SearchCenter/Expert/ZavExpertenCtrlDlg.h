@@ -33,6 +33,10 @@ constexpr UINT WM_EXPERTROW_RELATEDTERMS = 0xA0CC;
 constexpr UINT WM_EXPERTROW_FOCUSRELATED = 0xA0CD;
 constexpr UINT WM_EXPERTROW_VALUECHANGED = 0xA267;
 constexpr UINT WM_EXPERTROW_RANGECHANGED = 0xA269;
+// Commands of the expert pane (WM_COMMAND, wParam the id): the related
+// search terms and the synonyms of the word last seen at the caret.
+constexpr UINT kIdCaretRelatedTerms = 1091;
+constexpr UINT kIdCaretSynonyms = 1092;
 
 class CZavExpertenCtrlDlg : public QWidget, public IExpertRow, public CZavTextInputCtrl, public zui::AppMessageHandler {
   Q_OBJECT
@@ -96,6 +100,7 @@ class CZavExpertenCtrlDlg : public QWidget, public IExpertRow, public CZavTextIn
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void LoadField();
@@ -106,6 +111,8 @@ class CZavExpertenCtrlDlg : public QWidget, public IExpertRow, public CZavTextIn
   void SelectCode(CZavComboBox* combo, const QString& code);
   void SelectValue(QComboBox* combo, const QString& value);
   void TickCodes(const QStringList& codes);
+  // The codes of a department choice as the tree ticks them (the "META" codes split off).
+  QStringList DepartmentCodes(const QStringList& codes) const;
   QString TreeSummary() const;
   void Send(UINT message, WPARAM wParam);
 

@@ -106,6 +106,8 @@ CZavServer::CZavServer(const ServerOptions& options, CServerLog::Sink log) : m_l
   m_userData = std::make_unique<CUserDataStore>(options.storePath);
   m_core->AttachUserData(m_userData.get());
   m_monitoring = std::make_unique<CMonitoringStore>(options.storePath);
+  // The stations' routing writes between the feed's inserts, in turn, not after all of them.
+  m_monitoring->ShareWriteGate(m_store->WriteGate());
   m_core->AttachMonitoring(m_monitoring.get());
   if (newUsers) AddDemoStation(*m_core, options.demoUser);
   m_readMarks = std::make_unique<CReadMarks>(options.storePath);

@@ -60,6 +60,9 @@ void CSucheMergeNevo::InitMerge(ISucheSession* session, IZavSuchvorlage* vorlage
   CSucheCore::Init(session, vorlage, 0, vorschau, sort, ablageInitialised, statistikOnArrival, counted);
   // The children reach the session through this list's hold on it.
   if (m_NevoSuche) m_NevoSuche->Init(session, vorlage, anzahl, vorschau, sort, ablageInitialised, statistikOnArrival, false);
+  // The folder is filled on the server before anything reads it; once done,
+  // the session hands its count back through Init.
+  if (session) session->InitSessionAblage();
   if (m_ZorbSuche) {
     const bool inbox = session && session->IsNevoFolder() && session->NevoFolderIndex() == 0;
     m_ZorbSuche->InitZorb(session, inbox && showTasks, fetchUserTasks);

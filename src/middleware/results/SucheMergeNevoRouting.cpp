@@ -137,7 +137,10 @@ HRESULT CSucheMergeNevo::DoSucheBilderKette(LONG trefferIndex, LONG calledByMain
   *suche = nullptr;
   MergedEntry entry;
   if (!EntryAt(trefferIndex, entry) || entry.kind != MergedKind::Nevo) return E_INVALIDARG;
-  return m_NevoSuche ? m_NevoSuche->DoSucheBilderKette(entry.child, calledByMainThread, suche) : E_POINTER;
+  if (!m_NevoSuche) return E_POINTER;
+  // The server knows the folder's messages by their own indexes; the chain
+  // runs here, so that it comes back as a merged list like this one.
+  return CSucheCore::DoSucheBilderKette(entry.child, calledByMainThread, suche);
 }
 
 HRESULT CSucheMergeNevo::GetNevoStatusHistory(LONG trefferIndex, NevoHistoryStatus status, IZavNevoStatusHistory** val) {

@@ -242,7 +242,7 @@ void CSucheZORB::AddNewTasks(std::vector<TrefferRecord> records) {
 
 void CSucheZORB::RemoveClosedTasks(const std::vector<TrefferRecord>& records) {
   // The tasks are chosen where no other move runs: one the user is moving meanwhile is gone here.
-  const std::lock_guard moves(m_TaskMoves);
+  const CTaskMoveHold moves(*this);
   std::vector<LONG> closed;
   {
     std::lock_guard lock(m_Mutex);
@@ -306,8 +306,30 @@ bool CSucheZORB::IsTaskOwnedAt(LONG index) {
 
 // --- moving tasks ----------------------------------------------------------------------------
 
+CSucheZORB::CTaskMoveHold::CTaskMoveHold(CSucheZORB& list) : m_List(list) {
+  m_List.m_TaskMoves.lock();
+  ++m_List.m_TaskMoveDepth;
+}
+
+CSucheZORB::CTaskMoveHold::~CTaskMoveHold() {
+  std::vector<CComPtr<IZavSuche>> folders;
+  if (--m_List.m_TaskMoveDepth == 0) folders.swap(m_List.m_FoldersToInit);
+  m_List.m_TaskMoves.unlock();
+  for (const CComPtr<IZavSuche>& folder : folders) {
+    auto* target = dynamic_cast<CSucheMergeNevo*>(folder.p);
+    if (!target) continue;
+    // A folder whose messages were never read is initialised now; an initialised one is left alone.
+    try {
+      if (CSucheNevo* messages = target->GetNevoSuche()) messages->InitAblage();
+    } catch (const std::exception&) {
+      // Not initialised: its first read tries again.
+    }
+    target->UpdateIndexSuche();
+  }
+}
+
 HRESULT CSucheZORB::MoveTasks(LONG targetRechId, bool closeZorbTasks) {
-  const std::lock_guard moves(m_TaskMoves);
+  const CTaskMoveHold moves(*this);
   if (SelectedTL().empty()) return S_OK;
   IZorbTaskHost* host = TaskHost();
   if (!host) return E_FAIL;
@@ -351,6 +373,7 @@ HRESULT CSucheZORB::MoveTasks(LONG targetRechId, bool closeZorbTasks) {
   }
   if (CSucheMergeNevo* parent = GetMergeParent()) parent->UpdateIndexSuche();
   target->UpdateIndexSuche();
+  if (std::ranges::find(m_FoldersToInit, targetList) == m_FoldersToInit.end()) m_FoldersToInit.push_back(targetList);
   return S_OK;
 }
 

@@ -109,6 +109,21 @@ class CSucheZORB : public CSuche<CSucheZORB> {
   // it, so no task is moved twice. The poller takes it holding its event
   // list's lock: nothing under it may wait for that lock.
   std::recursive_mutex m_TaskMoves;
+  // The hold on m_TaskMoves. The folders the moves filled have their
+  // messages initialised on the server (which may take the event list's
+  // lock) once the outermost hold has let go.
+  class CTaskMoveHold {
+   public:
+    explicit CTaskMoveHold(CSucheZORB& list);
+    ~CTaskMoveHold();
+    CTaskMoveHold(const CTaskMoveHold&) = delete;
+    CTaskMoveHold& operator=(const CTaskMoveHold&) = delete;
+
+   private:
+    CSucheZORB& m_List;
+  };
+  int m_TaskMoveDepth = 0;                              // under m_TaskMoves
+  std::vector<CComPtr<IZavSuche>> m_FoldersToInit;      // under m_TaskMoves
   std::vector<CString> m_NotOwnedStations;
   bool m_FetchUserTasks = true;
   CSucheMergeNevo* m_MergeParent = nullptr;

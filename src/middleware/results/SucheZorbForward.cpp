@@ -35,7 +35,7 @@ HRESULT CSucheZORB::CloseAufgaben(bool keep, bool ownedOnly) {
   CConnection& connection = binding.host->Connection();
   ITemplateHost& templates = binding.host->Templates();
   // The closed tasks go on into the completed folder before the poller sees them closed.
-  const std::lock_guard moves(m_TaskMoves);
+  const CTaskMoveHold moves(*this);
   const std::vector<LONG> sorted = SortedSelection();
   const CString own = host->StationCode();
   const CString user = host->RealUserName();

@@ -32,7 +32,8 @@ void CRechercheNevo::Init(const NevoAblageRecord& record) {
     return;
   }
   SetList(list.get(), true);
-  list->InitMerge(this, nullptr, record.anzahl, Vorschau, Time, true, true, true, record.loadUserTasks, true);
+  list->InitMerge(this, nullptr, record.anzahl, Vorschau, Time, m_AblageInitialised, true, true, record.loadUserTasks,
+                  true);
 }
 
 LONG CRechercheNevo::NevoFolderIndex() {
@@ -169,11 +170,12 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
       ReportString(templates, 430, StopOp);
       return S_OK;
     }
+    // The session's list at once, so that initialising the storage hands it the count.
+    // The creation's reference goes to the caller; the session keeps a pointer.
+    SetList(list.get(), false);
     list->InitMerge(this, vorlage->Self(), ClampHitCount(count), Vorschau, sortType, true, true,
                     displayZorbTasks != 0, fetchUserTasks != 0, true);
     list->SetTrefferPeriode(period.Get());
-    // The creation's reference goes to the caller; the session keeps a pointer.
-    SetList(list.get(), false);
     *suche = static_cast<IZavSuche*>(list.get());
     list->AddRef();
   } catch (const pre_exception&) {

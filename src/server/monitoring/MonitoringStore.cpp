@@ -99,6 +99,12 @@ CMonitoringStore::CMonitoringStore(const std::string& path) : m_db(std::make_uni
 
 CMonitoringStore::~CMonitoringStore() = default;
 
+void CMonitoringStore::ShareWriteGate(std::shared_ptr<CWriteGate> gate) {
+  std::lock_guard lock(m_mutex);
+  // The polls write here: the feed's connections copy the log back, this one only when they do not.
+  m_db->ShareWriteGate(std::move(gate), 20000);
+}
+
 // --- stations ------------------------------------------------------------------------------
 
 void CMonitoringStore::AddMember(const std::string& station, const std::string& user) {

@@ -82,6 +82,8 @@ class CMonitoringStore {
   // Opens the tables in the store file (creating them when missing). Throws StoreError.
   explicit CMonitoringStore(const std::string& path);
   ~CMonitoringStore();
+  // Its writes take their turns with the other writers of its file (the feed's).
+  void ShareWriteGate(std::shared_ptr<CWriteGate> gate);
 
   // --- stations (the station list itself is the directory's, CUserDataStore)
   void AddMember(const std::string& station, const std::string& user);

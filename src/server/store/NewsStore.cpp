@@ -206,6 +206,7 @@ CNewsStore::CNewsStore(std::string path, bool create) : m_path(std::move(path)) 
     throw StoreError("the store " + m_path + " is in use by another server; two servers cannot share one store");
   try {
     auto db = std::make_unique<CSqliteConnection>(m_path, create);
+    db->ShareWriteGate(m_writeGate);
     db->Execute("PRAGMA journal_mode=WAL");
     db->Execute("PRAGMA synchronous=NORMAL");
     Tune(*db);
@@ -279,6 +280,7 @@ std::unique_ptr<CSqliteConnection> CNewsStore::Acquire() {
     }
   }
   auto db = std::make_unique<CSqliteConnection>(m_path, false);
+  db->ShareWriteGate(m_writeGate);
   Tune(*db);
   return db;
 }

@@ -170,6 +170,9 @@ class CNewsStore {
   // Adds the documents in one transaction; a number of 0 gets the next free
   // one and is written back. Throws StoreError (also for a number in use).
   void Insert(std::vector<NewsDocument>& documents);
+  // The turns at writing the store's file: every connection of the store
+  // takes them, and so may the other stores that keep their tables in it.
+  const std::shared_ptr<CWriteGate>& WriteGate() const { return m_writeGate; }
   // One transaction for all batches `produce` hands to its argument: all of
   // them are added, or none when it throws.
   void InsertAll(const std::function<void(const Batches&)>& produce);
@@ -315,6 +318,7 @@ class CNewsStore {
     ~ProcessLock();
   } m_lock;
   std::string m_path;
+  const std::shared_ptr<CWriteGate> m_writeGate = std::make_shared<CWriteGate>();
   std::mutex m_mutex;
   std::vector<std::unique_ptr<CSqliteConnection>> m_idle;
   std::mutex m_cacheMutex; // guards the lists below; empty = not read yet

@@ -42,6 +42,26 @@ int CSqliteConnection::BusyWait(void* self, int tries) {
   return 1;
 }
 
+void CSqliteConnection::ShareWriteGate(std::shared_ptr<CWriteGate> gate, int checkpointPages) {
+  m_writeGate = std::move(gate);
+  m_checkpointPages = checkpointPages;
+  // In SQLite's stead, which would copy the log back within the commit, so within the turn.
+  if (m_writeGate) sqlite3_wal_hook(m_db, LogCommitted, this);
+  else sqlite3_wal_autocheckpoint(m_db, 1000);
+}
+
+int CSqliteConnection::LogCommitted(void* self, sqlite3*, const char*, int pages) {
+  static_cast<CSqliteConnection*>(self)->m_logPages = pages;
+  return SQLITE_OK;
+}
+
+void CSqliteConnection::CheckpointIfDue() {
+  if (!m_writeGate || m_logPages < m_checkpointPages) return;
+  m_logPages = 0;
+  // Copies what no reader still needs; never waits for a reader or a writer.
+  sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 CSqliteConnection::~CSqliteConnection() {
   m_statements.clear(); // finalized before the connection closes
   sqlite3_close(m_db);
@@ -126,7 +146,16 @@ CSqliteStatement& CSqliteStatement::BindBlob(int index, const std::vector<std::u
 }
 
 bool CSqliteStatement::Step() {
-  const int rc = sqlite3_step(m_statement);
+  // A write outside a transaction takes the lock of the file for itself: it waits its turn too.
+  CWriteGate* const gate = m_db.WriteGate();
+  const bool alone = gate && sqlite3_get_autocommit(m_db.Handle()) != 0 && sqlite3_stmt_readonly(m_statement) == 0;
+  int rc = SQLITE_OK;
+  {
+    CWriteGate::Turn turn;
+    if (alone) turn = gate->Enter();
+    rc = sqlite3_step(m_statement);
+  }
+  if (alone && rc == SQLITE_DONE) m_db.CheckpointIfDue();
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   m_db.Fail("step");

@@ -3,6 +3,8 @@
 // value from outside goes in through Bind, never into the SQL text.
 #include <sqlite3.h>
 
+#include "server/store/WriteGate.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -54,9 +56,21 @@ class CSqliteConnection {
   // index's page reads). nullopt lifts it.
   void SetDeadline(std::optional<StoreClock::time_point> deadline);
 
+  // Writers of one file that share a gate take turns in the order they
+  // came: each write transaction, and each write outside one, waits its turn.
+  // Such a connection copies its log back into the file (a checkpoint, which
+  // waits for the disk) after its turn, not within it, once the log holds
+  // checkpointPages pages; a writer on a path that must not wait for the
+  // disk gives a larger number and leaves the checkpoints to the others.
+  void ShareWriteGate(std::shared_ptr<CWriteGate> gate, int checkpointPages = 1000);
+  CWriteGate* WriteGate() const { return m_writeGate.get(); }
+  // After a write of this connection's turn, with the turn let go.
+  void CheckpointIfDue();
+
  private:
   static int Progress(void* self);
   static int BusyWait(void* self, int tries);
+  static int LogCommitted(void* self, sqlite3* db, const char* name, int pages);
 
   sqlite3* m_db = nullptr;
   StoreClock::time_point m_deadline;
@@ -67,6 +81,9 @@ class CSqliteConnection {
     bool inUse = false;
   };
   std::unordered_map<std::string, Cached> m_statements;
+  std::shared_ptr<CWriteGate> m_writeGate;
+  int m_checkpointPages = 1000;
+  int m_logPages = 0; // the log's length after this connection's last commit
 };
 
 class CSqliteStatement {
@@ -132,7 +149,10 @@ class CCachedStatement {
 // Commits on Commit(), rolls back when left without it.
 class CSqliteTransaction {
  public:
-  explicit CSqliteTransaction(CSqliteConnection& db) : m_db(db) { m_db.Execute("BEGIN IMMEDIATE"); }
+  explicit CSqliteTransaction(CSqliteConnection& db)
+      : m_db(db), m_turn(db.WriteGate() ? db.WriteGate()->Enter() : CWriteGate::Turn()) {
+    m_db.Execute("BEGIN IMMEDIATE");
+  }
   ~CSqliteTransaction() {
     if (!m_done) sqlite3_exec(m_db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -141,10 +161,13 @@ class CSqliteTransaction {
   void Commit() {
     m_db.Execute("COMMIT");
     m_done = true;
+    m_turn.Leave();
+    m_db.CheckpointIfDue();
   }
 
  private:
   CSqliteConnection& m_db;
+  CWriteGate::Turn m_turn; // the gate's turn, from before BEGIN to after COMMIT or ROLLBACK
   bool m_done = false;
 };
 

@@ -393,4 +393,87 @@ TEST_F(NevoTasksTest, AForwardTheServerQuestionsIsRepeatedOnceInsistingUnlessAlr
   }
 }
 
+TEST_F(NevoTasksTest, EachFolderIsFilledOnTheServerAtTheSignInAndOneRefusedThenOnItsFirstRead) {
+  const std::int64_t before = Calls("r_InitNevoAblage");
+  SignIn();
+  LONG folders = 0;
+  ASSERT_EQ(nevo->get_m_NrOfRechercheNevo(&folders), S_OK);
+  ASSERT_GE(folders, 3);
+  EXPECT_EQ(Calls("r_InitNevoAblage"), before + folders);
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  ASSERT_TRUE(inbox);
+  Arrive("Bahn streicht Züge");
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 1; })) << Hits(inbox);
+  EXPECT_EQ(TitleAt(inbox, 0), CString(u"Bahn streicht Züge"));
+  EXPECT_EQ(Calls("r_InitNevoAblage"), before + folders) << "a filled folder is read as it is";
+  ErrorLevel level = None;
+  ASSERT_EQ(nevo->DisConnect(&level), S_OK);
+  inbox.Release();
+  nevo.Release();
+
+  // Refused at the next sign-in, the inbox is filled when its message is first read.
+  server.Core().Faults().Set({zav::server::FaultKind::Status, "r_InitNevoAblage", 1, "Nicht jetzt"});
+  SignIn();
+  server.Core().Faults().Clear();
+  const std::int64_t refused = Calls("r_InitNevoAblage");
+  inbox = ListAt(0);
+  ASSERT_TRUE(inbox);
+  EXPECT_EQ(TitleAt(inbox, 0), CString(u"Bahn streicht Züge"));
+  EXPECT_EQ(Calls("r_InitNevoAblage"), refused + 1);
+}
+
+TEST_F(NevoTasksTest, APictureChainOfAFoldersMessageComesBackAsAMergedListAndATaskHasNone) {
+  PutTask("T-1", "Aufgabe");
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0);
+  ASSERT_TRUE(inbox);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 1; })) << Hits(inbox);
+  Arrive("Bahn streicht Züge");
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 2; })) << Hits(inbox);
+
+  const std::int64_t chains = Calls("r_DoRechercheBilderKette");
+  CComPtr<IZavSuche> chain;
+  EXPECT_EQ(inbox->DoSucheBilderKette(0, 1, &chain), E_INVALIDARG);
+  EXPECT_FALSE(chain);
+  EXPECT_EQ(Calls("r_DoRechercheBilderKette"), chains);
+  // The message stands at 1 behind the task; the server knows it as its folder's first.
+  ASSERT_EQ(inbox->DoSucheBilderKette(1, 1, &chain), S_OK);
+  ASSERT_TRUE(chain);
+  EXPECT_EQ(Calls("r_DoRechercheBilderKette"), chains + 1);
+  EXPECT_NE(dynamic_cast<CSucheMergeNevo*>(chain.p), nullptr) << "a merged list like the folder's";
+  const std::vector<CString> titles = Titles(chain);
+  EXPECT_NE(std::ranges::find(titles, CString(u"Bahn streicht Züge")), titles.end());
+  EXPECT_EQ(std::ranges::find(titles, CString(u"Aufgabe")), titles.end());
+  ExpectIndexesMatch(chain);
+}
+
+TEST_F(NevoTasksTest, AFolderATaskMovesIntoIsFilledOnTheServerWhenItWasNotYetByTheUserOrThePoller) {
+  PutTask("T-1", "Aufgabe eins");
+  PutTask("T-2", "Aufgabe zwei");
+  server.Core().Faults().Set({zav::server::FaultKind::Status, "r_InitNevoAblage", 1, "Nicht jetzt"});
+  SignIn();
+  server.Core().Faults().Clear();
+  CComPtr<IZavSuche> inbox = ListAt(0), storage = ListAt(1), complete = ListAt(2);
+  ASSERT_TRUE(inbox && storage && complete);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 2; })) << Hits(inbox);
+  const std::int64_t refused = Calls("r_InitNevoAblage");
+
+  // Moved by the user into the inbox's storage: filled there once, moved again it is not filled again.
+  LONG storageId = -1;
+  storage->get_m_RechId(&storageId);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  ASSERT_EQ(inbox->DoMoveNevoSelectedTLRechId(storageId, 0), S_OK);
+  EXPECT_EQ(Calls("r_InitNevoAblage"), refused + 1);
+  EXPECT_EQ(Titles(storage), std::vector<CString>{u"Aufgabe eins"});
+  ExpectIndexesMatch(storage);
+
+  // Closed in the editorial system: the poller moves it into the completed folder and fills that.
+  ASSERT_TRUE(Stations().CloseTask("T-2"));
+  ASSERT_TRUE(WaitFor([&] { return TasksOf(complete) == 1; })) << TasksOf(complete);
+  ASSERT_TRUE(WaitFor([&] { return Calls("r_InitNevoAblage") == refused + 2; })) << Calls("r_InitNevoAblage");
+  EXPECT_EQ(Titles(complete), std::vector<CString>{u"Aufgabe zwei"});
+  ExpectIndexesMatch(complete);
+  EXPECT_EQ(Hits(inbox), 0);
+}
+
 } // namespace

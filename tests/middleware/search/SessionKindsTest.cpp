@@ -329,7 +329,7 @@ TEST_F(SessionKindsTest, MonitoringStoragesLoadOnceAndSearchInTheirStorage) {
   inbox->get_m_Suche(&still);
   EXPECT_EQ(still.get(), list.get());
   EXPECT_EQ(connection().m_NevoRecherchen.size(), 4u);
-  EXPECT_EQ(calls("r_InitUserAblage"), 1) << "the storage was initialised before its first search";
+  EXPECT_EQ(calls("r_InitUserAblage"), 3) << "each storage was initialised once, at the login, and not again to search";
 
   // A storage that holds nothing searches nothing; a released list makes the next search a first one.
   CComPtr<IZavRechercheNevo> done;

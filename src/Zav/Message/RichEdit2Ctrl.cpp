@@ -69,6 +69,9 @@ void CRichEdit2Ctrl::SetMessage(const CTripString& text, const MessageDocumentSt
   auto* built = new QTextDocument(this);
   built->setDefaultFont(document()->defaultFont());
   BuildMessageDocument(*built, text, style);
+  // Laid out once, at the width it shows in: a document handed over without
+  // its width is laid out at its own first and again at the control's.
+  if (lineWrapMode() == QTextEdit::WidgetWidth) built->setPageSize(QSizeF(viewport()->width(), -1));
   // The first document is the text control's own, which it deletes itself.
   QTextDocument* previous = document();
   const bool ours = previous && previous->parent() == this;

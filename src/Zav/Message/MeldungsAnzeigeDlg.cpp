@@ -242,7 +242,9 @@ void CMeldungsAnzeigeDlg::ShowFetchedMail(const EMailData& mail) {
   m_router->updateActions();
 }
 
-void CMeldungsAnzeigeDlg::SetTextFont(COLORREF back, COLORREF text, COLORREF selectedText, COLORREF selectedBack) {
+void CMeldungsAnzeigeDlg::SetTextFont(COLORREF back, COLORREF text, COLORREF selectedText, COLORREF selectedBack,
+                                      COLORREF unfocusedText, COLORREF unfocusedBack) {
+  m_text->SetUnfocusedSelection(unfocusedText, unfocusedBack);
   m_formatter.m_clrBack = back;
   m_formatter.m_clrText = text;
   m_formatter.m_clrHighlightText = selectedText;

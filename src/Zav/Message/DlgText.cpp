@@ -222,7 +222,8 @@ bool CDlgText::UpdateAppearance() {
     return value == CLR_NONE ? zui::GetSysColor(system) : value;
   };
   m_display->SetTextFont(zui::GetSysColor(zui::COLOR_WINDOW), colour(msgcolor::Fore, zui::COLOR_WINDOWTEXT),
-                         colour(msgcolor::SelText, zui::COLOR_HIGHLIGHTTEXT), colour(msgcolor::SelBg, zui::COLOR_HIGHLIGHT));
+                         colour(msgcolor::SelText, zui::COLOR_HIGHLIGHTTEXT), colour(msgcolor::SelBg, zui::COLOR_HIGHLIGHT),
+                         colour(msgcolor::SelTextNoFocus, zui::COLOR_BTNTEXT), colour(msgcolor::SelBgNoFocus, zui::COLOR_BTNFACE));
   ApplyAttachmentListColors();
   // Where pictures show in the attachment pane, this pane goes back to its text.
   if (!m_textShown && services.Option(msgopt::LayoutViewInAttachment) != 0) ShowText(true);

@@ -242,7 +242,9 @@ void CMeldungsAnzeigeDlg::ShowFetchedMail(const EMailData& mail) {
   m_router->updateActions();
 }
 
-void CMeldungsAnzeigeDlg::SetTextFont(COLORREF back, COLORREF text, COLORREF selectedText, COLORREF selectedBack) {
+void CMeldungsAnzeigeDlg::SetTextFont(COLORREF back, COLORREF text, COLORREF selectedText, COLORREF selectedBack,
+                                      COLORREF unfocusedText, COLORREF unfocusedBack) {
+  m_text->SetUnfocusedSelection(unfocusedText, unfocusedBack);
   m_formatter.m_clrBack = back;
   m_formatter.m_clrText = text;
   m_formatter.m_clrHighlightText = selectedText;
@@ -253,9 +255,10 @@ void CMeldungsAnzeigeDlg::SetTextFont(COLORREF back, COLORREF text, COLORREF sel
 void CMeldungsAnzeigeDlg::RenderText() {
   const bool flowing = m_formatter.m_nMessageFormat == kMessageFormatFlowing || m_abstractShown;
   m_text->setUpdatesEnabled(false);
-  m_text->SetMessage(m_parsed, MessageDocumentStyle(m_formatter));
+  // The wrapping first: the new document is laid out at the width it wraps to.
   m_text->setLineWrapMode(flowing ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
   m_text->setHorizontalScrollBarPolicy(flowing ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  m_text->SetMessage(m_parsed, MessageDocumentStyle(m_formatter));
   std::vector<TextLink> entities;
   entities.reserve(m_formatter.m_Metas.size());
   for (const TripMeta& meta : m_formatter.m_Metas) entities.push_back(TextLinkFromMeta(meta));

@@ -118,9 +118,10 @@ class CMeldungsAnzeigeDlg : public QWidget, public zui::AppMessageHandler, publi
   bool IsViewerShown() const { return m_viewerShown; }
   bool HasSelection() const;
   void SetTextColor(COLORREF colour) { m_formatter.m_clrText = colour; }
-  // The look of the text: background, text and selection colours; the
-  // shown hit is shown again in them.
-  void SetTextFont(COLORREF back, COLORREF text, COLORREF selectedText, COLORREF selectedBack);
+  // The look of the text: background, text and selection colours (with and
+  // without the focus); the shown hit is shown again in them.
+  void SetTextFont(COLORREF back, COLORREF text, COLORREF selectedText, COLORREF selectedBack,
+                   COLORREF unfocusedText = CLR_NONE, COLORREF unfocusedBack = CLR_NONE);
   // The pane carries out the display's requests (navigation, save, print, searches).
   void SetPaneAnswers(bool answers) { m_paneAnswers = answers; }
   // The pane runs the follow-up searches (linked articles, similar documents).

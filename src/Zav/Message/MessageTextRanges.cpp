@@ -117,10 +117,12 @@ std::vector<CDetectedLink> DetectUrlLinks(const QString& text) {
   for (int at = 0; at < length; ++at) {
     if (at > 0 && !IsUrlEnd(text[at - 1]) && text[at - 1] != u'(') continue; // only at a word's start
     if (!text[at].isLetter()) continue; // every scheme and "www." begins with a letter
+    // Most words begin no scheme: their first letter rules out nearly all of them.
+    const char16_t first = text[at].toLower().unicode();
     std::size_t prefix = 0;
     for (std::u16string_view scheme : kSchemes)
-      if (StartsWithAt(text, at, scheme)) prefix = scheme.size();
-    if (prefix == 0 && StartsWithAt(text, at, u"www.")) prefix = 4;
+      if (scheme.front() == first && StartsWithAt(text, at, scheme)) prefix = scheme.size();
+    if (prefix == 0 && first == u'w' && StartsWithAt(text, at, u"www.")) prefix = 4;
     if (prefix == 0) continue;
     int end = at + static_cast<int>(prefix);
     while (end < length && !IsUrlEnd(text[end])) ++end;

@@ -63,12 +63,16 @@ void CRichEdit2Ctrl::SetMessage(const CTripString& text, const MessageDocumentSt
   colours.setColor(QPalette::Text, zui::toQColor(style.text));
   colours.setColor(QPalette::Highlight, zui::toQColor(style.highlightBack));
   colours.setColor(QPalette::HighlightedText, zui::toQColor(style.highlightText));
+  ApplyUnfocusedSelection(colours);
   if (colours != palette()) setPalette(colours);
   // Built apart and then shown: filled in place, the control would lay the
   // document out again after every run of text.
   auto* built = new QTextDocument(this);
   built->setDefaultFont(document()->defaultFont());
   BuildMessageDocument(*built, text, style);
+  // Laid out once, at the width it shows in: a document handed over without
+  // its width is laid out at its own first and again at the control's.
+  if (lineWrapMode() == QTextEdit::WidgetWidth) built->setPageSize(QSizeF(viewport()->width(), -1));
   // The first document is the text control's own, which it deletes itself.
   QTextDocument* previous = document();
   const bool ours = previous && previous->parent() == this;
@@ -77,6 +81,21 @@ void CRichEdit2Ctrl::SetMessage(const CTripString& text, const MessageDocumentSt
   if (ours) previous->deleteLater();
   QTextCursor start(document());
   setTextCursor(start);
+}
+
+void CRichEdit2Ctrl::SetUnfocusedSelection(COLORREF text, COLORREF back) {
+  m_unfocusedText = text;
+  m_unfocusedBack = back;
+  QPalette colours = palette();
+  colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+  colours.setColor(QPalette::Inactive, QPalette::HighlightedText, colours.color(QPalette::Active, QPalette::HighlightedText));
+  ApplyUnfocusedSelection(colours);
+  if (colours != palette()) setPalette(colours);
+}
+
+void CRichEdit2Ctrl::ApplyUnfocusedSelection(QPalette& colours) const {
+  if (m_unfocusedText != CLR_NONE) colours.setColor(QPalette::Inactive, QPalette::HighlightedText, zui::toQColor(m_unfocusedText));
+  if (m_unfocusedBack != CLR_NONE) colours.setColor(QPalette::Inactive, QPalette::Highlight, zui::toQColor(m_unfocusedBack));
 }
 
 void CRichEdit2Ctrl::SetEntityMarks(const std::vector<TextLink>& marks) {

@@ -34,6 +34,8 @@ class CRichEdit2Ctrl : public QTextBrowser {
 
   // Shows the parsed message; the hovered items reset.
   void SetMessage(const CTripString& text, const MessageDocumentStyle& style);
+  // The selection's colours while the control has no focus (CLR_NONE: as with the focus).
+  void SetUnfocusedSelection(COLORREF text, COLORREF back);
   void SetMetaTermRanges(const CRangeList& ranges) { m_metaTerms = ranges; }
   void SetKeywordRanges(const CRangeList& ranges) { m_keywords = ranges; }
   void SetEntityMarks(const std::vector<TextLink>& marks);
@@ -83,6 +85,8 @@ class CRichEdit2Ctrl : public QTextBrowser {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  void ApplyUnfocusedSelection(QPalette& colours) const;
+  COLORREF m_unfocusedText = static_cast<COLORREF>(-1), m_unfocusedBack = static_cast<COLORREF>(-1);
   class CTipHandler;
   void OnHover(const QPoint& viewportPoint);
   void UpdateCursorShape();

@@ -11,6 +11,7 @@
 #include "FrameManager/FMTheme.h"
 #include "Message/DlgText.h"
 #include "Message/MessageServices.h"
+#include "HitList/PictureList/VollbildView.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "support/UiTest.h"
 
@@ -52,6 +53,20 @@ class RelatedPane : public CFMDialogBase, public IRelatedTextPane {
   int calls = 0;
   IUnknown* lastHit = nullptr;
   QString lastText;
+};
+
+// The attachment pane: the hits it is given and the attachments it is asked to open.
+class AttachmentPane : public CFMDialogBase, public IAttachmentPane {
+ public:
+  void StoreSplitSize(int) override {}
+  void CloseAnimationThread() override {}
+  void SetTreffer(IUnknown* hit) override { given.push_back(hit); }
+  LRESULT onAppMessage(zui::AppMessage& message) override {
+    if (message.message == 0xA006 && message.lParam) opened.push_back(reinterpret_cast<const int*>(message.lParam)[2]);
+    return 0;
+  }
+  std::vector<IUnknown*> given;
+  std::vector<int> opened;
 };
 
 class Host : public QWidget, public CFMFrameBase, public IFMHostView {
@@ -96,9 +111,12 @@ class DlgTextPanesTest : public ::testing::Test {
   void SetUp() override {
     SetMessageServices(&services);
     FMSelectTheme(0);
-    factory.panes = {{144, &text}, {852, &extra}, {923, &similar}, {922, &map}};
+    factory.panes = {{144, &text}, {852, &extra}, {923, &similar}, {922, &map}, {146, &attachments}};
+    auto* mapAndAttachments = new CFMFrameInfoSplitter(8, "MapAttachments", &factory, 183, 1, 3,
+                                                       new CFMFrameInfoDialog(6, "Map", &factory, 922),
+                                                       new CFMFrameInfoDialog(9, "Attachments", &factory, 146));
     auto* maps = new CFMFrameInfoSplitter(4, "Related", &factory, 182, 1, 3, new CFMFrameInfoDialog(5, "Similar", &factory, 923),
-                                          new CFMFrameInfoDialog(6, "Map", &factory, 922));
+                                          mapAndAttachments);
     auto* related = new CFMFrameInfoSplitter(3, "Features", &factory, 181, 1, 3,
                                              new CFMFrameInfoDialog(7, "Extra", &factory, 852), maps);
     root = std::make_unique<CFMFrameInfoSplitter>(1, "Result", &factory, 177, 0, 3,
@@ -121,6 +139,7 @@ class DlgTextPanesTest : public ::testing::Test {
   // The frame set owns its panes.
   CDlgText& text = *new CDlgText;
   RelatedPane &extra = *new RelatedPane, &similar = *new RelatedPane, &map = *new RelatedPane;
+  AttachmentPane& attachments = *new AttachmentPane;
   Factory factory;
   Host host;
   std::unique_ptr<CFMFrameInfoSplitter> root;
@@ -167,6 +186,26 @@ TEST_F(DlgTextPanesTest, TheRelatedPanesGetTheHitAndItsTextUnlessItsChainComesBy
   text.SetTreffer(hit, true, 0, false, false);
   EXPECT_EQ(similar.calls, similarBefore);
   EXPECT_EQ(extra.lastHit, hit.p);
+}
+
+// The attachment pane follows the hits the pane takes, and opens what the
+// pane's own attachment list steps to.
+TEST_F(DlgTextPanesTest, TheAttachmentPaneGetsTheHitAndOpensWhatTheListStepsTo) {
+  text.SetTreffer(hit, true, 0, false, false);
+  ASSERT_EQ(attachments.given.size(), 1u);
+  EXPECT_EQ(attachments.given.back(), hit.p);
+  text.SetTreffer(hit, true, 0, false, false);
+  EXPECT_EQ(attachments.given.size(), 1u) << "the same hit kept";
+  CComPtr<IZavTreffer> chainHit = picturetest::CFakeGalleryHit::Make(u"Kette"_qs, {u"BILD"_qs});
+  text.SetTreffer(chainHit, true, 0, true, false);
+  EXPECT_EQ(attachments.given.size(), 1u) << "a caller that keeps the panes keeps the attachment pane's hit";
+
+  CComPtr<IZavTreffer> pictures = picturetest::CFakeGalleryHit::Make(u"Bilder"_qs, {u"BILD"_qs, u"PDF"_qs});
+  text.SetTreffer(pictures, true, 0, false, false);
+  text.ShowAttachment(0);
+  ASSERT_FALSE(text.IsTextShown());
+  EXPECT_TRUE(text.OnCommandEx(CVollbildView::kCmdNextPicture));
+  EXPECT_EQ(attachments.opened, std::vector<int>{1});
 }
 
 TEST_F(DlgTextPanesTest, WhereListAndTextShareOnePlaceTheSameHitIsBuiltAgain) {

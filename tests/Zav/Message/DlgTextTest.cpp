@@ -20,6 +20,7 @@
 #include <QTextCursor>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 namespace {
@@ -37,7 +38,10 @@ class ThreadServices : public IMessageServices {
   bool IsKivEdition() override { return false; }
   DWORD Option(int id) override { return id == msgopt::HtmlZoomFactor ? 100 : id == msgopt::MessageFormat ? 5 : 1; }
   void PutOption(int, DWORD) override {}
-  COLORREF Color(int id) override { return id == msgcolor::Fore ? textColour : CLR_NONE; }
+  COLORREF Color(int id) override {
+    if (auto it = colours.find(id); it != colours.end()) return it->second;
+    return id == msgcolor::Fore ? textColour : CLR_NONE;
+  }
   QString IniString(const QString&, const QString&, const QString& fallback) override { return fallback; }
   bool RunWorker(std::function<void()> work) override {
     if (deferred) queued.push_back(std::move(work));
@@ -59,6 +63,7 @@ class ThreadServices : public IMessageServices {
   bool deferred = false;
   std::vector<std::function<void()>> queued;
   COLORREF textColour = CLR_NONE;
+  std::map<int, COLORREF> colours;
 };
 
 class DlgTextTest : public ::testing::Test {
@@ -123,9 +128,16 @@ TEST_F(DlgTextTest, AHitShowsItsTextFromTheServerAndIsWrittenAndPrinted) {
   first.movePosition(QTextCursor::NextCharacter);
   EXPECT_EQ(first.charFormat().foreground().color(), QColor(20, 60, 120));
 
+  // The selection keeps its own colours while the text has no focus, with the next hit too.
+  services.colours = {{msgcolor::SelTextNoFocus, RGB(1, 2, 3)}, {msgcolor::SelBgNoFocus, RGB(200, 210, 220)}};
+  pane.UpdateAppearance();
+
   // Another hit replaces it; none empties the pane.
   pane.SetTreffer(s_hits->Hits()[1].get(), true, 0, false, false);
   EXPECT_NE(text.document()->toPlainText(), shown);
+  EXPECT_EQ(text.palette().color(QPalette::Inactive, QPalette::Highlight), QColor(200, 210, 220));
+  EXPECT_EQ(text.palette().color(QPalette::Inactive, QPalette::HighlightedText), QColor(1, 2, 3));
+  EXPECT_NE(text.palette().color(QPalette::Active, QPalette::Highlight), QColor(200, 210, 220));
   pane.SetTreffer(nullptr, true, 0, false, false);
   EXPECT_FALSE(pane.HasTreffer());
   EXPECT_FALSE(text.isVisible());

@@ -2,6 +2,7 @@
 
 #include "platform/Environment.h"
 #include "platform/KnownFolders.h"
+#include "platform/SettingsCheckScope.h"
 #include "platform/WinRegistry.h"
 #include "utility/Registry.h"
 
@@ -170,6 +171,45 @@ CString Expanded(const CString& text) {
 
 } // namespace
 
+namespace {
+
+CString LookedUpVariable(const CString& name) {
+  CString value;
+  if (auto found = zav::GetProcessVariable(name.str())) value = *found;
+  if (name == u"APPDATA" && value.IsEmpty()) {
+    // Read only: a user without the key keeps a hive without it.
+    zav::RegKey shellFolders;
+    if (shellFolders.Open(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders") ==
+        ERROR_SUCCESS)
+      if (auto folder = shellFolders.QueryString(u"AppData")) {
+        value = CString(std::move(*folder));
+        DWORD type = REG_NONE;
+        if (shellFolders.QueryBinary(u"AppData", &type) && type == REG_EXPAND_SZ) value = Expanded(value);
+      }
+  }
+  // Windows folder variables that this system lacks: their XDG equivalents.
+  if (value.IsEmpty()) {
+    if (auto equivalent = zav::GetWindowsVariableEquivalent(name.str())) value = *equivalent;
+  }
+  return value;
+}
+
+// A variable's value, remembered for the rest of a component call as a
+// setting is (SettingsCheckScope.h): one sign-in expands the same folders
+// several times, and an unset %APPDATA% costs a registry look-up each time.
+// The program itself sets neither the environment nor the shell folders.
+CString VariableValue(const CString& name) {
+  std::u16string memo(1, u'\x02');
+  memo.append(name.str());
+  if (auto recalled = zav::RecalledInScope(memo)) return *recalled ? CString(**recalled) : CString();
+  const unsigned long writes = zav::SettingsWrites();
+  CString value = LookedUpVariable(name);
+  zav::RememberInScope(memo, value.str(), writes);
+  return value;
+}
+
+} // namespace
+
 CString ReplaceVariablesInPath(CString path) {
   for (int expansions = 0; expansions < kMaxExpansions && path.GetLength() <= kMaxExpandedLength; ++expansions) {
     int percent = path.Find(u'%');
@@ -177,25 +217,8 @@ CString ReplaceVariablesInPath(CString path) {
     CString before = path.Left(percent);
     CString rest = path.Mid(percent + 1);
     int closing = rest.Find(u'%');
-    CString name = closing >= 0 ? rest.Left(closing) : CString();
-    CString value;
-    if (auto found = zav::GetProcessVariable(name.str())) value = *found;
-    if (name == u"APPDATA" && value.IsEmpty()) {
-      // Read only: a user without the key keeps a hive without it.
-      zav::RegKey shellFolders;
-      if (shellFolders.Open(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders") ==
-          ERROR_SUCCESS)
-        if (auto folder = shellFolders.QueryString(u"AppData")) {
-          value = CString(std::move(*folder));
-          DWORD type = REG_NONE;
-          if (shellFolders.QueryBinary(u"AppData", &type) && type == REG_EXPAND_SZ) value = Expanded(value);
-        }
-    }
-    // Windows folder variables that this system lacks: their XDG equivalents.
-    if (value.IsEmpty()) {
-      if (auto equivalent = zav::GetWindowsVariableEquivalent(name.str())) value = *equivalent;
-    }
-    path = CatPath(before, value);
+    const CString name = closing >= 0 ? rest.Left(closing) : CString();
+    path = CatPath(before, VariableValue(name));
     CString after = closing >= 0 ? rest.Mid(closing + 1) : rest;
     if (!after.IsEmpty()) path = CatPath(path, after);
   }

@@ -3,6 +3,7 @@
 #include "../support/TempHome.h"
 #include "UtilityTestTexts.h"
 #include "platform/KnownFolders.h"
+#include "platform/SettingsCheckScope.h"
 #include "platform/WinRegistry.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,19 @@ TEST_F(PathsTest, UnsetAppDataComesFromTheShellFolderSetting) {
   EXPECT_EQ(ReplaceVariablesInPath(u"%APPDATA%\\ZAV60").ToUtf8(), "/from/registry/ZAV60");
   home.SetRaw("APPDATA", std::string("/from/env"));
   EXPECT_EQ(ReplaceVariablesInPath(u"%APPDATA%\\ZAV60").ToUtf8(), "/from/env/ZAV60");
+}
+
+// Within one component call a variable is looked up once; the next call looks
+// again.
+TEST_F(PathsTest, AComponentCallLooksUpEachVariableOnce) {
+  home.SetRaw("ZAVX", std::string("one"));
+  {
+    const zav::SettingsCheckScope call;
+    EXPECT_EQ(ReplaceVariablesInPath(u"%ZAVX%").ToUtf8(), "one");
+    home.SetRaw("ZAVX", std::string("two"));
+    EXPECT_EQ(ReplaceVariablesInPath(u"%ZAVX%\\a").ToUtf8(), "one/a");
+  }
+  EXPECT_EQ(ReplaceVariablesInPath(u"%ZAVX%").ToUtf8(), "two");
 }
 
 TEST_F(PathsTest, AppPathIsTheProgramFolder) {

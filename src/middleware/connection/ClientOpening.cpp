@@ -3,7 +3,10 @@
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/rpc/transport/HttpTransport.h"
+#include "platform/SettingsCheckScope.h"
 #include "platform/com/Bstr.h"
+
+#include <memory>
 
 namespace {
 
@@ -43,6 +46,76 @@ CString Fingerprint(const HttpParams& params) {
                             params.retryOnError, params.maxReplyBytes);
 }
 
+// The [NETWORK] settings of every parameter block and client. A sign-in makes
+// five blocks and opens eight clients, all within one component call: the
+// settings are read once for it, as each single read would be remembered for
+// it anyway (SettingsCheckScope.h), and read afresh after any settings write.
+struct NetworkSettings {
+  CString loginPath;
+  CString globalsPath;
+  CString proxy;
+  CString caFile;
+  LONG connectTimeout = 0;
+  LONG retryCount = 0;
+  LONG useProxy = 0;
+  LONG useWpad = 0;
+  LONG retryDelay = 0;
+  LONG retryDelayFirewall = 0;
+  LONG https = 0;
+  LONG sendTimeout = 0;
+  LONG receiveTimeout = 0;
+  LONG pollerReceiveTimeout = 0;
+  LONG retryOnTimeout = 0;
+  LONG retryOnError = 0;
+};
+
+NetworkSettings ReadNetworkSettings() {
+  NetworkSettings n;
+  n.loginPath = FormatPath(ReadText(u"OV_PATH", u"/cgi-bin/zav_login_%s.cgi"));
+  n.globalsPath = FormatPath(ReadText(u"OV_PATH_GLOBALS", u"/cgi-bin/zav_globals_%s.cgi"));
+  n.proxy = ReadText(u"PROXY", u"");
+  n.proxy.Trim();
+  n.caFile = ReadText(u"CAFILE", u"");
+  n.connectTimeout = ReadLong(u"OV_TMOCONNECT", 4);
+  n.retryCount = ReadLong(u"OV_RETRYCOUNT", 3);
+  n.useProxy = ReadLong(u"USEPROXY", 1);
+  n.useWpad = ReadLong(u"USEWPAD", 0);
+  n.retryDelay = ReadLong(u"OV_RETRYDELAY", 1);
+  n.retryDelayFirewall = ReadLong(u"OV_RETRYDELAY", 2);
+  n.https = ReadLong(u"LSSSL", 1) != 0 ? 1 : 0;
+  n.sendTimeout = ReadLong(u"OV_TMOSEND", 20);
+  n.receiveTimeout = ReadLong(u"OV_TMORESPOND", 240);
+  n.pollerReceiveTimeout = ReadLong(u"OV_TMORESPOND_POLLER", 60);
+  n.retryOnTimeout = ReadLong(u"OV_RETRYONTIMEOUT", 0);
+  n.retryOnError = ReadLong(u"OV_RETRYONERROR", 0);
+  return n;
+}
+
+// This thread's last block and its serial; the scope's memory holds the serial
+// of the block read in it, and forgets it where it would forget a single read.
+// Outside a scope nothing is remembered and every block is read afresh.
+struct KeptNetworkSettings {
+  std::shared_ptr<const NetworkSettings> settings;
+  std::u16string serial;
+  unsigned long count = 0;
+};
+thread_local KeptNetworkSettings t_network;
+// No section name holds a control character: no single read has this key.
+constexpr std::u16string_view kNetworkMemoKey = u"\x01NETWORK block";
+
+std::shared_ptr<const NetworkSettings> CurrentNetworkSettings() {
+  const std::u16string key(kNetworkMemoKey);
+  if (const auto recalled = zav::RecalledInScope(key);
+      recalled && *recalled && t_network.settings && **recalled == t_network.serial)
+    return t_network.settings;
+  const unsigned long writes = zav::SettingsWrites();
+  auto settings = std::make_shared<const NetworkSettings>(ReadNetworkSettings());
+  t_network.settings = settings;
+  t_network.serial = CString::Formatted(u"%lu", ++t_network.count).str();
+  zav::RememberInScope(key, t_network.serial, writes);
+  return settings;
+}
+
 void Release(const char16_t*& text) {
   SysFreeString(const_cast<BSTR>(text));
   text = nullptr;
@@ -52,24 +125,21 @@ void Release(const char16_t*& text) {
 
 bool CConnection::InitHttpParams(HttpParams* params, const CString& host, LONG port, LONG kind) {
   if (!params) return false;
+  const std::shared_ptr<const NetworkSettings> network = CurrentNetworkSettings();
   params->host = zav::com::AllocBstr(host.str());
   params->port = port;
-  const CString path = kind == kGlobalsParams ? ReadText(u"OV_PATH_GLOBALS", u"/cgi-bin/zav_globals_%s.cgi")
-                                        : ReadText(u"OV_PATH", u"/cgi-bin/zav_login_%s.cgi");
-  params->path = zav::com::AllocBstr(FormatPath(path).str());
-  params->connectTimeout = ReadLong(u"OV_TMOCONNECT", 4);
+  params->path = zav::com::AllocBstr((kind == kGlobalsParams ? network->globalsPath : network->loginPath).str());
+  params->connectTimeout = network->connectTimeout;
   params->progressCallback = nullptr;
-  params->retryCount = ReadLong(u"OV_RETRYCOUNT", 3);
-  CString proxy = ReadText(u"PROXY", u"");
-  proxy.Trim();
-  params->proxy = zav::com::AllocBstr(proxy.str());
-  params->useProxy = ReadLong(u"USEPROXY", 1);
-  params->useWpad = ReadLong(u"USEWPAD", 0);
+  params->retryCount = network->retryCount;
+  params->proxy = zav::com::AllocBstr(network->proxy.str());
+  params->useProxy = network->useProxy;
+  params->useWpad = network->useWpad;
   const bool firewall = (kind == kResearchParams || kind == kPollerParams) && m_FirewallMode != 0;
   params->usePathToken = firewall ? 1 : 0;
-  params->retryDelay = ReadLong(u"OV_RETRYDELAY", firewall ? 2 : 1);
+  params->retryDelay = firewall ? network->retryDelayFirewall : network->retryDelay;
   // TLS unless a setting asks for plain HTTP; that is allowed, but never silently.
-  params->https = ReadLong(u"LSSSL", 1) != 0 ? 1 : 0;
+  params->https = network->https;
   auto firstTime = [&](char16_t warning) {
     std::u16string key(1, warning);
     key.append(1, static_cast<char16_t>(u'0' + kind)).append(host.str());
@@ -83,10 +153,10 @@ bool CConnection::InitHttpParams(HttpParams* params, const CString& host, LONG p
     m_Log.Log(u"WARNING: [ZAV] LOGINMODUS=FW: client kind %d talks to %s in plain HTTP on port 80, without TLS",
               kind, host.str());
   params->callbackContext = 0;
-  params->sendTimeout = ReadLong(u"OV_TMOSEND", 20);
-  params->receiveTimeout = kind == kPollerParams ? ReadLong(u"OV_TMORESPOND_POLLER", 60) : ReadLong(u"OV_TMORESPOND", 240);
-  params->retryOnTimeout = ReadLong(u"OV_RETRYONTIMEOUT", 0);
-  params->retryOnError = ReadLong(u"OV_RETRYONERROR", 0);
+  params->sendTimeout = network->sendTimeout;
+  params->receiveTimeout = kind == kPollerParams ? network->pollerReceiveTimeout : network->receiveTimeout;
+  params->retryOnTimeout = network->retryOnTimeout;
+  params->retryOnError = network->retryOnError;
   return true;
 }
 
@@ -102,7 +172,7 @@ int CConnection::OpenClient(COvClient& client, const HttpParams& params) {
   const std::unique_lock hold = HoldClient(&client);
   // Certificate checks always stay on; a setting may only add a CA file
   // (such as that of a private server).
-  const CString caFile = ReadText(u"CAFILE", u"");
+  const CString caFile = CurrentNetworkSettings()->caFile;
   if (!caFile.IsEmpty())
     if (CHttpTransport* transport = client.HttpTransport()) transport->SetCaFile(caFile);
   return client.OpenUtf16(params);

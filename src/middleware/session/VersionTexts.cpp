@@ -3,8 +3,11 @@
 #include "utility/OSVersion.h"
 
 CString GetOsVersionText(bool shortForm) {
-  COSVersion version;
-  return version.GetOsVersion(shortForm ? 1 : 0);
+  // The system does not change under a running program: each form is worked
+  // out (a file read and a uname call) once, not at every sign-in.
+  static const CString kLong = COSVersion().GetOsVersion(0);
+  static const CString kShort = COSVersion().GetOsVersion(1);
+  return shortForm ? kShort : kLong;
 }
 
 CString FormatDirectXVersion(DWORD version, DWORD revision) {

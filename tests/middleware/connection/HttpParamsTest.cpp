@@ -3,6 +3,7 @@
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/rpc/transport/HttpTransport.h"
+#include "platform/SettingsCheckScope.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SelfSignedCertificate.h"
 
@@ -87,6 +88,30 @@ TEST_F(HttpParamsTest, SettingsOverrideTheDefaults) {
                "research");
   ExpectParams(Filled(connection, 3), {0, 7, 0, 5, 1, u"/plain/path", u"proxy.example:3128", 0, 1, 1, 11, 9, 1},
                "poller");
+}
+
+// One component call (a sign-in) fills several blocks: they share one read of
+// the settings, which a write of this process renews at once and the end of
+// the call lets go of.
+TEST_F(HttpParamsTest, BlocksOfOneCallShareTheirReadUntilASettingsWrite) {
+  settings.WriteIni(conntest::kLoggingIni + "[NETWORK]\nOV_TMOCONNECT=7\nCAFILE=/no/such/ca.pem\n");
+  TestConnection connection;
+  {
+    const zav::SettingsCheckScope call;
+    EXPECT_EQ(Filled(connection, 2).connectTimeout, 7);
+    // Nobody edits the file by hand within one call: the block read stands.
+    settings.WriteIni(conntest::kLoggingIni + "[NETWORK]\nOV_TMOCONNECT=70\n");
+    EXPECT_EQ(Filled(connection, 0).connectTimeout, 7);
+    CRegistry::UpdatePrivateProfileString(u"NETWORK", u"OV_TMOCONNECT", u"9", u"");
+    const HttpParams afterWrite = Filled(connection, 3);
+    EXPECT_EQ(afterWrite.connectTimeout, 9);
+    EXPECT_EQ(afterWrite.receiveTimeout, 60);
+  }
+  settings.WriteIni(conntest::kLoggingIni + "[NETWORK]\nOV_TMOCONNECT=11\nOV_PATH=/p\n");
+  const HttpParams nextCall = Filled(connection, 1);
+  EXPECT_EQ(nextCall.connectTimeout, 11);
+  EXPECT_EQ(CString(nextCall.path), u"/cgi-bin/zav_globals_6.8.2.cgi");
+  EXPECT_EQ(CString(Filled(connection, 2).path), u"/p");
 }
 
 TEST_F(HttpParamsTest, PathTemplatesGetTheVersionOnlyForOneLonePercentS) {

@@ -72,15 +72,27 @@ std::size_t ShiftIndex(std::uint64_t n) {
 using Lanes = BYTE __attribute__((vector_size(32)));
 
 template <bool Forward>
+[[gnu::always_inline]] inline void ApplyShiftsAt(BYTE* bytes, const BYTE* shifts) {
+  Lanes value, shift;
+  std::memcpy(&value, bytes, sizeof value);
+  std::memcpy(&shift, shifts, sizeof shift);
+  value = Forward ? value + shift : value - shift;
+  std::memcpy(bytes, &value, sizeof value);
+}
+
+template <bool Forward>
 inline void ApplyShiftsTo(BYTE* bytes, const BYTE* shifts, std::size_t n) {
   std::size_t i = 0;
-  for (; i + sizeof(Lanes) <= n; i += sizeof(Lanes)) {
-    Lanes value, shift;
-    std::memcpy(&value, bytes + i, sizeof value);
-    std::memcpy(&shift, shifts + i, sizeof shift);
-    value = Forward ? value + shift : value - shift;
-    std::memcpy(bytes + i, &value, sizeof value);
+  // Four vectors a step: the loop's own counting and branching would otherwise
+  // cost as much as the additions.
+  constexpr std::size_t kStep = 4 * sizeof(Lanes);
+  for (; i + kStep <= n; i += kStep) {
+    ApplyShiftsAt<Forward>(bytes + i, shifts + i);
+    ApplyShiftsAt<Forward>(bytes + i + sizeof(Lanes), shifts + i + sizeof(Lanes));
+    ApplyShiftsAt<Forward>(bytes + i + 2 * sizeof(Lanes), shifts + i + 2 * sizeof(Lanes));
+    ApplyShiftsAt<Forward>(bytes + i + 3 * sizeof(Lanes), shifts + i + 3 * sizeof(Lanes));
   }
+  for (; i + sizeof(Lanes) <= n; i += sizeof(Lanes)) ApplyShiftsAt<Forward>(bytes + i, shifts + i);
   for (; i < n; ++i) bytes[i] = static_cast<BYTE>(Forward ? bytes[i] + shifts[i] : bytes[i] - shifts[i]);
 }
 
@@ -118,8 +130,14 @@ void CRpcScrambler::Run(BYTE* bytes, DWORD length, bool forward) {
 }
 
 void CRpcChecksum::Add(const BYTE* bytes, DWORD length) {
-  for (DWORD i = 0; i < length; ++i, ++m_position)
-    if (m_position >= kScrambleOffset) m_value = ChecksumStep(m_value, bytes[i]);
+  DWORD i = 0;
+  // The header's first bytes are left out; the rest is summed without asking
+  // the position of every byte.
+  for (; i < length && m_position < kScrambleOffset; ++i) ++m_position;
+  std::uint32_t value = m_value;
+  m_position += length - i;
+  for (; i < length; ++i) value = ChecksumStep(value, bytes[i]);
+  m_value = value;
 }
 
 DWORD CRpcChecksum::Value() const { return m_value & 0x7FFFFFFFu; }

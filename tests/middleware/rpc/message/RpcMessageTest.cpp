@@ -82,6 +82,24 @@ TEST(RpcMessage, SealThenOpenOverRandomSplitsGivesTheBytesBack) {
   }
 }
 
+// Pieces of a few bytes, so that the five header bytes the sum leaves out end
+// inside a piece, at a piece's end or after several pieces.
+TEST(RpcMessage, ChecksumFedInSmallPiecesFollowsTheByteRule) {
+  std::mt19937 rng(31);
+  for (int round = 0; round < 200; ++round) {
+    const Bytes message = RandomBytes(rng, rng() % 64);
+    std::uint32_t expected = proto::kChecksumSeed;
+    for (std::size_t i = 5; i < message.size(); ++i) expected = proto::ChecksumStep(expected, message[i]);
+    CRpcChecksum checksum;
+    for (std::size_t at = 0; at < message.size();) {
+      const std::size_t n = std::min<std::size_t>(rng() % 8, message.size() - at);
+      checksum.Add(message.data() + at, DWORD(n));
+      at += n;
+    }
+    ASSERT_EQ(checksum.Value(), expected & 0x7FFFFFFFu) << "length " << message.size();
+  }
+}
+
 TEST(RpcMessage, FiveByteMessageIsSealedWithTheSeedAndNotScrambled) {
   Bytes message = {1, 0, 0, 0, 0};
   RpcSegment segment{nullptr, message.data(), 5};

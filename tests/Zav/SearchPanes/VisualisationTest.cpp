@@ -119,6 +119,8 @@ TEST_F(VisualisationTest, ClusterRequestsNarrowTheSearchAndRefuseIndicesOutsideI
   LONG clusters = 0;
   ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
   ASSERT_GE(clusters, 2);
+  EXPECT_TRUE(pane->PlaceholderText().contains(QStringLiteral("späteren Version")));
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(pane.get()), QStringLiteral("visualisation_placeholder")).isEmpty());
 
   const ClusterChoice outside{search, Tag, {0, static_cast<int32_t>(clusters)}};
   EXPECT_EQ(Send(*pane, WM_VIS_RECLUSTER, &outside), 0);

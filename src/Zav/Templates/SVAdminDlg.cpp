@@ -7,7 +7,9 @@
 #include "Controls/list/ListControl.h"
 #include "Controls/list/ListEntry.h"
 #include "Controls/list/ListHeader.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/TemplateEditing.h"
+#include "Output/OutputServices.h"
 #include "Templates/SVAdminHeaderDlg.h"
 #include "Templates/SvDigestSettingsControl.h"
 #include "Templates/TemplateAccess.h"
@@ -25,6 +27,7 @@
 #include "uikit/WaitCursor.h"
 
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QFrame>
 #include <QPushButton>
@@ -39,6 +42,8 @@ constexpr UINT IDS_ADMIN_CAPTION = 24640, IDS_DELETE_SELECTED = 24641, IDS_SAVE_
 constexpr UINT IDS_NOT_SET = 24644, IDS_DIGEST_TIP = 24645, IDS_NO_DIGEST = 41, IDS_SUMMARY_LINK = 50;
 constexpr UINT IDS_WATCH_THIS = 293, IDS_NO_TERM_ALARM_ADMIN = 686, IDS_EDIT_CAPTION = 24650;
 constexpr UINT kSectionTitles[] = {541, 542, 543};
+constexpr UINT IDS_OPENING = 761, IDS_LOADING_AGENCIES = 762, IDS_LOADING_ALL_SOURCES = 763, IDS_LOADING_EVENTS = 764;
+constexpr UINT IDS_LOADING_WATCH_THIS = 765, IDS_READY = 748;
 
 constexpr COLORREF kCellBackground = RGB(245, 244, 241);
 constexpr COLORREF kCellHighlight = RGB(255, 255, 255);
@@ -127,9 +132,23 @@ CSVAdminDlg::CSVAdminDlg(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::rejected, this, &CSVAdminDlg::reject);
 
   zui::WaitCursor wait;
-  for (UINT section : {kAgenturen, kAlleQuellen, kTermine})
-    if (!TemplateServices().IsProductHidden(static_cast<int>(section - kAgenturen))) AddSection(section);
+  // The application's progress window names each section while it loads.
+  IAppServices& app = AppServices();
+  IOutputProgress* progress = app.ShowProgress(QGuiApplication::applicationDisplayName(), zui::loadString(IDS_OPENING), {});
+  auto step = [progress](UINT text, int position) {
+    if (progress) progress->SetTextAndPosition(zui::loadString(text), position);
+  };
+  constexpr UINT kLoadingTexts[] = {IDS_LOADING_AGENCIES, IDS_LOADING_ALL_SOURCES, IDS_LOADING_EVENTS};
+  for (UINT section : {kAgenturen, kAlleQuellen, kTermine}) {
+    const int product = static_cast<int>(section - kAgenturen);
+    if (TemplateServices().IsProductHidden(product)) continue;
+    step(kLoadingTexts[product], 25 * (product + 1));
+    AddSection(section);
+  }
+  step(IDS_LOADING_WATCH_THIS, 100);
   AddWatchThisSection();
+  step(IDS_READY, 100);
+  if (progress) app.HideProgress();
   m_sections->addStretch();
   m_bInitialised = true;
 }

@@ -8,7 +8,7 @@
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchPanes/ExtraFeaturesRules.h"
 #include "SearchPanes/SearchPaneSettings.h"
-#include "ClusterStories.h"
+#include "PaneSearches.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -130,18 +130,8 @@ class ExtraFeaturesTest : public ::testing::Test {
     ASSERT_TRUE(suche);
     ASSERT_EQ(Hits(suche), 7);
   }
-  CComPtr<IZavSuche> Search(const char16_t* term) {
-    USHORT errorPos = 0;
-    CComPtr<IZavSuche> found;
-    EXPECT_EQ(session->DoSuche(server->AgencyTemplate(session, term), TitleOnly, Time, RTNormal, 0, &errorPos, &found),
-              S_OK);
-    return found;
-  }
-  static LONG Hits(IZavSuche* search) {
-    LONG hits = -1;
-    if (search) search->get_m_NrOfTreffer(&hits);
-    return hits;
-  }
+  CComPtr<IZavSuche> Search(const char16_t* term) { return AgencySearch(*server, session, term); }
+  static LONG Hits(IZavSuche* search) { return HitsOf(search); }
   std::unique_ptr<CDlgExtraFeatures> MakePane(int height = 260) {
     auto pane = std::make_unique<CDlgExtraFeatures>();
     pane->resize(900, height);

@@ -13,7 +13,7 @@
 #include "StartPage/DlgStartTopItems.h"
 #include "app/helpers/TopTerms.h"
 #include "FrameManager/AppServices.h"
-#include "ServerSession.h"
+#include "PaneSearches.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -37,13 +37,7 @@ class SearchPanesTest : public ::testing::Test {
     ASSERT_EQ(suche->get_m_NrOfTreffer(&hits), S_OK);
     ASSERT_GT(hits, 0);
   }
-  CComPtr<IZavSuche> Search(const char16_t* term) {
-    USHORT errorPos = 0;
-    CComPtr<IZavSuche> found;
-    EXPECT_EQ(session->DoSuche(server->AgencyTemplate(session, term), TitleOnly, Time, RTNormal, 0, &errorPos, &found),
-              S_OK);
-    return found;
-  }
+  CComPtr<IZavSuche> Search(const char16_t* term) { return AgencySearch(*server, session, term); }
   std::unique_ptr<CDlgStatistics> MakeStatistics() {
     auto pane = std::make_unique<CDlgStatistics>();
     pane->CreateDlg(nullptr);

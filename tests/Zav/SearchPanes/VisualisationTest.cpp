@@ -3,7 +3,7 @@
 // open, the cluster and time-slice requests of the views and the messages
 // that need the view or the document, and, in a layout, the entity pane
 // following the visualisation.
-#include "ClusterStories.h"
+#include "PaneSearches.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchCenter/SearchTabLayout.h"
 #include "SearchPanes/DlgVisualisation.h"
@@ -33,23 +33,13 @@ class VisualisationTest : public ::testing::Test {
     server = nullptr;
   }
   void SetUp() override { ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK); }
-  CComPtr<IZavSuche> Search(const char16_t* term) {
-    USHORT errorPos = 0;
-    CComPtr<IZavSuche> found;
-    EXPECT_EQ(session->DoSuche(server->AgencyTemplate(session, term), TitleOnly, Time, RTNormal, 0, &errorPos, &found),
-              S_OK);
-    return found;
-  }
+  CComPtr<IZavSuche> Search(const char16_t* term) { return AgencySearch(*server, session, term); }
   static ClusterStateType StateOf(IZavSuche* search) {
     ClusterStateType state = NotClustered;
     search->get_m_ClusterState(&state);
     return state;
   }
-  static LONG Hits(IZavSuche* search) {
-    LONG hits = -1;
-    search->get_m_NrOfTreffer(&hits);
-    return hits;
-  }
+  static LONG Hits(IZavSuche* search) { return HitsOf(search); }
   std::unique_ptr<CDlgVisualisation> MakePane() {
     auto pane = std::make_unique<CDlgVisualisation>();
     pane->resize(600, 300);
@@ -129,6 +119,8 @@ TEST_F(VisualisationTest, ClusterRequestsNarrowTheSearchAndRefuseIndicesOutsideI
   LONG clusters = 0;
   ASSERT_EQ(search->get_m_NrOfClusters(&clusters), S_OK);
   ASSERT_GE(clusters, 2);
+  EXPECT_TRUE(pane->PlaceholderText().contains(QStringLiteral("späteren Version")));
+  EXPECT_FALSE(zuitest::saveArtefact(zuitest::grabWidget(pane.get()), QStringLiteral("visualisation_placeholder")).isEmpty());
 
   const ClusterChoice outside{search, Tag, {0, static_cast<int32_t>(clusters)}};
   EXPECT_EQ(Send(*pane, WM_VIS_RECLUSTER, &outside), 0);

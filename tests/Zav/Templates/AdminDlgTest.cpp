@@ -2,6 +2,9 @@
 // a row per template, renaming and deleting written only by a save, Cancel asking
 // first, the change and error marks of the name, a refused second save that
 // loses no template, and the digest's delivery summary.
+#include "FrameManager/AppServices.h"
+#include "Output/OutputServices.h"
+#include "uikit/Strings.h"
 #include "TemplatesFixture.h"
 #include "Controls/list/CheckEditCell.h"
 #include "Controls/list/ListControl.h"
@@ -75,6 +78,34 @@ TEST_F(AdminDlgTest, AHiddenProductHasNoSectionAndTheNextStartsAtTheTop) {
   EXPECT_EQ(dlg.GetHeader(CSVAdminDlg::kAlleQuellen)->y(), 0);
   EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kTermine));
   EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kWatchThis));
+}
+
+// The application's progress window as the administration fills it.
+class ProgressApp : public CDefaultAppServices, public IOutputProgress {
+ public:
+  ProgressApp() { SetAppServices(this); }
+  ~ProgressApp() override { SetAppServices(nullptr); }
+  IOutputProgress* ShowProgress(const QString&, const QString& text, const QString&, int) override {
+    steps << text;
+    return this;
+  }
+  void HideProgress() override { steps << QStringLiteral("hidden"); }
+  bool IsCancelled() override { return false; }
+  void SetTextAndPosition(const QString& text, int position) override {
+    steps << QStringLiteral("%1 %2").arg(text).arg(position);
+  }
+  QStringList steps;
+};
+
+TEST_F(AdminDlgTest, TheProgressWindowNamesEachSectionWhileItLoads) {
+  ProgressApp app;
+  services.hiddenProducts = {2};
+  CSVAdminDlg dlg(nullptr);
+  EXPECT_EQ(app.steps, (QStringList{zui::loadString(761), zui::loadString(762) + QStringLiteral(" 25"),
+                                    zui::loadString(763) + QStringLiteral(" 50"),
+                                    zui::loadString(765) + QStringLiteral(" 100"),
+                                    zui::loadString(748) + QStringLiteral(" 100"), QStringLiteral("hidden")}))
+      << "the hidden events are not named";
 }
 
 TEST_F(AdminDlgTest, TheQueryCellsOfARowLightUpTogetherUnderTheMouse) {

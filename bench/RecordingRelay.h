@@ -99,16 +99,22 @@ class CRecordingRelay {
       for (int side = 0; side < 2; ++side) {
         if (!(ends[side].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         const ssize_t n = ::recv(ends[side].fd, buffer, sizeof buffer, 0);
-        if (n <= 0 || !SendAll(ends[1 - side].fd, buffer, static_cast<std::size_t>(n))) {
+        if (n <= 0) {
           closed = true;
           break;
         }
+        // Kept before it is passed on: a client that has its answer may read
+        // the record at once (the sign-out's answer was at times not there yet).
         if (side == 0) {
           pending.append(buffer, static_cast<std::size_t>(n));
           TakeRequests(pending, waiting);
         } else {
           answers.append(buffer, static_cast<std::size_t>(n));
           TakeAnswers(answers, waiting);
+        }
+        if (!SendAll(ends[1 - side].fd, buffer, static_cast<std::size_t>(n))) {
+          closed = true;
+          break;
         }
       }
       if (closed) break;

@@ -93,12 +93,17 @@ std::vector<zavbench::RecordedRequest> RecordSignInAndOut(zav::server::CZavServe
   zav::com::MakeObject<CZavConnection>(connection);
   CComPtr<IZavUser> signedIn;
   const bool connected = zavbench::SignInDemo(*connection, signedIn);
+  const std::string log = connection->m_Log.m_pMemFile ? *connection->m_Log.m_pMemFile : "";
   ErrorLevel level = None;
   connection->DisConnect(&level);
   signedIn.Release();
   connection.Release();
   server.Core().Settings().rechePort = server.ResearchPort();
-  if (!connected) return {};
+  if (!connected) {
+    std::fprintf(stderr, "the recorded sign-in failed; its log:\n%s\n",
+                 log.substr(log.size() > 4000 ? log.size() - 4000 : 0).c_str());
+    return {};
+  }
   std::vector<zavbench::RecordedRequest> requests = login.Requests();
   for (auto& request : research.Requests())
     if (ProcedureOf(request) != kPollingEvent) requests.push_back(std::move(request));
@@ -190,6 +195,7 @@ void BM_ConnectToConnected(benchmark::State& state) {
   std::map<std::uint16_t, std::vector<std::string>> answers;
   for (const auto& r : requests) {
     if (r.answer.empty()) {
+      std::fprintf(stderr, "recorded request to port %u, %s, has no answer\n", static_cast<unsigned>(r.port), r.target.c_str());
       state.SkipWithError("a recorded request has no answer");
       return;
     }
@@ -216,8 +222,12 @@ void BM_ConnectToConnected(benchmark::State& state) {
     const bool connected = zavbench::SignInDemo(*connection, signedIn);
     cpuMs += ThreadCpuMs() - start;
     state.PauseTiming();
-    if (!connected) state.SkipWithError("not connected");
     const std::string log = connection->m_Log.m_pMemFile ? connection->m_Log.m_pMemFile->substr(logBefore) : "";
+    if (!connected) {
+      // What went wrong, from the connection's own log of this sign-in.
+      std::fprintf(stderr, "sign-in failed; its log:\n%s\n", log.substr(log.size() > 4000 ? log.size() - 4000 : 0).c_str());
+      state.SkipWithError("not connected");
+    }
     calls += Count(log, "TIME:  start r_") - Count(log, "TIME:  start r_PollingEvent");
     ErrorLevel level = None;
     const double signOutStart = ThreadCpuMs();

@@ -74,6 +74,12 @@ TEST(VisualisationRules, EventsCannotBeClusteredAndAlarmsKeepTheirTabs) {
     for (const VisTabState& state : TabStatesFor(type)) EXPECT_TRUE(state.enabled && !state.withNotice) << type;
 }
 
+TEST(VisualisationRules, TheChartsCountDaysOnlyWhenTheSearchCentersBandShowsDays) {
+  EXPECT_EQ(DesiredTimeInterval(true, false), Tag);
+  EXPECT_EQ(DesiredTimeInterval(true, true), Viertelstunde);
+  EXPECT_EQ(DesiredTimeInterval(false, false), Viertelstunde) << "without a search center";
+}
+
 TEST(TopBegriffeLayout, TheCloudFillsTheRestBelowTheBandAtAnyHeight) {
   for (int height : {120, 250, 251, 600}) {
     const TopBegriffeLayout layout = LayoutTopBegriffe(300, height, true);

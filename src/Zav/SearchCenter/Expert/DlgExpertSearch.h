@@ -81,6 +81,8 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   bool OnCommandEx(UINT id) override;
   void OnUpdateCommand(zui::CmdUI* ui) override;
   void OnCancel() override;
+  // The edit-frame option read again: the rows take it and are laid out anew.
+  bool UpdateAppearance() override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

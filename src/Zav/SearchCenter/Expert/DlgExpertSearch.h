@@ -87,6 +87,8 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Ctrl+Tab switches the tab; the focus stays in the row that had it.
+  bool eventFilter(QObject* watched, QEvent* event) override { return FilterKeepingFocus(watched, event); }
 
  private:
   void Initialise();

@@ -147,7 +147,7 @@ TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
                   " 600 600 mousemove --window " + window + " 600 400 mouseup 1");
   ASSERT_TRUE(Shot("extrafeatures-dragged.png"));
   Click(1111, 744); // "Gruppieren"
-  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("stop r_GetThemenCluster") != std::string::npos; }))
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; }))
       << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-grouped.png"));
   Click(17, 501); // the third group's box: Leipzig, 5 hits

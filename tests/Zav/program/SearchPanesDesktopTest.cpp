@@ -204,8 +204,15 @@ TEST_F(SearchPanesDesktopTest, ABatchOfFiveSearchesRunsFromTheFileMenu) {
   Key("Up");
   Key("Up"); // "Stapelmodus starten..." above the two saving entries
   Key("Return");
-  ASSERT_TRUE(zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name Batchmodus").empty(); }))
-      << display.State();
+  std::string batch;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    batch = display.Xdotool("search --onlyvisible --name Batchmodus");
+    return !batch.empty();
+  })) << display.State();
+  // The keys go to the run window, whose first field is the job file.
+  batch = batch.substr(0, batch.find('\n'));
+  display.Xdotool("mousemove --window " + batch + " 5 5");
+  display.Xdotool("windowfocus --sync " + batch);
   Type(jobs);
   Key("Tab");
   Type(results);

@@ -6,7 +6,9 @@
 #include "TabStrip/DlgHeader.h"
 #include "View/ZavView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace {
 
@@ -120,6 +122,19 @@ bool CZavDialogBase::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return CFMDialogBase::eventFilter(watched, event);
+}
+
+bool CZavDialogBase::FilterKeepingFocus(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+      QPointer<QWidget> focus = QApplication::focusWidget();
+      const bool taken = CZavDialogBase::eventFilter(watched, event);
+      if (focus && focus->isVisible() && focus != QApplication::focusWidget()) focus->setFocus(Qt::OtherFocusReason);
+      return taken;
+    }
+  }
+  return CZavDialogBase::eventFilter(watched, event);
 }
 
 bool CZavDialogBase::event(QEvent* event) {

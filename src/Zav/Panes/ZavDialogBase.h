@@ -55,6 +55,8 @@ class CZavDialogBase : public CFMDialogBase {
  protected:
   void SetHelpBase(int base) { m_helpBase = base; }
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The same, for a pane whose focus stays where it was when Ctrl+Tab switches the tab.
+  bool FilterKeepingFocus(QObject* watched, QEvent* event);
   bool event(QEvent* event) override;
 
  private:

@@ -438,16 +438,7 @@ void CDlgSearchCenter::OnCancel() {
 
 bool CDlgSearchCenter::eventFilter(QObject* watched, QEvent* event) {
   // Ctrl+Tab switches tabs; the focus stays where it was in the pane.
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
-      QPointer<QWidget> focus = QApplication::focusWidget();
-      const bool taken = CZavDialogBase::eventFilter(watched, event);
-      if (focus && focus->isVisible() && focus != QApplication::focusWidget()) focus->setFocus(Qt::OtherFocusReason);
-      return taken;
-    }
-  }
-  return CZavDialogBase::eventFilter(watched, event);
+  return FilterKeepingFocus(watched, event);
 }
 
 // ----- commands -----

@@ -41,7 +41,10 @@ CDlgFieldGroupsSearchCenter::CDlgFieldGroupsSearchCenter() {
   connect(&m_delay, &QTimer::timeout, this, [this] { OnDelayElapsed(); });
 }
 
-CDlgFieldGroupsSearchCenter::~CDlgFieldGroupsSearchCenter() = default;
+CDlgFieldGroupsSearchCenter::~CDlgFieldGroupsSearchCenter() {
+  // The term loses its focus while the pane's windows go, after the delay timer is gone.
+  if (m_term) m_term->disconnect(this);
+}
 
 bool CDlgFieldGroupsSearchCenter::OnInitDialog() {
   m_term = new QLineEdit(this);
@@ -65,6 +68,38 @@ bool CDlgFieldGroupsSearchCenter::OnInitDialog() {
     if (SearchPaneSettings().Connection() && !m_session) ResetRecherche(true);
   }, Qt::QueuedConnection);
   return true;
+}
+
+namespace {
+constexpr UINT kFgCopy = 57634, kFgCut = 57635, kFgPaste = 57637, kFgSelectAll = 57642, kFgUndo = 57643;
+} // namespace
+
+bool CDlgFieldGroupsSearchCenter::OnCommandEx(UINT id) {
+  if (!m_term || !m_term->hasFocus()) return CZavDialogBase::OnCommandEx(id);
+  switch (id) {
+    case kFgCopy: m_term->copy(); return true;
+    case kFgCut: m_term->cut(); return true;
+    case kFgPaste: m_term->paste(); return true;
+    case kFgSelectAll: m_term->selectAll(); return true;
+    case kFgUndo: m_term->undo(); return true;
+    default: return CZavDialogBase::OnCommandEx(id);
+  }
+}
+
+void CDlgFieldGroupsSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
+  if (!ui) return;
+  if (!m_term || !m_term->hasFocus()) {
+    CZavDialogBase::OnUpdateCommand(ui);
+    return;
+  }
+  switch (ui->m_nID) {
+    case kFgCopy:
+    case kFgCut: ui->Enable(m_term->hasSelectedText()); return;
+    case kFgPaste: ui->Enable(true); return;
+    case kFgSelectAll: ui->Enable(!m_term->text().isEmpty()); return;
+    case kFgUndo: ui->Enable(m_term->isUndoAvailable()); return;
+    default: CZavDialogBase::OnUpdateCommand(ui);
+  }
 }
 
 void CDlgFieldGroupsSearchCenter::resizeEvent(QResizeEvent* event) {

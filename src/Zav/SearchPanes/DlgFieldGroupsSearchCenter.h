@@ -38,6 +38,9 @@ class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSea
   IZavSuche* GetSuche() const { return m_suche.get(); }
   IZavRechercheFieldGroups* GetRecherche() const { return m_session.get(); }
   QLineEdit* TermEdit() const { return m_term; }
+  // Copy, cut, paste, select all and undo reach the term while it has the focus.
+  bool OnCommandEx(UINT id) override;
+  void OnUpdateCommand(zui::CmdUI* ui) override;
   CZavButton* GoButton() const { return m_go; }
   bool IsChangePending() const { return m_pendingChange; }
 

@@ -1,6 +1,7 @@
 #include "SearchPanes/ExtraFeaturesControlDlg.h"
 
 #include "Controls/dialogs/EFXTPTabControl.h"
+#include "FrameManager/AppServices.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
@@ -318,6 +319,7 @@ void CZavExtraFeaturesControlDlg::FillClusters() {
     }
     status = count > 0 ? zui::loadString(399).replace(QStringLiteral("%s"), EfDescriptionOf(search))
                        : zui::loadString(IDS_EF_NO_CLUSTERS);
+    AppServices().TimestampLog(QStringLiteral("Extra features list %1 clusters").arg(m_clusterList->topLevelItemCount()));
   }
   m_clusterStatus->setText(status);
   m_filling = filling;

@@ -6,6 +6,7 @@
 #include "Controls/common/ControlMessages.h"
 #include "FrameManager/FrameServices.h"
 #include "SearchCenter/Expert/DlgExpertSearch.h"
+#include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
 #include "SearchControls/SynRelListCtrl.h"
 #include "middleware/interfaces/IZavConnection.h"
@@ -241,6 +242,18 @@ TEST_F(ExpertPaneTest, EditCommandsGoToTheRowWithTheFocus) {
   zui::CmdUI copy(kCopy);
   pane.OnUpdateCommand(&copy);
   EXPECT_TRUE(copy.enabled());
+}
+
+TEST_F(ExpertPaneTest, AnAppearanceUpdateGivesTheRowsTheEditFrameOption) {
+  IFrameServices& settings = FrameServices();
+  const DWORD before = settings.GetDWORD(kOptionDrawEditboxFrame);
+  settings.PutDWORD(kOptionDrawEditboxFrame, 1);
+  pane.OnSetEnabled(1, 0);
+  EXPECT_TRUE(pane.Row(0)->IsFramed());
+  settings.PutDWORD(kOptionDrawEditboxFrame, 0);
+  EXPECT_TRUE(pane.UpdateAppearance());
+  for (int i = 0; i < CDlgExpertSearch::kRows; ++i) EXPECT_FALSE(pane.Row(i)->IsFramed()) << i;
+  settings.PutDWORD(kOptionDrawEditboxFrame, before);
 }
 
 TEST(ExpertPaneLayoutTest, RowsKeepTheirLeastHeightsInASmallPane) {

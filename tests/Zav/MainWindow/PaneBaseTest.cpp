@@ -73,6 +73,40 @@ TEST(PaneBase, CtrlTabSwitchesUntilCtrlIsReleased) {
   EXPECT_EQ(p.header.calls.size(), 5u);
 }
 
+// A pane that keeps its focus over a tab switch gets it back even when the
+// switch moved it away.
+TEST(PaneBase, CtrlTabLeavesTheFocusWhereItWasInAPaneThatKeepsIt) {
+  struct KeepingPane : CZavDialogBase {
+    bool eventFilter(QObject* watched, QEvent* event) override { return FilterKeepingFocus(watched, event); }
+  };
+  struct MovingHeader : ITabHeader {
+    QWidget* elsewhere = nullptr;
+    void SwitchTab(int) override { elsewhere->setFocus(); }
+    void EndTabSwitch() override {}
+  } header;
+  Services services;
+  CZavDialogBase::SetTabHeaderSource([&](QWidget*) { return &header; });
+  QWidget host;
+  host.resize(400, 300);
+  KeepingPane pane;
+  pane.CreateDlg(&host);
+  pane.SetWnd(&host);
+  auto* edit = new QLineEdit(&pane);
+  header.elsewhere = new QLineEdit(&host);
+  host.show();
+  QApplication::setActiveWindow(&host);
+  edit->setFocus();
+  zuitest::pump();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+  QApplication::sendEvent(edit, &tab);
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  QApplication::sendEvent(edit, &release);
+  EXPECT_FALSE(CZavDialogBase::IsTabSwitchInProgress());
+  CZavDialogBase::SetTabHeaderSource({});
+}
+
 TEST(PaneBase, SharedCommandsAreDisabledUnlessThePaneTakesThem) {
   Services services;
   CZavDialogBase pane;

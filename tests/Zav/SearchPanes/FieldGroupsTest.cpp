@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -174,6 +175,25 @@ TEST(FieldGroupsAlone, GoBeforeAnySearchDoesNothing) {
   EXPECT_FALSE(center.DoSuche(false, true, false, true)) << "without the other panes";
   center.GoButton()->click();
   EXPECT_FALSE(center.GetSuche());
+}
+
+TEST(FieldGroupsAlone, TheEditCommandsReachTheTermWhileItHasTheFocus) {
+  CDlgFieldGroupsSearchCenter center;
+  center.CreateDlg(nullptr);
+  center.show();
+  zui::CmdUI copy(57634);
+  center.OnUpdateCommand(&copy);
+  EXPECT_FALSE(copy.enabled()) << "the term has no focus";
+  QApplication::setActiveWindow(&center);
+  center.TermEdit()->setFocus();
+  zuitest::pump();
+  ASSERT_TRUE(center.TermEdit()->hasFocus());
+  center.TermEdit()->setText(QStringLiteral("Tempolimit"));
+  EXPECT_TRUE(center.OnCommandEx(57642));
+  EXPECT_EQ(center.TermEdit()->selectedText(), u"Tempolimit");
+  zui::CmdUI after(57634);
+  center.OnUpdateCommand(&after);
+  EXPECT_TRUE(after.enabled());
 }
 
 } // namespace

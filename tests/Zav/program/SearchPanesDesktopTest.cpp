@@ -147,7 +147,7 @@ TEST_F(SearchPanesDesktopTest, AClusterChosenInTheExtraFeaturesNarrowsTheList) {
                   " 600 600 mousemove --window " + window + " 600 400 mouseup 1");
   ASSERT_TRUE(Shot("extrafeatures-dragged.png"));
   Click(1111, 744); // "Gruppieren"
-  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("stop r_GetThemenCluster") != std::string::npos; }))
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Extra features list 9 clusters") != std::string::npos; }))
       << anna.Log();
   ASSERT_TRUE(Shot("extrafeatures-grouped.png"));
   Click(17, 501); // the third group's box: Leipzig, 5 hits
@@ -204,8 +204,15 @@ TEST_F(SearchPanesDesktopTest, ABatchOfFiveSearchesRunsFromTheFileMenu) {
   Key("Up");
   Key("Up"); // "Stapelmodus starten..." above the two saving entries
   Key("Return");
-  ASSERT_TRUE(zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name Batchmodus").empty(); }))
-      << display.State();
+  std::string batch;
+  ASSERT_TRUE(zav->WaitFor([&] {
+    batch = display.Xdotool("search --onlyvisible --name Batchmodus");
+    return !batch.empty();
+  })) << display.State();
+  // The keys go to the run window, whose first field is the job file.
+  batch = batch.substr(0, batch.find('\n'));
+  display.Xdotool("mousemove --window " + batch + " 5 5");
+  display.Xdotool("windowfocus --sync " + batch);
   Type(jobs);
   Key("Tab");
   Type(results);

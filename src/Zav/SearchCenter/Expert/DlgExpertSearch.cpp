@@ -441,6 +441,15 @@ void CDlgExpertSearch::OnUpdateCommand(zui::CmdUI* ui) {
   CZavDialogBase::OnUpdateCommand(ui);
 }
 
+bool CDlgExpertSearch::UpdateAppearance() {
+  const bool updated = CZavDialogBase::UpdateAppearance();
+  if (!updated || !m_initialised) return updated;
+  const bool drawFrame = FrameServices().GetDWORD(kOptionDrawEditboxFrame) != 0;
+  for (CZavExpertenCtrlDlg* row : m_rows) row->SetFramed(drawFrame);
+  Layout();
+  return updated;
+}
+
 void CDlgExpertSearch::OnCancel() {
   if (IExpertSearchHost* host = Host()) host->CloseExpertRelated();
   CZavDialogBase::OnCancel();

@@ -81,10 +81,14 @@ class CDlgExpertSearch : public CZavDialogBase, public IExpertSearchPane {
   bool OnCommandEx(UINT id) override;
   void OnUpdateCommand(zui::CmdUI* ui) override;
   void OnCancel() override;
+  // The edit-frame option read again: the rows take it and are laid out anew.
+  bool UpdateAppearance() override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Ctrl+Tab switches the tab; the focus stays in the row that had it.
+  bool eventFilter(QObject* watched, QEvent* event) override { return FilterKeepingFocus(watched, event); }
 
  private:
   void Initialise();

@@ -4,6 +4,7 @@
 #include "Message/MessageServices.h"
 #include "Send/DlgAblageSend.h"
 #include "Send/SendData.h"
+#include "app/helpers/FileHelpers.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
@@ -116,7 +117,11 @@ void CMapiEmailViewerDlg::BuildHeader() {
   m_attachments->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_attachments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(m_attachments, &QListWidget::itemActivated, this,
-          [this](QListWidgetItem* item) { emit attachmentActivated(item->data(Qt::UserRole).toInt()); });
+          [this](QListWidgetItem* item) {
+            const int index = item->data(Qt::UserRole).toInt();
+            emit attachmentActivated(index);
+            OpenAttachment(index);
+          });
 }
 
 void CMapiEmailViewerDlg::ShowHeader(bool shown) {
@@ -261,7 +266,26 @@ void CMapiEmailViewerDlg::SendOn(bool reply) {
   }
 }
 
+void CMapiEmailViewerDlg::OpenAttachment(int attachmentIndex) {
+  if (m_mail.emailConnection.isEmpty() || !MessageServices().HasMailConnection(false)) return;
+  const EMailData mail = m_mail;
+  const HWND target = zui::windowId(this);
+  MessageServices().RunWorker([target, mail, attachmentIndex] {
+    zui::postAppMessage(target, WM_MAIL_ATTACHMENT_SAVED, 0, 0,
+                        std::make_unique<zui::PayloadOf<QString>>(MessageServices().SaveMailAttachment(mail, attachmentIndex)));
+  });
+}
+
 LRESULT CMapiEmailViewerDlg::onAppMessage(zui::AppMessage& message) {
+  if (message.message == WM_MAIL_ATTACHMENT_SAVED) {
+    const QString* path = message.payloadAs<QString>();
+    // One that could not be saved opens nothing; the connection has noted why.
+    if (!path || path->isEmpty()) return 1;
+    m_openedFiles << *path;
+    if (openFile) openFile(*path);
+    else OpenWithShell(this, CString(path->toStdU16String()));
+    return 1;
+  }
   if (message.message != WM_MAIL_SENT_ON) return 0;
   const bool sent = message.wParam != 0;
   if (!sent) zui::messageBox(this, zui::loadString(kStringMailFailed), QString(), MB_OK | MB_ICONERROR);

@@ -51,6 +51,8 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
  public:
   // A reply or forward's answer from its worker (wParam: sent).
   static constexpr UINT WM_MAIL_SENT_ON = 0xA1FD;
+  // An attachment saved for opening (payload: its path, empty when that failed).
+  static constexpr UINT WM_MAIL_ATTACHMENT_SAVED = 0xA1FC;
 
   explicit CMapiEmailViewerDlg(QWidget* parent = nullptr);
   ~CMapiEmailViewerDlg() override;
@@ -104,6 +106,13 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
   // mail connection on a worker. Nothing happens without a connection.
   void Reply() { SendOn(true); }
   void Forward() { SendOn(false); }
+  // Opens an attachment of the shown mail: saved through the mail connection
+  // on a worker, then opened with the desktop's program for its type; the
+  // file is deleted with the next mail.
+  void OpenAttachment(int attachmentIndex);
+  // How a saved attachment is opened (tests record it); by default the desktop's program.
+  std::function<void(const QString& path)> openFile;
+  const QStringList& OpenedFiles() const { return m_openedFiles; }
   // The send dialog (tests give their own); true when it ended with OK.
   std::function<bool(CSendData& record, const QString& fromText)> runSendDialog;
 

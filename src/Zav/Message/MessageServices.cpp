@@ -55,6 +55,10 @@ class CAppMessageServices : public IMessageServices {
     CZavEmailConnection* connection = AppEmailConnection(false);
     return connection ? connection->GetMessageData(messageId, mailbox, setRead, imapFirst) : EMailData{};
   }
+  QString SaveMailAttachment(const EMailData& mail, int attachmentIndex) override {
+    CZavEmailConnection* connection = AppEmailConnection(false);
+    return connection ? connection->OpenAttachment(&mail, attachmentIndex) : QString();
+  }
   bool ForwardMail(const EMailData& mail, const MailForward& forward, QString* error) override {
     CZavEmailConnection* connection = AppEmailConnection(false);
     if (!connection) return IMessageServices::ForwardMail(mail, forward, error);

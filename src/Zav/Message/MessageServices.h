@@ -79,6 +79,12 @@ class IMessageServices {
     (void)messageId, (void)mailbox, (void)setRead, (void)imapFirst;
     return {};
   }
+  // An attachment of a fetched mail saved as a private file; its path, empty
+  // when that failed. Called on a worker thread.
+  virtual QString SaveMailAttachment(const EMailData& mail, int attachmentIndex) {
+    (void)mail, (void)attachmentIndex;
+    return {};
+  }
   // Sends a fetched mail on, as a reply or a forward, through the connection;
   // false with the reason. Called on a worker thread: it waits on the mail server.
   virtual bool ForwardMail(const EMailData& mail, const MailForward& forward, QString* error) {

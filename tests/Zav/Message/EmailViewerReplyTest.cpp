@@ -1,7 +1,8 @@
 // Reply and Forward in the e-mail viewer: what the send dialog is given
 // (the reply address, the prefixed subject), what goes to the mail
 // connection (recipients, the message as escaped HTML, attachments only
-// with a forward), the failure shown, and the buttons off without a connection.
+// with a forward), the failure shown, and the buttons off without a
+// connection; and an attachment opened from the strip.
 #include "Message/MapiEmailViewerDlg.h"
 #include "Message/MessageServices.h"
 #include "Send/SendData.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 
 #include <mutex>
@@ -44,6 +48,13 @@ class MailServices : public IMessageServices {
     forwarded.push_back({mail, forward});
     return succeeds;
   }
+  QString SaveMailAttachment(const EMailData&, int attachmentIndex) override {
+    if (attachmentIndex != 1) return {};
+    const QString path = folder.filePath(QStringLiteral("a.pdf"));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("PDF") == 3 ? path : QString();
+  }
+  QTemporaryDir folder;
   bool connected = true;
   bool succeeds = true;
   std::mutex mutex;
@@ -140,6 +151,24 @@ TEST_F(EmailViewerReplyTest, ACancelledDialogSendsNothingAndAFailedSendIsShown) 
   EXPECT_FALSE(viewer.ReplyButton()->isEnabled());
   viewer.Reply();
   EXPECT_EQ(services.forwarded.size(), 1u);
+}
+
+TEST_F(EmailViewerReplyTest, AnActivatedAttachmentIsSavedOpenedAndDeletedWithTheNextMail) {
+  CMapiEmailViewerDlg viewer;
+  QStringList opened;
+  viewer.openFile = [&](const QString& path) { opened << path; };
+  EMailData mail = Mail();
+  mail.attachments.push_back({QStringLiteral("kaputt.doc"), 2, {}});
+  viewer.SetMail(mail, false);
+  ASSERT_EQ(viewer.AttachmentList()->count(), 2);
+  emit viewer.AttachmentList()->itemActivated(viewer.AttachmentList()->item(1));
+  emit viewer.AttachmentList()->itemActivated(viewer.AttachmentList()->item(0));
+  ASSERT_TRUE(zuitest::pumpUntil([&] { return !opened.isEmpty(); }));
+  zuitest::pump(50);
+  EXPECT_EQ(opened, QStringList{services.folder.filePath(u"a.pdf"_qs)}) << "one that cannot be saved opens nothing";
+  EXPECT_TRUE(QFile::exists(opened[0]));
+  viewer.SetMail(Mail(), false);
+  EXPECT_FALSE(QFile::exists(opened[0])) << "the file goes with the next mail";
 }
 
 } // namespace

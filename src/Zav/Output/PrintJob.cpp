@@ -1,5 +1,7 @@
 #include "Output/PrintJob.h"
 
+#include "Output/HitTextPrefetch.h"
+
 #include "Output/OutputHit.h"
 #include "Output/OutputText.h"
 
@@ -134,10 +136,24 @@ int CHitPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   if (contents) m_helper.PrintContentsHeader(dc, info);
   m_helper.PrintPageHeader(dc, info, m_area != kPartTitleList, 0);
   std::vector<int> starts;
-  for (const auto& hit : m_hits) {
+  // Several hits' texts come on a worker ahead of the layout, which answers
+  // Cancel while it waits for one.
+  std::optional<CHitTextPrefetch> texts;
+  if (m_hits.size() > 1) texts.emplace(m_hits, info.options && info.options->MetaSection);
+  const auto cancelled = [&info] { return info.LayoutCancelled(); };
+  for (std::size_t i = 0; i < m_hits.size(); ++i) {
     if (info.LayoutCancelled()) return m_helper.PageCount();
     starts.push_back(m_helper.PageCount());
-    if (hit) m_helper.PaginateHit(info, dc, *hit);
+    const std::shared_ptr<IOutputHit>& hit = m_hits[i];
+    if (!texts) {
+      if (hit) m_helper.PaginateHit(info, dc, *hit);
+      continue;
+    }
+    std::optional<CString> text = texts->Take(i, cancelled);
+    if (!text) return m_helper.PageCount();
+    if (!hit) continue;
+    CFetchedTextHit fetched(*hit, std::move(*text));
+    m_helper.PaginateHit(info, dc, fetched);
   }
   if (contents && !m_hits.empty()) {
     const int before = m_helper.PageCount();

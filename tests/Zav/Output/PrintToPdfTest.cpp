@@ -2,12 +2,16 @@
 // pictures over several pages, a title list, the hit list with its contents
 // in front, and a job cancelled between pages.
 #include "Output/HtmlPrintJobs.h"
+#include "Output/HitTextPrefetch.h"
 #include "Output/PrintJob.h"
 #include "OutputTestSupport.h"
 #include "support/RequiredTools.h"
 #include "support/UiTest.h"
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 #include <QFile>
 #include <QPrinter>
@@ -265,6 +269,53 @@ TEST(PrintToPdfTest, ACancelWhileTheContentsAreLaidOutStopsBeforeTheFirstPage) {
   EXPECT_EQ(asked, kHits + 2);
   EXPECT_EQ(pages, 0);
   EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// A hit whose text is still on its way from the server.
+struct SlowTextHit : COutputHitRecord {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool asked = false, released = false;
+  CString Text(bool meta) override {
+    std::unique_lock guard(lock);
+    asked = true;
+    changed.notify_all();
+    changed.wait(guard, [&] { return released; });
+    return COutputHitRecord::Text(meta);
+  }
+  void Release() {
+    std::lock_guard guard(lock);
+    released = true;
+    changed.notify_all();
+  }
+  bool Asked() {
+    std::lock_guard guard(lock);
+    return asked;
+  }
+};
+
+// Cancel pressed while the layout waits for a text is answered then, not
+// once the text has come; and the texts that come are the hits' own.
+TEST(PrintToPdfTest, ACancelWhileAHitsTextIsStillFetchedStopsTheLayout) {
+  outtest::FixedFontScope fonts;
+  auto slow = std::make_shared<SlowTextHit>();
+  slow->text = CString(u"Langsam");
+  std::vector<std::shared_ptr<IOutputHit>> hits{Message(1, 1), slow, Message(3, 1)};
+  CPrintJob job(PrintOptions(), {std::make_shared<CHitPrintJob>(hits, kPartHitMessages)});
+  // Cancel is pressed once the slow text has been asked for.
+  job.SetLayoutCancel([&] { return slow->Asked(); });
+  const QString pdf = PdfPath("print-fetch-cancelled");
+  QFile::remove(pdf);
+  EXPECT_EQ(PrintToPdf(job, pdf), PrintResult::Cancelled);
+  {
+    std::lock_guard guard(slow->lock);
+    EXPECT_FALSE(slow->released) << "answered while the text was still on its way";
+  }
+  slow->Release();
+  CHitTextPrefetch::WaitForAbandoned();
+
+  CPrintJob again(PrintOptions(), {std::make_shared<CHitPrintJob>(hits, kPartHitMessages)});
+  EXPECT_EQ(PrintToPdf(again, pdf), PrintResult::Printed);
 }
 
 } // namespace

@@ -217,7 +217,7 @@ TEST_F(UserFoldersTest, SentFolderWaitsForApprovalUnderAFreeName) {
     return events;
   };
   EXPECT_EQ(poll(), (std::vector<std::pair<std::string, std::string>>{
-                        {"ABLAGE", "Presse (kollege):kollege::Presse (kollege):Zur Ansicht"}}));
+                        {"ABLAGE", "Presse (kollege):kollege:3:Presse (kollege):Zur Ansicht"}}));
   EXPECT_TRUE(poll().empty()) << "named once per session";
 
   std::vector<Folder> got = Folders(intruder);

@@ -138,7 +138,13 @@ bool CZavView::PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
     SetDisplayModeOf(pane, type);
   auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
   if (list) list->SetTabNumber(tab.GetNumber());
-  if (type == 5) PrepareStorageTab(tab, frameSet);
+  if (type == 5) {
+    // The storage tab keeps the layout it was built with, as the alarm tab: the header over list and text.
+    PrepareStorageTab(tab, frameSet);
+    KeepHeaderVisible(frameSet);
+    if (CFMDialogBase* pane = frameSet.GetDlgList<CFMDialogBase>()) pane->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
   if (type != 4) {
     LayoutProfile().ApplyLayoutProfile(kProfileScreenResult, frameSet, type);
     return true;

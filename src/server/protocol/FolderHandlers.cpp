@@ -269,8 +269,9 @@ LONG SendAblage(CProcedureCall& call, CServerCore& core, Session& session) {
 }
 
 // The received folders waiting for the user's answer, each named once per
-// session: "server name:sender::folder name:note". The client splits the
-// text at colons, so the note gives up its own.
+// session: "server name:sender:hits:folder name:note". The client splits the
+// text at colons, skipping empty fields, so the note gives up its colons and
+// the field it does not read holds the hit count.
 LONG PollingEvent(CProcedureCall& call, CServerCore& core, Session& session) {
   CUserDataStore* data = core.UserData();
   if (!data) return 0;
@@ -288,7 +289,7 @@ LONG PollingEvent(CProcedureCall& call, CServerCore& core, Session& session) {
     std::replace(note.begin(), note.end(), ':', ' ');
     auto* node = b.New<wire::_CPollingEventResult>();
     node->Text1 = b.Text("ABLAGE");
-    node->Text2 = b.Text(folder.name + ":" + folder.sender + "::" + folder.name + ":" + note);
+    node->Text2 = b.Text(folder.name + ":" + folder.sender + ":" + std::to_string(folder.hits) + ":" + folder.name + ":" + note);
     CWireBuilder::Append(head, tail, node);
   }
   call.SetOut(OutArg(call, 0), head);

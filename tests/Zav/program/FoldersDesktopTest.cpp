@@ -1,10 +1,11 @@
-// Storage folders, sending and attachments in the whole program on a virtual
-// X display against a zavserver of the test with the demo stories: a hit
-// with a PDF shows it in the attachment pane; the folder manager sends a
-// folder, with suggestions while the recipient is typed; a folder a colleague
+// Storage folders and sending in the whole program on a virtual X display
+// against a zavserver of the test with the demo stories: a folder a colleague
 // sends arrives as a question and is accepted under another name; a folder
-// holding messages the user may not see warns when its tab opens; the
-// options dialog's drag-and-drop page. The screens are saved as artefacts.
+// holding a message the user may not see warns when its tab opens, and the
+// tab lists its hits, whose one with a PDF opens the attachment pane beside
+// the text; the folder manager sends a folder, with suggestions while the
+// recipient is typed; the options dialog's drag-and-drop page. The screens
+// are saved as artefacts.
 #include "../../server/ServerTestSupport.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
@@ -131,7 +132,7 @@ class FoldersDesktopTest : public ::testing::Test {
   std::string window;
 };
 
-TEST_F(FoldersDesktopTest, FoldersAreSentReceivedOpenedAndAttachmentsShown) {
+TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   PutFolder("demo", "Akte", "Konzern", 1, {987654321});
   PutFolder("kollege", "Presse", "Haushalt", 1);
   Start();

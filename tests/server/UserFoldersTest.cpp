@@ -1,7 +1,7 @@
 // The users' storage folders on the server: each folder procedure that names
 // another user's folder (by its id, or by its name) is refused and leaves that
 // folder as it was; a sent folder reaches its receiver as a copy that waits
-// for approval.
+// for approval, which the receiver's poll announces once.
 #include "ServerTestSupport.h"
 
 #include "server/store/UserDataStore.h"
@@ -205,6 +205,20 @@ TEST_F(UserFoldersTest, SentFolderWaitsForApprovalUnderAFreeName) {
                                               &receiver, 1, u"Zur Ansicht", s);
             }).code,
             0);
+
+  // The receiver's poll names the folder once, for the received-folder question.
+  const auto poll = [&] {
+    std::vector<std::pair<std::string, std::string>> events;
+    wire::_CPollingEventResult *result = nullptr;
+    wire::_CErrorStatus *status = nullptr;
+    EXPECT_EQ(intruder.reche.r_PollingEvent(intruder.session, &result, &status), 0);
+    for (const auto *e = result; e; e = e->pNext)
+      events.emplace_back(Utf8(e->Text1), Utf8(e->Text2));
+    return events;
+  };
+  EXPECT_EQ(poll(), (std::vector<std::pair<std::string, std::string>>{
+                        {"ABLAGE", "Presse (kollege):kollege:3:Presse (kollege):Zur Ansicht"}}));
+  EXPECT_TRUE(poll().empty()) << "named once per session";
 
   std::vector<Folder> got = Folders(intruder);
   ASSERT_EQ(got.size(), 2u);

@@ -46,8 +46,7 @@ CDDOptions DropMenuChoice(int command, CDDOptions options) {
   return options;
 }
 
-std::optional<CDDOptions> RunDropMenu(DWORD available, QPoint at) {
-  QMenu menu;
+void BuildDropMenu(QMenu& menu, DWORD available) {
   QMenu* popups[3];
   for (int p = 0; p < 3; ++p) {
     popups[p] = menu.addMenu(zui::loadString(kPopupTexts[p]));
@@ -59,6 +58,11 @@ std::optional<CDDOptions> RunDropMenu(DWORD available, QPoint at) {
     action->setData(items[i].command);
     action->setEnabled(items[i].enabled);
   }
+}
+
+std::optional<CDDOptions> RunDropMenu(DWORD available, QPoint at) {
+  QMenu menu;
+  BuildDropMenu(menu, available);
   QAction* chosen = menu.exec(at);
   if (!chosen) return std::nullopt;
   CDDOptions choice;

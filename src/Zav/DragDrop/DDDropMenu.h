@@ -23,5 +23,8 @@ bool DropMenuPopupEnabled(int popup, DWORD available);
 // The drag options of a chosen command: the option word and picture-format
 // word or-ed as the command says (mode and export mode as given).
 CDDOptions DropMenuChoice(int command, CDDOptions options);
+class QMenu;
+// Fills the menu with the three popups and their items (each item's data is its command).
+void BuildDropMenu(QMenu& menu, DWORD available);
 // Shows the menu at the screen point; nothing when it closed without a choice.
 std::optional<CDDOptions> RunDropMenu(DWORD available, QPoint at);

@@ -287,6 +287,7 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
       if (message.lParam) AddHitToAblage(*reinterpret_cast<const QString*>(message.lParam));
       return 1;
     case WM_MELDUNG_REMOVEFROMFOLDER: RemoveHitFromAblage(); return 1;
+    case WM_MELDUNG_SENDTREFFER: SendTreffer(reinterpret_cast<IZavTreffer*>(message.lParam)); return 1;
     case WM_MELDUNG_HITSHOWN:
       // The monitoring list beside the text learns which of its hits is shown.
       if (GetDisplayMode() == displaymode::MonitoringStation && m_hit)

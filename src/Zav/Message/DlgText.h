@@ -17,8 +17,10 @@
 #include "Message/MeldungsAnzeigeDlg.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
+class CSendData;
 struct IZavSuche;
 struct IZavTreffer;
 class CZavTrefferListeDlg;
@@ -77,6 +79,11 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   bool OnCommandEx(UINT id) override;
   void OnUpdateCommand(zui::CmdUI* ui) override;
   LRESULT onAppMessage(zui::AppMessage& message) override;
+  // Sends the hit on to stations, users, e-mail and the editorial system as
+  // the send dialog's recipients say; false when nothing was sent.
+  bool SendTreffer(IZavTreffer* hit);
+  // The send dialog's question (tests answer it; the dialog otherwise).
+  std::function<bool(CSendData& record, bool extended, int displayMode)> runSendDialog;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -49,6 +49,8 @@ constexpr UINT WM_KETTE_RESULT = 0xA1FE;
 constexpr UINT WM_MAIL_FETCHED = 0xA1FF;
 // To the pane: a hit was shown with the viewer flag; the pane hands it to the monitoring list.
 constexpr UINT WM_MELDUNG_HITSHOWN = 0xA286;
+// To the pane: send the hit on through the send dialog (lParam: IZavTreffer*).
+constexpr UINT WM_MELDUNG_SENDTREFFER = 0xA27A;
 // To the pane: add the shown hit to a folder (lParam: const QString* folder name).
 constexpr UINT WM_MELDUNG_ADDTOFOLDER = 0xA2E0;
 // To the pane: take the shown hit out of the folder its list shows.

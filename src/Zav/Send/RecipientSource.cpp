@@ -46,6 +46,7 @@ class CConnectionRecipientSource : public IRecipientSource {
  public:
   CConnectionRecipientSource(IZavConnection* connection, IZavNevoConnection* monitoring)
       : m_connection(connection), m_monitoring(monitoring) {}
+  void SetRegional(RegionalRecipientsFn regional) { m_regional = std::move(regional); }
 
   std::vector<RecipientRecord> Users() override {
     IZavConnection& c = Connection();
@@ -95,7 +96,9 @@ class CConnectionRecipientSource : public IRecipientSource {
     return stations;
   }
 
-  std::vector<std::pair<QString, QString>> RegionalRecipients() override { return {}; }
+  std::vector<std::pair<QString, QString>> RegionalRecipients() override {
+    return m_regional ? m_regional() : std::vector<std::pair<QString, QString>>{};
+  }
 
   std::optional<ZorbFolderRecord> ZorbFolders() override {
     if (!m_monitoring) return std::nullopt;
@@ -116,13 +119,17 @@ class CConnectionRecipientSource : public IRecipientSource {
 
   CComPtr<IZavConnection> m_connection;
   CComPtr<IZavNevoConnection> m_monitoring;
+  RegionalRecipientsFn m_regional;
 };
 
 } // namespace
 
 std::unique_ptr<IRecipientSource> MakeConnectionRecipientSource(IZavConnection* connection,
-                                                                IZavNevoConnection* monitoring) {
-  return std::make_unique<CConnectionRecipientSource>(connection, monitoring);
+                                                                IZavNevoConnection* monitoring,
+                                                                RegionalRecipientsFn regional) {
+  auto source = std::make_unique<CConnectionRecipientSource>(connection, monitoring);
+  source->SetRegional(std::move(regional));
+  return source;
 }
 
 void SendAblageToRecipients(IZavConnection* connection, const QString& folder, const CSendData& record) {

@@ -6,16 +6,20 @@
 
 #include "platform/com/Com.h"
 
+#include <functional>
 #include <memory>
 
 struct IZavConnection;
 struct IZavNevoConnection;
 
 // Without a connection every read throws _com_error(E_POINTER). The
-// monitoring connection may be null: the folder tree is then empty, as are
-// the regional recipients (the program has no monitoring view that keeps them).
+// monitoring connection may be null: the folder tree is then empty. The
+// regional recipients are those the monitoring station keeps, while it runs
+// (none without the function).
+using RegionalRecipientsFn = std::function<std::vector<std::pair<QString, QString>>()>;
 std::unique_ptr<IRecipientSource> MakeConnectionRecipientSource(IZavConnection* connection,
-                                                                IZavNevoConnection* monitoring = nullptr);
+                                                                IZavNevoConnection* monitoring = nullptr,
+                                                                RegionalRecipientsFn regional = {});
 
 // Sends a storage folder to each user of the record's target 1; the first
 // failing call throws.

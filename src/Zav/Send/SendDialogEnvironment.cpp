@@ -2,6 +2,7 @@
 // running application.
 #include "Send/DlgAblageSend.h"
 #include "Send/RecipientSource.h"
+#include "Send/RegionalRecipients.h"
 
 #include "Controls/common/ControlServices.h"
 #include "app/settings/ParameterStore.h"
@@ -50,6 +51,9 @@ SendDialogEnvironment AppSendDialogEnvironment() {
   env.storeEmail = [connection](const QString& address) {
     if (connection) zav::com::Check(connection->AddRecipientUserEMail(CComBSTR(address.toStdU16String().c_str())));
   };
-  if (connection) env.source = MakeConnectionRecipientSource(connection);
+  // The regional recipients are the monitoring station's, offered while it runs.
+  RegionalRecipientsFn regional;
+  if (app->IsNevoActive()) regional = IniRegionalRecipients;
+  if (connection) env.source = MakeConnectionRecipientSource(connection, nullptr, std::move(regional));
   return env;
 }

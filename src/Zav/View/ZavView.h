@@ -158,6 +158,7 @@ class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, p
  private:
   std::unique_ptr<CFMFrameInfo> BuildLayoutFor(int type);
   bool PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet);
+  void PrepareStorageTab(CSearchTab& tab, CZavFrameSetInfo& frameSet);
   void PrepareAlarmTab(IListPane& list, CZavFrameSetInfo& frameSet);
   void KeepHeaderVisible(CZavFrameSetInfo& frameSet);
   void PurgeFrameMessages();

@@ -11,6 +11,7 @@
 #include "FrameManager/ProgramPanes.h"
 #include "FrameManager/TemplateDialogs.h"
 #include "Panes/ZavDialogBase.h"
+#include "View/StorageTabLoad.h"
 #include "app/startup/ZavApp.h"
 #include "Alarms/DlgAlarmWatchDel.h"
 #include "Batch/BatchSessions.h"
@@ -23,6 +24,7 @@
 #include "uikit/WaitCursor.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -136,6 +138,13 @@ bool CZavView::PrepareTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
     SetDisplayModeOf(pane, type);
   auto* list = PaneAs<IListPane>(frameSet.GetDlgList<CFMDialogBase>());
   if (list) list->SetTabNumber(tab.GetNumber());
+  if (type == 5) {
+    // The storage tab keeps the layout it was built with, as the alarm tab: the header over list and text.
+    PrepareStorageTab(tab, frameSet);
+    KeepHeaderVisible(frameSet);
+    if (CFMDialogBase* pane = frameSet.GetDlgList<CFMDialogBase>()) pane->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
   if (type != 4) {
     LayoutProfile().ApplyLayoutProfile(kProfileScreenResult, frameSet, type);
     return true;
@@ -159,6 +168,23 @@ void CZavView::KeepHeaderVisible(CZavFrameSetInfo& frameSet) {
     splitter->SetSplitPos(minimum.cy);
     splitter->RecalcLayout(0);
   }
+}
+
+// The storage tab lists its folder: the folder's session is opened by a
+// worker, and its search reaches the list when the worker is done.
+void CZavView::PrepareStorageTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
+  const QString name = tab.GetTitle();
+  CZavApp* app = theAppPtr();
+  CFMDialogBase* list = frameSet.GetDlgList<CFMDialogBase>();
+  if (name.isEmpty() || !app || !app->Connection() || !list) return;
+  auto* load = new CStorageTabLoad(this);
+  // The list may go with its tab before the worker is done.
+  load->searchArrived = [list = QPointer<CFMDialogBase>(list)](IZavSuche* search, const QString&) {
+    if (auto* pane = PaneAs<IListPane>(list.data())) pane->SetSuche(search, nullptr, 0, nullptr, QString());
+  };
+  if (!load->Start(CComPtr<IZavConnection>(app->Connection()), name,
+                   QString::fromStdU16String(app->GetKostenstelle().str())))
+    load->deleteLater();
 }
 
 // The alarm tab lists the connection's alarm search.

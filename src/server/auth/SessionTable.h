@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,6 +38,7 @@ struct Session : std::enable_shared_from_this<Session> {
   std::int16_t specialChars = 0;
   int monitoringDays = 7; // the inbox keeps the messages of that many days (r_NevoCleanup)
   std::map<std::string, std::uint16_t> monitoringStorages; // storage kind -> the search standing for it
+  std::set<std::int64_t> announcedFolders; // received folders the session's poll has named already
   // The rows of the last usage-data query, for the procedure that fetches them.
   std::shared_ptr<const struct UsageAnswer> lastUsage;
   // The session's clusterings queued or running (each counts until its worker lets go of it).

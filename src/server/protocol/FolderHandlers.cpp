@@ -12,6 +12,7 @@
 
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_set>
 
@@ -267,6 +268,34 @@ LONG SendAblage(CProcedureCall& call, CServerCore& core, Session& session) {
   return 0;
 }
 
+// The received folders waiting for the user's answer, each named once per
+// session: "server name:sender:hits:folder name:note". The client splits the
+// text at colons, skipping empty fields, so the note gives up its colons and
+// the field it does not read holds the hit count.
+LONG PollingEvent(CProcedureCall& call, CServerCore& core, Session& session) {
+  CUserDataStore* data = core.UserData();
+  if (!data) return 0;
+  CWireBuilder b(call.Pool());
+  wire::_CPollingEventResult *head = nullptr, *tail = nullptr;
+  for (const StoredFolder& folder : data->Folders(session.user.name)) {
+    // A name the text cannot carry stays in the folder list, unannounced.
+    if (!folder.received || folder.name.find(':') != std::string::npos || folder.sender.find(':') != std::string::npos)
+      continue;
+    {
+      std::lock_guard lock(session.mutex);
+      if (!session.announcedFolders.insert(folder.id).second) continue;
+    }
+    std::string note = folder.note.substr(0, 400);
+    std::replace(note.begin(), note.end(), ':', ' ');
+    auto* node = b.New<wire::_CPollingEventResult>();
+    node->Text1 = b.Text("ABLAGE");
+    node->Text2 = b.Text(folder.name + ":" + folder.sender + ":" + std::to_string(folder.hits) + ":" + folder.name + ":" + note);
+    CWireBuilder::Append(head, tail, node);
+  }
+  call.SetOut(OutArg(call, 0), head);
+  return 0;
+}
+
 LONG ApproveAblage(CProcedureCall& call, CServerCore& core, Session& session) {
   CUserDataStore* data = UserDataFor(call, core);
   if (!data) return 0;
@@ -313,6 +342,7 @@ void AddRecheFolderHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_CreateRechercheAblage, CreateRechercheAblage},
       {ProcedureId::Reche_r_SendAblage, SendAblage},
       {ProcedureId::Reche_r_ApproveAblage, ApproveAblage},
+      {ProcedureId::Reche_r_PollingEvent, PollingEvent},
   };
   for (const auto& [id, handler] : handlers) Register(d, core, id, WithSession(core, handler));
 }

@@ -137,9 +137,6 @@ LONG GetServerConfigInfo(CProcedureCall& call, CServerCore& core, Session&) {
   return 0;
 }
 
-// --- polling: nothing arrives on its own in the demo store ------------------------
-LONG NothingNew(CProcedureCall&, CServerCore&, Session&) { return 0; }
-
 // --- searching --------------------------------------------------------------------
 LONG CreateRechercheAgentur(CProcedureCall& call, CServerCore& core, Session& session) {
   call.Arg(OutArg(call, 0)).u16 = CreateResearch(call, core, session, 'A');
@@ -549,7 +546,6 @@ void AddRecheHandlers(zav::rpc::CRpcDispatcher& d, CServerCore& core) {
       {ProcedureId::Reche_r_SendUserInfo, SendUserInfo},
       {ProcedureId::Reche_r_GetGlobalSetting, GetGlobalSetting},
       {ProcedureId::Reche_r_GetServerConfigInfo, GetServerConfigInfo},
-      {ProcedureId::Reche_r_PollingEvent, NothingNew},
       {ProcedureId::Reche_r_CreateRechercheAgentur, CreateRechercheAgentur},
       {ProcedureId::Reche_r_DoRechercheAgentur, DoRechercheAgentur},
       {ProcedureId::Reche_r_GetTreffer, GetTreffer},

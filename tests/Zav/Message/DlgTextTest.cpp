@@ -299,3 +299,33 @@ TEST_F(DlgTextTest, ShowWhereFoundIsOfferedForMarkedTextsOfSearchingTabs) {
 }
 
 } // namespace
+
+#include "Send/SendData.h"
+
+namespace {
+
+// The pane sends its hit on through the send flow: the station the send
+// dialog names gets it from the server; a cancelled dialog sends nothing.
+TEST_F(DlgTextTest, TheShownHitIsSentOnToTheRecipientsOfTheSendDialog) {
+  CDlgText pane;
+  IUnknown* hit = s_hits->Hits()[1].get();
+  pane.SetTreffer(hit, true, 0, false, false);
+  bool answer = false;
+  int asked = 0;
+  pane.runSendDialog = [&](CSendData& record, bool extended, int) {
+    ++asked;
+    EXPECT_TRUE(extended) << "the search tab's pane offers every recipient kind";
+    record.SetEntries({u"NEVO2"_qs}, kTargetNevo, 0);
+    return answer;
+  };
+  const long before = s_hits->ServerCalls("r_NevoSendMeldung");
+  EXPECT_FALSE(pane.SendTreffer(nullptr));
+  EXPECT_EQ(s_hits->ServerCalls("r_NevoSendMeldung"), before) << "cancelled: nothing is sent";
+  answer = true;
+  EXPECT_TRUE(pane.SendTreffer(nullptr));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(s_hits->ServerCalls("r_NevoSendMeldung"), before + 1);
+  EXPECT_EQ(AppSendData().GetEntryCount(kTargetNevo, 0), 0) << "the record is cleared after the send";
+}
+
+} // namespace

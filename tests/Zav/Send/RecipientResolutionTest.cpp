@@ -122,3 +122,47 @@ TEST(RecipientResolution, HistoryKeepsOneCopyNewestFirst) {
 }
 
 } // namespace
+
+#include "Send/RegionalRecipients.h"
+#include "uikit/Strings.h"
+
+#include <map>
+
+namespace {
+
+// The station's regional recipients from the INI keys of its states: one
+// row per recipient under the name of its state, empty keys left out; a
+// recipient set for two states keeps the later one. Picked from the
+// suggestions, a regional recipient is its address, which resolves where
+// addresses are admitted and stops a commit elsewhere.
+TEST(RecipientResolution, RegionalRecipientsComeFromTheStatesKeysAndResolveAsAddresses) {
+  zui::setLanguage(zui::Language::German);
+  const std::map<QString, QString> ini = {
+      {u"NEVO_WIEN"_qs, u" Wien-Desk@x.at "_qs}, {u"NEVO_TIROL"_qs, u""_qs},
+      {u"NEVO_BURGENLAND"_qs, u"ost@x.at"_qs},   {u"NEVO_STEIERMARK"_qs, u"OST@x.at"_qs},
+      {u"NEVO_UNKNOWN"_qs, u"nie@x.at"_qs}};
+  const auto read = [&](const QString& key) {
+    const auto it = ini.find(key);
+    return it == ini.end() ? QString() : it->second;
+  };
+  const std::vector<std::pair<QString, QString>> regional = RegionalRecipientsOf(read);
+  EXPECT_EQ(regional, (std::vector<std::pair<QString, QString>>{{u"Steiermark"_qs, u"ost@x.at"_qs},
+                                                              {u"Wien"_qs, u"wien-desk@x.at"_qs}}));
+
+  CFixtureSource source;
+  source.regional = regional;
+  CRecipientDirectory directory;
+  directory.Load(source, Ctx(1, 0, true));
+  EXPECT_EQ(directory.regionalRecipients.at(u"Wien"_qs), u"wien-desk@x.at"_qs);
+  const RecipientParse admitted =
+      ParseRecipients(u"wien-desk@x.at"_qs, true, directory, Ctx(1, 0, true), [](const QString&) {});
+  EXPECT_EQ(admitted.emailAddresses, QStringList{u"wien-desk@x.at"_qs});
+  const RecipientParse refused =
+      ParseRecipients(u"Wien"_qs, true, directory, Ctx(1, 0, true), [](const QString&) {});
+  EXPECT_EQ(refused.unresolved, u"Wien"_qs) << "the state's name is no recipient";
+  CRecipientDirectory folders;
+  folders.Load(source, Ctx(0, 0, true));
+  EXPECT_TRUE(folders.regionalRecipients.empty()) << "storage folders go to users only";
+}
+
+} // namespace

@@ -31,6 +31,14 @@ class CLoopbackSendSession : public CSendSession {
   bool SignedIn() const override { return m_signedIn; }
   IZavConnection* Connection() override { return m_signIn.connection.get(); }
   IZavConnection* Colleague(const char16_t* user) override { return SignIn(user).get(); }
+  bool PutFolder(const std::string& owner, const std::string& name, const std::vector<long long>& numbers) override {
+    zav::server::CUserDataStore& data = m_server.Server().UserData();
+    if (!data.CreateFolder(owner, name)) return false;
+    const auto folder = data.Folder(owner, name);
+    if (!folder) return false;
+    data.AddHits(folder->id, std::vector<std::int64_t>(numbers.begin(), numbers.end()));
+    return true;
+  }
   long long ServerCalls(const char* procedure) override { return m_server.Core().Counters().Calls(procedure); }
 
  private:

@@ -4,6 +4,7 @@
 // on connections of their own. Kept apart from the program's headers.
 #include <memory>
 #include <string>
+#include <vector>
 
 struct IZavConnection;
 
@@ -17,6 +18,9 @@ class CSendSession {
   virtual IZavConnection* Connection() = 0;
   // Signed in as that user (password "passwort"); owned by the session.
   virtual IZavConnection* Colleague(const char16_t* user) = 0;
+  // A folder of the user's with the message numbers (numbers the news store
+  // does not hold stand for messages the user may not see).
+  virtual bool PutFolder(const std::string& owner, const std::string& name, const std::vector<long long>& numbers) = 0;
   // How often the server has answered the procedure so far.
   virtual long long ServerCalls(const char* procedure) = 0;
 };

@@ -1,0 +1,35 @@
+#include "Send/SendFlowSettings.h"
+
+#include "FrameManager/AppServices.h"
+#include "app/settings/ParameterStore.h"
+#include "app/startup/ZavApp.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+constexpr UINT kFlowStringTaskWarning = 2;
+constexpr int kFlowOptionTaskWarning = 123;          // Prefs\NevoTaskWarning
+constexpr int kFlowNevoOptionSolveTaskOnDelete = 46; // NEVO_SOLVE_TASK_ON_DEL
+} // namespace
+
+SendFlowOptions UserSendFlowOptions(int paneType, QWidget* warningOwner) {
+  SendFlowOptions options;
+  options.paneType = paneType;
+  CZavApp* app = theAppPtr();
+  if (!app) return options;
+  options.kiv = app->Edition().kiv;
+  options.solveTaskOnDel =
+      app->UserSettings(1).Get_NevoOptionFor(kFlowNevoOptionSolveTaskOnDelete, app->LoggedInUserName()) > 0 ? 1 : 0;
+  options.taskWarning = app->Parameters().Get_DWORD(kFlowOptionTaskWarning) != 0;
+  options.showTaskWarning = [owner = QPointer<QWidget>(warningOwner)] {
+    bool dontShow = false;
+    AppServices().MessageBoxCheck(zui::loadString(kFlowStringTaskWarning), MB_OK | MB_ICONINFORMATION, dontShow,
+                                  owner.data());
+    if (CZavApp* zav = theAppPtr(); zav && dontShow) zav->Parameters().Put_DWORD(kFlowOptionTaskWarning, 0);
+    return !dontShow;
+  };
+  return options;
+}

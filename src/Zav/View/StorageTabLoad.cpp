@@ -1,0 +1,68 @@
+#include "View/StorageTabLoad.h"
+
+#include "FrameManager/FormatText.h"
+#include "app/startup/SearchThreadWork.h"
+#include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavRechercheAblage.h"
+#include "middleware/interfaces/IZavSuche.h"
+#include "uikit/MessageBox.h"
+#include "uikit/Strings.h"
+
+namespace {
+constexpr UINT kStringNotAuthorised = 581;
+
+QString Qt16(const CComBSTR& text) {
+  return text.m_str ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text.m_str)) : QString();
+}
+} // namespace
+
+QString NotAuthorisedWarning(LONG count) {
+  return count >= 1 ? zui::FormatText(zui::loadString(kStringNotAuthorised), static_cast<int>(count)) : QString();
+}
+
+StorageTabResult OpenStorageSearch(IZavConnection* connection, const QString& name, const QString& costCentre) {
+  StorageTabResult result;
+  if (!connection) return result;
+  try {
+    CComBSTR note;
+    result.hr = connection->CreateRechercheAblage(CComBSTR(CString(name.toStdU16String())),
+                                                  CComBSTR(CString(costCentre.toStdU16String())), &result.notAuthorised,
+                                                  &note, &result.session);
+    if (FAILED(result.hr) || !result.session) return result;
+    result.note = Qt16(note);
+    // Not the main thread: the session must not pump its messages here.
+    result.hr = result.session->DoSuche(0, &result.search);
+    CComBSTR sessionNote;
+    if (SUCCEEDED(result.session->get_m_Note(&sessionNote)) && sessionNote.m_str) result.note = Qt16(sessionNote);
+  } catch (...) {
+    result.hr = E_FAIL;
+  }
+  return result;
+}
+
+CStorageTabLoad::CStorageTabLoad(QWidget* parent) : QWidget(parent) { hide(); }
+
+bool CStorageTabLoad::Start(CComPtr<IZavConnection> connection, const QString& name, const QString& costCentre,
+                            const Runner& runner) {
+  const HWND target = zui::windowId(this);
+  const WPARAM generation = ++m_generation;
+  auto work = [connection, name, costCentre, target, generation] {
+    StorageTabResult result = OpenStorageSearch(connection.get(), name, costCentre);
+    zui::postAppMessage(target, WM_STORAGE_TAB_READY, generation, 0,
+                        std::make_unique<zui::PayloadOf<StorageTabResult>>(std::move(result)));
+  };
+  return runner ? runner(std::move(work)) : RunOnSearchThread(std::move(work), u"StorageTabWork");
+}
+
+LRESULT CStorageTabLoad::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_STORAGE_TAB_READY) return 0;
+  StorageTabResult* result = message.payloadAs<StorageTabResult>();
+  if (!result || message.wParam != m_generation) return 1;
+  deleteLater();
+  if (FAILED(result->hr)) return 1;
+  if (const QString warning = NotAuthorisedWarning(result->notAuthorised); !warning.isEmpty())
+    zui::messageBox(parentWidget(), warning, {}, MB_OK | MB_ICONWARNING);
+  if (!result->search) return 1;
+  if (searchArrived) searchArrived(result->search.get(), result->note);
+  return 1;
+}

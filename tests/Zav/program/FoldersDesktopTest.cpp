@@ -1,0 +1,243 @@
+// Storage folders and sending in the whole program on a virtual X display
+// against a zavserver of the test with the demo stories: a folder a colleague
+// sends arrives as a question and is accepted under another name; a folder
+// holding a message the user may not see warns when its tab opens, and the
+// tab lists its hits, whose one with a PDF opens the attachment pane beside
+// the text; the folder manager sends a folder, with suggestions while the
+// recipient is typed; the options dialog's drag-and-drop page. The screens
+// are saved as artefacts.
+#include "../../server/ServerTestSupport.h"
+#include "XDisplay.h"
+#include "ZavProcess.h"
+#include "server/auth/PasswordHash.h"
+#include "server/protocol/ProcedureHandlers.h"
+#include "server/store/DemoTemplates.h"
+#include "server/store/UserDataStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using programtest::UserFolders;
+using programtest::XDisplay;
+using programtest::ZavProcess;
+
+constexpr const char* kTerm = "Haushalt ODER Festspiele ODER Konzern ODER Stadtwerke";
+constexpr const char* kWithPdf = "Frankfurt: Konzern legt Gesch";
+
+class FoldersDesktopTest : public ::testing::Test {
+ protected:
+  FoldersDesktopTest() {
+    using namespace zav::server;
+    CUserDirectory users = CUserDirectory::Load(server.UsersPath());
+    users.Put(UserRecord{"kollege", HashPassword("passwort", 1000), "", "Karl Kollege", "4711", "Redaktion"});
+    users.Save(server.UsersPath());
+    StoreEmail(server.Core(), "demo", "demo@example.org");
+    SeedDemoTemplates(*server.Core().Templates(), "demo");
+  }
+  void SetUp() override {
+    ASSERT_TRUE(XDisplay::ToolsInstalled());
+    ASSERT_TRUE(display.Ready()) << "Xvfb did not serve a display";
+    std::filesystem::create_directories(ZAV_ARTEFACT_DIR);
+  }
+  void TearDown() override {
+    if (zav) {
+      zav->Terminate();
+      EXPECT_EQ(zav->WaitForExit(), 0);
+    }
+  }
+  std::string Artefact(const std::string& name) { return std::string(ZAV_ARTEFACT_DIR) + "/" + name; }
+  zav::server::CUserDataStore& Data() { return server.Server().UserData(); }
+  // A folder of the user's with the first hits of a search, and numbers the store does not hold.
+  void PutFolder(const std::string& owner, const std::string& name, const std::string& term, int hits,
+                 std::vector<std::int64_t> missing = {}) {
+    ASSERT_TRUE(Data().CreateFolder(owner, name));
+    const auto folder = Data().Folder(owner, name);
+    ASSERT_TRUE(folder);
+    zavtest::CTestClient client(server);
+    ASSERT_EQ(client.Login(owner, owner == "demo" ? "geheim" : "passwort").code, 0);
+    const zavtest::SearchResult search = zavtest::Search(client, term);
+    std::vector<zav::wire::_CTrefferMutIndexListe> rows(static_cast<std::size_t>(hits));
+    for (int i = 0; i < hits; ++i) {
+      rows[std::size_t(i)].Number = static_cast<DWORD>(i);
+      if (i + 1 < hits) rows[std::size_t(i)].pNext = &rows[std::size_t(i) + 1];
+    }
+    zav::wire::_CErrorStatus* status = nullptr;
+    const std::u16string wide = CString::FromUtf8(name).str();
+    ASSERT_EQ(client.reche.r_AddTrefferToAblage(client.session, search.searchId, rows.data(), wide.c_str(), u"", &status),
+              0);
+    if (!missing.empty()) Data().AddHits(folder->id, missing);
+    // Signed out, so that the program's sign-in finds no other session of the user.
+    ASSERT_EQ(client.reche.r_DoLogoutRe(client.session, &status), 0);
+  }
+  void Start() {
+    const std::string port = std::to_string(server.Server().MainPort());
+    anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
+                  "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
+                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
+    zav = std::make_unique<ZavProcess>(
+        anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+    ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 0 bound:") != std::string::npos; },
+                             std::chrono::seconds(120)))
+        << anna.Log();
+    window = display.Xdotool("search --onlyvisible --name Zavdesk");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << display.State();
+    display.Xdotool("windowfocus --sync " + window);
+  }
+  void Search(const std::string& term) {
+    display.Xdotool("windowfocus --sync " + window);
+    display.Xdotool("key alt+s");
+    display.Xdotool("key ctrl+a");
+    display.Xdotool("type --delay 40 '" + term + "'");
+    display.Xdotool("sleep 0.6 key Escape");
+    display.Xdotool("key Return");
+  }
+  void Key(const std::string& key) { display.Xdotool("key " + key); }
+  // The top-level window of that name, "" when none is shown.
+  std::string WindowNamed(const std::string& name) {
+    std::string id = display.Xdotool("search --onlyvisible --name '" + name + "'");
+    return id.substr(0, id.find('\n'));
+  }
+  bool WaitForWindow(const std::string& name, std::string& id) {
+    return zav->WaitFor([&] { return !(id = WindowNamed(name)).empty(); });
+  }
+  void Click(const std::string& target, int x, int y) {
+    display.Xdotool("mousemove --window " + target + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+  bool Settled(const std::string& probe) {
+    std::string last;
+    return zav->WaitFor([&] {
+      display.Screenshot(Artefact(probe));
+      const std::string now = zavtest::ReadFile(Artefact(probe));
+      const bool same = now == last;
+      last = now;
+      return same;
+    });
+  }
+  bool Logged(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
+
+  XDisplay display;
+  zavtest::CTestServer server{false, [](zav::server::ServerOptions& options) {
+                                options.demoStories = true;
+                                options.protocol.pollingIntervalSeconds = 1;
+                              }};
+  zavtest::TempHome root;
+  UserFolders anna{root.Root() / "anna"};
+  std::unique_ptr<ZavProcess> zav;
+  std::string window;
+};
+
+TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
+  PutFolder("demo", "Akte", "Konzern", 1, {987654321});
+  PutFolder("kollege", "Presse", "Haushalt", 1);
+  Start();
+  Search(kTerm);
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 0 shows"); })) << anna.Log();
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-hits.png")));
+
+  // The folder manager: Extras, Edit folders.
+  display.Xdotool("windowfocus --sync " + window);
+  Key("alt");
+  Key("x");
+  Key("a");
+  std::string manager;
+  ASSERT_TRUE(WaitForWindow("Ablagen verwalten", manager)) << anna.Log();
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-folder-manager.png")));
+  Key("Escape");
+
+  // A colleague sends a folder: the poll brings the question.
+  {
+    zavtest::CTestClient colleague(server);
+    ASSERT_EQ(colleague.Login("kollege", "passwort").code, 0);
+    zav::wire::_CTextList receiver{};
+    receiver.Text = const_cast<char16_t*>(u"demo");
+    zav::wire::_CErrorStatus* status = nullptr;
+    ASSERT_EQ(colleague.reche.r_SendAblage(colleague.session, u"Presse", u"", &receiver, 1, u"Zur Ansicht", &status), 0);
+    ASSERT_EQ(colleague.reche.r_DoLogoutRe(colleague.session, &status), 0);
+  }
+  std::string received;
+  ASSERT_TRUE(WaitForWindow("Neue Ablage empfangen", received)) << anna.Log();
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-received-folder.png")));
+  // "Accept and rename", then the name of his own for it.
+  Key("Tab");
+  Key("space");
+  std::string naming;
+  ASSERT_TRUE(WaitForWindow("Ablage", naming)) << anna.Log();
+  Key("ctrl+a");
+  display.Xdotool("type --delay 40 'Von Karl'");
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] {
+    const auto folder = Data().Folder("demo", "Von Karl");
+    return folder && !folder->received;
+  })) << anna.Log();
+  EXPECT_FALSE(Data().Folder("demo", "Presse"));
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-received-tab.png")));
+
+  // The folder with a message the user may not see: its tab warns.
+  display.Xdotool("windowfocus --sync " + window);
+  Key("alt");
+  Key("x");
+  Key("a");
+  ASSERT_TRUE(WaitForWindow("Ablagen verwalten", manager)) << anna.Log();
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-folder-manager-2.png")));
+  const auto click = [&](int x, int y) {
+    display.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  };
+  click(472, 261); // "Akte"
+  click(773, 263); // Open
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Search tab 5"); })) << anna.Log();
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-storage-warning.png")));
+  Key("Return");
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-storage-tab.png")));
+  // Its hit with a PDF: the attachment pane beside the text lists it.
+  click(300, 178);
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged(std::string("Message pane shows \"") + kWithPdf); })) << anna.Log();
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-attachment-pane.png")));
+
+  // The folder sent on: the send dialog suggests while the recipient is typed.
+  display.Xdotool("windowfocus --sync " + window);
+  Key("alt");
+  Key("x");
+  Key("a");
+  ASSERT_TRUE(WaitForWindow("Ablagen verwalten", manager)) << anna.Log();
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  click(472, 261);
+  click(773, 291); // Send
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  display.Xdotool("type --delay 60 'Ka'");
+  display.Xdotool("sleep 0.8");
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-send-dialog.png")));
+  Key("Escape");
+  Key("Escape");
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  display.Screenshot(Artefact("issue62-after-send.png"));
+  display.Xdotool("windowfocus --sync " + window);
+  Key("alt");
+  Key("x");
+  Key("o");
+  std::string options;
+  const bool optionsShown = WaitForWindow("Optionen", options);
+  if (!optionsShown) display.Screenshot(Artefact("issue62-no-options.png"));
+  ASSERT_TRUE(optionsShown) << anna.Log();
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  display.Xdotool("mousemove 413 188 click 1"); // "Ziehen und Ablegen"
+  ASSERT_TRUE(Settled("folders-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-options.png")));
+  Key("Escape");
+}
+
+} // namespace

@@ -136,7 +136,10 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
   const bool foreground = calledByMainThread != 0;
   try {
     const COperationScope operation(connection, foreground);
-    InitAblage(false);
+    // A storage the server did not initialise is not searched (the failure was
+    // shown): initialised later, under the search's id, it would hand the
+    // search's list the whole storage.
+    if (!InitAblage(false)) return S_OK;
     connection.m_SearchInProgress = m_RechercheId;
     const TemplateSession session = templates.Session();
     USHORT newId = 0, position = 0, interval = m_PollingInterval;

@@ -5,6 +5,7 @@
 #include "../results/ResultListFixture.h"
 
 #include "middleware/results/SucheMergeNevo.h"
+#include "middleware/search/RechercheNevo.h"
 
 #include <gtest/gtest.h>
 
@@ -420,6 +421,23 @@ TEST_F(NevoTasksTest, EachFolderIsFilledOnTheServerAtTheSignInAndOneRefusedThenO
   ASSERT_TRUE(inbox);
   EXPECT_EQ(TitleAt(inbox, 0), CString(u"Bahn streicht Züge"));
   EXPECT_EQ(Calls("r_InitNevoAblage"), refused + 1);
+
+  // A folder the server does not initialise is not searched; once it does, it is.
+  CComPtr<IZavRechercheNevo> storage;
+  ASSERT_EQ(nevo->get_m_RechercheNevo(2, &storage), S_OK);
+  ASSERT_TRUE(storage);
+  dynamic_cast<CRechercheNevo*>(storage.p)->ReleaseSuche();
+  const std::int64_t searches = Calls("r_DoRechercheNevo");
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> found;
+  server.Core().Faults().Set({zav::server::FaultKind::Status, "r_InitNevoAblage", 1, "Nicht jetzt"});
+  EXPECT_EQ(storage->DoSucheNevo(CComBSTR(u"Bahn"), 0, 0, Time, RTNormal, 0, 0, 1, &errorPos, &found), S_OK);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(Calls("r_DoRechercheNevo"), searches);
+  server.Core().Faults().Clear();
+  ASSERT_EQ(storage->DoSucheNevo(CComBSTR(u"Bahn"), 0, 0, Time, RTNormal, 0, 0, 1, &errorPos, &found), S_OK);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(Calls("r_DoRechercheNevo"), searches + 1);
 }
 
 TEST_F(NevoTasksTest, APictureChainOfAFoldersMessageComesBackAsAMergedListAndATaskHasNone) {

@@ -1,11 +1,13 @@
 #include "SearchCenter/DlgSourceSelection.h"
 
+#include "Controls/common/ControlServices.h"
 #include "Dialogs/PropertiesDlg.h"
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
+#include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchCenterTexts.h"
 #include "uikit/MessageBox.h"
@@ -28,7 +30,23 @@ QString NameOf(IZavThema* topic) {
   return FromBstr(name);
 }
 
+COLORREF OptionOrSystem(COLORREF colour, int system) { return colour == CLR_NONE ? zui::GetSysColor(system) : colour; }
+
 } // namespace
+
+SourceAreaColours ReadSourceAreaColours() {
+  IFrameServices& settings = FrameServices();
+  IControlServices& controls = ControlServices();
+  SourceAreaColours colours{OptionOrSystem(settings.GetColor(kColorFore), zui::COLOR_WINDOWTEXT),
+                            settings.GetColor(kColorDlgSourceSelection), SelectionColors()};
+  colours.selection.selectedText = OptionOrSystem(controls.GetColor(kColorSelText), zui::COLOR_HIGHLIGHTTEXT);
+  colours.selection.selectedBack = OptionOrSystem(controls.GetColor(kColorSelBg), zui::COLOR_HIGHLIGHT);
+  colours.selection.selectedTextNoFocus = OptionOrSystem(controls.GetColor(kColorSelTextNoFocus), zui::COLOR_BTNTEXT);
+  colours.selection.selectedBackNoFocus = OptionOrSystem(controls.GetColor(kColorSelBgNoFocus), zui::COLOR_BTNFACE);
+  return colours;
+}
+
+bool PurgesUncheckedSources() { return FrameServices().GetDWORD(kOptionPurgeQuellen) == 2; }
 
 CDlgSourceSelection::CDlgSourceSelection() {
   setObjectName(QStringLiteral("CDlgSourceSelection"));
@@ -45,10 +63,9 @@ CDlgSourceSelection::~CDlgSourceSelection() = default;
 
 bool CDlgSourceSelection::UpdateAppearance() {
   const bool base = CZavDialogBase::UpdateAppearance();
-  const COLORREF back = FrameServices().GetColor(kColorDlgSourceSelection);
-  m_area->SetColors(zui::GetSysColor(zui::COLOR_WINDOWTEXT), back, SelectionColors(), false);
-  if (CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog())
-    topics->SetRemoveUncheckedMode(FrameServices().GetDWORD(kOptionPurgeQuellen) == 2);
+  const SourceAreaColours colours = ReadSourceAreaColours();
+  m_area->SetColors(colours.text, colours.back, colours.selection, false);
+  if (CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog()) topics->SetRemoveUncheckedMode(PurgesUncheckedSources());
   return base;
 }
 

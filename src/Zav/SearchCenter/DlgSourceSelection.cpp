@@ -13,14 +13,18 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
 using zav::com::Check;
 
-constexpr UINT ID_PROPERTIES = CSourceArea::kCmdProperties, ID_FOCUS_RESSORTS = 32786;
+constexpr UINT ID_PROPERTIES = CSourceArea::kCmdProperties, ID_FOCUS_RESSORTS = 32786, ID_START_SEARCH = 130;
 constexpr UINT IDS_DELETE_FAVOURITE_FAILED = 609, IDS_ADD_FAVOURITE_FAILED = 610, IDS_FAVOURITE_NAME_MISSING = 618,
                IDS_FAVOURITE_EXISTS = 619, IDS_FAVOURITE_NAME_TOO_LONG = 629, IDS_NO_SOURCE_CHOSEN = 728;
 
@@ -283,6 +287,25 @@ void CDlgSourceSelection::OnUpdateCommand(zui::CmdUI* ui) {
   else if (mode == kDatesMode) ui->Enable(ui->m_nID == ID_PROPERTIES && m_area->MarkedQuelle() != nullptr);
   else if ((mode == 0 || mode == 1) && topics) ui->Enable(topics->IsCommandEnabled(ui->m_nID));
   else ui->Enable(false);
+}
+
+void CDlgSourceSelection::keyPressEvent(QKeyEvent* event) {
+  const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                     (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  // Fields and buttons that take Enter for themselves (the quick search, the
+  // favourite's name, Go and Save) pass it on: only Enter elsewhere searches.
+  QWidget* focus = QApplication::focusWidget();
+  const bool ownEnter = qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus) ||
+                        qobject_cast<QAbstractButton*>(focus);
+  if (!enter || ownEnter) {
+    CZavDialogBase::keyPressEvent(event);
+    return;
+  }
+  // Enter in the pane runs the tab's search, as the search center's button
+  // does; queued, so the search starts once the key has been handled.
+  if (CZavDialogBase* center = FrameSet().GetDlgSearchCenter<CZavDialogBase>())
+    QMetaObject::invokeMethod(center, [center] { center->OnCommandEx(ID_START_SEARCH); }, Qt::QueuedConnection);
+  event->accept();
 }
 
 bool CDlgSourceSelection::TakePropertiesKey(QEvent* event) {

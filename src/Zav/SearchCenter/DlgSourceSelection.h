@@ -71,6 +71,7 @@ class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner {
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool DeleteFavorit(int index);

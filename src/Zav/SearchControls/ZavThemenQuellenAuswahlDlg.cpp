@@ -89,6 +89,9 @@ CZavThemenQuellenAuswahlDlg::CZavThemenQuellenAuswahlDlg(QWidget* parent) : QWid
                                static_cast<CCheckListCtrl*>(m_ressorts)})
     list->m_dragReordering = false;
 
+  // The focus given to the dialog itself goes on to the quick-search field.
+  setFocusProxy(m_search);
+
   m_searchTimer.setSingleShot(true);
   m_searchTimer.setInterval(300);
   connect(&m_searchTimer, &QTimer::timeout, this, [this] { FlushQuickSearch(); });

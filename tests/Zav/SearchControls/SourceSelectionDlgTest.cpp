@@ -144,6 +144,15 @@ TEST_F(SourceSelectionDlgTest, OnlyOneBranchOfTheTopicTreeIsOpen) {
   EXPECT_EQ(dlg->AvailableList()->count(), 4) << "the branch's sources show";
 }
 
+// The focus given to the dialog (as by its owner after a refused favourite
+// name) lands in the quick-search field, where typing goes on.
+TEST_F(SourceSelectionDlgTest, TheFocusGivenToTheDialogGoesToTheSearchField) {
+  owner.activateWindow();
+  dlg->Tree()->setFocus();
+  dlg->setFocus();
+  EXPECT_TRUE(pumpUntil([&] { return dlg->SearchField()->hasFocus(); }));
+}
+
 TEST_F(SourceSelectionDlgTest, QuickSearchRunsAfterTypingAndItsButtonSelectsTheFound) {
   zuitest::typeText(dlg->SearchField(), QStringLiteral("presse"));
   ASSERT_TRUE(pumpUntil([&] { return dlg->Model().SearchResult() != nullptr; }));

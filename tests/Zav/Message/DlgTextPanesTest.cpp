@@ -60,13 +60,19 @@ class AttachmentPane : public CFMDialogBase, public IAttachmentPane {
  public:
   void StoreSplitSize(int) override {}
   void CloseAnimationThread() override {}
-  void SetTreffer(IUnknown* hit) override { given.push_back(hit); }
+  // Like the real pane: the same hit again changes nothing.
+  bool SetTreffer(IUnknown* hit) override {
+    if (hit && !given.empty() && given.back() == hit) return false;
+    given.push_back(hit);
+    return changes;
+  }
   LRESULT onAppMessage(zui::AppMessage& message) override {
     if (message.message == 0xA006 && message.lParam) opened.push_back(reinterpret_cast<const int*>(message.lParam)[2]);
     return 0;
   }
   std::vector<IUnknown*> given;
   std::vector<int> opened;
+  bool changes = false;
 };
 
 class Host : public QWidget, public CFMFrameBase, public IFMHostView {

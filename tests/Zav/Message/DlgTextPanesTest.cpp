@@ -38,12 +38,17 @@ class PaneServices : public IMessageServices {
   void PutOption(int, DWORD) override {}
   COLORREF Color(int) override { return CLR_NONE; }
   QString IniString(const QString&, const QString&, const QString& fallback) override { return fallback; }
-  bool RunWorker(std::function<void()>) override { return false; }
+  // Work runs at once; its result still comes back as a posted message.
+  bool RunWorker(std::function<void()> work) override {
+    if (!inlineWorkers) return false;
+    work();
+    return true;
+  }
   bool OpenUrl(const QString&) override { return true; }
   bool ZoomMessageFonts(bool) override { return false; }
   QString CostCentre() override { return {}; }
   DWORD autoChain = 0, htmlOpen = 0;
-  bool kiv = false;
+  bool kiv = false, inlineWorkers = false;
 };
 
 // The hit list: the commands it is handed and the state it gives them.
@@ -233,6 +238,20 @@ TEST_F(DlgTextPanesTest, TheAttachmentPaneGetsTheHitAndOpensWhatTheListStepsTo) 
   ASSERT_FALSE(text.IsTextShown());
   EXPECT_TRUE(text.OnCommandEx(CVollbildView::kCmdNextPicture));
   EXPECT_EQ(attachments.opened, std::vector<int>{1});
+}
+
+// A hit of the attachment pane's picture chain shows in the text but leaves
+// the attachment pane on the hit whose chain it is.
+TEST_F(DlgTextPanesTest, AChainHitFetchedForTheAttachmentPaneKeepsItsStrip) {
+  services.inlineWorkers = true;
+  text.SetTreffer(hit, true, 0, false, false);
+  ASSERT_EQ(attachments.given.size(), 1u);
+  for (bool keepPanes : {true, false}) {
+    CComPtr<IZavTreffer> chainHit = picturetest::CFakeGalleryHit::Make(u"Kette"_qs, {u"BILD"_qs});
+    text.ShowTrefferFetched([chainHit] { return HitRef(chainHit.p); }, keepPanes);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return text.GetTreffer().get() == chainHit.p; }));
+    EXPECT_EQ(attachments.given.back() == chainHit.p, !keepPanes);
+  }
 }
 
 TEST_F(DlgTextPanesTest, WhereListAndTextShareOnePlaceTheSameHitIsBuiltAgain) {

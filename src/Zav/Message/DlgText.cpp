@@ -35,6 +35,7 @@ constexpr UINT kViewPrint = 57607;
 constexpr UINT kViewBack = 129;
 constexpr UINT kShowWhereFound = 33191;
 constexpr UINT kEdition = 32896;
+constexpr UINT kBack = 33183;
 constexpr UINT kFirstEdition = 37403, kLastEdition = 37502;
 constexpr int kListFrame = 143;
 constexpr int kMessageSplitter = 185;
@@ -399,6 +400,12 @@ void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
   }
   if (ui && ui->m_nID == kShowWhereFound) {
     ui->Enable(ShowWhereFoundOffered());
+    return;
+  }
+  if (ui && ui->m_nID == kBack && GetDisplayMode() == displaymode::Alarms && GetMainView()) {
+    // An alert's text goes back to its list only where it took the list's place.
+    CFMSplitterBase* message = FrameSet().SplitterOf(kMessageSplitter, CZavFrameSetInfo::ClassOfFrameId(kMessageSplitter));
+    ui->Enable(message && (message->IsMaximized() != 0 || (SinglePaneLayout() && message->GetPaneState() == 1)));
     return;
   }
   if (ui && ui->m_nID == kEdition) {

@@ -31,7 +31,6 @@ struct TrefferFacts {
   bool held = false;
   bool external = false;     // its attachments come from outside the service
   bool chainPossible = false; // it may have a picture chain
-  bool htmlAttachment = false; // one of its attachments is an HTML page
   LONG attachments = 0;
 };
 
@@ -46,15 +45,23 @@ TrefferFacts FactsOf(const HitRef& object) {
   value = 0;
   facts.chainPossible = SUCCEEDED(hit->IsImageChainPossible(&value)) && value != 0;
   if (FAILED(hit->get_m_NrOfAttachments(&facts.attachments))) facts.attachments = 0;
-  for (LONG i = 0; i < facts.attachments && !facts.htmlAttachment; ++i) {
+  return facts;
+}
+
+bool HasHtmlAttachment(const HitRef& object) {
+  CComPtr<IZavTreffer> hit;
+  if (object) object.QueryInterface(&hit);
+  LONG count = 0;
+  if (!hit || FAILED(hit->get_m_NrOfAttachments(&count))) return false;
+  for (LONG i = 0; i < count; ++i) {
     CComPtr<IZavAnhang> attachment;
     CComBSTR kind;
     // Kinds compare exactly: only "html" is the page.
-    facts.htmlAttachment = SUCCEEDED(hit->get_m_Attachment(i, &attachment)) && attachment &&
-                           SUCCEEDED(attachment->get_m_Typ(&kind)) && kind.m_str &&
-                           std::u16string_view(kind.view()) == u"html";
+    if (SUCCEEDED(hit->get_m_Attachment(i, &attachment)) && attachment && SUCCEEDED(attachment->get_m_Typ(&kind)) &&
+        kind.m_str && std::u16string_view(kind.view()) == u"html")
+      return true;
   }
-  return facts;
+  return false;
 }
 
 } // namespace
@@ -88,7 +95,7 @@ bool CDlgText::GiveAttachmentsEarly(bool force) {
 
 bool CDlgText::HtmlAttachmentShownInstead() {
   if (GetDisplayMode() == displaymode::MonitoringStation || MessageServices().Option(msgopt::HtmlOpen) == 0) return false;
-  return FactsOf(m_hit).htmlAttachment;
+  return HasHtmlAttachment(m_hit);
 }
 
 void CDlgText::FollowTreffer(bool replaced, bool keepPanes, bool force, bool focusKept, bool attachmentsChanged) {

@@ -36,7 +36,7 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   ~CDlgAttachment() override;
 
   // ----- IAttachmentPane -----
-  void SetTreffer(IUnknown* hit) override;
+  bool SetTreffer(IUnknown* hit) override;
   HitRef GetAttachmentHit() override;
   void StoreSplitSize(int) override {}
   void CloseAnimationThread() override;
@@ -57,6 +57,8 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   std::function<bool(const QString& path)> openWithDesktop;
   // Tells the user something (tests record it).
   std::function<void(const QString& text)> notify;
+  // Reads an option (tests give their own; the program's settings otherwise).
+  std::function<DWORD(int id)> option;
   // Replaces the fetch loop (tests give none: the hit's own attachments only).
   void SetFetchLoop(std::unique_ptr<CAttachmentFetch> fetch);
 
@@ -76,6 +78,9 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   void Fetch(std::function<void(Fetched&)> work);
   void Done(Fetched& result);
   void OpenExternal(const QString& path);
+  bool IsOptionOn(int id, bool fallback) const;
+  // The hit's first HTML attachment, shown in the message text pane.
+  void OpenHtmlAttachment();
   void Tell(const QString& text);
   void Layout();
 

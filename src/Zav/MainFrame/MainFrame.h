@@ -106,9 +106,9 @@ class CMainFrame : public QMainWindow,
 
   // ----- find dialog (MainFrameFind.cpp) -----
   // Opens the modeless find dialog with the last text and flags, unless one is open.
-  void ShowFindDialog();
+  void ShowFindDialog() override;
   // Searches the focused pane again for the last text; without one opens the dialog.
-  void FindNext();
+  void FindNext() override;
   CFindDialog* FindDialog() const;
 
   // ----- status bar -----

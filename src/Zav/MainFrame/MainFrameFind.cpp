@@ -1,5 +1,6 @@
 // The main frame's find dialog: one modeless dialog at a time, opened with
-// the last find text and flags; its events go to the pane that has the focus.
+// the last find text and flags; its events go to the pane that has the focus,
+// which follows the dialog itself or is asked to find the dialog's text.
 #include "MainFrame/MainFrame.h"
 
 #include "FrameManager/FrameServices.h"
@@ -48,6 +49,14 @@ void CMainFrame::OnFindReplace(CFindDialog* dialog) {
       if (auto* zavPane = dynamic_cast<CZavDialogBase*>(pane)) zavPane->OnFindReplace(nullptr);
     return;
   }
-  if (CZavDialogBase* pane = ActiveZavPane(m_view)) pane->OnFindReplace(dialog);
-  dialog->activateWindow();
+  if (CZavDialogBase* pane = ActiveZavPane(m_view)) {
+    // A pane that does not follow the dialog itself is asked to find what it says;
+    // find-next after it looks for the same.
+    if (!pane->OnFindReplace(dialog) && dialog->FindNext()) {
+      const int flags = dialog->Flags() & ~CFindDialog::FR_FINDNEXT;
+      FrameServices().PutFindOptions(dialog->GetFindString(), static_cast<DWORD>(flags));
+      pane->FindText(dialog->GetFindString(), flags);
+    }
+  }
+  if (m_findDialog == dialog) dialog->activateWindow();
 }

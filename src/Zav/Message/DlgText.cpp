@@ -36,6 +36,7 @@ constexpr UINT kViewBack = 129;
 constexpr UINT kShowWhereFound = 33191;
 constexpr UINT kEdition = 32896;
 constexpr UINT kBack = 33183;
+constexpr UINT kFind = 57636, kFindNext = 57640;
 constexpr UINT kFirstEdition = 37403, kLastEdition = 37502;
 constexpr int kListFrame = 143;
 constexpr int kMessageSplitter = 185;
@@ -411,6 +412,13 @@ void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
   }
   if (ui && ui->m_nID == kEdition) {
     ui->Enable(EditionCount() > 1);
+    return;
+  }
+  if (ui && (ui->m_nID == kFind || ui->m_nID == kFindNext)) {
+    // The frame's find dialog searches the message text; the station's own find is not here,
+    // and the Kiv edition opens no find dialog.
+    const bool text = HasTreffer() && !m_display->IsViewerShown() && GetDisplayMode() != displaymode::MonitoringStation;
+    ui->Enable(text && (ui->m_nID == kFindNext || !MessageServices().IsKivEdition()));
     return;
   }
   if (ui && IsListStateCommand(ui->m_nID)) {

@@ -5,8 +5,8 @@
 namespace cmd {
 // Framework commands with their usual numbers.
 constexpr UINT FileSave = 57603, PageSetup = 57605, Print = 57607, PrintDirect = 57608, PrintPreview = 57609;
-constexpr UINT EditCopy = 57634, EditCut = 57635, EditFind = 57636, EditPaste = 57637, EditSelectAll = 57642,
-               EditUndo = 57643;
+constexpr UINT EditCopy = 57634, EditCut = 57635, EditFind = 57636, EditPaste = 57637, EditRepeat = 57640,
+               EditSelectAll = 57642, EditUndo = 57643;
 constexpr UINT AppAbout = 57664, AppExit = 57665, HelpFinder = 57667, ContextHelp = 57669, Help = 57670,
                DefaultHelp = 57671;
 // The view's commands.

@@ -43,6 +43,9 @@ class IViewFrame {
   virtual void ShowToolbar(const QString& name, bool show) = 0;
   // The options were saved: the alarm displays take up their mode and sound.
   virtual void ReloadAlarmOptions() {}
+  // The frame's find dialog and find-next, which the panes' find commands use.
+  virtual void ShowFindDialog() {}
+  virtual void FindNext() {}
 };
 
 class CZavView : public CFMViewBase, public IDocumentHost, public IHeaderView, public zui::CommandTarget {

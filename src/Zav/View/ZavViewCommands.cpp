@@ -201,6 +201,18 @@ void CZavView::OnDoCmd(UINT id) {
       Print(PrintCommand::Print);
       return;
     case cmd::PrintPreview: Print(PrintCommand::Preview); return;
+    // The list and the text find through the frame's find dialog while they offer it.
+    case cmd::EditFind:
+    case cmd::EditRepeat: {
+      CFMDialogBase* focus = GetFocusPane();
+      if (Forward(focus, id) || !m_frame) return;
+      zui::CmdUI offered(id);
+      UpdateFrom(focus, offered);
+      if (!offered.enabled()) return;
+      if (id == cmd::EditFind) m_frame->ShowFindDialog();
+      else m_frame->FindNext();
+      return;
+    }
     case cmd::PageSetup: AppServices().PageSetup(); return;
     case cmd::NextArticle:
     case cmd::PreviousArticle: Forward(frameSet.GetDlgText<CFMDialogBase>(), id); return;

@@ -34,6 +34,17 @@ class FindingPane : public CZavDialogBase {
   std::vector<Event> found, events;
 };
 
+// A pane that only finds, as the list and the text do, and offers the find commands while it may.
+class TextLikePane : public FindingPane {
+ public:
+  bool offers = true;
+  bool OnFindReplace(QWidget*) override { return false; }
+  void OnUpdateCommand(zui::CmdUI* ui) override {
+    if (ui) ui->Enable(offers && (ui->m_nID == 57636 || ui->m_nID == 57640));
+  }
+};
+
+template <class Pane = FindingPane>
 struct FrameWithPane {
   FrameWithPane() {
     frame = MakeFrame();
@@ -53,12 +64,12 @@ struct FrameWithPane {
   }
   Services services;
   std::unique_ptr<CMainFrame> frame;
-  FindingPane pane;
+  Pane pane;
   QLineEdit* edit = nullptr;
 };
 
 TEST(FindDialog, OpensOnceWithTheLastSearchAndReportsToTheFocusedPane) {
-  FrameWithPane s;
+  FrameWithPane<> s;
   ASSERT_EQ(s.frame->View()->GetFocusPane(), &s.pane);
   s.services.settings.PutFindOptions(QStringLiteral("Kanzler"), CFindDialog::FR_DOWN | CFindDialog::FR_MATCHCASE);
   s.frame->ShowFindDialog();
@@ -110,7 +121,7 @@ TEST(FindDialog, OpensOnceWithTheLastSearchAndReportsToTheFocusedPane) {
 }
 
 TEST(FindDialog, FindNextWithoutAnEarlierSearchOpensTheDialog) {
-  FrameWithPane s;
+  FrameWithPane<> s;
   s.frame->FindNext();
   EXPECT_TRUE(s.pane.found.empty());
   ASSERT_TRUE(s.frame->FindDialog());
@@ -119,6 +130,30 @@ TEST(FindDialog, FindNextWithoutAnEarlierSearchOpensTheDialog) {
   s.frame->FindDialog()->close(); // the window's own close ends it too
   zuitest::pump(5);
   EXPECT_FALSE(s.frame->FindDialog());
+}
+
+TEST(FindDialog, TheFindCommandsOfAPaneThatFindsOpenTheDialogAndSearchItsText) {
+  FrameWithPane<TextLikePane> s;
+  ASSERT_EQ(s.frame->View()->GetFocusPane(), &s.pane);
+  // Off while the pane does not offer them: no dialog opens.
+  s.pane.offers = false;
+  s.frame->Router().execute(57636);
+  EXPECT_FALSE(s.frame->FindDialog());
+  s.pane.offers = true;
+  s.frame->Router().execute(57636);
+  CFindDialog* dialog = s.frame->FindDialog();
+  ASSERT_TRUE(dialog);
+  dialog->findChild<QLineEdit*>()->setText(QStringLiteral("Kanzler"));
+  s.Button(QStringLiteral("&Weitersuchen"))->click();
+  ASSERT_EQ(s.pane.found.size(), 1u);
+  EXPECT_EQ(s.pane.found[0].text, QStringLiteral("Kanzler"));
+  EXPECT_EQ(s.pane.found[0].flags, CFindDialog::FR_DOWN) << "the event's own flag stays with the dialog";
+  // Find next looks for the same while the dialog is still open.
+  s.frame->Router().execute(57640);
+  ASSERT_EQ(s.pane.found.size(), 2u);
+  EXPECT_EQ(s.pane.found[1].text, QStringLiteral("Kanzler"));
+  dialog->close();
+  zuitest::pump(5);
 }
 
 } // namespace

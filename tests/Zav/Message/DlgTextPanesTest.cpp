@@ -304,6 +304,17 @@ TEST_F(DlgTextPanesTest, TheListsCommandsFromTheTextGoToTheList) {
   // Without the properties dialog the command stays off.
   text.SetTreffer(hit, true, 0, false, false);
   EXPECT_FALSE(state(32781).first);
+  // Find and find-next are the frame's, offered while a hit's text shows; the Kiv edition opens no find dialog.
+  EXPECT_FALSE(text.OnCommandEx(57636));
+  EXPECT_TRUE(state(57636).first);
+  EXPECT_TRUE(state(57640).first);
+  services.kiv = true;
+  EXPECT_FALSE(state(57636).first);
+  EXPECT_TRUE(state(57640).first);
+  services.kiv = false;
+  text.SetTreffer(nullptr, true, 0, false, false);
+  EXPECT_FALSE(state(57636).first);
+  EXPECT_FALSE(state(57640).first);
 }
 
 // The message splitter lays its panes out again when the attachment pane,

@@ -74,13 +74,17 @@ struct KeptSettings {
   std::array<CString, 4> names;
   std::array<std::shared_ptr<const zav::ProfileDocument>, 4> documents;
   std::unordered_map<std::u16string, std::optional<std::u16string>> values;
+  unsigned long version = 0; // changes with every forgetting of the values
 };
 thread_local KeptSettings t_kept;
 constexpr std::size_t kMaxKeptSettings = 4096;
 
 // Whether t_kept may answer reads now; checks the files once a scope and
 // again after any settings write. Outside a scope nothing is kept.
+thread_local unsigned long t_keptVersions = 0;
+
 void ForgetKeptSettings() {
+  t_kept.version = ++t_keptVersions;
   t_kept.scope = 0;
   t_kept.values.clear();
   t_kept.names = {};
@@ -104,7 +108,8 @@ bool KeptSettingsHold(const Names& currentNames) {
     ForgetKeptSettings();
     return false;
   }
-  if (t_kept.names != names || t_kept.documents != documents) {
+  if (t_kept.version == 0 || t_kept.names != names || t_kept.documents != documents) {
+    t_kept.version = ++t_keptVersions;
     t_kept.values.clear();
     t_kept.names = names;
     t_kept.documents = std::move(documents);
@@ -525,14 +530,19 @@ bool CRegistry::IsLocalOnlySetting(const CString& section, const CString& key) {
   return false;
 }
 
-CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag) {
-  // Components read the same settings again and again (every client they
-  // open asks for the network settings): within a call, and from call to call
-  // while the files are unchanged, a setting read once is kept.
+unsigned long CRegistry::IniReadsVersion() {
   const bool kept = KeptSettingsHold([] {
     std::shared_lock guard(s_fileNamesMutex);
     return std::array<CString, 4>{m_cstrExtIniFile, m_cstrIniFile, m_cstrAbsExtIniFile, m_cstrAbsIniFile};
   });
+  return kept ? t_kept.version : 0;
+}
+
+CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag) {
+  // Components read the same settings again and again (every client they
+  // open asks for the network settings): within a call, and from call to call
+  // while the files are unchanged, a setting read once is kept.
+  const bool kept = IniReadsVersion() != 0;
   thread_local std::u16string memo;
   if (kept) {
     memo.clear();

@@ -6,6 +6,7 @@
 #include "platform/com/Bstr.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -35,14 +36,30 @@ CString FormatPath(const CString& path) {
   return formatted;
 }
 
-// Every field of a parameter block, for telling two blocks apart.
+// Every field of a parameter block, for telling two blocks apart; each
+// sign-in makes two, so they are put together without the format engine.
 CString Fingerprint(const HttpParams& params) {
-  auto text = [](const char16_t* value) { return value ? CString(value) : CString(); };
-  return CString::Formatted(u"%d|%d|%d|%d|%d|%d|%s|%s|%s|%d|%d|%d|%d|%d|%d|%u", params.port, params.usePathToken,
-                            params.connectTimeout, params.retryCount, params.retryDelay, params.retryOnTimeout,
-                            text(params.host).str(), text(params.path).str(), text(params.proxy).str(), params.useProxy,
-                            params.useWpad, params.https, params.sendTimeout, params.receiveTimeout,
-                            params.retryOnError, params.maxReplyBytes);
+  std::u16string key;
+  key.reserve(96);
+  const auto number = [&key](long long value) {
+    for (const char digit : std::to_string(value)) key.push_back(static_cast<char16_t>(digit));
+    key.push_back(u'|');
+  };
+  const auto text = [&key](const char16_t* value) {
+    if (value) key.append(value);
+    key.push_back(u'|');
+  };
+  for (const INT value : {params.port, params.usePathToken, params.connectTimeout, params.retryCount,
+                          params.retryDelay, params.retryOnTimeout})
+    number(value);
+  text(params.host);
+  text(params.path);
+  text(params.proxy);
+  for (const INT value : {params.useProxy, params.useWpad, params.https, params.sendTimeout, params.receiveTimeout,
+                          params.retryOnError})
+    number(value);
+  number(params.maxReplyBytes);
+  return CString(std::move(key));
 }
 
 // The [NETWORK] settings of every parameter block and client. A sign-in makes

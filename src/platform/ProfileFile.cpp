@@ -27,12 +27,18 @@ std::u16string_view TrimBlanks(std::u16string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// Section and key as SameName compares them.
-std::u16string IndexKey(std::u16string_view section, std::u16string_view key) {
-  std::u16string folded = FoldedNoCase(section);
-  folded += u'\n';
-  folded += FoldedNoCase(key);
-  return folded;
+// A name folded as SameName compares it (FoldedNoCase), appended to a buffer
+// the caller keeps.
+void AppendFolded(std::u16string& out, std::u16string_view text) {
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char16_t* folded = out.data() + start;
+  for (const char16_t ch : text) {
+    if (ch < 0x80)
+      *folded++ = ch >= 'A' && ch <= 'Z' ? static_cast<char16_t>(ch + 32) : ch;
+    else
+      *folded++ = ToLower(ch);
+  }
 }
 
 // Case folding keeps the length, so names of other lengths differ at once.
@@ -203,7 +209,14 @@ std::optional<ProfileDocument::SectionRange> ProfileDocument::FindSection(std::u
 }
 
 std::optional<std::u16string> ProfileDocument::Get(std::u16string_view section, std::u16string_view key) const {
-  const auto found = m_index.find(IndexKey(TrimBlanks(section), TrimBlanks(key)));
+  // A sign-in reads dozens of settings: the look-up key is folded into a
+  // buffer of the thread's instead of new strings each time.
+  thread_local std::u16string lookup;
+  lookup.clear();
+  AppendFolded(lookup, TrimBlanks(section));
+  lookup += u'\n';
+  AppendFolded(lookup, TrimBlanks(key));
+  const auto found = m_index.find(lookup);
   if (found == m_index.end()) return std::nullopt;
   return found->second;
 }
@@ -313,9 +326,31 @@ std::string ResolveProfilePath(std::u16string_view fileName) {
 
 namespace {
 
+// Within one component call the same file names come again and again and the
+// folder a bare name lies in does not move: the last name's path is kept.
+struct ResolvedOfScope {
+  unsigned long scope = 0;
+  std::u16string name;
+  std::string path;
+};
+thread_local ResolvedOfScope t_resolved;
+
+// The reference holds until the next call on this thread.
+const std::string& ResolvedProfilePath(std::u16string_view file) {
+  thread_local std::string outsideScope;
+  const unsigned long scope = CurrentScopeId();
+  if (scope == 0) return outsideScope = ResolveProfilePath(file);
+  if (t_resolved.scope != scope || t_resolved.name != file) {
+    t_resolved.path = ResolveProfilePath(file);
+    t_resolved.name.assign(file);
+    t_resolved.scope = scope;
+  }
+  return t_resolved.path;
+}
+
 SharedProfile LoadDocument(std::u16string_view file) {
   if (file.empty()) return nullptr;
-  const std::string path = ResolveProfilePath(file);
+  const std::string& path = ResolvedProfilePath(file);
   return CachedProfile(path, [&]() -> std::optional<ProfileDocument> {
     auto bytes = ReadSettledFileBytes(path);
     if (!bytes) return std::nullopt;
@@ -380,6 +415,8 @@ bool IsValidKeyName(std::u16string_view key) {
 }
 
 } // namespace
+
+std::shared_ptr<const ProfileDocument> CurrentProfileDocument(std::u16string_view file) { return LoadDocument(file); }
 
 std::optional<std::u16string> ReadProfileString(std::u16string_view file, std::u16string_view section,
                                                 std::u16string_view key) {

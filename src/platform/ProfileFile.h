@@ -12,6 +12,7 @@
 // ($XDG_CONFIG_HOME/zav), where Windows used its own directory.
 #include "platform/WinTypes.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,11 @@ class ProfileDocument {
 
 // The file system path of a profile file name (see above).
 std::string ResolveProfilePath(std::u16string_view fileName);
+
+// The file's content as a read sees it now, null when it cannot be read. The
+// same object comes back while the file is unchanged, so a caller holding it
+// can tell whether what it derived from the file still holds.
+std::shared_ptr<const ProfileDocument> CurrentProfileDocument(std::u16string_view file);
 
 std::optional<std::u16string> ReadProfileString(std::u16string_view file, std::u16string_view section,
                                                 std::u16string_view key);

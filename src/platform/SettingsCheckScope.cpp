@@ -11,6 +11,8 @@ namespace {
 // A handful of settings files at most: a vector beats a set.
 thread_local int t_depth = 0;
 thread_local std::vector<std::string> t_checked;
+thread_local unsigned long t_scopeId = 0;
+thread_local unsigned long t_scopesOpened = 0;
 
 std::atomic<unsigned long> g_writes{0};
 // What this thread's scope read, and the count of writes when it began to.
@@ -24,14 +26,19 @@ void ForgetRecalled() {
 
 } // namespace
 
-SettingsCheckScope::SettingsCheckScope() noexcept { ++t_depth; }
+SettingsCheckScope::SettingsCheckScope() noexcept {
+  if (t_depth++ == 0) t_scopeId = ++t_scopesOpened;
+}
 
 SettingsCheckScope::~SettingsCheckScope() {
   if (--t_depth == 0) {
+    t_scopeId = 0;
     t_checked.clear();
     ForgetRecalled();
   }
 }
+
+unsigned long CurrentScopeId() noexcept { return t_scopeId; }
 
 bool CheckedInScope(const std::string& path) noexcept {
   return t_depth > 0 && std::find(t_checked.begin(), t_checked.end(), path) != t_checked.end();

@@ -17,6 +17,12 @@ class SettingsCheckScope {
   SettingsCheckScope& operator=(const SettingsCheckScope&) = delete;
 };
 
+// Names the outermost scope open on this thread: 0 outside a scope, and a
+// number no earlier scope of the thread had while one is open. A reader may
+// keep what cannot change within one call (the folders the environment
+// names) under it.
+unsigned long CurrentScopeId() noexcept;
+
 // True when a scope is open on this thread and path was checked in it.
 bool CheckedInScope(const std::string& path) noexcept;
 

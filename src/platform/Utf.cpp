@@ -136,12 +136,14 @@ std::u16string Cp1252ToUtf16(std::string_view bytes) {
   return out;
 }
 
-std::string Utf16ToCp1252(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char16_t ch : text) {
+void AppendAsCp1252(std::string& out, std::u16string_view text) {
+  // One byte a unit: the room is made once, not unit by unit.
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char* to = out.data() + start;
+  for (const char16_t ch : text) {
     if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
-      out.push_back(static_cast<char>(ch));
+      *to++ = static_cast<char>(ch);
       continue;
     }
     char mapped = '?';
@@ -151,8 +153,13 @@ std::string Utf16ToCp1252(std::u16string_view text) {
         break;
       }
     }
-    out.push_back(mapped);
+    *to++ = mapped;
   }
+}
+
+std::string Utf16ToCp1252(std::u16string_view text) {
+  std::string out;
+  AppendAsCp1252(out, text);
   return out;
 }
 

@@ -17,6 +17,8 @@ bool IsValidUtf8(std::string_view bytes);
 std::u16string Cp1252ToUtf16(std::string_view bytes);
 // UTF-16 to Windows-1252; characters without a code become '?'.
 std::string Utf16ToCp1252(std::u16string_view text);
+// The same, appended to out.
+void AppendAsCp1252(std::string& out, std::u16string_view text);
 // Reads text bytes of a file: UTF-8 (BOM skipped) when valid, else cp1252.
 std::u16string DecodeTextFile(std::string_view bytes);
 

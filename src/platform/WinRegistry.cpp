@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -32,10 +33,28 @@ struct OpenKey {
   REGSAM access;
 };
 
-std::string HiveFile(Root root) {
+std::string HiveFileNow(Root root) {
   std::string dir = root == Root::LocalMachine ? zav::GetCommonAppDataDir() : zav::GetZavConfigDir();
   if (dir.empty()) return {};
   return dir + "/" + kRootNames[static_cast<unsigned>(root)] + ".reg";
+}
+
+// Each value read asks for its hive's file, and working the name out from the
+// environment costs more than the look-up in the hive. Within one component
+// call the environment stays as it was, so the names are kept for the call.
+struct HivePathsOfScope {
+  unsigned long scope = 0;
+  std::optional<std::string> paths[std::size(kRootNames)];
+};
+thread_local HivePathsOfScope t_hivePaths;
+
+std::string HiveFile(Root root) {
+  const unsigned long scope = zav::CurrentScopeId();
+  if (scope == 0) return HiveFileNow(root);
+  if (t_hivePaths.scope != scope) t_hivePaths = HivePathsOfScope{scope, {}};
+  std::optional<std::string>& kept = t_hivePaths.paths[static_cast<unsigned>(root)];
+  if (!kept) kept = HiveFileNow(root);
+  return *kept;
 }
 
 // A notice raised under the store's lock waits for the lock's release: the

@@ -115,7 +115,7 @@ std::string ToFileBytes(std::u16string_view text) {
 }
 
 std::string ToMemoryBytes(std::u16string_view text) {
-  return WithCrLf(text, [](std::u16string_view piece, std::string& out) { out += Utf16ToCp1252(piece); });
+  return WithCrLf(text, [](std::u16string_view piece, std::string& out) { AppendAsCp1252(out, piece); });
 }
 
 } // namespace zav::log

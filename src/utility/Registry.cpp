@@ -12,7 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -45,6 +49,9 @@ CString Capped(std::u16string value) {
 // The default as the platform's profile read hands it back: cut to the
 // buffer, trailing blanks dropped.
 CString DefaultAsRead(const CString& defaultValue) {
+  // Most defaults are short and end in no blank: handed back as they are.
+  const std::u16string& given = defaultValue.str();
+  if (given.size() < kIniValueCapacity && (given.empty() || given.back() != u' ')) return defaultValue;
   std::u16string text = Capped(defaultValue.str()).str();
   while (!text.empty() && text.back() == u' ') text.pop_back();
   return CString(std::move(text));
@@ -54,6 +61,62 @@ std::optional<CString> ReadIniValue(const CString& file, const CString& section,
   auto value = zav::ReadProfileString(file.str(), section.str(), key.str());
   if (!value) return std::nullopt;
   return Capped(std::move(*value));
+}
+
+// Settings read in earlier component calls of this thread, kept while the
+// files they come from are unchanged: a sign-in reads some forty settings,
+// and checking the files once a call (a stat each) costs less than reading
+// each of them again. What a read finds depends only on the file names and
+// their contents, so the kept values hold while both do.
+struct KeptSettings {
+  unsigned long scope = 0;  // the scope that last checked the files
+  unsigned long writes = 0; // settings writes in the process by then
+  std::array<CString, 4> names;
+  std::array<std::shared_ptr<const zav::ProfileDocument>, 4> documents;
+  std::unordered_map<std::u16string, std::optional<std::u16string>> values;
+  unsigned long version = 0; // changes with every forgetting of the values
+};
+thread_local KeptSettings t_kept;
+constexpr std::size_t kMaxKeptSettings = 4096;
+
+// Whether t_kept may answer reads now; checks the files once a scope and
+// again after any settings write. Outside a scope nothing is kept.
+thread_local unsigned long t_keptVersions = 0;
+
+void ForgetKeptSettings() {
+  t_kept.version = ++t_keptVersions;
+  t_kept.scope = 0;
+  t_kept.values.clear();
+  t_kept.names = {};
+  t_kept.documents = {};
+}
+
+// A change of the file names counts as a settings write: names are asked
+// for only when the files are checked.
+template <typename Names>
+bool KeptSettingsHold(const Names& currentNames) {
+  const unsigned long scope = zav::CurrentScopeId();
+  if (scope == 0) return false;
+  const unsigned long writes = zav::SettingsWrites();
+  if (t_kept.scope == scope && t_kept.writes == writes) return true;
+  const std::array<CString, 4> names = currentNames();
+  std::array<std::shared_ptr<const zav::ProfileDocument>, 4> documents;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (!names[i].IsEmpty()) documents[i] = zav::CurrentProfileDocument(names[i].str());
+  if (zav::SettingsWrites() != writes) {
+    // A write came while the files were looked at: what they gave may be older.
+    ForgetKeptSettings();
+    return false;
+  }
+  if (t_kept.version == 0 || t_kept.names != names || t_kept.documents != documents) {
+    t_kept.version = ++t_keptVersions;
+    t_kept.values.clear();
+    t_kept.names = names;
+    t_kept.documents = std::move(documents);
+  }
+  t_kept.scope = scope;
+  t_kept.writes = writes;
+  return true;
 }
 
 bool IsReadableFile(const std::string& path) {
@@ -467,19 +530,33 @@ bool CRegistry::IsLocalOnlySetting(const CString& section, const CString& key) {
   return false;
 }
 
+unsigned long CRegistry::IniReadsVersion() {
+  const bool kept = KeptSettingsHold([] {
+    std::shared_lock guard(s_fileNamesMutex);
+    return std::array<CString, 4>{m_cstrExtIniFile, m_cstrIniFile, m_cstrAbsExtIniFile, m_cstrAbsIniFile};
+  });
+  return kept ? t_kept.version : 0;
+}
+
 CString CRegistry::GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag) {
-  // One call into a component reads the same settings again and again (every
-  // client it opens asks for the network settings): within it, a setting read
-  // once is remembered (see SettingsCheckScope.h).
-  std::u16string memo;
-  memo.reserve(section.GetLength() + key.GetLength() + 3);
-  memo.append(flag ? u"1" : u"0").append(section.str()).append(1, u'\n').append(key.str());
-  if (auto recalled = zav::RecalledInScope(memo)) return *recalled ? CString(**recalled) : DefaultAsRead(defaultValue);
+  // Components read the same settings again and again (every client they
+  // open asks for the network settings): within a call, and from call to call
+  // while the files are unchanged, a setting read once is kept.
+  const bool kept = IniReadsVersion() != 0;
+  thread_local std::u16string memo;
+  if (kept) {
+    memo.clear();
+    memo.append(flag ? u"1" : u"0").append(section.str()).append(1, u'\n').append(key.str());
+    if (const auto found = t_kept.values.find(memo); found != t_kept.values.end())
+      return found->second ? CString(*found->second) : DefaultAsRead(defaultValue);
+  }
   const unsigned long writes = zav::SettingsWrites();
   bool noFile = false;
   const std::optional<CString> found = ReadIniSetting(section, key, flag, noFile);
   if (noFile) return defaultValue;
-  zav::RememberInScope(memo, found ? std::optional<std::u16string>(found->str()) : std::nullopt, writes);
+  // A value read across a write may be older than the write.
+  if (kept && t_kept.writes == writes && zav::SettingsWrites() == writes && t_kept.values.size() < kMaxKeptSettings)
+    t_kept.values.emplace(memo, found ? std::optional<std::u16string>(found->str()) : std::nullopt);
   return found ? *found : DefaultAsRead(defaultValue);
 }
 

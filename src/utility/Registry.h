@@ -65,6 +65,11 @@ class ZAV_EXPORT CRegistry {
   // key, and every key naming a path, file, folder, key, password, TLS or certificate.
   static bool IsLocalOnlySetting(const CString& section, const CString& key);
   static CString GetPrivateProfileStringEx(CString section, CString key, CString defaultValue, int flag = 1);
+  // Names what the INI reads of this thread give now: 0 outside a component
+  // call; the same number again only while every such read gives what it
+  // gave when the number was handed out. What a caller works out from INI
+  // settings alone may be kept under it.
+  static unsigned long IniReadsVersion();
   static CString GetPrivateProfileStringExFromFile(CString section, CString key, CString defaultValue,
                                                    CString file, int flag);
   static LONG GetPrivateProfileLong(CString section, CString key, LONG defaultValue);

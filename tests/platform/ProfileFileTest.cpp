@@ -398,6 +398,24 @@ TEST_F(ProfileFileTest, InsideOneCallAFileIsCheckedOnceAndOwnWritesAreSeen) {
   EXPECT_EQ(value(), u"four");
 }
 
+TEST_F(ProfileFileTest, ANameWithoutAFolderFollowsTheConfigFolderFromCallToCall) {
+  const auto second = home.Root() / "second";
+  std::filesystem::create_directories(home.ConfigDir());
+  std::filesystem::create_directories(second / "zav");
+  WriteFile(home.ConfigDir() / "Bare.ini", "[s]\nk=first\n");
+  WriteFile(second / "zav/Bare.ini", "[s]\nk=second\n");
+  const auto value = [] { return zav::ReadProfileString(u"Bare.ini", u"s", u"k"); };
+  {
+    const zav::SettingsCheckScope call;
+    EXPECT_EQ(value(), u"first");
+    ASSERT_EQ(setenv("XDG_CONFIG_HOME", second.c_str(), 1), 0);
+    EXPECT_EQ(value(), u"first");
+  }
+  EXPECT_EQ(value(), u"second");
+  const zav::SettingsCheckScope call;
+  EXPECT_EQ(value(), u"second");
+}
+
 TEST_F(ProfileFileTest, OnlyRegularFilesAreRead) {
   ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
   EXPECT_EQ(zav::ReadProfileString(U(ini), u"S", u"K"), std::nullopt);

@@ -4,6 +4,7 @@
 #include "../support/TempHome.h"
 #include "platform/CString.h"
 #include "platform/RegistryTree.h"
+#include "platform/SettingsCheckScope.h"
 #include "platform/UserNotify.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,36 @@ TEST_F(WinRegistryTest, ValueTypesRoundTripThroughTheFile) {
   EXPECT_EQ(again.QueryDWORD(u"Text"), std::nullopt); // wrong type
   EXPECT_EQ(again.ValueNames(),
             (std::vector<std::u16string>{u"Text", u"Path", u"List", u"Count", u"Big", u"Blob", u"OddText", u""}));
+}
+
+TEST_F(WinRegistryTest, TheHiveFollowsTheConfigFolderFromCallToCall) {
+  auto write = [](const char16_t* text) {
+    RegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, u"Software\\Zav\\Test"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetString(u"Where", text), ERROR_SUCCESS);
+  };
+  auto read = [] {
+    RegKey key;
+    return key.Open(HKEY_CURRENT_USER, u"Software\\Zav\\Test") == ERROR_SUCCESS ? key.QueryString(u"Where")
+                                                                                  : std::nullopt;
+  };
+  write(u"first");
+  const auto second = home.Root() / "second";
+  {
+    const zav::SettingsCheckScope call;
+    EXPECT_EQ(read(), u"first");
+    // The environment is the call's own: a change shows from the next call on.
+    ASSERT_EQ(setenv("XDG_CONFIG_HOME", second.c_str(), 1), 0);
+    EXPECT_EQ(read(), u"first");
+  }
+  EXPECT_EQ(read(), std::nullopt);
+  write(u"second");
+  {
+    const zav::SettingsCheckScope call;
+    EXPECT_EQ(read(), u"second");
+  }
+  EXPECT_TRUE(std::filesystem::exists(second / "zav/HKEY_CURRENT_USER.reg"));
+  EXPECT_NE(ReadFile(userHive).find("first"), std::string::npos);
 }
 
 TEST_F(WinRegistryTest, NamesWithSpecialCharactersSurviveTheFile) {

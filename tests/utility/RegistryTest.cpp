@@ -140,6 +140,44 @@ TEST_F(RegistryTest, InsideOneCallASettingIsReadOnceAndEveryWriteOfTheProcessIsS
   EXPECT_EQ(CRegistry::GetPrivateProfileLong(u"NETWORK", u"HOSTS", 7), 8);
 }
 
+TEST_F(RegistryTest, FromCallToCallAKeptSettingHoldsOnlyWhileItsFilesAreUnchanged) {
+  auto writeAged = [](const std::filesystem::path& path, const std::string& text, int minutes) {
+    WriteFile(path, text);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::minutes(minutes));
+  };
+  auto portInCall = [] {
+    const zav::SettingsCheckScope call;
+    return CRegistry::GetPrivateProfileLong(u"NETWORK", u"PORT", 0);
+  };
+  writeAged(mainIni, "[NETWORK]\nPORT=1\n", 2);
+  CRegistry::SetExtIniFile(C(extIni)); // not there yet
+  EXPECT_EQ(portInCall(), 1);
+  EXPECT_EQ(portInCall(), 1);
+  // A hand edit between calls shows in the next one, as does the override
+  // file appearing, changing and going again.
+  writeAged(mainIni, "[NETWORK]\nPORT=22\n", 1);
+  EXPECT_EQ(portInCall(), 22);
+  writeAged(extIni, "[NETWORK]\nPORT=9\n", 3);
+  EXPECT_EQ(portInCall(), 9);
+  writeAged(extIni, "[NETWORK]\nPORT=10\n", 2);
+  EXPECT_EQ(portInCall(), 10);
+  std::filesystem::remove(extIni);
+  EXPECT_EQ(portInCall(), 22);
+  // Another thread keeps its own reads and sees the same files.
+  int other = 0;
+  std::thread([&] { other = portInCall(); }).join();
+  EXPECT_EQ(other, 22);
+  // A write of the process, and another main file, show in the next call.
+  ASSERT_EQ(CRegistry::UpdatePrivateProfileString(u"NETWORK", u"PORT", u"3", C(mainIni)), 1);
+  EXPECT_EQ(portInCall(), 3);
+  const auto second = home.Root() / "Second.ini";
+  writeAged(second, "[NETWORK]\nPORT=5\n", 1);
+  CRegistry::SetIniFile(C(second));
+  EXPECT_EQ(portInCall(), 5);
+  CRegistry::SetIniFile(C(mainIni));
+  EXPECT_EQ(portInCall(), 3);
+}
+
 TEST_F(RegistryTest, IniValuesAreCutTo2999Characters) {
   WriteFile(mainIni, "[S]\nLong=" + std::string(4000, 'x') + "\n");
   EXPECT_EQ(CRegistry::GetPrivateProfileStringEx(u"S", u"Long", u"").GetLength(), 2999);

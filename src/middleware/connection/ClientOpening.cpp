@@ -3,10 +3,10 @@
 #include "middleware/resources/StringTable.h"
 #include "middleware/rpc/message/RpcStatus.h"
 #include "middleware/rpc/transport/HttpTransport.h"
-#include "platform/SettingsCheckScope.h"
 #include "platform/com/Bstr.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -36,20 +36,36 @@ CString FormatPath(const CString& path) {
   return formatted;
 }
 
-// Every field of a parameter block, for telling two blocks apart.
+// Every field of a parameter block, for telling two blocks apart; each
+// sign-in makes two, so they are put together without the format engine.
 CString Fingerprint(const HttpParams& params) {
-  auto text = [](const char16_t* value) { return value ? CString(value) : CString(); };
-  return CString::Formatted(u"%d|%d|%d|%d|%d|%d|%s|%s|%s|%d|%d|%d|%d|%d|%d|%u", params.port, params.usePathToken,
-                            params.connectTimeout, params.retryCount, params.retryDelay, params.retryOnTimeout,
-                            text(params.host).str(), text(params.path).str(), text(params.proxy).str(), params.useProxy,
-                            params.useWpad, params.https, params.sendTimeout, params.receiveTimeout,
-                            params.retryOnError, params.maxReplyBytes);
+  std::u16string key;
+  key.reserve(96);
+  const auto number = [&key](long long value) {
+    for (const char digit : std::to_string(value)) key.push_back(static_cast<char16_t>(digit));
+    key.push_back(u'|');
+  };
+  const auto text = [&key](const char16_t* value) {
+    if (value) key.append(value);
+    key.push_back(u'|');
+  };
+  for (const INT value : {params.port, params.usePathToken, params.connectTimeout, params.retryCount,
+                          params.retryDelay, params.retryOnTimeout})
+    number(value);
+  text(params.host);
+  text(params.path);
+  text(params.proxy);
+  for (const INT value : {params.useProxy, params.useWpad, params.https, params.sendTimeout, params.receiveTimeout,
+                          params.retryOnError})
+    number(value);
+  number(params.maxReplyBytes);
+  return CString(std::move(key));
 }
 
 // The [NETWORK] settings of every parameter block and client. A sign-in makes
-// five blocks and opens eight clients, all within one component call: the
-// settings are read once for it, as each single read would be remembered for
-// it anyway (SettingsCheckScope.h), and read afresh after any settings write.
+// five blocks and opens eight clients: the settings are read as one block,
+// kept as long as the single reads would be (CRegistry::IniReadsVersion) and
+// read afresh after any change of the files.
 struct NetworkSettings {
   CString loginPath;
   CString globalsPath;
@@ -91,28 +107,22 @@ NetworkSettings ReadNetworkSettings() {
   return n;
 }
 
-// This thread's last block and its serial; the scope's memory holds the serial
-// of the block read in it, and forgets it where it would forget a single read.
-// Outside a scope nothing is remembered and every block is read afresh.
+// This thread's last block, kept while the INI reads it came from would give
+// the same again (from call to call while the files are unchanged). Outside a
+// component call nothing is kept and every block is read afresh.
 struct KeptNetworkSettings {
   std::shared_ptr<const NetworkSettings> settings;
-  std::u16string serial;
-  unsigned long count = 0;
+  unsigned long version = 0;
 };
 thread_local KeptNetworkSettings t_network;
-// No section name holds a control character: no single read has this key.
-constexpr std::u16string_view kNetworkMemoKey = u"\x01NETWORK block";
 
 std::shared_ptr<const NetworkSettings> CurrentNetworkSettings() {
-  const std::u16string key(kNetworkMemoKey);
-  if (const auto recalled = zav::RecalledInScope(key);
-      recalled && *recalled && t_network.settings && **recalled == t_network.serial)
-    return t_network.settings;
-  const unsigned long writes = zav::SettingsWrites();
+  const unsigned long version = CRegistry::IniReadsVersion();
+  if (version != 0 && t_network.settings && t_network.version == version) return t_network.settings;
   auto settings = std::make_shared<const NetworkSettings>(ReadNetworkSettings());
   t_network.settings = settings;
-  t_network.serial = CString::Formatted(u"%lu", ++t_network.count).str();
-  zav::RememberInScope(key, t_network.serial, writes);
+  // A write while the block was read: it may mix settings from before and after.
+  t_network.version = version != 0 && CRegistry::IniReadsVersion() == version ? version : 0;
   return settings;
 }
 

@@ -3,6 +3,7 @@
 #include "middleware/rpc/message/RpcStatus.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -12,8 +13,15 @@ std::time_t Now() { return std::time(nullptr); }
 // The ring size: [ZAV] PERFLOG, at least 1.
 LONG PerfLogSize() { return std::max<LONG>(CRegistry::GetPrivateProfileLong(u"ZAV", u"PERFLOG", 5), 1); }
 
+// "VALUE0", "VALUE1" …: the name of a ring's value, read for every client text.
+CString PerfValueName(LONG index) {
+  std::u16string name = u"VALUE";
+  for (const char digit : std::to_string(index)) name.push_back(static_cast<char16_t>(digit));
+  return CString(std::move(name));
+}
+
 CString PerfValuePath(const CString& operation, int index) {
-  return CString::Formatted(u"%s\\%s", operation.str(), CString::Formatted(u"VALUE%ld", index).str());
+  return CString::Formatted(u"%s\\%s", operation.str(), PerfValueName(index).str());
 }
 
 } // namespace
@@ -202,7 +210,7 @@ void CConnection::RecordDuration(CRegistry* registry, const CString& operation, 
   // The changed values go to the registry together: one write of the key.
   std::vector<std::pair<CString, DWORD>> changed;
   for (int i = 0; i < n; ++i)
-    if (ring[i] != before[i]) changed.emplace_back(CString::Formatted(u"VALUE%ld", i), static_cast<DWORD>(ring[i]));
+    if (ring[i] != before[i]) changed.emplace_back(PerfValueName(i), static_cast<DWORD>(ring[i]));
   registry->WriteDWORDs(operation, changed);
 }
 
@@ -227,7 +235,7 @@ std::vector<LONG> CConnection::PerfReadValues(CRegistry* registry, const CString
   if (registry) {
     std::vector<CString> names;
     names.reserve(values.size());
-    for (LONG i = 0; i < count; ++i) names.push_back(CString::Formatted(u"VALUE%ld", i));
+    for (LONG i = 0; i < count; ++i) names.push_back(PerfValueName(i));
     registry->ReadDWORDs(operation, names, values);
   }
   return std::vector<LONG>(values.begin(), values.end());

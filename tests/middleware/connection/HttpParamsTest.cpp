@@ -114,6 +114,26 @@ TEST_F(HttpParamsTest, BlocksOfOneCallShareTheirReadUntilASettingsWrite) {
   EXPECT_EQ(CString(Filled(connection, 2).path), u"/p");
 }
 
+TEST_F(HttpParamsTest, ABlockKeptFromCallToCallGoesWithAnEditOfTheFile) {
+  const auto writeAged = [&](const std::string& network, int minutes) {
+    settings.WriteIni(conntest::kLoggingIni + "[NETWORK]\n" + network);
+    const std::filesystem::path path = settings.IniPath();
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::minutes(minutes));
+  };
+  TestConnection connection;
+  const auto timeoutInCall = [&] {
+    const zav::SettingsCheckScope call;
+    return Filled(connection, 2).connectTimeout;
+  };
+  writeAged("OV_TMOCONNECT=7\n", 2);
+  EXPECT_EQ(timeoutInCall(), 7);
+  EXPECT_EQ(timeoutInCall(), 7);
+  writeAged("OV_TMOCONNECT=75\n", 1);
+  EXPECT_EQ(timeoutInCall(), 75);
+  CRegistry::UpdatePrivateProfileString(u"NETWORK", u"OV_TMOCONNECT", u"8", u"");
+  EXPECT_EQ(timeoutInCall(), 8);
+}
+
 TEST_F(HttpParamsTest, PathTemplatesGetTheVersionOnlyForOneLonePercentS) {
   struct Case {
     const char* setting;

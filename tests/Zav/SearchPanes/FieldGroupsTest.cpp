@@ -130,7 +130,7 @@ CServerSession* FieldGroupsTest::server = nullptr;
 
 TEST_F(FieldGroupsTest, TheTabSearchesItsGroupAndATickedValueNarrowsTheSearch) {
   ASSERT_TRUE(pumpUntil([&] { return center->GetSuche() != nullptr; })) << "the first search when the tab opens";
-  EXPECT_EQ(areaPane->Combo()->count(), 1);
+  EXPECT_EQ(areaPane->Combo()->count(), 2);
   EXPECT_EQ(areaPane->GetSelectedName(), QStringLiteral("Meldungen"));
   EXPECT_EQ(listPane->GetSearch().get(), static_cast<IUnknown*>(center->GetSuche()));
   CFieldGroupRow* sources = RowOf(QStringLiteral("QUELLE"));

@@ -4,6 +4,7 @@
 #include "SearchPanes/SearchPaneSettings.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavExpertenTyp.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
 
 #include <QResizeEvent>
@@ -130,6 +131,7 @@ bool CDlgFieldGroups::LoadFields(const QString& name, bool keep) {
     LoadForm(groupFields);
     Layout();
     update();
+    AppServices().TimestampLog(QStringLiteral("Field groups form of %1 rows").arg(m_formRows.size()));
     return true;
   }
   std::vector<fg::Field> fields;

@@ -4,6 +4,8 @@
 #include "SearchPanes/SearchPaneSettings.h"
 #include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavExpertenTyp.h"
+#include "FrameManager/AppServices.h"
+#include "FrameManager/FrameServices.h"
 
 #include <QResizeEvent>
 
@@ -13,12 +15,13 @@ namespace {
 
 constexpr int kFgMinWidth = 100;
 constexpr int kFgMinHeight = 120;
+constexpr int kFgDrawEditboxFrame = 22; // "Prefs\DrawEditboxFrame": the rows' inputs draw their own frames
 
 QString FgText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
 
 } // namespace
 
-CDlgFieldGroups::CDlgFieldGroups() {
+CDlgFieldGroups::CDlgFieldGroups(FieldGroupFormRowMaker formRows) : m_makeFormRow(std::move(formRows)) {
   SetHelpBase(0x2600);
   SetMinSize(kFgMinWidth, kFgMinHeight);
   CZavDialogBase::SetDisplayMode(3);
@@ -43,6 +46,16 @@ void CDlgFieldGroups::resizeEvent(QResizeEvent* event) {
 }
 
 void CDlgFieldGroups::Layout() {
+  if (m_formMode && !m_formRows.empty()) {
+    std::vector<bool> filled;
+    for (int i = fg::kFormTextRows; i < static_cast<int>(m_formRows.size()); ++i)
+      filled.push_back(!m_formRows[static_cast<std::size_t>(i)]->FieldCode().isEmpty());
+    const std::vector<QRect> rects = fg::FormLayout(width(), height(), fg::kFormTextRows, filled,
+                                                    FrameServices().GetDWORD(kFgDrawEditboxFrame) != 0);
+    for (std::size_t i = 0; i < rects.size() && i < m_formRows.size(); ++i)
+      if (QWidget* row = m_formRows[i]->Widget()) row->setGeometry(rects[i]);
+    return;
+  }
   const int shown = AssignedRows();
   if (shown == 0 || !m_rows[0]) return;
   // Side by side, each row as wide as the others, 10 pixels apart.
@@ -52,6 +65,11 @@ void CDlgFieldGroups::Layout() {
     m_rows[static_cast<std::size_t>(i)]->setGeometry(gap + i * (rowWidth + gap), 5, rowWidth, std::max(20, height() - 10));
 }
 
+IFieldGroupFormRow* CDlgFieldGroups::FormRow(int index) const {
+  return index >= 0 && index < static_cast<int>(m_formRows.size()) ? m_formRows[static_cast<std::size_t>(index)].get()
+                                                                   : nullptr;
+}
+
 int CDlgFieldGroups::AssignedRows() const {
   int n = 0;
   for (CFieldGroupRow* row : m_rows)
@@ -59,30 +77,65 @@ int CDlgFieldGroups::AssignedRows() const {
   return n;
 }
 
+std::vector<CDlgFieldGroups::GroupField> CDlgFieldGroups::GroupFields(const QString& name) {
+  std::vector<GroupField> fields;
+  IZavConnection* connection = SearchPaneSettings().Connection();
+  if (!connection) return fields;
+  CComPtr<IZavExpertenTyp> list;
+  const CComBSTR group(CString(name.toStdU16String()));
+  if (FAILED(connection->CalculateFields(nullptr, group, &list)) || !list) return fields;
+  LONG count = 0;
+  zav::com::Check(list->get_m_NrOfDBFelder(&count));
+  for (LONG i = 0; i < count; ++i) {
+    GroupField f;
+    zav::com::Check(list->get_m_DBFeld(i, &f.entry));
+    if (!f.entry) continue;
+    CComBSTR code, label;
+    LONG priority = 0, types = 0, values = 0;
+    zav::com::Check(f.entry->get_m_Kuerzel(&code));
+    zav::com::Check(f.entry->get_m_Name(&label));
+    zav::com::Check(f.entry->get_m_Prioritaet(&priority));
+    zav::com::Check(f.entry->get_m_NrOfTyp(&types));
+    zav::com::Check(f.entry->get_m_NrOfWerte(&values));
+    for (LONG t = 0; t < types; ++t) {
+      LONG type = 0;
+      zav::com::Check(f.entry->get_m_Typ(t, &type));
+      f.form.types.push_back(type);
+    }
+    f.form.hasValues = values > 0;
+    f.row = {FgText(code), FgText(label), priority};
+    fields.push_back(std::move(f));
+  }
+  return fields;
+}
+
+void CDlgFieldGroups::ShowRows(bool form) {
+  for (CFieldGroupRow* row : m_rows)
+    if (row && form) row->hide();
+  for (const auto& row : m_formRows)
+    if (QWidget* widget = row->Widget()) widget->setVisible(form);
+}
+
 bool CDlgFieldGroups::LoadFields(const QString& name, bool keep) {
   if (!m_session || !m_rows[0]) return false;
   const bool sameGroup = keep || name == m_groupName;
+  if (!sameGroup) m_remembered.clear();
   m_groupName = name;
-  std::vector<fg::Field> fields;
-  if (IZavConnection* connection = SearchPaneSettings().Connection()) {
-    CComPtr<IZavExpertenTyp> list;
-    const CComBSTR group(CString(name.toStdU16String()));
-    if (SUCCEEDED(connection->CalculateFields(nullptr, group, &list)) && list) {
-      LONG count = 0;
-      zav::com::Check(list->get_m_NrOfDBFelder(&count));
-      for (LONG i = 0; i < count; ++i) {
-        CComPtr<IZavDBEntry> field;
-        zav::com::Check(list->get_m_DBFeld(i, &field));
-        if (!field) continue;
-        CComBSTR code, label;
-        LONG priority = 0;
-        zav::com::Check(field->get_m_Kuerzel(&code));
-        zav::com::Check(field->get_m_Name(&label));
-        zav::com::Check(field->get_m_Prioritaet(&priority));
-        fields.push_back({FgText(code), FgText(label), priority});
-      }
-    }
+  const std::vector<GroupField> groupFields = GroupFields(name);
+  std::vector<fg::FormField> kinds;
+  for (const GroupField& f : groupFields) kinds.push_back(f.form);
+  // A group the server lists no fields for is counted per value: rows.
+  m_formMode = m_makeFormRow && !groupFields.empty() && !fg::IsRowsMode(kinds);
+  ShowRows(m_formMode);
+  if (m_formMode) {
+    LoadForm(groupFields);
+    Layout();
+    update();
+    AppServices().TimestampLog(QStringLiteral("Field groups form of %1 rows").arg(m_formRows.size()));
+    return true;
   }
+  std::vector<fg::Field> fields;
+  for (const GroupField& f : groupFields) fields.push_back(f.row);
   // Without a field list from the server the fields are those its result names.
   if (fields.empty()) {
     LONG entries = 0;
@@ -107,6 +160,47 @@ bool CDlgFieldGroups::LoadFields(const QString& name, bool keep) {
   Layout();
   update();
   return true;
+}
+
+void CDlgFieldGroups::LoadForm(const std::vector<GroupField>& fields) {
+  if (m_formRows.empty()) {
+    for (int i = 0; i < fg::kFormTextRows + fg::kFormChoiceRows; ++i) {
+      std::unique_ptr<IFieldGroupFormRow> row = m_makeFormRow(this);
+      if (!row || !row->Widget()) return;
+      row->Widget()->setObjectName(QStringLiteral("FieldGroupFormRow%1").arg(i + 1));
+      row->Configure(i < fg::kFormTextRows ? 1 : 2, i >= fg::kFormTextRows);
+      row->Widget()->show();
+      m_formRows.push_back(std::move(row));
+    }
+  }
+  std::vector<CComPtr<IZavDBEntry>> entries;
+  for (const GroupField& f : fields) entries.push_back(f.entry);
+  // Higher priority first; the choice fields fill the right column, the others the left.
+  std::vector<const GroupField*> ordered;
+  for (const GroupField& f : fields) ordered.push_back(&f);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const GroupField* a, const GroupField* b) { return a->row.priority > b->row.priority; });
+  std::vector<IZavDBEntry*> assigned(m_formRows.size(), nullptr);
+  std::size_t nextText = 0, nextChoice = fg::kFormTextRows;
+  for (const GroupField* f : ordered) {
+    std::size_t& next = fg::IsFormChoiceField(f->form) ? nextChoice : nextText;
+    const std::size_t end = &next == &nextText ? fg::kFormTextRows : m_formRows.size();
+    // A field whose column has no row left is not shown.
+    if (next < end) assigned[next++] = f->entry.get();
+  }
+  for (std::size_t i = 0; i < m_formRows.size(); ++i) {
+    IFieldGroupFormRow& row = *m_formRows[i];
+    row.SetFields(entries);
+    row.Show(nullptr, {});
+    if (!assigned[i]) continue;
+    row.Show(assigned[i], {});
+    // What the user filled in before the search is shown again after it.
+    const QString code = row.FieldCode();
+    const auto kept = std::find_if(m_remembered.begin(), m_remembered.end(),
+                                   [&](const auto& remembered) { return remembered.first == code; });
+    if (kept != m_remembered.end()) row.Show(assigned[i], kept->second);
+  }
+  m_remembered.clear();
 }
 
 void CDlgFieldGroups::FillDynamicValues() {
@@ -141,6 +235,10 @@ void CDlgFieldGroups::FillDynamicValues() {
 void CDlgFieldGroups::SendFieldValues() {
   if (!m_session) return;
   zav::com::Check(m_session->ClearExpertValues());
+  if (m_formMode) {
+    SendFormValues();
+    return;
+  }
   for (CFieldGroupRow* row : m_rows) {
     if (!row || row->GetFieldCode().isEmpty()) continue;
     const CComBSTR code(CString(row->GetFieldCode().toStdU16String()));
@@ -149,6 +247,21 @@ void CDlgFieldGroups::SendFieldValues() {
     for (const QString& chosen : row->ChosenValues())
       for (const QString& value : fg::SplitValues(chosen))
         zav::com::Check(m_session->AddExpertValue(code, CComBSTR(u"="), CComBSTR(CString(value.toStdU16String())), 0));
+  }
+}
+
+void CDlgFieldGroups::SendFormValues() {
+  m_remembered.clear();
+  for (const auto& row : m_formRows) {
+    const QString code = row->FieldCode();
+    if (code.isEmpty()) continue;
+    const FormRowCondition condition = row->Condition();
+    if (condition.value.isEmpty()) continue;
+    m_remembered.emplace_back(code, condition);
+    const CComBSTR field(CString(code.toStdU16String()));
+    const CComBSTR op(CString(condition.op.toStdU16String()));
+    for (const QString& piece : fg::SplitValues(condition.value))
+      zav::com::Check(m_session->AddExpertValue(field, op, CComBSTR(CString(piece.toStdU16String())), condition.fuzzy));
   }
 }
 

@@ -3,9 +3,12 @@
 // chosen group (the fields of highest priority, at most five, side by
 // side), each listing the values the last search found in its field with
 // their hit counts. Ticking a value narrows the search at once; the ticked
-// values go with every later search as expert values.
+// values go with every later search as expert values. A group with fewer
+// value-list fields is a form instead: its text rows down the left, its
+// choice rows down the right, searched only when the user asks.
 // The pane base first: the meta-object compiler reads the Qt headers before the platform's.
 #include "Panes/ZavDialogBase.h"
+#include "FrameManager/FieldGroupFormRows.h"
 #include "SearchPanes/FieldGroupRow.h"
 #include "SearchPanes/FieldGroupRules.h"
 #include "middleware/interfaces/IZavRechercheFieldGroups.h"
@@ -17,7 +20,8 @@ class CDlgFieldGroups : public CZavDialogBase {
  public:
   static constexpr int kFrameId = 991;
 
-  CDlgFieldGroups();
+  // The maker of the form's rows; without one every group shows in rows.
+  explicit CDlgFieldGroups(FieldGroupFormRowMaker formRows = {});
   ~CDlgFieldGroups() override;
 
   void SetRecherche(IZavRechercheFieldGroups* session) { m_session = CComPtr<IZavRechercheFieldGroups>(session); }
@@ -30,6 +34,10 @@ class CDlgFieldGroups : public CZavDialogBase {
   void SendFieldValues();
   int AssignedRows() const;
   CFieldGroupRow* Row(int index) const { return m_rows[static_cast<std::size_t>(index)]; }
+  // Form mode: the group's fields as a form (fewer than five value lists).
+  bool IsFormMode() const { return m_formMode; }
+  // The form's rows in row order (the text rows, then the choice rows); empty before the first form.
+  IFieldGroupFormRow* FormRow(int index) const;
 
  protected:
   bool OnInitDialog() override;
@@ -38,9 +46,23 @@ class CDlgFieldGroups : public CZavDialogBase {
  private:
   void Layout();
   void OnRowChanged();
+  struct GroupField {
+    CComPtr<IZavDBEntry> entry;
+    fieldgroups::Field row;
+    fieldgroups::FormField form;
+  };
+  std::vector<GroupField> GroupFields(const QString& name);
+  void LoadForm(const std::vector<GroupField>& fields);
+  void SendFormValues();
+  void ShowRows(bool form);
 
   std::array<CFieldGroupRow*, fieldgroups::kRows> m_rows{};
   CComPtr<IZavRechercheFieldGroups> m_session;
   CComPtr<IZavSuche> m_suche;
   QString m_groupName;
+  FieldGroupFormRowMaker m_makeFormRow;
+  std::vector<std::unique_ptr<IFieldGroupFormRow>> m_formRows;
+  bool m_formMode = false;
+  // The form's conditions sent with the last search, shown again after it (field code, condition).
+  std::vector<std::pair<QString, FormRowCondition>> m_remembered;
 };

@@ -58,7 +58,7 @@ bool CDlgFieldGroupsSearchCenter::OnInitDialog() {
   connect(m_term, &QLineEdit::editingFinished, this, [this] {
     // Leaving the term with a change pending searches at once.
     m_delay.stop();
-    if (!m_pendingChange) return;
+    if (!m_pendingChange || InFormMode()) return;
     m_pendingChange = false;
     DoSuche(false, true, false, true);
   });
@@ -150,10 +150,18 @@ void CDlgFieldGroupsSearchCenter::ResetRecherche(bool refillNames) {
     } else if (IZavConnection* connection = settings.Connection()) {
       zav::com::Check(connection->CreateRechercheFieldGroups(costCentre, &m_session));
     }
-    DoSuche(true, true, refillNames, true);
+    DoSuche(true, false, refillNames, true);
+    // A form is filled in first: the list stays empty until Go or Enter.
+    if (InFormMode()) ShowResultInList(false);
+    else if (m_suche) ShowResultInList(true);
   } catch (const _com_error& error) {
     Report(error);
   }
+}
+
+bool CDlgFieldGroupsSearchCenter::InFormMode() {
+  CDlgFieldGroups* fields = FieldPane();
+  return fields && fields->IsFormMode();
 }
 
 bool CDlgFieldGroupsSearchCenter::DoSuche(bool reloadFields, bool showInList, bool refillNames, bool sendFieldValues) {
@@ -240,7 +248,8 @@ void CDlgFieldGroupsSearchCenter::OnTermChanged() {
 }
 
 void CDlgFieldGroupsSearchCenter::OnDelayElapsed() {
-  if (!m_pendingChange || !FieldPane()) return;
+  // A form searches only when the user asks.
+  if (!m_pendingChange || !FieldPane() || InFormMode()) return;
   m_pendingChange = false;
   DoSuche(false, true, false, true);
 }

@@ -58,6 +58,7 @@ class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSea
   void OnDelayElapsed();
   CDlgFieldGroups* FieldPane();
   CDlgFieldGroupsArt* AreaPane();
+  bool InFormMode();
   void Report(const _com_error& error);
 
   QLineEdit* m_term = nullptr;

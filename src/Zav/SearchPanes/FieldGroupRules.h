@@ -2,6 +2,7 @@
 // What the field-group panes decide without their windows: a row's chosen
 // values as the expert values they send, and which row each field of a
 // group takes.
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -24,5 +25,30 @@ struct Field {
 // The fields in the order the rows take them: higher priority first, equal
 // priorities in the group's order; at most kRows.
 std::vector<Field> RowOrder(std::vector<Field> fields);
+
+// The form: a group with fewer value-list fields (type 7) than this is
+// filled in as a form; five text rows on the left, two choice rows on the right.
+constexpr int kRowsModeFields = 5;
+constexpr int kFormTextRows = 5;
+constexpr int kFormChoiceRows = 2;
+
+// What the form asks of a field: its type codes in order and whether it has
+// values of its own.
+struct FormField {
+  std::vector<long> types;
+  bool hasValues = false;
+};
+// A field of a choice row: a check tree (type 6) first, or a field with
+// values of its own whose first type is no range (1, 2, 3).
+bool IsFormChoiceField(const FormField& field);
+// Rows mode needs at least kRowsModeFields fields that have type 7 among their codes.
+bool IsRowsMode(const std::vector<FormField>& fields);
+
+// The form's two columns for a client of width × height: the text rows
+// (leftRows of them) down the left half, the choice rows down the right,
+// a filled choice row (one with a field) taller than an empty one. The
+// rectangles in row order: the left rows, then the right.
+std::vector<QRect> FormLayout(int width, int height, int leftRows, const std::vector<bool>& rightFilled,
+                              bool editFrame);
 
 } // namespace fieldgroups

@@ -10,6 +10,7 @@
 #include "SearchCenter/DlgSearchSettings.h"
 #include "SearchCenter/DlgSourceSelection.h"
 #include "SearchCenter/Expert/DlgExpertSearch.h"
+#include "SearchCenter/Expert/ExpertFormRow.h"
 #include "SearchPanes/DlgExternSearch.h"
 #include "SearchPanes/DlgFieldGroups.h"
 #include "SearchPanes/DlgFieldGroupsArt.h"
@@ -67,7 +68,7 @@ std::unique_ptr<CZavDialogBase> BuiltPane(int frameId) {
     case CDlgVisualisation::kFrameId: return std::make_unique<CDlgVisualisation>();
     case CDlgExtraFeatures::kFrameId: return std::make_unique<CDlgExtraFeatures>();
     case CDlgExternSearch::kFrameId: return std::make_unique<CDlgExternSearch>();
-    case CDlgFieldGroups::kFrameId: return std::make_unique<CDlgFieldGroups>();
+    case CDlgFieldGroups::kFrameId: return std::make_unique<CDlgFieldGroups>(&CExpertFormRow::Make);
     case CDlgFieldGroupsArt::kFrameId: return std::make_unique<CDlgFieldGroupsArt>();
     case CDlgFieldGroupsSearchCenter::kFrameId: return std::make_unique<CDlgFieldGroupsSearchCenter>();
     case CDlgAttachment::kFrameId: return std::make_unique<CDlgAttachment>();

@@ -11,6 +11,7 @@
 #include "server/store/EventCalendar.h"
 #include "server/store/RecordBlob.h"
 #include "server/store/TemplateStore.h"
+#include "server/store/ValueListCatalogue.h"
 
 #include <algorithm>
 
@@ -25,7 +26,6 @@ constexpr std::uint16_t kRelevance = 2;
 constexpr std::int64_t kKeptHits = 1000;      // numbers a search keeps; later ones are read again
 constexpr std::int64_t kMaxHits = 100000;      // hits a search counts at most
 constexpr std::size_t kMaxEvents = 10000;      // events an event search finds at most
-constexpr const char* kStoreFieldGroup = "Meldungen";
 constexpr std::int64_t kDaySeconds = 86400;
 
 // The fields of the messages a field-group search restricts and counts: wire name, store column.
@@ -95,9 +95,64 @@ void PutPeriod(CProcedureCall& call, std::size_t out, std::int64_t count, const 
 }
 
 // --- field groups -------------------------------------------------------------------
+constexpr std::size_t kMaxExpertValues = 64;   // conditions one field-group search takes
+constexpr std::size_t kMaxExpertValueBytes = 1000;
+
 LONG GetFieldGroupNames(CProcedureCall& call, CServerCore&, Session&) {
-  call.SetOut(OutArg(call, 0), CWireBuilder(call.Pool()).TextList({kStoreFieldGroup}));
+  call.SetOut(OutArg(call, 0), CWireBuilder(call.Pool()).TextList({kStoreFieldGroup, kFormFieldGroup}));
   return 0;
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (std::size_t bar; (bar = text.find(separator, start)) != std::string::npos; start = bar + 1)
+    pieces.push_back(text.substr(start, bar - start));
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+// One condition of the message form into the search; the refusal's text when
+// the field does not take it. Only the form's own fields and comparisons are
+// taken, so a condition never reaches the term as text of its own.
+std::optional<std::string> ApplyFormCondition(const std::string& name, const std::string& op, const std::string& value,
+                                              SearchTemplate& search, std::vector<std::string>& titleWords) {
+  if (name == "QUELLE") {
+    if (op != "=" && op != "CHOICE") return "Das Feld \"QUELLE\" kennt nur \"=\" und eine Auswahl.";
+    for (const std::string& code : SplitAt(value, '|'))
+      if (!code.empty()) search.sources.push_back(code);
+    return std::nullopt;
+  }
+  if (name == "DATUM") {
+    if (op != "RANGE") return "Das Feld \"DATUM\" kennt nur einen Zeitraum.";
+    const std::vector<std::string> bounds = SplitAt(value, '|');
+    if (bounds.size() > 2) return "Ein Zeitraum hat höchstens zwei Grenzen.";
+    auto day = [](const std::string& text) {
+      return text.empty() || (text.size() == 8 && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+                                return c >= '0' && c <= '9';
+                              }));
+    };
+    const std::string from = bounds[0], to = bounds.size() > 1 ? bounds[1] : std::string();
+    if (!day(from) || !day(to)) return "Ein Datum hat die Form JJJJMMTT.";
+    if (!from.empty()) search.from = {'A', from, ""};
+    if (!to.empty()) search.to = {'A', to, ""};
+    return std::nullopt;
+  }
+  if (name == "TITEL") {
+    if (op != "=") return "Das Feld \"TITEL\" kennt nur den Vergleich \"=\".";
+    // Word by word: a quote or bracket of the value cannot change the term around it.
+    std::string word;
+    for (char c : value + ' ') {
+      if (c == ' ' || c == '\t' || c == '"' || c == '(' || c == ')') {
+        if (!word.empty()) titleWords.push_back("TITEL=" + word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    return std::nullopt;
+  }
+  return "Das Feld " + LogQuoted(name) + " gibt es in der Feldgruppe nicht.";
 }
 
 LONG DoRechercheFieldGroups(CProcedureCall& call, CServerCore& core, Session& session) {
@@ -107,18 +162,32 @@ LONG DoRechercheFieldGroups(CProcedureCall& call, CServerCore& core, Session& se
     std::lock_guard lock(session.mutex);
     if (!FindSessionSearch(call, session, id)) return 0;
   }
-  // The messages' own fields are the one group here; an empty name means it too.
-  if (!group.empty() && group != kStoreFieldGroup) {
+  // An empty name means the messages' own fields.
+  const bool form = group == kFormFieldGroup;
+  if (!group.empty() && group != kStoreFieldGroup && !form) {
     SetStatus(call, kLevelShowUser, "Die Feldgruppe " + LogQuoted(group) + " gibt es nicht.");
     return 0;
   }
   SearchTemplate search;
   search.expression = call.In(3).text ? Utf8(call.In(3).text) : std::string();
   search.byRelevance = call.In(5).u16 == kRelevance;
+  std::vector<std::string> titleWords;
+  std::size_t conditions = 0;
   for (const auto* v = call.InRecord<wire::_CExpertValues>(4); v; v = v->pNext) {
     const std::string name = v->Text1 ? Utf8(v->Text1) : std::string();
     const std::string op = v->Text2 ? Utf8(v->Text2) : std::string();
     const std::string value = v->Text3 ? Utf8(v->Text3) : std::string();
+    if (++conditions > kMaxExpertValues || value.size() > kMaxExpertValueBytes) {
+      SetStatus(call, kLevelShowUser, "Die Feldgruppensuche hat zu viele oder zu lange Bedingungen.");
+      return 0;
+    }
+    if (form) {
+      if (const auto refused = ApplyFormCondition(name, op, value, search, titleWords)) {
+        SetStatus(call, kLevelShowUser, *refused);
+        return 0;
+      }
+      continue;
+    }
     const StoreField* field = FindStoreField(name);
     if (!field) {
       SetStatus(call, kLevelShowUser, "Das Feld " + LogQuoted(name) + " gibt es in der Feldgruppe nicht.");
@@ -130,6 +199,8 @@ LONG DoRechercheFieldGroups(CProcedureCall& call, CServerCore& core, Session& se
     }
     (std::string(field->column) == "source" ? search.sources : search.sections).push_back(value);
   }
+  for (const std::string& word : titleWords)
+    search.expression = search.expression.empty() ? word : "(" + search.expression + ") AND " + word;
   const QueryResult translated = TranslateSearch(search, core.Now());
   if (const auto* error = std::get_if<QueryError>(&translated)) {
     SetStatus(call, kLevelShowUser, "Der Suchbegriff kann nicht ausgewertet werden: " + error->text);
@@ -143,6 +214,9 @@ LONG DoRechercheFieldGroups(CProcedureCall& call, CServerCore& core, Session& se
   wire::_CStruktFelderWerteAnzahl* fieldsTail = nullptr;
   try {
     for (const StoreField& f : kStoreFields) {
+      // The form's choices are its fields' own lists: it reports no counts,
+      // so its conditions reach the server as the rows wrote them.
+      if (form) break;
       auto* field = b.New<wire::_CStruktFelderWerteAnzahl>();
       field->Text = b.Text(f.name);
       wire::_CDatenbankWerteAnzahl* tail = nullptr;

@@ -2,6 +2,7 @@
 #include "server/store/CorpusGenerator.h"
 #include "server/store/ValueListCatalogue.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zav::server {
@@ -134,6 +135,15 @@ CatalogueContent DemoCatalogue(const std::vector<std::string>& agencyCodes) {
       Group("Bilderkette Quellen", {"AFP"}),
   });
   CommonParts(c);
+  // The message form: fewer than five value lists, so it is filled in as a
+  // form (a date range, a title text and a choice of agencies) before it searches.
+  std::vector<std::pair<std::string, std::string>> agencyValues;
+  for (const CatalogueSource& source : c.sources)
+    if (std::find(agencies.begin(), agencies.end(), source.code) != agencies.end())
+      agencyValues.emplace_back(source.code, source.name);
+  c.fields.push_back({"QUELLE", "Agentur", "T", 10, kFormFieldGroup, agencyValues, {6}});
+  c.fields.push_back({"DATUM", "Datum", "N", 30, kFormFieldGroup, {}, {1}});
+  c.fields.push_back({"TITEL", "Titel", "T", 20, kFormFieldGroup, {}, {4}});
   c.vdUsers = {{"demo", ""}, {"redaktion1", ""}, {"praktikant", "20250101"}};
   c.vdCustomer = "Demo-Redaktion";
   c.pexSenders = {"PRESSESTELLE-A", "PRESSESTELLE-B"};

@@ -62,6 +62,11 @@ struct CatalogueCategory {
   int order = 0;
 };
 
+// The demo's field groups: the messages' own fields counted per value, and a
+// form over a date range, a title and the agencies.
+inline constexpr const char* kStoreFieldGroup = "Meldungen";
+inline constexpr const char* kFormFieldGroup = "Meldungsformular";
+
 struct CatalogueField {
   std::string code;
   std::string name;

@@ -5,6 +5,9 @@
 // and Go with nothing searched yet doing nothing.
 #include "SearchCenter/SearchCenterFixture.h"
 #include "SearchCenter/SearchTabLayout.h"
+#include "SearchCenter/Expert/DlgExpertCheckList.h"
+#include "SearchCenter/Expert/ExpertFormRow.h"
+#include "SearchCenter/Expert/ZavExpertenCtrlDlg.h"
 #include "SearchPanes/DlgFieldGroups.h"
 #include "SearchPanes/DlgFieldGroupsArt.h"
 #include "SearchPanes/DlgFieldGroupsSearchCenter.h"
@@ -18,6 +21,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -40,11 +44,45 @@ TEST(FieldGroupRules, ValuesSplitAtTheSeparatorAndFieldsGoByPriority) {
   EXPECT_EQ(codes, (QStringList{"F", "B", "D", "A", "C"})) << "five rows, equal priorities in the group's order";
 }
 
+TEST(FieldGroupRules, AGroupWithFewValueListsIsAFormOfTextAndChoiceRows) {
+  using F = fg::FormField;
+  const F list{{7}, true}, tree{{6}, true}, range{{1}, true}, text{{4}, false}, untyped{{}, true}, none{{}, false};
+  EXPECT_FALSE(fg::IsRowsMode({list, list, list, list, tree}));
+  EXPECT_TRUE(fg::IsRowsMode({list, list, list, list, F{{4, 7}, false}})) << "a 7 among the codes counts";
+  const struct {
+    F field;
+    bool choice;
+  } cases[] = {{tree, true}, {F{{6, 1}, false}, true}, {range, false}, {F{{2}, true}, false}, {F{{3}, true}, false},
+               {list, true}, {text, false}, {untyped, true}, {none, false}};
+  for (const auto& c : cases) EXPECT_EQ(fg::IsFormChoiceField(c.field), c.choice) << c.field.types.size();
+}
+
+TEST(FieldGroupRules, TheFormsColumnsShareTheHeightBetweenTheirRows) {
+  // Five text rows in 600 pixels: (600 - 110) / 5 = 98, at most 80; 10 apart from y = 40.
+  std::vector<QRect> rects = fg::FormLayout(800, 600, 5, {true, false}, false);
+  ASSERT_EQ(rects.size(), 7u);
+  EXPECT_EQ(rects[0], QRect(10, 40, 375, 80));
+  EXPECT_EQ(rects[4], QRect(10, 40 + 4 * 90, 375, 80));
+  // Right: 570 available; the empty row gets its clamp of 120, the filled one the rest (450),
+  // each below its 30-pixel caption.
+  EXPECT_EQ(rects[5], QRect(405, 40, 385, 420));
+  EXPECT_EQ(rects[6], QRect(405, 10 + 450 + 10 + 30, 385, 90));
+  // A low pane: the text rows keep their least height (54 with the edit frame), a filled row its 130.
+  rects = fg::FormLayout(400, 200, 5, {true, true}, true);
+  EXPECT_EQ(rects[0].height(), 54);
+  EXPECT_EQ(rects[5].height(), 100);
+  EXPECT_EQ(rects[6].top(), 10 + 130 + 10 + 30);
+  // No field on the right: the empty rows share what there is, unclamped.
+  rects = fg::FormLayout(400, 300, 5, {false, false}, false);
+  EXPECT_EQ(rects[5].height(), (300 - 30) / 2 - 30);
+  EXPECT_TRUE(fg::FormLayout(400, 0, 5, {false, false}, false)[5].height() >= 0);
+}
+
 class FieldGroupFactory : public IFrameFactory {
  public:
   QWidget* CreateFrame(int frameId) override {
     switch (frameId) {
-      case 991: return new CDlgFieldGroups;
+      case 991: return new CDlgFieldGroups(&CExpertFormRow::Make);
       case 992: return new CDlgFieldGroupsArt;
       case 993: return new CDlgFieldGroupsSearchCenter;
       case 143: return new CDlgList;
@@ -130,7 +168,7 @@ CServerSession* FieldGroupsTest::server = nullptr;
 
 TEST_F(FieldGroupsTest, TheTabSearchesItsGroupAndATickedValueNarrowsTheSearch) {
   ASSERT_TRUE(pumpUntil([&] { return center->GetSuche() != nullptr; })) << "the first search when the tab opens";
-  EXPECT_EQ(areaPane->Combo()->count(), 1);
+  EXPECT_EQ(areaPane->Combo()->count(), 2);
   EXPECT_EQ(areaPane->GetSelectedName(), QStringLiteral("Meldungen"));
   EXPECT_EQ(listPane->GetSearch().get(), static_cast<IUnknown*>(center->GetSuche()));
   CFieldGroupRow* sources = RowOf(QStringLiteral("QUELLE"));
@@ -167,6 +205,57 @@ TEST_F(FieldGroupsTest, TheTermIsSearchedTwoSecondsAfterTheLastKey) {
   ASSERT_TRUE(pumpUntil([&] { return !center->IsChangePending(); }, 6000));
   EXPECT_EQ(server->ServerCalls("r_DoRechercheFieldGroups"), searches + 1);
   EXPECT_EQ(Hits(center->GetSuche()), 4);
+}
+
+TEST_F(FieldGroupsTest, TheFormOfAGroupWithFewValueListsSearchesWhatItsRowsSayOnGo) {
+  ASSERT_TRUE(pumpUntil([&] { return center->GetSuche() != nullptr; }));
+  areaPane->Combo()->setCurrentIndex(1);
+  emit areaPane->Combo()->activated(1);
+  ASSERT_TRUE(pumpUntil([&] { return fieldPane->IsFormMode() && center->GetSuche(); }));
+  EXPECT_EQ(areaPane->GetSelectedName(), QStringLiteral("Meldungsformular"));
+  EXPECT_EQ(areaPane->Combo()->count(), 2);
+  // The range and the title down the left by priority, the agencies on the right.
+  ASSERT_TRUE(fieldPane->FormRow(6));
+  EXPECT_EQ(fieldPane->FormRow(0)->FieldCode(), QStringLiteral("DATUM"));
+  EXPECT_EQ(fieldPane->FormRow(1)->FieldCode(), QStringLiteral("TITEL"));
+  EXPECT_EQ(fieldPane->FormRow(5)->FieldCode(), QStringLiteral("QUELLE"));
+  EXPECT_TRUE(fieldPane->FormRow(6)->FieldCode().isEmpty());
+  EXPECT_TRUE(fieldPane->FormRow(6)->Widget()->isVisible());
+  EXPECT_GT(fieldPane->FormRow(5)->Widget()->x(), fieldPane->FormRow(0)->Widget()->geometry().right());
+  EXPECT_FALSE(fieldPane->Row(0)->isVisible()) << "the value rows give way to the form";
+  EXPECT_FALSE(listPane->GetSearch()) << "the list waits until the form is searched";
+
+  auto* range = dynamic_cast<CZavExpertenCtrlDlg*>(fieldPane->FormRow(0)->Widget());
+  auto* agencies = dynamic_cast<CZavExpertenCtrlDlg*>(fieldPane->FormRow(5)->Widget());
+  ASSERT_TRUE(range && agencies);
+  auto* go = center->findChild<QPushButton*>(QStringLiteral("FieldGroupsGo"));
+  ASSERT_TRUE(go);
+  auto searched = [&] {
+    go->click();
+    return Hits(center->GetSuche());
+  };
+  // Typing in a form's term starts no search of its own.
+  QTest::keyClicks(center->findChild<QLineEdit*>(QStringLiteral("FieldGroupsTerm")), QStringLiteral("Zahnradbahn"));
+  EXPECT_FALSE(pumpUntil([&] { return listPane->GetSearch() != nullptr; }, 2600));
+  EXPECT_EQ(searched(), 4);
+  EXPECT_EQ(listPane->GetSearch().get(), static_cast<IUnknown*>(center->GetSuche()));
+
+  range->FromEdit()->setText(QStringLiteral("19900101"));
+  range->ToEdit()->setText(QStringLiteral("19901231"));
+  EXPECT_EQ(searched(), 0);
+  range->FromEdit()->setText(QStringLiteral("20000101"));
+  range->ToEdit()->clear();
+  HTREEITEM dpa = agencies->CheckTree()->FindCode(QStringLiteral("DPA"));
+  ASSERT_TRUE(dpa);
+  agencies->CheckTree()->CheckValue(dpa, 1);
+  EXPECT_EQ(searched(), 3);
+  // The rows show what was searched again after the search.
+  EXPECT_EQ(range->FromEdit()->text(), QStringLiteral("20000101"));
+  EXPECT_EQ(fieldPane->FormRow(5)->Condition().value, QStringLiteral("DPA"));
+
+  // A range the server refuses leaves the earlier hits.
+  range->FromEdit()->setText(QStringLiteral("1.1.2000"));
+  EXPECT_EQ(searched(), 3);
 }
 
 TEST(FieldGroupsAlone, GoBeforeAnySearchDoesNothing) {

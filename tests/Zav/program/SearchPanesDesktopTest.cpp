@@ -177,6 +177,34 @@ TEST_F(SearchPanesDesktopTest, AFieldGroupSearchNarrowsByATickedValue) {
   ASSERT_TRUE(Shot("fieldgroups-ticked.png"));
 }
 
+// The message form of the same tab: its rows are filled in first, then Go
+// searches what they say.
+TEST_F(SearchPanesDesktopTest, TheMessageFormSearchesItsRowsOnGo) {
+  Start("Steuerreform ODER Tempolimit");
+  Click(709, 86); // the tab "Fachdatenbanken"
+  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 1; })) << anna.Log();
+  Click(100, 136); // the area
+  display.Xdotool("sleep 0.6");
+  Click(100, 160); // "Meldungsformular", below the current entry
+  const bool form = zav->WaitFor([&] { return anna.Log().find("Field groups form of 7 rows") != std::string::npos; });
+  if (!form) display.Screenshot(Artefact("fieldgroups-noform.png"));
+  ASSERT_TRUE(form) << anna.Log();
+  ASSERT_TRUE(Shot("fieldgroups-form.png"));
+  const long lists = ListsOfType(3);
+  Click(674, 117);
+  Type("Tempolimit");
+  Click(1186, 117); // "Suchen"
+  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) > lists; })) << anna.Log();
+  EXPECT_EQ(LastHitCount(3), 12);
+  Click(166, 583); // from
+  Type("20260101");
+  Click(652, 620); // "Deutsche Nachrichtenagentur"
+  Click(1186, 117);
+  ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) > lists + 1; })) << anna.Log();
+  EXPECT_EQ(LastHitCount(3), 4) << "the term's messages of the agency";
+  ASSERT_TRUE(Shot("fieldgroups-form-searched.png"));
+}
+
 // Below the list the external search offers the server's providers; one
 // repeats the list's search there and the list shows what that source found.
 TEST_F(SearchPanesDesktopTest, AProviderOfTheExternalSearchRepeatsTheSearchInItsSource) {

@@ -7,6 +7,7 @@
 #include "../templates/TemplateTestSupport.h"
 #include "SearchSessionTestSupport.h"
 
+#include "middleware/interfaces/IZavExpertenTyp.h"
 #include "middleware/search/RechercheFieldGroups.h"
 #include "middleware/search/RechercheNevo.h"
 #include "middleware/search/RechercheTermin.h"
@@ -87,12 +88,12 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
 
   LONG names = 0;
   EXPECT_EQ(session->get_m_NrOfNames(&names), S_OK);
-  ASSERT_EQ(names, 1);
+  ASSERT_EQ(names, 2);
   BSTR name = nullptr;
   EXPECT_EQ(session->get_m_Name(0, &name), S_OK);
   EXPECT_EQ(CString(name), u"Meldungen");
   SysFreeString(name);
-  for (LONG outside : {-1, 1}) {
+  for (LONG outside : {-1, 2}) {
     name = reinterpret_cast<BSTR>(1);
     EXPECT_EQ(session->get_m_Name(outside, &name), S_FALSE);
     EXPECT_EQ(name, nullptr);
@@ -170,6 +171,93 @@ TEST_F(SessionKindsTest, FieldGroupSearchesCountTheValuesOfTheMessagesFields) {
   CComPtr<IZavSuche> afterEnd;
   EXPECT_EQ(session->DoSuche(CComBSTR(u""), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &afterEnd), S_OK);
   EXPECT_FALSE(afterEnd) << "the server knows the id no more";
+  session->FreeSuche();
+}
+
+// The message form: its fields carry the type codes of a range, a text and a
+// choice, and the server takes exactly the comparisons those rows send.
+TEST_F(SessionKindsTest, TheMessageFormTakesARangeATitleAndAChoiceOfAgencies) {
+  CComPtr<IZavExpertenTyp> list;
+  ASSERT_EQ(connection().CalculateFields(nullptr, CComBSTR(u"Meldungsformular"), &list), S_OK);
+  ASSERT_TRUE(list);
+  std::map<std::u16string, LONG> firstType;
+  std::vector<std::u16string> agencies;
+  LONG count = 0;
+  list->get_m_NrOfDBFelder(&count);
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavDBEntry> field;
+    ASSERT_EQ(list->get_m_DBFeld(i, &field), S_OK);
+    CComBSTR code;
+    field->get_m_Kuerzel(&code);
+    LONG type = -1;
+    field->get_m_Typ(0, &type);
+    firstType[std::u16string(code.view())] = type;
+    LONG values = 0;
+    field->get_m_NrOfWerte(&values);
+    for (LONG j = 0; j < values; ++j) {
+      CComPtr<IZavDBEntry> value;
+      field->get_m_Wert(j, &value);
+      CComBSTR agency;
+      value->get_m_Kuerzel(&agency);
+      agencies.emplace_back(agency.view());
+    }
+  }
+  EXPECT_EQ(firstType, (std::map<std::u16string, LONG>{{u"DATUM", 1}, {u"QUELLE", 6}, {u"TITEL", 4}}));
+  ASSERT_GT(agencies.size(), 1u);
+
+  CComPtr<IZavRechercheFieldGroups> session;
+  ASSERT_EQ(connection().CreateRechercheFieldGroups(CComBSTR(u"4711"), &session), S_OK);
+  auto search = [&](std::initializer_list<std::array<const char16_t*, 3>> conditions) -> LONG {
+    session->ClearExpertValues();
+    for (const auto& [field, op, value] : conditions)
+      session->AddExpertValue(CComBSTR(field), CComBSTR(op), CComBSTR(value), 0);
+    CComPtr<IZavSuche> found;
+    EXPECT_EQ(session->DoSuche(CComBSTR(u"Meldungsformular"), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &found),
+              S_OK);
+    return found ? Hits(found) : -1;
+  };
+  const LONG all = search({});
+  ASSERT_GT(all, 2);
+  LONG dynamic = -1;
+  session->get_m_NrOfDynamicDBEntries(&dynamic);
+  EXPECT_EQ(dynamic, 0) << "the form's choices are its fields' own lists, sent as the rows write them";
+  std::vector<std::pair<std::u16string, LONG>> found;
+  for (const std::u16string& agency : agencies)
+    if (const LONG hits = search({{u"QUELLE", u"=", agency.c_str()}}); hits > 0) found.emplace_back(agency, hits);
+  ASSERT_GT(found.size(), 1u);
+  const auto first = found[0], second = found[1];
+  EXPECT_LT(first.second + second.second, all);
+
+  const LONG early = search({{u"DATUM", u"RANGE", u"20260101|20260115"}});
+  const LONG late = search({{u"DATUM", u"RANGE", u"20260116|"}});
+  EXPECT_EQ(early + late, all);
+  EXPECT_GT(early, 0);
+  EXPECT_GT(late, 0);
+  const std::u16string both = first.first + u"|" + second.first;
+  EXPECT_EQ(search({{u"QUELLE", u"CHOICE", both.c_str()}}), first.second + second.second);
+  EXPECT_EQ(search({{u"QUELLE", u"CHOICE", first.first.c_str()}, {u"DATUM", u"RANGE", u"20260101|20260115"}}),
+            search({{u"DATUM", u"RANGE", u"20260101|20260115"}, {u"QUELLE", u"=", first.first.c_str()}}));
+  // The title's words narrow like the term's; quotes and brackets are only separators.
+  EXPECT_EQ(search({{u"TITEL", u"=", u"Bahn"}}), all);
+  EXPECT_EQ(search({{u"TITEL", u"=", u"\"Bahn) OR (xyzzyabsent"}}), 0);
+
+  // Refused: a comparison a field does not take, a date of another form, a
+  // field of another group, too many conditions; each with the server's reason.
+  for (const auto& refused : std::vector<std::array<const char16_t*, 3>>{{u"DATUM", u"=", u"20260101"},
+                                                                         {u"DATUM", u"RANGE", u"1.1.2026|"},
+                                                                         {u"DATUM", u"RANGE", u"20260101|20260102|1"},
+                                                                         {u"QUELLE", u">", u"DPA"},
+                                                                         {u"TITEL", u"CHOICE", u"Bahn"},
+                                                                         {u"RESSORT", u"=", u"POL"}}) {
+    signIn.sink->dual.clear();
+    EXPECT_EQ(search({refused}), -1) << CString(refused[0]).ToUtf8() << " " << CString(refused[1]).ToUtf8();
+  }
+  session->ClearExpertValues();
+  for (int i = 0; i < 65; ++i) session->AddExpertValue(CComBSTR(u"QUELLE"), CComBSTR(u"="), CComBSTR(u"DPA"), 0);
+  CComPtr<IZavSuche> tooMany;
+  EXPECT_EQ(session->DoSuche(CComBSTR(u"Meldungsformular"), CComBSTR(u"Bahn"), TitleOnly, Time, RTNormal, 0, &tooMany),
+            S_OK);
+  EXPECT_FALSE(tooMany);
   session->FreeSuche();
 }
 

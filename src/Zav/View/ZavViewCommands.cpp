@@ -86,6 +86,8 @@ bool CZavView::onCommand(UINT id) {
       return true;
     }
     case cmd::StartBatch: RunBatchWindow(); return true;
+    // The search center saves its template (its update keeps the entry off without one).
+    case cmd::SaveTemplate: Forward(GetFrameSetInfo().GetDlgSearchCenter<CFMDialogBase>(), id); return true;
     case cmd::NewTab: m_doc.OpenSearchTab(7, -1, QString(), true, true); return true;
     case cmd::CloseTab:
     case cmd::CloseTabW: CloseActiveTab(); return true;
@@ -302,6 +304,8 @@ bool CZavView::onUpdateCommand(zui::CmdUI& ui) {
     case cmd::FocusFromTime:
     case cmd::FocusTimeSlider:
     case cmd::FocusTemplates: UpdateFrom(frameSet.GetDlgSearchCenter<CFMDialogBase>(), ui); return true;
+    // Without a search center the administration has no owner here yet: the entry stays off.
+    case cmd::EditTemplates: UpdateFrom(frameSet.GetDlgSearchCenter<CFMDialogBase>(), ui); return true;
     case cmd::SourceShortcut: {
       CFMDialogBase* sources = frameSet.GetDlgSourceSelection<CFMDialogBase>();
       if (sources && sources->isVisible()) UpdateFrom(sources, ui);

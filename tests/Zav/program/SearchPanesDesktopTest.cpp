@@ -10,6 +10,7 @@
 #include "XDisplay.h"
 #include "ZavProcess.h"
 #include "server/store/DemoTemplates.h"
+#include "server/store/TemplateStore.h"
 #include "server/store/UserDataStore.h"
 #include "server/store/ValueListCatalogue.h"
 
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 
 namespace {
@@ -104,6 +106,17 @@ class SearchPanesDesktopTest : public ::testing::Test {
   void Type(const std::string& text) { display.Xdotool("type --delay 40 '" + text + "'"); }
   void Click(int x, int y) {
     display.Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+  // The template administration from the tools menu, scrolled to the
+  // all-sources section's first row.
+  void OpenAdministration() {
+    display.Xdotool("windowfocus --sync " + window);
+    Key("alt+x");
+    Key("v"); // "Suchvorlagen bearbeiten..."
+    ASSERT_TRUE(zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); }))
+        << display.State();
+    ASSERT_TRUE(Shot("template-admin-top.png"));
+    display.Xdotool("mousemove 600 400 click --repeat 8 5");
   }
   // The screen once two grabs in a row are the same, saved under the name.
   bool Shot(const std::string& name) {
@@ -262,3 +275,87 @@ TEST_F(SearchPanesDesktopTest, ABatchOfFiveSearchesRunsFromTheFileMenu) {
 }
 
 } // namespace
+
+namespace {
+
+// The server's entries of the demo user, by name.
+std::map<std::string, zav::server::StoredTemplate> Templates() {
+  std::map<std::string, zav::server::StoredTemplate> byName;
+  for (auto& stored : PanesServer().Core().Templates()->List("demo", 0, false)) byName[stored.name] = stored;
+  return byName;
+}
+
+} // namespace
+
+// The search of the all-sources tab saved as a template with an alarm in the
+// program and a weekly e-mail from a day picked in the calendar; the
+// administration lists it as saved, renames it, keeps it when a deletion is
+// cancelled and removes it when the deletion is saved.
+TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDeletedThroughTheAdministration) {
+  Start("Steuerreform ODER Tempolimit");
+  Key("F6"); // "Alle Quellen"
+  ASSERT_TRUE(zav->WaitFor([&] { return anna.Log().find("Search center 1 bound:") != std::string::npos; }))
+      << anna.Log();
+  Key("alt+s");
+  Key("ctrl+a");
+  Type("Steuerreform");
+  display.Xdotool("sleep 0.6 key Escape");
+  Key("Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return LastHitCount(1) > 0; })) << anna.Log();
+  display.Xdotool("windowfocus --sync " + window);
+  Key("alt+d");
+  Key("v"); // "Suchvorlage speichern..."
+  ASSERT_TRUE(zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name 'Suchvorlage speichern'").empty(); }))
+      << display.State() << anna.Log().substr(anna.Log().size() > 4000 ? anna.Log().size() - 4000 : 0);
+  Key("ctrl+a");
+  Type("Abgaben gesammelt");
+  Key("alt+a"); // "Alarm im Zav"
+  Key("alt+e"); // "E-Mail": the digest settings open
+  ASSERT_TRUE(Shot("template-save-digest.png"));
+  display.Xdotool("mousemove 686 415 click 1"); // "Wöchentlich": delivered from a day on
+  display.Xdotool("mousemove 690 388 click 1"); // the calendar beside "Zustellung ab:"
+  ASSERT_TRUE(Shot("template-digest-calendar.png"));
+  Key("Return");
+  Key("alt+s"); // "Speichern"
+  ASSERT_TRUE(zav->WaitFor([&] { return Templates().count("Abgaben gesammelt") > 0; })) << display.State();
+  const auto saved = Templates().at("Abgaben gesammelt");
+  EXPECT_TRUE(saved.alarmActive);
+  EXPECT_FALSE(saved.alarm.empty());
+  EXPECT_FALSE(saved.digest.empty());
+
+  // The administration lists it with the same cells: its alarm, its e-mail
+  // and the weekly delivery from the day picked.
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration());
+  ASSERT_TRUE(Shot("template-admin.png"));
+
+  // Renamed and saved: the server holds it under the new name only, alarm and digest kept.
+  display.Xdotool("mousemove 176 160 click --repeat 3 1");
+  Key("ctrl+a");
+  Type("Abgaben umbenannt");
+  ASSERT_TRUE(Shot("template-admin-renamed.png"));
+  display.Xdotool("mousemove 901 616 click 1"); // "Änderungen speichern"
+  ASSERT_TRUE(zav->WaitFor([&] { return Templates().count("Abgaben umbenannt") > 0; })) << display.State();
+  EXPECT_EQ(Templates().count("Abgaben gesammelt"), 0u);
+  const auto renamed = Templates().at("Abgaben umbenannt");
+  EXPECT_TRUE(renamed.alarmActive);
+  EXPECT_EQ(renamed.digest, saved.digest);
+
+  // Deleted and cancelled: kept.
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration());
+  display.Xdotool("mousemove 100 160 click 1");
+  display.Xdotool("mousemove 205 616 click 1"); // "Selektierte Suchvorlagen löschen"
+  ASSERT_TRUE(Shot("template-admin-deleted.png"));
+  display.Xdotool("mousemove 1036 616 click 1"); // "Abbrechen"
+  ASSERT_TRUE(Shot("template-admin-cancel.png")); // it asks whether to save the changes
+  Key("alt+n"); // "Nein"
+  ASSERT_TRUE(zav->WaitFor([&] { return display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); }));
+  EXPECT_EQ(Templates().count("Abgaben umbenannt"), 1u);
+
+  // Deleted and saved: gone.
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration());
+  display.Xdotool("mousemove 100 160 click 1");
+  display.Xdotool("mousemove 205 616 click 1");
+  display.Xdotool("mousemove 901 616 click 1");
+  ASSERT_TRUE(zav->WaitFor([&] { return Templates().count("Abgaben umbenannt") == 0; })) << display.State();
+  EXPECT_GT(Templates().size(), 0u) << "the other templates stay";
+}

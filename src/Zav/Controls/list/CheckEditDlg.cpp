@@ -146,7 +146,11 @@ void CCheckEditDlg::paintEvent(QPaintEvent*) {
 }
 
 void CCheckEditDlg::SetText(const QString& text, bool focus) {
-  if (m_edit->text() != text) m_edit->setText(text);
+  if (m_edit->text() != text) {
+    m_edit->setText(text);
+    // A name wider than its cell shows its beginning, not its end.
+    m_edit->setCursorPosition(0);
+  }
   if (focus) m_edit->setFocus(Qt::OtherFocusReason);
 }
 

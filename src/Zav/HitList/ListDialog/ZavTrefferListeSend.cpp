@@ -189,6 +189,8 @@ bool CZavTrefferListeDlg::OnUpdateSendCommand(zui::CmdUI& ui) {
     return true;
   }
   if (id != SendArticle && id != SendTo) return false;
-  ui.Enable(HasSelection() && GetHostSuche() && GetRechercheType() != 2);
+  // "Send article" is the right to send hits on; the row menu shows it only with it.
+  const bool allowed = id != SendArticle || ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt);
+  ui.Enable(allowed && HasSelection() && GetHostSuche() && GetRechercheType() != 2);
   return true;
 }

@@ -123,6 +123,13 @@ void CDlgList::ResolveRechercheType() {
   if (type != 7) SetDisplayMode(static_cast<unsigned>(type));
 }
 
+QString CDlgList::TabFolderName() {
+  constexpr int kStorageTab = 5;
+  CSearchTab* tab = GetDocument() ? GetDocument()->FindSearchTabByLayout(m_layoutRoot) : nullptr;
+  // A storage tab's title is its folder's name (renaming the tab renames the folder).
+  return tab && tab->GetType() == kStorageTab ? tab->GetTitle() : QString();
+}
+
 SearchRef CDlgList::GetSearch() {
   CComPtr<IZavSuche> suche = GetSuche();
   return SearchRef(suche.get());

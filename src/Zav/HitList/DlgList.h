@@ -161,6 +161,7 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   int Presentation() const;
   // The kind of the pane's tab while nothing has set it: the search center's, else the tab's own.
   void ResolveRechercheType();
+  QString TabFolderName() override;
   void OnNewTrefferReceived(ULONG count, USHORT rechercheId);
   void OnRemoveTrefferReceived(const TLRemovedRanges& removed);
   void OnNeedData(int searchIndex);

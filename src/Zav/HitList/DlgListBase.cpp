@@ -227,5 +227,9 @@ LRESULT IDlgList::onAppMessage(zui::AppMessage& message) {
     if (auto* type = reinterpret_cast<int*>(message.wParam)) *type = RechercheTyp();
     return 0;
   }
+  if (message.message == WM_TL_TABFOLDER) {
+    if (auto* folder = reinterpret_cast<QString*>(message.wParam)) *folder = TabFolderName();
+    return 0;
+  }
   return CZavDialogBase::onAppMessage(message);
 }

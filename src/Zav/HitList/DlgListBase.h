@@ -61,6 +61,9 @@ class IDlgList : public CZavDialogBase, public ISucheEventTarget, public ITreffe
   // thread: the lock is held while the returned token lives. Panes whose
   // connection has no such hand-shake hold nothing.
   virtual std::shared_ptr<void> LockPollerGUI() { return nullptr; }
+  // The folder of the storage tab the pane's search is shown in; empty
+  // when it is in none.
+  virtual QString TabFolderName() { return {}; }
   // The list's hits printed as HTML pages on the printer (options from the
   // main view's print options; null: the selection with the defaults).
   PrintResult PrintHtml(const TLHtmlPrintOptions* options, QPrinter& printer);

@@ -23,6 +23,7 @@ constexpr UINT WM_TL_LISTFOCUS = 0xA275;           // to the frame: the list too
 constexpr UINT WM_TL_DOUBLECLICK = 0xA28B;
 constexpr UINT WM_TL_CONFIRMSHOW = 0xA293;         // wParam: hit index; lParam: int* set when the hit is shown
 constexpr UINT WM_TL_SELECTIONSTATE = 0xA29E;      // wParam, lParam: the picture list's focus hit and attachment
+constexpr UINT WM_TL_TABFOLDER = 0xA2F3;           // wParam: QString* that receives the folder of the pane's storage tab
 
 // The pane's own messages of arriving and leaving hits.
 constexpr UINT WM_NEWTREFFER_RECEIVED = 0xA25D;        // wParam: count; lParam: recherche id

@@ -34,6 +34,7 @@ constexpr UINT kStringReply = 1390, kStringForward = 1808, kStringOpenMail = 176
                kStringSubjectPrefix = 946, kStringMailFailed = 901;
 // The send dialog's caller kind: the monitoring station, whose recipients include e-mail addresses.
 constexpr int kCallerMonitoring = 8;
+constexpr DWORD kHtmlMessageFormat = 9;
 } // namespace
 
 CSafeHtmlBrowser::CSafeHtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -175,6 +176,7 @@ void CMapiEmailViewerDlg::SetMail(const EMailData& mail, bool takeFocus) {
     if (!picture.isNull()) document->addResource(QTextDocument::ImageResource, QUrl(path), picture);
   }
   m_browser->setHtml(MailPageText(mail));
+  ZoomOnPageWrite();
   ApplyZoom();
   if (takeFocus) m_browser->setFocus();
 }
@@ -190,6 +192,7 @@ void CMapiEmailViewerDlg::ShowHtml(const QString& html, const QString& styleShee
   document->clear();
   document->setDefaultStyleSheet(styleSheet);
   m_browser->setHtml(html);
+  ZoomOnPageWrite();
   ApplyZoom();
 }
 
@@ -280,6 +283,16 @@ void CMapiEmailViewerDlg::Refresh(bool restoreFocus) {
 void CMapiEmailViewerDlg::SetZoomFactor(int percent) {
   m_zoom = std::clamp(percent, 10, 1000);
   ApplyZoom();
+}
+
+void CMapiEmailViewerDlg::ZoomOnPageWrite() {
+  // The Kiv edition reading messages as HTML gives every page written the
+  // stored zoom factor; elsewhere a page keeps the viewer's present one.
+  IMessageServices& services = MessageServices();
+  if (!services.IsKivEdition()) return;
+  const int format = m_monitoring ? msgopt::NevoMessageFormat : msgopt::MessageFormat;
+  if (services.Option(format) == kHtmlMessageFormat)
+    m_zoom = std::clamp(static_cast<int>(services.Option(msgopt::HtmlZoomFactor)), 10, 1000);
 }
 
 void CMapiEmailViewerDlg::ApplyZoom() {

@@ -123,6 +123,7 @@ class CMapiEmailViewerDlg : public QWidget, public zui::AppMessageHandler {
 
  private:
   void ApplyZoom();
+  void ZoomOnPageWrite();
   void ShowHeader(bool shown);
   void DeleteOpenedFiles(const QStringList& keep);
   void BuildHeader();

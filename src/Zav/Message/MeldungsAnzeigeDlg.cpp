@@ -274,7 +274,10 @@ void CMeldungsAnzeigeDlg::ShowHtmlPresentation() {
   const bool markup = m_hit->meldungsFormat == kMessageFormatHtml;
   m_viewer->SetHtmlPresentation(true);
   m_viewer->SetZoomFactor(static_cast<int>(MessageServices().Option(msgopt::HtmlZoomFactor)));
-  m_viewer->ShowHtml(HtmlPresentationPage(Q(m_hit->text), Q(m_hit->htmlTemplate), markup));
+  QString page = HtmlPresentationPage(Q(m_hit->text), Q(m_hit->htmlTemplate), markup);
+  // The Kiv edition shows the service's pages in the service's own look.
+  if (MessageServices().IsKivEdition()) page = WithStyleSheetLast(page, ServiceStyleSheet(Q(m_hit->htmlStyleSheetFile)));
+  m_viewer->ShowHtml(page);
 }
 
 void CMeldungsAnzeigeDlg::SetHint(ChainHint hint, bool found) {

@@ -3,9 +3,12 @@
 #include "Output/TripString.h"
 #include "Output/TripStringFormatterHTML.h"
 
+#include <QFile>
+
 namespace {
 
 const QString kContentMarker = QStringLiteral("%%INHALT%%");
+constexpr qint64 kMaxStyleSheetBytes = 1 << 20;
 
 QString FragmentOf(const QString& text, bool markup) {
   if (markup) return text;
@@ -27,4 +30,18 @@ QString HtmlPresentationPage(const QString& text, const QString& htmlTemplate, b
   const std::u16string filled =
       FillHtmlTemplate(page.toStdU16String(), kContentMarker.toStdU16String(), FragmentOf(text, markup).toStdU16String());
   return QString::fromStdU16String(filled);
+}
+
+QString WithStyleSheetLast(const QString& page, const QString& styleSheet) {
+  if (styleSheet.trimmed().isEmpty()) return page;
+  QString sheet = styleSheet;
+  sheet.replace(QStringLiteral("</"), QStringLiteral("<\\/"));
+  const QString element = QStringLiteral("<style type=\"text/css\">\n") + sheet + QStringLiteral("\n</style>");
+  return element + page;
+}
+
+QString ServiceStyleSheet(const QString& path) {
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.read(kMaxStyleSheetBytes));
 }

@@ -24,6 +24,7 @@ constexpr int AblageTreffersDelete = 79;
 constexpr int AutomaticAblageOpen = 83;
 constexpr int FoundEndOfDocumentSound = 109;
 constexpr int AutoImageChain = 110;
+constexpr int NevoMessageFormat = 93;
 constexpr int NevoEMailAutoOpen = 114;
 constexpr int NevoEMailSetRead = 115;
 constexpr int NevoPrintMove2Complete = 116;

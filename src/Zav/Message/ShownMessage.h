@@ -23,4 +23,7 @@ struct CShownMessage : COutputHitRecord {
   CString htmlTemplate;
   // The service's page a message saved as HTML goes into, the same marker in it.
   CString htmlSaveTemplate;
+  // The service's style sheet of its pages, a local file; the Kiv edition
+  // lays it over the page it shows.
+  CString htmlStyleSheetFile;
 };

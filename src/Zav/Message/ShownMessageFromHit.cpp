@@ -34,6 +34,8 @@ std::shared_ptr<CShownMessage> ShownMessageFromHit(IUnknown* object, int message
     if (SUCCEEDED(connection->get_m_HTMLTemplateMeldungsHTML(&page))) shown->htmlTemplate = page.ToString();
     CComBSTR savePage;
     if (SUCCEEDED(connection->get_m_HTMLTemplateMeldungsHTMLSave(&savePage))) shown->htmlSaveTemplate = savePage.ToString();
+    CComBSTR styleSheet;
+    if (SUCCEEDED(connection->get_m_FilenameCSSMeldungsHTML(&styleSheet))) shown->htmlStyleSheetFile = styleSheet.ToString();
   }
   char kettenart = 0;
   if (SUCCEEDED(hit->get_m_Kettenart(&kettenart))) shown->kettenart = kettenart;

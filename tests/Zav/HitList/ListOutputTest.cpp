@@ -238,11 +238,14 @@ class ListOutputTest : public ::testing::Test {
 TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEnabled) {
   auto pane = ShowPane(0, {1});
   CZavTrefferListeDlg& dialog = pane->ListDialog();
-  for (UINT id : {Copy, CopyArticle, Save, SaveResult, Print, SendArticle}) {
+  for (UINT id : {Copy, CopyArticle, Save, SaveResult, Print}) {
     zui::CmdUI ui(id);
     ASSERT_TRUE(dialog.onUpdateCommand(ui));
     EXPECT_TRUE(ui.enabled()) << id;
   }
+  zui::CmdUI sendUpdate(SendArticle);
+  ASSERT_TRUE(dialog.onUpdateCommand(sendUpdate));
+  EXPECT_FALSE(sendUpdate.enabled()) << "this user has no right to send hits on";
   for (UINT id : {Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent}) {
     zui::CmdUI ui(id);
     ASSERT_TRUE(dialog.onUpdateCommand(ui));

@@ -8,6 +8,7 @@
 #include "Message/MeldungsAnzeigeDlg.h"
 #include "Message/MessageContextMenu.h"
 #include "Message/MessageFind.h"
+#include "Message/MessageHtmlPage.h"
 #include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "Controls/html/HTMLStatic.h"
@@ -733,6 +734,77 @@ TEST_F(MeldungsAnzeigeTest, TheViewersZoomStepsTheOptionWithinItsLimits) {
                      Qt::NoScrollPhase, false);
   QApplication::sendEvent(page, &toward);
   EXPECT_EQ(services.options[msgopt::HtmlZoomFactor], 100u);
+}
+
+
+TEST(MessageHtmlPage, AStyleSheetLaidOverAPageGoesFirstAndCannotCloseItsElement) {
+  struct Case {
+    const char* name;
+    QString page, sheet;
+    QString expected;
+  };
+  const QString own = QStringLiteral("<style>h1{color:red}</style>");
+  const std::vector<Case> cases = {
+      {"before the page's own", QStringLiteral("<html><head>") + own + QStringLiteral("</head><body>x</body></html>"),
+       QStringLiteral("h1{color:green}"),
+       QStringLiteral("<style type=\"text/css\">\nh1{color:green}\n</style><html><head>") + own +
+           QStringLiteral("</head><body>x</body></html>")},
+      {"a sheet ending the element is escaped", QStringLiteral("<p>x</p>"), QStringLiteral("p{}</style><script>"),
+       QStringLiteral("<style type=\"text/css\">\np{}<\\/style><script>\n</style><p>x</p>")},
+      {"no sheet leaves the page", QStringLiteral("<p>x</p>"), QStringLiteral(" \n"), QStringLiteral("<p>x</p>")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithStyleSheetLast(c.page, c.sheet), c.expected) << c.name;
+}
+
+// The Kiv edition shows the service's page in the service's look: its style
+// sheet file wins over the page's own styles.
+TEST_F(MeldungsAnzeigeTest, TheKivEditionLaysTheServicesStyleSheetOverItsPage) {
+  const QString css = outtest::ArtefactPath(QStringLiteral("kiv-pages.css"));
+  {
+    QFile file(css);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("h1 { color: #00aa00; }\n");
+  }
+  auto headingColour = [&](const CString& sheetFile) {
+    auto hit = Message(u"css", u"", 0);
+    hit->meldungsFormat = kMessageFormatHtml;
+    hit->text = u"<html><head><style>h1 { color: #ff0000; }</style></head><body><h1>Festspiele</h1></body></html>";
+    hit->htmlStyleSheetFile = sheetFile;
+    display->SetItem(hit);
+    const QTextCursor found = display->Viewer()->Browser()->document()->find(QStringLiteral("Festspiele"));
+    return found.isNull() ? QString() : found.charFormat().foreground().color().name();
+  };
+  services.kiv = true;
+  EXPECT_EQ(headingColour(CString(css.toStdU16String())), QStringLiteral("#00aa00"));
+  EXPECT_EQ(headingColour(u"/nonexistent/kiv.css"), QStringLiteral("#ff0000")) << "no sheet: the page's own look";
+}
+
+// Each page the Kiv edition writes while it reads messages as HTML takes the
+// stored zoom factor; otherwise the viewer keeps its own.
+TEST_F(MeldungsAnzeigeTest, TheKivEditionReadingHtmlZoomsEveryWrittenPage) {
+  struct Case {
+    const char* name;
+    bool kiv;
+    DWORD messageFormat;
+    int expected;
+  };
+  EMailData mail;
+  mail.messageId = QStringLiteral("<z@example.org>");
+  mail.emailConnection = QStringLiteral("IMAP");
+  mail.htmlBody = QStringLiteral("<html><body><p>Termine</p></body></html>");
+  services.options[msgopt::HtmlZoomFactor] = 150;
+  for (const Case& c : {Case{"Kiv reading HTML", true, 9, 150}, Case{"Kiv reading text", true, 5, 120},
+                        Case{"another edition", false, 9, 120}}) {
+    services.kiv = c.kiv;
+    services.options[msgopt::MessageFormat] = c.messageFormat;
+    CMapiEmailViewerDlg* viewer = display->Viewer();
+    viewer->SetZoomFactor(120);
+    viewer->SetMail(mail, false);
+    EXPECT_EQ(viewer->ZoomFactor(), c.expected) << c.name << ", a mail";
+    viewer->SetZoomFactor(120);
+    viewer->ShowHtml(QStringLiteral("<p>Seite</p>"));
+    EXPECT_EQ(viewer->ZoomFactor(), c.expected) << c.name << ", a page";
+  }
 }
 
 } // namespace

@@ -99,4 +99,29 @@ TEST_F(ListSendTest, SendArticleSendsToTheRecipientsOfTheSendDialog) {
   EXPECT_EQ(AppSendData().GetEntryCount(kTargetNevo, 0), 0) << "the record is cleared after the send";
 }
 
+TEST(ListSendRightTest, WithoutTheRightToSendOnSendArticleStaysOff) {
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  std::unique_ptr<CStationSendSession> station = CStationSendSession::Start(false);
+  ASSERT_TRUE(station->Connected());
+  station->Arrive("Bahn Meldung eins");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 1);
+  ASSERT_TRUE(inbox);
+  CDlgList pane;
+  pane.SetDisplayMode(8);
+  pane.CreateDlg(nullptr);
+  pane.resize(800, 400);
+  pane.show();
+  pane.SetSuche(inbox, nullptr, 0, nullptr, QString());
+  CZavTrefferListeDlg& dialog = pane.ListDialog();
+  dialog.SetConnection(station->Root());
+  dialog.SetNevoConnection(station->Station());
+  dialog.SetSelection(-1, false);
+  ASSERT_GE(dialog.SelectTreffer(0, false), 0);
+  zui::CmdUI update(tlcmd::SendArticle);
+  ASSERT_TRUE(dialog.onUpdateCommand(update));
+  EXPECT_FALSE(update.enabled());
+  SetHitListSettings(nullptr);
+}
+
 } // namespace

@@ -5,6 +5,10 @@
 #include "SendSession.h"
 
 #include "Controls/edits/ListCtrlHighlight.h"
+#include "HitList/DlgList.h"
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListCommands.h"
+#include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Send/DlgAblageSend.h"
 #include "Send/RecipientSource.h"
 #include "Send/SendData.h"
@@ -187,6 +191,58 @@ TEST_F(SendDialogTest, WithoutConnectionTheDirectoryLoadFails) {
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(dialog.Directory().usersByName.empty());
   EXPECT_FALSE(dialog.Loaded()) << "callers do not run it";
+}
+
+// A storage tab's list sends its folder: "Send folder" is on only there and
+// sends the tab's folder to the users named in the dialog, and to no one
+// when the dialog is cancelled.
+class CStorageTabPane : public CDlgList {
+ public:
+  QString TabFolderName() override { return folder; }
+  QString folder;
+};
+
+TEST_F(SendDialogTest, AStorageTabsListSendsItsFolderToTheNamedUsers) {
+  CDefaultHitListSettings settings;
+  SetHitListSettings(&settings);
+  IZavConnection* demo = session->Connection();
+  CComPtr<IZavRechercheAblage> created;
+  ASSERT_EQ(demo->CreateRechercheAblage(CComBSTR(u"Akte"), CComBSTR(u"4711"), nullptr, nullptr, &created), S_OK);
+  auto enabledIn = [&](int paneType) {
+    CStorageTabPane pane;
+    pane.SetDisplayMode(static_cast<unsigned>(paneType));
+    pane.CreateDlg(nullptr);
+    pane.ListDialog().SwitchTrefferListenView(2, 1);
+    zui::CmdUI update(tlcmd::SendFolder);
+    pane.ListDialog().onUpdateCommand(update);
+    return update.enabled();
+  };
+  EXPECT_FALSE(enabledIn(0));
+  EXPECT_FALSE(enabledIn(8));
+
+  CStorageTabPane pane;
+  pane.folder = u"Akte"_qs;
+  pane.SetDisplayMode(5);
+  pane.CreateDlg(nullptr);
+  CZavTrefferListeDlg& list = pane.ListDialog();
+  list.SwitchTrefferListenView(2, 1);
+  list.SetConnection(demo);
+  zui::CmdUI update(tlcmd::SendFolder);
+  ASSERT_TRUE(list.onUpdateCommand(update));
+  EXPECT_TRUE(update.enabled());
+  bool accept = false;
+  list.runSendDialog = [&](CSendData& sent, bool, int) {
+    sent.AddEntry(u"kollege"_qs, kTargetZav, 0);
+    sent.SetText(u"Zur Durchsicht"_qs);
+    return accept;
+  };
+  ASSERT_TRUE(list.onCommand(tlcmd::SendFolder));
+  EXPECT_TRUE(FolderNames(session->Colleague(u"kollege")).isEmpty()) << "cancelled: nothing sent";
+  accept = true;
+  ASSERT_TRUE(list.onCommand(tlcmd::SendFolder));
+  EXPECT_EQ(FolderNames(session->Colleague(u"kollege")), QStringList{u"Akte"_qs});
+  EXPECT_TRUE(FolderNames(session->Colleague(u"kathrin")).isEmpty());
+  SetHitListSettings(nullptr);
 }
 
 } // namespace

@@ -7,7 +7,9 @@ namespace {
 class CStationSendSessionImpl : public CStationSendSession, public monitoringtest::MonitoringTest {
  public:
   // Task polls every second, so the editorial system's tasks arrive soon.
-  CStationSendSessionImpl() : MonitoringTest("[NEVO]\nZORBPOLLINGTIMER=1\n") {
+  explicit CStationSendSessionImpl(bool mayForward)
+      : MonitoringTest("[NEVO]\nZORBPOLLINGTIMER=1\n", mayForward ? std::vector<std::string>{"EMO_ZAVINB"}
+                                                                 : std::vector<std::string>{}) {
     using namespace zav::server;
     CUserDirectory users = CUserDirectory::Load(server.UsersPath());
     users.Put(UserRecord{"nevo2", HashPassword("passwort", 1000), "", "Zweite Station", "4711", "Redaktion"});
@@ -56,4 +58,6 @@ class CStationSendSessionImpl : public CStationSendSession, public monitoringtes
 
 } // namespace
 
-std::unique_ptr<CStationSendSession> CStationSendSession::Start() { return std::make_unique<CStationSendSessionImpl>(); }
+std::unique_ptr<CStationSendSession> CStationSendSession::Start(bool mayForward) {
+  return std::make_unique<CStationSendSessionImpl>(mayForward);
+}

@@ -15,7 +15,8 @@ struct IZavConnection;
 class CStationSendSession {
  public:
   virtual ~CStationSendSession() = default;
-  static std::unique_ptr<CStationSendSession> Start();
+  // mayForward: the demo user may send hits on to stations (product EMO_ZAVINB).
+  static std::unique_ptr<CStationSendSession> Start(bool mayForward = true);
   virtual bool Connected() = 0;
   // A message for the demo station; its number.
   virtual std::int64_t Arrive(const std::string& title) = 0;

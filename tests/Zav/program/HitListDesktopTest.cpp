@@ -249,6 +249,29 @@ TEST_F(HitListDesktopTest, TheRowMenuOffersTheOutputsAndSaveAndPrintOpenTheirDia
   ASSERT_TRUE(Settled());
 }
 
+// The print dialog's preview shows the selected hits' title list as it will print.
+TEST_F(HitListDesktopTest, ThePrintPreviewShowsTheTitleListOfTheSelection) {
+  Start(kEveryMessage);
+  ASSERT_TRUE(FirstHitsShown()) << anna.Log();
+  ASSERT_TRUE(Settled());
+  ClickRow();
+  Key("shift+Down shift+Down");
+  ASSERT_TRUE(Settled());
+  auto shown = [&](const std::string& names) {
+    return zav->WaitFor([&] { return !display.Xdotool("search --onlyvisible --name '" + names + "'").empty(); });
+  };
+  Key("ctrl+p");
+  ASSERT_TRUE(shown("Print|Drucken")) << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-print-choice.png")));
+  Key("alt+v");
+  ASSERT_TRUE(shown("Vorschau|Preview|vorschau|preview")) << display.State();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(display.Screenshot(Artefact("hitlist-print-preview.png")));
+  Key("Escape");
+  ASSERT_TRUE(Settled());
+}
+
 TEST_F(HitListDesktopTest, TheToolBarSwitchesTheViewsAndFedHitsJoinTheList) {
   StoreSetting(u"ZavList\\NewMessageOnTop", 1);
   StoreSetting(u"ZavList\\Jump2NewMessage", 1);

@@ -37,7 +37,7 @@ constexpr UINT kStringNoEditionName = 199;
 bool IsLaterCommand(UINT id) {
   if (id >= FirstPluginCommand && id <= LastPluginCommand) return true;
   switch (id) {
-  case SendFolder: case OutlookEvent: case Logbook:
+  case OutlookEvent: case Logbook:
   case ZorbAdd: case ZorbOpenCopy: case ZorbMerge: case ZorbCorrect: case ZorbMetadata: case ZorbUpdate:
   case ZorbCloseTask: case LyrPlanExport: case NoteOnArticle: case RestoreToInbox: case TavexExport1:
   case TavexExport2: return true;
@@ -138,6 +138,7 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   case SaveResult:
   case Print: ui.Enable(HasContent() && m_pActive->GetTrefferCount() > 0); return true;
   case SendByMail: ui.Enable(GetSelectedCount() > 0); return true;
+  case SendFolder: ui.Enable(pane == 5); return true;
   case SimilarDocuments: ui.Enable(ActiveList() && GetSelectedCount() == 1); return true;
   case LinkedArticles:
   case LinkedOfSelected: {
@@ -204,6 +205,7 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   case SaveResult: SendToParent(WM_TL_SAVE, 0); return true;
   case Print: SendToParent(WM_TL_PRINT, 0); return true;
   case SendByMail: SendSelectionByMail(); return true;
+  case SendFolder: SendTabFolder(); return true;
   case Properties: SendToParent(WM_TL_PROPERTIES, GetCurTrefferIndex()); return true;
   case LinkedArticles:
   case LinkedOfSelected: SendToParent(WM_TL_LINKED, GetCurTrefferIndex()); return true;

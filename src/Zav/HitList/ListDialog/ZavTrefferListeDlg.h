@@ -168,6 +168,9 @@ class CZavTrefferListeDlg : public QWidget,
   void SendToStation(UINT id);
   // Sends the selected hits to the recipients named in the send dialog.
   void SendSelection();
+  // Sends the folder of the pane's storage tab to the users named in the
+  // folder-send dialog.
+  void SendTabFolder();
   // The send flow's hand-over of hits that are no editorial tasks: through
   // the server's export service to the record's editorial users or folders;
   // the service's refusal is shown once and nothing more is handed over.

@@ -4,7 +4,9 @@
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "HitList/HitListMessages.h"
 #include "Send/DlgAblageSend.h"
+#include "Send/RecipientSource.h"
 #include "Send/SendData.h"
 #include "Send/SendFlow.h"
 #include "Send/SendText.h"
@@ -27,6 +29,8 @@ using namespace tlcmd;
 constexpr UINT kStringTaskWarning = 2;
 constexpr int kOptionTaskWarning = 123; // Prefs\NevoTaskWarning
 constexpr int kNevoOptionSolveTaskOnDelete = 46;
+constexpr int kFolderSendMode = 0;
+constexpr int kFolderCaller = 7; // the send dialog's caller kind for a folder
 
 LONG SolveTaskOnDelete() {
   CZavApp* app = theAppPtr();
@@ -140,6 +144,32 @@ void CZavTrefferListeDlg::SendSelection() {
   flow.Send();
 }
 
+void CZavTrefferListeDlg::SendTabFolder() {
+  CSendData& record = AppSendData();
+  record.Clear();
+  bool confirmed = false;
+  try {
+    if (runSendDialog) {
+      confirmed = runSendDialog(record, true, kFolderCaller);
+    } else {
+      QPointer<CDlgAblageSend> dialog = new CDlgAblageSend(&record, kFolderSendMode, this, true, kFolderCaller);
+      confirmed = dialog->Loaded() && dialog->exec() == QDialog::Accepted;
+      if (!dialog) return;
+      delete dialog.data();
+    }
+    QString folder;
+    if (confirmed && parentWidget())
+      zui::sendAppMessage(parentWidget(), WM_TL_TABFOLDER, reinterpret_cast<WPARAM>(&folder), 0);
+    if (!folder.isEmpty() && GetRechercheType() == 5) {
+      zui::WaitCursor wait;
+      SendAblageToRecipients(Connection(), folder, record);
+    }
+  } catch (const _com_error& error) {
+    zui::messageBox(this, QString::fromStdU16String(error.ErrorMessage().str()), {}, MB_OK | MB_ICONERROR);
+  }
+  record.Clear();
+}
+
 bool CZavTrefferListeDlg::OnSendCommand(UINT id) {
   const bool station = id >= FirstStation && id <= LastStation;
   if (!station && id != SendArticle && id != SendTo) return false;
@@ -159,6 +189,8 @@ bool CZavTrefferListeDlg::OnUpdateSendCommand(zui::CmdUI& ui) {
     return true;
   }
   if (id != SendArticle && id != SendTo) return false;
-  ui.Enable(HasSelection() && GetHostSuche() && GetRechercheType() != 2);
+  // "Send article" is the right to send hits on; the row menu shows it only with it.
+  const bool allowed = id != SendArticle || ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt);
+  ui.Enable(allowed && HasSelection() && GetHostSuche() && GetRechercheType() != 2);
   return true;
 }

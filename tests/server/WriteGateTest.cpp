@@ -1,7 +1,7 @@
 // The turns at writing one store file: writers are let in in the order they
-// came, a holder enters again freely, a waiter gives up after its limit, and
-// the SQLite wrapper's writes (in a transaction or alone) wait their turn
-// while reads do not.
+// came, a holder enters again freely, a waiter gives up after its limit (its
+// write fails), and the SQLite wrapper's writes (in a transaction or alone)
+// wait their turn while reads do not.
 #include "server/store/SqliteHandle.h"
 #include "server/store/WriteGate.h"
 #include "support/TempHome.h"
@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@ using zav::server::CSqliteConnection;
 using zav::server::CSqliteStatement;
 using zav::server::CSqliteTransaction;
 using zav::server::CWriteGate;
+using zav::server::StoreError;
 
 // The other thread has queued: its wait is the condition, given ten seconds.
 template <class Predicate>
@@ -124,6 +126,65 @@ TEST(WriteGateTest, TheStoresWritesWaitTheirTurnAndItsReadsDoNot) {
     writer.join();
     EXPECT_TRUE(written);
   }
+}
+
+TEST(WriteGateTest, AWriteThatWaitedPastTheLimitFailsAndWritesNothing) {
+  zavtest::TempHome home;
+  const std::string path = (home.Root() / "late.db").string();
+  {
+    CSqliteConnection setup(path, true);
+    setup.Execute("PRAGMA journal_mode=WAL");
+    setup.Execute("CREATE TABLE t(x INTEGER)");
+  }
+  auto gate = std::make_shared<CWriteGate>(std::chrono::milliseconds(50));
+  CSqliteConnection db(path, false);
+  db.ShareWriteGate(gate);
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+  };
+  const std::vector<Case> cases{
+      {"a transaction",
+       [&] {
+         CSqliteTransaction transaction(db);
+         CSqliteStatement(db, "INSERT INTO t VALUES(1)").Step();
+         transaction.Commit();
+       }},
+      {"a write alone", [&] { CSqliteStatement(db, "INSERT INTO t VALUES(2)").Step(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Another thread holds the turn (not SQLite's lock) past the writer's limit.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false, done = false;
+    std::thread holder([&] {
+      CWriteGate::Turn turn = gate->Enter();
+      std::unique_lock lock(mutex);
+      holding = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return done; });
+    });
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return holding; });
+    }
+    EXPECT_THROW(c.write(), StoreError);
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    changed.notify_all();
+    holder.join();
+    CSqliteStatement count(db, "SELECT count(*) FROM t");
+    ASSERT_TRUE(count.Step());
+    EXPECT_EQ(count.Int(0), 0) << "nothing written without its turn";
+  }
+  // The gate free again, the same connection writes.
+  CSqliteStatement(db, "INSERT INTO t VALUES(3)").Step();
+  CSqliteStatement count(db, "SELECT count(*) FROM t");
+  ASSERT_TRUE(count.Step());
+  EXPECT_EQ(count.Int(0), 1);
 }
 
 TEST(WriteGateTest, AGatedWriterCopiesTheLogBackItselfSoTheLogStaysShort) {

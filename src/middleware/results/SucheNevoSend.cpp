@@ -57,7 +57,10 @@ zav::wire::_CLongList* CSucheCore::IndexesToWire(const std::vector<LONG>& indexe
 
 std::vector<LONG> CSucheCore::SortedSelection() {
   std::lock_guard lock(m_Mutex);
-  std::ranges::stable_sort(m_SelectedTL);
+  // Overlapping ranges select a hit once: a move that took it out twice
+  // would take out the hit behind it as well.
+  std::ranges::sort(m_SelectedTL);
+  m_SelectedTL.erase(std::ranges::unique(m_SelectedTL).begin(), m_SelectedTL.end());
   return m_SelectedTL;
 }
 

@@ -254,6 +254,10 @@ void CSucheZORB::RemoveClosedTasks(const std::vector<TrefferRecord>& records) {
     }
   }
   if (closed.empty()) return;
+  // A reply that names a closed task twice moves it once, and the saved
+  // selection moves up by the tasks that left, each counted once.
+  std::ranges::sort(closed);
+  closed.erase(std::ranges::unique(closed).begin(), closed.end());
   std::vector<LONG> saved;
   {
     std::lock_guard lock(m_Mutex);
@@ -262,7 +266,6 @@ void CSucheZORB::RemoveClosedTasks(const std::vector<TrefferRecord>& records) {
   }
   DoMoveNevoSelectedTLERI(kCompleteFolder, 0);
   // The closed tasks left: the saved indexes behind them moved up.
-  std::ranges::sort(closed);
   std::vector<LONG> restored;
   for (const LONG index : saved)
     if (!std::ranges::binary_search(closed, index))

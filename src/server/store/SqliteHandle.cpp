@@ -62,6 +62,13 @@ void CSqliteConnection::CheckpointIfDue() {
   sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
+CWriteGate::Turn CSqliteConnection::WriteTurn() {
+  if (!m_writeGate) return {};
+  CWriteGate::Turn turn = m_writeGate->Enter();
+  if (!turn.Held()) throw StoreError("database is locked: the write waited too long for its turn");
+  return turn;
+}
+
 CSqliteConnection::~CSqliteConnection() {
   m_statements.clear(); // finalized before the connection closes
   sqlite3_close(m_db);
@@ -152,7 +159,7 @@ bool CSqliteStatement::Step() {
   int rc = SQLITE_OK;
   {
     CWriteGate::Turn turn;
-    if (alone) turn = gate->Enter();
+    if (alone) turn = m_db.WriteTurn();
     rc = sqlite3_step(m_statement);
   }
   if (alone && rc == SQLITE_DONE) m_db.CheckpointIfDue();

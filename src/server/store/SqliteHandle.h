@@ -66,6 +66,10 @@ class CSqliteConnection {
   CWriteGate* WriteGate() const { return m_writeGate.get(); }
   // After a write of this connection's turn, with the turn let go.
   void CheckpointIfDue();
+  // This connection's turn at writing (an empty one without a gate). A wait
+  // past the gate's limit fails the write as SQLite's busy limit would:
+  // written without its turn, it would pass the writers queued before it.
+  CWriteGate::Turn WriteTurn();
 
  private:
   static int Progress(void* self);
@@ -150,7 +154,7 @@ class CCachedStatement {
 class CSqliteTransaction {
  public:
   explicit CSqliteTransaction(CSqliteConnection& db)
-      : m_db(db), m_turn(db.WriteGate() ? db.WriteGate()->Enter() : CWriteGate::Turn()) {
+      : m_db(db), m_turn(db.WriteTurn()) {
     m_db.Execute("BEGIN IMMEDIATE");
   }
   ~CSqliteTransaction() {

@@ -7,8 +7,9 @@
 // and are let in in the order they came.
 //
 // A thread that holds the gate enters again without waiting. A waiter gives
-// up after its limit and goes on without the gate, so that a writer that
-// hangs fails the others as SQLite's own busy limit would, and no later.
+// up after its limit with an empty turn, and its write fails, so that a
+// writer that hangs fails the others as SQLite's own busy limit would, and
+// no later.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>

@@ -54,6 +54,13 @@ class NevoTasksTest : public MonitoringTest {
     ASSERT_EQ(State(nevo), Connected);
   }
   CComPtr<IZavSuche> ListAt(LONG place) { return StorageList(nevo, place); }
+  // The errors shown to the user that carry this text.
+  std::size_t ErrorLines(std::u16string_view text) const {
+    std::size_t lines = 0;
+    for (const auto& line : signIn.sink->dual)
+      if (line.rfind(u"ErrorCallback ", 0) == 0 && line.find(text) != std::u16string::npos) ++lines;
+    return lines;
+  }
   static LONG Hits(IZavSuche* list) { return HitCount(list); }
   static CString TitleAt(IZavSuche* list, LONG index) { return HitTitle(list, index); }
   static std::vector<CString> Titles(IZavSuche* list) {
@@ -431,9 +438,11 @@ TEST_F(NevoTasksTest, EachFolderIsFilledOnTheServerAtTheSignInAndOneRefusedThenO
   USHORT errorPos = 0;
   CComPtr<IZavSuche> found;
   server.Core().Faults().Set({zav::server::FaultKind::Status, "r_InitNevoAblage", 1, "Nicht jetzt"});
+  const std::size_t shown = ErrorLines(u"Nicht jetzt");
   EXPECT_EQ(storage->DoSucheNevo(CComBSTR(u"Bahn"), 0, 0, Time, RTNormal, 0, 0, 1, &errorPos, &found), S_OK);
   EXPECT_FALSE(found);
   EXPECT_EQ(Calls("r_DoRechercheNevo"), searches);
+  EXPECT_EQ(ErrorLines(u"Nicht jetzt"), shown + 1) << "the user is told why the search did not run";
   server.Core().Faults().Clear();
   ASSERT_EQ(storage->DoSucheNevo(CComBSTR(u"Bahn"), 0, 0, Time, RTNormal, 0, 0, 1, &errorPos, &found), S_OK);
   EXPECT_TRUE(found);
@@ -492,6 +501,31 @@ TEST_F(NevoTasksTest, AFolderATaskMovesIntoIsFilledOnTheServerWhenItWasNotYetByT
   EXPECT_EQ(Titles(complete), std::vector<CString>{u"Aufgabe zwei"});
   ExpectIndexesMatch(complete);
   EXPECT_EQ(Hits(inbox), 0);
+}
+
+TEST_F(NevoTasksTest, ATaskSelectedTwiceByOverlappingRangesMovesOnceAndTheTaskBehindItStays) {
+  PutTask("T-1", "Aufgabe eins");
+  PutTask("T-2", "Aufgabe zwei");
+  PutTask("T-3", "Aufgabe drei");
+  SignIn();
+  CComPtr<IZavSuche> inbox = ListAt(0), storage = ListAt(1);
+  ASSERT_TRUE(inbox && storage);
+  ASSERT_TRUE(WaitFor([&] { return Hits(inbox) == 3; })) << Hits(inbox);
+  const std::vector<CString> before = Titles(inbox);
+  LONG storageId = -1;
+  storage->get_m_RechId(&storageId);
+  ASSERT_EQ(inbox->AddSelectedTL(0, 1), S_OK);
+  ASSERT_EQ(inbox->AddSelectedTL(1, 1), S_OK);
+  ASSERT_EQ(inbox->DoMoveNevoSelectedTLRechId(storageId, 0), S_OK);
+  EXPECT_EQ(Titles(storage), (std::vector<CString>{before[0], before[1]}));
+  EXPECT_EQ(Titles(inbox), std::vector<CString>{before[2]});
+  ExpectIndexesMatch(inbox);
+  // The task left behind is still the inbox's own: it moves on as well.
+  ASSERT_EQ(inbox->AddSelectedTL(0, 0), S_OK);
+  ASSERT_EQ(inbox->DoMoveNevoSelectedTLRechId(storageId, 0), S_OK);
+  EXPECT_EQ(Titles(storage), before);
+  EXPECT_EQ(Hits(inbox), 0);
+  ExpectIndexesMatch(storage);
 }
 
 } // namespace

@@ -180,25 +180,26 @@ void CDlgFieldGroups::LoadForm(const std::vector<GroupField>& fields) {
   for (const GroupField& f : fields) ordered.push_back(&f);
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const GroupField* a, const GroupField* b) { return a->row.priority > b->row.priority; });
-  std::vector<IZavDBEntry*> assigned(m_formRows.size(), nullptr);
+  std::vector<const GroupField*> assigned(m_formRows.size(), nullptr);
   std::size_t nextText = 0, nextChoice = fg::kFormTextRows;
   for (const GroupField* f : ordered) {
-    std::size_t& next = fg::IsFormChoiceField(f->form) ? nextChoice : nextText;
-    const std::size_t end = &next == &nextText ? fg::kFormTextRows : m_formRows.size();
+    const bool choice = fg::IsFormChoiceField(f->form);
+    std::size_t& next = choice ? nextChoice : nextText;
     // A field whose column has no row left is not shown.
-    if (next < end) assigned[next++] = f->entry.get();
+    if (next < (choice ? m_formRows.size() : std::size_t{fg::kFormTextRows})) assigned[next++] = f;
   }
   for (std::size_t i = 0; i < m_formRows.size(); ++i) {
     IFieldGroupFormRow& row = *m_formRows[i];
     row.SetFields(entries);
-    row.Show(nullptr, {});
-    if (!assigned[i]) continue;
-    row.Show(assigned[i], {});
+    const GroupField* field = assigned[i];
+    if (!field) {
+      row.Show(nullptr, {});
+      continue;
+    }
     // What the user filled in before the search is shown again after it.
-    const QString code = row.FieldCode();
     const auto kept = std::find_if(m_remembered.begin(), m_remembered.end(),
-                                   [&](const auto& remembered) { return remembered.first == code; });
-    if (kept != m_remembered.end()) row.Show(assigned[i], kept->second);
+                                   [&](const auto& remembered) { return remembered.first == field->row.code; });
+    if (kept == m_remembered.end() || !row.Show(field->entry.get(), kept->second)) row.Show(field->entry.get(), {});
   }
   m_remembered.clear();
 }

@@ -20,6 +20,7 @@ class CXPEdit;
 class CZavButton;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QTreeWidgetItem;
 
 // The selected sources or the department checks changed (wParam the dialog's window id).
@@ -95,7 +96,8 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   // when the focus is elsewhere or nothing is marked.
   IZavQuelle* FocusedSource() const;
   // The dialog's own commands as the owner routes them: the properties of
-  // the focused source (32781) and the focus to the search field (32794).
+  // the focused source (32781), the focus to the search field (32794) and
+  // the edit commands, which act on the search field or the favourite name.
   bool OnCommand(UINT id);
   bool IsCommandEnabled(UINT id) const;
 
@@ -117,6 +119,9 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   void AfterChange(bool changed);
   void OnTreeSelection();
   void OnNodeExpanded(QTreeWidgetItem* node);
+  void OnNodeCollapsed(QTreeWidgetItem* node);
+  // The search field or the favourite name's edit, whichever has the focus.
+  QLineEdit* FocusedField() const;
   void OnTreeCheck(QTreeWidgetItem* node);
   void OnDeleteKey(CBuendelItemData* bundle);
   void OnSearchTextChanged();
@@ -145,6 +150,7 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   bool m_bFavouriteTyped = false;
   bool m_bNoFavourites = false;
   bool m_bSearchPending = false;
+  bool m_bClosingBranches = false;
   bool m_abbreviationWins = false;
   int m_nPendingGo = 0;
   int m_nUpdateLock = 0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -107,7 +108,8 @@ CZavThemenQuellenAuswahlDlg::CZavThemenQuellenAuswahlDlg(QWidget* parent) : QWid
           [this] { OnGo(QGuiApplication::keyboardModifiers() & Qt::ControlModifier); });
   connect(m_save, &QPushButton::clicked, this, [this] { SaveFavourite(); });
   connect(m_favouriteName->lineEdit(), &QLineEdit::returnPressed, this, [this] { SaveFavourite(); });
-  connect(m_favouriteName->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { FilterFavourites(t); });
+  connect(m_favouriteName->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { FilterFavourites(t, true); });
+  m_favouriteName->view()->installEventFilter(this);
   connect(m_favouriteName, qOverload<int>(&QComboBox::activated), this, [this] { m_bFavouriteTyped = false; });
   connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { OnTreeSelection(); });
   connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { OnNodeExpanded(node); });
@@ -486,13 +488,40 @@ void CZavThemenQuellenAuswahlDlg::RefillFavouriteNames() {
   m_bFavouriteTyped = false;
 }
 
-void CZavThemenQuellenAuswahlDlg::FilterFavourites(const QString& typed) {
+void CZavThemenQuellenAuswahlDlg::FilterFavourites(const QString& typed, bool dropDown) {
   m_bFavouriteTyped = true;
   const QSignalBlocker block(m_favouriteName);
+  QLineEdit* edit = m_favouriteName->lineEdit();
+  const int cursor = edit->cursorPosition(), selStart = edit->selectionStart(), selLength = edit->selectedText().size();
   m_favouriteName->clear();
   for (const QString& name : m_aFavouriteNames)
     if (typed.isEmpty() || name.startsWith(typed, Qt::CaseInsensitive)) m_favouriteName->addItem(name);
+  // While typing, the names that fit show at once under the field.
+  if (dropDown && m_favouriteName->count() > 0 && !typed.isEmpty() && m_nUpdateLock == 0 &&
+      !m_favouriteName->view()->isVisible())
+    m_favouriteName->showPopup();
   m_favouriteName->setEditText(typed);
+  if (selStart >= 0) edit->setSelection(selStart, selLength);
+  else edit->setCursorPosition(cursor);
+}
+
+bool CZavThemenQuellenAuswahlDlg::eventFilter(QObject* watched, QEvent* event) {
+  // The open list of favourite names leaves the typing to the field: text,
+  // deleting and moving along the line go on there, the list keeps the rest
+  // (arrows, Enter, Escape).
+  if (watched == m_favouriteName->view() && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                         key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Home ||
+                         key->key() == Qt::Key_End;
+    const bool text = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                      !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (editing || text) {
+      QCoreApplication::sendEvent(m_favouriteName->lineEdit(), event);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void CZavThemenQuellenAuswahlDlg::SaveFavourite() {

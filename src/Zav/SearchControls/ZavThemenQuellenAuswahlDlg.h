@@ -107,6 +107,7 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildTree();
@@ -126,7 +127,8 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   void OnDeleteKey(CBuendelItemData* bundle);
   void OnSearchTextChanged();
   void RefillFavouriteNames();
-  void FilterFavourites(const QString& typed);
+  // dropDown: typed by the user, so the list opens over the names that fit.
+  void FilterFavourites(const QString& typed, bool dropDown = false);
   CBuendelItemData* BundleOf(QTreeWidgetItem* node) const;
   void Relayout();
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -190,6 +192,24 @@ TEST_F(SourceSelectionDlgTest, EditCommandsActOnTheFocusedField) {
   EXPECT_TRUE(dlg->IsCommandEnabled(undo));
   EXPECT_TRUE(dlg->OnCommand(undo));
   EXPECT_TRUE(dlg->SearchField()->text().isEmpty());
+}
+
+// Typing a favourite's name opens the list over the names that fit, and the
+// typing goes on in the field.
+TEST_F(SourceSelectionDlgTest, TypingAFavouriteNameDropsTheFittingNames) {
+  owner.activateWindow();
+  QComboBox* combo = dlg->FavouriteName();
+  combo->setFocus();
+  ASSERT_TRUE(pumpUntil([&] { return combo->hasFocus(); }));
+  zuitest::typeText(QApplication::focusWidget(), QStringLiteral("m"));
+  ASSERT_TRUE(pumpUntil([&] { return combo->view()->isVisible(); }));
+  EXPECT_EQ(combo->count(), 1);
+  zuitest::typeText(QApplication::focusWidget(), QStringLiteral("ei"));
+  EXPECT_EQ(combo->currentText(), QStringLiteral("mei"));
+  EXPECT_EQ(combo->count(), 1);
+  zuitest::typeText(QApplication::focusWidget(), QStringLiteral("x"));
+  EXPECT_EQ(combo->currentText(), QStringLiteral("meix"));
+  EXPECT_EQ(combo->count(), 0) << "no name fits";
 }
 
 // The focus given to the dialog (as by its owner after a refused favourite

@@ -1,6 +1,7 @@
 #include "SearchCenter/SimilarSearchDlg.h"
 
 #include "Controls/buttons/Checkbox.h"
+#include "Controls/common/Branding.h"
 #include "Dialogs/PropertiesDlg.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
@@ -59,7 +60,10 @@ CSimilarSearchDlg::CSimilarSearchDlg(const QString& title, IZavRecherche* recher
                                      bool showTerm, QWidget* parent, bool future, CSourceTreeCache& trees)
     : QDialog(parent), m_recherche(recherche), m_vorlage(vorlage), m_showTerm(showTerm), m_future(future) {
   setObjectName(QStringLiteral("CSimilarSearchDlg"));
-  setWindowTitle(zui::FormatText(zui::loadString(IDS_CAPTION), title));
+  // The heading comes from the hit and the caption from the string table,
+  // both in the standard edition's words.
+  const QString caption = zui::FormatText(zui::loadString(IDS_CAPTION), title);
+  setWindowTitle(CBranding::IsKivEdition() ? ApplyBranding(caption) : caption);
   setMinimumSize(kMinWidth, kMinHeight);
   ProdType type = Agenturen;
   if (m_vorlage) Check(m_vorlage->get_m_Typ(&type));
@@ -286,7 +290,7 @@ void CSimilarSearchDlg::accept() {
 
 CSimilarSearchMessageBox::CSimilarSearchMessageBox(const QString& text, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CSimilarSearchMessageBox"));
-  setWindowTitle(QStringLiteral("Uvo-Zavdesk"));
+  setWindowTitle(CBranding::IsKivEdition() ? CBranding::GetProductName() : QStringLiteral("Uvo-Zavdesk"));
   auto* icon = new QLabel(this);
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
   icon->setGeometry(12, 12, 32, 32);

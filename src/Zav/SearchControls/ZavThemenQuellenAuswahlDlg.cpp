@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -32,6 +36,8 @@ constexpr UINT IDS_SELECT = 70, IDS_DESELECT = 71, IDS_GO = 72, IDS_NO_SOURCE_SE
 constexpr UINT ID_PROPERTIES = 32781, ID_DELETE_FAVOURITE = 33110, ID_REMOVE_SOURCE = 33111,
                ID_REMOVE_UNSELECTED = 33112, ID_ADD_SOURCES = 33189, ID_ONLY_THESE = 33190, ID_REMOVE_SOURCES = 33192,
                ID_FOCUS_SEARCH = 32794;
+constexpr UINT ID_EDIT_COPY = 57634, ID_EDIT_CUT = 57635, ID_EDIT_PASTE = 57637, ID_EDIT_SELECT_ALL = 57642,
+               ID_EDIT_UNDO = 57643;
 constexpr int kMargin = 2, kCaptionIndent = 6;
 
 template <typename W> W* Named(W* w, int id, const char* name) {
@@ -102,10 +108,12 @@ CZavThemenQuellenAuswahlDlg::CZavThemenQuellenAuswahlDlg(QWidget* parent) : QWid
           [this] { OnGo(QGuiApplication::keyboardModifiers() & Qt::ControlModifier); });
   connect(m_save, &QPushButton::clicked, this, [this] { SaveFavourite(); });
   connect(m_favouriteName->lineEdit(), &QLineEdit::returnPressed, this, [this] { SaveFavourite(); });
-  connect(m_favouriteName->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { FilterFavourites(t); });
+  connect(m_favouriteName->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { FilterFavourites(t, true); });
+  m_favouriteName->view()->installEventFilter(this);
   connect(m_favouriteName, qOverload<int>(&QComboBox::activated), this, [this] { m_bFavouriteTyped = false; });
   connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { OnTreeSelection(); });
   connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { OnNodeExpanded(node); });
+  connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { OnNodeCollapsed(node); });
   connect(m_availableCaption, &QAbstractButton::clicked, this, [this] {
     AfterChange(m_model.CheckAllAvailable(m_availableCaption->GetCheck()));
   });
@@ -277,13 +285,28 @@ void CZavThemenQuellenAuswahlDlg::OnNodeExpanded(QTreeWidgetItem* node) {
   for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
     if (*it != node && (*it)->isExpanded() && std::find(above.begin(), above.end(), *it) == above.end())
       close.push_back(*it);
-  for (QTreeWidgetItem* item : close) item->setExpanded(false);
+  {
+    const QScopedValueRollback closing(m_bClosingBranches, true);
+    for (QTreeWidgetItem* item : close) item->setExpanded(false);
+  }
   // A chosen topic inside a closed branch gives way to that branch, whose
   // sources the available list then shows.
   QTreeWidgetItem* shown = nullptr;
   for (QTreeWidgetItem* p = m_tree->currentItem() ? m_tree->currentItem()->parent() : nullptr; p; p = p->parent())
     if (!p->isExpanded()) shown = p;
   if (shown) m_tree->setCurrentItem(shown);
+}
+
+void CZavThemenQuellenAuswahlDlg::OnNodeCollapsed(QTreeWidgetItem* node) {
+  // A branch holding the chosen topic stays open when the user closes it,
+  // so the list beside the tree never shows sources of a hidden topic.
+  if (m_bClosingBranches || !node) return;
+  for (QTreeWidgetItem* p = m_tree->currentItem() ? m_tree->currentItem()->parent() : nullptr; p; p = p->parent())
+    if (p == node) {
+      const QSignalBlocker block(m_tree);
+      node->setExpanded(true);
+      return;
+    }
 }
 
 void CZavThemenQuellenAuswahlDlg::OnTreeCheck(QTreeWidgetItem* node) {
@@ -465,13 +488,40 @@ void CZavThemenQuellenAuswahlDlg::RefillFavouriteNames() {
   m_bFavouriteTyped = false;
 }
 
-void CZavThemenQuellenAuswahlDlg::FilterFavourites(const QString& typed) {
+void CZavThemenQuellenAuswahlDlg::FilterFavourites(const QString& typed, bool dropDown) {
   m_bFavouriteTyped = true;
   const QSignalBlocker block(m_favouriteName);
+  QLineEdit* edit = m_favouriteName->lineEdit();
+  const int cursor = edit->cursorPosition(), selStart = edit->selectionStart(), selLength = edit->selectedText().size();
   m_favouriteName->clear();
   for (const QString& name : m_aFavouriteNames)
     if (typed.isEmpty() || name.startsWith(typed, Qt::CaseInsensitive)) m_favouriteName->addItem(name);
+  // While typing, the names that fit show at once under the field.
+  if (dropDown && m_favouriteName->count() > 0 && !typed.isEmpty() && m_nUpdateLock == 0 &&
+      !m_favouriteName->view()->isVisible())
+    m_favouriteName->showPopup();
   m_favouriteName->setEditText(typed);
+  if (selStart >= 0) edit->setSelection(selStart, selLength);
+  else edit->setCursorPosition(cursor);
+}
+
+bool CZavThemenQuellenAuswahlDlg::eventFilter(QObject* watched, QEvent* event) {
+  // The open list of favourite names leaves the typing to the field: text,
+  // deleting and moving along the line go on there, the list keeps the rest
+  // (arrows, Enter, Escape).
+  if (watched == m_favouriteName->view() && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                         key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Home ||
+                         key->key() == Qt::Key_End;
+    const bool text = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                      !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (editing || text) {
+      QCoreApplication::sendEvent(m_favouriteName->lineEdit(), event);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void CZavThemenQuellenAuswahlDlg::SaveFavourite() {
@@ -507,14 +557,54 @@ bool CZavThemenQuellenAuswahlDlg::OnCommand(UINT id) {
         zui::sendAppMessage(parentWidget(), WM_SOURCE_PROPERTIES, zui::windowId(this), reinterpret_cast<LPARAM>(source));
       return true;
     case ID_FOCUS_SEARCH: m_search->setFocus(); return true;
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_SELECT_ALL:
+    case ID_EDIT_UNDO: {
+      QLineEdit* field = FocusedField();
+      if (!field) return false;
+      if (id == ID_EDIT_COPY) field->copy();
+      else if (id == ID_EDIT_CUT) field->cut();
+      else if (id == ID_EDIT_SELECT_ALL) field->selectAll();
+      else if (id == ID_EDIT_UNDO) field->undo();
+      else {
+        field->paste();
+        // The field's reactions to the pasted text (the quick search's timer,
+        // the favourite filter) run before the next command comes.
+        QCoreApplication::sendPostedEvents(field);
+      }
+      return true;
+    }
     default: return false;
   }
+}
+
+QLineEdit* CZavThemenQuellenAuswahlDlg::FocusedField() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus == m_search) return m_search;
+  // The combo is its edit's focus proxy: the focus shows as the combo's.
+  if (focus && (focus == m_favouriteName || focus == m_favouriteName->lineEdit())) return m_favouriteName->lineEdit();
+  return nullptr;
 }
 
 bool CZavThemenQuellenAuswahlDlg::IsCommandEnabled(UINT id) const {
   switch (id) {
     case ID_PROPERTIES: return FocusedSource() != nullptr;
     case ID_FOCUS_SEARCH: return true;
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_SELECT_ALL:
+    case ID_EDIT_UNDO: {
+      const QLineEdit* field = FocusedField();
+      if (!field) return false;
+      if (id == ID_EDIT_COPY) return field->hasSelectedText();
+      if (id == ID_EDIT_CUT) return field->hasSelectedText() && !field->isReadOnly();
+      if (id == ID_EDIT_PASTE) return !field->isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
+      if (id == ID_EDIT_UNDO) return field->isUndoAvailable();
+      return !field->text().isEmpty();
+    }
     default: return false;
   }
 }

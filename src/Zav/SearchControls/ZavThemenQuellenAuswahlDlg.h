@@ -20,6 +20,7 @@ class CXPEdit;
 class CZavButton;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QTreeWidgetItem;
 
 // The selected sources or the department checks changed (wParam the dialog's window id).
@@ -95,7 +96,8 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   // when the focus is elsewhere or nothing is marked.
   IZavQuelle* FocusedSource() const;
   // The dialog's own commands as the owner routes them: the properties of
-  // the focused source (32781) and the focus to the search field (32794).
+  // the focused source (32781), the focus to the search field (32794) and
+  // the edit commands, which act on the search field or the favourite name.
   bool OnCommand(UINT id);
   bool IsCommandEnabled(UINT id) const;
 
@@ -105,6 +107,7 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildTree();
@@ -117,11 +120,15 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   void AfterChange(bool changed);
   void OnTreeSelection();
   void OnNodeExpanded(QTreeWidgetItem* node);
+  void OnNodeCollapsed(QTreeWidgetItem* node);
+  // The search field or the favourite name's edit, whichever has the focus.
+  QLineEdit* FocusedField() const;
   void OnTreeCheck(QTreeWidgetItem* node);
   void OnDeleteKey(CBuendelItemData* bundle);
   void OnSearchTextChanged();
   void RefillFavouriteNames();
-  void FilterFavourites(const QString& typed);
+  // dropDown: typed by the user, so the list opens over the names that fit.
+  void FilterFavourites(const QString& typed, bool dropDown = false);
   CBuendelItemData* BundleOf(QTreeWidgetItem* node) const;
   void Relayout();
 
@@ -145,6 +152,7 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   bool m_bFavouriteTyped = false;
   bool m_bNoFavourites = false;
   bool m_bSearchPending = false;
+  bool m_bClosingBranches = false;
   bool m_abbreviationWins = false;
   int m_nPendingGo = 0;
   int m_nUpdateLock = 0;

@@ -4,6 +4,8 @@
 // back hits of the hit's source, No runs nothing, Change refines the template
 // in the dialog first; a template with stemming on comes back with stemming on.
 #include "Controls/buttons/Checkbox.h"
+#include "Controls/common/Branding.h"
+#include "Controls/common/ControlServices.h"
 #include "FrameManager/AppServices.h"
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSourceSelection.h"
@@ -271,6 +273,36 @@ TEST_F(SimilarSearchTest, ATemplateWithStemmingOnComesBackWithStemmingOn) {
   vorlage->get_m_KonzeptSuche(&relevance);
   EXPECT_EQ(stemming, 1);
   EXPECT_EQ(relevance, 0);
+}
+
+// The Kiv edition shows its own product name in the settings dialog's caption
+// and in the question before a similar search; the standard edition its own.
+TEST_F(SimilarSearchTest, TheKivEditionBrandsTheCaptions) {
+  CComPtr<IZavRechercheAgentur> agentur;
+  ASSERT_EQ(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &agentur), S_OK);
+  CComPtr<IZavSuchvorlageAgentur> vorlage;
+  ASSERT_EQ(agentur->MakeSuchvorlage(&vorlage), S_OK);
+  struct Edition {
+    const char* sessionType;
+    const char* product;
+  } editions[] = {{"KIV", "Brisel kiv-Direct"}, {"ZAV", "Uvo-Zavdesk"}};
+  for (const Edition& edition : editions) {
+    CDefaultControlServices controls;
+    controls.SetSessionType(QString::fromLatin1(edition.sessionType));
+    SetControlServices(&controls);
+    CBranding refresh;
+    const QString product = QString::fromUtf8(edition.product);
+    {
+      CSimilarSearchDlg dlg(QStringLiteral("Meldung von Uvo-Zavdesk"), agentur, vorlage, false, nullptr, false,
+                            services.SourceTrees());
+      EXPECT_TRUE(dlg.windowTitle().contains(product)) << dlg.windowTitle().toStdString();
+      EXPECT_EQ(dlg.windowTitle().contains(QStringLiteral("Uvo-Zavdesk")), product == QStringLiteral("Uvo-Zavdesk"))
+          << dlg.windowTitle().toStdString();
+    }
+    CSimilarSearchMessageBox box(QStringLiteral("?"), nullptr);
+    EXPECT_EQ(box.windowTitle(), product);
+    SetControlServices(nullptr); // the standard edition's words stay loaded
+  }
 }
 
 // The dialog follows the settings: the source choice takes the source pane's

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -142,6 +144,72 @@ TEST_F(SourceSelectionDlgTest, OnlyOneBranchOfTheTopicTreeIsOpen) {
   EXPECT_FALSE(all->isExpanded());
   EXPECT_EQ(dlg->Tree()->currentItem(), all);
   EXPECT_EQ(dlg->AvailableList()->count(), 4) << "the branch's sources show";
+}
+
+// A branch holding the chosen topic stays open when it is closed; with the
+// branch itself chosen it closes.
+TEST_F(SourceSelectionDlgTest, ABranchAboveTheChosenTopicStaysOpen) {
+  QTreeWidgetItem* favs = Node("Favoriten");
+  ASSERT_TRUE(favs && favs->isExpanded());
+  dlg->Tree()->setCurrentItem(Node("Meine"));
+  dlg->Tree()->collapseItem(favs);
+  EXPECT_TRUE(favs->isExpanded());
+  EXPECT_EQ(dlg->Tree()->currentItem(), Node("Meine"));
+  dlg->Tree()->setCurrentItem(favs);
+  dlg->Tree()->collapseItem(favs);
+  EXPECT_FALSE(favs->isExpanded());
+}
+
+// The edit commands reach the field with the focus (the quick-search field or
+// the favourite name) and are off elsewhere; a paste into the search field
+// starts its quick search as typing does.
+TEST_F(SourceSelectionDlgTest, EditCommandsActOnTheFocusedField) {
+  constexpr UINT copy = 57634, cut = 57635, paste = 57637, selectAll = 57642, undo = 57643;
+  owner.activateWindow();
+  dlg->Tree()->setFocus();
+  ASSERT_TRUE(pumpUntil([&] { return dlg->Tree()->hasFocus(); }));
+  for (UINT id : {copy, cut, paste, selectAll, undo}) {
+    EXPECT_FALSE(dlg->IsCommandEnabled(id)) << id;
+    EXPECT_FALSE(dlg->OnCommand(id)) << id;
+  }
+  QLineEdit* name = dlg->FavouriteName()->lineEdit();
+  name->setFocus();
+  ASSERT_TRUE(pumpUntil([&] { return name->hasFocus(); }));
+  name->setText(QStringLiteral("reut"));
+  EXPECT_FALSE(dlg->IsCommandEnabled(copy)) << "nothing marked";
+  EXPECT_TRUE(dlg->IsCommandEnabled(selectAll));
+  EXPECT_TRUE(dlg->OnCommand(selectAll));
+  EXPECT_TRUE(dlg->IsCommandEnabled(copy));
+  EXPECT_TRUE(dlg->OnCommand(copy));
+  dlg->SearchField()->setFocus();
+  ASSERT_TRUE(pumpUntil([&] { return dlg->SearchField()->hasFocus(); }));
+  EXPECT_TRUE(dlg->IsCommandEnabled(paste));
+  EXPECT_TRUE(dlg->OnCommand(paste));
+  EXPECT_EQ(dlg->SearchField()->text(), QStringLiteral("reut"));
+  EXPECT_EQ(name->text(), QStringLiteral("reut")) << "the copy left the favourite name as it was";
+  ASSERT_TRUE(pumpUntil([&] { return dlg->Model().SearchResult() != nullptr; }));
+  EXPECT_EQ(Rows(dlg->AvailableList()), QStringList{"-Reuters"});
+  EXPECT_TRUE(dlg->IsCommandEnabled(undo));
+  EXPECT_TRUE(dlg->OnCommand(undo));
+  EXPECT_TRUE(dlg->SearchField()->text().isEmpty());
+}
+
+// Typing a favourite's name opens the list over the names that fit, and the
+// typing goes on in the field.
+TEST_F(SourceSelectionDlgTest, TypingAFavouriteNameDropsTheFittingNames) {
+  owner.activateWindow();
+  QComboBox* combo = dlg->FavouriteName();
+  combo->setFocus();
+  ASSERT_TRUE(pumpUntil([&] { return combo->hasFocus(); }));
+  zuitest::typeText(QApplication::focusWidget(), QStringLiteral("m"));
+  ASSERT_TRUE(pumpUntil([&] { return combo->view()->isVisible(); }));
+  EXPECT_EQ(combo->count(), 1);
+  zuitest::typeText(QApplication::focusWidget(), QStringLiteral("ei"));
+  EXPECT_EQ(combo->currentText(), QStringLiteral("mei"));
+  EXPECT_EQ(combo->count(), 1);
+  zuitest::typeText(QApplication::focusWidget(), QStringLiteral("x"));
+  EXPECT_EQ(combo->currentText(), QStringLiteral("meix"));
+  EXPECT_EQ(combo->count(), 0) << "no name fits";
 }
 
 // The focus given to the dialog (as by its owner after a refused favourite

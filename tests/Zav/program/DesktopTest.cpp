@@ -10,6 +10,8 @@
 #include "server/protocol/FaultSwitches.h"
 #include "server/protocol/ProcedureHandlers.h"
 #include "server/store/DemoTemplates.h"
+#include "server/store/NewsStore.h"
+#include "server/store/TemplateStore.h"
 
 #include <filesystem>
 
@@ -85,6 +87,17 @@ class DesktopTest : public ::testing::Test {
     return saved;
   }
   bool LogHas(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
+  std::size_t Occurrences(const std::string& text) {
+    const std::string log = anna.Log();
+    std::size_t n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  }
+  // The program's shown windows (one id a line, the last without its line end).
+  long ShownWindows() {
+    const std::string ids = display.Xdotool("search --onlyvisible --classname Zav");
+    return ids.empty() ? 0 : std::count(ids.begin(), ids.end(), '\n') + 1;
+  }
   // A screenshot once the screen has settled: two in a row alike (a closed
   // menu or a new layout is repainted a moment after the program acted).
   bool SettledScreenshot(ZavProcess& zav, const std::string& name) {
@@ -389,6 +402,86 @@ TEST_F(DesktopTest, GoSearchesAndHandsTheResultOver) {
   EXPECT_EQ(windows(), 1);
   EXPECT_NE(zavtest::ReadFile(Artefact("desktop-alt-o-from-time.png")),
             zavtest::ReadFile(Artefact("desktop-alt-i-to-time.png"))); // the selection moved
+  zav->Terminate();
+  EXPECT_EQ(zav->WaitForExit(), 0);
+}
+
+// Sources chosen in the source pane (by quick search and in the topic tree)
+// and kept as a favourite on the server: after signing out and in again the
+// favourite is in the tree, and a search with it keeps to its sources.
+TEST_F(DesktopTest, SourcesChosenAndKeptAsAFavouriteLimitTheSearch) {
+  ASSERT_EQ(zav::server::SeedDemoTemplates(*server.Core().Templates(), "demo"), 40u);
+  std::unique_ptr<ZavProcess> zav;
+  const std::string window = StartZav(zav);
+  ASSERT_FALSE(window.empty()) << display.State() << '\n' << anna.Log();
+  SignInWith("demo", "geheim");
+  ASSERT_TRUE(AnswerEmailPrompt(*zav, "desktop-sources-email.png")) << anna.Log();
+  ASSERT_TRUE(zav->WaitFor([&] { return LogHas("Search center 0 bound: 20 templates"); })) << anna.Log();
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-pane.png"));
+  // Ctrl+Q: the quick search over all sources; its timer shows what it found, Enter chooses it.
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("key ctrl+q");
+  display.Xdotool("type --delay 40 AFP");
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-quick-search.png"));
+  display.Xdotool("key Return");
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-quick-chosen.png"));
+  // A topic of the tree shows its sources; one of them is ticked.
+  display.Xdotool("mousemove 184 358 click 1"); // "Deutschsprachige Agenturen"
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-topic.png"));
+  display.Xdotool("mousemove 342 361 click 1"); // "Kirchliche Nachrichten"
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-tree-chosen.png"));
+  // The two chosen sources saved under a typed name.
+  display.Xdotool("mousemove 745 702 click 1"); // the favourite's name
+  display.Xdotool("type --delay 40 Agenturmix");
+  display.Xdotool("key Return");
+  ASSERT_TRUE(zav->WaitFor([&] {
+    const auto favourites = server.Core().Templates()->List("demo", 0, true);
+    return favourites.size() == 1 && favourites[0].name == "Agenturmix";
+  })) << anna.Log();
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-favourite-saved.png"));
+  // Signed out by the connection menu's new log-in, and in again with the offered user.
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("key alt");
+  display.Xdotool("key v");
+  ASSERT_TRUE(zav->WaitFor([&] { return ShownWindows() >= 2; })); // the menu is open
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-connection-menu.png"));
+  display.Xdotool("mousemove 282 49 click 1"); // "Neu anmelden"
+  ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 0; })) << anna.Log();
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-signed-out.png"));
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("type --delay 30 geheim");
+  display.Xdotool("key Tab");
+  display.Xdotool("key space");
+  ASSERT_TRUE(zav->WaitFor([&] { return Sessions() == 1 && Occurrences("Search center 0 bound: 20 templates") == 2; }))
+      << anna.Log();
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-signed-in-again.png"));
+  // The favourite is back in the tree; its check box chooses its sources for the search.
+  display.Xdotool("mousemove 100 322 click 1"); // the favourites' node, opened by the Right key
+  display.Xdotool("key Right");
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-favourites.png"));
+  display.Xdotool("mousemove 70 340 click 1"); // the check box of the favourite
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-favourite-chosen.png"));
+  display.Xdotool("windowfocus --sync " + window);
+  display.Xdotool("key alt+s key ctrl+a");
+  display.Xdotool("type --delay 40 'Bahn'");
+  display.Xdotool("sleep 0.6 key Escape key Return");
+  ASSERT_TRUE(zav->WaitFor([&] { return LogHas("hits handed over"); })) << anna.Log();
+  ASSERT_TRUE(SettledScreenshot(*zav, "desktop-sources-limited-hits.png"));
+  // The hits are those of the favourite's sources in the server's store, fewer than the term has in all.
+  zav::server::StoreQuery query;
+  query.match = "Bahn";
+  std::int64_t inFavourite = 0, everywhere = 0;
+  for (const auto& [code, n] : server.Core().Store().CountBySource(query)) {
+    everywhere += n;
+    if (code == "AFP" || code == "KNA") inFavourite += n;
+  }
+  const std::string log = anna.Log();
+  const std::size_t handed = log.rfind(" hits handed over");
+  ASSERT_NE(handed, std::string::npos);
+  const std::size_t number = log.find_last_not_of("0123456789", handed - 1) + 1;
+  EXPECT_EQ(std::stoll(log.substr(number, handed - number)), inFavourite) << log.substr(number, 40);
+  EXPECT_GT(inFavourite, 0);
+  EXPECT_LT(inFavourite, everywhere);
   zav->Terminate();
   EXPECT_EQ(zav->WaitForExit(), 0);
 }

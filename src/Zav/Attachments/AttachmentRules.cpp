@@ -69,3 +69,15 @@ bool MayOpenFileWithDesktop(const QString& path) {
   return MayOpenWithDesktop(WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchContent)),
                             WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension)));
 }
+
+int AttachmentPreferredExtent(int displayMode) {
+  // A row of thumbnails with their captions; the single view adds room for the picture.
+  constexpr int kStrip = 124;
+  constexpr int kSingleView = 280;
+  return displayMode == 2 ? kStrip + kSingleView : kStrip;
+}
+
+int AttachmentPaneExtent(int displayMode, int stored, bool stacked, int similarShownHeight) {
+  const int own = stored > 0 ? stored : AttachmentPreferredExtent(displayMode);
+  return stacked && similarShownHeight > 0 ? own + similarShownHeight : own;
+}

@@ -2,7 +2,9 @@
 
 #include "Controls/edits/SmallWidgets.h"
 #include "DragDrop/DDAttachments.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FMFrameInfo.h"
+#include "FrameManager/FMSplitterBase.h"
 #include "app/procedures/AttachmentFetch.h"
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
@@ -29,12 +31,18 @@ constexpr UINT WM_ATTACHMENT_FETCHED = 0xA2FA;
 constexpr UINT WM_SHOW_ATTACHMENT = 0xA006;
 constexpr int kOptionLayoutViewInAttachment = 13;
 constexpr int kPdfFrame = 927;
+constexpr int kSimilarHitsFrame = 923;
+// The splitter between the attachment pane (with its neighbours) and the text.
+constexpr int kMessageSplitter = 185;
+constexpr UINT kStringProgressTitle = 947;
+constexpr UINT kStringOpenAttachment = 21;
+constexpr UINT kStringDownloading = 22;
 constexpr int kOptionShowPdfInZav = 86;
 constexpr UINT kStringNotInFull = 26140;
 constexpr UINT kStringNeverRun = 26141;
 constexpr UINT kStringNotLoaded = 26142;
 constexpr int kThumbnail = 96;
-constexpr int kStripHeight = kThumbnail + 28;
+const int kStripHeight = AttachmentPreferredExtent(1);
 
 enum FetchKind { kThumbnails, kPicture, kFile };
 
@@ -68,6 +76,7 @@ CDlgAttachment::~CDlgAttachment() {
   m_pool->clear();
   m_pool->waitForDone();
   CloseAnimationThread();
+  HideDownloadProgress();
 }
 
 bool CDlgAttachment::OnInitDialog() {
@@ -129,6 +138,7 @@ void CDlgAttachment::SetTreffer(IUnknown* object) {
   ++m_generation;
   m_shownPicture = {};
   m_playedFile.clear();
+  HideDownloadProgress();
   if (m_video) m_video->Stop();
   if (!m_fetchMade) {
     m_fetchMade = true;
@@ -170,10 +180,7 @@ int CDlgAttachment::StripCount() const { return m_strip ? m_strip->count() : 0; 
 void CDlgAttachment::UpdateDisplay() {
   const auto attachments = AttachmentsOf(m_hit);
   const int mode = attachments.empty() && !m_chain ? 0 : (m_nDisplayMode == 2 ? 2 : 1);
-  if (mode != m_nDisplayMode) {
-    m_nDisplayMode = mode;
-    if (HasWindow()) SetPaneState(mode == 0 ? 0 : 1, true);
-  }
+  if (mode != m_nDisplayMode) ArrangePane(mode);
   FillStrip();
   Layout();
   // A picture or graphic first among the attachments opens by itself.
@@ -276,6 +283,11 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
   const AttachmentDownload download = DownloadFormatOf(in.type, in.formats);
   if (download.format.isEmpty()) return Tell(zui::loadString(kStringNotLoaded));
   const QString title = TrefferTitle(m_hit);
+  // The download runs on the worker; the window only tells the user it is on its way.
+  if (!m_progressShown)
+    m_progressShown = AppServices().ShowProgress(zui::loadString(kStringProgressTitle),
+                                                 zui::loadString(kStringOpenAttachment),
+                                                 zui::loadString(kStringDownloading)) != nullptr;
   Fetch([attachment, index, view, download, title](Fetched& f) {
     f.kind = kFile;
     f.index = index;
@@ -328,11 +340,12 @@ void CDlgAttachment::Done(Fetched& f) {
             ->setIcon(QIcon(QPixmap::fromImage(f.thumbnails[i].scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatio))));
     return;
   }
+  if (f.kind == kFile) HideDownloadProgress();
   if (f.failed) return Tell(zui::loadString(kStringNotLoaded));
   if (f.kind == kPicture) {
     m_shownPicture = f.picture;
-    m_nDisplayMode = 2;
     m_stack->setCurrentWidget(m_picture);
+    ArrangePane(2);
     Layout();
     return;
   }
@@ -344,9 +357,9 @@ void CDlgAttachment::Done(Fetched& f) {
         m_stack->addWidget(m_video);
       }
       m_playedFile = f.path;
-      m_nDisplayMode = 2;
       m_shownPicture = {};
       m_stack->setCurrentWidget(m_video);
+      ArrangePane(2);
       Layout();
       m_video->Play(f.path);
       break;
@@ -396,4 +409,63 @@ bool CDlgAttachment::GetPdfAttachment(int index, QByteArray& document, QString& 
   if (!file.open(QIODevice::ReadOnly)) return false;
   document = file.readAll();
   return true;
+}
+
+void CDlgAttachment::HideDownloadProgress() {
+  if (!m_progressShown) return;
+  m_progressShown = false;
+  AppServices().HideProgress();
+}
+
+int CDlgAttachment::GetPreferredPaneSize() const {
+  CZavApp* app = theAppPtr();
+  const int stored = app && m_nDisplayMode > 0 ? static_cast<int>(app->Parameters().Get_AttachmentDlgHeight(m_nDisplayMode)) : 0;
+  return AttachmentPaneExtent(m_nDisplayMode, stored, false, 0);
+}
+
+void CDlgAttachment::StoreSplitSize(int orientation) {
+  CZavApp* app = theAppPtr();
+  if (m_arranging || !app || !isVisible() || GetPaneState() != 1 || m_nDisplayMode <= 0) return;
+  if (orientation == 1) app->Parameters().Put_AttachmentDlgHeight(m_nDisplayMode, static_cast<DWORD>(height()));
+  else app->Parameters().Put_AttachmentDlgWidth(m_nDisplayMode, static_cast<DWORD>(width()));
+}
+
+void CDlgAttachment::ArrangePane(int mode) {
+  m_nDisplayMode = mode;
+  if (!HasWindow()) return;
+  m_arranging = true;
+  // The pane sits either straight in the message splitter or beside the
+  // geocoding and similar-hits panes in a splitter of its own inside it.
+  auto* message = dynamic_cast<CFMSplitterBase*>(FrameSet().FrameOf(kMessageSplitter));
+  CFMSplitterBase* own = GetParentSplitter();
+  CFMFrameBase* similar = FrameSet().FrameOf(kSimilarHitsFrame);
+  const bool similarShown = similar && similar->GetPaneState() == 1;
+  const bool nested = own && own != message;
+  if (mode == 0) {
+    if (nested && !similarShown) {
+      own->SetShowSplitterBar(false);
+      own->SetPaneState(0, true);
+    }
+    SetPaneState(0, true);
+  } else {
+    if (nested) {
+      own->SetShowSplitterBar(similarShown);
+      own->SetPaneState(1, true);
+    }
+    SetPaneState(1, true);
+    if (message && message->GetPaneStateOf(nested ? static_cast<CFMFrameBase*>(own) : this) == 1) {
+      const bool stacked = message->GetOrientation() == 1;
+      CZavApp* app = theAppPtr();
+      const int stored = !app ? 0
+                         : static_cast<int>(stacked ? app->Parameters().Get_AttachmentDlgHeight(mode)
+                                                    : app->Parameters().Get_AttachmentDlgWidth(mode));
+      const auto* similarWindow = similarShown ? dynamic_cast<const QWidget*>(similar) : nullptr;
+      const int similarHeight = similarWindow ? similarWindow->height() : 0;
+      const int extent = AttachmentPaneExtent(mode, stored, stacked, nested ? similarHeight : 0);
+      const int position = stacked ? message->TitleHeight(0) + message->LowerHalf() + extent : message->LowerHalf() + extent;
+      message->SetSplitPos(position);
+      message->RecalcLayout(0);
+    }
+  }
+  m_arranging = false;
 }

@@ -65,6 +65,24 @@ TEST(AttachmentRules, DownloadsTakeAFormatTheAttachmentOffers) {
   }
 }
 
+TEST(AttachmentRules, ThePaneAsksForItsKeptSizeElseWhatTheStripNeeds) {
+  const int strip = AttachmentPreferredExtent(1), single = AttachmentPreferredExtent(2);
+  EXPECT_GT(single, strip) << "the single view needs room for its picture";
+  struct Case {
+    int mode, stored;
+    bool stacked;
+    int similar, extent;
+  } cases[] = {
+      {1, 0, true, 0, strip},          {2, 0, true, 0, single},
+      {1, 210, true, 0, 210},          {2, 330, false, 0, 330},
+      {1, 210, true, 90, 300},         // a shown similar-hits pane shares the height
+      {1, 0, false, 90, strip},        // but never the width
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AttachmentPaneExtent(c.mode, c.stored, c.stacked, c.similar), c.extent)
+        << c.mode << " " << c.stored << " " << c.stacked << " " << c.similar;
+}
+
 TEST(AttachmentRules, ProgramsAndScriptsNeverGoToTheDesktop) {
   QTemporaryDir dir;
   struct Case {

@@ -4,6 +4,7 @@
 #include "DragDrop/DropFileNames.h"
 
 #include <QMimeDatabase>
+#include <QUrl>
 
 
 int ClassifyAttachment(const QString& type) {
@@ -80,4 +81,10 @@ int AttachmentPreferredExtent(int displayMode) {
 int AttachmentPaneExtent(int displayMode, int stored, bool stacked, int similarShownHeight) {
   const int own = stored > 0 ? stored : AttachmentPreferredExtent(displayMode);
   return stacked && similarShownHeight > 0 ? own + similarShownHeight : own;
+}
+
+QString PlayableVideoAddress(const QString& address) {
+  const QUrl url(address.trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == u"https" || scheme == u"http") && !url.host().isEmpty() ? url.toString() : QString();
 }

@@ -48,3 +48,7 @@ bool MayOpenFileWithDesktop(const QString& path);
 // shown similar-hits pane, whose height comes on top.
 int AttachmentPreferredExtent(int displayMode);
 int AttachmentPaneExtent(int displayMode, int stored, bool stacked, int similarShownHeight);
+
+// The address a video kept on another server is played from: only a web
+// address is, never a local file or another scheme the server might name.
+QString PlayableVideoAddress(const QString& address);

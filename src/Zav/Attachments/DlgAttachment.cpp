@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QThreadPool>
 #include <QTimerEvent>
 #include <QUrl>
@@ -111,7 +112,7 @@ void CDlgAttachment::resizeEvent(QResizeEvent* event) {
 void CDlgAttachment::Layout() {
   if (!m_strip) return;
   const bool single = m_nDisplayMode == 2;
-  const int stripHeight = single ? std::min(kStripHeight, height() / 3) : height();
+  const int stripHeight = single ? std::min(kStripHeight, height() / 2) : height();
   m_strip->setGeometry(0, 0, width(), stripHeight);
   m_stack->setGeometry(0, stripHeight, width(), std::max(0, height() - stripHeight));
   m_stack->setVisible(single);
@@ -204,6 +205,8 @@ void CDlgAttachment::FillStrip() {
     item->setData(Qt::UserRole, 0);
     item->setData(Qt::UserRole + 1, static_cast<int>(i));
     item->setSizeHint(QSize(kThumbnail + 8, kThumbnail + 24));
+    // Files without a picture of their own show as a file until a thumbnail arrives.
+    item->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
   }
   LONG chainCount = 0;
   if (m_chain && SUCCEEDED(m_chain->get_m_NrOfTreffer(&chainCount)))
@@ -281,6 +284,20 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
     return;
   }
   const AttachmentDownload download = DownloadFormatOf(in.type, in.formats);
+  if (download.format.isEmpty() && view == AttachmentView::Video && in.formats.split(u'|').contains(u"VIDEOURL"_qs)) {
+    // A video kept on another server plays from its address, asked of the server on the worker.
+    Fetch([attachment, index](Fetched& f) {
+      f.kind = kFile;
+      f.index = index;
+      f.view = AttachmentView::Video;
+      CComBSTR address;
+      CComBSTR format(u"VIDEOURL");
+      if (SUCCEEDED(attachment->get_m_Wert(format, &address)) && address.m_str)
+        f.path = PlayableVideoAddress(QString::fromUtf16(reinterpret_cast<const char16_t*>(address.m_str)));
+      f.failed = f.path.isEmpty();
+    });
+    return;
+  }
   if (download.format.isEmpty()) return Tell(zui::loadString(kStringNotLoaded));
   const QString title = TrefferTitle(m_hit);
   // The download runs on the worker; the window only tells the user it is on its way.
@@ -341,6 +358,10 @@ void CDlgAttachment::Done(Fetched& f) {
     return;
   }
   if (f.kind == kFile) HideDownloadProgress();
+  AppServices().TimestampLog(QStringLiteral("Attachment pane fetched %1 %2%3")
+                                 .arg(f.kind == kPicture ? u"picture"_qs : u"file"_qs)
+                                 .arg(f.index)
+                                 .arg(f.failed ? u" (failed)"_qs : QString()));
   if (f.failed) return Tell(zui::loadString(kStringNotLoaded));
   if (f.kind == kPicture) {
     m_shownPicture = f.picture;

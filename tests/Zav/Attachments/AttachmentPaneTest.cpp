@@ -83,6 +83,22 @@ TEST(AttachmentRules, ThePaneAsksForItsKeptSizeElseWhatTheStripNeeds) {
         << c.mode << " " << c.stored << " " << c.stacked << " " << c.similar;
 }
 
+TEST(AttachmentRules, AVideoPlaysOnlyFromAWebAddress) {
+  struct Case {
+    const char *address, *played;
+  } cases[] = {
+      {"https://video.example.org/hafen.mp4", "https://video.example.org/hafen.mp4"},
+      {" http://video.example.org/a.mp4 ", "http://video.example.org/a.mp4"},
+      {"file:///etc/passwd", ""},
+      {"/home/user/video.mp4", ""},
+      {"//video.example.org/a.mp4", ""}, // the middleware puts the scheme in front
+      {"smb://server/share/a.mp4", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlayableVideoAddress(QString::fromUtf8(c.address)), QString::fromUtf8(c.played)) << c.address;
+}
+
 TEST(AttachmentRules, ProgramsAndScriptsNeverGoToTheDesktop) {
   QTemporaryDir dir;
   struct Case {

@@ -13,6 +13,7 @@
 #include "Document/ZavDoc.h"
 #include "app/startup/AppServicesBridge.h"
 #include "app/startup/ZavApp.h"
+#include "uikit/DeferredIconStyle.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 #include "utility/FuncPtr.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     }
   }
   CGuardedApplication app(argc, argv);
+  QApplication::setStyle(new zui::CDeferredIconStyle); // the application owns it
   zui::InstallStringTables();
   zui::InstallMessageBoxAsUserNotifier();
   CMainFrame* mainFrame = nullptr; // once it exists

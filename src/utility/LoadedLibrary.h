@@ -18,6 +18,10 @@ class ZAV_EXPORT CLoadedLibrary {
   CLoadedLibrary(const CLoadedLibrary&) = delete;
   CLoadedLibrary& operator=(const CLoadedLibrary&) = delete;
 
+  // The path of fileName in the folder this library (the utility library) was
+  // loaded from: the program's own modules are installed beside it.
+  static std::string BesideUtilityLibrary(const char* fileName);
+
   bool IsLoaded() const { return m_handle != nullptr; }
   // Why it is not loaded (the loader's message); empty when it is.
   const std::string& Error() const { return m_error; }

@@ -39,6 +39,8 @@ constexpr UINT kStringProgressTitle = 947;
 constexpr UINT kStringOpenAttachment = 21;
 constexpr UINT kStringDownloading = 22;
 constexpr int kOptionShowPdfInZav = 86;
+constexpr int kOptionAutoImageChain = 110;
+constexpr int kOptionHtmlOpen = 129;
 constexpr UINT kStringNotInFull = 26140;
 constexpr UINT kStringNeverRun = 26141;
 constexpr UINT kStringNotLoaded = 26142;
@@ -47,9 +49,12 @@ const int kStripHeight = AttachmentPreferredExtent(1);
 
 enum FetchKind { kThumbnails, kPicture, kFile };
 
-bool OptionOn(int id, bool fallback) {
-  CZavApp* app = theAppPtr();
-  return app ? app->Parameters().Get_DWORD(id) != 0 : fallback;
+
+// Kinds compare exactly: "html" is the HTML page, "HTML" another file.
+QString TypeAsGiven(IZavAnhang* attachment) {
+  CComBSTR kind;
+  attachment->get_m_Typ(&kind);
+  return kind.m_str ? QString::fromUtf16(reinterpret_cast<const char16_t*>(kind.m_str)) : QString();
 }
 
 } // namespace
@@ -126,14 +131,15 @@ void CDlgAttachment::SetFetchLoop(std::unique_ptr<CAttachmentFetch> fetch) {
   m_fetchMade = true;
 }
 
-void CDlgAttachment::SetTreffer(IUnknown* object) {
+bool CDlgAttachment::SetTreffer(IUnknown* object) {
   CComPtr<IZavTreffer> hit;
   if (object) object->QueryInterface(iid_of<IZavTreffer>(), reinterpret_cast<void**>(&hit));
   CComPtr<IUnknown> a, b;
   if (hit) hit->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&a));
   if (m_hit) m_hit->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&b));
   const bool changed = !hit || a != b;
-  if (!changed) return;
+  if (!changed) return false;
+  const bool hadContent = m_hit && (!AttachmentsOf(m_hit).empty() || m_chain);
   m_chain.Release();
   m_hit = hit;
   ++m_generation;
@@ -151,6 +157,22 @@ void CDlgAttachment::SetTreffer(IUnknown* object) {
   else m_poll.stop();
   m_nDisplayMode = -1;
   UpdateDisplay();
+  // The first HTML attachment opens by itself, unless a picture chain comes
+  // first (it opens then, once the chain is there).
+  if (IsOptionOn(kOptionHtmlOpen, false) && !IsOptionOn(kOptionAutoImageChain, true)) OpenHtmlAttachment();
+  return hadContent || m_nDisplayMode != 0;
+}
+
+bool CDlgAttachment::IsOptionOn(int id, bool fallback) const {
+  if (option) return option(id) != 0;
+  CZavApp* app = theAppPtr();
+  return app ? app->Parameters().Get_DWORD(id) != 0 : fallback;
+}
+
+void CDlgAttachment::OpenHtmlAttachment() {
+  const auto attachments = AttachmentsOf(m_hit);
+  for (std::size_t i = 0; i < attachments.size(); ++i)
+    if (TypeAsGiven(attachments[i]) == u"html") return ShowAttachment(0, static_cast<int>(i));
 }
 
 HitRef CDlgAttachment::GetAttachmentHit() { return HitRef(m_hit.get()); }
@@ -169,6 +191,7 @@ void CDlgAttachment::timerEvent(QTimerEvent* event) {
   m_fetchPending = false;
   m_chain = m_fetch->BilderKette();
   UpdateDisplay();
+  if (IsOptionOn(kOptionHtmlOpen, false)) OpenHtmlAttachment();
 }
 
 bool CDlgAttachment::OnChangePaneState(int state) {
@@ -242,11 +265,13 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
     CComPtr<IZavSuche> chain = m_chain;
     if (!chain) return;
     if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144)))
-      text->ShowTrefferFetched([chain, row]() -> HitRef {
-        CComPtr<IZavTreffer> hit;
-        if (FAILED(chain->get_m_Treffer(row - 1, 0, &hit))) return {};
-        return HitRef(hit.get());
-      });
+      text->ShowTrefferFetched(
+          [chain, row]() -> HitRef {
+            CComPtr<IZavTreffer> hit;
+            if (FAILED(chain->get_m_Treffer(row - 1, 0, &hit))) return {};
+            return HitRef(hit.get());
+          },
+          true);
     return;
   }
   const auto attachments = AttachmentsOf(m_hit);
@@ -262,7 +287,7 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
   LONG full = 1;
   attachment->get_m_Vollberechtigung(&full);
   in.fullRight = full == 1;
-  in.pdfInViewer = OptionOn(kOptionShowPdfInZav, true);
+  in.pdfInViewer = IsOptionOn(kOptionShowPdfInZav, true);
   in.openExternally = openExternally;
   const AttachmentView view = ChooseAttachmentView(in);
   if (view == AttachmentView::Order) return Tell(zui::loadString(kStringNotInFull));
@@ -271,7 +296,7 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
       if (m_strip->item(i)->data(Qt::UserRole).toInt() == 0 && m_strip->item(i)->data(Qt::UserRole + 1).toInt() == index)
         m_strip->setCurrentRow(i);
   // Without the layout view here, pictures show across the message text pane.
-  if (view == AttachmentView::Picture && !OptionOn(kOptionLayoutViewInAttachment, true))
+  if (view == AttachmentView::Picture && !IsOptionOn(kOptionLayoutViewInAttachment, true))
     if (auto* text = PaneAs<ITextPane>(FrameSet().GetDialog(144))) return text->ShowAttachment(index);
   if (view == AttachmentView::Picture) {
     Fetch([attachment, index](Fetched& f) {

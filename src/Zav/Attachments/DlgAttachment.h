@@ -36,7 +36,7 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   ~CDlgAttachment() override;
 
   // ----- IAttachmentPane -----
-  void SetTreffer(IUnknown* hit) override;
+  bool SetTreffer(IUnknown* hit) override;
   HitRef GetAttachmentHit() override;
   // The user dragged the message splitter: the pane's height (orientation 1)
   // or width (0) is kept for the display mode it shows.
@@ -61,6 +61,8 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   std::function<bool(const QString& path)> openWithDesktop;
   // Tells the user something (tests record it).
   std::function<void(const QString& text)> notify;
+  // Reads an option (tests give their own; the program's settings otherwise).
+  std::function<DWORD(int id)> option;
   // Replaces the fetch loop (tests give none: the hit's own attachments only).
   void SetFetchLoop(std::unique_ptr<CAttachmentFetch> fetch);
 
@@ -80,6 +82,9 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   void Fetch(std::function<void(Fetched&)> work);
   void Done(Fetched& result);
   void OpenExternal(const QString& path);
+  bool IsOptionOn(int id, bool fallback) const;
+  // The hit's first HTML attachment, shown in the message text pane.
+  void OpenHtmlAttachment();
   void Tell(const QString& text);
   void Layout();
   // Opens (modes 1, 2) or collapses (0) the pane in its frame set and sizes it.

@@ -83,8 +83,9 @@ class ITextPane {
   // the text run on a worker, which posts the result to the pane's window
   // with the request's generation. Only the last request shows: one that a
   // newer request or SetTreffer overtook is dropped, and skips its fetch when
-  // it has not started yet.
-  virtual void ShowTrefferFetched(std::function<HitRef()> fetch) { (void)fetch; }
+  // it has not started yet. keepPanes as for SetTreffer: the attachment pane
+  // showing a hit of its picture chain keeps its own.
+  virtual void ShowTrefferFetched(std::function<HitRef()> fetch, bool keepPanes = false) { (void)fetch, (void)keepPanes; }
 };
 
 // The hit list as the message display and the PDF viewer walk it.
@@ -155,8 +156,12 @@ class IAttachmentPane {
   virtual ~IAttachmentPane() = default;
   virtual void StoreSplitSize(int orientation) = 0;
   virtual void CloseAnimationThread() = 0;
-  // The message text pane hands over every hit it shows (IZavTreffer; null: none).
-  virtual void SetTreffer(IUnknown* hit) { (void)hit; }
+  // The message text pane hands over every hit it shows (IZavTreffer; null:
+  // none); true when what the pane shows changed.
+  virtual bool SetTreffer(IUnknown* hit) {
+    (void)hit;
+    return false;
+  }
   // The hit whose attachments the pane shows (counted), null when none.
   virtual HitRef GetAttachmentHit() { return {}; }
   // Whether that hit's attachments are priced one by one (then the PDF

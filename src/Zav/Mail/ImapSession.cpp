@@ -1,14 +1,14 @@
 #include "Mail/ImapSession.h"
 
-#include <curl/curl.h>
+#include "Mail/CurlLibrary.h"
 
 #include <QRegularExpression>
 #include <QUrl>
 
 struct CImapSession::Handle {
-  CURL* curl = curl_easy_init();
+  CURL* curl = Curl() ? Curl()->easy_init() : nullptr;
   ~Handle() {
-    if (curl) curl_easy_cleanup(curl);
+    if (curl) Curl()->easy_cleanup(curl);
   }
 };
 
@@ -37,7 +37,8 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
   m_loginFailed = false;
   CURL* c = m_handle->curl;
   if (!c) {
-    m_error = QStringLiteral("libcurl could not start");
+    m_error = Curl() ? QStringLiteral("libcurl could not start")
+                     : QStringLiteral("the transfer library (" ZAV_LIBCURL_SONAME ") cannot be loaded");
     return false;
   }
   out.clear();
@@ -48,26 +49,26 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
   const QByteArray user = m_endpoint.user.toUtf8(), password = m_endpoint.password.toUtf8();
   const QByteArray ca = m_endpoint.caFile.toUtf8();
   char errorText[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(c, CURLOPT_URL, url.constData());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "imap,imaps");
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_CAINFO, ca.isEmpty() ? nullptr : ca.constData());
-  curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-  curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, command.isEmpty() ? nullptr : command.constData());
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &out);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, m_endpoint.timeoutSeconds);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  const CURLcode code = curl_easy_perform(c);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+  Curl()->easy_setopt(c, CURLOPT_URL, url.constData());
+  Curl()->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "imap,imaps");
+  Curl()->easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  Curl()->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl()->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl()->easy_setopt(c, CURLOPT_CAINFO, ca.isEmpty() ? nullptr : ca.constData());
+  Curl()->easy_setopt(c, CURLOPT_USERNAME, user.constData());
+  Curl()->easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+  Curl()->easy_setopt(c, CURLOPT_CUSTOMREQUEST, command.isEmpty() ? nullptr : command.constData());
+  Curl()->easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+  Curl()->easy_setopt(c, CURLOPT_WRITEDATA, &out);
+  Curl()->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+  Curl()->easy_setopt(c, CURLOPT_TIMEOUT, m_endpoint.timeoutSeconds);
+  Curl()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  Curl()->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  const CURLcode code = Curl()->easy_perform(c);
+  Curl()->easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
   if (code == CURLE_OK) return true;
   m_loginFailed = code == CURLE_LOGIN_DENIED;
-  m_error = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
+  m_error = QString::fromUtf8(*errorText ? errorText : Curl()->easy_strerror(code));
   return false;
 }
 

@@ -1,6 +1,6 @@
 #include "Mail/SmtpSender.h"
 
-#include <curl/curl.h>
+#include "Mail/CurlLibrary.h"
 
 #include <cstring>
 #include <memory>
@@ -22,10 +22,10 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* user) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(CURL* curl) const { Curl()->easy_cleanup(curl); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl()->slist_free_all(list); }
 };
 
 } // namespace
@@ -33,7 +33,11 @@ struct ListDeleter {
 SmtpResult SendSmtpMessage(const SmtpEndpoint& endpoint, const QString& from, const QStringList& recipients,
                            const QByteArray& message) {
   SmtpResult result;
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!Curl()) {
+    result.error = QStringLiteral("the transfer library (" ZAV_LIBCURL_SONAME ") cannot be loaded");
+    return result;
+  }
+  std::unique_ptr<CURL, CurlDeleter> curl(Curl()->easy_init());
   if (!curl) {
     result.error = QStringLiteral("libcurl could not start");
     return result;
@@ -44,7 +48,7 @@ SmtpResult SendSmtpMessage(const SmtpEndpoint& endpoint, const QString& from, co
   std::unique_ptr<curl_slist, ListDeleter> rcpt;
   for (const QString& recipient : recipients) {
     const QByteArray address = "<" + recipient.toUtf8() + ">";
-    curl_slist* grown = curl_slist_append(rcpt.get(), address.constData());
+    curl_slist* grown = Curl()->slist_append(rcpt.get(), address.constData());
     if (!grown) {
       result.error = QStringLiteral("out of memory");
       return result;
@@ -55,28 +59,28 @@ SmtpResult SendSmtpMessage(const SmtpEndpoint& endpoint, const QString& from, co
   Upload upload{&message};
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.constData());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!ca.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+  Curl()->easy_setopt(c, CURLOPT_URL, url.constData());
+  Curl()->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+  Curl()->easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  Curl()->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl()->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!ca.isEmpty()) Curl()->easy_setopt(c, CURLOPT_CAINFO, ca.constData());
   if (!user.isEmpty()) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    Curl()->easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    Curl()->easy_setopt(c, CURLOPT_PASSWORD, password.constData());
   }
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, sender.constData());
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadBody);
-  curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, endpoint.timeoutSeconds);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  const CURLcode code = curl_easy_perform(c);
+  Curl()->easy_setopt(c, CURLOPT_MAIL_FROM, sender.constData());
+  Curl()->easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+  Curl()->easy_setopt(c, CURLOPT_READFUNCTION, &ReadBody);
+  Curl()->easy_setopt(c, CURLOPT_READDATA, &upload);
+  Curl()->easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  Curl()->easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+  Curl()->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+  Curl()->easy_setopt(c, CURLOPT_TIMEOUT, endpoint.timeoutSeconds);
+  Curl()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  Curl()->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  const CURLcode code = Curl()->easy_perform(c);
   result.sent = code == CURLE_OK;
-  if (!result.sent) result.error = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
+  if (!result.sent) result.error = QString::fromUtf8(*errorText ? errorText : Curl()->easy_strerror(code));
   return result;
 }

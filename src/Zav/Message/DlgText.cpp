@@ -21,6 +21,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // The find dialog's flags as the main frame passes them.
@@ -32,6 +34,9 @@ constexpr UINT kViewSave = 57603;
 constexpr UINT kViewPrint = 57607;
 constexpr UINT kViewBack = 129;
 constexpr UINT kShowWhereFound = 33191;
+constexpr UINT kEdition = 32896;
+constexpr UINT kBack = 33183;
+constexpr UINT kFirstEdition = 37403, kLastEdition = 37502;
 constexpr int kListFrame = 143;
 constexpr int kMessageSplitter = 185;
 
@@ -134,17 +139,32 @@ void CDlgText::SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepP
   m_viewerFlag = viewerFlag != 0;
   // The same object again keeps the text, its caret and its hint.
   if (KeepsHeldTreffer(hit)) {
-    FollowTreffer(false, keepPanes, force, true);
+    FollowTreffer(false, keepPanes, force, true, false);
     return;
   }
   m_hit = HitRef(hit);
-  ShowText(redraw);
-  FollowTreffer(true, keepPanes, force, true);
+  const int format = static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
+  TakeTreffer(ShownMessageFromHit(m_hit.get(), format), redraw, keepPanes, force, true);
 }
 
-void CDlgText::ShowTrefferFetched(std::function<HitRef()> fetch) {
+void CDlgText::TakeTreffer(std::shared_ptr<CShownMessage> shown, bool setFocus, bool keepPanes, bool force,
+                           bool focusKept) {
+  // Attachments fetched from outside and picture chains take time: the attachment pane starts on them first.
+  const bool attachmentsChanged = !keepPanes && GiveAttachmentsEarly(force);
+  if (HtmlAttachmentShownInstead()) {
+    // The attachment pane opens the page in the viewer; until then the display is empty.
+    Show(nullptr, false);
+    m_display->SetContentHidden(false);
+  } else {
+    Show(std::move(shown), setFocus);
+  }
+  FollowTreffer(true, keepPanes, force, focusKept, attachmentsChanged);
+}
+
+void CDlgText::ShowTrefferFetched(std::function<HitRef()> fetch, bool keepPanes) {
   if (!fetch) return;
   const unsigned generation = ++*m_request;
+  m_fetchedKeepsPanes = keepPanes;
   const int format = static_cast<int>(MessageServices().Option(msgopt::MessageFormat));
   const HWND self = zui::windowId(this);
   std::shared_ptr<std::atomic<unsigned>> latest = m_request;
@@ -231,6 +251,37 @@ bool CDlgText::UpdateAppearance() {
   return done;
 }
 
+bool CDlgText::IsListCommand(UINT id) {
+  // The list views, the Outlook event, pinned hits, the editions, the newest
+  // hit and the marking of new hits.
+  static constexpr UINT kIds[] = {32773, 32774, 32775, 32783, 32873, kEdition, 33109, 33154};
+  return (id >= kFirstEdition && id <= kLastEdition) || std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
+}
+
+bool CDlgText::IsListStateCommand(UINT id) {
+  // The list's first and last hit are the display's too: the list knows whether it has them.
+  static constexpr UINT kIds[] = {32773, 32774, 32775, 32873, 33109, 33123, 33124, 33154};
+  return (id >= kFirstEdition && id <= kLastEdition) || std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
+}
+
+LONG CDlgText::EditionCount() {
+  CComPtr<IZavTreffer> hit;
+  if (m_hit) m_hit.QueryInterface(&hit);
+  LONG editions = 0;
+  if (hit && FAILED(hit->get_m_NrOfMutations(&editions))) editions = 0;
+  return editions;
+}
+
+bool CDlgText::OnInitDialog() {
+  UpdateAppearance();
+  ShowText(true);
+  if (MessageServices().IsKivEdition()) {
+    m_display->ShowEmptyViewer();
+    SetTreffer(nullptr, true, 0, false, false);
+  }
+  return CZavDialogBase::OnInitDialog();
+}
+
 IListNavigation* CDlgText::ListPane() { return PaneAs<IListNavigation>(FrameSet().GetDialog(kListFrame)); }
 
 void CDlgText::ToMainView(UINT id) {
@@ -243,14 +294,13 @@ LRESULT CDlgText::onAppMessage(zui::AppMessage& message) {
     // Only the last request shows; the same hit again keeps its text, caret and hint.
     if (!fetched || message.wParam != m_request->load() || !fetched->hit) return 0;
     if (KeepsHeldTreffer(fetched->hit.get())) {
-      FollowTreffer(false, false, false, false);
+      FollowTreffer(false, m_fetchedKeepsPanes, false, false, false);
       return 0;
     }
     m_hit = fetched->hit;
     // The list keeps the keyboard, so that the user walks on through it.
     const QString title = fetched->shown ? QString::fromStdU16String(fetched->shown->titel.str()) : QString();
-    Show(fetched->shown, false);
-    FollowTreffer(true, false, false, false);
+    TakeTreffer(fetched->shown, false, m_fetchedKeepsPanes, false, false);
     AppServices().TimestampLog(QStringLiteral("Message pane shows \"%1\"").arg(title));
     return 0;
   }
@@ -331,6 +381,11 @@ bool CDlgText::ShowWhereFoundOffered() {
 bool CDlgText::OnCommandEx(UINT id) {
   // The attachment list, while it is shown, takes every command.
   if (!m_textShown && m_attachmentList) return m_attachmentList->onCommand(id);
+  // What the list shows and how it marks its hits the list itself carries out.
+  if (IsListCommand(id)) {
+    auto* list = dynamic_cast<CZavDialogBase*>(FrameSet().GetDialog(kListFrame));
+    return list && list->OnCommandEx(id);
+  }
   if (id == kShowWhereFound) {
     // The hits marked are those of the tab's search, so the command belongs to tabs that search.
     if (ShowWhereFoundOffered() && FrameSet().GetDlgSearchCenter<CFMDialogBase>()) m_display->ShowWhereFound();
@@ -346,6 +401,21 @@ void CDlgText::OnUpdateCommand(zui::CmdUI* ui) {
   }
   if (ui && ui->m_nID == kShowWhereFound) {
     ui->Enable(ShowWhereFoundOffered());
+    return;
+  }
+  if (ui && ui->m_nID == kBack && GetDisplayMode() == displaymode::Alarms && GetMainView()) {
+    // An alert's text goes back to its list only where it took the list's place.
+    CFMSplitterBase* message = FrameSet().SplitterOf(kMessageSplitter, CZavFrameSetInfo::ClassOfFrameId(kMessageSplitter));
+    ui->Enable(message && (message->IsMaximized() != 0 || (SinglePaneLayout() && message->GetPaneState() == 1)));
+    return;
+  }
+  if (ui && ui->m_nID == kEdition) {
+    ui->Enable(EditionCount() > 1);
+    return;
+  }
+  if (ui && IsListStateCommand(ui->m_nID)) {
+    ui->Enable(false);
+    if (auto* list = dynamic_cast<CZavDialogBase*>(FrameSet().GetDialog(kListFrame))) list->OnUpdateCommand(ui);
     return;
   }
   if (!ui || !m_display->onUpdateCommand(*ui)) CZavDialogBase::OnUpdateCommand(ui);

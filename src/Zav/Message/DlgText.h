@@ -39,7 +39,7 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   void LinkToListPresentation() override {}
   void SetTreffer(IUnknown* hit, bool redraw, int viewerFlag, bool keepPanes, bool force) override;
   HitRef GetTreffer() override { return m_hit; }
-  void ShowTrefferFetched(std::function<HitRef()> fetch) override;
+  void ShowTrefferFetched(std::function<HitRef()> fetch, bool keepPanes = false) override;
   // An HTML attachment the attachment pane saved: shown in the display's viewer.
   void ShowFileInBrowser(const QString& path) override;
   // A picture attachment of the held hit across the pane (-2: the text again);
@@ -75,6 +75,8 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   // list and text share one place, the list comes back.
   void OnCancel() override;
   bool UpdateAppearance() override;
+  // The pane starts empty; the Kiv edition, reading in the viewer, starts on an empty viewer.
+  bool OnInitDialog() override;
   bool FindText(const QString& text, int flags) override;
   bool OnCommandEx(UINT id) override;
   void OnUpdateCommand(zui::CmdUI* ui) override;
@@ -101,13 +103,27 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   static bool SinglePaneLayout();
   // The hit offered again is the one held: whether the text stays as it is.
   bool KeepsHeldTreffer(IUnknown* hit);
+  // A new hit is held: it is shown and the panes beside follow.
+  void TakeTreffer(std::shared_ptr<CShownMessage> shown, bool setFocus, bool keepPanes, bool force, bool focusKept);
+  // The attachment pane gets a hit whose attachments come from outside or
+  // whose picture chain it builds before the text shows; true when its content changed.
+  bool GiveAttachmentsEarly(bool force);
+  // Option 129: the held hit's HTML attachment opens in the viewer instead of the text.
+  bool HtmlAttachmentShownInstead();
   // A hit was taken (or kept): the attachment pane, the layout and the related
   // panes follow it; a kept hit takes the keyboard when focusKept is set.
-  void FollowTreffer(bool replaced, bool keepPanes, bool force, bool focusKept);
+  // attachmentsChanged: the early update changed the attachment pane, so the
+  // message splitter lays its panes out again.
+  void FollowTreffer(bool replaced, bool keepPanes, bool force, bool focusKept, bool attachmentsChanged);
   void RefreshRelatedPanes();
   // Option 83: the folder's tab opens after the hit went into it.
   void OpenFolderTabAfterAdd(const QString& folder);
   IListNavigation* ListPane();
+  // Commands the text passes on to the hit list, and those whose state the list gives.
+  static bool IsListCommand(UINT id);
+  static bool IsListStateCommand(UINT id);
+  // The held hit's editions (0 without a hit).
+  LONG EditionCount();
   class CFollowUpHost;
   // A follow-up search the display or its text control asks for; false when the message is none.
   bool OnFollowUpRequest(zui::AppMessage& message, LRESULT& result);
@@ -130,5 +146,7 @@ class CDlgText : public CZavDialogBase, public ITextPane, public IOutputPane {
   bool m_viewerFlag = false;
   // Shared with the workers, so that a request overtaken before it started skips its fetch.
   std::shared_ptr<std::atomic<unsigned>> m_request = std::make_shared<std::atomic<unsigned>>(0);
+  // The last fetched request keeps the panes beside (the attachment pane's own chain).
+  bool m_fetchedKeepsPanes = false;
   std::unique_ptr<CFollowUpHost> m_followUpHost;
 };

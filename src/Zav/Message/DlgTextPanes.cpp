@@ -5,6 +5,7 @@
 #include "Message/DlgText.h"
 
 #include "FrameLayouts/LayoutProfile.h"
+#include "FrameManager/FMSplitterBase.h"
 #include "Message/MessageServices.h"
 #include "Message/RichEdit2Ctrl.h"
 #include "middleware/interfaces/IZavTreffer.h"
@@ -30,6 +31,7 @@ struct TrefferFacts {
   bool held = false;
   bool external = false;     // its attachments come from outside the service
   bool chainPossible = false; // it may have a picture chain
+  LONG attachments = 0;
 };
 
 TrefferFacts FactsOf(const HitRef& object) {
@@ -42,7 +44,24 @@ TrefferFacts FactsOf(const HitRef& object) {
   facts.external = SUCCEEDED(hit->get_m_ExtAttachments(&value)) && value != 0;
   value = 0;
   facts.chainPossible = SUCCEEDED(hit->IsImageChainPossible(&value)) && value != 0;
+  if (FAILED(hit->get_m_NrOfAttachments(&facts.attachments))) facts.attachments = 0;
   return facts;
+}
+
+bool HasHtmlAttachment(const HitRef& object) {
+  CComPtr<IZavTreffer> hit;
+  if (object) object.QueryInterface(&hit);
+  LONG count = 0;
+  if (!hit || FAILED(hit->get_m_NrOfAttachments(&count))) return false;
+  for (LONG i = 0; i < count; ++i) {
+    CComPtr<IZavAnhang> attachment;
+    CComBSTR kind;
+    // Kinds compare exactly: only "html" is the page.
+    if (SUCCEEDED(hit->get_m_Attachment(i, &attachment)) && attachment && SUCCEEDED(attachment->get_m_Typ(&kind)) &&
+        kind.m_str && std::u16string_view(kind.view()) == u"html")
+      return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -64,18 +83,37 @@ bool CDlgText::KeepsHeldTreffer(IUnknown* hit) {
   return state != 0 && LayoutProfile().Settings().listTextMode != kListTextOverlapping;
 }
 
-void CDlgText::FollowTreffer(bool replaced, bool keepPanes, bool force, bool focusKept) {
+bool CDlgText::GiveAttachmentsEarly(bool force) {
+  const TrefferFacts facts = FactsOf(m_hit);
+  if (facts.held && !facts.external && (!facts.chainPossible || force)) return false;
+  CFMDialogBase* pane = FrameSet().GetDialog(kAttachmentFrame);
+  auto* attachments = PaneAs<IAttachmentPane>(pane);
+  if (!attachments || !attachments->SetTreffer(m_hit.get())) return false;
+  pane->repaint();
+  return true;
+}
+
+bool CDlgText::HtmlAttachmentShownInstead() {
+  if (GetDisplayMode() == displaymode::MonitoringStation || MessageServices().Option(msgopt::HtmlOpen) == 0) return false;
+  return HasHtmlAttachment(m_hit);
+}
+
+void CDlgText::FollowTreffer(bool replaced, bool keepPanes, bool force, bool focusKept, bool attachmentsChanged) {
   const TrefferFacts facts = FactsOf(m_hit);
   const bool monitoring = GetDisplayMode() == displaymode::MonitoringStation;
-  if (replaced && !keepPanes) {
-    if (auto* attachments = PaneAs<IAttachmentPane>(FrameSet().GetDialog(kAttachmentFrame)))
-      attachments->SetTreffer(m_hit.get());
+  if (replaced && !keepPanes && facts.held) {
     const bool single = SinglePaneLayout();
-    if (facts.held && (!facts.external || !facts.chainPossible || force || single)) {
+    if (!facts.external || !facts.chainPossible || force || single) {
+      CFMSplitterBase* splitter = FrameSet().SplitterOf(kTextSplitter, CZavFrameSetInfo::ClassOfFrameId(kTextSplitter));
       if (single) LayoutProfile().ShowListOrMessage(FrameSet(), false, false);
-      else if (CFMFrameBase* splitter = FrameSet().FrameOf(kTextSplitter); splitter && splitter->GetPaneState() != 1)
-        splitter->SetPaneState(1, false);
+      else if (splitter && splitter->GetPaneState() != 1) splitter->SetPaneState(1, false);
+      // The attachment pane grew or shrank with the new hit's attachments.
+      if (splitter && !facts.external && attachmentsChanged && facts.attachments > 0) splitter->RecalcLayout(1);
     }
+    // A hit given early is the one the pane has already.
+    if (!facts.external)
+      if (auto* attachments = PaneAs<IAttachmentPane>(FrameSet().GetDialog(kAttachmentFrame)))
+        attachments->SetTreffer(m_hit.get());
   }
   update();
   if (!keepPanes) {

@@ -1,24 +1,30 @@
 #include "SearchCenter/DlgSourceSelection.h"
 
+#include "Controls/common/ControlServices.h"
 #include "Dialogs/PropertiesDlg.h"
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
 
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
+#include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchCenterTexts.h"
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
 using zav::com::Check;
 
-constexpr UINT ID_PROPERTIES = CSourceArea::kCmdProperties, ID_FOCUS_RESSORTS = 32786;
+constexpr UINT ID_PROPERTIES = CSourceArea::kCmdProperties, ID_FOCUS_RESSORTS = 32786, ID_START_SEARCH = 130;
 constexpr UINT IDS_DELETE_FAVOURITE_FAILED = 609, IDS_ADD_FAVOURITE_FAILED = 610, IDS_FAVOURITE_NAME_MISSING = 618,
                IDS_FAVOURITE_EXISTS = 619, IDS_FAVOURITE_NAME_TOO_LONG = 629, IDS_NO_SOURCE_CHOSEN = 728;
 
@@ -28,7 +34,23 @@ QString NameOf(IZavThema* topic) {
   return FromBstr(name);
 }
 
+COLORREF OptionOrSystem(COLORREF colour, int system) { return colour == CLR_NONE ? zui::GetSysColor(system) : colour; }
+
 } // namespace
+
+SourceAreaColours ReadSourceAreaColours() {
+  IFrameServices& settings = FrameServices();
+  IControlServices& controls = ControlServices();
+  SourceAreaColours colours{OptionOrSystem(settings.GetColor(kColorFore), zui::COLOR_WINDOWTEXT),
+                            settings.GetColor(kColorDlgSourceSelection), SelectionColors()};
+  colours.selection.selectedText = OptionOrSystem(controls.GetColor(kColorSelText), zui::COLOR_HIGHLIGHTTEXT);
+  colours.selection.selectedBack = OptionOrSystem(controls.GetColor(kColorSelBg), zui::COLOR_HIGHLIGHT);
+  colours.selection.selectedTextNoFocus = OptionOrSystem(controls.GetColor(kColorSelTextNoFocus), zui::COLOR_BTNTEXT);
+  colours.selection.selectedBackNoFocus = OptionOrSystem(controls.GetColor(kColorSelBgNoFocus), zui::COLOR_BTNFACE);
+  return colours;
+}
+
+bool PurgesUncheckedSources() { return FrameServices().GetDWORD(kOptionPurgeQuellen) == 2; }
 
 CDlgSourceSelection::CDlgSourceSelection() {
   setObjectName(QStringLiteral("CDlgSourceSelection"));
@@ -45,10 +67,9 @@ CDlgSourceSelection::~CDlgSourceSelection() = default;
 
 bool CDlgSourceSelection::UpdateAppearance() {
   const bool base = CZavDialogBase::UpdateAppearance();
-  const COLORREF back = FrameServices().GetColor(kColorDlgSourceSelection);
-  m_area->SetColors(zui::GetSysColor(zui::COLOR_WINDOWTEXT), back, SelectionColors(), false);
-  if (CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog())
-    topics->SetRemoveUncheckedMode(FrameServices().GetDWORD(kOptionPurgeQuellen) == 2);
+  const SourceAreaColours colours = ReadSourceAreaColours();
+  m_area->SetColors(colours.text, colours.back, colours.selection, false);
+  if (CZavThemenQuellenAuswahlDlg* topics = m_area->TopicDialog()) topics->SetRemoveUncheckedMode(PurgesUncheckedSources());
   return base;
 }
 
@@ -266,6 +287,25 @@ void CDlgSourceSelection::OnUpdateCommand(zui::CmdUI* ui) {
   else if (mode == kDatesMode) ui->Enable(ui->m_nID == ID_PROPERTIES && m_area->MarkedQuelle() != nullptr);
   else if ((mode == 0 || mode == 1) && topics) ui->Enable(topics->IsCommandEnabled(ui->m_nID));
   else ui->Enable(false);
+}
+
+void CDlgSourceSelection::keyPressEvent(QKeyEvent* event) {
+  const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                     (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  // Fields and buttons that take Enter for themselves (the quick search, the
+  // favourite's name, Go and Save) pass it on: only Enter elsewhere searches.
+  QWidget* focus = QApplication::focusWidget();
+  const bool ownEnter = qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus) ||
+                        qobject_cast<QAbstractButton*>(focus);
+  if (!enter || ownEnter) {
+    CZavDialogBase::keyPressEvent(event);
+    return;
+  }
+  // Enter in the pane runs the tab's search, as the search center's button
+  // does; queued, so the search starts once the key has been handled.
+  if (CZavDialogBase* center = FrameSet().GetDlgSearchCenter<CZavDialogBase>())
+    QMetaObject::invokeMethod(center, [center] { center->OnCommandEx(ID_START_SEARCH); }, Qt::QueuedConnection);
+  event->accept();
 }
 
 bool CDlgSourceSelection::TakePropertiesKey(QEvent* event) {

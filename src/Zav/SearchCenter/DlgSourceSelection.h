@@ -10,6 +10,18 @@
 
 #include <functional>
 
+// The colours a source choice takes from the settings: its text, its
+// background and the colours of selected entries (a colour the store holds
+// none of is the matching system colour).
+struct SourceAreaColours {
+  COLORREF text;
+  COLORREF back;
+  SelectionColors selection;
+};
+SourceAreaColours ReadSourceAreaColours();
+// Whether unchecked sources leave the list of chosen ones at once.
+bool PurgesUncheckedSources();
+
 class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner {
   Q_OBJECT
  public:
@@ -59,6 +71,7 @@ class CDlgSourceSelection : public CZavDialogBase, public IFavouriteOwner {
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool DeleteFavorit(int index);

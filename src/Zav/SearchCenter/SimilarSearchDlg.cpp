@@ -6,6 +6,8 @@
 #include "FrameManager/FormatText.h"
 #include "FrameManager/FrameServices.h"
 #include "FrameManager/TemplateEditing.h"
+#include "SearchCenter/DlgSourceSelection.h"
+#include "SearchCenter/SearchCenterOptions.h"
 #include "SearchCenter/SearchCenterServices.h"
 #include "SearchCenter/SearchTimes.h"
 #include "SearchCenter/ZavSuchbegriffCtrlDlg.h"
@@ -88,8 +90,21 @@ CSimilarSearchDlg::CSimilarSearchDlg(const QString& title, IZavRecherche* recher
 
   // Sources from the template, the options as it holds them.
   m_sources->SetRecherche(m_recherche, m_mode, CSourceArea::ShowsRessorts(m_mode, FrameServices().GetEdition()));
-  m_sources->SetColors(zui::GetSysColor(zui::COLOR_WINDOWTEXT), zui::GetSysColor(zui::COLOR_BTNFACE), SelectionColors(),
-                       true);
+  // The choice looks as in the source pane; favourites are not offered here.
+  const SourceAreaColours colours = ReadSourceAreaColours();
+  m_sources->SetColors(colours.text, colours.back, colours.selection, true);
+  // The term and the band look as in the search center, on the dialog's face.
+  IFrameServices& options = FrameServices();
+  const COLORREF face = zui::GetSysColor(zui::COLOR_BTNFACE), frame = options.GetColor(kColorFrame);
+  const bool framed = options.GetDWORD(kOptionDrawEditboxFrame) != 0;
+  if (m_term) {
+    m_term->SetColors(face, colours.text, colours.selection, frame);
+    m_term->SetFramed(framed);
+  }
+  m_band->SetColors(face, colours.text, colours.selection, frame, options.GetColor(kColorLink),
+                    options.GetColor(kColorMouseOverLink), options.GetDWORD(kOptionLinkUnderline) != 0 ? 1 : 0);
+  m_band->SetFlatEdits(framed);
+  if (CZavThemenQuellenAuswahlDlg* topics = m_sources->TopicDialog()) topics->SetRemoveUncheckedMode(PurgesUncheckedSources());
   m_sources->ShowSuchvorlage(m_vorlage);
   m_sources->SetChangeHandler([this](bool) { UpdateBeginn(); });
   if (m_vorlage) {

@@ -10,6 +10,8 @@
 #include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -86,6 +89,9 @@ CZavThemenQuellenAuswahlDlg::CZavThemenQuellenAuswahlDlg(QWidget* parent) : QWid
                                static_cast<CCheckListCtrl*>(m_ressorts)})
     list->m_dragReordering = false;
 
+  // The focus given to the dialog itself goes on to the quick-search field.
+  setFocusProxy(m_search);
+
   m_searchTimer.setSingleShot(true);
   m_searchTimer.setInterval(300);
   connect(&m_searchTimer, &QTimer::timeout, this, [this] { FlushQuickSearch(); });
@@ -99,6 +105,7 @@ CZavThemenQuellenAuswahlDlg::CZavThemenQuellenAuswahlDlg(QWidget* parent) : QWid
   connect(m_favouriteName->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { FilterFavourites(t); });
   connect(m_favouriteName, qOverload<int>(&QComboBox::activated), this, [this] { m_bFavouriteTyped = false; });
   connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { OnTreeSelection(); });
+  connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { OnNodeExpanded(node); });
   connect(m_availableCaption, &QAbstractButton::clicked, this, [this] {
     AfterChange(m_model.CheckAllAvailable(m_availableCaption->GetCheck()));
   });
@@ -259,6 +266,24 @@ void CZavThemenQuellenAuswahlDlg::OnTreeSelection() {
   if (!bundle || bundle == m_model.SelectedBundle()) return;
   m_model.SelectBundle(bundle);
   AfterChange(false);
+}
+
+void CZavThemenQuellenAuswahlDlg::OnNodeExpanded(QTreeWidgetItem* node) {
+  // One branch open at a time: every other open node that is not above the
+  // newly opened one closes, so a catalogue of many topics stays short.
+  std::vector<QTreeWidgetItem*> above;
+  for (QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent()) above.push_back(p);
+  std::vector<QTreeWidgetItem*> close;
+  for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+    if (*it != node && (*it)->isExpanded() && std::find(above.begin(), above.end(), *it) == above.end())
+      close.push_back(*it);
+  for (QTreeWidgetItem* item : close) item->setExpanded(false);
+  // A chosen topic inside a closed branch gives way to that branch, whose
+  // sources the available list then shows.
+  QTreeWidgetItem* shown = nullptr;
+  for (QTreeWidgetItem* p = m_tree->currentItem() ? m_tree->currentItem()->parent() : nullptr; p; p = p->parent())
+    if (!p->isExpanded()) shown = p;
+  if (shown) m_tree->setCurrentItem(shown);
 }
 
 void CZavThemenQuellenAuswahlDlg::OnTreeCheck(QTreeWidgetItem* node) {

@@ -116,6 +116,7 @@ class CZavThemenQuellenAuswahlDlg : public QWidget, public zui::AppMessageHandle
   void ShowCaptions();
   void AfterChange(bool changed);
   void OnTreeSelection();
+  void OnNodeExpanded(QTreeWidgetItem* node);
   void OnTreeCheck(QTreeWidgetItem* node);
   void OnDeleteKey(CBuendelItemData* bundle);
   void OnSearchTextChanged();

@@ -2,7 +2,9 @@
 
 #include "uikit/Strings.h"
 
+#include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 #include <map>
 #include <vector>
@@ -51,7 +53,19 @@ std::span<const ToolbarButton> toolbarButtons(UINT toolbarId) {
 
 QImage loadBitmap(UINT id) {
   auto it = TheTables().images.find(id);
-  return it == TheTables().images.end() ? QImage() : QImage(it->second);
+  if (it == TheTables().images.end()) return QImage();
+  if (!it->second.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) return QImage(it->second);
+  // Drawn by the SVG library itself, at the picture's own size, as the image
+  // plugin would: reading an image through QImage first makes Qt look through
+  // and load its image plugins, and the login pane's progress strip is drawn
+  // from two of these pictures before its first paint.
+  QSvgRenderer renderer(it->second);
+  if (!renderer.isValid() || renderer.defaultSize().isEmpty()) return QImage();
+  QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
 }
 
 QIcon loadIcon(UINT id) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <charconv>
 #include <span>
+#include <unordered_map>
 
 namespace zui {
 
@@ -22,29 +23,65 @@ QString Unescape(std::string_view text) {
   return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-} // namespace
+enum class LineKind { Skip, Bad, Entry };
 
-void parseStringTable(std::string_view text, const QString& name, StringTableSet& into) {
+// One line of a table: its id and fields (id, German, English, French,
+// Italian, note); comments and empty lines are skipped.
+LineKind SplitLine(std::string_view line, UINT& id, std::vector<std::string_view>& fields) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty() || line.front() == '#') return LineKind::Skip;
+  fields.clear();
+  for (std::size_t start = 0;;) {
+    std::size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  id = 0;
+  auto [ptr, ec] = std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), id);
+  if (fields.size() < 3 || fields.size() > 6 || ec != std::errc() || ptr != fields[0].data() + fields[0].size())
+    return LineKind::Bad;
+  return LineKind::Entry;
+}
+
+// Calls entry(lineNumber, kind, id, fields) for every line of the table.
+template <typename Entry>
+void ForEachLine(std::string_view text, Entry entry) {
   int lineNumber = 0;
+  UINT id = 0;
+  std::vector<std::string_view> fields;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-      std::size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-      if (tab == std::string_view::npos) break;
-      start = tab + 1;
-    }
-    UINT id = 0;
-    auto [ptr, ec] = std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), id);
-    if (fields.size() < 3 || fields.size() > 6 || ec != std::errc() || ptr != fields[0].data() + fields[0].size()) {
+    const LineKind kind = SplitLine(line, id, fields);
+    if (kind != LineKind::Skip) entry(lineNumber, kind, id, fields, line);
+  }
+}
+
+// The line of every id of the embedded tables (the first where an id is
+// defined twice), its texts unescaped only when one is asked for: the start
+// asks for a few dozen of the thousands of texts.
+const std::unordered_map<UINT, std::string_view>& EmbeddedLines() {
+  static const std::unordered_map<UINT, std::string_view> lines = [] {
+    std::unordered_map<UINT, std::string_view> found;
+    for (const auto& table : EmbeddedStringTables())
+      ForEachLine(table.second(), [&](int, LineKind kind, UINT id, const std::vector<std::string_view>&, std::string_view line) {
+        if (kind == LineKind::Entry) found.emplace(id, line);
+      });
+    return found;
+  }();
+  return lines;
+}
+
+} // namespace
+
+void parseStringTable(std::string_view text, const QString& name, StringTableSet& into) {
+  ForEachLine(text, [&](int lineNumber, LineKind kind, UINT id, const std::vector<std::string_view>& fields, std::string_view) {
+    if (kind == LineKind::Bad) {
       into.problems.push_back(QStringLiteral("%1:%2: not a line of id and texts").arg(name).arg(lineNumber));
-      continue;
+      return;
     }
     StringEntry entry;
     entry.table = name;
@@ -53,7 +90,7 @@ void parseStringTable(std::string_view text, const QString& name, StringTableSet
     auto [it, inserted] = into.entries.emplace(id, std::move(entry));
     if (!inserted)
       into.problems.push_back(QStringLiteral("%1:%2: id %3 already defined in %4").arg(name).arg(lineNumber).arg(id).arg(it->second.table));
-  }
+  });
 }
 
 const StringTableSet& embeddedStrings() {
@@ -69,7 +106,21 @@ const StringTableSet& embeddedStrings() {
 void setLanguage(Language l) { g_language = l; }
 Language language() { return g_language; }
 
-QString loadString(UINT id, Language l) { return lookupString(embeddedStrings(), id, l); }
+QString loadString(UINT id, Language l) {
+  const auto& lines = EmbeddedLines();
+  auto it = lines.find(id);
+  if (it == lines.end()) return {};
+  UINT ignored = 0;
+  std::vector<std::string_view> fields;
+  SplitLine(it->second, ignored, fields);
+  for (Language candidate : {l, Language::English, Language::German}) {
+    const std::size_t field = static_cast<std::size_t>(candidate) + 1;
+    if (field >= fields.size() || fields[field].empty()) continue;
+    QString text = Unescape(fields[field]);
+    if (!text.isEmpty()) return text;
+  }
+  return {};
+}
 
 QString lookupString(const StringTableSet& set, UINT id, Language l) {
   const auto& entries = set.entries;
@@ -84,7 +135,7 @@ QString lookupString(const StringTableSet& set, UINT id, Language l) {
 
 QString loadString(UINT id) { return loadString(id, language()); }
 CString loadCString(UINT id) { return CString(loadString(id).toStdU16String()); }
-bool hasString(UINT id) { return embeddedStrings().entries.count(id) != 0; }
+bool hasString(UINT id) { return EmbeddedLines().count(id) != 0; }
 
 void InstallStringTables() {
   zav::SetStringResourceLoader([](UINT id) -> std::optional<CString> {

@@ -200,6 +200,27 @@ TEST_F(AttachmentPaneTest, FilesGoToTheirViewerOrTheDesktopAndProgramsNowhere) {
   EXPECT_TRUE(static_cast<CFakeAnhang*>(locked.get())->saved.empty()) << "nothing is fetched that the user may not see";
 }
 
+// Option 129 opens a hit's first HTML page by itself, at once when no picture
+// chain comes first (option 110), else once the chain is there.
+TEST_F(AttachmentPaneTest, TheFirstHtmlPageOpensByItselfWhenTheOptionSaysSo) {
+  struct Case {
+    DWORD htmlOpen, autoChain;
+    bool opened;
+  } cases[] = {{0, 0, false}, {1, 1, false}, {1, 0, true}};
+  for (const Case& c : cases) {
+    pane->option = [&c](int id) -> DWORD { return id == 129 ? c.htmlOpen : id == 110 ? c.autoChain : 1; };
+    CComPtr<IZavAnhang> other = CFakeAnhang::Make(u"HTML"_qs, u"HTML"_qs, "<p>Anderes</p>");
+    CComPtr<IZavAnhang> page = CFakeAnhang::Make(u"html"_qs, u"HTML"_qs, "<p>Seite</p>");
+    pane->SetTreffer(CFakeHit::Make(u"Mit Seite"_qs, {other, page}));
+    auto& saved = static_cast<CFakeAnhang*>(page.get())->saved;
+    if (c.opened) ASSERT_TRUE(pumpUntil([&] { return !saved.empty(); }));
+    else pump(30);
+    EXPECT_EQ(!saved.empty(), c.opened) << c.htmlOpen << c.autoChain;
+    EXPECT_TRUE(static_cast<CFakeAnhang*>(other.get())->saved.empty()) << "kinds compare exactly";
+    EXPECT_TRUE(told.empty()) << told.front().toStdString();
+  }
+}
+
 TEST_F(AttachmentPaneTest, AResultForAHitNoLongerShownIsDropped) {
   CComPtr<IZavAnhang> video = CFakeAnhang::Make(u"VIDEO"_qs, u"MP4"_qs, "video bytes");
   pane->SetTreffer(CFakeHit::Make(u"Erste"_qs, {video}));

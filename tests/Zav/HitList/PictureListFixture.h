@@ -61,6 +61,7 @@ class CFakeGalleryHit : public CComObjectRootEx<CComMultiThreadModel>, public CT
   HRESULT get_m_Attachment(LONG index, IZavAnhang** out) override;
   HRESULT put_m_SelectedAttachmentIndex(LONG v) override { selectedAttachment = v; return S_OK; }
   HRESULT IsImageChainPossible(LONG* v) override { *v = 1; return S_OK; }
+  HRESULT get_m_NrOfMutations(LONG* v) override { *v = editions; return S_OK; }
   HRESULT get_m_MeldungsKey(BSTR* out) override { return Text(key, out); }
   // Format 7 gives the meta information, any other the article.
   HRESULT get_m_Text(BSTR* out) override { return Text(format == 7 ? metaText : text, out); }
@@ -72,6 +73,7 @@ class CFakeGalleryHit : public CComObjectRootEx<CComMultiThreadModel>, public CT
   char chain = 0;
   std::vector<CComPtr<IZavAnhang>> attachments;
   LONG selectedAttachment = -1;
+  LONG editions = 1;
 
  private:
   static HRESULT Text(const QString& value, BSTR* out) {

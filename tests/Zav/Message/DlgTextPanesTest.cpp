@@ -6,6 +6,7 @@
 // is built again.
 #include "../HitList/PictureListFixture.h"
 #include "FrameLayouts/LayoutProfile.h"
+#include "FrameLayouts/ZavSplitters.h"
 #include "FrameManager/FMFrameInfo.h"
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FMTheme.h"
@@ -28,19 +29,40 @@ class PaneServices : public IMessageServices {
  public:
   IZavConnection* Connection() override { return nullptr; }
   bool IsLoggedIn() override { return true; }
-  bool IsKivEdition() override { return false; }
+  bool IsKivEdition() override { return kiv; }
   DWORD Option(int id) override {
     if (id == msgopt::AutoImageChain) return autoChain;
+    if (id == msgopt::HtmlOpen) return htmlOpen;
     return id == msgopt::HtmlZoomFactor ? 100 : id == msgopt::MessageFormat ? 5 : 1;
   }
   void PutOption(int, DWORD) override {}
   COLORREF Color(int) override { return CLR_NONE; }
   QString IniString(const QString&, const QString&, const QString& fallback) override { return fallback; }
-  bool RunWorker(std::function<void()>) override { return false; }
+  // Work runs at once; its result still comes back as a posted message.
+  bool RunWorker(std::function<void()> work) override {
+    if (!inlineWorkers) return false;
+    work();
+    return true;
+  }
   bool OpenUrl(const QString&) override { return true; }
   bool ZoomMessageFonts(bool) override { return false; }
   QString CostCentre() override { return {}; }
-  DWORD autoChain = 0;
+  DWORD autoChain = 0, htmlOpen = 0;
+  bool kiv = false, inlineWorkers = false;
+};
+
+// The hit list: the commands it is handed and the state it gives them.
+class ListPane : public CZavDialogBase {
+ public:
+  bool OnCommandEx(UINT id) override {
+    run.push_back(id);
+    return true;
+  }
+  void OnUpdateCommand(zui::CmdUI* ui) override {
+    ui->Enable(true);
+    ui->SetCheck(1);
+  }
+  std::vector<UINT> run;
 };
 
 class RelatedPane : public CFMDialogBase, public IRelatedTextPane {
@@ -60,13 +82,19 @@ class AttachmentPane : public CFMDialogBase, public IAttachmentPane {
  public:
   void StoreSplitSize(int) override {}
   void CloseAnimationThread() override {}
-  void SetTreffer(IUnknown* hit) override { given.push_back(hit); }
+  // Like the real pane: the same hit again changes nothing.
+  bool SetTreffer(IUnknown* hit) override {
+    if (hit && !given.empty() && given.back() == hit) return false;
+    given.push_back(hit);
+    return changes;
+  }
   LRESULT onAppMessage(zui::AppMessage& message) override {
     if (message.message == 0xA006 && message.lParam) opened.push_back(reinterpret_cast<const int*>(message.lParam)[2]);
     return 0;
   }
   std::vector<IUnknown*> given;
   std::vector<int> opened;
+  bool changes = false;
 };
 
 class Host : public QWidget, public CFMFrameBase, public IFMHostView {
@@ -96,6 +124,7 @@ class Factory : public IFrameFactory {
  public:
   QWidget* CreateFrame(int frameId) override {
     if (auto it = panes.find(frameId); it != panes.end()) return it->second.data();
+    if (frameId == 185) return new CSplitterMessage;
     return new CFMSplitterBase;
   }
   // A splitter takes its panes with it.
@@ -111,7 +140,7 @@ class DlgTextPanesTest : public ::testing::Test {
   void SetUp() override {
     SetMessageServices(&services);
     FMSelectTheme(0);
-    factory.panes = {{144, &text}, {852, &extra}, {923, &similar}, {922, &map}, {146, &attachments}};
+    factory.panes = {{144, &text}, {852, &extra}, {923, &similar}, {922, &map}, {146, &attachments}, {143, &list}};
     auto* mapAndAttachments = new CFMFrameInfoSplitter(8, "MapAttachments", &factory, 183, 1, 3,
                                                        new CFMFrameInfoDialog(6, "Map", &factory, 922),
                                                        new CFMFrameInfoDialog(9, "Attachments", &factory, 146));
@@ -119,8 +148,10 @@ class DlgTextPanesTest : public ::testing::Test {
                                           mapAndAttachments);
     auto* related = new CFMFrameInfoSplitter(3, "Features", &factory, 181, 1, 3,
                                              new CFMFrameInfoDialog(7, "Extra", &factory, 852), maps);
-    root = std::make_unique<CFMFrameInfoSplitter>(1, "Result", &factory, 177, 0, 3,
-                                                  new CFMFrameInfoDialog(2, "DlgText", &factory, 144), related);
+    auto* listAndText = new CFMFrameInfoSplitter(10, "ListText", &factory, 185, 1, 3,
+                                                 new CFMFrameInfoDialog(11, "DlgList", &factory, 143),
+                                                 new CFMFrameInfoDialog(2, "DlgText", &factory, 144));
+    root = std::make_unique<CFMFrameInfoSplitter>(1, "Result", &factory, 177, 0, 3, listAndText, related);
     host.root = root.get();
     host.resize(800, 500);
     ASSERT_NE(root->Create(root.get(), &host), nullptr);
@@ -140,6 +171,7 @@ class DlgTextPanesTest : public ::testing::Test {
   CDlgText& text = *new CDlgText;
   RelatedPane &extra = *new RelatedPane, &similar = *new RelatedPane, &map = *new RelatedPane;
   AttachmentPane& attachments = *new AttachmentPane;
+  ListPane& list = *new ListPane;
   Factory factory;
   Host host;
   std::unique_ptr<CFMFrameInfoSplitter> root;
@@ -208,6 +240,20 @@ TEST_F(DlgTextPanesTest, TheAttachmentPaneGetsTheHitAndOpensWhatTheListStepsTo) 
   EXPECT_EQ(attachments.opened, std::vector<int>{1});
 }
 
+// A hit of the attachment pane's picture chain shows in the text but leaves
+// the attachment pane on the hit whose chain it is.
+TEST_F(DlgTextPanesTest, AChainHitFetchedForTheAttachmentPaneKeepsItsStrip) {
+  services.inlineWorkers = true;
+  text.SetTreffer(hit, true, 0, false, false);
+  ASSERT_EQ(attachments.given.size(), 1u);
+  for (bool keepPanes : {true, false}) {
+    CComPtr<IZavTreffer> chainHit = picturetest::CFakeGalleryHit::Make(u"Kette"_qs, {u"BILD"_qs});
+    text.ShowTrefferFetched([chainHit] { return HitRef(chainHit.p); }, keepPanes);
+    ASSERT_TRUE(zuitest::pumpUntil([&] { return text.GetTreffer().get() == chainHit.p; }));
+    EXPECT_EQ(attachments.given.back() == chainHit.p, !keepPanes);
+  }
+}
+
 TEST_F(DlgTextPanesTest, WhereListAndTextShareOnePlaceTheSameHitIsBuiltAgain) {
   CLayoutProfileSettings& settings = LayoutProfile().Settings();
   const CLayoutProfileSettings saved = settings;
@@ -227,6 +273,86 @@ TEST_F(DlgTextPanesTest, WhereListAndTextShareOnePlaceTheSameHitIsBuiltAgain) {
   text.SetTreffer(hit, true, 0, false, false);
   EXPECT_EQ(control.textCursor().position(), 4);
   settings = saved;
+}
+
+// What the list shows and marks, and the editions of its hit, the text
+// hands on to the list; the text's own commands it keeps.
+TEST_F(DlgTextPanesTest, TheListsCommandsFromTheTextGoToTheList) {
+  text.SetTreffer(hit, true, 0, false, false);
+  for (UINT id : {32773u, 32775u, 32783u, 32873u, 32896u, 33109u, 33154u, 37403u, 37502u}) {
+    list.run.clear();
+    EXPECT_TRUE(text.OnCommandEx(id)) << id;
+    EXPECT_EQ(list.run, std::vector<UINT>{id});
+  }
+  list.run.clear();
+  text.OnCommandEx(57634); // copy: the text's own
+  EXPECT_TRUE(list.run.empty());
+
+  auto state = [&](UINT id) {
+    zui::CmdUI ui(id);
+    text.OnUpdateCommand(&ui);
+    return std::pair{ui.enabled(), ui.check()};
+  };
+  for (UINT id : {32773u, 32873u, 33109u, 33123u, 33124u, 33154u, 37450u})
+    EXPECT_EQ(state(id), std::pair(true, 1)) << id << ": the list decides";
+  // The edition command is the text's: its hit must have another edition.
+  EXPECT_FALSE(state(32896).first);
+  static_cast<picturetest::CFakeGalleryHit*>(hit.p)->editions = 2;
+  EXPECT_TRUE(state(32896).first);
+  text.SetTreffer(nullptr, true, 0, false, false);
+  EXPECT_FALSE(state(32896).first);
+  // Without the properties dialog the command stays off.
+  text.SetTreffer(hit, true, 0, false, false);
+  EXPECT_FALSE(state(32781).first);
+}
+
+// The message splitter lays its panes out again when the attachment pane,
+// given the hit before the text, changed with the hit's attachments.
+TEST_F(DlgTextPanesTest, TheSplitterLaysOutAgainWhenTheAttachmentsChanged) {
+  const QRect laidOut = text.geometry();
+  ASSERT_GT(laidOut.width(), 100);
+  struct Case {
+    bool changes;
+    std::vector<QString> kinds;
+    bool relaid;
+  } cases[] = {{false, {u"BILD"_qs}, false}, {true, {}, false}, {true, {u"BILD"_qs}, true}};
+  for (const Case& c : cases) {
+    attachments.changes = c.changes;
+    text.setGeometry(0, 0, 20, 20);
+    text.SetTreffer(picturetest::CFakeGalleryHit::Make(u"Neu"_qs, c.kinds), true, 0, false, false);
+    EXPECT_EQ(text.geometry() == laidOut, c.relaid) << c.changes << " " << c.kinds.size();
+  }
+}
+
+// Option 129: a hit with an HTML page among its attachments shows that page
+// (the attachment pane opens it) instead of its text, except at the monitoring station.
+TEST_F(DlgTextPanesTest, AnHtmlAttachmentTakesThePlaceOfTheTextWhenItOpensByItself) {
+  CComPtr<IZavTreffer> page = picturetest::CFakeGalleryHit::Make(u"Seite"_qs, {u"html"_qs});
+  CComPtr<IZavTreffer> other = picturetest::CFakeGalleryHit::Make(u"Andere"_qs, {u"HTML"_qs});
+  text.SetTreffer(page, true, 0, false, false);
+  EXPECT_TRUE(text.Display()->Item()) << "option off: the text";
+  services.htmlOpen = 1;
+  text.SetTreffer(other, true, 0, false, false);
+  EXPECT_TRUE(text.Display()->Item()) << "kinds compare exactly";
+  text.SetTreffer(page, true, 0, false, false);
+  EXPECT_FALSE(text.Display()->Item());
+  EXPECT_TRUE(text.HasTreffer());
+  EXPECT_EQ(attachments.given.back(), page.p);
+  text.SetDisplayMode(displaymode::MonitoringStation);
+  text.SetTreffer(other, true, 0, false, false);
+  text.SetTreffer(page, true, 0, false, false);
+  EXPECT_TRUE(text.Display()->Item());
+}
+
+// The Kiv edition reads in the viewer, so its pane starts on an empty one.
+TEST_F(DlgTextPanesTest, TheKivEditionStartsOnAnEmptyViewer) {
+  for (bool kiv : {false, true}) {
+    services.kiv = kiv;
+    CDlgText pane;
+    ASSERT_TRUE(pane.CreateDlg(nullptr));
+    EXPECT_EQ(pane.Display()->IsViewerShown(), kiv);
+    EXPECT_FALSE(pane.Display()->Item());
+  }
 }
 
 } // namespace

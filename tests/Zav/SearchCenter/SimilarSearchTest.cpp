@@ -273,6 +273,36 @@ TEST_F(SimilarSearchTest, ATemplateWithStemmingOnComesBackWithStemmingOn) {
   EXPECT_EQ(relevance, 0);
 }
 
+// The dialog follows the settings: the source choice takes the source pane's
+// background colour and its rule that a source unchecked in the list of
+// chosen ones leaves it at once ("remove unchecked sources"); the band takes
+// the search center's colours.
+TEST_F(SimilarSearchTest, TheSettingsDialogFollowsTheColourAndSourceOptions) {
+  settings.SetColor(kColorDlgSourceSelection, RGB(10, 20, 30));
+  settings.PutDWORD(kOptionPurgeQuellen, 2);
+  CComPtr<IZavRechercheAgentur> agentur;
+  ASSERT_EQ(session->Connection()->CreateRechercheAgentur(CComBSTR(u""), &agentur), S_OK);
+  CComPtr<IZavSuchvorlageAgentur> vorlage;
+  ASSERT_EQ(agentur->MakeSuchvorlage(&vorlage), S_OK);
+  CComPtr<IZavQuelle> source;
+  ASSERT_EQ(agentur->get_m_Quelle(0, &source), S_OK);
+  ASSERT_TRUE(source);
+  vorlage->putref_m_Quelle(0, source);
+  CSimilarSearchDlg dlg(QStringLiteral("x"), agentur, vorlage, false, nullptr, false, services.SourceTrees());
+  CZavThemenQuellenAuswahlDlg* topics = dlg.Sources()->TopicDialog();
+  ASSERT_TRUE(topics);
+  EXPECT_EQ(topics->palette().color(QPalette::Window), QColor(10, 20, 30));
+  const SourceAreaColours colours = ReadSourceAreaColours();
+  EXPECT_FALSE(dlg.TimeBand()->SetColors(zui::GetSysColor(zui::COLOR_BTNFACE), colours.text, colours.selection,
+                                         settings.GetColor(kColorFrame), settings.GetColor(kColorLink),
+                                         settings.GetColor(kColorMouseOverLink), 1))
+      << "the band already shows the settings' colours";
+  CSourceSelectionModel& model = topics->Model();
+  ASSERT_EQ(model.SelectedRows().size(), 1u) << "the template's source is chosen";
+  EXPECT_TRUE(model.CheckSelectedRow(model.SelectedRows().front(), false));
+  EXPECT_TRUE(model.SelectedRows().empty());
+}
+
 TEST_F(SimilarSearchTest, F1AndTheHelpButtonOpenTheDialogsHelpTopic) {
   struct HelpApp : CDefaultAppServices {
     std::vector<int> contexts;

@@ -241,6 +241,25 @@ TEST_F(SourceSelectionPaneTest, CtrlQFromTheMainWindowGoesToTheQuickSearchField)
   EXPECT_TRUE(topics->SearchField()->hasFocus());
 }
 
+// Enter in the pane starts the tab's search; Enter in the quick-search field
+// searches the sources only.
+TEST_F(SourceSelectionPaneTest, EnterInThePaneRunsTheTabsSearch) {
+  Bind(tab, 0);
+  int started = 0;
+  services.StartSearchHook = [&](const std::shared_ptr<CSearchRequest>&) { ++started; };
+  tab.center->SetSuchbegriff(QStringLiteral("Bahn"));
+  CZavThemenQuellenAuswahlDlg* topics = tab.sources->TopicDialog();
+  topics->SearchField()->setFocus();
+  zuitest::typeText(topics->SearchField(), QStringLiteral("a"));
+  zuitest::pressKey(topics->SearchField(), Qt::Key_Return);
+  zuitest::pump();
+  EXPECT_EQ(started, 0);
+  topics->Tree()->setFocus();
+  zuitest::pressKey(topics->Tree(), Qt::Key_Return);
+  EXPECT_TRUE(pumpUntil([&] { return started == 1; }, 10000));
+  EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+}
+
 TEST_F(SourceSelectionPaneTest, CtrlEAndAltEnterShowTheFocusedSourcesProperties) {
   Bind(tab, 0);
   CDlgSourceSelection* pane = tab.sources;

@@ -126,6 +126,33 @@ TEST_F(SourceSelectionDlgTest, CheckingANodeFillsTheSelectedListAndTellsTheOwner
   EXPECT_EQ(dlg->SelectedList()->count(), 2);
 }
 
+// Opening a branch closes the others (not those above it); a chosen topic
+// inside a branch that closes gives way to that branch.
+TEST_F(SourceSelectionDlgTest, OnlyOneBranchOfTheTopicTreeIsOpen) {
+  QTreeWidgetItem* favs = Node("Favoriten");
+  QTreeWidgetItem* all = Node("Alle Quellen alphabetisch");
+  ASSERT_TRUE(favs && all);
+  ASSERT_TRUE(favs->isExpanded()) << "the first bundle opens with the tree";
+  dlg->Tree()->expandItem(all);
+  EXPECT_FALSE(favs->isExpanded());
+  EXPECT_TRUE(all->isExpanded());
+  dlg->Tree()->setCurrentItem(Node("A"));
+  EXPECT_EQ(Rows(dlg->AvailableList()), QStringList{"-Agence France-Presse"});
+  dlg->Tree()->expandItem(favs);
+  EXPECT_FALSE(all->isExpanded());
+  EXPECT_EQ(dlg->Tree()->currentItem(), all);
+  EXPECT_EQ(dlg->AvailableList()->count(), 4) << "the branch's sources show";
+}
+
+// The focus given to the dialog (as by its owner after a refused favourite
+// name) lands in the quick-search field, where typing goes on.
+TEST_F(SourceSelectionDlgTest, TheFocusGivenToTheDialogGoesToTheSearchField) {
+  owner.activateWindow();
+  dlg->Tree()->setFocus();
+  dlg->setFocus();
+  EXPECT_TRUE(pumpUntil([&] { return dlg->SearchField()->hasFocus(); }));
+}
+
 TEST_F(SourceSelectionDlgTest, QuickSearchRunsAfterTypingAndItsButtonSelectsTheFound) {
   zuitest::typeText(dlg->SearchField(), QStringLiteral("presse"));
   ASSERT_TRUE(pumpUntil([&] { return dlg->Model().SearchResult() != nullptr; }));

@@ -8,9 +8,14 @@
 #include <QCoreApplication>
 #include <QLocalSocket>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <future>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -160,6 +165,58 @@ TEST_F(InstanceChannelTest, ASecondInstanceAsksAndHandsOver) {
   EXPECT_EQ(running.requests, std::vector<CString>{u"anna"});
   EXPECT_EQ(running.activations, 1);
   EXPECT_EQ(running.commands.size(), 1u);
+}
+
+// A connected raw peer, or -1.
+int ConnectRaw(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// The socket is the user's alone; a request that comes in pieces is served
+// whole, and a peer that leaves half-way through costs the running instance
+// nothing: the next peer is answered.
+TEST_F(InstanceChannelTest, RequestsInPiecesAreServedAndPeersThatLeaveEarlyAreLetGo) {
+  RecordingInstance running;
+  running.user = u"anna";
+  CInstanceServer server(folder, running);
+  ASSERT_TRUE(server.Listen());
+  struct stat info {};
+  ASSERT_EQ(::lstat(server.SocketPath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  const std::string frame = instance::Encode(Kind::GetUserName, "");
+  const std::string reply = FromSecondInstance([&] {
+    const int fd = ConnectRaw(server.SocketPath());
+    if (fd < 0) return std::string("no connection");
+    for (std::size_t at = 0; at < frame.size(); at += 3) {
+      (void)::send(fd, frame.data() + at, std::min<std::size_t>(3, frame.size() - at), MSG_NOSIGNAL);
+      ::usleep(1000); // gives the server a turn between the pieces
+    }
+    std::string received;
+    char buffer[512];
+    for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) received.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    return received;
+  });
+  const instance::Decoded decoded = instance::Decode(reply);
+  ASSERT_EQ(decoded.status, DecodeStatus::Complete);
+  EXPECT_EQ(decoded.frame.kind, Kind::Reply);
+  EXPECT_EQ(instance::DecodeText(decoded.frame.payload, instance::kMaxUserNameUnits), u"anna");
+
+  FromSecondInstance([&] {
+    const int fd = ConnectRaw(server.SocketPath());
+    if (fd >= 0) (void)::send(fd, frame.data(), 5, MSG_NOSIGNAL);
+    if (fd >= 0) ::close(fd);
+    return 0;
+  });
+  zuitest::pump(20);
+  EXPECT_EQ(FromSecondInstance([&] { return AskUserName(server.SocketPath()); }), u"anna");
 }
 
 TEST_F(InstanceChannelTest, DamagedRequestsAreDroppedUnhandled) {

@@ -1,5 +1,6 @@
 #include "Controls/edits/SmallWidgets.h"
 
+#include "Controls/edits/MediaPlayback.h"
 #include "Controls/common/Branding.h"
 #include "Controls/common/ControlMessages.h"
 #include "Controls/common/PrefixSearch.h"
@@ -7,6 +8,7 @@
 #include "uikit/Color.h"
 #include "uikit/Commands.h"
 #include "uikit/Strings.h"
+#include "utility/LoadedLibrary.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -17,44 +19,19 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#ifdef ZAV_HAVE_MULTIMEDIA
-#include <dlfcn.h>
-
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QUrl>
-#include <QVideoWidget>
-#endif
-
 namespace {
 constexpr UINT IDS_MEDIA_UNAVAILABLE = 18210;
 constexpr int kTipLength = 79;
 
-#ifdef ZAV_HAVE_MULTIMEDIA
-// Qt's media back end crashes when GStreamer lacks the elements it links
-// (a machine without the base plugins): look for them before a player exists.
-bool MediaBackendUsable() {
-  static const bool usable = [] {
-    void* library = dlopen("libgstreamer-1.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return false;
-    using InitCheck = int (*)(int*, char***, void**);
-    using FactoryFind = void* (*)(const char*);
-    using Unref = void (*)(void*);
-    auto init = reinterpret_cast<InitCheck>(dlsym(library, "gst_init_check"));
-    auto find = reinterpret_cast<FactoryFind>(dlsym(library, "gst_element_factory_find"));
-    auto unref = reinterpret_cast<Unref>(dlsym(library, "gst_object_unref"));
-    if (!init || !find || !unref || !init(nullptr, nullptr, nullptr)) return false;
-    for (const char* element : {"uridecodebin", "playbin", "videoconvert", "videoscale", "audioconvert", "audioresample",
-                                "volume", "autoaudiosink"}) {
-      void* factory = find(element);
-      if (!factory) return false;
-      unref(factory);
-    }
-    return true; // the library stays loaded: GStreamer is in use from now on
+// The playback module, loaded when the first media control is made; null
+// when it is not there (a build without Qt Multimedia) or cannot be loaded.
+CreateMediaPlaybackFunction* MediaModule() {
+  static CreateMediaPlaybackFunction* const create = [] {
+    static const zav::CLoadedLibrary module(zav::CLoadedLibrary::BesideUtilityLibrary(kMediaModuleFileName).c_str());
+    return module.Get<CreateMediaPlaybackFunction>(kCreateMediaPlaybackName);
   }();
-  return usable;
+  return create;
 }
-#endif
 } // namespace
 
 // ---- list box with item tooltips -----------------------------------------------
@@ -220,39 +197,25 @@ void ZavSliderControl::SetFocused(bool focused) {
 // ---- media player ----------------------------------------------------------------
 
 struct CMediaplayer::Impl {
-#ifdef ZAV_HAVE_MULTIMEDIA
-  std::unique_ptr<QMediaPlayer> player;
-  std::unique_ptr<QAudioOutput> audio;
-  QVideoWidget* video = nullptr; // owned by the window
-#endif
+  std::unique_ptr<IMediaPlayback> playback;
   QLabel* notice = nullptr; // owned by the window
 };
 
 CMediaplayer::CMediaplayer(QWidget* parent) : QWidget(parent), m_impl(std::make_unique<Impl>()) {
   auto* layout = new QVBoxLayout(this); // owned by this window
   layout->setContentsMargins(0, 0, 0, 0);
-#ifdef ZAV_HAVE_MULTIMEDIA
-  if (MediaBackendUsable()) m_impl->player = std::make_unique<QMediaPlayer>();
-  if (m_impl->player && m_impl->player->isAvailable()) {
-    m_impl->audio = std::make_unique<QAudioOutput>();
-    m_impl->player->setAudioOutput(m_impl->audio.get());
-    m_impl->video = new QVideoWidget(this); // owned by this window
-    m_impl->player->setVideoOutput(m_impl->video);
-    layout->addWidget(m_impl->video);
+  if (CreateMediaPlaybackFunction* create = MediaModule()) m_impl->playback.reset(create(this));
+  if (m_impl->playback) {
+    layout->addWidget(m_impl->playback->Video());
     return;
   }
-#endif
   m_impl->notice = new QLabel(zui::loadString(IDS_MEDIA_UNAVAILABLE), this); // owned by this window
   m_impl->notice->setAlignment(Qt::AlignCenter);
   m_impl->notice->setWordWrap(true);
   layout->addWidget(m_impl->notice);
 }
 
-CMediaplayer::~CMediaplayer() {
-#ifdef ZAV_HAVE_MULTIMEDIA
-  if (m_impl->player) m_impl->player->stop();
-#endif
-}
+CMediaplayer::~CMediaplayer() = default; // the playback stops before its video goes with the window
 
 bool CMediaplayer::Create(const QString& name, const QRect& rect, QWidget* parent, int controlId) {
   setObjectName(name);
@@ -263,30 +226,16 @@ bool CMediaplayer::Create(const QString& name, const QRect& rect, QWidget* paren
   return true;
 }
 
-bool CMediaplayer::IsPlaybackAvailable() const {
-#ifdef ZAV_HAVE_MULTIMEDIA
-  return m_impl->video != nullptr;
-#else
-  return false;
-#endif
-}
+bool CMediaplayer::IsPlaybackAvailable() const { return m_impl->playback != nullptr; }
 
 QString CMediaplayer::StatusText() const { return m_impl->notice ? m_impl->notice->text() : QString(); }
 
 bool CMediaplayer::Play(const QString& source) {
-#ifdef ZAV_HAVE_MULTIMEDIA
   if (!IsPlaybackAvailable()) return false;
-  m_impl->player->setSource(QUrl::fromUserInput(source, QString(), QUrl::AssumeLocalFile));
-  m_impl->player->play();
+  m_impl->playback->Play(source);
   return true;
-#else
-  (void)source;
-  return false;
-#endif
 }
 
 void CMediaplayer::Stop() {
-#ifdef ZAV_HAVE_MULTIMEDIA
-  if (m_impl->player) m_impl->player->stop();
-#endif
+  if (m_impl->playback) m_impl->playback->Stop();
 }

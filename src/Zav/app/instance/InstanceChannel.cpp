@@ -4,8 +4,7 @@
 #include "platform/KnownFolders.h"
 #include "utility/Paths.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <dirent.h>
@@ -13,6 +12,8 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -50,23 +52,80 @@ std::string PrivateSubfolder(const std::string& parent, const char* name, std::s
   return {};
 }
 
-bool PeerIsSameUser(QLocalSocket& socket) {
+bool PeerIsSameUser(int fd) {
   ucred credentials{};
   socklen_t size = sizeof credentials;
-  const auto fd = static_cast<int>(socket.socketDescriptor());
-  return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-         credentials.uid == ::geteuid();
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == ::geteuid();
+}
+
+// The socket's address; false when the path does not fit into one.
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// A descriptor closed with its owner.
+class CSocket {
+ public:
+  explicit CSocket(int fd = -1) : m_fd(fd) {}
+  ~CSocket() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  CSocket(const CSocket&) = delete;
+  CSocket& operator=(const CSocket&) = delete;
+  int Get() const { return m_fd; }
+  int Release() { return std::exchange(m_fd, -1); }
+
+ private:
+  int m_fd;
+};
+
+// A connection to the instance at socketPath whose every step (connecting,
+// writing, reading) gives up after the peer time-out; *error holds errno
+// when there is none.
+CSocket ConnectTo(const std::string& socketPath, int* error = nullptr) {
+  sockaddr_un address;
+  if (!SocketAddress(socketPath, address)) {
+    if (error) *error = ENAMETOOLONG;
+    return CSocket();
+  }
+  CSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (socket.Get() < 0) {
+    if (error) *error = errno;
+    return CSocket();
+  }
+  const timeval timeout{kPeerTimeoutMs / 1000, (kPeerTimeoutMs % 1000) * 1000};
+  ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  int result;
+  do result = ::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    if (error) *error = errno;
+    return CSocket();
+  }
+  return CSocket(socket.Release());
+}
+
+// Writes all of data; false when the peer is gone or too slow.
+bool SendAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
 }
 
 // One request and its reply, blocking (the second instance has no window
 // yet that could freeze).
 std::optional<instance::Frame> Exchange(const std::string& socketPath, instance::Kind kind, std::string_view payload) {
-  QLocalSocket socket;
-  socket.connectToServer(QString::fromStdString(socketPath));
-  if (!socket.waitForConnected(kPeerTimeoutMs)) return std::nullopt;
-  const std::string request = instance::Encode(kind, payload);
-  socket.write(request.data(), static_cast<qint64>(request.size()));
-  if (!socket.waitForBytesWritten(kPeerTimeoutMs)) return std::nullopt;
+  const CSocket socket = ConnectTo(socketPath);
+  if (socket.Get() < 0 || !SendAll(socket.Get(), instance::Encode(kind, payload))) return std::nullopt;
   std::string received;
   for (;;) {
     instance::Decoded decoded = instance::Decode(received);
@@ -75,8 +134,11 @@ std::optional<instance::Frame> Exchange(const std::string& socketPath, instance:
       if (decoded.frame.kind != instance::Kind::Reply) return std::nullopt;
       return decoded.frame;
     }
-    if (!socket.waitForReadyRead(kPeerTimeoutMs)) return std::nullopt;
-    received += socket.readAll().toStdString();
+    char buffer[4096];
+    const ssize_t got = ::recv(socket.Get(), buffer, sizeof buffer, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt; // closed, or nothing within the time-out
+    received.append(buffer, static_cast<std::size_t>(got));
   }
 }
 
@@ -113,54 +175,105 @@ CInstanceLock::~CInstanceLock() {
   if (m_fd >= 0) ::close(m_fd); // closing releases the lock
 }
 
+// One peer's connection: what it sent so far, read as it comes; it ends
+// itself when the peer sends nothing, or too slowly.
+class CInstanceServer::CConnection : public QObject {
+ public:
+  CConnection(int fd, CInstanceServer& server) : QObject(&server), m_socket(fd), m_reading(fd, QSocketNotifier::Read) {
+    QObject::connect(&m_reading, &QSocketNotifier::activated, this, [this, &server] { server.Serve(*this); });
+    QObject::connect(&m_timeout, &QTimer::timeout, this, [this] { End(); });
+    m_timeout.setSingleShot(true);
+    m_timeout.start(kPeerTimeoutMs);
+  }
+
+  int Fd() const { return m_socket.Get(); }
+  std::string& Received() { return m_received; }
+  // Reading and the time-out stop: the request is complete, or the peer gone.
+  void Stop() {
+    m_reading.setEnabled(false);
+    m_timeout.stop();
+  }
+  void End() {
+    Stop();
+    deleteLater();
+  }
+
+ private:
+  CSocket m_socket;
+  QSocketNotifier m_reading;
+  QTimer m_timeout;
+  std::string m_received;
+};
+
 CInstanceServer::CInstanceServer(std::string folder, IInstanceRequests& handler)
     : m_folder(std::move(folder)), m_handler(handler) {}
 
 CInstanceServer::~CInstanceServer() {
-  if (m_server) {
-    m_server->close();
+  if (m_listener >= 0) {
+    m_accepting.reset();
+    ::close(m_listener);
     ::unlink(m_path.c_str());
   }
 }
 
 bool CInstanceServer::Listen() {
-  if (m_folder.empty()) return false;
+  if (m_folder.empty() || m_listener >= 0) return false;
   m_path = m_folder + "/" + kSocketPrefix + std::to_string(::getpid());
+  sockaddr_un address;
+  if (!SocketAddress(m_path, address)) return false;
   ::unlink(m_path.c_str()); // a socket left by a dead process of the same id
-  m_server = std::make_unique<QLocalServer>();
-  m_server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!m_server->listen(QString::fromStdString(m_path))) {
-    m_server.reset();
+  CSocket listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (listener.Get() < 0 || ::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return false;
+  // Only the user may connect (the folder is private as well).
+  if (::chmod(m_path.c_str(), 0600) != 0 || ::listen(listener.Get(), 16) != 0) {
+    ::unlink(m_path.c_str());
     return false;
   }
-  QObject::connect(m_server.get(), &QLocalServer::newConnection, this, [this] { Accept(); });
+  m_listener = listener.Release();
+  m_accepting = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
+  QObject::connect(m_accepting.get(), &QSocketNotifier::activated, this, [this] { Accept(); });
   return true;
 }
 
 void CInstanceServer::Accept() {
-  while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!PeerIsSameUser(*socket)) {
-      socket->abort();
+  for (;;) {
+    const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return; // none pending any more
+    }
+    if (!PeerIsSameUser(fd)) {
+      ::close(fd);
       continue;
     }
-    // A peer that sends nothing, or too slowly, is let go.
-    QTimer::singleShot(kPeerTimeoutMs, socket, [socket] { socket->abort(); });
-    auto received = std::make_shared<std::string>();
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, received] { Serve(socket, received); });
-    if (socket->bytesAvailable() > 0) Serve(socket, received);
+    new CConnection(fd, *this); // a child of the server; it ends itself
   }
 }
 
-void CInstanceServer::Serve(QLocalSocket* socket, const std::shared_ptr<std::string>& received) {
-  *received += socket->readAll().toStdString();
-  const instance::Decoded decoded = instance::Decode(*received);
-  if (decoded.status == instance::DecodeStatus::NeedMore) return;
-  if (decoded.status == instance::DecodeStatus::Bad) {
-    socket->abort();
+void CInstanceServer::Serve(CConnection& connection) {
+  std::string& received = connection.Received();
+  for (;;) {
+    char buffer[4096];
+    const ssize_t got = ::recv(connection.Fd(), buffer, sizeof buffer, 0);
+    if (got > 0) {
+      received.append(buffer, static_cast<std::size_t>(got));
+      if (instance::Decode(received).status != instance::DecodeStatus::NeedMore) break;
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return; // the rest comes later
+    connection.End(); // the peer closed before its request was complete
     return;
   }
-  received->clear();
+  // The request is complete: nothing more is read, and the time-out cannot
+  // end the connection while a handler's dialog runs its own event loop.
+  connection.Stop();
+  const instance::Decoded decoded = instance::Decode(received);
+  if (decoded.status == instance::DecodeStatus::Bad) {
+    connection.End();
+    return;
+  }
   std::optional<std::string> reply;
   const std::string& payload = decoded.frame.payload;
   switch (decoded.frame.kind) {
@@ -184,13 +297,16 @@ void CInstanceServer::Serve(QLocalSocket* socket, const std::shared_ptr<std::str
       break;
     case instance::Kind::Reply: break;
   }
-  if (!reply) {
-    socket->abort();
-    return;
+  if (reply) {
+    // A reply is a few hundred bytes at most: it fits into the socket's
+    // buffer, and a peer that reads nothing holds us up no longer than this.
+    const int flags = ::fcntl(connection.Fd(), F_GETFL);
+    if (flags >= 0) ::fcntl(connection.Fd(), F_SETFL, flags & ~O_NONBLOCK);
+    const timeval timeout{1, 0};
+    ::setsockopt(connection.Fd(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    (void)SendAll(connection.Fd(), instance::Encode(instance::Kind::Reply, *reply));
   }
-  const std::string frame = instance::Encode(instance::Kind::Reply, *reply);
-  socket->write(frame.data(), static_cast<qint64>(frame.size()));
-  socket->disconnectFromServer(); // after the reply has been written
+  connection.End(); // closing after the reply: the peer still reads it
 }
 
 std::vector<std::string> FindRunningInstances(const std::string& folder) {
@@ -218,14 +334,9 @@ std::vector<std::string> FindRunningInstances(const std::string& folder) {
   });
   std::vector<std::string> running;
   for (const Found& f : found) {
-    QLocalSocket probe;
-    probe.connectToServer(QString::fromStdString(f.path));
-    if (probe.waitForConnected(kPeerTimeoutMs)) {
-      running.push_back(f.path);
-      probe.abort();
-    } else if (probe.error() == QLocalSocket::ConnectionRefusedError) {
-      ::unlink(f.path.c_str()); // left by an instance that ended without tidying up
-    }
+    int error = 0;
+    if (ConnectTo(f.path, &error).Get() >= 0) running.push_back(f.path);
+    else if (error == ECONNREFUSED) ::unlink(f.path.c_str()); // left by an instance that ended without tidying up
   }
   return running;
 }

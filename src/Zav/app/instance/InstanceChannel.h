@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // The folder, created 0700 when missing; empty when it is not safely ours
 // (another owner, a link, group or other access), and *problem then names
@@ -46,8 +45,11 @@ class IInstanceRequests {
   virtual bool OnDdeCommand(const CString& command) = 0;
 };
 
-// The running instance's end: a socket <folder>/instance-<pid>. Requests are
-// read without blocking the event loop and handled on its thread.
+// The running instance's end: a Unix socket <folder>/instance-<pid>.
+// Requests are read without blocking the event loop and handled on its
+// thread. Plain sockets with notifiers of the event loop, not Qt's network
+// module: that module and the libraries it brings would be bound at every
+// start for these few bytes.
 class CInstanceServer : public QObject {
  public:
   CInstanceServer(std::string folder, IInstanceRequests& handler);
@@ -56,13 +58,15 @@ class CInstanceServer : public QObject {
   std::string SocketPath() const { return m_path; }
 
  private:
+  class CConnection;
   void Accept();
-  void Serve(QLocalSocket* socket, const std::shared_ptr<std::string>& received);
+  void Serve(CConnection& connection);
 
   std::string m_folder;
   std::string m_path;
   IInstanceRequests& m_handler;
-  std::unique_ptr<QLocalServer> m_server;
+  int m_listener = -1;
+  std::unique_ptr<QSocketNotifier> m_accepting;
 };
 
 // The second instance's end. Sockets of running instances, oldest first;

@@ -4,6 +4,7 @@
 #include "DragDrop/DropFileNames.h"
 
 #include <QMimeDatabase>
+#include <QUrl>
 
 
 int ClassifyAttachment(const QString& type) {
@@ -68,4 +69,22 @@ bool MayOpenFileWithDesktop(const QString& path) {
   QMimeDatabase types;
   return MayOpenWithDesktop(WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchContent)),
                             WithAncestors(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension)));
+}
+
+int AttachmentPreferredExtent(int displayMode) {
+  // A row of thumbnails with their captions; the single view adds room for the picture.
+  constexpr int kStrip = 124;
+  constexpr int kSingleView = 280;
+  return displayMode == 2 ? kStrip + kSingleView : kStrip;
+}
+
+int AttachmentPaneExtent(int displayMode, int stored, bool stacked, int similarShownHeight) {
+  const int own = stored > 0 ? stored : AttachmentPreferredExtent(displayMode);
+  return stacked && similarShownHeight > 0 ? own + similarShownHeight : own;
+}
+
+QString PlayableVideoAddress(const QString& address) {
+  const QUrl url(address.trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == u"https" || scheme == u"http") && !url.host().isEmpty() ? url.toString() : QString();
 }

@@ -41,3 +41,14 @@ AttachmentDownload DownloadFormatOf(const QString& type, const QString& formats)
 bool MayOpenWithDesktop(const QStringList& contentTypes, const QStringList& nameTypes);
 // The same for a downloaded file, its types read from its bytes and its name.
 bool MayOpenFileWithDesktop(const QString& path);
+
+// The size the pane asks of the message splitter for a display mode (1 the
+// strip, 2 the strip with a single view): the size the user left it at, else
+// what the list needs. In a stacked splitter the pane shares its part with a
+// shown similar-hits pane, whose height comes on top.
+int AttachmentPreferredExtent(int displayMode);
+int AttachmentPaneExtent(int displayMode, int stored, bool stacked, int similarShownHeight);
+
+// The address a video kept on another server is played from: only a web
+// address is, never a local file or another scheme the server might name.
+QString PlayableVideoAddress(const QString& address);

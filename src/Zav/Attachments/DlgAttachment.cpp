@@ -2,7 +2,9 @@
 
 #include "Controls/edits/SmallWidgets.h"
 #include "DragDrop/DDAttachments.h"
+#include "FrameManager/AppServices.h"
 #include "FrameManager/FMFrameInfo.h"
+#include "FrameManager/FMSplitterBase.h"
 #include "app/procedures/AttachmentFetch.h"
 #include "app/settings/ParameterStore.h"
 #include "app/startup/ZavApp.h"
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QThreadPool>
 #include <QTimerEvent>
 #include <QUrl>
@@ -29,6 +32,12 @@ constexpr UINT WM_ATTACHMENT_FETCHED = 0xA2FA;
 constexpr UINT WM_SHOW_ATTACHMENT = 0xA006;
 constexpr int kOptionLayoutViewInAttachment = 13;
 constexpr int kPdfFrame = 927;
+constexpr int kSimilarHitsFrame = 923;
+// The splitter between the attachment pane (with its neighbours) and the text.
+constexpr int kMessageSplitter = 185;
+constexpr UINT kStringProgressTitle = 947;
+constexpr UINT kStringOpenAttachment = 21;
+constexpr UINT kStringDownloading = 22;
 constexpr int kOptionShowPdfInZav = 86;
 constexpr int kOptionAutoImageChain = 110;
 constexpr int kOptionHtmlOpen = 129;
@@ -36,7 +45,7 @@ constexpr UINT kStringNotInFull = 26140;
 constexpr UINT kStringNeverRun = 26141;
 constexpr UINT kStringNotLoaded = 26142;
 constexpr int kThumbnail = 96;
-constexpr int kStripHeight = kThumbnail + 28;
+const int kStripHeight = AttachmentPreferredExtent(1);
 
 enum FetchKind { kThumbnails, kPicture, kFile };
 
@@ -73,6 +82,7 @@ CDlgAttachment::~CDlgAttachment() {
   m_pool->clear();
   m_pool->waitForDone();
   CloseAnimationThread();
+  HideDownloadProgress();
 }
 
 bool CDlgAttachment::OnInitDialog() {
@@ -107,7 +117,7 @@ void CDlgAttachment::resizeEvent(QResizeEvent* event) {
 void CDlgAttachment::Layout() {
   if (!m_strip) return;
   const bool single = m_nDisplayMode == 2;
-  const int stripHeight = single ? std::min(kStripHeight, height() / 3) : height();
+  const int stripHeight = single ? std::min(kStripHeight, height() / 2) : height();
   m_strip->setGeometry(0, 0, width(), stripHeight);
   m_stack->setGeometry(0, stripHeight, width(), std::max(0, height() - stripHeight));
   m_stack->setVisible(single);
@@ -135,6 +145,7 @@ bool CDlgAttachment::SetTreffer(IUnknown* object) {
   ++m_generation;
   m_shownPicture = {};
   m_playedFile.clear();
+  HideDownloadProgress();
   if (m_video) m_video->Stop();
   if (!m_fetchMade) {
     m_fetchMade = true;
@@ -193,10 +204,7 @@ int CDlgAttachment::StripCount() const { return m_strip ? m_strip->count() : 0; 
 void CDlgAttachment::UpdateDisplay() {
   const auto attachments = AttachmentsOf(m_hit);
   const int mode = attachments.empty() && !m_chain ? 0 : (m_nDisplayMode == 2 ? 2 : 1);
-  if (mode != m_nDisplayMode) {
-    m_nDisplayMode = mode;
-    if (HasWindow()) SetPaneState(mode == 0 ? 0 : 1, true);
-  }
+  if (mode != m_nDisplayMode) ArrangePane(mode);
   FillStrip();
   Layout();
   // A picture or graphic first among the attachments opens by itself.
@@ -220,6 +228,8 @@ void CDlgAttachment::FillStrip() {
     item->setData(Qt::UserRole, 0);
     item->setData(Qt::UserRole + 1, static_cast<int>(i));
     item->setSizeHint(QSize(kThumbnail + 8, kThumbnail + 24));
+    // Files without a picture of their own show as a file until a thumbnail arrives.
+    item->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
   }
   LONG chainCount = 0;
   if (m_chain && SUCCEEDED(m_chain->get_m_NrOfTreffer(&chainCount)))
@@ -299,8 +309,27 @@ void CDlgAttachment::ShowAttachment(int row, int index, bool openExternally) {
     return;
   }
   const AttachmentDownload download = DownloadFormatOf(in.type, in.formats);
+  if (download.format.isEmpty() && view == AttachmentView::Video && in.formats.split(u'|').contains(u"VIDEOURL"_qs)) {
+    // A video kept on another server plays from its address, asked of the server on the worker.
+    Fetch([attachment, index](Fetched& f) {
+      f.kind = kFile;
+      f.index = index;
+      f.view = AttachmentView::Video;
+      CComBSTR address;
+      CComBSTR format(u"VIDEOURL");
+      if (SUCCEEDED(attachment->get_m_Wert(format, &address)) && address.m_str)
+        f.path = PlayableVideoAddress(QString::fromUtf16(reinterpret_cast<const char16_t*>(address.m_str)));
+      f.failed = f.path.isEmpty();
+    });
+    return;
+  }
   if (download.format.isEmpty()) return Tell(zui::loadString(kStringNotLoaded));
   const QString title = TrefferTitle(m_hit);
+  // The download runs on the worker; the window only tells the user it is on its way.
+  if (!m_progressShown)
+    m_progressShown = AppServices().ShowProgress(zui::loadString(kStringProgressTitle),
+                                                 zui::loadString(kStringOpenAttachment),
+                                                 zui::loadString(kStringDownloading)) != nullptr;
   Fetch([attachment, index, view, download, title](Fetched& f) {
     f.kind = kFile;
     f.index = index;
@@ -353,11 +382,16 @@ void CDlgAttachment::Done(Fetched& f) {
             ->setIcon(QIcon(QPixmap::fromImage(f.thumbnails[i].scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatio))));
     return;
   }
+  if (f.kind == kFile) HideDownloadProgress();
+  AppServices().TimestampLog(QStringLiteral("Attachment pane fetched %1 %2%3")
+                                 .arg(f.kind == kPicture ? u"picture"_qs : u"file"_qs)
+                                 .arg(f.index)
+                                 .arg(f.failed ? u" (failed)"_qs : QString()));
   if (f.failed) return Tell(zui::loadString(kStringNotLoaded));
   if (f.kind == kPicture) {
     m_shownPicture = f.picture;
-    m_nDisplayMode = 2;
     m_stack->setCurrentWidget(m_picture);
+    ArrangePane(2);
     Layout();
     return;
   }
@@ -369,9 +403,9 @@ void CDlgAttachment::Done(Fetched& f) {
         m_stack->addWidget(m_video);
       }
       m_playedFile = f.path;
-      m_nDisplayMode = 2;
       m_shownPicture = {};
       m_stack->setCurrentWidget(m_video);
+      ArrangePane(2);
       Layout();
       m_video->Play(f.path);
       break;
@@ -421,4 +455,63 @@ bool CDlgAttachment::GetPdfAttachment(int index, QByteArray& document, QString& 
   if (!file.open(QIODevice::ReadOnly)) return false;
   document = file.readAll();
   return true;
+}
+
+void CDlgAttachment::HideDownloadProgress() {
+  if (!m_progressShown) return;
+  m_progressShown = false;
+  AppServices().HideProgress();
+}
+
+int CDlgAttachment::GetPreferredPaneSize() const {
+  CZavApp* app = theAppPtr();
+  const int stored = app && m_nDisplayMode > 0 ? static_cast<int>(app->Parameters().Get_AttachmentDlgHeight(m_nDisplayMode)) : 0;
+  return AttachmentPaneExtent(m_nDisplayMode, stored, false, 0);
+}
+
+void CDlgAttachment::StoreSplitSize(int orientation) {
+  CZavApp* app = theAppPtr();
+  if (m_arranging || !app || !isVisible() || GetPaneState() != 1 || m_nDisplayMode <= 0) return;
+  if (orientation == 1) app->Parameters().Put_AttachmentDlgHeight(m_nDisplayMode, static_cast<DWORD>(height()));
+  else app->Parameters().Put_AttachmentDlgWidth(m_nDisplayMode, static_cast<DWORD>(width()));
+}
+
+void CDlgAttachment::ArrangePane(int mode) {
+  m_nDisplayMode = mode;
+  if (!HasWindow()) return;
+  m_arranging = true;
+  // The pane sits either straight in the message splitter or beside the
+  // geocoding and similar-hits panes in a splitter of its own inside it.
+  auto* message = dynamic_cast<CFMSplitterBase*>(FrameSet().FrameOf(kMessageSplitter));
+  CFMSplitterBase* own = GetParentSplitter();
+  CFMFrameBase* similar = FrameSet().FrameOf(kSimilarHitsFrame);
+  const bool similarShown = similar && similar->GetPaneState() == 1;
+  const bool nested = own && own != message;
+  if (mode == 0) {
+    if (nested && !similarShown) {
+      own->SetShowSplitterBar(false);
+      own->SetPaneState(0, true);
+    }
+    SetPaneState(0, true);
+  } else {
+    if (nested) {
+      own->SetShowSplitterBar(similarShown);
+      own->SetPaneState(1, true);
+    }
+    SetPaneState(1, true);
+    if (message && message->GetPaneStateOf(nested ? static_cast<CFMFrameBase*>(own) : this) == 1) {
+      const bool stacked = message->GetOrientation() == 1;
+      CZavApp* app = theAppPtr();
+      const int stored = !app ? 0
+                         : static_cast<int>(stacked ? app->Parameters().Get_AttachmentDlgHeight(mode)
+                                                    : app->Parameters().Get_AttachmentDlgWidth(mode));
+      const auto* similarWindow = similarShown ? dynamic_cast<const QWidget*>(similar) : nullptr;
+      const int similarHeight = similarWindow ? similarWindow->height() : 0;
+      const int extent = AttachmentPaneExtent(mode, stored, stacked, nested ? similarHeight : 0);
+      const int position = stacked ? message->TitleHeight(0) + message->LowerHalf() + extent : message->LowerHalf() + extent;
+      message->SetSplitPos(position);
+      message->RecalcLayout(0);
+    }
+  }
+  m_arranging = false;
 }

@@ -38,7 +38,9 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   // ----- IAttachmentPane -----
   bool SetTreffer(IUnknown* hit) override;
   HitRef GetAttachmentHit() override;
-  void StoreSplitSize(int) override {}
+  // The user dragged the message splitter: the pane's height (orientation 1)
+  // or width (0) is kept for the display mode it shows.
+  void StoreSplitSize(int orientation) override;
   void CloseAnimationThread() override;
   int FindPdfAttachment(int from, int direction) override;
   bool GetPdfAttachment(int index, QByteArray& document, QString& name) override;
@@ -48,6 +50,8 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   void ShowAttachment(int row, int index, bool openExternally = false);
   // 0 nothing to show (collapsed), 1 the strip, 2 the strip with a single view.
   int GetAttachmentDisplayMode() const { return m_nDisplayMode; }
+  // The size the pane asks for in its display mode: the kept one, else the strip's.
+  int GetPreferredPaneSize() const;
   CComPtr<IZavSuche> GetChain() const { return m_chain; }
   int StripCount() const;
   // What the single view shows: a picture's size, the played file.
@@ -83,10 +87,15 @@ class CDlgAttachment : public CZavDialogBase, public IAttachmentPane {
   void OpenHtmlAttachment();
   void Tell(const QString& text);
   void Layout();
+  // Opens (modes 1, 2) or collapses (0) the pane in its frame set and sizes it.
+  void ArrangePane(int mode);
+  void HideDownloadProgress();
 
   CComPtr<IZavTreffer> m_hit;
   CComPtr<IZavSuche> m_chain;
   int m_nDisplayMode = 0;
+  bool m_arranging = false;
+  bool m_progressShown = false;
   unsigned m_generation = 0;
   std::unique_ptr<CAttachmentFetch> m_fetch;
   bool m_fetchMade = false;

@@ -50,6 +50,9 @@ class CSearchTab {
   int GetWorkflowState() const { return m_workflowState; }
   void SetWorkflowState(int state) { m_workflowState = state; }
   const QString& GetTitle() const { return m_title; }
+  // A storage tab's folder note, as the server keeps it with the folder.
+  const QString& GetNote() const { return m_note; }
+  void SetNote(const QString& note) { m_note = note; }
   bool IsTitleFixed() const { return m_titleFixed; }
   void SetTitleFixed() { m_titleFixed = true; }
   void SetTitleByUser() { m_titleByUser = true; }
@@ -94,6 +97,7 @@ class CSearchTab {
   std::vector<std::uint8_t> m_snapshot;
   bool m_used = false;
   QString m_title;
+  QString m_note;
   bool m_titleFixed = false;
   bool m_titleByUser = false;
   CZavDoc* m_document = nullptr;

@@ -1,6 +1,6 @@
 #include "DragDrop/OptDragDrop.h"
 
-#include "DragDrop/DlgAttFilename.h"
+#include "FrameSupport/DlgAttFilename.h"
 #include "DragDrop/DlgDDUserOptions.h"
 
 #include "Output/OutputOptions.h"

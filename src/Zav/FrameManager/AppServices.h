@@ -128,6 +128,9 @@ class IAppServices {
   // ----- output runs -----
   // The stored choice of save (kind 0) or print (kind 1) runs.
   virtual void GetSaveOptions(int kind, COutputOptions& options) { (void)kind, (void)options; }
+  // The stored parts of saved attachments' file names, and storing them.
+  virtual void GetSaveFields(COutputOptions& options) { (void)options; }
+  virtual void PutSaveFields(const COutputOptions& options) { (void)options; }
   // The stored header (false) or footer (true) template of printed pages.
   virtual QString GetPrintTemplate(bool footer) { (void)footer; return {}; }
   // Shows the application's progress window with a caption and two lines;

@@ -1,12 +1,16 @@
 #include "FrameSupport/OutputOptions.h"
 
+#include "FrameManager/AppServices.h"
+#include "FrameSupport/DlgAttFilename.h"
 #include "FrameSupport/ZavFileDlg.h"
 #include "uikit/Strings.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr UINT IDS_SAVE_AREA = 689;
+constexpr UINT IDS_ATTACHMENT_NAMES = 26189; // "Dateinamen für Anh&änge..."
 struct ChoiceInfo {
   DWORD part;
   UINT id;
@@ -36,6 +40,24 @@ CFileOptionsDlg::CFileOptionsDlg(CZavFileDlg* dialog, DWORD offered, const COutp
   layout->addWidget(m_area);
   m_formatLabel = new QLabel(this);
   layout->addWidget(m_formatLabel);
+  // Only a save run writes attachment files, so printing offers no names.
+  if (m_dialog) {
+    auto* names = new QPushButton(zui::loadString(IDS_ATTACHMENT_NAMES), this);
+    names->setProperty("controlId", IDC_ATTACHMENT_NAMES);
+    connect(names, &QPushButton::clicked, this, [this] { OnAttachmentNames(); });
+    layout->addWidget(names, 0, Qt::AlignLeft);
+  }
+}
+
+void CFileOptionsDlg::OnAttachmentNames() {
+  COutputOptions fields = m_options;
+  AppServices().GetSaveFields(fields);
+  CDlgAttFilename dialog(&fields, this);
+  const int answer = runDialog ? runDialog(dialog) : dialog.exec();
+  if (answer != QDialog::Accepted) return;
+  AppServices().PutSaveFields(fields);
+  m_options.FileFields = fields.FileFields;
+  m_options.AttTitleLength = fields.AttTitleLength;
 }
 
 QCheckBox* CFileOptionsDlg::Choice(DWORD part) const {

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct COutputPanes {
 };
 
 class CZavFileDlg;
+class QDialog;
 
 // The options pane of the save-as dialog: what is to be written, among the
 // parts offered, and the format of the chosen file type.
@@ -48,6 +50,7 @@ class CFileOptionsDlg : public QWidget {
   static constexpr UINT IDC_CHOICE_HITS = 1271;
   static constexpr UINT IDC_CHOICE_VISUALISATION = 1272;
   static constexpr UINT IDC_CHOICE_ENTITIES = 1273;
+  static constexpr UINT IDC_ATTACHMENT_NAMES = 1284;
 
   CFileOptionsDlg(CZavFileDlg* dialog, DWORD offered, const COutputOptions& defaults);
   void SetFormat(int format);
@@ -55,6 +58,10 @@ class CFileOptionsDlg : public QWidget {
   COutputOptions GetOutputOptions(bool storeAsDefaults);
   QGroupBox* SaveArea() const { return m_area; }
   QCheckBox* Choice(DWORD part) const;
+  // Opens the attachment file-name dialog on the stored parts; they are
+  // stored again, and used by this run, after OK. Hooked by tests.
+  void OnAttachmentNames();
+  std::function<int(QDialog&)> runDialog;
 
  private:
   void OnChoiceChanged();

@@ -699,6 +699,9 @@ bool CMeldungsAnzeigeDlg::onCommand(UINT id) {
     }
     case msgcmd::ZoomIn: ZoomViewer(true); return true;
     case msgcmd::ZoomOut: ZoomViewer(false); return true;
+    case msgmenu::SendArticle:
+      if (m_hit) SendToPane(WM_MELDUNG_SENDTREFFER); // the pane sends the hit it shows
+      return true;
     case msgsub::NewFolder: AddToAblage(QString()); return true;
     case msgmenu::DeleteFromFolder: RemoveFromAblage(); return true;
     default:

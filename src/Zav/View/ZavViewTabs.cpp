@@ -179,8 +179,13 @@ void CZavView::PrepareStorageTab(CSearchTab& tab, CZavFrameSetInfo& frameSet) {
   if (name.isEmpty() || !app || !app->Connection() || !list) return;
   auto* load = new CStorageTabLoad(this);
   // The list may go with its tab before the worker is done.
-  load->searchArrived = [list = QPointer<CFMDialogBase>(list)](IZavSuche* search, const QString&) {
-    if (auto* pane = PaneAs<IListPane>(list.data())) pane->SetSuche(search, nullptr, 0, nullptr, QString());
+  // The tab is looked up again: it may have closed meanwhile.
+  load->searchArrived = [list = QPointer<CFMDialogBase>(list), doc = GetDocument(), type = tab.GetType(),
+                         number = tab.GetNumber()](IZavSuche* search, const QString& note) {
+    auto* pane = PaneAs<IListPane>(list.data());
+    if (!pane) return;
+    if (CSearchTab* shown = doc->FindSearchTab(type, number)) shown->SetNote(note);
+    pane->SetSuche(search, nullptr, 0, nullptr, QString());
   };
   if (!load->Start(CComPtr<IZavConnection>(app->Connection()), name,
                    QString::fromStdU16String(app->GetKostenstelle().str())))

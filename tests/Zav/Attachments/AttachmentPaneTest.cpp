@@ -65,6 +65,40 @@ TEST(AttachmentRules, DownloadsTakeAFormatTheAttachmentOffers) {
   }
 }
 
+TEST(AttachmentRules, ThePaneAsksForItsKeptSizeElseWhatTheStripNeeds) {
+  const int strip = AttachmentPreferredExtent(1), single = AttachmentPreferredExtent(2);
+  EXPECT_GT(single, strip) << "the single view needs room for its picture";
+  struct Case {
+    int mode, stored;
+    bool stacked;
+    int similar, extent;
+  } cases[] = {
+      {1, 0, true, 0, strip},          {2, 0, true, 0, single},
+      {1, 210, true, 0, 210},          {2, 330, false, 0, 330},
+      {1, 210, true, 90, 300},         // a shown similar-hits pane shares the height
+      {1, 0, false, 90, strip},        // but never the width
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AttachmentPaneExtent(c.mode, c.stored, c.stacked, c.similar), c.extent)
+        << c.mode << " " << c.stored << " " << c.stacked << " " << c.similar;
+}
+
+TEST(AttachmentRules, AVideoPlaysOnlyFromAWebAddress) {
+  struct Case {
+    const char *address, *played;
+  } cases[] = {
+      {"https://video.example.org/hafen.mp4", "https://video.example.org/hafen.mp4"},
+      {" http://video.example.org/a.mp4 ", "http://video.example.org/a.mp4"},
+      {"file:///etc/passwd", ""},
+      {"/home/user/video.mp4", ""},
+      {"//video.example.org/a.mp4", ""}, // the middleware puts the scheme in front
+      {"smb://server/share/a.mp4", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlayableVideoAddress(QString::fromUtf8(c.address)), QString::fromUtf8(c.played)) << c.address;
+}
+
 TEST(AttachmentRules, ProgramsAndScriptsNeverGoToTheDesktop) {
   QTemporaryDir dir;
   struct Case {

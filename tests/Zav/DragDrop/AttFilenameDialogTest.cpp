@@ -2,7 +2,9 @@
 // record's slots with the labels of their parts; the title length is range
 // checked; without a record nothing changes.
 #include "Controls/buttons/CheckListCtrl.h"
-#include "DragDrop/DlgAttFilename.h"
+#include "FrameSupport/DlgAttFilename.h"
+#include "FrameSupport/OutputOptions.h"
+#include "FrameSupport/ZavFileDlg.h"
 #include "Output/OutputOptions.h"
 #include "support/UiTest.h"
 #include "uikit/Strings.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -64,4 +67,45 @@ TEST(AttFilenameDialog, WithoutRecordNothingIsListedOrChanged) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// The save-as options pane opens the dialog from its button and the run
+// takes the new parts; the print pane, which writes no files, has no button.
+TEST(AttFilenameDialog, TheSaveAsOptionsPaneOpensItAndTheRunTakesTheParts) {
+  zui::setLanguage(zui::Language::German);
+  COutputOptions options = Fields();
+  options.parts = kPartMessage;
+  CZavFileDlg save(u"Meldung"_qs, kPartMessage, options, nullptr, u"rtf"_qs, u"RTF (*.rtf)|*.rtf||"_qs);
+  CFileOptionsDlg* pane = save.GetOptionsPane();
+  ASSERT_NE(pane, nullptr);
+  QPushButton* names = nullptr;
+  for (QPushButton* button : pane->findChildren<QPushButton*>())
+    if (button->property("controlId").toUInt() == CFileOptionsDlg::IDC_ATTACHMENT_NAMES) names = button;
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(names->text(), u"Dateinamen für Anh&änge..."_qs);
+  int shown = 0;
+  pane->runDialog = [&](QDialog& dialog) {
+    auto& attachments = static_cast<CDlgAttFilename&>(dialog);
+    CCheckListCtrl* list = attachments.List();
+    list->SetCheck(list->FindItemByText(u"Datum"_qs), false);
+    attachments.TitleLength()->setText(u"25"_qs);
+    ++shown;
+    attachments.accept();
+    return attachments.result();
+  };
+  names->click();
+  EXPECT_EQ(shown, 1);
+  const COutputOptions taken = pane->GetOutputOptions(false);
+  EXPECT_FALSE(taken.FileFields[3].selected) << "the date part was unticked";
+  EXPECT_TRUE(taken.FileFields[2].selected);
+  EXPECT_EQ(taken.AttTitleLength, 25);
+
+  pane->runDialog = [](QDialog&) { return int(QDialog::Rejected); };
+  names->click();
+  EXPECT_EQ(pane->GetOutputOptions(false).AttTitleLength, 25) << "a cancelled dialog changes nothing";
+
+  CFileOptionsDlg print(nullptr, kPartMessage, options);
+  for (QPushButton* button : print.findChildren<QPushButton*>())
+    EXPECT_NE(button->property("controlId").toUInt(), CFileOptionsDlg::IDC_ATTACHMENT_NAMES);
+}
+
 } // namespace
+

@@ -197,6 +197,8 @@ TEST(MessageCommands, Table) {
       {"mail without the program's mail", msgcmd::SendByMail, [](auto& c) { c.mail = false; }, false, 0},
       {"mail", msgcmd::SendByMail, [](auto&) {}, true, 0},
       {"mail without a hit", msgcmd::SendByMail, [](auto& c) { c.hasHit = false; }, false, 0},
+      {"forwarding the shown article", msgmenu::SendArticle, [](auto&) {}, true, 0},
+      {"forwarding without a hit", msgmenu::SendArticle, [](auto& c) { c.hasHit = false; }, false, 0},
       {"similar documents without the center's similar search", msgcmd::SimilarDocuments,
        [](auto& c) { c.similarSearch = false; }, false, 0},
       {"similar documents without text", msgcmd::SimilarDocuments, [](auto& c) { c.noText = true; }, false, 0},

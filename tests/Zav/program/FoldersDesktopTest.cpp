@@ -11,6 +11,7 @@
 #include "ZavProcess.h"
 #include "server/auth/PasswordHash.h"
 #include "server/protocol/ProcedureHandlers.h"
+#include "server/store/DemoPdf.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/UserDataStore.h"
 
@@ -27,6 +28,35 @@ using programtest::ZavProcess;
 
 constexpr const char* kTerm = "Haushalt ODER Festspiele ODER Konzern ODER Stadtwerke";
 constexpr const char* kWithPdf = "Frankfurt: Konzern legt Gesch";
+constexpr const char* kWithMedia = "Kiel: Werft tauft Forschungsschiff";
+
+// A 24-bit picture of a ship on the sea, as the server keeps pictures.
+std::vector<std::uint8_t> ShipPicture() {
+  const int w = 320, h = 200, stride = (w * 3 + 3) & ~3;
+  std::vector<std::uint8_t> bmp(54 + static_cast<std::size_t>(stride) * h, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + std::size_t(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, w);
+  put32(22, h);
+  bmp[26] = 1;
+  bmp[28] = 24;
+  for (int y = 0; y < h; ++y) // rows from the bottom up
+    for (int x = 0; x < w; ++x) {
+      const bool sea = y < 80, hull = y >= 70 && y < 100 && x > 80 && x < 240 - (100 - y);
+      const bool tower = y >= 100 && y < 140 && x > 140 && x < 180;
+      std::uint8_t b = sea ? 160 : 235, g = sea ? 90 : 200, r = sea ? 20 : 150;
+      if (hull || tower) b = 40, g = 40, r = tower ? 230 : 200;
+      std::uint8_t* px = &bmp[54 + std::size_t(y) * stride + std::size_t(x) * 3];
+      px[0] = b, px[1] = g, px[2] = r;
+    }
+  return bmp;
+}
 
 class FoldersDesktopTest : public ::testing::Test {
  protected:
@@ -120,6 +150,23 @@ class FoldersDesktopTest : public ::testing::Test {
     });
   }
   bool Logged(const std::string& text) { return anna.Log().find(text) != std::string::npos; }
+  // A story with a picture, a video kept on another server and a PDF.
+  void AddMediaStory() {
+    std::vector<zav::server::NewsDocument> documents(1);
+    zav::server::NewsDocument& d = documents[0];
+    d.timestamp = server.Core().Now();
+    d.source = "DPA";
+    d.section = "WI";
+    d.language = "de";
+    d.title = kWithMedia;
+    d.text = "Kiel (DPA) - Die Werft hat ihr neues Forschungsschiff getauft. Bild, Video und Baubeschreibung liegen bei.";
+    d.preview = d.text;
+    d.pictures.push_back({"image/bmp", "Das Schiff am Kai", ShipPicture()});
+    const std::string address = "//video.zav.invalid/kiel/taufe.mp4";
+    d.pictures.push_back({"video/url", "Video: Die Taufe", {address.begin(), address.end()}});
+    d.pictures.push_back({"application/pdf", "Baubeschreibung (PDF)", zav::server::MakeNumberedDemoPdf("Baubeschreibung", 2)});
+    server.Server().Store().Insert(documents);
+  }
 
   XDisplay display;
   zavtest::CTestServer server{false, [](zav::server::ServerOptions& options) {
@@ -240,4 +287,34 @@ TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
   Key("Escape");
 }
 
+// The news tab: a hit with a picture, a video and a PDF opens the attachment
+// pane to the single view's height with the three in its strip; the picture
+// shows at size in the pane, the PDF goes to the tab's PDF viewer.
+TEST_F(FoldersDesktopTest, AHitsPictureVideoAndPdfEachShowInTheirPane) {
+  AddMediaStory();
+  Start();
+  Search("Forschungsschiff");
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 0 shows"); })) << anna.Log();
+  ASSERT_TRUE(Settled("media-probe.png"));
+  // The hit shows by itself, its picture first, in the pane's single view.
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged(std::string("Message pane shows \"") + kWithMedia); })) << anna.Log();
+  ASSERT_TRUE(Settled("media-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-attachment-picture.png")));
+  const auto click = [&](int x, int y) {
+    display.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  };
+  // The video stays unplayed here: Qt Multimedia's sound-server client keeps
+  // its context for the life of the process, which the leak check of the
+  // sanitizer build counts. The pane's player is shown offscreen instead.
+  display.Xdotool("windowfocus --sync " + window);
+  click(905, 215); // the PDF
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Attachment pane fetched file 2"); })) << anna.Log();
+  ASSERT_TRUE(Settled("media-probe.png"));
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-attachment-pdf.png")));
+  // The viewer warns while the hit list offers it no walk through the hits.
+  Key("Return");
+  ASSERT_TRUE(Settled("media-probe.png"));
+}
+
 } // namespace
+

@@ -232,6 +232,8 @@ QImage CAppServices::ToolbarImage(const QString& name) {
 // ----- output runs -----
 
 void CAppServices::GetSaveOptions(int kind, COutputOptions& options) { m_app.Parameters().Get_SaveOptions(kind, options); }
+void CAppServices::GetSaveFields(COutputOptions& options) { m_app.Parameters().Get_SaveFields(options); }
+void CAppServices::PutSaveFields(const COutputOptions& options) { m_app.Parameters().Put_SaveFields(options); }
 
 QString CAppServices::GetPrintTemplate(bool footer) {
   return QString::fromStdU16String(m_app.Parameters().Get_String(footer ? kStrPrintFooter : kStrPrintHeader).str());

@@ -28,6 +28,8 @@ class CAppServices : public CDefaultAppServices {
   QImage GetPluginBitmap(int slot) override;
   void PostQuit() override;
   void GetSaveOptions(int kind, COutputOptions& options) override;
+  void GetSaveFields(COutputOptions& options) override;
+  void PutSaveFields(const COutputOptions& options) override;
   QString GetPrintTemplate(bool footer) override;
   IOutputProgress* ShowProgress(const QString& caption, const QString& text, const QString& text2,
                                 int autoCloseOption) override;

@@ -1,4 +1,4 @@
-#include "DragDrop/DlgAttFilename.h"
+#include "FrameSupport/DlgAttFilename.h"
 
 #include "Controls/buttons/CheckListCtrl.h"
 #include "FrameManager/FormatText.h"

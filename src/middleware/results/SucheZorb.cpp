@@ -339,6 +339,9 @@ HRESULT CSucheZORB::MoveTasks(LONG targetRechId, bool closeZorbTasks) {
   const CComPtr<IZavSuche> targetList = host->FolderList(targetRechId);
   auto* target = dynamic_cast<CSucheMergeNevo*>(targetList.p);
   if (!target || target == GetMergeParent()) return S_OK;
+  // Noted at once: whatever way the move ends, the folder that took tasks is
+  // initialised and indexed when the hold lets go.
+  if (std::ranges::find(m_FoldersToInit, targetList) == m_FoldersToInit.end()) m_FoldersToInit.push_back(targetList);
   try {
     const USHORT own = GetRechercheId();
     std::vector<LONG> sorted = SortedSelection();
@@ -376,7 +379,6 @@ HRESULT CSucheZORB::MoveTasks(LONG targetRechId, bool closeZorbTasks) {
   }
   if (CSucheMergeNevo* parent = GetMergeParent()) parent->UpdateIndexSuche();
   target->UpdateIndexSuche();
-  if (std::ranges::find(m_FoldersToInit, targetList) == m_FoldersToInit.end()) m_FoldersToInit.push_back(targetList);
   return S_OK;
 }
 

@@ -14,7 +14,10 @@
 #include "middleware/templates/SuchvorlageKinds.h"
 
 void CRechercheNevo::Init(const NevoAblageRecord& record) {
-  m_AblageInitialised = record.initialised;
+  {
+    const std::lock_guard lock(m_AblageMutex);
+    m_AblageInitialised = record.initialised;
+  }
   m_FilterCount = record.filterCount;
   m_LoadUserTasks = record.loadUserTasks;
   RechercheInit init;
@@ -32,7 +35,7 @@ void CRechercheNevo::Init(const NevoAblageRecord& record) {
     return;
   }
   SetList(list.get(), true);
-  list->InitMerge(this, nullptr, record.anzahl, Vorschau, Time, m_AblageInitialised, true, true, record.loadUserTasks,
+  list->InitMerge(this, nullptr, record.anzahl, Vorschau, Time, record.initialised, true, true, record.loadUserTasks,
                   true);
 }
 
@@ -189,9 +192,70 @@ HRESULT CRechercheNevo::Run(const CString& term, SHORT category, LONG stemming, 
   return S_OK;
 }
 
+bool CRechercheNevo::AblageInitialised() const {
+  const std::lock_guard lock(m_AblageMutex);
+  return m_AblageInitialised;
+}
+
+std::optional<bool> CRechercheNevo::AblageInitBusy(bool force) {
+  // The running call does what a forced one asks, once more when it is through.
+  if (force) {
+    m_AblageAgain = true;
+    return m_AblageInitialised;
+  }
+  // Its own thread again (its error report or list reading the folder) would wait for itself.
+  if (m_AblageOwner == std::this_thread::get_id()) return m_AblageInitialised;
+  // The poller holds its event list's lock, which the running call may need:
+  // it goes on, and the folder's next read asks again.
+  if (m_pHost && m_pHost->Connection().m_PollerThreadId.load() == GetCurrentThreadId()) return m_AblageInitialised;
+  return std::nullopt;
+}
+
 bool CRechercheNevo::InitAblage(bool force) {
-  if (m_AblageInitialised && !force) return true;
-  if (!m_pHost || (m_AblageTyp != kUserAblage && m_AblageTyp != kNevoAblage)) return m_AblageInitialised;
+  {
+    std::unique_lock lock(m_AblageMutex);
+    if (m_AblageInitialised && !force) return true;
+    if (!m_pHost || (m_AblageTyp != kUserAblage && m_AblageTyp != kNevoAblage)) return m_AblageInitialised;
+    if (m_AblageInFlight) {
+      if (const std::optional<bool> answer = AblageInitBusy(force)) return *answer;
+      // No lock is held while waiting: the running call takes whatever it needs.
+      m_AblageSettled.wait(lock, [this] { return !m_AblageInFlight; });
+      return m_AblageInitialised;
+    }
+    m_AblageInFlight = true;
+    m_AblageOwner = std::this_thread::get_id();
+  }
+  // Whatever way the run ends, the waiting callers are let go.
+  struct Settle {
+    CRechercheNevo& self;
+    ~Settle() {
+      {
+        const std::lock_guard lock(self.m_AblageMutex);
+        // Ended already unless the run threw; a later run is another thread's.
+        if (self.m_AblageInFlight && self.m_AblageOwner == std::this_thread::get_id()) self.EndAblageInit();
+      }
+      self.m_AblageSettled.notify_all();
+    }
+  } settle{*this};
+  for (;;) {
+    RunAblageInit();
+    const std::lock_guard lock(m_AblageMutex);
+    // Ended under the same lock a forced caller takes, so that no request to go again is lost.
+    if (!m_AblageAgain) {
+      EndAblageInit();
+      return m_AblageInitialised;
+    }
+    m_AblageAgain = false;
+  }
+}
+
+void CRechercheNevo::EndAblageInit() {
+  m_AblageInFlight = false;
+  m_AblageAgain = false;
+  m_AblageOwner = {};
+}
+
+void CRechercheNevo::RunAblageInit() {
   try {
     ITemplateHost& templates = m_pHost->Templates();
     CConnection& connection = m_pHost->Connection();
@@ -210,14 +274,16 @@ bool CRechercheNevo::InitAblage(bool force) {
       return procedure(target, client, session.sessionId, m_RechercheId, &count, error);
     });
     if (connection.CheckError(rc, &status, user ? 447 : 448, true, None, TRUE)) {
-      m_AblageInitialised = true;
+      {
+        const std::lock_guard lock(m_AblageMutex);
+        m_AblageInitialised = true;
+      }
       if (CSucheCore* list = MergedList())
         list->Init(this, list->Suchvorlage(), ClampHitCount(count), list->Vorschau(), list->Sort());
     }
   } catch (const rpc_exception&) {
     // Not initialised: the next read tries again.
   }
-  return m_AblageInitialised;
 }
 
 // Mode 1 is a call from another thread, on the connection's client for such calls.
@@ -243,7 +309,7 @@ HRESULT CRechercheNevo::Clone(USHORT rechercheId, CComPtr<CComObject<CRechercheN
   record.host = m_pHost;
   record.createList = false;
   record.ablageTyp = m_AblageTyp;
-  record.initialised = m_AblageInitialised;
+  record.initialised = AblageInitialised();
   clone->Init(record);
   clone->m_AblageKind = m_AblageKind;
   return S_OK;

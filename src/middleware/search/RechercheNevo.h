@@ -9,6 +9,11 @@
 #include "middleware/results/SessionSuche.h"
 #include "middleware/templates/SuchvorlageKinds.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 // Storage types: a user storage is initialised through the main connection,
 // a monitoring storage through the monitoring connection.
 enum NevoAblageTyp : LONG { kUserAblage = 0, kNevoAblage = 1 };
@@ -50,7 +55,11 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   // The cross session of an image or meta follow-up search, over the given server session.
   HRESULT MakeCrossRecherche(USHORT rechercheId, IZavRecherche** out);
   // Initialises the storage on the server once, or again when forced; the initialised flag.
+  // One call runs at a time: another thread's call waits for it and shares its
+  // outcome (the poller's never waits, see AblageInitBusy); a forced call
+  // meanwhile has the running one go once more.
   bool InitAblage(bool force);
+  bool AblageInitialised() const;
   // Lets the merged list go (the session's reference when it holds one).
   void ReleaseSuche();
   // The monitoring connection goes or signs out: the list lets go of the
@@ -94,12 +103,24 @@ class CRechercheNevo : public CRecherche<IZavRechercheNevo> {
   ULONG m_FilterCount = 0;
   LONG m_AblageKind = kOtherAblage;
   bool m_LoadUserTasks = false;
-  bool m_AblageInitialised = true;
 
  private:
   HRESULT Run(const CString& term, SHORT category, LONG stemming, SortCriteria sortType, LONG displayZorbTasks,
               LONG fetchUserTasks, LONG calledByMainThread, USHORT* errorPos, IZavSuche** suche);
   void SetList(CSucheCore* list, bool held);
+  // The server call and, once it succeeded, the list's new count.
+  void RunAblageInit();
+  // With m_AblageMutex held and a call running: this caller's answer without waiting, if it must not wait.
+  std::optional<bool> AblageInitBusy(bool force);
+  // With m_AblageMutex held: no initialisation runs any more.
+  void EndAblageInit();
+
+  mutable std::mutex m_AblageMutex;
+  std::condition_variable m_AblageSettled; // a running initialisation ended
+  bool m_AblageInitialised = true;         // under m_AblageMutex
+  bool m_AblageInFlight = false;           // under m_AblageMutex
+  bool m_AblageAgain = false;              // under m_AblageMutex: forced while one ran
+  std::thread::id m_AblageOwner;           // under m_AblageMutex: the thread running it
 
   CComPtr<IZavSuche> m_ListRef;         // the session's reference, when it holds one
   CComPtr<IZavRecherche> m_OriginRef;   // the session this one was cloned from

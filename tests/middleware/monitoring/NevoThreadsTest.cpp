@@ -4,10 +4,12 @@
 // them, and the connection object going while another thread uses the
 // monitoring connection through it leaves that thread a signed-out station;
 // hits moved out of the inbox while others arrive and a third thread reads
-// them are each in one folder at the end, on the server and in the lists.
+// them are each in one folder at the end, on the server and in the lists; a
+// folder the server did not fill, read on two threads at once, is filled once.
 #include "MonitoringTestSupport.h"
 
 #include <atomic>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -62,6 +64,46 @@ TEST_F(NevoListThreadsTest, HitsMovedWhileOthersArriveAndAreReadEndInOneFolderEa
   EXPECT_EQ(Stations().CountItems(own->id), kMessages);
   EXPECT_EQ(Hits(inbox), 0);
   EXPECT_EQ(Hits(archive), kMessages);
+}
+
+TEST_F(NevoThreadsTest, AFolderTheServerDidNotFillIsFilledOnceWhenTwoThreadsReadItAtOnce) {
+  using zav::server::FaultKind;
+  ErrorLevel level = None;
+  {
+    // A message reaches the inbox while the station is signed in.
+    const CComPtr<IZavNevoConnection> earlier = Open();
+    const CComPtr<IZavSuche> inbox = StorageList(earlier, 0);
+    ASSERT_TRUE(inbox);
+    Arrive("Bahn streicht Züge");
+    ASSERT_TRUE(WaitFor([&] { return HitCount(inbox) == 1; })) << HitCount(inbox);
+    ASSERT_EQ(earlier->DisConnect(&level), S_OK);
+  }
+  server.Core().Faults().Set({FaultKind::Status, "r_InitNevoAblage", 1, "Nicht jetzt"});
+  CComPtr<IZavNevoConnection> nevo = Open();
+  server.Core().Faults().Clear();
+  ASSERT_EQ(State(nevo), Connected);
+  CComPtr<IZavSuche> inbox = StorageList(nevo, 0);
+  ASSERT_TRUE(inbox);
+  const std::int64_t before = Calls("r_InitNevoAblage");
+  // A slow answer keeps the first reader's call running while the second one asks.
+  server.Core().Faults().Set({FaultKind::Slow, "r_InitNevoAblage", 0, "", 100});
+  std::latch start(2);
+  LONG counts[2] = {-1, -1};
+  auto read = [&](LONG& count) {
+    start.arrive_and_wait();
+    EXPECT_EQ(inbox->get_m_NrOfTrefferNotInitialised(&count), S_OK);
+  };
+  std::thread first(read, std::ref(counts[0])), second(read, std::ref(counts[1]));
+  first.join();
+  second.join();
+  server.Core().Faults().Clear();
+  EXPECT_EQ(Calls("r_InitNevoAblage"), before + 1);
+  // The reader that came second waited for the filled folder instead of reading it empty.
+  EXPECT_EQ(counts[0], 1);
+  EXPECT_EQ(counts[1], 1);
+  EXPECT_EQ(HitCount(inbox), 1);
+  EXPECT_EQ(HitTitle(inbox, 0), CString(u"Bahn streicht Züge"));
+  EXPECT_EQ(nevo->DisConnect(&level), S_OK);
 }
 
 TEST_F(NevoThreadsTest, UserPollingFromSeveralThreadsKeepsItsPollEventWhileAnyoneIsListed) {

@@ -3,6 +3,7 @@
 #include "Output/HitTextPrefetch.h"
 
 #include "Output/OutputHit.h"
+#include "Output/PrintBitmaps.h"
 #include "Output/OutputText.h"
 
 #include <QDate>
@@ -192,12 +193,30 @@ CTitleListPrintJob::CTitleListPrintJob(std::vector<std::shared_ptr<IOutputHit>> 
   }
 }
 
-int CTitleListPrintJob::DrawRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw) {
+namespace {
+
+// Printer pixels per millimetre.
+double PixelsPerMm(const CPrinterDc& dc) { return dc.Caps().dpiY * 0.0393700787; }
+
+} // namespace
+
+UINT TitleListPageEndMark(int page, int lastPage, int rowsOnPage, int markBottom, int printBottom) {
+  if (rowsOnPage == 1 && markBottom > printBottom) return 0;
+  return page >= lastPage ? IDB_END_MARK : IDB_MORE_MARK;
+}
+
+zui::Rect CTitleListPrintJob::UsableArea(const CPrinterDc& dc) {
+  zui::Rect area = m_helper.BodyRect();
+  area.bottom -= static_cast<int>(7 * PixelsPerMm(dc));
+  return area;
+}
+
+int CTitleListPrintJob::DrawRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw, int* yEnd) {
   zui::Dc& out = dc.Dc();
   ITripFontSource& fonts = *m_helper.Formatter().m_pResourceCache;
   const QFont line = *fonts.GetFont(nullptr, kTripFontListInfo, TRIP_ITALIC, true);
   const QFont title = *fonts.GetFont(nullptr, kTripFontProportional, TRIP_BOLD, true);
-  const int gap = dc.Caps().dpiY / 20;
+  const int gap = std::max(1, static_cast<int>(PixelsPerMm(dc)));
   const QFont previous = out.GetFont();
   const int oldMode = out.SetBkMode(TRANSPARENT);
   out.SetTextColor(RGB(0, 0, 0));
@@ -229,6 +248,7 @@ int CTitleListPrintJob::DrawRows(CPrinterDc& dc, int first, const zui::Rect& are
   }
   out.SetBkMode(oldMode);
   out.SelectFont(previous);
+  if (yEnd) *yEnd = y;
   return rows;
 }
 
@@ -240,7 +260,7 @@ int CTitleListPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   for (int first = 0; first < static_cast<int>(m_hits.size());) {
     if (info.LayoutCancelled()) return static_cast<int>(m_pageStarts.size());
     m_pageStarts.push_back(first);
-    first += std::max(1, DrawRows(dc, first, m_helper.BodyRect(), false));
+    first += std::max(1, DrawRows(dc, first, UsableArea(dc), false));
   }
   return static_cast<int>(m_pageStarts.size());
 }
@@ -248,7 +268,18 @@ int CTitleListPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
 void CTitleListPrintJob::PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) {
   if (page < 1 || page > static_cast<int>(m_pageStarts.size())) return;
   m_helper.PrintPageHeader(dc, info, false, page);
-  DrawRows(dc, m_pageStarts[static_cast<std::size_t>(page - 1)], m_helper.BodyRect(), true);
+  int y = 0;
+  const zui::Rect area = UsableArea(dc);
+  const int rows = DrawRows(dc, m_pageStarts[static_cast<std::size_t>(page - 1)], area, true, &y);
+  const double p = PixelsPerMm(dc);
+  const int top = y + static_cast<int>(3 * p), height = static_cast<int>(4 * p);
+  const UINT markId =
+      TitleListPageEndMark(page, static_cast<int>(m_pageStarts.size()), rows, top + height, m_helper.BodyRect().bottom);
+  const QImage mark = markId ? PrintBitmap(markId) : QImage();
+  if (!mark.isNull())
+    m_helper.DrawBitmap(dc, mark,
+                        zui::Rect(area.left, top, area.left + height * mark.width() / std::max(1, mark.height()), top + height),
+                        zui::Rect());
   m_helper.PrintFooter(dc, info, nullptr, -1);
   m_helper.ResetFormatter();
 }

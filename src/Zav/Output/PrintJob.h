@@ -74,6 +74,11 @@ class CHitPrintJob : public IPrintable {
   CPrintTrefferHelper m_helper;
 };
 
+// The mark under a title-list page's last row: the filled square on the last
+// page, the arrows on the others, none (0) when a page's only row leaves no
+// room for it above the body's bottom.
+UINT TitleListPageEndMark(int page, int lastPage, int rowsOnPage, int markBottom, int printBottom);
+
 // The hit list as titles: a row of date, source and title per hit, under the
 // header without hit icons and above the footer.
 class CTitleListPrintJob : public IPrintable {
@@ -83,7 +88,10 @@ class CTitleListPrintJob : public IPrintable {
   void PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) override;
 
  private:
-  int DrawRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw);
+  // The rows from first that fit into area; y receives the bottom of the last.
+  int DrawRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw, int* y = nullptr);
+  // The body without its last 7 mm, which keep the page-end mark clear of the footer.
+  zui::Rect UsableArea(const CPrinterDc& dc);
 
   std::vector<std::shared_ptr<IOutputHit>> m_hits;
   std::vector<CTripString> m_titles;

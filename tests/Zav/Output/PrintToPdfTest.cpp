@@ -3,6 +3,7 @@
 // in front, and a job cancelled between pages.
 #include "Output/HtmlPrintJobs.h"
 #include "Output/HitTextPrefetch.h"
+#include "Output/PrintBitmaps.h"
 #include "Output/PrintJob.h"
 #include "OutputTestSupport.h"
 #include "support/RequiredTools.h"
@@ -128,6 +129,22 @@ TEST(PrintToPdfTest, TitleListPrintsEveryTitleWithPageNumbers) {
   EXPECT_TRUE(PdfText(pdf, 1).contains(QStringLiteral("Uvo-Zavdesk")));
   EXPECT_TRUE(PdfText(pdf, pages).contains(QStringLiteral("Seite %1 von %1").arg(pages)));
   SavePageImages(pdf, 1, pages);
+}
+
+TEST(TitleListLayout, ThePageEndMarkIsTheSquareOnTheLastPageAndTheArrowsBefore) {
+  struct Case {
+    int page, lastPage, rows, markBottom;
+    UINT mark;
+  };
+  const int printBottom = 1000;
+  const Case cases[] = {
+      {1, 1, 5, 900, IDB_END_MARK},  {1, 3, 5, 900, IDB_MORE_MARK}, {2, 3, 5, 900, IDB_MORE_MARK},
+      {3, 3, 5, 900, IDB_END_MARK},  {2, 3, 1, 1001, 0},            {3, 3, 1, 1001, 0},
+      {2, 3, 2, 1001, IDB_MORE_MARK}, {2, 3, 1, 1000, IDB_MORE_MARK},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TitleListPageEndMark(c.page, c.lastPage, c.rows, c.markBottom, printBottom), c.mark)
+        << c.page << "/" << c.lastPage << " rows " << c.rows << " mark bottom " << c.markBottom;
 }
 
 TEST(PrintToPdfTest, HitListWithContentsNumbersTheHitsWithTheContentsInFront) {

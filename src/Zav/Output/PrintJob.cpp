@@ -229,8 +229,18 @@ int CTitleListPrintJob::DrawHeads(CPrinterDc& dc, const zui::Rect& area, bool dr
   if (draw) {
     const int oldMode = out.SetBkMode(TRANSPARENT);
     out.SetTextColor(RGB(0, 0, 0));
+    const QImage icons = PrintBitmap(IDB_LIST_HEAD_ICONS);
     for (const TitleListCellBox& box : TitleListLineColumns(TripCells(m_heads.size()), m_heads, area.left, area.Width())) {
       QString name = QString::fromStdU16String(box.name.str());
+      if (const int icon = TitleListHeadIcon(box.name); icon >= 0 && !icons.isNull()) {
+        // Square, as wide as the column allows and no higher than the head line.
+        const int side = icons.height(), size = std::max(1, std::min(height, box.right - box.left));
+        m_helper.DrawBitmap(dc, icons, zui::Rect(box.left, area.top, box.left + size, area.top + size),
+                            zui::Rect(icon * side, 0, (icon + 1) * side, side));
+        // The picture column's icon explains itself.
+        if (legend && icon < 5) legend->push_back(QStringLiteral("%1%2 - %3").arg(icon).arg(QChar(0x00BF)).arg(name));
+        continue;
+      }
       zui::Rect measured(box.left, area.top, box.left, area.top + height);
       out.DrawText(name, measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
       // A head wider than its column keeps its first letter; the legend names it.
@@ -380,6 +390,6 @@ void CTitleListPrintJob::PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) {
     m_helper.DrawBitmap(dc, mark,
                         zui::Rect(area.left, top, area.left + height * mark.width() / std::max(1, mark.height()), top + height),
                         zui::Rect());
-  m_helper.PrintFooter(dc, info, legend.isEmpty() ? nullptr : &legend, -1);
+  m_helper.PrintFooter(dc, info, legend.isEmpty() ? nullptr : &legend, -1, IDB_LIST_HEAD_ICONS);
   m_helper.ResetFormatter();
 }

@@ -35,6 +35,13 @@ std::vector<TitleListCellBox> TitleListLineColumns(const TripCells& cells, const
   return boxes;
 }
 
+int TitleListHeadIcon(const CString& columnName) {
+  static const char16_t* const names[] = {u"Status", u"Priorität", u"Verkettung", u"Uvo-Bericht", u"Kostenpflichtig", u"Bild"};
+  for (int i = 0; i < 6; ++i)
+    if (columnName == names[i]) return i;
+  return -1;
+}
+
 int TitleListCellFont(const CString& columnName, bool listShown) {
   const bool large = columnName == u"Titel" || columnName == u"Termin-Text";
   if (large) return listShown ? kTripFontListInfoTitle : kTripFontListTitle;

@@ -18,6 +18,9 @@ struct TitleListCellBox {
 std::vector<TitleListCellBox> TitleListLineColumns(const TripCells& cells, const std::vector<TripColumn>& heads, int left,
                                                    int width);
 
+// The icon of a head in the head-icon strip (0 to 5), -1 for a head in words.
+int TitleListHeadIcon(const CString& columnName);
+
 // Titles and appointment texts print in the larger cell font.
 int TitleListCellFont(const CString& columnName, bool listShown);
 int TitleListHeadFont(bool listShown);

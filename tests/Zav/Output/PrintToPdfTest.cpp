@@ -183,6 +183,9 @@ TEST(TitleListLayout, CellsGoUnderTheListsColumnsOrRunOverTheEmptyCellsAfterThem
       EXPECT_TRUE(boxes[i].name == c.boxes[i].name) << c.name << " " << i;
     }
   }
+  EXPECT_EQ(TitleListHeadIcon(CString(u"Kostenpflichtig")), 4);
+  EXPECT_EQ(TitleListHeadIcon(CString(u"Bild")), 5);
+  EXPECT_EQ(TitleListHeadIcon(CString(u"Quelle")), -1);
   EXPECT_EQ(TitleListCellFont(CString(u"Titel"), true), kTripFontListInfoTitle);
   EXPECT_EQ(TitleListCellFont(CString(u"Termin-Text"), false), kTripFontListTitle);
   EXPECT_EQ(TitleListCellFont(CString(u"Quelle"), true), kTripFontListInfo);
@@ -190,16 +193,17 @@ TEST(TitleListLayout, CellsGoUnderTheListsColumnsOrRunOverTheEmptyCellsAfterThem
 }
 
 // The list's columns print as a table: a head too narrow for its name keeps
-// the first letter and the legend spells it out.
-TEST(PrintToPdfTest, TitleListTablePrintsTheListsColumnsWithANarrowHeadInTheLegend) {
+// the first letter and the legend spells it out; icon heads print their icon
+// and, but for the picture's, a legend entry.
+TEST(PrintToPdfTest, TitleListTablePrintsTheListsColumnsWithNarrowAndIconHeadsInTheLegend) {
   ASSERT_TRUE(PopplerInstalled());
   outtest::FixedFontScope fonts;
   std::vector<std::shared_ptr<IOutputHit>> hits;
   CTitleListTable table;
-  table.heads = {{CString(u"Quelle"), 1}, {CString(u"Titel"), 0}};
+  table.heads = {{CString(u"Quelle"), 1}, {CString(u"Kostenpflichtig"), 1}, {CString(u"Bild"), 1}, {CString(u"Titel"), 0}};
   for (int i = 1; i <= 3; ++i) {
     hits.push_back(Message(i, 1));
-    table.rows.push_back({{Cell(u"X"), Cell(CString::Formatted(u"Meldung %d: Wahlen in Österreich", i).c_str())}});
+    table.rows.push_back({{Cell(u"X"), Cell(u"ja"), Cell(u""), Cell(CString::Formatted(u"Meldung %d: Wahlen in Österreich", i).c_str())}});
   }
   CPrintJob job(PrintOptions(), {std::make_shared<CTitleListPrintJob>(hits, table)});
   const QString pdf = PdfPath("print-title-table");
@@ -209,6 +213,9 @@ TEST(PrintToPdfTest, TitleListTablePrintsTheListsColumnsWithANarrowHeadInTheLege
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(text.count(QStringLiteral("Meldung %1: Wahlen").arg(i)), 1) << i;
   EXPECT_TRUE(text.contains(QStringLiteral("Q - Quelle"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Titel")));
+  EXPECT_TRUE(text.contains(QStringLiteral("- Kostenpflichtig"))) << "the icon's legend entry";
+  EXPECT_FALSE(text.contains(QStringLiteral("K - Kostenpflichtig"))) << "an icon head is not cut";
+  EXPECT_FALSE(text.contains(QStringLiteral("Bild"))) << "the picture head is an icon without legend";
   SavePageImages(pdf, 1, 1);
 }
 

@@ -45,6 +45,26 @@ QImage Draw(UINT id) {
       p.fillRect(QRect(0, 20, 234, 4), QColor(230, 120, 0));
       return image;
     }
+    case IDB_LIST_HEAD_ICONS: {
+      QImage image = Blank(6 * 28, 28);
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);
+      static const QColor colours[6] = {QColor(0, 110, 60), QColor(200, 40, 30), QColor(40, 80, 170),
+                                        QColor(130, 60, 150), QColor(200, 140, 0), QColor(0, 120, 140)};
+      static const char16_t* letters[6] = {u"S", u"!", u"V", u"U", u"\u20AC", u"B"};
+      QFont font(QStringLiteral("DejaVu Sans"));
+      font.setPixelSize(16);
+      font.setBold(true);
+      p.setFont(font);
+      for (int i = 0; i < 6; ++i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colours[i]);
+        p.drawRoundedRect(QRectF(i * 28 + 2, 2, 24, 24), 4, 4);
+        p.setPen(Qt::white);
+        p.drawText(QRect(i * 28, 0, 28, 28), Qt::AlignCenter, QString::fromUtf16(letters[i]));
+      }
+      return image;
+    }
     case IDB_PRINT_LEGEND: {
       QImage image = Blank(8 * 32, 32);
       QPainter p(&image);

@@ -15,6 +15,9 @@ constexpr UINT IDB_KIND_SHEET = 727;
 constexpr UINT IDB_KIND_TEXT = 728;
 constexpr UINT IDB_END_MARK = 695;
 constexpr UINT IDB_MORE_MARK = 696;
+// Six square icons of the title list's heads: status, priority, linking,
+// report, charge and picture.
+constexpr UINT IDB_LIST_HEAD_ICONS = 697;
 
 // The picture of a resource id; a null image for an id without picture.
 QImage PrintBitmap(UINT id);

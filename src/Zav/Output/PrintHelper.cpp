@@ -63,12 +63,14 @@ int CPrintHelper::PrintHeader(CPrinterDc& dc, CPrintInfo* info, bool hitHeader, 
   return h;
 }
 
-int CPrintHelper::PrintFooter(CPrinterDc& dc, CPrintInfo& info, const QStringList* legend, int documentNumber) {
+int CPrintHelper::PrintFooter(CPrinterDc& dc, CPrintInfo& info, const QStringList* legend, int documentNumber,
+                              UINT legendStrip) {
   zui::Rect band(m_pageRect.left, m_bodyRect.bottom, m_pageRect.right, m_pageRect.bottom);
   HeaderFooterTexts texts;
   if (info.options) info.options->GetFooterLines(info.currentPage, info.maxPage, texts, documentNumber);
   const zui::Rect area = CalcPrintRect(dc, true);
-  return m_formatter.PrintFooter(dc.Dc(), area, band, texts.left, texts.centre, texts.right, dc.Caps().dpiY, legend);
+  return m_formatter.PrintFooter(dc.Dc(), area, band, texts.left, texts.centre, texts.right, dc.Caps().dpiY, legend,
+                                 legendStrip);
 }
 
 int CPrintHelper::PrintDocument(CPrinterDc& dc, const CTripString& text, bool hitHeader, UINT flags) {

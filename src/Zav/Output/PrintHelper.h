@@ -30,7 +30,8 @@ class CPrintHelper {
   int PrintHeader(CPrinterDc& dc, CPrintInfo* info, bool hitHeader, const CString& leftText,
                   const std::vector<CString>* kinds);
   // Prints the footer below the body; documentNumber -1 for none.
-  int PrintFooter(CPrinterDc& dc, CPrintInfo& info, const QStringList* legend, int documentNumber);
+  int PrintFooter(CPrinterDc& dc, CPrintInfo& info, const QStringList* legend, int documentNumber,
+                  UINT legendStrip = IDB_PRINT_LEGEND);
   // Prints the text as pages of its own (the caller begins and ends the
   // document); the text's length.
   int PrintDocument(CPrinterDc& dc, const CTripString& text, bool hitHeader, UINT flags);

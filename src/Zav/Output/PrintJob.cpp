@@ -3,6 +3,8 @@
 #include "Output/HitTextPrefetch.h"
 
 #include "Output/OutputHit.h"
+#include "Output/PrintBitmaps.h"
+#include "Output/TitleListLayout.h"
 #include "Output/OutputText.h"
 
 #include <QDate>
@@ -192,12 +194,124 @@ CTitleListPrintJob::CTitleListPrintJob(std::vector<std::shared_ptr<IOutputHit>> 
   }
 }
 
-int CTitleListPrintJob::DrawRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw) {
+namespace {
+
+// Printer pixels per millimetre.
+double PixelsPerMm(const CPrinterDc& dc) { return dc.Caps().dpiY * 0.0393700787; }
+
+} // namespace
+
+UINT TitleListPageEndMark(int page, int lastPage, int rowsOnPage, int markBottom, int printBottom) {
+  if (rowsOnPage == 1 && markBottom > printBottom) return 0;
+  return page >= lastPage ? IDB_END_MARK : IDB_MORE_MARK;
+}
+
+zui::Rect CTitleListPrintJob::UsableArea(CPrinterDc& dc) {
+  zui::Rect area = m_helper.BodyRect();
+  area.bottom -= static_cast<int>(7 * PixelsPerMm(dc));
+  if (!m_table.rows.empty()) area.top += DrawHeads(dc, area, false, nullptr);
+  return area;
+}
+
+CTitleListPrintJob::CTitleListPrintJob(std::vector<std::shared_ptr<IOutputHit>> hits, CTitleListTable table,
+                                       bool secondCache)
+    : CTitleListPrintJob(std::move(hits), secondCache) {
+  m_table = std::move(table);
+}
+
+int CTitleListPrintJob::DrawHeads(CPrinterDc& dc, const zui::Rect& area, bool draw, QStringList* legend) {
+  zui::Dc& out = dc.Dc();
+  ITripFontSource& fonts = *m_helper.Formatter().m_pResourceCache;
+  const bool listShown = !m_heads.empty();
+  const QFont previous = out.GetFont();
+  out.SelectFont(*fonts.GetFont(nullptr, TitleListHeadFont(listShown), 0, true));
+  const int height = out.GetTextExtent(QStringLiteral("Xg")).cy;
+  if (draw) {
+    const int oldMode = out.SetBkMode(TRANSPARENT);
+    out.SetTextColor(RGB(0, 0, 0));
+    const QImage icons = PrintBitmap(IDB_LIST_HEAD_ICONS);
+    for (const TitleListCellBox& box : TitleListLineColumns(TripCells(m_heads.size()), m_heads, area.left, area.Width())) {
+      QString name = QString::fromStdU16String(box.name.str());
+      if (const int icon = TitleListHeadIcon(box.name); icon >= 0 && !icons.isNull()) {
+        // Square, as wide as the column allows and no higher than the head line.
+        const int side = icons.height(), size = std::max(1, std::min(height, box.right - box.left));
+        m_helper.DrawBitmap(dc, icons, zui::Rect(box.left, area.top, box.left + size, area.top + size),
+                            zui::Rect(icon * side, 0, (icon + 1) * side, side));
+        // The picture column's icon explains itself.
+        if (legend && icon < 5) legend->push_back(QStringLiteral("%1%2 - %3").arg(icon).arg(QChar(0x00BF)).arg(name));
+        continue;
+      }
+      zui::Rect measured(box.left, area.top, box.left, area.top + height);
+      out.DrawText(name, measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+      // A head wider than its column keeps its first letter; the legend names it.
+      if (measured.Width() > box.right - box.left && !name.isEmpty()) {
+        if (legend) legend->push_back(name.left(1) + QStringLiteral(" - ") + name);
+        name = name.left(1);
+      }
+      out.DrawText(name, zui::Rect(box.left, area.top, box.right, area.top + height),
+                   DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    }
+    out.SetBkMode(oldMode);
+  }
+  out.SelectFont(previous);
+  return height;
+}
+
+int CTitleListPrintJob::DrawTableRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw, int* yEnd) {
+  zui::Dc& out = dc.Dc();
+  ITripFontSource& fonts = *m_helper.Formatter().m_pResourceCache;
+  const bool listShown = !m_heads.empty();
+  const int p = std::max(1, static_cast<int>(PixelsPerMm(dc)));
+  const QFont previous = out.GetFont();
+  const int oldMode = out.SetBkMode(TRANSPARENT);
+  out.SetTextColor(RGB(0, 0, 0));
+  int y = area.top, rows = 0;
+  for (int i = first; i < static_cast<int>(m_table.rows.size()); ++i) {
+    struct Placed {
+      QString text;
+      int font;
+      zui::Rect rect;
+    };
+    std::vector<Placed> placed;
+    int rowY = y;
+    for (const TripCells& cells : m_table.rows[static_cast<std::size_t>(i)]) {
+      const int top = rowY + p;
+      int bottom = top;
+      for (const TitleListCellBox& box : TitleListLineColumns(cells, m_heads, area.left, area.Width())) {
+        const int font = TitleListCellFont(box.name, listShown);
+        out.SelectFont(*fonts.GetFont(nullptr, font, 0, true));
+        const QString text = QString::fromStdU16String(cells[box.cell].ToPlainText(0).str());
+        zui::Rect rect(box.left, top, std::max(box.left + 1, box.right - p / 2), top);
+        if (!text.isEmpty()) out.DrawText(text, rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        rect.right = std::max(box.left + 1, box.right - p / 2);
+        bottom = std::max(bottom, rect.bottom);
+        placed.push_back({text, font, rect});
+      }
+      rowY = bottom + p;
+    }
+    // A row taller than a whole page is printed cut rather than never.
+    if (rowY > area.bottom && rows > 0) break;
+    if (draw)
+      for (const Placed& cell : placed) {
+        out.SelectFont(*fonts.GetFont(nullptr, cell.font, 0, true));
+        out.DrawText(cell.text, cell.rect, DT_WORDBREAK | DT_NOPREFIX);
+      }
+    y = rowY;
+    ++rows;
+  }
+  out.SetBkMode(oldMode);
+  out.SelectFont(previous);
+  if (yEnd) *yEnd = y;
+  return rows;
+}
+
+int CTitleListPrintJob::DrawRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw, int* yEnd) {
+  if (!m_table.rows.empty()) return DrawTableRows(dc, first, area, draw, yEnd);
   zui::Dc& out = dc.Dc();
   ITripFontSource& fonts = *m_helper.Formatter().m_pResourceCache;
   const QFont line = *fonts.GetFont(nullptr, kTripFontListInfo, TRIP_ITALIC, true);
   const QFont title = *fonts.GetFont(nullptr, kTripFontProportional, TRIP_BOLD, true);
-  const int gap = dc.Caps().dpiY / 20;
+  const int gap = std::max(1, static_cast<int>(PixelsPerMm(dc)));
   const QFont previous = out.GetFont();
   const int oldMode = out.SetBkMode(TRANSPARENT);
   out.SetTextColor(RGB(0, 0, 0));
@@ -229,6 +343,7 @@ int CTitleListPrintJob::DrawRows(CPrinterDc& dc, int first, const zui::Rect& are
   }
   out.SetBkMode(oldMode);
   out.SelectFont(previous);
+  if (yEnd) *yEnd = y;
   return rows;
 }
 
@@ -237,10 +352,22 @@ int CTitleListPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   m_helper.CalcPrintRect(dc, true);
   m_helper.PrintPageHeader(dc, info, false, 0);
   m_pageStarts.clear();
-  for (int first = 0; first < static_cast<int>(m_hits.size());) {
+  if (!m_table.rows.empty()) {
+    m_heads = m_table.heads;
+    if (!m_heads.empty()) {
+      TripRowGroups groups;
+      for (const TripRows& row : m_table.rows)
+        for (const TripCells& cells : row)
+          if (cells.size() == m_heads.size()) groups.push_back({cells});
+      const int width = m_helper.BodyRect().Width();
+      if (!m_helper.Formatter().CalcTableColumns(groups, m_heads, width, &dc.Dc())) m_heads.clear();
+    }
+  }
+  const int rowCount = static_cast<int>(m_table.rows.empty() ? m_hits.size() : m_table.rows.size());
+  for (int first = 0; first < rowCount;) {
     if (info.LayoutCancelled()) return static_cast<int>(m_pageStarts.size());
     m_pageStarts.push_back(first);
-    first += std::max(1, DrawRows(dc, first, m_helper.BodyRect(), false));
+    first += std::max(1, DrawRows(dc, first, UsableArea(dc), false));
   }
   return static_cast<int>(m_pageStarts.size());
 }
@@ -248,7 +375,21 @@ int CTitleListPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
 void CTitleListPrintJob::PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) {
   if (page < 1 || page > static_cast<int>(m_pageStarts.size())) return;
   m_helper.PrintPageHeader(dc, info, false, page);
-  DrawRows(dc, m_pageStarts[static_cast<std::size_t>(page - 1)], m_helper.BodyRect(), true);
-  m_helper.PrintFooter(dc, info, nullptr, -1);
+  int y = 0;
+  const zui::Rect area = UsableArea(dc);
+  QStringList legend;
+  if (!m_table.rows.empty())
+    DrawHeads(dc, zui::Rect(area.left, m_helper.BodyRect().top, area.right, area.top), true, &legend);
+  const int rows = DrawRows(dc, m_pageStarts[static_cast<std::size_t>(page - 1)], area, true, &y);
+  const double p = PixelsPerMm(dc);
+  const int top = y + static_cast<int>(3 * p), height = static_cast<int>(4 * p);
+  const UINT markId =
+      TitleListPageEndMark(page, static_cast<int>(m_pageStarts.size()), rows, top + height, m_helper.BodyRect().bottom);
+  const QImage mark = markId ? PrintBitmap(markId) : QImage();
+  if (!mark.isNull())
+    m_helper.DrawBitmap(dc, mark,
+                        zui::Rect(area.left, top, area.left + height * mark.width() / std::max(1, mark.height()), top + height),
+                        zui::Rect());
+  m_helper.PrintFooter(dc, info, legend.isEmpty() ? nullptr : &legend, -1, IDB_LIST_HEAD_ICONS);
   m_helper.ResetFormatter();
 }

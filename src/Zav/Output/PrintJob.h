@@ -74,21 +74,43 @@ class CHitPrintJob : public IPrintable {
   CPrintTrefferHelper m_helper;
 };
 
-// The hit list as titles: a row of date, source and title per hit, under the
-// header without hit icons and above the footer.
+// The mark under a title-list page's last row: the filled square on the last
+// page, the arrows on the others, none (0) when a page's only row leaves no
+// room for it above the body's bottom.
+UINT TitleListPageEndMark(int page, int lastPage, int rowsOnPage, int markBottom, int printBottom);
+
+// The table a title list prints: per hit its lines (groups of cells), and
+// the list's own columns (name and asked width) when the list shows them.
+struct CTitleListTable {
+  std::vector<TripRows> rows;
+  std::vector<TripColumn> heads;
+};
+
+// The hit list as titles: without a table a row of date, source and title
+// per hit; with one its cells under the column heads. Between the header
+// without hit icons and the footer.
 class CTitleListPrintJob : public IPrintable {
  public:
   explicit CTitleListPrintJob(std::vector<std::shared_ptr<IOutputHit>> hits, bool secondCache = false);
+  CTitleListPrintJob(std::vector<std::shared_ptr<IOutputHit>> hits, CTitleListTable table, bool secondCache = false);
   int Paginate(CPrinterDc& dc, CPrintInfo& info) override;
   void PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) override;
 
  private:
-  int DrawRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw);
+  // The rows from first that fit into area; y receives the bottom of the last.
+  int DrawRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw, int* y = nullptr);
+  int DrawTableRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw, int* y);
+  // The head line; its height. legend receives the heads cut to their first letter.
+  int DrawHeads(CPrinterDc& dc, const zui::Rect& area, bool draw, QStringList* legend);
+  // The body without its last 7 mm, which keep the page-end mark clear of the footer.
+  zui::Rect UsableArea(CPrinterDc& dc);
 
   std::vector<std::shared_ptr<IOutputHit>> m_hits;
   std::vector<CTripString> m_titles;
   std::vector<QString> m_lines;
-  std::vector<int> m_pageStarts; // first row of each page
+  CTitleListTable m_table;
+  std::vector<TripColumn> m_heads; // right edges over the printable width
+  std::vector<int> m_pageStarts;   // first row of each page
   bool m_secondCache;
   CPrintTrefferHelper m_helper;
 };

@@ -155,7 +155,7 @@ int CTripStringFormatterPrint::PrintHeader(zui::Dc& dc, zui::Rect& area, const z
 
 int CTripStringFormatterPrint::PrintFooter(zui::Dc& dc, const zui::Rect& area, zui::Rect& band, const CString& left,
                                            const CString& centre, const CString& right, int dpi,
-                                           const QStringList* legend) {
+                                           const QStringList* legend, UINT legendStrip) {
   const bool kiv = IsKiv();
   const QFont previous = dc.GetFont();
   dc.SelectFont(SmallFont());
@@ -178,14 +178,14 @@ int CTripStringFormatterPrint::PrintFooter(zui::Dc& dc, const zui::Rect& area, z
   int boxTop = y + lineHeight + 10;
   dc.SelectFont(SmallFont());
   if (legend && !legend->isEmpty()) {
-    const QImage strip = PrintBitmap(IDB_PRINT_LEGEND);
+    const QImage strip = PrintBitmap(legendStrip);
     int x = band.left;
     for (const QString& entry : *legend) {
       const qsizetype mark = entry.indexOf(QChar(0x00BF));
       QString text = entry;
       if (mark >= 0 && !strip.isNull()) {
         const int index = entry.left(mark).toInt();
-        const int eighth = strip.width() / 8;
+        const int eighth = strip.height(); // the icons are square
         const int w = (lineHeight / std::max(1, strip.height())) * eighth;
         DrawBitmap(dc, strip, zui::Rect(x, boxTop, x + std::max(w, lineHeight), boxTop + lineHeight),
                    zui::Rect(index * eighth, 0, (index + 1) * eighth, strip.height()));

@@ -5,6 +5,7 @@
 // with its texts, legend and notice, the contents page, the banner strip
 // along the page edge and pictures with a colour key. Coordinates are the
 // printer's device units; point and millimetre sizes use the dpi given.
+#include "Output/PrintBitmaps.h"
 #include "Output/TripStringFormatter.h"
 
 #include <QFont>
@@ -26,9 +27,10 @@ class CTripStringFormatterPrint : public CTripStringFormatter {
   // The header; its height including the space below its rule.
   int PrintHeader(zui::Dc& dc, zui::Rect& area, const zui::Rect& page, const CString& left, const CString& centre,
                   const CString& right, int dpi, int kindBits, bool withKinds);
-  // The footer in the band (whose top moves down); legend: lines or null.
+  // The footer in the band (whose top moves down); legend: lines or null,
+  // an entry "n¿text" showing square icon n of the strip legendStrip.
   int PrintFooter(zui::Dc& dc, const zui::Rect& area, zui::Rect& band, const CString& left, const CString& centre,
-                  const CString& right, int dpi, const QStringList* legend);
+                  const CString& right, int dpi, const QStringList* legend, UINT legendStrip = IDB_PRINT_LEGEND);
   int PrintContentsHeader(zui::Dc& dc, zui::Rect& area, const zui::Rect& page, const CString& title,
                           const CString& right, const CString& searchText, int dpi);
   // Draws rows from index count − remaining on while they fit; remaining

@@ -3,7 +3,9 @@
 // in front, and a job cancelled between pages.
 #include "Output/HtmlPrintJobs.h"
 #include "Output/HitTextPrefetch.h"
+#include "Output/PrintBitmaps.h"
 #include "Output/PrintJob.h"
+#include "Output/TitleListLayout.h"
 #include "OutputTestSupport.h"
 #include "support/RequiredTools.h"
 #include "support/UiTest.h"
@@ -128,6 +130,93 @@ TEST(PrintToPdfTest, TitleListPrintsEveryTitleWithPageNumbers) {
   EXPECT_TRUE(PdfText(pdf, 1).contains(QStringLiteral("Uvo-Zavdesk")));
   EXPECT_TRUE(PdfText(pdf, pages).contains(QStringLiteral("Seite %1 von %1").arg(pages)));
   SavePageImages(pdf, 1, pages);
+}
+
+TEST(TitleListLayout, ThePageEndMarkIsTheSquareOnTheLastPageAndTheArrowsBefore) {
+  struct Case {
+    int page, lastPage, rows, markBottom;
+    UINT mark;
+  };
+  const int printBottom = 1000;
+  const Case cases[] = {
+      {1, 1, 5, 900, IDB_END_MARK},  {1, 3, 5, 900, IDB_MORE_MARK}, {2, 3, 5, 900, IDB_MORE_MARK},
+      {3, 3, 5, 900, IDB_END_MARK},  {2, 3, 1, 1001, 0},            {3, 3, 1, 1001, 0},
+      {2, 3, 2, 1001, IDB_MORE_MARK}, {2, 3, 1, 1000, IDB_MORE_MARK},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TitleListPageEndMark(c.page, c.lastPage, c.rows, c.markBottom, printBottom), c.mark)
+        << c.page << "/" << c.lastPage << " rows " << c.rows << " mark bottom " << c.markBottom;
+}
+
+CTripString Cell(const char16_t* text) {
+  CTripString cell;
+  cell.Parse(CString(text), nullptr);
+  return cell;
+}
+
+TEST(TitleListLayout, CellsGoUnderTheListsColumnsOrRunOverTheEmptyCellsAfterThem) {
+  struct Case {
+    const char* name;
+    std::vector<const char16_t*> cells;
+    std::vector<TripColumn> heads;
+    std::vector<TitleListCellBox> boxes; // cell, left, right, name
+  };
+  const Case cases[] = {
+      {"one cell is the title over the width", {u"a"}, {}, {{0, 10, 310, CString(u"Titel")}}},
+      {"empty middle cell", {u"a", u"", u"c"}, {}, {{0, 10, 210, CString()}, {2, 210, 310, CString()}}},
+      {"two empty cells after the first", {u"a", u"", u"", u"d"}, {}, {{0, 10, 235, CString()}, {3, 235, 310, CString()}}},
+      {"every cell filled", {u"a", u"b", u"c"}, {}, {{0, 10, 110, CString()}, {1, 110, 210, CString()}, {2, 210, 310, CString()}}},
+      {"the list's columns",
+       {u"a", u"", u"c"},
+       {{CString(u"Zeit"), 50}, {CString(u"Quelle"), 80}, {CString(u"Titel"), 300}},
+       {{0, 10, 60, CString(u"Zeit")}, {1, 60, 90, CString(u"Quelle")}, {2, 90, 310, CString(u"Titel")}}},
+  };
+  for (const Case& c : cases) {
+    TripCells cells;
+    for (const char16_t* text : c.cells) cells.push_back(Cell(text));
+    const std::vector<TitleListCellBox> boxes = TitleListLineColumns(cells, c.heads, 10, 300);
+    ASSERT_EQ(boxes.size(), c.boxes.size()) << c.name;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_EQ(boxes[i].cell, c.boxes[i].cell) << c.name << " " << i;
+      EXPECT_EQ(boxes[i].left, c.boxes[i].left) << c.name << " " << i;
+      EXPECT_EQ(boxes[i].right, c.boxes[i].right) << c.name << " " << i;
+      EXPECT_TRUE(boxes[i].name == c.boxes[i].name) << c.name << " " << i;
+    }
+  }
+  EXPECT_EQ(TitleListHeadIcon(CString(u"Kostenpflichtig")), 4);
+  EXPECT_EQ(TitleListHeadIcon(CString(u"Bild")), 5);
+  EXPECT_EQ(TitleListHeadIcon(CString(u"Quelle")), -1);
+  EXPECT_EQ(TitleListCellFont(CString(u"Titel"), true), kTripFontListInfoTitle);
+  EXPECT_EQ(TitleListCellFont(CString(u"Termin-Text"), false), kTripFontListTitle);
+  EXPECT_EQ(TitleListCellFont(CString(u"Quelle"), true), kTripFontListInfo);
+  EXPECT_EQ(TitleListCellFont(CString(u"Quelle"), false), kTripFontListHeader);
+}
+
+// The list's columns print as a table: a head too narrow for its name keeps
+// the first letter and the legend spells it out; icon heads print their icon
+// and, but for the picture's, a legend entry.
+TEST(PrintToPdfTest, TitleListTablePrintsTheListsColumnsWithNarrowAndIconHeadsInTheLegend) {
+  ASSERT_TRUE(PopplerInstalled());
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  CTitleListTable table;
+  table.heads = {{CString(u"Quelle"), 1}, {CString(u"Kostenpflichtig"), 1}, {CString(u"Bild"), 1}, {CString(u"Titel"), 0}};
+  for (int i = 1; i <= 3; ++i) {
+    hits.push_back(Message(i, 1));
+    table.rows.push_back({{Cell(u"X"), Cell(u"ja"), Cell(u""), Cell(CString::Formatted(u"Meldung %d: Wahlen in Österreich", i).c_str())}});
+  }
+  CPrintJob job(PrintOptions(), {std::make_shared<CTitleListPrintJob>(hits, table)});
+  const QString pdf = PdfPath("print-title-table");
+  ASSERT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+  ASSERT_EQ(PdfPages(pdf), 1);
+  const QString text = PdfText(pdf);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(text.count(QStringLiteral("Meldung %1: Wahlen").arg(i)), 1) << i;
+  EXPECT_TRUE(text.contains(QStringLiteral("Q - Quelle"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Titel")));
+  EXPECT_TRUE(text.contains(QStringLiteral("- Kostenpflichtig"))) << "the icon's legend entry";
+  EXPECT_FALSE(text.contains(QStringLiteral("K - Kostenpflichtig"))) << "an icon head is not cut";
+  EXPECT_FALSE(text.contains(QStringLiteral("Bild"))) << "the picture head is an icon without legend";
+  SavePageImages(pdf, 1, 1);
 }
 
 TEST(PrintToPdfTest, HitListWithContentsNumbersTheHitsWithTheContentsInFront) {

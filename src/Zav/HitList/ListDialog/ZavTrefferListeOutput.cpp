@@ -310,6 +310,14 @@ std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int sc
   if (!LoadScopeTreffer(scope)) return nullptr;
   if (CollectSelectedList(scope, true, part == kPartHitMessages, false, nullptr) <= 0 || m_bCancelExport) return nullptr;
   std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
-  if (part == kPartTitleList) return std::make_shared<CTitleListPrintJob>(std::move(hits));
+  if (part == kPartTitleList) {
+    std::vector<TLOutputRow> rows;
+    std::vector<TLOutputColumn> columns;
+    if (!BuildColumnTexts(rows, columns) || m_bCancelExport) return nullptr;
+    CTitleListTable table;
+    table.rows = std::move(rows);
+    for (const TLOutputColumn& column : columns) table.heads.push_back({CString(column.name.toStdU16String()), column.width});
+    return std::make_shared<CTitleListPrintJob>(std::move(hits), std::move(table));
+  }
   return std::make_shared<CHitPrintJob>(std::move(hits), kPartHitMessages);
 }

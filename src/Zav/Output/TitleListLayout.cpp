@@ -1,0 +1,51 @@
+#include "Output/TitleListLayout.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsEmpty(const CTripString& cell) { return cell.ToPlainText(0).str().empty(); }
+
+} // namespace
+
+std::vector<TitleListCellBox> TitleListLineColumns(const TripCells& cells, const std::vector<TripColumn>& heads, int left,
+                                                   int width) {
+  std::vector<TitleListCellBox> boxes;
+  if (!heads.empty()) {
+    int previous = 0;
+    for (std::size_t i = 0; i < cells.size() && i < heads.size(); ++i) {
+      boxes.push_back({i, left + previous, left + std::max(previous, heads[i].nWidth), heads[i].strName});
+      previous = std::max(previous, heads[i].nWidth);
+    }
+    return boxes;
+  }
+  const std::size_t n = cells.size();
+  if (n == 0) return boxes;
+  if (n == 1) {
+    boxes.push_back({0, left, left + width, CString(u"Titel")});
+    return boxes;
+  }
+  const int w = width / static_cast<int>(n);
+  for (std::size_t i = 0; i < n;) {
+    std::size_t span = 1;
+    while (i + span < n && IsEmpty(cells[i + span])) ++span;
+    boxes.push_back({i, left + static_cast<int>(i) * w, left + static_cast<int>(i + span) * w, CString()});
+    i += span;
+  }
+  return boxes;
+}
+
+int TitleListHeadIcon(const CString& columnName) {
+  static const char16_t* const names[] = {u"Status", u"Priorität", u"Verkettung", u"Uvo-Bericht", u"Kostenpflichtig", u"Bild"};
+  for (int i = 0; i < 6; ++i)
+    if (columnName == names[i]) return i;
+  return -1;
+}
+
+int TitleListCellFont(const CString& columnName, bool listShown) {
+  const bool large = columnName == u"Titel" || columnName == u"Termin-Text";
+  if (large) return listShown ? kTripFontListInfoTitle : kTripFontListTitle;
+  return listShown ? kTripFontListInfo : kTripFontListHeader;
+}
+
+int TitleListHeadFont(bool listShown) { return listShown ? kTripFontListInfoTitle : kTripFontListTitle; }

@@ -1,0 +1,26 @@
+#pragma once
+// Where the cells of one line of the printed title list go: under the list's
+// own columns, or, without them, in even columns where a cell runs over the
+// empty cells after it.
+#include "Output/TripStringFormatter.h"
+
+#include <vector>
+
+struct TitleListCellBox {
+  std::size_t cell = 0; // index into the line's cells
+  int left = 0;
+  int right = 0;
+  CString name; // the column's name; empty for the even columns
+};
+
+// heads: the list's columns with their right edges from 0 (empty: none
+// shown); left and width: the printable span.
+std::vector<TitleListCellBox> TitleListLineColumns(const TripCells& cells, const std::vector<TripColumn>& heads, int left,
+                                                   int width);
+
+// The icon of a head in the head-icon strip (0 to 5), -1 for a head in words.
+int TitleListHeadIcon(const CString& columnName);
+
+// Titles and appointment texts print in the larger cell font.
+int TitleListCellFont(const CString& columnName, bool listShown);
+int TitleListHeadFont(bool listShown);

@@ -69,7 +69,8 @@ class ConnectionPointCore {
   const IID& Iid() const { return m_iid; }
 
   // The firing loop: each occupied slot in index order, the slot count read
-  // once beforehand; the lock is held only while one sink is read and counted.
+  // once beforehand; the lock is held only while one sink is read and counted,
+  // and the owner is held for the whole loop.
   // Returns the result of the last sink called, S_OK when none was called.
   template <class Sink, class Call>
   HRESULT FireEach(Call&& call);
@@ -105,6 +106,10 @@ class ConnectionPointCore {
 
 template <class Sink, class Call>
 HRESULT ConnectionPointCore::FireEach(Call&& call) {
+  // A sink may drop the last outside reference to the owner from inside its
+  // event (a window closing on an error); the owner, and with it this point
+  // and its sink list, must outlive the loop.
+  CComPtr<IUnknown> keepOwner(m_owner.ControllingUnknown());
   HRESULT result = S_OK;
   const std::size_t slotCount = m_vec.GetSize(); // not "slots": Qt defines that word
   for (std::size_t i = 0; i < slotCount; ++i) {

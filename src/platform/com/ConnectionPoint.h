@@ -55,6 +55,8 @@ class ConnectionPointCore {
     virtual void LockSinks() = 0;
     virtual void UnlockSinks() = 0;
     virtual IUnknown* ControllingUnknown() = 0;
+    // A reference on ControllingUnknown() unless the owner is being destroyed.
+    virtual bool HoldOwner() = 0;
 
    protected:
     ~Owner() = default;
@@ -109,7 +111,8 @@ HRESULT ConnectionPointCore::FireEach(Call&& call) {
   // A sink may drop the last outside reference to the owner from inside its
   // event (a window closing on an error); the owner, and with it this point
   // and its sink list, must outlive the loop.
-  CComPtr<IUnknown> keepOwner(m_owner.ControllingUnknown());
+  CComPtr<IUnknown> keepOwner;
+  if (m_owner.HoldOwner()) keepOwner.Attach(m_owner.ControllingUnknown());
   HRESULT result = S_OK;
   const std::size_t slotCount = m_vec.GetSize(); // not "slots": Qt defines that word
   for (std::size_t i = 0; i < slotCount; ++i) {
@@ -149,6 +152,7 @@ class IConnectionPointImpl : private zav::com::ConnectionPointCore::Owner {
   void LockSinks() override { static_cast<T*>(this)->Lock(); }
   void UnlockSinks() override { static_cast<T*>(this)->Unlock(); }
   IUnknown* ControllingUnknown() override { return static_cast<T*>(this)->GetControllingUnknown(); }
+  bool HoldOwner() override { return static_cast<T*>(this)->AddRefIfAlive(); }
 
   zav::com::ConnectionPointCore m_core;
 };

@@ -57,6 +57,11 @@ bool CZavConnection::ReportErrorCallback(const CString& text, const CString& det
 
 bool CZavConnection::ReportError(const RpcErrorStatus& status, LONG level, bool mainThread, LONG repairKind,
                                  bool postedBox) {
+  // The error callback may end the caller's use of this connection (a window
+  // closing on the message drops the last reference); the report still reads
+  // and sets this connection's state after the event.
+  CComPtr<IUnknown> keepAlive;
+  if (AddRefIfAlive()) keepAlive.Attach(GetControllingUnknown());
   // While a sign-in runs, only its own thread's calls speak for the session
   // it makes: another thread's call began with no session or an ended one.
   const bool besideSignIn = m_SigningIn && m_SignInThread.load() != std::this_thread::get_id();

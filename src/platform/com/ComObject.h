@@ -121,6 +121,10 @@ class CComObjectRootEx {
   // aggregated, the object's own identity otherwise.
   IUnknown* GetControllingUnknown() const { return m_pControllingUnknown; }
   bool IsAggregated() const { return m_pOuterUnknown != nullptr; }
+  // One counted reference, to be given back through GetControllingUnknown()->Release(),
+  // unless the object is on its way out (its destructor may still raise events)
+  // or aggregated (its count is the outer object's, out of reach here).
+  bool AddRefIfAlive() { return !IsAggregated() && InternalAddRefIfAlive(); }
 
  protected:
   ~CComObjectRootEx() = default;

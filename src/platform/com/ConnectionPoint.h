@@ -55,6 +55,8 @@ class ConnectionPointCore {
     virtual void LockSinks() = 0;
     virtual void UnlockSinks() = 0;
     virtual IUnknown* ControllingUnknown() = 0;
+    // A reference on ControllingUnknown() unless the owner is being destroyed.
+    virtual bool HoldOwner() = 0;
 
    protected:
     ~Owner() = default;
@@ -69,7 +71,8 @@ class ConnectionPointCore {
   const IID& Iid() const { return m_iid; }
 
   // The firing loop: each occupied slot in index order, the slot count read
-  // once beforehand; the lock is held only while one sink is read and counted.
+  // once beforehand; the lock is held only while one sink is read and counted,
+  // and the owner is held for the whole loop.
   // Returns the result of the last sink called, S_OK when none was called.
   template <class Sink, class Call>
   HRESULT FireEach(Call&& call);
@@ -105,6 +108,11 @@ class ConnectionPointCore {
 
 template <class Sink, class Call>
 HRESULT ConnectionPointCore::FireEach(Call&& call) {
+  // A sink may drop the last outside reference to the owner from inside its
+  // event (a window closing on an error); the owner, and with it this point
+  // and its sink list, must outlive the loop.
+  CComPtr<IUnknown> keepOwner;
+  if (m_owner.HoldOwner()) keepOwner.Attach(m_owner.ControllingUnknown());
   HRESULT result = S_OK;
   const std::size_t slotCount = m_vec.GetSize(); // not "slots": Qt defines that word
   for (std::size_t i = 0; i < slotCount; ++i) {
@@ -144,6 +152,7 @@ class IConnectionPointImpl : private zav::com::ConnectionPointCore::Owner {
   void LockSinks() override { static_cast<T*>(this)->Lock(); }
   void UnlockSinks() override { static_cast<T*>(this)->Unlock(); }
   IUnknown* ControllingUnknown() override { return static_cast<T*>(this)->GetControllingUnknown(); }
+  bool HoldOwner() override { return static_cast<T*>(this)->AddRefIfAlive(); }
 
   zav::com::ConnectionPointCore m_core;
 };

@@ -92,6 +92,25 @@ TEST_F(ErrorReportingTest, ServerStatusLevelMatrix) {
   }
 }
 
+// An error sink that drops the last reference to the connection from inside
+// the callback: the report and the events after it run on a live object.
+TEST_F(ErrorReportingTest, SinkDroppingTheConnectionInsideTheErrorCallback) {
+  for (LONG code : {LONG(ShowUser), LONG(StopOp)}) {
+    SCOPED_TRACE(code);
+    Build();
+    LogIn();
+    CComObject<CZavConnection>* raw = connection.get();
+    sink->onEvent = [&] { connection.Release(); };
+    const RpcErrorStatus status(code, u"Vorlage gelöscht", u"");
+    const Outcome outcome = Judge([&] { return raw->CheckError(0, &status, 380, true, None, TRUE, 0, FALSE); });
+    EXPECT_EQ(outcome.thrown, code == StopOp ? Thrown::Stop : Thrown::Nothing);
+    EXPECT_EQ(connection.get(), nullptr);
+    // The report reached the sink; the connection's own sign-out followed once it was let go.
+    const std::u16string report = u"ErrorCallback Vorlage gelöscht " + std::u16string(1, char16_t(u'0' + code)) + u" 1 0";
+    EXPECT_NE(std::find(sink->dual.begin(), sink->dual.end(), report), sink->dual.end());
+  }
+}
+
 TEST_F(ErrorReportingTest, SuccessAndMissingStatus) {
   LogIn();
   const RpcErrorStatus clean;

@@ -174,6 +174,24 @@ TEST_F(ConnectionPointTest, SinkUnadvisingItselfInsideTheEvent) {
   source->Fire_Ping(3, text);
 }
 
+// A sink may drop the last reference to the source from inside an event (a
+// window closing on an error); the sinks after it must still be reached and
+// the source must not be touched once it is gone.
+TEST_F(ConnectionPointTest, SinkReleasingTheLastReferenceToTheSourceInsideTheEvent) {
+  auto first = NewSink(), second = NewSink();
+  Advise(dual, first);
+  Advise(dual, second);
+  CComObject<CEventSource>* raw = source.get();
+  auto dropSource = [&] {
+    dual.Release();
+    disp.Release();
+    source.Release();
+  };
+  first->onEvent = dropSource;
+  EXPECT_EQ(raw->Fire_Ping(7, text), S_OK);
+  EXPECT_EQ(second->pings, std::vector<LONG>{7});
+}
+
 TEST_F(ConnectionPointTest, SinkAdvisedDuringFiringWaitsForTheNextEvent) {
   std::vector<CComPtr<CComObject<CTestSink>>> sinks;
   for (int i = 0; i < 4; ++i) Advise(dual, sinks.emplace_back(NewSink()));

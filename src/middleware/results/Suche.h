@@ -341,6 +341,9 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   void InitClusterList(CSucheCore& parent, TimeInterval interval, IZavSuchzeit* von, IZavSuchzeit* bis,
                        const ClusterRecord* cluster);
   void InitEntityList(CSucheCore& parent, const EntityRecord& entity);
+  // A cluster's time distribution came with the cluster; it is built the first
+  // time it is read, not while the poller announces the clusters.
+  void BuildPendingClusterSlices();
   void InitClusterSelection(CSucheCore& parent, TimeInterval interval, const std::vector<CString>& names, LONG count);
   void InitEntitySelection(CSucheCore& parent, TimeInterval interval,
                            const std::vector<std::pair<CString, CString>>& selection);
@@ -501,6 +504,8 @@ class CSucheCore : public IZavSuche, public ISessionSuche, public ITrefferOwner,
   std::vector<CComPtr<IZavSuche>> m_StatistikBranch;
   std::map<TimeInterval, TimeSliceVector> m_TimeSlice;
   TimeInterval m_TimeSliceInterval = Jahr;
+  TimeSliceRecords m_PendingClusterSlices; // a cluster's records, until its slices are read
+  TimeInterval m_PendingClusterInterval = Jahr;
   bool m_NotesLoaded = false;
 
   template <class Read>

@@ -230,15 +230,11 @@ void CSucheCore::InitClusterList(CSucheCore& parent, TimeInterval interval, IZav
     m_TrefferPeriodeBis = periodBis;
   }
   if (cluster) {
-    const CComPtr<IZavSuchzeit> end = SlicesEnd(vorlage);
-    TimeSliceVector slices;
-    if (zavnet::SlicesOf(cluster->slices, interval, dynamic_cast<CSuchzeit*>(end.get()), slices)) {
-      std::lock_guard lock(m_Mutex);
-      m_TimeSlice[interval] = std::move(slices);
-    } else {
-      ReportAndGoOn(325);
-    }
+    // Padded to the template's end, a fine interval gives tens of thousands of
+    // slices a cluster: they are built when the distribution is first read.
     std::lock_guard lock(m_Mutex);
+    m_PendingClusterSlices = cluster->slices;
+    m_PendingClusterInterval = interval;
     m_Description = cluster->name;
     m_ParentClusterName = {cluster->name};
     m_Cohesion = cluster->cohesion;

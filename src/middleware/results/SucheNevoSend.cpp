@@ -60,7 +60,7 @@ std::vector<LONG> CSucheCore::SortedSelection() {
   // Overlapping ranges select a hit once: a move that took it out twice
   // would take out the hit behind it as well.
   std::ranges::sort(m_SelectedTL);
-  m_SelectedTL.erase(std::ranges::unique(m_SelectedTL).begin(), m_SelectedTL.end());
+  m_SelectedTL.erase(std::unique(m_SelectedTL.begin(), m_SelectedTL.end()), m_SelectedTL.end());
   return m_SelectedTL;
 }
 

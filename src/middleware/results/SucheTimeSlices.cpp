@@ -21,11 +21,32 @@ constexpr HRESULT kBeyondSlices = 1413;
 
 } // namespace
 
+void CSucheCore::BuildPendingClusterSlices() {
+  TimeSliceRecords records;
+  TimeInterval interval = Jahr;
+  {
+    std::lock_guard lock(m_Mutex);
+    if (!m_PendingClusterSlices) return;
+    records = std::move(m_PendingClusterSlices);
+    m_PendingClusterSlices.reset();
+    interval = m_PendingClusterInterval;
+  }
+  const CComPtr<IZavSuchzeit> end = SlicesEnd(Suchvorlage());
+  TimeSliceVector slices;
+  if (!zavnet::SlicesOf(records, interval, dynamic_cast<CSuchzeit*>(end.get()), slices)) {
+    ReportAndGoOn(325);
+    return;
+  }
+  std::lock_guard lock(m_Mutex);
+  m_TimeSlice[interval] = std::move(slices);
+}
+
 HRESULT CSucheCore::FetchTimeDistribution(TimeInterval desiredIntervall, ULONG* realTotalNumber, ErrorLevel* retVal) {
   if (!realTotalNumber || !retVal) return E_POINTER;
   *realTotalNumber = 0;
   *retVal = None;
   return zav::com::Guard([&]() -> HRESULT {
+    BuildPendingClusterSlices();
     {
       std::lock_guard lock(m_Mutex);
       if (m_Suchtyp == SuchType::Alarms) {
@@ -130,6 +151,10 @@ void CSucheCore::AdjustTimeSliceInterval(CString& keyword) {
 
 HRESULT CSucheCore::get_m_NrOfTimeSlices(ULONG* anzahl) {
   if (!anzahl) return E_POINTER;
+  zav::com::Guard([&]() -> HRESULT {
+    BuildPendingClusterSlices();
+    return S_OK;
+  });
   std::lock_guard lock(m_Mutex);
   const auto it = m_TimeSlice.find(m_TimeSliceInterval);
   *anzahl = it == m_TimeSlice.end() ? 0 : static_cast<ULONG>(it->second.size());
@@ -139,6 +164,10 @@ HRESULT CSucheCore::get_m_NrOfTimeSlices(ULONG* anzahl) {
 HRESULT CSucheCore::get_m_TimeSlice(ULONG index, IZavTimeSlice** val) {
   if (!val) return E_POINTER;
   *val = nullptr;
+  zav::com::Guard([&]() -> HRESULT {
+    BuildPendingClusterSlices();
+    return S_OK;
+  });
   std::lock_guard lock(m_Mutex);
   const auto it = m_TimeSlice.find(m_TimeSliceInterval);
   if (it == m_TimeSlice.end()) return kBeyondSlices;
@@ -160,6 +189,7 @@ HRESULT CSucheCore::SelectRange(LONG von, LONG bis, IZavSuche** val) {
   if (!val) return E_POINTER;
   *val = nullptr;
   return zav::com::Guard([&]() -> HRESULT {
+    BuildPendingClusterSlices();
     TimeInterval interval = Jahr;
     bool cached = false;
     {

@@ -257,7 +257,7 @@ void CSucheZORB::RemoveClosedTasks(const std::vector<TrefferRecord>& records) {
   // A reply that names a closed task twice moves it once, and the saved
   // selection moves up by the tasks that left, each counted once.
   std::ranges::sort(closed);
-  closed.erase(std::ranges::unique(closed).begin(), closed.end());
+  closed.erase(std::unique(closed.begin(), closed.end()), closed.end());
   std::vector<LONG> saved;
   {
     std::lock_guard lock(m_Mutex);

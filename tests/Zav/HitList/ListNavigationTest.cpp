@@ -9,6 +9,8 @@
 #include "HitList/HitListSettings.h"
 #include "HitList/TLControl.h"
 #include "PdfViewer/DlgPdfViewer.h"
+#include "PdfViewer/DlgPdfViewerControl.h"
+#include "middleware/interfaces/IZavAnhang.h"
 #include "ServerSession.h"
 #include "server/store/DemoPdf.h"
 #include "support/UiTest.h"
@@ -63,6 +65,21 @@ QByteArray Pdf(const std::string& title) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+// The attachment pane as the viewer asks it: every hit has one PDF.
+class PdfAttachments : public CFMDialogBase, public IAttachmentPane {
+ public:
+  void StoreSplitSize(int) override {}
+  void CloseAnimationThread() override {}
+  int FindPdfAttachment(int from, int direction) override { return from < 0 && direction > 0 ? 0 : -1; }
+  bool GetPdfAttachment(int index, QByteArray& document, QString& name) override {
+    if (index != 0) return false;
+    document = Pdf("Anhang");
+    name = QStringLiteral("anhang-%1.pdf").arg(++given);
+    return true;
+  }
+  int given = 0;
+};
+
 // The list and the PDF viewer side by side in one frame set, the list holding a server search.
 class ListNavigationTest : public ::testing::Test {
  protected:
@@ -73,16 +90,18 @@ class ListNavigationTest : public ::testing::Test {
     ASSERT_TRUE(server->SignedIn());
     ASSERT_EQ(server->Connection()->CreateRechercheAgentur(CComBSTR(u"4711"), &session), S_OK);
     USHORT errorPos = 0;
-    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Die"), TitleOnly, Time, RTNormal, 0, &errorPos,
+    ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Frankfurt"), TitleOnly, Time, RTNormal, 0, &errorPos,
                                &suche),
               S_OK);
     ASSERT_EQ(suche->get_m_NrOfTreffer(&hits), S_OK);
     ASSERT_GT(hits, 3);
     list.SetDisplayMode(0);
-    factory.panes = {{143, &list}, {927, &viewer}};
+    factory.panes = {{143, &list}, {927, &viewer}, {146, &attachments}};
     root = std::make_unique<CFMFrameInfoSplitter>(1, "ListPdf", &factory, 177, 0, 3,
                                                   new CFMFrameInfoDialog(2, "DlgList", &factory, 143),
-                                                  new CFMFrameInfoDialog(3, "DlgPdfViewer", &factory, 927));
+                                                  new CFMFrameInfoSplitter(4, "PdfAttachments", &factory, 178, 1, 3,
+                                                                           new CFMFrameInfoDialog(3, "DlgPdfViewer", &factory, 927),
+                                                                           new CFMFrameInfoDialog(5, "Attachments", &factory, 146)));
     host.root = root.get();
     host.resize(1000, 600);
     ASSERT_NE(root->Create(root.get(), &host), nullptr);
@@ -97,13 +116,14 @@ class ListNavigationTest : public ::testing::Test {
   int Focus() { return list.ListDialog().ActiveList()->GetFocusTrefferIndex(); }
 
   CDefaultHitListSettings settings;
-  std::unique_ptr<CServerSession> server = CServerSession::Start();
+  std::unique_ptr<CServerSession> server = CServerSession::StartWithDemoStories();
   CComPtr<IZavRechercheAgentur> session;
   CComPtr<IZavSuche> suche;
   LONG hits = 0;
   // The frame set owns its panes.
   CDlgList& list = *new CDlgList;
   CDlgPdfViewer& viewer = *new CDlgPdfViewer;
+  PdfAttachments& attachments = *new PdfAttachments;
   Factory factory;
   Host host;
   std::unique_ptr<CFMFrameInfoSplitter> root;
@@ -147,6 +167,40 @@ TEST_F(ListNavigationTest, APdfOpenedBesideTheListShowsNoWarning) {
   zuitest::ScriptedMessageBoxes boxes; // any box fails the test
   ASSERT_TRUE(viewer.OpenPdf(Pdf("Bericht"), 0, 0, true, false, QStringLiteral("bericht.pdf")));
   EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(viewer.IsDocumentOpen());
+}
+
+// The viewer's next article is the nearest row above with a PDF attachment.
+TEST_F(ListNavigationTest, TheViewersNextArticleSelectsTheNearestHitWithAPdfAndOpensIt) {
+  const int last = static_cast<int>(hits) - 1;
+  auto hasPdf = [&](int row) {
+    CComPtr<IZavTreffer> hit;
+    suche->get_m_Treffer(list.ListDialog().TrefferFromRow(row), 0, &hit);
+    LONG count = 0;
+    if (hit) hit->get_m_NrOfAttachments(&count);
+    for (LONG i = 0; i < count; ++i) {
+      CComPtr<IZavAnhang> attachment;
+      CComBSTR typ;
+      if (SUCCEEDED(hit->get_m_Attachment(i, &attachment)) && attachment) attachment->get_m_Typ(&typ);
+      if (QString::fromStdU16String(typ.ToString().str()).compare(u"PDF"_qs, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+  };
+  int expected = -1;
+  for (int row = last - 1; row >= 0 && expected < 0; --row)
+    if (hasPdf(row)) expected = row;
+  ASSERT_GE(expected, 0) << "the demo search holds a PDF hit above its last row";
+  ASSERT_FALSE(hasPdf(last));
+  HitRef hit;
+  int row = -1;
+  ASSERT_TRUE(PaneAs<IListNavigation>(&list)->MoveSelection(INT_MAX, true, hit, row));
+  zuitest::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(viewer.OpenPdf(Pdf("Erster"), 0, 0, true, false, QStringLiteral("erster.pdf")));
+  ASSERT_TRUE(viewer.Control()->Router().query(pdfcmd::NextArticle).enabled());
+  viewer.Control()->Router().execute(pdfcmd::NextArticle);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(Focus(), expected);
+  EXPECT_EQ(attachments.given, 1) << "the PDF of the hit stepped to opens";
   EXPECT_TRUE(viewer.IsDocumentOpen());
 }
 

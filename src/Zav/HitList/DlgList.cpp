@@ -226,6 +226,16 @@ void CDlgList::SetSuche(IUnknown* search, IUnknown* parent, int origin, IUnknown
   if (suche) setFocus(Qt::OtherFocusReason);
 }
 
+bool CDlgList::MoveSelection(int offset, bool select, HitRef& hit, int& row) {
+  CComPtr<IZavTreffer> found;
+  const bool moved = m_dialog && m_dialog->MoveFocus(offset, select, found, row);
+  // A row whose block has not arrived yet: its neighbours need the hit now, as an output run does.
+  if (moved && !found)
+    if (CComPtr<IZavSuche> suche = GetSuche()) suche->get_m_Treffer(m_dialog->TrefferFromRow(row), 0, &found);
+  hit = HitRef(found.get());
+  return moved;
+}
+
 int CDlgList::Presentation() const {
   if (RechercheTyp() == 2) return 7;
   return m_ViewOverride != 0 ? m_ViewOverride : static_cast<int>(HitListSettings().GetListView(RechercheTyp()));

@@ -21,7 +21,7 @@ class CFMPaneTitleWnd;
 QString ImageTaggingLockPath();
 bool IsImageTaggingRunning();
 
-class CDlgList : public IDlgList, public IListPane, public IListViewPane, public IOutputPane {
+class CDlgList : public IDlgList, public IListPane, public IListNavigation, public IListViewPane, public IOutputPane {
   Q_OBJECT
  public:
   static constexpr int kFrameId = 143;
@@ -62,6 +62,9 @@ class CDlgList : public IDlgList, public IListPane, public IListViewPane, public
   int GetListView() override { return m_TrefferListenView; }
   void SetListViewOverride(int view) override { m_ViewOverride = view; }
   void SetProfilePresentation(bool) override {}
+
+  // ----- IListNavigation -----
+  bool MoveSelection(int offset, bool select, HitRef& hit, int& row) override;
 
   // ----- IListViewPane -----
   bool IsListReady() override { return m_HasSuche; }

@@ -122,14 +122,20 @@ bool CDlgPdfViewerControl::OpenPdf(bool fresh, const QByteArray& document, int a
   if (fresh) m_skipIdentical = m_skipIdenticalOption;
   m_pdfChain = pdfChain;
   m_attachment = attachmentIndex;
+  // The password dialog and the warning run nested event loops: the pane may
+  // be destroyed meanwhile (the program closing), and then nothing of it is touched.
+  const QPointer<CDlgPdfViewerControl> alive(this);
   const bool opened = m_page->OpenDocument(document, page, render) == PdfOpenResult::Opened;
+  if (!alive) return false;
   if (fresh) {
     m_hasListPane = m_frameSet && PaneAs<IListNavigation>(m_frameSet->GetDialog(143));
     if (!m_hasListPane) ShowMessage(kStringNotDetermined, QStringLiteral("pDlgList"), MB_ICONWARNING);
+    if (!alive) return false;
     m_history.clear();
     m_nextHit = m_previousHit = -1;
   }
   RefreshNavigation();
+  if (!alive) return false;
   if (opened && !name.isEmpty()) m_history.emplace_back(name, m_currentHit);
   UpdateButtons();
   return opened;
@@ -245,7 +251,9 @@ void CDlgPdfViewerControl::OnNextPage() {
 void CDlgPdfViewerControl::OnArticle(int direction) {
   auto* list = m_frameSet ? PaneAs<IListNavigation>(m_frameSet->GetDialog(143)) : nullptr;
   if (!list) return;
+  const QPointer<CDlgPdfViewerControl> alive(this);
   const PdfHitSearchResult found = SearchPdfHit(direction, direction, direction < 0 ? 1 : 2, true, true);
+  if (!alive) return;
   if (found.outcome != PdfHitSearchResult::Outcome::Found) {
     UpdateButtons();
     return;
@@ -262,6 +270,7 @@ void CDlgPdfViewerControl::OnArticle(int direction) {
       OpenPdf(false, data, index, 0, true, m_pdfChain, name);
   }
   QApplication::restoreOverrideCursor();
+  if (!alive) return;
   UpdateButtons();
   m_page->setFocus();
 }

@@ -73,6 +73,25 @@ TEST_F(PdfViewerTest, OpensAtTheFittedPageAndPagesThrough) {
   EXPECT_TRUE(Control().PreviousPageButton()->isEnabled());
 }
 
+// The program may close while the warning of an open is up: the open then
+// stops without touching the viewer it belonged to.
+TEST(PdfViewerClosing, APaneDestroyedWhileItsWarningIsOpenIsNotTouchedAgain) {
+  auto pane = std::make_unique<CDlgPdfViewer>();
+  pane->resize(600, 500);
+  pane->show();
+  int boxes = 0;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest&) {
+    ++boxes;
+    pane.reset();
+    return IDOK;
+  });
+  CDlgPdfViewerControl* control = pane->Control();
+  EXPECT_FALSE(control->OpenPdf(true, Pdf("Bericht", 2), 0, 0, true, false, QStringLiteral("bericht.pdf")));
+  zui::setMessageBoxHandler(previous);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(pane, nullptr);
+}
+
 TEST_F(PdfViewerTest, ZoomStaysBetween10And200ByCommandSliderAndWheel) {
   zuitest::ScriptedMessageBoxes boxes;
   boxes.answer(IDOK);

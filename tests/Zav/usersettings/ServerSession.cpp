@@ -14,8 +14,13 @@ namespace {
 class CLoopbackSession : public CServerSession {
  public:
   explicit CLoopbackSession(const std::vector<std::string>& extraProducts = {},
-                            const std::vector<std::pair<std::string, std::string>>& providers = {})
-      : m_server(false, [&](zav::server::ServerOptions& o) { o.protocol.externProviders = providers; }),
+                            const std::vector<std::pair<std::string, std::string>>& providers = {},
+                            bool demoStories = false)
+      : m_server(false,
+                 [&](zav::server::ServerOptions& o) {
+                   o.protocol.externProviders = providers;
+                   o.demoStories = demoStories;
+                 }),
         m_signIn(m_server) {
     if (!extraProducts.empty()) {
       zav::server::CatalogueRights rights;
@@ -121,4 +126,8 @@ std::unique_ptr<CServerSession> CServerSession::StartWithProducts(const std::vec
 std::unique_ptr<CServerSession> CServerSession::StartWithExternProviders(
     const std::vector<std::pair<std::string, std::string>>& providers) {
   return std::make_unique<CLoopbackSession>(std::vector<std::string>{}, providers);
+}
+std::unique_ptr<CServerSession> CServerSession::StartWithDemoStories() {
+  return std::make_unique<CLoopbackSession>(std::vector<std::string>{}, std::vector<std::pair<std::string, std::string>>{},
+                                            true);
 }

@@ -24,6 +24,8 @@ class CServerSession {
   // The same with external providers (code, name) the server searches in its store.
   static std::unique_ptr<CServerSession> StartWithExternProviders(
       const std::vector<std::pair<std::string, std::string>>& providers);
+  // The same with the message display's demo stories (hits with PDF attachments among them).
+  static std::unique_ptr<CServerSession> StartWithDemoStories();
   virtual bool SignedIn() const = 0;
   // The connection's option calls (the store's road to the server).
   virtual std::unique_ptr<IServerOptionCalls> Calls() = 0;

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QThreadPool>
 
+#include <limits>
 #include <utility>
 
 CZavTrefferListeDlg::CZavTrefferListeDlg(QWidget* parent)
@@ -447,6 +448,33 @@ int CZavTrefferListeDlg::SelectTreffer(int searchIndex, bool scroll) {
   SelectRowOf(row);
   if (scroll) EnsureRowVisible(row);
   return row;
+}
+
+bool CZavTrefferListeDlg::MoveFocus(int offset, bool select, CComPtr<IZavTreffer>& hit, int& row) {
+  hit = nullptr;
+  row = -1;
+  if (!m_pActive) return false;
+  const int count = m_pActive->GetTrefferCount();
+  if (count <= 0) return false;
+  int target = -1;
+  if (offset == std::numeric_limits<int>::min()) {
+    target = 0;
+  } else if (offset == std::numeric_limits<int>::max()) {
+    target = count - 1;
+  } else {
+    const int focus = m_pActive->GetFocusTrefferIndex();
+    if (focus < 0) return false;
+    const long long wanted = static_cast<long long>(focus) + offset;
+    if (wanted < 0 || wanted >= count) return false;
+    target = static_cast<int>(wanted);
+  }
+  hit = m_pActive->GetTreffer(target, true);
+  row = target;
+  if (select) {
+    SelectRowOf(target);
+    EnsureRowVisible(target);
+  }
+  return true;
 }
 
 void CZavTrefferListeDlg::SetSelection(int searchIndex, bool select) {

@@ -309,6 +309,10 @@ class CZavTrefferListeDlg : public QWidget,
   // The search index of the focus row, -1 without one.
   int GetCurTrefferIndex();
   int SelectTreffer(int searchIndex, bool scroll);
+  // The row offset rows from the focused row of the shown presentation (the
+  // lowest or highest offset reach the first or last row) and its hit; with
+  // select it becomes the current row, shown and announced. False when there is no such row.
+  bool MoveFocus(int offset, bool select, CComPtr<IZavTreffer>& hit, int& row);
   // Selects or clears the row of a hit, or every row for -1.
   void SetSelection(int searchIndex, bool select);
   void SaveViewState();

@@ -1,6 +1,7 @@
 // The hit list walked by its neighbours: the full-text pane and the PDF viewer
 // look at or select the row some rows away from the focused one, and the
 // first and last article reach the ends of the list.
+#include "../support/PlainHostView.h"
 #include "FrameManager/FMFrameInfo.h"
 #include "FrameManager/FMSplitterBase.h"
 #include "FrameManager/FMTheme.h"
@@ -38,27 +39,7 @@ class Factory : public IFrameFactory {
   std::map<int, QPointer<QWidget>> panes;
 };
 
-class Host : public QWidget, public CFMFrameBase, public IFMHostView {
- public:
-  Host() : CFMFrameBase(this) {}
-  CFMFrameInfo* root = nullptr;
-  bool MoveFrame(const zui::Rect& rect) override {
-    setGeometry(rect.toQRect());
-    return true;
-  }
-  CFMFrameBase* FindMaximizingSplitter() override { return nullptr; }
-  CFMFrameBase* GetMaximizedFrame() override { return nullptr; }
-  void GetMinMaxSize(zui::Size& mn, zui::Size& mx) override { mn = {0, 0}, mx = {10000, 10000}; }
-  void RecalcLayout() override {
-    if (root && root->GetFrame()) root->GetFrame()->MoveFrame(zui::Rect(0, 0, width(), height()));
-  }
-  void RestoreMaximizedPane() override {}
-  bool OnChildSizeRequest(CFMFrameBase*, zui::Size) override { return false; }
-  bool CompareClientSize(CFMFrameBase*, zui::Size size, zui::Size* out) override {
-    if (out) *out = {width(), height()};
-    return size == zui::Size{width(), height()};
-  }
-};
+using Host = zuitest::PlainHostView;
 
 QByteArray Pdf(const std::string& title) {
   const std::vector<std::uint8_t> bytes = zav::server::MakeNumberedDemoPdf(title, 2, {});

@@ -4,6 +4,7 @@
 // keeps the panes or the tab knows no similar hits; the same hit again keeps
 // its text but still tells them, and where list and text share one place it
 // is built again.
+#include "../support/PlainHostView.h"
 #include "../HitList/PictureListFixture.h"
 #include "FrameLayouts/LayoutProfile.h"
 #include "FrameLayouts/ZavSplitters.h"
@@ -97,27 +98,7 @@ class AttachmentPane : public CFMDialogBase, public IAttachmentPane {
   bool changes = false;
 };
 
-class Host : public QWidget, public CFMFrameBase, public IFMHostView {
- public:
-  Host() : CFMFrameBase(this) {}
-  CFMFrameInfo* root = nullptr;
-  bool MoveFrame(const zui::Rect& rect) override {
-    setGeometry(rect.toQRect());
-    return true;
-  }
-  CFMFrameBase* FindMaximizingSplitter() override { return nullptr; }
-  CFMFrameBase* GetMaximizedFrame() override { return nullptr; }
-  void GetMinMaxSize(zui::Size& mn, zui::Size& mx) override { mn = {0, 0}, mx = {10000, 10000}; }
-  void RecalcLayout() override {
-    if (root && root->GetFrame()) root->GetFrame()->MoveFrame(zui::Rect(0, 0, width(), height()));
-  }
-  void RestoreMaximizedPane() override {}
-  bool OnChildSizeRequest(CFMFrameBase*, zui::Size) override { return false; }
-  bool CompareClientSize(CFMFrameBase*, zui::Size size, zui::Size* out) override {
-    if (out) *out = {width(), height()};
-    return size == zui::Size{width(), height()};
-  }
-};
+using Host = zuitest::PlainHostView;
 
 // The text beside a splitter of the extra features, the similar hits and the map.
 class Factory : public IFrameFactory {

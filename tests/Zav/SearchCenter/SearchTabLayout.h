@@ -10,6 +10,7 @@
 #include "SearchCenter/DlgSearchCenter.h"
 #include "SearchCenter/DlgSearchSettings.h"
 #include "SearchCenter/DlgSourceSelection.h"
+#include "../support/PlainHostView.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,27 +21,7 @@
 namespace sctest {
 
 // The view a layout lives in.
-class HostView : public QWidget, public CFMFrameBase, public IFMHostView {
- public:
-  HostView() : CFMFrameBase(this) {}
-  CFMFrameInfo* root = nullptr;
-  bool MoveFrame(const zui::Rect& rect) override {
-    setGeometry(rect.toQRect());
-    return true;
-  }
-  CFMFrameBase* FindMaximizingSplitter() override { return nullptr; }
-  CFMFrameBase* GetMaximizedFrame() override { return nullptr; }
-  void GetMinMaxSize(zui::Size& mn, zui::Size& mx) override { mn = {0, 0}, mx = {10000, 10000}; }
-  void RecalcLayout() override {
-    if (root && root->GetFrame()) root->GetFrame()->MoveFrame(zui::Rect(0, 0, width(), height()));
-  }
-  void RestoreMaximizedPane() override {}
-  bool OnChildSizeRequest(CFMFrameBase*, zui::Size) override { return false; }
-  bool CompareClientSize(CFMFrameBase*, zui::Size size, zui::Size* out) override {
-    if (out) *out = {width(), height()};
-    return size == zui::Size{width(), height()};
-  }
-};
+using HostView = zuitest::PlainHostView;
 
 class TabFactory : public IFrameFactory {
  public:

@@ -21,7 +21,9 @@ const Api* Library() {
                           library.Bind(found.url, "curl_url") &&
                           library.Bind(found.url_cleanup, "curl_url_cleanup") &&
                           library.Bind(found.url_get, "curl_url_get") &&
-                          library.Bind(found.url_set, "curl_url_set");
+                          library.Bind(found.url_set, "curl_url_set") &&
+                          library.Bind(found.slist_append, "curl_slist_append") &&
+                          library.Bind(found.slist_free_all, "curl_slist_free_all");
     if (!complete) return std::nullopt;
     found.global_init(CURL_GLOBAL_DEFAULT);
     return found;

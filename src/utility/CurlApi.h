@@ -1,6 +1,10 @@
 #pragma once
-// The functions of libcurl the utility library calls, from the library
-// loaded at their first use (see LoadedLibrary.h).
+// The functions of libcurl the utility library and the program's mail
+// transfers call, from the library loaded at their first use (see
+// LoadedLibrary.h): with the TLS, Kerberos and LDAP libraries it brings,
+// binding it at every start of the program cost more than the login window.
+#include "platform/WinTypes.h"
+
 #include <curl/curl.h>
 
 namespace zav::curl {
@@ -18,9 +22,11 @@ struct Api {
   decltype(&::curl_url_cleanup) url_cleanup;
   decltype(&::curl_url_get) url_get;
   decltype(&::curl_url_set) url_set;
+  decltype(&::curl_slist_append) slist_append;
+  decltype(&::curl_slist_free_all) slist_free_all;
 };
 
 // Loads libcurl (once, thread-safe) and initialises it; null when it cannot be loaded.
-const Api* Library();
+ZAV_EXPORT const Api* Library();
 
 } // namespace zav::curl

@@ -1,14 +1,14 @@
 #include "Mail/ImapSession.h"
 
-#include "Mail/CurlLibrary.h"
+#include "utility/CurlApi.h"
 
 #include <QRegularExpression>
 #include <QUrl>
 
 struct CImapSession::Handle {
-  CURL* curl = Curl() ? Curl()->easy_init() : nullptr;
+  CURL* curl = zav::curl::Library() ? zav::curl::Library()->easy_init() : nullptr;
   ~Handle() {
-    if (curl) Curl()->easy_cleanup(curl);
+    if (curl) zav::curl::Library()->easy_cleanup(curl);
   }
 };
 
@@ -37,7 +37,7 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
   m_loginFailed = false;
   CURL* c = m_handle->curl;
   if (!c) {
-    m_error = Curl() ? QStringLiteral("libcurl could not start")
+    m_error = zav::curl::Library() ? QStringLiteral("libcurl could not start")
                      : QStringLiteral("the transfer library (" ZAV_LIBCURL_SONAME ") cannot be loaded");
     return false;
   }
@@ -49,26 +49,26 @@ bool CImapSession::Perform(const QString& mailbox, const QString& path, const QB
   const QByteArray user = m_endpoint.user.toUtf8(), password = m_endpoint.password.toUtf8();
   const QByteArray ca = m_endpoint.caFile.toUtf8();
   char errorText[CURL_ERROR_SIZE] = {};
-  Curl()->easy_setopt(c, CURLOPT_URL, url.constData());
-  Curl()->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "imap,imaps");
-  Curl()->easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  Curl()->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  Curl()->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  Curl()->easy_setopt(c, CURLOPT_CAINFO, ca.isEmpty() ? nullptr : ca.constData());
-  Curl()->easy_setopt(c, CURLOPT_USERNAME, user.constData());
-  Curl()->easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-  Curl()->easy_setopt(c, CURLOPT_CUSTOMREQUEST, command.isEmpty() ? nullptr : command.constData());
-  Curl()->easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
-  Curl()->easy_setopt(c, CURLOPT_WRITEDATA, &out);
-  Curl()->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
-  Curl()->easy_setopt(c, CURLOPT_TIMEOUT, m_endpoint.timeoutSeconds);
-  Curl()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  Curl()->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  const CURLcode code = Curl()->easy_perform(c);
-  Curl()->easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_URL, url.constData());
+  zav::curl::Library()->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "imap,imaps");
+  zav::curl::Library()->easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  zav::curl::Library()->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_CAINFO, ca.isEmpty() ? nullptr : ca.constData());
+  zav::curl::Library()->easy_setopt(c, CURLOPT_USERNAME, user.constData());
+  zav::curl::Library()->easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+  zav::curl::Library()->easy_setopt(c, CURLOPT_CUSTOMREQUEST, command.isEmpty() ? nullptr : command.constData());
+  zav::curl::Library()->easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_WRITEDATA, &out);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_TIMEOUT, m_endpoint.timeoutSeconds);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  const CURLcode code = zav::curl::Library()->easy_perform(c);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
   if (code == CURLE_OK) return true;
   m_loginFailed = code == CURLE_LOGIN_DENIED;
-  m_error = QString::fromUtf8(*errorText ? errorText : Curl()->easy_strerror(code));
+  m_error = QString::fromUtf8(*errorText ? errorText : zav::curl::Library()->easy_strerror(code));
   return false;
 }
 

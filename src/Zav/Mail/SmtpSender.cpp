@@ -1,6 +1,6 @@
 #include "Mail/SmtpSender.h"
 
-#include "Mail/CurlLibrary.h"
+#include "utility/CurlApi.h"
 
 #include <cstring>
 #include <memory>
@@ -22,10 +22,10 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* user) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* curl) const { Curl()->easy_cleanup(curl); }
+  void operator()(CURL* curl) const { zav::curl::Library()->easy_cleanup(curl); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* list) const { Curl()->slist_free_all(list); }
+  void operator()(curl_slist* list) const { zav::curl::Library()->slist_free_all(list); }
 };
 
 } // namespace
@@ -33,11 +33,11 @@ struct ListDeleter {
 SmtpResult SendSmtpMessage(const SmtpEndpoint& endpoint, const QString& from, const QStringList& recipients,
                            const QByteArray& message) {
   SmtpResult result;
-  if (!Curl()) {
+  if (!zav::curl::Library()) {
     result.error = QStringLiteral("the transfer library (" ZAV_LIBCURL_SONAME ") cannot be loaded");
     return result;
   }
-  std::unique_ptr<CURL, CurlDeleter> curl(Curl()->easy_init());
+  std::unique_ptr<CURL, CurlDeleter> curl(zav::curl::Library()->easy_init());
   if (!curl) {
     result.error = QStringLiteral("libcurl could not start");
     return result;
@@ -48,7 +48,7 @@ SmtpResult SendSmtpMessage(const SmtpEndpoint& endpoint, const QString& from, co
   std::unique_ptr<curl_slist, ListDeleter> rcpt;
   for (const QString& recipient : recipients) {
     const QByteArray address = "<" + recipient.toUtf8() + ">";
-    curl_slist* grown = Curl()->slist_append(rcpt.get(), address.constData());
+    curl_slist* grown = zav::curl::Library()->slist_append(rcpt.get(), address.constData());
     if (!grown) {
       result.error = QStringLiteral("out of memory");
       return result;
@@ -59,28 +59,28 @@ SmtpResult SendSmtpMessage(const SmtpEndpoint& endpoint, const QString& from, co
   Upload upload{&message};
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
-  Curl()->easy_setopt(c, CURLOPT_URL, url.constData());
-  Curl()->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-  Curl()->easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  Curl()->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  Curl()->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!ca.isEmpty()) Curl()->easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+  zav::curl::Library()->easy_setopt(c, CURLOPT_URL, url.constData());
+  zav::curl::Library()->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+  zav::curl::Library()->easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  zav::curl::Library()->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!ca.isEmpty()) zav::curl::Library()->easy_setopt(c, CURLOPT_CAINFO, ca.constData());
   if (!user.isEmpty()) {
-    Curl()->easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    Curl()->easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    zav::curl::Library()->easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    zav::curl::Library()->easy_setopt(c, CURLOPT_PASSWORD, password.constData());
   }
-  Curl()->easy_setopt(c, CURLOPT_MAIL_FROM, sender.constData());
-  Curl()->easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-  Curl()->easy_setopt(c, CURLOPT_READFUNCTION, &ReadBody);
-  Curl()->easy_setopt(c, CURLOPT_READDATA, &upload);
-  Curl()->easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  Curl()->easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
-  Curl()->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
-  Curl()->easy_setopt(c, CURLOPT_TIMEOUT, endpoint.timeoutSeconds);
-  Curl()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  Curl()->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  const CURLcode code = Curl()->easy_perform(c);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_MAIL_FROM, sender.constData());
+  zav::curl::Library()->easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+  zav::curl::Library()->easy_setopt(c, CURLOPT_READFUNCTION, &ReadBody);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_READDATA, &upload);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+  zav::curl::Library()->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_TIMEOUT, endpoint.timeoutSeconds);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  zav::curl::Library()->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  const CURLcode code = zav::curl::Library()->easy_perform(c);
   result.sent = code == CURLE_OK;
-  if (!result.sent) result.error = QString::fromUtf8(*errorText ? errorText : Curl()->easy_strerror(code));
+  if (!result.sent) result.error = QString::fromUtf8(*errorText ? errorText : zav::curl::Library()->easy_strerror(code));
   return result;
 }

@@ -1,5 +1,6 @@
 #include "Attachments/DlgAttachment.h"
 
+#include "Attachments/PdfArrangement.h"
 #include "Controls/edits/SmallWidgets.h"
 #include "DragDrop/DDAttachments.h"
 #include "FrameManager/AppServices.h"
@@ -412,7 +413,8 @@ void CDlgAttachment::Done(Fetched& f) {
     case AttachmentView::Pdf: {
       auto* pdf = PaneAs<IPdfViewerPane>(FrameSet().GetDialog(kPdfFrame));
       if (pdf && pdf->OpenPdf(f.bytes, f.index, 0, true, false, f.path)) {
-        if (CFMFrameBase* frame = FrameSet().FrameOf(kPdfFrame)) frame->SetPaneState(1, true);
+        auto* list = PaneAs<IListPane>(FrameSet().GetDialog(143));
+        ShowPdfViewerArrangement(FrameSet(), list ? list->GetRechercheType() : 0);
       } else {
         OpenExternal(f.path);
       }

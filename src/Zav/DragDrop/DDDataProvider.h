@@ -9,9 +9,11 @@
 
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
+class QWidget;
 struct IZavTreffer;
 
 // One text in every form a target may ask for.
@@ -22,8 +24,21 @@ struct DDTexts {
   QString xml;  // the plain text as the title XML (list rows only)
 };
 
-// Pairs of a hit and the story variant the user picked for it.
+// Pairs of a hit and the story variant the user picked for it (the
+// variant's key; empty for the hit as listed).
 using DDVariantList = std::vector<std::pair<CComPtr<IZavTreffer>, QString>>;
+
+// The story-variant choice inside the drop's user options, built by the
+// window whose hits are dragged. Its widget belongs to the dialog it was
+// made for; the selector is dropped before that dialog goes.
+class IDDVariantSelector {
+ public:
+  virtual ~IDDVariantSelector() = default;
+  virtual QWidget* Widget() = 0;
+  virtual void EnableControls(bool enable) = 0;
+  // Writes the variant chosen for each entry into the list.
+  virtual void CollectSelection(DDVariantList& list) = 0;
+};
 
 class IDDDataProvider {
  public:
@@ -36,8 +51,16 @@ class IDDDataProvider {
   virtual bool GetTrefferXml(QString& out) = 0;
   // The XML document of one hit, for its XML drop file.
   virtual QString GetTrefferXmlFile(IZavTreffer* hit) = 0;
-  // The selected hits; flag 1 with the editions the user wants.
+  // The selected hits; flag 1 with the editions the user wants. With a
+  // list, the variant pairs of the selection are added to it.
   virtual std::vector<CComPtr<IZavTreffer>> GetSelectedTreffer(int flag, DDVariantList* variants) = 0;
+  // The control that picks the variants of the list, made as a child of
+  // parent; none where the window offers no such choice.
+  virtual std::unique_ptr<IDDVariantSelector> CreateVariantSelector(const DDVariantList& variants, QWidget* parent) {
+    (void)variants;
+    (void)parent;
+    return nullptr;
+  }
   virtual HWND GetSourceHwnd() = 0;
   // The editorial system's task text (empty without one).
   virtual bool GetBrantelXml(QString& out) = 0;

@@ -105,8 +105,8 @@ void CDDRender::ResetRenderedFiles() {
   m_texts.reset();
 }
 
-std::vector<CComPtr<IZavTreffer>> CDDRender::SelectedTreffer(int flag) {
-  return m_provider ? m_provider->GetSelectedTreffer(flag, nullptr) : std::vector<CComPtr<IZavTreffer>>{};
+std::vector<CComPtr<IZavTreffer>> CDDRender::SelectedTreffer(int flag, DDVariantList* variants) {
+  return m_provider ? m_provider->GetSelectedTreffer(flag, variants) : std::vector<CComPtr<IZavTreffer>>{};
 }
 
 bool CDDRender::IsPictureAvailable() {
@@ -133,7 +133,7 @@ bool CDDRender::ProviderHasAttachments() {
   return false;
 }
 
-DWORD CDDRender::CollectAttachmentFormats() {
+DWORD CDDRender::CollectAttachmentFormats(DDVariantList* variants) {
   DWORD word = 0;
   auto collect = [&](IZavTreffer* hit) {
     for (const CComPtr<IZavAnhang>& attachment : AttachmentsOf(hit))
@@ -142,7 +142,7 @@ DWORD CDDRender::CollectAttachmentFormats() {
   collect(m_treffer);
   if (m_provider) {
     word |= m_options.exportMode == dd::kExportXml ? 7 : 3;
-    for (const CComPtr<IZavTreffer>& hit : SelectedTreffer(1)) collect(hit);
+    for (const CComPtr<IZavTreffer>& hit : SelectedTreffer(1, variants)) collect(hit);
   }
   return word;
 }
@@ -180,6 +180,7 @@ std::unique_ptr<CDDDataObject> CDDRender::CreateDataObject() {
   // The options page may have changed the settings since the last drag.
   if (m_settingsFromStore) m_settings = LoadDDSettings();
   m_dragUserOptions.reset();
+  m_variants.clear();
   m_options.exportMode = m_settings.exportModeFromStore ? m_settings.storedExportMode : dd::kExportNormal;
   ResetRenderedFiles();
   m_dragFolder.clear();
@@ -250,19 +251,28 @@ bool CDDRender::AskUserOptions(bool& changed) {
   const std::set<QString> types = m_options.mode == dd::kModeItems ? CollectAttachmentTypes() : std::set<QString>{};
   if (!UserOptionsAsked(m_options.mode, m_settings.show, types)) return true;
   const DWORD u = m_dragUserOptions.value_or(m_settings.userOptions);
-  const DWORD available = CollectAttachmentFormats();
+  DDVariantList variants;
+  const DWORD available = CollectAttachmentFormats(&variants);
   m_bAttachmentsRendered = false;
   std::optional<UserOptionsAnswer> answer;
   if (userOptionsDialog) {
-    answer = userOptionsDialog(u, m_options.mode, available);
+    answer = userOptionsDialog(u, m_options.mode, available, variants);
   } else {
     CDlgDDUserOptions dialog;
     dialog.SetChoice(u);
     dialog.SetMode(m_options.mode);
     dialog.SetAvailable(available);
-    if (dialog.exec() == QDialog::Accepted) answer = UserOptionsAnswer{dialog.GetChoice(), dialog.GetAlwaysUse()};
+    dialog.SetVariants(variants, m_provider);
+    if (dialog.exec() == QDialog::Accepted)
+      answer = UserOptionsAnswer{dialog.GetChoice(), dialog.GetAlwaysUse(), dialog.Variants()};
   }
   if (!answer) return false;
+  if (answer->variants != m_variants) {
+    // Texts and files built before the pick show other variants.
+    m_variants = std::move(answer->variants);
+    ResetRenderedFiles();
+    changed = true;
+  }
   if (answer->alwaysUse) {
     auto put = putOption ? putOption : PutDDOption;
     for (int option : ShowOptionsTurnedOff(m_options.mode)) put(option, 0);
@@ -307,7 +317,7 @@ bool CDDRender::ApplyDropMenu() {
 bool CDDRender::ProviderTexts(bool listKind, DDTexts& out) {
   if (!m_texts || m_textsAreList != listKind) {
     DDTexts texts;
-    const bool ok = listKind ? m_provider->GetListText(texts) : m_provider->GetFullText(texts, {});
+    const bool ok = listKind ? m_provider->GetListText(texts) : m_provider->GetFullText(texts, m_variants);
     if (!ok) return false;
     m_texts = std::move(texts);
     m_textsAreList = listKind;

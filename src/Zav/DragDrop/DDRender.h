@@ -92,8 +92,12 @@ class CDDRender {
   struct UserOptionsAnswer {
     DWORD choice = 0;
     bool alwaysUse = false;
+    DDVariantList variants; // the story variants picked for the drop
   };
-  std::function<std::optional<UserOptionsAnswer>(DWORD choice, int mode, DWORD available)> userOptionsDialog;
+  std::function<std::optional<UserOptionsAnswer>(DWORD choice, int mode, DWORD available, const DDVariantList& variants)>
+      userOptionsDialog;
+  // The story variants of this drop's full texts (the selection's pairs, or the user's pick).
+  const DDVariantList& Variants() const { return m_variants; }
   // Where "always use" writes its options (the user's settings by default).
   std::function<void(int option, DWORD value)> putOption;
   // The name of a drop file (tests answer it; the file-name dialog otherwise):
@@ -125,7 +129,8 @@ class CDDRender {
   std::set<QString> CollectAttachmentTypes();
   // The picture formats available (bits 24-27) and, with a provider, 3 or 7
   // for the text formats.
-  DWORD CollectAttachmentFormats();
+  // variants: the provider adds the selection's variant pairs to it.
+  DWORD CollectAttachmentFormats(DDVariantList* variants = nullptr);
   // chosen: the requested format, or the snapshot for a full picture the
   // hit lacks; false when the hit has neither.
   bool ChoosePictureFormat(IZavTreffer* hit, DWORD requested, DWORD& chosen);
@@ -144,7 +149,7 @@ class CDDRender {
   void ApplyUserOptions();
   // The user's pick in the drop menu becomes the drag's options; false when none was made.
   bool ApplyDropMenu();
-  std::vector<CComPtr<IZavTreffer>> SelectedTreffer(int flag);
+  std::vector<CComPtr<IZavTreffer>> SelectedTreffer(int flag, DDVariantList* variants = nullptr);
   QString DragFolder();
   QString BuildDropFileName(const QString& extension, int kind, DWORD pictureFlag, IZavTreffer* hit,
                             const QString& userBase = {});
@@ -179,6 +184,7 @@ class CDDRender {
   DWORD m_dropMenuPictureFormat = 0;
   // The provider's texts of this drag, asked once for text, RTF and HTML.
   std::optional<DDTexts> m_texts;
+  DDVariantList m_variants;
   bool m_textsAreList = false;
   std::vector<CDDDataObject*> m_objects;
   // Downloads given up by the user end with the renderer at the latest.

@@ -1,5 +1,6 @@
 #include "DragDrop/DlgDDUserOptions.h"
 
+#include "middleware/interfaces/IZavTreffer.h"
 #include "uikit/Strings.h"
 
 #include <QButtonGroup>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 constexpr UINT kUoStringCaption = 26168;
@@ -72,6 +75,14 @@ CDlgDDUserOptions::CDlgDDUserOptions(QWidget* parent) : QDialog(parent) {
   connect(m_buttons, &QDialogButtonBox::rejected, this, &CDlgDDUserOptions::reject);
 }
 
+// The selector's widget is a child of the dialog: the selector goes first.
+CDlgDDUserOptions::~CDlgDDUserOptions() { m_selector.reset(); }
+
+void CDlgDDUserOptions::SetVariants(DDVariantList variants, IDDDataProvider* provider) {
+  m_variants = std::move(variants);
+  m_provider = provider;
+}
+
 void CDlgDDUserOptions::Prepare() {
   if (m_prepared) return;
   m_prepared = true;
@@ -84,14 +95,20 @@ void CDlgDDUserOptions::Prepare() {
     m_groups[0]->setVisible(text);
     m_groups[1]->setVisible(picture);
     m_groups[2]->setVisible(graphic);
-    // The shown groups side by side, the buttons to their right.
-    auto* row = new QHBoxLayout;
-    for (QGroupBox* group : m_groups) row->addWidget(group);
-    m_buttons->setOrientation(Qt::Vertical);
-    row->addWidget(m_buttons, 0, Qt::AlignTop);
-    layout->addLayout(row);
-    layout->addWidget(m_alwaysUse);
     m_hint->setVisible(FullPictureHintShown(m_choice, m_available, m_mode));
+    // One pair offers no choice; the variants are picked with the full texts only.
+    if (m_variants.size() >= 2 && m_provider) m_selector = m_provider->CreateVariantSelector(m_variants, this);
+    if (m_selector) {
+      PrepareVariantChoice(layout);
+    } else {
+      // The shown groups side by side, the buttons to their right.
+      auto* row = new QHBoxLayout;
+      for (QGroupBox* group : m_groups) row->addWidget(group);
+      m_buttons->setOrientation(Qt::Vertical);
+      row->addWidget(m_buttons, 0, Qt::AlignTop);
+      layout->addLayout(row);
+      layout->addWidget(m_alwaysUse);
+    }
   } else {
     // The groups one below the other, the show box under them; the page applies.
     setWindowFlags(Qt::Widget);
@@ -103,6 +120,7 @@ void CDlgDDUserOptions::Prepare() {
     layout->addStretch();
   }
   ApplyChoice();
+  if (m_selector) m_selector->EnableControls(m_radios[0]->checkedId() == 0);
   if (m_popup && m_available) {
     auto enable = [this](int group, const std::vector<DWORD>& bits) {
       for (std::size_t i = 0; i < bits.size(); ++i)
@@ -111,6 +129,47 @@ void CDlgDDUserOptions::Prepare() {
     if (m_mode == dd::kModePicture) enable(1, {dd::kThumbnail, dd::kSnapshot, dd::kFullPicture});
     if (m_mode == dd::kModeGraphic) enable(2, {dd::kThumbnail, dd::kSnapshot, dd::kFullPicture, dd::kIllustrator});
   }
+}
+
+void CDlgDDUserOptions::PrepareVariantChoice(QVBoxLayout* layout) {
+  // The text radios side by side, the variant table under the groups, the
+  // buttons in the bottom right corner and "always use" in the left one.
+  auto* textBox = static_cast<QVBoxLayout*>(m_groups[0]->layout());
+  auto* radios = new QHBoxLayout;
+  radios->setSpacing(10);
+  for (int id : {0, 1}) {
+    QAbstractButton* radio = m_radios[0]->button(id);
+    textBox->removeWidget(radio);
+    radios->addWidget(radio);
+  }
+  radios->addStretch();
+  textBox->insertLayout(0, radios);
+  auto* groups = new QHBoxLayout;
+  for (QGroupBox* group : m_groups) groups->addWidget(group);
+  layout->addLayout(groups);
+  layout->addSpacing(20);
+  layout->addWidget(m_selector->Widget(), 1);
+  m_selector->Widget()->show();
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(m_alwaysUse);
+  bottom->addStretch();
+  m_buttons->setOrientation(Qt::Horizontal);
+  bottom->addWidget(m_buttons);
+  layout->addLayout(bottom);
+  connect(m_radios[0], &QButtonGroup::idClicked, this, [this](int id) {
+    if (m_selector) m_selector->EnableControls(id == 0);
+  });
+  // Room for the table beside the groups' own size.
+  const QSize base = sizeHint();
+  resize(base.width() + 200, base.height() + 200);
+}
+
+void CDlgDDUserOptions::accept() {
+  if (m_selector) {
+    if (m_radios[0]->checkedId() == 1) m_variants.clear(); // the title list has no variants
+    else m_selector->CollectSelection(m_variants);
+  }
+  QDialog::accept();
 }
 
 void CDlgDDUserOptions::showEvent(QShowEvent* event) {

@@ -12,7 +12,7 @@ using zav::com::Check;
 using sendtext::FromBstr;
 using sendtext::ToBstr;
 
-constexpr LONG kCompletedList = 2;
+constexpr LONG kCompletedList = 2; // in the inbox: its folder of deleted articles
 // Hits past this many are not looked at for editorial tasks.
 constexpr std::size_t kTaskCheckLimit = 200;
 
@@ -75,6 +75,14 @@ QStringList CSendFlow::ZorbRecipients() const {
   return recipients;
 }
 
+namespace {
+// A failed call throws; true when a recipient refused the send (S_FALSE).
+bool Sent(HRESULT hr) {
+  Check(hr);
+  return hr != S_OK;
+}
+} // namespace
+
 SendFlowResult CSendFlow::Send() {
   if (!m_search) _com_issue_error(E_POINTER);
   SendFlowResult result;
@@ -85,6 +93,13 @@ SendFlowResult CSendFlow::Send() {
   bool users = m_record.GetEntryCount(kTargetZav, 0) > 0;
   const bool editorial = m_record.GetEntryCount(kTargetZorb, 0) > 0;
   const bool mail = m_record.GetEntryCount(kTargetEmail, 0) > 0;
+  std::vector<IZavTreffer*> reached; // the hits that went to someone
+  bool refused = false;               // a recipient refused them (the server's reason was shown)
+  auto reachedAll = [&] {
+    reached.clear();
+    for (const CComPtr<IZavTreffer>& hit : m_hits)
+      if (hit) reached.push_back(hit);
+  };
 
   // Outside the Kiv edition a message's users are the editorial system's.
   if (editorial || (!m_options.kiv && users)) {
@@ -110,10 +125,11 @@ SendFlowResult CSendFlow::Send() {
     for (IZavTreffer* task : taskHits) SelectWithNote(task);
     if (!taskHits.empty()) {
       LONG* noSuccessOutput = nullptr;
-      Check(m_search->DoSendNevoSelectedTL(ERTZorb, ToBstr(m_record.GetMessageText(false, false)), 0, 0,
-                                           noSuccessOutput));
+      refused |= Sent(m_search->DoSendNevoSelectedTL(ERTZorb, ToBstr(m_record.GetMessageText(false, false)), 0, 0,
+                                                     noSuccessOutput));
     }
     SelectKept(kept);
+    reached = kept; // a message no exporter took went nowhere
     if (m_options.paneType == 8 && !kept.empty()) {
       // The task send above empties the search's recipients, and a status
       // without recipients is refused: they are named again, so the status
@@ -130,16 +146,19 @@ SendFlowResult CSendFlow::Send() {
   }
   if (users) {
     result.usersStep = true;
+    reachedAll();
     SetRecipients(m_record.GetEntries(kTargetZav, 0));
-    Check(m_search->DoSendNevoSelectedTL(ERTZav, ToBstr(m_record.GetText()), !stations && !mail ? 1 : 0, 0, nullptr));
+    refused |= Sent(m_search->DoSendNevoSelectedTL(ERTZav, ToBstr(m_record.GetText()), !stations && !mail ? 1 : 0, 0, nullptr));
   }
   if (stations) {
     result.stationsStep = true;
+    reachedAll();
     SetRecipients(m_record.GetEntries(kTargetNevo, 0));
-    Check(m_search->DoSendNevoSelectedTL(ERTNevo, ToBstr(m_record.GetText()), !mail ? 1 : 0, 0, nullptr));
+    refused |= Sent(m_search->DoSendNevoSelectedTL(ERTNevo, ToBstr(m_record.GetText()), !mail ? 1 : 0, 0, nullptr));
   }
   if (mail && m_options.sendEmail) {
     result.emailStep = true;
+    reachedAll();
     m_record.SetSendDialog(false);
     m_record.m_nTarget = kTargetEmail;
     m_record.SetNoShift(true);
@@ -148,6 +167,14 @@ SendFlowResult CSendFlow::Send() {
   if (m_record.GetEntryCount(kTargetZav, 0) > 0 && tasks && m_options.taskWarning) {
     result.taskWarningShown = true;
     result.taskWarningOff = !m_options.showTaskWarning();
+  }
+  if (!reached.empty() && !refused && m_options.paneType == 6 && m_options.inboxDeleteOnSend) {
+    // A hit the send moved on has left the inbox already and selects nothing.
+    Check(m_search->ClearSelectedTL());
+    for (IZavTreffer* hit : reached) Check(m_search->AddTrefferSelectedTL(hit));
+    Check(m_search->DoMoveNevoSelectedTLERI(kCompletedList, m_options.solveTaskOnDel));
+    Check(m_search->ClearSelectedTL());
+    result.deletedFromInbox = true;
   }
   m_record.Clear();
   return result;

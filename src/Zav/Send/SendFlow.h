@@ -22,6 +22,8 @@ struct SendFlowOptions {
   int paneType = 0;         // 8: a monitoring station's list, 6: the inbox
   LONG solveTaskOnDel = 0;  // the station's NEVO_SOLVE_TASK_ON_DEL
   bool taskWarning = true;  // Prefs\NevoTaskWarning
+  // Prefs\InboxDeleteOnSend: in the inbox (pane type 6), what was sent on is deleted there.
+  bool inboxDeleteOnSend = false;
   // Hands one hit to the editorial system as a task file; false when it
   // cannot (the program has no exporter: the hit is then not sent there).
   std::function<bool(IZavTreffer* hit)> handOverToZorb = [](IZavTreffer*) { return false; };
@@ -38,6 +40,7 @@ struct SendFlowResult {
   bool moved = false;            // the sent hits went into the completed folder
   bool taskWarningShown = false;
   bool taskWarningOff = false;   // the user asked not to see it again
+  bool deletedFromInbox = false; // the sent hits left the inbox for its folder of deleted articles
 };
 
 class CSendFlow {
@@ -48,6 +51,8 @@ class CSendFlow {
   // their notes the record's.
   void Prepare();
   // After the dialog's OK: sends to what the record names, then clears it.
+  // In the inbox with delete-on-send, hits that reached someone are then
+  // deleted there; a failed send throws before that.
   SendFlowResult Send();
 
  private:

@@ -13,6 +13,7 @@ namespace {
 constexpr UINT kFlowStringTaskWarning = 2;
 constexpr int kFlowOptionTaskWarning = 123;          // Prefs\NevoTaskWarning
 constexpr int kFlowNevoOptionSolveTaskOnDelete = 46; // NEVO_SOLVE_TASK_ON_DEL
+constexpr int kFlowOptionInboxDeleteOnSend = 127;    // Prefs\InboxDeleteOnSend
 } // namespace
 
 SendFlowOptions UserSendFlowOptions(int paneType, QWidget* warningOwner) {
@@ -24,6 +25,7 @@ SendFlowOptions UserSendFlowOptions(int paneType, QWidget* warningOwner) {
   options.solveTaskOnDel =
       app->UserSettings(1).Get_NevoOptionFor(kFlowNevoOptionSolveTaskOnDelete, app->LoggedInUserName()) > 0 ? 1 : 0;
   options.taskWarning = app->Parameters().Get_DWORD(kFlowOptionTaskWarning) != 0;
+  options.inboxDeleteOnSend = app->Parameters().Get_DWORD(kFlowOptionInboxDeleteOnSend) != 0;
   options.showTaskWarning = [owner = QPointer<QWidget>(warningOwner)] {
     bool dontShow = false;
     AppServices().MessageBoxCheck(zui::loadString(kFlowStringTaskWarning), MB_OK | MB_ICONINFORMATION, dontShow,

@@ -56,8 +56,9 @@ bool CFakeProvider::GetListText(DDTexts& out) {
   return true;
 }
 
-bool CFakeProvider::GetFullText(DDTexts& out, const DDVariantList&) {
+bool CFakeProvider::GetFullText(DDTexts& out, const DDVariantList& picked) {
   ++textCalls;
+  textVariants = picked;
   if (fail) return false;
   out.plain = u"full:"_qs + Titles(hits);
   out.rtf = u"{\\rtf1 full}"_qs;

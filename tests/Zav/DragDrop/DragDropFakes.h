@@ -71,14 +71,19 @@ class CFakeHit : public CComObjectRootEx<CComMultiThreadModel>, public CTrefferS
 class CFakeProvider : public IDDDataProvider {
  public:
   bool GetListText(DDTexts& out) override;
-  bool GetFullText(DDTexts& out, const DDVariantList&) override;
+  bool GetFullText(DDTexts& out, const DDVariantList& variants) override;
   bool GetTrefferXml(QString& out) override;
   QString GetTrefferXmlFile(IZavTreffer* hit) override;
-  std::vector<CComPtr<IZavTreffer>> GetSelectedTreffer(int, DDVariantList*) override { return hits; }
+  std::vector<CComPtr<IZavTreffer>> GetSelectedTreffer(int, DDVariantList* list) override {
+    if (list) list->insert(list->end(), variants.begin(), variants.end());
+    return hits;
+  }
   HWND GetSourceHwnd() override { return 4711; }
   bool GetBrantelXml(QString& out) override;
 
   std::vector<CComPtr<IZavTreffer>> hits;
+  DDVariantList variants;     // the selection's variant pairs
+  DDVariantList textVariants; // what the last full text was built with
   bool fail = false;
   int textCalls = 0, xmlCalls = 0, brantelCalls = 0;
 };

@@ -232,8 +232,8 @@ TEST_F(DragRendererTest, TheUserOptionsAreAskedOncePerDropAndDecideItsTexts) {
   settings.userOptions = dd::kDefaultUserOptions;
   render->SetSettings(settings);
   std::vector<std::pair<DWORD, int>> asked;
-  std::optional<CDDRender::UserOptionsAnswer> answer = CDDRender::UserOptionsAnswer{0x11100000, true};
-  render->userOptionsDialog = [&](DWORD choice, int mode, DWORD) {
+  std::optional<CDDRender::UserOptionsAnswer> answer = CDDRender::UserOptionsAnswer{0x11100000, true, {}};
+  render->userOptionsDialog = [&](DWORD choice, int mode, DWORD, const DDVariantList&) {
     asked.emplace_back(choice, mode);
     return answer;
   };
@@ -267,6 +267,36 @@ TEST_F(DragRendererTest, TheUserOptionsAreAskedOncePerDropAndDecideItsTexts) {
   silent->SetOptionsDialogAllowed(true);
   EXPECT_FALSE(silent->text().isEmpty());
   EXPECT_EQ(asked.size(), 2u);
+}
+
+// The selection's story variants go to the user options; the variants
+// picked there build the drop's full texts and files, and texts built
+// before the pick are built again.
+TEST_F(DragRendererTest, TheVariantsPickedInTheUserOptionsBuildTheDropsTexts) {
+  settings.userOptions = dd::kDefaultUserOptions;
+  render->SetSettings(settings);
+  provider.variants = {{provider.hits[0], QString()}, {provider.hits[1], QString()}};
+  const DDVariantList picked{{provider.hits[0], u"K-2"_qs}, {provider.hits[1], QString()}};
+  DDVariantList offered;
+  render->userOptionsDialog = [&](DWORD choice, int, DWORD, const DDVariantList& variants) {
+    offered = variants;
+    return std::optional(CDDRender::UserOptionsAnswer{choice, false, picked});
+  };
+  auto data = render->CreateDataObject();
+  data->SetDropped(true);
+  EXPECT_FALSE(data->text().isEmpty());
+  EXPECT_TRUE(provider.textVariants.empty()) << "before the question the list's own choice holds";
+  data->SetOptionsDialogAllowed(true);
+  data->html();
+  EXPECT_EQ(offered, provider.variants);
+  EXPECT_EQ(provider.textVariants, picked);
+  EXPECT_EQ(render->Variants(), picked);
+  EXPECT_EQ(Files(*data).size(), 1);
+  EXPECT_EQ(provider.textVariants, picked) << "the drop file takes the same variants";
+
+  // The next drag starts without a pick.
+  auto next = render->CreateDataObject();
+  EXPECT_TRUE(render->Variants().empty());
 }
 
 } // namespace

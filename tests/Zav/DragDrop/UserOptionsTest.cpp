@@ -3,6 +3,7 @@
 // when a drop asks, and the three-state show box of the embedded form; the
 // drop-file name dialog beside them.
 #include "DragDrop/DlgDDUserOptions.h"
+#include "DragDropFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
+#include <QRadioButton>
 
 namespace {
 
@@ -88,6 +91,83 @@ TEST(DlgDDUserOptions, PopupShowsTheGroupsOfItsModeAndKeepsAnUnchangedChoice) {
   EXPECT_FALSE(list.TextGroup()->isHidden());
   EXPECT_TRUE(list.PictureGroup()->isHidden());
   list.Radios(0)->button(1)->click();
+  EXPECT_EQ(list.GetChoice(), 0x11100000u);
+}
+
+// A stand-in for the dragging window's variant table: every entry takes "V"
+// plus its place.
+class CFakeVariantSelector : public IDDVariantSelector {
+ public:
+  explicit CFakeVariantSelector(QWidget* parent) : m_widget(new QWidget(parent)) {}
+  QWidget* Widget() override { return m_widget; }
+  void EnableControls(bool enable) override { m_widget->setEnabled(enable); }
+  void CollectSelection(DDVariantList& list) override {
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].second = u"V%1"_qs.arg(i);
+  }
+  QWidget* m_widget;
+};
+
+class CVariantProvider : public ddtest::CFakeProvider {
+ public:
+  std::unique_ptr<IDDVariantSelector> CreateVariantSelector(const DDVariantList& list, QWidget* parent) override {
+    ++made;
+    madeFor = list.size();
+    return std::make_unique<CFakeVariantSelector>(parent);
+  }
+  int made = 0;
+  std::size_t madeFor = 0;
+};
+
+// Two or more variant pairs add the dragging window's choice to the popup:
+// the full text enables it, the title list disables it and delivers no
+// variants; one pair offers no choice.
+TEST(DlgDDUserOptions, TwoVariantPairsAddTheVariantChoiceThatFollowsTheTextRadios) {
+  CVariantProvider provider;
+  const DDVariantList pairs{{ddtest::CFakeHit::Make(u"A"_qs), QString()}, {ddtest::CFakeHit::Make(u"B"_qs), QString()}};
+
+  CDlgDDUserOptions single;
+  single.SetChoice(dd::kDefaultUserOptions);
+  single.SetVariants({pairs[0]}, &provider);
+  single.Prepare();
+  EXPECT_EQ(provider.made, 0);
+  EXPECT_EQ(single.VariantSelector(), nullptr);
+
+  CDlgDDUserOptions plain;
+  plain.SetChoice(dd::kDefaultUserOptions);
+  plain.Prepare();
+
+  CDlgDDUserOptions dialog;
+  dialog.SetChoice(dd::kDefaultUserOptions);
+  dialog.SetVariants(pairs, &provider);
+  dialog.Prepare();
+  ASSERT_NE(dialog.VariantSelector(), nullptr);
+  EXPECT_EQ(provider.madeFor, 2u);
+  QWidget* table = dialog.VariantSelector()->Widget();
+  EXPECT_EQ(table->parentWidget(), &dialog);
+  EXPECT_TRUE(table->isEnabled());
+  EXPECT_GT(dialog.width(), plain.sizeHint().width() + 100);
+  EXPECT_GT(dialog.height(), plain.sizeHint().height() + 100);
+  // The text radios side by side.
+  dialog.show(); // the geometry of a shown dialog
+  EXPECT_GT(dialog.Radios(0)->button(1)->x(), dialog.Radios(0)->button(0)->geometry().right());
+  EXPECT_LT(dialog.Radios(0)->button(1)->y(), dialog.Radios(0)->button(0)->geometry().bottom());
+
+  dialog.Radios(0)->button(1)->click();
+  EXPECT_FALSE(table->isEnabled());
+  dialog.Radios(0)->button(0)->click();
+  EXPECT_TRUE(table->isEnabled());
+  dialog.accept();
+  EXPECT_EQ(dialog.Variants()[0].second, u"V0"_qs);
+  EXPECT_EQ(dialog.Variants()[1].second, u"V1"_qs);
+
+  CDlgDDUserOptions list;
+  list.SetChoice(0x11100000); // the title list
+  list.SetVariants(pairs, &provider);
+  list.Prepare();
+  ASSERT_NE(list.VariantSelector(), nullptr);
+  EXPECT_FALSE(list.VariantSelector()->Widget()->isEnabled());
+  list.accept();
+  EXPECT_TRUE(list.Variants().empty());
   EXPECT_EQ(list.GetChoice(), 0x11100000u);
 }
 

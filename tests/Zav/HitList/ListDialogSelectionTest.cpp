@@ -7,6 +7,7 @@
 #include "HitList/ListDialog/ImageStripAnimation.h"
 #include "HitList/ListDialog/MutationSelection.h"
 #include "HitList/ListDialog/SelectedTreffer.h"
+#include "HitList/ListDialog/TrefferListeDragData.h"
 #include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TrefferFields.h"
@@ -338,6 +339,48 @@ TEST_F(ListDialogSelectionTest, TheEditionChoiceIsAskedOnceAndItsCancelGathersNo
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(host.fetched, (std::vector<std::pair<int, int>>{{0, 0}, {2, 2}, {4, 0}}));
   EXPECT_EQ(UniKeyOf(dialog->CollectedTreffer()[1]), u"Meldung 2 / 2"_qs);
+}
+
+// As a drag's data provider the list hands the drop its variant pairs
+// (every selected hit once one has variants) without asking its own choice,
+// builds the drop's variant table on its edition table, and gathers the
+// picked variants for the full texts without asking again.
+TEST_F(ListDialogSelectionTest, ADragsVariantChoiceIsTheListsEditionTableAndIsNotAskedTwice) {
+  CTrefferListeDragData data(*dialog);
+  settings.SetOption(kOptionEditionChoice, 1);
+  settings.SetOption(kOptionEditions, 0);
+  SelectRows({0, 1});
+  DDVariantList none;
+  data.GetSelectedTreffer(1, &none);
+  EXPECT_TRUE(none.empty()) << "no hit with variants, no choice";
+
+  SelectRows({0, 2, 4});
+  DDVariantList pairs;
+  EXPECT_EQ(data.GetSelectedTreffer(1, &pairs).size(), 3u);
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(UniKeyOf(pairs[1].first), u"Meldung 2"_qs);
+  EXPECT_EQ(asked, 0);
+
+  QWidget parent;
+  std::unique_ptr<IDDVariantSelector> selector = data.CreateVariantSelector(pairs, &parent);
+  auto* table = qobject_cast<CDlgMutationSelectCtrl*>(selector->Widget());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Table()->rowCount(), 3);
+  table->SelectMode(table->ModeBox()->findData(2));
+  DDVariantList collected = pairs;
+  selector->CollectSelection(collected);
+  EXPECT_EQ(collected.size(), 3u);
+  EXPECT_EQ(settings.GetOption(kOptionEditions), 2u) << "the mode is the user's choice for next time";
+  selector.reset();
+  EXPECT_TRUE(parent.findChildren<CDlgMutationSelectCtrl*>().isEmpty());
+
+  pairs[1].second = u"Meldung 2 / 2"_qs;
+  DDTexts texts;
+  ASSERT_TRUE(data.GetFullText(texts, pairs));
+  EXPECT_EQ(asked, 0);
+  QStringList gathered;
+  for (const CComPtr<IZavTreffer>& hit : dialog->CollectedTreffer()) gathered << UniKeyOf(hit);
+  EXPECT_EQ(gathered, (QStringList{u"Meldung 0"_qs, u"Meldung 2 / 2"_qs, u"Meldung 4"_qs}));
 }
 
 TEST_F(ListDialogSelectionTest, WithoutASelectionTheFocusHitGoesAlone) {

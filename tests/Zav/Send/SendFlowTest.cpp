@@ -74,4 +74,43 @@ TEST_F(SendFlowTest, AnotherStationReceivesTheSelectionWhichMovesOnlyWithoutMail
   EXPECT_TRUE(station->ListWith(0, 0)) << "sent without mail, the hits leave the inbox";
 }
 
+// With delete-on-send, what the inbox sent on is deleted there, and only
+// after a send that reached someone: a hit still in the inbox goes into its
+// folder of deleted articles, one the send moved on already moves nothing
+// else, and without the option or with a refused send the inbox keeps it.
+TEST_F(SendFlowTest, TheInboxDeletesWhatItSentOnlyAfterASendThatReachedSomeone) {
+  station->Arrive("Bahn Meldung eins");
+  station->Arrive("Bahn Meldung zwei");
+  station->Arrive("Bahn Meldung drei");
+  CComPtr<IZavSuche> inbox = station->ListWith(0, 3);
+  ASSERT_TRUE(inbox);
+  auto sendFirst = [&](bool deleteOnSend, const QString& station, bool withMail) {
+    SendFlowOptions options;
+    options.paneType = 6;
+    options.inboxDeleteOnSend = deleteOnSend;
+    CSendFlow flow(inbox, HitsOf(inbox, 1), record, options);
+    flow.Prepare();
+    record.SetEntries({station}, kTargetNevo, 0);
+    // A mail recipient keeps the hit in place (no move after the send), and
+    // without a mail connection nobody mails it.
+    if (withMail) record.SetEntries({u"kollege@example.org"_qs}, kTargetEmail, 0);
+    return flow.Send();
+  };
+
+  EXPECT_FALSE(sendFirst(false, u"NEVO2"_qs, true).deletedFromInbox);
+  EXPECT_TRUE(station->ListWith(0, 3)) << "without the option the inbox keeps what it sent";
+
+  EXPECT_FALSE(sendFirst(true, u"NIRGENDS"_qs, true).deletedFromInbox) << "the server refuses an unknown station";
+  EXPECT_TRUE(station->ListWith(0, 3)) << "a refused send deletes nothing";
+
+  EXPECT_TRUE(sendFirst(true, u"NEVO2"_qs, true).deletedFromInbox);
+  EXPECT_TRUE(station->ListWith(0, 2));
+  EXPECT_EQ(station->InFolder("NEVO1", "COMPLETE"), 1);
+
+  // Sent without mail, the send itself moves the hit; the deletion finds it gone.
+  EXPECT_TRUE(sendFirst(true, u"NEVO2"_qs, false).deletedFromInbox);
+  EXPECT_TRUE(station->ListWith(0, 1)) << "the other hit stays";
+  EXPECT_EQ(station->InFolder("NEVO1", "COMPLETE"), 2);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "HitList/ListDialog/TrefferListeDragData.h"
 
 #include "HitList/ListDialog/ComText.h"
+#include "HitList/ListDialog/MutationSelection.h"
+#include "HitList/ListDialog/SelectedTreffer.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 
 #include "DragDrop/DDAttachments.h"
@@ -14,6 +16,7 @@
 #include "uikit/AppMessage.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -45,6 +48,37 @@ bool HitHasPicture(IZavTreffer* hit) {
   }
   return false;
 }
+
+TLChoiceList ChoicesOf(const DDVariantList& variants) {
+  TLChoiceList choices;
+  for (const auto& [hit, key] : variants) choices.push_back({hit, key});
+  return choices;
+}
+
+// The edition table of the list's own choice, inside the drop's user options.
+class CTrefferListeVariantSelector : public IDDVariantSelector {
+ public:
+  CTrefferListeVariantSelector(const DDVariantList& variants, QWidget* parent)
+      : m_list(ChoicesOf(variants)), m_control(new CDlgMutationSelectCtrl(m_list, false, parent)) {}
+  ~CTrefferListeVariantSelector() override { delete m_control.data(); } // it refers to m_list
+  CTrefferListeVariantSelector(const CTrefferListeVariantSelector&) = delete;
+  CTrefferListeVariantSelector& operator=(const CTrefferListeVariantSelector&) = delete;
+
+  QWidget* Widget() override { return m_control; }
+  void EnableControls(bool enable) override {
+    if (m_control) m_control->EnableControls(enable);
+  }
+  void CollectSelection(DDVariantList& list) override {
+    if (!m_control) return;
+    m_control->SaveSelection(); // the mode goes to the user's options, the keys into m_list
+    list.clear();
+    for (const TLEditionChoice& choice : m_list) list.emplace_back(choice.hit, choice.key);
+  }
+
+ private:
+  TLChoiceList m_list;
+  QPointer<CDlgMutationSelectCtrl> m_control;
+};
 
 } // namespace
 
@@ -81,9 +115,23 @@ void CTrefferListeDragData::StartDrag(QWidget* source, IZavTreffer* clicked) {
   m_render.StartDrag(source);
 }
 
-std::vector<CComPtr<IZavTreffer>> CTrefferListeDragData::GetSelectedTreffer(int flag, DDVariantList*) {
+std::vector<CComPtr<IZavTreffer>> CTrefferListeDragData::GetSelectedTreffer(int flag, DDVariantList* variants) {
+  if (variants) {
+    // The drop asks for the variants itself: the hits as listed, and once
+    // one of them has variants every selected hit is offered, as in the
+    // list's own edition choice.
+    m_dialog.CollectSelectedList(1, true, false, true, nullptr);
+    if (!m_dialog.GetSelectedTreffers(1).empty())
+      for (const CComPtr<IZavTreffer>& hit : m_dialog.CollectedTreffer()) variants->emplace_back(hit, QString());
+    return m_dialog.CollectedTreffer();
+  }
   m_dialog.CollectSelectedList(1, true, flag == 1, true, nullptr);
   return m_dialog.CollectedTreffer();
+}
+
+std::unique_ptr<IDDVariantSelector> CTrefferListeDragData::CreateVariantSelector(const DDVariantList& variants,
+                                                                                  QWidget* parent) {
+  return std::make_unique<CTrefferListeVariantSelector>(variants, parent);
 }
 
 HWND CTrefferListeDragData::GetSourceHwnd() { return zui::windowId(&m_dialog); }
@@ -127,8 +175,11 @@ bool CTrefferListeDragData::GetListText(DDTexts& out) {
   return true;
 }
 
-bool CTrefferListeDragData::GetFullText(DDTexts& out, const DDVariantList&) {
-  if (m_dialog.CollectSelectedList(1, true, true, true, nullptr) <= 0) return false;
+bool CTrefferListeDragData::GetFullText(DDTexts& out, const DDVariantList& variants) {
+  // Variants the drop's user options picked are taken as they are; without
+  // them the list asks its own edition choice where the user wants it.
+  TLChoiceList choices = ChoicesOf(variants);
+  if (m_dialog.CollectSelectedList(1, true, true, true, variants.empty() ? nullptr : &choices) <= 0) return false;
   const auto& hits = m_dialog.CollectedTreffer();
   CTripStringFormatterRTF rtf;
   CTripStringFormatterHTML htmlFormatter;

@@ -33,6 +33,8 @@ class CTrefferListeDragData : public IDDDataProvider {
   bool GetTrefferXml(QString& out) override;
   QString GetTrefferXmlFile(IZavTreffer* hit) override;
   std::vector<CComPtr<IZavTreffer>> GetSelectedTreffer(int flag, DDVariantList* variants) override;
+  // The list's own edition table, on the drop's variant pairs.
+  std::unique_ptr<IDDVariantSelector> CreateVariantSelector(const DDVariantList& variants, QWidget* parent) override;
   HWND GetSourceHwnd() override;
   bool GetBrantelXml(QString& out) override;
 

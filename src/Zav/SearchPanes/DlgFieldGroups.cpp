@@ -111,7 +111,14 @@ void CDlgFieldGroups::RequestHeights() {
 
 void CDlgFieldGroups::RequestMinSize() {
   // The rows of values are lists that need their height beside the result.
-  RequestSize({width(), m_formMode ? fg::ResultHeight(m_compact) : fg::kRowsHeight});
+  const int wanted = m_formMode ? fg::ResultHeight(m_compact) : fg::kRowsHeight;
+  // Under a fixed bar (the area and the term above the pane) the splitter
+  // around both grows or shrinks by the difference, so the bar stays put.
+  auto* splitter = dynamic_cast<CFMSplitterBase*>(GetParentFrame());
+  if (splitter && !splitter->IsMovable())
+    splitter->RequestSize({splitter->width(), splitter->height() + wanted - height()});
+  else
+    RequestSize({width(), wanted});
 }
 
 void CDlgFieldGroups::ConfigureRows() {

@@ -614,7 +614,9 @@ void CZavExpertenCtrlDlg::Layout() {
       m_text->show();
       if (m_type == 4) {
         const QSize box = m_fuzzy->sizeHint();
-        m_fuzzy->setGeometry(client.right() - 5 - box.width(), client.y() + h, box.width(), box.height());
+        // With the caption above, the box shares the name line, so that one line of rows shows it.
+        m_fuzzy->setGeometry(client.right() - 5 - box.width(), m_captionAbove ? outer.y() : client.y() + h, box.width(),
+                             box.height());
         m_fuzzy->show();
       }
       break;

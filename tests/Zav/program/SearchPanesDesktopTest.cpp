@@ -184,7 +184,7 @@ TEST_F(SearchPanesDesktopTest, AFieldGroupSearchNarrowsByATickedValue) {
   const long found = LastHitCount(3);
   EXPECT_EQ(found, 12) << "of " << all;
   ASSERT_TRUE(Shot("fieldgroups-term.png"));
-  Click(636, 560); // the first department of the field's row: VM, one hit
+  Click(636, 211); // the first department of the field's row, below "Bitte wählen": VM, one hit
   ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 3; })) << anna.Log();
   EXPECT_EQ(LastHitCount(3), 1);
   ASSERT_TRUE(Shot("fieldgroups-ticked.png"));

@@ -250,6 +250,17 @@ TEST_F(FieldGroupsTest, TheTabSearchesItsGroupAndATickedValueNarrowsTheSearch) {
 
   Item(sources, QStringLiteral("DPA"))->setCheckState(Qt::Unchecked);
   EXPECT_EQ(Hits(center->GetSuche()), 4) << "the whole term again";
+
+  // The row's first entry says whether anything is chosen; once something is, it takes the choice back.
+  QListWidget* list = sources->List();
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("Bitte wählen"));
+  Item(sources, QStringLiteral("AFP"))->setCheckState(Qt::Checked);
+  EXPECT_EQ(Hits(center->GetSuche()), 1);
+  ASSERT_EQ(list->item(0)->text(), QStringLiteral("Auswahl aufheben"));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  EXPECT_TRUE(sources->ChosenValues().isEmpty());
+  EXPECT_EQ(Hits(center->GetSuche()), 4);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("Bitte wählen"));
 }
 
 TEST_F(FieldGroupsTest, TheTermIsSearchedTwoSecondsAfterTheLastKey) {

@@ -257,6 +257,23 @@ int CTitleListPrintJob::DrawHeads(CPrinterDc& dc, const zui::Rect& area, bool dr
   return height;
 }
 
+std::vector<int> CTitleListPrintJob::HeadMinimums(CPrinterDc& dc) {
+  zui::Dc& out = dc.Dc();
+  const QFont previous = out.GetFont();
+  out.SelectFont(*m_helper.Formatter().m_pResourceCache->GetFont(nullptr, TitleListHeadFont(true), 0, true));
+  const int height = out.GetTextExtent(QStringLiteral("Xg")).cy;
+  const int gap = std::max(1, static_cast<int>(PixelsPerMm(dc)));
+  std::vector<int> minimum;
+  for (const TripColumn& head : m_heads) {
+    const QString name = QString::fromStdU16String(head.strName.str());
+    // An icon is as high as the head line; a head in words at least its first letter.
+    const int room = TitleListHeadIcon(head.strName) >= 0 ? height : name.isEmpty() ? 0 : out.GetTextExtent(name.left(1)).cx;
+    minimum.push_back(room + gap);
+  }
+  out.SelectFont(previous);
+  return minimum;
+}
+
 int CTitleListPrintJob::DrawTableRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw, int* yEnd) {
   zui::Dc& out = dc.Dc();
   ITripFontSource& fonts = *m_helper.Formatter().m_pResourceCache;
@@ -360,7 +377,10 @@ int CTitleListPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
         for (const TripCells& cells : row)
           if (cells.size() == m_heads.size()) groups.push_back({cells});
       const int width = m_helper.BodyRect().Width();
-      if (!m_helper.Formatter().CalcTableColumns(groups, m_heads, width, &dc.Dc())) m_heads.clear();
+      if (m_helper.Formatter().CalcTableColumns(groups, m_heads, width, &dc.Dc()))
+        TitleListFitColumns(m_heads, HeadMinimums(dc), width);
+      else
+        m_heads.clear();
     }
   }
   const int rowCount = static_cast<int>(m_table.rows.empty() ? m_hits.size() : m_table.rows.size());

@@ -102,6 +102,8 @@ class CTitleListPrintJob : public IPrintable {
   int DrawTableRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw, int* y);
   // The head line; its height. legend receives the heads cut to their first letter.
   int DrawHeads(CPrinterDc& dc, const zui::Rect& area, bool draw, QStringList* legend);
+  // The room each of the list's heads needs: its icon or its first letter.
+  std::vector<int> HeadMinimums(CPrinterDc& dc);
   // The body without its last 7 mm, which keep the page-end mark clear of the footer.
   zui::Rect UsableArea(CPrinterDc& dc);
 

@@ -18,6 +18,13 @@ struct TitleListCellBox {
 std::vector<TitleListCellBox> TitleListLineColumns(const TripCells& cells, const std::vector<TripColumn>& heads, int left,
                                                    int width);
 
+// Fits the list's columns (right edges from 0) to the printable width: each
+// column is at least its minimum (the room its head needs, so an empty
+// column's head does not print over its neighbour's), the width left over
+// goes to the title column ("Titel", else "Termin-Text", else the last), and
+// a table too wide gives back from its widest columns down to their minimums.
+void TitleListFitColumns(std::vector<TripColumn>& columns, const std::vector<int>& minimum, int width);
+
 // The icon of a head in the head-icon strip (0 to 5), -1 for a head in words.
 int TitleListHeadIcon(const CString& columnName);
 

@@ -192,6 +192,40 @@ TEST(TitleListLayout, CellsGoUnderTheListsColumnsOrRunOverTheEmptyCellsAfterThem
   EXPECT_EQ(TitleListCellFont(CString(u"Quelle"), false), kTripFontListHeader);
 }
 
+// The list's columns fill the printable width: an empty column keeps the room
+// its head needs, the title takes what is left, and a table too wide gives
+// back from its widest columns.
+TEST(TitleListLayout, TheListsColumnsFillTheWidthAndKeepRoomForTheirHeads) {
+  struct Case {
+    const char* name;
+    std::vector<TripColumn> edges; // right edges as the formatter left them
+    std::vector<int> minimum;
+    std::vector<int> expected;     // right edges after the fit
+  };
+  const Case cases[] = {
+      {"empty first columns keep their heads' room, the title takes the rest",
+       {{CString(u"Typ"), 0}, {CString(u"Status"), 0}, {CString(u"Meldung"), 0}, {CString(u"Ressort"), 40},
+        {CString(u"Titel"), 200}},
+       {10, 12, 10, 10, 10},
+       {10, 22, 32, 72, 400}},
+      {"without a title the last column takes the rest", {{CString(u"Zeit"), 50}, {CString(u"Quelle"), 90}}, {5, 5}, {50, 400}},
+      {"the appointment text when there is no title",
+       {{CString(u"Termin-Text"), 100}, {CString(u"Zeit"), 150}}, {5, 5}, {350, 400}},
+      {"too wide: the widest gives way first",
+       {{CString(u"Quelle"), 100}, {CString(u"Titel"), 700}}, {10, 10}, {100, 400}},
+      {"too wide: equal columns give way in turn",
+       {{CString(u"A"), 300}, {CString(u"B"), 600}}, {10, 10}, {200, 400}},
+      {"minimums wider than the page stay",
+       {{CString(u"A"), 0}, {CString(u"B"), 0}}, {300, 300}, {300, 600}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TripColumn> columns = c.edges;
+    TitleListFitColumns(columns, c.minimum, 400);
+    ASSERT_EQ(columns.size(), c.expected.size()) << c.name;
+    for (std::size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i].nWidth, c.expected[i]) << c.name << " " << i;
+  }
+}
+
 // The list's columns print as a table: a head too narrow for its name keeps
 // the first letter and the legend spells it out; icon heads print their icon
 // and, but for the picture's, a legend entry.

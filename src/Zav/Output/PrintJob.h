@@ -23,6 +23,11 @@ class IPrintable {
   virtual void PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) = 0;
 };
 
+// How highlighted runs (the search words) print, from the job's options:
+// bold with the one, in the text's colours, without their background, when
+// the other is off.
+UINT PrintHighlightFlags(const COutputOptions* options);
+
 enum class PrintResult { Printed, Cancelled, Failed, Nothing };
 
 class CPrintJob {
@@ -113,6 +118,7 @@ class CTitleListPrintJob : public IPrintable {
   CTitleListTable m_table;
   std::vector<TripColumn> m_heads; // right edges over the printable width
   std::vector<int> m_pageStarts;   // first row of each page
+  UINT m_cellFlags = 0;            // how highlighted runs of the cells print
   bool m_secondCache;
   CPrintTrefferHelper m_helper;
 };

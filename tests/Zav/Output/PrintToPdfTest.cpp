@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -251,6 +253,54 @@ TEST(PrintToPdfTest, TitleListTablePrintsTheListsColumnsWithNarrowAndIconHeadsIn
   EXPECT_FALSE(text.contains(QStringLiteral("K - Kostenpflichtig"))) << "an icon head is not cut";
   EXPECT_FALSE(text.contains(QStringLiteral("Bild"))) << "the picture head is an icon without legend";
   SavePageImages(pdf, 1, 1);
+}
+
+// Pixels of a page image (at 60 dpi) near the given colour.
+int PixelsOfColour(const QString& pdf, const QString& name, COLORREF colour) {
+  QString out;
+  const QString stem = outtest::ArtefactPath(name);
+  EXPECT_TRUE(outtest::RunTool(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-singlefile"),
+                                pdf, stem},
+                               out));
+  const QImage image(stem + QStringLiteral(".png"));
+  EXPECT_FALSE(image.isNull()) << name.toStdString();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - GetRValue(colour)) + std::abs(c.green() - GetGValue(colour)) +
+              std::abs(c.blue() - GetBValue(colour)) < 30)
+        ++count;
+    }
+  return count;
+}
+
+// A cell's search words print highlighted as in the message text, unless the
+// job's highlight option is off; the words are printed either way.
+TEST(PrintToPdfTest, TitleListCellsPrintTheirHighlightsAsTheOptionsSay) {
+  ASSERT_TRUE(PopplerInstalled());
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  CTitleListTable table;
+  table.heads = {{CString(u"Quelle"), 1}, {CString(u"Titel"), 0}};
+  for (int i = 1; i <= 3; ++i) {
+    hits.push_back(Message(i, 1));
+    table.rows.push_back({{Cell(u"APA"), Cell(u"Die ¿H1Wahlen¿H0 in Österreich und die ¿H1Wahlen¿H0 in Wien")}});
+  }
+  const COLORREF highlight = CTripStringFormatterPrint().m_clrHighlight;
+  int pixels[2] = {0, 0};
+  for (DWORD hilight : {0u, 1u}) {
+    COutputOptions options = PrintOptions();
+    options.Hilight = hilight;
+    CPrintJob job(options, {std::make_shared<CTitleListPrintJob>(hits, table)});
+    const QString name = QStringLiteral("print-title-highlight-%1").arg(hilight);
+    const QString pdf = outtest::ArtefactPath(name + QStringLiteral(".pdf"));
+    ASSERT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+    EXPECT_EQ(PdfText(pdf).count(QStringLiteral("Wahlen in")), 6) << hilight;
+    pixels[hilight] = PixelsOfColour(pdf, name, highlight);
+  }
+  EXPECT_GT(pixels[1], pixels[0] + 100) << "the highlighted words lie on the highlight colour";
 }
 
 TEST(PrintToPdfTest, HitListWithContentsNumbersTheHitsWithTheContentsInFront) {

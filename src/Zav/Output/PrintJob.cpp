@@ -261,6 +261,21 @@ int CTitleListPrintJob::DrawHeads(CPrinterDc& dc, const zui::Rect& area, bool dr
   return height;
 }
 
+const QImage& CTitleListPrintJob::PictureOf(std::size_t row) {
+  static const QImage none;
+  if (m_pictures.size() != m_table.rows.size()) m_pictures.assign(m_table.rows.size(), std::nullopt);
+  if (row >= m_pictures.size()) return none;
+  std::optional<QImage>& picture = m_pictures[row];
+  if (!picture) {
+    picture.emplace();
+    if (row < m_hits.size() && m_hits[row]) {
+      const std::vector<std::shared_ptr<IOutputAttachment>> attachments = m_hits[row]->Attachments();
+      if (!attachments.empty() && attachments.front()) *picture = attachments.front()->Image(CString(u"RMINP"));
+    }
+  }
+  return *picture;
+}
+
 std::vector<int> CTitleListPrintJob::HeadMinimums(CPrinterDc& dc) {
   zui::Dc& out = dc.Dc();
   const QFont previous = out.GetFont();
@@ -288,6 +303,7 @@ int CTitleListPrintJob::DrawTableRows(CPrinterDc& dc, int first, const zui::Rect
   for (int i = first; i < static_cast<int>(m_table.rows.size()); ++i) {
     struct Placed {
       const CTripString* text;
+      const QImage* picture;
       int font;
       zui::Rect rect;
     };
@@ -297,6 +313,14 @@ int CTitleListPrintJob::DrawTableRows(CPrinterDc& dc, int first, const zui::Rect
       const int top = rowY + p;
       int bottom = top;
       for (const TitleListCellBox& box : TitleListLineColumns(cells, m_heads, area.left, area.Width())) {
+        if (m_table.pictures && box.name == u"Bild") {
+          const QImage& picture = PictureOf(static_cast<std::size_t>(i));
+          const zui::Rect rect =
+              TitleListPictureRect(picture.width(), picture.height(), box.left, top, std::max(box.left, box.right - p / 2));
+          bottom = std::max(bottom, rect.bottom);
+          if (!picture.isNull()) placed.push_back({nullptr, &picture, 0, rect});
+          continue;
+        }
         const CTripString& text = cells[box.cell];
         if (text.GetText().str().empty()) continue;
         const int font = TitleListCellFont(box.name, listShown);
@@ -307,7 +331,7 @@ int CTitleListPrintJob::DrawTableRows(CPrinterDc& dc, int first, const zui::Rect
         int all = INT_MAX;
         formatter.DrawText(&out, rect, all, text, DT_CALCRECT | DT_WORDBREAK | m_cellFlags);
         bottom = std::max(bottom, rect.bottom);
-        placed.push_back({&text, font, rect});
+        placed.push_back({&text, nullptr, font, rect});
       }
       rowY = bottom + p;
     }
@@ -315,6 +339,14 @@ int CTitleListPrintJob::DrawTableRows(CPrinterDc& dc, int first, const zui::Rect
     if (rowY > area.bottom && rows > 0) break;
     if (draw)
       for (Placed& cell : placed) {
+        if (cell.picture) {
+          // Inset as the list insets its row pictures.
+          zui::Rect inner = cell.rect;
+          const int inset = std::max(1, 5 * dc.Caps().dpiX / 96);
+          inner.DeflateRect(inset, inset);
+          if (inner.Width() > 0 && inner.Height() > 0) dc.Painter().drawImage(inner.toQRect(), *cell.picture);
+          continue;
+        }
         formatter.SetFontSize(cell.font);
         int all = INT_MAX;
         formatter.DrawText(&out, cell.rect, all, *cell.text, DT_WORDBREAK | m_cellFlags);

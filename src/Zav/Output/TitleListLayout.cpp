@@ -68,6 +68,17 @@ void TitleListFitColumns(std::vector<TripColumn>& columns, const std::vector<int
   for (std::size_t i = 0; i < n; ++i) columns[i].nWidth = edge += widths[i];
 }
 
+zui::Rect TitleListPictureRect(int pictureWidth, int pictureHeight, int left, int top, int right) {
+  const int box = std::max(0, right - left);
+  if (pictureWidth <= 0 || pictureHeight <= 0 || box == 0) return zui::Rect(left, top, right, top);
+  int width = box, height = static_cast<int>(static_cast<long long>(pictureHeight) * box / pictureWidth);
+  if (height > box) {
+    height = box;
+    width = static_cast<int>(static_cast<long long>(pictureWidth) * box / pictureHeight);
+  }
+  return zui::Rect(left, top, left + width, top + height);
+}
+
 int TitleListHeadIcon(const CString& columnName) {
   static const char16_t* const names[] = {u"Status", u"Priorität", u"Verkettung", u"Uvo-Bericht", u"Kostenpflichtig", u"Bild"};
   for (int i = 0; i < 6; ++i)

@@ -185,6 +185,19 @@ TEST(TitleListLayout, CellsGoUnderTheListsColumnsOrRunOverTheEmptyCellsAfterThem
       EXPECT_TRUE(boxes[i].name == c.boxes[i].name) << c.name << " " << i;
     }
   }
+  struct PictureCase {
+    int width, height;
+    zui::Rect rect;
+  };
+  const PictureCase pictures[] = {
+      {400, 300, zui::Rect(10, 20, 90, 80)}, // landscape: the column's width
+      {300, 600, zui::Rect(10, 20, 50, 100)}, // portrait: as high as the column is wide
+      {0, 0, zui::Rect(10, 20, 90, 20)},      // none: no height
+  };
+  for (const PictureCase& c : pictures) {
+    const zui::Rect rect = TitleListPictureRect(c.width, c.height, 10, 20, 90);
+    EXPECT_EQ(rect.toQRect(), c.rect.toQRect()) << c.width << "x" << c.height;
+  }
   EXPECT_EQ(TitleListHeadIcon(CString(u"Kostenpflichtig")), 4);
   EXPECT_EQ(TitleListHeadIcon(CString(u"Bild")), 5);
   EXPECT_EQ(TitleListHeadIcon(CString(u"Quelle")), -1);
@@ -301,6 +314,37 @@ TEST(PrintToPdfTest, TitleListCellsPrintTheirHighlightsAsTheOptionsSay) {
     pixels[hilight] = PixelsOfColour(pdf, name, highlight);
   }
   EXPECT_GT(pixels[1], pixels[0] + 100) << "the highlighted words lie on the highlight colour";
+}
+
+// In the film view a "Bild" cell prints its hit's picture, in its own
+// proportions within the column; a hit without one leaves the cell empty.
+TEST(PrintToPdfTest, TitleListPrintsTheHitsPicturesInTheFilmView) {
+  ASSERT_TRUE(PopplerInstalled());
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  CTitleListTable table;
+  table.heads = {{CString(u"Bild"), 120}, {CString(u"Titel"), 0}};
+  for (int i = 1; i <= 3; ++i) {
+    auto hit = Message(i, 1);
+    if (i != 2) hit->attachments.push_back(std::make_shared<outtest::FakeAttachment>(u"BILD", u"RMINP"));
+    hits.push_back(hit);
+    table.rows.push_back({{Cell(u""), Cell(CString::Formatted(u"Meldung %d: Wahlen in Österreich", i).c_str())}});
+  }
+  int pixels[2] = {0, 0};
+  for (bool film : {false, true}) {
+    table.pictures = film;
+    CPrintJob job(PrintOptions(), {std::make_shared<CTitleListPrintJob>(hits, table)});
+    const QString name = QStringLiteral("print-title-pictures-%1").arg(film ? 1 : 0);
+    const QString pdf = outtest::ArtefactPath(name + QStringLiteral(".pdf"));
+    ASSERT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+    const QString text = PdfText(pdf);
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(text.contains(QStringLiteral("Meldung %1: Wahlen").arg(i))) << film << " " << i;
+    pixels[film ? 1 : 0] = PixelsOfColour(pdf, name, RGB(255, 255, 0));
+  }
+  EXPECT_EQ(pixels[0], 0) << "no pictures outside the film view";
+  // Two pictures of 120 px at 96 dpi, 4:3, seen at 60 dpi: each about 75 x 56 less the inset.
+  EXPECT_GT(pixels[1], 2 * 40 * 25) << "both pictures are printed";
+  EXPECT_LT(pixels[1], 2 * 75 * 56) << "and no larger than their column";
 }
 
 TEST(PrintToPdfTest, HitListWithContentsNumbersTheHitsWithTheContentsInFront) {

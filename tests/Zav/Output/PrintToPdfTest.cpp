@@ -466,6 +466,36 @@ TEST(PrintToPdfTest, HtmlPagesPrintWithoutLoadingWhatTheyName) {
   SavePageImages(pdf, 1, 2);
 }
 
+// The print options' header heads every sheet on one line, above the page's
+// own text, which it never covers.
+TEST(PrintToPdfTest, HtmlPagesCarryTheHeaderTextOnEverySheet) {
+  ASSERT_TRUE(PopplerInstalled());
+  QString body;
+  for (int i = 1; i <= 120; ++i) body += QStringLiteral("<p>Absatz %1 der Meldung.</p>").arg(i);
+  const std::vector<HtmlPrintJob> jobs = BuildHtmlPrintJobs({{QStringLiteral("Wahl"), {}, body}}, QString());
+  for (const QString& header : {QString(), QStringLiteral("Pressespiegel\r\nMontag")}) {
+    auto part = std::make_shared<CHtmlPagesPrintJob>(jobs);
+    part->SetHeaderText(header);
+    CPrintJob job(PrintOptions(), {part});
+    const QString pdf = PdfPath(header.isEmpty() ? "print-html-no-header" : "print-html-header");
+    ASSERT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+    const int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    QString all;
+    for (int page = 1; page <= pages; ++page) {
+      const QString text = PdfText(pdf, page);
+      all += text;
+      EXPECT_EQ(text.contains(QStringLiteral("Pressespiegel Montag")), !header.isEmpty()) << page;
+      const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+      if (!header.isEmpty() && !lines.isEmpty()) {
+        EXPECT_TRUE(lines.front().contains(QStringLiteral("Pressespiegel"))) << page;
+      }
+    }
+    for (int i : {1, 60, 120}) EXPECT_TRUE(all.contains(QStringLiteral("Absatz %1 der").arg(i))) << header.toStdString() << i;
+    if (!header.isEmpty()) SavePageImages(pdf, 1, pages);
+  }
+}
+
 // The contents of a long message list take as long to lay out as many hits:
 // a cancel while they are laid out stops there too.
 TEST(PrintToPdfTest, ACancelWhileTheContentsAreLaidOutStopsBeforeTheFirstPage) {

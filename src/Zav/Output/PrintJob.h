@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPrinter;
@@ -22,6 +23,11 @@ class IPrintable {
   // Prints a page (from 1, of this part) on the printer; info holds the job's page number.
   virtual void PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) = 0;
 };
+
+// How highlighted runs (the search words) print, from the job's options:
+// bold with the one, in the text's colours, without their background, when
+// the other is off.
+UINT PrintHighlightFlags(const COutputOptions* options);
 
 enum class PrintResult { Printed, Cancelled, Failed, Nothing };
 
@@ -84,6 +90,8 @@ UINT TitleListPageEndMark(int page, int lastPage, int rowsOnPage, int markBottom
 struct CTitleListTable {
   std::vector<TripRows> rows;
   std::vector<TripColumn> heads;
+  // The film view: a "Bild" cell holds the picture of its hit's first attachment.
+  bool pictures = false;
 };
 
 // The hit list as titles: without a table a row of date, source and title
@@ -102,6 +110,10 @@ class CTitleListPrintJob : public IPrintable {
   int DrawTableRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw, int* y);
   // The head line; its height. legend receives the heads cut to their first letter.
   int DrawHeads(CPrinterDc& dc, const zui::Rect& area, bool draw, QStringList* legend);
+  // The picture of a row's hit, fetched once per job (null: none).
+  const QImage& PictureOf(std::size_t row);
+  // The room each of the list's heads needs: its icon or its first letter.
+  std::vector<int> HeadMinimums(CPrinterDc& dc);
   // The body without its last 7 mm, which keep the page-end mark clear of the footer.
   zui::Rect UsableArea(CPrinterDc& dc);
 
@@ -111,6 +123,8 @@ class CTitleListPrintJob : public IPrintable {
   CTitleListTable m_table;
   std::vector<TripColumn> m_heads; // right edges over the printable width
   std::vector<int> m_pageStarts;   // first row of each page
+  std::vector<std::optional<QImage>> m_pictures;
+  UINT m_cellFlags = 0;            // how highlighted runs of the cells print
   bool m_secondCache;
   CPrintTrefferHelper m_helper;
 };

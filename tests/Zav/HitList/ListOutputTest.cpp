@@ -501,6 +501,15 @@ TEST_F(ListOutputTest, SelectedHitsPrintAsHtmlPages) {
   EXPECT_FALSE(text.contains(u"<body"_qs, Qt::CaseInsensitive) || text.contains(u"<p>"_qs)) << "markup printed as text";
   SavePageImages(path, PdfPages(path));
 
+  // The options' header heads the sheets.
+  TLHtmlPrintOptions headed;
+  headed.header = u"Pressespiegel"_qs;
+  printer.setOutputFileName(outtest::ArtefactPath(u"hitlist-html-header.pdf"_qs));
+  ASSERT_EQ(pane->PrintHtml(&headed, printer), PrintResult::Printed);
+  const QString headedText = PdfText(outtest::ArtefactPath(u"hitlist-html-header.pdf"_qs));
+  EXPECT_TRUE(headedText.trimmed().startsWith(u"Pressespiegel"_qs)) << headedText.left(200).toStdString();
+  for (int row : {0, 1, 2}) EXPECT_TRUE(headedText.contains(Title(row, *pane).left(20))) << row;
+
   TLHtmlPrintOptions pinned;
   pinned.scope = 2;
   EXPECT_EQ(pane->PrintHtml(&pinned, printer), PrintResult::Nothing);

@@ -317,6 +317,7 @@ std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int sc
     CTitleListTable table;
     table.rows = std::move(rows);
     for (const TLOutputColumn& column : columns) table.heads.push_back({CString(column.name.toStdU16String()), column.width});
+    table.pictures = m_nDisplayMode == 2;
     return std::make_shared<CTitleListPrintJob>(std::move(hits), std::move(table));
   }
   return std::make_shared<CHitPrintJob>(std::move(hits), kPartHitMessages);

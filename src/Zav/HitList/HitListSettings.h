@@ -22,6 +22,7 @@ enum HitListOption : int {
   kOptionPreviewKind = 5,        // ZavList\TrefferVorschau
   kOptionLayoutViewInAttachment = 13, // Prefs\LayoutViewInAttachment
   kOptionShowLayoutInAttachment = 14, // Prefs\ShowLayoutInAttachment
+  kOptionHitMessageFormat = 37,  // Prefs\MessageFormat: 9 reads messages as HTML (Kiv)
   kOptionStoreListView = 56,     // ZavList\StoreMessageListDisplayMode
   kOptionAskFolderRemoval = 79,  // Prefs\AblageTreffersDelete
   kOptionOpenFolderTab = 83,     // Prefs\AutomaticAblageOpen

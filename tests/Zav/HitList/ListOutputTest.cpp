@@ -152,6 +152,20 @@ TEST(ListOutputRules, GenericHeadsAndFileNames) {
   EXPECT_EQ(PlainTableLine({u"a"_qs, u"b"_qs, QString()}), u"a\tb\t"_qs);
 }
 
+TEST(ListOutputRules, OnlyTheKivEditionReadingHtmlCopiesAndSavesOneHtmlPage) {
+  struct Case {
+    bool kiv;
+    DWORD messageFormat;
+    const char* format;
+    bool copies, saves;
+  } cases[] = {{true, 9, "html", true, true}, {true, 9, "HTM", true, true},  {true, 9, "rtf", true, false},
+               {true, 5, "html", false, false}, {false, 9, "html", false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CopiesFullTextsAsHtml(c.kiv, c.messageFormat), c.copies) << c.kiv << c.messageFormat;
+    EXPECT_EQ(SavesHitsAsHtmlPage(c.kiv, c.messageFormat, QLatin1String(c.format)), c.saves) << c.kiv << c.format;
+  }
+}
+
 TEST(ListMailRules, SubjectSourcesAndComposerArguments) {
   EXPECT_EQ(MailSourcesText({{u"DPA"_qs, u"Deutsche Presse"_qs}}), u"Deutsche Presse"_qs);
   EXPECT_EQ(MailSourcesText({{u"D"_qs, u"d"_qs}, {u"A"_qs, u"a"_qs}, {u"C"_qs, u"c"_qs}, {u"B"_qs, u"b"_qs}}), u"a,b,c ..."_qs);
@@ -339,6 +353,53 @@ TEST_F(ListOutputTest, ThreeHitsSavedAsRtfDocxAndHtmlReadBackOutside) {
       html));
   for (const QString& title : titles) EXPECT_TRUE(html.contains(title)) << title.toStdString();
   EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << "one file per format";
+}
+
+TEST_F(ListOutputTest, TheKivEditionReadingHtmlSavesAndCopiesTheHitsAsOnePageOfTheSaveTemplate) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"/usr/bin/python3"}));
+  struct KivSettings : CDefaultHitListSettings {
+    bool IsKiv() override { return true; }
+  } kiv;
+  kiv.SetOption(kOptionEditionChoice, 0);
+  kiv.SetOption(kOptionEditions, 0);
+  kiv.SetOption(kOptionHitMessageFormat, 9);
+  SetHitListSettings(&kiv);
+  auto pane = ShowPane(0, {0, 1, 2});
+  pane->ListDialog().SetConnection(server->Connection());
+  const QStringList titles{Title(0, *pane), Title(1, *pane), Title(2, *pane)};
+
+  const QString path = folder + u"/Meldungen.html"_qs;
+  COutputOptions run = SelectedRun();
+  run.MetaSection = 1;
+  ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, path, run), 0);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{u"Meldungen.html"_qs}) << "one page for all hits";
+  // Read as a browser would: the byte-order mark tells the encoding.
+  QString read;
+  ASSERT_TRUE(outtest::RunTool(
+      u"/usr/bin/python3"_qs,
+      {u"-c"_qs,
+       u"import sys,html.parser\nclass P(html.parser.HTMLParser):\n"
+       "  def handle_starttag(self,t,a): print('<'+t+'>')\n  def handle_data(self,d): print(d)\n"
+       "b=open(sys.argv[1],'rb').read(); assert b[:2]==b'\\xff\\xfe'\n"
+       "p=P(); p.feed(b.decode('utf-16')); p.close()"_qs,
+       path},
+      read));
+  EXPECT_TRUE(read.contains(u"<title>\nMeldung"_qs)) << "the service's save template";
+  EXPECT_EQ(read.count(u"<html>"_qs), 1) << "the hits' pages go into one page";
+  for (const QString& title : titles) EXPECT_EQ(read.count(title), 1) << title.toStdString();
+  EXPECT_FALSE(read.contains(Title(3, *pane))) << "only the selected hits";
+  EXPECT_EQ(read.count(u"Quelle: "_qs), 3) << "the meta texts, as the run asks";
+  EXPECT_FALSE(read.contains(u"\u00BFBR"_qs)) << "the meta text's line marks are line breaks";
+
+  // Copying the full texts puts the same page on the clipboard.
+  std::unique_ptr<QMimeData> copied;
+  pane->ListDialog().clipboardSink = [&](std::unique_ptr<QMimeData> data) { copied = std::move(data); };
+  ASSERT_TRUE(pane->ListDialog().onCommand(CopyArticle));
+  ASSERT_TRUE(copied);
+  EXPECT_TRUE(copied->hasHtml());
+  EXPECT_FALSE(copied->hasFormat(u"text/rtf"_qs));
+  EXPECT_TRUE(copied->html().contains(u"<title>Meldung</title>"_qs));
+  for (const QString& title : titles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
 }
 
 TEST_F(ListOutputTest, SeveralHitsGoIntoOneFileEachWhenAskedAndATitleListIsATable) {

@@ -229,12 +229,17 @@ class CZavTrefferListeDlg : public QWidget,
   // The selection to the clipboard as a table (RTF and plain text), in the
   // picture views the picture.
   void CopySelection();
-  // The full texts of the selected hits to the clipboard.
+  // The full texts of the selected hits to the clipboard; the Kiv edition
+  // reading messages as HTML copies them as one page of the save template.
   void CopyFullTextToClipboard();
   // Saves the hits of a scope into the target's file (or one file per hit
   // when the target's one-file option is off and there are several): 1 or
   // more on success, 0 cancelled (cancelled set), negative the target's error.
   int SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly);
+  // The hits of a scope as one HTML page of the service's save template
+  // (the Kiv edition reading messages as HTML), attachments beside it as
+  // SaveTreffer names them; the same results.
+  int SaveTrefferHtml(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly);
   // The same hits as a table of titles.
   int SaveTitleList(COutputTarget& target, int scope, bool* cancelled);
   // What prints of the hits of a scope: the title list or the messages in full; null without hits.

@@ -52,6 +52,10 @@ class IHitListSettings {
   // A colour option; -1 stands for the matching system colour.
   virtual COLORREF GetColor(int colorId) = 0;
   virtual bool IsKiv() = 0;
+  // The edition's Zorb switch (its link to the editorial system) and its
+  // second switch (the full view's upload).
+  virtual bool HasZorbLink() { return false; }
+  virtual bool HasFtpTransfer() { return false; }
   // The monitoring station's row colours; not present without monitoring.
   virtual NevoColorSettings GetNevoColors() { return {}; }
 };

@@ -71,6 +71,8 @@ TEST(ListMenuRules, EachPaneTypeAndDisplayModeHasItsMenu) {
   TLMenuContext events = news;
   events.displayMode = 7;
   events.lyrPlan = true;
+  TLMenuContext zorb = news;
+  zorb.zorbSwitch = true;
   TLMenuContext kiv = news;
   kiv.kiv = true;
   kiv.selectedCount = 1;
@@ -98,6 +100,9 @@ TEST(ListMenuRules, EachPaneTypeAndDisplayModeHasItsMenu) {
                                    FirstPluginCommand, Copy, CopyArticle, Save, Print}},
       {"appointments", events, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, LyrPlanExport,
                                 AddToFolderMenu, SendArticle, FirstPluginCommand, Back, OutlookEvent}},
+      {"Zorb switch", zorb, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, ZorbUpdate, ZorbOpenCopy,
+                             ZorbCorrect, ZorbMetadata, ZorbMerge, AddToFolderMenu, SendArticle, FirstPluginCommand,
+                             Back}},
       {"edition Kiv", kiv, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, EditionsMenu, ZorbOpenCopy,
                             ZorbCorrect, AddToFolderMenu, SendArticle, FirstPluginCommand, Back}},
   };
@@ -117,6 +122,26 @@ TEST(ListMenuRules, EachPaneTypeAndDisplayModeHasItsMenu) {
   const auto note = std::find_if(memo.begin(), memo.end(), [](const TLMenuEntry& e) { return e.id == NoteOnArticle; });
   ASSERT_NE(note, memo.end());
   EXPECT_EQ(note->captionId, 1828u) << "the memo of the edition Kiv";
+}
+
+TEST(ListMenuRules, TheEditorialCommandsFollowTheEditionsSwitchesAndTheTasksSelected) {
+  struct Case {
+    int selected;
+    std::vector<bool> tasks;
+    bool allTasks;
+  } selections[] = {{0, {}, true},
+                    {2, {true, true}, true},
+                    {2, {true, false}, false},
+                    {199, std::vector<bool>(199, true), true},
+                    {200, std::vector<bool>(200, true), false}};
+  for (const Case& c : selections) EXPECT_EQ(AllSelectedAreZorbTasks(c.selected, c.tasks), c.allTasks) << c.selected;
+
+  struct Rule {
+    bool zorbSwitch, kiv, allTasks, allowed;
+  } rules[] = {{true, false, false, true}, {true, false, true, false}, {false, true, true, true},
+               {false, true, false, true}, {false, false, false, false}, {true, true, true, true}};
+  for (const Rule& r : rules)
+    EXPECT_EQ(ZorbEditCommandAllowed(r.zorbSwitch, r.kiv, r.allTasks), r.allowed) << r.zorbSwitch << r.kiv << r.allTasks;
 }
 
 TEST(ListMenuRules, ExportLimits) {
@@ -284,6 +309,69 @@ TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEna
   zui::CmdUI empty(Copy);
   if (dialog.onUpdateCommand(empty)) {
     EXPECT_FALSE(empty.enabled());
+  }
+}
+
+TEST_F(ListOutputTest, TheEditorialCommandsHandTheSelectionOverInTheirModesWhereTheEditionAllowsThem) {
+  struct EditionSettings : CDefaultHitListSettings {
+    bool IsKiv() override { return kiv; }
+    bool HasZorbLink() override { return zorbLink; }
+    bool kiv = false, zorbLink = false;
+  } edition;
+  edition.SetOption(kOptionEditionChoice, 0);
+  edition.SetOption(kOptionEditions, 0);
+  SetHitListSettings(&edition);
+  auto pane = ShowPane(0, {0, 2});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  auto enabled = [&](UINT id) {
+    zui::CmdUI ui(id);
+    EXPECT_TRUE(dialog.onUpdateCommand(ui));
+    return ui.enabled();
+  };
+  for (UINT id : {ZorbAdd, ZorbOpenCopy, ZorbMerge, ZorbCorrect, ZorbMetadata, ZorbUpdate})
+    EXPECT_FALSE(enabled(id)) << id << ": without a hand-over the command would do nothing";
+
+  std::vector<std::pair<int, std::size_t>> handedOver; // mode, hits
+  dialog.zorbExport = [&](const std::vector<CComPtr<IZavTreffer>>& hits, bool taskList, int mode) {
+    EXPECT_FALSE(taskList);
+    handedOver.emplace_back(mode, hits.size());
+    return true;
+  };
+  struct Case {
+    const char* name;
+    bool kiv, zorbLink, select;
+    bool editCommands;
+  } cases[] = {{"no switch", false, false, true, false},
+               {"Zorb switch", false, true, true, true},
+               {"Zorb switch, nothing selected: all tasks", false, true, false, false},
+               {"edition Kiv", true, false, false, true}};
+  for (const Case& c : cases) {
+    edition.kiv = c.kiv;
+    edition.zorbLink = c.zorbLink;
+    dialog.SetSelection(-1, false);
+    if (c.select) {
+      dialog.ActiveList()->SetSelected(0, true);
+      dialog.ActiveList()->SetSelected(2, true);
+    }
+    for (UINT id : {ZorbCorrect, ZorbMetadata, ZorbUpdate}) EXPECT_EQ(enabled(id), c.editCommands) << c.name << " " << id;
+    EXPECT_TRUE(enabled(ZorbOpenCopy)) << c.name;
+    EXPECT_TRUE(enabled(ZorbAdd)) << c.name;
+  }
+
+  edition.zorbLink = true;
+  dialog.ActiveList()->SetSelected(0, true);
+  dialog.ActiveList()->SetSelected(2, true);
+  for (UINT id : {ZorbUpdate, ZorbCorrect, ZorbMetadata, ZorbOpenCopy, ZorbMerge}) ASSERT_TRUE(dialog.onCommand(id)) << id;
+  EXPECT_EQ(handedOver, (std::vector<std::pair<int, std::size_t>>{{4, 2}, {2, 2}, {3, 2}, {0, 2}, {1, 2}}));
+
+  // The menu shows the block of the switch.
+  std::unique_ptr<QMenu> menu = dialog.BuildContextMenu();
+  ASSERT_TRUE(menu);
+  std::map<QString, bool> shown;
+  for (QAction* action : menu->actions()) shown[action->text()] = action->isEnabled();
+  for (const char* text : {"Meldung in Zorb aktualisieren", "Meldung in Zorb korrigieren", "Metadaten in Zorb übernehmen"}) {
+    ASSERT_TRUE(shown.count(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(shown[QString::fromUtf8(text)]) << text;
   }
 }
 

@@ -128,6 +128,38 @@ TEST_F(ListDialogDragTest, TheHitXmlHoldsWhatEachInstructionCallAnswered) {
   EXPECT_EQ(documents, 2);
 }
 
+TEST_F(ListDialogDragTest, TheDocumentsListOfAnAppointmentsListAsksForAppointments) {
+  std::vector<std::vector<std::pair<QString, QString>>> asked;
+  data->SetInstructionCall([&](IZavTreffer*, const std::vector<std::pair<QString, QString>>& params, QString& out) {
+    asked.push_back(params);
+    out.clear();
+    return true;
+  });
+  const std::pair<QString, QString> termin{u"TERMIN"_qs, u"1"_qs};
+  struct Case {
+    int listKind;
+    bool internalMode, termin;
+  } cases[] = {{2, false, true}, {2, true, true}, {0, false, false}, {5, true, false}, {8, false, false}};
+  for (const Case& c : cases) {
+    TLListColors colors;
+    colors.fullViewFlags = TLFullViewFlags(c.listKind, c.internalMode);
+    dialog->SetListColors(colors);
+    asked.clear();
+    QString xml;
+    ASSERT_TRUE(data->GetTrefferXml(xml));
+    ASSERT_EQ(asked.size(), 2u);
+    for (const auto& params : asked) {
+      EXPECT_EQ(params.back() == termin, c.termin) << c.listKind << c.internalMode;
+      EXPECT_EQ(std::count(params.begin(), params.end(), termin), c.termin ? 1 : 0);
+    }
+    // One hit's own instructions never carry it.
+    asked.clear();
+    data->GetTrefferXmlFile(host.hits[0]);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(std::count(asked[0].begin(), asked[0].end(), termin), 0) << c.listKind;
+  }
+}
+
 // Records the drag the list starts.
 class CDragOwner : public hitlisttest::CFakeOwner {
  public:

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kOptionDDPictureOnly = 131;
+constexpr int kAppointmentsList = 2; // the kind of list in the host's option bits
 
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 QString Q(const CString& text) { return QString::fromStdU16String(text.str()); }
@@ -224,6 +225,8 @@ std::vector<std::pair<QString, QString>> CTrefferListeDragData::InstructionParam
     params.emplace_back(u"centerrightpic1"_qs, hundred);
     params.emplace_back(u"centerbottompic1"_qs, hundred);
   }
+  // A documents list of appointments says so.
+  if (!single && ((m_dialog.GetFullViewFlags() >> 4) & 0xF) == kAppointmentsList) params.emplace_back(u"TERMIN"_qs, u"1"_qs);
   return params;
 }
 

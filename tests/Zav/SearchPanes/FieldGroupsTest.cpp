@@ -361,6 +361,23 @@ TEST(FieldGroupsAlone, GoBeforeAnySearchDoesNothing) {
   EXPECT_FALSE(center.GetSuche());
 }
 
+TEST(FieldGroupsAlone, AnAppearanceUpdateGivesThePaneAndTheTermTheirColoursAndFrame) {
+  sctest::Settings settings;
+  settings.SetColor(1, 0x00FF00);
+  settings.PutDWORD(22, 1);
+  CDlgFieldGroupsSearchCenter center;
+  center.CreateDlg(nullptr);
+  EXPECT_TRUE(center.UpdateAppearance());
+  EXPECT_EQ(center.GetBkColor(), 0xDEE6E9u);
+  const QPalette palette = center.TermEdit()->palette();
+  EXPECT_EQ(palette.color(QPalette::Active, QPalette::Base), QColor(0xE9, 0xE6, 0xDE));
+  EXPECT_EQ(palette.color(QPalette::Active, QPalette::Highlight), QColor(0, 0xFF, 0));
+  EXPECT_TRUE(center.TermEdit()->styleSheet().contains(QStringLiteral("#ff0000"))) << "the frame in the frame colour";
+  settings.PutDWORD(22, 0);
+  center.UpdateAppearance();
+  EXPECT_TRUE(center.TermEdit()->styleSheet().isEmpty());
+}
+
 TEST(FieldGroupsAlone, TheEditCommandsReachTheTermWhileItHasTheFocus) {
   CDlgFieldGroupsSearchCenter center;
   center.CreateDlg(nullptr);

@@ -340,9 +340,11 @@ TEST_F(FieldGroupsTest, TheFormOfAGroupWithFewValueListsSearchesWhatItsRowsSayOn
   HTREEITEM dpa = rowOf("QUELLE")->CheckTree()->FindCode(QStringLiteral("DPA"));
   ASSERT_TRUE(dpa);
   rowOf("QUELLE")->CheckTree()->CheckValue(dpa, 1);
-  // Enter in a row searches as Go does.
-  rowOf("DATUM")->FromEdit()->setFocus();
-  QTest::keyClick(rowOf("DATUM")->FromEdit(), Qt::Key_Return);
+  // Enter in a row searches as Go does; Esc leaves the embedded tree where it is.
+  CDlgExpertCheckList* tree = rowOf("QUELLE")->CheckTree();
+  QTest::keyClick(tree, Qt::Key_Escape);
+  EXPECT_TRUE(tree->isVisible());
+  QTest::keyClick(tree, Qt::Key_Return);
   EXPECT_EQ(Hits(center->GetSuche()), 3);
   // The rows show what was searched again after the search.
   EXPECT_EQ(rowOf("DATUM")->FromEdit()->text(), QStringLiteral("20000101"));
@@ -350,7 +352,8 @@ TEST_F(FieldGroupsTest, TheFormOfAGroupWithFewValueListsSearchesWhatItsRowsSayOn
 
   // A range the server refuses leaves the earlier hits.
   rowOf("DATUM")->FromEdit()->setText(QStringLiteral("1.1.2000"));
-  EXPECT_EQ(searched(), 3);
+  QTest::keyClick(rowOf("DATUM")->FromEdit(), Qt::Key_Return);
+  EXPECT_EQ(Hits(center->GetSuche()), 3);
 }
 
 TEST(FieldGroupsAlone, GoBeforeAnySearchDoesNothing) {

@@ -54,14 +54,11 @@ void CDlgFieldGroups::resizeEvent(QResizeEvent* event) {
     const bool compact = fg::CompactAfterResize(m_compact, m_formMode, HasMultiSelection(), ClientHeight());
     if (compact != m_compact) {
       SetCompact(compact);
-      if (m_reSearchOnResize) {
-        // A form keeps its conditions and only changes its arrangement; the
-        // rows of values follow the result, so they are searched again.
-        if (m_formMode) RearrangeForm();
-        else if (auto* center =
-                     dynamic_cast<CDlgFieldGroupsSearchCenter*>(FrameSet().GetDlgFieldGroupsSearchCenter<CFMDialogBase>()))
-          center->DoSuche(false, false, false, true);
-      }
+      // The form changes its arrangement and keeps its conditions, without
+      // a new search: a search the list is not handed would leave the list
+      // on a result the session has refilled. The rows of values look the
+      // same in both states.
+      if (m_reSearchOnResize) RearrangeForm();
     }
   }
   Layout();
@@ -402,5 +399,6 @@ void CDlgFieldGroups::OnRowChanged() {
   auto* center = dynamic_cast<CDlgFieldGroupsSearchCenter*>(FrameSet().GetDlgFieldGroupsSearchCenter<CFMDialogBase>());
   QWidget* focus = focusWidget();
   if (center) center->DoSuche(false, true, false, true);
+  RequestHeights();
   if (focus) focus->setFocus(Qt::OtherFocusReason);
 }

@@ -22,6 +22,11 @@ constexpr UINT IDS_FG_TERM = 24712;
 constexpr UINT IDS_FG_GO = 24713;
 constexpr int kFgListTextSplitter = 181;
 constexpr int kFgHeight = 65;
+// The term's colours and its frame option.
+constexpr int kFgTermFore = 0, kFgTermSelBg = 1, kFgTermSelText = 2, kFgTermBackground = 22, kFgTermSelBgNoFocus = 50,
+              kFgTermFrame = 51, kFgTermSelTextNoFocus = 52, kFgTermDrawEditboxFrame = 22;
+
+QColor FgColour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 // The wait cursor for the span of a search on the user-interface thread.
 struct FgWaitCursor {
@@ -107,6 +112,40 @@ void CDlgFieldGroupsSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
     case kFgUndo: ui->Enable(m_term->isUndoAvailable()); return;
     default: CZavDialogBase::OnUpdateCommand(ui);
   }
+}
+
+bool CDlgFieldGroupsSearchCenter::UpdateAppearance() {
+  CZavDialogBase::UpdateAppearance();
+  IFrameServices& services = FrameServices();
+  bool changed = SetBkColor(services.GetColor(kFgTermBackground)) != 0;
+  if (!m_term) return true;
+  QPalette palette = m_term->palette();
+  const QPalette before = palette;
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    const bool focus = group == QPalette::Active;
+    palette.setColor(group, QPalette::Base, FgColour(services.GetColor(kFgTermBackground)));
+    palette.setColor(group, QPalette::Text, FgColour(services.GetColor(kFgTermFore)));
+    palette.setColor(group, QPalette::HighlightedText,
+                     FgColour(services.GetColor(focus ? kFgTermSelText : kFgTermSelTextNoFocus)));
+    palette.setColor(group, QPalette::Highlight, FgColour(services.GetColor(focus ? kFgTermSelBg : kFgTermSelBgNoFocus)));
+  }
+  if (palette != before) {
+    m_term->setPalette(palette);
+    changed = true;
+  }
+  // With the option on, the term draws its own frame in the frame colour.
+  const bool frame = services.GetDWORD(kFgTermDrawEditboxFrame) != 0;
+  const QString style = frame ? QStringLiteral("QLineEdit { border: 1px solid %1; }")
+                                    .arg(FgColour(services.GetColor(kFgTermFrame)).name())
+                              : QString();
+  if (frame != m_termFrame || m_term->styleSheet() != style) {
+    m_termFrame = frame;
+    m_term->setStyleSheet(style);
+    changed = true;
+    resize(size());
+  }
+  if (changed) update();
+  return true;
 }
 
 void CDlgFieldGroupsSearchCenter::resizeEvent(QResizeEvent* event) {

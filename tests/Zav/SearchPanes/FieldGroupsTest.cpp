@@ -340,9 +340,11 @@ TEST_F(FieldGroupsTest, TheFormOfAGroupWithFewValueListsSearchesWhatItsRowsSayOn
   HTREEITEM dpa = rowOf("QUELLE")->CheckTree()->FindCode(QStringLiteral("DPA"));
   ASSERT_TRUE(dpa);
   rowOf("QUELLE")->CheckTree()->CheckValue(dpa, 1);
-  // Enter in a row searches as Go does.
-  rowOf("DATUM")->FromEdit()->setFocus();
-  QTest::keyClick(rowOf("DATUM")->FromEdit(), Qt::Key_Return);
+  // Enter in a row searches as Go does; Esc leaves the embedded tree where it is.
+  CDlgExpertCheckList* tree = rowOf("QUELLE")->CheckTree();
+  QTest::keyClick(tree, Qt::Key_Escape);
+  EXPECT_TRUE(tree->isVisible());
+  QTest::keyClick(tree, Qt::Key_Return);
   EXPECT_EQ(Hits(center->GetSuche()), 3);
   // The rows show what was searched again after the search.
   EXPECT_EQ(rowOf("DATUM")->FromEdit()->text(), QStringLiteral("20000101"));
@@ -350,7 +352,8 @@ TEST_F(FieldGroupsTest, TheFormOfAGroupWithFewValueListsSearchesWhatItsRowsSayOn
 
   // A range the server refuses leaves the earlier hits.
   rowOf("DATUM")->FromEdit()->setText(QStringLiteral("1.1.2000"));
-  EXPECT_EQ(searched(), 3);
+  QTest::keyClick(rowOf("DATUM")->FromEdit(), Qt::Key_Return);
+  EXPECT_EQ(Hits(center->GetSuche()), 3);
 }
 
 TEST(FieldGroupsAlone, GoBeforeAnySearchDoesNothing) {
@@ -359,6 +362,23 @@ TEST(FieldGroupsAlone, GoBeforeAnySearchDoesNothing) {
   EXPECT_FALSE(center.DoSuche(false, true, false, true)) << "without the other panes";
   center.GoButton()->click();
   EXPECT_FALSE(center.GetSuche());
+}
+
+TEST(FieldGroupsAlone, AnAppearanceUpdateGivesThePaneAndTheTermTheirColoursAndFrame) {
+  sctest::Settings settings;
+  settings.SetColor(1, 0x00FF00);
+  settings.PutDWORD(22, 1);
+  CDlgFieldGroupsSearchCenter center;
+  center.CreateDlg(nullptr);
+  EXPECT_TRUE(center.UpdateAppearance());
+  EXPECT_EQ(center.GetBkColor(), 0xDEE6E9u);
+  const QPalette palette = center.TermEdit()->palette();
+  EXPECT_EQ(palette.color(QPalette::Active, QPalette::Base), QColor(0xE9, 0xE6, 0xDE));
+  EXPECT_EQ(palette.color(QPalette::Active, QPalette::Highlight), QColor(0, 0xFF, 0));
+  EXPECT_TRUE(center.TermEdit()->styleSheet().contains(QStringLiteral("#ff0000"))) << "the frame in the frame colour";
+  settings.PutDWORD(22, 0);
+  center.UpdateAppearance();
+  EXPECT_TRUE(center.TermEdit()->styleSheet().isEmpty());
 }
 
 TEST(FieldGroupsAlone, TheEditCommandsReachTheTermWhileItHasTheFocus) {

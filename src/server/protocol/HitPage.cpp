@@ -1,15 +1,52 @@
 #include "server/protocol/HitPage.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace zav::server {
 namespace {
 
-// A text list built front to back.
-struct TextChain {
-  wire::_CTextList* head = nullptr;
-  wire::_CTextList* tail = nullptr;
-  void Add(CWireBuilder& b, char16_t* text) { CWireBuilder::Append(head, tail, b.TextNode(text)); }
+// The texts of one record laid end to end in one piece of the pool, each
+// ending in its null, and their list's nodes side by side in another: a hit
+// page holds a dozen texts per hit and variant, and one piece each cost more
+// than writing them.
+class CFieldBlock {
+ public:
+  CFieldBlock(CWireBuilder& b, std::size_t units, std::size_t nodes)
+      : m_at(b.Units(units)), m_end(m_at + units), m_nodes(b.NewArray<wire::_CTextList>(nodes)), m_capacity(nodes) {}
+
+  CFieldBlock& Put(std::u16string_view name) {
+    std::memcpy(m_at, name.data(), name.size() * sizeof(char16_t));
+    m_at += name.size();
+    return *this;
+  }
+  CFieldBlock& Put(std::string_view utf8) {
+    m_at += CWireBuilder::Widen(utf8, m_at);
+    return *this;
+  }
+  // Ends the text begun at the last End and lists it.
+  void End() {
+    *m_at++ = u'\0';
+    Add(m_text);
+    m_text = m_at;
+  }
+  // Lists a text of its own (null for an empty one).
+  void Add(char16_t* text) {
+    wire::_CTextList* node = m_nodes + m_used;
+    node->Text = text;
+    if (m_used > 0) m_nodes[m_used - 1].pNext = node;
+    ++m_used;
+  }
+  wire::_CTextList* Head() const { return m_used > 0 ? m_nodes : nullptr; }
+  bool Fits() const { return m_at <= m_end && m_used <= m_capacity; }
+
+ private:
+  char16_t* m_at;
+  char16_t* m_end;
+  char16_t* m_text = m_at;
+  wire::_CTextList* m_nodes;
+  std::size_t m_capacity;
+  std::size_t m_used = 0;
 };
 
 // The hit list's date column, "DD.MM.YYYY hh:mm", rearranged from DATUM's
@@ -25,32 +62,55 @@ std::string_view HeaderDate(std::string_view digits, std::int64_t seconds, char 
   return {out, sizeof text};
 }
 
+} // namespace
+
+char16_t* CHitPageBuilder::Constant(char16_t*& text, std::u16string_view value) {
+  if (!text) text = m_b.Field(value, {});
+  return text;
+}
+
 // The hit's fields as "NAME=value" texts, widened straight into the reply: a
 // page holds a dozen per hit and variant. A title-only page leaves a message's
 // attachments out and marks them "GETEXTATTACHMENTINFO" for a request of their own.
-// `sourceField`: the "QUELLE=" text of the story's lead, which a variant shares.
-wire::_CTextList* HitFields(CWireBuilder& b, const StoredHeader& h, bool withAttachments, char16_t* sourceField) {
-  TextChain fields;
+// `sourceField`: the "QUELLE=" text of the story's lead, which a variant shares;
+// the fields that are the same for every hit are one text each for the page.
+wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAttachments, char16_t* sourceField) {
   const CDecimal number(h.number);
+  const CDecimal stamp(h.timestamp);
   const CUtcDigits date(h.timestamp);
   std::string slowDate;
-  fields.Add(b, sourceField ? sourceField : b.Field(u"QUELLE=", h.source));
-  fields.Add(b, b.Field(u"RESSORT=", h.section));
-  fields.Add(b, b.Field(u"MELDUNGSKEY=", number.View()));
-  fields.Add(b, b.Joined({"UNIKEY=", h.source, "-", number.View()}));
-  fields.Add(b, b.Field(u"DATUM=", date.View()));
-  fields.Add(b, b.Field(u"TSTAMP=", CDecimal(h.timestamp).View()));
-  fields.Add(b, b.Field(u"PRIO=5", {}));
-  fields.Add(b, b.Field(h.hasPictures ? u"TYP=B" : u"TYP=T", {}));
   char column[16];
-  fields.Add(b, b.Joined({"HEADER=", HeaderDate(date.View(), h.timestamp, column, slowDate), "\t", h.source, "\t",
-                          h.section}));
-  if (h.hasPictures && !withAttachments) fields.Add(b, b.Field(u"GETEXTATTACHMENTINFO=1", {}));
-  ForEachLine(h.attributes, [&](std::string_view attribute) { fields.Add(b, b.Text(attribute)); });
-  return fields.head;
+  const std::string_view header = HeaderDate(date.View(), h.timestamp, column, slowDate);
+  const bool attachmentsApart = h.hasPictures && !withAttachments;
+  std::size_t lines = 0;
+  ForEachLine(h.attributes, [&](std::string_view) { ++lines; });
+  constexpr std::u16string_view kSource = u"QUELLE=", kSection = u"RESSORT=", kNumber = u"MELDUNGSKEY=",
+                                kKey = u"UNIKEY=", kDate = u"DATUM=", kStamp = u"TSTAMP=", kHeader = u"HEADER=";
+  // UTF-16 never takes more units than UTF-8 takes bytes; each text its null.
+  const std::size_t units = (sourceField ? 0 : kSource.size() + h.source.size() + 1) + kSection.size() +
+                            h.section.size() + 1 + kNumber.size() + number.View().size() + 1 + kKey.size() +
+                            h.source.size() + 1 + number.View().size() + 1 + kDate.size() + date.View().size() + 1 +
+                            kStamp.size() + stamp.View().size() + 1 + kHeader.size() + header.size() + 1 +
+                            h.source.size() + 1 + h.section.size() + 1 + h.attributes.size() + lines;
+  CFieldBlock fields(m_b, units, 10 + (attachmentsApart ? 1 : 0) + lines);
+  if (sourceField) fields.Add(sourceField);
+  else fields.Put(kSource).Put(h.source).End();
+  fields.Put(kSection).Put(h.section).End();
+  fields.Put(kNumber).Put(number.View()).End();
+  fields.Put(kKey).Put(h.source).Put(std::string_view("-")).Put(number.View()).End();
+  fields.Put(kDate).Put(date.View()).End();
+  fields.Put(kStamp).Put(stamp.View()).End();
+  fields.Add(Constant(m_priority, u"PRIO=5"));
+  fields.Add(h.hasPictures ? Constant(m_withPictures, u"TYP=B") : Constant(m_textOnly, u"TYP=T"));
+  fields.Put(kHeader).Put(header).Put(std::string_view("\t")).Put(h.source).Put(std::string_view("\t")).Put(h.section).End();
+  if (attachmentsApart) fields.Add(Constant(m_attachmentsApart, u"GETEXTATTACHMENTINFO=1"));
+  ForEachLine(h.attributes, [&](std::string_view attribute) {
+    if (attribute.empty()) fields.Add(nullptr);
+    else fields.Put(attribute).End();
+  });
+  assert(fields.Fits());
+  return fields.Head();
 }
-
-} // namespace
 
 wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool isLead, char16_t* variantName,
                                               std::uint16_t score) {
@@ -60,7 +120,7 @@ wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool isLead
   node->Title = isLead ? m_b.Text(h.title) : m_tail->Title;
   if (isLead && m_wants.preview) node->Preview2 = m_b.Text(h.preview);
   if (isLead && m_wants.surroundings) node->Preview3 = m_b.Text(h.preview2);
-  node->Attributes = HitFields(m_b, h, isLead && m_wants.preview, isLead ? nullptr : m_tail->Attributes->Text);
+  node->Attributes = HitFields(h, isLead && m_wants.preview, isLead ? nullptr : m_tail->Attributes->Text);
   node->HitType = h.kind;
   node->Relevance = score;
   node->MutationNames = m_b.TextNode(variantName);

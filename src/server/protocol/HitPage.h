@@ -49,6 +49,9 @@ class CHitPageBuilder : public CStoryReader {
 
  private:
   wire::_CTrefferListe* Record(const StoredHeader& h, bool isLead, char16_t* variantName, std::uint16_t score);
+  wire::_CTextList* HitFields(const StoredHeader& h, bool withAttachments, char16_t* sourceField);
+  // A field every hit of the page may carry: one text, made at its first use.
+  char16_t* Constant(char16_t*& text, std::u16string_view value);
 
   CWireBuilder& m_b;
   PageWants m_wants;
@@ -59,6 +62,10 @@ class CHitPageBuilder : public CStoryReader {
   wire::_CTrefferListe* m_childTail = nullptr;
   wire::_CAnhangInfo* m_attachmentTail = nullptr;
   char16_t* m_current = nullptr; // the leads' variant name
+  char16_t* m_priority = nullptr;
+  char16_t* m_withPictures = nullptr;
+  char16_t* m_textOnly = nullptr;
+  char16_t* m_attachmentsApart = nullptr;
   bool m_inLead = false; // the pictures handed on belong to the current lead
   std::int64_t m_version = 0;
   std::int64_t m_picture = 0;

@@ -17,7 +17,7 @@ namespace {
 // UTF-16 of UTF-8 text, ASCII sixteen and eight bytes at a time and then byte
 // by byte (nearly all of a hit page's texts), the converter called only from
 // the first byte that is not ASCII on; the units written.
-std::size_t Widen(std::string_view utf8, char16_t* out) {
+std::size_t WidenUtf8(std::string_view utf8, char16_t* out) {
   const std::size_t n = utf8.size();
   std::size_t i = 0;
 #if defined(__SSE2__)
@@ -45,11 +45,13 @@ std::size_t Widen(std::string_view utf8, char16_t* out) {
 
 } // namespace
 
+std::size_t CWireBuilder::Widen(std::string_view utf8, char16_t* out) { return WidenUtf8(utf8, out); }
+
 char16_t* CWireBuilder::TextOrEmpty(std::string_view utf8) {
   // Decoded straight into the pool: a hit page converts thousands of texts.
   char16_t* text = m_pool.AllocWStr(utf8.size());
   if (!text) throw std::bad_alloc();
-  text[Widen(utf8, text)] = u'\0';
+  text[WidenUtf8(utf8, text)] = u'\0';
   return text;
 }
 
@@ -63,7 +65,7 @@ char16_t* CWireBuilder::Joined(std::initializer_list<std::string_view> pieces) {
   char16_t* text = m_pool.AllocWStr(units);
   if (!text) throw std::bad_alloc();
   std::size_t written = 0;
-  for (const std::string_view piece : pieces) written += Widen(piece, text + written);
+  for (const std::string_view piece : pieces) written += WidenUtf8(piece, text + written);
   text[written] = u'\0';
   return text;
 }
@@ -104,7 +106,7 @@ char16_t* CWireBuilder::Field(std::u16string_view name, std::string_view value) 
   char16_t* text = m_pool.AllocWStr(name.size() + value.size());
   if (!text) throw std::bad_alloc();
   std::memcpy(text, name.data(), name.size() * sizeof(char16_t));
-  text[name.size() + Widen(value, text + name.size())] = u'\0';
+  text[name.size() + WidenUtf8(value, text + name.size())] = u'\0';
   return text;
 }
 

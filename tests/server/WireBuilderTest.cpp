@@ -1,6 +1,8 @@
 // Reply texts are built straight into the call's pool as UTF-16.
 #include "server/protocol/WireBuilder.h"
 
+#include "platform/Utf.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,12 +17,36 @@ TEST(WireBuilderTest, TextsOfEveryLengthAndScriptSurviveTheWayIntoUtf16) {
   CWireBuilder builder(pool);
   const std::string texts[] = {"a",        "abcdefg",  "abcdefgh", "abcdefghi",  "abcdefghijklmnopq",
                                "Köln",     "abcdefgÄ", "München und Köln über Nacht", "12345678€ und 😀 am Ende",
-                               "😀bcdefghijk"};
+                               "😀bcdefghijk", "abcdefghijklmno", "abcdefghijklmnop", "abcdefghijÄ",
+                               "abcdefghijklmnopqrÄ", "abcdefghijklmnopqrstuvwxyz0123456", "abcdefghijklmnopqrstuvwxyz012345ö"};
   for (const std::string& text : texts) {
     EXPECT_EQ(Utf8(builder.TextOrEmpty(text)), text);
   }
   EXPECT_EQ(builder.Text(""), nullptr);
   EXPECT_EQ(Utf8(builder.TextOrEmpty("")), "");
+}
+
+// Every kind of sequence, well formed or not, at every place in and across the
+// sixteen-byte blocks, comes out as the platform's converter makes it of the
+// whole text; what follows a fault still comes through.
+TEST(WireBuilderTest, AnyBytesWidenAsTheConverterWidensThem) {
+  CMemPool pool;
+  pool.Create(1 << 16);
+  CWireBuilder builder(pool);
+  const std::string pieces[] = {"\xC3\xA4",         "\xE2\x80\x93",      "\xE2\x80\x9E",     "\xF0\x9F\x98\x80",
+                                "\xC3",             "\xC3(",             "\xC0\xAF",          "\xC1\xBF",
+                                "\xE0\x80\xAF",     "\xE0\xA0\x80",      "\xED\xA0\x80",      "\xED\x9F\xBF",
+                                "\xE2\x82",         "\xEF\xBF\xBF",      "\x80",              "\xFF",
+                                "\xF4\x90\x80\x80", "\xC3\xA4\xC3\xB6", "\xE2\x82\xAC\xC3\xBC"};
+  for (std::size_t before = 0; before <= 33; ++before)
+    for (const std::string& piece : pieces)
+      for (const std::size_t after : {0u, 1u, 7u, 16u, 40u}) {
+        const std::string text = std::string(before, 'a') + piece + std::string(after, 'z');
+        std::vector<char16_t> wide(text.size() + 1);
+        wide.resize(CWireBuilder::Widen(text, wide.data()));
+        EXPECT_EQ(std::u16string(wide.begin(), wide.end()), zav::Utf8ToUtf16(text)) << before << " " << after;
+        EXPECT_EQ(std::u16string(builder.TextOrEmpty(text)), zav::Utf8ToUtf16(text));
+      }
 }
 
 TEST(WireBuilderTest, JoinedPiecesMakeOneTextAndNoneMakeNull) {

@@ -3,6 +3,10 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zav::server {
 namespace {
 
@@ -12,8 +16,10 @@ namespace {
 // than writing them.
 class CFieldBlock {
  public:
+  // Room for sixteen units more than the texts take: a short piece is widened
+  // as a whole block.
   CFieldBlock(CWireBuilder& b, std::size_t units, std::size_t nodes)
-      : m_at(b.Units(units)), m_end(m_at + units), m_nodes(b.NewArray<wire::_CTextList>(nodes)), m_capacity(nodes) {}
+      : m_at(b.Units(units + 16)), m_end(m_at + units), m_nodes(b.NewArray<wire::_CTextList>(nodes)), m_capacity(nodes) {}
 
   CFieldBlock& Put(std::u16string_view name) {
     std::memcpy(m_at, name.data(), name.size() * sizeof(char16_t));
@@ -22,6 +28,25 @@ class CFieldBlock {
   }
   CFieldBlock& Put(std::string_view utf8) {
     m_at += CWireBuilder::Widen(utf8, m_at);
+    return *this;
+  }
+  // ASCII of our own making (digits, the date column), at most sixteen bytes
+  // in a buffer of at least sixteen: one block widened whole, the units past
+  // the text written over by the next (the block has room for that).
+  CFieldBlock& PutShortAscii(std::string_view ascii) {
+    assert(ascii.size() <= 16);
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ascii.data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_at), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_at + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    m_at += ascii.size();
+#else
+    for (const char c : ascii) *m_at++ = static_cast<unsigned char>(c);
+#endif
+    return *this;
+  }
+  CFieldBlock& Put(char16_t unit) {
+    *m_at++ = unit;
     return *this;
   }
   // Ends the text begun at the last End and lists it.
@@ -48,6 +73,21 @@ class CFieldBlock {
   std::size_t m_capacity;
   std::size_t m_used = 0;
 };
+
+// The line ends of a text, sixteen bytes at a time.
+std::size_t LineEnds(std::string_view text) {
+  std::size_t ends = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    ends += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)))));
+  }
+#endif
+  for (; i < text.size(); ++i) ends += text[i] == '\n' ? 1 : 0;
+  return ends;
+}
 
 // The hit list's date column, "DD.MM.YYYY hh:mm", rearranged from DATUM's
 // digits where they hold a four-digit year (strftime otherwise, into `slow`).
@@ -82,8 +122,8 @@ wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAtt
   char column[16];
   const std::string_view header = HeaderDate(date.View(), h.timestamp, column, slowDate);
   const bool attachmentsApart = h.hasPictures && !withAttachments;
-  std::size_t lines = 0;
-  ForEachLine(h.attributes, [&](std::string_view) { ++lines; });
+  const std::size_t lines = LineEnds(h.attributes) + 1; // at most
+
   constexpr std::u16string_view kSource = u"QUELLE=", kSection = u"RESSORT=", kNumber = u"MELDUNGSKEY=",
                                 kKey = u"UNIKEY=", kDate = u"DATUM=", kStamp = u"TSTAMP=", kHeader = u"HEADER=";
   // UTF-16 never takes more units than UTF-8 takes bytes; each text its null.
@@ -96,13 +136,13 @@ wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAtt
   if (sourceField) fields.Add(sourceField);
   else fields.Put(kSource).Put(h.source).End();
   fields.Put(kSection).Put(h.section).End();
-  fields.Put(kNumber).Put(number.View()).End();
-  fields.Put(kKey).Put(h.source).Put(std::string_view("-")).Put(number.View()).End();
+  fields.Put(kNumber).PutShortAscii(number.View()).End();
+  fields.Put(kKey).Put(h.source).Put(u'-').PutShortAscii(number.View()).End();
   fields.Put(kDate).Put(date.View()).End();
-  fields.Put(kStamp).Put(stamp.View()).End();
+  fields.Put(kStamp).PutShortAscii(stamp.View()).End();
   fields.Add(Constant(m_priority, u"PRIO=5"));
   fields.Add(h.hasPictures ? Constant(m_withPictures, u"TYP=B") : Constant(m_textOnly, u"TYP=T"));
-  fields.Put(kHeader).Put(header).Put(std::string_view("\t")).Put(h.source).Put(std::string_view("\t")).Put(h.section).End();
+  fields.Put(kHeader).Put(header).Put(u'\t').Put(h.source).Put(u'\t').Put(h.section).End();
   if (attachmentsApart) fields.Add(Constant(m_attachmentsApart, u"GETEXTATTACHMENTINFO=1"));
   ForEachLine(h.attributes, [&](std::string_view attribute) {
     if (attribute.empty()) fields.Add(nullptr);
@@ -153,8 +193,16 @@ void CHitPageBuilder::Lead(const StoredHeader& lead) {
 void CHitPageBuilder::Variant(const StoredHeader& variant) {
   // Variants go without previews: the list shows them by title under their hit.
   // An edition goes by its name, another version by its place in the story.
-  const CDecimal place(m_version++);
-  char16_t* name = variant.variant.empty() ? m_b.Joined({"Version ", place.View()}) : m_b.Text(variant.variant);
+  const std::int64_t place = m_version++;
+  char16_t* name = nullptr;
+  if (!variant.variant.empty()) name = m_b.Text(variant.variant);
+  else if (place >= 0 && place < static_cast<std::int64_t>(m_versionNames.size())) {
+    char16_t*& kept = m_versionNames[static_cast<std::size_t>(place)]; // one text per place for the page
+    if (!kept) kept = m_b.Joined({"Version ", CDecimal(place).View()});
+    name = kept;
+  } else {
+    name = m_b.Joined({"Version ", CDecimal(place).View()});
+  }
   auto* child = Record(variant, false, name, 0);
   CWireBuilder::Append(m_tail->pChild, m_childTail, child);
   m_shown.emplace_back(variant.number, child);

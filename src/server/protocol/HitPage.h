@@ -1,6 +1,7 @@
 #pragma once
 // The records of a hit page, built in the call's pool while the store reads
 // the page's stories: no message is copied out of the store's rows first.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -66,6 +67,7 @@ class CHitPageBuilder : public CStoryReader {
   char16_t* m_withPictures = nullptr;
   char16_t* m_textOnly = nullptr;
   char16_t* m_attachmentsApart = nullptr;
+  std::array<char16_t*, 8> m_versionNames{}; // "Version n" of the first places
   bool m_inLead = false; // the pictures handed on belong to the current lead
   std::int64_t m_version = 0;
   std::int64_t m_picture = 0;

@@ -117,10 +117,11 @@ char16_t* CHitPageBuilder::Constant(char16_t*& text, std::u16string_view value) 
 wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAttachments, char16_t* sourceField) {
   const CDecimal number(h.number);
   const CDecimal stamp(h.timestamp);
-  const CUtcDigits date(h.timestamp);
+  char datum[32];
+  const std::string_view date = m_days.Of(h.timestamp, datum);
   std::string slowDate;
   char column[16];
-  const std::string_view header = HeaderDate(date.View(), h.timestamp, column, slowDate);
+  const std::string_view header = HeaderDate(date, h.timestamp, column, slowDate);
   const bool attachmentsApart = h.hasPictures && !withAttachments;
   const std::size_t lines = LineEnds(h.attributes) + 1; // at most
 
@@ -129,7 +130,7 @@ wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAtt
   // UTF-16 never takes more units than UTF-8 takes bytes; each text its null.
   const std::size_t units = (sourceField ? 0 : kSource.size() + h.source.size() + 1) + kSection.size() +
                             h.section.size() + 1 + kNumber.size() + number.View().size() + 1 + kKey.size() +
-                            h.source.size() + 1 + number.View().size() + 1 + kDate.size() + date.View().size() + 1 +
+                            h.source.size() + 1 + number.View().size() + 1 + kDate.size() + date.size() + 1 +
                             kStamp.size() + stamp.View().size() + 1 + kHeader.size() + header.size() + 1 +
                             h.source.size() + 1 + h.section.size() + 1 + h.attributes.size() + lines;
   CFieldBlock fields(m_b, units, 10 + (attachmentsApart ? 1 : 0) + lines);
@@ -138,7 +139,7 @@ wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAtt
   fields.Put(kSection).Put(h.section).End();
   fields.Put(kNumber).PutShortAscii(number.View()).End();
   fields.Put(kKey).Put(h.source).Put(u'-').PutShortAscii(number.View()).End();
-  fields.Put(kDate).Put(date.View()).End();
+  fields.Put(kDate).Put(date).End();
   fields.Put(kStamp).PutShortAscii(stamp.View()).End();
   fields.Add(Constant(m_priority, u"PRIO=5"));
   fields.Add(h.hasPictures ? Constant(m_withPictures, u"TYP=B") : Constant(m_textOnly, u"TYP=T"));

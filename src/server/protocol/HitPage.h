@@ -68,6 +68,7 @@ class CHitPageBuilder : public CStoryReader {
   char16_t* m_textOnly = nullptr;
   char16_t* m_attachmentsApart = nullptr;
   std::array<char16_t*, 8> m_versionNames{}; // "Version n" of the first places
+  CUtcDayDigits m_days; // DATUM's digits (a page's hits lie on few days)
   bool m_inLead = false; // the pictures handed on belong to the current lead
   std::int64_t m_version = 0;
   std::int64_t m_picture = 0;

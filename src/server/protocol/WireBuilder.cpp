@@ -211,6 +211,33 @@ CUtcDigits::CUtcDigits(std::int64_t seconds) {
   put(second % 60, 2);
 }
 
+std::string_view CUtcDayDigits::Of(std::int64_t seconds, char (&out)[32]) {
+  constexpr std::int64_t kDay = 86400;
+  std::int64_t day = seconds / kDay;
+  std::int64_t second = seconds % kDay;
+  if (second < 0) {
+    second += kDay;
+    --day;
+  }
+  if (day != m_day) {
+    const CUtcDigits full(seconds);
+    const std::string_view digits = full.View();
+    std::memcpy(out, digits.data(), digits.size());
+    // Only a four-digit year's day is kept: the others are strftime's.
+    if (digits.size() != 14 || digits[0] < '0' || digits[0] > '9') return {out, digits.size()};
+    std::memcpy(m_dayDigits, digits.data(), sizeof m_dayDigits);
+    m_day = day;
+    return {out, digits.size()};
+  }
+  std::memcpy(out, m_dayDigits, sizeof m_dayDigits);
+  const std::int64_t parts[3] = {second / 3600, second / 60 % 60, second % 60};
+  for (int k = 0; k < 3; ++k) {
+    out[8 + 2 * k] = static_cast<char>('0' + parts[k] / 10);
+    out[9 + 2 * k] = static_cast<char>('0' + parts[k] % 10);
+  }
+  return {out, 14};
+}
+
 CDecimal::CDecimal(std::int64_t value) {
   m_size = static_cast<std::size_t>(std::to_chars(m_text, m_text + sizeof m_text, value).ptr - m_text);
 }

@@ -92,6 +92,17 @@ class CUtcDigits {
   std::size_t m_size = 0;
 };
 
+// CUtcDigits' text for times that come in runs of the same day: the day's
+// digits are kept from the time before, only the time of day is worked out.
+class CUtcDayDigits {
+ public:
+  std::string_view Of(std::int64_t seconds, char (&out)[32]);
+
+ private:
+  std::int64_t m_day = INT64_MIN; // the day of m_dayDigits, days since 1970
+  char m_dayDigits[8] = {};
+};
+
 // The decimal digits of a number, without a string.
 class CDecimal {
  public:

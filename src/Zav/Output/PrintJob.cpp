@@ -6,6 +6,8 @@
 #include "Output/PrintBitmaps.h"
 #include "Output/TitleListLayout.h"
 #include "Output/OutputText.h"
+#include "platform/Format.h"
+#include "uikit/Strings.h"
 
 #include <QDate>
 #include <QFile>
@@ -16,6 +18,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr UINT kStringGatheringTitles = 416, kStringGatheringMessages = 418;
 
 bool SameLayout(const PrintDeviceCaps& a, const PrintDeviceCaps& b) {
   return a.offX == b.offX && a.offY == b.offY && a.dpiX == b.dpiX && a.dpiY == b.dpiY && a.horzRes == b.horzRes &&
@@ -45,6 +49,13 @@ UINT PrintHighlightFlags(const COutputOptions* options) {
   return flags;
 }
 
+QString PrintLayoutProgressText(UINT stringId, int index, int count, const QString& title) {
+  const std::u16string pattern = zui::loadString(stringId).toStdU16String();
+  QString text = QString::fromStdU16String(zav::Format(std::u16string_view(pattern), index, count));
+  if (!title.isEmpty()) text += u'\n' + title;
+  return text;
+}
+
 // ----- the job -----
 
 CPrintJob::CPrintJob(const COutputOptions& options, std::vector<std::shared_ptr<IPrintable>> parts)
@@ -62,6 +73,7 @@ int CPrintJob::Paginate(QPrinter& printer) {
   CPrintInfo info;
   info.options = &m_options;
   info.cancelLayout = m_layoutCancel;
+  info.layoutProgress = m_layoutProgress;
   m_partPages.clear();
   m_pageCount = 0;
   m_layoutCancelled = false;
@@ -154,6 +166,14 @@ int CHitPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
     if (info.LayoutCancelled()) return m_helper.PageCount();
     starts.push_back(m_helper.PageCount());
     const std::shared_ptr<IOutputHit>& hit = m_hits[i];
+    if (info.layoutProgress && m_area == kPartHitMessages) {
+      CTripString title;
+      if (hit) title.Parse(hit->Titel(), nullptr);
+      const int count = static_cast<int>(m_hits.size()), index = static_cast<int>(i) + 1;
+      info.LayoutProgress(PrintLayoutProgressText(kStringGatheringMessages, index, count,
+                                                  QString::fromStdU16String(title.ToPlainText(0).str())),
+                          static_cast<int>(100.0 / count * index));
+    }
     if (!texts) {
       if (hit) m_helper.PaginateHit(info, dc, *hit);
       continue;
@@ -425,6 +445,8 @@ int CTitleListPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   for (int first = 0; first < rowCount;) {
     if (info.LayoutCancelled()) return static_cast<int>(m_pageStarts.size());
     m_pageStarts.push_back(first);
+    info.LayoutProgress(PrintLayoutProgressText(kStringGatheringTitles, first + 1, rowCount, QString()),
+                        static_cast<int>(100.0 / rowCount * (first + 1)));
     first += std::max(1, DrawRows(dc, first, UsableArea(dc), false));
   }
   return static_cast<int>(m_pageStarts.size());

@@ -46,6 +46,8 @@ class CPrintJob {
   // Asked between the hits while the pages are laid out (a long layout comes
   // before the first page); true cancels the job.
   void SetLayoutCancel(std::function<bool()> cancel) { m_layoutCancel = std::move(cancel); }
+  // Told which hit the layout has reached (the progress window's text and bar).
+  void SetLayoutProgress(std::function<void(const QString&, int)> progress) { m_layoutProgress = std::move(progress); }
   // The preview dialog; its print button prints the same pages.
   PrintResult Preview(QPrinter& printer, QWidget* parent);
   COutputOptions& Options() { return m_options; }
@@ -62,7 +64,12 @@ class CPrintJob {
   bool m_laidOut = false;
   bool m_layoutCancelled = false;
   std::function<bool()> m_layoutCancel;
+  std::function<void(const QString&, int)> m_layoutProgress;
 };
+
+// The progress text of the layout: the string's "%d of %d" for the hit
+// reached, and the hit's title on a second line when there is one.
+QString PrintLayoutProgressText(UINT stringId, int index, int count, const QString& title);
 
 // The message or the hit list in full (area 1 or 4): pictures, text pages
 // and, for the hit list with contents on, the contents pages in front.

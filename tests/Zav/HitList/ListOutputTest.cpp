@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -613,6 +614,60 @@ TEST_F(ListOutputTest, TitleAndMessageListsPrintToPdf) {
     }
     SavePageImages(path, pages);
   }
+}
+
+// Pixels of a PDF's first page (at 60 dpi) in colour rather than grey.
+int ColouredPixels(const QString& pdf) {
+  QString out;
+  const QString stem = pdf.left(pdf.size() - 4);
+  EXPECT_TRUE(outtest::RunTool(u"pdftoppm"_qs, {u"-png"_qs, u"-r"_qs, u"60"_qs, u"-f"_qs, u"1"_qs, u"-l"_qs, u"1"_qs,
+                                                 u"-singlefile"_qs, pdf, stem + u"-1"_qs},
+                               out));
+  const QImage page(stem + u"-1.png"_qs);
+  EXPECT_FALSE(page.isNull());
+  int count = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (page.pixelColor(x, y).hsvSaturation() > 60) ++count;
+  return count;
+}
+
+// The film view prints the list's picture column with the hits' pictures;
+// the same columns in the titles view print the column empty.
+TEST_F(ListOutputTest, TheFilmViewsTitleListPrintsTheHitsPictures) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftoppm", "pdftotext"}));
+  outtest::FixedFontScope fonts;
+  server->AddPictureStories();
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> pictures;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Gletscherbahn"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                             &pictures),
+            S_OK);
+  suche = pictures;
+  int coloured[2] = {0, 0};
+  for (int mode : {1, 2}) {
+    auto pane = ShowPane(0, {0, 1, 2});
+    pane->ListDialog().SetColumnLayout(u"Bild;24;120;Meldung;20;70;Titel;16;4048"_qs, u"Bild;120;Meldung;70;Titel;4048"_qs);
+    pane->ListDialog().SwitchTrefferListenView(1, mode);
+    CTLControl* list = pane->ListDialog().ActiveList();
+    ASSERT_TRUE(list);
+    for (int row : {0, 1, 2}) list->SetSelected(row, true);
+    COutputOptions options;
+    options.TLSelection = 1;
+    options.printRun = 1;
+    std::shared_ptr<IPrintable> printed = pane->GetPrintJob(kPartTitleList, options);
+    ASSERT_TRUE(printed) << mode;
+    CPrintJob job(options, {printed});
+    const QString path = outtest::ArtefactPath(u"hitlist-titles-mode"_qs + QString::number(mode) + u".pdf"_qs);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    ASSERT_EQ(job.Print(printer), PrintResult::Printed) << mode;
+    EXPECT_TRUE(PdfText(path).contains(Title(0, *pane).left(20))) << mode;
+    coloured[mode - 1] = ColouredPixels(path);
+  }
+  EXPECT_GT(coloured[1], coloured[0] + 500) << "the pictures of the selected hits";
 }
 
 TEST(ListOutputRules, AFetchedMailPrintsAsItsHtmlOrItsFramedText) {

@@ -415,6 +415,36 @@ TEST(PrintToPdfTest, ACancelWhileTheHitsAreLaidOutStopsBeforeTheFirstPage) {
   }
 }
 
+// The layout tells the progress window which hit it reached: each hit of a
+// message list with its title, each page's first row of a title list.
+TEST(PrintToPdfTest, TheLayoutTellsTheProgressWhichHitItReached) {
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  for (int i = 1; i <= 60; ++i) hits.push_back(Message(i, 1));
+  for (DWORD area : {kPartHitMessages, kPartTitleList}) {
+    std::shared_ptr<IPrintable> part = area == kPartTitleList ? std::shared_ptr<IPrintable>(std::make_shared<CTitleListPrintJob>(hits))
+                                                              : std::make_shared<CHitPrintJob>(hits, area);
+    CPrintJob job(PrintOptions(), {part});
+    std::vector<std::pair<QString, int>> told;
+    job.SetLayoutProgress([&](const QString& text, int percent) { told.emplace_back(text, percent); });
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const int pages = job.Paginate(printer);
+    ASSERT_FALSE(told.empty()) << area;
+    if (area == kPartHitMessages) {
+      ASSERT_EQ(told.size(), hits.size());
+      EXPECT_EQ(told.front().first,
+                QStringLiteral("Zu druckende Meldungen werden abgerufen.\nMeldung 1 von 60\nMeldung 1: Wahlen in Österreich"));
+      EXPECT_EQ(told.back().second, 100);
+    } else {
+      ASSERT_EQ(static_cast<int>(told.size()), pages) << "once per page";
+      EXPECT_EQ(told.front().first, QStringLiteral("Zu druckende Meldungstitel werden gesammelt.\nMeldung 1 von 60"));
+      EXPECT_TRUE(told.back().first.contains(QStringLiteral(" von 60"))) << told.back().first.toStdString();
+    }
+    for (std::size_t i = 1; i < told.size(); ++i) EXPECT_GE(told[i].second, told[i - 1].second) << area << " " << i;
+  }
+}
+
 TEST(HtmlPrintJobs, ConsecutiveHitsShareAPageAndAMailIsAPageOfItsOwn) {
   const QString frame = QStringLiteral("<html><body>%%INHALT%%</body></html>");
   const QString sep = kArticleSeparator;

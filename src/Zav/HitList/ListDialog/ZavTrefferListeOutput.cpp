@@ -396,6 +396,8 @@ std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int sc
   if (!LoadScopeTreffer(scope)) return nullptr;
   if (CollectSelectedList(scope, true, part == kPartHitMessages, false, nullptr) <= 0 || m_bCancelExport) return nullptr;
   std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  // The monitoring station's pane prints in the station's fonts.
+  const bool monitoringLook = m_nPaneType == 8;
   if (part == kPartTitleList) {
     std::vector<TLOutputRow> rows;
     std::vector<TLOutputColumn> columns;
@@ -404,7 +406,7 @@ std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int sc
     table.rows = std::move(rows);
     for (const TLOutputColumn& column : columns) table.heads.push_back({CString(column.name.toStdU16String()), column.width});
     table.pictures = m_nDisplayMode == 2;
-    return std::make_shared<CTitleListPrintJob>(std::move(hits), std::move(table));
+    return std::make_shared<CTitleListPrintJob>(std::move(hits), std::move(table), monitoringLook);
   }
-  return std::make_shared<CHitPrintJob>(std::move(hits), kPartHitMessages);
+  return std::make_shared<CHitPrintJob>(std::move(hits), kPartHitMessages, monitoringLook);
 }

@@ -7,11 +7,13 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TrefferListeHost.h"
 #include "HitListFixture.h"
+#include "Output/RtfReader.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
+
 
 #include <QApplication>
 #include <QXmlStreamReader>
@@ -38,7 +40,12 @@ class CTextTreffer : public hitlisttest::CFakeTreffer {
     *out = 1;
     return S_OK;
   }
+  HRESULT get_m_MeldungsFormat(MeldungsFormat* out) override {
+    *out = format;
+    return S_OK;
+  }
   QString text;
+  MeldungsFormat format = static_cast<MeldungsFormat>(5);
 };
 
 class CHost : public QWidget, public ITrefferListeHost, public zui::AppMessageHandler {
@@ -100,6 +107,25 @@ TEST_F(ListDialogDragTest, FullTextsAreFormattedAndServerMarkupStaysText) {
   EXPECT_TRUE(texts.rtf.startsWith(u"{\\rtf1"_qs));
   EXPECT_FALSE(texts.html.contains(u"<script>"_qs)) << texts.html.toStdString();
   EXPECT_TRUE(texts.html.contains(u"&lt;script&gt;"_qs)) << texts.html.toStdString();
+}
+
+TEST_F(ListDialogDragTest, FullTextsOfAFixedWidthFormatKeepTheFixedFont) {
+  // The font, by name, of the second hit's text for the hits' format.
+  auto fontOfText = [&](int format) {
+    for (const CComPtr<IZavTreffer>& hit : host.hits) static_cast<CTextTreffer*>(hit.p)->format = static_cast<MeldungsFormat>(format);
+    DDTexts texts;
+    EXPECT_TRUE(data->GetFullText(texts, {}));
+    const RtfDocument rtf = ReadRtf(texts.rtf.toStdString());
+    for (const RtfBlock& block : rtf.blocks)
+      for (const RtfRun& run : block.paragraph.runs)
+        if (run.text.find(u"Kurz.") != std::u16string::npos && static_cast<std::size_t>(run.font) < rtf.fonts.size())
+          return rtf.fonts[static_cast<std::size_t>(run.font)];
+    return std::u16string();
+  };
+  const std::u16string proportional = fontOfText(5), fixed = fontOfText(1);
+  ASSERT_FALSE(proportional.empty());
+  ASSERT_FALSE(fixed.empty());
+  EXPECT_NE(fixed, proportional) << "a fixed-width text is set in the fixed font";
 }
 
 TEST_F(ListDialogDragTest, TheHitXmlHoldsWhatEachInstructionCallAnswered) {

@@ -491,6 +491,18 @@ TEST_F(ListOutputTest, TheKivEditionReadingHtmlSavesAndCopiesTheHitsAsOnePageOfT
   for (const QString& title : titles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
 }
 
+TEST_F(ListOutputTest, WithNothingSelectedTheMessagesSavedAreTheFocusHit) {
+  auto pane = ShowPane(0, {1});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.SetSelection(-1, false);
+  dialog.ActiveList()->SetFocusIndex(1);
+  const QString path = folder + u"/Fokus.txt"_qs;
+  ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, path, SelectedRun()), 0);
+  const QString text = QString::fromUtf8(QByteArray::fromStdString(outtest::ReadFile(path)));
+  EXPECT_TRUE(text.contains(Title(1, *pane))) << text.toStdString();
+  for (int other : {0, 2}) EXPECT_FALSE(text.contains(Title(other, *pane))) << other;
+}
+
 TEST_F(ListOutputTest, SeveralHitsGoIntoOneFileEachWhenAskedAndATitleListIsATable) {
   auto pane = ShowPane(0, {0, 1, 2});
   pane->SetSaveOneFile(false);

@@ -183,6 +183,10 @@ bool CTrefferListeDragData::GetFullText(DDTexts& out, const DDVariantList& varia
   if (m_dialog.CollectSelectedList(1, true, true, true, variants.empty() ? nullptr : &choices) <= 0) return false;
   const auto& hits = m_dialog.CollectedTreffer();
   CTripStringFormatterRTF rtf;
+  // The first hit's format decides the font: a fixed-width text keeps its columns.
+  MeldungsFormat format{};
+  if (!hits.empty() && hits.front() && SUCCEEDED(hits.front()->get_m_MeldungsFormat(&format)))
+    rtf.m_nMessageFormat = static_cast<int>(format);
   CTripStringFormatterHTML htmlFormatter;
   std::u16string document;
   rtf.GetRtfHeader(document);

@@ -243,6 +243,9 @@ class CZavTrefferListeDlg : public QWidget,
   // when the target's one-file option is off and there are several): 1 or
   // more on success, 0 cancelled (cancelled set), negative the target's error.
   int SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly);
+  // The hits a message output of a scope takes: with no row selected, the
+  // focus hit of the list shown (none without one); else CollectSelectedList.
+  int CollectOutputTreffer(int scope, bool hideProgress, bool considerEditions);
   // The hits of a scope as one HTML page of the service's save template
   // (the Kiv edition reading messages as HTML), attachments beside it as
   // SaveTreffer names them; the same results.

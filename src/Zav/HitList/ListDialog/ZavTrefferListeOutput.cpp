@@ -231,13 +231,22 @@ void CZavTrefferListeDlg::CopyFullTextToClipboard() {
   if (m_pActive) m_pActive->Redraw();
 }
 
+int CZavTrefferListeDlg::CollectOutputTreffer(int scope, bool hideProgress, bool considerEditions) {
+  CTLControl* list = ActiveList();
+  if (scope != 1 || GetSelectedCount() != 0 || !list) return CollectSelectedList(scope, hideProgress, considerEditions, false, nullptr);
+  m_bCancelExport = false;
+  m_aTreffers.clear();
+  if (CComPtr<IZavTreffer> focus = list->GetFocusTreffer()) m_aTreffers.push_back(focus);
+  return static_cast<int>(m_aTreffers.size());
+}
+
 int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
   if (!m_pActive) return kOutputFailed;
   if (!LoadScopeTreffer(scope)) {
     if (cancelled) *cancelled = true;
     return 0;
   }
-  const int collected = CollectSelectedList(scope, false, !attachmentsOnly, false, nullptr);
+  const int collected = CollectOutputTreffer(scope, false, !attachmentsOnly);
   if (collected < 0) return collected;
   if (m_bCancelExport) {
     if (cancelled) *cancelled = true;
@@ -307,7 +316,7 @@ int CZavTrefferListeDlg::SaveTrefferHtml(COutputTarget& target, int scope, bool*
     if (cancelled) *cancelled = true;
     return 0;
   }
-  const int collected = CollectSelectedList(scope, false, true, false, nullptr);
+  const int collected = CollectOutputTreffer(scope, false, true);
   if (collected < 0) return collected;
   if (m_bCancelExport) {
     if (cancelled) *cancelled = true;

@@ -680,6 +680,26 @@ TEST_F(ListOutputTest, TheFilmViewsTitleListPrintsTheHitsPictures) {
     coloured[mode - 1] = ColouredPixels(path);
   }
   EXPECT_GT(coloured[1], coloured[0] + 500) << "the pictures of the selected hits";
+
+  // The same hits printed in full with their small pictures.
+  auto pane = ShowPane(0, {0});
+  COutputOptions options;
+  options.TLSelection = 1;
+  options.printRun = 1;
+  options.Inhaltsverzeichnis = 0;
+  int messageColours[2] = {0, 0};
+  for (bool withPictures : {false, true}) {
+    options.ImageKinds = withPictures ? std::vector<CString>{CString(u"RMINP")} : std::vector<CString>{};
+    CPrintJob job(options, {pane->GetPrintJob(kPartHitMessages, options)});
+    const QString path = outtest::ArtefactPath(u"hitlist-messages-pictures-"_qs + QString::number(withPictures) + u".pdf"_qs);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    ASSERT_EQ(job.Print(printer), PrintResult::Printed) << withPictures;
+    messageColours[withPictures] = ColouredPixels(path);
+  }
+  EXPECT_GT(messageColours[1], messageColours[0] + 500) << "the message's picture";
 }
 
 TEST(ListOutputRules, AFetchedMailPrintsAsItsHtmlOrItsFramedText) {

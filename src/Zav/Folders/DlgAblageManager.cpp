@@ -2,11 +2,13 @@
 
 #include "Document/SearchTab.h"
 #include "Document/ZavDoc.h"
+#include "Folders/StorageSearch.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
 #include "Send/DlgAblageSend.h"
 #include "Send/RecipientSource.h"
 #include "Send/SendData.h"
+#include "app/startup/SearchThreadWork.h"
 #include "app/startup/ZavApp.h"
 #include "platform/com/ComError.h"
 #include "TabStrip/DlgHeader.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,6 +36,8 @@ constexpr UINT kStringSend = 26131;
 constexpr UINT kStringRename = 26132;
 constexpr UINT kStringDeleteButton = 26133;
 constexpr UINT kStringFolders = 26134;
+constexpr UINT kStringMessages = 26135;
+constexpr UINT WM_ABLAGE_COUNTED = 0xA5F2; // wParam: generation; payload: the count
 constexpr int kStorageTab = 5;
 constexpr int kFolderCaller = 7; // the caller kind of the folder manager
 } // namespace
@@ -85,6 +90,12 @@ AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent) {
     AppServices().DeleteAblage(name);
     return true;
   };
+  s.messageCount = [](const QString& name) {
+    CZavApp* app = theAppPtr();
+    if (!app || !app->Connection()) return 0;
+    return StorageMessageCount(app->Connection(), name, QString::fromStdU16String(app->GetKostenstelle().str()));
+  };
+  s.runWorker = [](std::function<void()> work) { return RunOnSearchThread(std::move(work), u"AblageCount"); };
   s.send = [parent](const QString& name) {
     // The dialog only names the users; the folder goes to each of them.
     CSendData& record = AppSendData();
@@ -111,6 +122,10 @@ CDlgAblageManager::CDlgAblageManager(AblageManagerServices services, QWidget* pa
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   inner->addWidget(m_list);
   m_info = new QGroupBox(folders);
+  auto* infoRow = new QHBoxLayout(m_info);
+  infoRow->addWidget(new QLabel(zui::loadString(kStringMessages), m_info));
+  m_count = new QLabel(QStringLiteral("0"), m_info);
+  infoRow->addWidget(m_count, 1);
   inner->addWidget(m_info);
   layout->addWidget(folders, 1);
   auto* buttons = new QVBoxLayout;
@@ -172,8 +187,34 @@ void CDlgAblageManager::UpdateSelectionInfo() {
   m_rename->setEnabled(any && m_services.rename && m_services.askName);
   m_send->setEnabled(any && m_services.send);
   m_new->setEnabled(static_cast<bool>(m_services.create));
-  const QString shown = fontMetrics().elidedText(name, Qt::ElideRight, std::max(20, m_info->width() - 14));
-  m_info->setTitle(shown);
+  ShowFolderInfo(name, 0);
+  // The count follows on a worker; an older one still on its way is dropped.
+  const WPARAM generation = ++m_countGeneration;
+  if (!any || !m_services.messageCount || !m_services.runWorker) return;
+  const HWND self = zui::windowId(this);
+  m_services.runWorker([count = m_services.messageCount, name, self, generation] {
+    zui::postAppMessage(self, WM_ABLAGE_COUNTED, generation, 0, std::make_unique<zui::PayloadOf<int>>(count(name)));
+  });
+}
+
+void CDlgAblageManager::ShowFolderInfo(const QString& name, int messages) {
+  m_info->setTitle(FolderInfoCaption(name, m_info->contentsRect().width() - 14,
+                                     [this](const QString& text) { return fontMetrics().horizontalAdvance(text); }));
+  m_count->setText(QString::number(messages));
+}
+
+LRESULT CDlgAblageManager::onAppMessage(zui::AppMessage& message) {
+  if (message.message != WM_ABLAGE_COUNTED) return 0;
+  const int* count = message.payloadAs<int>();
+  if (count && message.wParam == m_countGeneration) ShowFolderInfo(SelectedName(), *count);
+  return 1;
+}
+
+QString FolderInfoCaption(const QString& name, int width, const std::function<int(const QString&)>& textWidth) {
+  if (textWidth(name) < width) return name;
+  for (qsizetype n = name.size() - 1; n > 0; --n)
+    if (const QString shown = name.left(n) + u".."_qs; textWidth(shown) < width) return shown;
+  return name;
 }
 
 void CDlgAblageManager::OnNew() {

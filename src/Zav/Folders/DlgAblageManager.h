@@ -4,7 +4,10 @@
 // (an open tab follows the new name), delete (its tab closes) and send. What
 // it does on the server and in the tabs goes through AblageManagerServices,
 // so the dialog reads the folder list anew after every change and tests give
-// their own services.
+// their own services. The selected folder's messages are counted by a
+// worker; a count that arrives after the selection moved on is dropped.
+#include "uikit/AppMessage.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -13,6 +16,7 @@
 #include <optional>
 
 class QGroupBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class CZavDoc;
@@ -32,12 +36,20 @@ struct AblageManagerServices {
   std::function<bool(const QString& name)> remove;
   // Sends the folder; null while sending is not offered.
   std::function<void(const QString& name)> send;
+  // The number of messages of a folder: runs on a worker (may take its time on the server).
+  std::function<int(const QString& name)> messageCount;
+  // Runs a worker; false when it could not start. Tests run it at once.
+  std::function<bool(std::function<void()>)> runWorker;
 };
+
+// The info box's caption for a folder name in a width: the name when it
+// fits, else the longest prefix that fits with ".." after it, else the name.
+QString FolderInfoCaption(const QString& name, int width, const std::function<int(const QString&)>& textWidth);
 
 // The services of the user's folders over the document's tabs and the connection.
 AblageManagerServices UserAblageServices(CZavDoc& doc, QWidget* parent);
 
-class CDlgAblageManager : public QDialog {
+class CDlgAblageManager : public QDialog, public zui::AppMessageHandler {
   Q_OBJECT
  public:
   explicit CDlgAblageManager(AblageManagerServices services, QWidget* parent = nullptr);
@@ -48,6 +60,8 @@ class CDlgAblageManager : public QDialog {
   QPushButton* Button(int id) const;
   QString SelectedName() const;
   void Select(const QString& name);
+  QGroupBox* Info() const { return m_info; }
+  QLabel* MessageCount() const { return m_count; }
 
   void OnNew();
   void OnOpen();
@@ -57,13 +71,18 @@ class CDlgAblageManager : public QDialog {
 
   static constexpr int kNew = 1576, kOpen = 1390, kSend = 1393, kRename = 1391, kDelete = 1392;
 
+  LRESULT onAppMessage(zui::AppMessage& message) override;
+
  private:
   void FillFolderList();
   void UpdateSelectionInfo();
+  void ShowFolderInfo(const QString& name, int messages);
 
   AblageManagerServices m_services;
   QListWidget* m_list = nullptr;
   QGroupBox* m_info = nullptr;
+  QLabel* m_count = nullptr;
+  WPARAM m_countGeneration = 0;
   QPushButton *m_new = nullptr, *m_open = nullptr, *m_send = nullptr, *m_rename = nullptr, *m_delete = nullptr;
   QStringList m_selected;
 };

@@ -2,7 +2,6 @@
 
 #include "FrameManager/FormatText.h"
 #include "app/startup/SearchThreadWork.h"
-#include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavRechercheAblage.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/MessageBox.h"
@@ -10,34 +9,10 @@
 
 namespace {
 constexpr UINT kStringNotAuthorised = 581;
-
-QString Qt16(const CComBSTR& text) {
-  return text.m_str ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text.m_str)) : QString();
-}
 } // namespace
 
 QString NotAuthorisedWarning(LONG count) {
   return count >= 1 ? zui::FormatText(zui::loadString(kStringNotAuthorised), static_cast<int>(count)) : QString();
-}
-
-StorageTabResult OpenStorageSearch(IZavConnection* connection, const QString& name, const QString& costCentre) {
-  StorageTabResult result;
-  if (!connection) return result;
-  try {
-    CComBSTR note;
-    result.hr = connection->CreateRechercheAblage(CComBSTR(CString(name.toStdU16String())),
-                                                  CComBSTR(CString(costCentre.toStdU16String())), &result.notAuthorised,
-                                                  &note, &result.session);
-    if (FAILED(result.hr) || !result.session) return result;
-    result.note = Qt16(note);
-    // Not the main thread: the session must not pump its messages here.
-    result.hr = result.session->DoSuche(0, &result.search);
-    CComBSTR sessionNote;
-    if (SUCCEEDED(result.session->get_m_Note(&sessionNote)) && sessionNote.m_str) result.note = Qt16(sessionNote);
-  } catch (...) {
-    result.hr = E_FAIL;
-  }
-  return result;
 }
 
 CStorageTabLoad::CStorageTabLoad(QWidget* parent) : QWidget(parent) { hide(); }

@@ -4,6 +4,7 @@
 // thread as a posted message, where the number of messages the user may not
 // see is shown as a warning and the search goes to the tab's list. A tab or
 // list that went meanwhile takes nothing.
+#include "Folders/StorageSearch.h"
 #include "platform/com/Com.h"
 #include "uikit/AppMessage.h"
 
@@ -12,23 +13,7 @@
 
 #include <functional>
 
-struct IZavConnection;
-struct IZavSuche;
-struct IZavRechercheAblage;
-
 constexpr UINT WM_STORAGE_TAB_READY = 0xA5F1;
-
-// What the worker found for one folder.
-struct StorageTabResult {
-  HRESULT hr = E_FAIL;
-  LONG notAuthorised = 0;
-  QString note;
-  CComPtr<IZavRechercheAblage> session;
-  CComPtr<IZavSuche> search;
-};
-
-// Runs on the worker: opens the folder's session and takes its search.
-StorageTabResult OpenStorageSearch(IZavConnection* connection, const QString& name, const QString& costCentre);
 
 class CStorageTabLoad : public QWidget, public zui::AppMessageHandler {
  public:

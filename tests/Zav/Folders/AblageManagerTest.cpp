@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <map>
+#include <thread>
 
 namespace {
 
@@ -94,6 +99,53 @@ TEST_F(AblageManagerTest, RenameDeleteAndNewReadTheListAgain) {
   dialog.Button(CDlgAblageManager::kNew)->click();
   EXPECT_EQ(dialog.List()->count(), 3);
   EXPECT_EQ(dialog.List()->item(2)->text(), u"Persönliche Ablage 1"_qs);
+}
+
+// A name too wide for the info box keeps the longest prefix that fits with
+// ".." after it, narrower than the box; one unit wide per character here.
+TEST(AblageManagerInfo, ANameTooWideKeepsTheLongestPrefixThatFits) {
+  const auto width = [](const QString& text) { return static_cast<int>(text.size()); };
+  struct Case {
+    const char16_t* name;
+    int width;
+    const char16_t* shown;
+  } const cases[] = {{u"Wahl", 5, u"Wahl"}, {u"Wahlkampf", 9, u"Wahlka.."}, {u"Wahlkampf", 10, u"Wahlkampf"},
+                     {u"Wahlkampf", 3, u"Wahlkampf"}, {u"", 4, u""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(FolderInfoCaption(QString::fromUtf16(c.name), c.width, width), QString::fromUtf16(c.shown))
+        << QString::fromUtf16(c.name).toStdString() << " in " << c.width;
+}
+
+// The selected folder's messages are counted by a worker and shown when the
+// count arrives; a count for a folder the selection left is dropped.
+TEST_F(AblageManagerTest, TheSelectedFoldersMessagesAreCountedByAWorker) {
+  const std::map<QString, int> counts{{u"Zürich"_qs, 4}, {u"Agenda"_qs, 0}, {u"Wahl"_qs, 12}};
+  std::vector<std::thread> workers;
+  s.messageCount = [&](const QString& name) { return counts.at(name); };
+  s.runWorker = [&](std::function<void()> work) {
+    workers.emplace_back(std::move(work));
+    return true;
+  };
+  {
+    CDlgAblageManager dialog(s);
+    dialog.show();
+    EXPECT_EQ(dialog.MessageCount()->text(), u"0"_qs);
+    dialog.Select(u"Wahl"_qs);
+    EXPECT_EQ(dialog.Info()->title(), u"Wahl"_qs);
+    EXPECT_TRUE(zuitest::pumpUntil([&] { return dialog.MessageCount()->text() == u"12"_qs; }));
+    // Two selections in a row: only the last one's count is shown.
+    dialog.Select(u"Zürich"_qs);
+    dialog.Select(u"Agenda"_qs);
+    for (std::thread& worker : workers) worker.join();
+    workers.clear();
+    zuitest::pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(dialog.MessageCount()->text(), u"0"_qs);
+    EXPECT_EQ(dialog.Info()->title(), u"Agenda"_qs);
+    // A count still on its way when the dialog goes reaches nothing.
+    dialog.Select(u"Wahl"_qs);
+  }
+  for (std::thread& worker : workers) worker.join();
+  zuitest::pumpUntil([] { return false; }, 100);
 }
 
 } // namespace

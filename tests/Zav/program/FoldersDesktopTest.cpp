@@ -18,7 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <sstream>
+
+#include <signal.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -107,7 +112,7 @@ class FoldersDesktopTest : public ::testing::Test {
     const std::string port = std::to_string(server.Server().MainPort());
     anna.WriteIni("[NETWORK]\nHOST0=127.0.0.1\nPORT=" + port + "\nPORTSSL=" + port +
                   "\nLSSSL=0\nOV_RETRYCOUNT=0\nOV_TMORESPOND=60\n[INSTALL]\nAPPKEY=0123456789ABCDEF0123456789ABCDEF012\n"
-                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n");
+                  "[DEBUG]\nWRITELOG=1\nTIMESTAMP=1\nLOGFILE=" + anna.LogPath() + "\n" + moreIni);
     zav = std::make_unique<ZavProcess>(
         anna, std::vector<std::string>{"--user=demo", "--pass=@" + anna.SecretFile("pw", "geheim")},
         std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
@@ -177,6 +182,49 @@ class FoldersDesktopTest : public ::testing::Test {
   UserFolders anna{root.Root() / "anna"};
   std::unique_ptr<ZavProcess> zav;
   std::string window;
+  std::string moreIni; // sections the test adds to the program's settings
+};
+
+// A file URL's path as the file system spells it.
+std::string PercentDecoded(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// A drop target of another program (zav_xdrop) on the display; ended with the test.
+class DropTarget {
+ public:
+  DropTarget(const XDisplay& display, const std::string& report, const std::string& mode, int x, int y, int w, int h)
+      : m_report(report) {
+    const std::map<std::string, std::string> environment{{"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", "xcb"},
+                                                         {"HOME", report}, {"PATH", "/usr/bin:/bin"}};
+    zavtest::SpawnRequest request;
+    request.argv = {ZAV_XDROP, report, mode, std::to_string(x), std::to_string(y), std::to_string(w), std::to_string(h)};
+    request.environment = &environment;
+    m_pid = zavtest::Spawn(request);
+  }
+  ~DropTarget() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGTERM);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+  }
+  DropTarget(const DropTarget&) = delete;
+  DropTarget& operator=(const DropTarget&) = delete;
+  bool Has(const std::string& name) const { return std::filesystem::exists(std::filesystem::path(m_report) / name); }
+  std::string Read(const std::string& name) const { return zavtest::ReadFile(std::filesystem::path(m_report) / name); }
+
+ private:
+  std::string m_report;
+  pid_t m_pid = -1;
 };
 
 TEST_F(FoldersDesktopTest, FoldersAreReceivedOpenedAndSent) {
@@ -314,6 +362,70 @@ TEST_F(FoldersDesktopTest, AHitsPictureVideoAndPdfEachShowInTheirPane) {
   // The viewer warns while the hit list offers it no walk through the hits.
   Key("Return");
   ASSERT_TRUE(Settled("media-probe.png"));
+}
+
+// Hits dragged from the list into another program: a text target asks for
+// every format the drag offers and gets each built when it asks, a folder
+// takes the drop files, which lie in the user's private drop folder.
+TEST_F(FoldersDesktopTest, HitsDraggedFromTheListReachAnotherProgramInEveryFormatAndAsFiles) {
+  // Text, RTF, XML and pictures, each as content and as files; the drop asks
+  // no options here (they are tested offscreen).
+  moreIni = "[ZAV]\nDDOPTIONS=5000F\nDDSHOWDIALOG=0\n";
+  Start();
+  Search(kTerm);
+  ASSERT_TRUE(zav->WaitFor([&] { return Logged("Hit list of type 0 shows"); })) << anna.Log();
+  ASSERT_TRUE(Settled("drag-probe.png"));
+  const auto drag = [&](int toX, int toY) {
+    // Pressed on a row, moved past the drag distance, carried over the target and let go there.
+    display.Xdotool("mousemove --window " + window + " 300 380 mousedown 1 sleep 0.3 mousemove --window " + window +
+                    " 315 385 sleep 0.3 mousemove --window " + window + " 335 390 sleep 0.4 mousemove " +
+                    std::to_string(toX - 20) + " " + std::to_string(toY - 10) + " sleep 0.4 mousemove " +
+                    std::to_string(toX) + " " + std::to_string(toY) + " sleep 0.8 mouseup 1");
+  };
+  const std::string texts = anna.Path("drop-texts");
+  {
+    DropTarget target(display, texts, "texts", 860, 420, 380, 240);
+    ASSERT_TRUE(zav->WaitFor([&] { return target.Has("ready"); })) << "the drop target did not start";
+    ASSERT_TRUE(Settled("drag-probe.png"));
+    ASSERT_TRUE(display.Screenshot(Artefact("issue62-drag-target.png")));
+    drag(1050, 540);
+    ASSERT_TRUE(zav->WaitFor([&] { return target.Has("done"); })) << display.State() << "\n" << anna.Log();
+    ASSERT_TRUE(display.Screenshot(Artefact("issue62-drag-dropped.png")));
+    std::map<std::string, std::string> got; // format: bytes
+    std::istringstream lines(target.Read("formats.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      const auto tab = line.find('\t'), tab2 = line.find('\t', tab + 1);
+      got[line.substr(tab + 1, tab2 - tab - 1)] = target.Read(line.substr(0, tab) + ".data");
+    }
+    ASSERT_TRUE(got.count("text/plain")) << target.Read("formats.txt");
+    EXPECT_GT(got["text/plain"].size(), 40u) << "the full text of the dragged hit";
+    EXPECT_EQ(got["text/rtf"].rfind("{\\rtf1", 0), 0u) << got["text/rtf"].substr(0, 40);
+    EXPECT_NE(got["text/html"].find("<html"), std::string::npos);
+    std::string xml = got["application/x-zavtrefferxml"]; // a UTF-16 document
+    std::erase(xml, '\0');
+    EXPECT_NE(xml.find("<documents>"), std::string::npos) << target.Read("formats.txt");
+    // The file list names files the drag wrote into the user's own folders.
+    const std::string uris = got["text/uri-list"];
+    ASSERT_EQ(uris.rfind("file://", 0), 0u) << uris;
+    const std::string first = PercentDecoded(uris.substr(7, uris.find('\r') - 7));
+    EXPECT_EQ(first.rfind(root.Root().string(), 0), 0u) << first;
+    EXPECT_GT(std::filesystem::file_size(first), 0u);
+    // The file is named after the dragged hit, whose text the plain text is.
+    const std::string stem = std::filesystem::path(first).stem().string();
+    const std::string lastWord = stem.substr(stem.rfind(' ') + 1);
+    EXPECT_NE(got["text/plain"].find(lastWord), std::string::npos) << stem << "\n" << got["text/plain"];
+  }
+  const std::string folder = anna.Path("drop-folder");
+  DropTarget target(display, folder, "folder", 860, 420, 380, 240);
+  ASSERT_TRUE(zav->WaitFor([&] { return target.Has("ready"); }));
+  drag(1050, 540);
+  ASSERT_TRUE(zav->WaitFor([&] { return target.Has("done"); })) << anna.Log();
+  const std::string files = target.Read("files.txt");
+  ASSERT_FALSE(files.empty()) << "the folder got no file";
+  const std::string name = files.substr(0, files.find('\n'));
+  EXPECT_EQ(name.substr(name.size() - 4), ".rtf") << name;
+  EXPECT_EQ(target.Read(name).rfind("{\\rtf1", 0), 0u);
+  ASSERT_TRUE(display.Screenshot(Artefact("issue62-drag-folder.png")));
 }
 
 } // namespace

@@ -69,11 +69,11 @@ TEST(WireBuilderTest, UtcDigitsAreTheTextsStrftimeWrites) {
   for (std::int64_t t = -3000000000; t < 5000000000; t += 7777777) times.push_back(t);
   for (const std::int64_t t : times)
     EXPECT_EQ(std::string(CUtcDigits(t).View()), UtcText(t, "%Y%m%d%H%M%S")) << t;
-  // With the day kept: each time after itself, after its neighbours within and
-  // across midnight, and after years that are not kept.
+  // With the days kept: each time after itself, after its neighbours within and
+  // across midnight, after a day kept in the same place, and after years that are not kept.
   CUtcDayDigits kept;
   for (const std::int64_t t : times)
-    for (const std::int64_t u : {t, t, t + 1, t - 1, t + day, t + 59, -62135596800, t}) {
+    for (const std::int64_t u : {t, t, t + 1, t - 1, t + day, t + 8 * day, t + 59, -62135596800, t}) {
       char out[32];
       EXPECT_EQ(std::string(kept.Of(u, out)), UtcText(u, "%Y%m%d%H%M%S")) << u << " after " << t;
     }

@@ -82,7 +82,10 @@ std::size_t LineEnds(std::string_view text) {
   const __m128i newline = _mm_set1_epi8('\n');
   for (; i + 16 <= text.size(); i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    ends += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)))));
+    // A few line ends a block: cleared one by one (no call to count bits).
+    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))); found != 0;
+         found &= found - 1)
+      ++ends;
   }
 #endif
   for (; i < text.size(); ++i) ends += text[i] == '\n' ? 1 : 0;

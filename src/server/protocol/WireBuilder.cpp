@@ -219,17 +219,18 @@ std::string_view CUtcDayDigits::Of(std::int64_t seconds, char (&out)[32]) {
     second += kDay;
     --day;
   }
-  if (day != m_day) {
+  Day& kept = m_days[static_cast<std::size_t>(day & 7)];
+  if (kept.day != day) {
     const CUtcDigits full(seconds);
     const std::string_view digits = full.View();
     std::memcpy(out, digits.data(), digits.size());
     // Only a four-digit year's day is kept: the others are strftime's.
     if (digits.size() != 14 || digits[0] < '0' || digits[0] > '9') return {out, digits.size()};
-    std::memcpy(m_dayDigits, digits.data(), sizeof m_dayDigits);
-    m_day = day;
+    std::memcpy(kept.digits, digits.data(), sizeof kept.digits);
+    kept.day = day;
     return {out, digits.size()};
   }
-  std::memcpy(out, m_dayDigits, sizeof m_dayDigits);
+  std::memcpy(out, kept.digits, sizeof kept.digits);
   const std::int64_t parts[3] = {second / 3600, second / 60 % 60, second % 60};
   for (int k = 0; k < 3; ++k) {
     out[8 + 2 * k] = static_cast<char>('0' + parts[k] / 10);

@@ -1,6 +1,7 @@
 #pragma once
 // Building reply records in a call's pool and reading request records, in
 // UTF-8 on our side: texts, text lists and name/value lists.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -92,15 +93,19 @@ class CUtcDigits {
   std::size_t m_size = 0;
 };
 
-// CUtcDigits' text for times that come in runs of the same day: the day's
-// digits are kept from the time before, only the time of day is worked out.
+// CUtcDigits' text for times that fall on a few days (a hit page's leads
+// and their variants): the digits of the last days met are kept, only the
+// time of day is worked out.
 class CUtcDayDigits {
  public:
   std::string_view Of(std::int64_t seconds, char (&out)[32]);
 
  private:
-  std::int64_t m_day = INT64_MIN; // the day of m_dayDigits, days since 1970
-  char m_dayDigits[8] = {};
+  struct Day {
+    std::int64_t day = INT64_MIN; // days since 1970
+    char digits[8] = {};
+  };
+  std::array<Day, 8> m_days; // by the day's last three bits
 };
 
 // The decimal digits of a number, without a string.

@@ -139,6 +139,7 @@ CSVAdminDlg::CSVAdminDlg(QWidget* parent) : QDialog(parent) {
   // The icon follows the delete button wherever the button row puts it.
   remove->installEventFilter(this);
   buttons->installEventFilter(this);
+  buttons->setContentsMargins(16, 0, 0, 0); // room for the icon
   connect(buttons, &QDialogButtonBox::accepted, this, &CSVAdminDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CSVAdminDlg::reject);
 

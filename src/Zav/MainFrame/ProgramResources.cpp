@@ -162,4 +162,6 @@ void RegisterProgramResources() {
   zui::registerImage(880, QStringLiteral(":/zav/images/progressempty.svg"));
   zui::registerImage(881, QStringLiteral(":/zav/images/progressfilled.svg"));
   zui::registerImage(999, QStringLiteral(":/zav/images/zav.svg"));
+  // The template administration's icon beside its delete button.
+  zui::registerImage(912, QStringLiteral(":/zav/images/product-alarm.svg"));
 }

@@ -149,8 +149,11 @@ void CDlgStatistics::SetSuche(IZavSuche* search, IZavSuche* root, int kind) {
   }
   if (kind == kKindFromFullText) return;
   if (m_RootSuche && !(IsSameSuche(m_RootSuche, m_Suche) && BranchCount(m_RootSuche) <= 0)) {
-    if (FrameServices().GetDlgPlacement(GetDisplayMode(), QStringLiteral("Statistics")) != 0 && GetPaneState() == 0)
-      SetPaneState(1, false);
+    // The user's last choice for this kind of tab, open or closed, unless the layout's titles are in charge.
+    if (FrameServices().GetDWORD(kOptionTitleStatus) == 0) {
+      const int stored = FrameServices().GetDlgPlacement(GetDisplayMode(), QStringLiteral("Statistics")) != 0 ? 1 : 0;
+      if (GetPaneState() != stored) SetPaneState(stored, false);
+    }
   }
   PostRefresh();
 }

@@ -23,11 +23,14 @@
 #include "middleware/interfaces/IZavRechercheCross.h"
 #include "middleware/interfaces/IZavRechercheTermin.h"
 #include "uikit/MessageBox.h"
+#include "uikit/Resources.h"
 #include "uikit/Strings.h"
 #include "uikit/WaitCursor.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QFrame>
 #include <QPushButton>
@@ -128,6 +131,15 @@ CSVAdminDlg::CSVAdminDlg(QWidget* parent) : QDialog(parent) {
   AddTemplateHelp(this, buttons, kHelpTemplateAdmin);
   layout->addWidget(buttons);
   connect(remove, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { OnDeleteSelected(); }); });
+  m_Delete = remove;
+  m_Icon = new QLabel(this);
+  m_Icon->setObjectName(QStringLiteral("1521"));
+  m_Icon->setAlignment(Qt::AlignCenter);
+  m_Icon->setEnabled(false);
+  // The icon follows the delete button wherever the button row puts it.
+  remove->installEventFilter(this);
+  buttons->installEventFilter(this);
+  buttons->setContentsMargins(16, 0, 0, 0); // room for the icon
   connect(buttons, &QDialogButtonBox::accepted, this, &CSVAdminDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CSVAdminDlg::reject);
 
@@ -154,6 +166,19 @@ CSVAdminDlg::CSVAdminDlg(QWidget* parent) : QDialog(parent) {
 }
 
 CSVAdminDlg::~CSVAdminDlg() = default;
+
+bool CSVAdminDlg::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == m_Delete || watched == m_Delete->parentWidget()) && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) PlaceIcon();
+  return QDialog::eventFilter(watched, event);
+}
+
+void CSVAdminDlg::PlaceIcon() {
+  // From the left edge up to the button, as high as the button and level with it.
+  const QRect button(m_Delete->mapTo(this, QPoint(0, 0)), m_Delete->size());
+  m_Icon->setGeometry(0, button.top(), std::max(0, button.left()), button.height());
+  const int side = std::min(m_Icon->width(), m_Icon->height());
+  m_Icon->setPixmap(side > 0 ? zui::loadIcon(kIconImage).pixmap(side, side, QIcon::Disabled) : QPixmap());
+}
 
 void CSVAdminDlg::AddSection(UINT section) {
   IZavConnection* connection = TemplateServices().Connection();

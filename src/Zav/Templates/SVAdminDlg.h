@@ -21,6 +21,8 @@ class CAlarmSettingsDlg;
 class CZavListControl;
 class CZavListEntry;
 class CZavListEntryItem;
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
@@ -31,6 +33,7 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   static constexpr UINT kName = 241, kTerm = 242, kSources = 243, kPeriod = 244, kEdit = 245, kAlarm = 247, kEmail = 248,
                         kEmailFullText = 256, kSms = 250, kPush = 59142, kDigest = 255, kDigestSettings = 249,
                         kAlarmSettings = 292;
+  static constexpr UINT kIconImage = 912;
   static constexpr UINT kWatchCheck = 298, kWatchKey = 294, kWatchTitle = 295, kWatchSource = 296, kWatchTime = 297;
 
   explicit CSVAdminDlg(QWidget* parent);
@@ -52,8 +55,12 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
 
   void accept() override;
   void reject() override;
+  // The disabled icon at the left edge, beside the delete button.
+  QLabel* Icon() const { return m_Icon; }
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void PlaceIcon();
   struct Pair {
     CComPtr<IZavSuchvorlage> working, stored;
     UINT section;
@@ -102,4 +109,6 @@ class CSVAdminDlg : public QDialog, public zui::AppMessageHandler {
   bool m_bInitialised = false;
   bool m_bModified = false;
   QVBoxLayout* m_sections;
+  QPushButton* m_Delete = nullptr;
+  QLabel* m_Icon = nullptr;
 };

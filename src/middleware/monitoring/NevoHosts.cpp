@@ -9,6 +9,8 @@
 
 // --- templates ------------------------------------------------------------------------------
 
+bool CNevoTemplateHost::HoldOwner(CComPtr<IUnknown>& hold) { return HoldComObject(m_Connection, hold); }
+
 TemplateSession CNevoTemplateHost::Session() {
   TemplateSession session;
   session.sessionId = m_Connection.m_SessionId;

@@ -14,6 +14,7 @@ class CNevoTemplateHost final : public ITemplateHost {
  public:
   explicit CNevoTemplateHost(CNevoConnection& connection) : m_Connection(connection) {}
 
+  bool HoldOwner(CComPtr<IUnknown>& hold) override;
   TemplateSession Session() override;
   bool Permitted(TemplateRight right) override;
   const QuellenVector* Quellen(char16_t group) override;

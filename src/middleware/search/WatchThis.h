@@ -2,11 +2,11 @@
 // CWatchThis (IZavWatchThis): one of the user's watch items as the server
 // lists it, and the connection's list of them that all its sessions share.
 #include "middleware/interfaces/IZavWatchThis.h"
+#include "middleware/templates/TemplateHost.h"
 #include "platform/CString.h"
 
 #include <vector>
 
-class ITemplateHost;
 
 class CWatchThis : public IZavWatchThis, public CComObjectRootEx<CComMultiThreadModel> {
  public:
@@ -25,7 +25,7 @@ class CWatchThis : public IZavWatchThis, public CComObjectRootEx<CComMultiThread
   CString m_MeldungsTitel;
   CString m_QuellenKuerzel;
   CComPtr<IZavSuchzeit> m_CreationTime;
-  ITemplateHost* m_pMainConnection = nullptr; // not counted
+  TemplateHostRef m_pMainConnection;
 };
 
 // The connection's watch items, sorted by the collation of their lower-cased

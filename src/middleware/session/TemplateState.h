@@ -34,6 +34,7 @@ class CConnectionTemplateHost final : public ITemplateHost {
   ErrorLevel CurrentErrorLevel() override;
   void SetAlarmPolling(USHORT seconds) override;
   CSuchvorlagenListe* Suchvorlagen(char16_t product) override;
+  bool HoldOwner(CComPtr<IUnknown>& hold) override;
 
  private:
   CZavConnection& m_Connection;

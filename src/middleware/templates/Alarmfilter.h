@@ -66,7 +66,7 @@ class CAlarmfilter : public IZavAlarmfilter, public CComObjectRootEx<CComMultiTh
   bool m_EmailVolltext = false;
   bool m_SMSAktiv = false;
   bool m_PushAktiv = false;
-  ITemplateHost* m_Host = nullptr; // the connection; not counted
+  TemplateHostRef m_Host; // the connection
   SuchzeitClock m_Clock;
 };
 

@@ -73,6 +73,6 @@ class CDigestfilter : public IZavDigestfilter, public CComObjectRootEx<CComMulti
   CComPtr<IZavSuchzeit> m_LieferpauseBis;
   CSortStringArray m_Zeiten{CString(u"0800")};
   SuchvorlageLink m_Suchvorlage;
-  ITemplateHost* m_Host = nullptr; // the connection; not counted
+  TemplateHostRef m_Host; // the connection
   SuchzeitClock m_Clock;
 };

@@ -118,7 +118,7 @@ class CSuchvorlageCore {
   // such; a save of it neither registers it nor changes the default.
   BYTE m_ThemaFlag = 0;
   BYTE m_Fuzzy = 0;
-  ITemplateHost* m_Connection = nullptr; // not counted; null for a free-standing template
+  TemplateHostRef m_Connection; // null for a free-standing template
   LONG m_AlarmfilterLoaded = 0;
   LONG m_DigestfilterLoaded = 0;
   USHORT m_AlarmfilterTypFlag = 0;

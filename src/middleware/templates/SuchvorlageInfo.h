@@ -40,7 +40,7 @@ class CSuchvorlageInfo : public IZavSuchvorlageInfo, public CComObjectRootEx<CCo
   // The name record of a load (owner as stored).
   void ToNameRecord(zav::wire::_CSuchvorlageName& record, CMemPool& arena) const;
 
-  ITemplateHost* m_Connection = nullptr; // not counted
+  TemplateHostRef m_Connection;
   LONG m_Allgemein = 0;
   CString m_Name;
   CString m_GroupName;

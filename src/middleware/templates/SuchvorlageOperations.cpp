@@ -104,27 +104,29 @@ HRESULT CSuchvorlageCore::CheckSuchbegriff(LONG* errorPosition) {
 // The server's error is reported here, inside the check, so that no caller
 // (a save) is ended by it.
 LONG CSuchvorlageCore::CheckSuchbegriffOnServer() {
-  if (m_Suchbegriff.IsEmpty() || !m_Connection) return 0;
+  if (m_Suchbegriff.IsEmpty()) return 0;
+  const TemplateHostPin host(m_Connection);
+  if (!host) return 0;
   const bool expert = m_Suchbegriff[0] == u'?';
   const CString term = expert ? m_Suchbegriff.Mid(1) : m_Suchbegriff;
   USHORT position = 0;
   try {
-    const ULONG sessionId = m_Connection->Session().sessionId;
+    const ULONG sessionId = host->Session().sessionId;
     const USHORT rechercheId = GetRechercheId();
     int rc = 0;
     RpcErrorStatus status;
     {
-      const std::unique_lock hold = m_Connection->HoldRecheClient();
+      const std::unique_lock hold = host->HoldRecheClient();
       zav::wire::_CErrorStatus* reply = nullptr;
       // The template's check logs itself under the name of the parse it asks for.
-      zav::trace::TraceTarget timed = m_Connection->Trace();
+      zav::trace::TraceTarget timed = host->Trace();
       timed.startText = timed.endText = u"r_GetParseTree";
-      rc = zav::trace::Traced_r_CheckSuchbegriff(timed, m_Connection->RecheClient(), sessionId,
+      rc = zav::trace::Traced_r_CheckSuchbegriff(timed, host->RecheClient(), sessionId,
                                                  rechercheId, term.c_str(), expert ? 1 : 0, &position, &reply);
       status = PlainErrorStatus(reply);
     }
-    if (m_Connection->CheckError(rc, status, 414, None) && position != 0)
-      m_Connection->ReportError(CString::Formatted(zavnet::LoadResString(355).str(), static_cast<int>(position)), StopOp);
+    if (host->CheckError(rc, status, 414, None) && position != 0)
+      host->ReportError(CString::Formatted(zavnet::LoadResString(355).str(), static_cast<int>(position)), StopOp);
   } catch (...) {
     if (position == 0) position = 1;
   }
@@ -223,8 +225,9 @@ void CSuchvorlageCore::CopyValuesTo(CSuchvorlageCore& target) {
 HRESULT CSuchvorlageCore::DeleteSuchvorlage(ErrorLevel* level) {
   if (!level) return E_POINTER;
   *level = None;
-  if (!m_Connection || !m_Info) return E_FAIL;
-  ITemplateHost& host = *m_Connection;
+  const TemplateHostPin pin(m_Connection);
+  if (!pin || !m_Info) return E_FAIL;
+  ITemplateHost& host = *pin;
   struct Bracket {
     ITemplateHost& host;
     ~Bracket() { host.EndOperation(); }

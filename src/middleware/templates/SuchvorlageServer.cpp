@@ -36,8 +36,10 @@ HRESULT CSuchvorlageCore::SaveWith(LONG def, ErrorLevel* retVal, bool withAlarm,
     RpcCallOutcome outcome;
     if (FAILED(ReceiveSuchvorlage(outcome))) return S_OK;
   }
-  if (!m_Connection) return E_FAIL;
-  ITemplateHost& host = *m_Connection;
+  // Held to the end: the error callback may let the last other reference to the connection go.
+  const TemplateHostPin pin(m_Connection);
+  if (!pin) return E_FAIL;
+  ITemplateHost& host = *pin;
   OperationBracket bracket{host};
   try {
     host.BeginOperation();
@@ -97,8 +99,10 @@ bool CSuchvorlageCore::FillLoaded(const ReceiveFill& fill) {
 
 HRESULT CSuchvorlageCore::ReceiveWith(RpcCallOutcome& outcome, const ReceiveRules& rules, const ReceiveCall& call,
                                       const ReceiveFill& fill) {
-  if (!m_Connection) return E_FAIL;
-  ITemplateHost& host = *m_Connection;
+  // Held to the end: the error callback may let the last other reference to the connection go.
+  const TemplateHostPin pin(m_Connection);
+  if (!pin) return E_FAIL;
+  ITemplateHost& host = *pin;
   OperationBracket bracket{host};
   try {
     host.BeginOperation();

@@ -12,6 +12,7 @@
 #include "middleware/connection/TracedCalls.h"
 #include "middleware/sources/Quelle.h"
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -42,9 +43,32 @@ struct CSuchvorlagenListe {
   }
 };
 
+class ITemplateHost;
+
+// What the templates keep of their host: a link the host ends when it goes,
+// so that a template outliving its connection finds no host instead of
+// freed memory.
+struct TemplateHostLink {
+  std::mutex mutex;
+  ITemplateHost* host = nullptr;
+};
+
 class ITemplateHost {
  public:
-  virtual ~ITemplateHost() = default;
+  ITemplateHost() : m_Link(std::make_shared<TemplateHostLink>()) { m_Link->host = this; }
+  ITemplateHost(const ITemplateHost&) = delete;
+  ITemplateHost& operator=(const ITemplateHost&) = delete;
+  virtual ~ITemplateHost() { Unlink(); }
+
+  const std::shared_ptr<TemplateHostLink>& Link() const { return m_Link; }
+  // The counted object the host lives in, held by the caller for one
+  // operation so that an error callback letting it go cannot free it under
+  // the call. False when it is already on its way out. A host without such
+  // an object (one that outlives its templates) answers true and holds nothing.
+  virtual bool HoldOwner(CComPtr<IUnknown>& hold) {
+    (void)hold;
+    return true;
+  }
 
   virtual TemplateSession Session() = 0;
   virtual bool Permitted(TemplateRight right) = 0;
@@ -85,4 +109,70 @@ class ITemplateHost {
   // --- the connection's template lists ------------------------------------------------
   // By product letter: 'A' or 'L' agency, 'C' cross, 'T' event calendar.
   virtual CSuchvorlagenListe* Suchvorlagen(char16_t product) = 0;
+
+ protected:
+  // From now on the templates find no host.
+  void Unlink() {
+    std::lock_guard lock(m_Link->mutex);
+    m_Link->host = nullptr;
+  }
+
+ private:
+  std::shared_ptr<TemplateHostLink> m_Link;
+};
+
+// HoldOwner for a host that lives in a COM object: a counted reference on
+// the object, unless the object is not one of its own (made on the stack or
+// aggregated), when whoever made it keeps it alive.
+template <class Object>
+bool HoldComObject(Object& object, CComPtr<IUnknown>& hold) {
+  IUnknown* owner = object.GetControllingUnknown();
+  if (!owner || object.IsAggregated()) return true;
+  if (!object.AddRefIfAlive()) return false;
+  hold.Attach(owner);
+  return true;
+}
+
+// A template's or filter's reference to its host: the host while it lives,
+// null once it is gone. Not counted, so that the connection's template lists
+// do not keep the connection alive.
+class TemplateHostRef {
+ public:
+  TemplateHostRef() = default;
+  TemplateHostRef(ITemplateHost* host) { *this = host; }
+  TemplateHostRef& operator=(ITemplateHost* host) {
+    m_Link = host ? host->Link() : nullptr;
+    return *this;
+  }
+  ITemplateHost* get() const {
+    if (!m_Link) return nullptr;
+    std::lock_guard lock(m_Link->mutex);
+    return m_Link->host;
+  }
+  operator ITemplateHost*() const { return get(); }
+  ITemplateHost* operator->() const { return get(); }
+  const std::shared_ptr<TemplateHostLink>& Link() const { return m_Link; }
+
+ private:
+  std::shared_ptr<TemplateHostLink> m_Link;
+};
+
+// The host held for one operation: neither a callback nor another thread can
+// free it while the pin lives. Empty when the host is gone or going.
+class TemplateHostPin {
+ public:
+  explicit TemplateHostPin(const TemplateHostRef& ref) {
+    const std::shared_ptr<TemplateHostLink>& link = ref.Link();
+    if (!link) return;
+    std::lock_guard lock(link->mutex);
+    if (link->host && link->host->HoldOwner(m_Hold)) m_Host = link->host;
+  }
+  explicit operator bool() const { return m_Host != nullptr; }
+  ITemplateHost& operator*() const { return *m_Host; }
+  ITemplateHost* operator->() const { return m_Host; }
+  ITemplateHost* get() const { return m_Host; }
+
+ private:
+  CComPtr<IUnknown> m_Hold;
+  ITemplateHost* m_Host = nullptr;
 };

@@ -47,6 +47,9 @@ struct ProtocolSettings {
   // The providers of the external search (code, name); none is a valid answer.
   std::vector<std::pair<std::string, std::string>> externProviders;
   int pollingIntervalSeconds = 60;
+  // Searches with fewer hits are clustered without being asked (the client's
+  // global setting MAX_AUTO_CLUSTER_TREFFER_ANZAHL); 0 sends none.
+  int maxAutoClusterHits = 1000;
   int searchBudgetMilliseconds = 2000; // a search or hit page that takes longer is stopped
   int alarmPollingSeconds = 300;
 };

@@ -44,7 +44,7 @@ constexpr DemoTemplate kTemplates[] = {
 };
 
 constexpr const char* kDemoAddress = "demo@redaktion.example";
-constexpr const char* kDemoPhone = "+49 170 0000000";
+constexpr const char* kDemoPhone = "00491700000000"; // the form the client accepts when the template is saved again
 
 // Texts for the records, kept while the records are written.
 class Texts {

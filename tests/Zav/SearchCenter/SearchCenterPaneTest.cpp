@@ -93,7 +93,7 @@ TEST_F(SearchCenterPaneTest, ChoosingATemplateLoadsItAndTypingClearsTheChoice) {
   Bind(0);
   EXPECT_TRUE(pane->SelectTemplateEntry(Text("Börse per SMS"), QStringLiteral("demo")));
   EXPECT_EQ(pane->GetSuchbegriff(), Text("Börse"));
-  EXPECT_EQ(pane->AlertSettings()->GetHtmlText(), QStringLiteral("nicht aktiv<br>nicht aktiv<br>+49 170 0000000"));
+  EXPECT_EQ(pane->AlertSettings()->GetHtmlText(), QStringLiteral("nicht aktiv<br>nicht aktiv<br>00491700000000"));
   EXPECT_FALSE(pane->SelectTemplateEntry(QStringLiteral("Fehlt"), QStringLiteral("demo")));
   // Typing into the entry: no template chosen, no alert active.
   zuitest::typeText(pane->Entry()->OneLineEdit(), QStringLiteral("n"));

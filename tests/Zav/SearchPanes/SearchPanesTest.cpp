@@ -6,6 +6,10 @@
 // page showing the server's top terms in two of them.
 #include "SearchControls/SearchControlMessages.h"
 #include "FrameManager/FrameServices.h"
+#include "FrameManager/FMFrameInfo.h"
+#include "FrameManager/FMSplitterBase.h"
+#include "FrameManager/FMTheme.h"
+#include "support/PlainHostView.h"
 #include "SearchPanes/DlgStatistics.h"
 #include "SearchControls/DlgTopBegriffe.h"
 #include "SearchPanes/DlgVisualisation.h"
@@ -116,6 +120,62 @@ TEST_F(SearchPanesTest, ThePanesHeightIsReadOnceAndStoredWhenItCloses) {
     EXPECT_TRUE(pane->OnChangePaneState(0));
     EXPECT_EQ(settings.GetDlgPlacementValue(0, QStringLiteral("StatisticFrame"), QStringLiteral("Height")), 200u);
   }
+  SetFrameServices(nullptr);
+}
+
+// A new search puts the pane into the state the user last chose for the
+// tab's kind, open or closed; not while the layout's titles decide, not for
+// a search from the full text, and not for a search without groups.
+TEST_F(SearchPanesTest, ANewSearchPutsThePaneIntoItsStoredOpenOrClosedState) {
+  class Factory : public IFrameFactory {
+   public:
+    QWidget* CreateFrame(int frameId) override {
+      if (frameId == 145) return new CDlgStatistics;
+      if (frameId == 143) return new CFMDialogBase;
+      return frameId == 177 ? new CFMSplitterBase : nullptr;
+    }
+    void DestroyFrame(QWidget* object, int) override { delete object; }
+  } factory;
+  CDefaultFrameServices settings;
+  SetFrameServices(&settings);
+  FMSelectTheme(0);
+  auto* statsNode = new CFMFrameInfoDialog(2, "Statistics", &factory, 145);
+  auto root = std::make_unique<CFMFrameInfoSplitter>(1, "StatsUndListe", &factory, 177, 1, 3, statsNode,
+                                                     new CFMFrameInfoDialog(3, "List", &factory, 143));
+  root->SetPaneStates(0, 1);
+  zuitest::PlainHostView host;
+  host.root = root.get();
+  host.resize(600, 400);
+  CFMFrameBase* frame = root->Create(root.get(), &host);
+  host.show();
+  if (frame) frame->MoveFrame(zui::Rect(0, 0, host.width(), host.height()));
+  auto* pane = dynamic_cast<CDlgStatistics*>(statsNode->GetWindow());
+  ASSERT_TRUE(pane);
+  ASSERT_EQ(pane->GetPaneState(), 0);
+  CComPtr<IZavSuche> none = Search(u"Quxbrzlfoo");
+
+  struct Case {
+    const char* what;
+    DWORD stored, titleStatus;
+    IZavSuche* search;
+    int kind, before, after;
+  } cases[] = {
+      {"stored open opens", 1, 0, suche.get(), 0, 0, 1},
+      {"stored closed closes", 0, 0, suche.get(), 0, 1, 0},
+      {"the layout's titles decide", 0, 1, suche.get(), 0, 1, 1},
+      {"a search from the full text", 0, 0, suche.get(), CDlgStatistics::kKindFromFullText, 1, 1},
+      {"nothing to show", 1, 0, none.get(), 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pane->SetPaneState(c.before, false);
+    ASSERT_EQ(pane->GetPaneState(), c.before);
+    settings.PutDlgPlacement(0, QStringLiteral("Statistics"), c.stored);
+    settings.PutDWORD(kOptionTitleStatus, c.titleStatus);
+    pane->SetSuche(c.search, nullptr, c.kind);
+    EXPECT_EQ(pane->GetPaneState(), c.after);
+  }
+  root.reset();
   SetFrameServices(nullptr);
 }
 

@@ -25,8 +25,7 @@ class VisualisationTest : public ::testing::Test {
     zui::setLanguage(zui::Language::German);
     server = CServerSession::Start().release();
     ASSERT_TRUE(server->SignedIn());
-    AddClusterStories(*server);
-    server->SetGlobalClientSetting(u"MAX_AUTO_CLUSTER_TREFFER_ANZAHL", u"3000");
+    AddClusterStories(*server); // the server's own limit lets their searches cluster by themselves
   }
   static void TearDownTestSuite() {
     delete server;

@@ -11,11 +11,15 @@
 #include "Controls/list/ListEntry.h"
 #include "Alarms/AlarmSettingsDlg.h"
 #include "FrameManager/TemplateEditing.h"
+#include "MainFrame/ProgramResources.h"
 #include "Templates/SVAdminDlg.h"
 #include "Templates/SVAdminHeaderDlg.h"
 #include "Templates/TemplateTexts.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QComboBox>
 
 namespace {
@@ -64,6 +68,29 @@ TEST_F(AdminDlgTest, EveryProductHasItsSectionAndEveryTemplateItsRow) {
   EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kTermine));
   EXPECT_TRUE(dlg.GetList(CSVAdminDlg::kWatchThis));
   EXPECT_FALSE(dlg.IsModified());
+}
+
+// The disabled icon fills the strip from the left edge to the delete button,
+// level with it, and follows it when the dialog is resized.
+TEST_F(AdminDlgTest, TheDisabledIconSitsBetweenTheLeftEdgeAndTheDeleteButton) {
+  RegisterProgramResources();
+  CSVAdminDlg dlg(nullptr);
+  dlg.show();
+  QPushButton* remove = nullptr;
+  for (auto* button : dlg.findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("S&elektierte Suchvorlagen löschen")) remove = button;
+  ASSERT_TRUE(remove);
+  for (const QSize size : {QSize(1100, 560), QSize(900, 700)}) {
+    dlg.resize(size);
+    QApplication::processEvents();
+    const QRect button(remove->mapTo(&dlg, QPoint(0, 0)), remove->size());
+    QLabel* icon = dlg.Icon();
+    ASSERT_TRUE(icon);
+    EXPECT_FALSE(icon->isEnabled());
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->geometry(), QRect(0, button.top(), button.left(), button.height()));
+    EXPECT_FALSE(icon->pixmap().isNull());
+  }
 }
 
 TEST_F(AdminDlgTest, AHiddenProductHasNoSectionAndTheNextStartsAtTheTop) {

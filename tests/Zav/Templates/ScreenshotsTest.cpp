@@ -10,6 +10,7 @@
 #include "Templates/SVAdminDlg.h"
 #include "Templates/SVSaveDlg.h"
 #include "Templates/SvDigestSettingsControl.h"
+#include "MainFrame/ProgramResources.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -58,6 +59,7 @@ TEST_F(ScreenshotsTest, SaveDialogInBothLayoutsAndTheScheduleWithItsCalendar) {
 }
 
 TEST_F(ScreenshotsTest, AdministrationWithItsMarks) {
+  RegisterProgramResources(); // the icon beside the delete button
   SavedAgency(QStringLiteral("Wahl"), u"wahl");
   SavedAgency(QStringLiteral("Sport"), u"sport");
   CComPtr<IZavSuchvorlage> made = session->CrossTemplate(cross, u"klima").get();

@@ -9,6 +9,7 @@
 #include "../../server/ServerTestSupport.h"
 #include "XDisplay.h"
 #include "ZavProcess.h"
+#include "server/protocol/FaultSwitches.h"
 #include "server/store/DemoTemplates.h"
 #include "server/store/TemplateStore.h"
 #include "server/store/UserDataStore.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -117,6 +119,19 @@ class SearchPanesDesktopTest : public ::testing::Test {
         << display.State();
     ASSERT_TRUE(Shot("template-admin-top.png"));
     display.Xdotool("mousemove 600 400 click --repeat 8 5");
+  }
+  // Answers the program's message box (not the one answered before) with the
+  // key; its window id, empty when none came.
+  std::string AnswerBox(const std::string& key, const std::string& answeredBefore) {
+    std::string box;
+    zav->WaitFor([&] {
+      box = display.Xdotool("search --onlyvisible --name '^Uvo-Zavdesk$'");
+      box = box.substr(0, box.find('\n'));
+      return !box.empty() && box != answeredBefore;
+    });
+    if (box.empty() || box == answeredBefore) return {};
+    display.Xdotool("windowfocus --sync " + box + " key " + key);
+    return box;
   }
   // The screen once two grabs in a row are the same, saved under the name.
   bool Shot(const std::string& name) {
@@ -339,7 +354,10 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
   Type("Abgaben umbenannt");
   ASSERT_TRUE(Shot("template-admin-renamed.png"));
   display.Xdotool("mousemove 901 616 click 1"); // "Änderungen speichern"
-  ASSERT_TRUE(zav->WaitFor([&] { return Templates().count("Abgaben umbenannt") > 0; })) << display.State();
+  // Saved under the new name first, the old one deleted after: done once the administration closed.
+  ASSERT_TRUE(zav->WaitFor([&] {
+    return Templates().count("Abgaben umbenannt") > 0 && display.Xdotool("search --onlyvisible --name Suchvorlagen").empty();
+  })) << display.State();
   EXPECT_EQ(Templates().count("Abgaben gesammelt"), 0u);
   const auto renamed = Templates().at("Abgaben umbenannt");
   EXPECT_TRUE(renamed.alarmActive);
@@ -363,4 +381,52 @@ TEST_F(SearchPanesDesktopTest, ATemplateWithAnAlarmAndADigestIsSavedRenamedAndDe
   display.Xdotool("mousemove 901 616 click 1");
   ASSERT_TRUE(zav->WaitFor([&] { return Templates().count("Abgaben umbenannt") == 0; })) << display.State();
   EXPECT_GT(Templates().size(), 0u) << "the other templates stay";
+
+  // Two rows renamed while the server refuses the second save: the box names
+  // the refused one, the other is saved under its new name and the refused
+  // one keeps its old name; no template is lost.
+  auto allSources = [] {
+    std::multiset<std::string> names;
+    for (const auto& stored : PanesServer().Core().Templates()->List("demo", 0, false))
+      if (stored.product == 'C') names.insert(stored.name);
+    return names;
+  };
+  const std::multiset<std::string> before = allSources();
+  std::vector<zav::server::StoredTemplate> originals;
+  for (const auto& stored : PanesServer().Core().Templates()->List("demo", 'C', false))
+    if (stored.name == "Berlin ohne Alarm" || stored.name == "Bundesregierung") originals.push_back(stored);
+  ASSERT_EQ(before.count("Berlin ohne Alarm"), 1u);
+  ASSERT_EQ(before.count("Bundesregierung"), 1u);
+  ASSERT_NO_FATAL_FAILURE(OpenAdministration());
+  display.Xdotool("mousemove 176 374 click --repeat 3 1");
+  Key("ctrl+a");
+  Type("Berlin neu");
+  display.Xdotool("mousemove 176 481 click --repeat 3 1");
+  Key("ctrl+a");
+  Type("Bundesregierung neu");
+  PanesServer().Core().Faults().Set(
+      *zav::server::CFaultSwitches::Parse("after:1:status:r_SaveSuchvorlageCrossRe:3:Speicher voll"));
+  display.Xdotool("mousemove 901 616 click 1");
+  auto newNames = [&] { return allSources().count("Berlin neu") + allSources().count("Bundesregierung neu"); };
+  ASSERT_TRUE(zav->WaitFor([&] { return newNames() > 0; })) << display.State();
+  // The server's error for the save and for its one retry, then the box
+  // naming the template whose changes were not taken over.
+  auto administrationOpen = [&] { return !display.Xdotool("search --onlyvisible --name Suchvorlagen").empty(); };
+  std::string answered;
+  for (int box = 1; box <= 3 && administrationOpen(); ++box) {
+    ASSERT_TRUE(Shot("template-admin-refused-" + std::to_string(box) + ".png"));
+    answered = AnswerBox("Return", answered);
+    ASSERT_FALSE(answered.empty()) << display.State();
+  }
+  ASSERT_TRUE(zav->WaitFor([&] { return !administrationOpen(); })) << display.State();
+  PanesServer().Core().Faults().Clear();
+  const std::multiset<std::string> after = allSources();
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(newNames(), 1u) << "one saved under its new name";
+  EXPECT_EQ(after.count("Berlin neu") + after.count("Berlin ohne Alarm"), 1u);
+  EXPECT_EQ(after.count("Bundesregierung neu") + after.count("Bundesregierung"), 1u);
+  // The demo templates as they were, for the next test of the server.
+  for (const char* renamed : {"Berlin neu", "Bundesregierung neu"})
+    PanesServer().Core().Templates()->Delete("demo", 'C', false, renamed, "demo");
+  for (const auto& original : originals) PanesServer().Core().Templates()->Put("demo", original);
 }

@@ -22,6 +22,7 @@ TEST_F(ServerSessionTest, UpdateCheckGlobalSettingsUserInformationAndResources) 
   SignIn();
   ASSERT_TRUE(connection->ReadGlobalClientSettings());
   EXPECT_EQ(connection->m_TrefferProBlock, 35);
+  EXPECT_EQ(connection->m_MaxTrefferAutoClustering, 1000u) << "the server's limit for automatic clustering";
   EXPECT_EQ(connection->m_DigestAvailable, 1); // an empty answer switches digests on
 
   ASSERT_EQ(connection->put_m_Emailaddress(CComBSTR(u"demo@example.org")), S_OK);

@@ -7,6 +7,7 @@
 
 #include "middleware/interfaces/IZavQueryExpanded.h"
 #include "middleware/valuelists/ValueLists.h"
+#include "server/protocol/FaultSwitches.h"
 
 namespace {
 
@@ -94,6 +95,40 @@ TEST_F(ConnectionTemplatesTest, SavesFillTheConnectionsListsAndDefault) {
   connection().DisConnect(&out);
   EXPECT_TRUE(cross.entries.empty());
   EXPECT_FALSE(cross.current);
+}
+
+// The templates do not keep their connection alive, yet may not use it once
+// it is gone: an error callback that lets the last reference go in the middle
+// of a save, and a template's calls after its connection went, are safe.
+TEST_F(ConnectionTemplatesTest, ATemplateOutlivingItsConnectionUsesNoFreedMemory) {
+  auto verkehr = CrossTemplate(u"Verkehr");
+  ASSERT_EQ(Save(verkehr, 0), None);
+  server.Core().Faults().Set(*zav::server::CFaultSwitches::Parse("status:r_SaveSuchvorlageCrossRe:3:Speicher voll"));
+  bool reported = false;
+  signIn.sink->onEvent = [&] {
+    if (signIn.sink->dual.back().rfind(u"ErrorCallback Speicher voll", 0) != 0) return;
+    reported = true;
+    signIn.connection.Release(); // a window closing on the message drops the connection
+  };
+  verkehr->m_Suchbegriff = u"Bahn ODER Zug";
+  ErrorLevel level = None;
+  EXPECT_EQ(verkehr->Save(0, &level), S_OK);
+  server.Core().Faults().Clear();
+  EXPECT_TRUE(reported);
+  ASSERT_FALSE(signIn.connection) << "the test let the last reference go";
+
+  // Gone: the template's server calls find no connection and say so.
+  EXPECT_EQ(verkehr->Save(0, &level), E_FAIL);
+  EXPECT_EQ(verkehr->DeleteSuchvorlage(&level), E_FAIL);
+  LONG position = -1;
+  EXPECT_EQ(verkehr->CheckSuchbegriff(&position), S_OK);
+  EXPECT_EQ(position, 0);
+  CComPtr<IZavSuchvorlage> copy;
+  EXPECT_EQ(verkehr->Clone(&copy), S_OK) << "the template's own values stay readable";
+  LONG differs = 1;
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->Compare(verkehr->Self(), &differs), S_OK);
+  EXPECT_EQ(differs, 0);
 }
 
 // Sources and predefined times come from the connection's value lists.

@@ -11,6 +11,8 @@
 
 #include <fstream>
 
+namespace wire = zav::wire;
+
 namespace {
 
 using namespace zavtest;

@@ -1,6 +1,8 @@
 // Reply texts are built straight into the call's pool as UTF-16.
 #include "server/protocol/WireBuilder.h"
 
+#include "platform/Utf.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,12 +17,36 @@ TEST(WireBuilderTest, TextsOfEveryLengthAndScriptSurviveTheWayIntoUtf16) {
   CWireBuilder builder(pool);
   const std::string texts[] = {"a",        "abcdefg",  "abcdefgh", "abcdefghi",  "abcdefghijklmnopq",
                                "Köln",     "abcdefgÄ", "München und Köln über Nacht", "12345678€ und 😀 am Ende",
-                               "😀bcdefghijk"};
+                               "😀bcdefghijk", "abcdefghijklmno", "abcdefghijklmnop", "abcdefghijÄ",
+                               "abcdefghijklmnopqrÄ", "abcdefghijklmnopqrstuvwxyz0123456", "abcdefghijklmnopqrstuvwxyz012345ö"};
   for (const std::string& text : texts) {
     EXPECT_EQ(Utf8(builder.TextOrEmpty(text)), text);
   }
   EXPECT_EQ(builder.Text(""), nullptr);
   EXPECT_EQ(Utf8(builder.TextOrEmpty("")), "");
+}
+
+// Every kind of sequence, well formed or not, at every place in and across the
+// sixteen-byte blocks, comes out as the platform's converter makes it of the
+// whole text; what follows a fault still comes through.
+TEST(WireBuilderTest, AnyBytesWidenAsTheConverterWidensThem) {
+  CMemPool pool;
+  pool.Create(1 << 16);
+  CWireBuilder builder(pool);
+  const std::string pieces[] = {"\xC3\xA4",         "\xE2\x80\x93",      "\xE2\x80\x9E",     "\xF0\x9F\x98\x80",
+                                "\xC3",             "\xC3(",             "\xC0\xAF",          "\xC1\xBF",
+                                "\xE0\x80\xAF",     "\xE0\xA0\x80",      "\xED\xA0\x80",      "\xED\x9F\xBF",
+                                "\xE2\x82",         "\xEF\xBF\xBF",      "\x80",              "\xFF",
+                                "\xF4\x90\x80\x80", "\xC3\xA4\xC3\xB6", "\xE2\x82\xAC\xC3\xBC"};
+  for (std::size_t before = 0; before <= 33; ++before)
+    for (const std::string& piece : pieces)
+      for (const std::size_t after : {0u, 1u, 7u, 16u, 40u}) {
+        const std::string text = std::string(before, 'a') + piece + std::string(after, 'z');
+        std::vector<char16_t> wide(text.size() + 1);
+        wide.resize(CWireBuilder::Widen(text, wide.data()));
+        EXPECT_EQ(std::u16string(wide.begin(), wide.end()), zav::Utf8ToUtf16(text)) << before << " " << after;
+        EXPECT_EQ(std::u16string(builder.TextOrEmpty(text)), zav::Utf8ToUtf16(text));
+      }
 }
 
 TEST(WireBuilderTest, JoinedPiecesMakeOneTextAndNoneMakeNull) {
@@ -43,6 +69,14 @@ TEST(WireBuilderTest, UtcDigitsAreTheTextsStrftimeWrites) {
   for (std::int64_t t = -3000000000; t < 5000000000; t += 7777777) times.push_back(t);
   for (const std::int64_t t : times)
     EXPECT_EQ(std::string(CUtcDigits(t).View()), UtcText(t, "%Y%m%d%H%M%S")) << t;
+  // With the day kept: each time after itself, after its neighbours within and
+  // across midnight, and after years that are not kept.
+  CUtcDayDigits kept;
+  for (const std::int64_t t : times)
+    for (const std::int64_t u : {t, t, t + 1, t - 1, t + day, t + 59, -62135596800, t}) {
+      char out[32];
+      EXPECT_EQ(std::string(kept.Of(u, out)), UtcText(u, "%Y%m%d%H%M%S")) << u << " after " << t;
+    }
   EXPECT_EQ(std::string(CDecimal(-42).View()), "-42");
   EXPECT_EQ(std::string(CDecimal(9223372036854775807).View()), "9223372036854775807");
 }

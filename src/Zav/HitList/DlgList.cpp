@@ -254,7 +254,11 @@ void CDlgList::SwitchTrefferListenView(int presentation) {
 void CDlgList::ApplyListSettings(bool fromSettings) {
   BeginRedrawLock();
   IHitListSettings& settings = HitListSettings();
-  m_dialog->SetListColors(ListColorsFromSettings(settings, IsExternalSearchTab()));
+  // The list takes the kind of list with its colours: its drag names an
+  // appointments list, its tool bar the storage and inbox commands.
+  TLListColors colors = ListColorsFromSettings(settings, IsExternalSearchTab());
+  colors.fullViewFlags = TLFullViewFlags(RechercheTyp(), false);
+  m_dialog->SetListColors(colors);
   SetListColumns(fromSettings);
   if (CComPtr<IZavSuche> suche = GetSuche())
     sucheaccess::SetWantVorschau(suche, RechercheTyp() == 2 ? 2 : static_cast<int>(settings.GetOption(kOptionPreviewKind)));

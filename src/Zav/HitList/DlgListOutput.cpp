@@ -2,6 +2,8 @@
 // and the messages in full of its selected (or all) hits.
 #include "HitList/DlgList.h"
 
+#include "HitList/HitListSettings.h"
+#include "HitList/ListDialog/ListOutputRules.h"
 #include "Output/OutputOptions.h"
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
@@ -55,8 +57,11 @@ int CDlgList::WriteOutputRun(DWORD part, const QString& path, const COutputOptio
   target.Options().SPOption = part;
   target.m_oneFile = m_saveOneFile ? 1 : 0;
   bool cancelled = false;
-  const int result = part == kPartTitleList ? m_dialog->SaveTitleList(target, ScopeOf(run), &cancelled)
-                                            : m_dialog->SaveTreffer(target, ScopeOf(run), &cancelled, false);
+  int result = 0;
+  if (part == kPartTitleList) result = m_dialog->SaveTitleList(target, ScopeOf(run), &cancelled);
+  else if (SavesHitsAsHtmlPage(HitListSettings().IsKiv(), HitListSettings().GetOption(kOptionHitMessageFormat), suffix))
+    result = m_dialog->SaveTrefferHtml(target, ScopeOf(run), &cancelled, false);
+  else result = m_dialog->SaveTreffer(target, ScopeOf(run), &cancelled, false);
   if (cancelled) return 0;
   return result >= 0 ? 0 : result;
 }

@@ -38,6 +38,8 @@ class CStoreHitListSettings : public IHitListSettings {
   }
   COLORREF GetColor(int colorId) override { return Store().Get_Color(colorId); }
   bool IsKiv() override { return m_app.Edition().kiv; }
+  bool HasZorbLink() override { return m_app.Edition().zorbLink; }
+  bool HasFtpTransfer() override { return m_app.Edition().ftpTransfer; }
   NevoColorSettings GetNevoColors() override {
     NevoColorSettings colors;
     colors.windowText = zui::GetSysColor(zui::COLOR_WINDOWTEXT);

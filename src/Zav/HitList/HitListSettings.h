@@ -22,6 +22,7 @@ enum HitListOption : int {
   kOptionPreviewKind = 5,        // ZavList\TrefferVorschau
   kOptionLayoutViewInAttachment = 13, // Prefs\LayoutViewInAttachment
   kOptionShowLayoutInAttachment = 14, // Prefs\ShowLayoutInAttachment
+  kOptionHitMessageFormat = 37,  // Prefs\MessageFormat: 9 reads messages as HTML (Kiv)
   kOptionStoreListView = 56,     // ZavList\StoreMessageListDisplayMode
   kOptionAskFolderRemoval = 79,  // Prefs\AblageTreffersDelete
   kOptionOpenFolderTab = 83,     // Prefs\AutomaticAblageOpen
@@ -51,6 +52,10 @@ class IHitListSettings {
   // A colour option; -1 stands for the matching system colour.
   virtual COLORREF GetColor(int colorId) = 0;
   virtual bool IsKiv() = 0;
+  // The edition's Zorb switch (its link to the editorial system) and its
+  // second switch (the full view's upload).
+  virtual bool HasZorbLink() { return false; }
+  virtual bool HasFtpTransfer() { return false; }
   // The monitoring station's row colours; not present without monitoring.
   virtual NevoColorSettings GetNevoColors() { return {}; }
 };

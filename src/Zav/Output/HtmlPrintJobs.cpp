@@ -5,6 +5,7 @@
 #include "Output/PrintHelper.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextCursor>
 
@@ -22,6 +23,14 @@ QString PageOf(const QString& htmlTemplate, const QString& content) {
     return QStringLiteral("<html><body>") + content + QStringLiteral("</body></html>");
   QString page = htmlTemplate;
   return page.replace(QStringLiteral("%%INHALT%%"), content);
+}
+
+// The header line's font, sized in layout units so that measuring and
+// printing agree on any device.
+QFont HeaderFont() {
+  QFont font;
+  font.setPixelSize(12);
+  return font;
 }
 
 } // namespace
@@ -81,6 +90,21 @@ int CHtmlPagesPrintJob::RefusedLoads() const {
   return refused;
 }
 
+void CHtmlPagesPrintJob::SetHeaderText(const QString& text) {
+  // One line: breaks and other control characters become blanks.
+  QString line;
+  for (const QChar c : text) line += c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                                             c == QChar::ParagraphSeparator
+                                         ? QChar(u' ')
+                                         : c;
+  m_header = line.simplified();
+}
+
+double CHtmlPagesPrintJob::HeaderBand() const {
+  if (m_header.isEmpty()) return 0;
+  return QFontMetricsF(HeaderFont()).height() + 8; // a line and about 2 mm below it
+}
+
 int CHtmlPagesPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   m_firstSheet.clear();
   m_sheets = 0;
@@ -97,7 +121,7 @@ int CHtmlPagesPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   for (const auto& document : m_documents) {
     if (info.LayoutCancelled()) return m_sheets;
     m_firstSheet.push_back(m_sheets + 1);
-    document->setPageSize(QSizeF(m_area.Width() / m_scale, m_area.Height() / m_scale));
+    document->setPageSize(QSizeF(m_area.Width() / m_scale, m_area.Height() / m_scale - HeaderBand()));
     m_sheets += document->isEmpty() ? 0 : document->pageCount();
   }
   return m_sheets;
@@ -114,6 +138,13 @@ void CHtmlPagesPrintJob::PrintPage(CPrinterDc& dc, CPrintInfo&, int page) {
   painter.save();
   painter.translate(m_area.left, m_area.top);
   painter.scale(m_scale, m_scale);
+  if (const double band = HeaderBand(); band > 0) {
+    painter.setFont(HeaderFont());
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(HeaderFont());
+    painter.drawText(QPointF(0, metrics.ascent()), metrics.elidedText(m_header, Qt::ElideRight, size.width()));
+    painter.translate(0, band);
+  }
   const QRectF area(0, inDocument * size.height(), size.width(), size.height());
   painter.translate(0, -area.top());
   QAbstractTextDocumentLayout::PaintContext context;

@@ -58,11 +58,18 @@ class CHtmlPagesPrintJob : public IPrintable {
   int Paginate(CPrinterDc& dc, CPrintInfo& info) override;
   void PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) override;
   int RefusedLoads() const;
+  // A line printed at the top of every sheet (the print options' header); empty: none.
+  void SetHeaderText(const QString& text);
+  const QString& HeaderText() const { return m_header; }
 
  private:
+  // The band the header line takes above the pages, in layout units.
+  double HeaderBand() const;
+
   std::vector<std::unique_ptr<QTextDocument>> m_documents;
   std::vector<int> m_firstSheet; // the first sheet of each document, from 1
   int m_sheets = 0;
   double m_scale = 1.0;
+  QString m_header;
   zui::Rect m_area;
 };

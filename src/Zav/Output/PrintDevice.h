@@ -64,6 +64,11 @@ struct CPrintInfo {
   // Asked between the hits of a layout (it may handle waiting events); true stops it.
   std::function<bool()> cancelLayout;
   bool layoutCancelled = false;
+  // Told how far the layout is (a text of the progress window, a percentage).
+  std::function<void(const QString& text, int percent)> layoutProgress;
+  void LayoutProgress(const QString& text, int percent) {
+    if (layoutProgress) layoutProgress(text, percent);
+  }
   bool LayoutCancelled() {
     if (!layoutCancelled && cancelLayout && cancelLayout()) layoutCancelled = true;
     return layoutCancelled;

@@ -6,6 +6,8 @@
 #include "Output/PrintBitmaps.h"
 #include "Output/TitleListLayout.h"
 #include "Output/OutputText.h"
+#include "platform/Format.h"
+#include "uikit/Strings.h"
 
 #include <QDate>
 #include <QFile>
@@ -16,6 +18,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr UINT kStringGatheringTitles = 416, kStringGatheringMessages = 418;
 
 bool SameLayout(const PrintDeviceCaps& a, const PrintDeviceCaps& b) {
   return a.offX == b.offX && a.offY == b.offY && a.dpiX == b.dpiX && a.dpiY == b.dpiY && a.horzRes == b.horzRes &&
@@ -38,6 +42,20 @@ QString TitleLineOf(IOutputHit& hit) {
 
 } // namespace
 
+UINT PrintHighlightFlags(const COutputOptions* options) {
+  UINT flags = 0;
+  if (options && options->Bold) flags |= TDT_BOLDHIGHLIGHT;
+  if (options && !options->Hilight) flags |= TDT_NOHIGHLIGHT;
+  return flags;
+}
+
+QString PrintLayoutProgressText(UINT stringId, int index, int count, const QString& title) {
+  const std::u16string pattern = zui::loadString(stringId).toStdU16String();
+  QString text = QString::fromStdU16String(zav::Format(std::u16string_view(pattern), index, count));
+  if (!title.isEmpty()) text += u'\n' + title;
+  return text;
+}
+
 // ----- the job -----
 
 CPrintJob::CPrintJob(const COutputOptions& options, std::vector<std::shared_ptr<IPrintable>> parts)
@@ -55,6 +73,7 @@ int CPrintJob::Paginate(QPrinter& printer) {
   CPrintInfo info;
   info.options = &m_options;
   info.cancelLayout = m_layoutCancel;
+  info.layoutProgress = m_layoutProgress;
   m_partPages.clear();
   m_pageCount = 0;
   m_layoutCancelled = false;
@@ -147,6 +166,14 @@ int CHitPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
     if (info.LayoutCancelled()) return m_helper.PageCount();
     starts.push_back(m_helper.PageCount());
     const std::shared_ptr<IOutputHit>& hit = m_hits[i];
+    if (info.layoutProgress && m_area == kPartHitMessages) {
+      CTripString title;
+      if (hit) title.Parse(hit->Titel(), nullptr);
+      const int count = static_cast<int>(m_hits.size()), index = static_cast<int>(i) + 1;
+      info.LayoutProgress(PrintLayoutProgressText(kStringGatheringMessages, index, count,
+                                                  QString::fromStdU16String(title.ToPlainText(0).str())),
+                          static_cast<int>(100.0 / count * index));
+    }
     if (!texts) {
       if (hit) m_helper.PaginateHit(info, dc, *hit);
       continue;
@@ -174,10 +201,7 @@ int CHitPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
 void CHitPrintJob::PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) {
   if (m_area == kPartHitMessages && m_helper.IsContentsPage(page)) m_helper.PrintContentsHeader(dc, info);
   else m_helper.PrintPageHeader(dc, info, m_area != kPartTitleList, page);
-  UINT flags = 0;
-  if (info.options && info.options->Bold) flags |= TDT_BOLDHIGHLIGHT;
-  if (info.options && !info.options->Hilight) flags |= TDT_NOHIGHLIGHT;
-  m_helper.PrintStoredPage(dc, page, flags);
+  m_helper.PrintStoredPage(dc, page, PrintHighlightFlags(info.options));
   m_helper.PrintFooter(dc, info, nullptr, -1);
   m_helper.ResetFormatter();
 }
@@ -257,18 +281,49 @@ int CTitleListPrintJob::DrawHeads(CPrinterDc& dc, const zui::Rect& area, bool dr
   return height;
 }
 
+const QImage& CTitleListPrintJob::PictureOf(std::size_t row) {
+  static const QImage none;
+  if (m_pictures.size() != m_table.rows.size()) m_pictures.assign(m_table.rows.size(), std::nullopt);
+  if (row >= m_pictures.size()) return none;
+  std::optional<QImage>& picture = m_pictures[row];
+  if (!picture) {
+    picture.emplace();
+    if (row < m_hits.size() && m_hits[row]) {
+      const std::vector<std::shared_ptr<IOutputAttachment>> attachments = m_hits[row]->Attachments();
+      if (!attachments.empty() && attachments.front()) *picture = attachments.front()->Image(CString(u"RMINP"));
+    }
+  }
+  return *picture;
+}
+
+std::vector<int> CTitleListPrintJob::HeadMinimums(CPrinterDc& dc) {
+  zui::Dc& out = dc.Dc();
+  const QFont previous = out.GetFont();
+  out.SelectFont(*m_helper.Formatter().m_pResourceCache->GetFont(nullptr, TitleListHeadFont(true), 0, true));
+  const int height = out.GetTextExtent(QStringLiteral("Xg")).cy;
+  const int gap = std::max(1, static_cast<int>(PixelsPerMm(dc)));
+  std::vector<int> minimum;
+  for (const TripColumn& head : m_heads) {
+    const QString name = QString::fromStdU16String(head.strName.str());
+    // An icon is as high as the head line; a head in words at least its first letter.
+    const int room = TitleListHeadIcon(head.strName) >= 0 ? height : name.isEmpty() ? 0 : out.GetTextExtent(name.left(1)).cx;
+    minimum.push_back(room + gap);
+  }
+  out.SelectFont(previous);
+  return minimum;
+}
+
 int CTitleListPrintJob::DrawTableRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw, int* yEnd) {
   zui::Dc& out = dc.Dc();
-  ITripFontSource& fonts = *m_helper.Formatter().m_pResourceCache;
+  CTripStringFormatterPrint& formatter = m_helper.Formatter();
   const bool listShown = !m_heads.empty();
   const int p = std::max(1, static_cast<int>(PixelsPerMm(dc)));
-  const QFont previous = out.GetFont();
-  const int oldMode = out.SetBkMode(TRANSPARENT);
-  out.SetTextColor(RGB(0, 0, 0));
+  const int previousFont = formatter.m_nFontId;
   int y = area.top, rows = 0;
   for (int i = first; i < static_cast<int>(m_table.rows.size()); ++i) {
     struct Placed {
-      QString text;
+      const CTripString* text;
+      const QImage* picture;
       int font;
       zui::Rect rect;
     };
@@ -278,29 +333,48 @@ int CTitleListPrintJob::DrawTableRows(CPrinterDc& dc, int first, const zui::Rect
       const int top = rowY + p;
       int bottom = top;
       for (const TitleListCellBox& box : TitleListLineColumns(cells, m_heads, area.left, area.Width())) {
+        if (m_table.pictures && box.name == u"Bild") {
+          const QImage& picture = PictureOf(static_cast<std::size_t>(i));
+          const zui::Rect rect =
+              TitleListPictureRect(picture.width(), picture.height(), box.left, top, std::max(box.left, box.right - p / 2));
+          bottom = std::max(bottom, rect.bottom);
+          if (!picture.isNull()) placed.push_back({nullptr, &picture, 0, rect});
+          continue;
+        }
+        const CTripString& text = cells[box.cell];
+        if (text.GetText().str().empty()) continue;
         const int font = TitleListCellFont(box.name, listShown);
-        out.SelectFont(*fonts.GetFont(nullptr, font, 0, true));
-        const QString text = QString::fromStdU16String(cells[box.cell].ToPlainText(0).str());
+        formatter.SetFontSize(font);
         zui::Rect rect(box.left, top, std::max(box.left + 1, box.right - p / 2), top);
-        if (!text.isEmpty()) out.DrawText(text, rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-        rect.right = std::max(box.left + 1, box.right - p / 2);
+        // The cell's marks (highlighted search words, bold) lay out as in the
+        // message text; the job's options decide how highlights look.
+        int all = INT_MAX;
+        formatter.DrawText(&out, rect, all, text, DT_CALCRECT | DT_WORDBREAK | m_cellFlags);
         bottom = std::max(bottom, rect.bottom);
-        placed.push_back({text, font, rect});
+        placed.push_back({&text, nullptr, font, rect});
       }
       rowY = bottom + p;
     }
     // A row taller than a whole page is printed cut rather than never.
     if (rowY > area.bottom && rows > 0) break;
     if (draw)
-      for (const Placed& cell : placed) {
-        out.SelectFont(*fonts.GetFont(nullptr, cell.font, 0, true));
-        out.DrawText(cell.text, cell.rect, DT_WORDBREAK | DT_NOPREFIX);
+      for (Placed& cell : placed) {
+        if (cell.picture) {
+          // Inset as the list insets its row pictures.
+          zui::Rect inner = cell.rect;
+          const int inset = std::max(1, 5 * dc.Caps().dpiX / 96);
+          inner.DeflateRect(inset, inset);
+          if (inner.Width() > 0 && inner.Height() > 0) dc.Painter().drawImage(inner.toQRect(), *cell.picture);
+          continue;
+        }
+        formatter.SetFontSize(cell.font);
+        int all = INT_MAX;
+        formatter.DrawText(&out, cell.rect, all, *cell.text, DT_WORDBREAK | m_cellFlags);
       }
     y = rowY;
     ++rows;
   }
-  out.SetBkMode(oldMode);
-  out.SelectFont(previous);
+  formatter.m_nFontId = previousFont;
   if (yEnd) *yEnd = y;
   return rows;
 }
@@ -349,6 +423,7 @@ int CTitleListPrintJob::DrawRows(CPrinterDc& dc, int first, const zui::Rect& are
 
 int CTitleListPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
   m_helper.Prepare(info.options, m_secondCache);
+  m_cellFlags = PrintHighlightFlags(info.options);
   m_helper.CalcPrintRect(dc, true);
   m_helper.PrintPageHeader(dc, info, false, 0);
   m_pageStarts.clear();
@@ -360,13 +435,18 @@ int CTitleListPrintJob::Paginate(CPrinterDc& dc, CPrintInfo& info) {
         for (const TripCells& cells : row)
           if (cells.size() == m_heads.size()) groups.push_back({cells});
       const int width = m_helper.BodyRect().Width();
-      if (!m_helper.Formatter().CalcTableColumns(groups, m_heads, width, &dc.Dc())) m_heads.clear();
+      if (m_helper.Formatter().CalcTableColumns(groups, m_heads, width, &dc.Dc()))
+        TitleListFitColumns(m_heads, HeadMinimums(dc), width);
+      else
+        m_heads.clear();
     }
   }
   const int rowCount = static_cast<int>(m_table.rows.empty() ? m_hits.size() : m_table.rows.size());
   for (int first = 0; first < rowCount;) {
     if (info.LayoutCancelled()) return static_cast<int>(m_pageStarts.size());
     m_pageStarts.push_back(first);
+    info.LayoutProgress(PrintLayoutProgressText(kStringGatheringTitles, first + 1, rowCount, QString()),
+                        static_cast<int>(100.0 / rowCount * (first + 1)));
     first += std::max(1, DrawRows(dc, first, UsableArea(dc), false));
   }
   return static_cast<int>(m_pageStarts.size());

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPrinter;
@@ -22,6 +23,11 @@ class IPrintable {
   // Prints a page (from 1, of this part) on the printer; info holds the job's page number.
   virtual void PrintPage(CPrinterDc& dc, CPrintInfo& info, int page) = 0;
 };
+
+// How highlighted runs (the search words) print, from the job's options:
+// bold with the one, in the text's colours, without their background, when
+// the other is off.
+UINT PrintHighlightFlags(const COutputOptions* options);
 
 enum class PrintResult { Printed, Cancelled, Failed, Nothing };
 
@@ -40,6 +46,8 @@ class CPrintJob {
   // Asked between the hits while the pages are laid out (a long layout comes
   // before the first page); true cancels the job.
   void SetLayoutCancel(std::function<bool()> cancel) { m_layoutCancel = std::move(cancel); }
+  // Told which hit the layout has reached (the progress window's text and bar).
+  void SetLayoutProgress(std::function<void(const QString&, int)> progress) { m_layoutProgress = std::move(progress); }
   // The preview dialog; its print button prints the same pages.
   PrintResult Preview(QPrinter& printer, QWidget* parent);
   COutputOptions& Options() { return m_options; }
@@ -56,7 +64,12 @@ class CPrintJob {
   bool m_laidOut = false;
   bool m_layoutCancelled = false;
   std::function<bool()> m_layoutCancel;
+  std::function<void(const QString&, int)> m_layoutProgress;
 };
+
+// The progress text of the layout: the string's "%d of %d" for the hit
+// reached, and the hit's title on a second line when there is one.
+QString PrintLayoutProgressText(UINT stringId, int index, int count, const QString& title);
 
 // The message or the hit list in full (area 1 or 4): pictures, text pages
 // and, for the hit list with contents on, the contents pages in front.
@@ -84,6 +97,8 @@ UINT TitleListPageEndMark(int page, int lastPage, int rowsOnPage, int markBottom
 struct CTitleListTable {
   std::vector<TripRows> rows;
   std::vector<TripColumn> heads;
+  // The film view: a "Bild" cell holds the picture of its hit's first attachment.
+  bool pictures = false;
 };
 
 // The hit list as titles: without a table a row of date, source and title
@@ -102,6 +117,10 @@ class CTitleListPrintJob : public IPrintable {
   int DrawTableRows(CPrinterDc& dc, int first, const zui::Rect& area, bool draw, int* y);
   // The head line; its height. legend receives the heads cut to their first letter.
   int DrawHeads(CPrinterDc& dc, const zui::Rect& area, bool draw, QStringList* legend);
+  // The picture of a row's hit, fetched once per job (null: none).
+  const QImage& PictureOf(std::size_t row);
+  // The room each of the list's heads needs: its icon or its first letter.
+  std::vector<int> HeadMinimums(CPrinterDc& dc);
   // The body without its last 7 mm, which keep the page-end mark clear of the footer.
   zui::Rect UsableArea(CPrinterDc& dc);
 
@@ -111,6 +130,8 @@ class CTitleListPrintJob : public IPrintable {
   CTitleListTable m_table;
   std::vector<TripColumn> m_heads; // right edges over the printable width
   std::vector<int> m_pageStarts;   // first row of each page
+  std::vector<std::optional<QImage>> m_pictures;
+  UINT m_cellFlags = 0;            // how highlighted runs of the cells print
   bool m_secondCache;
   CPrintTrefferHelper m_helper;
 };

@@ -6,7 +6,9 @@
 #include "middleware/interfaces/IZavExpertenTyp.h"
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FrameServices.h"
+#include "uikit/Strings.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 namespace fg = fieldgroups;
@@ -14,8 +16,14 @@ namespace fg = fieldgroups;
 namespace {
 
 constexpr int kFgMinWidth = 100;
-constexpr int kFgMinHeight = 120;
+constexpr int kFgMinHeight = 200;
 constexpr int kFgDrawEditboxFrame = 22; // "Prefs\DrawEditboxFrame": the rows' inputs draw their own frames
+constexpr int kFgPaneListTextSplitter = 181;
+constexpr UINT IDS_FG_CHOOSE = 736;       // "Bitte wählen": a row with nothing chosen
+constexpr UINT IDS_FG_CLEAR_CHOICE = 599; // "Auswahl aufheben": takes the row's choice back
+// The rows' colours.
+constexpr int kFgColorFore = 0, kFgColorSelBg = 1, kFgColorSelText = 2, kFgColorBackground = 28, kFgColorSelBgNoFocus = 50,
+              kFgColorFrame = 51, kFgColorSelTextNoFocus = 52;
 
 QString FgText(const CComBSTR& text) { return QString::fromStdU16String(std::u16string(text.view())); }
 
@@ -42,11 +50,126 @@ bool CDlgFieldGroups::OnInitDialog() {
 
 void CDlgFieldGroups::resizeEvent(QResizeEvent* event) {
   CZavDialogBase::resizeEvent(event);
+  if (m_sizeTracking && event->size().height() != event->oldSize().height()) {
+    const bool compact = fg::CompactAfterResize(m_compact, m_formMode, HasMultiSelection(), ClientHeight());
+    if (compact != m_compact) {
+      SetCompact(compact);
+      // The form changes its arrangement and keeps its conditions, without
+      // a new search: a search the list is not handed would leave the list
+      // on a result the session has refilled. The rows of values look the
+      // same in both states.
+      if (m_reSearchOnResize) RearrangeForm();
+    }
+  }
+  Layout();
+  QMetaObject::invokeMethod(this, [this] { RequestHeights(); }, Qt::QueuedConnection);
+}
+
+void CDlgFieldGroups::keyPressEvent(QKeyEvent* event) {
+  // Enter in a row searches what the rows say, as Go does.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    auto* center = dynamic_cast<CDlgFieldGroupsSearchCenter*>(FrameSet().GetDlgFieldGroupsSearchCenter<CFMDialogBase>());
+    if (center && center->GetSuche()) {
+      SetCompact(true);
+      center->DoSuche(false, true, false, true);
+    }
+    return;
+  }
+  CZavDialogBase::keyPressEvent(event);
+}
+
+void CDlgFieldGroups::SetCompact(bool compact) { m_compact = compact; }
+
+bool CDlgFieldGroups::HasMultiSelection() const {
+  if (m_formMode) return false;
+  return std::any_of(m_rows.begin(), m_rows.end(), [](CFieldGroupRow* row) { return row && row->ChosenValues().size() > 1; });
+}
+
+void CDlgFieldGroups::SetCompactMinHeight() { SetMinSize(kFgMinWidth, fg::kCompactHeight); }
+
+void CDlgFieldGroups::SetSizeTracking(bool on, bool reSearch) {
+  m_sizeTracking = on;
+  m_reSearchOnResize = reSearch;
+}
+
+void CDlgFieldGroups::RequestHeights() {
+  fg::HeightInputs in;
+  in.formMode = m_formMode;
+  in.multiSelection = HasMultiSelection();
+  in.clientHeight = ClientHeight();
+  if (CFMSplitterBase* listText =
+          FrameSet().SplitterOf(kFgPaneListTextSplitter, CZavFrameSetInfo::ClassOfFrameId(kFgPaneListTextSplitter))) {
+    in.hasListSplitter = true;
+    in.listSplitterHeight = listText->isVisible() ? listText->height() : 0;
+  }
+  ClearHeightSnaps();
+  for (const fg::HeightStep& step : fg::HeightSteps(in)) AddHeightSnap(step.height, step.tolerance);
+}
+
+void CDlgFieldGroups::RequestMinSize() {
+  // The rows of values are lists that need their height beside the result.
+  const int wanted = m_formMode ? fg::ResultHeight(m_compact) : fg::kRowsHeight;
+  // Under a fixed bar (the area and the term above the pane) the splitter
+  // around both grows or shrinks by the difference, so the bar stays put.
+  auto* splitter = dynamic_cast<CFMSplitterBase*>(GetParentFrame());
+  if (splitter && !splitter->IsMovable())
+    splitter->RequestSize({splitter->width(), splitter->height() + wanted - height()});
+  else
+    RequestSize({width(), wanted});
+}
+
+void CDlgFieldGroups::ConfigureRows() {
+  IFrameServices& services = FrameServices();
+  FormRowColors colors;
+  colors.background = services.GetColor(kFgColorBackground);
+  colors.text = services.GetColor(kFgColorFore);
+  colors.frame = services.GetColor(kFgColorFrame);
+  colors.selectedText = services.GetColor(kFgColorSelText);
+  colors.selected = services.GetColor(kFgColorSelBg);
+  colors.selectedTextNoFocus = services.GetColor(kFgColorSelTextNoFocus);
+  colors.selectedNoFocus = services.GetColor(kFgColorSelBgNoFocus);
+  colors.editFrame = services.GetDWORD(kFgDrawEditboxFrame) != 0;
+  for (std::size_t i = 0; i < m_formRows.size(); ++i) {
+    m_formRows[i]->Configure(fg::FormRowSetup(static_cast<int>(i), m_compact));
+    m_formRows[i]->SetColors(colors);
+  }
+  for (CFieldGroupRow* row : m_rows)
+    if (row) row->SetPlaceholders(zui::loadString(IDS_FG_CHOOSE), zui::loadString(IDS_FG_CLEAR_CHOICE));
+  Layout();
+}
+
+void CDlgFieldGroups::RearrangeForm() {
+  if (!m_formMode || m_formRows.empty()) return;
+  m_remembered.clear();
+  for (const auto& row : m_formRows) {
+    const FormRowCondition condition = row->Condition();
+    if (!row->FieldCode().isEmpty() && !condition.value.isEmpty()) m_remembered.emplace_back(row->FieldCode(), condition);
+  }
+  ConfigureRows();
+  LoadForm(m_groupFields);
   Layout();
 }
 
 void CDlgFieldGroups::Layout() {
+  if (m_formMode && m_compact && !m_formRows.empty()) {
+    // The compact line: the rows that show a field, side by side.
+    std::vector<QWidget*> shown;
+    for (const auto& row : m_formRows) {
+      QWidget* widget = row->Widget();
+      if (!widget) continue;
+      widget->setVisible(!row->FieldCode().isEmpty());
+      if (!row->FieldCode().isEmpty()) shown.push_back(widget);
+    }
+    const std::vector<QRect> rects = fg::OneRowLayout(width(), static_cast<int>(shown.size()));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (i < rects.size()) shown[i]->setGeometry(rects[i].adjusted(0, 1, 0, 0).intersected(rect().adjusted(0, 0, 0, -1)));
+      shown[i]->setVisible(i < rects.size());
+    }
+    return;
+  }
   if (m_formMode && !m_formRows.empty()) {
+    for (const auto& row : m_formRows)
+      if (QWidget* widget = row->Widget()) widget->show();
     std::vector<bool> filled;
     for (int i = fg::kFormTextRows; i < static_cast<int>(m_formRows.size()); ++i)
       filled.push_back(!m_formRows[static_cast<std::size_t>(i)]->FieldCode().isEmpty());
@@ -122,6 +245,7 @@ bool CDlgFieldGroups::LoadFields(const QString& name, bool keep) {
   if (!sameGroup) m_remembered.clear();
   m_groupName = name;
   const std::vector<GroupField> groupFields = GroupFields(name);
+  m_groupFields = groupFields;
   std::vector<fg::FormField> kinds;
   for (const GroupField& f : groupFields) kinds.push_back(f.form);
   // A group the server lists no fields for is counted per value: rows.
@@ -168,10 +292,10 @@ void CDlgFieldGroups::LoadForm(const std::vector<GroupField>& fields) {
       std::unique_ptr<IFieldGroupFormRow> row = m_makeFormRow(this);
       if (!row || !row->Widget()) return;
       row->Widget()->setObjectName(QStringLiteral("FieldGroupFormRow%1").arg(i + 1));
-      row->Configure(i < fg::kFormTextRows ? 1 : 2, i >= fg::kFormTextRows);
       row->Widget()->show();
       m_formRows.push_back(std::move(row));
     }
+    ConfigureRows();
   }
   std::vector<CComPtr<IZavDBEntry>> entries;
   for (const GroupField& f : fields) entries.push_back(f.entry);
@@ -183,6 +307,11 @@ void CDlgFieldGroups::LoadForm(const std::vector<GroupField>& fields) {
   std::vector<const GroupField*> assigned(m_formRows.size(), nullptr);
   std::size_t nextText = 0, nextChoice = fg::kFormTextRows;
   for (const GroupField* f : ordered) {
+    // The compact line takes the fields in their order.
+    if (m_compact) {
+      if (nextText < m_formRows.size()) assigned[nextText++] = f;
+      continue;
+    }
     const bool choice = fg::IsFormChoiceField(f->form);
     std::size_t& next = choice ? nextChoice : nextText;
     // A field whose column has no row left is not shown.
@@ -270,5 +399,6 @@ void CDlgFieldGroups::OnRowChanged() {
   auto* center = dynamic_cast<CDlgFieldGroupsSearchCenter*>(FrameSet().GetDlgFieldGroupsSearchCenter<CFMDialogBase>());
   QWidget* focus = focusWidget();
   if (center) center->DoSuche(false, true, false, true);
+  RequestHeights();
   if (focus) focus->setFocus(Qt::OtherFocusReason);
 }

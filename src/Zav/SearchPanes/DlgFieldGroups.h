@@ -39,11 +39,31 @@ class CDlgFieldGroups : public CZavDialogBase {
   // The form's rows in row order (the text rows, then the choice rows); empty before the first form.
   IFieldGroupFormRow* FormRow(int index) const;
 
+  // The compact state: the rows in one line above the list that shows the result.
+  void SetCompact(bool compact);
+  bool IsCompact() const { return m_compact; }
+  // A main row with more than one value chosen.
+  bool HasMultiSelection() const;
+  // The pane may shrink to its compact line (once the tab is open).
+  void SetCompactMinHeight();
+  // The height changes the compact state (and, with reSearch, searches again).
+  void SetSizeTracking(bool on, bool reSearch);
+  bool IsSizeTracking() const { return m_sizeTracking; }
+  bool IsReSearchOnResize() const { return m_reSearchOnResize; }
+  // The heights the pane offers its frame.
+  void RequestHeights();
+  // Asks the frame for the height of the pane beside a shown result.
+  void RequestMinSize();
+  // The rows' kinds, captions, type substitutions and colours.
+  void ConfigureRows();
+
  protected:
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  int ClientHeight() const { return std::max(0, height() - 2); }
   void Layout();
   void OnRowChanged();
   struct GroupField {
@@ -55,6 +75,8 @@ class CDlgFieldGroups : public CZavDialogBase {
   void LoadForm(const std::vector<GroupField>& fields);
   void SendFormValues();
   void ShowRows(bool form);
+  // The form's rows arranged again for the compact state, keeping what they hold.
+  void RearrangeForm();
 
   std::array<CFieldGroupRow*, fieldgroups::kRows> m_rows{};
   CComPtr<IZavRechercheFieldGroups> m_session;
@@ -63,6 +85,10 @@ class CDlgFieldGroups : public CZavDialogBase {
   FieldGroupFormRowMaker m_makeFormRow;
   std::vector<std::unique_ptr<IFieldGroupFormRow>> m_formRows;
   bool m_formMode = false;
+  bool m_compact = false;
+  bool m_sizeTracking = false;
+  bool m_reSearchOnResize = false;
+  std::vector<GroupField> m_groupFields;
   // The form's conditions sent with the last search, shown again after it (field code, condition).
   std::vector<std::pair<QString, FormRowCondition>> m_remembered;
 };

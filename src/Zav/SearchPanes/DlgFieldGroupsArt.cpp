@@ -51,6 +51,12 @@ void CDlgFieldGroupsArt::SetRecherche(IZavRechercheFieldGroups* session, bool re
   m_combo->setCurrentIndex(names > 0 ? 0 : -1);
 }
 
+void CDlgFieldGroupsArt::RequestDefaultSize() {
+  zui::Size minimum, maximum;
+  GetMinMaxSize(minimum, maximum);
+  RequestSize(minimum);
+}
+
 QString CDlgFieldGroupsArt::GetSelectedName() {
   if (!m_session || !m_combo) return {};
   LONG names = 0;

@@ -21,6 +21,8 @@ class CDlgFieldGroupsArt : public CZavDialogBase {
   // The chosen field group, empty without one.
   QString GetSelectedName();
   CZavComboBox* Combo() const { return m_combo; }
+  // Asks the frame for the pane's own size, which places the bar below the area and the term.
+  void RequestDefaultSize();
 
  protected:
   bool OnInitDialog() override;

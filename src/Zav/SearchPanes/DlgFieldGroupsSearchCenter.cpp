@@ -22,6 +22,11 @@ constexpr UINT IDS_FG_TERM = 24712;
 constexpr UINT IDS_FG_GO = 24713;
 constexpr int kFgListTextSplitter = 181;
 constexpr int kFgHeight = 65;
+// The term's colours and its frame option.
+constexpr int kFgTermFore = 0, kFgTermSelBg = 1, kFgTermSelText = 2, kFgTermBackground = 22, kFgTermSelBgNoFocus = 50,
+              kFgTermFrame = 51, kFgTermSelTextNoFocus = 52, kFgTermDrawEditboxFrame = 22;
+
+QColor FgColour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 // The wait cursor for the span of a search on the user-interface thread.
 struct FgWaitCursor {
@@ -65,7 +70,14 @@ bool CDlgFieldGroupsSearchCenter::OnInitDialog() {
   connect(m_go, &QPushButton::clicked, this, [this] { OnGo(); });
   // The tab's first search once its panes are all there.
   QMetaObject::invokeMethod(this, [this] {
-    if (SearchPaneSettings().Connection() && !m_session) ResetRecherche(true);
+    if (!SearchPaneSettings().Connection() || m_session) return;
+    ResetRecherche(true);
+    if (CDlgFieldGroupsArt* area = AreaPane()) area->RequestDefaultSize();
+    if (auto* host = dynamic_cast<IFMHostView*>(GetWnd())) host->RecalcLayout();
+    if (CDlgFieldGroups* fields = FieldPane()) {
+      fields->SetCompactMinHeight();
+      fields->SetSizeTracking(true, true);
+    }
   }, Qt::QueuedConnection);
   return true;
 }
@@ -100,6 +112,40 @@ void CDlgFieldGroupsSearchCenter::OnUpdateCommand(zui::CmdUI* ui) {
     case kFgUndo: ui->Enable(m_term->isUndoAvailable()); return;
     default: CZavDialogBase::OnUpdateCommand(ui);
   }
+}
+
+bool CDlgFieldGroupsSearchCenter::UpdateAppearance() {
+  CZavDialogBase::UpdateAppearance();
+  IFrameServices& services = FrameServices();
+  bool changed = SetBkColor(services.GetColor(kFgTermBackground)) != 0;
+  if (!m_term) return true;
+  QPalette palette = m_term->palette();
+  const QPalette before = palette;
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    const bool focus = group == QPalette::Active;
+    palette.setColor(group, QPalette::Base, FgColour(services.GetColor(kFgTermBackground)));
+    palette.setColor(group, QPalette::Text, FgColour(services.GetColor(kFgTermFore)));
+    palette.setColor(group, QPalette::HighlightedText,
+                     FgColour(services.GetColor(focus ? kFgTermSelText : kFgTermSelTextNoFocus)));
+    palette.setColor(group, QPalette::Highlight, FgColour(services.GetColor(focus ? kFgTermSelBg : kFgTermSelBgNoFocus)));
+  }
+  if (palette != before) {
+    m_term->setPalette(palette);
+    changed = true;
+  }
+  // With the option on, the term draws its own frame in the frame colour.
+  const bool frame = services.GetDWORD(kFgTermDrawEditboxFrame) != 0;
+  const QString style = frame ? QStringLiteral("QLineEdit { border: 1px solid %1; }")
+                                    .arg(FgColour(services.GetColor(kFgTermFrame)).name())
+                              : QString();
+  if (frame != m_termFrame || m_term->styleSheet() != style) {
+    m_termFrame = frame;
+    m_term->setStyleSheet(style);
+    changed = true;
+    resize(size());
+  }
+  if (changed) update();
+  return true;
 }
 
 void CDlgFieldGroupsSearchCenter::resizeEvent(QResizeEvent* event) {
@@ -150,10 +196,12 @@ void CDlgFieldGroupsSearchCenter::ResetRecherche(bool refillNames) {
     } else if (IZavConnection* connection = settings.Connection()) {
       zav::com::Check(connection->CreateRechercheFieldGroups(costCentre, &m_session));
     }
+    if (CDlgFieldGroups* fields = FieldPane()) fields->SetCompact(false);
     DoSuche(true, false, refillNames, true);
     // A form is filled in first: the list stays empty until Go or Enter.
     if (InFormMode()) ShowResultInList(false);
     else if (m_suche) ShowResultInList(true);
+    if (CDlgFieldGroups* fields = FieldPane()) fields->RequestHeights();
   } catch (const _com_error& error) {
     Report(error);
   }
@@ -192,6 +240,7 @@ bool CDlgFieldGroupsSearchCenter::DoSuche(bool reloadFields, bool showInList, bo
     // A search the server refused leaves the earlier one shown.
     if (found) m_suche = found;
     fields->SetSuche(m_suche);
+    fields->ConfigureRows();
     const bool loaded = fields->LoadFields(name, false);
     if (showInList && m_suche) ShowResultInList(true);
     return loaded && found;
@@ -204,10 +253,20 @@ bool CDlgFieldGroupsSearchCenter::DoSuche(bool reloadFields, bool showInList, bo
 void CDlgFieldGroupsSearchCenter::ShowResultInList(bool show) {
   auto* list = PaneAs<IListPane>(FrameSet().GetDlgList<CFMDialogBase>());
   if (!list) return;
+  // The list opening at its old place is no choice of the user's: the field pane keeps its state.
+  CDlgFieldGroups* fields = FieldPane();
+  const bool tracking = fields && fields->IsSizeTracking(), reSearch = fields && fields->IsReSearchOnResize();
+  if (fields) fields->SetSizeTracking(false, reSearch);
   if (CFMDialogBase* listPane = FrameSet().GetDlgList<CFMDialogBase>()) listPane->SetPaneState(show ? 1 : 0, false);
   if (CFMSplitterBase* listText =
           FrameSet().SplitterOf(kFgListTextSplitter, CZavFrameSetInfo::ClassOfFrameId(kFgListTextSplitter)))
     listText->SetPaneState(show ? 1 : 0, false);
+  if (fields) {
+    fields->ClearHeightSnaps();
+    fields->SetSizeTracking(tracking, reSearch);
+    // Beside a result the pane shrinks to what it asks for; a form to be filled in takes the list's room.
+    if (show) fields->RequestMinSize();
+  }
   // The session fills the one result object anew with each search: the list
   // lets go of the earlier hits (whose list is gone) before it takes the new ones.
   if (show && m_suche && IsSameSuche(list->GetSearch().get(), m_suche.get()))
@@ -232,12 +291,18 @@ void CDlgFieldGroupsSearchCenter::OnFieldGroupChanged() {
   // The new group's session lists the groups again; the user's choice stays selected.
   CDlgFieldGroupsArt* area = AreaPane();
   const int chosen = area && area->Combo() ? area->Combo()->currentIndex() : -1;
+  CDlgFieldGroups* fields = FieldPane();
+  fields->SetSizeTracking(false, false);
   ResetRecherche(false);
+  fields->SetSizeTracking(true, true);
   if (area && area->Combo() && chosen >= 0) area->Combo()->setCurrentIndex(chosen);
 }
 
 void CDlgFieldGroupsSearchCenter::OnGo() {
-  if (!FieldPane() || !AreaPane() || !m_suche) return;
+  CDlgFieldGroups* fields = FieldPane();
+  if (!fields || !AreaPane()) return;
+  fields->SetCompact(!fields->HasMultiSelection());
+  if (!m_suche) return;
   DoSuche(false, true, false, true);
 }
 
@@ -252,6 +317,7 @@ void CDlgFieldGroupsSearchCenter::OnDelayElapsed() {
   if (!m_pendingChange || !FieldPane() || InFormMode()) return;
   m_pendingChange = false;
   DoSuche(false, true, false, true);
+  if (CDlgFieldGroups* fields = FieldPane()) fields->RequestHeights();
 }
 
 void CDlgFieldGroupsSearchCenter::FreeSuche() {

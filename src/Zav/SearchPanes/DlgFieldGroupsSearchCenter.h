@@ -43,6 +43,8 @@ class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSea
   void OnUpdateCommand(zui::CmdUI* ui) override;
   CZavButton* GoButton() const { return m_go; }
   bool IsChangePending() const { return m_pendingChange; }
+  // The pane's and the term's colours, and whether the term draws its frame.
+  bool UpdateAppearance() override;
 
   // ----- IFieldGroupSearchCenterPane -----
   void FreeSuche() override;
@@ -70,4 +72,5 @@ class CDlgFieldGroupsSearchCenter : public CZavDialogBase, public IFieldGroupSea
   QString m_kostenstelle;
   bool m_pendingChange = false;
   bool m_settingTerm = false;
+  bool m_termFrame = false;
 };

@@ -8,13 +8,46 @@
 
 namespace {
 constexpr int kFgCaptionHeight = 18;
-}
+constexpr int kPlaceholderRole = Qt::UserRole + 1;
+
+bool IsPlaceholder(const QListWidgetItem* item) { return item && item->data(kPlaceholderRole).toBool(); }
+} // namespace
 
 CFieldGroupRow::CFieldGroupRow(QWidget* parent) : QWidget(parent), m_caption(new QLabel(this)), m_list(new QListWidget(this)) {
   m_list->setObjectName(QStringLiteral("FieldGroupValues"));
-  connect(m_list, &QListWidget::itemChanged, this, [this] {
-    if (!m_filling && onChanged) onChanged();
+  connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    if (m_filling || IsPlaceholder(item)) return;
+    UpdatePlaceholder();
+    if (onChanged) onChanged();
   });
+  connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (!IsPlaceholder(item) || ChosenValues().isEmpty()) return;
+    ClearChoice();
+    if (onChanged) onChanged();
+  });
+}
+
+void CFieldGroupRow::SetPlaceholders(const QString& first, const QString& second) {
+  m_placeholder1 = first;
+  m_placeholder2 = second;
+  UpdatePlaceholder();
+}
+
+void CFieldGroupRow::UpdatePlaceholder() {
+  const bool filling = std::exchange(m_filling, true);
+  QListWidgetItem* item = m_list->count() > 0 && IsPlaceholder(m_list->item(0)) ? m_list->item(0) : nullptr;
+  if (m_placeholder1.isEmpty() || m_list->count() == (item ? 1 : 0)) {
+    delete item;
+  } else {
+    if (!item) {
+      item = new QListWidgetItem;
+      item->setData(kPlaceholderRole, true);
+      item->setFlags(Qt::ItemIsEnabled);
+      m_list->insertItem(0, item);
+    }
+    item->setText(ChosenValues().isEmpty() ? m_placeholder1 : m_placeholder2);
+  }
+  m_filling = filling;
 }
 
 void CFieldGroupRow::SetField(const QString& code, const QString& name) {
@@ -45,19 +78,22 @@ void CFieldGroupRow::SetValues(const std::vector<Value>& values) {
     item->setCheckState(Qt::Checked);
   }
   m_filling = filling;
+  UpdatePlaceholder();
 }
 
 QStringList CFieldGroupRow::ChosenValues() const {
   QStringList chosen;
   for (int i = 0; i < m_list->count(); ++i)
-    if (m_list->item(i)->checkState() == Qt::Checked) chosen << m_list->item(i)->data(Qt::UserRole).toString();
+    if (!IsPlaceholder(m_list->item(i)) && m_list->item(i)->checkState() == Qt::Checked) chosen << m_list->item(i)->data(Qt::UserRole).toString();
   return chosen;
 }
 
 void CFieldGroupRow::ClearChoice() {
   const bool filling = std::exchange(m_filling, true);
-  for (int i = 0; i < m_list->count(); ++i) m_list->item(i)->setCheckState(Qt::Unchecked);
+  for (int i = 0; i < m_list->count(); ++i)
+    if (!IsPlaceholder(m_list->item(i))) m_list->item(i)->setCheckState(Qt::Unchecked);
   m_filling = filling;
+  UpdatePlaceholder();
 }
 
 void CFieldGroupRow::resizeEvent(QResizeEvent* event) {

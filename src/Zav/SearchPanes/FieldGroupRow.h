@@ -27,6 +27,9 @@ class CFieldGroupRow : public QWidget {
   void SetValues(const std::vector<Value>& values);
   QStringList ChosenValues() const;
   void ClearChoice();
+  // The first entry of the list: first while nothing is chosen, second
+  // (which takes the choice back) once something is.
+  void SetPlaceholders(const QString& first, const QString& second);
   QListWidget* List() const { return m_list; }
   std::function<void()> onChanged;
 
@@ -37,5 +40,7 @@ class CFieldGroupRow : public QWidget {
   QString m_code;
   QLabel* m_caption;
   QListWidget* m_list;
+  void UpdatePlaceholder();
   bool m_filling = false;
+  QString m_placeholder1, m_placeholder2;
 };

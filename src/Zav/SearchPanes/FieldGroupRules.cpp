@@ -55,4 +55,54 @@ std::vector<QRect> FormLayout(int width, int height, int leftRows, const std::ve
   return rects;
 }
 
+std::vector<QRect> OneRowLayout(int width, int rows) {
+  std::vector<QRect> rects;
+  constexpr int kSlot = 50, kGap = 5, kHeight = 200;
+  int fitting = 0;
+  for (int used = kGap; fitting < rows && used + kSlot + kGap <= width; ++fitting) used += kSlot + kGap;
+  const int room = width - kGap - fitting * (kSlot + kGap);
+  const int extra = fitting == rows && fitting > 0 && room > 0 ? room / fitting : 0;
+  for (int i = 0, x = kGap; i < fitting; ++i) {
+    const int right = x + kSlot + kGap + extra;
+    if (right > width) break;
+    rects.emplace_back(QRect(QPoint(x, 0), QPoint(right - 1, kHeight - 1)).adjusted(10, 0, -10, 0));
+    x = right;
+  }
+  return rects;
+}
+
+std::vector<HeightStep> HeightSteps(const HeightInputs& in) {
+  if (in.multiSelection && !in.formMode) return {{kRowsHeight, kRowsHeight}};
+  std::vector<HeightStep> steps{{kCompactHeight, 0}};
+  if (!in.formMode) steps.push_back({kRowsHeight, kRowsHeight});
+  // A form may take the collapsed list's room as well.
+  if (in.formMode && in.hasListSplitter)
+    steps.push_back({in.clientHeight + in.listSplitterHeight + (in.listSplitterHeight == 0 ? 2 : -20), 0});
+  return steps;
+}
+
+int ResultHeight(bool compact) { return compact ? kCompactHeight : kRowsHeight; }
+
+bool CompactAfterResize(bool compact, bool formMode, bool multiSelection, int clientHeight) {
+  if (multiSelection) return compact;
+  if (clientHeight == kCompactHeight - 2) return true;
+  if (clientHeight == kRowsHeight - 2 || (formMode && clientHeight > kCompactHeight - 2)) return false;
+  return compact;
+}
+
+RowSetup FormRowSetup(int row, bool compact) {
+  RowSetup setup;
+  const bool extra = row >= kFormTextRows;
+  setup.kind = extra ? 2 : 1;
+  setup.captionAbove = extra || compact;
+  // The extra rows keep the row's own kind for an empty text row.
+  if (extra) {
+    setup.emptyTextKind = 4;
+    setup.emptyChoiceKind = compact ? 10 : 6;
+  }
+  if (compact) setup.typeMap = {{7, 5}, {6, 10}};
+  else if (setup.kind == 1) setup.typeMap = {{7, 5}};
+  return setup;
+}
+
 } // namespace fieldgroups

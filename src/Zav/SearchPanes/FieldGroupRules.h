@@ -2,6 +2,8 @@
 // What the field-group panes decide without their windows: a row's chosen
 // values as the expert values they send, and which row each field of a
 // group takes.
+#include "FrameManager/FieldGroupFormRows.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -50,5 +52,42 @@ bool IsRowsMode(const std::vector<FormField>& fields);
 // rectangles in row order: the left rows, then the right.
 std::vector<QRect> FormLayout(int width, int height, int leftRows, const std::vector<bool>& rightFilled,
                               bool editFrame);
+
+// The compact arrangement: the rows side by side in one line, each slot at
+// least 50 wide and 200 high, widened alike to fill the width; a slot that
+// would pass the width is left out. Each rectangle keeps 10 pixels free on
+// both sides.
+std::vector<QRect> OneRowLayout(int width, int rows);
+
+// The heights the field pane offers its frame: a height with a tolerance
+// within which a requested height snaps to it (0: only that height itself).
+struct HeightStep {
+  int height;
+  int tolerance;
+  bool operator==(const HeightStep&) const = default;
+};
+constexpr int kCompactHeight = 70;
+constexpr int kRowsHeight = 200;
+struct HeightInputs {
+  bool formMode = false;
+  bool multiSelection = false; // a main row has more than one value chosen
+  bool hasListSplitter = false;
+  int clientHeight = 0;
+  int listSplitterHeight = 0; // the list-and-text splitter's client height
+};
+std::vector<HeightStep> HeightSteps(const HeightInputs& in);
+// The height the pane asks for when the list shows a result: the compact
+// line while compact, else the rows' height. A compact form keeps to its
+// line too, so that the list gets the room and the form is never cut off.
+int ResultHeight(bool compact);
+// The compact state after the pane's client became clientHeight: the
+// compact line's client height switches it on, the rows' (or in a form any
+// taller one) off; a chosen value list with several values keeps it.
+bool CompactAfterResize(bool compact, bool formMode, bool multiSelection, int clientHeight);
+
+// How one expert row of the form is set up (row 0 to 6: the five main
+// rows, then the two extra rows), by its place and the compact state.
+using RowSetup = FormRowOptions;
+RowSetup FormRowSetup(int row, bool compact);
 
 } // namespace fieldgroups

@@ -174,6 +174,9 @@ PrintResult CFMViewBase::Print(PrintCommand command) {
   } else {
     // The layout of many messages comes before the first page: Cancel is heard meanwhile too.
     job.SetLayoutCancel(cancelled);
+    job.SetLayoutProgress([&](const QString& text, int percent) {
+      if (progress) progress->SetTextAndPosition(text, percent);
+    });
     result = job.Print(Printer(), [&](int page, int pages) {
       if (progress) progress->SetTextAndPosition(QStringLiteral("%1 / %2").arg(page).arg(pages), page * 100 / pages);
       return cancelled();

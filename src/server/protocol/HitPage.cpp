@@ -1,16 +1,93 @@
 #include "server/protocol/HitPage.h"
 
+#include <cassert>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zav::server {
 namespace {
 
-// A text list built front to back.
-struct TextChain {
-  wire::_CTextList* head = nullptr;
-  wire::_CTextList* tail = nullptr;
-  void Add(CWireBuilder& b, char16_t* text) { CWireBuilder::Append(head, tail, b.TextNode(text)); }
+// The texts of one record laid end to end in one piece of the pool, each
+// ending in its null, and their list's nodes side by side in another: a hit
+// page holds a dozen texts per hit and variant, and one piece each cost more
+// than writing them.
+class CFieldBlock {
+ public:
+  // Room for sixteen units more than the texts take: a short piece is widened
+  // as a whole block.
+  CFieldBlock(CWireBuilder& b, std::size_t units, std::size_t nodes)
+      : m_at(b.Units(units + 16)), m_end(m_at + units), m_nodes(b.NewArray<wire::_CTextList>(nodes)), m_capacity(nodes) {}
+
+  CFieldBlock& Put(std::u16string_view name) {
+    std::memcpy(m_at, name.data(), name.size() * sizeof(char16_t));
+    m_at += name.size();
+    return *this;
+  }
+  CFieldBlock& Put(std::string_view utf8) {
+    m_at += CWireBuilder::Widen(utf8, m_at);
+    return *this;
+  }
+  // ASCII of our own making (digits, the date column), at most sixteen bytes
+  // in a buffer of at least sixteen: one block widened whole, the units past
+  // the text written over by the next (the block has room for that).
+  CFieldBlock& PutShortAscii(std::string_view ascii) {
+    assert(ascii.size() <= 16);
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ascii.data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_at), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_at + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    m_at += ascii.size();
+#else
+    for (const char c : ascii) *m_at++ = static_cast<unsigned char>(c);
+#endif
+    return *this;
+  }
+  CFieldBlock& Put(char16_t unit) {
+    *m_at++ = unit;
+    return *this;
+  }
+  // Ends the text begun at the last End and lists it.
+  void End() {
+    *m_at++ = u'\0';
+    Add(m_text);
+    m_text = m_at;
+  }
+  // Lists a text of its own (null for an empty one).
+  void Add(char16_t* text) {
+    wire::_CTextList* node = m_nodes + m_used;
+    node->Text = text;
+    if (m_used > 0) m_nodes[m_used - 1].pNext = node;
+    ++m_used;
+  }
+  wire::_CTextList* Head() const { return m_used > 0 ? m_nodes : nullptr; }
+  bool Fits() const { return m_at <= m_end && m_used <= m_capacity; }
+
+ private:
+  char16_t* m_at;
+  char16_t* m_end;
+  char16_t* m_text = m_at;
+  wire::_CTextList* m_nodes;
+  std::size_t m_capacity;
+  std::size_t m_used = 0;
 };
+
+// The line ends of a text, sixteen bytes at a time.
+std::size_t LineEnds(std::string_view text) {
+  std::size_t ends = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    ends += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)))));
+  }
+#endif
+  for (; i < text.size(); ++i) ends += text[i] == '\n' ? 1 : 0;
+  return ends;
+}
 
 // The hit list's date column, "DD.MM.YYYY hh:mm", rearranged from DATUM's
 // digits where they hold a four-digit year (strftime otherwise, into `slow`).
@@ -25,32 +102,56 @@ std::string_view HeaderDate(std::string_view digits, std::int64_t seconds, char 
   return {out, sizeof text};
 }
 
+} // namespace
+
+char16_t* CHitPageBuilder::Constant(char16_t*& text, std::u16string_view value) {
+  if (!text) text = m_b.Field(value, {});
+  return text;
+}
+
 // The hit's fields as "NAME=value" texts, widened straight into the reply: a
 // page holds a dozen per hit and variant. A title-only page leaves a message's
 // attachments out and marks them "GETEXTATTACHMENTINFO" for a request of their own.
-// `sourceField`: the "QUELLE=" text of the story's lead, which a variant shares.
-wire::_CTextList* HitFields(CWireBuilder& b, const StoredHeader& h, bool withAttachments, char16_t* sourceField) {
-  TextChain fields;
+// `sourceField`: the "QUELLE=" text of the story's lead, which a variant shares;
+// the fields that are the same for every hit are one text each for the page.
+wire::_CTextList* CHitPageBuilder::HitFields(const StoredHeader& h, bool withAttachments, char16_t* sourceField) {
   const CDecimal number(h.number);
-  const CUtcDigits date(h.timestamp);
+  const CDecimal stamp(h.timestamp);
+  char datum[32];
+  const std::string_view date = m_days.Of(h.timestamp, datum);
   std::string slowDate;
-  fields.Add(b, sourceField ? sourceField : b.Field(u"QUELLE=", h.source));
-  fields.Add(b, b.Field(u"RESSORT=", h.section));
-  fields.Add(b, b.Field(u"MELDUNGSKEY=", number.View()));
-  fields.Add(b, b.Joined({"UNIKEY=", h.source, "-", number.View()}));
-  fields.Add(b, b.Field(u"DATUM=", date.View()));
-  fields.Add(b, b.Field(u"TSTAMP=", CDecimal(h.timestamp).View()));
-  fields.Add(b, b.Field(u"PRIO=5", {}));
-  fields.Add(b, b.Field(h.hasPictures ? u"TYP=B" : u"TYP=T", {}));
   char column[16];
-  fields.Add(b, b.Joined({"HEADER=", HeaderDate(date.View(), h.timestamp, column, slowDate), "\t", h.source, "\t",
-                          h.section}));
-  if (h.hasPictures && !withAttachments) fields.Add(b, b.Field(u"GETEXTATTACHMENTINFO=1", {}));
-  ForEachLine(h.attributes, [&](std::string_view attribute) { fields.Add(b, b.Text(attribute)); });
-  return fields.head;
-}
+  const std::string_view header = HeaderDate(date, h.timestamp, column, slowDate);
+  const bool attachmentsApart = h.hasPictures && !withAttachments;
+  const std::size_t lines = LineEnds(h.attributes) + 1; // at most
 
-} // namespace
+  constexpr std::u16string_view kSource = u"QUELLE=", kSection = u"RESSORT=", kNumber = u"MELDUNGSKEY=",
+                                kKey = u"UNIKEY=", kDate = u"DATUM=", kStamp = u"TSTAMP=", kHeader = u"HEADER=";
+  // UTF-16 never takes more units than UTF-8 takes bytes; each text its null.
+  const std::size_t units = (sourceField ? 0 : kSource.size() + h.source.size() + 1) + kSection.size() +
+                            h.section.size() + 1 + kNumber.size() + number.View().size() + 1 + kKey.size() +
+                            h.source.size() + 1 + number.View().size() + 1 + kDate.size() + date.size() + 1 +
+                            kStamp.size() + stamp.View().size() + 1 + kHeader.size() + header.size() + 1 +
+                            h.source.size() + 1 + h.section.size() + 1 + h.attributes.size() + lines;
+  CFieldBlock fields(m_b, units, 10 + (attachmentsApart ? 1 : 0) + lines);
+  if (sourceField) fields.Add(sourceField);
+  else fields.Put(kSource).Put(h.source).End();
+  fields.Put(kSection).Put(h.section).End();
+  fields.Put(kNumber).PutShortAscii(number.View()).End();
+  fields.Put(kKey).Put(h.source).Put(u'-').PutShortAscii(number.View()).End();
+  fields.Put(kDate).Put(date).End();
+  fields.Put(kStamp).PutShortAscii(stamp.View()).End();
+  fields.Add(Constant(m_priority, u"PRIO=5"));
+  fields.Add(h.hasPictures ? Constant(m_withPictures, u"TYP=B") : Constant(m_textOnly, u"TYP=T"));
+  fields.Put(kHeader).Put(header).Put(u'\t').Put(h.source).Put(u'\t').Put(h.section).End();
+  if (attachmentsApart) fields.Add(Constant(m_attachmentsApart, u"GETEXTATTACHMENTINFO=1"));
+  ForEachLine(h.attributes, [&](std::string_view attribute) {
+    if (attribute.empty()) fields.Add(nullptr);
+    else fields.Put(attribute).End();
+  });
+  assert(fields.Fits());
+  return fields.Head();
+}
 
 wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool isLead, char16_t* variantName,
                                               std::uint16_t score) {
@@ -60,7 +161,7 @@ wire::_CTrefferListe* CHitPageBuilder::Record(const StoredHeader& h, bool isLead
   node->Title = isLead ? m_b.Text(h.title) : m_tail->Title;
   if (isLead && m_wants.preview) node->Preview2 = m_b.Text(h.preview);
   if (isLead && m_wants.surroundings) node->Preview3 = m_b.Text(h.preview2);
-  node->Attributes = HitFields(m_b, h, isLead && m_wants.preview, isLead ? nullptr : m_tail->Attributes->Text);
+  node->Attributes = HitFields(h, isLead && m_wants.preview, isLead ? nullptr : m_tail->Attributes->Text);
   node->HitType = h.kind;
   node->Relevance = score;
   node->MutationNames = m_b.TextNode(variantName);
@@ -93,8 +194,16 @@ void CHitPageBuilder::Lead(const StoredHeader& lead) {
 void CHitPageBuilder::Variant(const StoredHeader& variant) {
   // Variants go without previews: the list shows them by title under their hit.
   // An edition goes by its name, another version by its place in the story.
-  const CDecimal place(m_version++);
-  char16_t* name = variant.variant.empty() ? m_b.Joined({"Version ", place.View()}) : m_b.Text(variant.variant);
+  const std::int64_t place = m_version++;
+  char16_t* name = nullptr;
+  if (!variant.variant.empty()) name = m_b.Text(variant.variant);
+  else if (place >= 0 && place < static_cast<std::int64_t>(m_versionNames.size())) {
+    char16_t*& kept = m_versionNames[static_cast<std::size_t>(place)]; // one text per place for the page
+    if (!kept) kept = m_b.Joined({"Version ", CDecimal(place).View()});
+    name = kept;
+  } else {
+    name = m_b.Joined({"Version ", CDecimal(place).View()});
+  }
   auto* child = Record(variant, false, name, 0);
   CWireBuilder::Append(m_tail->pChild, m_childTail, child);
   m_shown.emplace_back(variant.number, child);

@@ -14,42 +14,106 @@ namespace zav::server {
 
 namespace {
 
-// UTF-16 of UTF-8 text, ASCII sixteen and eight bytes at a time and then byte
-// by byte (nearly all of a hit page's texts), the converter called only from
-// the first byte that is not ASCII on; the units written.
-std::size_t Widen(std::string_view utf8, char16_t* out) {
+// From a block that is not all ASCII on: ASCII sixteen bytes at a time, two-
+// and three-byte sequences decoded in place (German texts' umlauts, dashes and
+// quotes), the converter called only for anything else (four-byte sequences,
+// faults) and from there to the end; the units written. `i`: the units and
+// bytes done so far, which are the same number there.
+std::size_t WidenRest(std::string_view utf8, std::size_t i, char16_t* out) {
   const std::size_t n = utf8.size();
-  std::size_t i = 0;
+  const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::size_t o = i;
+  while (i < n) {
+#if defined(__SSE2__)
+    if (i + 16 <= n) {
+      // The whole block goes out; past its ASCII start it is written over.
+      // It fits: `out` has room for n units and o <= i.
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      const __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 8), _mm_unpackhi_epi8(bytes, zero));
+      const int high = _mm_movemask_epi8(bytes);
+      if (high == 0) {
+        i += 16;
+        o += 16;
+        continue;
+      }
+      const auto ascii = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+      i += ascii;
+      o += ascii;
+    }
+#endif
+    const unsigned c = in[i];
+    if (c < 0x80) {
+      out[o++] = static_cast<char16_t>(c);
+      ++i;
+      continue;
+    }
+    const unsigned b1 = i + 1 < n ? in[i + 1] : 0;
+    if (c >= 0xC2 && c <= 0xDF && (b1 & 0xC0) == 0x80) {
+      out[o++] = static_cast<char16_t>((c & 0x1F) << 6 | (b1 & 0x3F));
+      i += 2;
+      continue;
+    }
+    const unsigned b2 = i + 2 < n ? in[i + 2] : 0;
+    // Three bytes, neither overlong (E0 below A0) nor a surrogate (ED from A0 on).
+    if ((c & 0xF0) == 0xE0 && (b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && (c != 0xE0 || b1 >= 0xA0) &&
+        (c != 0xED || b1 < 0xA0)) {
+      out[o++] = static_cast<char16_t>((c & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
+      i += 3;
+      continue;
+    }
+    return o + Utf8ToUtf16(utf8.substr(i), out + o);
+  }
+  return o;
+}
+
+// UTF-16 of UTF-8 text: ASCII sixteen bytes at a time with an overlapping last
+// block, eight at a time with an overlapping second one below sixteen (nearly
+// all of a hit page's texts are short ASCII), the converter called only from
+// the first byte that is not ASCII on; the units written.
+std::size_t WidenUtf8(std::string_view utf8, char16_t* out) {
+  const std::size_t n = utf8.size();
+  const char* in = utf8.data();
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + i));
-    if (_mm_movemask_epi8(bytes)) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  if (n >= 16) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      if (_mm_movemask_epi8(bytes)) return WidenRest(utf8, i, out);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+    if (i < n) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16));
+      if (_mm_movemask_epi8(bytes)) return WidenRest(utf8, i, out);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+    return n;
+  }
+  if (n >= 8) {
+    const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+    const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + n - 8));
+    if (_mm_movemask_epi8(_mm_or_si128(head, tail))) return WidenRest(utf8, 0, out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(head, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 8), _mm_unpacklo_epi8(tail, zero));
+    return n;
   }
 #endif
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, utf8.data() + i, 8);
-    if (eight & 0x8080808080808080ull) break;
-    for (std::size_t k = 0; k < 8; ++k) out[i + k] = static_cast<unsigned char>(utf8[i + k]);
-  }
-  for (; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c & 0x80) return i + Utf8ToUtf16(utf8.substr(i), out + i);
-    out[i] = c;
-  }
-  return n;
+  return WidenRest(utf8, 0, out);
 }
 
 } // namespace
+
+std::size_t CWireBuilder::Widen(std::string_view utf8, char16_t* out) { return WidenUtf8(utf8, out); }
 
 char16_t* CWireBuilder::TextOrEmpty(std::string_view utf8) {
   // Decoded straight into the pool: a hit page converts thousands of texts.
   char16_t* text = m_pool.AllocWStr(utf8.size());
   if (!text) throw std::bad_alloc();
-  text[Widen(utf8, text)] = u'\0';
+  text[WidenUtf8(utf8, text)] = u'\0';
   return text;
 }
 
@@ -63,7 +127,7 @@ char16_t* CWireBuilder::Joined(std::initializer_list<std::string_view> pieces) {
   char16_t* text = m_pool.AllocWStr(units);
   if (!text) throw std::bad_alloc();
   std::size_t written = 0;
-  for (const std::string_view piece : pieces) written += Widen(piece, text + written);
+  for (const std::string_view piece : pieces) written += WidenUtf8(piece, text + written);
   text[written] = u'\0';
   return text;
 }
@@ -104,7 +168,7 @@ char16_t* CWireBuilder::Field(std::u16string_view name, std::string_view value) 
   char16_t* text = m_pool.AllocWStr(name.size() + value.size());
   if (!text) throw std::bad_alloc();
   std::memcpy(text, name.data(), name.size() * sizeof(char16_t));
-  text[name.size() + Widen(value, text + name.size())] = u'\0';
+  text[name.size() + WidenUtf8(value, text + name.size())] = u'\0';
   return text;
 }
 
@@ -145,6 +209,33 @@ CUtcDigits::CUtcDigits(std::int64_t seconds) {
   put(second / 3600, 2);
   put(second / 60 % 60, 2);
   put(second % 60, 2);
+}
+
+std::string_view CUtcDayDigits::Of(std::int64_t seconds, char (&out)[32]) {
+  constexpr std::int64_t kDay = 86400;
+  std::int64_t day = seconds / kDay;
+  std::int64_t second = seconds % kDay;
+  if (second < 0) {
+    second += kDay;
+    --day;
+  }
+  if (day != m_day) {
+    const CUtcDigits full(seconds);
+    const std::string_view digits = full.View();
+    std::memcpy(out, digits.data(), digits.size());
+    // Only a four-digit year's day is kept: the others are strftime's.
+    if (digits.size() != 14 || digits[0] < '0' || digits[0] > '9') return {out, digits.size()};
+    std::memcpy(m_dayDigits, digits.data(), sizeof m_dayDigits);
+    m_day = day;
+    return {out, digits.size()};
+  }
+  std::memcpy(out, m_dayDigits, sizeof m_dayDigits);
+  const std::int64_t parts[3] = {second / 3600, second / 60 % 60, second % 60};
+  for (int k = 0; k < 3; ++k) {
+    out[8 + 2 * k] = static_cast<char>('0' + parts[k] / 10);
+    out[9 + 2 * k] = static_cast<char>('0' + parts[k] % 10);
+  }
+  return {out, 14};
 }
 
 CDecimal::CDecimal(std::int64_t value) {

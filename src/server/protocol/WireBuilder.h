@@ -29,6 +29,23 @@ class CWireBuilder {
     if (!memory) throw std::bad_alloc();
     return new (memory) T{};
   }
+  // Value-initialised records side by side, for lists built in one go.
+  template <typename T>
+  T* NewArray(std::size_t n) {
+    void* memory = m_pool.Alloc(sizeof(T) * n, alignof(T));
+    if (!memory) throw std::bad_alloc();
+    T* first = static_cast<T*>(memory);
+    for (std::size_t i = 0; i < n; ++i) new (first + i) T{};
+    return first;
+  }
+  // Room for `n` UTF-16 units of the pool, unset.
+  char16_t* Units(std::size_t n) {
+    void* memory = m_pool.Alloc(n * sizeof(char16_t), alignof(char16_t));
+    if (!memory) throw std::bad_alloc();
+    return static_cast<char16_t*>(memory);
+  }
+  // UTF-16 of UTF-8 text at `out`, which has room for utf8.size() units; the units written.
+  static std::size_t Widen(std::string_view utf8, char16_t* out);
   // Null for an empty text: the wire sends it as a null text.
   char16_t* Text(std::string_view utf8);
   char16_t* TextOrEmpty(std::string_view utf8);
@@ -73,6 +90,17 @@ class CUtcDigits {
  private:
   char m_text[32];
   std::size_t m_size = 0;
+};
+
+// CUtcDigits' text for times that come in runs of the same day: the day's
+// digits are kept from the time before, only the time of day is worked out.
+class CUtcDayDigits {
+ public:
+  std::string_view Of(std::int64_t seconds, char (&out)[32]);
+
+ private:
+  std::int64_t m_day = INT64_MIN; // the day of m_dayDigits, days since 1970
+  char m_dayDigits[8] = {};
 };
 
 // The decimal digits of a number, without a string.

@@ -29,15 +29,15 @@ StoredHeader HeaderOf(const CSqliteStatement& row, bool withPreviews) {
   StoredHeader h;
   h.number = row.Int(0);
   h.timestamp = row.Int(1);
-  h.source = row.TextView(2);
-  h.section = row.TextView(3);
-  h.language = row.TextView(4);
-  h.title = row.TextView(5);
+  h.source = row.TextBytes(2);
+  h.section = row.TextBytes(3);
+  h.language = row.TextBytes(4);
+  h.title = row.TextBytes(5);
   if (withPreviews) {
-    h.preview = row.TextView(6);
-    h.preview2 = row.TextView(7);
+    h.preview = row.TextBytes(6);
+    h.preview2 = row.TextBytes(7);
   }
-  const StoredAttributes stored = SplitStoredAttributes(row.TextView(8));
+  const StoredAttributes stored = SplitStoredAttributes(row.TextBytes(8));
   h.attributes = stored.fields;
   h.kind = stored.kind;
   h.variant = stored.variant;
@@ -56,7 +56,7 @@ void HandOn(StoredHeader& header, bool listed, CSqliteStatement& pictures, CStor
   }
   (reader.*hand)(header);
   if (!header.hasPictures) return;
-  do reader.PictureSized(pictures.TextView(0), pictures.TextView(1), pictures.Int(2), pictures.TextView(3));
+  do reader.PictureSized(pictures.TextBytes(0), pictures.TextBytes(1), pictures.Int(2), pictures.TextBytes(3));
   while (pictures.Step());
 }
 

@@ -1,5 +1,7 @@
 #include "server/store/ReadMarks.h"
 
+#include <algorithm>
+
 namespace zav::server {
 
 CReadMarks::CReadMarks(const std::string& path) : m_db(std::make_unique<CSqliteConnection>(path, true)) {
@@ -33,16 +35,35 @@ void CReadMarks::MarkRead(const std::string& user, std::int64_t number) {
 std::set<std::int64_t> CReadMarks::ReadAmong(const std::string& user, const std::vector<std::int64_t>& numbers) {
   std::set<std::int64_t> read;
   if (numbers.empty()) return read;
-  std::string list = "[";
-  for (std::int64_t number : numbers) {
-    if (list.size() > 1) list += ',';
-    list += std::to_string(number);
-  }
-  list += ']';
+  std::vector<std::int64_t> asked(numbers);
+  std::sort(asked.begin(), asked.end());
+  asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+  // The user's marks and the numbers asked for, both in order, walked side by
+  // side: a seek where the marks run ahead of the numbers, a step otherwise,
+  // and a seek afresh after a few marks that are not asked for. A user who
+  // has read none of them costs one seek, not one per number.
+  constexpr int kStepsBeforeSeeking = 4;
   std::lock_guard lock(m_mutex);
-  auto s = m_db->Statement("SELECT number FROM rm_read WHERE user = ?1 AND number IN (SELECT value FROM json_each(?2))");
-  s->Bind(1, user).Bind(2, list);
-  while (s->Step()) read.insert(s->Int(0));
+  auto s = m_db->Statement("SELECT number FROM rm_read WHERE user = ?1 AND number >= ?2 ORDER BY number");
+  auto next = asked.begin();
+  while (next != asked.end()) {
+    s->Rewind();
+    s->BindKept(1, user).Bind(2, *next);
+    for (int misses = 0; misses < kStepsBeforeSeeking;) {
+      if (!s->Step()) return read; // no marks beyond
+      const std::int64_t mark = s->Int(0);
+      next = std::lower_bound(next, asked.end(), mark);
+      if (next == asked.end()) return read;
+      if (*next == mark) {
+        read.insert(mark);
+        ++next;
+        if (next == asked.end()) return read;
+        misses = 0;
+      } else {
+        ++misses;
+      }
+    }
+  }
   return read;
 }
 

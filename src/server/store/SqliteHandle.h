@@ -118,6 +118,16 @@ class CSqliteStatement {
     return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
                 : std::string_view();
   }
+  // The same text as TextView without its terminating null: a text in the
+  // row's page is handed out where it lies, where TextView has SQLite copy it
+  // to add the null (a page of hits reads thousands). Valid until the next
+  // Step or Reset of this statement; the store's texts are UTF-8.
+  std::string_view TextBytes(int column) const {
+    if (const void* bytes = sqlite3_column_blob(m_statement, column))
+      return {static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))};
+    // No bytes: an empty text, or NULL as TextView gives it.
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL ? std::string_view() : std::string_view("", 0);
+  }
   std::vector<std::uint8_t> Blob(int column) const;
   bool IsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
   sqlite3_stmt* Handle() const { return m_statement; }

@@ -7,11 +7,13 @@
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "HitList/TrefferListeHost.h"
 #include "HitListFixture.h"
+#include "Output/RtfReader.h"
 #include "support/UiTest.h"
 #include "uikit/AppMessage.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
+
 
 #include <QApplication>
 #include <QXmlStreamReader>
@@ -38,7 +40,12 @@ class CTextTreffer : public hitlisttest::CFakeTreffer {
     *out = 1;
     return S_OK;
   }
+  HRESULT get_m_MeldungsFormat(MeldungsFormat* out) override {
+    *out = format;
+    return S_OK;
+  }
   QString text;
+  MeldungsFormat format = static_cast<MeldungsFormat>(5);
 };
 
 class CHost : public QWidget, public ITrefferListeHost, public zui::AppMessageHandler {
@@ -102,6 +109,25 @@ TEST_F(ListDialogDragTest, FullTextsAreFormattedAndServerMarkupStaysText) {
   EXPECT_TRUE(texts.html.contains(u"&lt;script&gt;"_qs)) << texts.html.toStdString();
 }
 
+TEST_F(ListDialogDragTest, FullTextsOfAFixedWidthFormatKeepTheFixedFont) {
+  // The font, by name, of the second hit's text for the hits' format.
+  auto fontOfText = [&](int format) {
+    for (const CComPtr<IZavTreffer>& hit : host.hits) static_cast<CTextTreffer*>(hit.p)->format = static_cast<MeldungsFormat>(format);
+    DDTexts texts;
+    EXPECT_TRUE(data->GetFullText(texts, {}));
+    const RtfDocument rtf = ReadRtf(texts.rtf.toStdString());
+    for (const RtfBlock& block : rtf.blocks)
+      for (const RtfRun& run : block.paragraph.runs)
+        if (run.text.find(u"Kurz.") != std::u16string::npos && static_cast<std::size_t>(run.font) < rtf.fonts.size())
+          return rtf.fonts[static_cast<std::size_t>(run.font)];
+    return std::u16string();
+  };
+  const std::u16string proportional = fontOfText(5), fixed = fontOfText(1);
+  ASSERT_FALSE(proportional.empty());
+  ASSERT_FALSE(fixed.empty());
+  EXPECT_NE(fixed, proportional) << "a fixed-width text is set in the fixed font";
+}
+
 TEST_F(ListDialogDragTest, TheHitXmlHoldsWhatEachInstructionCallAnswered) {
   std::vector<std::vector<std::pair<QString, QString>>> asked;
   data->SetInstructionCall([&](IZavTreffer*, const std::vector<std::pair<QString, QString>>& params, QString& out) {
@@ -126,6 +152,38 @@ TEST_F(ListDialogDragTest, TheHitXmlHoldsWhatEachInstructionCallAnswered) {
     if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"document") ++documents;
   EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
   EXPECT_EQ(documents, 2);
+}
+
+TEST_F(ListDialogDragTest, TheDocumentsListOfAnAppointmentsListAsksForAppointments) {
+  std::vector<std::vector<std::pair<QString, QString>>> asked;
+  data->SetInstructionCall([&](IZavTreffer*, const std::vector<std::pair<QString, QString>>& params, QString& out) {
+    asked.push_back(params);
+    out.clear();
+    return true;
+  });
+  const std::pair<QString, QString> termin{u"TERMIN"_qs, u"1"_qs};
+  struct Case {
+    int listKind;
+    bool internalMode, termin;
+  } cases[] = {{2, false, true}, {2, true, true}, {0, false, false}, {5, true, false}, {8, false, false}};
+  for (const Case& c : cases) {
+    TLListColors colors;
+    colors.fullViewFlags = TLFullViewFlags(c.listKind, c.internalMode);
+    dialog->SetListColors(colors);
+    asked.clear();
+    QString xml;
+    ASSERT_TRUE(data->GetTrefferXml(xml));
+    ASSERT_EQ(asked.size(), 2u);
+    for (const auto& params : asked) {
+      EXPECT_EQ(params.back() == termin, c.termin) << c.listKind << c.internalMode;
+      EXPECT_EQ(std::count(params.begin(), params.end(), termin), c.termin ? 1 : 0);
+    }
+    // One hit's own instructions never carry it.
+    asked.clear();
+    data->GetTrefferXmlFile(host.hits[0]);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(std::count(asked[0].begin(), asked[0].end(), termin), 0) << c.listKind;
+  }
 }
 
 // Records the drag the list starts.

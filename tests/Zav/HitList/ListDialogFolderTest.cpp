@@ -145,6 +145,13 @@ TEST_F(ListDialogFolderTest, RemovingFromTheShownFolderTakesTheRowsOut) {
   auto pane = Pane(5, folder);
   CZavTrefferListeDlg& dialog = pane->ListDialog();
   ASSERT_EQ(dialog.GetTrefferCount(), 5);
+  // The pane names its kind of list with its colours, and the tool bar offers the folder's own commands
+  // (built again: the test's connection came after the pane's set-up).
+  dialog.RebuildToolbar(true);
+  std::vector<UINT> tools;
+  for (const TLToolbarItem& item : dialog.ToolbarItems()) tools.push_back(item.id);
+  for (UINT id : {tlcmd::RemoveFromFolder, tlcmd::SendFolder})
+    EXPECT_NE(std::find(tools.begin(), tools.end(), id), tools.end()) << id;
   CTLControl* list = dialog.ActiveList();
   ASSERT_TRUE(list);
   dialog.SetSelection(-1, false);

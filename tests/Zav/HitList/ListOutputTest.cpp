@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -71,6 +72,8 @@ TEST(ListMenuRules, EachPaneTypeAndDisplayModeHasItsMenu) {
   TLMenuContext events = news;
   events.displayMode = 7;
   events.lyrPlan = true;
+  TLMenuContext zorb = news;
+  zorb.zorbSwitch = true;
   TLMenuContext kiv = news;
   kiv.kiv = true;
   kiv.selectedCount = 1;
@@ -98,6 +101,9 @@ TEST(ListMenuRules, EachPaneTypeAndDisplayModeHasItsMenu) {
                                    FirstPluginCommand, Copy, CopyArticle, Save, Print}},
       {"appointments", events, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, LyrPlanExport,
                                 AddToFolderMenu, SendArticle, FirstPluginCommand, Back, OutlookEvent}},
+      {"Zorb switch", zorb, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, ZorbUpdate, ZorbOpenCopy,
+                             ZorbCorrect, ZorbMetadata, ZorbMerge, AddToFolderMenu, SendArticle, FirstPluginCommand,
+                             Back}},
       {"edition Kiv", kiv, {Properties, Copy, CopyArticle, Save, Print, LinkedArticles, EditionsMenu, ZorbOpenCopy,
                             ZorbCorrect, AddToFolderMenu, SendArticle, FirstPluginCommand, Back}},
   };
@@ -117,6 +123,26 @@ TEST(ListMenuRules, EachPaneTypeAndDisplayModeHasItsMenu) {
   const auto note = std::find_if(memo.begin(), memo.end(), [](const TLMenuEntry& e) { return e.id == NoteOnArticle; });
   ASSERT_NE(note, memo.end());
   EXPECT_EQ(note->captionId, 1828u) << "the memo of the edition Kiv";
+}
+
+TEST(ListMenuRules, TheEditorialCommandsFollowTheEditionsSwitchesAndTheTasksSelected) {
+  struct Case {
+    int selected;
+    std::vector<bool> tasks;
+    bool allTasks;
+  } selections[] = {{0, {}, true},
+                    {2, {true, true}, true},
+                    {2, {true, false}, false},
+                    {199, std::vector<bool>(199, true), true},
+                    {200, std::vector<bool>(200, true), false}};
+  for (const Case& c : selections) EXPECT_EQ(AllSelectedAreZorbTasks(c.selected, c.tasks), c.allTasks) << c.selected;
+
+  struct Rule {
+    bool zorbSwitch, kiv, allTasks, allowed;
+  } rules[] = {{true, false, false, true}, {true, false, true, false}, {false, true, true, true},
+               {false, true, false, true}, {false, false, false, false}, {true, true, true, true}};
+  for (const Rule& r : rules)
+    EXPECT_EQ(ZorbEditCommandAllowed(r.zorbSwitch, r.kiv, r.allTasks), r.allowed) << r.zorbSwitch << r.kiv << r.allTasks;
 }
 
 TEST(ListMenuRules, ExportLimits) {
@@ -150,6 +176,20 @@ TEST(ListOutputRules, GenericHeadsAndFileNames) {
   EXPECT_EQ(PathWithoutExtension(u"/tmp/a.b/Wahl.rtf"_qs), u"/tmp/a.b/Wahl"_qs);
   EXPECT_EQ(PathWithoutExtension(u"/tmp/a.b/Wahl"_qs), u"/tmp/a.b/Wahl"_qs);
   EXPECT_EQ(PlainTableLine({u"a"_qs, u"b"_qs, QString()}), u"a\tb\t"_qs);
+}
+
+TEST(ListOutputRules, OnlyTheKivEditionReadingHtmlCopiesAndSavesOneHtmlPage) {
+  struct Case {
+    bool kiv;
+    DWORD messageFormat;
+    const char* format;
+    bool copies, saves;
+  } cases[] = {{true, 9, "html", true, true}, {true, 9, "HTM", true, true},  {true, 9, "rtf", true, false},
+               {true, 5, "html", false, false}, {false, 9, "html", false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CopiesFullTextsAsHtml(c.kiv, c.messageFormat), c.copies) << c.kiv << c.messageFormat;
+    EXPECT_EQ(SavesHitsAsHtmlPage(c.kiv, c.messageFormat, QLatin1String(c.format)), c.saves) << c.kiv << c.format;
+  }
 }
 
 TEST(ListMailRules, SubjectSourcesAndComposerArguments) {
@@ -273,6 +313,69 @@ TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEna
   }
 }
 
+TEST_F(ListOutputTest, TheEditorialCommandsHandTheSelectionOverInTheirModesWhereTheEditionAllowsThem) {
+  struct EditionSettings : CDefaultHitListSettings {
+    bool IsKiv() override { return kiv; }
+    bool HasZorbLink() override { return zorbLink; }
+    bool kiv = false, zorbLink = false;
+  } edition;
+  edition.SetOption(kOptionEditionChoice, 0);
+  edition.SetOption(kOptionEditions, 0);
+  SetHitListSettings(&edition);
+  auto pane = ShowPane(0, {0, 2});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  auto enabled = [&](UINT id) {
+    zui::CmdUI ui(id);
+    EXPECT_TRUE(dialog.onUpdateCommand(ui));
+    return ui.enabled();
+  };
+  for (UINT id : {ZorbAdd, ZorbOpenCopy, ZorbMerge, ZorbCorrect, ZorbMetadata, ZorbUpdate})
+    EXPECT_FALSE(enabled(id)) << id << ": without a hand-over the command would do nothing";
+
+  std::vector<std::pair<int, std::size_t>> handedOver; // mode, hits
+  dialog.zorbExport = [&](const std::vector<CComPtr<IZavTreffer>>& hits, bool taskList, int mode) {
+    EXPECT_FALSE(taskList);
+    handedOver.emplace_back(mode, hits.size());
+    return true;
+  };
+  struct Case {
+    const char* name;
+    bool kiv, zorbLink, select;
+    bool editCommands;
+  } cases[] = {{"no switch", false, false, true, false},
+               {"Zorb switch", false, true, true, true},
+               {"Zorb switch, nothing selected: all tasks", false, true, false, false},
+               {"edition Kiv", true, false, false, true}};
+  for (const Case& c : cases) {
+    edition.kiv = c.kiv;
+    edition.zorbLink = c.zorbLink;
+    dialog.SetSelection(-1, false);
+    if (c.select) {
+      dialog.ActiveList()->SetSelected(0, true);
+      dialog.ActiveList()->SetSelected(2, true);
+    }
+    for (UINT id : {ZorbCorrect, ZorbMetadata, ZorbUpdate}) EXPECT_EQ(enabled(id), c.editCommands) << c.name << " " << id;
+    EXPECT_TRUE(enabled(ZorbOpenCopy)) << c.name;
+    EXPECT_TRUE(enabled(ZorbAdd)) << c.name;
+  }
+
+  edition.zorbLink = true;
+  dialog.ActiveList()->SetSelected(0, true);
+  dialog.ActiveList()->SetSelected(2, true);
+  for (UINT id : {ZorbUpdate, ZorbCorrect, ZorbMetadata, ZorbOpenCopy, ZorbMerge}) ASSERT_TRUE(dialog.onCommand(id)) << id;
+  EXPECT_EQ(handedOver, (std::vector<std::pair<int, std::size_t>>{{4, 2}, {2, 2}, {3, 2}, {0, 2}, {1, 2}}));
+
+  // The menu shows the block of the switch.
+  std::unique_ptr<QMenu> menu = dialog.BuildContextMenu();
+  ASSERT_TRUE(menu);
+  std::map<QString, bool> shown;
+  for (QAction* action : menu->actions()) shown[action->text()] = action->isEnabled();
+  for (const char* text : {"Meldung in Zorb aktualisieren", "Meldung in Zorb korrigieren", "Metadaten in Zorb übernehmen"}) {
+    ASSERT_TRUE(shown.count(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(shown[QString::fromUtf8(text)]) << text;
+  }
+}
+
 TEST_F(ListOutputTest, CopyPutsTheSelectionAsAnRtfTableAndAsLinesOfText) {
   auto pane = ShowPane(0, {0, 1, 2});
   CZavTrefferListeDlg& dialog = pane->ListDialog();
@@ -339,6 +442,65 @@ TEST_F(ListOutputTest, ThreeHitsSavedAsRtfDocxAndHtmlReadBackOutside) {
       html));
   for (const QString& title : titles) EXPECT_TRUE(html.contains(title)) << title.toStdString();
   EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << "one file per format";
+}
+
+TEST_F(ListOutputTest, TheKivEditionReadingHtmlSavesAndCopiesTheHitsAsOnePageOfTheSaveTemplate) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"/usr/bin/python3"}));
+  struct KivSettings : CDefaultHitListSettings {
+    bool IsKiv() override { return true; }
+  } kiv;
+  kiv.SetOption(kOptionEditionChoice, 0);
+  kiv.SetOption(kOptionEditions, 0);
+  kiv.SetOption(kOptionHitMessageFormat, 9);
+  SetHitListSettings(&kiv);
+  auto pane = ShowPane(0, {0, 1, 2});
+  pane->ListDialog().SetConnection(server->Connection());
+  const QStringList titles{Title(0, *pane), Title(1, *pane), Title(2, *pane)};
+
+  const QString path = folder + u"/Meldungen.html"_qs;
+  COutputOptions run = SelectedRun();
+  run.MetaSection = 1;
+  ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, path, run), 0);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{u"Meldungen.html"_qs}) << "one page for all hits";
+  // Read as a browser would: the byte-order mark tells the encoding.
+  QString read;
+  ASSERT_TRUE(outtest::RunTool(
+      u"/usr/bin/python3"_qs,
+      {u"-c"_qs,
+       u"import sys,html.parser\nclass P(html.parser.HTMLParser):\n"
+       "  def handle_starttag(self,t,a): print('<'+t+'>')\n  def handle_data(self,d): print(d)\n"
+       "b=open(sys.argv[1],'rb').read(); assert b[:2]==b'\\xff\\xfe'\n"
+       "p=P(); p.feed(b.decode('utf-16')); p.close()"_qs,
+       path},
+      read));
+  EXPECT_TRUE(read.contains(u"<title>\nMeldung"_qs)) << "the service's save template";
+  EXPECT_EQ(read.count(u"<html>"_qs), 1) << "the hits' pages go into one page";
+  for (const QString& title : titles) EXPECT_EQ(read.count(title), 1) << title.toStdString();
+  EXPECT_FALSE(read.contains(Title(3, *pane))) << "only the selected hits";
+  EXPECT_EQ(read.count(u"Quelle: "_qs), 3) << "the meta texts, as the run asks";
+  EXPECT_FALSE(read.contains(u"\u00BFBR"_qs)) << "the meta text's line marks are line breaks";
+
+  // Copying the full texts puts the same page on the clipboard.
+  std::unique_ptr<QMimeData> copied;
+  pane->ListDialog().clipboardSink = [&](std::unique_ptr<QMimeData> data) { copied = std::move(data); };
+  ASSERT_TRUE(pane->ListDialog().onCommand(CopyArticle));
+  ASSERT_TRUE(copied);
+  EXPECT_TRUE(copied->hasHtml());
+  EXPECT_FALSE(copied->hasFormat(u"text/rtf"_qs));
+  EXPECT_TRUE(copied->html().contains(u"<title>Meldung</title>"_qs));
+  for (const QString& title : titles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
+}
+
+TEST_F(ListOutputTest, WithNothingSelectedTheMessagesSavedAreTheFocusHit) {
+  auto pane = ShowPane(0, {1});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.SetSelection(-1, false);
+  dialog.ActiveList()->SetFocusIndex(1);
+  const QString path = folder + u"/Fokus.txt"_qs;
+  ASSERT_EQ(pane->WriteOutputRun(kPartHitMessages, path, SelectedRun()), 0);
+  const QString text = QString::fromUtf8(QByteArray::fromStdString(outtest::ReadFile(path)));
+  EXPECT_TRUE(text.contains(Title(1, *pane))) << text.toStdString();
+  for (int other : {0, 2}) EXPECT_FALSE(text.contains(Title(other, *pane))) << other;
 }
 
 TEST_F(ListOutputTest, SeveralHitsGoIntoOneFileEachWhenAskedAndATitleListIsATable) {
@@ -466,6 +628,60 @@ TEST_F(ListOutputTest, TitleAndMessageListsPrintToPdf) {
   }
 }
 
+// Pixels of a PDF's first page (at 60 dpi) in colour rather than grey.
+int ColouredPixels(const QString& pdf) {
+  QString out;
+  const QString stem = pdf.left(pdf.size() - 4);
+  EXPECT_TRUE(outtest::RunTool(u"pdftoppm"_qs, {u"-png"_qs, u"-r"_qs, u"60"_qs, u"-f"_qs, u"1"_qs, u"-l"_qs, u"1"_qs,
+                                                 u"-singlefile"_qs, pdf, stem + u"-1"_qs},
+                               out));
+  const QImage page(stem + u"-1.png"_qs);
+  EXPECT_FALSE(page.isNull());
+  int count = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (page.pixelColor(x, y).hsvSaturation() > 60) ++count;
+  return count;
+}
+
+// The film view prints the list's picture column with the hits' pictures;
+// the same columns in the titles view print the column empty.
+TEST_F(ListOutputTest, TheFilmViewsTitleListPrintsTheHitsPictures) {
+  ASSERT_TRUE(zavtest::ToolsInstalled({"pdftoppm", "pdftotext"}));
+  outtest::FixedFontScope fonts;
+  server->AddPictureStories();
+  USHORT errorPos = 0;
+  CComPtr<IZavSuche> pictures;
+  ASSERT_EQ(session->DoSuche(server->AgencyTemplate(session, u"Gletscherbahn"), TitleOnly, Time, RTNormal, 0, &errorPos,
+                             &pictures),
+            S_OK);
+  suche = pictures;
+  int coloured[2] = {0, 0};
+  for (int mode : {1, 2}) {
+    auto pane = ShowPane(0, {0, 1, 2});
+    pane->ListDialog().SetColumnLayout(u"Bild;24;120;Meldung;20;70;Titel;16;4048"_qs, u"Bild;120;Meldung;70;Titel;4048"_qs);
+    pane->ListDialog().SwitchTrefferListenView(1, mode);
+    CTLControl* list = pane->ListDialog().ActiveList();
+    ASSERT_TRUE(list);
+    for (int row : {0, 1, 2}) list->SetSelected(row, true);
+    COutputOptions options;
+    options.TLSelection = 1;
+    options.printRun = 1;
+    std::shared_ptr<IPrintable> printed = pane->GetPrintJob(kPartTitleList, options);
+    ASSERT_TRUE(printed) << mode;
+    CPrintJob job(options, {printed});
+    const QString path = outtest::ArtefactPath(u"hitlist-titles-mode"_qs + QString::number(mode) + u".pdf"_qs);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    ASSERT_EQ(job.Print(printer), PrintResult::Printed) << mode;
+    EXPECT_TRUE(PdfText(path).contains(Title(0, *pane).left(20))) << mode;
+    coloured[mode - 1] = ColouredPixels(path);
+  }
+  EXPECT_GT(coloured[1], coloured[0] + 500) << "the pictures of the selected hits";
+}
+
 TEST(ListOutputRules, AFetchedMailPrintsAsItsHtmlOrItsFramedText) {
   struct Case {
     const char* html;
@@ -500,6 +716,15 @@ TEST_F(ListOutputTest, SelectedHitsPrintAsHtmlPages) {
   EXPECT_FALSE(text.contains(Title(3, *pane).left(30))) << "only the selected hits";
   EXPECT_FALSE(text.contains(u"<body"_qs, Qt::CaseInsensitive) || text.contains(u"<p>"_qs)) << "markup printed as text";
   SavePageImages(path, PdfPages(path));
+
+  // The options' header heads the sheets.
+  TLHtmlPrintOptions headed;
+  headed.header = u"Pressespiegel"_qs;
+  printer.setOutputFileName(outtest::ArtefactPath(u"hitlist-html-header.pdf"_qs));
+  ASSERT_EQ(pane->PrintHtml(&headed, printer), PrintResult::Printed);
+  const QString headedText = PdfText(outtest::ArtefactPath(u"hitlist-html-header.pdf"_qs));
+  EXPECT_TRUE(headedText.trimmed().startsWith(u"Pressespiegel"_qs)) << headedText.left(200).toStdString();
+  for (int row : {0, 1, 2}) EXPECT_TRUE(headedText.contains(Title(row, *pane).left(20))) << row;
 
   TLHtmlPrintOptions pinned;
   pinned.scope = 2;

@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -183,6 +185,19 @@ TEST(TitleListLayout, CellsGoUnderTheListsColumnsOrRunOverTheEmptyCellsAfterThem
       EXPECT_TRUE(boxes[i].name == c.boxes[i].name) << c.name << " " << i;
     }
   }
+  struct PictureCase {
+    int width, height;
+    zui::Rect rect;
+  };
+  const PictureCase pictures[] = {
+      {400, 300, zui::Rect(10, 20, 90, 80)}, // landscape: the column's width
+      {300, 600, zui::Rect(10, 20, 50, 100)}, // portrait: as high as the column is wide
+      {0, 0, zui::Rect(10, 20, 90, 20)},      // none: no height
+  };
+  for (const PictureCase& c : pictures) {
+    const zui::Rect rect = TitleListPictureRect(c.width, c.height, 10, 20, 90);
+    EXPECT_EQ(rect.toQRect(), c.rect.toQRect()) << c.width << "x" << c.height;
+  }
   EXPECT_EQ(TitleListHeadIcon(CString(u"Kostenpflichtig")), 4);
   EXPECT_EQ(TitleListHeadIcon(CString(u"Bild")), 5);
   EXPECT_EQ(TitleListHeadIcon(CString(u"Quelle")), -1);
@@ -190,6 +205,40 @@ TEST(TitleListLayout, CellsGoUnderTheListsColumnsOrRunOverTheEmptyCellsAfterThem
   EXPECT_EQ(TitleListCellFont(CString(u"Termin-Text"), false), kTripFontListTitle);
   EXPECT_EQ(TitleListCellFont(CString(u"Quelle"), true), kTripFontListInfo);
   EXPECT_EQ(TitleListCellFont(CString(u"Quelle"), false), kTripFontListHeader);
+}
+
+// The list's columns fill the printable width: an empty column keeps the room
+// its head needs, the title takes what is left, and a table too wide gives
+// back from its widest columns.
+TEST(TitleListLayout, TheListsColumnsFillTheWidthAndKeepRoomForTheirHeads) {
+  struct Case {
+    const char* name;
+    std::vector<TripColumn> edges; // right edges as the formatter left them
+    std::vector<int> minimum;
+    std::vector<int> expected;     // right edges after the fit
+  };
+  const Case cases[] = {
+      {"empty first columns keep their heads' room, the title takes the rest",
+       {{CString(u"Typ"), 0}, {CString(u"Status"), 0}, {CString(u"Meldung"), 0}, {CString(u"Ressort"), 40},
+        {CString(u"Titel"), 200}},
+       {10, 12, 10, 10, 10},
+       {10, 22, 32, 72, 400}},
+      {"without a title the last column takes the rest", {{CString(u"Zeit"), 50}, {CString(u"Quelle"), 90}}, {5, 5}, {50, 400}},
+      {"the appointment text when there is no title",
+       {{CString(u"Termin-Text"), 100}, {CString(u"Zeit"), 150}}, {5, 5}, {350, 400}},
+      {"too wide: the widest gives way first",
+       {{CString(u"Quelle"), 100}, {CString(u"Titel"), 700}}, {10, 10}, {100, 400}},
+      {"too wide: equal columns give way in turn",
+       {{CString(u"A"), 300}, {CString(u"B"), 600}}, {10, 10}, {200, 400}},
+      {"minimums wider than the page stay",
+       {{CString(u"A"), 0}, {CString(u"B"), 0}}, {300, 300}, {300, 600}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TripColumn> columns = c.edges;
+    TitleListFitColumns(columns, c.minimum, 400);
+    ASSERT_EQ(columns.size(), c.expected.size()) << c.name;
+    for (std::size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i].nWidth, c.expected[i]) << c.name << " " << i;
+  }
 }
 
 // The list's columns print as a table: a head too narrow for its name keeps
@@ -217,6 +266,85 @@ TEST(PrintToPdfTest, TitleListTablePrintsTheListsColumnsWithNarrowAndIconHeadsIn
   EXPECT_FALSE(text.contains(QStringLiteral("K - Kostenpflichtig"))) << "an icon head is not cut";
   EXPECT_FALSE(text.contains(QStringLiteral("Bild"))) << "the picture head is an icon without legend";
   SavePageImages(pdf, 1, 1);
+}
+
+// Pixels of a page image (at 60 dpi) near the given colour.
+int PixelsOfColour(const QString& pdf, const QString& name, COLORREF colour) {
+  QString out;
+  const QString stem = outtest::ArtefactPath(name);
+  EXPECT_TRUE(outtest::RunTool(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-singlefile"),
+                                pdf, stem},
+                               out));
+  const QImage image(stem + QStringLiteral(".png"));
+  EXPECT_FALSE(image.isNull()) << name.toStdString();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - GetRValue(colour)) + std::abs(c.green() - GetGValue(colour)) +
+              std::abs(c.blue() - GetBValue(colour)) < 30)
+        ++count;
+    }
+  return count;
+}
+
+// A cell's search words print highlighted as in the message text, unless the
+// job's highlight option is off; the words are printed either way.
+TEST(PrintToPdfTest, TitleListCellsPrintTheirHighlightsAsTheOptionsSay) {
+  ASSERT_TRUE(PopplerInstalled());
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  CTitleListTable table;
+  table.heads = {{CString(u"Quelle"), 1}, {CString(u"Titel"), 0}};
+  for (int i = 1; i <= 3; ++i) {
+    hits.push_back(Message(i, 1));
+    table.rows.push_back({{Cell(u"APA"), Cell(u"Die ¿H1Wahlen¿H0 in Österreich und die ¿H1Wahlen¿H0 in Wien")}});
+  }
+  const COLORREF highlight = CTripStringFormatterPrint().m_clrHighlight;
+  int pixels[2] = {0, 0};
+  for (DWORD hilight : {0u, 1u}) {
+    COutputOptions options = PrintOptions();
+    options.Hilight = hilight;
+    CPrintJob job(options, {std::make_shared<CTitleListPrintJob>(hits, table)});
+    const QString name = QStringLiteral("print-title-highlight-%1").arg(hilight);
+    const QString pdf = outtest::ArtefactPath(name + QStringLiteral(".pdf"));
+    ASSERT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+    EXPECT_EQ(PdfText(pdf).count(QStringLiteral("Wahlen in")), 6) << hilight;
+    pixels[hilight] = PixelsOfColour(pdf, name, highlight);
+  }
+  EXPECT_GT(pixels[1], pixels[0] + 100) << "the highlighted words lie on the highlight colour";
+}
+
+// In the film view a "Bild" cell prints its hit's picture, in its own
+// proportions within the column; a hit without one leaves the cell empty.
+TEST(PrintToPdfTest, TitleListPrintsTheHitsPicturesInTheFilmView) {
+  ASSERT_TRUE(PopplerInstalled());
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  CTitleListTable table;
+  table.heads = {{CString(u"Bild"), 120}, {CString(u"Titel"), 0}};
+  for (int i = 1; i <= 3; ++i) {
+    auto hit = Message(i, 1);
+    if (i != 2) hit->attachments.push_back(std::make_shared<outtest::FakeAttachment>(u"BILD", u"RMINP"));
+    hits.push_back(hit);
+    table.rows.push_back({{Cell(u""), Cell(CString::Formatted(u"Meldung %d: Wahlen in Österreich", i).c_str())}});
+  }
+  int pixels[2] = {0, 0};
+  for (bool film : {false, true}) {
+    table.pictures = film;
+    CPrintJob job(PrintOptions(), {std::make_shared<CTitleListPrintJob>(hits, table)});
+    const QString name = QStringLiteral("print-title-pictures-%1").arg(film ? 1 : 0);
+    const QString pdf = outtest::ArtefactPath(name + QStringLiteral(".pdf"));
+    ASSERT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+    const QString text = PdfText(pdf);
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(text.contains(QStringLiteral("Meldung %1: Wahlen").arg(i))) << film << " " << i;
+    pixels[film ? 1 : 0] = PixelsOfColour(pdf, name, RGB(255, 255, 0));
+  }
+  EXPECT_EQ(pixels[0], 0) << "no pictures outside the film view";
+  // Two pictures of 120 px at 96 dpi, 4:3, seen at 60 dpi: each about 75 x 56 less the inset.
+  EXPECT_GT(pixels[1], 2 * 40 * 25) << "both pictures are printed";
+  EXPECT_LT(pixels[1], 2 * 75 * 56) << "and no larger than their column";
 }
 
 TEST(PrintToPdfTest, HitListWithContentsNumbersTheHitsWithTheContentsInFront) {
@@ -287,6 +415,36 @@ TEST(PrintToPdfTest, ACancelWhileTheHitsAreLaidOutStopsBeforeTheFirstPage) {
   }
 }
 
+// The layout tells the progress window which hit it reached: each hit of a
+// message list with its title, each page's first row of a title list.
+TEST(PrintToPdfTest, TheLayoutTellsTheProgressWhichHitItReached) {
+  outtest::FixedFontScope fonts;
+  std::vector<std::shared_ptr<IOutputHit>> hits;
+  for (int i = 1; i <= 60; ++i) hits.push_back(Message(i, 1));
+  for (DWORD area : {kPartHitMessages, kPartTitleList}) {
+    std::shared_ptr<IPrintable> part = area == kPartTitleList ? std::shared_ptr<IPrintable>(std::make_shared<CTitleListPrintJob>(hits))
+                                                              : std::make_shared<CHitPrintJob>(hits, area);
+    CPrintJob job(PrintOptions(), {part});
+    std::vector<std::pair<QString, int>> told;
+    job.SetLayoutProgress([&](const QString& text, int percent) { told.emplace_back(text, percent); });
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const int pages = job.Paginate(printer);
+    ASSERT_FALSE(told.empty()) << area;
+    if (area == kPartHitMessages) {
+      ASSERT_EQ(told.size(), hits.size());
+      EXPECT_EQ(told.front().first,
+                QStringLiteral("Zu druckende Meldungen werden abgerufen.\nMeldung 1 von 60\nMeldung 1: Wahlen in Österreich"));
+      EXPECT_EQ(told.back().second, 100);
+    } else {
+      ASSERT_EQ(static_cast<int>(told.size()), pages) << "once per page";
+      EXPECT_EQ(told.front().first, QStringLiteral("Zu druckende Meldungstitel werden gesammelt.\nMeldung 1 von 60"));
+      EXPECT_TRUE(told.back().first.contains(QStringLiteral(" von 60"))) << told.back().first.toStdString();
+    }
+    for (std::size_t i = 1; i < told.size(); ++i) EXPECT_GE(told[i].second, told[i - 1].second) << area << " " << i;
+  }
+}
+
 TEST(HtmlPrintJobs, ConsecutiveHitsShareAPageAndAMailIsAPageOfItsOwn) {
   const QString frame = QStringLiteral("<html><body>%%INHALT%%</body></html>");
   const QString sep = kArticleSeparator;
@@ -336,6 +494,36 @@ TEST(PrintToPdfTest, HtmlPagesPrintWithoutLoadingWhatTheyName) {
   EXPECT_EQ(requests, 0);
   EXPECT_GE(part->RefusedLoads(), 1);
   SavePageImages(pdf, 1, 2);
+}
+
+// The print options' header heads every sheet on one line, above the page's
+// own text, which it never covers.
+TEST(PrintToPdfTest, HtmlPagesCarryTheHeaderTextOnEverySheet) {
+  ASSERT_TRUE(PopplerInstalled());
+  QString body;
+  for (int i = 1; i <= 120; ++i) body += QStringLiteral("<p>Absatz %1 der Meldung.</p>").arg(i);
+  const std::vector<HtmlPrintJob> jobs = BuildHtmlPrintJobs({{QStringLiteral("Wahl"), {}, body}}, QString());
+  for (const QString& header : {QString(), QStringLiteral("Pressespiegel\r\nMontag")}) {
+    auto part = std::make_shared<CHtmlPagesPrintJob>(jobs);
+    part->SetHeaderText(header);
+    CPrintJob job(PrintOptions(), {part});
+    const QString pdf = PdfPath(header.isEmpty() ? "print-html-no-header" : "print-html-header");
+    ASSERT_EQ(PrintToPdf(job, pdf), PrintResult::Printed);
+    const int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    QString all;
+    for (int page = 1; page <= pages; ++page) {
+      const QString text = PdfText(pdf, page);
+      all += text;
+      EXPECT_EQ(text.contains(QStringLiteral("Pressespiegel Montag")), !header.isEmpty()) << page;
+      const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+      if (!header.isEmpty() && !lines.isEmpty()) {
+        EXPECT_TRUE(lines.front().contains(QStringLiteral("Pressespiegel"))) << page;
+      }
+    }
+    for (int i : {1, 60, 120}) EXPECT_TRUE(all.contains(QStringLiteral("Absatz %1 der").arg(i))) << header.toStdString() << i;
+    if (!header.isEmpty()) SavePageImages(pdf, 1, pages);
+  }
 }
 
 // The contents of a long message list take as long to lay out as many hits:

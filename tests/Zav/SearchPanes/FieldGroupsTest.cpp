@@ -78,6 +78,63 @@ TEST(FieldGroupRules, TheFormsColumnsShareTheHeightBetweenTheirRows) {
   EXPECT_TRUE(fg::FormLayout(400, 0, 5, {false, false}, false)[5].height() >= 0);
 }
 
+TEST(FieldGroupRules, TheCompactLineSetsItsRowsSideBySide) {
+  // 5 + 4 × 55 = 225 of 300: 75 left, 18 more per slot; each narrowed by 10 on both sides.
+  std::vector<QRect> rects = fg::OneRowLayout(300, 4);
+  ASSERT_EQ(rects.size(), 4u);
+  EXPECT_EQ(rects[0], QRect(15, 0, 53, 200));
+  EXPECT_EQ(rects[3].right(), 5 + 4 * 73 - 11);
+  // Only the slots that fit, unwidened.
+  rects = fg::OneRowLayout(120, 7);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_EQ(rects[1], QRect(70, 0, 35, 200));
+  EXPECT_TRUE(fg::OneRowLayout(40, 3).empty());
+  EXPECT_TRUE(fg::OneRowLayout(400, 0).empty());
+}
+
+TEST(FieldGroupRules, ThePaneOffersItsHeightsAndTurnsCompactByItsHeight) {
+  using S = fg::HeightStep;
+  const struct {
+    fg::HeightInputs in;
+    std::vector<S> steps;
+  } offered[] = {
+      {{false, false, true, 198, 300}, {{70, 0}, {200, 200}}},
+      {{false, true, true, 198, 300}, {{200, 200}}},
+      {{true, true, true, 198, 300}, {{70, 0}, {198 + 300 - 20, 0}}},
+      {{true, false, true, 400, 0}, {{70, 0}, {402, 0}}},
+      {{true, false, false, 400, 300}, {{70, 0}}},
+  };
+  for (const auto& c : offered) EXPECT_EQ(fg::HeightSteps(c.in), c.steps) << c.in.formMode << c.in.multiSelection;
+  const struct {
+    bool compact, form, multi;
+    int height;
+    bool after;
+  } resized[] = {
+      {false, false, false, 68, true},  {true, false, false, 198, false}, {true, false, false, 150, true},
+      {true, true, false, 69, false},   {false, true, false, 68, true},   {false, false, true, 68, false},
+      {true, false, true, 198, true},   {false, false, false, 198, false},
+  };
+  for (const auto& c : resized)
+    EXPECT_EQ(fg::CompactAfterResize(c.compact, c.form, c.multi, c.height), c.after) << c.height << c.form << c.multi;
+  EXPECT_EQ(fg::ResultHeight(true), 70);
+  EXPECT_EQ(fg::ResultHeight(false), 200);
+}
+
+TEST(FieldGroupRules, EachFormRowIsSetUpByItsPlaceAndTheCompactState) {
+  using M = std::vector<std::pair<int, int>>;
+  const struct {
+    int row;
+    bool compact;
+    fg::RowSetup setup;
+  } cases[] = {
+      {0, false, {1, false, 5, 7, M{{7, 5}}}},
+      {4, true, {1, true, 5, 7, M{{7, 5}, {6, 10}}}},
+      {5, false, {2, true, 4, 6, M{}}},
+      {6, true, {2, true, 4, 10, M{{7, 5}, {6, 10}}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fg::FormRowSetup(c.row, c.compact), c.setup) << c.row << c.compact;
+}
+
 class FieldGroupFactory : public IFrameFactory {
  public:
   QWidget* CreateFrame(int frameId) override {
@@ -193,6 +250,17 @@ TEST_F(FieldGroupsTest, TheTabSearchesItsGroupAndATickedValueNarrowsTheSearch) {
 
   Item(sources, QStringLiteral("DPA"))->setCheckState(Qt::Unchecked);
   EXPECT_EQ(Hits(center->GetSuche()), 4) << "the whole term again";
+
+  // The row's first entry says whether anything is chosen; once something is, it takes the choice back.
+  QListWidget* list = sources->List();
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("Bitte wählen"));
+  Item(sources, QStringLiteral("AFP"))->setCheckState(Qt::Checked);
+  EXPECT_EQ(Hits(center->GetSuche()), 1);
+  ASSERT_EQ(list->item(0)->text(), QStringLiteral("Auswahl aufheben"));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  EXPECT_TRUE(sources->ChosenValues().isEmpty());
+  EXPECT_EQ(Hits(center->GetSuche()), 4);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("Bitte wählen"));
 }
 
 TEST_F(FieldGroupsTest, TheTermIsSearchedTwoSecondsAfterTheLastKey) {
@@ -225,9 +293,18 @@ TEST_F(FieldGroupsTest, TheFormOfAGroupWithFewValueListsSearchesWhatItsRowsSayOn
   EXPECT_FALSE(fieldPane->Row(0)->isVisible()) << "the value rows give way to the form";
   EXPECT_FALSE(listPane->GetSearch()) << "the list waits until the form is searched";
 
-  auto* range = dynamic_cast<CZavExpertenCtrlDlg*>(fieldPane->FormRow(0)->Widget());
-  auto* agencies = dynamic_cast<CZavExpertenCtrlDlg*>(fieldPane->FormRow(5)->Widget());
-  ASSERT_TRUE(range && agencies);
+  // The rows move between the form and the compact line: each is found by its field.
+  auto rowOf = [&](const char* code) -> CZavExpertenCtrlDlg* {
+    for (int i = 0; IFieldGroupFormRow* row = fieldPane->FormRow(i); ++i)
+      if (row->FieldCode() == QLatin1String(code)) return dynamic_cast<CZavExpertenCtrlDlg*>(row->Widget());
+    return nullptr;
+  };
+  ASSERT_TRUE(rowOf("DATUM") && rowOf("QUELLE"));
+  EXPECT_EQ(rowOf("QUELLE")->DisplayKind(), 6) << "the agencies as a check tree";
+  EXPECT_EQ(dynamic_cast<CZavExpertenCtrlDlg*>(fieldPane->FormRow(6)->Widget())->DisplayKind(), 6)
+      << "an empty choice row of the form";
+  EXPECT_EQ(dynamic_cast<CZavExpertenCtrlDlg*>(fieldPane->FormRow(4)->Widget())->DisplayKind(), 5)
+      << "an empty text row of the form";
   auto* go = center->findChild<QPushButton*>(QStringLiteral("FieldGroupsGo"));
   ASSERT_TRUE(go);
   auto searched = [&] {
@@ -239,23 +316,44 @@ TEST_F(FieldGroupsTest, TheFormOfAGroupWithFewValueListsSearchesWhatItsRowsSayOn
   EXPECT_FALSE(pumpUntil([&] { return listPane->GetSearch() != nullptr; }, 2600));
   EXPECT_EQ(searched(), 4);
   EXPECT_EQ(listPane->GetSearch().get(), static_cast<IUnknown*>(center->GetSuche()));
+  // Beside the result the form is one line: its fields side by side, captions above, the tree behind a button.
+  EXPECT_TRUE(fieldPane->IsCompact());
+  ASSERT_TRUE(rowOf("DATUM") && rowOf("TITEL") && rowOf("QUELLE"));
+  EXPECT_EQ(rowOf("TITEL")->y(), rowOf("DATUM")->y());
+  EXPECT_GT(rowOf("TITEL")->x(), rowOf("DATUM")->geometry().right());
+  EXPECT_TRUE(rowOf("DATUM")->IsCaptionAbove());
+  EXPECT_EQ(rowOf("QUELLE")->DisplayKind(), 10);
+  EXPECT_FALSE(fieldPane->FormRow(6)->Widget()->isVisible()) << "the line shows only the rows with a field";
 
-  range->FromEdit()->setText(QStringLiteral("19900101"));
-  range->ToEdit()->setText(QStringLiteral("19901231"));
+  rowOf("DATUM")->FromEdit()->setText(QStringLiteral("19900101"));
+  rowOf("DATUM")->ToEdit()->setText(QStringLiteral("19901231"));
   EXPECT_EQ(searched(), 0);
-  range->FromEdit()->setText(QStringLiteral("20000101"));
-  range->ToEdit()->clear();
-  HTREEITEM dpa = agencies->CheckTree()->FindCode(QStringLiteral("DPA"));
+  // Made taller, the pane is the whole form again and keeps what its rows hold.
+  fieldPane->resize(fieldPane->width(), 400);
+  EXPECT_FALSE(fieldPane->IsCompact());
+  ASSERT_TRUE(rowOf("QUELLE"));
+  EXPECT_EQ(rowOf("QUELLE")->DisplayKind(), 6);
+  EXPECT_EQ(rowOf("DATUM")->FromEdit()->text(), QStringLiteral("19900101"));
+  EXPECT_EQ(fieldPane->FormRow(5)->FieldCode(), QStringLiteral("QUELLE"));
+  rowOf("DATUM")->FromEdit()->setText(QStringLiteral("20000101"));
+  rowOf("DATUM")->ToEdit()->clear();
+  HTREEITEM dpa = rowOf("QUELLE")->CheckTree()->FindCode(QStringLiteral("DPA"));
   ASSERT_TRUE(dpa);
-  agencies->CheckTree()->CheckValue(dpa, 1);
-  EXPECT_EQ(searched(), 3);
+  rowOf("QUELLE")->CheckTree()->CheckValue(dpa, 1);
+  // Enter in a row searches as Go does; Esc leaves the embedded tree where it is.
+  CDlgExpertCheckList* tree = rowOf("QUELLE")->CheckTree();
+  QTest::keyClick(tree, Qt::Key_Escape);
+  EXPECT_TRUE(tree->isVisible());
+  QTest::keyClick(tree, Qt::Key_Return);
+  EXPECT_EQ(Hits(center->GetSuche()), 3);
   // The rows show what was searched again after the search.
-  EXPECT_EQ(range->FromEdit()->text(), QStringLiteral("20000101"));
-  EXPECT_EQ(fieldPane->FormRow(5)->Condition().value, QStringLiteral("DPA"));
+  EXPECT_EQ(rowOf("DATUM")->FromEdit()->text(), QStringLiteral("20000101"));
+  EXPECT_EQ(rowOf("QUELLE")->GetCondition().value, QStringLiteral("DPA"));
 
   // A range the server refuses leaves the earlier hits.
-  range->FromEdit()->setText(QStringLiteral("1.1.2000"));
-  EXPECT_EQ(searched(), 3);
+  rowOf("DATUM")->FromEdit()->setText(QStringLiteral("1.1.2000"));
+  QTest::keyClick(rowOf("DATUM")->FromEdit(), Qt::Key_Return);
+  EXPECT_EQ(Hits(center->GetSuche()), 3);
 }
 
 TEST(FieldGroupsAlone, GoBeforeAnySearchDoesNothing) {
@@ -264,6 +362,23 @@ TEST(FieldGroupsAlone, GoBeforeAnySearchDoesNothing) {
   EXPECT_FALSE(center.DoSuche(false, true, false, true)) << "without the other panes";
   center.GoButton()->click();
   EXPECT_FALSE(center.GetSuche());
+}
+
+TEST(FieldGroupsAlone, AnAppearanceUpdateGivesThePaneAndTheTermTheirColoursAndFrame) {
+  sctest::Settings settings;
+  settings.SetColor(1, 0x00FF00);
+  settings.PutDWORD(22, 1);
+  CDlgFieldGroupsSearchCenter center;
+  center.CreateDlg(nullptr);
+  EXPECT_TRUE(center.UpdateAppearance());
+  EXPECT_EQ(center.GetBkColor(), 0xDEE6E9u);
+  const QPalette palette = center.TermEdit()->palette();
+  EXPECT_EQ(palette.color(QPalette::Active, QPalette::Base), QColor(0xE9, 0xE6, 0xDE));
+  EXPECT_EQ(palette.color(QPalette::Active, QPalette::Highlight), QColor(0, 0xFF, 0));
+  EXPECT_TRUE(center.TermEdit()->styleSheet().contains(QStringLiteral("#ff0000"))) << "the frame in the frame colour";
+  settings.PutDWORD(22, 0);
+  center.UpdateAppearance();
+  EXPECT_TRUE(center.TermEdit()->styleSheet().isEmpty());
 }
 
 TEST(FieldGroupsAlone, TheEditCommandsReachTheTermWhileItHasTheFocus) {

@@ -81,6 +81,12 @@ TEST(StartupSettingsTest, EditionAndInstanceSwitches) {
   EXPECT_TRUE(e.kiv);
   EXPECT_EQ(e.sessionPrefix, u"own-");
   EXPECT_TRUE(e.internalMode);
+  EXPECT_FALSE(e.zorbLink);
+  // The editorial system is linked only where its program is set up to be started.
+  home.WriteIni("[ZORB]\nPATH=/opt/zorb/zorb\n");
+  EXPECT_FALSE(ReadEditionSettings().zorbLink);
+  home.WriteIni("[ZORB]\nPATH=/opt/zorb/zorb\nPROCESSNAME=zorb\n");
+  EXPECT_TRUE(ReadEditionSettings().zorbLink);
 }
 
 TEST(StartupSettingsTest, PlayAllVideosAsksForTheDecoderOnlyWhenToldTo) {

@@ -184,7 +184,7 @@ TEST_F(SearchPanesDesktopTest, AFieldGroupSearchNarrowsByATickedValue) {
   const long found = LastHitCount(3);
   EXPECT_EQ(found, 12) << "of " << all;
   ASSERT_TRUE(Shot("fieldgroups-term.png"));
-  Click(636, 560); // the first department of the field's row: VM, one hit
+  Click(636, 211); // the first department of the field's row, below "Bitte wählen": VM, one hit
   ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) >= 3; })) << anna.Log();
   EXPECT_EQ(LastHitCount(3), 1);
   ASSERT_TRUE(Shot("fieldgroups-ticked.png"));
@@ -209,9 +209,14 @@ TEST_F(SearchPanesDesktopTest, TheMessageFormSearchesItsRowsOnGo) {
   Click(1186, 117); // "Suchen"
   ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) > lists; })) << anna.Log();
   EXPECT_EQ(LastHitCount(3), 12);
-  Click(166, 583); // from
+  // Beside the result the form is one line: the date, the title and the agencies behind a button.
+  ASSERT_TRUE(Shot("fieldgroups-form-compact.png"));
+  Click(120, 209); // from
   Type("20260101");
-  Click(652, 620); // "Deutsche Nachrichtenagentur"
+  Click(1030, 208); // "Werte auswählen ..."
+  ASSERT_TRUE(Shot("fieldgroups-form-agencies.png"));
+  Click(915, 299); // "Deutsche Nachrichtenagentur"
+  Click(1031, 509); // "OK"
   Click(1186, 117);
   ASSERT_TRUE(zav->WaitFor([&] { return ListsOfType(3) > lists + 1; })) << anna.Log();
   EXPECT_EQ(LastHitCount(3), 4) << "the term's messages of the agency";

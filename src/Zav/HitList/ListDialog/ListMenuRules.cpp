@@ -2,6 +2,8 @@
 
 #include "HitList/ListDialog/ListCommands.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT kStringCtrlC = 584, kStringCtrlP = 585, kStringCtrlS = 586, kStringEsc = 587, kStringCtrlShiftC = 588;
@@ -80,4 +82,14 @@ int TavexSelectionLimit(int maxSel) { return maxSel < 1 ? 1000 : maxSel; }
 
 bool LyrPlanExportAllowed(bool allowed, int selectedCount, int maxExportCount) {
   return allowed && selectedCount > 0 && (maxExportCount <= 0 || selectedCount <= maxExportCount);
+}
+
+bool AllSelectedAreZorbTasks(int selectedCount, const std::vector<bool>& taskTypes) {
+  if (selectedCount <= 0) return true;
+  if (selectedCount >= 200) return false;
+  return std::all_of(taskTypes.begin(), taskTypes.end(), [](bool task) { return task; });
+}
+
+bool ZorbEditCommandAllowed(bool zorbSwitch, bool kiv, bool allSelectedAreZorbTasks) {
+  return (zorbSwitch && !allSelectedAreZorbTasks) || kiv;
 }

@@ -41,6 +41,15 @@ struct TLMenuEntry {
 
 std::vector<TLMenuEntry> ContextMenuEntries(const TLMenuContext& context);
 
+// No row selected, or 1 to 199 selected that are all tasks of the editorial
+// system (taskTypes: whether each selected hit is one); 200 or more
+// selected rows are not looked at and count as not all tasks.
+bool AllSelectedAreZorbTasks(int selectedCount, const std::vector<bool>& taskTypes);
+// Update, correct and copy metadata in the editorial system (1845, 1624,
+// 1625): with the edition's Zorb switch for a selection that is not all
+// tasks, and always in the edition Kiv.
+bool ZorbEditCommandAllowed(bool zorbSwitch, bool kiv, bool allSelectedAreZorbTasks);
+
 // The export plug-in's limit of hits per export from [TAVEX] MAX_SEL: below 1 the default 1000.
 int TavexSelectionLimit(int maxSel);
 // The planning export from [LYRPLAN] MAX_EXPORT_COUNT (0: no limit).

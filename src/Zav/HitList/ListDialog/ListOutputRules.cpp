@@ -38,3 +38,10 @@ QString MailPrintPage(const QString& htmlBody, const QString& textBody) {
          QStringLiteral("</pre>\n</body>\n</html>\n");
 }
 
+
+bool CopiesFullTextsAsHtml(bool kiv, DWORD messageFormat) { return kiv && messageFormat == 9; }
+
+bool SavesHitsAsHtmlPage(bool kiv, DWORD messageFormat, const QString& format) {
+  const QString lower = format.toLower();
+  return CopiesFullTextsAsHtml(kiv, messageFormat) && (lower == u"html" || lower == u"htm");
+}

@@ -16,6 +16,11 @@ std::vector<TLOutputColumn> GenericOutputColumns(int cells);
 QString HitFileBase(const QString& base, std::size_t hits, std::size_t index);
 // The path without its extension (a dot in a folder name is no extension).
 QString PathWithoutExtension(const QString& path);
+// The Kiv edition reading messages as HTML (message format 9) copies the
+// full texts as one HTML page, and saves them as one when the chosen format
+// is HTML (any other format keeps its own writer).
+bool CopiesFullTextsAsHtml(bool kiv, DWORD messageFormat);
+bool SavesHitsAsHtmlPage(bool kiv, DWORD messageFormat, const QString& format);
 // The cells of a row as one line, TAB between them.
 QString PlainTableLine(const std::vector<QString>& cells);
 // The printed page of a fetched mail: its HTML body; without one its plain

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kOptionDDPictureOnly = 131;
+constexpr int kAppointmentsList = 2; // the kind of list in the host's option bits
 
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 QString Q(const CString& text) { return QString::fromStdU16String(text.str()); }
@@ -182,6 +183,10 @@ bool CTrefferListeDragData::GetFullText(DDTexts& out, const DDVariantList& varia
   if (m_dialog.CollectSelectedList(1, true, true, true, variants.empty() ? nullptr : &choices) <= 0) return false;
   const auto& hits = m_dialog.CollectedTreffer();
   CTripStringFormatterRTF rtf;
+  // The first hit's format decides the font: a fixed-width text keeps its columns.
+  MeldungsFormat format{};
+  if (!hits.empty() && hits.front() && SUCCEEDED(hits.front()->get_m_MeldungsFormat(&format)))
+    rtf.m_nMessageFormat = static_cast<int>(format);
   CTripStringFormatterHTML htmlFormatter;
   std::u16string document;
   rtf.GetRtfHeader(document);
@@ -224,6 +229,8 @@ std::vector<std::pair<QString, QString>> CTrefferListeDragData::InstructionParam
     params.emplace_back(u"centerrightpic1"_qs, hundred);
     params.emplace_back(u"centerbottompic1"_qs, hundred);
   }
+  // A documents list of appointments says so.
+  if (!single && ((m_dialog.GetFullViewFlags() >> 4) & 0xF) == kAppointmentsList) params.emplace_back(u"TERMIN"_qs, u"1"_qs);
   return params;
 }
 

@@ -1,5 +1,6 @@
 #include "HitList/ListDialog/TrefferOutputHit.h"
 
+#include "HitList/ListDialog/TrefferPictures.h"
 #include "HitList/TrefferFields.h"
 #include "app/helpers/AttachmentSave.h"
 #include "middleware/interfaces/IZavAnhang.h"
@@ -59,7 +60,9 @@ class CAnhangOutput : public IOutputAttachment {
       return file.write(static_cast<const char*>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
     });
   }
-  QImage Image(const CString&) override { return {}; }
+  QImage Image(const CString& format) override {
+    return PictureOfAttachment(m_attachment, QString::fromStdU16String(format.str()));
+  }
 
  private:
   bool Flag(HRESULT (IZavAnhang::*getter)(LONG*)) {

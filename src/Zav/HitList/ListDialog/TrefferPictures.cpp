@@ -26,7 +26,10 @@ QString KindOf(IZavAnhang* attachment) {
 } // namespace
 
 QImage GetAttachmentPicture(IZavTreffer* hit, int index, const QString& format) {
-  CComPtr<IZavAnhang> attachment = AttachmentOf(hit, index);
+  return PictureOfAttachment(AttachmentOf(hit, index), format);
+}
+
+QImage PictureOfAttachment(IZavAnhang* attachment, const QString& format) {
   if (!attachment) return {};
   QString wanted = format;
   if (wanted == u"SNAPS"_qs) {

@@ -4,12 +4,15 @@
 // program can play.
 #include "middleware/interfaces/IZavTreffer.h"
 
+struct IZavAnhang;
+
 #include <QImage>
 #include <QString>
 
 // The attachment's picture in a format ("SNAPS" falls back to "RMINP" when the
 // attachment has no snapshot); a null image when there is none.
 QImage GetAttachmentPicture(IZavTreffer* hit, int index, const QString& format);
+QImage PictureOfAttachment(IZavAnhang* attachment, const QString& format);
 // "BILD" or "GRAFIK".
 bool IsPictureAttachment(IZavTreffer* hit, int index);
 // "VIDEO", and not offered as MPG only while MPG playback is off.

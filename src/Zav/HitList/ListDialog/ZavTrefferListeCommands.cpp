@@ -38,7 +38,6 @@ bool IsLaterCommand(UINT id) {
   if (id >= FirstPluginCommand && id <= LastPluginCommand) return true;
   switch (id) {
   case OutlookEvent: case Logbook:
-  case ZorbAdd: case ZorbOpenCopy: case ZorbMerge: case ZorbCorrect: case ZorbMetadata: case ZorbUpdate:
   case ZorbCloseTask: case LyrPlanExport: case NoteOnArticle: case RestoreToInbox: case TavexExport1:
   case TavexExport2: return true;
   default: return false;
@@ -51,6 +50,22 @@ constexpr UINT WM_TL_PRINT = 0xA00A;
 
 // The view buttons switch the pane's view: the pane decides, stores and switches it.
 bool IsPaneViewCommand(UINT id) { return id == TitleView || id == FilmView || id == GalleryView; }
+
+// The hand-over mode of each editorial-system command.
+int ZorbModeOf(UINT id) {
+  switch (id) {
+  case ZorbMerge: return 1;
+  case ZorbCorrect: return 2;
+  case ZorbMetadata: return 3;
+  case ZorbUpdate: return 4;
+  default: return 0; // ZorbAdd, ZorbOpenCopy
+  }
+}
+
+bool IsZorbCommand(UINT id) {
+  return id == ZorbAdd || id == ZorbOpenCopy || id == ZorbMerge || id == ZorbCorrect || id == ZorbMetadata ||
+         id == ZorbUpdate;
+}
 
 bool InFolderPane(int paneType) { return paneType == 0 || paneType == 1 || paneType == 3 || paneType == 4 || paneType == 5; }
 
@@ -121,6 +136,15 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
     ui.Enable(GetSelectedCount() == 1);
     return true;
   }
+  if (IsZorbCommand(id)) {
+    // The task list's hand-over also marks and moves its tasks, which needs the monitoring view.
+    bool on = zorbExport && pane != 8;
+    if (id == ZorbAdd) on = on && m_pActive->GetTrefferCount() > 0;
+    if (id == ZorbUpdate || id == ZorbCorrect || id == ZorbMetadata)
+      on = on && ZorbEditCommandAllowed(HitListSettings().HasZorbLink(), HitListSettings().IsKiv(), SelectionIsAllZorbTasks());
+    ui.Enable(on);
+    return true;
+  }
   switch (id) {
   case ShowRead: ui.Enable(true); ui.SetCheck(m_bShowRead ? 1 : 0); return true;
   case MarkNew: ui.Enable(true); ui.SetCheck(m_bMarkNew ? 1 : 0); return true;
@@ -180,6 +204,10 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
     // The task list's folder commands are the station's folders.
     if (GetRechercheType() == 8) MoveSelectionToNevoAblage(m_aAblageNames[index]);
     else AddSelectionToAblage(m_aAblageNames[index]);
+    return true;
+  }
+  if (IsZorbCommand(id)) {
+    ExportToZorb(ZorbModeOf(id));
     return true;
   }
   if (id >= FirstEdition && id <= LastEdition) {
@@ -243,6 +271,25 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   }
 }
 
+bool CZavTrefferListeDlg::SelectionIsAllZorbTasks() {
+  const int count = GetSelectedCount();
+  std::vector<bool> tasks;
+  if (m_pActive && count > 0 && count < 200) {
+    for (int n = 0; n < count; ++n) {
+      CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(n, n == 0, false, nullptr);
+      trefferTyp type = text;
+      tasks.push_back(hit && SUCCEEDED(hit->get_m_Typ(&type)) && (type == ZorbTaskResponsible || type == ZorbTaskInfo));
+    }
+  }
+  return AllSelectedAreZorbTasks(count, tasks);
+}
+
+void CZavTrefferListeDlg::ExportToZorb(int mode) {
+  if (!zorbExport || GetRechercheType() == 8) return;
+  if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport) return;
+  zorbExport(m_aTreffers, false, mode);
+}
+
 bool CZavTrefferListeDlg::FillEditionMenu(QMenu& menu, IZavTreffer* hit) {
   CComPtr<IZavSuche> suche = GetHostSuche();
   LONG editions = 0, index = -1;
@@ -296,6 +343,9 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
   context.selectedCount = GetSelectedCount();
   context.oneHitWithEditions = withEditions;
   context.kiv = HitListSettings().IsKiv();
+  context.zorbSwitch = HitListSettings().HasZorbLink();
+  context.secondSwitch = HitListSettings().HasFtpTransfer();
+  context.fullViewFileCommands = (m_nFullViewFlags & 1) != 0;
   context.lyrPlan = ConnectionFlag(&IZavConnection::get_m_LyrPlanErlaubt);
   context.folders = ConnectionFlag(&IZavConnection::get_m_AblagenErlaubt);
   context.sendToStations = ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt);

@@ -127,7 +127,8 @@ void CZavTrefferListeDlg::SwitchTrefferListenView(int messageListType, int displ
   m_nMessageListType = messageListType;
   m_nDisplayMode = displayMode;
   ClearToolbar2();
-  RebuildToolbar(!fillToolbar);
+  m_bToolbarRecordOnly = !fillToolbar;
+  RebuildToolbar(m_bToolbarRecordOnly);
   if (!next) {
     LayoutChildren();
     return;
@@ -337,7 +338,17 @@ void CZavTrefferListeDlg::RefillView() {
   m_pActive->UnlockRedraw();
 }
 
+int TLFullViewFlags(int listKind, bool internalMode) { return (internalMode ? 1 : 0) | ((listKind & 0xF) << 4); }
+
 void CZavTrefferListeDlg::SetListColors(const TLListColors& c) {
+  if (c.fullViewFlags != m_nFullViewFlags) {
+    m_nFullViewFlags = c.fullViewFlags;
+    // The kind of list decides some of the tool bar's commands.
+    if (m_nDisplayMode > 0) {
+      ClearToolbar2();
+      RebuildToolbar(m_bToolbarRecordOnly);
+    }
+  }
   CTLColorSlots& colorSlots = GetPaintManager().Colors();
   const std::pair<int, COLORREF> user[] = {
       {kSlotOddRow, c.evenLine},        {kSlotEvenRow, c.oddLine},         {kSlotPreviewOdd, c.previewEvenLine},

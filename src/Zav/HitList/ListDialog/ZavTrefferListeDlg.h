@@ -74,7 +74,14 @@ struct TLListColors {
   COLORREF marker = static_cast<COLORREF>(-1), prio12 = static_cast<COLORREF>(-1);
   COLORREF prio34 = static_cast<COLORREF>(-1), prio5up = static_cast<COLORREF>(-1);
   COLORREF fore = static_cast<COLORREF>(-1);
+  // The host's option bits for the full view and the drag: bit 0 the full
+  // view's picture commands, bits 4 to 7 the kind of list (TLFullViewFlags).
+  int fullViewFlags = 0;
 };
+
+// The option bits a host passes with its colours: the internal mode in bit 0
+// and the kind of list in bits 4 to 7.
+int TLFullViewFlags(int listKind, bool internalMode);
 
 // What the pane hands the HTML printing: whether the print dialog is shown,
 // the header text, the scope of hits (0 all, 1 the selected, 2 the pinned),
@@ -229,12 +236,20 @@ class CZavTrefferListeDlg : public QWidget,
   // The selection to the clipboard as a table (RTF and plain text), in the
   // picture views the picture.
   void CopySelection();
-  // The full texts of the selected hits to the clipboard.
+  // The full texts of the selected hits to the clipboard; the Kiv edition
+  // reading messages as HTML copies them as one page of the save template.
   void CopyFullTextToClipboard();
   // Saves the hits of a scope into the target's file (or one file per hit
   // when the target's one-file option is off and there are several): 1 or
   // more on success, 0 cancelled (cancelled set), negative the target's error.
   int SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly);
+  // The hits a message output of a scope takes: with no row selected, the
+  // focus hit of the list shown (none without one); else CollectSelectedList.
+  int CollectOutputTreffer(int scope, bool hideProgress, bool considerEditions);
+  // The hits of a scope as one HTML page of the service's save template
+  // (the Kiv edition reading messages as HTML), attachments beside it as
+  // SaveTreffer names them; the same results.
+  int SaveTrefferHtml(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly);
   // The same hits as a table of titles.
   int SaveTitleList(COutputTarget& target, int scope, bool* cancelled);
   // What prints of the hits of a scope: the title list or the messages in full; null without hits.
@@ -266,6 +281,16 @@ class CZavTrefferListeDlg : public QWidget,
   bool SendToEmailRecipients(IZavSuche* suche, CSendData& record, LONG solveTaskOnDel);
   // Where copies go (tests replace it); by default the system clipboard.
   std::function<void(std::unique_ptr<QMimeData>)> clipboardSink;
+  // The hand-over of the collected hits to the editorial program (taskList:
+  // from the monitoring task list; mode: 0 open a copy or add, 1 merge,
+  // 2 correct, 3 copy metadata, 4 update); true when it went. Unset while the
+  // program has no such hand-over: its commands stay off.
+  std::function<bool(const std::vector<CComPtr<IZavTreffer>>& hits, bool taskList, int mode)> zorbExport;
+  // Collects the selection and hands it over in that mode.
+  void ExportToZorb(int mode);
+  // No row selected, or all of 1 to 199 selected rows are editorial tasks.
+  bool SelectionIsAllZorbTasks();
+  int GetFullViewFlags() const { return m_nFullViewFlags; }
 
   void SetTrefferCount(int count);
   int GetTrefferCount() const;
@@ -454,6 +479,8 @@ class CZavTrefferListeDlg : public QWidget,
   int m_nDisplayMode = -1;
   int m_nModeBeforeFullView = 1; // the mode the full view goes back to
   int m_nPaneType = 7;
+  int m_nFullViewFlags = 0; // the host's, with its colours
+  bool m_bToolbarRecordOnly = false; // the tool bar's commands are listed, not shown
   QString m_strColumnLayoutSet;
   // The film rows' pictures by search index (a null one: the hit has none), and those asked for.
   std::unordered_map<int, QImage> m_filmPictures;

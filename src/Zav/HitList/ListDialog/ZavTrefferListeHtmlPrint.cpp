@@ -82,8 +82,10 @@ std::shared_ptr<CHtmlPagesPrintJob> CZavTrefferListeDlg::MakeHtmlPrintJob(const 
       BuildHtmlPrintJobs(items, ConnectionText(connection, &IZavConnection::get_m_HTMLTemplateMeldungsHTML),
                          options.copies);
   if (jobs.empty()) return nullptr;
-  return std::make_shared<CHtmlPagesPrintJob>(
+  auto pages = std::make_shared<CHtmlPagesPrintJob>(
       jobs, StyleSheet(ConnectionText(connection, &IZavConnection::get_m_FilenameCSSMeldungsHTML)));
+  pages->SetHeaderText(options.header);
+  return pages;
 }
 
 PrintResult CZavTrefferListeDlg::PrintTrefferHtml(const TLHtmlPrintOptions* options, QPrinter& printer) {
@@ -91,8 +93,6 @@ PrintResult CZavTrefferListeDlg::PrintTrefferHtml(const TLHtmlPrintOptions* opti
   if (!pages) return PrintResult::Nothing;
   COutputOptions run;
   run.printRun = 1;
-  // The run keeps the header text; the HTML pages draw no header band of their own yet.
-  if (options) run.headerTemplate.value = CString(options->header.toStdU16String());
   CPrintJob job(run, {pages});
   return job.Print(printer, [this](int, int) { return m_bCancelExport; });
 }

@@ -3,14 +3,17 @@
 // table of titles, and the print parts of its hits.
 #include "FrameManager/AppServices.h"
 #include "FrameManager/FormatText.h"
+#include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListOutputRules.h"
 #include "HitList/ListDialog/TrefferOutputHit.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
+#include "Output/HitsHtmlPage.h"
 #include "Output/OutputServices.h"
 #include "Output/OutputTarget.h"
 #include "Output/PrintJob.h"
 #include "Output/TripStringFormatterRTF.h"
 #include "HitList/TrefferListeHost.h"
+#include "middleware/interfaces/IZavConnection.h"
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/Strings.h"
 
@@ -18,6 +21,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTextDocument>
+
+#include <cerrno>
 
 namespace {
 
@@ -109,6 +115,30 @@ int MessageFormatOf(IZavTreffer* hit) {
   return hit && SUCCEEDED(hit->get_m_MeldungsFormat(&format)) ? static_cast<int>(format) : 5;
 }
 
+// The hit's text read in its HTML form, with or without its meta text, as a
+// safe fragment; the hit keeps its own format.
+QString HtmlFragmentOf(IZavTreffer* hit, bool meta) {
+  MeldungsFormat before{};
+  const bool hadFormat = SUCCEEDED(hit->get_m_MeldungsFormat(&before));
+  hit->put_m_MeldungsFormat(VollFormatHTML);
+  CComBSTR text;
+  const bool read = SUCCEEDED(hit->GetText(meta ? 1 : 0, &text));
+  if (hadFormat) hit->put_m_MeldungsFormat(before);
+  return read ? SafeHitHtmlFragment(QString::fromStdU16String(std::u16string(text.view()))) : QString();
+}
+
+QString SaveTemplateOf(IZavConnection* connection) {
+  CComBSTR page;
+  return connection && SUCCEEDED(connection->get_m_HTMLTemplateMeldungsHTMLSave(&page))
+             ? QString::fromStdU16String(std::u16string(page.view()))
+             : QString();
+}
+
+void ToClipboard(const std::function<void(std::unique_ptr<QMimeData>)>& sink, std::unique_ptr<QMimeData> data) {
+  if (sink) sink(std::move(data));
+  else QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
 } // namespace
 
 bool CZavTrefferListeDlg::LoadScopeTreffer(int scope) {
@@ -158,13 +188,28 @@ void CZavTrefferListeDlg::CopySelection() {
     plain += table.PlainOf(i) + QStringLiteral("\r\n");
   }
   rtf += u"}";
-  std::unique_ptr<QMimeData> data = ClipboardData(rtf, plain);
-  if (clipboardSink) clipboardSink(std::move(data));
-  else QGuiApplication::clipboard()->setMimeData(data.release());
+  ToClipboard(clipboardSink, ClipboardData(rtf, plain));
 }
 
 void CZavTrefferListeDlg::CopyFullTextToClipboard() {
   if (!LoadScopeTreffer(1) || CollectSelectedList(1, true, true, false, nullptr) <= 0) return;
+  if (CopiesFullTextsAsHtml(HitListSettings().IsKiv(), HitListSettings().GetOption(kOptionHitMessageFormat))) {
+    COutputOptions saveOptions;
+    AppServices().GetSaveOptions(0, saveOptions);
+    QString content;
+    for (const CComPtr<IZavTreffer>& hit : m_aTreffers) content += HtmlFragmentOf(hit, saveOptions.MetaSection != 0);
+    if (!content.isEmpty()) {
+      const QString page = HitsHtmlPage(SaveTemplateOf(Connection()), content);
+      auto data = std::make_unique<QMimeData>();
+      QTextDocument plain;
+      plain.setHtml(page);
+      data->setText(plain.toPlainText());
+      data->setHtml(page);
+      ToClipboard(clipboardSink, std::move(data));
+    }
+    if (m_pActive) m_pActive->Redraw();
+    return;
+  }
   CTripStringFormatterRTF formatter;
   formatter.m_nMessageFormat = MessageFormatOf(m_aTreffers.front());
   std::u16string rtf;
@@ -182,10 +227,17 @@ void CZavTrefferListeDlg::CopyFullTextToClipboard() {
     rtf += body;
   }
   rtf += u"}";
-  std::unique_ptr<QMimeData> data = ClipboardData(rtf, plain);
-  if (clipboardSink) clipboardSink(std::move(data));
-  else QGuiApplication::clipboard()->setMimeData(data.release());
+  ToClipboard(clipboardSink, ClipboardData(rtf, plain));
   if (m_pActive) m_pActive->Redraw();
+}
+
+int CZavTrefferListeDlg::CollectOutputTreffer(int scope, bool hideProgress, bool considerEditions) {
+  CTLControl* list = ActiveList();
+  if (scope != 1 || GetSelectedCount() != 0 || !list) return CollectSelectedList(scope, hideProgress, considerEditions, false, nullptr);
+  m_bCancelExport = false;
+  m_aTreffers.clear();
+  if (CComPtr<IZavTreffer> focus = list->GetFocusTreffer()) m_aTreffers.push_back(focus);
+  return static_cast<int>(m_aTreffers.size());
 }
 
 int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
@@ -194,7 +246,7 @@ int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* can
     if (cancelled) *cancelled = true;
     return 0;
   }
-  const int collected = CollectSelectedList(scope, false, !attachmentsOnly, false, nullptr);
+  const int collected = CollectOutputTreffer(scope, false, !attachmentsOnly);
   if (collected < 0) return collected;
   if (m_bCancelExport) {
     if (cancelled) *cancelled = true;
@@ -258,6 +310,49 @@ int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* can
   return target.GetErrorReport().isEmpty() ? result : kOutputFailed;
 }
 
+int CZavTrefferListeDlg::SaveTrefferHtml(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
+  if (!m_pActive) return kOutputFailed;
+  if (!LoadScopeTreffer(scope)) {
+    if (cancelled) *cancelled = true;
+    return 0;
+  }
+  const int collected = CollectOutputTreffer(scope, false, true);
+  if (collected < 0) return collected;
+  if (m_bCancelExport) {
+    if (cancelled) *cancelled = true;
+    return 0;
+  }
+  if (collected == 0) return 1;
+  const QString path = target.Options().targetPath;
+  const QString base = PathWithoutExtension(path);
+  const CString folder(QFileInfo(path).absolutePath().toStdU16String());
+  const std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  const std::size_t n = hits.size();
+  CRunProgress progress;
+  QString content;
+  for (std::size_t i = 0; i < n && !target.IsCancelled() && !m_bCancelExport; ++i) {
+    IOutputHit& hit = *hits[i];
+    if (progress.Step(kStringSaving, static_cast<int>(i), static_cast<int>(n), TitleOf(hit))) {
+      m_bCancelExport = true;
+      break;
+    }
+    content += HtmlFragmentOf(m_aTreffers[i], target.Options().MetaSection != 0);
+    std::vector<CString> saved;
+    if (target.SaveHitAttachments(folder, CString(HitFileBase(base, n, i).toStdU16String()), &hit, saved) < 0) break;
+  }
+  if (!content.isEmpty() && !attachmentsOnly && !target.IsCancelled() && !m_bCancelExport &&
+      target.ConfirmOverwrite(CString(path.toStdU16String()))) {
+    if (const int error = WriteUtf16Page(path, HitsHtmlPage(SaveTemplateOf(Connection()), content)); error != 0)
+      target.AddError(zui::loadCString(kStringSaveArticleView), error, CString(path.toStdU16String()));
+    else target.m_writtenFiles.push_back(CString(path.toStdU16String()));
+  }
+  if (target.IsCancelled() || m_bCancelExport) {
+    if (cancelled) *cancelled = true;
+    return 0;
+  }
+  return target.GetErrorReport().isEmpty() ? 1 : kOutputFailed;
+}
+
 int CZavTrefferListeDlg::SaveTitleList(COutputTarget& target, int scope, bool* cancelled) {
   if (!m_pActive) return kOutputFailed;
   if (!LoadScopeTreffer(scope)) {
@@ -310,6 +405,8 @@ std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int sc
   if (!LoadScopeTreffer(scope)) return nullptr;
   if (CollectSelectedList(scope, true, part == kPartHitMessages, false, nullptr) <= 0 || m_bCancelExport) return nullptr;
   std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
+  // The monitoring station's pane prints in the station's fonts.
+  const bool monitoringLook = m_nPaneType == 8;
   if (part == kPartTitleList) {
     std::vector<TLOutputRow> rows;
     std::vector<TLOutputColumn> columns;
@@ -317,7 +414,8 @@ std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int sc
     CTitleListTable table;
     table.rows = std::move(rows);
     for (const TLOutputColumn& column : columns) table.heads.push_back({CString(column.name.toStdU16String()), column.width});
-    return std::make_shared<CTitleListPrintJob>(std::move(hits), std::move(table));
+    table.pictures = m_nDisplayMode == 2;
+    return std::make_shared<CTitleListPrintJob>(std::move(hits), std::move(table), monitoringLook);
   }
-  return std::make_shared<CHitPrintJob>(std::move(hits), kPartHitMessages);
+  return std::make_shared<CHitPrintJob>(std::move(hits), kPartHitMessages, monitoringLook);
 }

@@ -2,6 +2,7 @@
 // mode from the commands its rule lists, laid out at the right edge with the
 // shown presentation in the rest.
 #include "CommandBars/RightToolBar.h"
+#include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "app/startup/ZavApp.h"
@@ -71,7 +72,8 @@ void CZavTrefferListeDlg::RebuildToolbar(bool recordOnly) {
     in.sendFoldersAllowed = ConnectionFlag(&IZavConnection::get_m_SendNevoAblagenErlaubt);
   }
   in.mailSend = CRegistry::GetPrivateProfileLong(u"USERTYPE", u"POS_E_SEND", 0) == 1;
-  if (CZavApp* app = theAppPtr()) in.secondSwitch = app->Edition().ftpTransfer;
+  in.secondSwitch = HitListSettings().HasFtpTransfer();
+  in.fullViewFlags = m_nFullViewFlags;
   m_ToolbarItems = RightToolbarCommands(in);
   if (recordOnly || !m_Toolbar2) return;
   for (const TLToolbarItem& item : m_ToolbarItems) {

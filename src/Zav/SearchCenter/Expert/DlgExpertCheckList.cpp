@@ -1,5 +1,7 @@
 #include "SearchCenter/Expert/DlgExpertCheckList.h"
 
+#include <QKeyEvent>
+
 #include "Controls/common/ControlMessages.h"
 #include "SearchCenter/SearchCenterTexts.h"
 
@@ -189,6 +191,16 @@ void CDlgExpertCheckList::showEvent(QShowEvent* event) {
     // Centred under the anchor, 10 pixels below it.
     move(m_anchor.center().x() - width() / 2, m_anchor.bottom() + 10);
   }
+}
+
+void CDlgExpertCheckList::keyPressEvent(QKeyEvent* event) {
+  // Embedded in a row the tree is no dialog of its own: Esc must not hide
+  // it, and Enter goes on to the pane, which searches.
+  if (m_mode == 0 && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    event->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void CDlgExpertCheckList::done(int result) {

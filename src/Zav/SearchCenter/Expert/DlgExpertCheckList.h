@@ -66,6 +66,7 @@ class CDlgExpertCheckList : public QDialog, public zui::AppMessageHandler {
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void done(int result) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FillValueTree(HTREEITEM parent, IZavDBEntry* entry);

@@ -13,8 +13,22 @@ std::unique_ptr<IFieldGroupFormRow> CExpertFormRow::Make(QWidget* parent) {
 
 QWidget* CExpertFormRow::Widget() { return m_row; }
 
-void CExpertFormRow::Configure(int kind, bool) {
-  if (m_row) m_row->SetRowKind(kind);
+void CExpertFormRow::Configure(const FormRowOptions& options) {
+  if (!m_row) return;
+  m_row->SetRowKind(options.kind);
+  m_row->SetMode(options.kind);
+  m_row->ClearTypeMapping();
+  for (const auto& [from, to] : options.typeMap) m_row->SetTypeMapping(from, to);
+  m_row->SetEmptyKinds(options.emptyTextKind, options.emptyChoiceKind);
+  m_row->SetCaptionAbove(options.captionAbove);
+}
+
+void CExpertFormRow::SetColors(const FormRowColors& colors) {
+  if (!m_row) return;
+  m_row->SetColors(colors.background, colors.text, colors.frame);
+  m_row->SetSelectionColors(colors.selectedText, colors.selected, colors.selectedTextNoFocus, colors.selectedNoFocus);
+  if (m_row->IsFramed() != colors.editFrame) m_row->SetFramed(colors.editFrame);
+  m_row->SetConfigureMode(false);
 }
 
 void CExpertFormRow::SetFields(const std::vector<CComPtr<IZavDBEntry>>& fields) {

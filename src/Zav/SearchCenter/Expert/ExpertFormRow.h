@@ -11,7 +11,8 @@ class CExpertFormRow : public IFieldGroupFormRow {
   explicit CExpertFormRow(QWidget* parent);
 
   QWidget* Widget() override;
-  void Configure(int kind, bool captionAbove) override;
+  void Configure(const FormRowOptions& options) override;
+  void SetColors(const FormRowColors& colors) override;
   void SetFields(const std::vector<CComPtr<IZavDBEntry>>& fields) override;
   bool Show(IZavDBEntry* field, const FormRowCondition& condition) override;
   QString FieldCode() override;

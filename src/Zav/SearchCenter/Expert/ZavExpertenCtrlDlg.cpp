@@ -109,6 +109,35 @@ void CZavExpertenCtrlDlg::SetColors(COLORREF background, COLORREF text, COLORREF
   update();
 }
 
+void CZavExpertenCtrlDlg::SetSelectionColors(COLORREF text, COLORREF background, COLORREF textNoFocus,
+                                             COLORREF backgroundNoFocus) {
+  auto colour = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+  QPalette palette = this->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    const bool focus = group == QPalette::Active;
+    palette.setColor(group, QPalette::HighlightedText, colour(focus ? text : textNoFocus));
+    palette.setColor(group, QPalette::Highlight, colour(focus ? background : backgroundNoFocus));
+  }
+  setPalette(palette);
+}
+
+void CZavExpertenCtrlDlg::SetEmptyKinds(int forText, int forChoice) {
+  m_emptyTextKind = forText;
+  m_emptyChoiceKind = forChoice;
+  Layout();
+}
+
+void CZavExpertenCtrlDlg::SetCaptionAbove(bool on) {
+  m_captionAbove = on;
+  Layout();
+}
+
+int CZavExpertenCtrlDlg::DisplayKind() const {
+  if (m_type == 8) return m_emptyTextKind;
+  if (m_type == 9) return m_emptyChoiceKind;
+  return m_type;
+}
+
 void CZavExpertenCtrlDlg::SetFieldChooser(bool on) {
   m_chooserMode = on;
   Layout();
@@ -525,13 +554,15 @@ void CZavExpertenCtrlDlg::HideInputs() {
 
 void CZavExpertenCtrlDlg::Layout() {
   HideInputs();
-  const QRect client = m_framed ? rect().adjusted(2, 2, -2, -2) : rect();
-  const int w = client.width();
+  const QRect outer = m_framed ? rect().adjusted(2, 2, -2, -2) : rect();
   const int nameHeight = std::max(m_name->sizeHint().height(), m_chooser->sizeHint().height());
-  const int available = std::max(0, client.height() - nameHeight - 2);
+  // With the caption above, the inputs start below the name line.
+  const QRect client = m_captionAbove ? outer.adjusted(0, nameHeight + 2, 0, 0) : outer;
+  const int w = client.width();
+  const int available = std::max(0, client.height() - (m_captionAbove ? 0 : nameHeight + 2));
   const int lineHeight = m_text->sizeHint().height() + (m_framed ? 4 : 2);
   int h = lineHeight;
-  switch (m_type) {
+  switch (DisplayKind()) {
     case 1:
     case 2: {
       const int label = std::max(20, std::max(m_fromLabel->sizeHint().width(), m_toLabel->sizeHint().width()));
@@ -573,7 +604,7 @@ void CZavExpertenCtrlDlg::Layout() {
     case 10: {
       const QString summary = TreeSummary();
       m_button->setText(summary);
-      m_button->setGeometry(client.x(), client.y() + 25, w, 25);
+      m_button->setGeometry(client.x(), client.y() + (m_captionAbove ? 0 : 25), w, 25);
       m_button->show();
       h = available;
       break;
@@ -583,14 +614,16 @@ void CZavExpertenCtrlDlg::Layout() {
       m_text->show();
       if (m_type == 4) {
         const QSize box = m_fuzzy->sizeHint();
-        m_fuzzy->setGeometry(client.right() - 5 - box.width(), client.y() + h, box.width(), box.height());
+        // With the caption above, the box shares the name line, so that one line of rows shows it.
+        m_fuzzy->setGeometry(client.right() - 5 - box.width(), m_captionAbove ? outer.y() : client.y() + h, box.width(),
+                             box.height());
         m_fuzzy->show();
       }
       break;
   }
   // The name line under the inputs: the chooser when it offers a choice, else the name.
   // The fuzzy box of a text shares the name line, at the right.
-  const int nameY = client.y() + h;
+  const int nameY = m_captionAbove ? outer.y() : client.y() + h;
   const bool chooser = m_chooserMode && m_chooser->count() > 1;
   const int nameWidth = std::max(120, std::min(w - 30, 220));
   m_name->setGeometry(client.x() + 30, nameY, nameWidth, nameHeight);
@@ -599,9 +632,11 @@ void CZavExpertenCtrlDlg::Layout() {
   m_name->setEnabled(m_type != 8 && m_type != 9);
   m_chooser->setVisible(chooser);
   m_chooser->setEnabled(chooser);
+  const bool empty = m_type == 8 || m_type == 9;
   m_text->setEnabled(m_type != 8);
   m_fuzzy->setEnabled(m_type != 8);
-  m_tree->EnableInputs(m_type != 9);
+  m_tree->EnableInputs(!empty);
+  for (QWidget* input : std::initializer_list<QWidget*>{m_valueCombo, m_list, m_button}) input->setEnabled(!empty);
   update();
 }
 

@@ -57,6 +57,15 @@ class CZavExpertenCtrlDlg : public QWidget, public IExpertRow, public CZavTextIn
   void SetTypeMapping(int from, int to) { m_typeMap[from] = to; }
   void ClearTypeMapping() { m_typeMap.clear(); }
   void SetPlaceholders(const QString& first, const QString& second);
+  // What a row without a field shows: kinds for type 8 (a text row) and 9 (a choice row).
+  void SetEmptyKinds(int forText, int forChoice);
+  // The field's name over its input instead of under it.
+  void SetCaptionAbove(bool on);
+  bool IsCaptionAbove() const { return m_captionAbove; }
+  // The colours of chosen values, with and without the focus.
+  void SetSelectionColors(COLORREF text, COLORREF background, COLORREF textNoFocus, COLORREF backgroundNoFocus);
+  // The input kind the row shows (its type, an empty row's substitute).
+  int DisplayKind() const;
   void SetShowCounts(bool on) { m_showCounts = on; }
   bool HasMultipleValues() const;
   QString GetFieldName() const;
@@ -124,6 +133,9 @@ class CZavExpertenCtrlDlg : public QWidget, public IExpertRow, public CZavTextIn
   bool m_framed = false;
   bool m_configure = false;
   bool m_showCounts = false;
+  bool m_captionAbove = false;
+  int m_emptyTextKind = 4;
+  int m_emptyChoiceKind = 6;
   bool m_filling = false;
   QStringList m_unknownCodes; // chosen codes the check tree does not hold
   QString m_fieldOperator; // the operator the field's values carry (types 5 and 7)

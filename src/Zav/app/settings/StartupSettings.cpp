@@ -36,6 +36,7 @@ EditionSettings ReadEditionSettings() {
   if (CString prefix = Ini(u"USERTYPE", u"SESSIONPREFIX", u""); !prefix.IsEmpty()) e.sessionPrefix = prefix;
   e.internalMode = Ini(u"USERTYPE", u"ZUDEVIZ", u"") == u"UVOINTERNMODE";
   e.ftpTransfer = IniLong(u"USERTYPE", u"FTPTRANSFER", 0) == 1;
+  e.zorbLink = !Ini(u"ZORB", u"PATH", u"").IsEmpty() && !Ini(u"ZORB", u"PROCESSNAME", u"").IsEmpty();
   e.batchMode = IniLong(u"USERTYPE", u"BATCHMODE", 0);
   e.map = IniLong(u"USERTYPE", u"MAP", 0);
   e.designOptions = IniLong(u"DESIGN", u"OPTIONS", 0);

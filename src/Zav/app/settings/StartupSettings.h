@@ -25,7 +25,10 @@ struct EditionSettings {
   bool kiv = false;
   CString sessionPrefix;
   bool internalMode = false; // [USERTYPE] ZUDEVIZ = "UVOINTERNMODE"
-  bool ftpTransfer = false;
+  bool ftpTransfer = false;  // the edition's second switch: the full view's upload
+  // The edition's link to the editorial system: its program is set up on
+  // this workstation ([ZORB] PATH and PROCESSNAME), so hand-overs can reach it.
+  bool zorbLink = false;
   LONG batchMode = 0, map = 0, designOptions = 0;
   bool debugMode = false;     // [DEBUG] ZAVDEBUGMODE
   bool singleInstance = true; // unless [ZAV] MULTIPLEINSTANCES is "1"

@@ -65,6 +65,13 @@ int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
   m_proxyIndex = -1;
   m_listRounds = -1;
   if (!pool || !params.host || !*params.host) return RPC_ERR_ILLEGAL_VALUE;
+  // Opened again to the same address with the same connect limit (each
+  // sign-in opens its clients anew), the transport keeps its easy handle as
+  // it is set up: every option PrepareCurl sets would come out the same, and
+  // the ones a request needs are set by each request.
+  std::unique_ptr<CurlHandle> previous = std::move(m_curl);
+  const std::string previousUrl = m_url;
+  const long previousConnectTimeoutMs = m_connectTimeoutMs;
   Close();
   m_lastError = 0;
 
@@ -107,6 +114,7 @@ int CHttpTransport::Open(CMemPool* pool, const HttpParams& params) {
   m_pool = pool;
   m_open = true;
   m_cancelled = false;
+  if (previous && m_url == previousUrl && m_connectTimeoutMs == previousConnectTimeoutMs) m_curl = std::move(previous);
   return RPC_OK;
 }
 

@@ -183,6 +183,38 @@ TEST_F(HttpTransportTest, SmallBodyGoesWithTheHeadAndTheConnectionOutlivesTheTra
   EXPECT_EQ(server.Requests()[1].body, "request-body");
 }
 
+// A transport opened again (each sign-in opens its clients anew) talks to
+// the address of its latest opening, with that opening's limits.
+TEST_F(HttpTransportTest, OpenedAgainATransportTalksToItsLatestAddress) {
+  LoopbackHttpServer first([](const HttpRequestRecord& r) { return HttpAnswer::Ok("first:" + r.body); });
+  LoopbackHttpServer second([](const HttpRequestRecord& r) { return HttpAnswer::Ok("second:" + r.body); });
+  CHttpTransport transport;
+  struct Step {
+    const LoopbackHttpServer* server;
+    INT connectTimeout;
+    const char* reply;
+  };
+  const Step steps[] = {{&first, 2, "first:request-body"}, {&first, 2, "first:request-body"},
+                        {&second, 2, "second:request-body"}, {&first, 2, "first:request-body"},
+                        {&first, 3, "first:request-body"}};
+  for (const Step& step : steps) {
+    HttpParams params = Params(step.server->Port());
+    params.connectTimeout = step.connectTimeout;
+    ASSERT_EQ(Open(transport, params), RPC_OK);
+    EXPECT_EQ(transport.ConnectTimeoutMs(), step.connectTimeout * 1000);
+    std::string reply;
+    ASSERT_EQ(Post(transport, &reply), RPC_OK) << step.reply;
+    EXPECT_EQ(reply, step.reply);
+  }
+  EXPECT_EQ(first.Requests().size(), 4u);
+  EXPECT_EQ(second.Requests().size(), 1u);
+  // A refused opening leaves nothing of the earlier one behind.
+  HttpParams bad = Params(first.Port());
+  bad.path = u"/a b";
+  EXPECT_EQ(Open(transport, bad), RPC_ERR_ILLEGAL_VALUE);
+  EXPECT_NE(Post(transport), RPC_OK);
+}
+
 TEST_F(HttpTransportTest, MapsEveryFaultOfTheServerToItsStatus) {
   const AnswerCase cases[] = {
       {"401", HttpAnswer::Status(401, "Unauthorized"), RPC_ERR_HTTP_PROTOCOL, nullptr, 0},

@@ -491,7 +491,7 @@ TEST_F(ListOutputTest, TheKivEditionReadingHtmlSavesAndCopiesTheHitsAsOnePageOfT
   for (const QString& title : titles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
 }
 
-TEST_F(ListOutputTest, WithNothingSelectedTheMessagesSavedAreTheFocusHit) {
+TEST_F(ListOutputTest, WithNothingSelectedTheMessagesSavedAndPrintedAreTheFocusHit) {
   auto pane = ShowPane(0, {1});
   CZavTrefferListeDlg& dialog = pane->ListDialog();
   dialog.SetSelection(-1, false);
@@ -501,6 +501,35 @@ TEST_F(ListOutputTest, WithNothingSelectedTheMessagesSavedAreTheFocusHit) {
   const QString text = QString::fromUtf8(QByteArray::fromStdString(outtest::ReadFile(path)));
   EXPECT_TRUE(text.contains(Title(1, *pane))) << text.toStdString();
   for (int other : {0, 2}) EXPECT_FALSE(text.contains(Title(other, *pane))) << other;
+
+  COutputOptions options = SelectedRun();
+  options.printRun = 1;
+  ASSERT_TRUE(pane->GetPrintJob(kPartHitMessages, options)) << "the print job is not empty";
+  ASSERT_EQ(dialog.CollectedTreffer().size(), 1u);
+  CComPtr<IZavTreffer> focus;
+  ASSERT_EQ(suche->get_m_Treffer(dialog.TrefferFromRow(1), 0, &focus), S_OK);
+  CComBSTR printedKey, focusKey;
+  dialog.CollectedTreffer()[0]->get_m_MeldungsKey(&printedKey);
+  focus->get_m_MeldungsKey(&focusKey);
+  const auto keyOf = [](const CComBSTR& key) { return QString::fromStdU16String(std::u16string(key.view())); };
+  EXPECT_FALSE(keyOf(focusKey).isEmpty());
+  EXPECT_EQ(keyOf(printedKey), keyOf(focusKey));
+}
+
+TEST_F(ListOutputTest, ASaveProposesTheOneSelectedHitsKeyElseTheListsName) {
+  auto pane = ShowPane(0, {1});
+  CComPtr<IZavTreffer> hit;
+  ASSERT_EQ(suche->get_m_Treffer(pane->ListDialog().TrefferFromRow(1), 0, &hit), S_OK);
+  CComBSTR key;
+  hit->get_m_MeldungsKey(&key);
+  ASSERT_GT(key.Length(), 0u);
+  pane->ListDialog().SetSelection(-1, false);
+  pane->ListDialog().ActiveList()->SetSelected(1, true);
+  ASSERT_EQ(pane->ListDialog().GetSelectedCount(), 1);
+  EXPECT_EQ(pane->ProposedFileName(kPartHitMessages), QString::fromStdU16String(std::u16string(key.view())));
+  EXPECT_EQ(pane->ProposedFileName(kPartTitleList), u"Titelliste"_qs);
+  pane->ListDialog().ActiveList()->SetSelected(2, true);
+  EXPECT_EQ(pane->ProposedFileName(kPartHitMessages), u"Meldungsliste"_qs);
 }
 
 TEST_F(ListOutputTest, SeveralHitsGoIntoOneFileEachWhenAskedAndATitleListIsATable) {

@@ -250,6 +250,9 @@ class CZavTrefferListeDlg : public QWidget,
   // (the Kiv edition reading messages as HTML), attachments beside it as
   // SaveTreffer names them; the same results.
   int SaveTrefferHtml(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly);
+  // The name a save proposes for a part: for the messages the one selected
+  // hit's key, else "Meldungsliste"; for the title list "Titelliste".
+  QString ProposedSaveName(DWORD part);
   // The same hits as a table of titles.
   int SaveTitleList(COutputTarget& target, int scope, bool* cancelled);
   // What prints of the hits of a scope: the title list or the messages in full; null without hits.

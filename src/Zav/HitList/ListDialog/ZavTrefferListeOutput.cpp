@@ -28,6 +28,7 @@
 namespace {
 
 constexpr UINT kStringLoading = 422, kStringSaving = 406, kStringSaveArticleView = 413, kStringSaveTitles = 414, kStringSavingTitles = 415;
+constexpr UINT kStringTitleListName = 712, kStringHitListName = 722;
 
 QString Plain(const CTripString& text) { return QString::fromStdU16String(text.ToPlainText(0).str()); }
 
@@ -240,6 +241,19 @@ int CZavTrefferListeDlg::CollectOutputTreffer(int scope, bool hideProgress, bool
   return static_cast<int>(m_aTreffers.size());
 }
 
+QString CZavTrefferListeDlg::ProposedSaveName(DWORD part) {
+  if (!m_pActive) return {};
+  if (part == kPartTitleList) return zui::loadString(kStringTitleListName);
+  if (part != kPartHitMessages) return {};
+  if (GetSelectedCount() == 1)
+    if (CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(0, true, false, nullptr)) {
+      CComBSTR key;
+      if (SUCCEEDED(hit->get_m_MeldungsKey(&key)) && key.Length() > 0)
+        return QString::fromStdU16String(std::u16string(key.view()));
+    }
+  return zui::loadString(kStringHitListName);
+}
+
 int CZavTrefferListeDlg::SaveTreffer(COutputTarget& target, int scope, bool* cancelled, bool attachmentsOnly) {
   if (!m_pActive) return kOutputFailed;
   if (!LoadScopeTreffer(scope)) {
@@ -403,7 +417,10 @@ int CZavTrefferListeDlg::SaveTitleList(COutputTarget& target, int scope, bool* c
 std::shared_ptr<IPrintable> CZavTrefferListeDlg::MakePrintJob(DWORD part, int scope) {
   if (!m_pActive || (part != kPartTitleList && part != kPartHitMessages)) return nullptr;
   if (!LoadScopeTreffer(scope)) return nullptr;
-  if (CollectSelectedList(scope, true, part == kPartHitMessages, false, nullptr) <= 0 || m_bCancelExport) return nullptr;
+  // Printing the messages of "the selected" with no row selected prints the focus hit, as saving does.
+  const int collected = part == kPartHitMessages ? CollectOutputTreffer(scope, true, true)
+                                                 : CollectSelectedList(scope, true, false, false, nullptr);
+  if (collected <= 0 || m_bCancelExport) return nullptr;
   std::vector<std::shared_ptr<IOutputHit>> hits = OutputHitsOf(m_aTreffers);
   // The monitoring station's pane prints in the station's fonts.
   const bool monitoringLook = m_nPaneType == 8;

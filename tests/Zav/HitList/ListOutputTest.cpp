@@ -9,6 +9,7 @@
 #include "HitList/ListDialog/ListMenuRules.h"
 #include "HitList/ListDialog/ListOutputRules.h"
 #include "Output/HtmlPrintJobs.h"
+#include "Output/TavexCaller.h"
 #include "Output/OutputOptions.h"
 #include "Output/PrintJob.h"
 #include "Output/RtfReader.h"
@@ -17,12 +18,15 @@
 #include "middleware/interfaces/IZavConnection.h"
 #include "support/RequiredTools.h"
 #include "support/UiTest.h"
+#include "utility/Registry.h"
 #include "uikit/Commands.h"
+#include "uikit/MessageBox.h"
 #include "uikit/Strings.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <fstream>
 #include <QMenu>
 #include <QFile>
 #include <QImage>
@@ -489,6 +493,74 @@ TEST_F(ListOutputTest, TheKivEditionReadingHtmlSavesAndCopiesTheHitsAsOnePageOfT
   EXPECT_FALSE(copied->hasFormat(u"text/rtf"_qs));
   EXPECT_TRUE(copied->html().contains(u"<title>Meldung</title>"_qs));
   for (const QString& title : titles) EXPECT_TRUE(copied->text().contains(title)) << title.toStdString();
+}
+
+TEST_F(ListOutputTest, TheExportsRunThroughThePluginWithinItsLimitAndThePlanningExportNeedsItsRight) {
+  struct Bridge : CTavexCaller {
+    void Recall(LPARAM, bool) override {}
+    void Shutdown() override {}
+    std::vector<CTavexCommand> Commands() override { return {{FirstPluginCommand + 1, u"An das Archiv"_qs, {}}}; }
+    void Execute(UINT id, const std::vector<CComPtr<IZavTreffer>>& hits) override { runs->push_back({id, hits.size()}); }
+    void Export(int mode, const std::vector<CComPtr<IZavTreffer>>& hits) override {
+      runs->push_back({static_cast<UINT>(mode), hits.size()});
+    }
+    std::shared_ptr<std::vector<std::pair<UINT, std::size_t>>> runs = std::make_shared<std::vector<std::pair<UINT, std::size_t>>>();
+  };
+  // The limits are read when a command runs.
+  const CString ini = CRegistry::GetIniFilePaths().front();
+  std::ofstream(ini.ToUtf8(), std::ios::app) << "\n[TAVEX]\nMAX_SEL=2\n[LYRPLAN]\nMAX_EXPORT_COUNT=2\n";
+  CRegistry::SetIniFile(ini);
+  QStringList warnings;
+  const zui::MessageBoxHandler previous = zui::setMessageBoxHandler([&](const zui::MessageBoxRequest& request) {
+    warnings << request.text;
+    return IDOK;
+  });
+  auto pane = ShowPane(0, {1});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.SetSelection(-1, false);
+  dialog.ActiveList()->SetSelected(1, true);
+  dialog.ActiveList()->SetSelected(2, true);
+  auto enabled = [&](UINT id) {
+    zui::CmdUI ui(id);
+    EXPECT_TRUE(dialog.onUpdateCommand(ui)) << id;
+    return ui.enabled();
+  };
+  const UINT archive = FirstPluginCommand + 1;
+  for (UINT id : {archive, TavexExport1, TavexExport2, LyrPlanExport})
+    EXPECT_FALSE(enabled(id)) << id << ": neither the plug-in nor the planning export is there";
+
+  // The planning export needs the right (this installation names no planning system), even when fired.
+  std::vector<std::size_t> planned;
+  dialog.lyrPlanExport = [&](const std::vector<CComPtr<IZavTreffer>>& hits) { planned.push_back(hits.size()); };
+  EXPECT_FALSE(enabled(LyrPlanExport));
+  ASSERT_TRUE(dialog.onCommand(LyrPlanExport));
+  EXPECT_TRUE(planned.empty());
+  dialog.ActiveList()->SetSelected(3, true);
+
+  auto bridge = std::make_unique<Bridge>();
+  const auto runs = bridge->runs;
+  CTavexCaller::SetInstance(std::move(bridge));
+  for (UINT id : {archive, TavexExport1, TavexExport2}) EXPECT_TRUE(enabled(id)) << id;
+  // Three selected are more than MAX_SEL: refused with the limit, nothing exported.
+  ASSERT_TRUE(dialog.onCommand(archive));
+  ASSERT_TRUE(dialog.onCommand(TavexExport2));
+  EXPECT_TRUE(runs->empty());
+  ASSERT_EQ(warnings.size(), 2);
+  EXPECT_EQ(warnings[0], u"Der Tavex erlaubt nur den Export von maximal 2 Treffern."_qs);
+  dialog.ActiveList()->SetSelected(3, false);
+  ASSERT_TRUE(dialog.onCommand(archive));
+  ASSERT_TRUE(dialog.onCommand(TavexExport2));
+  EXPECT_EQ(*runs, (std::vector<std::pair<UINT, std::size_t>>{{archive, 2}, {2, 2}}));
+
+  // The row menu carries the plug-in's command; the alerts pane offers none.
+  std::unique_ptr<QMenu> menu = dialog.BuildContextMenu();
+  ASSERT_TRUE(menu);
+  const QList<QAction*> actions = menu->actions();
+  EXPECT_TRUE(std::any_of(actions.begin(), actions.end(),
+                          [](QAction* a) { return a->text() == u"An das Archiv"_qs && a->isEnabled(); }));
+  CTavexCaller::DestroyTavexInst();
+  EXPECT_FALSE(enabled(archive)) << "the plug-in has gone";
+  zui::setMessageBoxHandler(previous);
 }
 
 TEST_F(ListOutputTest, WithNothingSelectedTheMessagesSavedAndPrintedAreTheFocusHit) {

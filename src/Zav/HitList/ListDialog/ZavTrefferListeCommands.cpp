@@ -33,13 +33,12 @@ constexpr UINT WM_TL_MAYDELETE = 0xA28C;
 constexpr UINT kStringNewFolder = 285;
 constexpr UINT kStringNoEditionName = 199;
 
-// Commands of the outputs, the mail and the sending, which come with their own areas.
+// Commands whose feature lives outside the list and is not in this program:
+// the calendar, the monitoring bar's logbook, note and inbox, the task
+// list's closing of editorial tasks.
 bool IsLaterCommand(UINT id) {
-  if (id >= FirstPluginCommand && id <= LastPluginCommand) return true;
   switch (id) {
-  case OutlookEvent: case Logbook:
-  case ZorbCloseTask: case LyrPlanExport: case NoteOnArticle: case RestoreToInbox: case TavexExport1:
-  case TavexExport2: return true;
+  case OutlookEvent: case Logbook: case ZorbCloseTask: case NoteOnArticle: case RestoreToInbox: return true;
   default: return false;
   }
 }
@@ -113,7 +112,8 @@ bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
     if (auto* pane = dynamic_cast<CZavDialogBase*>(parentWidget())) pane->OnUpdateCommand(&ui);
     return true;
   }
-  if (!m_pActive) return false;
+  // A hidden list decides nothing: the panes that are shown decide.
+  if (!m_pActive || !isVisible()) return false;
   if (OnUpdateListCommand(ui)) return true;
   if (CTLControl* list = ActiveList()) return list->onUpdateCommand(ui);
   m_pActive->OnUpdateCmdUI(ui);
@@ -124,6 +124,7 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   const UINT id = ui.m_nID;
   const int pane = GetRechercheType();
   if (OnUpdateSendCommand(ui)) return true;
+  if (OnUpdateExportCommand(ui)) return true;
   if (IsLaterCommand(id)) {
     ui.Enable(false);
     return true;
@@ -196,6 +197,7 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
 
 bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   if (OnSendCommand(id)) return true;
+  if (OnExportCommand(id)) return true;
   if (IsLaterCommand(id)) return true;
   if (id >= FirstFolder && id <= LastFolder) {
     // A menu built for an older folder list names no folder any more.
@@ -387,8 +389,7 @@ std::unique_ptr<QMenu> CZavTrefferListeDlg::BuildContextMenu() {
       menu->addMenu(zui::loadString(entry.captionId ? entry.captionId : entry.id))->setEnabled(false);
       break;
     case TLMenuEntryKind::StationMenu: addSubmenu(entry, FillStationMenu()); break;
-    case TLMenuEntryKind::PluginCommands:
-      break; // no export plug-in contributes commands here
+    case TLMenuEntryKind::PluginCommands: AppendTavexCommands(*menu); break;
     }
   }
   m_router->updateActions();

@@ -291,6 +291,16 @@ class CZavTrefferListeDlg : public QWidget,
   std::function<bool(const std::vector<CComPtr<IZavTreffer>>& hits, bool taskList, int mode)> zorbExport;
   // Collects the selection and hands it over in that mode.
   void ExportToZorb(int mode);
+  // The planning export of the collected hits; unset while the program has
+  // no planning export: its command stays off.
+  std::function<void(const std::vector<CComPtr<IZavTreffer>>& hits)> lyrPlanExport;
+  void ExportToLyrPlan();
+  // Before an export through the plug-in (a command id with mode 0, or the
+  // export mode 1 or 2): refuses more hits than [TAVEX] MAX_SEL with a
+  // warning, collects the selection, and says whether the export may run.
+  bool CheckExportLimit(UINT id, int mode);
+  // The plug-in's state of one of its commands: 1 enable, 2 disable, else no decision.
+  int GetTavexCommandState(UINT id);
   // No row selected, or all of 1 to 199 selected rows are editorial tasks.
   bool SelectionIsAllZorbTasks();
   int GetFullViewFlags() const { return m_nFullViewFlags; }
@@ -428,6 +438,11 @@ class CZavTrefferListeDlg : public QWidget,
   QAction* ListAction(UINT id);
   bool OnListCommand(UINT id);
   bool OnUpdateListCommand(zui::CmdUI& ui);
+  // The export plug-in's and the planning export's commands.
+  bool OnExportCommand(UINT id);
+  bool OnUpdateExportCommand(zui::CmdUI& ui);
+  // The plug-in's commands appended to the row menu.
+  void AppendTavexCommands(QMenu& menu);
   bool OnSendCommand(UINT id);
   bool OnUpdateSendCommand(zui::CmdUI& ui);
   // The pane's answer to a query whose value it writes into the preset int.

@@ -260,6 +260,8 @@ TEST_F(ListDialogTest, TheToolbarTakesTheRightEdgeAndItsOptionCommandsToggle) {
   EXPECT_EQ(bar->geometry().right(), dialog->width() - 1);
 
   zui::CmdUI state(tlcmd::ShowRead);
+  EXPECT_FALSE(dialog->onUpdateCommand(state)) << "a list not shown leaves its commands to others";
+  parent.show();
   ASSERT_TRUE(dialog->onUpdateCommand(state));
   EXPECT_EQ(state.check(), 1);
   EXPECT_TRUE(dialog->onCommand(tlcmd::ShowRead));

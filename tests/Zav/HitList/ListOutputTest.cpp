@@ -2,6 +2,7 @@
 // export limits, the heads and file names of saving, and, against a server
 // of the test, copying, saving (RTF, DOCX, HTML, text, one file per hit) and
 // printing title and message lists to PDF read back by outside readers.
+#include "FrameLayouts/LayoutProfile.h"
 #include "HitList/DlgList.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListCommands.h"
@@ -16,6 +17,7 @@
 #include "OutputTestSupport.h"
 #include "ServerSession.h"
 #include "middleware/interfaces/IZavConnection.h"
+#include "middleware/interfaces/IZavQuelle.h"
 #include "support/RequiredTools.h"
 #include "support/UiTest.h"
 #include "utility/Registry.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <fstream>
 #include <QMenu>
@@ -159,6 +162,17 @@ TEST(ListMenuRules, ExportLimits) {
   EXPECT_FALSE(LyrPlanExportAllowed(false, 1, 0));
 }
 
+TEST(ListMenuRules, OutputsFollowTheListUnlessTheProfileBindsThemToAnotherPanesFocus) {
+  struct Case {
+    UINT id;
+    bool focusFree, focusInList, follows;
+  } cases[] = {{Copy, true, false, true},       {Copy, false, false, false}, {Copy, false, true, true},
+               {CopyArticle, false, false, false}, {Save, false, false, false}, {SaveResult, false, false, false},
+               {Print, false, false, false},    {SelectAll, false, false, true}, {Properties, false, false, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(OutputCommandFollowsList(c.id, c.focusFree, c.focusInList), c.follows) << c.id << c.focusFree << c.focusInList;
+}
+
 TEST(ListOutputRules, GenericHeadsAndFileNames) {
   struct Case {
     int cells;
@@ -180,6 +194,8 @@ TEST(ListOutputRules, GenericHeadsAndFileNames) {
   EXPECT_EQ(PathWithoutExtension(u"/tmp/a.b/Wahl.rtf"_qs), u"/tmp/a.b/Wahl"_qs);
   EXPECT_EQ(PathWithoutExtension(u"/tmp/a.b/Wahl"_qs), u"/tmp/a.b/Wahl"_qs);
   EXPECT_EQ(PlainTableLine({u"a"_qs, u"b"_qs, QString()}), u"a\tb\t"_qs);
+  for (auto [type, line] : {std::pair{'D', "A4711"}, {'O', "A4711"}, {'K', "Z4711"}, {'T', "T4711"}, {'\0', "4711"}})
+    EXPECT_EQ(EditorialExportLine(type, u"4711"_qs), QLatin1String(line)) << type;
 }
 
 TEST(ListOutputRules, OnlyTheKivEditionReadingHtmlCopiesAndSavesOneHtmlPage) {
@@ -315,6 +331,52 @@ TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEna
   if (dialog.onUpdateCommand(empty)) {
     EXPECT_FALSE(empty.enabled());
   }
+}
+
+TEST_F(ListOutputTest, TheEditorialExportCopiesOneKeyLinePerSelectedHit) {
+  auto pane = ShowPane(0, {0, 2});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  dialog.SetSelection(-1, false);
+  dialog.ActiveList()->SetSelected(0, true);
+  dialog.ActiveList()->SetSelected(2, true);
+  QString copied;
+  dialog.clipboardSink = [&](std::unique_ptr<QMimeData> data) { copied = data->text(); };
+  auto keysOf = [&](int row) {
+    CComPtr<IZavTreffer> hit;
+    EXPECT_EQ(suche->get_m_Treffer(dialog.TrefferFromRow(row), 0, &hit), S_OK);
+    CComBSTR key, uni;
+    CComPtr<IZavQuelle> source;
+    char type = 0;
+    hit->get_m_MeldungsKey(&key);
+    hit->get_m_UniKey(&uni);
+    if (SUCCEEDED(hit->get_m_Quelle(&source)) && source) source->get_m_Typ(&type);
+    return std::pair{EditorialExportLine(type, QString::fromStdU16String(std::u16string(key.view()))),
+                     QString::fromStdU16String(std::u16string(uni.view()))};
+  };
+  for (UINT id : {EditorialKeysWithSource, EditorialUniKeys}) {
+    zui::CmdUI ui(id);
+    ASSERT_TRUE(dialog.onUpdateCommand(ui));
+    EXPECT_TRUE(ui.enabled()) << id;
+  }
+  ASSERT_TRUE(dialog.onCommand(EditorialKeysWithSource));
+  EXPECT_EQ(copied, keysOf(0).first + u"\r\n"_qs + keysOf(2).first);
+  ASSERT_TRUE(dialog.onCommand(EditorialUniKeys));
+  EXPECT_EQ(copied, keysOf(0).second + u"\r\n"_qs + keysOf(2).second);
+  EXPECT_FALSE(keysOf(2).second.isEmpty());
+}
+
+TEST_F(ListOutputTest, TheEditorialProfileLeavesTheOutputsToTheFocusedPane) {
+  auto pane = ShowPane(0, {1});
+  CZavTrefferListeDlg& dialog = pane->ListDialog();
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  const int profile = LayoutProfile().GetLayoutProfile();
+  LayoutProfile().SetLayoutProfile(1);
+  zui::CmdUI copy(Copy), selectAll(SelectAll);
+  EXPECT_FALSE(dialog.onUpdateCommand(copy)) << "the list has not the focus";
+  EXPECT_TRUE(dialog.onUpdateCommand(selectAll));
+  LayoutProfile().SetLayoutProfile(0);
+  EXPECT_TRUE(dialog.onUpdateCommand(copy)) << "the standard profile is focus-free";
+  LayoutProfile().SetLayoutProfile(profile);
 }
 
 TEST_F(ListOutputTest, TheEditorialCommandsHandTheSelectionOverInTheirModesWhereTheEditionAllowsThem) {

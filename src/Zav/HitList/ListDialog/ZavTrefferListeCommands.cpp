@@ -2,6 +2,7 @@
 // similar articles, editions, folders, the outputs), their enabling rules
 // and the row menu. Commands whose feature is not here stay disabled;
 // anything else goes to the shown presentation.
+#include "FrameLayouts/LayoutProfile.h"
 #include "FrameManager/AppServices.h"
 #include "HitList/HitListMessages.h"
 #include "HitList/HitListStrings.h"
@@ -17,6 +18,7 @@
 #include "middleware/interfaces/IZavSuche.h"
 #include "uikit/Strings.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
@@ -35,10 +37,11 @@ constexpr UINT kStringNoEditionName = 199;
 
 // Commands whose feature lives outside the list and is not in this program:
 // the calendar, the monitoring bar's logbook, note and inbox, the task
-// list's closing of editorial tasks.
+// list's closing of editorial tasks, the asset-management export dialog.
 bool IsLaterCommand(UINT id) {
   switch (id) {
-  case OutlookEvent: case Logbook: case ZorbCloseTask: case NoteOnArticle: case RestoreToInbox: return true;
+  case OutlookEvent: case Logbook: case ZorbCloseTask: case NoteOnArticle: case RestoreToInbox: case DamExport:
+    return true;
   default: return false;
   }
 }
@@ -114,6 +117,12 @@ bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
   }
   // A hidden list decides nothing: the panes that are shown decide.
   if (!m_pActive || !isVisible()) return false;
+  // The standard profile is focus-free (the user-defined one by its option);
+  // the editorial one lets the focused pane decide its outputs.
+  QWidget* focus = QApplication::focusWidget();
+  if (!OutputCommandFollowsList(ui.m_nID, LayoutProfile().Settings().toolbarListTextMode != 0,
+                                focus && (focus == this || isAncestorOf(focus))))
+    return false;
   if (OnUpdateListCommand(ui)) return true;
   if (CTLControl* list = ActiveList()) return list->onUpdateCommand(ui);
   m_pActive->OnUpdateCmdUI(ui);
@@ -189,7 +198,9 @@ bool CZavTrefferListeDlg::OnUpdateListCommand(zui::CmdUI& ui) {
   case DeleteArticle:
     ui.Enable((pane == 5 || pane == 6) && HasSelection() && AskParent(WM_TL_MAYDELETE, 1) != 0);
     return true;
-  case SelectAll: ui.Enable(m_pActive->GetTrefferCount() > 0); return true;
+  case SelectAll:
+  case EditorialKeysWithSource:
+  case EditorialUniKeys: ui.Enable(m_pActive->GetTrefferCount() > 0); return true;
   case ClearSelection: ui.Enable(m_pActive->GetTrefferCount() > 0 && GetSelectedCount() > 0); return true;
   default: return false;
   }
@@ -231,6 +242,8 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   case Back: SendToParent(WM_TL_BACK, 0); return true;
   case Copy: CopySelection(); return true;
   case CopyArticle: CopyFullTextToClipboard(); return true;
+  case EditorialKeysWithSource:
+  case EditorialUniKeys: CopyEditorialKeys(id == EditorialKeysWithSource); return true;
   case Save:
   case SaveResult: SendToParent(WM_TL_SAVE, 0); return true;
   case Print: SendToParent(WM_TL_PRINT, 0); return true;

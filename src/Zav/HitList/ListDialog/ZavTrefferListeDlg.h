@@ -239,6 +239,9 @@ class CZavTrefferListeDlg : public QWidget,
   // The full texts of the selected hits to the clipboard; the Kiv edition
   // reading messages as HTML copies them as one page of the save template.
   void CopyFullTextToClipboard();
+  // The editorial export of the selection to the clipboard, one line per hit:
+  // with its source the source letter and message key, else the unique key.
+  void CopyEditorialKeys(bool withSource);
   // Saves the hits of a scope into the target's file (or one file per hit
   // when the target's one-file option is off and there are several): 1 or
   // more on success, 0 cancelled (cancelled set), negative the target's error.

@@ -5,6 +5,7 @@
 #include "FrameManager/FormatText.h"
 #include "HitList/HitListSettings.h"
 #include "HitList/ListDialog/ListOutputRules.h"
+#include "middleware/interfaces/IZavQuelle.h"
 #include "HitList/ListDialog/TrefferOutputHit.h"
 #include "HitList/ListDialog/ZavTrefferListeDlg.h"
 #include "Output/HitsHtmlPage.h"
@@ -230,6 +231,27 @@ void CZavTrefferListeDlg::CopyFullTextToClipboard() {
   rtf += u"}";
   ToClipboard(clipboardSink, ClipboardData(rtf, plain));
   if (m_pActive) m_pActive->Redraw();
+}
+
+void CZavTrefferListeDlg::CopyEditorialKeys(bool withSource) {
+  if (!m_pActive || !LoadScopeTreffer(1) || CollectSelectedList(1, true, true, false, nullptr) <= 0 || m_bCancelExport)
+    return;
+  const auto text = [](const CComBSTR& value) { return QString::fromStdU16String(std::u16string(value.view())); };
+  QStringList lines;
+  for (const CComPtr<IZavTreffer>& hit : m_aTreffers) {
+    CComBSTR key;
+    if (!withSource) {
+      if (SUCCEEDED(hit->get_m_UniKey(&key))) lines << text(key);
+      continue;
+    }
+    CComPtr<IZavQuelle> source;
+    char type = 0;
+    if (SUCCEEDED(hit->get_m_Quelle(&source)) && source) source->get_m_Typ(&type);
+    if (SUCCEEDED(hit->get_m_MeldungsKey(&key))) lines << EditorialExportLine(type, text(key));
+  }
+  auto data = std::make_unique<QMimeData>();
+  data->setText(lines.join(u"\r\n"_qs));
+  ToClipboard(clipboardSink, std::move(data));
 }
 
 int CZavTrefferListeDlg::CollectOutputTreffer(int scope, bool hideProgress, bool considerEditions) {

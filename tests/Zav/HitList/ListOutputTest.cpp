@@ -306,7 +306,8 @@ TEST_F(ListOutputTest, TheOutputCommandsNeedHitsAndTheRowMenuShowsWhatIsBuiltEna
   zui::CmdUI sendUpdate(SendArticle);
   ASSERT_TRUE(dialog.onUpdateCommand(sendUpdate));
   EXPECT_FALSE(sendUpdate.enabled()) << "this user has no right to send hits on";
-  for (UINT id : {Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent}) {
+  for (UINT id : {Logbook, ZorbOpenCopy, LyrPlanExport, OutlookEvent, ZorbCloseTask, NoteOnArticle, RestoreToInbox,
+                  DamExport, FirstMonitoringBarCommand, LastMonitoringBarCommand, FirstPluginCommand, TavexExport1}) {
     zui::CmdUI ui(id);
     ASSERT_TRUE(dialog.onUpdateCommand(ui));
     EXPECT_FALSE(ui.enabled()) << id << " does nothing yet";

@@ -74,6 +74,8 @@ constexpr UINT EditorialUniKeys = 32798;
 constexpr UINT DamExport = 32796;
 constexpr UINT TavexExport1 = 32776;
 constexpr UINT TavexExport2 = 32777;
+constexpr UINT FirstMonitoringBarCommand = 34258; // passed to the main frame's monitoring bar
+constexpr UINT LastMonitoringBarCommand = 36258;
 constexpr UINT FirstPluginCommand = 33600;
 constexpr UINT LastPluginCommand = 33799;
 

@@ -37,8 +37,10 @@ constexpr UINT kStringNoEditionName = 199;
 
 // Commands whose feature lives outside the list and is not in this program:
 // the calendar, the monitoring bar's logbook, note and inbox, the task
-// list's closing of editorial tasks, the asset-management export dialog.
+// list's closing of editorial tasks, the asset-management export dialog,
+// the commands the main frame's monitoring bar takes.
 bool IsLaterCommand(UINT id) {
+  if (id >= FirstMonitoringBarCommand && id <= LastMonitoringBarCommand) return true;
   switch (id) {
   case OutlookEvent: case Logbook: case ZorbCloseTask: case NoteOnArticle: case RestoreToInbox: case DamExport:
     return true;
@@ -250,8 +252,14 @@ bool CZavTrefferListeDlg::OnListCommand(UINT id) {
   case SendByMail: SendSelectionByMail(); return true;
   case SendFolder: SendTabFolder(); return true;
   case Properties: SendToParent(WM_TL_PROPERTIES, GetCurTrefferIndex()); return true;
-  case LinkedArticles:
-  case LinkedOfSelected: SendToParent(WM_TL_LINKED, GetCurTrefferIndex()); return true;
+  case LinkedOfSelected:
+    // Fired by its shortcut it is not checked by its state: only the one chained hit selected.
+    if (GetSelectedCount() != 1) return true;
+    if (CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(0, true, false, nullptr);
+        !hit || ReadTrefferFields(hit).kettenartChar.isNull())
+      return true;
+    [[fallthrough]];
+  case LinkedArticles: SendToParent(WM_TL_LINKED, GetCurTrefferIndex()); return true;
   case SimilarDocuments: {
     if (!ActiveList() || GetSelectedCount() != 1) return true;
     CComPtr<IZavTreffer> hit = m_pActive->GetSelectedTreffer(0, true, false, nullptr);

@@ -117,8 +117,7 @@ bool CZavTrefferListeDlg::onUpdateCommand(zui::CmdUI& ui) {
     if (auto* pane = dynamic_cast<CZavDialogBase*>(parentWidget())) pane->OnUpdateCommand(&ui);
     return true;
   }
-  // A hidden list decides nothing: the panes that are shown decide.
-  if (!m_pActive || !isVisible()) return false;
+  if (!m_pActive) return false;
   // The standard profile is focus-free (the user-defined one by its option);
   // the editorial one lets the focused pane decide its outputs.
   QWidget* focus = QApplication::focusWidget();
